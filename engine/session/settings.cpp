@@ -1,0 +1,8 @@
+// Start-up values of the settings.
+#include "engine/session/settings.h"
+
+int32_t version = 1000;
+unsigned char varabbrev = 1;
+int32_t matsize = 200;
+int32_t linesize = 79;
+unsigned char dp = 0;

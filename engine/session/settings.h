@@ -1,0 +1,10 @@
+// Values of the `set` settings that the engine reads, one process-wide
+// variable each, named by its `set` word.
+#pragma once
+#include <cstdint>
+
+extern int32_t version;          // version setting times 100 (1000 for 10.0)
+extern unsigned char varabbrev;  // 1 when variable names may be abbreviated
+extern int32_t matsize;          // largest matrix dimension
+extern int32_t linesize;         // width of listings
+extern unsigned char dp;         // decimal point: 0 period, 1 comma
