@@ -37,15 +37,19 @@ static char *put_digits(char *p, uint32_t value, const char *digits, uint32_t ba
 static constexpr char BASE34[] = "0123456789abcdefghijklmnopqrstuvwx";
 static constexpr char BASE36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-char *tmp_pathname(char *buffer, char kind, int32_t counter) {
+static char *build_name(char *buffer, char kind, int32_t in_slot, int32_t counter) {
   char *p = txt_lcopy(buffer, folder, TMP_DIR_MAX + 1);
   *p++ = 'N';
   *p++ = 'V';
   *p++ = kind;
-  p = put_digits(p, (uint32_t)slot, BASE34, 34, 6);
+  p = put_digits(p, (uint32_t)in_slot, BASE34, 34, 6);
   p = put_digits(p, (uint32_t)counter, BASE34, 34, 6);
   memcpy(p, ".tmp", 5);
   return p + 4;
+}
+
+char *tmp_pathname(char *buffer, char kind, int32_t counter) {
+  return build_name(buffer, kind, slot, counter);
 }
 
 // The absolute name of the file with the given counter, as tmp_newname
@@ -77,12 +81,7 @@ void tmp_eraseall(int32_t counter) {
 }
 
 // The slot marker of slot s: the temporary name with counter 0.
-static void marker_name(char *buffer, int32_t s) {
-  int32_t saved = slot;
-  slot = s;
-  tmp_pathname(buffer, '_', 0);
-  slot = saved;
-}
+static void marker_name(char *buffer, int32_t s) { build_name(buffer, '_', s, 0); }
 
 bool tmp_claim_slot() {
   char name[TMP_PATH_SIZE];
@@ -129,7 +128,6 @@ static bool try_folder(const char *dir) {
   if (d.empty() || d.size() > TMP_DIR_MAX - 1) return false;
   if (d.back() != '/') d += '/';
   char abs[4096];
-  if (d.size() >= sizeof abs) return false;
   memcpy(abs, d.c_str(), d.size() + 1);
   path_absolute(abs, sizeof abs);
   size_t n = strlen(abs);
