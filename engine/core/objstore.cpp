@@ -73,6 +73,109 @@ static void list_unlink(NamedObject *o) {
   if (o->tnext) o->tnext->tprev = o->tprev;
 }
 
+// ---- name index ----------------------------------------------------------------
+// Only the order among objects of one name decides what a lookup returns, so
+// lookups go through an open-addressing index of distinct names, each slot
+// holding the first object of its name in chain order; the objects of one
+// name are linked among themselves (nnext, nprev) in that same order.  The
+// chains stay the store's visible order.
+
+struct NameSlot {
+  uint32_t hash;
+  NamedObject *head;  // NULL: empty slot
+};
+static NameSlot *index_slots = nullptr;
+static uint32_t index_bits = 0;  // capacity 1 << index_bits, 0 before the first
+static uint32_t index_used = 0;  // distinct names
+
+static inline uint32_t index_mask() { return (1u << index_bits) - 1; }
+static inline uint32_t slot_home(uint32_t h) { return (h * 0x9E3779B1u) >> (32 - index_bits); }
+
+// The slot of name, or the empty slot where it would go.
+static inline uint32_t index_probe(uint32_t h, const char *name) {
+  uint32_t mask = index_mask();
+  for (uint32_t i = slot_home(h);; i = (i + 1) & mask) {
+    const NameSlot &s = index_slots[i];
+    if (!s.head || (s.hash == h && strcmp(s.head->name, name) == 0)) return i;
+  }
+}
+
+static inline NamedObject *name_group(uint32_t h, const char *name) {
+  return index_slots ? index_slots[index_probe(h, name)].head : nullptr;
+}
+
+static bool index_grow() {
+  uint32_t bits = index_bits ? index_bits + 1 : 10;
+  uint64_t bytes = (uint64_t)sizeof(NameSlot) << bits;
+  if (bits > 28 || bytes > UINT32_MAX) return false;
+  NameSlot *slots = static_cast<NameSlot *>(mem_alloc((uint32_t)bytes));
+  if (!slots) return false;
+  memset(slots, 0, bytes);
+  NameSlot *old = index_slots;
+  uint32_t old_n = index_bits ? 1u << index_bits : 0;
+  index_slots = slots;
+  index_bits = bits;
+  for (uint32_t i = 0; i < old_n; ++i) {
+    if (!old[i].head) continue;
+    uint32_t j = slot_home(old[i].hash);
+    while (index_slots[j].head) j = (j + 1) & index_mask();
+    index_slots[j] = old[i];
+  }
+  if (old) mem_free(old);
+  return true;
+}
+
+// Room for one more name: the index stays at most half full, and in any case
+// keeps an empty slot so that every probe ends.
+static bool index_reserve() {
+  uint64_t cap = index_bits ? 1ull << index_bits : 0;
+  if ((index_used + 1) * 2 <= cap) return true;
+  return index_grow() || index_used + 2 <= cap;
+}
+
+// Empties slot i, shifting back later entries of its probe run.
+static void index_erase(uint32_t i) {
+  uint32_t mask = index_mask();
+  for (uint32_t j = (i + 1) & mask; index_slots[j].head; j = (j + 1) & mask) {
+    uint32_t k = slot_home(index_slots[j].hash);
+    if (((j - k) & mask) >= ((j - i) & mask)) {  // home not within (i, j]
+      index_slots[i] = index_slots[j];
+      i = j;
+    }
+  }
+  index_slots[i] = {0, nullptr};
+}
+
+// Makes o the first of its name; o is at the head of its chain, so it comes
+// before every other object of that name.  index_reserve was called first.
+static void group_link_first(NamedObject *o) {
+  NameSlot &s = index_slots[index_probe(o->hash, o->name)];
+  if (!s.head) {
+    s.hash = o->hash;
+    ++index_used;
+  }
+  o->nprev = nullptr;
+  o->nnext = s.head;
+  if (s.head) s.head->nprev = o;
+  s.head = o;
+}
+
+static void group_unlink(NamedObject *o) {
+  if (o->nprev) {
+    o->nprev->nnext = o->nnext;
+    if (o->nnext) o->nnext->nprev = o->nprev;
+    return;
+  }
+  uint32_t i = index_probe(o->hash, o->name);
+  index_slots[i].head = o->nnext;
+  if (o->nnext) {
+    o->nnext->nprev = nullptr;
+  } else {
+    index_erase(i);
+    --index_used;
+  }
+}
+
 static void copy_name_out(char *dst, const NamedObject *o) {
   if (dst) memcpy(dst, o->name, sizeof o->name);
 }
@@ -82,13 +185,15 @@ static void copy_name_out(char *dst, const NamedObject *o) {
 void obj_reset() {
   std::fill(std::begin(buckets), std::end(buckets), nullptr);
   std::fill(std::begin(types), std::end(types), nullptr);
+  if (index_slots) memset(index_slots, 0, sizeof(NameSlot) << index_bits);
+  index_used = 0;
   obj_prog_current = nullptr;
 }
 
 void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
   if (!name_ok(name) || !type_ok(type)) return nullptr;
   uint64_t total = (uint64_t)sizeof(NamedObject) + size;
-  void *block = total <= UINT32_MAX ? mem_alloc((uint32_t)total) : nullptr;
+  void *block = total <= UINT32_MAX && index_reserve() ? mem_alloc((uint32_t)total) : nullptr;
   if (!block) return obj_nomem(name, type);
   NamedObject *o = new (block) NamedObject{};
   set_name(o, name);
@@ -97,6 +202,7 @@ void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, 
   o->attr1 = attr1;
   o->attr2 = attr2;
   chain_link(o);
+  group_link_first(o);
   list_link(o);
   return obj_payload(o);
 }
@@ -150,16 +256,18 @@ void *obj_copy(const char *name, int type, const char *src_name, int src_type, b
 // ---- lookup ----------------------------------------------------------------------
 
 void *obj_find(const char *name, int type, int32_t *attr1) {
-  uint32_t h = name_hash(name);
-  NamedObject *&head = buckets[h % OBJ_NBUCKETS];
-  for (NamedObject *o = head; o; o = o->hnext) {
-    if (o->hash != h || o->type != type || strcmp(o->name, name) != 0) continue;
+  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext) {
+    if (o->type != type) continue;
     if (attr1) *attr1 = o->attr1;
     if (++o->hits > 10) {
       o->hits = 0;
-      if (o != head) {
+      if (o->hprev) {
         chain_unlink(o);
         chain_link(o);
+        if (o->nprev) {
+          group_unlink(o);
+          group_link_first(o);
+        }
       }
     }
     return obj_payload(o);
@@ -168,26 +276,20 @@ void *obj_find(const char *name, int type, int32_t *attr1) {
 }
 
 void *obj_lookup(const char *name, int type) {
-  uint32_t h = name_hash(name);
-  for (NamedObject *o = buckets[h % OBJ_NBUCKETS]; o; o = o->hnext)
-    if (o->hash == h && o->type == type && strcmp(o->name, name) == 0) return obj_payload(o);
+  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext)
+    if (o->type == type) return obj_payload(o);
   return nullptr;
 }
 
 void *obj_find_anytype(const char *name) {
-  uint32_t h = name_hash(name);
-  for (NamedObject *o = buckets[h % OBJ_NBUCKETS]; o; o = o->hnext)
-    if (o->hash == h && strcmp(o->name, name) == 0) return obj_payload(o);
-  return nullptr;
+  NamedObject *o = name_group(name_hash(name), name);
+  return o ? obj_payload(o) : nullptr;
 }
 
 void *obj_find_next(void *obj, int type) {
   if (!obj) return nullptr;
-  NamedObject *from = obj_head(obj);
-  for (NamedObject *o = from->hnext; o; o = o->hnext)
-    if (o->hash == from->hash && (type == -1 || o->type == type) &&
-        strcmp(o->name, from->name) == 0)
-      return obj_payload(o);
+  for (NamedObject *o = obj_head(obj)->nnext; o; o = o->nnext)
+    if (type == -1 || o->type == type) return obj_payload(o);
   return nullptr;
 }
 
@@ -208,6 +310,7 @@ void obj_delete(void *obj) {
   if (obj == obj_prog_current) obj_prog_current = nullptr;
   NamedObject *o = obj_head(obj);
   chain_unlink(o);
+  group_unlink(o);
   list_unlink(o);
   mem_free(o);
 }
@@ -244,11 +347,13 @@ void obj_movetype(int from, int to) {
 }
 
 int obj_rename(void *obj, const char *name) {
-  if (!name_ok(name)) return -1;
+  if (!name_ok(name) || !index_reserve()) return -1;
   NamedObject *o = obj_head(obj);
   chain_unlink(o);
+  group_unlink(o);
   set_name(o, name);
   chain_link(o);
+  group_link_first(o);
   return o->bucket;
 }
 

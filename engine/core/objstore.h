@@ -15,7 +15,8 @@ constexpr int OBJ_SWAP_HEAD = 76;   // bytes of a record head in the swap file
 // Header in front of every payload, in the same block.
 struct NamedObject {
   NamedObject *hnext, *hprev;  // hash chain; hprev of the head is NULL
-  uint32_t hash;               // full hash of the name, for quick rejection
+  NamedObject *nnext, *nprev;  // objects of the same name, in chain order
+  uint32_t hash;               // full hash of the name
   int32_t type;
   NamedObject *tnext, *tprev;  // type list; tprev of the head is NULL
   uint32_t capacity;           // payload bytes allocated

@@ -476,3 +476,89 @@ TEST_F(Swap, WriteFailureIsReported) {
   close(full);
   EXPECT_FALSE(obj_swap_out(fd));  // a new swap starts with a clean flag
 }
+
+// ---- lookups agree with chain order --------------------------------------------
+
+// The first object of (name, type) found by walking the name's chain from
+// its head, which is reached from any live object of the same bucket.
+static void *chain_first(const std::vector<void *> &live, const char *name, int type) {
+  for (void *p : live) {
+    NamedObject *o = obj_head(p);
+    if (o->bucket != obj_hash(name)) continue;
+    while (o->hprev) o = o->hprev;
+    for (; o; o = o->hnext)
+      if ((type == -1 || o->type == type) && strcmp(o->name, name) == 0) return obj_payload(o);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+TEST_F(Store, LookupsFollowChainOrderUnderEveryChange) {
+  // A few names sharing buckets, many objects per name, and every operation
+  // that reorders chains or changes names and types.
+  std::vector<std::string> pool = colliding("deep", 5);
+  pool.push_back("deep");
+  pool.push_back("k");
+  std::vector<void *> live;
+  unsigned seed = 12345;
+  auto rnd = [&](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 6000; ++step) {
+    const char *name = pool[rnd((unsigned)pool.size())].c_str();
+    int type = 2 + (int)rnd(3);
+    unsigned op = rnd(16);
+    if (op < 3 || live.empty()) {
+      live.push_back(obj_create(name, type, step, 4));
+    } else if (op < 5) {
+      size_t i = rnd((unsigned)live.size());
+      obj_delete(live[i]);
+      live.erase(live.begin() + (long)i);
+    } else if (op < 6) {
+      obj_rename(live[rnd((unsigned)live.size())], name);
+    } else if (op < 7) {
+      obj_settype(live[rnd((unsigned)live.size())], type);
+    } else if (op < 8) {
+      obj_movetype(type, 2 + (int)rnd(3));
+    } else {
+      obj_find(name, type, nullptr);
+    }
+    for (const std::string &n : pool) {
+      for (int t = 2; t <= 4; ++t) {
+        void *expect = chain_first(live, n.c_str(), t);
+        ASSERT_EQ(obj_lookup(n.c_str(), t), expect) << "step " << step;
+        if (expect) {
+          NamedObject *o = obj_head(expect)->hnext;
+          while (o && (o->type != t || n != o->name)) o = o->hnext;
+          ASSERT_EQ(obj_find_next(expect, t), o ? obj_payload(o) : nullptr) << "step " << step;
+        }
+      }
+      ASSERT_EQ(obj_find_anytype(n.c_str()), chain_first(live, n.c_str(), -1)) << "step " << step;
+    }
+  }
+}
+
+TEST_F(Store, ManyNamesSurviveGrowthAndDeletion) {
+  std::vector<std::string> names;
+  std::vector<void *> objs;
+  for (int i = 0; i < 20000; ++i) {
+    names.push_back("n" + std::to_string(i * 7919));
+    objs.push_back(obj_create(names.back().c_str(), 15, i, 8));
+  }
+  for (int i = 0; i < 20000; i += 3) obj_delete(objs[(size_t)i]);
+  for (int i = 0; i < 20000; ++i) {
+    int32_t a1 = -1;
+    void *p = obj_find(names[(size_t)i].c_str(), 15, &a1);
+    if (i % 3 == 0) {
+      ASSERT_EQ(p, nullptr) << i;
+    } else {
+      ASSERT_EQ(p, objs[(size_t)i]) << i;
+      ASSERT_EQ(a1, i);
+    }
+  }
+  obj_reset();  // forgets everything (start-up); free what the test made
+  for (int i = 0; i < 20000; ++i)
+    if (i % 3) mem_free(obj_head(objs[(size_t)i]));
+  EXPECT_EQ(obj_find(names[1].c_str(), 15, nullptr), nullptr);
+}
