@@ -288,8 +288,9 @@ TEST_F(Store, AllocationFailureNamesTheKind) {
   rec.clear();
   EXPECT_EQ(obj_recreate("_z", 3362, 0, -1, 8), nullptr);
   EXPECT_EQ(obj_create_copy1("_z", 3362, 0, "abc", 4), nullptr);
-  EXPECT_EQ(rec.all(), std::string(2, 'x').replace(0, 2, "insufficient memory for local macro z\n"
-                                                          "insufficient memory for local macro z\n"));
+  EXPECT_EQ(rec.all(),
+            "insufficient memory for local macro z\n"
+            "insufficient memory for local macro z\n");
   mem_fail_hook = nullptr;
   EXPECT_EQ(obj_iterate(nullptr, nullptr, -1, nullptr), nullptr);  // nothing half-made
 }
