@@ -242,11 +242,15 @@ static bool numfmt_general(char *out, const NumFormat &f, NumDigits d) {
 }
 
 // General layout with decimals d: d significant digits in a field chosen by
-// the size of the number, or scientific when it has no room.
+// the size of the number, or scientific when it has no room.  The field is
+// laid out without the width beyond 26 and then padded to the whole width,
+// so that %30.2g is as wide as %30.0g.
 static void numfmt_general_sig(char *out, NumFormat f, const NumDigits &digits) {
   int w = std::max(f.width, 4);
   int d = std::max(std::min(f.decimals, w - 2), 2);
   int e = digits.exponent;
+  int whole = w + f.extra_width;
+  f.extra_width = 0;
   int field = 0;
   if (e > 0) {
     if (e <= w - 2) field = e <= std::min(d + 2, w) - 2 ? std::min(w, d + 2) : e + 2;
@@ -268,7 +272,7 @@ static void numfmt_general_sig(char *out, NumFormat f, const NumDigits &digits) 
     }
     f.decimals = 0;
     numfmt_sci(out, f, digits);
-    numfmt_pad(out, w, f.just);
+    numfmt_pad(out, whole, f.just);
     return;
   }
   char comma = f.comma;
@@ -285,7 +289,7 @@ static void numfmt_general_sig(char *out, NumFormat f, const NumDigits &digits) 
     numfmt_insert_commas(tmp, w);
     if ((int)strlen(tmp) <= w) strcpy(out, tmp);
   }
-  numfmt_pad(out, w, f.just);
+  numfmt_pad(out, whole, f.just);
 }
 
 // Fixed layout through a printf-style conversion in the C locale.  Returns
@@ -297,6 +301,7 @@ static int numfmt_fixed(char *out, NumFormat f, const NumDigits &d, double x) {
     if (d.exponent > fit) {
       int need = d.exponent + f.decimals + 2 - nonneg - nodec;
       if (need > 8) {
+        f.extra_width = 0;  // an 'f' field is at most 26 wide, in either layout
         numfmt_sci(out, f, d);
         return 0;
       }

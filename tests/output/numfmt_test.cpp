@@ -161,6 +161,12 @@ TEST(NumfmtFixed, FieldsStopAt26ButGeneralKeepsTheRequestedWidth) {
   EXPECT_EQ(strlen(numfmt_number("%30.0g", 1.5)), 30u);
   EXPECT_EQ(std::string(numfmt_number("%30.0g", 1.5)), std::string(27, ' ') + "1.5");
   EXPECT_EQ(std::string(numfmt_number("%-30.0g", 1.5)), "1.5" + std::string(27, ' '));
+  // Significant-digit and scientific layouts keep the whole width too.
+  EXPECT_EQ(std::string(numfmt_number("%30.3g", 1.5)), std::string(27, ' ') + "1.5");
+  EXPECT_EQ(std::string(numfmt_number("%30.3g", 1e-20)), std::string(22, ' ') + "1.00e-20");
+  EXPECT_EQ(std::string(numfmt_number("%-30.3g", 1.5)), "1.5" + std::string(27, ' '));
+  // A fixed field that turns scientific stays at 26 as well.
+  EXPECT_EQ(strlen(numfmt_number("%30.2f", 1e40)), 26u);
   // More integer digits than the 19 significant ones are zeros.
   EXPECT_EQ(std::string(numfmt_number("%26.0g", 1e21)), "    1" + std::string(21, '0'));
 }
