@@ -26,11 +26,16 @@ static int32_t vlab_read(const ValueLabelSet *set, size_t index) {
   return v;
 }
 
+// The extended-missing code of a missing value: 0 for ".", 1 to 26 for .a
+// to .z, above 26 for no valid code.
+static unsigned missing_code(double x) {
+  return (unsigned)((std::bit_cast<uint64_t>(x) >> 40) & 0xFF);
+}
+
 // The long code of x, as a long cell would hold it.
 static int32_t vlab_code(double x) {
   if (x >= kSysMiss) {
-    uint64_t bits = std::bit_cast<uint64_t>(x);
-    unsigned code = (unsigned)((bits >> 40) & 0xFF);
+    unsigned code = missing_code(x);
     return code <= 26 ? kLongMissing + (int32_t)code : kLongMissing;
   }
   if (!(x > -2147483648.0 && x < 2147483621.0)) return kLongMissing;
@@ -40,8 +45,7 @@ static int32_t vlab_code(double x) {
 int vlab_checkvalue(double x, bool noisy) {
   bool ok;
   if (x >= kSysMiss) {
-    uint64_t bits = std::bit_cast<uint64_t>(x);
-    unsigned code = (unsigned)((bits >> 40) & 0xFF);
+    unsigned code = missing_code(x);
     ok = code >= 1 && code <= 26;
   } else {
     ok = x >= -2147483647.0 && x <= 2147483620.0 && x == (double)(int32_t)x;
