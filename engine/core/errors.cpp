@@ -737,7 +737,8 @@ int err_foundwhere(const char *found, bool quote_found, const char *expected,
     out_text(found);
   }
   out_newline();
-  out_qtag("found where");
+  // Each piece ends its line, so that the words never run together.
+  put_markup_line("found where");
   if (!expected) {
     out_qtag("nothing");
   } else if (quote_expected) {
