@@ -390,15 +390,12 @@ int level_parse(double *out, const char *text, bool noisy) {
 }
 
 char *level_format(char *dst, double level) {
-  // snprintf works in the C locale, so the decimal-point setting plays no
-  // part here.
+  // Two decimals with a period whatever the process locale, as "%6.2f"
+  // gives in the C locale; the padding is trimmed anyway.
   char buf[512];
-  int len = snprintf(buf, sizeof buf, "%6.2f", level);
-  const char *s = buf;
-  while (*s == ' ') ++s;
-  std::string t(s);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  if (len >= (int)sizeof buf || t.size() > 33) t = "00";
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, level, std::chars_format::fixed, 2);
+  std::string t = ec == std::errc{} ? std::string(buf, end) : std::string();
+  if (t.empty() || t.size() > 33) t = "00";
   if (t.size() >= 5 && t[2] == '.' && t[3] == '0' && t[4] == '0')
     t.resize(2);
   else if (t.size() >= 5 && t[4] == '0')
