@@ -754,17 +754,15 @@ int err_foundwhere(const char *found, bool quote_found, const char *expected,
   return 198;
 }
 
-int err_unmatched() {
+// A fixed one-line message in the error class.
+static int error_message(const char *text, int rc) {
   set_error_class();
-  put_line("unmatched quote");
-  return 198;
+  put_line(text);
+  return rc;
 }
 
-int err_quotes() {
-  set_error_class();
-  put_line("quotes unbalanced");
-  return 198;
-}
+int err_unmatched() { return error_message("unmatched quote", 198); }
+int err_quotes() { return error_message("quotes unbalanced", 198); }
 
 int err_bracecode(char brace) {
   set_error_class();
@@ -775,9 +773,7 @@ int err_bracecode(char brace) {
 }
 
 int err_bracemissing() {
-  set_error_class();
-  put_line("program error:  matching close brace not found");
-  return 198;
+  return error_message("program error:  matching close brace not found", 198);
 }
 
 int err_noobs() {
