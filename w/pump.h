@@ -19,7 +19,8 @@ extern bool command_now_active;
 // Tick (milliseconds) of the last drain.
 extern uint32_t last_poll_tick;
 
-// Millisecond tick of a monotonic clock (wraps like a 32-bit tick count).
+// Millisecond tick of a monotonic clock (wraps like a 32-bit tick count;
+// a few milliseconds of resolution, cheap to read).
 uint32_t pump_tick();
 
 // The time-limited drain behind poll_messages: returns at once in a modal

@@ -38,6 +38,7 @@ struct LineEditor {
   int history = -1;          // history entry shown, -1 the line being typed
   std::string typed;         // the line being typed while history is shown
   std::string esc;           // an escape sequence being read
+  bool drawn = false;        // the screen shows the line as it is
 };
 static LineEditor ed;
 
@@ -141,6 +142,7 @@ static void ed_refresh() {
   const size_t col = pcols + cur - skip;
   if (col > 0) out += "\x1b[" + std::to_string(col) + "C";
   write_out(out);
+  ed.drawn = true;
 }
 
 static void ed_set_text(const std::string &s) {
@@ -286,7 +288,7 @@ static void ed_key(unsigned char c) {
       ed.pos = b;
       break;
     }
-    case 27: ed.esc = "\x1b"; break;
+    case 27: ed.esc.assign(1, (char)27); break;
     default:
       if (c == '\t' || c >= 32) ed_insert(std::string(1, (char)c));
       break;
@@ -358,7 +360,7 @@ void term_pump(bool block) {
   if (edit_mode) raw_enter();
   if (editing) {
     std::fflush(stdout);
-    if (!ed.text.empty()) ed_refresh();
+    if (!ed.text.empty() && !ed.drawn) ed_refresh();
   }
   const int what = poll_inputs(block ? -1 : 0);
   if (what < 0) {
