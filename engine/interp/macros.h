@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 
-struct NamedObject;
-
 // Type code of global macros, and of locals at the console; every nested
 // do-file or program runs one level higher.
 constexpr int MACRO_GLOBAL_TYPE = 2;
@@ -34,20 +32,27 @@ char *macro_get_full(const char *name, char *buf);
 [[nodiscard]] int macro_put(const char *name, const char *text);
 // Makes the macro exist with the empty text.
 [[nodiscard]] int macro_set_empty(const char *name);
-// Stores text wrapped in compound double quotes.
+// Drops the macro, then stores text wrapped in compound double quotes,
+// cut first to the line capacity less 5 characters.
 [[nodiscard]] int macro_set_quoted(const char *name, const char *text);
-// Stores in the caller's local level; 198 at the console.
+// Stores the local name in the caller's level (one below the current):
+// the empty text deletes it there.  At the console reports and returns 198.
 [[nodiscard]] int macro_set_caller(const char *name, const char *text);
 // Deletes the macro; nothing when it does not exist.
 void macro_drop(const char *name);
-// Adds (op '+') or subtracts (op '-') one.  out (may be NULL) gets the old
-// text with mode -1, the new text with mode 1, nothing with mode 0.
-// 111 when absent, 109 when the text is not a number, 950 on memory.
+// Adds (op '+') or subtracts (op '-') one.  out (may be NULL, else at least
+// MACRO_INCR_OUT bytes) gets the old text with mode -1, the new text with
+// mode 1, and is the empty text otherwise.  111 with the not-found message
+// when absent; 109 ("type mismatch") when the text is not a number, the
+// macro unchanged; 950 when the new value cannot be stored (macro gone).
+constexpr int MACRO_INCR_OUT = 40;
 [[nodiscard]] int macro_incr(const char *name, char op, char *out, int mode);
 // Iterates the macros visible here: globals, then the current level's
-// locals, each newest first.  prev NULL starts; NULL ends.  namebuf (33
-// bytes) gets the stored name.
-NamedObject *macro_next(NamedObject *prev, char *namebuf);
+// locals, each newest first.  Returns the payload (the text) of the next
+// macro after prev, the first when prev is NULL, NULL at the end; namebuf
+// (33 bytes) gets its stored name.  To delete the current macro, fetch the
+// next one first.
+void *macro_next(void *prev, char *namebuf);
 
 // Copies n bytes, no terminator added.
 void bytes_copy(const char *src, int32_t n, char *dst);
