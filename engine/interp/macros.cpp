@@ -3,12 +3,14 @@
 // stored objects; nothing is copied on the way to a macro's text.
 #include "engine/interp/macros.h"
 
-#include <cerrno>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "engine/core/cells.h"
+#include "engine/core/checks.h"
+#include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/text.h"
@@ -23,62 +25,7 @@ static inline int macro_type(const char *name) {
   return name[0] == '_' ? local_level : MACRO_GLOBAL_TYPE;
 }
 
-// ---- messages -----------------------------------------------------------------
-// The error reporter's messages for the codes this module reports itself.
-
-static void print_error_line(const char *a, const char *b, const char *c) {
-  unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text(a);
-  if (b) out_text(b);
-  if (c) out_text(c);
-  out_newline();
-  out_class = saved;
-}
-
-static int report_rc(int rc) {
-  print_error_line(rc == 109 ? "type mismatch" : "invalid syntax", nullptr, nullptr);
-  return rc;
-}
-
-static int report_macnotfound(const char *name) {
-  if (name[0] == '_') print_error_line("local macro `", name + 1, "' not found");
-  else print_error_line("global macro $", name, " not found");
-  return 111;
-}
-
 // ---- number text ----------------------------------------------------------------
-
-// Reads a decimal number filling the whole text: optional sign, digits with
-// at most one ".", at least one digit, then an optional exponent e, E, d or
-// D with an optional sign and at least one digit.  Missing-value codes are
-// not numbers here.  The text is a private copy (a d exponent is rewritten).
-// Returns true when the text is not such a number.
-static bool incr_parse_number(char *text, double *out) {
-  char *p = text;
-  if (*p == '+' || *p == '-') ++p;
-  int digits = 0;
-  while (*p >= '0' && *p <= '9') ++p, ++digits;
-  if (*p == '.') {
-    ++p;
-    while (*p >= '0' && *p <= '9') ++p, ++digits;
-  }
-  if (digits == 0) return true;
-  if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
-    *p++ = 'e';
-    if (*p == '+' || *p == '-') ++p;
-    if (!(*p >= '0' && *p <= '9')) return true;
-    while (*p >= '0' && *p <= '9') ++p;
-  }
-  if (*p) return true;
-  errno = 0;
-  double x = strtod(text, nullptr);
-  // An overflowing exponent gives no number; an underflowing one its
-  // nearest double.
-  if (errno == ERANGE && (x > 1.0 || x < -1.0)) return true;
-  *out = x;
-  return false;
-}
 
 // A number as macro text: "%18.0g" with a decimal point whatever the
 // decimal-comma setting, leading blanks dropped.  dst holds 40 bytes.
@@ -205,7 +152,7 @@ int macro_set_quoted(const char *name, const char *text) {
 }
 
 int macro_set_caller(const char *name, const char *text) {
-  if (local_level <= MACRO_CONSOLE_LEVEL) return report_rc(198);
+  if (local_level <= MACRO_CONSOLE_LEVEL) return err_report(198);
   return store_text(name, local_level - 1, text);
 }
 
@@ -216,19 +163,20 @@ int macro_incr(const char *name, char op, char *out, int mode) {
   int type = macro_type(name);
   int32_t len = 0;
   char *stored = static_cast<char *>(obj_find(name, type, &len));
-  if (!stored) return report_macnotfound(name);
+  if (!stored) return err_macnotfound(name);
 
   char old[MACRO_INCR_OUT];
   txt_copyhead(old, stored, sizeof old);
-  char *digits = txt_trim(old);
-  char work[MACRO_INCR_OUT];
-  txt_lcopy(work, digits, sizeof work);
   double x = 0;
-  if (incr_parse_number(work, &x)) return report_rc(109);
+  if (parse_real(txt_trim(old), &x, false)) return err_report(109);
+  // A number too large for a value (its text would read as missing) is no
+  // number to count with either.
+  x = op == '-' ? x - 1.0 : x + 1.0;
+  if (!std::isfinite(x) || is_missing(x)) return err_report(109);
   if (out && mode == -1) txt_lcopy(out, old, MACRO_INCR_OUT);
 
   char now[MACRO_INCR_OUT];
-  number_text(now, op == '-' ? x - 1.0 : x + 1.0);
+  number_text(now, x);
   if (out && mode == 1) txt_lcopy(out, now, MACRO_INCR_OUT);
 
   int32_t size = (int32_t)strlen(now) + 1;
