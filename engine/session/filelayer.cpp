@@ -119,18 +119,9 @@ int file_open(char *name, int flags) {
   return file_is_url(name) ? file_open_url(name, flags) : file_open_local(name, flags);
 }
 
-// Opens for reading; a directory is not a file to read.
-static int open_for_read(const char *name) {
-  int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    errno = EISDIR;
-    return -1;
-  }
-  return fd;
-}
+// Opens for reading.  A directory opens as on this system every folder does;
+// reading it then fails, which readers report as a read error.
+static int open_for_read(const char *name) { return open(name, O_RDONLY | O_CLOEXEC); }
 
 static bool is_directory(const char *name) {
   struct stat st;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/interp/macros.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 #include "net/sysdir.h"
@@ -273,6 +274,9 @@ static bool adopath_next(const char *&p, std::string &elem, size_t limit) {
   return true;
 }
 
+// The ado path in force: the global macro S_ADO, empty when undefined.
+static void adopath_text(char *buf, size_t size) { macro_get("S_ADO", buf, size); }
+
 // Resolves a system-directory word and ends the element with a separator.
 static std::string resolve_element(const std::string &elem) {
   char buf[PATH_NAME_SIZE];
@@ -459,8 +463,4 @@ bool dir_exists(const char *name) {
   if (!d) return false;
   closedir(d);
   return true;
-}
-
-void adopath_text(char *buf, size_t size) {
-  if (size) buf[0] = 0;
 }

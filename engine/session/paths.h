@@ -73,8 +73,6 @@ bool adopath_find_profile(char *name, size_t size);
 // PATH, HOME and the system directory.  True with the full name written
 // back into name; name unchanged otherwise.
 bool profile_find(char *name, size_t size, bool sysdir_first);
-// The ado path in force: the global macro S_ADO, empty when undefined.
-void adopath_text(char *buf, size_t size);
 
 // 1 when the file can be opened for reading; directories are not files.
 int file_exists(const char *name);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/session/filelayer.h"
+#include "engine/interp/macros.h"
 #include "net/sysdir.h"
 #include "session/session_dir.h"
 #include "support/unprivileged.h"
@@ -264,4 +265,98 @@ TEST_F(Paths, ProfileSearchOrder) {
   EXPECT_EQ(find("p.do", false), path("work/p.do"));
   EXPECT_EQ(find("p.do", true), path("sys/p.do")) << "the system directory first";
   sysdir_set("NUVRA", "");
+}
+
+class AdoPath : public SessionDir {
+ protected:
+  void SetUp() override {
+    SessionDir::SetUp();
+    for (const char *d : {"base", "base/m", "base/h", "m", "plus", "q"}) std::filesystem::create_directory(d);
+    ASSERT_FALSE(sysdir_set("BASE", path("base").c_str()));
+    ASSERT_FALSE(sysdir_set("PLUS", path("plus").c_str()));
+  }
+  void TearDown() override {
+    macro_drop("S_ADO");
+    sysdir_set("BASE", "");
+    sysdir_set("PLUS", "");
+    SessionDir::TearDown();
+  }
+  void ado(const char *text) {
+    macro_drop("S_ADO");
+    ASSERT_EQ(macro_put("S_ADO", text), 0);
+  }
+  static std::string find(const char *base, const char *ext, int n) {
+    char out[500];
+    return adopath_find(base, ext, n, out, sizeof out) ? std::string(out) : "<none>";
+  }
+};
+
+TEST_F(AdoPath, EachElementThenItsFolder) {
+  ado("BASE;.");
+  EXPECT_EQ(find("myprog", "ado", 1), "<none>");
+  write_file("m/myprog.ado", "");
+  write_file("base/m/myprog.ado", "");
+  EXPECT_EQ(find("myprog", "ado", 1), path("base/m/myprog.ado"));
+  EXPECT_EQ(find("myprog", "ado", 2), "./m/myprog.ado");
+  write_file("base/myprog.ado", "");
+  write_file("myprog.ado", "");
+  EXPECT_EQ(find("myprog", "ado", 1), path("base/myprog.ado"));
+  EXPECT_EQ(find("myprog", "ado", 2), path("base/m/myprog.ado"));
+  EXPECT_EQ(find("myprog", "ado", 3), "./myprog.ado");
+  EXPECT_EQ(find("myprog", "ado", 4), "./m/myprog.ado");
+  EXPECT_EQ(find("myprog", "ado", 5), "<none>");
+  macro_drop("S_ADO");
+  EXPECT_EQ(find("myprog", "ado", 1), "<none>") << "no ado path finds nothing";
+}
+
+TEST_F(AdoPath, ElementsQuotedBlankOrBroken) {
+  std::filesystem::create_directory("a;b");
+  write_file("a;b/x.ado", "");
+  write_file("q/x.ado", "");
+  ado(";; `\"a;b\"' ; PLUS");
+  EXPECT_EQ(find("x", "ado", 1), "a;b/x.ado") << "a compound-quoted element holding ; is one";
+  ado("\"q\" ;PLUS");
+  EXPECT_EQ(find("x", "ado", 1), "q/x.ado");
+  ado("`\"`\"q\"'\"';.");
+  EXPECT_EQ(find("x", "ado", 1), "<none>") << "nested compound quotes are one element";
+  ado("\"unclosed;q");
+  EXPECT_EQ(find("x", "ado", 1), "<none>") << "an open quote ends the walk";
+  ado((std::string(470, 'z') + ";q").c_str());
+  EXPECT_EQ(find("x", "ado", 1), "<none>") << "an element too long ends the walk";
+  ado("q ; http://h/ado");
+  EXPECT_EQ(find("x", "ado", 2), "<none>") << "a URL element is never a match";
+  write_file("q/x", "");
+  EXPECT_EQ(find("x", nullptr, 1), "q/x");
+}
+
+TEST_F(AdoPath, PairsLiteralAndProfiles) {
+  write_file("base/h.hlp", "");
+  write_file("base/h/h.nvhlp", "");
+  write_file("q/h.nvhlp", "");
+  write_file("q/h.hlp", "");
+  ado("BASE;q");
+  char out[500];
+  ASSERT_TRUE(adopath_find2("h", "nvhlp", "hlp", 1, out, sizeof out));
+  EXPECT_EQ(std::string(out), path("base/h.hlp"));
+  ASSERT_TRUE(adopath_find2("h", "nvhlp", "hlp", 2, out, sizeof out));
+  EXPECT_EQ(std::string(out), path("base/h/h.nvhlp"));
+  ASSERT_TRUE(adopath_find2("h", "nvhlp", "hlp", 3, out, sizeof out));
+  EXPECT_EQ(std::string(out), "q/h.nvhlp") << "one of the pair counts at each place";
+  EXPECT_FALSE(adopath_find2("h", "nvhlp", "hlp", 4, out, sizeof out));
+
+  ASSERT_TRUE(adopath_find_literal("h", "hlp", out, sizeof out));
+  EXPECT_EQ(std::string(out), "q/h.hlp") << "the word BASE is not resolved";
+  std::filesystem::create_directory("BASE");
+  write_file("BASE/h.hlp", "");
+  ASSERT_TRUE(adopath_find_literal("h", "hlp", out, sizeof out));
+  EXPECT_EQ(std::string(out), "BASE/h.hlp");
+
+  write_file("plus/profile.do", "");
+  ado("BASE;PLUS");
+  char name[500] = "profile.do";
+  ASSERT_TRUE(adopath_find_profile(name, sizeof name));
+  EXPECT_EQ(std::string(name), path("plus/profile.do"));
+  char none[500] = "nothere.do";
+  EXPECT_FALSE(adopath_find_profile(none, sizeof none));
+  EXPECT_STREQ(none, "nothere.do");
 }
