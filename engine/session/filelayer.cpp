@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "net/httpclient.h"
@@ -323,15 +324,13 @@ void bufrd_close(bufrd *rec) {
 // ---- dataset format helpers -----------------------------------------------------
 
 void dta_timestamp(char *buf) {
-  static constexpr const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   time_t now = time(nullptr);
   struct tm tm;
   localtime_r(&now, &tm);
-  char text[64];
-  snprintf(text, sizeof text, "%2d %s %4d %02d:%02d", tm.tm_mday, months[tm.tm_mon],
-           tm.tm_year + 1900, tm.tm_hour, tm.tm_min);
-  memcpy(buf, text, 17);
+  char date[12];
+  date_tostr(date, tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+  memcpy(buf, date, 11);
+  snprintf(buf + 11, 7, " %02u:%02u", (unsigned)tm.tm_hour % 24u, (unsigned)tm.tm_min % 60u);
   buf[17] = 0;
 }
 
