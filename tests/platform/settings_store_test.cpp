@@ -6,31 +6,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "session/session_dir.h"
 #include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
-class SettingsStore : public ::testing::Test {
+class SettingsStore : public SessionDir {
  protected:
-  std::string dir;
   void SetUp() override {
-    char tmpl[] = "/tmp/nvstoreXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    setenv("NUVRA_PREFS_DIR", (dir + "/prefs").c_str(), 1);
-    setenv("NUVRATMP", dir.c_str(), 1);
+    SessionDir::SetUp();
     reg_set_active(nullptr);
   }
   void TearDown() override {
     reg_set_active(nullptr);
     chmod((dir + "/prefs").c_str(), 0700);
-    fs::remove_all(dir);
+    SessionDir::TearDown();
   }
   std::string read(const char *sub, const char *name, const char *dflt = nullptr,
                    size_t size = 500) {
@@ -38,12 +31,7 @@ class SettingsStore : public ::testing::Test {
     const char *r = reg_read_setting(sub, name, dflt, buf, size);
     return r ? std::string(r) : std::string("<none>");
   }
-  std::string file_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string file_text(const std::string &path) { return read_file(path); }
   std::string store() { return dir + "/prefs/Nuvra10.ini"; }
 };
 

@@ -2,26 +2,18 @@
 #include "engine/session/prefs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/settings_store.h"
+#include "session/session_dir.h"
 
-class Prefs : public ::testing::Test {
+class Prefs : public SessionDir {
  protected:
-  std::string dir;
   void SetUp() override {
-    char tmpl[] = "/tmp/nvprefsXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    setenv("NUVRA_PREFS_DIR", dir.c_str(), 1);
-    setenv("NUVRATMP", dir.c_str(), 1);
+    SessionDir::SetUp();
     reg_set_active(nullptr);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::string read(const char *sub, const char *name) {
     char buf[100];
     const char *r = reg_read_setting(sub, name, nullptr, buf, sizeof buf);
