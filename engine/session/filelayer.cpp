@@ -13,13 +13,19 @@
 #include <ctime>
 #include <string>
 
+#include "engine/core/checks.h"
+#include "engine/core/errors.h"
+#include "engine/core/objstore.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
+#include "engine/session/urlcopy.h"
 #include "net/httpclient.h"
 
 // Files the engine writes are the user's: read-write for all, less the umask.
 constexpr mode_t USER_FILE_MODE = 0666;
+// Type code of the named objects that are matrices.
+constexpr int OBJ_TYPE_MATRIX = 9;
 // Buffer for a name that a search writes back.
 constexpr size_t FILE_NAME_SIZE = 500;
 
@@ -210,8 +216,6 @@ int file_open_raw(const char *name, int flags) {
   return open(name, ((flags & 1) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
 }
 
-int file_close(int fd) { return close(fd); }
-
 // ---- deletion and directories ----------------------------------------------
 
 int file_unlink(const char *name) {
@@ -349,9 +353,72 @@ void dta_typecode_old(unsigned char *codes, int n) {
 
 // ---- URLs -------------------------------------------------------------------------
 
+// The temporary copies of downloaded files: -1 free, -2 downloaded and being
+// verified or opened, else the descriptor of the open copy.  The copy of
+// slot i is always the temporary name of kind "W" and counter i.
+constexpr int TMPCOPY_SLOTS = 10;
+static int tmpcopy_slots[TMPCOPY_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+static void tmpcopy_name(char *buf, int slot) { tmp_pathname(buf, 'W', slot); }
+
+// Frees a slot and deletes its copy.
+static void tmpcopy_drop(int slot) {
+  char copy[TMP_PATH_SIZE];
+  tmpcopy_name(copy, slot);
+  file_unlink(copy);
+  tmpcopy_slots[slot] = -1;
+}
+
 int file_open_url(const char *url, int flags) {
-  (void)url;
-  if (flags & (FO_WRITE | FO_APPEND)) return -633;
-  if (flags & FO_NOURL) return -632;
-  return -631;
+  bool quiet = flags & FO_QUIET;
+  if (!checksum) flags |= FO_NOCHECK;
+  if (flags & (FO_WRITE | FO_APPEND)) return -(quiet ? 633 : err_report(633));
+  if (flags & FO_NOURL) return -(quiet ? 632 : err_report(632));
+  int slot = 0;
+  while (slot < TMPCOPY_SLOTS && tmpcopy_slots[slot] != -1) ++slot;
+  if (slot == TMPCOPY_SLOTS) return -err_report(681);  // shown even when quiet
+  char copy[TMP_PATH_SIZE];
+  tmpcopy_name(copy, slot);
+  file_unlink(copy);
+  if (int rc = url_fetch(url, copy, flags)) {
+    file_unlink(copy);
+    return -rc;
+  }
+  tmpcopy_slots[slot] = -2;
+  if (!(flags & FO_NOCHECK)) {
+    if (int rc = checksum_verify(url, copy, true)) {
+      unsigned char saved = out_class;
+      out_class = OUT_ERROR;
+      out_apply_class();
+      out_text(url);
+      out_text(" not downloaded");
+      out_newline();
+      out_class = saved;
+      tmpcopy_drop(slot);
+      return -rc;
+    }
+  }
+  int fd = file_open_local(copy, flags & ~FO_QUIET);
+  if (fd < 0)
+    tmpcopy_drop(slot);
+  else
+    tmpcopy_slots[slot] = fd;
+  return fd;
+}
+
+int file_close(int fd) {
+  for (int slot = 0; slot < TMPCOPY_SLOTS; ++slot) {
+    if (fd >= 0 && tmpcopy_slots[slot] == fd) {
+      int r = close(fd);
+      tmpcopy_drop(slot);
+      return r;
+    }
+  }
+  return close(fd);
+}
+
+// ---- names of matrices ------------------------------------------------------------
+
+bool name_is_matrix(const char *word) {
+  return name_check(word, false) == 0 && obj_find(word, OBJ_TYPE_MATRIX, nullptr) != nullptr;
 }

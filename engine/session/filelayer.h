@@ -78,3 +78,7 @@ void dta_timestamp(char *buf);
 // The storage-type letters of old dataset releases ("b", "i", "l", "f", "d";
 // any other byte c a string of length c - 127) into type codes, in place.
 void dta_typecode_old(unsigned char *codes, int n);
+
+// True when word is a valid name under which a matrix is stored: how the
+// expression compiler tells matrix names from variables.
+bool name_is_matrix(const char *word);

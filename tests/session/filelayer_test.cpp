@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/objstore.h"
+#include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
 #include "session/session_dir.h"
 #include "support/unprivileged.h"
@@ -279,4 +281,48 @@ TEST_F(FileLayer, DatasetHelpers) {
   unsigned char codes[] = {'b', 'i', 'l', 'f', 'd', 128, 127 + 80};
   dta_typecode_old(codes, 7);
   EXPECT_EQ(std::vector<int>(codes, codes + 7), (std::vector<int>{251, 252, 253, 254, 255, 1, 80}));
+}
+
+TEST_F(FileLayer, UrlsAreRefusedOrDownloaded) {
+  ASSERT_TRUE(tmp_init_dir());
+  struct Case {
+    const char *name;
+    int flags;
+    int result;
+    const char *shown;
+  } cases[] = {
+      {"http://h/x.dta", FO_WRITE, -633, "may not write files over Internet"},
+      {"http://h/x.dta", FO_APPEND, -633, "may not write files over Internet"},
+      {"\"http://h/x.dta", FO_WRITE | FO_REPLACE, -633, "may not write files over Internet"},
+      {"http://h/x.dta", FO_READ | FO_NOURL, -632, "web filename not supported in this context"},
+      {"http://unreachable.invalid/x.dta", FO_READ, -631, "host not found"},
+      {"http://h/x.dta", FO_WRITE | FO_QUIET, -633, ""},
+      {"http://h/x.dta", FO_NOURL | FO_QUIET, -632, ""},
+      {"http://h/x.dta", FO_READ | FO_QUIET, -631, ""},
+  };
+  for (const Case &c : cases) {
+    OutputRecorder rec;
+    EXPECT_EQ(open_name(c.name, c.flags), c.result) << c.name;
+    EXPECT_EQ(shown_text(rec), c.shown) << c.name << " " << c.flags;
+    if (*c.shown) {
+      EXPECT_EQ(rec.writes.back().cls, OUT_ERROR);
+    }
+  }
+  // A failed download leaves nothing behind but this session's slot marker.
+  size_t files = 0;
+  for (auto &e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  tmp_erase_marker();
+}
+
+TEST_F(FileLayer, MatrixNames) {
+  double cell = 1;
+  ASSERT_NE(obj_create_copy1("A", 9, 0, &cell, sizeof cell), nullptr);
+  ASSERT_NE(obj_create_copy1("s", 2, 0, "t", 2), nullptr);
+  EXPECT_TRUE(name_is_matrix("A"));
+  EXPECT_FALSE(name_is_matrix("s")) << "a macro is not a matrix";
+  EXPECT_FALSE(name_is_matrix("B"));
+  EXPECT_FALSE(name_is_matrix("1A"));
+  obj_delete(obj_lookup("A", 9));
+  obj_delete(obj_lookup("s", 2));
 }
