@@ -6,3 +6,4 @@ unsigned char varabbrev = 1;
 int32_t matsize = 200;
 int32_t linesize = 79;
 unsigned char dp = 0;
+int32_t pollrate = 100;

@@ -8,3 +8,4 @@ extern unsigned char varabbrev;  // 1 when variable names may be abbreviated
 extern int32_t matsize;          // largest matrix dimension
 extern int32_t linesize;         // width of listings
 extern unsigned char dp;         // decimal point: 0 period, 1 comma
+extern int32_t pollrate;         // steps counted between two Break polls
