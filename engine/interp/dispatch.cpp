@@ -53,7 +53,7 @@ const CmdEntry *cmd_lookup(const char *word) {
     if (first == '.') return &cmd_class_line;
   }
   for (const CmdEntry &e : cmd_table_group(first, executing != 0))
-    if (version_holds(e) && match_abbrev(word, e.name, e.minlen)) return &e;
+    if (match_abbrev(word, e.name, e.minlen) && version_holds(e)) return &e;
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // push-back of one token, and the quote and bracket scanners.
 #include "engine/interp/tokenizer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/output/output.h"
@@ -28,6 +29,22 @@ static inline bool in_set(const char *set, char c) {
     if (*set == c) return true;
   return false;
 }
+
+// The set as a bitmap, built once per token so that a long word costs one
+// test per character rather than a scan of the set.
+struct CharSet {
+  uint64_t bits[4] = {};
+  explicit CharSet(const char *set) {
+    for (; *set; ++set) {
+      const auto c = (unsigned char)*set;
+      bits[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+  }
+  bool has(char ch) const {
+    const auto c = (unsigned char)ch;
+    return (bits[c >> 6] >> (c & 63)) & 1;
+  }
+};
 
 static inline bool cquote_open(const char *p) { return p[0] == '`' && p[1] == '"'; }
 static inline bool cquote_close(const char *p) { return p[0] == '"' && p[1] == '\''; }
@@ -89,7 +106,8 @@ static const char *scan_token(const char *p, const char *chars, char *out, size_
     out[n] = 0;
     return p;
   }
-  if (in_set(chars, c)) {
+  const CharSet set(chars);
+  if (set.has(c)) {
     out[0] = c;
     if ((c == '<' || c == '>' || c == '=' || c == '!' || c == '~') && p[1] == '=') {
       out[1] = '=';
@@ -109,7 +127,7 @@ static const char *scan_token(const char *p, const char *chars, char *out, size_
     if (whole_parts && cquote_open(p)) part_end = tok_cquote_end(p, nullptr);
     else if (whole_parts && *p == '"') part_end = tok_quote_end(p, nullptr);
     else if (whole_parts && bind && (*p == '(' || *p == '[')) part_end = tok_group_end(p, nullptr);
-    else if (in_set(chars, *p)) break;
+    else if (set.has(*p)) break;
     else {
       if (n >= max) break;
       out[n++] = *p++;
