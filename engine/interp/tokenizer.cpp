@@ -154,32 +154,32 @@ static const char *skip_blank(const char *p) {
   return p;
 }
 
-const char *tok_next(const char *chars) {
+// Shared by tok_next and tok_next_into: true when the pushed-back token in
+// tok_buf is the answer; otherwise the next token is scanned into out.
+static bool next_token(char *out, size_t max, const char *chars, bool whole_parts, bool bind) {
   if (armed) {
     armed = 0;
     from_pushback = 1;
-    return tok_buf;
+    return true;
   }
   from_pushback = 0;
   const char *p = skip_blank(cursor);
   last_start = p;
-  cursor = scan_token(p, chars, tok_buf, TOK_MAX, false, false);
+  cursor = scan_token(p, chars, out, max, whole_parts, bind);
+  return false;
+}
+
+const char *tok_next(const char *chars) {
+  next_token(tok_buf, TOK_MAX, chars, false, false);
   return tok_buf;
 }
 
 char *tok_next_into(char *buf, const char *chars, bool bind) {
-  if (armed) {
-    armed = 0;
-    from_pushback = 1;
-    size_t n = strnlen(tok_buf, TOK_MAX - 1);
+  if (next_token(buf, TOK_INTO_MAX, chars, true, bind)) {
+    const size_t n = strnlen(tok_buf, TOK_MAX - 1);
     memcpy(buf, tok_buf, n);
     buf[n] = 0;
-    return buf;
   }
-  from_pushback = 0;
-  const char *p = skip_blank(cursor);
-  last_start = p;
-  cursor = scan_token(p, chars, buf, TOK_INTO_MAX, true, bind);
   return buf;
 }
 
