@@ -1,0 +1,56 @@
+// Engine memory: the one allocator every engine block comes from (small
+// blocks from the heap, large ones mapped from the system), the table of
+// tracked start-up allocations, and the stack-ordered line-buffer arena.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Requests whose size plus header reaches this go to mapped memory.
+constexpr uint64_t MEM_HEAP_THRESHOLD = 4194304;
+// Bytes in front of every block: byte 0 the source (1 heap, 0 mapped),
+// bytes 4-7 the requested size (mapped blocks need it to unmap).
+constexpr uint32_t MEM_HEADER = 8;
+// Entries of the tracking table.
+constexpr int MEM_NTRACKS = 20;
+
+// The longest command line, and the size of a line buffer (capacity + 16).
+// Set again whenever the per-variable tables are allocated.
+extern int32_t line_capacity;
+extern int32_t line_bufsize;
+
+// Allocates size bytes (0 taken as 1); NULL without a message on failure.
+void *mem_alloc(uint32_t size);
+// The same, without the 0-to-1 rule.
+void *mem_alloc_raw(uint32_t size);
+// Frees a block of mem_alloc/mem_alloc_raw; p is never NULL.
+void mem_free(void *p);
+
+// Failure seam for tests: when set and it returns true for a request, that
+// allocation fails as if the system had refused it.
+using mem_fail_fn = bool (*)(uint32_t size);
+extern mem_fail_fn mem_fail_hook;
+
+// mem_alloc, recorded (address, size, tag cut to 7 characters) while the
+// table has room; a failed allocation is recorded with size 0.
+void *mem_alloc_tracked(uint32_t size, const char *tag);
+void mem_track_reset();
+// Recomputes and returns the fixed overhead: the sum of recorded sizes.
+uint32_t mem_track_total();
+extern uint32_t mem_fixed_total;
+// Prints the tracking table; data_area (NULL when none) is shown relative
+// to the last tracked block.
+void mem_report(const void *data_area);
+
+// The line-buffer arena.  achar_init returns true when it could not be
+// allocated; out_size, when given, receives its size.
+bool achar_init(uint32_t *out_size);
+void achar_free();
+// Takes n bytes from the top; when they are not there prints "unexpectedly
+// out of memory" (error class) and returns NULL, taking nothing.
+char *achar_alloc(size_t n);
+// One buffer for a full command line.
+char *achar_line();
+// Gives back mark and everything taken after it; NULL does nothing.
+void achar_release(void *mark);
+// Bytes still free in the arena.
+size_t achar_avail();

@@ -1,0 +1,491 @@
+// The named-object store: creation, lookup with move-to-front, deletion,
+// type moves, iteration and the allocation-failure message.
+#include "engine/core/objstore.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "engine/core/memory.h"
+#include "engine/output/output.h"
+
+static_assert(sizeof(NamedObject) % 8 == 0, "payloads stay 8-byte aligned");
+
+static NamedObject *buckets[OBJ_NBUCKETS];
+static NamedObject *types[OBJ_NTYPES];
+void *obj_prog_current = nullptr;
+
+// ---- helpers -----------------------------------------------------------------
+
+static inline uint32_t name_hash(const char *name) {
+  uint32_t h = 0;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
+    h = h * 31 + *p;
+  return h;
+}
+
+static bool name_ok(const char *name) {
+  bool ok = strnlen(name, OBJ_NAME_MAX + 1) <= (size_t)OBJ_NAME_MAX;
+  assert(ok && "object name over 32 characters");
+  return ok;
+}
+
+static bool type_ok(int type) {
+  bool ok = type >= 0 && type < OBJ_NTYPES;
+  assert(ok && "object type code out of range");
+  return ok;
+}
+
+static void set_name(NamedObject *o, const char *name) {
+  memset(o->name, 0, sizeof o->name);
+  memcpy(o->name, name, strlen(name));
+  o->hash = name_hash(name);
+  o->bucket = (int32_t)(o->hash % OBJ_NBUCKETS);
+}
+
+static void chain_link(NamedObject *o) {
+  NamedObject *&head = buckets[o->bucket];
+  o->hprev = nullptr;
+  o->hnext = head;
+  if (head) head->hprev = o;
+  head = o;
+}
+
+static void chain_unlink(NamedObject *o) {
+  if (o->hprev) o->hprev->hnext = o->hnext;
+  else buckets[o->bucket] = o->hnext;
+  if (o->hnext) o->hnext->hprev = o->hprev;
+}
+
+static void list_link(NamedObject *o) {
+  NamedObject *&head = types[o->type];
+  o->tprev = nullptr;
+  o->tnext = head;
+  if (head) head->tprev = o;
+  head = o;
+}
+
+static void list_unlink(NamedObject *o) {
+  if (o->tprev) o->tprev->tnext = o->tnext;
+  else types[o->type] = o->tnext;
+  if (o->tnext) o->tnext->tprev = o->tprev;
+}
+
+// ---- name index ----------------------------------------------------------------
+// Only the order among objects of one name decides what a lookup returns, so
+// lookups go through an open-addressing index of distinct names, each slot
+// holding the first object of its name in chain order; the objects of one
+// name are linked among themselves (nnext, nprev) in that same order.  The
+// chains stay the store's visible order.
+
+struct NameSlot {
+  uint32_t hash;
+  NamedObject *head;  // NULL: empty slot
+};
+static NameSlot *index_slots = nullptr;
+static uint32_t index_bits = 0;  // capacity 1 << index_bits, 0 before the first
+static uint32_t index_used = 0;  // distinct names
+
+static inline uint32_t index_mask() { return (1u << index_bits) - 1; }
+static inline uint32_t slot_home(uint32_t h) { return (h * 0x9E3779B1u) >> (32 - index_bits); }
+
+// The slot of name, or the empty slot where it would go.
+static inline uint32_t index_probe(uint32_t h, const char *name) {
+  uint32_t mask = index_mask();
+  for (uint32_t i = slot_home(h);; i = (i + 1) & mask) {
+    const NameSlot &s = index_slots[i];
+    if (!s.head || (s.hash == h && strcmp(s.head->name, name) == 0)) return i;
+  }
+}
+
+static inline NamedObject *name_group(uint32_t h, const char *name) {
+  return index_slots ? index_slots[index_probe(h, name)].head : nullptr;
+}
+
+static bool index_grow() {
+  uint32_t bits = index_bits ? index_bits + 1 : 10;
+  uint64_t bytes = (uint64_t)sizeof(NameSlot) << bits;
+  if (bits > 28 || bytes > UINT32_MAX) return false;
+  NameSlot *slots = static_cast<NameSlot *>(mem_alloc((uint32_t)bytes));
+  if (!slots) return false;
+  memset(slots, 0, bytes);
+  NameSlot *old = index_slots;
+  uint32_t old_n = index_bits ? 1u << index_bits : 0;
+  index_slots = slots;
+  index_bits = bits;
+  for (uint32_t i = 0; i < old_n; ++i) {
+    if (!old[i].head) continue;
+    uint32_t j = slot_home(old[i].hash);
+    while (index_slots[j].head) j = (j + 1) & index_mask();
+    index_slots[j] = old[i];
+  }
+  if (old) mem_free(old);
+  return true;
+}
+
+// Room for one more name: the index stays at most half full, and in any case
+// keeps an empty slot so that every probe ends.
+static bool index_reserve() {
+  uint64_t cap = index_bits ? 1ull << index_bits : 0;
+  if ((index_used + 1) * 2 <= cap) return true;
+  return index_grow() || index_used + 2 <= cap;
+}
+
+// Empties slot i, shifting back later entries of its probe run.
+static void index_erase(uint32_t i) {
+  uint32_t mask = index_mask();
+  for (uint32_t j = (i + 1) & mask; index_slots[j].head; j = (j + 1) & mask) {
+    uint32_t k = slot_home(index_slots[j].hash);
+    if (((j - k) & mask) >= ((j - i) & mask)) {  // home not within (i, j]
+      index_slots[i] = index_slots[j];
+      i = j;
+    }
+  }
+  index_slots[i] = {0, nullptr};
+}
+
+// Makes o the first of its name; o is at the head of its chain, so it comes
+// before every other object of that name.  index_reserve was called first.
+static void group_link_first(NamedObject *o) {
+  NameSlot &s = index_slots[index_probe(o->hash, o->name)];
+  if (!s.head) {
+    s.hash = o->hash;
+    ++index_used;
+  }
+  o->nprev = nullptr;
+  o->nnext = s.head;
+  if (s.head) s.head->nprev = o;
+  s.head = o;
+}
+
+static void group_unlink(NamedObject *o) {
+  if (o->nprev) {
+    o->nprev->nnext = o->nnext;
+    if (o->nnext) o->nnext->nprev = o->nprev;
+    return;
+  }
+  uint32_t i = index_probe(o->hash, o->name);
+  index_slots[i].head = o->nnext;
+  if (o->nnext) {
+    o->nnext->nprev = nullptr;
+  } else {
+    index_erase(i);
+    --index_used;
+  }
+}
+
+static void copy_name_out(char *dst, const NamedObject *o) {
+  if (dst) memcpy(dst, o->name, sizeof o->name);
+}
+
+// ---- creation ------------------------------------------------------------------
+
+void obj_reset() {
+  std::fill(std::begin(buckets), std::end(buckets), nullptr);
+  std::fill(std::begin(types), std::end(types), nullptr);
+  if (index_slots) memset(index_slots, 0, sizeof(NameSlot) << index_bits);
+  index_used = 0;
+  obj_prog_current = nullptr;
+}
+
+void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
+  if (!name_ok(name) || !type_ok(type)) return nullptr;
+  uint64_t total = (uint64_t)sizeof(NamedObject) + size;
+  void *block = total <= UINT32_MAX && index_reserve() ? mem_alloc((uint32_t)total) : nullptr;
+  if (!block) return obj_nomem(name, type);
+  NamedObject *o = new (block) NamedObject{};
+  set_name(o, name);
+  o->type = type;
+  o->capacity = o->size = size;
+  o->attr1 = attr1;
+  o->attr2 = attr2;
+  chain_link(o);
+  group_link_first(o);
+  list_link(o);
+  return obj_payload(o);
+}
+
+void *obj_create(const char *name, int type, int32_t attr1, uint32_t size) {
+  return obj_create_attr(name, type, attr1, -1, size);
+}
+
+void *obj_create_copy(const char *name, int type, int32_t attr1, int32_t attr2, const void *src,
+                      uint32_t size) {
+  void *p = obj_create_attr(name, type, attr1, attr2, size);
+  if (p && size) memcpy(p, src, size);
+  return p;
+}
+
+void *obj_create_copy1(const char *name, int type, int32_t attr1, const void *src, uint32_t size) {
+  return obj_create_copy(name, type, attr1, -1, src, size);
+}
+
+void *obj_recreate(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
+  void *p = obj_find(name, type, nullptr);
+  if (p) {
+    NamedObject *o = obj_head(p);
+    uint32_t slack = std::clamp(size / 2, 128u, 1024u);
+    // Unsigned on purpose: a capacity below the slack wraps high and is
+    // never reused.
+    if (size <= o->capacity && size >= o->capacity - slack) {
+      o->attr1 = attr1;
+      o->attr2 = attr2;
+      o->size = size;
+      return p;
+    }
+    obj_delete(p);
+  }
+  return obj_create_attr(name, type, attr1, attr2, size);
+}
+
+void *obj_copy(const char *name, int type, const char *src_name, int src_type, bool del) {
+  void *src = obj_find(src_name, src_type, nullptr);
+  if (!src) {
+    if (del) obj_delete(obj_lookup(name, type));
+    return nullptr;
+  }
+  if (type == src_type && strcmp(name, src_name) == 0) return src;  // onto itself
+  NamedObject *s = obj_head(src);
+  void *p = obj_recreate(name, type, s->attr1, s->attr2, s->size);
+  if (p && s->size) memcpy(p, src, s->size);
+  return p;
+}
+
+// ---- lookup ----------------------------------------------------------------------
+
+void *obj_find(const char *name, int type, int32_t *attr1) {
+  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext) {
+    if (o->type != type) continue;
+    if (attr1) *attr1 = o->attr1;
+    if (++o->hits > 10) {
+      o->hits = 0;
+      if (o->hprev) {
+        chain_unlink(o);
+        chain_link(o);
+        if (o->nprev) {
+          group_unlink(o);
+          group_link_first(o);
+        }
+      }
+    }
+    return obj_payload(o);
+  }
+  return nullptr;
+}
+
+void *obj_lookup(const char *name, int type) {
+  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext)
+    if (o->type == type) return obj_payload(o);
+  return nullptr;
+}
+
+void *obj_find_anytype(const char *name) {
+  NamedObject *o = name_group(name_hash(name), name);
+  return o ? obj_payload(o) : nullptr;
+}
+
+void *obj_find_next(void *obj, int type) {
+  if (!obj) return nullptr;
+  for (NamedObject *o = obj_head(obj)->nnext; o; o = o->nnext)
+    if (type == -1 || o->type == type) return obj_payload(o);
+  return nullptr;
+}
+
+void *obj_fetch(const char *name, int type, int32_t *attr1, void *dst, int32_t count) {
+  void *p = obj_find(name, type, attr1);
+  if (!p) return nullptr;
+  NamedObject *o = obj_head(p);
+  int64_t n = count == -1 ? o->attr1 : count;
+  n = std::clamp<int64_t>(n, 0, o->capacity);
+  if (n) memcpy(dst, p, (size_t)n);
+  return p;
+}
+
+// ---- deletion and moves ------------------------------------------------------------
+
+void obj_delete(void *obj) {
+  if (!obj) return;
+  if (obj == obj_prog_current) obj_prog_current = nullptr;
+  NamedObject *o = obj_head(obj);
+  chain_unlink(o);
+  group_unlink(o);
+  list_unlink(o);
+  mem_free(o);
+}
+
+void obj_delete_type(int type) {
+  if (!type_ok(type)) return;
+  while (types[type]) obj_delete(obj_payload(types[type]));
+}
+
+void obj_delete_all() {
+  for (int t = 0; t < OBJ_NTYPES; ++t)
+    while (types[t]) obj_delete(obj_payload(types[t]));
+}
+
+void obj_settype(void *obj, int type) {
+  if (!obj || !type_ok(type)) return;
+  NamedObject *o = obj_head(obj);
+  list_unlink(o);
+  o->type = type;
+  list_link(o);
+}
+
+void obj_movetype(int from, int to) {
+  if (!type_ok(from) || !type_ok(to) || from == to || !types[from]) return;
+  NamedObject *tail = types[from];
+  for (NamedObject *o = types[from]; o; o = o->tnext) {
+    o->type = to;
+    tail = o;
+  }
+  tail->tnext = types[to];
+  if (types[to]) types[to]->tprev = tail;
+  types[to] = types[from];
+  types[from] = nullptr;
+}
+
+int obj_rename(void *obj, const char *name) {
+  if (!name_ok(name) || !index_reserve()) return -1;
+  NamedObject *o = obj_head(obj);
+  chain_unlink(o);
+  group_unlink(o);
+  set_name(o, name);
+  chain_link(o);
+  group_link_first(o);
+  return o->bucket;
+}
+
+// ---- iteration and totals ------------------------------------------------------------
+
+void *obj_iterate(void *obj, char *name, int type, int32_t *out) {
+  NamedObject *o = nullptr;
+  if (type >= 0) {
+    if (!type_ok(type)) return nullptr;
+    o = obj ? obj_head(obj)->tnext : types[type];
+    if (!o) return nullptr;
+    if (out) *out = o->attr1;
+  } else {
+    int t = 0;
+    if (obj) {
+      NamedObject *cur = obj_head(obj);
+      o = cur->tnext;
+      t = cur->type + 1;
+    }
+    for (; !o && t < OBJ_NTYPES; ++t) o = types[t];
+    if (!o) return nullptr;
+    if (out) *out = o->type;
+  }
+  copy_name_out(name, o);
+  return obj_payload(o);
+}
+
+void *obj_first_from_type(int type, char *name, int32_t *out_type) {
+  for (int t = std::max(type, 0); t < OBJ_NTYPES; ++t) {
+    if (NamedObject *o = types[t]) {
+      copy_name_out(name, o);
+      if (out_type) *out_type = t;
+      return obj_payload(o);
+    }
+  }
+  return nullptr;
+}
+
+void obj_totals(uint64_t *capacity_sum, uint64_t *size_sum) {
+  uint64_t c = 0, s = 0;
+  for (NamedObject *head : types)
+    for (NamedObject *o = head; o; o = o->tnext) {
+      c += o->capacity;
+      s += o->size;
+    }
+  if (capacity_sum) *capacity_sum = c;
+  if (size_sum) *size_sum = s;
+}
+
+int obj_hash(const char *name) { return (int)(name_hash(name) % OBJ_NBUCKETS); }
+
+// ---- allocation-failure message --------------------------------------------------------
+
+// Kind names of the single type codes; a kind ending in "(" is followed
+// directly by the name and ")".
+static constexpr const char *kind_names[] = {
+    nullptr,                       // 0
+    "value label",                 // 1
+    "global macro",                // 2
+    "varlist",                     // 3
+    "last command",                // 4
+    "saved estimation result",     // 5
+    "variable label",              // 6
+    "program",                     // 7
+    nullptr,                       // 8
+    "matrix",                      // 9
+    "matrix",                      // 10
+    "matrix",                      // 11
+    "command buffer",              // 12
+    "constraint",                  // 13
+    "saved graph",                 // 14
+    "scalar",                      // 15
+    "estimates preserve/restore",  // 16
+    "characteristic",              // 17
+    "tracking the postfile",       // 18
+    "internal temporary matrix",   // 19
+    "scalar r(",                   // 20
+    "local macro r(",              // 21
+    "matrix r(",                   // 22
+    "matrix r(",                   // 23
+    "matrix r(",                   // 24
+    "scalar e(",                   // 25
+    "local macro e(",              // 26
+    "matrix e(",                   // 27
+    "matrix e(",                   // 28
+    "matrix e(",                   // 29
+    "local macro s(",              // 30
+    "plugin",                      // 31
+    nullptr,                       // 32
+    "byobs subcommand",            // 33
+    nullptr,                       // 34
+    nullptr,                       // 35
+    "file handle",                 // 36
+    "program index",               // 37
+};
+
+// Ranges of type codes that share one kind name.
+struct KindRange {
+  int lo, hi;
+  const char *name;
+};
+static constexpr KindRange kind_ranges[] = {
+    {50, 3360, "held estimates"},
+    {3361, 3424, "local macro"},
+    {3425, 3488, "scalar return("},
+    {3489, 3552, "local macro return("},
+    {3553, 3744, "matrix return("},
+};
+
+static const char *kind_name(int type) {
+  for (const KindRange &r : kind_ranges)
+    if (type >= r.lo && type <= r.hi) return r.name;
+  if (type >= 0 && type < (int)std::size(kind_names)) return kind_names[type];
+  return nullptr;
+}
+
+void *obj_nomem(const char *name, int type) {
+  unsigned char saved = out_class;
+  out_class = OUT_ERROR;
+  const char *kind = kind_name(type);
+  out_text("insufficient memory for ");
+  if (kind) out_text(kind);
+  if (kind && kind[strlen(kind) - 1] == '(') {
+    out_text(name);
+    out_text(")");
+  } else {
+    // Local macros are stored under a one-character prefix.
+    bool local = type >= 3361 && type <= 3424 && name[0];
+    out_text(" ");
+    out_text(local ? name + 1 : name);
+  }
+  out_newline();
+  out_class = saved;
+  return nullptr;
+}

@@ -1,0 +1,46 @@
+// Bounded copies and blank trimming of NUL-terminated byte strings.
+#include "engine/core/text.h"
+
+#include <cstring>
+
+static bool is_white(char c) { return c == ' ' || c == '\r' || c == '\t' || c == '\n'; }
+
+const char *txt_skip_spaces(const char *text) {
+  while (*text == ' ') ++text;
+  return text;
+}
+
+char *txt_trim(char *text) {
+  size_t n = strlen(text);
+  while (n > 0 && text[n - 1] == ' ') --n;
+  text[n] = 0;
+  return txt_skip_spaces(text);
+}
+
+const char *txt_skip_white(const char *text) {
+  while (is_white(*text)) ++text;
+  return text;
+}
+
+char *txt_trim_white(char *text) {
+  size_t n = strlen(text);
+  while (n > 0 && is_white(text[n - 1])) --n;
+  text[n] = 0;
+  return txt_skip_white(text);
+}
+
+char *txt_lcopy(char *destination, const char *source, int size) {
+  size_t n = 0;
+  if (size > 1) {
+    // strnlen stops at the source's NUL, so a short source is never overrun.
+    n = strnlen(source, (size_t)size - 1);
+    memcpy(destination, source, n);
+  }
+  destination[n] = 0;
+  return destination + n;
+}
+
+void txt_copyhead(char *destination, const char *source, int n) {
+  if (n <= 0) return;
+  txt_lcopy(destination, source, n);
+}

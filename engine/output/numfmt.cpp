@@ -1,0 +1,516 @@
+// The number formatter: fixed ('f'), scientific ('e') and general ('g')
+// layouts built from 19 correctly rounded decimal digits, missing values,
+// decimal comma and thousands separators.  Results go to the message buffer;
+// nothing here allocates.
+#include "engine/output/numfmt.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/expr/datefmt.h"
+#include "engine/expr/fmtwidth.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+
+// The system missing value "." (2^1023); .a to .z carry 1 to 26 in bits 40-47.
+static constexpr double kSysMiss = std::bit_cast<double>(uint64_t{0x7FE0000000000000});
+static constexpr int kMaxField = 26;  // widest laid-out field before extra_width
+
+// The decimal digits of a number: 0.05 has exponent -1, 123.4 exponent 3.
+struct NumDigits {
+  int exponent;
+  int count;         // significant digits held
+  char digits[20];   // count digits, NUL-terminated
+  bool negative;
+};
+
+// Reads an optionally signed decimal number, stopping at the first other
+// character; huge values are held at a bound so that nothing overflows.
+static int read_signed(const char **pp) {
+  const char *p = *pp;
+  bool neg = false;
+  if (*p == '-' || *p == '+') neg = *p++ == '-';
+  int v = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (v < 100000) v = v * 10 + (*p - '0');
+    ++p;
+  }
+  *pp = p;
+  return neg ? -v : v;
+}
+
+void numfmt_parse(NumFormat *f, const char *text) {
+  const char *p = *text ? text + 1 : text;
+  f->just = 1;
+  if (*p == '-') {
+    f->just = -1;
+    ++p;
+  }
+  f->zero_fill = *p == '0';
+  int width = read_signed(&p);
+  f->explicit_comma = *p == ',';
+  f->decimal_comma = *p == ',' || dp != 0;
+  if (*p) ++p;
+  int decimals = read_signed(&p);
+  f->type = *p;
+  f->comma = (*p && p[1] == 'c') ? 'c' : ' ';
+  if (!(f->type == 'f' && f->comma == ' ')) f->zero_fill = false;
+  // Formats reach here checked; the bounds keep unchecked texts inside the
+  // message buffer.
+  width = std::clamp(width, 0, NUMFMT_MAX_WIDTH);
+  f->extra_width = width > kMaxField ? width - kMaxField : 0;
+  f->width = std::min(width, kMaxField);
+  f->decimals = (decimals > f->width || decimals < 0) ? 0 : decimals;
+}
+
+static void numfmt_digits(NumDigits *d, double x) {
+  char buf[40];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 18);
+  *res.ptr = 0;
+  const char *p = buf;
+  d->negative = *p == '-';
+  if (d->negative) ++p;
+  int n = 0;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') d->digits[n++] = *p;
+  d->digits[n] = 0;
+  d->count = n;
+  const char *e = p + (*p == 'e');
+  d->exponent = (x == 0) ? 1 : read_signed(&e) + 1;
+}
+
+// Rounds to n significant digits, half up on the decimal digits.
+static void numfmt_round(NumDigits *d, int n) {
+  if (n < 1) n = 1;
+  if (n >= d->count) return;
+  bool up = d->digits[n] >= '5';
+  d->count = n;
+  d->digits[n] = 0;
+  if (!up) return;
+  int i = n - 1;
+  while (i >= 0 && d->digits[i] == '9') d->digits[i--] = '0';
+  if (i >= 0) {
+    ++d->digits[i];
+  } else {
+    d->digits[0] = '1';
+    ++d->exponent;
+  }
+}
+
+static char digit_at(const NumDigits &d, int i) { return i < d.count ? d.digits[i] : '0'; }
+
+static char *put_blanks(char *o, int n) {
+  for (; n > 0; --n) *o++ = ' ';
+  return o;
+}
+
+// Pads to width: blanks behind for a left-justified layout, else in front.
+static void numfmt_pad(char *s, int width, int just) {
+  int len = (int)strlen(s);
+  if (len >= width) return;
+  if (just < 0) {
+    memset(s + len, ' ', (size_t)(width - len));
+  } else {
+    memmove(s + width - len, s, (size_t)len);
+    memset(s, ' ', (size_t)(width - len));
+  }
+  s[width] = 0;
+}
+
+// Strips blanks around the text, then pads behind to width.
+static void numfmt_left(char *s, int width) {
+  size_t b = strspn(s, " ");
+  size_t len = strlen(s + b);
+  while (len > 0 && s[b + len - 1] == ' ') --len;
+  memmove(s, s + b, len);
+  s[len] = 0;
+  numfmt_pad(s, width, -1);
+}
+
+// Puts a "," after every group of three integer digits, counted from the
+// right, in a laid-out number; keeps the text when it would pass width.
+static void numfmt_insert_commas(char *s, int width) {
+  int blanks = (int)strspn(s, " ");
+  const char *p = s + blanks;
+  bool neg = *p == '-';
+  if (neg) ++p;
+  int n = 0;
+  while (p[n] >= '0' && p[n] <= '9') ++n;
+  int seps = n > 0 ? (n - 1) / 3 : 0;
+  if (seps == 0 || blanks < seps) return;
+  char out[512];
+  char *o = put_blanks(out, blanks - seps);
+  if (neg) *o++ = '-';
+  for (int i = 0; i < n; ++i) {
+    *o++ = p[i];
+    if (i < n - 1 && (n - 1 - i) % 3 == 0) *o++ = ',';
+  }
+  size_t rest = strlen(p + n);
+  if ((o - out) + rest >= sizeof out) return;
+  memcpy(o, p + n, rest + 1);
+  if ((int)strlen(out) > width) return;
+  strcpy(s, out);
+}
+
+// Scientific layout: d.ddde+XX, at least 8 wide.
+static void numfmt_sci(char *out, const NumFormat &f, NumDigits d) {
+  int w = std::max(f.width, 8);
+  int shown = d.exponent - 1;
+  int after = w - ((shown > 99 || shown < -99) ? 8 : 7);
+  if (f.decimals >= 1 && f.decimals < after) after = f.decimals;
+  if (after < 0) after = 0;
+  numfmt_round(&d, after + 1);
+  shown = d.exponent - 1;
+  int ashown = shown < 0 ? -shown : shown;
+  int expdigits = ashown > 99 ? 3 : 2;
+  int pad = f.extra_width + w - (after + expdigits + 5);
+  char *o = out;
+  if (f.just >= 0) {
+    o = put_blanks(o, pad);
+    *o++ = d.negative ? '-' : ' ';
+  } else if (d.negative) {
+    *o++ = '-';
+  }
+  *o++ = digit_at(d, 0);
+  *o++ = '.';
+  for (int i = 1; i <= after; ++i) *o++ = digit_at(d, i);
+  *o++ = 'e';
+  *o++ = shown < 0 ? '-' : '+';
+  if (expdigits == 3) *o++ = (char)('0' + ashown / 100);
+  *o++ = (char)('0' + ashown / 10 % 10);
+  *o++ = (char)('0' + ashown % 10);
+  *o = 0;
+  if (f.just < 0) numfmt_left(out, w + f.extra_width);
+}
+
+// General layout with decimals 0: as many significant digits as the width
+// holds, no exponent.  False when the number does not fit.
+static bool numfmt_general(char *out, const NumFormat &f, NumDigits d) {
+  int w = f.width;
+  int lz = d.exponent < 0 ? -d.exponent : 0;
+  int s = w - 2 - lz;
+  if (f.comma == 'c' && d.exponent > 3) {
+    s -= (d.exponent - 1) / 3;
+    if (s < 1) return false;
+  }
+  if (s < std::max(w - 6, 2) || s < d.exponent) return false;
+  numfmt_round(&d, s);
+  lz = d.exponent < 0 ? -d.exponent : 0;
+  if (d.exponent > s) return false;
+
+  int ni = d.exponent > 0 ? d.exponent : 0;
+  if (ni > w - 1) return false;
+  char ipart[64];
+  int ilen = 0;
+  int seps = (f.comma == 'c' && ni > 3) ? (ni - 1) / 3 : 0;
+  if (ni + seps > w - 1) seps = 0;
+  for (int i = 0; i < ni; ++i) {
+    ipart[ilen++] = digit_at(d, i);
+    if (seps && i < ni - 1 && (ni - 1 - i) % 3 == 0) ipart[ilen++] = ',';
+  }
+  int fstart = ni, fend = d.count;
+  while (fend > fstart && d.digits[fend - 1] == '0') --fend;
+  int flen = fend > fstart ? fend - fstart : 0;
+
+  int len = ilen + 1 + (flen ? 1 + lz + flen : 0);
+  if (len > w) return false;
+  int pad = w - len + f.extra_width;
+  char *o = out;
+  if (f.just >= 0) {
+    o = put_blanks(o, pad);
+    *o++ = d.negative ? '-' : ' ';
+  } else if (d.negative) {
+    *o++ = '-';
+  }
+  memcpy(o, ipart, (size_t)ilen);
+  o += ilen;
+  if (flen) {
+    *o++ = '.';
+    for (int i = 0; i < lz; ++i) *o++ = '0';
+    memcpy(o, d.digits + fstart, (size_t)flen);
+    o += flen;
+  }
+  if (f.just < 0) o = put_blanks(o, pad + (d.negative ? 0 : 1));
+  *o = 0;
+  return true;
+}
+
+// General layout with decimals d: d significant digits in a field chosen by
+// the size of the number, or scientific when it has no room.  The field is
+// laid out without the width beyond 26 and then padded to the whole width,
+// so that %30.2g is as wide as %30.0g.
+static void numfmt_general_sig(char *out, NumFormat f, const NumDigits &digits) {
+  int w = std::max(f.width, 4);
+  int d = std::max(std::min(f.decimals, w - 2), 2);
+  int e = digits.exponent;
+  int whole = w + f.extra_width;
+  f.extra_width = 0;
+  int field = 0;
+  if (e > 0) {
+    if (e <= w - 2) field = e <= std::min(d + 2, w) - 2 ? std::min(w, d + 2) : e + 2;
+  } else {
+    int k = 1 - e;
+    if (d > w - 6) {
+      if (k + d + 1 <= w) field = k + d + 1;
+      else if (k <= 7) field = w;
+    } else if (k < 6 && k + d + 1 <= w) {
+      field = k + d + 1;
+    }
+  }
+  if (field == 0) {  // scientific fallback
+    int shown = e - 1;
+    if (shown > 99 || shown < -99) {
+      if (w - 7 >= d) f.width = d + 7;
+    } else if (w - 6 >= d) {
+      f.width = d + 6;
+    }
+    f.decimals = 0;
+    numfmt_sci(out, f, digits);
+    numfmt_pad(out, whole, f.just);
+    return;
+  }
+  char comma = f.comma;
+  f.width = field;
+  f.decimals = 0;
+  f.comma = ' ';
+  if (!numfmt_general(out, f, digits)) {
+    numfmt_sci(out, f, digits);
+  } else if (comma == 'c' && (int)strlen(out) < w) {
+    char tmp[512];
+    strcpy(tmp, out);
+    size_t len = strlen(tmp);
+    while (len > 0 && tmp[len - 1] == ' ') tmp[--len] = 0;
+    numfmt_insert_commas(tmp, w);
+    if ((int)strlen(tmp) <= w) strcpy(out, tmp);
+  }
+  numfmt_pad(out, whole, f.just);
+}
+
+// Fixed layout through a printf-style conversion in the C locale.  Returns
+// the field width used, or 0 when the number went to the scientific layout.
+static int numfmt_fixed(char *out, NumFormat f, const NumDigits &d, double x) {
+  if (d.exponent > 0) {
+    int nonneg = d.negative ? 0 : 1, nodec = f.decimals == 0 ? 1 : 0;
+    int fit = f.width - f.decimals - 2 + nonneg + nodec;
+    if (d.exponent > fit) {
+      int need = d.exponent + f.decimals + 2 - nonneg - nodec;
+      if (need > 8) {
+        f.extra_width = 0;  // an 'f' field is at most 26 wide, in either layout
+        numfmt_sci(out, f, d);
+        return 0;
+      }
+      f.width = need;
+    }
+  }
+  if (f.comma == 'c') {
+    snprintf(out, OUT_MSGBUF_SIZE, "%*.*f", f.width, f.decimals, x);
+    numfmt_insert_commas(out, f.width);
+    if (f.just < 0) numfmt_left(out, f.width);
+  } else if (f.zero_fill) {
+    snprintf(out, OUT_MSGBUF_SIZE, "%0*.*f", f.width, f.decimals, x);
+  } else {
+    int w = f.decimal_comma ? f.width : f.just * f.width;
+    snprintf(out, OUT_MSGBUF_SIZE, "%*.*f", w, f.decimals, x);
+  }
+  return f.width;
+}
+
+const char *numfmt_missing_text(double x) {
+  static char text[4];
+  uint64_t bits = std::bit_cast<uint64_t>(x);
+  unsigned code = (unsigned)((bits >> 40) & 0xFF);
+  if (std::isnan(x) || !(x >= kSysMiss) || code == 0) {
+    text[0] = '.';
+    text[1] = 0;
+  } else if (code > 26) {
+    memcpy(text, ".z_", 4);
+  } else {
+    text[0] = '.';
+    text[1] = (char)('a' + code - 1);
+    text[2] = (bits & ((uint64_t{1} << 40) - 1)) ? '_' : 0;
+    text[3] = 0;
+  }
+  return text;
+}
+
+// A text in a string field as wide as the display format.
+static void numfmt_string_field(char *out, const char *format, const char *text) {
+  char sf[16];
+  numfmt_strfmt(format, sf, 0);
+  int width = atoi(sf + 1);
+  snprintf(out, OUT_MSGBUF_SIZE, "%*s", width, text);
+}
+
+char *numfmt_number(const char *format, double x) {
+  char *out = out_msg_buffer;
+  if (!format) format = "%9.0g";
+  const char *p = *format ? format + 1 : format;
+  if (x == 0) x = 0.0;  // negative zero prints as zero
+  if (strncmp(p, "21x", 3) == 0) return numfmt_hexreal(out, x);
+  if (p[0] == '1' && p[1] == '6' && (p[2] == 'H' || p[2] == 'L'))
+    return numfmt_bytes(out, x, 16, p[2]);
+  if (p[0] == '8' && (p[1] == 'H' || p[1] == 'L')) return numfmt_bytes(out, x, 8, p[1]);
+  // NaN and minus infinity have no layout of their own: they show as "."
+  if (!(x >= kSysMiss) && !std::isfinite(x)) x = kSysMiss;
+  if (x >= kSysMiss) {
+    numfmt_string_field(out, format, numfmt_missing_text(x));
+    return out;
+  }
+  if (p[0] == 'd' || p[0] == 't' || (p[0] == '-' && (p[1] == 'd' || p[1] == 't')))
+    return tfmt_format_value(out, format, x);
+
+  NumFormat f;
+  numfmt_parse(&f, format);
+  NumDigits d;
+  numfmt_digits(&d, x);
+  int fixed_width = 0;
+  if (f.type == 'f') {
+    fixed_width = numfmt_fixed(out, f, d, x);
+  } else if (f.type == 'g' && f.decimals == 0) {
+    if (!numfmt_general(out, f, d)) {
+      bool done = false;
+      if (f.comma == 'c') {
+        f.comma = ' ';
+        done = numfmt_general(out, f, d);
+      }
+      if (!done) numfmt_sci(out, f, d);
+    }
+  } else if (f.type == 'g') {
+    numfmt_general_sig(out, f, d);
+  } else {
+    numfmt_sci(out, f, d);
+  }
+  if (f.decimal_comma) {
+    for (char *c = out; *c; ++c) {
+      if (*c == '.') *c = ',';
+      else if (*c == ',') *c = '.';
+    }
+    if (fixed_width > 0 && f.just < 0) numfmt_left(out, fixed_width);
+  }
+  return out;
+}
+
+char *numfmt_number_labeled(const char *format, double x, const ValueLabelSet *set) {
+  char text[NUMFMT_MAX_WIDTH + 1];
+  if (!set || !vlab_lookup_ok(set, x, text, sizeof text)) return numfmt_number(format, x);
+  if (format && *format) {
+    const char *p = format + 1;
+    int cut = read_signed(&p);
+    if (cut >= 1 && cut <= 32000 && (size_t)cut < strlen(text)) text[cut] = 0;
+  }
+  numfmt_string_field(out_msg_buffer, format ? format : "%9.0g", text);
+  return out_msg_buffer;
+}
+
+// Runs fn into the message buffer and copies its result into dst (cut to
+// n-1 characters), keeping the message buffer's former content.
+template <typename Fn>
+static char *numfmt_keep_buffer(char *dst, size_t n, Fn fn) {
+  if (n == 0) return dst;
+  if (dst == out_msg_buffer) {
+    fn();
+    if (n < OUT_MSGBUF_SIZE) dst[n - 1] = 0;
+    return dst;
+  }
+  char saved[OUT_MSGBUF_SIZE];
+  memcpy(saved, out_msg_buffer, sizeof saved);
+  fn();
+  size_t len = strnlen(out_msg_buffer, OUT_MSGBUF_SIZE - 1);
+  if (len > n - 1) len = n - 1;
+  memcpy(dst, out_msg_buffer, len);
+  dst[len] = 0;
+  memcpy(out_msg_buffer, saved, sizeof saved);
+  return dst;
+}
+
+char *numfmt_number_to(char *dst, const char *format, double x) {
+  return numfmt_keep_buffer(dst, OUT_MSGBUF_SIZE, [&] { numfmt_number(format, x); });
+}
+
+char *numfmt_number_labeled_to(char *dst, const char *format, double x,
+                               const ValueLabelSet *set) {
+  return numfmt_keep_buffer(dst, OUT_MSGBUF_SIZE,
+                            [&] { numfmt_number_labeled(format, x, set); });
+}
+
+char *numfmt_number_to_n(char *dst, size_t n, const char *format, double x) {
+  return numfmt_keep_buffer(dst, n, [&] { numfmt_number(format, x); });
+}
+
+void numfmt_widen(char *format, int n) {
+  if (n > NUMFMT_MAX_WIDTH) n = NUMFMT_MAX_WIDTH;
+  if (!*format) return;
+  const char *p = format + 1;
+  if (p[0] == 'd' || p[0] == 't' || (p[0] == '-' && (p[1] == 'd' || p[1] == 't'))) return;
+  NumFormat f;
+  numfmt_parse(&f, format);
+  if (f.width + f.extra_width >= n) return;
+  if (f.type != 'e' && f.type != 'f' && f.type != 'g') return;
+  snprintf(format + 1, VAR_FORMAT_SIZE - 1, f.explicit_comma ? "%d,%d%c%s" : "%d.%d%c%s", n,
+           f.decimals, f.type, f.comma == 'c' ? "c" : "");
+}
+
+void numfmt_widen_for_labels(int first, int last) {
+  first = std::max(first, 1);
+  last = std::min(last, (int)var_table.count);
+  for (int v = first; v <= last; ++v) {
+    if (var_table.types[v - 1] <= 244 || !var_table.label_names[v - 1][0]) continue;
+    const ValueLabelSet *set = vlab_find(var_table.label_names[v - 1]);
+    if (set) numfmt_widen(var_table.formats[v - 1], vlab_maxlen(set));
+  }
+}
+
+char *numfmt_mem_size(char *dst, uint32_t bytes) {
+  if (bytes % 1048576u == 0)
+    snprintf(dst, 12, "%" PRIu32 "M", bytes / 1048576u);
+  else
+    snprintf(dst, 12, "%" PRIu32 "k", bytes / 1024u);
+  return dst;
+}
+
+char *numfmt_uint_commas(char *dst, uint32_t value, int width) {
+  snprintf(dst, 11, "%" PRIu32, value);
+  return numfmt_commas(dst, width);
+}
+
+char *numfmt_commas(char *text, int width) {
+  size_t len = strlen(text);
+  if (len >= 80 || width >= 80 || len == 0 || (int)(len + (len - 1) / 3) > width) return text;
+  char sep = dp ? '.' : ',';
+  const char *s = text;
+  const char *e = text + len;
+  while (*s == ' ') ++s;
+  while (e > s && e[-1] == ' ') --e;
+  bool neg = s < e && *s == '-';
+  if (neg) {
+    ++s;
+    while (s < e && *s == ' ') ++s;
+  }
+  int m = (int)(e - s);
+  char digits[96];
+  char *o = digits;
+  for (int i = 0; i < m; ++i) {
+    int left = m - i;
+    if (i > 0 && (left == 3 || left == 6 || left == 9)) *o++ = sep;
+    *o++ = s[i];
+  }
+  *o = 0;
+  return numfmt_right_justify(text, digits, neg, width);
+}
+
+char *numfmt_right_justify(char *dst, const char *digits, bool negative, int width) {
+  size_t dlen = strlen(digits);
+  int pad = width - (int)dlen - (negative ? 1 : 0);
+  if (pad < 0) pad = 0;
+  size_t at = (size_t)pad + (negative ? 1 : 0);
+  memmove(dst + at, digits, dlen + 1);
+  memset(dst, ' ', (size_t)pad);
+  if (negative) dst[pad] = '-';
+  return dst;
+}
