@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/memory.h"
+#include "engine/core/text.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -149,11 +151,6 @@ void tok_set(const char *text) {
   from_pushback = 0;
 }
 
-static const char *skip_blank(const char *p) {
-  while (*p == ' ') ++p;
-  return p;
-}
-
 // Shared by tok_next and tok_next_into: true when the pushed-back token in
 // tok_buf is the answer; otherwise the next token is scanned into out.
 static bool next_token(char *out, size_t max, const char *chars, bool whole_parts, bool bind) {
@@ -163,7 +160,7 @@ static bool next_token(char *out, size_t max, const char *chars, bool whole_part
     return true;
   }
   from_pushback = 0;
-  const char *p = skip_blank(cursor);
+  const char *p = txt_skip_spaces(cursor);
   last_start = p;
   cursor = scan_token(p, chars, out, max, whole_parts, bind);
   return false;
@@ -175,7 +172,7 @@ const char *tok_next(const char *chars) {
 }
 
 char *tok_next_into(char *buf, const char *chars, bool bind) {
-  if (next_token(buf, TOK_INTO_MAX, chars, true, bind)) {
+  if (next_token(buf, (size_t)line_capacity - 1, chars, true, bind)) {
     const size_t n = strnlen(tok_buf, TOK_MAX - 1);
     memcpy(buf, tok_buf, n);
     buf[n] = 0;
@@ -236,7 +233,7 @@ void tok_restore_all(const tok_fullstate *st) {
 const char *tok_rest() { return cursor; }
 const char *tok_last() { return last_start; }
 char tok_peek() { return *cursor; }
-const char *tok_skip_spaces() { return skip_blank(cursor); }
+const char *tok_skip_spaces() { return txt_skip_spaces(cursor); }
 
 const char *tok_skip_char(char ch) {
   if (ch)
@@ -288,7 +285,7 @@ bool tok_quoted(const char *text, const char **start, const char **end, const ch
     if (!last_start) return true;
     text = last_start;
   }
-  const char *p = skip_blank(text);
+  const char *p = txt_skip_spaces(text);
   const char *s, *e, *r;
   if (cquote_open(p)) {
     int open = 0;

@@ -9,10 +9,6 @@ constexpr int TOK_BUF_SIZE = 504;
 constexpr int TOK_MAX = TOK_BUF_SIZE - 1;
 extern char tok_buf[TOK_BUF_SIZE];
 
-// Longest token that `tok_next_into` stores: the maximum command length
-// less one; the caller's buffer holds TOK_INTO_MAX + 1 bytes.
-constexpr int TOK_INTO_MAX = 165199;
-
 // Longest file name that `tok_filename` accepts.
 constexpr int TOK_FILENAME_MAX = 498;
 
@@ -48,7 +44,8 @@ void tok_set(const char *text);
 // the rest comes as the next token.
 const char *tok_next(const char *chars);
 
-// As tok_next, into buf (TOK_INTO_MAX + 1 bytes).  Quoted parts inside a
+// As tok_next, into buf, which holds a full command line (line_capacity
+// bytes); a pushed-back token is cut to 502 characters.  Quoted parts inside a
 // word stay in the word, and with bind so do groups in parentheses or
 // brackets.
 char *tok_next_into(char *buf, const char *chars, bool bind);

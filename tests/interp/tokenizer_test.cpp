@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/memory.h"
 #include "engine/output/output.h"
 #include "support/recorder.h"
 
@@ -145,7 +146,8 @@ TEST(Tokenizer, SaveAndRestore) {
 }
 
 TEST(Tokenizer, NextIntoKeepsQuotedPartsAndBoundGroups) {
-  static char buf[TOK_INTO_MAX + 1];
+  std::vector<char> line((size_t)line_capacity);
+  char *buf = line.data();
   tok_set("a\"b c\"d e");
   EXPECT_STREQ(tok_next_into(buf, tok_chars_std, false), "a\"b c\"d");
   EXPECT_STREQ(tok_next_into(buf, tok_chars_std, false), "e");
@@ -174,16 +176,17 @@ TEST(Tokenizer, NextIntoKeepsQuotedPartsAndBoundGroups) {
 }
 
 TEST(Tokenizer, NextIntoStopsAtTheCommandLength) {
-  static char buf[TOK_INTO_MAX + 1];
-  const std::string big(TOK_INTO_MAX + 10, 'm');
+  std::vector<char> line((size_t)line_capacity);
+  char *buf = line.data();
+  const std::string big((line_capacity - 1) + 10, 'm');
   tok_set(big.c_str());
-  EXPECT_EQ(strlen(tok_next_into(buf, tok_chars_std, false)), (size_t)TOK_INTO_MAX);
+  EXPECT_EQ(strlen(tok_next_into(buf, tok_chars_std, false)), (size_t)(line_capacity - 1));
   EXPECT_EQ(strlen(tok_next_into(buf, tok_chars_std, false)), 10u);
 
   // A quoted part cut at the bound.
-  const std::string part = "a\"" + std::string(TOK_INTO_MAX + 5, 'q') + "\"";
+  const std::string part = "a\"" + std::string((size_t)line_capacity + 4, 'q') + "\"";
   tok_set(part.c_str());
-  EXPECT_EQ(strlen(tok_next_into(buf, tok_chars_std, false)), (size_t)TOK_INTO_MAX);
+  EXPECT_EQ(strlen(tok_next_into(buf, tok_chars_std, false)), (size_t)(line_capacity - 1));
 }
 
 TEST(Tokenizer, Filename) {
