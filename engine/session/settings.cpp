@@ -6,4 +6,6 @@ unsigned char varabbrev = 1;
 int32_t matsize = 200;
 int32_t linesize = 79;
 unsigned char dp = 0;
+unsigned char beep = 0;
+int32_t polltime = 10;
 int32_t pollrate = 100;

@@ -1,0 +1,130 @@
+// The key queue: a byte ring one byte longer than the maximum command, and
+// the waits that take keys from it, pumping the terminal back end while it
+// is empty.
+#include "w/keyqueue.h"
+
+#include <cstdlib>
+
+#include "w/console.h"
+#include "w/terminal.h"
+
+KeyQueue keyq;
+int (*idle_callback)(int count) = nullptr;
+
+bool keyq_alloc(int *cap_out) {
+  keyq_free();
+  const uint32_t cap = KEYQ_LINE_MAX + 1;
+  keyq.buffer = static_cast<unsigned char *>(std::malloc(cap));
+  if (!keyq.buffer) return true;
+  keyq.capacity = cap;
+  if (cap_out) *cap_out = (int)cap;
+  return false;
+}
+
+void keyq_free() {
+  std::free(keyq.buffer);
+  keyq.buffer = nullptr;
+  keyq.capacity = 0;
+  keyq_reset();
+}
+
+void keyq_reset() { keyq.read_index = keyq.write_index = 0; }
+
+// The queue is made on first use when start-up has not made it yet, so a
+// producer or a wait never works on a missing ring.
+static bool keyq_ready() { return keyq.capacity != 0 || !keyq_alloc(nullptr); }
+
+// Queues one byte; false (after the beep) when the queue is full.
+static bool push_byte(unsigned char b) {
+  if (!keyq_ready()) return false;
+  keyq.buffer[keyq.write_index] = b;
+  uint32_t next = keyq.write_index + 1;
+  if (next == keyq.capacity) next = 0;
+  if (next == keyq.read_index) return false;
+  keyq.write_index = next;
+  return true;
+}
+
+void keyq_push_key(int code) {
+  if (!push_byte((unsigned char)(code & 0xFF))) term_beep();
+}
+
+void keyq_push_string(const char *text) {
+  if (keyq.raw_wait) keyq.string_pending = true;
+  for (const char *p = text; *p; ++p)
+    if (!push_byte((unsigned char)*p)) {
+      term_beep();
+      return;
+    }
+}
+
+bool keyq_not_empty() { return keyq.read_index != keyq.write_index; }
+
+static uint16_t take_byte() {
+  unsigned char b = keyq.buffer[keyq.read_index];
+  uint32_t next = keyq.read_index + 1;
+  keyq.read_index = next == keyq.capacity ? 0 : next;
+  return b;
+}
+
+// Ends a wait early: a string during a raw wait, or (attention waits) the
+// user asking for the window.
+static bool wait_interrupted(bool attention) {
+  if (keyq.string_pending) {
+    keyq.string_pending = false;
+    return true;
+  }
+  if (attention && keyq.restore_requested) {
+    keyq.restore_requested = false;
+    return true;
+  }
+  return false;
+}
+
+static uint16_t wait_key(bool attention) {
+  if (!keyq_ready()) return KEYQ_BREAK;
+  if (!keyq_not_empty()) {
+    const bool was_waiting = keyq.waiting;
+    keyq.waiting = true;
+    while (!keyq_not_empty()) {
+      if (!attention && idle_callback)
+        for (int count = 0; !term_input_ready();)
+          if (idle_callback(count++) == 0) break;
+      // Idle work may have queued keys or a string; then nothing to wait for.
+      if (!keyq_not_empty() && !keyq.string_pending &&
+          !(attention && keyq.restore_requested))
+        term_pump(true);
+      if (break_pending) {
+        keyq.waiting = was_waiting;
+        return KEYQ_BREAK;
+      }
+      if (wait_interrupted(attention)) {
+        keyq.waiting = was_waiting;
+        return KEYQ_STRING;
+      }
+    }
+    keyq.waiting = was_waiting;
+  }
+  pump_pending();
+  if (wait_interrupted(attention)) return KEYQ_STRING;
+  return take_byte();
+}
+
+uint16_t keyq_get_key() { return wait_key(false); }
+
+uint16_t keyq_get_rawkey() {
+  keyq.raw_wait = true;
+  uint16_t k = keyq_get_key();
+  keyq.raw_wait = false;
+  return k;
+}
+
+uint16_t keyq_get_key_attention(const char *title) {
+  (void)title;
+  return wait_key(true);
+}
+
+uint16_t attention_wait(const char *title) {
+  (void)title;
+  return KEYQ_STRING;
+}

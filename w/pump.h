@@ -1,0 +1,50 @@
+// Message pump, poll and Break for the terminal console.  Long loops poll
+// through poll_messages (console.h), which drains at most every `polltime`
+// milliseconds; Break requests from signals only set flags that running
+// code tests after each poll.
+#pragma once
+#include <csignal>
+#include <cstdint>
+
+// Break state besides break_pending (console.h).  Signal handlers write
+// them, hence sig_atomic_t.
+extern volatile sig_atomic_t break_allowed;   // 1 at start
+extern volatile sig_atomic_t break_deferred;  // a request held while disallowed
+
+// 1 while the Data Editor, 2 while a programmable dialog runs its own loop:
+// the poll then returns at once.
+extern int modal_loop_level;
+// The front end's synchronous command entry is running a command.
+extern bool command_now_active;
+// Tick (milliseconds) of the last drain.
+extern uint32_t last_poll_tick;
+
+// Millisecond tick of a monotonic clock (wraps like a 32-bit tick count;
+// a few milliseconds of resolution, cheap to read).
+uint32_t pump_tick();
+
+// The time-limited drain behind poll_messages: returns at once in a modal
+// loop; resets poll_counter; drains only when `polltime` ms have passed
+// since the last drain.  Idle, it costs one clock read and a compare.
+void pump_timed_drain();
+// The immediate drain behind pump_pending: drains at once when a signal
+// came in since the last drain, else runs the time-limited drain.
+void pump_immediate_drain();
+
+// Switches Break handling; returns the previous state.  Turning it on makes
+// a deferred request pending; turning it off defers a pending one.
+bool break_allow(bool on);
+// The front end's Break command: sets break_pending, or while Break is
+// disallowed shows "Break disallowed at this time" and records nothing.
+void break_request();
+// Installs break_signal_handler for SIGINT and SIGTERM and ignores SIGPIPE
+// (a closed pipe is then a short write).  Safe to call more than once.
+void break_install_handlers();
+// Records a Break request (pending, or deferred while disallowed) and wakes
+// a key wait through the signal pipe.
+void break_signal_handler(int sig);
+// Read end of the pipe the handler writes to wake a wait; -1 before the
+// handlers are installed.
+int pump_signal_fd();
+// Empties the signal pipe (without blocking).
+void pump_signal_drain();
