@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/core/checks.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -67,23 +68,14 @@ static int not_written(const CmdEntry &e) {
   return CMD_NOT_WRITTEN;
 }
 
-// A command word must be a valid name before any file is searched for it:
-// at most 32 characters, a letter or underscore first, none of the
-// punctuation that names cannot hold.
-static bool valid_command_name(const char *word) {
-  const char c = word[0];
-  if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) return false;
-  if (strlen(word) > 32) return false;
-  return strpbrk(word, "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.") == nullptr;
-}
-
 // A word that is no built-in command.  No program store or ado-file search
 // exists yet, so every such word ends here as unrecognized.
 static int not_builtin() {
   out_class = OUT_ERROR;
   out_text("unrecognized command:  ");
   out_text(cmd_word);
-  if (!valid_command_name(cmd_word)) out_text(" invalid command name");
+  // The word must be a valid name before any file is searched for it.
+  if (name_check(cmd_word, false) != 0) out_text(" invalid command name");
   out_newline();
   return 199;
 }

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/text.h"
-#include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
 
@@ -263,17 +263,9 @@ int tok_filename(char *buf) {
   return 0;
 }
 
-// Stand-in for the error reporter's message of 198.
-static int report_invalid_syntax() {
-  out_class = OUT_ERROR;
-  out_text("invalid syntax");
-  out_newline();
-  return 198;
-}
-
 int tok_expect(char ch) {
   const char *tok = tok_next(tok_chars_std);
-  if (tok[0] != ch || (ch != 0 && tok[1] != 0)) return report_invalid_syntax();
+  if (tok[0] != ch || (ch != 0 && tok[1] != 0)) return err_report(198);
   if (++poll_counter >= pollrate) poll_messages();
   return break_pending;
 }

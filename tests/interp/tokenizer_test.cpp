@@ -229,6 +229,7 @@ TEST(Tokenizer, Expect) {
 
   tok_set("x");
   EXPECT_EQ(tok_expect(','), 198);
+  EXPECT_EQ(rec.all(), "invalid syntax\n");
   tok_set("==");
   EXPECT_EQ(tok_expect('='), 198);
   ASSERT_FALSE(rec.writes.empty());
