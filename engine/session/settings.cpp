@@ -10,3 +10,4 @@ unsigned char beep = 0;
 int32_t polltime = 10;
 int32_t unlinktimeout = 0;
 unsigned char checksum = 0;
+int32_t pollrate = 100;
