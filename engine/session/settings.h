@@ -13,3 +13,8 @@ extern int32_t polltime;         // least milliseconds between drains of the pol
 extern int32_t unlinktimeout;    // ms to wait before a second try at deleting a file
 extern unsigned char checksum;   // 1 when downloaded files are verified against ".sum"
 extern int32_t pollrate;         // steps counted between two Break polls
+extern int32_t pollrate_inner;   // steps between polls in numerical inner loops
+extern unsigned char rmsg;       // 1 when each command reports its time
+extern unsigned char trace;      // 1 while programs are traced
+extern int32_t tracedepth;       // nesting depth down to which lines are traced
+extern unsigned char traceexpand; // 1 when traced lines show their expansion
