@@ -8,3 +8,9 @@ extern unsigned char varabbrev;  // 1 when variable names may be abbreviated
 extern int32_t matsize;          // largest matrix dimension
 extern int32_t linesize;         // width of listings
 extern unsigned char dp;         // decimal point: 0 period, 1 comma
+extern unsigned char charset;    // character set of Qtag character codes: 0 latin1, 1 mac
+extern unsigned char debug;      // 1 when diagnostic output is on
+extern unsigned char netdebug;   // 1 when status texts are also printed in the results
+extern int32_t more;             // paging value: 1 paging off, any other value on
+extern int32_t pagesize;         // lines per --more-- page of the Results window
+extern int32_t pollrate;         // counted steps between message polls
