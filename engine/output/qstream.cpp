@@ -89,18 +89,23 @@ static bool logset_update(QLogSet *set, int fd, int op) {
   return false;
 }
 
+// The directive of a style class 1, 2, 4 or 5; null for the others.
+static const char *class_directive(int cls) {
+  switch (cls) {
+    case 1: return "{res}";
+    case 2: return "{txt}";
+    case 4: return "{err}";
+    case 5: return "{com}";
+    default: return nullptr;
+  }
+}
+
 // The lines a Qtag log gets on attach and detach: the header and what it
 // takes to continue in the stream's present style and mode.
 static void qtag_log_state(const qstream *s, int fd) {
   unsigned char st = (s->column > 0) ? s->run_attr[0] : s->style;
-  const char *cls = "{err}";
-  switch (st & QS_CLASS) {
-    case 1: cls = "{res}"; break;
-    case 2: cls = "{txt}"; break;
-    case 4: cls = "{err}"; break;
-    case 5: cls = "{com}"; break;
-    default: break;
-  }
+  const char *cls = class_directive(st & QS_CLASS);
+  if (!cls) cls = "{err}";
   unsigned char font = st & QS_FONT;
   const char *f = font == QS_ITALIC ? "{it}" : font == QS_BOLD ? "{bf}" : "{sf}";
   char mode[64] = "";
@@ -377,14 +382,8 @@ void qstream_write_text_lines(unsigned char *pending_cr, qstream *s, const char 
 
 void qstream_set_class(qstream *s, int cls) {
   if (s->mode != QM_QTAG && s->mode != QM_PARA) return;
-  const char *dir = nullptr;
-  switch (cls) {
-    case 1: dir = "{res}"; break;
-    case 2: dir = "{txt}"; break;
-    case 4: dir = "{err}"; break;
-    case 5: dir = "{com}"; break;
-    default: return;
-  }
+  const char *dir = class_directive(cls);
+  if (!dir) return;
   bool pending = s->held_len > 0 || (s->mode == QM_PARA && s->word_len > 0);
   if (!pending && (s->style & QS_CLASS) == cls) return;
   qstream_write(s, dir, 5);

@@ -296,7 +296,7 @@ int measure_sink(void *data, const unsigned char *line, int code) {
 
 // Measuring lays text out again, and the text may itself measure: past
 // this many measures inside one another the byte length stands in.
-constexpr int MEASURE_NESTING_MAX = 3;
+constexpr int MEASURE_NESTING_MAX = 2;
 int measure_nesting = 0;
 
 // Lays the text out in a scratch stream of width 254 that continues the

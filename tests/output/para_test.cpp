@@ -5,7 +5,15 @@
 #include "engine/output/output.h"
 #include "stream_fixture.h"
 
-using ParaTest = StreamTest;
+class ParaTest : public StreamTest {
+ protected:
+  // Starts a plain paragraph on a stream of the given width.
+  void paragraph(int width) {
+    write("{p}\n");
+    s->linesize = width;
+    s->par_width = width;
+  }
+};
 
 TEST_F(ParaTest, ErrorParagraphOfTheFileLayer) {
   for (const char *w : {"{p 0 4}\n", "file ", "nosuch.do", "\n", "not found\n", "{p_end}\n"})
@@ -90,9 +98,7 @@ TEST_F(ParaTest, VeryLongWordStartsALineAndWraps) {
 }
 
 TEST_F(ParaTest, SentenceEndsAndSourceLinesAtWidthTwenty) {
-  write("{p}\n");
-  s->linesize = 20;
-  s->par_width = 20;
+  paragraph(20);
   write("The cat sat.\n");
   write("The dog ran far away today.\n");
   write("\n");
@@ -109,9 +115,7 @@ TEST_F(ParaTest, BlanksInsideASourceLine) {
 }
 
 TEST_F(ParaTest, WordInTwoStylesStaysOneWord) {
-  write("{p}\n");
-  s->linesize = 20;
-  s->par_width = 20;
+  paragraph(20);
   write("aaaaaaaaaaaaaaa ab{bf}cdef gh\n");
   write("\n");
   auto lines = sink.lines();
@@ -140,9 +144,7 @@ TEST_F(ParaTest, NewParagraphInsideAParagraph) {
 }
 
 TEST_F(ParaTest, TabsAndHardBlanks) {
-  write("{p}\n");
-  s->linesize = 20;
-  s->par_width = 20;
+  paragraph(20);
   write("aaaaaaaaaaaaa b\tc{space 3}d\n");
   write("\n");
   auto lines = sink.lines();
@@ -152,9 +154,7 @@ TEST_F(ParaTest, TabsAndHardBlanks) {
 }
 
 TEST_F(ParaTest, LinkInAParagraphEndsWithItsLastWord) {
-  write("{p}\n");
-  s->linesize = 20;
-  s->par_width = 20;
+  paragraph(20);
   write("see {help my topic}, then more words here\n");
   write("\n");
   auto lines = sink.lines();
@@ -169,9 +169,7 @@ TEST_F(ParaTest, LinkInAParagraphEndsWithItsLastWord) {
 }
 
 TEST_F(ParaTest, LinkWrappingInAParagraphKeepsKindAndTarget) {
-  write("{p}\n");
-  s->linesize = 20;
-  s->par_width = 20;
+  paragraph(20);
   write("aaaaaaaaaaaaaa {help t:one two three}\n");
   write("\n");
   auto f = sink.finished();
