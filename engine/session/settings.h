@@ -10,3 +10,5 @@ extern int32_t linesize;         // width of listings
 extern unsigned char dp;         // decimal point: 0 period, 1 comma
 extern unsigned char beep;       // 1 when the bell sounds at the console prompt
 extern int32_t polltime;         // least milliseconds between drains of the poll
+extern int32_t unlinktimeout;    // ms to wait before a second try at deleting a file
+extern unsigned char checksum;   // 1 when downloaded files are verified against ".sum"
