@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/interp/dispatch.h"
+#include "engine/output/morebeep.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -88,7 +89,7 @@ static constexpr CmdEntry full_table[] = {
     {"bysort", 3},
     {"break", 5},
     {"browse", 2},
-    {"beep", 2},
+    {"beep", 2, 0, 0, beep_cmd},
     {"cat", 3},
     {"capture", 3},
     {"chdir", 5},
@@ -188,7 +189,7 @@ static constexpr CmdEntry full_table[] = {
     {"mlvecsum", 8},
     {"mlmatsum", 8},
     {"mlmatbysum", 8},
-    {"more", 3},
+    {"more", 3, 0, 0, more_cmd},
     {"move", 3},
     {"noisily", 1},
     {"net", 3},

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/errors.h"
 #include "engine/output/layout.h"
 #include "engine/output/pane.h"
 #include "engine/output/qstream.h"
@@ -109,6 +110,11 @@ int out_text_pad(const char *text, int n) {
   return out_spaces(n);
 }
 int out_msgbuf() { return out_text(out_msg_buffer); }
+
+int out_message(int n) {
+  char text[ERR_TEXT_SIZE];
+  return out_text(message_by_index(text, n));
+}
 
 int out_error(const char *text) {
   out_class = OUT_ERROR;

@@ -52,6 +52,8 @@ int out_repeat_char(char ch, int n);
 int out_repeat_text(const char *text, int n);
 int out_text_pad(const char *text, int n);
 int out_msgbuf();
+// Prints entry n of the legacy message table literally.
+int out_message(int n);
 int out_error(const char *text);
 int out_dashline(int style);
 int out_hilite(int level, const char *word);
