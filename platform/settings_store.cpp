@@ -214,9 +214,21 @@ static StoreFile parse_store(std::string_view text) {
 static std::string format_store(const StoreFile &file) {
   std::string out;
   for (const StoreSection &sec : file) {
-    if (&sec != &file.front()) out += "[" + escape(sec.name, true) + "]\n";
-    for (const StoreEntry &e : sec.entries)
-      out += e.kept_line ? e.name + "\n" : escape(e.name, true) + "=" + escape(e.value, false) + "\n";
+    if (&sec != &file.front()) {
+      out += '[';
+      out += escape(sec.name, true);
+      out += "]\n";
+    }
+    for (const StoreEntry &e : sec.entries) {
+      if (e.kept_line) {
+        out += e.name;
+      } else {
+        out += escape(e.name, true);
+        out += '=';
+        out += escape(e.value, false);
+      }
+      out += '\n';
+    }
   }
   return out;
 }

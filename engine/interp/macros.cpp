@@ -84,6 +84,18 @@ static bool text_inside(const void *obj, const char *text) {
   return text >= p && text < p + obj_head(const_cast<void *>(obj))->capacity;
 }
 
+// A new text of the stored length replaces the old one in its block, as
+// when a loop counter steps from 1 to 2; the store would otherwise give a
+// small macro a new block at every redefinition.  False when obj is NULL or
+// the lengths differ.
+static bool overwrite_same_length(void *obj, const char *text, uint32_t len) {
+  if (!obj || obj_head(obj)->size != len) return false;
+  memmove(obj, text, len);
+  obj_head(obj)->attr1 = (int32_t)len;
+  obj_head(obj)->attr2 = -1;
+  return true;
+}
+
 // Defines (name, type) as text: reuses the block when the store can, else
 // replaces it.  A text taken from the macro's own payload is copied first,
 // since replacing the block frees it.
@@ -97,8 +109,10 @@ static int store_text(const char *name, int type, const char *text) {
     obj_nomem(name, type);
     return 950;
   }
+  void *found = obj_find(name, type, nullptr);
+  if (overwrite_same_length(found, text, len)) return 0;
   std::string copy;
-  if (text_inside(obj_lookup(name, type), text)) {
+  if (text_inside(found, text)) {
     copy.assign(text);
     text = copy.c_str();
   }
@@ -140,15 +154,16 @@ int macro_set_quoted(const char *name, const char *text) {
   void *old = obj_lookup(name, type);
   uint32_t len = (uint32_t)n + 5;
   char *p = static_cast<char *>(obj_create(name, type, (int32_t)len, len));
+  if (p) {
+    p[0] = '`';
+    p[1] = '"';
+    memcpy(p + 2, text, n);
+    p[n + 2] = '"';
+    p[n + 3] = '\'';
+    p[n + 4] = '\0';
+  }
   obj_delete(old);
-  if (!p) return 950;
-  p[0] = '`';
-  p[1] = '"';
-  memcpy(p + 2, text, n);
-  p[n + 2] = '"';
-  p[n + 3] = '\'';
-  p[n + 4] = '\0';
-  return 0;
+  return p ? 0 : 950;
 }
 
 int macro_set_caller(const char *name, const char *text) {
@@ -161,8 +176,7 @@ void macro_drop(const char *name) { obj_delete(obj_lookup(name, macro_type(name)
 int macro_incr(const char *name, char op, char *out, int mode) {
   if (out) out[0] = '\0';
   int type = macro_type(name);
-  int32_t len = 0;
-  char *stored = static_cast<char *>(obj_find(name, type, &len));
+  char *stored = static_cast<char *>(obj_find(name, type, nullptr));
   if (!stored) return err_macnotfound(name);
 
   char old[MACRO_INCR_OUT];
@@ -179,13 +193,10 @@ int macro_incr(const char *name, char op, char *out, int mode) {
   number_text(now, x);
   if (out && mode == 1) txt_lcopy(out, now, MACRO_INCR_OUT);
 
-  int32_t size = (int32_t)strlen(now) + 1;
-  if (size == len) {
-    memcpy(stored, now, (size_t)size);
-    return 0;
-  }
+  uint32_t size = (uint32_t)strlen(now) + 1;
+  if (overwrite_same_length(stored, now, size)) return 0;
   obj_delete(stored);
-  return obj_create_copy1(name, type, size, now, (uint32_t)size) ? 0 : 950;
+  return obj_create_copy1(name, type, (int32_t)size, now, size) ? 0 : 950;
 }
 
 // ---- iteration ----------------------------------------------------------------------

@@ -260,17 +260,19 @@ TEST_F(MacroStore, CallerLevelIsRefusedAtTheConsoleAndSetFromADoFile) {
 
 TEST_F(MacroStore, AllocationFailuresReturn950AfterTheStoresMessage) {
   ASSERT_EQ(macro_set("_x", "9"), 0);
+  ASSERT_EQ(macro_set("_q", "old"), 0);
   OutputRecorder rec;
   mem_fail_hook = fail_always;
   EXPECT_EQ(macro_set("_y", "text"), 950);
   EXPECT_EQ(rec.all(), "insufficient memory for local macro y\n");
   EXPECT_EQ(macro_put("g", "text"), 950);
   EXPECT_EQ(macro_set_empty("_e"), 950);
+  // The new value cannot be stored: the macro is gone, not left stale.
   EXPECT_EQ(macro_set_quoted("_q", "a"), 950);
-  // The incremented value cannot be stored: the macro is gone.
   EXPECT_EQ(macro_incr("_x", '+', nullptr, 0), 950);
   mem_fail_hook = nullptr;
   EXPECT_EQ(macro_find("_x"), nullptr);
+  EXPECT_EQ(macro_find("_q"), nullptr);
   EXPECT_EQ(macro_find("_y"), nullptr);
   EXPECT_EQ(macro_find("g"), nullptr);
 }
