@@ -14,6 +14,7 @@
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
+#include "engine/output/qstream.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -141,6 +142,7 @@ bool run_command_now(const char *text, int *rc_out, bool echo) {
   snprintf(cmd_line, (size_t)line_bufsize, "%s", text);
   tok_set(cmd_line);
   cmd_set_word(tok_next(tok_chars_std));
+  if (out_results) out_results->lines_since_more = 0;
   const int rc = cmd_dispatch();
   if (rc_out) *rc_out = rc;
   out_flush();

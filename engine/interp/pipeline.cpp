@@ -14,6 +14,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/trace.h"
 #include "engine/output/output.h"
+#include "engine/output/qstream.h"
 #include "engine/session/exit.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
@@ -124,6 +125,7 @@ void cmd_report_rc(const time_rec *start) {
   if (rc != 0) {
     if (rc == 1) {
       out_class = OUT_ERROR;
+      if (out_results) out_results->lines_since_more = 0;
       out_qtag("{hline 2}Break{hline 2}\n");
       out_class = OUT_TEXT;
     }

@@ -130,6 +130,7 @@ static void save_state(exec_frame *f) {
   f->caller_version = caller_version;
   f->missing_modern = missing_modern;
   f->rmsg = rmsg;
+  f->more = more;
   f->out_level = out_threshold;
   f->noisily_level = noisily_level;
   f->by = by_state;
@@ -228,6 +229,7 @@ void source_end(exec_frame *f, int type, bool from_class) {
     trace = f->trace;
     tracedepth = f->tracedepth;
     version = f->version;
+    more_set(f->more);
     missing_modern = f->missing_modern;
     caller_version = f->caller_version;
   }

@@ -66,6 +66,7 @@ struct exec_frame {
   int32_t caller_version;
   unsigned char missing_modern;
   unsigned char rmsg;
+  int32_t more;
   unsigned char out_level;
   unsigned char noisily_level;
   ByState by;
