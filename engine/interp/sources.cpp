@@ -28,6 +28,7 @@
 #include "engine/session/settings.h"
 #include "graphics/core/gphlegacy.h"
 #include "w/console.h"
+#include "w/linereader.h"
 #include "w/pump.h"
 
 int32_t src_depth = 0;
@@ -99,6 +100,14 @@ int source_args() {
   return 0;
 }
 
+// ---- The console's do-file hooks ---------------------------------------------------
+
+static bool hook_dofile_open() { return src_reader != nullptr; }
+static int hook_dofile_read_line(char *buf, int max) {
+  return dofile_read_line(buf, src_reader, max, src_semicolon, &src_eof);
+}
+static void hook_dofile_set_semicolon(bool semicolon) { src_semicolon = semicolon; }
+
 // ---- Opening and ending -------------------------------------------------------------
 
 // Reads the file name of a do, run or include line into cmd_using and
@@ -157,6 +166,9 @@ int source_open(exec_frame *f, int type) {
   if (rc) return rc;
   f->reader = txtrd_open(cmd_using, &rc);
   if (!f->reader) return rc;
+  console_hooks.dofile_open = hook_dofile_open;
+  console_hooks.dofile_read_line = hook_dofile_read_line;
+  console_hooks.dofile_set_semicolon = hook_dofile_set_semicolon;
 
   if (!include) {
     ++local_level;
