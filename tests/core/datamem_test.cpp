@@ -431,8 +431,13 @@ TEST_F(MemSet, RefusedNewSizeRestoresTheOld) {
 }
 
 TEST_F(MemSet, RefusedMatsizeProbeRestoresTheOld) {
+  // Refused for the new size only: the old size's probe passes.
   refused_size = 8 * 200 * 211;
-  mem_fail_hook = refuse_one_size;
+  mem_fail_hook = [](uint32_t size) {
+    if (size != refused_size) return false;
+    refused_size = 0;
+    return true;
+  };
   EXPECT_EQ(mem_set(2097152), 5);
   mem_fail_hook = nullptr;
   EXPECT_EQ(memory, 1048576u);
