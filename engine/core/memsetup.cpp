@@ -17,8 +17,8 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/engexit.h"
-#include "engine/session/settings.h"
 #include "engine/session/prefs.h"
+#include "engine/session/settings.h"
 #include "w/keyqueue.h"
 #include "w/msgbox.h"
 
