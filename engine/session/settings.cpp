@@ -8,3 +8,4 @@ int32_t linesize = 79;
 unsigned char dp = 0;
 unsigned char beep = 0;
 int32_t polltime = 10;
+int32_t pollrate = 100;

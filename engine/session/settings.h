@@ -10,3 +10,4 @@ extern int32_t linesize;         // width of listings
 extern unsigned char dp;         // decimal point: 0 period, 1 comma
 extern unsigned char beep;       // 1 when the bell sounds at the console prompt
 extern int32_t polltime;         // least milliseconds between drains of the poll
+extern int32_t pollrate;         // steps counted between two polls
