@@ -498,6 +498,15 @@ static bool rx_match(RxExec &ex, const char *input, const char **end) {
   RxStack &stack = ex.stack;
   stack.clear();
   int choices = 0;  // choice frames on the stack; without one, nothing to undo
+  // Pushes a frame; without memory for it the whole match gives up.
+  auto push = [&](uint8_t kind, const unsigned char *node, const char *pos, int32_t count) {
+    if (!stack.push(kind, node, pos, count)) {
+      ex.abort = true;
+      return false;
+    }
+    if (kind == FR_BRANCH || kind == FR_STAR) ++choices;
+    return true;
+  };
   const unsigned char *scan = prog->program + 1;
   for (;;) {
     if (!rx_step()) {
@@ -545,13 +554,7 @@ static bool rx_match(RxExec &ex, const char *input, const char **end) {
       case RX_NOTHING:
       case RX_BACK: break;
       case RX_BRANCH:
-        if (next && node_op(next) == RX_BRANCH) {
-          if (!stack.push(FR_BRANCH, next, input, 0)) {
-            ex.abort = true;
-            return false;
-          }
-          ++choices;
-        }
+        if (next && node_op(next) == RX_BRANCH && !push(FR_BRANCH, next, input, 0)) return false;
         next = node_operand(scan);
         break;
       case RX_STAR:
@@ -561,11 +564,7 @@ static bool rx_match(RxExec &ex, const char *input, const char **end) {
           ok = false;
           break;
         }
-        if (!stack.push(FR_STAR, scan, input, count)) {
-          ex.abort = true;
-          return false;
-        }
-        ++choices;
+        if (!push(FR_STAR, scan, input, count)) return false;
         input += count;
         break;
       }
@@ -573,17 +572,11 @@ static bool rx_match(RxExec &ex, const char *input, const char **end) {
       default:
         if (op > RX_OPEN && op < RX_OPEN + RX_NSUBEXP) {
           const char **slot = &prog->startp[op - RX_OPEN];
-          if (choices && !stack.push(FR_START, nullptr, *slot, op - RX_OPEN)) {
-            ex.abort = true;
-            return false;
-          }
+          if (choices && !push(FR_START, nullptr, *slot, op - RX_OPEN)) return false;
           *slot = input;
         } else if (op > RX_CLOSE && op < RX_CLOSE + RX_NSUBEXP) {
           const char **slot = &prog->endp[op - RX_CLOSE];
-          if (choices && !stack.push(FR_END, nullptr, *slot, op - RX_CLOSE)) {
-            ex.abort = true;
-            return false;
-          }
+          if (choices && !push(FR_END, nullptr, *slot, op - RX_CLOSE)) return false;
           *slot = input;
         } else {
           rx_error("regexp corruption");
@@ -621,13 +614,7 @@ static bool rx_match(RxExec &ex, const char *input, const char **end) {
       stack.pop();
       --choices;
       const unsigned char *later = node_next(branch);
-      if (later && node_op(later) == RX_BRANCH) {
-        if (!stack.push(FR_BRANCH, later, input, 0)) {
-          ex.abort = true;
-          return false;
-        }
-        ++choices;
-      }
+      if (later && node_op(later) == RX_BRANCH && !push(FR_BRANCH, later, input, 0)) return false;
       scan = node_operand(branch);
       break;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -73,6 +74,21 @@ TEST(Regex, SessionSequence) {
   EXPECT_EQ(regexm("]", "[]]"), 1);
   EXPECT_EQ(regexm("a", "[[:alpha:]]"), 0);
   EXPECT_EQ(regexr("abc", "^", "Z"), "Zabc");
+}
+
+TEST(Regex, SpansPointIntoTheKeptSubject) {
+  char subject[RX_RESULT_SIZE] = "key=value";
+  ASSERT_EQ(fn_regex(subject, "([a-z]+)=([a-z]+)", nullptr, RX_MODE_MATCH), 1);
+  strcpy(subject, "overwritten by the caller");
+  EXPECT_EQ(regexs(2), "value");
+  // The same pattern again (no recompiling) on another subject.
+  ASSERT_EQ(regexm("a=b", "([a-z]+)=([a-z]+)"), 1);
+  EXPECT_EQ(regexs(1), "a");
+  EXPECT_EQ(regexm("a=", "([a-z]+)=([a-z]+)"), 0);
+  rx_release();
+  OutputRecorder rec;
+  EXPECT_EQ(regexs(0), "");
+  EXPECT_EQ(rec.all(), PRIOR);
 }
 
 TEST(Regex, Syntax) {
