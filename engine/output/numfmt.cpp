@@ -13,13 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/cells.h"
 #include "engine/expr/datefmt.h"
 #include "engine/expr/fmtwidth.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 
-// The system missing value "." (2^1023); .a to .z carry 1 to 26 in bits 40-47.
-static constexpr double kSysMiss = std::bit_cast<double>(uint64_t{0x7FE0000000000000});
 static constexpr int kMaxField = 26;  // widest laid-out field before extra_width
 
 // The decimal digits of a number: 0.05 has exponent -1, 123.4 exponent 3.
@@ -325,7 +324,7 @@ const char *numfmt_missing_text(double x) {
   static char text[4];
   uint64_t bits = std::bit_cast<uint64_t>(x);
   unsigned code = (unsigned)((bits >> 40) & 0xFF);
-  if (std::isnan(x) || !(x >= kSysMiss) || code == 0) {
+  if (std::isnan(x) || !(x >= sys_missing) || code == 0) {
     text[0] = '.';
     text[1] = 0;
   } else if (code > 26) {
@@ -357,8 +356,8 @@ char *numfmt_number(const char *format, double x) {
     return numfmt_bytes(out, x, 16, p[2]);
   if (p[0] == '8' && (p[1] == 'H' || p[1] == 'L')) return numfmt_bytes(out, x, 8, p[1]);
   // NaN and minus infinity have no layout of their own: they show as "."
-  if (!(x >= kSysMiss) && !std::isfinite(x)) x = kSysMiss;
-  if (x >= kSysMiss) {
+  if (!(x >= sys_missing) && !std::isfinite(x)) x = sys_missing;
+  if (x >= sys_missing) {
     numfmt_string_field(out, format, numfmt_missing_text(x));
     return out;
   }
