@@ -9,8 +9,8 @@
 #include "engine/core/checks.h"
 
 int numfmt_width(const char *format) {
-  FormatSpec f;
-  return dfmt_parse(format, 3, &f) ? 9 : f.width;
+  int w = dfmt_width(format);
+  return w < 0 ? 9 : w;
 }
 
 char *numfmt_strfmt(const char *format, char *out, int mode) {
