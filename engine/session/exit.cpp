@@ -97,9 +97,12 @@ void eng_exit_process(int code) {
 // ---- the executable swap ----------------------------------------------------
 
 static void swap_error(const char *what) {
+  // Printing may change errno, so the failure's text is taken first.
+  char reason[256];
+  std::snprintf(reason, sizeof reason, "%s", std::strerror(errno));
   out_class = OUT_ERROR;
   out_newline();
-  out_text(std::strerror(errno));
+  out_text(reason);
   out_newline();
   if (what) {
     out_text(what);

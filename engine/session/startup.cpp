@@ -321,6 +321,12 @@ int eng_init(int argc, char **argv) {
     const char *sw = switch_text(argv[arg]);
     if (!sw) break;
     if (eng_switches(sw, &opt) != ENG_SWITCH_OK) return fail_with_message(MSG_BAD_OPTION);
+    // Everything after U is the swap directory, which on this system itself
+    // begins with "/".
+    if (opt.swap) {
+      ++arg;
+      break;
+    }
   }
   if (opt.memory_given) memory = opt.memory;
   if (opt.matsize_given) matsize = opt.matsize;
