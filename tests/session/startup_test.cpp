@@ -213,7 +213,16 @@ class Program : public SessionDir {
     prog = program_path();
     if (access(prog.c_str(), X_OK) != 0) GTEST_SKIP() << "no program at " << prog;
     write_file("t.do", "* x\n");
+    // Profiles are also looked for in the home folder and along PATH.
+    const char *home = getenv("HOME");
+    saved_home = home ? home : "";
+    setenv("HOME", dir.c_str(), 1);
   }
+  void TearDown() override {
+    setenv("HOME", saved_home.c_str(), 1);
+    SessionDir::TearDown();
+  }
+  std::string saved_home;
   RunResult run(const std::vector<std::string> &args, const std::string &exe = "") {
     std::string cmd = "'" + (exe.empty() ? prog : exe) + "'";
     for (const std::string &a : args) cmd += " '" + a + "'";
@@ -320,6 +329,26 @@ TEST_F(Program, QuietBatchAndSwitchesAfterTheCommand) {
   r = run({"-b", "--", "do", "t.do"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(read_file(path("t.log")).find("\r\n. do t.do \r\n"), std::string::npos);
+}
+
+TEST_F(Program, ProfilesAreAnnouncedBeforeTheCommand) {
+  RunResult r = run({"-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(path("t.log")).find("running " + dir), std::string::npos);
+
+  write_file("sysprofile.do", "* s\n");
+  write_file("profile.do", "* p\n");
+  r = run({"-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string log = read_file(path("t.log"));
+  size_t sys = log.find("running " + dir + "/sysprofile.do ...\r\n");
+  size_t user = log.find("running " + dir + "/profile.do ...\r\n");
+  size_t cmd = log.find("\r\n. do t.do \r\n");
+  ASSERT_NE(sys, std::string::npos) << log;
+  ASSERT_NE(user, std::string::npos) << log;
+  ASSERT_NE(cmd, std::string::npos) << log;
+  EXPECT_LT(sys, user);
+  EXPECT_LT(user, cmd);
 }
 
 TEST_F(Program, SwapRunInstallsAndStartsTheNewProgram) {
