@@ -61,11 +61,18 @@ static void exit_staged() {
   if (eng_stage >= 4) op.results_flush();
 }
 
+// The staged teardown; then true the first time only, marking the once-only
+// part as run.
+static bool exit_first_time() {
+  exit_staged();
+  if (eng_exit_done) return false;
+  eng_exit_done = 1;
+  return true;
+}
+
 void eng_exit(int code) {
   const EngExitOps &op = eng_exit_ops;
-  exit_staged();
-  if (eng_exit_done) return;
-  eng_exit_done = 1;
+  if (!exit_first_time()) return;
   op.prefs_save();
   op.graphs_close();
   op.gph_spill_close();
@@ -83,9 +90,7 @@ void eng_exit(int code) {
 
 void eng_exit_process(int code) {
   const EngExitOps &op = eng_exit_ops;
-  exit_staged();
-  if (eng_exit_done) return;
-  eng_exit_done = 1;
+  if (!exit_first_time()) return;
   op.prefs_save();
   op.gph_spill_close();
   op.tmp_marker_erase();

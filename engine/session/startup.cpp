@@ -2,9 +2,6 @@
 // directory and its words, the system macros and the numeric limits.
 #include "engine/session/startup.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -32,6 +29,7 @@
 #include "net/netprefs.h"
 #include "net/sysdir.h"
 #include "net/update.h"
+#include "platform/homedir.h"
 #include "tovi/compiler/tovi.h"
 #include "w/batchlog.h"
 #include "w/bridge.h"
@@ -139,26 +137,12 @@ int sysdir_find() {
   return 0;
 }
 
-// The user's home folder, ending in "/".
-static std::string home_dir() {
-  const char *home = std::getenv("HOME");
-  std::string dir;
-  if (home && *home) {
-    dir = home;
-  } else {
-    struct passwd pw, *found = nullptr;
-    char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
-      dir = found->pw_dir;
-  }
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
-}
-
 bool sysdir_defaults() {
   if (std::strlen(sysdir) + 12 >= SYSDIR_SIZE) return true;
   std::string sys = sysdir;
-  std::string ado = home_dir() + "ado/";
+  std::string home = home_dir();
+  if (home.empty() || home.back() != '/') home += '/';
+  std::string ado = home + "ado/";
   std::string plus = ado + "krvplus/";
   if (!dir_exists(plus.c_str())) plus = ado + "plus/";
   const std::pair<const char *, std::string> words[] = {
