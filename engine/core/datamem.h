@@ -7,7 +7,3 @@ constexpr int32_t MAXVAR_DEFAULT = 2048;
 
 extern int32_t maxvar;    // variables the tables are allocated for
 extern int32_t maxlrecl;  // widest observation record in bytes, 12 * maxvar
-extern uint32_t memory;
-void mem_read_prefs();
-[[nodiscard]] int mem_startup();
-void mem_startup_note();
