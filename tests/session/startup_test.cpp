@@ -378,3 +378,24 @@ TEST_F(Program, EndOfInputEndsAnInteractiveSession) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(About, MemoryLinesArePaddedToThirtySeven) {
+  OutputRecorder rec;
+  EXPECT_EQ(about(), 0);
+  std::string text = rec.all();
+  for (const char *label : {"Total physical memory: ", "Available physical memory: "}) {
+    size_t at = text.find(label);
+    ASSERT_NE(at, std::string::npos) << text;
+    size_t end = text.find('\n', at);
+    // Blanks pad the line to 37 characters; a longer amount gets none.
+    std::string line = text.substr(at, end - at);
+    size_t digits = line.find_first_not_of(' ', std::strlen(label));
+    size_t amount = line.size() - digits;
+    EXPECT_EQ(line.size(), std::max<size_t>(37, std::strlen(label) + amount)) << line;
+    EXPECT_EQ(text.substr(end - 3, 3), " KB");
+  }
+}
+
+}  // namespace
