@@ -16,7 +16,7 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/session/engexit.h"
+#include "engine/session/exit.h"
 #include "engine/session/prefs.h"
 #include "engine/session/settings.h"
 #include "w/keyqueue.h"
