@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/scratch_dir.h"
+#include "engine/core/checks.h"
 #include "engine/core/cells.h"
 #include "engine/core/objstore.h"
 #include "engine/core/valuelabels.h"
@@ -295,6 +296,34 @@ TEST_F(Labels, VariableLabelsComeAndGo) {
   EXPECT_EQ(varlab_find("price"), nullptr);
   EXPECT_STREQ(varlab_get(1, buf), "");
   var_table = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Labels, PrintValueShowsTheLabelOrTheNumberRightJustified) {
+  ValueLabelSet *set = build("pv", {{1, "Domestic"}, {2, "Foreign"}});
+  struct Case {
+    double x;
+    const ValueLabelSet *labels;
+    int width;
+    const char *shown;
+  };
+  const Case cases[] = {
+      // A number takes its format's width, then the field's.
+      {1, set, 10, "  Domestic"},
+      {1, set, 4, "Dome"},
+      {3, set, 12, "           3"},
+      {2.5, set, 12, "         2.5"},
+      {2, nullptr, 3, "        2"},
+      {missing_value(1), set, 10, "        .a"},
+  };
+  for (const Case &c : cases) {
+    OutputRecorder rec;
+    print_value("%9.0g", c.x, c.labels, c.width);
+    EXPECT_EQ(rec.all(), c.shown) << c.x << " in " << c.width;
+  }
 }
 
 }  // namespace
