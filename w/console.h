@@ -1,14 +1,39 @@
 // The console layer's services to the engine: the Break flag, the poll
-// counter and the message pump.  On a terminal there are no windows to pump.
+// counter and the message pump, the bell, the current folder, the status-bar
+// text and raw keys from the terminal.  On a terminal there are no windows
+// to pump, and the status bar is a text kept in memory.
 #pragma once
 #include <csignal>
+#include <cstddef>
 
-// Pending Break return code: nonzero after a Break request.
+// Pending Break code: nonzero after a Break request (return code 1).
 extern volatile sig_atomic_t break_pending;
 // Iterations counted towards the next poll; the poll resets it.
 extern int poll_counter;
 
-// Regular poll: pumps pending window messages when `polltime` has passed.
+// Regular poll: pumps pending window messages when `polltime` has passed;
+// resets the counter.
 void poll_messages();
-// Immediate pump, run by output dropped under `quietly`; resets the counter.
+// Immediate pump, run by output dropped under `quietly`; falls back to the
+// regular poll, which resets the counter.
 void pump_pending();
+// Replaces what pump_pending does (a window front end, or a test's counting
+// stand-in); null restores the regular poll.
+void pump_set_hook(void (*hook)());
+
+// Sounds the bell ten times (BEL to a terminal; nothing otherwise).
+void gui_beep10();
+
+// The current folder (at most 499 characters) into buf, which holds at
+// least 500 bytes; null with buf emptied on failure.
+char *get_cwd(char *buf);
+
+// The status bar: its simple part's text (at most 511 bytes kept).
+void gui_status_set(const char *text);
+const char *gui_status_text();
+
+// True when standard input is a terminal.
+bool console_input_is_terminal();
+// One raw key through the key queue (no echo, no line editing; Ctrl-C
+// arrives as 3).
+int console_read_key();

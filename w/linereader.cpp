@@ -119,17 +119,13 @@ void fkey_expand(char *buf, int code) {
 
 // ---- Prompt and line ----------------------------------------------------------
 
-// The bell of the prompt when the `beep` setting is on: ten simple beeps.
-static void prompt_bell() {
-  for (int i = 0; i < 10; ++i) term_beep();
-}
 
 void console_prompt(bool newline) {
   if (out_class < out_threshold) return;
   const unsigned char saved = out_class;
   out_class = OUT_INPUT;
   if (newline) out_newline();
-  if (beep) prompt_bell();
+  if (beep) gui_beep10();
   out_text(". ");
   out_flush();
   term_set_prompt(". ");

@@ -16,11 +16,8 @@
 #include "engine/session/settings.h"
 #include "w/console.h"
 
-VariableTable var_table = {0, nullptr, nullptr, nullptr, nullptr};
-bool vars_changed = false;
-
-static constexpr int32_t kLongMissing = 2147483621;  // "." as a long code
-static constexpr int32_t kLongMax = 2147483620;      // largest non-missing code
+static constexpr int32_t kLongMissing = CELL_LONG_MISSING;  // "." as a code
+static constexpr int32_t kLongMax = CELL_LONG_MAX;          // largest non-missing code
 
 // Status of the last operation that built a set.
 static int vlab_store_status = 0;
@@ -64,21 +61,6 @@ static void copy_text(char *out, size_t size, const char *text, size_t len) {
   len = std::min(len, size - 1);
   memcpy(out, text, len);
   out[len] = 0;
-}
-
-// The long code of x, as a long cell would hold it.
-static int32_t vlab_code(double x) {
-  if (x >= sys_missing) {
-    int k = missing_code(x);
-    return k >= 0 ? kLongMissing + k : kLongMissing;
-  }
-  if (!(x > -2147483648.0 && x < 2147483621.0)) return kLongMissing;
-  return (int32_t)x;
-}
-
-// The value of a long code: the large codes are "." and .a to .z.
-static double vlab_value(int32_t code) {
-  return code >= kLongMissing ? missing_value(code - kLongMissing) : (double)code;
 }
 
 // x by "%12.0g", blanks trimmed, into buf (512 bytes).
@@ -192,7 +174,7 @@ int vlab_checkvalue(double x, bool noisy) {
 
 int32_t vlab_lookup(const ValueLabelSet *set, double x, char *out, size_t size) {
   if (!set || set->n <= 0) return -1;
-  int32_t code = vlab_code(x);
+  int32_t code = cvt_dbl_to_long(x);
   int32_t i = lower_bound(set, code);
   if (i == set->n || code_at(set, i) != code) return -1 - i;
   if (out) {
@@ -218,7 +200,7 @@ bool vlab_reverse(const ValueLabelSet *set, const char *text, double *value) {
     size_t len;
     const char *t = text_at(set, i, &len);
     if (len == want && memcmp(t, text, len) == 0) {
-      *value = vlab_value(code_at(set, i));
+      *value = cvt_long_to_dbl(code_at(set, i));
       return false;
     }
   }
@@ -254,7 +236,7 @@ void vlab_entry_chk(const ValueLabelSet *set, int32_t i, double *value, char *te
   size_t len;
   const char *t = text_at(set, i, &len);
   copy_text(text, size, t, len);
-  if (value) *value = vlab_value(code_at(set, i));
+  if (value) *value = cvt_long_to_dbl(code_at(set, i));
 }
 
 void vlab_range(const ValueLabelSet *set, double *min, double *max, int *has_missing, int32_t *n) {
@@ -315,7 +297,7 @@ ValueLabelSet *vlab_insert(ValueLabelSet *set, double x, int32_t position, const
     vlab_store_status = 9270;
     return nullptr;
   }
-  int32_t n = set->n, code = vlab_code(x);
+  int32_t n = set->n, code = cvt_dbl_to_long(x);
   if (position < 0 || position > n || (position > 0 && code_at(set, position - 1) >= code) ||
       (position < n && code_at(set, position) <= code)) {
     vlab_store_status = 9270;
@@ -420,7 +402,7 @@ int vlab_list(const ValueLabelSet *set) {
   for (int32_t i = 0; i < set->n; ++i) {
     size_t len;
     const char *t = text_at(set, i, &len);
-    out_text(numfmt_number_to(buf, "%12.0g", vlab_value(code_at(set, i))));
+    out_text(numfmt_number_to(buf, "%12.0g", cvt_long_to_dbl(code_at(set, i))));
     out_text(" ");
     out_text(std::string(t, len).c_str());
     int rc = out_newline();
@@ -442,7 +424,7 @@ int vlab_save_write(int fd, const ValueLabelSet *set) {
     line = "label define ";
     line += name;
     line += ' ';
-    line += value_text(buf, vlab_value(code_at(set, i)));
+    line += value_text(buf, cvt_long_to_dbl(code_at(set, i)));
     if (compound) {
       // Inside compound quotes a backquote or a "$" would start a macro
       // reference when the file runs; the backslash keeps them as written.
@@ -497,7 +479,7 @@ char *varlab_get_n(int i, char *out, size_t size) {
 
 int varlab_set(int i, const char *text) {
   const char *name = var_name_of(i);
-  vars_changed = true;
+  dataset.vars_changed = true;
   if (void *old = obj_lookup(name, VARLAB_OBJTYPE)) obj_delete(old);
   if (!text || !*text) return 0;
   size_t len = strlen(text);

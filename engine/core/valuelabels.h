@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/datamem.h"
+
 constexpr int VLAB_OBJTYPE = 1;
 constexpr int VARLAB_OBJTYPE = 6;
 constexpr int32_t VLAB_MAX_ENTRIES = 65536;
@@ -117,19 +119,7 @@ const char *varlab_find(const char *name);
 char *varlab_get(int i, char *out);
 // At most size-1 characters of the label; "" when none.
 char *varlab_get_n(int i, char *out, size_t size);
-// Replaces variable i's label; an empty text removes it.  Sets vars_changed.
-// 0, or 950 when memory is short (the old label is gone then).
+// Replaces variable i's label; an empty text removes it.  Sets
+// dataset.vars_changed.  0, or 950 when memory is short (the old label is
+// gone then).
 [[nodiscard]] int varlab_set(int i, const char *text);
-
-// Per-variable tables; entry v-1 belongs to variable v.
-constexpr int VAR_FORMAT_SIZE = 49;
-constexpr int VAR_NAME_SIZE = 33;
-struct VariableTable {
-  int32_t count;                         // variables in the table
-  unsigned char *types;                  // storage types; above 244 numeric
-  char (*formats)[VAR_FORMAT_SIZE];      // display formats
-  char (*label_names)[VAR_NAME_SIZE];    // value-label names, "" when none
-  char (*names)[VAR_NAME_SIZE] = nullptr;  // variable names
-};
-extern VariableTable var_table;
-extern bool vars_changed;

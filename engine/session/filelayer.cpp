@@ -1,4 +1,6 @@
-// File layer for local files.
+// The file layer: opening local files and URLs, the file messages, deletion,
+// directories, the sticky-failure writer, the buffered byte reader and two
+// routines of the dataset format.
 #include "engine/session/filelayer.h"
 
 #include <fcntl.h>
@@ -8,108 +10,246 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include "engine/core/checks.h"
+#include "engine/core/errors.h"
+#include "engine/core/objstore.h"
+#include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
+#include "engine/session/settings.h"
+#include "engine/session/urlcopy.h"
+#include "net/httpclient.h"
+
+// Files the engine writes are the user's: read-write for all, less the umask.
+constexpr mode_t USER_FILE_MODE = 0666;
+// Type code of the named objects that are matrices.
+constexpr int OBJ_TYPE_MATRIX = 9;
+// Buffer for a name that a search writes back.
+constexpr size_t FILE_NAME_SIZE = 500;
 
 static bool write_failed = false;
+
+// ---- messages ---------------------------------------------------------------
+
+void file_error_para(const char *name, const char *msg) {
+  out_class = OUT_ERROR;
+  out_apply_class();
+  out_qtag("{p 0 4}\n");
+  out_text("file ");
+  if (name) {
+    out_text(name);
+    out_newline();
+  }
+  out_text(msg);
+  out_newline();
+  out_qtag("{p_end}\n");
+}
+
+namespace {
+struct FileMessage {
+  int rc;
+  const char *msg;
+};
+}  // namespace
+
+static constexpr FileMessage file_messages[] = {
+    {601, "not found"},
+    {602, "already exists"},
+    {603, "could not be opened"},
+    {608, "is read-only; cannot be modified or erased"},
+    {609, "xp format"},
+    {610, "not Nuvra format"},
+    {661, "not found"},
+    {688, "is corrupt"},
+    {692, "I/O error on read"},
+    {693, "I/O error on write"},
+};
+
+// "file NAME saved" and "(note: file NAME not found)": text class.
+static void file_note(const char *before, const char *name, const char *after) {
+  out_class = OUT_TEXT;
+  out_text(before);
+  if (name) {
+    out_text(name);
+    out_spaces(1);
+  }
+  out_text(after);
+  out_newline();
+}
 
 int file_error(int rc, const char *name) {
   unsigned char saved = out_class;
   const char *msg = nullptr;
-  switch (rc) {
-    case 601: msg = "not found"; break;
-    case 602: msg = "already exists"; break;
-    case 603: msg = "could not be opened"; break;
-    case 608: msg = "is read-only; cannot be modified or erased"; break;
-    case 610: msg = "not Nuvra format"; break;
-    case 688: msg = "is corrupt"; break;
-    case 692: msg = "I/O error on read"; break;
-    case 693: msg = "I/O error on write"; break;
-    default: break;
-  }
-  if (msg) {
-    out_class = OUT_ERROR;
-    out_reset_qtag();
-    out_qtag("{p 0 4}\n");
-    out_text("file ");
-    if (name) {
-      out_text(name);
-      out_qtag(" ");
-    }
-    out_text(msg);
-    out_newline();
-    out_qtag("{p_end}\n");
+  for (const FileMessage &m : file_messages)
+    if (m.rc == rc) msg = m.msg;
+  if (rc == 697) {
+    file_note("file ", name, "saved");
   } else if (rc == 698) {
-    out_class = OUT_TEXT;
-    out_text("(note: file ");
-    if (name) {
-      out_text(name);
-      out_text(" ");
-    }
-    out_text("not found)");
-    out_newline();
+    file_note("(note: file ", name, "not found)");
   } else if (rc == 699) {
     out_class = OUT_ERROR;
+    out_apply_class();
     out_text("insufficient disk space");
     out_newline();
   } else {
-    out_class = OUT_ERROR;
-    snprintf(out_msg_buffer, OUT_MSGBUF_SIZE, "error %d", rc);
-    out_msgbuf();
-    out_newline();
+    char other[32];
+    if (!msg) {
+      snprintf(other, sizeof other, "error %d", rc);
+      msg = other;
+    }
+    if (rc == 661) {
+      out_class = OUT_ERROR;
+      out_apply_class();
+      out_text("host or ");
+    }
+    file_error_para(name, msg);
   }
   out_class = saved;
   return rc;
 }
 
-int file_exists(const char *path) {
-  struct stat st;
-  if (stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return 0;
-  return access(path, R_OK) == 0 ? 1 : 0;
+// ---- opening ------------------------------------------------------------------
+
+bool file_is_url(const char *name) {
+  if (!name || strlen(name) < 4) return false;
+  const char *p = name + 1;
+  while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) ++p;
+  return p[0] == ':' && p[1] == '/' && p[2] == '/';
 }
 
 int file_open(char *name, int flags) {
+  http_error_pending = 0;
+  if (!name) return -601;
   if (name[0] == '"') memmove(name, name + 1, strlen(name));
+  return file_is_url(name) ? file_open_url(name, flags) : file_open_local(name, flags);
+}
+
+// Opens for reading.  A directory opens as on this system every folder does;
+// reading it then fails, which readers report as a read error.
+static int open_for_read(const char *name) { return open(name, O_RDONLY | O_CLOEXEC); }
+
+static bool is_directory(const char *name) {
+  struct stat st;
+  return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Opens for writing; the code of a failure is left in *code.
+static int open_for_write(const char *name, int flags, bool device, int *code) {
   bool quiet = flags & FO_QUIET;
+  int oflags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+  if (!device) {
+    if (flags & FO_REPLACE) {
+      if (file_exists(name)) {
+        if (int rc = file_erase(name, !quiet)) {
+          *code = rc;
+          return -1;
+        }
+      } else if (!quiet) {
+        file_error(698, name);
+      }
+    } else if (file_exists(name)) {
+      *code = 602;
+      return -1;
+    } else {
+      // Refuse, rather than truncate, a file that exists but cannot be read.
+      oflags |= O_EXCL;
+    }
+  }
+  int fd = open(name, oflags, USER_FILE_MODE);
+  if (fd < 0) *code = (errno == EEXIST && !is_directory(name)) ? 602 : 603;
+  return fd;
+}
+
+int file_open_local(const char *name, int flags) {
+  if (flags & FO_APPEND) return file_open_append(name, flags);
+  std::string nm(name);
+  bool device = false;
+  if ((flags & FO_DEVICE) && !nm.empty() && nm.back() == ':') {
+    nm.pop_back();
+    device = true;
+  }
+  int code = 601;
   int fd;
   if (flags & FO_WRITE) {
-    if (file_exists(name)) {
-      if (!(flags & FO_REPLACE)) {
-        if (!quiet) file_error(602, name);
-        return -602;
+    fd = open_for_write(nm.c_str(), flags, device, &code);
+  } else {
+    fd = open_for_read(nm.c_str());
+    if (fd < 0 && (flags & FO_SEARCH) && path_isplain(nm.c_str())) {
+      char found[FILE_NAME_SIZE];
+      if (nm.size() < sizeof found) {
+        memcpy(found, nm.c_str(), nm.size() + 1);
+        if (profile_find(found, sizeof found, false)) fd = open_for_read(found);
       }
-      if (unlink(name) != 0) {
-        if (!quiet) file_error(608, name);
-        return -608;
-      }
-    } else if ((flags & FO_REPLACE) && !quiet) {
-      file_error(698, name);
     }
-    fd = open(name, O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) {
-      if (!quiet) file_error(603, name);
-      return -603;
+  }
+  if (fd >= 0) return fd;
+  if (!(flags & FO_QUIET)) file_error(code, nm.c_str());
+  return -code;
+}
+
+int file_open_append(const char *name, int flags) {
+  bool quiet = flags & FO_QUIET;
+  std::string nm(name);
+  int fd;
+  if (!nm.empty() && nm.back() == ':') {
+    nm.pop_back();
+    fd = open(nm.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, USER_FILE_MODE);
+  } else {
+    fd = open(nm.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    // Only a missing file is created; any other failure keeps the file as
+    // it is and is reported.
+    if (fd < 0 && errno == ENOENT) {
+      if (!quiet) file_error(698, nm.c_str());
+      fd = open(nm.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, USER_FILE_MODE);
     }
-    return fd;
   }
-  fd = open(name, O_RDONLY);
-  if (fd < 0) {
-    if (!quiet) file_error(601, name);
-    return -601;
-  }
-  return fd;
+  if (fd >= 0) return fd;
+  if (!quiet) file_error(603, nm.c_str());
+  return -603;
 }
 
 int file_open_raw(const char *name, int flags) {
   size_t n = strlen(name);
   if (n && name[n - 1] == ':') return -1;
-  return open(name, (flags & 1) ? O_RDWR : O_RDONLY);
+  return open(name, ((flags & 1) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
 }
 
-int file_close(int fd) { return close(fd); }
+// ---- deletion and directories ----------------------------------------------
 
-int file_unlink(const char *name) { return unlink(name); }
+int file_unlink(const char *name) {
+  int r = unlink(name);
+  if (r != 0 && unlinktimeout > 0) {
+    struct timespec ts = {unlinktimeout / 1000, (long)(unlinktimeout % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+    r = unlink(name);
+  }
+  return r;
+}
+
+// The path without one trailing separator; "" when it is empty or only one.
+static std::string dir_trimmed(const char *path) {
+  std::string p(path ? path : "");
+  if (!p.empty() && (p.back() == '/' || p.back() == '\\')) p.pop_back();
+  return p;
+}
+
+bool dir_create(const char *path, bool writable) {
+  std::string p = dir_trimmed(path);
+  if (p.empty() || mkdir(p.c_str(), 0777) != 0) return true;
+  if (!writable) return false;
+  struct stat st;
+  return stat(p.c_str(), &st) != 0 || chmod(p.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0;
+}
+
+bool dir_remove(const char *path) {
+  std::string p = dir_trimmed(path);
+  return p.empty() || rmdir(p.c_str()) != 0;
+}
+
+// ---- the sticky-failure writer ------------------------------------------------
 
 bool file_write_checked(int fd, const void *data, size_t n) {
   if (write_failed) return true;
@@ -129,19 +269,156 @@ bool file_write_checked(int fd, const void *data, size_t n) {
 void file_write_reset() { write_failed = false; }
 bool file_write_failed() { return write_failed; }
 
-bool dir_create(const char *path, bool writable) {
-  std::string p(path);
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  return mkdir(p.c_str(), writable ? 0755 : 0555) != 0;
+// ---- the buffered byte reader ---------------------------------------------------
+
+// Reads the next block; a short block (end of file or an error) closes the
+// file, so that the reader then ends.
+static void bufrd_fill(bufrd *rec) {
+  int got = 0;
+  while (rec->fd >= 0 && got < BUFRD_BLOCK) {
+    ssize_t n = read(rec->fd, rec->data + 2 + got, (size_t)(BUFRD_BLOCK - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += (int)n;
+  }
+  rec->left = got;
+  rec->pos = 2;
+  if (got < BUFRD_BLOCK) bufrd_close(rec);
 }
 
-void path_absolute(char *path, size_t size) {
-  if (path[0] == '/') return;
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof cwd)) return;
-  std::string out(cwd);
-  const char *rest = path;
-  if (rest[0] == '.' && rest[1] == '/') rest += 2;
-  if (*rest) out += "/" + std::string(rest);
-  if (out.size() < size) memcpy(path, out.c_str(), out.size() + 1);
+bool bufrd_open(bufrd *rec, const char *name) {
+  std::string nm(name);
+  rec->left = 0;
+  rec->pos = 2;
+  rec->fd = file_open(nm.data(), FO_READ);
+  if (rec->fd < 0) return true;
+  bufrd_fill(rec);
+  return false;
+}
+
+static int bufrd_byte(bufrd *rec) {
+  if (rec->left == 0) {
+    if (rec->fd < 0) return -1;
+    bufrd_fill(rec);
+    if (rec->left == 0) return -1;
+  }
+  --rec->left;
+  return rec->data[rec->pos++];
+}
+
+int bufrd_getc(bufrd *rec) {
+  int c = bufrd_byte(rec);
+  if (c != '\r') return c;
+  int next = bufrd_byte(rec);
+  if (next != '\n' && next != -1) bufrd_ungetc(next, rec);
+  return '\n';
+}
+
+void bufrd_ungetc(int byte, bufrd *rec) {
+  if (rec->pos == 0) return;  // no room left before the block
+  rec->data[--rec->pos] = (unsigned char)byte;
+  ++rec->left;
+}
+
+void bufrd_close(bufrd *rec) {
+  if (rec->fd >= 0) close(rec->fd);
+  rec->fd = -1;
+}
+
+// ---- dataset format helpers -----------------------------------------------------
+
+void dta_timestamp(char *buf) {
+  time_t now = time(nullptr);
+  struct tm tm;
+  localtime_r(&now, &tm);
+  char date[12];
+  date_tostr(date, tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+  memcpy(buf, date, 11);
+  snprintf(buf + 11, 7, " %02u:%02u", (unsigned)tm.tm_hour % 24u, (unsigned)tm.tm_min % 60u);
+  buf[17] = 0;
+}
+
+void dta_typecode_old(unsigned char *codes, int n) {
+  for (int i = 0; i < n; ++i) {
+    switch (codes[i]) {
+      case 'b': codes[i] = 251; break;
+      case 'i': codes[i] = 252; break;
+      case 'l': codes[i] = 253; break;
+      case 'f': codes[i] = 254; break;
+      case 'd': codes[i] = 255; break;
+      default: codes[i] = (unsigned char)(codes[i] - 127); break;
+    }
+  }
+}
+
+// ---- URLs -------------------------------------------------------------------------
+
+// The temporary copies of downloaded files: -1 free, -2 downloaded and being
+// verified or opened, else the descriptor of the open copy.  The copy of
+// slot i is always the temporary name of kind "W" and counter i.
+constexpr int TMPCOPY_SLOTS = 10;
+static int tmpcopy_slots[TMPCOPY_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+static void tmpcopy_name(char *buf, int slot) { tmp_pathname(buf, 'W', slot); }
+
+// Frees a slot and deletes its copy.
+static void tmpcopy_drop(int slot) {
+  char copy[TMP_PATH_SIZE];
+  tmpcopy_name(copy, slot);
+  file_unlink(copy);
+  tmpcopy_slots[slot] = -1;
+}
+
+int file_open_url(const char *url, int flags) {
+  bool quiet = flags & FO_QUIET;
+  if (!checksum) flags |= FO_NOCHECK;
+  if (flags & (FO_WRITE | FO_APPEND)) return -(quiet ? 633 : err_report(633));
+  if (flags & FO_NOURL) return -(quiet ? 632 : err_report(632));
+  int slot = 0;
+  while (slot < TMPCOPY_SLOTS && tmpcopy_slots[slot] != -1) ++slot;
+  if (slot == TMPCOPY_SLOTS) return -err_report(681);  // shown even when quiet
+  char copy[TMP_PATH_SIZE];
+  tmpcopy_name(copy, slot);
+  file_unlink(copy);
+  if (int rc = url_fetch(url, copy, flags)) {
+    file_unlink(copy);
+    return -rc;
+  }
+  tmpcopy_slots[slot] = -2;
+  if (!(flags & FO_NOCHECK)) {
+    if (int rc = checksum_verify(url, copy, true)) {
+      unsigned char saved = out_class;
+      out_class = OUT_ERROR;
+      out_apply_class();
+      out_text(url);
+      out_text(" not downloaded");
+      out_newline();
+      out_class = saved;
+      tmpcopy_drop(slot);
+      return -rc;
+    }
+  }
+  int fd = file_open_local(copy, flags & ~FO_QUIET);
+  if (fd < 0)
+    tmpcopy_drop(slot);
+  else
+    tmpcopy_slots[slot] = fd;
+  return fd;
+}
+
+int file_close(int fd) {
+  for (int slot = 0; slot < TMPCOPY_SLOTS; ++slot) {
+    if (fd >= 0 && tmpcopy_slots[slot] == fd) {
+      int r = close(fd);
+      tmpcopy_drop(slot);
+      return r;
+    }
+  }
+  return close(fd);
+}
+
+// ---- names of matrices ------------------------------------------------------------
+
+bool name_is_matrix(const char *word) {
+  return name_check(word, false) == 0 && obj_find(word, OBJ_TYPE_MATRIX, nullptr) != nullptr;
 }

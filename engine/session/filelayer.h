@@ -1,41 +1,84 @@
-// The file layer: every file the engine reads or writes is opened here, and
-// here live the messages of the file return codes 601-699.
+// The file layer: every file the engine reads or writes is opened here (a
+// URL as a downloaded temporary copy), and here live the messages of the
+// file return codes 601-699.
 #pragma once
 #include <cstddef>
 
+#include "engine/session/paths.h"
+
 enum : int {
-  FO_WRITE = 0x001,
-  FO_TEXT = 0x002,
-  FO_DEVICE = 0x004,
-  FO_QUIET = 0x008,
-  FO_REPLACE = 0x010,
-  FO_ALL = 0x020,
-  FO_SEARCH = 0x040,
-  FO_APPEND = 0x080,
-  FO_NOCHECK = 0x100,
-  FO_NOURL = 0x200,
-  FO_READ = 0x400,
+  FO_WRITE = 0x001,    // create or truncate, read-write; an existing file is 602
+  FO_TEXT = 0x002,     // text mode: there is none here, so no effect
+  FO_DEVICE = 0x004,   // a trailing ":" names a device: dropped, no existence checks
+  FO_QUIET = 0x008,    // no message on failure
+  FO_REPLACE = 0x010,  // with FO_WRITE: an existing file is erased first
+  FO_ALL = 0x020,      // accepted and passed on; opening is the same
+  FO_SEARCH = 0x040,   // reading: a plain relative name is also searched for
+  FO_APPEND = 0x080,   // read-write, appending; a missing file is created
+  FO_NOCHECK = 0x100,  // a downloaded copy is not verified against its ".sum"
+  FO_NOURL = 0x200,    // a URL is refused (632)
+  FO_READ = 0x400,     // read access
 };
 
-// Opens a file; returns a descriptor (0 or more) or the negated return code.
-// A leading double quote is removed from the name buffer.
+// Opens a file; returns a descriptor (0 or more) or the negated return code,
+// after its message unless FO_QUIET.  A leading double quote is removed from
+// the name buffer (only that one character).
 [[nodiscard]] int file_open(char *name, int flags);
+// The disk part of file_open.
+[[nodiscard]] int file_open_local(const char *name, int flags);
+// FO_APPEND: opens for appending, creating a missing file; 603 otherwise.
+[[nodiscard]] int file_open_append(const char *name, int flags);
+// Downloads a URL into a temporary copy and opens the copy (632 with
+// FO_NOURL, 633 for writing, 681 when ten copies are open).
+[[nodiscard]] int file_open_url(const char *url, int flags);
 // Opens an existing local file without messages: bit 0 read-write, bit 1
-// text; -1 on failure.
+// text; never creates; -1 on failure (also for a name ending in ":").
 [[nodiscard]] int file_open_raw(const char *name, int flags);
+// Closes a descriptor; the temporary copy of a downloaded file is deleted.
 int file_close(int fd);
-// Prints the message of a file return code about name (or none); returns rc.
+// The URL test of file_open (differs from path_isurl on purpose): a run of
+// letters from the second character to "://".
+bool file_is_url(const char *name);
+// Prints the message of a file return code about name (or none) in its
+// class and returns rc.
 int file_error(int rc, const char *name);
-// 1 when the file can be opened for reading (directories are not files).
-int file_exists(const char *path);
+// The common paragraph "file NAME MSG", wrapped with a hanging indent.
+void file_error_para(const char *name, const char *msg);
+// Deletes a file; one more try after `unlinktimeout` ms.  0 on success.
 int file_unlink(const char *name);
 // Writes all n bytes; false on success.  A failure sets the sticky flag,
 // after which every write is skipped and fails until `file_write_reset`.
 [[nodiscard]] bool file_write_checked(int fd, const void *data, size_t n);
 void file_write_reset();
 bool file_write_failed();
-// Creates a directory (a trailing separator ignored); true on failure.
+// Creates (with writable, also makes it writable by its owner) or removes a
+// directory; a trailing separator is ignored.  True on failure.
 bool dir_create(const char *path, bool writable);
-// Makes a relative path absolute in place against the current directory;
-// size is the capacity of path.
-void path_absolute(char *path, size_t size);
+bool dir_remove(const char *path);
+
+// Buffered byte reader over 512-byte blocks, with room for two put-back
+// bytes before the block.  CR LF and a lone CR read as LF.
+constexpr int BUFRD_BLOCK = 512;
+struct bufrd {
+  int fd = -1;    // -1 when closed; the negated code after a failed open
+  int left = 0;   // bytes not yet taken
+  int pos = 0;    // index of the next byte in data
+  unsigned char data[2 + BUFRD_BLOCK];
+};
+// True on failure (after file_open's message).
+bool bufrd_open(bufrd *rec, const char *name);
+// The next byte (0 to 255), or -1 at the end.
+int bufrd_getc(bufrd *rec);
+void bufrd_ungetc(int byte, bufrd *rec);
+void bufrd_close(bufrd *rec);
+
+// The dataset time stamp "dd Mon yyyy hh:mm" (17 characters and a zero) of
+// the current local time; buf holds 18 bytes.
+void dta_timestamp(char *buf);
+// The storage-type letters of old dataset releases ("b", "i", "l", "f", "d";
+// any other byte c a string of length c - 127) into type codes, in place.
+void dta_typecode_old(unsigned char *codes, int n);
+
+// True when word is a valid name under which a matrix is stored: how the
+// expression compiler tells matrix names from variables.
+bool name_is_matrix(const char *word);

@@ -10,3 +10,12 @@ extern int32_t linesize;         // width of listings
 extern unsigned char dp;         // decimal point: 0 period, 1 comma
 extern unsigned char beep;       // 1 when the bell sounds at the console prompt
 extern int32_t polltime;         // least milliseconds between drains of the poll
+extern int32_t unlinktimeout;    // ms to wait before a second try at deleting a file
+extern unsigned char checksum;   // 1 when downloaded files are verified against ".sum"
+extern unsigned char charset;    // character set of Qtag character codes: 0 latin1, 1 mac
+extern unsigned char debug;      // 1 when diagnostic output is on
+extern unsigned char netdebug;   // 1 when status texts are also printed in the results
+extern int32_t more;             // paging value: 1 paging off, any other value on
+extern int32_t pagesize;         // lines per --more-- page of the Results window
+extern int32_t pollrate;         // counted steps between message polls
+extern int32_t adosize;          // ado-file cache in thousands of bytes

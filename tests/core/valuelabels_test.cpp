@@ -280,9 +280,9 @@ TEST_F(Labels, VariableLabelsComeAndGo) {
   var_table.count = 2;
   char buf[64];
   EXPECT_STREQ(varlab_get(1, buf), "");
-  vars_changed = false;
+  dataset.vars_changed = false;
   ASSERT_EQ(varlab_set(1, "Price in dollars"), 0);
-  EXPECT_TRUE(vars_changed);
+  EXPECT_TRUE(dataset.vars_changed);
   EXPECT_STREQ(varlab_get(1, buf), "Price in dollars");
   EXPECT_STREQ(varlab_get_n(1, buf, 6), "Price");
   EXPECT_STREQ(varlab_find("price"), "Price in dollars");
@@ -290,9 +290,9 @@ TEST_F(Labels, VariableLabelsComeAndGo) {
   EXPECT_STREQ(varlab_get(2, buf), "");
   ASSERT_EQ(varlab_set(1, "Price"), 0);
   EXPECT_STREQ(varlab_get(1, buf), "Price");
-  vars_changed = false;
+  dataset.vars_changed = false;
   ASSERT_EQ(varlab_set(1, ""), 0);
-  EXPECT_TRUE(vars_changed);
+  EXPECT_TRUE(dataset.vars_changed);
   EXPECT_EQ(varlab_find("price"), nullptr);
   EXPECT_STREQ(varlab_get(1, buf), "");
   var_table = saved;

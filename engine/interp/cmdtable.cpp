@@ -1,0 +1,367 @@
+// The built-in command table as data: every command word with its minimum
+// abbreviation and version bounds, grouped by first character, in the
+// order in which the dispatcher tests them.  A null handler is a command
+// not written yet.
+#include <array>
+#include <cstddef>
+
+#include "engine/core/memorycmd.h"
+#include "engine/interp/dispatch.h"
+#include "engine/output/morebeep.h"
+
+// Full table, used while lines are executed.  Versions are times 100: an
+// entry {name, min, from} exists from that version on, {name, min, 0,
+// before} only before it.
+static constexpr CmdEntry full_table[] = {
+    {"_asis", 5},
+    {"_byobs", 6},
+    {"_clogit", 4},
+    {"_clogit_lf", 10},
+    {"_cls", 4},
+    {"_cluster", 8},
+    {"_clustermat", 11},
+    {"_cnreg", 6},
+    {"_datasignature", 8},
+    {"_describe", 9},
+    {"_dialog", 7},
+    {"_estimates", 4, 800},
+    {"_test", 5},
+    {"_findhlpalias", 12},
+    {"_gedi", 5},
+    {"_GEEBT", 5},
+    {"_GEEUC", 5},
+    {"_GEERC", 5},
+    {"_vuduze_fl", 9},
+    {"_vuduze_ord", 9},
+    {"_vuduze_lnu", 9},
+    {"_vuduze_nom", 9},
+    {"_huber", 3},
+    {"_ktau", 5},
+    {"_logit", 6},
+    {"_merge", 4},
+    {"_mlmatbysum", 11},
+    {"_mlogit", 7},
+    {"_natscale", 9},
+    {"_ologit", 7},
+    {"_oprobit", 8},
+    {"_parse", 6},
+    {"_predict", 8},
+    {"_pctile", 7},
+    {"_probit", 7},
+    {"_repart", 7, 0, 0, repart_cmd},
+    {"_regress", 8},
+    {"_return", 4},
+    {"_robust", 7},
+    {"_rotate_mat", 11},
+    {"_rmcoll", 7},
+    {"_svy", 4},
+    {"_tobit", 6},
+    {"_tsnatscale", 9},
+    {"_XTRENORM", 9},
+    {"_XTLLCalc", 6},
+    {"_GetAdap", 6},
+    {"_GetRho", 5},
+    {"_GetQuad", 4},
+    {"_KDE", 4},
+    {"_KDE2", 5},
+    {"_LOWESS", 7},
+    {"_kalman1", 8},
+    {"_qreg", 5},
+    {"_xtarm", 6},
+    {"_xtmka", 6},
+    {"_xtmkz", 6},
+    {"_xtzw", 4},
+    {"_xtzv", 4},
+    {"_xtwhw", 5},
+    {"_xta2", 4},
+    {"_sfevdstd", 8},
+    {"_varfstd", 7},
+    {"_fevdstd", 7},
+    {"_exact_msa", 2},
+    {"about", 5},
+    {"about_dlg", 9},
+    {"ado", 3},
+    {"append", 2},
+    {"anova", 2},
+    {"anovadef", 8},
+    {"args", 4},
+    {"assert", 2},
+    {"by", 2},
+    {"bysort", 3},
+    {"break", 5},
+    {"browse", 2},
+    {"beep", 2, 0, 0, beep_cmd},
+    {"cat", 3},
+    {"capture", 3},
+    {"chdir", 5},
+    {"cd", 2},
+    {"char", 4},
+    {"checksum", 8},
+    {"chelp", 2},
+    {"class", 5},
+    {"c_local", 7},
+    {"compress", 8},
+    {"confirm", 4},
+    {"constraint", 4},
+    {"continue", 8},
+    {"copy", 4},
+    {"cp", 2, 600},
+    {"count", 3},
+    {"cox", 3},
+    {"correlate", 3},
+    {"cmdlog", 6},
+    {"creturn", 4},
+    {"clist", 2},
+    {"debug", 5},
+    {"decode", 3},
+    {"dir", 3},
+    {"display", 2},
+    {"discard", 7},
+    {"do_dlg", 6},
+    {"do", 2},
+    {"drop", 4},
+    {"doedit", 3},
+    {"datatimer", 8},
+    {"di_g", 4},
+    {"dumpfv", 6},
+    {"edit", 2},
+    {"else", 4},
+    {"encode", 2},
+    {"erase", 5},
+    {"error", 3},
+    {"ereturn", 4, 800},
+    {"estimates", 3, 0, 800},
+    {"exit", 1},
+    {"expand", 6},
+    {"forvalues", 4},
+    {"foreach", 7},
+    {"factor_cmd8", 11},
+    {"fdadescribe", 6},
+    {"fdasave", 6},
+    {"fdause", 6},
+    {"fft", 3},
+    {"format", 4},
+    {"file", 4},
+    {"filefilter", 5},
+    {"flist", 2},
+    {"fvdescribe", 3},
+    {"generate", 1},
+    {"gettoken", 8},
+    {"global", 2},
+    {"gdi", 3},
+    {"gph", 3, 0, 800},
+    {"graph", 2, 0, 800},
+    {"graph7", 6},
+    {"gr7", 3},
+    {"gprefs", 6},
+    {"haver", 5},
+    {"hexdump", 7},
+    {"include", 7},
+    {"if", 2},
+    {"infile", 3},
+    {"infix", 5},
+    {"input", 3},
+    {"insheet", 4},
+    {"inspect", 3},
+    {"inviewer", 8},
+    {"keep", 4},
+    {"local", 3},
+    {"list", 1},
+    {"ls", 2},
+    {"label", 2},
+    {"labeldefine_dlg", 15},
+    {"lookup", 2},
+    {"log", 3},
+    {"log_dlg", 7},
+    {"macro", 2},
+    {"man", 3},
+    {"manova", 4},
+    {"manovatest", 10},
+    {"mark", 4},
+    {"markout", 7},
+    {"marksample", 10},
+    {"markin", 6},
+    {"mat_put_rr", 10},
+    {"matrix", 3},
+    {"memory", 6, 0, 0, memory_cmd},
+    {"mkdir", 5},
+    {"mleval", 6},
+    {"mlsum", 5},
+    {"mlvecsum", 8},
+    {"mlmatsum", 8},
+    {"mlmatbysum", 8},
+    {"more", 3, 0, 0, more_cmd},
+    {"move", 3},
+    {"noisily", 1},
+    {"net", 3},
+    {"news", 4},
+    {"nobreak", 7},
+    {"numlist", 7, 600},
+    {"notify", 6},
+    {"notes_dlg", 9},
+    {"odbc", 4},
+    {"odbcload_dlg", 12},
+    {"oldgprefs", 9},
+    {"oneway", 2},
+    {"order", 5},
+    {"outfile", 2},
+    {"outsheet", 4},
+    {"parse", 3},
+    {"plot", 2},
+    {"plugin", 4},
+    {"postfile", 8},
+    {"post", 4},
+    {"postclose", 9},
+    {"postutil", 8},
+    {"preserve", 8},
+    {"printgr", 7},
+    {"program", 2},
+    {"push", 4},
+    {"pwd", 3},
+    {"predict", 3, 0, 600},
+    {"quietly", 3},
+    {"query", 1},
+    {"rename", 3},
+    {"replace", 7},
+    {"restore", 7},
+    {"return", 3},
+    {"rotate_cmd8", 11},
+    {"rmdir", 5},
+    {"run", 2},
+    {"save", 2},
+    {"save_dlg", 8},
+    {"scalar", 3},
+    {"search", 6},
+    {"search_dlg", 10},
+    {"set", 2},
+    {"score_cmd8", 10},
+    {"showpoint", 8, 0, 0, showpoint_cmd},
+    {"shell", 2},
+    {"sort", 2},
+    {"sleep", 5},
+    {"sortmapj", 8},
+    {"sreturn", 4},
+    {"summarize", 2},
+    {"syntax", 6},
+    {"sysdir", 6},
+    {"subwin", 6},
+    {"sysmenu", 7},
+    {"serset", 6},
+    {"stypop", 6},
+    {"testfv", 6},
+    {"tabdisp", 4},
+    {"tabulate", 2},
+    {"tempvar", 7},
+    {"tempname", 8},
+    {"tempfile", 7},
+    {"timer", 5},
+    {"tokenize", 5},
+    {"tsrevar", 7},
+    {"type", 2},
+    {"translate", 5},
+    {"translator", 10},
+    {"transmap", 8},
+    {"t", 1},
+    {"tovi", 4},
+    {"tovi_clear", 10},
+    {"tovi_describe", 13},
+    {"tovi_drop", 9},
+    {"tovi_tlib", 9},
+    {"tovi_memory", 11},
+    {"tovi_tosave", 11},
+    {"tovi_rename", 11},
+    {"tovi_which", 10},
+    {"unzipfile", 6},
+    {"update", 6},
+    {"use", 1},
+    {"use_dlg", 7},
+    {"unabcmd", 7},
+    {"version", 4},
+    {"view", 4},
+    {"while", 2},
+    {"which", 4},
+    {"winexec", 7},
+    {"wdlg", 4},
+    {"wdctl", 5},
+    {"wdupdate", 8},
+    {"window", 3},
+    {"wmenu", 5},
+    {"xmlsave", 6},
+    {"xmluse", 6},
+    {"xshell", 3},
+    {"zipfile", 4},
+};
+
+// Short table, used while control flow reads past lines: the commands that
+// open or close blocks or prefix another command.
+static constexpr CmdEntry short_table[] = {
+    {"_byobs", 6},
+    {"_cls", 4},
+    {"break", 5},
+    {"capture", 3},
+    {"class", 5},
+    {"else", 4},
+    {"foreach", 7},
+    {"forvalues", 4},
+    {"if", 2},
+    {"noisily", 1},
+    {"nobreak", 7},
+    {"quietly", 3, 0, 800},
+    {"quietly", 1, 800},
+    {"t", 1},
+    {"tovi", 4},
+    {"version", 4},
+    {"while", 2},
+};
+
+const CmdEntry cmd_shell_escape = {"shell", 1};
+const CmdEntry cmd_block = {"{", 1};
+const CmdEntry cmd_class_line = {".", 1};
+
+namespace {
+
+// Where each first character's group begins and ends in a table.
+struct GroupIndex {
+  std::array<uint16_t, 256> begin{};
+  std::array<uint16_t, 256> end{};
+};
+
+template <size_t N>
+constexpr GroupIndex build_index(const CmdEntry (&table)[N]) {
+  GroupIndex ix;
+  for (size_t i = 0; i < N; ++i) {
+    const auto c = (unsigned char)table[i].name[0];
+    if (ix.end[c] == 0) ix.begin[c] = (uint16_t)i;
+    ix.end[c] = (uint16_t)(i + 1);
+  }
+  return ix;
+}
+
+// Every group must be one run of entries, and no group may pass 65
+// entries, the most comparisons a word costs.
+template <size_t N>
+constexpr bool groups_are_runs(const CmdEntry (&table)[N]) {
+  const GroupIndex ix = build_index(table);
+  for (size_t i = 0; i < N; ++i) {
+    const auto c = (unsigned char)table[i].name[0];
+    if (i < ix.begin[c] || i >= ix.end[c]) return false;
+    if (ix.end[c] - ix.begin[c] > 65) return false;
+    for (size_t j = ix.begin[c]; j < ix.end[c]; ++j)
+      if ((unsigned char)table[j].name[0] != c) return false;
+  }
+  return true;
+}
+
+static_assert(groups_are_runs(full_table));
+static_assert(groups_are_runs(short_table));
+
+constexpr GroupIndex full_index = build_index(full_table);
+constexpr GroupIndex short_index = build_index(short_table);
+
+}  // namespace
+
+std::span<const CmdEntry> cmd_table_group(unsigned char first, bool executing) {
+  const GroupIndex &ix = executing ? full_index : short_index;
+  const CmdEntry *table = executing ? full_table : short_table;
+  return {table + ix.begin[first], table + ix.end[first]};
+}

@@ -1,0 +1,101 @@
+// The built-in command dispatcher: minimum-abbreviation matching, the choice
+// of the table entry by first character, version and executing flag, and
+// the handling of words that name no built-in command.
+#include "engine/interp/dispatch.h"
+
+#include <cstring>
+
+#include "engine/core/checks.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+
+char cmd_word[33];
+unsigned char executing = 1;
+unsigned char cmd_shutting_down = 0;
+unsigned char cmd_exit_app = 0;
+unsigned char cmd_leave_source = 0;
+int32_t cmd_counter = 0;
+
+void cmd_set_word(const char *word) {
+  const size_t n = strnlen(word, sizeof cmd_word - 1);
+  memcpy(cmd_word, word, n);
+  cmd_word[n] = 0;
+}
+
+bool match_abbrev(const char *word, const char *name, int minlen) {
+  if (word[0] == 0 || word[0] != name[0]) return false;
+  int i = 1;
+  for (; word[i]; ++i)
+    if (word[i] != name[i]) return false;  // also ends at the name's end
+  return i >= minlen;
+}
+
+static inline char fold(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
+
+bool match_abbrev_ci(const char *word, const char *name, int minlen) {
+  if (word[0] == 0 || fold(word[0]) != fold(name[0])) return false;
+  int i = 1;
+  for (; word[i]; ++i)
+    if (fold(word[i]) != fold(name[i])) return false;
+  return i >= minlen;
+}
+
+static inline bool version_holds(const CmdEntry &e) {
+  return (e.from_version == 0 || version >= e.from_version) &&
+         (e.before_version == 0 || version < e.before_version);
+}
+
+const CmdEntry *cmd_lookup(const char *word) {
+  const auto first = (unsigned char)word[0];
+  if (first == '{') return &cmd_block;
+  if (executing) {
+    if (first == '!') return &cmd_shell_escape;
+    if (first == '.') return &cmd_class_line;
+  }
+  for (const CmdEntry &e : cmd_table_group(first, executing != 0))
+    if (match_abbrev(word, e.name, e.minlen) && version_holds(e)) return &e;
+  return nullptr;
+}
+
+// A command whose handler is not written yet says so and fails with a code
+// no command uses.
+static int not_written(const CmdEntry &e) {
+  out_class = OUT_ERROR;
+  out_text(e.name);
+  out_text(": not yet implemented");
+  out_newline();
+  return CMD_NOT_WRITTEN;
+}
+
+// A word that is no built-in command.  No program store or ado-file search
+// exists yet, so every such word ends here as unrecognized.
+static int not_builtin() {
+  out_class = OUT_ERROR;
+  out_text("unrecognized command:  ");
+  out_text(cmd_word);
+  // The word must be a valid name before any file is searched for it.
+  if (name_check(cmd_word, false) != 0) out_text(" invalid command name");
+  out_newline();
+  return 199;
+}
+
+// The per-command state every command starts from.
+static void reset_command_state() { out_class = OUT_RESULT; }
+
+int cmd_dispatch() {
+  if (cmd_shutting_down) {
+    cmd_exit_app = 1;
+    cmd_leave_source = 1;
+    return 0;
+  }
+  reset_command_state();
+  // Wraps from the largest count to 1 without signed overflow.
+  cmd_counter = cmd_counter >= 2147483646 ? 1 : cmd_counter + 1;
+  poll_messages();
+  if (cmd_word[0] == 0 || cmd_word[0] == '*') return 0;
+  const CmdEntry *e = cmd_lookup(cmd_word);
+  if (e) return e->handler ? e->handler() : not_written(*e);
+  if (!executing) return 0;
+  return not_builtin();
+}

@@ -1,0 +1,59 @@
+// The built-in command dispatcher: the command word of the current line is
+// matched by minimum abbreviation against the ordered command table, group
+// by first character, and the chosen entry's handler runs.
+#pragma once
+#include <cstdint>
+#include <span>
+
+// A command handler reads its arguments through the tokenizer and returns
+// a return code.
+using CmdHandler = int (*)();
+
+// One entry of the command table.  A version bound of 0 is no bound.
+struct CmdEntry {
+  const char *name;           // full name, compared case-sensitively
+  uint8_t minlen;             // fewest leading characters that select it
+  int16_t from_version = 0;   // exists only from this version (times 100)
+  int16_t before_version = 0; // exists only before this version
+  CmdHandler handler = nullptr;  // null while the command is not written
+};
+
+// Code returned by a command whose handler is not written yet.
+constexpr int CMD_NOT_WRITTEN = 9990;
+
+// Interpreter state read and set around dispatch.
+extern char cmd_word[33];               // the command word, at most 32 characters
+extern unsigned char executing;         // 0 while control flow reads past lines
+extern unsigned char cmd_shutting_down; // every line becomes an exit
+extern unsigned char cmd_exit_app;      // the current exit ends the application
+extern unsigned char cmd_leave_source;  // the current source stops after this line
+extern int32_t cmd_counter;             // dispatched commands, 1 to 2,147,483,646
+
+// Copies word, cut to 32 characters, into cmd_word.
+void cmd_set_word(const char *word);
+
+// Runs the command named by cmd_word, the tokenizer standing after it.
+// Returns the handler's rc; 0 for an empty or comment word and, while not
+// executing, for words of no block or prefix command.  A word that names no
+// command prints "unrecognized command:  " and the word, and returns 199.
+[[nodiscard]] int cmd_dispatch();
+
+// The entry that word selects under the current version and executing
+// flag, or null when the word names no built-in command.
+const CmdEntry *cmd_lookup(const char *word);
+
+// Minimum-abbreviation match: word is a prefix of name of at least minlen
+// characters (never empty).  The _ci form folds A-Z to a-z.
+bool match_abbrev(const char *word, const char *name, int minlen);
+bool match_abbrev_ci(const char *word, const char *name, int minlen);
+
+// The command table, kept as data (cmdtable.cpp): the entries of one first
+// character in the order of the tests, from the full table (executing) or
+// the short one (block and prefix commands only).
+std::span<const CmdEntry> cmd_table_group(unsigned char first, bool executing);
+
+// Entries not reached through the table: the shell escape "!", the block
+// "{" and the class-system line ".".
+extern const CmdEntry cmd_shell_escape;
+extern const CmdEntry cmd_block;
+extern const CmdEntry cmd_class_line;

@@ -1,0 +1,218 @@
+// The macro store: finds, defines, increments and iterates global and local
+// macros held in the named-object store.  Lookups hand out pointers into the
+// stored objects; nothing is copied on the way to a macro's text.
+#include "engine/interp/macros.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "engine/core/cells.h"
+#include "engine/core/checks.h"
+#include "engine/core/errors.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/core/text.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+
+int32_t local_level = MACRO_CONSOLE_LEVEL;
+
+// Type code of a stored name: locals live at the current level.
+static inline int macro_type(const char *name) {
+  return name[0] == '_' ? local_level : MACRO_GLOBAL_TYPE;
+}
+
+// ---- number text ----------------------------------------------------------------
+
+// A number as macro text: "%18.0g" with a decimal point whatever the
+// decimal-comma setting, leading blanks dropped.  dst holds 40 bytes.
+static char *number_text(char *dst, double x) {
+  unsigned char saved = dp;
+  dp = 0;
+  char buf[OUT_MSGBUF_SIZE];
+  numfmt_number_to(buf, "%18.0g", x);
+  dp = saved;
+  txt_lcopy(dst, txt_skip_spaces(buf), MACRO_INCR_OUT);
+  return dst;
+}
+
+// ---- lookup -----------------------------------------------------------------------
+
+const char *macro_find(const char *name) {
+  return static_cast<const char *>(obj_find(name, macro_type(name), nullptr));
+}
+
+const char *macro_find_len(const char *name, int32_t *len) {
+  int32_t a1 = 0;
+  const char *p = static_cast<const char *>(obj_find(name, macro_type(name), &a1));
+  *len = p ? a1 : 0;
+  return p;
+}
+
+char *macro_get(const char *name, char *buf, int size) {
+  if (size <= 0) return buf;
+  int32_t len = 0;
+  const char *p = macro_find_len(name, &len);
+  int32_t n = p ? len - 1 : 0;
+  if (n > size - 1) n = size - 1;
+  if (n > 0) memcpy(buf, p, (size_t)n);
+  buf[n] = '\0';
+  return buf;
+}
+
+char *macro_get_full(const char *name, char *buf) {
+  if (!obj_fetch(name, macro_type(name), nullptr, buf, -1)) buf[0] = '\0';
+  return buf;
+}
+
+// ---- definition -------------------------------------------------------------------
+
+// Payload size of a text: its length and the NUL.  0 when it cannot be an
+// object's size (the attribute word is 32 bits).
+static uint32_t text_size(const char *text) {
+  size_t n = strlen(text) + 1;
+  return n > (size_t)INT32_MAX ? 0 : (uint32_t)n;
+}
+
+// True when text lies inside the payload of the object obj (NULL: none).
+static bool text_inside(const void *obj, const char *text) {
+  if (!obj) return false;
+  const char *p = static_cast<const char *>(obj);
+  return text >= p && text < p + obj_head(const_cast<void *>(obj))->capacity;
+}
+
+// A new text of the stored length replaces the old one in its block, as
+// when a loop counter steps from 1 to 2; the store would otherwise give a
+// small macro a new block at every redefinition.  False when obj is NULL or
+// the lengths differ.
+static bool overwrite_same_length(void *obj, const char *text, uint32_t len) {
+  if (!obj || obj_head(obj)->size != len) return false;
+  memmove(obj, text, len);
+  obj_head(obj)->attr1 = (int32_t)len;
+  obj_head(obj)->attr2 = -1;
+  return true;
+}
+
+// Defines (name, type) as text: reuses the block when the store can, else
+// replaces it.  A text taken from the macro's own payload is copied first,
+// since replacing the block frees it.
+static int store_text(const char *name, int type, const char *text) {
+  if (text[0] == '\0') {
+    obj_delete(obj_lookup(name, type));
+    return 0;
+  }
+  uint32_t len = text_size(text);
+  if (len == 0) {
+    obj_nomem(name, type);
+    return 950;
+  }
+  void *found = obj_find(name, type, nullptr);
+  if (overwrite_same_length(found, text, len)) return 0;
+  std::string copy;
+  if (text_inside(found, text)) {
+    copy.assign(text);
+    text = copy.c_str();
+  }
+  void *p = obj_recreate(name, type, (int32_t)len, -1, len);
+  if (!p) return 950;
+  memcpy(p, text, len);
+  return 0;
+}
+
+int macro_set(const char *name, const char *text) {
+  return store_text(name, macro_type(name), text);
+}
+
+int macro_put(const char *name, const char *text) {
+  if (text[0] == '\0') return 0;
+  int type = macro_type(name);
+  uint32_t len = text_size(text);
+  if (len == 0) {
+    obj_nomem(name, type);
+    return 950;
+  }
+  return obj_create_copy1(name, type, (int32_t)len, text, len) ? 0 : 950;
+}
+
+int macro_set_empty(const char *name) {
+  char *p = static_cast<char *>(obj_recreate(name, macro_type(name), 1, -1, 1));
+  if (!p) return 950;
+  p[0] = '\0';
+  return 0;
+}
+
+int macro_set_quoted(const char *name, const char *text) {
+  int type = macro_type(name);
+  size_t n = strlen(text);
+  size_t cut = line_capacity > 5 ? (size_t)line_capacity - 5 : 0;
+  if (n > cut) n = cut;
+  // The new object is made before the old one goes, so that a text taken
+  // from the old one stays readable while it is copied.
+  void *old = obj_lookup(name, type);
+  uint32_t len = (uint32_t)n + 5;
+  char *p = static_cast<char *>(obj_create(name, type, (int32_t)len, len));
+  if (p) {
+    p[0] = '`';
+    p[1] = '"';
+    memcpy(p + 2, text, n);
+    p[n + 2] = '"';
+    p[n + 3] = '\'';
+    p[n + 4] = '\0';
+  }
+  obj_delete(old);
+  return p ? 0 : 950;
+}
+
+int macro_set_caller(const char *name, const char *text) {
+  if (local_level <= MACRO_CONSOLE_LEVEL) return err_report(198);
+  return store_text(name, local_level - 1, text);
+}
+
+void macro_drop(const char *name) { obj_delete(obj_lookup(name, macro_type(name))); }
+
+int macro_incr(const char *name, char op, char *out, int mode) {
+  if (out) out[0] = '\0';
+  int type = macro_type(name);
+  char *stored = static_cast<char *>(obj_find(name, type, nullptr));
+  if (!stored) return err_macnotfound(name);
+
+  char old[MACRO_INCR_OUT];
+  txt_copyhead(old, stored, sizeof old);
+  double x = 0;
+  if (parse_real(txt_trim(old), &x, false)) return err_report(109);
+  // A number too large for a value (its text would read as missing) is no
+  // number to count with either.
+  x = op == '-' ? x - 1.0 : x + 1.0;
+  if (!std::isfinite(x) || is_missing(x)) return err_report(109);
+  if (out && mode == -1) txt_lcopy(out, old, MACRO_INCR_OUT);
+
+  char now[MACRO_INCR_OUT];
+  number_text(now, x);
+  if (out && mode == 1) txt_lcopy(out, now, MACRO_INCR_OUT);
+
+  uint32_t size = (uint32_t)strlen(now) + 1;
+  if (overwrite_same_length(stored, now, size)) return 0;
+  obj_delete(stored);
+  return obj_create_copy1(name, type, (int32_t)size, now, size) ? 0 : 950;
+}
+
+// ---- iteration ----------------------------------------------------------------------
+
+void *macro_next(void *prev, char *namebuf) {
+  int32_t a1;
+  if (!prev) {
+    void *p = obj_iterate(nullptr, namebuf, MACRO_GLOBAL_TYPE, &a1);
+    return p ? p : obj_iterate(nullptr, namebuf, local_level, &a1);
+  }
+  int type = obj_head(prev)->type;
+  void *p = obj_iterate(prev, namebuf, type, &a1);
+  if (!p && type == MACRO_GLOBAL_TYPE) p = obj_iterate(nullptr, namebuf, local_level, &a1);
+  return p;
+}
+
+void bytes_copy(const char *src, int32_t n, char *dst) {
+  if (n > 0) memmove(dst, src, (size_t)n);
+}

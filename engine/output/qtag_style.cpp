@@ -1,0 +1,206 @@
+// Qtag directives for the look and place of text: style classes, fonts and
+// underline, tab stops, columns, blanks, line joins and breaks, and the
+// drawn rules and titles.
+#include <cstring>
+
+#include "engine/output/layout.h"
+#include "engine/output/parafill.h"
+#include "engine/output/qtag.h"
+
+static constexpr char BLANKS[256] =
+    "                                                                "
+    "                                                                "
+    "                                                                "
+    "                                                               ";
+
+static void put_blanks(qstream *s, int n) {
+  if (n > 0) layout_chars(s, BLANKS, (size_t)(n > 255 ? 255 : n));
+}
+
+// Sets the bits of `mask` to `value`, for good or (with a colon) for the
+// text after it only.
+static int set_bits(QtagArgs *cur, unsigned char mask, unsigned char value) {
+  bool colon = false;
+  if (qtag_arg_colon(cur, &colon)) return 1;
+  qstream *s = cur->s;
+  unsigned char saved = s->style & mask;
+  s->style = (unsigned char)((s->style & ~mask) | value);
+  if (colon) {
+    qtag_layout_text(s, cur->pos, cur->end);
+    s->style = (unsigned char)((s->style & ~mask) | saved);
+  }
+  return 0;
+}
+
+int qtag_dir_style(QtagArgs *cur, int cls) { return set_bits(cur, QS_CLASS, (unsigned char)cls); }
+int qtag_dir_font(QtagArgs *cur, int font) { return set_bits(cur, QS_FONT, (unsigned char)font); }
+
+int qtag_dir_ul(QtagArgs *cur, int) {
+  qstream *s = cur->s;
+  const char *tok = qtag_arg_next(cur, ':');
+  if (strcmp(tok, ":") == 0) {
+    unsigned char saved = s->style & QS_UNDERLINE;
+    s->style |= QS_UNDERLINE;
+    qtag_layout_text(s, cur->pos, cur->end);
+    s->style = (unsigned char)((s->style & ~QS_UNDERLINE) | saved);
+    return 0;
+  }
+  bool on = strcmp(tok, "on") == 0;
+  if ((!on && strcmp(tok, "off") != 0) || qtag_arg_more(cur)) return 1;
+  s->style = on ? (unsigned char)(s->style | QS_UNDERLINE) : (unsigned char)(s->style & ~QS_UNDERLINE);
+  return 0;
+}
+
+int qtag_dir_reset(QtagArgs *cur, int) {
+  if (qtag_arg_colon(cur, nullptr)) return 1;
+  cur->s->style = 2;
+  return 0;
+}
+
+int qtag_dir_tab(QtagArgs *cur, int) {
+  if (qtag_arg_colon(cur, nullptr)) return 1;
+  qstream *s = cur->s;
+  if (s->mode == QM_QTAG) put_blanks(s, 8 - s->column % 8);
+  return 0;
+}
+
+int qtag_dir_col(QtagArgs *cur, int) {
+  qstream *s = cur->s;
+  if (s->mode != QM_QTAG) return 1;
+  const char *tok = qtag_arg_next(cur, ':');
+  int target;
+  if (tok[0] == '-' && tok[1] && qtag_parse_uint(tok + 1) >= 0) {
+    target = 0;
+  } else {
+    int v = tok[0] ? qtag_parse_uint(tok) : -1;
+    if (v < 0) return 1;
+    target = v > 0 ? v - 1 : 0;
+  }
+  if (target >= 255) return 1;
+  tok = qtag_arg_next(cur, ':');
+  if (!*tok) {
+    if (s->column < target) put_blanks(s, target - s->column);
+    return 0;
+  }
+  if (strcmp(tok, ":") != 0 || cur->pos >= cur->end) return 1;
+  // Each pass must move the column on, so the repetition always ends.
+  while (s->column < target) {
+    int before = s->column;
+    qtag_layout_text(s, cur->pos, cur->end);
+    if (s->column <= before) break;
+  }
+  return 0;
+}
+
+int qtag_dir_space(QtagArgs *cur, int) {
+  qstream *s = cur->s;
+  int n = qtag_parse_uint(qtag_arg_next(cur, ':'));
+  if (n < 0 || n > 255 || qtag_arg_more(cur)) return 1;
+  if (n == 0) return 0;
+  char buf[255];
+  memset(buf, s->mode == QM_PARA ? QFIXED_BLANK : ' ', (size_t)n);
+  layout_run(s, buf, buf + n);
+  return 0;
+}
+
+void qtag_end_line(qstream *s) {
+  if (s->mode == QM_PARA && s->word_len > 0) word_finish(s);
+  if (!s->line_fresh) line_emit(s);
+}
+
+int qtag_dir_break(QtagArgs *cur, int) {
+  qstream *s = cur->s;
+  if (qtag_arg_colon(cur, nullptr) || s->layout_depth != 1) return 1;
+  qtag_end_line(s);
+  if (s->mode == QM_PARA) s->par_indent1 = s->par_indent2;
+  line_begin(s, false);
+  s->newline_ends_line = 1;
+  if (s->mode == QM_PARA) s->par_lines = 0;
+  return 0;
+}
+
+int qtag_dir_join(QtagArgs *cur, int) {
+  if (qtag_arg_colon(cur, nullptr)) return 1;
+  if (cur->s->mode != QM_PARA) cur->s->newline_ends_line = 0;
+  return 0;
+}
+
+// ---- rules and titles --------------------------------------------------
+
+static void put_dashes(qstream *s, int n) {
+  static constexpr char DASHES[256] =
+      "----------------------------------------------------------------"
+      "----------------------------------------------------------------"
+      "----------------------------------------------------------------"
+      "---------------------------------------------------------------";
+  if (n <= 0) return;
+  unsigned char saved = s->style & QS_LINES;
+  s->style |= QS_LINES;
+  layout_run(s, DASHES, DASHES + (n > 255 ? 255 : n));
+  s->style = (unsigned char)((s->style & ~QS_LINES) | saved);
+}
+
+int qtag_dir_hline(QtagArgs *cur, int) {
+  qstream *s = cur->s;
+  const char *tok = qtag_arg_next(cur, ':');
+  int count;
+  if (*tok) {
+    bool bad = false;
+    int n = qtag_parse_int(tok, &bad);
+    if (bad) return 1;
+    count = n >= 0 ? n : s->linesize + n - s->column;
+  } else {
+    if (s->mode != QM_QTAG) return 1;
+    count = s->linesize - s->column;
+  }
+  if (count < 0 || count > 255 || qtag_arg_more(cur)) return 1;
+  put_dashes(s, count);
+  return 0;
+}
+
+int qtag_dir_rule(QtagArgs *cur, int) {
+  qstream *s = cur->s;
+  if (qtag_arg_colon(cur, nullptr)) return 1;
+  qtag_end_line(s);
+  line_begin(s, false);
+  int n = s->linesize - s->column;
+  if (n <= 0) return 1;
+  put_dashes(s, n);
+  qtag_end_line(s);
+  line_begin(s, false);
+  s->newline_ends_line = 0;
+  return 0;
+}
+
+int qtag_dir_title(QtagArgs *cur, int) {
+  qstream *s = cur->s;
+  bool colon = false;
+  if (qtag_arg_colon(cur, &colon) || !colon) return 1;
+  const char *text = cur->pos;
+  const char *end = cur->end;
+  if (text >= end) return 0;
+  if (s->mode != QM_QTAG) {
+    qtag_layout_text(s, text, end);
+    return 0;
+  }
+  unsigned char saved = s->style;
+  if (s->rich) {
+    s->style = (unsigned char)((s->style & ~QS_FONT) | QS_BOLD | QS_UNDERLINE);
+    qtag_layout_text(s, text, end);
+    s->style = saved;
+    return 0;
+  }
+  int c0 = s->column;
+  int w = qtag_text_width(s, text, end);
+  if (w > s->linesize - s->column) w = s->linesize - s->column;
+  s->style = (unsigned char)((s->style & ~QS_FONT) | QS_BOLD);
+  qtag_layout_text(s, text, end);
+  s->style = saved;
+  qtag_end_line(s);
+  line_begin(s, false);
+  put_blanks(s, c0);
+  s->style = (unsigned char)(saved & ~QS_BOLD);
+  put_dashes(s, w);
+  s->style = saved;
+  return 0;
+}

@@ -1,0 +1,30 @@
+// The per-user settings store: text values named by a subkey and a name,
+// kept in one text file per window-settings set.  Every saved preference of
+// the engine and the console layer is read and written through it.
+#pragma once
+#include <cstddef>
+
+// The store lives in $NUVRA_PREFS_DIR, else $XDG_CONFIG_HOME/nuvra, else
+// ~/.config/nuvra.  The default settings are the file "Nuvra10.ini"; a named
+// set is "MultipleWinPrefs/<set>.ini" there.  A file holds "[subkey]"
+// sections of "name=value" lines; subkeys and names compare without case;
+// "\", CR and LF in values (and also "=", "[" and "]" in names) are escaped.
+
+// Reads the text of subkey/name into buf (size bytes, terminated).  A value
+// that is missing, or whose text and terminator need more than size bytes,
+// gives dflt (cut to the buffer) when dflt is given, else nullptr.
+char *reg_read_setting(const char *subkey, const char *name, const char *dflt, char *buf,
+                       size_t size);
+// Stores text as subkey/name, creating the store's folders and file when
+// missing.  The file is written to a temporary name beside it, mode 0600,
+// flushed and renamed over the old one.  True when the value could not be
+// stored; the old file is then left as it was.
+bool reg_write_setting(const char *subkey, const char *name, const char *text);
+// Deletes subkey/name; a null or empty name deletes the whole subkey.  True
+// when the store could not be rewritten.
+bool reg_delete_setting(const char *subkey, const char *name);
+
+// The window-settings set in force: null or "" selects the default settings;
+// a longer name is cut to 32 characters.  `reg_active_set` is "" when none.
+void reg_set_active(const char *set);
+const char *reg_active_set();

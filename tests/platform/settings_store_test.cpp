@@ -1,0 +1,166 @@
+// The settings store: names without case, escaped values, the buffer rule,
+// named sets, deletion, and a file that is never lost or left readable.
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "session/session_dir.h"
+#include "support/unprivileged.h"
+
+namespace fs = std::filesystem;
+
+class SettingsStore : public SessionDir {
+ protected:
+  void SetUp() override {
+    SessionDir::SetUp();
+    reg_set_active(nullptr);
+  }
+  void TearDown() override {
+    reg_set_active(nullptr);
+    chmod((dir + "/prefs").c_str(), 0700);
+    SessionDir::TearDown();
+  }
+  std::string read(const char *sub, const char *name, const char *dflt = nullptr,
+                   size_t size = 500) {
+    char buf[500];
+    const char *r = reg_read_setting(sub, name, dflt, buf, size);
+    return r ? std::string(r) : std::string("<none>");
+  }
+  static std::string file_text(const std::string &path) { return read_file(path); }
+  std::string store() { return dir + "/prefs/Nuvra10.ini"; }
+};
+
+TEST_F(SettingsStore, NamesCompareWithoutCaseAndValuesRoundTrip) {
+  const char *values[] = {"plain", "a=b=c", "line1\nline2", "cr\rhere", "back\\slash",
+                          "\\n is not a line end", "[not a section]", " blanks kept ", ""};
+  for (const char *v : values) {
+    ASSERT_FALSE(reg_write_setting("set_w", "Value", v));
+    EXPECT_EQ(read("SET_W", "vALUE"), v);
+  }
+  // One entry per name whatever its case: the last write replaced it.
+  ASSERT_FALSE(reg_write_setting("Set_W", "VALUE", "last"));
+  EXPECT_EQ(read("set_w", "value"), "last");
+  std::string text = file_text(store());
+  EXPECT_EQ(text.find("last"), text.rfind("last"));
+  // Names holding the file's own punctuation stay names.
+  ASSERT_FALSE(reg_write_setting("odd]sub", "a=b", "1"));
+  ASSERT_FALSE(reg_write_setting("odd]sub", "a", "2"));
+  EXPECT_EQ(read("odd]sub", "a=b"), "1");
+  EXPECT_EQ(read("odd]sub", "a"), "2");
+  EXPECT_EQ(read("set_w", "missing", "dflt"), "dflt");
+  EXPECT_EQ(read("nosuch", "value"), "<none>");
+}
+
+TEST_F(SettingsStore, TextThatDoesNotFitTheBufferIsMissing) {
+  ASSERT_FALSE(reg_write_setting("g", "six", "abcdef"));
+  ASSERT_FALSE(reg_write_setting("g", "five", "abcde"));
+  EXPECT_EQ(read("g", "six", "dflt", 5), "dflt");
+  EXPECT_EQ(read("g", "six", nullptr, 5), "<none>");
+  EXPECT_EQ(read("g", "five", "x", 5), "x");  // the terminator needs a sixth byte
+  EXPECT_EQ(read("g", "five", "x", 6), "abcde");
+  EXPECT_EQ(read("g", "six", "much too long", 5), "much");  // the default is cut to fit
+  char b;
+  EXPECT_EQ(reg_read_setting("g", "six", "d", &b, 0), nullptr);
+}
+
+TEST_F(SettingsStore, NamedSetsAreSeparateFiles) {
+  ASSERT_FALSE(reg_write_setting("Nuvra", "only_default", "1"));
+  reg_set_active("Work");
+  EXPECT_EQ(read("Nuvra", "only_default", "dflt"), "dflt");
+  ASSERT_FALSE(reg_write_setting("Nuvra", "in_set", "2"));
+  EXPECT_TRUE(fs::exists(dir + "/prefs/MultipleWinPrefs/Work.ini"));
+  reg_set_active("WORK");  // the same set
+  EXPECT_EQ(read("nuvra", "in_set"), "2");
+  reg_set_active("");
+  EXPECT_EQ(read("Nuvra", "in_set", "dflt"), "dflt");
+  EXPECT_EQ(read("Nuvra", "only_default"), "1");
+  // A set name cannot name a file outside the sets' folder.
+  reg_set_active("../../escape");
+  ASSERT_FALSE(reg_write_setting("x", "y", "z"));
+  EXPECT_EQ(read("x", "y"), "z");
+  EXPECT_FALSE(fs::exists(dir + "/escape.ini"));
+  size_t files = 0;
+  for (auto &e : fs::directory_iterator(dir + "/prefs/MultipleWinPrefs")) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 2u);
+  reg_set_active("0123456789012345678901234567890123456789");
+  EXPECT_STREQ(reg_active_set(), "01234567890123456789012345678901");
+}
+
+TEST_F(SettingsStore, DeletingANameOrAWholeSubkey) {
+  EXPECT_FALSE(reg_delete_setting("none", "x"));  // nothing stored: nothing to do
+  EXPECT_FALSE(fs::exists(store()));
+  ASSERT_FALSE(reg_write_setting("a", "x", "1"));
+  ASSERT_FALSE(reg_write_setting("a", "y", "2"));
+  ASSERT_FALSE(reg_write_setting("b", "x", "3"));
+  EXPECT_FALSE(reg_delete_setting("A", "X"));
+  EXPECT_EQ(read("a", "x"), "<none>");
+  EXPECT_EQ(read("a", "y"), "2");
+  EXPECT_FALSE(reg_delete_setting("a", ""));
+  EXPECT_EQ(read("a", "y"), "<none>");
+  EXPECT_EQ(read("b", "x"), "3");
+  EXPECT_EQ(file_text(store()).find("[a]"), std::string::npos);
+  ASSERT_FALSE(reg_write_setting("b", "z", "4"));
+  EXPECT_FALSE(reg_delete_setting("b", nullptr));
+  EXPECT_EQ(read("b", "z"), "<none>");
+}
+
+TEST_F(SettingsStore, FileIsPrivateAndReplacedWhole) {
+  ASSERT_FALSE(reg_write_setting("set_w", "linesize", "100"));
+  struct stat st;
+  ASSERT_EQ(stat(store().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(stat((dir + "/prefs").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+  ASSERT_FALSE(reg_write_setting("set_w", "pagesize", "20"));
+  size_t files = 0;
+  for (auto &e : fs::directory_iterator(dir + "/prefs")) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u) << "a temporary file was left behind";
+  EXPECT_EQ(file_text(store()), "[set_w]\nlinesize=100\npagesize=20\n");
+}
+
+TEST_F(SettingsStore, HandWrittenLinesAreKept) {
+  fs::create_directories(dir + "/prefs");
+  std::ofstream(store(), std::ios::binary)
+      << "; my notes\r\n[mem_core_w]\r\nmemory=2097152\r\nnot a setting\r\n";
+  EXPECT_EQ(read("mem_core_w", "memory"), "2097152");
+  ASSERT_FALSE(reg_write_setting("mem_core_w", "matsize", "400"));
+  std::string text = file_text(store());
+  EXPECT_NE(text.find("; my notes\n"), std::string::npos);
+  EXPECT_NE(text.find("not a setting\n"), std::string::npos);
+  EXPECT_EQ(read("mem_core_w", "memory"), "2097152");
+}
+
+TEST_F(SettingsStore, UnwritableStoreKeepsTheOldFile) {
+  ASSERT_FALSE(reg_write_setting("set_w", "linesize", "100"));
+  std::string before = file_text(store());
+  std::string prefs = dir + "/prefs";
+  // The folder refuses new files; the old file stays readable by its owner.
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(prefs.c_str(), 0555), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(store().c_str(), 65534, 65534), 0);
+  }
+  int rc = run_unprivileged([&] {
+    bool failed = reg_write_setting("set_w", "linesize", "120");
+    char buf[16];
+    const char *now = reg_read_setting("set_w", "linesize", nullptr, buf, sizeof buf);
+    return failed && now && std::string(now) == "100" ? 0 : 1;
+  });
+  if (rc < 0) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+  EXPECT_EQ(rc, 0) << "the write was reported as done or changed the file";
+  EXPECT_EQ(file_text(store()), before);
+  // A store whose folder cannot be made at all fails the same way.
+  setenv("NUVRA_PREFS_DIR", (store() + "/under_a_file").c_str(), 1);
+  EXPECT_TRUE(reg_write_setting("set_w", "linesize", "120"));
+}
