@@ -10,6 +10,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
 #include "engine/core/objstore.h"
+#include "engine/core/text.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
@@ -65,12 +66,7 @@ static void copy_text(char *out, size_t size, const char *text, size_t len) {
 
 // x by "%12.0g", blanks trimmed, into buf (512 bytes).
 static const char *value_text(char *buf, double x) {
-  numfmt_number_to(buf, "%12.0g", x);
-  const char *t = buf;
-  while (*t == ' ') ++t;
-  char *end = buf + strlen(buf);
-  while (end > t && end[-1] == ' ') *--end = 0;
-  return t;
+  return txt_trim(numfmt_number_to(buf, "%12.0g", x));
 }
 
 // First index whose code is not below code (the insertion point).
