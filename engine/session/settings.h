@@ -19,3 +19,8 @@ extern int32_t more;             // paging value: 1 paging off, any other value 
 extern int32_t pagesize;         // lines per --more-- page of the Results window
 extern int32_t pollrate;         // counted steps between message polls
 extern int32_t adosize;          // ado-file cache in thousands of bytes
+extern int32_t pollrate_inner;   // steps between polls in numerical inner loops
+extern unsigned char rmsg;       // 1 when each command reports its time
+extern unsigned char trace;      // 1 while programs are traced
+extern int32_t tracedepth;       // nesting depth down to which lines are traced
+extern unsigned char traceexpand; // 1 when traced lines show their expansion
