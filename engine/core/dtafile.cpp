@@ -121,7 +121,6 @@ int dta_read_header(int fd, const char *name, DtaHeader *h) {
     memcpy(h->timestamp, b + stamp, 18);
   }
   if (h->filetype != 1) return header_refused(fd, name, 609);
-  if (h->nvar < 0 || h->nobs < 0) return header_refused(fd, name, DTA_CORRUPT);
   return 0;
 }
 
@@ -152,6 +151,7 @@ int dta_write_header(int fd, DtaHeader *h, bool with_label) {
 int dta_read_types(int fd, const DtaHeader *h, bool map_old, unsigned char *types,
                    int64_t *width) {
   int n = h->nvar;
+  if (n < 0 || h->nobs < 0) return DTA_CORRUPT;
   if (int rc = dta_read_exact(fd, types, (size_t)n)) return rc;
   bool codes = dta_numeric_codes(h->release);
   for (int i = 0; i < n; ++i) {

@@ -105,6 +105,7 @@ static int read_descriptors(int fd, const DtaHeader &h, FileVars &f, int64_t *wi
 // dataset has been cleared.  Nothing is printed for the file codes; the
 // caller reports them.
 static int load_open(int fd, const char *filename, const DtaHeader &h, const DtaLoad &req) {
+  if (h.nvar < 0 || h.nobs < 0) return DTA_CORRUPT;
   if (h.nvar > maxvar) return err_report(900);
   FileVars f;
   int64_t file_width = 0;
@@ -177,8 +178,8 @@ static int load_open(int fd, const char *filename, const DtaHeader &h, const Dta
   // The data must all be there before any of it is used.
   int64_t left = dta_bytes_left(fd);
   if (left >= 0 && (int64_t)h.nobs * file_width > left) return DTA_CORRUPT;
-  if (!cond && last >= first)
-    if (int rc = data_growobs((int64_t)last - first + 1)) return err_report(rc);
+  if (!cond && (int64_t)last - first + 1 > dataset.maxobs)
+    if (int rc = data_growobs((int64_t)last - first + 1 - dataset.maxobs)) return err_report(rc);
 
   int64_t per_block = std::max<int64_t>(block_records(file_width), 1);
   std::vector<unsigned char> block((size_t)(per_block * file_width + 2));
