@@ -403,7 +403,7 @@ TEST_F(DtaFiles, DamagedFilesAreCorruptAndLeaveAnEmptyDataset) {
       with(sort_at, std::string("\x05\x00", 2)),           // sort by variable 5
       with(b.exp_at + 1, std::string("\x0B\x09\x01\x00", 4)),  // record of 67,851 bytes
       with(b.exp_at + 1, std::string("\x00\x10\x00\x00", 4)),  // record past the end
-      with(b.labels_at, std::string("\x20\x00\x00\x00", 4)),  // L != 8 + 8n + t
+      with(b.labels_at, std::string("\x1F\x00\x00\x00", 4)),  // L != 8 + 8n + t
       with(lab, std::string("\x01\x00\x01\x00", 4)),          // n = 65,537
       with(lab + 8 + 4, std::string("\x08\x00\x00\x00", 4)),  // offset at t
       with(g.size() - 1, std::string("x", 1)),                // unterminated text
