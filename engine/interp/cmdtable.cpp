@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/interp/dispatch.h"
+#include "engine/interp/sources.h"
 #include "engine/output/morebeep.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -117,7 +118,7 @@ static constexpr CmdEntry full_table[] = {
     {"display", 2},
     {"discard", 7},
     {"do_dlg", 6},
-    {"do", 2},
+    {"do", 2, 0, 0, cmd_do},
     {"drop", 4},
     {"doedit", 3},
     {"datatimer", 8},
@@ -130,7 +131,7 @@ static constexpr CmdEntry full_table[] = {
     {"error", 3},
     {"ereturn", 4, 800},
     {"estimates", 3, 0, 800},
-    {"exit", 1},
+    {"exit", 1, 0, 0, cmd_exit},
     {"expand", 6},
     {"forvalues", 4},
     {"foreach", 7},
@@ -155,7 +156,7 @@ static constexpr CmdEntry full_table[] = {
     {"gprefs", 6},
     {"haver", 5},
     {"hexdump", 7},
-    {"include", 7},
+    {"include", 7, 0, 0, cmd_include},
     {"if", 2},
     {"infile", 3},
     {"infix", 5},
@@ -226,7 +227,7 @@ static constexpr CmdEntry full_table[] = {
     {"return", 3},
     {"rotate_cmd8", 11},
     {"rmdir", 5},
-    {"run", 2},
+    {"run", 2, 0, 0, cmd_run},
     {"save", 2},
     {"save_dlg", 8},
     {"scalar", 3},
