@@ -50,9 +50,3 @@ void cmd_reset_state_noby() {
 
 void cmd_state_save(cmd_state_rec *st) { *st = cmd_state; }
 void cmd_state_restore(const cmd_state_rec *st) { cmd_state = *st; }
-
-int macro_expand() {
-  if (!executing) return 0;
-  tok_set(cmd_line);
-  return 0;
-}

@@ -14,6 +14,7 @@
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/frontend.h"
 #include "engine/interp/macextfn.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
@@ -392,6 +393,8 @@ int macro_expand_line(char *buf) {
   tok_set(buf);
   return rc == EXP_FULL ? err_report(920) : 0;
 }
+
+int macro_expand() { return macro_expand_line(cmd_line); }
 
 char *now_text(char *buf, bool time) {
   const time_t t = ::time(nullptr);

@@ -3,6 +3,9 @@
 // inserted text rescanned), before the line is tokenized and dispatched.
 #pragma once
 
+// Expands the command-line buffer (cmd_line) as macro_expand_line does.
+[[nodiscard]] int macro_expand();
+
 // Expands the line in place and makes it the parse string.  line holds a
 // full line buffer (line_bufsize bytes).  While lines are skipped
 // (executing off) nothing is done.  Returns 0, or 920 after "too many
