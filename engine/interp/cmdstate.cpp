@@ -1,5 +1,5 @@
-// The command parse modes and their reset values, and the macro-expansion
-// step of the line pipeline.
+// The command parse modes and their reset values, and their save and
+// restore around nested commands.
 #include "engine/interp/cmdstate.h"
 
 #include "engine/interp/byprefix.h"
