@@ -1,5 +1,10 @@
-// Class-object store.  No class objects exist yet.
+// The class-object store's start-up, teardown and per-source clean-up.  The
+// store holds nothing yet, so none of them has anything to do.
 #include "engine/class/clsstore.h"
+
+int cls_store_init() { return 0; }
+
+void cls_store_done() {}
 
 void cls_level_cleanup(int32_t mark) { (void)mark; }
 void cret_clear() {}

@@ -2,7 +2,7 @@
 // restore around nested commands.
 #include "engine/interp/cmdstate.h"
 
-#include "engine/interp/byprefix.h"
+#include "engine/core/datamem.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/tokenizer.h"
@@ -13,13 +13,10 @@ uint8_t cmd_fv_mode = 3;
 const void *cmd_fv_terms = nullptr;
 char cmd_using[CMD_USING_SIZE];
 
-// No dataset exists yet: every command sees no variables.
-static int32_t dataset_nvars() { return 0; }
-
 void cmd_reset_state() {
   const int32_t by_pass = cmd_state.by_pass;
   cmd_state = cmd_state_rec{
-      .nvars_visible = dataset_nvars(),
+      .nvars_visible = var_table.count,
       .exp_kind = 0,
       .varlist_mode = 0,
       .in_mode = 0,
@@ -36,7 +33,7 @@ void cmd_reset_state() {
       .existing_vars = 1,
       .weight_types = 3,
       .matrix_ns = 5,
-      .out_class = out_class,
+      .out_class = 0,
       .by_pass = by_pass,
   };
   cmd_fv_mode = 3;

@@ -16,6 +16,7 @@ unsigned char netdebug = 0;
 int32_t more = 0;
 int32_t pagesize = 23;
 int32_t pollrate = 100;
+int32_t adosize = 500;
 int32_t pollrate_inner = 1000;
 unsigned char rmsg = 0;
 unsigned char trace = 0;
