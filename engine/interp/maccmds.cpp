@@ -117,15 +117,20 @@ int definer_text(const char *rest, char *out) {
   return 0;
 }
 
-// Prints one macro of a listing: the name and a colon in a 16-column field,
-// then the text, wrapped with a hanging indent.
-int list_one(const char *name, char *buf) {
+// The whole text of a macro into buf (a line buffer), cut to fit.
+void macro_copy(const char *name, char *buf) {
   int32_t len = 0;
   const char *text = macro_find_len(name, &len);
   size_t n = text && len > 0 ? (size_t)len - 1 : 0;
   if (n >= (size_t)line_capacity) n = (size_t)line_capacity - 1;
   if (n) memcpy(buf, text, n);
   buf[n] = '\0';
+}
+
+// Prints one macro of a listing: the name and a colon in a 16-column field,
+// then the text, wrapped with a hanging indent.
+int list_one(const char *name, char *buf) {
+  macro_copy(name, buf);
   const unsigned char saved = out_class;
   out_class = OUT_TEXT;
   out_qtag("{p 0 16}\n");
@@ -185,16 +190,6 @@ int gettoken_name(char *out) {
   }
   if (tok[0] == '\0') return err_report(198);
   return global ? global_name(out, tok) : lmacname_check(out, tok);
-}
-
-// The whole text of a macro into buf (a line buffer), cut to fit.
-void macro_copy(const char *name, char *buf) {
-  int32_t len = 0;
-  const char *text = macro_find_len(name, &len);
-  size_t n = text && len > 0 ? (size_t)len - 1 : 0;
-  if (n >= (size_t)line_capacity) n = (size_t)line_capacity - 1;
-  if (n) memcpy(buf, text, n);
-  buf[n] = '\0';
 }
 
 }  // namespace
