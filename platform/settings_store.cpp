@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/homedir.h"
 
 namespace {
 
@@ -71,16 +72,7 @@ static std::string store_dir() {
   if (const char *d = env_value("NUVRA_PREFS_DIR")) return d;
   if (const char *x = env_value("XDG_CONFIG_HOME"); x && x[0] == '/')
     return std::string(x) + "/nuvra";
-  const char *home = env_value("HOME");
-  std::string h;
-  if (home) {
-    h = home;
-  } else {
-    struct passwd pw, *res = nullptr;
-    char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &res) == 0 && res && res->pw_dir)
-      h = res->pw_dir;
-  }
+  std::string h = home_dir();
   if (h.empty()) return "";
   return h + "/.config/nuvra";
 }

@@ -13,7 +13,9 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
+#include "engine/core/valuelabels.h"
 #include "engine/expr/datefmt.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 
 static bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -97,8 +99,11 @@ int name_reserved_check(const char *name) {
 }
 
 int name_reserved_check_all(const char *name) {
-  if (in_list(name, name_clause_words)) return name_reserved_error(name);
-  return name_reserved_check(name);
+  return name_is_reserved(name) ? name_reserved_error(name) : 0;
+}
+
+bool name_is_reserved(const char *name) {
+  return in_list(name, name_clause_words) || in_list(name, reserved_names);
 }
 
 int cls_reserved_check(bool member_var, const char *name, bool noisy) {
@@ -544,4 +549,13 @@ void txt_rjust(char *buf, int width) {
   size_t pad = (size_t)width - n;
   memmove(buf + pad, buf, n + 1);
   memset(buf, ' ', pad);
+}
+
+void print_value(const char *fmt, double x, const ValueLabelSet *labels, int width) {
+  width = std::clamp(width, 0, TXT_RJUST_MAX);
+  char buf[TXT_RJUST_MAX + 1];
+  if (!labels || !vlab_lookup_ok(labels, x, buf, (size_t)width + 1))
+    numfmt_number_to_n(buf, sizeof buf, fmt, x);
+  txt_rjust(buf, width);
+  out_text(buf);
 }

@@ -22,6 +22,8 @@ int name_error(const char *name);
 [[nodiscard]] int name_reserved_check(const char *name);
 [[nodiscard]] int name_reserved_check_all(const char *name);
 int name_reserved_error(const char *name);
+// True for a clause word or a reserved name, without a message.
+bool name_is_reserved(const char *name);
 // name_check, then the reserved class-member names ("new" only for member
 // variables); 198 with "name invalid member variable|object identifier".
 [[nodiscard]] int cls_namecheck(bool member_var, const char *name, bool noisy);
@@ -96,3 +98,7 @@ char *dfmt_merge(const char *fmt, const char *data, char *out);
 // Right-justifies the text of buf (80 bytes) in width columns, at most 79.
 constexpr int TXT_RJUST_MAX = 79;
 void txt_rjust(char *buf, int width);
+// Prints x literally, right-justified in width columns (at most 79): its
+// text in the label set when it has one (cut to width), else x by fmt.
+struct ValueLabelSet;
+void print_value(const char *fmt, double x, const ValueLabelSet *labels, int width);

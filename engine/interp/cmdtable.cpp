@@ -10,6 +10,7 @@
 #include "engine/interp/maccmds.h"
 #include "engine/interp/sources.h"
 #include "engine/output/morebeep.h"
+#include "engine/session/startup.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -80,7 +81,7 @@ static constexpr CmdEntry full_table[] = {
     {"_varfstd", 7},
     {"_fevdstd", 7},
     {"_exact_msa", 2},
-    {"about", 5},
+    {"about", 5, 0, 0, about},
     {"about_dlg", 9},
     {"ado", 3},
     {"append", 2},

@@ -40,6 +40,7 @@ static void review_reset() {
 }
 
 bool review_init(uint32_t *used_out) {
+  review_free();
   const uint32_t line = (uint32_t)line_bufsize;
   char *line_buf = static_cast<char *>(mem_alloc_tracked(line, "console"));
   char *ring = line_buf ? static_cast<char *>(mem_alloc_tracked(line + 1, "revbuf")) : nullptr;

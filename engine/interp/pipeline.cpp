@@ -101,8 +101,13 @@ int cmd_execute_line() {
     cmd_set_word(tok_next(tok_chars_std));
     cmd_last_rc = cmd_dispatch();
     if (cmd_leave_source) {
-      if (cmd_exit_app) eng_exit(0);
-      else cmd_leave_source = 0;
+      if (cmd_exit_app) {
+        eng_exit(0);
+        // From here on every line is an exit, so the sources unwind.
+        cmd_shutting_down = 1;
+      } else {
+        cmd_leave_source = 0;
+      }
       set_busy(busy_at_entry);
       return 0;
     }

@@ -1,10 +1,206 @@
-// The exit routine.  Until the session's teardown exists there is nothing
-// to tear down.
+// The exit routine and the executable swap.
 #include "engine/session/exit.h"
 
-#include "engine/interp/dispatch.h"
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/postfile.h"
+#include "engine/core/tmpfiles.h"
+#include "engine/output/output.h"
+#include "engine/output/qstream.h"
+#include "engine/session/mainloop.h"
+#include "graphics/core/gph.h"
+#include "graphics/core/serset.h"
+#include "tovi/compiler/tovi.h"
+#include "w/bridge.h"
+#include "w/winprefs.h"
+
+extern char **environ;
+
+unsigned char eng_swap_pending = 0;
+char eng_swap_dir[ENG_SWAP_DIR_SIZE];
+
+static void results_flush() {
+  if (out_results) qstream_flush(out_results);
+}
+
+static void graphs_close() {
+  gdi_close();
+  gph_window_close(nullptr);
+}
+
+static void gph_spill_close() { gph_stream_close(&gph_stream); }
+
+[[noreturn]] static void end_process(int code) {
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+const EngExitOps eng_exit_ops_default = {
+    postfile_close_all, tovi_shutdown,    serset_drop_all, results_flush,
+    prefs_save_all,     graphs_close,     gph_spill_close, tmp_erase_marker,
+    update_swap_exit,   gui_delete_fonts, end_process,
+};
+EngExitOps eng_exit_ops = eng_exit_ops_default;
+
+// What start-up built, torn down every time the routine runs.
+static void exit_staged() {
+  const EngExitOps &op = eng_exit_ops;
+  if (eng_stage >= 18) {
+    op.postfiles_close();
+    op.tovi_stop();
+  }
+  if (eng_stage >= 16) op.sersets_drop();
+  if (eng_stage >= 4) op.results_flush();
+}
+
+// The staged teardown; then true the first time only, marking the once-only
+// part as run.
+static bool exit_first_time() {
+  exit_staged();
+  if (eng_exit_done) return false;
+  eng_exit_done = 1;
+  return true;
+}
 
 void eng_exit(int code) {
-  (void)code;
-  cmd_shutting_down = 1;
+  const EngExitOps &op = eng_exit_ops;
+  if (!exit_first_time()) return;
+  op.prefs_save();
+  op.graphs_close();
+  op.gph_spill_close();
+  op.tmp_marker_erase();
+  if (eng_swap_pending) {
+    // The process ends whatever the swap's result: a failed start leaves
+    // the download waiting for the next session.
+    (void)op.swap_exit();
+    op.end_process(code);
+    return;
+  }
+  op.fonts_delete();
+  if (code == 900) op.end_process(code);
+}
+
+void eng_exit_process(int code) {
+  const EngExitOps &op = eng_exit_ops;
+  if (!exit_first_time()) return;
+  op.prefs_save();
+  op.gph_spill_close();
+  op.tmp_marker_erase();
+  if (eng_swap_pending) (void)op.swap_exit();
+  op.fonts_delete();
+  op.end_process(code);
+}
+
+// ---- the executable swap ----------------------------------------------------
+
+static void swap_error(const char *what) {
+  // Printing may change errno, so the failure's text is taken first.
+  char reason[256];
+  std::snprintf(reason, sizeof reason, "%s", std::strerror(errno));
+  out_class = OUT_ERROR;
+  out_newline();
+  out_text(reason);
+  out_newline();
+  if (what) {
+    out_text(what);
+    out_newline();
+  }
+}
+
+static bool swap_path(char *out, size_t size, const char *name) {
+  return std::snprintf(out, size, "%s%s", eng_swap_dir, name) < (int)size;
+}
+
+// Starts path with argv, handing on the standard descriptors; not waited for.
+static bool spawn(const char *path, char *const argv[]) {
+  pid_t pid;
+  int rc = posix_spawn(&pid, path, nullptr, nullptr, argv, environ);
+  if (rc != 0) errno = rc;
+  return rc == 0;
+}
+
+int update_swap_exit() {
+  char path[ENG_SWAP_DIR_SIZE + 16];
+  if (!swap_path(path, sizeof path, SWAP_OLD_NAME)) {
+    errno = ENAMETOOLONG;
+  } else {
+    char arg0[] = "nuvra_old", arg1[] = "/u";
+    char *argv[] = {arg0, arg1, eng_swap_dir, nullptr};
+    if (spawn(path, argv)) return 0;
+  }
+  char msg[sizeof path + 24];
+  std::snprintf(msg, sizeof msg, "Could not launch %s", path);
+  swap_error(msg);
+  return 700;
+}
+
+// Copies from to a new temporary file beside to, flushed and executable,
+// then renames it over to; the old file stays until the rename succeeds.
+static bool copy_into_place(const char *from, const char *to) {
+  int in = open(from, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  char tmp[ENG_SWAP_DIR_SIZE + 32];
+  std::snprintf(tmp, sizeof tmp, "%s.XXXXXX", to);
+  int out = mkostemp(tmp, O_CLOEXEC);
+  if (out < 0) {
+    int e = errno;
+    close(in);
+    errno = e;
+    return false;
+  }
+  bool ok = true;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = write(out, buf + done, (size_t)(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) ok = false;
+      else done += w;
+    }
+    if (!ok) break;
+  }
+  ok = ok && fsync(out) == 0 && fchmod(out, 0755) == 0;
+  int e = errno;
+  ok = close(out) == 0 && ok;
+  close(in);
+  if (ok && rename(tmp, to) == 0) return true;
+  if (ok) e = errno;
+  unlink(tmp);
+  errno = e;
+  return false;
+}
+
+bool update_swap_start() {
+  char bin[ENG_SWAP_DIR_SIZE + 16], exe[ENG_SWAP_DIR_SIZE + 16];
+  if (!swap_path(bin, sizeof bin, SWAP_BIN_NAME) || !swap_path(exe, sizeof exe, SWAP_EXE_NAME)) {
+    errno = ENAMETOOLONG;
+    swap_error(nullptr);
+    return false;
+  }
+  if (!copy_into_place(bin, exe)) {
+    swap_error(nullptr);
+    return false;
+  }
+  unlink(bin);
+  char arg0[] = "nuvra";
+  char *argv[] = {arg0, nullptr};
+  if (!spawn(exe, argv)) {
+    swap_error(nullptr);
+    return false;
+  }
+  return true;
 }

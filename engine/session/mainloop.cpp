@@ -1,5 +1,137 @@
-// The session's state flags.
+// The engine's main routine and the runner of the start-up profiles.
 #include "engine/session/mainloop.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/interp/pipeline.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
+#include "engine/session/exit.h"
+#include "engine/session/paths.h"
+#include "engine/session/startup.h"
+#include "engine/session/sysinfo.h"
+#include "net/update.h"
+#include "w/batchlog.h"
+#include "w/bridge.h"
+#include "w/keyqueue.h"
+#include "w/linereader.h"
+#include "w/terminal.h"
+
+int eng_stage = 0;
+int eng_batch_mode = 0;
 unsigned char eng_batch_flag = 0;
+unsigned char eng_batch_nowait = 0;
+unsigned char eng_invisible = 0;
+unsigned char eng_swap_requested = 0;
+unsigned char eng_gui_started = 0;
 unsigned char eng_toplevel_running = 0;
+unsigned char eng_exit_done = 0;
+
+// The interactive loop's line: from the console, a newline before the prompt.
+static int fetch_console_line() { return cmd_fetch_line(false, true); }
+EngLineOps eng_line_ops = {cmd_execute_line, fetch_console_line};
+
+// ---- profiles -----------------------------------------------------------------
+
+// Room for a profile's full path and the command that runs it.
+constexpr size_t PROFILE_PATH_SIZE = 504;
+
+static bool profile_locate(char *name, size_t size) {
+  return profile_find(name, size, true) || adopath_find_profile(name, size) ||
+         sys_find_in_exe_dir(name, size);
+}
+
+static void run_start_profile(const char *file, int pending) {
+  char path[PROFILE_PATH_SIZE];
+  std::snprintf(path, sizeof path, "%s", file);
+  if (!profile_locate(path, sizeof path)) return;
+
+  char *line = console_line();
+  if (pending == 1) {
+    // Without memory for the copy the command is lost, as a fetch of a
+    // missing object would lose it: the session goes on without it.
+    uint32_t n = (uint32_t)std::strlen(line) + 1;
+    (void)obj_create_copy1("0", ENG_PENDING_CMD_TYPE, (int32_t)n, line, n);
+  }
+  out_newline();
+  out_class = OUT_TEXT;
+  out_text("running ");
+  out_text(path);
+  out_text(" ...\n");
+
+  std::snprintf(line, PROFILE_PATH_SIZE + 8, "run \"%s\"", path);
+  (void)eng_line_ops.execute();
+  tok_set(line);
+
+  if (pending == 1) {
+    line[0] = 0;
+    if (void *obj = obj_fetch("0", ENG_PENDING_CMD_TYPE, nullptr, line, -1)) obj_delete(obj);
+    out_newline();
+  }
+}
+
+void run_sysprofile(int pending) { run_start_profile("sysprofile.do", pending); }
+void run_profile(int pending) { run_start_profile("profile.do", pending); }
+
+// ---- the main routine -----------------------------------------------------------
+
+static void interactive_loop() {
+  while (!eng_exit_done) {
+    eng_toplevel_running = 0;
+    recent_commit(true);
+    int end = eng_line_ops.fetch();
+    // The end of input ends the session as "exit, clear" would.
+    if (end || (console_line()[0] == 0 && term_at_eof())) break;
+    eng_toplevel_running = 1;
+    if (eng_line_ops.execute() == 0) break;
+  }
+  eng_toplevel_running = 0;
+}
+
+int eng_main(int argc, char **argv) {
+  int started = eng_init(argc, argv);
+  if (started < 0) {
+    eng_exit(0);
+    return 1;
+  }
+  if (eng_swap_requested && update_swap_start()) eng_exit(0);
+
+  gui_startup_menus();
+  eng_gui_started = 1;
+  if (eng_batch_mode == 0)
+    gui_show_main(gui_initial_show == 1   ? GUI_HIDDEN
+                  : gui_initial_show == 2 ? GUI_MINIMISED
+                                          : GUI_SHOWN);
+  else if (eng_invisible)
+    gui_show_main(GUI_HIDDEN);
+  if (!(eng_batch_mode != 0 && eng_invisible)) gui_restore_viewers();
+
+  run_sysprofile(started);
+  run_profile(started);
+
+  if (started == 1) {
+    if (eng_batch_mode != 2) {
+      out_text(". ");
+      out_text(console_line());
+      out_newline();
+    }
+    (void)eng_line_ops.execute();
+  }
+
+  if (eng_batch_mode != 0) {
+    if (!eng_batch_nowait && !eng_invisible) attention_wait("Done");
+    eng_exit(0);
+    batch_log_close();
+    return 0;
+  }
+
+  gui_activate_command();
+  if (!gui_automation_mode) update_startup_check(nullptr);
+  out_newline();
+  interactive_loop();
+  eng_exit(0);
+  return 0;
+}

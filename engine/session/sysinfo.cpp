@@ -1,0 +1,40 @@
+// The executable's folder from /proc/self/exe, and memory from sysinfo(2).
+#include "engine/session/sysinfo.h"
+
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/session/paths.h"
+
+bool sys_module_dir(char *buf) {
+  buf[0] = 0;
+  char exe[SYS_MODULE_DIR_SIZE + 1];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
+  if (n <= 0 || n >= (ssize_t)sizeof exe) return true;
+  exe[n] = 0;
+  char *slash = std::strrchr(exe, '/');
+  if (!slash || slash - exe + 2 > (ssize_t)SYS_MODULE_DIR_SIZE) return true;
+  slash[1] = 0;
+  std::strcpy(buf, exe);
+  return false;
+}
+
+bool sys_find_in_exe_dir(char *name, size_t size) {
+  char dir[SYS_MODULE_DIR_SIZE];
+  if (sys_module_dir(dir)) return false;
+  char full[SYS_MODULE_DIR_SIZE + 512];
+  if (!path_join(full, sizeof full, dir, name) || !file_exists(full)) return false;
+  if (std::strlen(full) >= size) return false;
+  std::strcpy(name, full);
+  return true;
+}
+
+bool sys_memory_status(uint64_t *total, uint64_t *available) {
+  struct sysinfo si;
+  if (sysinfo(&si) != 0) return false;
+  *total = (uint64_t)si.totalram * si.mem_unit;
+  *available = (uint64_t)si.freeram * si.mem_unit;
+  return true;
+}

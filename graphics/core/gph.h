@@ -1,0 +1,17 @@
+// The drawing layer's current graph, the graph windows and the recorded
+// primitive stream with its spill file, as far as the session ends them.
+#pragma once
+
+// The recorded primitive stream of a graph; spill_fd is its temporary file
+// (-1 when none is open).
+struct GphStream {
+  int spill_fd = -1;
+};
+extern GphStream gph_stream;
+
+// Ends the current graph of the drawing layer.
+void gdi_close();
+// Closes the graph window of that name; with none, every graph window.
+void gph_window_close(const char *name);
+// Closes and deletes the stream's spill file and marks the stream closed.
+void gph_stream_close(GphStream *s);

@@ -1,0 +1,401 @@
+// Start-up: the switches, the batch log's name, the system directory words
+// and macros, the numeric limits, and whole runs of the program with their
+// messages, status and batch log.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/interp/macros.h"
+#include "engine/session/mainloop.h"
+#include "engine/session/startup.h"
+#include "net/sysdir.h"
+#include "platform/settings_store.h"
+#include "session/session_dir.h"
+#include "w/batchlog.h"
+
+namespace {
+
+TEST(Switches, AcceptedAndRefused) {
+  struct Case {
+    const char *text;
+    int rc;
+  };
+  const Case cases[] = {
+      {"b", 0},      {"B", 0},      {"e", 0},        {"s", 0},        {"q", 0},
+      {"i", 0},      {"x", 0},      {"$", 0},        {"wabc", 0},     {"W", 0},
+      {"webexec", 0}, {"Webexec", 0}, {"o123", 0},   {"o-4", 0},      {"d10", 0},
+      {"d800", 0},   {"k10", 0},    {"m1", 0},       {"m4095", 0},    {"k4194303", 0},
+      {"d5", 1},     {"d9", 1},     {"d801", 1},     {"d900", 1},     {"dx", 1},
+      {"d", 1},      {"m0", 1},     {"k9", 1},       {"k", 1},        {"m-1", 1},
+      {"m2x", 1},    {"o", 1},      {"o1.5", 1},     {"o99999999999", 1},
+      // Sizes that pass the 32-bit memory setting are refused, not wrapped.
+      {"m4096", 1},  {"m5000", 1},  {"k4194304", 1}, {"m18446744073709551617", 1},
+      {"z", 5},      {"", 5},       {"-", 5},        {"1", 5},
+  };
+  for (const Case &c : cases) {
+    EngOptions opt;
+    EXPECT_EQ(eng_switches(c.text, &opt), c.rc) << "/" << c.text;
+  }
+}
+
+TEST(Switches, FillTheOptions) {
+  EngOptions opt;
+  ASSERT_EQ(eng_switches("k500", &opt), 0);
+  EXPECT_TRUE(opt.memory_given);
+  EXPECT_EQ(opt.memory, 512000u);
+  ASSERT_EQ(eng_switches("M3", &opt), 0);
+  EXPECT_EQ(opt.memory, 3u * 1048576u);
+  ASSERT_EQ(eng_switches("m4095", &opt), 0);
+  EXPECT_EQ(opt.memory, 4095u * 1048576u);
+  ASSERT_EQ(eng_switches("d40", &opt), 0);
+  EXPECT_EQ(opt.matsize, 40);
+  EXPECT_EQ(opt.batch, 0);
+  ASSERT_EQ(eng_switches("e", &opt), 0);
+  EXPECT_EQ(opt.batch, 1);
+  EXPECT_EQ(opt.no_wait, 1);
+  ASSERT_EQ(eng_switches("S", &opt), 0);
+  EXPECT_EQ(opt.qtag_log, 1);
+  ASSERT_EQ(eng_switches("q", &opt), 0);
+  EXPECT_EQ(opt.show_banner, 0);
+  ASSERT_EQ(eng_switches("Webexec", &opt), 0);
+  EXPECT_EQ(opt.webexec, 0);  // only the exact lower-case word
+  ASSERT_EQ(eng_switches("webexec", &opt), 0);
+  EXPECT_EQ(opt.webexec, 1);
+}
+
+TEST(BatchLogName, FromTheCommand) {
+  struct Case {
+    const char *command;
+    bool markup;
+    int rc;
+    const char *log;
+    const char *job;
+  };
+  const Case cases[] = {
+      {"", false, 1, "nuvra.log", ""},
+      {"    ", true, 1, "nuvra.qtag", ""},
+      {"do t.do ", false, 0, "t.log", "t.do"},
+      {"run t.do ", true, 0, "t.qtag", "t.do"},
+      {"  do   t.do -q ", false, 0, "t.log", "t.do -q"},
+      {"do \"../other dir/my.analysis.do\" ", false, 0, "my.log", "../other dir/my.analysis.do"},
+      {"do sub\\x.y.do", false, 0, "x.log", "sub\\x.y.do"},
+      {"summarize x ", false, 0, "nuvra.log", "summarize x "},
+      {"dofile t.do", false, 0, "nuvra.log", "dofile t.do"},
+      {"running t.do", true, 0, "nuvra.qtag", "running t.do"},
+      {"do ", false, 0, "nuvra.log", "do "},
+  };
+  for (const Case &c : cases) {
+    char path[BATCH_PATH_SIZE];
+    EXPECT_EQ(batch_log_name(path, sizeof path, c.command, c.markup), c.rc) << c.command;
+    EXPECT_STREQ(path, c.log) << c.command;
+    EXPECT_STREQ(batch_job_name, c.job) << c.command;
+  }
+}
+
+TEST(BatchLogName, OverlongFileNameKeepsTheDefault) {
+  std::string cmd = "do " + std::string(499, 'a') + ".do";
+  char path[BATCH_PATH_SIZE];
+  EXPECT_EQ(batch_log_name(path, sizeof path, cmd.c_str(), false), 0);
+  EXPECT_STREQ(path, "nuvra.log");
+}
+
+TEST(Limits, ParsedFromTheirTexts) {
+  ASSERT_FALSE(eng_fplimits_init());
+  const EngFpLimits &l = eng_fplimits;
+  EXPECT_EQ(l.float_missing, std::ldexp(1.0, 127));
+  EXPECT_EQ(l.double_missing, std::ldexp(1.0, 1023));
+  EXPECT_EQ(l.largest_missing, std::ldexp(1.0 + 26.0 / 4096, 1023));
+  EXPECT_EQ(l.large_bound, std::ldexp(1.0, 333));
+  EXPECT_EQ(l.double_max, std::ldexp(2.0 - std::ldexp(1.0, -52), 1022));
+  EXPECT_EQ(l.double_min, -l.double_max);
+  EXPECT_EQ(l.double_lowest, -std::ldexp(2.0 - std::ldexp(1.0, -52), 1023));
+  EXPECT_EQ(l.double_epsilon, std::ldexp(1.0, -52));
+  EXPECT_EQ(l.float_max, std::ldexp(2.0 - std::ldexp(1.0, -23), 126));
+  EXPECT_EQ(l.float_epsilon, std::ldexp(1.0, -23));
+  EXPECT_GT(l.tiny_bound, 0.0);
+  EXPECT_DOUBLE_EQ(l.two_pi, 2 * M_PI);
+}
+
+class SystemWords : public SessionDir {
+ protected:
+  std::string saved_home;
+  void SetUp() override {
+    SessionDir::SetUp();
+    const char *home = getenv("HOME");
+    saved_home = home ? home : "";
+    setenv("HOME", dir.c_str(), 1);
+    unsetenv("S_ADO");
+  }
+  void TearDown() override {
+    setenv("HOME", saved_home.c_str(), 1);
+    sysdir[0] = 0;
+    SessionDir::TearDown();
+  }
+};
+
+TEST_F(SystemWords, FromTheSystemDirectoryAndHome) {
+  std::snprintf(sysdir, sizeof sysdir, "/opt/nuvra/");
+  ASSERT_FALSE(sysdir_defaults());
+  EXPECT_STREQ(sysdir_get("NUVRA"), "/opt/nuvra/");
+  EXPECT_STREQ(sysdir_get("UPDATES"), "/opt/nuvra/ado/updates/");
+  EXPECT_STREQ(sysdir_get("BASE"), "/opt/nuvra/ado/base/");
+  EXPECT_STREQ(sysdir_get("SITE"), "/opt/nuvra/ado/site/");
+  EXPECT_EQ(sysdir_get("PLUS"), dir + "/ado/plus/");
+  EXPECT_EQ(sysdir_get("PERSONAL"), dir + "/ado/personal/");
+  EXPECT_EQ(sysdir_get("OLDPLACE"), dir + "/ado/");
+  std::filesystem::create_directories(dir + "/ado/krvplus");
+  ASSERT_FALSE(sysdir_defaults());
+  EXPECT_EQ(sysdir_get("PLUS"), dir + "/ado/krvplus/");
+}
+
+TEST_F(SystemWords, TooLongForTheWordsFails) {
+  std::string s = "/" + std::string(114, 'd') + "/";  // 116 characters
+  std::snprintf(sysdir, sizeof sysdir, "%s", s.c_str());
+  sysdir_set("BASE", "/unchanged/");
+  EXPECT_TRUE(sysdir_defaults());
+  EXPECT_EQ(eng_globals_init(), 1);
+  EXPECT_STREQ(sysdir_get("BASE"), "/unchanged/");
+  s.pop_back();
+  s.back() = '/';  // 115 characters fit
+  std::snprintf(sysdir, sizeof sysdir, "%s", s.c_str());
+  EXPECT_FALSE(sysdir_defaults());
+}
+
+TEST_F(SystemWords, GlobalMacros) {
+  std::snprintf(sysdir, sizeof sysdir, "/opt/nuvra/");
+  macro_drop("S_MODE");
+  macro_drop("S_ADO");
+  eng_batch_flag = 0;
+  setenv("S_ADO", "BASE;.", 1);
+  ASSERT_EQ(eng_globals_init(), 0);
+  EXPECT_EQ(macro_find("S_MODE"), nullptr);
+  EXPECT_STREQ(macro_find("S_OS"), "Unix");
+  EXPECT_STREQ(macro_find("S_level"), "95");
+  EXPECT_STREQ(macro_find("S_ADO"), "BASE;.");
+  EXPECT_STREQ(macro_find("F3"), "describe;");
+  EXPECT_STREQ(macro_find("F1"), "help ");
+  for (const char *m : {"S_level", "S_MACH", "S_OS", "S_FLAVOR", "S_ADO", "F8", "F7", "F3",
+                        "F2", "F1"})
+    macro_drop(m);
+  unsetenv("S_ADO");
+  eng_batch_flag = 1;
+  ASSERT_EQ(eng_globals_init(), 0);
+  EXPECT_STREQ(macro_find("S_MODE"), "batch");
+  EXPECT_STREQ(macro_find("S_ADO"), "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE");
+  eng_batch_flag = 0;
+}
+
+// ---- whole runs of the program --------------------------------------------------
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out, err;
+};
+
+// The program built beside the tests: <build>/nuvra for <build>/tests/...
+std::string program_path() {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  exe[n] = 0;
+  std::filesystem::path p(exe);
+  return (p.parent_path().parent_path() / "nuvra").string();
+}
+
+class Program : public SessionDir {
+ protected:
+  std::string prog;
+  void SetUp() override {
+    SessionDir::SetUp();
+    prog = program_path();
+    if (access(prog.c_str(), X_OK) != 0) GTEST_SKIP() << "no program at " << prog;
+    write_file("t.do", "* x\n");
+    // Profiles are also looked for in the home folder and along PATH.
+    const char *home = getenv("HOME");
+    saved_home = home ? home : "";
+    setenv("HOME", dir.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("HOME", saved_home.c_str(), 1);
+    SessionDir::TearDown();
+  }
+  std::string saved_home;
+  RunResult run(const std::vector<std::string> &args, const std::string &exe = "") {
+    std::string cmd = "'" + (exe.empty() ? prog : exe) + "'";
+    for (const std::string &a : args) cmd += " '" + a + "'";
+    cmd += " </dev/null >out.txt 2>err.txt";
+    RunResult r;
+    int st = std::system(cmd.c_str());
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = read_file("out.txt");
+    r.err = read_file("err.txt");
+    return r;
+  }
+  bool has_log() const { return access(path("t.log").c_str(), F_OK) == 0; }
+};
+
+TEST_F(Program, BadSwitchesRefuseToStart) {
+  for (const char *sw : {"/d5", "/d900", "/m0", "/k9", "/dx", "/z", "-z", "/m5000"}) {
+    RunResult r = run({sw, "-b", "do", "t.do"});
+    EXPECT_NE(r.status, 0) << sw;
+    EXPECT_NE(r.err.find("Invalid option in File-Properties"), std::string::npos) << sw;
+    EXPECT_FALSE(has_log()) << sw;
+    unlink(path("t.log").c_str());
+  }
+  for (const char *sw : {"/o123", "/x", "/$", "/wabc"}) {
+    RunResult r = run({sw, "-b", "do", "t.do"});
+    EXPECT_EQ(r.status, 0) << sw << ": " << r.err;
+    EXPECT_TRUE(has_log()) << sw;
+  }
+}
+
+TEST_F(Program, BatchWithoutCommandOrLog) {
+  RunResult r = run({"-b"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("/b specified with no command"), std::string::npos);
+  std::filesystem::create_directory(path("x.log"));
+  r = run({"-b", "do", "x.do"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("unable to open `" + dir + "/x.log'"), std::string::npos) << r.err;
+}
+
+TEST_F(Program, WithoutTheMarkerFileNoDirectory) {
+  std::filesystem::create_directory(path("bin"));
+  std::filesystem::copy_file(prog, path("bin/nuvra"));
+  chmod(path("bin/nuvra").c_str(), 0755);
+  RunResult r = run({"-b", "do", "t.do"}, path("bin/nuvra"));
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("cannot find Nuvra directory"), std::string::npos);
+  EXPECT_NE(r.err.find("isnuvra.100 is missing"), std::string::npos);
+  EXPECT_FALSE(has_log());
+}
+
+// The log from its "Notes:" line on, line ends as written.
+std::string notes_part(const std::string &log) {
+  size_t at = log.find("\r\n\r\nNotes:\r\n");
+  return at == std::string::npos ? "" : log.substr(at + 2);
+}
+
+TEST_F(Program, BatchLogHoldsBannerNotesAndEcho) {
+  RunResult r = run({"/k500", "-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string log = read_file(path("t.log"));
+  EXPECT_EQ(notes_part(log).rfind(
+                "\r\nNotes:\r\n"
+                "      1.  (/m# option or -set memory-) 0.49 MB allocated to data\r\n"
+                "      2.  Nuvra running in batch mode\r\n"
+                "\r\n"
+                ". do t.do \r\n",
+                0),
+            0u)
+      << log;
+  // Every line of the log ends in CR LF.
+  for (size_t i = 0; (i = log.find('\n', i)) != std::string::npos; ++i)
+    ASSERT_TRUE(i > 0 && log[i - 1] == '\r') << "at " << i;
+
+  reg_write_setting("mem_core_w", "memory", "2097152");
+  r = run({"-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(path("t.log")).find(") 2.00 MB allocated"), std::string::npos);
+  r = run({"-m3", "-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(path("t.log")).find(") 3.00 MB allocated"), std::string::npos);
+}
+
+TEST_F(Program, QuietBatchAndSwitchesAfterTheCommand) {
+  RunResult r = run({"-q", "-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string log = read_file(path("t.log"));
+  EXPECT_EQ(log.rfind("\r\n", 0), 0u);
+  EXPECT_EQ(log.find("Notes:"), std::string::npos);
+  EXPECT_EQ(log.find(". do t.do"), std::string::npos);
+
+  r = run({"-b", "do", "t.do", "-q"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  log = read_file(path("t.log"));
+  EXPECT_NE(log.find("Notes:"), std::string::npos);
+  EXPECT_NE(log.find("\r\n. do t.do -q \r\n"), std::string::npos);
+
+  unlink(path("t.log").c_str());
+  r = run({"/webexec", "-b", "nuvra:do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(path("t.log")).find("\r\n. do t.do \r\n"), std::string::npos);
+
+  // "--" ends the switches: what follows is the command.
+  unlink(path("t.log").c_str());
+  r = run({"-b", "--", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(path("t.log")).find("\r\n. do t.do \r\n"), std::string::npos);
+}
+
+TEST_F(Program, ProfilesAreAnnouncedBeforeTheCommand) {
+  RunResult r = run({"-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(path("t.log")).find("running " + dir), std::string::npos);
+
+  write_file("sysprofile.do", "* s\n");
+  write_file("profile.do", "* p\n");
+  r = run({"-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string log = read_file(path("t.log"));
+  size_t sys = log.find("running " + dir + "/sysprofile.do ...\r\n");
+  size_t user = log.find("running " + dir + "/profile.do ...\r\n");
+  size_t cmd = log.find("\r\n. do t.do \r\n");
+  ASSERT_NE(sys, std::string::npos) << log;
+  ASSERT_NE(user, std::string::npos) << log;
+  ASSERT_NE(cmd, std::string::npos) << log;
+  EXPECT_LT(sys, user);
+  EXPECT_LT(user, cmd);
+}
+
+TEST_F(Program, SwapRunInstallsAndStartsTheNewProgram) {
+  std::filesystem::create_directory(path("sys"));
+  std::string sys = path("sys") + "/";
+  std::filesystem::copy_file(prog, sys + "nuvra_old");
+  chmod((sys + "nuvra_old").c_str(), 0755);
+  write_file(sys + "isnuvra.100", "");
+  write_file(sys + "nuvra.bin", "#!/bin/sh\necho started > '" + sys + "started'\n");
+  RunResult r = run({"/u", sys}, sys + "nuvra_old");
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (int i = 0; i < 500 && access((sys + "started").c_str(), F_OK) != 0; ++i) usleep(20000);
+  EXPECT_EQ(access((sys + "started").c_str(), F_OK), 0);
+  EXPECT_EQ(read_file(sys + "nuvra").substr(0, 9), "#!/bin/sh");
+  struct stat st;
+  ASSERT_EQ(stat((sys + "nuvra").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_NE(access((sys + "nuvra.bin").c_str(), F_OK), 0);
+}
+
+TEST_F(Program, EndOfInputEndsAnInteractiveSession) {
+  write_file("in.txt", "foo\n");
+  int st = std::system(("'" + prog + "' -q <in.txt >out.txt 2>err.txt").c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  EXPECT_NE(read_file("out.txt").find(". foo\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(About, MemoryLinesArePaddedToThirtySeven) {
+  OutputRecorder rec;
+  EXPECT_EQ(about(), 0);
+  std::string text = rec.all();
+  for (const char *label : {"Total physical memory: ", "Available physical memory: "}) {
+    size_t at = text.find(label);
+    ASSERT_NE(at, std::string::npos) << text;
+    size_t end = text.find('\n', at);
+    // Blanks pad the line to 37 characters; a longer amount gets none.
+    std::string line = text.substr(at, end - at);
+    size_t digits = line.find_first_not_of(' ', std::strlen(label));
+    size_t amount = line.size() - digits;
+    EXPECT_EQ(line.size(), std::max<size_t>(37, std::strlen(label) + amount)) << line;
+    EXPECT_EQ(text.substr(end - 3, 3), " KB");
+  }
+}
+
+}  // namespace
