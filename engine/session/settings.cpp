@@ -16,3 +16,4 @@ unsigned char netdebug = 0;
 int32_t more = 0;
 int32_t pagesize = 23;
 int32_t pollrate = 100;
+int32_t adosize = 500;

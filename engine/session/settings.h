@@ -18,3 +18,4 @@ extern unsigned char netdebug;   // 1 when status texts are also printed in the 
 extern int32_t more;             // paging value: 1 paging off, any other value on
 extern int32_t pagesize;         // lines per --more-- page of the Results window
 extern int32_t pollrate;         // counted steps between message polls
+extern int32_t adosize;         // ado-file cache in thousands of bytes
