@@ -18,7 +18,7 @@
 #include "engine/output/output.h"
 #include "engine/session/engexit.h"
 #include "engine/session/settings.h"
-#include "platform/prefs.h"
+#include "engine/session/prefs.h"
 #include "w/keyqueue.h"
 #include "w/msgbox.h"
 
