@@ -368,7 +368,9 @@ static void pop_all(int n, uint8_t want) {
   for (int i = 0; i < n; i++) expr_pop_expect(want);
 }
 
-static void gen_table_row(const char *name, const FuncEntry &f, const char *open,
+// Kept out of line, as every form with an argument list: the list must not
+// sit in the frames of nested wrappers.
+[[gnu::noinline]] static void gen_table_row(const char *name, const FuncEntry &f, const char *open,
                           const char *close) {
   if (f.nargs == 1) {
     gen_whole(open, close, expr_cs.vars_allowed, expr_cs.scalar_ctx);
@@ -437,7 +439,28 @@ static void gen_fixed(const char *name, const CallArgs &a, std::initializer_list
   emit_fn(name, op, result_kind);
 }
 
-static bool gen_special(const char *name, const char *open, const char *close) {
+// Forms that take the whole text between the parentheses or a name: they
+// keep no argument list on the frame, since wrappers such as scalar() nest.
+static bool gen_special_whole(const char *name, const char *open, const char *close) {
+  if (is(name, "sum")) {
+    gen_sum(name, open, close);
+  } else if (is(name, "scalar") || is(name, "matrix")) {
+    gen_whole(open, close, false, true);
+  } else if (is(name, "variable")) {
+    gen_whole(open, close, true, expr_cs.scalar_ctx);
+  } else if (is(name, "r") || is(name, "return") || is(name, "e") || is(name, "s")) {
+    expr_gen_result(name, open + 1, close, *close == ')');
+  } else if (is(name, "has_eprop")) {
+    expr_gen_has_eprop(open + 1, close);
+  } else if (is(name, "c")) {
+    expr_gen_cvalue(open + 1, close, *close == ')');
+  } else {
+    return false;
+  }
+  return true;
+}
+
+[[gnu::noinline]] static bool gen_special(const char *name, const char *open, const char *close) {
   CallArgs a;
   auto args = [&]() -> const CallArgs & {
     split_args(open, close, &a);
@@ -465,20 +488,10 @@ static bool gen_special(const char *name, const char *open, const char *close) {
     gen_fixed(name, args(), {KIND_STR, KIND_NUM}, 183, KIND_STR);
   } else if (is(name, "rownumb") || is(name, "colnumb") || is(name, "el")) {
     unknown_function(name);  // matrix lookups need the matrix evaluator
-  } else if (is(name, "sum")) {
-    gen_sum(name, open, close);
-  } else if (is(name, "scalar") || is(name, "matrix")) {
-    gen_whole(open, close, false, true);
-  } else if (is(name, "variable")) {
-    gen_whole(open, close, true, expr_cs.scalar_ctx);
-  } else if (is(name, "r") || is(name, "return") || is(name, "e") || is(name, "s")) {
-    expr_gen_result(name, open + 1, close, *close == ')');
   } else if (is(name, "_caller")) {
     args();
     need_count(a, 0, 0);
     expr_const_num(version / 100.0);
-  } else if (is(name, "has_eprop")) {
-    expr_gen_has_eprop(open + 1, close);
   } else if (is(name, "missing") || is(name, "mi")) {
     gen_missing(name, args());
   } else if (is(name, "normalden") ||
@@ -573,8 +586,6 @@ static bool gen_special(const char *name, const char *open, const char *close) {
     };
     for (const auto &l : limits)
       if (is(name, l.name)) expr_const_num(l.value);
-  } else if (is(name, "c")) {
-    expr_gen_cvalue(open + 1, close, *close == ')');
   } else if (is(name, "mreldif")) {
     unknown_function(name);  // a matrix comparison needs the matrix evaluator
   } else if (is(name, "invnorm")) {
@@ -589,6 +600,34 @@ static bool gen_special(const char *name, const char *open, const char *close) {
     return false;
   }
   return true;
+}
+
+// The old-version names and the variable-argument functions.
+[[gnu::noinline]] static bool gen_aux_table(const char *name, const char *open,
+                                            const char *close) {
+  if (version < 700) {
+    for (const OldFuncEntry &f : func_table_old()) {
+      if (!is(f.name, name) || version > f.max_version) continue;
+      CallArgs a;
+      split_args(open, close, &a);
+      if (a.n != f.nargs) expr_fail_report(198);
+      gen_args(a);
+      pop_all(a.n, f.arg_kind);
+      emit_fn(name, f.id, f.result_kind);
+      return true;
+    }
+  }
+  for (const VarargFuncEntry &f : func_table_vararg()) {
+    if (!is(f.name, name)) continue;
+    CallArgs a;
+    split_args(open, close, &a);
+    need_count(a, f.min_args, f.max_args);
+    gen_args(a);
+    pop_all(a.n, f.arg_kind);
+    emit_fn1(name, f.id, a.n, f.result_kind);
+    return true;
+  }
+  return false;
 }
 
 void expr_gen_call(const char *name, int name_len, const char *open, const char *end) {
@@ -614,33 +653,12 @@ void expr_gen_call(const char *name, int name_len, const char *open, const char 
     gen_table_row(name, *f, open, close);
     return;
   }
-  if (version < 700) {
-    for (const OldFuncEntry &f : func_table_old()) {
-      if (!is(f.name, name) || version > f.max_version) continue;
-      CallArgs a;
-      split_args(open, close, &a);
-      if (a.n != f.nargs) expr_fail_report(198);
-      gen_args(a);
-      pop_all(a.n, f.arg_kind);
-      emit_fn(name, f.id, f.result_kind);
-      return;
-    }
-  }
-  for (const VarargFuncEntry &f : func_table_vararg()) {
-    if (!is(f.name, name)) continue;
-    CallArgs a;
-    split_args(open, close, &a);
-    need_count(a, f.min_args, f.max_args);
-    gen_args(a);
-    pop_all(a.n, f.arg_kind);
-    emit_fn1(name, f.id, a.n, f.result_kind);
-    return;
-  }
+  if (gen_aux_table(name, open, close)) return;
   for (const MatNameFuncEntry &f : func_table_matname())
     if (is(f.name, name)) unknown_function(name);  // needs the matrix evaluator
   if (expr_cs.matrix_mode)
     for (const MatFuncEntry &f : func_table_matrix())
       if (is(f.name, name)) unknown_function(name);
-  if (gen_special(name, open, close)) return;
+  if (gen_special_whole(name, open, close) || gen_special(name, open, close)) return;
   unknown_function(name);
 }
