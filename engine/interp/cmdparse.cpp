@@ -238,10 +238,7 @@ static int skip_option_arg() {
   return 0;
 }
 
-// Collects the options after ","; stops at the end of the line or after a
-// second ",".
-static int parse_options() {
-  if (cmd_state.options_mode == 3) return err_notallowed("options");
+int cmd_parse_options() {
   for (;;) {
     const char *tok = tok_next(tok_chars_name);
     if (tok[0] == 0) {
@@ -256,6 +253,11 @@ static int parse_options() {
       tok_unget();
     }
   }
+}
+
+static int parse_options() {
+  if (cmd_state.options_mode == 3) return err_notallowed("options");
+  return cmd_parse_options();
 }
 
 // ---- the tail -------------------------------------------------------------------

@@ -9,8 +9,10 @@
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/core/options.h"
 #include "engine/core/preserve.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/dofile.h"
@@ -112,6 +114,43 @@ static int read_source_name(int type) {
   return 0;
 }
 
+// The last comma of text outside double and compound quotes, or null: the
+// options of a do or run line begin there, so that a quoted argument may
+// hold commas.
+static const char *last_option_comma(const char *text) {
+  const char *comma = nullptr;
+  for (const char *p = text; *p;) {
+    if (p[0] == '`' && p[1] == '"') p = tok_cquote_end(p, nullptr);
+    else if (p[0] == '"') p = tok_quote_end(p, nullptr);
+    else {
+      if (*p == ',') comma = p;
+      ++p;
+    }
+  }
+  return comma;
+}
+
+// The options of a do or run line (stop, on by default, and delay) and its
+// argument text, which becomes the parse string in args (a line buffer).
+static int read_source_options(exec_frame *f, char *args) {
+  const char *rest = tok_rest();
+  const char *comma = last_option_comma(rest);
+  const size_t n = comma ? (size_t)(comma - rest) : strlen(rest);
+  memcpy(args, rest, n);
+  args[n] = 0;
+  if (comma) {
+    tok_set(comma + 1);
+    opt_clear();
+    int rc = cmd_parse_options();
+    if (rc) return rc;
+    f->stop_on_error = (unsigned char)opt_switch("stop", 4, 1);
+    (void)opt_switch("delay", 5, 0);
+    if ((rc = opt_finish())) return rc;
+  }
+  tok_set(args);
+  return 0;
+}
+
 static void save_state(exec_frame *f) {
   f->outer_reader = src_reader;
   f->outer_semicolon = src_semicolon;
@@ -155,12 +194,22 @@ int source_open(exec_frame *f, int type) {
 
   int rc = read_source_name(type);
   if (rc) return rc;
+  char *args = include ? nullptr : achar_line();
+  if (!include && !args) return 950;
+  if (!include && (rc = read_source_options(f, args))) {
+    achar_release(args);
+    return rc;
+  }
   f->reader = txtrd_open(cmd_using, &rc);
-  if (!f->reader) return rc;
+  if (!f->reader) {
+    achar_release(args);
+    return rc;
+  }
 
   if (!include) {
     ++local_level;
     rc = source_args();
+    achar_release(args);
     if (rc) {
       obj_delete_type(local_level);
       --local_level;
