@@ -1,8 +1,12 @@
-// The class-object store as the interpreter's sources see it: objects whose
+// The class-object store on which dialogs and graphs are built: set up with
+// the data area at start-up and torn down when that fails; objects whose
 // temporary names were made inside a source are dropped when it ends.
 #pragma once
 #include <cstdint>
 
+// 0 when the store is ready, else a return code.
+[[nodiscard]] int cls_store_init();
+void cls_store_done();
 // Drops the class objects named by temporary names made since mark.
 void cls_level_cleanup(int32_t mark);
 // Clears the class system's return value.

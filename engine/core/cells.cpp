@@ -1,8 +1,18 @@
-// Rounding functions of the cell conversions.  They work on the engine's
-// doubles; missing values are large doubles and pass through unchanged.
+// Cells of the dataset: storage-type words and widths, the conversions
+// between the engine's doubles and the cell values of each type with their
+// 27 missing values, cell access through the observation map, and rounding.
 #include "engine/core/cells.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "engine/core/checks.h"
+#include "engine/core/datamem.h"
+
+// ---- rounding ---------------------------------------------------------------
 
 double math_floor(double x) { return std::floor(x); }
 
@@ -24,3 +34,323 @@ double math_round(double x, double y) {
 }
 
 double math_abs(double x) { return x >= 0 ? x : -x; }
+
+// ---- storage types ----------------------------------------------------------
+
+int type_parse(const char *word) {
+  static constexpr struct {
+    const char *word;
+    int code;
+  } kWords[] = {{"float", TYPE_FLOAT},
+                {"double", TYPE_DOUBLE},
+                {"int", TYPE_INT},
+                {"long", TYPE_LONG},
+                {"byte", TYPE_BYTE}};
+  for (const auto &w : kWords)
+    if (strcmp(word, w.word) == 0) return w.code;
+  if (strncmp(word, "str", 3) != 0) return 0;
+  int32_t n;
+  if (parse_int(word + 3, &n) != 0) return 0;
+  return (n >= 1 && n <= TYPE_STR_MAX) ? n : 0;
+}
+
+// Widths of the numeric codes 246 to 255 (245 is no type).
+static constexpr unsigned char kNumWidth[10] = {1, 2, 4, 4, 8, 1, 2, 4, 4, 8};
+
+int type_width(int code) {
+  if (code >= TYPE_OLD_BYTE && code <= TYPE_DOUBLE) return kNumWidth[code - TYPE_OLD_BYTE];
+  return code;
+}
+
+const char *type_name(int code) {
+  static constexpr const char *kNames[5] = {"byte", "int", "long", "float", "double"};
+  if (code >= TYPE_OLD_BYTE && code <= TYPE_DOUBLE) return kNames[(code - TYPE_OLD_BYTE) % 5];
+  static char buffer[16];
+  snprintf(buffer, sizeof buffer, "str%d", code);
+  return buffer;
+}
+
+int type_fromold(int code) {
+  return (code >= TYPE_OLD_BYTE && code <= TYPE_OLD_DOUBLE) ? code + 5 : code;
+}
+
+void type_to_oldcodes(unsigned char *codes, int n) {
+  for (int i = 0; i < n; ++i)
+    if (codes[i] >= TYPE_BYTE) codes[i] = (unsigned char)(codes[i] - 5);
+}
+
+// ---- conversions --------------------------------------------------------------
+
+constexpr uint32_t FLT_MISSING_BITS = 0x7F000000;
+constexpr double FLT_MISSING_DBL = 1.7014118346046923e38;  // 2^127, float "."
+
+// x's unbiased base-2 exponent from its exponent field, sign ignored: 1023
+// for magnitudes from 2^1023 (every missing value), 1024 for infinity and NaN.
+static inline int dbl_exponent(uint64_t bits) { return (int)((bits >> 52) & 0x7FF) - 1023; }
+// The fifth byte: the extended-missing code of a missing value.
+static inline unsigned dbl_code(uint64_t bits) { return (unsigned)(bits >> 40) & 0xFF; }
+
+int8_t cvt_dbl_to_byte(double x) {
+  uint64_t b = std::bit_cast<uint64_t>(x);
+  int e = dbl_exponent(b);
+  if (e == 1023) {
+    unsigned k = dbl_code(b);
+    return (int8_t)(k <= MISSING_CODES ? CELL_BYTE_MISSING + k : CELL_BYTE_MISSING);
+  }
+  if (e >= 7) return CELL_BYTE_MISSING;
+  int t = (int)x;
+  return (int8_t)(t > CELL_BYTE_MAX ? CELL_BYTE_MISSING : t);
+}
+
+int16_t cvt_dbl_to_int(double x) {
+  uint64_t b = std::bit_cast<uint64_t>(x);
+  int e = dbl_exponent(b);
+  if (e == 1023) {
+    unsigned k = dbl_code(b);
+    return (int16_t)(k <= MISSING_CODES ? CELL_INT_MISSING + k : CELL_INT_MISSING);
+  }
+  if (e >= 15) return CELL_INT_MISSING;
+  int t = (int)x;
+  return (int16_t)(t > CELL_INT_MAX ? CELL_INT_MISSING : t);
+}
+
+int32_t cvt_dbl_to_long(double x) {
+  uint64_t b = std::bit_cast<uint64_t>(x);
+  int e = dbl_exponent(b);
+  if (e == 1023) {
+    unsigned k = dbl_code(b);
+    return k <= MISSING_CODES ? CELL_LONG_MISSING + (int32_t)k : CELL_LONG_MISSING;
+  }
+  if (e >= 31) return CELL_LONG_MISSING;
+  int64_t t = (int64_t)x;
+  return t > CELL_LONG_MAX ? CELL_LONG_MISSING : (int32_t)t;
+}
+
+bool cvt_dbl_to_float(double x, float *out) {
+  uint64_t b = std::bit_cast<uint64_t>(x);
+  int e = dbl_exponent(b);
+  if (e >= -127 && e <= 126) {
+    *out = (float)x;
+    return false;
+  }
+  if (e == 1023) {
+    // The float missing value with x's leading mantissa bits: the code k
+    // lands at k * 2048.  Cut rather than rounded, so that no pattern can
+    // round up into infinity.
+    *out = std::bit_cast<float>(FLT_MISSING_BITS | (uint32_t)((b >> 29) & 0x7FFFFF));
+    return true;
+  }
+  if (e < -127) {
+    *out = 0.0f;
+    return false;
+  }
+  *out = std::bit_cast<float>(FLT_MISSING_BITS);
+  return true;
+}
+
+double cvt_byte_to_dbl(int8_t a) {
+  return a >= CELL_BYTE_MISSING ? missing_value(a - CELL_BYTE_MISSING) : (double)a;
+}
+
+double cvt_int_to_dbl(int16_t a) {
+  return a >= CELL_INT_MISSING ? missing_value(a - CELL_INT_MISSING) : (double)a;
+}
+
+double cvt_long_to_dbl(int32_t a) {
+  return a >= CELL_LONG_MISSING ? missing_value(a - CELL_LONG_MISSING) : (double)a;
+}
+
+// A float cell as data_getnum reads it: from 2^127 up the float's mantissa
+// under the exponent of the double ".".
+static inline double float_cell(float f) {
+  if (f >= (float)FLT_MISSING_DBL) {
+    uint32_t fb = std::bit_cast<uint32_t>(f);
+    return std::bit_cast<double>(MISSING_BITS | ((uint64_t)(fb & 0x7FFFFF) << 29));
+  }
+  return f;
+}
+
+double cvt_float_to_dbl(const void *p) {
+  float f;
+  memcpy(&f, p, 4);
+  uint64_t b = std::bit_cast<uint64_t>((double)f);
+  if (dbl_exponent(b) == 127) b = MISSING_BITS | (b & UINT64_C(0x000FFFFFFFFFFFFF));
+  return std::bit_cast<double>(b);
+}
+
+int32_t cvt_dbl_to_int32_round(double x) {
+  double r = math_round(x, 1);
+  if (r >= 2147483647.0) return INT32_MAX;
+  if (r <= -2147483648.0) return -INT32_MAX;
+  return (int32_t)r;
+}
+
+double *dbl_from_int(double *out, int32_t n) {
+  *out = n;
+  return out;
+}
+
+// ---- cell access ----------------------------------------------------------------
+
+unsigned char *data_cellptr(int v, int i) {
+  return dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width +
+         (size_t)var_table.offsets[v - 1];
+}
+
+double data_getnum(int v, int i) {
+  const unsigned char *p = data_cellptr(v, i);
+  switch (var_table.types[v - 1]) {
+    case TYPE_DOUBLE: {
+      double x;
+      memcpy(&x, p, 8);
+      return x;
+    }
+    case TYPE_FLOAT: {
+      float f;
+      memcpy(&f, p, 4);
+      return float_cell(f);
+    }
+    case TYPE_LONG: {
+      int32_t a;
+      memcpy(&a, p, 4);
+      return cvt_long_to_dbl(a);
+    }
+    case TYPE_INT: {
+      int16_t a;
+      memcpy(&a, p, 2);
+      return cvt_int_to_dbl(a);
+    }
+    case TYPE_BYTE:
+      return cvt_byte_to_dbl((int8_t)*p);
+    case TYPE_OLD_BYTE:
+      return (int8_t)*p == 127 ? sys_missing : (double)(int8_t)*p;
+    case TYPE_OLD_INT: {
+      int16_t a;
+      memcpy(&a, p, 2);
+      return a == INT16_MAX ? sys_missing : (double)a;
+    }
+    case TYPE_OLD_LONG: {
+      int32_t a;
+      memcpy(&a, p, 4);
+      return a == INT32_MAX ? sys_missing : (double)a;
+    }
+    case TYPE_OLD_FLOAT: {
+      float f;
+      memcpy(&f, p, 4);
+      return f >= (float)FLT_MISSING_DBL ? sys_missing : (double)f;
+    }
+    case TYPE_OLD_DOUBLE: {
+      double x;
+      memcpy(&x, p, 8);
+      return x >= sys_missing ? sys_missing : x;
+    }
+    default:
+      return sys_missing;
+  }
+}
+
+void data_putnum(int v, int i, double x) {
+  unsigned char *p = data_cellptr(v, i);
+  switch (var_table.types[v - 1]) {
+    case TYPE_DOUBLE:
+    case TYPE_OLD_DOUBLE:
+      memcpy(p, &x, 8);
+      return;
+    case TYPE_FLOAT: {
+      float f;
+      (void)cvt_dbl_to_float(x, &f);
+      memcpy(p, &f, 4);
+      return;
+    }
+    case TYPE_LONG: {
+      int32_t a = cvt_dbl_to_long(x);
+      memcpy(p, &a, 4);
+      return;
+    }
+    case TYPE_INT: {
+      int16_t a = cvt_dbl_to_int(x);
+      memcpy(p, &a, 2);
+      return;
+    }
+    case TYPE_BYTE:
+      *p = (unsigned char)cvt_dbl_to_byte(x);
+      return;
+    case TYPE_OLD_FLOAT: {
+      int e = dbl_exponent(std::bit_cast<uint64_t>(x));
+      float f = e < -120 ? 0.0f : e > 124 ? (float)FLT_MISSING_DBL : (float)x;
+      memcpy(p, &f, 4);
+      return;
+    }
+    case TYPE_OLD_LONG: {
+      int32_t a = dbl_exponent(std::bit_cast<uint64_t>(x)) >= 31 ? INT32_MAX : (int32_t)x;
+      memcpy(p, &a, 4);
+      return;
+    }
+    case TYPE_OLD_INT: {
+      int16_t a = dbl_exponent(std::bit_cast<uint64_t>(x)) >= 15 ? INT16_MAX : (int16_t)x;
+      memcpy(p, &a, 2);
+      return;
+    }
+    case TYPE_OLD_BYTE:
+      *p = (unsigned char)(dbl_exponent(std::bit_cast<uint64_t>(x)) >= 7 ? 127 : (int8_t)x);
+      return;
+    default:
+      return;
+  }
+}
+
+char *data_getstr(int v, int i, char *buffer) {
+  int t = var_table.types[v - 1];
+  if (!type_is_str(t)) {
+    buffer[0] = 0;
+    return buffer;
+  }
+  memcpy(buffer, data_cellptr(v, i), (size_t)t);
+  buffer[t] = 0;
+  return buffer;
+}
+
+void data_putstr(int v, int i, const char *source) {
+  int t = var_table.types[v - 1];
+  if (type_is_str(t)) memcpy(data_cellptr(v, i), source, (size_t)t);
+}
+
+void data_putstrz(int v, int i, const char *text) {
+  int t = var_table.types[v - 1];
+  if (!type_is_str(t)) return;
+  size_t n = std::min(strlen(text) + 1, (size_t)t);
+  memcpy(data_cellptr(v, i), text, n);
+}
+
+void data_getcell(void *out, CellRef ref, int i) {
+  if (ref.is_string) {
+    data_getstr(ref.v, i, static_cast<char *>(out));
+  } else {
+    double x = data_getnum(ref.v, i);
+    memcpy(out, &x, 8);
+  }
+}
+
+int32_t data_getlong(int v, int i) {
+  int32_t a;
+  memcpy(&a, data_cellptr(v, i), 4);
+  return a;
+}
+
+void data_putlong(int v, int i, int32_t a) { memcpy(data_cellptr(v, i), &a, 4); }
+
+unsigned char data_getbyte(int v, int i) { return *data_cellptr(v, i); }
+
+void data_putbyte(int v, int i, unsigned char a) { *data_cellptr(v, i) = a; }
+
+void data_swapobs(int i, int j) { std::swap(dataset.map[i - 1], dataset.map[j - 1]); }
+
+static inline unsigned char *record_ptr(int i) {
+  return dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
+}
+
+void data_getrecord(void *destination, int i, int n) {
+  memcpy(destination, record_ptr(i), (size_t)n);
+}
+
+void data_putrecord(const void *source, int i, int n) { memcpy(record_ptr(i), source, (size_t)n); }

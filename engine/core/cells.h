@@ -1,5 +1,6 @@
-// Values of the dataset's cells: the 27 missing values every numeric value
-// can take, and the rounding functions that go with converting to cells.
+// Values of the dataset's cells: the storage types, the 27 missing values
+// every numeric value can take, the conversions between cells and doubles,
+// cell access in the data area, and the rounding that goes with them.
 // Inside the engine every value is a double; "missing" is x >= sys_missing.
 #pragma once
 #include <bit>
@@ -34,9 +35,92 @@ constexpr int missing_code(double x) {
 
 // Rounding.  A missing argument comes back unchanged unless said otherwise.
 double math_floor(double x);
-double math_trunc(double x);           // toward zero
+double math_trunc(double x);  // toward zero
 double math_ceil(double x);
 // y * floor(x / y + 0.5); x itself when y is 0 or x is missing; "." when y
 // is missing.
 double math_round(double x, double y);
 double math_abs(double x);
+
+// ---- Storage types --------------------------------------------------------
+// Codes 1 to 244 are strN (N bytes); 251 to 255 the numeric types; 246 to
+// 250 the old numeric types with one missing value each, seen only while an
+// older dataset file is read.
+constexpr int TYPE_STR_MAX = 244;
+constexpr int TYPE_OLD_BYTE = 246;
+constexpr int TYPE_OLD_INT = 247;
+constexpr int TYPE_OLD_LONG = 248;
+constexpr int TYPE_OLD_FLOAT = 249;
+constexpr int TYPE_OLD_DOUBLE = 250;
+constexpr int TYPE_BYTE = 251;
+constexpr int TYPE_INT = 252;
+constexpr int TYPE_LONG = 253;
+constexpr int TYPE_FLOAT = 254;
+constexpr int TYPE_DOUBLE = 255;
+
+// Largest non-missing value and the missing value "." of each integer type.
+constexpr int8_t CELL_BYTE_MAX = 100;
+constexpr int8_t CELL_BYTE_MISSING = 101;
+constexpr int16_t CELL_INT_MAX = 32740;
+constexpr int16_t CELL_INT_MISSING = 32741;
+constexpr int32_t CELL_LONG_MAX = 2147483620;
+constexpr int32_t CELL_LONG_MISSING = 2147483621;
+
+constexpr bool type_is_str(int code) { return code >= 1 && code <= TYPE_STR_MAX; }
+constexpr bool type_is_num(int code) { return code > TYPE_STR_MAX; }
+
+// The code of a type word ("byte", "int", "long", "float", "double",
+// "str1" to "str244"), 0 when it is none.
+int type_parse(const char *word);
+// Bytes of a cell of the type.
+int type_width(int code);
+// "byte" ... "double", or "strN" in a static buffer the next call reuses.
+const char *type_name(int code);
+int type_fromold(int code);
+void type_to_oldcodes(unsigned char *codes, int n);
+
+// ---- Conversions between a double and a cell value -------------------------
+int8_t cvt_dbl_to_byte(double x);
+int16_t cvt_dbl_to_int(double x);
+int32_t cvt_dbl_to_long(double x);
+// True when the stored float is a missing code.
+bool cvt_dbl_to_float(double x, float *out);
+double cvt_byte_to_dbl(int8_t a);
+double cvt_int_to_dbl(int16_t a);
+double cvt_long_to_dbl(int32_t a);
+// From the float's bytes at p (any alignment); float missing codes become
+// the double missing codes.
+double cvt_float_to_dbl(const void *p);
+// math_round(x, 1) held to -2,147,483,647 .. 2,147,483,647 (missing gives
+// the top).
+int32_t cvt_dbl_to_int32_round(double x);
+double *dbl_from_int(double *out, int32_t n);
+
+// ---- Cell access -----------------------------------------------------------
+// Variable v and observation i are 1-based and must be valid.  Cells may lie
+// at any byte offset; they are read and written through memcpy.
+unsigned char *data_cellptr(int v, int i);
+double data_getnum(int v, int i);          // "." for a string variable
+void data_putnum(int v, int i, double x);  // nothing for a string variable
+// The N bytes of a strN cell and a NUL (buffer of N + 1 bytes); "" for a
+// numeric variable.
+char *data_getstr(int v, int i, char *buffer);
+void data_putstr(int v, int i, const char *source);  // exactly N bytes
+// The text with its NUL when it fits, else its first N bytes; later bytes
+// of the cell stay.
+void data_putstrz(int v, int i, const char *text);
+struct CellRef {
+  int v;
+  bool is_string;
+};
+void data_getcell(void *out, CellRef ref, int i);
+// Raw access without conversion: 32-bit value and byte at the cell.
+int32_t data_getlong(int v, int i);
+void data_putlong(int v, int i, int32_t a);
+unsigned char data_getbyte(int v, int i);
+void data_putbyte(int v, int i, unsigned char a);
+// Observations i and j trade places in the map; no bytes move.
+void data_swapobs(int i, int j);
+// The first n bytes of observation i's record, out or in.
+void data_getrecord(void *destination, int i, int n);
+void data_putrecord(const void *source, int i, int n);

@@ -9,8 +9,6 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 
-VariableTable var_table = {0, nullptr, nullptr, nullptr};
-
 // The system missing value "." (2^1023); .a to .z carry 1 to 26 in bits 40-47.
 static constexpr double kSysMiss = std::bit_cast<double>(uint64_t{0x7FE0000000000000});
 static constexpr int32_t kLongMissing = 2147483621;  // "." as a long code

@@ -1,10 +1,11 @@
 // Value-label sets: integer codes and the extended missing values .a to .z
-// mapped to texts, kept sorted by code for bisection search; and the
-// per-variable slots (storage type, display format, value-label name) that
-// the formatter widens.
+// mapped to texts, kept sorted by code for bisection search.  The
+// per-variable value-label names are in the variable table (datamem.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/core/datamem.h"
 
 // Payload of a value-label set.  The header is followed by n int32 text
 // offsets, n int32 codes in ascending order (the extended missing values as
@@ -28,14 +29,3 @@ int32_t vlab_lookup(const ValueLabelSet *set, double x, char *out, size_t size);
 bool vlab_lookup_ok(const ValueLabelSet *set, double x, char *out, size_t size);
 // Length of the set's longest text (0 for null).
 int vlab_maxlen(const ValueLabelSet *set);
-
-// Per-variable tables; entry v-1 belongs to variable v.
-constexpr int VAR_FORMAT_SIZE = 49;
-constexpr int VAR_NAME_SIZE = 33;
-struct VariableTable {
-  int32_t count;                         // variables in the table
-  unsigned char *types;                  // storage types; above 244 numeric
-  char (*formats)[VAR_FORMAT_SIZE];      // display formats
-  char (*label_names)[VAR_NAME_SIZE];    // value-label names, "" when none
-};
-extern VariableTable var_table;

@@ -6,67 +6,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/expr/datefmt.h"
+#include "engine/core/checks.h"
 
-// Reads up to three digits; false when there are none.
-static bool read_digits(const char **pp, int *value) {
-  const char *p = *pp;
-  int v = 0, n = 0;
-  while (n < 3 && *p >= '0' && *p <= '9') {
-    v = v * 10 + (*p++ - '0');
-    ++n;
-  }
-  *pp = p;
-  *value = v;
-  return n > 0;
-}
-
-// Width and justification (1 right, -1 left; centred counts as right) of a
-// valid display format; false for an invalid one.
-static bool fmt_width_just(const char *text, int *width, int *just) {
-  if (!text || text[0] != '%' || strlen(text) > 48) return false;
-  const char *p = text + 1;
-  if (p[0] == 'd' || p[0] == 't' || ((p[0] == '-' || p[0] == '~') && (p[1] == 'd' || p[1] == 't'))) {
-    DateFormat rec;
-    if (tfmt_parse(&rec, text) != 0) return false;
-    *width = rec.width;
-    *just = rec.justify < 0 ? -1 : 1;
-    return true;
-  }
-  int j = 1;
-  bool centred = false;
-  if (*p == '-') {
-    j = -1;
-    ++p;
-  } else if (*p == '~') {
-    centred = true;
-    ++p;
-  }
-  int w;
-  if (!read_digits(&p, &w) || w < 1 || w > 244) return false;
-  *width = w;
-  *just = j;
-  if (p[0] == 's' && !p[1]) return true;
-  if (centred) return false;
-  if (p[0] == 'x' && !p[1]) return w == 21;
-  if ((p[0] == 'H' || p[0] == 'L') && !p[1]) return w == 8 || w == 16;
-  if (*p != '.' && *p != ',') return false;
-  ++p;
-  int d;
-  if (!read_digits(&p, &d) || d >= w) return false;
-  char kind = *p++;
-  if (kind != 'e' && kind != 'f' && kind != 'g') return false;
-  if (kind != 'e' && *p == 'c') ++p;
-  return *p == 0;
+int numfmt_width(const char *format) {
+  int w = dfmt_width(format);
+  return w < 0 ? 9 : w;
 }
 
 char *numfmt_strfmt(const char *format, char *out, int mode) {
-  int width, just;
-  if (!fmt_width_just(format, &width, &just)) {
+  // Centred string formats are accepted too; they count as right-justified.
+  FormatSpec f;
+  if (dfmt_parse(format, 13, &f)) {
     memcpy(out, "%9s", 4);
     return out;
   }
-  int n = mode == -1 ? -width : mode == 0 ? width * just : width;
+  int just = f.justify < 0 ? -1 : 1;
+  int n = mode == -1 ? -f.width : mode == 0 ? f.width * just : f.width;
   snprintf(out, 8, "%%%ds", n);
   return out;
 }

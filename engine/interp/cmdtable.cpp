@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/core/memorycmd.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/sources.h"
 #include "engine/output/morebeep.h"
@@ -48,7 +49,7 @@ static constexpr CmdEntry full_table[] = {
     {"_predict", 8},
     {"_pctile", 7},
     {"_probit", 7},
-    {"_repart", 7},
+    {"_repart", 7, 0, 0, repart_cmd},
     {"_regress", 8},
     {"_return", 4},
     {"_robust", 7},
@@ -183,7 +184,7 @@ static constexpr CmdEntry full_table[] = {
     {"markin", 6},
     {"mat_put_rr", 10},
     {"matrix", 3},
-    {"memory", 6},
+    {"memory", 6, 0, 0, memory_cmd},
     {"mkdir", 5},
     {"mleval", 6},
     {"mlsum", 5},
@@ -235,7 +236,7 @@ static constexpr CmdEntry full_table[] = {
     {"search_dlg", 10},
     {"set", 2},
     {"score_cmd8", 10},
-    {"showpoint", 8},
+    {"showpoint", 8, 0, 0, showpoint_cmd},
     {"shell", 2},
     {"sort", 2},
     {"sleep", 5},

@@ -1,0 +1,56 @@
+// Elementary numeric routines with the system's missing-value rules: roots,
+// logarithms, powers, trigonometric and logit functions, the overflow-safe
+// hypotenuse, the weight check and compensated-sum step of the summary
+// commands, and the legacy uniform generator of the oldest versions.
+#pragma once
+#include <cstdint>
+
+// Constant pi of the language (_pi).
+constexpr double MATH_PI = 3.141592653589793;
+
+// The four primitives.  They do not test for missing arguments: a missing
+// value counts as the large number it is stored as; callers test first.
+double math_sqrt(double x);           // x < 0: missing
+double math_ln(double x);             // x <= 0: missing
+double math_exp(double x);            // x > 709: missing; x < -709: 0
+double math_pow(double x, double y);  // the ^ operator
+
+// Functions that test their arguments; a missing argument gives ".".
+double math_atan(double x);
+double math_asin(double x);
+double math_acos(double x);
+double math_atan2(double y, double x);
+double safe_sin(double x);  // missing outside [-1e18, 1e18]
+double safe_cos(double x);
+double safe_tan(double x);
+double math_logit(double x);
+double math_invlogit(double x);
+double math_cloglog(double x);
+double math_invcloglog(double x);
+double math_tanh(double x);
+double math_atanh(double x);
+// sqrt(a^2 + b^2) without overflow; math_pythag does not test for missing
+// values.  A pair that has no finite answer (infinite or NaN) gives ".".
+double math_hypot(double a, double b);
+double math_pythag(double a, double b);
+// x, or "." when x is missing, infinite or not a number.
+double math_finite_or_missing(double x);
+
+// Error-compensation step of a running sum: after new_sum = old_sum + x,
+// adds the part of x lost in that addition to *correction.
+void accum_add_dev(double *correction, double new_sum, double old_sum, double x);
+
+// Weight types of a command's weight specification.
+enum : int { WGT_NONE = 0, WGT_AWEIGHT = 1, WGT_FWEIGHT = 2, WGT_PWEIGHT = 4, WGT_IWEIGHT = 8 };
+// The rule applied to one observation's weight w of type wtype: -1 when w
+// is missing or 0 (the observation is skipped); 402 "negative weights
+// encountered" for a negative weight other than an iweight; 401 "may not
+// use noninteger frequency weights" for a fractional fweight (both printed
+// through the error reporter); else 0.
+[[nodiscard]] int weight_check(double w, int wtype);
+
+// The generator of versions before 3.2: s = 69069 s mod 2^31, giving s/2^31.
+double rng_legacy_uniform();
+// The `seed0` setting: 0 becomes 1001, a negative value its absolute value,
+// and the value is made odd.
+void rng_legacy_seed(int32_t seed);

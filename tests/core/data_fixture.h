@@ -1,0 +1,55 @@
+// A fresh data area on the default settings for one test, with helpers that
+// add variable slots directly and fill observations.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/core/tmpfiles.h"
+
+struct DataArea : testing::Test {
+  void SetUp() override {
+    obj_delete_all();
+    mem_fail_hook = nullptr;
+    mem_defaults();
+    ASSERT_EQ(mem_init(), 0);
+    data_change_count = 0;
+    data_last_varcount = 0;
+  }
+  void TearDown() override {
+    mem_fail_hook = nullptr;
+    obj_delete_all();
+    mem_free_data();
+    mem_free_tables();
+    dataset = {};
+    mem_defaults();
+    maxlrecl = 12 * maxvar;
+  }
+  // Appends a slot of the type named name; the addition's return code.
+  static int add(int type, const char *name = nullptr) {
+    int rc = data_addcolumn(type);
+    if (rc == 0) {
+      int k = var_table.count;
+      if (name)
+        snprintf(var_table.names[k - 1], VAR_NAME_SIZE, "%s", name);
+      else
+        snprintf(var_table.names[k - 1], VAR_NAME_SIZE, "v%d", k);
+    }
+    return rc;
+  }
+  // True when the map is a permutation of 0 .. tmaxobs-1.
+  static bool map_is_permutation() {
+    std::vector<char> seen((size_t)dataset.tmaxobs, 0);
+    for (int i = 0; i < dataset.tmaxobs; ++i) {
+      int r = dataset.map[i];
+      if (r < 0 || r >= dataset.tmaxobs || seen[(size_t)r]) return false;
+      seen[(size_t)r] = 1;
+    }
+    return true;
+  }
+};
