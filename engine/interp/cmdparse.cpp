@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "engine/core/checks.h"
+#include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
+#include "engine/datacmd/dataclear.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/sources.h"
@@ -24,14 +26,13 @@ uint8_t weight_last_applied = 0;
 uint8_t cmd_internal_parse = 0;
 uint8_t cmd_program_under_by = 0;
 
-// ---- seams to the data and the expression compiler ------------------------------
-// Stand-ins until the dataset and the compiler are linked in: no data, and an
-// expression is skipped up to the word that ends it.
+// ---- seams to the expression compiler -----------------------------------------
+// Stand-ins until the compiler is linked in: an expression is skipped up to
+// the word that ends it.
 
 enum { CMD_EXPR_IF = 0, CMD_EXPR_EXP = 1 };
-static int32_t cmd_data_nobs() { return 0; }
-static int32_t cmd_data_nvars() { return 0; }
-static void data_clear(bool) {}
+static int32_t cmd_data_nobs() { return dataset.N; }
+static int32_t cmd_data_nvars() { return var_table.count; }
 static void cmd_expr_reset_pools() {}
 static void cmd_expr_clear_sums() {}
 static bool cmd_expr_true(int, int32_t) { return true; }
