@@ -44,6 +44,9 @@ constexpr int32_t OBS_OPEN_END = 2147483646;
 // many options", 100 ") required", 198 "unmatched quote".
 [[nodiscard]] int cmd_parse_options();
 
+// The value of the command's =exp at observation obs.
+double cmd_exp_double(int32_t obs);
+
 // True when observation obs satisfies the command's `if` (always without one).
 bool cmd_touse(int32_t obs);
 

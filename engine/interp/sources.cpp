@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/class/clsstore.h"
+#include "engine/core/checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
@@ -364,22 +365,28 @@ int cmd_do() { return run_source(SRC_DO, false); }
 int cmd_run() { return run_source(SRC_RUN, false); }
 int cmd_include() { return run_source(SRC_INCLUDE, false); }
 
-// exit [, clear NUVRA]: ends the current source; at the console (or with
-// NUVRA) refused while the data in memory have changed unless clear is given.
+// exit [=exp] [, clear NUVRA]: ends the current source; at the console (or
+// with NUVRA) refused while the data in memory have changed unless clear is
+// given.  A nonzero =exp is returned as the return code instead.
 int cmd_exit() {
-  bool clear = false, whole = false;
-  const char *tok = tok_next(tok_chars_std);
-  if (tok[0] == ',') {
-    for (tok = tok_next(tok_chars_name); tok[0]; tok = tok_next(tok_chars_name)) {
-      if (match_abbrev(tok, "clear", 5)) clear = true;
-      else if (match_abbrev(tok, "NUVRA", 5)) whole = true;
-      else return err_report(198);
-    }
-  } else if (tok[0]) {
-    return err_report(198);
-  }
+  cmd_state.varlist_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.exp_mode = 0;
+  cmd_state.options_mode = 0;
+  cmd_implicit_equals();
+  int rc = cmd_parse();
+  if (rc) return rc;
+  const bool clear = opt_switch("clear", 5, 0) != 0;
+  const bool whole = opt_switch("NUVRA", 5, 0) != 0;
+  if ((rc = opt_finish())) return rc;
   const bool console = src_depth == 0 && !prog_running;
   if ((console || whole) && data_change_count != 0 && !clear) return err_report(4);
+  if (weight_spec.given) {
+    int32_t code;
+    (void)dbl_toint(cmd_exp_double(1), &code);
+    if (code != 0 && !(by_running() && (code == 2000 || code == 2001))) return code;
+  }
   cmd_leave_source = 1;
   if (whole) cmd_exit_app = 1;
   return 0;
