@@ -134,7 +134,7 @@ int opt_int(const char *name, int minlen, int dflt) {
 
 // A line buffer for an option's argument, or null after "9701".
 static char *arg_buffer() {
-  if (achar_avail() < (size_t)line_bufsize) {
+  if (achar_avail() < (size_t)line_capacity) {
     out_class = OUT_ERROR;
     out_text("9701");
     out_newline();

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/cells.h"
 #include "engine/core/checks.h"
+#include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
+#include "engine/datacmd/dataclear.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/sources.h"
@@ -24,25 +27,42 @@ uint8_t weight_last_applied = 0;
 uint8_t cmd_internal_parse = 0;
 uint8_t cmd_program_under_by = 0;
 
-// ---- seams to the data and the expression compiler ------------------------------
-// Stand-ins until the dataset and the compiler are linked in: no data, and an
-// expression is skipped up to the word that ends it.
+// ---- seams to the expression compiler -----------------------------------------
+// Stand-ins until the compiler is linked in: an expression is cut out of the
+// line up to the word that ends it, and only a lone number has a value.
 
 enum { CMD_EXPR_IF = 0, CMD_EXPR_EXP = 1 };
-static int32_t cmd_data_nobs() { return 0; }
-static int32_t cmd_data_nvars() { return 0; }
-static void data_clear(bool) {}
+static int32_t cmd_data_nobs() { return dataset.N; }
+static int32_t cmd_data_nvars() { return var_table.count; }
 static void cmd_expr_reset_pools() {}
 static void cmd_expr_clear_sums() {}
 static bool cmd_expr_true(int, int32_t) { return true; }
-static int cmd_expr_compile(int, int, bool in_brackets, bool) {
+static char cmd_exp_text[TOK_BUF_SIZE];
+
+static int cmd_expr_compile(int which, int, bool in_brackets, bool) {
+  const char *start = tok_skip_spaces();
   for (;;) {
     const char *tok = tok_next(tok_chars_std);
     if (tok[0] == 0 || (in_brackets ? strcmp(tok, "]") == 0 : is_clause_word(tok))) {
       tok_unget();
-      return 0;
+      break;
     }
   }
+  if (which == CMD_EXPR_EXP) {
+    size_t n = (size_t)(tok_skip_spaces() - start);
+    if (n >= sizeof cmd_exp_text) n = sizeof cmd_exp_text - 1;
+    memcpy(cmd_exp_text, start, n);
+    while (n && cmd_exp_text[n - 1] == ' ') --n;
+    cmd_exp_text[n] = 0;
+  }
+  return 0;
+}
+
+double cmd_exp_double(int32_t obs) {
+  (void)obs;
+  double v;
+  if (parse_real(cmd_exp_text, &v, true)) return missing_value(0);
+  return v;
 }
 
 bool is_clause_word(const char *word) {
@@ -238,10 +258,7 @@ static int skip_option_arg() {
   return 0;
 }
 
-// Collects the options after ","; stops at the end of the line or after a
-// second ",".
-static int parse_options() {
-  if (cmd_state.options_mode == 3) return err_notallowed("options");
+int cmd_parse_options() {
   for (;;) {
     const char *tok = tok_next(tok_chars_name);
     if (tok[0] == 0) {
@@ -256,6 +273,11 @@ static int parse_options() {
       tok_unget();
     }
   }
+}
+
+static int parse_options() {
+  if (cmd_state.options_mode == 3) return err_notallowed("options");
+  return cmd_parse_options();
 }
 
 // ---- the tail -------------------------------------------------------------------

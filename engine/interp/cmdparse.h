@@ -39,6 +39,14 @@ constexpr int32_t OBS_OPEN_END = 2147483646;
 // if, in and options only, for commands that take nothing else.
 [[nodiscard]] int cmd_parse_ifin();
 
+// Adds the options at the tokenizer position (just after a comma), up to
+// the end or the next comma, to the option table.  1003 "too
+// many options", 100 ") required", 198 "unmatched quote".
+[[nodiscard]] int cmd_parse_options();
+
+// The value of the command's =exp at observation obs.
+double cmd_exp_double(int32_t obs);
+
 // True when observation obs satisfies the command's `if` (always without one).
 bool cmd_touse(int32_t obs);
 

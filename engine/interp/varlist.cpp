@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -16,8 +17,7 @@ ParsedVarlist parsed_varlist;
 static const char varlist_chars_old[] = " \\\"'`:;,<>/!@|#$%^&()-+=[]{}";
 static const char varlist_chars_new[] = " \\\"'`:;,<>/!@|#$%^&()-+=[]{}~?*";
 
-// Stand-in until the variable table is linked in: no variables.
-static int32_t data_nvars() { return 0; }
+static int32_t data_nvars() { return var_table.count; }
 
 static void append(int32_t v) {
   ParsedVarlist &pv = parsed_varlist;
@@ -30,12 +30,16 @@ static void append_all() {
   for (int32_t v = 1; v <= n; ++v) append(v);
 }
 
+// Exact names only until the variable table's lookup with abbreviation is
+// linked in.
 int varname_find(const char *text) {
-  (void)text;
-  if (data_nvars() == 0) {
+  const int32_t n = data_nvars();
+  if (n == 0) {
     err_gentext(41);
     return -111;
   }
+  for (int32_t v = 1; v <= n; ++v)
+    if (strcmp(var_table.names[v - 1], text) == 0) return v;
   return -err_varnotfound(text);
 }
 
