@@ -22,3 +22,4 @@ unsigned char rmsg = 0;
 unsigned char trace = 0;
 int32_t tracedepth = 32000;
 unsigned char traceexpand = 1;
+double level = 95;

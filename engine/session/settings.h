@@ -24,3 +24,4 @@ extern unsigned char rmsg;       // 1 when each command reports its time
 extern unsigned char trace;      // 1 while programs are traced
 extern int32_t tracedepth;       // nesting depth down to which lines are traced
 extern unsigned char traceexpand; // 1 when traced lines show their expansion
+extern double level;             // default confidence level of `set level`
