@@ -6,6 +6,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/quicksort.h"
 #include "engine/core/sortcmd.h"
+#include "engine/interp/cmdparse.h"
 #include "engine/interp/shuffle.h"
 
 void sort_index_swap(int index, int p, int q) {
@@ -73,4 +74,13 @@ int sort_index_byvars(const int *keys, int index, int start, int end, bool check
     return sort_cmp_keys(keys, n, data_getlong(index, (int)p), data_getlong(index, (int)q));
   };
   return sort_entries(index, start, end, ((int64_t)end - start) / 2, cmp);
+}
+
+int sort_index_if(int key, int index, int start, int end, int missing_test) {
+  int lo = start, hi = end;
+  for (int i = start; i <= end; ++i) {
+    bool selected = cmd_touse(i) && (!missing_test || !is_missing(data_getnum(missing_test, i)));
+    data_putlong(index, selected ? lo++ : hi--, i);
+  }
+  return sort_index_byvar(key, index, start, lo - 1);
 }

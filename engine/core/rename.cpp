@@ -3,13 +3,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/cells.h"
 #include "engine/core/chars.h"
+#include "engine/core/checks.h"
+#include "engine/core/errors.h"
 #include "engine/core/datamem.h"
 #include "engine/core/objstore.h"
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/interp/varlist.h"
 
 int var_rename(int v, const char *name) {
   // Adding a variable of the new name checks it exactly as a new variable
@@ -25,4 +31,18 @@ int var_rename(int v, const char *name) {
   snprintf(var_table.names[v - 1], VAR_NAME_SIZE, "%s", name);
   dataset.vars_changed = true;
   return 0;
+}
+
+int rename_cmd() {
+  if (by_running()) return err_report(190);
+  std::string old = tok_next(tok_chars_min);
+  if (old.empty()) return err_required("varname");
+  int v = varname_find(old.c_str());
+  if (v < 0) return -v;
+  std::string now = tok_next(tok_chars_min);
+  if (now.empty()) return err_required("varname");
+  if (name_check(now.c_str(), true)) return 198;
+  std::string extra = tok_next(tok_chars_min);
+  if (!extra.empty()) return err_notallowed(extra.c_str());
+  return var_rename(v, now.c_str());
 }

@@ -6,3 +6,5 @@
 // checks it.  0, or the printed code: 198 invalid, 110 already defined, 900
 // no room for one more variable.
 [[nodiscard]] int var_rename(int v, const char *name);
+// rename oldname newname
+int rename_cmd();

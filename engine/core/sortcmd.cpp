@@ -9,12 +9,18 @@
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/options.h"
 #include "engine/core/quicksort.h"
 #include "engine/core/sortlist.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/core/variables.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
 #include "engine/interp/shuffle.h"
+#include "engine/interp/varlist.h"
 #include "w/pump.h"
+
+constexpr int OPT_INDEX_SIZE = 34;  // a name of 32 characters, one more to see a longer one
 
 static const int *sort_keys = nullptr;
 static int sort_nkeys = 0;
@@ -138,4 +144,27 @@ int sort_make_index(char *name) {
   int v = var_table.count;
   for (int i = 1; i <= dataset.N; ++i) data_putlong(v, i, i);
   return 0;
+}
+
+int sort_cmd() {
+  cmd_state.varlist_mode = 1;
+  cmd_state.existing_vars = 1;
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 0;
+  cmd_state.using_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.options_mode = 0;
+  if (int rc = cmd_parse()) return rc;
+  bool stable = opt_switch("stable", 5, 0) != 0;
+  char index[OPT_INDEX_SIZE] = "";
+  if (!opt_string("index", 5, index, sizeof index, 1)) return 9701;
+  bool with_index = index[0] != 0;
+  // A malformed index() is still an index, and wrong.
+  if (!with_index && opt_find("index", 5, true)) return err_report(198);
+  if (int rc = opt_finish()) return rc;
+  if (with_index && (stable || obs_range.in_given)) return err_report(198);
+  std::vector<int> keys(parsed_varlist.vars.begin(), parsed_varlist.vars.begin() + parsed_varlist.count);
+  if (with_index) return sort_by_index(keys.data(), (int)keys.size(), index, true);
+  return sort_cmd_stable(keys.data(), (int)keys.size(), obs_range.first, obs_range.last, stable);
 }

@@ -24,6 +24,8 @@ int sort_cmp_str(const unsigned char *a, const unsigned char *b, int width);
 // it holds the observation numbers of an earlier order, ties come back in
 // that order.  111 when there is no such variable.
 [[nodiscard]] int sort_by_index(const int *keys, int nkeys, const char *index, bool allow_break);
+// sort varlist [in] [, stable index(name)]
+int sort_cmd();
 // A new long variable of a temporary name (buffer of 9 bytes) holding 1..N.
 [[nodiscard]] int sort_make_index(char *name);
 

@@ -22,9 +22,16 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/core/upgrade.h"
 #include "engine/core/valuelabels.h"
+#include "engine/datacmd/dataclear.h"
 #include "engine/datacmd/labellang.h"
 #include "engine/datacmd/vlsection.h"
+#include "engine/core/options.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/fname.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/interp/varlist.h"
 #include "engine/interp/shuffle.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/paths.h"
@@ -37,21 +44,6 @@ constexpr int64_t DTA_BLOCK = 24000;  // bytes of records moved at once
 static int64_t block_records(int64_t w) {
   if (w <= 0) return 0;
   return 2 * w >= DTA_BLOCK ? 2 : DTA_BLOCK / w;
-}
-
-void dta_clear_dataset() {
-  obj_delete_type(VLAB_OBJTYPE);
-  char_drop_owner(nullptr);
-  macro_drop("S_FN");
-  macro_drop("S_FNDATE");
-  for (int32_t i = 0; i < dataset.tmaxobs; ++i) dataset.map[i] = i;
-  var_table.count = 0;
-  dataset.N = 0;
-  if (var_table.sort_list) var_table.sort_list[0] = 0;
-  data_label[0] = 0;
-  data_last_varcount = 0;
-  data_change_count = 0;
-  dataset.vars_changed = true;
 }
 
 static void set_file_macros(const char *filename, const char *stamp) {
@@ -228,16 +220,16 @@ static int load_open(int fd, const char *filename, const DtaHeader &h, const Dta
 
 int dta_load(const char *filename, const DtaLoad &req) {
   if (data_change_count != 0 && !req.clear) return err_report(4);
-  std::string name(filename);
-  int fd = file_open(name.data(), FO_READ);
-  if (fd < 0) return -fd;
+  std::string path(filename), name(req.shown ? req.shown : filename);
+  int fd = file_open(path.data(), FO_READ | FO_QUIET);
+  if (fd < 0) return file_error(-fd, name.c_str());
   DtaHeader h;
   if (int rc = dta_read_header(fd, name.c_str(), &h)) return rc;  // closed and reported
-  dta_clear_dataset();
+  data_clear(true);
   int rc = load_open(fd, name.c_str(), h, req);
   file_close(fd);
   if (rc) {
-    dta_clear_dataset();
+    data_clear(true);
     if (rc == DTA_CORRUPT || rc == DTA_READ_ERROR) file_error(rc, name.c_str());
     return rc;
   }
@@ -248,7 +240,7 @@ int dta_load(const char *filename, const DtaLoad &req) {
   if (h.release < 108) dta_fix_old_double();
   if (dta_old_missing(h.release)) {
     if (int urc = data_upgrade_types()) {
-      dta_clear_dataset();
+      data_clear(true);
       return urc;
     }
   }
@@ -388,14 +380,14 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
 }
 
 int dta_save(const char *filename, const DtaSave &req) {
-  std::string target(filename);
+  std::string target(filename), shown(req.shown ? req.shown : filename);
   bool exists = file_exists(target.c_str());
-  if (exists && !req.replace) return file_error(602, target.c_str());
+  if (exists && !req.replace) return file_error(602, shown.c_str());
   int n = req.all ? var_table.count : var_hide_esample();
   std::string tmp;
   int fd = open_temporary(target, &tmp);
-  if (fd < 0) return file_error(603, target.c_str());
-  if (req.replace && !exists) file_error(698, target.c_str());
+  if (fd < 0) return file_error(603, shown.c_str());
+  if (req.replace && !exists) file_error(698, shown.c_str());
   file_write_reset();
   DtaHeader h;
   int rc = write_dataset(fd, req, n, &h);
@@ -408,10 +400,199 @@ int dta_save(const char *filename, const DtaSave &req) {
   }
   if (rc) {
     unlink(tmp.c_str());
-    return file_error(rc, target.c_str());
+    return file_error(rc, shown.c_str());
   }
-  if (!req.quiet) file_error(697, target.c_str());
+  if (!req.quiet) file_error(697, shown.c_str());
   data_change_count = 0;
-  set_file_macros(target.c_str(), h.timestamp);
+  set_file_macros(shown.c_str(), h.timestamp);
   return 0;
+}
+
+// ---- the commands ---------------------------------------------------------------
+
+namespace {
+// The tail of a use line, parsed again once the file's variables are known.
+struct UseLine {
+  tok_state start;       // where the tail (or the variable list) begins
+  bool push_using = false;
+  bool ifin = false;     // if or in was given
+};
+}  // namespace
+
+// Back to the start of the tail, "using" in front again when it was put there.
+static void use_rewind(const UseLine &u) {
+  tok_restore(&u.start);
+  if (u.push_using) tok_pushback("using");
+}
+
+// The parse modes of a use tail: no variable list unless subset, using
+// required, options; first (before the file is read) in open-ended and if
+// checked only.
+static void use_modes(bool subset, bool first) {
+  cmd_state.varlist_mode = subset ? 0 : 3;
+  cmd_state.existing_vars = 1;
+  cmd_state.using_mode = 1;
+  cmd_state.options_mode = 0;
+  cmd_state.weight_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.in_mode = first ? 2 : 0;
+  cmd_state.if_mode = first ? 4 : 0;
+}
+
+static int use_range(void *ctx, int32_t nobs, int32_t *first, int32_t *last, bool *cond) {
+  auto *u = static_cast<UseLine *>(ctx);
+  if (!u->ifin) return 0;
+  use_rewind(*u);
+  use_modes(true, false);
+  int32_t saved = dataset.N;
+  dataset.N = nobs;
+  int rc = cmd_parse();
+  dataset.N = saved;
+  opt_reset();
+  if (rc) return rc;
+  *first = obs_range.first;
+  *last = obs_range.last;
+  *cond = obs_range.if_given != 0;
+  return 0;
+}
+
+static bool use_keep(void *, int32_t obs) { return cmd_touse(obs); }
+
+// The variable list matched against the file's own names.
+static int use_select(void *ctx, const DtaHeader &h, char (*names)[33], unsigned char *types,
+                      std::vector<int> &out) {
+  auto *u = static_cast<UseLine *>(ctx);
+  char (*saved_names)[VAR_NAME_SIZE] = var_table.names;
+  unsigned char *saved_types = var_table.types;
+  int32_t saved_count = var_table.count, saved_n = dataset.N;
+  var_table.names = names;
+  var_table.types = types;
+  var_table.count = h.nvar;
+  dataset.N = h.nobs;
+  use_rewind(*u);
+  use_modes(true, true);
+  int rc = cmd_parse();
+  var_table.names = saved_names;
+  var_table.types = saved_types;
+  var_table.count = saved_count;
+  dataset.N = saved_n;
+  opt_reset();
+  if (rc) return rc;
+  for (int32_t j = 0; j < parsed_varlist.count; ++j) out.push_back(parsed_varlist.vars[(size_t)j]);
+  return 0;
+}
+
+// The name as typed with the extension the completion added.
+static std::string shown_name(const std::string &typed) {
+  std::string done(cmd_using);
+  if (done.size() >= typed.size() + 4 && done.compare(done.size() - 4, 4, ".dta") == 0 &&
+      done.compare(done.size() - 4 - typed.size(), typed.size(), typed) == 0)
+    return typed + ".dta";
+  return typed;
+}
+
+int use_cmd() {
+  UseLine u;
+  tok_save(&u.start);
+  std::string first = tok_next(tok_chars_std);
+  bool subset = false;
+  if (first != "using" && first != "if" && first != "in") {
+    for (;;) {
+      std::string w = tok_next(tok_chars_std);
+      if (w.empty()) break;
+      if (w == "using") subset = true;
+    }
+    tok_restore(&u.start);
+    if (!subset) {
+      tok_pushback("using");
+      u.push_using = true;
+    }
+  } else {
+    tok_restore(&u.start);
+  }
+  if (subset) {
+    // The options and the file name, skipping the variable list.
+    for (;;) {
+      const char *w = tok_next(tok_chars_std);
+      if (!*w || !strcmp(w, "using") || !strcmp(w, "if") || !strcmp(w, "in") || w[0] == ',') {
+        tok_unget();
+        break;
+      }
+    }
+  }
+  use_modes(false, true);
+  int rc = cmd_parse();
+  if (rc) return rc;
+  DtaLoad req;
+  req.clear = opt_switch("clear", 5, 0) != 0;
+  if (!req.clear) req.clear = opt_switch("replace", 7, 0) != 0;
+  req.label = opt_switch("label", 1, 1) != 0;
+  if ((rc = opt_finish())) return rc;
+  u.ifin = obs_range.in_given || obs_range.if_given;
+  std::string typed(cmd_using);
+  if ((rc = fname_default_ext("dta"))) return err_report(rc);
+  std::string path(cmd_using), shown = shown_name(typed);
+  req.shown = shown.c_str();
+  req.subset = subset;
+  req.ctx = &u;
+  req.select = subset ? use_select : nullptr;
+  req.range = use_range;
+  req.keep = use_keep;
+  if (subset) u.ifin = true;  // the tail is parsed again against the loaded names
+  rc = dta_load(path.c_str(), req);
+  cmd_state.nvars_visible = var_table.count;
+  return rc;
+}
+
+int save_cmd() {
+  tok_state start;
+  tok_save(&start);
+  std::string first = tok_next(tok_chars_file);
+  bool from_macro = false;
+  std::string name;
+  const char *fn = macro_find("S_FN");
+  if (first == "," && fn && strlen(fn) < 499) {
+    from_macro = true;
+    name = fn;
+    tok_unget();
+  } else if (first.empty() || first == ",") {
+    return err_invalid("file specification");
+  } else {
+    tok_restore(&start);
+    tok_pushback("using");
+  }
+  cmd_state.varlist_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.using_mode = from_macro ? 3 : 1;
+  cmd_state.options_mode = 0;
+  int rc = cmd_parse();
+  if (rc) return rc;
+  DtaSave req;
+  req.replace = opt_switch("replace", 7, 0) != 0;
+  req.label = opt_switch("label", 1, 1) != 0;
+  if (req.label) req.orphans = opt_switch("orphans", 1, 0) != 0;
+  req.oldformat = opt_switch("oldformat", 9, 0) != 0;
+  req.all = opt_switch("all", 3, 0) != 0;
+  bool emptyok = opt_switch("emptyok", 5, 0) != 0;
+  if ((rc = opt_finish())) return rc;
+  if (var_table.count == 0 && !emptyok) {
+    err_gentext(41);
+    return 111;
+  }
+  if (dataset.N == 0) {
+    unsigned char saved = out_class;
+    out_class = OUT_TEXT;
+    out_text("(note: dataset contains 0 observations)");
+    out_newline();
+    out_class = saved;
+  }
+  std::string typed = from_macro ? name : std::string(cmd_using);
+  snprintf(cmd_using, CMD_USING_SIZE, "%s", typed.c_str());
+  if ((rc = fname_default_ext("dta"))) return err_report(rc);
+  std::string shown = shown_name(typed);
+  req.shown = shown.c_str();
+  return dta_save(cmd_using, req);
 }

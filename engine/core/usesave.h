@@ -12,6 +12,7 @@ struct DtaLoad {
   bool clear = false;  // the data in memory may be lost
   bool label = true;   // the value-label sets are loaded
   bool subset = false; // only the variables select names, only their sets
+  const char *shown = nullptr;  // the name in messages and S_FN; null: the file name
   void *ctx = nullptr;
   // With the file's names and types: the file variables (1-based, any order,
   // repeats allowed) to load; empty means all.  Its code ends the load.
@@ -38,6 +39,7 @@ struct DtaSave {
   bool oldformat = false;
   bool all = false;
   bool quiet = false;  // no "saved" line (preserve)
+  const char *shown = nullptr;  // the name in messages and S_FN; null: the file name
 };
 // Writes the dataset to filename (already completed) through a temporary
 // file in the same folder, flushed and renamed over the target; a failure
@@ -49,6 +51,8 @@ struct DtaSave {
 // The format of a release-113 file: date formats become the older forms.
 void dfmt_to_old(const char *format, char out[12]);
 
-// Empties the dataset with its value labels, characteristics, variable
-// labels, label and file macros.
-void dta_clear_dataset();
+// use filename [, clear nolabel]; use [varlist] [if] [in] using filename
+// [, clear nolabel]
+int use_cmd();
+// save [filename] [, replace nolabel orphans oldformat all emptyok]
+int save_cmd();
