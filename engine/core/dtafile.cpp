@@ -273,19 +273,22 @@ void dta_write_chars(int fd, char *buffer) {
     all.push_back(p);
   char owner[CHAR_NAME_SIZE];
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    memset(buffer, 0, 5 + 66);
+    // The head goes on its own, so that the longest contents (67,850 bytes)
+    // fit the buffer.
+    memset(buffer, 0, 66);
     memset(owner, 0, sizeof owner);
     snprintf(owner, sizeof owner, "%s", obj_head(*it)->name);
     const char *nm = static_cast<const char *>(*it);
     const char *text = nm + CHAR_NAME_SIZE;
     size_t tl = strnlen(text, CHAR_TEXT_MAX);
-    buffer[0] = 1;
-    dta_put_u32(buffer + 1, (uint32_t)(66 + tl + 1));
-    memcpy(buffer + 5, owner, CHAR_NAME_SIZE);
-    memcpy(buffer + 5 + 33, nm, strnlen(nm, CHAR_NAME_SIZE - 1));
-    memcpy(buffer + 5 + 66, text, tl);
-    buffer[5 + 66 + tl] = 0;
-    (void)file_write_checked(fd, buffer, 5 + 66 + tl + 1);
+    unsigned char head[5] = {1};
+    dta_put_u32(head + 1, (uint32_t)(66 + tl + 1));
+    memcpy(buffer, owner, CHAR_NAME_SIZE);
+    memcpy(buffer + 33, nm, strnlen(nm, CHAR_NAME_SIZE - 1));
+    memcpy(buffer + 66, text, tl);
+    buffer[66 + tl] = 0;
+    (void)file_write_checked(fd, head, sizeof head);
+    (void)file_write_checked(fd, buffer, 66 + tl + 1);
   }
   static const char end[5] = {};
   (void)file_write_checked(fd, end, sizeof end);
