@@ -46,26 +46,21 @@ int64_t file_write(int fd, const void *buffer, int64_t len) {
   return transfer(fd, buffer, len, one_write);
 }
 
-size_t file_read_u(int fd, void *buffer, size_t len) {
-  char *p = static_cast<char *>(buffer);
+// The unsigned form: pieces until all moved or one moves nothing or fails.
+template <typename Buf, typename Op>
+static size_t transfer_u(int fd, Buf *buffer, size_t len, Op op) {
+  auto *p = reinterpret_cast<std::conditional_t<std::is_const_v<Buf>, const char, char> *>(buffer);
   size_t done = 0;
   while (done < len) {
     size_t piece = len - done < (size_t)XFER_PIECE ? len - done : (size_t)XFER_PIECE;
-    int64_t r = one_read(fd, p + done, piece);
+    int64_t r = op(fd, p + done, piece);
     if (r <= 0) break;
     done += (size_t)r;
   }
   return done;
 }
 
+size_t file_read_u(int fd, void *buffer, size_t len) { return transfer_u(fd, buffer, len, one_read); }
 size_t file_write_u(int fd, const void *buffer, size_t len) {
-  const char *p = static_cast<const char *>(buffer);
-  size_t done = 0;
-  while (done < len) {
-    size_t piece = len - done < (size_t)XFER_PIECE ? len - done : (size_t)XFER_PIECE;
-    int64_t r = one_write(fd, p + done, piece);
-    if (r <= 0) break;
-    done += (size_t)r;
-  }
-  return done;
+  return transfer_u(fd, buffer, len, one_write);
 }
