@@ -288,6 +288,13 @@ TEST_F(DtaFiles, SubsetsLoadInFileOrderAndKeepTheSortKeysThatCame) {
     ASSERT_EQ(load("fxyz.dta", req), 0);
     ASSERT_EQ(var_table.count, (int)k.loaded.size());
     for (size_t j = 0; j < k.loaded.size(); ++j) EXPECT_EQ(var_table.names[j], k.loaded[j]);
+    // The numbers of the selected fields come out of the other byte order.
+    for (size_t j = 0; j < k.loaded.size(); ++j) {
+      double want = k.loaded[j] == "x" ? 2 : (k.loaded[j] == "y" ? 20 : 0);
+      if (want != 0) {
+        EXPECT_EQ(data_getnum((int)j + 1, 2), want);
+      }
+    }
     for (size_t j = 0; j <= k.sort.size(); ++j)
       EXPECT_EQ(var_table.sort_list[j], j < k.sort.size() ? k.sort[j] : 0);
     EXPECT_EQ(char_text("x", "c1") != nullptr, k.loaded[0] == "x");
