@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/cmdstate.h"
@@ -31,12 +32,13 @@ struct Setup {
   Setup() {
     obj_delete_all();
     local_level = MACRO_CONSOLE_LEVEL;
-    (void)achar_init(nullptr);
+    mem_defaults();
+    (void)mem_alloc_tables();  // line buffers and the expansion name buffer
     line.assign((size_t)line_bufsize, '\0');
     out_threshold = 255;  // nothing is shown
   }
   ~Setup() {
-    achar_free();
+    mem_free_tables();
     obj_delete_all();
     out_threshold = 0;
     mem_fail_hook = nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/text.h"
@@ -41,16 +42,15 @@ int depth;           // references being expanded inside one another
 size_t skip;         // length of a macval() text the scan steps over
 bool old_percent;    // no reference or escape replaced yet (old versions)
 
-// The name being looked up: a stored name, or a whole wide reference
-// ("_=exp", "_:fcn ...").  Made on first use with the size of a line.
+// The name being looked up (a stored name, or a whole wide reference such
+// as "_=exp" or "_:fcn ..."): the data area's expansion buffer of the line
+// capacity, allocated with the per-variable tables.
 char *namebuf;
 int32_t namebuf_size;
 
 bool name_buffer() {
-  if (namebuf && namebuf_size == line_bufsize) return true;
-  if (namebuf) mem_free(namebuf);
-  namebuf = static_cast<char *>(mem_alloc((uint32_t)line_bufsize));
-  namebuf_size = namebuf ? line_bufsize : 0;
+  namebuf = macexp_buffer;
+  namebuf_size = line_capacity;
   return namebuf != nullptr;
 }
 

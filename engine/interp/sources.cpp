@@ -12,6 +12,7 @@
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/preserve.h"
+#include "engine/expr/eval.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -396,7 +397,7 @@ int cmd_exit() {
   if ((console || whole) && data_change_count != 0 && !clear) return err_report(4);
   if (weight_spec.given) {
     int32_t code;
-    (void)dbl_toint(cmd_exp_double(1), &code);
+    (void)dbl_toint(eval_expr_double(&weight_spec.exp, 1), &code);
     if (code != 0 && !(by_running() && (code == 2000 || code == 2001))) return code;
   }
   cmd_leave_source = 1;

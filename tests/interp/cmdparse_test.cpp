@@ -1,11 +1,15 @@
-// The standard command-tail parse on 10 observations: ranges, weights,
-// options, the requirement checks and the messages of each refusal.
+// The standard command-tail parse on 10 observations of one variable x:
+// ranges, weights, options, the requirement checks and the messages of
+// each refusal, and the compiled if, =exp and weight expressions.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/expr/eval.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -18,15 +22,26 @@ namespace {
 class CmdParse : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_n = dataset.N;
+    obj_delete_all();
+    mem_defaults();
+    ASSERT_EQ(mem_init(), 0);
+    ASSERT_EQ(data_addcolumn(TYPE_DOUBLE), 0);
+    snprintf(var_table.names[0], VAR_NAME_SIZE, "x");
+    ASSERT_EQ(data_growobs(10), 0);
     dataset.N = 10;
+    for (int i = 1; i <= 10; i++) data_putnum(1, i, i);
     cmd_reset_state_noby();
     cmd_state.varlist_mode = 3;
   }
   void TearDown() override {
-    dataset.N = saved_n;
     version = 1000;
     cmd_reset_state_noby();
+    eval_window_source = saved_window;
+    obj_delete_all();
+    mem_free_data();
+    mem_free_tables();
+    dataset = {};
+    mem_defaults();
   }
   // Parses text under the modes set; "rc:message".
   std::string parse(const std::string &text) {
@@ -39,7 +54,7 @@ class CmdParse : public ::testing::Test {
   std::string range() {
     return std::to_string(obs_range.first) + "-" + std::to_string(obs_range.last);
   }
-  int32_t saved_n = 0;
+  eval_window_fn saved_window = eval_window_source;
   std::string line;
 };
 
@@ -120,7 +135,7 @@ TEST_F(CmdParse, OldStyleWeight) {
   EXPECT_EQ(parse("= x"), "0:(please avoid =exp old-style weight syntax)\n");
   EXPECT_EQ(weight_spec.old_style, 1);
   EXPECT_EQ(weight_spec.given, 1);
-  EXPECT_EQ(parse("[w=y] = x"), "198:invalid syntax\n");
+  EXPECT_EQ(parse("[w=x] = x"), "198:invalid syntax\n");
 }
 
 TEST_F(CmdParse, Expression) {
@@ -206,7 +221,65 @@ TEST_F(CmdParse, Varlist) {
   cmd_state.varlist_mode = 1;
   EXPECT_EQ(parse(", a"), "100:varlist required\n");
   cmd_state.varlist_mode = 0;
-  EXPECT_EQ(parse("x"), "111:no variables defined\n");
+  EXPECT_EQ(parse("x"), "0:");
+  EXPECT_EQ(parse("nosuch"), "111:variable nosuch not found\n");
+}
+
+// Observations 1 to 10 that satisfy the command's if.
+std::string touse_list() {
+  std::string s;
+  for (int32_t i = 1; i <= 10; i++)
+    if (cmd_touse(i)) s += std::to_string(i) + " ";
+  return s;
+}
+
+TEST_F(CmdParse, IfIsCompiledAndEvaluated) {
+  EXPECT_EQ(parse(""), "0:");
+  EXPECT_EQ(touse_list(), "1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_EQ(parse("if x > 7"), "0:");
+  EXPECT_EQ(touse_list(), "8 9 10 ");
+  EXPECT_EQ(parse("in 2/9 if x == 2 | x >= 9"), "0:");
+  EXPECT_EQ(touse_list(), "2 9 10 ");
+  EXPECT_EQ(range(), "2-9");
+  // A missing value is true; a condition that names no variable still works.
+  EXPECT_EQ(parse("if ."), "0:");
+  EXPECT_EQ(touse_list(), "1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_EQ(parse("if \"a\""), "109:type mismatch\n");
+  EXPECT_EQ(parse("if nosuch"), "111:nosuch not found\n");
+  // Variables the command added itself stay invisible to its expressions,
+  // except to the condition of an open-ended range.
+  cmd_state.nvars_visible = 0;
+  EXPECT_EQ(parse("if x"), "111:x not found\n");
+  cmd_state.nvars_visible = 0;
+  cmd_state.in_mode = 2;
+  EXPECT_EQ(parse("if x > 9"), "0:");
+  EXPECT_EQ(touse_list(), "10 ");
+  // Validate only: read and checked, nothing compiled, every observation in.
+  cmd_state.if_mode = 4;
+  EXPECT_EQ(parse("if x > 9"), "0:");
+  EXPECT_EQ(obs_range.if_given, 1);
+  EXPECT_EQ(touse_list(), "1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_TRUE(cmd_touse_expr(nullptr, 1));
+}
+
+TEST_F(CmdParse, ExpAndWeightsAreCompiled) {
+  cmd_state.exp_mode = 0;
+  EXPECT_EQ(parse("= x*2 in 3"), "0:");
+  EXPECT_EQ(eval_expr_double(&weight_spec.exp, 3), 6);
+  EXPECT_EQ(parse("= \"a\" + \"b\""), "109:type mismatch\n");
+  cmd_state.exp_kind = 3;
+  EXPECT_EQ(parse("= \"a\" + \"b\""), "0:");
+  EXPECT_EQ(weight_spec.exp.result_kind, EXPR_STRING);
+  char buf[EVAL_STR_SIZE];
+  EXPECT_STREQ(eval_expr_string(&weight_spec.exp, 1, buf), "ab");
+  EXPECT_EQ(parse("= 1 +"), "198:invalid syntax\n");
+  cmd_state.exp_mode = 3;
+  cmd_state.weight_mode = 0;
+  EXPECT_EQ(parse("[fw = x+1] if x < 3"), "0:");
+  EXPECT_EQ(eval_expr_double(&weight_spec.exp, 2), 3);
+  EXPECT_EQ(touse_list(), "1 2 ");
+  EXPECT_EQ(parse("[fw = \"a\"]"), "109:type mismatch\n");
+  EXPECT_EQ(parse("[fw = (x]"), "132:too many ')' or ']'\n");
 }
 
 TEST_F(CmdParse, IfIn) {
