@@ -14,11 +14,15 @@
 #include "engine/core/memory.h"
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/expr/eval.h"
+#include "engine/interp/cmdparse.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macextfn.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
 #include "engine/session/settings.h"
 
 namespace {
@@ -137,11 +141,27 @@ int splice_positional(char *start, char *end) {
   return rc;
 }
 
-// The `=exp' form: the value of the expression as text into out (a line
-// buffer); empty when it cannot be evaluated.
+// The record that the `=exp' form compiles into.
+CompiledExpr eval_rec;
+
+// The `=exp' form: the value of the expression at observation 1, with the
+// command's range 1 to N while it is evaluated, as text into out (a line
+// buffer); empty when it does not compile (after the compiler's message).
 void macro_eval(const char *exp, char *out) {
-  (void)exp;
   out[0] = '\0';
+  expr_reset_sums();
+  tok_fullstate saved;
+  tok_save_all(&saved);
+  tok_set(exp);
+  const int rc = expr_compile(&eval_rec, EXPR_REQ_ANY, false, false);
+  tok_restore_all(&saved);
+  if (rc) return;
+  const int32_t first = obs_range.first, last = obs_range.last;
+  obs_range.first = 1;
+  obs_range.last = dataset.N;
+  macro_value_text(&eval_rec, 1, "%18.0g", out);
+  obs_range.first = first;
+  obs_range.last = last;
 }
 
 // The `=exp' form spliced over start..end.
@@ -395,6 +415,18 @@ int macro_expand_line(char *buf) {
 }
 
 int macro_expand() { return macro_expand_line(cmd_line); }
+
+char *macro_value_text(CompiledExpr *rec, int32_t obs, const char *fmt, char *out) {
+  if (rec->result_kind == EXPR_STRING) return eval_expr_string(rec, obs, out);
+  const double x = eval_expr_double(rec, obs);
+  const unsigned char saved = dp;
+  dp = 0;
+  char num[OUT_MSGBUF_SIZE];
+  numfmt_number_to(num, fmt, x);
+  dp = saved;
+  strcpy(out, txt_trim(num));
+  return out;
+}
 
 char *now_text(char *buf, bool time) {
   const time_t t = ::time(nullptr);
