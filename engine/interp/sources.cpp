@@ -327,7 +327,8 @@ void source_end(exec_frame *f, int type, bool from_class) {
   --local_level;
   if (!from_class) cret_clear();
 
-  if (type == SRC_DO) {
+  // Once the exit routine has run (exit, NUVRA) the sources unwind silently.
+  if (type == SRC_DO && !cmd_shutting_down) {
     const unsigned char saved = out_class;
     out_class = OUT_TEXT;
     out_newline();
