@@ -13,6 +13,7 @@
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
 #include "support/recorder.h"
@@ -338,6 +339,13 @@ TEST_F(CmdParse, WeightAssume) {
   EXPECT_EQ(weight_assume(WGT_AW), WGT_FW);
   EXPECT_EQ(parse(""), "0:");
   EXPECT_EQ(weight_assume(WGT_AW), 0);  // no weight: no note
+  EXPECT_EQ(rec.all(), "");
+  // Inside a program the type is applied without a note.
+  EXPECT_EQ(parse("[w=x]"), "0:");
+  prog_running = 1;
+  EXPECT_EQ(weight_assume(WGT_AW), 0);
+  prog_running = 0;
+  EXPECT_EQ(weight_spec.type, WGT_AW);
   EXPECT_EQ(rec.all(), "");
   char w[8];
   EXPECT_STREQ(weight_type_word(w, WGT_IW), "iweight");

@@ -256,6 +256,25 @@ TEST_F(Expansion, OldPercentForm) {
   EXPECT_EQ(expand("%x"), "%x");
 }
 
+TEST_F(Expansion, ExpressionForm) {
+  set("_i", "3");
+  OutputRecorder rec;
+  EXPECT_EQ(expand("[`=2*3']"), "[6]");
+  EXPECT_EQ(expand("[`=\"a\"+\"b\"']"), "[ab]");
+  EXPECT_EQ(expand("[`=`i'+1'] [`= 1/8 ']"), "[4] [.125]");
+  EXPECT_EQ(rec.all(), "");
+  // The expression ends where a command's would; the rest is not read.
+  EXPECT_EQ(expand("[`=1 if 0']"), "[1]");
+  // A failure prints the compiler's message, leaves the empty text and lets
+  // the line go on.
+  EXPECT_EQ(expand("[`=1+'] go"), "[] go");
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(rec.all(), "invalid syntax\n");
+  rec.clear();
+  EXPECT_EQ(expand("[`=nosuch']"), "[]");
+  EXPECT_EQ(rec.all(), "nosuch not found\n");
+}
+
 TEST_F(Expansion, ExtendedFunctionFailureGivesEmptyText) {
   OutputRecorder rec;
   EXPECT_EQ(expand("[`:word 1 of a b']"), "[]");
