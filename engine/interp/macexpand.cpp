@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/core/chars.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
@@ -241,6 +242,29 @@ int macro_fncall(char *start, char *open, char *close, const char *name) {
   return macro_splice(start, close + 1, "");
 }
 
+// The characteristic form `owner[name]': owner is the variable (or _dta)
+// before "[", name the text up to the first "]" inside the reference,
+// trimmed.  open points at "[", close at the apostrophe.  Empty when there
+// is no "]" or no such characteristic.
+int macro_charref(char *start, char *open, char *close) {
+  const char *rb = static_cast<const char *>(memchr(open + 1, ']', (size_t)(close - open - 1)));
+  const char *a = open + 1;
+  const char *b = rb;
+  if (rb) {
+    while (a < b && *a == ' ') ++a;
+    while (b > a && b[-1] == ' ') --b;
+  }
+  if (!rb || b - a >= CHAR_NAME_SIZE || open - (start + 1) >= CHAR_NAME_SIZE)
+    return macro_splice(start, close + 1, "");
+  char owner[CHAR_NAME_SIZE], name[CHAR_NAME_SIZE];
+  memcpy(owner, start + 1, (size_t)(open - (start + 1)));
+  owner[open - (start + 1)] = '\0';
+  memcpy(name, a, (size_t)(b - a));
+  name[b - a] = '\0';
+  const char *text = char_text(owner, name);
+  return macro_splice(start, close + 1, text ? text : "");
+}
+
 // Global form at p ("$"): "$name", "${...}", "$_name", "$_*".
 int expand_global(char *p) {
   int changed = EXP_NONE;
@@ -319,8 +343,7 @@ int expand_local(char *p) {
   }
   set_name("_", p + 1, (size_t)(s - (p + 1)));
   if (*s == '(' && s < close) return macro_fncall(p, const_cast<char *>(s), close, namebuf);
-  // No characteristics store yet: `var[char]' is empty.
-  if (*s == '[' && s < close) return macro_splice(p, close + 1, "");
+  if (*s == '[' && s < close) return macro_charref(p, const_cast<char *>(s), close);
   if ((s[0] == '+' || s[0] == '-') && s[1] == s[0] && s + 1 < close)
     return splice_incr(p, close + 1, namebuf, s[0], -1);
   return macro_substitute(p, close + 1, namebuf);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/datamem.h"
+#include "engine/core/chars.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/dispatch.h"
@@ -254,6 +255,14 @@ TEST_F(Expansion, OldPercentForm) {
   EXPECT_EQ(rc, 920);
   version = 320;
   EXPECT_EQ(expand("%x"), "%x");
+}
+
+TEST_F(Expansion, CharacteristicForm) {
+  ASSERT_EQ(char_set("_dta", "note1", "first note"), 0);
+  ASSERT_EQ(char_set("price", "unit", "$"), 0);
+  EXPECT_EQ(expand("[`_dta[note1]'][`_dta[ note1 ]'][`price[unit]']"), "[first note][first note][$]");
+  EXPECT_EQ(expand("[`_dta[note2]'][`nosuch[unit]'][`_dta[note1'][`_dta[]']"), "[][][][]");
+  EXPECT_EQ(rc, 0);
 }
 
 TEST_F(Expansion, ExpressionForm) {
