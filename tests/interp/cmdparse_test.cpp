@@ -17,17 +17,15 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
 #include "support/recorder.h"
+#include "tests/core/data_fixture.h"
 
 namespace {
 
-class CmdParse : public ::testing::Test {
+class CmdParse : public DataArea {
  protected:
   void SetUp() override {
-    obj_delete_all();
-    mem_defaults();
-    ASSERT_EQ(mem_init(), 0);
-    ASSERT_EQ(data_addcolumn(TYPE_DOUBLE), 0);
-    snprintf(var_table.names[0], VAR_NAME_SIZE, "x");
+    DataArea::SetUp();
+    ASSERT_EQ(add(TYPE_DOUBLE, "x"), 0);
     ASSERT_EQ(data_growobs(10), 0);
     dataset.N = 10;
     for (int i = 1; i <= 10; i++) data_putnum(1, i, i);
@@ -38,11 +36,7 @@ class CmdParse : public ::testing::Test {
     version = 1000;
     cmd_reset_state_noby();
     eval_window_source = saved_window;
-    obj_delete_all();
-    mem_free_data();
-    mem_free_tables();
-    dataset = {};
-    mem_defaults();
+    DataArea::TearDown();
   }
   // Parses text under the modes set; "rc:message".
   std::string parse(const std::string &text) {
