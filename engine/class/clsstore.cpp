@@ -1,5 +1,6 @@
-// The class-object store's start-up and teardown, and the top-level objects
-// made by name.  Until classes exist an object is its name alone.
+// The class-object store's start-up, teardown and per-source clean-up, and
+// the top-level objects made by name.  Until classes exist an object is its
+// name alone.
 #include "engine/class/clsstore.h"
 
 #include <set>
@@ -23,3 +24,6 @@ int cls_new_named(const void *, const char *name, const char *, int) {
 int cls_store_init() { return 0; }
 
 void cls_store_done() { top_objects().clear(); }
+
+void cls_level_cleanup(int32_t mark) { (void)mark; }
+void cret_clear() {}

@@ -1,6 +1,8 @@
 // The class-object store on which dialogs and graphs are built: set up with
-// the data area at start-up and torn down when that fails.
+// the data area at start-up and torn down when that fails; objects whose
+// temporary names were made inside a source are dropped when it ends.
 #pragma once
+#include <cstdint>
 
 // 0 when the store is ready, else a return code.
 [[nodiscard]] int cls_store_init();
@@ -10,3 +12,8 @@ const void *cls_find_key(const char *path);
 // Creates an instance of class_name bound to the top-level name; 0 or a
 // return code.
 [[nodiscard]] int cls_new_named(const void *parent, const char *name, const char *class_name, int flags);
+
+// Drops the class objects named by temporary names made since mark.
+void cls_level_cleanup(int32_t mark);
+// Clears the class system's return value.
+void cret_clear();

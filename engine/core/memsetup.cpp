@@ -14,6 +14,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/interp/frontend.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/exit.h"
@@ -74,6 +75,7 @@ bool mem_alloc_tables() {
       !table_alloc(t.vl_pairs, 8 * m + 8, "vl_rcp") ||
       !table_alloc(macexp_buffer, (uint64_t)line_capacity, "macexp"))
     return true;
+  if (review_init(nullptr)) return true;
   if (achar_init(nullptr)) return true;
   if (keyq_alloc(nullptr)) return true;
   mem_track_total();
@@ -90,6 +92,7 @@ void mem_free_tables() {
   mem_track_reset();
   keyq_free();
   achar_free();
+  review_free();
   VariableTable &t = var_table;
   table_free(macexp_buffer);
   table_free(t.vl_pairs);

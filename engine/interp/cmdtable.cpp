@@ -7,6 +7,7 @@
 
 #include "engine/core/memorycmd.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/sources.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/startup.h"
 
@@ -119,7 +120,7 @@ static constexpr CmdEntry full_table[] = {
     {"display", 2},
     {"discard", 7},
     {"do_dlg", 6},
-    {"do", 2},
+    {"do", 2, 0, 0, cmd_do},
     {"drop", 4},
     {"doedit", 3},
     {"datatimer", 8},
@@ -132,7 +133,7 @@ static constexpr CmdEntry full_table[] = {
     {"error", 3},
     {"ereturn", 4, 800},
     {"estimates", 3, 0, 800},
-    {"exit", 1},
+    {"exit", 1, 0, 0, cmd_exit},
     {"expand", 6},
     {"forvalues", 4},
     {"foreach", 7},
@@ -157,7 +158,7 @@ static constexpr CmdEntry full_table[] = {
     {"gprefs", 6},
     {"haver", 5},
     {"hexdump", 7},
-    {"include", 7},
+    {"include", 7, 0, 0, cmd_include},
     {"if", 2},
     {"infile", 3},
     {"infix", 5},
@@ -228,7 +229,7 @@ static constexpr CmdEntry full_table[] = {
     {"return", 3},
     {"rotate_cmd8", 11},
     {"rmdir", 5},
-    {"run", 2},
+    {"run", 2, 0, 0, cmd_run},
     {"save", 2},
     {"save_dlg", 8},
     {"scalar", 3},

@@ -6,6 +6,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/interp/pipeline.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/session/exit.h"
@@ -29,13 +30,9 @@ unsigned char eng_gui_started = 0;
 unsigned char eng_toplevel_running = 0;
 unsigned char eng_exit_done = 0;
 
-// Until the interpreter's line pipeline is linked in, lines are read from the
-// console and nothing runs them.
-static int execute_standin() { return 1; }
-static int fetch_standin() {
-  return read_command_line(line_capacity, false, false, true) == CONSOLE_EOF ? 1 : 0;
-}
-EngLineOps eng_line_ops = {execute_standin, fetch_standin};
+// The interactive loop's line: from the console, a newline before the prompt.
+static int fetch_console_line() { return cmd_fetch_line(false, true); }
+EngLineOps eng_line_ops = {cmd_execute_line, fetch_console_line};
 
 // ---- profiles -----------------------------------------------------------------
 

@@ -377,6 +377,29 @@ TEST_F(Program, EndOfInputEndsAnInteractiveSession) {
   EXPECT_NE(read_file("out.txt").find(". foo\n"), std::string::npos);
 }
 
+// Piped console input: the echo, the messages, #delimit and #review, exit
+// ending the session, and a reader that closes the pipe early.
+TEST_F(Program, PipedConsoleSession) {
+  write_file("in.txt", "foo1\nfoo2\n#review\n#delimit ;\nexit\nfoo3\n");
+  int st = std::system(("'" + prog + "' -q <in.txt >out.txt 2>err.txt").c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  std::string out = read_file("out.txt");
+  for (const char *want : {". foo1\n", "unrecognized command:  foo1\n", "r(199);\n", "3 foo1\n",
+                           "2 foo2\n", "1 #review\n", "Unknown #command\n"})
+    EXPECT_NE(out.find(want), std::string::npos) << want << " in\n" << out;
+  EXPECT_EQ(out.find("foo3"), std::string::npos) << "lines after exit do not run";
+
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "foo\n";
+  write_file("many.txt", many);
+  st = std::system(("bash -c \"'" + prog +
+                    "' -q <many.txt 2>err.txt | head -c1 >/dev/null; exit \\${PIPESTATUS[0]}\"")
+                       .c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "a closed output pipe is no failure";
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,216 @@
+// Fetching, executing and reporting command lines, and the timing of lines.
+#include "engine/interp/pipeline.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "engine/core/memory.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
+#include "engine/interp/dofile.h"
+#include "engine/interp/frontend.h"
+#include "engine/interp/sources.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/interp/trace.h"
+#include "engine/output/output.h"
+#include "engine/output/qstream.h"
+#include "engine/session/exit.h"
+#include "engine/session/mainloop.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+#include "w/gui.h"
+#include "w/linereader.h"
+#include "w/pump.h"
+
+unsigned char cmd_busy = 0;
+int cmd_last_rc = 0;
+unsigned char cmd_expanded = 0;
+double cmd_last_elapsed = 0;
+time_rec cmd_rmsg_start = {-1, 0, 0, 0, 0, 0, 0};
+
+// The line that ends the session when the console input has ended.
+static constexpr char END_OF_INPUT_LINE[] = "exit, clear";
+
+static void set_busy(unsigned char busy) {
+  cmd_busy = busy;
+  if (busy) gui_set_busy();
+  else gui_set_ready();
+}
+
+int cmd_fetch_line(bool from_source, bool newline_before_prompt) {
+  for (;;) {
+    // Stored programs have no lines until the program store exists.
+    if (from_source && prog_running) return 1;
+    if (src_reader && break_pending) return 1;
+    const unsigned char busy_at_entry = cmd_busy;
+    set_busy(0);
+    const int n = read_command_line(line_capacity, true, false, newline_before_prompt);
+    set_busy(busy_at_entry);
+    if (src_reader && src_eof != DOFILE_MORE) return 1;
+    if (n == CONSOLE_EOF && !src_reader) {
+      snprintf(cmd_line, (size_t)line_bufsize, "%s", END_OF_INPUT_LINE);
+      tok_set(cmd_line);
+      return 0;
+    }
+    const char *p = cmd_line;
+    while (*p == ' ') ++p;
+    if (*p == 0 || *p == '*') continue;
+    tok_set(cmd_line);
+    return 0;
+  }
+}
+
+int cmd_execute_line() {
+  const unsigned char busy_at_entry = cmd_busy;
+  set_busy(1);
+  if (cmd_shutting_down) {
+    cmd_exit_app = 1;
+    cmd_leave_source = 1;
+    set_busy(busy_at_entry);
+    return 0;
+  }
+  break_pending = 0;
+  break_deferred = 0;
+  by_state.pass = 0;
+  by_state.last_group = 1;
+  cmd_leave_source = 0;
+
+  time_rec start;
+  if (rmsg) time_now(&start, false);
+  else start.ticks = -1;
+
+  int rc = 0;
+  cmd_expanded = 0;
+  if (!prog_running) {
+    // A loop expands its own header and body.
+    if (!prefix_scan_loop()) {
+      rc = macro_expand();
+      cmd_expanded = 1;
+    }
+  } else if (executing) {
+    const bool show = trace && traceexpand;
+    const uint32_t before = show ? txt_hash(cmd_line) : 0;
+    rc = macro_expand();
+    cmd_expanded = 1;
+    if (show && txt_hash(cmd_line) != before) trace_echo(cmd_line, true);
+  }
+  cmd_last_rc = rc;
+  if (rc == 0) {
+    cmd_set_word(tok_next(tok_chars_std));
+    cmd_last_rc = cmd_dispatch();
+    if (cmd_leave_source) {
+      if (cmd_exit_app) {
+        eng_exit(0);
+        // From here on every line is an exit, so the sources unwind.
+        cmd_shutting_down = 1;
+      } else {
+        cmd_leave_source = 0;
+      }
+      set_busy(busy_at_entry);
+      return 0;
+    }
+  }
+  cmd_report_rc(&start);
+  set_busy(busy_at_entry);
+  return 1;
+}
+
+void cmd_report_rc(const time_rec *start) {
+  time_rec end{};
+  int secs = 0, hund = 0;
+  if (rmsg) {
+    time_now(&end, true);
+    if (start->ticks >= 0) time_elapsed(start, &end, &secs, &hund);
+  }
+  out_class = OUT_TEXT;
+  if (prog_running) return;
+  const int rc = cmd_last_rc;
+  char buf[80];
+  if (rc != 0) {
+    if (rc == 1) {
+      out_class = OUT_ERROR;
+      if (out_results) out_results->lines_since_more = 0;
+      out_qtag("{hline 2}Break{hline 2}\n");
+      out_class = OUT_TEXT;
+    }
+    snprintf(buf, sizeof buf, "{search r(%d):r(%d);}", rc, rc);
+    out_qtag(buf);
+    if (!rmsg) out_newline();
+  } else if (rmsg) {
+    out_text("r;");
+  }
+  if (rmsg) {
+    snprintf(buf, sizeof buf, " t=%d.%02d %d:%02d:%02d\n", secs, hund, end.hour, end.minute,
+             end.second);
+    out_text(buf);
+    cmd_last_elapsed = (secs * 100 + hund) / 100.0;
+  }
+}
+
+int cmd_source() {
+  if (prog_running) return 4;
+  if (src_reader) return 3;
+  if (eng_batch_flag) return 2;
+  return 1;
+}
+
+int cmd_read_source_line(int level, int max, bool newline_before_prompt) {
+  if (prog_running && level == 4) return 1;  // no stored program lines yet
+  if (src_reader && (level == 3 || level == 4)) {
+    if (break_pending) return 1;
+    read_command_line(max, true, false, newline_before_prompt);
+    return src_eof != DOFILE_MORE ? 1 : 0;
+  }
+  if (eng_batch_flag && !src_reader && level == 1) return 1;
+  return read_command_line(max, false, false, newline_before_prompt) == CONSOLE_EOF ? 1 : 0;
+}
+
+bool prefix_scan_loop() {
+  tok_state st;
+  tok_save(&st);
+  const char *w = tok_next(tok_chars_std);
+  while (match_abbrev(w, "capture", 3) || match_abbrev(w, "noisily", 1) ||
+         match_abbrev(w, "quietly", 1))
+    w = tok_next(tok_chars_std);
+  const bool loop = match_abbrev(w, "forvalues", 4) || match_abbrev(w, "foreach", 7) ||
+                    match_abbrev(w, "while", 2);
+  tok_restore(&st);
+  return loop;
+}
+
+void time_now(time_rec *rec, bool with_date) {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  rec->ticks = (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+  rec->hour = rec->minute = rec->second = rec->day = rec->month = rec->year = 0;
+  if (!with_date) return;
+  const time_t now = time(nullptr);
+  tm lt;
+  if (!localtime_r(&now, &lt)) return;
+  rec->hour = lt.tm_hour;
+  rec->minute = lt.tm_min;
+  rec->second = lt.tm_sec;
+  rec->day = lt.tm_mday;
+  rec->month = lt.tm_mon + 1;
+  rec->year = lt.tm_year + 1900;
+}
+
+void time_elapsed(const time_rec *start, const time_rec *end, int *seconds, int *hundredths) {
+  int64_t ms = end->ticks - start->ticks;
+  if (ms < 0) ms = 0;
+  // Rounded to the nearest hundredth, carrying into the seconds.
+  const int64_t cs = (ms + 5) / 10;
+  *seconds = (int)(cs / 100);
+  *hundredths = (int)(cs % 100);
+}
+
+double time_since(const time_rec *start, const time_rec *now) {
+  return (double)(now->ticks - start->ticks) / 1000.0;
+}
+
+uint32_t txt_hash(const char *text) {
+  uint32_t h = 0;
+  for (const unsigned char *p = (const unsigned char *)text; *p; ++p) h = h * 31u + *p;
+  return h % 1997333137u;
+}

@@ -1,0 +1,349 @@
+// Do-files and the source frame: opening a source, its arguments, the
+// fetch-and-execute loop, the clean-up at its end, and the exit command.
+#include "engine/interp/sources.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/class/clsstore.h"
+#include "engine/core/errors.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/core/preserve.h"
+#include "engine/core/tmpfiles.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
+#include "engine/interp/dofile.h"
+#include "engine/interp/fname.h"
+#include "engine/interp/heldreturn.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/pipeline.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/interp/trace.h"
+#include "engine/matrix/estholds.h"
+#include "engine/output/output.h"
+#include "engine/session/filecmd.h"
+#include "engine/session/filelayer.h"
+#include "engine/session/mainloop.h"
+#include "engine/session/settings.h"
+#include "graphics/core/gphlegacy.h"
+#include "w/console.h"
+#include "w/linereader.h"
+#include "w/pump.h"
+
+int32_t src_depth = 0;
+txtrd *src_reader = nullptr;
+int src_eof = DOFILE_MORE;
+bool src_semicolon = false;
+unsigned char src_loading_ado = 0;
+unsigned char src_vars_added = 0;
+
+unsigned char prog_running = 0;
+int32_t prog_line_index = 0;
+int32_t prog_line_count = 0;
+unsigned char prog_class_member = 0;
+unsigned char prog_class_program = 0;
+unsigned char prog_byable = 0;
+char prog_name[33];
+char prog_owner[33];
+
+unsigned char noisily_level = 0;
+unsigned char missing_modern = 1;
+int32_t caller_version = 1000;
+
+// ---- Arguments ---------------------------------------------------------------------
+
+static int store_arg(int n, const char *start, size_t len, bool quoted) {
+  if (len >= (size_t)line_capacity) return err_report(198);
+  char name[16];
+  snprintf(name, sizeof name, "_%d", n);
+  if (len == 0) return quoted ? macro_set_empty(name) : 0;
+  const std::string text(start, len);
+  return macro_set(name, text.c_str());
+}
+
+int source_args() {
+  const char *p = tok_skip_spaces();
+  const size_t total = strlen(p);
+  if (total >= (size_t)line_capacity) return err_report(1004);
+  if (total > 0) {
+    const int rc = macro_set("_0", p);
+    if (rc) return rc;
+  }
+  int n = 0;
+  for (;;) {
+    while (*p == ' ') ++p;
+    if (!*p) break;
+    const char *start, *end;
+    bool quoted = true;
+    if (p[0] == '`' && p[1] == '"') {
+      int open = 0;
+      const char *after = tok_cquote_end(p, &open);
+      start = p + 2;
+      end = open ? after : after - 2;
+      p = after;
+    } else if (p[0] == '"') {
+      int open = 0;
+      const char *after = tok_quote_end(p, &open);
+      start = p + 1;
+      end = open ? after : after - 1;
+      p = after;
+    } else {
+      quoted = false;
+      start = p;
+      while (*p && *p != ' ' && *p != '"' && !(p[0] == '`' && p[1] == '"')) ++p;
+      end = p;
+    }
+    const int rc = store_arg(++n, start, (size_t)(end - start), quoted);
+    if (rc) return rc;
+  }
+  return 0;
+}
+
+// ---- The console's do-file hooks ---------------------------------------------------
+
+static bool hook_dofile_open() { return src_reader != nullptr; }
+static int hook_dofile_read_line(char *buf, int max) {
+  return dofile_read_line(buf, src_reader, max, src_semicolon, &src_eof);
+}
+static void hook_dofile_set_semicolon(bool semicolon) { src_semicolon = semicolon; }
+
+// ---- Opening and ending -------------------------------------------------------------
+
+// Reads the file name of a do, run or include line into cmd_using and
+// completes it with ".do"; 0 or the reported code.
+static int read_source_name(int type) {
+  int rc = tok_filename(cmd_using);
+  if (rc) return err_report(rc);
+  if (type == SRC_INCLUDE && tok_next(tok_chars_std)[0] != 0) return err_report(198);
+  rc = fname_default_ext("do");
+  if (rc) return err_report(rc);
+  return 0;
+}
+
+static void save_state(exec_frame *f) {
+  f->outer_reader = src_reader;
+  f->outer_semicolon = src_semicolon;
+  f->prog_running = prog_running;
+  f->line_index = prog_line_index;
+  f->line_count = prog_line_count;
+  f->class_member = prog_class_member;
+  f->class_program = prog_class_program;
+  f->byable = prog_byable;
+  f->prog_record = obj_prog_current;
+  memcpy(f->prog_name, prog_name, sizeof prog_name);
+  memcpy(f->prog_owner, prog_owner, sizeof prog_owner);
+  f->trace = trace;
+  f->tracedepth = tracedepth;
+  f->version = version;
+  f->caller_version = caller_version;
+  f->missing_modern = missing_modern;
+  f->rmsg = rmsg;
+  f->more = more;
+  f->out_level = out_threshold;
+  f->noisily_level = noisily_level;
+  f->by = by_state;
+  f->tmp_name_mark = tmp_name_counter;
+  f->tmp_file_mark = tmp_file_counter;
+  f->preserve_mark = preserve_active;
+  f->est_hold_mark = est_hold_mark();
+  f->return_hold_temp = return_hold_temp;
+  f->vars_added = src_vars_added;
+  f->gph_old_open = gph_old_open;
+}
+
+int source_open(exec_frame *f, int type) {
+  const bool include = type == SRC_INCLUDE;
+  // Locals of a new level are stored under the level's type code, which
+  // may not pass the last code kept for local levels.
+  if (src_depth >= SRC_DEPTH_MAX || (!include && local_level >= MACRO_LEVEL_MAX))
+    return err_report(1000);
+  f->stop_on_error = 1;
+  f->prog_was_in_use = 0;
+  f->reader = nullptr;
+
+  int rc = read_source_name(type);
+  if (rc) return rc;
+  f->reader = txtrd_open(cmd_using, &rc);
+  if (!f->reader) return rc;
+  console_hooks.dofile_open = hook_dofile_open;
+  console_hooks.dofile_read_line = hook_dofile_read_line;
+  console_hooks.dofile_set_semicolon = hook_dofile_set_semicolon;
+
+  if (!include) {
+    ++local_level;
+    rc = source_args();
+    if (rc) {
+      obj_delete_type(local_level);
+      --local_level;
+      txtrd_close(f->reader);
+      return rc;
+    }
+  }
+  if (trace) trace_enter(0, cmd_using, "");
+
+  save_state(f);
+  obj_prog_current = nullptr;
+  prog_line_index = 0;
+  if (!include) preserve_active = -1;
+
+  src_reader = f->reader;
+  src_eof = DOFILE_MORE;
+  src_semicolon = false;
+  if (!include) {
+    if (!src_loading_ado) prog_owner[0] = 0;
+    prog_class_program = 0;
+  }
+  prog_running = 0;
+  by_state = ByState{};
+  prog_byable = 0;
+  prog_class_member = 0;
+
+  noisily_level = out_threshold;
+  if (type == SRC_RUN) out_threshold = 3;
+  if (!include) {
+    return_hold_temp = 0;
+    src_vars_added = 0;
+  }
+  ++src_depth;
+  if (!include) caller_version = version;
+  return 0;
+}
+
+// Drops the objects of a kind whose temporary names were made since mark.
+static void drop_temp_objects(int type, int32_t mark) {
+  char name[OBJ_NAME_MAX + 1];
+  int32_t attr;
+  void *o = obj_iterate(nullptr, name, type, &attr);
+  while (o) {
+    void *next = obj_iterate(o, name, type, &attr);
+    if (tmp_isvarname(obj_head(o)->name, mark)) obj_delete(o);
+    o = next;
+  }
+}
+
+// Kinds of named objects that temporary names may name: value labels,
+// matrices, scalars and postfiles.
+constexpr int TEMP_NAMED_KINDS[] = {1, 9, 15, 18};
+
+void source_end(exec_frame *f, int type, bool from_class) {
+  const bool include = type == SRC_INCLUDE;
+  txtrd_close(src_reader);
+  src_reader = f->outer_reader;
+  src_eof = DOFILE_MORE;
+  src_semicolon = f->outer_semicolon;
+
+  if (!include) {
+    out_threshold = f->out_level;
+    noisily_level = f->noisily_level;
+    file_close_level(local_level);
+    if (version >= 310) tmp_eraseall(f->tmp_file_mark);
+    trace = f->trace;
+    tracedepth = f->tracedepth;
+    version = f->version;
+    more_set(f->more);
+    missing_modern = f->missing_modern;
+    caller_version = f->caller_version;
+  }
+  prog_running = f->prog_running;
+  prog_line_index = f->line_index;
+  prog_line_count = f->line_count;
+  prog_class_member = f->class_member;
+  by_state = f->by;
+
+  if (!include) {
+    est_hold_release(f->est_hold_mark);
+    if (return_hold_temp) return_hold_drop_temp(f->tmp_name_mark);
+    return_hold_temp = f->return_hold_temp;
+    prog_byable = f->byable;
+    prog_class_program = f->class_program;
+    cls_level_cleanup(f->tmp_name_mark);
+    src_vars_added = f->vars_added;
+    obj_delete_type(local_level);
+    for (int kind : TEMP_NAMED_KINDS) drop_temp_objects(kind, f->tmp_name_mark);
+    tmp_name_counter = f->tmp_name_mark;
+    preserve_active = f->preserve_mark;
+  }
+  if (trace) trace_enter(1, cmd_using, "");
+
+  memcpy(prog_name, f->prog_name, sizeof prog_name);
+  memcpy(prog_owner, f->prog_owner, sizeof prog_owner);
+  obj_prog_current = f->prog_record;
+  --src_depth;
+  if (include) return;
+
+  if (gph_old_open && !f->gph_old_open) gph_old_end(false);
+  --local_level;
+  if (!from_class) cret_clear();
+
+  if (type == SRC_DO) {
+    const unsigned char saved = out_class;
+    out_class = OUT_TEXT;
+    out_newline();
+    out_text("end of do-file");
+    out_newline();
+    if (src_depth == 0 && !eng_batch_flag) out_newline();
+    out_class = saved;
+  }
+}
+
+// ---- The source loop -----------------------------------------------------------------
+
+int run_source(int type, bool from_class) {
+  if (by_state.pass != 0) return err_report(190);
+  exec_frame f;
+  int rc = source_open(&f, type);
+  if (rc) return rc;
+  for (;;) {
+    break_pending = 0;
+    break_deferred = 0;
+    if (type != SRC_PROGRAM) {
+      const unsigned char saved = out_class;
+      out_class = OUT_TEXT;
+      out_newline();
+      out_class = saved;
+    }
+    if (cmd_fetch_line(true, false) != 0) {
+      // A line too long was reported by the reader; it ends the file with
+      // the code of that failure.
+      rc = break_pending ? 1 : src_eof == DOFILE_TOO_LONG ? 1004 : 0;
+      break;
+    }
+    const bool go_on = cmd_execute_line() != 0;
+    rc = cmd_last_rc;
+    if (!go_on || (f.stop_on_error && rc != 0)) break;
+  }
+  if (type != SRC_INCLUDE && preserve_active != -1) {
+    const int rrc = restore_do(1);
+    if (rrc && !rc) rc = rrc;
+  }
+  source_end(&f, type, from_class);
+  return rc;
+}
+
+// ---- Handlers ------------------------------------------------------------------------
+
+int cmd_do() { return run_source(SRC_DO, false); }
+int cmd_run() { return run_source(SRC_RUN, false); }
+int cmd_include() { return run_source(SRC_INCLUDE, false); }
+
+// exit [, clear NUVRA]: ends the current source; at the console (or with
+// NUVRA) refused while the data in memory have changed unless clear is given.
+int cmd_exit() {
+  bool clear = false, whole = false;
+  const char *tok = tok_next(tok_chars_std);
+  if (tok[0] == ',') {
+    for (tok = tok_next(tok_chars_name); tok[0]; tok = tok_next(tok_chars_name)) {
+      if (match_abbrev(tok, "clear", 5)) clear = true;
+      else if (match_abbrev(tok, "NUVRA", 5)) whole = true;
+      else return err_report(198);
+    }
+  } else if (tok[0]) {
+    return err_report(198);
+  }
+  const bool console = src_depth == 0 && !prog_running;
+  if ((console || whole) && data_change_count != 0 && !clear) return err_report(4);
+  cmd_leave_source = 1;
+  if (whole) cmd_exit_app = 1;
+  return 0;
+}

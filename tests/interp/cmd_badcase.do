@@ -1,0 +1,2 @@
+* command words are matched case-sensitively
+Exit

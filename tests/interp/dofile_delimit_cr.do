@@ -1,0 +1,3 @@
+* #delimit cr ends at its own line end in semicolon mode#delimit ;
+#delimit cr
+fo

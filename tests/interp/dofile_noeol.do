@@ -1,0 +1,2 @@
+* a last line without a line end is not run
+foo

@@ -1,0 +1,1 @@
+run sources_nest.d/self

@@ -1,0 +1,2 @@
+* do without a file name
+do
