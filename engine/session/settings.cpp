@@ -87,3 +87,4 @@ unsigned char update_prompt = 1;
 int32_t varlabelpos = 32;
 unsigned char virtual_ = 0;
 unsigned char xptheme = 0;
+char prefix[PREFIX_MAX + 1] = "";

@@ -94,3 +94,5 @@ extern unsigned char update_prompt;  // ask before the automatic check
 extern int32_t varlabelpos;          // column of the Variables window's labels
 extern unsigned char virtual_;       // `set virtual` (the word is reserved in C++)
 extern unsigned char xptheme;        // visual styles in effect this session
+constexpr int PREFIX_MAX = 498;
+extern char prefix[PREFIX_MAX + 1];  // folder put before relative file names (before version 8)

@@ -1,0 +1,3 @@
+#include "engine/session/query.h"
+QueryResults query_results;
+int query_cmd() { return 0; }
