@@ -1,5 +1,5 @@
-// The command parse modes and their reset values, and the macro-expansion
-// step of the line pipeline.
+// The command parse modes and their reset values, and their save and
+// restore around nested commands.
 #include "engine/interp/cmdstate.h"
 
 #include "engine/core/datamem.h"
@@ -47,9 +47,3 @@ void cmd_reset_state_noby() {
 
 void cmd_state_save(cmd_state_rec *st) { *st = cmd_state; }
 void cmd_state_restore(const cmd_state_rec *st) { cmd_state = *st; }
-
-int macro_expand() {
-  if (!executing) return 0;
-  tok_set(cmd_line);
-  return 0;
-}

@@ -43,8 +43,3 @@ void cmd_reset_state_noby();
 // Copies the record out and back around a nested command.
 void cmd_state_save(cmd_state_rec *st);
 void cmd_state_restore(const cmd_state_rec *st);
-
-// Expands the macros of the command-line buffer in place and makes it the
-// parse string; 0 at once while lines are skipped.  Until expansion exists
-// the line passes through unchanged.
-[[nodiscard]] int macro_expand();

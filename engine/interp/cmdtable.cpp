@@ -7,6 +7,7 @@
 
 #include "engine/core/memorycmd.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/maccmds.h"
 #include "engine/interp/sources.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
@@ -89,7 +90,7 @@ static constexpr CmdEntry full_table[] = {
     {"append", 2},
     {"anova", 2},
     {"anovadef", 8},
-    {"args", 4},
+    {"args", 4, 0, 0, args_cmd},
     {"assert", 2},
     {"by", 2},
     {"bysort", 3},
@@ -104,7 +105,7 @@ static constexpr CmdEntry full_table[] = {
     {"checksum", 8},
     {"chelp", 2},
     {"class", 5},
-    {"c_local", 7},
+    {"c_local", 7, 0, 0, c_local_cmd},
     {"compress", 8},
     {"confirm", 4},
     {"constraint", 4},
@@ -151,8 +152,8 @@ static constexpr CmdEntry full_table[] = {
     {"flist", 2},
     {"fvdescribe", 3},
     {"generate", 1},
-    {"gettoken", 8},
-    {"global", 2},
+    {"gettoken", 8, 0, 0, gettoken_cmd},
+    {"global", 2, 0, 0, global_cmd},
     {"gdi", 3},
     {"gph", 3, 0, 800},
     {"graph", 2, 0, 800},
@@ -170,7 +171,7 @@ static constexpr CmdEntry full_table[] = {
     {"inspect", 3},
     {"inviewer", 8},
     {"keep", 4},
-    {"local", 3},
+    {"local", 3, 0, 0, local_cmd},
     {"list", 1},
     {"ls", 2},
     {"label", 2},
@@ -178,7 +179,7 @@ static constexpr CmdEntry full_table[] = {
     {"lookup", 2},
     {"log", 3},
     {"log_dlg", 7},
-    {"macro", 2},
+    {"macro", 2, 0, 0, macro_cmd},
     {"man", 3},
     {"manova", 4},
     {"manovatest", 10},
@@ -256,9 +257,9 @@ static constexpr CmdEntry full_table[] = {
     {"testfv", 6},
     {"tabdisp", 4},
     {"tabulate", 2},
-    {"tempvar", 7},
-    {"tempname", 8},
-    {"tempfile", 7},
+    {"tempvar", 7, 0, 0, tempvar_cmd},
+    {"tempname", 8, 0, 0, tempname_cmd},
+    {"tempfile", 7, 0, 0, tempfile_cmd},
     {"timer", 5},
     {"tokenize", 5},
     {"tsrevar", 7},

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/checks.h"
+#include "engine/interp/cmdstate.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -80,8 +81,12 @@ static int not_builtin() {
   return 199;
 }
 
-// The per-command state every command starts from.
-static void reset_command_state() { out_class = OUT_RESULT; }
+// The per-command state every command starts from: the result class and
+// the parse modes at their reset values.
+static void reset_command_state() {
+  out_class = OUT_RESULT;
+  cmd_reset_state();
+}
 
 int cmd_dispatch() {
   if (cmd_shutting_down) {

@@ -10,6 +10,7 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/dofile.h"
 #include "engine/interp/frontend.h"
+#include "engine/interp/macexpand.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/trace.h"

@@ -6,11 +6,14 @@
 #include <string>
 
 #include "engine/class/clsstore.h"
+#include "engine/core/checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/core/options.h"
 #include "engine/core/preserve.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/dofile.h"
@@ -121,6 +124,43 @@ static int read_source_name(int type) {
   return 0;
 }
 
+// The last comma of text outside double and compound quotes, or null: the
+// options of a do or run line begin there, so that a quoted argument may
+// hold commas.
+static const char *last_option_comma(const char *text) {
+  const char *comma = nullptr;
+  for (const char *p = text; *p;) {
+    if (p[0] == '`' && p[1] == '"') p = tok_cquote_end(p, nullptr);
+    else if (p[0] == '"') p = tok_quote_end(p, nullptr);
+    else {
+      if (*p == ',') comma = p;
+      ++p;
+    }
+  }
+  return comma;
+}
+
+// The options of a do or run line (stop, on by default, and delay) and its
+// argument text, which becomes the parse string in args (a line buffer).
+static int read_source_options(exec_frame *f, char *args) {
+  const char *rest = tok_rest();
+  const char *comma = last_option_comma(rest);
+  const size_t n = comma ? (size_t)(comma - rest) : strlen(rest);
+  memcpy(args, rest, n);
+  args[n] = 0;
+  if (comma) {
+    tok_set(comma + 1);
+    opt_clear();
+    int rc = cmd_parse_options();
+    if (rc) return rc;
+    f->stop_on_error = (unsigned char)opt_switch("stop", 4, 1);
+    (void)opt_switch("delay", 5, 0);
+    if ((rc = opt_finish())) return rc;
+  }
+  tok_set(args);
+  return 0;
+}
+
 static void save_state(exec_frame *f) {
   f->outer_reader = src_reader;
   f->outer_semicolon = src_semicolon;
@@ -164,8 +204,17 @@ int source_open(exec_frame *f, int type) {
 
   int rc = read_source_name(type);
   if (rc) return rc;
+  char *args = include ? nullptr : achar_line();
+  if (!include && !args) return 950;
+  if (!include && (rc = read_source_options(f, args))) {
+    achar_release(args);
+    return rc;
+  }
   f->reader = txtrd_open(cmd_using, &rc);
-  if (!f->reader) return rc;
+  if (!f->reader) {
+    if (args) achar_release(args);
+    return rc;
+  }
   console_hooks.dofile_open = hook_dofile_open;
   console_hooks.dofile_read_line = hook_dofile_read_line;
   console_hooks.dofile_set_semicolon = hook_dofile_set_semicolon;
@@ -173,6 +222,7 @@ int source_open(exec_frame *f, int type) {
   if (!include) {
     ++local_level;
     rc = source_args();
+    achar_release(args);
     if (rc) {
       obj_delete_type(local_level);
       --local_level;
@@ -327,22 +377,28 @@ int cmd_do() { return run_source(SRC_DO, false); }
 int cmd_run() { return run_source(SRC_RUN, false); }
 int cmd_include() { return run_source(SRC_INCLUDE, false); }
 
-// exit [, clear NUVRA]: ends the current source; at the console (or with
-// NUVRA) refused while the data in memory have changed unless clear is given.
+// exit [=exp] [, clear NUVRA]: ends the current source; at the console (or
+// with NUVRA) refused while the data in memory have changed unless clear is
+// given.  A nonzero =exp is returned as the return code instead.
 int cmd_exit() {
-  bool clear = false, whole = false;
-  const char *tok = tok_next(tok_chars_std);
-  if (tok[0] == ',') {
-    for (tok = tok_next(tok_chars_name); tok[0]; tok = tok_next(tok_chars_name)) {
-      if (match_abbrev(tok, "clear", 5)) clear = true;
-      else if (match_abbrev(tok, "NUVRA", 5)) whole = true;
-      else return err_report(198);
-    }
-  } else if (tok[0]) {
-    return err_report(198);
-  }
+  cmd_state.varlist_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.exp_mode = 0;
+  cmd_state.options_mode = 0;
+  cmd_implicit_equals();
+  int rc = cmd_parse();
+  if (rc) return rc;
+  const bool clear = opt_switch("clear", 5, 0) != 0;
+  const bool whole = opt_switch("NUVRA", 5, 0) != 0;
+  if ((rc = opt_finish())) return rc;
   const bool console = src_depth == 0 && !prog_running;
   if ((console || whole) && data_change_count != 0 && !clear) return err_report(4);
+  if (weight_spec.given) {
+    int32_t code;
+    (void)dbl_toint(cmd_exp_double(1), &code);
+    if (code != 0 && !(by_running() && (code == 2000 || code == 2001))) return code;
+  }
   cmd_leave_source = 1;
   if (whole) cmd_exit_app = 1;
   return 0;

@@ -29,9 +29,11 @@ class Sources : public ::testing::Test {
   ScratchDir dir;
   void SetUp() override {
     ASSERT_FALSE(review_init(nullptr));
+    ASSERT_FALSE(achar_init(nullptr));
     out_threshold = 0;
   }
   void TearDown() override {
+    achar_free();
     review_free();
     local_level = MACRO_CONSOLE_LEVEL;
     src_depth = 0;

@@ -1,0 +1,326 @@
+// The compiler's entry points: the lexer that cuts an expression out of the
+// command line, the parse driver with its error exit, the emitter and the
+// type stack, and the two literal pools of the running command.
+#include "engine/expr/compile.h"
+
+#include <cstring>
+
+#include "engine/core/errors.h"
+#include "engine/core/memory.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
+
+double numeric_literals[EXPR_NUMLIT_MAX + 1];
+int32_t numeric_literal_count = 0;
+char string_literals[EXPR_STRLIT_SIZE];
+int32_t string_literal_used = 0;
+int32_t expr_matrix_ns = 9;
+int32_t expr_visible_nvar = -1;
+ExprCompileState expr_cs;
+
+static CompiledExpr *cmd_exp_rec = nullptr;
+static CompiledExpr *cmd_if_rec = nullptr;
+
+// ---- Pools and records ---------------------------------------------------
+
+void expr_set_cmd_records(CompiledExpr *exp, CompiledExpr *ifexp) {
+  cmd_exp_rec = exp;
+  cmd_if_rec = ifexp;
+}
+
+void expr_reset_pools() {
+  numeric_literal_count = 0;
+  string_literal_used = 0;
+  expr_matrix_ns = 9;
+}
+
+void expr_clear_sums() {
+  for (CompiledExpr *r : {cmd_exp_rec, cmd_if_rec})
+    if (r)
+      for (double &s : r->sums) s = 0;
+}
+
+void expr_reset_sums() {
+  expr_reset_pools();
+  expr_clear_sums();
+}
+
+static void fail_literals() {
+  out_class = OUT_ERROR;
+  err_gentext(13);
+  out_text("literals");
+  out_newline();
+  expr_fail(130);
+}
+
+int expr_numlit(double value) {
+  // Exact equality, bit for bit, so that 0 and -0 and the missing codes
+  // stay apart.
+  for (int i = 1; i <= numeric_literal_count; i++)
+    if (memcmp(&numeric_literals[i], &value, sizeof value) == 0) return i;
+  if (numeric_literal_count >= EXPR_NUMLIT_MAX) fail_literals();
+  numeric_literals[++numeric_literal_count] = value;
+  return numeric_literal_count;
+}
+
+int expr_strlit(const char *text) {
+  size_t len = strlen(text);
+  for (int off = 0; off < string_literal_used;) {
+    size_t n = strlen(string_literals + off);
+    if (n == len && memcmp(string_literals + off, text, len) == 0) return off;
+    off += (int)n + 1;
+  }
+  if ((size_t)string_literal_used + len + 1 > (size_t)EXPR_STRLIT_SIZE) fail_literals();
+  int off = string_literal_used;
+  memcpy(string_literals + off, text, len + 1);
+  string_literal_used += (int)len + 1;
+  return off;
+}
+
+// ---- Error exit, emitter and type stack -----------------------------------
+
+void expr_fail(int rc) { throw ExprFailure{rc}; }
+
+void expr_fail_report(int rc) {
+  unsigned char saved = out_class;
+  out_class = OUT_ERROR;
+  int passed = err_report(rc);
+  out_class = saved;
+  expr_fail(passed ? passed : rc);
+}
+
+void expr_word(int w) {
+  CompiledExpr *r = expr_cs.rec;
+  if (r->code_last + 1 >= EXPR_CODE_MAX) expr_fail_report(130);
+  r->code[++r->code_last] = (int16_t)w;
+}
+
+void expr_push_kind(uint8_t kind) {
+  if (kind == KIND_NONE) return;
+  if (expr_cs.nkinds >= EXPR_STACK_MAX) expr_fail_report(130);
+  if (kind == KIND_STR && expr_cs.nstr >= EXPR_STRSTACK_MAX) expr_fail_report(130);
+  if (kind == KIND_MAT && expr_cs.nmat >= EXPR_MATSTACK_MAX) expr_fail_report(130);
+  expr_cs.kinds[expr_cs.nkinds++] = kind;
+  if (kind == KIND_STR) expr_cs.nstr++;
+  if (kind == KIND_MAT) expr_cs.nmat++;
+}
+
+uint8_t expr_pop_kind() {
+  if (expr_cs.nkinds == 0) expr_fail_report(198);
+  uint8_t k = expr_cs.kinds[--expr_cs.nkinds];
+  if (k == KIND_STR) expr_cs.nstr--;
+  if (k == KIND_MAT) expr_cs.nmat--;
+  return k;
+}
+
+uint8_t expr_top_kind() { return expr_cs.nkinds ? expr_cs.kinds[expr_cs.nkinds - 1] : (uint8_t)KIND_NONE; }
+
+void expr_pop_expect(uint8_t want) {
+  if (expr_pop_kind() != want) expr_fail_report(109);
+}
+
+void expr_emit(int op, uint8_t result_kind) {
+  expr_word(op);
+  expr_push_kind(result_kind);
+}
+
+void expr_emit1(int op, int operand, uint8_t result_kind) {
+  expr_word(op);
+  expr_word(operand);
+  expr_push_kind(result_kind);
+}
+
+void expr_const_num(double value) { expr_emit1(21, expr_numlit(value), KIND_NUM); }
+void expr_const_str(const char *text) { expr_emit1(35, expr_strlit(text), KIND_STR); }
+
+// ---- The lexer --------------------------------------------------------------
+
+static bool is_op_char(char c, bool arg_mode) {
+  if (c == '\0') return false;
+  return strchr(arg_mode ? "|&=><+-*/^:!~#\\," : "|&=><+-*/^:!~#", c) != nullptr;
+}
+
+static int lex_fail_brackets(int which) {
+  out_class = OUT_ERROR;
+  err_gentext(which);  // "too few " or "too many "
+  out_text("')' or ']'");
+  out_newline();
+  return 132;
+}
+
+static int lex_fail_quotes() {
+  out_class = OUT_ERROR;
+  err_gentext(12);
+  out_text("quotes");
+  out_newline();
+  return 132;
+}
+
+// Copies the expression at p into buf (cap bytes) without the blanks outside
+// literals, and sets *end where it stops.  0 or the lexer's code.
+static int expr_lex(const char *p, char *buf, size_t cap, bool bracket_end, bool arg_mode,
+                    const char **end) {
+  int paren = 0, brack = 0;
+  char last = '+';
+  size_t n = 0;
+  auto put = [&](char c) {
+    if (n + 1 < cap) buf[n++] = c;
+  };
+  for (;;) {
+    bool skipped = false;
+    while (*p == ' ') {
+      p++;
+      skipped = true;
+    }
+    char c = *p;
+    if (paren == 0 && brack == 0 && c != '\'') {
+      bool stop = (c == ',' && !arg_mode) || (c == '\0' && arg_mode) || c == '{' || c == '}' ||
+                  (c == '=' && p[1] != '=' && !is_op_char(last, arg_mode)) ||
+                  ((skipped || c == '\0') && !is_op_char(last, arg_mode) && !is_op_char(c, arg_mode));
+      if (stop) {
+        buf[n] = '\0';
+        *end = p;
+        return 0;
+      }
+    }
+    if (c == '\0') {
+      if (paren || brack) return lex_fail_brackets(12);
+      unsigned char saved = out_class;
+      out_class = OUT_ERROR;
+      int rc = err_report(198);
+      out_class = saved;
+      return rc;
+    }
+    put(c);
+    last = c;
+    p++;
+    if (c == '"') {
+      while (*p != '"') {
+        if (*p == '\0') return lex_fail_quotes();
+        put(*p++);
+      }
+      put(*p++);
+      last = '"';
+    } else if (c == '`' && *p == '"') {
+      put(*p++);
+      int level = 1;
+      while (level > 0) {
+        if (*p == '\0') return lex_fail_quotes();
+        if (p[0] == '`' && p[1] == '"') {
+          put(*p++);
+          put(*p++);
+          level++;
+        } else if (p[0] == '"' && p[1] == '\'') {
+          put(*p++);
+          put(*p++);
+          level--;
+        } else {
+          put(*p++);
+        }
+      }
+      last = '\'';
+    } else if (c == '(') {
+      paren++;
+    } else if (c == '[') {
+      brack++;
+    } else if (c == ')') {
+      if (--paren < 0) return lex_fail_brackets(13);
+    } else if (c == ']') {
+      if (--brack < 0) {
+        if (bracket_end && paren == 0) {
+          n--;
+          buf[n] = '\0';
+          *end = p - 1;
+          return 0;
+        }
+        return lex_fail_brackets(13);
+      }
+    }
+  }
+}
+
+// ---- The parse driver ---------------------------------------------------------
+
+static int expr_parse(const char *text, CompiledExpr *rec, int kind, bool arg_mode,
+                      bool coefzero) {
+  rec->code_last = -1;
+  rec->sum_last = -1;
+  rec->has_matrix = 0;
+  expr_cs = ExprCompileState{};
+  expr_cs.rec = rec;
+  expr_cs.coefzero = coefzero;
+  expr_cs.matrix_mode = kind == EXPR_REQ_MAT || kind == EXPR_REQ_NUMMAT;
+  expr_cs.vars_allowed = !expr_cs.matrix_mode;
+  expr_cs.matlit = arg_mode;
+  try {
+    expr_gen(text, text + strlen(text));
+    uint8_t bottom = expr_cs.nkinds ? expr_cs.kinds[0] : (uint8_t)KIND_NONE;
+    uint8_t result;
+    if (bottom == KIND_NUM) result = EXPR_NUMERIC;
+    else if (bottom == KIND_STR) result = EXPR_STRING;
+    else if (bottom == KIND_MAT) result = EXPR_MATRIX;
+    else expr_fail_report(109);
+    bool ok = kind == EXPR_REQ_ANY ? result != EXPR_MATRIX
+              : kind == EXPR_REQ_NUMMAT ? result != EXPR_STRING
+                                        : result == kind;
+    if (!ok) expr_fail_report(109);
+    rec->result_kind = result;
+  } catch (const ExprFailure &f) {
+    rec->code_last = -1;
+    expr_cs.rec = nullptr;
+    return f.rc;
+  }
+  expr_cs.rec = nullptr;
+  return 0;
+}
+
+static int compile_at_tokenizer(CompiledExpr *rec, int kind, bool bracket_end, bool check_only,
+                                bool arg_mode, bool coefzero) {
+  if (achar_avail() < (size_t)line_bufsize) return 9710;
+  char *buf = achar_alloc((size_t)line_bufsize);
+  if (!buf) return 9710;
+  const char *start = tok_rest();
+  rec->text_start = start;
+  const char *end = start;
+  int rc = expr_lex(start, buf, (size_t)line_bufsize, bracket_end, arg_mode, &end);
+  if (rc) {
+    achar_release(buf);
+    return rc;
+  }
+  tok_state st{end, nullptr};
+  tok_restore(&st);
+  rec->text_end = end;
+  if (!check_only) rc = expr_parse(buf, rec, kind, arg_mode, coefzero);
+  achar_release(buf);
+  return rc;
+}
+
+int expr_compile(CompiledExpr *rec, int kind, bool bracket_end, bool check_only) {
+  return compile_at_tokenizer(rec, kind, bracket_end, check_only, false, false);
+}
+
+int expr_compile_arg(CompiledExpr *rec, int kind, bool bracket_end, bool check_only,
+                     bool arg_mode) {
+  return compile_at_tokenizer(rec, kind, bracket_end, check_only, arg_mode, false);
+}
+
+int expr_compile_coefzero(CompiledExpr *rec, int kind, bool bracket_end, bool check_only) {
+  return compile_at_tokenizer(rec, kind, bracket_end, check_only, false, true);
+}
+
+int expr_compile_text(CompiledExpr *rec, const char *text, int kind) {
+  tok_state saved;
+  tok_save(&saved);
+  tok_set(text);
+  int rc = expr_compile(rec, kind, false, false);
+  if (rc == 0 && tok_rest()[0] != '\0') {
+    // Text after the expression: a text of its own must be one expression.
+    rec->code_last = -1;
+    unsigned char saved_class = out_class;
+    out_class = OUT_ERROR;
+    rc = err_report(198);
+    out_class = saved_class;
+  }
+  tok_restore(&saved);
+  return rc;
+}

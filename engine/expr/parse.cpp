@@ -1,0 +1,416 @@
+// The expression parser and code generator: splits the blank-free text at
+// the operator of lowest precedence outside parentheses, brackets and
+// literals, compiles both sides and emits the operator; what is left is a
+// leaf (literal, name, call, subscripted variable).
+#include <cstring>
+
+#include "engine/core/cells.h"
+#include "engine/core/checks.h"
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/objstore.h"
+#include "engine/expr/compile.h"
+#include "engine/expr/mathfuncs.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+
+constexpr int NAME_LEAF_MAX = 273;  // longest name before ( or [
+constexpr int SCALAR_OBJTYPE = 15;
+
+// Binary operators, lowest precedence first, with their numeric and string
+// opcodes (0: no string form).
+struct BinaryOp {
+  const char *text;
+  int16_t num_op;
+  int16_t str_op;
+};
+static constexpr BinaryOp binary_ops[] = {
+    {"|", 1, 0},   {"&", 2, 0},   {"==", 3, 38}, {">=", 5, 39}, {"<=", 6, 40},
+    {"<", 7, 41},  {">", 8, 42},  {"!=", 4, 43}, {"~=", 4, 43}, {"+", 9, 23},
+    {"-", 10, 0},  {"*", 11, 0},  {"/", 13, 0},
+};
+constexpr int NBINARY = sizeof binary_ops / sizeof binary_ops[0];
+enum { SPLIT_HASH = NBINARY, SPLIT_POW, SPLIT_BSLASH, SPLIT_COMMA, NSPLIT };
+
+const char *expr_skip_literal(const char *p, const char *end) {
+  if (*p == '"') {
+    for (p++; p < end; p++)
+      if (*p == '"') return p + 1;
+    return nullptr;
+  }
+  // Compound: `" ... "' with nesting.
+  int level = 0;
+  while (p < end) {
+    if (p + 1 < end && p[0] == '`' && p[1] == '"') {
+      level++;
+      p += 2;
+    } else if (p + 1 < end && p[0] == '"' && p[1] == '\'') {
+      p += 2;
+      if (--level == 0) return p;
+    } else {
+      p++;
+    }
+  }
+  return nullptr;
+}
+
+static bool starts_literal(const char *p, const char *end) {
+  return *p == '"' || (*p == '`' && p + 1 < end && p[1] == '"');
+}
+
+// Position of the bracket that closes the one at p, or null.
+static const char *match_close(const char *p, const char *end) {
+  int depth = 0;
+  while (p < end) {
+    if (starts_literal(p, end)) {
+      p = expr_skip_literal(p, end);
+      if (!p) return nullptr;
+      continue;
+    }
+    char c = *p;
+    if (c == '(' || c == '[') depth++;
+    else if ((c == ')' || c == ']') && --depth == 0) return p;
+    p++;
+  }
+  return nullptr;
+}
+
+static bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+static bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// A '+' or '-' at p is the sign of a numeric literal's exponent.
+static bool exponent_sign(const char *start, const char *p, const char *end) {
+  if (p - start < 2) return false;
+  char e = p[-1];
+  if (e == 'e' || e == 'E' || e == 'd' || e == 'D') {
+    if (p + 1 < end && !is_digit(p[1])) return false;
+    const char *q = p - 1;
+    bool digit = false;
+    while (q > start && (is_digit(q[-1]) || q[-1] == '.')) {
+      q--;
+      if (is_digit(*q)) digit = true;
+    }
+    if (!digit) return false;
+    return q == start || !(is_alpha(q[-1]) || q[-1] == '_');
+  }
+  if (e == 'x' || e == 'X') {
+    const char *q = p - 1;
+    bool point = false;
+    while (q > start && (is_hex(q[-1]) || q[-1] == '.')) {
+      q--;
+      if (*q == '.') point = true;
+    }
+    if (!point || q == p - 1) return false;
+    if (!(is_digit(*q) || *q == '.')) return false;
+    return q == start || !(is_alpha(q[-1]) || q[-1] == '_' || is_digit(q[-1]));
+  }
+  return false;
+}
+
+static bool binary_sign(const char *start, const char *p, const char *end) {
+  char b = p[-1];
+  if (b == '-' || b == '*' || b == '/' || b == '^' || b == '#') return false;
+  return !exponent_sign(start, p, end);
+}
+
+// One pass over the top level of [s, e): the rightmost position of every
+// operator, after the first character.
+static void find_splits(const char *s, const char *e, const char *pos[NSPLIT]) {
+  for (int i = 0; i < NSPLIT; i++) pos[i] = nullptr;
+  int depth = 0;
+  for (const char *p = s; p < e;) {
+    if (starts_literal(p, e)) {
+      const char *q = expr_skip_literal(p, e);
+      p = q ? q : e;
+      continue;
+    }
+    char c = *p;
+    if (c == '(' || c == '[') {
+      depth++;
+    } else if (c == ')' || c == ']') {
+      depth--;
+    } else if (depth == 0 && p > s) {
+      char n = p + 1 < e ? p[1] : '\0';
+      switch (c) {
+        case '|': pos[0] = p; break;
+        case '&': pos[1] = p; break;
+        case '=': if (n == '=') pos[2] = p; break;
+        case '>': pos[n == '=' ? 3 : 6] = p; break;
+        case '<': pos[n == '=' ? 4 : 5] = p; break;
+        case '!': if (n == '=') pos[7] = p; break;
+        case '~': if (n == '=') pos[8] = p; break;
+        case '+': if (binary_sign(s, p, e)) pos[9] = p; break;
+        case '-': if (binary_sign(s, p, e)) pos[10] = p; break;
+        case '*': pos[11] = p; break;
+        case '/': pos[12] = p; break;
+        case '#': pos[SPLIT_HASH] = p; break;
+        case '^': pos[SPLIT_POW] = p; break;
+        case '\\': pos[SPLIT_BSLASH] = p; break;
+        case ',': pos[SPLIT_COMMA] = p; break;
+        default: break;
+      }
+    }
+    p++;
+  }
+}
+
+static void gen_binary(const BinaryOp &op, const char *s, const char *at, const char *e) {
+  expr_gen(s, at);
+  expr_gen(at + strlen(op.text), e);
+  uint8_t right = expr_pop_kind();
+  uint8_t left = expr_pop_kind();
+  if (left == KIND_MAT || right == KIND_MAT) {
+    // The matrix forms of + - * / belong to matrix mode, which has no
+    // runnable matrix operations yet.
+    expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
+  }
+  if (right == KIND_STR && op.str_op) {
+    if (left != KIND_STR) expr_fail_report(109);
+    expr_emit(op.str_op, op.str_op == 23 ? KIND_STR : KIND_NUM);
+    return;
+  }
+  if (left != KIND_NUM || right != KIND_NUM) expr_fail_report(109);
+  expr_emit(op.num_op, KIND_NUM);
+}
+
+// Unary ! ~ -: true when the text was one.
+static bool gen_unary(const char *s, const char *e) {
+  if (*s == '!' || *s == '~') {
+    expr_gen(s + 1, e);
+    expr_pop_expect(KIND_NUM);
+    expr_emit(18, KIND_NUM);
+    return true;
+  }
+  if (*s == '-') {
+    expr_gen(s + 1, e);
+    uint8_t k = expr_pop_kind();
+    if (k == KIND_MAT) expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
+    if (k != KIND_NUM) expr_fail_report(109);
+    expr_emit(54, KIND_NUM);
+    return true;
+  }
+  return false;
+}
+
+// ---- Variables ----------------------------------------------------------------
+
+static int visible_vars() {
+  int k = var_table.count;
+  if (expr_visible_nvar >= 0 && expr_visible_nvar < k) k = expr_visible_nvar;
+  return var_table.names ? k : 0;
+}
+
+// The variable of that name (exact, then a unique abbreviation when
+// varabbrev is on), 0 when none; an ambiguous abbreviation fails with 111.
+static int find_variable(const char *name) {
+  int k = visible_vars();
+  size_t len = strlen(name);
+  for (int v = 1; v <= k; v++)
+    if (strcmp(var_table.names[v - 1], name) == 0) return v;
+  if (!varabbrev) return 0;
+  int found = 0;
+  for (int v = 1; v <= k; v++) {
+    if (strncmp(var_table.names[v - 1], name, len) != 0) continue;
+    if (found) {
+      out_class = OUT_ERROR;
+      expr_fail(err_genmsg(name, 43, 111));
+    }
+    found = v;
+  }
+  return found;
+}
+
+// ---- Leaves -------------------------------------------------------------------
+
+static void fail_not_found(const char *name) {
+  out_class = OUT_ERROR;
+  expr_fail(err_notfound(name));
+}
+
+static bool push_scalar(const char *name) {
+  int32_t attr = 0;
+  void *p = obj_find(name, SCALAR_OBJTYPE, &attr);
+  if (!p) return false;
+  if (attr == 0) {
+    double x;
+    memcpy(&x, p, sizeof x);
+    expr_const_num(x);
+  } else {
+    char text[EXPR_STRLIT_SIZE];
+    size_t n = strnlen(static_cast<const char *>(p), (size_t)attr);
+    if (n > 244) n = 244;
+    memcpy(text, p, n);
+    text[n] = '\0';
+    expr_const_str(text);
+  }
+  return true;
+}
+
+static bool is_matrix_name(const char *name) {
+  return name_check(name, false) == 0 && obj_lookup(name, expr_matrix_ns) != nullptr;
+}
+
+static void gen_leaf(const char *s, const char *e) {
+  size_t len = (size_t)(e - s);
+  if (expr_cs.matrix_mode && s[len - 1] == '\'' && !(len >= 2 && s[len - 2] == '"'))
+    expr_fail_report(509);  // transposes need the matrix evaluator
+  if (starts_literal(s, e)) {
+    expr_gen_string_leaf(s, e);
+    return;
+  }
+  char text[NAME_LEAF_MAX + 2];
+  if (len <= 24) {
+    memcpy(text, s, len);
+    text[len] = '\0';
+    double v;
+    if (!parse_real(text, &v, true)) {
+      expr_const_num(v);
+      return;
+    }
+  }
+  const char *open = s;
+  while (open < e && *open != '(' && *open != '[') open++;
+  size_t nlen = (size_t)(open - s);
+  if (nlen > NAME_LEAF_MAX) expr_fail_report(198);
+  memcpy(text, s, nlen);
+  text[nlen] = '\0';
+  if (open < e && *open == '(') {
+    bool saved = expr_cs.matlit;
+    expr_cs.matlit = false;
+    expr_gen_call(text, (int)nlen, open, e);
+    expr_cs.matlit = saved;
+    return;
+  }
+  bool sub = open < e;
+  static constexpr struct {
+    const char *name;
+    int op;
+  } systemvars[] = {{"_n", 76}, {"_N", 77}, {"_cons", 84}, {"_rc", 85}, {"_pi", 0}};
+  for (const auto &sv : systemvars) {
+    if (strcmp(text, sv.name) != 0) continue;
+    if (sub) expr_fail_report(198);
+    if (sv.op) expr_emit(sv.op, KIND_NUM);
+    else expr_const_num(MATH_PI);
+    return;
+  }
+  if (sub && (nlen == 0 || strcmp(text, "_b") == 0 || strcmp(text, "_coef") == 0 ||
+              strcmp(text, "_se") == 0)) {
+    // Coefficient references: there are no estimation results to read.
+    if (nlen == 0) {
+      const char *close = match_close(open, e);
+      if (!close) expr_fail_report(198);
+      char buf[NAME_LEAF_MAX + 2];
+      size_t n = (size_t)(close - open + 1);
+      if (n > sizeof buf - 1) n = sizeof buf - 1;
+      memcpy(buf, open, n);
+      buf[n] = '\0';
+      out_class = OUT_ERROR;
+      expr_fail(err_eqnotfound(buf));
+    }
+    expr_fail_report(111);
+  }
+  if (!sub) {
+    if (expr_cs.vars_allowed) {
+      if (strchr(text, '.')) fail_not_found(text);  // operated variables need the time-series set-up
+      int rc = name_check(text, false);
+      if (rc) {
+        out_class = OUT_ERROR;
+        expr_fail(name_check(text, true));
+      }
+      if (int v = find_variable(text)) {
+        expr_emit1(type_is_str(var_table.types[v - 1]) ? 37 : 74, v,
+                   type_is_str(var_table.types[v - 1]) ? KIND_STR : KIND_NUM);
+        return;
+      }
+    }
+    if (is_matrix_name(text)) {
+      expr_emit1(112, expr_strlit(text), KIND_MAT);
+      return;
+    }
+    if (push_scalar(text)) return;
+    fail_not_found(text);
+  }
+  // name[subscript]
+  const char *close = match_close(open, e);
+  if (!close || close + 1 != e || *close != ']') expr_fail_report(198);
+  if (expr_cs.vars_allowed || !expr_cs.scalar_ctx) {
+    const char *q = open + 1;
+    bool comma = false;
+    for (; q < close; q++) {
+      if (starts_literal(q, close)) {
+        const char *r = expr_skip_literal(q, close);
+        if (!r) break;
+        q = r - 1;
+      } else if (*q == '(' || *q == '[') {
+        const char *r = match_close(q, close);
+        if (!r) break;
+        q = r;
+      } else if (*q == ',') {
+        comma = true;
+      }
+    }
+    if (!comma && name_check(text, false) == 0) {
+      if (int v = find_variable(text)) {
+        expr_gen(open + 1, close);
+        expr_pop_expect(KIND_NUM);
+        bool str = type_is_str(var_table.types[v - 1]);
+        expr_emit1(str ? 36 : 75, v, str ? KIND_STR : KIND_NUM);
+        return;
+      }
+    }
+  }
+  if (is_matrix_name(text)) expr_fail_report(expr_cs.matrix_mode ? 198 : 509);
+  fail_not_found(text);
+}
+
+// ---- expr_gen -------------------------------------------------------------------
+
+struct DepthGuard {
+  DepthGuard() {
+    if (++expr_cs.depth > EXPR_GEN_DEPTH_MAX) expr_fail_report(130);
+  }
+  ~DepthGuard() { expr_cs.depth--; }
+};
+
+void expr_gen(const char *s, const char *e) {
+  DepthGuard guard;
+  // Strip enclosing pairs.
+  bool paren_layer = false;
+  while (e - s >= 2 && (*s == '(' || *s == '[') && match_close(s, e) == e - 1) {
+    if (*s == '(') paren_layer = true;
+    s++;
+    e--;
+  }
+  if (s >= e) expr_fail_report(198);
+  if (expr_cs.matrix_mode && paren_layer && !expr_cs.matlit) {
+    expr_cs.matlit = true;
+    expr_gen(s, e);
+    expr_cs.matlit = false;
+    return;
+  }
+  const char *pos[NSPLIT];
+  find_splits(s, e, pos);
+  if (expr_cs.matlit && (pos[SPLIT_BSLASH] || pos[SPLIT_COMMA]))
+    expr_fail_report(509);  // matrix literals need the matrix evaluator
+  for (int i = 0; i < NBINARY; i++) {
+    if (pos[i]) {
+      gen_binary(binary_ops[i], s, pos[i], e);
+      return;
+    }
+  }
+  if (expr_cs.matrix_mode && pos[SPLIT_HASH]) expr_fail_report(509);
+  bool modern = version >= 500;
+  if (modern && gen_unary(s, e)) return;
+  if (pos[SPLIT_POW]) {
+    expr_gen(s, pos[SPLIT_POW]);
+    expr_gen(pos[SPLIT_POW] + 1, e);
+    uint8_t r = expr_pop_kind(), l = expr_pop_kind();
+    if (l == KIND_MAT || r == KIND_MAT) expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
+    if (l != KIND_NUM || r != KIND_NUM) expr_fail_report(109);
+    expr_emit(12, KIND_NUM);
+    return;
+  }
+  if (!modern && gen_unary(s, e)) return;
+  gen_leaf(s, e);
+}

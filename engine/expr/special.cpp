@@ -1,0 +1,194 @@
+// References resolved when an expression is compiled: string literals and
+// value-label references, system values c(), stored results r(), return(),
+// e() and s(), and the estimation-properties test has_eprop().
+#include <cstring>
+
+#include "engine/core/cells.h"
+#include "engine/core/checks.h"
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/objstore.h"
+#include "engine/core/valuelabels.h"
+#include "engine/expr/compile.h"
+#include "engine/interp/results.h"
+#include "engine/matrix/estimation.h"
+#include "engine/output/output.h"
+#include "engine/session/cvalue.h"
+
+constexpr int LITERAL_KEEP = 245;  // characters of a string literal kept
+constexpr int CVALUE_KEEP = 244;   // characters of a c() text kept
+constexpr int RESULT_KEEP = 243;   // characters of a stored string kept
+constexpr int POSTED_OBJTYPE = 5;  // _b and VCE
+
+const char *expr_read_literal(const char *p, const char *end, char *out) {
+  const char *after = expr_skip_literal(p, end);
+  if (!after) expr_fail_report(198);
+  const char *s, *e;
+  if (*p == '"') {
+    s = p + 1;
+    e = after - 1;
+  } else {
+    s = p + 2;
+    e = after - 2;
+  }
+  size_t n = (size_t)(e - s);
+  if (n > LITERAL_KEEP) n = LITERAL_KEEP;
+  memcpy(out, s, n);
+  out[n] = '\0';
+  return after;
+}
+
+// The value whose label in the set equals text exactly; true when found.
+static bool label_value(const ValueLabelSet *set, const char *text, double *value) {
+  if (!set || set->n <= 0) return false;
+  const unsigned char *base = reinterpret_cast<const unsigned char *>(set);
+  const char *texts = reinterpret_cast<const char *>(base + 8 + 8 * (size_t)set->n);
+  for (int32_t i = 0; i < set->n; i++) {
+    int32_t off, code;
+    memcpy(&off, base + 8 + 4 * (size_t)i, 4);
+    memcpy(&code, base + 8 + 4 * ((size_t)set->n + (size_t)i), 4);
+    if (off < 0 || off >= set->text_length) continue;
+    if (strncmp(texts + off, text, (size_t)(set->text_length - off)) != 0) continue;
+    // The extended missing values are stored as the codes above the
+    // largest long.
+    *value = code > CELL_LONG_MISSING ? missing_value(code - CELL_LONG_MISSING) : (double)code;
+    return true;
+  }
+  return false;
+}
+
+void expr_gen_string_leaf(const char *start, const char *end) {
+  char text[LITERAL_KEEP + 1];
+  const char *after = expr_read_literal(start, end, text);
+  if (after == end) {
+    expr_const_str(text);
+    return;
+  }
+  if (*after != ':' || after + 1 == end) expr_fail_report(198);
+  char name[300];
+  size_t n = (size_t)(end - after - 1);
+  if (n >= sizeof name) expr_fail_report(198);
+  memcpy(name, after + 1, n);
+  name[n] = '\0';
+  double value;
+  if (!label_value(vlab_find(name), text, &value)) {
+    value = sys_missing;
+    unsigned char saved = out_class;
+    out_class = OUT_TEXT;
+    out_text("(value label ");
+    out_text(text);
+    out_text(" not found)");
+    out_newline();
+    out_class = saved;
+  }
+  expr_const_num(value);
+}
+
+// The text between the parentheses as a name (cut to fit buf).
+static void copy_arg(const char *s, const char *e, char *buf, size_t size) {
+  size_t n = (size_t)(e - s);
+  if (n > size - 1) n = size - 1;
+  memcpy(buf, s, n);
+  buf[n] = '\0';
+}
+
+void expr_gen_cvalue(const char *args, const char *args_end, bool closed) {
+  if (!closed) expr_fail_report(133);
+  char name[300];
+  copy_arg(args, args_end, name, sizeof name);
+  double num;
+  const char *text;
+  int kind = cvalue(name, &num, &text);
+  if (kind == CVAL_NUMBER) {
+    expr_const_num(num);
+  } else if (kind == CVAL_STRING) {
+    char buf[CVALUE_KEEP + 1];
+    copy_arg(text, text + strnlen(text, CVALUE_KEEP), buf, sizeof buf);
+    expr_const_str(buf);
+  } else {
+    out_class = OUT_ERROR;
+    out_text("c(");
+    out_text(name);
+    out_text(") undefined");
+    out_newline();
+    expr_fail(133);
+  }
+}
+
+static bool estimation_results() {
+  return est_kind != 0 || obj_lookup("_b", POSTED_OBJTYPE) != nullptr;
+}
+
+// The hidden estimation-sample variable "(e)", 0 when there is none.
+static int sample_marker() {
+  if (!var_table.names) return 0;
+  for (int v = 1; v <= var_table.count; v++)
+    if (strcmp(var_table.names[v - 1], "(e)") == 0) return v;
+  return 0;
+}
+
+void expr_gen_result(const char *which, const char *args, const char *args_end, bool closed) {
+  if (!closed) expr_fail_report(198);
+  char name[300];
+  copy_arg(args, args_end, name, sizeof name);
+  bool is_e = strcmp(which, "e") == 0;
+  if (is_e && strcmp(name, "sample") == 0) {
+    int v = estimation_results() ? sample_marker() : 0;
+    if (v) expr_emit1(74, v, KIND_NUM);
+    else expr_const_num(0);
+    return;
+  }
+  if (is_e && (strcmp(name, "b") == 0 || strcmp(name, "V") == 0)) {
+    // Posted matrices: matrix mode has no matrix evaluator yet either.
+    expr_fail_report(509);
+  }
+  int store = strcmp(which, "r") == 0 ? RES_R : strcmp(which, "return") == 0 ? RES_RETURN
+              : is_e                  ? RES_E
+                                      : RES_S;
+  int found = res_find(store, name);
+  if (found == RES_NUMBER) {
+    expr_const_num(res_found_num());
+  } else if (found == RES_STRING) {
+    const char *t = res_found_str();
+    char buf[RESULT_KEEP + 1];
+    if (!t) t = "";
+    copy_arg(t, t + strnlen(t, RESULT_KEEP), buf, sizeof buf);
+    expr_const_str(buf);
+  } else if (found == RES_MATRIX) {
+    // Stored matrices are matrix operands, which need matrix mode and its
+    // evaluator; an s() matrix is refused outright.
+    expr_fail_report(store == RES_S ? 198 : 509);
+  } else if (found == RES_ABSENT) {
+    if (name_check(name, false)) {
+      out_class = OUT_ERROR;
+      expr_fail(name_check(name, true));
+    }
+    expr_const_num(sys_missing);
+  } else {
+    expr_fail_report(198);
+  }
+}
+
+void expr_gen_has_eprop(const char *args, const char *args_end) {
+  bool literal = args < args_end &&
+                 (*args == '"' || (*args == '`' && args + 1 < args_end && args[1] == '"'));
+  if (!literal || expr_skip_literal(args, args_end) != args_end) expr_fail_report(198);
+  char name[LITERAL_KEEP + 1];
+  expr_read_literal(args, args_end, name);
+  bool truth = false;
+  if (res_find(RES_E, "properties") == RES_STRING) {
+    const char *p = res_found_str();
+    size_t len = strlen(name);
+    while (p && *p) {
+      while (*p == ' ') p++;
+      const char *w = p;
+      while (*p && *p != ' ') p++;
+      if ((size_t)(p - w) != len || len == 0 || strncmp(w, name, len) != 0) continue;
+      if (strcmp(name, "b") == 0) truth = obj_lookup("_b", POSTED_OBJTYPE) != nullptr;
+      else if (strcmp(name, "V") == 0) truth = obj_lookup("VCE", POSTED_OBJTYPE) != nullptr;
+      else truth = true;
+      break;
+    }
+  }
+  expr_const_num(truth ? 1 : 0);
+}

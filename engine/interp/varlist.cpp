@@ -1,0 +1,76 @@
+// The variable-list parser.  A missing list stands for every variable of an
+// existing-variable list; each word of a given list names variables.
+#include "engine/interp/varlist.h"
+
+#include <cstring>
+
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/tokenizer.h"
+
+ParsedVarlist parsed_varlist;
+
+// The existing-variable delimiters (so ~, ?, * and . stay inside words),
+// and the new-variable ones.
+static const char varlist_chars_old[] = " \\\"'`:;,<>/!@|#$%^&()-+=[]{}";
+static const char varlist_chars_new[] = " \\\"'`:;,<>/!@|#$%^&()-+=[]{}~?*";
+
+static int32_t data_nvars() { return var_table.count; }
+
+static void append(int32_t v) {
+  ParsedVarlist &pv = parsed_varlist;
+  if ((size_t)pv.count >= pv.vars.size()) pv.vars.resize((size_t)pv.count + 16);
+  pv.vars[(size_t)pv.count++] = v;
+}
+
+static void append_all() {
+  const int32_t n = data_nvars();
+  for (int32_t v = 1; v <= n; ++v) append(v);
+}
+
+// Exact names only until the variable table's lookup with abbreviation is
+// linked in.
+int varname_find(const char *text) {
+  const int32_t n = data_nvars();
+  if (n == 0) {
+    err_gentext(41);
+    return -111;
+  }
+  for (int32_t v = 1; v <= n; ++v)
+    if (strcmp(var_table.names[v - 1], text) == 0) return v;
+  return -err_varnotfound(text);
+}
+
+int varlist_parse() {
+  ParsedVarlist &pv = parsed_varlist;
+  const bool existing = cmd_state.existing_vars != 0;
+  const char *chars = existing ? varlist_chars_old : varlist_chars_new;
+  pv.ntsops = 0;
+  pv.ngroups = 0;
+  for (int32_t &b : pv.bounds) b = 0;
+  const char *tok = tok_next(chars);
+  if (is_clause_start(tok)) {
+    pv.count = 0;
+    if (existing && cmd_state.varlist_mode != 3) append_all();
+    tok_unget();
+    if (cmd_state.varlist_mode == 1) return err_required("varlist");
+    return 0;
+  }
+  pv.count = 0;
+  if (cmd_state.varlist_mode == 3) return err_notallowed("varlist");
+  pv.given = 1;
+  for (; !is_clause_start(tok); tok = tok_next(chars)) {
+    if (existing && tok[0] == '_' && !strcmp(tok, "_all")) {
+      append_all();
+      continue;
+    }
+    const int v = varname_find(tok);
+    if (v < 0) return -v;
+    append(v);
+  }
+  tok_unget();
+  pv.bounds[pv.ngroups] = pv.count;
+  return 0;
+}

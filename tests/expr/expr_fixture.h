@@ -1,0 +1,79 @@
+// Shared set-up of the compiler and evaluator tests: the line-buffer arena,
+// an output recorder, and helpers that compile a text and evaluate it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/cells.h"
+#include "engine/core/memory.h"
+#include "engine/expr/compile.h"
+#include "engine/expr/eval.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/interp/version.h"
+#include "engine/session/settings.h"
+#include "tests/support/recorder.h"
+
+class ExprTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(achar_init(nullptr));
+    saved_version = version;
+    saved_missing = modern_missing;
+    version = 1000;
+    modern_missing = 1;
+    expr_reset_sums();
+  }
+  void TearDown() override {
+    version = saved_version;
+    modern_missing = saved_missing;
+    achar_free();
+  }
+  // Compiles text as a command line's expression; rc, and rest receives
+  // what the tokenizer has left.
+  int compile(const std::string &text, int kind = EXPR_REQ_ANY) {
+    line = text;
+    tok_set(line.c_str());
+    rec = CompiledExpr{};
+    int rc = expr_compile(&rec, kind, false, false);
+    rest = tok_rest();
+    return rc;
+  }
+  // The value at observation 1 (a number formatted with %.17g, a string as
+  // it is); "rc N" when compiling fails.
+  std::string value(const std::string &text, int kind = EXPR_REQ_ANY) {
+    expr_reset_pools();
+    int rc = compile(text, kind);
+    if (rc) return "rc " + std::to_string(rc);
+    if (rec.result_kind == EXPR_STRING) {
+      char buf[EVAL_STR_SIZE] = "";
+      return eval_expr_string(&rec, 1, buf);
+    }
+    return number(eval_expr_double(&rec, 1));
+  }
+  static std::string number(double x) {
+    if (x == sys_missing) return ".";
+    int k = missing_code(x);
+    if (k > 0) return std::string(".") + (char)('a' + k - 1);
+    char buf[40];
+    snprintf(buf, sizeof buf, "%.17g", x);
+    return buf;
+  }
+  // The program's words as "74 1, 21 1, 11": an opcode with its operands.
+  std::string words() const {
+    std::string s;
+    for (int i = 0; i <= rec.code_last;) {
+      int op = rec.code[i++];
+      if (!s.empty()) s += ", ";
+      s += std::to_string(op);
+      for (int k = 0; k < expr_operand_count(op); k++) s += " " + std::to_string(rec.code[i++]);
+    }
+    return s;
+  }
+
+  OutputRecorder out;
+  CompiledExpr rec;
+  std::string line, rest;
+  int32_t saved_version = 1000;
+  unsigned char saved_missing = 1;
+};
