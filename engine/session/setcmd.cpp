@@ -10,7 +10,10 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/options.h"
 #include "engine/interp/byprefix.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -24,24 +27,24 @@
 
 static constexpr const char *SET_SUBKEY = "set_w";
 
-// ---- the command-tail seam ---------------------------------------------------
-// What the standard tail parse says of a word where the command takes
-// nothing more: the clause it starts is not allowed (101).
-static int tail_refusal(const char *tok) {
-  if (!strcmp(tok, ",")) return err_notallowed("options");
-  if (!strcmp(tok, "if")) return err_notallowed("if");
-  if (!strcmp(tok, "in")) return err_notallowed("in range");
-  if (!strcmp(tok, "using")) return err_notallowed("using");
-  if (!strcmp(tok, "[")) return err_notallowed("weights");
-  if (tok[0] == '=') return err_notallowed("=exp");
-  return err_notallowed("varlist");
+// ---- the command tail --------------------------------------------------------
+
+// The standard tail parse with nothing allowed but, when options is set,
+// options.
+static int parse_rest(bool options) {
+  cmd_state.varlist_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.using_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.options_mode = options ? 0 : 3;
+  return cmd_parse();
 }
 
 int cmd_no_args(bool full) {
-  const char *tok = tok_next(tok_chars_std);
-  if (!tok[0]) return 0;
-  if (!full) return 101;
-  return tail_refusal(tok);
+  if (full) return parse_rest(false);
+  return tok_next(tok_chars_std)[0] ? 101 : 0;
 }
 
 char *onoff_text(char *buf, bool flag) {
@@ -49,40 +52,14 @@ char *onoff_text(char *buf, bool flag) {
   return buf + strlen(buf);
 }
 
-static int option_not_allowed(const char *name) {
-  out_class = OUT_ERROR;
-  out_text("option ");
-  out_text(name);
-  out_text(" not allowed");
-  out_newline();
-  return 198;
+int set_options(const char *name, int minlen, bool *given, bool dflt) {
+  *given = dflt;
+  if (int rc = parse_rest(true)) return rc;
+  *given = opt_switch(name, minlen, dflt ? 1 : 0) == 1;
+  return opt_finish();
 }
 
-int set_opt_permanently(bool *permanently) {
-  *permanently = false;
-  const char *tok = tok_next(tok_chars_std);
-  if (!tok[0]) return 0;
-  if (strcmp(tok, ",") != 0) return tail_refusal(tok);
-  bool perm = false;
-  for (;;) {
-    tok = tok_next(tok_chars_name);
-    if (!tok[0]) break;
-    if (!strcmp(tok, ",")) continue;
-    char word[TOK_BUF_SIZE];
-    strcpy(word, tok);
-    if (!match_abbrev(word, "permanently", 4)) return option_not_allowed(word);
-    if (!strcmp(tok_next(tok_chars_std), "(")) {
-      out_class = OUT_ERROR;
-      out_text("option permanently() incorrectly specified");
-      out_newline();
-      return 198;
-    }
-    tok_unget();
-    perm = true;
-  }
-  *permanently = perm;
-  return 0;
-}
+int set_opt_permanently(bool *permanently) { return set_options("permanently", 4, permanently); }
 
 // ---- recording ---------------------------------------------------------------
 
@@ -219,15 +196,6 @@ int set_read_text(char *buf) {
   return 0;
 }
 
-int set_range(const char *name, int32_t v, int32_t lo, int32_t hi) {
-  if (v >= lo && v <= hi) return 0;
-  out_class = OUT_ERROR;
-  char msg[160];
-  snprintf(msg, sizeof msg, "%s must be between %d and %d\n", name, (int)lo, (int)hi);
-  out_text(msg);
-  return 198;
-}
-
 // on/off, nothing may follow, not saved.
 static int h_onoff_end(const SetEntry &e) { return parse_onoff(e.flag, true); }
 // on/off with the option permanently.
@@ -245,7 +213,7 @@ static int h_int_perm(const SetEntry &e) {
   if (int rc = set_parse_int(&v, nullptr, SETINT_ZERO | SETINT_NEGATIVE)) return rc;
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
-  if (int rc = set_range(e.name, v, e.lo, e.hi)) return rc;
+  if (int rc = chk_intrange(e.name, v, e.lo, e.hi)) return rc;
   *e.number = v;
   return set_pref_record(perm, e.name, v);
 }
@@ -255,7 +223,7 @@ static int h_number_perm(const SetEntry &e) {
   if (int rc = set_parse_number(&v)) return rc;
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
-  if (int rc = set_range(e.name, v, e.lo, e.hi)) return rc;
+  if (int rc = chk_intrange(e.name, v, e.lo, e.hi)) return rc;
   *e.number = v;
   return set_pref_record(perm, e.name, v);
 }
@@ -263,7 +231,7 @@ static int h_number_perm(const SetEntry &e) {
 static int h_int_end(const SetEntry &e) {
   int32_t v;
   if (int rc = set_parse_int(&v, nullptr, SETINT_END | SETINT_ZERO | SETINT_NEGATIVE)) return rc;
-  if (int rc = set_range(e.name, v, e.lo, e.hi)) return rc;
+  if (int rc = chk_intrange(e.name, v, e.lo, e.hi)) return rc;
   *e.number = v;
   return 0;
 }

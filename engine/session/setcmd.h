@@ -37,6 +37,10 @@ enum : int {
 // A whole number; missing or another word give the found-where message
 // with "number" (198).
 [[nodiscard]] int set_parse_number(int32_t *value);
+// The rest of the line as options, only the switch name (minlen, "no" in
+// front turning it off) accepted: the standard parse's messages for
+// anything else.  *on gets dflt when the switch is not given.
+[[nodiscard]] int set_options(const char *name, int minlen, bool *on, bool dflt = false);
 // The rest of the line as options, only `permanently` (4) accepted.
 [[nodiscard]] int set_opt_permanently(bool *permanently);
 
@@ -64,8 +68,6 @@ int set_store_failed();
 // bytes); the empty text when there is none; 198 when it is longer than 498
 // characters.
 [[nodiscard]] int set_read_text(char *buf);
-// The range test of settings: "NAME must be between LO and HI" (198).
-[[nodiscard]] int set_range(const char *name, int32_t v, int32_t lo, int32_t hi);
 // "(-set NAME- irrelevant in this version of Nuvra)", 0.
 int set_irrelevant(const SetEntry &e);
 // "on" or "off" into buf; returns the position after it.

@@ -14,6 +14,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/options.h"
 #include "engine/core/text.h"
 #include "engine/core/variables.h"
 #include "engine/expr/mathfuncs.h"
@@ -141,7 +142,7 @@ int set_matsize(const SetEntry &) {
   if (int rc = set_parse_number(&n)) return rc;
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
-  if (int rc = set_range("matsize", n, 10, 800)) return rc;
+  if (int rc = chk_intrange("matsize", n, 10, 800)) return rc;
   if (mem_probe_matsize(n)) {
     error_line("operating system refuses to provide memory\n");
     return 909;
@@ -168,7 +169,7 @@ int set_obs(const SetEntry &) {
   int32_t n;
   if (int rc = set_parse_int(&n, nullptr, SETINT_END | SETINT_NEGATIVE | SETINT_ZERO)) return rc;
   const int32_t old_n = dataset.N;
-  if (int rc = set_range("obs", n, old_n, data_maxobs() - 1)) return rc;
+  if (int rc = chk_intrange("obs", n, old_n, data_maxobs() - 1)) return rc;
   if (n > dataset.maxobs)
     if (int rc = data_growobs((int64_t)n - old_n)) return err_report(rc);
   const int e_var = var_index("(e)");
@@ -260,7 +261,7 @@ int set_output_size(const SetEntry &e) {
   if (int rc = set_parse_int(&v, nullptr, SETINT_END | SETINT_ZERO | SETINT_NEGATIVE)) return rc;
   if (match_abbrev(word, "linesize", 1)) {
     const bool old = version < 700;
-    if (int rc = set_range("linesize", v, old ? 10 : 40, old ? 32000 : 255)) return rc;
+    if (int rc = chk_intrange("linesize", v, old ? 10 : 40, old ? 32000 : 255)) return rc;
     qstream *s = out_stream();
     if (!s) return err_report(909);
     qstream_set_linesize(s, v);
@@ -268,13 +269,13 @@ int set_output_size(const SetEntry &e) {
     return 0;
   }
   if (match_abbrev(word, "pagesize", 1)) {
-    if (int rc = set_range("pagesize", v, 0, 32000)) return rc;
+    if (int rc = chk_intrange("pagesize", v, 0, 32000)) return rc;
     pagesize = v;
     if (qstream *s = out_stream()) s->page_length = v;
     return 0;
   }
   if (match_abbrev(word, "varlabelpos", 6)) {
-    if (int rc = set_range("varlabelpos", v, 8, 32)) return rc;
+    if (int rc = chk_intrange("varlabelpos", v, 8, 32)) return rc;
     varlabelpos = v;
     return 0;
   }
@@ -285,7 +286,7 @@ int set_varlabelpos(const SetEntry &) {
   int32_t v;
   if (int rc = set_parse_number(&v)) return rc;
   if (int rc = cmd_no_args(true)) return rc;
-  if (int rc = set_range("varlabelpos", v, 8, 32)) return rc;
+  if (int rc = chk_intrange("varlabelpos", v, 8, 32)) return rc;
   varlabelpos = v;
   set_pref_recorded_msg("varlabelpos");
   return 0;
@@ -534,24 +535,9 @@ int set_httpproxy(const SetEntry &) {
   unsigned char v;
   if (int rc = parse_onoff(&v, false)) return rc;
   if (v) {
-    bool init = net_proxy.host[0] == 0;
-    const char *tok = tok_next(tok_chars_std);
-    if (tok[0] && strcmp(tok, ",") != 0) return err_notallowed("varlist");
-    if (tok[0]) {
-      for (;;) {
-        char word[TOK_BUF_SIZE];
-        next_word(word, tok_chars_name);
-        if (!word[0]) break;
-        if (match_abbrev(word, "init", 4)) init = true;
-        else if (match_abbrev(word, "noinit", 6)) init = false;
-        else {
-          char msg[OUT_MSGBUF_SIZE];
-          snprintf(msg, sizeof msg, "option %.400s not allowed\n", word);
-          error_line(msg);
-          return 198;
-        }
-      }
-    }
+    // init is on by default while no proxy host is set.
+    bool init;
+    if (int rc = set_options("init", 4, &init, net_proxy.host[0] == 0)) return rc;
     char host[NET_PROXY_TEXT_MAX + 1];
     int port;
     if (init && env_proxy(host, sizeof host, &port)) {
@@ -580,7 +566,7 @@ int set_httpproxyport(const SetEntry &) {
   int32_t v;
   if (int rc = set_parse_number(&v)) return rc;
   if (int rc = cmd_no_args(true)) return rc;
-  if (int rc = set_range("httpproxyport", v, 1, 32000)) return rc;
+  if (int rc = chk_intrange("httpproxyport", v, 1, 32000)) return rc;
   http_set_proxy_port(v);
   return 0;
 }
@@ -624,23 +610,8 @@ int set_tracedepth(const SetEntry &) {
 int set_tracehilite(const SetEntry &) {
   char text[TOK_FILENAME_MAX + 1];
   if (int rc = set_read_text(text)) return rc;
-  bool word = false;
-  const char *tok = tok_next(tok_chars_std);
-  if (tok[0] && strcmp(tok, ",") != 0) return err_notallowed("varlist");
-  if (tok[0]) {
-    for (;;) {
-      char opt[TOK_BUF_SIZE];
-      next_word(opt, tok_chars_name);
-      if (!opt[0]) break;
-      if (!match_abbrev(opt, "word", 4)) {
-        char msg[OUT_MSGBUF_SIZE];
-        snprintf(msg, sizeof msg, "option %.400s not allowed\n", opt);
-        error_line(msg);
-        return 198;
-      }
-      word = true;
-    }
-  }
+  bool word;
+  if (int rc = set_options("word", 4, &word)) return rc;
   strcpy(tracehilite, text);
   tracehilite_word = word;
   return 0;
@@ -666,7 +637,7 @@ int set_scrollbufsize(const SetEntry &) {
   int32_t v;
   if (int rc = set_parse_number(&v)) return rc;
   if (int rc = cmd_no_args(true)) return rc;
-  if (int rc = set_range("scrollbufsize", v, 10000, 500000)) return rc;
+  if (int rc = chk_intrange("scrollbufsize", v, 10000, 500000)) return rc;
   scrollbufsize = v;
   out_class = OUT_TEXT;
   out_qtag("({cmd:set scrollbufsize} will take effect the next time you launch Nuvra)\n");
@@ -677,7 +648,7 @@ int set_linegap(const SetEntry &) {
   int32_t v;
   if (int rc = set_parse_number(&v)) return rc;
   if (int rc = cmd_no_args(true)) return rc;
-  if (int rc = set_range("linegap", v, 0, 10)) return rc;
+  if (int rc = chk_intrange("linegap", v, 0, 10)) return rc;
   pane_set_linegap(v);
   set_pref_recorded_msg("linegap");
   return 0;
@@ -689,7 +660,7 @@ int set_maxdb(const SetEntry &e) {
   if (int rc = set_parse_number(&v)) return rc;
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
-  if (int rc = set_range("maxdb", v, 5, 500)) return rc;
+  if (int rc = chk_intrange("maxdb", v, 5, 500)) return rc;
   if (dlg_count_open() > 0) {
     error_line("all dialogs must be cleared before using -set maxdb-; type -discard-\n");
     return 110;
@@ -728,7 +699,7 @@ int set_pollrate(const SetEntry &) {
 int set_update_interval(const SetEntry &) {
   int32_t v;
   if (int rc = set_parse_number(&v)) return rc;
-  if (int rc = set_range("update_interval", v, 0, 100)) return rc;
+  if (int rc = chk_intrange("update_interval", v, 0, 100)) return rc;
   update_interval = v;
   return set_pref_record(true, "update_interval", v);
 }
