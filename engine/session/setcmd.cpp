@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
@@ -207,26 +208,22 @@ static int h_onoff_always(const SetEntry &e) {
   if (int rc = parse_onoff(e.flag, false)) return rc;
   return set_pref_record(true, e.name, *e.flag);
 }
-// An integer in range with the option permanently.
-static int h_int_perm(const SetEntry &e) {
+// A value read by reader, in range, with the option permanently.
+static int number_perm(const SetEntry &e, int (*reader)(int32_t *)) {
   int32_t v;
-  if (int rc = set_parse_int(&v, nullptr, SETINT_ZERO | SETINT_NEGATIVE)) return rc;
+  if (int rc = reader(&v)) return rc;
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
   if (int rc = chk_intrange(e.name, v, e.lo, e.hi)) return rc;
   *e.number = v;
   return set_pref_record(perm, e.name, v);
 }
-// A number in range with the option permanently.
-static int h_number_perm(const SetEntry &e) {
-  int32_t v;
-  if (int rc = set_parse_number(&v)) return rc;
-  bool perm;
-  if (int rc = set_opt_permanently(&perm)) return rc;
-  if (int rc = chk_intrange(e.name, v, e.lo, e.hi)) return rc;
-  *e.number = v;
-  return set_pref_record(perm, e.name, v);
+static int read_any_int(int32_t *v) {
+  return set_parse_int(v, nullptr, SETINT_ZERO | SETINT_NEGATIVE);
 }
+// An integer, or a number, in range with the option permanently.
+static int h_int_perm(const SetEntry &e) { return number_perm(e, read_any_int); }
+static int h_number_perm(const SetEntry &e) { return number_perm(e, set_parse_number); }
 // An integer in range that ends the command, not saved.
 static int h_int_end(const SetEntry &e) {
   int32_t v;
@@ -428,31 +425,17 @@ int set_cmd() {
 
 // ---- the saved settings ------------------------------------------------------------
 
-static constexpr size_t count_saved() {
-  size_t n = 0;
-  for (const SetEntry &e : set_table)
-    if (e.saved && (e.flag || e.number)) ++n;
-  return n;
-}
-
-struct SavedTable {
-  SetSaved rows[count_saved()];
-};
-
-static constexpr SavedTable make_saved() {
-  SavedTable t{};
-  size_t n = 0;
-  for (const SetEntry &e : set_table) {
-    if (!e.saved || !(e.flag || e.number)) continue;
-    const bool onoff = e.flag && e.lo == 0 && e.hi == 0;
-    t.rows[n++] = {e.name, e.flag, e.number, onoff ? 0 : e.lo, onoff ? 1 : e.hi};
-  }
-  return t;
-}
-
-static constexpr SavedTable saved_table = make_saved();
-
+// Built once from the table: the rows held in one flag or number.
 const SetSaved *set_saved_table(size_t *n) {
-  *n = count_saved();
-  return saved_table.rows;
+  static const std::vector<SetSaved> rows = [] {
+    std::vector<SetSaved> v;
+    for (const SetEntry &e : set_table) {
+      if (!e.saved || !(e.flag || e.number)) continue;
+      const bool onoff = e.flag && e.lo == 0 && e.hi == 0;
+      v.push_back({e.name, e.flag, e.number, onoff ? 0 : e.lo, onoff ? 1 : e.hi});
+    }
+    return v;
+  }();
+  *n = rows.size();
+  return rows.data();
 }
