@@ -24,6 +24,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/session/cvalue.h"
 #include "engine/session/settings.h"
 
 namespace {
@@ -237,8 +238,16 @@ int macro_fncall(char *start, char *open, char *close, const char *name) {
     if (rc == EXP_DONE) skip = strlen(text);
     return rc;
   }
-  // Settings, stored results, loop lists and graph values have no store
-  // yet: their references are empty.
+  if (strcmp(fn, "c") == 0) {
+    char *buf = achar_line();
+    if (!buf) return EXP_FULL;
+    cvalue_text(set_name("", a, (size_t)(b - a)), buf, (size_t)line_capacity);
+    const int rc = macro_splice(start, close + 1, buf);
+    achar_release(buf);
+    return rc;
+  }
+  // Stored results, loop lists and graph values have no store yet: their
+  // references are empty.
   return macro_splice(start, close + 1, "");
 }
 

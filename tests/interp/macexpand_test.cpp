@@ -75,7 +75,8 @@ TEST_F(Expansion, ReferenceForms) {
       {"`\"a b\"' `\"`x'\"'", "`\"a b\"' `\"a b\"'"},
       {"`unclosed", "`unclosed"},
       {"${g", "${g"},
-      {"`c(os)' `r(N)' `e(b)' `foo(x)' `x[note1]' `f(a'", "     "},
+      {"`r(N)' `e(b)' `foo(x)' `x[note1]' `f(a'", "    "},
+      {"`c(byteorder)' `c( version )' [`c(nosuch)'] [`c(dirsep'] `c(dirsep)'", "lohi 10 [] [] /"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(expand(c.in), c.out) << c.in;
