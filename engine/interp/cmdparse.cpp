@@ -30,8 +30,6 @@ uint8_t cmd_program_under_by = 0;
 
 // ---- the expression compiler ---------------------------------------------------
 
-static int32_t cmd_data_nobs() { return dataset.N; }
-static int32_t cmd_data_nvars() { return var_table.count; }
 
 // The evaluator's window is the command's range and its by-group.
 static EvalWindow cmd_eval_window() {
@@ -73,7 +71,7 @@ static bool is(const char *tok, const char *text) { return strcmp(tok, text) == 
 
 // One observation number of an `in` range into *out; 198 after its message.
 static int parse_obsno(const char *tok, int32_t *out) {
-  const int32_t n = cmd_data_nobs();
+  const int32_t n = dataset.N;
   const bool open_end = cmd_state.in_mode == 2;
   int64_t v = 0;
   if ((tok[0] == 'f' || tok[0] == 'F') && tok[1] == 0) {
@@ -119,7 +117,7 @@ static int parse_in() {
   } else {
     tok_unget();
   }
-  if (last < first || first < 1 || (cmd_state.in_mode != 2 && last > cmd_data_nobs())) {
+  if (last < first || first < 1 || (cmd_state.in_mode != 2 && last > dataset.N)) {
     out_class = OUT_ERROR;
     out_text("Obs. nos. out of range");
     out_newline();
@@ -136,7 +134,7 @@ static int parse_if() {
   if (cmd_state.if_mode == 3) return err_notallowed("if");
   obs_range.if_given = 1;
   const int32_t visible = cmd_state.nvars_visible;
-  if (cmd_state.in_mode == 2) cmd_state.nvars_visible = cmd_data_nvars();
+  if (cmd_state.in_mode == 2) cmd_state.nvars_visible = var_table.count;
   const int rc = cmd_expr_compile(&obs_range.ifexp, EXPR_REQ_NUM, false, cmd_state.if_mode == 4);
   cmd_state.nvars_visible = visible;
   return rc;
@@ -291,7 +289,7 @@ static int start_results() {
     obs_range.in_given = 1;
   } else {
     obs_range.first = obs_range.group_first = 1;
-    obs_range.last = obs_range.group_last = cmd_data_nobs();
+    obs_range.last = obs_range.group_last = dataset.N;
     obs_range.in_given = 0;
   }
   expr_reset_pools();
@@ -378,7 +376,7 @@ int cmd_parse_ifin() {
   const int32_t visible = cmd_state.nvars_visible;
   const unsigned char cls = out_class;
   obs_range.first = obs_range.group_first = 1;
-  obs_range.last = obs_range.group_last = cmd_data_nobs();
+  obs_range.last = obs_range.group_last = dataset.N;
   obs_range.in_given = obs_range.if_given = 0;
   weight_spec.given = 0;
   parsed_varlist.given = 0;
@@ -441,7 +439,7 @@ bool cmd_options_have_clear() {
 }
 
 void cmd_clear_option() {
-  if (cmd_data_nvars() == 0 && cmd_data_nobs() == 0) return;
+  if (var_table.count == 0 && dataset.N == 0) return;
   tok_fullstate st;
   tok_save_all(&st);
   const bool clear = cmd_options_have_clear();

@@ -19,7 +19,7 @@ ParsedVarlist parsed_varlist;
 static const char varlist_chars_old[] = " \\\"'`:;,<>/!@|#$%^&()-+=[]{}";
 static const char varlist_chars_new[] = " \\\"'`:;,<>/!@|#$%^&()-+=[]{}~?*";
 
-static int32_t data_nvars() { return var_table.count; }
+
 
 static void append(int32_t v) {
   ParsedVarlist &pv = parsed_varlist;
@@ -28,7 +28,7 @@ static void append(int32_t v) {
 }
 
 static void append_all() {
-  const int32_t n = data_nvars();
+  const int32_t n = var_table.count;
   for (int32_t v = 1; v <= n; ++v) append(v);
 }
 
