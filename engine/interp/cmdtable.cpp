@@ -7,8 +7,11 @@
 
 #include "engine/core/memorycmd.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/display.h"
 #include "engine/interp/maccmds.h"
+#include "engine/interp/scalars.h"
 #include "engine/interp/sources.h"
+#include "engine/interp/version.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/startup.h"
 
@@ -118,7 +121,7 @@ static constexpr CmdEntry full_table[] = {
     {"debug", 5},
     {"decode", 3},
     {"dir", 3},
-    {"display", 2},
+    {"display", 2, 0, 0, display_entry},
     {"discard", 7},
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
@@ -143,7 +146,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdasave", 6},
     {"fdause", 6},
     {"fft", 3},
-    {"format", 4},
+    {"format", 4, 0, 0, format_cmd},
     {"file", 4},
     {"filefilter", 5},
     {"flist", 2},
@@ -233,7 +236,7 @@ static constexpr CmdEntry full_table[] = {
     {"run", 2, 0, 0, cmd_run},
     {"save", 2},
     {"save_dlg", 8},
-    {"scalar", 3},
+    {"scalar", 3, 0, 0, scalar_cmd},
     {"search", 6},
     {"search_dlg", 10},
     {"set", 2},
@@ -279,7 +282,7 @@ static constexpr CmdEntry full_table[] = {
     {"use", 1},
     {"use_dlg", 7},
     {"unabcmd", 7},
-    {"version", 4},
+    {"version", 4, 0, 0, version_cmd},
     {"view", 4},
     {"while", 2},
     {"which", 4},
@@ -313,7 +316,7 @@ static constexpr CmdEntry short_table[] = {
     {"quietly", 1, 800},
     {"t", 1},
     {"tovi", 4},
-    {"version", 4},
+    {"version", 4, 0, 0, version_cmd},
     {"while", 2},
 };
 
