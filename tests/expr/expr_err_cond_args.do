@@ -1,0 +1,2 @@
+* cond() with one argument fails
+display cond(1)

@@ -1,0 +1,2 @@
+* cond() with an empty argument fails
+display cond(1,,2)

@@ -1,0 +1,2 @@
+* a missing closing parenthesis fails
+display (1 + 2

@@ -1,0 +1,2 @@
+* an extra closing parenthesis fails
+display 1 + 2)

@@ -1,0 +1,2 @@
+* a posted matrix where a number is wanted fails
+display e(b)

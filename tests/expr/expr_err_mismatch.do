@@ -1,0 +1,2 @@
+* a number added to a string fails
+display 1 + "a"

@@ -1,0 +1,2 @@
+* strings under a logical operator fails
+display ("a" | "b")

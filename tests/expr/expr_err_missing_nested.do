@@ -1,0 +1,2 @@
+* missing() nested in missing() fails
+display missing(missing(1))

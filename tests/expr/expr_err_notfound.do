@@ -1,0 +1,2 @@
+* a name that is no variable or scalar fails
+display nosuch

@@ -1,0 +1,2 @@
+* an unclosed string literal fails
+display 1 + "ab

@@ -1,0 +1,2 @@
+* a stored-result reference that is no name fails
+display r(1bad)

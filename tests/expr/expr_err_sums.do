@@ -1,0 +1,2 @@
+* a sixth sum() in one expression fails
+display sum(1)+sum(1)+sum(1)+sum(1)+sum(1)+sum(1)

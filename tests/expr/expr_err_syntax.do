@@ -1,0 +1,2 @@
+* an operator without its right operand fails
+display 1 +

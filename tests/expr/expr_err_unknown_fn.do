@@ -1,0 +1,2 @@
+* function names are case-sensitive fails
+display Cond(1,2,3)

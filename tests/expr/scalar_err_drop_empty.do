@@ -1,0 +1,2 @@
+* scalar drop without names fails
+scalar drop

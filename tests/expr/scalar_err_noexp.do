@@ -1,0 +1,2 @@
+* a scalar definition without =exp fails
+scalar y 3

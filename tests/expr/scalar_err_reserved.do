@@ -1,0 +1,2 @@
+* a reserved word as a scalar name fails
+scalar _b = 1

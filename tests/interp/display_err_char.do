@@ -1,0 +1,2 @@
+* a character code beyond 255 fails
+display _char(256)

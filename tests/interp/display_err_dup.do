@@ -1,0 +1,2 @@
+* a negative repeat count fails
+display _dup(-1) "x"

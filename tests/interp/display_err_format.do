@@ -1,0 +1,2 @@
+* an invalid format fails
+display %9.9f 1

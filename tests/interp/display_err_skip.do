@@ -1,0 +1,2 @@
+* a skip beyond 400 fails
+display _skip(401)

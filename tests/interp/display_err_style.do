@@ -1,0 +1,2 @@
+* an unknown style word fails
+display as bogus "x"
