@@ -547,7 +547,7 @@ static int format_list() {
     out_class = OUT_TEXT;
     out_text("  ");
     out_text(var_table.names[v - 1]);
-    out_spaces(w - 2 - (int)strlen(var_table.names[v - 1]));
+    out_spaces(w - (int)strlen(var_table.names[v - 1]));
     out_class = OUT_RESULT;
     out_text(var_table.formats[v - 1]);
     out_newline();
