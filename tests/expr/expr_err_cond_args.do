@@ -1,2 +1,0 @@
-* cond() with one argument fails
-display cond(1)

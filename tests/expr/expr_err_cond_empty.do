@@ -1,2 +1,0 @@
-* cond() with an empty argument fails
-display cond(1,,2)

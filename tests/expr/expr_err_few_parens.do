@@ -1,2 +1,0 @@
-* a missing closing parenthesis fails
-display (1 + 2

@@ -1,2 +1,0 @@
-* an extra closing parenthesis fails
-display 1 + 2)

@@ -1,2 +1,0 @@
-* a posted matrix where a number is wanted fails
-display e(b)

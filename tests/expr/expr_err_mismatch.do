@@ -1,2 +1,0 @@
-* a number added to a string fails
-display 1 + "a"

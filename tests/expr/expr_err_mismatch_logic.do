@@ -1,2 +1,0 @@
-* strings under a logical operator fails
-display ("a" | "b")

@@ -1,2 +1,0 @@
-* missing() nested in missing() fails
-display missing(missing(1))

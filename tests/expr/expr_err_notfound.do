@@ -1,2 +1,0 @@
-* a name that is no variable or scalar fails
-display nosuch

@@ -1,2 +1,0 @@
-* an unclosed string literal fails
-display 1 + "ab

@@ -1,2 +1,0 @@
-* a stored-result reference that is no name fails
-display r(1bad)

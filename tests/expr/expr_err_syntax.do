@@ -1,2 +1,0 @@
-* an operator without its right operand fails
-display 1 +

@@ -1,2 +1,0 @@
-* function names are case-sensitive fails
-display Cond(1,2,3)

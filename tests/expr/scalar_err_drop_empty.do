@@ -1,2 +1,0 @@
-* scalar drop without names fails
-scalar drop

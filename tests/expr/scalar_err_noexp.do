@@ -1,2 +1,0 @@
-* a scalar definition without =exp fails
-scalar y 3

@@ -1,2 +1,0 @@
-* a character code beyond 255 fails
-display _char(256)

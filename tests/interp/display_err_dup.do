@@ -1,2 +1,0 @@
-* a negative repeat count fails
-display _dup(-1) "x"

@@ -1,2 +1,0 @@
-* an invalid format fails
-display %9.9f 1

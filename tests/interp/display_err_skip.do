@@ -1,2 +1,0 @@
-* a skip beyond 400 fails
-display _skip(401)

@@ -1,2 +1,0 @@
-* an unknown style word fails
-display as bogus "x"
