@@ -22,6 +22,7 @@
 #include "engine/interp/version.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
+#include "tests/support/command.h"
 #include "tests/support/recorder.h"
 #include "w/console.h"
 
@@ -53,14 +54,7 @@ struct DisplayTest : ::testing::Test {
     dataset = {};
     mem_defaults();
   }
-  // Dispatches one command line; its rc.
-  int run(const std::string &cmd) {
-    memcpy(line.data(), cmd.c_str(), cmd.size() + 1);
-    tok_set(line.data());
-    cmd_set_word(tok_next(tok_chars_std));
-    cmd_reset_state();
-    return cmd_dispatch();
-  }
+  int run(const std::string &cmd) { return run_command_line(line, cmd); }
   // The text form of the directives, or "rc N".
   std::string fill(const std::string &directives) {
     memcpy(line.data(), directives.c_str(), directives.size() + 1);

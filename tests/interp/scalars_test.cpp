@@ -17,6 +17,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/version.h"
 #include "engine/session/settings.h"
+#include "tests/support/command.h"
 #include "tests/support/recorder.h"
 
 namespace {
@@ -38,13 +39,7 @@ struct ScalarTest : ::testing::Test {
     achar_free();
     obj_delete_all();
   }
-  int run(const std::string &cmd) {
-    memcpy(line.data(), cmd.c_str(), cmd.size() + 1);
-    tok_set(line.data());
-    cmd_set_word(tok_next(tok_chars_std));
-    cmd_reset_state();
-    return cmd_dispatch();
-  }
+  int run(const std::string &cmd) { return run_command_line(line, cmd); }
   static std::string str(const char *name) {
     char buf[64];
     int rc = scalar_getstr(name, buf, sizeof buf, false);
