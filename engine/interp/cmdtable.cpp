@@ -134,7 +134,7 @@ static constexpr CmdEntry full_table[] = {
     {"drop", 4},
     {"doedit", 3},
     {"datatimer", 8},
-    {"di_g", 4},
+    {"di_g", 4, 0, 0, di_g_cmd},
     {"dumpfv", 6},
     {"edit", 2},
     {"else", 4},

@@ -446,6 +446,8 @@ int display_cmd(char *out) {
 
 int display_entry() { return display_cmd(nullptr); }
 
+int di_g_cmd() { return di_g ? display_cmd(nullptr) : 0; }
+
 // ---- format -----------------------------------------------------------------
 
 // The first word of the rest of the line that begins with "%", or null.

@@ -13,6 +13,8 @@
 [[nodiscard]] int display_cmd(char *out);
 // The table's handler of display: display_cmd(null).
 [[nodiscard]] int display_entry();
+// di_g: display when the di_g setting is on, else 0 without reading the line.
+[[nodiscard]] int di_g_cmd();
 // The handler of format: assign a display format to variables, or list them.
 [[nodiscard]] int format_cmd();
 

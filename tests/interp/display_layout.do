@@ -17,3 +17,6 @@ display "{hi}"
 version 6: display "{hi}"
 display _asis "{hi}"
 display _quote "q" _quote
+di_g "not shown"
+set di_g on
+di_g "shown"
