@@ -10,9 +10,15 @@
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/display.h"
 #include "engine/interp/maccmds.h"
+#include "engine/interp/scalars.h"
 #include "engine/interp/sources.h"
+#include "engine/interp/version.h"
 #include "engine/output/morebeep.h"
+#include "engine/session/creturn.h"
+#include "engine/session/query.h"
+#include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -116,19 +122,19 @@ static constexpr CmdEntry full_table[] = {
     {"cox", 3},
     {"correlate", 3},
     {"cmdlog", 6},
-    {"creturn", 4},
+    {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2},
     {"debug", 5},
     {"decode", 3},
     {"dir", 3},
-    {"display", 2},
+    {"display", 2, 0, 0, display_entry},
     {"discard", 7},
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
     {"drop", 4},
     {"doedit", 3},
     {"datatimer", 8},
-    {"di_g", 4},
+    {"di_g", 4, 0, 0, di_g_cmd},
     {"dumpfv", 6},
     {"edit", 2},
     {"else", 4},
@@ -146,7 +152,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdasave", 6},
     {"fdause", 6},
     {"fft", 3},
-    {"format", 4},
+    {"format", 4, 0, 0, format_cmd},
     {"file", 4},
     {"filefilter", 5},
     {"flist", 2},
@@ -226,7 +232,7 @@ static constexpr CmdEntry full_table[] = {
     {"pwd", 3},
     {"predict", 3, 0, 600},
     {"quietly", 3},
-    {"query", 1},
+    {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
     {"replace", 7},
     {"restore", 7},
@@ -236,10 +242,10 @@ static constexpr CmdEntry full_table[] = {
     {"run", 2, 0, 0, cmd_run},
     {"save", 2, 0, 0, save_cmd},
     {"save_dlg", 8},
-    {"scalar", 3},
+    {"scalar", 3, 0, 0, scalar_cmd},
     {"search", 6},
     {"search_dlg", 10},
-    {"set", 2},
+    {"set", 2, 0, 0, set_cmd},
     {"score_cmd8", 10},
     {"showpoint", 8, 0, 0, showpoint_cmd},
     {"shell", 2},
@@ -282,7 +288,7 @@ static constexpr CmdEntry full_table[] = {
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
     {"unabcmd", 7},
-    {"version", 4},
+    {"version", 4, 0, 0, version_cmd},
     {"view", 4},
     {"while", 2},
     {"which", 4},
@@ -316,7 +322,7 @@ static constexpr CmdEntry short_table[] = {
     {"quietly", 1, 800},
     {"t", 1},
     {"tovi", 4},
-    {"version", 4},
+    {"version", 4, 0, 0, version_cmd},
     {"while", 2},
 };
 
