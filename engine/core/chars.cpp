@@ -16,7 +16,6 @@
 #include "engine/core/variables.h"
 #include "engine/datacmd/charstage.h"
 #include "engine/interp/tokenizer.h"
-#include "engine/interp/varlist.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 
@@ -103,7 +102,7 @@ int char_parse_ref(char *owner_out, char *name_out, bool empty_ok, bool empty_br
   if (owner == "_dta") {
     snprintf(owner_out, CHAR_NAME_SIZE, "%s", "_dta");
   } else {
-    int v = varname_find(owner.c_str());
+    int v = var_lookup(owner.c_str(), VAR_EXISTING, !varabbrev);
     if (v < 0) return -v;
     snprintf(owner_out, CHAR_NAME_SIZE, "%s", var_table.names[v - 1]);
   }

@@ -248,6 +248,7 @@ TEST_F(Sorts, CharacteristicReferences) {
   } cases[] = {
       {"price[note1]", false, false, 0, "price", "note1", ""},
       {" _dta [ nm ] rest", false, false, 0, "_dta", "nm", ""},
+      {"pri[nm]", false, false, 0, "price", "nm", ""},
       {"price[]", false, true, 0, "price", "", ""},
       {"price[]", false, false, 198, "", "", "invalid syntax\n"},
       {"", true, false, 0, "", "", ""},
