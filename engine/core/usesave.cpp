@@ -465,6 +465,7 @@ static int use_range(void *ctx, int32_t nobs, int32_t *first, int32_t *last, boo
   if (!u->ifin) return 0;
   use_rewind(*u);
   use_modes(true, false);
+  cmd_state.nvars_visible = var_table.count;  // the condition names the file's variables
   int32_t saved = dataset.N;
   dataset.N = nobs;
   int rc = cmd_parse();
