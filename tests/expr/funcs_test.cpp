@@ -15,6 +15,7 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/macros.h"
 #include "tests/expr/expr_fixture.h"
+#include "w/console.h"
 
 class FuncsTest : public ExprTest {
  protected:
@@ -321,6 +322,18 @@ TEST_F(FuncsTest, RegularExpressionsThroughTheEvaluator) {
   EXPECT_EQ(out.all(),
             "a regular expression match function must be executed prior to retrieving a "
             "subexpression\nregexm required\n");
+}
+
+// With Break pending the matcher gives up at once: regexm() is 0 and the
+// flag stays for the command to end with.
+TEST_F(FuncsTest, BreakStopsTheMatcher) {
+  std::string subject(240, 'a');
+  subject += "cb";
+  break_pending = 1;
+  EXPECT_EQ(value("regexm(\"" + subject + "\",\"(a|aa)*b\")"), "0");
+  EXPECT_NE(break_pending, 0);
+  break_pending = 0;
+  EXPECT_EQ(value("regexm(\"aab\",\"(a|aa)*b\")"), "1");
 }
 
 // A regexr() result may keep 245 characters; a concatenation after it is
