@@ -28,8 +28,6 @@ void expr_set_cmd_records(CompiledExpr *exp, CompiledExpr *ifexp) {
   cmd_if_rec = ifexp;
 }
 
-CompiledExpr *expr_cmd_exp_record() { return cmd_exp_rec; }
-
 void expr_reset_pools() {
   numeric_literal_count = 0;
   string_literal_used = 0;

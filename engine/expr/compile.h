@@ -53,8 +53,6 @@ extern int32_t expr_matrix_ns;
 // The command's two records (its =exp or weight, and its if), registered by
 // the command-line parse so that the sums can be reset; either may be null.
 void expr_set_cmd_records(CompiledExpr *exp, CompiledExpr *ifexp);
-// The command's =exp or weight record registered there, or null.
-CompiledExpr *expr_cmd_exp_record();
 // Variables an expression may name: those that existed when the command
 // started.  The command-line parse sets it before compiling; -1 allows all.
 extern int32_t expr_visible_nvar;

@@ -190,12 +190,11 @@ int weight_check(double w, int wtype) {
 }
 
 int weight_value(double *out, int32_t obs) {
-  CompiledExpr *rec = expr_cmd_exp_record();
-  if (!rec) {
+  if (!weight_spec.given) {
     *out = 1;
     return 0;
   }
-  *out = eval_expr_double(rec, obs);
+  *out = eval_expr_double(&weight_spec.exp, obs);
   return weight_check(*out, weight_spec.type);
 }
 

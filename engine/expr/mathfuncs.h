@@ -47,9 +47,9 @@ void accum_add_dev(double *correction, double new_sum, double old_sum, double x)
 // use noninteger frequency weights" for a fractional fweight (both printed
 // through the error reporter); else 0.
 [[nodiscard]] int weight_check(double w, int wtype);
-// The current command's weight (its registered =exp record, under the type
-// of its weight specification) at observation obs, stored in *out, then
-// weight_check's answer.  Without a record the weight is 1 and the answer 0.
+// The current command's weight (the compiled weight expression of its
+// weight specification, under its type) at observation obs, stored in *out,
+// then weight_check's answer.  Without a weight it is 1 and the answer 0.
 [[nodiscard]] int weight_value(double *out, int32_t obs);
 
 // The generator of versions before 3.2: s = 69069 s mod 2^31, giving s/2^31.

@@ -391,13 +391,12 @@ TEST_F(FuncsTest, WeightValue) {
       {".", WGT_AW, -1, ""},
       {"4", WGT_FW, 0, ""},
   };
-  CompiledExpr w;
   for (const auto &c : cases) {
     expr_reset_pools();
     tok_set(c.weight);
-    w = CompiledExpr{};
-    ASSERT_EQ(expr_compile(&w, EXPR_REQ_NUM, false, false), 0);
-    expr_set_cmd_records(&w, nullptr);
+    weight_spec = {};
+    ASSERT_EQ(expr_compile(&weight_spec.exp, EXPR_REQ_NUM, false, false), 0);
+    weight_spec.given = 1;
     weight_spec.type = c.type;
     out.clear();
     double v = 0;
@@ -407,7 +406,6 @@ TEST_F(FuncsTest, WeightValue) {
       EXPECT_EQ(v, std::stod(c.weight));
     }
   }
-  expr_set_cmd_records(nullptr, nullptr);
   weight_spec = {};
   double v = 0;
   EXPECT_EQ(weight_value(&v, 1), 0);
