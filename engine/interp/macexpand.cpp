@@ -11,12 +11,14 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
+#include "engine/core/objstore.h"
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macextfn.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
 
@@ -216,8 +218,34 @@ int macro_fncall(char *start, char *open, char *close, const char *name) {
     if (rc == EXP_DONE) skip = strlen(text);
     return rc;
   }
-  // Settings, stored results, loop lists and graph values have no store
-  // yet: their references are empty.
+  const int store = strcmp(fn, "r") == 0        ? RES_R
+                    : strcmp(fn, "return") == 0 ? RES_RETURN
+                    : strcmp(fn, "e") == 0      ? RES_E
+                    : strcmp(fn, "s") == 0      ? RES_S
+                                                : 0;
+  if (store) {
+    char arg[40];
+    const size_t n = (size_t)(b - a);
+    char *text = achar_line();
+    if (!text) return macro_splice(start, close + 1, "");
+    text[0] = '\0';
+    if (n < sizeof arg) {
+      memcpy(arg, a, n);
+      arg[n] = '\0';
+      res_find(store, arg);
+      res_found_text(text, (size_t)line_capacity);
+      // The posted coefficient vector and variance matrix answer e(b), e(V).
+      if (store == RES_E && !text[0] &&
+          ((strcmp(arg, "b") == 0 && obj_lookup("_b", 5)) ||
+           (strcmp(arg, "V") == 0 && obj_lookup("VCE", 5))))
+        strcpy(text, "matrix");
+    }
+    const int rc = macro_splice(start, close + 1, text);
+    achar_release(text);
+    return rc;
+  }
+  // Settings, loop lists and graph values have no store yet: their
+  // references are empty.
   return macro_splice(start, close + 1, "");
 }
 
