@@ -192,7 +192,12 @@ void return_hold_drop_temp(int32_t mark) {
   void *o = obj_iterate(nullptr, name, HELD_SET_KIND, &s);
   while (o) {
     void *next = obj_iterate(o, name, HELD_SET_KIND, &s);
-    if (tmp_isvarname(name, mark)) drop_set(name, s);
+    const NamedObject *set = obj_head(o);
+    if (tmp_isvarname(set->name, mark)) {
+      char held[OBJ_NAME_MAX + 1];
+      memcpy(held, set->name, sizeof held);
+      drop_set(held, set->attr1);
+    }
     o = next;
   }
 }

@@ -335,11 +335,12 @@ int return_add() {
     void *o = obj_iterate(nullptr, oname, kind, &attr);
     while (o) {
       void *next = obj_iterate(o, oname, kind, &attr);
-      if (retpend_find(oname) != RES_ABSENT) {
-        obj_delete(o);
+      const char *name = obj_head(o)->name;
+      if (retpend_find(name) != RES_ABSENT) {
         if (kind == RES_RMAT)
           for (int part : {RES_RROWS, RES_RCOLS})
-            if (void *p = obj_lookup(oname, part)) obj_delete(p);
+            if (void *p = obj_lookup(name, part)) obj_delete(p);
+        obj_delete(o);
       }
       o = next;
     }
