@@ -6,6 +6,9 @@
 #include <cstddef>
 
 #include "engine/core/memorycmd.h"
+#include "engine/core/rename.h"
+#include "engine/core/sortcmd.h"
+#include "engine/core/usesave.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/maccmds.h"
@@ -229,14 +232,14 @@ static constexpr CmdEntry full_table[] = {
     {"predict", 3, 0, 600},
     {"quietly", 3, 0, 0, quietly_cmd},
     {"query", 1},
-    {"rename", 3},
+    {"rename", 3, 0, 0, rename_cmd},
     {"replace", 7},
     {"restore", 7},
     {"return", 3, 0, 0, return_cmd},
     {"rotate_cmd8", 11},
     {"rmdir", 5},
     {"run", 2, 0, 0, cmd_run},
-    {"save", 2},
+    {"save", 2, 0, 0, save_cmd},
     {"save_dlg", 8},
     {"scalar", 3},
     {"search", 6},
@@ -245,7 +248,7 @@ static constexpr CmdEntry full_table[] = {
     {"score_cmd8", 10},
     {"showpoint", 8, 0, 0, showpoint_cmd},
     {"shell", 2},
-    {"sort", 2},
+    {"sort", 2, 0, 0, sort_cmd},
     {"sleep", 5},
     {"sortmapj", 8},
     {"sreturn", 4, 0, 0, sreturn_cmd},
@@ -281,7 +284,7 @@ static constexpr CmdEntry full_table[] = {
     {"tovi_which", 10},
     {"unzipfile", 6},
     {"update", 6},
-    {"use", 1},
+    {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
     {"unabcmd", 7},
     {"version", 4},
