@@ -4,6 +4,7 @@
 #include "engine/interp/heldreturn.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
@@ -32,16 +33,18 @@ constexpr struct {
 
 bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
 
-// "_return NAME" and what follows, in the error class; returns rc.
-int held_error(const char *name, const char *what, int rc) {
+// The texts joined as one line in the error class; returns rc.
+int error_line(const char *a, const char *b, const char *c, int rc) {
   const unsigned char saved = out_class;
   out_class = OUT_ERROR;
-  out_text("_return ");
-  out_text(name);
-  out_text(what);
+  for (const char *t : {a, b, c}) out_text(t);
   out_newline();
   out_class = saved;
   return rc;
+}
+
+int held_error(const char *name, const char *what, int rc) {
+  return error_line("_return ", name, what, rc);
 }
 
 // The slot of the held set name, -1 when there is none.
@@ -80,14 +83,7 @@ int hold(void) {
     if (s >= 0 && s < HELD_SETS) used[s] = true;
   int slot = 0;
   while (slot < HELD_SETS && used[slot]) ++slot;
-  if (slot == HELD_SETS) {
-    const unsigned char saved = out_class;
-    out_class = OUT_ERROR;
-    out_text("too many _returns held");
-    out_newline();
-    out_class = saved;
-    return 1000;
-  }
+  if (slot == HELD_SETS) return error_line("too many _returns held", "", "", 1000);
   if (!obj_create(name, HELD_SET_KIND, slot, 0)) return 950;
   if (tmp_isvarname(name, 0)) return_hold_temp = 1;
   if (rret_spill()) {

@@ -288,9 +288,15 @@ namespace {
 
 int need_class(uint8_t cls, int rc) { return prog_results_class == cls ? 0 : err_report(rc); }
 
-// return scalar NAME = exp [in range]
-int return_scalar() {
-  char name[OBJ_NAME_MAX + 1];
+// Words after a subcommand that takes none: "WORD not allowed", 101.
+int nothing_more() {
+  const char *tok = tok_next(tok_chars_std);
+  return tok[0] ? err_notallowed(tok) : 0;
+}
+
+}  // namespace
+
+int res_scalar_parse(char *name, double *value) {
   const char *tok = tok_next(tok_chars_name);
   if (tok[0] == 0 || is(tok, "=")) return err_report(198);
   if (int rc = name_check(tok, true)) return rc;
@@ -300,16 +306,9 @@ int return_scalar() {
   cmd_state.exp_mode = 1;
   cmd_state.exp_kind = 0;
   if (int rc = cmd_parse()) return rc;
-  return retpend_setnum(name, cmd_exp_double(obs_range.first));
+  *value = cmd_exp_double(obs_range.first);
+  return 0;
 }
-
-// Words after a subcommand that takes none: "WORD not allowed", 101.
-int nothing_more() {
-  const char *tok = tok_next(tok_chars_std);
-  return tok[0] ? err_notallowed(tok) : 0;
-}
-
-}  // namespace
 
 int return_add() {
   const char *name;
@@ -358,7 +357,10 @@ int return_cmd() {
   }
   if (match_abbrev(tok, "scalar", 3)) {
     if (int rc = need_class(RCLASS_R, 151)) return rc;
-    return return_scalar();
+    char name[OBJ_NAME_MAX + 1];
+    double value;
+    if (int rc = res_scalar_parse(name, &value)) return rc;
+    return retpend_setnum(name, value);
   }
   if (match_abbrev(tok, "matrix", 3)) {
     if (int rc = need_class(RCLASS_R, 151)) return rc;

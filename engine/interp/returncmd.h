@@ -9,6 +9,10 @@
 // level (a name already pending keeps its pending value); then r() is
 // cleared.  The pending Break code.
 [[nodiscard]] int return_add();
+// NAME = exp [in range] of return scalar and ereturn scalar: the name
+// (33 bytes) and the expression's value at the first observation of the
+// range.  198 for a missing or bad name, else the parse's code.
+[[nodiscard]] int res_scalar_parse(char *name, double *value);
 // Lists the store which (3 r(), 5 e(), 6 s()): with no names (or _all) every
 // result by section, else the named ones.  111 for an absent name, 198 for
 // a bad one, 9710 when no line buffer is left, 1 on Break.

@@ -6,8 +6,6 @@
 
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
-#include "engine/interp/cmdparse.h"
-#include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/results.h"
@@ -23,16 +21,9 @@ int need_eclass() { return prog_results_class == RCLASS_E ? 0 : err_report(152);
 // ereturn scalar NAME = exp
 int ereturn_scalar() {
   char name[NAME_MAX_LEN + 1];
-  const char *tok = tok_next(tok_chars_name);
-  if (tok[0] == 0 || strcmp(tok, "=") == 0) return err_report(198);
-  if (int rc = name_check(tok, true)) return rc;
-  strcpy(name, tok);
-  cmd_state.varlist_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.exp_mode = 1;
-  cmd_state.exp_kind = 0;
-  if (int rc = cmd_parse()) return rc;
-  return eret_replacenum(name, cmd_exp_double(obs_range.first));
+  double value;
+  if (int rc = res_scalar_parse(name, &value)) return rc;
+  return eret_replacenum(name, value);
 }
 
 // ereturn post without a coefficient vector: a new, empty set of e()
