@@ -18,6 +18,9 @@
 #include "engine/interp/timers.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/morebeep.h"
+#include "engine/session/creturn.h"
+#include "engine/session/query.h"
+#include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -121,7 +124,7 @@ static constexpr CmdEntry full_table[] = {
     {"cox", 3},
     {"correlate", 3},
     {"cmdlog", 6},
-    {"creturn", 4},
+    {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2},
     {"debug", 5},
     {"decode", 3},
@@ -231,7 +234,7 @@ static constexpr CmdEntry full_table[] = {
     {"pwd", 3},
     {"predict", 3, 0, 600},
     {"quietly", 3, 0, 0, quietly_cmd},
-    {"query", 1},
+    {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
     {"replace", 7},
     {"restore", 7},
@@ -244,7 +247,7 @@ static constexpr CmdEntry full_table[] = {
     {"scalar", 3},
     {"search", 6},
     {"search_dlg", 10},
-    {"set", 2},
+    {"set", 2, 0, 0, set_cmd},
     {"score_cmd8", 10},
     {"showpoint", 8, 0, 0, showpoint_cmd},
     {"shell", 2},
