@@ -15,6 +15,7 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/core/variables.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/varlist.h"
 #include "engine/matrix/estimation.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -557,6 +558,49 @@ int res_namelist(int which, int list, char *buf) {
     default: break;
   }
   return ok ? 0 : 1000;
+}
+
+// ---- the parse state kept between by-groups -----------------------------
+
+namespace {
+
+constexpr int SYMBOL_KIND = 3;
+constexpr char SYMBOL_NAME[] = "symbol";
+constexpr size_t SYMBOL_HEAD = sizeof(int32_t) * (1 + VARLIST_MAX_GROUPS + 1);
+
+}  // namespace
+
+int cmd_symbol_save() {
+  cmd_symbol_drop();
+  const ParsedVarlist &pv = parsed_varlist;
+  const size_t n = pv.count > 0 ? (size_t)pv.count : 0;
+  const uint64_t size = SYMBOL_HEAD + (uint64_t)n * sizeof(int32_t);
+  if (size > UINT32_MAX || n > pv.vars.size()) return 950;
+  char *p = static_cast<char *>(obj_create(SYMBOL_NAME, SYMBOL_KIND, (int32_t)n, (uint32_t)size));
+  if (!p) return 950;
+  memcpy(p, &pv.ngroups, sizeof(int32_t));
+  memcpy(p + sizeof(int32_t), pv.bounds, sizeof pv.bounds);
+  if (n) memcpy(p + SYMBOL_HEAD, pv.vars.data(), n * sizeof(int32_t));
+  return 0;
+}
+
+void cmd_symbol_restore() {
+  ParsedVarlist &pv = parsed_varlist;
+  int32_t n = 0;
+  const char *p = static_cast<const char *>(obj_find(SYMBOL_NAME, SYMBOL_KIND, &n));
+  if (!p || n < 0 || obj_head(const_cast<char *>(p))->size < SYMBOL_HEAD + (uint64_t)n * sizeof(int32_t)) {
+    pv.count = pv.ngroups = 0;
+    return;
+  }
+  memcpy(&pv.ngroups, p, sizeof(int32_t));
+  memcpy(pv.bounds, p + sizeof(int32_t), sizeof pv.bounds);
+  pv.vars.resize((size_t)n);
+  if (n) memcpy(pv.vars.data(), p + SYMBOL_HEAD, (size_t)n * sizeof(int32_t));
+  pv.count = n;
+}
+
+void cmd_symbol_drop() {
+  if (void *o = obj_lookup(SYMBOL_NAME, SYMBOL_KIND)) obj_delete(o);
 }
 
 // ---- end of a source ----------------------------------------------------

@@ -146,6 +146,14 @@ void res_cursor_reset();
 // 1000 when they would not fit in a command line.
 [[nodiscard]] int res_namelist(int which, int list, char *buf);
 
+// ---- the parse state kept between by-groups -----------------------------
+// The parsed variable list as object "symbol" (kind 3): the group count,
+// the group bounds and the variable numbers; 950 when no room.
+[[nodiscard]] int cmd_symbol_save();
+// Reads it back into the parsed list; both counts 0 when there is none.
+void cmd_symbol_restore();
+void cmd_symbol_drop();
+
 // ---- end of a source ----------------------------------------------------
 // Drops the locals of the current level; for an rclass program replaces
 // r() by the level's pending returns (by nothing when there are none); and

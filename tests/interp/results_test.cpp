@@ -20,6 +20,7 @@
 #include "engine/interp/macexpand.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/interp/varlist.h"
 #include "engine/session/settings.h"
 #include "tests/support/recorder.h"
 
@@ -362,6 +363,26 @@ TEST_F(Results, TemporaryHeldSetsEndWithTheirSource) {
   EXPECT_EQ(obj_lookup(name, HELD_SET_KIND), nullptr);
   EXPECT_NE(obj_lookup("plain", HELD_SET_KIND), nullptr);
   return_hold_temp = 0;
+}
+
+TEST_F(Results, ParsedListKeptBetweenByGroups) {
+  parsed_varlist.vars = {3, 1, 2};
+  parsed_varlist.count = 3;
+  parsed_varlist.ngroups = 2;
+  parsed_varlist.bounds[0] = 0;
+  parsed_varlist.bounds[1] = 2;
+  ASSERT_EQ(cmd_symbol_save(), 0);
+  parsed_varlist = ParsedVarlist{};
+  cmd_symbol_restore();
+  EXPECT_EQ(parsed_varlist.count, 3);
+  EXPECT_EQ(parsed_varlist.ngroups, 2);
+  EXPECT_EQ(parsed_varlist.bounds[1], 2);
+  EXPECT_EQ(parsed_varlist.vars, (std::vector<int32_t>{3, 1, 2}));
+  cmd_symbol_drop();
+  cmd_symbol_restore();
+  EXPECT_EQ(parsed_varlist.count, 0);
+  EXPECT_EQ(parsed_varlist.ngroups, 0);
+  parsed_varlist = ParsedVarlist{};
 }
 
 }  // namespace
