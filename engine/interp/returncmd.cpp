@@ -12,6 +12,7 @@
 #include "engine/core/objstore.h"
 #include "engine/core/text.h"
 #include "engine/core/variables.h"
+#include "engine/expr/eval.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
@@ -306,7 +307,7 @@ int res_scalar_parse(char *name, double *value) {
   cmd_state.exp_mode = 1;
   cmd_state.exp_kind = 0;
   if (int rc = cmd_parse()) return rc;
-  *value = cmd_exp_double(obs_range.first);
+  *value = eval_expr_double(&weight_spec.exp, obs_range.first);
   return 0;
 }
 

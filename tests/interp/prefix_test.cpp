@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/cells.h"
+#include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/cmdstate.h"
@@ -46,7 +47,8 @@ struct Prefixes : ::testing::Test {
     executing = 1;
     noisily_level = 0;
     capture_rc = 0;
-    ASSERT_FALSE(achar_init(nullptr));
+    mem_defaults();
+    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
     line.assign((size_t)line_bufsize, '\0');
     ASSERT_EQ(macro_set("G", "shown"), 0);
     timer_set_clock(fake_clock);
@@ -54,7 +56,7 @@ struct Prefixes : ::testing::Test {
   }
   void TearDown() override {
     timer_set_clock(nullptr);
-    achar_free();
+    mem_free_tables();
     obj_delete_all();
     rret_clear_all();
     out_threshold = 0;

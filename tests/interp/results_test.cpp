@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/cells.h"
+#include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/tmpfiles.h"
@@ -39,12 +40,13 @@ struct Results : ::testing::Test {
     version = 1000;
     executing = 1;
     linesize = 79;
-    ASSERT_FALSE(achar_init(nullptr));
+    mem_defaults();
+    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
     line.assign((size_t)line_bufsize, '\0');
   }
   void TearDown() override {
     mem_fail_hook = nullptr;
-    achar_free();
+    mem_free_tables();
     obj_delete_all();
     rret_clear_all();
     local_level = MACRO_CONSOLE_LEVEL;
