@@ -28,3 +28,5 @@ capture noisily return list nosuch
 capture noisily return list _all x
 quietly memory
 return list k
+display r(k)
+display r(nosuch)

@@ -10,8 +10,9 @@ timer on 3
 timer on 3
 timer list 3
 return list
-local n `r(nt3)'
-macro list _n
+display r(nt3)
+display r(t3)
+display "`r(nt3)'"
 timer clear
 timer list
 return list
