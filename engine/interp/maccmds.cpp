@@ -19,6 +19,7 @@
 #include "engine/interp/macexpand.h"
 #include "engine/interp/macextfn.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -65,15 +66,11 @@ int definer_store(int kind, const char *name, const char *text) {
     case MACDEF_LOCAL:
     case MACDEF_GLOBAL: return macro_set(name, text);
     case MACDEF_CALLER: return macro_set_caller(name, text);
-    default: break;
+    case MACDEF_RETURN: return retpend_setstr(name, text);
+    case MACDEF_ERETURN: return eret_replacestr(name, text);
+    case MACDEF_SRETURN: return sret_setstr(name, text);
+    default: return 198;
   }
-  // Stored results have no store yet.
-  unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text("stored results: not yet implemented");
-  out_newline();
-  out_class = saved;
-  return CMD_NOT_WRITTEN;
 }
 
 // The text of "local name = exp": the value of the expression at the first

@@ -13,6 +13,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
+#include "engine/core/objstore.h"
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/expr/eval.h"
@@ -21,6 +22,7 @@
 #include "engine/interp/frontend.h"
 #include "engine/interp/macextfn.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -246,7 +248,33 @@ int macro_fncall(char *start, char *open, char *close, const char *name) {
     achar_release(buf);
     return rc;
   }
-  // Stored results, loop lists and graph values have no store yet: their
+  const int store = strcmp(fn, "r") == 0        ? RES_R
+                    : strcmp(fn, "return") == 0 ? RES_RETURN
+                    : strcmp(fn, "e") == 0      ? RES_E
+                    : strcmp(fn, "s") == 0      ? RES_S
+                                                : 0;
+  if (store) {
+    char arg[40];
+    const size_t n = (size_t)(b - a);
+    char *text = achar_line();
+    if (!text) return EXP_FULL;
+    text[0] = '\0';
+    if (n < sizeof arg) {
+      memcpy(arg, a, n);
+      arg[n] = '\0';
+      res_find(store, arg);
+      res_found_text(text, (size_t)line_capacity);
+      // The posted coefficient vector and variance matrix answer e(b), e(V).
+      if (store == RES_E && !text[0] &&
+          ((strcmp(arg, "b") == 0 && obj_lookup("_b", 5)) ||
+           (strcmp(arg, "V") == 0 && obj_lookup("VCE", 5))))
+        strcpy(text, "matrix");
+    }
+    const int rc = macro_splice(start, close + 1, text);
+    achar_release(text);
+    return rc;
+  }
+  // Loop lists and graph values have no store yet: their
   // references are empty.
   return macro_splice(start, close + 1, "");
 }

@@ -22,6 +22,7 @@
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/trace.h"
 #include "engine/matrix/estholds.h"
@@ -261,22 +262,6 @@ int source_open(exec_frame *f, int type) {
   return 0;
 }
 
-// Drops the objects of a kind whose temporary names were made since mark.
-static void drop_temp_objects(int type, int32_t mark) {
-  char name[OBJ_NAME_MAX + 1];
-  int32_t attr;
-  void *o = obj_iterate(nullptr, name, type, &attr);
-  while (o) {
-    void *next = obj_iterate(o, name, type, &attr);
-    if (tmp_isvarname(obj_head(o)->name, mark)) obj_delete(o);
-    o = next;
-  }
-}
-
-// Kinds of named objects that temporary names may name: value labels,
-// matrices, scalars and postfiles.
-constexpr int TEMP_NAMED_KINDS[] = {1, 9, 15, 18};
-
 void source_end(exec_frame *f, int type, bool from_class) {
   const bool include = type == SRC_INCLUDE;
   txtrd_close(src_reader);
@@ -310,8 +295,7 @@ void source_end(exec_frame *f, int type, bool from_class) {
     prog_class_program = f->class_program;
     cls_level_cleanup(f->tmp_name_mark);
     src_vars_added = f->vars_added;
-    obj_delete_type(local_level);
-    for (int kind : TEMP_NAMED_KINDS) drop_temp_objects(kind, f->tmp_name_mark);
+    source_end_cleanup(f->tmp_name_mark, prog_results_class);
     tmp_name_counter = f->tmp_name_mark;
     preserve_active = f->preserve_mark;
   }
