@@ -94,6 +94,16 @@ Content old_names() {
   return c;
 }
 
+// x and y, x with a variable label and characteristics, and a note of the
+// dataset.
+Content with_chars() {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "", "the x label"}, {"y", 251, "%8.0g", "", ""}};
+  c.chars = {{"_dta", "note1", "a note"}, {"x", "c1", "first"}, {"x", "c2", "second"}};
+  c.rows = {{num(1), num(2)}};
+  return c;
+}
+
 std::string with_byte(std::string b, size_t at, char c) {
   b[at] = c;
   return b;
@@ -122,6 +132,7 @@ const Fixture fixtures[] = {
     {"use.r107s.dta", [] { return file_of(old_double(true), 107); }},
     {"use.r107u.dta", [] { return file_of(old_double(false), 107, true); }},
     {"use.r106.dta", [] { return file_of(old_names(), 106); }},
+    {"rename.xy.dta", [] { return file_of(with_chars()); }},
     {"sort.f3.dta", [] { return file_of(f3()); }},
     {"sort.ties.dta", [] { return file_of(ties({2, 2, 1, 1})); }},
     {"sort.down.dta", [] { return file_of(ties({5, 4, 3, 2, 1})); }},
