@@ -11,7 +11,9 @@
 #include "engine/core/usesave.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/maccmds.h"
+#include "engine/interp/numlist.h"
 #include "engine/interp/sources.h"
+#include "engine/interp/tsops.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
 #include "engine/session/query.h"
@@ -205,7 +207,7 @@ static constexpr CmdEntry full_table[] = {
     {"net", 3},
     {"news", 4},
     {"nobreak", 7},
-    {"numlist", 7, 600},
+    {"numlist", 7, 600, 0, numlist_cmd},
     {"notify", 6},
     {"notes_dlg", 9},
     {"odbc", 4},
@@ -265,7 +267,7 @@ static constexpr CmdEntry full_table[] = {
     {"tempfile", 7, 0, 0, tempfile_cmd},
     {"timer", 5},
     {"tokenize", 5},
-    {"tsrevar", 7},
+    {"tsrevar", 7, 0, 0, tsrevar_cmd},
     {"type", 2},
     {"translate", 5},
     {"translator", 10},

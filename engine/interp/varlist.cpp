@@ -22,6 +22,7 @@ static int32_t data_nvars() { return var_table.count; }
 static void append(int32_t v) {
   ParsedVarlist &pv = parsed_varlist;
   if ((size_t)pv.count >= pv.vars.size()) pv.vars.resize((size_t)pv.count + 16);
+  if (pv.opidx.size() > (size_t)pv.count) pv.opidx[(size_t)pv.count] = -1;
   pv.vars[(size_t)pv.count++] = v;
 }
 
@@ -73,4 +74,27 @@ int varlist_parse() {
   tok_unget();
   pv.bounds[pv.ngroups] = pv.count;
   return 0;
+}
+
+// Greedy matching that returns to the last * on a mismatch: linear in the
+// pattern for each position of the name, never exponential.
+bool wildcard_match(const char *pattern, int plen, const char *name, int nlen) {
+  if (nlen == 3 && memcmp(name, "(e)", 3) == 0) return false;
+  int p = 0, n = 0, star = -1, mark = 0;
+  while (n < nlen) {
+    if (p < plen && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < plen && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star >= 0) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < plen && pattern[p] == '*') ++p;
+  return p == plen;
 }

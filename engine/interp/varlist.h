@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/interp/tsops.h"
+
 constexpr int VARLIST_MAX_GROUPS = 5;
 
 struct ParsedVarlist {
@@ -14,6 +16,12 @@ struct ParsedVarlist {
   int32_t bounds[VARLIST_MAX_GROUPS + 1] = {};  // first element of each group
   uint8_t given = 0;           // the command line held a list
   int32_t ntsops = 0;          // operator records in use
+  // Per element, parallel to vars: the index of its record in optable (-1
+  // none) and its base variable.  Indexes, not pointers, so that the list
+  // can be copied and grown freely.
+  std::vector<int32_t> opidx;
+  std::vector<int32_t> basevars;
+  tsop optable[TSOP_TABLE_MAX];
 };
 extern ParsedVarlist parsed_varlist;
 
@@ -25,3 +33,7 @@ extern ParsedVarlist parsed_varlist;
 // The 1-based number of the variable named (or abbreviated) by text, or
 // minus the return code after the lookup's message.
 int varname_find(const char *text);
+
+// Whether name matches pattern, where * stands for any run of characters
+// and ? for one (case-sensitive); "(e)" never matches.
+bool wildcard_match(const char *pattern, int plen, const char *name, int nlen);
