@@ -16,6 +16,7 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/macexpand.h"
 #include "engine/interp/macextfn.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
@@ -84,13 +85,8 @@ int definer_expression(char *out) {
   cmd_state.exp_kind = 3;
   const int rc = cmd_parse();
   if (rc) return rc;
-  out[0] = '\0';
-  unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text("=exp: not yet implemented");
-  out_newline();
-  out_class = saved;
-  return CMD_NOT_WRITTEN;
+  macro_value_text(&weight_spec.exp, obs_range.first, version < 220 ? "%10.0g" : "%18.0g", out);
+  return 0;
 }
 
 // The text of a plain definition: rest with its blanks removed at both

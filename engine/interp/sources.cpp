@@ -12,6 +12,7 @@
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/preserve.h"
+#include "engine/expr/eval.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -326,7 +327,8 @@ void source_end(exec_frame *f, int type, bool from_class) {
   --local_level;
   if (!from_class) cret_clear();
 
-  if (type == SRC_DO) {
+  // Once the exit routine has run (exit, NUVRA) the sources unwind silently.
+  if (type == SRC_DO && !cmd_shutting_down) {
     const unsigned char saved = out_class;
     out_class = OUT_TEXT;
     out_newline();
@@ -396,7 +398,7 @@ int cmd_exit() {
   if ((console || whole) && data_change_count != 0 && !clear) return err_report(4);
   if (weight_spec.given) {
     int32_t code;
-    (void)dbl_toint(cmd_exp_double(1), &code);
+    (void)dbl_toint(eval_expr_double(&weight_spec.exp, 1), &code);
     if (code != 0 && !(by_running() && (code == 2000 || code == 2001))) return code;
   }
   cmd_leave_source = 1;
