@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/cmdstate.h"
@@ -28,11 +29,12 @@ struct Numlist : ::testing::Test {
     local_level = MACRO_CONSOLE_LEVEL;
     version = 1000;
     executing = 1;
-    ASSERT_FALSE(achar_init(nullptr));
+    mem_defaults();
+    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
     line.assign((size_t)line_bufsize, '\0');
   }
   void TearDown() override {
-    achar_free();
+    mem_free_tables();
     obj_delete_all();
   }
   // The list as the numlist text form (into the local `l'), or "rc N".
