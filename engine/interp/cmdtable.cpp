@@ -10,10 +10,13 @@
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/display.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/numlist.h"
+#include "engine/interp/scalars.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tsops.h"
+#include "engine/interp/version.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
 #include "engine/session/query.h"
@@ -126,14 +129,14 @@ static constexpr CmdEntry full_table[] = {
     {"debug", 5},
     {"decode", 3},
     {"dir", 3},
-    {"display", 2},
+    {"display", 2, 0, 0, display_entry},
     {"discard", 7},
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
     {"drop", 4},
     {"doedit", 3},
     {"datatimer", 8},
-    {"di_g", 4},
+    {"di_g", 4, 0, 0, di_g_cmd},
     {"dumpfv", 6},
     {"edit", 2},
     {"else", 4},
@@ -151,7 +154,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdasave", 6},
     {"fdause", 6},
     {"fft", 3},
-    {"format", 4},
+    {"format", 4, 0, 0, format_cmd},
     {"file", 4},
     {"filefilter", 5},
     {"flist", 2},
@@ -241,7 +244,7 @@ static constexpr CmdEntry full_table[] = {
     {"run", 2, 0, 0, cmd_run},
     {"save", 2, 0, 0, save_cmd},
     {"save_dlg", 8},
-    {"scalar", 3},
+    {"scalar", 3, 0, 0, scalar_cmd},
     {"search", 6},
     {"search_dlg", 10},
     {"set", 2, 0, 0, set_cmd},
@@ -287,7 +290,7 @@ static constexpr CmdEntry full_table[] = {
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
     {"unabcmd", 7},
-    {"version", 4},
+    {"version", 4, 0, 0, version_cmd},
     {"view", 4},
     {"while", 2},
     {"which", 4},
@@ -321,7 +324,7 @@ static constexpr CmdEntry short_table[] = {
     {"quietly", 1, 800},
     {"t", 1},
     {"tovi", 4},
-    {"version", 4},
+    {"version", 4, 0, 0, version_cmd},
     {"while", 2},
 };
 

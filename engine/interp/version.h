@@ -1,5 +1,6 @@
-// The version setting's companions: the modern-missing-values flag and the
-// prefix form that runs one command under another version.
+// The version setting's companions: the modern-missing-values flag, the
+// prefix form that runs one command under another version, and the version
+// command.
 #pragma once
 #include <cstdint>
 
@@ -11,3 +12,12 @@ extern unsigned char modern_missing;
 // missing flag, then restores both.  198 when no ':' stands there; else the
 // command's code.
 [[nodiscard]] int version_prefix(int32_t v, bool missing);
+
+// Prints v / 100: "%11.0g" when v is no multiple of 100, else the integer
+// and ".0".
+void version_print(int32_t v);
+// The cannot-run message for a version above this one; 9.
+int version_too_new(int32_t v);
+// The handler of `version`: show it, set it, or run a command under it
+// ("version # : command").
+[[nodiscard]] int version_cmd();
