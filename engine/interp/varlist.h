@@ -25,13 +25,19 @@ struct ParsedVarlist {
 };
 extern ParsedVarlist parsed_varlist;
 
-// Parses the list at the tokenizer position and gives back the word that
-// ends it.  100 "varlist required", 101 "varlist not allowed", and the
-// lookup's codes for names.
+// Parses the list at the tokenizer position under the modes of cmd_state
+// and gives back the word that ends it.  Prints its message and returns 100
+// required, 101 not allowed, 103 too many, 109 operators on a string, 111
+// not found, ambiguous or out of order, 181, 198, 1000, or ts_setup's code.
 [[nodiscard]] int varlist_parse();
 
-// The 1-based number of the variable named (or abbreviated) by text, or
-// minus the return code after the lookup's message.
+// Expands the variable list of an option, up to a word that begins with
+// end, into out (at most capacity numbers); *count receives how many.
+// Operators, groups, types and _skip are refused; 103 when out is full.
+[[nodiscard]] int varlist_expand_option(int32_t *out, int *count, int capacity, char end);
+
+// The 1-based number of the variable named (or abbreviated, or matched
+// by a ~ pattern) by text, or minus the return code after the message.
 int varname_find(const char *text);
 
 // Whether name matches pattern, where * stands for any run of characters
