@@ -10,6 +10,7 @@
 #include "engine/core/datamem.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/prefix.h"
+#include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
 
 double expr_result = 0;
@@ -147,6 +148,15 @@ void eval_expr(CompiledExpr *rec, int32_t obs, char *out) {
       case 74: {
         const int v = code[++pc];
         num[ns++] = in_data ? data_getnum(v, obs) : sys_missing;
+        break;
+      }
+      case 109: {
+        // The operators are parsed again at every evaluation.
+        static tsop eval_op;
+        const char *ops = string_literals + code[++pc];
+        const int v = code[++pc];
+        const bool ok = in_data && tsop_parse(&eval_op, ops) == 0;
+        num[ns++] = ok ? ts_getnum(&eval_op, v, obs) : sys_missing;
         break;
       }
       case 37: {

@@ -11,6 +11,8 @@
 #include "engine/core/cells.h"
 #include "engine/core/chars.h"
 #include "engine/core/variables.h"
+#include "engine/expr/compile.h"
+#include "engine/expr/eval.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/varabbrev.h"
 #include "engine/interp/varlist.h"
@@ -192,6 +194,30 @@ TEST_F(TsData, DifferencesOfEveryOrder) {
   ASSERT_EQ(tsop_parse(&op, "D20D5"), 0);  // 25 differences: one window
   EXPECT_EQ(ts_getnum(&op, 2, 26), 0);
   EXPECT_TRUE(is_missing(ts_getnum(&op, 2, 25)));
+}
+
+TEST_F(TsData, OperatedNamesInExpressions) {
+  build({"t", "x"}, 3);
+  column(1, {1, 2, 4});
+  column(2, {10, 20, 40});
+  OutputRecorder rec;
+  CompiledExpr e;
+  expr_reset_pools();
+  EXPECT_EQ(expr_compile_text(&e, "L.x", EXPR_REQ_ANY), 111);
+  EXPECT_EQ(rec.all(), "time variable not set\n");
+  ASSERT_EQ(char_set("_dta", "_TStvar", "t"), 0);
+  sorted_by({1});
+  expr_reset_pools();
+  ASSERT_EQ(expr_compile_text(&e, "F.x + 1", EXPR_REQ_ANY), 0);
+  EXPECT_EQ(eval_expr_double(&e, 1), 21);
+  EXPECT_TRUE(is_missing(eval_expr_double(&e, 2)));  // the gap
+  expr_reset_pools();
+  ASSERT_EQ(expr_compile_text(&e, "FL.x", EXPR_REQ_ANY), 0);  // the operators cancel
+  EXPECT_EQ(eval_expr_double(&e, 3), 40);
+  rec.clear();
+  expr_reset_pools();
+  EXPECT_EQ(expr_compile_text(&e, "X.x", EXPR_REQ_ANY), 198);
+  EXPECT_EQ(rec.all(), "X:  operator invalid\n");
 }
 
 TEST_F(TsData, SetupRefusals) {
