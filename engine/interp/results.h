@@ -14,3 +14,9 @@ int res_find(int which, const char *name);
 double res_found_num();
 // The string found last, or null.
 const char *res_found_str();
+
+// r() texts, the least the number-list and tsrevar commands need until the
+// whole store is built: posts a text (the empty text stores nothing; 0),
+// and empties r().
+[[nodiscard]] int rret_setstr(const char *name, const char *text);
+void rret_clear();
