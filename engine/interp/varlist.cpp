@@ -90,39 +90,47 @@ static int append_all(VarSink &s) {
 
 // ---- names --------------------------------------------------------------------------
 
-// Every variable matching the pattern (~ read as *); unique asks for one.
-// 0 after appending, or 111 after the message.
+// Calls each(v) for every variable that word matches, ~ read as *, in
+// dataset order until it returns nonzero; that code, else 0.
+template <class F>
+static int each_match(const char *word, F each) {
+  std::string pat = word;
+  for (char &c : pat)
+    if (c == '~') c = '*';
+  for (int v = 1; v <= var_table.count; ++v) {
+    const char *name = var_table.names[v - 1];
+    if (!wildcard_match(pat.c_str(), (int)pat.size(), name, (int)strlen(name))) continue;
+    if (int rc = each(v)) return rc;
+  }
+  return 0;
+}
+
+// Every variable matching the pattern; with ~ exactly one may.  0 after
+// appending, or 111 (198 for ~ mixed with * or ?) after the message.
 static int wildcard_element(VarSink &s, const char *word) {
   const bool tilde = strchr(word, '~') != nullptr;
   if (tilde && strpbrk(word, "*?"))
     return print_error(word, ":  may not combine ~ and *-or-? notation", 198);
-  std::string pat = word;
-  for (char &c : pat)
-    if (c == '~') c = '*';
   int found = 0;
-  for (int v = 1; v <= var_table.count; ++v) {
-    const char *name = var_table.names[v - 1];
-    if (!wildcard_match(pat.c_str(), (int)pat.size(), name, (int)strlen(name))) continue;
+  const int rc = each_match(word, [&](int v) {
     if (tilde && found) return print_error(word, " ambiguous abbreviation", 111);
-    if (int rc = sink_add(s, v)) return rc;
     ++found;
-  }
+    return sink_add(s, v);
+  });
+  if (rc) return rc;
   return found ? 0 : err_varnotfound(word);
 }
 
 int varname_find(const char *text) {
   if (!strchr(text, '~')) return var_lookup(text, VAR_EXISTING, !varabbrev);
   if (strlen(text) > (size_t)NAME_MAX_LEN) return -err_varnotfound(text);
-  std::string pat = text;
-  for (char &c : pat)
-    if (c == '~') c = '*';
   int found = 0;
-  for (int v = 1; v <= var_table.count; ++v) {
-    const char *name = var_table.names[v - 1];
-    if (!wildcard_match(pat.c_str(), (int)pat.size(), name, (int)strlen(name))) continue;
-    if (found) return -print_error(text, " ambiguous abbreviation", 111);
+  const int rc = each_match(text, [&](int v) {
+    if (found) return print_error(text, " ambiguous abbreviation", 111);
     found = v;
-  }
+    return 0;
+  });
+  if (rc) return -rc;
   return found ? found : -err_varnotfound(text);
 }
 
