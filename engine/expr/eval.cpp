@@ -11,6 +11,7 @@
 #include "engine/expr/funcdispatch.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/prefix.h"
+#include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
 
 static_assert(EVAL_STR_SIZE == STR_SLOT_SIZE, "the library's texts work in the evaluator's slots");
@@ -151,6 +152,15 @@ void eval_expr(CompiledExpr *rec, int32_t obs, char *out) {
       case 74: {
         const int v = code[++pc];
         num[ns++] = in_data ? data_getnum(v, obs) : sys_missing;
+        break;
+      }
+      case 109: {
+        // The operators are parsed again at every evaluation.
+        static tsop eval_op;
+        const char *ops = string_literals + code[++pc];
+        const int v = code[++pc];
+        const bool ok = in_data && tsop_parse(&eval_op, ops) == 0;
+        num[ns++] = ok ? ts_getnum(&eval_op, v, obs) : sys_missing;
         break;
       }
       case 37: {
