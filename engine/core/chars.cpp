@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "engine/core/checks.h"
+#include "engine/core/errors.h"
 #include "engine/core/objstore.h"
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
 #include "engine/datacmd/charstage.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 
@@ -88,6 +90,29 @@ const char *char_next_text(const char *prev_text, const char *owner, char *owner
   void *prev = prev_text ? const_cast<char *>(prev_text - CHAR_NAME_SIZE) : nullptr;
   void *p = char_next(prev, owner, owner_out, name_out, nullptr);
   return p ? payload_text(p) : nullptr;
+}
+
+// The standard separators without "~", which belongs to an abbreviation.
+static constexpr char charref_chars[] = " \\\"'`:;,<>/?!@|#$%^&*()-+=[]{}";
+
+int char_parse_ref(char *owner_out, char *name_out, bool empty_ok, bool empty_brackets) {
+  owner_out[0] = name_out[0] = 0;
+  std::string owner = tok_next(charref_chars);
+  if (owner.empty()) return empty_ok ? 0 : err_report(198);
+  if (owner == "_dta") {
+    snprintf(owner_out, CHAR_NAME_SIZE, "%s", "_dta");
+  } else {
+    int v = var_lookup(owner.c_str(), VAR_EXISTING, !varabbrev);
+    if (v < 0) return -v;
+    snprintf(owner_out, CHAR_NAME_SIZE, "%s", var_table.names[v - 1]);
+  }
+  if (strcmp(tok_next(charref_chars), "[") != 0) return err_report(198);
+  std::string name = tok_next(charref_chars);
+  if (name == "]") return empty_brackets ? 0 : err_report(198);
+  if (name_check(name.c_str(), true)) return 198;
+  if (strcmp(tok_next(charref_chars), "]") != 0) return err_report(198);
+  snprintf(name_out, CHAR_NAME_SIZE, "%s", name.c_str());
+  return 0;
 }
 
 // Deletes every object of type owned by owner (every one when owner is null).

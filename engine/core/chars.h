@@ -30,6 +30,15 @@ void *char_next(void *prev, const char *owner, char *owner_out, char *name_out, 
 const char *char_next_text(const char *prev_text, const char *owner, char *owner_out,
                            char *name_out);
 
+// Reads a reference owner[name] at the tokenizer position: owner is "_dta"
+// or a variable (abbreviations and "~" as the variable lookup allows; the
+// full name goes to owner_out), name a valid name; both outs 33 bytes.
+// "owner[]" gives an empty name when empty_brackets; an empty line gives
+// two empty outs when empty_ok.  198 after the message ("invalid syntax",
+// or the name check's), or the lookup's code.
+[[nodiscard]] int char_parse_ref(char *owner_out, char *name_out, bool empty_ok,
+                                 bool empty_brackets);
+
 // Deletes every characteristic and the variable label of owner; null: of
 // every owner.
 void char_drop_owner(const char *owner);

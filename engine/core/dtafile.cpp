@@ -294,12 +294,39 @@ void dta_write_chars(int fd, char *buffer) {
   (void)file_write_checked(fd, end, sizeof end);
 }
 
-void dta_swap_record(unsigned char *record, const unsigned char *types, int n) {
-  size_t off = 0;
+std::vector<DtaSwapField> dta_swap_plan(const unsigned char *types, int n) {
+  std::vector<DtaSwapField> plan;
+  uint32_t off = 0;
   for (int i = 0; i < n; ++i) {
-    int w = type_width(types[i]);
-    if (type_is_num(types[i])) byte_swap(record + off, w);
-    off += (size_t)w;
+    uint32_t w = (uint32_t)type_width(types[i]);
+    if (type_is_num(types[i]) && w > 1) plan.push_back({off, w});
+    off += w;
+  }
+  return plan;
+}
+
+void dta_swap_records(unsigned char *records, int64_t count, int64_t width,
+                      const std::vector<DtaSwapField> &plan) {
+  for (int64_t r = 0; r < count; ++r, records += width) {
+    for (const DtaSwapField &f : plan) {
+      unsigned char *p = records + f.offset;
+      if (f.width == 8) {
+        uint64_t v;
+        memcpy(&v, p, 8);
+        v = __builtin_bswap64(v);
+        memcpy(p, &v, 8);
+      } else if (f.width == 4) {
+        uint32_t v;
+        memcpy(&v, p, 4);
+        v = __builtin_bswap32(v);
+        memcpy(p, &v, 4);
+      } else {
+        uint16_t v;
+        memcpy(&v, p, 2);
+        v = __builtin_bswap16(v);
+        memcpy(p, &v, 2);
+      }
+    }
   }
 }
 

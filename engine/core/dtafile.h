@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // ---- byte-order codecs: fields of any alignment, through memcpy ----------
 inline uint16_t dta_get_u16(const void *p, bool hilo) {
@@ -97,8 +98,17 @@ int64_t dta_bytes_left(int fd);
 // the end or longer than DTA_EXP_MAX; 950 when memory is short.
 [[nodiscard]] int dta_read_chars(int fd, const DtaHeader *h, bool loaded_only, bool merge,
                                  char *buffer);
-// Reverses the numeric fields of a record of the file's other byte order.
-void dta_swap_record(unsigned char *record, const unsigned char *types, int n);
+// Where the numeric fields of a record lie, worked out once per layout, so
+// that reversing the records of a file of the other byte order looks at no
+// type while it runs.
+struct DtaSwapField {
+  uint32_t offset;
+  uint32_t width;  // 2, 4 or 8
+};
+std::vector<DtaSwapField> dta_swap_plan(const unsigned char *types, int n);
+// Reverses the planned fields of count records of width bytes each.
+void dta_swap_records(unsigned char *records, int64_t count, int64_t width,
+                      const std::vector<DtaSwapField> &plan);
 
 // ---- writing ----------------------------------------------------------------
 // The 109-byte header of release 110, 111, 113 or 114: byte order 2, file

@@ -3,7 +3,9 @@
 // quicksort over the observation map.
 #include "engine/core/sortcmd.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -52,12 +54,105 @@ int sort_cmp_keys(const int *keys, int nkeys, int i, int j) {
 
 int sort_cmp_obs(int i, int j) { return sort_cmp_keys(sort_keys, sort_nkeys, i, j); }
 
+int64_t sort_key_rows_max = INT64_C(1) << 30;
+
+namespace {
+// The keys of a range copied out of the records, one row per observation
+// (a number as its double, a string as its bytes), with the range's map
+// entries beside them.  The quicksort then scans rows in order instead of
+// reaching into records scattered over the data area; it makes the same
+// comparisons and exchanges, so the order comes out the same.
+struct KeyRows {
+  std::vector<unsigned char> rows;
+  std::vector<int32_t> map;
+  std::vector<int> widths;  // per key: 0 a number, else the string width
+  std::vector<unsigned char> spare;  // one row, for exchanges
+  size_t row = 0;
+  int64_t first = 0;
+
+  bool fill(const int *keys, int nkeys, int lo, int hi) {
+    for (int n = 0; n < nkeys; ++n) {
+      int type = var_table.types[keys[n] - 1];
+      widths.push_back(type_is_str(type) ? type : 0);
+      row += type_is_str(type) ? (size_t)type : 8;
+    }
+    int64_t count = (int64_t)hi - lo + 1;
+    if ((int64_t)row * count > sort_key_rows_max) return false;
+    try {
+      rows.resize(row * (size_t)count);
+      map.assign(dataset.map + lo - 1, dataset.map + hi);
+      spare.resize(row);
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    first = lo;
+    unsigned char *p = rows.data();
+    for (int i = lo; i <= hi; ++i) {
+      for (int n = 0; n < nkeys; ++n) {
+        if (widths[(size_t)n]) {
+          memcpy(p, data_cellptr(keys[n], i), (size_t)widths[(size_t)n]);
+          p += widths[(size_t)n];
+        } else {
+          double x = data_getnum(keys[n], i);
+          memcpy(p, &x, 8);
+          p += 8;
+        }
+      }
+    }
+    return true;
+  }
+  int cmp(int64_t p, int64_t q) const {
+    const unsigned char *a = rows.data() + (size_t)(p - first) * row;
+    const unsigned char *b = rows.data() + (size_t)(q - first) * row;
+    for (int w : widths) {
+      int r;
+      if (w) {
+        r = sort_cmp_str(a, b, w);
+        a += w, b += w;
+      } else {
+        double x, y;
+        memcpy(&x, a, 8);
+        memcpy(&y, b, 8);
+        r = x < y ? -1 : (x > y ? 1 : 0);
+        a += 8, b += 8;
+      }
+      if (r) return r;
+    }
+    return 0;
+  }
+  void swap(int64_t p, int64_t q) {
+    unsigned char *a = rows.data() + (size_t)(p - first) * row;
+    unsigned char *b = rows.data() + (size_t)(q - first) * row;
+    memcpy(spare.data(), a, row);
+    memcpy(a, b, row);
+    memcpy(b, spare.data(), row);
+    std::swap(map[(size_t)(p - first)], map[(size_t)(q - first)]);
+  }
+  // The order reached goes back into the observation map.
+  void store() const { std::copy(map.begin(), map.end(), dataset.map + first - 1); }
+};
+}  // namespace
+
+// The quicksort of an unordered range, over copied keys when they fit.
+static int sort_quick_range(const int *keys, int nkeys, int first, int last) {
+  KeyRows k;
+  if (k.fill(keys, nkeys, first, last)) {
+    auto cmp = [&k](int64_t p, int64_t q) { return k.cmp(p, q); };
+    auto swap = [&k](int64_t p, int64_t q) { k.swap(p, q); };
+    int rc = sort_quick(first, last, cmp, swap);
+    k.store();
+    return rc;
+  }
+  auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
+  auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
+  return sort_quick(first, last, cmp, swap);
+}
+
 int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last) {
   if (first >= last) return 0;
   sort_keys = keys;
   sort_nkeys = nkeys;
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
-  auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
   int order = sort_scan_order(first, last, cmp);
   if (order < 0) return 1;
   if (order == 3) return 0;
@@ -69,7 +164,7 @@ int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last
       int b = rand_range_draw();
       data_swapobs(a, b);
     }
-    if (sort_quick(first, last, cmp, swap)) return 1;
+    if (sort_quick_range(keys, nkeys, first, last)) return 1;
   } else if (order == 1) {
     int half = (last - first + 1) / 2;
     for (int k = 0; k < half; ++k) data_swapobs(first + k, last - k);

@@ -13,6 +13,10 @@ int sort_cmp_obs(int i, int j);
 int sort_cmp_keys(const int *keys, int nkeys, int i, int j);
 // Two string cells of width bytes: -1, 0 or 1.
 int sort_cmp_str(const unsigned char *a, const unsigned char *b, int width);
+// Bytes the quicksort may take for a copy of the keys of the range (rows of
+// doubles and string bytes); beyond it, or when the memory is refused, it
+// compares in the records themselves.  Either way the order is the same.
+extern int64_t sort_key_rows_max;
 // Sorts observations first..last by keys (nkeys variable numbers; the last
 // one a scratch key when scratch); 0, or 1 on Break.
 [[nodiscard]] int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last);

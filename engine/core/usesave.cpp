@@ -116,12 +116,28 @@ static int load_open(int fd, const char *filename, const DtaHeader &h, const Dta
     for (int v = 1; v <= h.nvar; ++v) sel.push_back(v);
   if ((int64_t)sel.size() > maxvar) return err_report(900);
 
-  // Where each selected field lies in the file's record.
-  std::vector<int64_t> file_off((size_t)h.nvar + 1, 0);
-  for (int v = 1; v <= h.nvar; ++v)
-    file_off[(size_t)v] = file_off[(size_t)v - 1] + type_width(f.types[(size_t)v - 1]);
+  // The selection as gaps: the bytes of unselected fields before each
+  // selected one, and its width; a record is compacted without a lookup.
+  struct Take {
+    int64_t gap, width;
+  };
+  std::vector<Take> takes;
   int64_t width = 0;
-  for (int v : sel) width += type_width(f.types[(size_t)v - 1]);
+  {
+    int64_t gap = 0;
+    size_t next = 0;
+    for (int v = 1; v <= h.nvar; ++v) {
+      int64_t w = type_width(f.types[(size_t)v - 1]);
+      if (next < sel.size() && sel[next] == v) {
+        takes.push_back({gap, w});
+        gap = 0;
+        width += w;
+        ++next;
+      } else {
+        gap += w;
+      }
+    }
+  }
   if (width > dataset.width)
     if (int rc = data_growwidth(width - dataset.width + 2)) return err_report(rc);
 
@@ -180,24 +196,29 @@ static int load_open(int fd, const char *filename, const DtaHeader &h, const Dta
   for (int j = 0; j < k; ++j) sel_types[(size_t)j] = var_table.types[j];
   bool all = k == h.nvar;
   bool hilo = dta_hilo(h);
+  std::vector<DtaSwapField> swaps;
+  if (hilo) swaps = dta_swap_plan(sel_types.data(), k);
   int32_t l = 1;
   for (int64_t j = 1; j <= h.nobs;) {
     int64_t n = std::min<int64_t>(per_block, h.nobs - j + 1);
     if (file_width > 0)
       if (int rc = dta_read_exact(fd, block.data(), (size_t)(n * file_width))) return rc;
+    if (hilo && all) dta_swap_records(block.data(), n, file_width, swaps);
     for (int64_t r = 0; r < n; ++r, ++j) {
       if (j < first || j > last) continue;
       unsigned char *src = block.data() + r * file_width;
       if (!all) {
-        size_t at = 0;
-        for (int v : sel) {
-          size_t w = (size_t)type_width(f.types[(size_t)v - 1]);
-          memcpy(rec.data() + at, src + file_off[(size_t)v - 1], w);
-          at += w;
+        const unsigned char *from = src;
+        unsigned char *to = rec.data();
+        for (const Take &t : takes) {
+          from += t.gap;
+          memcpy(to, from, (size_t)t.width);
+          from += t.width;
+          to += t.width;
         }
         src = rec.data();
+        if (hilo) dta_swap_records(src, 1, width, swaps);
       }
-      if (hilo) dta_swap_record(src, sel_types.data(), k);
       if (cond && l > dataset.maxobs)
         if (int rc = data_growobs(1)) return err_report(rc);
       data_putrecord(src, l, (int)width);
@@ -444,6 +465,7 @@ static int use_range(void *ctx, int32_t nobs, int32_t *first, int32_t *last, boo
   if (!u->ifin) return 0;
   use_rewind(*u);
   use_modes(true, false);
+  cmd_state.nvars_visible = var_table.count;  // the condition names the file's variables
   int32_t saved = dataset.N;
   dataset.N = nobs;
   int rc = cmd_parse();

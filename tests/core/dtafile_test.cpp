@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,6 +104,63 @@ TEST_F(DtaFiles, SavedLayoutOfOneByteVariable) {
   ASSERT_EQ(save("g2.dta", DtaSave{.oldformat = true}), 0);
   EXPECT_EQ(ScratchDir::read(file("g2.dta")).size(), 281u);
   EXPECT_EQ(ScratchDir::read(file("g2.dta"))[0], '\x71');
+}
+
+// The stamp of local time t + offset seconds east, built here independently:
+// day in 2 columns, English month, year in 5, hour and minute.
+std::string stamp_at(time_t t, long offset) {
+  static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  time_t shifted = t + offset;
+  struct tm tm;
+  gmtime_r(&shifted, &tm);
+  char b[32];
+  snprintf(b, sizeof b, "%2d %s%5d %02d:%02d", tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900,
+           tm.tm_hour, tm.tm_min);
+  return b;
+}
+
+// Sets TZ for one scope and puts the old value back.
+struct FixedTz {
+  std::string old;
+  bool had;
+  explicit FixedTz(const char *tz) {
+    const char *o = getenv("TZ");
+    had = o != nullptr;
+    if (had) old = o;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~FixedTz() {
+    if (had) setenv("TZ", old.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+};
+
+TEST_F(DtaFiles, TimeStampIsLocalTimeOfTheFixedZone) {
+  ASSERT_EQ(var_add("x", TYPE_BYTE), 0);
+  // Zones east and west of Greenwich, one of them not on a whole hour.
+  struct Zone {
+    const char *tz;
+    long east;
+  } zones[] = {{"UTC0", 0}, {"<+0530>-5:30", 19800}, {"<-10>10", -36000}};
+  for (const Zone &z : zones) {
+    SCOPED_TRACE(z.tz);
+    FixedTz fixed(z.tz);
+    time_t before = time(nullptr);
+    ASSERT_EQ(save("t.dta", DtaSave{.replace = true}), 0);
+    time_t after = time(nullptr);
+    std::string b = ScratchDir::read(file("t.dta"));
+    ASSERT_GE(b.size(), 109u);
+    std::string got = b.substr(91, 17);
+    EXPECT_EQ(b[108], '\0');
+    // The minute may turn between the clock reads.
+    EXPECT_TRUE(got == stamp_at(before, z.east) || got == stamp_at(after, z.east)) << got;
+    const char *fndate = macro_find("S_FNDATE");
+    ASSERT_NE(fndate, nullptr);
+    EXPECT_EQ(got, fndate);
+  }
 }
 
 TEST_F(DtaFiles, OldFormatDateFormats) {
@@ -288,6 +347,13 @@ TEST_F(DtaFiles, SubsetsLoadInFileOrderAndKeepTheSortKeysThatCame) {
     ASSERT_EQ(load("fxyz.dta", req), 0);
     ASSERT_EQ(var_table.count, (int)k.loaded.size());
     for (size_t j = 0; j < k.loaded.size(); ++j) EXPECT_EQ(var_table.names[j], k.loaded[j]);
+    // The numbers of the selected fields come out of the other byte order.
+    for (size_t j = 0; j < k.loaded.size(); ++j) {
+      double want = k.loaded[j] == "x" ? 2 : (k.loaded[j] == "y" ? 20 : 0);
+      if (want != 0) {
+        EXPECT_EQ(data_getnum((int)j + 1, 2), want);
+      }
+    }
     for (size_t j = 0; j <= k.sort.size(); ++j)
       EXPECT_EQ(var_table.sort_list[j], j < k.sort.size() ? k.sort[j] : 0);
     EXPECT_EQ(char_text("x", "c1") != nullptr, k.loaded[0] == "x");

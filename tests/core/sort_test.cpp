@@ -14,6 +14,7 @@
 #include "engine/core/variables.h"
 #include "engine/datacmd/charstage.h"
 #include "engine/interp/shuffle.h"
+#include "engine/interp/tokenizer.h"
 #include "support/recorder.h"
 
 namespace {
@@ -103,6 +104,45 @@ TEST_F(Sorts, DeepAdversarialInputSortsWithoutDeepRecursion) {
   int key = 1;
   ASSERT_EQ(sort_cmd_stable(&key, 1, 1, n, false), 0);
   for (int i = 2; i <= n; ++i) ASSERT_LE(data_getnum(1, i - 1), data_getnum(1, i));
+}
+
+TEST_F(Sorts, CopiedKeysGiveTheOrderOfTheRecordsThemselves) {
+  // The quicksort over copied key rows must make the very comparisons and
+  // exchanges of the sort in the records: ties (many here) come out alike.
+  const int n = 3000;
+  ASSERT_EQ(var_add("f", TYPE_FLOAT), 0);
+  ASSERT_EQ(var_add("s", 4), 0);
+  ASSERT_EQ(var_add("id", TYPE_LONG), 0);
+  ASSERT_EQ(data_growobs(n), 0);
+  dataset.N = n;
+  const char *texts[] = {"b", "ab", "abc", "À", "B"};
+  auto refill = [&texts] {
+    for (int i = 1; i <= n; ++i) dataset.map[i - 1] = i - 1;
+    for (int i = 1; i <= n; ++i) {
+      data_putnum(1, i, i % 7 == 0 ? missing_value(i % 3) : (i * 31) % 5 * 0.5);
+      data_putstrz(2, i, texts[(i * 13) % 5]);
+      data_putnum(3, i, i);
+    }
+  };
+  auto order = [] {
+    std::vector<int> r;
+    for (int i = 1; i <= n; ++i) r.push_back((int)data_getnum(3, i));
+    return r;
+  };
+  int keys[] = {1, 2};
+  int64_t saved_max = sort_key_rows_max;
+  std::vector<int> got[2];
+  for (int direct = 0; direct < 2; ++direct) {
+    refill();
+    rand_seed_set(1001);
+    sort_key_rows_max = direct ? 0 : saved_max;
+    ASSERT_EQ(sort_cmd_stable(keys, 2, 1, n, false), 0);
+    got[direct] = order();
+    EXPECT_TRUE(map_is_permutation());
+  }
+  sort_key_rows_max = saved_max;
+  EXPECT_EQ(got[0], got[1]);
+  for (int i = 2; i <= n; ++i) ASSERT_LE(sort_cmp_keys(keys, 2, i - 1, i), 0);
 }
 
 TEST_F(Sorts, IndexRestoresAnEarlierOrder) {
@@ -196,6 +236,43 @@ TEST_F(Sorts, CharacteristicsAndNotes) {
   EXPECT_FALSE(note_name_check("note10000"));
   EXPECT_FALSE(note_name_check("note"));
   EXPECT_FALSE(note_name_check("note1a"));
+}
+
+TEST_F(Sorts, CharacteristicReferences) {
+  ASSERT_EQ(var_add("price", TYPE_DOUBLE), 0);
+  struct Case {
+    const char *line;
+    bool empty_ok, empty_brackets;
+    int rc;
+    const char *owner, *name, *message;
+  } cases[] = {
+      {"price[note1]", false, false, 0, "price", "note1", ""},
+      {" _dta [ nm ] rest", false, false, 0, "_dta", "nm", ""},
+      {"pri[nm]", false, false, 0, "price", "nm", ""},
+      {"price[]", false, true, 0, "price", "", ""},
+      {"price[]", false, false, 198, "", "", "invalid syntax\n"},
+      {"", true, false, 0, "", "", ""},
+      {"", false, false, 198, "", "", "invalid syntax\n"},
+      {"price note1", false, false, 198, "", "", "invalid syntax\n"},
+      {"price[note1", false, false, 198, "", "", "invalid syntax\n"},
+      {"price[1x]", false, false, 198, "", "", "1x invalid name\n"},
+      {"cost[nm]", false, false, 111, "", "", "variable cost not found\n"},
+  };
+  char owner[CHAR_NAME_SIZE], name[CHAR_NAME_SIZE];
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    tok_set(c.line);
+    OutputRecorder rec;
+    EXPECT_EQ(char_parse_ref(owner, name, c.empty_ok, c.empty_brackets), c.rc);
+    EXPECT_EQ(rec.all(), c.message);
+    if (c.rc == 0) {
+      EXPECT_STREQ(owner, c.owner);
+      EXPECT_STREQ(name, c.name);
+    }
+  }
+  tok_set("price[nm] rest");
+  ASSERT_EQ(char_parse_ref(owner, name, false, false), 0);
+  EXPECT_STREQ(tok_next(tok_chars_std), "rest");  // left after the "]"
 }
 
 TEST_F(Sorts, RenameCarriesLabelAndCharacteristics) {

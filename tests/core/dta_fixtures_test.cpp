@@ -1,0 +1,157 @@
+// The dataset files beside the end-to-end do-files come from the byte-level
+// generator: each one must equal what the generator makes of its content,
+// so a fixture cannot drift from its description.  With NUVRA_WRITE_FIXTURES
+// set, the files are written into the source tree instead of compared.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dta_fixture.h"
+#include "scratch_dir.h"
+
+using dtafix::Cell;
+using dtafix::Content;
+
+namespace {
+
+Cell num(double x) { return Cell{x, false, {}}; }
+Cell miss() { return Cell{0, true, {}}; }
+Cell str(const std::string &s) { return Cell{0, false, s}; }
+
+std::string file_of(const Content &c, int release = 114, bool hilo = false) {
+  return dtafix::build(c, release, hilo).bytes;
+}
+
+// One byte variable x holding values.
+Content bytes_x(const std::vector<double> &values) {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "", ""}};
+  for (double v : values) c.rows.push_back({num(v)});
+  return c;
+}
+
+Content f3() { return bytes_x({3, 1, 2}); }
+
+Content f100() {
+  std::vector<double> v;
+  for (int i = 1; i <= 100; ++i) v.push_back(i);
+  return bytes_x(v);
+}
+
+Content labelled(const std::string &label) {
+  Content c = bytes_x({1});
+  c.label = label;
+  return c;
+}
+
+// x y z sorted by x and y.
+Content fxyz() {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "", ""}, {"y", 252, "%8.0g", "", ""}, {"z", 5, "%5s", "", ""}};
+  c.sort = {1, 2};
+  c.rows = {{num(1), num(10), str("a")}, {num(2), num(20), str("b")}};
+  return c;
+}
+
+// x with ties and an identifier.
+Content ties(const std::vector<double> &x) {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "", ""}, {"id", 251, "%8.0g", "", ""}};
+  for (size_t i = 0; i < x.size(); ++i) c.rows.push_back({num(x[i]), num((double)i + 1)});
+  return c;
+}
+
+// Strings and missing values out of order.
+Content values() {
+  Content c;
+  c.vars = {{"s", 3, "%3s", "", ""}, {"m", 254, "%9.0g", "", ""}};
+  const char *texts[] = {"\xC0", "abc", "a", "B", "ab"};
+  // .z and .a as a float holds them: 2^127 + k * 2^115.
+  double vals[] = {0x1p127 + 26 * 0x1p115, 0x1p127 + 0x1p115, 2, 0, -1};
+  for (int i = 0; i < 5; ++i)
+    c.rows.push_back({str(texts[i]), i == 3 ? miss() : num(vals[i])});
+  return c;
+}
+
+// Release 107: a double holding the old missing value, sorted or not.
+Content old_double(bool sorted) {
+  Content c;
+  c.vars = {{"d", 255, "%10.0g", "", ""}};
+  if (sorted) c.sort = {1};
+  c.rows = {{num(1)}, {miss()}};
+  return c;
+}
+
+// Release 106: dotted names and an old byte holding its missing code, 50
+// and 120.
+Content old_names() {
+  Content c;
+  c.vars = {{"a.b", 251, "%8.0g", "", ""}, {"a_b", 251, "%8.0g", "", ""}, {"w", 251, "%8.0g", "", ""}};
+  c.rows = {{miss(), num(50), num(120)}, {num(50), miss(), num(1)}};
+  return c;
+}
+
+// x and y, x with a variable label and characteristics, and a note of the
+// dataset.
+Content with_chars() {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "", "the x label"}, {"y", 251, "%8.0g", "", ""}};
+  c.chars = {{"_dta", "note1", "a note"}, {"x", "c1", "first"}, {"x", "c2", "second"}};
+  c.rows = {{num(1), num(2)}};
+  return c;
+}
+
+std::string with_byte(std::string b, size_t at, char c) {
+  b[at] = c;
+  return b;
+}
+
+struct Fixture {
+  const char *file;
+  std::function<std::string()> bytes;
+};
+
+const Fixture fixtures[] = {
+    {"usesave.f3.dta", [] { return file_of(f3()); }},
+    {"usesave.f100.dta", [] { return file_of(f100()); }},
+    {"use.f3.dta", [] { return file_of(f3()); }},
+    {"use.f100.dta", [] { return file_of(f100()); }},
+    {"use.lab.dta", [] { return file_of(labelled("my data")); }},
+    {"use.lab81.dta", [] { return file_of(labelled(std::string(40, 'a') + std::string(41, 'b'))); }},
+    {"use.fxyz.dta", [] { return file_of(fxyz()); }},
+    {"use.b109.dta", [] { return with_byte(file_of(f3()), 0, 109); }},
+    {"use.b115.dta", [] { return with_byte(file_of(f3()), 0, 115); }},
+    {"use.bxp.dta", [] { return with_byte(file_of(f3()), 2, 2); }},
+    {"use.cut.dta", [] {
+       std::string b = file_of(f3());
+       return b.substr(0, b.size() - 1);
+     }},
+    {"use.r107s.dta", [] { return file_of(old_double(true), 107); }},
+    {"use.r107u.dta", [] { return file_of(old_double(false), 107, true); }},
+    {"use.r106.dta", [] { return file_of(old_names(), 106); }},
+    {"rename.xy.dta", [] { return file_of(with_chars()); }},
+    {"sort.f3.dta", [] { return file_of(f3()); }},
+    {"sort.ties.dta", [] { return file_of(ties({2, 2, 1, 1})); }},
+    {"sort.down.dta", [] { return file_of(ties({5, 4, 3, 2, 1})); }},
+    {"sort.const.dta", [] { return file_of(ties({7, 7, 7})); }},
+    {"sort.values.dta", [] { return file_of(values()); }},
+};
+
+TEST(DtaFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
+  const char *src = getenv("NUVRA_TEST_SRC");
+  if (!src) GTEST_SKIP() << "NUVRA_TEST_SRC not set";
+  bool write = getenv("NUVRA_WRITE_FIXTURES") != nullptr;
+  for (const Fixture &f : fixtures) {
+    SCOPED_TRACE(f.file);
+    std::string path = std::string(src) + "/tests/core/" + f.file;
+    std::string want = f.bytes();
+    if (write) ScratchDir::write(path, want);
+    ASSERT_TRUE(ScratchDir::exists(path));
+    EXPECT_EQ(ScratchDir::read(path), want);
+  }
+}
+
+}  // namespace

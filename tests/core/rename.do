@@ -1,0 +1,2 @@
+* rename: refused names, the label and characteristics follow, data changed
+do rename.steps.txt, nostop

@@ -1,0 +1,2 @@
+* sort: numbers, ties, stability, ranges, strings and missing values
+do sort.steps.txt, nostop
