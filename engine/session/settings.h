@@ -25,3 +25,12 @@ extern unsigned char trace;      // 1 while programs are traced
 extern int32_t tracedepth;       // nesting depth down to which lines are traced
 extern unsigned char traceexpand; // 1 when traced lines show their expansion
 extern double level;             // default confidence level of `set level`
+extern unsigned char tracenumber;  // traced lines show their nesting number
+extern unsigned char traceindent;  // traced lines are indented
+extern unsigned char tracesep;     // separator lines around traced programs
+extern unsigned char tracetime;    // trace output shows times
+constexpr int TRACEHILITE_MAX = 498;
+extern char tracehilite[TRACEHILITE_MAX + 1];  // pattern highlighted in trace output
+extern unsigned char tracehilite_word;         // the pattern matches whole words only
+extern int32_t trace_base;         // program nesting when trace was last switched
+extern unsigned char profiling;    // program profiling
