@@ -30,6 +30,11 @@ void net_prefs_load() {
   read_text("httpproxyhost", net_proxy.host);
   net_proxy.auth = read_yesno("usehttpproxyauth", false);
   read_text("httpproxyuser", net_proxy.user);
+  // A stored form that cannot be turned back leaves the password empty.
+  char stored[2 * NET_PROXY_TEXT_MAX + 8];
+  if (reg_read_setting(NET_SUBKEY, "httpproxypw", nullptr, stored, sizeof stored) &&
+      pref_unscramble(net_proxy.password, sizeof net_proxy.password, stored) != 0)
+    net_proxy.password[0] = 0;
 }
 
 bool net_prefs_save() {
@@ -38,5 +43,8 @@ bool net_prefs_save() {
   failed |= reg_write_setting(NET_SUBKEY, "httpproxyhost", net_proxy.host);
   failed |= reg_write_setting(NET_SUBKEY, "usehttpproxyauth", net_proxy.auth ? "yes" : "no");
   failed |= reg_write_setting(NET_SUBKEY, "httpproxyuser", net_proxy.user);
+  char stored[2 * NET_PROXY_TEXT_MAX + 8];
+  if (!pref_scramble(stored, sizeof stored, net_proxy.password))
+    failed |= reg_write_setting(NET_SUBKEY, "httpproxypw", stored);
   return failed;
 }

@@ -10,11 +10,14 @@ struct NetProxy {
   char host[NET_PROXY_TEXT_MAX + 1] = "";  // "httpproxyhost"
   bool auth = false;      // "usehttpproxyauth"
   char user[NET_PROXY_TEXT_MAX + 1] = "";  // "httpproxyuser"
+  char password[NET_PROXY_TEXT_MAX + 1] = "";  // "httpproxypw", stored protected
 };
 extern NetProxy net_proxy;
 
 // Reads the proxy settings ("yes"/"no" switches, the port as decimal text;
 // a missing or bad value keeps its default).
 void net_prefs_load();
-// Writes them back under "Network"; true when the store could not be written.
+// Writes them back under "Network", the password in its protected form (not
+// written when it cannot be protected); true when the store could not be
+// written.
 bool net_prefs_save();

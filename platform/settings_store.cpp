@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -385,4 +386,12 @@ bool reg_delete_setting(const char *subkey, const char *name) {
     std::erase_if(sec->entries, [&](const StoreEntry &e) { return !e.kept_line && same_name(e.name, nm); });
     return sec->entries.size() != before;
   });
+}
+
+char *reg_store_file(char *buf, size_t size) {
+  if (size == 0) return buf;
+  std::string dir = store_dir();
+  std::string path = dir.empty() ? std::string() : store_path(dir);
+  snprintf(buf, size, "%s", path.c_str());
+  return buf;
 }

@@ -28,3 +28,7 @@ bool reg_delete_setting(const char *subkey, const char *name);
 // a longer name is cut to 32 characters.  `reg_active_set` is "" when none.
 void reg_set_active(const char *set);
 const char *reg_active_set();
+
+// The file of the set in force into buf (size bytes, cut); "" when no folder
+// can be named.  Messages about a failed write name it.
+char *reg_store_file(char *buf, size_t size);

@@ -26,3 +26,20 @@ void gui_activate_command();
 void gui_delete_fonts();
 // Adds the pending dataset name to the recent-datasets list.
 void recent_commit(bool forced);
+
+// 2 on the old single-user family of systems, 1 otherwise (always 1 here).
+extern int gui_os_family;
+// Window settings applied to the main frame at once (nothing on a terminal).
+void gui_set_pinnable(bool on);
+void gui_set_docking_guides(bool on);
+void gui_set_lock_splitters(bool on);
+void gui_set_float_windows(bool on);
+void gui_set_float_results(bool on);
+// The Review window's maximum number of entries.
+void gui_review_set_max(int n);
+// The text panes' line gap in pixels, and the Results window's gap read back.
+void pane_set_linegap(int pixels);
+int gui_results_linegap();
+// The Variables window's label position ("vlblpos" under the group).
+void varwin_prefs_load(const char *subkey);
+void varwin_prefs_save(const char *subkey);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "engine/session/mainloop.h"
+#include "engine/session/prefs.h"
 #include "engine/session/startup.h"
 
 // A closed standard descriptor would be taken by the first file the engine
@@ -26,5 +27,9 @@ int main(int argc, char **argv) {
   (void)tmp_dir_check();
   static char placeholder[] = "";
   if (argc > 0) argv[0] = placeholder;
+  // The preference groups come before the engine starts, as the window
+  // front end loads them before it hands over.
+  prefs_defaults();
+  prefs_load();
   return eng_main(argc, argv);
 }

@@ -2,5 +2,6 @@
 #pragma once
 
 // When the main window is shown (a minimised or hidden one saves nothing),
-// writes the saved preferences: so far the "Network" values of the proxy.
+// writes the preference groups and the "Network" values of the proxy (the
+// password in its protected form).
 void prefs_save_all();

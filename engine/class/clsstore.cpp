@@ -1,10 +1,29 @@
-// The class-object store's start-up, teardown and per-source clean-up.  The
-// store holds nothing yet, so none of them has anything to do.
+// The class-object store's start-up, teardown and per-source clean-up, and
+// the top-level objects made by name.  Until classes exist an object is its
+// name alone.
 #include "engine/class/clsstore.h"
+
+#include <set>
+#include <string>
+
+static std::set<std::string> &top_objects() {
+  static std::set<std::string> names;
+  return names;
+}
+
+const void *cls_find_key(const char *path) {
+  auto it = top_objects().find(path);
+  return it == top_objects().end() ? nullptr : it->c_str();
+}
+
+int cls_new_named(const void *, const char *name, const char *, int) {
+  top_objects().insert(name);
+  return 0;
+}
 
 int cls_store_init() { return 0; }
 
-void cls_store_done() {}
+void cls_store_done() { top_objects().clear(); }
 
 void cls_level_cleanup(int32_t mark) { (void)mark; }
 void cret_clear() {}

@@ -7,6 +7,11 @@
 // 0 when the store is ready, else a return code.
 [[nodiscard]] int cls_store_init();
 void cls_store_done();
+// The key of the top-level class object of that name, null when absent.
+const void *cls_find_key(const char *path);
+// Creates an instance of class_name bound to the top-level name; 0 or a
+// return code.
+[[nodiscard]] int cls_new_named(const void *parent, const char *name, const char *class_name, int flags);
 
 // Drops the class objects named by temporary names made since mark.
 void cls_level_cleanup(int32_t mark);

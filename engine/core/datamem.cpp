@@ -262,3 +262,5 @@ void data_touchnewvars(int k) {
     for (int v = std::max(data_last_varcount + 1, 1); v <= k; ++v) data_touchvar(v);
   data_last_varcount = k;
 }
+
+char data_label[DATA_LABEL_SIZE] = "";

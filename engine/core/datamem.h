@@ -140,3 +140,7 @@ void data_touchvar(int v);
 // variable count; the last count becomes k in every case.
 void data_touchnewvars(int k);
 extern int32_t data_last_varcount;
+
+// The dataset's label: at most 80 characters, "" when none.
+constexpr int DATA_LABEL_SIZE = 81;
+extern char data_label[DATA_LABEL_SIZE];

@@ -3,6 +3,7 @@
 #pragma once
 
 // Empties the dataset: no variables, no observations, the observation map
-// the identity, no sort order, the data-change counter cleared.  Value
-// labels are kept unless with_labels.
+// the identity, no sort order, the data-change counter cleared; every
+// characteristic and variable label, the dataset label and the globals S_FN
+// and S_FNDATE go too.  Value labels are kept unless with_labels.
 void data_clear(bool with_labels);

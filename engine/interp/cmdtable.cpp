@@ -6,6 +6,9 @@
 #include <cstddef>
 
 #include "engine/core/memorycmd.h"
+#include "engine/core/rename.h"
+#include "engine/core/sortcmd.h"
+#include "engine/core/usesave.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/control.h"
 #include "engine/interp/errcmds.h"
@@ -14,6 +17,9 @@
 #include "engine/interp/sources.h"
 #include "engine/interp/version.h"
 #include "engine/output/morebeep.h"
+#include "engine/session/creturn.h"
+#include "engine/session/query.h"
+#include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -117,7 +123,7 @@ static constexpr CmdEntry full_table[] = {
     {"cox", 3},
     {"correlate", 3},
     {"cmdlog", 6},
-    {"creturn", 4},
+    {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2},
     {"debug", 5},
     {"decode", 3},
@@ -227,24 +233,24 @@ static constexpr CmdEntry full_table[] = {
     {"pwd", 3},
     {"predict", 3, 0, 600},
     {"quietly", 3},
-    {"query", 1},
-    {"rename", 3},
+    {"query", 1, 0, 0, query_cmd},
+    {"rename", 3, 0, 0, rename_cmd},
     {"replace", 7},
     {"restore", 7},
     {"return", 3},
     {"rotate_cmd8", 11},
     {"rmdir", 5},
     {"run", 2, 0, 0, cmd_run},
-    {"save", 2},
+    {"save", 2, 0, 0, save_cmd},
     {"save_dlg", 8},
     {"scalar", 3},
     {"search", 6},
     {"search_dlg", 10},
-    {"set", 2},
+    {"set", 2, 0, 0, set_cmd},
     {"score_cmd8", 10},
     {"showpoint", 8, 0, 0, showpoint_cmd},
     {"shell", 2, 0, 0, shell_cmd},
-    {"sort", 2},
+    {"sort", 2, 0, 0, sort_cmd},
     {"sleep", 5},
     {"sortmapj", 8},
     {"sreturn", 4},
@@ -280,7 +286,7 @@ static constexpr CmdEntry full_table[] = {
     {"tovi_which", 10},
     {"unzipfile", 6},
     {"update", 6},
-    {"use", 1},
+    {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
     {"unabcmd", 7},
     {"version", 4, 0, 0, version_cmd},

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "engine/core/checks.h"
+#include "engine/session/settings.h"
+#include "w/bridge.h"
 #include "platform/settings_store.h"
 
 // Stored values are read into a buffer of this size, as the store's other
@@ -47,4 +49,138 @@ bool pref_write_uint(const char *subkey, const char *name, uint32_t value) {
   char buf[16];
   snprintf(buf, sizeof buf, "%u", (unsigned)value);
   return reg_write_setting(subkey, name, buf);
+}
+
+// ---- preference groups -------------------------------------------------------
+
+// The "global" group of the text panes: the scroll-back size and the
+// Variables window's label position.
+static constexpr const char *GLOBAL_GROUP = "global";
+static void global_defaults() {
+  scrollbufsize = 32000;
+  varlabelpos = 32;
+}
+static void global_load() {
+  int32_t v = pref_read_int(GLOBAL_GROUP, "scrollbufsize", scrollbufsize);
+  if (v >= 10000 && v <= 500000) scrollbufsize = v;
+  varwin_prefs_load(GLOBAL_GROUP);
+}
+static bool global_save() {
+  bool failed = pref_write_int(GLOBAL_GROUP, "scrollbufsize", scrollbufsize);
+  varwin_prefs_save(GLOBAL_GROUP);
+  return failed;
+}
+
+// The graph-export and translator groups keep their values with their owners,
+// which hold nothing to default, load or save yet.
+static void group_nothing() {}
+static bool group_nothing_saved() { return false; }
+
+struct PrefGroup {
+  const char *subkey;
+  void (*defaults)();
+  void (*load)();
+  bool (*save)();
+};
+
+// In the order in which the groups are defaulted, loaded and saved.
+static constexpr PrefGroup pref_groups[] = {
+    {"global", global_defaults, global_load, global_save},
+    {"gexport", group_nothing, group_nothing, group_nothing_saved},
+    {"gscreen", group_nothing, group_nothing, group_nothing_saved},
+    {"gprinter", group_nothing, group_nothing, group_nothing_saved},
+    {"gpsprinter", group_nothing, group_nothing, group_nothing_saved},
+    {"gepsprinter", group_nothing, group_nothing, group_nothing_saved},
+    {"gwmf", group_nothing, group_nothing, group_nothing_saved},
+    {"trmap", group_nothing, group_nothing, group_nothing_saved},
+    {"trqtag2ps", group_nothing, group_nothing, group_nothing_saved},
+    {"trtxt2ps", group_nothing, group_nothing, group_nothing_saved},
+    {"trlog2ps", group_nothing, group_nothing, group_nothing_saved},
+    {"trqtag2txt", group_nothing, group_nothing, group_nothing_saved},
+    {"trqtag2log", group_nothing, group_nothing, group_nothing_saved},
+    {"trViewer2ps", group_nothing, group_nothing, group_nothing_saved},
+    {"trResults2ps", group_nothing, group_nothing, group_nothing_saved},
+    {"trViewer2txt", group_nothing, group_nothing, group_nothing_saved},
+    {"trResults2txt", group_nothing, group_nothing, group_nothing_saved},
+    {"trqtag2prn", group_nothing, group_nothing, group_nothing_saved},
+    {"trlog2prn", group_nothing, group_nothing, group_nothing_saved},
+    {"trtxt2prn", group_nothing, group_nothing, group_nothing_saved},
+    {"trResults2prn", group_nothing, group_nothing, group_nothing_saved},
+    {"trViewer2prn", group_nothing, group_nothing, group_nothing_saved},
+};
+
+void prefs_defaults() {
+  for (const PrefGroup &g : pref_groups) g.defaults();
+}
+
+void prefs_load() {
+  for (const PrefGroup &g : pref_groups) g.load();
+}
+
+bool prefs_save() {
+  bool failed = false;
+  for (const PrefGroup &g : pref_groups) failed |= g.save();
+  return failed;
+}
+
+bool set_graphics_reset() {
+  strcpy(scheme, "s2color");
+  printcolor = 0;
+  copycolor = 0;
+  bool failed = reg_write_setting("set_w", "scheme", scheme);
+  failed |= pref_write_int("set_w", "printcolor", printcolor);
+  failed |= pref_write_int("set_w", "copycolor", copycolor);
+  return failed;
+}
+
+void prefs_reset_all() {
+  prefs_defaults();
+  (void)set_graphics_reset();
+}
+
+// ---- the stored proxy password ---------------------------------------------
+
+static constexpr char SCRAMBLE_TAG[] = "nv1:";
+
+bool pref_scramble(char *out, size_t size, const char *password) {
+  const size_t n = strlen(password);
+  const size_t tag = sizeof SCRAMBLE_TAG - 1;
+  if (size < tag + 2 * n + 1) return true;
+  memcpy(out, SCRAMBLE_TAG, tag);
+  static constexpr char hex[] = "0123456789abcdef";
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = (unsigned char)password[i];
+    out[tag + 2 * i] = hex[c >> 4];
+    out[tag + 2 * i + 1] = hex[c & 15];
+  }
+  out[tag + 2 * n] = 0;
+  return false;
+}
+
+static int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int pref_unscramble(char *out, size_t size, const char *text) {
+  const size_t tag = sizeof SCRAMBLE_TAG - 1;
+  if (size == 0) return 1;
+  out[0] = 0;
+  if (strncmp(text, SCRAMBLE_TAG, tag) != 0) return 1;
+  const char *hex = text + tag;
+  const size_t len = strlen(hex);
+  if (len % 2 != 0 || len / 2 >= size) return 1;
+  for (size_t i = 0; i < len / 2; ++i) {
+    const int hi = hex_digit(hex[2 * i]), lo = hex_digit(hex[2 * i + 1]);
+    // A zero byte would cut the password short: not a form we write.
+    if (hi < 0 || lo < 0 || (hi | lo) == 0) {
+      out[0] = 0;
+      return 1;
+    }
+    out[i] = (char)(hi * 16 + lo);
+  }
+  out[len / 2] = 0;
+  return 0;
 }

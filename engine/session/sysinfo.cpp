@@ -1,10 +1,13 @@
 // The executable's folder from /proc/self/exe, and memory from sysinfo(2).
 #include "engine/session/sysinfo.h"
 
+#include <pwd.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/session/paths.h"
 
@@ -38,3 +41,25 @@ bool sys_memory_status(uint64_t *total, uint64_t *available) {
   *available = (uint64_t)si.freeram * si.mem_unit;
   return true;
 }
+
+int sys_processors() {
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n < 1 ? 1 : n > INT32_MAX ? INT32_MAX : (int)n;
+}
+
+bool user_name(char *buf) {
+  buf[0] = 0;
+  long bufsize = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> work(bufsize > 0 ? (size_t)bufsize : 16384);
+  passwd pw;
+  passwd *found = nullptr;
+  if (getpwuid_r(getuid(), &pw, work.data(), work.size(), &found) != 0 || !found ||
+      !found->pw_name)
+    return false;
+  if (std::strlen(found->pw_name) > 31) return false;
+  std::strcpy(buf, found->pw_name);
+  return true;
+}
+
+// The working directory itself: at the root that is "/", not an empty text.
+char *os_curdir_text(char *buf) { return cwd_read(buf, 500); }

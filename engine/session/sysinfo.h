@@ -14,3 +14,12 @@ bool sys_module_dir(char *buf);
 bool sys_find_in_exe_dir(char *name, size_t size);
 // The machine's physical memory in bytes; false when it cannot be read.
 bool sys_memory_status(uint64_t *total, uint64_t *available);
+// The processors the system has online (at least 1).
+int sys_processors();
+// The login name of the user who runs the process into buf (32 bytes);
+// false, with the empty text, when it cannot be read or needs more than 31
+// characters.
+bool user_name(char *buf);
+// The current directory as the system values show it: "" when it cannot be
+// read.  buf holds 500 bytes.
+char *os_curdir_text(char *buf);

@@ -1,6 +1,7 @@
 // The drawing layer's current graph, the graph windows and the recorded
 // primitive stream with its spill file, as far as the session ends them.
 #pragma once
+#include <cstdint>
 
 // The recorded primitive stream of a graph; spill_fd is its temporary file
 // (-1 when none is open).
@@ -15,3 +16,6 @@ void gdi_close();
 void gph_window_close(const char *name);
 // Closes and deletes the stream's spill file and marks the stream closed.
 void gph_stream_close(GphStream *s);
+// A new random jitter seed: an odd positive integer from the graph layer's
+// own generator; every call draws anew.
+int32_t gph_random_seed();

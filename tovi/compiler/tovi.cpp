@@ -13,3 +13,8 @@ void tovi_startup() {
 }
 
 void tovi_shutdown() {}
+
+// No matrix-language code runs yet, and there is nothing to clear.
+bool tovi_running() { return false; }
+bool tovi_clear() { return false; }
+void tovi_libs_reset() {}

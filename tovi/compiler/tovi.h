@@ -11,3 +11,9 @@ extern char tovi_libs[TOVI_LIBS_MAX + 1];
 void tovi_startup();
 // Releases what the language holds at exit.
 void tovi_shutdown();
+// True while matrix-language code runs (set memory then refuses).
+bool tovi_running();
+// Clears the matrix language's objects; true when they cannot be cleared.
+bool tovi_clear();
+// Resets the library cache before the library list changes.
+void tovi_libs_reset();

@@ -1,0 +1,66 @@
+// Reading and writing through the system calls, split into 16 KiB pieces
+// above 32 KiB and retried when a signal interrupts them.
+#include "engine/core/filexfer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <type_traits>
+
+constexpr int64_t XFER_WHOLE = 32768;
+constexpr int64_t XFER_PIECE = 16384;
+
+static int64_t one_read(int fd, void *p, size_t n) {
+  for (;;) {
+    ssize_t r = read(fd, p, n);
+    if (r >= 0) return r;
+    if (errno != EINTR) return -(int64_t)errno;
+  }
+}
+
+static int64_t one_write(int fd, const void *p, size_t n) {
+  for (;;) {
+    ssize_t r = write(fd, p, n);
+    if (r >= 0) return r;
+    if (errno != EINTR) return -(int64_t)errno;
+  }
+}
+
+template <typename Buf, typename Op>
+static int64_t transfer(int fd, Buf *buffer, int64_t len, Op op) {
+  if (len < XFER_WHOLE) return op(fd, buffer, (size_t)(len < 0 ? 0 : len));
+  auto *p = reinterpret_cast<std::conditional_t<std::is_const_v<Buf>, const char, char> *>(buffer);
+  int64_t done = 0;
+  while (done < len) {
+    int64_t piece = len - done < XFER_PIECE ? len - done : XFER_PIECE;
+    int64_t r = op(fd, p + done, (size_t)piece);
+    if (r < 0) return r;
+    if (r == 0) break;
+    done += r;
+  }
+  return done;
+}
+
+int64_t file_read(int fd, void *buffer, int64_t len) { return transfer(fd, buffer, len, one_read); }
+int64_t file_write(int fd, const void *buffer, int64_t len) {
+  return transfer(fd, buffer, len, one_write);
+}
+
+// The unsigned form: pieces until all moved or one moves nothing or fails.
+template <typename Buf, typename Op>
+static size_t transfer_u(int fd, Buf *buffer, size_t len, Op op) {
+  auto *p = reinterpret_cast<std::conditional_t<std::is_const_v<Buf>, const char, char> *>(buffer);
+  size_t done = 0;
+  while (done < len) {
+    size_t piece = len - done < (size_t)XFER_PIECE ? len - done : (size_t)XFER_PIECE;
+    int64_t r = op(fd, p + done, piece);
+    if (r <= 0) break;
+    done += (size_t)r;
+  }
+  return done;
+}
+
+size_t file_read_u(int fd, void *buffer, size_t len) { return transfer_u(fd, buffer, len, one_read); }
+size_t file_write_u(int fd, const void *buffer, size_t len) {
+  return transfer_u(fd, buffer, len, one_write);
+}

@@ -1,0 +1,16 @@
+// Transfers of binary readers and writers: small requests pass through in
+// one system call, large ones go in 16 KiB pieces; interrupted calls are
+// retried.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A request below 32,768 bytes: the system call's result (a negative value
+// is -errno).  A larger one: len when all moved, the count so far when a
+// piece moved nothing, or the failing piece's -errno.
+[[nodiscard]] int64_t file_read(int fd, void *buffer, int64_t len);
+[[nodiscard]] int64_t file_write(int fd, const void *buffer, int64_t len);
+// The same for unsigned lengths: a piece that moves nothing or fails ends
+// the transfer; the result is the number of bytes moved.
+[[nodiscard]] size_t file_read_u(int fd, void *buffer, size_t len);
+[[nodiscard]] size_t file_write_u(int fd, const void *buffer, size_t len);

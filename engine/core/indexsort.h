@@ -1,0 +1,19 @@
+// Index sorts: the cells of a long index variable, holding observation
+// numbers, are put into the order of a key without moving the data or
+// touching the sort list.  Ties are shuffled by the private generator.
+#pragma once
+#include <cstdint>
+
+// Fills entries start..end with the observations of that range, those
+// satisfying the command's condition (and, with a missing-test variable,
+// not missing in it) first in increasing order, the others after them from
+// end downward; then sorts the selected part by key.  0 or 1 on Break.
+[[nodiscard]] int sort_index_if(int key, int index, int start, int end, int missing_test);
+// Sorts entries start..end by one variable; nothing when the dataset's sort
+// list begins with it.  0 or 1 on Break.
+[[nodiscard]] int sort_index_byvar(int key, int index, int start, int end);
+// Sorts entries start..end by a zero-terminated key list; with check,
+// nothing when the sort list begins with the whole list.  0 or 1 on Break.
+[[nodiscard]] int sort_index_byvars(const int *keys, int index, int start, int end, bool check);
+// Exchanges entries p and q of the index.
+void sort_index_swap(int index, int p, int q);

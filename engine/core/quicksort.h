@@ -1,0 +1,71 @@
+// The quicksort shared by the data sort and the index sorts: pivot the last
+// position of the range, scans from both ends, and the run of positions
+// equal to the pivot left out of both parts.  The smaller part is sorted by
+// recursion and the larger one by the loop, so the depth stays below
+// log2(n) whatever the data; the resulting order is the same either way.
+#pragma once
+#include <cstdint>
+#include <utility>
+
+#include "engine/session/settings.h"
+#include "w/console.h"
+
+// One counted step towards the poll; the pending Break code.
+inline int sort_poll_step() {
+  if (++poll_counter >= pollrate) poll_messages();
+  return break_pending ? 1 : 0;
+}
+
+// cmp(p, q): -1, 0 or 1 for the items at positions p and q; swap(p, q)
+// exchanges them.  Returns 0, or 1 at once on Break.
+template <typename Cmp, typename Swap>
+int sort_quick(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap) {
+  while (lo < hi) {
+    int64_t i = hi, j = lo - 1, k;
+    int r = 0;
+    for (;;) {
+      if (sort_poll_step()) return 1;
+      ++j;
+      while ((r = cmp(j, hi)) < 0) ++j;
+      k = j + 1;
+      --i;
+      while (i > j && cmp(i, hi) > 0) --i;
+      if (j >= i) break;
+      swap(j, i);
+    }
+    int64_t a1, b1, a2, b2;  // the two parts still to sort
+    if (r != 0 || j == hi) {
+      swap(j, hi);
+      a1 = lo, b1 = j - 1, a2 = k, b2 = hi;
+    } else {
+      while (k < hi && cmp(k, hi) == 0) ++k;
+      swap(k, hi);
+      a2 = k + 1, b2 = hi;
+      int64_t l = j - 1;
+      while (l > lo && cmp(l, j) == 0) --l;
+      a1 = lo, b1 = l;
+    }
+    if (b1 - a1 > b2 - a2) {
+      std::swap(a1, a2);
+      std::swap(b1, b2);
+    }
+    if (int rc = sort_quick(a1, b1, cmp, swap)) return rc;
+    lo = a2, hi = b2;
+  }
+  return 0;
+}
+
+// Scans neighbours (p, p + 1) over lo..hi: 0 ascending, 1 descending, 2 in
+// no order, 3 all equal; -1 on Break.
+template <typename Cmp>
+int sort_scan_order(int64_t lo, int64_t hi, Cmp &cmp) {
+  int c = 0;
+  for (int64_t p = lo; p < hi; ++p) {
+    if (sort_poll_step()) return -1;
+    int r = cmp(p, p + 1);
+    if (r == 0) continue;
+    if (c == 0) c = r;
+    else if (r != c) return 2;
+  }
+  return c == 1 ? 1 : (c == -1 ? 0 : 3);
+}

@@ -1,0 +1,170 @@
+// The data sort: a scan that finds ascending, descending and constant
+// ranges at once, else a shuffle by the private generator and the shared
+// quicksort over the observation map.
+#include "engine/core/sortcmd.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/options.h"
+#include "engine/core/quicksort.h"
+#include "engine/core/sortlist.h"
+#include "engine/core/tmpfiles.h"
+#include "engine/core/variables.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/shuffle.h"
+#include "engine/interp/varlist.h"
+#include "w/pump.h"
+
+constexpr int OPT_INDEX_SIZE = 34;  // a name of 32 characters, one more to see a longer one
+
+static const int *sort_keys = nullptr;
+static int sort_nkeys = 0;
+
+// String cells compare as unsigned bytes until they differ or both end.
+int sort_cmp_str(const unsigned char *a, const unsigned char *b, int width) {
+  for (int k = 0; k < width; ++k) {
+    if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
+    if (!a[k]) return 0;
+  }
+  return 0;
+}
+
+int sort_cmp_keys(const int *keys, int nkeys, int i, int j) {
+  for (int n = 0; n < nkeys; ++n) {
+    int v = keys[n];
+    int type = var_table.types[v - 1];
+    int r;
+    if (type_is_str(type)) {
+      r = sort_cmp_str(data_cellptr(v, i), data_cellptr(v, j), type);
+    } else {
+      double x = data_getnum(v, i), y = data_getnum(v, j);
+      r = x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (r) return r;
+  }
+  return 0;
+}
+
+int sort_cmp_obs(int i, int j) { return sort_cmp_keys(sort_keys, sort_nkeys, i, j); }
+
+int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last) {
+  if (first >= last) return 0;
+  sort_keys = keys;
+  sort_nkeys = nkeys;
+  auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
+  auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
+  int order = sort_scan_order(first, last, cmp);
+  if (order < 0) return 1;
+  if (order == 3) return 0;
+  var_table.sort_list[0] = 0;
+  if (order == 2) {
+    rand_range_set(first, last);
+    for (int n = last - first + 1; n > 0; --n) {
+      int a = rand_range_draw();
+      int b = rand_range_draw();
+      data_swapobs(a, b);
+    }
+    if (sort_quick(first, last, cmp, swap)) return 1;
+  } else if (order == 1) {
+    int half = (last - first + 1) / 2;
+    for (int k = 0; k < half; ++k) data_swapobs(first + k, last - k);
+  }
+  if (first == 1 && last == dataset.N) {
+    int n = scratch ? nkeys - 1 : nkeys;
+    for (int k = 0; k < n; ++k) var_table.sort_list[k] = (int16_t)keys[k];
+    var_table.sort_list[n] = 0;
+  }
+  return 0;
+}
+
+int sort_cmd_stable(const int *keys, int nkeys, int first, int last, bool stable) {
+  if (first >= last) stable = false;
+  if (!stable) return sort_obs_range(keys, nkeys, false, first, last);
+  if (nkeys >= var_table.capacity - 1) return err_report(103);
+  int s = var_add_delete(TYPE_LONG, true);
+  if (s < 0) return -s;
+  for (int i = first; i <= last; ++i) data_putlong(s, i, i);
+  std::vector<int> all(keys, keys + nkeys);
+  all.push_back(s);
+  int rc = sort_obs_range(all.data(), (int)all.size(), true, first, last);
+  --var_table.count;  // the scratch key is the last variable
+  return rc;
+}
+
+// The index already holds 1..N in order and the sort list begins with the
+// keys: only the sort list is cut after them.
+static bool sort_index_identity(const int *keys, int nkeys, int index) {
+  if (var_table.types[index - 1] != TYPE_LONG) return false;
+  for (int k = 0; k < nkeys; ++k)
+    if (var_table.sort_list[k] != keys[k]) return false;
+  for (int i = 1; i <= dataset.N; ++i)
+    if (data_getlong(index, i) != i) return false;
+  var_table.sort_list[nkeys] = 0;
+  return true;
+}
+
+// Brings every observation to the position its index value names.
+static void sort_apply_index(int index) {
+  if (var_table.types[index - 1] != TYPE_LONG) return;
+  var_table.sort_list[0] = 0;
+  int n = dataset.N;
+  for (int i = 1; i <= n; ++i) {
+    for (int32_t t = data_getlong(index, i); t != i; t = data_getlong(index, i)) {
+      if (t < 1 || t > n || data_getlong(index, t) == t) return;
+      data_swapobs(i, t);
+    }
+  }
+}
+
+int sort_by_index(const int *keys, int nkeys, const char *index, bool allow_break) {
+  int x = var_index(index);
+  if (x == 0) return err_varnotfound(index);
+  bool was = true;
+  if (!allow_break) was = break_allow(false);
+  int rc = 0;
+  if (!sort_index_identity(keys, nkeys, x)) {
+    sort_apply_index(x);
+    std::vector<int> all(keys, keys + nkeys);
+    all.push_back(x);
+    rc = sort_cmd_stable(all.data(), (int)all.size(), 1, dataset.N, false);
+    if (rc == 0) sortlist_cut(nkeys);
+  }
+  if (!allow_break) (void)break_allow(was);
+  return rc;
+}
+
+int sort_make_index(char *name) {
+  tmp_varname(name);
+  if (int rc = var_add(name, TYPE_LONG)) return rc;
+  int v = var_table.count;
+  for (int i = 1; i <= dataset.N; ++i) data_putlong(v, i, i);
+  return 0;
+}
+
+int sort_cmd() {
+  cmd_state.varlist_mode = 1;
+  cmd_state.existing_vars = 1;
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 0;
+  cmd_state.using_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.options_mode = 0;
+  if (int rc = cmd_parse()) return rc;
+  bool stable = opt_switch("stable", 5, 0) != 0;
+  char index[OPT_INDEX_SIZE] = "";
+  if (!opt_string("index", 5, index, sizeof index, 1)) return 9701;
+  bool with_index = index[0] != 0;
+  // A malformed index() is still an index, and wrong.
+  if (!with_index && opt_find("index", 5, true)) return err_report(198);
+  if (int rc = opt_finish()) return rc;
+  if (with_index && (stable || obs_range.in_given)) return err_report(198);
+  std::vector<int> keys(parsed_varlist.vars.begin(), parsed_varlist.vars.begin() + parsed_varlist.count);
+  if (with_index) return sort_by_index(keys.data(), (int)keys.size(), index, true);
+  return sort_cmd_stable(keys.data(), (int)keys.size(), obs_range.first, obs_range.last, stable);
+}

@@ -1,0 +1,598 @@
+// The whole-file and subset reader behind use, and the writer behind save,
+// both moving the observations in blocks of whole records.
+#include "engine/core/usesave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/cells.h"
+#include "engine/core/chars.h"
+#include "engine/core/colmoves.h"
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
+#include "engine/core/objstore.h"
+#include "engine/core/tmpfiles.h"
+#include "engine/core/upgrade.h"
+#include "engine/core/valuelabels.h"
+#include "engine/datacmd/dataclear.h"
+#include "engine/datacmd/labellang.h"
+#include "engine/datacmd/vlsection.h"
+#include "engine/core/options.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/fname.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/interp/varlist.h"
+#include "engine/interp/shuffle.h"
+#include "engine/session/filelayer.h"
+#include "engine/session/paths.h"
+#include "engine/output/output.h"
+
+constexpr int64_t DTA_BLOCK = 24000;  // bytes of records moved at once
+
+// Records of width w that one block holds: 2 when two already pass the block
+// size, else as many as fit.
+static int64_t block_records(int64_t w) {
+  if (w <= 0) return 0;
+  return 2 * w >= DTA_BLOCK ? 2 : DTA_BLOCK / w;
+}
+
+static void set_file_macros(const char *filename, const char *stamp) {
+  (void)macro_set("S_FN", filename);
+  if (stamp && *stamp) (void)macro_set("S_FNDATE", stamp);
+  else macro_drop("S_FNDATE");
+}
+
+// ---- reading ----------------------------------------------------------------
+
+namespace {
+// What the file describes, read whole before anything goes into memory.
+struct FileVars {
+  std::vector<unsigned char> types;
+  std::vector<char> name_bytes, label_name_bytes, format_bytes;
+  std::vector<std::string> varlabels;
+  std::vector<int16_t> sort;
+  char (*names)[33] = nullptr;
+  char (*label_names)[33] = nullptr;
+  char (*formats)[49] = nullptr;
+};
+}  // namespace
+
+static int read_descriptors(int fd, const DtaHeader &h, FileVars &f, int64_t *width) {
+  size_t n = (size_t)h.nvar;
+  size_t slots = n ? n : 1;
+  f.types.resize(slots);
+  f.name_bytes.resize(slots * 33);
+  f.label_name_bytes.resize(slots * 33);
+  f.format_bytes.resize(slots * 49);
+  f.names = reinterpret_cast<char(*)[33]>(f.name_bytes.data());
+  f.label_names = reinterpret_cast<char(*)[33]>(f.label_name_bytes.data());
+  f.formats = reinterpret_cast<char(*)[49]>(f.format_bytes.data());
+  f.sort.resize(n + 1);
+  if (int rc = dta_read_types(fd, &h, true, f.types.data(), width)) return rc;
+  if (int rc = dta_read_names(fd, &h, f.names)) return rc;
+  if (int rc = dta_read_sortlist(fd, &h, f.sort.data())) return rc;
+  if (int rc = dta_read_formats(fd, h.release, h.nvar, f.formats)) return rc;
+  if (int rc = dta_read_names(fd, &h, f.label_names)) return rc;
+  int lw = dta_varlab_width(h.release);
+  char lab[82];
+  f.varlabels.resize(n);
+  for (size_t v = 0; v < n; ++v) {
+    if (int rc = dta_read_field(fd, lw, lab)) return rc;
+    f.varlabels[v] = lab;
+  }
+  return 0;
+}
+
+// The load proper, from an open file whose header has been read and whose
+// dataset has been cleared.  Nothing is printed for the file codes; the
+// caller reports them.
+static int load_open(int fd, const char *filename, const DtaHeader &h, const DtaLoad &req) {
+  if (h.nvar < 0 || h.nobs < 0) return DTA_CORRUPT;
+  if (h.nvar > maxvar) return err_report(900);
+  FileVars f;
+  int64_t file_width = 0;
+  if (int rc = read_descriptors(fd, h, f, &file_width)) return rc;
+
+  // The selection, in file order, each variable once.
+  std::vector<int> sel;
+  if (req.select) {
+    if (int rc = req.select(req.ctx, h, f.names, f.types.data(), sel)) return rc;
+    std::sort(sel.begin(), sel.end());
+    sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
+    for (int v : sel)
+      if (v < 1 || v > h.nvar) return err_report(198);
+  }
+  if (sel.empty())
+    for (int v = 1; v <= h.nvar; ++v) sel.push_back(v);
+  if ((int64_t)sel.size() > maxvar) return err_report(900);
+
+  // Where each selected field lies in the file's record.
+  std::vector<int64_t> file_off((size_t)h.nvar + 1, 0);
+  for (int v = 1; v <= h.nvar; ++v)
+    file_off[(size_t)v] = file_off[(size_t)v - 1] + type_width(f.types[(size_t)v - 1]);
+  int64_t width = 0;
+  for (int v : sel) width += type_width(f.types[(size_t)v - 1]);
+  if (width > dataset.width)
+    if (int rc = data_growwidth(width - dataset.width + 2)) return err_report(rc);
+
+  int k = (int)sel.size();
+  for (int j = 0; j < k; ++j) {
+    size_t s = (size_t)sel[(size_t)j] - 1;
+    var_table.types[j] = f.types[s];
+    memcpy(var_table.names[j], f.names[s], VAR_NAME_SIZE);
+    memcpy(var_table.formats[j], f.formats[s], VAR_FORMAT_SIZE);
+    memcpy(var_table.label_names[j], f.label_names[s], VAR_NAME_SIZE);
+  }
+  var_table.count = k;
+  data_setoffsets();
+  for (int j = 0; j < k; ++j)
+    if (int rc = varlab_set(j + 1, f.varlabels[(size_t)sel[(size_t)j] - 1].c_str())) return rc;
+  // The leading sort keys that were loaded, renumbered.
+  int ns = 0;
+  for (int i = 0; f.sort[(size_t)i]; ++i) {
+    auto at = std::find(sel.begin(), sel.end(), (int)f.sort[(size_t)i]);
+    if (at == sel.end()) break;
+    var_table.sort_list[ns++] = (int16_t)(at - sel.begin() + 1);
+  }
+  var_table.sort_list[ns] = 0;
+
+  memcpy(data_label, h.label, sizeof data_label);
+  data_label[DATA_LABEL_SIZE - 1] = 0;
+  if (data_label[0]) {
+    unsigned char saved = out_class;
+    out_class = OUT_TEXT;
+    out_text("(");
+    out_text(data_label);
+    out_text(")");
+    out_newline();
+    out_class = saved;
+  }
+
+  std::vector<char> expbuf(DTA_EXP_BUFSIZE);
+  if (int rc = dta_read_chars(fd, &h, req.subset, false, expbuf.data())) return rc;
+
+  int32_t first = 1, last = h.nobs;
+  bool cond = false;
+  if (req.range)
+    if (int rc = req.range(req.ctx, h.nobs, &first, &last, &cond)) return rc;
+  if (last < first) first = 1, last = 0;
+
+  // The data must all be there before any of it is used.
+  int64_t left = dta_bytes_left(fd);
+  if (left >= 0 && (int64_t)h.nobs * file_width > left) return DTA_CORRUPT;
+  if (!cond && (int64_t)last - first + 1 > dataset.maxobs)
+    if (int rc = data_growobs((int64_t)last - first + 1 - dataset.maxobs)) return err_report(rc);
+
+  int64_t per_block = std::max<int64_t>(block_records(file_width), 1);
+  std::vector<unsigned char> block((size_t)(per_block * file_width + 2));
+  std::vector<unsigned char> rec((size_t)width + 2);
+  std::vector<unsigned char> sel_types((size_t)k);
+  for (int j = 0; j < k; ++j) sel_types[(size_t)j] = var_table.types[j];
+  bool all = k == h.nvar;
+  bool hilo = dta_hilo(h);
+  int32_t l = 1;
+  for (int64_t j = 1; j <= h.nobs;) {
+    int64_t n = std::min<int64_t>(per_block, h.nobs - j + 1);
+    if (file_width > 0)
+      if (int rc = dta_read_exact(fd, block.data(), (size_t)(n * file_width))) return rc;
+    for (int64_t r = 0; r < n; ++r, ++j) {
+      if (j < first || j > last) continue;
+      unsigned char *src = block.data() + r * file_width;
+      if (!all) {
+        size_t at = 0;
+        for (int v : sel) {
+          size_t w = (size_t)type_width(f.types[(size_t)v - 1]);
+          memcpy(rec.data() + at, src + file_off[(size_t)v - 1], w);
+          at += w;
+        }
+        src = rec.data();
+      }
+      if (hilo) dta_swap_record(src, sel_types.data(), k);
+      if (cond && l > dataset.maxobs)
+        if (int rc = data_growobs(1)) return err_report(rc);
+      data_putrecord(src, l, (int)width);
+      if (cond) {
+        dataset.N = l;  // the condition reads the observation in place
+        if (!req.keep(req.ctx, l)) {
+          dataset.N = l - 1;
+          continue;
+        }
+      }
+      dataset.N = l++;
+    }
+  }
+
+  if (req.label)
+    if (int rc = vlsec_read(fd, hilo, req.subset, h.release)) return rc;
+  (void)filename;
+  return 0;
+}
+
+int dta_load(const char *filename, const DtaLoad &req) {
+  if (data_change_count != 0 && !req.clear) return err_report(4);
+  std::string path(filename), name(req.shown ? req.shown : filename);
+  int fd = file_open(path.data(), FO_READ | FO_QUIET);
+  if (fd < 0) return file_error(-fd, name.c_str());
+  DtaHeader h;
+  if (int rc = dta_read_header(fd, name.c_str(), &h)) return rc;  // closed and reported
+  data_clear(true);
+  int rc = load_open(fd, name.c_str(), h, req);
+  file_close(fd);
+  if (rc) {
+    data_clear(true);
+    if (rc == DTA_CORRUPT || rc == DTA_READ_ERROR) file_error(rc, name.c_str());
+    return rc;
+  }
+  data_change_count = 0;
+  dataset.vars_changed = true;
+  set_file_macros(name.c_str(), h.timestamp);
+  if (h.release < 107) dta_rename_dotted();
+  if (h.release < 108) dta_fix_old_double();
+  if (dta_old_missing(h.release)) {
+    if (int urc = data_upgrade_types()) {
+      data_clear(true);
+      return urc;
+    }
+  }
+  return 0;
+}
+
+// ---- writing ----------------------------------------------------------------
+
+void dfmt_to_old(const char *format, char out[12]) {
+  memset(out, 0, 12);
+  const char *f = format;
+  char letter = 0;
+  if (f[0] == '%' && f[1] == 't') letter = f[2];
+  else if (f[0] == '%' && f[1] == 'd') letter = 'd';
+  if (f[0] == '%' && (f[1] == 't' || f[1] == 'd')) {
+    switch (letter) {
+      case 'c': case 'C': f = "%15.0g"; break;
+      case 'd': f = "%d"; break;
+      case 'h': f = "%th"; break;
+      case 'm': f = "%tm"; break;
+      case 'q': f = "%tq"; break;
+      case 'w': f = "%tw"; break;
+      case 'y': f = "%ty"; break;
+      default: f = "%10.0g"; break;
+    }
+  }
+  memcpy(out, f, std::min<size_t>(strlen(f), 11));
+}
+
+// A temporary file beside target, new-file mode; -1 when it cannot be made.
+static int open_temporary(const std::string &target, std::string *tmpname) {
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string tmpl = dir + "." + base + ".XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  int fd = mkostemp(buf.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  mode_t mask = umask(0);
+  umask(mask);
+  (void)fchmod(fd, 0666 & ~mask);
+  *tmpname = buf.data();
+  return fd;
+}
+
+// Moves tmp onto target: over it with replace, else only when target does
+// not exist.  0, or the errno.
+static int move_into_place(const std::string &tmp, const std::string &target, bool replace) {
+  if (replace) return rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the exchange-free rename: a hard link refuses an
+  // existing target too.
+  if (link(tmp.c_str(), target.c_str()) != 0) return errno;
+  unlink(tmp.c_str());
+  return 0;
+}
+
+static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
+  h->release = (uint8_t)dta_save_release(req.oldformat);
+  h->nvar = (int16_t)n;
+  h->nobs = dataset.N;
+  if (dta_write_header(fd, h, true)) return 699;
+  int64_t w = n ? var_table.offsets[n - 1] + type_width(var_table.types[n - 1]) : 0;
+
+  std::vector<unsigned char> desc;
+  auto put = [&desc](const void *p, size_t len) {
+    const unsigned char *b = static_cast<const unsigned char *>(p);
+    desc.insert(desc.end(), b, b + len);
+  };
+  auto put_field = [&desc](const char *text, size_t width) {
+    size_t len = std::min(strnlen(text, width), width - 1);
+    desc.insert(desc.end(), text, text + len);
+    desc.insert(desc.end(), width - len, 0);
+  };
+  put(var_table.types, (size_t)n);
+  for (int v = 0; v < n; ++v) put_field(var_table.names[v], 33);
+  bool ended = false;
+  for (int i = 0; i <= n; ++i) {
+    int16_t s = ended ? 0 : var_table.sort_list[i];
+    if (s < 0 || s > n || i == n) s = 0;
+    if (s == 0) ended = true;
+    unsigned char b[2];
+    dta_put_u16(b, (uint16_t)s);
+    put(b, 2);
+  }
+  for (int v = 0; v < n; ++v) {
+    if (req.oldformat) {
+      char old[12];
+      dfmt_to_old(var_table.formats[v], old);
+      put(old, 12);
+    } else {
+      put_field(var_table.formats[v], 49);
+    }
+  }
+  for (int v = 0; v < n; ++v) put_field(var_table.label_names[v], 33);
+  char lab[82];
+  for (int v = 1; v <= n; ++v) put_field(varlab_get_n(v, lab, sizeof lab), 81);
+  if (file_write_checked(fd, desc.data(), desc.size())) return 699;
+
+  std::vector<char> expbuf(DTA_EXP_BUFSIZE);
+  dta_write_chars(fd, expbuf.data());
+
+  int64_t per_block = block_records(w);
+  if (w > 0 && dataset.N > 0) {
+    std::vector<unsigned char> block((size_t)(per_block * w + 2));
+    int64_t held = 0;
+    for (int32_t i = 1; i <= dataset.N; ++i) {
+      data_getrecord(block.data() + held * w, i, (int)w);
+      if (++held == per_block || i == dataset.N) {
+        if (file_write_checked(fd, block.data(), (size_t)(held * w))) return 699;
+        held = 0;
+      }
+    }
+  }
+
+  if (req.label) {
+    // Oldest first, as the characteristics.
+    std::vector<void *> sets;
+    char nm[OBJ_NAME_MAX + 1];
+    for (void *p = obj_iterate(nullptr, nm, VLAB_OBJTYPE, nullptr); p;
+         p = obj_iterate(p, nm, VLAB_OBJTYPE, nullptr))
+      sets.push_back(p);
+    for (auto it = sets.rbegin(); it != sets.rend(); ++it) {
+      const char *name = obj_head(*it)->name;
+      if (!req.orphans && !vlab_in_use(name)) continue;
+      uint32_t size = obj_head(*it)->size;
+      unsigned char head[4 + 33 + 3] = {};
+      dta_put_u32(head, size);
+      memcpy(head + 4, name, strnlen(name, 32));
+      if (file_write_checked(fd, head, sizeof head) || file_write_checked(fd, *it, size))
+        return 699;
+    }
+  }
+  return file_write_failed() ? 699 : 0;
+}
+
+int dta_save(const char *filename, const DtaSave &req) {
+  std::string target(filename), shown(req.shown ? req.shown : filename);
+  bool exists = file_exists(target.c_str());
+  if (exists && !req.replace) return file_error(602, shown.c_str());
+  int n = req.all ? var_table.count : var_hide_esample();
+  std::string tmp;
+  int fd = open_temporary(target, &tmp);
+  if (fd < 0) return file_error(603, shown.c_str());
+  if (req.replace && !exists) file_error(698, shown.c_str());
+  file_write_reset();
+  DtaHeader h;
+  int rc = write_dataset(fd, req, n, &h);
+  if (rc == 0 && fsync(fd) != 0) rc = 699;
+  if (close(fd) != 0 && rc == 0) rc = 699;
+  file_write_reset();
+  if (rc == 0) {
+    int e = move_into_place(tmp, target, req.replace);
+    if (e) rc = e == EEXIST ? 602 : 603;
+  }
+  if (rc) {
+    unlink(tmp.c_str());
+    return file_error(rc, shown.c_str());
+  }
+  if (!req.quiet) file_error(697, shown.c_str());
+  data_change_count = 0;
+  set_file_macros(shown.c_str(), h.timestamp);
+  return 0;
+}
+
+// ---- the commands ---------------------------------------------------------------
+
+namespace {
+// The tail of a use line, parsed again once the file's variables are known.
+struct UseLine {
+  tok_state start;       // where the tail (or the variable list) begins
+  bool push_using = false;
+  bool ifin = false;     // if or in was given
+};
+}  // namespace
+
+// Back to the start of the tail, "using" in front again when it was put there.
+static void use_rewind(const UseLine &u) {
+  tok_restore(&u.start);
+  if (u.push_using) tok_pushback("using");
+}
+
+// The parse modes of a use tail: no variable list unless subset, using
+// required, options; first (before the file is read) in open-ended and if
+// checked only.
+static void use_modes(bool subset, bool first) {
+  cmd_state.varlist_mode = subset ? 0 : 3;
+  cmd_state.existing_vars = 1;
+  cmd_state.using_mode = 1;
+  cmd_state.options_mode = 0;
+  cmd_state.weight_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.in_mode = first ? 2 : 0;
+  cmd_state.if_mode = first ? 4 : 0;
+}
+
+static int use_range(void *ctx, int32_t nobs, int32_t *first, int32_t *last, bool *cond) {
+  auto *u = static_cast<UseLine *>(ctx);
+  if (!u->ifin) return 0;
+  use_rewind(*u);
+  use_modes(true, false);
+  int32_t saved = dataset.N;
+  dataset.N = nobs;
+  int rc = cmd_parse();
+  dataset.N = saved;
+  opt_reset();
+  if (rc) return rc;
+  *first = obs_range.first;
+  *last = obs_range.last;
+  *cond = obs_range.if_given != 0;
+  return 0;
+}
+
+static bool use_keep(void *, int32_t obs) { return cmd_touse(obs); }
+
+// The variable list matched against the file's own names.
+static int use_select(void *ctx, const DtaHeader &h, char (*names)[33], unsigned char *types,
+                      std::vector<int> &out) {
+  auto *u = static_cast<UseLine *>(ctx);
+  char (*saved_names)[VAR_NAME_SIZE] = var_table.names;
+  unsigned char *saved_types = var_table.types;
+  int32_t saved_count = var_table.count, saved_n = dataset.N;
+  var_table.names = names;
+  var_table.types = types;
+  var_table.count = h.nvar;
+  dataset.N = h.nobs;
+  use_rewind(*u);
+  use_modes(true, true);
+  int rc = cmd_parse();
+  var_table.names = saved_names;
+  var_table.types = saved_types;
+  var_table.count = saved_count;
+  dataset.N = saved_n;
+  opt_reset();
+  if (rc) return rc;
+  for (int32_t j = 0; j < parsed_varlist.count; ++j) out.push_back(parsed_varlist.vars[(size_t)j]);
+  return 0;
+}
+
+// The name as typed with the extension the completion added.
+static std::string shown_name(const std::string &typed) {
+  std::string done(cmd_using);
+  if (done.size() >= typed.size() + 4 && done.compare(done.size() - 4, 4, ".dta") == 0 &&
+      done.compare(done.size() - 4 - typed.size(), typed.size(), typed) == 0)
+    return typed + ".dta";
+  return typed;
+}
+
+int use_cmd() {
+  UseLine u;
+  tok_save(&u.start);
+  std::string first = tok_next(tok_chars_std);
+  bool subset = false;
+  if (first != "using" && first != "if" && first != "in") {
+    for (;;) {
+      std::string w = tok_next(tok_chars_std);
+      if (w.empty()) break;
+      if (w == "using") subset = true;
+    }
+    tok_restore(&u.start);
+    if (!subset) {
+      tok_pushback("using");
+      u.push_using = true;
+    }
+  } else {
+    tok_restore(&u.start);
+  }
+  if (subset) {
+    // The options and the file name, skipping the variable list.
+    for (;;) {
+      const char *w = tok_next(tok_chars_std);
+      if (!*w || !strcmp(w, "using") || !strcmp(w, "if") || !strcmp(w, "in") || w[0] == ',') {
+        tok_unget();
+        break;
+      }
+    }
+  }
+  use_modes(false, true);
+  int rc = cmd_parse();
+  if (rc) return rc;
+  DtaLoad req;
+  req.clear = opt_switch("clear", 5, 0) != 0;
+  if (!req.clear) req.clear = opt_switch("replace", 7, 0) != 0;
+  req.label = opt_switch("label", 1, 1) != 0;
+  if ((rc = opt_finish())) return rc;
+  u.ifin = obs_range.in_given || obs_range.if_given;
+  std::string typed(cmd_using);
+  if ((rc = fname_default_ext("dta"))) return err_report(rc);
+  std::string path(cmd_using), shown = shown_name(typed);
+  req.shown = shown.c_str();
+  req.subset = subset;
+  req.ctx = &u;
+  req.select = subset ? use_select : nullptr;
+  req.range = use_range;
+  req.keep = use_keep;
+  if (subset) u.ifin = true;  // the tail is parsed again against the loaded names
+  rc = dta_load(path.c_str(), req);
+  cmd_state.nvars_visible = var_table.count;
+  return rc;
+}
+
+int save_cmd() {
+  tok_state start;
+  tok_save(&start);
+  std::string first = tok_next(tok_chars_file);
+  bool from_macro = false;
+  std::string name;
+  const char *fn = macro_find("S_FN");
+  if (first == "," && fn && strlen(fn) < 499) {
+    from_macro = true;
+    name = fn;
+    tok_unget();
+  } else if (first.empty() || first == ",") {
+    return err_invalid("file specification");
+  } else {
+    tok_restore(&start);
+    tok_pushback("using");
+  }
+  cmd_state.varlist_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.using_mode = from_macro ? 3 : 1;
+  cmd_state.options_mode = 0;
+  int rc = cmd_parse();
+  if (rc) return rc;
+  DtaSave req;
+  req.replace = opt_switch("replace", 7, 0) != 0;
+  req.label = opt_switch("label", 1, 1) != 0;
+  if (req.label) req.orphans = opt_switch("orphans", 1, 0) != 0;
+  req.oldformat = opt_switch("oldformat", 9, 0) != 0;
+  req.all = opt_switch("all", 3, 0) != 0;
+  bool emptyok = opt_switch("emptyok", 5, 0) != 0;
+  if ((rc = opt_finish())) return rc;
+  if (var_table.count == 0 && !emptyok) {
+    err_gentext(41);
+    return 111;
+  }
+  if (dataset.N == 0) {
+    unsigned char saved = out_class;
+    out_class = OUT_TEXT;
+    out_text("(note: dataset contains 0 observations)");
+    out_newline();
+    out_class = saved;
+  }
+  std::string typed = from_macro ? name : std::string(cmd_using);
+  snprintf(cmd_using, CMD_USING_SIZE, "%s", typed.c_str());
+  if ((rc = fname_default_ext("dta"))) return err_report(rc);
+  std::string shown = shown_name(typed);
+  req.shown = shown.c_str();
+  return dta_save(cmd_using, req);
+}

@@ -1,0 +1,58 @@
+// Moving a whole dataset between memory and a dataset file: the reader of a
+// whole file or of a selection of its variables and observations, the
+// writer of release 114 (113), and the use and save commands.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/dtafile.h"
+
+// What a load asks for beyond the file name.  The callbacks may be null.
+struct DtaLoad {
+  bool clear = false;  // the data in memory may be lost
+  bool label = true;   // the value-label sets are loaded
+  bool subset = false; // only the variables select names, only their sets
+  const char *shown = nullptr;  // the name in messages and S_FN; null: the file name
+  void *ctx = nullptr;
+  // With the file's names and types: the file variables (1-based, any order,
+  // repeats allowed) to load; empty means all.  Its code ends the load.
+  int (*select)(void *ctx, const DtaHeader &h, char (*names)[33], unsigned char *types,
+                std::vector<int> &out) = nullptr;
+  // With the variables in memory: the file observations to keep and whether
+  // a condition is tested (cond).  Its code ends the load.
+  int (*range)(void *ctx, int32_t nobs, int32_t *first, int32_t *last, bool *cond) = nullptr;
+  // The condition on loaded observation obs.
+  bool (*keep)(void *ctx, int32_t obs) = nullptr;
+};
+
+// Loads the file named (already completed).  Refuses with 4 when the data
+// changed and clear is not set, before the file is opened.  Once the header
+// has been read the old dataset is gone: a failure leaves an empty dataset.
+// Codes: the file layer's (601...), 610, 609, 688, 692, 900, 909, the
+// growth codes and those of the callbacks.
+[[nodiscard]] int dta_load(const char *filename, const DtaLoad &req);
+
+struct DtaSave {
+  bool replace = false;
+  bool label = true;
+  bool orphans = false;
+  bool oldformat = false;
+  bool all = false;
+  bool quiet = false;  // no "saved" line (preserve)
+  const char *shown = nullptr;  // the name in messages and S_FN; null: the file name
+};
+// Writes the dataset to filename (already completed) through a temporary
+// file in the same folder, flushed and renamed over the target; a failure
+// removes only the temporary file.  Codes: 602 (the file exists and replace
+// is not set, also when it appeared meanwhile), 603, 699 insufficient disk
+// space, 909.
+[[nodiscard]] int dta_save(const char *filename, const DtaSave &req);
+
+// The format of a release-113 file: date formats become the older forms.
+void dfmt_to_old(const char *format, char out[12]);
+
+// use filename [, clear nolabel]; use [varlist] [if] [in] using filename
+// [, clear nolabel]
+int use_cmd();
+// save [filename] [, replace nolabel orphans oldformat all emptyok]
+int save_cmd();

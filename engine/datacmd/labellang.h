@@ -1,0 +1,7 @@
+// Label languages: which value-label sets the dataset uses in any of them.
+#pragma once
+
+// True when a variable's value-label name is name, or, when the dataset has
+// more than one label language, when a "_lang_l_" characteristic of another
+// language names it.
+bool vlab_in_use(const char *name);

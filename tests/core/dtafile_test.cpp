@@ -1,0 +1,454 @@
+// Dataset files: the saved layout byte for byte, every release and byte
+// order read into the same dataset, written files read back unchanged, the
+// fix-ups of old releases, subsets, refused and damaged files, and a save
+// that fails part way.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data_fixture.h"
+#include "dta_fixture.h"
+#include "engine/core/chars.h"
+#include "engine/core/dtafile.h"
+#include "engine/core/usesave.h"
+#include "engine/core/valuelabels.h"
+#include "engine/core/variables.h"
+#include "engine/interp/macros.h"
+#include "scratch_dir.h"
+#include "support/recorder.h"
+
+using dtafix::Cell;
+using dtafix::Content;
+
+namespace {
+
+struct DtaFiles : DataArea {
+  ScratchDir dir;
+  std::string file(const std::string &name) const { return dir / name; }
+  void TearDown() override {
+    macro_drop("S_FN");
+    macro_drop("S_FNDATE");
+    data_label[0] = 0;
+    DataArea::TearDown();
+  }
+  int load(const std::string &name, DtaLoad req = {}) {
+    req.clear = true;
+    return dta_load(file(name).c_str(), req);
+  }
+  int save(const std::string &name, DtaSave req = {}) { return dta_save(file(name).c_str(), req); }
+  // The file with the time stamp masked.
+  std::string masked(const std::string &name) const {
+    std::string b = ScratchDir::read(file(name));
+    if (b.size() >= 108) b.replace(91, 17, 17, '#');
+    return b;
+  }
+  static std::string mask(std::string b) {
+    if (b.size() >= 108) b.replace(91, 17, 17, '#');
+    return b;
+  }
+};
+
+Cell num(double x) { return Cell{x, false, {}}; }
+Cell miss() { return Cell{0, true, {}}; }
+Cell str(const std::string &s) { return Cell{0, false, s}; }
+
+// One content that every release can hold: short names and labels, one
+// missing value per type, a full-width string and bytes above 127.
+Content every_release_content(bool with_chars) {
+  Content c;
+  c.vars = {{"b", 251, "%8.0g", "yn", ""},     {"i", 252, "%8.0g", "", ""},
+            {"l", 253, "%12.0g", "", ""},      {"f", 254, "%9.0g", "", ""},
+            {"d", 255, "%10.0g", "", "a double"}, {"s", 5, "%5s", "", ""}};
+  c.sort = {1};
+  c.label = "my data";
+  if (with_chars) c.chars = {{"_dta", "nm", "hello"}, {"d", "cx", "dchar"}};
+  c.rows = {{num(1), num(-5), num(100000), num(1.5), num(0.1), str("abcde")},
+            {num(2), num(300), num(-1), miss(), miss(), str("x\xE9")},
+            {miss(), miss(), miss(), num(-2.25), num(1e10), str("")}};
+  c.labels = {{"yn", {{1, "yes"}, {2, "no"}}}};
+  return c;
+}
+
+TEST_F(DtaFiles, SavedLayoutOfOneByteVariable) {
+  ASSERT_EQ(var_add("x", TYPE_BYTE), 0);
+  ASSERT_EQ(data_growobs(3), 0);
+  dataset.N = 3;
+  int vals[] = {3, 1, 2};
+  for (int i = 1; i <= 3; ++i) data_putnum(1, i, vals[i - 1]);
+  OutputRecorder rec;
+  ASSERT_EQ(save("g1.dta"), 0);
+  EXPECT_EQ(rec.all(), "file " + file("g1.dta") + " saved\n");
+  std::string b = ScratchDir::read(file("g1.dta"));
+  ASSERT_EQ(b.size(), 318u);
+  std::string want("\x72\x02\x01\x00\x01\x00\x03\x00\x00\x00", 10);
+  want.append(81, '\0');
+  EXPECT_EQ(b.substr(0, 91), want);
+  EXPECT_EQ(b[108], '\0');
+  std::string rest = b.substr(109);
+  std::string tail("\xFB", 1);
+  tail += std::string("x") + std::string(32, '\0');
+  tail += std::string(4, '\0');
+  tail += std::string("%8.0g") + std::string(44, '\0');
+  tail += std::string(33 + 81, '\0');
+  tail += std::string(5, '\0');
+  tail += std::string("\x03\x01\x02", 3);
+  EXPECT_EQ(rest, tail);
+
+  // Release 113: 12-byte formats, 37 bytes fewer.
+  ASSERT_EQ(save("g2.dta", DtaSave{.oldformat = true}), 0);
+  EXPECT_EQ(ScratchDir::read(file("g2.dta")).size(), 281u);
+  EXPECT_EQ(ScratchDir::read(file("g2.dta"))[0], '\x71');
+}
+
+TEST_F(DtaFiles, OldFormatDateFormats) {
+  struct Case {
+    const char *in, *out;
+  } cases[] = {{"%tc", "%15.0g"}, {"%tCDDmon", "%15.0g"}, {"%td", "%d"}, {"%d", "%d"},
+               {"%tm", "%tm"},   {"%tq", "%tq"},         {"%tb", "%10.0g"}, {"%9.2f", "%9.2f"},
+               {"%-20.10gc", "%-20.10gc"}};
+  for (const Case &c : cases) {
+    char out[12];
+    dfmt_to_old(c.in, out);
+    EXPECT_EQ(std::string(out, strnlen(out, 12)), std::string(c.out).substr(0, 11)) << c.in;
+    EXPECT_EQ(out[11], '\0');
+  }
+}
+
+TEST_F(DtaFiles, SaveRefusesExistingAndKeepsTheFile) {
+  ASSERT_EQ(var_add("x", TYPE_BYTE), 0);
+  ASSERT_EQ(save("g1.dta"), 0);
+  std::string before = ScratchDir::read(file("g1.dta"));
+  OutputRecorder rec;
+  EXPECT_EQ(save("g1.dta"), 602);
+  EXPECT_NE(rec.all().find("already exists"), std::string::npos);
+  EXPECT_EQ(ScratchDir::read(file("g1.dta")), before);
+  rec.clear();
+  EXPECT_EQ(save("g3.dta", DtaSave{.replace = true}), 0);
+  EXPECT_NE(rec.all().find("not found)"), std::string::npos);
+  EXPECT_NE(rec.all().find("saved"), std::string::npos);
+}
+
+TEST_F(DtaFiles, EveryReleaseAndByteOrderReadsToTheSameDataset) {
+  const int releases[] = {102, 103, 104, 105, 106, 107, 108, 110, 111, 112, 113, 114};
+  for (int r : releases) {
+    for (bool hilo : {false, true}) {
+      if (r == 102 && hilo) continue;
+      SCOPED_TRACE(std::to_string(r) + (hilo ? " HILO" : " LOHI"));
+      bool chars = r >= 105;
+      Content c = every_release_content(chars);
+      ScratchDir::write(file("in.dta"), dtafix::build(c, r, hilo).bytes);
+      OutputRecorder rec;
+      ASSERT_EQ(load("in.dta"), 0) << rec.all();
+      EXPECT_EQ(rec.all(), "(my data)\n");
+      EXPECT_EQ(dataset.N, 3);
+      EXPECT_EQ(var_table.sort_list[0], 1);
+      ASSERT_EQ(save("out.dta", DtaSave{.replace = true}), 0);
+      EXPECT_EQ(masked("out.dta"), mask(dtafix::build(c, 114, false).bytes));
+    }
+  }
+}
+
+TEST_F(DtaFiles, ExtendedMissingAndEveryTypeSurviveSaveAndUse) {
+  int types[] = {TYPE_BYTE, TYPE_INT, TYPE_LONG, TYPE_FLOAT, TYPE_DOUBLE};
+  const char *names[] = {"b", "i", "l", "f", "d"};
+  for (int k = 0; k < 5; ++k) ASSERT_EQ(var_add(names[k], types[k]), 0);
+  ASSERT_EQ(var_add("s", 244), 0);
+  ASSERT_EQ(data_growobs(28), 0);
+  dataset.N = 28;
+  for (int i = 1; i <= 27; ++i)
+    for (int v = 1; v <= 5; ++v) data_putnum(v, i, missing_value(i - 1));
+  for (int v = 1; v <= 5; ++v) data_putnum(v, 28, -7);
+  data_putstrz(6, 1, std::string(244, 'q').c_str());
+  ASSERT_EQ(varlab_set(2, "an int"), 0);
+  ASSERT_EQ(char_set("_dta", "big", std::string(70000, 'c').c_str()), 0);
+  ASSERT_EQ(char_set("i", "note1", "a note"), 0);
+  ValueLabelSet *set = vlab_create("lab", 0, 0);
+  ASSERT_NE(set, nullptr);
+  set = vlab_insert(set, 1, 0, "one");
+  ASSERT_NE(set, nullptr);
+  set = vlab_insert(set, missing_value(1), 1, "dot a");
+  ASSERT_NE(set, nullptr);
+  snprintf(var_table.label_names[0], 33, "lab");
+  var_table.sort_list[0] = 2, var_table.sort_list[1] = 1, var_table.sort_list[2] = 0;
+  for (bool old : {false, true}) {
+    SCOPED_TRACE(old ? "113" : "114");
+    ASSERT_EQ(save("a.dta", DtaSave{.replace = true, .oldformat = old}), 0);
+    ASSERT_EQ(load("a.dta"), 0);
+    ASSERT_EQ(save("b.dta", DtaSave{.replace = true, .oldformat = old}), 0);
+    EXPECT_EQ(masked("a.dta"), masked("b.dta"));
+  }
+  for (int i = 1; i <= 27; ++i)
+    for (int v = 1; v <= 5; ++v) EXPECT_EQ(missing_code(data_getnum(v, i)), i - 1) << v << " " << i;
+  EXPECT_EQ(strlen(char_text("_dta", "big")), 67783u);
+  EXPECT_STREQ(char_text("i", "note1"), "a note");
+  char lab[82];
+  EXPECT_STREQ(varlab_get(2, lab), "an int");
+  EXPECT_EQ(vlab_count("lab"), 2);
+  EXPECT_EQ(var_table.sort_list[0], 2);
+  EXPECT_EQ(var_table.sort_list[1], 1);
+}
+
+TEST_F(DtaFiles, NolabelAndOrphans) {
+  ASSERT_EQ(var_add("x", TYPE_BYTE), 0);
+  snprintf(var_table.label_names[0], 33, "used");
+  ASSERT_NE(vlab_create("used", 0, 0), nullptr);
+  ASSERT_NE(vlab_create("orphan", 0, 0), nullptr);
+  ASSERT_EQ(save("n.dta", DtaSave{.label = false}), 0);
+  ASSERT_EQ(save("u.dta"), 0);
+  ASSERT_EQ(save("o.dta", DtaSave{.orphans = true}), 0);
+  size_t base = ScratchDir::read(file("n.dta")).size();
+  EXPECT_NE(ScratchDir::read(file("n.dta")).find("used"), std::string::npos);
+  EXPECT_EQ(ScratchDir::read(file("u.dta")).size(), base + 48);
+  EXPECT_EQ(ScratchDir::read(file("o.dta")).size(), base + 96);
+}
+
+TEST_F(DtaFiles, OldDoubleMissingInASortedVariableClearsTheSortList) {
+  for (bool sorted : {true, false}) {
+    Content c;
+    c.vars = {{"x", 255, "%9.0g", "", ""}};
+    if (sorted) c.sort = {1};
+    c.rows = {{num(1)}, {miss()}};
+    ScratchDir::write(file("o.dta"), dtafix::build(c, 107, false).bytes);
+    OutputRecorder rec;
+    ASSERT_EQ(load("o.dta"), 0);
+    EXPECT_TRUE(is_missing(data_getnum(1, 2)));
+    EXPECT_EQ(var_table.sort_list[0], 0);
+    if (sorted)
+      EXPECT_EQ(rec.all(),
+                "Warning:  old-format data was sorted by x \n"
+                "          because of changes in Nuvra, the sort information had to be cleared\n"
+                "          in this case; you must reissue the sort command if you care\n");
+    else
+      EXPECT_EQ(rec.all(), "");
+  }
+}
+
+TEST_F(DtaFiles, DottedNamesAndOldBytes) {
+  Content c;
+  c.vars = {{"a.b", 251, "%8.0g", "", ""}, {"a_b", 251, "%8.0g", "", ""}};
+  c.rows = {{num(127), num(50)}};
+  dtafix::Built b = dtafix::build(c, 106, false);
+  // A raw 127 is the old missing value of a byte.
+  b.bytes[b.data_at] = 127;
+  ScratchDir::write(file("d.dta"), b.bytes);
+  OutputRecorder rec;
+  ASSERT_EQ(load("d.dta"), 0);
+  EXPECT_EQ(rec.all(), "Warning:  renamed a.b to a1b\n");
+  EXPECT_STREQ(var_table.names[0], "a1b");
+  EXPECT_EQ(var_table.types[0], TYPE_BYTE);
+  EXPECT_TRUE(is_missing(data_getnum(1, 1)));
+  EXPECT_EQ(data_getnum(2, 1), 50);
+  EXPECT_EQ(data_change_count, 0);
+
+  c.vars = {{"x", 251, "%8.0g", "", ""}};
+  c.rows = {{num(120)}, {miss()}};
+  ScratchDir::write(file("w.dta"), dtafix::build(c, 110, false).bytes);
+  ASSERT_EQ(load("w.dta"), 0);
+  EXPECT_EQ(var_table.types[0], TYPE_INT);
+  EXPECT_EQ(data_getnum(1, 1), 120);
+  EXPECT_TRUE(is_missing(data_getnum(1, 2)));
+}
+
+// Selection of the file's variables by name, as the variable list gives it.
+struct Pick {
+  std::vector<std::string> names;
+};
+int pick_select(void *ctx, const DtaHeader &h, char (*names)[33], unsigned char *,
+                std::vector<int> &out) {
+  for (const std::string &n : static_cast<Pick *>(ctx)->names)
+    for (int v = 1; v <= h.nvar; ++v)
+      if (n == names[v - 1]) out.push_back(v);
+  return 0;
+}
+
+TEST_F(DtaFiles, SubsetsLoadInFileOrderAndKeepTheSortKeysThatCame) {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "", ""}, {"y", 252, "%8.0g", "", ""}, {"z", 5, "%5s", "zl", ""}};
+  c.sort = {1, 2};
+  c.chars = {{"x", "c1", "xc"}, {"z", "c2", "zc"}};
+  c.rows = {{num(1), num(10), str("a")}, {num(2), num(20), str("b")}};
+  c.labels = {{"zl", {{1, "one"}}}};
+  ScratchDir::write(file("fxyz.dta"), dtafix::build(c, 114, true).bytes);
+  struct Case {
+    std::vector<std::string> pick;
+    std::vector<std::string> loaded;
+    std::vector<int> sort;
+  } cases[] = {{{"y", "x"}, {"x", "y"}, {1, 2}},
+               {{"x", "x"}, {"x"}, {1}},
+               {{"y"}, {"y"}, {}},
+               {{"z"}, {"z"}, {}}};
+  for (const Case &k : cases) {
+    Pick p{k.pick};
+    DtaLoad req;
+    req.subset = true, req.ctx = &p, req.select = pick_select;
+    ASSERT_EQ(load("fxyz.dta", req), 0);
+    ASSERT_EQ(var_table.count, (int)k.loaded.size());
+    for (size_t j = 0; j < k.loaded.size(); ++j) EXPECT_EQ(var_table.names[j], k.loaded[j]);
+    for (size_t j = 0; j <= k.sort.size(); ++j)
+      EXPECT_EQ(var_table.sort_list[j], j < k.sort.size() ? k.sort[j] : 0);
+    EXPECT_EQ(char_text("x", "c1") != nullptr, k.loaded[0] == "x");
+    EXPECT_EQ(vlab_find("zl") != nullptr, k.loaded[0] == "z");
+    EXPECT_EQ(dataset.N, 2);
+  }
+  EXPECT_STREQ(data_getstr(1, 2, std::vector<char>(6).data()), "b");
+}
+
+// Keeps observations from..to of the file and those with x > 98.
+struct Range {
+  int32_t first, last;
+  bool cond;
+};
+int range_fn(void *ctx, int32_t nobs, int32_t *first, int32_t *last, bool *cond) {
+  auto *r = static_cast<Range *>(ctx);
+  if (r->last > nobs) return 198;
+  *first = r->first, *last = r->last, *cond = r->cond;
+  return 0;
+}
+bool keep_fn(void *, int32_t obs) { return data_getnum(1, obs) > 98; }
+
+TEST_F(DtaFiles, RangesAndConditions) {
+  Content c;
+  c.vars = {{"x", 252, "%8.0g", "", ""}};
+  for (int i = 1; i <= 100; ++i) c.rows.push_back({num(i)});
+  ScratchDir::write(file("f100.dta"), dtafix::build(c, 114, false).bytes);
+  Range r{5, 10, false};
+  DtaLoad req;
+  req.ctx = &r, req.range = range_fn, req.keep = keep_fn;
+  ASSERT_EQ(load("f100.dta", req), 0);
+  EXPECT_EQ(dataset.N, 6);
+  EXPECT_EQ(data_getnum(1, 1), 5);
+  r = {1, 100, true};
+  ASSERT_EQ(load("f100.dta", req), 0);
+  EXPECT_EQ(dataset.N, 2);
+  EXPECT_EQ(data_getnum(1, 2), 100);
+  r = {95, 120, false};
+  EXPECT_EQ(load("f100.dta", req), 198);
+  EXPECT_EQ(dataset.N, 0);
+  EXPECT_EQ(var_table.count, 0);
+}
+
+TEST_F(DtaFiles, ChangedDataAreNotLostAndMissingFilesReported) {
+  ASSERT_EQ(var_add("x", TYPE_BYTE), 0);
+  data_change_count = 1;
+  OutputRecorder rec;
+  EXPECT_EQ(dta_load(file("f.dta").c_str(), DtaLoad{}), 4);
+  EXPECT_EQ(rec.all(), "no; data in memory would be lost\n");
+  EXPECT_EQ(var_table.count, 1);
+  rec.clear();
+  EXPECT_EQ(load("nosuch.dta"), 601);
+  EXPECT_NE(rec.all().find("not found"), std::string::npos);
+  EXPECT_EQ(var_table.count, 1);
+}
+
+TEST_F(DtaFiles, RefusedFilesLeaveTheDataInMemory) {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "", ""}};
+  c.rows = {{num(1)}};
+  std::string good = dtafix::build(c, 114, false).bytes;
+  struct Case {
+    std::string bytes;
+    int rc;
+    const char *text;
+  };
+  std::string stamp = good;
+  stamp[108] = 1;
+  std::string xp = good;
+  xp[2] = 2;
+  const Case cases[] = {
+      {std::string(1, '\x6D') + good.substr(1), 610, "not Nuvra format"},
+      {std::string(1, '\x20') + good.substr(1), 610, "not Nuvra format"},
+      {good.substr(0, 50), 610, "not Nuvra format"},
+      {std::string(1, '\x73') + good.substr(1), 610, "from more recent version of Nuvra;"},
+      {std::string(1, '\x74') + good.substr(1), 610, "from more recent version of Nuvra;"},
+      {xp, 609, "xp format"},
+      {stamp, 610, "not Nuvra format"},
+  };
+  ASSERT_EQ(var_add("keep", TYPE_BYTE), 0);
+  for (const Case &k : cases) {
+    ScratchDir::write(file("b.dta"), k.bytes);
+    OutputRecorder rec;
+    EXPECT_EQ(load("b.dta"), k.rc);
+    EXPECT_NE(rec.all().find(k.text), std::string::npos) << rec.all();
+    EXPECT_EQ(var_table.count, 1);
+    EXPECT_STREQ(var_table.names[0], "keep");
+  }
+}
+
+TEST_F(DtaFiles, DamagedFilesAreCorruptAndLeaveAnEmptyDataset) {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "lab", ""}};
+  c.sort = {1};
+  c.chars = {{"_dta", "n", "t"}};
+  c.rows = {{num(1)}, {num(2)}};
+  c.labels = {{"lab", {{1, "one"}, {2, "two"}}}};
+  dtafix::Built b = dtafix::build(c, 114, false);
+  const std::string &g = b.bytes;
+  auto with = [&](size_t at, const std::string &bytes) {
+    std::string s = g;
+    s.replace(at, bytes.size(), bytes);
+    return s;
+  };
+  size_t sort_at = 109 + 1 + 33, lab = b.labels_at + 40;
+  const std::string cases[] = {
+      g.substr(0, b.data_at + 1),                          // cut data
+      with(6, std::string("\x10\x27\x00\x00", 4)),         // nobs 10,000
+      with(4, std::string("\xFF\xFF", 2)),                 // nvar -1
+      with(6, std::string("\xFF\xFF\xFF\xFF", 4)),         // nobs -1
+      with(109, std::string("\xF9", 1)),                   // type 249
+      with(109, std::string("\x00", 1)),                   // type 0
+      with(sort_at, std::string("\x05\x00", 2)),           // sort by variable 5
+      with(b.exp_at + 1, std::string("\x0B\x09\x01\x00", 4)),  // record of 67,851 bytes
+      with(b.exp_at + 1, std::string("\x00\x10\x00\x00", 4)),  // record past the end
+      with(b.labels_at, std::string("\x1F\x00\x00\x00", 4)),  // L != 8 + 8n + t
+      with(lab, std::string("\x01\x00\x01\x00", 4)),          // n = 65,537
+      with(lab + 8 + 4, std::string("\x08\x00\x00\x00", 4)),  // offset at t
+      with(g.size() - 1, std::string("x", 1)),                // unterminated text
+  };
+  int n = 0;
+  for (const std::string &bytes : cases) {
+    SCOPED_TRACE(n++);
+    ASSERT_EQ(var_add("keep", TYPE_BYTE), 0);
+    ScratchDir::write(file("b.dta"), bytes);
+    OutputRecorder rec;
+    EXPECT_EQ(load("b.dta"), 688);
+    EXPECT_NE(rec.all().find("is corrupt"), std::string::npos) << rec.all();
+    EXPECT_EQ(var_table.count, 0);
+    EXPECT_EQ(dataset.N, 0);
+  }
+  // A table head cut short at the end of the file is the section's end.
+  ScratchDir::write(file("t.dta"), g + std::string("\x05\x00", 2));
+  EXPECT_EQ(load("t.dta"), 0);
+  EXPECT_EQ(vlab_count("lab"), 2);
+}
+
+TEST_F(DtaFiles, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+  ASSERT_EQ(var_add("x", TYPE_DOUBLE), 0);
+  ASSERT_EQ(save("g1.dta"), 0);
+  std::string before = ScratchDir::read(file("g1.dta"));
+  ASSERT_EQ(data_growobs(2000), 0);
+  dataset.N = 2000;
+  data_change_count = 3;
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  auto prev = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  OutputRecorder rec;
+  int rc = save("g1.dta", DtaSave{.replace = true});
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, prev);
+  EXPECT_EQ(rc, 699);
+  EXPECT_EQ(rec.all(), "insufficient disk space\n");
+  EXPECT_EQ(ScratchDir::read(file("g1.dta")), before);
+  int files = 0;
+  for (auto &e : std::filesystem::directory_iterator(dir.path)) (void)e, ++files;
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(data_change_count, 3);
+}
+
+}  // namespace
