@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/checks.h"
 #include "engine/core/memory.h"
@@ -135,13 +136,22 @@ static void unrecognized(const char *word, const char *tail) {
   if (tail) out_text(tail);
 }
 
+// The command word as typed: the word and whatever follows it up to a
+// blank or a comma ("a-b" is one word here, though "-" ends a token).
+static std::string typed_word(const char *word) {
+  std::string typed = word;
+  for (const char *p = tok_rest(); *p && *p != ' ' && *p != ','; ++p) typed += *p;
+  return typed;
+}
+
 int cmd_autoload(const char *ext, bool must_define) {
   const bool is_class = strcmp(ext, "class") == 0;
   char word[33];
   memcpy(word, cmd_word, sizeof word);
-  if (name_check(word, false) != 0) {
+  const std::string typed = typed_word(word);
+  if (name_check(typed.c_str(), false) != 0) {
     if (!is_class) {
-      unrecognized(word, " invalid command name");
+      unrecognized(typed.c_str(), " invalid command name");
       out_newline();
     }
     return 199;
