@@ -3,7 +3,6 @@
 // compilation of function calls: table rows, then the special forms.
 #include "engine/expr/functable.h"
 
-#include <cfloat>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "engine/expr/eval.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
+#include "engine/session/startup.h"
 
 // name, opcode, argument count, argument kind, result kind.
 static constexpr FuncEntry functions[] = {
@@ -567,16 +567,17 @@ static bool gen_special_whole(const char *name, const char *open, const char *cl
              is(name, "minint") || is(name, "maxbyte") || is(name, "minbyte")) {
     args();
     need_count(a, 0, 0);
-    static constexpr struct {
+    const EngFpLimits &fp = eng_fplimits;
+    const struct {
       const char *name;
       double value;
     } limits[] = {
-        {"maxdouble", DBL_MAX / 2},
-        {"mindouble", -(DBL_MAX / 2)},
-        {"epsdouble", DBL_EPSILON},
-        {"maxfloat", (double)(FLT_MAX / 2)},
-        {"minfloat", -(double)(FLT_MAX / 2)},
-        {"epsfloat", (double)FLT_EPSILON},
+        {"maxdouble", fp.double_max},
+        {"mindouble", fp.double_min},
+        {"epsdouble", fp.double_epsilon},
+        {"maxfloat", fp.float_max},
+        {"minfloat", fp.float_min},
+        {"epsfloat", fp.float_epsilon},
         {"maxlong", 2147483620},
         {"minlong", -2147483647},
         {"maxint", 32740},

@@ -9,13 +9,14 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/objstore.h"
+#include "engine/core/variables.h"
 #include "engine/expr/compile.h"
 #include "engine/expr/mathfuncs.h"
+#include "engine/interp/scalars.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 
 constexpr int NAME_LEAF_MAX = 273;  // longest name before ( or [
-constexpr int SCALAR_OBJTYPE = 15;
 
 // Binary operators, lowest precedence first, with their numeric and string
 // opcodes (0: no string form).
@@ -195,30 +196,15 @@ static bool gen_unary(const char *s, const char *e) {
 
 // ---- Variables ----------------------------------------------------------------
 
-static int visible_vars() {
-  int k = var_table.count;
-  if (expr_visible_nvar >= 0 && expr_visible_nvar < k) k = expr_visible_nvar;
-  return var_table.names ? k : 0;
-}
-
 // The variable of that name (exact, then a unique abbreviation when
 // varabbrev is on), 0 when none; an ambiguous abbreviation fails with 111.
+// A variable added after the command started is not visible to it.
 static int find_variable(const char *name) {
-  int k = visible_vars();
-  size_t len = strlen(name);
-  for (int v = 1; v <= k; v++)
-    if (strcmp(var_table.names[v - 1], name) == 0) return v;
-  if (!varabbrev) return 0;
-  int found = 0;
-  for (int v = 1; v <= k; v++) {
-    if (strncmp(var_table.names[v - 1], name, len) != 0) continue;
-    if (found) {
-      out_class = OUT_ERROR;
-      expr_fail(err_genmsg(name, 43, 111));
-    }
-    found = v;
-  }
-  return found;
+  const int v = var_lookup(name, VAR_EXISTING + VAR_NEW_OK, !varabbrev);
+  if (v < 0) expr_fail(-v);
+  int visible = var_table.count;
+  if (expr_visible_nvar >= 0 && expr_visible_nvar < visible) visible = expr_visible_nvar;
+  return v <= visible ? v : 0;
 }
 
 // ---- Leaves -------------------------------------------------------------------
@@ -229,8 +215,8 @@ static void fail_not_found(const char *name) {
 }
 
 static bool push_scalar(const char *name) {
-  int32_t attr = 0;
-  void *p = obj_find(name, SCALAR_OBJTYPE, &attr);
+  int32_t attr;
+  const void *p = scalar_find(name, &attr);
   if (!p) return false;
   if (attr == 0) {
     double x;

@@ -38,25 +38,6 @@ const char *expr_read_literal(const char *p, const char *end, char *out) {
   return after;
 }
 
-// The value whose label in the set equals text exactly; true when found.
-static bool label_value(const ValueLabelSet *set, const char *text, double *value) {
-  if (!set || set->n <= 0) return false;
-  const unsigned char *base = reinterpret_cast<const unsigned char *>(set);
-  const char *texts = reinterpret_cast<const char *>(base + 8 + 8 * (size_t)set->n);
-  for (int32_t i = 0; i < set->n; i++) {
-    int32_t off, code;
-    memcpy(&off, base + 8 + 4 * (size_t)i, 4);
-    memcpy(&code, base + 8 + 4 * ((size_t)set->n + (size_t)i), 4);
-    if (off < 0 || off >= set->text_length) continue;
-    if (strncmp(texts + off, text, (size_t)(set->text_length - off)) != 0) continue;
-    // The extended missing values are stored as the codes above the
-    // largest long.
-    *value = code > CELL_LONG_MISSING ? missing_value(code - CELL_LONG_MISSING) : (double)code;
-    return true;
-  }
-  return false;
-}
-
 void expr_gen_string_leaf(const char *start, const char *end) {
   char text[LITERAL_KEEP + 1];
   const char *after = expr_read_literal(start, end, text);
@@ -71,7 +52,7 @@ void expr_gen_string_leaf(const char *start, const char *end) {
   memcpy(name, after + 1, n);
   name[n] = '\0';
   double value;
-  if (!label_value(vlab_find(name), text, &value)) {
+  if (vlab_reverse(vlab_find(name), text, &value)) {
     value = sys_missing;
     unsigned char saved = out_class;
     out_class = OUT_TEXT;

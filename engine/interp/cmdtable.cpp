@@ -11,9 +11,11 @@
 #include "engine/core/usesave.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/control.h"
+#include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/programs.h"
+#include "engine/interp/scalars.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/version.h"
 #include "engine/output/morebeep.h"
@@ -128,14 +130,14 @@ static constexpr CmdEntry full_table[] = {
     {"debug", 5},
     {"decode", 3},
     {"dir", 3},
-    {"display", 2},
+    {"display", 2, 0, 0, display_entry},
     {"discard", 7, 0, 0, discard_cmd},
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
     {"drop", 4},
     {"doedit", 3},
     {"datatimer", 8},
-    {"di_g", 4},
+    {"di_g", 4, 0, 0, di_g_cmd},
     {"dumpfv", 6},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
@@ -153,7 +155,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdasave", 6},
     {"fdause", 6},
     {"fft", 3},
-    {"format", 4},
+    {"format", 4, 0, 0, format_cmd},
     {"file", 4},
     {"filefilter", 5},
     {"flist", 2},
@@ -243,7 +245,7 @@ static constexpr CmdEntry full_table[] = {
     {"run", 2, 0, 0, cmd_run},
     {"save", 2, 0, 0, save_cmd},
     {"save_dlg", 8},
-    {"scalar", 3},
+    {"scalar", 3, 0, 0, scalar_cmd},
     {"search", 6},
     {"search_dlg", 10},
     {"set", 2, 0, 0, set_cmd},

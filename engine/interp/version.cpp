@@ -12,6 +12,7 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 
@@ -36,9 +37,9 @@ int version_prefix(int32_t v, bool missing) {
 }
 
 void version_print(int32_t v) {
-  char buf[32];
+  char buf[OUT_MSGBUF_SIZE];
   if (v % 100 != 0) {
-    snprintf(buf, sizeof buf, "%11.0g", v / 100.0);
+    numfmt_number_to(buf, "%11.0g", v / 100.0);
     const char *p = buf;
     while (*p == ' ') ++p;
     out_text(p);

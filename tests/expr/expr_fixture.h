@@ -12,12 +12,14 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/version.h"
 #include "engine/session/settings.h"
+#include "engine/session/startup.h"
 #include "tests/support/recorder.h"
 
 class ExprTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(achar_init(nullptr));
+    ASSERT_FALSE(eng_fplimits_init());
     saved_version = version;
     saved_missing = modern_missing;
     version = 1000;
