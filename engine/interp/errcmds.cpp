@@ -79,9 +79,7 @@ int error_cmd() {
 
 // ---- assert -------------------------------------------------------------------------
 
-// Operation codes through which a compiled expression reads the current
-// observation; operands are skipped with the compiler's operand counts.
-static bool expr_depends_on_obs(const CompiledExpr &rec) {
+bool assert_reads_obs(const CompiledExpr &rec) {
   for (int32_t i = 0; i <= rec.code_last; ++i) {
     const int op = rec.code[i];
     if (op == 20 || op == 22 || op == 37 || op == 74 || op == 76 || op == 109) return true;
@@ -105,7 +103,7 @@ int assert_cmd() {
   if ((rc = opt_finish())) return rc;
 
   // An expression that reads no observation (and no if) is evaluated once.
-  const bool once = !expr_depends_on_obs(rec) && !obs_range.if_given;
+  const bool once = !assert_reads_obs(rec) && !obs_range.if_given;
   if (once && debug) out_text("*");
   int64_t nobs = 0, contradictions = 0;
   const int32_t first = obs_range.in_given ? obs_range.first : 1;
@@ -129,7 +127,7 @@ int assert_cmd() {
       out_class = OUT_TEXT;
       char line[120];
       snprintf(line, sizeof line, "%lld contradiction%s in %lld observations",
-               (long long)contradictions, contradictions == 1 ? " " : "s ", (long long)nobs);
+               (long long)contradictions, contradictions == 1 ? "" : "s", (long long)nobs);
       out_text(line);
       out_newline();
       out_class = saved;

@@ -16,6 +16,12 @@ extern double ret_result_slots[RESULT_SLOTS];
 [[nodiscard]] int shell_cmd();   // also "!"; "!!" runs as xshell
 [[nodiscard]] int xshell_cmd();
 
+// True when a compiled expression reads the current observation (the
+// variable and subscript operations); every operand word is skipped with
+// the compiler's operand counts, so none passes for an operation.
+struct CompiledExpr;
+bool assert_reads_obs(const CompiledExpr &rec);
+
 // Prints the message of return code x and returns it (0 prints nothing;
 // below 0, above 100,000 and missing values become 100,000).
 [[nodiscard]] int error_exit(double x);
