@@ -440,9 +440,10 @@ int forvalues_cmd() {
                       saved_ctl = ctl_loop_control;
   int rc = 0;
   bool ran = false;
+  // The loop local is replaced at each pass (its block reused) and is
+  // undefined once the loop ends.
   for (double value = a;; value += d) {
     pump_pending();
-    macro_drop(lname);
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
     if (d > 0 ? value > b : value < b) break;
     char text[MACRO_INCR_OUT];
@@ -450,6 +451,7 @@ int forvalues_cmd() {
     rc = run_body(body_line, saved_exec);
     ran = true;
   }
+  macro_drop(lname);
   ctl_in_loop = saved_in;
   ctl_loop_control = saved_ctl;
   if (!ran && !rc) rc = read_past_body(body_line);
@@ -582,7 +584,6 @@ int foreach_cmd() {
   std::string item;
   for (;;) {
     pump_pending();
-    macro_drop(lname);
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
     const char *text = macro_find(foreach_list);
     if (!next_item(text ? text : "", &foreach_offset, &item)) break;
@@ -590,6 +591,7 @@ int foreach_cmd() {
     rc = run_body(body_line, saved_exec);
     ran = true;
   }
+  macro_drop(lname);
   ctl_in_loop = saved_in;
   ctl_loop_control = saved_ctl;
   memcpy(foreach_list, outer_list, sizeof foreach_list);
