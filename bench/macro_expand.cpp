@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/cmdstate.h"
@@ -31,12 +32,13 @@ struct Setup {
   Setup() {
     obj_delete_all();
     local_level = MACRO_CONSOLE_LEVEL;
-    (void)achar_init(nullptr);
+    mem_defaults();
+    (void)mem_alloc_tables();  // line buffers and the expansion name buffer
     line.assign((size_t)line_bufsize, '\0');
     out_threshold = 255;  // nothing is shown
   }
   ~Setup() {
-    achar_free();
+    mem_free_tables();
     obj_delete_all();
     out_threshold = 0;
     mem_fail_hook = nullptr;
@@ -50,16 +52,22 @@ struct Setup {
   }
 };
 
-// 10^5 lines of a counting loop's body, each expanded and run.
+// 10^5 lines of a counting loop's body, each expanded and run: the
+// reference is expanded, the definer parses and evaluates "= `i' + 1"
+// and stores the new value over the old one.  The counter starts each pass
+// at 100000, so its text keeps six digits and its block is reused.
 void BM_CounterLoop(benchmark::State &state) {
   Setup s;
   (void)macro_set("_i", "0");
-  (void)s.run("local i = `i' + 1");
+  if (s.run("local i = `i' + 1") != 0) state.SkipWithError("the counter line failed");
   for (auto _ : state) {
+    (void)macro_set("_i", "100000");
     allocations = 0;
     mem_fail_hook = count_allocation;
     for (int n = 0; n < 100000; ++n) benchmark::DoNotOptimize(s.run("local i = `i' + 1"));
     mem_fail_hook = nullptr;
+    const char *i = macro_find("_i");
+    if (!i || strcmp(i, "200000") != 0) state.SkipWithError("the counter did not reach 200000");
   }
   state.counters["engine_allocations"] = (double)allocations;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -131,6 +132,9 @@ int memory_cmd() {
   int rc = tok_expect(0);
   if (rc) return rc;
   memory_store_results();
+  rret_clear();
+  for (const MemoryResult &r : memory_results)
+    if ((rc = rret_setnum(r.name, r.value))) return rc;
   unsigned char saved = out_class;
   out_class = OUT_TEXT;
   bool shown = out_shown();

@@ -15,7 +15,7 @@
 #include "engine/core/variables.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/tokenizer.h"
-#include "engine/interp/varlist.h"
+#include "engine/session/settings.h"
 
 int var_rename(int v, const char *name) {
   // Adding a variable of the new name checks it exactly as a new variable
@@ -37,7 +37,7 @@ int rename_cmd() {
   if (by_running()) return err_report(190);
   std::string old = tok_next(tok_chars_min);
   if (old.empty()) return err_required("varname");
-  int v = varname_find(old.c_str());
+  int v = var_lookup(old.c_str(), VAR_EXISTING, !varabbrev);
   if (v < 0) return -v;
   std::string now = tok_next(tok_chars_min);
   if (now.empty()) return err_required("varname");

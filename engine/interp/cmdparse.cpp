@@ -13,6 +13,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/datacmd/dataclear.h"
+#include "engine/expr/eval.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/sources.h"
@@ -27,42 +28,31 @@ uint8_t weight_last_applied = 0;
 uint8_t cmd_internal_parse = 0;
 uint8_t cmd_program_under_by = 0;
 
-// ---- seams to the expression compiler -----------------------------------------
-// Stand-ins until the compiler is linked in: an expression is cut out of the
-// line up to the word that ends it, and only a lone number has a value.
+// ---- the expression compiler ---------------------------------------------------
 
-enum { CMD_EXPR_IF = 0, CMD_EXPR_EXP = 1 };
-static int32_t cmd_data_nobs() { return dataset.N; }
-static int32_t cmd_data_nvars() { return var_table.count; }
-static void cmd_expr_reset_pools() {}
-static void cmd_expr_clear_sums() {}
-static bool cmd_expr_true(int, int32_t) { return true; }
-static char cmd_exp_text[TOK_BUF_SIZE];
 
-static int cmd_expr_compile(int which, int, bool in_brackets, bool) {
-  const char *start = tok_skip_spaces();
-  for (;;) {
-    const char *tok = tok_next(tok_chars_std);
-    if (tok[0] == 0 || (in_brackets ? strcmp(tok, "]") == 0 : is_clause_word(tok))) {
-      tok_unget();
-      break;
-    }
-  }
-  if (which == CMD_EXPR_EXP) {
-    size_t n = (size_t)(tok_skip_spaces() - start);
-    if (n >= sizeof cmd_exp_text) n = sizeof cmd_exp_text - 1;
-    memcpy(cmd_exp_text, start, n);
-    while (n && cmd_exp_text[n - 1] == ' ') --n;
-    cmd_exp_text[n] = 0;
-  }
-  return 0;
+// The evaluator's window is the command's range and its by-group.
+static EvalWindow cmd_eval_window() {
+  return EvalWindow{obs_range.first, obs_range.last, obs_range.group_first, obs_range.group_last};
 }
 
-double cmd_exp_double(int32_t obs) {
-  (void)obs;
-  double v;
-  if (parse_real(cmd_exp_text, &v, true)) return missing_value(0);
-  return v;
+// Hands the command's two records and its window to the expression engine.
+static void cmd_expr_install() {
+  expr_set_cmd_records(&weight_spec.exp, &obs_range.ifexp);
+  eval_window_source = cmd_eval_window;
+}
+
+// Compiles the expression at the tokenizer into rec as a request of kind;
+// its variables are those numbered up to the visible count.  The record is
+// emptied first, so that a failed or validate-only compile leaves no
+// program of an earlier command in it.
+static int cmd_expr_compile(CompiledExpr *rec, int kind, bool in_brackets, bool check_only) {
+  rec->code_last = -1;
+  const int32_t visible = expr_visible_nvar;
+  expr_visible_nvar = cmd_state.nvars_visible;
+  const int rc = expr_compile(rec, kind, in_brackets, check_only);
+  expr_visible_nvar = visible;
+  return rc;
 }
 
 bool is_clause_word(const char *word) {
@@ -81,7 +71,7 @@ static bool is(const char *tok, const char *text) { return strcmp(tok, text) == 
 
 // One observation number of an `in` range into *out; 198 after its message.
 static int parse_obsno(const char *tok, int32_t *out) {
-  const int32_t n = cmd_data_nobs();
+  const int32_t n = dataset.N;
   const bool open_end = cmd_state.in_mode == 2;
   int64_t v = 0;
   if ((tok[0] == 'f' || tok[0] == 'F') && tok[1] == 0) {
@@ -127,7 +117,7 @@ static int parse_in() {
   } else {
     tok_unget();
   }
-  if (last < first || first < 1 || (cmd_state.in_mode != 2 && last > cmd_data_nobs())) {
+  if (last < first || first < 1 || (cmd_state.in_mode != 2 && last > dataset.N)) {
     out_class = OUT_ERROR;
     out_text("Obs. nos. out of range");
     out_newline();
@@ -144,8 +134,8 @@ static int parse_if() {
   if (cmd_state.if_mode == 3) return err_notallowed("if");
   obs_range.if_given = 1;
   const int32_t visible = cmd_state.nvars_visible;
-  if (cmd_state.in_mode == 2) cmd_state.nvars_visible = cmd_data_nvars();
-  const int rc = cmd_expr_compile(CMD_EXPR_IF, 0, false, cmd_state.if_mode == 4);
+  if (cmd_state.in_mode == 2) cmd_state.nvars_visible = var_table.count;
+  const int rc = cmd_expr_compile(&obs_range.ifexp, EXPR_REQ_NUM, false, cmd_state.if_mode == 4);
   cmd_state.nvars_visible = visible;
   return rc;
 }
@@ -179,7 +169,7 @@ static int parse_equals() {
     kind = 0;
   }
   weight_spec.given = 1;
-  return cmd_expr_compile(CMD_EXPR_EXP, kind, false, false);
+  return cmd_expr_compile(&weight_spec.exp, kind, false, false);
 }
 
 // The weight type words in the order of the tests.
@@ -230,7 +220,7 @@ static int parse_weight() {
   weight_spec.type = weight_spec.type_copy = type;
   if (!is(tok_next(tok_chars_std), "=")) return err_report(198);
   weight_spec.given = 1;
-  const int rc = cmd_expr_compile(CMD_EXPR_EXP, 0, true, false);
+  const int rc = cmd_expr_compile(&weight_spec.exp, EXPR_REQ_NUM, true, false);
   if (rc) return rc;
   if (!is(tok_next(tok_chars_std), "]")) return err_report(198);
   return 0;
@@ -299,10 +289,10 @@ static int start_results() {
     obs_range.in_given = 1;
   } else {
     obs_range.first = obs_range.group_first = 1;
-    obs_range.last = obs_range.group_last = cmd_data_nobs();
+    obs_range.last = obs_range.group_last = dataset.N;
     obs_range.in_given = 0;
   }
-  cmd_expr_reset_pools();
+  expr_reset_pools();
   obs_range.if_given = 0;
   weight_spec.given = 0;
   parsed_varlist.given = 0;
@@ -367,7 +357,8 @@ static int parse_tail() {
 }
 
 int cmd_parse() {
-  cmd_expr_clear_sums();
+  cmd_expr_install();
+  expr_clear_sums();
   // A later by-group keeps what the first group parsed.
   if (cmd_state.by_pass == 2) return 0;
   const int32_t visible = cmd_state.nvars_visible;
@@ -380,10 +371,12 @@ int cmd_parse() {
 }
 
 int cmd_parse_ifin() {
+  cmd_expr_install();
+  expr_reset_pools();
   const int32_t visible = cmd_state.nvars_visible;
   const unsigned char cls = out_class;
   obs_range.first = obs_range.group_first = 1;
-  obs_range.last = obs_range.group_last = cmd_data_nobs();
+  obs_range.last = obs_range.group_last = dataset.N;
   obs_range.in_given = obs_range.if_given = 0;
   weight_spec.given = 0;
   parsed_varlist.given = 0;
@@ -409,9 +402,14 @@ int cmd_parse_ifin() {
   return rc;
 }
 
+bool cmd_touse_expr(CompiledExpr *rec, int32_t obs) {
+  if (!rec || rec->code_last < 0) return true;
+  return eval_expr_double(rec, obs) != 0;
+}
+
 bool cmd_touse(int32_t obs) {
   if (!obs_range.if_given) return true;
-  return cmd_expr_true(CMD_EXPR_IF, obs);
+  return cmd_touse_expr(&obs_range.ifexp, obs);
 }
 
 void cmd_implicit_equals() {
@@ -441,7 +439,7 @@ bool cmd_options_have_clear() {
 }
 
 void cmd_clear_option() {
-  if (cmd_data_nvars() == 0 && cmd_data_nobs() == 0) return;
+  if (var_table.count == 0 && dataset.N == 0) return;
   tok_fullstate st;
   tok_save_all(&st);
   const bool clear = cmd_options_have_clear();

@@ -4,12 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/expr/compile.h"
+
 // The observations a command works on (1-based, inclusive).
 struct ObsRange {
   int32_t first = 1, last = 0;              // from `in`, or the by-group
   int32_t group_first = 1, group_last = 0;  // the current by-group, or all
   uint8_t in_given = 0;                     // `in` given, or running under by
   uint8_t if_given = 0;
+  CompiledExpr ifexp;                       // the compiled `if` condition
 };
 extern ObsRange obs_range;
 
@@ -21,6 +24,7 @@ struct WeightSpec {
   uint8_t type_copy = 0;  // the copy the weight names read
   uint8_t given = 0;      // an =exp or a bracketed weight was given
   uint8_t old_style = 0;  // the weight came as =exp
+  CompiledExpr exp;       // the compiled =exp or weight expression
 };
 extern WeightSpec weight_spec;
 extern uint8_t weight_last_applied;  // the type weight_assume last set
@@ -44,11 +48,12 @@ constexpr int32_t OBS_OPEN_END = 2147483646;
 // many options", 100 ") required", 198 "unmatched quote".
 [[nodiscard]] int cmd_parse_options();
 
-// The value of the command's =exp at observation obs.
-double cmd_exp_double(int32_t obs);
-
-// True when observation obs satisfies the command's `if` (always without one).
+// True when observation obs satisfies the command's `if` (always without
+// one): the condition's value there is not zero.
 bool cmd_touse(int32_t obs);
+// The same for a given condition: true when rec is null or holds nothing
+// compiled.
+bool cmd_touse_expr(CompiledExpr *rec, int32_t obs);
 
 // The clause words ("with", "using", "if", "in", "%", "=", ","); the start
 // test also takes the empty word and any word beginning with "[".

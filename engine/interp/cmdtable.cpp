@@ -13,11 +13,16 @@
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
+#include "engine/interp/heldreturn.h"
 #include "engine/interp/maccmds.h"
+#include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
+#include "engine/interp/returncmd.h"
 #include "engine/interp/scalars.h"
 #include "engine/interp/sources.h"
+#include "engine/interp/timers.h"
 #include "engine/interp/version.h"
+#include "engine/matrix/ereturn.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
 #include "engine/session/query.h"
@@ -65,7 +70,7 @@ static constexpr CmdEntry full_table[] = {
     {"_probit", 7},
     {"_repart", 7, 0, 0, repart_cmd},
     {"_regress", 8},
-    {"_return", 4},
+    {"_return", 4, 0, 0, return_hold_cmd},
     {"_robust", 7},
     {"_rotate_mat", 11},
     {"_rmcoll", 7},
@@ -103,11 +108,11 @@ static constexpr CmdEntry full_table[] = {
     {"assert", 2, 0, 0, assert_cmd},
     {"by", 2},
     {"bysort", 3},
-    {"break", 5},
+    {"break", 5, 0, 0, break_cmd},
     {"browse", 2},
     {"beep", 2, 0, 0, beep_cmd},
     {"cat", 3},
-    {"capture", 3},
+    {"capture", 3, 0, 0, capture_cmd},
     {"chdir", 5},
     {"cd", 2},
     {"char", 4},
@@ -144,7 +149,7 @@ static constexpr CmdEntry full_table[] = {
     {"encode", 2},
     {"erase", 5},
     {"error", 3, 0, 0, error_cmd},
-    {"ereturn", 4, 800},
+    {"ereturn", 4, 800, 0, ereturn_cmd},
     {"estimates", 3, 0, 800},
     {"exit", 1, 0, 0, cmd_exit},
     {"expand", 6},
@@ -207,10 +212,10 @@ static constexpr CmdEntry full_table[] = {
     {"mlmatbysum", 8},
     {"more", 3, 0, 0, more_cmd},
     {"move", 3},
-    {"noisily", 1},
+    {"noisily", 1, 0, 0, noisily_cmd},
     {"net", 3},
     {"news", 4},
-    {"nobreak", 7},
+    {"nobreak", 7, 0, 0, nobreak_cmd},
     {"numlist", 7, 600},
     {"notify", 6},
     {"notes_dlg", 9},
@@ -231,15 +236,15 @@ static constexpr CmdEntry full_table[] = {
     {"preserve", 8},
     {"printgr", 7},
     {"program", 2, 0, 0, program_cmd},
-    {"push", 4},
+    {"push", 4, 0, 0, push_cmd},
     {"pwd", 3},
     {"predict", 3, 0, 600},
-    {"quietly", 3},
+    {"quietly", 3, 0, 0, quietly_cmd},
     {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
     {"replace", 7},
     {"restore", 7},
-    {"return", 3},
+    {"return", 3, 0, 0, return_cmd},
     {"rotate_cmd8", 11},
     {"rmdir", 5},
     {"run", 2, 0, 0, cmd_run},
@@ -255,7 +260,7 @@ static constexpr CmdEntry full_table[] = {
     {"sort", 2, 0, 0, sort_cmd},
     {"sleep", 5},
     {"sortmapj", 8},
-    {"sreturn", 4},
+    {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2},
     {"syntax", 6},
     {"sysdir", 6},
@@ -269,7 +274,7 @@ static constexpr CmdEntry full_table[] = {
     {"tempvar", 7, 0, 0, tempvar_cmd},
     {"tempname", 8, 0, 0, tempname_cmd},
     {"tempfile", 7, 0, 0, tempfile_cmd},
-    {"timer", 5},
+    {"timer", 5, 0, 0, timer_cmd},
     {"tokenize", 5},
     {"tsrevar", 7},
     {"type", 2},
@@ -312,17 +317,17 @@ static constexpr CmdEntry full_table[] = {
 static constexpr CmdEntry short_table[] = {
     {"_byobs", 6},
     {"_cls", 4},
-    {"break", 5},
-    {"capture", 3},
+    {"break", 5, 0, 0, break_cmd},
+    {"capture", 3, 0, 0, capture_cmd},
     {"class", 5},
     {"else", 4, 0, 0, else_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
     {"forvalues", 4, 0, 0, forvalues_cmd},
     {"if", 2, 0, 0, if_cmd},
-    {"noisily", 1},
-    {"nobreak", 7},
-    {"quietly", 3, 0, 800},
-    {"quietly", 1, 800},
+    {"noisily", 1, 0, 0, noisily_cmd},
+    {"nobreak", 7, 0, 0, nobreak_cmd},
+    {"quietly", 3, 0, 800, quietly_cmd},
+    {"quietly", 1, 800, 0, quietly_cmd},
     {"t", 1},
     {"tovi", 4},
     {"version", 4, 0, 0, version_cmd},

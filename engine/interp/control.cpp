@@ -621,6 +621,8 @@ int continue_cmd() {
 // ---- Loops at the console and in do-files ----------------------------------------
 
 static int temp_loop() {
+  // Read past, a loop line matters only for the block it opens.
+  if (!executing && !line_ends_with_brace(tok_rest())) return 0;
   if (cmd_expanded) {
     out_class = OUT_ERROR;
     out_text(cmd_word);
@@ -640,7 +642,7 @@ static int temp_loop() {
   char owner[sizeof prog_owner];
   memcpy(owner, prog_owner, sizeof owner);
   prog_owner[0] = 0;
-  int rc = prog_store(name, PROG_NCLASS, 0, false, "", cmd_line);
+  int rc = prog_store(name, RCLASS_NONE, 0, false, "", cmd_line);
   memcpy(prog_owner, owner, sizeof owner);
   if (rc) return rc;
   auto *rec = static_cast<prog_record *>(prog_find(name, "", 1));

@@ -430,6 +430,9 @@ int run_engine(DisplayRun &run) {
 
 int display_cmd(char *out) {
   if (by_running()) return report(190);
+  // Expressions are evaluated at observation 1 of the whole data.
+  obs_range.first = obs_range.group_first = 1;
+  obs_range.last = obs_range.group_last = dataset.N;
   const unsigned char threshold = out_threshold;
   if (version < 220 && !out) out_threshold = 0;
   DisplayRun run;

@@ -18,6 +18,7 @@
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/programs.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
@@ -74,7 +75,7 @@ int error_cmd() {
   cmd_state.exp_mode = 1;
   tok_pushback("=");
   if (cmd_parse() != 0) return 197;
-  return error_exit(cmd_exp_double(1));
+  return error_exit(eval_expr_double(&weight_spec.exp, 1));
 }
 
 // ---- assert -------------------------------------------------------------------------
@@ -89,25 +90,23 @@ bool assert_reads_obs(const CompiledExpr &rec) {
 }
 
 int assert_cmd() {
-  CompiledExpr rec;
-  if (tok_peek() == '=') (void)tok_next(tok_chars_std);
-  if (!tok_skip_blanks()[0]) return err_required("=exp");
-  int rc = expr_compile(&rec, EXPR_REQ_NUM, false, false);
-  if (rc) return rc;
   cmd_state.varlist_mode = 3;
-  cmd_state.exp_mode = 3;
+  cmd_state.exp_mode = 1;
   cmd_state.options_mode = 0;
-  if ((rc = cmd_parse())) return rc;
+  cmd_implicit_equals();
+  int rc = cmd_parse();
+  if (rc) return rc;
   const bool rc0 = opt_switch("rc0", 1, 0) != 0;
   const bool null_rc = opt_switch("null", 1, 0) != 0;
   if ((rc = opt_finish())) return rc;
+  CompiledExpr &rec = weight_spec.exp;
 
   // An expression that reads no observation (and no if) is evaluated once.
-  const bool once = !assert_reads_obs(rec) && !obs_range.if_given;
+  const bool once =
+      !assert_reads_obs(rec) && !(obs_range.if_given && assert_reads_obs(obs_range.ifexp));
   if (once && debug) out_text("*");
   int64_t nobs = 0, contradictions = 0;
-  const int32_t first = obs_range.in_given ? obs_range.first : 1;
-  const int32_t last = obs_range.in_given ? obs_range.last : dataset.N;
+  const int32_t first = obs_range.first, last = obs_range.last;
   double once_value = 0;
   bool evaluated = false;
   for (int32_t i = first; i <= last; ++i) {
@@ -150,11 +149,14 @@ int assert_cmd() {
 // ---- discard -------------------------------------------------------------------------
 
 void ret_clear_slots() {
+  rret_clear();
   for (double &v : ret_result_slots) v = sys_missing;
 }
 
+// The sample marker goes with the variable commands that can drop it.
 int est_clear(bool drop_marker) {
   (void)drop_marker;
+  eret_clear();
   return break_pending ? 1 : 950;
 }
 

@@ -16,8 +16,10 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/macexpand.h"
 #include "engine/interp/macextfn.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -64,15 +66,11 @@ int definer_store(int kind, const char *name, const char *text) {
     case MACDEF_LOCAL:
     case MACDEF_GLOBAL: return macro_set(name, text);
     case MACDEF_CALLER: return macro_set_caller(name, text);
-    default: break;
+    case MACDEF_RETURN: return retpend_setstr(name, text);
+    case MACDEF_ERETURN: return eret_replacestr(name, text);
+    case MACDEF_SRETURN: return sret_setstr(name, text);
+    default: return 198;
   }
-  // Stored results have no store yet.
-  unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text("stored results: not yet implemented");
-  out_newline();
-  out_class = saved;
-  return CMD_NOT_WRITTEN;
 }
 
 // The text of "local name = exp": the value of the expression at the first
@@ -84,13 +82,8 @@ int definer_expression(char *out) {
   cmd_state.exp_kind = 3;
   const int rc = cmd_parse();
   if (rc) return rc;
-  out[0] = '\0';
-  unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text("=exp: not yet implemented");
-  out_newline();
-  out_class = saved;
-  return CMD_NOT_WRITTEN;
+  macro_value_text(&weight_spec.exp, obs_range.first, version < 220 ? "%10.0g" : "%18.0g", out);
+  return 0;
 }
 
 // The text of a plain definition: rest with its blanks removed at both

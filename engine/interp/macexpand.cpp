@@ -9,15 +9,24 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/core/chars.h"
+#include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
+#include "engine/core/objstore.h"
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/expr/eval.h"
+#include "engine/interp/cmdparse.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macextfn.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/session/cvalue.h"
 #include "engine/session/settings.h"
 
 namespace {
@@ -41,16 +50,15 @@ int depth;           // references being expanded inside one another
 size_t skip;         // length of a macval() text the scan steps over
 bool old_percent;    // no reference or escape replaced yet (old versions)
 
-// The name being looked up: a stored name, or a whole wide reference
-// ("_=exp", "_:fcn ...").  Made on first use with the size of a line.
+// The name being looked up (a stored name, or a whole wide reference such
+// as "_=exp" or "_:fcn ..."): the data area's expansion buffer of the line
+// capacity, allocated with the per-variable tables.
 char *namebuf;
 int32_t namebuf_size;
 
 bool name_buffer() {
-  if (namebuf && namebuf_size == line_bufsize) return true;
-  if (namebuf) mem_free(namebuf);
-  namebuf = static_cast<char *>(mem_alloc((uint32_t)line_bufsize));
-  namebuf_size = namebuf ? line_bufsize : 0;
+  namebuf = macexp_buffer;
+  namebuf_size = line_capacity;
   return namebuf != nullptr;
 }
 
@@ -137,11 +145,27 @@ int splice_positional(char *start, char *end) {
   return rc;
 }
 
-// The `=exp' form: the value of the expression as text into out (a line
-// buffer); empty when it cannot be evaluated.
+// The record that the `=exp' form compiles into.
+CompiledExpr eval_rec;
+
+// The `=exp' form: the value of the expression at observation 1, with the
+// command's range 1 to N while it is evaluated, as text into out (a line
+// buffer); empty when it does not compile (after the compiler's message).
 void macro_eval(const char *exp, char *out) {
-  (void)exp;
   out[0] = '\0';
+  expr_reset_sums();
+  tok_fullstate saved;
+  tok_save_all(&saved);
+  tok_set(exp);
+  const int rc = expr_compile(&eval_rec, EXPR_REQ_ANY, false, false);
+  tok_restore_all(&saved);
+  if (rc) return;
+  const int32_t first = obs_range.first, last = obs_range.last;
+  obs_range.first = 1;
+  obs_range.last = dataset.N;
+  macro_value_text(&eval_rec, 1, "%18.0g", out);
+  obs_range.first = first;
+  obs_range.last = last;
 }
 
 // The `=exp' form spliced over start..end.
@@ -216,9 +240,66 @@ int macro_fncall(char *start, char *open, char *close, const char *name) {
     if (rc == EXP_DONE) skip = strlen(text);
     return rc;
   }
-  // Settings, stored results, loop lists and graph values have no store
-  // yet: their references are empty.
+  if (strcmp(fn, "c") == 0) {
+    char *buf = achar_line();
+    if (!buf) return EXP_FULL;
+    cvalue_text(set_name("", a, (size_t)(b - a)), buf, (size_t)line_capacity);
+    const int rc = macro_splice(start, close + 1, buf);
+    achar_release(buf);
+    return rc;
+  }
+  const int store = strcmp(fn, "r") == 0        ? RES_R
+                    : strcmp(fn, "return") == 0 ? RES_RETURN
+                    : strcmp(fn, "e") == 0      ? RES_E
+                    : strcmp(fn, "s") == 0      ? RES_S
+                                                : 0;
+  if (store) {
+    char arg[40];
+    const size_t n = (size_t)(b - a);
+    char *text = achar_line();
+    if (!text) return EXP_FULL;
+    text[0] = '\0';
+    if (n < sizeof arg) {
+      memcpy(arg, a, n);
+      arg[n] = '\0';
+      res_find(store, arg);
+      res_found_text(text, (size_t)line_capacity);
+      // The posted coefficient vector and variance matrix answer e(b), e(V).
+      if (store == RES_E && !text[0] &&
+          ((strcmp(arg, "b") == 0 && obj_lookup("_b", 5)) ||
+           (strcmp(arg, "V") == 0 && obj_lookup("VCE", 5))))
+        strcpy(text, "matrix");
+    }
+    const int rc = macro_splice(start, close + 1, text);
+    achar_release(text);
+    return rc;
+  }
+  // Loop lists and graph values have no store yet: their
+  // references are empty.
   return macro_splice(start, close + 1, "");
+}
+
+// The characteristic form `owner[name]': owner is the variable (or _dta)
+// before "[", name the text up to the first "]" inside the reference,
+// trimmed.  open points at "[", close at the apostrophe.  Empty when there
+// is no "]" or no such characteristic.
+int macro_charref(char *start, char *open, char *close) {
+  const char *rb = static_cast<const char *>(memchr(open + 1, ']', (size_t)(close - open - 1)));
+  const char *a = open + 1;
+  const char *b = rb;
+  if (rb) {
+    while (a < b && *a == ' ') ++a;
+    while (b > a && b[-1] == ' ') --b;
+  }
+  if (!rb || b - a >= CHAR_NAME_SIZE || open - (start + 1) >= CHAR_NAME_SIZE)
+    return macro_splice(start, close + 1, "");
+  char owner[CHAR_NAME_SIZE], name[CHAR_NAME_SIZE];
+  memcpy(owner, start + 1, (size_t)(open - (start + 1)));
+  owner[open - (start + 1)] = '\0';
+  memcpy(name, a, (size_t)(b - a));
+  name[b - a] = '\0';
+  const char *text = char_text(owner, name);
+  return macro_splice(start, close + 1, text ? text : "");
 }
 
 // Global form at p ("$"): "$name", "${...}", "$_name", "$_*".
@@ -299,8 +380,7 @@ int expand_local(char *p) {
   }
   set_name("_", p + 1, (size_t)(s - (p + 1)));
   if (*s == '(' && s < close) return macro_fncall(p, const_cast<char *>(s), close, namebuf);
-  // No characteristics store yet: `var[char]' is empty.
-  if (*s == '[' && s < close) return macro_splice(p, close + 1, "");
+  if (*s == '[' && s < close) return macro_charref(p, const_cast<char *>(s), close);
   if ((s[0] == '+' || s[0] == '-') && s[1] == s[0] && s + 1 < close)
     return splice_incr(p, close + 1, namebuf, s[0], -1);
   return macro_substitute(p, close + 1, namebuf);
@@ -395,6 +475,18 @@ int macro_expand_line(char *buf) {
 }
 
 int macro_expand() { return macro_expand_line(cmd_line); }
+
+char *macro_value_text(CompiledExpr *rec, int32_t obs, const char *fmt, char *out) {
+  if (rec->result_kind == EXPR_STRING) return eval_expr_string(rec, obs, out);
+  const double x = eval_expr_double(rec, obs);
+  const unsigned char saved = dp;
+  dp = 0;
+  char num[OUT_MSGBUF_SIZE];
+  numfmt_number_to(num, fmt, x);
+  dp = saved;
+  strcpy(out, txt_trim(num));
+  return out;
+}
 
 char *now_text(char *buf, bool time) {
   const time_t t = ::time(nullptr);

@@ -390,11 +390,11 @@ static int prog_define_cmd() {
     put_back();
     return err_notallowed("plugin");
   }
-  int results = PROG_NCLASS;
-  if (opt_switch("rclass", 1, 0)) results = PROG_RCLASS;
-  else if (opt_switch("eclass", 1, 0)) results = PROG_ECLASS;
-  else if (opt_switch("sclass", 1, 0)) results = PROG_SCLASS;
-  else if (opt_switch("return", 1, 0)) results = PROG_RCLASS;
+  int results = RCLASS_NONE;
+  if (opt_switch("rclass", 1, 0)) results = RCLASS_R;
+  else if (opt_switch("eclass", 1, 0)) results = RCLASS_E;
+  else if (opt_switch("sclass", 1, 0)) results = RCLASS_S;
+  else if (opt_switch("return", 1, 0)) results = RCLASS_R;
   else (void)opt_switch("nclass", 1, 0);
 
   int byable = 0;

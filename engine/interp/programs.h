@@ -6,15 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/interp/results.h"
+
 constexpr int PROG_TYPE = 7;      // named-object kind of programs
 constexpr int PLUGIN_TYPE = 31;   // named-object kind of plug-in records
 constexpr int32_t PROG_LINES_MAX = 3500;
 constexpr int32_t PROG_TEXT_MAX = 135600;  // bytes of stored line texts
 constexpr int PROG_OWNER_SIZE = 33;
 constexpr int PROG_PROPS_SIZE = 83;
-
-// Results classes of a program.
-enum : uint8_t { PROG_NCLASS = 0, PROG_RCLASS = 1, PROG_SCLASS = 2, PROG_ECLASS = 3 };
 
 // The header of a stored program, its fields in this order and of these
 // widths; the offset table (line count + 1 int32 values, from the start of
@@ -25,7 +24,7 @@ struct prog_record {
   uint8_t in_use;        // set while the program runs
   uint8_t sortpreserve;
   uint8_t class_member;
-  uint8_t results_class; // PROG_NCLASS .. PROG_ECLASS
+  uint8_t results_class; // RCLASS_NONE .. RCLASS_E of the results store
   uint8_t byable;        // 0 no, 1 onecall, 2 recall, 3 recall noheader
   int16_t version;       // version setting at definition (times 100)
   char owner[PROG_OWNER_SIZE];

@@ -12,6 +12,7 @@
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/preserve.h"
+#include "engine/expr/eval.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -23,6 +24,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
 #include "engine/interp/programs.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/trace.h"
 #include "engine/interp/version.h"
@@ -186,6 +188,7 @@ static void save_state(exec_frame *f) {
   f->noisily_level = noisily_level;
   f->by = by_state;
   ctl_save(&f->ctl);
+  f->results_class = prog_results_class;
   f->tmp_name_mark = tmp_name_counter;
   f->tmp_file_mark = tmp_file_counter;
   f->preserve_mark = preserve_active;
@@ -292,6 +295,7 @@ int source_open(exec_frame *f, int type) {
     prog_class_program = p->class_member;
     prog_class_member = p->class_member;
     prog_byable = p->byable;
+    prog_results_class = p->results_class;
   } else {
     src_reader = f->reader;
     src_eof = DOFILE_MORE;
@@ -299,6 +303,7 @@ int source_open(exec_frame *f, int type) {
     if (!include) {
       if (!src_loading_ado) prog_owner[0] = 0;
       prog_class_program = 0;
+      prog_results_class = RCLASS_NONE;
     }
     prog_running = 0;
     by_state = ByState{};
@@ -320,22 +325,6 @@ int source_open(exec_frame *f, int type) {
   }
   return 0;
 }
-
-// Drops the objects of a kind whose temporary names were made since mark.
-static void drop_temp_objects(int type, int32_t mark) {
-  char name[OBJ_NAME_MAX + 1];
-  int32_t attr;
-  void *o = obj_iterate(nullptr, name, type, &attr);
-  while (o) {
-    void *next = obj_iterate(o, name, type, &attr);
-    if (tmp_isvarname(obj_head(o)->name, mark)) obj_delete(o);
-    o = next;
-  }
-}
-
-// Kinds of named objects that temporary names may name: value labels,
-// matrices, scalars and postfiles.
-constexpr int TEMP_NAMED_KINDS[] = {1, 9, 15, 18};
 
 void source_end(exec_frame *f, int type, bool from_class) {
   const bool include = type == SRC_INCLUDE;
@@ -380,8 +369,9 @@ void source_end(exec_frame *f, int type, bool from_class) {
     prog_class_program = f->class_program;
     cls_level_cleanup(f->tmp_name_mark);
     src_vars_added = f->vars_added;
-    obj_delete_type(local_level);
-    for (int kind : TEMP_NAMED_KINDS) drop_temp_objects(kind, f->tmp_name_mark);
+    // An rclass program's pending returns become r() here.
+    source_end_cleanup(f->tmp_name_mark, prog_results_class);
+    prog_results_class = f->results_class;
     tmp_name_counter = f->tmp_name_mark;
     preserve_active = f->preserve_mark;
   }
@@ -402,7 +392,8 @@ void source_end(exec_frame *f, int type, bool from_class) {
   --local_level;
   if (!from_class) cret_clear();
 
-  if (type == SRC_DO) {
+  // Once the exit routine has run (exit, NUVRA) the sources unwind silently.
+  if (type == SRC_DO && !cmd_shutting_down) {
     const unsigned char saved = out_class;
     out_class = OUT_TEXT;
     out_newline();
@@ -472,7 +463,7 @@ int cmd_exit() {
   if ((console || whole) && data_change_count != 0 && !clear) return err_report(4);
   if (weight_spec.given) {
     int32_t code;
-    (void)dbl_toint(cmd_exp_double(1), &code);
+    (void)dbl_toint(eval_expr_double(&weight_spec.exp, 1), &code);
     if (code != 0 && !(by_running() && (code == 2000 || code == 2001))) return code;
   }
   cmd_leave_source = 1;

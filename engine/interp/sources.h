@@ -72,6 +72,7 @@ struct exec_frame {
   unsigned char noisily_level;
   ByState by;
   ctl_state ctl;
+  uint8_t results_class;     // the caller's results class
   // marks of what the source leaves behind
   int32_t tmp_name_mark;
   int32_t tmp_file_mark;

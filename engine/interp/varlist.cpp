@@ -6,9 +6,11 @@
 
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/variables.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/session/settings.h"
 
 ParsedVarlist parsed_varlist;
 
@@ -17,7 +19,7 @@ ParsedVarlist parsed_varlist;
 static const char varlist_chars_old[] = " \\\"'`:;,<>/!@|#$%^&()-+=[]{}";
 static const char varlist_chars_new[] = " \\\"'`:;,<>/!@|#$%^&()-+=[]{}~?*";
 
-static int32_t data_nvars() { return var_table.count; }
+
 
 static void append(int32_t v) {
   ParsedVarlist &pv = parsed_varlist;
@@ -26,21 +28,8 @@ static void append(int32_t v) {
 }
 
 static void append_all() {
-  const int32_t n = data_nvars();
+  const int32_t n = var_table.count;
   for (int32_t v = 1; v <= n; ++v) append(v);
-}
-
-// Exact names only until the variable table's lookup with abbreviation is
-// linked in.
-int varname_find(const char *text) {
-  const int32_t n = data_nvars();
-  if (n == 0) {
-    err_gentext(41);
-    return -111;
-  }
-  for (int32_t v = 1; v <= n; ++v)
-    if (strcmp(var_table.names[v - 1], text) == 0) return v;
-  return -err_varnotfound(text);
 }
 
 int varlist_parse() {
@@ -66,7 +55,7 @@ int varlist_parse() {
       append_all();
       continue;
     }
-    const int v = varname_find(tok);
+    const int v = var_lookup(tok, VAR_EXISTING, !varabbrev);
     if (v < 0) return -v;
     append(v);
   }

@@ -22,6 +22,3 @@ extern ParsedVarlist parsed_varlist;
 // lookup's codes for names.
 [[nodiscard]] int varlist_parse();
 
-// The 1-based number of the variable named (or abbreviated) by text, or
-// minus the return code after the lookup's message.
-int varname_find(const char *text);

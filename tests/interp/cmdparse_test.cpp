@@ -1,32 +1,42 @@
-// The standard command-tail parse on 10 observations: ranges, weights,
-// options, the requirement checks and the messages of each refusal.
+// The standard command-tail parse on 10 observations of one variable x:
+// ranges, weights, options, the requirement checks and the messages of
+// each refusal, and the compiled if, =exp and weight expressions.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/expr/eval.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
 #include "support/recorder.h"
+#include "tests/core/data_fixture.h"
 
 namespace {
 
-class CmdParse : public ::testing::Test {
+class CmdParse : public DataArea {
  protected:
   void SetUp() override {
-    saved_n = dataset.N;
+    DataArea::SetUp();
+    ASSERT_EQ(add(TYPE_DOUBLE, "x"), 0);
+    ASSERT_EQ(data_growobs(10), 0);
     dataset.N = 10;
+    for (int i = 1; i <= 10; i++) data_putnum(1, i, i);
     cmd_reset_state_noby();
     cmd_state.varlist_mode = 3;
   }
   void TearDown() override {
-    dataset.N = saved_n;
     version = 1000;
     cmd_reset_state_noby();
+    eval_window_source = saved_window;
+    DataArea::TearDown();
   }
   // Parses text under the modes set; "rc:message".
   std::string parse(const std::string &text) {
@@ -39,7 +49,7 @@ class CmdParse : public ::testing::Test {
   std::string range() {
     return std::to_string(obs_range.first) + "-" + std::to_string(obs_range.last);
   }
-  int32_t saved_n = 0;
+  eval_window_fn saved_window = eval_window_source;
   std::string line;
 };
 
@@ -120,7 +130,7 @@ TEST_F(CmdParse, OldStyleWeight) {
   EXPECT_EQ(parse("= x"), "0:(please avoid =exp old-style weight syntax)\n");
   EXPECT_EQ(weight_spec.old_style, 1);
   EXPECT_EQ(weight_spec.given, 1);
-  EXPECT_EQ(parse("[w=y] = x"), "198:invalid syntax\n");
+  EXPECT_EQ(parse("[w=x] = x"), "198:invalid syntax\n");
 }
 
 TEST_F(CmdParse, Expression) {
@@ -206,7 +216,65 @@ TEST_F(CmdParse, Varlist) {
   cmd_state.varlist_mode = 1;
   EXPECT_EQ(parse(", a"), "100:varlist required\n");
   cmd_state.varlist_mode = 0;
-  EXPECT_EQ(parse("x"), "111:no variables defined\n");
+  EXPECT_EQ(parse("x"), "0:");
+  EXPECT_EQ(parse("nosuch"), "111:variable nosuch not found\n");
+}
+
+// Observations 1 to 10 that satisfy the command's if.
+std::string touse_list() {
+  std::string s;
+  for (int32_t i = 1; i <= 10; i++)
+    if (cmd_touse(i)) s += std::to_string(i) + " ";
+  return s;
+}
+
+TEST_F(CmdParse, IfIsCompiledAndEvaluated) {
+  EXPECT_EQ(parse(""), "0:");
+  EXPECT_EQ(touse_list(), "1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_EQ(parse("if x > 7"), "0:");
+  EXPECT_EQ(touse_list(), "8 9 10 ");
+  EXPECT_EQ(parse("in 2/9 if x == 2 | x >= 9"), "0:");
+  EXPECT_EQ(touse_list(), "2 9 10 ");
+  EXPECT_EQ(range(), "2-9");
+  // A missing value is true; a condition that names no variable still works.
+  EXPECT_EQ(parse("if ."), "0:");
+  EXPECT_EQ(touse_list(), "1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_EQ(parse("if \"a\""), "109:type mismatch\n");
+  EXPECT_EQ(parse("if nosuch"), "111:nosuch not found\n");
+  // Variables the command added itself stay invisible to its expressions,
+  // except to the condition of an open-ended range.
+  cmd_state.nvars_visible = 0;
+  EXPECT_EQ(parse("if x"), "111:x not found\n");
+  cmd_state.nvars_visible = 0;
+  cmd_state.in_mode = 2;
+  EXPECT_EQ(parse("if x > 9"), "0:");
+  EXPECT_EQ(touse_list(), "10 ");
+  // Validate only: read and checked, nothing compiled, every observation in.
+  cmd_state.if_mode = 4;
+  EXPECT_EQ(parse("if x > 9"), "0:");
+  EXPECT_EQ(obs_range.if_given, 1);
+  EXPECT_EQ(touse_list(), "1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_TRUE(cmd_touse_expr(nullptr, 1));
+}
+
+TEST_F(CmdParse, ExpAndWeightsAreCompiled) {
+  cmd_state.exp_mode = 0;
+  EXPECT_EQ(parse("= x*2 in 3"), "0:");
+  EXPECT_EQ(eval_expr_double(&weight_spec.exp, 3), 6);
+  EXPECT_EQ(parse("= \"a\" + \"b\""), "109:type mismatch\n");
+  cmd_state.exp_kind = 3;
+  EXPECT_EQ(parse("= \"a\" + \"b\""), "0:");
+  EXPECT_EQ(weight_spec.exp.result_kind, EXPR_STRING);
+  char buf[EVAL_STR_SIZE];
+  EXPECT_STREQ(eval_expr_string(&weight_spec.exp, 1, buf), "ab");
+  EXPECT_EQ(parse("= 1 +"), "198:invalid syntax\n");
+  cmd_state.exp_mode = 3;
+  cmd_state.weight_mode = 0;
+  EXPECT_EQ(parse("[fw = x+1] if x < 3"), "0:");
+  EXPECT_EQ(eval_expr_double(&weight_spec.exp, 2), 3);
+  EXPECT_EQ(touse_list(), "1 2 ");
+  EXPECT_EQ(parse("[fw = \"a\"]"), "109:type mismatch\n");
+  EXPECT_EQ(parse("[fw = (x]"), "132:too many ')' or ']'\n");
 }
 
 TEST_F(CmdParse, IfIn) {
@@ -265,6 +333,13 @@ TEST_F(CmdParse, WeightAssume) {
   EXPECT_EQ(weight_assume(WGT_AW), WGT_FW);
   EXPECT_EQ(parse(""), "0:");
   EXPECT_EQ(weight_assume(WGT_AW), 0);  // no weight: no note
+  EXPECT_EQ(rec.all(), "");
+  // Inside a program the type is applied without a note.
+  EXPECT_EQ(parse("[w=x]"), "0:");
+  prog_running = 1;
+  EXPECT_EQ(weight_assume(WGT_AW), 0);
+  prog_running = 0;
+  EXPECT_EQ(weight_spec.type, WGT_AW);
   EXPECT_EQ(rec.all(), "");
   char w[8];
   EXPECT_STREQ(weight_type_word(w, WGT_IW), "iweight");

@@ -195,7 +195,9 @@ TEST_F(Dispatch, SilentWords) {
   EXPECT_EQ(run("nosuchcommand"), 0);
   EXPECT_EQ(run("!"), 0);
   EXPECT_EQ(rec.all(), "");
-  EXPECT_EQ(run("quietly"), CMD_NOT_WRITTEN);  // reaches its entry
+  // A prefix reaches its entry and passes the next word on.
+  tok_set("tovi");
+  EXPECT_EQ(run("quietly"), CMD_NOT_WRITTEN);
 }
 
 TEST_F(Dispatch, CountsCommandsAndWraps) {

@@ -64,10 +64,11 @@ TEST_F(ErrCmds, VersionNumbersAndErrors) {
 class Assert : public ProgramsTest {
  protected:
   void SetUp() override {
+    ProgramsTest::SetUp();
+    mem_free_tables();
     obj_delete_all();
     mem_defaults();
     ASSERT_EQ(mem_init(), 0);
-    ProgramsTest::SetUp();
     ASSERT_EQ(data_addcolumn(TYPE_DOUBLE), 0);
     snprintf(var_table.names[0], VAR_NAME_SIZE, "x");
     ASSERT_EQ(data_growobs(10), 0);
@@ -76,10 +77,9 @@ class Assert : public ProgramsTest {
     expr_visible_nvar = -1;
   }
   void TearDown() override {
+    mem_free_data();
     ProgramsTest::TearDown();
     obj_delete_all();
-    mem_free_data();
-    mem_free_tables();
     dataset = {};
     mem_defaults();
   }

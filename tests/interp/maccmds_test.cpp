@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/cmdstate.h"
@@ -29,11 +30,12 @@ struct MacroCommands : ::testing::Test {
     local_level = MACRO_CONSOLE_LEVEL;
     version = 1000;
     executing = 1;
-    ASSERT_FALSE(achar_init(nullptr));
+    mem_defaults();
+    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
     line.assign((size_t)line_bufsize, '\0');
   }
   void TearDown() override {
-    achar_free();
+    mem_free_tables();
     obj_delete_all();
     local_level = MACRO_CONSOLE_LEVEL;
   }
@@ -102,6 +104,60 @@ TEST_F(MacroCommands, RefusedDefinitionsKeepTheOldValue) {
   rec.clear();
   EXPECT_EQ(run("local x : word 1 of a b"), 9990);
   EXPECT_EQ(text("_x"), "old");
+}
+
+TEST_F(MacroCommands, ExpressionDefinitions) {
+  struct Case {
+    const char *cmd, *stored;
+  } cases[] = {
+      {"local x = 1+1", "2"},
+      {"local x = \"a\" + \"b\"", "ab"},
+      {"local x = 1/3", ".3333333333333333"},
+      {"local x = -2.5", "-2.5"},
+      {"local x = 1e20", "1.00000000000e+20"},
+      {"local x = .", "."},
+      {"global x = 2^10", "1024"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(run(c.cmd), 0) << c.cmd;
+    EXPECT_EQ(text(c.cmd[0] == 'g' ? "x" : "_x"), c.stored) << c.cmd;
+  }
+  // A decimal comma never reaches macro text; old versions format %10.0g.
+  dp = 1;
+  EXPECT_EQ(run("local x = 1/4"), 0);
+  EXPECT_EQ(text("_x"), ".25");
+  dp = 0;
+  version = 210;
+  EXPECT_EQ(run("local x = 1/3"), 0);
+  EXPECT_EQ(text("_x"), ".33333333");
+  version = 1000;
+  // An empty string value drops the macro.
+  EXPECT_EQ(run("local x = \"\""), 0);
+  EXPECT_EQ(macro_find("_x"), nullptr);
+}
+
+TEST_F(MacroCommands, FailedExpressionDefinitionsKeepTheOldValue) {
+  struct Case {
+    const char *cmd;
+    int rc;
+    const char *shown;
+  } cases[] = {
+      {"local x = 1, a", 101, "options not allowed\n"},
+      {"local x = 1 if 1", 101, "if not allowed\n"},
+      {"local x = 1 in 0", 198, "'0' invalid obs no\n"},
+      {"local x = 1 in 1", 198, "Obs. nos. out of range\n"},
+      {"local x = 1 +", 198, "invalid syntax\n"},
+      {"local x = nosuch", 111, "nosuch not found\n"},
+      {"local x = 1 2", 198, "invalid '2' \n"},
+      {"local x =", 198, "invalid syntax\n"},
+  };
+  ASSERT_EQ(macro_set("_x", "old"), 0);
+  for (const Case &c : cases) {
+    rec.clear();
+    EXPECT_EQ(run(c.cmd), c.rc) << c.cmd;
+    EXPECT_EQ(shown(), c.shown) << c.cmd;
+    EXPECT_EQ(text("_x"), "old") << c.cmd;
+  }
 }
 
 TEST_F(MacroCommands, IncrementForm) {

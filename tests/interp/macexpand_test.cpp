@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/datamem.h"
+#include "engine/core/chars.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/dispatch.h"
@@ -27,11 +29,12 @@ struct Expansion : ::testing::Test {
     local_level = MACRO_CONSOLE_LEVEL;
     version = 1000;
     executing = 1;
-    ASSERT_FALSE(achar_init(nullptr));
+    mem_defaults();
+    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
     buf.assign((size_t)line_bufsize, '\0');
   }
   void TearDown() override {
-    achar_free();
+    mem_free_tables();
     obj_delete_all();
     version = 1000;
     executing = 1;
@@ -72,7 +75,8 @@ TEST_F(Expansion, ReferenceForms) {
       {"`\"a b\"' `\"`x'\"'", "`\"a b\"' `\"a b\"'"},
       {"`unclosed", "`unclosed"},
       {"${g", "${g"},
-      {"`c(os)' `r(N)' `e(b)' `foo(x)' `x[note1]' `f(a'", "     "},
+      {"`r(N)' `e(b)' `foo(x)' `x[note1]' `f(a'", "    "},
+      {"`c(byteorder)' `c( version )' [`c(nosuch)'] [`c(dirsep'] `c(dirsep)'", "lohi 10 [] [] /"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(expand(c.in), c.out) << c.in;
@@ -252,6 +256,33 @@ TEST_F(Expansion, OldPercentForm) {
   EXPECT_EQ(rc, 920);
   version = 320;
   EXPECT_EQ(expand("%x"), "%x");
+}
+
+TEST_F(Expansion, CharacteristicForm) {
+  ASSERT_EQ(char_set("_dta", "note1", "first note"), 0);
+  ASSERT_EQ(char_set("price", "unit", "$"), 0);
+  EXPECT_EQ(expand("[`_dta[note1]'][`_dta[ note1 ]'][`price[unit]']"), "[first note][first note][$]");
+  EXPECT_EQ(expand("[`_dta[note2]'][`nosuch[unit]'][`_dta[note1'][`_dta[]']"), "[][][][]");
+  EXPECT_EQ(rc, 0);
+}
+
+TEST_F(Expansion, ExpressionForm) {
+  set("_i", "3");
+  OutputRecorder rec;
+  EXPECT_EQ(expand("[`=2*3']"), "[6]");
+  EXPECT_EQ(expand("[`=\"a\"+\"b\"']"), "[ab]");
+  EXPECT_EQ(expand("[`=`i'+1'] [`= 1/8 ']"), "[4] [.125]");
+  EXPECT_EQ(rec.all(), "");
+  // The expression ends where a command's would; the rest is not read.
+  EXPECT_EQ(expand("[`=1 if 0']"), "[1]");
+  // A failure prints the compiler's message, leaves the empty text and lets
+  // the line go on.
+  EXPECT_EQ(expand("[`=1+'] go"), "[] go");
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(rec.all(), "invalid syntax\n");
+  rec.clear();
+  EXPECT_EQ(expand("[`=nosuch']"), "[]");
+  EXPECT_EQ(rec.all(), "nosuch not found\n");
 }
 
 TEST_F(Expansion, ExtendedFunctionFailureGivesEmptyText) {

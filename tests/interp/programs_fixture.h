@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../core/scratch_dir.h"
+#include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/control.h"
@@ -34,11 +35,14 @@ class ProgramsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(achar_init(nullptr));
     ASSERT_FALSE(review_init(nullptr));
+    mem_defaults();
+    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
     out_threshold = 0;
   }
   void TearDown() override {
     obj_delete_type(PROG_TYPE);
     obj_delete_type(MACRO_GLOBAL_TYPE);
+    mem_free_tables();
     review_free();
     achar_free();
     local_level = MACRO_CONSOLE_LEVEL;

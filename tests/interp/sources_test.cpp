@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../core/scratch_dir.h"
+#include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/fname.h"
@@ -29,11 +30,12 @@ class Sources : public ::testing::Test {
   ScratchDir dir;
   void SetUp() override {
     ASSERT_FALSE(review_init(nullptr));
-    ASSERT_FALSE(achar_init(nullptr));
+    mem_defaults();
+    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
     out_threshold = 0;
   }
   void TearDown() override {
-    achar_free();
+    mem_free_tables();
     review_free();
     local_level = MACRO_CONSOLE_LEVEL;
     src_depth = 0;

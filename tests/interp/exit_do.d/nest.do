@@ -1,0 +1,2 @@
+do exit_do.d/nest2
+global nest ran

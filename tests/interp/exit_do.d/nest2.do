@@ -1,0 +1,2 @@
+exit, NUVRA
+global nest2 ran

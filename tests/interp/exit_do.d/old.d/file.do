@@ -1,0 +1,2 @@
+global old opened
+macro list old

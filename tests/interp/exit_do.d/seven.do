@@ -1,0 +1,2 @@
+exit 7
+global seven ran

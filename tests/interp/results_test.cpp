@@ -1,0 +1,390 @@
+// Tests of the stored-results store and the return commands run as command
+// lines: fast slots and named numbers, pending returns and their hand-over
+// at the end of a program, return add, the listings, refused allocations
+// and held sets.
+#include "engine/interp/results.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/core/tmpfiles.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
+#include "engine/interp/heldreturn.h"
+#include "engine/interp/macexpand.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/interp/varlist.h"
+#include "engine/session/settings.h"
+#include "tests/support/recorder.h"
+
+namespace {
+
+struct Results : ::testing::Test {
+  std::vector<char> line;
+  OutputRecorder rec;
+
+  void SetUp() override {
+    obj_delete_all();
+    rret_clear_all();
+    res_store.ecount = 0;
+    local_level = MACRO_CONSOLE_LEVEL;
+    prog_results_class = RCLASS_NONE;
+    version = 1000;
+    executing = 1;
+    linesize = 79;
+    mem_defaults();
+    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
+    line.assign((size_t)line_bufsize, '\0');
+  }
+  void TearDown() override {
+    mem_fail_hook = nullptr;
+    mem_free_tables();
+    obj_delete_all();
+    rret_clear_all();
+    local_level = MACRO_CONSOLE_LEVEL;
+    prog_results_class = RCLASS_NONE;
+  }
+  int run(const std::string &text) {
+    memcpy(line.data(), text.c_str(), text.size() + 1);
+    int rc = macro_expand_line(line.data());
+    if (rc) return rc;
+    cmd_set_word(tok_next(tok_chars_std));
+    return cmd_dispatch();
+  }
+  std::string listing(const char *cmd = "return list") {
+    rec.clear();
+    EXPECT_EQ(run(cmd), 0) << cmd;
+    return rec.all();
+  }
+  // The text of r(name) as a macro reference expands it.
+  std::string ref(const char *which, const char *name) {
+    std::string text = std::string("global REF `") + which + "(" + name + ")'";
+    EXPECT_EQ(run(text), 0);
+    const char *p = macro_find("REF");
+    return p ? p : "";
+  }
+  // Enters a program level of the given results class.
+  void enter(int cls) {
+    ++local_level;
+    prog_results_class = (uint8_t)cls;
+  }
+  void leave(int cls) {
+    source_end_cleanup(tmp_name_counter, cls);
+    --local_level;
+    prog_results_class = RCLASS_NONE;
+  }
+};
+
+std::string slot_name(int i) { return "v" + std::to_string(i); }
+
+TEST_F(Results, TwentyFastSlotsThenNamedNumbersListedAfterThem) {
+  for (int i = 1; i <= 21; ++i) ASSERT_EQ(rret_setnum(slot_name(i).c_str(), i), 0);
+  EXPECT_EQ(res_store.rcount, 20);
+  EXPECT_NE(obj_lookup("v21", RES_RNUM), nullptr);
+  EXPECT_EQ(rret_find("v21"), RES_NUMBER);
+  EXPECT_EQ(res_found_num(), 21);
+  const std::string all = listing();
+  EXPECT_LT(all.find("r(v20)"), all.find("r(v21)"));
+  EXPECT_NE(all.find("\nscalars:\n                 r(v1) =  1\n"), std::string::npos) << all;
+  // Dropping a fast slot moves the later ones down.
+  rret_drop("v1");
+  EXPECT_EQ(res_store.rcount, 19);
+  EXPECT_EQ(rret_find("v2"), RES_NUMBER);
+  EXPECT_EQ(res_cursor.slot, 0);
+  rret_clear();
+  EXPECT_EQ(rret_find("v21"), RES_ABSENT);
+  EXPECT_EQ(listing(), "");
+}
+
+TEST_F(Results, LookupsAndFoundText) {
+  ASSERT_EQ(rret_setnum("n", 0.5), 0);
+  ASSERT_EQ(rret_setstr("s", "a b"), 0);
+  ASSERT_EQ(rret_setstr("empty", ""), 0);
+  EXPECT_EQ(rret_find("empty"), RES_ABSENT);
+  EXPECT_EQ(ref("r", "n"), ".5");
+  EXPECT_EQ(ref("r", "s"), "a b");
+  EXPECT_EQ(ref("r", "nosuch"), "");
+  // A decimal comma never reaches result text.
+  dp = 1;
+  EXPECT_EQ(ref("r", "n"), ".5");
+  dp = 0;
+  double x = 0;
+  ASSERT_EQ(rret_setstr("num", " 12.5 "), 0);
+  EXPECT_EQ(rret_find("num"), RES_STRING);
+  EXPECT_FALSE(res_found_parse(&x));
+  EXPECT_EQ(x, 12.5);
+  rret_find("s");
+  EXPECT_TRUE(res_found_parse(&x));
+  EXPECT_EQ(res_find(99, "n"), RES_ABSENT);
+  EXPECT_EQ(res_found_num(), sys_missing);
+
+  ASSERT_EQ(eret_setstr("cmd", "regress"), 0);
+  ASSERT_EQ(eret_setnum("N", 74), 0);
+  EXPECT_EQ(ref("e", "cmd"), "regress");
+  EXPECT_EQ(eret_getnum("N"), 74);
+  EXPECT_EQ(eret_replacenum("N", 70), 0);
+  EXPECT_EQ(eret_getnum("N"), 70);
+  EXPECT_EQ(res_store.ecount, 1);
+  ASSERT_EQ(sret_setstr("x", "1"), 0);
+  ASSERT_EQ(sret_setstr("x", "2"), 0);
+  EXPECT_EQ(ref("s", "x"), "2");
+  ASSERT_EQ(sret_setstr("x", ""), 0);
+  EXPECT_EQ(sret_find("x"), RES_ABSENT);
+}
+
+TEST_F(Results, RefusedAllocationIsReportedNotLost) {
+  for (int i = 1; i <= 20; ++i) ASSERT_EQ(rret_setnum(slot_name(i).c_str(), i), 0);
+  mem_fail_hook = [](uint32_t) { return true; };
+  EXPECT_EQ(rret_setnum("over", 1), 950);
+  EXPECT_EQ(rret_setstr("s", "text"), 950);
+  EXPECT_EQ(sret_setstr("s", "text"), 950);
+  // A spill that fails undoes what it made; the slots stay.
+  EXPECT_EQ(rret_spill(), 950);
+  mem_fail_hook = nullptr;
+  EXPECT_EQ(res_store.rcount, 20);
+  EXPECT_EQ(obj_lookup("v1", RES_RNUM), nullptr);
+  EXPECT_EQ(rret_spill(), 0);
+  EXPECT_EQ(res_store.rcount, 0);
+  EXPECT_EQ(rret_find("v20"), RES_NUMBER);
+}
+
+TEST_F(Results, PostingNeedsTheResultsClass) {
+  struct Case {
+    const char *cmd;
+    int rc;
+    const char *shown;
+  } cases[] = {
+      {"return scalar x = 1", 151, "non r-class program may not set r()\n"},
+      {"return local x 1", 151, "non r-class program may not set r()\n"},
+      {"return add", 151, "non r-class program may not set r()\n"},
+      {"sreturn local x 1", 153, "non s-class program may not set s()\n"},
+      {"ereturn local x 1", 152, "non e-class program may not set e()\n"},
+      {"sreturn list", 0, ""},
+      {"ereturn list", 0, ""},
+      {"return clear foo", 101, "foo not allowed\n"},
+      {"return dir", 9999, ""},
+      {"return drop x", 151, "non r-class program may not set r()\n"},
+      {"return bogus", 198, "invalid syntax\n"},
+      {"sreturn bogus", 198, "invalid syntax\n"},
+      {"ereturn bogus", 198, "invalid syntax\n"},
+  };
+  for (const Case &c : cases) {
+    rec.clear();
+    EXPECT_EQ(run(c.cmd), c.rc) << c.cmd;
+    EXPECT_EQ(rec.all(), c.shown) << c.cmd;
+  }
+}
+
+TEST_F(Results, RclassProgramHandsOverExactlyWhatItReturned) {
+  ASSERT_EQ(rret_setnum("old", 1), 0);
+  ASSERT_EQ(rret_setstr("olds", "x"), 0);
+  enter(RCLASS_R);
+  ASSERT_EQ(run("return scalar x = 2"), 0);
+  ASSERT_EQ(run("return local s hello there"), 0);
+  EXPECT_EQ(ref("return", "x"), "2");
+  EXPECT_EQ(ref("r", "old"), "1");  // r() is untouched until the end
+  ASSERT_EQ(run("return local gone 1"), 0);
+  ASSERT_EQ(run("return local gone"), 0);
+  EXPECT_EQ(retpend_find("gone"), RES_ABSENT);
+  leave(RCLASS_R);
+  EXPECT_EQ(rret_find("old"), RES_ABSENT);
+  EXPECT_EQ(rret_find("olds"), RES_ABSENT);
+  EXPECT_EQ(ref("r", "x"), "2");
+  EXPECT_EQ(ref("r", "s"), "hello there");
+
+  // A program that returns nothing leaves r() empty.
+  enter(RCLASS_R);
+  leave(RCLASS_R);
+  EXPECT_EQ(listing(), "");
+  // A program of another class leaves r() alone.
+  ASSERT_EQ(rret_setnum("kept", 3), 0);
+  enter(RCLASS_NONE);
+  leave(RCLASS_NONE);
+  EXPECT_EQ(ref("r", "kept"), "3");
+}
+
+TEST_F(Results, NestedLevelsKeepTheirPendingReturnsApart) {
+  enter(RCLASS_R);
+  ASSERT_EQ(run("return scalar outer = 1"), 0);
+  enter(RCLASS_R);
+  EXPECT_EQ(retpend_find("outer"), RES_ABSENT);
+  ASSERT_EQ(run("return scalar inner = 2"), 0);
+  leave(RCLASS_R);
+  prog_results_class = RCLASS_R;
+  EXPECT_EQ(ref("r", "inner"), "2");
+  EXPECT_EQ(retpend_find("outer"), RES_NUMBER);
+  leave(RCLASS_R);
+  EXPECT_EQ(rret_find("inner"), RES_ABSENT);
+  EXPECT_EQ(ref("r", "outer"), "1");
+}
+
+TEST_F(Results, ReturnAddKeepsPendingNamesOnce) {
+  enter(RCLASS_R);
+  ASSERT_EQ(run("return scalar a = 9"), 0);
+  ASSERT_EQ(run("return local t pending"), 0);
+  ASSERT_EQ(rret_setnum("a", 1), 0);
+  ASSERT_EQ(rret_setnum("b", 2), 0);
+  for (int i = 1; i <= 20; ++i) ASSERT_EQ(rret_setnum(slot_name(i).c_str(), i), 0);
+  ASSERT_EQ(rret_setstr("t", "from r"), 0);
+  ASSERT_EQ(rret_setstr("u", "moved"), 0);
+  ASSERT_EQ(run("return add"), 0);
+  EXPECT_EQ(listing(), "");  // r() is cleared
+  // A later post replaces the added value.
+  ASSERT_EQ(run("return scalar b = 5"), 0);
+  leave(RCLASS_R);
+  EXPECT_EQ(ref("r", "a"), "9");
+  EXPECT_EQ(ref("r", "b"), "5");
+  EXPECT_EQ(ref("r", "v20"), "20");
+  EXPECT_EQ(ref("r", "u"), "moved");
+  EXPECT_EQ(ref("r", "t"), "pending");
+  const std::string all = listing();
+  EXPECT_EQ(all.find("r(t)"), all.rfind("r(t)")) << all;
+}
+
+TEST_F(Results, ListingsCutLongTextsAndSplitLongNames) {
+  std::string numbers;
+  for (int i = 1; i <= 100; ++i) numbers += (i > 1 ? " " : "") + std::to_string(i);
+  ASSERT_EQ(rret_setstr("numlist", numbers.c_str()), 0);
+  EXPECT_EQ(listing(),
+            "\nmacros:\n            r(numlist) : \"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 "
+            "2..\"\n");
+  rret_clear();
+  ASSERT_EQ(rret_setnum("abcdefghijklmnopqrst", 1), 0);
+  EXPECT_EQ(listing(), "\nscalars:\n  r(abcdefghijklmnopq\n    rst)               =  1\n");
+  ASSERT_EQ(rret_setstr("s", "x"), 0);
+  EXPECT_EQ(listing("return list s abcdefghijklmnopqrst"),
+            "local r(s)        : \"x\"\nscalar r(abcdefghijklmnopqrst)=  1\n");
+  rec.clear();
+  EXPECT_EQ(run("return list s nosuch"), 111);
+  EXPECT_EQ(rec.all(), "r(nosuch) not found\n");  // nothing listed before the check
+  EXPECT_EQ(run("return list 1bad"), 198);
+  EXPECT_EQ(run("return list _all x"), 198);
+}
+
+TEST_F(Results, EclearDropsLegacyGlobals) {
+  ASSERT_EQ(eret_set_vcetype("Robust"), 0);
+  ASSERT_EQ(eret_set_clustvar("id"), 0);
+  ASSERT_EQ(eret_set_nclust(12), 0);
+  char buf[245];
+  EXPECT_STREQ(eret_get_vcetype(buf), "Robust");
+  EXPECT_STREQ(eret_get_nclust(buf), "12");
+  EXPECT_STREQ(macro_find("S_E_cn"), "12");
+  eret_drop_clustvar();
+  EXPECT_STREQ(eret_get_clustvar(buf), "");
+  ASSERT_EQ(macro_set("S_E_other", "x"), 0);
+  ASSERT_EQ(macro_set("S_keep", "x"), 0);
+  eret_clear();
+  EXPECT_EQ(macro_find("S_E_other"), nullptr);
+  EXPECT_EQ(macro_find("S_E_vce"), nullptr);
+  EXPECT_NE(macro_find("S_keep"), nullptr);
+  EXPECT_EQ(eret_find("vcetype"), RES_ABSENT);
+  EXPECT_EQ(eret_find("N_clust"), RES_ABSENT);
+}
+
+TEST_F(Results, NameLists) {
+  char *buf = achar_line();
+  ASSERT_NE(buf, nullptr);
+  ASSERT_EQ(rret_setnum("a", 1), 0);
+  ASSERT_EQ(rret_setnum("b", 2), 0);
+  ASSERT_EQ(rret_setstr("s", "x"), 0);
+  ASSERT_EQ(res_namelist(RES_R, 1, buf), 0);
+  EXPECT_STREQ(buf, "a b");
+  ASSERT_EQ(res_namelist(RES_R, 2, buf), 0);
+  EXPECT_STREQ(buf, "s");
+  ASSERT_EQ(res_namelist(RES_S, 1, buf), 0);
+  EXPECT_STREQ(buf, "");
+  achar_release(buf);
+}
+
+TEST_F(Results, HeldSetsMoveAndComeBack) {
+  ASSERT_EQ(rret_setnum("n", 1), 0);
+  ASSERT_EQ(rret_setstr("s", "text"), 0);
+  ASSERT_EQ(run("_return hold A"), 0);
+  EXPECT_EQ(listing(), "");
+  ASSERT_EQ(run("_return restore A, hold"), 0);
+  ASSERT_EQ(run("_return restore A, h"), 0);
+  EXPECT_EQ(ref("r", "s"), "text");
+  // Restored numbers stay named objects.
+  EXPECT_EQ(rret_find("n"), RES_NUMBER);
+  EXPECT_EQ(res_cursor.kind, CUR_NUM);
+  ASSERT_EQ(run("_return restore A"), 0);
+  rec.clear();
+  EXPECT_EQ(run("_return restore A"), 111);
+  EXPECT_EQ(rec.all(), "_return A not found\n");
+  EXPECT_EQ(run("_return hold 1x"), 198);
+  EXPECT_EQ(run("_return hold B extra"), 198);
+  EXPECT_EQ(run("_return drop"), 198);
+  EXPECT_EQ(run("_return dir x"), 198);
+}
+
+TEST_F(Results, TenSetsAtMostAndTheLowestFreeSlot) {
+  for (int i = 1; i <= HELD_SETS; ++i)
+    ASSERT_EQ(run("_return hold h" + std::to_string(i)), 0) << i;
+  rec.clear();
+  EXPECT_EQ(run("_return hold h11"), 1000);
+  EXPECT_EQ(rec.all(), "too many _returns held\n");
+  ASSERT_EQ(run("_return drop h3"), 0);
+  ASSERT_EQ(rret_setnum("x", 7), 0);
+  ASSERT_EQ(run("_return hold h11"), 0);
+  int32_t slot = -1;
+  ASSERT_NE(obj_find("h11", HELD_SET_KIND, &slot), nullptr);
+  EXPECT_EQ(slot, 2);
+  EXPECT_NE(obj_lookup("x", HELD_NUM + 2), nullptr);
+  ASSERT_EQ(run("_return drop _all"), 0);
+  EXPECT_EQ(obj_lookup("x", HELD_NUM + 2), nullptr);
+  EXPECT_EQ(run("_return drop _all"), 0);
+}
+
+TEST_F(Results, FailedHoldLeavesRAsItWas) {
+  ASSERT_EQ(rret_setnum("n", 1), 0);
+  // Only the spilled numbers are refused.
+  mem_fail_hook = [](uint32_t size) { return size == sizeof(NamedObject) + sizeof(double); };
+  EXPECT_EQ(run("_return hold A"), 950);
+  mem_fail_hook = nullptr;
+  EXPECT_EQ(obj_lookup("A", HELD_SET_KIND), nullptr);
+  EXPECT_EQ(ref("r", "n"), "1");
+}
+
+TEST_F(Results, TemporaryHeldSetsEndWithTheirSource) {
+  const int32_t mark = tmp_name_counter;
+  char name[16];
+  tmp_varname(name);
+  return_hold_temp = 0;
+  ASSERT_EQ(run(std::string("_return hold ") + name), 0);
+  ASSERT_EQ(run("_return hold plain"), 0);
+  EXPECT_EQ(return_hold_temp, 1);
+  return_hold_drop_temp(mark);
+  EXPECT_EQ(obj_lookup(name, HELD_SET_KIND), nullptr);
+  EXPECT_NE(obj_lookup("plain", HELD_SET_KIND), nullptr);
+  return_hold_temp = 0;
+}
+
+TEST_F(Results, ParsedListKeptBetweenByGroups) {
+  parsed_varlist.vars = {3, 1, 2};
+  parsed_varlist.count = 3;
+  parsed_varlist.ngroups = 2;
+  parsed_varlist.bounds[0] = 0;
+  parsed_varlist.bounds[1] = 2;
+  ASSERT_EQ(cmd_symbol_save(), 0);
+  parsed_varlist = ParsedVarlist{};
+  cmd_symbol_restore();
+  EXPECT_EQ(parsed_varlist.count, 3);
+  EXPECT_EQ(parsed_varlist.ngroups, 2);
+  EXPECT_EQ(parsed_varlist.bounds[1], 2);
+  EXPECT_EQ(parsed_varlist.vars, (std::vector<int32_t>{3, 1, 2}));
+  cmd_symbol_drop();
+  cmd_symbol_restore();
+  EXPECT_EQ(parsed_varlist.count, 0);
+  EXPECT_EQ(parsed_varlist.ngroups, 0);
+  parsed_varlist = ParsedVarlist{};
+}
+
+}  // namespace
