@@ -270,6 +270,36 @@ static int if_one_line(bool truth, unsigned char saved_exec) {
   return rc;
 }
 
+// Runs the block of an if or while whose condition was truth: the executing
+// flag follows it, a while goes back to its line for the next pass, and a
+// continue inside keeps the rest of the enclosing body read past.
+static int run_condition_block(bool is_while, bool truth, int32_t while_line,
+                               unsigned char saved_exec, bool old_form) {
+  executing = truth ? 1 : 0;
+  ctl_last_if = executing;
+  const unsigned char saved_in = ctl_in_loop, saved_ctl = ctl_loop_control;
+  if (is_while) {
+    ctl_in_loop = 1;
+    ctl_loop_control = 0;
+  }
+  if (++poll_counter >= pollrate) poll_messages();
+  const unsigned char ctl_before = ctl_loop_control;
+  const int rc = old_form ? block_run_old() : block_run();
+  if (cmd_leave_source) {
+    executing = saved_exec;
+    return rc;
+  }
+  if (is_while) {
+    if (truth && ctl_loop_control != CTL_BREAK && rc == 0) prog_line_index = while_line;
+    ctl_in_loop = saved_in;
+    ctl_loop_control = saved_ctl;
+  } else if (ctl_before == 0 && ctl_loop_control != 0) {
+    return rc;
+  }
+  executing = saved_exec;
+  return rc;
+}
+
 static int ctl_if_old(bool is_while);
 static int temp_loop();
 
@@ -292,29 +322,7 @@ static int ctl_if(bool is_while) {
     if (!line_ends_with_brace(cmd_line)) return 0;
     parse_at_line_end();
   }
-  executing = truth ? 1 : 0;
-  ctl_last_if = executing;
-  const unsigned char saved_in = ctl_in_loop, saved_ctl = ctl_loop_control;
-  if (is_while) {
-    ctl_in_loop = 1;
-    ctl_loop_control = 0;
-  }
-  if (++poll_counter >= pollrate) poll_messages();
-  const unsigned char ctl_before = ctl_loop_control;
-  const int rc = block_run();
-  if (cmd_leave_source) {
-    executing = saved_exec;
-    return rc;
-  }
-  if (is_while) {
-    if (truth && ctl_loop_control != CTL_BREAK && rc == 0) prog_line_index = while_line;
-    ctl_in_loop = saved_in;
-    ctl_loop_control = saved_ctl;
-  } else if (ctl_before == 0 && ctl_loop_control != 0) {
-    return rc;
-  }
-  executing = saved_exec;
-  return rc;
+  return run_condition_block(is_while, truth, while_line, saved_exec, false);
 }
 
 static int ctl_if_old(bool is_while) {
@@ -337,29 +345,7 @@ static int ctl_if_old(bool is_while) {
     if (!brace) return 0;
     tok_set(brace + 1);
   }
-  executing = truth ? 1 : 0;
-  ctl_last_if = executing;
-  const unsigned char saved_in = ctl_in_loop, saved_ctl = ctl_loop_control;
-  if (is_while) {
-    ctl_in_loop = 1;
-    ctl_loop_control = 0;
-  }
-  if (++poll_counter >= pollrate) poll_messages();
-  const unsigned char ctl_before = ctl_loop_control;
-  const int rc = block_run_old();
-  if (cmd_leave_source) {
-    executing = saved_exec;
-    return rc;
-  }
-  if (is_while) {
-    if (truth && ctl_loop_control != CTL_BREAK && rc == 0) prog_line_index = while_line;
-    ctl_in_loop = saved_in;
-    ctl_loop_control = saved_ctl;
-  } else if (ctl_before == 0 && ctl_loop_control != 0) {
-    return rc;
-  }
-  executing = saved_exec;
-  return rc;
+  return run_condition_block(is_while, truth, while_line, saved_exec, true);
 }
 
 int if_cmd() { return ctl_if(false); }
@@ -470,24 +456,9 @@ static bool next_item(const char *text, int32_t *offset, std::string *item) {
     *offset = len;
     return false;
   }
-  const char *p = text + at;
-  const char *start = p, *end;
-  if (p[0] == '`' && p[1] == '"') {
-    int open = 0;
-    const char *after = tok_cquote_end(p, &open);
-    start = p + 2;
-    end = open ? after : after - 2;
-    p = after;
-  } else if (p[0] == '"') {
-    int open = 0;
-    const char *after = tok_quote_end(p, &open);
-    start = p + 1;
-    end = open ? after : after - 1;
-    p = after;
-  } else {
-    while (*p && *p != ' ') ++p;
-    end = p;
-  }
+  const char *start, *end;
+  bool quoted;
+  const char *p = src_split_word(text + at, false, &start, &end, &quoted);
   item->assign(start, (size_t)(end - start));
   *offset = (int32_t)(p - text);
   return true;

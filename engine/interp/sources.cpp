@@ -69,6 +69,30 @@ static int store_arg(int n, const char *start, size_t len, bool quoted) {
   return macro_set(name, text.c_str());
 }
 
+const char *src_split_word(const char *p, bool quote_ends, const char **start, const char **end,
+                           bool *quoted) {
+  *quoted = true;
+  if (p[0] == '`' && p[1] == '"') {
+    int open = 0;
+    const char *after = tok_cquote_end(p, &open);
+    *start = p + 2;
+    *end = open ? after : after - 2;
+    return after;
+  }
+  if (p[0] == '"') {
+    int open = 0;
+    const char *after = tok_quote_end(p, &open);
+    *start = p + 1;
+    *end = open ? after : after - 1;
+    return after;
+  }
+  *quoted = false;
+  *start = p;
+  while (*p && *p != ' ' && !(quote_ends && (*p == '"' || (p[0] == '`' && p[1] == '"')))) ++p;
+  *end = p;
+  return p;
+}
+
 int source_args() {
   const char *p = tok_skip_spaces();
   const size_t total = strlen(p);
@@ -82,25 +106,8 @@ int source_args() {
     while (*p == ' ') ++p;
     if (!*p) break;
     const char *start, *end;
-    bool quoted = true;
-    if (p[0] == '`' && p[1] == '"') {
-      int open = 0;
-      const char *after = tok_cquote_end(p, &open);
-      start = p + 2;
-      end = open ? after : after - 2;
-      p = after;
-    } else if (p[0] == '"') {
-      int open = 0;
-      const char *after = tok_quote_end(p, &open);
-      start = p + 1;
-      end = open ? after : after - 1;
-      p = after;
-    } else {
-      quoted = false;
-      start = p;
-      while (*p && *p != ' ' && *p != '"' && !(p[0] == '`' && p[1] == '"')) ++p;
-      end = p;
-    }
+    bool quoted;
+    p = src_split_word(p, true, &start, &end, &quoted);
     const int rc = store_arg(++n, start, (size_t)(end - start), quoted);
     if (rc) return rc;
   }

@@ -93,6 +93,13 @@ void source_end(exec_frame *f, int type, bool from_class);
 // 198 for a word that long, 950 when the store is full.
 [[nodiscard]] int source_args();
 
+// The word of an argument or list text at p (no blank there): a compound-
+// or double-quoted word without its quotes, or a run up to a blank (with
+// quote_ends, also up to a quote).  [*start, *end) is the word; returns the
+// position after it.
+const char *src_split_word(const char *p, bool quote_ends, const char **start, const char **end,
+                           bool *quoted);
+
 // The handlers of do, run, include and exit.
 int cmd_do();
 int cmd_run();
