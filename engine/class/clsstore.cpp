@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "engine/core/cells.h"
+
 static std::set<std::string> &top_objects() {
   static std::set<std::string> names;
   return names;
@@ -27,3 +29,13 @@ void cls_store_done() { top_objects().clear(); }
 
 void cls_level_cleanup(int32_t mark) { (void)mark; }
 void cret_clear() {}
+
+// Objects hold no members yet, so no reference has a value.
+double cls_num(const char *ref) {
+  (void)ref;
+  return sys_missing;
+}
+const char *cls_str(const char *ref) {
+  (void)ref;
+  return "";
+}

@@ -17,3 +17,8 @@ const void *cls_find_key(const char *path);
 void cls_level_cleanup(int32_t mark);
 // Clears the class system's return value.
 void cret_clear();
+
+// The value of a class-system reference (leading dots and blanks skipped):
+// a number, "." when the reference has none; and its text, "" when none.
+double cls_num(const char *ref);
+const char *cls_str(const char *ref);

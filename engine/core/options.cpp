@@ -11,7 +11,9 @@
 #include "engine/core/memory.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/numlist.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/interp/varlist.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -102,23 +104,36 @@ int opt_reals(const char *name, int minlen, double *out, int n, bool exact_case)
   }
 }
 
-static int numlist_with(bool exact_case, const char *name, int minlen, double *out, int n) {
+static int numlist_with(bool exact_case, const char *name, int minlen, double *out, int n,
+                        bool missing_ok) {
   if (n <= 1) return opt_reals(name, minlen, out, n, exact_case);
-  // Longer lists need the number-list parser; until it exists a list is
-  // refused, so that the option is reported rather than misread.
   const int slot = exact_case ? opt_find(name, minlen, true) : opt_find_ci(name, minlen, true);
+  if (!slot) return 0;
   reject(slot);
-  return 0;
+  // The list runs from the "(" to the ")" that ends it.
+  const int k = numlist_parse(tok_rest(), out, 1, n, missing_ok ? NUMLIST_MISSING : 0, 0, 0, ")");
+  if (k <= 0) return 0;
+  accept(slot);
+  return k;
 }
 
 int opt_numlist(const char *name, int minlen, double *out, int n, bool missing_ok) {
-  (void)missing_ok;
-  return numlist_with(true, name, minlen, out, n);
+  return numlist_with(true, name, minlen, out, n, missing_ok);
 }
 
 int opt_numlist_ci(const char *name, int minlen, double *out, int n, bool missing_ok) {
-  (void)missing_ok;
-  return numlist_with(false, name, minlen, out, n);
+  return numlist_with(false, name, minlen, out, n, missing_ok);
+}
+
+int opt_varlist(const char *name, int minlen, int32_t *list, int max) {
+  const int slot = opt_find(name, minlen, true);
+  if (!slot) return 0;
+  reject(slot);
+  int n = 0;
+  if (varlist_expand_option(list, &n, max, ')') || strcmp(tok_next(tok_chars_std), ")") != 0)
+    return 0;
+  accept(slot);
+  return n;
 }
 
 int opt_int(const char *name, int minlen, int dflt) {

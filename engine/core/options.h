@@ -45,10 +45,15 @@ int opt_switch_ci(const char *name, int minlen, int dflt);
 // name(#,#,...): up to n reals (missing values allowed) into out; the count
 // read, or 0 when the option is absent or its argument is not such a list.
 int opt_reals(const char *name, int minlen, double *out, int n, bool exact_case);
-// name(numlist) of up to n numbers.  Only lists of one number are read yet:
-// for n > 1 a given option is left matched but not accepted.
+// name(numlist) of up to n numbers (missing values only with missing_ok;
+// for n <= 1 opt_reals, which always allows them); the count, or 0 with the
+// option left matched but not accepted when the list is invalid.
 int opt_numlist(const char *name, int minlen, double *out, int n, bool missing_ok);
 int opt_numlist_ci(const char *name, int minlen, double *out, int n, bool missing_ok);
+// name(varlist): the variables of the list (at most max) into list; the
+// count, or 0 with the option matched but not accepted when the list is
+// invalid (the expander has printed its message).
+int opt_varlist(const char *name, int minlen, int32_t *list, int max);
 // name(#) as a 32-bit integer; dflt when absent or not such an integer.
 int opt_int(const char *name, int minlen, int dflt);
 

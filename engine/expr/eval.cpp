@@ -8,9 +8,13 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
+#include "engine/expr/funcdispatch.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/prefix.h"
+#include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
+
+static_assert(EVAL_STR_SIZE == STR_SLOT_SIZE, "the library's texts work in the evaluator's slots");
 
 double expr_result = 0;
 
@@ -48,7 +52,7 @@ bool eval_can_run(int op) {
     case 91: case 110: case 135: case 209: case 210: case 211: case 212:
       return true;
     default:
-      return (op >= 273 && op <= 279) || (op >= 282 && op <= 291);
+      return (op >= 273 && op <= 279) || (op >= 282 && op <= 291) || fn_can_run(op);
   }
 }
 
@@ -116,7 +120,8 @@ void eval_expr(CompiledExpr *rec, int32_t obs, char *out) {
       case 23: {  // concatenation, cut to 244 characters
         char *l = str[ss - 2];
         const char *r = str[ss - 1];
-        size_t ln = strlen(l);
+        // regexr() leaves texts of 245 characters: the left one is cut too.
+        size_t ln = strnlen(l, EVAL_STR_KEEP);
         size_t rn = strnlen(r, EVAL_STR_KEEP);
         if (ln + rn > EVAL_STR_KEEP) rn = EVAL_STR_KEEP - ln;
         memcpy(l + ln, r, rn);
@@ -147,6 +152,15 @@ void eval_expr(CompiledExpr *rec, int32_t obs, char *out) {
       case 74: {
         const int v = code[++pc];
         num[ns++] = in_data ? data_getnum(v, obs) : sys_missing;
+        break;
+      }
+      case 109: {
+        // The operators are parsed again at every evaluation.
+        static tsop eval_op;
+        const char *ops = string_literals + code[++pc];
+        const int v = code[++pc];
+        const bool ok = in_data && tsop_parse(&eval_op, ops) == 0;
+        num[ns++] = ok ? ts_getnum(&eval_op, v, obs) : sys_missing;
         break;
       }
       case 37: {
@@ -229,13 +243,24 @@ void eval_expr(CompiledExpr *rec, int32_t obs, char *out) {
         break;
       }
       default:
-        // Markers, no-ops and words that are no opcode: skip their operands.
-        pc += expr_operand_count(op);
+        // Built-in functions go to the library's calls; markers, no-ops and
+        // words that are no opcode only skip their operands.
+        if (fn_can_run(op)) {
+          const int operand = expr_operand_count(op) ? code[++pc] : 0;
+          fn_call(op, operand, num, ns, str, ss);
+        } else {
+          pc += expr_operand_count(op);
+        }
         break;
     }
   }
   if (rec->result_kind == EXPR_STRING) {
-    if (out && ss > 0) str_copy(out, str[0]);
+    if (out && ss > 0) {
+      // Up to 245 characters: a regexr() result keeps its last one.
+      size_t n = strnlen(str[0], EVAL_STR_SIZE - 1);
+      memcpy(out, str[0], n);
+      out[n] = '\0';
+    }
   } else if (ns > 0) {
     expr_result = num[0];
   }

@@ -6,6 +6,8 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
+#include "engine/expr/eval.h"
+#include "engine/interp/cmdparse.h"
 
 // ---------------------------------------------------------------------------
 // Primitives
@@ -182,9 +184,18 @@ void accum_add_dev(double *correction, double new_sum, double old_sum, double x)
 
 int weight_check(double w, int wtype) {
   if (is_missing(w) || w == 0 || std::isnan(w)) return -1;
-  if (w < 0 && wtype != WGT_IWEIGHT) return err_report(402);
-  if (wtype == WGT_FWEIGHT && std::floor(w) != w) return err_report(401);
+  if (w < 0 && wtype != WGT_IW) return err_report(402);
+  if (wtype == WGT_FW && std::floor(w) != w) return err_report(401);
   return 0;
+}
+
+int weight_value(double *out, int32_t obs) {
+  if (!weight_spec.given) {
+    *out = 1;
+    return 0;
+  }
+  *out = eval_expr_double(&weight_spec.exp, obs);
+  return weight_check(*out, weight_spec.type);
 }
 
 // ---------------------------------------------------------------------------

@@ -40,14 +40,17 @@ double math_finite_or_missing(double x);
 // adds the part of x lost in that addition to *correction.
 void accum_add_dev(double *correction, double new_sum, double old_sum, double x);
 
-// Weight types of a command's weight specification.
-enum : int { WGT_NONE = 0, WGT_AWEIGHT = 1, WGT_FWEIGHT = 2, WGT_PWEIGHT = 4, WGT_IWEIGHT = 8 };
-// The rule applied to one observation's weight w of type wtype: -1 when w
+// The rule applied to one observation's weight w of type wtype (the WGT_
+// codes of the command's weight specification): -1 when w
 // is missing or 0 (the observation is skipped); 402 "negative weights
 // encountered" for a negative weight other than an iweight; 401 "may not
 // use noninteger frequency weights" for a fractional fweight (both printed
 // through the error reporter); else 0.
 [[nodiscard]] int weight_check(double w, int wtype);
+// The current command's weight (the compiled weight expression of its
+// weight specification, under its type) at observation obs, stored in *out,
+// then weight_check's answer.  Without a weight it is 1 and the answer 0.
+[[nodiscard]] int weight_value(double *out, int32_t obs);
 
 // The generator of versions before 3.2: s = 69069 s mod 2^31, giving s/2^31.
 double rng_legacy_uniform();

@@ -13,6 +13,7 @@
 #include "engine/expr/compile.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/scalars.h"
+#include "engine/interp/tsops.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 
@@ -196,6 +197,26 @@ static bool gen_unary(const char *s, const char *e) {
 
 // ---- Variables ----------------------------------------------------------------
 
+// An operated variable OPS.name: the time-series set-up on first use in
+// this compile, then opcode 109 with the operators spelled out and the
+// variable; a name whose operators cancel out is the plain variable.
+static void expr_ts_variable(const char *text) {
+  tsop op;
+  int v = 0;
+  if (int rc = tsvar_parse(&op, &v, text)) expr_fail(rc);
+  if (!expr_cs.ts_ready) {
+    if (int rc = ts_setup()) expr_fail(rc);
+    expr_cs.ts_ready = true;
+  }
+  const bool str = type_is_str(var_table.types[v - 1]);
+  if (tsop_empty(&op)) return expr_emit1(str ? 37 : 74, v, str ? KIND_STR : KIND_NUM);
+  if (str) expr_fail_report(109);
+  expr_word(109);
+  expr_word(expr_strlit(tsop_text(&op, true)));
+  expr_word(v);
+  expr_push_kind(KIND_NUM);
+}
+
 // The variable of that name (exact, then a unique abbreviation when
 // varabbrev is on), 0 when none; an ambiguous abbreviation fails with 111.
 // A variable added after the command started is not visible to it.
@@ -298,7 +319,7 @@ static void gen_leaf(const char *s, const char *e) {
   }
   if (!sub) {
     if (expr_cs.vars_allowed) {
-      if (strchr(text, '.')) fail_not_found(text);  // operated variables need the time-series set-up
+      if (strchr(text, '.')) return expr_ts_variable(text);
       int rc = name_check(text, false);
       if (rc) {
         out_class = OUT_ERROR;

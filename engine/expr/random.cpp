@@ -8,6 +8,7 @@
 
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 
 // Start-up values of the four words.
@@ -144,4 +145,11 @@ int set_seed_text(const char *args) {
     return err_foundwhere(word.c_str(), true, "integer < 2^31-1", false);
   rng_seed(n);
   return 0;
+}
+
+int set_seed_cmd() {
+  const char *rest = tok_rest();
+  int rc = set_seed_text(rest);
+  tok_set(rest + strlen(rest));
+  return rc;
 }

@@ -22,3 +22,6 @@ char *rng_state_string(char *buf);
 // with "X".  Prints the message and returns 198 for a missing, extra or
 // invalid argument, leaving the state as it was; else 0.
 [[nodiscard]] int set_seed_text(const char *args);
+// `set seed` from version 3.2 on: set_seed_text of the rest of the
+// tokenizer's line, which it consumes.  Returns 0 or 198 as that does.
+[[nodiscard]] int set_seed_cmd();

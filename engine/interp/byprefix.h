@@ -18,3 +18,13 @@ extern ByState by_state;
 
 // True while a by-loop runs (a built-in pass or a recall loop).
 inline bool by_running() { return by_state.pass != 0 || by_state.recall != 0; }
+
+// What a running program learns of the by-loop it runs under: by_active 1
+// under `by`, else 0; by_lastcall the last-group flag, by_index the group's
+// index and by_bound its first (first set) or last observation, each 1
+// outside `by`.  Groups are not counted yet, so by_index and by_bound give
+// their outside-by answer under `by` as well.
+int by_active();
+int by_lastcall();
+int by_index();
+int by_bound(int first);

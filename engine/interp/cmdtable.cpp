@@ -15,12 +15,14 @@
 #include "engine/interp/errcmds.h"
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/maccmds.h"
+#include "engine/interp/numlist.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
 #include "engine/interp/scalars.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/timers.h"
+#include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/morebeep.h"
@@ -217,6 +219,8 @@ static constexpr CmdEntry full_table[] = {
     {"news", 4},
     {"nobreak", 7, 0, 0, nobreak_cmd},
     {"numlist", 7, 600},
+    {"nobreak", 7},
+    {"numlist", 7, 600, 0, numlist_cmd},
     {"notify", 6},
     {"notes_dlg", 9},
     {"odbc", 4},
@@ -276,7 +280,7 @@ static constexpr CmdEntry full_table[] = {
     {"tempfile", 7, 0, 0, tempfile_cmd},
     {"timer", 5, 0, 0, timer_cmd},
     {"tokenize", 5},
-    {"tsrevar", 7},
+    {"tsrevar", 7, 0, 0, tsrevar_cmd},
     {"type", 2},
     {"translate", 5},
     {"translator", 10},

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/interp/tsops.h"
+
 constexpr int VARLIST_MAX_GROUPS = 5;
 
 struct ParsedVarlist {
@@ -14,11 +16,30 @@ struct ParsedVarlist {
   int32_t bounds[VARLIST_MAX_GROUPS + 1] = {};  // first element of each group
   uint8_t given = 0;           // the command line held a list
   int32_t ntsops = 0;          // operator records in use
+  // Per element, parallel to vars: the index of its record in optable (-1
+  // none) and its base variable.  Indexes, not pointers, so that the list
+  // can be copied and grown freely.
+  std::vector<int32_t> opidx;
+  std::vector<int32_t> basevars;
+  tsop optable[TSOP_TABLE_MAX];
 };
 extern ParsedVarlist parsed_varlist;
 
-// Parses the list at the tokenizer position and gives back the word that
-// ends it.  100 "varlist required", 101 "varlist not allowed", and the
-// lookup's codes for names.
+// Parses the list at the tokenizer position under the modes of cmd_state
+// and gives back the word that ends it.  Prints its message and returns 100
+// required, 101 not allowed, 103 too many, 109 operators on a string, 111
+// not found, ambiguous or out of order, 181, 198, 1000, or ts_setup's code.
 [[nodiscard]] int varlist_parse();
 
+// Expands the variable list of an option, up to a word that begins with
+// end, into out (at most capacity numbers); *count receives how many.
+// Operators, groups, types and _skip are refused; 103 when out is full.
+[[nodiscard]] int varlist_expand_option(int32_t *out, int *count, int capacity, char end);
+
+// The 1-based number of the variable named (or abbreviated, or matched
+// by a ~ pattern) by text, or minus the return code after the message.
+int varname_find(const char *text);
+
+// Whether name matches pattern, where * stands for any run of characters
+// and ? for one (case-sensitive); "(e)" never matches.
+bool wildcard_match(const char *pattern, int plen, const char *name, int nlen);

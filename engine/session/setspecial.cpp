@@ -355,7 +355,7 @@ int set_seed0(const SetEntry &) {
   return 0;
 }
 
-int set_seed(const SetEntry &) { return set_seed_text(tok_rest()); }
+int set_seed(const SetEntry &) { return set_seed_cmd(); }
 
 int set_sortseed(const SetEntry &) {
   int32_t v;

@@ -1,4 +1,19 @@
 // The serset slots.  No serset is made yet, so there is nothing to release.
 #include "graphics/core/serset.h"
 
+#include "engine/core/cells.h"
+
 void serset_drop_all() {}
+
+// No serset is ever current yet.
+double serset_num(double var, double obs) {
+  (void)var;
+  (void)obs;
+  return sys_missing;
+}
+char *serset_str(double var, double obs, char *buf) {
+  (void)var;
+  (void)obs;
+  buf[0] = 0;
+  return buf;
+}

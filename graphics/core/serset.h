@@ -5,3 +5,9 @@ constexpr int SERSET_SLOTS = 2000;
 
 // Releases the current serset and empties every slot (start-up and exit).
 void serset_drop_all();
+
+// The value of the current serset at variable round(var) and observation
+// round(obs): "." (the empty text into buf, which is returned) when no
+// serset is current or an argument is missing.
+double serset_num(double var, double obs);
+char *serset_str(double var, double obs, char *buf);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/core/cells.h"
+#include "engine/interp/cmdparse.h"
 #include "support/recorder.h"
 
 namespace {
@@ -120,16 +121,16 @@ TEST(MathFuncs, CompensatedSumKeepsTheLostPart) {
 
 TEST(MathFuncs, WeightRule) {
   OutputRecorder rec;
-  EXPECT_EQ(weight_check(2.5, WGT_FWEIGHT), 401);
+  EXPECT_EQ(weight_check(2.5, WGT_FW), 401);
   EXPECT_NE(rec.literal().find("may not use noninteger frequency weights"), std::string::npos);
   rec.clear();
-  EXPECT_EQ(weight_check(-3, WGT_AWEIGHT), 402);
+  EXPECT_EQ(weight_check(-3, WGT_AW), 402);
   EXPECT_NE(rec.literal().find("negative weights encountered"), std::string::npos);
   rec.clear();
-  EXPECT_EQ(weight_check(-3, WGT_IWEIGHT), 0);
-  EXPECT_EQ(weight_check(2.5, WGT_AWEIGHT), 0);
-  EXPECT_EQ(weight_check(3, WGT_FWEIGHT), 0);
-  for (int type : {WGT_AWEIGHT, WGT_FWEIGHT, WGT_PWEIGHT, WGT_IWEIGHT}) {
+  EXPECT_EQ(weight_check(-3, WGT_IW), 0);
+  EXPECT_EQ(weight_check(2.5, WGT_AW), 0);
+  EXPECT_EQ(weight_check(3, WGT_FW), 0);
+  for (int type : {WGT_AW, WGT_FW, WGT_PW, WGT_IW}) {
     EXPECT_EQ(weight_check(0, type), -1);
     EXPECT_EQ(weight_check(dot, type), -1);
     EXPECT_EQ(weight_check(dota, type), -1);

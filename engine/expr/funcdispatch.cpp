@@ -1,0 +1,363 @@
+// The calls of built-in functions: one row per opcode names the routine and
+// the shape of its call (how many numbers or texts it takes, what it gives),
+// so that the evaluator's loop only hands function opcodes over.  The few
+// functions with an argument count, mixed kinds or several texts have their
+// own code below the table.
+#include "engine/expr/funcdispatch.h"
+
+#include <array>
+#include <cstring>
+
+#include "engine/class/clsstore.h"
+#include "engine/core/cells.h"
+#include "engine/core/checks.h"
+#include "engine/core/text.h"
+#include "engine/expr/mathfuncs.h"
+#include "engine/expr/numfuncs.h"
+#include "engine/expr/random.h"
+#include "engine/expr/regex.h"
+#include "graphics/core/serset.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/macros.h"
+
+static_assert(RX_RESULT_SIZE <= STR_SLOT_SIZE, "regexr() writes into a string slot");
+
+// ---- Small routines the table names ---------------------------------------------
+
+// x stored into a float cell and read back.
+static double fn_float(double x) {
+  float f;
+  cvt_dbl_to_float(x, &f);
+  return cvt_float_to_dbl(&f);
+}
+// A daily date is its own day: missing values give ".".
+static double fn_dofd(double x) { return is_missing(x) ? sys_missing : x; }
+static double fn_length(const char *s) { return (double)strlen(s); }
+static void fn_trim(char *s) {
+  txt_rtrim(s);
+  txt_ltrim(s);
+}
+static void fn_scls(char *s) {
+  char text[STR_SLOT_SIZE];
+  txt_lcopy(text, cls_str(s), sizeof text);
+  txt_lcopy(s, text, STR_MAX_LEN + 1);
+}
+static double fn_cls(const char *s) { return cls_num(s); }
+// 1 when the running program's arguments (local 0) are absent, blank, or
+// begin with a comma after blanks.
+static double fn_replay() {
+  const char *a = macro_find("_0");
+  if (!a) return 1;
+  a = txt_skip_spaces(a);
+  return *a == 0 || *a == ',' ? 1 : 0;
+}
+static double fn_by() { return by_active(); }
+static double fn_bylastcall() { return by_lastcall(); }
+static double fn_byindex() { return by_index(); }
+static double fn_byn1() { return by_bound(1); }
+static double fn_byn2() { return by_bound(0); }
+static double fn_max(const double *a, int n) { return fn_minmax(a, n, true); }
+static double fn_min(const double *a, int n) { return fn_minmax(a, n, false); }
+static double fn_round(const double *a, int n) { return math_round(a[0], n == 2 ? a[1] : 1); }
+static void fn_regexs(char *dst, double n) {
+  dst[0] = 0;
+  fn_regex(dst, nullptr, nullptr, -n);
+}
+
+// ---- The table ------------------------------------------------------------------
+
+enum Shape : uint8_t {
+  SH_NONE,   // no row
+  SH_N0,     // () -> number
+  SH_N1,     // (x) -> number
+  SH_N2,     // (x, y) -> number
+  SH_N3,     // (x, y, z) -> number
+  SH_N4,     // (x, y, z, w) -> number
+  SH_NV,     // (x1, ..., xn) -> number, n the operand
+  SH_S1N,    // (s) -> number
+  SH_S2N,    // (s1, s2) -> number
+  SH_S1S,    // (s) -> s changed in place
+  SH_NS,     // (x) -> a new text
+  SH_OWN,    // code of its own below
+};
+// A missing argument gives "." without calling the routine.
+constexpr uint8_t FN_MISS_DOT = 1;
+
+struct FnRow {
+  uint16_t op = 0;
+  uint8_t shape = SH_NONE;
+  uint8_t flags = 0;
+  double (*n0)() = nullptr;
+  double (*n1)(double) = nullptr;
+  double (*n2)(double, double) = nullptr;
+  double (*n3)(double, double, double) = nullptr;
+  double (*n4)(double, double, double, double) = nullptr;
+  double (*nv)(const double *, int) = nullptr;
+  double (*s1n)(const char *) = nullptr;
+  double (*s2n)(const char *, const char *) = nullptr;
+  void (*s1s)(char *) = nullptr;
+  void (*ns)(char *, double) = nullptr;
+};
+
+// One overload per shape: the routine's type says how it is called.
+constexpr FnRow row(uint16_t op, double (*f)()) { FnRow r; r.op = op; r.shape = SH_N0; r.n0 = f; return r; }
+constexpr FnRow row(uint16_t op, double (*f)(double), uint8_t flags = 0) {
+  FnRow r; r.op = op; r.shape = SH_N1; r.flags = flags; r.n1 = f; return r;
+}
+constexpr FnRow row(uint16_t op, double (*f)(double, double), uint8_t flags = 0) {
+  FnRow r; r.op = op; r.shape = SH_N2; r.flags = flags; r.n2 = f; return r;
+}
+constexpr FnRow row(uint16_t op, double (*f)(double, double, double)) {
+  FnRow r; r.op = op; r.shape = SH_N3; r.n3 = f; return r;
+}
+constexpr FnRow row(uint16_t op, double (*f)(double, double, double, double)) {
+  FnRow r; r.op = op; r.shape = SH_N4; r.n4 = f; return r;
+}
+constexpr FnRow row(uint16_t op, double (*f)(const double *, int)) {
+  FnRow r; r.op = op; r.shape = SH_NV; r.nv = f; return r;
+}
+constexpr FnRow row(uint16_t op, double (*f)(const char *)) { FnRow r; r.op = op; r.shape = SH_S1N; r.s1n = f; return r; }
+constexpr FnRow row(uint16_t op, double (*f)(const char *, const char *)) {
+  FnRow r; r.op = op; r.shape = SH_S2N; r.s2n = f; return r;
+}
+constexpr FnRow row(uint16_t op, void (*f)(char *)) { FnRow r; r.op = op; r.shape = SH_S1S; r.s1s = f; return r; }
+constexpr FnRow row(uint16_t op, void (*f)(char *, double)) { FnRow r; r.op = op; r.shape = SH_NS; r.ns = f; return r; }
+constexpr FnRow own(uint16_t op) { FnRow r; r.op = op; r.shape = SH_OWN; return r; }
+
+// Every built-in function the evaluator runs, by opcode.  The names of each
+// opcode are the function table's.
+static constexpr FnRow fn_rows[] = {
+    // No arguments.
+    row(98, rng_uniform),          // uniform
+    row(20, rng_legacy_uniform),   // uniform0
+    row(140, fn_replay),           // replay
+    row(184, fn_by),               // _by
+    row(185, fn_bylastcall),       // _bylastcall
+    row(186, fn_byindex),          // _byindex
+    row(300, fn_byn1),             // _byn1
+    row(301, fn_byn2),             // _byn2
+    // One number.
+    row(19, fn_abs),                    // abs
+    row(53, fn_float),                  // float
+    row(55, math_ln, FN_MISS_DOT),      // ln, log
+    row(56, math_exp, FN_MISS_DOT),     // exp
+    row(57, math_sqrt, FN_MISS_DOT),    // sqrt
+    row(60, math_atan, FN_MISS_DOT),    // atan
+    row(61, safe_sin, FN_MISS_DOT),     // sin
+    row(62, safe_cos, FN_MISS_DOT),     // cos
+    row(63, fn_sign),                   // sign
+    row(65, fn_log10),                  // log10
+    row(66, safe_tan, FN_MISS_DOT),     // tan
+    row(67, math_asin, FN_MISS_DOT),    // asin
+    row(68, math_acos, FN_MISS_DOT),    // acos
+    row(72, math_trunc),                // int, trunc: a missing value unchanged
+    row(151, fn_dofd),                  // dofd
+    row(196, math_floor),               // floor
+    row(197, math_ceil),                // ceil
+    row(235, math_logit),               // logit
+    row(236, math_invlogit),            // invlogit
+    row(237, math_cloglog),             // cloglog
+    row(238, math_invcloglog),          // invcloglog
+    row(239, math_tanh),                // tanh
+    row(240, math_atanh),               // atanh
+    // Two numbers.
+    row(90, fn_mod),                    // mod
+    row(105, math_comb, FN_MISS_DOT),   // comb
+    row(108, fn_reldif),                // reldif
+    row(194, serset_num),               // serset
+    row(199, fn_chop),                  // chop
+    row(248, math_atan2),               // atan2
+    // Three and four numbers.
+    row(178, fn_inrange),               // inrange
+    row(198, fn_clip),                  // clip
+    row(86, fn_autocode),               // autocode
+    // A variable count of numbers.
+    row(78, fn_recode),                 // recode
+    row(204, fn_irecode),               // irecode
+    row(87, fn_max),                    // max
+    row(88, fn_min),                    // min
+    row(89, fn_round),                  // round
+    row(180, fn_inlist),                // inlist
+    // Texts to numbers.
+    row(24, fn_length),                 // length, strlen
+    row(25, fn_real),                   // real
+    row(200, fn_cls),                   // cls
+    row(214, fn_wordcount),             // wordcount
+    row(323, fn_fmtwidth),              // fmtwidth
+    row(27, fn_strpos),                 // strpos, index
+    row(182, fn_strmatch),              // strmatch, match
+    row(244, fn_indexnot),              // indexnot
+    // A text changed in place.
+    row(30, txt_tolower),               // lower
+    row(31, txt_toupper),               // upper
+    row(242, txt_proper),               // proper
+    row(252, txt_itrim),                // itrim
+    row(32, txt_ltrim),                 // ltrim
+    row(33, txt_rtrim),                 // rtrim
+    row(34, fn_trim),                   // trim
+    row(175, txt_reverse),              // reverse
+    row(201, fn_scls),                  // scls
+    row(251, fn_strsubdp),              // strsubdp
+    // A number to a new text.
+    row(205, fn_char),                  // char
+    row(247, fn_regexs),                // regexs
+    // Their own code.
+    own(28),   // string, strofreal
+    own(29),   // substr
+    own(213),  // word
+    own(176),  // subinstr
+    own(177),  // subinword
+    own(179),  // inrange of texts
+    own(181),  // inlist of texts
+    own(202),  // plural(n, word)
+    own(203),  // plural(n, word, spec)
+    own(245),  // regexm, regex
+    own(246),  // regexr
+    own(195),  // strserset
+};
+
+constexpr int FN_OPS = 333;
+// Row of each opcode, -1 for none.
+static constexpr std::array<int16_t, FN_OPS> fn_index = [] {
+  std::array<int16_t, FN_OPS> t{};
+  t.fill(-1);
+  for (size_t i = 0; i < sizeof fn_rows / sizeof fn_rows[0]; i++) t[fn_rows[i].op] = (int16_t)i;
+  return t;
+}();
+
+bool fn_can_run(int op) { return op >= 0 && op < FN_OPS && fn_index[op] >= 0; }
+
+// ---- Calls ----------------------------------------------------------------------
+
+// Moves the text of slot from into slot to (the deepest argument's slot).
+static inline void slot_move(char (*str)[STR_SLOT_SIZE], int to, int from) {
+  if (to != from) memcpy(str[to], str[from], strlen(str[from]) + 1);
+}
+
+// string() and strofreal() with n arguments: the number on top, the format
+// (when given) in the string slot that receives the result.
+static void call_string(int n, double *num, int &ns, char (*str)[STR_SLOT_SIZE], int &ss) {
+  double x = num[--ns];
+  if (n == 1) {
+    fn_string(str[ss++], x, nullptr);
+    return;
+  }
+  char fmt[STR_SLOT_SIZE];
+  memcpy(fmt, str[ss - 1], strlen(str[ss - 1]) + 1);
+  fn_string(str[ss - 1], x, fmt);
+}
+
+static void call_own(int op, int operand, double *num, int &ns, char (*str)[STR_SLOT_SIZE],
+                     int &ss) {
+  switch (op) {
+    case 28: call_string(operand, num, ns, str, ss); break;
+    case 29:  // substr(s, start, length)
+      fn_substr(str[ss - 1], num[ns - 1], num[ns - 2]);
+      ns -= 2;
+      break;
+    case 213: fn_word(str[ss - 1], num[--ns]); break;
+    case 176: case 177:  // subinstr(s, from, to, n)
+      fn_subinstr(str[ss - 1], str[ss - 2], str[ss - 3], num[--ns], op == 177);
+      slot_move(str, ss - 3, ss - 1);
+      ss -= 2;
+      break;
+    case 179: {  // inrange(s, lo, hi)
+      double v = fn_inrange_str(str[ss - 1], str[ss - 2], str[ss - 3]);
+      ss -= 3;
+      num[ns++] = v;
+      break;
+    }
+    case 181: {  // inlist(s, s2, ..., sn)
+      const char *others[255];
+      int n = operand;
+      for (int i = 1; i < n; i++) others[i - 1] = str[ss - 1 - i];
+      double v = fn_inlist_str(str[ss - 1], others, n - 1);
+      ss -= n;
+      num[ns++] = v;
+      break;
+    }
+    case 202: plural_by_value(str[ss - 1], num[--ns], nullptr); break;
+    case 203:  // plural(n, word, spec)
+      plural_by_value(str[ss - 1], num[--ns], str[ss - 2]);
+      slot_move(str, ss - 2, ss - 1);
+      ss--;
+      break;
+    case 245: {  // regexm(s, re)
+      double v = fn_regex(str[ss - 1], str[ss - 2], nullptr, RX_MODE_MATCH);
+      ss -= 2;
+      num[ns++] = v;
+      break;
+    }
+    case 246:  // regexr(s, re, replacement)
+      fn_regex(str[ss - 1], str[ss - 2], str[ss - 3], RX_MODE_REPLACE);
+      slot_move(str, ss - 3, ss - 1);
+      ss -= 2;
+      break;
+    case 195:  // strserset(var, obs)
+      serset_str(num[ns - 1], num[ns - 2], str[ss++]);
+      ns -= 2;
+      break;
+    default: break;
+  }
+}
+
+void fn_call(int op, int operand, double *num, int &ns, char (*str)[STR_SLOT_SIZE], int &ss) {
+  const int i = fn_can_run(op) ? fn_index[op] : -1;
+  if (i < 0) return;
+  const FnRow &r = fn_rows[i];
+  switch (r.shape) {
+    case SH_N0: num[ns++] = r.n0(); break;
+    case SH_N1: {
+      double &x = num[ns - 1];
+      x = (r.flags & FN_MISS_DOT) && is_missing(x) ? sys_missing : r.n1(x);
+      break;
+    }
+    case SH_N2: {
+      double a = num[ns - 1], b = num[ns - 2];
+      ns--;
+      num[ns - 1] = (r.flags & FN_MISS_DOT) && (is_missing(a) || is_missing(b)) ? sys_missing
+                                                                                : r.n2(a, b);
+      break;
+    }
+    case SH_N3: {
+      double v = r.n3(num[ns - 1], num[ns - 2], num[ns - 3]);
+      ns -= 2;
+      num[ns - 1] = v;
+      break;
+    }
+    case SH_N4: {
+      double v = r.n4(num[ns - 1], num[ns - 2], num[ns - 3], num[ns - 4]);
+      ns -= 3;
+      num[ns - 1] = v;
+      break;
+    }
+    case SH_NV: {
+      // The routines take their arguments in written order: reversing the
+      // top of the stack in place puts the first argument first.
+      double *a = num + ns - operand;
+      for (int lo = 0, hi = operand - 1; lo < hi; lo++, hi--) {
+        double t = a[lo];
+        a[lo] = a[hi];
+        a[hi] = t;
+      }
+      a[0] = r.nv(a, operand);
+      ns -= operand - 1;
+      break;
+    }
+    case SH_S1N: {
+      double v = r.s1n(str[--ss]);
+      num[ns++] = v;
+      break;
+    }
+    case SH_S2N: {
+      double v = r.s2n(str[ss - 1], str[ss - 2]);
+      ss -= 2;
+      num[ns++] = v;
+      break;
+    }
+    case SH_S1S: r.s1s(str[ss - 1]); break;
+    case SH_NS: r.ns(str[ss++], num[--ns]); break;
+    case SH_OWN: call_own(op, operand, num, ns, str, ss); break;
+    default: break;
+  }
+}
