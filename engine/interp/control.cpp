@@ -4,6 +4,7 @@
 // index, so a body is read again, and expanded again, at every pass.
 #include "engine/interp/control.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/numlist.h"
 #include "engine/interp/pipeline.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/sources.h"
@@ -477,19 +479,8 @@ const char *foreach_rest() {
 static int foreach_list_source(char *hidden, char *walk, bool *made) {
   *made = false;
   const std::string how = tok_next(tok_chars_std);
-  if (how == "in") {
-    const char *rest = tok_skip_blanks();
-    const char *brace = find_open_brace(rest, true);
-    if (!brace) return 100;
-    std::string text(rest, (size_t)(brace - rest));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (int rc = macro_set(hidden, text.c_str())) return rc;
-    *made = true;
-    memcpy(walk, hidden, 40);
-    return 0;
-  }
-  if (how != "of") return err_report(198);
-  const std::string kind = tok_next(tok_chars_std);
+  if (how != "in" && how != "of") return err_report(198);
+  const std::string kind = how == "in" ? "any" : tok_next(tok_chars_std);
   if (match_abbrev(kind.c_str(), "local", 3) || match_abbrev(kind.c_str(), "global", 3)) {
     const bool local = kind[0] == 'l';
     const std::string name = tok_next(tok_chars_std);
@@ -506,21 +497,21 @@ static int foreach_list_source(char *hidden, char *walk, bool *made) {
     if (!blank(tok_rest())) return err_bracecode('{');
     return 0;
   }
-  if (match_abbrev(kind.c_str(), "numlist", 7)) return cmd_not_yet("foreach of numlist");
   if (match_abbrev(kind.c_str(), "varlist", 7)) return cmd_not_yet("foreach of varlist");
   if (match_abbrev(kind.c_str(), "newlist", 7)) return cmd_not_yet("foreach of newlist");
-  if (kind == "any") {
-    const char *rest = tok_skip_blanks();
-    const char *brace = find_open_brace(rest, true);
-    if (!brace) return 100;
-    std::string text(rest, (size_t)(brace - rest));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (int rc = macro_set(hidden, text.c_str())) return rc;
-    *made = true;
-    memcpy(walk, hidden, 40);
-    return 0;
-  }
-  return err_report(198);
+  const bool numbers = match_abbrev(kind.c_str(), "numlist", 7);
+  if (!numbers && kind != "any") return err_report(198);
+  const char *rest = tok_skip_blanks();
+  const char *brace = find_open_brace(rest, true);
+  if (!brace) return 100;
+  std::string text(rest, (size_t)(brace - rest));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  *made = true;
+  memcpy(walk, hidden, 40);
+  if (!numbers) return macro_set(hidden, text.c_str());
+  // Every number of the list fits a command line with a blank after it.
+  const int rc = numlist_format(text.c_str(), hidden, 0, line_capacity / 2 + 1, 0, -DBL_MAX, DBL_MAX);
+  return rc ? (err_numlist(rc, false) ? rc : err_report(rc)) : 0;
 }
 
 int foreach_cmd() {

@@ -14,6 +14,9 @@ forvalues i = 1/0 {
 foreach x in a "b c" d {
   display "`x'"
 }
+foreach x of numlist 1/3 {
+  display `x'
+}
 local L a b
 foreach x of local L {
   display "`x'"

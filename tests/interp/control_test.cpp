@@ -28,6 +28,8 @@ TEST_F(Control, LoopsVisitTheirValuesInOrder) {
       {"local L a b\nforeach x of local L {\nglobal s $s `x'\nif \"`x'\" == \"a\" local L "
        "\"`L' c\"\n}\n",
        "a b c"},
+      {"foreach x of numlist 1/3 {\nglobal s $s `x'\n}\n", "1 2 3"},
+      {"foreach x of any p \"q r\" {\nglobal s $s [`x']\n}\n", "[p] [q r]"},
       {"global G p q\nforeach x of global G {\nglobal s $s `x'\n}\n", "p q"},
       {"local i 0\nwhile `i' < 3 {\nglobal s $s `i'\nlocal ++i\n}\n", "0 1 2"},
       {"forvalues i = 1/3 {\nif `i' == 2 {\ncontinue\n}\nglobal s $s `i'\n}\n", "1 3"},
@@ -104,6 +106,7 @@ TEST_F(Control, Errors) {
       {"forvalues i x = 1/3 {\n}\n", 198, ""},
       {"foreach x at a {\n}\n", 198, ""},
       {"foreach x of local {\n}\n", 198, ""},
+      {"foreach x of numlist 3/a {\n}\n", 121, ""},
   };
   for (const Case &c : cases) {
     OutputRecorder rec;
