@@ -10,11 +10,14 @@
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/control.h"
 #include "engine/interp/display.h"
+#include "engine/interp/errcmds.h"
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/numlist.h"
 #include "engine/interp/prefix.h"
+#include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
 #include "engine/interp/scalars.h"
 #include "engine/interp/sources.h"
@@ -104,7 +107,7 @@ static constexpr CmdEntry full_table[] = {
     {"anova", 2},
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
-    {"assert", 2},
+    {"assert", 2, 0, 0, assert_cmd},
     {"by", 2},
     {"bysort", 3},
     {"break", 5, 0, 0, break_cmd},
@@ -122,7 +125,7 @@ static constexpr CmdEntry full_table[] = {
     {"compress", 8},
     {"confirm", 4},
     {"constraint", 4},
-    {"continue", 8},
+    {"continue", 8, 0, 0, continue_cmd},
     {"copy", 4},
     {"cp", 2, 600},
     {"count", 3},
@@ -135,7 +138,7 @@ static constexpr CmdEntry full_table[] = {
     {"decode", 3},
     {"dir", 3},
     {"display", 2, 0, 0, display_entry},
-    {"discard", 7},
+    {"discard", 7, 0, 0, discard_cmd},
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
     {"drop", 4},
@@ -144,16 +147,16 @@ static constexpr CmdEntry full_table[] = {
     {"di_g", 4, 0, 0, di_g_cmd},
     {"dumpfv", 6},
     {"edit", 2},
-    {"else", 4},
+    {"else", 4, 0, 0, else_cmd},
     {"encode", 2},
     {"erase", 5},
-    {"error", 3},
+    {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
     {"estimates", 3, 0, 800},
     {"exit", 1, 0, 0, cmd_exit},
     {"expand", 6},
-    {"forvalues", 4},
-    {"foreach", 7},
+    {"forvalues", 4, 0, 0, forvalues_cmd},
+    {"foreach", 7, 0, 0, foreach_cmd},
     {"factor_cmd8", 11},
     {"fdadescribe", 6},
     {"fdasave", 6},
@@ -176,7 +179,7 @@ static constexpr CmdEntry full_table[] = {
     {"haver", 5},
     {"hexdump", 7},
     {"include", 7, 0, 0, cmd_include},
-    {"if", 2},
+    {"if", 2, 0, 0, if_cmd},
     {"infile", 3},
     {"infix", 5},
     {"input", 3},
@@ -234,7 +237,7 @@ static constexpr CmdEntry full_table[] = {
     {"postutil", 8},
     {"preserve", 8},
     {"printgr", 7},
-    {"program", 2},
+    {"program", 2, 0, 0, program_cmd},
     {"push", 4, 0, 0, push_cmd},
     {"pwd", 3},
     {"predict", 3, 0, 600},
@@ -255,7 +258,7 @@ static constexpr CmdEntry full_table[] = {
     {"set", 2, 0, 0, set_cmd},
     {"score_cmd8", 10},
     {"showpoint", 8, 0, 0, showpoint_cmd},
-    {"shell", 2},
+    {"shell", 2, 0, 0, shell_cmd},
     {"sort", 2, 0, 0, sort_cmd},
     {"sleep", 5},
     {"sortmapj", 8},
@@ -297,7 +300,7 @@ static constexpr CmdEntry full_table[] = {
     {"unabcmd", 7},
     {"version", 4, 0, 0, version_cmd},
     {"view", 4},
-    {"while", 2},
+    {"while", 2, 0, 0, while_cmd},
     {"which", 4},
     {"winexec", 7},
     {"wdlg", 4},
@@ -307,7 +310,7 @@ static constexpr CmdEntry full_table[] = {
     {"wmenu", 5},
     {"xmlsave", 6},
     {"xmluse", 6},
-    {"xshell", 3},
+    {"xshell", 3, 0, 0, xshell_cmd},
     {"zipfile", 4},
 };
 
@@ -319,10 +322,10 @@ static constexpr CmdEntry short_table[] = {
     {"break", 5, 0, 0, break_cmd},
     {"capture", 3, 0, 0, capture_cmd},
     {"class", 5},
-    {"else", 4},
-    {"foreach", 7},
-    {"forvalues", 4},
-    {"if", 2},
+    {"else", 4, 0, 0, else_cmd},
+    {"foreach", 7, 0, 0, foreach_cmd},
+    {"forvalues", 4, 0, 0, forvalues_cmd},
+    {"if", 2, 0, 0, if_cmd},
     {"noisily", 1, 0, 0, noisily_cmd},
     {"nobreak", 7, 0, 0, nobreak_cmd},
     {"quietly", 3, 0, 800, quietly_cmd},
@@ -330,11 +333,11 @@ static constexpr CmdEntry short_table[] = {
     {"t", 1},
     {"tovi", 4},
     {"version", 4, 0, 0, version_cmd},
-    {"while", 2},
+    {"while", 2, 0, 0, while_cmd},
 };
 
-const CmdEntry cmd_shell_escape = {"shell", 1};
-const CmdEntry cmd_block = {"{", 1};
+const CmdEntry cmd_shell_escape = {"shell", 1, 0, 0, shell_cmd};
+const CmdEntry cmd_block = {"{", 1, 0, 0, block_cmd};
 const CmdEntry cmd_class_line = {".", 1};
 
 namespace {

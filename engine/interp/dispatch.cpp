@@ -6,7 +6,11 @@
 #include <cstring>
 
 #include "engine/core/checks.h"
+#include "engine/core/objstore.h"
+#include "engine/interp/autoload.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/sources.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -59,26 +63,28 @@ const CmdEntry *cmd_lookup(const char *word) {
   return nullptr;
 }
 
-// A command whose handler is not written yet says so and fails with a code
-// no command uses.
-static int not_written(const CmdEntry &e) {
+int cmd_not_yet(const char *name) {
   out_class = OUT_ERROR;
-  out_text(e.name);
+  out_text(name);
   out_text(": not yet implemented");
   out_newline();
   return CMD_NOT_WRITTEN;
 }
 
-// A word that is no built-in command.  No program store or ado-file search
-// exists yet, so every such word ends here as unrecognized.
+// A word that is no built-in command: a program in the store runs as a
+// source; otherwise the autoloader looks for the ado-file of that name and
+// runs the program it defined.
 static int not_builtin() {
-  out_class = OUT_ERROR;
-  out_text("unrecognized command:  ");
-  out_text(cmd_word);
-  // The word must be a valid name before any file is searched for it.
-  if (name_check(cmd_word, false) != 0) out_text(" invalid command name");
-  out_newline();
-  return 199;
+  if (void *found = prog_find(cmd_word, prog_owner, 3)) {
+    // Plug-in records are called once the plug-in interface exists.
+    if (obj_head(found)->type != PROG_TYPE) return cmd_not_yet("plugin");
+    prog_found = static_cast<prog_record *>(found);
+    return run_source(SRC_PROGRAM, false);
+  }
+  const int rc = cmd_autoload("ado", true);
+  if (rc) return rc;
+  prog_found = static_cast<prog_record *>(prog_find(cmd_word, prog_owner, 1));
+  return run_source(SRC_PROGRAM, false);
 }
 
 // The per-command state every command starts from: the result class and
@@ -100,7 +106,7 @@ int cmd_dispatch() {
   poll_messages();
   if (cmd_word[0] == 0 || cmd_word[0] == '*') return 0;
   const CmdEntry *e = cmd_lookup(cmd_word);
-  if (e) return e->handler ? e->handler() : not_written(*e);
+  if (e) return e->handler ? e->handler() : cmd_not_yet(e->name);
   if (!executing) return 0;
   return not_builtin();
 }

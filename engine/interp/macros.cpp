@@ -27,9 +27,7 @@ static inline int macro_type(const char *name) {
 
 // ---- number text ----------------------------------------------------------------
 
-// A number as macro text: "%18.0g" with a decimal point whatever the
-// decimal-comma setting, leading blanks dropped.  dst holds 40 bytes.
-static char *number_text(char *dst, double x) {
+char *macro_number_text(char *dst, double x) {
   unsigned char saved = dp;
   dp = 0;
   char buf[OUT_MSGBUF_SIZE];
@@ -190,7 +188,7 @@ int macro_incr(const char *name, char op, char *out, int mode) {
   if (out && mode == -1) txt_lcopy(out, old, MACRO_INCR_OUT);
 
   char now[MACRO_INCR_OUT];
-  number_text(now, x);
+  macro_number_text(now, x);
   if (out && mode == 1) txt_lcopy(out, now, MACRO_INCR_OUT);
 
   uint32_t size = (uint32_t)strlen(now) + 1;

@@ -54,5 +54,10 @@ constexpr int MACRO_INCR_OUT = 40;
 // next one first.
 void *macro_next(void *prev, char *namebuf);
 
+// A number as macro text: "%18.0g" with a decimal point whatever the
+// decimal-comma setting, leading blanks dropped.  dst holds MACRO_INCR_OUT
+// bytes.  Returns dst.
+char *macro_number_text(char *dst, double x);
+
 // Copies n bytes, no terminator added.
 void bytes_copy(const char *src, int32_t n, char *dst);

@@ -5,12 +5,15 @@
 #include <ctime>
 
 #include "engine/core/memory.h"
+#include "engine/core/objstore.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/control.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/dofile.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macexpand.h"
+#include "engine/interp/programs.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/trace.h"
@@ -29,6 +32,7 @@ int cmd_last_rc = 0;
 unsigned char cmd_expanded = 0;
 double cmd_last_elapsed = 0;
 time_rec cmd_rmsg_start = {-1, 0, 0, 0, 0, 0, 0};
+bool cmd_input_ended = false;
 
 // The line that ends the session when the console input has ended.
 static constexpr char END_OF_INPUT_LINE[] = "exit, clear";
@@ -39,10 +43,39 @@ static void set_busy(unsigned char busy) {
   else gui_set_ready();
 }
 
+// The running program's record, looked up by name and owner when the
+// frame does not hold it yet; null when it no longer exists.
+static prog_record *current_program() {
+  if (!obj_prog_current) {
+    bool exists = false;
+    obj_prog_current = prog_class_member ? prog_find_visible(prog_name, prog_owner, &exists)
+                                         : prog_find(prog_name, prog_owner, 1);
+  }
+  return static_cast<prog_record *>(obj_prog_current);
+}
+
+// The program's next stored line into the buffer, its indentation byte
+// shown as one blank; false when the program has no more lines.
+static bool fetch_program_line(int max) {
+  const prog_record *p = current_program();
+  if (!p || prog_line_index >= prog_nlines(p)) return false;
+  snprintf(cmd_line, (size_t)(max < line_bufsize ? max : line_bufsize), " %s",
+           prog_line(p, prog_line_index));
+  if (trace) trace_echo(cmd_line, false);
+  ++prog_line_index;
+  return true;
+}
+
 int cmd_fetch_line(bool from_source, bool newline_before_prompt) {
   for (;;) {
-    // Stored programs have no lines until the program store exists.
-    if (from_source && prog_running) return 1;
+    if (from_source && prog_running) {
+      if (!fetch_program_line(line_bufsize)) return 1;
+      const char *p = cmd_line;
+      while (*p == ' ') ++p;
+      if (*p == 0 || *p == '*') continue;
+      tok_set(cmd_line);
+      return 0;
+    }
     if (src_reader && break_pending) return 1;
     const unsigned char busy_at_entry = cmd_busy;
     set_busy(0);
@@ -50,6 +83,7 @@ int cmd_fetch_line(bool from_source, bool newline_before_prompt) {
     set_busy(busy_at_entry);
     if (src_reader && src_eof != DOFILE_MORE) return 1;
     if (n == CONSOLE_EOF && !src_reader) {
+      cmd_input_ended = true;
       snprintf(cmd_line, (size_t)line_bufsize, "%s", END_OF_INPUT_LINE);
       tok_set(cmd_line);
       return 0;
@@ -125,7 +159,9 @@ void cmd_report_rc(const time_rec *start) {
     if (start->ticks >= 0) time_elapsed(start, &end, &secs, &hund);
   }
   out_class = OUT_TEXT;
-  if (prog_running) return;
+  // Lines of a block or of a one-line if report through the line that
+  // opened them.
+  if (prog_running || ctl_block_level > 0) return;
   const int rc = cmd_last_rc;
   char buf[80];
   if (rc != 0) {
@@ -157,7 +193,7 @@ int cmd_source() {
 }
 
 int cmd_read_source_line(int level, int max, bool newline_before_prompt) {
-  if (prog_running && level == 4) return 1;  // no stored program lines yet
+  if (prog_running && level == 4) return fetch_program_line(max) ? 0 : 1;
   if (src_reader && (level == 3 || level == 4)) {
     if (break_pending) return 1;
     read_command_line(max, true, false, newline_before_prompt);

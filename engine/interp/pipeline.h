@@ -10,6 +10,7 @@ extern unsigned char cmd_busy;      // 1 while a line executes
 extern int cmd_last_rc;             // rc of the line just executed
 extern unsigned char cmd_expanded;  // the line was macro-expanded
 extern double cmd_last_elapsed;     // seconds of the last line under rmsg
+extern bool cmd_input_ended;        // the console input has ended
 
 // A point in time: monotonic milliseconds, and the local clock time and
 // date when asked for (hour 0 otherwise).

@@ -16,15 +16,18 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/control.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/dofile.h"
 #include "engine/interp/fname.h"
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
+#include "engine/interp/programs.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/trace.h"
+#include "engine/interp/version.h"
 #include "engine/matrix/estholds.h"
 #include "engine/output/output.h"
 #include "engine/session/filecmd.h"
@@ -53,7 +56,6 @@ char prog_name[33];
 char prog_owner[33];
 
 unsigned char noisily_level = 0;
-unsigned char missing_modern = 1;
 int32_t caller_version = 1000;
 
 // ---- Arguments ---------------------------------------------------------------------
@@ -65,6 +67,30 @@ static int store_arg(int n, const char *start, size_t len, bool quoted) {
   if (len == 0) return quoted ? macro_set_empty(name) : 0;
   const std::string text(start, len);
   return macro_set(name, text.c_str());
+}
+
+const char *src_split_word(const char *p, bool quote_ends, const char **start, const char **end,
+                           bool *quoted) {
+  *quoted = true;
+  if (p[0] == '`' && p[1] == '"') {
+    int open = 0;
+    const char *after = tok_cquote_end(p, &open);
+    *start = p + 2;
+    *end = open ? after : after - 2;
+    return after;
+  }
+  if (p[0] == '"') {
+    int open = 0;
+    const char *after = tok_quote_end(p, &open);
+    *start = p + 1;
+    *end = open ? after : after - 1;
+    return after;
+  }
+  *quoted = false;
+  *start = p;
+  while (*p && *p != ' ' && !(quote_ends && (*p == '"' || (p[0] == '`' && p[1] == '"')))) ++p;
+  *end = p;
+  return p;
 }
 
 int source_args() {
@@ -80,25 +106,8 @@ int source_args() {
     while (*p == ' ') ++p;
     if (!*p) break;
     const char *start, *end;
-    bool quoted = true;
-    if (p[0] == '`' && p[1] == '"') {
-      int open = 0;
-      const char *after = tok_cquote_end(p, &open);
-      start = p + 2;
-      end = open ? after : after - 2;
-      p = after;
-    } else if (p[0] == '"') {
-      int open = 0;
-      const char *after = tok_quote_end(p, &open);
-      start = p + 1;
-      end = open ? after : after - 1;
-      p = after;
-    } else {
-      quoted = false;
-      start = p;
-      while (*p && *p != ' ' && *p != '"' && !(p[0] == '`' && p[1] == '"')) ++p;
-      end = p;
-    }
+    bool quoted;
+    p = src_split_word(p, true, &start, &end, &quoted);
     const int rc = store_arg(++n, start, (size_t)(end - start), quoted);
     if (rc) return rc;
   }
@@ -172,19 +181,21 @@ static void save_state(exec_frame *f) {
   f->class_member = prog_class_member;
   f->class_program = prog_class_program;
   f->byable = prog_byable;
-  f->prog_record = obj_prog_current;
+  f->outer_record = obj_prog_current;
   memcpy(f->prog_name, prog_name, sizeof prog_name);
   memcpy(f->prog_owner, prog_owner, sizeof prog_owner);
   f->trace = trace;
   f->tracedepth = tracedepth;
   f->version = version;
   f->caller_version = caller_version;
-  f->missing_modern = missing_modern;
+  f->missing_modern = modern_missing;
   f->rmsg = rmsg;
   f->more = more;
   f->out_level = out_threshold;
   f->noisily_level = noisily_level;
   f->by = by_state;
+  ctl_save(&f->ctl);
+  f->results_class = prog_results_class;
   f->tmp_name_mark = tmp_name_counter;
   f->tmp_file_mark = tmp_file_counter;
   f->preserve_mark = preserve_active;
@@ -194,16 +205,10 @@ static void save_state(exec_frame *f) {
   f->gph_old_open = gph_old_open;
 }
 
-int source_open(exec_frame *f, int type) {
+// The do-file half of opening: the file name, the options, the reader and
+// the arguments at a new local level.
+static int open_dofile(exec_frame *f, int type) {
   const bool include = type == SRC_INCLUDE;
-  // Locals of a new level are stored under the level's type code, which
-  // may not pass the last code kept for local levels.
-  if (src_depth >= SRC_DEPTH_MAX || (!include && local_level >= MACRO_LEVEL_MAX))
-    return err_report(1000);
-  f->stop_on_error = 1;
-  f->prog_was_in_use = 0;
-  f->reader = nullptr;
-
   int rc = read_source_name(type);
   if (rc) return rc;
   char *args = include ? nullptr : achar_line();
@@ -232,24 +237,86 @@ int source_open(exec_frame *f, int type) {
       return rc;
     }
   }
-  if (trace) trace_enter(0, cmd_using, "");
+  return 0;
+}
+
+// The program half: the record the dispatcher found (or the one of the
+// command word in the current context) and the arguments at a new level.
+static int open_program(exec_frame *f) {
+  f->program = prog_found ? prog_found : static_cast<prog_record *>(prog_find(cmd_word, prog_owner, 1));
+  prog_found = nullptr;
+  if (!f->program) return err_report(199);
+  ++local_level;
+  const int rc = source_args();
+  if (rc) {
+    obj_delete_type(local_level);
+    --local_level;
+  }
+  return rc;
+}
+
+int source_open(exec_frame *f, int type) {
+  const bool include = type == SRC_INCLUDE;
+  const bool program = type == SRC_PROGRAM;
+  // Locals of a new level are stored under the level's type code, which
+  // may not pass the last code kept for local levels.
+  if (src_depth >= SRC_DEPTH_MAX || (!include && local_level >= MACRO_LEVEL_MAX)) {
+    prog_found = nullptr;
+    return err_report(1000);
+  }
+  f->stop_on_error = 1;
+  f->prog_was_in_use = 0;
+  f->reader = nullptr;
+  f->program = nullptr;
+  if (program && profiling) profile_mark(prog_owner, prog_running ? prog_name : nullptr, false);
+
+  int rc = program ? open_program(f) : open_dofile(f, type);
+  if (rc) return rc;
+  if (trace) {
+    if (program) {
+      const char *owner = f->program->owner;
+      trace_enter(0, owner, prog_name_of(f->program));
+    } else {
+      trace_enter(0, nullptr, nullptr);
+    }
+  }
 
   save_state(f);
   obj_prog_current = nullptr;
   prog_line_index = 0;
+  ctl_clear_loop();
   if (!include) preserve_active = -1;
 
-  src_reader = f->reader;
-  src_eof = DOFILE_MORE;
-  src_semicolon = false;
-  if (!include) {
-    if (!src_loading_ado) prog_owner[0] = 0;
-    prog_class_program = 0;
+  if (program) {
+    prog_record *p = f->program;
+    f->rmsg = rmsg;
+    rmsg = 0;
+    prog_running = 1;
+    snprintf(prog_name, sizeof prog_name, "%s", prog_name_of(p));
+    snprintf(prog_owner, sizeof prog_owner, "%s", p->owner[0] ? p->owner : prog_name);
+    obj_prog_current = p;
+    f->prog_was_in_use = p->in_use;
+    p->in_use = 1;
+    p->run_stamp = cmd_counter;
+    prog_line_count = prog_nlines(p);
+    prog_class_program = p->class_member;
+    prog_class_member = p->class_member;
+    prog_byable = p->byable;
+    prog_results_class = p->results_class;
+  } else {
+    src_reader = f->reader;
+    src_eof = DOFILE_MORE;
+    src_semicolon = false;
+    if (!include) {
+      if (!src_loading_ado) prog_owner[0] = 0;
+      prog_class_program = 0;
+      prog_results_class = RCLASS_NONE;
+    }
+    prog_running = 0;
+    by_state = ByState{};
+    prog_byable = 0;
+    prog_class_member = 0;
   }
-  prog_running = 0;
-  by_state = ByState{};
-  prog_byable = 0;
-  prog_class_member = 0;
 
   noisily_level = out_threshold;
   if (type == SRC_RUN) out_threshold = 3;
@@ -258,16 +325,29 @@ int source_open(exec_frame *f, int type) {
     src_vars_added = 0;
   }
   ++src_depth;
-  if (!include) caller_version = version;
+  if (!include) {
+    caller_version = version;
+    // A program runs under the version it was defined under.
+    if (program) version = f->program->version;
+  }
   return 0;
 }
 
 void source_end(exec_frame *f, int type, bool from_class) {
   const bool include = type == SRC_INCLUDE;
-  txtrd_close(src_reader);
-  src_reader = f->outer_reader;
-  src_eof = DOFILE_MORE;
-  src_semicolon = f->outer_semicolon;
+  const bool program = type == SRC_PROGRAM;
+  if (program && profiling) profile_mark(prog_owner, prog_name, true);
+  if (program) {
+    rmsg = f->rmsg;
+    // A program that calls itself stays in use until its outermost run ends.
+    if (void *p = prog_find(prog_name, prog_owner, 1); p == f->program && !f->prog_was_in_use)
+      f->program->in_use = 0;
+  } else {
+    txtrd_close(src_reader);
+    src_reader = f->outer_reader;
+    src_eof = DOFILE_MORE;
+    src_semicolon = f->outer_semicolon;
+  }
 
   if (!include) {
     out_threshold = f->out_level;
@@ -278,13 +358,14 @@ void source_end(exec_frame *f, int type, bool from_class) {
     tracedepth = f->tracedepth;
     version = f->version;
     more_set(f->more);
-    missing_modern = f->missing_modern;
+    modern_missing = f->missing_modern;
     caller_version = f->caller_version;
   }
   prog_running = f->prog_running;
   prog_line_index = f->line_index;
   prog_line_count = f->line_count;
   prog_class_member = f->class_member;
+  ctl_restore(&f->ctl);
   by_state = f->by;
 
   if (!include) {
@@ -295,16 +376,23 @@ void source_end(exec_frame *f, int type, bool from_class) {
     prog_class_program = f->class_program;
     cls_level_cleanup(f->tmp_name_mark);
     src_vars_added = f->vars_added;
+    // An rclass program's pending returns become r() here.
     source_end_cleanup(f->tmp_name_mark, prog_results_class);
+    prog_results_class = f->results_class;
     tmp_name_counter = f->tmp_name_mark;
     preserve_active = f->preserve_mark;
   }
-  if (trace) trace_enter(1, cmd_using, "");
+  --src_depth;
+  if (trace) {
+    // The owner shows only when it differs from the program's own name.
+    const bool own = strcmp(prog_owner, prog_name) == 0;
+    if (program) trace_enter(1, own ? nullptr : prog_owner, prog_name);
+    else trace_enter(1, nullptr, nullptr);
+  }
 
   memcpy(prog_name, f->prog_name, sizeof prog_name);
   memcpy(prog_owner, f->prog_owner, sizeof prog_owner);
-  obj_prog_current = f->prog_record;
-  --src_depth;
+  obj_prog_current = f->outer_record;
   if (include) return;
 
   if (gph_old_open && !f->gph_old_open) gph_old_end(false);

@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "engine/interp/byprefix.h"
+#include "engine/interp/control.h"
 
 struct txtrd;
+struct prog_record;
 
 // Sources open at once, nested.
 constexpr int SRC_DEPTH_MAX = 64;
@@ -34,10 +36,8 @@ extern char prog_name[33];
 extern char prog_owner[33];
 
 // Output level in force when the current source started (`noisily` goes
-// back to it), the modern treatment of missing values, and the version of
-// whoever started the current source.
+// back to it), and the version of whoever started the current source.
 extern unsigned char noisily_level;
-extern unsigned char missing_modern;
 extern int32_t caller_version;
 
 // The interpreter state a source saves when it starts and puts back when it
@@ -48,6 +48,7 @@ struct exec_frame {
   txtrd *outer_reader;
   bool outer_semicolon;
   unsigned char prog_was_in_use;
+  prog_record *program;      // the program this source runs, if one
   unsigned char stop_on_error;
   // position in the enclosing program
   unsigned char prog_running;
@@ -56,7 +57,7 @@ struct exec_frame {
   unsigned char class_member;
   unsigned char class_program;
   unsigned char byable;
-  void *prog_record;
+  void *outer_record;       // the enclosing program's record
   char prog_name[33];
   char prog_owner[33];
   // settings that come back when the source ends
@@ -70,6 +71,8 @@ struct exec_frame {
   unsigned char out_level;
   unsigned char noisily_level;
   ByState by;
+  ctl_state ctl;
+  uint8_t results_class;     // the caller's results class
   // marks of what the source leaves behind
   int32_t tmp_name_mark;
   int32_t tmp_file_mark;
@@ -89,6 +92,13 @@ void source_end(exec_frame *f, int type, bool from_class);
 // of the current level: 1004 when it is as long as a command line can be,
 // 198 for a word that long, 950 when the store is full.
 [[nodiscard]] int source_args();
+
+// The word of an argument or list text at p (no blank there): a compound-
+// or double-quoted word without its quotes, or a run up to a blank (with
+// quote_ends, also up to a quote).  [*start, *end) is the word; returns the
+// position after it.
+const char *src_split_word(const char *p, bool quote_ends, const char **start, const char **end,
+                           bool *quoted);
 
 // The handlers of do, run, include and exit.
 int cmd_do();

@@ -1,15 +1,16 @@
-// The modern-missing flag, the version prefix and the version command.
+// The version command, the version prefix and the messages for versions
+// that this release cannot run.
 #include "engine/interp/version.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/errors.h"
-#include "engine/core/memory.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/errcmds.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -17,14 +18,19 @@
 
 unsigned char modern_missing = 1;
 
+// The release's own version (times 100) and the addresses of its links.
+constexpr int32_t VERSION_OWN = 1000;
+static constexpr const char *SITE_LINK = "{browse \"http://www.nuvra.com\"}";
+static constexpr const char *UPDATES_LINK = "{browse \"http://www.nuvra.com/updates/\"}";
+
 int version_prefix(int32_t v, bool missing) {
   if (strcmp(tok_next(tok_chars_std), ":") != 0) return err_report(198);
-  int32_t saved_version = version;
-  unsigned char saved_missing = modern_missing;
+  const int32_t saved_version = version;
+  const unsigned char saved_missing = modern_missing;
   version = v;
   modern_missing = missing ? 1 : 0;
   cmd_set_word(tok_next(tok_chars_std));
-  int rc = cmd_dispatch();
+  const int rc = cmd_dispatch();
   version = saved_version;
   modern_missing = saved_missing;
   return rc;
@@ -35,104 +41,129 @@ void version_print(int32_t v) {
   if (v % 100 != 0) {
     numfmt_number_to(buf, "%11.0g", v / 100.0);
     const char *p = buf;
-    while (*p == ' ') p++;
+    while (*p == ' ') ++p;
     out_text(p);
   } else {
-    snprintf(buf, sizeof buf, "%d.0", (int)(v / 100));
+    snprintf(buf, sizeof buf, "%d.0", v / 100);
     out_text(buf);
   }
 }
 
+void update_notice(int32_t v) {
+  out_qtag("{p 5 5 2}\nA free update");
+  if (v) {
+    out_qtag(" to version\n");
+    version_print(v);
+  }
+  out_qtag(" is available; type {nuvra update} and follow\nthe instructions, or visit\n");
+  out_qtag(UPDATES_LINK);
+  out_qtag(".\nIf you are not connected to the Internet,\nyou can contact Halvex to obtain\n"
+           "the latest version.\n{p_end}\n");
+}
+
 int version_too_new(int32_t v) {
+  const unsigned char saved = out_class;
   out_class = OUT_ERROR;
   out_text("this is version ");
-  version_print(1000);
+  version_print(VERSION_OWN);
   out_text(" of Nuvra; it cannot run version ");
   version_print(v);
   out_text(" programs");
   out_newline();
+  if (v / 100 == VERSION_OWN / 100) {
+    update_notice(v);
+  } else {
+    out_qtag("{p 5 5 2}\nYou can purchase the latest version of Nuvra by visiting\n");
+    out_qtag(SITE_LINK);
+    out_qtag(".\n{p_end}\n");
+  }
+  out_class = saved;
   return 9;
 }
 
-// One or two digits, optionally "." and one or two more: the version in
-// hundredths; -1 for any other shape.
-static int32_t parse_version(const char *t) {
-  auto digits = [&](int32_t *value) {
-    int n = 0;
-    *value = 0;
-    while (t[n] >= '0' && t[n] <= '9' && n < 3) *value = *value * 10 + (t[n++] - '0');
-    t += n;
-    return n;
-  };
-  int32_t whole, frac = 0;
-  const int n = digits(&whole);
-  if (n < 1 || n > 2) return -1;
-  if (*t == '.') {
-    t++;
-    const int k = digits(&frac);
-    if (k < 1 || k > 2) return -1;
-  }
-  if (*t) return -1;
-  return whole * 100 + frac;
+// "8", "8.1", "10.12": one or two digits, optionally a point and one or two
+// digits, read in hundredths; -1 for any other shape.
+static int32_t parse_version_number(const char *t) {
+  int32_t whole = 0, frac = 0;
+  int i = 0;
+  for (; t[i] >= '0' && t[i] <= '9'; ++i) whole = whole * 10 + (t[i] - '0');
+  if (i < 1 || i > 2) return -1;
+  if (t[i] == 0) return whole * 100;
+  if (t[i] != '.') return -1;
+  const int start = ++i;
+  for (; t[i] >= '0' && t[i] <= '9'; ++i) frac = frac * 10 + (t[i] - '0');
+  const int nd = i - start;
+  if (t[i] != 0 || nd < 1 || nd > 2) return -1;
+  return whole * 100 + (nd == 1 ? frac * 10 : frac);
 }
 
-// The position of the first ':' in text, or null.
-static const char *colon_in(const char *text) { return strchr(text, ':'); }
+static void show_version() {
+  ret_clear_slots();
+  ret_result_slots[1] = version / 100.0;
+  out_class = OUT_TEXT;
+  out_text("version ");
+  version_print(version);
+  if (version < 800 && modern_missing) out_text(" (with modern treatment of missing values)");
+  out_newline();
+}
 
-int version_cmd() {
-  if (!executing) {
-    const char *colon = colon_in(tok_rest());
-    if (!colon) return 0;
-    tok_set(colon + 1);
-    cmd_set_word(tok_next(tok_chars_std));
-    return cmd_dispatch();
-  }
-  const char *tok = tok_next(tok_chars_name);
-  if (tok[0] == '\0') {
-    out_class = OUT_TEXT;
-    out_text("version ");
-    version_print(version);
-    if (version < 800 && modern_missing) out_text(" (with modern treatment of missing values)");
-    out_newline();
-    return 0;
-  }
-  const int32_t v = parse_version(tok);
-  if (v < 0) return err_report(198);
-  if (v < 100 || v > 1000) return version_too_new(v);
-  const char *next = tok_next(tok_chars_std);
-  if (next[0] == '\0') {
-    version = v;
-    modern_missing = v >= 800 ? 1 : 0;
-    return 0;
-  }
-  if (strcmp(next, ":") == 0) {
-    tok_unget();
-    return version_prefix(v, v >= 800);
-  }
-  if (strcmp(next, ",") != 0) return err_report(198);
-  // Options, parsed from the text up to a ':'.
-  tok_unget();
-  const char *start = tok_rest();
-  const char *colon = colon_in(start);
-  const size_t n = colon ? (size_t)(colon - start) : strlen(start);
-  char *opts = achar_alloc(n + 1);
-  if (!opts) return err_report(9710);
-  memcpy(opts, start, n);
-  opts[n] = '\0';
-  tok_set(opts);
+// The options of a version line, the line cut at its ':' meanwhile.
+static int version_options(int32_t v) {
+  char *rest = const_cast<char *>(tok_rest());
+  char *colon = strchr(rest, ':');
+  if (colon) *colon = 0;
   cmd_state.varlist_mode = 3;
   cmd_state.if_mode = 3;
   cmd_state.in_mode = 3;
   cmd_state.options_mode = 0;
+  tok_pushback(",");
   int rc = cmd_parse();
-  const bool keep_missing = rc == 0 && opt_switch("missing", 3, 0) == 1;
-  if (rc == 0) rc = opt_finish();
-  achar_release(opts);
-  tok_set(colon ? colon : start + n);
+  bool keep_missing = false;
+  if (rc == 0) {
+    keep_missing = opt_switch("missing", 3, 0) != 0;
+    // born() is taken and not judged until dates can be read.
+    char born[81];
+    if (!opt_string("born", 4, born, sizeof born, 80)) rc = 9710;
+    if (rc == 0) rc = opt_finish();
+  }
+  if (colon) {
+    *colon = ':';
+    tok_set(colon);
+  }
   if (rc) return rc;
   const bool missing = keep_missing ? modern_missing != 0 : v >= 800;
   if (colon) return version_prefix(v, missing);
   version = v;
   modern_missing = missing ? 1 : 0;
   return 0;
+}
+
+int version_cmd() {
+  if (!executing) {
+    const char *colon = strchr(tok_rest(), ':');
+    if (!colon) return 0;
+    tok_set(colon + 1);
+    cmd_set_word(tok_next(tok_chars_std));
+    return cmd_dispatch();
+  }
+  const char *tok = tok_next(tok_chars_name);
+  if (!tok[0]) {
+    show_version();
+    return 0;
+  }
+  const int32_t v = parse_version_number(tok);
+  if (v < 0) return err_report(198);
+  if (v < 100 || v > VERSION_OWN) return version_too_new(v);
+  tok = tok_next(tok_chars_std);
+  if (!tok[0]) {
+    version = v;
+    modern_missing = v >= 800 ? 1 : 0;
+    return 0;
+  }
+  if (strcmp(tok, ":") == 0) {
+    tok_unget();
+    return version_prefix(v, v >= 800);
+  }
+  if (strcmp(tok, ",") == 0) return version_options(v);
+  return err_report(198);
 }

@@ -1,6 +1,6 @@
-// The version setting's companions: the modern-missing-values flag, the
-// prefix form that runs one command under another version, and the version
-// command.
+// The version setting's command and companions: `version` shows or sets
+// the version (times 100) and the modern-missing-values flag, or runs one
+// command under another version; the messages for versions too new.
 #pragma once
 #include <cstdint>
 
@@ -8,16 +8,17 @@
 // comparisons then tell the extended missing values apart.
 extern unsigned char modern_missing;
 
+// The version command: version [#[.#[#]]] [, missing born(date)] [: command].
+[[nodiscard]] int version_cmd();
 // Runs the command after the ':' at the tokenizer under version v and the
 // missing flag, then restores both.  198 when no ':' stands there; else the
 // command's code.
 [[nodiscard]] int version_prefix(int32_t v, bool missing);
-
-// Prints v / 100: "%11.0g" when v is no multiple of 100, else the integer
-// and ".0".
+// Prints v / 100: "%11.0g" (blanks trimmed) unless v is a multiple of 100,
+// then the integer and ".0".
 void version_print(int32_t v);
-// The cannot-run message for a version above this one; 9.
+// "this is version ... it cannot run version ... programs" and the paragraph
+// on updating or purchasing; returns 9.
 int version_too_new(int32_t v);
-// The handler of `version`: show it, set it, or run a command under it
-// ("version # : command").
-[[nodiscard]] int version_cmd();
+// The paragraph on the free update (to version v when v is not 0).
+void update_notice(int32_t v);

@@ -1,0 +1,659 @@
+// if, else, while, forvalues, foreach, continue and blocks.  A block reads
+// its lines through the pipeline's fetch and runs them through its execute
+// step; inside a program a loop jumps back by resetting the program's line
+// index, so a body is read again, and expanded again, at every pass.
+#include "engine/interp/control.h"
+
+#include <cfloat>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/checks.h"
+#include "engine/core/errors.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/core/options.h"
+#include "engine/expr/compile.h"
+#include "engine/expr/eval.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
+#include "engine/interp/frontend.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/numlist.h"
+#include "engine/interp/pipeline.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/sources.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+#include "w/pump.h"
+
+unsigned char ctl_last_if = 0;
+unsigned char ctl_in_loop = 0;
+unsigned char ctl_loop_control = 0;
+int32_t ctl_temp_depth = 0;
+int32_t ctl_block_level = 0;
+
+static int32_t foreach_depth = 0;
+static char foreach_list[40] = "";
+static int32_t foreach_offset = 0;
+
+// Blocks, loops and prefixes nest through the dispatcher; beyond this the
+// command fails instead of exhausting the stack.
+constexpr int32_t CTL_NEST_MAX = 1000;
+constexpr int32_t CTL_TEMP_MAX = 1000;
+constexpr int32_t CTL_FOREACH_MAX = 9999;
+constexpr int CTL_BREAK = 2;
+
+void ctl_save(ctl_state *st) {
+  st->executing = executing;
+  st->last_if = ctl_last_if;
+  st->in_loop = ctl_in_loop;
+  st->loop_control = ctl_loop_control;
+  st->foreach_depth = foreach_depth;
+  memcpy(st->foreach_list, foreach_list, sizeof foreach_list);
+  st->foreach_offset = foreach_offset;
+}
+
+void ctl_restore(const ctl_state *st) {
+  executing = st->executing;
+  ctl_last_if = st->last_if;
+  ctl_in_loop = st->in_loop;
+  ctl_loop_control = st->loop_control;
+  foreach_depth = st->foreach_depth;
+  memcpy(foreach_list, st->foreach_list, sizeof foreach_list);
+  foreach_offset = st->foreach_offset;
+}
+
+void ctl_clear_loop() {
+  ctl_in_loop = 0;
+  ctl_loop_control = 0;
+  foreach_list[0] = 0;
+  foreach_offset = 0;
+}
+
+// ---- Braces -----------------------------------------------------------------------
+
+bool line_ends_with_brace(const char *text) {
+  const char *e = text + strlen(text);
+  while (e > text && (e[-1] == ' ' || e[-1] == '\t')) --e;
+  return e > text && e[-1] == '{';
+}
+
+const char *find_open_brace(const char *text, bool report) {
+  int groups = 0;
+  for (const char *p = text; *p;) {
+    if (p[0] == '`' && p[1] == '"') {
+      p = tok_cquote_end(p, nullptr);
+    } else if (*p == '"') {
+      p = tok_quote_end(p, nullptr);
+    } else {
+      if (*p == '(' || *p == '[') ++groups;
+      else if ((*p == ')' || *p == ']') && groups > 0) --groups;
+      else if (*p == '{' && groups == 0) return p;
+      ++p;
+    }
+  }
+  if (report) (void)err_required("{");
+  return nullptr;
+}
+
+int brace_error(const char *text) {
+  if (strchr(text, '{')) return err_bracecode('{');
+  return err_required("{");
+}
+
+// Positions the parse string at the end of the line, as if just after the
+// brace that ends it.
+static void parse_at_line_end() { tok_set(cmd_line + strlen(cmd_line)); }
+
+// ---- Blocks -----------------------------------------------------------------------
+
+static bool blank(const char *p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return *p == 0;
+}
+
+int block_run() {
+  if (!blank(tok_rest())) return err_bracecode('{');
+  if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
+  const unsigned char saved_exec = executing, saved_if = ctl_last_if,
+                      saved_ctl = ctl_loop_control;
+  int result = 0;
+  bool have_result = false;
+  ++ctl_block_level;
+  for (;;) {
+    if (break_pending) {
+      executing = 0;
+      if (!have_result) result = 1;
+      have_result = true;
+    }
+    if (cmd_fetch_line(true, false) != 0 || cmd_input_ended) {
+      if (!have_result) result = err_bracemissing();
+      break;
+    }
+    const char *p = cmd_line;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '}') {
+      if (!blank(p + 1) && !have_result) result = err_bracecode('}');
+      break;
+    }
+    if (!*p) continue;
+    if (cmd_execute_line() == 0) {
+      --ctl_block_level;
+      cmd_leave_source = 1;
+      executing = saved_exec;
+      ctl_last_if = saved_if;
+      return 0;
+    }
+    if (cmd_last_rc != 0 && !have_result) {
+      executing = 0;
+      result = cmd_last_rc;
+      have_result = true;
+    }
+  }
+  --ctl_block_level;
+  // A continue keeps the rest of the enclosing body read past.
+  if (!(saved_ctl == 0 && ctl_loop_control != 0)) executing = saved_exec;
+  ctl_last_if = saved_if;
+  return result;
+}
+
+// The first "}" of the line outside double quotes, unless a "{" (of a
+// command on the line) comes first; null when none.
+static char *old_close_brace(char *text) {
+  bool in_string = false;
+  for (char *p = text; *p; ++p) {
+    if (*p == '"') in_string = !in_string;
+    else if (in_string) continue;
+    else if (*p == '{') return nullptr;
+    else if (*p == '}') return p;
+  }
+  return nullptr;
+}
+
+int block_run_old() {
+  if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
+  const unsigned char saved_exec = executing, saved_if = ctl_last_if,
+                      saved_ctl = ctl_loop_control;
+  int result = 0;
+  bool have_result = false;
+  ++ctl_block_level;
+  // Commands may follow the opening brace on its line.
+  const size_t start = (size_t)(tok_rest() - cmd_line);
+  if (start <= (size_t)line_capacity) memset(cmd_line, ' ', start);
+  for (;;) {
+    char *close = old_close_brace(cmd_line);
+    if (close) *close = 0;
+    if (!blank(cmd_line)) {
+      tok_set(cmd_line);
+      if (cmd_execute_line() == 0) {
+        --ctl_block_level;
+        cmd_leave_source = 1;
+        executing = saved_exec;
+        ctl_last_if = saved_if;
+        return 0;
+      }
+      if (cmd_last_rc != 0 && !have_result) {
+        executing = 0;
+        result = cmd_last_rc;
+        have_result = true;
+      }
+    }
+    if (close) break;
+    if (cmd_fetch_line(true, false) != 0 || cmd_input_ended) break;
+  }
+  --ctl_block_level;
+  if (!(saved_ctl == 0 && ctl_loop_control != 0)) executing = saved_exec;
+  ctl_last_if = saved_if;
+  return result;
+}
+
+int block_cmd() { return version >= 800 ? block_run() : block_run_old(); }
+
+// ---- if, else and while ----------------------------------------------------------------
+
+// Compiles the condition at the tokenizer and evaluates it for the first
+// observation; the record stays out of the frames that blocks recurse in.
+static int eval_condition(bool *truth) {
+  CompiledExpr rec;
+  const int rc = expr_compile(&rec, EXPR_REQ_NUM, false, false);
+  if (rc) return rc;
+  *truth = eval_expr_double(&rec, 1) != 0;
+  return 0;
+}
+
+// Runs the rest of the line, from the tokenizer position, as a line of its
+// own through the pipeline's execute step; the line's rc.
+static int run_rest_as_line() {
+  const char *rest = tok_rest();
+  if (rest >= cmd_line && rest <= cmd_line + line_capacity) {
+    memset(cmd_line, ' ', (size_t)(rest - cmd_line));
+  } else {
+    const std::string copy(rest);
+    snprintf(cmd_line, (size_t)line_bufsize, "%s", copy.c_str());
+  }
+  tok_set(cmd_line);
+  ++ctl_block_level;
+  const bool go_on = cmd_execute_line() != 0;
+  --ctl_block_level;
+  if (!go_on) cmd_leave_source = 1;
+  return cmd_last_rc;
+}
+
+// The one-line form: if exp command.
+static int if_one_line(bool truth, unsigned char saved_exec) {
+  tok_state st;
+  tok_save(&st);
+  if (strcmp(tok_next(tok_chars_std), "else") == 0) {
+    out_class = OUT_ERROR;
+    out_text("if may not be immedately followed by else");
+    out_newline();
+    return 198;
+  }
+  tok_restore(&st);
+  if (!truth && !line_ends_with_brace(tok_rest())) {
+    ctl_last_if = 0;
+    return 0;
+  }
+  const unsigned char saved_if = truth ? 1 : 0;
+  executing = truth ? 1 : 0;
+  ctl_last_if = saved_if;
+  const int rc = run_rest_as_line();
+  if (cmd_leave_source) {
+    executing = saved_exec;
+    ctl_last_if = saved_if;
+    return rc;
+  }
+  executing = saved_exec;
+  return rc;
+}
+
+// Runs the block of an if or while whose condition was truth: the executing
+// flag follows it, a while goes back to its line for the next pass, and a
+// continue inside keeps the rest of the enclosing body read past.
+static int run_condition_block(bool is_while, bool truth, int32_t while_line,
+                               unsigned char saved_exec, bool old_form) {
+  executing = truth ? 1 : 0;
+  ctl_last_if = executing;
+  const unsigned char saved_in = ctl_in_loop, saved_ctl = ctl_loop_control;
+  if (is_while) {
+    ctl_in_loop = 1;
+    ctl_loop_control = 0;
+  }
+  if (++poll_counter >= pollrate) poll_messages();
+  const unsigned char ctl_before = ctl_loop_control;
+  const int rc = old_form ? block_run_old() : block_run();
+  if (cmd_leave_source) {
+    executing = saved_exec;
+    return rc;
+  }
+  if (is_while) {
+    if (truth && ctl_loop_control != CTL_BREAK && rc == 0) prog_line_index = while_line;
+    ctl_in_loop = saved_in;
+    ctl_loop_control = saved_ctl;
+  } else if (ctl_before == 0 && ctl_loop_control != 0) {
+    return rc;
+  }
+  executing = saved_exec;
+  return rc;
+}
+
+static int ctl_if_old(bool is_while);
+static int temp_loop();
+
+static int ctl_if(bool is_while) {
+  if (version < 800) return ctl_if_old(is_while);
+  if (is_while && !prog_running) return temp_loop();
+  const int32_t while_line = prog_line_index - 1;
+  const unsigned char saved_exec = executing;
+  bool truth = false;
+  if (executing) {
+    if (int rc = eval_condition(&truth)) return rc;
+    const char *rest = tok_skip_blanks();
+    if (!*rest) return brace_error(cmd_line);
+    if (*rest != '{') {
+      if (is_while) return brace_error(cmd_line);
+      return if_one_line(truth, saved_exec);
+    }
+    tok_skip_char('{');
+  } else {
+    if (!line_ends_with_brace(cmd_line)) return 0;
+    parse_at_line_end();
+  }
+  return run_condition_block(is_while, truth, while_line, saved_exec, false);
+}
+
+static int ctl_if_old(bool is_while) {
+  if (is_while && !prog_running) return temp_loop();
+  const int32_t while_line = prog_line_index - 1;
+  const unsigned char saved_exec = executing;
+  bool truth = false;
+  if (executing) {
+    const char *brace = find_open_brace(tok_rest(), true);
+    if (!brace) return 100;
+    // The condition is the text before the brace.
+    const size_t at = (size_t)(brace - cmd_line);
+    cmd_line[at] = 0;
+    const int rc = eval_condition(&truth);
+    cmd_line[at] = '{';
+    if (rc) return rc;
+    tok_set(cmd_line + at + 1);
+  } else {
+    const char *brace = strrchr(cmd_line, '{');
+    if (!brace) return 0;
+    tok_set(brace + 1);
+  }
+  return run_condition_block(is_while, truth, while_line, saved_exec, true);
+}
+
+int if_cmd() { return ctl_if(false); }
+int while_cmd() { return ctl_if(true); }
+
+int else_cmd() {
+  const unsigned char saved_exec = executing, saved_ctl = ctl_loop_control;
+  if (ctl_last_if) executing = 0;
+  cmd_set_word(tok_next(tok_chars_std));
+  const int rc = cmd_dispatch();
+  if (!(saved_ctl == 0 && ctl_loop_control != 0)) executing = saved_exec;
+  return rc;
+}
+
+// ---- Loops ---------------------------------------------------------------------------
+
+// One pass of a loop body: the program goes back to the line after the
+// header, and the body runs as a block.
+static int run_body(int32_t body_line, unsigned char exec) {
+  prog_line_index = body_line;
+  if (++poll_counter >= pollrate) poll_messages();
+  ctl_in_loop = 1;
+  ctl_loop_control = 0;
+  executing = exec;
+  parse_at_line_end();
+  return block_run();
+}
+
+// Reads the body past once, for a loop whose body never ran.
+static int read_past_body(int32_t body_line) {
+  prog_line_index = body_line;
+  executing = 0;
+  parse_at_line_end();
+  return block_run();
+}
+
+// Reads one number of a forvalues range; true when the token is none.
+static bool range_number(const char *tok, double *out) {
+  return !tok[0] || parse_real(tok, out, false);
+}
+
+int forvalues_cmd() {
+  if (!prog_running) return temp_loop();
+  if (!line_ends_with_brace(cmd_line)) return brace_error(cmd_line);
+  const int32_t body_line = prog_line_index;
+  if (!executing) return read_past_body(body_line);
+
+  char lname[LMACNAME_SIZE];
+  if (lmacname_check(lname, tok_next(tok_chars_std))) return 198;
+  if (strcmp(tok_next(tok_chars_std), "=") != 0) return err_report(198);
+  double a, d, b;
+  if (range_number(tok_next(tok_chars_name), &a)) return err_report(198);
+  const std::string next = tok_next(tok_chars_name);
+  if (next == "(") {
+    if (range_number(tok_next(tok_chars_name), &d) || strcmp(tok_next(tok_chars_name), ")") != 0 ||
+        range_number(tok_next(tok_chars_name), &b))
+      return err_report(198);
+  } else if (next == "/") {
+    d = 1;
+    if (range_number(tok_next(tok_chars_name), &b)) return err_report(198);
+  } else {
+    double second;
+    if (range_number(next.c_str(), &second)) return err_report(198);
+    const std::string sep = tok_next(tok_chars_name);
+    if (sep != ":" && sep != "to") return err_report(198);
+    if (range_number(tok_next(tok_chars_name), &b)) return err_report(198);
+    d = second - a;
+  }
+  if (strcmp(tok_next(tok_chars_name), "{") != 0 || !blank(tok_rest())) return err_report(198);
+  if (d == 0) {
+    out_class = OUT_ERROR;
+    out_text("forvalues:  increment may not be zero");
+    out_newline();
+    return 198;
+  }
+
+  const unsigned char saved_exec = executing, saved_in = ctl_in_loop,
+                      saved_ctl = ctl_loop_control;
+  int rc = 0;
+  bool ran = false;
+  // The loop local is replaced at each pass (its block reused) and is
+  // undefined once the loop ends.
+  for (double value = a;; value += d) {
+    pump_pending();
+    if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
+    if (d > 0 ? value > b : value < b) break;
+    char text[MACRO_INCR_OUT];
+    if ((rc = macro_set(lname, macro_number_text(text, value)))) break;
+    rc = run_body(body_line, saved_exec);
+    ran = true;
+  }
+  macro_drop(lname);
+  ctl_in_loop = saved_in;
+  ctl_loop_control = saved_ctl;
+  if (!ran && !rc) rc = read_past_body(body_line);
+  executing = saved_exec;
+  return rc;
+}
+
+// The next item of a foreach list from *offset: a quoted item without its
+// quotes, or a run up to a blank.  False at the end of the list.
+static bool next_item(const char *text, int32_t *offset, std::string *item) {
+  const auto len = (int32_t)strlen(text);
+  // The body may have shortened the list: the loop then ends.
+  int32_t at = *offset < len ? *offset : len;
+  while (at < len && text[at] == ' ') ++at;
+  if (at >= len) {
+    *offset = len;
+    return false;
+  }
+  const char *start, *end;
+  bool quoted;
+  const char *p = src_split_word(text + at, false, &start, &end, &quoted);
+  item->assign(start, (size_t)(end - start));
+  *offset = (int32_t)(p - text);
+  return true;
+}
+
+const char *foreach_rest() {
+  if (!foreach_list[0]) return "";
+  const char *text = macro_find(foreach_list);
+  if (!text) return "";
+  const auto len = (int32_t)strlen(text);
+  return text + (foreach_offset < len ? foreach_offset : len);
+}
+
+// Fills the hidden list macro (or names the macro to walk) from the rest of
+// a foreach header; 0 or the reported code.
+static int foreach_list_source(char *hidden, char *walk, bool *made) {
+  *made = false;
+  const std::string how = tok_next(tok_chars_std);
+  if (how != "in" && how != "of") return err_report(198);
+  const std::string kind = how == "in" ? "any" : tok_next(tok_chars_std);
+  if (match_abbrev(kind.c_str(), "local", 3) || match_abbrev(kind.c_str(), "global", 3)) {
+    const bool local = kind[0] == 'l';
+    const std::string name = tok_next(tok_chars_std);
+    if (local) {
+      char stored[LMACNAME_SIZE];
+      if (lmacname_check(stored, name.c_str())) return 198;
+      snprintf(walk, 40, "%s", stored);
+    } else {
+      if (name_check(name.c_str(), true)) return 198;
+      snprintf(walk, 40, "%s", name.c_str());
+    }
+    const std::string brace = tok_next(tok_chars_std);
+    if (brace != "{") return err_required("{");
+    if (!blank(tok_rest())) return err_bracecode('{');
+    return 0;
+  }
+  if (match_abbrev(kind.c_str(), "varlist", 7)) return cmd_not_yet("foreach of varlist");
+  if (match_abbrev(kind.c_str(), "newlist", 7)) return cmd_not_yet("foreach of newlist");
+  const bool numbers = match_abbrev(kind.c_str(), "numlist", 7);
+  if (!numbers && kind != "any") return err_report(198);
+  const char *rest = tok_skip_blanks();
+  const char *brace = find_open_brace(rest, true);
+  if (!brace) return 100;
+  std::string text(rest, (size_t)(brace - rest));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  *made = true;
+  memcpy(walk, hidden, 40);
+  if (!numbers) return macro_set(hidden, text.c_str());
+  // Every number of the list fits a command line with a blank after it.
+  const int rc = numlist_format(text.c_str(), hidden, 0, line_capacity / 2 + 1, 0, -DBL_MAX, DBL_MAX);
+  return rc ? (err_numlist(rc, false) ? rc : err_report(rc)) : 0;
+}
+
+int foreach_cmd() {
+  if (!prog_running) return temp_loop();
+  if (!line_ends_with_brace(cmd_line)) return brace_error(cmd_line);
+  const int32_t body_line = prog_line_index;
+  if (!executing) return read_past_body(body_line);
+  if (foreach_depth >= CTL_FOREACH_MAX) return err_report(198);
+
+  char lname[LMACNAME_SIZE];
+  if (lmacname_check(lname, tok_next(tok_chars_std))) return 198;
+  ++foreach_depth;
+  char hidden[40], walk[40];
+  snprintf(hidden, sizeof hidden, "!%dfe", foreach_depth);
+  bool made = false;
+  int rc = foreach_list_source(hidden, walk, &made);
+  if (rc) {
+    if (made) macro_drop(hidden);
+    --foreach_depth;
+    return rc;
+  }
+
+  char outer_list[40];
+  memcpy(outer_list, foreach_list, sizeof outer_list);
+  const int32_t outer_offset = foreach_offset;
+  memcpy(foreach_list, walk, sizeof foreach_list);
+  foreach_offset = 0;
+
+  const unsigned char saved_exec = executing, saved_in = ctl_in_loop,
+                      saved_ctl = ctl_loop_control;
+  bool ran = false;
+  std::string item;
+  for (;;) {
+    pump_pending();
+    if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
+    const char *text = macro_find(foreach_list);
+    if (!next_item(text ? text : "", &foreach_offset, &item)) break;
+    if ((rc = item.empty() ? macro_set_empty(lname) : macro_set(lname, item.c_str()))) break;
+    rc = run_body(body_line, saved_exec);
+    ran = true;
+  }
+  macro_drop(lname);
+  ctl_in_loop = saved_in;
+  ctl_loop_control = saved_ctl;
+  memcpy(foreach_list, outer_list, sizeof foreach_list);
+  foreach_offset = outer_offset;
+  if (made) macro_drop(hidden);
+  --foreach_depth;
+  if (!ran && !rc) rc = read_past_body(body_line);
+  executing = saved_exec;
+  return rc;
+}
+
+int continue_cmd() {
+  if (!ctl_in_loop) return err_report(119);
+  cmd_state.varlist_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.options_mode = 0;
+  int rc = cmd_parse();
+  if (rc) return rc;
+  const bool brk = opt_switch("break", 2, 0) != 0;
+  if ((rc = opt_finish())) return rc;
+  ctl_loop_control = brk ? CTL_BREAK : 1;
+  executing = 0;
+  return 0;
+}
+
+// ---- Loops at the console and in do-files ----------------------------------------
+
+static int temp_loop() {
+  // Read past, a loop line matters only for the block it opens.
+  if (!executing && !line_ends_with_brace(tok_rest())) return 0;
+  if (cmd_expanded) {
+    out_class = OUT_ERROR;
+    out_text(cmd_word);
+    out_text(" command may not result from a macro expansion ");
+    out_text("interactively or in do files");
+    out_newline();
+    return 198;
+  }
+  if (ctl_temp_depth >= CTL_TEMP_MAX) return err_report(198);
+  const char *brace = find_open_brace(cmd_line, true);
+  if (!brace) return 100;
+  if (version >= 800 && !blank(brace + 1)) return err_bracecode('{');
+
+  char name[OBJ_NAME_MAX + 1];
+  snprintf(name, sizeof name, "%dwhile", ctl_temp_depth);
+  // The loop belongs to no owner, whatever file is being loaded.
+  char owner[sizeof prog_owner];
+  memcpy(owner, prog_owner, sizeof owner);
+  prog_owner[0] = 0;
+  int rc = prog_store(name, RCLASS_NONE, 0, false, "", cmd_line);
+  memcpy(prog_owner, owner, sizeof owner);
+  if (rc) return rc;
+  auto *rec = static_cast<prog_record *>(prog_find(name, "", 1));
+  if (!rec) return 0;
+
+  const unsigned char was_running = prog_running, was_member = prog_class_member;
+  const int32_t was_index = prog_line_index, was_count = prog_line_count;
+  void *was_record = obj_prog_current;
+  char was_name[sizeof prog_name];
+  memcpy(was_name, prog_name, sizeof was_name);
+  memcpy(owner, prog_owner, sizeof owner);
+  const unsigned char was_in = ctl_in_loop, was_ctl = ctl_loop_control;
+
+  obj_prog_current = rec;
+  snprintf(prog_name, sizeof prog_name, "%s", name);
+  prog_owner[0] = 0;
+  rec->in_use = 1;
+  rec->run_stamp = cmd_counter;
+  prog_running = 1;
+  prog_class_member = 0;
+  prog_line_index = 0;
+  prog_line_count = prog_nlines(rec);
+  ++ctl_temp_depth;
+  rc = 0;
+  for (;;) {
+    break_pending = 0;
+    break_deferred = 0;
+    if (cmd_fetch_line(true, false) != 0) {
+      rc = break_pending ? 1 : 0;
+      break;
+    }
+    const bool go_on = cmd_execute_line() != 0;
+    rc = cmd_last_rc;
+    if (!go_on) {
+      cmd_leave_source = 1;
+      break;
+    }
+    if (rc) break;
+  }
+  --ctl_temp_depth;
+  prog_running = was_running;
+  prog_class_member = was_member;
+  prog_line_index = was_index;
+  prog_line_count = was_count;
+  memcpy(prog_name, was_name, sizeof was_name);
+  memcpy(prog_owner, owner, sizeof owner);
+  ctl_in_loop = was_in;
+  ctl_loop_control = was_ctl;
+  if (void *p = prog_find(name, "", 1)) obj_delete(p);
+  obj_prog_current = was_record;
+  return rc;
+}
