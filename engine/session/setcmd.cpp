@@ -114,7 +114,7 @@ int parse_onoff(unsigned char *flag, bool must_end) {
 }
 
 int set_onoff_pref(const char *name, unsigned char *flag) {
-  unsigned char v;
+  unsigned char v = 0;
   if (int rc = parse_onoff(&v, false)) return rc;
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;

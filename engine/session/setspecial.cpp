@@ -714,7 +714,7 @@ static int window_onoff(unsigned char *v) {
 }
 
 int set_window(const SetEntry &e) {
-  unsigned char v;
+  unsigned char v = 0;
   if (int rc = window_onoff(&v)) return rc;
   bool perm = e.saved == SET_SAVED_ALWAYS;
   if (!perm)
@@ -728,7 +728,7 @@ int set_window(const SetEntry &e) {
 }
 
 int set_xptheme(const SetEntry &) {
-  unsigned char v;
+  unsigned char v = 0;
   if (int rc = window_onoff(&v)) return rc;
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
