@@ -215,8 +215,6 @@ static constexpr CmdEntry full_table[] = {
     {"net", 3},
     {"news", 4},
     {"nobreak", 7, 0, 0, nobreak_cmd},
-    {"numlist", 7, 600},
-    {"nobreak", 7},
     {"numlist", 7, 600, 0, numlist_cmd},
     {"notify", 6},
     {"notes_dlg", 9},
