@@ -71,6 +71,7 @@ static int32_t parse_version(const char *t) {
     t++;
     const int k = digits(&frac);
     if (k < 1 || k > 2) return -1;
+    if (k == 1) frac *= 10;  // 8.1 is 810, 8.12 is 812
   }
   if (*t) return -1;
   return whole * 100 + frac;
