@@ -400,6 +400,49 @@ TEST_F(Program, PipedConsoleSession) {
   EXPECT_EQ(WEXITSTATUS(st), 0) << "a closed output pipe is no failure";
 }
 
+// Saved settings across sessions: a console session records them, the next
+// console session starts with them, and a batch run with a command skips the
+// stage that reads the saved confidence level.
+TEST_F(Program, SavedSettingsReachLaterSessions) {
+  auto console = [&](const std::string &lines) {
+    write_file("in.txt", lines);
+    int st = std::system(("'" + prog + "' -q <in.txt >out.txt 2>err.txt").c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    return read_file("out.txt");
+  };
+  std::string out = console("set level 90, perm\nset rmsg on, perm\nset httpproxypw secret\n");
+  for (const char *want : {"(set level preference recorded)\n", "(set rmsg preference recorded)\n",
+                           "(set httpproxypw preference recorded)\n"})
+    EXPECT_NE(out.find(want), std::string::npos) << want << " in\n" << out;
+  char buf[256];
+  ASSERT_NE(reg_read_setting("set_w", "cilevel", nullptr, buf, sizeof buf), nullptr);
+  EXPECT_STREQ(buf, "90");
+  ASSERT_NE(reg_read_setting("set_w", "rmsg", nullptr, buf, sizeof buf), nullptr);
+  EXPECT_STREQ(buf, "1");
+  ASSERT_NE(reg_read_setting("Network", "httpproxypw", nullptr, buf, sizeof buf), nullptr);
+  EXPECT_EQ(std::string(buf).find("secret"), std::string::npos) << "kept protected, not " << buf;
+  EXPECT_NE(buf[0], 0);
+
+  out = console("creturn list\nquery network\n");
+  EXPECT_NE(out.find("c(level) = 90 "), std::string::npos) << out;
+  EXPECT_NE(out.find("c(rmsg) = \"on\""), std::string::npos) << out;
+  EXPECT_NE(out.find("set httpproxypw     ******\n"), std::string::npos) << out;
+
+  write_file("t.do", "display c(level) \" \" c(rmsg)\n");
+  RunResult r = run({"-q", "-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(path("t.log")).find("\r\n95 on\r\n"), std::string::npos)
+      << read_file(path("t.log"));
+
+  // A saved value that is no whole number leaves the default.
+  ASSERT_FALSE(reg_write_setting("set_w", "maxiter", "12abc"));
+  write_file("t.do", "display c(maxiter)\n");
+  r = run({"-q", "-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(path("t.log")).find("\r\n16000\r\n"), std::string::npos)
+      << read_file(path("t.log"));
+}
+
 }  // namespace
 
 namespace {
