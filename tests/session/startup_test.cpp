@@ -400,6 +400,45 @@ TEST_F(Program, PipedConsoleSession) {
   EXPECT_EQ(WEXITSTATUS(st), 0) << "a closed output pipe is no failure";
 }
 
+// The rows of creturn list as laid out in a batch log: names right-aligned
+// before " = ", long texts cut with "..", the note column, the version and
+// flavour under an older version, and the debug group only with debug on.
+TEST_F(Program, CreturnListRowsInTheLog) {
+  write_file("t.do",
+             "creturn list\nversion 9.2: creturn list\n"
+             "set debug on\nset pollrate 50\nset polltime 20\ncreturn list\n");
+  RunResult r = run({"-q", "-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string log = read_file(path("t.log"));
+  std::string text;
+  for (char c : log)
+    if (c != '\r') text += c;
+  const size_t old = text.find(". version 9.2: creturn list\n");
+  const size_t dbg = text.find(". set debug on\n");
+  ASSERT_NE(old, std::string::npos) << text;
+  ASSERT_NE(dbg, std::string::npos) << text;
+  const std::string first = text.substr(0, old);
+  const std::string under92 = text.substr(old, dbg - old);
+  const std::string debugged = text.substr(dbg);
+  const std::string b13(13, ' '), b15(15, ' '), b18(18, ' ');
+  for (const std::string &want : std::vector<std::string>{
+           "\n" + b13 + "c(adopath) = \"UPDATES;BASE;SITE..\"      (adopath)\n",
+        "\n" + b15 + "c(osdtl) = \"\"\n", "\n" + b18 + "c(os) = \"Unix\"\n",
+        "\n" + b18 + "c(pi) = 3.141592653589793\n", "c(maxlong) = 2147483620\n",
+        "c(dirsep) = \"/\"\n", "c(version) = 10 ", "c(flavor) = \"Core\"\n"})
+    EXPECT_NE(first.find(want), std::string::npos) << want << " in\n" << first;
+  EXPECT_NE(under92.find("c(version) = 9.2 "), std::string::npos) << under92;
+  EXPECT_NE(under92.find("c(flavor) = \"Standard\"\n"), std::string::npos) << under92;
+  // With debug off the "Other" group is the last one.
+  const size_t other = first.rfind("\nOther\n");
+  ASSERT_NE(other, std::string::npos) << first;
+  const size_t own_rule = first.find("\n\n    -", other);
+  EXPECT_EQ(first.find("\n\n    -", own_rule + 1), std::string::npos) << first.substr(other);
+  EXPECT_EQ(first.find("c(pollrate)"), std::string::npos);
+  EXPECT_NE(debugged.find("c(pollrate) = 50 "), std::string::npos) << debugged;
+  EXPECT_NE(debugged.find("c(polltime) = 20 "), std::string::npos) << debugged;
+}
+
 // Saved settings across sessions: a console session records them, the next
 // console session starts with them, and a batch run with a command skips the
 // stage that reads the saved confidence level.
