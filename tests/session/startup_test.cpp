@@ -400,6 +400,21 @@ TEST_F(Program, PipedConsoleSession) {
   EXPECT_EQ(WEXITSTATUS(st), 0) << "a closed output pipe is no failure";
 }
 
+// A store that cannot be written is reported with 693, not as recorded, and
+// the value still holds for the session.
+TEST_F(Program, AnUnwritableStoreIsReportedInTheLog) {
+  write_file("blocker", "");
+  setenv("NUVRA_PREFS_DIR", path("blocker/prefs").c_str(), 1);
+  write_file("t.do", "capture noisily set level 90, perm\ndisplay _rc \" \" c(level)\n");
+  RunResult r = run({"-q", "-b", "do", "t.do"});
+  setenv("NUVRA_PREFS_DIR", path("prefs").c_str(), 1);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = read_file(path("t.log"));
+  EXPECT_NE(log.find("blocker/prefs/Nuvra10.ini I/O error on write\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("preference recorded"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n693 90\r\n"), std::string::npos) << log;
+}
+
 // The rows of creturn list as laid out in a batch log: names right-aligned
 // before " = ", long texts cut with "..", the note column, the version and
 // flavour under an older version, and the debug group only with debug on.
