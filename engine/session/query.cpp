@@ -13,6 +13,7 @@
 #include "engine/expr/random.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/results.h"
 #include "engine/interp/shuffle.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/numfmt.h"
@@ -295,20 +296,26 @@ static int query_born() {
 }
 
 static int query_memory_results() {
-  QueryResults &r = query_results;
-  r = QueryResults{};
-  r.memory_posted = true;
-  r.maxvar = maxvar;
-  r.memory = memory / 1024;
-  r.matsize = matsize;
-  r.m_memory = memory;
-  r.m_maxvar = sys_missing;
-  r.m_matsize = (double)matsize * 88 + (double)matsize * matsize * 8;
+  query_results = QueryResults{};
+  rret_clear();
+  const double m = memory;
+  const double ms = matsize;
+  const struct {
+    const char *name;
+    double value;
+  } posted[] = {
+      {"maxvar", (double)maxvar},   {"memory", (double)(memory / 1024)},
+      {"matsize", ms},              {"m_memory", m},
+      {"m_maxvar", sys_missing},    {"m_matsize", ms * 88 + ms * ms * 8},
+  };
+  for (const auto &p : posted)
+    if (int rc = rret_setnum(p.name, p.value)) return rc;
   return section_memory();
 }
 
 static int query_graphics_slot() {
   query_results = QueryResults{};
+  rret_clear();
   const int rc = section_graphics();
   query_results.slot1 = graphics;
   return rc;
@@ -316,15 +323,15 @@ static int query_graphics_slot() {
 
 static int query_pagesize() {
   query_results = QueryResults{};
+  rret_clear();
   query_results.slot1 = pagesize;
   return 0;
 }
 
 static int query_sortseed() {
   query_results = QueryResults{};
-  query_results.sortseed_posted = true;
-  query_results.sortseed = rand_seed_get();
-  return 0;
+  rret_clear();
+  return rret_setnum("sortseed", rand_seed_get());
 }
 
 static int query_compile_number() {

@@ -7,13 +7,9 @@
 // during the listing, or 198 for bad arguments.
 [[nodiscard]] int query_cmd();
 
-// What query posts in r() until the stored results exist: the values of
-// `query memory` and `query sortseed`, and the old result slot 1.
+// The old numbered result slot 1 that `query graphics` and `query pagesize`
+// fill, until the numbered slots have their own home.
 struct QueryResults {
-  bool memory_posted = false;
-  double maxvar = 0, memory = 0, matsize = 0, m_memory = 0, m_maxvar = 0, m_matsize = 0;
-  bool sortseed_posted = false;
-  double sortseed = 0;
-  double slot1 = 0;  // `query graphics` and `query pagesize`
+  double slot1 = 0;
 };
 extern QueryResults query_results;

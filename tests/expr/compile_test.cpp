@@ -5,6 +5,7 @@
 
 #include "engine/core/objstore.h"
 #include "engine/expr/functable.h"
+#include "engine/interp/results.h"
 #include "engine/output/output.h"
 #include "tests/expr/expr_fixture.h"
 
@@ -218,6 +219,36 @@ TEST_F(CompileTest, FoldedReferences) {
   EXPECT_EQ(value("has_eprop(b)"), "rc 198");
   EXPECT_EQ(value("_caller()"), "10");
   EXPECT_EQ(value("_rc"), "0");
+}
+
+// Stored results fold into constants when the expression is compiled: the
+// numbers of the fast slots and of named objects, and strings cut to 243
+// characters, from each of r(), e(), s() and the pending returns.
+TEST_F(CompileTest, StoredResultsFold) {
+  rret_clear();
+  for (int i = 0; i < RES_FAST_SLOTS + 2; i++)
+    ASSERT_EQ(rret_setnum(("n" + std::to_string(i)).c_str(), i + 0.5), 0);
+  const std::string long_text(300, 'x');
+  ASSERT_EQ(rret_setstr("s", long_text.c_str()), 0);
+  ASSERT_EQ(eret_setnum("en", 7), 0);
+  ASSERT_EQ(eret_setstr("es", "est"), 0);
+  ASSERT_EQ(sret_setstr("ss", long_text.c_str()), 0);
+  ASSERT_EQ(retpend_setstr("ps", "pending"), 0);
+  ASSERT_EQ(retpend_setnum("pn", 3), 0);
+  const struct {
+    const char *text, *want;
+  } cases[] = {
+      {"r(n0)", "0.5"},      {"r(n21) * 2", "43"},     {"e(en) + 1", "8"},
+      {"e(es) + \"!\"", "est!"}, {"return(ps)", "pending"}, {"return(pn) * return(pn)", "9"},
+      {"s(nosuch)", "."},    {"r(s) == s(ss)", "1"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(value(c.text), c.want) << c.text;
+  EXPECT_EQ(value("r(s)"), std::string(243, 'x'));
+  EXPECT_EQ(value("s(ss)"), std::string(243, 'x'));
+  rret_clear();
+  eret_clear();
+  sret_clear();
+  retpend_clear();
 }
 
 TEST_F(CompileTest, ScalarsFoldAsConstants) {

@@ -20,3 +20,4 @@ display _quote "q" _quote
 di_g "not shown"
 set di_g on
 di_g "shown"
+quietly version 2: display 1

@@ -14,6 +14,7 @@
 #include "engine/core/objstore.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/creturn.h"
 #include "engine/session/cvalue.h"
@@ -294,8 +295,12 @@ TEST_F(SetCmd, PreferenceResetWritesTheGraphSettings) {
 TEST_F(SetCmd, QueryMemoryRowsAndResults) {
   OutputRecorder rec;
   EXPECT_EQ(run(query_cmd, "memory"), 0);
-  EXPECT_EQ(query_results.memory, 1024);
-  EXPECT_EQ(query_results.m_matsize, 337600);
+  ASSERT_EQ(res_find(RES_R, "memory"), RES_NUMBER);
+  EXPECT_EQ(res_found_num(), 1024);
+  ASSERT_EQ(res_find(RES_R, "m_matsize"), RES_NUMBER);
+  EXPECT_EQ(res_found_num(), 337600);
+  ASSERT_EQ(res_find(RES_R, "m_memory"), RES_NUMBER);
+  EXPECT_EQ(res_found_num(), 1048576);
   const std::string text = rec.all();
   EXPECT_NE(text.find("    Memory settings\n"), std::string::npos);
   EXPECT_NE(text.find("(not settable in this version of Nuvra)"), std::string::npos);

@@ -400,6 +400,103 @@ TEST_F(Program, PipedConsoleSession) {
   EXPECT_EQ(WEXITSTATUS(st), 0) << "a closed output pipe is no failure";
 }
 
+// A store that cannot be written is reported with 693, not as recorded, and
+// the value still holds for the session.
+TEST_F(Program, AnUnwritableStoreIsReportedInTheLog) {
+  write_file("blocker", "");
+  setenv("NUVRA_PREFS_DIR", path("blocker/prefs").c_str(), 1);
+  write_file("t.do", "capture noisily set level 90, perm\ndisplay _rc \" \" c(level)\n");
+  RunResult r = run({"-q", "-b", "do", "t.do"});
+  setenv("NUVRA_PREFS_DIR", path("prefs").c_str(), 1);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = read_file(path("t.log"));
+  EXPECT_NE(log.find("blocker/prefs/Nuvra10.ini I/O error on write\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("preference recorded"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n693 90\r\n"), std::string::npos) << log;
+}
+
+// The rows of creturn list as laid out in a batch log: names right-aligned
+// before " = ", long texts cut with "..", the note column, the version and
+// flavour under an older version, and the debug group only with debug on.
+TEST_F(Program, CreturnListRowsInTheLog) {
+  write_file("t.do",
+             "creturn list\nversion 9.2: creturn list\n"
+             "set debug on\nset pollrate 50\nset polltime 20\ncreturn list\n");
+  RunResult r = run({"-q", "-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string log = read_file(path("t.log"));
+  std::string text;
+  for (char c : log)
+    if (c != '\r') text += c;
+  const size_t old = text.find(". version 9.2: creturn list\n");
+  const size_t dbg = text.find(". set debug on\n");
+  ASSERT_NE(old, std::string::npos) << text;
+  ASSERT_NE(dbg, std::string::npos) << text;
+  const std::string first = text.substr(0, old);
+  const std::string under92 = text.substr(old, dbg - old);
+  const std::string debugged = text.substr(dbg);
+  const std::string b13(13, ' '), b15(15, ' '), b18(18, ' ');
+  for (const std::string &want : std::vector<std::string>{
+           "\n" + b13 + "c(adopath) = \"UPDATES;BASE;SITE..\"      (adopath)\n",
+        "\n" + b15 + "c(osdtl) = \"\"\n", "\n" + b18 + "c(os) = \"Unix\"\n",
+        "\n" + b18 + "c(pi) = 3.141592653589793\n", "c(maxlong) = 2147483620\n",
+        "c(dirsep) = \"/\"\n", "c(version) = 10 ", "c(flavor) = \"Core\"\n"})
+    EXPECT_NE(first.find(want), std::string::npos) << want << " in\n" << first;
+  EXPECT_NE(under92.find("c(version) = 9.2 "), std::string::npos) << under92;
+  EXPECT_NE(under92.find("c(flavor) = \"Standard\"\n"), std::string::npos) << under92;
+  // With debug off the "Other" group is the last one.
+  const size_t other = first.rfind("\nOther\n");
+  ASSERT_NE(other, std::string::npos) << first;
+  const size_t own_rule = first.find("\n\n    -", other);
+  EXPECT_EQ(first.find("\n\n    -", own_rule + 1), std::string::npos) << first.substr(other);
+  EXPECT_EQ(first.find("c(pollrate)"), std::string::npos);
+  EXPECT_NE(debugged.find("c(pollrate) = 50 "), std::string::npos) << debugged;
+  EXPECT_NE(debugged.find("c(polltime) = 20 "), std::string::npos) << debugged;
+}
+
+// Saved settings across sessions: a console session records them, the next
+// console session starts with them, and a batch run with a command skips the
+// stage that reads the saved confidence level.
+TEST_F(Program, SavedSettingsReachLaterSessions) {
+  auto console = [&](const std::string &lines) {
+    write_file("in.txt", lines);
+    int st = std::system(("'" + prog + "' -q <in.txt >out.txt 2>err.txt").c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    return read_file("out.txt");
+  };
+  std::string out = console("set level 90, perm\nset rmsg on, perm\nset httpproxypw secret\n");
+  for (const char *want : {"(set level preference recorded)\n", "(set rmsg preference recorded)\n",
+                           "(set httpproxypw preference recorded)\n"})
+    EXPECT_NE(out.find(want), std::string::npos) << want << " in\n" << out;
+  char buf[256];
+  ASSERT_NE(reg_read_setting("set_w", "cilevel", nullptr, buf, sizeof buf), nullptr);
+  EXPECT_STREQ(buf, "90");
+  ASSERT_NE(reg_read_setting("set_w", "rmsg", nullptr, buf, sizeof buf), nullptr);
+  EXPECT_STREQ(buf, "1");
+  ASSERT_NE(reg_read_setting("Network", "httpproxypw", nullptr, buf, sizeof buf), nullptr);
+  EXPECT_EQ(std::string(buf).find("secret"), std::string::npos) << "kept protected, not " << buf;
+  EXPECT_NE(buf[0], 0);
+
+  out = console("creturn list\nquery network\n");
+  EXPECT_NE(out.find("c(level) = 90 "), std::string::npos) << out;
+  EXPECT_NE(out.find("c(rmsg) = \"on\""), std::string::npos) << out;
+  EXPECT_NE(out.find("set httpproxypw     ******\n"), std::string::npos) << out;
+
+  write_file("t.do", "display c(level) \" \" c(rmsg)\n");
+  RunResult r = run({"-q", "-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(path("t.log")).find("\r\n95 on\r\n"), std::string::npos)
+      << read_file(path("t.log"));
+
+  // A saved value that is no whole number leaves the default.
+  ASSERT_FALSE(reg_write_setting("set_w", "maxiter", "12abc"));
+  write_file("t.do", "display c(maxiter)\n");
+  r = run({"-q", "-b", "do", "t.do"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(path("t.log")).find("\r\n16000\r\n"), std::string::npos)
+      << read_file(path("t.log"));
+}
+
 }  // namespace
 
 namespace {
