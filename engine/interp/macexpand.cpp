@@ -489,7 +489,7 @@ char *macro_value_text(CompiledExpr *rec, int32_t obs, const char *fmt, char *ou
 }
 
 char *now_text(char *buf, bool time) {
-  const time_t t = ::time(nullptr);
+  const time_t t = cvalue_clock();
   struct tm tm {};
   localtime_r(&t, &tm);
   if (time) {

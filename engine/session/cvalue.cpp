@@ -13,6 +13,7 @@
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/expr/random.h"
+#include "engine/interp/macexpand.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
 #include "engine/interp/prefix.h"
@@ -59,19 +60,8 @@ static int glob(Answer &a, const char *macro) {
   return str(a, t ? t : "");
 }
 
-static int clock_date(Answer &a, bool time_of_day) {
-  static constexpr const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const time_t now = cvalue_clock();
-  tm t;
-  if (!localtime_r(&now, &t)) return str(a, "");
-  if (time_of_day)
-    snprintf(result, sizeof result, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-  else
-    snprintf(result, sizeof result, "%2d %s %5d", t.tm_mday, months[t.tm_mon % 12],
-             t.tm_year + 1900);
-  return str(a, result);
-}
+// The date and time texts are the macro expander's, on the same clock.
+static int clock_date(Answer &a, bool time_of_day) { return str(a, now_text(result, time_of_day)); }
 
 // A system directory; one that ends in a backslash gets "/" in its place.
 static int sysdir(Answer &a, const char *word) {

@@ -389,12 +389,15 @@ TEST_F(SetCmd, CvalueSystemAnswers) {
     t.tm_mon = 11;
     t.tm_mday = 7;
     t.tm_hour = 12;
+    t.tm_isdst = -1;
     return mktime(&t);
   };
   char date[40];
   cvalue_text("current_date", date, sizeof date);
   EXPECT_EQ(date[0], ' ');
-  EXPECT_STREQ(date, " 7 Dec  2026");
+  EXPECT_STREQ(date, " 7 Dec 2026");
+  char time_text[40];
+  EXPECT_STREQ(cvalue_text("current_time", time_text, sizeof time_text), "12:00:00");
   cvalue_clock = saved;
   char cwd[600], pwd[600];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
