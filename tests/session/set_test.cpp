@@ -22,6 +22,7 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/setprefs.h"
 #include "engine/session/settings.h"
+#include "engine/session/startup.h"
 #include "net/netprefs.h"
 #include "platform/settings_store.h"
 #include "session/session_dir.h"
@@ -375,6 +376,29 @@ TEST_F(SetCmd, CvalueTextCutsOnlyLongTexts) {
   EXPECT_STREQ(cvalue_text("flavor", buf, 22), "Standard");
   version = 1000;
   EXPECT_STREQ(cvalue_text("flavor", buf, 22), "Core");
+}
+
+// The type limits are the start-up limits the expression functions fold.
+TEST_F(SetCmd, CvalueTypeLimits) {
+  ASSERT_FALSE(eng_fplimits_init());
+  const struct {
+    const char *name;
+    double want;
+  } cases[] = {
+      {"maxdouble", 0x1.fffffffffffffp1022}, {"mindouble", -0x1.fffffffffffffp1022},
+      {"epsdouble", 0x1p-52},                {"maxfloat", 0x1.fffffep126},
+      {"minfloat", -0x1.fffffep126},         {"epsfloat", 0x1p-23},
+      {"maxlong", 2147483620},               {"maxint", 32740},
+      {"maxbyte", 100},
+  };
+  for (const auto &c : cases) {
+    double x = 0;
+    const char *t;
+    ASSERT_EQ(cvalue(c.name, &x, &t), CVAL_NUMBER) << c.name;
+    EXPECT_EQ(x, c.want) << c.name;
+  }
+  char text[40];
+  EXPECT_STREQ(cvalue_text("maxdouble", text, sizeof text), "8.9884656743e+307");
 }
 
 TEST_F(SetCmd, CvalueSystemAnswers) {
