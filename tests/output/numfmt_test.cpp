@@ -201,6 +201,11 @@ TEST(NumfmtDecimalComma, SwapsPointAndSeparator) {
   });
   char buf[16];
   EXPECT_STREQ(numfmt_uint_commas(buf, 1234567, 9), "1.234.567");
+  // The period form ignores the setting, and leaves it as it was.
+  char num[OUT_MSGBUF_SIZE];
+  EXPECT_STREQ(numfmt_number_period(num, "%9.2fc", 1234.5), " 1,234.50");
+  EXPECT_EQ(dp, 1);
+  EXPECT_STREQ(numfmt_number_period(num, "%10,2f", 1234.5), "   1234,50");
 }
 
 TEST(NumfmtMissing, TextsInAStringFieldOfTheFormatWidth) {
