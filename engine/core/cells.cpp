@@ -81,8 +81,7 @@ void type_to_oldcodes(unsigned char *codes, int n) {
 
 // ---- conversions --------------------------------------------------------------
 
-constexpr uint32_t FLT_MISSING_BITS = 0x7F000000;
-constexpr double FLT_MISSING_DBL = 1.7014118346046923e38;  // 2^127, float "."
+constexpr uint32_t FLT_MISSING_BITS = std::bit_cast<uint32_t>(flt_missing);
 
 // x's unbiased base-2 exponent from its exponent field, sign ignored: 1023
 // for magnitudes from 2^1023 (every missing value), 1024 for infinity and NaN.
@@ -163,7 +162,7 @@ double cvt_long_to_dbl(int32_t a) {
 // A float cell as data_getnum reads it: from 2^127 up the float's mantissa
 // under the exponent of the double ".".
 static inline double float_cell(float f) {
-  if (f >= (float)FLT_MISSING_DBL) {
+  if (f >= flt_missing) {
     uint32_t fb = std::bit_cast<uint32_t>(f);
     return std::bit_cast<double>(MISSING_BITS | ((uint64_t)(fb & 0x7FFFFF) << 29));
   }
@@ -237,7 +236,7 @@ double data_getnum(int v, int i) {
     case TYPE_OLD_FLOAT: {
       float f;
       memcpy(&f, p, 4);
-      return f >= (float)FLT_MISSING_DBL ? sys_missing : (double)f;
+      return f >= flt_missing ? sys_missing : (double)f;
     }
     case TYPE_OLD_DOUBLE: {
       double x;
@@ -277,7 +276,7 @@ void data_putnum(int v, int i, double x) {
       return;
     case TYPE_OLD_FLOAT: {
       int e = dbl_exponent(std::bit_cast<uint64_t>(x));
-      float f = e < -120 ? 0.0f : e > 124 ? (float)FLT_MISSING_DBL : (float)x;
+      float f = e < -120 ? 0.0f : e > 124 ? flt_missing : (float)x;
       memcpy(p, &f, 4);
       return;
     }

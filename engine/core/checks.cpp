@@ -17,6 +17,7 @@
 #include "engine/expr/datefmt.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/output/qtag.h"
 
 static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 static bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -176,13 +177,6 @@ static bool is_decimal(const char *p) {
   return *p == 0;
 }
 
-static int hex_digit(char c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The bits of the hexadecimal real form: sign, "1." and 1 to 13 fraction
 // digits, x, a signed exponent of 1 to 3 digits (-3ff to +3ff); or the zero
 // form "0." with 1 to 13 zeros and x-3ff.  False when p is neither.
@@ -194,9 +188,9 @@ static bool hexreal_bits(const char *p, uint64_t *bits) {
   p += 2;
   uint64_t frac = 0;
   int n = 0;
-  for (; hex_digit(*p) >= 0 && n < 13; ++p, ++n) {
+  for (; qtag_hex_digit(*p) >= 0 && n < 13; ++p, ++n) {
     if (zero && *p != '0') return false;
-    frac |= (uint64_t)hex_digit(*p) << (48 - 4 * n);
+    frac |= (uint64_t)qtag_hex_digit(*p) << (48 - 4 * n);
   }
   if (n == 0 || (*p != 'x' && *p != 'X')) return false;
   ++p;
@@ -209,10 +203,11 @@ static bool hexreal_bits(const char *p, uint64_t *bits) {
   if (*p != '+' && *p != '-') return false;
   bool eneg = *p++ == '-';
   int e = 0, m = 0;
-  for (; hex_digit(*p) >= 0 && m < 3; ++p, ++m) {
-    if (m == 0 && hex_digit(p[0]) > 3 && hex_digit(p[1]) >= 0 && hex_digit(p[2]) >= 0)
+  for (; qtag_hex_digit(*p) >= 0 && m < 3; ++p, ++m) {
+    if (m == 0 && qtag_hex_digit(p[0]) > 3 && qtag_hex_digit(p[1]) >= 0 &&
+        qtag_hex_digit(p[2]) >= 0)
       return false;
-    e = e * 16 + hex_digit(*p);
+    e = e * 16 + qtag_hex_digit(*p);
   }
   if (m == 0 || *p) return false;
   if (eneg) e = -e;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/cells.h"
 #include "engine/core/errors.h"
 #include "engine/expr/compile.h"
 #include "engine/expr/eval.h"
@@ -578,11 +579,11 @@ static bool gen_special_whole(const char *name, const char *open, const char *cl
         {"maxfloat", fp.float_max},
         {"minfloat", fp.float_min},
         {"epsfloat", fp.float_epsilon},
-        {"maxlong", 2147483620},
+        {"maxlong", CELL_LONG_MAX},
         {"minlong", -2147483647},
-        {"maxint", 32740},
+        {"maxint", CELL_INT_MAX},
         {"minint", -32767},
-        {"maxbyte", 100},
+        {"maxbyte", CELL_BYTE_MAX},
         {"minbyte", -127},
     };
     for (const auto &l : limits)

@@ -109,11 +109,8 @@ char *fn_string(char *dst, double x, const char *fmt) {
   if (!fmt) fmt = "%9.0g";
   if (dfmt_parse(fmt, 1, nullptr)) return dst;
   // The decimal point is always a period here; strsubdp() turns it.
-  unsigned char saved_dp = dp;
-  dp = 0;
   char text[512];  // the formatter's buffer size
-  numfmt_number_to(text, fmt, x);
-  dp = saved_dp;
+  numfmt_number_period(text, fmt, x);
   txt_lcopy(dst, txt_skip_spaces(text), STR_MAX_LEN + 1);
   return dst;
 }

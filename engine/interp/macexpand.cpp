@@ -479,17 +479,14 @@ int macro_expand() { return macro_expand_line(cmd_line); }
 char *macro_value_text(CompiledExpr *rec, int32_t obs, const char *fmt, char *out) {
   if (rec->result_kind == EXPR_STRING) return eval_expr_string(rec, obs, out);
   const double x = eval_expr_double(rec, obs);
-  const unsigned char saved = dp;
-  dp = 0;
   char num[OUT_MSGBUF_SIZE];
-  numfmt_number_to(num, fmt, x);
-  dp = saved;
+  numfmt_number_period(num, fmt, x);
   strcpy(out, txt_trim(num));
   return out;
 }
 
 char *now_text(char *buf, bool time) {
-  const time_t t = ::time(nullptr);
+  const time_t t = cvalue_clock();
   struct tm tm {};
   localtime_r(&t, &tm);
   if (time) {

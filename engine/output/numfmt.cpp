@@ -442,6 +442,14 @@ char *numfmt_number_to_n(char *dst, size_t n, const char *format, double x) {
   return numfmt_keep_buffer(dst, n, [&] { numfmt_number(format, x); });
 }
 
+char *numfmt_number_period(char *dst, const char *format, double x) {
+  const unsigned char saved = dp;
+  dp = 0;
+  numfmt_number_to(dst, format, x);
+  dp = saved;
+  return dst;
+}
+
 void numfmt_widen(char *format, int n) {
   if (n > NUMFMT_MAX_WIDTH) n = NUMFMT_MAX_WIDTH;
   if (!*format) return;

@@ -40,6 +40,9 @@ char *numfmt_number_labeled_to(char *dst, const char *format, double x,
 // numfmt_number into dst of n bytes (cut to n-1 characters), message
 // buffer kept intact.
 char *numfmt_number_to_n(char *dst, size_t n, const char *format, double x);
+// numfmt_number_to with a decimal point whatever the decimal-comma
+// setting, for texts that programs read back as numbers.
+char *numfmt_number_period(char *dst, const char *format, double x);
 
 // The text of a missing value: ".", ".a" to ".z", "_" after the letter when
 // the low 40 bits are not zero, ".z_" for codes above 26.  Static buffer.

@@ -43,6 +43,8 @@ void qtag_layout_text(qstream *s, const char *from, const char *to);
 void qtag_end_line(qstream *s);
 void qtag_put_char(qstream *s, int code);
 void qtag_put_box_char(qstream *s, int code);
+// 0 to 15 for 0-9, a-f and A-F, else -1 (also the number and preference
+// readers' hexadecimal digits).
 int qtag_hex_digit(int ch);
 int qtag_para_begin(qstream *s, int first, int later, int right, int width);
 void qtag_link_place(qstream *s, int width);

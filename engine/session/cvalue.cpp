@@ -2,7 +2,6 @@
 // answers it from the settings, the dataset, the limits or the system.
 #include "engine/session/cvalue.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +12,13 @@
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/expr/random.h"
+#include "engine/interp/macexpand.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
 #include "engine/interp/prefix.h"
 #include "engine/output/numfmt.h"
 #include "engine/session/settings.h"
+#include "engine/session/startup.h"
 #include "engine/session/sysinfo.h"
 #include "graphics/core/gph.h"
 #include "net/netprefs.h"
@@ -59,22 +60,11 @@ static int glob(Answer &a, const char *macro) {
   return str(a, t ? t : "");
 }
 
-static int clock_date(Answer &a, bool time_of_day) {
-  static constexpr const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const time_t now = cvalue_clock();
-  tm t;
-  if (!localtime_r(&now, &t)) return str(a, "");
-  if (time_of_day)
-    snprintf(result, sizeof result, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-  else
-    snprintf(result, sizeof result, "%2d %s %5d", t.tm_mday, months[t.tm_mon % 12],
-             t.tm_year + 1900);
-  return str(a, result);
-}
+// The date and time texts are the macro expander's, on the same clock.
+static int clock_date(Answer &a, bool time_of_day) { return str(a, now_text(result, time_of_day)); }
 
 // A system directory; one that ends in a backslash gets "/" in its place.
-static int sysdir(Answer &a, const char *word) {
+static int sysdir_answer(Answer &a, const char *word) {
   const char *d = sysdir_get(word);
   if (!d) d = "";
   const size_t n = strlen(d);
@@ -126,13 +116,13 @@ static constexpr CvEntry cv_table[] = {
        return str(a, user_buf);
      }},
     // Directories and paths
-    {"sysdir_nuvra", [](Answer &a) { return sysdir(a, "NUVRA"); }},
-    {"sysdir_updates", [](Answer &a) { return sysdir(a, "UPDATES"); }},
-    {"sysdir_base", [](Answer &a) { return sysdir(a, "BASE"); }},
-    {"sysdir_site", [](Answer &a) { return sysdir(a, "SITE"); }},
-    {"sysdir_plus", [](Answer &a) { return sysdir(a, "PLUS"); }},
-    {"sysdir_personal", [](Answer &a) { return sysdir(a, "PERSONAL"); }},
-    {"sysdir_oldplace", [](Answer &a) { return sysdir(a, "OLDPLACE"); }},
+    {"sysdir_nuvra", [](Answer &a) { return sysdir_answer(a, "NUVRA"); }},
+    {"sysdir_updates", [](Answer &a) { return sysdir_answer(a, "UPDATES"); }},
+    {"sysdir_base", [](Answer &a) { return sysdir_answer(a, "BASE"); }},
+    {"sysdir_site", [](Answer &a) { return sysdir_answer(a, "SITE"); }},
+    {"sysdir_plus", [](Answer &a) { return sysdir_answer(a, "PLUS"); }},
+    {"sysdir_personal", [](Answer &a) { return sysdir_answer(a, "PERSONAL"); }},
+    {"sysdir_oldplace", [](Answer &a) { return sysdir_answer(a, "OLDPLACE"); }},
     {"adopath", [](Answer &a) { return glob(a, "S_ADO"); }},
     {"pwd", [](Answer &a) { return str(a, os_curdir_text(result)); }},
     {"dirsep",
@@ -156,12 +146,12 @@ static constexpr CvEntry cv_table[] = {
     {"cmdlen", [](Answer &a) { return num(a, line_capacity + 16.0); }},
     {"namelen", [](Answer &a) { return num(a, 32); }},
     // Numerical and string limits
-    {"mindouble", [](Answer &a) { return num(a, -std::ldexp(2.0 - std::ldexp(1.0, -52), 1022)); }},
-    {"maxdouble", [](Answer &a) { return num(a, std::ldexp(2.0 - std::ldexp(1.0, -52), 1022)); }},
-    {"epsdouble", [](Answer &a) { return num(a, std::ldexp(1.0, -52)); }},
-    {"minfloat", [](Answer &a) { return num(a, -std::ldexp(2.0 - std::ldexp(1.0, -23), 126)); }},
-    {"maxfloat", [](Answer &a) { return num(a, std::ldexp(2.0 - std::ldexp(1.0, -23), 126)); }},
-    {"epsfloat", [](Answer &a) { return num(a, std::ldexp(1.0, -23)); }},
+    {"mindouble", [](Answer &a) { return num(a, eng_fplimits.double_min); }},
+    {"maxdouble", [](Answer &a) { return num(a, eng_fplimits.double_max); }},
+    {"epsdouble", [](Answer &a) { return num(a, eng_fplimits.double_epsilon); }},
+    {"minfloat", [](Answer &a) { return num(a, eng_fplimits.float_min); }},
+    {"maxfloat", [](Answer &a) { return num(a, eng_fplimits.float_max); }},
+    {"epsfloat", [](Answer &a) { return num(a, eng_fplimits.float_epsilon); }},
     {"minlong", [](Answer &a) { return num(a, -2147483647.0); }},
     {"maxlong", [](Answer &a) { return num(a, CELL_LONG_MAX); }},
     {"minint", [](Answer &a) { return num(a, -32767); }},
@@ -306,8 +296,8 @@ static constexpr CvEntry cv_table[] = {
     {"osclass", [](Answer &a) { return str(a, "Unix"); }},
     {"procs_use", [](Answer &a) { return num(a, 1); }},
     {"procs_mach", [](Answer &a) { return num(a, sys_missing); }},
-    {"sysdir_krvplus", [](Answer &a) { return sysdir(a, "PLUS"); }},
-    {"sysdir_pqplus", [](Answer &a) { return sysdir(a, "PLUS"); }},
+    {"sysdir_krvplus", [](Answer &a) { return sysdir_answer(a, "PLUS"); }},
+    {"sysdir_pqplus", [](Answer &a) { return sysdir_answer(a, "PLUS"); }},
 };
 
 int cvalue(const char *name, double *num_out, const char **text) {

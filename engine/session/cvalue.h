@@ -19,5 +19,6 @@ int cvalue(const char *name, double *num, const char **text);
 // empty text for a name that is no system value.  Returns dst.
 char *cvalue_text(const char *name, char *dst, size_t size);
 
-// The clock of current_date and current_time; tests may replace it.
+// The clock of the date and time texts (now_text: $S_DATE, $S_TIME,
+// current_date, current_time); tests may replace it.
 extern time_t (*cvalue_clock)();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/checks.h"
+#include "engine/output/qtag.h"
 #include "engine/session/settings.h"
 #include "w/bridge.h"
 #include "platform/settings_store.h"
@@ -157,13 +158,6 @@ bool pref_scramble(char *out, size_t size, const char *password) {
   return false;
 }
 
-static int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 int pref_unscramble(char *out, size_t size, const char *text) {
   const size_t tag = sizeof SCRAMBLE_TAG - 1;
   if (size == 0) return 1;
@@ -173,7 +167,7 @@ int pref_unscramble(char *out, size_t size, const char *text) {
   const size_t len = strlen(hex);
   if (len % 2 != 0 || len / 2 >= size) return 1;
   for (size_t i = 0; i < len / 2; ++i) {
-    const int hi = hex_digit(hex[2 * i]), lo = hex_digit(hex[2 * i + 1]);
+    const int hi = qtag_hex_digit(hex[2 * i]), lo = qtag_hex_digit(hex[2 * i + 1]);
     // A zero byte would cut the password short: not a form we write.
     if (hi < 0 || lo < 0 || (hi | lo) == 0) {
       out[0] = 0;

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/files.h"
 
 struct ScratchDir {
   std::string path;
@@ -21,11 +21,8 @@ struct ScratchDir {
   std::string operator/(const std::string &name) const { return path + "/" + name; }
 
   static void write(const std::string &file, const std::string &bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
+    test_write_file(file, bytes);
   }
-  static std::string read(const std::string &file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string read(const std::string &file) { return test_read_file(file); }
   static bool exists(const std::string &file) { return std::filesystem::exists(file); }
 };

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kDot = 2147483621;  // "." as a code; .a is one more
+constexpr int32_t kDot = CELL_LONG_MISSING;  // "." as a code; .a is one more
 
 class Labels : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cells.h"
 #include "engine/core/valuelabels.h"
 #include "engine/expr/datefmt.h"
 #include "engine/expr/fmtwidth.h"
@@ -46,10 +47,11 @@ void operator delete[](void *p, const std::nothrow_t &) noexcept { counted_free(
 
 namespace {
 
+// A missing-value pattern with any code byte and low bits, canonical or not.
 double missing(unsigned code, uint64_t low = 0) {
-  return std::bit_cast<double>(uint64_t{0x7FE0000000000000} | (uint64_t{code} << 40) | low);
+  return std::bit_cast<double>(MISSING_BITS | (uint64_t{code} << MISSING_CODE_SHIFT) | low);
 }
-const double kDot = missing(0);
+const double kDot = sys_missing;
 
 // Resets the decimal-point setting after a test that changes it.
 struct DpGuard {
@@ -82,7 +84,7 @@ struct LabelSet {
   }
   const ValueLabelSet *set() const { return reinterpret_cast<const ValueLabelSet *>(words.data()); }
 };
-constexpr int32_t kLongDot = 2147483621;  // "." as a label code; .a is one more
+constexpr int32_t kLongDot = CELL_LONG_MISSING;  // "." as a label code; .a is one more
 
 struct Case {
   const char *format;
@@ -199,6 +201,11 @@ TEST(NumfmtDecimalComma, SwapsPointAndSeparator) {
   });
   char buf[16];
   EXPECT_STREQ(numfmt_uint_commas(buf, 1234567, 9), "1.234.567");
+  // The period form ignores the setting, and leaves it as it was.
+  char num[OUT_MSGBUF_SIZE];
+  EXPECT_STREQ(numfmt_number_period(num, "%9.2fc", 1234.5), " 1,234.50");
+  EXPECT_EQ(dp, 1);
+  EXPECT_STREQ(numfmt_number_period(num, "%10,2f", 1234.5), "   1234,50");
 }
 
 TEST(NumfmtMissing, TextsInAStringFieldOfTheFormatWidth) {

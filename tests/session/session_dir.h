@@ -7,10 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/files.h"
 #include "support/recorder.h"
 
 class SessionDir : public ::testing::Test {
@@ -34,14 +33,9 @@ class SessionDir : public ::testing::Test {
   }
   std::string path(const std::string &name) const { return dir + "/" + name; }
   static void write_file(const std::string &name, const std::string &bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    test_write_file(name, bytes);
   }
-  static std::string read_file(const std::string &name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string read_file(const std::string &name) { return test_read_file(name); }
 };
 
 // What a user sees of recorded output: markup directives dropped and the

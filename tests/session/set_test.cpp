@@ -23,6 +23,7 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/setprefs.h"
 #include "engine/session/settings.h"
+#include "engine/session/startup.h"
 #include "net/netprefs.h"
 #include "platform/settings_store.h"
 #include "session/session_dir.h"
@@ -382,6 +383,29 @@ TEST_F(SetCmd, CvalueTextCutsOnlyLongTexts) {
   EXPECT_STREQ(cvalue_text("flavor", buf, 22), "Core");
 }
 
+// The type limits are the start-up limits the expression functions fold.
+TEST_F(SetCmd, CvalueTypeLimits) {
+  ASSERT_FALSE(eng_fplimits_init());
+  const struct {
+    const char *name;
+    double want;
+  } cases[] = {
+      {"maxdouble", 0x1.fffffffffffffp1022}, {"mindouble", -0x1.fffffffffffffp1022},
+      {"epsdouble", 0x1p-52},                {"maxfloat", 0x1.fffffep126},
+      {"minfloat", -0x1.fffffep126},         {"epsfloat", 0x1p-23},
+      {"maxlong", 2147483620},               {"maxint", 32740},
+      {"maxbyte", 100},
+  };
+  for (const auto &c : cases) {
+    double x = 0;
+    const char *t;
+    ASSERT_EQ(cvalue(c.name, &x, &t), CVAL_NUMBER) << c.name;
+    EXPECT_EQ(x, c.want) << c.name;
+  }
+  char text[40];
+  EXPECT_STREQ(cvalue_text("maxdouble", text, sizeof text), "8.9884656743e+307");
+}
+
 TEST_F(SetCmd, CvalueSystemAnswers) {
   char a[40], b[40];
   cvalue_text("jitterseed", a, sizeof a);
@@ -394,12 +418,15 @@ TEST_F(SetCmd, CvalueSystemAnswers) {
     t.tm_mon = 11;
     t.tm_mday = 7;
     t.tm_hour = 12;
+    t.tm_isdst = -1;
     return mktime(&t);
   };
   char date[40];
   cvalue_text("current_date", date, sizeof date);
   EXPECT_EQ(date[0], ' ');
-  EXPECT_STREQ(date, " 7 Dec  2026");
+  EXPECT_STREQ(date, " 7 Dec 2026");
+  char time_text[40];
+  EXPECT_STREQ(cvalue_text("current_time", time_text, sizeof time_text), "12:00:00");
   cvalue_clock = saved;
   char cwd[600], pwd[600];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
