@@ -18,6 +18,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/core/valuelabels.h"
 #include "engine/datacmd/listprog.h"
 #include "engine/expr/fmtwidth.h"
@@ -134,14 +135,12 @@ int for_sample(const ListRun &r, F &&f) {
 
 bool format_left(int var) { return var_table.formats[var - 1][1] == '-'; }
 
+// Trims blanks at both ends in place; the new length.
 int trim_in_place(char *text) {
-  char *p = text;
-  while (*p == ' ') ++p;
-  int n = (int)strlen(p);
-  while (n > 0 && p[n - 1] == ' ') --n;
-  memmove(text, p, (size_t)n);
-  text[n] = 0;
-  return n;
+  const char *p = txt_trim(text);
+  const size_t n = strlen(p);
+  memmove(text, p, n + 1);
+  return (int)n;
 }
 
 // ---- values ---------------------------------------------------------------------
@@ -178,7 +177,7 @@ int put_cell(char *text, int len, int width, bool left, unsigned char cls) {
 
 int put_text_cell(const char *text, int width, bool left, unsigned char cls) {
   char buf[TEXT_SIZE];
-  snprintf(buf, sizeof buf, "%s", text);
+  txt_lcopy(buf, text, TEXT_SIZE);
   return put_cell(buf, (int)strlen(buf), width, left, cls);
 }
 
@@ -248,7 +247,7 @@ void set_heading(const ListOptions &o, ListColumn &c, int w) {
   }
   if ((int)text.size() > room)
     text = from_char ? abbrev_name(text.c_str(), room) : tsname_abbrev(text.c_str(), room);
-  snprintf(c.heading, sizeof c.heading, "%s", text.c_str());
+  txt_lcopy(c.heading, text.c_str(), (int)sizeof c.heading);
 }
 
 // The column's width from w: narrowed to the string limit when limited
@@ -294,9 +293,8 @@ int data_pass(ListRun &r, bool lengths) {
     const double values[3] = {c.count > 0 ? c.sum / c.count : sys_missing, c.sum, c.count};
     for (int j = 0; j < 3; ++j) {
       numfmt_number_to(buf, j == 2 ? "%20.0gc" : fmt, values[j]);
-      const int n = std::min(trim_in_place(buf), CELL_MAX);
-      memcpy(c.sumtext[j], buf, (size_t)n);
-      c.sumtext[j][n] = 0;
+      trim_in_place(buf);
+      txt_lcopy(c.sumtext[j], buf, (int)sizeof c.sumtext[j]);
     }
   }
   return 0;
@@ -764,7 +762,7 @@ int list_run(bool flist) {
   for (int e = 0; e < parsed_varlist.count; ++e) {
     if (in_box[(size_t)e]) continue;
     ListColumn &c = work.cols[r.ncols++];
-    init_column(o, c, e, parsed_varlist.vars[(size_t)e], flags[(size_t)e]);
+    init_column(o, c, e, varlist_var(e), flags[(size_t)e]);
     c.is_labvar = lines && o.labvar == c.var && !ts_opvar(e);
   }
   r.lines = lines;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/dta_fixture.h"
 #include "core/scratch_dir.h"
@@ -37,14 +38,28 @@ Content listing() {
   return c;
 }
 
+// A time series: t 1..3 set as the time variable and sorted, y beside it.
+Content series() {
+  Content c;
+  c.vars = {{"t", 251, "%8.0g", "", ""}, {"y", 254, "%9.0g", "", ""}};
+  c.sort = {1};
+  c.chars = {{"_dta", "_TStvar", "t"}};
+  c.rows = {{num(1), num(10)}, {num(2), num(20)}, {num(3), num(40)}};
+  return c;
+}
+
 TEST(ListFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
   const char *src = getenv("NUVRA_TEST_SRC");
   if (!src) GTEST_SKIP() << "NUVRA_TEST_SRC not set";
   const bool write = getenv("NUVRA_WRITE_FIXTURES") != nullptr;
-  for (const char *file : {"list.data.dta", "list_errors.data.dta", "list_display.data.dta"}) {
+  const std::pair<const char *, Content> files[] = {{"list.data.dta", listing()},
+                                                    {"list_errors.data.dta", listing()},
+                                                    {"list_display.data.dta", listing()},
+                                                    {"list.ts.dta", series()}};
+  for (const auto &[file, content] : files) {
     SCOPED_TRACE(file);
     const std::string path = std::string(src) + "/tests/datacmd/" + file;
-    const std::string want = dtafix::build(listing(), 114, false).bytes;
+    const std::string want = dtafix::build(content, 114, false).bytes;
     if (write) ScratchDir::write(path, want);
     ASSERT_TRUE(ScratchDir::exists(path));
     EXPECT_EQ(ScratchDir::read(path), want);
