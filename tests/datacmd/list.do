@@ -29,6 +29,7 @@ list x in 2/3 if x > 2
 list x, noobs
 list if x > 5
 list in 1
+version 7: list x, doublespace
 use list.ts.dta, clear
 list t L.y D.y
 list t L.y, sum constant
