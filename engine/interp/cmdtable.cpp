@@ -9,6 +9,7 @@
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
+#include "engine/datacmd/list.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
@@ -165,7 +166,7 @@ static constexpr CmdEntry full_table[] = {
     {"format", 4, 0, 0, format_cmd},
     {"file", 4},
     {"filefilter", 5},
-    {"flist", 2},
+    {"flist", 2, 0, 0, flist_cmd},
     {"fvdescribe", 3},
     {"generate", 1},
     {"gettoken", 8, 0, 0, gettoken_cmd},
@@ -188,7 +189,7 @@ static constexpr CmdEntry full_table[] = {
     {"inviewer", 8},
     {"keep", 4},
     {"local", 3, 0, 0, local_cmd},
-    {"list", 1},
+    {"list", 1, 0, 0, list_cmd},
     {"ls", 2},
     {"label", 2},
     {"labeldefine_dlg", 15},
