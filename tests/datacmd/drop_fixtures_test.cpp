@@ -76,6 +76,7 @@ const Fixture fixtures[] = {
     {"dropkeep.by.dta", grouped},
     {"describe.x3.dta", [] { return counting(3, 254, "%9.0g"); }},
     {"describe.table.dta", described},
+    {"dropkeep.table.dta", described},
     {"countorder.x10.dta", [] { return counting(10, 251, "%8.0g"); }},
     {"countorder.abcd.dta", abcd},
 };
