@@ -113,7 +113,8 @@ void obs_compact(int marker, int32_t kept) {
     if (data_getlong(marker, i) == 0) continue;
     if (next < i) next = i;
     do ++next;
-    while (data_getlong(marker, next) != 0);
+    while (next <= dataset.N && data_getlong(marker, next) != 0);
+    if (next > dataset.N) return;  // fewer kept than said: nothing to bring
     data_swapobs(i, next);
   }
 }

@@ -283,6 +283,49 @@ TEST_F(DropKeepTest, ValueLabelSetsOfAList) {
   EXPECT_EQ(sets, nullptr);
 }
 
+TEST_F(DropKeepTest, DescribeHidesTheEstimationMarkerUnlessAll) {
+  make({"a"}, 2, [](int, int i) { return i; });
+  ASSERT_EQ(add(TYPE_BYTE, "(e)"), 0);
+  ASSERT_EQ(add(TYPE_INT, "b"), 0);
+  rec.clear();
+  ASSERT_EQ(run("_describe, numbers varlist"), 0);
+  std::string text = rec.literal();
+  EXPECT_NE(text.find("    2. b "), std::string::npos) << text;
+  EXPECT_EQ(text.find("(e)"), std::string::npos) << text;
+  EXPECT_NE(text.find(" vars:             2"), std::string::npos) << text;
+  ASSERT_EQ(res_find(RES_R, "k"), RES_NUMBER);
+  EXPECT_EQ(res_found_num(), 2);
+  ASSERT_EQ(res_find(RES_R, "width"), RES_NUMBER);
+  EXPECT_EQ(res_found_num(), 10);
+  ASSERT_EQ(res_find(RES_R, "varlist"), RES_STRING);
+  EXPECT_STREQ(res_found_str(), "a b");
+  rec.clear();
+  ASSERT_EQ(run("_describe, numbers all"), 0);
+  text = rec.literal();
+  EXPECT_NE(text.find("    2. (e) "), std::string::npos) << text;
+  EXPECT_NE(text.find("    3. b "), std::string::npos) << text;
+  ASSERT_EQ(res_find(RES_R, "k"), RES_NUMBER);
+  EXPECT_EQ(res_found_num(), 3);
+}
+
+TEST_F(DropKeepTest, AFullAreaRefusesTheScratchObservationAndLosesNothing) {
+  make({"a", "b"}, 1, [](int v, int) { return v; });
+  ASSERT_EQ(data_growobs(dataset.maxobs - dataset.N), 0);
+  const int32_t n = dataset.N = dataset.maxobs;
+  for (int i = 1; i <= n; ++i) data_putnum(2, i, i);
+  rec.clear();
+  EXPECT_EQ(run("drop a"), 901);
+  EXPECT_NE(rec.all().find("no room"), std::string::npos) << rec.all();
+  EXPECT_EQ(names(), "a b");
+  EXPECT_EQ(dataset.N, n);
+  EXPECT_EQ(data_getnum(2, n), n);
+  EXPECT_EQ(data_change_count, 0);
+  dataset.N = n - 1;  // room for the scratch observation
+  ASSERT_EQ(run("drop a"), 0);
+  EXPECT_EQ(names(), "b");
+  EXPECT_EQ(data_getnum(1, n - 1), n - 1);
+}
+
 TEST_F(DropKeepTest, DescribeSizesTakeSixtyFourBits) {
   make({"x"}, 0, [](int, int) { return 0; });
   dataset.N = 2000000000;  // only counted, never read
