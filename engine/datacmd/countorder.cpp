@@ -44,21 +44,23 @@ int count_cmd() {
   return 0;
 }
 
-int order_cmd() {
+// A required variable list and nothing else.
+static int parse_varlist_only() {
   cmd_state.varlist_mode = 1;
   cmd_state.if_mode = 3;
   cmd_state.in_mode = 3;
-  if (int rc = cmd_parse()) return rc;
+  return cmd_parse();
+}
+
+int order_cmd() {
+  if (int rc = parse_varlist_only()) return rc;
   if (varlist_to_result()) return err_report(103);
   if (var_order_list()) return err_report(901);
   return 0;
 }
 
 int move_cmd() {
-  cmd_state.varlist_mode = 1;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = parse_varlist_only()) return rc;
   if (parsed_varlist.count < 2) return err_report(102);
   if (parsed_varlist.count > 2) return err_report(103);
   if (var_move(parsed_varlist.vars[0], parsed_varlist.vars[1], false)) return err_report(901);

@@ -1,16 +1,12 @@
 // The dataset files beside the do-files of drop, keep, describe, count,
-// order and move come from the byte-level generator; each must equal what
-// the generator makes of its content.  With NUVRA_WRITE_FIXTURES set, the
-// files are written into the source tree instead of compared.
+// order and move come from the byte-level generator.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/dta_fixture.h"
-#include "core/scratch_dir.h"
+#include "core/dta_fixture_check.h"
 
 using dtafix::Cell;
 using dtafix::Content;
@@ -66,33 +62,20 @@ Content described() {
   return c;
 }
 
-struct Fixture {
-  const char *file;
-  std::function<Content()> content;
-};
+std::string file_of(const Content &c) { return dtafix::build(c, 114, false).bytes; }
 
-const Fixture fixtures[] = {
-    {"dropkeep.x10.dta", [] { return counting(10, 251, "%8.0g"); }},
-    {"dropkeep.by.dta", grouped},
-    {"describe.x3.dta", [] { return counting(3, 254, "%9.0g"); }},
-    {"describe.table.dta", described},
-    {"dropkeep.table.dta", described},
-    {"countorder.x10.dta", [] { return counting(10, 251, "%8.0g"); }},
-    {"countorder.abcd.dta", abcd},
+const FixtureFile fixtures[] = {
+    {"dropkeep.x10.dta", [] { return file_of(counting(10, 251, "%8.0g")); }},
+    {"dropkeep.by.dta", [] { return file_of(grouped()); }},
+    {"dropkeep.table.dta", [] { return file_of(described()); }},
+    {"describe.x3.dta", [] { return file_of(counting(3, 254, "%9.0g")); }},
+    {"describe.table.dta", [] { return file_of(described()); }},
+    {"countorder.x10.dta", [] { return file_of(counting(10, 251, "%8.0g")); }},
+    {"countorder.abcd.dta", [] { return file_of(abcd()); }},
 };
 
 TEST(DatacmdFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
-  const char *src = getenv("NUVRA_TEST_SRC");
-  if (!src) GTEST_SKIP() << "NUVRA_TEST_SRC not set";
-  bool write = getenv("NUVRA_WRITE_FIXTURES") != nullptr;
-  for (const Fixture &f : fixtures) {
-    SCOPED_TRACE(f.file);
-    std::string path = std::string(src) + "/tests/datacmd/" + f.file;
-    std::string want = dtafix::build(f.content(), 114, false).bytes;
-    if (write) ScratchDir::write(path, want);
-    ASSERT_TRUE(ScratchDir::exists(path));
-    EXPECT_EQ(ScratchDir::read(path), want);
-  }
+  check_fixture_files("datacmd", fixtures);
 }
 
 }  // namespace
