@@ -246,7 +246,7 @@ static void print_header(const DescribeOptions &o, int64_t n, int k, int64_t wid
   }
 }
 
-int describe_cmd() {
+static int describe_run() {
   rret_clear();
   const int64_t n = dataset.N;
   const int k = var_table.count;
@@ -350,4 +350,11 @@ int describe_cmd() {
     if ((rc = rret_setstr("sortlist", keys.data()))) return rc;
   }
   return 0;
+}
+
+int describe_cmd() {
+  const unsigned char cls = out_class;
+  const int rc = describe_run();
+  out_class = cls;
+  return rc;
 }

@@ -181,11 +181,21 @@ TEST_F(DropKeepTest, ADroppedVariableTakesItsLabelAndCharacteristics) {
   ASSERT_EQ(char_set("a", "c1", "first"), 0);
   ASSERT_EQ(char_set("b", "c1", "second"), 0);
   ASSERT_EQ(varlab_set(1, "label of a"), 0);
-  ASSERT_EQ(run("drop a"), 0);
+  ASSERT_EQ(add(5, "s"), 0);  // a string among them, marked "1" or "0"
+  data_putstrz(3, 1, "hello");
+  ASSERT_EQ(add(TYPE_INT, "c"), 0);
+  data_putnum(4, 1, 7);
+  ASSERT_EQ(run("drop a s"), 0);
+  EXPECT_EQ(names(), "b c");
   EXPECT_EQ(char_find("a", "c1", nullptr), nullptr);
   EXPECT_EQ(varlab_find("a"), nullptr);
   EXPECT_STREQ(char_text("b", "c1"), "second");
   EXPECT_EQ(column(1), (Col{1}));
+  EXPECT_EQ(column(2), (Col{7}));
+  EXPECT_EQ(data_change_count, 2);
+  ASSERT_EQ(run("keep c"), 0);
+  EXPECT_EQ(names(), "c");
+  EXPECT_EQ(column(1), (Col{7}));
 }
 
 TEST_F(DropKeepTest, SortKeysFollowTheirVariablesAndStopAtADroppedOne) {
