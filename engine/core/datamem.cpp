@@ -251,10 +251,12 @@ int32_t data_maxwidth_lim() { return std::min(data_maxwidth(), maxvar); }
 
 // ---- data-change counting ---------------------------------------------------------
 
+void data_touch() { data_change_count = data_change_count >= 32766 ? 1 : data_change_count + 1; }
+
 void data_touchvar(int v) {
   char first = var_table.names[v - 1][0];
   if (first == '_' || first == '(') return;
-  data_change_count = data_change_count >= 32766 ? 1 : data_change_count + 1;
+  data_touch();
 }
 
 void data_touchnewvars(int k) {

@@ -133,6 +133,8 @@ int32_t data_maxwidth_lim();
 
 // ---- data-change counting -------------------------------------------------
 
+// Counts one change of the data in data_change_count: after 32,766 comes 1.
+void data_touch();
 // Counts a change caused by variable v (1-based) in data_change_count,
 // unless its name begins with "_" or "(".  After 32,766 comes 1.
 void data_touchvar(int v);

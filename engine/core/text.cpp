@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "engine/core/memory.h"
+
 static bool is_white(char c) { return c == ' ' || c == '\r' || c == '\t' || c == '\n'; }
 
 const char *txt_skip_spaces(const char *text) {
@@ -43,4 +45,17 @@ char *txt_lcopy(char *destination, const char *source, int size) {
 void txt_copyhead(char *destination, const char *source, int n) {
   if (n <= 0) return;
   txt_lcopy(destination, source, n);
+}
+
+void namelist_append(char *buffer, int *pos, const char *name) {
+  if (*pos < 0) return;
+  const size_t len = strlen(name);
+  const size_t at = (size_t)*pos + (*pos > 0 ? 1 : 0);
+  if (at + len > (size_t)line_capacity) {
+    *pos = -1;
+    return;
+  }
+  if (*pos > 0) buffer[*pos] = ' ';
+  memcpy(buffer + at, name, len + 1);
+  *pos = (int)(at + len);
 }

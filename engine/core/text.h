@@ -28,3 +28,8 @@ void txt_copyhead(char *destination, const char *source, int n);
 // Copies at most size - 1 characters and always writes a NUL (only the NUL
 // when size is 1 or less); returns the address of that NUL.
 char *txt_lcopy(char *destination, const char *source, int size);
+
+// Appends name to the blank-separated list in buffer (a line buffer), *pos
+// being the list's length, while the list stays within the line capacity;
+// once a name does not fit *pos becomes -1 and nothing more is appended.
+void namelist_append(char *buffer, int *pos, const char *name);

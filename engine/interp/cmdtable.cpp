@@ -9,6 +9,9 @@
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
+#include "engine/datacmd/countorder.h"
+#include "engine/datacmd/describe.h"
+#include "engine/datacmd/dropkeep.h"
 #include "engine/datacmd/list.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/control.h"
@@ -45,7 +48,7 @@ static constexpr CmdEntry full_table[] = {
     {"_clustermat", 11},
     {"_cnreg", 6},
     {"_datasignature", 8},
-    {"_describe", 9},
+    {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
     {"_estimates", 4, 800},
     {"_test", 5},
@@ -129,7 +132,7 @@ static constexpr CmdEntry full_table[] = {
     {"continue", 8, 0, 0, continue_cmd},
     {"copy", 4},
     {"cp", 2, 600},
-    {"count", 3},
+    {"count", 3, 0, 0, count_cmd},
     {"cox", 3},
     {"correlate", 3},
     {"cmdlog", 6},
@@ -142,7 +145,7 @@ static constexpr CmdEntry full_table[] = {
     {"discard", 7, 0, 0, discard_cmd},
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
-    {"drop", 4},
+    {"drop", 4, 0, 0, drop_cmd},
     {"doedit", 3},
     {"datatimer", 8},
     {"di_g", 4, 0, 0, di_g_cmd},
@@ -187,7 +190,7 @@ static constexpr CmdEntry full_table[] = {
     {"insheet", 4},
     {"inspect", 3},
     {"inviewer", 8},
-    {"keep", 4},
+    {"keep", 4, 0, 0, keep_cmd},
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
     {"ls", 2},
@@ -214,7 +217,7 @@ static constexpr CmdEntry full_table[] = {
     {"mlmatsum", 8},
     {"mlmatbysum", 8},
     {"more", 3, 0, 0, more_cmd},
-    {"move", 3},
+    {"move", 3, 0, 0, move_cmd},
     {"noisily", 1, 0, 0, noisily_cmd},
     {"net", 3},
     {"news", 4},
@@ -226,7 +229,7 @@ static constexpr CmdEntry full_table[] = {
     {"odbcload_dlg", 12},
     {"oldgprefs", 9},
     {"oneway", 2},
-    {"order", 5},
+    {"order", 5, 0, 0, order_cmd},
     {"outfile", 2},
     {"outsheet", 4},
     {"parse", 3},

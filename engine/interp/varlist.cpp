@@ -466,6 +466,23 @@ int varlist_parse() {
   return pv.ntsops ? ts_setup() : 0;
 }
 
+bool varlist_to_result() {
+  const ParsedVarlist &pv = parsed_varlist;
+  if (pv.count > var_table.capacity + 1) return true;
+  int n = 0;
+  for (int32_t j = 0; j < pv.count; ++j) {
+    int32_t v = pv.vars[(size_t)j];
+    if (v < 0) continue;  // a _skip placeholder names no variable
+    if (j < (int32_t)pv.basevars.size() && pv.basevars[(size_t)j] > 0) v = pv.basevars[(size_t)j];
+    var_table.vl_numbers[n] = v;
+    var_table.vl_pairs[n][0] = 0;
+    var_table.vl_pairs[n][1] = v;
+    ++n;
+  }
+  var_table.vl_count = n;
+  return false;
+}
+
 int varlist_expand_option(int32_t *out, int *count, int capacity, char end) {
   *count = 0;
   VarSink s{out, capacity, count};

@@ -31,6 +31,12 @@ extern ParsedVarlist parsed_varlist;
 // not found, ambiguous or out of order, 181, 198, 1000, or ts_setup's code.
 [[nodiscard]] int varlist_parse();
 
+// Copies the parsed list into the variable-list result of the variable
+// table (vl_numbers, with pairs {0, v}), where the column moves, the sort
+// list and the removal services read it.  An operated element counts as its
+// base variable.  False; true when the list is longer than the tables.
+bool varlist_to_result();
+
 // Expands the variable list of an option, up to a word that begins with
 // end, into out (at most capacity numbers); *count receives how many.
 // Operators, groups, types and _skip are refused; 103 when out is full.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dta_fixture.h"
-#include "scratch_dir.h"
+#include "dta_fixture_check.h"
 
 using dtafix::Cell;
 using dtafix::Content;
@@ -109,12 +109,7 @@ std::string with_byte(std::string b, size_t at, char c) {
   return b;
 }
 
-struct Fixture {
-  const char *file;
-  std::function<std::string()> bytes;
-};
-
-const Fixture fixtures[] = {
+const FixtureFile fixtures[] = {
     {"usesave.f3.dta", [] { return file_of(f3()); }},
     {"usesave.f100.dta", [] { return file_of(f100()); }},
     {"use.f3.dta", [] { return file_of(f3()); }},
@@ -141,17 +136,7 @@ const Fixture fixtures[] = {
 };
 
 TEST(DtaFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
-  const char *src = getenv("NUVRA_TEST_SRC");
-  if (!src) GTEST_SKIP() << "NUVRA_TEST_SRC not set";
-  bool write = getenv("NUVRA_WRITE_FIXTURES") != nullptr;
-  for (const Fixture &f : fixtures) {
-    SCOPED_TRACE(f.file);
-    std::string path = std::string(src) + "/tests/core/" + f.file;
-    std::string want = f.bytes();
-    if (write) ScratchDir::write(path, want);
-    ASSERT_TRUE(ScratchDir::exists(path));
-    EXPECT_EQ(ScratchDir::read(path), want);
-  }
+  check_fixture_files("core", fixtures);
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+* count, order and move
+do countorder.steps.txt, nostop

@@ -1,0 +1,2 @@
+* _describe: the header, the variable table, the footer and the results
+do describe.steps.txt, nostop
