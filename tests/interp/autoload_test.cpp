@@ -90,6 +90,25 @@ TEST_F(Autoload, SubprogramsBelongToTheirFile) {
   EXPECT_EQ(prog_find("inner", "sub", 1), nullptr);
 }
 
+TEST_F(Autoload, FailingFileDropsSubprogramsWithoutOwner) {
+  // other.ado defines only bar, which becomes other.bar.
+  ado("other", "program define bar\nglobal x 1\nend\n");
+  ado("bad", "program define bad\nglobal x 1\n");
+  EXPECT_EQ(exec("other"), 199);
+  ASSERT_NE(prog_find("bar", "other", 1), nullptr);
+  EXPECT_EQ(exec("bad"), 612);
+  EXPECT_EQ(prog_find("bar", "other", 1), nullptr);
+}
+
+TEST_F(Autoload, PathHoldingADoubleQuoteLoads) {
+  const std::string odd = dir / "a\"b";
+  std::filesystem::create_directory(odd);
+  ASSERT_EQ(macro_set("S_ADO", odd.c_str()), 0);
+  ScratchDir::write(odd + "/foo.ado", "program define foo\nglobal x `0'\nend\n");
+  EXPECT_EQ(exec("foo loaded"), 0);
+  EXPECT_EQ(global("x"), "loaded");
+}
+
 TEST_F(Autoload, PathHoldingTheCompoundCloseIsRefused) {
   const std::string odd = dir / "a\"'b";
   std::filesystem::create_directory(odd);
