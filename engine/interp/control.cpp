@@ -480,9 +480,12 @@ static int forvalues_range(const loop_body &b, double *a, double *d, double *e) 
 static bool loop_start(const loop_body &b, int *rc) {
   *rc = 0;
   if (b.old_form) {
+    // Read past, only a brace on the line opens a body to skip.
+    if (!find_open_brace(cmd_line, executing != 0)) {
+      if (executing) *rc = 100;
+      return false;
+    }
     if (executing) return true;
-    // Read past: only a brace on the line opens a body to skip.
-    if (!find_open_brace(cmd_line, false)) return false;
     *rc = read_past_body(b);
     return false;
   }

@@ -36,3 +36,11 @@ capture noisily forvalues i = 1/3 { display `i' }
 display _rc
 capture noisily foreach x of local L { display "`x'" }
 display _rc
+program define nobrace
+version 7
+capture noisily forvalues i = 1/2 display 1
+display _rc
+capture noisily foreach x in a b
+display _rc
+end
+nobrace
