@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/checks.h"
+#include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
@@ -26,6 +27,7 @@
 #include "engine/interp/programs.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/interp/varlist.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -312,7 +314,14 @@ static int ctl_if(bool is_while) {
   const unsigned char saved_exec = executing;
   bool truth = false;
   if (executing) {
-    if (int rc = eval_condition(&truth)) return rc;
+    if (int rc = eval_condition(&truth)) {
+      // The block of a condition that fails is read past, not run.
+      if (line_ends_with_brace(cmd_line)) {
+        parse_at_line_end();
+        (void)run_condition_block(is_while, false, while_line, saved_exec, false);
+      }
+      return rc;
+    }
     const char *rest = tok_skip_blanks();
     if (!*rest) return brace_error(cmd_line);
     if (*rest != '{') {
@@ -340,8 +349,11 @@ static int ctl_if_old(bool is_while) {
     cmd_line[at] = 0;
     const int rc = eval_condition(&truth);
     cmd_line[at] = '{';
-    if (rc) return rc;
     tok_set(cmd_line + at + 1);
+    if (rc) {
+      (void)run_condition_block(is_while, false, while_line, saved_exec, true);
+      return rc;
+    }
   } else {
     const char *brace = strrchr(cmd_line, '{');
     if (!brace) return 0;
@@ -364,24 +376,68 @@ int else_cmd() {
 
 // ---- Loops ---------------------------------------------------------------------------
 
+// Where a loop's body is: the program lines of its header and of the line
+// after it, and the form, chosen by the version when the loop starts.  The
+// older form allows commands after the opening brace on the header line.
+namespace {
+struct loop_body {
+  int32_t header, first;
+  bool old_form;
+};
+}  // namespace
+
+static loop_body loop_here() { return {prog_line_index - 1, prog_line_index, version < 800}; }
+
+// The header line again, unexpanded, from the running program, with the
+// parse string after its opening brace, so that commands following the
+// brace are the first line of the body; 100 when it holds none.
+static int reread_header(const loop_body &b) {
+  const auto *p = static_cast<const prog_record *>(obj_prog_current);
+  if (!p || b.header < 0 || b.header >= prog_nlines(p)) return err_required("{");
+  snprintf(cmd_line, (size_t)line_bufsize, " %s", prog_line(p, b.header));
+  const char *brace = find_open_brace(cmd_line, true);
+  if (!brace) return 100;
+  tok_set(brace + 1);
+  return 0;
+}
+
+// Runs the body once from its first line, with the executing flag exec.
+static int body_block(const loop_body &b, unsigned char exec) {
+  prog_line_index = b.first;
+  executing = exec;
+  if (!b.old_form) {
+    parse_at_line_end();
+    return block_run();
+  }
+  if (int rc = reread_header(b)) return rc;
+  return block_run_old();
+}
+
 // One pass of a loop body: the program goes back to the line after the
 // header, and the body runs as a block.
-static int run_body(int32_t body_line, unsigned char exec) {
-  prog_line_index = body_line;
+static int run_body(const loop_body &b, unsigned char exec) {
   if (++poll_counter >= pollrate) poll_messages();
   ctl_in_loop = 1;
   ctl_loop_control = 0;
-  executing = exec;
-  parse_at_line_end();
-  return block_run();
+  return body_block(b, exec);
 }
 
 // Reads the body past once, for a loop whose body never ran.
-static int read_past_body(int32_t body_line) {
-  prog_line_index = body_line;
-  executing = 0;
-  parse_at_line_end();
-  return block_run();
+static int read_past_body(const loop_body &b) { return body_block(b, 0); }
+
+// A loop whose header fails still reads its body past, so that the body's
+// lines are not taken for the lines after the loop; the header's rc.
+static int header_failed(int rc, const loop_body &b) {
+  const unsigned char saved = executing;
+  if (b.old_form || line_ends_with_brace(cmd_line)) (void)read_past_body(b);
+  executing = saved;
+  return rc;
+}
+
+// The opening brace that ends a loop header: in the current form nothing
+// may follow it on the line.
+static bool header_brace(const char *tok, const loop_body &b) {
+  return strcmp(tok, "{") == 0 && (b.old_form || blank(tok_rest()));
 }
 
 // Reads one number of a forvalues range; true when the token is none.
@@ -389,60 +445,89 @@ static bool range_number(const char *tok, double *out) {
   return !tok[0] || parse_real(tok, out, false);
 }
 
-int forvalues_cmd() {
-  if (!prog_running) return temp_loop();
-  if (!line_ends_with_brace(cmd_line)) return brace_error(cmd_line);
-  const int32_t body_line = prog_line_index;
-  if (!executing) return read_past_body(body_line);
-
-  char lname[LMACNAME_SIZE];
-  if (lmacname_check(lname, tok_next(tok_chars_std))) return 198;
-  if (strcmp(tok_next(tok_chars_std), "=") != 0) return err_report(198);
-  double a, d, b;
-  if (range_number(tok_next(tok_chars_name), &a)) return err_report(198);
+// The range after "forvalues lname =": start a, step d and end b; 0 or the
+// reported code.
+static int forvalues_range(const loop_body &b, double *a, double *d, double *e) {
+  if (range_number(tok_next(tok_chars_name), a)) return err_report(198);
   const std::string next = tok_next(tok_chars_name);
   if (next == "(") {
-    if (range_number(tok_next(tok_chars_name), &d) || strcmp(tok_next(tok_chars_name), ")") != 0 ||
-        range_number(tok_next(tok_chars_name), &b))
+    if (range_number(tok_next(tok_chars_name), d) || strcmp(tok_next(tok_chars_name), ")") != 0 ||
+        range_number(tok_next(tok_chars_name), e))
       return err_report(198);
   } else if (next == "/") {
-    d = 1;
-    if (range_number(tok_next(tok_chars_name), &b)) return err_report(198);
+    *d = 1;
+    if (range_number(tok_next(tok_chars_name), e)) return err_report(198);
   } else {
     double second;
     if (range_number(next.c_str(), &second)) return err_report(198);
     const std::string sep = tok_next(tok_chars_name);
     if (sep != ":" && sep != "to") return err_report(198);
-    if (range_number(tok_next(tok_chars_name), &b)) return err_report(198);
-    d = second - a;
+    if (range_number(tok_next(tok_chars_name), e)) return err_report(198);
+    *d = second - *a;
   }
-  if (strcmp(tok_next(tok_chars_name), "{") != 0 || !blank(tok_rest())) return err_report(198);
-  if (d == 0) {
+  if (!header_brace(tok_next(tok_chars_name), b)) return err_report(198);
+  if (*d == 0) {
     out_class = OUT_ERROR;
     out_text("forvalues:  increment may not be zero");
     out_newline();
     return 198;
   }
+  return 0;
+}
+
+// The checks every loop header starts with: 0 to go on, else *rc holds
+// what the loop command returns.
+static bool loop_start(const loop_body &b, int *rc) {
+  *rc = 0;
+  if (b.old_form) {
+    // Read past, only a brace on the line opens a body to skip.
+    if (!find_open_brace(cmd_line, executing != 0)) {
+      if (executing) *rc = 100;
+      return false;
+    }
+    if (executing) return true;
+    *rc = read_past_body(b);
+    return false;
+  }
+  if (!line_ends_with_brace(cmd_line)) {
+    *rc = brace_error(cmd_line);
+    return false;
+  }
+  if (executing) return true;
+  *rc = read_past_body(b);
+  return false;
+}
+
+int forvalues_cmd() {
+  if (!prog_running) return temp_loop();
+  const loop_body b = loop_here();
+  int rc;
+  if (!loop_start(b, &rc)) return rc;
+
+  char lname[LMACNAME_SIZE];
+  if (lmacname_check(lname, tok_next(tok_chars_std))) return header_failed(198, b);
+  if (strcmp(tok_next(tok_chars_std), "=") != 0) return header_failed(err_report(198), b);
+  double a, d, e;
+  if ((rc = forvalues_range(b, &a, &d, &e))) return header_failed(rc, b);
 
   const unsigned char saved_exec = executing, saved_in = ctl_in_loop,
                       saved_ctl = ctl_loop_control;
-  int rc = 0;
   bool ran = false;
   // The loop local is replaced at each pass (its block reused) and is
   // undefined once the loop ends.
   for (double value = a;; value += d) {
     pump_pending();
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
-    if (d > 0 ? value > b : value < b) break;
+    if (d > 0 ? value > e : value < e) break;
     char text[MACRO_INCR_OUT];
     if ((rc = macro_set(lname, macro_number_text(text, value)))) break;
-    rc = run_body(body_line, saved_exec);
+    rc = run_body(b, saved_exec);
     ran = true;
   }
   macro_drop(lname);
   ctl_in_loop = saved_in;
   ctl_loop_control = saved_ctl;
-  if (!ran && !rc) rc = read_past_body(body_line);
+  if (!ran && !rc) rc = read_past_body(b);
   executing = saved_exec;
   return rc;
 }
@@ -474,9 +559,37 @@ const char *foreach_rest() {
   return text + (foreach_offset < len ? foreach_offset : len);
 }
 
+// The names of a variable list (existing or new variables) written in
+// text, joined by blanks, into the hidden macro.  New variables are added
+// only to check their names and are removed again.
+static int foreach_varnames(const char *hidden, const char *text, bool existing) {
+  const std::string list(text);
+  tok_state st;
+  tok_save(&st);
+  tok_set(list.c_str());
+  cmd_state.varlist_mode = 1;
+  cmd_state.existing_vars = existing ? 1 : 0;
+  cmd_state.tsop_mode = 3;
+  const int32_t vars_before = var_table.count;
+  int rc = varlist_parse();
+  if (!rc && tok_next(tok_chars_std)[0]) rc = err_report(198);
+  std::string names;
+  for (int32_t i = 0; !rc && i < parsed_varlist.count; ++i) {
+    const int32_t v = parsed_varlist.vars[(size_t)i];
+    if (v < 1) continue;
+    if (!names.empty()) names += ' ';
+    names += var_table.names[v - 1];
+  }
+  if (!existing) var_table.count = vars_before;
+  tok_restore(&st);
+  if (rc) return rc;
+  if ((int64_t)names.size() > (int64_t)line_capacity - 5) return err_report(103);
+  return macro_set(hidden, names.c_str());
+}
+
 // Fills the hidden list macro (or names the macro to walk) from the rest of
 // a foreach header; 0 or the reported code.
-static int foreach_list_source(char *hidden, char *walk, bool *made) {
+static int foreach_list_source(const loop_body &b, char *hidden, char *walk, bool *made) {
   *made = false;
   const std::string how = tok_next(tok_chars_std);
   if (how != "in" && how != "of") return err_report(198);
@@ -494,13 +607,15 @@ static int foreach_list_source(char *hidden, char *walk, bool *made) {
     }
     const std::string brace = tok_next(tok_chars_std);
     if (brace != "{") return err_required("{");
-    if (!blank(tok_rest())) return err_bracecode('{');
+    if (!header_brace(brace.c_str(), b)) return err_bracecode('{');
     return 0;
   }
-  if (match_abbrev(kind.c_str(), "varlist", 7)) return cmd_not_yet("foreach of varlist");
-  if (match_abbrev(kind.c_str(), "newlist", 7)) return cmd_not_yet("foreach of newlist");
-  const bool numbers = match_abbrev(kind.c_str(), "numlist", 7);
-  if (!numbers && kind != "any") return err_report(198);
+  enum { ANY, NUMBERS, VARIABLES, NEW_VARIABLES } list_kind;
+  if (kind == "any") list_kind = ANY;
+  else if (match_abbrev(kind.c_str(), "numlist", 7)) list_kind = NUMBERS;
+  else if (match_abbrev(kind.c_str(), "varlist", 7)) list_kind = VARIABLES;
+  else if (match_abbrev(kind.c_str(), "newlist", 7)) list_kind = NEW_VARIABLES;
+  else return err_report(198);
   const char *rest = tok_skip_blanks();
   const char *brace = find_open_brace(rest, true);
   if (!brace) return 100;
@@ -508,7 +623,12 @@ static int foreach_list_source(char *hidden, char *walk, bool *made) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   *made = true;
   memcpy(walk, hidden, 40);
-  if (!numbers) return macro_set(hidden, text.c_str());
+  switch (list_kind) {
+    case ANY: return macro_set(hidden, text.c_str());
+    case VARIABLES: return foreach_varnames(hidden, text.c_str(), true);
+    case NEW_VARIABLES: return foreach_varnames(hidden, text.c_str(), false);
+    case NUMBERS: break;
+  }
   // Every number of the list fits a command line with a blank after it.
   const int rc = numlist_format(text.c_str(), hidden, 0, line_capacity / 2 + 1, 0, -DBL_MAX, DBL_MAX);
   return rc ? (err_numlist(rc, false) ? rc : err_report(rc)) : 0;
@@ -516,22 +636,22 @@ static int foreach_list_source(char *hidden, char *walk, bool *made) {
 
 int foreach_cmd() {
   if (!prog_running) return temp_loop();
-  if (!line_ends_with_brace(cmd_line)) return brace_error(cmd_line);
-  const int32_t body_line = prog_line_index;
-  if (!executing) return read_past_body(body_line);
-  if (foreach_depth >= CTL_FOREACH_MAX) return err_report(198);
+  const loop_body b = loop_here();
+  int rc;
+  if (!loop_start(b, &rc)) return rc;
+  if (foreach_depth >= CTL_FOREACH_MAX) return header_failed(err_report(198), b);
 
   char lname[LMACNAME_SIZE];
-  if (lmacname_check(lname, tok_next(tok_chars_std))) return 198;
+  if (lmacname_check(lname, tok_next(tok_chars_std))) return header_failed(198, b);
   ++foreach_depth;
   char hidden[40], walk[40];
   snprintf(hidden, sizeof hidden, "!%dfe", foreach_depth);
   bool made = false;
-  int rc = foreach_list_source(hidden, walk, &made);
+  rc = foreach_list_source(b, hidden, walk, &made);
   if (rc) {
     if (made) macro_drop(hidden);
     --foreach_depth;
-    return rc;
+    return header_failed(rc, b);
   }
 
   char outer_list[40];
@@ -550,7 +670,7 @@ int foreach_cmd() {
     const char *text = macro_find(foreach_list);
     if (!next_item(text ? text : "", &foreach_offset, &item)) break;
     if ((rc = item.empty() ? macro_set_empty(lname) : macro_set(lname, item.c_str()))) break;
-    rc = run_body(body_line, saved_exec);
+    rc = run_body(b, saved_exec);
     ran = true;
   }
   macro_drop(lname);
@@ -560,7 +680,7 @@ int foreach_cmd() {
   foreach_offset = outer_offset;
   if (made) macro_drop(hidden);
   --foreach_depth;
-  if (!ran && !rc) rc = read_past_body(body_line);
+  if (!ran && !rc) rc = read_past_body(b);
   executing = saved_exec;
   return rc;
 }
@@ -582,21 +702,43 @@ int continue_cmd() {
 
 // ---- Loops at the console and in do-files ----------------------------------------
 
+// A loop refused before it is stored reads its body past in the current
+// source, so that the body's lines do not run as lines of their own.
+static int skip_refused_loop(int rc) {
+  if (!line_ends_with_brace(cmd_line)) return rc;
+  const unsigned char saved = executing;
+  executing = 0;
+  parse_at_line_end();
+  (void)block_run();
+  executing = saved;
+  return rc;
+}
+
 static int temp_loop() {
-  // Read past, a loop line matters only for the block it opens.
-  if (!executing && !line_ends_with_brace(tok_rest())) return 0;
+  // Read past, a loop line matters only for the block it opens (in the
+  // older form the body may begin, or end, on the header line).
+  if (!executing && (version >= 800 ? !line_ends_with_brace(tok_rest()) : brace_depth(cmd_line) <= 0))
+    return 0;
   if (cmd_expanded) {
     out_class = OUT_ERROR;
     out_text(cmd_word);
     out_text(" command may not result from a macro expansion ");
     out_text("interactively or in do files");
     out_newline();
-    return 198;
+    return skip_refused_loop(198);
   }
-  if (ctl_temp_depth >= CTL_TEMP_MAX) return err_report(198);
+  if (ctl_temp_depth >= CTL_TEMP_MAX) return skip_refused_loop(err_report(198));
   const char *brace = find_open_brace(cmd_line, true);
   if (!brace) return 100;
   if (version >= 800 && !blank(brace + 1)) return err_bracecode('{');
+
+  // The prefixes in front of the loop word (capture, noisily, quietly)
+  // apply to the whole loop: they are not stored with it.
+  const char *rest = tok_rest();
+  const size_t wlen = strlen(cmd_word);
+  if (rest >= cmd_line + wlen && rest <= cmd_line + line_capacity &&
+      memcmp(rest - wlen, cmd_word, wlen) == 0)
+    memset(cmd_line, ' ', (size_t)(rest - wlen - cmd_line));
 
   char name[OBJ_NAME_MAX + 1];
   snprintf(name, sizeof name, "%dwhile", ctl_temp_depth);

@@ -173,7 +173,11 @@ void prog_discard_ado() {
       const char *top = p->owner[0] ? p->owner : name;
       char victim[OBJ_NAME_MAX + 1];
       snprintf(victim, sizeof victim, "%s", top);
-      if (prog_drop(victim)) {
+      // A subprogram whose file defined no program of the file's name has
+      // no owner to go with: it goes alone.
+      const bool orphan = p->owner[0] && !prog_find(p->owner, "", 3);
+      if (orphan) obj_delete(o);
+      if (orphan || prog_drop(victim)) {
         again = true;
         break;
       }

@@ -109,6 +109,16 @@ std::string with_byte(std::string b, size_t at, char c) {
   return b;
 }
 
+// Three numeric variables, for variable lists with abbreviations, ranges
+// and wildcards.
+Content three_numbers() {
+  Content c;
+  c.vars = {{"price", 251, "%8.0g", "", ""}, {"weight", 251, "%8.0g", "", ""},
+            {"pweight", 251, "%8.0g", "", ""}};
+  c.rows = {{num(1), num(2), num(3)}};
+  return c;
+}
+
 const FixtureFile fixtures[] = {
     {"usesave.f3.dta", [] { return file_of(f3()); }},
     {"usesave.f100.dta", [] { return file_of(f100()); }},
@@ -133,6 +143,9 @@ const FixtureFile fixtures[] = {
     {"sort.down.dta", [] { return file_of(ties({5, 4, 3, 2, 1})); }},
     {"sort.const.dta", [] { return file_of(ties({7, 7, 7})); }},
     {"sort.values.dta", [] { return file_of(values()); }},
+    // Fixtures of other folders, named from this one.
+    {"../interp/assert_cmd.dta", [] { return file_of(bytes_x({-1, 2, 3, 4, -5, 6, 7, 8, 9, 10})); }},
+    {"../interp/control_lists.dta", [] { return file_of(three_numbers()); }},
 };
 
 TEST(DtaFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {

@@ -22,6 +22,13 @@ class Autoload : public ProgramsTest {
   void ado(const std::string &name, const std::string &text) {
     ScratchDir::write(dir / ("ado/" + name + ".ado"), text);
   }
+  // The ado path becomes the folder named folder, holding foo.ado.
+  bool ado_path_in(const std::string &folder, const std::string &foo) {
+    const std::string path = dir / folder;
+    std::filesystem::create_directory(path);
+    ScratchDir::write(path + "/foo.ado", foo);
+    return macro_set("S_ADO", path.c_str()) == 0;
+  }
   // A program of about n stored bytes.
   static std::string sized(const std::string &name, int n) {
     std::string body = "program define " + name + "\n";
@@ -90,11 +97,24 @@ TEST_F(Autoload, SubprogramsBelongToTheirFile) {
   EXPECT_EQ(prog_find("inner", "sub", 1), nullptr);
 }
 
+TEST_F(Autoload, FailingFileDropsSubprogramsWithoutOwner) {
+  // other.ado defines only bar, which becomes other.bar.
+  ado("other", "program define bar\nglobal x 1\nend\n");
+  ado("bad", "program define bad\nglobal x 1\n");
+  EXPECT_EQ(exec("other"), 199);
+  ASSERT_NE(prog_find("bar", "other", 1), nullptr);
+  EXPECT_EQ(exec("bad"), 612);
+  EXPECT_EQ(prog_find("bar", "other", 1), nullptr);
+}
+
+TEST_F(Autoload, PathHoldingADoubleQuoteLoads) {
+  ASSERT_TRUE(ado_path_in("a\"b", "program define foo\nglobal x `0'\nend\n"));
+  EXPECT_EQ(exec("foo loaded"), 0);
+  EXPECT_EQ(global("x"), "loaded");
+}
+
 TEST_F(Autoload, PathHoldingTheCompoundCloseIsRefused) {
-  const std::string odd = dir / "a\"'b";
-  std::filesystem::create_directory(odd);
-  ASSERT_EQ(macro_set("S_ADO", odd.c_str()), 0);
-  ScratchDir::write(odd + "/foo.ado", "program define foo\nend\n");
+  ASSERT_TRUE(ado_path_in("a\"'b", "program define foo\nend\n"));
   EXPECT_EQ(exec("foo"), 603);
   EXPECT_EQ(prog_find("foo", "", 1), nullptr);
 }

@@ -154,6 +154,15 @@ TEST_F(ProgramsTest, TraceTimeEndsEachProgramWithItsTimes) {
   trace = 0;
   const std::regex timing(R"(\+\+\+TIME \d+\.\d{6} \d+\.\d{6} ptime)");
   EXPECT_TRUE(std::regex_search(rec.literal(), timing)) << rec.literal();
+  // The end of a do-file is labelled READING.
+  rec.clear();
+  trace = 1;
+  tracetime = 1;
+  EXPECT_EQ(run("display 1\n"), 0);
+  tracetime = 0;
+  trace = 0;
+  const std::regex reading(R"(\+\+\+TIME \d+\.\d{6} \d+\.\d{6} READING)");
+  EXPECT_TRUE(std::regex_search(rec.literal(), reading)) << rec.literal();
   EXPECT_EQ(trace_label(nullptr, nullptr), "READING");
   EXPECT_EQ(trace_label("a", "b"), "a.b");
   EXPECT_EQ(time_print(time_add({1, 999999}, {0, 2})), "2.000001");

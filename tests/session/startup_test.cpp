@@ -400,6 +400,36 @@ TEST_F(Program, PipedConsoleSession) {
   EXPECT_EQ(WEXITSTATUS(st), 0) << "a closed output pipe is no failure";
 }
 
+// The shell escapes of a console session: the child's lines come in order
+// among the engine's, the text reaches the interpreter as typed, and a
+// missing interpreter is 601.
+TEST_F(Program, ShellEscapesRunTheInterpreterWithTheTextAsTyped) {
+  write_file("args.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
+  ASSERT_EQ(chmod(path("args.sh").c_str(), 0755), 0);
+  write_file("in.txt", "shell echo one\n!echo two\nxshell echo three\n!!echo four\n"
+                       "global S_SHELL \"" + path("args.sh") + "\"\n"
+                       "shell a \"b c\"; d\n"
+                       "global S_SHELL \"" + path("nosuch") + "\"\n"
+                       "shell echo five\n");
+  int st = std::system(("'" + prog + "' -q <in.txt >out.txt 2>err.txt").c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  const std::string out = read_file("out.txt");
+  size_t at = 0;
+  for (const char *want : {". shell echo one\n", "one\n", ". !echo two\n", "two\n",
+                           ". xshell echo three\n", "three\n", ". !!echo four\n", "four\n",
+                           "; d\n[-c]\n[a \"b c\"; d]\n\n. global", " not found\n", "r(601);\n"}) {
+    const size_t found = out.find(want, at);
+    EXPECT_NE(found, std::string::npos) << want << " in order in\n" << out;
+    if (found != std::string::npos) at = found + strlen(want);
+  }
+  // Each escape succeeded: no rc follows any of them; the interpreter got
+  // exactly two arguments.
+  const size_t first_rc = out.find("r(");
+  EXPECT_GT(first_rc, out.find("[a \"b c\"; d]")) << out;
+  EXPECT_EQ(out.find("five\n"), out.rfind("five\n")) << "the missing shell ran nothing";
+}
+
 // A store that cannot be written is reported with 693, not as recorded, and
 // the value still holds for the session.
 TEST_F(Program, AnUnwritableStoreIsReportedInTheLog) {

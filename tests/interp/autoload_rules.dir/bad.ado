@@ -1,0 +1,2 @@
+program define bad
+display 1

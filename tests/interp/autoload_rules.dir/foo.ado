@@ -1,0 +1,3 @@
+program define foo
+display "`0'"
+end

@@ -1,0 +1,3 @@
+program define bar
+display "bar"
+end

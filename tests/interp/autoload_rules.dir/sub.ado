@@ -1,0 +1,6 @@
+program define sub
+inner
+end
+program define inner
+display "inner runs"
+end

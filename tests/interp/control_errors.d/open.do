@@ -1,0 +1,3 @@
+display "before"
+if 1 {
+  display "inside"

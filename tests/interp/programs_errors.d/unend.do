@@ -1,0 +1,2 @@
+program define unend
+display 1
