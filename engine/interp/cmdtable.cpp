@@ -9,7 +9,9 @@
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
+#include "engine/datacmd/generate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
@@ -108,8 +110,8 @@ static constexpr CmdEntry full_table[] = {
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
     {"assert", 2, 0, 0, assert_cmd},
-    {"by", 2},
-    {"bysort", 3},
+    {"by", 2, 0, 0, by_cmd},
+    {"bysort", 3, 0, 0, bysort_cmd},
     {"break", 5, 0, 0, break_cmd},
     {"browse", 2},
     {"beep", 2, 0, 0, beep_cmd},
@@ -167,7 +169,7 @@ static constexpr CmdEntry full_table[] = {
     {"filefilter", 5},
     {"flist", 2},
     {"fvdescribe", 3},
-    {"generate", 1},
+    {"generate", 1, 0, 0, generate_cmd},
     {"gettoken", 8, 0, 0, gettoken_cmd},
     {"global", 2, 0, 0, global_cmd},
     {"gdi", 3},
@@ -244,7 +246,7 @@ static constexpr CmdEntry full_table[] = {
     {"quietly", 3, 0, 0, quietly_cmd},
     {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
-    {"replace", 7},
+    {"replace", 7, 0, 0, replace_cmd},
     {"restore", 7},
     {"return", 3, 0, 0, return_cmd},
     {"rotate_cmd8", 11},
