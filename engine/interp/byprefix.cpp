@@ -255,18 +255,22 @@ static int not_byable(const char *name) {
   return 190;
 }
 
+static int multiple_bys() {
+  out_class = OUT_ERROR;
+  out_text("multiple by's not allowed");
+  out_newline();
+  return 198;
+}
+
 int by_prefix(bool sort_default) {
-  if (by_state.pass != 0 || by_state.loading) {
-    out_class = OUT_ERROR;
-    out_text("multiple by's not allowed");
-    out_newline();
-    return 198;
-  }
+  if (by_state.pass != 0 || by_state.loading) return multiple_bys();
   bool rc0 = false;
   if (int rc = by_parse(sort_default, &rc0)) return rc;
   cmd_set_word(tok_next(tok_chars_std));
+  if (cmd_word[0] == 0) return err_report(198);
   const CmdEntry *builtin = cmd_lookup(cmd_word);
   if (builtin) {
+    if (builtin->handler == by_cmd || builtin->handler == bysort_cmd) return multiple_bys();
     const ByableEntry *entry = byable_find(cmd_word);
     if (!entry) return not_byable(builtin->name);
     return by_run_builtin(*entry, rc0);
