@@ -345,7 +345,8 @@ int replace_cmd() {
     sortlist_cut(sortlist_pos(v));
   }
   if (counting && (pass == 0 || by_state.last_group)) replace_notes(v);
-  if (rc) return err_report(rc);
+  // The store has said why the promotion failed.
+  if (rc) return rc;
   if (src_depth > 0 || prog_running) return break_pending ? 1 : 0;
   return 0;
 }
