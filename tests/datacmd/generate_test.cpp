@@ -14,22 +14,14 @@
 
 namespace {
 
-class DataCmd : public ProgramsTest {
+class DataCmd : public ProgramsDataTest {
  protected:
   void SetUp() override {
-    ProgramsTest::SetUp();
-    mem_free_tables();
-    obj_delete_all();
-    mem_defaults();
-    ASSERT_EQ(mem_init(), 0);
+    ProgramsDataTest::SetUp();
     ASSERT_EQ(exec("set obs 3"), 0);
   }
   void TearDown() override {
-    mem_free_data();
-    ProgramsTest::TearDown();
-    obj_delete_all();
-    dataset = {};
-    mem_defaults();
+    ProgramsDataTest::TearDown();
     maxlrecl = 12 * maxvar;
     by_state = ByState{};
   }
