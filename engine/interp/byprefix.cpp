@@ -163,11 +163,15 @@ static int by_parse(bool sort_default, bool *rc0) {
   for (int k = 0; k < pv.count; ++k) keys[k] = pv.vars[(size_t)k];
 
   if (sort && !sorted_by(keys, pv.count)) {
+    // The sort leaves the sort list alone when it moves nothing (one
+    // observation, or keys equal throughout); the data are in key order
+    // after it all the same.
     obs_range.first = obs_range.group_first = 1;
     obs_range.last = obs_range.group_last = dataset.N;
     if ((rc = sort_cmd_stable(keys, pv.count, 1, dataset.N, true))) return rc;
+  } else if (!sorted_by(keys, pv.count)) {
+    return err_report(5);
   }
-  if (!sorted_by(keys, pv.count)) return err_report(5);
 
   by_state.nvars = nby;
   for (int k = 0; k < nby; ++k) {
