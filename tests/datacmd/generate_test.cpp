@@ -96,4 +96,19 @@ TEST_F(DataCmd, GroupHeaderShowsFormattedTrimmedValues) {
   EXPECT_FALSE(by_same_group(1, 3));
 }
 
+// bysort on data its sort does not move (a single observation, which the
+// sort leaves without a sort order) still runs the command.
+class BySort : public ProgramsDataTest {};
+
+TEST_F(BySort, RunsWhereTheSortMovesNothing) {
+  ASSERT_EQ(exec("set obs 1"), 0);
+  ASSERT_EQ(exec("generate g = 7"), 0);
+  OutputRecorder rec;
+  EXPECT_EQ(exec("bysort g: replace g = 8"), 0);
+  EXPECT_EQ(rec.all(), "(1 real change made)\n");
+  EXPECT_EQ(data_getnum(1, 1), 8);
+  EXPECT_EQ(exec("bysort g: generate n = _N"), 0);
+  EXPECT_EQ(data_getnum(2, 1), 1);
+}
+
 }  // namespace
