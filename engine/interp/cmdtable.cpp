@@ -10,6 +10,7 @@
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
 #include "engine/datacmd/generate.h"
+#include "engine/datacmd/list.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
@@ -167,7 +168,7 @@ static constexpr CmdEntry full_table[] = {
     {"format", 4, 0, 0, format_cmd},
     {"file", 4},
     {"filefilter", 5},
-    {"flist", 2},
+    {"flist", 2, 0, 0, flist_cmd},
     {"fvdescribe", 3},
     {"generate", 1, 0, 0, generate_cmd},
     {"gettoken", 8, 0, 0, gettoken_cmd},
@@ -190,7 +191,7 @@ static constexpr CmdEntry full_table[] = {
     {"inviewer", 8},
     {"keep", 4},
     {"local", 3, 0, 0, local_cmd},
-    {"list", 1},
+    {"list", 1, 0, 0, list_cmd},
     {"ls", 2},
     {"label", 2},
     {"labeldefine_dlg", 15},

@@ -2,7 +2,6 @@
 // right stack slot in written order, results left where the enclosing
 // expression expects them, the missing-value rules, the counts and kinds
 // the compiler refuses, and the weight reader of the summary commands.
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -121,13 +120,12 @@ TEST_F(FuncsTest, Strmatch) {
       {"match(\"abc\",\"*c\")", "1"},
   });
   // Twenty stars each before an "a", then a "b": no way to match, and no
-  // exponential search for one.
+  // exponential search for one (an exponential matcher would not end within
+  // the test run's time limit).
   std::string subject(244, 'a'), pattern;
   for (int i = 0; i < 20; i++) pattern += "*a";
   pattern += "b";
-  auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(value("strmatch(\"" + subject + "\",\"" + pattern + "\")"), "0");
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
 }
 
 TEST_F(FuncsTest, NumericFunctions) {

@@ -1,0 +1,69 @@
+// The dataset files beside the list do-files come from the byte-level
+// generator; each must equal what the generator makes of its content.  With
+// NUVRA_WRITE_FIXTURES set they are written into the source tree instead.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "core/dta_fixture.h"
+#include "core/scratch_dir.h"
+
+using dtafix::Cell;
+using dtafix::Content;
+
+namespace {
+
+Cell num(double x) { return Cell{x, false, {}}; }
+Cell str(const std::string &s) { return Cell{0, false, s}; }
+
+// Three observations: x 1..3; c constant; s a str20 with a full-length
+// value; z wider than its %1.0f format; m with .z (byte code 127); g
+// labelled by grp; a long name.
+Content listing() {
+  Content c;
+  c.vars = {{"x", 254, "%9.0g", "", ""},
+            {"c", 251, "%8.0g", "", ""},
+            {"s", 20, "%20s", "", ""},
+            {"z", 252, "%1.0f", "", ""},
+            {"m", 251, "%8.0g", "", ""},
+            {"g", 251, "%8.0g", "grp", ""},
+            {"longvariablename", 254, "%9.0g", "", ""}};
+  c.chars = {{"x", "varname", "the x"}};
+  c.rows = {{num(1), num(7), str("abcdefghijklmnopqrst"), num(10), num(1), num(1), num(1)},
+            {num(2), num(7), str("short"), num(2), num(127), num(1), num(20)},
+            {num(3), num(7), str("a medium text"), num(3), num(3), num(2), num(300)}};
+  c.labels = {{"grp", {{1, "one"}, {2, "two"}}}};
+  return c;
+}
+
+// A time series: t 1..3 set as the time variable and sorted, y beside it.
+Content series() {
+  Content c;
+  c.vars = {{"t", 251, "%8.0g", "", ""}, {"y", 254, "%9.0g", "", ""}};
+  c.sort = {1};
+  c.chars = {{"_dta", "_TStvar", "t"}};
+  c.rows = {{num(1), num(10)}, {num(2), num(20)}, {num(3), num(40)}};
+  return c;
+}
+
+TEST(ListFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
+  const char *src = getenv("NUVRA_TEST_SRC");
+  if (!src) GTEST_SKIP() << "NUVRA_TEST_SRC not set";
+  const bool write = getenv("NUVRA_WRITE_FIXTURES") != nullptr;
+  const std::pair<const char *, Content> files[] = {{"list.data.dta", listing()},
+                                                    {"list_errors.data.dta", listing()},
+                                                    {"list_display.data.dta", listing()},
+                                                    {"list.ts.dta", series()}};
+  for (const auto &[file, content] : files) {
+    SCOPED_TRACE(file);
+    const std::string path = std::string(src) + "/tests/datacmd/" + file;
+    const std::string want = dtafix::build(content, 114, false).bytes;
+    if (write) ScratchDir::write(path, want);
+    ASSERT_TRUE(ScratchDir::exists(path));
+    EXPECT_EQ(ScratchDir::read(path), want);
+  }
+}
+
+}  // namespace
