@@ -221,6 +221,9 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     cmd_set_word(word);
     rc = cmd_dispatch();
     cmd_drop_unkept_vars();
+    // Later groups replay the parse of the first group that ran through;
+    // after a failure absorbed by rc0 the next group parses again.
+    const bool ran = rc == 0;
     if (rc0 && rc > 1) {
       out_class = OUT_TEXT;
       char buf[48];
@@ -231,7 +234,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     }
     if (rc) break;
     prev_end = last;
-    set_pass(2);
+    if (ran) set_pass(2);
   }
   // A command that keeps what it made (or loses it on failure) says so
   // through the mark.
