@@ -4,11 +4,14 @@
 // header of the by prefix.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
+#include "engine/datacmd/retype.h"
 #include "engine/interp/byprefix.h"
 #include "tests/interp/programs_fixture.h"
 
@@ -94,6 +97,30 @@ TEST_F(DataCmd, GroupHeaderShowsFormattedTrimmedValues) {
   EXPECT_FALSE(by_same_group(3, 4));  // past the last observation
   data_putnum(1, 3, 2.5);
   EXPECT_FALSE(by_same_group(1, 3));
+}
+
+// Values no expression delivers (the evaluator turns them into "."), and
+// magnitudes far outside every integer type, each judged before any
+// conversion to an integer.  +inf lies above "." and counts as missing.
+TEST(TypeNeededFor, NonFiniteAndHugeValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    int type;
+    double x;
+    int needed;
+  };
+  const Case cases[] = {
+      {TYPE_BYTE, inf, TYPE_BYTE},            {TYPE_LONG, -inf, TYPE_DOUBLE},
+      {TYPE_INT, nan, TYPE_INT},              {TYPE_BYTE, 1e300, TYPE_DOUBLE},
+      {TYPE_INT, -1e19, TYPE_DOUBLE},         {TYPE_LONG, 9.3e18, TYPE_DOUBLE},
+      {TYPE_BYTE, 2147483648.0, TYPE_DOUBLE}, {TYPE_BYTE, 2147483620.0, TYPE_LONG},
+      {TYPE_BYTE, 2147483621.0, TYPE_DOUBLE}, {TYPE_LONG, 1e-300, TYPE_DOUBLE},
+      {TYPE_BYTE, -0.5, TYPE_FLOAT},          {TYPE_FLOAT, 1e300, TYPE_FLOAT},
+      {TYPE_BYTE, missing_z, TYPE_BYTE},      {TYPE_BYTE, -0.0, TYPE_BYTE},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(type_needed_for(c.type, c.x), c.needed) << c.type << " " << c.x;
 }
 
 // bysort on data its sort does not move (a single observation, which the
