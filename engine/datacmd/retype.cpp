@@ -1,9 +1,10 @@
 // Storage-type changes: the bytes after the variable shift within every
 // record by the difference of the widths and the cell is written again
-// under its new type.
+// under its new type; the promotion rule and the note of a change.
 #include "engine/datacmd/retype.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/expr/fmtwidth.h"
+#include "engine/output/output.h"
 
 int var_retype(int v, int type, int32_t nobs) {
   int old = var_table.types[v - 1];
@@ -46,4 +48,46 @@ int var_retype(int v, int type, int32_t nobs) {
   }
   dataset.vars_changed = true;
   return 0;
+}
+
+int type_needed_for(int type, double x) {
+  if (!type_is_integer(type) || is_missing(x) || std::isnan(x)) return type;
+  if (std::trunc(x) != x) return type == TYPE_LONG ? TYPE_DOUBLE : TYPE_FLOAT;
+  // Checked before the conversion below, which is defined only in range.
+  if (std::fabs(x) >= 2147483648.0) return TYPE_DOUBLE;
+  const int64_t n = (int64_t)x;
+  if (type == TYPE_BYTE && (n < -127 || n > CELL_BYTE_MAX)) type = TYPE_INT;
+  if (type == TYPE_INT && (n < -32767 || n > CELL_INT_MAX)) type = TYPE_LONG;
+  if (type == TYPE_LONG && (n < -2147483647 || n > CELL_LONG_MAX)) type = TYPE_DOUBLE;
+  return type;
+}
+
+int strvar_widen(int v, int width, int32_t nobs) {
+  if (width <= TYPE_STR_MAX) return var_retype(v, width, nobs);
+  const int rc = var_retype(v, TYPE_STR_MAX, nobs);
+  return rc ? rc : -1;
+}
+
+int numvar_promote_for(double x, int v, int *type) {
+  const int old = var_table.types[v - 1];
+  *type = type_needed_for(old, x);
+  if (*type == old) return 0;
+  const int rc = var_retype(v, *type, dataset.N);
+  if (rc) *type = old;
+  return rc;
+}
+
+void note_type_change(const char *name, int old_type, int new_type) {
+  const unsigned char saved = out_class;
+  out_class = OUT_TEXT;
+  out_text(name);
+  out_text(" was ");
+  out_class = OUT_RESULT;
+  out_text(type_name(old_type));
+  out_class = OUT_TEXT;
+  out_text(" now ");
+  out_class = OUT_RESULT;
+  out_text(type_name(new_type));
+  out_newline();
+  out_class = saved;
 }

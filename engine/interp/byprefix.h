@@ -1,5 +1,5 @@
-// State of the `by` prefix, read engine-wide: which group pass a built-in
-// command runs in, and whether a recall loop runs.
+// The `by` and `bysort` prefixes, and their state read engine-wide: which
+// group pass a built-in command runs in, and whether a recall loop runs.
 #pragma once
 #include <cstdint>
 
@@ -28,3 +28,25 @@ int by_active();
 int by_lastcall();
 int by_index();
 int by_bound(int first);
+
+// Handlers of `by` (no sort unless asked) and `bysort` (sort unless
+// `nosort`): by varlist [, sort rc0]: command.  A byable built-in command
+// runs once per group of observations with equal by-variables, its range
+// set to the group.  100 without ":", 198 for a nested by or bad groups, 5
+// when the data are not sorted, 190 for a command that cannot run under by.
+[[nodiscard]] int by_prefix(bool sort_default);
+[[nodiscard]] int by_cmd();
+[[nodiscard]] int bysort_cmd();
+
+// Whether the command word names a built-in command that runs under by.
+bool builtin_byable(const char *word);
+
+// True when observations i and j (1-based) lie in one by-group: j is an
+// observation and every by-variable holds equal values in both (numbers
+// compared as doubles, strings byte by byte).
+bool by_same_group(int32_t i, int32_t j);
+
+// The header line of the group that starts at observation obs:
+// "-> a = 1, b = xyz" under a rule, values by their display formats and
+// value labels, trimmed.
+void by_header(int32_t obs);

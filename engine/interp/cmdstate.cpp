@@ -3,6 +3,7 @@
 #include "engine/interp/cmdstate.h"
 
 #include "engine/core/datamem.h"
+#include "engine/core/sortlist.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/tokenizer.h"
@@ -47,3 +48,15 @@ void cmd_reset_state_noby() {
 
 void cmd_state_save(cmd_state_rec *st) { *st = cmd_state; }
 void cmd_state_restore(const cmd_state_rec *st) { cmd_state = *st; }
+
+void cmd_drop_unkept_vars() {
+  const int32_t keep = cmd_state.nvars_visible;
+  if (keep < 0 || var_table.count <= keep) return;
+  var_table.count = keep;
+  const int16_t *s = var_table.sort_list;
+  for (int i = 0; s && s[i]; ++i)
+    if (s[i] > keep) {
+      sortlist_cut(i);
+      break;
+    }
+}

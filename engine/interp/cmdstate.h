@@ -43,3 +43,9 @@ void cmd_reset_state_noby();
 // Copies the record out and back around a nested command.
 void cmd_state_save(cmd_state_rec *st);
 void cmd_state_restore(const cmd_state_rec *st);
+
+// Drops the variables numbered above the visible count: those a command
+// added without keeping them (its scratch variables, or the new variables
+// of a failed generate) go when it ends.  A command keeps what it added by
+// raising the visible count.
+void cmd_drop_unkept_vars();

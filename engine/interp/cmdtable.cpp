@@ -12,8 +12,10 @@
 #include "engine/datacmd/countorder.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
+#include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
@@ -112,8 +114,8 @@ static constexpr CmdEntry full_table[] = {
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
     {"assert", 2, 0, 0, assert_cmd},
-    {"by", 2},
-    {"bysort", 3},
+    {"by", 2, 0, 0, by_cmd},
+    {"bysort", 3, 0, 0, bysort_cmd},
     {"break", 5, 0, 0, break_cmd},
     {"browse", 2},
     {"beep", 2, 0, 0, beep_cmd},
@@ -171,7 +173,7 @@ static constexpr CmdEntry full_table[] = {
     {"filefilter", 5},
     {"flist", 2, 0, 0, flist_cmd},
     {"fvdescribe", 3},
-    {"generate", 1},
+    {"generate", 1, 0, 0, generate_cmd},
     {"gettoken", 8, 0, 0, gettoken_cmd},
     {"global", 2, 0, 0, global_cmd},
     {"gdi", 3},
@@ -248,7 +250,7 @@ static constexpr CmdEntry full_table[] = {
     {"quietly", 3, 0, 0, quietly_cmd},
     {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
-    {"replace", 7},
+    {"replace", 7, 0, 0, replace_cmd},
     {"restore", 7},
     {"return", 3, 0, 0, return_cmd},
     {"rotate_cmd8", 11},

@@ -134,6 +134,7 @@ int cmd_execute_line() {
   if (rc == 0) {
     cmd_set_word(tok_next(tok_chars_std));
     cmd_last_rc = cmd_dispatch();
+    cmd_drop_unkept_vars();
     if (cmd_leave_source) {
       if (cmd_exit_app) {
         eng_exit(0);

@@ -563,6 +563,7 @@ static int tsrevar_substitute() {
   }
   if (!rc) rc = rret_setstr("varlist", out.c_str());
   if (rc) tsrevar_unmark(keep);
+  else cmd_state.nvars_visible = var_table.count;  // the made variables are kept
   return rc;
 }
 

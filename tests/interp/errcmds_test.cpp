@@ -61,27 +61,16 @@ TEST_F(ErrCmds, VersionNumbersAndErrors) {
   EXPECT_EQ(version, 812);  // restored after a failing command
 }
 
-class Assert : public ProgramsTest {
+class Assert : public ProgramsDataTest {
  protected:
   void SetUp() override {
-    ProgramsTest::SetUp();
-    mem_free_tables();
-    obj_delete_all();
-    mem_defaults();
-    ASSERT_EQ(mem_init(), 0);
+    ProgramsDataTest::SetUp();
     ASSERT_EQ(data_addcolumn(TYPE_DOUBLE), 0);
     snprintf(var_table.names[0], VAR_NAME_SIZE, "x");
     ASSERT_EQ(data_growobs(10), 0);
     dataset.N = 10;
     for (int i = 1; i <= 10; i++) data_putnum(1, i, (i == 1 || i == 5) ? -i : i);
     expr_visible_nvar = -1;
-  }
-  void TearDown() override {
-    mem_free_data();
-    ProgramsTest::TearDown();
-    obj_delete_all();
-    dataset = {};
-    mem_defaults();
   }
 };
 

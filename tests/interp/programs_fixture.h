@@ -73,3 +73,23 @@ class ProgramsTest : public ::testing::Test {
     return v ? v : "<none>";
   }
 };
+
+// The same with a data area laid out on the default settings, for lines
+// that work on data.
+class ProgramsDataTest : public ProgramsTest {
+ protected:
+  void SetUp() override {
+    ProgramsTest::SetUp();
+    mem_free_tables();
+    obj_delete_all();
+    mem_defaults();
+    ASSERT_EQ(mem_init(), 0);
+  }
+  void TearDown() override {
+    mem_free_data();
+    ProgramsTest::TearDown();
+    obj_delete_all();
+    dataset = {};
+    mem_defaults();
+  }
+};

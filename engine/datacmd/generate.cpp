@@ -1,0 +1,352 @@
+// generate and replace: one evaluation of the compiled expression and one
+// poll step per observation of the range; replace compares before it
+// stores and promotes the storage type when a value needs it.  Under `by`
+// the handlers run once per group and their counts add up over the groups;
+// the notes come after the last group.
+#include "engine/datacmd/generate.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/options.h"
+#include "engine/core/sortlist.h"
+#include "engine/core/variables.h"
+#include "engine/datacmd/retype.h"
+#include "engine/expr/eval.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/prefix.h"
+#include "engine/interp/sources.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/interp/varlist.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+
+static inline void poll_step() {
+  if (++poll_counter >= pollrate) poll_messages();
+}
+
+static bool output_quieted() { return out_threshold >= OUT_LEVEL_QUIET; }
+
+// The text, cut to the width, into the cell of a strWIDTH variable, the
+// rest of the cell zeroed.
+static void store_text(int v, int32_t i, const char *text, int width) {
+  unsigned char *cell = data_cellptr(v, i);
+  const size_t n = strnlen(text, (size_t)width);
+  memcpy(cell, text, n);
+  memset(cell + n, 0, (size_t)width - n);
+}
+
+// "(COUNT NOUN[s] VERB" in the text style, without the closing parenthesis.
+static void note_open(int64_t count, const char *noun, const char *verb) {
+  char buf[96];
+  snprintf(buf, sizeof buf, "(%lld %s%s %s", (long long)count, noun, count == 1 ? "" : "s", verb);
+  out_text(buf);
+}
+
+// The type check shared by both commands: 109 when the variable and the
+// expression are not both strings or both numbers.
+static int check_kinds(int v) {
+  const bool str_result = weight_spec.exp.result_kind == EXPR_STRING;
+  return type_is_str(var_table.types[v - 1]) != str_result ? err_report(109) : 0;
+}
+
+// ---- generate ------------------------------------------------------------------------
+
+// What the first group of a by-run found, reused by the later groups.
+struct GenerateRun {
+  bool explicit_type = false;  // a storage type word came first
+  bool auto_string = false;    // the string widens to fit its values
+  int64_t missing = 0;         // missing values generated
+};
+static GenerateRun gen_run;
+
+// Looks at the words before the name: a type word, or "str" not followed by
+// "=" (which asks for a string sized to its values, the word consumed).
+static void generate_read_type() {
+  tok_state start;
+  tok_save(&start);
+  char word[TOK_BUF_SIZE];
+  snprintf(word, sizeof word, "%s", tok_next(tok_chars_std));
+  gen_run.explicit_type = type_parse(word) != 0;
+  gen_run.auto_string = false;
+  if (strcmp(word, "str") == 0) {
+    if (strcmp(tok_next(tok_chars_std), "=") != 0) {
+      gen_run.auto_string = true;
+      tok_unget();
+      return;
+    }
+  }
+  tok_restore(&start);
+}
+
+// The parser's new variable v made again as str1 under the same name; its
+// number, or minus the code.
+static int generate_remake_str1(int v) {
+  char name[VAR_NAME_SIZE];
+  memcpy(name, var_table.names[v - 1], sizeof name);
+  --var_table.count;
+  if (int rc = var_add(name, 1)) return -rc;
+  parsed_varlist.vars[0] = var_table.count;
+  return var_table.count;
+}
+
+static int generate_strings(int v, int32_t first, int32_t last) {
+  char text[EVAL_STR_SIZE];
+  int width = var_table.types[v - 1];
+  for (int32_t i = first; i <= last; ++i) {
+    poll_step();
+    if (!cmd_touse(i)) {
+      store_text(v, i, "", width);
+      ++gen_run.missing;
+      continue;
+    }
+    text[0] = 0;
+    eval_expr_string(&weight_spec.exp, i, text);
+    const size_t n = strlen(text);
+    if (n == 0) ++gen_run.missing;
+    if (gen_run.auto_string && (int)n > width) {
+      const int rc = strvar_widen(v, (int)n, dataset.N);
+      if (rc > 0) return rc;
+      if (rc < 0) gen_run.auto_string = false;
+      width = var_table.types[v - 1];
+    }
+    store_text(v, i, text, width);
+  }
+  return 0;
+}
+
+static void generate_numbers(int v, int32_t first, int32_t last) {
+  CompiledExpr *exp = &weight_spec.exp;
+  if (output_quieted()) {
+    for (int32_t i = first; i <= last; ++i) {
+      poll_step();
+      data_putnum(v, i, cmd_touse(i) ? eval_expr_double(exp, i) : sys_missing);
+    }
+    return;
+  }
+  int64_t missing = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    poll_step();
+    // The count follows the evaluated value, not the stored one.
+    const double x = cmd_touse(i) ? eval_expr_double(exp, i) : sys_missing;
+    data_putnum(v, i, x);
+    missing += is_missing(x);
+  }
+  gen_run.missing += missing;
+}
+
+int generate_cmd() {
+  const int32_t pass = cmd_state.by_pass;
+  if (pass <= 1) {
+    if (pass == 1) by_state.varcount_mark = var_table.count;
+    generate_read_type();
+  }
+  cmd_state.varlist_mode = 0;
+  cmd_state.existing_vars = 0;
+  cmd_state.exp_mode = 1;
+  cmd_state.exp_kind = EXPR_REQ_ANY;
+  cmd_state.by_mode = 0;
+  int rc = cmd_parse();
+  if (rc) return rc;
+  if (parsed_varlist.count == 0) return err_report(102);
+  if (parsed_varlist.count > 1) return err_report(103);
+  int v = parsed_varlist.vars[0];
+  if (pass <= 1) {
+    const bool str_result = weight_spec.exp.result_kind == EXPR_STRING;
+    if (!gen_run.explicit_type && str_result && version >= 800 &&
+        type_is_num(var_table.types[v - 1]))
+      gen_run.auto_string = true;
+    if (gen_run.auto_string && (v = generate_remake_str1(v)) < 0) return -v;
+  }
+  if ((rc = check_kinds(v))) return rc;
+  data_touchvar(v);
+
+  const bool is_str = type_is_str(var_table.types[v - 1]);
+  const int32_t first = obs_range.first, last = obs_range.last;
+  if (pass == 0) {
+    // Outside the range: missing values.
+    auto clear = [&](int32_t from, int32_t to) {
+      for (int32_t i = from; i <= to; ++i) {
+        if (is_str) store_text(v, i, "", var_table.types[v - 1]);
+        else data_putnum(v, i, sys_missing);
+      }
+    };
+    clear(1, first - 1);
+    clear(last + 1, dataset.N);
+    gen_run.missing = (int64_t)(first - 1) + (dataset.N - last);
+  } else if (pass == 1) {
+    gen_run.missing = 0;
+  }
+  if (is_str) {
+    if ((rc = generate_strings(v, first, last))) return rc;
+  } else {
+    generate_numbers(v, first, last);
+  }
+  if (break_pending) return 1;
+
+  cmd_state.nvars_visible = var_table.count;
+  if (pass != 0 && !by_state.last_group) return 0;
+  if (pass != 0) by_state.varcount_mark = var_table.count;
+  if (!output_quieted() && gen_run.missing != 0) {
+    out_class = OUT_TEXT;
+    note_open(gen_run.missing, "missing value", "generated)");
+    out_newline();
+  }
+  return 0;
+}
+
+// ---- replace -------------------------------------------------------------------------
+
+// The counts of one run, over all its groups, and the type it started with.
+struct ReplaceRun {
+  int64_t changes = 0;          // real changes
+  int64_t to_missing = 0;       // of them, changes to a missing value
+  int64_t truncated = 0;        // values the storage type cut
+  int64_t type_missing = 0;     // values the storage type turned into missing
+  int start_type = 0;
+};
+static ReplaceRun rep_run;
+
+// One observation of a string variable; *promote and *width follow a
+// widening, *rc becomes 903 when one fails.
+static void replace_string(int v, int32_t i, bool *promote, int *width, int *rc) {
+  char text[EVAL_STR_SIZE], old[TYPE_STR_MAX + 1];
+  text[0] = 0;
+  eval_expr_string(&weight_spec.exp, i, text);
+  if (strcmp(data_getstr(v, i, old), text) == 0) return;
+  const size_t n = strlen(text);
+  if (*promote && (int)n > *width) {
+    const int w = strvar_widen(v, (int)n, dataset.N);
+    if (w > 0) {
+      *promote = false;
+      *rc = 903;
+    } else if (w < 0) {
+      *promote = false;
+    }
+    *width = var_table.types[v - 1];
+  }
+  store_text(v, i, text, *width);
+  if (strcmp(data_getstr(v, i, old), text) != 0) ++rep_run.truncated;
+  ++rep_run.changes;
+}
+
+// One observation of a numeric variable of type *type (which a promotion
+// changes); *rc becomes 903 when a promotion fails.
+static void replace_number(int v, int32_t i, bool counting, bool *promote, int *type, int *rc) {
+  const double x = eval_expr_double(&weight_spec.exp, i);
+  const double old = data_getnum(v, i);
+  switch (*type) {
+    case TYPE_DOUBLE:
+      if (old == x) return;
+      data_putnum(v, i, x);
+      ++rep_run.changes;
+      if (counting && is_missing(x)) ++rep_run.to_missing;
+      return;
+    case TYPE_FLOAT: {
+      data_putnum(v, i, x);
+      const double stored = data_getnum(v, i);
+      if (stored == old) return;
+      ++rep_run.changes;
+      if (counting && is_missing(stored)) ++rep_run.to_missing;
+      return;
+    }
+    default:
+      break;
+  }
+  if (old == x) return;
+  data_putnum(v, i, x);
+  if (*promote) {
+    int now;
+    if (numvar_promote_for(x, v, &now)) {
+      *promote = false;
+      *rc = 903;
+    } else if (now != *type) {
+      *type = now;
+      data_putnum(v, i, x);
+    }
+  }
+  if (counting && is_missing(x)) ++rep_run.to_missing;
+  ++rep_run.changes;
+  if (!type_is_integer(*type)) return;
+  const double stored = data_getnum(v, i);
+  if (stored == x) return;
+  if (is_missing(stored)) {
+    ++rep_run.type_missing;
+    ++rep_run.to_missing;
+  } else {
+    ++rep_run.truncated;
+  }
+}
+
+static void replace_notes(int v) {
+  out_class = OUT_TEXT;
+  const int now = var_table.types[v - 1];
+  if (now != rep_run.start_type) note_type_change(var_table.names[v - 1], rep_run.start_type, now);
+  out_class = OUT_TEXT;
+  note_open(rep_run.changes, "real change", "made");
+  if (rep_run.to_missing != 0) {
+    char buf[48];
+    snprintf(buf, sizeof buf, ", %lld to missing", (long long)rep_run.to_missing);
+    out_text(buf);
+  }
+  out_text(")");
+  out_newline();
+  if (rep_run.truncated != 0) {
+    note_open(rep_run.truncated, "value", "truncated");
+    out_text(" because of storage type)");
+    out_newline();
+  }
+  if (rep_run.type_missing != 0) {
+    note_open(rep_run.type_missing, "value", "changed to missing");
+    out_text(" because of storage type)");
+    out_newline();
+  }
+}
+
+int replace_cmd() {
+  const int32_t pass = cmd_state.by_pass;
+  cmd_state.varlist_mode = 1;
+  cmd_state.existing_vars = 1;
+  cmd_state.exp_mode = 1;
+  cmd_state.exp_kind = EXPR_REQ_ANY;
+  cmd_state.by_mode = 0;
+  cmd_state.options_mode = 0;
+  int rc = cmd_parse();
+  if (rc) return rc;
+  if (parsed_varlist.count != 1) return err_report(103);
+  if (pass != 0) opt_reset();
+  bool promote = opt_switch("promote", 7, version >= 320 ? 1 : 0) != 0;
+  if ((rc = opt_finish())) return rc;
+  const int v = parsed_varlist.vars[0];
+  if ((rc = check_kinds(v))) return rc;
+
+  int type = var_table.types[v - 1];
+  if (pass <= 1) {
+    rep_run = ReplaceRun{};
+    rep_run.start_type = type;
+  }
+  const bool counting = !output_quieted();
+  const int64_t changes_before = rep_run.changes;
+  const int32_t first = obs_range.first, last = obs_range.last;
+  for (int32_t i = first; i <= last; ++i) {
+    poll_step();
+    if (!cmd_touse(i)) continue;
+    if (type_is_str(type)) replace_string(v, i, &promote, &type, &rc);
+    else replace_number(v, i, counting, &promote, &type, &rc);
+  }
+  if (rep_run.changes != changes_before) {
+    data_touchvar(v);
+    sortlist_cut(sortlist_pos(v));
+  }
+  if (counting && (pass == 0 || by_state.last_group)) replace_notes(v);
+  // The store has said why the promotion failed.
+  if (rc) return rc;
+  if (src_depth > 0 || prog_running) return break_pending ? 1 : 0;
+  return 0;
+}

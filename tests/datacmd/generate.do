@@ -1,0 +1,2 @@
+* generate: missing-value notes, storage conversion, sized strings and errors
+do generate.steps.txt, nostop
