@@ -40,6 +40,18 @@ double math_finite_or_missing(double x);
 // adds the part of x lost in that addition to *correction.
 void accum_add_dev(double *correction, double new_sum, double old_sum, double x);
 
+// A running sum that keeps the rounding error of every addition beside it;
+// value() is the two together.
+struct CompensatedSum {
+  double sum = 0, correction = 0;
+  void add(double x) {
+    const double old = sum;
+    sum += x;
+    accum_add_dev(&correction, sum, old, x);
+  }
+  double value() const { return sum + correction; }
+};
+
 // The rule applied to one observation's weight w of type wtype (the WGT_
 // codes of the command's weight specification): -1 when w
 // is missing or 0 (the observation is skipped); 402 "negative weights
