@@ -24,6 +24,7 @@
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
 #include "engine/output/output.h"
+#include "engine/tables/obspass.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
 
@@ -44,27 +45,6 @@ struct Detail {
   double var = sys_missing, sd = sys_missing, skew = sys_missing, kurt = sys_missing;
   double smallest[4], largest[4], pct[NPCT];
 };
-
-// Calls f(i, x, w) for every usable observation of the range: inside if
-// and in, the value below missing and the weight accepted.  The weight is
-// read for every observation inside if and in, so that a bad weight is
-// never overlooked.
-template <class F>
-int each_usable(int v, F f) {
-  const bool has_if = obs_range.if_given;
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    if (++poll_counter >= pollrate) poll_messages();
-    if (break_pending) return 1;
-    if (has_if && !cmd_touse(i)) continue;
-    const double x = data_getnum(v, i);
-    double w;
-    const int rc = weight_value(&w, i);
-    if (rc > 0) return rc;
-    if (rc < 0 || !(x < sys_missing)) continue;
-    f(i, x, w);
-  }
-  return 0;
-}
 
 void centred(const char *text) {
   out_spaces(std::max(0, (BLOCK_WIDTH - (int)strlen(text)) / 2));
@@ -151,7 +131,7 @@ int print_block(const Detail &d, const char *f) {
 
 // The figures of one variable whose observations rows 1..n of index hold.
 int compute(int v, int index, Detail *d) {
-  int rc = each_usable(v, [&](int32_t i, double x, double w) {
+  int rc = obs_pass(v, true, [&](int32_t i, double x, double w) {
     if (weight_spec.given) d->W.add(w);
     d->S.add(w * x);
     ++d->n;
@@ -167,7 +147,7 @@ int compute(int v, int index, Detail *d) {
   if (!is_missing(d->sum)) d->mean = math_finite_or_missing(d->S.value() / W);
   if (!is_missing(d->mean)) {
     const double mean = d->mean;
-    rc = each_usable(v, [&](int32_t, double x, double w) {
+    rc = obs_pass(v, true, [&](int32_t, double x, double w) {
       const double dev = x - mean, d2 = dev * dev;
       d->M2.add(w * d2);
       d->M3 += w * d2 * dev;

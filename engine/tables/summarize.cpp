@@ -21,6 +21,7 @@
 #include "engine/matrix/coeftable.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
+#include "engine/tables/obspass.h"
 #include "engine/tables/sumdetail.h"
 #include "w/console.h"
 
@@ -35,60 +36,45 @@ struct SumAccum {
   double min = sys_missing, max = -sys_missing;
 };
 
-// Counts, weighted sum and extremes over the command's range.  The weight
-// is read for every observation that passes if and in, also where the
-// value is missing, so that a bad weight is never overlooked.
+// Counts, weighted sum and extremes; the sums stay in locals through the
+// pass.  A bad weight is caught also where the value is missing.
 int first_pass(int v, SumAccum *a) {
-  const bool weighted = weight_spec.given, has_if = obs_range.if_given;
-  const int32_t last = obs_range.last;
-  for (int32_t i = obs_range.first; i <= last; ++i) {
-    if (++poll_counter >= pollrate) poll_messages();
-    if (break_pending) return 1;
-    if (has_if && !cmd_touse(i)) continue;
-    const double x = data_getnum(v, i);
-    double w = 1;
+  const bool weighted = weight_spec.given;
+  CompensatedSum S, Sw;
+  double mn = sys_missing, mx = -sys_missing;
+  int64_t n = 0;
+  const int rc = obs_pass(v, true, [&](int32_t, double x, double w) {
     if (weighted) {
-      const int rc = weight_value(&w, i);
-      if (rc > 0) return rc;
-      if (rc < 0 || !(x < sys_missing)) continue;
-      a->Sw.add(w);
-      a->S.add(w * x);
+      Sw.add(w);
+      S.add(w * x);
     } else {
-      if (!(x < sys_missing)) continue;
-      a->S.add(x);
+      S.add(x);
     }
-    if (x < a->min) a->min = x;
-    if (a->max < x) a->max = x;
-    ++a->n;
-  }
-  return 0;
+    if (x < mn) mn = x;
+    if (mx < x) mx = x;
+    ++n;
+  });
+  a->S = S;
+  a->Sw = Sw;
+  a->min = mn;
+  a->max = mx;
+  a->n = n;
+  return rc;
 }
 
 // The weighted sum of squared deviations from mean.
 int second_pass(int v, double mean, SumAccum *a) {
-  const bool weighted = weight_spec.given, has_if = obs_range.if_given;
-  const int32_t last = obs_range.last;
-  for (int32_t i = obs_range.first; i <= last; ++i) {
-    if (++poll_counter >= pollrate) poll_messages();
-    if (break_pending) return 1;
-    if (has_if && !cmd_touse(i)) continue;
-    const double x = data_getnum(v, i);
-    if (!(x < sys_missing)) continue;
+  const bool weighted = weight_spec.given;
+  CompensatedSum V;
+  const int rc = obs_pass(v, false, [&](int32_t, double x, double w) {
     const double d = x - mean;
-    if (weighted) {
-      double w;
-      const int rc = weight_value(&w, i);
-      if (rc > 0) return rc;
-      if (rc < 0) continue;
-      a->V.add(w * d * d);
-    } else {
-      a->V.add(d * d);
-    }
-  }
-  return 0;
+    V.add(weighted ? w * d * d : d * d);
+  });
+  a->V = V;
+  return rc;
 }
 
-
+// The column titles, with the Weight column when wide.
 void header(bool wide) {
   out_class = OUT_TEXT;
   out_newline();
