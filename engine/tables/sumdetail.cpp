@@ -185,8 +185,8 @@ int detail_var(int elem, bool format) {
   if (int rc = compute(v, index, &d)) return rc;
   const bool shown = out_threshold < 3;
   if (shown) block_header(elem);
-  ret_clear_slots();
   if (d.n == 0) {
+    ret_clear_slots();
     const SlotResult none[] = {{"N", 1, d.N}, {"sum_w", 2, d.wsum}, {"sum", 18, d.sum}};
     if (int rc = ret_post_slots(none, 3)) return rc;
     return err_noobs();

@@ -4,26 +4,19 @@
 // set, the files are written into the source tree instead of compared.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "dta_fixture.h"
-#include "scratch_dir.h"
+#include "support/fixture_files.h"
 
-using dtafix::Cell;
 using dtafix::Content;
+using dtafix::file_of;
+using dtafix::miss;
+using dtafix::num;
+using dtafix::str;
 
 namespace {
-
-Cell num(double x) { return Cell{x, false, {}}; }
-Cell miss() { return Cell{0, true, {}}; }
-Cell str(const std::string &s) { return Cell{0, false, s}; }
-
-std::string file_of(const Content &c, int release = 114, bool hilo = false) {
-  return dtafix::build(c, release, hilo).bytes;
-}
 
 // One byte variable x holding values.
 Content bytes_x(const std::vector<double> &values) {
@@ -109,12 +102,7 @@ std::string with_byte(std::string b, size_t at, char c) {
   return b;
 }
 
-struct Fixture {
-  const char *file;
-  std::function<std::string()> bytes;
-};
-
-const Fixture fixtures[] = {
+const FixtureFile fixtures[] = {
     {"usesave.f3.dta", [] { return file_of(f3()); }},
     {"usesave.f100.dta", [] { return file_of(f100()); }},
     {"use.f3.dta", [] { return file_of(f3()); }},
@@ -141,17 +129,7 @@ const Fixture fixtures[] = {
 };
 
 TEST(DtaFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
-  const char *src = getenv("NUVRA_TEST_SRC");
-  if (!src) GTEST_SKIP() << "NUVRA_TEST_SRC not set";
-  bool write = getenv("NUVRA_WRITE_FIXTURES") != nullptr;
-  for (const Fixture &f : fixtures) {
-    SCOPED_TRACE(f.file);
-    std::string path = std::string(src) + "/tests/core/" + f.file;
-    std::string want = f.bytes();
-    if (write) ScratchDir::write(path, want);
-    ASSERT_TRUE(ScratchDir::exists(path));
-    EXPECT_EQ(ScratchDir::read(path), want);
-  }
+  check_fixture_files("tests/core", fixtures);
 }
 
 }  // namespace

@@ -3,25 +3,20 @@
 // content.  With NUVRA_WRITE_FIXTURES set, they are written instead.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/dta_fixture.h"
-#include "core/scratch_dir.h"
+#include "support/fixture_files.h"
 
-using dtafix::Cell;
 using dtafix::Content;
+using dtafix::file_of;
+using dtafix::miss;
+using dtafix::num;
+using dtafix::str;
 using dtafix::Var;
 
 namespace {
-
-Cell num(double x) { return Cell{x, false, {}}; }
-Cell miss() { return Cell{0, true, {}}; }
-Cell str(const std::string &s) { return Cell{0, false, s}; }
-
-std::string file_of(const Content &c) { return dtafix::build(c, 114, false).bytes; }
 
 // x = 1, 2, 3 with weights w = 1, 2, 3, w2 = 2 each, a = 0.5 each, and a
 // string s.
@@ -62,12 +57,7 @@ Content ramp(int n, const std::string &label) {
   return c;
 }
 
-struct Fixture {
-  const char *file;
-  std::function<std::string()> bytes;
-};
-
-const Fixture fixtures[] = {
+const FixtureFile fixtures[] = {
     {"summarize.x3.dta", [] { return file_of(x3()); }},
     {"summarize.negw.dta", [] { return file_of(negw()); }},
     {"summarize.sums.dta", [] { return file_of(sums()); }},
@@ -79,17 +69,7 @@ const Fixture fixtures[] = {
 };
 
 TEST(TablesFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
-  const char *src = getenv("NUVRA_TEST_SRC");
-  if (!src) GTEST_SKIP() << "NUVRA_TEST_SRC not set";
-  bool write = getenv("NUVRA_WRITE_FIXTURES") != nullptr;
-  for (const Fixture &f : fixtures) {
-    SCOPED_TRACE(f.file);
-    std::string path = std::string(src) + "/tests/tables/" + f.file;
-    std::string want = f.bytes();
-    if (write) ScratchDir::write(path, want);
-    ASSERT_TRUE(ScratchDir::exists(path));
-    EXPECT_EQ(ScratchDir::read(path), want);
-  }
+  check_fixture_files("tests/tables", fixtures);
 }
 
 }  // namespace
