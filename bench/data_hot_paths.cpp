@@ -56,7 +56,7 @@ int exec(const char *line) {
 
 void per_observation(benchmark::State &state) {
   state.counters["ns_per_obs"] = benchmark::Counter(
-      (double)OBS * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      (double)OBS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void run_command(benchmark::State &state, const char *line) {
