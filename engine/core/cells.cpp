@@ -147,28 +147,6 @@ bool cvt_dbl_to_float(double x, float *out) {
   return true;
 }
 
-double cvt_byte_to_dbl(int8_t a) {
-  return a >= CELL_BYTE_MISSING ? missing_value(a - CELL_BYTE_MISSING) : (double)a;
-}
-
-double cvt_int_to_dbl(int16_t a) {
-  return a >= CELL_INT_MISSING ? missing_value(a - CELL_INT_MISSING) : (double)a;
-}
-
-double cvt_long_to_dbl(int32_t a) {
-  return a >= CELL_LONG_MISSING ? missing_value(a - CELL_LONG_MISSING) : (double)a;
-}
-
-// A float cell as data_getnum reads it: from 2^127 up the float's mantissa
-// under the exponent of the double ".".
-static inline double float_cell(float f) {
-  if (f >= flt_missing) {
-    uint32_t fb = std::bit_cast<uint32_t>(f);
-    return std::bit_cast<double>(MISSING_BITS | ((uint64_t)(fb & 0x7FFFFF) << 29));
-  }
-  return f;
-}
-
 double cvt_float_to_dbl(const void *p) {
   float f;
   memcpy(&f, p, 4);
@@ -191,36 +169,8 @@ double *dbl_from_int(double *out, int32_t n) {
 
 // ---- cell access ----------------------------------------------------------------
 
-unsigned char *data_cellptr(int v, int i) {
-  return dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width +
-         (size_t)var_table.offsets[v - 1];
-}
-
-double data_getnum(int v, int i) {
-  const unsigned char *p = data_cellptr(v, i);
-  switch (var_table.types[v - 1]) {
-    case TYPE_DOUBLE: {
-      double x;
-      memcpy(&x, p, 8);
-      return x;
-    }
-    case TYPE_FLOAT: {
-      float f;
-      memcpy(&f, p, 4);
-      return float_cell(f);
-    }
-    case TYPE_LONG: {
-      int32_t a;
-      memcpy(&a, p, 4);
-      return cvt_long_to_dbl(a);
-    }
-    case TYPE_INT: {
-      int16_t a;
-      memcpy(&a, p, 2);
-      return cvt_int_to_dbl(a);
-    }
-    case TYPE_BYTE:
-      return cvt_byte_to_dbl((int8_t)*p);
+double data_getnum_old(const unsigned char *p, int type) {
+  switch (type) {
     case TYPE_OLD_BYTE:
       return (int8_t)*p == 127 ? sys_missing : (double)(int8_t)*p;
     case TYPE_OLD_INT: {

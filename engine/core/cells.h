@@ -5,6 +5,9 @@
 #pragma once
 #include <bit>
 #include <cstdint>
+#include <cstring>
+
+#include "engine/core/datamem.h"
 
 static_assert(std::endian::native == std::endian::little);
 
@@ -85,9 +88,24 @@ int16_t cvt_dbl_to_int(double x);
 int32_t cvt_dbl_to_long(double x);
 // True when the stored float is a missing code.
 bool cvt_dbl_to_float(double x, float *out);
-double cvt_byte_to_dbl(int8_t a);
-double cvt_int_to_dbl(int16_t a);
-double cvt_long_to_dbl(int32_t a);
+constexpr double cvt_byte_to_dbl(int8_t a) {
+  return a >= CELL_BYTE_MISSING ? missing_value(a - CELL_BYTE_MISSING) : (double)a;
+}
+constexpr double cvt_int_to_dbl(int16_t a) {
+  return a >= CELL_INT_MISSING ? missing_value(a - CELL_INT_MISSING) : (double)a;
+}
+constexpr double cvt_long_to_dbl(int32_t a) {
+  return a >= CELL_LONG_MISSING ? missing_value(a - CELL_LONG_MISSING) : (double)a;
+}
+// A float cell as data_getnum reads it: from 2^127 up the float's mantissa
+// under the exponent of the double ".".
+constexpr double cvt_float_cell(float f) {
+  if (f >= flt_missing) {
+    const uint32_t fb = std::bit_cast<uint32_t>(f);
+    return std::bit_cast<double>(MISSING_BITS | ((uint64_t)(fb & 0x7FFFFF) << 29));
+  }
+  return f;
+}
 // From the float's bytes at p (any alignment); float missing codes become
 // the double missing codes.
 double cvt_float_to_dbl(const void *p);
@@ -99,8 +117,47 @@ double *dbl_from_int(double *out, int32_t n);
 // ---- Cell access -----------------------------------------------------------
 // Variable v and observation i are 1-based and must be valid.  Cells may lie
 // at any byte offset; they are read and written through memcpy.
-unsigned char *data_cellptr(int v, int i);
-double data_getnum(int v, int i);          // "." for a string variable
+// The two readers are inline: passes over the data call them per cell.
+inline unsigned char *data_cellptr(int v, int i) {
+  return dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width +
+         (size_t)var_table.offsets[v - 1];
+}
+// The old numeric types, seen only while an older dataset file is read,
+// and strings ("."), for cell_value.
+double data_getnum_old(const unsigned char *p, int type);
+// The value of a cell of storage type at p; "." for a string.  With a
+// constant type the choice folds away, which passes over one variable use.
+inline double cell_value(const unsigned char *p, int type) {
+  switch (type) {
+    case TYPE_DOUBLE: {
+      double x;
+      memcpy(&x, p, 8);
+      return x;
+    }
+    case TYPE_FLOAT: {
+      float f;
+      memcpy(&f, p, 4);
+      return cvt_float_cell(f);
+    }
+    case TYPE_LONG: {
+      int32_t a;
+      memcpy(&a, p, 4);
+      return cvt_long_to_dbl(a);
+    }
+    case TYPE_INT: {
+      int16_t a;
+      memcpy(&a, p, 2);
+      return cvt_int_to_dbl(a);
+    }
+    case TYPE_BYTE:
+      return cvt_byte_to_dbl((int8_t)*p);
+    default:
+      return data_getnum_old(p, type);
+  }
+}
+inline double data_getnum(int v, int i) {  // "." for a string variable
+  return cell_value(data_cellptr(v, i), var_table.types[v - 1]);
+}
 void data_putnum(int v, int i, double x);  // nothing for a string variable
 // The N bytes of a strN cell and a NUL (buffer of N + 1 bytes); "" for a
 // numeric variable.

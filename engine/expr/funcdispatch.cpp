@@ -18,6 +18,7 @@
 #include "engine/expr/regex.h"
 #include "graphics/core/serset.h"
 #include "engine/interp/byprefix.h"
+#include "engine/interp/errcmds.h"
 #include "engine/interp/macros.h"
 
 static_assert(RX_RESULT_SIZE <= STR_SLOT_SIZE, "regexr() writes into a string slot");
@@ -56,6 +57,13 @@ static double fn_bylastcall() { return by_lastcall(); }
 static double fn_byindex() { return by_index(); }
 static double fn_byn1() { return by_bound(1); }
 static double fn_byn2() { return by_bound(0); }
+// The numbered result slot k (truncated): "." outside 0..20, a missing k
+// unchanged.
+static double fn_result(double k) {
+  if (is_missing(k)) return k;
+  const double t = math_trunc(k);
+  return t >= 0 && t < RESULT_SLOTS ? ret_result_slots[(int)t] : sys_missing;
+}
 static double fn_max(const double *a, int n) { return fn_minmax(a, n, true); }
 static double fn_min(const double *a, int n) { return fn_minmax(a, n, false); }
 static double fn_round(const double *a, int n) { return math_round(a[0], n == 2 ? a[1] : 1); }
@@ -146,6 +154,7 @@ static constexpr FnRow fn_rows[] = {
     row(61, safe_sin, FN_MISS_DOT),     // sin
     row(62, safe_cos, FN_MISS_DOT),     // cos
     row(63, fn_sign),                   // sign
+    row(92, fn_result),                 // _result
     row(65, fn_log10),                  // log10
     row(66, safe_tan, FN_MISS_DOT),     // tan
     row(67, math_asin, FN_MISS_DOT),    // asin

@@ -172,16 +172,6 @@ double math_finite_or_missing(double x) {
 // ---------------------------------------------------------------------------
 // Helpers of the summary commands
 
-void accum_add_dev(double *correction, double new_sum, double old_sum, double x) {
-  // Subtract first against the operand of the larger exponent, so that the
-  // difference is exact.
-  int e_old, e_x;
-  std::frexp(old_sum, &e_old);
-  std::frexp(x, &e_x);
-  double inc = e_old >= e_x ? (old_sum - new_sum) + x : (x - new_sum) + old_sum;
-  *correction += inc;
-}
-
 int weight_check(double w, int wtype) {
   if (is_missing(w) || w == 0 || std::isnan(w)) return -1;
   if (w < 0 && wtype != WGT_IW) return err_report(402);

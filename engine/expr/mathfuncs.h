@@ -3,6 +3,7 @@
 // hypotenuse, the weight check and compensated-sum step of the summary
 // commands, and the legacy uniform generator of the oldest versions.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 // Constant pi of the language (_pi).
@@ -37,8 +38,28 @@ double math_pythag(double a, double b);
 double math_finite_or_missing(double x);
 
 // Error-compensation step of a running sum: after new_sum = old_sum + x,
-// adds the part of x lost in that addition to *correction.
-void accum_add_dev(double *correction, double new_sum, double old_sum, double x);
+// adds the part of x lost in that addition to *correction.  The difference
+// is taken first against the operand of the larger binary exponent, so that
+// it is exact; the exponents are compared as their stored bits, which order
+// every finite value as its exponent does (a zero or subnormal operand makes
+// the sum exact either way).  Inline: summary passes call it per observation.
+inline void accum_add_dev(double *correction, double new_sum, double old_sum, double x) {
+  const uint64_t e_old = (std::bit_cast<uint64_t>(old_sum) >> 52) & 0x7FF;
+  const uint64_t e_x = (std::bit_cast<uint64_t>(x) >> 52) & 0x7FF;
+  *correction += e_old >= e_x ? (old_sum - new_sum) + x : (x - new_sum) + old_sum;
+}
+
+// A running sum that keeps the rounding error of every addition beside it;
+// value() is the two together.
+struct CompensatedSum {
+  double sum = 0, correction = 0;
+  void add(double x) {
+    const double old = sum;
+    sum += x;
+    accum_add_dev(&correction, sum, old, x);
+  }
+  double value() const { return sum + correction; }
+};
 
 // The rule applied to one observation's weight w of type wtype (the WGT_
 // codes of the command's weight specification): -1 when w

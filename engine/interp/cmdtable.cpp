@@ -36,6 +36,7 @@
 #include "engine/session/query.h"
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
+#include "engine/tables/summarize.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -269,7 +270,7 @@ static constexpr CmdEntry full_table[] = {
     {"sleep", 5},
     {"sortmapj", 8},
     {"sreturn", 4, 0, 0, sreturn_cmd},
-    {"summarize", 2},
+    {"summarize", 2, 0, 0, summarize_cmd},
     {"syntax", 6},
     {"sysdir", 6},
     {"subwin", 6},

@@ -153,6 +153,15 @@ void ret_clear_slots() {
   for (double &v : ret_result_slots) v = sys_missing;
 }
 
+int ret_post_slots(const SlotResult *results, int count) {
+  for (int k = 0; k < count; ++k) {
+    if (int rc = rret_setnum(results[k].name, results[k].value)) return rc;
+    const int slot = results[k].slot;
+    if (slot > 0 && slot < RESULT_SLOTS) ret_result_slots[slot] = results[k].value;
+  }
+  return 0;
+}
+
 // The sample marker goes with the variable commands that can drop it.
 int est_clear(bool drop_marker) {
   (void)drop_marker;

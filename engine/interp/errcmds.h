@@ -32,6 +32,16 @@ void discard_all();
 void prog_discard_ado();
 // Clears r() and sets the numbered slots to missing.
 void ret_clear_slots();
+// A numeric r() result and the numbered slot (1 to 20; 0 none) that gets
+// the same value.
+struct SlotResult {
+  const char *name;
+  int slot;
+  double value;
+};
+// Posts the results in order; rret_setnum's code (950) at the first that
+// cannot be kept.
+[[nodiscard]] int ret_post_slots(const SlotResult *results, int count);
 // Clears the estimation results (and with drop_marker the sample marker);
 // returns 1 when a Break is pending, else 950, for estimators' failure paths.
 [[nodiscard]] int est_clear(bool drop_marker);

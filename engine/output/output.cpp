@@ -9,6 +9,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/output/layout.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/pane.h"
 #include "engine/output/qstream.h"
 #include "engine/session/settings.h"
@@ -110,6 +111,7 @@ int out_text_pad(const char *text, int n) {
   return out_spaces(n);
 }
 int out_msgbuf() { return out_text(out_msg_buffer); }
+int out_number(const char *format, double x) { return out_text(numfmt_number(format, x)); }
 
 int out_message(int n) {
   char text[ERR_TEXT_SIZE];

@@ -52,6 +52,9 @@ int out_repeat_char(char ch, int n);
 int out_repeat_text(const char *text, int n);
 int out_text_pad(const char *text, int n);
 int out_msgbuf();
+// x formatted by the display format as numfmt_number does, printed in the
+// current class.
+int out_number(const char *format, double x);
 // Prints entry n of the legacy message table literally.
 int out_message(int n);
 int out_error(const char *text);

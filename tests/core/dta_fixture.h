@@ -161,4 +161,12 @@ inline Built build(const Content &c, int release, bool hilo) {
   return b;
 }
 
+// Cells and whole files, for the fixture tables of the test folders.
+inline Cell num(double x) { return Cell{x, false, {}}; }
+inline Cell miss() { return Cell{0, true, {}}; }
+inline Cell str(const std::string &s) { return Cell{0, false, s}; }
+inline std::string file_of(const Content &c, int release = 114, bool hilo = false) {
+  return build(c, release, hilo).bytes;
+}
+
 }  // namespace dtafix

@@ -4,26 +4,19 @@
 // set, the files are written into the source tree instead of compared.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "dta_fixture.h"
-#include "dta_fixture_check.h"
+#include "support/fixture_files.h"
 
-using dtafix::Cell;
 using dtafix::Content;
+using dtafix::file_of;
+using dtafix::miss;
+using dtafix::num;
+using dtafix::str;
 
 namespace {
-
-Cell num(double x) { return Cell{x, false, {}}; }
-Cell miss() { return Cell{0, true, {}}; }
-Cell str(const std::string &s) { return Cell{0, false, s}; }
-
-std::string file_of(const Content &c, int release = 114, bool hilo = false) {
-  return dtafix::build(c, release, hilo).bytes;
-}
 
 // One byte variable x holding values.
 Content bytes_x(const std::vector<double> &values) {
@@ -149,7 +142,7 @@ const FixtureFile fixtures[] = {
 };
 
 TEST(DtaFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
-  check_fixture_files("core", fixtures);
+  check_fixture_files("tests/core", fixtures);
 }
 
 }  // namespace

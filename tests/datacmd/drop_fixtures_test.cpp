@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/dta_fixture.h"
-#include "core/dta_fixture_check.h"
+#include "support/fixture_files.h"
 
 using dtafix::Cell;
 using dtafix::Content;
@@ -75,7 +75,7 @@ const FixtureFile fixtures[] = {
 };
 
 TEST(DatacmdFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
-  check_fixture_files("datacmd", fixtures);
+  check_fixture_files("tests/datacmd", fixtures);
 }
 
 }  // namespace

@@ -3,12 +3,10 @@
 // NUVRA_WRITE_FIXTURES set they are written into the source tree instead.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "core/dta_fixture.h"
-#include "core/scratch_dir.h"
+#include "support/fixture_files.h"
 
 using dtafix::Cell;
 using dtafix::Content;
@@ -48,22 +46,17 @@ Content series() {
   return c;
 }
 
+std::string file_114(const Content &c) { return dtafix::build(c, 114, false).bytes; }
+
+const FixtureFile fixtures[] = {
+    {"list.data.dta", [] { return file_114(listing()); }},
+    {"list_errors.data.dta", [] { return file_114(listing()); }},
+    {"list_display.data.dta", [] { return file_114(listing()); }},
+    {"list.ts.dta", [] { return file_114(series()); }},
+};
+
 TEST(ListFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
-  const char *src = getenv("NUVRA_TEST_SRC");
-  if (!src) GTEST_SKIP() << "NUVRA_TEST_SRC not set";
-  const bool write = getenv("NUVRA_WRITE_FIXTURES") != nullptr;
-  const std::pair<const char *, Content> files[] = {{"list.data.dta", listing()},
-                                                    {"list_errors.data.dta", listing()},
-                                                    {"list_display.data.dta", listing()},
-                                                    {"list.ts.dta", series()}};
-  for (const auto &[file, content] : files) {
-    SCOPED_TRACE(file);
-    const std::string path = std::string(src) + "/tests/datacmd/" + file;
-    const std::string want = dtafix::build(content, 114, false).bytes;
-    if (write) ScratchDir::write(path, want);
-    ASSERT_TRUE(ScratchDir::exists(path));
-    EXPECT_EQ(ScratchDir::read(path), want);
-  }
+  check_fixture_files("tests/datacmd", fixtures);
 }
 
 }  // namespace

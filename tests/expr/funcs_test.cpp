@@ -12,6 +12,7 @@
 #include "engine/expr/mathfuncs.h"
 #include "engine/expr/random.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/errcmds.h"
 #include "engine/interp/macros.h"
 #include "tests/expr/expr_fixture.h"
 #include "w/console.h"
@@ -195,6 +196,22 @@ TEST_F(FuncsTest, ReplayReadsTheProgramsArguments) {
   macro_drop("_0");
 }
 
+// _result(k) reads slot k after truncation; "." outside 0..20, and a
+// missing k comes back as it is.
+TEST_F(FuncsTest, ResultReadsTheNumberedSlots) {
+  ret_clear_slots();
+  ret_result_slots[0] = 7;
+  ret_result_slots[3] = 2.5;
+  ret_result_slots[20] = -1;
+  const struct {
+    const char *text, *want;
+  } cases[] = {{"_result(3)", "2.5"},  {"_result(3.9)", "2.5"}, {"_result(0)", "7"},
+               {"_result(20)", "-1"},  {"_result(21)", "."},    {"_result(-1)", "."},
+               {"_result(1)", "."},    {"_result(.b)", ".b"}};
+  for (const auto &c : cases) EXPECT_EQ(value(c.text), c.want) << c.text;
+  ret_clear_slots();
+}
+
 TEST_F(FuncsTest, ElementaryFunctions) {
   check({
       {"sqrt(-0.0001)", "."},
@@ -254,7 +271,7 @@ TEST_F(FuncsTest, CountsAndKindsAreRefused) {
       {"normal(1)", 133, "Unknown function normal()"},
       {"mdy(1,1,2000)", 133, "Unknown function mdy()"},
       {"binormal(1,1,0)", 133, "Unknown function binormal()"},
-      {"_result(1)", 133, "Unknown function _result()"},
+      {"lngamma(1)", 133, "Unknown function lngamma()"},
       {"abbrev(\"abc\",2)", 133, "Unknown function abbrev()"},
   };
   for (const auto &c : cases) {
@@ -272,9 +289,9 @@ TEST_F(FuncsTest, RunnableRowsAgreeWithTheCompiler) {
     if (r.id == 73) continue;  // group() is the evaluator's own
     EXPECT_EQ(eval_can_run(r.id), fn_can_run(r.id)) << r.name;
   }
-  for (int op : {20, 98, 24, 28, 29, 87, 89, 105, 176, 213, 245, 246, 247, 323})
+  for (int op : {20, 98, 24, 28, 29, 87, 89, 92, 105, 176, 213, 245, 246, 247, 323})
     EXPECT_TRUE(fn_can_run(op)) << op;
-  for (int op : {58, 59, 64, 93, 107, 183, 92, 302}) EXPECT_FALSE(fn_can_run(op)) << op;
+  for (int op : {58, 59, 64, 93, 107, 183, 302}) EXPECT_FALSE(fn_can_run(op)) << op;
 }
 
 TEST_F(FuncsTest, GeneratorDrawsRightToLeft) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/interp/cmdparse.h"
@@ -117,6 +118,27 @@ TEST(MathFuncs, CompensatedSumKeepsTheLostPart) {
   corr = 0;
   accum_add_dev(&corr, 1 + 1e16, 1, 1e16);
   EXPECT_EQ(corr, 1);
+}
+
+// Running sums whose plain total is wrong; the compensated one is exact.
+TEST(MathFuncs, CompensatedSumOfTerms) {
+  const double tiny = 0x1p-1070;  // subnormal
+  const struct {
+    std::vector<double> terms;
+    double want;
+  } cases[] = {
+      {{1e16, 1, -1e16}, 1},
+      {{1, 1e16, -1e16}, 1},
+      {{0x1p53, 1, 1, -0x1p53}, 2},      // equal exponents, the second smaller
+      {{0, 1e-300, 1e300, -1e300}, 1e-300},
+      {{tiny, 1, -1}, tiny},
+      {{-0.0, 0.0}, 0},
+  };
+  for (const auto &c : cases) {
+    CompensatedSum s;
+    for (double t : c.terms) s.add(t);
+    EXPECT_EQ(s.value(), c.want) << c.terms.size();
+  }
 }
 
 TEST(MathFuncs, WeightRule) {
