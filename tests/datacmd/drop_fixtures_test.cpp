@@ -62,7 +62,6 @@ Content described() {
   return c;
 }
 
-std::string file_of(const Content &c) { return dtafix::build(c, 114, false).bytes; }
 
 const FixtureFile fixtures[] = {
     {"dropkeep.x10.dta", [] { return file_of(counting(10, 251, "%8.0g")); }},

@@ -46,13 +46,11 @@ Content series() {
   return c;
 }
 
-std::string file_114(const Content &c) { return dtafix::build(c, 114, false).bytes; }
-
 const FixtureFile fixtures[] = {
-    {"list.data.dta", [] { return file_114(listing()); }},
-    {"list_errors.data.dta", [] { return file_114(listing()); }},
-    {"list_display.data.dta", [] { return file_114(listing()); }},
-    {"list.ts.dta", [] { return file_114(series()); }},
+    {"list.data.dta", [] { return dtafix::file_of(listing()); }},
+    {"list_errors.data.dta", [] { return dtafix::file_of(listing()); }},
+    {"list_display.data.dta", [] { return dtafix::file_of(listing()); }},
+    {"list.ts.dta", [] { return dtafix::file_of(series()); }},
 };
 
 TEST(ListFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
