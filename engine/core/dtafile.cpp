@@ -88,7 +88,10 @@ static int header_refused(int fd, const char *name, int rc) {
 int dta_read_header(int fd, const char *name, DtaHeader *h) {
   *h = DtaHeader{};
   unsigned char b[128];
-  if (dta_read_exact(fd, b, 1)) return header_refused(fd, name, 610);
+  // A read that fails (a folder, a device error) is 692; a file too short
+  // for a header is not a dataset file.
+  if (int rc = dta_read_exact(fd, b, 1))
+    return header_refused(fd, name, rc == DTA_READ_ERROR ? rc : 610);
   int release = b[0];
   size_t rest, label_at, label_size, stamp = 0;
   switch (release) {
@@ -107,7 +110,8 @@ int dta_read_header(int fd, const char *name, DtaHeader *h) {
       return 610;
     default: return header_refused(fd, name, 610);
   }
-  if (dta_read_exact(fd, b + 1, rest)) return header_refused(fd, name, 610);
+  if (int rc = dta_read_exact(fd, b + 1, rest))
+    return header_refused(fd, name, rc == DTA_READ_ERROR ? rc : 610);
   h->release = (uint8_t)(release == 103 ? 104 : release);
   h->byteorder = release == 102 ? DTA_BYTEORDER_LOHI : b[1];
   h->filetype = b[2];

@@ -73,8 +73,8 @@ int64_t dta_bytes_left(int fd);
 // Reads the header of any accepted release (103 becomes 104).  On failure
 // prints the message about name, closes fd and returns 610 (not a dataset
 // file, a short header, an unterminated time stamp, release 109; the newer-
-// version paragraph for 115 and 116) or 609 (file type not 1).  The counts
-// are checked by the readers that use them.
+// version paragraph for 115 and 116), 609 (file type not 1) or 692 (a read
+// that failed).  The counts are checked by the readers that use them.
 [[nodiscard]] int dta_read_header(int fd, const char *name, DtaHeader *h);
 // The nvar type bytes as codes (letters converted; with map_old and old
 // missing values, 251-255 become 246-250); *width (when given) the record

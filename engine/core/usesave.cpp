@@ -400,6 +400,8 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
   return file_write_failed() ? 699 : 0;
 }
 
+void (*dta_save_move_hook)(const char *target) = nullptr;
+
 int dta_save(const char *filename, const DtaSave &req) {
   std::string target(filename), shown(req.shown ? req.shown : filename);
   bool exists = file_exists(target.c_str());
@@ -416,6 +418,7 @@ int dta_save(const char *filename, const DtaSave &req) {
   if (close(fd) != 0 && rc == 0) rc = 699;
   file_write_reset();
   if (rc == 0) {
+    if (dta_save_move_hook) dta_save_move_hook(target.c_str());
     int e = move_into_place(tmp, target, req.replace);
     if (e) rc = e == EEXIST ? 602 : 603;
   }

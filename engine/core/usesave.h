@@ -47,6 +47,9 @@ struct DtaSave {
 // is not set, also when it appeared meanwhile), 603, 699 insufficient disk
 // space, 909.
 [[nodiscard]] int dta_save(const char *filename, const DtaSave &req);
+// Called, when set, once the temporary file is written and closed and just
+// before it is moved onto the target (tests make the target appear there).
+extern void (*dta_save_move_hook)(const char *target);
 
 // The format of a release-113 file: date formats become the older forms.
 void dfmt_to_old(const char *format, char out[12]);

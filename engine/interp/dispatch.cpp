@@ -106,7 +106,12 @@ int cmd_dispatch() {
   poll_messages();
   if (cmd_word[0] == 0 || cmd_word[0] == '*') return 0;
   const CmdEntry *e = cmd_lookup(cmd_word);
-  if (e) return e->handler ? e->handler() : cmd_not_yet(e->name);
-  if (!executing) return 0;
-  return not_builtin();
+  int rc;
+  if (e) rc = e->handler ? e->handler() : cmd_not_yet(e->name);
+  else if (!executing) return 0;
+  else rc = not_builtin();
+  // A Break that arrived while the command ran, where a loop gave up early
+  // (a regular-expression match) but the command itself never looked, ends
+  // the command as Break.
+  return rc == 0 && break_pending ? 1 : rc;
 }

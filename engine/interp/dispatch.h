@@ -35,9 +35,10 @@ extern int32_t cmd_counter;             // dispatched commands, 1 to 2,147,483,6
 void cmd_set_word(const char *word);
 
 // Runs the command named by cmd_word, the tokenizer standing after it.
-// Returns the handler's rc; 0 for an empty or comment word and, while not
-// executing, for words of no block or prefix command.  A word that names no
-// command prints "unrecognized command:  " and the word, and returns 199.
+// Returns the handler's rc, 1 when it gave 0 with a Break pending; 0 for an
+// empty or comment word and, while not executing, for words of no block or
+// prefix command.  A word that names no command prints "unrecognized
+// command:  " and the word, and returns 199.
 [[nodiscard]] int cmd_dispatch();
 
 // The entry that word selects under the current version and executing

@@ -1,7 +1,7 @@
 // Dataset files: the saved layout byte for byte, every release and byte
 // order read into the same dataset, written files read back unchanged, the
-// fix-ups of old releases, subsets, refused and damaged files, and a save
-// that fails part way.
+// fix-ups of old releases, subsets, refused and damaged files, reads that
+// fail, a save that fails part way and one whose target appears meanwhile.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -189,6 +189,46 @@ TEST_F(DtaFiles, SaveRefusesExistingAndKeepsTheFile) {
   EXPECT_EQ(save("g3.dta", DtaSave{.replace = true}), 0);
   EXPECT_NE(rec.all().find("not found)"), std::string::npos);
   EXPECT_NE(rec.all().find("saved"), std::string::npos);
+}
+
+// A file that appears while the save writes its temporary file is not
+// overwritten without replace: 602, the newcomer untouched, no temporary
+// left, the data still counted as changed.  With replace it is overwritten.
+TEST_F(DtaFiles, FileThatAppearsDuringTheSaveIsKeptWithoutReplace) {
+  ASSERT_EQ(var_add("x", TYPE_BYTE), 0);
+  data_change_count = 2;
+  dta_save_move_hook = [](const char *target) { ScratchDir::write(target, "newcomer"); };
+  OutputRecorder rec;
+  int rc = save("g1.dta");
+  EXPECT_EQ(rc, 602);
+  EXPECT_NE(rec.all().find("g1.dta"), std::string::npos) << rec.all();
+  EXPECT_NE(rec.all().find("already exists"), std::string::npos) << rec.all();
+  EXPECT_EQ(ScratchDir::read(file("g1.dta")), "newcomer");
+  int files = 0;
+  for (auto &e : std::filesystem::directory_iterator(dir.path)) (void)e, ++files;
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(data_change_count, 2);
+  rc = save("g2.dta", DtaSave{.replace = true, .quiet = true});
+  dta_save_move_hook = nullptr;
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ScratchDir::read(file("g2.dta")).substr(0, 1), "\x72");
+}
+
+// A read that fails, not a short file: 692 "I/O error on read", the data in
+// memory kept.
+TEST_F(DtaFiles, FailedReadIs692) {
+  ASSERT_EQ(mkdir(file("folder.dta").c_str(), 0700), 0);
+  const std::string paths[] = {
+      file("folder.dta"),  // reading a folder fails (EISDIR)
+      "/proc/self/mem",    // address 0 is not mapped (EIO)
+  };
+  ASSERT_EQ(var_add("keep", TYPE_BYTE), 0);
+  for (const std::string &p : paths) {
+    OutputRecorder rec;
+    EXPECT_EQ(dta_load(p.c_str(), DtaLoad{.clear = true}), 692) << p;
+    EXPECT_NE(rec.all().find("I/O error on read"), std::string::npos) << rec.all();
+    EXPECT_EQ(var_table.count, 1);
+  }
 }
 
 TEST_F(DtaFiles, EveryReleaseAndByteOrderReadsToTheSameDataset) {

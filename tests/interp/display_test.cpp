@@ -1,13 +1,19 @@
 // Tests of display and format run as command lines: the text form of the
 // display macro function, styles and markup modes, repeat counts that
-// saturate and stop at a Break, the refusal under by, and format's checks
-// and listing over a small dataset.
+// saturate and stop at a Break, an interrupt during a regular-expression
+// match, the refusal under by, and format's checks and listing over a small
+// dataset.
 #include "engine/interp/display.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -18,6 +24,7 @@
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/prefix.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/version.h"
 #include "engine/output/output.h"
@@ -25,6 +32,7 @@
 #include "tests/support/command.h"
 #include "tests/support/recorder.h"
 #include "w/console.h"
+#include "w/pump.h"
 
 namespace {
 
@@ -141,6 +149,42 @@ TEST_F(DisplayTest, ABreakStopsALongRepeat) {
   EXPECT_EQ(rc, 1);
   EXPECT_LT(rec.writes.size(), 5u);
   break_pending = 0;
+}
+
+// SIGINT arriving while the matcher backtracks through (a|aa)* over 240
+// a's, which would take ages, stops the match; the command ends with 1,
+// whether or not it prints, and capture keeps the 1 as its result.
+TEST_F(DisplayTest, InterruptDuringARegexMatchEndsTheCommandWith1) {
+  const std::string args = "(\"" + std::string(240, 'a') + "cb\",\"(a|aa)*b\")";
+  struct Case {
+    const char *command;
+    int rc, captured;
+  } cases[] = {
+      {"display regexm", 1, -1},
+      {"local m = regexm", 1, -1},
+      {"scalar m = regexm", 1, -1},
+      {"capture local m = regexm", 0, 1},
+  };
+  struct sigaction on_int {}, old {};
+  on_int.sa_handler = break_signal_handler;
+  sigemptyset(&on_int.sa_mask);
+  on_int.sa_flags = SA_RESTART;
+  ASSERT_EQ(sigaction(SIGINT, &on_int, &old), 0);
+  for (const Case &c : cases) {
+    break_pending = 0;
+    capture_rc = -1;
+    std::thread raiser([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      kill(getpid(), SIGINT);
+    });
+    int rc = run(c.command + args);
+    raiser.join();
+    EXPECT_EQ(rc, c.rc) << c.command;
+    EXPECT_EQ(capture_rc, c.captured) << c.command;
+  }
+  sigaction(SIGINT, &old, nullptr);
+  break_pending = 0;
+  EXPECT_EQ(run("local m = regexm(\"aab\",\"(a|aa)*b\")"), 0);
 }
 
 TEST_F(DisplayTest, RefusedUnderBy) {
