@@ -18,6 +18,7 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/control.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macextfn.h"
@@ -239,6 +240,12 @@ int macro_fncall(char *start, char *open, char *close, const char *name) {
     const int rc = macro_splice(start, close + 1, text);
     if (rc == EXP_DONE) skip = strlen(text);
     return rc;
+  }
+  if (strcmp(fn, "ferest") == 0) {
+    // The innermost running foreach's list from its next element on.
+    const char *rest = foreach_rest();
+    while (*rest == ' ') ++rest;
+    return macro_splice(start, close + 1, rest);
   }
   if (strcmp(fn, "c") == 0) {
     char *buf = achar_line();
