@@ -104,7 +104,10 @@ void mem_free_tables() {
   table_free(t.sort_list);
   table_free(t.offsets);
   table_free(t.vl_numbers);
+  // With the tables gone there are no variables to name.
   t.capacity = 0;
+  t.count = 0;
+  t.vl_count = 0;
 }
 
 bool mem_tables_init() {

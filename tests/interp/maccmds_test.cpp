@@ -17,28 +17,14 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
+#include "tests/interp/line_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
 
-struct MacroCommands : ::testing::Test {
-  std::vector<char> line;
+struct MacroCommands : LineTablesTest {
   OutputRecorder rec;
 
-  void SetUp() override {
-    obj_delete_all();
-    local_level = MACRO_CONSOLE_LEVEL;
-    version = 1000;
-    executing = 1;
-    mem_defaults();
-    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
-    line.assign((size_t)line_bufsize, '\0');
-  }
-  void TearDown() override {
-    mem_free_tables();
-    obj_delete_all();
-    local_level = MACRO_CONSOLE_LEVEL;
-  }
   // Expands and dispatches one command line; its rc.
   int run(const std::string &text) {
     memcpy(line.data(), text.c_str(), text.size() + 1);

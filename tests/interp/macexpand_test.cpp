@@ -16,29 +16,15 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
+#include "tests/interp/line_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
 
-struct Expansion : ::testing::Test {
-  std::vector<char> buf;
+struct Expansion : LineTablesTest {
+  std::vector<char> &buf = line;
   int rc = 0;
 
-  void SetUp() override {
-    obj_delete_all();
-    local_level = MACRO_CONSOLE_LEVEL;
-    version = 1000;
-    executing = 1;
-    mem_defaults();
-    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
-    buf.assign((size_t)line_bufsize, '\0');
-  }
-  void TearDown() override {
-    mem_free_tables();
-    obj_delete_all();
-    version = 1000;
-    executing = 1;
-  }
   void set(const char *name, const char *text) { ASSERT_EQ(macro_set(name, text), 0); }
   std::string expand(const std::string &text) {
     EXPECT_LT(text.size(), buf.size());

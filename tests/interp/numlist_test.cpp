@@ -17,26 +17,13 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
+#include "tests/interp/line_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
 
-struct Numlist : ::testing::Test {
-  std::vector<char> line;
+struct Numlist : LineTablesTest {
 
-  void SetUp() override {
-    obj_delete_all();
-    local_level = MACRO_CONSOLE_LEVEL;
-    version = 1000;
-    executing = 1;
-    mem_defaults();
-    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
-    line.assign((size_t)line_bufsize, '\0');
-  }
-  void TearDown() override {
-    mem_free_tables();
-    obj_delete_all();
-  }
   // The list as the numlist text form (into the local `l'), or "rc N".
   static std::string formatted(const char *text, int flags = 0, int min_count = 1,
                                int max_count = 1600, double min = 0, double max = 0) {
