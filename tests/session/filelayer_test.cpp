@@ -15,6 +15,7 @@
 #include "engine/output/output.h"
 #include "session/session_dir.h"
 #include "support/unprivileged.h"
+#include "support/scoped_env.h"
 
 using FileLayer = SessionDir;
 
@@ -101,8 +102,8 @@ TEST_F(FileLayer, DescriptorZeroIsAFile) {
 TEST_F(FileLayer, SearchFindsAPlainNameInTheProfilePlaces) {
   std::filesystem::create_directory("home");
   write_file("home/found.do", "x");
-  setenv("HOME", path("home").c_str(), 1);
-  setenv("PATH", "/nonexistent", 1);
+  ScopedEnv home_env("HOME", path("home"));
+  ScopedEnv path_env("PATH", "/nonexistent");
   EXPECT_EQ(open_name("found.do", FO_READ | FO_QUIET), -601);
   int fd = open_name("found.do", FO_READ | FO_SEARCH);
   EXPECT_GE(fd, 0);

@@ -12,6 +12,7 @@
 #include "net/sysdir.h"
 #include "session/session_dir.h"
 #include "support/unprivileged.h"
+#include "support/scoped_env.h"
 
 using Paths = SessionDir;
 
@@ -244,8 +245,8 @@ TEST_F(Paths, AbsoluteNamesAndTheCurrentDirectory) {
 TEST_F(Paths, ProfileSearchOrder) {
   for (const char *d : {"sys", "bin1", "bin2", "home", "work"}) std::filesystem::create_directory(d);
   ASSERT_FALSE(sysdir_set("NUVRA", path("sys").c_str()));
-  setenv("PATH", (" " + path("bin1") + ":" + path("bin2")).c_str(), 1);
-  setenv("HOME", path("home").c_str(), 1);
+  ScopedEnv path_env("PATH", " " + path("bin1") + ":" + path("bin2"));
+  ScopedEnv home_env("HOME", path("home"));
   ASSERT_EQ(chdir("work"), 0);
   auto find = [](const char *n, bool sysdir_first) {
     char name[500];
