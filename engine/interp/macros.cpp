@@ -16,7 +16,6 @@
 #include "engine/core/text.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/session/settings.h"
 
 int32_t local_level = MACRO_CONSOLE_LEVEL;
 
@@ -28,11 +27,8 @@ static inline int macro_type(const char *name) {
 // ---- number text ----------------------------------------------------------------
 
 char *macro_number_text(char *dst, double x) {
-  unsigned char saved = dp;
-  dp = 0;
   char buf[OUT_MSGBUF_SIZE];
-  numfmt_number_to(buf, "%18.0g", x);
-  dp = saved;
+  numfmt_number_period(buf, "%18.0g", x);
   txt_lcopy(dst, txt_skip_spaces(buf), MACRO_INCR_OUT);
   return dst;
 }
