@@ -110,20 +110,10 @@ int definer_text(const char *rest, char *out) {
   return 0;
 }
 
-// The whole text of a macro into buf (a line buffer), cut to fit.
-void macro_copy(const char *name, char *buf) {
-  int32_t len = 0;
-  const char *text = macro_find_len(name, &len);
-  size_t n = text && len > 0 ? (size_t)len - 1 : 0;
-  if (n >= (size_t)line_capacity) n = (size_t)line_capacity - 1;
-  if (n) memcpy(buf, text, n);
-  buf[n] = '\0';
-}
-
 // Prints one macro of a listing: the name and a colon in a 16-column field,
 // then the text, wrapped with a hanging indent.
 int list_one(const char *name, char *buf) {
-  macro_copy(name, buf);
+  macro_get(name, buf, line_capacity);
   const unsigned char saved = out_class;
   out_class = OUT_TEXT;
   out_qtag("{p 0 16}\n");
@@ -399,7 +389,7 @@ int gettoken_cmd() {
 
   LineBuffer text, token;
   if (!text.p || !token.p) return 9710;
-  macro_copy(source, text.p);
+  macro_get(source, text.p, line_capacity);
   tok_set(text.p);
   tok_next_into(token.p, parse_chars, bind);
   const char *after = tok_rest();
