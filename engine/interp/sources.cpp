@@ -289,7 +289,6 @@ int source_open(exec_frame *f, int type) {
 
   if (program) {
     prog_record *p = f->program;
-    f->rmsg = rmsg;
     rmsg = 0;
     prog_running = 1;
     snprintf(prog_name, sizeof prog_name, "%s", prog_name_of(p));
