@@ -234,10 +234,8 @@ static int skip_option_arg() {
     const char *tok = tok_next(tok_chars_std);
     if (tok[0] == 0) return err_required(")");
     if (tok[0] == '"') {
-      const char *raw = tok_last();
       int open = 0;
-      if (raw[0] == '`') tok_cquote_end(raw, &open);
-      else tok_quote_end(raw, &open);
+      tok_string_span(tok_last(), nullptr, nullptr, &open);
       if (open) return err_unmatched();
     } else if (is(tok, "(")) {
       ++depth;

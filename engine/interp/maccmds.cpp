@@ -452,8 +452,8 @@ int macro_string_arg(char *out) {
   tok_next_into(out, tok_chars_std, false);
   const char *raw = tok_last();
   int open = 1;
-  if (raw && raw[0] == '`' && raw[1] == '"') tok_cquote_end(raw, &open);
-  else if (raw && raw[0] == '"') tok_quote_end(raw, &open);
+  if (raw && (raw[0] == '"' || (raw[0] == '`' && raw[1] == '"')))
+    tok_string_span(raw, nullptr, nullptr, &open);
   if (open || out[0] != '"') return err_report(198);
   memmove(out, out + 1, strlen(out));
   return 0;

@@ -71,22 +71,8 @@ static int store_arg(int n, const char *start, size_t len, bool quoted) {
 
 const char *src_split_word(const char *p, bool quote_ends, const char **start, const char **end,
                            bool *quoted) {
-  *quoted = true;
-  if (p[0] == '`' && p[1] == '"') {
-    int open = 0;
-    const char *after = tok_cquote_end(p, &open);
-    *start = p + 2;
-    *end = open ? after : after - 2;
-    return after;
-  }
-  if (p[0] == '"') {
-    int open = 0;
-    const char *after = tok_quote_end(p, &open);
-    *start = p + 1;
-    *end = open ? after : after - 1;
-    return after;
-  }
-  *quoted = false;
+  *quoted = p[0] == '"' || (p[0] == '`' && p[1] == '"');
+  if (*quoted) return tok_string_span(p, start, end, nullptr);
   *start = p;
   while (*p && *p != ' ' && !(quote_ends && (*p == '"' || (p[0] == '`' && p[1] == '"')))) ++p;
   *end = p;
@@ -141,8 +127,7 @@ static int read_source_name(int type) {
 static const char *last_option_comma(const char *text) {
   const char *comma = nullptr;
   for (const char *p = text; *p;) {
-    if (p[0] == '`' && p[1] == '"') p = tok_cquote_end(p, nullptr);
-    else if (p[0] == '"') p = tok_quote_end(p, nullptr);
+    if (p[0] == '"' || (p[0] == '`' && p[1] == '"')) p = tok_string_span(p, nullptr, nullptr, nullptr);
     else {
       if (*p == ',') comma = p;
       ++p;

@@ -90,6 +90,11 @@ bool tok_quoted(const char *text, const char **start, const char **end, const ch
 const char *tok_cquote_end(const char *p, int *open);
 const char *tok_quote_end(const char *p, int *open);
 const char *tok_group_end(const char *p, int *open);
+// The string, compound ("`\"" .. "\"'") or plain, whose opening quote is at
+// p: returns the position just past it, as the scanners above do; [*start,
+// *end) (each may be null) is its content without the quotes, which runs to
+// the terminator when the string is not closed.
+const char *tok_string_span(const char *p, const char **start, const char **end, int *open);
 
 // Copies min(dst_end - dst, src_end - src) bytes; returns the count.
 size_t txt_copy_bounded(char *dst, const char *dst_end, const char *src, const char *src_end);
