@@ -30,7 +30,6 @@ uint8_t cmd_program_under_by = 0;
 
 // ---- the expression compiler ---------------------------------------------------
 
-
 // The evaluator's window is the command's range and its by-group.
 static EvalWindow cmd_eval_window() {
   return EvalWindow{obs_range.first, obs_range.last, obs_range.group_first, obs_range.group_last};
@@ -279,6 +278,24 @@ static int leftover_word(const char *word) {
   return 198;
 }
 
+// The range to the whole data.
+static void range_whole_data() {
+  obs_range.first = obs_range.group_first = 1;
+  obs_range.last = obs_range.group_last = dataset.N;
+  obs_range.in_given = 0;
+}
+
+// Clears what every parse sets: the expression pools, the given flags, the
+// file name and the options.
+static void clear_results() {
+  expr_reset_pools();
+  obs_range.if_given = 0;
+  weight_spec.given = 0;
+  parsed_varlist.given = 0;
+  cmd_using[0] = 0;
+  opt_clear();
+}
+
 // Clears what every parse sets, and the range to the whole data (or the
 // by-group).  Returns 190 for a command that may not run under by.
 static int start_results() {
@@ -286,16 +303,9 @@ static int start_results() {
     if (cmd_state.by_mode == 3) return err_report(190);
     obs_range.in_given = 1;
   } else {
-    obs_range.first = obs_range.group_first = 1;
-    obs_range.last = obs_range.group_last = dataset.N;
-    obs_range.in_given = 0;
+    range_whole_data();
   }
-  expr_reset_pools();
-  obs_range.if_given = 0;
-  weight_spec.given = 0;
-  parsed_varlist.given = 0;
-  cmd_using[0] = 0;
-  opt_clear();
+  clear_results();
   if (cmd_state.in_mode == 2) obs_range.last = obs_range.group_last = OBS_OPEN_END;
   return 0;
 }
@@ -370,16 +380,10 @@ int cmd_parse() {
 
 int cmd_parse_ifin() {
   cmd_expr_install();
-  expr_reset_pools();
   const int32_t visible = cmd_state.nvars_visible;
   const unsigned char cls = out_class;
-  obs_range.first = obs_range.group_first = 1;
-  obs_range.last = obs_range.group_last = dataset.N;
-  obs_range.in_given = obs_range.if_given = 0;
-  weight_spec.given = 0;
-  parsed_varlist.given = 0;
-  cmd_using[0] = 0;
-  opt_clear();
+  range_whole_data();
+  clear_results();
   int rc = 0;
   char leftover[TOK_BUF_SIZE];
   leftover[0] = 0;
