@@ -27,8 +27,6 @@
 
 namespace {
 
-bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
 // One step towards the message poll; the pending Break code.
 int poll_step() {
   if (++poll_counter >= pollrate) poll_messages();
@@ -139,7 +137,7 @@ bool is_system_global(const char *name) {
                                          "S_MACH",   "S_level",  "S_MODE",    "S_KRV",
                                          "S_SHELL",  "S_XSHELL", "S_XSHELL2", "S_CONSOLE"};
   for (const char *k : kept)
-    if (is(name, k)) return true;
+    if (strcmp(name, k) == 0) return true;
   return false;
 }
 
@@ -164,11 +162,11 @@ bool is_s_global(const char *name) { return name[0] == 'S' && name[1] == '_'; }
 int gettoken_name(char *out) {
   const char *tok = tok_next(tok_chars_std);
   bool global = false;
-  if (is(tok, "(")) {
+  if (tok_is(tok, "(")) {
     tok = tok_next(tok_chars_std);
-    if (is(tok, "global")) global = true;
-    else if (!is(tok, "local")) return err_report(198);
-    if (!is(tok_next(tok_chars_std), ")")) return err_report(198);
+    if (tok_is(tok, "global")) global = true;
+    else if (!tok_is(tok, "local")) return err_report(198);
+    if (!tok_is(tok_next(tok_chars_std), ")")) return err_report(198);
     tok = tok_next(tok_chars_std);
   }
   if (tok[0] == '\0') return err_report(198);
@@ -183,7 +181,7 @@ int macro_define(int kind, char *out) {
   const char *tok = tok_next(tok_chars_std);
   if (tok[0] == '\0') return err_report(198);
   char op = 0;
-  if (is(tok, "+") || is(tok, "-")) {
+  if (tok_is(tok, "+") || tok_is(tok, "-")) {
     op = tok[0];
     tok = tok_next(tok_chars_std);
     if (tok[0] != op || tok[1] != '\0') return err_report(198);
@@ -206,10 +204,10 @@ int macro_define(int kind, char *out) {
     }
     return definer_store(kind, name, "");
   }
-  if (is(tok, "=")) {
+  if (tok_is(tok, "=")) {
     tok_unget();
     rc = definer_expression(out);
-  } else if (is(tok, ":")) {
+  } else if (tok_is(tok, ":")) {
     rc = macro_extfn(out);
   } else {
     rc = definer_text(rest, out);
@@ -245,7 +243,7 @@ int macro_list_cmd() {
   tok_state names;
   tok_save(&names);
   const char *tok = tok_next(tok_chars_std);
-  if (tok[0] == '\0' || is(tok, "_all")) {
+  if (tok[0] == '\0' || tok_is(tok, "_all")) {
     if (tok[0] && tok_next(tok_chars_std)[0]) return err_report(198);
     char name[NAME_MAX_LEN + 1];
     for (void *m = macro_next(nullptr, name); m; m = macro_next(m, name))
@@ -282,8 +280,8 @@ int macro_drop_cmd() {
     const size_t n = strlen(word);
     if (word[n - 1] == '*') {
       word[n - 1] = '\0';
-      drop_matching(word, is(word, "S_") ? is_system_global : nullptr);
-    } else if (is(word, "_all")) {
+      drop_matching(word, tok_is(word, "S_") ? is_system_global : nullptr);
+    } else if (tok_is(word, "_all")) {
       drop_matching("", is_s_global);
     } else {
       macro_drop(word);
@@ -356,10 +354,10 @@ int gettoken_cmd() {
   rest[0] = '\0';
   int rc = gettoken_name(first);
   if (rc) return rc;
-  if (!is(tok_next(tok_chars_std), ":")) {
+  if (!tok_is(tok_next(tok_chars_std), ":")) {
     tok_unget();
     if ((rc = gettoken_name(rest))) return rc;
-    if (!is(tok_next(tok_chars_std), ":")) return err_report(198);
+    if (!tok_is(tok_next(tok_chars_std), ":")) return err_report(198);
   }
   if ((rc = gettoken_name(source))) return rc;
 
@@ -367,7 +365,7 @@ int gettoken_cmd() {
   char match[LMACNAME_SIZE] = "", qed[LMACNAME_SIZE] = "";
   bool quotes = false, bind = false;
   const char *tok = tok_next(tok_chars_std);
-  if (tok[0] && !is(tok, ",")) return err_notallowed(tok);
+  if (tok[0] && !tok_is(tok, ",")) return err_notallowed(tok);
   if (tok[0]) {
     tok_unget();
     cmd_state.varlist_mode = 3;

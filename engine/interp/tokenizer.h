@@ -3,6 +3,7 @@
 // characters chosen by the caller at each call.  It never allocates.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 // The shared token buffer: at most 503 characters and a terminator.
 constexpr int TOK_BUF_SIZE = 504;
@@ -49,6 +50,9 @@ const char *tok_next(const char *chars);
 // word stay in the word, and with bind so do groups in parentheses or
 // brackets.
 char *tok_next_into(char *buf, const char *chars, bool bind);
+
+// True when the token is the text exactly.
+inline bool tok_is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
 
 // Makes text (cut to 503 characters) the token that the next read returns.
 void tok_pushback(const char *text);
