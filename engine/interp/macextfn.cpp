@@ -6,14 +6,10 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/display.h"
 #include "engine/interp/tokenizer.h"
-#include "engine/output/output.h"
 
 int macro_extfn(char *out) {
   out[0] = '\0';
   const char *word = tok_next(tok_chars_std);
   if (match_abbrev(word, "display", 2)) return display_cmd(out);
-  const unsigned char saved = out_class;
-  const int rc = cmd_not_yet(word[0] ? word : "extended macro function");
-  out_class = saved;
-  return rc;
+  return cmd_not_yet(word[0] ? word : "extended macro function");
 }
