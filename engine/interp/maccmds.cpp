@@ -253,8 +253,7 @@ int macro_list_cmd() {
   // Every name is checked before anything is listed.
   for (; tok[0]; tok = tok_next(tok_chars_std)) {
     if (int rc = name_check(tok, true)) return rc;
-    int32_t len = 0;
-    if (!macro_find_len(tok, &len)) return err_macnotfound(tok);
+    if (!macro_find(tok)) return err_macnotfound(tok);
   }
   tok_restore(&names);
   for (tok = tok_next(tok_chars_std); tok[0]; tok = tok_next(tok_chars_std))
@@ -407,7 +406,6 @@ int gettoken_cmd() {
       return 132;
     }
     // The group's inside, then what follows it.
-    token.p[0] = '\0';
     const size_t n = (size_t)(end - 1 - (open + 1));
     memcpy(token.p, open + 1, n);
     token.p[n] = '\0';
