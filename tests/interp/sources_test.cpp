@@ -123,9 +123,7 @@ TEST_F(Sources, RunShowsOnlyErrors) {
   OutputRecorder rec;
   const std::string t = file("t.do", "foo\n");
   EXPECT_EQ(exec("run " + t), 199);
-  std::string shown;
-  for (const auto &w : rec.writes) shown += w.text;
-  EXPECT_EQ(shown, "unrecognized command:  foo\n{search r(199):r(199);}\n");
+  EXPECT_EQ(rec.all(), "unrecognized command:  foo\n{search r(199):r(199);}\n");
   EXPECT_EQ(out_threshold, 0);
 }
 
