@@ -14,6 +14,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/chars.h"
+#include "engine/core/checks.h"
 #include "engine/core/colmoves.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
@@ -270,27 +271,6 @@ int dta_load(const char *filename, const DtaLoad &req) {
 
 // ---- writing ----------------------------------------------------------------
 
-void dfmt_to_old(const char *format, char out[12]) {
-  memset(out, 0, 12);
-  const char *f = format;
-  char letter = 0;
-  if (f[0] == '%' && f[1] == 't') letter = f[2];
-  else if (f[0] == '%' && f[1] == 'd') letter = 'd';
-  if (f[0] == '%' && (f[1] == 't' || f[1] == 'd')) {
-    switch (letter) {
-      case 'c': case 'C': f = "%15.0g"; break;
-      case 'd': f = "%d"; break;
-      case 'h': f = "%th"; break;
-      case 'm': f = "%tm"; break;
-      case 'q': f = "%tq"; break;
-      case 'w': f = "%tw"; break;
-      case 'y': f = "%ty"; break;
-      default: f = "%10.0g"; break;
-    }
-  }
-  memcpy(out, f, std::min<size_t>(strlen(f), 11));
-}
-
 // A temporary file beside target, new-file mode; -1 when it cannot be made.
 static int open_temporary(const std::string &target, std::string *tmpname) {
   size_t slash = target.rfind('/');
@@ -351,9 +331,10 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
   }
   for (int v = 0; v < n; ++v) {
     if (req.oldformat) {
-      char old[12];
-      dfmt_to_old(var_table.formats[v], old);
-      put(old, 12);
+      // Release 113 keeps 12-byte fields: a longer format is cut to 11.
+      char old[DFMT_SIZE];
+      dfmt_to_old(old, var_table.formats[v]);
+      put_field(old, 12);
     } else {
       put_field(var_table.formats[v], 49);
     }

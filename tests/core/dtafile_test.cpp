@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
@@ -169,10 +170,20 @@ TEST_F(DtaFiles, OldFormatDateFormats) {
   } cases[] = {{"%tc", "%15.0g"}, {"%tCDDmon", "%15.0g"}, {"%td", "%d"}, {"%d", "%d"},
                {"%tm", "%tm"},   {"%tq", "%tq"},         {"%tb", "%10.0g"}, {"%9.2f", "%9.2f"},
                {"%-20.10gc", "%-20.10gc"}};
-  for (const Case &c : cases) {
-    char out[12];
-    dfmt_to_old(c.in, out);
-    EXPECT_EQ(std::string(out, strnlen(out, 12)), std::string(c.out).substr(0, 11)) << c.in;
+  // One variable a case, saved as release 113: the formats are 12-byte
+  // fields after the types, the 33-byte names and the sort list.
+  const size_t n = std::size(cases);
+  for (size_t j = 0; j < n; ++j) {
+    ASSERT_EQ(var_add(("v" + std::to_string(j)).c_str(), TYPE_BYTE), 0);
+    snprintf(var_table.formats[j], VAR_FORMAT_SIZE, "%s", cases[j].in);
+  }
+  ASSERT_EQ(save("old.dta", DtaSave{.oldformat = true}), 0);
+  const std::string b = ScratchDir::read(file("old.dta"));
+  const size_t at = 109 + n + 33 * n + 2 * (n + 1);
+  ASSERT_GE(b.size(), at + 12 * n);
+  for (size_t j = 0; j < n; ++j) {
+    const std::string out = b.substr(at + 12 * j, 12);
+    EXPECT_EQ(std::string(out.c_str()), std::string(cases[j].out).substr(0, 11)) << cases[j].in;
     EXPECT_EQ(out[11], '\0');
   }
 }
