@@ -294,12 +294,8 @@ void data_putbyte(int v, int i, unsigned char a) { *data_cellptr(v, i) = a; }
 
 void data_swapobs(int i, int j) { std::swap(dataset.map[i - 1], dataset.map[j - 1]); }
 
-static inline unsigned char *record_ptr(int i) {
-  return dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
-}
-
 void data_getrecord(void *destination, int i, int n) {
-  memcpy(destination, record_ptr(i), (size_t)n);
+  memcpy(destination, data_recordptr(i), (size_t)n);
 }
 
-void data_putrecord(const void *source, int i, int n) { memcpy(record_ptr(i), source, (size_t)n); }
+void data_putrecord(const void *source, int i, int n) { memcpy(data_recordptr(i), source, (size_t)n); }
