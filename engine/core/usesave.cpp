@@ -97,7 +97,7 @@ static int read_descriptors(int fd, const DtaHeader &h, FileVars &f, int64_t *wi
 // The load proper, from an open file whose header has been read and whose
 // dataset has been cleared.  Nothing is printed for the file codes; the
 // caller reports them.
-static int load_open(int fd, const char *filename, const DtaHeader &h, const DtaLoad &req) {
+static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   if (h.nvar < 0 || h.nobs < 0) return DTA_CORRUPT;
   if (h.nvar > maxvar) return err_report(900);
   FileVars f;
@@ -193,12 +193,10 @@ static int load_open(int fd, const char *filename, const DtaHeader &h, const Dta
   int64_t per_block = std::max<int64_t>(block_records(file_width), 1);
   std::vector<unsigned char> block((size_t)(per_block * file_width + 2));
   std::vector<unsigned char> rec((size_t)width + 2);
-  std::vector<unsigned char> sel_types((size_t)k);
-  for (int j = 0; j < k; ++j) sel_types[(size_t)j] = var_table.types[j];
   bool all = k == h.nvar;
   bool hilo = dta_hilo(h);
   std::vector<DtaSwapField> swaps;
-  if (hilo) swaps = dta_swap_plan(sel_types.data(), k);
+  if (hilo) swaps = dta_swap_plan(var_table.types, k);
   int32_t l = 1;
   for (int64_t j = 1; j <= h.nobs;) {
     int64_t n = std::min<int64_t>(per_block, h.nobs - j + 1);
@@ -234,10 +232,7 @@ static int load_open(int fd, const char *filename, const DtaHeader &h, const Dta
     }
   }
 
-  if (req.label)
-    if (int rc = vlsec_read(fd, hilo, req.subset, h.release)) return rc;
-  (void)filename;
-  return 0;
+  return req.label ? vlsec_read(fd, hilo, req.subset, h.release) : 0;
 }
 
 int dta_load(const char *filename, const DtaLoad &req) {
@@ -248,7 +243,7 @@ int dta_load(const char *filename, const DtaLoad &req) {
   DtaHeader h;
   if (int rc = dta_read_header(fd, name.c_str(), &h)) return rc;  // closed and reported
   data_clear(true);
-  int rc = load_open(fd, name.c_str(), h, req);
+  int rc = load_open(fd, h, req);
   file_close(fd);
   if (rc) {
     data_clear(true);
