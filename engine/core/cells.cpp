@@ -89,40 +89,30 @@ static inline int dbl_exponent(uint64_t bits) { return (int)((bits >> 52) & 0x7F
 // The fifth byte: the extended-missing code of a missing value.
 static inline unsigned dbl_code(uint64_t bits) { return (unsigned)(bits >> 40) & 0xFF; }
 
-int8_t cvt_dbl_to_byte(double x) {
+// The cell of an integer type: a missing value keeps its code (another big
+// pattern gives "."); a number of base-2 exponent max_exp or more, or above
+// max, is "."; others are truncated toward zero.
+template <typename T>
+static inline T int_cell(double x, int max_exp, T max, T missing) {
   uint64_t b = std::bit_cast<uint64_t>(x);
   int e = dbl_exponent(b);
   if (e == 1023) {
     unsigned k = dbl_code(b);
-    return (int8_t)(k <= MISSING_CODES ? CELL_BYTE_MISSING + k : CELL_BYTE_MISSING);
+    return k <= MISSING_CODES ? (T)(missing + (T)k) : missing;
   }
-  if (e >= 7) return CELL_BYTE_MISSING;
-  int t = (int)x;
-  return (int8_t)(t > CELL_BYTE_MAX ? CELL_BYTE_MISSING : t);
-}
-
-int16_t cvt_dbl_to_int(double x) {
-  uint64_t b = std::bit_cast<uint64_t>(x);
-  int e = dbl_exponent(b);
-  if (e == 1023) {
-    unsigned k = dbl_code(b);
-    return (int16_t)(k <= MISSING_CODES ? CELL_INT_MISSING + k : CELL_INT_MISSING);
-  }
-  if (e >= 15) return CELL_INT_MISSING;
-  int t = (int)x;
-  return (int16_t)(t > CELL_INT_MAX ? CELL_INT_MISSING : t);
-}
-
-int32_t cvt_dbl_to_long(double x) {
-  uint64_t b = std::bit_cast<uint64_t>(x);
-  int e = dbl_exponent(b);
-  if (e == 1023) {
-    unsigned k = dbl_code(b);
-    return k <= MISSING_CODES ? CELL_LONG_MISSING + (int32_t)k : CELL_LONG_MISSING;
-  }
-  if (e >= 31) return CELL_LONG_MISSING;
+  if (e >= max_exp) return missing;
   int64_t t = (int64_t)x;
-  return t > CELL_LONG_MAX ? CELL_LONG_MISSING : (int32_t)t;
+  return t > max ? missing : (T)t;
+}
+
+int8_t cvt_dbl_to_byte(double x) {
+  return int_cell<int8_t>(x, 7, CELL_BYTE_MAX, CELL_BYTE_MISSING);
+}
+int16_t cvt_dbl_to_int(double x) {
+  return int_cell<int16_t>(x, 15, CELL_INT_MAX, CELL_INT_MISSING);
+}
+int32_t cvt_dbl_to_long(double x) {
+  return int_cell<int32_t>(x, 31, CELL_LONG_MAX, CELL_LONG_MISSING);
 }
 
 bool cvt_dbl_to_float(double x, float *out) {
