@@ -26,6 +26,9 @@
 
 using dtafix::Cell;
 using dtafix::Content;
+using dtafix::miss;
+using dtafix::num;
+using dtafix::str;
 
 namespace {
 
@@ -44,20 +47,13 @@ struct DtaFiles : DataArea {
   }
   int save(const std::string &name, DtaSave req = {}) { return dta_save(file(name).c_str(), req); }
   // The file with the time stamp masked.
-  std::string masked(const std::string &name) const {
-    std::string b = ScratchDir::read(file(name));
-    if (b.size() >= 108) b.replace(91, 17, 17, '#');
-    return b;
-  }
+  std::string masked(const std::string &name) const { return mask(ScratchDir::read(file(name))); }
   static std::string mask(std::string b) {
     if (b.size() >= 108) b.replace(91, 17, 17, '#');
     return b;
   }
 };
 
-Cell num(double x) { return Cell{x, false, {}}; }
-Cell miss() { return Cell{0, true, {}}; }
-Cell str(const std::string &s) { return Cell{0, false, s}; }
 
 // One content that every release can hold: short names and labels, one
 // missing value per type, a full-width string and bytes above 127.
