@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "engine/interp/macros.h"
 #include "scratch_dir.h"
 #include "support/recorder.h"
+#include "support/scoped_env.h"
 
 using dtafix::Cell;
 using dtafix::Content;
@@ -119,18 +121,13 @@ std::string stamp_at(time_t t, long offset) {
 
 // Sets TZ for one scope and puts the old value back.
 struct FixedTz {
-  std::string old;
-  bool had;
-  explicit FixedTz(const char *tz) {
-    const char *o = getenv("TZ");
-    had = o != nullptr;
-    if (had) old = o;
-    setenv("TZ", tz, 1);
+  std::optional<ScopedEnv> tz;
+  explicit FixedTz(const char *zone) {
+    tz.emplace("TZ", zone);
     tzset();
   }
   ~FixedTz() {
-    if (had) setenv("TZ", old.c_str(), 1);
-    else unsetenv("TZ");
+    tz.reset();
     tzset();
   }
 };
