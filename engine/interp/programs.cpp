@@ -12,6 +12,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/interp/autoload.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -318,17 +319,11 @@ static int byable_kind(const char *arg) {
   snprintf(buf, sizeof buf, "%s", arg);
   char *comma = strchr(buf, ',');
   if (comma) *comma = 0;
-  auto trim = [](char *s) {
-    while (*s == ' ') ++s;
-    char *e = s + strlen(s);
-    while (e > s && e[-1] == ' ') *--e = 0;
-    return s;
-  };
-  const char *word = trim(buf);
+  const char *word = txt_trim(buf);
   if (match_abbrev(word, "onecall", 1)) return comma ? 0 : 1;
   if (!match_abbrev(word, "recall", 1)) return 0;
   if (!comma) return 2;
-  const char *rest = trim(comma + 1);
+  const char *rest = txt_trim(comma + 1);
   if (match_abbrev(rest, "header", 3)) return 2;
   if (match_abbrev(rest, "noheader", 1)) return 3;
   return 0;
