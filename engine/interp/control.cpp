@@ -119,6 +119,10 @@ static bool blank(const char *p) {
   return *p == 0;
 }
 
+// A continue was requested since the loop control was before: the rest of
+// the enclosing body is then read past, so the executing flag stays off.
+static bool continue_began(unsigned char before) { return before == 0 && ctl_loop_control != 0; }
+
 namespace {
 // What a block keeps from its opening to its end: the flags it puts back,
 // and its rc, that of the first line that failed (the rest of the block is
@@ -162,7 +166,7 @@ static int block_close(const block_frame &f, bool leaving) {
     executing = f.exec;
     return 0;
   }
-  if (!(f.loop_control == 0 && ctl_loop_control != 0)) executing = f.exec;
+  if (!continue_began(f.loop_control)) executing = f.exec;
   return f.result;
 }
 
@@ -270,12 +274,16 @@ static int if_one_line(bool truth, unsigned char saved_exec) {
     ctl_last_if = 0;
     return 0;
   }
-  const unsigned char saved_if = truth ? 1 : 0;
+  const unsigned char saved_if = truth ? 1 : 0, saved_ctl = ctl_loop_control;
   executing = truth ? 1 : 0;
   ctl_last_if = saved_if;
   const int rc = run_rest_as_line();
-  executing = saved_exec;
-  if (cmd_leave_source) ctl_last_if = saved_if;
+  if (cmd_leave_source) {
+    executing = saved_exec;
+    ctl_last_if = saved_if;
+  } else if (!continue_began(saved_ctl)) {
+    executing = saved_exec;
+  }
   return rc;
 }
 
@@ -302,7 +310,7 @@ static int run_condition_block(bool is_while, bool truth, int32_t while_line,
     if (truth && ctl_loop_control != CTL_BREAK && rc == 0) prog_line_index = while_line;
     ctl_in_loop = saved_in;
     ctl_loop_control = saved_ctl;
-  } else if (ctl_before == 0 && ctl_loop_control != 0) {
+  } else if (continue_began(ctl_before)) {
     return rc;
   }
   executing = saved_exec;
@@ -375,7 +383,7 @@ int else_cmd() {
   if (ctl_last_if) executing = 0;
   cmd_set_word(tok_next(tok_chars_std));
   const int rc = cmd_dispatch();
-  if (!(saved_ctl == 0 && ctl_loop_control != 0)) executing = saved_exec;
+  if (!continue_began(saved_ctl)) executing = saved_exec;
   return rc;
 }
 
