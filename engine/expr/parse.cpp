@@ -56,15 +56,14 @@ const char *expr_skip_literal(const char *p, const char *end) {
   return nullptr;
 }
 
-static bool starts_literal(const char *p, const char *end) {
+bool expr_starts_literal(const char *p, const char *end) {
   return *p == '"' || (*p == '`' && p + 1 < end && p[1] == '"');
 }
 
-// Position of the bracket that closes the one at p, or null.
-static const char *match_close(const char *p, const char *end) {
+const char *expr_match_close(const char *p, const char *end) {
   int depth = 0;
   while (p < end) {
-    if (starts_literal(p, end)) {
+    if (expr_starts_literal(p, end)) {
       p = expr_skip_literal(p, end);
       if (!p) return nullptr;
       continue;
@@ -122,7 +121,7 @@ static void find_splits(const char *s, const char *e, const char *pos[NSPLIT]) {
   for (int i = 0; i < NSPLIT; i++) pos[i] = nullptr;
   int depth = 0;
   for (const char *p = s; p < e;) {
-    if (starts_literal(p, e)) {
+    if (expr_starts_literal(p, e)) {
       const char *q = expr_skip_literal(p, e);
       p = q ? q : e;
       continue;
@@ -262,7 +261,7 @@ static void gen_leaf(const char *s, const char *e) {
   size_t len = (size_t)(e - s);
   if (expr_cs.matrix_mode && s[len - 1] == '\'' && !(len >= 2 && s[len - 2] == '"'))
     expr_fail_report(509);  // transposes need the matrix evaluator
-  if (starts_literal(s, e)) {
+  if (expr_starts_literal(s, e)) {
     expr_gen_string_leaf(s, e);
     return;
   }
@@ -285,7 +284,7 @@ static void gen_leaf(const char *s, const char *e) {
   if (open < e && *open == '(') {
     bool saved = expr_cs.matlit;
     expr_cs.matlit = false;
-    expr_gen_call(text, (int)nlen, open, e);
+    expr_gen_call(text, open, e);
     expr_cs.matlit = saved;
     return;
   }
@@ -305,7 +304,7 @@ static void gen_leaf(const char *s, const char *e) {
               strcmp(text, "_se") == 0)) {
     // Coefficient references: there are no estimation results to read.
     if (nlen == 0) {
-      const char *close = match_close(open, e);
+      const char *close = expr_match_close(open, e);
       if (!close) expr_fail_report(198);
       char buf[NAME_LEAF_MAX + 2];
       size_t n = (size_t)(close - open + 1);
@@ -339,18 +338,18 @@ static void gen_leaf(const char *s, const char *e) {
     fail_not_found(text);
   }
   // name[subscript]
-  const char *close = match_close(open, e);
+  const char *close = expr_match_close(open, e);
   if (!close || close + 1 != e || *close != ']') expr_fail_report(198);
   if (expr_cs.vars_allowed || !expr_cs.scalar_ctx) {
     const char *q = open + 1;
     bool comma = false;
     for (; q < close; q++) {
-      if (starts_literal(q, close)) {
+      if (expr_starts_literal(q, close)) {
         const char *r = expr_skip_literal(q, close);
         if (!r) break;
         q = r - 1;
       } else if (*q == '(' || *q == '[') {
-        const char *r = match_close(q, close);
+        const char *r = expr_match_close(q, close);
         if (!r) break;
         q = r;
       } else if (*q == ',') {
@@ -384,7 +383,7 @@ void expr_gen(const char *s, const char *e) {
   DepthGuard guard;
   // Strip enclosing pairs.
   bool paren_layer = false;
-  while (e - s >= 2 && (*s == '(' || *s == '[') && match_close(s, e) == e - 1) {
+  while (e - s >= 2 && (*s == '(' || *s == '[') && expr_match_close(s, e) == e - 1) {
     if (*s == '(') paren_layer = true;
     s++;
     e--;

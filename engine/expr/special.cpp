@@ -151,8 +151,7 @@ void expr_gen_result(const char *which, const char *args, const char *args_end, 
 }
 
 void expr_gen_has_eprop(const char *args, const char *args_end) {
-  bool literal = args < args_end &&
-                 (*args == '"' || (*args == '`' && args + 1 < args_end && args[1] == '"'));
+  bool literal = args < args_end && expr_starts_literal(args, args_end);
   if (!literal || expr_skip_literal(args, args_end) != args_end) expr_fail_report(198);
   char name[LITERAL_KEEP + 1];
   expr_read_literal(args, args_end, name);
