@@ -9,6 +9,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/objstore.h"
 #include "engine/core/valuelabels.h"
+#include "engine/core/variables.h"
 #include "engine/expr/compile.h"
 #include "engine/interp/results.h"
 #include "engine/matrix/estimation.h"
@@ -100,21 +101,14 @@ static bool estimation_results() {
   return est_kind != 0 || obj_lookup("_b", POSTED_OBJTYPE) != nullptr;
 }
 
-// The hidden estimation-sample variable "(e)", 0 when there is none.
-static int sample_marker() {
-  if (!var_table.names) return 0;
-  for (int v = 1; v <= var_table.count; v++)
-    if (strcmp(var_table.names[v - 1], "(e)") == 0) return v;
-  return 0;
-}
-
 void expr_gen_result(const char *which, const char *args, const char *args_end, bool closed) {
   if (!closed) expr_fail_report(198);
   char name[300];
   copy_arg(args, args_end, name, sizeof name);
   bool is_e = strcmp(which, "e") == 0;
   if (is_e && strcmp(name, "sample") == 0) {
-    int v = estimation_results() ? sample_marker() : 0;
+    // The hidden estimation-sample variable "(e)", when there is one.
+    int v = estimation_results() ? var_index("(e)") : 0;
     if (v) expr_emit1(74, v, KIND_NUM);
     else expr_const_num(0);
     return;
