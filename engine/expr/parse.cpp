@@ -156,16 +156,19 @@ static void find_splits(const char *s, const char *e, const char *pos[NSPLIT]) {
   }
 }
 
+// A matrix operand of a numeric operator: the matrix forms belong to matrix
+// mode, which has no runnable matrix operations yet (109), and are refused
+// outside it (509).
+static void refuse_matrix(uint8_t left, uint8_t right) {
+  if (left == KIND_MAT || right == KIND_MAT) expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
+}
+
 static void gen_binary(const BinaryOp &op, const char *s, const char *at, const char *e) {
   expr_gen(s, at);
   expr_gen(at + strlen(op.text), e);
   uint8_t right = expr_pop_kind();
   uint8_t left = expr_pop_kind();
-  if (left == KIND_MAT || right == KIND_MAT) {
-    // The matrix forms of + - * / belong to matrix mode, which has no
-    // runnable matrix operations yet.
-    expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
-  }
+  refuse_matrix(left, right);
   if (right == KIND_STR && op.str_op) {
     if (left != KIND_STR) expr_fail_report(109);
     expr_emit(op.str_op, op.str_op == 23 ? KIND_STR : KIND_NUM);
@@ -186,7 +189,7 @@ static bool gen_unary(const char *s, const char *e) {
   if (*s == '-') {
     expr_gen(s + 1, e);
     uint8_t k = expr_pop_kind();
-    if (k == KIND_MAT) expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
+    refuse_matrix(k, k);
     if (k != KIND_NUM) expr_fail_report(109);
     expr_emit(54, KIND_NUM);
     return true;
@@ -195,6 +198,13 @@ static bool gen_unary(const char *s, const char *e) {
 }
 
 // ---- Variables ----------------------------------------------------------------
+
+// A reference to variable v: num_op for a numeric variable, str_op for a
+// string one.
+static void emit_variable(int v, int num_op, int str_op) {
+  const bool str = type_is_str(var_table.types[v - 1]);
+  expr_emit1(str ? str_op : num_op, v, str ? KIND_STR : KIND_NUM);
+}
 
 // An operated variable OPS.name: the time-series set-up on first use in
 // this compile, then opcode 109 with the operators spelled out and the
@@ -207,9 +217,8 @@ static void expr_ts_variable(const char *text) {
     if (int rc = ts_setup()) expr_fail(rc);
     expr_cs.ts_ready = true;
   }
-  const bool str = type_is_str(var_table.types[v - 1]);
-  if (tsop_empty(&op)) return expr_emit1(str ? 37 : 74, v, str ? KIND_STR : KIND_NUM);
-  if (str) expr_fail_report(109);
+  if (tsop_empty(&op)) return emit_variable(v, 74, 37);
+  if (type_is_str(var_table.types[v - 1])) expr_fail_report(109);
   expr_word(109);
   expr_word(expr_strlit(tsop_text(&op, true)));
   expr_word(v);
@@ -324,11 +333,7 @@ static void gen_leaf(const char *s, const char *e) {
         out_class = OUT_ERROR;
         expr_fail(name_check(text, true));
       }
-      if (int v = find_variable(text)) {
-        expr_emit1(type_is_str(var_table.types[v - 1]) ? 37 : 74, v,
-                   type_is_str(var_table.types[v - 1]) ? KIND_STR : KIND_NUM);
-        return;
-      }
+      if (int v = find_variable(text)) return emit_variable(v, 74, 37);
     }
     if (is_matrix_name(text)) {
       expr_emit1(112, expr_strlit(text), KIND_MAT);
@@ -360,9 +365,7 @@ static void gen_leaf(const char *s, const char *e) {
       if (int v = find_variable(text)) {
         expr_gen(open + 1, close);
         expr_pop_expect(KIND_NUM);
-        bool str = type_is_str(var_table.types[v - 1]);
-        expr_emit1(str ? 36 : 75, v, str ? KIND_STR : KIND_NUM);
-        return;
+        return emit_variable(v, 75, 36);
       }
     }
   }
@@ -409,12 +412,8 @@ void expr_gen(const char *s, const char *e) {
   bool modern = version >= 500;
   if (modern && gen_unary(s, e)) return;
   if (pos[SPLIT_POW]) {
-    expr_gen(s, pos[SPLIT_POW]);
-    expr_gen(pos[SPLIT_POW] + 1, e);
-    uint8_t r = expr_pop_kind(), l = expr_pop_kind();
-    if (l == KIND_MAT || r == KIND_MAT) expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
-    if (l != KIND_NUM || r != KIND_NUM) expr_fail_report(109);
-    expr_emit(12, KIND_NUM);
+    static constexpr BinaryOp power{"^", 12, 0};
+    gen_binary(power, s, pos[SPLIT_POW], e);
     return;
   }
   if (!modern && gen_unary(s, e)) return;
