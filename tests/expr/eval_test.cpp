@@ -9,17 +9,15 @@
 #include "engine/core/objstore.h"
 #include "tests/expr/expr_fixture.h"
 
-class EvalTest : public ExprTest {
+class EvalTest : public ExprDataTest {
  protected:
   void SetUp() override {
-    obj_delete_all();
-    mem_defaults();
-    ASSERT_EQ(mem_init(), 0);
-    ExprTest::SetUp();
+    ExprDataTest::SetUp();
+    if (HasFatalFailure()) return;
     // x, y numeric, s a str5; x = 1, ., 2, 3 in observations 1-4.
-    add(TYPE_DOUBLE, "x");
-    add(TYPE_FLOAT, "y");
-    add(5, "s");
+    ASSERT_EQ(add(TYPE_DOUBLE, "x"), 0);
+    ASSERT_EQ(add(TYPE_FLOAT, "y"), 0);
+    ASSERT_EQ(add(5, "s"), 0);
     ASSERT_EQ(data_growobs(10), 0);
     dataset.N = 10;
     const double xs[] = {1, sys_missing, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -28,21 +26,10 @@ class EvalTest : public ExprTest {
       data_putnum(2, i, 10 * i);
       data_putstrz(3, i, i == 2 ? "" : "ab");
     }
-    expr_visible_nvar = -1;
   }
   void TearDown() override {
-    ExprTest::TearDown();
-    expr_visible_nvar = -1;
     eval_window_source = saved_window;
-    obj_delete_all();
-    mem_free_data();
-    mem_free_tables();
-    dataset = {};
-    mem_defaults();
-  }
-  static void add(int type, const char *name) {
-    ASSERT_EQ(data_addcolumn(type), 0);
-    snprintf(var_table.names[var_table.count - 1], VAR_NAME_SIZE, "%s", name);
+    ExprDataTest::TearDown();
   }
   // Values over observations first..last in order, the record's window set
   // to them (the group being the whole data unless given).
@@ -147,8 +134,8 @@ TEST_F(EvalTest, VariablesAndSubscripts) {
 }
 
 TEST_F(EvalTest, AbbreviationsAndVisibility) {
-  add(TYPE_BYTE, "y1");
-  add(TYPE_BYTE, "y2");
+  ASSERT_EQ(add(TYPE_BYTE, "y1"), 0);
+  ASSERT_EQ(add(TYPE_BYTE, "y2"), 0);
   // y names the variable y exactly; "y " abbreviations start at y1.
   EXPECT_EQ(value("y[1]"), "10");
   out.clear();

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/objstore.h"
-#include "engine/core/datamem.h"
 #include "engine/expr/funcdispatch.h"
 #include "engine/expr/functable.h"
 #include "engine/expr/mathfuncs.h"
@@ -361,13 +359,10 @@ TEST_F(FuncsTest, LongTextsStayInTheirSlots) {
   EXPECT_EQ(value("length(plural(2,\"" + s + "\"))"), "244");
 }
 
-TEST_F(FuncsTest, ProgramWordsOfCalls) {
-  obj_delete_all();
-  mem_defaults();
-  ASSERT_EQ(mem_init(), 0);
-  ASSERT_EQ(data_addcolumn(TYPE_DOUBLE), 0);
-  snprintf(var_table.names[0], VAR_NAME_SIZE, "x");
-  expr_visible_nvar = -1;
+using FuncsOnData = ExprDataTest;
+
+TEST_F(FuncsOnData, ProgramWordsOfCalls) {
+  ASSERT_EQ(add(TYPE_DOUBLE, "x"), 0);
   struct {
     const char *text;
     const char *words;
@@ -385,11 +380,6 @@ TEST_F(FuncsTest, ProgramWordsOfCalls) {
   expr_reset_pools();
   ASSERT_EQ(compile("uniform()"), 0);
   EXPECT_EQ(words(), "20");
-  obj_delete_all();
-  mem_free_data();
-  mem_free_tables();
-  dataset = {};
-  mem_defaults();
 }
 
 TEST_F(FuncsTest, WeightValue) {
