@@ -7,6 +7,7 @@
 
 #include "engine/core/datamem.h"
 #include "engine/core/objstore.h"
+#include "engine/matrix/estimation.h"
 #include "tests/expr/expr_fixture.h"
 
 class EvalTest : public ExprDataTest {
@@ -29,6 +30,7 @@ class EvalTest : public ExprDataTest {
   }
   void TearDown() override {
     eval_window_source = saved_window;
+    est_kind = 0;
     ExprDataTest::TearDown();
   }
   // Values over observations first..last in order, the record's window set
@@ -202,4 +204,19 @@ TEST_F(EvalTest, UnknownWordsAndMarkersAreSkipped) {
   std::copy(std::begin(words), std::end(words), rec.code);
   rec.code_last = 8;
   EXPECT_EQ(number(eval_expr_double(&rec, 1)), "3");
+}
+
+// e(sample) reads the hidden estimation-sample variable while estimation
+// results exist, and is the constant 0 without them.
+TEST_F(EvalTest, EstimationSampleReadsItsMarker) {
+  ASSERT_EQ(add(TYPE_BYTE, "(e)"), 0);
+  data_putnum(4, 1, 1);
+  expr_reset_pools();
+  ASSERT_EQ(compile("e(sample)"), 0);
+  EXPECT_EQ(words(), "21 1");
+  est_kind = 1;
+  expr_reset_pools();
+  ASSERT_EQ(compile("e(sample)"), 0);
+  EXPECT_EQ(words(), "74 4");
+  EXPECT_EQ(value("e(sample)"), "1");
 }
