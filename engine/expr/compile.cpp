@@ -120,8 +120,6 @@ uint8_t expr_pop_kind() {
   return k;
 }
 
-uint8_t expr_top_kind() { return expr_cs.nkinds ? expr_cs.kinds[expr_cs.nkinds - 1] : (uint8_t)KIND_NONE; }
-
 void expr_pop_expect(uint8_t want) {
   if (expr_pop_kind() != want) expr_fail_report(109);
 }

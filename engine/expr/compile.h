@@ -134,7 +134,6 @@ void expr_push_kind(uint8_t kind);
 uint8_t expr_pop_kind();
 // Pops a kind that must be want (109 "type mismatch" otherwise).
 void expr_pop_expect(uint8_t want);
-uint8_t expr_top_kind();
 
 // Pool entries: the index or offset of an equal entry, else a new one
 // ("too many literals", 130, when full).
