@@ -40,9 +40,7 @@ TEST_F(CompileTest, LexerErrors) {
       {"x[1]]", 132, "too many ')' or ']'"},
   };
   for (const Case &c : cases) {
-    out.clear();
-    EXPECT_EQ(compile(c.line), c.rc) << c.line;
-    EXPECT_EQ(out.literal(), c.message) << c.line;
+    expect_failure(c.line, c.rc, c.message);
     EXPECT_EQ(rest, c.line) << "a lexer failure leaves the tokenizer where it was";
   }
 }
@@ -137,10 +135,7 @@ TEST_F(CompileTest, KindsAndCalls) {
       {"1(2)", 133, "Unknown function 1()"},
   };
   for (const Case &c : cases) {
-    out.clear();
-    expr_reset_pools();
-    EXPECT_EQ(compile(c.text), c.rc) << c.text;
-    EXPECT_EQ(out.literal(), c.message) << c.text;
+    expect_failure(c.text, c.rc, c.message);
     EXPECT_EQ(rec.code_last, -1) << "a failed compile leaves no program: " << c.text;
   }
 }
@@ -158,22 +153,16 @@ TEST_F(CompileTest, LimitsOfPoolsAndProgram) {
   std::string sum = "1";
   for (int i = 2; i <= 300; i++) sum += "+" + std::to_string(i);
   EXPECT_EQ(value(sum), "45150");
-  out.clear();
-  EXPECT_EQ(value(sum + "+301"), "rc 130");
-  EXPECT_EQ(out.literal(), "too many literals");
+  expect_failure(sum + "+301", 130, "too many literals");
 
   std::string ones = "1";
   for (int i = 2; i <= 800; i++) ones += "+1";
   EXPECT_EQ(value(ones), "800");
-  out.clear();
-  EXPECT_EQ(value(ones + "+1"), "rc 130");
-  EXPECT_EQ(out.literal(), "expression too long");
+  expect_failure(ones + "+1", 130, "expression too long");
 
   std::string many = "1";
   for (int i = 2; i <= 40000; i++) many += "+1";
-  out.clear();
-  EXPECT_EQ(value(many), "rc 130");
-  EXPECT_EQ(out.literal(), "expression too long");
+  expect_failure(many, 130, "expression too long");
 
   std::string wrapped = "1";
   for (int i = 0; i < 3000; i++) wrapped = "scalar(" + wrapped + ")";

@@ -140,13 +140,9 @@ TEST_F(EvalTest, AbbreviationsAndVisibility) {
   ASSERT_EQ(add(TYPE_BYTE, "y2"), 0);
   // y names the variable y exactly; "y " abbreviations start at y1.
   EXPECT_EQ(value("y[1]"), "10");
-  out.clear();
-  EXPECT_EQ(value("yy"), "rc 111");
-  EXPECT_EQ(out.literal(), "yy not found");
+  expect_failure("yy", 111, "yy not found");
   snprintf(var_table.names[1], VAR_NAME_SIZE, "%s", "yz");  // y is gone now
-  out.clear();
-  EXPECT_EQ(value("y"), "rc 111");
-  EXPECT_EQ(out.literal(), "y ambiguous abbreviation");
+  expect_failure("y", 111, "y ambiguous abbreviation");
   EXPECT_EQ(value("yz[1]"), "10");
   varabbrev = 0;
   EXPECT_EQ(value("yz[1]"), "10");
@@ -156,9 +152,7 @@ TEST_F(EvalTest, AbbreviationsAndVisibility) {
   EXPECT_EQ(value("s"), "ab");
   // A variable made after the command started is not visible to it.
   expr_visible_nvar = 3;
-  out.clear();
-  EXPECT_EQ(value("y2"), "rc 111");
-  EXPECT_EQ(out.literal(), "y2 not found");
+  expect_failure("y2", 111, "y2 not found");
 }
 
 TEST_F(EvalTest, PerObservationInOrder) {

@@ -61,6 +61,13 @@ class ExprTestOn : public Base {
     }
     return number(eval_expr_double(&rec, 1));
   }
+  // Compiling text fails with rc after printing message (its literal text).
+  void expect_failure(const std::string &text, int rc, const std::string &message) {
+    out.clear();
+    expr_reset_pools();
+    EXPECT_EQ(compile(text), rc) << text;
+    EXPECT_EQ(out.literal(), message) << text;
+  }
   static std::string number(double x) {
     if (x == sys_missing) return ".";
     int k = missing_code(x);

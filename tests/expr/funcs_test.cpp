@@ -272,12 +272,7 @@ TEST_F(FuncsTest, CountsAndKindsAreRefused) {
       {"lngamma(1)", 133, "Unknown function lngamma()"},
       {"abbrev(\"abc\",2)", 133, "Unknown function abbrev()"},
   };
-  for (const auto &c : cases) {
-    out.clear();
-    expr_reset_pools();
-    EXPECT_EQ(compile(c.text), c.rc) << c.text;
-    EXPECT_EQ(out.literal(), c.message) << c.text;
-  }
+  for (const auto &c : cases) expect_failure(c.text, c.rc, c.message);
 }
 
 // Every row the library computes is one the compiler lets through, and the
