@@ -91,9 +91,7 @@ TEST_F(EvalTest, TheExpAndTheIfOfOneCommandShareAPoolEntry) {
 }
 
 TEST_F(EvalTest, MissingValueRules) {
-  struct Case {
-    const char *text, *value;
-  } cases[] = {
+  check({
       {"5/0", "."},           {"0/0", "."},          {"1 + .a", "."},      {". & 0", "0"},
       {". | 0", "1"},         {"!.", "0"},           {"cond(.,1,2)", "1"}, {"cond(.,1,2,3)", "3"},
       {"cond(0,\"a\",\"b\")", "b"},                  {"cond(1,\"a\",\"b\",\"c\")", "a"},
@@ -102,8 +100,7 @@ TEST_F(EvalTest, MissingValueRules) {
       {"missing()", "0"},     {"1e400 > 5", "1"},    {"missing(1e400)", "1"},
       {"1e308*10", "."},      {"-1e400 < 0", "0"},   {"x[2] == .", "1"},   {"-.a", "."},
       {".a * 0", "."},        {"1e400 == .", "1"},
-  };
-  for (const Case &c : cases) EXPECT_EQ(value(c.text), c.value) << c.text;
+  });
   modern_missing = 0;
   EXPECT_EQ(value(".a == .b"), "1");
   EXPECT_EQ(value(". < .a"), "0");
@@ -119,16 +116,13 @@ TEST_F(EvalTest, VersionPrefixRunsUnderTheOldMissingRules) {
 }
 
 TEST_F(EvalTest, VariablesAndSubscripts) {
-  struct Case {
-    const char *text, *value;
-  } cases[] = {
+  check({
       {"x[3]", "2"},        {"x[0]", "."},        {"x[11]", "."},       {"x[_N+1]", "."},
       {"x[3.9]", "2"},      {"x[-1]", "."},       {"x[.]", "."},        {"x[1e10]", "."},
       {"x[-1e10]", "."},    {"y[2]", "20"},       {"s + \"c\"", "abc"}, {"s[2] + \"c\"", "c"},
       {"s[99]", ""},        {"_N", "10"},         {"_n", "1"},          {"x", "1"},
       {"variable(x)", "1"}, {"x[2^31]", "."},
-  };
-  for (const Case &c : cases) EXPECT_EQ(value(c.text), c.value) << c.text;
+  });
   double five = 5;
   ASSERT_NE(obj_create_copy1("x", 15, 0, &five, sizeof five), nullptr);
   EXPECT_EQ(value("x"), "1") << "the variable comes before the scalar";

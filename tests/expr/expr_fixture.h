@@ -61,6 +61,13 @@ class ExprTestOn : public Base {
     }
     return number(eval_expr_double(&rec, 1));
   }
+  // Each text has the value expected (as value() writes it).
+  struct ValueCase {
+    std::string text, want;
+  };
+  void check(std::initializer_list<ValueCase> cases) {
+    for (const ValueCase &c : cases) EXPECT_EQ(value(c.text), c.want) << c.text;
+  }
   // Compiling text fails with rc after printing message (its literal text).
   void expect_failure(const std::string &text, int rc, const std::string &message) {
     out.clear();

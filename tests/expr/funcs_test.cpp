@@ -25,13 +25,6 @@ class FuncsTest : public ExprTest {
     dp = saved_dp;
     ExprTest::TearDown();
   }
-  struct Case {
-    const char *text;
-    const char *want;
-  };
-  void check(std::initializer_list<Case> cases) {
-    for (const Case &c : cases) EXPECT_EQ(value(c.text), c.want) << c.text;
-  }
   unsigned char saved_dp = 0;
 };
 
