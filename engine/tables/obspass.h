@@ -1,15 +1,50 @@
-// The pass over the observations of a command's range that the summary
-// commands share: the observations inside if and in whose value is below
+// What the summary commands share: the walk over the elements of the
+// variable list, the format of their values, and the pass over the
+// observations of a command's range inside if and in whose value is below
 // missing and whose weight is accepted, with the Break poll.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/cells.h"
+#include "engine/core/checks.h"
 #include "engine/core/datamem.h"
+#include "engine/core/variables.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/errcmds.h"
+#include "engine/interp/tsops.h"
+#include "engine/interp/varlist.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
+
+// Calls f(i) for each element i of the parsed variable list; an element
+// with time-series operators is first replaced by a scratch copy of its
+// values, which goes again after it.  The first nonzero code clears r()
+// and is returned; r() holds the last element's results otherwise.
+template <class F>
+[[nodiscard]] int sum_each_element(F f) {
+  (void)var_add_delete(0, false);
+  for (int i = 0; i < parsed_varlist.count; ++i) {
+    const int32_t nvars = var_table.count;
+    int rc = ts_make_var(i);
+    if (!rc) rc = f(i);
+    var_table.count = nvars;
+    if (rc) {
+      ret_clear_slots();
+      return rc;
+    }
+  }
+  return 0;
+}
+
+// The format of the values of variable v: "%9.0g", or with the format
+// switch that width with the kind and decimals of v's display format.
+inline void sum_value_format(bool format, int v, char out[VAR_FORMAT_SIZE]) {
+  constexpr char plain[] = "%9.0g";
+  if (format) dfmt_merge(plain, var_table.formats[v - 1], out);
+  else memcpy(out, plain, sizeof plain);
+}
 
 // Calls f(i, x, w) for each usable observation i of variable v (w is 1
 // without weights).  With weight_first the weight is read for every
