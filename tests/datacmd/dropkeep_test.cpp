@@ -22,6 +22,7 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/errcmds.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
@@ -365,11 +366,13 @@ TEST_F(DropKeepTest, ConstraintGetReadsOneNumber) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
     ASSERT_EQ(rret_setnum("stale", 1), 0);
+    ret_result_slots[1] = 5;
     std::string l = c.args;
     l.resize((size_t)line_bufsize, '\0');
     tok_set(l.data());
     EXPECT_EQ(constraint_get(), c.rc);
     EXPECT_EQ(res_find(RES_R, "stale"), RES_ABSENT);
+    EXPECT_EQ(ret_result_slots[1], 5);  // r() is cleared, the numbered slots stay
     if (c.defined < 0) {
       EXPECT_EQ(res_find(RES_R, "defined"), RES_ABSENT);
     } else {
