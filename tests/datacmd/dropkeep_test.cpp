@@ -72,9 +72,9 @@ struct DropKeepTest : DataArea {
     var_table.sort_list[1] = 0;
   }
   // Runs cmd once per group of variable g as the by loop does: the range
-  // set to the group, the pass and last-group flag set, the permanent
-  // variable count restored after each group and the count mark applied
-  // at the end.  The first nonzero code, else 0.
+  // set to the group, the pass and last-group flag set, the unkept
+  // variables dropped after each group (as run does) and the count mark
+  // applied at the end.  The first nonzero code, else 0.
   int run_by(int g, const std::string &cmd) {
     by_state.varcount_mark = -1;
     by_state.pass = 1;
@@ -88,7 +88,6 @@ struct DropKeepTest : DataArea {
       by_state.last_group = last == n;
       cmd_state.by_pass = by_state.pass;
       rc = run(cmd);
-      var_table.count = cmd_state.nvars_visible;
       by_state.pass = 2;
       first = last + 1;
     }
