@@ -59,7 +59,8 @@ void block_header(int elem) {
   out_newline();
   const int base = varlist_var(elem);
   const tsop *op = ts_opvar(elem);
-  std::string label(varlab_find(var_table.names[base - 1]) ? varlab_find(var_table.names[base - 1]) : "");
+  const char *varlab = varlab_find(var_table.names[base - 1]);
+  std::string label(varlab ? varlab : "");
   if (op && !tsop_empty(op)) {
     centred((std::string(tsop_text(op, true)) + var_table.names[base - 1]).c_str());
   } else if (label.empty()) {
