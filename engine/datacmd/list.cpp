@@ -63,7 +63,7 @@ struct ListOptions {
   int fast, compress, display, table, doublespace;
   int header, header_every;  // heading on; repeated every # rows (0 never)
   int abbreviate, separator, string, linesize;
-  int alloc2;  // OPT_ABSENT or 0: computed
+  int alloc2;  // OPT_ABSENT: computed (ALLOC2(0) too)
   int labvar;  // variable, 0 none
   int32_t sepby[SEPBY_MAX];
   int nsepby;
@@ -491,8 +491,7 @@ int draw_display(ListRun &r, ListProgram &p) {
     widths[(size_t)k] = r.cols[k].width;
   }
   const bool names_lines = o.header_every <= 0;
-  p.capacity = o.alloc2 != OPT_ABSENT && o.alloc2 != 0 ? o.alloc2
-                                                        : (int64_t)r.ncols * (names_lines ? 27 : 18) + 510;
+  p.capacity = o.alloc2 != OPT_ABSENT ? o.alloc2 : (int64_t)r.ncols * (names_lines ? 27 : 18) + 510;
   char text[64];
   if (o.debug) {
     snprintf(text, sizeof text, "allocating %lld to dipgm\n", (long long)p.capacity);
