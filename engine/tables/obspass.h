@@ -46,14 +46,6 @@ inline void sum_value_format(bool format, int v, char out[VAR_FORMAT_SIZE]) {
   else memcpy(out, plain, sizeof plain);
 }
 
-// Calls f(i, x, w) for each usable observation i of variable v (w is 1
-// without weights).  With weight_first the weight is read for every
-// observation inside if and in, also where the value is missing, so that a
-// bad weight is never overlooked; else only for values below missing.
-// Returns 0, 1 on Break, or weight_value's code (printed).  Every
-// observation counts towards the poll.  Without if and weights the range
-// runs in stretches that end where the poll falls due, so that the
-// stretch itself makes no call and its sums stay in registers.
 // One stretch of the pass without if and weights, cells of storage type
 // TYPE (0: the type read per cell) read straight from the records.
 template <int TYPE, class F>
@@ -68,6 +60,14 @@ void obs_stretch(int v, int64_t from, int64_t to, F &f) {
   }
 }
 
+// Calls f(i, x, w) for each usable observation i of variable v (w is 1
+// without weights).  With weight_first the weight is read for every
+// observation inside if and in, also where the value is missing, so that a
+// bad weight is never overlooked; else only for values below missing.
+// Returns 0, 1 on Break, or weight_value's code (printed).  Every
+// observation counts towards the poll.  Without if and weights the range
+// runs in stretches that end where the poll falls due, so that the
+// stretch itself makes no call and its sums stay in registers.
 template <class F>
 [[nodiscard]] int obs_pass(int v, bool weight_first, F f) {
   const int32_t first = obs_range.first, last = obs_range.last;
