@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "bench/data_area.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
@@ -25,11 +26,10 @@ constexpr int NVAR = sizeof types / sizeof types[0];
 bool data_ready(bool shuffled) {
   static int state = 0;  // 0 not tried, 1 laid out, -1 refused
   static bool is_shuffled = false;
+  // Records narrowed to the 16 bytes in use.
+  if (!bench_data_area(320u * 1024 * 1024)) return false;
   if (state == 0) {
-    mem_defaults();
-    memory = 320u * 1024 * 1024;  // records narrowed to the 16 bytes in use
     state = -1;
-    if (mem_init() != 0) return false;
     for (int v = 0; v < NVAR; ++v)
       if (var_add(names[v], types[v]) != 0) return false;
     if (data_growobs(NOBS) != 0) return false;
@@ -41,11 +41,9 @@ bool data_ready(bool shuffled) {
   if (state < 0) return false;
   if (shuffled != is_shuffled) {
     if (shuffled) {
-      uint64_t s = 88172645463325252ull;  // xorshift64
-      for (int32_t i = NOBS - 1; i > 0; --i) {
-        s ^= s << 13, s ^= s >> 7, s ^= s << 17;
-        std::swap(dataset.map[i], dataset.map[s % (uint64_t)(i + 1)]);
-      }
+      uint64_t s = BENCH_SEED;
+      for (int32_t i = NOBS - 1; i > 0; --i)
+        std::swap(dataset.map[i], dataset.map[bench_xorshift(s) % (uint64_t)(i + 1)]);
     } else {
       for (int32_t i = 0; i < NOBS; ++i) dataset.map[i] = i;
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/data_area.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
@@ -33,9 +34,8 @@ bool engine_ready() {
   local_level = MACRO_CONSOLE_LEVEL;
   if (achar_init(nullptr) || review_init(nullptr)) return false;
   out_threshold = 255;  // nothing is shown
-  mem_defaults();
-  memory = 512u * 1024 * 1024;  // records narrowed to what 10^7 observations leave
-  if (mem_init() != 0) return false;
+  // Records narrowed to what 10^7 observations leave.
+  if (!bench_data_area(512u * 1024 * 1024)) return false;
   data_clear(true);
   if (var_add("x", TYPE_DOUBLE) || var_add("b", TYPE_BYTE) || data_growobs(OBS)) return false;
   dataset.N = OBS;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/data_area.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
@@ -94,13 +95,8 @@ int64_t write_doubles_file(const std::string &path, int nvar, int32_t nobs, bool
 }
 
 bool data_ready() {
-  static int state = 0;  // 0 not tried, 1 ready, -1 refused
-  if (state == 0) {
-    mem_defaults();
-    memory = 2200u * 1024 * 1024;  // 10^7 records of the initial 200-byte width
-    state = mem_init() == 0 && !bench_dir.path.empty() ? 1 : -1;
-  }
-  return state == 1;
+  // 10^7 records of the initial 200-byte width.
+  return bench_data_area(2200u * 1024 * 1024) && !bench_dir.path.empty();
 }
 
 struct TestFile {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bench/data_area.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
@@ -17,15 +18,6 @@
 #include "engine/core/variables.h"
 
 namespace {
-
-bool tables_ready() {
-  static int state = 0;  // 0 not tried, 1 ready, -1 refused
-  if (state == 0) {
-    mem_defaults();
-    state = mem_init() == 0 ? 1 : -1;
-  }
-  return state == 1;
-}
 
 // A fresh layout of bytes with no variables and the counters at 0.
 bool fresh_layout(uint32_t bytes) {
@@ -48,7 +40,7 @@ constexpr int NEW_VARS = 2000;
 constexpr int32_t VAR_OBS = 1000;
 
 void BM_AddVariables(benchmark::State &state) {
-  if (!tables_ready()) return state.SkipWithError("no data area");
+  if (!bench_data_area(0)) return state.SkipWithError("no data area");
   for (auto _ : state) {
     state.PauseTiming();
     if (!fresh_layout(32u * 1024 * 1024)) return state.SkipWithError("no layout");
@@ -72,7 +64,7 @@ constexpr int OBS_VARS = 10;
 constexpr int32_t NEW_OBS = 100000;
 
 void BM_AddObservations(benchmark::State &state) {
-  if (!tables_ready()) return state.SkipWithError("no data area");
+  if (!bench_data_area(0)) return state.SkipWithError("no data area");
   for (auto _ : state) {
     state.PauseTiming();
     // 10 MiB: about 51,000 records of the initial width, 119,000 of 80 bytes.
@@ -100,7 +92,7 @@ void BM_AddObservations(benchmark::State &state) {
 // n entries inserted one at a time at the end of a set; every insert builds
 // a new set of n + 1 entries, so the whole costs in the square of n.
 void BM_LabelInserts(benchmark::State &state) {
-  if (!tables_ready()) return state.SkipWithError("no data area");
+  if (!bench_data_area(0)) return state.SkipWithError("no data area");
   const int32_t n = (int32_t)state.range(0);
   for (auto _ : state) {
     ValueLabelSet *set = vlab_create("bench", 0, 0);

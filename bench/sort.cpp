@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/data_area.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
@@ -28,24 +29,16 @@ std::vector<int32_t> original_map;  // the order before every sort
 // A dataset of n observations holding every kind of key; false when the
 // data area refuses.
 bool data_ready(int32_t n) {
-  static int state = 0;  // 0 not tried, 1 laid out, -1 refused
-  if (state == 0) {
-    mem_defaults();
-    memory = 2200u * 1024 * 1024;  // 10^7 records of the initial 200-byte width
-    state = mem_init() == 0 ? 1 : -1;
-  }
-  if (state < 0) return false;
+  // 10^7 records of the initial 200-byte width.
+  if (!bench_data_area(2200u * 1024 * 1024)) return false;
   if (dataset.N == n && var_table.count == KINDS) return true;
   data_clear(true);
   for (int k = RANDOM; k <= KINDS; ++k)
     if (var_add(kind_names[k], k == STR20 ? 20 : TYPE_DOUBLE) != 0) return false;
   if (data_growobs(n) != 0) return false;
   dataset.N = n;
-  uint64_t s = 88172645463325252ull;  // xorshift64
-  auto next = [&s] {
-    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
-    return s;
-  };
+  uint64_t s = BENCH_SEED;
+  auto next = [&s] { return bench_xorshift(s); };
   char text[21] = {};
   for (int32_t i = 1; i <= n; ++i) {
     data_putnum(RANDOM, i, (double)(next() >> 11) / 9007199254740992.0);

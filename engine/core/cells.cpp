@@ -89,40 +89,30 @@ static inline int dbl_exponent(uint64_t bits) { return (int)((bits >> 52) & 0x7F
 // The fifth byte: the extended-missing code of a missing value.
 static inline unsigned dbl_code(uint64_t bits) { return (unsigned)(bits >> 40) & 0xFF; }
 
-int8_t cvt_dbl_to_byte(double x) {
+// The cell of an integer type: a missing value keeps its code (another big
+// pattern gives "."); a number of base-2 exponent max_exp or more, or above
+// max, is "."; others are truncated toward zero.
+template <typename T>
+static inline T int_cell(double x, int max_exp, T max, T missing) {
   uint64_t b = std::bit_cast<uint64_t>(x);
   int e = dbl_exponent(b);
   if (e == 1023) {
     unsigned k = dbl_code(b);
-    return (int8_t)(k <= MISSING_CODES ? CELL_BYTE_MISSING + k : CELL_BYTE_MISSING);
+    return k <= MISSING_CODES ? (T)(missing + (T)k) : missing;
   }
-  if (e >= 7) return CELL_BYTE_MISSING;
-  int t = (int)x;
-  return (int8_t)(t > CELL_BYTE_MAX ? CELL_BYTE_MISSING : t);
-}
-
-int16_t cvt_dbl_to_int(double x) {
-  uint64_t b = std::bit_cast<uint64_t>(x);
-  int e = dbl_exponent(b);
-  if (e == 1023) {
-    unsigned k = dbl_code(b);
-    return (int16_t)(k <= MISSING_CODES ? CELL_INT_MISSING + k : CELL_INT_MISSING);
-  }
-  if (e >= 15) return CELL_INT_MISSING;
-  int t = (int)x;
-  return (int16_t)(t > CELL_INT_MAX ? CELL_INT_MISSING : t);
-}
-
-int32_t cvt_dbl_to_long(double x) {
-  uint64_t b = std::bit_cast<uint64_t>(x);
-  int e = dbl_exponent(b);
-  if (e == 1023) {
-    unsigned k = dbl_code(b);
-    return k <= MISSING_CODES ? CELL_LONG_MISSING + (int32_t)k : CELL_LONG_MISSING;
-  }
-  if (e >= 31) return CELL_LONG_MISSING;
+  if (e >= max_exp) return missing;
   int64_t t = (int64_t)x;
-  return t > CELL_LONG_MAX ? CELL_LONG_MISSING : (int32_t)t;
+  return t > max ? missing : (T)t;
+}
+
+int8_t cvt_dbl_to_byte(double x) {
+  return int_cell<int8_t>(x, 7, CELL_BYTE_MAX, CELL_BYTE_MISSING);
+}
+int16_t cvt_dbl_to_int(double x) {
+  return int_cell<int16_t>(x, 15, CELL_INT_MAX, CELL_INT_MISSING);
+}
+int32_t cvt_dbl_to_long(double x) {
+  return int_cell<int32_t>(x, 31, CELL_LONG_MAX, CELL_LONG_MISSING);
 }
 
 bool cvt_dbl_to_float(double x, float *out) {
@@ -294,12 +284,8 @@ void data_putbyte(int v, int i, unsigned char a) { *data_cellptr(v, i) = a; }
 
 void data_swapobs(int i, int j) { std::swap(dataset.map[i - 1], dataset.map[j - 1]); }
 
-static inline unsigned char *record_ptr(int i) {
-  return dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
-}
-
 void data_getrecord(void *destination, int i, int n) {
-  memcpy(destination, record_ptr(i), (size_t)n);
+  memcpy(destination, data_recordptr(i), (size_t)n);
 }
 
-void data_putrecord(const void *source, int i, int n) { memcpy(record_ptr(i), source, (size_t)n); }
+void data_putrecord(const void *source, int i, int n) { memcpy(data_recordptr(i), source, (size_t)n); }

@@ -118,9 +118,12 @@ double *dbl_from_int(double *out, int32_t n);
 // Variable v and observation i are 1-based and must be valid.  Cells may lie
 // at any byte offset; they are read and written through memcpy.
 // The two readers are inline: passes over the data call them per cell.
+// The record of observation i.
+inline unsigned char *data_recordptr(int i) {
+  return dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
+}
 inline unsigned char *data_cellptr(int v, int i) {
-  return dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width +
-         (size_t)var_table.offsets[v - 1];
+  return data_recordptr(i) + (size_t)var_table.offsets[v - 1];
 }
 // The old numeric types, seen only while an older dataset file is read,
 // and strings ("."), for cell_value.

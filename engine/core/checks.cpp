@@ -13,6 +13,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
+#include "engine/core/text.h"
 #include "engine/core/valuelabels.h"
 #include "engine/expr/datefmt.h"
 #include "engine/output/numfmt.h"
@@ -21,10 +22,6 @@
 
 static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 static bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-static const char *skip_blanks(const char *s) {
-  while (*s == ' ') ++s;
-  return s;
-}
 
 // A message line in the error class.
 static void error_line(const char *a, const char *b = nullptr, const char *c = nullptr) {
@@ -130,7 +127,7 @@ int cls_namecheck(bool member_var, const char *name, bool noisy) {
 // Integers
 
 int txt_isinteger(const char *text) {
-  const char *p = skip_blanks(text);
+  const char *p = txt_skip_spaces(text);
   if (*p == '+' || *p == '-') ++p;
   if (!is_digit(*p)) return 2;
   while (is_digit(*p)) ++p;
@@ -140,7 +137,7 @@ int txt_isinteger(const char *text) {
 int parse_int(const char *text, int32_t *out) {
   int code = txt_isinteger(text);
   if (code != 0) return code;
-  const char *p = skip_blanks(text);
+  const char *p = txt_skip_spaces(text);
   bool neg = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   // Beyond the 32-bit range the value stays at the bound.
@@ -156,9 +153,9 @@ int parse_long(const char *text, int32_t *out) { return parse_int(text, out); }
 // ---------------------------------------------------------------------------
 // Reals
 
-// End of the decimal number at s, or null when s is not one: sign, digits
-// with an optional point (one digit at least), an optional exponent with e,
-// E, d or D, and nothing after it.
+// True when p is a decimal number: sign, digits with an optional point (one
+// digit at least), an optional exponent with e, E, d or D, and nothing after
+// it.
 static bool is_decimal(const char *p) {
   if (*p == '+' || *p == '-') ++p;
   int digits = 0;
@@ -216,7 +213,7 @@ static bool hexreal_bits(const char *p, uint64_t *bits) {
 }
 
 int txt_isreal(const char *text) {
-  const char *p = skip_blanks(text);
+  const char *p = txt_skip_spaces(text);
   uint64_t bits;
   if (is_decimal(p)) return 0;
   if (hexreal_bits(p, &bits)) return 1;
@@ -225,7 +222,7 @@ int txt_isreal(const char *text) {
 
 bool parse_hexreal(const char *text, double *out) {
   uint64_t bits;
-  if (!hexreal_bits(skip_blanks(text), &bits)) return true;
+  if (!hexreal_bits(txt_skip_spaces(text), &bits)) return true;
   *out = std::bit_cast<double>(bits);
   return false;
 }
@@ -273,7 +270,7 @@ static double decimal_value(const char *p) {
 
 bool parse_real(const char *text, double *out, bool allow_missing) {
   switch (txt_isreal(text)) {
-    case 0: *out = decimal_value(skip_blanks(text)); return false;
+    case 0: *out = decimal_value(txt_skip_spaces(text)); return false;
     case 1: return parse_hexreal(text, out);
   }
   if (!allow_missing || text[0] != '.') return true;
@@ -367,7 +364,7 @@ int level_error(const char *text, bool noisy) {
 }
 
 int level_parse(double *out, const char *text, bool noisy) {
-  const char *s = skip_blanks(text);
+  const char *s = txt_skip_spaces(text);
   size_t n = strlen(s);
   if (n >= (size_t)LEVEL_MAX_LEN) return level_error(nullptr, noisy);
   char copy[LEVEL_MAX_LEN];

@@ -9,10 +9,6 @@
 #include "engine/core/cells.h"
 #include "engine/core/variables.h"
 
-static unsigned char *record_of(int i) {
-  return dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
-}
-
 void var_save_entry(VarEntry *out, int v) {
   memcpy(out->name, var_table.names[v - 1], VAR_NAME_SIZE);
   memcpy(out->label_name, var_table.label_names[v - 1], VAR_NAME_SIZE);
@@ -51,9 +47,9 @@ bool var_move(int from, int to, bool adjust_list) {
   const size_t start = (size_t)var_table.offsets[first - 1];
   const size_t moved = (size_t)var_table.offsets[from - 1];
   const size_t block = (size_t)var_table.offsets[lo - 1];
-  unsigned char *scratch = record_of(dataset.N + 1);
+  unsigned char *scratch = data_recordptr(dataset.N + 1);
   for (int i = 1; i <= dataset.N; ++i) {
-    unsigned char *rec = record_of(i);
+    unsigned char *rec = data_recordptr(i);
     if (dir < 0) {  // block, then the moved variable
       memcpy(scratch, rec + block, b);
       memcpy(scratch + b, rec + moved, w);
@@ -137,7 +133,7 @@ void var_dropmarked() {
       size_t to = (size_t)var_table.offsets[first - 1];
       size_t from = (size_t)var_table.offsets[a];
       for (int i = 1; i <= dataset.N; ++i) {
-        unsigned char *rec = record_of(i);
+        unsigned char *rec = data_recordptr(i);
         memmove(rec + to, rec + from, tail);
       }
     }

@@ -173,33 +173,36 @@ int data_repartition(int64_t dw, int64_t dn) {
 
 // ---- growth ----------------------------------------------------------------------
 
-int data_growobs(int64_t n) {
-  if (n <= 0) return 0;
-  int64_t h = ((int64_t)data_maxobs() - dataset.maxobs) / 2;
+// Grows by half the room left (room: the most the layout could reach less
+// what it has), at least by n; when that fails for want of room and the
+// half was more than n, by n alone.  A remaining failure is returned, else
+// short when less than asked was gained.
+static int grow(bool width, int64_t n, int64_t room, int short_code) {
+  int32_t *measure = width ? &dataset.width : &dataset.maxobs;
+  const int64_t h = room / 2;
   int64_t c = std::max(h, n);
-  int32_t before = dataset.maxobs;
-  int rc = data_repartition(0, c);
+  const int32_t before = *measure;
+  auto repart = [width](int64_t by) {
+    return width ? data_repartition(by, 0) : data_repartition(0, by);
+  };
+  int rc = repart(c);
   if (rc && rc < 9000 && h >= n) {
     c = n;
-    rc = data_repartition(0, c);
+    rc = repart(c);
   }
   if (rc) return rc;
-  return (int64_t)dataset.maxobs - before < c ? 9996 : 0;
+  return (int64_t)*measure - before < c ? short_code : 0;
+}
+
+int data_growobs(int64_t n) {
+  if (n <= 0) return 0;
+  return grow(false, n, (int64_t)data_maxobs() - dataset.maxobs, 9996);
 }
 
 int data_growwidth(int64_t n) {
   if (n <= 0) return 0;
   if (n == 1) n = 2;
-  int64_t h = ((int64_t)data_maxwidth() - dataset.width) / 2;
-  int64_t c = std::max(h, n);
-  int32_t before = dataset.width;
-  int rc = data_repartition(c, 0);
-  if (rc && rc < 9000 && h >= n) {
-    c = n;
-    rc = data_repartition(c, 0);
-  }
-  if (rc) return rc;
-  return (int64_t)dataset.width - before < c ? 9997 : 0;
+  return grow(true, n, (int64_t)data_maxwidth() - dataset.width, 9997);
 }
 
 int data_addcolumn(int type) {

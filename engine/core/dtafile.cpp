@@ -223,13 +223,6 @@ int dta_read_field(int fd, int width, char *out) {
   return 0;
 }
 
-int dta_skip_fields(int fd, int width, int count) {
-  char buf[89];
-  for (int i = 0; i < count; ++i)
-    if (int rc = dta_read_exact(fd, buf, (size_t)std::min(width, 88))) return rc;
-  return 0;
-}
-
 // ---- expansion fields ------------------------------------------------------------
 
 int dta_read_chars(int fd, const DtaHeader *h, bool loaded_only, bool merge, char *buffer) {

@@ -89,8 +89,6 @@ int64_t dta_bytes_left(int fd);
 [[nodiscard]] int dta_read_formats(int fd, int release, int nvar, char (*formats)[49]);
 // One field of width into out (width + 1 bytes), ended by a NUL.
 [[nodiscard]] int dta_read_field(int fd, int width, char *out);
-// Reads and discards count fields of width.
-[[nodiscard]] int dta_skip_fields(int fd, int width, int count);
 // The expansion fields into the characteristics store (buffer of
 // DTA_EXP_BUFSIZE bytes).  Neither flag: every one stored.  loaded_only:
 // only of "_dta" and variables in memory, never replacing (198 for an owner

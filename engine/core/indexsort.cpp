@@ -7,7 +7,6 @@
 #include "engine/core/quicksort.h"
 #include "engine/core/sortcmd.h"
 #include "engine/interp/cmdparse.h"
-#include "engine/interp/shuffle.h"
 
 void sort_index_swap(int index, int p, int q) {
   int32_t a = data_getlong(index, p);
@@ -15,31 +14,18 @@ void sort_index_swap(int index, int p, int q) {
   data_putlong(index, q, a);
 }
 
-// Shuffles, then quicksorts entries start..end; 0 or 1 on Break.
-template <typename Cmp>
-static int shuffle_and_sort(int index, int start, int end, int64_t exchanges, Cmp &cmp) {
-  auto swap = [index](int64_t p, int64_t q) { sort_index_swap(index, (int)p, (int)q); };
-  rand_range_set(start, end);
-  for (int64_t n = 0; n < exchanges; ++n) {
-    int a = rand_range_draw();
-    int b = rand_range_draw();
-    sort_index_swap(index, a, b);
-  }
-  return sort_quick(start, end, cmp, swap);
-}
-
-static void reverse_entries(int index, int start, int end) {
-  for (int lo = start, hi = end; lo < hi; ++lo, --hi) sort_index_swap(index, lo, hi);
-}
-
 // Sorts start..end by cmp: scan, then reversal or shuffle and quicksort.
 template <typename Cmp>
 static int sort_entries(int index, int start, int end, int64_t exchanges, Cmp &cmp) {
   if (start >= end) return 0;
+  auto swap = [index](int64_t p, int64_t q) { sort_index_swap(index, (int)p, (int)q); };
   int order = sort_scan_order(start, end, cmp);
   if (order < 0) return 1;
-  if (order == 2) return shuffle_and_sort(index, start, end, exchanges, cmp);
-  if (order == 1) reverse_entries(index, start, end);
+  if (order == 2) {
+    sort_shuffle(start, end, exchanges, swap);
+    return sort_quick(start, end, cmp, swap);
+  }
+  if (order == 1) sort_reverse(start, end, swap);
   return 0;
 }
 

@@ -31,9 +31,15 @@ double memory_result(const char *name) {
 
 static uint64_t map_and_records() { return data_memstats().total; }
 
-void memory_store_results() {
+// "programs, saved results, etc.": the named objects' capacity and the
+// matrix language's memory.
+static uint64_t dynamic_bytes() {
   uint64_t objects = 0;
   obj_totals(&objects, nullptr);
+  return objects + tovi_mem_total();
+}
+
+void memory_store_results() {
   const uint64_t total = map_and_records();
   const MemoryResult values[MEMORY_RESULT_COUNT] = {
       {"N_cur", (double)dataset.maxobs},
@@ -52,7 +58,7 @@ void memory_store_results() {
       {"n_shift", (double)dataset.n_shift},
       {"M_oh", (double)mem_fixed_total},
       {"M_matsize", (double)mem_matsize_bytes},
-      {"M_dm", (double)(objects + tovi_mem_total())},
+      {"M_dm", (double)dynamic_bytes()},
   };
   memcpy(memory_results, values, sizeof values);
 }
@@ -70,20 +76,21 @@ static void print_amount(uint64_t value) {
 }
 
 // Four blanks, the label, column 40 and the amount.
-static void mem_print_line(const char *label, uint64_t value) {
+static void label_and_amount(const char *label, uint64_t value) {
   out_qtag("    ");
   out_qtag(label);
   out_qtag("{col 40}");
   print_amount(value);
+}
+
+static void mem_print_line(const char *label, uint64_t value) {
+  label_and_amount(label, value);
   out_newline();
 }
 
 // The same with the amount's share of total as a percentage.
 static void mem_print_line_pct(const char *label, uint64_t value, uint64_t total) {
-  out_qtag("    ");
-  out_qtag(label);
-  out_qtag("{col 40}");
-  print_amount(value);
+  label_and_amount(label, value);
   char share[32];
   if (total == 0)
     snprintf(share, sizeof share, "%12s", "");
@@ -99,9 +106,7 @@ void memory_print() {
   const uint64_t n = (uint64_t)dataset.N, used = (uint64_t)data_width_used();
   const uint64_t total = map_and_records();
   const uint64_t in_use = (used + DATA_MAP_ENTRY) * n;
-  uint64_t objects = 0;
-  obj_totals(&objects, nullptr);
-  const uint64_t other[3] = {mem_fixed_total, mem_matsize_bytes, objects + tovi_mem_total()};
+  const uint64_t other[3] = {mem_fixed_total, mem_matsize_bytes, dynamic_bytes()};
   const uint64_t other_total = other[0] + other[1] + other[2];
 
   out_qtag("{col 51}bytes\n");

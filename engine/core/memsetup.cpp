@@ -112,11 +112,12 @@ void mem_free_tables() {
 
 bool mem_tables_init() {
   mem_track_reset();
-  bool failed = mem_alloc_tables();
-  if (failed) mem_free_tables();
+  if (mem_alloc_tables()) {
+    mem_free_tables();  // which also leaves no variables
+    return true;
+  }
   var_table.count = 0;
   var_table.vl_count = 0;
-  if (failed) return true;
   var_table.sort_list[0] = 0;
   var_table.by_list[0] = 0;
   var_table.capacity = maxvar;

@@ -180,7 +180,12 @@ void opt_argtext(char *dst) {
   tok_set(dst);
 }
 
-char *opt_text(const char *name, int minlen, char *dst, int size) {
+// Finds name(...) and makes a copy of its argument, in a line buffer, the
+// parse string; read(copy) then fills dst and says whether the option is
+// accepted.  dst stays empty when the option is absent or read refuses;
+// null after "9701" when no line buffer is left.
+template <typename Read>
+static char *read_argument(const char *name, int minlen, char *dst, Read read) {
   dst[0] = 0;
   const int slot = opt_find(name, minlen, true);
   if (!slot) return dst;
@@ -190,15 +195,21 @@ char *opt_text(const char *name, int minlen, char *dst, int size) {
   tok_state at_arg;
   tok_save(&at_arg);
   opt_argtext(buf);
-  const size_t len = strlen(buf);
-  if (len < (size_t)size) {
-    memcpy(dst, buf, len + 1);
-    accept(slot);
-  }
+  if (read(buf)) accept(slot);
+  else dst[0] = 0;
   // The buffer goes back to the arena: leave the tokenizer in the line.
   tok_restore(&at_arg);
   achar_release(buf);
   return dst;
+}
+
+char *opt_text(const char *name, int minlen, char *dst, int size) {
+  return read_argument(name, minlen, dst, [dst, size](const char *arg) {
+    const size_t len = strlen(arg);
+    if (len >= (size_t)size) return false;
+    memcpy(dst, arg, len + 1);
+    return true;
+  });
 }
 
 // Joins the blank-separated words of the parse string into dst; false when
@@ -234,20 +245,9 @@ static bool join_words(char *dst, int size, int maxwords) {
 }
 
 char *opt_string(const char *name, int minlen, char *dst, int size, int maxwords) {
-  dst[0] = 0;
-  const int slot = opt_find(name, minlen, true);
-  if (!slot) return dst;
-  reject(slot);
-  char *buf = arg_buffer();
-  if (!buf) return nullptr;
-  tok_state at_arg;
-  tok_save(&at_arg);
-  opt_argtext(buf);
-  if (join_words(dst, size, maxwords)) accept(slot);
-  else dst[0] = 0;
-  tok_restore(&at_arg);
-  achar_release(buf);
-  return dst;
+  return read_argument(name, minlen, dst, [dst, size, maxwords](const char *) {
+    return join_words(dst, size, maxwords);
+  });
 }
 
 int opt_level(int minlen) { return opt_levelnamed("level", minlen); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/interp/shuffle.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
 
@@ -14,6 +15,24 @@
 inline int sort_poll_step() {
   if (++poll_counter >= pollrate) poll_messages();
   return break_pending ? 1 : 0;
+}
+
+// Exchanges n pairs of positions of lo..hi drawn by the private generator,
+// so that no order of the data can make the quicksort slow.
+template <typename Swap>
+void sort_shuffle(int32_t lo, int32_t hi, int64_t n, Swap &swap) {
+  rand_range_set(lo, hi);
+  for (; n > 0; --n) {
+    const int32_t a = rand_range_draw();
+    const int32_t b = rand_range_draw();
+    swap(a, b);
+  }
+}
+
+// Reverses the order of lo..hi.
+template <typename Swap>
+void sort_reverse(int64_t lo, int64_t hi, Swap &swap) {
+  for (; lo < hi; ++lo, --hi) swap(lo, hi);
 }
 
 // cmp(p, q): -1, 0 or 1 for the items at positions p and q; swap(p, q)

@@ -18,7 +18,6 @@
 #include "engine/core/variables.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
-#include "engine/interp/shuffle.h"
 #include "engine/interp/varlist.h"
 #include "w/pump.h"
 
@@ -157,17 +156,12 @@ int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last
   if (order < 0) return 1;
   if (order == 3) return 0;
   var_table.sort_list[0] = 0;
+  auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
   if (order == 2) {
-    rand_range_set(first, last);
-    for (int n = last - first + 1; n > 0; --n) {
-      int a = rand_range_draw();
-      int b = rand_range_draw();
-      data_swapobs(a, b);
-    }
+    sort_shuffle(first, last, (int64_t)last - first + 1, swap);
     if (sort_quick_range(keys, nkeys, first, last)) return 1;
   } else if (order == 1) {
-    int half = (last - first + 1) / 2;
-    for (int k = 0; k < half; ++k) data_swapobs(first + k, last - k);
+    sort_reverse(first, last, swap);
   }
   if (first == 1 && last == dataset.N) {
     int n = scratch ? nkeys - 1 : nkeys;

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "engine/core/filexfer.h"
 #include "engine/core/objstore.h"
 #include "engine/session/filelayer.h"
 
@@ -74,18 +74,6 @@ bool obj_swap_out(int fd) {
   return file_write_failed();
 }
 
-// Reads up to n bytes; returns how many arrived before end of file or error.
-static size_t read_full(int fd, void *dst, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t r = read(fd, static_cast<char *>(dst) + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += (size_t)r;
-  }
-  return got;
-}
-
 int obj_swap_in(int fd) {
   // Bytes left in the file, when it is a regular one: a record that claims
   // more payload than remains is damage, not a reason to allocate.
@@ -98,7 +86,7 @@ int obj_swap_in(int fd) {
   int result = 0;
   unsigned char h[OBJ_SWAP_HEAD];
   for (;;) {
-    if (read_full(fd, h, sizeof h) != sizeof h) return 1;
+    if (file_read_u(fd, h, sizeof h) != sizeof h) return 1;
     if (left != UINT64_MAX) left -= sizeof h;
     int32_t type = get_i32(h + 36);
     if (type == OBJ_SWAP_END) return result;
@@ -110,7 +98,7 @@ int obj_swap_in(int fd) {
     memcpy(name, h + 40, sizeof name);
     void *p = obj_create_attr(name, type, get_i32(h + 28), get_i32(h + 32), size);
     if (p) {
-      if (read_full(fd, p, size) != size) {
+      if (file_read_u(fd, p, size) != size) {
         obj_delete(p);  // nothing half-loaded
         return 1;
       }
@@ -120,7 +108,7 @@ int obj_swap_in(int fd) {
     unsigned char drop[12000];
     for (uint32_t rest = size; rest > 0;) {
       size_t n = rest < sizeof drop ? rest : sizeof drop;
-      if (read_full(fd, drop, n) != n) return 1;
+      if (file_read_u(fd, drop, n) != n) return 1;
       rest -= (uint32_t)n;
     }
   }

@@ -14,6 +14,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/chars.h"
+#include "engine/core/checks.h"
 #include "engine/core/colmoves.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
@@ -96,7 +97,7 @@ static int read_descriptors(int fd, const DtaHeader &h, FileVars &f, int64_t *wi
 // The load proper, from an open file whose header has been read and whose
 // dataset has been cleared.  Nothing is printed for the file codes; the
 // caller reports them.
-static int load_open(int fd, const char *filename, const DtaHeader &h, const DtaLoad &req) {
+static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   if (h.nvar < 0 || h.nobs < 0) return DTA_CORRUPT;
   if (h.nvar > maxvar) return err_report(900);
   FileVars f;
@@ -192,12 +193,10 @@ static int load_open(int fd, const char *filename, const DtaHeader &h, const Dta
   int64_t per_block = std::max<int64_t>(block_records(file_width), 1);
   std::vector<unsigned char> block((size_t)(per_block * file_width + 2));
   std::vector<unsigned char> rec((size_t)width + 2);
-  std::vector<unsigned char> sel_types((size_t)k);
-  for (int j = 0; j < k; ++j) sel_types[(size_t)j] = var_table.types[j];
   bool all = k == h.nvar;
   bool hilo = dta_hilo(h);
   std::vector<DtaSwapField> swaps;
-  if (hilo) swaps = dta_swap_plan(sel_types.data(), k);
+  if (hilo) swaps = dta_swap_plan(var_table.types, k);
   int32_t l = 1;
   for (int64_t j = 1; j <= h.nobs;) {
     int64_t n = std::min<int64_t>(per_block, h.nobs - j + 1);
@@ -233,10 +232,7 @@ static int load_open(int fd, const char *filename, const DtaHeader &h, const Dta
     }
   }
 
-  if (req.label)
-    if (int rc = vlsec_read(fd, hilo, req.subset, h.release)) return rc;
-  (void)filename;
-  return 0;
+  return req.label ? vlsec_read(fd, hilo, req.subset, h.release) : 0;
 }
 
 int dta_load(const char *filename, const DtaLoad &req) {
@@ -247,7 +243,7 @@ int dta_load(const char *filename, const DtaLoad &req) {
   DtaHeader h;
   if (int rc = dta_read_header(fd, name.c_str(), &h)) return rc;  // closed and reported
   data_clear(true);
-  int rc = load_open(fd, name.c_str(), h, req);
+  int rc = load_open(fd, h, req);
   file_close(fd);
   if (rc) {
     data_clear(true);
@@ -269,27 +265,6 @@ int dta_load(const char *filename, const DtaLoad &req) {
 }
 
 // ---- writing ----------------------------------------------------------------
-
-void dfmt_to_old(const char *format, char out[12]) {
-  memset(out, 0, 12);
-  const char *f = format;
-  char letter = 0;
-  if (f[0] == '%' && f[1] == 't') letter = f[2];
-  else if (f[0] == '%' && f[1] == 'd') letter = 'd';
-  if (f[0] == '%' && (f[1] == 't' || f[1] == 'd')) {
-    switch (letter) {
-      case 'c': case 'C': f = "%15.0g"; break;
-      case 'd': f = "%d"; break;
-      case 'h': f = "%th"; break;
-      case 'm': f = "%tm"; break;
-      case 'q': f = "%tq"; break;
-      case 'w': f = "%tw"; break;
-      case 'y': f = "%ty"; break;
-      default: f = "%10.0g"; break;
-    }
-  }
-  memcpy(out, f, std::min<size_t>(strlen(f), 11));
-}
 
 // A temporary file beside target, new-file mode; -1 when it cannot be made.
 static int open_temporary(const std::string &target, std::string *tmpname) {
@@ -351,9 +326,10 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
   }
   for (int v = 0; v < n; ++v) {
     if (req.oldformat) {
-      char old[12];
-      dfmt_to_old(var_table.formats[v], old);
-      put(old, 12);
+      // Release 113 keeps 12-byte fields: a longer format is cut to 11.
+      char old[DFMT_SIZE];
+      dfmt_to_old(old, var_table.formats[v]);
+      put_field(old, 12);
     } else {
       put_field(var_table.formats[v], 49);
     }

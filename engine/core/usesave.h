@@ -51,9 +51,6 @@ struct DtaSave {
 // before it is moved onto the target (tests make the target appear there).
 extern void (*dta_save_move_hook)(const char *target);
 
-// The format of a release-113 file: date formats become the older forms.
-void dfmt_to_old(const char *format, char out[12]);
-
 // use filename [, clear nolabel]; use [varlist] [if] [in] using filename
 // [, clear nolabel]
 int use_cmd();

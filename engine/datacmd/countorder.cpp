@@ -11,7 +11,6 @@
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
-#include "engine/interp/errcmds.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
@@ -68,7 +67,7 @@ int move_cmd() {
 }
 
 int constraint_get() {
-  ret_clear_slots();
+  rret_clear();
   const char *word = tok_next(tok_chars_std);
   const char *end = word + strlen(word);
   int n = 0;

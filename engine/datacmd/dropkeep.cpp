@@ -233,12 +233,9 @@ int keep_drop_cmd(bool keep) {
   const bool by = by_state.pass != 0;
   if (!parsed_varlist.given) {
     if (!obs_range.in_given && !obs_range.if_given && !by) return err_report(198);
-    const int nvars = var_table.count;
-    const int rc = obs_keep_drop(keep ? OBS_KEEP : OBS_DROP, 0, 0);
-    // Outside by the scratch marker goes at once; under by it lives
-    // through the groups.
-    if (!by && var_table.count > nvars) var_table.count = nvars;
-    return rc;
+    // The scratch marker goes with the command's unkept variables; under
+    // by it lives through the groups.
+    return obs_keep_drop(keep ? OBS_KEEP : OBS_DROP, 0, 0);
   }
   // Under by the range is the group, not an `in` of the user's.
   if (obs_range.if_given || (obs_range.in_given && !by)) return err_report(198);

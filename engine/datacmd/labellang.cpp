@@ -19,7 +19,8 @@ static std::string first_word(const char *text) {
 bool vlab_in_use(const char *name) {
   for (int v = 0; v < var_table.count; ++v)
     if (strcmp(var_table.label_names[v], name) == 0) return true;
-  std::istringstream langs(char_text("_dta", "_lang_list") ? char_text("_dta", "_lang_list") : "");
+  const char *list = char_text("_dta", "_lang_list");
+  std::istringstream langs(list ? list : "");
   std::string w;
   int nlangs = 0;
   while (langs >> w) ++nlangs;

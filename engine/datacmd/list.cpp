@@ -63,7 +63,7 @@ struct ListOptions {
   int fast, compress, display, table, doublespace;
   int header, header_every;  // heading on; repeated every # rows (0 never)
   int abbreviate, separator, string, linesize;
-  int alloc2;  // OPT_ABSENT or 0: computed
+  int alloc2;  // OPT_ABSENT: computed (ALLOC2(0) too)
   int labvar;  // variable, 0 none
   int32_t sepby[SEPBY_MAX];
   int nsepby;
@@ -376,15 +376,18 @@ int table_heading(const ListRun &r) {
   return table_rule(r, RULE_MIDDLE);
 }
 
+// True when variable v holds one value in observations i and j: numbers
+// by equality, texts byte for byte.
+bool same_value(int v, int32_t i, int32_t j) {
+  const int t = var_table.types[v - 1];
+  return type_is_str(t) ? memcmp(data_cellptr(v, i), data_cellptr(v, j), (size_t)t) == 0
+                        : data_getnum(v, i) == data_getnum(v, j);
+}
+
 // True when any sepby variable differs between observations i and j.
 bool sepby_differs(const ListOptions &o, int32_t i, int32_t j) {
-  for (int k = 0; k < o.nsepby; ++k) {
-    const int v = o.sepby[k];
-    const int t = var_table.types[v - 1];
-    if (type_is_str(t) ? memcmp(data_cellptr(v, i), data_cellptr(v, j), (size_t)t) != 0
-                       : data_getnum(v, i) != data_getnum(v, j))
-      return true;
-  }
+  for (int k = 0; k < o.nsepby; ++k)
+    if (!same_value(o.sepby[k], i, j)) return true;
   return false;
 }
 
@@ -488,8 +491,7 @@ int draw_display(ListRun &r, ListProgram &p) {
     widths[(size_t)k] = r.cols[k].width;
   }
   const bool names_lines = o.header_every <= 0;
-  p.capacity = o.alloc2 != OPT_ABSENT && o.alloc2 != 0 ? o.alloc2
-                                                        : (int64_t)r.ncols * (names_lines ? 27 : 18) + 510;
+  p.capacity = o.alloc2 != OPT_ABSENT ? o.alloc2 : (int64_t)r.ncols * (names_lines ? 27 : 18) + 510;
   char text[64];
   if (o.debug) {
     snprintf(text, sizeof text, "allocating %lld to dipgm\n", (long long)p.capacity);
@@ -637,11 +639,9 @@ int read_summaries(std::vector<uint8_t> &flags) {
 // Whether variable v takes one value over the sample (numbers by equality,
 // texts byte for byte).  Polls; *rc receives a Break code.
 bool is_constant(const ListRun &r, int v, int *rc) {
-  const int t = var_table.types[v - 1];
   bool same = true;
   *rc = for_sample(r, [&](int32_t obs) {
-    same = type_is_str(t) ? memcmp(data_cellptr(v, obs), data_cellptr(v, r.first_obs), (size_t)t) == 0
-                          : data_getnum(v, obs) == data_getnum(v, r.first_obs);
+    same = same_value(v, obs, r.first_obs);
     return same ? 0 : -1;
   });
   if (*rc == -1) *rc = 0;

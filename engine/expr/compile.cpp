@@ -81,11 +81,18 @@ int expr_strlit(const char *text) {
 
 void expr_fail(int rc) { throw ExprFailure{rc}; }
 
-void expr_fail_report(int rc) {
+// The standard message of rc in the error class whatever the reporter's
+// mode; the caller's class is kept.  The code the reporter passes up.
+static int report_error(int rc) {
   unsigned char saved = out_class;
   out_class = OUT_ERROR;
   int passed = err_report(rc);
   out_class = saved;
+  return passed;
+}
+
+void expr_fail_report(int rc) {
+  int passed = report_error(rc);
   expr_fail(passed ? passed : rc);
 }
 
@@ -112,8 +119,6 @@ uint8_t expr_pop_kind() {
   if (k == KIND_MAT) expr_cs.nmat--;
   return k;
 }
-
-uint8_t expr_top_kind() { return expr_cs.nkinds ? expr_cs.kinds[expr_cs.nkinds - 1] : (uint8_t)KIND_NONE; }
 
 void expr_pop_expect(uint8_t want) {
   if (expr_pop_kind() != want) expr_fail_report(109);
@@ -185,11 +190,7 @@ static int expr_lex(const char *p, char *buf, size_t cap, bool bracket_end, bool
     }
     if (c == '\0') {
       if (paren || brack) return lex_fail_brackets(12);
-      unsigned char saved = out_class;
-      out_class = OUT_ERROR;
-      int rc = err_report(198);
-      out_class = saved;
-      return rc;
+      return report_error(198);
     }
     put(c);
     last = c;
@@ -316,10 +317,7 @@ int expr_compile_text(CompiledExpr *rec, const char *text, int kind) {
   if (rc == 0 && tok_rest()[0] != '\0') {
     // Text after the expression: a text of its own must be one expression.
     rec->code_last = -1;
-    unsigned char saved_class = out_class;
-    out_class = OUT_ERROR;
-    rc = err_report(198);
-    out_class = saved_class;
+    rc = report_error(198);
   }
   tok_restore(&saved);
   return rc;

@@ -134,7 +134,6 @@ void expr_push_kind(uint8_t kind);
 uint8_t expr_pop_kind();
 // Pops a kind that must be want (109 "type mismatch" otherwise).
 void expr_pop_expect(uint8_t want);
-uint8_t expr_top_kind();
 
 // Pool entries: the index or offset of an equal entry, else a new one
 // ("too many literals", 130, when full).
@@ -148,7 +147,7 @@ void expr_const_str(const char *text);
 void expr_gen(const char *start, const char *end);
 // A name followed by its parenthesised arguments, [args, end) including the
 // parentheses.
-void expr_gen_call(const char *name, int name_len, const char *args, const char *end);
+void expr_gen_call(const char *name, const char *args, const char *end);
 // A leaf that starts with a double quote or a compound quote.
 void expr_gen_string_leaf(const char *start, const char *end);
 // c(), r()/return()/e()/s(), has_eprop(): args is the text between the
@@ -157,6 +156,11 @@ void expr_gen_cvalue(const char *args, const char *args_end, bool closed);
 void expr_gen_result(const char *which, const char *args, const char *args_end, bool closed);
 void expr_gen_has_eprop(const char *args, const char *args_end);
 
+// True when a string literal (plain or compound) begins at p.
+bool expr_starts_literal(const char *p, const char *end);
+// Position of the bracket that closes the ( or [ at p, literals skipped, or
+// null when it does not close before end.
+const char *expr_match_close(const char *p, const char *end);
 // Position just past the literal that begins at p (plain or compound), or
 // null when it does not close before end.
 const char *expr_skip_literal(const char *p, const char *end);

@@ -27,12 +27,10 @@ eval_window_fn eval_window_source = default_window;
 // Missing is "not below ." so that infinities and NaNs count.
 static inline bool miss(double x) { return !(x < sys_missing); }
 
-// An operand of a comparison: a value with all exponent bits set becomes
-// ".", and without modern missing values every missing value does.
+// An operand of a comparison: an infinity or a NaN becomes ".", and without
+// modern missing values every missing value does.
 static inline double cmp_operand(double x) {
-  uint64_t b;
-  memcpy(&b, &x, sizeof b);
-  if ((b & UINT64_C(0x7FF0000000000000)) == UINT64_C(0x7FF0000000000000)) return sys_missing;
+  if (!std::isfinite(x)) return sys_missing;
   if (!modern_missing && x >= sys_missing) return sys_missing;
   return x;
 }
@@ -277,11 +275,7 @@ static void fill_window(CompiledExpr *rec) {
 double eval_expr_double(CompiledExpr *rec, int32_t obs) {
   fill_window(rec);
   eval_expr(rec, obs, nullptr);
-  double x = expr_result;
-  uint64_t b;
-  memcpy(&b, &x, sizeof b);
-  if ((b & UINT64_C(0x7FF0000000000000)) == UINT64_C(0x7FF0000000000000)) return sys_missing;
-  return x;
+  return std::isfinite(expr_result) ? expr_result : sys_missing;
 }
 
 char *eval_expr_string(CompiledExpr *rec, int32_t obs, char *buf) {

@@ -297,7 +297,7 @@ static void split_args(const char *open, const char *close, CallArgs *a) {
     a->n++;
   };
   for (const char *p = s; p < close;) {
-    if (*p == '"' || (*p == '`' && p + 1 < close && p[1] == '"')) {
+    if (expr_starts_literal(p, close)) {
       const char *q = expr_skip_literal(p, close);
       p = q ? q : close;
       continue;
@@ -632,25 +632,10 @@ static bool gen_special_whole(const char *name, const char *open, const char *cl
   return false;
 }
 
-void expr_gen_call(const char *name, int name_len, const char *open, const char *end) {
-  (void)name_len;
+void expr_gen_call(const char *name, const char *open, const char *end) {
   // The call must be the name and one parenthesised list.
   const char *close = end - 1;
-  {
-    int depth = 0;
-    const char *p = open;
-    for (; p < end;) {
-      if (*p == '"' || (*p == '`' && p + 1 < end && p[1] == '"')) {
-        const char *q = expr_skip_literal(p, end);
-        p = q ? q : end;
-        continue;
-      }
-      if (*p == '(' || *p == '[') depth++;
-      else if ((*p == ')' || *p == ']') && --depth == 0) break;
-      p++;
-    }
-    if (p != close || *close != ')') expr_fail_report(198);
-  }
+  if (expr_match_close(open, end) != close || *close != ')') expr_fail_report(198);
   if (const FuncEntry *f = func_find(name)) {
     gen_table_row(name, *f, open, close);
     return;

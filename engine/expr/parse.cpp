@@ -56,15 +56,14 @@ const char *expr_skip_literal(const char *p, const char *end) {
   return nullptr;
 }
 
-static bool starts_literal(const char *p, const char *end) {
+bool expr_starts_literal(const char *p, const char *end) {
   return *p == '"' || (*p == '`' && p + 1 < end && p[1] == '"');
 }
 
-// Position of the bracket that closes the one at p, or null.
-static const char *match_close(const char *p, const char *end) {
+const char *expr_match_close(const char *p, const char *end) {
   int depth = 0;
   while (p < end) {
-    if (starts_literal(p, end)) {
+    if (expr_starts_literal(p, end)) {
       p = expr_skip_literal(p, end);
       if (!p) return nullptr;
       continue;
@@ -122,7 +121,7 @@ static void find_splits(const char *s, const char *e, const char *pos[NSPLIT]) {
   for (int i = 0; i < NSPLIT; i++) pos[i] = nullptr;
   int depth = 0;
   for (const char *p = s; p < e;) {
-    if (starts_literal(p, e)) {
+    if (expr_starts_literal(p, e)) {
       const char *q = expr_skip_literal(p, e);
       p = q ? q : e;
       continue;
@@ -157,16 +156,19 @@ static void find_splits(const char *s, const char *e, const char *pos[NSPLIT]) {
   }
 }
 
+// A matrix operand of a numeric operator: the matrix forms belong to matrix
+// mode, which has no runnable matrix operations yet (109), and are refused
+// outside it (509).
+static void refuse_matrix(uint8_t left, uint8_t right) {
+  if (left == KIND_MAT || right == KIND_MAT) expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
+}
+
 static void gen_binary(const BinaryOp &op, const char *s, const char *at, const char *e) {
   expr_gen(s, at);
   expr_gen(at + strlen(op.text), e);
   uint8_t right = expr_pop_kind();
   uint8_t left = expr_pop_kind();
-  if (left == KIND_MAT || right == KIND_MAT) {
-    // The matrix forms of + - * / belong to matrix mode, which has no
-    // runnable matrix operations yet.
-    expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
-  }
+  refuse_matrix(left, right);
   if (right == KIND_STR && op.str_op) {
     if (left != KIND_STR) expr_fail_report(109);
     expr_emit(op.str_op, op.str_op == 23 ? KIND_STR : KIND_NUM);
@@ -187,7 +189,7 @@ static bool gen_unary(const char *s, const char *e) {
   if (*s == '-') {
     expr_gen(s + 1, e);
     uint8_t k = expr_pop_kind();
-    if (k == KIND_MAT) expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
+    refuse_matrix(k, k);
     if (k != KIND_NUM) expr_fail_report(109);
     expr_emit(54, KIND_NUM);
     return true;
@@ -196,6 +198,13 @@ static bool gen_unary(const char *s, const char *e) {
 }
 
 // ---- Variables ----------------------------------------------------------------
+
+// A reference to variable v: num_op for a numeric variable, str_op for a
+// string one.
+static void emit_variable(int v, int num_op, int str_op) {
+  const bool str = type_is_str(var_table.types[v - 1]);
+  expr_emit1(str ? str_op : num_op, v, str ? KIND_STR : KIND_NUM);
+}
 
 // An operated variable OPS.name: the time-series set-up on first use in
 // this compile, then opcode 109 with the operators spelled out and the
@@ -208,9 +217,8 @@ static void expr_ts_variable(const char *text) {
     if (int rc = ts_setup()) expr_fail(rc);
     expr_cs.ts_ready = true;
   }
-  const bool str = type_is_str(var_table.types[v - 1]);
-  if (tsop_empty(&op)) return expr_emit1(str ? 37 : 74, v, str ? KIND_STR : KIND_NUM);
-  if (str) expr_fail_report(109);
+  if (tsop_empty(&op)) return emit_variable(v, 74, 37);
+  if (type_is_str(var_table.types[v - 1])) expr_fail_report(109);
   expr_word(109);
   expr_word(expr_strlit(tsop_text(&op, true)));
   expr_word(v);
@@ -262,7 +270,7 @@ static void gen_leaf(const char *s, const char *e) {
   size_t len = (size_t)(e - s);
   if (expr_cs.matrix_mode && s[len - 1] == '\'' && !(len >= 2 && s[len - 2] == '"'))
     expr_fail_report(509);  // transposes need the matrix evaluator
-  if (starts_literal(s, e)) {
+  if (expr_starts_literal(s, e)) {
     expr_gen_string_leaf(s, e);
     return;
   }
@@ -285,7 +293,7 @@ static void gen_leaf(const char *s, const char *e) {
   if (open < e && *open == '(') {
     bool saved = expr_cs.matlit;
     expr_cs.matlit = false;
-    expr_gen_call(text, (int)nlen, open, e);
+    expr_gen_call(text, open, e);
     expr_cs.matlit = saved;
     return;
   }
@@ -305,7 +313,7 @@ static void gen_leaf(const char *s, const char *e) {
               strcmp(text, "_se") == 0)) {
     // Coefficient references: there are no estimation results to read.
     if (nlen == 0) {
-      const char *close = match_close(open, e);
+      const char *close = expr_match_close(open, e);
       if (!close) expr_fail_report(198);
       char buf[NAME_LEAF_MAX + 2];
       size_t n = (size_t)(close - open + 1);
@@ -325,11 +333,7 @@ static void gen_leaf(const char *s, const char *e) {
         out_class = OUT_ERROR;
         expr_fail(name_check(text, true));
       }
-      if (int v = find_variable(text)) {
-        expr_emit1(type_is_str(var_table.types[v - 1]) ? 37 : 74, v,
-                   type_is_str(var_table.types[v - 1]) ? KIND_STR : KIND_NUM);
-        return;
-      }
+      if (int v = find_variable(text)) return emit_variable(v, 74, 37);
     }
     if (is_matrix_name(text)) {
       expr_emit1(112, expr_strlit(text), KIND_MAT);
@@ -339,18 +343,18 @@ static void gen_leaf(const char *s, const char *e) {
     fail_not_found(text);
   }
   // name[subscript]
-  const char *close = match_close(open, e);
+  const char *close = expr_match_close(open, e);
   if (!close || close + 1 != e || *close != ']') expr_fail_report(198);
   if (expr_cs.vars_allowed || !expr_cs.scalar_ctx) {
     const char *q = open + 1;
     bool comma = false;
     for (; q < close; q++) {
-      if (starts_literal(q, close)) {
+      if (expr_starts_literal(q, close)) {
         const char *r = expr_skip_literal(q, close);
         if (!r) break;
         q = r - 1;
       } else if (*q == '(' || *q == '[') {
-        const char *r = match_close(q, close);
+        const char *r = expr_match_close(q, close);
         if (!r) break;
         q = r;
       } else if (*q == ',') {
@@ -361,9 +365,7 @@ static void gen_leaf(const char *s, const char *e) {
       if (int v = find_variable(text)) {
         expr_gen(open + 1, close);
         expr_pop_expect(KIND_NUM);
-        bool str = type_is_str(var_table.types[v - 1]);
-        expr_emit1(str ? 36 : 75, v, str ? KIND_STR : KIND_NUM);
-        return;
+        return emit_variable(v, 75, 36);
       }
     }
   }
@@ -384,7 +386,7 @@ void expr_gen(const char *s, const char *e) {
   DepthGuard guard;
   // Strip enclosing pairs.
   bool paren_layer = false;
-  while (e - s >= 2 && (*s == '(' || *s == '[') && match_close(s, e) == e - 1) {
+  while (e - s >= 2 && (*s == '(' || *s == '[') && expr_match_close(s, e) == e - 1) {
     if (*s == '(') paren_layer = true;
     s++;
     e--;
@@ -410,12 +412,8 @@ void expr_gen(const char *s, const char *e) {
   bool modern = version >= 500;
   if (modern && gen_unary(s, e)) return;
   if (pos[SPLIT_POW]) {
-    expr_gen(s, pos[SPLIT_POW]);
-    expr_gen(pos[SPLIT_POW] + 1, e);
-    uint8_t r = expr_pop_kind(), l = expr_pop_kind();
-    if (l == KIND_MAT || r == KIND_MAT) expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
-    if (l != KIND_NUM || r != KIND_NUM) expr_fail_report(109);
-    expr_emit(12, KIND_NUM);
+    static constexpr BinaryOp power{"^", 12, 0};
+    gen_binary(power, s, pos[SPLIT_POW], e);
     return;
   }
   if (!modern && gen_unary(s, e)) return;

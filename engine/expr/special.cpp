@@ -8,7 +8,9 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/objstore.h"
+#include "engine/core/text.h"
 #include "engine/core/valuelabels.h"
+#include "engine/core/variables.h"
 #include "engine/expr/compile.h"
 #include "engine/interp/results.h"
 #include "engine/matrix/estimation.h"
@@ -19,6 +21,14 @@ constexpr int LITERAL_KEEP = 245;  // characters of a string literal kept
 constexpr int CVALUE_KEEP = 244;   // characters of a c() text kept
 constexpr int RESULT_KEEP = 243;   // characters of a stored string kept
 constexpr int POSTED_OBJTYPE = 5;  // _b and VCE
+
+// The text [s, e) into buf, cut to fit its size.
+static void copy_range(const char *s, const char *e, char *buf, size_t size) {
+  size_t n = (size_t)(e - s);
+  if (n > size - 1) n = size - 1;
+  memcpy(buf, s, n);
+  buf[n] = '\0';
+}
 
 const char *expr_read_literal(const char *p, const char *end, char *out) {
   const char *after = expr_skip_literal(p, end);
@@ -31,10 +41,7 @@ const char *expr_read_literal(const char *p, const char *end, char *out) {
     s = p + 2;
     e = after - 2;
   }
-  size_t n = (size_t)(e - s);
-  if (n > LITERAL_KEEP) n = LITERAL_KEEP;
-  memcpy(out, s, n);
-  out[n] = '\0';
+  copy_range(s, e, out, LITERAL_KEEP + 1);
   return after;
 }
 
@@ -65,18 +72,10 @@ void expr_gen_string_leaf(const char *start, const char *end) {
   expr_const_num(value);
 }
 
-// The text between the parentheses as a name (cut to fit buf).
-static void copy_arg(const char *s, const char *e, char *buf, size_t size) {
-  size_t n = (size_t)(e - s);
-  if (n > size - 1) n = size - 1;
-  memcpy(buf, s, n);
-  buf[n] = '\0';
-}
-
 void expr_gen_cvalue(const char *args, const char *args_end, bool closed) {
   if (!closed) expr_fail_report(133);
   char name[300];
-  copy_arg(args, args_end, name, sizeof name);
+  copy_range(args, args_end, name, sizeof name);
   double num;
   const char *text;
   int kind = cvalue(name, &num, &text);
@@ -84,7 +83,7 @@ void expr_gen_cvalue(const char *args, const char *args_end, bool closed) {
     expr_const_num(num);
   } else if (kind == CVAL_STRING) {
     char buf[CVALUE_KEEP + 1];
-    copy_arg(text, text + strnlen(text, CVALUE_KEEP), buf, sizeof buf);
+    txt_lcopy(buf, text, sizeof buf);
     expr_const_str(buf);
   } else {
     out_class = OUT_ERROR;
@@ -100,21 +99,14 @@ static bool estimation_results() {
   return est_kind != 0 || obj_lookup("_b", POSTED_OBJTYPE) != nullptr;
 }
 
-// The hidden estimation-sample variable "(e)", 0 when there is none.
-static int sample_marker() {
-  if (!var_table.names) return 0;
-  for (int v = 1; v <= var_table.count; v++)
-    if (strcmp(var_table.names[v - 1], "(e)") == 0) return v;
-  return 0;
-}
-
 void expr_gen_result(const char *which, const char *args, const char *args_end, bool closed) {
   if (!closed) expr_fail_report(198);
   char name[300];
-  copy_arg(args, args_end, name, sizeof name);
+  copy_range(args, args_end, name, sizeof name);
   bool is_e = strcmp(which, "e") == 0;
   if (is_e && strcmp(name, "sample") == 0) {
-    int v = estimation_results() ? sample_marker() : 0;
+    // The hidden estimation-sample variable "(e)", when there is one.
+    int v = estimation_results() ? var_index("(e)") : 0;
     if (v) expr_emit1(74, v, KIND_NUM);
     else expr_const_num(0);
     return;
@@ -132,8 +124,7 @@ void expr_gen_result(const char *which, const char *args, const char *args_end, 
   } else if (found == RES_STRING) {
     const char *t = res_found_str();
     char buf[RESULT_KEEP + 1];
-    if (!t) t = "";
-    copy_arg(t, t + strnlen(t, RESULT_KEEP), buf, sizeof buf);
+    txt_lcopy(buf, t ? t : "", sizeof buf);
     expr_const_str(buf);
   } else if (found == RES_MATRIX) {
     // Stored matrices are matrix operands, which need matrix mode and its
@@ -151,8 +142,7 @@ void expr_gen_result(const char *which, const char *args, const char *args_end, 
 }
 
 void expr_gen_has_eprop(const char *args, const char *args_end) {
-  bool literal = args < args_end &&
-                 (*args == '"' || (*args == '`' && args + 1 < args_end && args[1] == '"'));
+  bool literal = args < args_end && expr_starts_literal(args, args_end);
   if (!literal || expr_skip_literal(args, args_end) != args_end) expr_fail_report(198);
   char name[LITERAL_KEEP + 1];
   expr_read_literal(args, args_end, name);

@@ -11,6 +11,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/core/sortcmd.h"
+#include "engine/core/text.h"
 #include "engine/core/valuelabels.h"
 #include "engine/interp/autoload.h"
 #include "engine/interp/cmdparse.h"
@@ -84,16 +85,6 @@ bool by_same_group(int32_t i, int32_t j) {
   return true;
 }
 
-// text without its leading and trailing blanks, out.
-static void out_trimmed(const char *text) {
-  while (*text == ' ') ++text;
-  size_t n = strlen(text);
-  while (n > 0 && text[n - 1] == ' ') --n;
-  char buf[OUT_MSGBUF_SIZE];
-  snprintf(buf, sizeof buf, "%.*s", (int)n, text);
-  out_text(buf);
-}
-
 void by_header(int32_t obs) {
   const unsigned char saved = out_class;
   out_class = OUT_TEXT;
@@ -114,7 +105,7 @@ void by_header(int32_t obs) {
           var_table.label_names[v - 1][0] ? vlab_find(var_table.label_names[v - 1]) : nullptr;
       numfmt_number_labeled_to(value, var_table.formats[v - 1], data_getnum(v, obs), set);
     }
-    out_trimmed(value);
+    out_text(txt_trim(value));
   }
   out_newline();
   out_class = saved;

@@ -119,49 +119,80 @@ static bool blank(const char *p) {
   return *p == 0;
 }
 
+// A continue was requested since the loop control was before: the rest of
+// the enclosing body is then read past, so the executing flag stays off.
+static bool continue_began(unsigned char before) { return before == 0 && ctl_loop_control != 0; }
+
+namespace {
+// What a block keeps from its opening to its end: the flags it puts back,
+// and its rc, that of the first line that failed (the rest of the block is
+// then read past).
+struct block_frame {
+  unsigned char exec, last_if, loop_control;
+  int result;
+  bool have_result;
+};
+}  // namespace
+
+static block_frame block_open() {
+  ++ctl_block_level;
+  return {executing, ctl_last_if, ctl_loop_control, 0, false};
+}
+
+// rc becomes the block's rc unless one is set already.
+static void block_fail(block_frame *f, int rc) {
+  if (f->have_result) return;
+  executing = 0;
+  f->result = rc;
+  f->have_result = true;
+}
+
+// Runs the line at the parse string as a line of the block; false when the
+// line leaves the source, and the block then ends at once.
+static bool block_line(block_frame *f) {
+  if (cmd_execute_line() == 0) return false;
+  if (cmd_last_rc != 0) block_fail(f, cmd_last_rc);
+  return true;
+}
+
+// Ends the block with its flags put back: its rc, or 0 when a line left
+// the source.  A continue inside keeps the rest of the enclosing body read
+// past.
+static int block_close(const block_frame &f, bool leaving) {
+  --ctl_block_level;
+  ctl_last_if = f.last_if;
+  if (leaving) {
+    cmd_leave_source = 1;
+    executing = f.exec;
+    return 0;
+  }
+  if (!continue_began(f.loop_control)) executing = f.exec;
+  return f.result;
+}
+
 int block_run() {
   if (!blank(tok_rest())) return err_bracecode('{');
   if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
-  const unsigned char saved_exec = executing, saved_if = ctl_last_if,
-                      saved_ctl = ctl_loop_control;
-  int result = 0;
-  bool have_result = false;
-  ++ctl_block_level;
+  block_frame f = block_open();
   for (;;) {
     if (break_pending) {
       executing = 0;
-      if (!have_result) result = 1;
-      have_result = true;
+      block_fail(&f, 1);
     }
     if (cmd_fetch_line(true, false) != 0 || cmd_input_ended) {
-      if (!have_result) result = err_bracemissing();
+      if (!f.have_result) f.result = err_bracemissing();
       break;
     }
     const char *p = cmd_line;
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '}') {
-      if (!blank(p + 1) && !have_result) result = err_bracecode('}');
+      if (!blank(p + 1) && !f.have_result) f.result = err_bracecode('}');
       break;
     }
     if (!*p) continue;
-    if (cmd_execute_line() == 0) {
-      --ctl_block_level;
-      cmd_leave_source = 1;
-      executing = saved_exec;
-      ctl_last_if = saved_if;
-      return 0;
-    }
-    if (cmd_last_rc != 0 && !have_result) {
-      executing = 0;
-      result = cmd_last_rc;
-      have_result = true;
-    }
+    if (!block_line(&f)) return block_close(f, true);
   }
-  --ctl_block_level;
-  // A continue keeps the rest of the enclosing body read past.
-  if (!(saved_ctl == 0 && ctl_loop_control != 0)) executing = saved_exec;
-  ctl_last_if = saved_if;
-  return result;
+  return block_close(f, false);
 }
 
 // The first "}" of the line outside double quotes, unless a "{" (of a
@@ -179,11 +210,7 @@ static char *old_close_brace(char *text) {
 
 int block_run_old() {
   if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
-  const unsigned char saved_exec = executing, saved_if = ctl_last_if,
-                      saved_ctl = ctl_loop_control;
-  int result = 0;
-  bool have_result = false;
-  ++ctl_block_level;
+  block_frame f = block_open();
   // Commands may follow the opening brace on its line.
   const size_t start = (size_t)(tok_rest() - cmd_line);
   if (start <= (size_t)line_capacity) memset(cmd_line, ' ', start);
@@ -192,26 +219,12 @@ int block_run_old() {
     if (close) *close = 0;
     if (!blank(cmd_line)) {
       tok_set(cmd_line);
-      if (cmd_execute_line() == 0) {
-        --ctl_block_level;
-        cmd_leave_source = 1;
-        executing = saved_exec;
-        ctl_last_if = saved_if;
-        return 0;
-      }
-      if (cmd_last_rc != 0 && !have_result) {
-        executing = 0;
-        result = cmd_last_rc;
-        have_result = true;
-      }
+      if (!block_line(&f)) return block_close(f, true);
     }
     if (close) break;
     if (cmd_fetch_line(true, false) != 0 || cmd_input_ended) break;
   }
-  --ctl_block_level;
-  if (!(saved_ctl == 0 && ctl_loop_control != 0)) executing = saved_exec;
-  ctl_last_if = saved_if;
-  return result;
+  return block_close(f, false);
 }
 
 int block_cmd() { return version >= 800 ? block_run() : block_run_old(); }
@@ -261,16 +274,16 @@ static int if_one_line(bool truth, unsigned char saved_exec) {
     ctl_last_if = 0;
     return 0;
   }
-  const unsigned char saved_if = truth ? 1 : 0;
+  const unsigned char saved_if = truth ? 1 : 0, saved_ctl = ctl_loop_control;
   executing = truth ? 1 : 0;
   ctl_last_if = saved_if;
   const int rc = run_rest_as_line();
   if (cmd_leave_source) {
     executing = saved_exec;
     ctl_last_if = saved_if;
-    return rc;
+  } else if (!continue_began(saved_ctl)) {
+    executing = saved_exec;
   }
-  executing = saved_exec;
   return rc;
 }
 
@@ -297,7 +310,7 @@ static int run_condition_block(bool is_while, bool truth, int32_t while_line,
     if (truth && ctl_loop_control != CTL_BREAK && rc == 0) prog_line_index = while_line;
     ctl_in_loop = saved_in;
     ctl_loop_control = saved_ctl;
-  } else if (ctl_before == 0 && ctl_loop_control != 0) {
+  } else if (continue_began(ctl_before)) {
     return rc;
   }
   executing = saved_exec;
@@ -370,7 +383,7 @@ int else_cmd() {
   if (ctl_last_if) executing = 0;
   cmd_set_word(tok_next(tok_chars_std));
   const int rc = cmd_dispatch();
-  if (!(saved_ctl == 0 && ctl_loop_control != 0)) executing = saved_exec;
+  if (!continue_began(saved_ctl)) executing = saved_exec;
   return rc;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
+#include "engine/core/text.h"
 #include "engine/expr/compile.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/byprefix.h"
@@ -284,13 +285,7 @@ int print_expression(DisplayRun &run) {
   const bool trim = !run.fmt_explicit || str_fmt;
   char text[OUT_MSGBUF_SIZE];
   numfmt_number_to(text, trim ? default_format : run.fmt, x);
-  const char *piece = text;
-  if (trim) {
-    while (*piece == ' ') piece++;
-    size_t n = strlen(piece);
-    while (n && piece[n - 1] == ' ') n--;
-    text[piece - text + n] = '\0';
-  }
+  const char *piece = trim ? txt_trim(text) : text;
   const int rc = run.put_repeated(piece, run.repeat, true);
   run.reset_piece();
   return rc;

@@ -217,9 +217,6 @@ int xshell_cmd() { return shell_run(tok_skip_blanks()); }
 
 int shell_cmd() {
   // "!!" arrives as the word "!" followed by "!".
-  if (tok_peek() == '!') {
-    tok_skip_char('!');
-    return xshell_cmd();
-  }
-  return shell_run(tok_skip_blanks());
+  if (tok_peek() == '!') tok_skip_char('!');
+  return xshell_cmd();
 }

@@ -124,12 +124,10 @@ int restore(void) {
       }
     }
   }
-  char item[OBJ_NAME_MAX + 1];
-  int32_t attr;
   res_store.rcount = 0;
   res_store.rflags = 0;
   for (int kind : {RES_RNUM, RES_RSTR, RES_RMAT})
-    if (obj_iterate(nullptr, item, kind, &attr)) res_store.rflags |= RRET_OBJECTS;
+    if (res_kind_any(kind)) res_store.rflags |= RRET_OBJECTS;
   return 0;
 }
 

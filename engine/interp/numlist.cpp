@@ -15,6 +15,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/macros.h"
@@ -226,12 +227,8 @@ int numlist_format(const char *text, const char *macname, int min_count, int max
   char cell[64];
   for (int k = 0; k < n; ++k) {
     numfmt_number_to_n(cell, sizeof cell, "%15.0g", values[(size_t)k]);
-    const char *p = cell;
-    while (*p == ' ') ++p;
-    size_t len = strlen(p);
-    while (len && p[len - 1] == ' ') --len;
     if (!out.empty()) out.push_back(' ');
-    out.append(p, len);
+    out += txt_trim(cell);
   }
   dp = saved_dp;
   if (out.size() >= (size_t)line_capacity) return 121;

@@ -12,6 +12,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/interp/autoload.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -318,17 +319,11 @@ static int byable_kind(const char *arg) {
   snprintf(buf, sizeof buf, "%s", arg);
   char *comma = strchr(buf, ',');
   if (comma) *comma = 0;
-  auto trim = [](char *s) {
-    while (*s == ' ') ++s;
-    char *e = s + strlen(s);
-    while (e > s && e[-1] == ' ') *--e = 0;
-    return s;
-  };
-  const char *word = trim(buf);
+  const char *word = txt_trim(buf);
   if (match_abbrev(word, "onecall", 1)) return comma ? 0 : 1;
   if (!match_abbrev(word, "recall", 1)) return 0;
   if (!comma) return 2;
-  const char *rest = trim(comma + 1);
+  const char *rest = txt_trim(comma + 1);
   if (match_abbrev(rest, "header", 3)) return 2;
   if (match_abbrev(rest, "noheader", 1)) return 3;
   return 0;
@@ -351,10 +346,19 @@ static int prog_define_cmd() {
   const bool member = dots || prog_class_context;
   if (member ? cls_namecheck(false, name, true) : name_check(name, true)) return 198;
 
-  char saved_owner[PROG_OWNER_SIZE];
-  memcpy(saved_owner, prog_owner, sizeof saved_owner);
-  const unsigned char saved_ctx = prog_class_context;
-  bool qualified = false;
+  // An OWNER.NAME definition is read in its owner's class context, which
+  // is put back however the command ends.
+  struct ContextKeeper {
+    bool qualified = false;
+    char owner[PROG_OWNER_SIZE];
+    unsigned char ctx = prog_class_context;
+    ContextKeeper() { memcpy(owner, prog_owner, sizeof owner); }
+    ~ContextKeeper() {
+      if (!qualified) return;
+      memcpy(prog_owner, owner, sizeof owner);
+      prog_class_context = ctx;
+    }
+  } keep;
   if (top_level) {
     if (strcmp(tok_next(chars_std_dot), ".") == 0) {
       const char *member_name = tok_next(chars_std_dot);
@@ -365,31 +369,19 @@ static int prog_define_cmd() {
       memcpy(prog_owner, name, strlen(name) + 1);
       snprintf(name, sizeof name, "%s", member_name);
       prog_class_context = 1;
-      qualified = true;
+      keep.qualified = true;
     } else {
       tok_unget();
     }
   }
-  auto put_back = [&]() {
-    if (!qualified) return;
-    memcpy(prog_owner, saved_owner, sizeof saved_owner);
-    prog_class_context = saved_ctx;
-  };
-
   cmd_state.varlist_mode = 3;
   cmd_state.if_mode = 3;
   cmd_state.in_mode = 3;
   cmd_state.options_mode = 0;
   int rc = cmd_parse();
-  if (rc) {
-    put_back();
-    return rc;
-  }
-  if (opt_switch("plugin", 4, 0)) {
-    // Plug-in records come with the plug-in loader.
-    put_back();
-    return err_notallowed("plugin");
-  }
+  if (rc) return rc;
+  // Plug-in records come with the plug-in loader.
+  if (opt_switch("plugin", 4, 0)) return err_notallowed("plugin");
   int results = RCLASS_NONE;
   if (opt_switch("rclass", 1, 0)) results = RCLASS_R;
   else if (opt_switch("eclass", 1, 0)) results = RCLASS_E;
@@ -399,14 +391,10 @@ static int prog_define_cmd() {
 
   int byable = 0;
   char arg[40];
-  if (!opt_string("byable", 2, arg, sizeof arg, 40)) {
-    put_back();
-    return 9710;
-  }
+  if (!opt_string("byable", 2, arg, sizeof arg, 40)) return 9710;
   if (opt_table.last) {
     byable = byable_kind(arg);
     if (byable == 0) {
-      put_back();
       out_class = OUT_ERROR;
       out_text("option byable() incorrectly specified");
       out_newline();
@@ -416,35 +404,21 @@ static int prog_define_cmd() {
   const bool sortpreserve = opt_switch("sortpreserve", 4, 0) != 0;
   char props[PROG_PROPS_SIZE] = "";
   char parg[81];
-  if (!opt_string("properties", 4, parg, sizeof parg, 80)) {
-    put_back();
-    return 9710;
-  }
-  {
-    const char *arg = parg;
-    for (const char *w = arg; *w;) {
-      while (*w == ' ') ++w;
-      const char *e = w;
-      while (*e && *e != ' ') ++e;
-      if (e > w) {
-        char word[OBJ_NAME_MAX + 2];
-        snprintf(word, sizeof word, "%.*s", (int)(e - w < OBJ_NAME_MAX + 1 ? e - w : OBJ_NAME_MAX + 1), w);
-        if (name_check(word, true)) {
-          put_back();
-          return 198;
-        }
-      }
-      w = e;
+  if (!opt_string("properties", 4, parg, sizeof parg, 80)) return 9710;
+  for (const char *w = parg; *w;) {
+    while (*w == ' ') ++w;
+    const char *e = w;
+    while (*e && *e != ' ') ++e;
+    if (e > w) {
+      char word[OBJ_NAME_MAX + 2];
+      snprintf(word, sizeof word, "%.*s", (int)(e - w < OBJ_NAME_MAX + 1 ? e - w : OBJ_NAME_MAX + 1), w);
+      if (name_check(word, true)) return 198;
     }
-    snprintf(props, sizeof props, "%s", parg);
+    w = e;
   }
-  if ((rc = opt_finish())) {
-    put_back();
-    return rc;
-  }
-  rc = prog_store(name, results, byable, sortpreserve, props, nullptr);
-  put_back();
-  return rc;
+  snprintf(props, sizeof props, "%s", parg);
+  if ((rc = opt_finish())) return rc;
+  return prog_store(name, results, byable, sortpreserve, props, nullptr);
 }
 
 // ---- Name lists ------------------------------------------------------------------------

@@ -108,27 +108,15 @@ int spill(const char (*names)[RES_NAME_SIZE], const double *values, int32_t *cou
   return 0;
 }
 
-// Drops every object of kind whose name begins with prefix.
-void drop_prefixed(int kind, const char *prefix) {
-  const size_t n = strlen(prefix);
+// Drops every object of kind whose name doomed(name) picks.
+template <class Pick>
+void drop_named(int kind, Pick doomed) {
   char name[OBJ_NAME_MAX + 1];
   int32_t attr;
   void *o = obj_iterate(nullptr, name, kind, &attr);
   while (o) {
     void *next = obj_iterate(o, name, kind, &attr);
-    if (strncmp(obj_head(o)->name, prefix, n) == 0) obj_delete(o);
-    o = next;
-  }
-}
-
-// Drops the objects of kind named by temporary names issued since mark.
-void drop_temp_named(int kind, int32_t mark) {
-  char name[OBJ_NAME_MAX + 1];
-  int32_t attr;
-  void *o = obj_iterate(nullptr, name, kind, &attr);
-  while (o) {
-    void *next = obj_iterate(o, name, kind, &attr);
-    if (tmp_isvarname(obj_head(o)->name, mark)) obj_delete(o);
+    if (doomed(obj_head(o)->name)) obj_delete(o);
     o = next;
   }
 }
@@ -146,13 +134,6 @@ char *number_text(char *dst, size_t size, double x) {
 }
 
 int32_t pend_level() { return local_level; }
-
-// True when any object of kind exists.
-bool kind_any(int kind) {
-  char name[OBJ_NAME_MAX + 1];
-  int32_t attr;
-  return obj_iterate(nullptr, name, kind, &attr) != nullptr;
-}
 
 // The fixed texts of the legacy e() helpers are at most 244 characters.
 constexpr int LEGACY_TEXT = 245;
@@ -313,7 +294,7 @@ void eret_clear() {
   res_store.ecount = 0;
   for (int k = RES_ENUM; k <= RES_ECOLS; ++k) obj_delete_type(k);
   for (int k : {MACRO_GLOBAL_TYPE, SCALAR_KIND, MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND})
-    drop_prefixed(k, "S_E_");
+    drop_named(k, [](const char *name) { return strncmp(name, "S_E_", 4) == 0; });
 }
 
 int eret_find(const char *name) {
@@ -520,13 +501,15 @@ bool append_kind(char *buf, size_t *len, int kind) {
   return true;
 }
 
-bool sample_marker_exists() {
-  for (int v = 1; v <= var_table.count; ++v)
-    if (strcmp(var_table.names[v - 1], "(e)") == 0) return true;
-  return false;
+}  // namespace
+
+bool res_kind_any(int kind) {
+  char name[OBJ_NAME_MAX + 1];
+  int32_t attr;
+  return kind && obj_iterate(nullptr, name, kind, &attr) != nullptr;
 }
 
-}  // namespace
+bool eret_has_sample() { return est_kind != 0 && var_table.names && var_index("(e)") != 0; }
 
 int res_namelist(int which, int list, char *buf) {
   buf[0] = 0;
@@ -552,7 +535,7 @@ int res_namelist(int which, int list, char *buf) {
       if (ok) ok = append_kind(buf, &len, r ? RES_RMAT : RES_EMAT);
       break;
     case 4:
-      if (e && est_kind != 0 && var_table.names && sample_marker_exists())
+      if (e && eret_has_sample())
         ok = namelist_append(buf, &len, "sample");
       break;
     default: break;
@@ -617,18 +600,18 @@ void source_end_cleanup(int32_t mark, int results_class) {
         {RETPEND_NUM, RES_RNUM}, {RETPEND_STR, RES_RSTR}, {RETPEND_MAT, RES_RMAT},
         {RETPEND_ROWS, RES_RROWS}, {RETPEND_COLS, RES_RCOLS},
     };
-    const bool matrices = kind_any(l + RETPEND_MAT);
+    const bool matrices = res_kind_any(l + RETPEND_MAT);
     for (const auto &m : moves) {
       if (!matrices && (m.from == RETPEND_ROWS || m.from == RETPEND_COLS)) {
         obj_delete_type(l + m.from);
         continue;
       }
-      if (kind_any(l + m.from)) moved = true;
+      if (res_kind_any(l + m.from)) moved = true;
       obj_movetype(l + m.from, m.to);
     }
     res_store.rflags = moved ? RRET_OBJECTS : 0;
   }
   if (tmp_name_counter != mark)
     for (int kind : {18, MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND, SCALAR_KIND, 1})
-      drop_temp_named(kind, mark);
+      drop_named(kind, [mark](const char *name) { return tmp_isvarname(name, mark); });
 }

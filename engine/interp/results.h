@@ -141,6 +141,12 @@ const char *res_found_str();
 bool res_found_parse(double *out);
 void res_cursor_reset();
 
+// True when an object of kind exists (kind 0 names none).
+bool res_kind_any(int kind);
+// True when e(sample) is there: an estimation is posted and the data hold
+// its sample marker.
+bool eret_has_sample();
+
 // The names of one list (1 scalars, 2 macros, 3 matrices, 4 functions) of
 // the store which (3, 5 or 6), joined by blanks, into buf (a line buffer).
 // 1000 when they would not fit in a command line.

@@ -11,7 +11,6 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/text.h"
-#include "engine/core/variables.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -20,7 +19,6 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
-#include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -75,12 +73,6 @@ Store store_of(int which) {
   return {which, RES_RNUM, RES_RSTR, RES_RMAT, rret_slot};
 }
 
-bool kind_any(int kind) {
-  char name[OBJ_NAME_MAX + 1];
-  int32_t attr;
-  return kind && obj_iterate(nullptr, name, kind, &attr) != nullptr;
-}
-
 void section_head(const char *title) {
   out_class = OUT_TEXT;
   out_newline();
@@ -92,7 +84,7 @@ int list_scalars(const Store &st) {
   const char *name;
   double value;
   const bool any_slot = st.slot && st.slot(0, &name, &value);
-  if (!any_slot && !kind_any(st.num_kind)) return 0;
+  if (!any_slot && !res_kind_any(st.num_kind)) return 0;
   section_head("scalars:");
   for (int i = 0; st.slot && st.slot(i, &name, &value); ++i) {
     res_name_column(store_letter(st.which), name, '=');
@@ -116,7 +108,7 @@ int list_scalars(const Store &st) {
 }
 
 int list_macros(const Store &st, char *buf) {
-  if (!kind_any(st.str_kind)) return 0;
+  if (!res_kind_any(st.str_kind)) return 0;
   section_head("macros:");
   int w = linesize - 29;
   if (w < 10) w = 10;
@@ -154,7 +146,7 @@ void print_dims(const void *m) {
 int list_matrices(const Store &st) {
   if (!st.mat_kind) return 0;
   const bool posted = st.which == RES_E && (obj_lookup("_b", 5) || obj_lookup("VCE", 5));
-  if (!posted && !kind_any(st.mat_kind)) return 0;
+  if (!posted && !res_kind_any(st.mat_kind)) return 0;
   section_head("matrices:");
   if (st.which == RES_E) {
     const struct {
@@ -180,18 +172,12 @@ int list_matrices(const Store &st) {
   return 0;
 }
 
-bool sample_marker_exists() {
-  for (int v = 1; v <= var_table.count; ++v)
-    if (strcmp(var_table.names[v - 1], "(e)") == 0) return true;
-  return false;
-}
-
 int list_all(int which, char *buf) {
   const Store st = store_of(which);
   int rc = list_scalars(st);
   if (!rc) rc = list_macros(st, buf);
   if (!rc) rc = list_matrices(st);
-  if (!rc && which == RES_E && est_kind != 0 && var_table.names && sample_marker_exists()) {
+  if (!rc && which == RES_E && eret_has_sample()) {
     section_head("functions:");
     res_name_column('e', "sample", ' ');
     out_newline();

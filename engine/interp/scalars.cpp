@@ -164,22 +164,18 @@ static int list_one(const char *name, const void *payload, int32_t attr) {
   out_text(head);
   out_class = OUT_RESULT;
   if (attr != 0) {
+    // The text goes out piece by piece through a bounded buffer.
     const char *text = static_cast<const char *>(payload);
     char buf[EVAL_STR_SIZE];
-    size_t n = strnlen(text, (size_t)attr);
-    if (n < sizeof buf) {
-      memcpy(buf, text, n);
-      buf[n] = '\0';
+    const size_t n = strnlen(text, (size_t)attr);
+    size_t at = 0;
+    do {
+      const size_t k = n - at < sizeof buf - 1 ? n - at : sizeof buf - 1;
+      memcpy(buf, text + at, k);
+      buf[k] = '\0';
       out_text(buf);
-    } else {
-      // Long texts go out piece by piece through a bounded buffer.
-      for (size_t at = 0; at < n; at += sizeof buf - 1) {
-        size_t k = n - at < sizeof buf - 1 ? n - at : sizeof buf - 1;
-        memcpy(buf, text + at, k);
-        buf[k] = '\0';
-        out_text(buf);
-      }
-    }
+      at += k;
+    } while (at < n);
   } else {
     double x;
     memcpy(&x, payload, sizeof x);

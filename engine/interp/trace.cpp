@@ -53,6 +53,22 @@ std::string trace_label(const char *owner, const char *name) {
   return std::string(owner) + "." + name;
 }
 
+// Trace lines show whatever the output level, in the text class; the
+// caller's level and class come back when the line is done.
+namespace {
+struct TraceOutput {
+  unsigned char level = out_threshold, cls = out_class;
+  TraceOutput() {
+    out_threshold = 1;
+    out_class = OUT_TEXT;
+  }
+  ~TraceOutput() {
+    out_threshold = level;
+    out_class = cls;
+  }
+};
+}  // namespace
+
 static bool depth_traced(int32_t depth) {
   return depth >= trace_base && (int64_t)depth <= (int64_t)trace_base + tracedepth;
 }
@@ -95,9 +111,7 @@ static void echo_highlighted(const char *line) {
 
 void trace_echo(const char *line, bool expanded) {
   if (!trace || !depth_traced(src_depth)) return;
-  const unsigned char level = out_threshold, cls = out_class;
-  out_threshold = 1;
-  out_class = OUT_TEXT;
+  const TraceOutput shown;
   if (tracenumber) {
     char num[16];
     if (expanded) snprintf(num, sizeof num, "   ");
@@ -109,8 +123,6 @@ void trace_echo(const char *line, bool expanded) {
   echo_highlighted(line);
   out_newline();
   out_flush();
-  out_threshold = level;
-  out_class = cls;
 }
 
 void tracetime_start() {
@@ -123,15 +135,11 @@ void tracetime_report(const char *owner, const char *name) {
   if (src_depth + 1 < 1 || src_depth + 1 > 65) return;
   const trace_time elapsed = time_sub(clock_now(), level_start[src_depth + 1]);
   level_below[src_depth] = time_add(level_below[src_depth], elapsed);
-  const unsigned char level = out_threshold, cls = out_class;
-  out_threshold = 1;
-  out_class = OUT_TEXT;
+  const TraceOutput shown;
   const std::string line = "+++TIME " + time_print(elapsed) + " " +
                            time_print(level_below[src_depth + 1]) + " " + trace_label(owner, name);
   out_text(line.c_str());
   out_newline();
-  out_threshold = level;
-  out_class = cls;
 }
 
 void trace_enter(int leaving, const char *owner, const char *name) {
@@ -147,9 +155,7 @@ void trace_enter(int leaving, const char *owner, const char *name) {
   if (tracenumber) indent += 3;
   int dashes = linesize - (indent + (int)label.size() + 3);
   if (dashes <= 0) dashes = 3;
-  const unsigned char level = out_threshold, cls = out_class;
-  out_threshold = 1;
-  out_class = OUT_TEXT;
+  const TraceOutput shown;
   out_spaces(indent);
   char hline[32];
   snprintf(hline, sizeof hline, "{hline %d}", dashes);
@@ -157,8 +163,6 @@ void trace_enter(int leaving, const char *owner, const char *name) {
   out_text(label.c_str());
   out_qtag("{hline}\n");
   out_flush();
-  out_threshold = level;
-  out_class = cls;
 }
 
 // ---- Profiler ----------------------------------------------------------------------------

@@ -13,10 +13,7 @@ bool mat_dims(const void *object, int32_t *rows, int32_t *cols) {
 
 int ret_matrix_cmd(int mode) {
   const unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text(mode ? "ereturn matrix" : "return matrix");
-  out_text(": not yet implemented");
-  out_newline();
+  const int rc = cmd_not_yet(mode ? "ereturn matrix" : "return matrix");
   out_class = saved;
-  return CMD_NOT_WRITTEN;
+  return rc;
 }

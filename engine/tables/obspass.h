@@ -1,24 +1,51 @@
-// The pass over the observations of a command's range that the summary
-// commands share: the observations inside if and in whose value is below
+// What the summary commands share: the walk over the elements of the
+// variable list, the format of their values, and the pass over the
+// observations of a command's range inside if and in whose value is below
 // missing and whose weight is accepted, with the Break poll.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/cells.h"
+#include "engine/core/checks.h"
 #include "engine/core/datamem.h"
+#include "engine/core/variables.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/errcmds.h"
+#include "engine/interp/tsops.h"
+#include "engine/interp/varlist.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
 
-// Calls f(i, x, w) for each usable observation i of variable v (w is 1
-// without weights).  With weight_first the weight is read for every
-// observation inside if and in, also where the value is missing, so that a
-// bad weight is never overlooked; else only for values below missing.
-// Returns 0, 1 on Break, or weight_value's code (printed).  Every
-// observation counts towards the poll.  Without if and weights the range
-// runs in stretches that end where the poll falls due, so that the
-// stretch itself makes no call and its sums stay in registers.
+// Calls f(i) for each element i of the parsed variable list; an element
+// with time-series operators is first replaced by a scratch copy of its
+// values, which goes again after it.  The first nonzero code clears r()
+// and is returned; r() holds the last element's results otherwise.
+template <class F>
+[[nodiscard]] int sum_each_element(F f) {
+  (void)var_add_delete(0, false);
+  for (int i = 0; i < parsed_varlist.count; ++i) {
+    const int32_t nvars = var_table.count;
+    int rc = ts_make_var(i);
+    if (!rc) rc = f(i);
+    var_table.count = nvars;
+    if (rc) {
+      ret_clear_slots();
+      return rc;
+    }
+  }
+  return 0;
+}
+
+// The format of the values of variable v: "%9.0g", or with the format
+// switch that width with the kind and decimals of v's display format.
+inline void sum_value_format(bool format, int v, char out[VAR_FORMAT_SIZE]) {
+  constexpr char plain[] = "%9.0g";
+  if (format) dfmt_merge(plain, var_table.formats[v - 1], out);
+  else memcpy(out, plain, sizeof plain);
+}
+
 // One stretch of the pass without if and weights, cells of storage type
 // TYPE (0: the type read per cell) read straight from the records.
 template <int TYPE, class F>
@@ -33,6 +60,14 @@ void obs_stretch(int v, int64_t from, int64_t to, F &f) {
   }
 }
 
+// Calls f(i, x, w) for each usable observation i of variable v (w is 1
+// without weights).  With weight_first the weight is read for every
+// observation inside if and in, also where the value is missing, so that a
+// bad weight is never overlooked; else only for values below missing.
+// Returns 0, 1 on Break, or weight_value's code (printed).  Every
+// observation counts towards the poll.  Without if and weights the range
+// runs in stretches that end where the poll falls due, so that the
+// stretch itself makes no call and its sums stay in registers.
 template <class F>
 [[nodiscard]] int obs_pass(int v, bool weight_first, F f) {
   const int32_t first = obs_range.first, last = obs_range.last;

@@ -59,7 +59,8 @@ void block_header(int elem) {
   out_newline();
   const int base = varlist_var(elem);
   const tsop *op = ts_opvar(elem);
-  std::string label(varlab_find(var_table.names[base - 1]) ? varlab_find(var_table.names[base - 1]) : "");
+  const char *varlab = varlab_find(var_table.names[base - 1]);
+  std::string label(varlab ? varlab : "");
   if (op && !tsop_empty(op)) {
     centred((std::string(tsop_text(op, true)) + var_table.names[base - 1]).c_str());
   } else if (label.empty()) {
@@ -192,8 +193,8 @@ int detail_var(int elem, bool format) {
     return err_noobs();
   }
   if (shown) {
-    char f[VAR_FORMAT_SIZE] = "%9.0g";
-    if (format) dfmt_merge("%9.0g", var_table.formats[v - 1], f);
+    char f[VAR_FORMAT_SIZE];
+    sum_value_format(format, v, f);
     if (int rc = print_block(d, f)) return rc;
   }
   ret_clear_slots();
@@ -210,16 +211,5 @@ int detail_var(int elem, bool format) {
 
 int summarize_detail(bool format) {
   if (weight_spec.given && weight_spec.type == WGT_IW) return err_notallowed("iweights");
-  (void)var_add_delete(0, false);
-  for (int i = 0; i < parsed_varlist.count; ++i) {
-    const int32_t nvars = var_table.count;
-    int rc = ts_make_var(i);
-    if (!rc) rc = detail_var(i, format);
-    var_table.count = nvars;
-    if (rc) {
-      ret_clear_slots();
-      return rc;
-    }
-  }
-  return 0;
+  return sum_each_element([&](int i) { return detail_var(i, format); });
 }

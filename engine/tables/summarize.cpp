@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr char PLAIN_FORMAT[] = "%9.0g";
-
 // What the passes over one variable gather.
 struct SumAccum {
   int64_t n = 0;
@@ -161,8 +159,8 @@ int summarize_var(int i, bool format, bool meanonly, int separator) {
   if (int rc = ret_post_slots(full, 8)) return rc;
   if (!table) return 0;
 
-  char fmt[VAR_FORMAT_SIZE] = "%9.0g";
-  if (format) dfmt_merge(PLAIN_FORMAT, var_table.formats[v - 1], fmt);
+  char fmt[VAR_FORMAT_SIZE];
+  sum_value_format(format, v, fmt);
   out_spaces(3);
   summarize_cell(fmt, mean);
   if (!wide) out_space();
@@ -173,18 +171,7 @@ int summarize_var(int i, bool format, bool meanonly, int separator) {
 }
 
 int summarize_vars(bool format, bool meanonly, int separator) {
-  (void)var_add_delete(0, false);
-  for (int i = 0; i < parsed_varlist.count; ++i) {
-    const int32_t nvars = var_table.count;
-    int rc = ts_make_var(i);
-    if (!rc) rc = summarize_var(i, format, meanonly, separator);
-    var_table.count = nvars;
-    if (rc) {
-      ret_clear_slots();
-      return rc;
-    }
-  }
-  return 0;
+  return sum_each_element([&](int i) { return summarize_var(i, format, meanonly, separator); });
 }
 
 int summarize_cmd() {

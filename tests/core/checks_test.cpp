@@ -7,14 +7,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
 #include "engine/output/output.h"
+#include "scratch_dir.h"
 #include "support/recorder.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -272,25 +274,20 @@ class CommaLocale {
   CommaLocale() {
     for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
       if (setlocale(LC_ALL, name)) return;
-    const char *tmp = getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/nvlocXXXXXX";
-    if (!mkdtemp(tmpl.data())) return;
-    dir_ = tmpl;
-    std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir_ + "/de_DE.UTF-8' >/dev/null 2>&1";
+    dir_.emplace();
+    if (dir_->path.empty()) return;
+    std::string cmd =
+        "localedef -i de_DE -f UTF-8 '" + dir_->path + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (system(cmd.c_str()) != 0) return;
-    setenv("LOCPATH", dir_.c_str(), 1);
+    locpath_.emplace("LOCPATH", dir_->path);
     setlocale(LC_ALL, "de_DE.UTF-8");
   }
-  ~CommaLocale() {
-    setlocale(LC_ALL, "C");
-    if (dir_.empty()) return;
-    unsetenv("LOCPATH");
-    std::filesystem::remove_all(dir_);
-  }
+  ~CommaLocale() { setlocale(LC_ALL, "C"); }
   bool active() const { return strcmp(localeconv()->decimal_point, ",") == 0; }
 
  private:
-  std::string dir_;
+  std::optional<ScratchDir> dir_;  // the built locale, removed after LOCPATH is put back
+  std::optional<ScopedEnv> locpath_;
 };
 
 // A process locale with a decimal comma changes nothing.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data_fixture.h"
 #include "engine/core/cells.h"
 #include "engine/core/colmoves.h"
 #include "engine/core/datamem.h"
@@ -18,19 +19,8 @@ namespace {
 
 constexpr int kObs = 4;
 
-class Columns : public ::testing::Test {
+class Columns : public DataArea {
  protected:
-  void SetUp() override {
-    mem_defaults();
-    ASSERT_EQ(mem_init(), 0);
-  }
-  void TearDown() override {
-    mem_free_data();
-    mem_free_tables();
-    obj_delete_all();
-    mem_defaults();
-  }
-
   // Variables of the given types named v1, v2, ...; cell (v, i) holds
   // 10 * i + v, or that number as text.
   static void fill(const std::vector<int> &types) {

@@ -12,6 +12,7 @@
 #include "engine/session/settings.h"
 #include "scratch_dir.h"
 #include "support/recorder.h"
+#include "support/scoped_env.h"
 #include "w/msgbox.h"
 
 namespace {
@@ -353,9 +354,9 @@ TEST_F(Layout, RefusedTablesFreeWhatWasTaken) {
 
 struct MemSet : DataArea {
   ScratchDir dir;
+  ScopedEnv tmp_env{"NUVRATMP", dir.path};
   void SetUp() override {
     DataArea::SetUp();
-    setenv("NUVRATMP", dir.path.c_str(), 1);
     ASSERT_TRUE(tmp_init_dir());
     for (int i = 0; i < 50; ++i) {
       std::string name = "g" + std::to_string(i);
@@ -366,7 +367,6 @@ struct MemSet : DataArea {
   }
   void TearDown() override {
     tmp_erase_marker();
-    unsetenv("NUVRATMP");
     DataArea::TearDown();
   }
   static void expect_objects() {

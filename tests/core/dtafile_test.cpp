@@ -6,8 +6,10 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,9 +24,13 @@
 #include "engine/interp/macros.h"
 #include "scratch_dir.h"
 #include "support/recorder.h"
+#include "support/scoped_env.h"
 
 using dtafix::Cell;
 using dtafix::Content;
+using dtafix::miss;
+using dtafix::num;
+using dtafix::str;
 
 namespace {
 
@@ -43,20 +49,13 @@ struct DtaFiles : DataArea {
   }
   int save(const std::string &name, DtaSave req = {}) { return dta_save(file(name).c_str(), req); }
   // The file with the time stamp masked.
-  std::string masked(const std::string &name) const {
-    std::string b = ScratchDir::read(file(name));
-    if (b.size() >= 108) b.replace(91, 17, 17, '#');
-    return b;
-  }
+  std::string masked(const std::string &name) const { return mask(ScratchDir::read(file(name))); }
   static std::string mask(std::string b) {
     if (b.size() >= 108) b.replace(91, 17, 17, '#');
     return b;
   }
 };
 
-Cell num(double x) { return Cell{x, false, {}}; }
-Cell miss() { return Cell{0, true, {}}; }
-Cell str(const std::string &s) { return Cell{0, false, s}; }
 
 // One content that every release can hold: short names and labels, one
 // missing value per type, a full-width string and bytes above 127.
@@ -122,18 +121,13 @@ std::string stamp_at(time_t t, long offset) {
 
 // Sets TZ for one scope and puts the old value back.
 struct FixedTz {
-  std::string old;
-  bool had;
-  explicit FixedTz(const char *tz) {
-    const char *o = getenv("TZ");
-    had = o != nullptr;
-    if (had) old = o;
-    setenv("TZ", tz, 1);
+  std::optional<ScopedEnv> tz;
+  explicit FixedTz(const char *zone) {
+    tz.emplace("TZ", zone);
     tzset();
   }
   ~FixedTz() {
-    if (had) setenv("TZ", old.c_str(), 1);
-    else unsetenv("TZ");
+    tz.reset();
     tzset();
   }
 };
@@ -169,10 +163,20 @@ TEST_F(DtaFiles, OldFormatDateFormats) {
   } cases[] = {{"%tc", "%15.0g"}, {"%tCDDmon", "%15.0g"}, {"%td", "%d"}, {"%d", "%d"},
                {"%tm", "%tm"},   {"%tq", "%tq"},         {"%tb", "%10.0g"}, {"%9.2f", "%9.2f"},
                {"%-20.10gc", "%-20.10gc"}};
-  for (const Case &c : cases) {
-    char out[12];
-    dfmt_to_old(c.in, out);
-    EXPECT_EQ(std::string(out, strnlen(out, 12)), std::string(c.out).substr(0, 11)) << c.in;
+  // One variable a case, saved as release 113: the formats are 12-byte
+  // fields after the types, the 33-byte names and the sort list.
+  const size_t n = std::size(cases);
+  for (size_t j = 0; j < n; ++j) {
+    ASSERT_EQ(var_add(("v" + std::to_string(j)).c_str(), TYPE_BYTE), 0);
+    snprintf(var_table.formats[j], VAR_FORMAT_SIZE, "%s", cases[j].in);
+  }
+  ASSERT_EQ(save("old.dta", DtaSave{.oldformat = true}), 0);
+  const std::string b = ScratchDir::read(file("old.dta"));
+  const size_t at = 109 + n + 33 * n + 2 * (n + 1);
+  ASSERT_GE(b.size(), at + 12 * n);
+  for (size_t j = 0; j < n; ++j) {
+    const std::string out = b.substr(at + 12 * j, 12);
+    EXPECT_EQ(std::string(out.c_str()), std::string(cases[j].out).substr(0, 11)) << cases[j].in;
     EXPECT_EQ(out[11], '\0');
   }
 }

@@ -6,25 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data_fixture.h"
-#include "engine/interp/dispatch.h"
-#include "engine/interp/tokenizer.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "support/command.h"
 #include "support/recorder.h"
 
 namespace {
 
 struct MemoryCommands : DataArea {
   OutputRecorder rec;
-  // Runs one command line: the first token is the command word.
-  int run(const char *line) {
-    tok_set(line);
-    std::string word = tok_next(tok_chars_std);
-    cmd_set_word(word.c_str());
-    return cmd_dispatch();
-  }
+  std::vector<char> buffer;
+  int run(const char *command) { return run_command_line(buffer, command); }
   static std::string amount(uint64_t v) {
     char text[32];
     return numfmt_uint_commas(text, (uint32_t)v, 16);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data_fixture.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/objstore.h"
@@ -17,18 +18,11 @@
 
 namespace {
 
-class Vars : public ::testing::Test {
+class Vars : public DataArea {
  protected:
-  void SetUp() override {
-    mem_defaults();
-    ASSERT_EQ(mem_init(), 0);
-  }
   void TearDown() override {
     varabbrev = 1;
-    mem_free_data();
-    mem_free_tables();
-    obj_delete_all();
-    mem_defaults();
+    DataArea::TearDown();
   }
   static void add(const char *name, int type) { ASSERT_EQ(var_add(name, type), 0) << name; }
 };

@@ -8,13 +8,11 @@
 #include "core/dta_fixture.h"
 #include "support/fixture_files.h"
 
-using dtafix::Cell;
 using dtafix::Content;
+using dtafix::num;
+using dtafix::str;
 
 namespace {
-
-Cell num(double x) { return Cell{x, false, {}}; }
-Cell str(const std::string &s) { return Cell{0, false, s}; }
 
 // x = 1 .. n as a variable of the type and format.
 Content counting(int n, int type, const char *format) {

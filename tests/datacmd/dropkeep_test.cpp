@@ -22,6 +22,7 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/errcmds.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
@@ -71,9 +72,9 @@ struct DropKeepTest : DataArea {
     var_table.sort_list[1] = 0;
   }
   // Runs cmd once per group of variable g as the by loop does: the range
-  // set to the group, the pass and last-group flag set, the permanent
-  // variable count restored after each group and the count mark applied
-  // at the end.  The first nonzero code, else 0.
+  // set to the group, the pass and last-group flag set, the unkept
+  // variables dropped after each group (as run does) and the count mark
+  // applied at the end.  The first nonzero code, else 0.
   int run_by(int g, const std::string &cmd) {
     by_state.varcount_mark = -1;
     by_state.pass = 1;
@@ -87,7 +88,6 @@ struct DropKeepTest : DataArea {
       by_state.last_group = last == n;
       cmd_state.by_pass = by_state.pass;
       rc = run(cmd);
-      var_table.count = cmd_state.nvars_visible;
       by_state.pass = 2;
       first = last + 1;
     }
@@ -365,11 +365,13 @@ TEST_F(DropKeepTest, ConstraintGetReadsOneNumber) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
     ASSERT_EQ(rret_setnum("stale", 1), 0);
+    ret_result_slots[1] = 5;
     std::string l = c.args;
     l.resize((size_t)line_bufsize, '\0');
     tok_set(l.data());
     EXPECT_EQ(constraint_get(), c.rc);
     EXPECT_EQ(res_find(RES_R, "stale"), RES_ABSENT);
+    EXPECT_EQ(ret_result_slots[1], 5);  // r() is cleared, the numbered slots stay
     if (c.defined < 0) {
       EXPECT_EQ(res_find(RES_R, "defined"), RES_ABSENT);
     } else {

@@ -5,5 +5,6 @@ list x c z m g, fast linesize(40) sum labvar(c)
 list x c z m g, fast linesize(40) mean
 list c, constant display
 list x, display DEBUG
+list x in 1, display DEBUG ALLOC2(0)
 list x, display ALLOC2(27)
 list x, display ALLOC2(26)

@@ -8,13 +8,11 @@
 #include "core/dta_fixture.h"
 #include "support/fixture_files.h"
 
-using dtafix::Cell;
 using dtafix::Content;
+using dtafix::num;
+using dtafix::str;
 
 namespace {
-
-Cell num(double x) { return Cell{x, false, {}}; }
-Cell str(const std::string &s) { return Cell{0, false, s}; }
 
 // Three observations: x 1..3; c constant; s a str20 with a full-length
 // value; z wider than its %1.0f format; m with .z (byte code 127); g

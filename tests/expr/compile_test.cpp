@@ -40,9 +40,7 @@ TEST_F(CompileTest, LexerErrors) {
       {"x[1]]", 132, "too many ')' or ']'"},
   };
   for (const Case &c : cases) {
-    out.clear();
-    EXPECT_EQ(compile(c.line), c.rc) << c.line;
-    EXPECT_EQ(out.literal(), c.message) << c.line;
+    expect_failure(c.line, c.rc, c.message);
     EXPECT_EQ(rest, c.line) << "a lexer failure leaves the tokenizer where it was";
   }
 }
@@ -55,9 +53,7 @@ TEST_F(CompileTest, BracketEndStopsBeforeAnUnopenedBracket) {
 }
 
 TEST_F(CompileTest, PrecedenceAndLiterals) {
-  struct Case {
-    const char *text, *value;
-  } cases[] = {
+  check({
       {"2 - 3 - 4", "-5"},     {"2 ^ 3 ^ 2", "64"},  {"-2 ^ 2", "-4"},     {"3 <= 2 < 1", "0"},
       {"1 < 2 <= 0", "0"},     {"0 <= 1 < 0", "1"},  {"2*-3", "-6"},       {"1.8x+3", "12"},
       {"1e+2-1", "99"},        {"1e-5", "1.0000000000000001e-05"},      {"8/4/2", "1"},
@@ -65,8 +61,7 @@ TEST_F(CompileTest, PrecedenceAndLiterals) {
       {"!0", "1"},             {"~3", "0"},          {"1 != 2", "1"},      {"1 ~= 1", "0"},
       {"-.5", "-0.5"},         {"1.0x+3ff", "."},    {".z", ".z"},         {"10-2-3", "5"},
       {"2*3-4*5", "-14"},      {"1|0&0", "1"},       {"((((1))))", "1"},   {"[1]+1", "2"},
-  };
-  for (const Case &c : cases) EXPECT_EQ(value(c.text), c.value) << c.text;
+  });
   version = 400;
   EXPECT_EQ(value("-2 ^ 2"), "4");
   EXPECT_EQ(value("-2^3"), "-8");
@@ -112,6 +107,9 @@ TEST_F(CompileTest, KindsAndCalls) {
       {"1 + \"a\"", 109, "type mismatch"},
       {"(\"a\" | \"b\")", 109, "type mismatch"},
       {"\"a\" < 1", 109, "type mismatch"},
+      {"2 ^ \"a\"", 109, "type mismatch"},
+      {"\"a\" ^ 2", 109, "type mismatch"},
+      {"-\"a\"", 109, "type mismatch"},
       {"nosuch", 111, "nosuch not found"},
       {"Cond(1,2,3)", 133, "Unknown function Cond()"},
       {"ftail(1,2,3)", 133, "Unknown function ftail()"},
@@ -134,10 +132,7 @@ TEST_F(CompileTest, KindsAndCalls) {
       {"1(2)", 133, "Unknown function 1()"},
   };
   for (const Case &c : cases) {
-    out.clear();
-    expr_reset_pools();
-    EXPECT_EQ(compile(c.text), c.rc) << c.text;
-    EXPECT_EQ(out.literal(), c.message) << c.text;
+    expect_failure(c.text, c.rc, c.message);
     EXPECT_EQ(rec.code_last, -1) << "a failed compile leaves no program: " << c.text;
   }
 }
@@ -155,22 +150,16 @@ TEST_F(CompileTest, LimitsOfPoolsAndProgram) {
   std::string sum = "1";
   for (int i = 2; i <= 300; i++) sum += "+" + std::to_string(i);
   EXPECT_EQ(value(sum), "45150");
-  out.clear();
-  EXPECT_EQ(value(sum + "+301"), "rc 130");
-  EXPECT_EQ(out.literal(), "too many literals");
+  expect_failure(sum + "+301", 130, "too many literals");
 
   std::string ones = "1";
   for (int i = 2; i <= 800; i++) ones += "+1";
   EXPECT_EQ(value(ones), "800");
-  out.clear();
-  EXPECT_EQ(value(ones + "+1"), "rc 130");
-  EXPECT_EQ(out.literal(), "expression too long");
+  expect_failure(ones + "+1", 130, "expression too long");
 
   std::string many = "1";
   for (int i = 2; i <= 40000; i++) many += "+1";
-  out.clear();
-  EXPECT_EQ(value(many), "rc 130");
-  EXPECT_EQ(out.literal(), "expression too long");
+  expect_failure(many, 130, "expression too long");
 
   std::string wrapped = "1";
   for (int i = 0; i < 3000; i++) wrapped = "scalar(" + wrapped + ")";
@@ -204,21 +193,23 @@ TEST_F(CompileTest, ValueLabelReferenceWithoutTheSet) {
 }
 
 TEST_F(CompileTest, FoldedReferences) {
-  EXPECT_EQ(value("_pi"), "3.1415926535897931");
-  EXPECT_EQ(value("byteorder()"), "2");
-  EXPECT_EQ(value("epsdouble() == 2^-52"), "1");
-  EXPECT_EQ(value("maxdouble()"), "8.9884656743115785e+307");
-  EXPECT_EQ(value("mindouble()"), "-8.9884656743115785e+307");
-  EXPECT_EQ(value("maxfloat()"), "1.7014117331926443e+38");
-  EXPECT_EQ(value("epsfloat()"), "1.1920928955078125e-07");
-  EXPECT_EQ(value("maxlong() + minlong() + maxint() + minint() + maxbyte() + minbyte()"),
-            std::to_string(2147483620 - 2147483647 + 32740 - 32767 + 100 - 127));
-  EXPECT_EQ(value("r(nosuch)"), ".");
-  EXPECT_EQ(value("e(sample)"), "0");
-  EXPECT_EQ(value("has_eprop(\"b\")"), "0");
-  EXPECT_EQ(value("has_eprop(b)"), "rc 198");
-  EXPECT_EQ(value("_caller()"), "10");
-  EXPECT_EQ(value("_rc"), "0");
+  check({
+      {"_pi", "3.1415926535897931"},
+      {"byteorder()", "2"},
+      {"epsdouble() == 2^-52", "1"},
+      {"maxdouble()", "8.9884656743115785e+307"},
+      {"mindouble()", "-8.9884656743115785e+307"},
+      {"maxfloat()", "1.7014117331926443e+38"},
+      {"epsfloat()", "1.1920928955078125e-07"},
+      {"maxlong() + minlong() + maxint() + minint() + maxbyte() + minbyte()",
+       std::to_string(2147483620 - 2147483647 + 32740 - 32767 + 100 - 127)},
+      {"r(nosuch)", "."},
+      {"e(sample)", "0"},
+      {"has_eprop(\"b\")", "0"},
+      {"has_eprop(b)", "rc 198"},
+      {"_caller()", "10"},
+      {"_rc", "0"},
+  });
 }
 
 // Stored results fold into constants when the expression is compiled: the
@@ -235,14 +226,11 @@ TEST_F(CompileTest, StoredResultsFold) {
   ASSERT_EQ(sret_setstr("ss", long_text.c_str()), 0);
   ASSERT_EQ(retpend_setstr("ps", "pending"), 0);
   ASSERT_EQ(retpend_setnum("pn", 3), 0);
-  const struct {
-    const char *text, *want;
-  } cases[] = {
+  check({
       {"r(n0)", "0.5"},      {"r(n21) * 2", "43"},     {"e(en) + 1", "8"},
       {"e(es) + \"!\"", "est!"}, {"return(ps)", "pending"}, {"return(pn) * return(pn)", "9"},
       {"s(nosuch)", "."},    {"r(s) == s(ss)", "1"},
-  };
-  for (const auto &c : cases) EXPECT_EQ(value(c.text), c.want) << c.text;
+  });
   EXPECT_EQ(value("r(s)"), std::string(243, 'x'));
   EXPECT_EQ(value("s(ss)"), std::string(243, 'x'));
   rret_clear();

@@ -7,19 +7,18 @@
 
 #include "engine/core/datamem.h"
 #include "engine/core/objstore.h"
+#include "engine/matrix/estimation.h"
 #include "tests/expr/expr_fixture.h"
 
-class EvalTest : public ExprTest {
+class EvalTest : public ExprDataTest {
  protected:
   void SetUp() override {
-    obj_delete_all();
-    mem_defaults();
-    ASSERT_EQ(mem_init(), 0);
-    ExprTest::SetUp();
+    ExprDataTest::SetUp();
+    if (HasFatalFailure()) return;
     // x, y numeric, s a str5; x = 1, ., 2, 3 in observations 1-4.
-    add(TYPE_DOUBLE, "x");
-    add(TYPE_FLOAT, "y");
-    add(5, "s");
+    ASSERT_EQ(add(TYPE_DOUBLE, "x"), 0);
+    ASSERT_EQ(add(TYPE_FLOAT, "y"), 0);
+    ASSERT_EQ(add(5, "s"), 0);
     ASSERT_EQ(data_growobs(10), 0);
     dataset.N = 10;
     const double xs[] = {1, sys_missing, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -28,21 +27,11 @@ class EvalTest : public ExprTest {
       data_putnum(2, i, 10 * i);
       data_putstrz(3, i, i == 2 ? "" : "ab");
     }
-    expr_visible_nvar = -1;
   }
   void TearDown() override {
-    ExprTest::TearDown();
-    expr_visible_nvar = -1;
     eval_window_source = saved_window;
-    obj_delete_all();
-    mem_free_data();
-    mem_free_tables();
-    dataset = {};
-    mem_defaults();
-  }
-  static void add(int type, const char *name) {
-    ASSERT_EQ(data_addcolumn(type), 0);
-    snprintf(var_table.names[var_table.count - 1], VAR_NAME_SIZE, "%s", name);
+    est_kind = 0;
+    ExprDataTest::TearDown();
   }
   // Values over observations first..last in order, the record's window set
   // to them (the group being the whole data unless given).
@@ -102,9 +91,7 @@ TEST_F(EvalTest, TheExpAndTheIfOfOneCommandShareAPoolEntry) {
 }
 
 TEST_F(EvalTest, MissingValueRules) {
-  struct Case {
-    const char *text, *value;
-  } cases[] = {
+  check({
       {"5/0", "."},           {"0/0", "."},          {"1 + .a", "."},      {". & 0", "0"},
       {". | 0", "1"},         {"!.", "0"},           {"cond(.,1,2)", "1"}, {"cond(.,1,2,3)", "3"},
       {"cond(0,\"a\",\"b\")", "b"},                  {"cond(1,\"a\",\"b\",\"c\")", "a"},
@@ -113,8 +100,7 @@ TEST_F(EvalTest, MissingValueRules) {
       {"missing()", "0"},     {"1e400 > 5", "1"},    {"missing(1e400)", "1"},
       {"1e308*10", "."},      {"-1e400 < 0", "0"},   {"x[2] == .", "1"},   {"-.a", "."},
       {".a * 0", "."},        {"1e400 == .", "1"},
-  };
-  for (const Case &c : cases) EXPECT_EQ(value(c.text), c.value) << c.text;
+  });
   modern_missing = 0;
   EXPECT_EQ(value(".a == .b"), "1");
   EXPECT_EQ(value(". < .a"), "0");
@@ -130,16 +116,13 @@ TEST_F(EvalTest, VersionPrefixRunsUnderTheOldMissingRules) {
 }
 
 TEST_F(EvalTest, VariablesAndSubscripts) {
-  struct Case {
-    const char *text, *value;
-  } cases[] = {
+  check({
       {"x[3]", "2"},        {"x[0]", "."},        {"x[11]", "."},       {"x[_N+1]", "."},
       {"x[3.9]", "2"},      {"x[-1]", "."},       {"x[.]", "."},        {"x[1e10]", "."},
       {"x[-1e10]", "."},    {"y[2]", "20"},       {"s + \"c\"", "abc"}, {"s[2] + \"c\"", "c"},
       {"s[99]", ""},        {"_N", "10"},         {"_n", "1"},          {"x", "1"},
       {"variable(x)", "1"}, {"x[2^31]", "."},
-  };
-  for (const Case &c : cases) EXPECT_EQ(value(c.text), c.value) << c.text;
+  });
   double five = 5;
   ASSERT_NE(obj_create_copy1("x", 15, 0, &five, sizeof five), nullptr);
   EXPECT_EQ(value("x"), "1") << "the variable comes before the scalar";
@@ -147,17 +130,13 @@ TEST_F(EvalTest, VariablesAndSubscripts) {
 }
 
 TEST_F(EvalTest, AbbreviationsAndVisibility) {
-  add(TYPE_BYTE, "y1");
-  add(TYPE_BYTE, "y2");
+  ASSERT_EQ(add(TYPE_BYTE, "y1"), 0);
+  ASSERT_EQ(add(TYPE_BYTE, "y2"), 0);
   // y names the variable y exactly; "y " abbreviations start at y1.
   EXPECT_EQ(value("y[1]"), "10");
-  out.clear();
-  EXPECT_EQ(value("yy"), "rc 111");
-  EXPECT_EQ(out.literal(), "yy not found");
+  expect_failure("yy", 111, "yy not found");
   snprintf(var_table.names[1], VAR_NAME_SIZE, "%s", "yz");  // y is gone now
-  out.clear();
-  EXPECT_EQ(value("y"), "rc 111");
-  EXPECT_EQ(out.literal(), "y ambiguous abbreviation");
+  expect_failure("y", 111, "y ambiguous abbreviation");
   EXPECT_EQ(value("yz[1]"), "10");
   varabbrev = 0;
   EXPECT_EQ(value("yz[1]"), "10");
@@ -167,9 +146,7 @@ TEST_F(EvalTest, AbbreviationsAndVisibility) {
   EXPECT_EQ(value("s"), "ab");
   // A variable made after the command started is not visible to it.
   expr_visible_nvar = 3;
-  out.clear();
-  EXPECT_EQ(value("y2"), "rc 111");
-  EXPECT_EQ(out.literal(), "y2 not found");
+  expect_failure("y2", 111, "y2 not found");
 }
 
 TEST_F(EvalTest, PerObservationInOrder) {
@@ -215,4 +192,19 @@ TEST_F(EvalTest, UnknownWordsAndMarkersAreSkipped) {
   std::copy(std::begin(words), std::end(words), rec.code);
   rec.code_last = 8;
   EXPECT_EQ(number(eval_expr_double(&rec, 1)), "3");
+}
+
+// e(sample) reads the hidden estimation-sample variable while estimation
+// results exist, and is the constant 0 without them.
+TEST_F(EvalTest, EstimationSampleReadsItsMarker) {
+  ASSERT_EQ(add(TYPE_BYTE, "(e)"), 0);
+  data_putnum(4, 1, 1);
+  expr_reset_pools();
+  ASSERT_EQ(compile("e(sample)"), 0);
+  EXPECT_EQ(words(), "21 1");
+  est_kind = 1;
+  expr_reset_pools();
+  ASSERT_EQ(compile("e(sample)"), 0);
+  EXPECT_EQ(words(), "74 4");
+  EXPECT_EQ(value("e(sample)"), "1");
 }

@@ -1,5 +1,6 @@
 // Shared set-up of the compiler and evaluator tests: the line-buffer arena,
-// an output recorder, and helpers that compile a text and evaluate it.
+// an output recorder, and helpers that compile a text and evaluate it;
+// ExprDataTest puts a fresh data area under them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,23 +14,30 @@
 #include "engine/interp/version.h"
 #include "engine/session/settings.h"
 #include "engine/session/startup.h"
+#include "tests/core/data_fixture.h"
 #include "tests/support/recorder.h"
 
-class ExprTest : public ::testing::Test {
+template <class Base>
+class ExprTestOn : public Base {
  protected:
   void SetUp() override {
+    Base::SetUp();
+    if (this->HasFatalFailure()) return;
     ASSERT_FALSE(achar_init(nullptr));
     ASSERT_FALSE(eng_fplimits_init());
     saved_version = version;
     saved_missing = modern_missing;
     version = 1000;
     modern_missing = 1;
+    expr_visible_nvar = -1;
     expr_reset_sums();
   }
   void TearDown() override {
     version = saved_version;
     modern_missing = saved_missing;
+    expr_visible_nvar = -1;
     achar_free();
+    Base::TearDown();
   }
   // Compiles text as a command line's expression; rc, and rest receives
   // what the tokenizer has left.
@@ -52,6 +60,20 @@ class ExprTest : public ::testing::Test {
       return eval_expr_string(&rec, 1, buf);
     }
     return number(eval_expr_double(&rec, 1));
+  }
+  // Each text has the value expected (as value() writes it).
+  struct ValueCase {
+    std::string text, want;
+  };
+  void check(std::initializer_list<ValueCase> cases) {
+    for (const ValueCase &c : cases) EXPECT_EQ(value(c.text), c.want) << c.text;
+  }
+  // Compiling text fails with rc after printing message (its literal text).
+  void expect_failure(const std::string &text, int rc, const std::string &message) {
+    out.clear();
+    expr_reset_pools();
+    EXPECT_EQ(compile(text), rc) << text;
+    EXPECT_EQ(out.literal(), message) << text;
   }
   static std::string number(double x) {
     if (x == sys_missing) return ".";
@@ -79,3 +101,6 @@ class ExprTest : public ::testing::Test {
   int32_t saved_version = 1000;
   unsigned char saved_missing = 1;
 };
+
+using ExprTest = ExprTestOn<::testing::Test>;
+using ExprDataTest = ExprTestOn<DataArea>;

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/objstore.h"
-#include "engine/core/datamem.h"
 #include "engine/expr/funcdispatch.h"
 #include "engine/expr/functable.h"
 #include "engine/expr/mathfuncs.h"
@@ -26,13 +24,6 @@ class FuncsTest : public ExprTest {
   void TearDown() override {
     dp = saved_dp;
     ExprTest::TearDown();
-  }
-  struct Case {
-    const char *text;
-    const char *want;
-  };
-  void check(std::initializer_list<Case> cases) {
-    for (const Case &c : cases) EXPECT_EQ(value(c.text), c.want) << c.text;
   }
   unsigned char saved_dp = 0;
 };
@@ -274,12 +265,7 @@ TEST_F(FuncsTest, CountsAndKindsAreRefused) {
       {"lngamma(1)", 133, "Unknown function lngamma()"},
       {"abbrev(\"abc\",2)", 133, "Unknown function abbrev()"},
   };
-  for (const auto &c : cases) {
-    out.clear();
-    expr_reset_pools();
-    EXPECT_EQ(compile(c.text), c.rc) << c.text;
-    EXPECT_EQ(out.literal(), c.message) << c.text;
-  }
+  for (const auto &c : cases) expect_failure(c.text, c.rc, c.message);
 }
 
 // Every row the library computes is one the compiler lets through, and the
@@ -361,13 +347,10 @@ TEST_F(FuncsTest, LongTextsStayInTheirSlots) {
   EXPECT_EQ(value("length(plural(2,\"" + s + "\"))"), "244");
 }
 
-TEST_F(FuncsTest, ProgramWordsOfCalls) {
-  obj_delete_all();
-  mem_defaults();
-  ASSERT_EQ(mem_init(), 0);
-  ASSERT_EQ(data_addcolumn(TYPE_DOUBLE), 0);
-  snprintf(var_table.names[0], VAR_NAME_SIZE, "x");
-  expr_visible_nvar = -1;
+using FuncsOnData = ExprDataTest;
+
+TEST_F(FuncsOnData, ProgramWordsOfCalls) {
+  ASSERT_EQ(add(TYPE_DOUBLE, "x"), 0);
   struct {
     const char *text;
     const char *words;
@@ -385,11 +368,6 @@ TEST_F(FuncsTest, ProgramWordsOfCalls) {
   expr_reset_pools();
   ASSERT_EQ(compile("uniform()"), 0);
   EXPECT_EQ(words(), "20");
-  obj_delete_all();
-  mem_free_data();
-  mem_free_tables();
-  dataset = {};
-  mem_defaults();
 }
 
 TEST_F(FuncsTest, WeightValue) {

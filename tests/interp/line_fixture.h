@@ -1,7 +1,7 @@
 // A fixture for tests that expand or run command lines: an empty object
 // store, the console's macro level, the current version, the line buffers
 // and the expansion name buffer, and one line buffer of the test's own in
-// which command lines are expanded and run.
+// which run() expands and dispatches a command line.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/macexpand.h"
 #include "engine/interp/macros.h"
@@ -43,11 +44,12 @@ struct LineTablesTest : ::testing::Test {
     version = 1000;
     executing = 1;
   }
-  // Expands and dispatches one command line, as the pipeline does; its rc.
+  // Expands and dispatches one command line; its rc.
   int run(const std::string &text) {
     memcpy(line.data(), text.c_str(), text.size() + 1);
     if (int rc = macro_expand_line(line.data())) return rc;
     cmd_set_word(tok_next(tok_chars_std));
+    cmd_reset_state();
     return cmd_dispatch();
   }
 };

@@ -32,13 +32,6 @@ struct Numlist : LineTablesTest {
     const char *p = macro_find("_l");
     return p ? p : "";
   }
-  int run(const std::string &text) {
-    memcpy(line.data(), text.c_str(), text.size() + 1);
-    if (int rc = macro_expand_line(line.data())) return rc;
-    cmd_set_word(tok_next(tok_chars_std));
-    cmd_reset_state();
-    return cmd_dispatch();
-  }
 };
 
 TEST_F(Numlist, ListsAndTheirCodes) {

@@ -23,6 +23,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
+#include "tests/interp/line_fixture.h"
 #include "tests/support/recorder.h"
 #include "w/console.h"
 #include "w/pump.h"
@@ -35,40 +36,25 @@ constexpr const char *G_SHOWN = "{p 0 16}\nG:{space 14}shown\n{p_end}\n";
 int64_t fake_now = 0;
 int64_t fake_clock() { return fake_now; }
 
-struct Prefixes : ::testing::Test {
-  std::vector<char> line;
+struct Prefixes : LineTablesTest {
   OutputRecorder rec;
 
   void SetUp() override {
-    obj_delete_all();
     rret_clear_all();
-    local_level = MACRO_CONSOLE_LEVEL;
-    version = 1000;
-    executing = 1;
     noisily_level = 0;
     capture_rc = 0;
-    mem_defaults();
-    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
-    line.assign((size_t)line_bufsize, '\0');
+    LineTablesTest::SetUp();
     ASSERT_EQ(macro_set("G", "shown"), 0);
     timer_set_clock(fake_clock);
     timer_reset_pending();
   }
   void TearDown() override {
     timer_set_clock(nullptr);
-    mem_free_tables();
-    obj_delete_all();
+    LineTablesTest::TearDown();
     rret_clear_all();
     out_threshold = 0;
     break_pending = 0;
     break_deferred = 0;
-  }
-  int run(const std::string &text) {
-    memcpy(line.data(), text.c_str(), text.size() + 1);
-    int rc = macro_expand_line(line.data());
-    if (rc) return rc;
-    cmd_set_word(tok_next(tok_chars_std));
-    return cmd_dispatch();
   }
   std::string shown(const std::string &cmd, int *rc = nullptr) {
     rec.clear();

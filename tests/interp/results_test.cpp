@@ -23,41 +23,26 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
 #include "engine/session/settings.h"
+#include "tests/interp/line_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
 
-struct Results : ::testing::Test {
-  std::vector<char> line;
+struct Results : LineTablesTest {
   OutputRecorder rec;
 
   void SetUp() override {
-    obj_delete_all();
     rret_clear_all();
     res_store.ecount = 0;
-    local_level = MACRO_CONSOLE_LEVEL;
     prog_results_class = RCLASS_NONE;
-    version = 1000;
-    executing = 1;
     linesize = 79;
-    mem_defaults();
-    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
-    line.assign((size_t)line_bufsize, '\0');
+    LineTablesTest::SetUp();
   }
   void TearDown() override {
     mem_fail_hook = nullptr;
-    mem_free_tables();
-    obj_delete_all();
+    LineTablesTest::TearDown();
     rret_clear_all();
-    local_level = MACRO_CONSOLE_LEVEL;
     prog_results_class = RCLASS_NONE;
-  }
-  int run(const std::string &text) {
-    memcpy(line.data(), text.c_str(), text.size() + 1);
-    int rc = macro_expand_line(line.data());
-    if (rc) return rc;
-    cmd_set_word(tok_next(tok_chars_std));
-    return cmd_dispatch();
   }
   std::string listing(const char *cmd = "return list") {
     rec.clear();

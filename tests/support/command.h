@@ -1,5 +1,6 @@
 // Runs one command line as the pipeline does after expansion: the command
-// word is taken, the parse modes reset and the command dispatched.
+// word is taken, the parse modes reset, the command dispatched and the
+// variables it did not keep dropped again.
 #pragma once
 #include <cstring>
 #include <string>
@@ -18,5 +19,7 @@ inline int run_command_line(std::vector<char> &line, const std::string &cmd) {
   tok_set(line.data());
   cmd_set_word(tok_next(tok_chars_std));
   cmd_reset_state();
-  return cmd_dispatch();
+  const int rc = cmd_dispatch();
+  cmd_drop_unkept_vars();
+  return rc;
 }

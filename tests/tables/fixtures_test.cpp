@@ -57,10 +57,22 @@ Content ramp(int n, const std::string &label) {
   return c;
 }
 
+// A time series of four: t 1..4 set as the time variable and sorted,
+// y = t squared.
+Content squares() {
+  Content c;
+  c.vars = {{"t", 251, "%8.0g", "", ""}, {"y", 254, "%9.0g", "", ""}};
+  c.sort = {1};
+  c.chars = {{"_dta", "_TStvar", "t"}};
+  for (int i = 1; i <= 4; ++i) c.rows.push_back({num(i), num(i * i)});
+  return c;
+}
+
 const FixtureFile fixtures[] = {
     {"summarize.x3.dta", [] { return file_of(x3()); }},
     {"summarize.negw.dta", [] { return file_of(negw()); }},
     {"summarize.sums.dta", [] { return file_of(sums()); }},
+    {"summarize.ts.dta", [] { return file_of(squares()); }},
     {"summdetail.x3.dta", [] { return file_of(x3()); }},
     {"summdetail.x5.dta", [] { return file_of(ramp(5, "")); }},
     {"summdetail.x100.dta", [] {

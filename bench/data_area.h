@@ -1,0 +1,29 @@
+// What the data benchmarks share: the engine's tables and data area made
+// once for the program, and the pseudo-random numbers that fill or shuffle
+// their datasets.
+#pragma once
+#include <cstdint>
+
+#include "engine/core/datamem.h"
+#include "engine/core/memory.h"
+
+// The tables and the data area under the memory setting bytes (0: the
+// default), laid out on the first call; false, then and later, when refused.
+inline bool bench_data_area(uint32_t bytes) {
+  static int state = 0;  // 0 not tried, 1 ready, -1 refused
+  if (state == 0) {
+    mem_defaults();
+    if (bytes) memory = bytes;
+    state = mem_init() == 0 ? 1 : -1;
+  }
+  return state == 1;
+}
+
+// The next number of the xorshift64 sequence held in s (a nonzero seed).
+inline uint64_t bench_xorshift(uint64_t &s) {
+  s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+  return s;
+}
+
+// The seed every benchmark starts its sequence from.
+constexpr uint64_t BENCH_SEED = 88172645463325252ull;
