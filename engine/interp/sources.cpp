@@ -190,6 +190,18 @@ static void save_state(exec_frame *f) {
   f->gph_old_open = gph_old_open;
 }
 
+// A new local level holding the arguments of the line; on failure the
+// level is dropped again.
+static int open_args_level() {
+  ++local_level;
+  const int rc = source_args();
+  if (rc) {
+    obj_delete_type(local_level);
+    --local_level;
+  }
+  return rc;
+}
+
 // The do-file half of opening: the file name, the options, the reader and
 // the arguments at a new local level.
 static int open_dofile(exec_frame *f, int type) {
@@ -212,12 +224,9 @@ static int open_dofile(exec_frame *f, int type) {
   console_hooks.dofile_set_semicolon = hook_dofile_set_semicolon;
 
   if (!include) {
-    ++local_level;
-    rc = source_args();
+    rc = open_args_level();
     achar_release(args);
     if (rc) {
-      obj_delete_type(local_level);
-      --local_level;
       txtrd_close(f->reader);
       return rc;
     }
@@ -231,13 +240,7 @@ static int open_program(exec_frame *f) {
   f->program = prog_found ? prog_found : static_cast<prog_record *>(prog_find(cmd_word, prog_owner, 1));
   prog_found = nullptr;
   if (!f->program) return err_report(199);
-  ++local_level;
-  const int rc = source_args();
-  if (rc) {
-    obj_delete_type(local_level);
-    --local_level;
-  }
-  return rc;
+  return open_args_level();
 }
 
 int source_open(exec_frame *f, int type) {
