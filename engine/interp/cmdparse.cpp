@@ -30,7 +30,6 @@ uint8_t cmd_program_under_by = 0;
 
 // ---- the expression compiler ---------------------------------------------------
 
-
 // The evaluator's window is the command's range and its by-group.
 static EvalWindow cmd_eval_window() {
   return EvalWindow{obs_range.first, obs_range.last, obs_range.group_first, obs_range.group_last};
@@ -64,8 +63,6 @@ bool is_clause_word(const char *word) {
 bool is_clause_start(const char *word) {
   return word[0] == 0 || word[0] == '[' || is_clause_word(word);
 }
-
-static bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
 
 // ---- in range ------------------------------------------------------------------
 
@@ -112,7 +109,7 @@ static int parse_in() {
   int rc = parse_obsno(tok_next(tok_chars_name), &first);
   if (rc) return rc;
   last = first;
-  if (is(tok_next(tok_chars_std), "/")) {
+  if (tok_is(tok_next(tok_chars_std), "/")) {
     if ((rc = parse_obsno(tok_next(tok_chars_name), &last))) return rc;
   } else {
     tok_unget();
@@ -194,7 +191,7 @@ bool cmd_weight_word(const char *word, uint8_t *type) {
 }
 
 static int parse_weight() {
-  if (is(tok_next(tok_chars_std), "]")) return 0;
+  if (tok_is(tok_next(tok_chars_std), "]")) return 0;
   tok_unget();
   if (cmd_state.weight_mode == 3) return err_notallowed("weights");
   if (weight_spec.given) {
@@ -218,11 +215,11 @@ static int parse_weight() {
     return err_notallowed(weight_type_word(full, type));
   }
   weight_spec.type = weight_spec.type_copy = type;
-  if (!is(tok_next(tok_chars_std), "=")) return err_report(198);
+  if (!tok_is(tok_next(tok_chars_std), "=")) return err_report(198);
   weight_spec.given = 1;
   const int rc = cmd_expr_compile(&weight_spec.exp, EXPR_REQ_NUM, true, false);
   if (rc) return rc;
-  if (!is(tok_next(tok_chars_std), "]")) return err_report(198);
+  if (!tok_is(tok_next(tok_chars_std), "]")) return err_report(198);
   return 0;
 }
 
@@ -234,14 +231,12 @@ static int skip_option_arg() {
     const char *tok = tok_next(tok_chars_std);
     if (tok[0] == 0) return err_required(")");
     if (tok[0] == '"') {
-      const char *raw = tok_last();
       int open = 0;
-      if (raw[0] == '`') tok_cquote_end(raw, &open);
-      else tok_quote_end(raw, &open);
+      tok_string_span(tok_last(), nullptr, nullptr, &open);
       if (open) return err_unmatched();
-    } else if (is(tok, "(")) {
+    } else if (tok_is(tok, "(")) {
       ++depth;
-    } else if (is(tok, ")")) {
+    } else if (tok_is(tok, ")")) {
       --depth;
     }
   }
@@ -255,9 +250,9 @@ int cmd_parse_options() {
       tok_unget();
       return 0;
     }
-    if (is(tok, ",")) return 0;
+    if (tok_is(tok, ",")) return 0;
     if (!opt_add(tok_last())) return err_report(1003);
-    if (is(tok_next(tok_chars_std), "(")) {
+    if (tok_is(tok_next(tok_chars_std), "(")) {
       if (const int rc = skip_option_arg()) return rc;
     } else {
       tok_unget();
@@ -281,6 +276,24 @@ static int leftover_word(const char *word) {
   return 198;
 }
 
+// The range to the whole data.
+static void range_whole_data() {
+  obs_range.first = obs_range.group_first = 1;
+  obs_range.last = obs_range.group_last = dataset.N;
+  obs_range.in_given = 0;
+}
+
+// Clears what every parse sets: the expression pools, the given flags, the
+// file name and the options.
+static void clear_results() {
+  expr_reset_pools();
+  obs_range.if_given = 0;
+  weight_spec.given = 0;
+  parsed_varlist.given = 0;
+  cmd_using[0] = 0;
+  opt_clear();
+}
+
 // Clears what every parse sets, and the range to the whole data (or the
 // by-group).  Returns 190 for a command that may not run under by.
 static int start_results() {
@@ -288,16 +301,9 @@ static int start_results() {
     if (cmd_state.by_mode == 3) return err_report(190);
     obs_range.in_given = 1;
   } else {
-    obs_range.first = obs_range.group_first = 1;
-    obs_range.last = obs_range.group_last = dataset.N;
-    obs_range.in_given = 0;
+    range_whole_data();
   }
-  expr_reset_pools();
-  obs_range.if_given = 0;
-  weight_spec.given = 0;
-  parsed_varlist.given = 0;
-  cmd_using[0] = 0;
-  opt_clear();
+  clear_results();
   if (cmd_state.in_mode == 2) obs_range.last = obs_range.group_last = OBS_OPEN_END;
   return 0;
 }
@@ -313,22 +319,22 @@ static int parse_tail() {
   while (!rc) {
     const char *tok = tok_next(tok_chars_std);
     if (tok[0] == 0) break;
-    if (is(tok, "if")) {
+    if (tok_is(tok, "if")) {
       if (obs_range.if_given) {
         if (!cmd_state.free_text) rc = err_report(198);
         else strcpy(leftover, tok);
         break;
       }
       rc = parse_if();
-    } else if (is(tok, "in")) {
+    } else if (tok_is(tok, "in")) {
       rc = parse_in();
-    } else if (is(tok, "using")) {
+    } else if (tok_is(tok, "using")) {
       rc = parse_using();
     } else if (tok[0] == '=') {
       rc = parse_equals();
-    } else if (is(tok, ",")) {
+    } else if (tok_is(tok, ",")) {
       rc = parse_options();
-    } else if (is(tok, "[")) {
+    } else if (tok_is(tok, "[")) {
       rc = parse_weight();
     } else {
       strcpy(leftover, tok);
@@ -372,25 +378,19 @@ int cmd_parse() {
 
 int cmd_parse_ifin() {
   cmd_expr_install();
-  expr_reset_pools();
   const int32_t visible = cmd_state.nvars_visible;
   const unsigned char cls = out_class;
-  obs_range.first = obs_range.group_first = 1;
-  obs_range.last = obs_range.group_last = dataset.N;
-  obs_range.in_given = obs_range.if_given = 0;
-  weight_spec.given = 0;
-  parsed_varlist.given = 0;
-  cmd_using[0] = 0;
-  opt_clear();
+  range_whole_data();
+  clear_results();
   int rc = 0;
   char leftover[TOK_BUF_SIZE];
   leftover[0] = 0;
   while (!rc) {
     const char *tok = tok_next(tok_chars_std);
     if (tok[0] == 0) break;
-    if (is(tok, "if")) rc = obs_range.if_given ? err_report(198) : parse_if();
-    else if (is(tok, "in")) rc = parse_in();
-    else if (is(tok, ",")) rc = parse_options();
+    if (tok_is(tok, "if")) rc = obs_range.if_given ? err_report(198) : parse_if();
+    else if (tok_is(tok, "in")) rc = parse_in();
+    else if (tok_is(tok, ",")) rc = parse_options();
     else {
       strcpy(leftover, tok);
       break;
@@ -414,7 +414,7 @@ bool cmd_touse(int32_t obs) {
 
 void cmd_implicit_equals() {
   const char *tok = tok_next(tok_chars_std);
-  const bool bare = tok[0] != 0 && !is(tok, ",") && !is(tok, "=");
+  const bool bare = tok[0] != 0 && !tok_is(tok, ",") && !tok_is(tok, "=");
   tok_unget();
   if (bare) tok_pushback("=");
 }
@@ -425,15 +425,15 @@ bool cmd_options_have_clear() {
   for (;;) {
     const char *tok = tok_next(tok_chars_std);
     if (tok[0] == 0) return false;
-    if (is(tok, "(")) ++parens;
-    else if (is(tok, "[")) ++brackets;
-    else if (is(tok, ")")) {
+    if (tok_is(tok, "(")) ++parens;
+    else if (tok_is(tok, "[")) ++brackets;
+    else if (tok_is(tok, ")")) {
       if (--parens < 0) return false;
-    } else if (is(tok, "]")) {
+    } else if (tok_is(tok, "]")) {
       if (--brackets < 0) return false;
     } else if (parens == 0 && brackets == 0) {
-      if (is(tok, ",")) inside = !inside;
-      else if (inside && is(tok, "clear")) return true;
+      if (tok_is(tok, ",")) inside = !inside;
+      else if (inside && tok_is(tok, "clear")) return true;
     }
   }
 }

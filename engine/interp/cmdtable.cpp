@@ -373,7 +373,6 @@ constexpr bool groups_are_runs(const CmdEntry (&table)[N]) {
   const GroupIndex ix = build_index(table);
   for (size_t i = 0; i < N; ++i) {
     const auto c = (unsigned char)table[i].name[0];
-    if (i < ix.begin[c] || i >= ix.end[c]) return false;
     if (ix.end[c] - ix.begin[c] > 65) return false;
     for (size_t j = ix.begin[c]; j < ix.end[c]; ++j)
       if ((unsigned char)table[j].name[0] != c) return false;

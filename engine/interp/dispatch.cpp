@@ -64,10 +64,12 @@ const CmdEntry *cmd_lookup(const char *word) {
 }
 
 int cmd_not_yet(const char *name) {
+  const unsigned char saved = out_class;
   out_class = OUT_ERROR;
   out_text(name);
   out_text(": not yet implemented");
   out_newline();
+  out_class = saved;
   return CMD_NOT_WRITTEN;
 }
 

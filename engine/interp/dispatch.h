@@ -20,7 +20,8 @@ struct CmdEntry {
 
 // Code returned by a command whose handler is not written yet.
 constexpr int CMD_NOT_WRITTEN = 9990;
-// Says that name is not written yet; returns CMD_NOT_WRITTEN.
+// Says, in the error class, that name is not written yet; the caller's
+// class is kept.  Returns CMD_NOT_WRITTEN.
 int cmd_not_yet(const char *name);
 
 // Interpreter state read and set around dispatch.

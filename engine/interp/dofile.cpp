@@ -120,7 +120,6 @@ static void echo_text(Echo &e, const char *s) {
 
 // ---- Line reader -------------------------------------------------------------------
 
-
 static bool text_starts_with_hash(const char *buf, int len) {
   int i = 0;
   while (i < len && buf[i] == ' ') ++i;
@@ -185,7 +184,6 @@ int dofile_read_line(char *buf, txtrd *rd, int max, bool semicolon_mode, int *eo
       *eof_out = DOFILE_END;
       return 0;
     }
-    if (c == '\r') c = '\n';
     if (c == '\t') {
       tab_blanks = 8 - column % 8;
       continue;

@@ -27,8 +27,6 @@
 
 namespace {
 
-bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
 // One step towards the message poll; the pending Break code.
 int poll_step() {
   if (++poll_counter >= pollrate) poll_messages();
@@ -110,20 +108,10 @@ int definer_text(const char *rest, char *out) {
   return 0;
 }
 
-// The whole text of a macro into buf (a line buffer), cut to fit.
-void macro_copy(const char *name, char *buf) {
-  int32_t len = 0;
-  const char *text = macro_find_len(name, &len);
-  size_t n = text && len > 0 ? (size_t)len - 1 : 0;
-  if (n >= (size_t)line_capacity) n = (size_t)line_capacity - 1;
-  if (n) memcpy(buf, text, n);
-  buf[n] = '\0';
-}
-
 // Prints one macro of a listing: the name and a colon in a 16-column field,
 // then the text, wrapped with a hanging indent.
 int list_one(const char *name, char *buf) {
-  macro_copy(name, buf);
+  macro_get(name, buf, line_capacity);
   const unsigned char saved = out_class;
   out_class = OUT_TEXT;
   out_qtag("{p 0 16}\n");
@@ -149,7 +137,7 @@ bool is_system_global(const char *name) {
                                          "S_MACH",   "S_level",  "S_MODE",    "S_KRV",
                                          "S_SHELL",  "S_XSHELL", "S_XSHELL2", "S_CONSOLE"};
   for (const char *k : kept)
-    if (is(name, k)) return true;
+    if (strcmp(name, k) == 0) return true;
   return false;
 }
 
@@ -174,11 +162,11 @@ bool is_s_global(const char *name) { return name[0] == 'S' && name[1] == '_'; }
 int gettoken_name(char *out) {
   const char *tok = tok_next(tok_chars_std);
   bool global = false;
-  if (is(tok, "(")) {
+  if (tok_is(tok, "(")) {
     tok = tok_next(tok_chars_std);
-    if (is(tok, "global")) global = true;
-    else if (!is(tok, "local")) return err_report(198);
-    if (!is(tok_next(tok_chars_std), ")")) return err_report(198);
+    if (tok_is(tok, "global")) global = true;
+    else if (!tok_is(tok, "local")) return err_report(198);
+    if (!tok_is(tok_next(tok_chars_std), ")")) return err_report(198);
     tok = tok_next(tok_chars_std);
   }
   if (tok[0] == '\0') return err_report(198);
@@ -193,7 +181,7 @@ int macro_define(int kind, char *out) {
   const char *tok = tok_next(tok_chars_std);
   if (tok[0] == '\0') return err_report(198);
   char op = 0;
-  if (is(tok, "+") || is(tok, "-")) {
+  if (tok_is(tok, "+") || tok_is(tok, "-")) {
     op = tok[0];
     tok = tok_next(tok_chars_std);
     if (tok[0] != op || tok[1] != '\0') return err_report(198);
@@ -216,10 +204,10 @@ int macro_define(int kind, char *out) {
     }
     return definer_store(kind, name, "");
   }
-  if (is(tok, "=")) {
+  if (tok_is(tok, "=")) {
     tok_unget();
     rc = definer_expression(out);
-  } else if (is(tok, ":")) {
+  } else if (tok_is(tok, ":")) {
     rc = macro_extfn(out);
   } else {
     rc = definer_text(rest, out);
@@ -255,7 +243,7 @@ int macro_list_cmd() {
   tok_state names;
   tok_save(&names);
   const char *tok = tok_next(tok_chars_std);
-  if (tok[0] == '\0' || is(tok, "_all")) {
+  if (tok[0] == '\0' || tok_is(tok, "_all")) {
     if (tok[0] && tok_next(tok_chars_std)[0]) return err_report(198);
     char name[NAME_MAX_LEN + 1];
     for (void *m = macro_next(nullptr, name); m; m = macro_next(m, name))
@@ -265,8 +253,7 @@ int macro_list_cmd() {
   // Every name is checked before anything is listed.
   for (; tok[0]; tok = tok_next(tok_chars_std)) {
     if (int rc = name_check(tok, true)) return rc;
-    int32_t len = 0;
-    if (!macro_find_len(tok, &len)) return err_macnotfound(tok);
+    if (!macro_find(tok)) return err_macnotfound(tok);
   }
   tok_restore(&names);
   for (tok = tok_next(tok_chars_std); tok[0]; tok = tok_next(tok_chars_std))
@@ -292,8 +279,8 @@ int macro_drop_cmd() {
     const size_t n = strlen(word);
     if (word[n - 1] == '*') {
       word[n - 1] = '\0';
-      drop_matching(word, is(word, "S_") ? is_system_global : nullptr);
-    } else if (is(word, "_all")) {
+      drop_matching(word, tok_is(word, "S_") ? is_system_global : nullptr);
+    } else if (tok_is(word, "_all")) {
       drop_matching("", is_s_global);
     } else {
       macro_drop(word);
@@ -366,10 +353,10 @@ int gettoken_cmd() {
   rest[0] = '\0';
   int rc = gettoken_name(first);
   if (rc) return rc;
-  if (!is(tok_next(tok_chars_std), ":")) {
+  if (!tok_is(tok_next(tok_chars_std), ":")) {
     tok_unget();
     if ((rc = gettoken_name(rest))) return rc;
-    if (!is(tok_next(tok_chars_std), ":")) return err_report(198);
+    if (!tok_is(tok_next(tok_chars_std), ":")) return err_report(198);
   }
   if ((rc = gettoken_name(source))) return rc;
 
@@ -377,7 +364,7 @@ int gettoken_cmd() {
   char match[LMACNAME_SIZE] = "", qed[LMACNAME_SIZE] = "";
   bool quotes = false, bind = false;
   const char *tok = tok_next(tok_chars_std);
-  if (tok[0] && !is(tok, ",")) return err_notallowed(tok);
+  if (tok[0] && !tok_is(tok, ",")) return err_notallowed(tok);
   if (tok[0]) {
     tok_unget();
     cmd_state.varlist_mode = 3;
@@ -399,7 +386,7 @@ int gettoken_cmd() {
 
   LineBuffer text, token;
   if (!text.p || !token.p) return 9710;
-  macro_copy(source, text.p);
+  macro_get(source, text.p, line_capacity);
   tok_set(text.p);
   tok_next_into(token.p, parse_chars, bind);
   const char *after = tok_rest();
@@ -419,7 +406,6 @@ int gettoken_cmd() {
       return 132;
     }
     // The group's inside, then what follows it.
-    token.p[0] = '\0';
     const size_t n = (size_t)(end - 1 - (open + 1));
     memcpy(token.p, open + 1, n);
     token.p[n] = '\0';
@@ -462,8 +448,8 @@ int macro_string_arg(char *out) {
   tok_next_into(out, tok_chars_std, false);
   const char *raw = tok_last();
   int open = 1;
-  if (raw && raw[0] == '`' && raw[1] == '"') tok_cquote_end(raw, &open);
-  else if (raw && raw[0] == '"') tok_quote_end(raw, &open);
+  if (raw && (raw[0] == '"' || (raw[0] == '`' && raw[1] == '"')))
+    tok_string_span(raw, nullptr, nullptr, &open);
   if (open || out[0] != '"') return err_report(198);
   memmove(out, out + 1, strlen(out));
   return 0;

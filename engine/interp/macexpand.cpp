@@ -309,6 +309,22 @@ int macro_charref(char *start, char *open, char *close) {
   return macro_splice(start, close + 1, text ? text : "");
 }
 
+// Expands, left to right, every reference inside the bracketed reference
+// that opens at open and closes at *e; *e follows the closer as the splices
+// move it, null when it is gone.  EXP_FULL, or changed, raised to EXP_DONE
+// when something was replaced.
+int expand_inside(char *open, const char **e, int changed) {
+  for (char *q = open + 1; q < *e; ++q) {
+    if (*q != '$' && *q != '`') continue;
+    const int r = macro_expand_at(q);
+    if (r == EXP_FULL) return r;
+    if (r == EXP_DONE) changed = EXP_DONE;
+    *e = macro_name_end(open);
+    if (!*e || q >= *e) break;
+  }
+  return changed;
+}
+
 // Global form at p ("$"): "$name", "${...}", "$_name", "$_*".
 int expand_global(char *p) {
   int changed = EXP_NONE;
@@ -324,16 +340,9 @@ int expand_global(char *p) {
     set_name("", p + 1, (size_t)(e - (p + 1)));
     return macro_substitute(p, const_cast<char *>(e), namebuf);
   }
-  // Braces: each reference inside is expanded first, left to right.
-  for (char *q = p + 2; q < e; ++q) {
-    if (*q != '$' && *q != '`') continue;
-    const int r = macro_expand_at(q);
-    if (r == EXP_FULL) return r;
-    if (r == EXP_DONE) changed = EXP_DONE;
-    e = macro_name_end(p + 1);
-    if (!e) return changed;
-    if (q >= e) break;
-  }
+  // Braces: each reference inside is expanded first.
+  changed = expand_inside(p + 1, &e, changed);
+  if (changed == EXP_FULL || !e) return changed;
   const char *n = p + 2;
   const char *ne = n;
   if (n[0] == '_' && n[1] == '*') {
@@ -350,23 +359,8 @@ int expand_local(char *p) {
   if (p[1] == '"') return EXP_NONE;  // a compound quote
   const char *e = macro_name_end(p);
   if (!e) return EXP_NONE;
-  int changed = EXP_NONE;
-  if (e > p + 1) {
-    int r = macro_expand_at(p + 1);
-    if (r == EXP_FULL) return r;
-    changed = r;
-    e = macro_name_end(p);
-    if (!e) return changed;
-    for (char *q = p + 2; q < e; ++q) {
-      if (*q != '$' && *q != '`') continue;
-      r = macro_expand_at(q);
-      if (r == EXP_FULL) return r;
-      if (r == EXP_DONE) changed = EXP_DONE;
-      e = macro_name_end(p);
-      if (!e) return changed;
-      if (q >= e) break;
-    }
-  }
+  const int changed = expand_inside(p, &e, EXP_NONE);
+  if (changed == EXP_FULL || !e) return changed;
   char *close = const_cast<char *>(e);
   const char c1 = p[1];
   const bool wide = c1 == '.' || c1 == '=' || c1 == ':' || c1 == '+' || c1 == '-';

@@ -6,17 +6,10 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/display.h"
 #include "engine/interp/tokenizer.h"
-#include "engine/output/output.h"
 
 int macro_extfn(char *out) {
   out[0] = '\0';
   const char *word = tok_next(tok_chars_std);
   if (match_abbrev(word, "display", 2)) return display_cmd(out);
-  unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text(word[0] ? word : "extended macro function");
-  out_text(": not yet implemented");
-  out_newline();
-  out_class = saved;
-  return CMD_NOT_WRITTEN;
+  return cmd_not_yet(word[0] ? word : "extended macro function");
 }

@@ -16,7 +16,6 @@
 #include "engine/core/text.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
-#include "engine/session/settings.h"
 
 int32_t local_level = MACRO_CONSOLE_LEVEL;
 
@@ -28,11 +27,8 @@ static inline int macro_type(const char *name) {
 // ---- number text ----------------------------------------------------------------
 
 char *macro_number_text(char *dst, double x) {
-  unsigned char saved = dp;
-  dp = 0;
   char buf[OUT_MSGBUF_SIZE];
-  numfmt_number_to(buf, "%18.0g", x);
-  dp = saved;
+  numfmt_number_period(buf, "%18.0g", x);
   txt_lcopy(dst, txt_skip_spaces(buf), MACRO_INCR_OUT);
   return dst;
 }
@@ -68,11 +64,14 @@ char *macro_get_full(const char *name, char *buf) {
 
 // ---- definition -------------------------------------------------------------------
 
-// Payload size of a text: its length and the NUL.  0 when it cannot be an
-// object's size (the attribute word is 32 bits).
-static uint32_t text_size(const char *text) {
-  size_t n = strlen(text) + 1;
-  return n > (size_t)INT32_MAX ? 0 : (uint32_t)n;
+// Payload size of a text: its length and the NUL.  0, after the store's
+// message for (name, type), when it cannot be an object's size (the
+// attribute word is 32 bits).
+static uint32_t text_size(const char *name, int type, const char *text) {
+  const size_t n = strlen(text) + 1;
+  if (n <= (size_t)INT32_MAX) return (uint32_t)n;
+  obj_nomem(name, type);
+  return 0;
 }
 
 // True when text lies inside the payload of the object obj (NULL: none).
@@ -102,11 +101,8 @@ static int store_text(const char *name, int type, const char *text) {
     obj_delete(obj_lookup(name, type));
     return 0;
   }
-  uint32_t len = text_size(text);
-  if (len == 0) {
-    obj_nomem(name, type);
-    return 950;
-  }
+  const uint32_t len = text_size(name, type, text);
+  if (len == 0) return 950;
   void *found = obj_find(name, type, nullptr);
   if (overwrite_same_length(found, text, len)) return 0;
   std::string copy;
@@ -126,12 +122,9 @@ int macro_set(const char *name, const char *text) {
 
 int macro_put(const char *name, const char *text) {
   if (text[0] == '\0') return 0;
-  int type = macro_type(name);
-  uint32_t len = text_size(text);
-  if (len == 0) {
-    obj_nomem(name, type);
-    return 950;
-  }
+  const int type = macro_type(name);
+  const uint32_t len = text_size(name, type, text);
+  if (len == 0) return 950;
   return obj_create_copy1(name, type, (int32_t)len, text, len) ? 0 : 950;
 }
 

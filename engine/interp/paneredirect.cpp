@@ -61,7 +61,6 @@ void out_redirect_close() {
   memcpy(cmd_using, redirect.file_name, sizeof redirect.file_name);
   out_threshold = redirect.level;
   out_class = redirect.cls;
-  break_pending = 0;
   break_deferred = 0;
   break_allowed = redirect.break_allowed;
   break_pending = redirect.break_flag;

@@ -6,6 +6,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/core/text.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/control.h"
@@ -70,26 +71,20 @@ int cmd_fetch_line(bool from_source, bool newline_before_prompt) {
   for (;;) {
     if (from_source && prog_running) {
       if (!fetch_program_line(line_bufsize)) return 1;
-      const char *p = cmd_line;
-      while (*p == ' ') ++p;
-      if (*p == 0 || *p == '*') continue;
-      tok_set(cmd_line);
-      return 0;
+    } else {
+      if (src_reader && break_pending) return 1;
+      const unsigned char busy_at_entry = cmd_busy;
+      set_busy(0);
+      const int n = read_command_line(line_capacity, true, false, newline_before_prompt);
+      set_busy(busy_at_entry);
+      if (src_reader && src_eof != DOFILE_MORE) return 1;
+      if (n == CONSOLE_EOF && !src_reader) {
+        cmd_input_ended = true;
+        snprintf(cmd_line, (size_t)line_bufsize, "%s", END_OF_INPUT_LINE);
+      }
     }
-    if (src_reader && break_pending) return 1;
-    const unsigned char busy_at_entry = cmd_busy;
-    set_busy(0);
-    const int n = read_command_line(line_capacity, true, false, newline_before_prompt);
-    set_busy(busy_at_entry);
-    if (src_reader && src_eof != DOFILE_MORE) return 1;
-    if (n == CONSOLE_EOF && !src_reader) {
-      cmd_input_ended = true;
-      snprintf(cmd_line, (size_t)line_bufsize, "%s", END_OF_INPUT_LINE);
-      tok_set(cmd_line);
-      return 0;
-    }
-    const char *p = cmd_line;
-    while (*p == ' ') ++p;
+    // Blank lines and comment lines are passed over.
+    const char *p = txt_skip_spaces(cmd_line);
     if (*p == 0 || *p == '*') continue;
     tok_set(cmd_line);
     return 0;

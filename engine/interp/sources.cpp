@@ -71,22 +71,8 @@ static int store_arg(int n, const char *start, size_t len, bool quoted) {
 
 const char *src_split_word(const char *p, bool quote_ends, const char **start, const char **end,
                            bool *quoted) {
-  *quoted = true;
-  if (p[0] == '`' && p[1] == '"') {
-    int open = 0;
-    const char *after = tok_cquote_end(p, &open);
-    *start = p + 2;
-    *end = open ? after : after - 2;
-    return after;
-  }
-  if (p[0] == '"') {
-    int open = 0;
-    const char *after = tok_quote_end(p, &open);
-    *start = p + 1;
-    *end = open ? after : after - 1;
-    return after;
-  }
-  *quoted = false;
+  *quoted = p[0] == '"' || (p[0] == '`' && p[1] == '"');
+  if (*quoted) return tok_string_span(p, start, end, nullptr);
   *start = p;
   while (*p && *p != ' ' && !(quote_ends && (*p == '"' || (p[0] == '`' && p[1] == '"')))) ++p;
   *end = p;
@@ -141,8 +127,7 @@ static int read_source_name(int type) {
 static const char *last_option_comma(const char *text) {
   const char *comma = nullptr;
   for (const char *p = text; *p;) {
-    if (p[0] == '`' && p[1] == '"') p = tok_cquote_end(p, nullptr);
-    else if (p[0] == '"') p = tok_quote_end(p, nullptr);
+    if (p[0] == '"' || (p[0] == '`' && p[1] == '"')) p = tok_string_span(p, nullptr, nullptr, nullptr);
     else {
       if (*p == ',') comma = p;
       ++p;
@@ -205,6 +190,18 @@ static void save_state(exec_frame *f) {
   f->gph_old_open = gph_old_open;
 }
 
+// A new local level holding the arguments of the line; on failure the
+// level is dropped again.
+static int open_args_level() {
+  ++local_level;
+  const int rc = source_args();
+  if (rc) {
+    obj_delete_type(local_level);
+    --local_level;
+  }
+  return rc;
+}
+
 // The do-file half of opening: the file name, the options, the reader and
 // the arguments at a new local level.
 static int open_dofile(exec_frame *f, int type) {
@@ -227,12 +224,9 @@ static int open_dofile(exec_frame *f, int type) {
   console_hooks.dofile_set_semicolon = hook_dofile_set_semicolon;
 
   if (!include) {
-    ++local_level;
-    rc = source_args();
+    rc = open_args_level();
     achar_release(args);
     if (rc) {
-      obj_delete_type(local_level);
-      --local_level;
       txtrd_close(f->reader);
       return rc;
     }
@@ -246,13 +240,7 @@ static int open_program(exec_frame *f) {
   f->program = prog_found ? prog_found : static_cast<prog_record *>(prog_find(cmd_word, prog_owner, 1));
   prog_found = nullptr;
   if (!f->program) return err_report(199);
-  ++local_level;
-  const int rc = source_args();
-  if (rc) {
-    obj_delete_type(local_level);
-    --local_level;
-  }
-  return rc;
+  return open_args_level();
 }
 
 int source_open(exec_frame *f, int type) {
@@ -289,7 +277,6 @@ int source_open(exec_frame *f, int type) {
 
   if (program) {
     prog_record *p = f->program;
-    f->rmsg = rmsg;
     rmsg = 0;
     prog_running = 1;
     snprintf(prog_name, sizeof prog_name, "%s", prog_name_of(p));

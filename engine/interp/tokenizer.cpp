@@ -278,22 +278,11 @@ bool tok_quoted(const char *text, const char **start, const char **end, const ch
     text = last_start;
   }
   const char *p = txt_skip_spaces(text);
-  const char *s, *e, *r;
-  if (cquote_open(p)) {
-    int open = 0;
-    r = tok_cquote_end(p, &open);
-    if (open) return true;
-    s = p + 2;
-    e = r - 2;
-  } else if (*p == '"') {
-    int open = 0;
-    r = tok_quote_end(p, &open);
-    if (open) return true;
-    s = p + 1;
-    e = r - 1;
-  } else {
-    return true;
-  }
+  if (!cquote_open(p) && *p != '"') return true;
+  const char *s, *e;
+  int open = 0;
+  const char *r = tok_string_span(p, &s, &e, &open);
+  if (open) return true;
   *start = s;
   *end = e;
   *rest = r;
@@ -339,7 +328,7 @@ const char *tok_group_end(const char *p, int *open) {
   while (*p) {
     if (cquote_open(p) || *p == '"') {
       int part_open = 0;
-      p = cquote_open(p) ? tok_cquote_end(p, &part_open) : tok_quote_end(p, &part_open);
+      p = tok_string_span(p, nullptr, nullptr, &part_open);
       if (part_open) break;
       continue;
     }
@@ -355,6 +344,17 @@ const char *tok_group_end(const char *p, int *open) {
   }
   if (open) *open = 1;
   return p;
+}
+
+const char *tok_string_span(const char *p, const char **start, const char **end, int *open) {
+  const bool compound = cquote_open(p);
+  const int quote = compound ? 2 : 1;  // length of each quote
+  int unclosed = 0;
+  const char *after = compound ? tok_cquote_end(p, &unclosed) : tok_quote_end(p, &unclosed);
+  if (start) *start = p + quote;
+  if (end) *end = unclosed ? after : after - quote;
+  if (open) *open = unclosed;
+  return after;
 }
 
 size_t txt_copy_bounded(char *dst, const char *dst_end, const char *src, const char *src_end) {

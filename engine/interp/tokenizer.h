@@ -3,6 +3,7 @@
 // characters chosen by the caller at each call.  It never allocates.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 // The shared token buffer: at most 503 characters and a terminator.
 constexpr int TOK_BUF_SIZE = 504;
@@ -50,6 +51,9 @@ const char *tok_next(const char *chars);
 // brackets.
 char *tok_next_into(char *buf, const char *chars, bool bind);
 
+// True when the token is the text exactly.
+inline bool tok_is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
+
 // Makes text (cut to 503 characters) the token that the next read returns.
 void tok_pushback(const char *text);
 
@@ -90,6 +94,11 @@ bool tok_quoted(const char *text, const char **start, const char **end, const ch
 const char *tok_cquote_end(const char *p, int *open);
 const char *tok_quote_end(const char *p, int *open);
 const char *tok_group_end(const char *p, int *open);
+// The string, compound ("`\"" .. "\"'") or plain, whose opening quote is at
+// p: returns the position just past it, as the scanners above do; [*start,
+// *end) (each may be null) is its content without the quotes, which runs to
+// the terminator when the string is not closed.
+const char *tok_string_span(const char *p, const char **start, const char **end, int *open);
 
 // Copies min(dst_end - dst, src_end - src) bytes; returns the count.
 size_t txt_copy_bounded(char *dst, const char *dst_end, const char *src, const char *src_end);

@@ -19,6 +19,12 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
 
+// The stored text of a macro, or "<absent>".
+inline std::string macro_text(const char *name) {
+  const char *p = macro_find(name);
+  return p ? p : "<absent>";
+}
+
 struct LineTablesTest : ::testing::Test {
   std::vector<char> line;
 

@@ -25,19 +25,6 @@ namespace {
 struct MacroCommands : LineTablesTest {
   OutputRecorder rec;
 
-  // Expands and dispatches one command line; its rc.
-  int run(const std::string &text) {
-    memcpy(line.data(), text.c_str(), text.size() + 1);
-    int rc = macro_expand_line(line.data());
-    if (rc) return rc;
-    cmd_set_word(tok_next(tok_chars_std));
-    cmd_reset_state();
-    return cmd_dispatch();
-  }
-  static std::string text(const char *name) {
-    const char *p = macro_find(name);
-    return p ? p : "<absent>";
-  }
   static std::string text_or_empty(const char *name) {
     const char *p = macro_find(name);
     return p ? p : "";
@@ -62,7 +49,7 @@ TEST_F(MacroCommands, DefinitionForms) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(run(c.cmd), 0) << c.cmd;
-    EXPECT_EQ(text(c.name), c.stored) << c.cmd;
+    EXPECT_EQ(macro_text(c.name), c.stored) << c.cmd;
   }
 }
 
@@ -85,11 +72,11 @@ TEST_F(MacroCommands, RefusedDefinitionsKeepTheOldValue) {
     EXPECT_EQ(run(cmd), 198) << cmd;
     EXPECT_NE(shown(), "") << cmd;
   }
-  EXPECT_EQ(text("_x"), "old");
-  EXPECT_EQ(text("_i"), "1");
+  EXPECT_EQ(macro_text("_x"), "old");
+  EXPECT_EQ(macro_text("_i"), "1");
   rec.clear();
   EXPECT_EQ(run("local x : word 1 of a b"), 9990);
-  EXPECT_EQ(text("_x"), "old");
+  EXPECT_EQ(macro_text("_x"), "old");
 }
 
 TEST_F(MacroCommands, ExpressionDefinitions) {
@@ -106,16 +93,16 @@ TEST_F(MacroCommands, ExpressionDefinitions) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(run(c.cmd), 0) << c.cmd;
-    EXPECT_EQ(text(c.cmd[0] == 'g' ? "x" : "_x"), c.stored) << c.cmd;
+    EXPECT_EQ(macro_text(c.cmd[0] == 'g' ? "x" : "_x"), c.stored) << c.cmd;
   }
   // A decimal comma never reaches macro text; old versions format %10.0g.
   dp = 1;
   EXPECT_EQ(run("local x = 1/4"), 0);
-  EXPECT_EQ(text("_x"), ".25");
+  EXPECT_EQ(macro_text("_x"), ".25");
   dp = 0;
   version = 210;
   EXPECT_EQ(run("local x = 1/3"), 0);
-  EXPECT_EQ(text("_x"), ".33333333");
+  EXPECT_EQ(macro_text("_x"), ".33333333");
   version = 1000;
   // An empty string value drops the macro.
   EXPECT_EQ(run("local x = \"\""), 0);
@@ -142,16 +129,16 @@ TEST_F(MacroCommands, FailedExpressionDefinitionsKeepTheOldValue) {
     rec.clear();
     EXPECT_EQ(run(c.cmd), c.rc) << c.cmd;
     EXPECT_EQ(shown(), c.shown) << c.cmd;
-    EXPECT_EQ(text("_x"), "old") << c.cmd;
+    EXPECT_EQ(macro_text("_x"), "old") << c.cmd;
   }
 }
 
 TEST_F(MacroCommands, IncrementForm) {
   ASSERT_EQ(macro_set("_i", "9"), 0);
   EXPECT_EQ(run("local ++i"), 0);
-  EXPECT_EQ(text("_i"), "10");
+  EXPECT_EQ(macro_text("_i"), "10");
   EXPECT_EQ(run("local --i"), 0);
-  EXPECT_EQ(text("_i"), "9");
+  EXPECT_EQ(macro_text("_i"), "9");
   rec.clear();
   EXPECT_EQ(run("local ++u"), 111);
   EXPECT_NE(shown().find("local macro `u' not found"), std::string::npos) << shown();
@@ -161,9 +148,9 @@ TEST_F(MacroCommands, IncrementsInsideReferences) {
   EXPECT_EQ(run("local i 3"), 0);
   EXPECT_EQ(run("local a `++i'"), 0);
   EXPECT_EQ(run("local b `i++'"), 0);
-  EXPECT_EQ(text("_a"), "4");
-  EXPECT_EQ(text("_b"), "4");
-  EXPECT_EQ(text("_i"), "5");
+  EXPECT_EQ(macro_text("_a"), "4");
+  EXPECT_EQ(macro_text("_b"), "4");
+  EXPECT_EQ(macro_text("_i"), "5");
 }
 
 TEST_F(MacroCommands, LongTextsAreCut) {
@@ -171,11 +158,11 @@ TEST_F(MacroCommands, LongTextsAreCut) {
   ASSERT_EQ(macro_set("big", big.c_str()), 0);
   EXPECT_EQ(run("global c $big$big"), 920);
   EXPECT_EQ(run("global c $big"), 0);
-  EXPECT_EQ(text("c").size(), big.size());
+  EXPECT_EQ(macro_text("c").size(), big.size());
   std::string exact((size_t)line_capacity + 5, 'y');
   ASSERT_EQ(macro_set("e", exact.c_str()), 0);
   EXPECT_EQ(run("global c $e"), 0);
-  EXPECT_EQ(text("c").size(), (size_t)line_capacity - 2);
+  EXPECT_EQ(macro_text("c").size(), (size_t)line_capacity - 2);
 }
 
 TEST_F(MacroCommands, CallerLocals) {
@@ -184,7 +171,7 @@ TEST_F(MacroCommands, CallerLocals) {
   EXPECT_EQ(run("c_local x 1"), 0);
   EXPECT_EQ(macro_find("_x"), nullptr);
   local_level = MACRO_CONSOLE_LEVEL;
-  EXPECT_EQ(text("_x"), "1");
+  EXPECT_EQ(macro_text("_x"), "1");
   local_level = MACRO_CONSOLE_LEVEL + 1;
   EXPECT_EQ(run("c_local x"), 0);
   local_level = MACRO_CONSOLE_LEVEL;
@@ -248,12 +235,12 @@ TEST_F(MacroCommands, Shifting) {
   for (const char *cmd : {"local 0 all", "local 1 a", "local 2 b", "local 3 c"})
     ASSERT_EQ(run(cmd), 0);
   EXPECT_EQ(run("macro shift"), 0);
-  EXPECT_EQ(text("_1"), "b");
-  EXPECT_EQ(text("_2"), "c");
-  EXPECT_EQ(text("_3"), "<absent>");
-  EXPECT_EQ(text("_0"), "all");
+  EXPECT_EQ(macro_text("_1"), "b");
+  EXPECT_EQ(macro_text("_2"), "c");
+  EXPECT_EQ(macro_text("_3"), "<absent>");
+  EXPECT_EQ(macro_text("_0"), "all");
   EXPECT_EQ(run("macro shift 5"), 0);
-  EXPECT_EQ(text("_1"), "<absent>");
+  EXPECT_EQ(macro_text("_1"), "<absent>");
   EXPECT_EQ(run("macro shift 2000000000"), 0);  // ends at once once nothing is left
   EXPECT_EQ(run("macro s 0"), 0);
   for (const char *cmd : {"macro shift -1", "macro shift 1.5", "macro shift x", "macro shift 1 2"})
@@ -262,7 +249,7 @@ TEST_F(MacroCommands, Shifting) {
 
 TEST_F(MacroCommands, TemporaryNames) {
   EXPECT_EQ(run("tempname a b"), 0);
-  const std::string a = text("_a"), b = text("_b");
+  const std::string a = macro_text("_a"), b = macro_text("_b");
   EXPECT_NE(a, b);
   for (const std::string &n : {a, b}) {
     ASSERT_EQ(n.size(), 8u);
@@ -270,9 +257,9 @@ TEST_F(MacroCommands, TemporaryNames) {
     for (char c : n.substr(2)) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) << n;
   }
   EXPECT_EQ(run("tempvar v"), 0);
-  EXPECT_EQ(text("_v").substr(0, 2), "__");
+  EXPECT_EQ(macro_text("_v").substr(0, 2), "__");
   EXPECT_EQ(run("tempfile f"), 0);
-  EXPECT_NE(text("_f").find("NV"), std::string::npos);
+  EXPECT_NE(macro_text("_f").find("NV"), std::string::npos);
   EXPECT_EQ(run("tempname"), 0);
   EXPECT_EQ(run("tempname 1x2345678901234567890123456789012"), 198);
 }
@@ -280,9 +267,9 @@ TEST_F(MacroCommands, TemporaryNames) {
 TEST_F(MacroCommands, Args) {
   for (const char *cmd : {"local 1 x", "local 2 y", "local third old"}) ASSERT_EQ(run(cmd), 0);
   EXPECT_EQ(run("args first second third"), 0);
-  EXPECT_EQ(text("_first"), "x");
-  EXPECT_EQ(text("_second"), "y");
-  EXPECT_EQ(text("_third"), "<absent>");
+  EXPECT_EQ(macro_text("_first"), "x");
+  EXPECT_EQ(macro_text("_second"), "y");
+  EXPECT_EQ(macro_text("_third"), "<absent>");
   EXPECT_EQ(run("args ok bad-name"), 198);
 }
 
@@ -321,15 +308,15 @@ TEST_F(Gettoken, Splits) {
 TEST_F(Gettoken, MatchQedAndTargets) {
   ASSERT_EQ(macro_set("_paren", "old"), 0);
   split("(p (q)) r", ", match(paren) bind qed(q)");
-  EXPECT_EQ(text("_paren"), "(");
-  EXPECT_EQ(text("_q"), "0");
+  EXPECT_EQ(macro_text("_paren"), "(");
+  EXPECT_EQ(macro_text("_q"), "0");
   split("plain r", ", match(paren) qed(q)");
-  EXPECT_EQ(text("_paren"), "<absent>");
+  EXPECT_EQ(macro_text("_paren"), "<absent>");
   split("\"quoted\" r", ", qed(q)");
-  EXPECT_EQ(text("_q"), "1");
+  EXPECT_EQ(macro_text("_q"), "1");
   EXPECT_EQ(run("gettoken (global) G (local) L : s"), 0);
-  EXPECT_EQ(text("G"), "quoted");
-  EXPECT_EQ(text("_L"), " r");
+  EXPECT_EQ(macro_text("G"), "quoted");
+  EXPECT_EQ(macro_text("_L"), " r");
 }
 
 TEST_F(Gettoken, Failures) {
@@ -337,8 +324,8 @@ TEST_F(Gettoken, Failures) {
   split("(p q", ", match(paren) bind qed(q)");
   EXPECT_EQ(rc, 132);
   EXPECT_NE(shown().find("parentheses unbalanced"), std::string::npos);
-  EXPECT_EQ(text("_first"), "<absent>");
-  EXPECT_EQ(text("_q"), "0");
+  EXPECT_EQ(macro_text("_first"), "<absent>");
+  EXPECT_EQ(macro_text("_q"), "0");
   split("(p q]", ", match(paren) bind");
   EXPECT_EQ(rc, 132);
   rec.clear();

@@ -32,10 +32,6 @@ struct Expansion : LineTablesTest {
     rc = macro_expand_line(buf.data());
     return buf.data();
   }
-  static std::string text(const char *name) {
-    const char *p = macro_find(name);
-    return p ? p : "<absent>";
-  }
 };
 
 TEST_F(Expansion, ReferenceForms) {
@@ -114,11 +110,11 @@ TEST_F(Expansion, StoredEscapedTextKeepsItsReferences) {
 TEST_F(Expansion, Increments) {
   set("_i", "3");
   EXPECT_EQ(expand("`++i'"), "4");
-  EXPECT_EQ(text("_i"), "4");
+  EXPECT_EQ(macro_text("_i"), "4");
   EXPECT_EQ(expand("`i++'"), "4");
-  EXPECT_EQ(text("_i"), "5");
+  EXPECT_EQ(macro_text("_i"), "5");
   EXPECT_EQ(expand("`--i' `i--'"), "4 4");
-  EXPECT_EQ(text("_i"), "3");
+  EXPECT_EQ(macro_text("_i"), "3");
 
   OutputRecorder rec;
   EXPECT_EQ(expand("[`++u']"), "[]");
@@ -129,7 +125,7 @@ TEST_F(Expansion, Increments) {
   EXPECT_EQ(expand("[`++z']"), "[]");
   EXPECT_EQ(rc, 0);
   EXPECT_NE(rec.all().find("type mismatch"), std::string::npos) << rec.all();
-  EXPECT_EQ(text("_z"), "abc");
+  EXPECT_EQ(macro_text("_z"), "abc");
 }
 
 TEST_F(Expansion, MacvalInsertsWithoutExpandingAndOnlyAtTheTop) {

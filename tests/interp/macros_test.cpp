@@ -12,6 +12,7 @@
 #include "engine/core/objstore.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
+#include "tests/interp/line_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
@@ -26,11 +27,6 @@ struct MacroStore : ::testing::Test {
     obj_delete_all();
     local_level = MACRO_CONSOLE_LEVEL;
     dp = 0;
-  }
-  // The stored text, or "<absent>".
-  static std::string text(const char *name) {
-    const char *p = macro_find(name);
-    return p ? p : "<absent>";
   }
 };
 
@@ -69,7 +65,7 @@ TEST_F(MacroStore, EmptyTextDeletesAndEmptyingAnAbsentMacroIsNoError) {
   int32_t len = 0;
   ASSERT_NE(macro_find_len("_1", &len), nullptr);
   EXPECT_EQ(len, 1);
-  EXPECT_EQ(text("_1"), "");
+  EXPECT_EQ(macro_text("_1"), "");
   macro_drop("_1");
   EXPECT_EQ(macro_find("_1"), nullptr);
   macro_drop("_1");  // dropping what is not there does nothing
@@ -80,11 +76,11 @@ TEST_F(MacroStore, LocalsBelongToTheirLevelGlobalsToAll) {
   ASSERT_EQ(macro_set("g", "global"), 0);
   local_level = MACRO_CONSOLE_LEVEL + 1;
   EXPECT_EQ(macro_find("_x"), nullptr);
-  EXPECT_EQ(text("g"), "global");
+  EXPECT_EQ(macro_text("g"), "global");
   ASSERT_EQ(macro_set("_x", "dofile"), 0);
-  EXPECT_EQ(text("_x"), "dofile");
+  EXPECT_EQ(macro_text("_x"), "dofile");
   local_level = MACRO_CONSOLE_LEVEL;
-  EXPECT_EQ(text("_x"), "console");
+  EXPECT_EQ(macro_text("_x"), "console");
   EXPECT_EQ(obj_lookup("_x", MACRO_CONSOLE_LEVEL + 1) != nullptr, true);
 }
 
@@ -93,17 +89,17 @@ TEST_F(MacroStore, RedefinitionReusesTheBlockAndSurvivesItsOwnText) {
   const char *first = macro_find("_i");
   ASSERT_EQ(macro_set("_i", "101"), 0);
   EXPECT_EQ(macro_find("_i"), first);  // a loop counter allocates nothing
-  EXPECT_EQ(text("_i"), "101");
+  EXPECT_EQ(macro_text("_i"), "101");
 
   // A text taken from the macro itself, whether the block is kept or not.
   std::string longer(1000, 'a');
   ASSERT_EQ(macro_set("g", longer.c_str()), 0);
   ASSERT_EQ(macro_set("g", macro_find("g") + 1), 0);  // kept: overlapping copy
-  EXPECT_EQ(text("g"), std::string(999, 'a'));
+  EXPECT_EQ(macro_text("g"), std::string(999, 'a'));
   ASSERT_EQ(macro_set("g", macro_find("g") + 900), 0);  // replaced block
-  EXPECT_EQ(text("g"), std::string(99, 'a'));
+  EXPECT_EQ(macro_text("g"), std::string(99, 'a'));
   ASSERT_EQ(macro_set_quoted("g", macro_find("g") + 97), 0);
-  EXPECT_EQ(text("g"), "`\"aa\"'");
+  EXPECT_EQ(macro_text("g"), "`\"aa\"'");
 }
 
 struct IncrCase {
@@ -143,7 +139,7 @@ TEST_F(MacroStore, IncrementTable) {
     char out[MACRO_INCR_OUT] = "junk";
     OutputRecorder rec;
     EXPECT_EQ(macro_incr("_n", c.op, out, c.mode), c.rc);
-    EXPECT_EQ(text("_n"), c.after);
+    EXPECT_EQ(macro_text("_n"), c.after);
     EXPECT_STREQ(out, c.out);
     if (c.rc == 109) {
       EXPECT_EQ(rec.all(), "type mismatch\n");
@@ -160,12 +156,12 @@ TEST_F(MacroStore, IncrementInPlaceWhenTheLengthStaysAndPeriodUnderDecimalComma)
   const char *block = macro_find("g");
   ASSERT_EQ(macro_incr("g", '+', nullptr, 0), 0);
   EXPECT_EQ(macro_find("g"), block);
-  EXPECT_EQ(text("g"), "11");
+  EXPECT_EQ(macro_text("g"), "11");
 
   dp = 1;
   ASSERT_EQ(macro_set("g", "2.5"), 0);
   ASSERT_EQ(macro_incr("g", '+', nullptr, 1), 0);
-  EXPECT_EQ(text("g"), "3.5");
+  EXPECT_EQ(macro_text("g"), "3.5");
   EXPECT_EQ(dp, 1);
 
   ASSERT_EQ(macro_set_empty("e"), 0);
@@ -249,7 +245,7 @@ TEST_F(MacroStore, CallerLevelIsRefusedAtTheConsoleAndSetFromADoFile) {
   ASSERT_EQ(macro_set_caller("_r", "v"), 0);
   EXPECT_EQ(macro_find("_r"), nullptr);  // not this level's
   local_level = MACRO_CONSOLE_LEVEL;
-  EXPECT_EQ(text("_r"), "v");
+  EXPECT_EQ(macro_text("_r"), "v");
 
   local_level = MACRO_CONSOLE_LEVEL + 1;
   ASSERT_EQ(macro_set_caller("_r", "longer value"), 0);

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "../core/scratch_dir.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/interp/dispatch.h"
@@ -22,25 +21,14 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "support/recorder.h"
+#include "tests/interp/programs_fixture.h"
 
 namespace {
 
-class Sources : public ::testing::Test {
+class Sources : public ProgramsTest {
  protected:
-  ScratchDir dir;
-  void SetUp() override {
-    ASSERT_FALSE(review_init(nullptr));
-    mem_defaults();
-    ASSERT_FALSE(mem_alloc_tables());  // line buffers and the expansion name buffer
-    out_threshold = 0;
-  }
-  void TearDown() override {
-    mem_free_tables();
-    review_free();
-    local_level = MACRO_CONSOLE_LEVEL;
-    src_depth = 0;
-  }
-  // Executes line as a console line; returns the line's rc.
+  // Executes line as a console line, which lets the console go on; returns
+  // the line's rc.
   int exec(const std::string &line) {
     std::snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
     tok_set(cmd_line);
@@ -135,9 +123,7 @@ TEST_F(Sources, RunShowsOnlyErrors) {
   OutputRecorder rec;
   const std::string t = file("t.do", "foo\n");
   EXPECT_EQ(exec("run " + t), 199);
-  std::string shown;
-  for (const auto &w : rec.writes) shown += w.text;
-  EXPECT_EQ(shown, "unrecognized command:  foo\n{search r(199):r(199);}\n");
+  EXPECT_EQ(rec.all(), "unrecognized command:  foo\n{search r(199):r(199);}\n");
   EXPECT_EQ(out_threshold, 0);
 }
 

@@ -289,6 +289,31 @@ TEST(Tokenizer, Scanners) {
   EXPECT_NE(open, 0);
 }
 
+TEST(Tokenizer, StringSpans) {
+  // Content and rest of either kind of string, closed or running to the end.
+  const struct {
+    const char *text, *content, *after;
+    int open;
+  } cases[] = {
+      {"`\"x `\"y\"' z\"'after", "x `\"y\"' z", "after", 0},
+      {"`\"\"'", "", "", 0},
+      {"`\"abc", "abc", "", 1},
+      {"`\"", "", "", 1},
+      {"\"abc\"def", "abc", "def", 0},
+      {"\"\"", "", "", 0},
+      {"\"abc", "abc", "", 1},
+  };
+  for (const auto &c : cases) {
+    const char *s = nullptr, *e = nullptr;
+    int open = -1;
+    const char *after = tok_string_span(c.text, &s, &e, &open);
+    EXPECT_STREQ(after, c.after) << c.text;
+    EXPECT_EQ(std::string(s, e), c.content) << c.text;
+    EXPECT_EQ(open, c.open) << c.text;
+    EXPECT_EQ(tok_string_span(c.text, nullptr, nullptr, nullptr), after) << c.text;
+  }
+}
+
 TEST(Tokenizer, SkipsAndPeeks) {
   tok_set("  \t x");
   EXPECT_STREQ(tok_skip_spaces(), "\t x");
