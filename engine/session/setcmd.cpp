@@ -136,19 +136,10 @@ static const char *signed_token(char *buf) {
   return buf;
 }
 
-static int whole_number(const char *text, int32_t *out) {
-  const char *end = text + strlen(text);
-  const char *p = *text == '+' || *text == '-' ? text + 1 : text;
-  if (p == end) return 1;
-  for (const char *q = p; q < end; ++q)
-    if (*q < '0' || *q > '9') return 1;
-  return parse_int(text, out);
-}
-
 int set_int_text(const char *tok, int32_t *value, int flags) {
   if (!tok[0]) return err_report(198);
   int32_t v;
-  if (whole_number(tok, &v) != 0) {
+  if (parse_int(tok, &v) != 0) {
     out_class = OUT_ERROR;
     char msg[OUT_MSGBUF_SIZE];
     snprintf(msg, sizeof msg, "'%.470s' found where %s expected\n", tok, "integer");
@@ -177,7 +168,7 @@ int set_parse_number(int32_t *value) {
   char buf[TOK_BUF_SIZE + 1];
   const char *tok = signed_token(buf);
   int32_t v;
-  if (!tok[0] || whole_number(tok, &v) != 0) return err_foundwhere(tok, true, "number", false);
+  if (parse_int(tok, &v) != 0) return err_foundwhere(tok, true, "number", false);
   *value = v;
   return 0;
 }
