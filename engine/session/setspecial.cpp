@@ -234,10 +234,8 @@ int set_more(const SetEntry &) {
   int32_t v;
   if (!strcmp(word, "on")) v = 0;
   else if (!strcmp(word, "off")) v = 1;
-  else if (set_int_text(word, &v, SETINT_ZERO) != 0 || v > 30000) {
-    // The found-where text of the number check is not this setting's message.
-    return err_required("on or off");
-  }
+  else if (parse_int(word, &v) != 0 || v < 0 || v > 30000)
+    return err_required("on or off");  // the only message: no word is echoed
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
   if (perm && v != 0 && v != 1) {
@@ -525,7 +523,8 @@ static bool env_proxy(char *host, size_t size, int *port) {
   if (!colon || colon == p || !colon[1]) return false;
   *colon = 0;
   int32_t v;
-  if (set_int_text(colon + 1, &v, 0) != 0 || v > 65535) return false;
+  // Checked quietly: a malformed environment value is simply not used.
+  if (parse_int(colon + 1, &v) != 0 || v < 1 || v > 65535) return false;
   txt_lcopy(host, p, (int)size);
   *port = v;
   return true;

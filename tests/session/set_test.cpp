@@ -27,6 +27,7 @@
 #include "net/netprefs.h"
 #include "platform/settings_store.h"
 #include "session/session_dir.h"
+#include "support/scoped_env.h"
 #include "w/console.h"
 
 class SetCmd : public SessionDir {
@@ -280,6 +281,28 @@ TEST_F(SetCmd, HttpProxyInitReadsTheEnvironment) {
             "(httpproxyhost and port obtained from operating system)\n"
             "({cmd:set httpproxy} preference recorded)\n");
   unsetenv("http_proxy");
+}
+
+TEST_F(SetCmd, HttpProxyInitPassesOverAMalformedEnvironment) {
+  for (const char *env : {"http://proxy.example:abc/", "proxy.example:0", "proxy.example:70000",
+                          ":3128", "proxy.example:"}) {
+    ScopedEnv proxy("http_proxy", env);
+    net_proxy = NetProxy{};
+    OutputRecorder rec;
+    EXPECT_EQ(set("httpproxy on, init"), 0) << env;
+    EXPECT_STREQ(net_proxy.host, "") << env;
+    EXPECT_TRUE(net_proxy.use) << env;
+    EXPECT_EQ(rec.all(), "({cmd:set httpproxy} preference recorded)\n") << env;
+  }
+}
+
+TEST_F(SetCmd, MoreRefusesAnyOtherWordWithItsOneMessage) {
+  for (const char *line : {"more yes", "more", "more 30001", "more -1"}) {
+    OutputRecorder rec;
+    EXPECT_EQ(set(line), 100) << line;
+    EXPECT_EQ(shown_text(rec), "on or off required") << line << ": " << rec.all();
+  }
+  EXPECT_EQ(more, 0);
 }
 
 TEST_F(SetCmd, PreferenceResetWritesTheGraphSettings) {
