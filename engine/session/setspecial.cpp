@@ -365,8 +365,7 @@ int set_sortseed(const SetEntry &) {
 // ---- words -------------------------------------------------------------------------------
 
 // One word of a list of choices, the option permanently after it; the
-// chosen code stored into the flag and, with permanently, recorded as
-// stored_code (which for charset differs from the code held).
+// chosen code stored into the flag and, with permanently, recorded.
 struct Choice {
   const char *word;
   uint8_t minlen;  // 0 exact
@@ -386,18 +385,19 @@ static int choose(const char *word, const Choice *choices, size_t n, unsigned ch
 
 // The setting's flag from its word, then permanently; bad is the failure.
 template <size_t N>
-static int set_choice(const SetEntry &e, const Choice (&choices)[N], int (*bad)(const char *)) {
+static int set_choice(const SetEntry &e, const Choice (&choices)[N],
+                      int (*bad)(const SetEntry &, const char *)) {
   char word[TOK_BUF_SIZE];
   next_word(word);
   unsigned char v;
-  if (choose(word, choices, N, &v) != 0) return bad(word);
+  if (choose(word, choices, N, &v) != 0) return bad(e, word);
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
   *e.flag = v;
   return set_pref_record(perm, e.name, v);
 }
 
-static int bad_syntax(const char *) { return err_report(198); }
+static int bad_syntax(const SetEntry &, const char *) { return err_report(198); }
 
 int set_charset(const SetEntry &) {
   char word[TOK_BUF_SIZE];
@@ -424,7 +424,7 @@ int set_charset(const SetEntry &) {
 
 int set_searchdefault(const SetEntry &e) {
   static constexpr Choice words[] = {{"local", 0, 1}, {"net", 0, 2}, {"all", 0, 3}};
-  return set_choice(e, words, [](const char *w) {
+  return set_choice(e, words, [](const SetEntry &, const char *w) {
     return err_foundwhere(w, true, "{cmd:local}, {cmd:net}, or {cmd:all}", false);
   });
 }
@@ -436,7 +436,7 @@ int set_dp(const SetEntry &e) {
 
 int set_logtype(const SetEntry &e) {
   static constexpr Choice words[] = {{"text", 1, 1}, {"qtag", 1, 2}};
-  return set_choice(e, words, [](const char *) {
+  return set_choice(e, words, [](const SetEntry &, const char *) {
     error_line("syntax error:  the valid valid default logtypes are ");
     out_qtag("{wh:text} and {wh:qtag}\n");
     return 198;
@@ -451,23 +451,16 @@ int set_tovifavor(const SetEntry &e) {
 int set_color(const SetEntry &e) {
   static constexpr Choice words[] = {
       {"automatic", 4, 0}, {"asis", 4, 1}, {"gs1", 3, 2}, {"gs2", 3, 3}, {"gs3", 3, 4}};
-  char word[TOK_BUF_SIZE];
-  next_word(word);
-  if (!word[0]) return err_report(198);
-  unsigned char v;
-  if (choose(word, words, 5, &v) != 0) {
+  return set_choice(e, words, [](const SetEntry &entry, const char *word) {
+    if (!word[0]) return err_report(198);
     char msg[160];
-    snprintf(msg, sizeof msg, "invalid %s value\n", e.name);
+    snprintf(msg, sizeof msg, "invalid %s value\n", entry.name);
     error_line(msg);
     snprintf(msg, sizeof msg, "    %s may be -automatic-, -asis-, -gs1-, -gs2-, or -gs3-\n",
-             e.name);
+             entry.name);
     out_text(msg);
     return 198;
-  }
-  bool perm;
-  if (int rc = set_opt_permanently(&perm)) return rc;
-  *e.flag = v;
-  return set_pref_record(perm, e.name, v);
+  });
 }
 
 int set_scheme(const SetEntry &) {
