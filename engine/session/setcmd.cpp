@@ -64,11 +64,20 @@ int set_opt_permanently(bool *permanently) { return set_options("permanently", 4
 
 // ---- recording ---------------------------------------------------------------
 
+// One line about a setting: before, its name and after, in class cls, as
+// markup when qtag is set.  Names come from the table, never from the user.
+static int name_note(int cls, bool qtag, const char *before, const char *name,
+                     const char *after) {
+  out_class = cls;
+  char msg[128];
+  snprintf(msg, sizeof msg, "%s%s%s", before, name, after);
+  if (qtag) out_qtag(msg);
+  else out_text(msg);
+  return 0;
+}
+
 void set_pref_recorded_msg(const char *name) {
-  out_class = OUT_TEXT;
-  char msg[96];
-  snprintf(msg, sizeof msg, "({cmd:set %s} preference recorded)\n", name);
-  out_qtag(msg);
+  name_note(OUT_TEXT, true, "({cmd:set ", name, "} preference recorded)\n");
 }
 
 int set_store_failed() {
@@ -225,27 +234,15 @@ static int h_int_end(const SetEntry &e) {
 }
 
 static int h_obsolete(const SetEntry &e) {
-  out_class = OUT_TEXT;
-  char msg[96];
-  snprintf(msg, sizeof msg, "(-set %s- is irrelvant nowadays)\n", e.name);
-  out_text(msg);
-  return 0;
+  return name_note(OUT_TEXT, false, "(-set ", e.name, "- is irrelvant nowadays)\n");
 }
 
 static int h_irrelevant(const SetEntry &e) {
-  out_class = OUT_TEXT;
-  char msg[96];
-  snprintf(msg, sizeof msg, "(-set %s- irrelevant in this version of Nuvra)\n", e.name);
-  out_text(msg);
-  return 0;
+  return name_note(OUT_TEXT, false, "(-set ", e.name, "- irrelevant in this version of Nuvra)\n");
 }
 
 static int h_no_longer(const SetEntry &e) {
-  out_class = OUT_RESULT;
-  char msg[96];
-  snprintf(msg, sizeof msg, "{cmd:set %s} no longer applicable\n", e.name);
-  out_qtag(msg);
-  return 0;
+  return name_note(OUT_RESULT, true, "{cmd:set ", e.name, "} no longer applicable\n");
 }
 
 int set_irrelevant(const SetEntry &e) { return h_irrelevant(e); }
