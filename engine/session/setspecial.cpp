@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "dialog/dlgtable.h"
 #include "engine/class/clsstore.h"
@@ -448,10 +449,16 @@ int set_tovifavor(const SetEntry &e) {
   return set_choice(e, words, bad_syntax);
 }
 
+// The words of printcolor and copycolor; each code is its place.
+static constexpr Choice color_words[] = {
+    {"automatic", 4, 0}, {"asis", 4, 1}, {"gs1", 3, 2}, {"gs2", 3, 3}, {"gs3", 3, 4}};
+
+const char *set_color_word(unsigned char code) {
+  return code < std::size(color_words) ? color_words[code].word : "gs1";
+}
+
 int set_color(const SetEntry &e) {
-  static constexpr Choice words[] = {
-      {"automatic", 4, 0}, {"asis", 4, 1}, {"gs1", 3, 2}, {"gs2", 3, 3}, {"gs3", 3, 4}};
-  return set_choice(e, words, [](const SetEntry &entry, const char *word) {
+  return set_choice(e, color_words, [](const SetEntry &entry, const char *word) {
     if (!word[0]) return err_report(198);
     char msg[160];
     snprintf(msg, sizeof msg, "invalid %s value\n", entry.name);
