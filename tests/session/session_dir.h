@@ -5,31 +5,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "core/scratch_dir.h"
+#include "engine/core/tmpfiles.h"
 #include "support/files.h"
 #include "support/recorder.h"
+#include "support/scoped_env.h"
 
 class SessionDir : public ::testing::Test {
  protected:
-  std::string dir;
+  ScratchDir scratch;  // removed with everything in it when the test ends
+  std::string dir = scratch.path;
   std::string old_cwd;
+  // The store and the temporary folder point here until the test ends.
+  std::optional<ScopedEnv> prefs_env, tmp_env;
   void SetUp() override {
-    char tmpl[] = "/tmp/nvsessXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ASSERT_FALSE(dir.empty());
     chmod(dir.c_str(), 0755);
     char cwd[4096];
     old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    setenv("NUVRA_PREFS_DIR", (dir + "/prefs").c_str(), 1);
-    setenv("NUVRATMP", dir.c_str(), 1);
+    prefs_env.emplace("NUVRA_PREFS_DIR", dir + "/prefs");
+    tmp_env.emplace("NUVRATMP", dir);
+    // The temporary folder is chosen once and kept: choose it again here,
+    // or a test would use the folder of an earlier test, gone by now.
+    ASSERT_TRUE(tmp_init_dir());
   }
   void TearDown() override {
     if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd;
-    std::filesystem::remove_all(dir);
+    tmp_env.reset();
+    prefs_env.reset();
   }
   std::string path(const std::string &name) const { return dir + "/" + name; }
   static void write_file(const std::string &name, const std::string &bytes) {
