@@ -18,6 +18,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/session/setcmd.h"
 #include "engine/session/settings.h"
 #include "engine/session/setspecial.h"
 #include "net/netprefs.h"
@@ -389,8 +390,7 @@ int query_cmd() {
   if (tok_next(tok_chars_std)[0]) return err_report(198);
   for (const QueryWord &q : query_words) {
     if (q.debug_only && !debug) continue;
-    const bool hit = q.minlen ? match_abbrev(word, q.word, q.minlen) : strcmp(word, q.word) == 0;
-    if (hit) return q.run();
+    if (set_word_matches(word, q.word, q.minlen)) return q.run();
   }
   return err_report(198);
 }

@@ -392,8 +392,8 @@ static bool entry_exists(const SetEntry &e) {
   return true;
 }
 
-static bool entry_matches(const SetEntry &e, const char *word) {
-  return e.minlen == EXACT ? strcmp(word, e.name) == 0 : match_abbrev(word, e.name, e.minlen);
+bool set_word_matches(const char *word, const char *name, int minlen) {
+  return minlen == EXACT ? strcmp(word, name) == 0 : match_abbrev(word, name, minlen);
 }
 
 int set_cmd() {
@@ -403,7 +403,7 @@ int set_cmd() {
   char word[TOK_BUF_SIZE];
   strcpy(word, tok);
   for (const SetEntry &e : set_table)
-    if (entry_matches(e, word) && entry_exists(e)) return e.handler(e);
+    if (set_word_matches(word, e.name, e.minlen) && entry_exists(e)) return e.handler(e);
   out_class = OUT_ERROR;
   char msg[OUT_MSGBUF_SIZE];
   snprintf(msg, sizeof msg, "-set %.200s- not allowed; '%.200s' not recognized\n", word, word);

@@ -376,7 +376,7 @@ struct Choice {
 static int choose(const char *word, const Choice *choices, size_t n, unsigned char *code) {
   for (size_t i = 0; i < n; ++i) {
     const Choice &c = choices[i];
-    if (c.minlen ? match_abbrev(word, c.word, c.minlen) : strcmp(word, c.word) == 0) {
+    if (set_word_matches(word, c.word, c.minlen)) {
       *code = c.code;
       return 0;
     }
