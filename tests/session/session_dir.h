@@ -7,9 +7,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/scratch_dir.h"
 #include "engine/core/tmpfiles.h"
+#include "platform/settings_store.h"
 #include "support/files.h"
 #include "support/recorder.h"
 #include "support/scoped_env.h"
@@ -43,6 +45,14 @@ class SessionDir : public ::testing::Test {
     test_write_file(name, bytes);
   }
   static std::string read_file(const std::string &name) { return test_read_file(name); }
+  // The store's value of sub/name read into a buffer of size bytes, the
+  // default when there is none, or "<none>" when not even that is given.
+  static std::string stored(const char *sub, const char *name, const char *dflt = nullptr,
+                            size_t size = 500) {
+    std::vector<char> buf(size);
+    const char *r = reg_read_setting(sub, name, dflt, buf.data(), size);
+    return r ? std::string(r) : std::string("<none>");
+  }
 };
 
 // What a user sees of recorded output: markup directives dropped and the

@@ -65,11 +65,6 @@ class SetCmd : public SessionDir {
     return handler();
   }
   int set(const char *args) { return run(set_cmd, args); }
-  std::string stored(const char *sub, const char *name) {
-    char buf[600];
-    const char *r = reg_read_setting(sub, name, nullptr, buf, sizeof buf);
-    return r ? r : "<none>";
-  }
 };
 
 TEST_F(SetCmd, NamesByMinimumAbbreviation) {
