@@ -150,9 +150,7 @@ int set_matsize(const SetEntry &) {
   }
   matsize = n;
   if (!perm) return 0;
-  if (pref_write_int(MEM_SUBKEY, "matsize", n)) return set_store_failed();
-  set_pref_recorded_msg("matsize");
-  return 0;
+  return set_pref_record_uint(MEM_SUBKEY, "matsize", "matsize", (uint32_t)n);
 }
 
 int set_maxvar(const SetEntry &) {

@@ -142,6 +142,12 @@ TEST_F(SetCmd, PermanentlyRecordsAndStartUpReadsBack) {
   rec.clear();
   EXPECT_EQ(set("level 90, perm"), 0);  // unchanged: nothing printed
   EXPECT_EQ(rec.all(), "");
+  EXPECT_EQ(set("matsize 300, perm"), 0);
+  EXPECT_EQ(rec.all(), "({cmd:set matsize} preference recorded)\n");
+  EXPECT_EQ(stored("mem_core_w", "matsize"), "300");
+  EXPECT_EQ(matsize, 300);
+  matsize = 200;
+  rec.clear();
   rmsg = 0;
   level = 95;
   set_prefs_load();
