@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "engine/core/filexfer.h"
 #include "w/console.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
@@ -83,18 +84,12 @@ void term_set_prompt(const char *p) { prompt = p ? p : ""; }
 void term_beep() {
   ++term_beep_count;
   const int fd = isatty(STDERR_FILENO) ? STDERR_FILENO : isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
-  if (fd >= 0 && write(fd, "\a", 1) < 0) {
-  }
+  if (fd >= 0) (void)file_write_u(fd, "\a", 1);
 }
 
+// Screen output that cannot be written is dropped: there is nowhere to say so.
 static void write_out(const std::string &s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t k = write(STDOUT_FILENO, s.data() + done, s.size() - done);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return;
-    done += (size_t)k;
-  }
+  (void)file_write_u(STDOUT_FILENO, s.data(), s.size());
 }
 
 // ---- Line editor ----------------------------------------------------------------

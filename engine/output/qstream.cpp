@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "engine/core/filexfer.h"
 #include "engine/output/layout.h"
 #include "engine/output/parafill.h"
 
@@ -26,18 +27,7 @@ static void logset_write_files(QLogSet *set, const char *bytes, size_t len) {
   for (int i = 0; i < set->count; ++i) {
     if (!set->ok[i]) continue;
     (void)lseek(set->fd[i], 0, SEEK_END);
-    const char *p = bytes;
-    size_t n = len;
-    while (n > 0) {
-      ssize_t w = write(set->fd[i], p, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        set->ok[i] = 0;
-        break;
-      }
-      p += w;
-      n -= (size_t)w;
-    }
+    if (file_write_u(set->fd[i], bytes, len) != len) set->ok[i] = 0;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/interp/prefix.h"
 #include "engine/output/numfmt.h"
 #include "engine/session/settings.h"
+#include "engine/session/setspecial.h"
 #include "engine/session/startup.h"
 #include "engine/session/sysinfo.h"
 #include "graphics/core/gph.h"
@@ -74,16 +75,6 @@ static int sysdir_answer(Answer &a, const char *word) {
     return str(a, dir_buf);
   }
   return str(a, d);
-}
-
-static const char *color_name(unsigned char code) {
-  switch (code) {
-    case 0: return "automatic";
-    case 1: return "asis";
-    case 3: return "gs2";
-    case 4: return "gs3";
-    default: return "gs1";
-  }
 }
 
 static int max_width_current() { return data_maxwidth(); }
@@ -196,8 +187,8 @@ static constexpr CvEntry cv_table[] = {
     {"graphics", [](Answer &a) { return sw(a, graphics); }},
     {"autotabgraphs", [](Answer &a) { return sw(a, autotabgraphs); }},
     {"scheme", [](Answer &a) { return str(a, scheme); }},
-    {"printcolor", [](Answer &a) { return str(a, color_name(printcolor)); }},
-    {"copycolor", [](Answer &a) { return str(a, color_name(copycolor)); }},
+    {"printcolor", [](Answer &a) { return str(a, set_color_word(printcolor)); }},
+    {"copycolor", [](Answer &a) { return str(a, set_color_word(copycolor)); }},
     {"textsize", [](Answer &a) { return num(a, textsize); }},
     // Efficiency settings
     {"adosize", [](Answer &a) { return num(a, adosize); }},

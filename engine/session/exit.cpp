@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/filexfer.h"
 #include "engine/core/postfile.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
@@ -159,19 +160,15 @@ static bool copy_into_place(const char *from, const char *to) {
   bool ok = true;
   char buf[65536];
   for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    const int64_t n = file_read(in, buf, sizeof buf);
     if (n <= 0) {
       ok = n == 0;
       break;
     }
-    for (ssize_t done = 0; ok && done < n;) {
-      ssize_t w = write(out, buf + done, (size_t)(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ok = false;
-      else done += w;
+    if (file_write_u(out, buf, (size_t)n) != (size_t)n) {
+      ok = false;
+      break;
     }
-    if (!ok) break;
   }
   ok = ok && fsync(out) == 0 && fchmod(out, 0755) == 0;
   int e = errno;

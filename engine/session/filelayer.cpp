@@ -15,6 +15,7 @@
 
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
 #include "engine/core/objstore.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
@@ -252,19 +253,8 @@ bool dir_remove(const char *path) {
 // ---- the sticky-failure writer ------------------------------------------------
 
 bool file_write_checked(int fd, const void *data, size_t n) {
-  if (write_failed) return true;
-  const char *p = static_cast<const char *>(data);
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      write_failed = true;
-      return true;
-    }
-    p += w;
-    n -= (size_t)w;
-  }
-  return false;
+  if (!write_failed && file_write_u(fd, data, n) != n) write_failed = true;
+  return write_failed;
 }
 void file_write_reset() { write_failed = false; }
 bool file_write_failed() { return write_failed; }
@@ -274,13 +264,7 @@ bool file_write_failed() { return write_failed; }
 // Reads the next block; a short block (end of file or an error) closes the
 // file, so that the reader then ends.
 static void bufrd_fill(bufrd *rec) {
-  int got = 0;
-  while (rec->fd >= 0 && got < BUFRD_BLOCK) {
-    ssize_t n = read(rec->fd, rec->data + 2 + got, (size_t)(BUFRD_BLOCK - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += (int)n;
-  }
+  const int got = rec->fd >= 0 ? (int)file_read_u(rec->fd, rec->data + 2, BUFRD_BLOCK) : 0;
   rec->left = got;
   rec->pos = 2;
   if (got < BUFRD_BLOCK) bufrd_close(rec);

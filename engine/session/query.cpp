@@ -18,7 +18,9 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
+#include "engine/session/setcmd.h"
 #include "engine/session/settings.h"
+#include "engine/session/setspecial.h"
 #include "net/netprefs.h"
 #include "tovi/compiler/tovi.h"
 #include "w/bridge.h"
@@ -97,11 +99,6 @@ static void row_onoff(const char *name, bool on, const char *note = nullptr) {
   query_row_onoff(name, name, on, note);
 }
 
-static const char *color_word(unsigned char code) {
-  static constexpr const char *words[] = {"automatic", "asis", "gs1", "gs2", "gs3"};
-  return code < 5 ? words[code] : "gs1";
-}
-
 // ---- sections ------------------------------------------------------------------------
 
 static int section_memory() {
@@ -157,8 +154,8 @@ static int section_graphics() {
   query_row(true, "set_scheme", "scheme", scheme);
   static constexpr const char *colors =
       "may be {res:automatic}, {res:asis}, {res:gs1}, {res:gs2}, {res:gs3}";
-  query_row(true, "set_printcolor", "printcolor", color_word(printcolor), colors);
-  query_row(true, "set_printcolor", "copycolor", color_word(copycolor), colors);
+  query_row(true, "set_printcolor", "printcolor", set_color_word(printcolor), colors);
+  query_row(true, "set_printcolor", "copycolor", set_color_word(copycolor), colors);
   if (version < 800) row_int("textsize", textsize, "percent; graph7 command");
   return break_pending;
 }
@@ -393,8 +390,7 @@ int query_cmd() {
   if (tok_next(tok_chars_std)[0]) return err_report(198);
   for (const QueryWord &q : query_words) {
     if (q.debug_only && !debug) continue;
-    const bool hit = q.minlen ? match_abbrev(word, q.word, q.minlen) : strcmp(word, q.word) == 0;
-    if (hit) return q.run();
+    if (set_word_matches(word, q.word, q.minlen)) return q.run();
   }
   return err_report(198);
 }

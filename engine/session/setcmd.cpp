@@ -64,11 +64,20 @@ int set_opt_permanently(bool *permanently) { return set_options("permanently", 4
 
 // ---- recording ---------------------------------------------------------------
 
+// One line about a setting: before, its name and after, in class cls, as
+// markup when qtag is set.  Names come from the table, never from the user.
+static int name_note(int cls, bool qtag, const char *before, const char *name,
+                     const char *after) {
+  out_class = cls;
+  char msg[128];
+  snprintf(msg, sizeof msg, "%s%s%s", before, name, after);
+  if (qtag) out_qtag(msg);
+  else out_text(msg);
+  return 0;
+}
+
 void set_pref_recorded_msg(const char *name) {
-  out_class = OUT_TEXT;
-  char msg[96];
-  snprintf(msg, sizeof msg, "({cmd:set %s} preference recorded)\n", name);
-  out_qtag(msg);
+  name_note(OUT_TEXT, true, "({cmd:set ", name, "} preference recorded)\n");
 }
 
 int set_store_failed() {
@@ -136,19 +145,10 @@ static const char *signed_token(char *buf) {
   return buf;
 }
 
-static int whole_number(const char *text, int32_t *out) {
-  const char *end = text + strlen(text);
-  const char *p = *text == '+' || *text == '-' ? text + 1 : text;
-  if (p == end) return 1;
-  for (const char *q = p; q < end; ++q)
-    if (*q < '0' || *q > '9') return 1;
-  return parse_int(text, out);
-}
-
 int set_int_text(const char *tok, int32_t *value, int flags) {
   if (!tok[0]) return err_report(198);
   int32_t v;
-  if (whole_number(tok, &v) != 0) {
+  if (parse_int(tok, &v) != 0) {
     out_class = OUT_ERROR;
     char msg[OUT_MSGBUF_SIZE];
     snprintf(msg, sizeof msg, "'%.470s' found where %s expected\n", tok, "integer");
@@ -177,7 +177,7 @@ int set_parse_number(int32_t *value) {
   char buf[TOK_BUF_SIZE + 1];
   const char *tok = signed_token(buf);
   int32_t v;
-  if (!tok[0] || whole_number(tok, &v) != 0) return err_foundwhere(tok, true, "number", false);
+  if (parse_int(tok, &v) != 0) return err_foundwhere(tok, true, "number", false);
   *value = v;
   return 0;
 }
@@ -234,27 +234,15 @@ static int h_int_end(const SetEntry &e) {
 }
 
 static int h_obsolete(const SetEntry &e) {
-  out_class = OUT_TEXT;
-  char msg[96];
-  snprintf(msg, sizeof msg, "(-set %s- is irrelvant nowadays)\n", e.name);
-  out_text(msg);
-  return 0;
+  return name_note(OUT_TEXT, false, "(-set ", e.name, "- is irrelvant nowadays)\n");
 }
 
 static int h_irrelevant(const SetEntry &e) {
-  out_class = OUT_TEXT;
-  char msg[96];
-  snprintf(msg, sizeof msg, "(-set %s- irrelevant in this version of Nuvra)\n", e.name);
-  out_text(msg);
-  return 0;
+  return name_note(OUT_TEXT, false, "(-set ", e.name, "- irrelevant in this version of Nuvra)\n");
 }
 
 static int h_no_longer(const SetEntry &e) {
-  out_class = OUT_RESULT;
-  char msg[96];
-  snprintf(msg, sizeof msg, "{cmd:set %s} no longer applicable\n", e.name);
-  out_qtag(msg);
-  return 0;
+  return name_note(OUT_RESULT, true, "{cmd:set ", e.name, "} no longer applicable\n");
 }
 
 int set_irrelevant(const SetEntry &e) { return h_irrelevant(e); }
@@ -404,8 +392,8 @@ static bool entry_exists(const SetEntry &e) {
   return true;
 }
 
-static bool entry_matches(const SetEntry &e, const char *word) {
-  return e.minlen == EXACT ? strcmp(word, e.name) == 0 : match_abbrev(word, e.name, e.minlen);
+bool set_word_matches(const char *word, const char *name, int minlen) {
+  return minlen == EXACT ? strcmp(word, name) == 0 : match_abbrev(word, name, minlen);
 }
 
 int set_cmd() {
@@ -415,7 +403,7 @@ int set_cmd() {
   char word[TOK_BUF_SIZE];
   strcpy(word, tok);
   for (const SetEntry &e : set_table)
-    if (entry_matches(e, word) && entry_exists(e)) return e.handler(e);
+    if (set_word_matches(word, e.name, e.minlen) && entry_exists(e)) return e.handler(e);
   out_class = OUT_ERROR;
   char msg[OUT_MSGBUF_SIZE];
   snprintf(msg, sizeof msg, "-set %.200s- not allowed; '%.200s' not recognized\n", word, word);

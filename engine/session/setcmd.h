@@ -72,6 +72,9 @@ int set_store_failed();
 int set_irrelevant(const SetEntry &e);
 // "on" or "off" into buf; returns the position after it.
 char *onoff_text(char *buf, bool flag);
+// True when word selects name: an abbreviation of at least minlen
+// characters, or with minlen 0 the whole name exactly.
+bool set_word_matches(const char *word, const char *name, int minlen);
 
 // ---- start-up ----------------------------------------------------------------
 // (setprefs.h) set_prefs_load and set_level_load.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "dialog/dlgtable.h"
 #include "engine/class/clsstore.h"
@@ -149,9 +150,7 @@ int set_matsize(const SetEntry &) {
   }
   matsize = n;
   if (!perm) return 0;
-  if (pref_write_int(MEM_SUBKEY, "matsize", n)) return set_store_failed();
-  set_pref_recorded_msg("matsize");
-  return 0;
+  return set_pref_record_uint(MEM_SUBKEY, "matsize", "matsize", (uint32_t)n);
 }
 
 int set_maxvar(const SetEntry &) {
@@ -234,10 +233,8 @@ int set_more(const SetEntry &) {
   int32_t v;
   if (!strcmp(word, "on")) v = 0;
   else if (!strcmp(word, "off")) v = 1;
-  else if (set_int_text(word, &v, SETINT_ZERO) != 0 || v > 30000) {
-    // The found-where text of the number check is not this setting's message.
-    return err_required("on or off");
-  }
+  else if (parse_int(word, &v) != 0 || v < 0 || v > 30000)
+    return err_required("on or off");  // the only message: no word is echoed
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
   if (perm && v != 0 && v != 1) {
@@ -367,8 +364,7 @@ int set_sortseed(const SetEntry &) {
 // ---- words -------------------------------------------------------------------------------
 
 // One word of a list of choices, the option permanently after it; the
-// chosen code stored into the flag and, with permanently, recorded as
-// stored_code (which for charset differs from the code held).
+// chosen code stored into the flag and, with permanently, recorded.
 struct Choice {
   const char *word;
   uint8_t minlen;  // 0 exact
@@ -378,7 +374,7 @@ struct Choice {
 static int choose(const char *word, const Choice *choices, size_t n, unsigned char *code) {
   for (size_t i = 0; i < n; ++i) {
     const Choice &c = choices[i];
-    if (c.minlen ? match_abbrev(word, c.word, c.minlen) : strcmp(word, c.word) == 0) {
+    if (set_word_matches(word, c.word, c.minlen)) {
       *code = c.code;
       return 0;
     }
@@ -388,18 +384,19 @@ static int choose(const char *word, const Choice *choices, size_t n, unsigned ch
 
 // The setting's flag from its word, then permanently; bad is the failure.
 template <size_t N>
-static int set_choice(const SetEntry &e, const Choice (&choices)[N], int (*bad)(const char *)) {
+static int set_choice(const SetEntry &e, const Choice (&choices)[N],
+                      int (*bad)(const SetEntry &, const char *)) {
   char word[TOK_BUF_SIZE];
   next_word(word);
   unsigned char v;
-  if (choose(word, choices, N, &v) != 0) return bad(word);
+  if (choose(word, choices, N, &v) != 0) return bad(e, word);
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
   *e.flag = v;
   return set_pref_record(perm, e.name, v);
 }
 
-static int bad_syntax(const char *) { return err_report(198); }
+static int bad_syntax(const SetEntry &, const char *) { return err_report(198); }
 
 int set_charset(const SetEntry &) {
   char word[TOK_BUF_SIZE];
@@ -426,7 +423,7 @@ int set_charset(const SetEntry &) {
 
 int set_searchdefault(const SetEntry &e) {
   static constexpr Choice words[] = {{"local", 0, 1}, {"net", 0, 2}, {"all", 0, 3}};
-  return set_choice(e, words, [](const char *w) {
+  return set_choice(e, words, [](const SetEntry &, const char *w) {
     return err_foundwhere(w, true, "{cmd:local}, {cmd:net}, or {cmd:all}", false);
   });
 }
@@ -438,7 +435,7 @@ int set_dp(const SetEntry &e) {
 
 int set_logtype(const SetEntry &e) {
   static constexpr Choice words[] = {{"text", 1, 1}, {"qtag", 1, 2}};
-  return set_choice(e, words, [](const char *) {
+  return set_choice(e, words, [](const SetEntry &, const char *) {
     error_line("syntax error:  the valid valid default logtypes are ");
     out_qtag("{wh:text} and {wh:qtag}\n");
     return 198;
@@ -450,26 +447,25 @@ int set_tovifavor(const SetEntry &e) {
   return set_choice(e, words, bad_syntax);
 }
 
+// The words of printcolor and copycolor; each code is its place.
+static constexpr Choice color_words[] = {
+    {"automatic", 4, 0}, {"asis", 4, 1}, {"gs1", 3, 2}, {"gs2", 3, 3}, {"gs3", 3, 4}};
+
+const char *set_color_word(unsigned char code) {
+  return code < std::size(color_words) ? color_words[code].word : "gs1";
+}
+
 int set_color(const SetEntry &e) {
-  static constexpr Choice words[] = {
-      {"automatic", 4, 0}, {"asis", 4, 1}, {"gs1", 3, 2}, {"gs2", 3, 3}, {"gs3", 3, 4}};
-  char word[TOK_BUF_SIZE];
-  next_word(word);
-  if (!word[0]) return err_report(198);
-  unsigned char v;
-  if (choose(word, words, 5, &v) != 0) {
+  return set_choice(e, color_words, [](const SetEntry &entry, const char *word) {
+    if (!word[0]) return err_report(198);
     char msg[160];
-    snprintf(msg, sizeof msg, "invalid %s value\n", e.name);
+    snprintf(msg, sizeof msg, "invalid %s value\n", entry.name);
     error_line(msg);
     snprintf(msg, sizeof msg, "    %s may be -automatic-, -asis-, -gs1-, -gs2-, or -gs3-\n",
-             e.name);
+             entry.name);
     out_text(msg);
     return 198;
-  }
-  bool perm;
-  if (int rc = set_opt_permanently(&perm)) return rc;
-  *e.flag = v;
-  return set_pref_record(perm, e.name, v);
+  });
 }
 
 int set_scheme(const SetEntry &) {
@@ -525,7 +521,8 @@ static bool env_proxy(char *host, size_t size, int *port) {
   if (!colon || colon == p || !colon[1]) return false;
   *colon = 0;
   int32_t v;
-  if (set_int_text(colon + 1, &v, 0) != 0 || v > 65535) return false;
+  // Checked quietly: a malformed environment value is simply not used.
+  if (parse_int(colon + 1, &v) != 0 || v < 1 || v > 65535) return false;
   txt_lcopy(host, p, (int)size);
   *port = v;
   return true;

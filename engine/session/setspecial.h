@@ -58,6 +58,8 @@ int set_dp(const SetEntry &e);
 int set_logtype(const SetEntry &e);
 int set_tovifavor(const SetEntry &e);
 int set_color(const SetEntry &e);
+// The word of a printcolor or copycolor code ("gs1" for a code no word has).
+const char *set_color_word(unsigned char code);
 int set_scheme(const SetEntry &e);
 int set_tovilibs(const SetEntry &e);
 int set_httpproxy(const SetEntry &e);

@@ -25,12 +25,6 @@ class SettingsStore : public SessionDir {
     chmod((dir + "/prefs").c_str(), 0700);
     SessionDir::TearDown();
   }
-  std::string read(const char *sub, const char *name, const char *dflt = nullptr,
-                   size_t size = 500) {
-    char buf[500];
-    const char *r = reg_read_setting(sub, name, dflt, buf, size);
-    return r ? std::string(r) : std::string("<none>");
-  }
   static std::string file_text(const std::string &path) { return read_file(path); }
   std::string store() { return dir + "/prefs/Nuvra10.ini"; }
 };
@@ -40,30 +34,30 @@ TEST_F(SettingsStore, NamesCompareWithoutCaseAndValuesRoundTrip) {
                           "\\n is not a line end", "[not a section]", " blanks kept ", ""};
   for (const char *v : values) {
     ASSERT_FALSE(reg_write_setting("set_w", "Value", v));
-    EXPECT_EQ(read("SET_W", "vALUE"), v);
+    EXPECT_EQ(stored("SET_W", "vALUE"), v);
   }
   // One entry per name whatever its case: the last write replaced it.
   ASSERT_FALSE(reg_write_setting("Set_W", "VALUE", "last"));
-  EXPECT_EQ(read("set_w", "value"), "last");
+  EXPECT_EQ(stored("set_w", "value"), "last");
   std::string text = file_text(store());
   EXPECT_EQ(text.find("last"), text.rfind("last"));
   // Names holding the file's own punctuation stay names.
   ASSERT_FALSE(reg_write_setting("odd]sub", "a=b", "1"));
   ASSERT_FALSE(reg_write_setting("odd]sub", "a", "2"));
-  EXPECT_EQ(read("odd]sub", "a=b"), "1");
-  EXPECT_EQ(read("odd]sub", "a"), "2");
-  EXPECT_EQ(read("set_w", "missing", "dflt"), "dflt");
-  EXPECT_EQ(read("nosuch", "value"), "<none>");
+  EXPECT_EQ(stored("odd]sub", "a=b"), "1");
+  EXPECT_EQ(stored("odd]sub", "a"), "2");
+  EXPECT_EQ(stored("set_w", "missing", "dflt"), "dflt");
+  EXPECT_EQ(stored("nosuch", "value"), "<none>");
 }
 
 TEST_F(SettingsStore, TextThatDoesNotFitTheBufferIsMissing) {
   ASSERT_FALSE(reg_write_setting("g", "six", "abcdef"));
   ASSERT_FALSE(reg_write_setting("g", "five", "abcde"));
-  EXPECT_EQ(read("g", "six", "dflt", 5), "dflt");
-  EXPECT_EQ(read("g", "six", nullptr, 5), "<none>");
-  EXPECT_EQ(read("g", "five", "x", 5), "x");  // the terminator needs a sixth byte
-  EXPECT_EQ(read("g", "five", "x", 6), "abcde");
-  EXPECT_EQ(read("g", "six", "much too long", 5), "much");  // the default is cut to fit
+  EXPECT_EQ(stored("g", "six", "dflt", 5), "dflt");
+  EXPECT_EQ(stored("g", "six", nullptr, 5), "<none>");
+  EXPECT_EQ(stored("g", "five", "x", 5), "x");  // the terminator needs a sixth byte
+  EXPECT_EQ(stored("g", "five", "x", 6), "abcde");
+  EXPECT_EQ(stored("g", "six", "much too long", 5), "much");  // the default is cut to fit
   char b;
   EXPECT_EQ(reg_read_setting("g", "six", "d", &b, 0), nullptr);
 }
@@ -71,18 +65,18 @@ TEST_F(SettingsStore, TextThatDoesNotFitTheBufferIsMissing) {
 TEST_F(SettingsStore, NamedSetsAreSeparateFiles) {
   ASSERT_FALSE(reg_write_setting("Nuvra", "only_default", "1"));
   reg_set_active("Work");
-  EXPECT_EQ(read("Nuvra", "only_default", "dflt"), "dflt");
+  EXPECT_EQ(stored("Nuvra", "only_default", "dflt"), "dflt");
   ASSERT_FALSE(reg_write_setting("Nuvra", "in_set", "2"));
   EXPECT_TRUE(fs::exists(dir + "/prefs/MultipleWinPrefs/Work.ini"));
   reg_set_active("WORK");  // the same set
-  EXPECT_EQ(read("nuvra", "in_set"), "2");
+  EXPECT_EQ(stored("nuvra", "in_set"), "2");
   reg_set_active("");
-  EXPECT_EQ(read("Nuvra", "in_set", "dflt"), "dflt");
-  EXPECT_EQ(read("Nuvra", "only_default"), "1");
+  EXPECT_EQ(stored("Nuvra", "in_set", "dflt"), "dflt");
+  EXPECT_EQ(stored("Nuvra", "only_default"), "1");
   // A set name cannot name a file outside the sets' folder.
   reg_set_active("../../escape");
   ASSERT_FALSE(reg_write_setting("x", "y", "z"));
-  EXPECT_EQ(read("x", "y"), "z");
+  EXPECT_EQ(stored("x", "y"), "z");
   EXPECT_FALSE(fs::exists(dir + "/escape.ini"));
   size_t files = 0;
   for (auto &e : fs::directory_iterator(dir + "/prefs/MultipleWinPrefs")) {
@@ -101,15 +95,15 @@ TEST_F(SettingsStore, DeletingANameOrAWholeSubkey) {
   ASSERT_FALSE(reg_write_setting("a", "y", "2"));
   ASSERT_FALSE(reg_write_setting("b", "x", "3"));
   EXPECT_FALSE(reg_delete_setting("A", "X"));
-  EXPECT_EQ(read("a", "x"), "<none>");
-  EXPECT_EQ(read("a", "y"), "2");
+  EXPECT_EQ(stored("a", "x"), "<none>");
+  EXPECT_EQ(stored("a", "y"), "2");
   EXPECT_FALSE(reg_delete_setting("a", ""));
-  EXPECT_EQ(read("a", "y"), "<none>");
-  EXPECT_EQ(read("b", "x"), "3");
+  EXPECT_EQ(stored("a", "y"), "<none>");
+  EXPECT_EQ(stored("b", "x"), "3");
   EXPECT_EQ(file_text(store()).find("[a]"), std::string::npos);
   ASSERT_FALSE(reg_write_setting("b", "z", "4"));
   EXPECT_FALSE(reg_delete_setting("b", nullptr));
-  EXPECT_EQ(read("b", "z"), "<none>");
+  EXPECT_EQ(stored("b", "z"), "<none>");
 }
 
 TEST_F(SettingsStore, FileIsPrivateAndReplacedWhole) {
@@ -133,12 +127,12 @@ TEST_F(SettingsStore, HandWrittenLinesAreKept) {
   fs::create_directories(dir + "/prefs");
   std::ofstream(store(), std::ios::binary)
       << "; my notes\r\n[mem_core_w]\r\nmemory=2097152\r\nnot a setting\r\n";
-  EXPECT_EQ(read("mem_core_w", "memory"), "2097152");
+  EXPECT_EQ(stored("mem_core_w", "memory"), "2097152");
   ASSERT_FALSE(reg_write_setting("mem_core_w", "matsize", "400"));
   std::string text = file_text(store());
   EXPECT_NE(text.find("; my notes\n"), std::string::npos);
   EXPECT_NE(text.find("not a setting\n"), std::string::npos);
-  EXPECT_EQ(read("mem_core_w", "memory"), "2097152");
+  EXPECT_EQ(stored("mem_core_w", "memory"), "2097152");
 }
 
 TEST_F(SettingsStore, UnwritableStoreKeepsTheOldFile) {

@@ -285,7 +285,7 @@ TEST_F(FileLayer, DatasetHelpers) {
 }
 
 TEST_F(FileLayer, UrlsAreRefusedOrDownloaded) {
-  ASSERT_TRUE(tmp_init_dir());
+  // The fixture has claimed this session's slot in the test's folder.
   struct Case {
     const char *name;
     int flags;

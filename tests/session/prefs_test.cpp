@@ -14,11 +14,6 @@ class Prefs : public SessionDir {
     SessionDir::SetUp();
     reg_set_active(nullptr);
   }
-  std::string read(const char *sub, const char *name) {
-    char buf[100];
-    const char *r = reg_read_setting(sub, name, nullptr, buf, sizeof buf);
-    return r ? r : "<none>";
-  }
 };
 
 TEST_F(Prefs, WholeNumbersOnlyWithinTheirRange) {
@@ -50,8 +45,8 @@ TEST_F(Prefs, WholeNumbersOnlyWithinTheirRange) {
   }
   EXPECT_EQ(pref_read_int("set_w", "absent", 3), 3);
   EXPECT_FALSE(pref_write_uint("mem_core_w", "memory", 3000000000u));
-  EXPECT_EQ(read("mem_core_w", "memory"), "3000000000");
+  EXPECT_EQ(stored("mem_core_w", "memory"), "3000000000");
   EXPECT_EQ(pref_read_uint("mem_core_w", "memory", 0), 3000000000u);
   EXPECT_FALSE(pref_write_int("set_w", "n", -12));
-  EXPECT_EQ(read("set_w", "n"), "-12");
+  EXPECT_EQ(stored("set_w", "n"), "-12");
 }

@@ -27,6 +27,7 @@
 #include "net/netprefs.h"
 #include "platform/settings_store.h"
 #include "session/session_dir.h"
+#include "support/scoped_env.h"
 #include "w/console.h"
 
 class SetCmd : public SessionDir {
@@ -64,11 +65,6 @@ class SetCmd : public SessionDir {
     return handler();
   }
   int set(const char *args) { return run(set_cmd, args); }
-  std::string stored(const char *sub, const char *name) {
-    char buf[600];
-    const char *r = reg_read_setting(sub, name, nullptr, buf, sizeof buf);
-    return r ? r : "<none>";
-  }
 };
 
 TEST_F(SetCmd, NamesByMinimumAbbreviation) {
@@ -146,6 +142,12 @@ TEST_F(SetCmd, PermanentlyRecordsAndStartUpReadsBack) {
   rec.clear();
   EXPECT_EQ(set("level 90, perm"), 0);  // unchanged: nothing printed
   EXPECT_EQ(rec.all(), "");
+  EXPECT_EQ(set("matsize 300, perm"), 0);
+  EXPECT_EQ(rec.all(), "({cmd:set matsize} preference recorded)\n");
+  EXPECT_EQ(stored("mem_core_w", "matsize"), "300");
+  EXPECT_EQ(matsize, 300);
+  matsize = 200;
+  rec.clear();
   rmsg = 0;
   level = 95;
   set_prefs_load();
@@ -280,6 +282,28 @@ TEST_F(SetCmd, HttpProxyInitReadsTheEnvironment) {
             "(httpproxyhost and port obtained from operating system)\n"
             "({cmd:set httpproxy} preference recorded)\n");
   unsetenv("http_proxy");
+}
+
+TEST_F(SetCmd, HttpProxyInitPassesOverAMalformedEnvironment) {
+  for (const char *env : {"http://proxy.example:abc/", "proxy.example:0", "proxy.example:70000",
+                          ":3128", "proxy.example:"}) {
+    ScopedEnv proxy("http_proxy", env);
+    net_proxy = NetProxy{};
+    OutputRecorder rec;
+    EXPECT_EQ(set("httpproxy on, init"), 0) << env;
+    EXPECT_STREQ(net_proxy.host, "") << env;
+    EXPECT_TRUE(net_proxy.use) << env;
+    EXPECT_EQ(rec.all(), "({cmd:set httpproxy} preference recorded)\n") << env;
+  }
+}
+
+TEST_F(SetCmd, MoreRefusesAnyOtherWordWithItsOneMessage) {
+  for (const char *line : {"more yes", "more", "more 30001", "more -1"}) {
+    OutputRecorder rec;
+    EXPECT_EQ(set(line), 100) << line;
+    EXPECT_EQ(shown_text(rec), "on or off required") << line << ": " << rec.all();
+  }
+  EXPECT_EQ(more, 0);
 }
 
 TEST_F(SetCmd, PreferenceResetWritesTheGraphSettings) {

@@ -121,16 +121,14 @@ TEST(Limits, ParsedFromTheirTexts) {
 
 class SystemWords : public SessionDir {
  protected:
-  std::string saved_home;
+  std::optional<ScopedEnv> home_env;
   void SetUp() override {
     SessionDir::SetUp();
-    const char *home = getenv("HOME");
-    saved_home = home ? home : "";
-    setenv("HOME", dir.c_str(), 1);
+    home_env.emplace("HOME", dir);
     unsetenv("S_ADO");
   }
   void TearDown() override {
-    setenv("HOME", saved_home.c_str(), 1);
+    home_env.reset();
     sysdir[0] = 0;
     SessionDir::TearDown();
   }
@@ -214,15 +212,13 @@ class Program : public SessionDir {
     if (access(prog.c_str(), X_OK) != 0) GTEST_SKIP() << "no program at " << prog;
     write_file("t.do", "* x\n");
     // Profiles are also looked for in the home folder and along PATH.
-    const char *home = getenv("HOME");
-    saved_home = home ? home : "";
-    setenv("HOME", dir.c_str(), 1);
+    home_env.emplace("HOME", dir);
   }
   void TearDown() override {
-    setenv("HOME", saved_home.c_str(), 1);
+    home_env.reset();
     SessionDir::TearDown();
   }
-  std::string saved_home;
+  std::optional<ScopedEnv> home_env;
   RunResult run(const std::vector<std::string> &args, const std::string &exe = "") {
     std::string cmd = "'" + (exe.empty() ? prog : exe) + "'";
     for (const std::string &a : args) cmd += " '" + a + "'";
