@@ -39,11 +39,6 @@ constexpr int PAREN_INT_MAX = 400;
 
 static bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
 
-static int poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-  return break_pending;
-}
-
 static int report(int rc) {
   const unsigned char cls = out_class;
   out_class = OUT_ERROR;

@@ -110,8 +110,7 @@ int assert_cmd() {
   double once_value = 0;
   bool evaluated = false;
   for (int32_t i = first; i <= last; ++i) {
-    if (++poll_counter >= pollrate) poll_messages();
-    if (break_pending) return 1;
+    if (poll_step()) return 1;
     if (!cmd_touse(i)) continue;
     ++nobs;
     if (!once || !evaluated) {

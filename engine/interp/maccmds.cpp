@@ -27,12 +27,6 @@
 
 namespace {
 
-// One step towards the message poll; the pending Break code.
-int poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-  return break_pending;
-}
-
 // A line buffer for the life of a command, given back at its end.
 struct LineBuffer {
   char *p = achar_line();

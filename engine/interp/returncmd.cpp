@@ -29,12 +29,6 @@ namespace {
 
 bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
 
-// One step towards the message poll; the pending Break code.
-int poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-  return break_pending;
-}
-
 // The printing class is switched per piece; the caller's comes back.
 struct ClassKeeper {
   unsigned char saved = out_class;
