@@ -27,12 +27,6 @@
 
 namespace {
 
-// A line buffer for the life of a command, given back at its end.
-struct LineBuffer {
-  char *p = achar_line();
-  ~LineBuffer() { achar_release(p); }
-};
-
 // A global name as typed: no leading underscore, then the name check.
 int global_name(char *out, const char *tok) {
   if (tok[0] == '_') return err_report(198);

@@ -35,12 +35,6 @@ struct ClassKeeper {
   ~ClassKeeper() { out_class = saved; }
 };
 
-// A line buffer for the life of a command.
-struct LineBuffer {
-  char *p = achar_line();
-  ~LineBuffer() { achar_release(p); }
-};
-
 char store_letter(int which) { return which == RES_E ? 'e' : which == RES_S ? 's' : 'r'; }
 
 // A number as listed: "%18.0g" without its leading blanks, in the result
