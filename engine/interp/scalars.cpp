@@ -35,12 +35,7 @@ static int not_found(const char *name, bool noisy) {
 }
 
 static int mismatch(bool noisy) {
-  if (!noisy) return 109;
-  const unsigned char cls = out_class;
-  out_class = OUT_ERROR;
-  const int rc = err_report(109);
-  out_class = cls;
-  return rc;
+  return noisy ? err_report_error_class(109) : 109;
 }
 
 const void *scalar_find(const char *name, int32_t *attr) {
