@@ -61,13 +61,7 @@ void expr_gen_string_leaf(const char *start, const char *end) {
   double value;
   if (vlab_reverse(vlab_find(name), text, &value)) {
     value = sys_missing;
-    unsigned char saved = out_class;
-    out_class = OUT_TEXT;
-    out_text("(value label ");
-    out_text(text);
-    out_text(" not found)");
-    out_newline();
-    out_class = saved;
+    out_note({"(value label ", text, " not found)"});
   }
   expr_const_num(value);
 }
