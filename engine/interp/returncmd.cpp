@@ -19,6 +19,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -133,18 +134,18 @@ void print_dims(const void *m) {
 
 int list_matrices(const Store &st) {
   if (!st.mat_kind) return 0;
-  const bool posted = st.which == RES_E && (obj_lookup("_b", 5) || obj_lookup("VCE", 5));
+  const bool posted = st.which == RES_E && (est_posted_b() || est_posted_V());
   if (!posted && !res_kind_any(st.mat_kind)) return 0;
   section_head("matrices:");
   if (st.which == RES_E) {
     const struct {
-      const char *obj, *name;
-    } est[] = {{"_b", "b"}, {"VCE", "V"}};
+      const void *m;
+      const char *name;
+    } est[] = {{est_posted_b(), "b"}, {est_posted_V(), "V"}};
     for (const auto &e : est) {
-      const void *m = obj_lookup(e.obj, 5);
-      if (!m) continue;
+      if (!e.m) continue;
       res_name_column('e', e.name, ':');
-      print_dims(m);
+      print_dims(e.m);
       out_newline();
     }
   }
