@@ -37,8 +37,6 @@
 static const char default_format[] = "%10.0g";
 constexpr int PAREN_INT_MAX = 400;
 
-static bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
 int tok_fmt(char *buf, int mode) {
   static const char blank_only[] = " ";
   const char *tok = tok_next(blank_only);
@@ -49,7 +47,7 @@ int tok_fmt(char *buf, int mode) {
 }
 
 int display_paren_int(int *n, int dflt) {
-  if (!is(tok_next(tok_chars_std), "(")) {
+  if (!tok_is(tok_next(tok_chars_std), "(")) {
     tok_unget();
     *n = dflt;
     return 0;
@@ -57,14 +55,14 @@ int display_paren_int(int *n, int dflt) {
   int32_t v;
   if (parse_int(tok_next(tok_chars_name), &v) != 0 || v > PAREN_INT_MAX)
     return err_report_error_class(198);
-  if (!is(tok_next(tok_chars_std), ")")) return err_report_error_class(198);
+  if (!tok_is(tok_next(tok_chars_std), ")")) return err_report_error_class(198);
   *n = v;
   return 0;
 }
 
 // A "(n)" that must be there.
 static int paren_int_required(int *n) {
-  if (!is(tok_next(tok_chars_std), "(")) return err_report_error_class(198);
+  if (!tok_is(tok_next(tok_chars_std), "(")) return err_report_error_class(198);
   tok_unget();
   return display_paren_int(n, 0);
 }
@@ -193,7 +191,7 @@ constexpr StyleWord style_words[] = {
 int read_style(DisplayRun &run) {
   const char *w = tok_next(tok_chars_std);
   for (const StyleWord &sw : style_words) {
-    if (sw.minlen ? !match_abbrev(w, sw.name, sw.minlen) : !is(w, sw.name)) continue;
+    if (sw.minlen ? !match_abbrev(w, sw.name, sw.minlen) : !tok_is(w, sw.name)) continue;
     out_class = sw.cls;
     run.style_named = true;
     if (run.mode == 2) run.mode = 1;
@@ -209,11 +207,11 @@ int read_style(DisplayRun &run) {
 // _request(name): a line from the console into the macro name.
 int request_reply(DisplayRun &run, bool *ended) {
   *ended = false;
-  if (!is(tok_next(tok_chars_std), "(")) return err_report_error_class(198);
+  if (!tok_is(tok_next(tok_chars_std), "(")) return err_report_error_class(198);
   char name[TOK_BUF_SIZE];
   snprintf(name, sizeof name, "%s", tok_next(tok_chars_name));
   if (int rc = name_check(name, true)) return rc;
-  if (!is(tok_next(tok_chars_std), ")")) return err_report_error_class(198);
+  if (!tok_is(tok_next(tok_chars_std), ")")) return err_report_error_class(198);
 
   char *saved_line = achar_line();
   if (!saved_line) return err_report_error_class(9710);
@@ -350,7 +348,7 @@ int directive(DisplayRun &run, const char *w, bool *ended) {
     return rc;
   }
   if (printing && match_abbrev(w, "_request", 2)) return request_reply(run, ended);
-  if (is(w, "_asis")) {
+  if (tok_is(w, "_asis")) {
     run.mode = 0;
     return 0;
   }
@@ -371,11 +369,11 @@ int run_engine(DisplayRun &run) {
       if (int rc = print_string_token(run)) return rc;
       continue;
     }
-    if (run.printing() && (is(tok, "in") || is(tok, "as"))) {
+    if (run.printing() && (tok_is(tok, "in") || tok_is(tok, "as"))) {
       if (int rc = read_style(run)) return rc;
       continue;
     }
-    if (is(tok, "%")) {
+    if (tok_is(tok, "%")) {
       const int kind = tok_fmt(run.fmt, 13);
       if (kind < 0) {
         out_class = OUT_ERROR;
@@ -384,8 +382,8 @@ int run_engine(DisplayRun &run) {
       run.fmt_explicit = true;
       continue;
     }
-    if (is(tok, ",")) {
-      if (is(tok_next(tok_chars_std), ",")) continue;
+    if (tok_is(tok, ",")) {
+      if (tok_is(tok_next(tok_chars_std), ",")) continue;
       tok_unget();
       run.put(" ");
       continue;
@@ -399,7 +397,7 @@ int run_engine(DisplayRun &run) {
       if (rc == 0) continue;
       if (rc != 1) return rc;
     }
-    if (!is(tok, "=")) tok_unget();
+    if (!tok_is(tok, "=")) tok_unget();
     if (int rc = print_expression(run)) return rc;
   }
   if (run.printing()) {
@@ -453,7 +451,7 @@ static int format_assign(const char *pct) {
   cmd_state.in_mode = 3;
   char fmt[DFMT_SIZE];
   int kind;
-  if (is(tok_next(tok_chars_std), "%")) {
+  if (tok_is(tok_next(tok_chars_std), "%")) {
     if ((kind = tok_fmt(fmt, 3)) < 0) return err_report_error_class(120);
     if (int rc = cmd_parse()) return rc;
   } else {

@@ -28,8 +28,6 @@
 
 namespace {
 
-bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
 // The printing class is switched per piece; the caller's comes back.
 struct ClassKeeper {
   unsigned char saved = out_class;
@@ -239,7 +237,7 @@ int res_list_cmd(int which) {
   tok_save(&start);
   const char *tok = tok_next(tok_chars_std);
   if (tok[0] == 0) return list_all(which, buf.p);
-  if (is(tok, "_all")) {
+  if (tok_is(tok, "_all")) {
     if (tok_next(tok_chars_std)[0]) return err_report(198);
     return list_all(which, buf.p);
   }
@@ -274,7 +272,7 @@ int nothing_more() {
 
 int res_scalar_parse(char *name, double *value) {
   const char *tok = tok_next(tok_chars_name);
-  if (tok[0] == 0 || is(tok, "=")) return err_report(198);
+  if (tok[0] == 0 || tok_is(tok, "=")) return err_report(198);
   if (int rc = name_check(tok, true)) return rc;
   strcpy(name, tok);
   cmd_state.varlist_mode = 3;
