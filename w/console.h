@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstddef>
 
+#include "engine/session/settings.h"
+
 // Pending Break code: nonzero after a Break request (return code 1).
 extern volatile sig_atomic_t break_pending;
 // Iterations counted towards the next poll; the poll resets it.
@@ -14,6 +16,12 @@ extern int poll_counter;
 // Regular poll: pumps pending window messages when `polltime` has passed;
 // resets the counter.
 void poll_messages();
+// One counted step towards the regular poll, which runs every `pollrate`
+// steps; the pending Break code.
+inline int poll_step() {
+  if (++poll_counter >= pollrate) poll_messages();
+  return break_pending ? 1 : 0;
+}
 // Immediate pump, run by output dropped under `quietly`; falls back to the
 // regular poll, which resets the counter.
 void pump_pending();

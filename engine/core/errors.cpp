@@ -526,6 +526,14 @@ int err_report(int rc) {
   return result;
 }
 
+int err_report_error_class(int rc) {
+  const unsigned char saved = out_class;
+  set_error_class();
+  const int passed = err_report(rc);
+  out_class = saved;
+  return passed;
+}
+
 // ---------------------------------------------------------------------------
 // The err_ family
 

@@ -16,6 +16,9 @@ extern unsigned char err_resetmode;
 // 5101 and 6101, 180 for 7196 and 198 for 7197 and 7198.  0 and codes it
 // does not know print nothing.  The caller's output class is kept.
 [[nodiscard]] int err_report(int rc);
+// err_report in the error class whatever err_resetmode says; the caller's
+// class is kept.
+[[nodiscard]] int err_report_error_class(int rc);
 
 // Table texts.  A generic index above 72 gives entry 72 ("nothing"); a
 // legacy index outside 0-104 gives "".  The copies need ERR_TEXT_SIZE bytes.

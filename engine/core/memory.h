@@ -52,5 +52,10 @@ char *achar_alloc(size_t n);
 char *achar_line();
 // Gives back mark and everything taken after it; NULL does nothing.
 void achar_release(void *mark);
+// A line buffer held for the life of a scope, given back at its end.
+struct LineBuffer {
+  char *p = achar_line();
+  ~LineBuffer() { achar_release(p); }
+};
 // Bytes still free in the arena.
 size_t achar_avail();

@@ -8,14 +8,7 @@
 #include <utility>
 
 #include "engine/interp/shuffle.h"
-#include "engine/session/settings.h"
 #include "w/console.h"
-
-// One counted step towards the poll; the pending Break code.
-inline int sort_poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-  return break_pending ? 1 : 0;
-}
 
 // Exchanges n pairs of positions of lo..hi drawn by the private generator,
 // so that no order of the data can make the quicksort slow.
@@ -43,7 +36,7 @@ int sort_quick(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap) {
     int64_t i = hi, j = lo - 1, k;
     int r = 0;
     for (;;) {
-      if (sort_poll_step()) return 1;
+      if (poll_step()) return 1;
       ++j;
       while ((r = cmp(j, hi)) < 0) ++j;
       k = j + 1;
@@ -80,7 +73,7 @@ template <typename Cmp>
 int sort_scan_order(int64_t lo, int64_t hi, Cmp &cmp) {
   int c = 0;
   for (int64_t p = lo; p < hi; ++p) {
-    if (sort_poll_step()) return -1;
+    if (poll_step()) return -1;
     int r = cmp(p, p + 1);
     if (r == 0) continue;
     if (c == 0) c = r;

@@ -166,13 +166,7 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   memcpy(data_label, h.label, sizeof data_label);
   data_label[DATA_LABEL_SIZE - 1] = 0;
   if (data_label[0]) {
-    unsigned char saved = out_class;
-    out_class = OUT_TEXT;
-    out_text("(");
-    out_text(data_label);
-    out_text(")");
-    out_newline();
-    out_class = saved;
+    out_note({"(", data_label, ")"});
   }
 
   std::vector<char> expbuf(DTA_EXP_BUFSIZE);
@@ -584,11 +578,7 @@ int save_cmd() {
     return 111;
   }
   if (dataset.N == 0) {
-    unsigned char saved = out_class;
-    out_class = OUT_TEXT;
-    out_text("(note: dataset contains 0 observations)");
-    out_newline();
-    out_class = saved;
+    out_note({"(note: dataset contains 0 observations)"});
   }
   std::string typed = from_macro ? name : std::string(cmd_using);
   snprintf(cmd_using, CMD_USING_SIZE, "%s", typed.c_str());

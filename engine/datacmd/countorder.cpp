@@ -24,8 +24,7 @@ int count_cmd() {
   if (int rc = cmd_parse()) return rc;
   int32_t n = 0;
   for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    if (++poll_counter >= pollrate) poll_messages();
-    if (break_pending) {
+    if (poll_step()) {
       rret_clear();
       return 1;
     }

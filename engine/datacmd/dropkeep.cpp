@@ -132,12 +132,8 @@ void obs_drop_marked(int v) {
 // "(n observation[s] deleted)" in the text class.
 static void note_deleted(int32_t n) {
   char buf[48];
-  const unsigned char cls = out_class;
-  out_class = OUT_TEXT;
   snprintf(buf, sizeof buf, "(%d observation%s deleted)", (int)n, n == 1 ? "" : "s");
-  out_text(buf);
-  out_newline();
-  out_class = cls;
+  out_note({buf});
 }
 
 int obs_keep_drop(int mode, int ref_var, int32_t ref_obs) {

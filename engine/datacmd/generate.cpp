@@ -27,10 +27,6 @@
 #include "engine/session/settings.h"
 #include "w/console.h"
 
-static inline void poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-}
-
 static bool output_quieted() { return out_threshold >= OUT_LEVEL_QUIET; }
 
 // The text, cut to the width, into the cell of a strWIDTH variable, the

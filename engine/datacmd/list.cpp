@@ -115,11 +115,6 @@ int err_line(const char *text, int rc) {
   return rc;
 }
 
-int poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-  return break_pending ? 1 : 0;
-}
-
 // Calls f(obs) for each observation of the sample in order, with a poll
 // step each; stops at f's first nonzero code.
 template <typename F>

@@ -37,13 +37,7 @@ static bool used_by_a_variable(const char *name) {
 }
 
 static void note_already_defined(const char *name) {
-  unsigned char saved = out_class;
-  out_class = OUT_TEXT;
-  out_text("(label ");
-  out_text(name);
-  out_text(" already defined)");
-  out_newline();
-  out_class = saved;
+  out_note({"(label ", name, " already defined)"});
 }
 
 static void note_not_loaded(const char *name) {

@@ -62,8 +62,7 @@ int pctile_values(int var, int index, int32_t n, bool altdef, double scale, doub
   for (int i = 0; i < count; ++i) {
     const double target = total * values[i];
     while (j < n && (j == 0 || scale * cum < target)) {
-      if (++poll_counter >= pollrate) poll_messages();
-      if (break_pending) return 1;
+      if (poll_step()) return 1;
       double w;
       const int rc = weight_value(&w, s.obs(j + 1));
       if (rc > 0) return rc;

@@ -81,18 +81,8 @@ int expr_strlit(const char *text) {
 
 void expr_fail(int rc) { throw ExprFailure{rc}; }
 
-// The standard message of rc in the error class whatever the reporter's
-// mode; the caller's class is kept.  The code the reporter passes up.
-static int report_error(int rc) {
-  unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  int passed = err_report(rc);
-  out_class = saved;
-  return passed;
-}
-
 void expr_fail_report(int rc) {
-  int passed = report_error(rc);
+  int passed = err_report_error_class(rc);
   expr_fail(passed ? passed : rc);
 }
 
@@ -190,7 +180,7 @@ static int expr_lex(const char *p, char *buf, size_t cap, bool bracket_end, bool
     }
     if (c == '\0') {
       if (paren || brack) return lex_fail_brackets(12);
-      return report_error(198);
+      return err_report_error_class(198);
     }
     put(c);
     last = c;
@@ -317,7 +307,7 @@ int expr_compile_text(CompiledExpr *rec, const char *text, int kind) {
   if (rc == 0 && tok_rest()[0] != '\0') {
     // Text after the expression: a text of its own must be one expression.
     rec->code_last = -1;
-    rc = report_error(198);
+    rc = err_report_error_class(198);
   }
   tok_restore(&saved);
   return rc;

@@ -7,7 +7,6 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
-#include "engine/core/objstore.h"
 #include "engine/core/text.h"
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
@@ -20,7 +19,6 @@
 constexpr int LITERAL_KEEP = 245;  // characters of a string literal kept
 constexpr int CVALUE_KEEP = 244;   // characters of a c() text kept
 constexpr int RESULT_KEEP = 243;   // characters of a stored string kept
-constexpr int POSTED_OBJTYPE = 5;  // _b and VCE
 
 // The text [s, e) into buf, cut to fit its size.
 static void copy_range(const char *s, const char *e, char *buf, size_t size) {
@@ -61,13 +59,7 @@ void expr_gen_string_leaf(const char *start, const char *end) {
   double value;
   if (vlab_reverse(vlab_find(name), text, &value)) {
     value = sys_missing;
-    unsigned char saved = out_class;
-    out_class = OUT_TEXT;
-    out_text("(value label ");
-    out_text(text);
-    out_text(" not found)");
-    out_newline();
-    out_class = saved;
+    out_note({"(value label ", text, " not found)"});
   }
   expr_const_num(value);
 }
@@ -96,7 +88,7 @@ void expr_gen_cvalue(const char *args, const char *args_end, bool closed) {
 }
 
 static bool estimation_results() {
-  return est_kind != 0 || obj_lookup("_b", POSTED_OBJTYPE) != nullptr;
+  return est_kind != 0 || est_posted_b() != nullptr;
 }
 
 void expr_gen_result(const char *which, const char *args, const char *args_end, bool closed) {
@@ -155,8 +147,8 @@ void expr_gen_has_eprop(const char *args, const char *args_end) {
       const char *w = p;
       while (*p && *p != ' ') p++;
       if ((size_t)(p - w) != len || len == 0 || strncmp(w, name, len) != 0) continue;
-      if (strcmp(name, "b") == 0) truth = obj_lookup("_b", POSTED_OBJTYPE) != nullptr;
-      else if (strcmp(name, "V") == 0) truth = obj_lookup("VCE", POSTED_OBJTYPE) != nullptr;
+      if (strcmp(name, "b") == 0) truth = est_posted_b() != nullptr;
+      else if (strcmp(name, "V") == 0) truth = est_posted_V() != nullptr;
       else truth = true;
       break;
     }

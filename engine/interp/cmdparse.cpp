@@ -473,12 +473,6 @@ int weight_assume(int kind) {
   if (!weight_spec.given) return 0;
   if (prog_running && !cmd_internal_parse) return 0;
   if (weight_spec.old_style) return 1;
-  const unsigned char cls = out_class;
-  out_class = OUT_TEXT;
-  out_text("(");
-  out_text(weight_type_name());
-  out_text(" weights assumed)");
-  out_newline();
-  out_class = cls;
+  out_note({"(", weight_type_name(), " weights assumed)"});
   return 0;
 }

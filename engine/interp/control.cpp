@@ -299,7 +299,7 @@ static int run_condition_block(bool is_while, bool truth, int32_t while_line,
     ctl_in_loop = 1;
     ctl_loop_control = 0;
   }
-  if (++poll_counter >= pollrate) poll_messages();
+  poll_step();
   const unsigned char ctl_before = ctl_loop_control;
   const int rc = old_form ? block_run_old() : block_run();
   if (cmd_leave_source) {
@@ -429,7 +429,7 @@ static int body_block(const loop_body &b, unsigned char exec) {
 // One pass of a loop body: the program goes back to the line after the
 // header, and the body runs as a block.
 static int run_body(const loop_body &b, unsigned char exec) {
-  if (++poll_counter >= pollrate) poll_messages();
+  poll_step();
   ctl_in_loop = 1;
   ctl_loop_control = 0;
   return body_block(b, exec);

@@ -37,21 +37,6 @@
 static const char default_format[] = "%10.0g";
 constexpr int PAREN_INT_MAX = 400;
 
-static bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
-static int poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-  return break_pending;
-}
-
-static int report(int rc) {
-  const unsigned char cls = out_class;
-  out_class = OUT_ERROR;
-  const int passed = err_report(rc);
-  out_class = cls;
-  return passed;
-}
-
 int tok_fmt(char *buf, int mode) {
   static const char blank_only[] = " ";
   const char *tok = tok_next(blank_only);
@@ -62,21 +47,22 @@ int tok_fmt(char *buf, int mode) {
 }
 
 int display_paren_int(int *n, int dflt) {
-  if (!is(tok_next(tok_chars_std), "(")) {
+  if (!tok_is(tok_next(tok_chars_std), "(")) {
     tok_unget();
     *n = dflt;
     return 0;
   }
   int32_t v;
-  if (parse_int(tok_next(tok_chars_name), &v) != 0 || v > PAREN_INT_MAX) return report(198);
-  if (!is(tok_next(tok_chars_std), ")")) return report(198);
+  if (parse_int(tok_next(tok_chars_name), &v) != 0 || v > PAREN_INT_MAX)
+    return err_report_error_class(198);
+  if (!tok_is(tok_next(tok_chars_std), ")")) return err_report_error_class(198);
   *n = v;
   return 0;
 }
 
 // A "(n)" that must be there.
 static int paren_int_required(int *n) {
-  if (!is(tok_next(tok_chars_std), "(")) return report(198);
+  if (!tok_is(tok_next(tok_chars_std), "(")) return err_report_error_class(198);
   tok_unget();
   return display_paren_int(n, 0);
 }
@@ -181,7 +167,7 @@ int print_string_token(DisplayRun &run) {
   tok_restore(&st);
   const size_t n = (size_t)(e - s);
   char *buf = achar_alloc(n + 1);
-  if (!buf) return report(9710);
+  if (!buf) return err_report_error_class(9710);
   memcpy(buf, s, n);
   buf[n] = '\0';
   const int rc = run.put_string(buf);
@@ -205,7 +191,7 @@ constexpr StyleWord style_words[] = {
 int read_style(DisplayRun &run) {
   const char *w = tok_next(tok_chars_std);
   for (const StyleWord &sw : style_words) {
-    if (sw.minlen ? !match_abbrev(w, sw.name, sw.minlen) : !is(w, sw.name)) continue;
+    if (sw.minlen ? !match_abbrev(w, sw.name, sw.minlen) : !tok_is(w, sw.name)) continue;
     out_class = sw.cls;
     run.style_named = true;
     if (run.mode == 2) run.mode = 1;
@@ -215,20 +201,20 @@ int read_style(DisplayRun &run) {
     run.mode = run.style_named ? 1 : 2;
     return 0;
   }
-  return report(198);
+  return err_report_error_class(198);
 }
 
 // _request(name): a line from the console into the macro name.
 int request_reply(DisplayRun &run, bool *ended) {
   *ended = false;
-  if (!is(tok_next(tok_chars_std), "(")) return report(198);
+  if (!tok_is(tok_next(tok_chars_std), "(")) return err_report_error_class(198);
   char name[TOK_BUF_SIZE];
   snprintf(name, sizeof name, "%s", tok_next(tok_chars_name));
   if (int rc = name_check(name, true)) return rc;
-  if (!is(tok_next(tok_chars_std), ")")) return report(198);
+  if (!tok_is(tok_next(tok_chars_std), ")")) return err_report_error_class(198);
 
   char *saved_line = achar_line();
-  if (!saved_line) return report(9710);
+  if (!saved_line) return err_report_error_class(9710);
   tok_fullstate st;
   tok_save_all(&st);
   const size_t line_len = cmd_line ? strnlen(cmd_line, (size_t)line_bufsize - 1) : 0;
@@ -249,7 +235,7 @@ int request_reply(DisplayRun &run, bool *ended) {
   char *value = achar_alloc(n + 1);
   int rc = 0;
   if (!value) {
-    rc = report(9710);
+    rc = err_report_error_class(9710);
   } else {
     memcpy(value, reply, n);
     value[n] = '\0';
@@ -315,7 +301,7 @@ int directive(DisplayRun &run, const char *w, bool *ended) {
   }
   if (match_abbrev(w, "_char", 5)) {
     if (int rc = paren_int_required(&n)) return rc;
-    if (n < 1 || n > 255) return report(198);
+    if (n < 1 || n > 255) return err_report_error_class(198);
     const char piece[2] = {(char)n, '\0'};
     int rc = run.put_repeated(piece, run.repeat, true);
     run.repeat = 1;
@@ -340,13 +326,13 @@ int directive(DisplayRun &run, const char *w, bool *ended) {
   }
   if (match_abbrev(w, "_dup", 2)) {
     if (int rc = paren_int_required(&n)) return rc;
-    if (n < 0) return report(198);
+    if (n < 0) return err_report_error_class(198);
     run.repeat = n == 0 ? 0 : run.repeat > INT64_MAX / n ? INT64_MAX : run.repeat * n;
     return 0;
   }
   if (printing && match_abbrev(w, "_newline", 2)) {
     if (int rc = display_paren_int(&n, 1)) return rc;
-    if (n < 0) return report(198);
+    if (n < 0) return err_report_error_class(198);
     for (int64_t i = 0, total = run.repeat; i < total; i++)
       for (int k = 0; k < n; k++) {
         out_newline();
@@ -362,7 +348,7 @@ int directive(DisplayRun &run, const char *w, bool *ended) {
     return rc;
   }
   if (printing && match_abbrev(w, "_request", 2)) return request_reply(run, ended);
-  if (is(w, "_asis")) {
+  if (tok_is(w, "_asis")) {
     run.mode = 0;
     return 0;
   }
@@ -383,11 +369,11 @@ int run_engine(DisplayRun &run) {
       if (int rc = print_string_token(run)) return rc;
       continue;
     }
-    if (run.printing() && (is(tok, "in") || is(tok, "as"))) {
+    if (run.printing() && (tok_is(tok, "in") || tok_is(tok, "as"))) {
       if (int rc = read_style(run)) return rc;
       continue;
     }
-    if (is(tok, "%")) {
+    if (tok_is(tok, "%")) {
       const int kind = tok_fmt(run.fmt, 13);
       if (kind < 0) {
         out_class = OUT_ERROR;
@@ -396,8 +382,8 @@ int run_engine(DisplayRun &run) {
       run.fmt_explicit = true;
       continue;
     }
-    if (is(tok, ",")) {
-      if (is(tok_next(tok_chars_std), ",")) continue;
+    if (tok_is(tok, ",")) {
+      if (tok_is(tok_next(tok_chars_std), ",")) continue;
       tok_unget();
       run.put(" ");
       continue;
@@ -411,7 +397,7 @@ int run_engine(DisplayRun &run) {
       if (rc == 0) continue;
       if (rc != 1) return rc;
     }
-    if (!is(tok, "=")) tok_unget();
+    if (!tok_is(tok, "=")) tok_unget();
     if (int rc = print_expression(run)) return rc;
   }
   if (run.printing()) {
@@ -424,7 +410,7 @@ int run_engine(DisplayRun &run) {
 }  // namespace
 
 int display_cmd(char *out) {
-  if (by_running()) return report(190);
+  if (by_running()) return err_report_error_class(190);
   // Expressions are evaluated at observation 1 of the whole data.
   obs_range.first = obs_range.group_first = 1;
   obs_range.last = obs_range.group_last = dataset.N;
@@ -465,15 +451,15 @@ static int format_assign(const char *pct) {
   cmd_state.in_mode = 3;
   char fmt[DFMT_SIZE];
   int kind;
-  if (is(tok_next(tok_chars_std), "%")) {
-    if ((kind = tok_fmt(fmt, 3)) < 0) return report(120);
+  if (tok_is(tok_next(tok_chars_std), "%")) {
+    if ((kind = tok_fmt(fmt, 3)) < 0) return err_report_error_class(120);
     if (int rc = cmd_parse()) return rc;
   } else {
     // The variable list stands before the format: it is parsed on its own,
     // and the format read after it.
     const size_t n = (size_t)(pct - tok_last());
     char *list = achar_alloc(n + 1);
-    if (!list) return report(9710);
+    if (!list) return err_report_error_class(9710);
     memcpy(list, tok_last(), n);
     list[n] = '\0';
     tok_set(list);
@@ -481,11 +467,11 @@ static int format_assign(const char *pct) {
     achar_release(list);
     if (rc) return rc;
     tok_set(pct + 1);
-    if ((kind = tok_fmt(fmt, 3)) < 0) return report(120);
-    if (tok_skip_spaces()[0] != '\0') return report(198);
+    if ((kind = tok_fmt(fmt, 3)) < 0) return err_report_error_class(120);
+    if (tok_skip_spaces()[0] != '\0') return err_report_error_class(198);
   }
   const ParsedVarlist &pv = parsed_varlist;
-  if (pv.count == 0) return report(111);
+  if (pv.count == 0) return err_report_error_class(111);
   const bool first_str = type_is_str(var_table.types[pv.vars[0] - 1]);
   for (int32_t i = 1; i < pv.count; i++) {
     if (type_is_str(var_table.types[pv.vars[(size_t)i] - 1]) != first_str) {

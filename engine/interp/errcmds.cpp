@@ -110,8 +110,7 @@ int assert_cmd() {
   double once_value = 0;
   bool evaluated = false;
   for (int32_t i = first; i <= last; ++i) {
-    if (++poll_counter >= pollrate) poll_messages();
-    if (break_pending) return 1;
+    if (poll_step()) return 1;
     if (!cmd_touse(i)) continue;
     ++nobs;
     if (!once || !evaluated) {
@@ -122,14 +121,10 @@ int assert_cmd() {
   }
   if (out_threshold < 3) {
     if (nobs > 0 && contradictions > 0 && nobs > 1) {
-      const unsigned char saved = out_class;
-      out_class = OUT_TEXT;
       char line[120];
       snprintf(line, sizeof line, "%lld contradiction%s in %lld observations",
                (long long)contradictions, contradictions == 1 ? "" : "s", (long long)nobs);
-      out_text(line);
-      out_newline();
-      out_class = saved;
+      out_note({line});
     } else if (nobs == 0) {
       out_class = OUT_TEXT;
       out_text("(null assertion)");

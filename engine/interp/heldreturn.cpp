@@ -31,8 +31,6 @@ constexpr struct {
     {RES_RROWS, HELD_ROWS}, {RES_RCOLS, HELD_COLS},
 };
 
-bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
 // The texts joined as one line in the error class; returns rc.
 int error_line(const char *a, const char *b, const char *c, int rc) {
   const unsigned char saved = out_class;
@@ -134,7 +132,7 @@ int restore(void) {
 int drop_cmd(void) {
   const char *tok = tok_next(tok_chars_std);
   char name[OBJ_NAME_MAX + 1];
-  const bool all = is(tok, "_all");
+  const bool all = tok_is(tok, "_all");
   if (!all) {
     const int rc = name_check(tok, true);
     if (rc) return rc;
@@ -173,10 +171,10 @@ int dir(void) {
 
 int return_hold_cmd() {
   const char *tok = tok_next(tok_chars_std);
-  if (is(tok, "hold")) return hold();
+  if (tok_is(tok, "hold")) return hold();
   if (match_abbrev(tok, "restore", 3)) return restore();
-  if (is(tok, "drop")) return drop_cmd();
-  if (is(tok, "dir")) return dir();
+  if (tok_is(tok, "drop")) return drop_cmd();
+  if (tok_is(tok, "dir")) return dir();
   return err_report(198);
 }
 

@@ -27,18 +27,6 @@
 
 namespace {
 
-// One step towards the message poll; the pending Break code.
-int poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-  return break_pending;
-}
-
-// A line buffer for the life of a command, given back at its end.
-struct LineBuffer {
-  char *p = achar_line();
-  ~LineBuffer() { achar_release(p); }
-};
-
 // A global name as typed: no leading underscore, then the name check.
 int global_name(char *out, const char *tok) {
   if (tok[0] == '_') return err_report(198);

@@ -13,7 +13,6 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
-#include "engine/core/objstore.h"
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/expr/eval.h"
@@ -25,6 +24,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/matrix/estimation.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/cvalue.h"
@@ -273,8 +273,8 @@ int macro_fncall(char *start, char *open, char *close, const char *name) {
       res_found_text(text, (size_t)line_capacity);
       // The posted coefficient vector and variance matrix answer e(b), e(V).
       if (store == RES_E && !text[0] &&
-          ((strcmp(arg, "b") == 0 && obj_lookup("_b", 5)) ||
-           (strcmp(arg, "V") == 0 && obj_lookup("VCE", 5))))
+          ((strcmp(arg, "b") == 0 && est_posted_b()) ||
+           (strcmp(arg, "V") == 0 && est_posted_V())))
         strcpy(text, "matrix");
     }
     const int rc = macro_splice(start, close + 1, text);

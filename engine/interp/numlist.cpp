@@ -28,8 +28,6 @@
 // and exponents stay inside numbers.
 static const char numlist_chars[] = " \\\"'`:;,<>/!@|#$%^&()=[]{}~?*";
 
-static bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
 // ---- one parser for both element types -------------------------------------------
 
 namespace {
@@ -137,22 +135,22 @@ struct NumlistParse {
     if (outside(a)) return 125;
     const char *next = tok_next(numlist_chars);
     V b;
-    if (is(next, "/")) {
+    if (tok_is(next, "/")) {
       if (E::missing(a)) return 121;
       if (int rc = read_end(&b)) return rc;
       if ((ascending() && b < a) || (descending() && b > a)) return 124;
       return append(a, b, 1);
     }
-    if (is(next, "(") || is(next, "[")) {
-      const char *close = is(next, "(") ? ")" : "]";
+    if (tok_is(next, "(") || tok_is(next, "[")) {
+      const char *close = tok_is(next, "(") ? ")" : "]";
       V d;
       if (E::missing(a) || !E::read(tok_next(numlist_chars), &d) || E::missing(d)) return 121;
-      if (!is(tok_next(numlist_chars), close)) return 121;
+      if (!tok_is(tok_next(numlist_chars), close)) return 121;
       if (int rc = read_end(&b)) return rc;
       if ((ascending() && b < a) || (descending() && b > a)) return 124;
       return append(a, b, d);
     }
-    if (is(next, ":") || is(next, "to")) {
+    if (tok_is(next, ":") || tok_is(next, "to")) {
       if (E::missing(a)) return 121;
       if (int rc = read_end(&b)) return rc;
       if (a == b) return 121;
@@ -174,7 +172,7 @@ struct NumlistParse {
         break;
       }
       if (int rc = element(w)) return -rc;
-      if (!is(tok_next(numlist_chars), ",")) tok_unget();
+      if (!tok_is(tok_next(numlist_chars), ",")) tok_unget();
     }
     if (count < min_count) return -122;
     if (count > max_count) return -123;

@@ -27,9 +27,7 @@ uint8_t prog_results_class = RCLASS_NONE;
 
 namespace {
 
-// Kinds of the posted estimation objects (_b and VCE) and of the other
-// estimation records dropped with them.
-constexpr int EST_POSTED_KIND = 5;
+// Kind of the estimation records dropped with the posted _b and VCE.
 constexpr int EST_RECORD_KIND = 49;
 constexpr int SCALAR_KIND = 15;
 constexpr int MATRIX_KIND = 9, MATRIX_ROWS_KIND = 11, MATRIX_COLS_KIND = 10;
@@ -279,7 +277,7 @@ int eret_spill() { return spill(res_store.enames, res_store.evalues, &res_store.
 
 void eret_clear_estimates() {
   est_kind = 0;
-  obj_delete_type(EST_POSTED_KIND);
+  obj_delete_type(EST_POSTED_OBJTYPE);
   obj_delete_type(EST_RECORD_KIND);
 }
 
@@ -530,8 +528,8 @@ int res_namelist(int which, int list, char *buf) {
     case 2: ok = append_kind(buf, &len, r ? RES_RSTR : e ? RES_ESTR : RES_SSTR); break;
     case 3:
       if (!r && !e) break;
-      if (e && obj_lookup("_b", EST_POSTED_KIND)) ok = namelist_append(buf, &len, "b");
-      if (ok && e && obj_lookup("VCE", EST_POSTED_KIND)) ok = namelist_append(buf, &len, "V");
+      if (e && est_posted_b()) ok = namelist_append(buf, &len, "b");
+      if (ok && e && est_posted_V()) ok = namelist_append(buf, &len, "V");
       if (ok) ok = append_kind(buf, &len, r ? RES_RMAT : RES_EMAT);
       break;
     case 4:

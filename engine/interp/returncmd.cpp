@@ -19,6 +19,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -27,24 +28,10 @@
 
 namespace {
 
-bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
-// One step towards the message poll; the pending Break code.
-int poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-  return break_pending;
-}
-
 // The printing class is switched per piece; the caller's comes back.
 struct ClassKeeper {
   unsigned char saved = out_class;
   ~ClassKeeper() { out_class = saved; }
-};
-
-// A line buffer for the life of a command.
-struct LineBuffer {
-  char *p = achar_line();
-  ~LineBuffer() { achar_release(p); }
 };
 
 char store_letter(int which) { return which == RES_E ? 'e' : which == RES_S ? 's' : 'r'; }
@@ -145,18 +132,18 @@ void print_dims(const void *m) {
 
 int list_matrices(const Store &st) {
   if (!st.mat_kind) return 0;
-  const bool posted = st.which == RES_E && (obj_lookup("_b", 5) || obj_lookup("VCE", 5));
+  const bool posted = st.which == RES_E && (est_posted_b() || est_posted_V());
   if (!posted && !res_kind_any(st.mat_kind)) return 0;
   section_head("matrices:");
   if (st.which == RES_E) {
     const struct {
-      const char *obj, *name;
-    } est[] = {{"_b", "b"}, {"VCE", "V"}};
+      const void *m;
+      const char *name;
+    } est[] = {{est_posted_b(), "b"}, {est_posted_V(), "V"}};
     for (const auto &e : est) {
-      const void *m = obj_lookup(e.obj, 5);
-      if (!m) continue;
+      if (!e.m) continue;
       res_name_column('e', e.name, ':');
-      print_dims(m);
+      print_dims(e.m);
       out_newline();
     }
   }
@@ -250,7 +237,7 @@ int res_list_cmd(int which) {
   tok_save(&start);
   const char *tok = tok_next(tok_chars_std);
   if (tok[0] == 0) return list_all(which, buf.p);
-  if (is(tok, "_all")) {
+  if (tok_is(tok, "_all")) {
     if (tok_next(tok_chars_std)[0]) return err_report(198);
     return list_all(which, buf.p);
   }
@@ -285,7 +272,7 @@ int nothing_more() {
 
 int res_scalar_parse(char *name, double *value) {
   const char *tok = tok_next(tok_chars_name);
-  if (tok[0] == 0 || is(tok, "=")) return err_report(198);
+  if (tok[0] == 0 || tok_is(tok, "=")) return err_report(198);
   if (int rc = name_check(tok, true)) return rc;
   strcpy(name, tok);
   cmd_state.varlist_mode = 3;

@@ -35,12 +35,7 @@ static int not_found(const char *name, bool noisy) {
 }
 
 static int mismatch(bool noisy) {
-  if (!noisy) return 109;
-  const unsigned char cls = out_class;
-  out_class = OUT_ERROR;
-  const int rc = err_report(109);
-  out_class = cls;
-  return rc;
+  return noisy ? err_report_error_class(109) : 109;
 }
 
 const void *scalar_find(const char *name, int32_t *attr) {
@@ -120,8 +115,6 @@ int scalar_setstr(const char *name, const char *text) {
 
 // ---- the command ------------------------------------------------------------
 
-static bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
 // scalar [define] name = exp
 static int scalar_define() {
   char name[TOK_BUF_SIZE];
@@ -134,7 +127,7 @@ static int scalar_define() {
   cmd_state.if_mode = 3;
   cmd_state.weight_mode = 3;
   const int kind = version < 820 ? EXPR_REQ_NUM : EXPR_REQ_ANY;
-  if (!is(tok_next(tok_chars_std), "=")) return err_required("=exp");
+  if (!tok_is(tok_next(tok_chars_std), "=")) return err_required("=exp");
   expr_reset_pools();
   static CompiledExpr rec;
   if (int rc = expr_compile(&rec, kind, false, false)) return rc;
@@ -223,7 +216,7 @@ int scalar_cmd() {
   tok_save(&start);
   char first[TOK_BUF_SIZE];
   snprintf(first, sizeof first, "%s", tok_next(tok_chars_std));
-  const bool equals_next = is(tok_next(tok_chars_std), "=");
+  const bool equals_next = tok_is(tok_next(tok_chars_std), "=");
   tok_restore(&start);
   if (equals_next) return scalar_define();
   tok_next(tok_chars_std);

@@ -266,8 +266,7 @@ int tok_filename(char *buf) {
 int tok_expect(char ch) {
   const char *tok = tok_next(tok_chars_std);
   if (tok[0] != ch || (ch != 0 && tok[1] != 0)) return err_report(198);
-  if (++poll_counter >= pollrate) poll_messages();
-  return break_pending;
+  return poll_step();
 }
 
 bool tok_quoted(const char *text, const char **start, const char **end, const char **rest) {

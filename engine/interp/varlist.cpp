@@ -32,8 +32,6 @@ static const char varlist_chars_group[] = " \\\"'`:;,<>/!@|#$%^&()-+=[]{}?*";
 
 constexpr int OPS_NUMLIST_MAX = 100;  // numbers of one operator numlist
 
-static bool is(const char *tok, const char *text) { return strcmp(tok, text) == 0; }
-
 static bool is_estsample(int v) { return strcmp(var_table.names[v - 1], "(e)") == 0; }
 
 static int print_error(const char *a, const char *b, int rc) {
@@ -137,7 +135,7 @@ int varname_find(const char *text) {
 // One existing-variable element that carries no operator: _all, a pattern
 // or a name, and a range to a second name after "-".
 static int name_element(VarSink &s, const char *word_in) {
-  if (is(word_in, "_all")) return append_all(s);
+  if (tok_is(word_in, "_all")) return append_all(s);
   char word[NAME_MAX_LEN + 1];
   snprintf(word, sizeof word, "%s", word_in);
   if (strpbrk(word, "*?~")) {
@@ -147,7 +145,7 @@ static int name_element(VarSink &s, const char *word_in) {
     if (v < 0) return -v;
     if (int rc = sink_add(s, v)) return rc;
   }
-  if (!is(tok_next(varlist_chars_old), "-")) {
+  if (!tok_is(tok_next(varlist_chars_old), "-")) {
     tok_unget();
     return 0;
   }
@@ -311,12 +309,12 @@ static int existing_list(const char *tok) {
   VarSink s;
   bool open = false;
   for (; !is_clause_start(tok); tok = tok_next(varlist_chars_old)) {
-    if (type_parse(tok) || is(tok, "_skip")) return err_notallowed(tok);
-    if (is(tok, "(")) {
+    if (type_parse(tok) || tok_is(tok, "_skip")) return err_notallowed(tok);
+    if (tok_is(tok, "(")) {
       if (open) return err_notallowed(tok);
       open = true;
       if (pv.bounds[pv.ngroups] == 0) pv.bounds[pv.ngroups] = pv.count;
-    } else if (is(tok, ")")) {
+    } else if (tok_is(tok, ")")) {
       if (!open) return err_notallowed(tok);
       if (pv.ngroups >= VARLIST_MAX_GROUPS) return err_report(198);
       open = false;
@@ -359,9 +357,9 @@ static int newvarlist_element(VarSink &s, const char *word_in, int type) {
   if (word == "_skip") {
     if (!cmd_state.skip_allowed) return err_notallowed("_skip");
     int64_t n = 1;
-    if (is(tok_next(varlist_chars_new), "(")) {
+    if (tok_is(tok_next(varlist_chars_new), "(")) {
       const std::string count = tok_next(varlist_chars_new);
-      if (!digits_value(count, &n) || n < 1 || !is(tok_next(varlist_chars_new), ")"))
+      if (!digits_value(count, &n) || n < 1 || !tok_is(tok_next(varlist_chars_new), ")"))
         return err_report(198);
     } else {
       tok_unget();
@@ -375,14 +373,14 @@ static int newvarlist_element(VarSink &s, const char *word_in, int type) {
   const int first_var = var_table.count;
   if (int rc = sink_add(s, first_var)) return rc;
   const char *tok = tok_next(varlist_chars_new);
-  if (is(tok, ":")) {
+  if (tok_is(tok, ":")) {
     char label[NAME_MAX_LEN + 1];
     snprintf(label, sizeof label, "%s", tok_next(varlist_chars_new));
     if (type_is_str(type)) return err_report(181);
     set_label_name(first_var, label);
     tok = tok_next(varlist_chars_new);
   }
-  if (!is(tok, "-")) {
+  if (!tok_is(tok, "-")) {
     tok_unget();
     return 0;
   }
@@ -398,7 +396,7 @@ static int newvarlist_element(VarSink &s, const char *word_in, int type) {
     if (int rc = var_add(name.c_str(), type)) return rc;
     if (int rc = sink_add(s, var_table.count)) return rc;
   }
-  if (is(tok_next(varlist_chars_new), ":")) {
+  if (tok_is(tok_next(varlist_chars_new), ":")) {
     char label[NAME_MAX_LEN + 1];
     snprintf(label, sizeof label, "%s", tok_next(varlist_chars_new));
     for (int v = first_var; v <= var_table.count; ++v) set_label_name(v, label);
@@ -414,15 +412,15 @@ static int new_list(const char *tok) {
   int current = dflt;
   bool open = false;
   for (; !is_clause_start(tok); tok = tok_next(varlist_chars_new)) {
-    if (is(tok, "_all")) return err_notallowed(tok);
-    if (is(tok, ")")) {
+    if (tok_is(tok, "_all")) return err_notallowed(tok);
+    if (tok_is(tok, ")")) {
       if (!open) return err_notallowed(tok);
       open = false;
       current = dflt;
     } else if (const int t = type_parse(tok)) {
       if (open) return err_notallowed(tok);
       current = t;
-      if (is(tok_next(varlist_chars_new), "(")) open = true;
+      if (tok_is(tok_next(varlist_chars_new), "(")) open = true;
       else tok_unget();
     } else {
       char word[TOK_BUF_SIZE];
@@ -493,7 +491,7 @@ int varlist_expand_option(int32_t *out, int *count, int capacity, char end) {
       return 0;
     }
     if (is_clause_start(tok)) return print_error(tok, " is invalid variable name", 198);
-    if (type_parse(tok) || is(tok, "_skip")) return err_notallowed(tok);
+    if (type_parse(tok) || tok_is(tok, "_skip")) return err_notallowed(tok);
     if (tok[0] && strchr(tok + 1, '.'))
       return print_error("time-series operators not allowed", "", 101);
     char word[TOK_BUF_SIZE];

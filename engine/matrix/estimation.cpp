@@ -1,7 +1,12 @@
 // Estimation kinds and their result classes.
 #include "engine/matrix/estimation.h"
 
+#include "engine/core/objstore.h"
+
 int32_t est_kind = 0;
+
+const void *est_posted_b() { return obj_lookup("_b", EST_POSTED_OBJTYPE); }
+const void *est_posted_V() { return obj_lookup("VCE", EST_POSTED_OBJTYPE); }
 
 int est_kind_class() {
   switch (est_kind) {

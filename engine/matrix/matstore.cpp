@@ -3,7 +3,6 @@
 #include "engine/matrix/matstore.h"
 
 #include "engine/interp/dispatch.h"
-#include "engine/output/output.h"
 
 bool mat_dims(const void *object, int32_t *rows, int32_t *cols) {
   (void)object;
@@ -11,9 +10,4 @@ bool mat_dims(const void *object, int32_t *rows, int32_t *cols) {
   return false;
 }
 
-int ret_matrix_cmd(int mode) {
-  const unsigned char saved = out_class;
-  const int rc = cmd_not_yet(mode ? "ereturn matrix" : "return matrix");
-  out_class = saved;
-  return rc;
-}
+int ret_matrix_cmd(int mode) { return cmd_not_yet(mode ? "ereturn matrix" : "return matrix"); }

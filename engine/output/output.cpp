@@ -87,6 +87,14 @@ int out_char(char ch) {
   return (ch == '\n' || ch == ' ') ? out_qtag(s) : out_text(s);
 }
 int out_newline() { return out_char('\n'); }
+
+void out_note(std::initializer_list<const char *> pieces) {
+  const unsigned char saved = out_class;
+  out_class = OUT_TEXT;
+  for (const char *piece : pieces) out_text(piece);
+  out_newline();
+  out_class = saved;
+}
 int out_space() { return out_text(" "); }
 
 int out_repeat_text(const char *text, int n) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 struct qstream;
 
@@ -45,6 +46,9 @@ int out_text(const char *text);
 int out_qtag(const char *text);
 int out_text_asis(const char *text);
 int out_newline();
+// The pieces as text and a line end in the text class, the caller's class
+// kept: the form of the parenthesised notes commands leave.
+void out_note(std::initializer_list<const char *> pieces);
 int out_char(char ch);
 int out_space();
 int out_spaces(int n);

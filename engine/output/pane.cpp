@@ -170,6 +170,6 @@ int pane_stream_sink(void *data, const unsigned char *line, int code) {
     key = ' ';
   }
   if (code == QSINK_LINE) ++p->newest;
-  if (++poll_counter >= pollrate) poll_messages();
+  poll_step();
   return key;
 }

@@ -92,8 +92,7 @@ template <class F>
     return break_pending ? 1 : 0;
   }
   for (int32_t i = first; i <= last; ++i) {
-    if (++poll_counter >= pollrate) poll_messages();
-    if (break_pending) return 1;
+    if (poll_step()) return 1;
     if (obs_range.if_given && !cmd_touse(i)) continue;
     const double x = data_getnum(v, i);
     if (!weight_first && !(x < sys_missing)) continue;

@@ -271,6 +271,24 @@ TEST_F(ErrReport, StandardMessageOfEveryCode) {
   }
 }
 
+// The error-class form prints in the error class even when the reporter
+// keeps the caller's class, and gives that class back.
+TEST_F(ErrReport, ErrorClassFormWhateverTheResetMode) {
+  for (unsigned char mode : {0, 1}) {
+    err_resetmode = mode;
+    rec.clear();
+    out_class = OUT_TEXT;
+    EXPECT_EQ(err_report_error_class(198), 198) << "mode " << int(mode);
+    EXPECT_EQ(rec.all(), "invalid syntax\n") << "mode " << int(mode);
+    expect_shape(rec, LIT, OUT_ERROR, 198);
+    EXPECT_EQ(out_class, OUT_TEXT) << "mode " << int(mode);
+  }
+  rec.clear();
+  EXPECT_EQ(err_report_error_class(0), 0);
+  EXPECT_EQ(rec.all(), "");
+  EXPECT_EQ(out_class, OUT_TEXT);
+}
+
 TEST_F(ErrReport, TooManyValuesNamesMatsizeBelow800) {
   matsize = 800;
   EXPECT_EQ(err_report(146), 146);

@@ -15,6 +15,7 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/matrix/estimation.h"
 #include "engine/session/settings.h"
 #include "tests/interp/line_fixture.h"
 #include "tests/support/recorder.h"
@@ -64,6 +65,19 @@ TEST_F(Expansion, ReferenceForms) {
     EXPECT_EQ(expand(c.in), c.out) << c.in;
     EXPECT_EQ(rc, 0) << c.in;
   }
+}
+
+// e(b) and e(V) say "matrix" while the coefficient vector and the variance
+// matrix are posted, each on its own.
+TEST_F(Expansion, PostedCoefficientsAndVarianceAnswerEbAndEv) {
+  EXPECT_EQ(expand("[`e(b)'] [`e(V)']"), "[] []");
+  ASSERT_NE(obj_create("_b", EST_POSTED_OBJTYPE, 0, 8), nullptr);
+  EXPECT_EQ(expand("[`e(b)'] [`e(V)']"), "[matrix] []");
+  ASSERT_NE(obj_create("VCE", EST_POSTED_OBJTYPE, 0, 8), nullptr);
+  obj_delete(obj_lookup("_b", EST_POSTED_OBJTYPE));
+  EXPECT_EQ(expand("[`e(b)'] [`e(V)']"), "[] [matrix]");
+  obj_delete_type(EST_POSTED_OBJTYPE);
+  EXPECT_EQ(rc, 0);
 }
 
 TEST_F(Expansion, InsertedTextIsExpandedAgainAndNamesComeFromInnerMacros) {

@@ -220,3 +220,18 @@ TEST(StatusBar, EchoedUnderNetdebugBelowQuietly) {
   EXPECT_EQ(rec.all(), "receiving...\n10%\n");
   for (auto &w : rec.writes) EXPECT_EQ(w.cls, OUT_TEXT);
 }
+
+// A note is its pieces and a line end in the text class, whatever the
+// caller's class, which comes back.
+TEST(OutputGate, NoteWritesInTheTextClassAndKeepsTheCallersClass) {
+  OutputRecorder rec;
+  for (unsigned char cls : {OUT_RESULT, OUT_ERROR, OUT_TEXT}) {
+    rec.clear();
+    out_class = cls;
+    out_note({"(label ", "x", " already defined)"});
+    EXPECT_EQ(rec.all(), "(label x already defined)\n") << "class " << int(cls);
+    for (const RecordedWrite &w : rec.writes) EXPECT_EQ(w.cls, OUT_TEXT) << "'" << w.text << "'";
+    EXPECT_EQ(out_class, cls);
+  }
+  out_class = OUT_TEXT;
+}
