@@ -488,6 +488,29 @@ TEST_F(DtaFiles, RefusedFilesLeaveTheDataInMemory) {
   }
 }
 
+// Found by fuzzing: for a range of a file without variables the loader
+// stepped through every observation of the file, one at a time, which for
+// a billion observations took minutes.
+TEST_F(DtaFiles, NoVariablesLoadTheCountAtOnce) {
+  Content c;
+  std::string bytes = dtafix::build(c, 114, false).bytes;
+  bytes.replace(6, 4, std::string("\x05\x00\x00\x00", 4));
+  ScratchDir::write(file("five.dta"), bytes);
+  ASSERT_EQ(load("five.dta"), 0);
+  EXPECT_EQ(var_table.count, 0);
+  EXPECT_EQ(dataset.N, 5);
+  bytes.replace(6, 4, std::string("\x00\x00\x00\x3A", 4));  // 973,078,528
+  ScratchDir::write(file("many.dta"), bytes);
+  DtaLoad part;
+  part.range = [](void *, int32_t, int32_t *first, int32_t *last, bool *) {
+    *first = 5;
+    *last = 7;
+    return 0;
+  };
+  ASSERT_EQ(load("many.dta", part), 0);
+  EXPECT_EQ(dataset.N, 3);
+}
+
 TEST_F(DtaFiles, DamagedFilesAreCorruptAndLeaveAnEmptyDataset) {
   Content c;
   c.vars = {{"x", 251, "%8.0g", "lab", ""}};
