@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that dpkg does not
 # already report as installed; on a machine that has them all it does nothing.
+# With the argument "fuzz" also clang and its runtime libraries (libFuzzer
+# and the sanitizers), which `make fuzz` builds with.
 set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev)
+[ "${1:-}" = fuzz ] && pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
