@@ -18,9 +18,9 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     if (fs::is_directory(argv[i])) {
       for (const auto &e : fs::directory_iterator(argv[i]))
-        if (e.is_regular_file()) files.push_back(e.path());
+        if (e.is_regular_file()) files.push_back(fs::absolute(e.path()));
     } else {
-      files.emplace_back(argv[i]);
+      files.push_back(fs::absolute(argv[i]));
     }
   }
   std::sort(files.begin(), files.end());
@@ -35,7 +35,9 @@ int main(int argc, char **argv) {
       return 1;
     }
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    // A copy of its own, so that a read past the end is seen by the sanitizer.
+    // The paths are made absolute first: the target may change the working
+  // directory.  Each input gets a copy of its own, so that a read past its
+  // end is seen by the sanitizer.
     std::vector<uint8_t> copy(bytes.begin(), bytes.end());
     (void)LLVMFuzzerTestOneInput(copy.data(), copy.size());
   }

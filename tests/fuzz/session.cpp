@@ -4,6 +4,7 @@
 #include "tests/fuzz/session.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -87,6 +90,35 @@ std::vector<std::vector<unsigned char>> saved_settings;
 std::string scratch;
 bool started = false;
 
+// The dataset files of the end-to-end tests, read once: do-files of the
+// corpus name them as they stand beside those tests.
+struct Fixture {
+  std::string name, bytes;
+  timespec written{};  // change time of the copy last written
+};
+std::vector<Fixture> fixtures;
+
+void fixtures_read() {
+#ifdef NUVRA_FUZZ_FIXTURES
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root(NUVRA_FUZZ_FIXTURES);
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    const fs::path &p = it->path();
+    if (it->is_directory() && p.filename() == "fuzz") it.disable_recursion_pending();
+    if (!it->is_regular_file() || p.extension() != ".dta") continue;
+    std::ifstream in(p, std::ios::binary);
+    fixtures.push_back({p.filename().string(), {std::istreambuf_iterator<char>(in), {}}, {}});
+  }
+#endif
+}
+
+void remove_scratch() {
+  std::error_code ec;
+  if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
+}
+
 // The Break requests of fz_break_after: the watcher asks for a Break every
 // few milliseconds once the deadline has passed.
 std::atomic<int64_t> break_deadline{0};  // steady-clock ms; 0 when none
@@ -124,9 +156,15 @@ void fz_session_start() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "nvfuzz.XXXXXX").string();
   if (!mkdtemp(tmpl.data())) fail("start", "no scratch folder");
   scratch = tmpl;
+  std::atexit(remove_scratch);
   if (chdir(scratch.c_str()) != 0) fail("start", "cannot enter the scratch folder");
+  const std::string prefs = scratch + "/prefs", tmp = scratch + "/tmp";
+  (void)mkdir(prefs.c_str(), 0700);
+  (void)mkdir(tmp.c_str(), 0700);
   setenv("HOME", scratch.c_str(), 1);
-  setenv("TMPDIR", scratch.c_str(), 1);
+  setenv("NUVRA_PREFS_DIR", prefs.c_str(), 1);
+  setenv("NUVRATMP", tmp.c_str(), 1);
+  fixtures_read();
   (void)tmp_dir_check();
   eng_batch_flag = 1;
   eng_batch_mode = 2;
@@ -169,6 +207,20 @@ void fz_session_reset() {
   out_threshold = 0;
   qstream_set_linesize(out_results, linesize);
   out_results->more_on = 0;
+}
+
+void fz_fixtures_write() {
+  // Only what an input removed or rewrote is written again: the file's
+  // change time and size tell.
+  for (Fixture &f : fixtures) {
+    struct stat st {};
+    if (stat(f.name.c_str(), &st) == 0 && st.st_ctim.tv_sec == f.written.tv_sec &&
+        st.st_ctim.tv_nsec == f.written.tv_nsec && (size_t)st.st_size == f.bytes.size())
+      continue;
+    fz_write_file(f.name.c_str(), reinterpret_cast<const uint8_t *>(f.bytes.data()),
+                  f.bytes.size());
+    if (stat(f.name.c_str(), &st) == 0) f.written = st.st_ctim;
+  }
 }
 
 int fz_exec(const std::string &line) {

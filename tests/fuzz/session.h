@@ -14,6 +14,9 @@ void fz_session_start();
 // Data, named objects, the settings, the interpreter's state and the data
 // area put back as fz_session_start left them.
 void fz_session_reset();
+// Writes the dataset files of the end-to-end tests into the scratch folder
+// (again, as an input may have replaced them).
+void fz_fixtures_write();
 // Executes line as a console line; the line's rc.
 int fz_exec(const std::string &line);
 // Writes bytes as the file name in the scratch folder; its full name.
