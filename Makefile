@@ -38,9 +38,11 @@ bench: | deps
 	cmake --build build-bench -j $(JOBS)
 
 # Fuzzing: clang's libFuzzer with the sanitizers, every target for
-# FUZZ_SECONDS in parallel with FUZZ_WORKERS processes each.
+# FUZZ_SECONDS in parallel with FUZZ_WORKERS processes each; FUZZ_FLAGS
+# are further libFuzzer flags.
 FUZZ_SECONDS ?= 600
 FUZZ_WORKERS ?= 2
+FUZZ_FLAGS ?=
 
 fuzz-deps:
 	@scripts/install-deps.sh fuzz
@@ -50,7 +52,7 @@ build-fuzz/build.ninja: | fuzz-deps
 
 fuzz: build-fuzz/build.ninja
 	cmake --build build-fuzz -j $(JOBS)
-	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+	FUZZ_FLAGS="$(FUZZ_FLAGS)" tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

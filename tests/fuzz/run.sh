@@ -8,7 +8,8 @@
 # time-out; what it finds lands in BUILD/fuzz-run/<target>/artifacts.  As
 # root, where mount namespaces are allowed, the runs see the file system
 # read-only but for BUILD/fuzz-run: a do-file that saves onto some path of
-# the machine cannot change it.
+# the machine cannot change it.  FUZZ_FLAGS in the environment adds
+# libFuzzer flags to every run (-max_len=16384, for instance).
 set -eu
 build=$(cd "$1" && pwd)
 seconds=$2
@@ -30,11 +31,13 @@ fi
 for t in "${targets[@]}"; do
   dir=$run/$t
   mkdir -p "$dir/corpus" "$dir/artifacts"
-  dict=()
-  [ -f "$src/$t.dict" ] && dict=(-dict="$src/$t.dict")
+  flags=()
+  [ -f "$src/$t.dict" ] && flags=(-dict="$src/$t.dict")
+  read -r -a extra <<<"${FUZZ_FLAGS:-}"
+  flags+=("${extra[@]}")
   (cd "$dir" && TMPDIR=$run/tmp "$build/tests/fuzz/fuzz_$t" -fork="$workers" -ignore_crashes=1 \
      -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -timeout=20 \
-     -rss_limit_mb=2560 -print_funcs=0 "${dict[@]}" -artifact_prefix="$dir/artifacts/" \
+     -rss_limit_mb=2560 -print_funcs=0 "${flags[@]}" -artifact_prefix="$dir/artifacts/" \
      "$dir/corpus" "$src/corpus/$t" \
      >"$dir/fuzz.log" 2>&1) &
 done
