@@ -165,7 +165,7 @@ bool tovi_may_change(const tovi_value *obj) {
   if (kind == TOVI_FUNCTION_KIND) return obj->refs < 2;
   if (kind != TOVI_VALUE_KIND) return false;
   if (tovi_depth == 0 || !tovi_stack) return true;
-  return std::find(tovi_stack, vm_top + 1, obj) == vm_top + 1;
+  return std::find(tovi_stack + 1, vm_top + 1, obj) == vm_top + 1;
 }
 
 void tovi_drop_private(const char *program) {

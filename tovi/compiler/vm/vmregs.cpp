@@ -16,9 +16,11 @@ int vm_caller_version = 0;
 int vm_truth = 0;
 unsigned char vm_scope = 0;
 unsigned char vm_more_on_exit = 0;
+unsigned char vm_more_on_exit_value = 0;
 const char *vm_builtin_name = nullptr;
 tovi_value *vm_function = nullptr;
-const int32_t *vm_code = nullptr;
+int32_t *vm_code = nullptr;
+int32_t vm_words = 0;
 int32_t vm_pc = 0;
 
 tovi_value **tovi_stack = nullptr;
@@ -31,7 +33,7 @@ bool tovi_stack_alloc() {
   void *p = mem_alloc((uint32_t)(TOVI_STACK_SLOTS * sizeof(tovi_value *)));
   if (!p) return true;
   tovi_stack = static_cast<tovi_value **>(p);
-  vm_top = tovi_stack - 1;
+  vm_top = tovi_stack;
   vm_frame = tovi_stack;
   vm_stack_end = tovi_stack + TOVI_STACK_SLOTS;
   return false;
@@ -115,5 +117,3 @@ int32_t vm_instr_length(const int32_t *code, int32_t pc, int32_t words) {
   if (len < 1 || pc + len > words) return 0;
   return (int32_t)len;
 }
-
-void tovi_vm_forget_function(const tovi_value *) {}

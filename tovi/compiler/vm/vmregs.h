@@ -22,14 +22,16 @@ extern int vm_version;       // version (times 100) of the running function
 extern int vm_caller_version;
 extern int vm_truth;         // 0/1 result of the last whole-matrix comparison
 extern unsigned char vm_scope;
-extern unsigned char vm_more_on_exit;
+extern unsigned char vm_more_on_exit;        // set by setmoreonexit() during a run
+extern unsigned char vm_more_on_exit_value;  // the more value to leave at the end
 extern const char *vm_builtin_name;  // "name()" of the running built-in, or null
 extern tovi_value *vm_function;      // the function being run, or null
-extern const int32_t *vm_code;       // its code block
+extern int32_t *vm_code;             // its code block
+extern int32_t vm_words;             // the block's number of words
 extern int32_t vm_pc;                // word index of the current instruction
 
 // The value stack: TOVI_STACK_SLOTS slots, vm_top at the topmost occupied
-// one (one below tovi_stack when empty), vm_frame at the running frame.
+// one; the first slot is never written (an empty stack has vm_top there).
 constexpr int TOVI_STACK_SLOTS = 65536;
 extern tovi_value **tovi_stack;
 extern tovi_value **vm_top;
