@@ -50,8 +50,7 @@ static void drop_local(const char *name) {
   macro_drop(parse_local_name(stored, name));
 }
 
-// Prints line in the error class, the caller's class kept; returns rc.
-static int error_line(const std::string &line, int rc) {
+int parse_error_line(const std::string &line, int rc) {
   const unsigned char saved = out_class;
   out_class = OUT_ERROR;
   out_text(line.c_str());
@@ -64,7 +63,7 @@ int parse_count_error(const char *prefix, int rc) {
   std::string line = prefix;
   line += rc == 102 ? "too few " : "too many ";
   line += "variables specified";
-  return error_line(line, rc);
+  return parse_error_line(line, rc);
 }
 
 static void trim_trailing(std::string &s) {
@@ -167,7 +166,7 @@ int parse_varlist_text(char *out, int vtype, const char *clause, bool option,
       line += ":  ";
       line += is_str ? "string" : "numeric";
       line += " variable not allowed";
-      return error_line(line, 109);
+      return parse_error_line(line, 109);
     }
     const char *item = ts_opvar(j) ? tsop_elemname(j) : name;
     const size_t len = strlen(item);
@@ -212,7 +211,7 @@ static std::string text_to_here(const char *start) {
 
 static int free_namelist() {
   const SyntaxElement &el = syntax_element;
-  macro_drop(std::string("_").append(el.local).c_str());
+  drop_local(el.local);
   const char *start = tok_skip_spaces();
   int count = 0;
   std::string text;
@@ -229,7 +228,7 @@ static int free_namelist() {
   if (count < el.min_count || count > el.max_count) {
     std::string line = el.display;
     line += count < el.min_count ? ":  too few specified" : ":  too many specified";
-    return error_line(line, count < el.min_count ? 102 : 103);
+    return parse_error_line(line, count < el.min_count ? 102 : 103);
   }
   return parse_post_local(el.local, text.c_str());
 }
@@ -250,12 +249,12 @@ static int anything_error(const char *what) {
   line += syntax_element.display;
   line += ": ";
   line += what;
-  return error_line(line, 198);
+  return parse_error_line(line, 198);
 }
 
 static int free_anything() {
   const SyntaxElement &el = syntax_element;
-  macro_drop(std::string("_").append(el.local).c_str());
+  drop_local(el.local);
   const char *start = tok_skip_spaces();
   constexpr int DEPTH_MAX = 49;
   char stack[DEPTH_MAX];
@@ -368,7 +367,7 @@ static int post_results(const TemplateSet &t, char *buffer, const char *sortidx,
   if (!pv.given && (vs.mode == 3 || vs.none)) pv.count = 0;
   if (pv.count < vs.min_count) return parse_count_error("", 102);
   if (pv.count > vs.max_count) return parse_count_error("", 103);
-  if (t.ifs.mode == 1 && !obs_range.if_given) return error_line("if exp required", 100);
+  if (t.ifs.mode == 1 && !obs_range.if_given) return parse_error_line("if exp required", 100);
   if (vs.mode != 3 && pv.count != 0 && (!vs.none || pv.given)) {
     if ((rc = parse_varlist_text(buffer, vs.vtype, "varlist", false, sortidx, byidx))) return rc;
     if ((rc = parse_post_local("varlist", buffer))) return rc;
@@ -507,32 +506,15 @@ static int split_options(char *chars) {
   return opt_finish();
 }
 
-int parse_cmd() {
+// parse and tokenize: the text (quoted, else local 0 or the words up to the
+// first comma), the parse() option, then the split or the template engine.
+static int text_command(bool is_tokenize) {
   LineBuffer text;
   if (!text.p) return 9710;
   bool quoted;
   int rc = leading_text(text.p, &quoted);
   if (rc) return rc;
-  if (!quoted) {
-    if (version < 600) return err_report(198);
-    macro_get_full("_0", text.p);
-  }
-  char chars[80];
-  if ((rc = split_options(chars))) return rc;
-  tok_set(text.p);
-  if (chars[0]) return parse_split(chars);
-  LineBuffer work;
-  if (!work.p) return 9710;
-  return apply_syntax_template(work.p);
-}
-
-int tokenize_cmd() {
-  LineBuffer text;
-  if (!text.p) return 9710;
-  bool quoted;
-  int rc = leading_text(text.p, &quoted);
-  if (rc) return rc;
-  if (!quoted) {
+  if (!quoted && is_tokenize) {
     // Unquoted, the text runs to the first comma.
     const char *p = tok_skip_blanks();
     const char *comma = strchr(p, ',');
@@ -540,9 +522,19 @@ int tokenize_cmd() {
     memcpy(text.p, p, n);
     text.p[n] = 0;
     tok_set(p + n);
+  } else if (!quoted) {
+    if (version < 600) return err_report(198);
+    macro_get_full("_0", text.p);
   }
   char chars[80];
   if ((rc = split_options(chars))) return rc;
   tok_set(text.p);
-  return parse_split(chars[0] ? chars : " ");
+  if (is_tokenize) return parse_split(chars[0] ? chars : " ");
+  if (chars[0]) return parse_split(chars);
+  LineBuffer work;
+  if (!work.p) return 9710;
+  return apply_syntax_template(work.p);
 }
+
+int parse_cmd() { return text_command(false); }
+int tokenize_cmd() { return text_command(true); }

@@ -4,6 +4,7 @@
 // parse() and `tokenize`, which split text into the numbered locals.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // One decoded clause template (varlist, using, if, in, exp, weight).
 struct ClauseSpec {
@@ -67,6 +68,8 @@ void parse_typlist(char *out);
 [[nodiscard]] int parse_split(const char *chars);
 // Drops the numbered locals of the current level (local 0 stays).
 void tokenize_clear();
+// Prints line in the error class, the caller's class kept; returns rc.
+int parse_error_line(const std::string &line, int rc);
 // "variables specified" with "too few " (102) or "too many " (103), after
 // an optional prefix; returns the code.
 int parse_count_error(const char *prefix, int rc);

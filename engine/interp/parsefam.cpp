@@ -19,6 +19,7 @@
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/parsecmd.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "w/console.h"
@@ -26,15 +27,6 @@
 namespace {
 
 constexpr size_t npos = std::string::npos;
-
-int error_line(const std::string &line, int rc) {
-  const unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text(line.c_str());
-  out_newline();
-  out_class = saved;
-  return rc;
-}
 
 // "{p 0 4}" what, ": " and tail as one paragraph in the error class.
 int paragraph_error(const std::string &what, const char *tail, int rc) {
@@ -52,7 +44,7 @@ int paragraph_error(const std::string &what, const char *tail, int rc) {
   return rc;
 }
 
-int too_long() { return error_line("command too long", 198); }
+int too_long() { return parse_error_line("command too long", 198); }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_name_char(char c) {
@@ -93,9 +85,9 @@ size_t item_end(const std::string &t, size_t pos, int *rc, bool noisy) {
   if (!open) return (size_t)(e - t.c_str());
   *rc = 198;
   if (noisy) {
-    if (*p == '(') error_line("parentheses do not balance", 198);
-    else if (*p == '[') error_line("brackets do not balance", 198);
-    else error_line("quotes unbalanced", 198);
+    if (*p == '(') parse_error_line("parentheses do not balance", 198);
+    else if (*p == '[') parse_error_line("brackets do not balance", 198);
+    else parse_error_line("quotes unbalanced", 198);
   }
   return npos;
 }
@@ -157,19 +149,26 @@ int64_t read_n(int64_t dflt) {
   return v;
 }
 
+// The minimum abbreviation of an option name whose capitals begin it (the
+// whole length without capitals), the capitals lowered; -1 when a capital
+// stands after a lower-case letter.
+int capitals_abbrev(std::string &name) {
+  size_t caps = 0;
+  while (caps < name.size() && name[caps] >= 'A' && name[caps] <= 'Z') ++caps;
+  for (size_t i = caps; i < name.size(); ++i)
+    if (name[i] >= 'A' && name[i] <= 'Z') return -1;
+  for (size_t i = 0; i < caps; ++i) name[i] = (char)(name[i] - 'A' + 'a');
+  return caps ? (int)caps : (int)name.size();
+}
+
 // option(name): lower-cased into name with its minimum abbreviation.
 int read_option_name(std::string &name, int *minabbrev) {
   char word[40];
   if (!opt_string("option", 2, word, 34, 1)) return 9710;
   if (!word[0] || strlen(word) > 32) return 197;
   name = word;
-  size_t caps = 0;
-  while (caps < name.size() && name[caps] >= 'A' && name[caps] <= 'Z') ++caps;
-  for (size_t i = caps; i < name.size(); ++i)
-    if (name[i] >= 'A' && name[i] <= 'Z') return 197;
-  for (size_t i = 0; i < caps; ++i) name[i] = (char)(name[i] - 'A' + 'a');
-  *minabbrev = caps ? (int)caps : (int)name.size();
-  return 0;
+  *minabbrev = capitals_abbrev(name);
+  return *minabbrev < 0 ? 197 : 0;
 }
 
 // ---- option occurrences --------------------------------------------------------------
@@ -351,7 +350,7 @@ int parse_common(const std::string &list, std::vector<CommonOption> &out) {
     if (j < list.size() && list[j] == '(') {
       int open = 0;
       const char *e = tok_group_end(list.c_str() + j, &open);
-      if (open) return error_line("parentheses do not balance", 197);
+      if (open) return parse_error_line("parentheses do not balance", 197);
       j = (size_t)(e - list.c_str());
       arg = true;
     }
@@ -361,13 +360,10 @@ int parse_common(const std::string &list, std::vector<CommonOption> &out) {
       name.erase(0, 2);
     }
     if (name.empty() || name.size() > 32) return err_report(197);
-    size_t caps = 0;
-    while (caps < name.size() && name[caps] >= 'A' && name[caps] <= 'Z') ++caps;
-    for (size_t k = caps; k < name.size(); ++k)
-      if (name[k] >= 'A' && name[k] <= 'Z') return err_report(197);
-    for (size_t k = 0; k < caps; ++k) name[k] = (char)(name[k] - 'A' + 'a');
+    const int minabbrev = capitals_abbrev(name);
+    if (minabbrev < 0) return err_report(197);
     if (out.size() == 200) return err_report(134);
-    out.push_back({name, caps ? (int)caps : (int)name.size(), arg});
+    out.push_back({name, minabbrev, arg});
   }
   return 0;
 }
@@ -488,7 +484,7 @@ int global_ifin(Expansion &x, const std::string &t, size_t *pos, const std::stri
   if (expr.empty()) return err_report(198);
   std::string &slot = word == "if" ? x.ifs : x.ins;
   if (!slot.empty())
-    return error_line(std::string("multiple global ") + word + "'s not allowed", 198);
+    return parse_error_line(std::string("multiple global ") + word + "'s not allowed", 198);
   slot = word + " " + expr;
   *pos = k;
   return 0;
@@ -500,7 +496,7 @@ int global_weight(Expansion &x, const std::string &t, size_t *pos) {
   if (e == npos) return rc;
   const std::string group = t.substr(*pos, e - *pos);
   if (trimmed(group.substr(1, group.size() - 2)).empty()) return err_report(198);
-  if (!x.wt.empty()) return error_line("multiple global weights's not allowed", 198);
+  if (!x.wt.empty()) return parse_error_line("multiple global weights's not allowed", 198);
   x.wt = group;
   *pos = e;
   return 0;
@@ -667,6 +663,28 @@ int sub_combop(std::string &out) {
 
 // ---- canonicalize and combine -------------------------------------------------------
 
+// Every occurrence of the option from pos on is removed; the non-empty
+// arguments (joined by blanks, or the last one with rightmost) go to the
+// end of the text as one name(...).
+int gather_option(std::string &text, size_t from, const std::string &name, int minabbrev,
+                  bool rightmost) {
+  std::string collected;
+  Occurrence o;
+  int err = 0;
+  while (find_option(text, from, named(name, minabbrev), &o, &err)) {
+    const std::string arg = occ_arg(text, o);
+    if (!all_blank(arg.c_str())) {
+      if (rightmost) collected = arg;
+      else if (!put_spaced(collected, arg)) return too_long();
+    }
+    remove_occurrence(text, o);
+    from = o.start;
+  }
+  if (err) return err;
+  if (!collected.empty() && !put_spaced(text, name + "(" + collected + ")")) return too_long();
+  return 0;
+}
+
 int sub_canonicalize(std::string &out) {
   std::string in;
   if (int rc = read_rewrite_line(out, in)) return rc;
@@ -685,21 +703,7 @@ int sub_canonicalize(std::string &out) {
       if (comma == npos) return 0;
       from = comma + 1;
     }
-    std::string collected;
-    Occurrence o;
-    int err = 0;
-    while (find_option(text, from, named(name, minabbrev), &o, &err)) {
-      const std::string arg = occ_arg(text, o);
-      if (!all_blank(arg.c_str())) {
-        if (rightmost) collected = arg;
-        else if (!put_spaced(collected, arg)) return too_long();
-      }
-      remove_occurrence(text, o);
-      from = o.start;
-    }
-    if (err) return err;
-    if (!collected.empty() && !put_spaced(text, name + "(" + collected + ")")) return too_long();
-    return 0;
+    return gather_option(text, from, name, minabbrev, rightmost);
   });
 }
 
@@ -713,18 +717,7 @@ int sub_combine(std::string &out) {
       const size_t comma = parsefam_find_comma(text);
       if (comma == npos) return 0;
       const std::string name = "p" + std::to_string(k);
-      std::string collected;
-      Occurrence o;
-      int err = 0;
-      size_t from = comma + 1;
-      while (find_option(text, from, named(name, (int)name.size()), &o, &err)) {
-        const std::string arg = occ_arg(text, o);
-        if (!all_blank(arg.c_str()) && !put_spaced(collected, arg)) return too_long();
-        remove_occurrence(text, o);
-        from = o.start;
-      }
-      if (err) return err;
-      if (!collected.empty() && !put_spaced(text, name + "(" + collected + ")")) return too_long();
+      if (int rc = gather_option(text, comma + 1, name, (int)name.size(), false)) return rc;
     }
     return 0;
   });

@@ -223,15 +223,8 @@ int parse_option_specs(OptionSpec *specs, int *count, char *buffer) {
 
 // ---- matching ---------------------------------------------------------------------
 
-static int error_line(const std::string &line, int rc) {
-  out_class = OUT_ERROR;
-  out_text(line.c_str());
-  out_newline();
-  return rc;
-}
-
 static int option_required(const OptionSpec &s, bool parens) {
-  return error_line(std::string("option ") + s.name + (parens ? "()" : "") + " required", 198);
+  return parse_error_line(std::string("option ") + s.name + (parens ? "()" : "") + " required", 198);
 }
 
 // The slot just found, back to matched but not accepted.
@@ -243,7 +236,7 @@ static void unaccept_last() {
 static int bad_number(const OptionSpec &s) {
   char text[201];
   if (!opt_text(s.name, s.minabbrev, text, sizeof text)) return 9710;
-  if (text[0]) return error_line(std::string("option ") + s.name + "() invalid", 198);
+  if (text[0]) return parse_error_line(std::string("option ") + s.name + "() invalid", 198);
   return option_required(s, true);
 }
 
@@ -314,10 +307,10 @@ static int match_varlist(const OptionSpec &s, char *arg, char *out, const char *
   cmd_state.varlist_mode = 0;
   tok_set(arg);
   if (const int rc = varlist_parse()) {
-    return error_line(std::string("in option ") + s.name + "()", rc);
+    return parse_error_line(std::string("in option ") + s.name + "()", rc);
   }
   if (tok_next(tok_chars_std)[0]) {
-    return error_line(std::string(s.name) + "() does not contain a valid " +
+    return parse_error_line(std::string(s.name) + "() does not contain a valid " +
                           (s.max_count == 1 ? "varname" : "varlist"),
                       198);
   }
@@ -342,7 +335,7 @@ static int match_namelist(const OptionSpec &s, char *arg, std::string &out) {
     out += w;
   }
   if (n < s.ivalue || n > s.max_count) {
-    return error_line(std::string("option ") + s.name +
+    return parse_error_line(std::string("option ") + s.name +
                           (n < s.ivalue ? "():  too few names specified"
                                         : "():  too many names specified"),
                       n < s.ivalue ? 102 : 103);

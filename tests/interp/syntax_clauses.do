@@ -73,8 +73,20 @@ program define cl12
 end
 capture noisily cl12
 display _rc
+program define cl15
+  capture noisily version 5: syntax [if]
+  display _rc
+end
+cl15
 program define cl13
   syntax [if]
   display `"[`varlist'] [`if'] [`options']"'
 end
 cl13
+use syntax_clauses.ts.dta, clear
+program define clts
+  syntax varlist(ts)
+  display `"[`varlist'] [`s(tsops)']"'
+end
+clts L.x D2.x
+clts x
