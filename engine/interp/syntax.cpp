@@ -47,6 +47,16 @@ std::string peek_word() {
   return w;
 }
 
+// A local macro name, checked without a message: letters, digits and
+// underscores, at most 31 of them.
+bool local_name_ok(const std::string &v) {
+  if (v.empty() || v.size() > 31) return false;
+  for (char c : v)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return false;
+  return true;
+}
+
 bool take(const char *text) {
   if (tok_is(next(), text)) return true;
   tok_unget();
@@ -144,8 +154,7 @@ void convert_anything() {
       } else if (m == "name") {
         expect("=");
         const std::string v = next();
-        char stored[LMACNAME_SIZE];
-        if (lmacname_check(stored, v.c_str())) fail();
+        if (!local_name_ok(v)) fail();
         set_text(el.local, v);
       } else if (el.kind == 1 && m == "equalok") {
         el.equal_ok = 1;
