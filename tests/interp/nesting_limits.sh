@@ -23,7 +23,8 @@ case_file() {
     echo 'generate x = 1'
     case $name in
       display) echo "capture display $(rep 'abs(' "$n")1$(rep ')' "$n")" ;;
-      generate) echo "capture generate y = $(rep 'max(x,' "$n")1$(rep ')' "$n")" ;;
+      generate) echo "capture generate y = $(rep 'abs(' "$n")x$(rep ')' "$n")" ;;
+      genmax) echo "capture generate y = $(rep 'max(x,' "$n")1$(rep ')' "$n")" ;;
       subscript) echo "capture display $(rep 'x[' "$n")1$(rep ']' "$n")" ;;
       operators) echo "capture display $(rep '!' "$n")1" ;;
       braces) lines '{' "$n"; echo 'display "in"'; lines '}' "$n" ;;
@@ -67,6 +68,7 @@ check() {
 for n in 20000 100000; do
   check display $n "130 1004"
   check generate $n "130 1004"
+  check genmax $n "130 1004"
   check subscript $n "130 1004"
   check operators $n "130"
   check braces $n "1000"
