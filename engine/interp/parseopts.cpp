@@ -366,12 +366,16 @@ static int gather_rest(std::string &out, char *arg) {
         out.append(open, (size_t)(end - open));
         opt_table.flags[i] |= OPT_MATCHED | OPT_ACCEPTED;
       } else {
+        // The old form reads the argument as a string, which loses its
+        // quotes; a quoted argument gets them back.
+        const char *p = tok_rest();
+        while (*p == ' ') ++p;
+        const bool quoted = *p == '"';
         if (!opt_string(typed.c_str(), (int)typed.size(), arg, line_capacity, line_capacity))
           return 9710;
-        out += '(';
+        out += quoted ? "(\"" : "(";
         out += arg;
-        if (arg[0] == '"') out += '"';
-        out += ')';
+        out += quoted ? "\")" : ")";
       }
     } else {
       opt_table.flags[i] |= OPT_MATCHED | OPT_ACCEPTED;

@@ -88,3 +88,16 @@ end
 tk zero
 capture noisily tokenize "abc
 display _rc
+program define prest5
+  version 5
+  local options "Detail *"
+  parse `"`0'"'
+  display `"[`detail'] [`options']"'
+end
+prest5 , det abcdefghijklmnopqrstuvwxyz(a b) q("x y")
+program define prest6
+  local options "*"
+  parse `"`0'"'
+  display `"[`options']"'
+end
+prest6 , abcdefghijklmnopqrstuvwxyzabcdefghij(a  (b)) q
