@@ -12,6 +12,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/pane.h"
 #include "engine/output/qstream.h"
+#include "engine/output/qtag.h"
 #include "engine/session/settings.h"
 #include "engine/tables/more.h"
 #include "engine/tables/textwrap.h"
@@ -270,4 +271,8 @@ char *text_piece(char *out, size_t outsize, int n, int width, const char *text, 
   memcpy(out, w.start, len);
   out[len] = 0;
   return out;
+}
+
+int64_t text_width(const char *text) {
+  return 100 * (int64_t)qtag_text_width(out_stream(), text, text + strlen(text));
 }

@@ -91,6 +91,10 @@ void out_status_end();
 // The n-th piece (from 1) of text wrapped at width into out (outsize bytes);
 // an empty text when there is no such piece.  Returns out.
 char *text_piece(char *out, size_t outsize, int n, int width, const char *text, bool cut);
+// The display width of a text once its Qtag directives are laid out, in
+// hundredths of a column: every character of the terminal's fixed-pitch
+// character set is one column wide.
+int64_t text_width(const char *text);
 
 // A tap sees every shown write as the gate passes it on: the text, the
 // write mode and the output class in force.  Tests record output with it.
