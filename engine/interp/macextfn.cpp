@@ -270,16 +270,20 @@ int fn_subinstr(char *out) {
   const std::string to = out;
   out[0] = '\0';
   if (int rc = parse_options_tail()) return rc;
-  char count_spec[69];
-  if (!opt_text("count", 1, count_spec, sizeof count_spec)) return 9701;
+  const bool has_count = opt_find("count", 1, true) > 0;
+  opt_reset();
+  if (!opt_text("count", 1, out, line_bufsize)) return 9701;
+  const std::string count_spec = out;
+  out[0] = '\0';
   const bool all = opt_find("all", 3, false) > 0;
   const bool word = opt_find("word", 1, false) > 0;
   if (int rc = opt_finish()) return rc;
   char count_name[LMACNAME_SIZE] = "";
-  if (count_spec[0]) {
+  if (has_count) {
+    if (count_spec.empty() || count_spec.size() > 67) return err_report(198);
     tok_fullstate saved;
     tok_save_all(&saved);
-    tok_set(count_spec);
+    tok_set(count_spec.c_str());
     int rc = macro_name_spec(count_name);
     if (!rc) rc = end_198();
     tok_restore_all(&saved);

@@ -26,13 +26,16 @@ Content bytes_x(const std::vector<double> &values) {
   return c;
 }
 
-// An int price with a value label, a variable label and a sort order.
+// An int price with a value label, a variable label, a sort order, a
+// dataset label and characteristics.
 Content labelled_price() {
   Content c;
   c.vars = {{"price", 252, "%8.0g", "mylab", "Price"}};
   c.sort = {1};
   c.rows = {{num(1)}, {num(2)}, {num(3)}};
   c.labels = {{"mylab", {{1, "one"}}}};
+  c.label = "Prices";
+  c.chars = {{"_dta", "source", "a fixture"}, {"price", "unit", "dollars"}};
   return c;
 }
 

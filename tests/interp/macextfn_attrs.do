@@ -29,6 +29,16 @@ capture noisily local R : sortedby price
 display _rc `" [`R']"'
 local R : data label
 display `"[`R']"'
+capture noisily local R : data lab extra
+display _rc `" [`R']"'
+local R : char price[unit]
+display `"[`R']"'
+local R : char _dta[source]
+display `"[`R']"'
+local R : char pr[unit]
+display `"[`R']"'
+local R : char price[none]
+display `"[`R']"'
 * words and pieces
 local R : word 2 of a "b c" d
 display `"[`R']"'
@@ -77,6 +87,10 @@ local R : subinstr local s "a" "", all
 display `"[`R']"'
 local R keep
 capture noisily local R : subinstr local s "" "x"
+display _rc `" [`R']"'
+capture noisily local R : subinstr local s "a" "x", count()
+display _rc `" [`R']"'
+capture noisily local R : subinstr local s "a" "x", count(n)
 display _rc `" [`R']"'
 capture noisily local R : bogus
 display _rc `" [`R']"'
