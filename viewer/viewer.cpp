@@ -22,3 +22,9 @@ void viewer_set_goto_tap(viewer_goto_tap_fn fn, void *user) {
   goto_tap = fn;
   goto_user = user;
 }
+
+// No Viewer window is ever open on a terminal.
+Viewer *viewer_first() { return nullptr; }
+Viewer *viewer_find(const char *) { return nullptr; }
+void viewer_close(const char *) {}
+void viewer_activate(Viewer *, bool) {}

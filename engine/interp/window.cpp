@@ -15,11 +15,17 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/session/mainloop.h"
+#include "graphics/core/gph.h"
+#include "platform/settings_store.h"
+#include "viewer/viewer.h"
+#include "w/winprefs.h"
 #include "w/msgbox.h"
 
 namespace {
 
 constexpr size_t BOX_LINE_MAX = 501;  // characters of one message line
+
+std::string unquoted(const char *t) { return t[0] == '"' ? t + 1 : t; }
 
 // Runs the command table's entry of name.
 int run_table_command(const char *name) {
@@ -97,4 +103,97 @@ int window_stopbox_owned(const void *owner, bool noisy) {
   }
   return stopbox_owned(kind, owner, lines[0].c_str(), lines[1].c_str(), lines[2].c_str(),
                        lines[3].c_str());
+}
+
+// ---- window manage operations ------------------------------------------------------
+
+namespace {
+
+constexpr size_t WM_PREFS_NAME_MAX = 34;
+
+// The optional name of an operation; *rc gets 101 for a word after it.
+std::string wm_name(int *rc) {
+  const char *t = tok_next(tok_chars_std);
+  std::string name = unquoted(t);
+  *rc = 0;
+  if (!name.empty()) {
+    const char *extra = tok_next(tok_chars_std);
+    if (extra[0]) *rc = err_notallowed(extra);
+  }
+  return name;
+}
+
+int wm_viewer(bool print) {
+  int rc;
+  const std::string name = wm_name(&rc);
+  if (rc) return rc;
+  viewer_activate(name.empty() ? viewer_first() : viewer_find(name.c_str()), print);
+  return 0;
+}
+
+int wm_prefs_name(std::string *name) {
+  int rc;
+  *name = wm_name(&rc);
+  if (rc) return rc;
+  if (name->empty() || name->size() > WM_PREFS_NAME_MAX) return err_report(198);
+  return 0;
+}
+
+}  // namespace
+
+int wm_close_graph() {
+  int rc;
+  const std::string name = wm_name(&rc);
+  if (rc) return rc;
+  const char *target = name.empty() ? gph_current_name() : name.c_str();
+  if (target) gph_window_close(target);
+  return 0;
+}
+
+int wm_forward_graph() {
+  int rc;
+  const std::string name = wm_name(&rc);
+  if (rc) return rc;
+  const char *target = name.empty() ? gph_current_name() : name.c_str();
+  if (target) gph_window_activate(target);
+  return 0;
+}
+
+int wm_rename_graph() {
+  const std::string from = unquoted(tok_next(tok_chars_std));
+  if (from.empty()) return err_required("current graph name");
+  const std::string to = unquoted(tok_next(tok_chars_std));
+  if (to.empty()) return err_required("new graph name");
+  const char *extra = tok_next(tok_chars_std);
+  if (extra[0]) return err_notallowed(extra);
+  gph_window_rename(from.c_str(), to.c_str());
+  return 0;
+}
+
+int wm_close_viewer() {
+  int rc;
+  const std::string name = wm_name(&rc);
+  if (rc) return rc;
+  viewer_close(name.empty() ? nullptr : name.c_str());
+  return 0;
+}
+
+int wm_forward_viewer() { return wm_viewer(false); }
+int wm_print_viewer() { return wm_viewer(true); }
+
+int wm_prefs_load() {
+  std::string name;
+  if (int rc = wm_prefs_name(&name)) return rc;
+  reg_set_active(name.c_str());
+  return 0;
+}
+
+int wm_prefs_save() {
+  std::string name;
+  if (int rc = wm_prefs_name(&name)) return rc;
+  const std::string active = reg_active_set();
+  reg_set_active(name.c_str());
+  prefs_save_all();
+  reg_set_active(active.c_str());
+  return 0;
 }

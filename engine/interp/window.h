@@ -11,3 +11,17 @@
 // when noisy.
 [[nodiscard]] int window_stopbox(bool noisy);
 [[nodiscard]] int window_stopbox_owned(const void *owner, bool noisy);
+
+// The operations of «window manage», each reading an optional name (a
+// leading double quote dropped; a word after it is not allowed, 101):
+// graph windows by name or the current one, Viewers by name or the first
+// one, and named sets of window preferences.  rename needs two names
+// (100); the preference sets need a name of at most 34 characters (198).
+[[nodiscard]] int wm_close_graph();
+[[nodiscard]] int wm_forward_graph();
+[[nodiscard]] int wm_rename_graph();
+[[nodiscard]] int wm_close_viewer();
+[[nodiscard]] int wm_forward_viewer();
+[[nodiscard]] int wm_print_viewer();
+[[nodiscard]] int wm_prefs_load();
+[[nodiscard]] int wm_prefs_save();

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "engine/interp/macextfn.h"
+#include "engine/interp/window.h"
+#include "platform/settings_store.h"
+#include "support/scoped_env.h"
 #include "engine/output/qstream.h"
 #include "engine/session/mainloop.h"
 #include "programs_fixture.h"
@@ -179,6 +182,41 @@ TEST_F(InviewerTest, BusyHelpRefusesWithoutRunning) {
   EXPECT_TRUE(contains(rec.all(), "help system busy -- cannot complete request"));
   EXPECT_TRUE(viewer_links.empty());
   EXPECT_EQ(global("ran"), "<none>");
+}
+
+// The window manage operations read their names from the tokenizer.
+int wm(int (*op)(), const char *args) {
+  tok_set(args);
+  return op();
+}
+
+TEST_F(ExtFnTest, WindowManageNamesAndPreferenceSets) {
+  ScopedEnv prefs("NUVRA_PREFS_DIR", dir / "prefs");
+  OutputRecorder rec;
+  const std::string name34(34, 'p'), name35(35, 'p');
+  struct Case {
+    int (*op)();
+    std::string args;
+    int rc;
+  } cases[] = {
+      {wm_close_graph, "", 0},          {wm_close_graph, "g1", 0},
+      {wm_close_graph, "g1 g2", 101},   {wm_forward_graph, "\"g1\"", 0},
+      {wm_rename_graph, "", 100},       {wm_rename_graph, "g1", 100},
+      {wm_rename_graph, "g1 g2", 0},    {wm_rename_graph, "g1 g2 g3", 101},
+      {wm_close_viewer, "", 0},         {wm_forward_viewer, "\"#1\"", 0},
+      {wm_print_viewer, "v x", 101},    {wm_prefs_load, "", 198},
+      {wm_prefs_load, name35, 198},     {wm_prefs_save, name35, 198},
+      {wm_prefs_save, "Work extra", 101}, {wm_prefs_save, "Work", 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(wm(c.op, c.args.c_str()), c.rc) << c.args;
+  EXPECT_TRUE(contains(rec.all(), "current graph name required"));
+  EXPECT_TRUE(contains(rec.all(), "new graph name required"));
+  // Saving writes the named set and leaves the set in force as it was.
+  EXPECT_TRUE(ScratchDir::exists(dir / "prefs/MultipleWinPrefs/Work.ini"));
+  EXPECT_STREQ(reg_active_set(), "");
+  EXPECT_EQ(wm(wm_prefs_load, name34.c_str()), 0);
+  EXPECT_STREQ(reg_active_set(), std::string(32, 'p').c_str());
+  reg_set_active("");
 }
 
 }  // namespace
