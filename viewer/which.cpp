@@ -17,16 +17,6 @@
 
 namespace {
 
-void error_line(const char *a, const char *b, const char *c) {
-  const unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text(a);
-  out_text(b);
-  out_text(c);
-  out_newline();
-  out_class = saved;
-}
-
 bool is_help_suffix(const std::string &ext) {
   for (const char *h : {".nvhlp", ".NVHLP", ".hlp", ".HLP", ".ihlp", ".IHLP"})
     if (ext == h) return true;
@@ -40,12 +30,8 @@ int search_adopath(const std::string &typed, const std::string &base, const std:
   bool found = false;
   for (int n = 1; adopath_find(base.c_str(), ext.c_str() + 1, n, path, sizeof path); ++n) {
     found = true;
-    const unsigned char saved = out_class;
-    out_class = OUT_TEXT;
-    if (all) out_newline();
-    out_text(path);
-    out_newline();
-    out_class = saved;
+    if (all) out_note({});
+    out_note({path});
     if (break_pending) return 1;
     int rc = 0;
     if (path_asciisuffix(path)) rc = file_show_lines(path, false, false, is_help_suffix(ext));
@@ -54,7 +40,7 @@ int search_adopath(const std::string &typed, const std::string &base, const std:
     if (!all) break;
   }
   if (found) return 0;
-  error_line("file ", typed.c_str(), " not found along adopath");
+  out_line_in(OUT_ERROR, {"file ", typed.c_str(), " not found along adopath"});
   return 111;
 }
 
@@ -81,7 +67,7 @@ int which_entry() {
   }
   const std::string typed = cmd_using;
   if (!path_nuvrasuffix(cmd_using)) {
-    error_line("file ", typed.c_str(), " not allowable filetype");
+    out_line_in(OUT_ERROR, {"file ", typed.c_str(), " not allowable filetype"});
     return 610;
   }
   std::string base = typed;

@@ -60,11 +60,7 @@ int inviewer_cmd() {
     return 0;
   }
   if (help_busy) {
-    const unsigned char saved = out_class;
-    out_class = OUT_TEXT;
-    out_text("help system busy -- cannot complete request");
-    out_newline();
-    out_class = saved;
+    out_note({"help system busy -- cannot complete request"});
     return 0;
   }
   const unsigned char busy = cmd_busy;

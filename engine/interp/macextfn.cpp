@@ -92,17 +92,6 @@ bool read_whole(const char *text, int64_t *out) {
 
 void put_int(char *out, int64_t n) { snprintf(out, 24, "%lld", (long long)n); }
 
-// The modes of a tail that holds nothing but options.
-int parse_options_tail() {
-  cmd_state.varlist_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.using_mode = 3;
-  cmd_state.exp_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.options_mode = 0;
-  return cmd_parse();
-}
 
 // The next argument: the content of a string, or a plain word.  False at
 // the end of the line.  buf is a line buffer.
@@ -172,7 +161,7 @@ int fn_char(char *out) {
 int fn_permname(char *out) {
   std::string suggestion = tok_next(tok_chars_std);
   if (suggestion.empty()) return err_report(198);
-  if (int rc = parse_options_tail()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const int length = opt_int("length", 1, 32);
   if (int rc = opt_finish()) return rc;
   if (int rc = chk_intrange("length", length, 8, 32)) return rc;
@@ -243,7 +232,7 @@ int fn_piece(char *out) {
   if (int rc = macro_string_arg(out)) return rc;
   const std::string text = out;
   out[0] = '\0';
-  if (int rc = parse_options_tail()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool cut = opt_switch("break", 1, 1) != 0;
   if (int rc = opt_finish()) return rc;
   text_piece(out, (size_t)line_bufsize, (int)n, (int)w, text.c_str(), cut);
@@ -269,7 +258,7 @@ int fn_subinstr(char *out) {
   if (int rc = macro_string_arg(out)) return rc;
   const std::string to = out;
   out[0] = '\0';
-  if (int rc = parse_options_tail()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool has_count = opt_find("count", 1, true) > 0;
   opt_reset();
   if (!opt_text("count", 1, out, line_bufsize)) return 9701;
@@ -350,7 +339,7 @@ int fn_label(char *out) {
   } else {
     tok_unget();
   }
-  if (int rc = parse_options_tail()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool strict = opt_find("strict", 1, false) > 0;
   if (int rc = opt_finish()) return rc;
   double x = 0;
@@ -416,13 +405,8 @@ int fn_regexreplace(char *out) {
   rx_cache.has_kept = false;
   if (text.size() >= (size_t)line_capacity) return 136;
   if (count == 0) {
-    const unsigned char saved = out_class;
-    out_class = OUT_TEXT;
-    out_text("Setting count to zero prevents all ");
-    out_text("substitutions.  Original string will");
-    out_text(" be returned.");
-    out_newline();
-    out_class = saved;
+    out_note({"Setting count to zero prevents all ", "substitutions.  Original string will",
+              " be returned."});
     strcpy(out, text.c_str());
     return 0;
   }
@@ -460,12 +444,8 @@ int fn_regexreplace(char *out) {
 
 int fn_regexsubexp(char *out) {
   if (!rx_cache.prog || !rx_cache.has_kept) {
-    const unsigned char saved = out_class;
-    out_class = OUT_ERROR;
-    out_text("a regular expression match function must be ");
-    out_text("executed prior to retrieving a subexpression");
-    out_newline();
-    out_class = saved;
+    out_line_in(OUT_ERROR, {"a regular expression match function must be ",
+                            "executed prior to retrieving a subexpression"});
     return err_required("regex");
   }
   int64_t n = 0;
@@ -478,12 +458,7 @@ int fn_regexsubexp(char *out) {
     out[len] = '\0';
     return 0;
   }
-  const unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text("subexpression ");
-  out_text("out of range");
-  out_newline();
-  out_class = saved;
+  out_line_in(OUT_ERROR, {"subexpression ", "out of range"});
   return err_numlist(125, true);
 }
 
@@ -628,7 +603,7 @@ int fn_properties(char *out) {
 int fn_tsnorm(char *out) {
   const std::string text = tok_next(tok_chars_std);
   if (text.empty()) return 0;
-  if (int rc = parse_options_tail()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool varname = opt_find("varname", 1, false) > 0;
   if (int rc = opt_finish()) return rc;
   tsop op;
@@ -715,7 +690,7 @@ int fn_dir(char *out) {
   else return err_report(198);
   const std::string pattern = unquoted_token(tok_chars_file);
   if (pattern.empty() || pattern.size() > FN_NAME_MAX) return err_report(198);
-  if (int rc = parse_options_tail()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool fail = opt_switch("fail", 4, 1) != 0;
   if (int rc = opt_finish()) return rc;
 
@@ -724,13 +699,7 @@ int fn_dir(char *out) {
   if (dir_open(&it, dirname.c_str())) {
     // An empty directory opens as nothing to list.
     if (!dir_exists(dirname.empty() ? "." : dirname.c_str())) {
-      const unsigned char saved = out_class;
-      out_class = OUT_ERROR;
-      out_text("directory ");
-      out_text(dirname.c_str());
-      out_text(" not found");
-      out_newline();
-      out_class = saved;
+      out_line_in(OUT_ERROR, {"directory ", dirname.c_str(), " not found"});
       return 601;
     }
   } else {
@@ -756,11 +725,7 @@ int fn_dir(char *out) {
     const int next = wordlist_append(out, pos, n.c_str(), k);
     if (next < 0) {
       if (!fail) return 0;
-      const unsigned char saved = out_class;
-      out_class = OUT_ERROR;
-      out_text("too many filenames");
-      out_newline();
-      out_class = saved;
+      out_line_in(OUT_ERROR, {"too many filenames"});
       return 134;
     }
     pos = next;

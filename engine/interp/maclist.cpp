@@ -224,11 +224,7 @@ int binary(Binary op, const char *atext, WordList &a, WordList &b, char *out) {
         }
         pos = wordlist_append(out, pos, b.words[j], b.kinds[j]);
         if (pos < 0) {
-          const unsigned char saved = out_class;
-          out_class = OUT_ERROR;
-          out_text("extended macro function list:  resulting macro too long");
-          out_newline();
-          out_class = saved;
+          out_line_in(OUT_ERROR, {"extended macro function list:  resulting macro too long"});
           return 920;
         }
       }

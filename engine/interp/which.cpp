@@ -54,25 +54,8 @@ const char *first_match(const NameEntry *table, size_t n, const char *word) {
   return nullptr;
 }
 
-void print_in(unsigned char cls, const char *text) {
-  const unsigned char saved = out_class;
-  out_class = cls;
-  out_text(text);
-  out_class = saved;
-}
-
-void newline_in(unsigned char cls) {
-  const unsigned char saved = out_class;
-  out_class = cls;
-  out_newline();
-  out_class = saved;
-}
-
 void not_found(const char *word) {
-  print_in(OUT_ERROR, "command ");
-  print_in(OUT_ERROR, word);
-  print_in(OUT_ERROR, " not found as either built-in or ado-file");
-  newline_in(OUT_ERROR);
+  out_line_in(OUT_ERROR, {"command ", word, " not found as either built-in or ado-file"});
 }
 
 // The line being gathered by file_show_lines.
@@ -105,10 +88,8 @@ int which_cmd(bool all) {
   const char *word = cmd_using;
   bool found = false;
   if (const char *full = builtin_name_lookup(word)) {
-    if (all) newline_in(OUT_TEXT);
-    print_in(OUT_TEXT, "built-in command:  ");
-    print_in(OUT_TEXT, full);
-    newline_in(OUT_TEXT);
+    if (all) out_note({});
+    out_note({"built-in command:  ", full});
     if (!all) return 0;
     found = true;
   }
@@ -116,9 +97,8 @@ int which_cmd(bool all) {
     char path[TOK_FILENAME_MAX + 1];
     for (int n = 1; adopath_find(word, "ado", n, path, sizeof path); ++n) {
       found = true;
-      if (all) newline_in(OUT_TEXT);
-      print_in(OUT_TEXT, path);
-      newline_in(OUT_TEXT);
+      if (all) out_note({});
+      out_note({path});
       if (int rc = file_show_lines(path, false, false, false)) return rc;
       if (!all) break;
     }
@@ -264,17 +244,13 @@ int unabcmd_cmd() {
   if (word.empty()) return err_report(198);
   const bool dot = word == ".";
   if (!dot && name_check(word.c_str(), false) != 0) {
-    print_in(OUT_ERROR, word.c_str());
-    print_in(OUT_ERROR, " is an invalid command name");
-    newline_in(OUT_ERROR);
+    out_line_in(OUT_ERROR, {word.c_str(), " is an invalid command name"});
     return 198;
   }
   const std::string extra = tok_next(tok_chars_std);
   if (!extra.empty()) {
     const std::string both = "\"" + word + " " + extra + "\"";
-    print_in(OUT_ERROR, both.c_str());
-    print_in(OUT_ERROR, " is an invalid command name");
-    newline_in(OUT_ERROR);
+    out_line_in(OUT_ERROR, {both.c_str(), " is an invalid command name"});
     return 198;
   }
   const char *full = dot ? "." : builtin_name_lookup(word.c_str());

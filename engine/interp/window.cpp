@@ -93,11 +93,7 @@ int window_stopbox_owned(const void *owner, bool noisy) {
     if (!buf.p[0]) break;
     line = buf.p[0] == '"' ? buf.p + 1 : buf.p;
     if (line.size() > BOX_LINE_MAX) {
-      const unsigned char saved = out_class;
-      out_class = OUT_ERROR;
-      out_text("Warning: Message text exceeded maximum length");
-      out_newline();
-      out_class = saved;
+      out_line_in(OUT_ERROR, {"Warning: Message text exceeded maximum length"});
       line.resize(BOX_LINE_MAX);
     }
   }
@@ -131,6 +127,16 @@ int wm_viewer(bool print) {
   return 0;
 }
 
+// Applies act to the graph window named, or to the current one.
+int wm_graph(void (*act)(const char *name)) {
+  int rc;
+  const std::string name = wm_name(&rc);
+  if (rc) return rc;
+  const char *target = name.empty() ? gph_current_name() : name.c_str();
+  if (target) act(target);
+  return 0;
+}
+
 int wm_prefs_name(std::string *name) {
   int rc;
   *name = wm_name(&rc);
@@ -141,23 +147,8 @@ int wm_prefs_name(std::string *name) {
 
 }  // namespace
 
-int wm_close_graph() {
-  int rc;
-  const std::string name = wm_name(&rc);
-  if (rc) return rc;
-  const char *target = name.empty() ? gph_current_name() : name.c_str();
-  if (target) gph_window_close(target);
-  return 0;
-}
-
-int wm_forward_graph() {
-  int rc;
-  const std::string name = wm_name(&rc);
-  if (rc) return rc;
-  const char *target = name.empty() ? gph_current_name() : name.c_str();
-  if (target) gph_window_activate(target);
-  return 0;
-}
+int wm_close_graph() { return wm_graph(gph_window_close); }
+int wm_forward_graph() { return wm_graph(gph_window_activate); }
 
 int wm_rename_graph() {
   const std::string from = unquoted(tok_next(tok_chars_std));

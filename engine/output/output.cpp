@@ -89,9 +89,11 @@ int out_char(char ch) {
 }
 int out_newline() { return out_char('\n'); }
 
-void out_note(std::initializer_list<const char *> pieces) {
+void out_note(std::initializer_list<const char *> pieces) { out_line_in(OUT_TEXT, pieces); }
+
+void out_line_in(unsigned char cls, std::initializer_list<const char *> pieces) {
   const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
+  out_class = cls;
   for (const char *piece : pieces) out_text(piece);
   out_newline();
   out_class = saved;
