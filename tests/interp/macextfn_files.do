@@ -64,3 +64,15 @@ local R : pwd
 display ("`R'" == c(pwd))
 local R : tempvar
 display substr(`"`R'"', 1, 2)
+local R : sysdir "some/folder"
+display `"[`R']"'
+local R : sysdir PLUS
+display strpos("`R'", "plus") > 0
+local R : set linesize
+display `"[`R']"'
+capture noisily local R : set
+display _rc
+foreach f in "log" "serset" "rownames m" "colfullnames m" {
+  capture noisily local R : `f'
+  display _rc
+}
