@@ -422,7 +422,10 @@ int fn_regexreplace(char *out) {
   const char *pos = text.c_str();
   const char *end = pos + text.size();
   regprog *prog = rx_cache.prog;
-  while (count != 0 && pos <= end && nvregexec(prog, pos)) {
+  // A pattern anchored at the start matches only there, not again at the
+  // start of what is left after a replacement.
+  while (count != 0 && pos <= end && !(prog->reganch && pos != text.c_str()) &&
+         nvregexec(prog, pos)) {
     const char *ms = prog->startp[0], *me = prog->endp[0];
     if (!add(pos, (size_t)(ms - pos)) || !add(replacement.data(), replacement.size())) return 136;
     if (count > 0) --count;

@@ -24,6 +24,8 @@ local R : regexreplace "abcb" "b" "X"
 display `"[`R']"'
 local R : regexreplace "abcb" "b" "X" -1
 display `"[`R']"'
+local R : regexreplace "aaa" "^a" "X" -1
+display `"[`R']"'
 local R : regexreplace "abc" "b" "X" 0
 display `"[`R']"'
 local R : regexreplace "abc" "x*" "-" -1
