@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -103,6 +105,11 @@ TEST_F(ExtFnTest, DirQuotesEachNameByWhatItHolds) {
   ScratchDir::write(dir / "with blank.do", "x");
   ASSERT_EQ(exec("global d : dir \"" + dir.path + "\" files \"*.do\""), 0);
   EXPECT_EQ(value("d"), "\"plain.do\" `\"q\"x.do\"' \"with blank.do\"");
+  // An empty folder lists nothing; a missing one is 601.
+  ASSERT_EQ(mkdir((dir / "empty").c_str(), 0700), 0);
+  ASSERT_EQ(exec("global d : dir \"" + (dir / "empty") + "\" files \"*\""), 0);
+  EXPECT_EQ(value("d"), "<none>");
+  EXPECT_EQ(exec("global d : dir \"" + (dir / "missing") + "\" files \"*\""), 601);
 }
 
 // The Results window's stand-in: counts the lines handed to it.
