@@ -485,3 +485,14 @@ int weight_assume(int kind) {
   out_note({"(", weight_type_name(), " weights assumed)"});
   return 0;
 }
+
+int cmd_parse_options_only(bool options) {
+  cmd_state.varlist_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.using_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.options_mode = options ? 0 : 3;
+  return cmd_parse();
+}
