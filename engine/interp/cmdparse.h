@@ -42,6 +42,9 @@ constexpr int32_t OBS_OPEN_END = 2147483646;
 [[nodiscard]] int cmd_parse();
 // if, in and options only, for commands that take nothing else.
 [[nodiscard]] int cmd_parse_ifin();
+// A tail of options only (with options false, of nothing at all): every
+// other part is refused with its message.
+[[nodiscard]] int cmd_parse_options_only(bool options);
 
 // Adds the options at the tokenizer position (just after a comma), up to
 // the end or the next comma, to the option table.  1003 "too

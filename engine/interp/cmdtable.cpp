@@ -20,16 +20,22 @@
 #include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/heldreturn.h"
+#include "engine/interp/inviewer.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/numlist.h"
+#include "engine/interp/parsecmd.h"
+#include "engine/interp/parsefam.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
 #include "engine/interp/scalars.h"
+#include "engine/interp/syntax.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/timers.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
+#include "engine/interp/which.h"
+#include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
@@ -37,6 +43,7 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 #include "engine/tables/summarize.h"
+#include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -73,7 +80,7 @@ static constexpr CmdEntry full_table[] = {
     {"_natscale", 9},
     {"_ologit", 7},
     {"_oprobit", 8},
-    {"_parse", 6},
+    {"_parse", 6, 0, 0, parse_cmd_family},
     {"_predict", 8},
     {"_pctile", 7},
     {"_probit", 7},
@@ -192,7 +199,7 @@ static constexpr CmdEntry full_table[] = {
     {"input", 3},
     {"insheet", 4},
     {"inspect", 3},
-    {"inviewer", 8},
+    {"inviewer", 8, 0, 0, inviewer_cmd},
     {"keep", 4, 0, 0, keep_cmd},
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
@@ -235,7 +242,7 @@ static constexpr CmdEntry full_table[] = {
     {"order", 5, 0, 0, order_cmd},
     {"outfile", 2},
     {"outsheet", 4},
-    {"parse", 3},
+    {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
     {"plugin", 4},
     {"postfile", 8},
@@ -271,7 +278,7 @@ static constexpr CmdEntry full_table[] = {
     {"sortmapj", 8},
     {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2, 0, 0, summarize_cmd},
-    {"syntax", 6},
+    {"syntax", 6, 0, 0, syntax_cmd},
     {"sysdir", 6},
     {"subwin", 6},
     {"sysmenu", 7},
@@ -284,7 +291,7 @@ static constexpr CmdEntry full_table[] = {
     {"tempname", 8, 0, 0, tempname_cmd},
     {"tempfile", 7, 0, 0, tempfile_cmd},
     {"timer", 5, 0, 0, timer_cmd},
-    {"tokenize", 5},
+    {"tokenize", 5, 0, 0, tokenize_cmd},
     {"tsrevar", 7, 0, 0, tsrevar_cmd},
     {"type", 2},
     {"translate", 5},
@@ -304,16 +311,16 @@ static constexpr CmdEntry full_table[] = {
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
-    {"unabcmd", 7},
+    {"unabcmd", 7, 0, 0, unabcmd_cmd},
     {"version", 4, 0, 0, version_cmd},
     {"view", 4},
     {"while", 2, 0, 0, while_cmd},
-    {"which", 4},
+    {"which", 4, 0, 0, which_entry},
     {"winexec", 7},
     {"wdlg", 4},
     {"wdctl", 5},
     {"wdupdate", 8},
-    {"window", 3},
+    {"window", 3, 0, 0, window_cmd},
     {"wmenu", 5},
     {"xmlsave", 6},
     {"xmluse", 6},
