@@ -16,7 +16,7 @@
 #include "tovi/numeric/stopping.h"
 #include "tovi/system/environment.h"
 
-const tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
+extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
     {"rows", 1, 1, 1, {0, 0}, 1, 1},
     {"cols", 2, 1, 1, {0, 0}, 1, 1},
     {"sizeof", 3, 1, 1, {0, 0}, 1, 1},
@@ -458,6 +458,24 @@ const tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
 };
 
 namespace {
+// The stored format's own checks: every row named, the zero row last, each
+// opcode from 1 to 438 but the three unused ones present.
+constexpr bool rows_sound() {
+  for (int i = 0; i < TOVI_BUILTIN_ROWS; ++i) {
+    const int op = tovi_builtins[i].opcode;
+    if (!tovi_builtins[i].name[0] || op < 1 || op > TOVI_BUILTIN_OPCODE_MAX || op == 4 ||
+        op == 229 || op == 230)
+      return false;
+  }
+  for (int op = 1; op <= TOVI_BUILTIN_OPCODE_MAX; ++op) {
+    bool found = op == 4 || op == 229 || op == 230;
+    for (int i = 0; i < TOVI_BUILTIN_ROWS && !found; ++i) found = tovi_builtins[i].opcode == op;
+    if (!found) return false;
+  }
+  return tovi_builtins[TOVI_BUILTIN_ROWS].name[0] == 0 && tovi_builtins[TOVI_BUILTIN_ROWS].opcode == 0;
+}
+static_assert(rows_sound(), "the built-in table must hold every opcode once named");
+
 constexpr int DATE_NEW = 368, DATE_OLD = 324;
 
 int date_rule(int row) {

@@ -17,12 +17,9 @@
 #include "w/console.h"
 
 bool vm_poll_step() {
-  if (++poll_counter >= pollrate) poll_messages();
-  if (break_pending) {
-    vm_status = VM_BREAK;
-    return true;
-  }
-  return false;
+  if (!poll_step()) return false;
+  vm_status = VM_BREAK;
+  return true;
 }
 
 void vm_drop_n(int n) {
