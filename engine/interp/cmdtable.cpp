@@ -6,10 +6,12 @@
 #include <cstddef>
 
 #include "engine/core/memorycmd.h"
+#include "engine/core/preserve.h"
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
 #include "engine/datacmd/generate.h"
@@ -50,7 +52,7 @@ static constexpr CmdEntry full_table[] = {
     {"_cluster", 8},
     {"_clustermat", 11},
     {"_cnreg", 6},
-    {"_datasignature", 8},
+    {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
     {"_estimates", 4, 800},
@@ -242,7 +244,7 @@ static constexpr CmdEntry full_table[] = {
     {"post", 4},
     {"postclose", 9},
     {"postutil", 8},
-    {"preserve", 8},
+    {"preserve", 8, 0, 0, preserve_cmd},
     {"printgr", 7},
     {"program", 2, 0, 0, program_cmd},
     {"push", 4, 0, 0, push_cmd},
@@ -252,7 +254,7 @@ static constexpr CmdEntry full_table[] = {
     {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
     {"replace", 7, 0, 0, replace_cmd},
-    {"restore", 7},
+    {"restore", 7, 0, 0, restore_cmd},
     {"return", 3, 0, 0, return_cmd},
     {"rotate_cmd8", 11},
     {"rmdir", 5},

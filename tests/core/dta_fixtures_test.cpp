@@ -112,6 +112,17 @@ Content three_numbers() {
   return c;
 }
 
+// x = 3, 1, 2 beside two str5 variables whose cells differ only after
+// their first zero byte.
+Content signed_strings() {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "", ""}, {"s", 5, "%9s", "", ""}, {"t", 5, "%9s", "", ""}};
+  const std::string after_zero("ab\0xy", 5);
+  c.rows = {{num(3), str(after_zero), str("ab")}, {num(1), str("c"), str("c")},
+            {num(2), str(std::string("\0\0\0zz", 5)), str("")}};
+  return c;
+}
+
 const FixtureFile fixtures[] = {
     {"usesave.f3.dta", [] { return file_of(f3()); }},
     {"usesave.f100.dta", [] { return file_of(f100()); }},
@@ -136,6 +147,8 @@ const FixtureFile fixtures[] = {
     {"sort.down.dta", [] { return file_of(ties({5, 4, 3, 2, 1})); }},
     {"sort.const.dta", [] { return file_of(ties({7, 7, 7})); }},
     {"sort.values.dta", [] { return file_of(values()); }},
+    {"preserve.f3.dta", [] { return file_of(f3()); }},
+    {"../datacmd/datasignature.dta", [] { return file_of(signed_strings()); }},
     // Fixtures of other folders, named from this one.
     {"../interp/assert_cmd.dta", [] { return file_of(bytes_x({-1, 2, 3, 4, -5, 6, 7, 8, 9, 10})); }},
     {"../interp/control_lists.dta", [] { return file_of(three_numbers()); }},
