@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/core/confirm.h"
 #include "engine/core/memorycmd.h"
 #include "engine/core/preserve.h"
 #include "engine/core/rename.h"
@@ -132,7 +133,7 @@ static constexpr CmdEntry full_table[] = {
     {"class", 5},
     {"c_local", 7, 0, 0, c_local_cmd},
     {"compress", 8},
-    {"confirm", 4},
+    {"confirm", 4, 0, 0, confirm_cmd},
     {"constraint", 4},
     {"continue", 8, 0, 0, continue_cmd},
     {"copy", 4},
