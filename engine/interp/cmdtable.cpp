@@ -7,6 +7,7 @@
 
 #include "engine/core/confirm.h"
 #include "engine/core/memorycmd.h"
+#include "engine/core/postfile.h"
 #include "engine/core/preserve.h"
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
@@ -241,10 +242,10 @@ static constexpr CmdEntry full_table[] = {
     {"parse", 3},
     {"plot", 2},
     {"plugin", 4},
-    {"postfile", 8},
-    {"post", 4},
-    {"postclose", 9},
-    {"postutil", 8},
+    {"postfile", 8, 0, 0, postfile_cmd},
+    {"post", 4, 0, 0, post_cmd},
+    {"postclose", 9, 0, 0, postclose_cmd},
+    {"postutil", 8, 0, 0, postutil_cmd},
     {"preserve", 8, 0, 0, preserve_cmd},
     {"printgr", 7},
     {"program", 2, 0, 0, program_cmd},

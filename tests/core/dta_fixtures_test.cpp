@@ -123,6 +123,25 @@ Content signed_strings() {
   return c;
 }
 
+// byte a and double b, three observations, labelled, sorted by a; the
+// variables carry a value-label name and a variable label.
+Content described(const std::string &label) {
+  Content c;
+  c.vars = {{"a", 251, "%8.0g", "", ""}, {"b", 255, "%10.0g", "lb", "the b values"}};
+  c.label = label;
+  c.sort = {1};
+  c.rows = {{num(1), num(0.5)}, {num(2), num(1.5)}, {num(3), num(2.5)}};
+  return c;
+}
+
+// a1 and a2, for patterns that match more than one name.
+Content a1a2() {
+  Content c;
+  c.vars = {{"a1", 251, "%8.0g", "", ""}, {"a2", 251, "%8.0g", "", ""}};
+  c.rows = {{num(1), num(2)}};
+  return c;
+}
+
 const FixtureFile fixtures[] = {
     {"usesave.f3.dta", [] { return file_of(f3()); }},
     {"usesave.f100.dta", [] { return file_of(f100()); }},
@@ -148,6 +167,12 @@ const FixtureFile fixtures[] = {
     {"sort.const.dta", [] { return file_of(ties({7, 7, 7})); }},
     {"sort.values.dta", [] { return file_of(values()); }},
     {"preserve.f3.dta", [] { return file_of(f3()); }},
+    {"describeusing.f.dta", [] { return file_of(described("my data")); }},
+    {"describeusing.long.dta", [] {
+       return file_of(described("a label of the dataset that runs to more than thirty-one columns"));
+     }},
+    {"describeusing.r105.dta", [] { return file_of(described("old"), 105); }},
+    {"describeusing.a12.dta", [] { return file_of(a1a2()); }},
     {"../datacmd/datasignature.dta", [] { return file_of(signed_strings()); }},
     // Fixtures of other folders, named from this one.
     {"../interp/assert_cmd.dta", [] { return file_of(bytes_x({-1, 2, 3, 4, -5, 6, 7, 8, 9, 10})); }},
