@@ -7,6 +7,7 @@
 
 #include "engine/core/confirm.h"
 #include "engine/core/memorycmd.h"
+#include "engine/core/outfile.h"
 #include "engine/core/postfile.h"
 #include "engine/core/preserve.h"
 #include "engine/core/rename.h"
@@ -237,8 +238,8 @@ static constexpr CmdEntry full_table[] = {
     {"oldgprefs", 9},
     {"oneway", 2},
     {"order", 5, 0, 0, order_cmd},
-    {"outfile", 2},
-    {"outsheet", 4},
+    {"outfile", 2, 0, 0, outfile_cmd},
+    {"outsheet", 4, 0, 0, outsheet_cmd},
     {"parse", 3},
     {"plot", 2},
     {"plugin", 4},
