@@ -155,6 +155,13 @@ void expr_gen_string_leaf(const char *start, const char *end);
 void expr_gen_cvalue(const char *args, const char *args_end, bool closed);
 void expr_gen_result(const char *which, const char *args, const char *args_end, bool closed);
 void expr_gen_has_eprop(const char *args, const char *args_end);
+// A date or time literal (td(), tc(), tC(), tw() ... and d() ... y()) named
+// name, [open, close] its parentheses: a numeric constant, or the form and
+// " invalid" with 198.
+void expr_gen_date_literal(const char *name, const char *open, const char *close);
+// tin() (within false) and twithin(): comparisons of the time variable with
+// the bounds read by its display format.
+void expr_gen_tin(bool within, const char *open, const char *close);
 
 // True when a string literal (plain or compound) begins at p.
 bool expr_starts_literal(const char *p, const char *end);

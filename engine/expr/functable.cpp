@@ -533,9 +533,10 @@ static bool gen_special_whole(const char *name, const char *open, const char *cl
   } else if ((version < 1100 && (is(name, "d") || is(name, "y") || is(name, "h") ||
                                  is(name, "q") || is(name, "m") || is(name, "w"))) ||
              is(name, "tC") || is(name, "tc") || is(name, "td") || is(name, "th") ||
-             is(name, "tm") || is(name, "tq") || is(name, "tw") || is(name, "tin") ||
-             is(name, "twithin")) {
-    unknown_function(name);  // date and time literals need the date readers
+             is(name, "tm") || is(name, "tq") || is(name, "tw")) {
+    expr_gen_date_literal(name, open, close);
+  } else if (is(name, "tin") || is(name, "twithin")) {
+    expr_gen_tin(is(name, "twithin"), open, close);
   } else if (is(name, "subinstr") || is(name, "subinword")) {
     gen_fixed(name, args(), {KIND_STR, KIND_STR, KIND_STR, KIND_NUM},
               is(name, "subinstr") ? 176 : 177, KIND_STR);
