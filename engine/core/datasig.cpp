@@ -26,23 +26,26 @@ constexpr int SIG_WIN1 = 3;
 constexpr int SIG_WIN2 = 11;
 constexpr unsigned char SIG_PAD = 10;
 
-using SigTable = std::unique_ptr<uint16_t[]>;
+// The permutation of the 16 bit positions as a table of every half-word.
+struct SigTable {
+  uint16_t half[65536];
+};
 
-SigTable sig_table() {
-  SigTable t(new (std::nothrow) uint16_t[65536]);
+std::unique_ptr<SigTable> sig_table() {
+  std::unique_ptr<SigTable> t(new (std::nothrow) SigTable);
   if (!t) return t;
   for (uint32_t v = 0; v < 65536; ++v) {
     uint32_t out = 0;
     for (int b = 0; b < 16; ++b)
       if (v >> b & 1u) out |= 1u << ((b * 7 + 3) % 16);
-    t[v] = (uint16_t)out;
+    t->half[v] = (uint16_t)out;
   }
   return t;
 }
 
-// Rotates the n words right by s bits as one bit string, permutes every
-// half-word through the table and returns the sum of the words.
-uint32_t sig_fold(int s, uint32_t *w, size_t n, const uint16_t *table) {
+// Rotates the n words right by s bits as one bit string, replaces every
+// half-word by its table entry and returns the sum of the words.
+uint32_t sig_fold(int s, uint32_t *w, size_t n, const SigTable &t) {
   const uint32_t low = (1u << s) - 1u;
   uint32_t carry = w[n - 1] & low;
   uint32_t sum = 0;
@@ -50,7 +53,7 @@ uint32_t sig_fold(int s, uint32_t *w, size_t n, const uint16_t *table) {
     const uint32_t x = w[i];
     const uint32_t r = x >> s | carry << (32 - s);
     carry = x & low;
-    const uint32_t p = (uint32_t)table[r & 0xFFFFu] | (uint32_t)table[r >> 16] << 16;
+    const uint32_t p = (uint32_t)t.half[r & 0xFFFFu] | (uint32_t)t.half[r >> 16] << 16;
     w[i] = p;
     sum += p;
   }
@@ -78,12 +81,15 @@ inline bool sig_selected(int32_t sel, int32_t i) {
   return sel <= 0 || *data_cellptr(sel, i) != 0;
 }
 
-void sig_rows(DataSignature *sig, const std::vector<SigField> &fields, unsigned char *row,
+// The packed row is built straight into the words the folds work on: its
+// fields, then the padding again, since the folds leave the row changed.
+void sig_rows(DataSignature *sig, const std::vector<SigField> &fields, uint32_t *w, size_t used,
               size_t words, int32_t first, int32_t last, int32_t sel, bool full,
-              const uint16_t *table) {
+              const SigTable &table) {
   uint32_t s1 = 0, s2 = 0;
   int32_t n = 0;
-  std::vector<uint32_t> w(words);
+  auto *row = reinterpret_cast<unsigned char *>(w);
+  const size_t pad = words * 4 - used;
   for (int32_t i = first; i <= last; ++i) {
     if (!sig_selected(sel, i)) continue;
     const unsigned char *rec = data_recordptr(i);
@@ -98,10 +104,10 @@ void sig_rows(DataSignature *sig, const std::vector<SigField> &fields, unsigned 
         memcpy(dst, src, (size_t)f.width);
       }
     }
-    memcpy(w.data(), row, words * 4);
-    const uint32_t f1 = sig_fold(SIG_ROT1, w.data(), words, table);
+    memset(row + used, SIG_PAD, pad);
+    const uint32_t f1 = sig_fold(SIG_ROT1, w, words, table);
     s1 += f1;
-    if (full) s2 += sig_fold(SIG_ROT2, w.data(), words, table);
+    if (full) s2 += sig_fold(SIG_ROT2, w, words, table);
     else s2 += (f1 >> SIG_WIN1 & 0xFFFFu) + (f1 >> SIG_WIN2 & 0xFFFFu);
     ++n;
   }
@@ -110,7 +116,7 @@ void sig_rows(DataSignature *sig, const std::vector<SigField> &fields, unsigned 
   sig->N = n;
 }
 
-uint32_t sig_names(const int32_t *list, int32_t k, const uint16_t *table) {
+uint32_t sig_names(const int32_t *list, int32_t k, const SigTable &table) {
   std::vector<unsigned char> text;
   for (int32_t j = 0; j < k; ++j) {
     const char *nm = var_table.names[list[j] - 1];
@@ -130,7 +136,7 @@ int sig_compute(DataSignature *sig, const int32_t *list, int32_t k, int32_t firs
   sig->names = 0;
   sig->sum1 = sig->sum2 = 0;
   sig->k = k;
-  SigTable table = sig_table();
+  std::unique_ptr<SigTable> table = sig_table();
   if (!table) return 1;
   if (k == 0) {
     int32_t n = 0;
@@ -141,24 +147,30 @@ int sig_compute(DataSignature *sig, const int32_t *list, int32_t k, int32_t firs
     }
     sig->N = n;
   } else {
+    // Numeric fields that lie side by side in the record are copied as one.
     std::vector<SigField> fields;
     int32_t at = 0;
     for (int32_t j = 0; j < k; ++j) {
       const int v = list[j];
       const int type = var_table.types[v - 1];
       const int32_t width = type_width(type);
-      fields.push_back({var_table.offsets[v - 1], at, width, type_is_str(type)});
+      const int32_t from = var_table.offsets[v - 1];
+      const bool str = type_is_str(type);
+      if (!str && !fields.empty() && !fields.back().str &&
+          fields.back().from + fields.back().width == from)
+        fields.back().width += width;
+      else
+        fields.push_back({from, at, width, str});
       at += width;
     }
-    const size_t len = ((size_t)at + 7) / 8 * 8;
-    std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[len]);
+    const size_t words = ((size_t)at + 7) / 8 * 2;
+    std::unique_ptr<uint32_t[]> row(new (std::nothrow) uint32_t[words]);
     if (!row) return 1;
-    memset(row.get() + at, SIG_PAD, len - (size_t)at);
-    sig_rows(sig, fields, row.get(), len / 4, first, last, sel, full, table.get());
+    sig_rows(sig, fields, row.get(), (size_t)at, words, first, last, sel, full, *table);
   }
   sig->sum1 = sig_mix(sig->sum1);
   sig->sum2 = sig_mix(sig->sum2);
-  if (sig->with_names && k > 0) sig->names = sig_names(list, k, table.get());
+  if (sig->with_names && k > 0) sig->names = sig_names(list, k, *table);
   return 0;
 }
 
