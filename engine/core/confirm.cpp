@@ -80,13 +80,7 @@ static int confirm_end() {
 }
 
 static int nothing_found(const char *what) {
-  const unsigned char cls = out_class;
-  out_class = OUT_ERROR;
-  out_text("nothing found where ");
-  out_text(what);
-  out_text(" expected");
-  out_newline();
-  out_class = cls;
+  out_line_class(OUT_ERROR, {"nothing found where ", what, " expected"});
   return CONFIRM_NOTHING;
 }
 
@@ -190,13 +184,7 @@ static int confirm_newvar() {
     if (v < 0) return -v;
     for (size_t j = 0; j < i; ++j) {
       if (names[j] == names[i]) {
-        const unsigned char cls = out_class;
-        out_class = OUT_ERROR;
-        out_text("new variable ");
-        out_text(names[i].c_str());
-        out_text(" mentioned more than once");
-        out_newline();
-        out_class = cls;
+        out_line_class(OUT_ERROR, {"new variable ", names[i].c_str(), " mentioned more than once"});
         return 110;
       }
     }
@@ -263,24 +251,15 @@ static int confirm_format(const std::string &qualifier) {
   return confirm_end();
 }
 
-static int confirm_matrix() {
-  int given = 0;
-  for (;;) {
-    tok_skip_blanks();
-    if (!tok_rest()[0]) break;
-    ++given;
-    char ref[MATREF_SIZE];
-    const std::string word(tok_rest(), strcspn(tok_rest(), " \t"));
-    if (matref_parse(ref, 0)) return err_matnotfound(word.c_str());
-    if (ref[0] == 'e' && ((!strcmp(ref + 1, "b") && est_posted_b()) ||
-                          (!strcmp(ref + 1, "V") && est_posted_V())))
-      continue;
-    MatrixView view;
-    mat_open(ref + 1, matns_type(ref), &view);
-    if (!view.rows && !view.cols) return matref_notfound(ref);
-  }
-  if (!given) return nothing_found("matrix name");
-  return confirm_pass();
+// True when the reference names an existing matrix; for e(b) and e(V) the
+// posted estimation objects count too.
+static bool matrix_exists(const char *ref) {
+  if (ref[0] == 'e' && ((!strcmp(ref + 1, "b") && est_posted_b()) ||
+                        (!strcmp(ref + 1, "V") && est_posted_V())))
+    return true;
+  MatrixView view;
+  mat_open(ref + 1, matns_type(ref), &view);
+  return view.rows || view.cols;
 }
 
 // True when the reference names a numeric scalar or result.
@@ -295,7 +274,10 @@ static bool scalar_numeric(const char *ref) {
   }
 }
 
-static int confirm_scalar() {
+// The references up to the end, one at a time until one fails; at least
+// one must be given.  kind is "matrix" or "scalar".
+static int confirm_refs(const char *kind, bool (*exists)(const char *),
+                        int (*notfound)(const char *)) {
   int given = 0;
   for (;;) {
     tok_skip_blanks();
@@ -304,12 +286,12 @@ static int confirm_scalar() {
     char ref[MATREF_SIZE];
     const std::string word(tok_rest(), strcspn(tok_rest(), " \t"));
     if (matref_parse(ref, 0)) {
-      err_what("scalar");
+      err_what(kind);
       return err_notfound(word.c_str());
     }
-    if (!scalar_numeric(ref)) return scalref_notfound(ref);
+    if (!exists(ref)) return notfound(ref);
   }
-  if (!given) return nothing_found("scalar name");
+  if (!given) return nothing_found((std::string(kind) + " name").c_str());
   return confirm_pass();
 }
 
@@ -341,8 +323,8 @@ int confirm_cmd() {
       return confirm_pass();
     }
     if (match_abbrev(w, "names", 4)) return confirm_names();
-    if (match_abbrev(w, "matrix", 3)) return confirm_matrix();
-    if (match_abbrev(w, "scalar", 3)) return confirm_scalar();
+    if (match_abbrev(w, "matrix", 3)) return confirm_refs("matrix", matrix_exists, matref_notfound);
+    if (match_abbrev(w, "scalar", 3)) return confirm_refs("scalar", scalar_numeric, scalref_notfound);
     const int rc = confirm_dispatch(first, "");
     if (rc >= 0) return rc;
     const std::string sub = confirm_next(tok_chars_std);

@@ -204,9 +204,7 @@ int describe_using_file(DuFile &f, const DuOptions &o, const std::vector<std::st
     for (int j = 0; j <= n && f.sort[(size_t)j]; ++j)
       namelist_append(keys.data(), &kpos, f.name(f.sort[(size_t)j] - 1));
     if (pos < 0 || kpos < 0) {
-      out_class = OUT_ERROR;
-      out_text("too many variables");
-      out_newline();
+      out_line_class(OUT_ERROR, {"too many variables"});
       return 103;
     }
     if ((rc = rret_setstr("varlist", list.data()))) return rc;
@@ -227,12 +225,7 @@ int describe_using() {
     words.push_back(w);
   }
   tok_unget();
-  cmd_state.varlist_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.using_mode = 1;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   DuOptions o;
   o.shrt = opt_switch("short", 1, 0) == 1;
   o.detail = opt_switch("detail", 1, 0) == 1;

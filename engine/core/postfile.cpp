@@ -87,14 +87,6 @@ int post_offset(const PostView &v, int j) {
   return o;
 }
 
-void error_line(std::initializer_list<const char *> pieces) {
-  const unsigned char cls = out_class;
-  out_class = OUT_ERROR;
-  for (const char *p : pieces) out_text(p);
-  out_newline();
-  out_class = cls;
-}
-
 // ---- the file -----------------------------------------------------------------
 
 // Writes the header and descriptors of an empty file of the layout.
@@ -208,7 +200,7 @@ int postfile_parse_vars(std::vector<PostVar> *out, int *count, int dflt_type) {
     if (out) {
       for (const PostVar &p : *out)
         if (p.name == name) {
-          error_line({"postfile: variable ", name, " already exists"});
+          out_line_class(OUT_ERROR, {"postfile: variable ", name, " already exists"});
           return 110;
         }
       out->push_back({name, type});
@@ -281,6 +273,17 @@ constexpr int8_t BYTE_MISSING = CELL_BYTE_MISSING;
 
 }  // namespace
 
+// Flushes and reports a count of expressions other than the variables'; 198.
+static int post_count_error(const PostView &v, int found, bool more) {
+  (void)postfile_flush(v);
+  const int n = v.head->n;
+  char msg[96];
+  snprintf(msg, sizeof msg, "post:  %d %s expected and %s %d found", n,
+           n == 1 ? "expression" : "expressions", more ? "more than" : "only", found);
+  out_line_class(OUT_ERROR, {msg});
+  return 198;
+}
+
 // ---- storing values -------------------------------------------------------------
 
 void post_store_num(double x, int type, unsigned char *field) {
@@ -337,18 +340,13 @@ int postfile_cmd() {
   if (n == 0) return err_report(198);
   if (n >= maxvar) return err_report(103);
 
-  cmd_state.varlist_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.using_mode = 1;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool replace = opt_switch("replace", 7, 0) == 1;
   const bool dbl = opt_switch("double", 1, 0) == 1;
   const int every = opt_int("every", 1, -1);
   if (int rc = opt_finish()) return rc;
   if (every == 0) {
-    error_line({"every(0) invalid; must be greater than 0"});
+    out_line_class(OUT_ERROR, {"every(0) invalid; must be greater than 0"});
     return 198;
   }
   const std::string typed(cmd_using);
@@ -369,14 +367,14 @@ int postfile_cmd() {
   int64_t w = 0;
   for (const PostVar &p : vars) w += type_width(p.type);
   if (w > POSTFILE_WIDTH_MAX) {
-    error_line({"postfile ", handle.c_str(), " too wide"});
+    out_line_class(OUT_ERROR, {"postfile ", handle.c_str(), " too wide"});
     return 902;
   }
   int64_t b;
   if (every < 0) b = std::clamp<int64_t>((int64_t)16 * maxvar / w, 1, POST_BLOCK_MAX);
   else b = (int64_t)every * w;
   if (obj_lookup(handle.c_str(), POSTFILE_OBJTYPE)) {
-    error_line({"postfile ", handle.c_str(), " already exists"});
+    out_line_class(OUT_ERROR, {"postfile ", handle.c_str(), " already exists"});
     return 110;
   }
   const uint64_t size = post_payload_size(n, b, w);
@@ -433,19 +431,14 @@ int post_cmd() {
   for (int j = 0; j < n; ++j) {
     const char *w = tok_next(tok_chars_std);
     if (!w[0]) {
-      (void)postfile_flush(v);
-      char head[96];
-      snprintf(head, sizeof head, "post:  %d %s expected and only %d found", n,
-               n == 1 ? "expression" : "expressions", j);
-      error_line({head});
-      return fail(198);
+      return fail(post_count_error(v, j, false));
     }
     if (w[0] != '=') tok_unget();
     tok_skip_blanks();
     const char *p = tok_rest();
     if (version >= 700 && (w[0] == '=' || *p != '(')) {
       (void)postfile_flush(v);
-      error_line({"post command requires expressions be bound in parenthesis"});
+      out_line_class(OUT_ERROR, {"post command requires expressions be bound in parenthesis"});
       return fail(198);
     }
     const int type = v.types[j];
@@ -465,7 +458,7 @@ int post_cmd() {
       char where[96];
       snprintf(where, sizeof where, "post:  above message corresponds to expression %d, variable ",
                j + 1);
-      error_line({where, v.names[j]});
+      out_line_class(OUT_ERROR, {where, v.names[j]});
       (void)postfile_flush(v);
       return fail(rc);
     }
@@ -481,12 +474,7 @@ int post_cmd() {
     }
   }
   if (tok_next(tok_chars_std)[0]) {
-    (void)postfile_flush(v);
-    char msg[80];
-    snprintf(msg, sizeof msg, "post:  %d %s expected and more than %d found", n,
-             n == 1 ? "expression" : "expressions", n);
-    error_line({msg});
-    return fail(198);
+    return fail(post_count_error(v, n, true));
   }
   expr_visible_nvar = visible;
   ++v.head->buffered;

@@ -143,11 +143,7 @@ void restore_fatal(int code) {
 
 int restore_do(int flags) {
   if (flags == 0) {
-    cmd_state.varlist_mode = 3;
-    cmd_state.if_mode = 3;
-    cmd_state.in_mode = 3;
-    cmd_state.options_mode = 0;
-    if (int rc = cmd_parse()) return rc;
+    if (int rc = cmd_parse_options_only(false)) return rc;
     if (opt_switch("not", 3, 0) == 1) flags |= 2;
     else if (opt_switch("preserve", 4, 0) == 1) flags |= 4;
     if (int rc = opt_finish()) return rc;
@@ -181,11 +177,7 @@ int restore_do(int flags) {
 }
 
 int preserve_cmd() {
-  cmd_state.varlist_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = cmd_parse_options_only(false)) return rc;
   const bool changed = opt_switch("changed", 2, 0) == 1;
   if (int rc = opt_finish()) return rc;
   return preserve_do(!changed);

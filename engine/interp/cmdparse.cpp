@@ -476,3 +476,12 @@ int weight_assume(int kind) {
   out_note({"(", weight_type_name(), " weights assumed)"});
   return 0;
 }
+
+int cmd_parse_options_only(bool with_using) {
+  cmd_state.varlist_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 3;
+  if (with_using) cmd_state.using_mode = 1;
+  cmd_state.options_mode = 0;
+  return cmd_parse();
+}

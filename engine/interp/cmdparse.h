@@ -82,3 +82,6 @@ const char *weight_type_name();
 // "(… weights assumed)" outside programs; returns the type the user gave,
 // 1 for an old-style weight, else 0.
 int weight_assume(int kind);
+// The parse of a command that takes no variable list, if or in, but
+// options, and with_using a required using file.
+[[nodiscard]] int cmd_parse_options_only(bool with_using);

@@ -88,13 +88,14 @@ int out_char(char ch) {
 }
 int out_newline() { return out_char('\n'); }
 
-void out_note(std::initializer_list<const char *> pieces) {
+void out_line_class(unsigned char cls, std::initializer_list<const char *> pieces) {
   const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
+  out_class = cls;
   for (const char *piece : pieces) out_text(piece);
   out_newline();
   out_class = saved;
 }
+void out_note(std::initializer_list<const char *> pieces) { out_line_class(OUT_TEXT, pieces); }
 int out_space() { return out_text(" "); }
 
 int out_repeat_text(const char *text, int n) {

@@ -6,35 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
+#include "command_data.h"
 #include "engine/core/outfile.h"
 #include "engine/core/variables.h"
 #include "engine/interp/dispatch.h"
-#include "engine/session/settings.h"
-#include "engine/session/startup.h"
 #include "scratch_dir.h"
-#include "tests/support/command.h"
 #include "tests/support/recorder.h"
 
 namespace {
 
-struct OutFiles : DataArea {
+struct OutFiles : CommandData {
   ScratchDir dir;
-  std::vector<char> line;
-  int32_t saved_version = 1000;
-  void SetUp() override {
-    DataArea::SetUp();
-    ASSERT_FALSE(achar_init(nullptr));
-    ASSERT_FALSE(eng_fplimits_init());
-    saved_version = version;
-    version = 1000;
-  }
-  void TearDown() override {
-    version = saved_version;
-    achar_free();
-    DataArea::TearDown();
-  }
-  int run(const std::string &cmd) { return run_command_line(line, cmd); }
   // Runs the command with "using FILE" put in place of "@" and returns the
   // bytes of the file written.
   std::string written(const std::string &cmd, const char *name) {

@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
+#include "command_data.h"
 #include "engine/core/dtafile.h"
 #include "engine/core/objstore.h"
 #include "engine/core/postfile.h"
 #include "engine/interp/dispatch.h"
-#include "engine/session/settings.h"
-#include "engine/session/startup.h"
 #include "scratch_dir.h"
-#include "tests/support/command.h"
 #include "tests/support/recorder.h"
 
 namespace {
@@ -41,21 +38,12 @@ struct FileSizeLimit {
   }
 };
 
-struct Postfiles : DataArea {
+struct Postfiles : CommandData {
   ScratchDir dir;
-  std::vector<char> line;
-  void SetUp() override {
-    DataArea::SetUp();
-    ASSERT_FALSE(achar_init(nullptr));
-    ASSERT_FALSE(eng_fplimits_init());
-    version = 1000;
-  }
   void TearDown() override {
     postfile_close_all();
-    achar_free();
-    DataArea::TearDown();
+    CommandData::TearDown();
   }
-  int run(const std::string &cmd) { return run_command_line(line, cmd); }
   std::string file(const char *name) const { return dir / name; }
   static int32_t header_count(const std::string &bytes) {
     return dta_get_i32(bytes.data() + 6, false);
