@@ -45,6 +45,7 @@ constexpr int POST_BLOCK_MAX = 32000;
 constexpr int POST_FMT_FIELD = 49;
 constexpr int POST_VLAB_FIELD = 33;
 constexpr int POST_VARLAB_FIELD = 81;
+constexpr int EVERY_ABSENT = INT32_MIN;
 
 // The fixed part of a postfile's payload; after it come the offsets (n
 // int16), the types (n bytes), the names (n x 33) and the buffer (b x w).
@@ -343,10 +344,13 @@ int postfile_cmd() {
   if (int rc = cmd_parse_options_only(true)) return rc;
   const bool replace = opt_switch("replace", 7, 0) == 1;
   const bool dbl = opt_switch("double", 1, 0) == 1;
-  const int every = opt_int("every", 1, -1);
+  const int every = opt_int("every", 1, EVERY_ABSENT);
   if (int rc = opt_finish()) return rc;
-  if (every == 0) {
-    out_line_class(OUT_ERROR, {"every(0) invalid; must be greater than 0"});
+  if (every != EVERY_ABSENT && every <= 0) {
+    // A negative count is refused as 0 is: it would make a negative block.
+    char msg[64];
+    snprintf(msg, sizeof msg, "every(%d) invalid; must be greater than 0", every);
+    out_line_class(OUT_ERROR, {msg});
     return 198;
   }
   const std::string typed(cmd_using);
@@ -371,7 +375,7 @@ int postfile_cmd() {
     return 902;
   }
   int64_t b;
-  if (every < 0) b = std::clamp<int64_t>((int64_t)16 * maxvar / w, 1, POST_BLOCK_MAX);
+  if (every == EVERY_ABSENT) b = std::clamp<int64_t>((int64_t)16 * maxvar / w, 1, POST_BLOCK_MAX);
   else b = (int64_t)every * w;
   if (obj_lookup(handle.c_str(), POSTFILE_OBJTYPE)) {
     out_line_class(OUT_ERROR, {"postfile ", handle.c_str(), " already exists"});
