@@ -5,6 +5,7 @@
 #include "engine/core/outfile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -70,15 +71,18 @@ void out_line(OutTarget *t, const std::string &line) {
   if (t->pending.size() >= OUT_FLUSH_AT) out_write_pending(t);
 }
 
-// Ends the file: rc 0 writes what is left and closes it; a Break (1) or a
-// failed write deletes it, the latter with "insufficient disk space".
+// Ends the file: rc 0 writes what is left and has the file layer put it in
+// place; a Break (1) or a failed write gives it up, the latter with
+// "insufficient disk space", and any old file stays as it was.
 int out_close(OutTarget *t, int rc) {
   if (rc == 0) out_write_pending(t);
-  const bool closed = file_close(t->fd) == 0;
   file_write_reset();
-  if (rc == 0 && (t->failed || !closed)) rc = file_error(699, nullptr);
-  if (rc) (void)file_unlink(t->path.c_str());
-  return rc;
+  if (rc || t->failed) {
+    file_abandon(t->fd);
+    return rc ? rc : file_error(699, nullptr);
+  }
+  if (file_close(t->fd) != 0) return file_error(errno == EEXIST ? 602 : 699, t->shown.c_str());
+  return 0;
 }
 
 // The parse every form shares: variables, if, in, using and options.

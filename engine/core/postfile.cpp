@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cinttypes>
 #include <cstdio>
@@ -118,19 +119,22 @@ bool post_write_descriptors(int fd, const PostView &v) {
   return file_write_checked(fd, d.data(), d.size());
 }
 
-// Creates the file of the postfile; its code (602, 603, 699 after their
+// Creates the file of the postfile through the file layer, which puts it in
+// place (over an old one with replace) only when it is complete; a failure
+// leaves any old file as it was.  Its code (602, 603, 699 after their
 // messages).
 int postfile_open_file(const PostView &v, bool replace) {
   file_write_reset();
   std::string name(v.head->file);
   const int fd = file_open(name.data(), FO_WRITE | FO_QUIET | (replace ? FO_REPLACE : 0));
   if (fd < 0) return file_error(-fd, v.head->shown);
-  const bool failed = post_write_descriptors(fd, v) || fsync(fd) != 0;
-  if (file_close(fd) != 0 || failed || file_write_failed()) {
-    file_write_reset();
-    (void)file_unlink(name.c_str());
+  const bool failed = post_write_descriptors(fd, v) || file_write_failed();
+  file_write_reset();
+  if (failed) {
+    file_abandon(fd);
     return file_error(699, nullptr);
   }
+  if (file_close(fd) != 0) return file_error(errno == EEXIST ? 602 : 699, v.head->shown);
   v.head->buffered = 0;
   return 0;
 }

@@ -370,17 +370,19 @@ static void pop_all(int n, uint8_t want) {
 }
 
 // Kept out of line, as every form with an argument list: the list must not
-// sit in the frames of nested wrappers.
+// sit in the frames of nested wrappers, nor in those of one-argument calls.
+[[gnu::noinline]] static void gen_table_args(const FuncEntry &f, const char *open,
+                                             const char *close) {
+  CallArgs a;
+  split_args(open, close, &a);
+  if (a.n != f.nargs) expr_fail_report(198);
+  gen_args(a);
+}
+
 [[gnu::noinline]] static void gen_table_row(const char *name, const FuncEntry &f, const char *open,
                           const char *close) {
-  if (f.nargs == 1) {
-    gen_whole(open, close, expr_cs.vars_allowed, expr_cs.scalar_ctx);
-  } else {
-    CallArgs a;
-    split_args(open, close, &a);
-    if (a.n != f.nargs) expr_fail_report(198);
-    gen_args(a);
-  }
+  if (f.nargs == 1) gen_whole(open, close, expr_cs.vars_allowed, expr_cs.scalar_ctx);
+  else gen_table_args(f, open, close);
   if (f.nargs) pop_all(f.nargs, f.arg_kind);
   int id = f.id;
   if (id == 98 && version < 320) id = 20;

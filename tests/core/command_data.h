@@ -1,6 +1,10 @@
 // A fresh data area with what running command lines needs: line buffers,
 // the floating-point limits and version 10, and run() for one line.
 #pragma once
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,3 +30,27 @@ struct CommandData : DataArea {
   }
   int run(const std::string &cmd) { return run_command_line(line, cmd); }
 };
+
+// A file-size limit for the scope: writes past it fail (SIGXFSZ ignored).
+struct FileSizeLimit {
+  struct rlimit old {};
+  void (*prev)(int) = nullptr;
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = bytes;
+    prev = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, prev);
+  }
+};
+
+// The number of entries of a folder.
+inline int folder_entries(const std::string &path) {
+  int n = 0;
+  for (auto &e : std::filesystem::directory_iterator(path)) (void)e, ++n;
+  return n;
+}

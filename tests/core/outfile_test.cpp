@@ -128,4 +128,23 @@ TEST_F(OutFiles, RefusedCombinationsAndAnExistingFile) {
   EXPECT_EQ(ScratchDir::read(dir / "old.raw"), "        1\r\n");
 }
 
+TEST_F(OutFiles, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporary) {
+  data({"gen x = _n"}, 3000);
+  ScratchDir::write(dir / "old.raw", "keep");
+  ScratchDir::write(dir / "old.out", "keep too");
+  OutputRecorder rec;
+  int raw, out;
+  {
+    FileSizeLimit limit(4096);
+    raw = run("outfile x using " + (dir / "old") + ", replace");
+    out = run("outsheet x using " + (dir / "old") + ", replace");
+  }
+  EXPECT_EQ(raw, 699);
+  EXPECT_EQ(out, 699);
+  EXPECT_EQ(rec.all(), "insufficient disk space\ninsufficient disk space\n");
+  EXPECT_EQ(ScratchDir::read(dir / "old.raw"), "keep");
+  EXPECT_EQ(ScratchDir::read(dir / "old.out"), "keep too");
+  EXPECT_EQ(folder_entries(dir.path), 2);
+}
+
 }  // namespace

@@ -3,8 +3,6 @@
 // readable dataset with the rows written before.  And the conversions of
 // post into each storage type.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -20,23 +18,6 @@
 #include "tests/support/recorder.h"
 
 namespace {
-
-// A file-size limit for the scope: writes past it fail (SIGXFSZ ignored).
-struct FileSizeLimit {
-  struct rlimit old {};
-  void (*prev)(int) = nullptr;
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = bytes;
-    prev = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, prev);
-  }
-};
 
 struct Postfiles : CommandData {
   ScratchDir dir;
@@ -59,7 +40,21 @@ TEST_F(Postfiles, AFailedWriteAtCreationLeavesNoFileAndNoHandle) {
   }
   EXPECT_EQ(rc, 699);
   EXPECT_NE(rec.all().find("insufficient disk space"), std::string::npos) << rec.all();
-  EXPECT_FALSE(ScratchDir::exists(file("pc.dta")));
+  EXPECT_EQ(folder_entries(dir.path), 0);
+  EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
+}
+
+TEST_F(Postfiles, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporary) {
+  ScratchDir::write(file("old.dta"), "the old bytes");
+  OutputRecorder rec;
+  int rc;
+  {
+    FileSizeLimit limit(100);
+    rc = run("postfile h float(a b c d e f g h) using " + file("old") + ", replace");
+  }
+  EXPECT_EQ(rc, 699);
+  EXPECT_EQ(ScratchDir::read(file("old.dta")), "the old bytes");
+  EXPECT_EQ(folder_entries(dir.path), 1);
   EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
 }
 
