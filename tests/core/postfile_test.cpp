@@ -83,6 +83,16 @@ TEST_F(Postfiles, AFailedFlushKeepsTheFileReadableWithItsEarlierRows) {
   EXPECT_EQ(data_getnum(1, 4), 4);
 }
 
+TEST_F(Postfiles, AShortStringIsZeroFilledAndALongOneCut) {
+  ASSERT_EQ(run("postfile h str3 s using " + file("ps")), 0);
+  ASSERT_EQ(run("post h (\"a\")"), 0);
+  ASSERT_EQ(run("post h (\"abcdef\")"), 0);
+  ASSERT_EQ(run("postclose h"), 0);
+  const std::string bytes = ScratchDir::read(file("ps.dta"));
+  EXPECT_EQ(header_count(bytes), 2);
+  EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("a\0\0abc", 6));
+}
+
 TEST_F(Postfiles, NumbersAreStoredByTheRulesOfEachType) {
   struct Case {
     double x;

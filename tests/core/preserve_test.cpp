@@ -7,7 +7,9 @@
 
 #include "data_fixture.h"
 #include "engine/core/preserve.h"
+#include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
+#include "engine/datacmd/dataclear.h"
 #include "engine/output/output.h"
 #include "engine/session/exit.h"
 #include "scratch_dir.h"
@@ -49,6 +51,23 @@ TEST_F(Preserves, RestoreBringsBackTheSnapshotAndDeletesIt) {
   EXPECT_EQ(data_getnum(1, 3), 3);
   EXPECT_FALSE(ScratchDir::exists(file));
   EXPECT_EQ(preserve_active, -1);
+}
+
+TEST_F(Preserves, TheSampleMarkerAndSetsOfNoVariableComeBack) {
+  ASSERT_EQ(add(TYPE_BYTE, "(e)"), 0);
+  for (int i = 1; i <= 3; ++i) data_putnum(2, i, i != 2);
+  ValueLabelSet *set = vlab_create("orphan", 0, 0);
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(vlab_insert(set, 1, 0, "one"), nullptr);
+  ASSERT_EQ(preserve_do(true), 0);
+  data_clear(true);
+  ASSERT_EQ(vlab_find("orphan"), nullptr);
+  ASSERT_EQ(restore_do(1), 0);
+  ASSERT_EQ(var_table.count, 2);
+  EXPECT_STREQ(var_table.names[1], "(e)");
+  EXPECT_EQ(data_getnum(2, 2), 0);
+  ASSERT_NE(vlab_find("orphan"), nullptr);
+  EXPECT_TRUE(vlab_lookup_name("orphan", 1, nullptr, 0));
 }
 
 TEST_F(Preserves, ASnapshotThatCannotBeReadEndsTheProcessWithTwo) {
