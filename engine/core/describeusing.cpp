@@ -30,8 +30,6 @@ constexpr int DU_LABEL_PIECE = 31;
 constexpr int DU_LABEL_INDENT = 48;
 constexpr int DU_CONTAINS_GAP = 33;
 
-void out_hline79() { out_qtag("{hline 79}\n"); }
-
 namespace {
 
 struct DuOptions {

@@ -5,5 +5,3 @@
 // of the tail).  0, 1 after a Break, or the code: 601, 610, 609, 688, 692,
 // 909, 111 for a variable the file does not hold, 103, and the parse's.
 [[nodiscard]] int describe_using();
-// Prints "{hline 79}" in the current class.
-void out_hline79();

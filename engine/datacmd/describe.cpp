@@ -156,7 +156,7 @@ void describe_header(bool numbers) {
   }
   out_text("type   format      label      variable label");
   out_newline();
-  out_qtag("{hline 79}\n");
+  out_hline79();
 }
 
 // True when word is among the words before the first comma of the line.
@@ -242,7 +242,7 @@ static void print_header(const DescribeOptions &o, int64_t n, int k, int64_t wid
   }
   if (!o.shrt && k > 0) {
     out_class = OUT_TEXT;
-    out_qtag("{hline 79}\n");
+    out_hline79();
   }
 }
 
@@ -330,7 +330,7 @@ static int describe_run() {
   int keys_at = 0;
   if (!given) {
     out_class = OUT_TEXT;
-    if (!o.shrt && shown_k > 0) out_qtag("{hline 79}\n");
+    if (!o.shrt && shown_k > 0) out_hline79();
     out_text("Sorted by:  ");
     out_class = OUT_RESULT;
     for (int j = 0; var_table.sort_list && var_table.sort_list[j]; ++j) {

@@ -95,6 +95,7 @@ void out_line_class(unsigned char cls, std::initializer_list<const char *> piece
   out_newline();
   out_class = saved;
 }
+int out_hline79() { return out_qtag("{hline 79}\n"); }
 void out_note(std::initializer_list<const char *> pieces) { out_line_class(OUT_TEXT, pieces); }
 int out_space() { return out_text(" "); }
 

@@ -49,6 +49,8 @@ int out_newline();
 // The pieces as text and a line end in the text class, the caller's class
 // kept: the form of the parenthesised notes commands leave.
 void out_note(std::initializer_list<const char *> pieces);
+// A rule of 79 columns, "{hline 79}", in the current class.
+int out_hline79();
 // The pieces and a line end in the class cls; the caller's class is kept.
 void out_line_class(unsigned char cls, std::initializer_list<const char *> pieces);
 int out_char(char ch);
