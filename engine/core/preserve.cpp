@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "engine/core/datamem.h"
@@ -76,7 +77,7 @@ void preserve_load_record(const PreserveRecord &rec, bool reset) {
 int preserve_do(bool write) {
   if (preserve_active != -1) return err_report(621);
   const int32_t n = tmp_file_counter;
-  auto *rec = new (std::nothrow) PreserveRecord{};
+  std::unique_ptr<PreserveRecord> rec(new (std::nothrow) PreserveRecord{});
   if (!rec) return err_report(909);
   rec->memory = memory;
   rec->change_count = data_change_count;
@@ -85,10 +86,7 @@ int preserve_do(bool write) {
   snprintf(rec->fndate, sizeof rec->fndate, "%s", macro_get("S_FNDATE", text, sizeof text));
   snprintf(rec->fn, sizeof rec->fn, "%s", macro_get("S_FN", text, sizeof text));
   int rc = preserve_save_record(*rec, n);
-  if (rc) {
-    delete rec;
-    return rc;
-  }
+  if (rc) return rc;
   char file[TMP_PATH_SIZE];
   tmp_newname(file);
   if (write) {
@@ -105,7 +103,6 @@ int preserve_do(bool write) {
   }
   preserve_active = n;
   preserve_load_record(*rec, true);
-  delete rec;
   if (rc) {
     preserve_forget(n);
     preserve_active = -1;
@@ -150,9 +147,9 @@ int restore_do(int flags) {
   }
   const bool discard = flags & 2, keep = flags & 4;
   if (preserve_active == -1) return err_report(622);
-  auto *rec = new (std::nothrow) PreserveRecord{};
+  std::unique_ptr<PreserveRecord> rec(new (std::nothrow) PreserveRecord{});
   if (!rec) return err_report(909);
-  if (!preserve_fetch(rec, preserve_active)) restore_fatal(1);
+  if (!preserve_fetch(rec.get(), preserve_active)) restore_fatal(1);
   preserve_load_record(*rec, !discard);
   const bool written = rec->written[0] != 0;
   char file[TMP_PATH_SIZE];
@@ -168,7 +165,6 @@ int restore_do(int flags) {
     }
     preserve_load_record(*rec, true);
   }
-  delete rec;
   if (keep) return 0;
   if (written) (void)file_unlink(file);
   preserve_forget(preserve_active);
