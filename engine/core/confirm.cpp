@@ -80,7 +80,7 @@ static int confirm_end() {
 }
 
 static int nothing_found(const char *what) {
-  out_line_class(OUT_ERROR, {"nothing found where ", what, " expected"});
+  out_line_in(OUT_ERROR, {"nothing found where ", what, " expected"});
   return CONFIRM_NOTHING;
 }
 
@@ -184,7 +184,7 @@ static int confirm_newvar() {
     if (v < 0) return -v;
     for (size_t j = 0; j < i; ++j) {
       if (names[j] == names[i]) {
-        out_line_class(OUT_ERROR, {"new variable ", names[i].c_str(), " mentioned more than once"});
+        out_line_in(OUT_ERROR, {"new variable ", names[i].c_str(), " mentioned more than once"});
         return 110;
       }
     }

@@ -202,7 +202,7 @@ int describe_using_file(DuFile &f, const DuOptions &o, const std::vector<std::st
     for (int j = 0; j <= n && f.sort[(size_t)j]; ++j)
       namelist_append(keys.data(), &kpos, f.name(f.sort[(size_t)j] - 1));
     if (pos < 0 || kpos < 0) {
-      out_line_class(OUT_ERROR, {"too many variables"});
+      out_line_in(OUT_ERROR, {"too many variables"});
       return 103;
     }
     if ((rc = rret_setstr("varlist", list.data()))) return rc;
@@ -223,7 +223,7 @@ int describe_using() {
     words.push_back(w);
   }
   tok_unget();
-  if (int rc = cmd_parse_options_only(true)) return rc;
+  if (int rc = cmd_parse_using_options()) return rc;
   DuOptions o;
   o.shrt = opt_switch("short", 1, 0) == 1;
   o.detail = opt_switch("detail", 1, 0) == 1;

@@ -298,7 +298,7 @@ int outfile_cmd() {
     if (o.comma) o.missing = opt_switch("missing", 1, 0) == 1;
     if (rjs == 1 && o.fjs) {
       if (int rc = opt_finish()) return rc;
-      out_line_class(OUT_ERROR, {"options -rjs- and -fjs- may not be combined"});
+      out_line_in(OUT_ERROR, {"options -rjs- and -fjs- may not be combined"});
       return 198;
     }
     o.rjs = rjs == 1 || (rjs == -1 && !o.fjs && version < 800);
@@ -333,7 +333,7 @@ int outsheet_cmd() {
   const bool replace = opt_switch("replace", 7, 0) == 1;
   if (int rc = opt_finish()) return rc;
   if (comma && has_delim) {
-    out_line_class(OUT_ERROR, {"both comma and delimiter() not allowed"});
+    out_line_in(OUT_ERROR, {"both comma and delimiter() not allowed"});
     return 198;
   }
   if (has_delim && strlen(delim) != 1) return err_report(198);

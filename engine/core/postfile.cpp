@@ -205,7 +205,7 @@ int postfile_parse_vars(std::vector<PostVar> *out, int *count, int dflt_type) {
     if (out) {
       for (const PostVar &p : *out)
         if (p.name == name) {
-          out_line_class(OUT_ERROR, {"postfile: variable ", name, " already exists"});
+          out_line_in(OUT_ERROR, {"postfile: variable ", name, " already exists"});
           return 110;
         }
       out->push_back({name, type});
@@ -285,7 +285,7 @@ static int post_count_error(const PostView &v, int found, bool more) {
   char msg[96];
   snprintf(msg, sizeof msg, "post:  %d %s expected and %s %d found", n,
            n == 1 ? "expression" : "expressions", more ? "more than" : "only", found);
-  out_line_class(OUT_ERROR, {msg});
+  out_line_in(OUT_ERROR, {msg});
   return 198;
 }
 
@@ -345,7 +345,7 @@ int postfile_cmd() {
   if (n == 0) return err_report(198);
   if (n >= maxvar) return err_report(103);
 
-  if (int rc = cmd_parse_options_only(true)) return rc;
+  if (int rc = cmd_parse_using_options()) return rc;
   const bool replace = opt_switch("replace", 7, 0) == 1;
   const bool dbl = opt_switch("double", 1, 0) == 1;
   const int every = opt_int("every", 1, EVERY_ABSENT);
@@ -354,7 +354,7 @@ int postfile_cmd() {
     // A negative count is refused as 0 is: it would make a negative block.
     char msg[64];
     snprintf(msg, sizeof msg, "every(%d) invalid; must be greater than 0", every);
-    out_line_class(OUT_ERROR, {msg});
+    out_line_in(OUT_ERROR, {msg});
     return 198;
   }
   const std::string typed(cmd_using);
@@ -375,14 +375,14 @@ int postfile_cmd() {
   int64_t w = 0;
   for (const PostVar &p : vars) w += type_width(p.type);
   if (w > POSTFILE_WIDTH_MAX) {
-    out_line_class(OUT_ERROR, {"postfile ", handle.c_str(), " too wide"});
+    out_line_in(OUT_ERROR, {"postfile ", handle.c_str(), " too wide"});
     return 902;
   }
   int64_t b;
   if (every == EVERY_ABSENT) b = std::clamp<int64_t>((int64_t)16 * maxvar / w, 1, POST_BLOCK_MAX);
   else b = (int64_t)every * w;
   if (obj_lookup(handle.c_str(), POSTFILE_OBJTYPE)) {
-    out_line_class(OUT_ERROR, {"postfile ", handle.c_str(), " already exists"});
+    out_line_in(OUT_ERROR, {"postfile ", handle.c_str(), " already exists"});
     return 110;
   }
   const uint64_t size = post_payload_size(n, b, w);
@@ -446,7 +446,7 @@ int post_cmd() {
     const char *p = tok_rest();
     if (version >= 700 && (w[0] == '=' || *p != '(')) {
       (void)postfile_flush(v);
-      out_line_class(OUT_ERROR, {"post command requires expressions be bound in parenthesis"});
+      out_line_in(OUT_ERROR, {"post command requires expressions be bound in parenthesis"});
       return fail(198);
     }
     const int type = v.types[j];
@@ -466,7 +466,7 @@ int post_cmd() {
       char where[96];
       snprintf(where, sizeof where, "post:  above message corresponds to expression %d, variable ",
                j + 1);
-      out_line_class(OUT_ERROR, {where, v.names[j]});
+      out_line_in(OUT_ERROR, {where, v.names[j]});
       (void)postfile_flush(v);
       return fail(rc);
     }

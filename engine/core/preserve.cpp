@@ -140,7 +140,7 @@ void restore_fatal(int code) {
 
 int restore_do(int flags) {
   if (flags == 0) {
-    if (int rc = cmd_parse_options_only(false)) return rc;
+    if (int rc = cmd_parse_options_only(true)) return rc;
     if (opt_switch("not", 3, 0) == 1) flags |= 2;
     else if (opt_switch("preserve", 4, 0) == 1) flags |= 4;
     if (int rc = opt_finish()) return rc;
@@ -173,7 +173,7 @@ int restore_do(int flags) {
 }
 
 int preserve_cmd() {
-  if (int rc = cmd_parse_options_only(false)) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool changed = opt_switch("changed", 2, 0) == 1;
   if (int rc = opt_finish()) return rc;
   return preserve_do(!changed);

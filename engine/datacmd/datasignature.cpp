@@ -32,12 +32,12 @@ int datasignature_cmd() {
   int32_t marker = 0;
   if (esample) {
     if (obs_range.if_given) {
-      out_line_class(OUT_ERROR, {"if may not be combined with option esample"});
+      out_line_in(OUT_ERROR, {"if may not be combined with option esample"});
       return 198;
     }
     marker = var_index_last("(e)");
     if (marker <= 0) {
-      out_line_class(OUT_ERROR, {"e(sample) not found"});
+      out_line_in(OUT_ERROR, {"e(sample) not found"});
       return 111;
     }
     if (var_table.types[marker - 1] != TYPE_BYTE) return err_report(9222);

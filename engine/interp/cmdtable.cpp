@@ -25,6 +25,7 @@
 #include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/heldreturn.h"
+#include "engine/interp/inviewer.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/numlist.h"
 #include "engine/interp/parsecmd.h"
@@ -38,6 +39,8 @@
 #include "engine/interp/timers.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
+#include "engine/interp/which.h"
+#include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
@@ -45,6 +48,7 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 #include "engine/tables/summarize.h"
+#include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -200,7 +204,7 @@ static constexpr CmdEntry full_table[] = {
     {"input", 3},
     {"insheet", 4},
     {"inspect", 3},
-    {"inviewer", 8},
+    {"inviewer", 8, 0, 0, inviewer_cmd},
     {"keep", 4, 0, 0, keep_cmd},
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
@@ -312,16 +316,16 @@ static constexpr CmdEntry full_table[] = {
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
-    {"unabcmd", 7},
+    {"unabcmd", 7, 0, 0, unabcmd_cmd},
     {"version", 4, 0, 0, version_cmd},
     {"view", 4},
     {"while", 2, 0, 0, while_cmd},
-    {"which", 4},
+    {"which", 4, 0, 0, which_entry},
     {"winexec", 7},
     {"wdlg", 4},
     {"wdctl", 5},
     {"wdupdate", 8},
-    {"window", 3},
+    {"window", 3, 0, 0, window_cmd},
     {"wmenu", 5},
     {"xmlsave", 6},
     {"xmluse", 6},

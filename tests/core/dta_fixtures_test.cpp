@@ -26,6 +26,19 @@ Content bytes_x(const std::vector<double> &values) {
   return c;
 }
 
+// An int price with a value label, a variable label, a sort order, a
+// dataset label and characteristics.
+Content labelled_price() {
+  Content c;
+  c.vars = {{"price", 252, "%8.0g", "mylab", "Price"}};
+  c.sort = {1};
+  c.rows = {{num(1)}, {num(2)}, {num(3)}};
+  c.labels = {{"mylab", {{1, "one"}}}};
+  c.label = "Prices";
+  c.chars = {{"_dta", "source", "a fixture"}, {"price", "unit", "dollars"}};
+  return c;
+}
+
 Content f3() { return bytes_x({3, 1, 2}); }
 
 Content f100() {
@@ -177,6 +190,7 @@ const FixtureFile fixtures[] = {
     // Fixtures of other folders, named from this one.
     {"../interp/assert_cmd.dta", [] { return file_of(bytes_x({-1, 2, 3, 4, -5, 6, 7, 8, 9, 10})); }},
     {"../interp/control_lists.dta", [] { return file_of(three_numbers()); }},
+    {"../interp/macextfn_attrs.dta", [] { return file_of(labelled_price()); }},
 };
 
 TEST(DtaFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {
