@@ -486,7 +486,8 @@ int weight_assume(int kind) {
   return 0;
 }
 
-int cmd_parse_options_only(bool options) {
+// Every part of the tail refused but the options (when allowed).
+static void options_only_modes(bool options) {
   cmd_state.varlist_mode = 3;
   cmd_state.in_mode = 3;
   cmd_state.if_mode = 3;
@@ -494,5 +495,15 @@ int cmd_parse_options_only(bool options) {
   cmd_state.using_mode = 3;
   cmd_state.exp_mode = 3;
   cmd_state.options_mode = options ? 0 : 3;
+}
+
+int cmd_parse_options_only(bool options) {
+  options_only_modes(options);
+  return cmd_parse();
+}
+
+int cmd_parse_using_options() {
+  options_only_modes(true);
+  cmd_state.using_mode = 1;
   return cmd_parse();
 }

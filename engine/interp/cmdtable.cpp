@@ -5,11 +5,16 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/core/confirm.h"
 #include "engine/core/memorycmd.h"
+#include "engine/core/outfile.h"
+#include "engine/core/postfile.h"
+#include "engine/core/preserve.h"
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
 #include "engine/datacmd/generate.h"
@@ -57,7 +62,7 @@ static constexpr CmdEntry full_table[] = {
     {"_cluster", 8},
     {"_clustermat", 11},
     {"_cnreg", 6},
-    {"_datasignature", 8},
+    {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
     {"_estimates", 4, 800},
@@ -137,7 +142,7 @@ static constexpr CmdEntry full_table[] = {
     {"class", 5},
     {"c_local", 7, 0, 0, c_local_cmd},
     {"compress", 8},
-    {"confirm", 4},
+    {"confirm", 4, 0, 0, confirm_cmd},
     {"constraint", 4},
     {"continue", 8, 0, 0, continue_cmd},
     {"copy", 4},
@@ -240,16 +245,16 @@ static constexpr CmdEntry full_table[] = {
     {"oldgprefs", 9},
     {"oneway", 2},
     {"order", 5, 0, 0, order_cmd},
-    {"outfile", 2},
-    {"outsheet", 4},
+    {"outfile", 2, 0, 0, outfile_cmd},
+    {"outsheet", 4, 0, 0, outsheet_cmd},
     {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
     {"plugin", 4},
-    {"postfile", 8},
-    {"post", 4},
-    {"postclose", 9},
-    {"postutil", 8},
-    {"preserve", 8},
+    {"postfile", 8, 0, 0, postfile_cmd},
+    {"post", 4, 0, 0, post_cmd},
+    {"postclose", 9, 0, 0, postclose_cmd},
+    {"postutil", 8, 0, 0, postutil_cmd},
+    {"preserve", 8, 0, 0, preserve_cmd},
     {"printgr", 7},
     {"program", 2, 0, 0, program_cmd},
     {"push", 4, 0, 0, push_cmd},
@@ -259,7 +264,7 @@ static constexpr CmdEntry full_table[] = {
     {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
     {"replace", 7, 0, 0, replace_cmd},
-    {"restore", 7},
+    {"restore", 7, 0, 0, restore_cmd},
     {"return", 3, 0, 0, return_cmd},
     {"rotate_cmd8", 11},
     {"rmdir", 5},
