@@ -37,7 +37,7 @@ uint8_t cmd_program_under_by = 0;
 // macros evaluate without a parse of their own, after commands that may have
 // changed the number of observations.
 static EvalWindow cmd_eval_window() {
-  if (by_running() || cmd_program_under_by)
+  if (by_state.pass != 0 || cmd_program_under_by)
     return EvalWindow{obs_range.first, obs_range.last, obs_range.group_first,
                       obs_range.group_last};
   const int32_t n = dataset.N;

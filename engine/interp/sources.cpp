@@ -25,6 +25,7 @@
 #include "engine/interp/pipeline.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/results.h"
+#include "engine/interp/sortpreserve.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/trace.h"
 #include "engine/interp/version.h"
@@ -405,6 +406,17 @@ int run_source(int type, bool from_class) {
   exec_frame f;
   int rc = source_open(&f, type);
   if (rc) return rc;
+  // A program learns its by situation, and a sortpreserve program saves the
+  // order, once its locals exist.
+  const bool keep_order = type == SRC_PROGRAM && f.program->sortpreserve;
+  if (type == SRC_PROGRAM) {
+    rc = by_program_locals();
+    if (!rc && keep_order) rc = sortpreserve_begin();
+    if (rc) {
+      source_end(&f, type, from_class);
+      return rc;
+    }
+  }
   for (;;) {
     break_pending = 0;
     break_deferred = 0;
@@ -427,6 +439,11 @@ int run_source(int type, bool from_class) {
   if (type != SRC_INCLUDE && preserve_active != -1) {
     const int rrc = restore_do(1);
     if (rrc && !rc) rc = rrc;
+  }
+  // Before the source ends, which would drop the index first.
+  if (keep_order) {
+    const int src = sortpreserve_end();
+    if (src && !rc) rc = src;
   }
   source_end(&f, type, from_class);
   return rc;
