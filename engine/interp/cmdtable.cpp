@@ -21,6 +21,7 @@
 #include "engine/interp/errcmds.h"
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/maccmds.h"
+#include "engine/interp/markers.h"
 #include "engine/interp/numlist.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
@@ -206,10 +207,10 @@ static constexpr CmdEntry full_table[] = {
     {"man", 3},
     {"manova", 4},
     {"manovatest", 10},
-    {"mark", 4},
-    {"markout", 7},
-    {"marksample", 10},
-    {"markin", 6},
+    {"mark", 4, 0, 0, mark_cmd},
+    {"markout", 7, 0, 0, markout_cmd},
+    {"marksample", 10, 0, 0, marksample_cmd},
+    {"markin", 6, 0, 0, markin_cmd},
     {"mat_put_rr", 10},
     {"matrix", 3},
     {"memory", 6, 0, 0, memory_cmd},

@@ -14,6 +14,8 @@
 #include "engine/core/preserve.h"
 #include "engine/expr/eval.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/core/datamem.h"
+#include "engine/datacmd/dropkeep.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/control.h"
@@ -321,6 +323,24 @@ int source_open(exec_frame *f, int type) {
   return 0;
 }
 
+// Drops the variables whose temporary names were made since mark: those of
+// tempvar, marksample and the like die with the source that named them.
+static void drop_temp_vars(int32_t mark) {
+  if (tmp_name_counter == mark) return;
+  int n = 0;
+  for (int v = 1; v <= var_table.count; ++v)
+    if (tmp_isvarname(var_table.names[v - 1], mark)) {
+      var_table.vl_numbers[n] = v;
+      var_table.vl_pairs[n][0] = 0;
+      var_table.vl_pairs[n][1] = v;
+      ++n;
+    }
+  if (n == 0) return;
+  var_table.vl_count = n;
+  (void)vars_keep_drop(false);
+  if (cmd_state.nvars_visible > var_table.count) cmd_state.nvars_visible = var_table.count;
+}
+
 void source_end(exec_frame *f, int type, bool from_class) {
   const bool include = type == SRC_INCLUDE;
   const bool program = type == SRC_PROGRAM;
@@ -367,6 +387,7 @@ void source_end(exec_frame *f, int type, bool from_class) {
     // An rclass program's pending returns become r() here.
     source_end_cleanup(f->tmp_name_mark, prog_results_class);
     prog_results_class = f->results_class;
+    drop_temp_vars(f->tmp_name_mark);
     tmp_name_counter = f->tmp_name_mark;
     preserve_active = f->preserve_mark;
   }
