@@ -25,6 +25,7 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
 #include "engine/output/numfmt.h"
@@ -248,6 +249,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     cmd_state.nvars_visible = by_state.varcount_mark;
   }
   by_state.varcount_mark = -1;
+  cmd_symbol_drop();
   set_pass(0);
   by_state.last_group = 1;
   if (headers) {

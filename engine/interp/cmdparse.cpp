@@ -15,6 +15,7 @@
 #include "engine/datacmd/dataclear.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/byprefix.h"
+#include "engine/interp/results.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/sources.h"
@@ -374,14 +375,20 @@ static int parse_tail() {
 int cmd_parse() {
   cmd_expr_install();
   expr_clear_sums();
-  // A later by-group keeps what the first group parsed.
-  if (cmd_state.by_pass == 2) return 0;
+  // A later by-group keeps what the first group parsed; its variable list
+  // comes back from "symbol", which goes after the last group.
+  if (cmd_state.by_pass == 2) {
+    cmd_symbol_restore();
+    if (by_state.last_group) cmd_symbol_drop();
+    return 0;
+  }
   const int32_t visible = cmd_state.nvars_visible;
   const unsigned char cls = out_class;
   out_class = OUT_ERROR;
-  const int rc = parse_tail();
+  int rc = parse_tail();
   cmd_state.nvars_visible = visible;
   out_class = cls;
+  if (rc == 0 && cmd_state.by_pass == 1) rc = cmd_symbol_save();
   return rc;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/core/fvinfo.h"
 #include "engine/core/memorycmd.h"
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
@@ -19,6 +20,7 @@
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
+#include "engine/interp/fvlist.h"
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/markers.h"
@@ -153,7 +155,7 @@ static constexpr CmdEntry full_table[] = {
     {"doedit", 3},
     {"datatimer", 8},
     {"di_g", 4, 0, 0, di_g_cmd},
-    {"dumpfv", 6},
+    {"dumpfv", 6, 0, 0, dumpfv_cmd},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
     {"encode", 2},
@@ -174,7 +176,7 @@ static constexpr CmdEntry full_table[] = {
     {"file", 4},
     {"filefilter", 5},
     {"flist", 2, 0, 0, flist_cmd},
-    {"fvdescribe", 3},
+    {"fvdescribe", 3, 0, 0, fvdescribe_cmd},
     {"generate", 1, 0, 0, generate_cmd},
     {"gettoken", 8, 0, 0, gettoken_cmd},
     {"global", 2, 0, 0, global_cmd},
@@ -278,7 +280,7 @@ static constexpr CmdEntry full_table[] = {
     {"sysmenu", 7},
     {"serset", 6},
     {"stypop", 6},
-    {"testfv", 6},
+    {"testfv", 6, 0, 0, testfv_cmd},
     {"tabdisp", 4},
     {"tabulate", 2},
     {"tempvar", 7, 0, 0, tempvar_cmd},

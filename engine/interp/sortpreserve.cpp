@@ -75,6 +75,7 @@ int sortpreserve_begin() {
   }
   if (int rc = macro_set("__sortindex", index)) {
     if (void *o = obj_lookup(name.c_str(), SAVED_SORT_KIND)) obj_delete(o);
+    if (const int v = var_index(index)) by_drop_var(v);
     --sortpreserve_depth;
     return rc;
   }
