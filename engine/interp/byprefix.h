@@ -60,9 +60,6 @@ int by_bound(int first);
 // Drops variable v as `drop` does (a loop's marker, a program's index).
 void by_drop_var(int v);
 
-// Whether the command word names a built-in command that runs under by.
-bool builtin_byable(const char *word);
-
 // True when observations i and j (1-based) lie in one by-group: j is an
 // observation and every by-variable holds equal values in both (numbers
 // compared as doubles, strings byte by byte).
