@@ -187,6 +187,18 @@ static void set_pass(int32_t pass) {
   cmd_state.by_pass = pass;
 }
 
+// Under rc0 a failing group's code above 1 is noted and counts as 0; Break
+// (1) is never absorbed.
+static int by_absorb(int rc) {
+  if (rc <= 1) return rc;
+  out_class = OUT_TEXT;
+  char buf[48];
+  snprintf(buf, sizeof buf, "(return code was %d)", rc);
+  out_text(buf);
+  out_newline();
+  return 0;
+}
+
 // Runs the command of the line once per group.
 static int by_run_builtin(const ByableEntry &entry, bool rc0) {
   const bool headers = entry.headers;
@@ -221,14 +233,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     // Later groups replay the parse of the first group that ran through;
     // after a failure absorbed by rc0 the next group parses again.
     const bool ran = rc == 0;
-    if (rc0 && rc > 1) {
-      out_class = OUT_TEXT;
-      char buf[48];
-      snprintf(buf, sizeof buf, "(return code was %d)", rc);
-      out_text(buf);
-      out_newline();
-      rc = 0;
-    }
+    if (rc0) rc = by_absorb(rc);
     if (rc) break;
     prev_end = last;
     if (ran) set_pass(2);
@@ -406,14 +411,7 @@ static int by_run_recall(int kind, bool rc0, const std::string &cmd_text) {
     rc = cmd_dispatch();
     cmd_drop_unkept_vars();
     if (rc == 2000 || rc == 2001) rc = 0;
-    if (rc0 && rc > 1) {
-      out_class = OUT_TEXT;
-      char buf[48];
-      snprintf(buf, sizeof buf, "(return code was %d)", rc);
-      out_text(buf);
-      out_newline();
-      rc = 0;
-    }
+    if (rc0) rc = by_absorb(rc);
   }
   by_pending.kind = 0;
   if (const int mv = var_index(loop.marker)) by_drop_var(mv);
