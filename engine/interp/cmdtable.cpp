@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/core/confirm.h"
+#include "engine/core/fvinfo.h"
 #include "engine/core/memorycmd.h"
 #include "engine/core/outfile.h"
 #include "engine/core/postfile.h"
@@ -24,9 +25,11 @@
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
+#include "engine/interp/fvlist.h"
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/inviewer.h"
 #include "engine/interp/maccmds.h"
+#include "engine/interp/markers.h"
 #include "engine/interp/numlist.h"
 #include "engine/interp/parsecmd.h"
 #include "engine/interp/parsefam.h"
@@ -164,7 +167,7 @@ static constexpr CmdEntry full_table[] = {
     {"doedit", 3},
     {"datatimer", 8},
     {"di_g", 4, 0, 0, di_g_cmd},
-    {"dumpfv", 6},
+    {"dumpfv", 6, 0, 0, dumpfv_cmd},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
     {"encode", 2},
@@ -185,7 +188,7 @@ static constexpr CmdEntry full_table[] = {
     {"file", 4},
     {"filefilter", 5},
     {"flist", 2, 0, 0, flist_cmd},
-    {"fvdescribe", 3},
+    {"fvdescribe", 3, 0, 0, fvdescribe_cmd},
     {"generate", 1, 0, 0, generate_cmd},
     {"gettoken", 8, 0, 0, gettoken_cmd},
     {"global", 2, 0, 0, global_cmd},
@@ -218,10 +221,10 @@ static constexpr CmdEntry full_table[] = {
     {"man", 3},
     {"manova", 4},
     {"manovatest", 10},
-    {"mark", 4},
-    {"markout", 7},
-    {"marksample", 10},
-    {"markin", 6},
+    {"mark", 4, 0, 0, mark_cmd},
+    {"markout", 7, 0, 0, markout_cmd},
+    {"marksample", 10, 0, 0, marksample_cmd},
+    {"markin", 6, 0, 0, markin_cmd},
     {"mat_put_rr", 10},
     {"matrix", 3},
     {"memory", 6, 0, 0, memory_cmd},
@@ -289,7 +292,7 @@ static constexpr CmdEntry full_table[] = {
     {"sysmenu", 7},
     {"serset", 6},
     {"stypop", 6},
-    {"testfv", 6},
+    {"testfv", 6, 0, 0, testfv_cmd},
     {"tabdisp", 4},
     {"tabulate", 2},
     {"tempvar", 7, 0, 0, tempvar_cmd},
