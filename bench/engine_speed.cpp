@@ -1,0 +1,263 @@
+// The data engine against the machine: 10^7 observations of two uniform
+// doubles x1, x2 and a byte b of 100 levels; generate, replace, sort, save
+// and use run through the dispatcher with their output discarded, each
+// beside a floor in plain C++ over the same data area or file.  Every
+// benchmark reports the best time of the command, the best time of its
+// floor and their ratio (counter "ratio" = command / floor).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/data_area.h"
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/core/variables.h"
+#include "engine/datacmd/dataclear.h"
+#include "engine/interp/frontend.h"
+#include "engine/interp/macros.h"
+#include "engine/interp/pipeline.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
+
+namespace {
+
+constexpr int32_t OBS = 10000000;
+constexpr size_t BLOCK = 1 << 20;  // the floors' transfer size
+enum { X1 = 1, X2 = 2, B = 3 };
+
+std::vector<int32_t> first_map;  // the random order every sort starts from
+std::string dir, file;           // the folder of the saved file and its name
+
+bool engine_ready() {
+  static int state = 0;  // 0 not tried, 1 ready, -1 refused
+  if (state != 0) return state > 0;
+  state = -1;
+  obj_delete_all();
+  local_level = MACRO_CONSOLE_LEVEL;
+  if (achar_init(nullptr) || review_init(nullptr)) return false;
+  out_threshold = 255;  // nothing is shown
+  if (!bench_data_area(1024u * 1024 * 1024)) return false;
+  data_clear(true);
+  if (var_add("x1", TYPE_DOUBLE) || var_add("x2", TYPE_DOUBLE) || var_add("b", TYPE_BYTE) ||
+      data_growobs(OBS))
+    return false;
+  dataset.N = OBS;
+  uint64_t s = BENCH_SEED;
+  for (int32_t i = 1; i <= OBS; ++i) {
+    // Uniform on (-1, 1) for x2, so that abs() has work; distinct in practice.
+    data_putnum(X1, i, (double)(bench_xorshift(s) >> 11) / 9007199254740992.0);
+    data_putnum(X2, i, 2.0 * (double)(bench_xorshift(s) >> 11) / 9007199254740992.0 - 1.0);
+    data_putnum(B, i, (double)(bench_xorshift(s) % 100));
+  }
+  first_map.assign(dataset.map, dataset.map + dataset.tmaxobs);
+  const char *t = getenv("TMPDIR");
+  std::string tmpl = std::string(t && *t ? t : "/tmp") + "/nuvra-bench-speed-XXXXXX";
+  std::vector<char> b(tmpl.begin(), tmpl.end());
+  b.push_back(0);
+  if (!mkdtemp(b.data())) return false;
+  dir = b.data();
+  file = dir + "/big.dta";
+  atexit([] {
+    unlink(file.c_str());
+    rmdir(dir.c_str());
+  });
+  state = 1;
+  return true;
+}
+
+int exec(const std::string &line) {
+  snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
+  tok_set(cmd_line);
+  (void)cmd_execute_line();
+  return cmd_last_rc;
+}
+
+double seconds_of(auto &&f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Runs prepare (untimed), the command and its floor once per iteration and
+// reports the best of each and their ratio.
+template <typename Prepare, typename Command, typename Floor>
+void compare(benchmark::State &state, Prepare prepare, Command command, Floor floor) {
+  if (!engine_ready()) return state.SkipWithError("no data area");
+  double best_cmd = 1e300, best_floor = 1e300;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    int rc = 0;
+    best_cmd = std::min(best_cmd, seconds_of([&] { rc = command(); }));
+    if (rc != 0) return state.SkipWithError("the command failed");
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    best_floor = std::min(best_floor, seconds_of(floor));
+  }
+  state.counters["command_ms"] = best_cmd * 1e3;
+  state.counters["floor_ms"] = best_floor * 1e3;
+  state.counters["ratio"] = best_cmd / best_floor;
+}
+
+unsigned char *cell(int v, int32_t i) { return data_cellptr(v, i); }
+
+void putd(int v, int32_t i, double x) { memcpy(cell(v, i), &x, 8); }
+
+// ---- generate and replace ---------------------------------------------------------
+
+void BM_Generate(benchmark::State &state) {
+  int z = 0;
+  compare(
+      state,
+      [&] {
+        if (var_index("z")) (void)exec("drop z");
+      },
+      [&] { return exec("generate double z = 2*x1 + ln(abs(x2)+1)"); },
+      [&] {
+        // The floor stores into a column made for it, outside the timing
+        // of the command.
+        if (!z) {
+          if (var_add("zf", TYPE_DOUBLE)) return;
+          z = var_table.count;
+        }
+        for (int32_t i = 1; i <= OBS; ++i) {
+          const unsigned char *r = data_recordptr(i);
+          double a, b;
+          memcpy(&a, r + var_table.offsets[X1 - 1], 8);
+          memcpy(&b, r + var_table.offsets[X2 - 1], 8);
+          const double v = 2 * a + std::log(std::fabs(b) + 1);
+          memcpy(data_recordptr(i) + var_table.offsets[z - 1], &v, 8);
+        }
+      });
+  if (var_index("zf")) (void)exec("drop zf");
+  if (var_index("z")) (void)exec("drop z");
+}
+
+void BM_Replace(benchmark::State &state) {
+  int z = 0;
+  compare(
+      state,
+      [&] {
+        // z starts at 0 each time, so that every value changes.
+        if (!z) {
+          if (exec("generate double z = 0")) return;
+          z = var_index("z");
+        }
+        for (int32_t i = 1; i <= OBS; ++i) putd(z, i, 0);
+      },
+      [&] { return exec("replace z = x1*x2"); },
+      [&] {
+        const int32_t o1 = var_table.offsets[X1 - 1], o2 = var_table.offsets[X2 - 1];
+        const int32_t oz = var_table.offsets[z - 1];
+        for (int32_t i = 1; i <= OBS; ++i) {
+          unsigned char *r = data_recordptr(i);
+          double a, b;
+          memcpy(&a, r + o1, 8);
+          memcpy(&b, r + o2, 8);
+          const double v = a * b;
+          memcpy(r + oz, &v, 8);
+        }
+      });
+  if (var_index("z")) (void)exec("drop z");
+}
+
+// ---- sort ---------------------------------------------------------------------
+
+void restore_order() {
+  memcpy(dataset.map, first_map.data(), first_map.size() * sizeof(int32_t));
+  var_table.sort_list[0] = 0;
+}
+
+void sort_against_std(benchmark::State &state, int v, const char *line) {
+  std::vector<std::pair<double, int32_t>> pairs;
+  compare(state, restore_order, [&] { return exec(line); },
+          [&] {
+            pairs.resize((size_t)OBS);
+            for (int32_t i = 1; i <= OBS; ++i) pairs[(size_t)i - 1] = {data_getnum(v, i), i};
+            std::sort(pairs.begin(), pairs.end());
+            benchmark::DoNotOptimize(pairs.data());
+          });
+  restore_order();
+}
+
+void BM_SortX1(benchmark::State &state) { sort_against_std(state, X1, "sort x1"); }
+void BM_SortB(benchmark::State &state) { sort_against_std(state, B, "sort b"); }
+
+// ---- save and use -------------------------------------------------------------------
+
+off_t file_size(const std::string &f) {
+  struct stat st;
+  return stat(f.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+void BM_Save(benchmark::State &state) {
+  std::vector<char> buf(BLOCK, 'x');
+  std::string floor_file;
+  off_t bytes = 0;
+  compare(
+      state,
+      [&] {
+        unlink(file.c_str());
+        if (!floor_file.empty()) unlink(floor_file.c_str());
+      },
+      [&] {
+        const int rc = exec("save \"" + file + "\"");
+        bytes = file_size(file);
+        return rc;
+      },
+      [&] {
+        floor_file = dir + "/floor.bin";
+        off_t left = bytes;
+        int fd = open(floor_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return;
+        while (left > 0) {
+          size_t n = (size_t)std::min<off_t>(left, (off_t)BLOCK);
+          if (write(fd, buf.data(), n) != (ssize_t)n) break;
+          left -= (off_t)n;
+        }
+        (void)fsync(fd);
+        close(fd);
+      });
+  if (!floor_file.empty()) unlink(floor_file.c_str());
+  state.counters["file_MB"] = (double)bytes / 1e6;
+}
+
+void BM_Use(benchmark::State &state) {
+  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (file_size(file) == 0 && exec("save \"" + file + "\", replace") != 0)
+    return state.SkipWithError("save failed");
+  std::vector<char> buf(BLOCK);
+  compare(
+      state, [] {}, [&] { return exec("use \"" + file + "\", clear"); },
+      [&] {
+        int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        while (read(fd, buf.data(), BLOCK) > 0) {
+        }
+        close(fd);
+      });
+}
+
+BENCHMARK(BM_Generate)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Replace)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortX1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Use)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
