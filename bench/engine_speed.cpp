@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,33 +86,52 @@ int exec(const std::string &line) {
   return cmd_last_rc;
 }
 
-double seconds_of(auto &&f) {
-  auto t0 = std::chrono::steady_clock::now();
+// Wall and processor seconds of one call of f.
+struct Took {
+  double wall, cpu;
+};
+double cpu_now() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+Took time_of(auto &&f) {
+  const double c0 = cpu_now();
+  const auto t0 = std::chrono::steady_clock::now();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return Took{wall, cpu_now() - c0};
 }
 
 // Runs prepare (untimed), the command and its floor once per iteration and
-// reports the best of each and their ratio.
+// reports the best of each and their ratio, by the clock ("ratio") and by
+// the processor time of the thread ("cpu_ratio", which the other programs
+// of a shared machine disturb less; a save's wait for the disk is not in
+// it).
 template <typename Prepare, typename Command, typename Floor>
 void compare(benchmark::State &state, Prepare prepare, Command command, Floor floor) {
   if (!engine_ready()) return state.SkipWithError("no data area");
-  double best_cmd = 1e300, best_floor = 1e300;
+  Took best_cmd{1e300, 1e300}, best_floor{1e300, 1e300};
+  auto keep = [](Took &best, Took t) {
+    best.wall = std::min(best.wall, t.wall);
+    best.cpu = std::min(best.cpu, t.cpu);
+  };
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
     state.ResumeTiming();
     int rc = 0;
-    best_cmd = std::min(best_cmd, seconds_of([&] { rc = command(); }));
+    keep(best_cmd, time_of([&] { rc = command(); }));
     if (rc != 0) return state.SkipWithError("the command failed");
     state.PauseTiming();
     prepare();
     state.ResumeTiming();
-    best_floor = std::min(best_floor, seconds_of(floor));
+    keep(best_floor, time_of(floor));
   }
-  state.counters["command_ms"] = best_cmd * 1e3;
-  state.counters["floor_ms"] = best_floor * 1e3;
-  state.counters["ratio"] = best_cmd / best_floor;
+  state.counters["command_ms"] = best_cmd.wall * 1e3;
+  state.counters["floor_ms"] = best_floor.wall * 1e3;
+  state.counters["ratio"] = best_cmd.wall / best_floor.wall;
+  state.counters["cpu_ratio"] = best_cmd.cpu / best_floor.cpu;
 }
 
 unsigned char *cell(int v, int32_t i) { return data_cellptr(v, i); }
@@ -253,8 +273,8 @@ void BM_Use(benchmark::State &state) {
       });
 }
 
-BENCHMARK(BM_Generate)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Replace)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Generate)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Replace)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SortX1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3);
