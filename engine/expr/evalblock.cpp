@@ -34,10 +34,13 @@ static bool is_marker(int op) {
   return op < 1 || op > 332 || op == 91 || (op >= 273 && op <= 279) || (op >= 282 && op <= 291);
 }
 
+bool evblk_enabled = true;
+
 bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
   b->ready = false;
   b->ops.clear();
   b->rec = rec;
+  if (!evblk_enabled) return false;
   if (rec->result_kind != EXPR_NUMERIC || rec->has_matrix || rec->code_last < 0) return false;
   int h = 0, top = 0;  // stack height, and its highest
   const int16_t *code = rec->code;

@@ -51,6 +51,10 @@ struct EvalBlock {
   bool ready = false;
 };
 
+// Whether programs may go by blocks at all (on by default); the tests turn
+// it off to compare the results with those of one observation at a time.
+extern bool evblk_enabled;
+
 // Prepares rec for blocks: true when its program qualifies (the window of
 // the command is read into rec as the entry points do).
 bool evblk_prepare(EvalBlock *b, CompiledExpr *rec);
