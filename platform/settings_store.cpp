@@ -1,6 +1,7 @@
-// The settings store as text files: each call reads the file of the set in
-// force, and a change rewrites it whole under a lock of its folder, through a
-// temporary file that is flushed and renamed, so a failure never loses it.
+// The settings store as text files: the file of the set in force is read and
+// parsed once and looked up in memory; a change rewrites it whole under a
+// lock of its folder through the file layer's replace routine, so a failure
+// never loses it.
 #include "platform/settings_store.h"
 
 #include <dirent.h>
@@ -15,8 +16,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/session/filelayer.h"
+#include "engine/session/filereplace.h"
 #include "platform/homedir.h"
 
 namespace {
@@ -226,23 +230,45 @@ static std::string format_store(const StoreFile &file) {
   return out;
 }
 
-// Reads the store file.  A missing file is an empty store (true); a file that
-// cannot be read or is too large gives false.
-static bool load_store(const std::string &path, StoreFile &file) {
+// Why the last change of the store failed ("" when it did not).
+static std::string write_cause;
+static int parse_count = 0;
+
+// A byte that no store file written here holds: values and names escape
+// every control byte, so a file with one is not a settings file.
+static bool is_foreign_byte(unsigned char c) {
+  return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f;
+}
+
+// Reads the store file.  A missing file is an empty store (true).  Only a
+// regular file is read, opened without waiting (a fifo in its place must not
+// hang the start); anything else, a file too large, or one holding bytes no
+// settings file holds gives false, with *cause saying why.
+static bool load_store(const std::string &path, StoreFile &file, std::string *cause) {
   file.assign(1, StoreSection{});
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
+  cause->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;
+    *cause = std::string("cannot be read: ") + strerror(errno);
+    return false;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > STORE_MAX_BYTES) {
+    *cause = S_ISDIR(st.st_mode) ? "is a directory"
+             : !S_ISREG(st.st_mode) ? "is not a regular file"
+                                    : "is too large for a settings file";
     close(fd);
     return false;
   }
   std::string text;
-  char buf[8192];
+  char buf[65536];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || (off_t)(text.size() + (size_t)n) > STORE_MAX_BYTES) {
+      *cause = n < 0 ? std::string("cannot be read: ") + strerror(errno)
+                     : "is too large for a settings file";
       close(fd);
       return false;
     }
@@ -250,6 +276,13 @@ static bool load_store(const std::string &path, StoreFile &file) {
     text.append(buf, (size_t)n);
   }
   close(fd);
+  for (unsigned char c : text) {
+    if (is_foreign_byte(c)) {
+      *cause = "does not hold settings";
+      return false;
+    }
+  }
+  ++parse_count;
   file = parse_store(text);
   return true;
 }
@@ -267,19 +300,110 @@ static bool write_all(int fd, const std::string &s) {
   return true;
 }
 
-// Writes the store file through a temporary file in its folder; false on
-// failure, with the temporary file removed and the old file untouched.
+// Writes the store file by the file layer's replace rule, a new file with
+// mode 0600; false on failure (write_cause says why), the old file untouched.
 static bool save_store(const std::string &path, const StoreFile &file) {
-  std::string tmpl = path.substr(0, path.rfind('/') + 1) + ".settings.XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back(0);
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, 0600) == 0 && write_all(fd, format_store(file)) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(name.data(), path.c_str()) == 0;
-  if (!ok) unlink(name.data());
-  return ok;
+  FileReplace out;
+  if (int rc = file_replace_begin(path.c_str(), FO_REPLACE, 0600, &out)) {
+    write_cause = rc == 608 ? "the file is read-only" : file_replace_cause(&out);
+    return false;
+  }
+  if (!write_all(out.fd, format_store(file))) {
+    write_cause = strerror(errno);
+    file_replace_abort(&out);
+    return false;
+  }
+  if (file_replace_commit(&out) != 0) {
+    write_cause = file_replace_cause(&out);
+    return false;
+  }
+  return true;
+}
+
+// ---- the store in memory ----------------------------------------------------------
+
+namespace {
+// The parsed file of the set in force and an index of its values, valid
+// while the file on disk is the one that was read (same identity, size and
+// time of change), so that looking up a value never reads the file again.
+struct StoreCache {
+  bool valid = false;
+  std::string path;
+  bool exists = false;
+  struct stat st {};
+  int stat_errno = 0;
+  bool readable = true;
+  std::string cause;
+  StoreFile file;
+  std::unordered_map<std::string, const StoreEntry *> index;
+};
+}  // namespace
+
+static StoreCache cache;
+
+static std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z') c = (char)(c + 32);
+  return out;
+}
+
+static std::string index_key(std::string_view subkey, std::string_view name) {
+  return lower(subkey) + '\0' + lower(name);
+}
+
+// Indexes the values as the lookups find them: the first section of a name,
+// and in it the first entry of a name.
+static void cache_index() {
+  cache.index.clear();
+  std::unordered_map<std::string, bool> seen;
+  for (size_t i = 0; i < cache.file.size(); ++i) {
+    const StoreSection &sec = cache.file[i];
+    if (i > 0 && (sec.name.empty() || !seen.emplace(lower(sec.name), true).second)) continue;
+    std::string_view sub = i == 0 ? std::string_view() : std::string_view(sec.name);
+    for (const StoreEntry &e : sec.entries)
+      if (!e.kept_line) cache.index.emplace(index_key(sub, e.name), &e);
+  }
+}
+
+static bool same_identity(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Makes the cache hold the file at path; it is read only when it changed.
+static void cache_refresh(const std::string &path) {
+  struct stat st {};
+  int e = stat(path.c_str(), &st) == 0 ? 0 : errno;
+  if (cache.valid && cache.path == path && cache.stat_errno == e &&
+      (e != 0 || same_identity(cache.st, st)))
+    return;
+  cache.valid = true;
+  cache.path = path;
+  cache.st = st;
+  cache.stat_errno = e;
+  cache.exists = e == 0;
+  cache.readable = load_store(path, cache.file, &cache.cause);
+  cache_index();
+}
+
+// After a write: the cache holds what was written.
+static void cache_written(const std::string &path, StoreFile &&file) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    cache.valid = false;
+    return;
+  }
+  cache.valid = true;
+  cache.path = path;
+  cache.st = st;
+  cache.stat_errno = 0;
+  cache.exists = true;
+  cache.readable = true;
+  cache.cause.clear();
+  cache.file = std::move(file);
+  cache_index();
 }
 
 static bool make_dir(const std::string &dir) {
@@ -308,24 +432,34 @@ static StoreEntry *find_entry(StoreSection &sec, std::string_view name) {
 // returns false when it changed nothing (no rewrite).  True on failure.
 template <class Change>
 static bool update_store(bool create, Change change) {
+  write_cause.clear();
   std::string dir = store_dir();
-  if (dir.empty()) return true;
-  if (active_set[0]) {
-    if (create ? !make_dir(dir + "/MultipleWinPrefs") : access(dir.c_str(), F_OK) != 0)
-      return create;
-  } else if (create ? !make_dir(dir) : access(dir.c_str(), F_OK) != 0) {
+  if (dir.empty()) {
+    write_cause = "no folder for the settings can be named";
+    return true;
+  }
+  std::string folder = active_set[0] ? dir + "/MultipleWinPrefs" : dir;
+  if (create ? !make_dir(folder) : access(dir.c_str(), F_OK) != 0) {
+    if (create) write_cause = strerror(errno);
     return create;
   }
   std::string path = store_path(dir);
-  std::string folder = path.substr(0, path.rfind('/'));
+  folder = path.substr(0, path.rfind('/'));
   int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock >= 0) {
     while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
+  // Read again under the lock: another session may have saved meanwhile.
   StoreFile file;
-  bool failed = !load_store(path, file);
-  if (!failed && change(file)) failed = !save_store(path, file);
+  std::string cause;
+  bool failed = !load_store(path, file, &cause);
+  if (failed) {
+    write_cause = "the file " + cause;
+  } else if (change(file)) {
+    failed = !save_store(path, file);
+    if (!failed) cache_written(path, std::move(file));
+  }
   if (lock >= 0) close(lock);
   return failed;
 }
@@ -334,10 +468,10 @@ char *reg_read_setting(const char *subkey, const char *name, const char *dflt, c
                        size_t size) {
   if (!buf || size == 0) return nullptr;
   std::string dir = store_dir();
-  StoreFile file;
-  if (!dir.empty() && load_store(store_path(dir), file)) {
-    StoreSection *sec = find_section(file, subkey ? subkey : "");
-    StoreEntry *e = sec ? find_entry(*sec, name ? name : "") : nullptr;
+  if (!dir.empty()) {
+    cache_refresh(store_path(dir));
+    auto it = cache.index.find(index_key(subkey ? subkey : "", name ? name : ""));
+    const StoreEntry *e = it == cache.index.end() ? nullptr : it->second;
     if (e && e->value.size() < size && e->value.find('\0') == std::string::npos) {
       memcpy(buf, e->value.c_str(), e->value.size() + 1);
       return buf;
@@ -395,3 +529,14 @@ char *reg_store_file(char *buf, size_t size) {
   snprintf(buf, size, "%s", path.c_str());
   return buf;
 }
+
+bool reg_store_unreadable() {
+  std::string dir = store_dir();
+  if (dir.empty()) return false;
+  cache_refresh(store_path(dir));
+  return !cache.readable;
+}
+
+const char *reg_write_failure() { return write_cause.c_str(); }
+
+int reg_store_parses() { return parse_count; }

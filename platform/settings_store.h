@@ -10,15 +10,21 @@
 // sections of "name=value" lines; subkeys and names compare without case;
 // "\", CR and LF in values (and also "=", "[" and "]" in names) are escaped.
 
+// The store's file is read and parsed once, and again only when it changed
+// on disk; lookups are answered from memory.  Only a regular file is read:
+// one that cannot be read, or holds bytes no settings file holds, is an empty
+// store (the defaults) and `reg_store_unreadable` tells.
+
 // Reads the text of subkey/name into buf (size bytes, terminated).  A value
 // that is missing, or whose text and terminator need more than size bytes,
 // gives dflt (cut to the buffer) when dflt is given, else nullptr.
 char *reg_read_setting(const char *subkey, const char *name, const char *dflt, char *buf,
                        size_t size);
 // Stores text as subkey/name, creating the store's folders and file when
-// missing.  The file is written to a temporary name beside it, mode 0600,
-// flushed and renamed over the old one.  True when the value could not be
-// stored; the old file is then left as it was.
+// missing.  The file is replaced by the file layer's rule (a new file has
+// mode 0600).  True when the value could not be stored (`reg_write_failure`
+// says why); the old file is then left as it was, also one that could not
+// be read.
 bool reg_write_setting(const char *subkey, const char *name, const char *text);
 // Deletes subkey/name; a null or empty name deletes the whole subkey.  True
 // when the store could not be rewritten.
@@ -32,3 +38,13 @@ const char *reg_active_set();
 // The file of the set in force into buf (size bytes, cut); "" when no folder
 // can be named.  Messages about a failed write name it.
 char *reg_store_file(char *buf, size_t size);
+
+// True when the file of the set in force exists but could not be read or
+// parsed, so that every value read is its default.
+bool reg_store_unreadable();
+// Why the last write or deletion failed, as a short text ("" when it did
+// not fail).
+const char *reg_write_failure();
+// How many times a store file has been parsed (one at start-up, however
+// many values are read).
+int reg_store_parses();

@@ -2,7 +2,6 @@
 // directory and attached to the Results stream.
 #include "w/batchlog.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
+#include "engine/session/filelayer.h"
+#include "engine/session/filereplace.h"
 #include "engine/session/paths.h"
 #include "w/msgbox.h"
 
@@ -73,8 +74,14 @@ int batch_log_open(const char *command, bool markup) {
     std::snprintf(msg, sizeof msg, "/b specified with no command\n");
   } else {
     int fd = -1;
-    if (!path_absolute(batch_log_path, sizeof batch_log_path))
-      fd = open(batch_log_path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The log replaces an older one by the file layer's rule, and is put in
+    // place at once, so that it can be followed while the job runs and
+    // outlives a job that dies.
+    FileReplace log;
+    if (!path_absolute(batch_log_path, sizeof batch_log_path) &&
+        file_replace_begin(batch_log_path, FO_REPLACE, FILE_USER_MODE, &log) == 0 &&
+        file_replace_publish(&log) == 0)
+      fd = log.fd;
     if (fd >= 0) {
       qstream *results = out_stream();
       bool failed = !results || (markup ? qstream_qtag_log(results, fd, 1)

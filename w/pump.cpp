@@ -122,7 +122,9 @@ void break_install_handlers() {
   struct sigaction sa {};
   sa.sa_handler = break_signal_handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
+  // No SA_RESTART: a Break must interrupt a blocking open or read (a fifo
+  // without a writer), which the file layer then ends with the Break code.
+  sa.sa_flags = 0;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   struct sigaction ign {};

@@ -37,8 +37,9 @@ bool break_allow(bool on);
 // The front end's Break command: sets break_pending, or while Break is
 // disallowed shows "Break disallowed at this time" and records nothing.
 void break_request();
-// Installs break_signal_handler for SIGINT and SIGTERM and ignores SIGPIPE
-// (a closed pipe is then a short write).  Safe to call more than once.
+// Installs break_signal_handler for SIGINT and SIGTERM, without SA_RESTART
+// so that a Break interrupts a blocking system call, and ignores SIGPIPE (a
+// closed pipe is then a short write).  Safe to call more than once.
 void break_install_handlers();
 // Records a Break request (pending, or deferred while disallowed) and wakes
 // a key wait through the signal pipe.

@@ -1,11 +1,14 @@
 // Reading and writing through the system calls, split into 16 KiB pieces
-// above 32 KiB and retried when a signal interrupts them.
+// above 32 KiB and retried when a signal interrupts them, unless the signal
+// was a Break: a read waiting on a pipe then ends, so that Break stops it.
 #include "engine/core/filexfer.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <type_traits>
+
+#include "w/console.h"
 
 constexpr int64_t XFER_WHOLE = 32768;
 constexpr int64_t XFER_PIECE = 16384;
@@ -14,7 +17,7 @@ static int64_t one_read(int fd, void *p, size_t n) {
   for (;;) {
     ssize_t r = read(fd, p, n);
     if (r >= 0) return r;
-    if (errno != EINTR) return -(int64_t)errno;
+    if (errno != EINTR || break_pending) return -(int64_t)errno;
   }
 }
 
@@ -22,7 +25,7 @@ static int64_t one_write(int fd, const void *p, size_t n) {
   for (;;) {
     ssize_t r = write(fd, p, n);
     if (r >= 0) return r;
-    if (errno != EINTR) return -(int64_t)errno;
+    if (errno != EINTR || break_pending) return -(int64_t)errno;
   }
 }
 

@@ -1,6 +1,6 @@
 // Transfers of binary readers and writers: small requests pass through in
 // one system call, large ones go in 16 KiB pieces; interrupted calls are
-// retried.
+// retried, except when a Break is pending (the call then fails with EINTR).
 #pragma once
 #include <cstddef>
 #include <cstdint>

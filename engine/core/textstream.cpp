@@ -10,6 +10,7 @@
 
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
+#include "w/console.h"
 
 static bool readable(const TextStream *s) {
   return s->state != 2 && (s->mode == TS_READ || s->mode == TS_READWRITE);
@@ -22,7 +23,7 @@ bool fstream_open(TextStream *s, const char *name, int mode, bool append) {
   std::string n(name);  // file_open strips quotes in place
   int fd;
   switch (mode) {
-    case TS_READ: fd = file_open(n.data(), FO_READ | FO_QUIET); break;
+    case TS_READ: fd = file_open(n.data(), FO_READ | FO_TEXT | FO_QUIET); break;
     case TS_WRITE: fd = file_open(n.data(), FO_WRITE | FO_QUIET | (append ? FO_APPEND : 0)); break;
     case TS_APPEND: fd = open(name, O_WRONLY | O_APPEND); break;
     case TS_READWRITE: fd = file_open_raw(name, 1); break;
@@ -64,7 +65,7 @@ int fstream_getc(TextStream *s) {
     if (s->state == 1) return TS_EOF;
     ssize_t r;
     do r = read(s->fd, s->buf, TS_BUFSIZE);
-    while (r < 0 && errno == EINTR);
+    while (r < 0 && errno == EINTR && !break_pending);
     s->pos = 0;
     if (r < 0) {
       s->len = 0;
@@ -153,7 +154,7 @@ int fstream_puts(TextStream *s, const char *text) {
   const char *p = text;
   while (n > 0) {
     ssize_t w = write(s->fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EINTR && !break_pending) continue;
     s->len = (int32_t)w;
     if (w <= 0) {
       s->state = -1;
@@ -208,9 +209,16 @@ int copytextfile(const char *from, const char *to, bool noisy) {
     }
   }
   fstream_close(&in);
-  if (fstream_close(&out) && rc == 0) rc = 699;
-  if (rc == 0) return 0;
-  file_unlink(to);  // the copy is new and incomplete
+  if (rc && break_pending) rc = 1;
+  if (rc) {
+    // The copy is new and incomplete: it is never put in place.
+    file_abandon(out.fd);
+    out.fd = -1;
+    out.state = 2;
+  } else if (fstream_close(&out)) {
+    rc = 699;
+  }
+  if (rc == 0 || rc == 1) return rc;
   if (rc == 692) return copy_failed(noisy, rc, "error reading from ", from, " (copytextfile)");
   return copy_failed(noisy, rc, "error writing to ", to, " (copytextfile)");
 }

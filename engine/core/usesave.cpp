@@ -35,7 +35,9 @@
 #include "engine/interp/varlist.h"
 #include "engine/interp/shuffle.h"
 #include "engine/session/filelayer.h"
+#include "engine/session/filereplace.h"
 #include "engine/session/paths.h"
+#include "w/console.h"
 #include "engine/output/output.h"
 
 // Bytes of records moved at once: large blocks, so that the system calls
@@ -301,36 +303,6 @@ int dta_load(const char *filename, const DtaLoad &req) {
 
 // ---- writing ----------------------------------------------------------------
 
-// A temporary file beside target, new-file mode; -1 when it cannot be made.
-static int open_temporary(const std::string &target, std::string *tmpname) {
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string tmpl = dir + "." + base + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  int fd = mkostemp(buf.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  mode_t mask = umask(0);
-  umask(mask);
-  (void)fchmod(fd, 0666 & ~mask);
-  *tmpname = buf.data();
-  return fd;
-}
-
-// Moves tmp onto target: over it with replace, else only when target does
-// not exist.  0, or the errno.
-static int move_into_place(const std::string &tmp, const std::string &target, bool replace) {
-  if (replace) return rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
-  if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the exchange-free rename: a hard link refuses an
-  // existing target too.
-  if (link(tmp.c_str(), target.c_str()) != 0) return errno;
-  unlink(tmp.c_str());
-  return 0;
-}
-
 static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
   h->release = (uint8_t)dta_save_release(req.oldformat);
   h->nvar = (int16_t)n;
@@ -423,28 +395,24 @@ void (*dta_save_move_hook)(const char *target) = nullptr;
 
 int dta_save(const char *filename, const DtaSave &req) {
   std::string target(filename), shown(req.shown ? req.shown : filename);
-  bool exists = file_exists(target.c_str());
-  if (exists && !req.replace) return file_error(602, shown.c_str());
+  FileReplace out;
+  if (int rc = file_replace_begin(target.c_str(), req.replace ? FO_REPLACE : 0, FILE_USER_MODE, &out))
+    return file_error(rc, shown.c_str());
+  if (req.replace && !out.existed) file_error(698, shown.c_str());
   int n = req.all ? var_table.count : var_hide_esample();
-  std::string tmp;
-  int fd = open_temporary(target, &tmp);
-  if (fd < 0) return file_error(603, shown.c_str());
-  if (req.replace && !exists) file_error(698, shown.c_str());
   file_write_reset();
   DtaHeader h;
-  int rc = write_dataset(fd, req, n, &h);
-  if (rc == 0 && fsync(fd) != 0) rc = 699;
-  if (close(fd) != 0 && rc == 0) rc = 699;
+  int rc = write_dataset(out.fd, req, n, &h);
   file_write_reset();
   if (rc == 0) {
     if (dta_save_move_hook) dta_save_move_hook(target.c_str());
-    int e = move_into_place(tmp, target, req.replace);
-    if (e) rc = e == EEXIST ? 602 : 603;
+    rc = file_replace_commit(&out);
+  } else {
+    file_replace_abort(&out);
   }
-  if (rc) {
-    unlink(tmp.c_str());
-    return file_error(rc, shown.c_str());
-  }
+  // A write cut short by a Break (a fifo whose reader stalled) is a Break.
+  if (rc && break_pending) return 1;
+  if (rc) return file_error(rc == 693 ? 699 : rc, shown.c_str());
   if (!req.quiet) file_error(697, shown.c_str());
   data_change_count = 0;
   set_file_macros(shown.c_str(), h.timestamp);

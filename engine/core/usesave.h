@@ -41,14 +41,17 @@ struct DtaSave {
   bool quiet = false;  // no "saved" line (preserve)
   const char *shown = nullptr;  // the name in messages and S_FN; null: the file name
 };
-// Writes the dataset to filename (already completed) through a temporary
-// file in the same folder, flushed and renamed over the target; a failure
-// removes only the temporary file.  Codes: 602 (the file exists and replace
-// is not set, also when it appeared meanwhile), 603, 699 insufficient disk
-// space, 909.
+// Writes the dataset to filename (already completed) by the file layer's
+// replace rule (filereplace.h): a regular file through a temporary file in
+// its folder, flushed and renamed over it, keeping its mode; a link's final
+// target; a device or fifo in place.  A failure removes only the temporary
+// file.  Codes: 602 (the file exists and replace is not set, also when it
+// appeared meanwhile), 603 (also a folder, a fifo without a reader), 608 (a
+// read-only file), 699 insufficient disk space, 909, 1 (a Break stopped a
+// write in place).
 [[nodiscard]] int dta_save(const char *filename, const DtaSave &req);
-// Called, when set, once the temporary file is written and closed and just
-// before it is moved onto the target (tests make the target appear there).
+// Called, when set, once the temporary file is written and just before it is
+// flushed and moved onto the target (tests make the target appear there).
 extern void (*dta_save_move_hook)(const char *target);
 
 // use filename [, clear nolabel]; use [varlist] [if] [in] using filename

@@ -13,6 +13,9 @@ constexpr int EXPR_STACK_MAX = 250;    // items on the stacks at once
 constexpr int EXPR_STRSTACK_MAX = 10;  // strings among them
 constexpr int EXPR_MATSTACK_MAX = 20;  // matrices among them
 constexpr int EXPR_GEN_DEPTH_MAX = 2400;  // nesting of the code generator
+// Argument lists and subscripts inside one another: as deep as the type
+// stack, whose bound holds nested parentheses with operands.
+constexpr int EXPR_CALL_DEPTH_MAX = EXPR_STACK_MAX;
 
 // Requested kinds of the entry points.
 enum : int {
@@ -122,6 +125,7 @@ struct ExprCompileState {
   bool in_missing = false;   // inside a missing() argument
   bool coefzero = false;     // coefficients compile as 0
   int32_t depth = 0;         // nesting of expr_gen
+  int32_t call_depth = 0;    // argument lists and subscripts being compiled
 };
 extern ExprCompileState expr_cs;
 
@@ -155,6 +159,13 @@ void expr_gen_string_leaf(const char *start, const char *end);
 void expr_gen_cvalue(const char *args, const char *args_end, bool closed);
 void expr_gen_result(const char *which, const char *args, const char *args_end, bool closed);
 void expr_gen_has_eprop(const char *args, const char *args_end);
+// A date or time literal (td(), tc(), tC(), tw() ... and d() ... y()) named
+// name, [open, close] its parentheses: a numeric constant, or the form and
+// " invalid" with 198.
+void expr_gen_date_literal(const char *name, const char *open, const char *close);
+// tin() (within false) and twithin(): comparisons of the time variable with
+// the bounds read by its display format.
+void expr_gen_tin(bool within, const char *open, const char *close);
 
 // True when a string literal (plain or compound) begins at p.
 bool expr_starts_literal(const char *p, const char *end);

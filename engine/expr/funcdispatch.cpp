@@ -12,6 +12,8 @@
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
 #include "engine/core/text.h"
+#include "engine/expr/clock.h"
+#include "engine/expr/dates.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/expr/numfuncs.h"
 #include "engine/expr/random.h"
@@ -67,6 +69,12 @@ static double fn_result(double k) {
 static double fn_max(const double *a, int n) { return fn_minmax(a, n, true); }
 static double fn_min(const double *a, int n) { return fn_minmax(a, n, false); }
 static double fn_round(const double *a, int n) { return math_round(a[0], n == 2 ? a[1] : 1); }
+static double fn_yw(double y, double p) { return date_yperiod(y, p, 'w'); }
+static double fn_ym(double y, double p) { return date_yperiod(y, p, 'm'); }
+static double fn_yq(double y, double p) { return date_yperiod(y, p, 'q'); }
+static double fn_yh(double y, double p) { return date_yperiod(y, p, 'h'); }
+static double fn_hms(double h, double m, double s) { return clock_dhms(0, h, m, s); }
+static double fn_Chms(double h, double m, double s) { return clock_dhms_leap(0, h, m, s); }
 static void fn_regexs(char *dst, double n) {
   dst[0] = 0;
   fn_regex(dst, nullptr, nullptr, -n);
@@ -169,6 +177,42 @@ static constexpr FnRow fn_rows[] = {
     row(238, math_invcloglog),          // invcloglog
     row(239, math_tanh),                // tanh
     row(240, math_atanh),               // atanh
+    // Dates and clock values of one number.
+    row(94, date_dow_fn),               // dow
+    row(95, date_day),                  // day
+    row(96, date_month),                // month
+    row(97, date_year),                 // year, yofd
+    row(146, date_dofy),                // dofy
+    row(147, date_dofh),                // dofh
+    row(148, date_dofq),                // dofq
+    row(149, date_dofm),                // dofm
+    row(150, date_dofw),                // dofw
+    row(152, date_hofd),                // hofd
+    row(153, date_qofd),                // qofd
+    row(154, date_mofd),                // mofd
+    row(155, date_wofd),                // wofd
+    row(156, date_halfyear),            // halfyear
+    row(157, date_quarter),             // quarter
+    row(158, date_week),                // week
+    row(159, date_doy),                 // doy
+    row(302, clock_add_leaps),          // Cofc
+    row(303, clock_remove_leaps),       // cofC
+    row(310, clock_hours),              // hours
+    row(311, clock_minutes),            // minutes
+    row(312, clock_seconds),            // seconds
+    row(313, clock_hh),                 // hh
+    row(314, clock_mm),                 // mm
+    row(315, clock_ss),                 // ss
+    row(316, clock_hhC),                // hhC
+    row(317, clock_mmC),                // mmC
+    row(318, clock_ssC),                // ssC
+    row(319, clock_dofc),               // dofc
+    row(320, clock_dofC),               // dofC
+    row(321, clock_cofd),               // cofd
+    row(322, clock_Cofd),               // Cofd
+    row(328, clock_msofhours),          // msofhours
+    row(329, clock_msofminutes),        // msofminutes
+    row(330, clock_msofseconds),        // msofseconds
     // Two numbers.
     row(90, fn_mod),                    // mod
     row(105, math_comb, FN_MISS_DOT),   // comb
@@ -176,10 +220,19 @@ static constexpr FnRow fn_rows[] = {
     row(194, serset_num),               // serset
     row(199, fn_chop),                  // chop
     row(248, math_atan2),               // atan2
+    row(170, fn_yw),                    // yw
+    row(171, fn_ym),                    // ym
+    row(172, fn_yq),                    // yq
+    row(173, fn_yh),                    // yh
     // Three and four numbers.
     row(178, fn_inrange),               // inrange
     row(198, fn_clip),                  // clip
     row(86, fn_autocode),               // autocode
+    row(93, date_mdy),                  // mdy
+    row(331, fn_hms),                   // hms
+    row(332, fn_Chms),                  // Chms
+    row(324, clock_dhms),               // dhms
+    row(325, clock_dhms_leap),          // Cdhms
     // A variable count of numbers.
     row(78, fn_recode),                 // recode
     row(204, fn_irecode),               // irecode
@@ -223,6 +276,18 @@ static constexpr FnRow fn_rows[] = {
     own(245),  // regexm, regex
     own(246),  // regexr
     own(195),  // strserset
+    own(326),  // mdyhms
+    own(327),  // Cmdyhms
+    // The date, clock and period readers, each with and without a topyear.
+    own(26), own(142),    // date, daily before version 10
+    own(308), own(309),   // date, daily
+    own(304), own(305),   // clock
+    own(306), own(307),   // Clock
+    own(160), own(161),   // yearly
+    own(162), own(163),   // halfyearly
+    own(164), own(165),   // quarterly
+    own(166), own(167),   // monthly
+    own(168), own(169),   // weekly
 };
 
 constexpr int FN_OPS = 333;
@@ -273,8 +338,40 @@ static void call_string(int n, double *num, int &ns, char (*str)[STR_SLOT_SIZE],
   fn_string(str[ss - 1], x, fmt);
 }
 
+// The readers of texts by a mask: opcode pairs without and with a topyear.
+struct DateReader {
+  uint16_t op;  // without a topyear; op + 1 takes one
+  char kind;    // 'o' the older day reader, 'd' 'c' 'C' the clock reader, else a period
+};
+static constexpr DateReader date_readers[] = {
+    {26, 'o'}, {308, 'd'}, {304, 'c'}, {306, 'C'}, {160, 'y'},
+    {162, 'h'}, {164, 'q'}, {166, 'm'}, {168, 'w'},
+};
+
+// s1 read by mask s2 (the first text on top), with the topyear below them
+// on the number stack for the three-argument forms.
+static bool call_date_reader(int op, double *num, int &ns, char (*str)[STR_SLOT_SIZE], int &ss) {
+  for (const DateReader &r : date_readers) {
+    const bool three = op == (r.op == 26 ? 142 : r.op + 1);
+    if (op != r.op && !three) continue;
+    const double top = three ? num[--ns] : sys_missing;
+    const char *text = str[ss - 1], *mask = str[ss - 2];
+    double v;
+    switch (r.kind) {
+      case 'o': v = date_parse(text, mask, top); break;
+      case 'd': case 'c': case 'C': v = clock_parse(text, mask, top, r.kind); break;
+      default: v = date_parse_period(r.kind, text, mask, top); break;
+    }
+    ss -= 2;
+    num[ns++] = v;
+    return true;
+  }
+  return false;
+}
+
 static void call_own(int op, int operand, double *num, int &ns, char (*str)[STR_SLOT_SIZE],
                      int &ss) {
+  if (call_date_reader(op, num, ns, str, ss)) return;
   switch (op) {
     case 28: call_string(operand, num, ns, str, ss); break;
     case 29:  // substr(s, start, length)
@@ -319,6 +416,13 @@ static void call_own(int op, int operand, double *num, int &ns, char (*str)[STR_
       slot_move(str, ss - 3, ss - 1);
       ss -= 2;
       break;
+    case 326: case 327: {  // mdyhms(M, D, Y, h, m, s), the first on top
+      const double a[6] = {num[ns - 1], num[ns - 2], num[ns - 3],
+                           num[ns - 4], num[ns - 5], num[ns - 6]};
+      ns -= 5;
+      num[ns - 1] = op == 326 ? clock_mdyhms(a, 6) : clock_Cmdyhms(a, 6);
+      break;
+    }
     case 195:  // strserset(var, obs)
       serset_str(num[ns - 1], num[ns - 2], str[ss++]);
       ns -= 2;

@@ -370,17 +370,19 @@ static void pop_all(int n, uint8_t want) {
 }
 
 // Kept out of line, as every form with an argument list: the list must not
-// sit in the frames of nested wrappers.
+// sit in the frames of nested wrappers, nor in those of one-argument calls.
+[[gnu::noinline]] static void gen_table_args(const FuncEntry &f, const char *open,
+                                             const char *close) {
+  CallArgs a;
+  split_args(open, close, &a);
+  if (a.n != f.nargs) expr_fail_report(198);
+  gen_args(a);
+}
+
 [[gnu::noinline]] static void gen_table_row(const char *name, const FuncEntry &f, const char *open,
                           const char *close) {
-  if (f.nargs == 1) {
-    gen_whole(open, close, expr_cs.vars_allowed, expr_cs.scalar_ctx);
-  } else {
-    CallArgs a;
-    split_args(open, close, &a);
-    if (a.n != f.nargs) expr_fail_report(198);
-    gen_args(a);
-  }
+  if (f.nargs == 1) gen_whole(open, close, expr_cs.vars_allowed, expr_cs.scalar_ctx);
+  else gen_table_args(f, open, close);
   if (f.nargs) pop_all(f.nargs, f.arg_kind);
   int id = f.id;
   if (id == 98 && version < 320) id = 20;
@@ -533,9 +535,10 @@ static bool gen_special_whole(const char *name, const char *open, const char *cl
   } else if ((version < 1100 && (is(name, "d") || is(name, "y") || is(name, "h") ||
                                  is(name, "q") || is(name, "m") || is(name, "w"))) ||
              is(name, "tC") || is(name, "tc") || is(name, "td") || is(name, "th") ||
-             is(name, "tm") || is(name, "tq") || is(name, "tw") || is(name, "tin") ||
-             is(name, "twithin")) {
-    unknown_function(name);  // date and time literals need the date readers
+             is(name, "tm") || is(name, "tq") || is(name, "tw")) {
+    expr_gen_date_literal(name, open, close);
+  } else if (is(name, "tin") || is(name, "twithin")) {
+    expr_gen_tin(is(name, "twithin"), open, close);
   } else if (is(name, "subinstr") || is(name, "subinword")) {
     gen_fixed(name, args(), {KIND_STR, KIND_STR, KIND_STR, KIND_NUM},
               is(name, "subinstr") ? 176 : 177, KIND_STR);

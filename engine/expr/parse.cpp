@@ -266,7 +266,21 @@ static bool is_matrix_name(const char *name) {
   return name_check(name, false) == 0 && obj_lookup(name, expr_matrix_ns) != nullptr;
 }
 
-static void gen_leaf(const char *s, const char *e) {
+// One argument list or subscript entered, for the time of its compile: a
+// call nested deeper than the bound fails as an expression too long would,
+// before its frames can outgrow the stack.
+struct CallDepthGuard {
+  CallDepthGuard() {
+    if (++expr_cs.call_depth > EXPR_CALL_DEPTH_MAX) expr_fail_report(130);
+  }
+  ~CallDepthGuard() { expr_cs.call_depth--; }
+  CallDepthGuard(const CallDepthGuard &) = delete;
+  CallDepthGuard &operator=(const CallDepthGuard &) = delete;
+};
+
+// Kept out of line: its name buffers stay out of the frames of the
+// operators' recursion.
+[[gnu::noinline]] static void gen_leaf(const char *s, const char *e) {
   size_t len = (size_t)(e - s);
   if (expr_cs.matrix_mode && s[len - 1] == '\'' && !(len >= 2 && s[len - 2] == '"'))
     expr_fail_report(509);  // transposes need the matrix evaluator
@@ -291,6 +305,7 @@ static void gen_leaf(const char *s, const char *e) {
   memcpy(text, s, nlen);
   text[nlen] = '\0';
   if (open < e && *open == '(') {
+    CallDepthGuard nested;
     bool saved = expr_cs.matlit;
     expr_cs.matlit = false;
     expr_gen_call(text, open, e);
@@ -363,6 +378,7 @@ static void gen_leaf(const char *s, const char *e) {
     }
     if (!comma && name_check(text, false) == 0) {
       if (int v = find_variable(text)) {
+        CallDepthGuard nested;
         expr_gen(open + 1, close);
         expr_pop_expect(KIND_NUM);
         return emit_variable(v, 75, 36);

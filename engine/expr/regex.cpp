@@ -621,10 +621,14 @@ static bool rx_match(RxExec &ex, const char *input, const char **end) {
   }
 }
 
+static void rx_clear_spans(regprog *prog) {
+  for (int i = 0; i < RX_NSUBEXP; ++i) prog->startp[i] = prog->endp[i] = nullptr;
+}
+
 // One try at position s: the spans are cleared, then set on success.
 static bool rx_try(RxExec &ex, const char *s) {
   regprog *prog = ex.prog;
-  for (int i = 0; i < RX_NSUBEXP; ++i) prog->startp[i] = prog->endp[i] = nullptr;
+  rx_clear_spans(prog);
   const char *end;
   if (!rx_match(ex, s, &end)) return false;
   prog->startp[0] = s;
@@ -632,15 +636,9 @@ static bool rx_try(RxExec &ex, const char *s) {
   return true;
 }
 
-int nvregexec(regprog *prog, const char *text) {
-  if (!prog || !text) {
-    rx_error("NULL argument to nvregexec");
-    return 0;
-  }
-  if (prog->program[0] != RX_MAGIC) {
-    rx_error("corrupted regexp");
-    return 0;
-  }
+// The leftmost match of text, spans set; 0 with the spans of the last try
+// left as they were.
+static int rx_search(regprog *prog, const char *text) {
   if (break_pending) return 0;
   if (prog->regmust && !strstr(text, prog->regmust)) return 0;
   RxExec ex{prog, text, {}, false};
@@ -657,6 +655,21 @@ int nvregexec(regprog *prog, const char *text) {
     if (rx_try(ex, s)) return 1;
     if (ex.abort) return 0;
   } while (*s++);
+  return 0;
+}
+
+int nvregexec(regprog *prog, const char *text) {
+  if (!prog || !text) {
+    rx_error("NULL argument to nvregexec");
+    return 0;
+  }
+  if (prog->program[0] != RX_MAGIC) {
+    rx_error("corrupted regexp");
+    return 0;
+  }
+  if (rx_search(prog, text)) return 1;
+  // A failed match leaves no spans: the tries may have recorded some.
+  rx_clear_spans(prog);
   return 0;
 }
 

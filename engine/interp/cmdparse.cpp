@@ -14,6 +14,7 @@
 #include "engine/core/options.h"
 #include "engine/datacmd/dataclear.h"
 #include "engine/expr/eval.h"
+#include "engine/interp/byprefix.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/sources.h"
@@ -30,9 +31,17 @@ uint8_t cmd_program_under_by = 0;
 
 // ---- the expression compiler ---------------------------------------------------
 
-// The evaluator's window is the command's range and its by-group.
+// The evaluator's window is the command's range and its by-group.  Outside
+// a by-group the group is the whole data as it stands at the evaluation, not
+// as it stood at the last parse: the if and while commands and the =exp
+// macros evaluate without a parse of their own, after commands that may have
+// changed the number of observations.
 static EvalWindow cmd_eval_window() {
-  return EvalWindow{obs_range.first, obs_range.last, obs_range.group_first, obs_range.group_last};
+  if (by_running() || cmd_program_under_by)
+    return EvalWindow{obs_range.first, obs_range.last, obs_range.group_first,
+                      obs_range.group_last};
+  const int32_t n = dataset.N;
+  return EvalWindow{obs_range.first, obs_range.in_given ? obs_range.last : n, 1, n};
 }
 
 // Hands the command's two records and its window to the expression engine.

@@ -22,10 +22,13 @@
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/numlist.h"
+#include "engine/interp/parsecmd.h"
+#include "engine/interp/parsefam.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
 #include "engine/interp/scalars.h"
+#include "engine/interp/syntax.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/timers.h"
 #include "engine/interp/tsops.h"
@@ -73,7 +76,7 @@ static constexpr CmdEntry full_table[] = {
     {"_natscale", 9},
     {"_ologit", 7},
     {"_oprobit", 8},
-    {"_parse", 6},
+    {"_parse", 6, 0, 0, parse_cmd_family},
     {"_predict", 8},
     {"_pctile", 7},
     {"_probit", 7},
@@ -235,7 +238,7 @@ static constexpr CmdEntry full_table[] = {
     {"order", 5, 0, 0, order_cmd},
     {"outfile", 2},
     {"outsheet", 4},
-    {"parse", 3},
+    {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
     {"plugin", 4},
     {"postfile", 8},
@@ -271,7 +274,7 @@ static constexpr CmdEntry full_table[] = {
     {"sortmapj", 8},
     {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2, 0, 0, summarize_cmd},
-    {"syntax", 6},
+    {"syntax", 6, 0, 0, syntax_cmd},
     {"sysdir", 6},
     {"subwin", 6},
     {"sysmenu", 7},
@@ -284,7 +287,7 @@ static constexpr CmdEntry full_table[] = {
     {"tempname", 8, 0, 0, tempname_cmd},
     {"tempfile", 7, 0, 0, tempfile_cmd},
     {"timer", 5, 0, 0, timer_cmd},
-    {"tokenize", 5},
+    {"tokenize", 5, 0, 0, tokenize_cmd},
     {"tsrevar", 7, 0, 0, tsrevar_cmd},
     {"type", 2},
     {"translate", 5},

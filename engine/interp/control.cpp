@@ -244,6 +244,9 @@ static int eval_condition(bool *truth) {
 // Runs the rest of the line, from the tokenizer position, as a line of its
 // own through the pipeline's execute step; the line's rc.
 static int run_rest_as_line() {
+  // Each one-line if runs its command inside the line that holds it: a
+  // chain of them nests as blocks do, under the same bound.
+  if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
   const char *rest = tok_rest();
   if (rest >= cmd_line && rest <= cmd_line + line_capacity) {
     memset(cmd_line, ' ', (size_t)(rest - cmd_line));
@@ -379,10 +382,16 @@ int if_cmd() { return ctl_if(false); }
 int while_cmd() { return ctl_if(true); }
 
 int else_cmd() {
+  // else dispatches the command that follows it, which may be else again:
+  // the chain nests under the bound of blocks.
+  static int32_t else_depth = 0;
+  if (else_depth >= CTL_NEST_MAX) return err_report(1000);
   const unsigned char saved_exec = executing, saved_ctl = ctl_loop_control;
   if (ctl_last_if) executing = 0;
   cmd_set_word(tok_next(tok_chars_std));
+  ++else_depth;
   const int rc = cmd_dispatch();
+  --else_depth;
   if (!continue_began(saved_ctl)) executing = saved_exec;
   return rc;
 }

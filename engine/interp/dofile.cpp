@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
 #include "engine/core/memory.h"
 #include "engine/interp/sources.h"
 #include "engine/output/output.h"
@@ -13,15 +14,12 @@
 
 // ---- Text reader --------------------------------------------------------------
 
+// A read that a Break interrupts (a fifo waiting for its writer's next
+// line) ends the file; the source loop then reports the Break.
 static void txtrd_fill(txtrd *rd) {
   rd->pos = 0;
-  rd->count = 0;
-  for (;;) {
-    const ssize_t n = read(rd->fd, rd->buf, sizeof rd->buf);
-    if (n < 0 && errno == EINTR) continue;
-    rd->count = n > 0 ? (int)n : 0;
-    return;
-  }
+  const int64_t n = file_read(rd->fd, rd->buf, (int64_t)sizeof rd->buf);
+  rd->count = n > 0 ? (int)n : 0;
 }
 
 txtrd *txtrd_open(const char *name, int *rc) {
@@ -29,7 +27,7 @@ txtrd *txtrd_open(const char *name, int *rc) {
   const size_t n = strnlen(name, sizeof path - 1);
   memcpy(path, name, n);
   path[n] = 0;
-  const int fd = file_open(path, FO_READ);
+  const int fd = file_open(path, FO_READ | FO_TEXT);
   if (fd < 0) {
     *rc = -fd;
     return nullptr;

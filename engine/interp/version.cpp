@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "engine/core/errors.h"
+#include "engine/core/cells.h"
 #include "engine/core/options.h"
+#include "engine/expr/dates.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
@@ -20,6 +22,8 @@ unsigned char modern_missing = 1;
 
 // The release's own version (times 100) and the addresses of its links.
 constexpr int32_t VERSION_OWN = 1000;
+// The release date of this executable.
+static constexpr const char *VERSION_BORN = "26 Jun 2007";
 static constexpr const char *SITE_LINK = "{browse \"http://www.nuvra.com\"}";
 static constexpr const char *UPDATES_LINK = "{browse \"http://www.nuvra.com/updates/\"}";
 
@@ -107,6 +111,29 @@ static void show_version() {
   out_newline();
 }
 
+// born(date): a program written for a release newer than this one is
+// refused with 9 and the update notice; a date that does not read is 198.
+static int version_born_check(const char *born) {
+  const double d = date_parse(born, "dmy", sys_missing);
+  const unsigned char saved = out_class;
+  int rc = 0;
+  out_class = OUT_ERROR;
+  if (is_missing(d)) {
+    out_text("\"");
+    out_text(born);
+    out_text("\" invalid date");
+    out_newline();
+    rc = 198;
+  } else if (d > date_parse(VERSION_BORN, "dmy", sys_missing)) {
+    out_text("you must update the Nuvra executable to run this program");
+    out_newline();
+    update_notice(0);
+    rc = 9;
+  }
+  out_class = saved;
+  return rc;
+}
+
 // The options of a version line, the line cut at its ':' meanwhile.
 static int version_options(int32_t v) {
   char *rest = const_cast<char *>(tok_rest());
@@ -121,10 +148,10 @@ static int version_options(int32_t v) {
   bool keep_missing = false;
   if (rc == 0) {
     keep_missing = opt_switch("missing", 3, 0) != 0;
-    // born() is taken and not judged until dates can be read.
-    char born[81];
+    char born[81] = "";
     if (!opt_string("born", 4, born, sizeof born, 80)) rc = 9710;
     if (rc == 0) rc = opt_finish();
+    if (rc == 0 && born[0]) rc = version_born_check(born);
   }
   if (colon) {
     *colon = ':';

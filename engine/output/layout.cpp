@@ -497,8 +497,13 @@ const unsigned char *qline_links(const unsigned char *line) { return line + 10; 
 const unsigned char *qline_markers(const unsigned char *line) { return line + get16(line, 2); }
 const unsigned char *qline_runs(const unsigned char *line) { return line + get16(line, 4); }
 const unsigned char *qline_text(const unsigned char *line, int *len) {
-  *len = line[9] > 0 ? line[9] - 1 : 0;
-  return line + get16(line, 6);
+  // The text is the record's last field, ended by a NUL: its length comes
+  // from the 16-bit offsets, as the byte that holds length + 1 wraps to 0
+  // for a line of 255 characters.
+  const int at = get16(line, 6);
+  const int n = get16(line, 0) - at - 1;
+  *len = n > 0 ? n : 0;
+  return line + at;
 }
 
 int attrrun_at(const unsigned char *runs, int column, unsigned char *attr) {

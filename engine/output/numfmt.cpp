@@ -361,7 +361,7 @@ char *numfmt_number(const char *format, double x) {
     numfmt_string_field(out, format, numfmt_missing_text(x));
     return out;
   }
-  if (p[0] == 'd' || p[0] == 't' || (p[0] == '-' && (p[1] == 'd' || p[1] == 't')))
+  if (p[0] == 'd' || p[0] == 't' || ((p[0] == '-' || p[0] == '~') && (p[1] == 'd' || p[1] == 't')))
     return tfmt_format_value(out, format, x);
 
   NumFormat f;

@@ -16,6 +16,8 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
+#include "engine/session/filelayer.h"
+#include "engine/session/filereplace.h"
 #include "engine/session/mainloop.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/serset.h"
@@ -143,18 +145,15 @@ int update_swap_exit() {
   return 700;
 }
 
-// Copies from to a new temporary file beside to, flushed and executable,
-// then renames it over to; the old file stays until the rename succeeds.
+// Copies from over to by the file layer's replace rule, as a program of mode
+// 0755; the old file stays until the copy is complete and flushed.
 static bool copy_into_place(const char *from, const char *to) {
   int in = open(from, O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  char tmp[ENG_SWAP_DIR_SIZE + 32];
-  std::snprintf(tmp, sizeof tmp, "%s.XXXXXX", to);
-  int out = mkostemp(tmp, O_CLOEXEC);
-  if (out < 0) {
-    int e = errno;
+  FileReplace out;
+  if (file_replace_begin(to, FO_REPLACE, 0755, &out) != 0) {
     close(in);
-    errno = e;
+    errno = out.err;
     return false;
   }
   bool ok = true;
@@ -165,20 +164,25 @@ static bool copy_into_place(const char *from, const char *to) {
       ok = n == 0;
       break;
     }
-    if (file_write_u(out, buf, (size_t)n) != (size_t)n) {
+    if (file_write_u(out.fd, buf, (size_t)n) != (size_t)n) {
       ok = false;
       break;
     }
   }
-  ok = ok && fsync(out) == 0 && fchmod(out, 0755) == 0;
+  // The swapped-in program must run, whatever mode the old file had.
+  ok = ok && fchmod(out.fd, 0755) == 0;
   int e = errno;
-  ok = close(out) == 0 && ok;
   close(in);
-  if (ok && rename(tmp, to) == 0) return true;
-  if (ok) e = errno;
-  unlink(tmp);
-  errno = e;
-  return false;
+  if (!ok) {
+    file_replace_abort(&out);
+    errno = e;
+    return false;
+  }
+  if (file_replace_commit(&out) != 0) {
+    errno = out.err;
+    return false;
+  }
+  return true;
 }
 
 bool update_swap_start() {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
@@ -19,12 +20,12 @@
 #include "engine/core/objstore.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
+#include "engine/session/filereplace.h"
 #include "engine/session/settings.h"
 #include "engine/session/urlcopy.h"
 #include "net/httpclient.h"
+#include "w/console.h"
 
-// Files the engine writes are the user's: read-write for all, less the umask.
-constexpr mode_t USER_FILE_MODE = 0666;
 // Type code of the named objects that are matrices.
 constexpr int OBJ_TYPE_MATRIX = 9;
 // Buffer for a name that a search writes back.
@@ -127,40 +128,60 @@ int file_open(char *name, int flags) {
   return file_is_url(name) ? file_open_url(name, flags) : file_open_local(name, flags);
 }
 
-// Opens for reading.  A directory opens as on this system every folder does;
-// reading it then fails, which readers report as a read error.
-static int open_for_read(const char *name) { return open(name, O_RDONLY | O_CLOEXEC); }
-
-static bool is_directory(const char *name) {
-  struct stat st;
-  return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Opens for writing; the code of a failure is left in *code.
-static int open_for_write(const char *name, int flags, bool device, int *code) {
-  bool quiet = flags & FO_QUIET;
-  int oflags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
-  if (!device) {
-    if (flags & FO_REPLACE) {
-      if (file_exists(name)) {
-        if (int rc = file_erase(name, !quiet)) {
-          *code = rc;
-          return -1;
-        }
-      } else if (!quiet) {
-        file_error(698, name);
-      }
-    } else if (file_exists(name)) {
-      *code = 602;
+// Opens for reading; the code of a failure is left in *code.  A binary
+// reader is opened without waiting and only a regular file is accepted: a
+// fifo, socket or device is refused before anything is read.  A text reader
+// (FO_TEXT) may read a fifo or a pipe and so may wait for a writer; a Break
+// ends the wait with the Break code.  A directory is refused either way.
+static int open_for_read(const char *name, int flags, int *code) {
+  const bool text = flags & FO_TEXT;
+  int fd;
+  for (;;) {
+    fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | (text ? 0 : O_NONBLOCK));
+    if (fd >= 0) break;
+    if (errno != EINTR) {
+      *code = 601;
       return -1;
-    } else {
-      // Refuse, rather than truncate, a file that exists but cannot be read.
-      oflags |= O_EXCL;
+    }
+    if (break_pending) {
+      *code = 1;
+      return -1;
     }
   }
-  int fd = open(name, oflags, USER_FILE_MODE);
-  if (fd < 0) *code = (errno == EEXIST && !is_directory(name)) ? 602 : 603;
+  struct stat st;
+  bool refused = fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (!text && !S_ISREG(st.st_mode));
+  if (!refused && !text) {
+    int fl = fcntl(fd, F_GETFL);
+    refused = fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0;
+  }
+  if (refused) {
+    close(fd);
+    *code = 603;
+    return -1;
+  }
   return fd;
+}
+
+// Files opened for writing through the replace routine, put in place when
+// file_close closes them.
+static std::vector<FileReplace> pending_writes;
+
+// Opens for writing; the code of a failure is left in *code.  A device name
+// is opened as it is; every other name goes through the replace routine.
+static int open_for_write(const char *name, int flags, bool device, int *code) {
+  if (device) {
+    int fd = open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, FILE_USER_MODE);
+    if (fd < 0) *code = 603;
+    return fd;
+  }
+  FileReplace r;
+  if (int rc = file_replace_begin(name, flags, FILE_USER_MODE, &r)) {
+    *code = rc;
+    return -1;
+  }
+  if ((flags & FO_REPLACE) && !r.existed && !(flags & FO_QUIET)) file_error(698, name);
+  pending_writes.push_back(std::move(r));
+  return pending_writes.back().fd;
 }
 
 int file_open_local(const char *name, int flags) {
@@ -176,17 +197,18 @@ int file_open_local(const char *name, int flags) {
   if (flags & FO_WRITE) {
     fd = open_for_write(nm.c_str(), flags, device, &code);
   } else {
-    fd = open_for_read(nm.c_str());
-    if (fd < 0 && (flags & FO_SEARCH) && path_isplain(nm.c_str())) {
+    fd = open_for_read(nm.c_str(), flags, &code);
+    if (fd < 0 && code == 601 && (flags & FO_SEARCH) && path_isplain(nm.c_str())) {
       char found[FILE_NAME_SIZE];
       if (nm.size() < sizeof found) {
         memcpy(found, nm.c_str(), nm.size() + 1);
-        if (profile_find(found, sizeof found, false)) fd = open_for_read(found);
+        if (profile_find(found, sizeof found, false)) fd = open_for_read(found, flags, &code);
       }
     }
   }
   if (fd >= 0) return fd;
-  if (!(flags & FO_QUIET)) file_error(code, nm.c_str());
+  // A Break is reported by whoever ends the command, not as a file failure.
+  if (!(flags & FO_QUIET) && code != 1) file_error(code, nm.c_str());
   return -code;
 }
 
@@ -196,14 +218,14 @@ int file_open_append(const char *name, int flags) {
   int fd;
   if (!nm.empty() && nm.back() == ':') {
     nm.pop_back();
-    fd = open(nm.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, USER_FILE_MODE);
+    fd = open(nm.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, FILE_USER_MODE);
   } else {
     fd = open(nm.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     // Only a missing file is created; any other failure keeps the file as
     // it is and is reported.
     if (fd < 0 && errno == ENOENT) {
       if (!quiet) file_error(698, nm.c_str());
-      fd = open(nm.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, USER_FILE_MODE);
+      fd = open(nm.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, FILE_USER_MODE);
     }
   }
   if (fd >= 0) return fd;
@@ -278,7 +300,7 @@ bool bufrd_open(bufrd *rec, const char *name) {
   std::string nm(name);
   rec->left = 0;
   rec->pos = 2;
-  rec->fd = file_open(nm.data(), FO_READ);
+  rec->fd = file_open(nm.data(), FO_READ | FO_TEXT);
   if (rec->fd < 0) return true;
   bufrd_fill(rec);
   return false;
@@ -395,6 +417,14 @@ int file_open_url(const char *url, int flags) {
 }
 
 int file_close(int fd) {
+  for (auto it = pending_writes.begin(); fd >= 0 && it != pending_writes.end(); ++it) {
+    if (it->fd != fd) continue;
+    FileReplace r = std::move(*it);
+    pending_writes.erase(it);
+    if (file_replace_commit(&r) == 0) return 0;
+    errno = r.err;
+    return -1;
+  }
   for (int slot = 0; slot < TMPCOPY_SLOTS; ++slot) {
     if (fd >= 0 && tmpcopy_slots[slot] == fd) {
       int r = close(fd);
@@ -403,6 +433,16 @@ int file_close(int fd) {
     }
   }
   return close(fd);
+}
+
+void file_abandon(int fd) {
+  for (auto it = pending_writes.begin(); fd >= 0 && it != pending_writes.end(); ++it) {
+    if (it->fd != fd) continue;
+    file_replace_abort(&*it);
+    pending_writes.erase(it);
+    return;
+  }
+  (void)file_close(fd);
 }
 
 // ---- names of matrices ------------------------------------------------------------

@@ -8,7 +8,7 @@
 
 enum : int {
   FO_WRITE = 0x001,    // create or truncate, read-write; an existing file is 602
-  FO_TEXT = 0x002,     // text mode: there is none here, so no effect
+  FO_TEXT = 0x002,     // a text reader: a fifo or a pipe may be read
   FO_DEVICE = 0x004,   // a trailing ":" names a device: dropped, no existence checks
   FO_QUIET = 0x008,    // no message on failure
   FO_REPLACE = 0x010,  // with FO_WRITE: an existing file is erased first
@@ -22,7 +22,11 @@ enum : int {
 
 // Opens a file; returns a descriptor (0 or more) or the negated return code,
 // after its message unless FO_QUIET.  A leading double quote is removed from
-// the name buffer (only that one character).
+// the name buffer (only that one character).  Reading refuses a directory,
+// and without FO_TEXT anything but a regular file, with 603 and without
+// waiting; a text reader's wait for a fifo's writer ends with -1 (the Break
+// code, no message) on a Break.  Writing goes through the replace routine
+// (filereplace.h): the file is put in place when file_close closes it.
 [[nodiscard]] int file_open(char *name, int flags);
 // The disk part of file_open.
 [[nodiscard]] int file_open_local(const char *name, int flags);
@@ -34,8 +38,13 @@ enum : int {
 // Opens an existing local file without messages: bit 0 read-write, bit 1
 // text; never creates; -1 on failure (also for a name ending in ":").
 [[nodiscard]] int file_open_raw(const char *name, int flags);
-// Closes a descriptor; the temporary copy of a downloaded file is deleted.
+// Closes a descriptor; the temporary copy of a downloaded file is deleted,
+// and a file opened for writing is flushed and put in place (-1 with errno
+// when that fails, the old file then kept).
 int file_close(int fd);
+// Closes a file opened for writing without putting it in place: the old
+// file stays as it was.  Any other descriptor is simply closed.
+void file_abandon(int fd);
 // The URL test of file_open (differs from path_isurl on purpose): a run of
 // letters from the second character to "://".
 bool file_is_url(const char *name);

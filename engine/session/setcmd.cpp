@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/checks.h"
@@ -80,10 +81,18 @@ void set_pref_recorded_msg(const char *name) {
   name_note(OUT_TEXT, true, "({cmd:set ", name, "} preference recorded)\n");
 }
 
+// 693 about the store's file, naming why it could not be written when that
+// is known (a read-only folder is not an I/O error).
 int set_store_failed() {
   char path[600];
   reg_store_file(path, sizeof path);
-  return file_error(693, path);
+  const char *cause = reg_write_failure();
+  if (!*cause) return file_error(693, path);
+  const std::string msg = std::string("could not be written (") + cause + ")";
+  const unsigned char saved = out_class;
+  file_error_para(path, msg.c_str());
+  out_class = saved;
+  return 693;
 }
 
 int set_pref_record(bool permanently, const char *name, int32_t value) {

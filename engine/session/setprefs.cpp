@@ -6,6 +6,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
+#include "engine/output/output.h"
 #include "engine/session/prefs.h"
 #include "engine/session/setcmd.h"
 #include "engine/session/setspecial.h"
@@ -45,4 +46,11 @@ void set_level_load() {
   double v;
   if (level_parse(&v, text, false) != 0) return;
   (void)level_apply(v, text);
+}
+
+void set_store_note() {
+  if (!reg_store_unreadable()) return;
+  char path[600];
+  reg_store_file(path, sizeof path);
+  out_note({"(settings in ", path, " could not be read; defaults used)"});
 }

@@ -394,6 +394,7 @@ int eng_init(int argc, char **argv) {
   tovi_startup();
 
   eng_stage = 18;
+  set_store_note();
   mem_startup_note();
   char *line = console_line();
   std::strcpy(line, eng_command_text);

@@ -218,19 +218,23 @@ TEST_F(DtaFiles, FileThatAppearsDuringTheSaveIsKeptWithoutReplace) {
   EXPECT_EQ(ScratchDir::read(file("g2.dta")).substr(0, 1), "\x72");
 }
 
-// A read that fails, not a short file: 692 "I/O error on read", the data in
-// memory kept.
+// A read that fails, not a short file: 692 "I/O error on read"; a folder is
+// refused before anything is read: 603.  The data in memory are kept.
 TEST_F(DtaFiles, FailedReadIs692) {
   ASSERT_EQ(mkdir(file("folder.dta").c_str(), 0700), 0);
-  const std::string paths[] = {
-      file("folder.dta"),  // reading a folder fails (EISDIR)
-      "/proc/self/mem",    // address 0 is not mapped (EIO)
+  const struct {
+    std::string path;
+    int rc;
+    const char *msg;
+  } cases[] = {
+      {file("folder.dta"), 603, "could not be opened"},
+      {"/proc/self/mem", 692, "I/O error on read"},  // address 0 is not mapped (EIO)
   };
   ASSERT_EQ(var_add("keep", TYPE_BYTE), 0);
-  for (const std::string &p : paths) {
+  for (const auto &c : cases) {
     OutputRecorder rec;
-    EXPECT_EQ(dta_load(p.c_str(), DtaLoad{.clear = true}), 692) << p;
-    EXPECT_NE(rec.all().find("I/O error on read"), std::string::npos) << rec.all();
+    EXPECT_EQ(dta_load(c.path.c_str(), DtaLoad{.clear = true}), c.rc) << c.path;
+    EXPECT_NE(rec.all().find(c.msg), std::string::npos) << rec.all();
     EXPECT_EQ(var_table.count, 1);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,10 @@ TEST(TextStream, GetcUngetAndEndOfFile) {
 TEST(TextStream, ReadErrorIsSticky) {
   ScratchDir dir;
   TextStream s;
-  ASSERT_FALSE(fstream_open(&s, dir.path.c_str(), TS_READ, false));
+  // A directory is no text: refused when it is opened.
+  EXPECT_TRUE(fstream_open(&s, dir.path.c_str(), TS_READ, false));
+  // A file whose every read fails (address 0 is not mapped: EIO).
+  ASSERT_FALSE(fstream_open(&s, "/proc/self/mem", TS_READ, false));
   EXPECT_EQ(fstream_getc(&s), TS_READERR);
   EXPECT_EQ(fstream_getc(&s), TS_READERR);
   char buf[16];
@@ -207,12 +211,21 @@ TEST(CopyTextFile, Failures) {
   EXPECT_EQ(rec.all(), target + " could not be opened for write by copytextfile\n");
   EXPECT_EQ(ScratchDir::read(target), "old");
 
-  // The source is a directory: it opens but every read fails.
+  // The source is a directory: refused when it is opened.
   rec.clear();
   std::string partial = dir / "partial";
-  EXPECT_EQ(copytextfile(dir.path.c_str(), partial.c_str(), true), 692);
-  EXPECT_EQ(rec.all(), "error reading from " + dir.path + " (copytextfile)\n");
+  EXPECT_EQ(copytextfile(dir.path.c_str(), partial.c_str(), true), 601);
+  EXPECT_EQ(rec.all(), dir.path + " could not be opened for read by copytextfile\n");
   EXPECT_FALSE(ScratchDir::exists(partial));
+
+  // The source opens but every read fails: the copy is never put in place.
+  rec.clear();
+  EXPECT_EQ(copytextfile("/proc/self/mem", partial.c_str(), true), 692);
+  EXPECT_EQ(rec.all(), "error reading from /proc/self/mem (copytextfile)\n");
+  EXPECT_FALSE(ScratchDir::exists(partial));
+  int entries = 0;
+  for (auto &e : std::filesystem::directory_iterator(dir.path)) (void)e, ++entries;
+  EXPECT_EQ(entries, 2) << "a temporary file was left behind";
   EXPECT_EQ(out_class, OUT_RESULT);  // the caller's class is back
 
   rec.clear();

@@ -1,4 +1,4 @@
-* regexm, regexr and regexs in one session: kept match, subexpressions, leftmost alternative
+* regexm, regexr and regexs in one session: kept match, subexpressions, leftmost alternative, failed match
 display regexs(0)
 display regexm("aaa","(a)*")
 display regexs(1)
@@ -16,3 +16,13 @@ display regexm("a{2}","a{2}")
 display regexm("]","[]]")
 display regexm("a","[[:alpha:]]")
 display regexr("abc","^","Z")
+* a failed match leaves no sub-expression behind, matched empty or not
+display regexm("ab","(a)c")
+display regexs(1)
+display regexm("ab","()x")
+display regexs(1)
+display regexs(0)
+display regexm("ab","(b)")
+display regexs(1)
+display regexm("ab","(b)x")
+display regexs(1)

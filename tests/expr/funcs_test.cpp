@@ -260,7 +260,7 @@ TEST_F(FuncsTest, CountsAndKindsAreRefused) {
       {"string(\"a\")", 109, "type mismatch"},
       // Rows whose routines are not part of this library yet.
       {"normal(1)", 133, "Unknown function normal()"},
-      {"mdy(1,1,2000)", 133, "Unknown function mdy()"},
+      {"mdy(1,1)", 198, "invalid syntax"},
       {"binormal(1,1,0)", 133, "Unknown function binormal()"},
       {"lngamma(1)", 133, "Unknown function lngamma()"},
       {"abbrev(\"abc\",2)", 133, "Unknown function abbrev()"},
@@ -275,9 +275,9 @@ TEST_F(FuncsTest, RunnableRowsAgreeWithTheCompiler) {
     if (r.id == 73) continue;  // group() is the evaluator's own
     EXPECT_EQ(eval_can_run(r.id), fn_can_run(r.id)) << r.name;
   }
-  for (int op : {20, 98, 24, 28, 29, 87, 89, 92, 105, 176, 213, 245, 246, 247, 323})
+  for (int op : {20, 98, 24, 28, 29, 87, 89, 92, 93, 105, 176, 213, 245, 246, 247, 302, 323})
     EXPECT_TRUE(fn_can_run(op)) << op;
-  for (int op : {58, 59, 64, 93, 107, 183, 302}) EXPECT_FALSE(fn_can_run(op)) << op;
+  for (int op : {58, 59, 64, 107, 183}) EXPECT_FALSE(fn_can_run(op)) << op;
 }
 
 TEST_F(FuncsTest, GeneratorDrawsRightToLeft) {

@@ -249,15 +249,19 @@ TEST(NumfmtRaw, HexRealAndBytes) {
   });
 }
 
-TEST(NumfmtDates, FallBackToTheGeneralLayout) {
+// Date formats render through the date renderer; a format that does not
+// parse shows the number in the general layout, and a missing value shows
+// as the missing text in the format's width.
+TEST(NumfmtDates, RenderThroughTheDateFormat) {
   expect_cases({
-      {"%td", 0, "        0"},
-      {"%-tcHH:MM", 1234.5, "   1234.5"},
+      {"%td", 0, "01jan1960"},
+      {"%-tcHH:MM", 1234.5, "00:00"},
       {"%td", kDot, "        ."},
   });
   char buf[512];
   strcpy(out_msg_buffer, "keep");
-  EXPECT_STREQ(tfmt_format_value(buf, "%td", 17532), "    17532");
+  EXPECT_STREQ(tfmt_format_value(buf, "%td", 17532), "01jan2008");
+  EXPECT_STREQ(tfmt_format_value(buf, "%tgDD", 17532), "    17532");
   EXPECT_STREQ(out_msg_buffer, "keep");
 }
 

@@ -54,6 +54,23 @@ TEST_F(PaneTest, MoreIsAnsweredWithASpace) {
   EXPECT_EQ(s->lines_since_more, 1);
 }
 
+TEST_F(PaneTest, TerminalShowsLinesOfEveryWidthUpToTheLongestWhole) {
+  s->linesize = QLINE_MAX;
+  pane.terminal = 1;  // the terminal's line writer, into the file
+  for (int n : {1, 254, 255}) write(std::string((size_t)n, 'x') + "\n");
+  // Without the terminal's control sequences, each line shows whole.
+  const std::string out = shown();
+  std::string plain;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\x1b') {
+      while (i < out.size() && out[i] != 'm' && out[i] != 'K') ++i;
+    } else if (out[i] != '\r') {
+      plain += out[i];
+    }
+  }
+  EXPECT_EQ(plain, "x\n" + std::string(254, 'x') + "\n" + std::string(255, 'x') + "\n");
+}
+
 TEST_F(PaneTest, OtherCodesAnswerZero) {
   EXPECT_EQ(pane_stream_sink(&pane, nullptr, QSINK_CLOSE), 0);
   EXPECT_EQ(pane_stream_sink(&pane, nullptr, QSINK_HELPEND), 0);

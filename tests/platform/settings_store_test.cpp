@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "session/session_dir.h"
@@ -147,9 +149,11 @@ TEST_F(SettingsStore, UnwritableStoreKeepsTheOldFile) {
   }
   int rc = run_unprivileged([&] {
     bool failed = reg_write_setting("set_w", "linesize", "120");
+    // The cause is named: the folder refuses the new file.
+    bool named = std::string(reg_write_failure()) == "Permission denied";
     char buf[16];
     const char *now = reg_read_setting("set_w", "linesize", nullptr, buf, sizeof buf);
-    return failed && now && std::string(now) == "100" ? 0 : 1;
+    return failed && named && now && std::string(now) == "100" ? 0 : 1;
   });
   if (rc < 0) GTEST_SKIP() << "cannot switch to an unprivileged user here";
   EXPECT_EQ(rc, 0) << "the write was reported as done or changed the file";
@@ -157,4 +161,77 @@ TEST_F(SettingsStore, UnwritableStoreKeepsTheOldFile) {
   // A store whose folder cannot be made at all fails the same way.
   setenv("NUVRA_PREFS_DIR", (store() + "/under_a_file").c_str(), 1);
   EXPECT_TRUE(reg_write_setting("set_w", "linesize", "120"));
+}
+
+// However many values a store holds and however many are looked up, the file
+// is parsed once; it is parsed again only when it changed on disk.
+TEST_F(SettingsStore, ALargeStoreIsParsedOnce) {
+  fs::create_directories(dir + "/prefs");
+  std::string text = "[big]\n";
+  for (int i = 0; i < 200000; ++i) text += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  text += "[set_w]\nmaxiter=50\n";
+  std::ofstream(store(), std::ios::binary) << text;
+  const int before = reg_store_parses();
+  for (int i = 0; i < 200000; i += 997)
+    ASSERT_EQ(stored("BIG", ("KEY" + std::to_string(i)).c_str()), std::to_string(i));
+  EXPECT_EQ(stored("set_w", "maxiter"), "50");
+  EXPECT_EQ(stored("big", "nokey", "dflt"), "dflt");
+  EXPECT_EQ(reg_store_parses(), before + 1);
+  EXPECT_FALSE(reg_store_unreadable());
+  // A write re-reads under the lock and keeps what it wrote: no parse after.
+  ASSERT_FALSE(reg_write_setting("set_w", "maxiter", "60"));
+  const int after_write = reg_store_parses();
+  EXPECT_EQ(stored("set_w", "maxiter"), "60");
+  EXPECT_EQ(stored("big", "key5"), "5");
+  EXPECT_EQ(reg_store_parses(), after_write);
+  // Another session's change is seen.
+  std::ofstream(store(), std::ios::binary) << "[set_w]\nmaxiter=70\n";
+  EXPECT_EQ(stored("set_w", "maxiter"), "70");
+}
+
+// A store that exists but is no settings file gives the defaults, says so,
+// and is not overwritten by a later write, which names the cause.
+TEST_F(SettingsStore, AnUnreadableStoreGivesTheDefaults) {
+  fs::create_directories(dir + "/prefs");
+  struct Case {
+    const char *what;
+    std::function<void()> make;
+    const char *cause;
+  } cases[] = {
+      {"garbage", [&] { std::ofstream(store(), std::ios::binary) << "maxiter=5\n\x01\x02\xff\n"; },
+       "the file does not hold settings"},
+      {"folder", [&] { fs::create_directory(store()); }, "the file is a directory"},
+      {"fifo", [&] { mkfifo(store().c_str(), 0600); }, "the file is not a regular file"},
+      {"loop", [&] { fs::create_symlink("Nuvra10.ini", store()); },
+       "the file cannot be read: Too many levels of symbolic links"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(store());
+    c.make();
+    EXPECT_TRUE(reg_store_unreadable());
+    EXPECT_EQ(stored("set_w", "maxiter", "dflt"), "dflt");
+    EXPECT_TRUE(reg_write_setting("set_w", "maxiter", "9"));
+    EXPECT_EQ(std::string(reg_write_failure()), c.cause);
+  }
+  fs::remove_all(store());
+  EXPECT_FALSE(reg_store_unreadable());  // a missing store is an empty one
+  ASSERT_FALSE(reg_write_setting("set_w", "maxiter", "9"));
+  EXPECT_EQ(std::string(reg_write_failure()), "");
+}
+
+// The store is replaced by the file layer's rule: a link to it stays a link
+// (a store kept elsewhere), and a mode the user chose is kept.
+TEST_F(SettingsStore, ALinkedStoreStaysALink) {
+  fs::create_directories(dir + "/prefs");
+  fs::create_directories(dir + "/kept");
+  std::ofstream(dir + "/kept/store.ini", std::ios::binary) << "[set_w]\nmaxiter=5\n";
+  chmod((dir + "/kept/store.ini").c_str(), 0640);
+  fs::create_symlink("../kept/store.ini", store());
+  ASSERT_FALSE(reg_write_setting("set_w", "maxiter", "6"));
+  EXPECT_TRUE(fs::is_symlink(store()));
+  EXPECT_EQ(file_text(dir + "/kept/store.ini"), "[set_w]\nmaxiter=6\n");
+  struct stat st;
+  ASSERT_EQ(stat((dir + "/kept/store.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }

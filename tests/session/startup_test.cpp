@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <regex>
 
 #include "engine/interp/macros.h"
 #include "engine/session/mainloop.h"
@@ -426,8 +427,8 @@ TEST_F(Program, ShellEscapesRunTheInterpreterWithTheTextAsTyped) {
   EXPECT_EQ(out.find("five\n"), out.rfind("five\n")) << "the missing shell ran nothing";
 }
 
-// A store that cannot be written is reported with 693, not as recorded, and
-// the value still holds for the session.
+// A store that cannot be written is reported with 693 and its cause, not as
+// recorded, and the value still holds for the session.
 TEST_F(Program, AnUnwritableStoreIsReportedInTheLog) {
   write_file("blocker", "");
   setenv("NUVRA_PREFS_DIR", path("blocker/prefs").c_str(), 1);
@@ -436,7 +437,11 @@ TEST_F(Program, AnUnwritableStoreIsReportedInTheLog) {
   setenv("NUVRA_PREFS_DIR", path("prefs").c_str(), 1);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string log = read_file(path("t.log"));
-  EXPECT_NE(log.find("blocker/prefs/Nuvra10.ini I/O error on write\r\n"), std::string::npos) << log;
+  // The paragraph names the cause, however it wraps.
+  std::string flowed = std::regex_replace(log, std::regex("\r\n +"), " ");
+  EXPECT_NE(flowed.find("blocker/prefs/Nuvra10.ini could not be written (Not a directory)\r\n"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(log.find("preference recorded"), std::string::npos) << log;
   EXPECT_NE(log.find("\r\n693 90\r\n"), std::string::npos) << log;
 }

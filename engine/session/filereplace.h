@@ -1,0 +1,46 @@
+// Replacing a file: the one routine of the file layer through which every
+// writer that creates or replaces a file opens it and puts it in place, so
+// that a failed write never destroys what the name pointed at.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+// The mode of a new file the engine writes for the user: read-write for
+// all, less the umask.
+constexpr mode_t FILE_USER_MODE = 0666;
+
+// A file being written.  A regular file (or a missing one) is written to a
+// temporary name in the folder of its final target and renamed over it when
+// committed; a device, fifo or socket is written in place.
+struct FileReplace {
+  int fd = -1;
+  std::string target;  // the name finally written: a symbolic link's final target
+  std::string temp;    // the temporary beside target; empty when written in place
+  bool replace = false;  // an existing target may be replaced
+  bool existed = false;  // the target existed when the file was opened
+  int err = 0;           // errno of the last failure, for messages that name the cause
+};
+
+// Opens name for writing.  flags are the file layer's: FO_REPLACE allows
+// replacing an existing file (without it an existing name gives 602).  A
+// new file gets new_mode less the umask; a replaced one keeps the old
+// file's permission bits, and its owner and group where the process may set
+// them.  Prints nothing.  Returns 0, or 602 (exists), 608 (a read-only
+// file), 603 (a directory, a fifo without a reader, a socket, a folder where
+// no file can be made).
+[[nodiscard]] int file_replace_begin(const char *name, int flags, mode_t new_mode,
+                                     FileReplace *r);
+// Flushes and closes the file and renames the temporary over the target
+// (without FO_REPLACE only when the target still does not exist).  Returns
+// 0, 699 when the disk is full, 602 when a file appeared meanwhile, 603 when
+// the rename fails, 693 for another write failure; on failure the
+// temporary is removed and the old file is as it was.  Prints nothing.
+[[nodiscard]] int file_replace_commit(FileReplace *r);
+// The same, but the descriptor stays open for writing: for logs, which are
+// put in place as soon as they are made and then grow.
+[[nodiscard]] int file_replace_publish(FileReplace *r);
+// Gives the file up: closes it and removes the temporary; the old file stays.
+void file_replace_abort(FileReplace *r);
+// The errno text of r's last failure ("" when none).
+const char *file_replace_cause(const FileReplace *r);

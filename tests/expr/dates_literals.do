@@ -1,0 +1,13 @@
+* date and time literals fold to constants; an unreadable one is refused with its form
+display td(01jan1960)
+display td(1 jan 2000)
+display d(1jan2000)
+version 9: display d(1jan2000)
+display tq(2008q1)
+display tm(2008m12) " " tw(2008w52) " " th(2008h2)
+display tc(12:30)
+display tc(:30)
+display tc(:30:15)
+display tc(2jan1960 1:00) == clock("2jan1960 01:00","DMYhm")
+display tC(31dec1998 23:59:60) - tC(31dec1998 23:59:59)
+display tc(1230)
