@@ -1,9 +1,10 @@
 // The data engine against the machine: 10^7 observations of two uniform
 // doubles x1, x2 and a byte b of 100 levels; generate, replace, sort, save
-// and use run through the dispatcher with their output discarded, each
-// beside a floor in plain C++ over the same data area or file.  Every
-// benchmark reports the best time of the command, the best time of its
-// floor and their ratio (counter "ratio" = command / floor).
+// and use (of x1, x2, b and the generated z, 250 MB) run through the
+// dispatcher with their output discarded, each beside a floor in plain C++
+// over the same data area or file.  Every benchmark reports the best time
+// of the command, the best time of its floor and their ratio (counter
+// "ratio" = command / floor; "cpu_ratio" the same by processor time).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +37,9 @@
 namespace {
 
 constexpr int32_t OBS = 10000000;
+// The memory setting: room for the records of x1, x2, b and z with a little
+// to spare (records of 30 bytes), as a user sets it for such a dataset.
+constexpr uint32_t MEMORY = 400u << 20;
 constexpr size_t BLOCK = 1 << 20;  // the floors' transfer size
 enum { X1 = 1, X2 = 2, B = 3 };
 
@@ -50,7 +54,7 @@ bool engine_ready() {
   local_level = MACRO_CONSOLE_LEVEL;
   if (achar_init(nullptr) || review_init(nullptr)) return false;
   out_threshold = 255;  // nothing is shown
-  if (!bench_data_area(1024u * 1024 * 1024)) return false;
+  if (!bench_data_area(MEMORY)) return false;
   data_clear(true);
   if (var_add("x1", TYPE_DOUBLE) || var_add("x2", TYPE_DOUBLE) || var_add("b", TYPE_BYTE) ||
       data_growobs(OBS))
@@ -103,13 +107,14 @@ Took time_of(auto &&f) {
   return Took{wall, cpu_now() - c0};
 }
 
-// Runs prepare (untimed), the command and its floor once per iteration and
-// reports the best of each and their ratio, by the clock ("ratio") and by
-// the processor time of the thread ("cpu_ratio", which the other programs
-// of a shared machine disturb less; a save's wait for the disk is not in
-// it).
-template <typename Prepare, typename Command, typename Floor>
-void compare(benchmark::State &state, Prepare prepare, Command command, Floor floor) {
+// Runs prepare (untimed), the command, prepare_floor (untimed) and the floor
+// once per iteration and reports the best of each and their ratio, by the
+// clock ("ratio") and by the processor time of the thread ("cpu_ratio",
+// which the other programs of a shared machine disturb less; a save's wait
+// for the disk is not in it).  record_bytes is the data area's record width.
+template <typename Prepare, typename Command, typename PrepareFloor, typename Floor>
+void compare(benchmark::State &state, Prepare prepare, Command command, PrepareFloor prepare_floor,
+             Floor floor) {
   if (!engine_ready()) return state.SkipWithError("no data area");
   Took best_cmd{1e300, 1e300}, best_floor{1e300, 1e300};
   auto keep = [](Took &best, Took t) {
@@ -124,7 +129,7 @@ void compare(benchmark::State &state, Prepare prepare, Command command, Floor fl
     keep(best_cmd, time_of([&] { rc = command(); }));
     if (rc != 0) return state.SkipWithError("the command failed");
     state.PauseTiming();
-    prepare();
+    prepare_floor();
     state.ResumeTiming();
     keep(best_floor, time_of(floor));
   }
@@ -132,6 +137,11 @@ void compare(benchmark::State &state, Prepare prepare, Command command, Floor fl
   state.counters["floor_ms"] = best_floor.wall * 1e3;
   state.counters["ratio"] = best_cmd.wall / best_floor.wall;
   state.counters["cpu_ratio"] = best_cmd.cpu / best_floor.cpu;
+  state.counters["record_bytes"] = dataset.width;
+}
+template <typename Prepare, typename Command, typename Floor>
+void compare(benchmark::State &state, Prepare prepare, Command command, Floor floor) {
+  compare(state, prepare, command, prepare, floor);
 }
 
 unsigned char *cell(int v, int32_t i) { return data_cellptr(v, i); }
@@ -141,30 +151,27 @@ void putd(int v, int32_t i, double x) { memcpy(cell(v, i), &x, 8); }
 // ---- generate and replace ---------------------------------------------------------
 
 void BM_Generate(benchmark::State &state) {
-  int z = 0;
   compare(
       state,
-      [&] {
+      [] {
         if (var_index("z")) (void)exec("drop z");
       },
-      [&] { return exec("generate double z = 2*x1 + ln(abs(x2)+1)"); },
-      [&] {
-        // The floor stores into a column made for it, outside the timing
-        // of the command.
-        if (!z) {
-          if (var_add("zf", TYPE_DOUBLE)) return;
-          z = var_table.count;
-        }
+      [] { return exec("generate double z = 2*x1 + ln(abs(x2)+1)"); },
+      // The floor stores into the cells of z.
+      [] {},
+      [] {
+        const int z = var_index("z");
+        const int32_t o1 = var_table.offsets[X1 - 1], o2 = var_table.offsets[X2 - 1];
+        const int32_t oz = var_table.offsets[z - 1];
         for (int32_t i = 1; i <= OBS; ++i) {
-          const unsigned char *r = data_recordptr(i);
+          unsigned char *r = data_recordptr(i);
           double a, b;
-          memcpy(&a, r + var_table.offsets[X1 - 1], 8);
-          memcpy(&b, r + var_table.offsets[X2 - 1], 8);
+          memcpy(&a, r + o1, 8);
+          memcpy(&b, r + o2, 8);
           const double v = 2 * a + std::log(std::fabs(b) + 1);
-          memcpy(data_recordptr(i) + var_table.offsets[z - 1], &v, 8);
+          memcpy(r + oz, &v, 8);
         }
       });
-  if (var_index("zf")) (void)exec("drop zf");
   if (var_index("z")) (void)exec("drop z");
 }
 
@@ -225,7 +232,13 @@ off_t file_size(const std::string &f) {
   return stat(f.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
+// The dataset of the saves and uses: x1, x2, b and z, as generated.
+bool with_z() {
+  return var_index("z") || exec("generate double z = 2*x1 + ln(abs(x2)+1)") == 0;
+}
+
 void BM_Save(benchmark::State &state) {
+  if (!engine_ready() || !with_z()) return state.SkipWithError("no data");
   std::vector<char> buf(BLOCK, 'x');
   std::string floor_file;
   off_t bytes = 0;
@@ -258,7 +271,7 @@ void BM_Save(benchmark::State &state) {
 }
 
 void BM_Use(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!engine_ready() || !with_z()) return state.SkipWithError("no data");
   if (file_size(file) == 0 && exec("save \"" + file + "\", replace") != 0)
     return state.SkipWithError("save failed");
   std::vector<char> buf(BLOCK);
