@@ -50,11 +50,7 @@ bool engine_ready() {
   static int state = 0;  // 0 not tried, 1 ready, -1 refused
   if (state != 0) return state > 0;
   state = -1;
-  obj_delete_all();
-  local_level = MACRO_CONSOLE_LEVEL;
-  if (achar_init(nullptr) || review_init(nullptr)) return false;
-  out_threshold = 255;  // nothing is shown
-  if (!bench_data_area(MEMORY)) return false;
+  if (!bench_engine(MEMORY)) return false;
   data_clear(true);
   if (var_add("x1", TYPE_DOUBLE) || var_add("x2", TYPE_DOUBLE) || var_add("b", TYPE_BYTE) ||
       data_growobs(OBS))
@@ -150,6 +146,22 @@ void putd(int v, int32_t i, double x) { memcpy(cell(v, i), &x, 8); }
 
 // ---- generate and replace ---------------------------------------------------------
 
+// The floor of both: one loop that reads the two cells of each record,
+// computes f of them and stores the value in the cell of variable z.
+template <typename F>
+void floor_pass(int z, F f) {
+  const int32_t o1 = var_table.offsets[X1 - 1], o2 = var_table.offsets[X2 - 1];
+  const int32_t oz = var_table.offsets[z - 1];
+  for (int32_t i = 1; i <= OBS; ++i) {
+    unsigned char *r = data_recordptr(i);
+    double a, b;
+    memcpy(&a, r + o1, 8);
+    memcpy(&b, r + o2, 8);
+    const double v = f(a, b);
+    memcpy(r + oz, &v, 8);
+  }
+}
+
 void BM_Generate(benchmark::State &state) {
   compare(
       state,
@@ -159,19 +171,7 @@ void BM_Generate(benchmark::State &state) {
       [] { return exec("generate double z = 2*x1 + ln(abs(x2)+1)"); },
       // The floor stores into the cells of z.
       [] {},
-      [] {
-        const int z = var_index("z");
-        const int32_t o1 = var_table.offsets[X1 - 1], o2 = var_table.offsets[X2 - 1];
-        const int32_t oz = var_table.offsets[z - 1];
-        for (int32_t i = 1; i <= OBS; ++i) {
-          unsigned char *r = data_recordptr(i);
-          double a, b;
-          memcpy(&a, r + o1, 8);
-          memcpy(&b, r + o2, 8);
-          const double v = 2 * a + std::log(std::fabs(b) + 1);
-          memcpy(r + oz, &v, 8);
-        }
-      });
+      [] { floor_pass(var_index("z"), [](double a, double b) { return 2 * a + std::log(std::fabs(b) + 1); }); });
   if (var_index("z")) (void)exec("drop z");
 }
 
@@ -188,18 +188,7 @@ void BM_Replace(benchmark::State &state) {
         for (int32_t i = 1; i <= OBS; ++i) putd(z, i, 0);
       },
       [&] { return exec("replace z = x1*x2"); },
-      [&] {
-        const int32_t o1 = var_table.offsets[X1 - 1], o2 = var_table.offsets[X2 - 1];
-        const int32_t oz = var_table.offsets[z - 1];
-        for (int32_t i = 1; i <= OBS; ++i) {
-          unsigned char *r = data_recordptr(i);
-          double a, b;
-          memcpy(&a, r + o1, 8);
-          memcpy(&b, r + o2, 8);
-          const double v = a * b;
-          memcpy(r + oz, &v, 8);
-        }
-      });
+      [&] { floor_pass(z, [](double a, double b) { return a * b; }); });
   if (var_index("z")) (void)exec("drop z");
 }
 

@@ -571,14 +571,7 @@ namespace {
 
 // A data area of 16 MiB, for datasets of several blocks of records.
 struct DtaBlocks : DtaFiles {
-  void SetUp() override {
-    obj_delete_all();
-    mem_fail_hook = nullptr;
-    mem_defaults();
-    memory = 16u << 20;
-    ASSERT_EQ(mem_init(), 0);
-    data_change_count = 0;
-  }
+  uint32_t area_bytes() const override { return 16u << 20; }
   // The logical records: the used bytes of each observation in order.
   static std::string records() {
     std::string r;

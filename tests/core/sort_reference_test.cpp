@@ -141,13 +141,7 @@ applied:
 }
 
 struct SortReference : DataArea {
-  void SetUp() override {
-    obj_delete_all();
-    mem_fail_hook = nullptr;
-    mem_defaults();
-    memory = 16u << 20;
-    ASSERT_EQ(mem_init(), 0);
-  }
+  uint32_t area_bytes() const override { return 16u << 20; }
   // The dataset, the same every time: ties everywhere, every missing value
   // of every numeric type, texts with bytes above 127, and an index of a
   // scrambled order.

@@ -62,15 +62,11 @@ bool count_engine_alloc(uint32_t) {
 
 // A data area of 32 MiB, so that 20,000 observations and their promotions
 // fit.
-class BlockEval : public ProgramsTest {
+class BlockEval : public ProgramsDataTest {
  protected:
+  uint32_t area_bytes() const override { return 32u << 20; }
   void SetUp() override {
-    ProgramsTest::SetUp();
-    mem_free_tables();
-    obj_delete_all();
-    mem_defaults();
-    memory = 32u << 20;
-    ASSERT_EQ(mem_init(), 0);
+    ProgramsDataTest::SetUp();
     saved_pollrate = pollrate;
   }
   void TearDown() override {
@@ -78,11 +74,7 @@ class BlockEval : public ProgramsTest {
     pollrate = saved_pollrate;
     break_pending = 0;
     mem_fail_hook = nullptr;
-    mem_free_data();
-    ProgramsTest::TearDown();
-    obj_delete_all();
-    dataset = {};
-    mem_defaults();
+    ProgramsDataTest::TearDown();
   }
   int32_t saved_pollrate = 0;
 
