@@ -159,12 +159,10 @@ static void generate_numbers(int v, int32_t first, int32_t last) {
       rv.run(i, n);
       poll_steps(n);
       if (type == TYPE_DOUBLE) {
-        unsigned char *const base = dataset.base + var_table.offsets[v - 1];
-        const int32_t *const map = dataset.map;
-        const size_t width = (size_t)dataset.width;
+        const size_t off = (size_t)var_table.offsets[v - 1];
         for (int k = 0; k < n; ++k, ++i) {
           const double x = rv.use(i, k) ? rv.values[k] : sys_missing;
-          memcpy(base + (size_t)map[i - 1] * width, &x, 8);
+          memcpy(rv.exp.records[k] + off, &x, 8);
           missing += is_missing(x);
         }
         continue;
@@ -398,12 +396,10 @@ int replace_cmd() {
         // replace_number's first case, without the call.
         poll_steps(n);
         int64_t changes = 0, to_missing = 0;
-        unsigned char *const base = dataset.base + var_table.offsets[v - 1];
-        const int32_t *const map = dataset.map;
-        const size_t width = (size_t)dataset.width;
+        const size_t off = (size_t)var_table.offsets[v - 1];
         for (int k = 0; k < n; ++k, ++i) {
           if (!rv.use(i, k)) continue;
-          unsigned char *p = base + (size_t)map[i - 1] * width;
+          unsigned char *p = rv.exp.records[k] + off;
           const double x = rv.values[k];
           double old;
           memcpy(&old, p, 8);

@@ -106,14 +106,20 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
   return true;
 }
 
-// The cells of variable v at observations obs .. obs + n - 1.
-static void fetch(double *__restrict out, int v, int32_t obs, int n) {
-  const unsigned char *base = dataset.base;
+// The records of observations obs .. obs + n - 1, found once per block for
+// every variable the program reads (and for the caller's stores).
+static void find_records(unsigned char **rec, int32_t obs, int n) {
+  unsigned char *base = dataset.base;
   const size_t width = (size_t)dataset.width;
-  const size_t off = (size_t)var_table.offsets[v - 1];
   const int32_t *map = dataset.map + obs - 1;
+  for (int k = 0; k < n; ++k) rec[k] = base + (size_t)map[k] * width;
+}
+
+// The cells of variable v in the records found.
+static void fetch(double *__restrict out, int v, const unsigned char *const *rec, int n) {
+  const size_t off = (size_t)var_table.offsets[v - 1];
   auto each = [&](auto read) {
-    for (int k = 0; k < n; ++k) out[k] = read(base + (size_t)map[k] * width + off);
+    for (int k = 0; k < n; ++k) out[k] = read(rec[k] + off);
   };
   switch (const int type = var_table.types[v - 1]) {
     case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
@@ -175,6 +181,7 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
   const EvalWindow w = eval_window_source();
   rec->obs_first = w.obs_first, rec->obs_last = w.obs_last;
   rec->grp_first = w.grp_first, rec->grp_last = w.grp_last;
+  find_records(b->records, obs, n);
   double *const st = b->stack.data();
   auto row = [st](int32_t t) { return st + (size_t)t * EVBLK_SIZE; };
   double *flags = b->flags.data();
@@ -185,7 +192,7 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
     double *d = row(o.at);
     switch (o.kind) {
       case K_LITERAL: fill(d, o.value); break;
-      case K_VAR: fetch(d, o.arg, obs, n); break;
+      case K_VAR: fetch(d, o.arg, b->records, n); break;
       case K_OBSNO:
         for (int k = 0; k < n; ++k) d[k] = (double)(obs + k) - rec->grp_first + 1;
         break;

@@ -48,6 +48,8 @@ struct EvalBlock {
   std::vector<double> stack;
   std::vector<double> flags;  // the any-missing flag of missing()
   CompiledExpr *rec = nullptr;
+  // The records of the block last run, observation by observation.
+  unsigned char *records[EVBLK_SIZE];
   bool ready = false;
 };
 
@@ -59,5 +61,7 @@ extern bool evblk_enabled;
 // the command is read into rec as the entry points do).
 bool evblk_prepare(EvalBlock *b, CompiledExpr *rec);
 // The values at observations obs .. obs + n - 1 (n at most EVBLK_SIZE, all
-// within the data) into out, each what eval_expr_double gives there.
+// within the data) into out, each what eval_expr_double gives there; the
+// records of those observations are left in b->records for the caller's
+// stores.
 void evblk_run(EvalBlock *b, int32_t obs, int n, double *out);
