@@ -22,6 +22,7 @@
 #include "engine/interp/heldreturn.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/numlist.h"
+#include "engine/interp/plugins.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
@@ -237,7 +238,7 @@ static constexpr CmdEntry full_table[] = {
     {"outsheet", 4},
     {"parse", 3},
     {"plot", 2},
-    {"plugin", 4},
+    {"plugin", 4, 0, 0, plugin_cmd},
     {"postfile", 8},
     {"post", 4},
     {"postclose", 9},
