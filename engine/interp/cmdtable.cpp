@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/core/debugcmd.h"
 #include "engine/core/memorycmd.h"
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
@@ -142,7 +143,7 @@ static constexpr CmdEntry full_table[] = {
     {"cmdlog", 6},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2},
-    {"debug", 5},
+    {"debug", 5, 0, 0, debug_cmd},
     {"decode", 3},
     {"dir", 3},
     {"display", 2, 0, 0, display_entry},

@@ -18,3 +18,6 @@ void tovi_shutdown() {}
 bool tovi_running() { return false; }
 bool tovi_clear() { return false; }
 void tovi_libs_reset() {}
+
+// No dictionary entries exist yet: nothing to list.
+void tovi_dict_dump() {}

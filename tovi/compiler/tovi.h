@@ -17,3 +17,5 @@ bool tovi_running();
 bool tovi_clear();
 // Resets the library cache before the library list changes.
 void tovi_libs_reset();
+// Lists the language's dictionary and memory accounting (debug's section).
+void tovi_dict_dump();
