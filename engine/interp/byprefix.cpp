@@ -20,6 +20,7 @@
 #include "engine/interp/programs.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
+#include "engine/interp/which.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -37,37 +38,27 @@ int by_bound(int first) {
 
 // ---- byable built-in commands ----------------------------------------------------
 
+// How each byable built-in command runs its groups; which commands are
+// byable is builtin_byable's answer.
 struct ByableEntry {
   const char *name;
-  uint8_t minlen;
   bool headers;  // groups are introduced by a header line
 };
 
-static constexpr ByableEntry byable_builtins[] = {
-    {"_clogit", 4, true},  {"_cnreg", 6, true},      {"_logit", 6, true},
-    {"_mlogit", 7, true},  {"_ologit", 7, true},     {"_oprobit", 8, true},
-    {"_probit", 7, true},  {"_regress", 8, true},    {"_tobit", 6, true},
-    {"anova", 2, true},    {"assert", 2, false},     {"clist", 2, true},
-    {"correlate", 3, true}, {"count", 3, true},      {"cox", 3, true},
-    {"drop", 4, false},    {"factor_cmd8", 11, true}, {"fft", 3, true},
-    {"flist", 2, true},    {"generate", 1, false},   {"graph", 2, true},
-    {"inspect", 3, true},  {"keep", 4, false},       {"list", 1, true},
-    {"manova", 4, true},   {"oneway", 2, true},      {"plot", 2, true},
-    {"replace", 7, false}, {"summarize", 2, true},   {"tabdisp", 4, true},
-    {"tabulate", 2, true},
-};
+// The commands whose groups run without header lines; every other byable
+// command has them.
+static constexpr const char *headerless[] = {"assert", "drop", "generate", "keep", "replace"};
 
-static const ByableEntry *byable_find(const char *word) {
-  for (const ByableEntry &e : byable_builtins) {
-    if (!match_abbrev(word, e.name, e.minlen)) continue;
-    // graph ran under by only as the old graph command.
-    if (strcmp(e.name, "graph") == 0 && version >= 800) return nullptr;
-    return &e;
-  }
-  return nullptr;
+// False when word names no byable built-in command.
+static bool byable_find(const char *word, ByableEntry *entry) {
+  const char *name = builtin_byable(word);
+  if (!name) return false;
+  entry->name = name;
+  entry->headers = true;
+  for (const char *h : headerless)
+    if (strcmp(h, name) == 0) entry->headers = false;
+  return true;
 }
-
-bool builtin_byable(const char *word) { return byable_find(word) != nullptr; }
 
 // ---- groups ----------------------------------------------------------------------
 
@@ -269,9 +260,9 @@ int by_prefix(bool sort_default) {
   const CmdEntry *builtin = cmd_lookup(cmd_word);
   if (builtin) {
     if (builtin->handler == by_cmd || builtin->handler == bysort_cmd) return multiple_bys();
-    const ByableEntry *entry = byable_find(cmd_word);
-    if (!entry) return not_byable(builtin->name);
-    return by_run_builtin(*entry, rc0);
+    ByableEntry entry;
+    if (!byable_find(cmd_word, &entry)) return not_byable(builtin->name);
+    return by_run_builtin(entry, rc0);
   }
   int kind = prog_byable_kind(cmd_word);
   if (kind == 9) {

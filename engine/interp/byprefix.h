@@ -38,9 +38,6 @@ int by_bound(int first);
 [[nodiscard]] int by_cmd();
 [[nodiscard]] int bysort_cmd();
 
-// Whether the command word names a built-in command that runs under by.
-bool builtin_byable(const char *word);
-
 // True when observations i and j (1-based) lie in one by-group: j is an
 // observation and every by-variable holds equal values in both (numbers
 // compared as doubles, strings byte by byte).

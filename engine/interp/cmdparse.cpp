@@ -485,3 +485,25 @@ int weight_assume(int kind) {
   out_note({"(", weight_type_name(), " weights assumed)"});
   return 0;
 }
+
+// Every part of the tail refused but the options (when allowed).
+static void options_only_modes(bool options) {
+  cmd_state.varlist_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.using_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.options_mode = options ? 0 : 3;
+}
+
+int cmd_parse_options_only(bool options) {
+  options_only_modes(options);
+  return cmd_parse();
+}
+
+int cmd_parse_using_options() {
+  options_only_modes(true);
+  cmd_state.using_mode = 1;
+  return cmd_parse();
+}

@@ -5,12 +5,17 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/core/confirm.h"
 #include "engine/core/debugcmd.h"
 #include "engine/core/memorycmd.h"
+#include "engine/core/outfile.h"
+#include "engine/core/postfile.h"
+#include "engine/core/preserve.h"
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
 #include "engine/datacmd/generate.h"
@@ -21,17 +26,23 @@
 #include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/heldreturn.h"
+#include "engine/interp/inviewer.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/numlist.h"
+#include "engine/interp/parsecmd.h"
+#include "engine/interp/parsefam.h"
 #include "engine/interp/plugins.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
 #include "engine/interp/scalars.h"
+#include "engine/interp/syntax.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/timers.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
+#include "engine/interp/which.h"
+#include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
@@ -39,6 +50,7 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 #include "engine/tables/summarize.h"
+#include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -52,7 +64,7 @@ static constexpr CmdEntry full_table[] = {
     {"_cluster", 8},
     {"_clustermat", 11},
     {"_cnreg", 6},
-    {"_datasignature", 8},
+    {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
     {"_estimates", 4, 800},
@@ -75,7 +87,7 @@ static constexpr CmdEntry full_table[] = {
     {"_natscale", 9},
     {"_ologit", 7},
     {"_oprobit", 8},
-    {"_parse", 6},
+    {"_parse", 6, 0, 0, parse_cmd_family},
     {"_predict", 8},
     {"_pctile", 7},
     {"_probit", 7},
@@ -132,7 +144,7 @@ static constexpr CmdEntry full_table[] = {
     {"class", 5},
     {"c_local", 7, 0, 0, c_local_cmd},
     {"compress", 8},
-    {"confirm", 4},
+    {"confirm", 4, 0, 0, confirm_cmd},
     {"constraint", 4},
     {"continue", 8, 0, 0, continue_cmd},
     {"copy", 4},
@@ -194,7 +206,7 @@ static constexpr CmdEntry full_table[] = {
     {"input", 3},
     {"insheet", 4},
     {"inspect", 3},
-    {"inviewer", 8},
+    {"inviewer", 8, 0, 0, inviewer_cmd},
     {"keep", 4, 0, 0, keep_cmd},
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
@@ -235,16 +247,16 @@ static constexpr CmdEntry full_table[] = {
     {"oldgprefs", 9},
     {"oneway", 2},
     {"order", 5, 0, 0, order_cmd},
-    {"outfile", 2},
-    {"outsheet", 4},
-    {"parse", 3},
+    {"outfile", 2, 0, 0, outfile_cmd},
+    {"outsheet", 4, 0, 0, outsheet_cmd},
+    {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
     {"plugin", 4, 0, 0, plugin_cmd},
-    {"postfile", 8},
-    {"post", 4},
-    {"postclose", 9},
-    {"postutil", 8},
-    {"preserve", 8},
+    {"postfile", 8, 0, 0, postfile_cmd},
+    {"post", 4, 0, 0, post_cmd},
+    {"postclose", 9, 0, 0, postclose_cmd},
+    {"postutil", 8, 0, 0, postutil_cmd},
+    {"preserve", 8, 0, 0, preserve_cmd},
     {"printgr", 7},
     {"program", 2, 0, 0, program_cmd},
     {"push", 4, 0, 0, push_cmd},
@@ -254,7 +266,7 @@ static constexpr CmdEntry full_table[] = {
     {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
     {"replace", 7, 0, 0, replace_cmd},
-    {"restore", 7},
+    {"restore", 7, 0, 0, restore_cmd},
     {"return", 3, 0, 0, return_cmd},
     {"rotate_cmd8", 11},
     {"rmdir", 5},
@@ -273,7 +285,7 @@ static constexpr CmdEntry full_table[] = {
     {"sortmapj", 8},
     {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2, 0, 0, summarize_cmd},
-    {"syntax", 6},
+    {"syntax", 6, 0, 0, syntax_cmd},
     {"sysdir", 6},
     {"subwin", 6},
     {"sysmenu", 7},
@@ -286,7 +298,7 @@ static constexpr CmdEntry full_table[] = {
     {"tempname", 8, 0, 0, tempname_cmd},
     {"tempfile", 7, 0, 0, tempfile_cmd},
     {"timer", 5, 0, 0, timer_cmd},
-    {"tokenize", 5},
+    {"tokenize", 5, 0, 0, tokenize_cmd},
     {"tsrevar", 7, 0, 0, tsrevar_cmd},
     {"type", 2},
     {"translate", 5},
@@ -306,16 +318,16 @@ static constexpr CmdEntry full_table[] = {
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
-    {"unabcmd", 7},
+    {"unabcmd", 7, 0, 0, unabcmd_cmd},
     {"version", 4, 0, 0, version_cmd},
     {"view", 4},
     {"while", 2, 0, 0, while_cmd},
-    {"which", 4},
+    {"which", 4, 0, 0, which_entry},
     {"winexec", 7},
     {"wdlg", 4},
     {"wdctl", 5},
     {"wdupdate", 8},
-    {"window", 3},
+    {"window", 3, 0, 0, window_cmd},
     {"wmenu", 5},
     {"xmlsave", 6},
     {"xmluse", 6},

@@ -1,0 +1,68 @@
+// The probability distributions and special functions of the expression
+// language, in each routine's own argument order (which other subsystems
+// call directly).  Every routine takes doubles and returns a double: missing
+// in gives missing out, and a domain error, a failed series or a Break
+// during a search gives the system missing value.  Nothing allocates or
+// prints.
+#pragma once
+
+// sqrt(2 pi) as the densities divide by it: one unit in the last place
+// above the double nearest to it.
+constexpr double DIST_K = 0x1.40d931ff62706p+1;
+
+// The normal distribution.
+double fn_invnormal(double p);
+double fn_normal(double z);
+double fn_lnnormal(double z);
+double fn_normalden(double z);
+double fn_lnnormalden(double z);
+double fn_normalden_ms(double x, double m, double s);
+double fn_lnnormalden_ms(double x, double m, double s);
+// ln(1 + y) by its series, summed until a term no longer changes the sum.
+double math_log1p_series(double y);
+
+// Log-gamma, log-factorial, digamma, trigamma.
+double fn_lngamma(double x);
+double lngamma_core(double x);
+double math_lnfactorial(double n);
+double math_lnfactorial_int(double x);
+double fn_digamma(double x);
+double fn_trigamma(double x);
+
+// The gamma and chi-squared distributions.
+double fn_gammap(double a, double x);
+double fn_gammaptail(double a, double x);
+double fn_chi2(double x, double df);
+double fn_chi2tail(double x, double df);
+double fn_invgammap(double a, double p);
+double fn_invgammaptail(double a, double q);
+double fn_invchi2(double df, double p);
+double fn_invchi2tail(double df, double q);
+double fn_invchi(double df, double q);
+double fn_gammaden(double a, double b, double g, double x);
+
+// The beta, F, t and binomial distributions, their densities and inverses.
+double fn_ibeta(double a, double b, double x);
+double fn_ibetatail(double a, double b, double x);
+double fn_F(double f, double df1, double df2);
+double fn_Ftail(double f, double df1, double df2);
+double fn_ttail(double t, double df);
+double fn_tprob(double t, double df);
+double fn_Binomial(double n, double k, double p);
+double fn_binomial(double n, double k, double p);
+double fn_betaden(double a, double b, double x);
+double fn_Fden(double df1, double df2, double f);
+double fn_tden(double df, double t);
+double fn_invibeta(double a, double b, double p);
+double fn_invibetatail(double a, double b, double q);
+double fn_invF(double df1, double df2, double p);
+double fn_invFtail(double df1, double df2, double q);
+double fn_invttail(double q, double df);
+double fn_invt(double p, double df);
+double fn_invbinomial(double n, double k, double P);
+double fn_invbinomialtail(double n, double k, double P);
+double fn_invbinomial_pre10(double n, double k, double P);
+
+// How many times the distribution function was evaluated by the searches
+// since the count was last set to 0 (for the benchmarks).
+extern long dist_search_evaluations;
