@@ -72,14 +72,9 @@ static int plugin_locate(const char *file, char *path, size_t size) {
     return 0;
   }
   if (!adopath_find(file, nullptr, 1, path, size)) return file_error(601, file);
-  // dlopen searches the library path for a name without a "/".
-  if (!strchr(path, '/') && path_absolute(path, size)) return file_error(601, file);
-  if (!strchr(path, '/')) {
-    const size_t len = strlen(path);
-    if (len + 3 > size) return file_error(601, file);
-    memmove(path + 2, path, len + 1);
-    memcpy(path, "./", 2);
-  }
+  // dlopen searches the library path for a name without a "/": it gets the
+  // full path.
+  if (path_absolute(path, size)) return file_error(601, file);
   return 0;
 }
 

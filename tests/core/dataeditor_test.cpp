@@ -299,6 +299,18 @@ TEST_F(DataEditor, RestoreGivesTheDataBackAndEndKeepsTheLevelsPreserve) {
   EXPECT_EQ(dataset.N, 2);
 }
 
+TEST_F(DataEditor, AVariableAddedUnderAnExistingNameKeepsItsLabel) {
+  numbers(TYPE_BYTE, {1, 2});
+  ASSERT_EQ(varlab_set(1, "kept"), 0);
+  ASSERT_EQ(var_add_keeplabel(1, "x", TYPE_INT), 0);
+  ASSERT_EQ(var_table.count, 2);
+  EXPECT_STREQ(var_table.names[1], "x");
+  EXPECT_EQ(type_of(2), "int");
+  char text[16];
+  EXPECT_STREQ(varlab_get(2, text), "kept");
+  EXPECT_GT(dataset.maxobs, dataset.N);
+}
+
 TEST_F(DataEditor, RestoreWithoutAPreserveDoesNothing) {
   begin();
   EdPreserved state;

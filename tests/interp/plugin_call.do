@@ -41,6 +41,9 @@ capture noisily plugin xeq cb nosuch
 display _rc
 capture noisily plugin xeq cb
 display _rc
+* an export of a library the plug-in uses is not the plug-in's own
+capture noisily plugin xeq cb abort
+display _rc
 capture noisily plugin xeq nosuch other
 display _rc
 capture noisily plugin call

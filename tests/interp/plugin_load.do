@@ -3,6 +3,8 @@ program hello, plugin using(hello.plugin)
 hello
 capture noisily program hello, plugin
 display _rc
+capture noisily program define hello
+display _rc
 program dir
 program drop hello
 capture noisily hello
