@@ -112,14 +112,9 @@ void ed_cut_vars(int32_t keep) {
 
 const char *name_of(int v) { return var_table.names[v - 1]; }
 
-void echo_line(const std::string &line) {
-  out_text(line.c_str());
-  out_newline();
-}
+void echo_line(const std::string &line) { out_line_in(OUT_TEXT, {line.c_str()}); }
 
 void edlog_echo(const EditOp &op) {
-  const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
   const std::string quoted = "\"" + op.text + "\"";
   const std::string number = op.text.empty() ? "." : op.text;
   for (int k = 0; k < op.nlog; ++k) {
@@ -151,7 +146,6 @@ void edlog_echo(const EditOp &op) {
       default: break;
     }
   }
-  out_class = saved;
   out_flush();
 }
 
@@ -548,11 +542,7 @@ bool ed_preserve(EdPreserved *state, int32_t a, int32_t b, int32_t c, int32_t d)
   }
   *state = EdPreserved{{a, b, c, d}, ed.columns};
   ed.preserved = true;
-  const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
-  out_text("- preserve");
-  out_newline();
-  out_class = saved;
+  out_line_in(OUT_TEXT, {"- preserve"});
   out_flush();
   return false;
 }
@@ -569,11 +559,7 @@ int ed_restore(EdPreserved *state, int32_t *a, int32_t *b, int32_t *c, int32_t *
   *c = state->view[2];
   *d = state->view[3];
   ed.columns = state->columns;
-  const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
-  out_text("- restore");
-  out_newline();
-  out_class = saved;
+  out_line_in(OUT_TEXT, {"- restore"});
   out_flush();
   return 3;
 }

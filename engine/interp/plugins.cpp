@@ -27,23 +27,17 @@
 
 // The two lines of a refused interface version; 9997.
 static int version_refused(int major, int minor) {
-  out_class = OUT_ERROR;
   char line[96];
   snprintf(line, sizeof line, "plugin interface version is %d.%d.", major, minor);
-  out_text(line);
-  out_newline();
+  out_line_in(OUT_ERROR, {line});
   snprintf(line, sizeof line, "This Nuvra only understands plugin interfaces up to %d.%d.",
            NUVRA_PLUGIN_MAJOR, NUVRA_PLUGIN_MINOR);
-  out_text(line);
-  out_newline();
+  out_line_in(OUT_ERROR, {line});
   return 9997;
 }
 
 static int load_refused(const char *path) {
-  out_class = OUT_ERROR;
-  out_text("Could not load plugin: ");
-  out_text(path);
-  out_newline();
+  out_line_in(OUT_ERROR, {"Could not load plugin: ", path});
   return 9999;
 }
 
@@ -199,9 +193,7 @@ int plugin_build_argv(int *argc, char **argv, char *area) {
     plugin_arg_text(opt_table.start[k], &s, &e);
     const auto len = (size_t)(e - s);
     if (used + len + 1 > PLUGIN_ARGTEXT_SIZE - 1) {
-      out_class = OUT_ERROR;
-      out_text("options too long");
-      out_newline();
+      out_line_in(OUT_ERROR, {"options too long"});
       return 1003;
     }
     char *dst = area + used;
