@@ -22,7 +22,7 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "engine/session/sysinfo.h"
-#include "tovi/compiler/tovi.h"
+#include "tovi/compiler/values/dictionary.h"
 #include "w/console.h"
 
 void debug_section(const char *title) {
