@@ -165,11 +165,7 @@ static int run_section(const DebugSection &s) {
 
 // debug class [, top summary type(#)]
 static int debug_class() {
-  cmd_state.varlist_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool top = opt_switch("top", 3, 0) != 0;
   const bool summary = opt_switch("summary", 3, 0) != 0;
   const int type = opt_int("type", 4, -1);

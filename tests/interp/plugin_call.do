@@ -70,6 +70,7 @@ plugin call store, get 1 2
 plugin call store, get 1 0
 plugin call store, get 3 1
 plugin call store, lookup x
+plugin call store, lookup s
 plugin call store, lookup nosuch
 plugin call store, numbers
 plugin call store, abbrev L2D.averyveryverylongname 12

@@ -39,6 +39,8 @@ plugin call store, copyout A 3
 capture noisily plugin call store, copyout A 1
 display _rc
 plugin call store, el0 A 1 0
+plugin call store, rawput A 2 2 60
+plugin call store, rawget A 2 2
 plugin call store, symmatrix S
 plugin call store, matinfo S
 plugin call store, copyout S 2

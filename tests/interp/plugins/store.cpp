@@ -96,6 +96,14 @@ extern "C" int nuvra_call(int argc, char **argv) {
     }
     return rc;
   }
+  if (is(verb, "rawget") && argc == 4) {
+    double x = 0;
+    (void)ops->pg_matrix_get_raw(a, num(b), num(argv[3]), &x);
+    say_number(x);
+    say("\n");
+    return 0;
+  }
+  if (is(verb, "rawput") && argc == 5) return ops->pg_matrix_put_raw(a, num(b), num(argv[3]), atof(argv[4]));
   if (is(verb, "matput") && argc == 5) return ops->pg_matrix_put(a, num(b), num(argv[3]), atof(argv[4]));
   if (is(verb, "copyout")) {
     double out[16] = {0};
@@ -145,7 +153,9 @@ extern "C" int nuvra_call(int argc, char **argv) {
   if (is(verb, "vput") && argc == 4) return ops->pg_vdata_put(num(a), num(b), atof(argv[3]));
   if (is(verb, "lookup")) {
     say("lookup");
-    say_int(ops->pg_var_lookup(a, 1));
+    const int v = ops->pg_var_lookup(a, 1);
+    say_int(v);
+    if (v > 0) say_int(ops->pg_is_string_var(v));
     say("\n");
     return 0;
   }
