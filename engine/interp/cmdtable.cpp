@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/core/confirm.h"
+#include "engine/core/debugcmd.h"
 #include "engine/core/fvinfo.h"
 #include "engine/core/memorycmd.h"
 #include "engine/core/outfile.h"
@@ -44,6 +45,7 @@
 #include "engine/interp/numlist.h"
 #include "engine/interp/parsecmd.h"
 #include "engine/interp/parsefam.h"
+#include "engine/interp/plugins.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
@@ -167,7 +169,7 @@ static constexpr CmdEntry full_table[] = {
     {"cmdlog", 6},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
-    {"debug", 5},
+    {"debug", 5, 0, 0, debug_cmd},
     {"decode", 3, 0, 0, decode_cmd},
     {"dir", 3, 0, 0, dir_cmd},
     {"display", 2, 0, 0, display_entry},
@@ -263,7 +265,7 @@ static constexpr CmdEntry full_table[] = {
     {"outsheet", 4, 0, 0, outsheet_cmd},
     {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
-    {"plugin", 4},
+    {"plugin", 4, 0, 0, plugin_cmd},
     {"postfile", 8, 0, 0, postfile_cmd},
     {"post", 4, 0, 0, post_cmd},
     {"postclose", 9, 0, 0, postclose_cmd},
