@@ -77,18 +77,9 @@ static void set_file_macros(const char *filename, const char *stamp) {
 
 namespace {
 // What the file describes, read whole before anything goes into memory.
-struct FileVars {
-  std::vector<unsigned char> types;
-  std::vector<char> name_bytes, label_name_bytes, format_bytes;
-  std::vector<std::string> varlabels;
-  std::vector<int16_t> sort;
-  char (*names)[33] = nullptr;
-  char (*label_names)[33] = nullptr;
-  char (*formats)[49] = nullptr;
-};
 }  // namespace
 
-static int read_descriptors(int fd, const DtaHeader &h, FileVars &f, int64_t *width) {
+int dta_read_descriptors(int fd, const DtaHeader &h, DtaFileVars &f, int64_t *width) {
   size_t n = (size_t)h.nvar;
   size_t slots = n ? n : 1;
   f.types.resize(slots);
@@ -120,9 +111,9 @@ static int read_descriptors(int fd, const DtaHeader &h, FileVars &f, int64_t *wi
 static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   if (h.nvar < 0 || h.nobs < 0) return DTA_CORRUPT;
   if (h.nvar > maxvar) return err_report(900);
-  FileVars f;
+  DtaFileVars f;
   int64_t file_width = 0;
-  if (int rc = read_descriptors(fd, h, f, &file_width)) return rc;
+  if (int rc = dta_read_descriptors(fd, h, f, &file_width)) return rc;
 
   // The selection, in file order, each variable once.
   std::vector<int> sel;

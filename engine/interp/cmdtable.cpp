@@ -24,6 +24,7 @@
 #include "engine/datacmd/countorder.h"
 #include "engine/datacmd/encode.h"
 #include "engine/datacmd/labelcmd.h"
+#include "engine/datacmd/mergeappend.h"
 #include "engine/datacmd/datatimer.h"
 #include "engine/datacmd/expand.h"
 #include "engine/datacmd/inspect.h"
@@ -95,7 +96,7 @@ static constexpr CmdEntry full_table[] = {
     {"_huber", 3},
     {"_ktau", 5},
     {"_logit", 6},
-    {"_merge", 4},
+    {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11},
     {"_mlogit", 7},
     {"_natscale", 9},
@@ -138,7 +139,7 @@ static constexpr CmdEntry full_table[] = {
     {"about", 5, 0, 0, about},
     {"about_dlg", 9},
     {"ado", 3},
-    {"append", 2},
+    {"append", 2, 0, 0, append_cmd},
     {"anova", 2},
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
