@@ -1,0 +1,16 @@
+# Check of file_text.do: the bytes each write left in its file.
+bytes() { od -An -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+expect() {
+  [ "$(bytes "$1")" = "$2" ] || { echo "$1 holds $(bytes "$1"), not $2"; exit 1; }
+}
+case $1 in
+check)
+  expect dup.txt "61 62 61 62 61 62 61 62 61 62 61 62 0d 0a"
+  expect col.txt "61 62 63 64 65 20 20 20 20 78 79"
+  expect num.txt "31 2e 35 20 20 20 20 20 31 2e 35 30 32"
+  expect str.txt "20 20 20 61 62 61 62 20 20 20 20 20 61 62 20 20 09 09 20 20 00 0c"
+  expect bad.txt "6f 6b"
+  expect app.txt "6d 6f 72 65"
+  ;;
+esac
+exit 0
