@@ -20,6 +20,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/filexfer.h"
+#include "engine/core/objnames.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/tmpfiles.h"
@@ -273,14 +274,7 @@ static int fh_close(FileHandle *h) {
   return rc;
 }
 
-static std::vector<std::string> fh_names() {
-  std::vector<std::string> names;
-  char nm[OBJ_NAME_MAX + 1];
-  for (void *p = obj_iterate(nullptr, nm, FH_OBJTYPE, nullptr); p;
-       p = obj_iterate(p, nm, FH_OBJTYPE, nullptr))
-    names.emplace_back(nm);
-  return names;
-}
+static std::vector<std::string> fh_names() { return obj_list_names(FH_OBJTYPE); }
 
 void fh_close_all() {
   for (const std::string &n : fh_names())

@@ -130,6 +130,20 @@ static void bin_encode(const BinarySpec &s, double v, uint8_t order, unsigned ch
   if (order != FH_LOHI) byte_swap(out, s.width);
 }
 
+// An integer item of type S (U unsigned): with the missing codes through
+// cvt, signed, or unsigned.
+template <class S, class U>
+double int_decode(const BinarySpec &s, const unsigned char *p, double (*cvt)(S)) {
+  if (!s.is_signed) {
+    U a;
+    memcpy(&a, p, sizeof a);
+    return a;
+  }
+  S a;
+  memcpy(&a, p, sizeof a);
+  return s.missing ? cvt(a) : a;
+}
+
 // The value of the item's bytes, already in host order.
 static double bin_decode(const BinarySpec &s, const unsigned char *p) {
   if (s.kind == 'z' && s.width == 8) {
@@ -138,28 +152,9 @@ static double bin_decode(const BinarySpec &s, const unsigned char *p) {
     return d;
   }
   if (s.kind == 'z') return cvt_float_to_dbl(p);
-  if (s.width == 4) {
-    if (!s.is_signed) {
-      uint32_t a;
-      memcpy(&a, p, 4);
-      return a;
-    }
-    int32_t a;
-    memcpy(&a, p, 4);
-    return s.missing ? cvt_long_to_dbl(a) : a;
-  }
-  if (s.width == 2) {
-    if (!s.is_signed) {
-      uint16_t a;
-      memcpy(&a, p, 2);
-      return a;
-    }
-    int16_t a;
-    memcpy(&a, p, 2);
-    return s.missing ? cvt_int_to_dbl(a) : a;
-  }
-  if (!s.is_signed) return p[0];
-  return s.missing ? cvt_byte_to_dbl((int8_t)p[0]) : (int8_t)p[0];
+  if (s.width == 4) return int_decode<int32_t, uint32_t>(s, p, cvt_long_to_dbl);
+  if (s.width == 2) return int_decode<int16_t, uint16_t>(s, p, cvt_int_to_dbl);
+  return int_decode<int8_t, uint8_t>(s, p, cvt_byte_to_dbl);
 }
 
 // ---- file read ----------------------------------------------------------------------

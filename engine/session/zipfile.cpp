@@ -93,8 +93,17 @@ int zip_add_path(ZipSettings &z, const char *name) {
   return zip_add_dir(z, dir);
 }
 
-// The options both commands take; password() and overwrite.
-void read_common_options(ZipSettings &z) {
+// The archive's name at the tokenizer; 0 or the tokenizer's code.
+int read_archive_name(ZipSettings &z, char *name) {
+  if (int rc = tok_filename(name)) return err_report(rc);
+  z.archive = name;
+  return 0;
+}
+
+// The options both commands take, password() and overwrite, after the
+// option part of the line is read from the tokenizer position.
+int read_common_options(ZipSettings &z) {
+  if (int rc = cmd_parse_options_only(true)) return rc;
   char pw[TOK_BUF_SIZE];
   pw[0] = '\0';
   if (opt_string("password", 1, pw, sizeof pw, 1) && pw[0]) {
@@ -102,6 +111,7 @@ void read_common_options(ZipSettings &z) {
     z.has_password = true;
   }
   z.overwrite = opt_switch("overwrite", 1, 0) == 1;
+  return 0;
 }
 
 // ---- writing the archive ---------------------------------------------------------
@@ -553,8 +563,7 @@ int unzip_run(const ZipSettings &z, const std::string &entry) {
 int zipfile_cmd() {
   ZipSettings z;
   char name[TOK_FILENAME_MAX + 1];
-  if (int rc = tok_filename(name)) return err_report(rc);
-  z.archive = name;
+  if (int rc = read_archive_name(z, name)) return rc;
   tok_state before;
   tok_save(&before);
   if (tok_filename(name)) {
@@ -566,8 +575,7 @@ int zipfile_cmd() {
     tok_save(&before);
   } while (tok_filename(name) == 0);
   tok_restore(&before);
-  if (int rc = cmd_parse_options_only(true)) return rc;
-  read_common_options(z);
+  if (int rc = read_common_options(z)) return rc;
   z.level = opt_int("level", 1, 6);
   if (z.level < 1 || z.level > 9) {
     error_line({"level option must be in range [1..9]"});
@@ -589,15 +597,13 @@ int zipfile_cmd() {
 int unzipfile_cmd() {
   ZipSettings z;
   char name[TOK_FILENAME_MAX + 1];
-  if (int rc = tok_filename(name)) return err_report(rc);
-  z.archive = name;
+  if (int rc = read_archive_name(z, name)) return rc;
   tok_state before;
   tok_save(&before);
   std::string entry;
   if (tok_filename(name) == 0) entry = name;
   else tok_restore(&before);
-  if (int rc = cmd_parse_options_only(true)) return rc;
-  read_common_options(z);
+  if (int rc = read_common_options(z)) return rc;
   if (int rc = opt_finish()) return rc;
   const int rc = unzip_run(z, entry);
   if (rc == 601) return rc;

@@ -1,8 +1,5 @@
 # Check of file_binary.do: the bytes of the binary writes.
-bytes() { od -An -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-expect() {
-  [ "$(bytes "$1")" = "$2" ] || { echo "$1 holds $(bytes "$1"), not $2"; exit 1; }
-}
+. "$(dirname "$0")/bytes_expect.bash"
 case $1 in
 check)
   expect items.bin "ff 00 81 65 ff 7f 61 62 63 00 00 07 07 61 62 00 00 00 00 00 00 f8 3f 00 08 00 7f e7 ff ff 7f ff ff 01 00 00 80 00 00 01 02 ff fe"

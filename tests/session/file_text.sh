@@ -1,8 +1,5 @@
 # Check of file_text.do: the bytes each write left in its file.
-bytes() { od -An -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
-expect() {
-  [ "$(bytes "$1")" = "$2" ] || { echo "$1 holds $(bytes "$1"), not $2"; exit 1; }
-}
+. "$(dirname "$0")/bytes_expect.bash"
 case $1 in
 check)
   expect dup.txt "61 62 61 62 61 62 61 62 61 62 61 62 0d 0a"
