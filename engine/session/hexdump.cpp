@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/errors.h"
 #include "engine/core/filexfer.h"
@@ -455,6 +456,7 @@ int hexdump_run() {
   }
 
   ByteSource src;
+  std::vector<unsigned char> payload;
   src.offset = start;
   src.limit = to;
   if (dmm) {
@@ -463,9 +465,12 @@ int hexdump_run() {
     const NamedObject *o = obj_head(obj);
     char line[64];
     snprintf(line, sizeof line, "(user = %d; length=%u)", (int)o->attr1, (unsigned)o->size);
+    // A copy: printing may make or move named objects.
+    const auto *bytes = static_cast<const unsigned char *>(obj);
+    payload.assign(bytes, bytes + o->size);
+    src.payload = payload.data();
+    src.payload_len = (int64_t)payload.size();
     out_line_in(OUT_TEXT, {line});
-    src.payload = static_cast<const unsigned char *>(obj);
-    src.payload_len = o->size;
   } else {
     const std::string name(cmd_using);
     std::string buf = name;
