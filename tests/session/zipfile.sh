@@ -1,6 +1,7 @@
 # Fixtures of zipfile.do: files and a folder tree to archive, with fixed
 # times, and one-entry archives whose names try to leave the folder.  The
-# check reads the archives with unzip, an independent reader.
+# check reads the archives with unzip, an independent reader; zip, an
+# independent writer, makes one.
 onezip() {  # onezip ARCHIVE NAME: one empty stored entry named NAME
   local n=${#2} lo hi
   lo=$(printf '\\x%02x' $((n % 256))) hi=$(printf '\\x%02x' $((n / 256)))
@@ -22,7 +23,11 @@ onezip() {  # onezip ARCHIVE NAME: one empty stored entry named NAME
 long=$(printf 'n%.0s' $(seq 300))
 case $1 in
 setup)
-  command -v unzip >/dev/null || exit 77
+  command -v unzip >/dev/null && command -v zip >/dev/null || exit 77
+  # An archive made by an independent writer: one entry stored, one
+  # deflated, both encrypted.
+  mkdir ext && echo small > ext/small.txt && printf 'abcdefgh%.0s' $(seq 500) > ext/big.txt &&
+    zip -q -P secret ext.zip ext/small.txt ext/big.txt && rm -r ext || exit 1
   [ -e ../evil ] || [ -e /abs ] && exit 77
   mkdir -p d/sub && echo alpha > a.txt && echo beta > b.txt &&
     echo a > d/a && echo b > d/b && echo c > d/sub/c || exit 1
@@ -41,6 +46,8 @@ check)
   [ "$(unzip -p -P pw p.zip b.txt)" = beta ] || { echo "unzip -P pw does not read p.zip"; exit 1; }
   [ "$(stat -c %Y d/sub/c)" = "$(date -d "2021-03-04 05:06:08" +%s)" ] ||
     { echo "d/sub/c was not given its stored time"; exit 1; }
+  [ "$(cat ext/small.txt)" = small ] && [ "$(cat ext/big.txt)" = "$(printf 'abcdefgh%.0s' $(seq 500))" ] ||
+    { echo "ext.zip was not read"; exit 1; }
   [ "$(cat d/sub/c)" = c ] || { echo "d/sub/c does not hold its bytes"; exit 1; }
   for f in ../evil evil /abs/evil a; do
     [ -e "$f" ] && { echo "$f was written"; exit 1; }
