@@ -1,6 +1,16 @@
-# Check of file_text.do: the bytes each write left in its file.
+# Fixture and check of file_text.do: a fifo fed by a writer, which a text
+# handle may read, and the bytes each write left in its file.
 . "$(dirname "$0")/bytes_expect.bash"
 case $1 in
+setup)
+  mkfifo feed.txt || exit 1
+  # The writer gives up after a while, so that a failed run leaves nothing.
+  timeout 20 sh -c 'printf "from a fifo\n" > feed.txt' &
+  echo $! > writer.pid
+  ;;
+cleanup)
+  [ -f writer.pid ] && kill "$(cat writer.pid)" 2>/dev/null
+  ;;
 check)
   expect dup.txt "61 62 61 62 61 62 61 62 61 62 61 62 0d 0a"
   expect col.txt "61 62 63 64 65 20 20 20 20 78 79"
