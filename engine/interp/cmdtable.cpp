@@ -21,6 +21,8 @@
 #include "engine/datacmd/dirls.h"
 #include "engine/datacmd/filefilter.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/encode.h"
+#include "engine/datacmd/labelcmd.h"
 #include "engine/datacmd/datatimer.h"
 #include "engine/datacmd/expand.h"
 #include "engine/datacmd/inspect.h"
@@ -169,7 +171,7 @@ static constexpr CmdEntry full_table[] = {
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
     {"debug", 5},
-    {"decode", 3},
+    {"decode", 3, 0, 0, decode_cmd},
     {"dir", 3, 0, 0, dir_cmd},
     {"display", 2, 0, 0, display_entry},
     {"discard", 7, 0, 0, discard_cmd},
@@ -182,7 +184,7 @@ static constexpr CmdEntry full_table[] = {
     {"dumpfv", 6, 0, 0, dumpfv_cmd},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
-    {"encode", 2},
+    {"encode", 2, 0, 0, encode_cmd},
     {"erase", 5, 0, 0, erase_cmd},
     {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
@@ -224,7 +226,7 @@ static constexpr CmdEntry full_table[] = {
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
     {"ls", 2, 0, 0, dir_cmd},
-    {"label", 2},
+    {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
     {"log", 3},
