@@ -106,6 +106,8 @@ set obs 2
 generate float x = _n + 0.5
 generate double f = 1.5
 save ut
+sort x
+save uts
 drop _all
 set obs 1
 generate int x = 1
@@ -126,6 +128,8 @@ display _rc
 generate str5 x = "a"
 sort x
 capture noisily _merge x using ut
+display _rc
+capture noisily _merge x using uts
 display _rc
 capture noisily _merge using ut, keep(nosuch)
 display _rc
