@@ -1,34 +1,29 @@
-// Checksums of files: the record, the CRC and length of a file by the POSIX
-// cksum algorithm, and the one-line ".sum" files that hold them.
+// checksum and the ".sum" routines the download check shares with it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-struct ChecksumRecord {
-  uint32_t version = 0;
-  uint32_t checksum = 0;
-  uint64_t length = 0;  // bytes
+struct SumRecord {
+  uint32_t version;   // 1 when computed here
+  uint32_t checksum;  // the POSIX cksum CRC
+  uint32_t filelen;   // the bytes summed, as a 32-bit count
 };
 
-// The cksum CRC of n bytes continued from crc (start at 0), without the
-// length and the final complement.
-uint32_t sum_crc_update(uint32_t crc, const unsigned char *data, size_t n);
-// The finished checksum of a byte stream of length bytes whose CRC is crc.
-uint32_t sum_crc_finish(uint32_t crc, uint64_t length);
-
-// Reads fd to its end: version 1, the checksum and the length into rec.
-// True on a read error (rec not filled).
-bool sum_stream(int fd, ChecksumRecord *rec);
-// Sums a local file, opened quietly (URLs refused, no download check): 0,
-// 1 when it cannot be opened, 2 on a read error.
-[[nodiscard]] int sum_file(const char *name, ChecksumRecord *rec);
-// Reads a ".sum" file (a URL is downloaded first): 0, 1 when it cannot be
-// opened, 2 on a read error or when it holds 100 bytes or more, 3 when it
-// does not begin with three unsigned numbers (version, length, checksum).
-[[nodiscard]] int sum_read(const char *name, ChecksumRecord *rec);
-// True when the reference is of version 1 and its length or checksum
-// differs from the computed record's; other versions never differ.
-bool sum_differs(const ChecksumRecord &computed, const ChecksumRecord &reference);
-// The position of the last "." of name; the start of name when there is
-// none, or only at its first character.
+// checksum [using] filename [, saving(file[, replace]) | save [replace]].
+[[nodiscard]] int checksum_cmd();
+// The CRC register over n more bytes, and the final value after feeding the
+// length (least significant byte first) and taking the complement.
+uint32_t sum_crc(uint32_t crc, const unsigned char *p, size_t n);
+uint32_t sum_finish(uint32_t crc, uint32_t length);
+// Sums a descriptor to its end; true on a read error (rec untouched).
+bool sum_stream(int fd, SumRecord *rec);
+// Sums a file (URLs refused): 0, 1 not opened, 2 read error.
+int sum_file(const char *name, SumRecord *rec);
+// Reads a ".sum" file: 0, 1 not opened, 2 read failed or 100 bytes or more,
+// 3 not three unsigned numbers.
+int sum_read(const char *name, SumRecord *rec);
+// True only when the reference has version 1 and another length or sum.
+bool sum_differs(const SumRecord &computed, const SumRecord &reference);
+// The last "." of a name, or the name's start when there is none (or only
+// at its first character).
 const char *path_last_dot(const char *name);

@@ -85,3 +85,5 @@ const char *weight_type_name();
 // "(… weights assumed)" outside programs; returns the type the user gave,
 // 1 for an old-style weight, else 0.
 int weight_assume(int kind);
+// The same with a required using file and options allowed.
+[[nodiscard]] int cmd_parse_using_options();

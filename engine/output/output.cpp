@@ -98,6 +98,7 @@ void out_line_in(unsigned char cls, std::initializer_list<const char *> pieces) 
   out_newline();
   out_class = saved;
 }
+int out_hline79() { return out_qtag("{hline 79}\n"); }
 int out_space() { return out_text(" "); }
 
 int out_repeat_text(const char *text, int n) {

@@ -51,6 +51,8 @@ int out_newline();
 void out_note(std::initializer_list<const char *> pieces);
 // The same in the class cls.
 void out_line_in(unsigned char cls, std::initializer_list<const char *> pieces);
+// A rule of 79 columns, "{hline 79}", in the current class.
+int out_hline79();
 int out_char(char ch);
 int out_space();
 int out_spaces(int n);

@@ -135,7 +135,7 @@ int checksum_verify(const char *src, const char *copy, bool noisy) {
   std::vector<char> sumname(strlen(src) + name.size() + 8);
   if (!path_join(sumname.data(), sumname.size(), dir.data(), name.c_str())) return 0;
 
-  ChecksumRecord ref, mine;
+  SumRecord ref{}, mine{};
   switch (sum_read(sumname.data(), &ref)) {
     case 1: return 0;  // no checksum file: the copy is taken as it is
     case 2: return noisy ? file_error(692, sumname.data()) : 692;

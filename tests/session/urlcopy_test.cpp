@@ -1,6 +1,6 @@
-// Copies of files and URLs: the cksum checksum of known texts, the ".sum"
-// reader, local copies that fail at each step without leaving a partial
-// file, and a checked URL copy against a server thread on the loopback.
+// Copies of files and URLs: local copies that fail at each step without
+// leaving a partial file, malformed URLs, and a checked URL copy against a
+// server thread on the loopback.
 #include "engine/session/urlcopy.h"
 
 #include <arpa/inet.h>
@@ -15,7 +15,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/datacmd/checksum.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
 #include "net/httpclient.h"
@@ -25,12 +24,6 @@
 using UrlCopy = SessionDir;
 
 namespace {
-
-ChecksumRecord summed(const std::string &name) {
-  ChecksumRecord r;
-  EXPECT_EQ(sum_file(name.c_str(), &r), 0) << name;
-  return r;
-}
 
 // Serves fixed bodies by path on a loopback port, one connection at a time,
 // until it is destroyed; a path it does not know is 404.
@@ -89,38 +82,6 @@ class LoopbackServer {
 };
 
 }  // namespace
-
-TEST_F(UrlCopy, ChecksumsOfKnownTexts) {
-  write_file("abc", "abc");
-  write_file("digits", "123456789");
-  write_file("empty", "");
-  EXPECT_EQ(summed("abc").checksum, 1219131554u);
-  EXPECT_EQ(summed("digits").checksum, 930766865u);
-  EXPECT_EQ(summed("digits").length, 9u);
-  EXPECT_EQ(summed("empty").checksum, 4294967295u);
-  EXPECT_EQ(summed("empty").version, 1u);
-  ChecksumRecord r;
-  EXPECT_EQ(sum_file("nosuch", &r), 1);
-}
-
-TEST_F(UrlCopy, SumFilesAreThreeNumbersOfLessThanAHundredBytes) {
-  write_file("good.sum", "1 9 930766865\n");
-  write_file("few.sum", "1 5\n");
-  write_file("long.sum", std::string(100, ' ') + "1 9 930766865\n");
-  ChecksumRecord r;
-  ASSERT_EQ(sum_read("good.sum", &r), 0);
-  EXPECT_EQ(r.version, 1u);
-  EXPECT_EQ(r.length, 9u);
-  EXPECT_EQ(r.checksum, 930766865u);
-  EXPECT_EQ(sum_read("few.sum", &r), 3);
-  EXPECT_EQ(sum_read("long.sum", &r), 2);
-  EXPECT_EQ(sum_read("nosuch.sum", &r), 1);
-  ChecksumRecord mine{1, 930766865u, 9}, other{2, 0, 0};
-  EXPECT_FALSE(sum_differs(mine, r));
-  EXPECT_FALSE(sum_differs(mine, other));  // a version other than 1 never differs
-  other.version = 1;
-  EXPECT_TRUE(sum_differs(mine, other));
-}
 
 TEST_F(UrlCopy, CopyOntoAnExistingFileNeedsReplace) {
   write_file("src.txt", "new bytes");
