@@ -65,6 +65,7 @@ static std::string lower_suffix(const char *file) {
 // message unless quiet.
 static int open_log_file(const char *file, int mode, bool quiet, FileReplace *r, bool *pending) {
   *pending = false;
+  if (file_is_url(file)) return -(quiet ? 633 : err_report(633));
   if (mode == LOG_APPEND) return file_open_append(file, quiet ? FO_QUIET : 0);
   if (int rc = file_replace_begin(file, mode == LOG_REPLACE ? FO_REPLACE : 0, FILE_USER_MODE, r))
     return -(quiet ? rc : file_error(rc, file));
@@ -107,13 +108,7 @@ int log_open(const char *file, int mode, LogRecord *log, bool is_qtag, bool type
     else
       close(fd);
     clear();
-    if (!quiet) {
-      unsigned char saved = out_class;
-      out_class = OUT_ERROR;
-      out_text("qtag refused log request -- log not opened");
-      out_newline();
-      out_class = saved;
-    }
+    if (!quiet) out_line_in(OUT_ERROR, {"qtag refused log request -- log not opened"});
     return 603;
   }
   if (pending) {
@@ -249,16 +244,7 @@ static void log_report(const LogRecord *log, const char *event, int rule) {
 }
 
 static void cmdlog_report(const char *event) {
-  if (out_threshold >= 3) return;
-  const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
-  out_text("(cmdlog ");
-  out_text(cmdlog_path);
-  out_text(" ");
-  out_text(event);
-  out_text(")");
-  out_newline();
-  out_class = saved;
+  if (out_threshold < 3) out_line_in(OUT_TEXT, {"(cmdlog ", cmdlog_path, " ", event, ")"});
 }
 
 // r(filename), r(status) and r(type) of the file in question when it is
@@ -335,6 +321,11 @@ static int log_using(bool cmdlog) {
 
 // ---- subcommands ---------------------------------------------------------------
 
+static int log_not_found(const char *name) {
+  out_line_in(OUT_ERROR, {"log ", name, " not found"});
+  return 111;
+}
+
 // Reads an optional log name: the named log's record into *copy (log then
 // points at it), or the unnamed log.  111 after its message when no log has
 // that name.
@@ -345,16 +336,7 @@ static int take_log_name(LogRecord **log, LogRecord *copy, std::string *name) {
   if (word == ",") return err_report(198);
   if (name_check(word.c_str(), true)) return 198;
   void *obj = obj_lookup(word.c_str(), LOG_OBJTYPE);
-  if (!obj) {
-    const unsigned char saved = out_class;
-    out_class = OUT_ERROR;
-    out_text("log ");
-    out_text(word.c_str());
-    out_text(" not found");
-    out_newline();
-    out_class = saved;
-    return 111;
-  }
+  if (!obj) return log_not_found(word.c_str());
   memcpy(copy, obj, sizeof *copy);
   *log = copy;
   *name = word;
@@ -365,16 +347,7 @@ static int take_log_name(LogRecord **log, LogRecord *copy, std::string *name) {
 static int store_back(const LogRecord *log) {
   if (!log->name[0]) return 0;
   void *obj = obj_lookup(log->name, LOG_OBJTYPE);
-  if (!obj) {
-    const unsigned char saved = out_class;
-    out_class = OUT_ERROR;
-    out_text("log ");
-    out_text(log->name);
-    out_text(" not found");
-    out_newline();
-    out_class = saved;
-    return 111;
-  }
+  if (!obj) return log_not_found(log->name);
   memcpy(obj, log, sizeof *log);
   return 0;
 }

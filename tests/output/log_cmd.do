@@ -1,4 +1,4 @@
-* log and its subcommands: types from the setting, suffix and switches, the report, r(), pausing, named logs, the full Qtag set and the errors
+* log and its subcommands: types from the setting, suffix and switches, the report, r(), pausing, named logs, the full Qtag set, the errors and the rules before version 7
 log using results
 log close
 log using r2.log
@@ -33,6 +33,8 @@ capture noisily log using x.log, text
 display _rc
 capture noisily log using z, name(1x)
 display _rc
+capture noisily log using http://127.0.0.1/x.log
+display _rc
 capture noisily log frobnicate
 display _rc
 log using q1, name(q1)
@@ -56,3 +58,16 @@ log using x, text append
 log close
 log using r2, text replace append
 log close
+log using r3.txt
+display r(type)
+log close
+cmdlog using cl
+version 6
+log query
+log close
+log using nc, noproc
+log off
+log close
+version 10
+capture noisily log using np, noproc
+display _rc
