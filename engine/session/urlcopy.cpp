@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/errors.h"
@@ -64,28 +67,29 @@ int url_fetch_http(const char *url, const char *dst, int flags) {
   if (scheme.size() > 9) return HTTP_SCHEME;
   for (char &c : scheme) c = (char)tolower((unsigned char)c);
   if (scheme != "http") return HTTP_SCHEME;
-  std::string rest = u.substr(colon + 3);
+  std::string_view rest = std::string_view(u).substr(colon + 3);
 
   const size_t host_end = std::min(rest.find_first_of(":/"), rest.size());
-  const std::string host = rest.substr(0, host_end);
+  const std::string_view host = rest.substr(0, host_end);
   if (host.size() >= sizeof ctx.host) return HTTP_BADURL;
-  rest.erase(0, host_end);
+  rest.remove_prefix(host_end);
   if (!rest.empty() && rest[0] == ':') {
     size_t k = 1;
     while (k < rest.size() && isdigit((unsigned char)rest[k])) ++k;
     if (k > 1) {
       // Ports are 16-bit: a larger number would wrap to another port.
-      if (k - 1 > 5) return HTTP_PORT;
-      const int port = std::stoi(rest.substr(1, k - 1));
-      if (port > 65535) return HTTP_PORT;
+      int port = 0;
+      auto [end, ec] = std::from_chars(rest.data() + 1, rest.data() + k, port);
+      if (ec != std::errc() || end != rest.data() + k || port > 65535) return HTTP_PORT;
       ctx.port = port;
     }
-    rest.erase(0, k);
+    rest.remove_prefix(k);
   }
-  if (rest.empty()) rest = "/";
-  if (rest[0] != '/' || rest.size() >= sizeof ctx.path) return HTTP_BADURL;
-  memcpy(ctx.host, host.c_str(), host.size() + 1);
-  memcpy(ctx.path, rest.c_str(), rest.size() + 1);
+  const std::string path = rest.empty() ? std::string("/") : std::string(rest);
+  if (path[0] != '/' || path.size() >= sizeof ctx.path) return HTTP_BADURL;
+  memcpy(ctx.host, host.data(), host.size());
+  ctx.host[host.size()] = 0;
+  memcpy(ctx.path, path.c_str(), path.size() + 1);
 
   const int fd = create_download(dst, flags & FO_QUIET);
   if (fd < 0) return fd;

@@ -20,7 +20,12 @@ set httpproxyhost 127.0.0.1
 set httpproxyport $P
 set httpproxy on
 do http://127.0.0.1:9/t.do
+capture noisily do http://127.0.0.1:9/nosuch.do
+display _rc
 set httpproxy off
+set timeout2 1
+capture noisily do http://127.0.0.1:$P/hang.do
+display _rc
 capture noisily use ftp://h/x
 display _rc
 capture noisily use http://h:70000/x

@@ -1,12 +1,13 @@
 # A loopback HTTP server for the URL tests: serves the files of a folder,
-# answers 404 for others, a redirection for moved.do and a body short of its
-# Content-Length for short.do, and writes each request's first line and Host
-# header to a file.  Its port, free and at most 32000 (the highest proxy
+# answers 404 for others, a redirection for moved.do, a body short of its
+# Content-Length for short.do and nothing for 3 seconds for hang.do, and
+# writes each request's first line and Host header to a file.  Its port, free and at most 32000 (the highest proxy
 # port the settings take), goes into a do-file as the global P.
 import os
 import random
 import socket
 import sys
+import time
 
 root, requests, portfile = sys.argv[1], sys.argv[2], sys.argv[3]
 srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -50,6 +51,8 @@ while True:
         name = path.lstrip("/")
         if name == "moved.do":
             answer(conn, "HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:%d/New/Place.do\r\n" % port)
+        elif name == "hang.do":
+            time.sleep(3)
         elif name == "short.do":
             answer(conn, "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n", b"display 1\n")
         elif name and os.path.isfile(os.path.join(root, name)):
