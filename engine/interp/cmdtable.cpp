@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/core/confirm.h"
+#include "engine/core/debugcmd.h"
 #include "engine/core/fvinfo.h"
 #include "engine/core/memorycmd.h"
 #include "engine/core/outfile.h"
@@ -21,6 +22,8 @@
 #include "engine/datacmd/dirls.h"
 #include "engine/datacmd/filefilter.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/encode.h"
+#include "engine/datacmd/labelcmd.h"
 #include "engine/datacmd/datatimer.h"
 #include "engine/datacmd/expand.h"
 #include "engine/datacmd/inspect.h"
@@ -42,6 +45,7 @@
 #include "engine/interp/numlist.h"
 #include "engine/interp/parsecmd.h"
 #include "engine/interp/parsefam.h"
+#include "engine/interp/plugins.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
@@ -166,8 +170,8 @@ static constexpr CmdEntry full_table[] = {
     {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
-    {"debug", 5},
-    {"decode", 3},
+    {"debug", 5, 0, 0, debug_cmd},
+    {"decode", 3, 0, 0, decode_cmd},
     {"dir", 3, 0, 0, dir_cmd},
     {"display", 2, 0, 0, display_entry},
     {"discard", 7, 0, 0, discard_cmd},
@@ -180,7 +184,7 @@ static constexpr CmdEntry full_table[] = {
     {"dumpfv", 6, 0, 0, dumpfv_cmd},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
-    {"encode", 2},
+    {"encode", 2, 0, 0, encode_cmd},
     {"erase", 5, 0, 0, erase_cmd},
     {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
@@ -222,7 +226,7 @@ static constexpr CmdEntry full_table[] = {
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
     {"ls", 2, 0, 0, dir_cmd},
-    {"label", 2},
+    {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
     {"log", 3, 0, 0, log_cmd_log},
@@ -262,7 +266,7 @@ static constexpr CmdEntry full_table[] = {
     {"outsheet", 4, 0, 0, outsheet_cmd},
     {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
-    {"plugin", 4},
+    {"plugin", 4, 0, 0, plugin_cmd},
     {"postfile", 8, 0, 0, postfile_cmd},
     {"post", 4, 0, 0, post_cmd},
     {"postclose", 9, 0, 0, postclose_cmd},
