@@ -352,6 +352,18 @@ static int store_back(const LogRecord *log) {
   return 0;
 }
 
+enum : int { SUB_OFF = 1, SUB_ON = 2, SUB_CLOSE = 3 };
+
+// off, on or close by their abbreviations; 0 after the message for any
+// other word.
+static int subcmd_word(const std::string &word) {
+  if (match_abbrev(word.c_str(), "off", 2)) return SUB_OFF;
+  if (match_abbrev(word.c_str(), "on", 2)) return SUB_ON;
+  if (match_abbrev(word.c_str(), "close", 1)) return SUB_CLOSE;
+  out_line_in(OUT_ERROR, {word.c_str(), " invalid"});
+  return 0;
+}
+
 static int cmdlog_subcmd(const std::string &word) {
   if (word.empty() || word == "query") {
     if (out_threshold < 3) {
@@ -363,12 +375,9 @@ static int cmdlog_subcmd(const std::string &word) {
     if (int rc = set_results(nullptr, true)) return rc;
     return break_pending ? 1 : 0;
   }
-  const bool off = match_abbrev(word.c_str(), "off", 2), on = match_abbrev(word.c_str(), "on", 2);
-  const bool close = match_abbrev(word.c_str(), "close", 1);
-  if (!off && !on && !close) {
-    out_line_in(OUT_ERROR, {word.c_str(), " invalid"});
-    return 198;
-  }
+  const int sub = subcmd_word(word);
+  if (!sub) return 198;
+  const bool off = sub == SUB_OFF, on = sub == SUB_ON;
   if (*tok_next(tok_chars_std)) return err_report(198);
   if (cmdlog_fd < 0) return err_report(607);
   if (off) {
@@ -407,12 +416,9 @@ static int log_subcmd(bool cmdlog) {
     if (int rc = set_results(log, false)) return rc;
     return break_pending ? 1 : 0;
   }
-  const bool off = match_abbrev(word.c_str(), "off", 2), on = match_abbrev(word.c_str(), "on", 2);
-  const bool close = match_abbrev(word.c_str(), "close", 1);
-  if (!off && !on && !close) {
-    out_line_in(OUT_ERROR, {word.c_str(), " invalid"});
-    return 198;
-  }
+  const int sub = subcmd_word(word);
+  if (!sub) return 198;
+  const bool off = sub == SUB_OFF, on = sub == SUB_ON;
   if (int rc = take_log_name(&log, &copy, &name)) return rc;
   if (*tok_next(tok_chars_std)) return err_report(198);
   if (log->fd < 0) return err_report(606);
