@@ -61,9 +61,12 @@
 #include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
+#include "engine/session/filecmd.h"
+#include "engine/session/hexdump.h"
 #include "engine/session/query.h"
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
+#include "engine/session/zipfile.h"
 #include "engine/tables/summarize.h"
 #include "viewer/which.h"
 
@@ -199,7 +202,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdause", 6},
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
-    {"file", 4},
+    {"file", 4, 0, 0, file_cmd},
     {"filefilter", 5, 0, 0, filefilter_cmd},
     {"flist", 2, 0, 0, flist_cmd},
     {"fvdescribe", 3, 0, 0, fvdescribe_cmd},
@@ -213,7 +216,7 @@ static constexpr CmdEntry full_table[] = {
     {"gr7", 3},
     {"gprefs", 6},
     {"haver", 5},
-    {"hexdump", 7},
+    {"hexdump", 7, 0, 0, hexdump_cmd},
     {"include", 7, 0, 0, cmd_include},
     {"if", 2, 0, 0, if_cmd},
     {"infile", 3},
@@ -329,7 +332,7 @@ static constexpr CmdEntry full_table[] = {
     {"tovi_tosave", 11},
     {"tovi_rename", 11},
     {"tovi_which", 10},
-    {"unzipfile", 6},
+    {"unzipfile", 6, 0, 0, unzipfile_cmd},
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
@@ -347,7 +350,7 @@ static constexpr CmdEntry full_table[] = {
     {"xmlsave", 6},
     {"xmluse", 6},
     {"xshell", 3, 0, 0, xshell_cmd},
-    {"zipfile", 4},
+    {"zipfile", 4, 0, 0, zipfile_cmd},
 };
 
 // Short table, used while control flow reads past lines: the commands that
