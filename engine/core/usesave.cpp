@@ -266,8 +266,11 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
 int dta_load(const char *filename, const DtaLoad &req) {
   if (data_change_count != 0 && !req.clear) return err_report(4);
   std::string path(filename), name(req.shown ? req.shown : filename);
-  int fd = file_open(path.data(), FO_READ | FO_QUIET);
-  if (fd < 0) return file_error(-fd, name.c_str());
+  // A download reports its own failures (network errors have no message
+  // of the file layer's); a local file is reported under the name shown.
+  const bool url = file_is_url(path.c_str());
+  int fd = file_open(path.data(), FO_READ | (url ? 0 : FO_QUIET));
+  if (fd < 0) return url ? -fd : file_error(-fd, name.c_str());
   DtaHeader h;
   if (int rc = dta_read_header(fd, name.c_str(), &h)) return rc;  // closed and reported
   data_clear(true);

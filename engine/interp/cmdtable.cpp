@@ -59,6 +59,7 @@
 #include "engine/interp/which.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
+#include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
 #include "engine/session/filecmd.h"
@@ -170,7 +171,7 @@ static constexpr CmdEntry full_table[] = {
     {"count", 3, 0, 0, count_cmd},
     {"cox", 3},
     {"correlate", 3},
-    {"cmdlog", 6},
+    {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
     {"debug", 5, 0, 0, debug_cmd},
@@ -232,7 +233,7 @@ static constexpr CmdEntry full_table[] = {
     {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
-    {"log", 3},
+    {"log", 3, 0, 0, log_cmd_log},
     {"log_dlg", 7},
     {"macro", 2, 0, 0, macro_cmd},
     {"man", 3},
