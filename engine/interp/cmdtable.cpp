@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/core/confirm.h"
+#include "engine/core/debugcmd.h"
 #include "engine/core/fvinfo.h"
 #include "engine/core/memorycmd.h"
 #include "engine/core/outfile.h"
@@ -14,7 +15,19 @@
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
+#include "engine/datacmd/charcmd.h"
+#include "engine/datacmd/clist.h"
+#include "engine/datacmd/checksum.h"
+#include "engine/datacmd/compress.h"
+#include "engine/datacmd/dirls.h"
+#include "engine/datacmd/filefilter.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/encode.h"
+#include "engine/datacmd/labelcmd.h"
+#include "engine/datacmd/mergeappend.h"
+#include "engine/datacmd/datatimer.h"
+#include "engine/datacmd/expand.h"
+#include "engine/datacmd/inspect.h"
 #include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
@@ -33,6 +46,7 @@
 #include "engine/interp/numlist.h"
 #include "engine/interp/parsecmd.h"
 #include "engine/interp/parsefam.h"
+#include "engine/interp/plugins.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
@@ -45,11 +59,15 @@
 #include "engine/interp/which.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
+#include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
+#include "engine/session/filecmd.h"
+#include "engine/session/hexdump.h"
 #include "engine/session/query.h"
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
+#include "engine/session/zipfile.h"
 #include "engine/tables/summarize.h"
 #include "viewer/which.h"
 
@@ -82,7 +100,7 @@ static constexpr CmdEntry full_table[] = {
     {"_huber", 3},
     {"_ktau", 5},
     {"_logit", 6},
-    {"_merge", 4},
+    {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11},
     {"_mlogit", 7},
     {"_natscale", 9},
@@ -125,7 +143,7 @@ static constexpr CmdEntry full_table[] = {
     {"about", 5, 0, 0, about},
     {"about_dlg", 9},
     {"ado", 3},
-    {"append", 2},
+    {"append", 2, 0, 0, append_cmd},
     {"anova", 2},
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
@@ -139,12 +157,12 @@ static constexpr CmdEntry full_table[] = {
     {"capture", 3, 0, 0, capture_cmd},
     {"chdir", 5},
     {"cd", 2},
-    {"char", 4},
-    {"checksum", 8},
+    {"char", 4, 0, 0, char_cmd},
+    {"checksum", 8, 0, 0, checksum_cmd},
     {"chelp", 2},
     {"class", 5},
     {"c_local", 7, 0, 0, c_local_cmd},
-    {"compress", 8},
+    {"compress", 8, 0, 0, compress_cmd},
     {"confirm", 4, 0, 0, confirm_cmd},
     {"constraint", 4},
     {"continue", 8, 0, 0, continue_cmd},
@@ -153,30 +171,30 @@ static constexpr CmdEntry full_table[] = {
     {"count", 3, 0, 0, count_cmd},
     {"cox", 3},
     {"correlate", 3},
-    {"cmdlog", 6},
+    {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},
-    {"clist", 2},
-    {"debug", 5},
-    {"decode", 3},
-    {"dir", 3},
+    {"clist", 2, 0, 0, clist_cmd},
+    {"debug", 5, 0, 0, debug_cmd},
+    {"decode", 3, 0, 0, decode_cmd},
+    {"dir", 3, 0, 0, dir_cmd},
     {"display", 2, 0, 0, display_entry},
     {"discard", 7, 0, 0, discard_cmd},
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
     {"drop", 4, 0, 0, drop_cmd},
     {"doedit", 3},
-    {"datatimer", 8},
+    {"datatimer", 8, 0, 0, datatimer_cmd},
     {"di_g", 4, 0, 0, di_g_cmd},
     {"dumpfv", 6, 0, 0, dumpfv_cmd},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
-    {"encode", 2},
-    {"erase", 5},
+    {"encode", 2, 0, 0, encode_cmd},
+    {"erase", 5, 0, 0, erase_cmd},
     {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
     {"estimates", 3, 0, 800},
     {"exit", 1, 0, 0, cmd_exit},
-    {"expand", 6},
+    {"expand", 6, 0, 0, expand_cmd},
     {"forvalues", 4, 0, 0, forvalues_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
     {"factor_cmd8", 11},
@@ -185,8 +203,8 @@ static constexpr CmdEntry full_table[] = {
     {"fdause", 6},
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
-    {"file", 4},
-    {"filefilter", 5},
+    {"file", 4, 0, 0, file_cmd},
+    {"filefilter", 5, 0, 0, filefilter_cmd},
     {"flist", 2, 0, 0, flist_cmd},
     {"fvdescribe", 3, 0, 0, fvdescribe_cmd},
     {"generate", 1, 0, 0, generate_cmd},
@@ -199,23 +217,23 @@ static constexpr CmdEntry full_table[] = {
     {"gr7", 3},
     {"gprefs", 6},
     {"haver", 5},
-    {"hexdump", 7},
+    {"hexdump", 7, 0, 0, hexdump_cmd},
     {"include", 7, 0, 0, cmd_include},
     {"if", 2, 0, 0, if_cmd},
     {"infile", 3},
     {"infix", 5},
     {"input", 3},
     {"insheet", 4},
-    {"inspect", 3},
+    {"inspect", 3, 0, 0, inspect_cmd},
     {"inviewer", 8, 0, 0, inviewer_cmd},
     {"keep", 4, 0, 0, keep_cmd},
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
-    {"ls", 2},
-    {"label", 2},
+    {"ls", 2, 0, 0, dir_cmd},
+    {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
-    {"log", 3},
+    {"log", 3, 0, 0, log_cmd_log},
     {"log_dlg", 7},
     {"macro", 2, 0, 0, macro_cmd},
     {"man", 3},
@@ -252,7 +270,7 @@ static constexpr CmdEntry full_table[] = {
     {"outsheet", 4, 0, 0, outsheet_cmd},
     {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
-    {"plugin", 4},
+    {"plugin", 4, 0, 0, plugin_cmd},
     {"postfile", 8, 0, 0, postfile_cmd},
     {"post", 4, 0, 0, post_cmd},
     {"postclose", 9, 0, 0, postclose_cmd},
@@ -283,7 +301,7 @@ static constexpr CmdEntry full_table[] = {
     {"shell", 2, 0, 0, shell_cmd},
     {"sort", 2, 0, 0, sort_cmd},
     {"sleep", 5},
-    {"sortmapj", 8},
+    {"sortmapj", 8, 0, 0, sortmapj_cmd},
     {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2, 0, 0, summarize_cmd},
     {"syntax", 6, 0, 0, syntax_cmd},
@@ -315,7 +333,7 @@ static constexpr CmdEntry full_table[] = {
     {"tovi_tosave", 11},
     {"tovi_rename", 11},
     {"tovi_which", 10},
-    {"unzipfile", 6},
+    {"unzipfile", 6, 0, 0, unzipfile_cmd},
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
@@ -333,7 +351,7 @@ static constexpr CmdEntry full_table[] = {
     {"xmlsave", 6},
     {"xmluse", 6},
     {"xshell", 3, 0, 0, xshell_cmd},
-    {"zipfile", 4},
+    {"zipfile", 4, 0, 0, zipfile_cmd},
 };
 
 // Short table, used while control flow reads past lines: the commands that

@@ -63,7 +63,9 @@ TEST_F(Sorts, ConstantKeysAndSubranges) {
   int key = 1;
   ASSERT_EQ(sort_cmd_stable(&key, 1, 1, 4, false), 0);
   EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_EQ(var_table.sort_list[0], 2);
+  // Nothing moves, and the data are known to be sorted by the constant key.
+  EXPECT_EQ(var_table.sort_list[0], 1);
+  EXPECT_EQ(var_table.sort_list[1], 0);
   for (int i = 1; i <= 4; ++i) data_putnum(1, i, 5 - i);
   ASSERT_EQ(sort_cmd_stable(&key, 1, 2, 4, false), 0);
   EXPECT_EQ(ids(), (std::vector<int>{1, 4, 3, 2}));
@@ -222,16 +224,16 @@ TEST_F(Sorts, CharacteristicsAndNotes) {
   // Staged notes "a" and "b" merged into an owner whose note is "b".
   ASSERT_EQ(char_set("_dta", "note1", "b"), 0);
   ASSERT_EQ(char_set("_dta", "note0", "1"), 0);
-  ASSERT_NE(char_stage("_dta", "note0", "2", CHAR_STAGED_NOTE), nullptr);
-  ASSERT_NE(char_stage("_dta", "note1", "a", CHAR_STAGED_NOTE), nullptr);
-  ASSERT_NE(char_stage("_dta", "note2", "b", CHAR_STAGED_NOTE), nullptr);
-  ASSERT_NE(char_stage("_dta", "kept", "k", CHAR_STAGED_OTHER), nullptr);
+  ASSERT_EQ(staged_note_set("_dta", "note0", "2"), 0);
+  ASSERT_EQ(staged_note_set("_dta", "note1", "a"), 0);
+  ASSERT_EQ(staged_note_set("_dta", "note2", "b"), 0);
+  ASSERT_EQ(staged_char_set("_dta", "kept", "k"), 0);
   char_merge_staged(false, true);
   EXPECT_STREQ(char_text("_dta", "note1"), "b");
   EXPECT_STREQ(char_text("_dta", "note2"), "a");
   EXPECT_STREQ(char_text("_dta", "note0"), "2");
   EXPECT_STREQ(char_text("_dta", "kept"), "k");
-  EXPECT_EQ(char_staged_find("_dta", "note1", CHAR_STAGED_NOTE), nullptr);
+  EXPECT_EQ(staged_note_find("_dta", "note1"), nullptr);
   EXPECT_TRUE(note_name_check("note9999"));
   EXPECT_FALSE(note_name_check("note10000"));
   EXPECT_FALSE(note_name_check("note"));
