@@ -68,7 +68,7 @@ const Setting settings[] = {
     FZ_SETTING(copycolor), FZ_SETTING(printcolor), FZ_SETTING(curscm), FZ_SETTING(cmdtitle),
     FZ_SETTING(di_g), FZ_SETTING(dockable), FZ_SETTING(dockingguides), FZ_SETTING(doublebuffer),
     FZ_SETTING(dlgcert), FZ_SETTING(fastscroll), FZ_SETTING(floatresults),
-    FZ_SETTING(floatwindows), FZ_SETTING(getsockopt), FZ_SETTING(graphics), FZ_SETTING(guixeqcmd),
+    FZ_SETTING(floatwindows), FZ_SETTING(getsockopt_on), FZ_SETTING(graphics), FZ_SETTING(guixeqcmd),
     FZ_SETTING(locksplitters), FZ_SETTING(loghelp), FZ_SETTING(logtype), FZ_SETTING(maxdb),
     FZ_SETTING(maxiter), FZ_SETTING(pinnable), FZ_SETTING(persistfv), FZ_SETTING(persistvtopic),
     FZ_SETTING(plot), FZ_SETTING(profiling), FZ_SETTING(rssmat), FZ_SETTING(reventries),
