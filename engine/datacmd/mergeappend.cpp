@@ -117,11 +117,19 @@ int next_record(MergeCtx &m, std::vector<unsigned char> &out) {
 
 // ---- master cells ---------------------------------------------------------------
 
+// A string cell takes all of its width from the source: a shorter text is
+// padded with zeros first, so that no byte past its end is read.
+static void put_text(int v, int32_t i, const char *text) {
+  std::string cell(text);
+  cell.resize((size_t)var_table.types[v - 1], '\0');
+  data_putstr(v, i, cell.data());
+}
+
 int store(MergeCtx &m, int v, int32_t i, const unsigned char *rec, int j) {
   if (type_is_str(var_table.types[v - 1])) {
     std::string s = using_is_str(m, j) ? using_str(m, rec, j) : std::string();
     if ((int)s.size() > var_table.types[v - 1]) s.resize((size_t)var_table.types[v - 1]);
-    data_putstr(v, i, s.c_str());
+    put_text(v, i, s.c_str());
     return 0;
   }
   const double x = using_is_str(m, j) ? sys_missing : using_num(m, rec, j);
@@ -152,7 +160,7 @@ void remember(MergeCtx &m, int v, int32_t i) {
 void undo_all(MergeCtx &m) {
   for (auto it = m.undo.rbegin(); it != m.undo.rend(); ++it) {
     if (it->v > var_table.count || it->obs > dataset.N) continue;
-    if (type_is_str(var_table.types[it->v - 1])) data_putstr(it->v, it->obs, it->str.c_str());
+    if (type_is_str(var_table.types[it->v - 1])) put_text(it->v, it->obs, it->str.c_str());
     else data_putnum(it->v, it->obs, it->num);
   }
   m.undo.clear();
@@ -193,9 +201,8 @@ int update_obs(MergeCtx &m, int32_t i, const unsigned char *rec, int *code) {
 }
 
 int fill_new(MergeCtx &m, int32_t n, const unsigned char *rec) {
-  char empty[1] = "";
   for (int v = 1; v <= m.master_nvar; v++) {
-    if (type_is_str(var_table.types[v - 1])) data_putstr(v, n, empty);
+    if (type_is_str(var_table.types[v - 1])) put_text(v, n, "");
     else data_putnum(v, n, sys_missing);
   }
   for (int j = 0; j < m.h.nvar; j++)
@@ -398,9 +405,8 @@ int open_using(MergeCtx &m) {
     if (int rc = var_add(m.f.names[j], t)) return rc;
     const int nv = var_table.count;
     m.target[j] = nv;
-    char empty[1] = "";
     for (int32_t i = 1; i <= dataset.N; i++) {
-      if (type_is_str(t)) data_putstr(nv, i, empty);
+      if (type_is_str(t)) put_text(nv, i, "");
       else data_putnum(nv, i, sys_missing);
     }
     txt_lcopy(var_table.formats[nv - 1], m.f.formats[j], VAR_FORMAT_SIZE);
