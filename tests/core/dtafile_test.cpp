@@ -351,6 +351,15 @@ TEST_F(DtaFiles, DottedNamesAndOldBytes) {
   EXPECT_EQ(data_getnum(2, 1), 50);
   EXPECT_EQ(data_change_count, 0);
 
+  // Found by fuzzing: a dotted name that no replacement makes valid sent
+  // the search for a free name round for ever; it is kept as it is.
+  c.vars = {{"%.b", 251, "%8.0g", "", ""}};
+  ScratchDir::write(file("p.dta"), dtafix::build(c, 106, false).bytes);
+  rec.clear();
+  ASSERT_EQ(load("p.dta"), 0);
+  EXPECT_EQ(rec.all(), "");
+  EXPECT_STREQ(var_table.names[0], "%.b");
+
   c.vars = {{"x", 251, "%8.0g", "", ""}};
   c.rows = {{num(120)}, {miss()}};
   ScratchDir::write(file("w.dta"), dtafix::build(c, 110, false).bytes);
