@@ -3,7 +3,8 @@
 # already report as installed; on a machine that has them all it does nothing.
 set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
-      zlib1g-dev libminizip-dev unzip zip)
+      zlib1g-dev libminizip-dev unzip zip
+      python3-pandas)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
