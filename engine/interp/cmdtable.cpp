@@ -56,6 +56,8 @@
 #include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
 #include "engine/interp/which.h"
+#include "engine/interchange/xport/fdasave.h"
+#include "engine/interchange/xport/fdause.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/morebeep.h"
@@ -196,9 +198,9 @@ static constexpr CmdEntry full_table[] = {
     {"forvalues", 4, 0, 0, forvalues_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
     {"factor_cmd8", 11},
-    {"fdadescribe", 6},
-    {"fdasave", 6},
-    {"fdause", 6},
+    {"fdadescribe", 6, 0, 0, fdadescribe_cmd},
+    {"fdasave", 6, 0, 0, fdasave_cmd},
+    {"fdause", 6, 0, 0, fdause_cmd},
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
     {"file", 4, 0, 0, file_cmd},
