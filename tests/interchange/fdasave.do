@@ -5,6 +5,8 @@ fdasave one
 capture noisily fdasave one
 display _rc
 fdasave averyverylongname
+fdause one, clear
+display x[1] == 0.1
 drop _all
 set obs 4
 gen double m = .a in 1
@@ -32,6 +34,13 @@ drop Age price_per_unit_b _n_ _error_
 gen age = 4
 rename price_per_unit_a price
 fdasave lower
+* Ten names of one 8-character stem keep 8 characters.
+drop _all
+set obs 1
+foreach i of numlist 1/10 {
+  gen abcdefghij`i' = `i'
+}
+fdasave stems, rename
 * Value-label set names.
 drop _all
 set obs 2

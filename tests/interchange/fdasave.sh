@@ -57,6 +57,12 @@ for name in ("lab.xpt", "labnone.xpt", "sub/lab.xpt"):
     m, f, d = read(name)
     if f != [("X", "", "MYLAB", 0, 8, 0)] or list(d.X) != [1.0, 2.0]:
         fail("%s: %s %s" % (name, f, d))
+stems = [x[0] for x in read("stems.xpt")[1]]
+if stems != ["ABCDEFGH"] + ["ABCDEFG%d" % k for k in range(2, 10)] + ["ABCDEF10"]:
+    fail("stems.xpt: %s" % stems)
+import os
+if os.path.exists("labnone.sas"):
+    fail("labnone.sas written with vallabfile(none)")
 m, f, d = read("nolabs.xpt")
 if f != [("X", "", "NOLAB", 0, 8, 0)]:
     fail("nolabs.xpt: %s" % f)

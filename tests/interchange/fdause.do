@@ -36,6 +36,8 @@ foreach f in empty nolib p1 p2 p3 p4 p5 p6 p7 p8 p9 p10 nomember partial {
 }
 capture noisily fdause nosuch, clear
 display _rc
+capture noisily fdause dir, clear
+display _rc
 capture noisily fdause f, clear member(toolongname)
 display _rc
 capture noisily fdause f, clear member(zz)

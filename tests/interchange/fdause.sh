@@ -3,7 +3,7 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 case $1 in
 setup)
-  mkdir -p nofmt upper bad1 bad2 bad3 bad4 || exit 1
+  mkdir -p nofmt upper bad1 bad2 bad3 bad4 dir.xpt || exit 1
   PYTHONPATH="$here" /usr/bin/python3 - <<'PY' || exit 1
 from xptfix import *
 # Capital names, a wide character variable, a 3-byte number, missing

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -81,17 +82,20 @@ int check_limits(const SaveJob &job) {
   if (!bad.empty())
     return list_failures(bad, ":  string variable too long for .xpt format\n",
                          ":  string variables too long for .xpt format\n");
-  for (int v : job.vars) {
-    if (var_table.types[v - 1] != TYPE_DOUBLE) continue;
-    for (int32_t i : job.sample) {
-      if (poll_step()) return 1;
-      const double x = data_getnum(v, i);
-      if (!is_missing(x) && std::fabs(x) >= kBig) {
-        bad.push_back(v);
-        break;
-      }
+  std::vector<int> doubles;
+  for (int v : job.vars)
+    if (var_table.types[v - 1] == TYPE_DOUBLE) doubles.push_back(v);
+  std::vector<bool> too_large(doubles.size());
+  for (int32_t i : job.sample) {
+    if (poll_step()) return 1;
+    const unsigned char *record = data_recordptr(i);
+    for (size_t j = 0; j < doubles.size(); ++j) {
+      const double x = cell_value(record + var_table.offsets[doubles[j] - 1], TYPE_DOUBLE);
+      if (!is_missing(x) && std::fabs(x) >= kBig) too_large[j] = true;
     }
   }
+  for (size_t j = 0; j < doubles.size(); ++j)
+    if (too_large[j]) bad.push_back(doubles[j]);
   if (!bad.empty()) {
     char limit[64];
     numfmt_number_to(limit, "%10.0e", kBig);
@@ -198,29 +202,38 @@ int write_member(xpt_writer *w, const SaveJob &job) {
   xpt_write_obs_header(w);
   char cell[TYPE_STR_MAX + 1];
   bool last_blank = true;
+  // One observation is assembled, then handed to the writer at once.
+  std::vector<unsigned char> record((size_t)position);
   for (int32_t obs : job.sample) {
     if (poll_step()) return 1;
     last_blank = true;
+    unsigned char *out = record.data();
     for (int v : job.vars) {
       const int t = var_table.types[v - 1];
       if (type_is_str(t)) {
         data_getstr(v, obs, cell);
-        for (const char *p = cell; *p; ++p)
-          if (*p != ' ') last_blank = false;
-        xpt_put_field(w, cell, t);
+        const size_t len = strlen(cell);
+        for (size_t k = 0; k < len; ++k)
+          if (cell[k] != ' ') last_blank = false;
+        memcpy(out, cell, len);
+        memset(out + len, ' ', (size_t)t - len);
+        out += t;
         continue;
       }
-      unsigned char bytes[8] = {};
-      double x = data_getnum(v, obs);
+      double x = t == TYPE_DOUBLE ? cell_value(data_cellptr(v, obs), TYPE_DOUBLE) : data_getnum(v, obs);
+      uint64_t word;
       if (is_missing(x)) {
         const int k = missing_code(x);
-        bytes[0] = (unsigned char)(k > 0 ? 'A' + k - 1 : '.');
+        word = (uint64_t)(k > 0 ? 'A' + k - 1 : '.') << 56;
       } else {
         if (x > -kTiny && x < kTiny) x = 0.0;
-        (void)fp_convert(reinterpret_cast<const unsigned char *>(&x), FP_NATIVE, bytes, FP_IBM);
+        word = xpt_ieee_to_ibm_word(std::bit_cast<uint64_t>(x));
       }
-      xpt_put(w, bytes, 8);
+      word = __builtin_bswap64(word);
+      memcpy(out, &word, 8);
+      out += 8;
     }
+    xpt_put(w, record.data(), record.size());
   }
   xpt_pad_record(w);
   if (all_string && string_width <= XPT_RECORD && last_blank) {

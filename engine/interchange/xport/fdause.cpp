@@ -3,6 +3,7 @@
 // leaves an empty dataset.
 #include "engine/interchange/xport/fdause.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -68,21 +69,21 @@ int parse_line(ReadLine &line, bool use) {
 
 // The value of a numeric field of width bytes: the missing patterns, else
 // the IBM number padded with zero bytes to 8.
-double field_value(const unsigned char *p, int width) {
-  unsigned char ibm[8] = {};
-  memcpy(ibm, p, (size_t)width);
-  bool rest_zero = true;
-  for (int i = 1; i < 8; ++i) rest_zero = rest_zero && ibm[i] == 0;
-  if (rest_zero) {
-    if (ibm[0] == '.') return sys_missing;
-    if (ibm[0] == '_') return missing_value('u' - 'a' + 1);
-    if (ibm[0] >= 'A' && ibm[0] <= 'Z') return missing_value(ibm[0] - 'A' + 1);
+inline double field_value(const unsigned char *p, int width) {
+  uint64_t w = 0;
+  if (width == 8) {
+    memcpy(&w, p, 8);
+  } else {
+    memcpy(&w, p, (size_t)width);  // the rest stays zero
   }
-  double x;
-  unsigned char le[8];
-  (void)fp_convert(ibm, FP_IBM, le, FP_NATIVE);
-  memcpy(&x, le, 8);
-  return x;
+  w = __builtin_bswap64(w);
+  if ((w & UINT64_C(0x00FFFFFFFFFFFFFF)) == 0) {
+    const unsigned char b0 = (unsigned char)(w >> 56);
+    if (b0 == '.') return sys_missing;
+    if (b0 == '_') return missing_value('u' - 'a' + 1);
+    if (b0 >= 'A' && b0 <= 'Z') return missing_value(b0 - 'A' + 1);
+  }
+  return std::bit_cast<double>(xpt_ibm_to_ieee_word(w));
 }
 
 // Loads the found member's variables and observations.
@@ -113,7 +114,6 @@ int load_member(xpt_reader *r, const ReadLine &line) {
   if (length < 0) return err_report(1000);
   if (int rc = xpt_check_obs_header(r)) return rc;
   std::vector<unsigned char> obs((size_t)length);
-  char cell[TYPE_STR_MAX + 1];
   for (;;) {
     if (poll_step()) return 1;
     int rc = xpt_read(r, true, obs.data(), length);
@@ -123,19 +123,21 @@ int load_member(xpt_reader *r, const ReadLine &line) {
       if (int grc = data_growobs(1)) return err_report(grc);
     const int32_t i = ++dataset.N;
     const unsigned char *p = obs.data();
+    unsigned char *record = data_recordptr(i);
     for (int v = 1; v <= count; ++v) {
-      const xpt_varinfo &info = vars[(size_t)v - 1];
+      const int width = vars[(size_t)v - 1].width;
+      unsigned char *cell = record + var_table.offsets[v - 1];
       const int t = var_table.types[v - 1];
       if (type_is_str(t)) {
         int len = t;
         while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0)) --len;
-        memset(cell, 0, (size_t)t);
         memcpy(cell, p, (size_t)len);
-        data_putstr(v, i, cell);
+        memset(cell + len, 0, (size_t)(t - len));
       } else {
-        data_putnum(v, i, field_value(p, info.width));
+        const double x = field_value(p, width);
+        memcpy(cell, &x, 8);  // every numeric variable is a double
       }
-      p += info.width;
+      p += width;
     }
   }
   return 0;

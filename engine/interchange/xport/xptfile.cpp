@@ -68,22 +68,31 @@ int16_t get_be16(const unsigned char *p) { return (int16_t)(uint16_t)(p[0] << 8 
 // Fills the look-ahead: 1 an ordinary record, 2 a MEMBER header, 3 end of
 // file, -3 a read error or a partial record.
 void read_ahead(xpt_reader *r) {
-  int64_t got = 0;
+  int got = 0;
   while (got < XPT_RECORD) {
-    int64_t n = file_read(r->fd, r->look + got, XPT_RECORD - got);
-    if (n < 0) {
-      r->look_state = -3;
-      return;
+    if (r->block_pos == r->block_len) {
+      if (r->block_end) break;
+      if (r->block.empty()) r->block.resize(65536);
+      int64_t n = file_read(r->fd, r->block.data(), (int64_t)r->block.size());
+      r->block_pos = 0;
+      r->block_len = n > 0 ? (size_t)n : 0;
+      if (n <= 0) {
+        r->block_end = true;
+        r->block_error = n < 0;
+        break;
+      }
     }
-    if (n == 0) break;
-    got += n;
+    const size_t take = std::min<size_t>((size_t)(XPT_RECORD - got), r->block_len - r->block_pos);
+    memcpy(r->look + got, r->block.data() + r->block_pos, take);
+    r->block_pos += take;
+    got += (int)take;
   }
-  if (got == 0) {
-    r->look_state = 3;
-  } else if (got < XPT_RECORD) {
-    r->look_state = -3;
-  } else {
+  if (got == XPT_RECORD) {
     r->look_state = memcmp(r->look, kMemberHeader, 75) == 0 ? 2 : 1;
+  } else if (got == 0 && !r->block_error) {
+    r->look_state = 3;
+  } else {
+    r->look_state = -3;
   }
 }
 
@@ -239,6 +248,8 @@ int xpt_reader_open(xpt_reader *r, const char *name, bool quiet) {
   int fd = file_open(path.data(), FO_READ | FO_QUIET);
   if (fd < 0) return quiet ? -fd : file_error(-fd, name);
   r->fd = fd;
+  r->block_pos = r->block_len = 0;
+  r->block_end = r->block_error = false;
   r->pos = XPT_RECORD;
   r->state = 1;
   read_ahead(r);

@@ -69,6 +69,12 @@ struct xpt_reader {
   int state = 1;              // what follows rec: 1 record, 2 MEMBER header, 3 end; -1, -2, -3
   unsigned char look[XPT_RECORD];
   int look_state = 3;         // the look-ahead: 1, 2 (MEMBER header), 3 end of file, -3 error
+  // The file is read in blocks: one record plus one of look-ahead is what
+  // the reader holds, the block only saves system calls.
+  std::vector<unsigned char> block;
+  size_t block_pos = 0, block_len = 0;
+  bool block_end = false;     // the file gave its last byte or an error
+  bool block_error = false;
   char member[9] = {};        // the member found last, lower case
   char date[17] = {};         // its creation date text, lower case
 };
