@@ -17,6 +17,13 @@ gen str5 s = "ab" in 1
 gen str81 w = "wide"
 label variable m "a labelled number"
 fdasave miss
+* A variable list, if and in; the list is required with using.
+gen double d = 21915 + _n
+format d %td
+fdasave d m using part if m < . | _n == 1
+fdasave part2 in 2/3
+capture noisily fdasave using part3
+display _rc
 * Names that must change.
 drop _all
 set obs 1

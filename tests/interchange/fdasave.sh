@@ -46,6 +46,12 @@ if len(d) != 4 or not (math.isnan(vals[0]) and math.isnan(vals[1])) or vals[3] !
     fail("miss.xpt values: %s" % vals)
 if list(d.S) != ["ab", "", "", ""] or list(d.W) != ["wide"] * 4:
     fail("miss.xpt strings: %s %s" % (list(d.S), list(d.W)))
+m, f, d = read("part.xpt")
+if f != [("D", "", "MMDDYY", 10, 8, 0), ("M", "a labelled number", "BEST", 12, 8, 8)] or list(d.D) != [21916.0, 21918.0, 21919.0]:
+    fail("part.xpt: %s %s" % (f, d))
+m, f, d = read("part2.xpt")
+if list(d.D) != [21917.0, 21918.0] or [x[0] for x in f] != ["M", "S", "W", "D"]:
+    fail("part2.xpt: %s %s" % (f, d))
 names = [x[0] for x in read("names.xpt")[1]]
 if names != ["PRICE_PE", "PRICE_P2", "AGE", "UNU", "UERRORU"]:
     fail("names.xpt: %s" % names)

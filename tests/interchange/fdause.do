@@ -44,3 +44,5 @@ capture noisily fdause f, clear member(zz)
 display _rc
 fdause f, clear member(F)
 display _N
+fdause m136, clear
+display _N " " x[2]

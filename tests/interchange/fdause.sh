@@ -30,6 +30,8 @@ write("bad1/formats.xpf", formats([(b"LAB", b"1", b"a"), (b"OTHER", b"1", b"b"),
 write("bad2/formats.xpf", formats([(b"LAB", b"LOW", b"a")]))
 write("bad3/formats.xpf", formats([(b"LAB", b"1", b"a", b"2")], [char(b"END", 12)]))
 write("bad4/formats.xpf", formats([(b"LAB", b"1", b"a", b"C")], [char(b"TYPE", 1)]))
+# A MEMBER header that announces 136-byte descriptors: read as 140 all the same.
+write("m136.xpt", (library() + member(b"M", [num(b"X")], [ibm(4), ibm(5)])).replace(MEM, MEM[:-3] + b"136"))
 # Damaged files.
 ok_vars = [num(b"X")]
 write("empty.xpt", b"")
