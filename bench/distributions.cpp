@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/expr/distrib.h"
+#include "w/console.h"
 
 template <class F>
 static void run(benchmark::State &state, F f) {
@@ -53,3 +54,28 @@ BENCHMARK(BM_InvFtail);
 BENCHMARK(BM_Invttail);
 BENCHMARK(BM_Invchi2);
 BENCHMARK(BM_Invibeta);
+
+// The noncentral family at its largest noncentrality, and the reciprocal
+// counts at a large sample.
+static void BM_Nchi2(benchmark::State &s) { run(s, [] { return fn_nchi2(200, 1000, 1200); }); }
+static void BM_Nchi2Logs(benchmark::State &s) { run(s, [] { return fn_nchi2(200, 1000, 1500); }); }
+static void BM_Nibeta(benchmark::State &s) { run(s, [] { return fn_nibeta(3, 7, 1000, 0.5); }); }
+static void BM_E1overkHyp(benchmark::State &s) {
+  run(s, [] { return fn_E1overkHyp(100000, 30000, 50000); });
+}
+BENCHMARK(BM_Nchi2);
+BENCHMARK(BM_Nchi2Logs);
+BENCHMARK(BM_Nibeta);
+BENCHMARK(BM_E1overkHyp);
+static void BM_InvnFtail(benchmark::State &s) {
+  run_inverse(s, [] { return fn_invnFtail(3, 10, 1000, 0.3); });
+}
+BENCHMARK(BM_InvnFtail);
+// How long a search runs on once a Break is pending: the time from SIGINT
+// to r(1) in a generate of invnFtail at noncentrality 900.
+static void BM_BreakLatencyInvnFtail(benchmark::State &s) {
+  break_pending = 1;
+  run(s, [] { return fn_invnFtail(3, 10, 900, 0.3); });
+  break_pending = 0;
+}
+BENCHMARK(BM_BreakLatencyInvnFtail);

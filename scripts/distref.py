@@ -174,6 +174,78 @@ for df, q in [(7, 0.025), (30, 0.3), (3, 0.9)]:
 for a, b, p in [(2, 3, 0.25), (0.5, 0.5, 0.9), (30, 40, 0.01)]:
     add("invibeta", [a, b, p], root(lambda x: I(a, b, x), mpf(p), mpf(0), mpf(1)), 1e-10)
 
+# The legacy gamma and beta functions against the same references.
+for a, x in [(0.5, 0.3), (1, 1), (1.5, 2), (1.5, 3), (5, 3), (5, 8), (30, 25), (30, 40), (200, 210)]:
+    add("_gammap_old", [a, x], P(a, x), 1e-12)
+    add("chiprob", [2 * a, 2 * x], Q(a, x), 1e-12)
+for a, b, x in [(2, 3, 0.2), (2, 3, 0.8), (5, 5, 0.3), (5, 5, 0.7), (0.5, 0.5, 0.1), (20, 30, 0.35),
+                (80, 90, 0.5)]:
+    add("_ibeta_old", [a, b, x], I(a, b, x), 1e-13)
+
+
+def poisson_mixture(lam, term):
+    """sum over j of the Poisson(lam/2) weight of j times term(j), over every
+    j whose weight matters at 40 digits."""
+    g = mpf(lam) / 2
+    top = int(g + 40 * mp.sqrt(g) + 100)
+    return mp.fsum(mp.exp(-g + j * mp.log(g) - mp.loggamma(j + 1)) * term(j) for j in range(top))
+
+
+# Noncentral chi-squared, beta and F as Poisson mixtures of central ones,
+# on both sides of x = 1418 (where the series carries logarithms).
+for df, lam, x in [(5, 3, 10), (1, 1, 2), (10, 20, 30), (2, 500, 600), (200, 1000, 1200),
+                   (200, 1000, 1419), (200, 1000, 1500), (3, 900, 1100)]:
+    v = poisson_mixture(lam, lambda j: P(mpf(df) / 2 + j, mpf(x) / 2))
+    add("nchi2", [df, lam, x], v, 1e-9, "abs")
+for a, b, lam, x in [(2, 3, 4, 0.4), (2, 3, 4, 0.9), (5, 1.5, 30, 0.6), (3, 7, 200, 0.5)]:
+    v = poisson_mixture(lam, lambda j: I(mpf(a) + j, b, x))
+    add("nibeta", [a, b, lam, x], v, 1e-9, "abs")
+for d1, d2, lam, f in [(3, 10, 5, 2), (4, 20, 50, 3.5), (10, 10, 1, 0.7)]:
+    y = mpf(d1) * f / (mpf(d1) * f + d2)
+    v = 1 - poisson_mixture(lam, lambda j: I(mpf(d1) / 2 + j, mpf(d2) / 2, y))
+    add("nFtail", [d1, d2, lam, f], v, 1e-9, "abs")
+
+# The hypergeometric function of the language.
+for x in [-5, -3, -1.5, -1, -0.7, -0.5, 0.3, 0.89, 0.91, 0.95, 0.99, 1]:
+    add("_hyp2f1", [x], mp.hyp2f1(mpf(2) / 3, mpf(1) / 3, mpf(5) / 3, x), 1e-13)
+
+
+# V(n, c) = sqrt(2z/pi) e^z K_(n-1/2)(z), z = 1/c, and its log-derivatives.
+def lnV(n, c):
+    z = 1 / mpf(c)
+    return mp.log(mp.sqrt(2 * z / mp.pi) * mp.exp(z) * mp.besselk(n - mpf(1) / 2, z))
+
+
+for c, n in [(0.5, 3), (2, 7), (0.1, 20), (3, 40)]:
+    add("_lnbk", [c, n], lnV(n, c), 1e-13)
+    add("_dibk", [c, n], mp.diff(lambda t: lnV(n, t), c), 1e-12)
+    add("_tribk", [c, n], mp.diff(lambda t: lnV(n, t), c, 2), 1e-11)
+
+
+# The expected reciprocals as exact rational sums.
+def e1_bin(N, M, n):
+    p = mpf(M) / N
+    num = sum(mp.binomial(n, k) * p ** k * (1 - p) ** (n - k) / k for k in range(1, n + 1))
+    return num / (1 - (1 - p) ** n)
+
+
+def e1_hyp(N, M, n):
+    tot = mp.binomial(N, n)
+    ks = [k for k in range(max(1, M + n - N), min(M, n) + 1)]
+    num = sum(mp.binomial(M, k) * mp.binomial(N - M, n - k) / tot / k for k in ks)
+    return num / (1 - mp.binomial(N - M, n) / tot) if M + n - N < 1 else num
+
+
+for N, M, n in [(10, 5, 2), (20, 3, 8), (100, 30, 50), (1000, 10, 200)]:
+    add("E1overkBin", [N, M, n], e1_bin(N, M, n), 1e-12)
+    add("E1overkHyp", [N, M, n], e1_hyp(N, M, n), 1e-12)
+
+# Absolute moments of the normal distribution by quadrature.
+for mu, sigma, k in [(0, 1, 1), (1, 1, 1), (0.5, 2, 1.5), (0.5, 2, 4), (2, 1, 3), (-1, 0.5, 2.5)]:
+    mu, sigma, k = mpf(mu), mpf(sigma), mpf(k)
+    v = mp.quad(lambda x: abs(x) ** k * mp.npdf(x, mu, sigma), [-mp.inf, 0, mp.inf])
+    add("_Eabsk", [mu, sigma, k], v, 1e-12)
+
 out = sys.argv[1] if len(sys.argv) > 1 else "tests/expr/distref.csv"
 with open(out, "w") as f:
     f.write("# function,arguments,reference,tolerance,kind -- written by scripts/distref.py\n")

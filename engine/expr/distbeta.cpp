@@ -214,19 +214,23 @@ double fn_invbinomialtail(double n, double k, double P) {
   return fn_invibeta(k, n - k + 1, P);
 }
 
-double fn_invbinomial_pre10(double n, double k, double P) {
-  n = std::floor(n);
-  k = std::floor(k);
-  if (bad_count(n, P) || bad(k) || k < 0 || n < k) return sys_missing;
+double invbinomial_by_lower_tail(double n, double k, double P, bool bounded,
+                                 double (*invibeta)(double, double, double)) {
+  if (bad(n) || bad(k) || !(P > 0 && P < 1) || n <= 0 || k < 0 || n < k || (bounded && n > 1e17))
+    return sys_missing;
   if (P <= 0.5) {
     if (k == 0) return 0;
     if (n == k) return math_exp(std::log(P) / n);
-    return fn_invibeta(k, n - k + 1, P);
+    return invibeta(k, n - k + 1, P);
   }
   if (k == 0) {
     const double e = math_exp(std::log(1 - P) / n);
     return is_missing(e) ? e : 1 - e;
   }
   if (n == k) return 1;
-  return fn_invibeta(k + 1, n - k, P);
+  return invibeta(k + 1, n - k, P);
+}
+
+double fn_invbinomial_pre10(double n, double k, double P) {
+  return invbinomial_by_lower_tail(std::floor(n), std::floor(k), P, true, fn_invibeta);
 }

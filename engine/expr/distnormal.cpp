@@ -168,3 +168,45 @@ double fn_lnnormal(double z) {
   }
   return unusable(v) ? sys_missing : v;
 }
+
+// One half of the absolute-moment series: the sum over i of (-u)^i divided
+// by 2^f and by i!/k! Gamma(f), f = (k - i)/2 + 1, with Gamma(f)'s own
+// sign, so that odd and fractional k give the moment itself; terms whose f
+// is a non-positive integer (a pole) add nothing.
+static double normal_absmoment_series(double u, double k) {
+  double sum = 0, rel = 1;
+  const double L = fn_lngamma(k + 1);
+  if (unusable(L)) return sys_missing;
+  for (int i = 0; rel > 1e-14; i++) {
+    if (i == 1000) return sys_missing;
+    const double f = (k - i) / 2 + 1;
+    const double n = math_round(f, 1);
+    if (n <= 0 && std::fabs(f - n) / (std::fabs(n) + 1) < 1e-12) continue;
+    const double num = math_pow(-u, i), div = math_pow(2, f);
+    const double lf = math_lnfactorial(i), lg = fn_lngamma(f);
+    if (unusable(num) || unusable(div) || unusable(lf) || unusable(lg)) return sys_missing;
+    double G = math_exp(lf - L + lg);
+    if (unusable(G) || G == 0 || div == 0) return sys_missing;
+    if (f < 0 && (cvt_dbl_to_int32_round(-std::floor(f)) & 1)) G = -G;
+    const double w = num / div / G;
+    if (!std::isfinite(w)) return sys_missing;
+    sum += w;
+    if (sum == 0) return sys_missing;
+    rel = std::fabs(w / sum);
+    if (!std::isfinite(rel)) return sys_missing;
+  }
+  return sum;
+}
+
+double fn_normal_absmoment(double mu, double sigma, double k) {
+  if (is_missing(mu) || is_missing(sigma) || is_missing(k) || std::isnan(mu) || std::isnan(sigma) ||
+      std::isnan(k) || !(sigma > 0) || k < 0)
+    return sys_missing;
+  if (k == 0) return 1;
+  const double u = mu / sigma;
+  if (!std::isfinite(u)) return sys_missing;
+  const double g = normal_absmoment_series(u, k), h = normal_absmoment_series(-u, k);
+  if (unusable(g) || unusable(h)) return sys_missing;
+  const double r = math_pow(sigma, k) * (g + h);
+  return unusable(r) ? sys_missing : r;
+}

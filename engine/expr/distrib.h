@@ -62,6 +62,71 @@ double fn_invt(double p, double df);
 double fn_invbinomial(double n, double k, double P);
 double fn_invbinomialtail(double n, double k, double P);
 double fn_invbinomial_pre10(double n, double k, double P);
+// The inverse of the earlier releases' invbinomial on n and k already made
+// whole: the p with P(K >= k) = P, or with P(K >= k + 1) = P when P > 0.5,
+// searched by the given inverse beta; bounded refuses n above 1e17.
+double invbinomial_by_lower_tail(double n, double k, double P, bool bounded,
+                                 double (*invibeta)(double, double, double));
+
+// The legacy gamma and chi-squared functions and the derivatives of the
+// incomplete gamma integral (with its two kernels; which selects dP/dx,
+// d2P/dx2, d2P/(da dx), dP/da, d2P/da2, or P from the series and Q from the
+// fraction).
+double gam_series_deriv(double a, double x, double lg, int which);
+double gam_cf_deriv(double a, double x, double lg, int which);
+double fn_gammap_old(double a, double x);
+double gam_q_old(double a, double x);
+double fn_chi2_old(double x, double df);
+double fn_chi2tail_old(double x, double df);
+double fn_dgammapdx(double a, double x);
+double fn_dgammapdxdx(double a, double x);
+double fn_dgammapdadx(double a, double x);
+double fn_dgammapda(double a, double x);
+double fn_dgammapdada(double a, double x);
+
+// The legacy beta family and the legacy inverses.
+double fn_ibeta_old(double a, double b, double x);
+double fn_Ftail_old(double f, double df1, double df2);
+double fn_F_old(double f, double df1, double df2);
+double fn_ttail_old(double t, double df);
+double fn_Binomial_old(double n, double k, double p);
+double fn_invgammap_old(double a, double p);
+double gam_invq_old(double a, double q);
+double fn_invchi2_old(double df, double p);
+double fn_invchi2tail_old(double df, double q);
+double fn_invFtail_old(double df1, double df2, double q);
+double fn_invF_old(double df1, double df2, double p);
+double fn_invttail_old(double q, double df);
+double fn_invibeta_old(double a, double b, double p);
+double fn_invbinomial_old(double n, double k, double P);
+
+// Noncentral chi-squared, beta and F (arguments in the language's order).
+double fn_nchi2(double df, double lambda, double x);
+double fn_invnchi2(double df, double lambda, double p);
+double fn_invnchi2_old(double df, double lambda, double p);
+double fn_npnchi2(double df, double x, double p);
+double fn_npnchi2_old(double df, double x, double p);
+double fn_nibeta(double a, double b, double lambda, double x);
+double fn_nbetaden(double a, double b, double lambda, double x);
+double fn_invnibeta(double a, double b, double lambda, double p);
+double fn_invnibeta_old(double a, double b, double lambda, double p);
+double fn_nFtail(double df1, double df2, double lambda, double f);
+double fn_nFden(double df1, double df2, double lambda, double f);
+double fn_invnFtail(double df1, double df2, double lambda, double p);
+double fn_invnFtail_old(double df1, double df2, double lambda, double p);
+
+// The hypergeometric function, and Gamma(x) with its sign from lngamma.
+double math_gamma(double x);
+double math_hyp2f1(double a, double b, double c, double x);
+double fn_hyp2f1(double x);
+
+// Bessel polynomials, expected reciprocal counts, absolute normal moments.
+double fn_lnbk(double c, double n);
+double fn_dibk(double c, double n);
+double fn_tribk(double c, double n);
+double fn_E1overkBin(double N, double M, double n);
+double fn_E1overkHyp(double N, double M, double n);
+double fn_normal_absmoment(double mu, double sigma, double k);
 
 // How many times the distribution function was evaluated by the searches
 // since the count was last set to 0 (for the benchmarks).

@@ -14,7 +14,13 @@ struct BisectSpec {
   bool expand;         // double hi while it lies on the near side of the root
   bool cap = false;    // the gamma family's expansion stops at 1e17
   bool tail_ge = false;  // decreasing F: the near side is F(hi) >= t (else >)
-  int fine_limit = 0;  // fine-phase steps; 0 for 200 near 0 and 60 elsewhere
+  int fine_limit = 0;  // fine-phase steps; 0 for small_limit near 0 and 60 elsewhere
+  int small_limit = 200;      // the fine-phase steps for a root within 1e-6 of 0
+  bool smallest_tol = false;  // the value tolerance's floor is the smallest double, not tiny
+  // A start of the coarse phase from a point already evaluated.
+  bool has_start = false;
+  double first_mid = 0, first_error = 1;
+  bool no_stall_check = false;  // the fine phase runs on when the midpoint stops moving
 };
 
 // x with F(x) = t, or "." (a missing value met, the fine phase exhausted, a
@@ -47,7 +53,8 @@ double dist_bisect(F f, double t, double lo, double hi, const BisectSpec &spec) 
     }
   }
   double tol = t * 1e-6;
-  if (tol < eng_fplimits.tiny_bound) tol = eng_fplimits.tiny_bound;
+  const double floor_tol = spec.smallest_tol ? 4.9406564584124654e-324 : eng_fplimits.tiny_bound;
+  if (tol < floor_tol) tol = floor_tol;
   auto better_end = [&]() {
     return std::fabs(eval(lo) - t) - std::fabs(eval(hi) - t) < 0 ? lo : hi;
   };
@@ -58,7 +65,8 @@ double dist_bisect(F f, double t, double lo, double hi, const BisectSpec &spec) 
     else lo = x;
     return std::pair<double, double>(v, e);
   };
-  double mid = 0, e = 1, m = (lo + hi) / 2;
+  double mid = spec.has_start ? spec.first_mid : 0, e = spec.has_start ? spec.first_error : 1;
+  double m = (lo + hi) / 2;
   while (std::fabs(e) > tol) {
     if (m == mid) return better_end();
     mid = m;
@@ -68,13 +76,14 @@ double dist_bisect(F f, double t, double lo, double hi, const BisectSpec &spec) 
     if (poll_step() || is_missing(v) || std::isnan(v)) return sys_missing;
   }
   double xtol = std::fabs(mid) * 1e-15;
-  const int limit = spec.fine_limit ? spec.fine_limit : std::fabs(mid) <= 1e-6 ? 200 : 60;
+  const int limit =
+      spec.fine_limit ? spec.fine_limit : std::fabs(mid) <= 1e-6 ? spec.small_limit : 60;
   int k = 0;
   m = (lo + hi) / 2;
   for (;;) {
     if ((std::fabs(e) <= tol && std::fabs(m - mid) <= xtol) || k >= limit)
       return is_missing(mid) || k >= limit ? sys_missing : mid;
-    if (m == mid) return better_end();
+    if (m == mid && !spec.no_stall_check) return better_end();
     mid = m;
     xtol = std::fabs(m) * 1e-15;
     const auto [v, err] = step(mid);

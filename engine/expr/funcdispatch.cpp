@@ -96,6 +96,15 @@ static double ev_binomial(double n, double k, double p) {
 static double ev_invbinomial(double n, double k, double p) {
   return version < 1000 ? fn_invbinomial_pre10(n, k, p) : fn_invbinomial(n, k, p);
 }
+static double ev_chi2_old(double df, double x) { return fn_chi2_old(x, df); }
+static double ev_chi2tail_old(double df, double x) { return fn_chi2tail_old(x, df); }
+static double ev_Ftail_old(double df1, double df2, double f) { return fn_Ftail_old(f, df1, df2); }
+static double ev_F_old(double df1, double df2, double f) { return fn_F_old(f, df1, df2); }
+static double ev_ttail_old(double df, double t) { return fn_ttail_old(t, df); }
+static double ev_invttail_old(double df, double q) { return fn_invttail_old(q, df); }
+static double ev_Binomial_old(double n, double k, double p) {
+  return fn_Binomial_old(math_trunc(n), math_trunc(k), p);
+}
 // normalden(x, s) and lnnormalden(x, s): x is taken as standardised.
 static double ev_normalden_s(double x, double s) {
   if (is_missing(x) || is_missing(s) || !(s > 0)) return sys_missing;
@@ -219,6 +228,7 @@ static constexpr FnRow fn_rows[] = {
     row(106, math_lnfactorial, FN_MISS_DOT), // lnfactorial
     row(253, fn_lnnormal, FN_MISS_DOT),      // lnnormal
     row(254, fn_lnnormalden, FN_MISS_DOT),   // lnnormalden(z)
+    row(241, fn_hyp2f1, FN_MISS_DOT),        // _hyp2f1
     // Dates and clock values of one number.
     row(94, date_dow_fn),               // dow
     row(95, date_day),                  // day
@@ -278,6 +288,22 @@ static constexpr FnRow fn_rows[] = {
     row(243, fn_tden),                  // tden
     row(141, ev_normalden_s),           // normalden(x, s)
     row(255, ev_lnnormalden_s),         // lnnormalden(x, s)
+    row(15, fn_gammap_old),             // _gammap_old
+    row(187, ev_chi2_old),              // _chi2_old
+    row(14, ev_chi2tail_old),           // chiprob, _chi2tail_old
+    row(230, fn_dgammapda),             // dgammapda
+    row(231, fn_dgammapdx),             // dgammapdx
+    row(232, fn_dgammapdada),           // dgammapdada
+    row(233, fn_dgammapdadx),           // dgammapdadx
+    row(234, fn_dgammapdxdx),           // dgammapdxdx
+    row(189, ev_ttail_old),             // _ttail_old
+    row(102, fn_invgammap_old),         // _invgammap_old
+    row(188, fn_invchi2_old),           // _invchi2_old
+    row(193, fn_invchi2tail_old),       // _invchi2tail_old
+    row(190, ev_invttail_old),          // _invttail_old
+    row(215, fn_lnbk),                  // _lnbk
+    row(216, fn_dibk),                  // _dibk
+    row(217, fn_tribk),                 // _tribk
     row(170, fn_yw),                    // yw
     row(171, fn_ym),                    // ym
     row(172, fn_yq),                    // yq
@@ -304,6 +330,30 @@ static constexpr FnRow fn_rows[] = {
     row(218, fn_normalden_ms),          // normalden(x, m, s)
     row(256, fn_lnnormalden_ms),        // lnnormalden(x, m, s)
     row(219, fn_gammaden),              // gammaden
+    row(81, fn_ibeta_old),              // _ibeta_old
+    row(80, ev_Ftail_old),              // _Ftail_old
+    row(191, ev_F_old),                 // _F_old
+    row(82, ev_Binomial_old),           // _Binomial_old
+    row(101, fn_invFtail_old),          // _invFtail_old
+    row(192, fn_invF_old),              // _invF_old
+    row(221, fn_invibeta_old),          // _invibeta_old
+    row(83, fn_invbinomial_old),        // _invbinomial_old
+    row(99, fn_nchi2),                  // nchi, nchi2
+    row(280, fn_invnchi2),              // invnchi, invnchi2
+    row(100, fn_invnchi2_old),          // _invnchi2_old
+    row(281, fn_npnchi2),               // npnchi2
+    row(103, fn_npnchi2_old),           // npnchi, _npnchi2_old
+    row(249, fn_E1overkBin),            // E1overkBin
+    row(250, fn_E1overkHyp),            // E1overkHyp
+    row(174, fn_normal_absmoment),      // _Eabsk
+    row(224, fn_nibeta),                // nibeta
+    row(223, fn_nbetaden),              // nbetaden
+    row(271, fn_invnibeta),             // invnibeta
+    row(225, fn_invnibeta_old),         // _invnibeta_old
+    row(227, fn_nFtail),                // nFtail
+    row(226, fn_nFden),                 // nFden
+    row(272, fn_invnFtail),             // invnFtail
+    row(228, fn_invnFtail_old),         // _invnFtail_old
     row(331, fn_hms),                   // hms
     row(332, fn_Chms),                  // Chms
     row(324, clock_dhms),               // dhms

@@ -393,7 +393,7 @@ bool set_word_matches(const char *word, const char *name, int minlen) {
 }
 
 int set_cmd() {
-  if (by_running()) return err_report(190);
+  if (by_state.pass != 0) return err_report(190);
   const char *tok = tok_next(tok_chars_std);
   if (!tok[0]) return query_cmd();
   char word[TOK_BUF_SIZE];

@@ -223,3 +223,50 @@ TEST(DistSearch, NonFiniteArgumentsReturnPromptly) {
     }
   }
 }
+
+// The two kernels of the differentiated incomplete gamma integral agree
+// where both apply: on P to 1e-14, on dP/da to 1e-11, and on d2P/da2 to
+// what trigamma allows (its nine stored terms leave 2e-11 at 1.5, which the
+// kernels weigh differently).
+TEST(GammaDerivKernels, SeriesAndFractionAgree) {
+  for (double x : {2.0, 3.0}) {
+    const double a = 1.5, lg = fn_lngamma(a);
+    const double ps = gam_series_deriv(a, x, lg, 5), qc = gam_cf_deriv(a, x, lg, 5);
+    EXPECT_NEAR(ps, 1 - qc, 1e-14) << x;
+    EXPECT_NEAR(gam_series_deriv(a, x, lg, 3), gam_cf_deriv(a, x, lg, 3), 1e-11) << x;
+    EXPECT_NEAR(gam_series_deriv(a, x, lg, 4), gam_cf_deriv(a, x, lg, 4), 3e-11) << x;
+  }
+}
+
+TEST(MathGamma, SignFollowsTheGammaFunction) {
+  EXPECT_NEAR(math_gamma(-0.5), -2 * std::sqrt(MATH_PI), 1e-14);
+  EXPECT_NEAR(math_gamma(-1.5), 4 * std::sqrt(MATH_PI) / 3, 1e-14);
+  EXPECT_NEAR(math_gamma(5), 24, 1e-12);
+  EXPECT_EQ(math_gamma(-2), sys_missing);
+}
+
+// Large orders overflow the recurrences: missing, never inf or NaN.
+TEST(BesselPolynomials, OverflowGivesMissing) {
+  EXPECT_EQ(fn_lnbk(1, 200), sys_missing);
+  EXPECT_EQ(fn_dibk(1, 200), sys_missing);
+  EXPECT_EQ(fn_tribk(1, 200), sys_missing);
+}
+
+// With Break pending the searches and sums return "." at their poll; the
+// kernels of the differentiated integral only pump messages.
+TEST(DistSearch, BreakEndsTheNoncentralSearchesAndSums) {
+  break_pending = 1;
+  EXPECT_EQ(fn_invgammap_old(3, 0.3), sys_missing);
+  EXPECT_EQ(fn_invibeta_old(2, 3, 0.3), sys_missing);
+  EXPECT_EQ(fn_invnchi2(3, 2, 0.5), sys_missing);
+  EXPECT_EQ(fn_invnchi2_old(3, 2, 0.5), sys_missing);
+  EXPECT_EQ(fn_npnchi2_old(3, 2, 0.3), sys_missing);
+  EXPECT_EQ(fn_invnibeta(2, 3, 4, 0.3), sys_missing);
+  EXPECT_EQ(fn_invnFtail_old(3, 10, 5, 0.3), sys_missing);
+  EXPECT_EQ(fn_E1overkBin(10, 5, 3), sys_missing);
+  EXPECT_EQ(fn_E1overkHyp(10, 5, 3), sys_missing);
+  EXPECT_NE(fn_gammap_old(1.5, 2), sys_missing);
+  EXPECT_NE(fn_dgammapda(1.5, 3), sys_missing);
+  break_pending = 0;
+  EXPECT_NE(fn_invnchi2(3, 2, 0.5), sys_missing);
+}
