@@ -179,6 +179,7 @@ TEST_F(LexerTest, RewindHandsBackTheRest) {
 
 TEST_F(LexerTest, CommentsAndContinuationReadFurtherLines) {
   script_lines = {"b */ c */ 2 +", "3"};
+  tovi_source_line = 1;
   start("1 /* a /* ");
   EXPECT_EQ(tovi_lex_next(), TK_NUMBER);
   EXPECT_EQ(tovi_lex_next(), TK_NUMBER);

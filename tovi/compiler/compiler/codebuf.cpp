@@ -128,8 +128,11 @@ int32_t tovi_literal_double(double value) {
 }
 
 int32_t tovi_literal_string() {
-  const char *text = tovi_tok.pending ? tovi_tok.pending : "";
-  const int32_t length = tovi_tok.pending ? tovi_tok.pending_len : 0;
+  return tovi_literal_string_of(tovi_tok.pending, tovi_tok.pending ? tovi_tok.pending_len : 0);
+}
+
+int32_t tovi_literal_string_of(const char *text, int32_t length) {
+  if (!text) text = "";
   for (int32_t i = 0; i < tovi_code.n_strings; ++i) {
     const tovi_string_literal &s = tovi_code.strings[i];
     if (s.length == length && std::memcmp(s.text, text, (size_t)length) == 0) return i;

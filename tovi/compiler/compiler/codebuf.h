@@ -76,4 +76,6 @@ int32_t tovi_literal_double(double value);
 // The index of the current token's pending string, which the table takes
 // over when it is new.
 int32_t tovi_literal_string();
+// The same for a string given by its contents (a block the table keeps).
+int32_t tovi_literal_string_of(const char *text, int32_t length);
 void tovi_literal_pools();

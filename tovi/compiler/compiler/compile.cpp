@@ -13,6 +13,7 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "tovi/compiler/compiler/codebuf.h"
+#include "tovi/compiler/compiler/exprs.h"
 #include "tovi/compiler/compiler/lexer.h"
 #include "tovi/compiler/compiler/symbols.h"
 #include "tovi/compiler/compiler/types.h"
@@ -38,6 +39,7 @@ constexpr int32_t BODY_START = 4;
 void drop_workspace() {
   tovi_phase = -1;
   obj_delete_type(TOVI_TEMP_KIND);
+  tovi_expr_release();
   tovi_lex_drop_string();
   tovi_code_close();
 }

@@ -49,6 +49,9 @@ void tovi_statement();
 void tovi_function_def();
 void tovi_struct_def();
 void tovi_optimize();
+// The name of a new function or structure: "%s() already exists" when the
+// current program's scope has it, "%s() is built-in" for a built-in.
+void tovi_check_new_name(const char *name);
 
 // Compiles the unit at the lexer's position (the statement runner started
 // the lexer on the line): 0 when a function object was made, 1 on an error

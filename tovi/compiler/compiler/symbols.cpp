@@ -57,8 +57,9 @@ bool is_struct_scalar(const tovi_symbol &s) {
   return t.eltype == ET_STRUCT && t.org == OG_SCALAR;
 }
 
-// The checks that a pushed value has the declared type.
-void emit_type_checks(int32_t type) {
+}  // namespace
+
+void tovi_emit_type_checks(int32_t type) {
   const tovi_type_entry &t = tovi_types.entries[type];
   static constexpr int32_t org_checks[6] = {0, 12, 29, 26, 27, 90};
   if (t.org > OG_VOID) tovi_compile_fail("sysfail o42");
@@ -74,6 +75,8 @@ void emit_type_checks(int32_t type) {
     default: tovi_compile_fail("sysfail 42");
   }
 }
+
+namespace {
 
 // The word of op_push_external: element class * 256 + organisation class.
 int32_t binding_word(int32_t type) {
@@ -361,7 +364,7 @@ void tovi_prologue() {
     tovi_emit(OP_PUSH_LOCAL);
     tovi_emit(i);
     tovi_emit(s.kind == SK_FUNCTION ? OP_CHECK_FUNCTION : OP_CHECK_MATRIX);
-    emit_type_checks(s.type);
+    tovi_emit_type_checks(s.type);
     tovi_emit(OP_POP);
   }
   if (tovi_ctx.function_def) function_diagnostics();
@@ -371,17 +374,17 @@ void tovi_prologue() {
       tovi_emit(OP_PUSH_FUNCTION);
       for (int k = 0; k < 3; ++k) tovi_emit(0);
       tovi_emit_text(s.name);
-      emit_type_checks(s.type);
+      tovi_emit_type_checks(s.type);
     } else if (s.sclass == SC_EXTERNAL && tovi_ctx.function_def) {
       tovi_emit(OP_PUSH_EXTERNAL);
       tovi_emit(binding_word(s.type));
       tovi_emit_text(s.name);
-      emit_type_checks(s.type);
+      tovi_emit_type_checks(s.type);
     } else if (s.sclass == SC_EXTERNAL) {
       tovi_emit(OP_PUSH_NAMED);
       tovi_emit(s.kind);
       tovi_emit_text(s.name);
-      emit_type_checks(s.type);
+      tovi_emit_type_checks(s.type);
     } else if (s.sclass == SC_LOCAL) {
       tovi_emit(tovi_local_opcode(type_of(s).org, type_of(s).eltype));
       tovi_emit_text(s.name);

@@ -34,6 +34,8 @@ bool tovi_is_type_word();
 int32_t tovi_parse_type();
 void tovi_declaration();
 void tovi_prologue();
+// The checks that a pushed value has the type: organisation, then element.
+void tovi_emit_type_checks(int32_t type);
 
 // Opcodes of the prologue by organisation and element type: creation of a
 // local and the default of an optional argument (0 for a refused pair).
