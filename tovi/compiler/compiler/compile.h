@@ -29,6 +29,7 @@ struct tovi_code_context {
   char name[TOVI_UNIT_NAME_MAX + 1];  // empty for an interactive statement
   bool in_function;        // inside a function body
   bool function_def;       // the unit is a function definition
+  int32_t block_depth;     // blocks open around the current statement
   int32_t type;            // type-table index of the unit's type
 };
 extern tovi_code_context tovi_ctx;

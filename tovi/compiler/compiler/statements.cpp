@@ -29,10 +29,6 @@ enum : int {
   KW_VERSION = 247, KW_PRAGMA = 248,
 };
 
-// Nesting of blocks: inside one, a statement may look at the next line
-// (for an else) without taking a line the statement runner needs.
-int block_depth = 0;
-
 void jump_to_tag(int32_t op, int32_t tag) {
   tovi_emit(op);
   tovi_fixup(FIX_TAG);
@@ -105,8 +101,9 @@ void if_statement() {
   condition(else_tag);
   line_break_allowed();
   tovi_statement();
-  // In a block the else may stand on the next line.
-  if (block_depth > 0 && tovi_tok.kind == TK_EOL) tovi_lex_continue();
+  // In a block the else may stand on the next line: reading it there takes
+  // no line that the statement runner needs.
+  if (tovi_ctx.block_depth > 0 && tovi_tok.kind == TK_EOL) tovi_lex_continue();
   if (tovi_tok.kind != KW_ELSE) {
     tovi_tag_define(else_tag);
     return;
@@ -134,9 +131,9 @@ void do_statement() {
   (void)tovi_lex_next();
   const int32_t next = tovi_tag_new(nullptr), exit = tovi_tag_new(nullptr);
   const int32_t top = tovi_code.length;
-  ++block_depth;
+  ++tovi_ctx.block_depth;
   loop_body(exit, next);
-  --block_depth;
+  --tovi_ctx.block_depth;
   line_break_allowed();
   tovi_lex_accept(KW_WHILE);
   tovi_tag_define(next);
@@ -148,14 +145,14 @@ void do_statement() {
 
 void block() {
   (void)tovi_lex_next();
-  ++block_depth;
+  ++tovi_ctx.block_depth;
   for (;;) {
     tovi_lex_continue();
     if (tovi_tok.kind == '}') break;
     tovi_statement();
     if (tovi_tok.kind == ';') (void)tovi_lex_next();
   }
-  --block_depth;
+  --tovi_ctx.block_depth;
   (void)tovi_lex_next();
 }
 
@@ -322,10 +319,10 @@ void tovi_function_def() {
   tovi_patch(skip, tovi_code.length);
   tovi_ctx.in_function = true;
   line_break_allowed();
-  const int saved_depth = block_depth;
-  block_depth = 1;
+  const int saved_depth = tovi_ctx.block_depth;
+  tovi_ctx.block_depth = 1;
   tovi_statement();
-  block_depth = saved_depth;
+  tovi_ctx.block_depth = saved_depth;
   end_of_statement();
   tovi_ctx.in_function = false;
   tovi_emit(OP_PUSH_EMPTY);
