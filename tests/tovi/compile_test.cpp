@@ -10,14 +10,6 @@ namespace {
 
 using Words = std::vector<int32_t>;
 
-// The words of a counted name.
-Words text_words(const std::string &s) {
-  Words w{(int32_t)((s.size() + 1 + 3) / 4)};
-  std::vector<int32_t> t((size_t)w[0], 0);
-  std::memcpy(t.data(), s.data(), s.size());
-  w.insert(w.end(), t.begin(), t.end());
-  return w;
-}
 Words cat(std::initializer_list<Words> parts) {
   Words out;
   for (const Words &p : parts) out.insert(out.end(), p.begin(), p.end());

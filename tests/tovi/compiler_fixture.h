@@ -2,6 +2,7 @@
 // continuation lines, the output recorded, and the parts of a unit's body
 // replaced by a stand-in the test gives.
 #pragma once
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ inline bool scripted_line(char *buffer, size_t size) {
   if (script_next >= script_lines.size()) return true;
   snprintf(buffer, size, "%s", script_lines[script_next++].c_str());
   return false;
+}
+
+// The words of a counted name in the code: its word count, then the text
+// with its NUL and zero padding.
+inline std::vector<int32_t> text_words(const std::string &s) {
+  std::vector<int32_t> w{(int32_t)((s.size() + 1 + 3) / 4)};
+  std::vector<int32_t> t((size_t)w[0], 0);
+  memcpy(t.data(), s.data(), s.size());
+  w.insert(w.end(), t.begin(), t.end());
+  return w;
 }
 
 // What the stand-in parts do: the body, and the optimizer hook.
@@ -74,6 +85,14 @@ struct CompilerTest : ToviTest {
   void start(const std::string &text) {
     line = text;
     tovi_lex_start(line.c_str());
+  }
+  // Compiles a unit from lines: the first given to the lexer, the others
+  // read as continuation lines.
+  int define(const std::vector<std::string> &lines) {
+    script_lines.assign(lines.begin() + 1, lines.end());
+    script_next = 0;
+    rec->clear();
+    return compile(lines[0]);
   }
   // Compiles text; the result of tovi_compile.
   int compile(const std::string &text) {

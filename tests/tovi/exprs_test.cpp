@@ -19,13 +19,6 @@ enum More : int32_t {
   NEG = 71, TRANSPOSE = 72, INDEX2 = 91, INDEX1 = 93, STRUCT_DEF = 139,
 };
 
-Words text_words(const std::string &s) {
-  Words w{(int32_t)((s.size() + 1 + 3) / 4)};
-  std::vector<int32_t> t((size_t)w[0], 0);
-  std::memcpy(t.data(), s.data(), s.size());
-  w.insert(w.end(), t.begin(), t.end());
-  return w;
-}
 
 struct ExprTest : CompilerTest {
   void SetUp() override {
@@ -59,13 +52,6 @@ struct ExprTest : CompilerTest {
     EXPECT_NE(flat.find(message), std::string::npos) << text << "\nwanted: " << message << "\ngot: " << all;
     EXPECT_EQ(temporaries(), 0) << text;
     EXPECT_EQ(tovi_find_function("<istmt1>", nullptr), nullptr);
-  }
-  // Compiles a function from lines (the first given to the lexer).
-  int define(const std::vector<std::string> &lines) {
-    script_lines.assign(lines.begin() + 1, lines.end());
-    script_next = 0;
-    rec->clear();
-    return compile(lines[0]);
   }
 };
 
@@ -317,6 +303,20 @@ TEST_F(ExprTest, Structures) {
   EXPECT_NE(errors().find("type declaration required"), std::string::npos);
   EXPECT_EQ(define({"struct V {", "real a, b", "real a", "}"}), 1);
   EXPECT_NE(errors().find("symbol a multiply defined"), std::string::npos);
+  std::vector<std::string> many = {"struct W {"};
+  for (int i = 0; i < 201; ++i) many.push_back("real m" + std::to_string(i));
+  many.push_back("}");
+  EXPECT_EQ(define(many), 1);
+  EXPECT_NE(errors().find("no room to add more symbols"), std::string::npos);
+  // (pointer) makes a pointer of a structure; of a real it is refused.
+  EXPECT_EQ(define({"function g()", "{", "struct S scalar s", "pointer(struct S scalar) scalar p", "p = (pointer) s",
+                    "p->a = 1", "}"}),
+            0)
+      << errors();
+  EXPECT_EQ(define({"function g2()", "{", "real scalar x", "(pointer) x", "}"}), 1);
+  EXPECT_NE(rec->all().find("(pointer):\nreal\n found where\npointer or struct expected"), std::string::npos)
+      << rec->all();
+  EXPECT_EQ(temporaries(), 0);
 }
 
 }  // namespace

@@ -34,12 +34,6 @@ struct OptimizerTest : CompilerTest {
     EXPECT_EQ(compile(text), 0) << text << "\n" << errors();
     return code_of("<istmt1>");
   }
-  int define(const std::vector<std::string> &lines) {
-    script_lines.assign(lines.begin() + 1, lines.end());
-    script_next = 0;
-    rec->clear();
-    return compile(lines[0]);
-  }
   // Every jump of the unit lands on an instruction.
   static void targets_on_instructions(const Words &w, const std::string &what) {
     std::vector<bool> starts(w.size() + 1, false);
