@@ -51,13 +51,17 @@ bool file_is_url(const char *name);
 // Prints the message of a file return code about name (or none) in its
 // class and returns rc.
 int file_error(int rc, const char *name);
-// The common paragraph "file NAME MSG", wrapped with a hanging indent.
-void file_error_para(const char *name, const char *msg);
+// The common paragraph "file NAME MSG" (lead in place of "file "), wrapped
+// with a hanging indent.
+void file_error_para(const char *name, const char *msg, const char *lead = "file ");
 // Deletes a file; one more try after `unlinktimeout` ms.  0 on success.
 int file_unlink(const char *name);
 // Writes all n bytes; false on success.  A failure sets the sticky flag,
 // after which every write is skipped and fails until `file_write_reset`.
 [[nodiscard]] bool file_write_checked(int fd, const void *data, size_t n);
+// The same for a large block of records, written in as few calls as the
+// system allows.
+[[nodiscard]] bool file_write_checked_block(int fd, const void *data, size_t n);
 void file_write_reset();
 bool file_write_failed();
 // Creates (with writable, also makes it writable by its owner) or removes a
