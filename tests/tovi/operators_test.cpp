@@ -112,7 +112,7 @@ TEST_F(Ops, ElementwiseComparisons) {
       {C_EQ, c1(1, 0), s1("a"), "!3251"},
       {C_EQ, c1(1, 0), pointers(1, 1, {}), "!3253"},
       {C_EQ, structs(1, 2, {inst, instance({r1(1)})}), structs(1, 1, {inst}), "r1x2: 1 1"},
-      {C_NE, structs(1, 1, {instance({r1(2)})}), structs(1, 1, {inst}), "r1x1: 1"},
+      {C_NE, structs(1, 1, {instance({r1(2)})}), structs(1, 1, {instance({r1(1)})}), "r1x1: 1"},
   });
 }
 
@@ -122,9 +122,11 @@ TEST_F(Ops, WholeComparisonsAndTheTruthRegister) {
     tovi_value *l, *r;
     const char *expect;
   };
+  // Every operand is used once: a case releases its operands.
   tovi_value *a = r1(1), *b = r1(2);
   tovi_value *p1 = pointers(1, 2, {a, b}), *p2 = pointers(1, 2, {a, b});
-  tovi_value *inst1 = instance({r1(1), nullptr, s1("x")}), *inst2 = instance({r1(1), nullptr, s1("x")});
+  tovi_value *p3 = pointers(1, 2, {a, b}), *p4 = pointers(1, 2, {a, b}), *p5 = pointers(1, 2, {a, b});
+  auto inst = [] { return structs(1, 1, {instance({r1(1), nullptr, s1("x")})}); };
   const W cases[] = {
       {EQ, row({1, 2}), row({1, 2}), "1"},       {EQ, row({1, 2}), col({1, 2}), "0"},
       {NE, row({1, 2}), row({1, 2, 3}), "1"},    {EQ, r1(1), s1("a"), "0"},
@@ -136,9 +138,9 @@ TEST_F(Ops, WholeComparisonsAndTheTruthRegister) {
       {EQ, empty(0, 0), empty(0, 0), "1"},       {LT, strings(1, 2, {"a", "b"}), strings(1, 2, {"b", "c"}), "1"},
       {LT, s1("a"), r1(1), "!3250"},             {GT, c1(0, 3), r1(2), "1"},
       {GT, r1(-3), r1(2), "0"},                  {GT, r1(-3), c1(0, 2), "1"},
-      {EQ, p1, p2, "1"},                         {GT, p1, p2, "!3012"},
-      {LT, p1, row({1, 2}), "!3250"},            {EQ, structs(1, 1, {inst1}), structs(1, 1, {inst2}), "1"},
-      {GE, structs(1, 1, {inst1}), structs(1, 1, {inst2}), "!3012"},
+      {EQ, p1, p2, "1"},                         {GT, p3, p4, "!3012"},
+      {LT, p5, row({1, 2}), "!3250"},            {EQ, inst(), inst(), "1"},
+      {GE, inst(), inst(), "!3012"},
       {EQ, fn(), r1(1), "!3102"},
   };
   int n = 0;
