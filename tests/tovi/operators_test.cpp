@@ -436,7 +436,9 @@ struct Subscripts : Ops {
     } else {
       const bool pop = op == STORE_INDEX2_POP || op == STORE_INDEX1_POP || op == STORE_INDEX_RANGE_POP;
       EXPECT_EQ(vm_top, before - (int64_t)rest.size() + (pop ? 0 : 1));
-      if (!pop) EXPECT_EQ(*vm_top, *rest.begin());
+      if (!pop) {
+        EXPECT_EQ(*vm_top, *rest.begin());
+      }
       out = show(x);
     }
     while (vm_top > tovi_stack) vm_drop();

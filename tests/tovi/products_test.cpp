@@ -67,18 +67,19 @@ void release(tovi_value *v) { tovi_unref(v); }
 TEST_F(Products, RealProductEqualsThePlainLoopBitForBit) {
   std::mt19937_64 g(20261219);
   for (int round = 0; round < 3; ++round) {
-    tovi_value *a = random_real(g, 50, 70), *b = random_real(g, 70, 40);
+    // Column counts that fill the blocks and leave remainders.
+    const int32_t cols = round == 0 ? 40 : round == 1 ? 37 : 3;
+    tovi_value *a = random_real(g, round == 2 ? 7 : 50, 70), *b = random_real(g, 70, cols);
     const std::vector<double> want = plain_product(a, b);
     const tovi_value *p = product(*this, MUL, a, b);
-    ASSERT_EQ(p->rows, 50);
-    ASSERT_EQ(p->cols, 40);
+    ASSERT_EQ(p->cols, cols);
     int missing = 0;
     for (size_t k = 0; k < want.size(); ++k) {
       ASSERT_EQ(memcmp(&tovi_reals(p)[k], &want[k], 8), 0) << k << " " << tovi_reals(p)[k] << " " << want[k];
       missing += want[k] == sys_missing;
     }
     EXPECT_GT(missing, 0);  // the missing-value passes were exercised
-    EXPECT_LT(missing, 2000);
+    EXPECT_LT(missing, (int)want.size());
     vm_drop();
     release(a);
     release(b);

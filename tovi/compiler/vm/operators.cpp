@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -41,9 +42,14 @@ inline bool either_function(const tovi_value *l, const tovi_value *r) {
 inline void fail(int code) { vm_status = code; }
 
 // The real rules of the element-wise arithmetic.
-inline double radd(double a, double b) { return tovi_miss(a) || tovi_miss(b) ? M : tovi_fin(a + b); }
-inline double rsub(double a, double b) { return tovi_miss(a) || tovi_miss(b) ? M : tovi_fin(a - b); }
-inline double rmul(double a, double b) { return tovi_miss(a) || tovi_miss(b) ? M : tovi_fin(a * b); }
+// Written without branches so that the loops over them vectorise: a NaN
+// or an infinity fails one of the comparisons.
+inline double keep(double a, double b, double x) {
+  return (a < M) & (b < M) & (x < M) & (x > -HUGE_VAL) ? x : M;
+}
+inline double radd(double a, double b) { return keep(a, b, a + b); }
+inline double rsub(double a, double b) { return keep(a, b, a - b); }
+inline double rmul(double a, double b) { return keep(a, b, a * b); }
 inline double rdiv(double a, double b) {
   return b == 0 || tovi_miss(a) || tovi_miss(b) ? M : tovi_fin(a / b);
 }
@@ -66,6 +72,16 @@ tovi_value *reuse_for(const tovi_shape &s, int16_t eltype) {
   if (left_first && tovi_reusable(l, eltype, s.rows, s.cols)) return l;
   if (right_ok && tovi_reusable(r, eltype, s.rows, s.cols)) return r;
   return nullptr;
+}
+
+// o[j] = f(o[j], other[j]), or f(other[j], o[j]) when o is the right
+// operand.
+template <class F>
+void row_in_place(F f, double *o, const double *other, int32_t n, bool o_right) {
+  if (o_right)
+    for (int32_t j = 0; j < n; ++j) o[j] = f(other[j], o[j]);
+  else
+    for (int32_t j = 0; j < n; ++j) o[j] = f(o[j], other[j]);
 }
 
 template <class F>
@@ -91,14 +107,25 @@ void colon_real(F f) {
       continue;
     }
     const double *lp = tovi_reals(l) + (size_t)(i * s.lrs), *rp = tovi_reals(r) + (size_t)(i * s.rrs);
+    // The result in an operand's own row gets a loop of its own: the
+    // general loop's overlap test would send it down the scalar path.
     if (s.lcs && s.rcs) {
-      for (int32_t j = 0; j < s.cols; ++j) orow[j] = f(lp[j], rp[j]);
+      if (orow == lp) row_in_place(f, orow, rp, s.cols, false);
+      else if (orow == rp) row_in_place(f, orow, lp, s.cols, true);
+      else
+        for (int32_t j = 0; j < s.cols; ++j) orow[j] = f(lp[j], rp[j]);
     } else if (s.lcs) {
       const double b = rp[0];
-      for (int32_t j = 0; j < s.cols; ++j) orow[j] = f(lp[j], b);
+      if (orow == lp)
+        for (int32_t j = 0; j < s.cols; ++j) orow[j] = f(orow[j], b);
+      else
+        for (int32_t j = 0; j < s.cols; ++j) orow[j] = f(lp[j], b);
     } else if (s.rcs) {
       const double a = lp[0];
-      for (int32_t j = 0; j < s.cols; ++j) orow[j] = f(a, rp[j]);
+      if (orow == rp)
+        for (int32_t j = 0; j < s.cols; ++j) orow[j] = f(a, orow[j]);
+      else
+        for (int32_t j = 0; j < s.cols; ++j) orow[j] = f(a, rp[j]);
     } else {
       const double a = lp[0], b = rp[0];
       for (int32_t j = 0; j < s.cols; ++j) orow[j] = f(a, b);
@@ -413,46 +440,61 @@ void scalar_times(tovi_value *s, tovi_value *m) {
   (void)tovi_pop2_push(out);
 }
 
-// P += rows i of A times B, for the rows listed, in k order per element.
-// Up to four rows share each pass over a row of B.
+// The product rows listed (rows of A without missing values), each sum
+// formed in k order.  Four rows by four columns of P are kept in
+// registers while k runs over a panel of B copied into contiguous memory;
+// a k where the four elements of A are all zero adds nothing and is
+// skipped.  The order of the additions is that of the plain i-k-j loop, so
+// no bit of the result depends on the blocking.
+constexpr int64_t MR = 4, NR = 8;
+
+void kernel_block(const double *__restrict a0, const double *__restrict a1, const double *__restrict a2,
+                const double *__restrict a3, const double *__restrict panel, int64_t n,
+                double *__restrict out[4]) {
+  double acc[MR][NR] = {};
+  for (int64_t k = 0; k < n; ++k) {
+    const double x[MR] = {a0[k], a1[k], a2[k], a3[k]};
+    if (x[0] == 0 && x[1] == 0 && x[2] == 0 && x[3] == 0) continue;
+    const double *b = panel + k * NR;
+    for (int64_t r = 0; r < MR; ++r)
+      for (int64_t c = 0; c < NR; ++c) acc[r][c] += x[r] * b[c];
+  }
+  for (int64_t r = 0; r < MR; ++r)
+    for (int64_t c = 0; c < NR; ++c) out[r][c] = acc[r][c];
+}
+
+// One row of P over columns l0 to l1, the plain way.
+void product_row(const double *a, const double *B, double *p, int64_t n, int64_t c2, int64_t l0,
+                 int64_t l1) {
+  std::fill(p + l0, p + l1, 0.0);
+  for (int64_t k = 0; k < n; ++k) {
+    const double x = a[k];
+    if (x == 0) continue;
+    const double *b = B + k * c2;
+    for (int64_t l = l0; l < l1; ++l) p[l] += x * b[l];
+  }
+}
+
 bool real_product_rows(const double *A, const double *B, double *P, int64_t n, int64_t c2,
                        const std::vector<int64_t> &rows) {
-  constexpr int64_t LB = 512;  // columns of B per panel, kept in cache
-  for (size_t g = 0; g < rows.size(); g += 4) {
-    const size_t m = std::min<size_t>(4, rows.size() - g);
-    if (tovi_poll_n((int64_t)m * (1 + n))) return true;
-    const double *a[4];
-    double *p[4];
-    for (size_t q = 0; q < m; ++q) {
-      a[q] = A + rows[g + q] * n;
-      p[q] = P + rows[g + q] * c2;
-      std::fill(p[q], p[q] + c2, 0.0);
+  const int64_t full = c2 / NR * NR;
+  std::vector<double> panel((size_t)(n * NR));
+  for (size_t g = 0; g < rows.size(); g += MR)
+    if (tovi_poll_n((int64_t)std::min<size_t>(MR, rows.size() - g) * (1 + n))) return true;
+  for (int64_t l0 = 0; l0 < full; l0 += NR) {
+    for (int64_t k = 0; k < n; ++k)
+      for (int64_t c = 0; c < NR; ++c) panel[(size_t)(k * NR + c)] = B[k * c2 + l0 + c];
+    size_t g = 0;
+    for (; g + MR <= rows.size(); g += MR) {
+      double *out[4];
+      for (int64_t r = 0; r < MR; ++r) out[r] = P + rows[g + (size_t)r] * c2 + l0;
+      kernel_block(A + rows[g] * n, A + rows[g + 1] * n, A + rows[g + 2] * n, A + rows[g + 3] * n,
+                 panel.data(), n, out);
     }
-    for (int64_t l0 = 0; l0 < c2; l0 += LB) {
-      const int64_t l1 = std::min(c2, l0 + LB);
-      for (int64_t k = 0; k < n; ++k) {
-        const double *b = B + k * c2;
-        if (m == 4 && a[0][k] != 0 && a[1][k] != 0 && a[2][k] != 0 && a[3][k] != 0) {
-          const double x0 = a[0][k], x1 = a[1][k], x2 = a[2][k], x3 = a[3][k];
-          double *p0 = p[0], *p1 = p[1], *p2 = p[2], *p3 = p[3];
-          for (int64_t l = l0; l < l1; ++l) {
-            const double y = b[l];
-            p0[l] += x0 * y;
-            p1[l] += x1 * y;
-            p2[l] += x2 * y;
-            p3[l] += x3 * y;
-          }
-          continue;
-        }
-        for (size_t q = 0; q < m; ++q) {
-          const double x = a[q][k];
-          if (x == 0) continue;
-          double *pq = p[q];
-          for (int64_t l = l0; l < l1; ++l) pq[l] += x * b[l];
-        }
-      }
-    }
+    for (; g < rows.size(); ++g) product_row(A + rows[g] * n, B, P + rows[g] * c2, n, c2, l0, l0 + NR);
   }
+  if (full < c2)
+    for (int64_t i : rows) product_row(A + i * n, B, P + i * c2, n, c2, full, c2);
   return false;
 }
 
@@ -483,13 +525,14 @@ void real_product(const tovi_value *a, const tovi_value *b) {
     else rows.push_back(i);
   }
   if (real_product_rows(A, B, P, n, c2, rows)) return tovi_discard(out);
-  for (int64_t l = 0; l < c2; ++l) {
-    if (tovi_poll_n(1)) return tovi_discard(out);
-    bool miss = false;
-    for (int64_t k = 0; k < n && !miss; ++k) miss = tovi_miss(B[k * c2 + l]);
-    if (miss)
-      for (int64_t i = 0; i < r1; ++i) P[i * c2 + l] = M;
-  }
+  // Columns of B with a missing value, found row by row for the cache.
+  std::vector<char> miss_col((size_t)c2, 0);
+  for (int64_t k = 0; k < n; ++k)
+    for (int64_t l = 0; l < c2; ++l) miss_col[(size_t)l] |= tovi_miss(B[k * c2 + l]);
+  if (tovi_poll_n(c2)) return tovi_discard(out);
+  for (int64_t i = 0; i < r1; ++i)
+    for (int64_t l = 0; l < c2; ++l)
+      if (miss_col[(size_t)l]) P[i * c2 + l] = M;
   const int64_t total = r1 * c2;
   for (int64_t k = 0; k < total; ++k) P[k] = tovi_fin(P[k]);
   (void)tovi_pop2_push(out);
