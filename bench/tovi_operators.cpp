@@ -4,9 +4,11 @@
 // A :* B over 10^7 elements, with a fresh result and with a temporary left
 // operand overwritten in place, against a plain loop over two
 // std::vector<double> (floor: within 1.3 x of BM_PlainAdd and BM_PlainMul;
-// the "allocs" counter of the temporary case must be 0).
+// the "allocs" counter of the temporary case must be 0).  The product also
+// reports how many of its elements disagree with dgemm_'s.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -54,10 +56,34 @@ void run(void (*op)(), tovi_value *a, tovi_value *b) {
   vm_drop();
 }
 
+// Elements of the product farther from dgemm_'s than 1000 * 2^-53 *
+// (|A| |B|)[i, j]: the "dgemm_disagree" counter, which must be 0.
+int64_t disagreements(const tovi_value *a, const tovi_value *b, const tovi_value *p) {
+  openblas_set_num_threads(1);
+  std::vector<double> c((size_t)N * N), abs_a((size_t)N * N), abs_b((size_t)N * N), bound((size_t)N * N);
+  for (size_t k = 0; k < c.size(); ++k) {
+    abs_a[k] = std::fabs(tovi_reals(a)[k]);
+    abs_b[k] = std::fabs(tovi_reals(b)[k]);
+  }
+  const double one = 1, zero = 0;
+  const int n = N;
+  dgemm_("N", "N", &n, &n, &n, &one, tovi_reals(b), &n, tovi_reals(a), &n, &zero, c.data(), &n);
+  dgemm_("N", "N", &n, &n, &n, &one, abs_b.data(), &n, abs_a.data(), &n, &zero, bound.data(), &n);
+  int64_t bad = 0;
+  for (size_t k = 0; k < c.size(); ++k)
+    bad += std::fabs(tovi_reals(p)[k] - c[k]) > 1000 * 0x1p-53 * bound[k];
+  return bad;
+}
+
 void BM_ToviProduct(benchmark::State &state) {
   tovi_value *a = random_matrix(N, N, 1), *b = random_matrix(N, N, 2);
   for (auto _ : state) run(op_mul, a, b);
   state.SetItemsProcessed((int64_t)state.iterations() * N * N * N);
+  (void)vm_push(a);
+  (void)vm_push(b);
+  op_mul();
+  state.counters["dgemm_disagree"] = (double)disagreements(a, b, *vm_top);
+  vm_drop();
   tovi_unref(a);
   tovi_unref(b);
 }

@@ -12,14 +12,14 @@ namespace {
 using Products = Ops;
 using cld = std::complex<long double>;
 
-// Random entries in [-10, 10]; a tenth of them zero, one in fifty missing.
+// Random entries in [-10, 10]; a tenth of them zero, one in 500 missing.
 tovi_value *random_real(std::mt19937_64 &g, int32_t r, int32_t c, bool integers = false) {
   tovi_value *v = tovi_alloc("", TV_REAL, r, c);
   std::uniform_real_distribution<double> u(-10, 10);
-  std::uniform_int_distribution<int> pick(0, 99), small(-50, 50);
+  std::uniform_int_distribution<int> pick(0, 999), small(-50, 50);
   for (int64_t k = 0; k < tovi_count(v); ++k) {
     const int p = pick(g);
-    tovi_reals(v)[k] = integers ? small(g) : p < 10 ? 0 : p < 12 ? sys_missing : u(g);
+    tovi_reals(v)[k] = integers ? small(g) : p < 100 ? 0 : p < 102 ? sys_missing : u(g);
   }
   return v;
 }
