@@ -304,7 +304,7 @@ int fv_make_operated(FvToc *toc) {
     const int type = tsop_storage_type(var_table.types[t->basevar - 1], &t->op);
     const int s = var_add_delete(type, true);
     if (s < 0) return -s;
-    snprintf(var_table.formats[s - 1], VAR_FORMAT_SIZE, "%s", var_table.formats[t->basevar - 1]);
+    memmove(var_table.formats[s - 1], var_table.formats[t->basevar - 1], VAR_FORMAT_SIZE);
     for (int32_t obs = obs_range.first; obs <= obs_range.last; ++obs)
       data_putnum(s, obs, ts_getnum(&t->op, t->basevar, obs));
     t->var = s;

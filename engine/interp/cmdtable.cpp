@@ -14,7 +14,18 @@
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
+#include "engine/datacmd/charcmd.h"
+#include "engine/datacmd/clist.h"
+#include "engine/datacmd/checksum.h"
+#include "engine/datacmd/compress.h"
+#include "engine/datacmd/dirls.h"
+#include "engine/datacmd/filefilter.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/encode.h"
+#include "engine/datacmd/labelcmd.h"
+#include "engine/datacmd/datatimer.h"
+#include "engine/datacmd/expand.h"
+#include "engine/datacmd/inspect.h"
 #include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
@@ -139,12 +150,12 @@ static constexpr CmdEntry full_table[] = {
     {"capture", 3, 0, 0, capture_cmd},
     {"chdir", 5},
     {"cd", 2},
-    {"char", 4},
-    {"checksum", 8},
+    {"char", 4, 0, 0, char_cmd},
+    {"checksum", 8, 0, 0, checksum_cmd},
     {"chelp", 2},
     {"class", 5},
     {"c_local", 7, 0, 0, c_local_cmd},
-    {"compress", 8},
+    {"compress", 8, 0, 0, compress_cmd},
     {"confirm", 4, 0, 0, confirm_cmd},
     {"constraint", 4},
     {"continue", 8, 0, 0, continue_cmd},
@@ -155,28 +166,28 @@ static constexpr CmdEntry full_table[] = {
     {"correlate", 3},
     {"cmdlog", 6},
     {"creturn", 4, 0, 0, creturn_cmd},
-    {"clist", 2},
+    {"clist", 2, 0, 0, clist_cmd},
     {"debug", 5},
-    {"decode", 3},
-    {"dir", 3},
+    {"decode", 3, 0, 0, decode_cmd},
+    {"dir", 3, 0, 0, dir_cmd},
     {"display", 2, 0, 0, display_entry},
     {"discard", 7, 0, 0, discard_cmd},
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
     {"drop", 4, 0, 0, drop_cmd},
     {"doedit", 3},
-    {"datatimer", 8},
+    {"datatimer", 8, 0, 0, datatimer_cmd},
     {"di_g", 4, 0, 0, di_g_cmd},
     {"dumpfv", 6, 0, 0, dumpfv_cmd},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
-    {"encode", 2},
-    {"erase", 5},
+    {"encode", 2, 0, 0, encode_cmd},
+    {"erase", 5, 0, 0, erase_cmd},
     {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
     {"estimates", 3, 0, 800},
     {"exit", 1, 0, 0, cmd_exit},
-    {"expand", 6},
+    {"expand", 6, 0, 0, expand_cmd},
     {"forvalues", 4, 0, 0, forvalues_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
     {"factor_cmd8", 11},
@@ -186,7 +197,7 @@ static constexpr CmdEntry full_table[] = {
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
     {"file", 4},
-    {"filefilter", 5},
+    {"filefilter", 5, 0, 0, filefilter_cmd},
     {"flist", 2, 0, 0, flist_cmd},
     {"fvdescribe", 3, 0, 0, fvdescribe_cmd},
     {"generate", 1, 0, 0, generate_cmd},
@@ -206,13 +217,13 @@ static constexpr CmdEntry full_table[] = {
     {"infix", 5},
     {"input", 3},
     {"insheet", 4},
-    {"inspect", 3},
+    {"inspect", 3, 0, 0, inspect_cmd},
     {"inviewer", 8, 0, 0, inviewer_cmd},
     {"keep", 4, 0, 0, keep_cmd},
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
-    {"ls", 2},
-    {"label", 2},
+    {"ls", 2, 0, 0, dir_cmd},
+    {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
     {"log", 3},
@@ -283,7 +294,7 @@ static constexpr CmdEntry full_table[] = {
     {"shell", 2, 0, 0, shell_cmd},
     {"sort", 2, 0, 0, sort_cmd},
     {"sleep", 5},
-    {"sortmapj", 8},
+    {"sortmapj", 8, 0, 0, sortmapj_cmd},
     {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2, 0, 0, summarize_cmd},
     {"syntax", 6, 0, 0, syntax_cmd},

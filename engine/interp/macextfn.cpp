@@ -17,6 +17,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/chars.h"
+#include "engine/datacmd/charcmd.h"
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/dirlist.h"
@@ -150,13 +151,7 @@ int fn_sortedby(char *out) {
   return 0;
 }
 
-int fn_char(char *out) {
-  char owner[CHAR_NAME_SIZE], name[CHAR_NAME_SIZE];
-  if (int rc = char_parse_ref(owner, name, false, false)) return rc;
-  if (int rc = end_198()) return rc;
-  char_get(owner, name, out);
-  return 0;
-}
+int fn_char(char *out) { return char_macro_text(out); }
 
 int fn_permname(char *out) {
   std::string suggestion = tok_next(tok_chars_std);
