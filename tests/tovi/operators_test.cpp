@@ -35,6 +35,7 @@ TEST_F(Ops, ColonArithmetic) {
       {C_DIV, row({1, 2}), row({0, 2}), "r1x2: . 1"},
       {C_SUB, r1(DA), r1(1), "r1x1: ."},
       {C_MUL, r1(1e308), r1(10), "r1x1: ."},
+      {C_ADD, r1(5e307), r1(5e307), "r1x1: ."},  // finite, but no number reads as missing
       {C_POW, row({2, -8, 0}), row({10, 1.0 / 3, -1}), "r1x3: 1024 . ."},
       {C_AND, row({0, MV, 2}), r1(1), "r1x3: 0 1 1"},
       {C_OR, row({0, MV}), r1(0), "r1x2: 0 1"},
@@ -169,6 +170,8 @@ TEST_F(Ops, AdditionAndSubtraction) {
       {ADD, r1(1), r1(2), "r1x1: 3"},
       {SUB, row({1, MV}), row({1, 1}), "r1x2: 0 ."},
       {ADD, r1(1e308), r1(1e308), "r1x1: ."},
+      {ADD, row({5e307, 1}), row({5e307, 1}), "r1x2: . 2"},
+      {MUL, r1(1e154), r1(1e154), "r1x1: ."},
       {SUB, c1(1, 2), r1(1), "c1x1: 0,2"},
       {SUB, r1(1), c1(1, 2), "c1x1: 0,-2"},
       {ADD, complex(1, 1, {MV}, {MV}), r1(1), "c1x1: .,."},

@@ -58,22 +58,28 @@ int64_t colon_count(double x) {
 
 }  // namespace
 
-void tovi_str_concat_colon() {
-  const tovi_value *l = vm_top[-1], *r = vm_top[0];
+// A new string array of the shape rule's result, element (i, j) made by
+// fill(out, k, left position, right position); false ends the instruction.
+template <class F>
+static void colon_strings(F fill) {
   tovi_shape s;
-  if (!tovi_colon_shape(l, r, &s)) return;
+  if (!tovi_colon_shape(vm_top[-1], vm_top[0], &s)) return;
   tovi_value *out = tovi_alloc("", TV_STRING, s.rows, s.cols);
   if (!out) return;
   for (int32_t i = 0; i < s.rows; ++i) {
     if (vm_poll_step()) return tovi_discard(out);
-    for (int32_t j = 0; j < s.cols; ++j) {
-      tovi_strbuf bl, br;
-      if (!concat_into(out, (int64_t)i * s.cols + j, tovi_string_at(l, s.li(i, j), &bl),
-                       tovi_string_at(r, s.ri(i, j), &br)))
-        return tovi_discard(out);
-    }
+    for (int32_t j = 0; j < s.cols; ++j)
+      if (!fill(out, (int64_t)i * s.cols + j, s.li(i, j), s.ri(i, j))) return tovi_discard(out);
   }
   (void)tovi_pop2_push(out);
+}
+
+void tovi_str_concat_colon() {
+  const tovi_value *l = vm_top[-1], *r = vm_top[0];
+  colon_strings([l, r](tovi_value *out, int64_t k, int64_t kl, int64_t kr) {
+    tovi_strbuf bl, br;
+    return concat_into(out, k, tovi_string_at(l, kl, &bl), tovi_string_at(r, kr, &br));
+  });
 }
 
 void tovi_str_concat_whole() {
@@ -97,22 +103,12 @@ void tovi_str_repeat_colon() {
     vm_status = 3253;
     return;
   }
-  tovi_shape s;
-  if (!tovi_colon_shape(l, r, &s)) return;
-  tovi_value *out = tovi_alloc("", TV_STRING, s.rows, s.cols);
-  if (!out) return;
-  for (int32_t i = 0; i < s.rows; ++i) {
-    if (vm_poll_step()) return tovi_discard(out);
-    for (int32_t j = 0; j < s.cols; ++j) {
-      tovi_strbuf b;
-      const tovi_cstr *text =
-          tovi_string_at(left_text ? l : r, left_text ? s.li(i, j) : s.ri(i, j), &b);
-      const double x = tovi_real_at(count, left_text ? s.ri(i, j) : s.li(i, j));
-      if (!repeat_into(out, (int64_t)i * s.cols + j, text, colon_count(x)))
-        return tovi_discard(out);
-    }
-  }
-  (void)tovi_pop2_push(out);
+  const tovi_value *text = left_text ? l : r;
+  colon_strings([=](tovi_value *out, int64_t k, int64_t kl, int64_t kr) {
+    tovi_strbuf b;
+    const tovi_cstr *t = tovi_string_at(text, left_text ? kl : kr, &b);
+    return repeat_into(out, k, t, colon_count(tovi_real_at(count, left_text ? kr : kl)));
+  });
 }
 
 bool tovi_str_repeat_whole() {
