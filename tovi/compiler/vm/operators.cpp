@@ -446,13 +446,18 @@ void scalar_times(tovi_value *s, tovi_value *m) {
 // a k where the four elements of A are all zero adds nothing and is
 // skipped.  The order of the additions is that of the plain i-k-j loop, so
 // no bit of the result depends on the blocking.
-constexpr int64_t MR = 4, NR = 8;
+constexpr int64_t MR = 4, NR = 8, KC = 256;
 
-void kernel_block(const double *__restrict a0, const double *__restrict a1, const double *__restrict a2,
-                const double *__restrict a3, const double *__restrict panel, int64_t n,
-                double *__restrict out[4]) {
-  double acc[MR][NR] = {};
-  for (int64_t k = 0; k < n; ++k) {
+// Built for AVX2 as well where the processor has it (chosen at load time):
+// wider vectors, the same separate multiplications and additions, so the
+// same bits.
+__attribute__((target_clones("avx2", "default"))) void kernel_block(const double *__restrict a0, const double *__restrict a1, const double *__restrict a2,
+                  const double *__restrict a3, const double *__restrict panel, int64_t kc, bool first,
+                  double *__restrict out[4]) {
+  double acc[MR][NR];
+  for (int64_t r = 0; r < MR; ++r)
+    for (int64_t c = 0; c < NR; ++c) acc[r][c] = first ? 0.0 : out[r][c];
+  for (int64_t k = 0; k < kc; ++k) {
     const double x[MR] = {a0[k], a1[k], a2[k], a3[k]};
     if (x[0] == 0 && x[1] == 0 && x[2] == 0 && x[3] == 0) continue;
     const double *b = panel + k * NR;
@@ -484,13 +489,21 @@ bool real_product_rows(const double *A, const double *B, double *P, int64_t n, i
   for (int64_t l0 = 0; l0 < full; l0 += NR) {
     for (int64_t k = 0; k < n; ++k)
       for (int64_t c = 0; c < NR; ++c) panel[(size_t)(k * NR + c)] = B[k * c2 + l0 + c];
-    size_t g = 0;
-    for (; g + MR <= rows.size(); g += MR) {
-      double *out[4];
-      for (int64_t r = 0; r < MR; ++r) out[r] = P + rows[g + (size_t)r] * c2 + l0;
-      kernel_block(A + rows[g] * n, A + rows[g + 1] * n, A + rows[g + 2] * n, A + rows[g + 3] * n,
-                 panel.data(), n, out);
+    // k in blocks whose part of the panel stays in the first-level cache;
+    // each block continues the sums where the last one left them.
+    const size_t groups = rows.size() / MR * MR;
+    for (int64_t k0 = 0; k0 < n; k0 += KC) {
+      const int64_t kc = std::min(KC, n - k0);
+      for (size_t g = 0; g < groups; g += MR) {
+        double *out[4];
+        for (int64_t r = 0; r < MR; ++r) out[r] = P + rows[g + (size_t)r] * c2 + l0;
+        kernel_block(A + rows[g] * n + k0, A + rows[g + 1] * n + k0, A + rows[g + 2] * n + k0,
+                     A + rows[g + 3] * n + k0, panel.data() + k0 * NR, kc, k0 == 0, out);
+      }
     }
+    if (n == 0)
+      for (size_t g = 0; g < groups; ++g) std::fill(P + rows[g] * c2 + l0, P + rows[g] * c2 + l0 + NR, 0.0);
+    size_t g = groups;
     for (; g < rows.size(); ++g) product_row(A + rows[g] * n, B, P + rows[g] * c2, n, c2, l0, l0 + NR);
   }
   if (full < c2)
@@ -650,29 +663,33 @@ bool tovi_struct_equal(const tovi_value *s, const tovi_value *t) {
 
 // ---- the instructions -----------------------------------------------------------------
 
+// A scalar rule as a lambda, so that the kernels inline it (a function
+// pointer would keep their loops from being vectorised).
+#define L2(f) [](double a, double b) { return f(a, b); }
+
 void op_colon_add() {
   if (is_str(L()) && is_str(R())) return tovi_str_concat_colon();
-  colon_numeric(radd, complex_by_parts<radd>);
+  colon_numeric(L2(radd), complex_by_parts<radd>);
 }
-void op_colon_sub() { colon_numeric(rsub, complex_by_parts<rsub>); }
+void op_colon_sub() { colon_numeric(L2(rsub), complex_by_parts<rsub>); }
 void op_colon_mul() {
   if (is_str(L()) || is_str(R())) return tovi_str_repeat_colon();
-  colon_numeric(rmul, [](double a, double b, double c, double d, double *re, double *im) {
+  colon_numeric(L2(rmul), [](double a, double b, double c, double d, double *re, double *im) {
     tovi_cmul(a, b, c, d, re, im);
   });
 }
 void op_colon_div() {
-  colon_numeric(rdiv, [](double a, double b, double c, double d, double *re, double *im) {
+  colon_numeric(L2(rdiv), [](double a, double b, double c, double d, double *re, double *im) {
     tovi_cdiv(a, b, c, d, re, im);
   });
 }
 void op_colon_pow() {
-  colon_numeric(rpow, [](double a, double b, double c, double d, double *re, double *im) {
+  colon_numeric(L2(rpow), [](double a, double b, double c, double d, double *re, double *im) {
     tovi_cpow(a, b, c, d, re, im);
   });
 }
-void op_colon_and() { colon_real(rand_); }
-void op_colon_or() { colon_real(ror_); }
+void op_colon_and() { colon_real(L2(rand_)); }
+void op_colon_or() { colon_real(L2(ror_)); }
 
 void op_colon_eq() { colon_equal(false); }
 void op_colon_ne() { colon_equal(true); }
