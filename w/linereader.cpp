@@ -126,6 +126,8 @@ void console_prompt(bool newline) {
   out_class = OUT_INPUT;
   if (newline) out_newline();
   if (beep) gui_beep10();
+  // Input is echoed as Qtag lines, whatever mode earlier output left.
+  out_reset_qtag();
   out_text(". ");
   out_flush();
   term_set_prompt(". ");
