@@ -65,7 +65,6 @@ int gui_table_bar_option() {
   return bar_option;
 }
 
-void gui_set_table_bar_option(int option) {
-  bar_option = option >= 1 && option <= 3 ? option : 1;
-  (void)pref_write_int("Results", "tabcopy_bars", bar_option);
-}
+void gui_set_table_bar_option(int option) { bar_option = option >= 1 && option <= 3 ? option : 1; }
+
+void gui_table_bar_save() { (void)pref_write_int("Results", "tabcopy_bars", gui_table_bar_option()); }

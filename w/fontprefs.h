@@ -20,5 +20,8 @@ bool font_read_prefs(const char *group, FontDesc *f);
 void font_write_prefs(const char *group, const FontDesc *f);
 
 // The table-copy bar option: 1 remove all vertical bars, 2 none, 3 smart.
+// Read from the store when first asked; set in memory; saved with the
+// window preferences.
 int gui_table_bar_option();
 void gui_set_table_bar_option(int option);
+void gui_table_bar_save();

@@ -48,7 +48,8 @@ bool pane_copy_build(OutputPane *pane, int kind, std::string *out) {
   const bool anchor_first =
       s.anchor_line < s.end_line || (s.anchor_line == s.end_line && s.anchor_col <= s.end_col);
   const int32_t first = anchor_first ? s.anchor_line : s.end_line;
-  const int32_t last = anchor_first ? s.end_line : s.anchor_line;
+  // Select-all ends at the newest line's number, one past its index.
+  const int32_t last = std::min(anchor_first ? s.end_line : s.anchor_line, pane->newest - 1);
   const int32_t from = anchor_first ? s.anchor_col : s.end_col;
   const int32_t to = anchor_first ? s.end_col : s.anchor_col;
   std::vector<std::string> parts;

@@ -71,9 +71,13 @@ int32_t backward(const LineRing *rb, int32_t e) {
 // Drops the oldest entry.
 void drop_oldest(LineRing *rb) {
   int32_t o = get(rb, H_OLDEST);
+  const int32_t ws = get(rb, H_WRITE);
+  // The write slot may be the wrap marker being made: it is compared
+  // before the wrap is followed.
+  const bool last = next_of(rb, o) >= 0 && o + 8 + next_of(rb, o) == ws;
   int32_t f = forward(rb, o);
   set(rb, H_FIRST, get(rb, H_FIRST) + 1);
-  if (f == get(rb, H_WRITE)) {
+  if (last || f == ws) {
     set(rb, H_OLDEST, 0);
     return;
   }
