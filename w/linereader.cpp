@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/output/output.h"
+#include "engine/output/qstream.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
 #include "w/keyqueue.h"
@@ -178,6 +179,8 @@ int console_get_line(int max_length, bool from_file, bool newline_before_prompt)
     out_class = OUT_INPUT;
     out_text(line_buf);
     out_newline();
+    // A page of --more-- counts from the line typed.
+    if (out_results) out_results->lines_since_more = 0;
   }
   return n == 0 && term_at_eof() ? CONSOLE_EOF : n;
 }
