@@ -4,21 +4,61 @@
 #include <cstdio>
 #include <string>
 
+#include "w/console.h"
+
 static msgbox_tap_fn tap_fn = nullptr;
 static void *tap_user = nullptr;
+static int (*key_source)() = nullptr;
 
 void msgbox_set_tap(msgbox_tap_fn fn, void *user) {
   tap_fn = fn;
   tap_user = user;
 }
 
+void msgbox_set_key_source(int (*key)()) { key_source = key; }
+
+// The answer to a question: one raw key where someone can press it.
+static int question_answer() {
+  int key;
+  if (key_source) key = key_source();
+  else if (console_input_is_terminal()) key = console_read_key();
+  else return 1;
+  return key == 'y' || key == 'Y' ? 0 : 1;
+}
+
 int stopbox_show(int kind, const char *text) {
+  if (kind < 0 || kind > 5) return 2;
   if (tap_fn) tap_fn(tap_user, kind, text);
   std::fflush(stdout);
-  std::fputs(text, stderr);
+  for (const char *p = text; *p; ++p)
+    if (!(p[0] == '\r' && p[1] == '\n')) std::fputc(*p, stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
-  return kind == 3 || kind == 5 ? 1 : 0;
+  switch (kind) {
+    case 0:
+    case 4: return 1;
+    case 3:
+    case 5: return question_answer();
+    default: return 0;
+  }
+}
+
+int stopbox_owned(int kind, const void *owner, const char *line1, const char *line2,
+                  const char *line3, const char *line4) {
+  // A terminal has one owner for every box.
+  (void)owner;
+  std::string text = line1 ? line1 : "";
+  for (const char *line : {line2, line3, line4}) {
+    if (!line || !*line) break;
+    text += "\r\n";
+    text += line;
+  }
+  return stopbox_show(kind, text.c_str());
+}
+
+int stopbox(int kind, const char *line1, const char *line2, const char *line3,
+            const char *line4) {
+  return stopbox_owned(kind, nullptr, line1, line2, line3, line4);
 }
 
 constexpr int STARTUP_SLOTS = 4;

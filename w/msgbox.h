@@ -3,10 +3,24 @@
 // before they are shown in one box.
 #pragma once
 
-// Shows a message box of the given kind (0 and 4 stop, 1 and 2 note, 3 and
-// 5 question) whose lines are separated by "\n".  Nobody can answer on a
-// terminal: returns 0 (OK) for stop and note boxes, 1 (No) for questions.
+// Kinds of box: 0 and 4 stop (error icon, OK), 1 and 2 note (information
+// icon, OK), 3 and 5 question (Yes and No).
+enum : int { BOX_STOP = 0, BOX_NOTE = 1, BOX_QUESTION = 3, BOX_ABORT = 4 };
+
+// Shows a box of the given kind; its text's lines end in CR LF or LF (an
+// empty text is one empty line).  Returns 1 for a stop box, 0 for a note
+// (OK is the only answer), 0 for Yes and 1 for No to a question: on a
+// terminal one raw key answers (y or Y is Yes), elsewhere nobody can and
+// the answer is No.  Any other kind returns 2 without a box.
 int stopbox_show(int kind, const char *text);
+
+// A box owned by the main window (or by owner) with the caption "Nuvra":
+// the text is line1 and each further line after CR LF, up to the first
+// empty or null one.  Returns what stopbox_show returns.
+int stopbox(int kind, const char *line1, const char *line2 = nullptr,
+            const char *line3 = nullptr, const char *line4 = nullptr);
+int stopbox_owned(int kind, const void *owner, const char *line1, const char *line2 = nullptr,
+                  const char *line3 = nullptr, const char *line4 = nullptr);
 
 // With a text: collects one start-up message in the first of four empty
 // slots; when all four are taken, they are shown first and the text becomes
@@ -18,3 +32,6 @@ void startup_msg(const char *text);
 // A tap sees every box shown: its kind and its text.
 using msgbox_tap_fn = void (*)(void *user, int kind, const char *text);
 void msgbox_set_tap(msgbox_tap_fn fn, void *user);
+// Replaces the terminal as the source of the key that answers a question
+// (a test's stand-in); null gives the terminal back.
+void msgbox_set_key_source(int (*key)());

@@ -163,10 +163,10 @@ int char_get_dta(const char *owner, const char *name, const char *text, bool not
   }
   if (note_name_check(name)) {
     if (!notes) return 1;
-    return char_stage(owner, name, text, CHAR_STAGED_NOTE) ? 0 : 950;
+    return staged_note_set(owner, name, text);
   }
   if (char_find(owner, name, nullptr)) return 1;
-  return char_stage(owner, name, text, CHAR_STAGED_OTHER) ? 0 : 950;
+  return staged_char_set(owner, name, text);
 }
 
 // A note count text: a whole number from 0 to 9999 (larger ones capped
@@ -190,7 +190,7 @@ bool notes_has_text(const char *owner, const char *text, int count) {
 }
 
 void notes_merge(const char *owner) {
-  void *staged0 = char_staged_find(owner, "note0", CHAR_STAGED_NOTE);
+  void *staged0 = staged_note_find(owner, "note0");
   if (!staged0) return;
   int32_t staged = note_count(payload_text(staged0), true);
   if (staged <= 0) return;
@@ -200,7 +200,7 @@ void notes_merge(const char *owner) {
   char nm[16];
   for (int32_t j = 1; j <= staged; ++j) {
     snprintf(nm, sizeof nm, "note%d", j);
-    void *s = char_staged_find(owner, nm, CHAR_STAGED_NOTE);
+    void *s = staged_note_find(owner, nm);
     if (!s) continue;
     if (notes_has_text(owner, payload_text(s), existing)) {
       snprintf(nm, sizeof nm, "note%d", ++i);

@@ -18,7 +18,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
-#include "tovi/compiler/tovimem.h"
+#include "tovi/compiler/values/dictionary.h"
 #include "w/console.h"
 
 MemoryResult memory_results[MEMORY_RESULT_COUNT];
@@ -36,7 +36,7 @@ static uint64_t map_and_records() { return data_memstats().total; }
 static uint64_t dynamic_bytes() {
   uint64_t objects = 0;
   obj_totals(&objects, nullptr);
-  return objects + tovi_mem_total();
+  return objects + tovi_memory_used();
 }
 
 void memory_store_results() {

@@ -14,6 +14,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/interp/fvlist.h"
 #include "engine/interp/frontend.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -266,9 +267,9 @@ int mem_set(uint32_t bytes) {
   int fd = open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
   if (fd < 0) return 7;
   // Every object comes back at a new address.  The factor-variable term
-  // table keeps its records' addresses between commands, so it is to be
-  // dropped here, as the next factor-variable parse would drop it, once
-  // that parse exists.
+  // table keeps its records' addresses between commands, so it is dropped
+  // here, as the next factor-variable parse would drop it.
+  fv_clear();
   if (obj_swap_out(fd)) {
     close(fd);
     unlink(name);

@@ -1,10 +1,182 @@
-// preserve and restore.  No snapshot can be taken yet, so none is ever active.
+// preserve and restore.  The snapshot is a dataset file written to the
+// temporary file of the preserve number, and a named record that keeps the
+// file name, time stamp, change counter and memory size of preserve time,
+// which the dataset file does not hold.
 #include "engine/core/preserve.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/objstore.h"
+#include "engine/core/options.h"
+#include "engine/core/tmpfiles.h"
+#include "engine/core/usesave.h"
+#include "engine/datacmd/dataclear.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/macros.h"
+#include "engine/output/output.h"
+#include "engine/session/exit.h"
+#include "engine/session/filelayer.h"
+#include "w/console.h"
+#include "w/msgbox.h"
 
 int32_t preserve_active = -1;
 
+// Output thresholds while the snapshot is written (errors only) and read
+// back (nothing).
+constexpr unsigned char PRESERVE_QUIET = 3;
+constexpr unsigned char RESTORE_SILENT = 5;
+
+static void record_name(char *buf, int32_t n) { snprintf(buf, 16, "%d", (int)n); }
+
+void preserve_tmpname(char *buffer, int32_t n) {
+  // The name tmp_newname made right after the counter stood at n.
+  (void)tmp_name_at(buffer, n >= TMP_FILE_TOP ? 1 : n + 1);
+}
+
+// Stores rec as the record of number n, any older one replaced; 950 when
+// the store refuses (it printed its message).
+static int preserve_save_record(const PreserveRecord &rec, int32_t n) {
+  char name[16];
+  record_name(name, n);
+  while (void *old = obj_lookup(name, PRESERVE_OBJTYPE)) obj_delete(old);
+  const uint32_t size = (uint32_t)(offsetof(PreserveRecord, fn) + strlen(rec.fn) + 1);
+  return obj_create_copy1(name, PRESERVE_OBJTYPE, 0, &rec, size) ? 0 : 950;
+}
+
+// The record of number n into rec; false when there is none.
+static bool preserve_fetch(PreserveRecord *rec, int32_t n) {
+  char name[16];
+  record_name(name, n);
+  memset(rec, 0, sizeof *rec);
+  return obj_fetch(name, PRESERVE_OBJTYPE, nullptr, rec, (int32_t)sizeof *rec) != nullptr;
+}
+
+static void preserve_forget(int32_t n) {
+  char name[16];
+  record_name(name, n);
+  while (void *old = obj_lookup(name, PRESERVE_OBJTYPE)) obj_delete(old);
+}
+
+void preserve_load_record(const PreserveRecord &rec, bool reset) {
+  if (reset) {
+    macro_drop("S_FN");
+    macro_drop("S_FNDATE");
+    if (rec.fn[0]) (void)macro_set("S_FN", rec.fn);
+    if (rec.fndate[0]) (void)macro_set("S_FNDATE", rec.fndate);
+  }
+  data_change_count = rec.change_count;
+}
+
+int preserve_do(bool write) {
+  if (preserve_active != -1) return err_report(621);
+  const int32_t n = tmp_file_counter;
+  std::unique_ptr<PreserveRecord> rec(new (std::nothrow) PreserveRecord{});
+  if (!rec) return err_report(909);
+  rec->memory = memory;
+  rec->change_count = data_change_count;
+  rec->written[0] = rec->written[1] = write ? 1 : 0;
+  char text[PRESERVE_FN_MAX + 1];
+  snprintf(rec->fndate, sizeof rec->fndate, "%s", macro_get("S_FNDATE", text, sizeof text));
+  snprintf(rec->fn, sizeof rec->fn, "%s", macro_get("S_FN", text, sizeof text));
+  int rc = preserve_save_record(*rec, n);
+  if (rc) return rc;
+  char file[TMP_PATH_SIZE];
+  tmp_newname(file);
+  if (write) {
+    const unsigned char threshold = out_threshold;
+    if (out_threshold < PRESERVE_QUIET) out_threshold = PRESERVE_QUIET;
+    DtaSave req;
+    req.replace = true;
+    req.label = true;
+    req.orphans = true;
+    req.all = true;
+    req.quiet = true;
+    rc = dta_save(file, req);
+    out_threshold = threshold;
+  }
+  preserve_active = n;
+  preserve_load_record(*rec, true);
+  if (rc) {
+    preserve_forget(n);
+    preserve_active = -1;
+  }
+  return rc;
+}
+
+// Reads the snapshot file back as `use, clear`; once more after putting
+// back the memory size of preserve time.  The load's code.
+static int restore_read(const PreserveRecord &rec, const char *file) {
+  data_clear(true);
+  DtaLoad req;
+  req.clear = true;
+  req.label = true;
+  int rc = dta_load(file, req);
+  if (rc && mem_set(rec.memory) == 0) rc = dta_load(file, req);
+  return rc;
+}
+
+void restore_fatal(int code) {
+  char file[TMP_PATH_SIZE];
+  preserve_tmpname(file, preserve_active);
+  char line[TMP_PATH_SIZE + 32];
+  snprintf(line, sizeof line, "%d %s", code, file);
+  out_class = OUT_ERROR;
+  out_apply_class();
+  out_text(line);
+  out_newline();
+  out_flush();
+  (void)stopbox_show(0, "Error--Nuvra Exiting:\nCheck Results Window for filename");
+  eng_exit(code);
+  eng_exit_ops.end_process(code);
+  std::exit(code);  // end_process does not return; this keeps the promise
+}
+
 int restore_do(int flags) {
-  (void)flags;
+  if (flags == 0) {
+    if (int rc = cmd_parse_options_only(true)) return rc;
+    if (opt_switch("not", 3, 0) == 1) flags |= 2;
+    else if (opt_switch("preserve", 4, 0) == 1) flags |= 4;
+    if (int rc = opt_finish()) return rc;
+  }
+  const bool discard = flags & 2, keep = flags & 4;
+  if (preserve_active == -1) return err_report(622);
+  std::unique_ptr<PreserveRecord> rec(new (std::nothrow) PreserveRecord{});
+  if (!rec) return err_report(909);
+  if (!preserve_fetch(rec.get(), preserve_active)) restore_fatal(1);
+  preserve_load_record(*rec, !discard);
+  const bool written = rec->written[0] != 0;
+  char file[TMP_PATH_SIZE];
+  preserve_tmpname(file, preserve_active);
+  if (!discard) {
+    if (written) {
+      const unsigned char threshold = out_threshold;
+      out_threshold = RESTORE_SILENT;
+      const int rc = restore_read(*rec, file);
+      out_threshold = threshold;
+      cmd_state.nvars_visible = var_table.count;
+      if (rc) restore_fatal(2);
+    }
+    preserve_load_record(*rec, true);
+  }
+  if (keep) return 0;
+  if (written) (void)file_unlink(file);
+  preserve_forget(preserve_active);
   preserve_active = -1;
   return 0;
 }
+
+int preserve_cmd() {
+  if (int rc = cmd_parse_options_only(true)) return rc;
+  const bool changed = opt_switch("changed", 2, 0) == 1;
+  if (int rc = opt_finish()) return rc;
+  return preserve_do(!changed);
+}
+
+int restore_cmd() { return restore_do(0); }

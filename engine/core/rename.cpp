@@ -34,7 +34,7 @@ int var_rename(int v, const char *name) {
 }
 
 int rename_cmd() {
-  if (by_running()) return err_report(190);
+  if (by_state.pass != 0) return err_report(190);
   std::string old = tok_next(tok_chars_min);
   if (old.empty()) return err_required("varname");
   int v = var_lookup(old.c_str(), VAR_EXISTING, !varabbrev);

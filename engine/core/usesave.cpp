@@ -446,13 +446,7 @@ static int use_select(void *ctx, const DtaHeader &h, char (*names)[33], unsigned
 }
 
 // The name as typed with the extension the completion added.
-static std::string shown_name(const std::string &typed) {
-  std::string done(cmd_using);
-  if (done.size() >= typed.size() + 4 && done.compare(done.size() - 4, 4, ".dta") == 0 &&
-      done.compare(done.size() - 4 - typed.size(), typed.size(), typed) == 0)
-    return typed + ".dta";
-  return typed;
-}
+static std::string shown_name(const std::string &typed) { return fname_shown(typed, cmd_using); }
 
 int use_cmd() {
   UseLine u;

@@ -10,7 +10,12 @@ constexpr int CHAR_STAGED_OTHER = 42;
 bool note_name_check(const char *name);
 // Replaces any staged characteristic of that owner, name and type by text;
 // an empty text only deletes.  A text of more than 67,783 characters is
-// stored cut.  The payload, or null when memory is short (or text empty).
-void *char_stage(const char *owner, const char *name, const char *text, int type);
+// stored cut.  0, or 950 when the store is out of memory.
+[[nodiscard]] int staged_set(const char *owner, const char *name, const char *text, int type);
+[[nodiscard]] int staged_note_set(const char *owner, const char *name, const char *text);
+[[nodiscard]] int staged_char_set(const char *owner, const char *name, const char *text);
 // The staged characteristic of that owner, name and type, or null.
-void *char_staged_find(const char *owner, const char *name, int type);
+void *staged_find(const char *owner, const char *name, int type);
+void *staged_note_find(const char *owner, const char *name);
+// Deletes every staged note of one owner.
+void staged_notes_drop(const char *owner);

@@ -12,6 +12,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/chars.h"
 #include "engine/core/datamem.h"
+#include "engine/core/describeusing.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/options.h"
@@ -21,7 +22,6 @@
 #include "engine/core/variables.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
-#include "engine/interp/dispatch.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
@@ -143,7 +143,7 @@ void describe_var_line(int mode, int number, const char *name, int type, const c
   if ((int)strlen(var_label) > DESC_LABEL_LONG) label_rest(var_label);
 }
 
-static void col_heads(bool numbers) {
+void describe_header(bool numbers) {
   out_class = OUT_TEXT;
   if (numbers) {
     out_text("    variable  storage  display     value");
@@ -156,7 +156,7 @@ static void col_heads(bool numbers) {
   }
   out_text("type   format      label      variable label");
   out_newline();
-  out_qtag("{hline 79}\n");
+  out_hline79();
 }
 
 // True when word is among the words before the first comma of the line.
@@ -242,11 +242,12 @@ static void print_header(const DescribeOptions &o, int64_t n, int k, int64_t wid
   }
   if (!o.shrt && k > 0) {
     out_class = OUT_TEXT;
-    out_qtag("{hline 79}\n");
+    out_hline79();
   }
 }
 
 static int describe_run() {
+  if (using_before_comma()) return describe_using();
   rret_clear();
   const int64_t n = dataset.N;
   const int k = var_table.count;
@@ -268,7 +269,6 @@ static int describe_run() {
   if (!rc) rc = rret_setnum("k_max", (double)maxima[1]);
   if (!rc) rc = rret_setnum("widthmax", (double)maxima[2]);
   if (rc) return rc;
-  if (using_before_comma()) return cmd_not_yet("describe using");
   if ((rc = rret_setnum("changed", data_change_count))) return rc;
 
   cmd_state.varlist_mode = 0;
@@ -304,7 +304,7 @@ static int describe_run() {
   const int mode = o.numbers ? DESC_NAMES_NUMBERED : o.fullnames ? DESC_NAMES_FULL : DESC_NAMES_ABBREV;
   bool any_notes = false;
   if (!list.empty() && (!o.shrt || o.varlist)) {
-    if (!o.shrt) col_heads(o.numbers);
+    if (!o.shrt) describe_header(o.numbers);
     std::vector<char> label((size_t)CHAR_TEXT_MAX + 1);
     for (int v : list) {
       const char *name = var_table.names[v - 1];
@@ -330,7 +330,7 @@ static int describe_run() {
   int keys_at = 0;
   if (!given) {
     out_class = OUT_TEXT;
-    if (!o.shrt && shown_k > 0) out_qtag("{hline 79}\n");
+    if (!o.shrt && shown_k > 0) out_hline79();
     out_text("Sorted by:  ");
     out_class = OUT_RESULT;
     for (int j = 0; var_table.sort_list && var_table.sort_list[j]; ++j) {

@@ -26,3 +26,5 @@ void describe_var_line(int mode, int number, const char *name, int type, const c
 // field's width ending in ".."), unless the field is narrower than 8, when
 // it is written in full.  Into out (at least 49 bytes).
 char *describe_fmt_field(char *out, const char *format, int width);
+// The column header of the variable table and the rule under it.
+void describe_header(bool numbers);

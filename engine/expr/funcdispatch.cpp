@@ -14,6 +14,7 @@
 #include "engine/core/text.h"
 #include "engine/expr/clock.h"
 #include "engine/expr/dates.h"
+#include "engine/expr/distrib.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/expr/numfuncs.h"
 #include "engine/expr/random.h"
@@ -22,6 +23,7 @@
 #include "engine/interp/byprefix.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/macros.h"
+#include "engine/session/settings.h"
 
 static_assert(RX_RESULT_SIZE <= STR_SLOT_SIZE, "regexr() writes into a string slot");
 
@@ -75,6 +77,45 @@ static double fn_yq(double y, double p) { return date_yperiod(y, p, 'q'); }
 static double fn_yh(double y, double p) { return date_yperiod(y, p, 'h'); }
 static double fn_hms(double h, double m, double s) { return clock_dhms(0, h, m, s); }
 static double fn_Chms(double h, double m, double s) { return clock_dhms_leap(0, h, m, s); }
+// Distribution functions whose routines take their arguments in another
+// order than the language, or need the evaluator's own work first.
+static double ev_chi2(double df, double x) { return fn_chi2(x, df); }
+static double ev_chi2tail(double df, double x) { return fn_chi2tail(x, df); }
+static double ev_ttail(double df, double t) { return fn_ttail(t, df); }
+static double ev_tprob(double df, double t) { return fn_tprob(t, df); }
+static double ev_invttail(double df, double q) { return fn_invttail(q, df); }
+static double ev_invt(double df, double p) { return fn_invt(p, df); }
+static double ev_F(double df1, double df2, double f) { return fn_F(f, df1, df2); }
+static double ev_Ftail(double df1, double df2, double f) { return fn_Ftail(f, df1, df2); }
+static double ev_Binomial(double n, double k, double p) {
+  return fn_Binomial(math_floor(n), math_floor(k), p);
+}
+static double ev_binomial(double n, double k, double p) {
+  return fn_binomial(math_floor(n), math_floor(k), p);
+}
+static double ev_invbinomial(double n, double k, double p) {
+  return version < 1000 ? fn_invbinomial_pre10(n, k, p) : fn_invbinomial(n, k, p);
+}
+static double ev_chi2_old(double df, double x) { return fn_chi2_old(x, df); }
+static double ev_chi2tail_old(double df, double x) { return fn_chi2tail_old(x, df); }
+static double ev_Ftail_old(double df1, double df2, double f) { return fn_Ftail_old(f, df1, df2); }
+static double ev_F_old(double df1, double df2, double f) { return fn_F_old(f, df1, df2); }
+static double ev_ttail_old(double df, double t) { return fn_ttail_old(t, df); }
+static double ev_invttail_old(double df, double q) { return fn_invttail_old(q, df); }
+static double ev_Binomial_old(double n, double k, double p) {
+  return fn_Binomial_old(math_trunc(n), math_trunc(k), p);
+}
+// normalden(x, s) and lnnormalden(x, s): x is taken as standardised.
+static double ev_normalden_s(double x, double s) {
+  if (is_missing(x) || is_missing(s) || !(s > 0)) return sys_missing;
+  const double d = fn_normalden(x);
+  return is_missing(d) ? sys_missing : d / s;
+}
+static double ev_lnnormalden_s(double x, double s) {
+  if (is_missing(x) || is_missing(s) || !(s > 0)) return sys_missing;
+  const double d = fn_lnnormalden(x);
+  return is_missing(d) ? sys_missing : d - math_ln(s);
+}
 static void fn_regexs(char *dst, double n) {
   dst[0] = 0;
   fn_regex(dst, nullptr, nullptr, -n);
@@ -177,6 +218,17 @@ static constexpr FnRow fn_rows[] = {
     row(238, math_invcloglog),          // invcloglog
     row(239, math_tanh),                // tanh
     row(240, math_atanh),               // atanh
+    // Distributions and special functions of one number.
+    row(58, fn_normal, FN_MISS_DOT),         // normal, normprob
+    row(59, fn_invnormal, FN_MISS_DOT),      // invnormal
+    row(64, fn_lngamma, FN_MISS_DOT),        // lngamma
+    row(69, fn_normalden, FN_MISS_DOT),      // normalden(z)
+    row(70, fn_digamma, FN_MISS_DOT),        // digamma
+    row(71, fn_trigamma, FN_MISS_DOT),       // trigamma
+    row(106, math_lnfactorial, FN_MISS_DOT), // lnfactorial
+    row(253, fn_lnnormal, FN_MISS_DOT),      // lnnormal
+    row(254, fn_lnnormalden, FN_MISS_DOT),   // lnnormalden(z)
+    row(241, fn_hyp2f1, FN_MISS_DOT),        // _hyp2f1
     // Dates and clock values of one number.
     row(94, date_dow_fn),               // dow
     row(95, date_day),                  // day
@@ -220,6 +272,38 @@ static constexpr FnRow fn_rows[] = {
     row(194, serset_num),               // serset
     row(199, fn_chop),                  // chop
     row(248, math_atan2),               // atan2
+    row(292, ev_chi2),                  // chi2
+    row(293, ev_chi2tail),              // chi2tail
+    row(294, fn_invchi2),               // invchi2
+    row(295, fn_invchi2tail),           // invchi2tail
+    row(104, fn_invchi),                // invchi (old versions)
+    row(296, fn_gammap),                // gammap
+    row(297, fn_gammaptail),            // gammaptail
+    row(298, fn_invgammap),             // invgammap
+    row(299, fn_invgammaptail),         // invgammaptail
+    row(261, ev_ttail),                 // ttail
+    row(16, ev_tprob),                  // tprob
+    row(266, ev_invttail),              // invttail
+    row(17, ev_invt),                   // invt (old versions)
+    row(243, fn_tden),                  // tden
+    row(141, ev_normalden_s),           // normalden(x, s)
+    row(255, ev_lnnormalden_s),         // lnnormalden(x, s)
+    row(15, fn_gammap_old),             // _gammap_old
+    row(187, ev_chi2_old),              // _chi2_old
+    row(14, ev_chi2tail_old),           // chiprob, _chi2tail_old
+    row(230, fn_dgammapda),             // dgammapda
+    row(231, fn_dgammapdx),             // dgammapdx
+    row(232, fn_dgammapdada),           // dgammapdada
+    row(233, fn_dgammapdadx),           // dgammapdadx
+    row(234, fn_dgammapdxdx),           // dgammapdxdx
+    row(189, ev_ttail_old),             // _ttail_old
+    row(102, fn_invgammap_old),         // _invgammap_old
+    row(188, fn_invchi2_old),           // _invchi2_old
+    row(193, fn_invchi2tail_old),       // _invchi2tail_old
+    row(190, ev_invttail_old),          // _invttail_old
+    row(215, fn_lnbk),                  // _lnbk
+    row(216, fn_dibk),                  // _dibk
+    row(217, fn_tribk),                 // _tribk
     row(170, fn_yw),                    // yw
     row(171, fn_ym),                    // ym
     row(172, fn_yq),                    // yq
@@ -229,6 +313,47 @@ static constexpr FnRow fn_rows[] = {
     row(198, fn_clip),                  // clip
     row(86, fn_autocode),               // autocode
     row(93, date_mdy),                  // mdy
+    row(257, fn_ibeta),                 // ibeta
+    row(267, fn_ibetatail),             // ibetatail
+    row(259, ev_F),                     // F
+    row(258, ev_Ftail),                 // Ftail, fprob
+    row(260, ev_Binomial),              // Binomial, binomialtail
+    row(269, ev_binomial),              // binomial
+    row(220, fn_betaden),               // betaden
+    row(222, fn_Fden),                  // Fden
+    row(262, fn_invibeta),              // invibeta
+    row(268, fn_invibetatail),          // invibetatail
+    row(264, fn_invF),                  // invF
+    row(263, fn_invFtail),              // invFtail, invfprob
+    row(265, fn_invbinomialtail),       // invbinomialtail
+    row(270, ev_invbinomial),           // invbinomial
+    row(218, fn_normalden_ms),          // normalden(x, m, s)
+    row(256, fn_lnnormalden_ms),        // lnnormalden(x, m, s)
+    row(219, fn_gammaden),              // gammaden
+    row(81, fn_ibeta_old),              // _ibeta_old
+    row(80, ev_Ftail_old),              // _Ftail_old
+    row(191, ev_F_old),                 // _F_old
+    row(82, ev_Binomial_old),           // _Binomial_old
+    row(101, fn_invFtail_old),          // _invFtail_old
+    row(192, fn_invF_old),              // _invF_old
+    row(221, fn_invibeta_old),          // _invibeta_old
+    row(83, fn_invbinomial_old),        // _invbinomial_old
+    row(99, fn_nchi2),                  // nchi, nchi2
+    row(280, fn_invnchi2),              // invnchi, invnchi2
+    row(100, fn_invnchi2_old),          // _invnchi2_old
+    row(281, fn_npnchi2),               // npnchi2
+    row(103, fn_npnchi2_old),           // npnchi, _npnchi2_old
+    row(249, fn_E1overkBin),            // E1overkBin
+    row(250, fn_E1overkHyp),            // E1overkHyp
+    row(174, fn_normal_absmoment),      // _Eabsk
+    row(224, fn_nibeta),                // nibeta
+    row(223, fn_nbetaden),              // nbetaden
+    row(271, fn_invnibeta),             // invnibeta
+    row(225, fn_invnibeta_old),         // _invnibeta_old
+    row(227, fn_nFtail),                // nFtail
+    row(226, fn_nFden),                 // nFden
+    row(272, fn_invnFtail),             // invnFtail
+    row(228, fn_invnFtail_old),         // _invnFtail_old
     row(331, fn_hms),                   // hms
     row(332, fn_Chms),                  // Chms
     row(324, clock_dhms),               // dhms

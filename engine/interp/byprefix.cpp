@@ -1,14 +1,20 @@
 // The `by` prefix: its variable list and options, the check that the data
-// are sorted by it, and the loop that runs a byable built-in command once
-// per group; also the engine-wide by state.
+// are sorted by it, the loop that runs a byable built-in command once per
+// group, and the runs of byable programs (once, or once per group through a
+// marker variable); also the engine-wide by state.
 #include "engine/interp/byprefix.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/memory.h"
+#include "engine/core/tmpfiles.h"
+#include "engine/core/variables.h"
+#include "engine/datacmd/dropkeep.h"
 #include "engine/core/options.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/text.h"
@@ -17,57 +23,57 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/macros.h"
 #include "engine/interp/programs.h"
+#include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
+#include "engine/interp/which.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
 
 ByState by_state;
+ProgramByState by_pending;
 
-int by_active() { return by_running() ? 1 : 0; }
-int by_lastcall() { return by_running() ? by_state.last_group != 0 : 1; }
-int by_index() { return 1; }
+// The marker variable of the recall loop whose group runs now; each loop
+// keeps its own name and sets this one while its groups run.
+static char by_marker_name[VAR_NAME_SIZE];
+
+static bool recall_kind(uint8_t kind) { return kind == 2 || kind == 3; }
+
+int by_active() { return by_state.prog.kind != 0 ? 1 : 0; }
+int by_lastcall() { return recall_kind(by_state.prog.kind) ? by_state.prog.lastcall : 1; }
+int by_index() { return recall_kind(by_state.prog.kind) ? by_state.prog.group : 1; }
 int by_bound(int first) {
-  (void)first;
-  return 1;
+  if (!recall_kind(by_state.prog.kind)) return 1;
+  return first ? by_state.prog.first : by_state.prog.last;
 }
 
 // ---- byable built-in commands ----------------------------------------------------
 
+// How each byable built-in command runs its groups; which commands are
+// byable is builtin_byable's answer.
 struct ByableEntry {
   const char *name;
-  uint8_t minlen;
   bool headers;  // groups are introduced by a header line
 };
 
-static constexpr ByableEntry byable_builtins[] = {
-    {"_clogit", 4, true},  {"_cnreg", 6, true},      {"_logit", 6, true},
-    {"_mlogit", 7, true},  {"_ologit", 7, true},     {"_oprobit", 8, true},
-    {"_probit", 7, true},  {"_regress", 8, true},    {"_tobit", 6, true},
-    {"anova", 2, true},    {"assert", 2, false},     {"clist", 2, true},
-    {"correlate", 3, true}, {"count", 3, true},      {"cox", 3, true},
-    {"drop", 4, false},    {"factor_cmd8", 11, true}, {"fft", 3, true},
-    {"flist", 2, true},    {"generate", 1, false},   {"graph", 2, true},
-    {"inspect", 3, true},  {"keep", 4, false},       {"list", 1, true},
-    {"manova", 4, true},   {"oneway", 2, true},      {"plot", 2, true},
-    {"replace", 7, false}, {"summarize", 2, true},   {"tabdisp", 4, true},
-    {"tabulate", 2, true},
-};
+// The commands whose groups run without header lines; every other byable
+// command has them.
+static constexpr const char *headerless[] = {"assert", "drop", "generate", "keep", "replace"};
 
-static const ByableEntry *byable_find(const char *word) {
-  for (const ByableEntry &e : byable_builtins) {
-    if (!match_abbrev(word, e.name, e.minlen)) continue;
-    // graph ran under by only as the old graph command.
-    if (strcmp(e.name, "graph") == 0 && version >= 800) return nullptr;
-    return &e;
-  }
-  return nullptr;
+// False when word names no byable built-in command.
+static bool byable_find(const char *word, ByableEntry *entry) {
+  const char *name = builtin_byable(word);
+  if (!name) return false;
+  entry->name = name;
+  entry->headers = true;
+  for (const char *h : headerless)
+    if (strcmp(h, name) == 0) entry->headers = false;
+  return true;
 }
-
-bool builtin_byable(const char *word) { return byable_find(word) != nullptr; }
 
 // ---- groups ----------------------------------------------------------------------
 
@@ -181,6 +187,18 @@ static void set_pass(int32_t pass) {
   cmd_state.by_pass = pass;
 }
 
+// Under rc0 a failing group's code above 1 is noted and counts as 0; Break
+// (1) is never absorbed.
+static int by_absorb(int rc) {
+  if (rc <= 1) return rc;
+  out_class = OUT_TEXT;
+  char buf[48];
+  snprintf(buf, sizeof buf, "(return code was %d)", rc);
+  out_text(buf);
+  out_newline();
+  return 0;
+}
+
 // Runs the command of the line once per group.
 static int by_run_builtin(const ByableEntry &entry, bool rc0) {
   const bool headers = entry.headers;
@@ -215,14 +233,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     // Later groups replay the parse of the first group that ran through;
     // after a failure absorbed by rc0 the next group parses again.
     const bool ran = rc == 0;
-    if (rc0 && rc > 1) {
-      out_class = OUT_TEXT;
-      char buf[48];
-      snprintf(buf, sizeof buf, "(return code was %d)", rc);
-      out_text(buf);
-      out_newline();
-      rc = 0;
-    }
+    if (rc0) rc = by_absorb(rc);
     if (rc) break;
     prev_end = last;
     if (ran) set_pass(2);
@@ -234,6 +245,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     cmd_state.nvars_visible = by_state.varcount_mark;
   }
   by_state.varcount_mark = -1;
+  cmd_symbol_drop();
   set_pass(0);
   by_state.last_group = 1;
   if (headers) {
@@ -242,6 +254,188 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
   }
   if (rc) return rc;
   return break_pending ? 1 : 0;
+}
+
+// ---- byable programs --------------------------------------------------------------
+
+constexpr int BY_DEPTH_MAX = 100;
+
+// The names of the hidden macros of nesting depth d: "!BY"+d holds the rc0
+// digit and the by-variables, "!BYc"+d the command text of a recall loop.
+static std::string by_macro_name(const char *stem) { return stem + std::to_string(by_state.depth); }
+
+static int by_set_vars_macro(bool rc0) {
+  std::string text = rc0 ? "1" : "0";
+  for (int k = 0; k < by_state.nvars; ++k) {
+    if (k) text += ' ';
+    text += var_table.names[by_state.vars[k] - 1];
+  }
+  const std::string name = by_macro_name("!BY");
+  macro_drop(name.c_str());
+  return macro_put(name.c_str(), text.c_str());
+}
+
+// Drops variable v (the by marker, or a sort index) as `drop` would.
+void by_drop_var(int v) {
+  var_table.vl_numbers[0] = v;
+  var_table.vl_pairs[0][0] = 0;
+  var_table.vl_pairs[0][1] = v;
+  var_table.vl_count = 1;
+  (void)vars_keep_drop(false);
+}
+
+// The program runs once; it learns the by-variables from its locals.
+static int by_run_onecall(bool rc0) {
+  if (int rc = by_set_vars_macro(rc0)) return rc;
+  by_pending = ProgramByState{1, 1, dataset.N, 1, 1};
+  const int rc = cmd_dispatch();
+  cmd_drop_unkept_vars();
+  by_pending.kind = 0;
+  macro_drop(by_macro_name("!BY").c_str());
+  return rc;
+}
+
+// One recall loop: its groups, each with its first and last observation,
+// and the marker variable that numbers them.
+struct ByLoop {
+  int32_t ngroups = 0;
+  int32_t *bounds = nullptr;  // per group its first and last observation
+  char marker[VAR_NAME_SIZE] = {};
+};
+
+// Adds the marker variable and numbers the groups in it.  909 when the table
+// cannot be allocated, the code of adding the variable, or 1 on Break (the
+// marker removed again).
+static int by_marker(ByLoop *loop) {
+  tmp_varname(loop->marker);
+  const uint64_t bytes = (uint64_t)(dataset.N > 0 ? dataset.N : 1) * 2 * sizeof(int32_t);
+  if (bytes > UINT32_MAX) return err_report(909);
+  loop->bounds = static_cast<int32_t *>(mem_alloc((uint32_t)bytes));
+  if (!loop->bounds) return err_report(909);
+  if (int rc = var_add(loop->marker, TYPE_LONG)) return rc;
+  const int mv = var_table.count;
+  cmd_state.nvars_visible = var_table.count;
+  int32_t g = 0;
+  for (int32_t first = 1; first <= dataset.N;) {
+    if (poll_step()) {
+      by_drop_var(mv);
+      return 1;
+    }
+    int32_t last = first;
+    while (by_same_group(first, last + 1)) ++last;
+    loop->bounds[2 * g] = first;
+    loop->bounds[2 * g + 1] = last;
+    ++g;
+    for (int32_t i = first; i <= last; ++i) data_putlong(mv, i, g);
+    first = last + 1;
+  }
+  loop->ngroups = g;
+  return 0;
+}
+
+// "1st", "2nd", "3rd", "4th", ... "11th", "12th", "13th", "21st": English
+// ordinals would say "21st", but the message keeps "th" for every number
+// other than 1, 2 and 3.
+static std::string by_ordinal(int32_t n) {
+  const char *suffix = n == 1 ? "st" : n == 2 ? "nd" : n == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix;
+}
+
+static int by_error(const std::string &text, int rc) {
+  out_class = OUT_ERROR;
+  out_text(text.c_str());
+  out_newline();
+  return rc;
+}
+
+// Reads the command text back and makes it the parse string, so that a
+// program that consumed the tokenizer cannot disturb later groups.
+static int by_reread_cmd(std::string *line) {
+  const char *text = macro_find(by_macro_name("!BYc").c_str());
+  if (!text || !text[0]) return 9612;
+  *line = text;
+  tok_set(line->data());
+  cmd_set_word(tok_next(tok_chars_std));
+  return 0;
+}
+
+// Finds the by-variables and the marker again (the program may have moved
+// or dropped them) and the first observation of group g; prints its header
+// unless the program asked for none.
+static int by_group_begin(const ByLoop &loop, int32_t g, int kind) {
+  const char *by = macro_find(by_macro_name("!BY").c_str());
+  if (!by || !by[0]) return err_notfound("by variables");
+  by_state.nvars = 0;
+  for (const char *p = by + 1; *p;) {
+    while (*p == ' ') ++p;
+    const char *e = p;
+    while (*e && *e != ' ') ++e;
+    if (e == p) break;
+    const std::string name(p, e);
+    const int v = var_index(name.c_str());
+    if (v == 0) return err_varnotfound(name.c_str());
+    by_state.vars[by_state.nvars++] = (int16_t)v;
+    p = e;
+  }
+  const int mv = var_index(loop.marker);
+  if (mv == 0) return by_error(std::string("by marker variable ") + loop.marker + " not found", 111);
+  int32_t obs = 0;
+  for (int32_t i = 1; i <= dataset.N && !obs; ++i)
+    if (data_getlong(mv, i) == g) obs = i;
+  if (!obs) return by_error(by_ordinal(g) + " by group not found", 111);
+  if (kind != 3) by_header(obs);
+  return 0;
+}
+
+static int by_run_recall(int kind, bool rc0, const std::string &cmd_text) {
+  if (int rc = by_set_vars_macro(false)) return rc;
+  const std::string cname = by_macro_name("!BYc");
+  macro_drop(cname.c_str());
+  if (int rc = macro_put(cname.c_str(), cmd_text.c_str())) {
+    macro_drop(by_macro_name("!BY").c_str());
+    return rc;
+  }
+  ByLoop loop;
+  int rc = by_marker(&loop);
+  char outer_marker[VAR_NAME_SIZE];
+  memcpy(outer_marker, by_marker_name, sizeof outer_marker);
+  memcpy(by_marker_name, loop.marker, sizeof by_marker_name);
+  const unsigned char outer_recall = by_state.recall;
+  by_state.recall = 1;
+  std::string line;
+  for (int32_t g = 1; rc == 0 && g <= loop.ngroups; ++g) {
+    if ((rc = by_reread_cmd(&line))) break;
+    if ((rc = by_group_begin(loop, g, kind))) break;
+    by_pending = ProgramByState{g, loop.bounds[2 * (g - 1)], loop.bounds[2 * (g - 1) + 1],
+                                (uint8_t)kind, (uint8_t)(g == loop.ngroups)};
+    rc = cmd_dispatch();
+    cmd_drop_unkept_vars();
+    if (rc == 2000 || rc == 2001) rc = 0;
+    if (rc0) rc = by_absorb(rc);
+  }
+  by_pending.kind = 0;
+  if (const int mv = var_index(loop.marker)) by_drop_var(mv);
+  macro_drop(by_macro_name("!BY").c_str());
+  macro_drop(by_macro_name("!BYc").c_str());
+  by_state.recall = outer_recall;
+  memcpy(by_marker_name, outer_marker, sizeof by_marker_name);
+  if (loop.bounds) mem_free(loop.bounds);
+  return rc;
+}
+
+int by_program_locals() {
+  macro_drop("__byvars");
+  const ProgramByState pending = by_pending;
+  by_pending = ProgramByState{};
+  by_state.prog = pending;
+  if (pending.kind == 0) return 0;
+  if (const char *by = macro_find(by_macro_name("!BY").c_str()); by && by[0]) {
+    if (int rc = macro_set("__byvars", by + 1)) return rc;
+    if (by[0] == '1')
+      if (int rc = macro_set("__byrc0", ", rc0")) return rc;
+  }
+  if (pending.kind != 1) return macro_set("__byindex", by_marker_name);
+  return 0;
 }
 
 // "NAME may not be combined with by", 190.
@@ -264,14 +458,15 @@ int by_prefix(bool sort_default) {
   if (by_state.pass != 0 || by_state.loading) return multiple_bys();
   bool rc0 = false;
   if (int rc = by_parse(sort_default, &rc0)) return rc;
+  const std::string cmd_text = tok_skip_spaces();
   cmd_set_word(tok_next(tok_chars_std));
   if (cmd_word[0] == 0) return err_report(198);
   const CmdEntry *builtin = cmd_lookup(cmd_word);
   if (builtin) {
     if (builtin->handler == by_cmd || builtin->handler == bysort_cmd) return multiple_bys();
-    const ByableEntry *entry = byable_find(cmd_word);
-    if (!entry) return not_byable(builtin->name);
-    return by_run_builtin(*entry, rc0);
+    ByableEntry entry;
+    if (!byable_find(cmd_word, &entry)) return not_byable(builtin->name);
+    return by_run_builtin(entry, rc0);
   }
   int kind = prog_byable_kind(cmd_word);
   if (kind == 9) {
@@ -283,9 +478,17 @@ int by_prefix(bool sort_default) {
     if (kind == 9) return 9733;
   }
   if (kind == 0) return not_byable(cmd_word);
-  // Programs declared byable run once (onecall) or per group (recall) once
-  // the program loops exist.
-  return cmd_not_yet("by with byable programs");
+  if (by_state.depth >= BY_DEPTH_MAX) {
+    out_class = OUT_ERROR;
+    out_text("too many nested by's");
+    out_newline();
+    return 920;
+  }
+  ++by_state.depth;
+  const int rc = kind == 1 ? by_run_onecall(rc0) : by_run_recall(kind, rc0, cmd_text);
+  --by_state.depth;
+  by_pending.kind = 0;
+  return rc;
 }
 
 int by_cmd() { return by_prefix(false); }

@@ -3,6 +3,16 @@
 #pragma once
 #include <cstdint>
 
+// What a program learns of the by-loop that runs it: its group, the group's
+// first and last observation, the kind of loop (0 none, 1 onecall, 2
+// recall, 3 recall without headers) and whether this is the last call.
+struct ProgramByState {
+  int32_t group = 1;
+  int32_t first = 1, last = 1;
+  uint8_t kind = 0;
+  uint8_t lastcall = 1;
+};
+
 struct ByState {
   int32_t pass = 0;             // 0 not under by, 1 first group, 2 later groups
   int32_t nvars = 0;            // by-variables and their numbers
@@ -12,18 +22,21 @@ struct ByState {
   unsigned char loading = 0;    // set while the prefix autoloads the command
   unsigned char recall = 0;     // set while a recall loop runs
   int32_t varcount_mark = -1;   // variable count to restore when the loop ends
+  ProgramByState prog;          // the running program's by situation
 };
 
 extern ByState by_state;
+// Handed to the next program that starts, then cleared (kind 0).
+extern ProgramByState by_pending;
 
 // True while a by-loop runs (a built-in pass or a recall loop).
 inline bool by_running() { return by_state.pass != 0 || by_state.recall != 0; }
 
 // What a running program learns of the by-loop it runs under: by_active 1
-// under `by`, else 0; by_lastcall the last-group flag, by_index the group's
-// index and by_bound its first (first set) or last observation, each 1
-// outside `by`.  Groups are not counted yet, so by_index and by_bound give
-// their outside-by answer under `by` as well.
+// when a by prefix runs it (or a built-in pass runs), else 0; for recall
+// programs by_lastcall the last-call flag, by_index the group number and
+// by_bound the group's first (first set) or last observation; each 1 for
+// every other program.
 int by_active();
 int by_lastcall();
 int by_index();
@@ -38,8 +51,14 @@ int by_bound(int first);
 [[nodiscard]] int by_cmd();
 [[nodiscard]] int bysort_cmd();
 
-// Whether the command word names a built-in command that runs under by.
-bool builtin_byable(const char *word);
+// Called when a program starts, its arguments stored: sets the locals
+// _byvars, _byrc0 and _byindex of the by prefix that runs it, takes the
+// pending by information as the program's own and clears it, so that the
+// programs it calls are not under by.  0 or the store's code.
+[[nodiscard]] int by_program_locals();
+
+// Drops variable v as `drop` does (a loop's marker, a program's index).
+void by_drop_var(int v);
 
 // True when observations i and j (1-based) lie in one by-group: j is an
 // observation and every by-variable holds equal values in both (numbers

@@ -15,6 +15,7 @@
 #include "engine/datacmd/dataclear.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/byprefix.h"
+#include "engine/interp/results.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/sources.h"
@@ -37,7 +38,7 @@ uint8_t cmd_program_under_by = 0;
 // macros evaluate without a parse of their own, after commands that may have
 // changed the number of observations.
 static EvalWindow cmd_eval_window() {
-  if (by_running() || cmd_program_under_by)
+  if (by_state.pass != 0 || cmd_program_under_by)
     return EvalWindow{obs_range.first, obs_range.last, obs_range.group_first,
                       obs_range.group_last};
   const int32_t n = dataset.N;
@@ -374,14 +375,20 @@ static int parse_tail() {
 int cmd_parse() {
   cmd_expr_install();
   expr_clear_sums();
-  // A later by-group keeps what the first group parsed.
-  if (cmd_state.by_pass == 2) return 0;
+  // A later by-group keeps what the first group parsed; its variable list
+  // comes back from "symbol", which goes after the last group.
+  if (cmd_state.by_pass == 2) {
+    cmd_symbol_restore();
+    if (by_state.last_group) cmd_symbol_drop();
+    return 0;
+  }
   const int32_t visible = cmd_state.nvars_visible;
   const unsigned char cls = out_class;
   out_class = OUT_ERROR;
-  const int rc = parse_tail();
+  int rc = parse_tail();
   cmd_state.nvars_visible = visible;
   out_class = cls;
+  if (rc == 0 && cmd_state.by_pass == 1) rc = cmd_symbol_save();
   return rc;
 }
 
@@ -484,4 +491,26 @@ int weight_assume(int kind) {
   if (weight_spec.old_style) return 1;
   out_note({"(", weight_type_name(), " weights assumed)"});
   return 0;
+}
+
+// Every part of the tail refused but the options (when allowed).
+static void options_only_modes(bool options) {
+  cmd_state.varlist_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.if_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.using_mode = 3;
+  cmd_state.exp_mode = 3;
+  cmd_state.options_mode = options ? 0 : 3;
+}
+
+int cmd_parse_options_only(bool options) {
+  options_only_modes(options);
+  return cmd_parse();
+}
+
+int cmd_parse_using_options() {
+  options_only_modes(true);
+  cmd_state.using_mode = 1;
+  return cmd_parse();
 }

@@ -42,6 +42,9 @@ constexpr int32_t OBS_OPEN_END = 2147483646;
 [[nodiscard]] int cmd_parse();
 // if, in and options only, for commands that take nothing else.
 [[nodiscard]] int cmd_parse_ifin();
+// A tail of options only (with options false, of nothing at all): every
+// other part is refused with its message.
+[[nodiscard]] int cmd_parse_options_only(bool options);
 
 // Adds the options at the tokenizer position (just after a comma), up to
 // the end or the next comma, to the option table.  1003 "too
@@ -82,3 +85,5 @@ const char *weight_type_name();
 // "(… weights assumed)" outside programs; returns the type the user gave,
 // 1 for an old-style weight, else 0.
 int weight_assume(int kind);
+// The same with a required using file and options allowed.
+[[nodiscard]] int cmd_parse_using_options();

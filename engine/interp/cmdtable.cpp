@@ -5,11 +5,26 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/core/confirm.h"
+#include "engine/core/fvinfo.h"
 #include "engine/core/memorycmd.h"
+#include "engine/core/outfile.h"
+#include "engine/core/postfile.h"
+#include "engine/core/preserve.h"
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/usesave.h"
+#include "engine/datacmd/charcmd.h"
+#include "engine/datacmd/clist.h"
+#include "engine/datacmd/checksum.h"
+#include "engine/datacmd/compress.h"
+#include "engine/datacmd/dirls.h"
+#include "engine/datacmd/filefilter.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/datatimer.h"
+#include "engine/datacmd/expand.h"
+#include "engine/datacmd/inspect.h"
+#include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
 #include "engine/datacmd/generate.h"
@@ -19,8 +34,11 @@
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
 #include "engine/interp/errcmds.h"
+#include "engine/interp/fvlist.h"
 #include "engine/interp/heldreturn.h"
+#include "engine/interp/inviewer.h"
 #include "engine/interp/maccmds.h"
+#include "engine/interp/markers.h"
 #include "engine/interp/numlist.h"
 #include "engine/interp/parsecmd.h"
 #include "engine/interp/parsefam.h"
@@ -33,6 +51,8 @@
 #include "engine/interp/timers.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
+#include "engine/interp/which.h"
+#include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
@@ -40,6 +60,7 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 #include "engine/tables/summarize.h"
+#include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -53,7 +74,7 @@ static constexpr CmdEntry full_table[] = {
     {"_cluster", 8},
     {"_clustermat", 11},
     {"_cnreg", 6},
-    {"_datasignature", 8},
+    {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
     {"_estimates", 4, 800},
@@ -127,13 +148,13 @@ static constexpr CmdEntry full_table[] = {
     {"capture", 3, 0, 0, capture_cmd},
     {"chdir", 5},
     {"cd", 2},
-    {"char", 4},
-    {"checksum", 8},
+    {"char", 4, 0, 0, char_cmd},
+    {"checksum", 8, 0, 0, checksum_cmd},
     {"chelp", 2},
     {"class", 5},
     {"c_local", 7, 0, 0, c_local_cmd},
-    {"compress", 8},
-    {"confirm", 4},
+    {"compress", 8, 0, 0, compress_cmd},
+    {"confirm", 4, 0, 0, confirm_cmd},
     {"constraint", 4},
     {"continue", 8, 0, 0, continue_cmd},
     {"copy", 4},
@@ -143,28 +164,28 @@ static constexpr CmdEntry full_table[] = {
     {"correlate", 3},
     {"cmdlog", 6},
     {"creturn", 4, 0, 0, creturn_cmd},
-    {"clist", 2},
+    {"clist", 2, 0, 0, clist_cmd},
     {"debug", 5},
     {"decode", 3},
-    {"dir", 3},
+    {"dir", 3, 0, 0, dir_cmd},
     {"display", 2, 0, 0, display_entry},
     {"discard", 7, 0, 0, discard_cmd},
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
     {"drop", 4, 0, 0, drop_cmd},
     {"doedit", 3},
-    {"datatimer", 8},
+    {"datatimer", 8, 0, 0, datatimer_cmd},
     {"di_g", 4, 0, 0, di_g_cmd},
-    {"dumpfv", 6},
+    {"dumpfv", 6, 0, 0, dumpfv_cmd},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
     {"encode", 2},
-    {"erase", 5},
+    {"erase", 5, 0, 0, erase_cmd},
     {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
     {"estimates", 3, 0, 800},
     {"exit", 1, 0, 0, cmd_exit},
-    {"expand", 6},
+    {"expand", 6, 0, 0, expand_cmd},
     {"forvalues", 4, 0, 0, forvalues_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
     {"factor_cmd8", 11},
@@ -174,9 +195,9 @@ static constexpr CmdEntry full_table[] = {
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
     {"file", 4},
-    {"filefilter", 5},
+    {"filefilter", 5, 0, 0, filefilter_cmd},
     {"flist", 2, 0, 0, flist_cmd},
-    {"fvdescribe", 3},
+    {"fvdescribe", 3, 0, 0, fvdescribe_cmd},
     {"generate", 1, 0, 0, generate_cmd},
     {"gettoken", 8, 0, 0, gettoken_cmd},
     {"global", 2, 0, 0, global_cmd},
@@ -194,12 +215,12 @@ static constexpr CmdEntry full_table[] = {
     {"infix", 5},
     {"input", 3},
     {"insheet", 4},
-    {"inspect", 3},
-    {"inviewer", 8},
+    {"inspect", 3, 0, 0, inspect_cmd},
+    {"inviewer", 8, 0, 0, inviewer_cmd},
     {"keep", 4, 0, 0, keep_cmd},
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
-    {"ls", 2},
+    {"ls", 2, 0, 0, dir_cmd},
     {"label", 2},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
@@ -209,10 +230,10 @@ static constexpr CmdEntry full_table[] = {
     {"man", 3},
     {"manova", 4},
     {"manovatest", 10},
-    {"mark", 4},
-    {"markout", 7},
-    {"marksample", 10},
-    {"markin", 6},
+    {"mark", 4, 0, 0, mark_cmd},
+    {"markout", 7, 0, 0, markout_cmd},
+    {"marksample", 10, 0, 0, marksample_cmd},
+    {"markin", 6, 0, 0, markin_cmd},
     {"mat_put_rr", 10},
     {"matrix", 3},
     {"memory", 6, 0, 0, memory_cmd},
@@ -236,16 +257,16 @@ static constexpr CmdEntry full_table[] = {
     {"oldgprefs", 9},
     {"oneway", 2},
     {"order", 5, 0, 0, order_cmd},
-    {"outfile", 2},
-    {"outsheet", 4},
+    {"outfile", 2, 0, 0, outfile_cmd},
+    {"outsheet", 4, 0, 0, outsheet_cmd},
     {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
     {"plugin", 4},
-    {"postfile", 8},
-    {"post", 4},
-    {"postclose", 9},
-    {"postutil", 8},
-    {"preserve", 8},
+    {"postfile", 8, 0, 0, postfile_cmd},
+    {"post", 4, 0, 0, post_cmd},
+    {"postclose", 9, 0, 0, postclose_cmd},
+    {"postutil", 8, 0, 0, postutil_cmd},
+    {"preserve", 8, 0, 0, preserve_cmd},
     {"printgr", 7},
     {"program", 2, 0, 0, program_cmd},
     {"push", 4, 0, 0, push_cmd},
@@ -255,7 +276,7 @@ static constexpr CmdEntry full_table[] = {
     {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
     {"replace", 7, 0, 0, replace_cmd},
-    {"restore", 7},
+    {"restore", 7, 0, 0, restore_cmd},
     {"return", 3, 0, 0, return_cmd},
     {"rotate_cmd8", 11},
     {"rmdir", 5},
@@ -271,7 +292,7 @@ static constexpr CmdEntry full_table[] = {
     {"shell", 2, 0, 0, shell_cmd},
     {"sort", 2, 0, 0, sort_cmd},
     {"sleep", 5},
-    {"sortmapj", 8},
+    {"sortmapj", 8, 0, 0, sortmapj_cmd},
     {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2, 0, 0, summarize_cmd},
     {"syntax", 6, 0, 0, syntax_cmd},
@@ -280,7 +301,7 @@ static constexpr CmdEntry full_table[] = {
     {"sysmenu", 7},
     {"serset", 6},
     {"stypop", 6},
-    {"testfv", 6},
+    {"testfv", 6, 0, 0, testfv_cmd},
     {"tabdisp", 4},
     {"tabulate", 2},
     {"tempvar", 7, 0, 0, tempvar_cmd},
@@ -307,16 +328,16 @@ static constexpr CmdEntry full_table[] = {
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
-    {"unabcmd", 7},
+    {"unabcmd", 7, 0, 0, unabcmd_cmd},
     {"version", 4, 0, 0, version_cmd},
     {"view", 4},
     {"while", 2, 0, 0, while_cmd},
-    {"which", 4},
+    {"which", 4, 0, 0, which_entry},
     {"winexec", 7},
     {"wdlg", 4},
     {"wdctl", 5},
     {"wdupdate", 8},
-    {"window", 3},
+    {"window", 3, 0, 0, window_cmd},
     {"wmenu", 5},
     {"xmlsave", 6},
     {"xmluse", 6},

@@ -46,7 +46,7 @@ bool match_abbrev_ci(const char *word, const char *name, int minlen) {
   return i >= minlen;
 }
 
-static inline bool version_holds(const CmdEntry &e) {
+bool cmd_version_holds(const CmdEntry &e) {
   return (e.from_version == 0 || version >= e.from_version) &&
          (e.before_version == 0 || version < e.before_version);
 }
@@ -59,7 +59,7 @@ const CmdEntry *cmd_lookup(const char *word) {
     if (first == '.') return &cmd_class_line;
   }
   for (const CmdEntry &e : cmd_table_group(first, executing != 0))
-    if (match_abbrev(word, e.name, e.minlen) && version_holds(e)) return &e;
+    if (match_abbrev(word, e.name, e.minlen) && cmd_version_holds(e)) return &e;
   return nullptr;
 }
 

@@ -45,6 +45,8 @@ void cmd_set_word(const char *word);
 // The entry that word selects under the current version and executing
 // flag, or null when the word names no built-in command.
 const CmdEntry *cmd_lookup(const char *word);
+// True when the entry exists under the current version setting.
+bool cmd_version_holds(const CmdEntry &e);
 
 // Minimum-abbreviation match: word is a prefix of name of at least minlen
 // characters (never empty).  The _ci form folds A-Z to a-z.

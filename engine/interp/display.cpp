@@ -410,7 +410,7 @@ int run_engine(DisplayRun &run) {
 }  // namespace
 
 int display_cmd(char *out) {
-  if (by_running()) return err_report_error_class(190);
+  if (by_state.pass != 0) return err_report_error_class(190);
   // Expressions are evaluated at observation 1 of the whole data.
   obs_range.first = obs_range.group_first = 1;
   obs_range.last = obs_range.group_last = dataset.N;

@@ -23,6 +23,7 @@
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
+#include "tovi/compiler/values/dictionary.h"
 #include "w/console.h"
 #include "w/shell.h"
 
@@ -195,6 +196,7 @@ void discard_all() {
   obj_delete_type(4);  // last commands
   ret_clear_slots();
   prog_discard_ado();
+  tovi_unload_autoloaded();  // the matrix language's droppable functions
 }
 
 int discard_cmd() {

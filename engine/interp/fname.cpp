@@ -38,3 +38,15 @@ int fname_default_ext(const char *ext) {
   memcpy(cmd_using + n + 1, ext, e + 1);
   return 0;
 }
+
+std::string fname_shown(const std::string &typed, const char *completed) {
+  const std::string done(completed);
+  const size_t dot = done.rfind('.');
+  if (dot == std::string::npos || done.find('/', dot) != std::string::npos) return typed;
+  const std::string ext = done.substr(dot);
+  if (done.size() >= typed.size() + ext.size() &&
+      done.compare(done.size() - ext.size() - typed.size(), typed.size(), typed) == 0 &&
+      (typed.size() < ext.size() || typed.compare(typed.size() - ext.size(), ext.size(), ext) != 0))
+    return typed + ext;
+  return typed;
+}

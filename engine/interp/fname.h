@@ -1,6 +1,7 @@
 // Completion of a command's file name: made absolute against the current
 // directory, and given the command's default extension when it has none.
 #pragma once
+#include <string>
 
 // Longest completed file name.
 constexpr int FNAME_MAX = 498;
@@ -14,3 +15,6 @@ constexpr int FNAME_MAX = 498;
 // and ext appended when the last component has no extension.  7197 when
 // the result would be too long.
 [[nodiscard]] int fname_default_ext(const char *ext);
+// The name to show in messages for a file typed as typed and completed into
+// completed: typed, with the extension when completion added one.
+std::string fname_shown(const std::string &typed, const char *completed);

@@ -25,6 +25,7 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
+#include "tovi/compiler/values/dictionary.h"
 
 prog_record *prog_found = nullptr;
 unsigned char prog_class_context = 0;
@@ -303,6 +304,7 @@ bool prog_drop(const char *name) {
     o = next;
   }
   obj_delete(top);
+  tovi_drop_private(name);
   return true;
 }
 
@@ -571,6 +573,15 @@ static int prog_dir() {
     out_text(line);
     total += prog_size(p);
     if (break_pending) return 1;
+    if (p->owner[0] || p->class_member) continue;
+    // The matrix-language functions private to the program's ado-file.
+    const char *pname = prog_name_of(p);
+    for (tovi_value *f = tovi_next_private(pname, nullptr); f; f = tovi_next_private(pname, f)) {
+      const uint32_t size = obj_head(f)->size + (uint32_t)f->size;
+      snprintf(line, sizeof line, "%5s %8u  %s.%s()\n", "tovi", size, pname, f->name);
+      out_text(line);
+      total += size;
+    }
   }
   if (total != 0) {
     out_spaces(6);

@@ -11,6 +11,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/core/postfile.h"
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/core/variables.h"
@@ -609,7 +610,10 @@ void source_end_cleanup(int32_t mark, int results_class) {
     }
     res_store.rflags = moved ? RRET_OBJECTS : 0;
   }
-  if (tmp_name_counter != mark)
-    for (int kind : {18, MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND, SCALAR_KIND, 1})
+  if (tmp_name_counter != mark) {
+    // A postfile is written out before its handle goes.
+    postfile_close_temps(mark);
+    for (int kind : {MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND, SCALAR_KIND, 1})
       drop_named(kind, [mark](const char *name) { return tmp_isvarname(name, mark); });
+  }
 }

@@ -14,6 +14,8 @@
 #include "engine/core/preserve.h"
 #include "engine/expr/eval.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/core/datamem.h"
+#include "engine/datacmd/dropkeep.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/control.h"
@@ -25,6 +27,7 @@
 #include "engine/interp/pipeline.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/results.h"
+#include "engine/interp/sortpreserve.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/trace.h"
 #include "engine/interp/version.h"
@@ -320,6 +323,24 @@ int source_open(exec_frame *f, int type) {
   return 0;
 }
 
+// Drops the variables whose temporary names were made since mark: those of
+// tempvar, marksample and the like die with the source that named them.
+static void drop_temp_vars(int32_t mark) {
+  if (tmp_name_counter == mark) return;
+  int n = 0;
+  for (int v = 1; v <= var_table.count; ++v)
+    if (tmp_isvarname(var_table.names[v - 1], mark)) {
+      var_table.vl_numbers[n] = v;
+      var_table.vl_pairs[n][0] = 0;
+      var_table.vl_pairs[n][1] = v;
+      ++n;
+    }
+  if (n == 0) return;
+  var_table.vl_count = n;
+  (void)vars_keep_drop(false);
+  if (cmd_state.nvars_visible > var_table.count) cmd_state.nvars_visible = var_table.count;
+}
+
 void source_end(exec_frame *f, int type, bool from_class) {
   const bool include = type == SRC_INCLUDE;
   const bool program = type == SRC_PROGRAM;
@@ -366,6 +387,7 @@ void source_end(exec_frame *f, int type, bool from_class) {
     // An rclass program's pending returns become r() here.
     source_end_cleanup(f->tmp_name_mark, prog_results_class);
     prog_results_class = f->results_class;
+    drop_temp_vars(f->tmp_name_mark);
     tmp_name_counter = f->tmp_name_mark;
     preserve_active = f->preserve_mark;
   }
@@ -405,6 +427,17 @@ int run_source(int type, bool from_class) {
   exec_frame f;
   int rc = source_open(&f, type);
   if (rc) return rc;
+  // A program learns its by situation, and a sortpreserve program saves the
+  // order, once its locals exist.
+  const bool keep_order = type == SRC_PROGRAM && f.program->sortpreserve;
+  if (type == SRC_PROGRAM) {
+    rc = by_program_locals();
+    if (!rc && keep_order) rc = sortpreserve_begin();
+    if (rc) {
+      source_end(&f, type, from_class);
+      return rc;
+    }
+  }
   for (;;) {
     break_pending = 0;
     break_deferred = 0;
@@ -427,6 +460,11 @@ int run_source(int type, bool from_class) {
   if (type != SRC_INCLUDE && preserve_active != -1) {
     const int rrc = restore_do(1);
     if (rrc && !rc) rc = rrc;
+  }
+  // Before the source ends, which would drop the index first.
+  if (keep_order) {
+    const int src = sortpreserve_end();
+    if (src && !rc) rc = src;
   }
   source_end(&f, type, from_class);
   return rc;

@@ -17,6 +17,7 @@
 #include "engine/core/variables.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/fvlist.h"
 #include "engine/interp/numlist.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -432,11 +433,27 @@ static int new_list(const char *tok) {
   return open ? err_report(198) : 0;
 }
 
+// ---- elements of factor-variable lists -------------------------------------------------
+
+int varlist_fv_element(const char *start) {
+  tok_set(start);
+  char word[TOK_BUF_SIZE];
+  snprintf(word, sizeof word, "%s", tok_next(varlist_chars_old));
+  VarSink s;
+  return varlist_element(s, word);
+}
+
+int varlist_append_var(int v) {
+  VarSink s;
+  return sink_add(s, v);
+}
+
 // ---- the parse ------------------------------------------------------------------------
 
 int varlist_parse() {
   ParsedVarlist &pv = parsed_varlist;
   cmd_fv_terms = nullptr;
+  if (cmd_fv_mode == 1) return fvlist_parse();
   const bool existing = cmd_state.existing_vars != 0;
   const char *chars = existing ? varlist_chars_old : varlist_chars_new;
   pv.ntsops = 0;

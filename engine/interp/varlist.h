@@ -31,6 +31,12 @@ extern ParsedVarlist parsed_varlist;
 // not found, ambiguous or out of order, 181, 198, 1000, or ts_setup's code.
 [[nodiscard]] int varlist_parse();
 
+// For the factor-variable parser: one existing-variable element (a name,
+// pattern, range or operated element) read again from start, appended to
+// the parsed list; and one plain variable appended.  Codes as above.
+[[nodiscard]] int varlist_fv_element(const char *start);
+[[nodiscard]] int varlist_append_var(int v);
+
 // Copies the parsed list into the variable-list result of the variable
 // table (vl_numbers, with pairs {0, v}), where the column moves, the sort
 // list and the removal services read it.  An operated element counts as its

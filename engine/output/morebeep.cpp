@@ -10,7 +10,7 @@
 
 // 190 under by, 198 when anything follows the command word, else 0.
 static int no_arguments() {
-  if (by_running()) return err_report(190);
+  if (by_state.pass != 0) return err_report(190);
   if (*tok_next(tok_chars_std)) return err_report(198);
   return 0;
 }

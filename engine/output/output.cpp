@@ -12,6 +12,7 @@
 #include "engine/output/numfmt.h"
 #include "engine/output/pane.h"
 #include "engine/output/qstream.h"
+#include "engine/output/qtag.h"
 #include "engine/session/settings.h"
 #include "engine/tables/more.h"
 #include "engine/tables/textwrap.h"
@@ -95,13 +96,16 @@ int out_char(char ch) {
 }
 int out_newline() { return out_char('\n'); }
 
-void out_note(std::initializer_list<const char *> pieces) {
+void out_note(std::initializer_list<const char *> pieces) { out_line_in(OUT_TEXT, pieces); }
+
+void out_line_in(unsigned char cls, std::initializer_list<const char *> pieces) {
   const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
+  out_class = cls;
   for (const char *piece : pieces) out_text(piece);
   out_newline();
   out_class = saved;
 }
+int out_hline79() { return out_qtag("{hline 79}\n"); }
 int out_space() { return out_text(" "); }
 
 int out_repeat_text(const char *text, int n) {
@@ -278,4 +282,8 @@ char *text_piece(char *out, size_t outsize, int n, int width, const char *text, 
   memcpy(out, w.start, len);
   out[len] = 0;
   return out;
+}
+
+int64_t text_width(const char *text) {
+  return 100 * (int64_t)qtag_text_width(out_stream(), text, text + strlen(text));
 }

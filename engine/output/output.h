@@ -49,6 +49,10 @@ int out_newline();
 // The pieces as text and a line end in the text class, the caller's class
 // kept: the form of the parenthesised notes commands leave.
 void out_note(std::initializer_list<const char *> pieces);
+// The same in the class cls.
+void out_line_in(unsigned char cls, std::initializer_list<const char *> pieces);
+// A rule of 79 columns, "{hline 79}", in the current class.
+int out_hline79();
 int out_char(char ch);
 int out_space();
 int out_spaces(int n);
@@ -91,6 +95,10 @@ void out_status_end();
 // The n-th piece (from 1) of text wrapped at width into out (outsize bytes);
 // an empty text when there is no such piece.  Returns out.
 char *text_piece(char *out, size_t outsize, int n, int width, const char *text, bool cut);
+// The display width of a text once its Qtag directives are laid out, in
+// hundredths of a column: every character of the terminal's fixed-pitch
+// character set is one column wide.
+int64_t text_width(const char *text);
 
 // A tap sees every shown write as the gate passes it on: the text, the
 // write mode and the output class in force.  Tests record output with it.

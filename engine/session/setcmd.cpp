@@ -31,21 +31,8 @@ static constexpr const char *SET_SUBKEY = "set_w";
 
 // ---- the command tail --------------------------------------------------------
 
-// The standard tail parse with nothing allowed but, when options is set,
-// options.
-static int parse_rest(bool options) {
-  cmd_state.varlist_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.using_mode = 3;
-  cmd_state.exp_mode = 3;
-  cmd_state.options_mode = options ? 0 : 3;
-  return cmd_parse();
-}
-
 int cmd_no_args(bool full) {
-  if (full) return parse_rest(false);
+  if (full) return cmd_parse_options_only(false);
   return tok_next(tok_chars_std)[0] ? 101 : 0;
 }
 
@@ -56,7 +43,7 @@ char *onoff_text(char *buf, bool flag) {
 
 int set_options(const char *name, int minlen, bool *given, bool dflt) {
   *given = dflt;
-  if (int rc = parse_rest(true)) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   *given = opt_switch(name, minlen, dflt ? 1 : 0) == 1;
   return opt_finish();
 }
@@ -406,7 +393,7 @@ bool set_word_matches(const char *word, const char *name, int minlen) {
 }
 
 int set_cmd() {
-  if (by_running()) return err_report(190);
+  if (by_state.pass != 0) return err_report(190);
   const char *tok = tok_next(tok_chars_std);
   if (!tok[0]) return query_cmd();
   char word[TOK_BUF_SIZE];

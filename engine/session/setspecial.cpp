@@ -37,7 +37,7 @@
 #include "net/netprefs.h"
 #include "platform/settings_store.h"
 #include "tovi/compiler/tovi.h"
-#include "tovi/compiler/tovimem.h"
+#include "tovi/compiler/values/dictionary.h"
 #include "w/bridge.h"
 
 static constexpr const char *SET_SUBKEY = "set_w";
@@ -82,10 +82,16 @@ static int resize_allowed() {
     error_line("no; Tovi is running\n");
     return 4;
   }
-  if (tovi_mem_total() > 0 && tovi_clear()) {
-    error_line("no; Tovi has not been cleared\n");
-    error_line("(type -clear tovi- to clear Tovi)\n");
-    return 4;
+  // Asked whenever Tovi has objects, cached headers included: the move
+  // below brings every store object back at a new address, so the caches
+  // must be empty (tovi_holds_objects empties them when it answers no).
+  if (tovi_holds_objects()) {
+    if (tovi_clear_possible()) tovi_clear();
+    if (tovi_holds_objects()) {
+      error_line("no; Tovi has not been cleared\n");
+      error_line("(type -clear tovi- to clear Tovi)\n");
+      return 4;
+    }
   }
   return 0;
 }
@@ -93,7 +99,10 @@ static int resize_allowed() {
 int set_memory_resize(uint64_t bytes) {
   if (int rc = resize_allowed()) return rc;
   if (bytes > UINT32_LIMIT) return err_report(912);
-  if (int code = mem_set((uint32_t)bytes)) return err_report(set_memory_code(code));
+  const int code = mem_set((uint32_t)bytes);
+  // The functions that stayed (private to programs) moved with the store.
+  tovi_store_moved();
+  if (code) return err_report(set_memory_code(code));
   char msg[32];
   snprintf(msg, sizeof msg, "(%uk)\n", (unsigned)(memory / 1024));
   text_line(msg);

@@ -10,6 +10,9 @@ GphStream gph_stream;
 
 void gdi_close() {}
 void gph_window_close(const char *) {}
+const char *gph_current_name() { return nullptr; }
+void gph_window_activate(const char *) {}
+void gph_window_rename(const char *, const char *) {}
 
 void gph_stream_close(GphStream *s) {
   if (s->spill_fd >= 0) close(s->spill_fd);

@@ -14,6 +14,12 @@ extern GphStream gph_stream;
 void gdi_close();
 // Closes the graph window of that name; with none, every graph window.
 void gph_window_close(const char *name);
+// The name of the current graph's window, or null when there is none.
+const char *gph_current_name();
+// Brings the graph window of that name to the top; nothing when none.
+void gph_window_activate(const char *name);
+// Renames the graph window from to to; nothing when none.
+void gph_window_rename(const char *from, const char *to);
 // Closes and deletes the stream's spill file and marks the stream closed.
 void gph_stream_close(GphStream *s);
 // A new random jitter seed: an odd positive integer from the graph layer's

@@ -2,6 +2,7 @@
 #include "graphics/core/serset.h"
 
 #include "engine/core/cells.h"
+#include "engine/interp/dispatch.h"
 
 void serset_drop_all() {}
 
@@ -16,4 +17,9 @@ char *serset_str(double var, double obs, char *buf) {
   (void)obs;
   buf[0] = 0;
   return buf;
+}
+
+int serset_value_text(char *out) {
+  out[0] = 0;
+  return cmd_not_yet("serset");
 }

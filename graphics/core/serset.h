@@ -11,3 +11,8 @@ void serset_drop_all();
 // serset is current or an argument is missing.
 double serset_num(double var, double obs);
 char *serset_str(double var, double obs, char *buf);
+
+// The `serset` extended macro function: reads its arguments from the
+// tokenizer and writes the text into out (a line buffer).  Answers as a
+// command not written yet until sersets can be made.
+[[nodiscard]] int serset_value_text(char *out);

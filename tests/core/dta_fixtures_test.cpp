@@ -26,6 +26,19 @@ Content bytes_x(const std::vector<double> &values) {
   return c;
 }
 
+// An int price with a value label, a variable label, a sort order, a
+// dataset label and characteristics.
+Content labelled_price() {
+  Content c;
+  c.vars = {{"price", 252, "%8.0g", "mylab", "Price"}};
+  c.sort = {1};
+  c.rows = {{num(1)}, {num(2)}, {num(3)}};
+  c.labels = {{"mylab", {{1, "one"}}}};
+  c.label = "Prices";
+  c.chars = {{"_dta", "source", "a fixture"}, {"price", "unit", "dollars"}};
+  return c;
+}
+
 Content f3() { return bytes_x({3, 1, 2}); }
 
 Content f100() {
@@ -112,6 +125,36 @@ Content three_numbers() {
   return c;
 }
 
+// x = 3, 1, 2 beside two str5 variables whose cells differ only after
+// their first zero byte.
+Content signed_strings() {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "", ""}, {"s", 5, "%9s", "", ""}, {"t", 5, "%9s", "", ""}};
+  const std::string after_zero("ab\0xy", 5);
+  c.rows = {{num(3), str(after_zero), str("ab")}, {num(1), str("c"), str("c")},
+            {num(2), str(std::string("\0\0\0zz", 5)), str("")}};
+  return c;
+}
+
+// byte a and double b, three observations, labelled, sorted by a; the
+// variables carry a value-label name and a variable label.
+Content described(const std::string &label) {
+  Content c;
+  c.vars = {{"a", 251, "%8.0g", "", ""}, {"b", 255, "%10.0g", "lb", "the b values"}};
+  c.label = label;
+  c.sort = {1};
+  c.rows = {{num(1), num(0.5)}, {num(2), num(1.5)}, {num(3), num(2.5)}};
+  return c;
+}
+
+// a1 and a2, for patterns that match more than one name.
+Content a1a2() {
+  Content c;
+  c.vars = {{"a1", 251, "%8.0g", "", ""}, {"a2", 251, "%8.0g", "", ""}};
+  c.rows = {{num(1), num(2)}};
+  return c;
+}
+
 const FixtureFile fixtures[] = {
     {"usesave.f3.dta", [] { return file_of(f3()); }},
     {"usesave.f100.dta", [] { return file_of(f100()); }},
@@ -136,9 +179,18 @@ const FixtureFile fixtures[] = {
     {"sort.down.dta", [] { return file_of(ties({5, 4, 3, 2, 1})); }},
     {"sort.const.dta", [] { return file_of(ties({7, 7, 7})); }},
     {"sort.values.dta", [] { return file_of(values()); }},
+    {"preserve.f3.dta", [] { return file_of(f3()); }},
+    {"describeusing.f.dta", [] { return file_of(described("my data")); }},
+    {"describeusing.long.dta", [] {
+       return file_of(described("a label of the dataset that runs to more than thirty-one columns"));
+     }},
+    {"describeusing.r105.dta", [] { return file_of(described("old"), 105); }},
+    {"describeusing.a12.dta", [] { return file_of(a1a2()); }},
+    {"../datacmd/datasignature.dta", [] { return file_of(signed_strings()); }},
     // Fixtures of other folders, named from this one.
     {"../interp/assert_cmd.dta", [] { return file_of(bytes_x({-1, 2, 3, 4, -5, 6, 7, 8, 9, 10})); }},
     {"../interp/control_lists.dta", [] { return file_of(three_numbers()); }},
+    {"../interp/macextfn_attrs.dta", [] { return file_of(labelled_price()); }},
 };
 
 TEST(DtaFixtures, FilesBesideTheDoFilesAreTheGeneratorsOwn) {

@@ -222,16 +222,16 @@ TEST_F(Sorts, CharacteristicsAndNotes) {
   // Staged notes "a" and "b" merged into an owner whose note is "b".
   ASSERT_EQ(char_set("_dta", "note1", "b"), 0);
   ASSERT_EQ(char_set("_dta", "note0", "1"), 0);
-  ASSERT_NE(char_stage("_dta", "note0", "2", CHAR_STAGED_NOTE), nullptr);
-  ASSERT_NE(char_stage("_dta", "note1", "a", CHAR_STAGED_NOTE), nullptr);
-  ASSERT_NE(char_stage("_dta", "note2", "b", CHAR_STAGED_NOTE), nullptr);
-  ASSERT_NE(char_stage("_dta", "kept", "k", CHAR_STAGED_OTHER), nullptr);
+  ASSERT_EQ(staged_note_set("_dta", "note0", "2"), 0);
+  ASSERT_EQ(staged_note_set("_dta", "note1", "a"), 0);
+  ASSERT_EQ(staged_note_set("_dta", "note2", "b"), 0);
+  ASSERT_EQ(staged_char_set("_dta", "kept", "k"), 0);
   char_merge_staged(false, true);
   EXPECT_STREQ(char_text("_dta", "note1"), "b");
   EXPECT_STREQ(char_text("_dta", "note2"), "a");
   EXPECT_STREQ(char_text("_dta", "note0"), "2");
   EXPECT_STREQ(char_text("_dta", "kept"), "k");
-  EXPECT_EQ(char_staged_find("_dta", "note1", CHAR_STAGED_NOTE), nullptr);
+  EXPECT_EQ(staged_note_find("_dta", "note1"), nullptr);
   EXPECT_TRUE(note_name_check("note9999"));
   EXPECT_FALSE(note_name_check("note10000"));
   EXPECT_FALSE(note_name_check("note"));

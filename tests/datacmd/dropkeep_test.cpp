@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data_fixture.h"
+#include "core/command_data.h"
 #include "engine/core/chars.h"
 #include "engine/core/colmoves.h"
 #include "engine/core/memory.h"
@@ -32,17 +32,11 @@
 
 namespace {
 
-struct DropKeepTest : DataArea {
-  std::vector<char> line;
+struct DropKeepTest : CommandData {
   OutputRecorder rec;
-  int32_t saved_version = 1000;
 
   void SetUp() override {
-    DataArea::SetUp();
-    ASSERT_FALSE(achar_init(nullptr));
-    ASSERT_FALSE(eng_fplimits_init());
-    saved_version = version;
-    version = 1000;
+    CommandData::SetUp();
     executing = 1;
     rret_clear_all();
   }
@@ -50,11 +44,8 @@ struct DropKeepTest : DataArea {
     by_state = ByState{};
     cmd_state.by_pass = 0;
     rret_clear_all();
-    version = saved_version;
-    achar_free();
-    DataArea::TearDown();
+    CommandData::TearDown();
   }
-  int run(const std::string &cmd) { return run_command_line(line, cmd); }
 
   // Numeric variables of the names, n observations, filled by fill(v, i).
   template <class F>

@@ -259,10 +259,9 @@ TEST_F(FuncsTest, CountsAndKindsAreRefused) {
       {"inlist(1,\"a\")", 109, "type mismatch"},
       {"string(\"a\")", 109, "type mismatch"},
       // Rows whose routines are not part of this library yet.
-      {"normal(1)", 133, "Unknown function normal()"},
+      {"gammap(1)", 198, "invalid syntax"},
       {"mdy(1,1)", 198, "invalid syntax"},
       {"binormal(1,1,0)", 133, "Unknown function binormal()"},
-      {"lngamma(1)", 133, "Unknown function lngamma()"},
       {"abbrev(\"abc\",2)", 133, "Unknown function abbrev()"},
   };
   for (const auto &c : cases) expect_failure(c.text, c.rc, c.message);
@@ -275,9 +274,11 @@ TEST_F(FuncsTest, RunnableRowsAgreeWithTheCompiler) {
     if (r.id == 73) continue;  // group() is the evaluator's own
     EXPECT_EQ(eval_can_run(r.id), fn_can_run(r.id)) << r.name;
   }
-  for (int op : {20, 98, 24, 28, 29, 87, 89, 92, 93, 105, 176, 213, 245, 246, 247, 302, 323})
+  for (int op : {20, 98, 24, 28, 29, 58, 59, 64, 87, 89, 92, 93, 105, 176, 213, 245, 246, 247,
+                 302, 323})
     EXPECT_TRUE(fn_can_run(op)) << op;
-  for (int op : {58, 59, 64, 107, 183}) EXPECT_FALSE(fn_can_run(op)) << op;
+  for (int op : {15, 81, 99, 174, 241}) EXPECT_TRUE(fn_can_run(op)) << op;
+  for (int op : {107, 183}) EXPECT_FALSE(fn_can_run(op)) << op;
 }
 
 TEST_F(FuncsTest, GeneratorDrawsRightToLeft) {

@@ -75,7 +75,9 @@ TEST_F(MacroCommands, RefusedDefinitionsKeepTheOldValue) {
   EXPECT_EQ(macro_text("_x"), "old");
   EXPECT_EQ(macro_text("_i"), "1");
   rec.clear();
-  EXPECT_EQ(run("local x : word 1 of a b"), 9990);
+  EXPECT_EQ(run("local x : word 0 of a b"), 198);
+  EXPECT_EQ(macro_text("_x"), "old");
+  EXPECT_EQ(run("local x : nosuchfn"), 101);
   EXPECT_EQ(macro_text("_x"), "old");
 }
 

@@ -283,9 +283,10 @@ TEST_F(Expansion, ExpressionForm) {
 
 TEST_F(Expansion, ExtendedFunctionFailureGivesEmptyText) {
   OutputRecorder rec;
-  EXPECT_EQ(expand("[`:word 1 of a b']"), "[]");
+  EXPECT_EQ(expand("[`:word 0 of a b']"), "[]");
   EXPECT_EQ(rc, 0);
-  EXPECT_NE(rec.all().find("not yet implemented"), std::string::npos);
+  EXPECT_NE(rec.all().find("invalid syntax"), std::string::npos);
+  EXPECT_EQ(expand("[`:word 2 of a b']"), "[b]");
 }
 
 TEST_F(Expansion, NowTextFormats) {

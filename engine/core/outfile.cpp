@@ -1,0 +1,368 @@
+// outfile and outsheet.  Both walk the observations of the range that meet
+// the condition and build one text line each (outfile may break it into
+// several), collected in a buffer that goes to the file in large writes.  A
+// Break or a failed write deletes the partial file.
+#include "engine/core/outfile.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/core/checks.h"
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/memory.h"
+#include "engine/core/options.h"
+#include "engine/core/valuelabels.h"
+#include "engine/core/variables.h"
+#include "engine/datacmd/dropkeep.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/fname.h"
+#include "engine/interp/varlist.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/session/filelayer.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+
+namespace {
+
+constexpr size_t OUT_FLUSH_AT = 1 << 16;  // buffered bytes written at once
+constexpr int OUT_LINE_BREAK = 79;        // a field that would reach it starts a line
+constexpr int OUT_DICT_BREAK = 78;        // dictionary lines of data stay below it
+constexpr size_t OUT_LABEL_MAX = 246;
+const char *const CRLF = "\r\n";
+
+// The output file: its descriptor, the names and the pending bytes.
+struct OutTarget {
+  int fd = -1;
+  std::string path, shown;
+  std::string pending;
+  bool failed = false;
+};
+
+// Opens the target of the command's completed file name through the file
+// layer; 602, 603 and the like after their messages.
+int out_open(OutTarget *t, const std::string &typed, bool replace) {
+  t->path = cmd_using;
+  t->shown = fname_shown(typed, cmd_using);
+  file_write_reset();
+  const int fd = file_open(t->path.data(), FO_WRITE | FO_QUIET | (replace ? FO_REPLACE : 0));
+  if (fd < 0) return file_error(-fd, t->shown.c_str());
+  t->fd = fd;
+  return 0;
+}
+
+void out_write_pending(OutTarget *t) {
+  if (!t->failed && !t->pending.empty())
+    t->failed = file_write_checked(t->fd, t->pending.data(), t->pending.size());
+  t->pending.clear();
+}
+
+// Adds a whole line (CR LF appended), writing when the buffer is full.
+void out_line(OutTarget *t, const std::string &line) {
+  t->pending += line;
+  t->pending += CRLF;
+  if (t->pending.size() >= OUT_FLUSH_AT) out_write_pending(t);
+}
+
+// Ends the file: rc 0 writes what is left and has the file layer put it in
+// place; a Break (1) or a failed write gives it up, the latter with
+// "insufficient disk space", and any old file stays as it was.
+int out_close(OutTarget *t, int rc) {
+  if (rc == 0) out_write_pending(t);
+  file_write_reset();
+  if (rc || t->failed) {
+    file_abandon(t->fd);
+    return rc ? rc : file_error(699, nullptr);
+  }
+  if (file_close(t->fd) != 0) return file_error(errno == EEXIST ? 602 : 699, t->shown.c_str());
+  return 0;
+}
+
+// The parse every form shares: variables, if, in, using and options.
+int out_parse() {
+  cmd_state.varlist_mode = 0;
+  cmd_state.using_mode = 1;
+  cmd_state.options_mode = 0;
+  return cmd_parse();
+}
+
+std::vector<int> out_varlist() {
+  return std::vector<int>(parsed_varlist.vars.begin(),
+                          parsed_varlist.vars.begin() + parsed_varlist.count);
+}
+
+// One value-label set per listed variable (none without labels).
+int out_label_sets(bool labels, std::vector<ValueLabelSet *> *out) {
+  out->clear();
+  if (varlist_to_result()) return err_report(103);
+  ValueLabelSet **sets = nullptr;
+  if (int rc = vlab_for_varlist(labels, &sets)) return rc;
+  for (int j = 0; j < var_table.vl_count; ++j) out->push_back(sets ? sets[j] : nullptr);
+  if (sets) mem_free(sets);
+  return 0;
+}
+
+// The number by the variable's format made canonical, with a period.
+std::string out_number(int v, double x) {
+  char canon[DFMT_SIZE], text[256];
+  dfmt_canonical(canon, var_table.formats[v - 1]);
+  numfmt_number_period(text, canon, x);
+  return text;
+}
+
+// The text of a labelled value, false when it has none.
+bool out_label(const ValueLabelSet *set, double x, std::string *text) {
+  char buf[OUT_LABEL_MAX + 1];
+  if (!set || !vlab_lookup_ok(set, x, buf, sizeof buf)) return false;
+  *text = buf;
+  return true;
+}
+
+std::string out_string(int v, int i) {
+  char buf[TYPE_STR_MAX + 1];
+  return data_getstr(v, i, buf);
+}
+
+void trim_right(std::string *s) {
+  while (!s->empty() && s->back() == ' ') s->pop_back();
+}
+
+// ---- outfile ----------------------------------------------------------------------
+
+struct OutfileOpts {
+  bool label = true, dictionary = false, comma = false, wide = false, quote = true;
+  bool fjs = false, rjs = false, missing = false;
+};
+
+// A field of the standard layouts; *is_missing tells the comma layout to
+// leave it empty.
+std::string outfile_field(const OutfileOpts &o, int v, int i, const ValueLabelSet *set,
+                          bool *missing_out) {
+  *missing_out = false;
+  const int type = var_table.types[v - 1];
+  const char *format = var_table.formats[v - 1];
+  std::string text;
+  if (type_is_num(type)) {
+    const double x = data_getnum(v, i);
+    if (!o.label || !out_label(set, x, &text)) {
+      const bool missing = version >= 810 ? is_missing(x) : x == sys_missing;
+      *missing_out = missing && !o.missing;
+      return out_number(v, x);
+    }
+  } else {
+    text = out_string(v, i);
+  }
+  const bool left_format = format[0] == '%' && format[1] == '-';
+  const bool right = o.fjs ? !left_format : o.rjs;
+  const int width = outfile_colwidth(format);
+  const int pad = width - (int)text.size();
+  if (o.quote) text = "\"" + text + "\"";
+  if (pad > 0) text = right ? std::string((size_t)pad, ' ') + text : text + std::string((size_t)pad, ' ');
+  return text;
+}
+
+// Writes the dictionary; marks, per listed variable, where a data line
+// starts anew.
+void outfile_dictionary(OutTarget *t, const std::vector<int> &vars, std::vector<char> *breaks) {
+  out_line(t, "dictionary {");
+  int total = 0;
+  breaks->assign(vars.size(), 0);
+  for (size_t j = 0; j < vars.size(); ++j) {
+    const int v = vars[j];
+    const int type = var_table.types[v - 1];
+    const int width = outfile_colwidth(var_table.formats[v - 1]) + (type_is_str(type) ? 4 : 2);
+    if (total != 0 && total + width > OUT_DICT_BREAK) {
+      (*breaks)[j] = 1;
+      out_line(t, "_newline");
+      total = width;
+    } else {
+      total += width;
+    }
+    char buf[64];
+    std::string line(8, ' ');
+    snprintf(buf, sizeof buf, "%-7s", type_name(type));
+    line += buf;
+    snprintf(buf, sizeof buf, "%-8s", var_table.names[v - 1]);
+    line += buf;
+    const char *lname = var_table.label_names[v - 1];
+    if (lname[0]) {
+      snprintf(buf, sizeof buf, ":%-10s", lname);
+      line += buf;
+    } else {
+      line += std::string(10, ' ');
+    }
+    char label[82];
+    varlab_get_n(v, label, sizeof label);
+    if (label[0]) line += std::string("`\"") + label + "\"'";
+    trim_right(&line);
+    out_line(t, line);
+  }
+  out_line(t, "}");
+}
+
+int outfile_run(OutTarget *t, const OutfileOpts &o, const std::vector<int> &vars,
+                const std::vector<ValueLabelSet *> &sets, bool together) {
+  std::vector<char> breaks(vars.size(), 0);
+  if (o.dictionary) outfile_dictionary(t, vars, &breaks);
+  std::string line;
+  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+    if (poll_step()) return out_close(t, 1);
+    if (!cmd_touse(i)) continue;
+    line.clear();
+    if (together) {
+      for (int v : vars) line += out_string(v, i);
+      out_line(t, line);
+    } else {
+      for (size_t j = 0; j < vars.size(); ++j) {
+        bool missing = false;
+        std::string f = outfile_field(o, vars[j], i, sets[j], &missing);
+        if (o.comma) {
+          if (missing) f.clear();
+          const size_t a = f.find_first_not_of(' ');
+          f = a == std::string::npos ? std::string() : f.substr(a, f.find_last_not_of(' ') - a + 1);
+          if (j > 0) f = "," + f;
+        } else {
+          f += "  ";
+        }
+        const bool new_line = o.dictionary ? breaks[j] != 0
+                                           : !o.wide && !line.empty() &&
+                                                 line.size() + f.size() >= OUT_LINE_BREAK;
+        if (new_line) {
+          trim_right(&line);
+          out_line(t, line);
+          line.clear();
+        }
+        line += f;
+      }
+      // Every observation ends its line, an empty one included.
+      if (!o.wide) trim_right(&line);
+      out_line(t, line);
+    }
+    if (t->failed) break;
+  }
+  return out_close(t, 0);
+}
+
+// ---- outsheet ---------------------------------------------------------------------
+
+std::string outsheet_field(int v, int i, const ValueLabelSet *set, bool quote) {
+  const int type = var_table.types[v - 1];
+  std::string f;
+  bool text = true;
+  if (type_is_num(type)) {
+    const double x = data_getnum(v, i);
+    if (x == sys_missing) return std::string();
+    if (!out_label(set, x, &f)) {
+      f = out_number(v, x);
+      text = false;
+    }
+  } else {
+    f = out_string(v, i);
+  }
+  if (quote && text) f = "\"" + f + "\"";
+  const size_t a = f.find_first_not_of(' ');
+  return a == std::string::npos ? std::string() : f.substr(a);
+}
+
+}  // namespace
+
+int outfile_colwidth(const char *format) {
+  char canon[DFMT_SIZE];
+  dfmt_canonical(canon, format);
+  const char *p = canon[0] == '%' ? canon + 1 : canon;
+  int w = 0;
+  while (isdigit((unsigned char)*p)) w = w * 10 + (*p++ - '0');
+  return w;
+}
+
+int outfile_cmd() {
+  if (int rc = out_parse()) return rc;
+  const bool together = opt_switch("runtogether", 11, 0) == 1;
+  const bool replace = opt_switch("replace", 7, 0) == 1;
+  OutfileOpts o;
+  if (!together) {
+    o.label = opt_switch("label", 1, 1) != 0;
+    o.dictionary = opt_switch("dictionary", 1, 0) == 1;
+    o.comma = opt_switch("comma", 1, 0) == 1;
+    o.wide = opt_switch("wide", 1, 0) == 1;
+    o.quote = opt_switch("quote", 1, 1) != 0;
+    o.fjs = opt_switch("fjs", 3, 0) == 1;
+    const int rjs = opt_switch("rjs", 3, -1);
+    if (o.comma) o.missing = opt_switch("missing", 1, 0) == 1;
+    if (rjs == 1 && o.fjs) {
+      if (int rc = opt_finish()) return rc;
+      out_line_in(OUT_ERROR, {"options -rjs- and -fjs- may not be combined"});
+      return 198;
+    }
+    o.rjs = rjs == 1 || (rjs == -1 && !o.fjs && version < 800);
+    if (o.dictionary) {
+      o.comma = o.wide = false;
+      o.quote = true;
+    }
+  }
+  if (int rc = opt_finish()) return rc;
+  const std::vector<int> vars = out_varlist();
+  if (together)
+    for (int v : vars)
+      if (!type_is_str(var_table.types[v - 1])) return err_report(109);
+  std::vector<ValueLabelSet *> sets;
+  if (int rc = out_label_sets(o.label && !together, &sets)) return rc;
+  const std::string typed(cmd_using);
+  if (int rc = fname_default_ext(o.dictionary ? "dct" : "raw")) return err_report(rc);
+  OutTarget t;
+  if (int rc = out_open(&t, typed, replace)) return rc;
+  return outfile_run(&t, o, vars, sets, together);
+}
+
+int outsheet_cmd() {
+  if (int rc = out_parse()) return rc;
+  const bool label = opt_switch("label", 1, 1) != 0;
+  const bool comma = opt_switch("comma", 1, 0) == 1;
+  char delim[64] = "";
+  if (!opt_text("delimiter", 5, delim, sizeof delim)) return 9701;
+  const bool has_delim = delim[0] != 0;
+  const bool names = opt_switch("names", 1, 1) != 0;
+  const bool quote = opt_switch("quote", 1, 1) != 0;
+  const bool replace = opt_switch("replace", 7, 0) == 1;
+  if (int rc = opt_finish()) return rc;
+  if (comma && has_delim) {
+    out_line_in(OUT_ERROR, {"both comma and delimiter() not allowed"});
+    return 198;
+  }
+  if (has_delim && strlen(delim) != 1) return err_report(198);
+  const char sep = has_delim ? delim[0] : comma ? ',' : '\t';
+  const std::vector<int> vars = out_varlist();
+  std::vector<ValueLabelSet *> sets;
+  if (int rc = out_label_sets(label, &sets)) return rc;
+  const std::string typed(cmd_using);
+  if (int rc = fname_default_ext("out")) return err_report(rc);
+  OutTarget t;
+  if (int rc = out_open(&t, typed, replace)) return rc;
+  std::string line;
+  if (names) {
+    for (size_t j = 0; j < vars.size(); ++j) {
+      if (j) line += sep;
+      line += var_table.names[vars[j] - 1];
+    }
+    out_line(&t, line);
+  }
+  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+    if (poll_step()) return out_close(&t, 1);
+    if (!cmd_touse(i)) continue;
+    line.clear();
+    for (size_t j = 0; j < vars.size(); ++j) {
+      if (j) line += sep;
+      line += outsheet_field(vars[j], i, sets[j], quote);
+    }
+    out_line(&t, line);
+    if (t.failed) break;
+  }
+  return out_close(&t, 0);
+}

@@ -1,0 +1,4 @@
+// expand [=]exp [if] [in]: duplicates observations.
+#pragma once
+
+[[nodiscard]] int expand_cmd();

@@ -1,0 +1,56 @@
+// A fresh data area with what running command lines needs: line buffers,
+// the floating-point limits and version 10, and run() for one line.
+#pragma once
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data_fixture.h"
+#include "engine/session/settings.h"
+#include "engine/session/startup.h"
+#include "tests/support/command.h"
+
+struct CommandData : DataArea {
+  std::vector<char> line;
+  int32_t saved_version = 1000;
+  void SetUp() override {
+    DataArea::SetUp();
+    ASSERT_FALSE(achar_init(nullptr));
+    ASSERT_FALSE(eng_fplimits_init());
+    saved_version = version;
+    version = 1000;
+  }
+  void TearDown() override {
+    version = saved_version;
+    achar_free();
+    DataArea::TearDown();
+  }
+  int run(const std::string &cmd) { return run_command_line(line, cmd); }
+};
+
+// A file-size limit for the scope: writes past it fail (SIGXFSZ ignored).
+struct FileSizeLimit {
+  struct rlimit old {};
+  void (*prev)(int) = nullptr;
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = bytes;
+    prev = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, prev);
+  }
+};
+
+// The number of entries of a folder.
+inline int folder_entries(const std::string &path) {
+  int n = 0;
+  for (auto &e : std::filesystem::directory_iterator(path)) (void)e, ++n;
+  return n;
+}

@@ -1,0 +1,120 @@
+// Postfiles against a failing disk: a refused write at creation leaves no
+// file and no handle; a refused flush cuts the file back so that it stays a
+// readable dataset with the rows written before.  And the conversions of
+// post into each storage type.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command_data.h"
+#include "engine/core/dtafile.h"
+#include "engine/core/objstore.h"
+#include "engine/core/postfile.h"
+#include "engine/interp/dispatch.h"
+#include "scratch_dir.h"
+#include "tests/support/recorder.h"
+
+namespace {
+
+struct Postfiles : CommandData {
+  ScratchDir dir;
+  void TearDown() override {
+    postfile_close_all();
+    CommandData::TearDown();
+  }
+  std::string file(const char *name) const { return dir / name; }
+  static int32_t header_count(const std::string &bytes) {
+    return dta_get_i32(bytes.data() + 6, false);
+  }
+};
+
+TEST_F(Postfiles, AFailedWriteAtCreationLeavesNoFileAndNoHandle) {
+  OutputRecorder rec;
+  int rc;
+  {
+    FileSizeLimit limit(100);
+    rc = run("postfile h float(a b c d e f g h) using " + file("pc"));
+  }
+  EXPECT_EQ(rc, 699);
+  EXPECT_NE(rec.all().find("insufficient disk space"), std::string::npos) << rec.all();
+  EXPECT_EQ(folder_entries(dir.path), 0);
+  EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
+}
+
+TEST_F(Postfiles, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporary) {
+  ScratchDir::write(file("old.dta"), "the old bytes");
+  OutputRecorder rec;
+  int rc;
+  {
+    FileSizeLimit limit(100);
+    rc = run("postfile h float(a b c d e f g h) using " + file("old") + ", replace");
+  }
+  EXPECT_EQ(rc, 699);
+  EXPECT_EQ(ScratchDir::read(file("old.dta")), "the old bytes");
+  EXPECT_EQ(folder_entries(dir.path), 1);
+  EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
+}
+
+TEST_F(Postfiles, AFailedFlushKeepsTheFileReadableWithItsEarlierRows) {
+  // every(1) on a 4-byte record: blocks of 4 observations.
+  ASSERT_EQ(run("postfile h float a using " + file("pf") + ", every(1)"), 0);
+  for (int i = 1; i <= 5; ++i) ASSERT_EQ(run("post h (" + std::to_string(i) + ")"), 0);
+  const std::string before = ScratchDir::read(file("pf.dta"));
+  ASSERT_EQ(header_count(before), 4);
+  for (int i = 6; i <= 8; ++i) ASSERT_EQ(run("post h (" + std::to_string(i) + ")"), 0);
+  OutputRecorder rec;
+  int rc;
+  {
+    // Room for half of the next block only.
+    FileSizeLimit limit(before.size() + 8);
+    rc = run("post h (9)");
+  }
+  EXPECT_EQ(rc, 699);
+  EXPECT_EQ(rec.all(), "insufficient disk space\n");
+  // The appended half is cut off and the header was not touched.
+  EXPECT_EQ(ScratchDir::read(file("pf.dta")), before);
+  // The postfile is gone; the file loads with its four rows.
+  EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
+  ASSERT_EQ(run("use " + file("pf") + ", clear"), 0);
+  EXPECT_EQ(dataset.N, 4);
+  EXPECT_EQ(data_getnum(1, 4), 4);
+}
+
+TEST_F(Postfiles, AShortStringIsZeroFilledAndALongOneCut) {
+  ASSERT_EQ(run("postfile h str3 s using " + file("ps")), 0);
+  ASSERT_EQ(run("post h (\"a\")"), 0);
+  ASSERT_EQ(run("post h (\"abcdef\")"), 0);
+  ASSERT_EQ(run("postclose h"), 0);
+  const std::string bytes = ScratchDir::read(file("ps.dta"));
+  EXPECT_EQ(header_count(bytes), 2);
+  EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("a\0\0abc", 6));
+}
+
+TEST_F(Postfiles, NumbersAreStoredByTheRulesOfEachType) {
+  struct Case {
+    double x;
+    int type;
+    double want;
+  };
+  const Case cases[] = {
+      {300, TYPE_BYTE, missing_value(0)},       {100.9, TYPE_BYTE, 100},
+      {-127.9, TYPE_BYTE, -127},                {missing_value(3), TYPE_BYTE, missing_value(3)},
+      {2147483621, TYPE_LONG, missing_value(0)}, {2147483620.7, TYPE_LONG, 2147483620},
+      {-2147483647, TYPE_LONG, -2147483647},    {3e9, TYPE_LONG, missing_value(0)},
+      {missing_value(2), TYPE_INT, missing_value(2)}, {32741, TYPE_INT, missing_value(0)},
+      {-32767.5, TYPE_INT, -32767},             {1e-40, TYPE_FLOAT, 0},
+      {1e39, TYPE_FLOAT, missing_value(0)},     {missing_value(26), TYPE_FLOAT, missing_value(26)},
+      {0.1, TYPE_FLOAT, (double)0.1f},          {1.0 / 3, TYPE_DOUBLE, 1.0 / 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " as " + std::to_string(c.type));
+    unsigned char field[8] = {};
+    post_store_num(c.x, c.type, field);
+    EXPECT_EQ(cell_value(field, c.type), c.want);
+  }
+}
+
+}  // namespace

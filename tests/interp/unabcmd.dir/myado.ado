@@ -1,0 +1,3 @@
+program myado
+  display "myado"
+end

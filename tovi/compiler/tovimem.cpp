@@ -1,4 +1,0 @@
-// Memory accounting of the matrix language.  It holds no objects yet.
-#include "tovi/compiler/tovimem.h"
-
-uint64_t tovi_mem_total() { return 0; }

@@ -1,0 +1,61 @@
+// Element access of Tovi values: the shape and type checks of operands,
+// missing values, the dataset cells behind views, the counted strings of
+// string arrays and the reference-counted pointer slots.  None of these
+// allocates except the string setters.
+#pragma once
+#include <cstdint>
+
+#include "tovi/compiler/values/tovivalue.h"
+
+// A counted string: n = characters + 1 (0 for the empty string), then the
+// characters and a NUL.  A string slot holds one of these or null.
+struct tovi_cstr {
+  int32_t n;
+  char text[1];
+};
+inline int32_t tovi_cstr_len(const tovi_cstr *s) { return s && s->n > 0 ? s->n - 1 : 0; }
+inline tovi_cstr **tovi_strs(const tovi_value *v) { return static_cast<tovi_cstr **>(v->data); }
+
+// Checks: 0 when the test passes, else vm_status := the code and -1.
+int tovi_conformable(int32_t r, int32_t c, const tovi_value *v);  // 1 or 0, no status
+int tovi_require_same_shape(const tovi_value *a, const tovi_value *b);  // 3200
+int32_t tovi_vector_length(const tovi_value *v);                   // 3200
+int tovi_require_real(const tovi_value *v);                        // 3253
+int tovi_require_string(const tovi_value *v);                      // 3254
+int tovi_require_scalar(const tovi_value *v);                      // 3204
+int tovi_require_scalar_or_empty(const tovi_value *v);             // 3204
+int64_t tovi_conform_index(int32_t r, int32_t c, int32_t i, int32_t j, const tovi_value *v);
+
+int tovi_hasmissing(const tovi_value *v, bool empty_ok);
+[[nodiscard]] int tovi_fill_missing(tovi_value *v);
+
+// Views: the dataset cell behind element (i, j); a cell that no longer
+// exists reads as missing or empty and ignores writes.
+double tovi_view_get(const tovi_value *v, int32_t i, int32_t j);
+double tovi_view_get_at(const tovi_value *v, int64_t k);
+void tovi_view_put(const tovi_value *v, int32_t i, int32_t j, double x);
+void tovi_view_put_at(const tovi_value *v, int64_t k, double x);
+// buf has room for the widest string variable and its NUL; the returned
+// text is buf, or a shared empty text when the cell does not exist.
+const char *tovi_sview_get(const tovi_value *v, int32_t i, int32_t j, char *buf);
+const char *tovi_sview_get_at(const tovi_value *v, int64_t k, char *buf);
+void tovi_sview_put(const tovi_value *v, int32_t i, int32_t j, const char *text);
+// The element as a counted string in the caller's buffer (room for the
+// widest string variable, its count and NUL).
+tovi_cstr *tovi_sview_get_counted_ij(const tovi_value *v, int32_t i, int32_t j, tovi_cstr *cstr);
+tovi_cstr *tovi_sview_get_counted(const tovi_value *v, int64_t k, tovi_cstr *cstr);
+// Room a caller's buffer needs for the view readers above.
+constexpr int TOVI_SVIEW_BUF = 256;
+
+// Strings of a string array.  Failures raise "unable to allocate string"
+// (3900) and return 1, the slot left null.
+[[nodiscard]] int tovi_str_alloc(tovi_cstr **slots, int64_t k, int32_t len);
+[[nodiscard]] int tovi_str_set(tovi_cstr **slots, int64_t k, const char *text, int32_t len);
+tovi_cstr *tovi_str_detach(tovi_cstr **slots, int64_t k);
+void tovi_str_free_all(tovi_value *v);
+int tovi_str_compare(const tovi_cstr *a, const tovi_cstr *b);
+
+// Pointer and struct slots: the new target gains its reference first, then
+// the old one loses its own (released at 0 or below).
+void tovi_ptr_set(tovi_value **slots, int64_t k, tovi_value *target);
+void tovi_null_slots(tovi_value *v);
