@@ -6,6 +6,10 @@
 
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/interp/frontend.h"
+#include "engine/interp/macros.h"
+#include "engine/output/output.h"
 
 // The tables and the data area under the memory setting bytes (0: the
 // default), laid out on the first call; false, then and later, when refused.
@@ -17,6 +21,16 @@ inline bool bench_data_area(uint32_t bytes) {
     state = mem_init() == 0 ? 1 : -1;
   }
   return state == 1;
+}
+
+// The engine for commands run through the dispatcher, output discarded,
+// over the data area of bench_data_area; false when anything is refused.
+inline bool bench_engine(uint32_t bytes) {
+  obj_delete_all();
+  local_level = MACRO_CONSOLE_LEVEL;
+  if (achar_init(nullptr) || review_init(nullptr)) return false;
+  out_threshold = 255;  // nothing is shown
+  return bench_data_area(bytes);
 }
 
 // The next number of the xorshift64 sequence held in s (a nonzero seed).

@@ -30,12 +30,8 @@ bool engine_ready() {
   static int state = 0;  // 0 not tried, 1 ready, -1 refused
   if (state != 0) return state > 0;
   state = -1;
-  obj_delete_all();
-  local_level = MACRO_CONSOLE_LEVEL;
-  if (achar_init(nullptr) || review_init(nullptr)) return false;
-  out_threshold = 255;  // nothing is shown
   // Records narrowed to what 10^7 observations leave.
-  if (!bench_data_area(512u * 1024 * 1024)) return false;
+  if (!bench_engine(512u * 1024 * 1024)) return false;
   data_clear(true);
   if (var_add("x", TYPE_DOUBLE) || var_add("b", TYPE_BYTE) || data_growobs(OBS)) return false;
   dataset.N = OBS;

@@ -22,6 +22,21 @@ inline int poll_step() {
   if (++poll_counter >= pollrate) poll_messages();
   return break_pending ? 1 : 0;
 }
+// n counted steps at once, for loops that take their observations by
+// blocks: the poll runs as often as n calls of poll_step would run it.
+inline void poll_steps(int n) {
+  while (n > 0) {
+    const int due = pollrate - poll_counter;  // steps up to the next poll
+    if (due > n) {
+      poll_counter += n;
+      return;
+    }
+    const int take = due > 1 ? due : 1;
+    poll_counter += take;
+    n -= take;
+    poll_messages();
+  }
+}
 // Immediate pump, run by output dropped under `quietly`; falls back to the
 // regular poll, which resets the counter.
 void pump_pending();

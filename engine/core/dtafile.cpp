@@ -38,17 +38,21 @@ int dta_explen_size(int release) { return release < 105 ? 0 : (release < 110 ? 2
 
 // ---- plain reads -----------------------------------------------------------------
 
-int dta_read_exact(int fd, void *buffer, size_t n) {
+template <typename Read>
+static int read_exact(int fd, void *buffer, size_t n, Read read) {
   char *p = static_cast<char *>(buffer);
   size_t done = 0;
   while (done < n) {
-    int64_t r = file_read(fd, p + done, (int64_t)(n - done));
+    int64_t r = read(fd, p + done, (int64_t)(n - done));
     if (r < 0) return DTA_READ_ERROR;
     if (r == 0) return DTA_CORRUPT;
     done += (size_t)r;
   }
   return 0;
 }
+
+int dta_read_exact(int fd, void *buffer, size_t n) { return read_exact(fd, buffer, n, file_read); }
+int dta_read_block(int fd, void *buffer, size_t n) { return read_exact(fd, buffer, n, file_read_block); }
 
 int64_t dta_bytes_left(int fd) {
   struct stat st;

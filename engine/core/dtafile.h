@@ -68,6 +68,9 @@ int dta_explen_size(int release);   // 0 before 105, 2 to 109, else 4
 // ---- reading ----------------------------------------------------------------
 // Exactly n bytes: 0, 688 when the file ends first, 692 when a read fails.
 [[nodiscard]] int dta_read_exact(int fd, void *buffer, size_t n);
+// The same for a large block of records, read in as few calls as the
+// system allows.
+[[nodiscard]] int dta_read_block(int fd, void *buffer, size_t n);
 // Bytes from the position to the end of the file; -1 when not known.
 int64_t dta_bytes_left(int fd);
 // Reads the header of any accepted release (103 becomes 104).  On failure

@@ -30,12 +30,12 @@ static int64_t one_write(int fd, const void *p, size_t n) {
 }
 
 template <typename Buf, typename Op>
-static int64_t transfer(int fd, Buf *buffer, int64_t len, Op op) {
+static int64_t transfer(int fd, Buf *buffer, int64_t len, Op op, int64_t most = XFER_PIECE) {
   if (len < XFER_WHOLE) return op(fd, buffer, (size_t)(len < 0 ? 0 : len));
   auto *p = reinterpret_cast<std::conditional_t<std::is_const_v<Buf>, const char, char> *>(buffer);
   int64_t done = 0;
   while (done < len) {
-    int64_t piece = len - done < XFER_PIECE ? len - done : XFER_PIECE;
+    int64_t piece = len - done < most ? len - done : most;
     int64_t r = op(fd, p + done, (size_t)piece);
     if (r < 0) return r;
     if (r == 0) break;
@@ -47,6 +47,13 @@ static int64_t transfer(int fd, Buf *buffer, int64_t len, Op op) {
 int64_t file_read(int fd, void *buffer, int64_t len) { return transfer(fd, buffer, len, one_read); }
 int64_t file_write(int fd, const void *buffer, int64_t len) {
   return transfer(fd, buffer, len, one_write);
+}
+
+int64_t file_read_block(int fd, void *buffer, int64_t len) {
+  return transfer(fd, buffer, len, one_read, INT64_MAX);
+}
+int64_t file_write_block(int fd, const void *buffer, int64_t len) {
+  return transfer(fd, buffer, len, one_write, INT64_MAX);
 }
 
 // The unsigned form: pieces until all moved or one moves nothing or fails.

@@ -10,6 +10,12 @@
 // piece moved nothing, or the failing piece's -errno.
 [[nodiscard]] int64_t file_read(int fd, void *buffer, int64_t len);
 [[nodiscard]] int64_t file_write(int fd, const void *buffer, int64_t len);
+// The same for the large blocks of records of the dataset files, in one
+// piece as long as the system moves it whole: a block of a megabyte costs
+// one system call instead of 64.  The results are those of file_read and
+// file_write.
+[[nodiscard]] int64_t file_read_block(int fd, void *buffer, int64_t len);
+[[nodiscard]] int64_t file_write_block(int fd, const void *buffer, int64_t len);
 // The same for unsigned lengths: a piece that moves nothing or fails ends
 // the transfer; the result is the number of bytes moved.
 [[nodiscard]] size_t file_read_u(int fd, void *buffer, size_t len);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -130,20 +131,122 @@ struct KeyRows {
   // The order reached goes back into the observation map.
   void store() const { std::copy(map.begin(), map.end(), dataset.map + first - 1); }
 };
+
+// One numeric key: its value and the map entry side by side, so that an
+// exchange moves one small row and a comparison is one of two doubles.
+struct NumRow {
+  double key;
+  int32_t map;
+};
+// One byte, int or long key: the cell's own integer orders as its value
+// does (the missing codes lie above every number, in their order), so the
+// rows hold that integer.
+struct IntRow {
+  int32_t key;
+  int32_t map;
+};
+
+template <typename Row>
+int row_cmp(const Row &a, const Row &b) {
+  return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
+}
+
+// Shuffles and sorts the rows of positions first..last, then puts the
+// order reached into the observation map.  0, or 1 on Break.
+template <typename Row>
+int sort_rows(std::vector<Row> &rows, int first, int last) {
+  Row *r = rows.data();  // r[p - first] is the row of position p
+  auto cmp = [r, first](int64_t p, int64_t q) { return row_cmp(r[p - first], r[q - first]); };
+  auto swap = [r, first](int64_t p, int64_t q) { std::swap(r[p - first], r[q - first]); };
+  auto touch = [r, first](int64_t p) { return (const void *)(r + (p - first)); };
+  // The pivot's key held aside: the partition does not move its row.
+  auto pivot = [r, first](int64_t h) {
+    const decltype(Row::key) key = r[h - first].key;
+    return [r, first, key](int64_t p) {
+      const auto x = r[p - first].key;
+      return x < key ? -1 : (x > key ? 1 : 0);
+    };
+  };
+  sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
+  int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
+  int32_t *m = dataset.map + first - 1;
+  for (size_t k = 0; k < rows.size(); ++k) m[k] = rows[k].map;
+  return rc;
+}
+
+// The rows of one numeric key over first..last, in the current order.
+template <typename Row>
+bool fill_rows(std::vector<Row> &rows, int v, int first, int last) {
+  const size_t count = (size_t)last - first + 1;
+  if ((int64_t)(count * sizeof(Row)) > sort_key_rows_max) return false;
+  try {
+    rows.resize(count);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  const int type = var_table.types[v - 1];
+  const int32_t off = var_table.offsets[v - 1];
+  const unsigned char *base = dataset.base;
+  const size_t width = (size_t)dataset.width;
+  const int32_t *map = dataset.map + first - 1;
+  auto each = [&](auto read) {
+    for (size_t k = 0; k < count; ++k) rows[k] = Row{read(base + (size_t)map[k] * width + off), map[k]};
+  };
+  if constexpr (std::is_same_v<Row, IntRow>) {
+    switch (type) {
+      case TYPE_BYTE: each([](const unsigned char *p) { return (int32_t)(int8_t)*p; }); break;
+      case TYPE_INT:
+        each([](const unsigned char *p) {
+          int16_t a;
+          memcpy(&a, p, 2);
+          return (int32_t)a;
+        });
+        break;
+      default:
+        each([](const unsigned char *p) {
+          int32_t a;
+          memcpy(&a, p, 4);
+          return a;
+        });
+        break;
+    }
+  } else {
+    switch (type) {
+      case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
+      case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
+      default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
+    }
+  }
+  return true;
+}
 }  // namespace
 
-// The quicksort of an unordered range, over copied keys when they fit.
-static int sort_quick_range(const int *keys, int nkeys, int first, int last) {
+// The shuffle and the quicksort of an unordered range, over copied keys
+// when they fit (the shuffle then exchanges the copies, which is the same
+// as exchanging the observations first and copying after).
+static int sort_unordered(const int *keys, int nkeys, int first, int last) {
+  if (nkeys == 1) {
+    const int type = var_table.types[keys[0] - 1];
+    if (type == TYPE_BYTE || type == TYPE_INT || type == TYPE_LONG) {
+      std::vector<IntRow> rows;
+      if (fill_rows(rows, keys[0], first, last)) return sort_rows(rows, first, last);
+    } else if (type_is_num(type)) {
+      std::vector<NumRow> rows;
+      if (fill_rows(rows, keys[0], first, last)) return sort_rows(rows, first, last);
+    }
+  }
   KeyRows k;
   if (k.fill(keys, nkeys, first, last)) {
     auto cmp = [&k](int64_t p, int64_t q) { return k.cmp(p, q); };
     auto swap = [&k](int64_t p, int64_t q) { k.swap(p, q); };
+    sort_shuffle(first, last, (int64_t)last - first + 1, swap);
     int rc = sort_quick(first, last, cmp, swap);
     k.store();
     return rc;
   }
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
   auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
+  sort_shuffle(first, last, (int64_t)last - first + 1, swap);
   return sort_quick(first, last, cmp, swap);
 }
 
@@ -158,8 +261,7 @@ int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last
   var_table.sort_list[0] = 0;
   auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
   if (order == 2) {
-    sort_shuffle(first, last, (int64_t)last - first + 1, swap);
-    if (sort_quick_range(keys, nkeys, first, last)) return 1;
+    if (sort_unordered(keys, nkeys, first, last)) return 1;
   } else if (order == 1) {
     sort_reverse(first, last, swap);
   }

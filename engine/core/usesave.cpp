@@ -40,13 +40,31 @@
 #include "w/console.h"
 #include "engine/output/output.h"
 
-constexpr int64_t DTA_BLOCK = 24000;  // bytes of records moved at once
+// Bytes of records moved at once: large blocks, so that the system calls
+// and the copies run at the speed of memory.
+constexpr int64_t DTA_BLOCK = 1 << 20;
 
 // Records of width w that one block holds: 2 when two already pass the block
 // size, else as many as fit.
 static int64_t block_records(int64_t w) {
   if (w <= 0) return 0;
   return 2 * w >= DTA_BLOCK ? 2 : DTA_BLOCK / w;
+}
+
+// n bytes of one record: records are short, and a copy in words inline
+// costs less than a call of the library's copy for each.
+static inline void copy_record(unsigned char *to, const unsigned char *from, size_t n) {
+  for (; n >= 8; n -= 8, to += 8, from += 8) memcpy(to, from, 8);
+  for (; n > 0; --n) *to++ = *from++;
+}
+
+// True when observations i .. i + n - 1 lie one after the other in the data
+// area, so that their records form one run of bytes.
+static bool records_adjacent(int32_t i, int64_t n) {
+  const int32_t *m = dataset.map + i - 1;
+  for (int64_t t = 1; t < n; ++t)
+    if (m[t] != m[0] + t) return false;
+  return true;
 }
 
 static void set_file_macros(const char *filename, const char *stamp) {
@@ -196,9 +214,32 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   int32_t l = 1;
   for (int64_t j = 1; j <= h.nobs;) {
     int64_t n = std::min<int64_t>(per_block, h.nobs - j + 1);
+    // Whole records kept without a condition: a block that lies wholly in
+    // the range and whose observations are adjacent in the data area, at
+    // the file's record width, is read straight into its place.
+    const bool whole = all && !cond && !hilo && file_width > 0 && j >= first && j + n - 1 <= last;
+    if (whole && dataset.width == file_width && records_adjacent(l, n)) {
+      if (int rc = dta_read_block(fd, data_recordptr(l), (size_t)(n * file_width))) return rc;
+      l += (int32_t)n;
+      j += n;
+      dataset.N = l - 1;
+      continue;
+    }
     if (file_width > 0)
-      if (int rc = dta_read_exact(fd, block.data(), (size_t)(n * file_width))) return rc;
+      if (int rc = dta_read_block(fd, block.data(), (size_t)(n * file_width))) return rc;
     if (hilo && all) dta_swap_records(block.data(), n, file_width, swaps);
+    if (all && !cond && file_width > 0) {
+      // Into records of another width: one copy each, the range kept.
+      unsigned char *const base = dataset.base;
+      const int32_t *const map = dataset.map;
+      const size_t dw = (size_t)dataset.width;
+      for (int64_t r = 0; r < n; ++r, ++j) {
+        if (j < first || j > last) continue;
+        copy_record(base + (size_t)map[l - 1] * dw, block.data() + r * file_width, (size_t)width);
+        dataset.N = l++;
+      }
+      continue;
+    }
     for (int64_t r = 0; r < n; ++r, ++j) {
       if (j < first || j > last) continue;
       unsigned char *src = block.data() + r * file_width;
@@ -311,13 +352,21 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
   int64_t per_block = block_records(w);
   if (w > 0 && dataset.N > 0) {
     std::vector<unsigned char> block((size_t)(per_block * w + 2));
-    int64_t held = 0;
-    for (int32_t i = 1; i <= dataset.N; ++i) {
-      data_getrecord(block.data() + held * w, i, (int)w);
-      if (++held == per_block || i == dataset.N) {
-        if (file_write_checked(fd, block.data(), (size_t)(held * w))) return 699;
-        held = 0;
+    const unsigned char *const base = dataset.base;
+    const int32_t *const map = dataset.map;
+    const size_t dw = (size_t)dataset.width;
+    for (int32_t i = 1; i <= dataset.N;) {
+      const int64_t held = std::min<int64_t>(per_block, (int64_t)dataset.N - i + 1);
+      const unsigned char *from = block.data();
+      if ((int64_t)dw == w && records_adjacent(i, held)) {
+        // The file's layout is the memory's: straight from the data area.
+        from = data_recordptr(i);
+      } else {
+        unsigned char *to = block.data();
+        for (int64_t t = 0; t < held; ++t, to += w) copy_record(to, base + (size_t)map[i - 1 + t] * dw, (size_t)w);
       }
+      if (file_write_checked_block(fd, from, (size_t)(held * w))) return 699;
+      i += (int32_t)held;
     }
   }
 

@@ -5,6 +5,7 @@
 // the notes come after the last group.
 #include "engine/datacmd/generate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "engine/core/variables.h"
 #include "engine/datacmd/retype.h"
 #include "engine/expr/eval.h"
+#include "engine/expr/evalblock.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -117,8 +119,63 @@ static int generate_strings(int v, int32_t first, int32_t last) {
   return 0;
 }
 
+namespace {
+// The command's expression and its if condition over the range, a block of
+// observations at a time when the expression qualifies (evalblock.h), else
+// one observation at a time.  The condition goes by blocks too when it
+// qualifies; otherwise it is tested observation by observation, which
+// gives the same answers since a qualifying expression has no effects.
+struct RangeValues {
+  EvalBlock exp, cond;
+  bool blocks = false, cond_blocks = false;
+  double values[EVBLK_SIZE], uses[EVBLK_SIZE];
+
+  bool all = false;  // no if condition
+
+  bool prepare() {
+    blocks = evblk_prepare(&exp, &weight_spec.exp);
+    all = !obs_range.if_given;
+    cond_blocks = blocks && !all && evblk_prepare(&cond, &obs_range.ifexp);
+    return blocks;
+  }
+  // Fills values and uses for observations i .. i + n - 1.
+  void run(int32_t i, int n) {
+    evblk_run(&exp, i, n, values);
+    if (cond_blocks) evblk_run(&cond, i, n, uses);
+  }
+  bool use(int32_t i, int k) const { return all || (cond_blocks ? uses[k] != 0 : cmd_touse(i)); }
+};
+}  // namespace
+
 static void generate_numbers(int v, int32_t first, int32_t last) {
   CompiledExpr *exp = &weight_spec.exp;
+  RangeValues rv;
+  if (rv.prepare()) {
+    const int type = var_table.types[v - 1];
+    const bool counting = !output_quieted();
+    int64_t missing = 0;
+    for (int32_t i = first; i <= last;) {
+      const int n = (int)std::min<int64_t>(EVBLK_SIZE, (int64_t)last - i + 1);
+      rv.run(i, n);
+      poll_steps(n);
+      if (type == TYPE_DOUBLE) {
+        const size_t off = (size_t)var_table.offsets[v - 1];
+        for (int k = 0; k < n; ++k, ++i) {
+          const double x = rv.use(i, k) ? rv.values[k] : sys_missing;
+          memcpy(rv.exp.records[k] + off, &x, 8);
+          missing += is_missing(x);
+        }
+        continue;
+      }
+      for (int k = 0; k < n; ++k, ++i) {
+        const double x = rv.use(i, k) ? rv.values[k] : sys_missing;
+        data_putnum(v, i, x);
+        missing += is_missing(x);
+      }
+    }
+    if (counting) gen_run.missing += missing;
+    return;
+  }
   if (output_quieted()) {
     for (int32_t i = first; i <= last; ++i) {
       poll_step();
@@ -233,14 +290,14 @@ static void replace_string(int v, int32_t i, bool *promote, int *width, int *rc)
 }
 
 // One observation of a numeric variable of type *type (which a promotion
-// changes); *rc becomes 903 when a promotion fails.
-static void replace_number(int v, int32_t i, bool counting, bool *promote, int *type, int *rc) {
-  const double x = eval_expr_double(&weight_spec.exp, i);
+// changes), x its new value; *rc becomes 903 when a promotion fails.
+static void replace_number(int v, int32_t i, double x, bool counting, bool *promote, int *type,
+                           int *rc) {
   const double old = data_getnum(v, i);
   switch (*type) {
     case TYPE_DOUBLE:
       if (old == x) return;
-      data_putnum(v, i, x);
+      memcpy(data_cellptr(v, i), &x, 8);
       ++rep_run.changes;
       if (counting && is_missing(x)) ++rep_run.to_missing;
       return;
@@ -330,11 +387,48 @@ int replace_cmd() {
   const bool counting = !output_quieted();
   const int64_t changes_before = rep_run.changes;
   const int32_t first = obs_range.first, last = obs_range.last;
-  for (int32_t i = first; i <= last; ++i) {
-    poll_step();
-    if (!cmd_touse(i)) continue;
-    if (type_is_str(type)) replace_string(v, i, &promote, &type, &rc);
-    else replace_number(v, i, counting, &promote, &type, &rc);
+  RangeValues rv;
+  if (!type_is_str(type) && rv.prepare()) {
+    for (int32_t i = first; i <= last;) {
+      const int n = (int)std::min<int64_t>(EVBLK_SIZE, (int64_t)last - i + 1);
+      rv.run(i, n);
+      if (type == TYPE_DOUBLE) {
+        // replace_number's first case, without the call.
+        poll_steps(n);
+        int64_t changes = 0, to_missing = 0;
+        const size_t off = (size_t)var_table.offsets[v - 1];
+        for (int k = 0; k < n; ++k, ++i) {
+          if (!rv.use(i, k)) continue;
+          unsigned char *p = rv.exp.records[k] + off;
+          const double x = rv.values[k];
+          double old;
+          memcpy(&old, p, 8);
+          if (old == x) continue;
+          memcpy(p, &x, 8);
+          ++changes;
+          to_missing += is_missing(x);
+        }
+        rep_run.changes += changes;
+        if (counting) rep_run.to_missing += to_missing;
+        continue;
+      }
+      for (int k = 0; k < n; ++k) {
+        poll_step();
+        const int32_t at = i++;
+        if (!rv.use(at, k)) continue;
+        const int was = type;
+        replace_number(v, at, rv.values[k], counting, &promote, &type, &rc);
+        // A promotion moved the cells: the rest of the block is read again.
+        if (type != was) break;
+      }
+    }
+  } else {
+    for (int32_t i = first; i <= last; ++i) {
+      poll_step();
+      if (!cmd_touse(i)) continue;
+      if (type_is_str(type)) replace_string(v, i, &promote, &type, &rc);
+      else replace_number(v, i, eval_expr_double(&weight_spec.exp, i), counting, &promote, &type, &rc);
+    }
   }
   if (rep_run.changes != changes_before) {
     data_touchvar(v);

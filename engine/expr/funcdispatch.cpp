@@ -426,6 +426,23 @@ static constexpr std::array<int16_t, FN_OPS> fn_index = [] {
 
 bool fn_can_run(int op) { return op >= 0 && op < FN_OPS && fn_index[op] >= 0; }
 
+bool fn_pure_numeric(int op, FnPure *f) {
+  if (!fn_can_run(op)) return false;
+  // _result() and serset() read stores that a command may change.
+  if (op == 92 || op == 194) return false;
+  const FnRow &r = fn_rows[fn_index[op]];
+  *f = FnPure{};
+  f->miss_dot = (r.flags & FN_MISS_DOT) != 0;
+  switch (r.shape) {
+    case SH_N1: f->nargs = 1, f->n1 = r.n1; return true;
+    case SH_N2: f->nargs = 2, f->n2 = r.n2; return true;
+    case SH_N3: f->nargs = 3; return true;
+    case SH_N4: f->nargs = 4; return true;
+    case SH_NV: f->nargs = -1; return true;
+    default: return false;  // no arguments (the generator, by-groups) or texts
+  }
+}
+
 // ---- Calls ----------------------------------------------------------------------
 
 // Moves the text of slot from into slot to (the deepest argument's slot).

@@ -18,3 +18,18 @@ bool fn_can_run(int op);
 // ss are the stack heights, updated.  Never fails: bad arguments give "."
 // or a shorter text.
 void fn_call(int op, int operand, double *num, int &ns, char (*str)[STR_SLOT_SIZE], int &ss);
+
+// A function of numbers only that reads nothing but its arguments (not the
+// generator, the by-groups, stored results or other stores), so that it may
+// be computed for many observations ahead of their turn.  nargs is its
+// count of arguments, -1 when the operand word gives it; n1 and n2 are its
+// routine when it takes one or two and fn_call is not needed; miss_dot says
+// that a missing argument gives "." without calling it.
+struct FnPure {
+  int nargs = 0;
+  bool miss_dot = false;
+  double (*n1)(double) = nullptr;
+  double (*n2)(double, double) = nullptr;
+};
+// True, with *f filled, when op is such a function.
+bool fn_pure_numeric(int op, FnPure *f);

@@ -278,6 +278,10 @@ bool file_write_checked(int fd, const void *data, size_t n) {
   if (!write_failed && file_write_u(fd, data, n) != n) write_failed = true;
   return write_failed;
 }
+bool file_write_checked_block(int fd, const void *data, size_t n) {
+  if (!write_failed && file_write_block(fd, data, (int64_t)n) != (int64_t)n) write_failed = true;
+  return write_failed;
+}
 void file_write_reset() { write_failed = false; }
 bool file_write_failed() { return write_failed; }
 

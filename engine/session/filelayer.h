@@ -58,6 +58,9 @@ int file_unlink(const char *name);
 // Writes all n bytes; false on success.  A failure sets the sticky flag,
 // after which every write is skipped and fails until `file_write_reset`.
 [[nodiscard]] bool file_write_checked(int fd, const void *data, size_t n);
+// The same for a large block of records, written in as few calls as the
+// system allows.
+[[nodiscard]] bool file_write_checked_block(int fd, const void *data, size_t n);
 void file_write_reset();
 bool file_write_failed();
 // Creates (with writable, also makes it writable by its owner) or removes a

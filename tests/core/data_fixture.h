@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -13,10 +14,13 @@
 #include "engine/core/tmpfiles.h"
 
 struct DataArea : testing::Test {
+  // The memory setting of the area; 0 keeps the default.
+  virtual uint32_t area_bytes() const { return 0; }
   void SetUp() override {
     obj_delete_all();
     mem_fail_hook = nullptr;
     mem_defaults();
+    if (area_bytes()) memory = area_bytes();
     ASSERT_EQ(mem_init(), 0);
     data_change_count = 0;
     data_last_varcount = 0;

@@ -566,3 +566,78 @@ TEST_F(DtaFiles, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data area of 16 MiB, for datasets of several blocks of records.
+struct DtaBlocks : DtaFiles {
+  uint32_t area_bytes() const override { return 16u << 20; }
+  // The logical records: the used bytes of each observation in order.
+  static std::string records() {
+    std::string r;
+    const int32_t w = data_width_used();
+    for (int32_t i = 1; i <= dataset.N; ++i) r.append(reinterpret_cast<char *>(data_recordptr(i)), (size_t)w);
+    return r;
+  }
+};
+
+TEST_F(DtaBlocks, RecordsMoveAlikeWhereverTheyLieInTheDataArea) {
+  // Records that fill the data area's width exactly go to and from the file
+  // straight in blocks; records spread over the area, or narrower than its
+  // width, are copied one by one.  Files and data come out the same.
+  const int32_t n = 100000;  // blocks of a megabyte: several, the last one short
+  ASSERT_EQ(var_add("x", TYPE_DOUBLE), 0);
+  ASSERT_EQ(var_add("b", TYPE_BYTE), 0);
+  ASSERT_EQ(var_add("f", TYPE_FLOAT), 0);
+  ASSERT_EQ(data_growobs(n), 0);
+  // A text that fills the rest of the record (as only an internal addition
+  // may: a user's variable leaves a byte free).
+  const int rest = dataset.width - data_width_used();
+  ASSERT_GT(rest, 0);
+  ASSERT_LE(rest, TYPE_STR_MAX);
+  dataset.internal_add = true;
+  ASSERT_EQ(var_add("s", rest), 0);
+  dataset.internal_add = false;
+  ASSERT_EQ(data_width_used(), dataset.width);
+  dataset.N = n;
+  uint64_t st = 5;
+  auto next = [&st] {
+    st = st * 6364136223846793005ull + 1442695040888963407ull;
+    return (uint32_t)(st >> 33);
+  };
+  for (int32_t i = 1; i <= n; ++i) {
+    memset(data_recordptr(i), 0, (size_t)dataset.width);
+    data_putnum(1, i, next() % 9 ? (double)next() / 3 : missing_value((int)(next() % 27)));
+    data_putnum(2, i, (double)(next() % 120) - 10);
+    data_putnum(3, i, (double)next() / 1e5);
+    data_putstrz(4, i, std::string(next() % (unsigned)rest, (char)('a' + i % 26)).c_str());
+  }
+  const std::string want = records();
+  // In file order at the file's width: straight from the data area.
+  ASSERT_EQ(save("straight.dta"), 0);
+  // The same observations scattered over the area, the map keeping their order.
+  std::vector<int32_t> spot(dataset.tmaxobs);
+  for (int32_t k = 0; k < dataset.tmaxobs; ++k) spot[(size_t)k] = k;
+  for (int32_t k = n - 1; k > 0; --k) std::swap(spot[(size_t)k], spot[next() % (uint32_t)(k + 1)]);
+  std::vector<unsigned char> copy(dataset.base, dataset.base + (size_t)n * (size_t)dataset.width);
+  for (int32_t i = 1; i <= n; ++i) {
+    dataset.map[i - 1] = spot[(size_t)i - 1];
+    memcpy(data_recordptr(i), copy.data() + (size_t)(i - 1) * (size_t)dataset.width, (size_t)dataset.width);
+  }
+  for (int32_t i = n; i < dataset.tmaxobs; ++i) dataset.map[i] = spot[(size_t)i];
+  ASSERT_EQ(records(), want);
+  ASSERT_EQ(save("scattered.dta"), 0);
+  EXPECT_EQ(masked("straight.dta"), masked("scattered.dta"));
+  // Read back straight into the area, and into records wider than the file's.
+  ASSERT_EQ(load("straight.dta"), 0);
+  EXPECT_EQ(dataset.width, data_width_used());
+  EXPECT_EQ(records(), want);
+  ASSERT_EQ(data_growwidth(10), 0);
+  ASSERT_EQ(load("straight.dta"), 0);
+  EXPECT_GT(dataset.width, data_width_used());
+  EXPECT_EQ(records(), want);
+  ASSERT_EQ(save("wide.dta"), 0);
+  EXPECT_EQ(masked("straight.dta"), masked("wide.dta"));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -78,11 +79,14 @@ class ProgramsTest : public ::testing::Test {
 // that work on data.
 class ProgramsDataTest : public ProgramsTest {
  protected:
+  // The memory setting of the area; 0 keeps the default.
+  virtual uint32_t area_bytes() const { return 0; }
   void SetUp() override {
     ProgramsTest::SetUp();
     mem_free_tables();
     obj_delete_all();
     mem_defaults();
+    if (area_bytes()) memory = area_bytes();
     ASSERT_EQ(mem_init(), 0);
   }
   void TearDown() override {

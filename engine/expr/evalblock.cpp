@@ -1,0 +1,289 @@
+// The block evaluator: the compiled program is walked once to check that
+// it qualifies and to fix, for every opcode, the stack rows it reads and
+// writes; a run then executes each opcode over the whole block.  Every
+// operation is the evaluator's own, element by element, so the doubles are
+// the same.
+#include "engine/expr/evalblock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/expr/eval.h"
+#include "engine/expr/funcdispatch.h"
+#include "engine/expr/mathfuncs.h"
+#include "engine/expr/numfuncs.h"
+#include "engine/interp/prefix.h"
+#include "engine/interp/version.h"
+
+using enum EvalBlockOp::Kind;
+
+// Missing is "not below ." so that infinities and NaNs count.
+static inline bool miss(double x) { return !(x < sys_missing); }
+
+static inline double cmp_operand(double x) {
+  if (!std::isfinite(x)) return sys_missing;
+  if (!modern_missing && x >= sys_missing) return sys_missing;
+  return x;
+}
+
+// The opcodes the evaluator skips.
+static bool is_marker(int op) {
+  return op < 1 || op > 332 || op == 91 || (op >= 273 && op <= 279) || (op >= 282 && op <= 291);
+}
+
+bool evblk_enabled = true;
+
+bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
+  b->ready = false;
+  b->ops.clear();
+  b->rec = rec;
+  if (!evblk_enabled) return false;
+  if (rec->result_kind != EXPR_NUMERIC || rec->has_matrix || rec->code_last < 0) return false;
+  int h = 0, top = 0;  // stack height, and its highest
+  const int16_t *code = rec->code;
+  for (int32_t pc = 0; pc <= rec->code_last; ++pc) {
+    const int op = code[pc];
+    EvalBlockOp o{};
+    o.op = (int16_t)op;
+    int pops = 0, pushes = 1;
+    switch (op) {
+      case 1: o.kind = K_OR, pops = 2; break;
+      case 2: o.kind = K_AND, pops = 2; break;
+      case 3: case 4: case 5: case 6: case 7: case 8: o.kind = K_CMP, pops = 2; break;
+      case 9: case 10: case 11: case 12: case 13: o.kind = K_ARITH, pops = 2; break;
+      case 18: o.kind = K_NOT, pops = 1; break;
+      case 54: o.kind = K_NEG, pops = 1; break;
+      case 21: o.kind = K_LITERAL, o.value = numeric_literals[code[++pc]]; break;
+      case 74: o.kind = K_VAR, o.arg = code[++pc]; break;
+      case 76: o.kind = K_OBSNO; break;
+      case 77: o.kind = K_NOBS; break;
+      case 84: o.kind = K_CONS; break;
+      case 85: o.kind = K_RC; break;
+      case 135: o.kind = K_DUP, pops = 1, pushes = 2; break;
+      case 79: {
+        o.kind = K_COND, o.arg = code[++pc];
+        if (o.arg != 3 && o.arg != 4) return false;
+        pops = o.arg;
+        break;
+      }
+      case 209: o.kind = K_MISS_START, pushes = 0; break;
+      case 210: o.kind = K_MISS_ARG, pops = 1, pushes = 0; break;
+      case 212: o.kind = K_MISS_END; break;
+      case 73: o.kind = K_GROUP, pops = 1; break;
+      default: {
+        if (fn_can_run(op)) {
+          if (!fn_pure_numeric(op, &o.fn)) return false;
+          o.operand = expr_operand_count(op) ? code[++pc] : 0;
+          const int m = o.fn.nargs >= 0 ? o.fn.nargs : o.operand;
+          if (m < 1) return false;
+          o.kind = o.fn.n1 ? K_FN1 : o.fn.n2 ? K_FN2 : K_FNCALL;
+          if (o.fn.n1 == fn_abs) o.kind = K_ABS;
+          if (o.fn.n1 == math_ln && o.fn.miss_dot) o.kind = K_LN;
+          o.arg = m;
+          pops = m;
+          break;
+        }
+        if (!is_marker(op)) return false;  // texts, subscripts, sum(), matrices ...
+        pc += expr_operand_count(op);
+        continue;
+      }
+    }
+    if (h < pops) return false;
+    h -= pops;
+    o.at = h;
+    if (o.kind == K_DUP) o.at = h + 1;  // the copy goes above the original
+    h += pushes;
+    top = std::max(top, h);
+    b->ops.push_back(o);
+  }
+  if (h < 1) return false;
+  b->stack.assign((size_t)top * EVBLK_SIZE, 0.0);
+  b->flags.assign(EVBLK_SIZE, 0.0);
+  b->ready = true;
+  return true;
+}
+
+// The records of observations obs .. obs + n - 1, found once per block for
+// every variable the program reads (and for the caller's stores).
+static void find_records(unsigned char **rec, int32_t obs, int n) {
+  unsigned char *base = dataset.base;
+  const size_t width = (size_t)dataset.width;
+  const int32_t *map = dataset.map + obs - 1;
+  for (int k = 0; k < n; ++k) rec[k] = base + (size_t)map[k] * width;
+}
+
+// The cells of variable v in the records found.
+static void fetch(double *__restrict out, int v, const unsigned char *const *rec, int n) {
+  const size_t off = (size_t)var_table.offsets[v - 1];
+  auto each = [&](auto read) {
+    for (int k = 0; k < n; ++k) out[k] = read(rec[k] + off);
+  };
+  switch (const int type = var_table.types[v - 1]) {
+    case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
+    case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
+    case TYPE_LONG: each([](const unsigned char *p) { return cell_value(p, TYPE_LONG); }); break;
+    case TYPE_INT: each([](const unsigned char *p) { return cell_value(p, TYPE_INT); }); break;
+    case TYPE_BYTE: each([](const unsigned char *p) { return cell_value(p, TYPE_BYTE); }); break;
+    default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
+  }
+}
+
+// The operators run over whole rows, whatever the count of observations:
+// a fixed count lets the compiler use vector instructions, and the values
+// past the block's end are never read.
+template <typename F>
+static inline void binary(double *__restrict l, const double *__restrict r, int, F f) {
+  for (int k = 0; k < EVBLK_SIZE; ++k) l[k] = f(l[k], r[k]);
+}
+
+// Both operands below "." (written without a jump, so that the loops run
+// on vectors; the operation on a missing operand is computed and dropped).
+static inline bool both_valid(double a, double b) { return (a < sys_missing) & (b < sys_missing); }
+// ok ? v : "."; both sides are computed, so the choice needs no jump.
+static inline double valid_or_missing(bool ok, double v) { return ok ? v : sys_missing; }
+
+static void arith(int op, double *__restrict l, const double *__restrict r, int n) {
+  switch (op) {
+    case 9: binary(l, r, n, [](double a, double b) { return valid_or_missing(both_valid(a, b), a + b); }); break;
+    case 10: binary(l, r, n, [](double a, double b) { return valid_or_missing(both_valid(a, b), a - b); }); break;
+    case 11: binary(l, r, n, [](double a, double b) { return valid_or_missing(both_valid(a, b), a * b); }); break;
+    case 12:
+      binary(l, r, n, [](double a, double b) { return miss(a) || miss(b) ? sys_missing : math_pow(a, b); });
+      break;
+    default:
+      binary(l, r, n, [](double a, double b) {
+        return valid_or_missing(both_valid(a, b) & (b != 0), a / b);
+      });
+      break;
+  }
+}
+
+static void compare(int op, double *__restrict l, const double *__restrict r, int n) {
+  auto with = [&](auto t) {
+    binary(l, r, n, [t](double a, double b) { return t(cmp_operand(a), cmp_operand(b)) ? 1.0 : 0.0; });
+  };
+  switch (op) {
+    case 3: with([](double a, double b) { return a == b; }); break;
+    case 4: with([](double a, double b) { return a != b; }); break;
+    case 5: with([](double a, double b) { return a >= b; }); break;
+    case 6: with([](double a, double b) { return a <= b; }); break;
+    case 7: with([](double a, double b) { return a < b; }); break;
+    default: with([](double a, double b) { return a > b; }); break;
+  }
+}
+
+void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
+  CompiledExpr *rec = b->rec;
+  // The window as the entry points read it at every call.
+  const EvalWindow w = eval_window_source();
+  rec->obs_first = w.obs_first, rec->obs_last = w.obs_last;
+  rec->grp_first = w.grp_first, rec->grp_last = w.grp_last;
+  find_records(b->records, obs, n);
+  double *const st = b->stack.data();
+  auto row = [st](int32_t t) { return st + (size_t)t * EVBLK_SIZE; };
+  double *flags = b->flags.data();
+  auto fill = [n](double *d, double x) {
+    for (int k = 0; k < n; ++k) d[k] = x;
+  };
+  for (const EvalBlockOp &o : b->ops) {
+    double *d = row(o.at);
+    switch (o.kind) {
+      case K_LITERAL: fill(d, o.value); break;
+      case K_VAR: fetch(d, o.arg, b->records, n); break;
+      case K_OBSNO:
+        for (int k = 0; k < n; ++k) d[k] = (double)(obs + k) - rec->grp_first + 1;
+        break;
+      case K_NOBS: fill(d, (double)rec->grp_last - rec->grp_first + 1); break;
+      case K_CONS: fill(d, 1); break;
+      case K_RC: fill(d, capture_rc); break;
+      case K_OR: binary(d, row(o.at + 1), n, [](double l, double r) { return l == 0 && r == 0 ? 0.0 : 1.0; }); break;
+      case K_AND: binary(d, row(o.at + 1), n, [](double l, double r) { return l != 0 && r != 0 ? 1.0 : 0.0; }); break;
+      case K_CMP: compare(o.op, d, row(o.at + 1), n); break;
+      case K_ARITH: arith(o.op, d, row(o.at + 1), n); break;
+      case K_NOT:
+        for (int k = 0; k < n; ++k) d[k] = d[k] == 0 ? 1 : 0;
+        break;
+      case K_NEG:
+        for (int k = 0; k < n; ++k) d[k] = miss(d[k]) ? sys_missing : -d[k];
+        break;
+      case K_DUP: memcpy(d, row(o.at - 1), sizeof(double) * (size_t)n); break;
+      case K_COND: {
+        // x on top, then a, b and (with four arguments) c below it.
+        const double *x = row(o.at + o.arg - 1), *a = row(o.at + o.arg - 2), *bb = row(o.at + o.arg - 3);
+        const double *c = o.arg == 4 ? row(o.at) : nullptr;
+        for (int k = 0; k < n; ++k) {
+          double v;
+          if (c && miss(x[k])) v = c[k];
+          else v = x[k] != 0 ? a[k] : bb[k];
+          d[k] = v;
+        }
+        break;
+      }
+      case K_MISS_START: fill(flags, 0); break;
+      case K_MISS_ARG:
+        for (int k = 0; k < n; ++k)
+          if (miss(d[k])) flags[k] = 1;
+        break;
+      case K_MISS_END: memcpy(d, flags, sizeof(double) * (size_t)n); break;
+      case K_GROUP: {
+        const int32_t f = rec->obs_first, l = rec->obs_last;
+        for (int k = 0; k < n; ++k) {
+          const double x = d[k];
+          double v = sys_missing;
+          if (!miss(x)) {
+            if (x > 0 && f < l)
+              v = std::floor(((double)(obs + k) - f) * (x - 0.000001) / ((double)l - f) + 1);
+            else if (f == l)
+              v = 1;
+          }
+          d[k] = v;
+        }
+        break;
+      }
+      case K_ABS:
+        // fn_abs: "." for a missing value, else the magnitude.
+        for (int k = 0; k < EVBLK_SIZE; ++k) d[k] = valid_or_missing(!is_missing(d[k]), std::fabs(d[k]));
+        break;
+      case K_LN:
+        // The library's row: "." for a missing value, else math_ln.
+        for (int k = 0; k < n; ++k) d[k] = is_missing(d[k]) ? sys_missing : math_ln(d[k]);
+        break;
+      case K_FN1: {
+        double (*f)(double) = o.fn.n1;
+        if (o.fn.miss_dot) {
+          for (int k = 0; k < n; ++k) d[k] = is_missing(d[k]) ? sys_missing : f(d[k]);
+        } else {
+          for (int k = 0; k < n; ++k) d[k] = f(d[k]);
+        }
+        break;
+      }
+      case K_FN2: {
+        // The first argument is on top: f(top, the one below), into the lower row.
+        double (*f)(double, double) = o.fn.n2;
+        const double *first = row(o.at + 1);
+        for (int k = 0; k < n; ++k) {
+          const double a = first[k], bb = d[k];
+          d[k] = o.fn.miss_dot && (is_missing(a) || is_missing(bb)) ? sys_missing : f(a, bb);
+        }
+        break;
+      }
+      case K_FNCALL: {
+        // The library's own call on a stack of this observation's arguments.
+        double args[EXPR_STACK_MAX];
+        char texts[1][STR_SLOT_SIZE];
+        for (int k = 0; k < n; ++k) {
+          for (int i = 0; i < o.arg; ++i) args[i] = row(o.at + i)[k];
+          int ns = o.arg, ss = 0;
+          fn_call(o.op, o.operand, args, ns, texts, ss);
+          d[k] = args[0];
+        }
+        break;
+      }
+    }
+  }
+  const double *r = row(0);
+  for (int k = 0; k < n; ++k) out[k] = std::isfinite(r[k]) ? r[k] : sys_missing;
+}

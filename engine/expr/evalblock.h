@@ -1,0 +1,67 @@
+// Numeric expressions over a block of observations at once: each opcode
+// runs over the whole block, so that the dispatch and the operand fetch are
+// paid once per block.  Only programs whose value at an observation depends
+// on nothing but that observation's cells qualify (no subscripts, no
+// time-series operators, no sum(), no texts, no generator); their values are
+// the very doubles the evaluator gives one observation at a time.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/expr/compile.h"
+#include "engine/expr/funcdispatch.h"
+
+constexpr int EVBLK_SIZE = 256;  // observations of one block
+
+// One opcode made ready: what it does and the stack row of its result,
+// which is also the row of its first operand.
+struct EvalBlockOp {
+  enum Kind : uint8_t {
+    K_LITERAL,  // value
+    K_VAR,      // arg: variable number
+    K_OBSNO,    // _n
+    K_NOBS,     // _N
+    K_CONS,     // _cons
+    K_RC,       // _rc
+    K_OR, K_AND, K_CMP, K_ARITH, K_NOT, K_NEG, K_DUP,
+    K_COND,     // arg: 3 or 4 arguments
+    K_MISS_START, K_MISS_ARG, K_MISS_END,
+    K_GROUP,
+    K_FN1, K_FN2,
+    K_ABS, K_LN,  // abs() and ln(), the commonest, without a call per observation
+    K_FNCALL,   // arg: argument count; any other function through the library's call
+  };
+  Kind kind = K_LITERAL;
+  int16_t op = 0;       // the opcode
+  int32_t at = 0;       // stack row
+  int32_t arg = 0;      // see Kind
+  int32_t operand = 0;  // the opcode's operand word, for the library's call
+  double value = 0;
+  FnPure fn;
+};
+
+// A program made ready for blocks, and its stacks: one row of EVBLK_SIZE
+// doubles per stack item.  Made once per command, so that the passes over
+// the observations allocate nothing.
+struct EvalBlock {
+  std::vector<EvalBlockOp> ops;
+  std::vector<double> stack;
+  std::vector<double> flags;  // the any-missing flag of missing()
+  CompiledExpr *rec = nullptr;
+  // The records of the block last run, observation by observation.
+  unsigned char *records[EVBLK_SIZE];
+  bool ready = false;
+};
+
+// Whether programs may go by blocks at all (on by default); the tests turn
+// it off to compare the results with those of one observation at a time.
+extern bool evblk_enabled;
+
+// Prepares rec for blocks: true when its program qualifies (the window of
+// the command is read into rec as the entry points do).
+bool evblk_prepare(EvalBlock *b, CompiledExpr *rec);
+// The values at observations obs .. obs + n - 1 (n at most EVBLK_SIZE, all
+// within the data) into out, each what eval_expr_double gives there; the
+// records of those observations are left in b->records for the caller's
+// stores.
+void evblk_run(EvalBlock *b, int32_t obs, int n, double *out);

@@ -1,0 +1,299 @@
+// The data sort and the index sorts give the order of the plain algorithm,
+// kept here as a reference that works on the observations themselves: the
+// neighbour scan, the shuffle by the private generator and the quicksort
+// with the pivot at the end of the range, whose random exchanges and pivot
+// rule decide the order of ties.  Both run from the same generator state on
+// 20,000 observations with ties, all 27 missing values, strings and every
+// numeric storage type.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data_fixture.h"
+#include "engine/core/indexsort.h"
+#include "engine/core/sortcmd.h"
+#include "engine/core/variables.h"
+#include "engine/interp/shuffle.h"
+#include "w/console.h"
+
+namespace {
+
+constexpr int32_t OBS = 20000;
+// The variables, in this order.
+enum { ID = 1, K = 2, K1, K2, KF, KL, S, IX, NVARS = IX };
+
+// The reference: compare by the keys in the records.
+int ref_cmp(const std::vector<int> &keys, int i, int j) {
+  for (int v : keys) {
+    const int t = var_table.types[v - 1];
+    if (type_is_str(t)) {
+      const unsigned char *a = data_cellptr(v, i), *b = data_cellptr(v, j);
+      for (int c = 0; c < t; ++c) {
+        if (a[c] != b[c]) return a[c] < b[c] ? -1 : 1;
+        if (!a[c]) break;
+      }
+    } else {
+      const double x = data_getnum(v, i), y = data_getnum(v, j);
+      if (x < y) return -1;
+      if (x > y) return 1;
+    }
+  }
+  return 0;
+}
+
+// The quicksort of positions lo..hi by cmp and swap, recursing on both
+// parts, the run equal to the pivot left out of both.
+template <typename Cmp, typename Swap>
+void ref_quick(int lo, int hi, Cmp &cmp, Swap &swap) {
+  if (lo >= hi) return;
+  int i = hi, j = lo - 1, k, r = 0;
+  for (;;) {
+    ++j;
+    while ((r = cmp(j, hi)) < 0) ++j;
+    k = j + 1;
+    --i;
+    while (i > j && cmp(i, hi) > 0) --i;
+    if (j >= i) break;
+    swap(j, i);
+  }
+  if (r != 0 || j == hi) {
+    swap(j, hi);
+    ref_quick(lo, j - 1, cmp, swap);
+    ref_quick(k, hi, cmp, swap);
+  } else {
+    while (k < hi && cmp(k, hi) == 0) ++k;
+    swap(k, hi);
+    ref_quick(k + 1, hi, cmp, swap);
+    int l = j - 1;
+    while (l > lo && cmp(l, j) == 0) --l;
+    ref_quick(lo, l, cmp, swap);
+  }
+}
+
+// The scan, shuffle, quicksort or reversal over lo..hi; exchanges is the
+// shuffle's count.  0 ascending or sorted, 1 reversed, 3 all equal.
+template <typename Cmp, typename Swap>
+int ref_range(int lo, int hi, int64_t exchanges, Cmp &cmp, Swap &swap) {
+  int c = 0;
+  bool unordered = false;
+  for (int p = lo; p < hi && !unordered; ++p) {
+    const int r = cmp(p, p + 1);
+    if (r == 0) continue;
+    if (c == 0) c = r;
+    else if (r != c) unordered = true;
+  }
+  if (c == 0) return 3;
+  if (unordered) {
+    rand_range_set(lo, hi);
+    for (int64_t n = 0; n < exchanges; ++n) {
+      const int a = rand_range_draw();
+      const int b = rand_range_draw();
+      swap(a, b);
+    }
+    ref_quick(lo, hi, cmp, swap);
+    return 0;
+  }
+  if (c == 1)
+    for (int a = lo, b = hi; a < b; ++a, --b) swap(a, b);
+  return c == 1 ? 1 : 0;
+}
+
+// The data sort of keys over first..last, stable when asked.
+void ref_sort(std::vector<int> keys, int first, int last, bool stable) {
+  if (first >= last) return;
+  int scratch = 0;
+  if (stable) {
+    ASSERT_EQ(var_add_delete(TYPE_LONG, true) > 0, true);
+    scratch = var_table.count;
+    for (int i = first; i <= last; ++i) data_putlong(scratch, i, i);
+    keys.push_back(scratch);
+  }
+  auto cmp = [&keys](int p, int q) { return ref_cmp(keys, p, q); };
+  auto swap = [](int p, int q) { data_swapobs(p, q); };
+  if (ref_range(first, last, (int64_t)last - first + 1, cmp, swap) != 3) {
+    var_table.sort_list[0] = 0;
+    if (first == 1 && last == dataset.N) {
+      const size_t n = keys.size() - (stable ? 1 : 0);
+      for (size_t k = 0; k < n; ++k) var_table.sort_list[k] = (int16_t)keys[k];
+      var_table.sort_list[n] = 0;
+    }
+  }
+  if (stable) --var_table.count;
+}
+
+// sort keys, index(IX): the index's order first, then the keys with the
+// index as the last one.
+void ref_sort_by_index(std::vector<int> keys) {
+  var_table.sort_list[0] = 0;
+  const int n = dataset.N;
+  for (int i = 1; i <= n; ++i)
+    for (int32_t t = data_getlong(IX, i); t != i; t = data_getlong(IX, i)) {
+      if (t < 1 || t > n || data_getlong(IX, t) == t) goto applied;
+      data_swapobs(i, t);
+    }
+applied:
+  const size_t real = keys.size();
+  keys.push_back(IX);
+  ref_sort(keys, 1, n, false);
+  if (var_table.sort_list[0] != 0) var_table.sort_list[real] = 0;
+}
+
+struct SortReference : DataArea {
+  uint32_t area_bytes() const override { return 16u << 20; }
+  // The dataset, the same every time: ties everywhere, every missing value
+  // of every numeric type, texts with bytes above 127, and an index of a
+  // scrambled order.
+  void fill() {
+    var_table.count = 0;
+    const std::pair<const char *, int> vars[] = {{"id", TYPE_LONG},  {"k", TYPE_DOUBLE},
+                                                 {"k1", TYPE_BYTE},  {"k2", TYPE_INT},
+                                                 {"kf", TYPE_FLOAT}, {"kl", TYPE_LONG},
+                                                 {"s", 5},           {"ix", TYPE_LONG}};
+    for (auto [name, type] : vars) ASSERT_EQ(var_add(name, type), 0);
+    if (dataset.maxobs < OBS) {
+      ASSERT_EQ(data_growobs(OBS - dataset.maxobs), 0);
+    }
+    dataset.N = OBS;
+    for (int i = 0; i < dataset.tmaxobs; ++i) dataset.map[i] = i;
+    var_table.sort_list[0] = 0;
+    uint64_t st = 99;
+    auto next = [&st] {
+      st = st * 6364136223846793005ull + 1442695040888963407ull;
+      return (uint32_t)(st >> 33);
+    };
+    const char *texts[] = {"", "a", "ab", "abc", "B", "\xC0", "a\xC0", "zz", "ab"};
+    for (int i = 1; i <= OBS; ++i) {
+      data_putlong(ID, i, i);
+      auto pick = [&](double lo_values) {
+        const uint32_t r = next() % 10;
+        if (r == 0) return missing_value((int)(next() % 27));
+        return (double)(int)(next() % (uint32_t)lo_values) - 3;
+      };
+      // k: a few values (many ties) or distinct fractions.
+      data_putnum(K, i, next() % 3 == 0 ? pick(40) : (double)next() / 7.0);
+      data_putnum(K1, i, pick(50));
+      data_putnum(K2, i, pick(9));
+      data_putnum(KF, i, next() % 2 ? pick(30) : (double)next() / 1024.0);
+      data_putnum(KL, i, pick(2000));
+      memset(data_cellptr(S, i), 0, 5);
+      data_putstrz(S, i, texts[next() % std::size(texts)]);
+      data_putlong(IX, i, 0);
+    }
+    for (int k = 0; k < 27; ++k)
+      for (int v : {K, K1, K2, KF, KL}) data_putnum(v, 1 + k * 37, missing_value(k));
+    // The index: a scrambled order of 1..N.
+    std::vector<int32_t> order(OBS);
+    for (int i = 0; i < OBS; ++i) order[(size_t)i] = i + 1;
+    for (int i = OBS - 1; i > 0; --i) std::swap(order[(size_t)i], order[next() % (uint32_t)(i + 1)]);
+    for (int i = 1; i <= OBS; ++i) data_putlong(IX, i, order[(size_t)i - 1]);
+  }
+  static std::vector<int> ids() {
+    std::vector<int> r;
+    for (int i = 1; i <= dataset.N; ++i) r.push_back(data_getlong(ID, i));
+    return r;
+  }
+  static std::vector<int> sort_list() {
+    std::vector<int> r;
+    for (int i = 0; var_table.sort_list[i]; ++i) r.push_back(var_table.sort_list[i]);
+    return r;
+  }
+};
+
+TEST_F(SortReference, TheSortsGiveTheOrderOfThePlainAlgorithm) {
+  struct Case {
+    const char *name;
+    std::vector<int> keys;
+    int first, last;  // 0, 0: the whole dataset
+    bool stable, index;
+  };
+  const Case cases[] = {
+      {"sort k", {K}, 0, 0, false, false},
+      {"sort k1 k2", {K1, K2}, 0, 0, false, false},
+      {"sort s", {S}, 0, 0, false, false},
+      {"sort k, stable", {K}, 0, 0, true, false},
+      {"sort k in 100/900", {K}, 100, 900, false, false},
+      {"sort k, index(ix)", {K}, 0, 0, false, true},
+      {"sort k1", {K1}, 0, 0, false, false},
+      {"sort k2", {K2}, 0, 0, false, false},
+      {"sort kf", {KF}, 0, 0, false, false},
+      {"sort kl", {KL}, 0, 0, false, false},
+      {"sort kf s k1", {KF, S, K1}, 0, 0, false, false},
+      {"sort k2 in 5/19990, stable", {K2}, 5, 19990, true, false},
+  };
+  for (const Case &c : cases) {
+    // A sort of sorted data, and of data sorted by another key, too.
+    for (int before : {0, 1, 2}) {
+      std::vector<int> got, want, got_list, want_list;
+      for (int optimised : {1, 0}) {
+        fill();
+        rand_seed_set(1001);
+        if (before == 1) {
+          ASSERT_EQ(sort_cmd_stable(c.keys.data(), (int)c.keys.size(), 1, OBS, false), 0);
+        } else if (before == 2) {
+          const int other = c.keys[0] == KL ? K1 : KL;
+          ASSERT_EQ(sort_cmd_stable(&other, 1, 1, OBS, false), 0);
+        }
+        const int first = c.first ? c.first : 1, last = c.last ? c.last : OBS;
+        if (optimised) {
+          if (c.index)
+            ASSERT_EQ(sort_by_index(c.keys.data(), (int)c.keys.size(), "ix", true), 0);
+          else
+            ASSERT_EQ(sort_cmd_stable(c.keys.data(), (int)c.keys.size(), first, last, c.stable), 0);
+          got = ids(), got_list = sort_list();
+        } else {
+          if (c.index) ref_sort_by_index(c.keys);
+          else ref_sort(c.keys, first, last, c.stable);
+          want = ids(), want_list = sort_list();
+        }
+        EXPECT_EQ(var_table.count, NVARS) << c.name;
+      }
+      EXPECT_EQ(got, want) << c.name << " after " << before;
+      EXPECT_EQ(got_list, want_list) << c.name << " after " << before;
+    }
+  }
+}
+
+TEST_F(SortReference, IndexSortsGiveTheOrderOfThePlainAlgorithm) {
+  // Entries 1..N of the index hold observation numbers; the entries are
+  // sorted by the keys of the observations they name.
+  for (std::vector<int> keys : {std::vector<int>{K}, {S}, {K1}, {KF, K2}}) {
+    std::vector<int32_t> got, want;
+    for (int optimised : {1, 0}) {
+      fill();
+      rand_seed_set(1001);
+      if (optimised) {
+        std::vector<int> list = keys;
+        list.push_back(0);
+        if (keys.size() == 1) {
+          ASSERT_EQ(sort_index_byvar(keys[0], IX, 1, OBS), 0);
+        } else {
+          ASSERT_EQ(sort_index_byvars(list.data(), IX, 1, OBS, false), 0);
+        }
+      } else {
+        auto cmp = [&keys](int p, int q) { return ref_cmp(keys, data_getlong(IX, p), data_getlong(IX, q)); };
+        auto swap = [](int p, int q) { sort_index_swap(IX, p, q); };
+        const int64_t exchanges = keys.size() == 1 ? OBS / 2 : (OBS - 1) / 2;
+        ref_range(1, OBS, exchanges, cmp, swap);
+      }
+      std::vector<int32_t> &out = optimised ? got : want;
+      for (int i = 1; i <= OBS; ++i) out.push_back(data_getlong(IX, i));
+    }
+    EXPECT_EQ(got, want) << keys[0];
+  }
+}
+
+TEST_F(SortReference, BreakLeavesThePartialOrderReached) {
+  // A Break before the first comparison: the scan ends at once, nothing
+  // moves, and the sort answers 1.
+  fill();
+  const std::vector<int> before = ids();
+  const int key = K;
+  break_pending = 1;
+  EXPECT_EQ(sort_cmd_stable(&key, 1, 1, OBS, false), 1);
+  break_pending = 0;
+  EXPECT_EQ(ids(), before);
+}
+
+}  // namespace

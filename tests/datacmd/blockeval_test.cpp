@@ -1,0 +1,266 @@
+// generate and replace over blocks of observations give what one
+// observation at a time gives: every cell, every storage type and every
+// note, over all storage types, all 27 missing values, non-finite cells,
+// if and in, by-groups, promotions and truncations; the poll is counted
+// the same, Break ends them the same, and no allocation grows with the
+// number of observations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/core/memory.h"
+#include "engine/core/variables.h"
+#include "engine/datacmd/dataclear.h"
+#include "engine/datacmd/generate.h"
+#include "engine/expr/evalblock.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/tokenizer.h"
+#include "tests/interp/programs_fixture.h"
+#include "w/console.h"
+
+// Every allocation of the program is counted, so that a test can see that a
+// command's count does not grow with the data.  The replacements pair
+// malloc with free, which the compiler cannot see through its inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static long news = 0;
+void *operator new(size_t n) {
+  ++news;
+  if (void *p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void *operator new[](size_t n) { return operator new(n); }
+void *operator new(size_t n, const std::nothrow_t &) noexcept {
+  ++news;
+  return std::malloc(n ? n : 1);
+}
+void *operator new[](size_t n, const std::nothrow_t &) noexcept {
+  return operator new(n, std::nothrow);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete(void *p, size_t) noexcept { std::free(p); }
+void operator delete[](void *p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+long engine_allocs = 0;
+bool count_engine_alloc(uint32_t) {
+  ++engine_allocs;
+  return false;
+}
+
+// A data area of 32 MiB, so that 20,000 observations and their promotions
+// fit.
+class BlockEval : public ProgramsDataTest {
+ protected:
+  uint32_t area_bytes() const override { return 32u << 20; }
+  void SetUp() override {
+    ProgramsDataTest::SetUp();
+    saved_pollrate = pollrate;
+  }
+  void TearDown() override {
+    evblk_enabled = true;
+    pollrate = saved_pollrate;
+    break_pending = 0;
+    mem_fail_hook = nullptr;
+    ProgramsDataTest::TearDown();
+  }
+  int32_t saved_pollrate = 0;
+
+  // n observations: x double, y float, b byte, i int, l long, s str3 and
+  // the group g (1 to 5, in order).  Every variable takes its missing
+  // values, x also infinities, NaN and negative zero.
+  void fill(int32_t n) {
+    data_clear(true);
+    for (auto [name, type] : {std::pair{"x", TYPE_DOUBLE}, {"y", TYPE_FLOAT}, {"b", TYPE_BYTE},
+                              {"i", TYPE_INT}, {"l", TYPE_LONG}, {"s", 3}, {"g", TYPE_BYTE}})
+      ASSERT_EQ(var_add(name, type), 0);
+    ASSERT_EQ(data_growobs(n), 0);
+    dataset.N = n;
+    uint64_t st = 12345;
+    auto next = [&st] {
+      st = st * 6364136223846793005ull + 1442695040888963407ull;
+      return (uint32_t)(st >> 33);
+    };
+    const double specials[] = {0.0, -0.0, 1, -1, 2.5, -7.25, 0.5, 3, 100, 101, 200, -128,
+                               32740, 32741, 2147483620, 2147483621, 1e10, 1e-300, 1e300, -1e300};
+    auto value = [&](int kind) -> double {
+      const uint32_t r = next();
+      switch (r % 8) {
+        case 0: return missing_value((int)(next() % 27));
+        case 1: return specials[next() % std::size(specials)];
+        case 2: return (double)((int)(next() % 400) - 200);
+        default: return kind == 0 ? ((double)next() / 4294967296.0 - 0.5) * 1000 : (double)(next() % 90);
+      }
+    };
+    const char *texts[] = {"", "a", "ab", "B", "\xC3\xA9", "abc"};
+    for (int32_t o = 1; o <= n; ++o) {
+      // Bytes after a short text stay as they were: none from an earlier run.
+      memset(data_recordptr(o), 0, (size_t)dataset.width);
+      double x = value(0);
+      const uint32_t r = next() % 50;
+      if (r == 0) x = std::numeric_limits<double>::infinity();
+      if (r == 1) x = -std::numeric_limits<double>::infinity();
+      if (r == 2) x = std::numeric_limits<double>::quiet_NaN();
+      memcpy(data_cellptr(1, o), &x, 8);  // as it lies, whatever it is
+      data_putnum(2, o, value(0));
+      data_putnum(3, o, value(1));
+      data_putnum(4, o, value(1));
+      data_putnum(5, o, value(1));
+      data_putstrz(6, o, texts[next() % std::size(texts)]);
+      data_putnum(7, o, 1 + (o - 1) * 5 / n);
+    }
+    // Every missing value in every numeric variable at least once.
+    for (int k = 0; k < 27 && k + 1 <= n; ++k)
+      for (int v = 1; v <= 5; ++v) data_putnum(v, k + 1, missing_value(k));
+  }
+
+  // The types and every cell's bytes.
+  static std::string snapshot() {
+    std::string s;
+    for (int v = 1; v <= var_table.count; ++v) {
+      s += var_table.names[v - 1];
+      s += ':';
+      s += type_name(var_table.types[v - 1]);
+      s += ';';
+    }
+    for (int32_t o = 1; o <= dataset.N; ++o)
+      for (int v = 1; v <= var_table.count; ++v) {
+        const int t = var_table.types[v - 1];
+        s.append(reinterpret_cast<const char *>(data_cellptr(v, o)), (size_t)type_width(t));
+      }
+    return s;
+  }
+
+  static size_t first_difference(const std::string &a, const std::string &b) {
+    size_t k = 0;
+    while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
+    return k;
+  }
+  struct Outcome {
+    int rc;
+    std::string notes, cells;
+    int poll;
+    bool operator==(const Outcome &) const = default;
+  };
+  // The lines on fresh data, by blocks or not.
+  Outcome run_lines(const std::vector<std::string> &lines, bool blocks, int32_t n) {
+    fill(n);
+    evblk_enabled = blocks;
+    pollrate = 1 << 30;
+    poll_counter = 0;
+    OutputRecorder rec;
+    int rc = 0;
+    for (const std::string &line : lines) rc = rc ? rc : exec(line);
+    Outcome o{rc, rec.all(), snapshot(), poll_counter};
+    evblk_enabled = true;
+    return o;
+  }
+};
+
+TEST_F(BlockEval, GenerateAndReplaceGiveWhatOneObservationAtATimeGives) {
+  const char *exprs[] = {
+      "2*x + ln(abs(y)+1)", "x*y", "x/y", "x - y", "x^2", "y^0.5", "-x", "!x", "x | b", "x & b",
+      "x == y", "x != .", "x < .a", "x >= y", "x <= .z", "x > b", ".a", ".", "1e300*x",
+      "cond(x > 0, x, y)", "cond(x, 1, 2)", "cond(x, 1, 2, 3)", "missing(x, y, b)", "max(x, y, 1)",
+      "min(x, b)", "round(x, 0.5)", "mod(x, 3)", "_n + _N", "group(7)", "x + .b", "sqrt(x)",
+      "exp(y/100)", "int(x)", "float(x)", "inrange(x, 0, 1)", "b + 200", "l + 1", "i*1000",
+      "x + sum(b)", "x[_n-1]", "uniform() < 0.5", "x*(s == \"ab\")", "_rc", "_cons", "atan2(x, y)",
+      "log10(x)", "recode(x, 1, 10, 100)", "ceil(x)", "clip(x, -1, 1)", "2147483621", "1000"};
+  const char *conds[] = {"", " if y > 0", " in 10/2900", " if b != . in 5/2800",
+                         " if s == \"a\"", " if uniform() < .3"};
+  for (const char *e : exprs)
+    for (const char *c : conds) {
+      // set seed, so that uniform() draws alike both ways.
+      const std::vector<std::string> lines = {
+          "set seed 7", std::string("generate double z = ") + e + c,
+          std::string("replace x = ") + e + c, std::string("replace b = ") + e + c};
+      const Outcome blocks = run_lines(lines, true, 3000);
+      const Outcome single = run_lines(lines, false, 3000);
+      EXPECT_EQ(blocks.rc, single.rc) << e << c;
+      EXPECT_EQ(blocks.notes, single.notes) << e << c;
+      EXPECT_TRUE(blocks.cells == single.cells) << e << c << " first difference at byte "
+                                                << first_difference(blocks.cells, single.cells);
+      EXPECT_EQ(blocks.poll, single.poll) << e << c;
+    }
+  // The generated storage types, promotions and truncations, and by-groups.
+  const std::vector<std::vector<std::string>> runs = {
+      {"generate byte z = x", "generate int w = x*7", "generate long v = y*1000",
+       "generate float u = x/3", "generate z2 = x"},
+      {"replace b = x", "replace i = x*y", "replace l = x + 1", "replace y = x", "replace x = b"},
+      {"replace b = b + 150", "replace i = i/4", "replace l = 2147483621 if b > 50"},
+      {"replace b = x, nopromote", "replace i = 2.5, nopromote", "replace l = 1e10, nopromote"},
+      {"quietly generate double z = x*2", "quietly replace b = x", "quietly replace y = 1/x"},
+      {"by g: generate double z = x + _n", "by g: replace b = _N + b", "by g: replace l = x*_n"},
+      {"generate double z = 2*x + ln(abs(y)+1) in 19000/20000", "replace z = . in 1/30"},
+  };
+  for (const auto &lines : runs) {
+    const Outcome blocks = run_lines(lines, true, 20000);
+    const Outcome single = run_lines(lines, false, 20000);
+    EXPECT_EQ(blocks.rc, single.rc) << lines[0];
+    EXPECT_EQ(blocks.notes, single.notes) << lines[0];
+    EXPECT_TRUE(blocks.cells == single.cells)
+        << lines[0] << " first difference at byte " << first_difference(blocks.cells, single.cells);
+    EXPECT_EQ(blocks.poll, single.poll) << lines[0];
+  }
+  // The notes are those of the commands, so they were really exercised.
+  EXPECT_PRED2(contains, run_lines({"replace b = b + 150"}, true, 20000).notes, "b was byte now int");
+}
+
+TEST_F(BlockEval, TheCountOfAllocationsDoesNotGrowWithTheObservations) {
+  auto allocations = [&](int32_t n, const char *line) {
+    fill(n);
+    mem_fail_hook = count_engine_alloc;
+    const long before = news + engine_allocs;
+    EXPECT_EQ(exec(line), 0) << line;
+    const long used = news + engine_allocs - before;
+    mem_fail_hook = nullptr;
+    return used;
+  };
+  for (const char *line : {"generate double z = 2*x + ln(abs(y)+1)", "replace x = x*y if b > 3",
+                           "replace b = x + 1", "generate float z = max(x, y, 1) in 10/1900"}) {
+    (void)allocations(2000, line);  // what a first run sets up once
+    const long small = allocations(2000, line);
+    const long large = allocations(20000, line);
+    EXPECT_EQ(small, large) << line;
+  }
+}
+
+TEST_F(BlockEval, BreakEndsTheCommandsAlikeBothWays) {
+  // A Break that arrived while the command ran: generate keeps nothing
+  // (the executor drops the uncommitted variable), replace keeps what it
+  // stored and answers 1 only inside a do-file or program.
+  for (bool blocks : {true, false}) {
+    for (int depth : {0, 1}) {
+      fill(3000);
+      evblk_enabled = blocks;
+      cmd_reset_state();
+      tok_set("double z = x*2");
+      break_pending = 1;
+      EXPECT_EQ(generate_cmd(), 1);
+      cmd_drop_unkept_vars();
+      EXPECT_EQ(var_table.count, 7);
+      cmd_reset_state();
+      tok_set("x = 5");
+      src_depth = depth;
+      const int rc = replace_cmd();
+      src_depth = 0;
+      break_pending = 0;
+      EXPECT_EQ(rc, depth ? 1 : 0) << blocks;
+      for (int32_t o = 1; o <= dataset.N; ++o) ASSERT_EQ(data_getnum(1, o), 5) << blocks;
+    }
+  }
+}
+
+}  // namespace
