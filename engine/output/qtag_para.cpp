@@ -142,9 +142,22 @@ int qtag_dir_p2colreset(QtagArgs *cur, int) {
   return 0;
 }
 
+// Rows and subheadings start a paragraph, which starts the nesting depth
+// again; rows inside rows are bounded here instead.
+static int row_nesting = 0;
+constexpr int ROW_NESTING_MAX = QTAG_MAX_DEPTH;
+
+struct RowNest {
+  bool ok = row_nesting < ROW_NESTING_MAX;
+  RowNest() { ++row_nesting; }
+  ~RowNest() { --row_nesting; }
+};
+
 // One row of a two-column table, its first column at `first` (from 0).
 static int p2col_row(QtagArgs *cur, int first, int second, int cont, int right) {
   qstream *s = cur->s;
+  RowNest nest;
+  if (!nest.ok) return 1;
   // The directive's text is laid out after the mode switch, which may
   // reuse the token buffer: it is kept as the cursor's span.
   const char *text = cur->pos;
@@ -287,6 +300,8 @@ int qtag_dir_syntab(QtagArgs *cur, int) {
   if (s->layout_depth != 1 || cur->pos >= cur->end || *cur->pos != ':') return 1;
   const char *text = cur->pos + 1;
   const char *end = cur->end;
+  RowNest nest;
+  if (!nest.ok) return 1;
   int indent = s->col_first + s->col_dent - 1;
   if (qtag_para_begin(s, indent, indent, s->col_right, 0)) return 1;
   qtag_layout_text(s, text, end);

@@ -1,6 +1,7 @@
 // Qtag directives for the look and place of text: style classes, fonts and
 // underline, tab stops, columns, blanks, line joins and breaks, and the
 // drawn rules and titles.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/output/layout.h"
@@ -305,11 +306,20 @@ int qtag_dir_align(QtagArgs *cur, int param) {
   return 0;
 }
 
+// Repetitions inside repetitions multiply: a few nested {dup 999:} would
+// lay out billions of copies, so the product is bounded.
+static int64_t dup_product = 1;
+constexpr int64_t DUP_PRODUCT_MAX = 1000000;
+
 int qtag_dir_dup(QtagArgs *cur, int) {
   const char *tok = qtag_arg_next(cur, ':');
   int n = qtag_parse_uint(tok);
   if (!*tok || n < 0 || n > 999 || !colon_text(cur)) return 1;
+  if (n > 0 && dup_product * n > DUP_PRODUCT_MAX) return 1;
+  const int64_t saved = dup_product;
+  if (n > 0) dup_product *= n;
   for (int i = 0; i < n; ++i) qtag_layout_text(cur->s, cur->pos, cur->end);
+  dup_product = saved;
   return 0;
 }
 

@@ -185,3 +185,20 @@ TEST_F(OldHelpTest, AnIncompleteLineWaitsForItsEnd) {
   ASSERT_EQ(sink.finished().size(), 1u);
   EXPECT_EQ(sink.finished()[0].text(), "half of it");
 }
+
+TEST_F(QtagHelpTest, NestedRowsAndRepetitionsAreBounded) {
+  std::string rows;
+  for (int i = 0; i < 5000; ++i) rows += i % 2 ? "{syntab:" : "{p2col:";
+  rows += "x";
+  rows += std::string(5000, '}');
+  show(rows + "\n");  // returns, without exhausting the stack
+  EXPECT_EQ(s->layout_depth, 0);
+  write("{p_end}\n");
+  auto lines = show("{dup 999:{dup 999:{dup 999:x}}}\n");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].text().substr(0, 5), "{dup ");
+  size_t copies = 0;
+  for (auto &l : show("{dup 10:{dup 10:ab}}\n"))
+    for (char c : l.text()) copies += c == 'a';
+  EXPECT_EQ(copies, 100u);
+}
