@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/core/confirm.h"
+#include "engine/core/debugcmd.h"
 #include "engine/core/fvinfo.h"
 #include "engine/core/memorycmd.h"
 #include "engine/core/outfile.h"
@@ -21,6 +22,8 @@
 #include "engine/datacmd/dirls.h"
 #include "engine/datacmd/filefilter.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/encode.h"
+#include "engine/datacmd/labelcmd.h"
 #include "engine/datacmd/datatimer.h"
 #include "engine/datacmd/expand.h"
 #include "engine/datacmd/inspect.h"
@@ -42,6 +45,7 @@
 #include "engine/interp/numlist.h"
 #include "engine/interp/parsecmd.h"
 #include "engine/interp/parsefam.h"
+#include "engine/interp/plugins.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
@@ -56,9 +60,12 @@
 #include "engine/matrix/ereturn.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
+#include "engine/session/filecmd.h"
+#include "engine/session/hexdump.h"
 #include "engine/session/query.h"
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
+#include "engine/session/zipfile.h"
 #include "engine/tables/summarize.h"
 #include "viewer/which.h"
 
@@ -165,8 +172,8 @@ static constexpr CmdEntry full_table[] = {
     {"cmdlog", 6},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
-    {"debug", 5},
-    {"decode", 3},
+    {"debug", 5, 0, 0, debug_cmd},
+    {"decode", 3, 0, 0, decode_cmd},
     {"dir", 3, 0, 0, dir_cmd},
     {"display", 2, 0, 0, display_entry},
     {"discard", 7, 0, 0, discard_cmd},
@@ -179,7 +186,7 @@ static constexpr CmdEntry full_table[] = {
     {"dumpfv", 6, 0, 0, dumpfv_cmd},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
-    {"encode", 2},
+    {"encode", 2, 0, 0, encode_cmd},
     {"erase", 5, 0, 0, erase_cmd},
     {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
@@ -194,7 +201,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdause", 6},
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
-    {"file", 4},
+    {"file", 4, 0, 0, file_cmd},
     {"filefilter", 5, 0, 0, filefilter_cmd},
     {"flist", 2, 0, 0, flist_cmd},
     {"fvdescribe", 3, 0, 0, fvdescribe_cmd},
@@ -208,7 +215,7 @@ static constexpr CmdEntry full_table[] = {
     {"gr7", 3},
     {"gprefs", 6},
     {"haver", 5},
-    {"hexdump", 7},
+    {"hexdump", 7, 0, 0, hexdump_cmd},
     {"include", 7, 0, 0, cmd_include},
     {"if", 2, 0, 0, if_cmd},
     {"infile", 3},
@@ -221,7 +228,7 @@ static constexpr CmdEntry full_table[] = {
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
     {"ls", 2, 0, 0, dir_cmd},
-    {"label", 2},
+    {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
     {"log", 3},
@@ -261,7 +268,7 @@ static constexpr CmdEntry full_table[] = {
     {"outsheet", 4, 0, 0, outsheet_cmd},
     {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
-    {"plugin", 4},
+    {"plugin", 4, 0, 0, plugin_cmd},
     {"postfile", 8, 0, 0, postfile_cmd},
     {"post", 4, 0, 0, post_cmd},
     {"postclose", 9, 0, 0, postclose_cmd},
@@ -324,7 +331,7 @@ static constexpr CmdEntry full_table[] = {
     {"tovi_tosave", 11},
     {"tovi_rename", 11},
     {"tovi_which", 10},
-    {"unzipfile", 6},
+    {"unzipfile", 6, 0, 0, unzipfile_cmd},
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
@@ -342,7 +349,7 @@ static constexpr CmdEntry full_table[] = {
     {"xmlsave", 6},
     {"xmluse", 6},
     {"xshell", 3, 0, 0, xshell_cmd},
-    {"zipfile", 4},
+    {"zipfile", 4, 0, 0, zipfile_cmd},
 };
 
 // Short table, used while control flow reads past lines: the commands that
