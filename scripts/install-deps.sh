@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that dpkg does not
-# already report as installed; on a machine that has them all it does nothing.
+# Installs the Debian packages the build and its tests need (a PostScript
+# interpreter, Python for a loopback HTTP server and pandas as an independent
+# reader of transport files among them), only those
+# that dpkg does not already report as installed; on a machine that has them
+# all it does nothing.
 set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
-      zlib1g-dev libminizip-dev unzip zip
+      zlib1g-dev libminizip-dev unzip zip ghostscript python3 libopenblas-dev
       python3-pandas)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -24,6 +24,7 @@
 #include "engine/datacmd/countorder.h"
 #include "engine/datacmd/encode.h"
 #include "engine/datacmd/labelcmd.h"
+#include "engine/datacmd/mergeappend.h"
 #include "engine/datacmd/datatimer.h"
 #include "engine/datacmd/expand.h"
 #include "engine/datacmd/inspect.h"
@@ -60,6 +61,7 @@
 #include "engine/interchange/xport/fdause.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
+#include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
 #include "engine/session/filecmd.h"
@@ -100,7 +102,7 @@ static constexpr CmdEntry full_table[] = {
     {"_huber", 3},
     {"_ktau", 5},
     {"_logit", 6},
-    {"_merge", 4},
+    {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11},
     {"_mlogit", 7},
     {"_natscale", 9},
@@ -143,7 +145,7 @@ static constexpr CmdEntry full_table[] = {
     {"about", 5, 0, 0, about},
     {"about_dlg", 9},
     {"ado", 3},
-    {"append", 2},
+    {"append", 2, 0, 0, append_cmd},
     {"anova", 2},
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
@@ -171,7 +173,7 @@ static constexpr CmdEntry full_table[] = {
     {"count", 3, 0, 0, count_cmd},
     {"cox", 3},
     {"correlate", 3},
-    {"cmdlog", 6},
+    {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
     {"debug", 5, 0, 0, debug_cmd},
@@ -233,7 +235,7 @@ static constexpr CmdEntry full_table[] = {
     {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
-    {"log", 3},
+    {"log", 3, 0, 0, log_cmd_log},
     {"log_dlg", 7},
     {"macro", 2, 0, 0, macro_cmd},
     {"man", 3},
