@@ -113,7 +113,8 @@ int load_member(xpt_reader *r, const ReadLine &line) {
   const int32_t length = xpt_obs_length(vars);
   if (length < 0) return err_report(1000);
   if (int rc = xpt_check_obs_header(r)) return rc;
-  std::vector<unsigned char> obs((size_t)length);
+  std::vector<unsigned char> obs;
+  if (!xpt_obs_buffer(obs, (size_t)length)) return err_report(909);
   for (;;) {
     if (poll_step()) return 1;
     int rc = xpt_read(r, true, obs.data(), length);
@@ -152,7 +153,8 @@ int describe_member(xpt_reader *r, double *nobs, double *k, double *size) {
   const int32_t length = xpt_obs_length(vars);
   if (length < 0) return err_report(1000);
   if (int rc = xpt_check_obs_header(r)) return rc;
-  std::vector<unsigned char> obs((size_t)length);
+  std::vector<unsigned char> obs;
+  if (!xpt_obs_buffer(obs, (size_t)length)) return err_report(909);
   double n = 0;
   for (;;) {
     if (poll_step()) return 1;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
@@ -428,6 +429,15 @@ int xpt_check_obs_header(xpt_reader *r) {
   if (int rc = xpt_read_header(r, rec, XPT_RECORD)) return rc;
   if (memcmp(rec, kObsHeader, 78) != 0) return xpt_corrupt(10);
   return 0;
+}
+
+bool xpt_obs_buffer(std::vector<unsigned char> &buf, size_t n) {
+  try {
+    buf.assign(n ? n : 1, 0);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  return true;
 }
 
 int32_t xpt_obs_length(const std::vector<xpt_varinfo> &vars) {

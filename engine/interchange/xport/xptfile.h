@@ -109,5 +109,8 @@ void xpt_reader_close(xpt_reader *r);
 [[nodiscard]] int xpt_check_obs_header(xpt_reader *r);
 // ".xpt file appears to be corrupted at pointN" and 610.
 [[nodiscard]] int xpt_corrupt(int point);
+// A buffer of n bytes (at least 1) for one observation; false when memory
+// is refused (the callers' 909).
+[[nodiscard]] bool xpt_obs_buffer(std::vector<unsigned char> &buf, size_t n);
 // The sum of the widths, -1 when it passes 2^31 - 1.
 int32_t xpt_obs_length(const std::vector<xpt_varinfo> &vars);

@@ -258,7 +258,8 @@ int read_formats_member(xpt_reader *r) {
       (col.type >= 0 && !is_char(col.type, 200, true)))
     return invalid_file(r->name);
   if (int rc = xpt_check_obs_header(r)) return rc;
-  std::vector<unsigned char> obs((size_t)std::max(length, 1));
+  std::vector<unsigned char> obs;
+  if (!xpt_obs_buffer(obs, (size_t)length)) return err_report(909);
   auto text_of = [&](int i, bool lower) {
     return field(obs.data(), offsets[(size_t)i], vars[(size_t)i].width, lower);
   };
