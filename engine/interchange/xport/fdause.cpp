@@ -115,6 +115,16 @@ int load_member(xpt_reader *r, const ReadLine &line) {
   if (int rc = xpt_check_obs_header(r)) return rc;
   std::vector<unsigned char> obs;
   if (!xpt_obs_buffer(obs, (size_t)length)) return err_report(909);
+  // Where each field goes: its cell's offset, its width in the file and the
+  // variable's storage type (a double for every numeric kind).
+  struct Column {
+    int32_t offset;
+    int width;
+    int type;
+  };
+  std::vector<Column> columns;
+  for (int v = 1; v <= count; ++v)
+    columns.push_back({var_table.offsets[v - 1], vars[(size_t)v - 1].width, var_table.types[v - 1]});
   for (;;) {
     if (poll_step()) return 1;
     int rc = xpt_read(r, true, obs.data(), length);
@@ -125,20 +135,18 @@ int load_member(xpt_reader *r, const ReadLine &line) {
     const int32_t i = ++dataset.N;
     const unsigned char *p = obs.data();
     unsigned char *record = data_recordptr(i);
-    for (int v = 1; v <= count; ++v) {
-      const int width = vars[(size_t)v - 1].width;
-      unsigned char *cell = record + var_table.offsets[v - 1];
-      const int t = var_table.types[v - 1];
-      if (type_is_str(t)) {
-        int len = t;
+    for (const Column &c : columns) {
+      unsigned char *cell = record + c.offset;
+      if (c.type == TYPE_DOUBLE) {
+        const double x = field_value(p, c.width);
+        memcpy(cell, &x, 8);
+      } else {
+        int len = c.type;
         while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0)) --len;
         memcpy(cell, p, (size_t)len);
-        memset(cell + len, 0, (size_t)(t - len));
-      } else {
-        const double x = field_value(p, width);
-        memcpy(cell, &x, 8);  // every numeric variable is a double
+        memset(cell + len, 0, (size_t)(c.type - len));
       }
-      p += width;
+      p += c.width;
     }
   }
   return 0;
