@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that dpkg does not
 # already report as installed; on a machine that has them all it does nothing.
 set -eu
-pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev)
+pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev libopenblas-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

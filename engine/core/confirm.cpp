@@ -258,8 +258,9 @@ static bool matrix_exists(const char *ref) {
                         (!strcmp(ref + 1, "V") && est_posted_V())))
     return true;
   MatrixView view;
-  mat_open(ref + 1, matns_type(ref), &view);
-  return view.rows || view.cols;
+  mat_cur_type = matns_type(ref);
+  mat_open(ref + 1, &view);
+  return view.hdr != nullptr;
 }
 
 // True when the reference names a numeric scalar or result.

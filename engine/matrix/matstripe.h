@@ -1,7 +1,67 @@
-// Row and column stripes of named matrices as texts: names, equations and
-// full names, for the extended macro functions.
+// Row and column stripes of named matrices: the element (equation,
+// time-series operator, name), the stripe objects beside each matrix, the
+// text form of a name and its parser, lookup by name, abbreviation and
+// equation, and the text of a whole stripe.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 
+constexpr int STRIPE_TEXT_MAX = 33;  // characters of an equation or a name
+
+struct StripeElement {
+  char eq[36];    // empty: no equation; "_": an equation given but empty
+  int32_t kind;   // 0 named; 1 no name of its own (default name); else invalid
+  char op[20];    // canonical operator text without the final dot
+  char name[36];
+};
+static_assert(sizeof(StripeElement) == 96);
+
+// ---- objects and defaults ------------------------------------------------
+StripeElement *stripe_create(const char *name, int type, int32_t n);
+StripeElement *stripe_reuse(const char *name, int mattype, bool columns, int32_t n);
+// The row or column stripe of the matrix (name, mattype); null when absent.
+StripeElement *stripe_of(const char *name, int mattype, bool columns, int32_t *n);
+[[nodiscard]] int stripe_set_default1(const char *name, int mattype, bool columns,
+                                      const char *prefix);
+[[nodiscard]] int stripe_set_default(const char *name, int mattype);
+// Both stripes of a prefixed source to a prefixed destination (a missing
+// source stripe removes the destination's).  On failure the destination is
+// dropped and 950 returned.
+[[nodiscard]] int stripe_copy_both(const char *dst, const char *src);
+
+// ---- element access --------------------------------------------------------
+const char *stripe_get_eq(const StripeElement *s, int32_t i);
+const char *stripe_get_op(const StripeElement *s, int32_t i);
+// Static buffer for default names.
+const char *stripe_get_name(const StripeElement *s, int32_t i, const char *prefix);
+void stripe_elem_set(StripeElement *e, const char *eq, const char *op, const char *name);
+int32_t stripe_find_cons(const StripeElement *s, int32_t n);
+bool stripe_has_tsops(const StripeElement *s, int32_t n);
+
+// ---- parsing, comparing and finding ----------------------------------------
+[[nodiscard]] int stripe_parse_name(const char *text, StripeElement *e, bool silent,
+                                    bool eq_only);
+bool stripe_text_compare(const char *value, const char *text, int mode);
+bool stripe_eq_compare(const StripeElement *e, const char *eqtext, int mode);
+// 0 equal, 1 different, 550 for elements of an unknown kind.
+int stripe_elem_compare(const StripeElement *a, const StripeElement *b, int mode, bool eq_only);
+[[nodiscard]] int stripe_find(const StripeElement *s, int32_t n, const char *text, int mode,
+                              bool silent, int32_t *index);
+[[nodiscard]] int stripe_find_range(const StripeElement *s, int32_t n, const char *text,
+                                    bool silent, int32_t *first, int32_t *last);
+[[nodiscard]] int stripe_eq_range(const StripeElement *s, int32_t n, const StripeElement *e,
+                                  bool silent, int32_t *first, int32_t *last);
+[[nodiscard]] int stripe_eq_range_text(const StripeElement *s, int32_t n, const char *text,
+                                       bool silent, int32_t *first, int32_t *last);
+[[nodiscard]] int stripe_eq_range_num(const StripeElement *s, int32_t n, int32_t k, bool silent,
+                                      int32_t *first, int32_t *last);
+
+// ---- text output -------------------------------------------------------------
+// part 0 equations, 1 names, 2 full names.  1000 when the text does not fit.
+[[nodiscard]] int stripe_names_text(const StripeElement *s, int32_t n, int part, bool brackets,
+                                    bool quoted, size_t size, char *buf);
+
+// ---- the extended macro functions -------------------------------------------
 enum : int {
   MAT_ROWNAMES,
   MAT_COLNAMES,
@@ -10,8 +70,6 @@ enum : int {
   MAT_ROWFULLNAMES,
   MAT_COLFULLNAMES,
 };
-
 // Reads a matrix name from the tokenizer and writes the stripe text of kind
-// which into out (a line buffer).  Answers as a command not written yet
-// until matrices keep their stripes.
+// which into out (a line buffer).
 [[nodiscard]] int matrix_stripe_text(char *out, int which);
