@@ -137,10 +137,10 @@ static bool dofile_active() {
          console_hooks.dofile_open();
 }
 
-int console_get_line(int max_length, bool from_file, bool newline_before_prompt) {
+int console_get_line(int max_length, bool from_file, bool newline_before_prompt, bool prompt) {
   max_length = std::clamp(max_length, 1, line_size);
   term_set_prompt("");
-  if (!silent_line) console_prompt(newline_before_prompt && line_buf[0] != 0);
+  if (!silent_line && prompt) console_prompt(newline_before_prompt && line_buf[0] != 0);
   if (from_file && dofile_active())
     return std::max(0, console_hooks.dofile_read_line(line_buf, max_length));
   silent_line = false;
@@ -272,17 +272,17 @@ static bool starts_with_hash(const char *s) {
 }
 
 int read_command_line(int max_length, bool from_file, bool pass_other_hash,
-                      bool newline_before_prompt) {
+                      bool newline_before_prompt, bool prompt) {
   static unsigned calls = 0;
   if (calls++ % 2 == 0) poll_messages();
   const unsigned char saved = out_class;
   const bool file = from_file && dofile_active();
   out_class = file ? OUT_TEXT : OUT_INPUT;
-  int n = console_get_line(max_length, file, newline_before_prompt);
+  int n = console_get_line(max_length, file, newline_before_prompt, prompt);
   if (!file && n >= 0 && console_hooks.cmdlog_write) console_hooks.cmdlog_write(line_buf);
   while (n >= 0 && starts_with_hash(line_buf) &&
          console_hash_directive(line_buf, file, pass_other_hash) == 0)
-    n = console_get_line(max_length, file, newline_before_prompt);
+    n = console_get_line(max_length, file, newline_before_prompt, prompt);
   out_class = saved;
   if (n <= 0) {
     line_buf[0] = 0;

@@ -50,11 +50,13 @@ extern bool silent_line;
 // after trailing blanks are cut (0 for an empty line; CONSOLE_EOF at the end
 // of input).  from_file takes the line from the open do-file; pass_other_hash
 // lets a "#" line that is no directive through; newline_before_prompt asks
-// for a newline before the prompt when the buffer holds a previous line.
+// for a newline before the prompt when the buffer holds a previous line;
+// prompt false reads without one.
 int read_command_line(int max_length, bool from_file, bool pass_other_hash,
-                      bool newline_before_prompt);
+                      bool newline_before_prompt, bool prompt = true);
 // One raw line: prompt, then keys up to Enter, Review entry and echo.
-int console_get_line(int max_length, bool from_file, bool newline_before_prompt);
+int console_get_line(int max_length, bool from_file, bool newline_before_prompt,
+                     bool prompt = true);
 // 0 when the line was taken as a directive (or refused with "Unknown
 // #command"), 1 when it goes on as an ordinary line.
 int console_hash_directive(const char *line, bool from_file, bool pass_through);

@@ -39,3 +39,11 @@ const char *cls_str(const char *ref) {
   (void)ref;
   return "";
 }
+
+// Objects have no classes yet, so there is nothing to summarise.
+int cls_summary(bool top, bool summary, int type) {
+  (void)top;
+  (void)summary;
+  (void)type;
+  return 0;
+}

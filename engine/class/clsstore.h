@@ -15,6 +15,10 @@ const void *cls_find_key(const char *path);
 
 // Drops the class objects named by temporary names made since mark.
 void cls_level_cleanup(int32_t mark);
+// The store's summary for debug's class section (top-level objects only
+// with top, counts only with summary, objects of one type with type >= 0);
+// 0 or the Break code.
+[[nodiscard]] int cls_summary(bool top, bool summary, int type);
 // Clears the class system's return value.
 void cret_clear();
 

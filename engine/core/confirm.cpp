@@ -260,7 +260,7 @@ static bool matrix_exists(const char *ref) {
   MatrixView view;
   mat_cur_type = matns_type(ref);
   mat_open(ref + 1, &view);
-  return view.hdr != nullptr;
+  return view.rows || view.cols;
 }
 
 // True when the reference names a numeric scalar or result.

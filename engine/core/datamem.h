@@ -89,6 +89,8 @@ void mem_free_data();
 bool mem_probe_matsize(int32_t size);
 // Probe size of the last matsize that passed (the memory report's M_matsize).
 extern uint64_t mem_matsize_bytes;
+// Where the last matsize probe that passed found its block (freed since).
+extern const void *mem_matsize_probe;
 
 // Replaces the data area by one of bytes, the named objects kept in a swap
 // file meanwhile (the data are not kept).  0 (also for the current size);

@@ -25,6 +25,7 @@
 #include "w/msgbox.h"
 
 uint64_t mem_matsize_bytes = 0;
+const void *mem_matsize_probe = nullptr;
 
 // What start-up was asked for, and whether it had to fall back.
 static uint32_t req_memory;
@@ -134,6 +135,7 @@ bool mem_probe_matsize(int32_t size) {
   void *p = mem_alloc((uint32_t)bytes);
   if (!p) return true;
   mem_free(p);
+  mem_matsize_probe = p;
   matsize = size;
   mem_matsize_bytes = bytes;
   return false;

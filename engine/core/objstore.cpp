@@ -405,6 +405,9 @@ void obj_totals(uint64_t *capacity_sum, uint64_t *size_sum) {
 
 int obj_hash(const char *name) { return (int)(name_hash(name) % OBJ_NBUCKETS); }
 
+NamedObject *obj_chain_head(int bucket) { return buckets[bucket]; }
+NamedObject *obj_type_head(int type) { return types[type]; }
+
 // ---- allocation-failure message --------------------------------------------------------
 
 // Kind names of the single type codes; a kind ending in "(" is followed

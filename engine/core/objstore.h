@@ -84,6 +84,10 @@ int obj_rename(void *obj, const char *name);
 void *obj_iterate(void *obj, char *name, int type, int32_t *out);
 // Head of the lowest nonempty list at or above type.
 void *obj_first_from_type(int type, char *name, int32_t *out_type);
+// Heads of hash chain bucket and of the list of type, for the store's
+// self-check; NULL when empty.
+NamedObject *obj_chain_head(int bucket);
+NamedObject *obj_type_head(int type);
 // Sums of capacities and sizes over all objects (either may be NULL).
 void obj_totals(uint64_t *capacity_sum, uint64_t *size_sum);
 

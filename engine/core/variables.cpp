@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
@@ -126,6 +127,29 @@ int var_add_delete(int type, bool force) {
   dataset.internal_add = saved;
   delete_var_failure = rc;
   return rc ? -rc : var_table.count;
+}
+
+void var_swapnames(int a, int b) {
+  char keep[VAR_NAME_SIZE];
+  memcpy(keep, var_table.names[a - 1], VAR_NAME_SIZE);
+  memcpy(var_table.names[a - 1], var_table.names[b - 1], VAR_NAME_SIZE);
+  memcpy(var_table.names[b - 1], keep, VAR_NAME_SIZE);
+  dataset.vars_changed = true;
+}
+
+int var_add_keeplabel(int pos, const char *name, int type) {
+  std::string label(varlab_find(var_table.names[pos - 1]) ? varlab_find(var_table.names[pos - 1]) : "");
+  const bool saved = dataset.internal_add;
+  dataset.internal_add = true;
+  int rc = var_add(name, type);
+  dataset.internal_add = saved;
+  if (rc) return rc;
+  if (!label.empty()) (void)varlab_set(var_table.count, label.c_str());
+  if (dataset.N >= dataset.maxobs && (rc = data_growobs(1)) != 0) {
+    --var_table.count;
+    return err_report(rc);
+  }
+  return 0;
 }
 
 int var_index(const char *name) {

@@ -31,6 +31,13 @@ bool txt_isprefix(const char *a, const char *b);
 // the negated code.  A failure is remembered and given again at once unless
 // force; type 0 forgets it and returns 0.
 int var_add_delete(int type, bool force);
+// Exchanges the names of variables a and b (1-based).
+void var_swapnames(int a, int b);
+// Adds a variable called name (the name of variable pos, so no name check)
+// of the type, keeping variable pos's label, which lives under that name;
+// then room for the scratch observation.  0, or the printed code (the
+// variable removed again when the room is refused).
+[[nodiscard]] int var_add_keeplabel(int pos, const char *name, int type);
 // The default display format of a storage type into dst (49 bytes).
 void var_default_format(char *dst, int type);
 

@@ -191,7 +191,7 @@ int cmd_autoload(const char *ext, bool must_define) {
   if (!must_define) return 0;
   bool exists = false;
   const bool found = is_class ? prog_find_visible(word, prog_owner, &exists) != nullptr
-                              : prog_find(word, prog_owner, 1) != nullptr;
+                              : prog_find(word, prog_owner, 3) != nullptr;
   if (found) return 0;
   unrecognized(word, " not defined by ");
   out_text(word);

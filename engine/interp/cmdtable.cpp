@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/core/confirm.h"
+#include "engine/core/debugcmd.h"
 #include "engine/core/fvinfo.h"
 #include "engine/core/memorycmd.h"
 #include "engine/core/outfile.h"
@@ -21,6 +22,9 @@
 #include "engine/datacmd/dirls.h"
 #include "engine/datacmd/filefilter.h"
 #include "engine/datacmd/countorder.h"
+#include "engine/datacmd/encode.h"
+#include "engine/datacmd/labelcmd.h"
+#include "engine/datacmd/mergeappend.h"
 #include "engine/datacmd/datatimer.h"
 #include "engine/datacmd/expand.h"
 #include "engine/datacmd/inspect.h"
@@ -42,6 +46,7 @@
 #include "engine/interp/numlist.h"
 #include "engine/interp/parsecmd.h"
 #include "engine/interp/parsefam.h"
+#include "engine/interp/plugins.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/returncmd.h"
@@ -54,11 +59,15 @@
 #include "engine/interp/which.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
+#include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
+#include "engine/session/filecmd.h"
+#include "engine/session/hexdump.h"
 #include "engine/session/query.h"
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
+#include "engine/session/zipfile.h"
 #include "engine/tables/summarize.h"
 #include "viewer/which.h"
 
@@ -91,7 +100,7 @@ static constexpr CmdEntry full_table[] = {
     {"_huber", 3},
     {"_ktau", 5},
     {"_logit", 6},
-    {"_merge", 4},
+    {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11},
     {"_mlogit", 7},
     {"_natscale", 9},
@@ -134,7 +143,7 @@ static constexpr CmdEntry full_table[] = {
     {"about", 5, 0, 0, about},
     {"about_dlg", 9},
     {"ado", 3},
-    {"append", 2},
+    {"append", 2, 0, 0, append_cmd},
     {"anova", 2},
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
@@ -162,11 +171,11 @@ static constexpr CmdEntry full_table[] = {
     {"count", 3, 0, 0, count_cmd},
     {"cox", 3},
     {"correlate", 3},
-    {"cmdlog", 6},
+    {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
-    {"debug", 5},
-    {"decode", 3},
+    {"debug", 5, 0, 0, debug_cmd},
+    {"decode", 3, 0, 0, decode_cmd},
     {"dir", 3, 0, 0, dir_cmd},
     {"display", 2, 0, 0, display_entry},
     {"discard", 7, 0, 0, discard_cmd},
@@ -179,7 +188,7 @@ static constexpr CmdEntry full_table[] = {
     {"dumpfv", 6, 0, 0, dumpfv_cmd},
     {"edit", 2},
     {"else", 4, 0, 0, else_cmd},
-    {"encode", 2},
+    {"encode", 2, 0, 0, encode_cmd},
     {"erase", 5, 0, 0, erase_cmd},
     {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
@@ -194,7 +203,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdause", 6},
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
-    {"file", 4},
+    {"file", 4, 0, 0, file_cmd},
     {"filefilter", 5, 0, 0, filefilter_cmd},
     {"flist", 2, 0, 0, flist_cmd},
     {"fvdescribe", 3, 0, 0, fvdescribe_cmd},
@@ -208,7 +217,7 @@ static constexpr CmdEntry full_table[] = {
     {"gr7", 3},
     {"gprefs", 6},
     {"haver", 5},
-    {"hexdump", 7},
+    {"hexdump", 7, 0, 0, hexdump_cmd},
     {"include", 7, 0, 0, cmd_include},
     {"if", 2, 0, 0, if_cmd},
     {"infile", 3},
@@ -221,10 +230,10 @@ static constexpr CmdEntry full_table[] = {
     {"local", 3, 0, 0, local_cmd},
     {"list", 1, 0, 0, list_cmd},
     {"ls", 2, 0, 0, dir_cmd},
-    {"label", 2},
+    {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
-    {"log", 3},
+    {"log", 3, 0, 0, log_cmd_log},
     {"log_dlg", 7},
     {"macro", 2, 0, 0, macro_cmd},
     {"man", 3},
@@ -261,7 +270,7 @@ static constexpr CmdEntry full_table[] = {
     {"outsheet", 4, 0, 0, outsheet_cmd},
     {"parse", 3, 0, 0, parse_cmd},
     {"plot", 2},
-    {"plugin", 4},
+    {"plugin", 4, 0, 0, plugin_cmd},
     {"postfile", 8, 0, 0, postfile_cmd},
     {"post", 4, 0, 0, post_cmd},
     {"postclose", 9, 0, 0, postclose_cmd},
@@ -324,7 +333,7 @@ static constexpr CmdEntry full_table[] = {
     {"tovi_tosave", 11},
     {"tovi_rename", 11},
     {"tovi_which", 10},
-    {"unzipfile", 6},
+    {"unzipfile", 6, 0, 0, unzipfile_cmd},
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
@@ -342,7 +351,7 @@ static constexpr CmdEntry full_table[] = {
     {"xmlsave", 6},
     {"xmluse", 6},
     {"xshell", 3, 0, 0, xshell_cmd},
-    {"zipfile", 4},
+    {"zipfile", 4, 0, 0, zipfile_cmd},
 };
 
 // Short table, used while control flow reads past lines: the commands that

@@ -9,6 +9,7 @@
 #include "engine/core/objstore.h"
 #include "engine/interp/autoload.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/plugins.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/sources.h"
 #include "engine/output/output.h"
@@ -77,15 +78,17 @@ int cmd_not_yet(const char *name) {
 // source; otherwise the autoloader looks for the ado-file of that name and
 // runs the program it defined.
 static int not_builtin() {
-  if (void *found = prog_find(cmd_word, prog_owner, 3)) {
-    // Plug-in records are called once the plug-in interface exists.
-    if (obj_head(found)->type != PROG_TYPE) return cmd_not_yet("plugin");
-    prog_found = static_cast<prog_record *>(found);
-    return run_source(SRC_PROGRAM, false);
+  void *found = prog_find(cmd_word, prog_owner, 3);
+  if (!found) {
+    if (const int rc = cmd_autoload("ado", true)) return rc;
+    found = prog_find(cmd_word, prog_owner, 3);
   }
-  const int rc = cmd_autoload("ado", true);
-  if (rc) return rc;
-  prog_found = static_cast<prog_record *>(prog_find(cmd_word, prog_owner, 1));
+  if (found && obj_head(found)->type == PLUGIN_TYPE) {
+    // The record is copied: the plug-in runs on the copy.
+    const plugin_record rec = *static_cast<plugin_record *>(found);
+    return plugin_call(&rec, PLUGIN_ENTRY, 0, nullptr);
+  }
+  prog_found = static_cast<prog_record *>(found);
   return run_source(SRC_PROGRAM, false);
 }
 

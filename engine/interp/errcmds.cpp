@@ -17,6 +17,7 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/plugins.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
@@ -186,6 +187,15 @@ void prog_discard_ado() {
         again = true;
         break;
       }
+    }
+    // Plug-ins declared by an ado-file go like its programs.
+    for (void *o = obj_iterate(nullptr, name, PLUGIN_TYPE, &attr); o && !again;) {
+      void *next = obj_iterate(o, name, PLUGIN_TYPE, &attr);
+      if (static_cast<plugin_record *>(o)->load_stamp != 0) {
+        plugin_drop(o);
+        again = true;
+      }
+      o = next;
     }
   }
 }

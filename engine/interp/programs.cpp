@@ -3,6 +3,7 @@
 // the program command (define, list, dir, drop).
 #include "engine/interp/programs.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/interp/errcmds.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/pipeline.h"
+#include "engine/interp/plugins.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -110,10 +112,10 @@ int brace_depth(const char *text) {
 
 // ---- Lookup ------------------------------------------------------------------------
 
-// The owner field of a program or plug-in record.  Plug-in records have no
-// owner until the plug-in loader keeps one.
+// The owner field of a program or plug-in record.
 static const char *record_owner(void *obj) {
-  return obj_head(obj)->type == PROG_TYPE ? static_cast<prog_record *>(obj)->owner : "";
+  return obj_head(obj)->type == PROG_TYPE ? static_cast<prog_record *>(obj)->owner
+                                          : static_cast<plugin_record *>(obj)->owner;
 }
 
 void *prog_find(const char *name, const char *owner, int mode) {
@@ -284,9 +286,28 @@ int prog_store(const char *name, int results_class, int byable, bool sortpreserv
 
 // ---- Dropping ----------------------------------------------------------------------
 
+// Drops the top-level plug-in name and every plug-in it owns, unloading
+// their libraries; true when one went.
+static bool plugins_drop(const char *name) {
+  bool dropped = false;
+  char oname[OBJ_NAME_MAX + 1];
+  int32_t attr;
+  for (void *o = obj_iterate(nullptr, oname, PLUGIN_TYPE, &attr); o;) {
+    void *next = obj_iterate(o, oname, PLUGIN_TYPE, &attr);
+    const char *own = static_cast<plugin_record *>(o)->owner;
+    if (strcmp(own, name) == 0 || (own[0] == 0 && strcmp(obj_head(o)->name, name) == 0)) {
+      plugin_drop(o);
+      dropped = true;
+    }
+    o = next;
+  }
+  return dropped;
+}
+
 bool prog_drop(const char *name) {
   prog_record *top = find_owned(name, "");
-  if (!top || top->in_use) return false;
+  if (!top) return plugins_drop(name);
+  if (top->in_use) return false;
   char oname[OBJ_NAME_MAX + 1];
   int32_t attr;
   if (top->class_member) {
@@ -305,6 +326,7 @@ bool prog_drop(const char *name) {
   }
   obj_delete(top);
   tovi_drop_private(name);
+  (void)plugins_drop(name);
   return true;
 }
 
@@ -382,8 +404,13 @@ static int prog_define_cmd() {
   cmd_state.options_mode = 0;
   int rc = cmd_parse();
   if (rc) return rc;
-  // Plug-in records come with the plug-in loader.
-  if (opt_switch("plugin", 4, 0)) return err_notallowed("plugin");
+  if (opt_switch("plugin", 4, 0)) {
+    char file[PLUGIN_FILE_SIZE + 1];
+    if (!opt_string("using", 1, file, sizeof file, 1)) return 9710;
+    (void)opt_switch("rclass", 1, 0);
+    if ((rc = opt_finish())) return rc;
+    return plugin_load(name, 1, file[0] ? file : nullptr);
+  }
   int results = RCLASS_NONE;
   if (opt_switch("rclass", 1, 0)) results = RCLASS_R;
   else if (opt_switch("eclass", 1, 0)) results = RCLASS_E;
@@ -591,6 +618,16 @@ static int prog_dir() {
     out_text(line);
   }
   out_newline();
+  for (void *o = obj_iterate(nullptr, oname, PLUGIN_TYPE, &attr); o;
+       o = obj_iterate(o, oname, PLUGIN_TYPE, &attr)) {
+    auto *p = static_cast<plugin_record *>(o);
+    char shown[67], line[PLUGIN_FILE_SIZE + 100];
+    (void)plugin_display_name(p, oname, shown);
+    if (debug) snprintf(line, sizeof line, "%-17s     %" PRIxPTR " %s\n", shown, (uintptr_t)p->module, p->file);
+    else snprintf(line, sizeof line, "%-17s     |%s|\n", shown, p->file);
+    out_text(line);
+    if (break_pending) return 1;
+  }
   return 0;
 }
 
@@ -618,6 +655,13 @@ static int prog_drop_cmd() {
       for (void *o = obj_iterate(nullptr, oname, PROG_TYPE, &attr); o;
            o = obj_iterate(o, oname, PROG_TYPE, &attr)) {
         if (static_cast<prog_record *>(o)->owner[0] == 0 && prog_drop(oname)) {
+          dropped = true;
+          break;
+        }
+      }
+      for (void *o = obj_iterate(nullptr, oname, PLUGIN_TYPE, &attr); o && !dropped;
+           o = obj_iterate(o, oname, PLUGIN_TYPE, &attr)) {
+        if (static_cast<plugin_record *>(o)->owner[0] == 0 && prog_drop(oname)) {
           dropped = true;
           break;
         }

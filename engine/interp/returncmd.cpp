@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
@@ -227,6 +228,19 @@ void res_name_column(char letter, const char *name, char sep) {
   }
   out_text(line);
   out_text(sepbuf);
+}
+
+int res_debug_list() {
+  std::vector<char> buf((size_t)line_bufsize);
+  for (int which : {RES_R, RES_E, RES_S}) {
+    out_class = OUT_TEXT;
+    char head[8];
+    snprintf(head, sizeof head, "%c():", store_letter(which));
+    out_text(head);
+    out_newline();
+    if (int rc = list_all(which, buf.data())) return rc;
+  }
+  return 0;
 }
 
 int res_list_cmd(int which) {

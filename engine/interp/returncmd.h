@@ -17,6 +17,9 @@
 // result by section, else the named ones.  111 for an absent name, 198 for
 // a bad one, 9710 when no line buffer is left, 1 on Break.
 [[nodiscard]] int res_list_cmd(int which);
+// The listing of debug: r(), e() and s() in turn, each after its title.
+// 0, or 1 on Break.
+[[nodiscard]] int res_debug_list();
 // The name column: the letter, "(", name and ")" ending in column 22, a
 // blank, sep and a blank; a name over 17 characters takes two lines.
 void res_name_column(char letter, const char *name, char sep);

@@ -44,7 +44,7 @@ double *el_of(void *payload) {
 uint64_t payload_bytes(int kind, int64_t rows, int64_t cols, int64_t count) {
   if (rows < 0 || cols < 0 || rows > MAT_DIM_MAX || cols > MAT_DIM_MAX) return 0;
   if (kind == MAT_SPARSE) return MAT_HDR + (uint64_t)MAT_SPARSE_ENTRY * (uint64_t)count;
-  if (kind == MAT_SYM) return MAT_HDR + 8 * (uint64_t)(cols * (cols + 1) / 2);
+  if (kind == MAT_SYMMETRIC) return MAT_HDR + 8 * (uint64_t)(cols * (cols + 1) / 2);
   return MAT_HDR + 8 * (uint64_t)(rows * cols);
 }
 
@@ -138,7 +138,7 @@ void mat_open(const char *name, MatrixView *view) {
 
 double mat_el(const MatrixView *v, int32_t i, int32_t j) {
   switch (v->kind) {
-    case MAT_SYM:
+    case MAT_SYMMETRIC:
       return i >= j ? v->el[j + (int64_t)i * (i + 1) / 2] : v->el[i + (int64_t)j * (j + 1) / 2];
     case MAT_SPARSE:
       for (int32_t k = 0; k < v->nstored; ++k) {
@@ -153,7 +153,7 @@ double mat_el(const MatrixView *v, int32_t i, int32_t j) {
 
 void mat_set_el(MatrixView *v, int32_t i, int32_t j, double x) {
   if (v->kind == MAT_DENSE) v->el[(int64_t)i * v->cols + j] = x;
-  else if (v->kind == MAT_SYM)
+  else if (v->kind == MAT_SYMMETRIC)
     v->el[i >= j ? j + (int64_t)i * (i + 1) / 2 : i + (int64_t)j * (j + 1) / 2] = x;
 }
 
@@ -206,7 +206,7 @@ void *mat_store(const char *name, int kind, const double *src, int32_t stride, i
   double *el = el_of(p);
   if (kind == MAT_DENSE) {
     for (int32_t i = 0; i < rows; ++i) memcpy(el + (int64_t)i * cols, &at(i, 0), 8 * (size_t)cols);
-  } else if (kind == MAT_SYM) {
+  } else if (kind == MAT_SYMMETRIC) {
     for (int32_t i = 0, k = 0; i < rows; ++i)
       for (int32_t j = 0; j <= i; ++j) el[k++] = at(i, j);
   } else {
@@ -229,7 +229,7 @@ void *mat_store_rowvec(const char *name, const double *src, int32_t a, int32_t b
   return mat_store(name, MAT_DENSE, src, 0, 0, 0, a, b);
 }
 void *mat_store_sym(const char *name, const double *work, int32_t a, int32_t b) {
-  return mat_store(name, MAT_SYM, work, matsize, a, b, a, b);
+  return mat_store(name, MAT_SYMMETRIC, work, matsize, a, b, a, b);
 }
 void *mat_store_block(const char *name, int kind, const double *work, int32_t r0, int32_t r1,
                       int32_t c0, int32_t c1) {
@@ -240,7 +240,7 @@ void *mat_store_strided(const char *name, const double *work, int32_t rows, int3
 }
 
 void mat_single_to_dense(MatrixView *v) {
-  if (v->hdr && v->kind == MAT_SYM && v->rows == 1 && v->cols == 1) {
+  if (v->hdr && v->kind == MAT_SYMMETRIC && v->rows == 1 && v->cols == 1) {
     v->kind = MAT_DENSE;
     obj_head(v->hdr)->attr1 = MAT_DENSE;
   }
@@ -264,7 +264,7 @@ int mat_load_strided(const char *name, double *dst, int32_t stride) {
   if (v.kind == MAT_DENSE) {
     for (int32_t i = 0; i < v.rows; ++i)
       memcpy(dst + (int64_t)i * stride, v.el + (int64_t)i * v.cols, 8 * (size_t)v.cols);
-  } else if (v.kind == MAT_SYM) {
+  } else if (v.kind == MAT_SYMMETRIC) {
     for (int32_t i = 0, k = 0; i < v.cols; ++i) {
       for (int32_t j = 0; j <= i; ++j) dst[(int64_t)i * stride + j] = v.el[k++];
       for (int32_t c = 0; c < i; ++c) dst[(int64_t)c * stride + i] = dst[(int64_t)i * stride + c];
@@ -295,7 +295,7 @@ int mat_exchange_sym(const char *name, double *work, int32_t stride, int32_t a, 
   MatrixView v;
   mat_open(name, &v);
   const int32_t n = b - a + 1;
-  if (!v.hdr || v.kind != MAT_SYM || v.cols != n || stride < n) return 1;
+  if (!v.hdr || v.kind != MAT_SYMMETRIC || v.cols != n || stride < n) return 1;
   for (int32_t i = 0; i < n; ++i) {
     double *row = v.el + (int64_t)i * (i + 1) / 2;
     memcpy(scratch, row, 8 * (size_t)(i + 1));
@@ -463,7 +463,7 @@ int mat_open_required(const char *name, int type, MatrixView *view) {
 }
 
 int mat_check_nomissing(const MatrixView *v, bool lower_only, const char *what) {
-  const bool lower = lower_only || v->kind == MAT_SYM;
+  const bool lower = lower_only || v->kind == MAT_SYMMETRIC;
   for (int32_t i = 0; i < v->rows; ++i)
     for (int32_t j = 0; j < (lower ? std::min(i + 1, v->cols) : v->cols); ++j)
       if (!(mat_el(v, i, j) < sys_missing)) {
@@ -483,7 +483,7 @@ bool mat_is_symmetric(const char *name, int type) {
   MatrixView v;
   mat_cur_type = type;
   mat_open(name, &v);
-  if (v.kind == MAT_SYM) return true;
+  if (v.kind == MAT_SYMMETRIC) return true;
   if (v.rows != v.cols) return false;
   auto size = [](double x) { return x >= sys_missing ? 1.0 : std::fabs(x); };
   for (int32_t i = 0; i < v.rows; ++i) {

@@ -15,7 +15,12 @@ struct hdrdf {
 constexpr int MAT_HDR = 8;
 constexpr int MAT_SPARSE_ENTRY = 12;  // double value, int16 row, int16 column
 
-enum : int { MAT_DENSE = 1, MAT_SYM = 2, MAT_SPARSE = 3 };
+enum : int { MAT_DENSE = 1, MAT_SYMMETRIC = 2, MAT_SPARSE = 3 };
+
+// Object types of the user namespace: matrix, row stripe, column stripe.
+constexpr int MAT_USER_TYPE = 9;
+constexpr int MAT_USER_ROWTYPE = 10;
+constexpr int MAT_USER_COLTYPE = 11;
 
 // The object type in which mat_open, mat_create, mat_store, mat_rename and
 // mat_el_byname work.  Every operation sets it right before it opens or

@@ -263,7 +263,7 @@ int mat_apply(const char *result, const char *source, double (*f)(double)) {
   MatrixView v;
   mat_open(source, &v);
   if (!strcmp(result, source) && v.kind != MAT_SPARSE) {
-    const int64_t count = v.kind == MAT_SYM ? (int64_t)v.cols * (v.cols + 1) / 2
+    const int64_t count = v.kind == MAT_SYMMETRIC ? (int64_t)v.cols * (v.cols + 1) / 2
                                             : (int64_t)v.rows * v.cols;
     for (int64_t k = 0; k < count; ++k) v.el[k] = f(v.el[k]);
     return 0;
@@ -298,7 +298,7 @@ int mat_diag(const char *result, const char *vector) {
   const int32_t n = r * c;
   if (n > matsize) return err_report(908);
   MatrixView v;
-  if (!mat_create(&v, result, MAT_SYM, n, n)) return 950;
+  if (!mat_create(&v, result, MAT_SYMMETRIC, n, n)) return 950;
   for (int32_t i = 0; i < n; ++i)
     for (int32_t j = 0; j <= i; ++j) mat_set_el(&v, i, j, i == j ? x[i] : 0.0);
   return 0;

@@ -3,9 +3,11 @@
 
 #include <pwd.h>
 #include <sys/sysinfo.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -63,3 +65,12 @@ bool user_name(char *buf) {
 
 // The working directory itself: at the root that is "/", not an empty text.
 char *os_curdir_text(char *buf) { return cwd_read(buf, 500); }
+
+bool sys_os_version(char *name, char *release, char *machine) {
+  struct utsname u;
+  if (uname(&u) != 0) return false;
+  snprintf(name, 65, "%s", u.sysname);
+  snprintf(release, 65, "%s", u.release);
+  snprintf(machine, 65, "%s", u.machine);
+  return true;
+}

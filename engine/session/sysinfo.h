@@ -23,3 +23,6 @@ bool user_name(char *buf);
 // The current directory as the system values show it: "" when it cannot be
 // read.  buf holds 500 bytes.
 char *os_curdir_text(char *buf);
+// The operating system's name, release and machine ("Linux", "6.1.0",
+// "x86_64"), each into 65 bytes; false when they cannot be read.
+bool sys_os_version(char *name, char *release, char *machine);

@@ -59,7 +59,7 @@ TEST_F(MatStore, SparseDecisionAndElementReads) {
     mat_set_el(&v, 0, 0, 9.0);  // a sparse view is left unchanged
     EXPECT_EQ(mat_el(&v, 0, 0), c.kind == MAT_SPARSE ? 0.0 : 9.0);
   }
-  put("S", 9, MAT_SYM, 3, 3, {1, 0, 0, 2, 3, 0, 4, 5, 6});
+  put("S", 9, MAT_SYMMETRIC, 3, 3, {1, 0, 0, 2, 3, 0, 4, 5, 6});
   EXPECT_EQ(mat_el_byname("S", 0, 2), 4.0);
   std::vector<double> w(9);
   mat_cur_type = 9;
@@ -217,7 +217,7 @@ TEST_F(MatStore, SymmetryTest) {
     std::vector<double> x;
     bool symmetric;
   } cases[] = {
-      {MAT_SYM, 2, 2, {1, 0, 2, 3}, true},
+      {MAT_SYMMETRIC, 2, 2, {1, 0, 2, 3}, true},
       {MAT_DENSE, 2, 3, {1, 2, 3, 4, 5, 6}, false},
       {MAT_DENSE, 2, 2, {1, 2, 2 * (1 + 1e-9), 1}, true},
       {MAT_DENSE, 2, 2, {1, sys_missing, 2, 1}, false},

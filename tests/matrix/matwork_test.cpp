@@ -211,7 +211,7 @@ TEST_F(MatWork, ProductsAndSmallKernels) {
   EXPECT_EQ(mat_diag("E", "S"), 503);
   ASSERT_EQ(mat_diag("E", "r"), 0);
   mat_open("E", &v);
-  EXPECT_EQ(v.kind, MAT_SYM);
+  EXPECT_EQ(v.kind, MAT_SYMMETRIC);
   EXPECT_EQ(mat_el(&v, 2, 2), 4.0);
   EXPECT_EQ(mat_el(&v, 0, 2), 0.0);
   EXPECT_EQ(mat_trace("S", 9), 5.0);

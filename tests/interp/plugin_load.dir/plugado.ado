@@ -1,0 +1,1 @@
+program plugado, plugin using(hello.plugin)
