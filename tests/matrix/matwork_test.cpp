@@ -182,6 +182,7 @@ TEST_F(MatWork, ProductsAndSmallKernels) {
   EXPECT_EQ(mat_el_byname("D", 1, 2), 4 * 2 + 5 * 1);
   put("r", 1, 3, {2, 3, 4});
   put("q", 1, 2, {10, 100});
+  put("S2", 2, 2, {1, 2, 3, 4});
   struct Case {
     const char *a, *b;
     int flags, i, j;
@@ -189,7 +190,7 @@ TEST_F(MatWork, ProductsAndSmallKernels) {
   } cases[] = {
       {"A", "r", 4, 1, 2, 6 * 4},           // columns scaled
       {"q", "A", 8, 1, 2, 100 * 6},         // rows scaled
-      {"B3", "q", 12, 1, 1, 4 * 100 * 100}, // both sides
+      {"S2", "q", 12, 1, 0, 3 * 10 * 100},  // both sides
   };
   for (const Case &c : cases) {
     ASSERT_EQ(mat_mult("E", c.a, c.b, c.flags), 0);
