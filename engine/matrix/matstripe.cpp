@@ -7,10 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/variables.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/tsops.h"
+#include "engine/interp/varlist.h"
+#include "engine/session/settings.h"
 #include "engine/matrix/matstore.h"
 
 namespace {
@@ -386,6 +390,78 @@ int stripe_names_text(const StripeElement *s, int32_t n, int part, bool brackets
   if (out.size() >= size) return err_report(1000);
   memcpy(buf, out.c_str(), out.size() + 1);
   return 0;
+}
+
+// ---- stripes and variable lists --------------------------------------------------------
+
+// The variable of that exact name, else the one it abbreviates; 0 when none
+// or ambiguous.  Prints nothing.
+static int32_t var_abbrev_quiet(const char *name) {
+  if (int32_t v = var_index(name)) return v;
+  int32_t found = 0;
+  for (int32_t v = 1; v <= var_table.count; ++v)
+    if (txt_isprefix(name, var_table.names[v - 1])) {
+      if (found) return 0;
+      found = v;
+    }
+  return found;
+}
+
+void stripe_from_varlist(StripeElement *out, const char *eq, int32_t first, int32_t end,
+                         bool constant) {
+  int32_t k = 0;
+  for (int32_t e = first; e < end; ++e, ++k) {
+    const tsop *op = ts_opvar(e);
+    stripe_elem_set(&out[k], eq, op ? tsop_text(op, false) : "", var_table.names[varlist_var(e) - 1]);
+  }
+  if (constant) stripe_elem_set(&out[k], eq, "", "_cons");
+}
+
+int stripe_resolve_vars(const StripeElement *s, int32_t n, bool list_mode, bool allow_missing,
+                        tsop *ops_out, int32_t *vars_out, bool *any_op) {
+  if (any_op) *any_op = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const StripeElement &e = s[i];
+    if (e.kind != 0) return err_report(550);
+    int32_t v = 0;
+    const bool cons = !e.name[0] || !strcmp(e.name, "_cons");
+    if (!cons) {
+      if (list_mode) {
+        v = version >= 800 ? var_index(e.name) : var_abbrev_quiet(e.name);
+        if (v <= 0) {
+          if (!allow_missing) return err_varnotfound(e.name);
+          v = -1;
+        }
+      } else {
+        if (allow_missing) {
+          v = varabbrev ? var_abbrev_quiet(e.name) : var_index(e.name);
+          if (v <= 0) v = -1;
+        } else {
+          v = var_lookup(e.name, 0, !varabbrev);
+          if (v < 0) return -v;
+        }
+      }
+    }
+    tsop op;
+    if (!cons && e.op[0]) {
+      std::string text = std::string(e.op) + ".";
+      if (int rc = tsop_parse(&op, text.c_str())) return rc;
+      if (any_op) *any_op = true;
+    }
+    if (list_mode) {
+      if (int rc = varlist_append_var(v < 0 ? 0 : v)) return rc;
+      if (!cons && e.op[0] && v > 0)
+        if (int rc = varlist_set_tsop(&op, parsed_varlist.count - 1)) return rc;
+    } else {
+      if (vars_out) vars_out[i] = v;
+      if (ops_out) ops_out[i] = !cons && e.op[0] ? op : tsop{};
+    }
+  }
+  return 0;
+}
+
+int stripe_to_varlist(const StripeElement *s, int32_t n, bool allow_missing, bool *any_op) {
+  return stripe_resolve_vars(s, n, true, allow_missing, nullptr, nullptr, any_op);
 }
 
 // ---- the extended macro functions ------------------------------------------------------

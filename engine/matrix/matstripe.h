@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct tsop;
+
 constexpr int STRIPE_TEXT_MAX = 33;  // characters of an equation or a name
 
 struct StripeElement {
@@ -60,6 +62,23 @@ int stripe_elem_compare(const StripeElement *a, const StripeElement *b, int mode
 // part 0 equations, 1 names, 2 full names.  1000 when the text does not fit.
 [[nodiscard]] int stripe_names_text(const StripeElement *s, int32_t n, int part, bool brackets,
                                     bool quoted, size_t size, char *buf);
+
+// ---- stripes and variable lists -------------------------------------------------
+// Elements for list elements first..end-1 of the parsed variable list: the
+// equation given, the element's operators, the variable's name; with
+// constant one more element "_cons".
+void stripe_from_varlist(StripeElement *out, const char *eq, int32_t first, int32_t end,
+                         bool constant);
+// Resolves each element's name to a variable.  In list mode every element
+// takes the next position of the parsed variable list with its operators
+// attached ("_cons" and empty names leave variable 0); otherwise vars_out
+// (and ops_out, when given) receive the variable numbers (-1 missing when
+// allowed, 0 for "_cons") and operators.  111, 103, 550 or the lookup's code.
+[[nodiscard]] int stripe_resolve_vars(const StripeElement *s, int32_t n, bool list_mode,
+                                      bool allow_missing, tsop *ops_out, int32_t *vars_out,
+                                      bool *any_op);
+[[nodiscard]] int stripe_to_varlist(const StripeElement *s, int32_t n, bool allow_missing,
+                                    bool *any_op);
 
 // ---- the extended macro functions -------------------------------------------
 enum : int {
