@@ -77,14 +77,11 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
               int32_t last_pivot) {
   const int32_t n = last - first + 1, ms = matsize;
   if (n <= 0) return 0;
-  double *tol = static_cast<double *>(mem_alloc_raw(8 * (uint32_t)matsize));
-  uint8_t *status = tol ? static_cast<uint8_t *>(mem_alloc_raw((uint32_t)matsize)) : nullptr;
-  double *rowk = status ? static_cast<double *>(mem_alloc_raw(8 * (uint32_t)matsize)) : nullptr;
-  if (!rowk) {
-    if (status) mem_free(status);
-    if (tol) mem_free(tol);
-    return err_report(909);
-  }
+  // The tolerances, the current pivot row and the status bytes in one block.
+  double *tol = static_cast<double *>(mem_alloc_raw(17 * (uint32_t)matsize));
+  if (!tol) return err_report(909);
+  double *rowk = tol + matsize;
+  uint8_t *status = reinterpret_cast<uint8_t *>(rowk + matsize);
   double *a = work + (int64_t)first * ms + first;  // the block, stride ms
   auto at = [&](int32_t i, int32_t j) -> double & { return a[(int64_t)i * ms + j]; };
   // Element (p, q) of the block as the sweep sees it from its upper triangle.
@@ -150,8 +147,6 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
   for (int32_t i = 1; i < n; ++i)
     for (int32_t j = 0; j < i; ++j) at(i, j) = at(j, i);
   if (debug) debug_lower(work, first, n, "output");
-  mem_free(rowk);
-  mem_free(status);
   mem_free(tol);
   if (poll_step()) rc = 1;
   return rc;
