@@ -58,30 +58,30 @@ void to_work(const std::vector<double> &a, int n, std::vector<double> &w) {
     for (int j = 0; j < n; ++j) w[(size_t)i * matsize + j] = a[(size_t)i * n + j];
 }
 
-void BM_Sweep(benchmark::State &state) {
+// Times f(n, work) on a fresh copy of the test matrix in a work array.
+template <class F>
+void on_work(benchmark::State &state, F f) {
   setup();
   const int n = (int)state.range(0);
   const std::vector<double> a = spd(n);
-  std::vector<double> w((size_t)matsize * matsize);
+  std::vector<double> w((size_t)matsize * matsize), d(n);
   for (auto _ : state) {
     state.PauseTiming();
     to_work(a, n, w);
     state.ResumeTiming();
-    if (mat_invsym(w.data(), 0, n - 1, -1)) state.SkipWithError("sweep failed");
+    if (f(n, w.data(), d.data())) state.SkipWithError("kernel failed");
     benchmark::DoNotOptimize(w.data());
   }
 }
 
+void BM_Sweep(benchmark::State &state) {
+  on_work(state, [](int n, double *w, double *) { return mat_invsym(w, 0, n - 1, -1); });
+}
+
 // The floor: n passes of the same upper-triangle multiply-adds.
 void BM_SweepFloor(benchmark::State &state) {
-  setup();
-  const int n = (int)state.range(0);
-  const std::vector<double> a = spd(n);
-  std::vector<double> w((size_t)matsize * matsize), r(n);
-  for (auto _ : state) {
-    state.PauseTiming();
-    to_work(a, n, w);
-    state.ResumeTiming();
+  std::vector<double> r(800);
+  on_work(state, [&r](int n, double *w, double *) {
     for (int k = 0; k < n; ++k) {
       for (int j = 0; j < n; ++j) r[j] = w[(size_t)k * matsize + j] * 1e-3;
       for (int i = 0; i < n; ++i) {
@@ -91,8 +91,8 @@ void BM_SweepFloor(benchmark::State &state) {
         for (int j = i; j < n; ++j) row[j] -= r[j] * f;
       }
     }
-    benchmark::DoNotOptimize(w.data());
-  }
+    return 0;
+  });
 }
 
 void BM_LibPotri(benchmark::State &state) {
@@ -112,17 +112,7 @@ void BM_LibPotri(benchmark::State &state) {
 }
 
 void BM_SymEigen(benchmark::State &state) {
-  setup();
-  const int n = (int)state.range(0);
-  const std::vector<double> a = spd(n);
-  std::vector<double> w((size_t)matsize * matsize), d(n);
-  for (auto _ : state) {
-    state.PauseTiming();
-    to_work(a, n, w);
-    state.ResumeTiming();
-    if (sym_eigen(n, w.data(), d.data())) state.SkipWithError("eigen failed");
-    benchmark::DoNotOptimize(d.data());
-  }
+  on_work(state, [](int n, double *w, double *d) { return sym_eigen(n, w, d); });
 }
 
 void BM_LibSyev(benchmark::State &state) {
