@@ -78,20 +78,55 @@ int stripe_set_default(const char *name, int mattype) {
   return stripe_set_default1(name, mattype, true, "c");
 }
 
+// Copies stripe object (src, from) to (dst, to); a missing source removes
+// the destination's.  False when memory is refused.
+static bool stripe_copy_obj(const char *dst, int to, const char *src, int from) {
+  void *p = obj_lookup(src, from);
+  if (p && p == obj_lookup(dst, to)) return true;
+  if (void *old = obj_lookup(dst, to)) obj_delete(old);
+  if (!p) return true;
+  NamedObject *o = obj_head(p);
+  return obj_create_copy(dst, to, o->attr1, o->attr2, p, o->size) != nullptr;
+}
+
+int stripe_copy_user(const char *dst, bool dst_columns, const char *src, bool src_columns) {
+  if (!strcmp(dst, src) && dst_columns == src_columns) return 0;
+  const int to = stripe_type(MAT_USER_TYPE, dst_columns);
+  const int from = stripe_type(MAT_USER_TYPE, src_columns);
+  return stripe_copy_obj(dst, to, src, from) ? 0 : 950;
+}
+
+int stripe_copy_one(const char *dst, bool dst_columns, const char *src, bool src_columns) {
+  const int dt = matns_type(dst);
+  if (!strcmp(dst, src) && dst_columns == src_columns) return 0;
+  if (stripe_copy_obj(dst + 1, stripe_type(dt, dst_columns), src + 1,
+                      stripe_type(matns_type(src), src_columns)))
+    return 0;
+  mat_drop_ns(dst + 1, dt);
+  return 950;
+}
+
 int stripe_copy_both(const char *dst, const char *src) {
-  const int st = matns_type(src), dt = matns_type(dst);
-  for (bool columns : {false, true}) {
-    const int from = stripe_type(st, columns), to = stripe_type(dt, columns);
-    if (void *old = obj_lookup(dst + 1, to)) obj_delete(old);
-    void *p = obj_lookup(src + 1, from);
-    if (!p) continue;
-    NamedObject *o = obj_head(p);
-    if (!obj_create_copy(dst + 1, to, o->attr1, o->attr2, p, o->size)) {
-      mat_drop_ns(dst + 1, dt);
-      return 950;
-    }
+  if (!strcmp(dst, src)) return 0;
+  if (int rc = stripe_copy_one(dst, false, src, false)) return rc;
+  return stripe_copy_one(dst, true, src, true);
+}
+
+int stripe_copy_transposed(const char *dst, const char *src) {
+  const int dt = matns_type(dst), st = matns_type(src);
+  if (strcmp(dst, src) != 0) {
+    if (int rc = stripe_copy_one(dst, false, src, true)) return rc;
+    return stripe_copy_one(dst, true, src, false);
   }
-  return 0;
+  // One matrix: the row stripe waits under the scratch name while the
+  // columns become the rows.
+  const int rt = stripe_type(st, false), ct = stripe_type(st, true);
+  bool ok = stripe_copy_obj("1<>2", rt, src + 1, rt) && stripe_copy_obj(dst + 1, rt, src + 1, ct) &&
+            stripe_copy_obj(dst + 1, ct, "1<>2", rt);
+  if (void *tmp = obj_lookup("1<>2", rt)) obj_delete(tmp);
+  if (ok) return 0;
+  mat_drop_ns(dst + 1, dt);
+  return 950;
 }
 
 // ---- element access ------------------------------------------------------------
@@ -109,11 +144,71 @@ const char *stripe_get_name(const StripeElement *s, int32_t i, const char *prefi
   return buf;
 }
 
-void stripe_elem_set(StripeElement *e, const char *eq, const char *op, const char *name) {
-  copy_text(e->eq, sizeof e->eq, eq && strcmp(eq, "_") ? eq : "", eq && strcmp(eq, "_") ? strlen(eq) : 0);
+const char *stripe_name(const StripeElement *s, int32_t i, char *buf) {
+  snprintf(buf, 48, "%s", stripe_get_name(s, i, nullptr));
+  return buf;
+}
+
+int stripe_get_parts(const StripeElement *s, int32_t i, int32_t *kind, const char **eq,
+                     const char **op, const char **name) {
+  if (!s) {
+    static char buf[24];
+    snprintf(buf, sizeof buf, "_%d", i);
+    *kind = 0;
+    *eq = *op = "";
+    *name = buf;
+    return 0;
+  }
+  if (s[i].kind != 0 && s[i].kind != 1) return 550;
+  *kind = s[i].kind;
+  *eq = s[i].eq;
+  *op = s[i].op;
+  *name = s[i].name;
+  return 0;
+}
+
+void stripe_names_out(const StripeElement *s, int32_t n, char *slots) {
+  for (int32_t i = 0; i < n; ++i) {
+    char *slot = slots + (size_t)i * 33;
+    if (s && s[i].kind != 0) slot[0] = 0;
+    else {
+      const char *name = stripe_get_name(s, i, nullptr);
+      copy_text(slot, 33, name, strlen(name));
+    }
+  }
+}
+
+void stripe_elem_set_eq(StripeElement *e, const char *eq) {
+  const bool none = !eq || !strcmp(eq, "_");
+  copy_text(e->eq, sizeof e->eq, none ? "" : eq, none ? 0 : strlen(eq));
+}
+void stripe_elem_set_op(StripeElement *e, const char *op) {
   copy_text(e->op, sizeof e->op, op, strlen(op));
+  e->kind = 0;
+}
+void stripe_elem_set_name(StripeElement *e, const char *name) {
   copy_text(e->name, sizeof e->name, name, strlen(name));
   e->kind = 0;
+}
+void stripe_elem_set(StripeElement *e, const char *eq, const char *op, const char *name) {
+  stripe_elem_set_eq(e, eq);
+  stripe_elem_set_op(e, op);
+  stripe_elem_set_name(e, name);
+}
+void stripe_set(StripeElement *s, int32_t i, const char *eq, const char *op, const char *name) {
+  stripe_elem_set(&s[i], eq, op, name);
+}
+void stripe_set_eq(StripeElement *s, int32_t i, const char *eq) { stripe_elem_set_eq(&s[i], eq); }
+
+int stripe_elem_merge(StripeElement *dst, const StripeElement *src) {
+  if (src->kind != 0) return 550;
+  if (!strcmp(src->eq, "_")) dst->eq[0] = 0;
+  else if (src->eq[0]) memcpy(dst->eq, src->eq, sizeof dst->eq);
+  if (!src->op[0] && !src->name[0]) return 0;
+  memcpy(dst->op, src->op, sizeof dst->op);
+  memcpy(dst->name, src->name, sizeof dst->name);
+  dst->kind = 0;
+  return 0;
 }
 
 int32_t stripe_find_cons(const StripeElement *s, int32_t n) {

@@ -26,6 +26,16 @@ StripeElement *stripe_of(const char *name, int mattype, bool columns, int32_t *n
 [[nodiscard]] int stripe_set_default1(const char *name, int mattype, bool columns,
                                       const char *prefix);
 [[nodiscard]] int stripe_set_default(const char *name, int mattype);
+// One user stripe (rows or columns) of source to destination; nothing when
+// name and side are equal.  950.
+[[nodiscard]] int stripe_copy_user(const char *dst, bool dst_columns, const char *src,
+                                   bool src_columns);
+// Prefixed names: the source's column stripe as the destination's rows and
+// its row stripe as the columns (through "1<>2" when they are one matrix);
+// one stripe chosen per side.  On failure the destination is dropped, 950.
+[[nodiscard]] int stripe_copy_transposed(const char *dst, const char *src);
+[[nodiscard]] int stripe_copy_one(const char *dst, bool dst_columns, const char *src,
+                                  bool src_columns);
 // Both stripes of a prefixed source to a prefixed destination (a missing
 // source stripe removes the destination's).  On failure the destination is
 // dropped and 950 returned.
@@ -36,7 +46,25 @@ const char *stripe_get_eq(const StripeElement *s, int32_t i);
 const char *stripe_get_op(const StripeElement *s, int32_t i);
 // Static buffer for default names.
 const char *stripe_get_name(const StripeElement *s, int32_t i, const char *prefix);
+// The name without prefix into buf (48 bytes); buf.
+const char *stripe_name(const StripeElement *s, int32_t i, char *buf);
+// Kind, equation, operators and name of element i; without a stripe kind 0,
+// empty texts and "_i".  550 for an unknown kind.
+[[nodiscard]] int stripe_get_parts(const StripeElement *s, int32_t i, int32_t *kind,
+                                   const char **eq, const char **op, const char **name);
+// The names of n elements into consecutive 33-byte slots (empty for an
+// element of another kind than 0).
+void stripe_names_out(const StripeElement *s, int32_t n, char *slots);
+// Setting one part; a null or "_" equation clears it; operator and name set
+// kind 0.
+void stripe_elem_set_eq(StripeElement *e, const char *eq);
+void stripe_elem_set_op(StripeElement *e, const char *op);
+void stripe_elem_set_name(StripeElement *e, const char *name);
 void stripe_elem_set(StripeElement *e, const char *eq, const char *op, const char *name);
+void stripe_set(StripeElement *s, int32_t i, const char *eq, const char *op, const char *name);
+void stripe_set_eq(StripeElement *s, int32_t i, const char *eq);
+// Merges a parsed source element into dst; 550 for a source of another kind.
+[[nodiscard]] int stripe_elem_merge(StripeElement *dst, const StripeElement *src);
 int32_t stripe_find_cons(const StripeElement *s, int32_t n);
 bool stripe_has_tsops(const StripeElement *s, int32_t n);
 

@@ -329,3 +329,44 @@ TEST_F(MatStore, StripeFindingAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MatStore, TransposedStripesAndMerging) {
+  MatrixView v;
+  ASSERT_EQ(mat_create_user(&v, "A", MAT_DENSE, 1, 2), 0);
+  // Transposing a matrix's stripes onto itself goes through the scratch
+  // stripe, which is gone afterwards.
+  ASSERT_EQ(stripe_copy_transposed("mA", "mA"), 0);
+  int32_t n;
+  char buf[100];
+  StripeElement *r = stripe_of("A", 9, false, &n);
+  ASSERT_EQ(stripe_names_text(r, n, 1, false, false, sizeof buf, buf), 0);
+  EXPECT_STREQ(buf, "c1 c2");
+  StripeElement *c = stripe_of("A", 9, true, &n);
+  ASSERT_EQ(stripe_names_text(c, n, 1, false, false, sizeof buf, buf), 0);
+  EXPECT_STREQ(buf, "r1");
+  EXPECT_EQ(obj_lookup("1<>2", 10), nullptr);
+  ASSERT_EQ(mat_create_user(&v, "B", MAT_DENSE, 2, 1), 0);
+  ASSERT_EQ(stripe_copy_transposed("mB", "mA"), 0);
+  c = stripe_of("B", 9, true, &n);
+  ASSERT_EQ(stripe_names_text(c, n, 1, false, false, sizeof buf, buf), 0);
+  EXPECT_STREQ(buf, "c1 c2");
+  // Merging: "_" clears the equation, an equation alone keeps the name.
+  StripeElement dst, src;
+  ASSERT_EQ(stripe_parse_name("eq:L.x", &dst, true, false), 0);
+  ASSERT_EQ(stripe_parse_name("other", &src, true, true), 0);
+  ASSERT_EQ(stripe_elem_merge(&dst, &src), 0);
+  EXPECT_STREQ(dst.eq, "other");
+  EXPECT_STREQ(dst.name, "x");
+  EXPECT_STREQ(dst.op, "L");
+  ASSERT_EQ(stripe_parse_name("_:y", &src, true, false), 0);
+  ASSERT_EQ(stripe_elem_merge(&dst, &src), 0);
+  EXPECT_STREQ(dst.eq, "");
+  EXPECT_STREQ(dst.name, "y");
+  EXPECT_STREQ(dst.op, "");
+  src.kind = 1;
+  EXPECT_EQ(stripe_elem_merge(&dst, &src), 550);
+}
+
+}  // namespace
