@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/cells.h"
+#include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/estim/regsummary.h"
 #include "engine/interp/macros.h"
@@ -367,6 +368,25 @@ TEST_F(MatStore, TransposedStripesAndMerging) {
   EXPECT_STREQ(dst.op, "");
   src.kind = 1;
   EXPECT_EQ(stripe_elem_merge(&dst, &src), 550);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatStore, ARefusedCopyGives950) {
+  MatrixView v;
+  ASSERT_EQ(mat_create_user(&v, "A", MAT_DENSE, 2, 2), 0);
+  mem_fail_hook = [](uint32_t) { return true; };
+  int rc;
+  {
+    OutputRecorder rec;
+    rc = mat_copy_prefixed("rC", "mA", true);
+  }
+  mem_fail_hook = nullptr;
+  EXPECT_EQ(rc, 950);
+  EXPECT_EQ(obj_lookup("C", 22), nullptr);
+  EXPECT_NE(obj_lookup("A", 9), nullptr);  // the source is kept
 }
 
 }  // namespace

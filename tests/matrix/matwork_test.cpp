@@ -389,3 +389,22 @@ TEST_F(MatWork, SvdAgreesWithTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MatWork, NamedEigenReplacesTheMatrixByItsVectors) {
+  put("A", 2, 2, {2, 1, 1, 2});
+  ASSERT_EQ(mat_symeigen_named("A", "L"), 0);
+  EXPECT_NEAR(mat_el_byname("L", 0, 0), 3, 1e-15);
+  EXPECT_NEAR(mat_el_byname("L", 0, 1), 1, 1e-15);
+  const double r = std::sqrt(0.5);
+  EXPECT_NEAR(mat_el_byname("A", 0, 0), r, 1e-15);
+  EXPECT_NEAR(mat_el_byname("A", 1, 0), r, 1e-15);
+  EXPECT_NEAR(std::fabs(mat_el_byname("A", 0, 1)), r, 1e-15);
+  EXPECT_NEAR(mat_el_byname("A", 0, 1), -mat_el_byname("A", 1, 1), 1e-15);
+  matsize = 1;
+  OutputRecorder rec;
+  EXPECT_EQ(mat_symeigen_named("A", "L"), 908);
+}
+
+}  // namespace
