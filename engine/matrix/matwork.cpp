@@ -77,11 +77,12 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
               int32_t last_pivot) {
   const int32_t n = last - first + 1, ms = matsize;
   if (n <= 0) return 0;
-  // The tolerances, the current pivot row and the status bytes in one block.
-  double *tol = static_cast<double *>(mem_alloc_raw(17 * (uint32_t)matsize));
+  // The tolerances, the current pivot row, a compact copy of the diagonal
+  // (the pivot search reads it n times) and the status bytes in one block.
+  double *tol = static_cast<double *>(mem_alloc_raw(25 * (uint32_t)matsize));
   if (!tol) return err_report(909);
-  double *rowk = tol + matsize;
-  uint8_t *status = reinterpret_cast<uint8_t *>(rowk + matsize);
+  double *rowk = tol + matsize, *diag = rowk + matsize;
+  uint8_t *status = reinterpret_cast<uint8_t *>(diag + matsize);
   double *a = work + (int64_t)first * ms + first;  // the block, stride ms
   auto at = [&](int32_t i, int32_t j) -> double & { return a[(int64_t)i * ms + j]; };
   // Element (p, q) of the block as the sweep sees it from its upper triangle.
@@ -98,6 +99,7 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
     if (d < 0) d = 0;
     tol[s] = d == 0.0 ? tol_1 : std::max(d * tol_1, tol_0);
     status[s] = 0;
+    diag[s] = d;
   }
   int32_t npref = 0;
   while (preferred && preferred[npref] >= 0) ++npref;
@@ -111,7 +113,7 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
       for (int32_t i = 0; i < n; ++i) {
         if (status[i] || i == c) continue;
         if (poll_inner()) rc = 1;
-        if (k < 0 || at(i, i) > at(k, k)) k = i;
+        if (k < 0 || diag[i] > diag[k]) k = i;
       }
     }
     if (rc || k < 0 || k >= n || status[k]) break;
@@ -125,6 +127,7 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
       status[k] = 2;
       for (int32_t i = 0; i < k; ++i) at(i, k) = 0;
       for (int32_t j = k; j < n; ++j) at(k, j) = 0;
+      diag[k] = 0;
       if (debug) debug_text("*");
     } else {
       for (int32_t j = 0; j < n; ++j) rowk[j] = E(k, j);
@@ -136,10 +139,12 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
         const int32_t split = std::max(i, k);
         for (int32_t j = i; j < k; ++j) row[j] -= rowk[j] * f;
         for (int32_t j = split == k ? k + 1 : i; j < n; ++j) row[j] -= rowk[j] * f;
+        diag[i] = row[i];
       }
       for (int32_t i = 0; i < k; ++i) at(i, k) = -at(i, k) / ck;
       for (int32_t i = k + 1; i < n; ++i) at(k, i) = at(k, i) / ck;
       at(k, k) = 1 / ck;
+      diag[k] = at(k, k);
       status[k] = 1;
     }
     if (debug) debug_text("\n");
