@@ -815,9 +815,10 @@ int infile_dictionary_run() {
 }
 
 int infix_cmd() {
+  // Under by the data would be dropped group by group: refused first.
+  if (cmd_state.by_pass) return err_report(190);
   cmd_clear_option();
   if (var_table.count || dataset.N) return err_report(18);
-  if (cmd_state.by_pass) return err_report(190);
   Dictionary d;
   DctReader rd;
   d.rd = &rd;

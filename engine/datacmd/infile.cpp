@@ -249,6 +249,8 @@ void infile_missing_from(int first, int32_t obs) {
 }
 
 int infile_cmd() {
+  // Under by the data would be dropped group by group: refused first.
+  if (cmd_state.by_pass) return err_report(190);
   cmd_clear_option();
   if (var_table.count || dataset.N) return err_report(18);
   tok_fullstate st;

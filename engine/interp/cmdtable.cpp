@@ -30,6 +30,7 @@
 #include "engine/datacmd/dictionary.h"
 #include "engine/datacmd/infile.h"
 #include "engine/datacmd/input.h"
+#include "engine/datacmd/insheet.h"
 #include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
@@ -221,7 +222,7 @@ static constexpr CmdEntry full_table[] = {
     {"infile", 3, 0, 0, infile_cmd},
     {"infix", 5, 0, 0, infix_cmd},
     {"input", 3, 0, 0, input_cmd},
-    {"insheet", 4},
+    {"insheet", 4, 0, 0, insheet_cmd},
     {"inspect", 3, 0, 0, inspect_cmd},
     {"inviewer", 8, 0, 0, inviewer_cmd},
     {"keep", 4, 0, 0, keep_cmd},
