@@ -21,6 +21,7 @@
 #include "engine/datacmd/dataclear.h"
 #include "engine/datacmd/infile.h"
 #include "engine/datacmd/labelcmd.h"
+#include "engine/datacmd/textsource.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/fname.h"
@@ -31,7 +32,6 @@
 #include "engine/session/filelayer.h"
 #include "w/console.h"
 
-#include <unistd.h>
 
 namespace {
 
@@ -41,60 +41,19 @@ constexpr int DCT_MAXLINE = 32000;    // lines of one observation
 constexpr int FREE_FIELD_MAX = 262;
 
 struct DctReader {
-  int fd = -1;
-  std::vector<char> buf = std::vector<char>(DCT_BUFSIZE);
-  int count = 0, pos = 0;
-  bool eof = false;
-  int pending = -1;  // a character read ahead after a carriage return
+  TextSource src{DCT_BUFSIZE};
   std::vector<char> line = std::vector<char>(DCT_BUFSIZE + 1);
   int len = 0;
   int lrecl = 0;
   int64_t lines_read = 0;
   bool at_end = false;  // the file ended inside an observation: stop at the next line
 
-  ~DctReader() { close(); }
-  void close() {
-    if (fd >= 0) file_close(fd);
-    fd = -1;
-  }
+  void close() { src.close(); }
   void attach(int d) {
-    close();
-    fd = d;
-    count = pos = 0;
-    eof = false;
-    pending = -1;
+    src.attach(d);
     lines_read = 0;
   }
-  int byte() {
-    if (pending >= 0) {
-      const int c = pending;
-      pending = -1;
-      return c;
-    }
-    if (pos == count) {
-      if (eof || fd < 0) return -1;
-      ssize_t n;
-      do n = ::read(fd, buf.data(), buf.size());
-      while (n < 0 && errno == EINTR && !poll_step());
-      if (n <= 0) {
-        eof = true;
-        return -1;
-      }
-      count = (int)n;
-      pos = 0;
-    }
-    return (unsigned char)buf[(size_t)pos++];
-  }
-  // The next character with CR LF and a lone CR read as LF.
-  int getc() {
-    int c = byte();
-    if (c == '\r') {
-      const int d = byte();
-      if (d != '\n' && d >= 0) pending = d;
-      c = '\n';
-    }
-    return c;
-  }
+  int getc() { return src.getc(); }
 };
 
 // Reads the next line into r.line: 0, -1 at the end of the file, 611.  A
@@ -119,9 +78,7 @@ int dct_read_line(DctReader &r, bool echo) {
         r.line[(size_t)r.len++] = (char)c;
       }
       if (r.len >= DCT_LINE_MAX) {
-        r.eof = true;
-        r.count = r.pos = 0;
-        r.pending = -1;
+        r.src.stop();
         return 611;
       }
     }
@@ -718,7 +675,13 @@ int dct_read_data(DataJob &job) {
   return 0;
 }
 
-void fail_clear() { data_clear(false); }
+// A failure before the data are read: an empty dataset; returns rc.
+int fail_clear(Dictionary &d, int rc) {
+  if (d.data_fd >= 0) file_close(d.data_fd);
+  d.data_fd = -1;
+  data_clear(false);
+  return rc;
+}
 
 // The tail after the dictionary: if, in and options, no varlist, no using.
 int parse_tail(bool using_required, bool automatic_allowed, bool *automatic, std::string *using_opt) {
@@ -792,19 +755,11 @@ int infile_dictionary_run() {
   d.rd = &rd;
   int rc = dct_parse_infile(d);
   tok_restore_all(&tail);
-  if (rc) {
-    if (d.data_fd >= 0) file_close(d.data_fd);
-    fail_clear();
-    return err_report(rc);
-  }
+  if (rc) return fail_clear(d, err_report(rc));
   bool automatic = false;
   std::string using_opt;
-  if ((rc = parse_tail(false, true, &automatic, &using_opt)) ||
-      (rc = open_data(d, rd, using_opt))) {
-    if (d.data_fd >= 0) file_close(d.data_fd);
-    fail_clear();
-    return rc == 614 ? err_report(rc) : rc;
-  }
+  if ((rc = parse_tail(false, true, &automatic, &using_opt)) || (rc = open_data(d, rd, using_opt)))
+    return fail_clear(d, rc == 614 ? err_report(rc) : rc);
   (void)out_newline();
   DataJob job;
   job.d = &d;
@@ -842,24 +797,12 @@ int infix_cmd() {
     tok_restore_all(&st);
     rc = infix_parse(d);
   }
-  if (rc) {
-    if (d.data_fd >= 0) file_close(d.data_fd);
-    fail_clear();
-    return err_report(rc);
-  }
+  if (rc) return fail_clear(d, err_report(rc));
   bool automatic = false;
   std::string using_opt;
-  if ((rc = parse_tail(!from_file, false, &automatic, &using_opt))) {
-    if (d.data_fd >= 0) file_close(d.data_fd);
-    fail_clear();
-    return rc;
-  }
+  if ((rc = parse_tail(!from_file, false, &automatic, &using_opt))) return fail_clear(d, rc);
   if (!from_file) using_opt = cmd_using;
-  if ((rc = open_data(d, rd, using_opt))) {
-    if (d.data_fd >= 0) file_close(d.data_fd);
-    fail_clear();
-    return rc == 614 ? err_report(rc) : rc;
-  }
+  if ((rc = open_data(d, rd, using_opt))) return fail_clear(d, rc == 614 ? err_report(rc) : rc);
   DataJob job;
   job.d = &d;
   job.rd = &rd;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/cells.h"
+#include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
@@ -220,7 +221,10 @@ bool infile_store_field(int v, int32_t obs, const char *field, ValueLabelSet **h
   }
   double x = sys_missing;
   bool ok = true;
-  if (field[0]) ok = field_to_value(field, &x, handles, item, automatic, note_obs) == 0;
+  // A plain number is stored at once; anything else (blanks, quotes,
+  // labels) goes through field_to_value.
+  if (field[0] && field[0] != '"' && parse_real(field, &x, true))
+    ok = field_to_value(field, &x, handles, item, automatic, note_obs) == 0;
   data_putnum(v, obs, x);
   return ok;
 }

@@ -25,6 +25,7 @@
 #include "engine/datacmd/dataclear.h"
 #include "engine/datacmd/infile.h"
 #include "engine/datacmd/retype.h"
+#include "engine/datacmd/textsource.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/varlist.h"
@@ -38,68 +39,6 @@ namespace {
 constexpr int ISH_FIELD_MAX = 244;
 constexpr int ISH_BUFSIZE = 65536;
 
-// The source with rewind: a file read in blocks from a start offset, or a
-// text held in memory (a pipe or fifo is read into memory once, since it
-// cannot be rewound).
-struct IshSource {
-  int fd = -1;
-  off_t start = 0;
-  bool in_memory = false;
-  std::string mem;
-  std::vector<char> buf = std::vector<char>(ISH_BUFSIZE);
-  size_t count = 0, pos = 0;
-  bool eof = false;
-  bool error = false;
-  int pending = -1;
-
-  int byte() {
-    if (pending >= 0) {
-      const int c = pending;
-      pending = -1;
-      return c;
-    }
-    if (pos == count) {
-      if (eof) return -1;
-      if (in_memory) {
-        eof = true;
-        return -1;
-      }
-      ssize_t n;
-      do n = ::read(fd, buf.data(), buf.size());
-      while (n < 0 && errno == EINTR && !poll_step());
-      if (n <= 0) {
-        if (n < 0) error = true;
-        eof = true;
-        return -1;
-      }
-      count = (size_t)n;
-      pos = 0;
-    }
-    return in_memory ? (unsigned char)mem[pos++] : (unsigned char)buf[pos++];
-  }
-  // CR LF and a lone CR read as one line end.
-  int getc() {
-    int c = byte();
-    if (c == '\r') {
-      const int d = byte();
-      if (d >= 0 && d != '\n') pending = d;
-      c = '\n';
-    }
-    return c;
-  }
-  bool rewind() {
-    pending = -1;
-    eof = false;
-    if (in_memory) {
-      pos = (size_t)start;
-      count = mem.size();
-      return true;
-    }
-    count = pos = 0;
-    return lseek(fd, start, SEEK_SET) == start;
-  }
-};
-
 struct IshField {
   std::string text;
   bool ended_line = false;
@@ -107,7 +46,7 @@ struct IshField {
 };
 
 struct Insheet {
-  IshSource src;
+  TextSource src{ISH_BUFSIZE};
   int delim = 0;
   int ncols = 0;
   int64_t nrows = 0;
@@ -454,21 +393,9 @@ bool ish_skip_leading(Insheet &s) {
 int open_source(Insheet &s) {
   bufrd rd;
   if (int rc = infile_open_text(&rd, "raw")) return rc;
-  s.src.fd = rd.fd;
-  if (lseek(s.src.fd, 0, SEEK_SET) != 0) {
-    // Not seekable (a pipe or fifo): hold its text to rewind over it.
-    std::vector<char> chunk(ISH_BUFSIZE);
-    ssize_t n;
-    while ((n = ::read(s.src.fd, chunk.data(), chunk.size())) != 0) {
-      if (n < 0) {
-        if (errno == EINTR && !poll_step()) continue;
-        return err_report(691);
-      }
-      s.src.mem.append(chunk.data(), (size_t)n);
-    }
-    s.src.in_memory = true;
-    s.src.count = s.src.mem.size();
-  }
+  s.src.attach(rd.fd);
+  // A pipe or fifo cannot be rewound: its text is held instead.
+  if (!s.src.hold_if_unseekable()) return err_report(691);
   return 0;
 }
 
@@ -511,10 +438,6 @@ int insheet_cmd() {
   var_table.count = 0;
   cmd_state.nvars_visible = 0;
   if (int rc = open_source(s)) return rc;
-  struct Closer {
-    int fd;
-    ~Closer() { file_close(fd); }
-  } closer{s.src.fd};
   auto fail = [&](int rc) {
     if (rc != 1) {
       const std::string msg = "error in line " + std::to_string(s.line) + " of file";

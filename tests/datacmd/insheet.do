@@ -80,3 +80,6 @@ capture noisily by name: insheet using p.csv, clear
 display _rc " " _N
 insheet using p.csv, clear
 display _N
+drop _all
+insheet using ff.csv
+list

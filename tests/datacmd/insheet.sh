@@ -1,4 +1,4 @@
-# Fixtures of insheet.do: small delimited text files.
+# Fixtures of insheet.do: small delimited text files and a fifo.
 case $1 in
 setup)
   printf 'name,age\nann,30\nbob,40\n' > p.csv
@@ -15,6 +15,11 @@ setup)
   printf '\n\n  x,y\n\n1,2\n' > lead.csv
   printf 'a,a\n1,2\n' > dup.csv
   printf 'u,v\nx,y\n' > text.csv
+  mkfifo ff.csv || exit 77
+  ;;
+running)
+  # A fifo cannot be rewound: insheet holds its text for its passes.
+  timeout 20 sh -c "printf 'a,b\n1,2\n3,4\n' > ff.csv"
   ;;
 esac
 exit 0
