@@ -9,6 +9,8 @@
 # the program runs, "TOPIC.sh check PROG" after the log matched (a failure
 # fails the case) and "TOPIC.sh cleanup" at the end; the scratch folder's
 # path then reads SCRATCH in the log, and continued lines are joined.
+# A sed script TOPIC.sed, when present, masks what changes from run to run
+# (dates, times) in the actual log before the comparison.
 set -u
 prog=$1 do_file=$2 expected=$3
 topic=$(basename "$do_file" .do)
@@ -24,7 +26,7 @@ trap cleanup EXIT
 mkdir -p "$work/prefs" "$work/tmp"
 cp "$do_file" "$work/$topic.do"
 for f in "$srcdir/$topic".*; do
-  case "$f" in *.do|*.log|*.args|*.sh) ;; *) [ -e "$f" ] && cp -r "$f" "$work/" ;; esac
+  case "$f" in *.do|*.log|*.args|*.sh|*.sed) ;; *) [ -e "$f" ] && cp -r "$f" "$work/" ;; esac
 done
 args=(-q)
 [ -f "$srcdir/$topic.args" ] && read -r -a args < "$srcdir/$topic.args"
@@ -50,6 +52,7 @@ tr -d '\r' < "$work/$topic.log" > "$work/actual"
 # The scratch folder's path varies in length, and so do the lines that wrap
 # around it: those are joined again before the path reads SCRATCH.
 [ -n "$hook" ] && sed -i -e ':a' -e 'N' -e '$!ba' -e 's/\n> //g' -e "s|$work|SCRATCH|g" "$work/actual"
+[ -f "$srcdir/$topic.sed" ] && sed -E -i -f "$srcdir/$topic.sed" "$work/actual"
 tr -d '\r' < "$expected" > "$work/expected"
 if ! diff -u "$work/expected" "$work/actual"; then
   echo "log of $topic differs from the expected log (- expected, + actual)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one interactive case: TOPIC.in is fed to the program on standard input
 # (no batch mode) in a scratch folder, and what it writes to standard output
-# and standard error is compared with TOPIC.out and TOPIC.err.
+# and standard error is compared with TOPIC.out and TOPIC.err, in which the
+# scratch folder's path reads SCRATCH.
 set -u
 prog=$1 input=$2
 base=${input%.in}
@@ -14,6 +15,7 @@ status=$?
 if [ $status -ge 128 ]; then
   echo "nuvra died with status $status"; cat "$work/stderr"; exit 1
 fi
+sed -i "s|$work|SCRATCH|g" "$work/stdout" "$work/stderr"
 failed=0
 topic=$(basename "$base")
 if ! diff -u "$base.out" "$work/stdout"; then

@@ -38,3 +38,11 @@ int obj_parse_names(int type, bool empty_ok, bool leave_after, const char *kind)
   if (empty_ok) return OBJNAMES_EMPTY;
   return err_required("name or _all");
 }
+
+std::vector<std::string> obj_list_names(int type) {
+  std::vector<std::string> names;
+  char nm[OBJ_NAME_MAX + 1];
+  for (void *p = obj_iterate(nullptr, nm, type, nullptr); p; p = obj_iterate(p, nm, type, nullptr))
+    names.emplace_back(nm);
+  return names;
+}

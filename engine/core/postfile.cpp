@@ -21,6 +21,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/dtafile.h"
 #include "engine/core/errors.h"
+#include "engine/core/objnames.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/tmpfiles.h"
@@ -262,14 +263,7 @@ void *postfile_find(int *rc) {
   return obj;
 }
 
-std::vector<std::string> postfile_handles() {
-  std::vector<std::string> names;
-  char nm[OBJ_NAME_MAX + 1];
-  for (void *p = obj_iterate(nullptr, nm, POSTFILE_OBJTYPE, nullptr); p;
-       p = obj_iterate(p, nm, POSTFILE_OBJTYPE, nullptr))
-    names.emplace_back(nm);
-  return names;
-}
+std::vector<std::string> postfile_handles() { return obj_list_names(POSTFILE_OBJTYPE); }
 
 // The values of the storage types' stored bit patterns.
 constexpr int32_t LONG_MISSING = CELL_LONG_MISSING;

@@ -257,13 +257,16 @@ int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
   int order = sort_scan_order(first, last, cmp);
   if (order < 0) return 1;
-  if (order == 3) return 0;
-  var_table.sort_list[0] = 0;
-  auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
-  if (order == 2) {
-    if (sort_unordered(keys, nkeys, first, last)) return 1;
-  } else if (order == 1) {
-    sort_reverse(first, last, swap);
+  // Keys all equal leave the order as it is, and the data are then sorted
+  // by them as well.
+  if (order != 3) {
+    var_table.sort_list[0] = 0;
+    auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
+    if (order == 2) {
+      if (sort_unordered(keys, nkeys, first, last)) return 1;
+    } else if (order == 1) {
+      sort_reverse(first, last, swap);
+    }
   }
   if (first == 1 && last == dataset.N) {
     int n = scratch ? nkeys - 1 : nkeys;

@@ -77,18 +77,9 @@ static void set_file_macros(const char *filename, const char *stamp) {
 
 namespace {
 // What the file describes, read whole before anything goes into memory.
-struct FileVars {
-  std::vector<unsigned char> types;
-  std::vector<char> name_bytes, label_name_bytes, format_bytes;
-  std::vector<std::string> varlabels;
-  std::vector<int16_t> sort;
-  char (*names)[33] = nullptr;
-  char (*label_names)[33] = nullptr;
-  char (*formats)[49] = nullptr;
-};
 }  // namespace
 
-static int read_descriptors(int fd, const DtaHeader &h, FileVars &f, int64_t *width) {
+int dta_read_descriptors(int fd, const DtaHeader &h, DtaFileVars &f, int64_t *width) {
   size_t n = (size_t)h.nvar;
   size_t slots = n ? n : 1;
   f.types.resize(slots);
@@ -120,9 +111,9 @@ static int read_descriptors(int fd, const DtaHeader &h, FileVars &f, int64_t *wi
 static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   if (h.nvar < 0 || h.nobs < 0) return DTA_CORRUPT;
   if (h.nvar > maxvar) return err_report(900);
-  FileVars f;
+  DtaFileVars f;
   int64_t file_width = 0;
-  if (int rc = read_descriptors(fd, h, f, &file_width)) return rc;
+  if (int rc = dta_read_descriptors(fd, h, f, &file_width)) return rc;
 
   // The selection, in file order, each variable once.
   std::vector<int> sel;
@@ -275,8 +266,11 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
 int dta_load(const char *filename, const DtaLoad &req) {
   if (data_change_count != 0 && !req.clear) return err_report(4);
   std::string path(filename), name(req.shown ? req.shown : filename);
-  int fd = file_open(path.data(), FO_READ | FO_QUIET);
-  if (fd < 0) return file_error(-fd, name.c_str());
+  // A download reports its own failures (network errors have no message
+  // of the file layer's); a local file is reported under the name shown.
+  const bool url = file_is_url(path.c_str());
+  int fd = file_open(path.data(), FO_READ | (url ? 0 : FO_QUIET));
+  if (fd < 0) return url ? -fd : file_error(-fd, name.c_str());
   DtaHeader h;
   if (int rc = dta_read_header(fd, name.c_str(), &h)) return rc;  // closed and reported
   data_clear(true);

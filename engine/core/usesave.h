@@ -3,6 +3,7 @@
 // writer of release 114 (113), and the use and save commands.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/dtafile.h"
@@ -31,6 +32,22 @@ struct DtaLoad {
 // Codes: the file layer's (601...), 610, 609, 688, 692, 900, 909, the
 // growth codes and those of the callbacks.
 [[nodiscard]] int dta_load(const char *filename, const DtaLoad &req);
+
+// The descriptors of a dataset file after its header: types (old numeric
+// types kept as 246-250 where the release has one missing code), names, the
+// sort list, formats, value-label names and variable labels.
+struct DtaFileVars {
+  std::vector<unsigned char> types;
+  std::vector<char> name_bytes, label_name_bytes, format_bytes;
+  std::vector<std::string> varlabels;
+  std::vector<int16_t> sort;
+  char (*names)[33] = nullptr;
+  char (*label_names)[33] = nullptr;
+  char (*formats)[49] = nullptr;
+};
+// Reads them from fd, positioned after the header; *width the record width.
+// 0 or the reader's code (688, 692).
+[[nodiscard]] int dta_read_descriptors(int fd, const DtaHeader &h, DtaFileVars &f, int64_t *width);
 
 struct DtaSave {
   bool replace = false;

@@ -24,6 +24,7 @@
 #include "engine/datacmd/countorder.h"
 #include "engine/datacmd/encode.h"
 #include "engine/datacmd/labelcmd.h"
+#include "engine/datacmd/mergeappend.h"
 #include "engine/datacmd/datatimer.h"
 #include "engine/datacmd/expand.h"
 #include "engine/datacmd/inspect.h"
@@ -62,11 +63,15 @@
 #include "engine/interp/which.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
+#include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
+#include "engine/session/filecmd.h"
+#include "engine/session/hexdump.h"
 #include "engine/session/query.h"
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
+#include "engine/session/zipfile.h"
 #include "engine/tables/summarize.h"
 #include "viewer/which.h"
 
@@ -99,7 +104,7 @@ static constexpr CmdEntry full_table[] = {
     {"_huber", 3},
     {"_ktau", 5},
     {"_logit", 6},
-    {"_merge", 4},
+    {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11},
     {"_mlogit", 7},
     {"_natscale", 9},
@@ -142,7 +147,7 @@ static constexpr CmdEntry full_table[] = {
     {"about", 5, 0, 0, about},
     {"about_dlg", 9},
     {"ado", 3},
-    {"append", 2},
+    {"append", 2, 0, 0, append_cmd},
     {"anova", 2},
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
@@ -170,7 +175,7 @@ static constexpr CmdEntry full_table[] = {
     {"count", 3, 0, 0, count_cmd},
     {"cox", 3},
     {"correlate", 3},
-    {"cmdlog", 6},
+    {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
     {"debug", 5, 0, 0, debug_cmd},
@@ -202,7 +207,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdause", 6},
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
-    {"file", 4},
+    {"file", 4, 0, 0, file_cmd},
     {"filefilter", 5, 0, 0, filefilter_cmd},
     {"flist", 2, 0, 0, flist_cmd},
     {"fvdescribe", 3, 0, 0, fvdescribe_cmd},
@@ -216,7 +221,7 @@ static constexpr CmdEntry full_table[] = {
     {"gr7", 3},
     {"gprefs", 6},
     {"haver", 5},
-    {"hexdump", 7},
+    {"hexdump", 7, 0, 0, hexdump_cmd},
     {"include", 7, 0, 0, cmd_include},
     {"if", 2, 0, 0, if_cmd},
     {"infile", 3, 0, 0, infile_cmd},
@@ -232,7 +237,7 @@ static constexpr CmdEntry full_table[] = {
     {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
     {"lookup", 2},
-    {"log", 3},
+    {"log", 3, 0, 0, log_cmd_log},
     {"log_dlg", 7},
     {"macro", 2, 0, 0, macro_cmd},
     {"man", 3},
@@ -332,7 +337,7 @@ static constexpr CmdEntry full_table[] = {
     {"tovi_tosave", 11},
     {"tovi_rename", 11},
     {"tovi_which", 10},
-    {"unzipfile", 6},
+    {"unzipfile", 6, 0, 0, unzipfile_cmd},
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
@@ -350,7 +355,7 @@ static constexpr CmdEntry full_table[] = {
     {"xmlsave", 6},
     {"xmluse", 6},
     {"xshell", 3, 0, 0, xshell_cmd},
-    {"zipfile", 4},
+    {"zipfile", 4, 0, 0, zipfile_cmd},
 };
 
 // Short table, used while control flow reads past lines: the commands that

@@ -12,7 +12,7 @@
 #include "engine/interp/pipeline.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
-#include "engine/output/qlog.h"
+#include "engine/output/logcmd.h"
 #include "engine/output/qstream.h"
 #include "engine/session/mainloop.h"
 #include "viewer/viewer.h"
@@ -36,16 +36,16 @@ int inviewer_run() {
   qstream *s = out_stream();
   if (!s) return 950;
   qstream_detach_sink(s);
-  QLog log;
+  LogRecord log;
   strcpy(log.name, INVIEWER_LOG);
-  if (int rc = qlog_open(path, true, &log)) {
+  if (int rc = log_open(path, LOG_NEW, &log, true, true, false)) {
     qstream_attach_sink(s);
     return rc;
   }
   (void)run_rest();
   out_newline();
-  qlog_close(&log, false);
-  if (void *o = obj_lookup(INVIEWER_LOG, QLOG_OBJTYPE)) obj_delete(o);
+  (void)log_close(&log, true);
+  if (void *o = obj_lookup(INVIEWER_LOG, LOG_OBJTYPE)) obj_delete(o);
   qstream_attach_sink(s);
   const std::string link = std::string("\"") + path + "\", qtag";
   viewer_goto(viewer_get(), link.c_str(), 0);

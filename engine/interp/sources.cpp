@@ -360,7 +360,7 @@ void source_end(exec_frame *f, int type, bool from_class) {
   if (!include) {
     out_threshold = f->out_level;
     noisily_level = f->noisily_level;
-    file_close_level(local_level);
+    fh_close_temps(f->tmp_name_mark);
     if (version >= 310) tmp_eraseall(f->tmp_file_mark);
     trace = f->trace;
     tracedepth = f->tracedepth;

@@ -265,7 +265,7 @@ static constexpr CvEntry cv_table[] = {
     {"netdebug", [](Answer &a) { return sw(a, netdebug); }},
     {"pollrate", [](Answer &a) { return num(a, pollrate); }},
     {"polltime", [](Answer &a) { return num(a, polltime); }},
-    {"getsockopt", [](Answer &a) { return sw(a, getsockopt); }},
+    {"getsockopt", [](Answer &a) { return sw(a, getsockopt_on); }},
     {"cmdtitle", [](Answer &a) { return sw(a, cmdtitle); }},
     {"unlinktimeout", [](Answer &a) { return num(a, (double)(uint32_t)unlinktimeout); }},
     {"helpcolor", [](Answer &a) { return str(a, "off"); }},

@@ -16,6 +16,7 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
+#include "engine/session/filecmd.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
 #include "engine/session/mainloop.h"
@@ -46,8 +47,15 @@ static void gph_spill_close() { gph_stream_close(&gph_stream); }
   std::exit(code);
 }
 
+// Postfiles and the handles of `file` are written out and closed, so that a
+// file a handle was writing is put in place rather than left as a temporary.
+static void open_files_close() {
+  postfile_close_all();
+  fh_close_all();
+}
+
 const EngExitOps eng_exit_ops_default = {
-    postfile_close_all, tovi_shutdown,    serset_drop_all, results_flush,
+    open_files_close, tovi_shutdown,    serset_drop_all, results_flush,
     prefs_save_all,     graphs_close,     gph_spill_close, tmp_erase_marker,
     update_swap_exit,   gui_delete_fonts, end_process,
 };

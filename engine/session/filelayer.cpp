@@ -35,11 +35,11 @@ static bool write_failed = false;
 
 // ---- messages ---------------------------------------------------------------
 
-void file_error_para(const char *name, const char *msg) {
+void file_error_para(const char *name, const char *msg, const char *lead) {
   out_class = OUT_ERROR;
   out_apply_class();
   out_qtag("{p 0 4}\n");
-  out_text("file ");
+  out_text(lead);
   if (name) {
     out_text(name);
     out_newline();
@@ -101,12 +101,9 @@ int file_error(int rc, const char *name) {
       snprintf(other, sizeof other, "error %d", rc);
       msg = other;
     }
-    if (rc == 661) {
-      out_class = OUT_ERROR;
-      out_apply_class();
-      out_text("host or ");
-    }
-    file_error_para(name, msg);
+    // "host or " belongs to the paragraph: before it, the paragraph would
+    // begin on a line of its own.
+    file_error_para(name, msg, rc == 661 ? "host or file " : "file ");
   }
   out_class = saved;
   return rc;

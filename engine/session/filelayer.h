@@ -51,8 +51,9 @@ bool file_is_url(const char *name);
 // Prints the message of a file return code about name (or none) in its
 // class and returns rc.
 int file_error(int rc, const char *name);
-// The common paragraph "file NAME MSG", wrapped with a hanging indent.
-void file_error_para(const char *name, const char *msg);
+// The common paragraph "file NAME MSG" (lead in place of "file "), wrapped
+// with a hanging indent.
+void file_error_para(const char *name, const char *msg, const char *lead = "file ");
 // Deletes a file; one more try after `unlinktimeout` ms.  0 on success.
 int file_unlink(const char *name);
 // Writes all n bytes; false on success.  A failure sets the sticky flag,

@@ -258,7 +258,7 @@ static int section_debug() {
   query_row_onoff(nullptr, "xptheme", xptheme);
   query_row_int(nullptr, "pollrate", pollrate);
   query_row_int(nullptr, "polltime", polltime);
-  query_row_onoff(nullptr, "getsockopt", getsockopt);
+  query_row_onoff(nullptr, "getsockopt", getsockopt_on);
   query_row_onoff(nullptr, "cmdtitle", cmdtitle);
   query_row_int(nullptr, "unlinktimeout", unlinktimeout);
   query_row(false, nullptr, "helpcolor", "", "(not relevant)");

@@ -281,7 +281,7 @@ static constexpr SetEntry set_table[] = {
      gui_set_float_results},
     {"floatwindows", 8, set_window, &floatwindows, nullptr, 0, 0, ALWAYS, 0, 0, 0,
      gui_set_float_windows},
-    {"getsockopt", EXACT, h_onoff_end, &getsockopt},
+    {"getsockopt", EXACT, h_onoff_end, &getsockopt_on},
     {"graphics", 1, set_graphics, &graphics},
     {"guixeqcmd", EXACT, h_onoff_end, &guixeqcmd},
     {"help", 1, h_obsolete, nullptr, nullptr, 0, 0, 0, 0, 900},

@@ -38,7 +38,9 @@ unsigned char dlgcert = 0;
 unsigned char fastscroll = 1;
 unsigned char floatresults = 0;
 unsigned char floatwindows = 0;
-unsigned char getsockopt = 1;
+// Named apart from its set word: a global "getsockopt" would take the place
+// of the socket call of that name at link time.
+unsigned char getsockopt_on = 1;
 unsigned char graphics = 1;
 unsigned char guixeqcmd = 1;
 unsigned char locksplitters = 0;

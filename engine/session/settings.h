@@ -43,7 +43,7 @@ extern unsigned char dlgcert;        // flag of the dialog system
 extern unsigned char fastscroll;     // kept for old do-files; no effect
 extern unsigned char floatresults;   // the Results window floats
 extern unsigned char floatwindows;   // the other windows float
-extern unsigned char getsockopt;     // flag of the HTTP client's connection set-up
+extern unsigned char getsockopt_on;    // flag of the HTTP client's connection set-up
 extern unsigned char graphics;       // graphs are drawn
 extern unsigned char guixeqcmd;      // flag of the dialog system
 extern unsigned char locksplitters;  // pane splitters are locked

@@ -23,3 +23,14 @@ int serset_value_text(char *out) {
   out[0] = 0;
   return cmd_not_yet("serset");
 }
+
+// No serset is ever current yet: nothing to write.
+int serset_write(FileHandle *h) {
+  (void)h;
+  return 0;
+}
+
+int serset_read(FileHandle *h) {
+  (void)h;
+  return cmd_not_yet("file sersetread");
+}

@@ -16,3 +16,11 @@ char *serset_str(double var, double obs, char *buf);
 // tokenizer and writes the text into out (a line buffer).  Answers as a
 // command not written yet until sersets can be made.
 [[nodiscard]] int serset_value_text(char *out);
+
+struct FileHandle;
+// Writes the current serset through a `file` handle; with no current serset
+// nothing is written.  0 or the handle's 691.
+[[nodiscard]] int serset_write(FileHandle *h);
+// Reads a serset from a `file` handle and makes it current.  Answers as a
+// command not written yet until sersets can be made.
+[[nodiscard]] int serset_read(FileHandle *h);

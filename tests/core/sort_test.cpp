@@ -63,7 +63,9 @@ TEST_F(Sorts, ConstantKeysAndSubranges) {
   int key = 1;
   ASSERT_EQ(sort_cmd_stable(&key, 1, 1, 4, false), 0);
   EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_EQ(var_table.sort_list[0], 2);
+  // Nothing moves, and the data are known to be sorted by the constant key.
+  EXPECT_EQ(var_table.sort_list[0], 1);
+  EXPECT_EQ(var_table.sort_list[1], 0);
   for (int i = 1; i <= 4; ++i) data_putnum(1, i, 5 - i);
   ASSERT_EQ(sort_cmd_stable(&key, 1, 2, 4, false), 0);
   EXPECT_EQ(ids(), (std::vector<int>{1, 4, 3, 2}));

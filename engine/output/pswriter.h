@@ -1,0 +1,57 @@
+// The PostScript writer of text output: the callback that the page layout
+// of a translation drives, writing a prolog of fonts and line-drawing
+// procedures, one page per layout page with laid-out lines as coloured
+// Courier text, and a trailer.
+#pragma once
+
+constexpr int PS_TEXT_SIZE = 256;
+
+// Layout codes the writer acts on; it answers 0 to every code.
+enum : int {
+  PS_LINE = 1,        // one laid-out line of text
+  PS_DOC_START = 1004,
+  PS_PAGE_START = 1005,  // with the page header as a laid-out line
+  PS_CMDNUMBER = 1006,   // the command number of the next line, as a laid-out line
+  PS_PAGE_END = 1007,
+  PS_DOC_END = 1009,
+};
+
+// Lines of the pages the writer makes itself when the layout does not
+// paginate (lines 0).
+constexpr int PS_OWN_PAGE_LINES = 60;
+
+struct PsColour {
+  unsigned char red, green, blue;
+  unsigned char bold, underline;
+};
+
+struct PsJob {
+  int fd = -1;
+  double margin_left = 0, margin_top = 0, margin_right = 0, margin_bottom = 0;  // points
+  unsigned char logo = 0;       // the product's mark block on the first page
+  unsigned char header = 0;     // the header line on every page
+  unsigned char cmdnumber = 0;  // command numbers in the left margin
+  char header_text[PS_TEXT_SIZE] = "";
+  char user_text[PS_TEXT_SIZE] = "";
+  char project_text[PS_TEXT_SIZE] = "";
+  int font_size = 10;
+  double page_width = 8.5, page_height = 11;  // inches
+  PsColour scheme[8] = {};
+  int columns = 0;     // characters per line
+  int lines = 0;       // lines per page; 0 when the layout does not paginate
+  int line_count = 0;  // lines written on the writer's own page
+  double line_width = 0.5;
+  unsigned char own_page_open = 0;  // a page the writer opened itself
+};
+
+// The page counter: 1 after the prolog, raised by each page end.
+extern int ps_page_counter;
+
+// The writer.  Writes go through the file layer's sticky write check, whose
+// flag the caller tests at the end.
+int ps_text_writer(PsJob *job, const unsigned char *line, int code);
+// The procedures of the mark block, for other PostScript writers.
+void ps_mark_prolog(int fd);
+// Characters per line and lines per page from the page size, margins and
+// font size.
+void ps_job_measure(PsJob *job);

@@ -1,0 +1,154 @@
+// Copies of files and URLs: local copies that fail at each step without
+// leaving a partial file, malformed URLs, and a checked URL copy against a
+// server thread on the loopback.
+#include "engine/session/urlcopy.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "engine/session/filelayer.h"
+#include "engine/session/settings.h"
+#include "net/httpclient.h"
+#include "session/session_dir.h"
+#include "w/console.h"
+
+using UrlCopy = SessionDir;
+
+namespace {
+
+// Serves fixed bodies by path on a loopback port, one connection at a time,
+// until it is destroyed; a path it does not know is 404.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::map<std::string, std::string> bodies) : bodies_(std::move(bodies)) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    listen(fd_, 4);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~LoopbackServer() {
+    stop_ = true;
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  std::string url(const std::string &path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::string req;
+      char buf[1024];
+      while (req.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        req.append(buf, (size_t)n);
+      }
+      const size_t sp = req.find(' ');
+      const std::string path = req.substr(sp + 1, req.find(' ', sp + 1) - sp - 1);
+      auto it = bodies_.find(path);
+      std::string answer = it == bodies_.end()
+                               ? "HTTP/1.0 404 Not Found\r\n\r\n"
+                               : "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(it->second.size()) +
+                                     "\r\n\r\n" + it->second;
+      (void)send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+      close(c);
+    }
+  }
+  std::map<std::string, std::string> bodies_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+TEST_F(UrlCopy, CopyOntoAnExistingFileNeedsReplace) {
+  write_file("src.txt", "new bytes");
+  write_file("dst.txt", "old bytes");
+  OutputRecorder rec;
+  EXPECT_EQ(file_copy("src.txt", "dst.txt", 0), 602);
+  EXPECT_EQ(read_file("dst.txt"), "old bytes");
+  EXPECT_EQ(file_copy("src.txt", "dst.txt", FO_REPLACE), 0);
+  EXPECT_EQ(read_file("dst.txt"), "new bytes");
+  std::string big(5000, 'x');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = (char)('a' + i % 26);
+  write_file("big.txt", big);
+  EXPECT_EQ(file_copy("big.txt", "big2.txt", 0), 0);
+  EXPECT_EQ(read_file("big2.txt"), big);
+}
+
+// Each failure leaves no destination behind: a failed write (699), a
+// failed read (603) and a Break (1).
+TEST_F(UrlCopy, FailedCopiesLeaveNothing) {
+  write_file("src.txt", std::string(3000, 'y'));
+  OutputRecorder rec;
+  EXPECT_EQ(file_copy("src.txt", "/dev/full", FO_REPLACE), 699);
+  EXPECT_NE(shown_text(rec).find("insufficient disk space"), std::string::npos);
+  // Memory at address 0 cannot be read: the first read fails.
+  EXPECT_EQ(file_copy("/proc/self/mem", "out.txt", 0), 603);
+  EXPECT_NE(access("out.txt", F_OK), 0);
+  break_pending = 1;
+  EXPECT_EQ(file_copy("src.txt", "out.txt", 0), 1);
+  break_pending = 0;
+  EXPECT_NE(access("out.txt", F_OK), 0);
+  // Nor a temporary beside it.
+  DIR *d = opendir(".");
+  ASSERT_NE(d, nullptr);
+  std::string left;
+  while (dirent *e = readdir(d))
+    if (strncmp(e->d_name, ".out.txt", 8) == 0) left += e->d_name;
+  closedir(d);
+  EXPECT_EQ(left, "");
+}
+
+TEST_F(UrlCopy, CheckedCopyOfAMismatchSaysNotCopiedAndRemovesTheCopy) {
+  LoopbackServer server({{"/f.txt", "hello"}, {"/f.sum", "1 5 12345\n"}, {"/g.txt", "hello"}});
+  const unsigned char saved = checksum;
+  checksum = 1;
+  OutputRecorder rec;
+  const std::string f = server.url("/f.txt");
+  EXPECT_EQ(url_copy_checked(f.c_str(), "copy.txt", 0), 639);
+  EXPECT_NE(shown_text(rec).find(f + " not copied"), std::string::npos) << shown_text(rec);
+  EXPECT_NE(access("copy.txt", F_OK), 0);
+  // No ".sum" beside the source: the copy is taken.
+  const std::string g = server.url("/g.txt");
+  EXPECT_EQ(url_copy_checked(g.c_str(), "copy.txt", 0), 0);
+  EXPECT_EQ(read_file("copy.txt"), "hello");
+  checksum = saved;
+}
+
+TEST_F(UrlCopy, MalformedUrlsFailBeforeAnyConnection) {
+  const struct {
+    const char *url;
+    int rc;
+  } cases[] = {
+      {"ftp://h/x", 671}, {"Gopher://h", 671},         {"http://h:65536/x", 670},
+      {"http://h:99999/x", 670}, {"http://h:80x/y", 669}, {"http://h:1234567/x", 670},
+  };
+  for (const auto &c : cases) {
+    OutputRecorder rec;
+    EXPECT_EQ(url_fetch(c.url, "out.txt", FO_QUIET), c.rc) << c.url;
+    EXPECT_NE(access("out.txt", F_OK), 0) << c.url;
+  }
+}
