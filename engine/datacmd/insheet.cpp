@@ -127,7 +127,8 @@ int ish_read_field(Insheet &s, IshField &f) {
     size_t a = 0, z = f.text.size();
     while (a < z && f.text[a] == ' ') ++a;
     while (z > a && f.text[z - 1] == ' ') --z;
-    f.text = f.text.substr(a, z - a);
+    f.text.resize(z);
+    f.text.erase(0, a);
   }
   return 0;
 }
@@ -185,10 +186,8 @@ bool ish_missing_text(const std::string &t) {
   return t.empty() || t == "." || (t.size() == 2 && t[0] == '.' && t[1] >= 'a' && t[1] <= 'z');
 }
 
-void ish_type_field(Insheet &s, int k, const std::string &t) {
+void ish_type_field(bool dbl, int &code, int &width, const std::string &t) {
   if (ish_missing_text(t)) return;
-  int &code = s.codes[(size_t)k];
-  int &width = s.widths[(size_t)k];
   width = std::max(width, (int)t.size());
   if (code <= 5) {
     double x;
@@ -197,31 +196,46 @@ void ish_type_field(Insheet &s, int k, const std::string &t) {
       return;
     }
     int need = type_needed_for(TYPE_BYTE, x) - TYPE_BYTE + 1;
-    if (need == 4 && s.dbl) need = 5;
+    if (need == 4 && dbl) need = 5;
     code = std::max(code, need);
   } else {
     code = std::max(code, 6 + (int)t.size());
   }
 }
 
-// The types over every line, or over the lines after the first.
-int ish_types(Insheet &s, bool skip_first) {
+// The types over the lines after the first, and with skip_first false
+// also over the first; all_codes (when given) receives the types over
+// every line, found in the same pass: a column's final type does not
+// depend on the order its fields are seen in.
+int ish_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
   ish_restart(s);
   s.codes.assign((size_t)s.ncols, 1);
   s.widths.assign((size_t)s.ncols, 0);
   IshField f;
-  bool skipping = skip_first;
+  std::vector<std::string> first;
+  bool on_first = true;
   int k = 0;
   for (;;) {
     if (int rc = ish_read_field(s, f)) return rc;
     if (f.exhausted) break;
-    if (!skipping && k < s.ncols) ish_type_field(s, k, f.text);
+    if (on_first && (skip_first || all_codes)) {
+      if (k < s.ncols) first.push_back(f.text);
+    } else if (k < s.ncols) {
+      ish_type_field(s.dbl, s.codes[(size_t)k], s.widths[(size_t)k], f.text);
+    }
     ++k;
     if (f.ended_line) {
       k = 0;
-      skipping = false;
+      on_first = false;
     }
   }
+  if (all_codes) {
+    *all_codes = s.codes;
+    std::vector<int> widths = s.widths;
+    for (size_t j = 0; j < first.size(); j++) ish_type_field(s.dbl, (*all_codes)[j], widths[j], first[j]);
+  }
+  if (!skip_first)
+    for (size_t j = 0; j < first.size(); j++) ish_type_field(s.dbl, s.codes[j], s.widths[j], first[j]);
   return 0;
 }
 
@@ -343,11 +357,10 @@ int ish_engine(Insheet &s) {
   if (!s.varnames.empty() && (int)s.varnames.size() != s.ncols)
     return err_report((int)s.varnames.size() > s.ncols ? 103 : 102);
   if (s.names >= 0) {
-    if (int rc = ish_types(s, s.names == 1)) return err_report(rc);
+    if (int rc = ish_types(s, s.names == 1, nullptr)) return err_report(rc);
   } else {
-    if (int rc = ish_types(s, false)) return err_report(rc);
-    const std::vector<int> all = s.codes;
-    if (int rc = ish_types(s, true)) return err_report(rc);
+    std::vector<int> all;
+    if (int rc = ish_types(s, true, &all)) return err_report(rc);
     s.names = 0;
     for (int k = 0; k < s.ncols; k++)
       if (s.codes[(size_t)k] <= 5 && all[(size_t)k] > 5) s.names = 1;

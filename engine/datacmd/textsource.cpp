@@ -24,39 +24,22 @@ void TextSource::close() {
   fd = -1;
 }
 
-int TextSource::byte() {
-  if (pending >= 0) {
-    const int c = pending;
-    pending = -1;
-    return c;
+bool TextSource::refill() {
+  if (eof || in_memory || fd < 0) {
+    eof = true;
+    return false;
   }
-  if (pos == count) {
-    if (eof || in_memory || fd < 0) {
-      eof = true;
-      return -1;
-    }
-    ssize_t n;
-    do n = ::read(fd, buf.data(), buf.size());
-    while (n < 0 && errno == EINTR && !poll_step());
-    if (n <= 0) {
-      if (n < 0) error = true;
-      eof = true;
-      return -1;
-    }
-    count = (size_t)n;
-    pos = 0;
+  ssize_t n;
+  do n = ::read(fd, buf.data(), buf.size());
+  while (n < 0 && errno == EINTR && !poll_step());
+  if (n <= 0) {
+    if (n < 0) error = true;
+    eof = true;
+    return false;
   }
-  return in_memory ? (unsigned char)mem[pos++] : (unsigned char)buf[pos++];
-}
-
-int TextSource::getc() {
-  int c = byte();
-  if (c == '\r') {
-    const int d = byte();
-    if (d >= 0 && d != '\n') pending = d;
-    c = '\n';
-  }
-  return c;
+  count = (size_t)n;
+  pos = 0;
+  return true;
 }
 
 bool TextSource::rewind() {

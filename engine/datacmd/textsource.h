@@ -30,9 +30,28 @@ struct TextSource {
   void attach(int d);
   void close();
   // The next byte (0 to 255), or -1 at the end or after a read error.
-  int byte();
+  // Inline: the readers call it once per character.
+  int byte() {
+    if (pending >= 0) {
+      const int c = pending;
+      pending = -1;
+      return c;
+    }
+    if (pos == count && !refill()) return -1;
+    return in_memory ? (unsigned char)mem[pos++] : (unsigned char)buf[pos++];
+  }
   // The next character with CR LF and a lone CR read as '\n'.
-  int getc();
+  int getc() {
+    int c = byte();
+    if (c == '\r') {
+      const int d = byte();
+      if (d >= 0 && d != '\n') pending = d;
+      c = '\n';
+    }
+    return c;
+  }
+  // Reads the next block; false at the end (eof set) or on an error.
+  bool refill();
   // Back to start; false when the file cannot be positioned.
   bool rewind();
   // Reads the rest of a source that cannot be positioned into memory, so
