@@ -22,23 +22,16 @@ double file_bytes = 0;
 bool ready() {
   static int state = 0;
   if (state) return state > 0;
-  state = -1;
-  if (!bench_engine(MEMORY)) return false;
-  path = bench_text_path("infix") + ".raw";
-  FILE *f = fopen(path.c_str(), "w");
-  if (!f) return false;
-  uint64_t s = BENCH_SEED;
-  for (int r = 1; r <= ROWS; r++) {
-    const uint64_t a = bench_xorshift(s);
-    // 10 numbers of 6 columns, then two strings of 10 columns: 80 columns.
-    for (int k = 0; k < 10; k++) fprintf(f, "%6d", (int)((a >> (k * 5)) % 999999));
-    fprintf(f, "%-10s%-10s\n", ("n" + std::to_string(r % 9999)).c_str(), "abcdefghij");
-  }
-  file_bytes = (double)ftell(f);
-  fclose(f);
-  atexit([] { unlink(path.c_str()); });
-  state = 1;
-  return true;
+  state = bench_text_ready(MEMORY, "infix", ".raw", [](FILE *f) {
+    uint64_t s = BENCH_SEED;
+    for (int r = 1; r <= ROWS; r++) {
+      const uint64_t a = bench_xorshift(s);
+      // 10 numbers of 6 columns, then two strings of 10 columns: 80 columns.
+      for (int k = 0; k < 10; k++) fprintf(f, "%6d", (int)((a >> (k * 5)) % 999999));
+      fprintf(f, "%-10s%-10s\n", ("n" + std::to_string(r % 9999)).c_str(), "abcdefghij");
+    }
+  }, &path, &file_bytes) ? 1 : -1;
+  return state > 0;
 }
 
 void floor_pass() {

@@ -24,25 +24,18 @@ double file_bytes = 0;
 bool ready() {
   static int state = 0;
   if (state) return state > 0;
-  state = -1;
-  if (!bench_engine(MEMORY)) return false;
-  path = bench_text_path("insheet") + ".csv";
-  FILE *f = fopen(path.c_str(), "w");
-  if (!f) return false;
-  fputs("id,b,i,l,f1,f2,d,s1,s2,n1,n2,n3,s3\n", f);
-  uint64_t s = BENCH_SEED;
-  for (int r = 1; r <= ROWS; r++) {
-    const uint64_t a = bench_xorshift(s), b = bench_xorshift(s);
-    fprintf(f, "%d,%d,%d,%d,%.3f,%.2f,%.9f,name%d,\"t, %d\",%d,%d,%.1f,x%d\n", r, (int)(a % 100),
-            (int)(a % 30000), (int)(a % 2000000000), (double)(b % 100000) / 1000.0,
-            (double)(b % 1000) / 100.0, (double)(a >> 11) / 9007199254740992.0, (int)(b % 1000),
-            (int)(a % 77), (int)(b % 120), (int)(a % 7), (double)(b % 500) / 10.0, r % 13);
-  }
-  file_bytes = (double)ftell(f);
-  fclose(f);
-  atexit([] { unlink(path.c_str()); });
-  state = 1;
-  return true;
+  state = bench_text_ready(MEMORY, "insheet", ".csv", [](FILE *f) {
+    fputs("id,b,i,l,f1,f2,d,s1,s2,n1,n2,n3,s3\n", f);
+    uint64_t s = BENCH_SEED;
+    for (int r = 1; r <= ROWS; r++) {
+      const uint64_t a = bench_xorshift(s), b = bench_xorshift(s);
+      fprintf(f, "%d,%d,%d,%d,%.3f,%.2f,%.9f,name%d,\"t, %d\",%d,%d,%.1f,x%d\n", r, (int)(a % 100),
+              (int)(a % 30000), (int)(a % 2000000000), (double)(b % 100000) / 1000.0,
+              (double)(b % 1000) / 100.0, (double)(a >> 11) / 9007199254740992.0, (int)(b % 1000),
+              (int)(a % 77), (int)(b % 120), (int)(a % 7), (double)(b % 500) / 10.0, r % 13);
+    }
+  }, &path, &file_bytes) ? 1 : -1;
+  return state > 0;
 }
 
 // One pass: fields split at commas outside quotes, numbers converted.

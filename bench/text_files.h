@@ -24,6 +24,24 @@ inline std::string bench_text_path(const char *stem) {
   return std::string(t && *t ? t : "/tmp") + "/nuvra-bench-" + stem + "-" + std::to_string(getpid());
 }
 
+// The engine under the memory setting and the scratch file stem.ext written
+// by write(FILE *) once for the program (removed at exit); its size into
+// *bytes.  False when anything is refused.
+inline bool bench_text_ready(uint32_t memory_bytes, const char *stem, const char *ext, auto &&write,
+                             std::string *path, double *bytes) {
+  if (!bench_engine(memory_bytes)) return false;
+  *path = bench_text_path(stem) + ext;
+  FILE *f = fopen(path->c_str(), "w");
+  if (!f) return false;
+  write(f);
+  *bytes = (double)ftell(f);
+  fclose(f);
+  static std::string to_remove;
+  to_remove = *path;
+  atexit([] { unlink(to_remove.c_str()); });
+  return true;
+}
+
 inline int bench_exec(const std::string &line) {
   snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
   tok_set(cmd_line);
