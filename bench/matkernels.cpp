@@ -115,24 +115,32 @@ void BM_SymEigen(benchmark::State &state) {
   on_work(state, [](int n, double *w, double *d) { return sym_eigen(n, w, d); });
 }
 
-void BM_LibSyev(benchmark::State &state) {
+// Times call(copy of the test matrix, workspace, its length) after the
+// library's workspace query (a length of -1).
+template <class F>
+void lapack_timed(benchmark::State &state, F call) {
   setup();
   const int n = (int)state.range(0);
   const std::vector<double> a = spd(n);
-  std::vector<double> w, d(n);
-  int lwork = -1, info;
-  double q;
-  w = a;
-  dsyev_("V", "U", &n, w.data(), &n, d.data(), &q, &lwork, &info);
-  lwork = (int)q;
-  std::vector<double> work(lwork);
+  std::vector<double> w = a;
+  double q = 0;
+  call(n, w.data(), &q, -1);
+  std::vector<double> work((size_t)q + 1);
   for (auto _ : state) {
     state.PauseTiming();
     w = a;
     state.ResumeTiming();
-    dsyev_("V", "U", &n, w.data(), &n, d.data(), work.data(), &lwork, &info);
-    benchmark::DoNotOptimize(d.data());
+    call(n, w.data(), work.data(), (int)work.size());
+    benchmark::DoNotOptimize(w.data());
   }
+}
+
+void BM_LibSyev(benchmark::State &state) {
+  std::vector<double> d(800);
+  lapack_timed(state, [&d](int n, double *w, double *work, int lwork) {
+    int info;
+    dsyev_("V", "U", &n, w, &n, d.data(), work, &lwork, &info);
+  });
 }
 
 void BM_Svd(benchmark::State &state) {
@@ -153,25 +161,11 @@ void BM_Svd(benchmark::State &state) {
 }
 
 void BM_LibGesvd(benchmark::State &state) {
-  setup();
-  const int n = (int)state.range(0);
-  const std::vector<double> a = spd(n);
-  std::vector<double> w, s(n), u((size_t)n * n), vt((size_t)n * n);
-  int lwork = -1, info;
-  double q;
-  w = a;
-  dgesvd_("O", "A", &n, &n, w.data(), &n, s.data(), u.data(), &n, vt.data(), &n, &q, &lwork,
-          &info);
-  lwork = (int)q;
-  std::vector<double> work(lwork);
-  for (auto _ : state) {
-    state.PauseTiming();
-    w = a;
-    state.ResumeTiming();
-    dgesvd_("O", "A", &n, &n, w.data(), &n, s.data(), u.data(), &n, vt.data(), &n, work.data(),
-            &lwork, &info);
-    benchmark::DoNotOptimize(s.data());
-  }
+  std::vector<double> s(800), u(800 * 800), vt(800 * 800);
+  lapack_timed(state, [&](int n, double *w, double *work, int lwork) {
+    int info;
+    dgesvd_("O", "A", &n, &n, w, &n, s.data(), u.data(), &n, vt.data(), &n, work, &lwork, &info);
+  });
 }
 
 void BM_MultWork(benchmark::State &state) {
