@@ -28,6 +28,10 @@
 #include "engine/datacmd/datatimer.h"
 #include "engine/datacmd/expand.h"
 #include "engine/datacmd/inspect.h"
+#include "engine/datacmd/dictionary.h"
+#include "engine/datacmd/infile.h"
+#include "engine/datacmd/input.h"
+#include "engine/datacmd/insheet.h"
 #include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
@@ -222,10 +226,10 @@ static constexpr CmdEntry full_table[] = {
     {"hexdump", 7, 0, 0, hexdump_cmd},
     {"include", 7, 0, 0, cmd_include},
     {"if", 2, 0, 0, if_cmd},
-    {"infile", 3},
-    {"infix", 5},
-    {"input", 3},
-    {"insheet", 4},
+    {"infile", 3, 0, 0, infile_cmd},
+    {"infix", 5, 0, 0, infix_cmd},
+    {"input", 3, 0, 0, input_cmd},
+    {"insheet", 4, 0, 0, insheet_cmd},
     {"inspect", 3, 0, 0, inspect_cmd},
     {"inviewer", 8, 0, 0, inviewer_cmd},
     {"keep", 4, 0, 0, keep_cmd},
