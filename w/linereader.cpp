@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/output/output.h"
+#include "engine/output/qstream.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
 #include "w/keyqueue.h"
@@ -126,6 +127,8 @@ void console_prompt(bool newline) {
   out_class = OUT_INPUT;
   if (newline) out_newline();
   if (beep) gui_beep10();
+  // Input is echoed as Qtag lines, whatever mode earlier output left.
+  out_reset_qtag();
   out_text(". ");
   out_flush();
   term_set_prompt(". ");
@@ -176,6 +179,8 @@ int console_get_line(int max_length, bool from_file, bool newline_before_prompt,
     out_class = OUT_INPUT;
     out_text(line_buf);
     out_newline();
+    // A page of --more-- counts from the line typed.
+    if (out_results) out_results->lines_since_more = 0;
   }
   return n == 0 && term_at_eof() ? CONSOLE_EOF : n;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "engine/core/filexfer.h"
+#include "engine/output/pane.h"
 #include "w/console.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
@@ -358,6 +359,7 @@ void term_pump(bool block) {
     if (!ed.text.empty() && !ed.drawn) ed_refresh();
   }
   const int what = poll_inputs(block ? -1 : 0);
+  pane_check_terminal_size(&pane_results);
   if (what < 0) {
     end_of_input();  // the input is unusable: end the session cleanly
   } else {

@@ -3,6 +3,7 @@
 
 #include "engine/session/prefs.h"
 #include "net/netprefs.h"
+#include "w/fontprefs.h"
 #include "w/bridge.h"
 
 void prefs_save_all() {
@@ -10,4 +11,5 @@ void prefs_save_all() {
   // A store that cannot be written loses these preferences and nothing else.
   (void)prefs_save();
   (void)net_prefs_save();
+  gui_table_bar_save();
 }

@@ -117,19 +117,18 @@ int next_record(MergeCtx &m, std::vector<unsigned char> &out) {
 
 // ---- master cells ---------------------------------------------------------------
 
-// A string cell takes all of its width from the source: a shorter text is
-// padded with zeros first, so that no byte past its end is read.
-static void put_text(int v, int32_t i, const char *text) {
-  std::string cell(text);
-  cell.resize((size_t)var_table.types[v - 1], '\0');
-  data_putstr(v, i, cell.data());
+// Writes a text into a string cell, padded with zero bytes to the cell's width,
+// so that no cell keeps bytes of an earlier value past its end.
+void put_str(int v, int32_t i, const std::string &text) {
+  char b[256] = {};
+  memcpy(b, text.data(), std::min(text.size(), (size_t)var_table.types[v - 1]));
+  data_putstr(v, i, b);
 }
 
 int store(MergeCtx &m, int v, int32_t i, const unsigned char *rec, int j) {
   if (type_is_str(var_table.types[v - 1])) {
     std::string s = using_is_str(m, j) ? using_str(m, rec, j) : std::string();
-    if ((int)s.size() > var_table.types[v - 1]) s.resize((size_t)var_table.types[v - 1]);
-    put_text(v, i, s.c_str());
+    put_str(v, i, s);
     return 0;
   }
   const double x = using_is_str(m, j) ? sys_missing : using_num(m, rec, j);
@@ -160,7 +159,7 @@ void remember(MergeCtx &m, int v, int32_t i) {
 void undo_all(MergeCtx &m) {
   for (auto it = m.undo.rbegin(); it != m.undo.rend(); ++it) {
     if (it->v > var_table.count || it->obs > dataset.N) continue;
-    if (type_is_str(var_table.types[it->v - 1])) put_text(it->v, it->obs, it->str.c_str());
+    if (type_is_str(var_table.types[it->v - 1])) put_str(it->v, it->obs, it->str);
     else data_putnum(it->v, it->obs, it->num);
   }
   m.undo.clear();
@@ -202,7 +201,7 @@ int update_obs(MergeCtx &m, int32_t i, const unsigned char *rec, int *code) {
 
 int fill_new(MergeCtx &m, int32_t n, const unsigned char *rec) {
   for (int v = 1; v <= m.master_nvar; v++) {
-    if (type_is_str(var_table.types[v - 1])) put_text(v, n, "");
+    if (type_is_str(var_table.types[v - 1])) put_str(v, n, std::string());
     else data_putnum(v, n, sys_missing);
   }
   for (int j = 0; j < m.h.nvar; j++)
@@ -406,7 +405,7 @@ int open_using(MergeCtx &m) {
     const int nv = var_table.count;
     m.target[j] = nv;
     for (int32_t i = 1; i <= dataset.N; i++) {
-      if (type_is_str(t)) put_text(nv, i, "");
+      if (type_is_str(t)) put_str(nv, i, std::string());
       else data_putnum(nv, i, sys_missing);
     }
     txt_lcopy(var_table.formats[nv - 1], m.f.formats[j], VAR_FORMAT_SIZE);

@@ -12,6 +12,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/interp/autoload.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -118,7 +119,7 @@ int plugin_load(const char *name, int results_class, const char *file) {
   rec->major = major;
   rec->minor = minor;
   rec->results_class = (uint8_t)results_class;
-  snprintf(rec->file, sizeof rec->file, "%s", fname);
+  txt_lcopy(rec->file, fname, (int)sizeof rec->file);
   if (strcmp(prog_owner, name) != 0) snprintf(rec->owner, sizeof rec->owner, "%s", prog_owner);
   return 0;
 }

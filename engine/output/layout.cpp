@@ -145,6 +145,42 @@ static void layout_asis(qstream *s, const char *text, size_t len) {
   }
 }
 
+// Old-style help text: complete input lines are laid out one by one; an
+// incomplete one waits in the held buffer for the next write, and a line
+// longer than the buffer is laid out in pieces.
+static void layout_oldhelp(qstream *s, const char *text, size_t len) {
+  if (s->skip_first_newline) {
+    s->skip_first_newline = 0;
+    if (text[0] == '\n') {
+      ++text;
+      --len;
+    }
+  }
+  while (len > 0) {
+    const char *nl = static_cast<const char *>(memchr(text, '\n', len));
+    size_t n = nl ? (size_t)(nl - text) : len;
+    size_t room = (size_t)(QHELD_MAX - 1 - s->held_len);
+    size_t take = n < room ? n : room;
+    memcpy(s->held + s->held_len, text, take);
+    s->held_len += (int32_t)take;
+    text += take;
+    len -= take;
+    if (take < n || nl) {
+      if (nl && take == n) {
+        ++text;
+        --len;
+      }
+      char line[QHELD_MAX];
+      size_t ln = (size_t)s->held_len;
+      memcpy(line, s->held, ln);
+      s->held_len = 0;
+      qtag_help_line(s, line, line + ln);
+      line_emit(s);
+      line_begin(s, false);
+    }
+  }
+}
+
 // The held start of a directive, joined with as much new text as fits.
 static void layout_join_held(qstream *s, const char *text, size_t len) {
   while (s->held_len > 0 && len > 0) {
@@ -205,8 +241,12 @@ void qstream_layout(qstream *s, const char *text, size_t len) {
   // directive that switched modes starts a new pass (a loop, not a
   // recursion, however many switches a line holds).
   while (p < end) {
-    if (s->mode == QM_ASIS || s->mode == QM_OLDHELP) {
+    if (s->mode == QM_ASIS) {
       layout_asis(s, p, (size_t)(end - p));
+      return;
+    }
+    if (s->mode == QM_OLDHELP) {
+      layout_oldhelp(s, p, (size_t)(end - p));
       return;
     }
     s->skip_first_newline = 0;

@@ -36,6 +36,12 @@ bool out_results_open() {
   if (out_results) return false;
   qstream *s = qstream_new();
   if (!s) return true;
+  // The Results window: its pane copied from the template, with a line
+  // ring of `scrollbufsize` bytes.
+  pane_template_init();
+  pane_results = pane_template_results;
+  pane_read_prefs(&pane_results);
+  (void)pane_ring_make(&pane_results, scrollbufsize);
   pane_attach(&pane_results, stdout);
   qstream_set_sink(s, pane_stream_sink, &pane_results);
   s->rich = 1;
@@ -43,6 +49,7 @@ bool out_results_open() {
   s->page_length = pane_results.terminal ? pagesize : 0;
   s->more_on = more != 1;
   out_results = s;
+  pane_watch_terminal_size(&pane_results);
   if (!out_current) out_current = s;
   return false;
 }
@@ -172,6 +179,7 @@ int out_text_nomore(const char *text) {
 int out_echo_input(const char *text) {
   if (!out_shown()) return 0;
   unsigned char saved = out_class;
+  out_reset_qtag();  // echoed input always shows as Qtag lines
   out_class = OUT_INPUT;
   clear_more_count();
   out_text(text);

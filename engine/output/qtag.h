@@ -81,3 +81,60 @@ int qtag_dir_link(QtagArgs *cur, int param);
 int qtag_dir_marker(QtagArgs *cur, int param);
 int qtag_dir_newpage(QtagArgs *cur, int param);
 int qtag_dir_char(QtagArgs *cur, int param);
+int qtag_dir_bind(QtagArgs *cur, int param);
+int qtag_dir_right(QtagArgs *cur, int param);
+int qtag_dir_center(QtagArgs *cur, int param);
+int qtag_dir_align(QtagArgs *cur, int param);
+int qtag_dir_dup(QtagArgs *cur, int param);
+int qtag_dir_dlgtab(QtagArgs *cur, int param);
+int qtag_dir_pshort(QtagArgs *cur, int param);
+int qtag_dir_asis(QtagArgs *cur, int param);
+int qtag_dir_n6hlp(QtagArgs *cur, int param);
+int qtag_dir_p2colset(QtagArgs *cur, int param);
+int qtag_dir_p2colreset(QtagArgs *cur, int param);
+int qtag_dir_p2col(QtagArgs *cur, int param);
+int qtag_dir_p2coldent(QtagArgs *cur, int param);
+int qtag_dir_p2line(QtagArgs *cur, int param);
+int qtag_dir_p2linedent(QtagArgs *cur, int param);
+int qtag_dir_synoptset(QtagArgs *cur, int param);
+int qtag_dir_synopthdr(QtagArgs *cur, int param);
+int qtag_dir_syntab(QtagArgs *cur, int param);
+int qtag_dir_cmdab(QtagArgs *cur, int param);
+int qtag_dir_opt(QtagArgs *cur, int param);
+int qtag_dir_manhelp(QtagArgs *cur, int param);
+int qtag_dir_placeholder(QtagArgs *cur, int param);
+int qtag_dir_fixed(QtagArgs *cur, int param);
+int qtag_dir_ccl(QtagArgs *cur, int param);
+
+// A rule across the two columns, offset from their left and right edges:
+// 0, or 1 when an edge lies past 255.
+int qtag_rule_between(qstream *s, int left, int right);
+
+// Graph text: {c name} sequences decoded into single bytes.  The buffer of
+// a decoded text holds at most QTAG_DECODED_MAX bytes and a zero.
+constexpr size_t QTAG_DECODED_MAX = 503;
+// The byte of a name (box names as their plain characters), 0 for none.
+int qtag_char_lookup(const char *name);
+// At a "{c name}" sequence: the position of its "}" with the byte in *out;
+// null when the sequence is not decodable.
+const char *qtag_decode_one(const char *at, unsigned char *out);
+// Copies src into dst (QTAG_DECODED_MAX + 1 bytes) with the sequences
+// decoded; returns dst.
+char *qtag_decode_text(char *dst, const char *src);
+// The width of the decoded text in the graph font's units.
+int qtag_text_font_width(const char *text);
+
+// n line-drawing dashes (at most 255) in the current attribute.
+void qtag_put_rule(qstream *s, int n);
+
+// Old-style help text: one input line without its line end.
+void qtag_help_line(qstream *s, const char *from, const char *to);
+// The opening marker of the next marked pair in [start, end), with the
+// marker character in *opener; null when there is none.
+const char *qtag_help_find_pair(const char *start, const char *end, char *opener);
+void qtag_help_plain(qstream *s, const char *from, const char *to);
+// 0, or 1 when the pair is to be shown as plain text.
+int qtag_help_hilite(qstream *s, const char *from, const char *to);
+int qtag_help_link(qstream *s, const char *from, const char *to);
+int qtag_help_link_emit(qstream *s, int kind, const char *target, const char *target_end,
+                        const char *text, const char *text_end);

@@ -23,6 +23,7 @@
 #include "engine/core/objnames.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -327,7 +328,7 @@ static int file_open_cmd() {
 
   const std::string typed(cmd_using);
   char name[FNAME_MAX + 1];
-  snprintf(name, sizeof name, "%s", cmd_using);
+  txt_lcopy(name, cmd_using, (int)sizeof name);
   if (fname_absolute(name)) return err_report(7197);
   const int textflag = binary ? 0 : FO_TEXT;
   const int allflag = all ? FO_ALL : 0;

@@ -112,6 +112,7 @@ int eng_main(int argc, char **argv) {
   run_sysprofile(started);
   run_profile(started);
 
+  int command_rc = 0;
   if (started == 1) {
     if (eng_batch_mode != 2) {
       out_text(". ");
@@ -119,13 +120,15 @@ int eng_main(int argc, char **argv) {
       out_newline();
     }
     (void)eng_line_ops.execute();
+    command_rc = cmd_last_rc;
   }
 
   if (eng_batch_mode != 0) {
     if (!eng_batch_nowait && !eng_invisible) attention_wait("Done");
     eng_exit(0);
     batch_log_close();
-    return 0;
+    // The shell that started the run learns whether the command failed.
+    return command_rc == 0 ? 0 : 1;
   }
 
   gui_activate_command();

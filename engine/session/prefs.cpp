@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/checks.h"
+#include "engine/output/pane.h"
 #include "engine/output/qtag.h"
 #include "engine/session/settings.h"
 #include "w/bridge.h"
@@ -62,8 +63,7 @@ static void global_defaults() {
   varlabelpos = 32;
 }
 static void global_load() {
-  int32_t v = pref_read_int(GLOBAL_GROUP, "scrollbufsize", scrollbufsize);
-  if (v >= 10000 && v <= 500000) scrollbufsize = v;
+  scrollbuf_read(GLOBAL_GROUP);
   varwin_prefs_load(GLOBAL_GROUP);
 }
 static bool global_save() {

@@ -4,6 +4,7 @@
 
 #include "engine/output/output.h"
 #include "engine/output/pane.h"
+#include "engine/session/settings.h"
 #include "stream_fixture.h"
 
 class PaneTest : public ::testing::Test {
@@ -88,4 +89,140 @@ TEST(ResultsStream, MadeOnFirstUseAsARichStreamOnTheResultsPane) {
   EXPECT_EQ(s->sink, pane_stream_sink);
   EXPECT_EQ(s->rich, 1);
   out_current = saved ? saved : s;
+}
+
+// ---- the line ring, size and schemes of a pane -------------------------
+
+class PaneRingTest : public ::testing::Test {
+ protected:
+  OutputPane pane;
+  RecordingSink made;  // lines made by a stream, replayed into the pane
+  void SetUp() override {
+    pane_init(&pane);
+    pane.kind = 0;
+    ASSERT_TRUE(pane_ring_make(&pane, 10000));
+  }
+  void TearDown() override { pane_release(&pane); }
+  // A laid-out line of text.
+  std::vector<unsigned char> line(const std::string &t) {
+    qstream *s = qstream_new();
+    made.calls.clear();
+    qstream_set_sink(s, RecordingSink::fn, &made);
+    qstream_write(s, (t + "\n").data(), t.size() + 1);
+    qstream_close(s);
+    return made.finished().at(0).record;
+  }
+  int deliver(const std::string &t, int code) { return pane_stream_sink(&pane, line(t).data(), code); }
+  std::string stored(int32_t index) {
+    const unsigned char *l = pane_line(&pane, index);
+    if (!l) return "<null>";
+    int len = 0;
+    const unsigned char *text = qline_text(l, &len);
+    return std::string(reinterpret_cast<const char *>(text), (size_t)len);
+  }
+};
+
+TEST_F(PaneRingTest, PartialLinesLeaveOneLineInItsLastState) {
+  deliver("first", QSINK_LINE);
+  for (const char *t : {"a", "ab", "abc"}) deliver(t, QSINK_PARTIAL);
+  deliver("abcd", QSINK_LINE);
+  EXPECT_EQ(pane.newest, 2);
+  EXPECT_EQ(stored(0), "first");
+  EXPECT_EQ(stored(1), "abcd");
+  EXPECT_EQ(stored(2), "<null>");
+  EXPECT_EQ(pane.last_was_final, 1);
+}
+
+TEST_F(PaneRingTest, TheMoreLineIsReplacedByTheNext) {
+  deliver("one", QSINK_LINE);
+  const unsigned char *more = qstream_more_line();
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(pane_stream_sink(&pane, more, QSINK_MORE), ' ');  // nowhere to ask: a page more
+  EXPECT_EQ(stored(1), "--more--");
+  EXPECT_EQ(pane.last_was_final, 0);
+  deliver("two", QSINK_LINE);
+  EXPECT_EQ(stored(1), "two");
+  EXPECT_EQ(pane.newest, 2);
+  // A Viewer answers a space at once and stores nothing.
+  pane.kind = 1;
+  EXPECT_EQ(pane_stream_sink(&pane, more, QSINK_MORE), ' ');
+  EXPECT_EQ(pane.newest, 2);
+}
+
+TEST_F(PaneRingTest, FollowingTheEndKeepsTheNewestLineInView) {
+  pane.rows = 3;
+  for (int i = 0; i < 10; ++i) deliver("x", QSINK_LINE);
+  EXPECT_EQ(pane.top, 0);  // follow end off
+  pane_stream_sink(&pane, nullptr, QSINK_FOLLOW);
+  deliver("y", QSINK_LINE);
+  EXPECT_EQ(pane.top, pane.newest - pane.rows);
+  pane_select_all(&pane);
+  EXPECT_EQ(pane.sel.active, 1);
+  EXPECT_EQ(pane.sel.end_line, pane.newest);
+  pane_clear_selection(&pane);
+  EXPECT_EQ(pane.sel.active, 0);
+  EXPECT_EQ(pane.sel.anchor_line, -1);
+}
+
+TEST(PaneSize, TheResultsPaneSetsPageAndLineSize) {
+  qstream *saved = out_current;
+  qstream *s = out_stream();
+  ASSERT_NE(s, nullptr);
+  const int32_t old_page = pagesize, old_line = linesize;
+  OutputPane pane = pane_template_results;
+  ASSERT_EQ(pane.cell_height, 11);  // 10 pixels and the linegap of 1
+  pane_on_size(&pane, 30 * 11, 100 * 10);
+  EXPECT_EQ(pane.rows, 30);
+  EXPECT_EQ(pane.columns, 100);
+  EXPECT_EQ(pagesize, 28);
+  EXPECT_EQ(linesize, 100);
+  EXPECT_EQ(out_results->linesize, 100);
+  pane_on_size(&pane, 19, 500);  // too small a height: ignored
+  EXPECT_EQ(pane.columns, 100);
+  pane_on_size(&pane, 30 * 11, 300 * 10);
+  EXPECT_EQ(out_results->linesize, 255);
+  // A Viewer changes no setting.
+  OutputPane viewer = pane_template_viewer;
+  pane_on_size(&viewer, 3 + 20 * 10, 10 + 50 * 10);
+  EXPECT_EQ(viewer.rows, 20);
+  EXPECT_EQ(viewer.columns, 50);
+  EXPECT_EQ(linesize, 255);
+  pagesize = old_page;
+  linesize = old_line;
+  qstream_set_linesize(out_results, old_line);
+  out_current = saved ? saved : s;
+}
+
+TEST(PaneSchemes, TemplatesAndBuiltInColours) {
+  pane_template_init();
+  const OutputPane &r = pane_template_results;
+  EXPECT_EQ(r.kind, 0);
+  EXPECT_STREQ(r.group, "Results");
+  EXPECT_EQ(r.timer_id, 5);
+  EXPECT_EQ(r.scheme, 0);
+  EXPECT_EQ(r.linegap, 1);
+  EXPECT_EQ(r.follow_end, 1);
+  EXPECT_EQ(r.styles[1].packed, 255u + 255u * 256u);  // results yellow
+  EXPECT_EQ(r.styles[4].packed, 255u);                // errors red
+  EXPECT_EQ(r.styles[7].bold, 1);
+  const OutputPane &v = pane_template_viewer;
+  EXPECT_EQ(v.kind, 1);
+  EXPECT_EQ(v.timer_id, 6);
+  EXPECT_EQ(v.scheme, 1);
+  EXPECT_EQ(v.linegap, 0);
+  EXPECT_EQ(v.styles[0].packed, 0xffffffu & (255u + 255u * 256u + 255u * 65536u));
+  EXPECT_EQ(v.styles[6].packed, 255u * 65536u);  // links blue
+  // The custom schemes start as the three built-in ones.
+  EXPECT_EQ(memcmp(r.schemes[3], r.schemes[0], sizeof r.schemes[0]), 0);
+  EXPECT_EQ(memcmp(r.schemes[5], r.schemes[2], sizeof r.schemes[0]), 0);
+  PrintColours pc;
+  print_scheme_defaults(&pc);
+  pc.scheme = 1;
+  print_apply_scheme(&pc);
+  EXPECT_STREQ(pc.group, "qtagprn");
+  EXPECT_EQ(pc.styles[4].packed, 255u);
+  EXPECT_EQ(pc.styles[4].bold, 1);
+  EXPECT_EQ(pc.styles[6].packed, 255u * 65536u);
+  EXPECT_EQ(pc.styles[6].underline, 1);
+  EXPECT_EQ(pc.styles[0].packed, 0xffffffu);
 }

@@ -1,7 +1,7 @@
 // The operator instructions: element-wise and matrix arithmetic,
 // comparisons, logic, joins, ranges and subscripts.  Each replaces its
-// operands on the stack by the result.  Not written yet: each sets status
-// 3997 (unimplemented opcode).
+// operands on the stack by the result; a failure sets vm_status and leaves
+// the stack as it was.
 #pragma once
 
 void op_and();
@@ -50,3 +50,9 @@ void op_store_index1_pop();
 void op_assign_index1();
 void op_assign_index2();
 void op_assign_index_range();
+
+struct tovi_value;
+// Whole equality of two values (shape, type and every element); never an
+// error.  Deep equality of two structure instances (null: no instance).
+bool tovi_equal(const tovi_value *x, const tovi_value *y);
+bool tovi_struct_equal(const tovi_value *s, const tovi_value *t);

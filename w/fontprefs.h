@@ -1,0 +1,27 @@
+// The stored font of a text pane and the table-copy bar option: window
+// preferences kept in the settings store.  On a terminal the fonts are only
+// kept; a window front end chooses and makes them.
+#pragma once
+#include <cstdint>
+
+// A font description: height, width, weight, italic, underline, character
+// set, precisions, quality, pitch and family, face name.
+struct FontDesc {
+  int32_t height, width, weight;
+  unsigned char italic, underline, charset, out_precision, clip_precision, quality,
+      pitch_family;
+  char face[32];
+};
+
+// Fills f from the group's saved font; true when no font is saved (f is
+// then left as it was).
+bool font_read_prefs(const char *group, FontDesc *f);
+// Saves the face name and the numeric fields of f under the group.
+void font_write_prefs(const char *group, const FontDesc *f);
+
+// The table-copy bar option: 1 remove all vertical bars, 2 none, 3 smart.
+// Read from the store when first asked; set in memory; saved with the
+// window preferences.
+int gui_table_bar_option();
+void gui_set_table_bar_option(int option);
+void gui_table_bar_save();
