@@ -120,6 +120,8 @@ void tovi_compile_abandon() { throw tovi_compile_abort{1}; }
 
 bool tovi_compile_empty = false;
 
+void tovi_debug_hook() {}
+
 int tovi_compile() {
   tovi_compile_empty = false;
   // The statement function of this depth goes first, whatever follows.
@@ -155,6 +157,7 @@ int tovi_compile() {
       compile_code();
     tovi_phase = -1;
     result = make_function() ? 0 : 1;
+    if (result == 0 && tovidebug) tovi_debug_hook();
   } catch (const tovi_compile_abort &abort) {
     result = abort.result;
   } catch (const tovi_eol_jump &) {

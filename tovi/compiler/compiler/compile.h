@@ -61,3 +61,6 @@ void tovi_check_new_name(const char *name);
 // Set by tovi_compile when the line held no statement (only blanks and
 // comments): its 1 then is no error.
 extern bool tovi_compile_empty;
+// Called once a unit has been compiled while tovidebug is on; a place for
+// a debugger to stop.  It does nothing.
+void tovi_debug_hook();

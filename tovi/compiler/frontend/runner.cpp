@@ -342,7 +342,7 @@ int tovi_preprocess(const char *line, bool skip_first, bool skip_on_error, bool 
   };
   const char *command = nullptr;
   int rc = 0;
-  std::string args;
+  std::string args, nuvra_word;
   bool found = false;
   for (const auto &row : table) {
     if (!word_is(w, row.word, row.minlen)) continue;
@@ -358,14 +358,11 @@ int tovi_preprocess(const char *line, bool skip_first, bool skip_on_error, bool 
       if (strncmp(a, "tovi", 4) != 0) rc = 198;
       args = rest;
     } else if (!command) {
-      char name[130];
-      snprintf(name, sizeof name, "%s", tok_next(tok_chars_std));
-      if (name[0] == 0) return 0;
-      if (strlen(name) > 32) name[32] = 0;
+      // The next word is the command, at most 32 characters of it.
+      nuvra_word = std::string(tok_next(tok_chars_std)).substr(0, 32);
+      if (nuvra_word.empty()) return 0;
       args = tok_rest();
-      static char nuvra_word[33];
-      snprintf(nuvra_word, sizeof nuvra_word, "%s", name);
-      command = nuvra_word;
+      command = nuvra_word.c_str();
     } else {
       args = rest;
     }

@@ -114,11 +114,13 @@ int tovi_execute_statement(tovi_value *f) {
 }
 
 int tovi_run_statement() {
+  tovi_value *f = tovi_find_istmt();
   if (!tovi_stack) {
     out_line_in(OUT_ERROR, {"insufficient memory for tovi system stack"});
+    // The compiled statement goes too: it never outlives its line.
+    if (f) tovi_free_function(f);
     return 9801;
   }
-  tovi_value *f = tovi_find_istmt();
   if (!f) return 0;
   const vm_saved saved = vm_save();
   ++f->refs;
@@ -180,7 +182,9 @@ int tovi_real_to_int(double x, int32_t *out) {
   // Tested as a double before converting: a cast of an out-of-range value
   // is undefined.
   if (!(x < sys_missing)) return 1;
-  const double r = std::floor(x + 0.5);
+  // Halves up, without the rounding error of floor(x + 0.5) just below a half.
+  double r = std::floor(x);
+  if (x - r >= 0.5) r += 1;
   if (!(r <= 2147483647.0) || r <= -2147483648.0) return 1;
   *out = (int32_t)r;
   return 0;
