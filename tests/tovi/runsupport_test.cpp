@@ -3,7 +3,12 @@
 // operand-reusing ending, the dataset-name lookups, and statements run
 // through the interpreter: clean-up after failures, no stack, registers
 // kept across a nested run.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "core/data_fixture.h"
 #include "engine/interp/tsops.h"
@@ -17,6 +22,8 @@
 #include "tovi/compiler/vm/opsupport.h"
 #include "tovi/compiler/vm/vm.h"
 #include "tovi_fixture.h"
+#include "w/console.h"
+#include "w/pump.h"
 
 namespace {
 
@@ -271,6 +278,48 @@ TEST_F(Statements, NestedRunKeepsTheRegisters) {
   EXPECT_NE(rec.all().find("  6\n"), std::string::npos) << rec.all();
   vm_drop();
   vm_code = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Sends SIGINT to the process after a pause, while the statement runs.
+struct BreakLater {
+  std::thread t;
+  explicit BreakLater(int ms) {
+    break_install_handlers();
+    t = std::thread([ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      kill(getpid(), SIGINT);
+    });
+  }
+  ~BreakLater() { t.join(); }
+};
+
+TEST_F(Statements, BreakEndsAnEndlessLoopWithoutATraceback) {
+  OutputRecorder rec;
+  {
+    BreakLater later(100);
+    EXPECT_EQ(exec("tovi while (1) x = 1"), 1);
+  }
+  EXPECT_EQ(rec.all().find("<istmt>"), std::string::npos) << rec.all();
+  EXPECT_EQ(statement_functions(), 0);
+  break_pending = 0;
+}
+
+TEST_F(Statements, BreakInInteractiveModeGoesOnWithTheNextLine) {
+  OutputRecorder rec;
+  {
+    BreakLater later(100);
+    EXPECT_EQ(run("tovi\nwhile (1) x = 1\ny = 5\nend\n"), 0) << rec.all();
+  }
+  const std::string out = rec.all();
+  EXPECT_NE(out.find("{hline 2}Break{hline 2}\n{search r(1):r(1);}\n"), std::string::npos) << out;
+  tovi_value *y = tovi_find_global("y");
+  ASSERT_NE(y, nullptr) << out;
+  EXPECT_EQ(tovi_reals(y)[0], 5);
+  break_pending = 0;
 }
 
 }  // namespace

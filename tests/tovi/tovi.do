@@ -57,3 +57,17 @@ real scalar y
 return(x)
 }
 tovi f3(8)
+tovi struct S {
+real scalar a
+}
+tovi function mk() {
+struct S colvector s
+s = S(2)
+s[1].a = 1
+s[2].a = 2
+return(s)
+}
+tovi s = mk()
+tovi p = (pointer) s; q = (pointer) s
+tovi p == q, p[1] == q[1], p[1] == p[2], p[2] != NULL
+tovi (pointer) p == p

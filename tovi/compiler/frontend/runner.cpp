@@ -13,6 +13,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/expr/mathfuncs.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
@@ -59,6 +60,7 @@ bool tovi_read_line(char *buffer, size_t size, bool first, bool newline_first) {
 void tovi_lex_eol_error(int code) {
   (void)out_newline();
   out_flush();
+  expr_missing_flag = false;
   if (code == 612) {
     (void)err_report_error_class(612);
   } else {
@@ -182,10 +184,13 @@ int run_one(const char *text, bool colon) {
 }
 
 void report_rc(int rc) {
-  if (rc == 1) out_line_in(OUT_ERROR, {"{hline 2}Break{hline 2}"});
+  const unsigned char saved = out_class;
+  if (rc == 1) {
+    out_class = OUT_ERROR;
+    (void)out_qtag("{hline 2}Break{hline 2}\n");
+  }
   char buf[64];
   snprintf(buf, sizeof buf, "{search r(%d):r(%d);}\n", rc, rc);
-  const unsigned char saved = out_class;
   out_class = OUT_TEXT;
   (void)out_qtag(buf);
   out_class = saved;
@@ -234,6 +239,8 @@ int interactive(bool colon) {
     if (rc == 0) continue;
     if (colon) return rc;
     report_rc(rc);
+    // A Break ends the statement, not the block: the next line runs.
+    tovi_break_clear();
   }
 }
 
@@ -289,6 +296,7 @@ int tovi_run_line(const char *line, bool skip_on_error, bool close_rule) {
   for (;;) {
     ++tovi_stamp;
     tovi_phase = 1;
+    expr_missing_flag = false;
     have_rest = false;
     code = 3000;
     tovi_lex_start(text.c_str());
