@@ -21,6 +21,7 @@
 #include "tovi/compiler/vm/datanames.h"
 #include "tovi/compiler/vm/opsupport.h"
 #include "tovi/compiler/vm/vm.h"
+#include "compiler_fixture.h"
 #include "tovi_fixture.h"
 #include "w/console.h"
 #include "w/pump.h"
@@ -201,13 +202,7 @@ class Statements : public ProgramsDataTest {
     tovi_stack_free();
     ProgramsDataTest::TearDown();
   }
-  static int temporaries() {
-    int n = 0;
-    for (void *p = obj_iterate(nullptr, nullptr, TOVI_TEMP_KIND, nullptr); p;
-         p = obj_iterate(p, nullptr, TOVI_TEMP_KIND, nullptr))
-      ++n;
-    return n;
-  }
+  static int temporaries() { return CompilerTest::temporaries(); }
   static int statement_functions() {
     int n = 0;
     for (tovi_value *f = tovi_next_function(nullptr); f; f = tovi_next_function(f))

@@ -27,6 +27,7 @@
 #include "tovi/compiler/compiler/compile.h"
 #include "tovi/compiler/compiler/lexer.h"
 #include "tovi/compiler/frontend/runsupport.h"
+#include "tovi/compiler/library/autoload.h"
 #include "tovi/compiler/tovi.h"
 #include "tovi/compiler/values/dictionary.h"
 #include "w/console.h"
@@ -264,6 +265,7 @@ bool word_is(const char *w, const char *name, int minlen) { return match_abbrev(
 }  // namespace
 
 int tovi_cmd() {
+  tovi_lib_refresh();
   tovi_cmd_state saved = state_save();
   src_semicolon = false;
   // Loading an ado-file defines its programs: strictness is off for the
@@ -323,6 +325,7 @@ int tovi_run_line(const char *line, bool skip_on_error, bool close_rule) {
     if (code != 0 || !have_rest) break;
     text = rest;
   }
+  tovi_cache_trim();
   return code;
 }
 
