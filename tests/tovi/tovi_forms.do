@@ -72,5 +72,15 @@ tovi function e2(x) return(e3(x))
 tovi function e1(x) return(e2(x))
 capture noisily tovi e1(3)
 display _rc
+local k 4
+tovi
+m = `k' * 2
+m
+end
+program define tp
+tovi 1 + `1'
+tovi: (1, `1')
+end
+tp 5
 tovi
 x = 9
