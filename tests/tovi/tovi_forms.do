@@ -82,5 +82,13 @@ tovi 1 + `1'
 tovi: (1, `1')
 end
 tp 5
+set obs 2
+tovi
+tovi nuvra generate z = 1
+end
+display z[2]
+set tovidebug on
+tovi 1 + 1
+set tovidebug off
 tovi
 x = 9
