@@ -32,6 +32,7 @@
 #include "tovi/compiler/values/dictionary.h"
 #include "w/console.h"
 #include "w/linereader.h"
+#include "w/pump.h"
 
 int tovi_phase = -1;
 int tovi_mode = 0;
@@ -265,6 +266,7 @@ bool word_is(const char *w, const char *name, int minlen) { return match_abbrev(
 }  // namespace
 
 int tovi_cmd() {
+  pump_immediate_drain();
   tovi_lib_refresh();
   tovi_cmd_state saved = state_save();
   src_semicolon = false;
