@@ -318,3 +318,26 @@ TEST_F(Statements, BreakInInteractiveModeGoesOnWithTheNextLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A continuation line that arrives together with a Break request.
+bool line_with_break(char *buffer, size_t size) {
+  snprintf(buffer, size, "%s", "+ 2 + 3 + 4)");
+  break_pending = 1;
+  return false;
+}
+
+TEST_F(Statements, BreakWhileCompilingEndsTheStatement) {
+  OutputRecorder rec;
+  tovi_line_source = line_with_break;
+  EXPECT_EQ(exec("tovi x = (1"), 1);
+  tovi_line_source = nullptr;
+  EXPECT_NE(rec.all().find("--Break--"), std::string::npos) << rec.all();
+  EXPECT_EQ(tovi_find_global("x"), nullptr);
+  EXPECT_EQ(statement_functions(), 0);
+  EXPECT_EQ(temporaries(), 0);
+  break_pending = 0;
+}
+
+}  // namespace
