@@ -90,5 +90,8 @@ display z[2]
 set tovidebug on
 tovi 1 + 1
 set tovidebug off
+forvalues i = 1/2 {
+tovi `i' * 10
+}
 tovi
 x = 9
