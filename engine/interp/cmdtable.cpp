@@ -39,6 +39,8 @@
 #include "engine/datacmd/list.h"
 #include "engine/interp/dispatch.h"
 #include "tovi/compiler/frontend/runner.h"
+#include "tovi/compiler/library/subcmds.h"
+#include "tovi/compiler/library/tlibcmd.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
@@ -332,14 +334,14 @@ static constexpr CmdEntry full_table[] = {
     {"transmap", 8},
     {"t", 1},
     {"tovi", 4, 0, 0, tovi_cmd},
-    {"tovi_clear", 10},
-    {"tovi_describe", 13},
-    {"tovi_drop", 9},
-    {"tovi_tlib", 9},
-    {"tovi_memory", 11},
-    {"tovi_tosave", 11},
-    {"tovi_rename", 11},
-    {"tovi_which", 10},
+    {"tovi_clear", 10, 0, 0, tovi_clear_cmd},
+    {"tovi_describe", 13, 0, 0, tovi_describe_cmd},
+    {"tovi_drop", 9, 0, 0, tovi_drop_cmd},
+    {"tovi_tlib", 9, 0, 0, tovi_tlib_cmd},
+    {"tovi_memory", 11, 0, 0, tovi_memory_cmd},
+    {"tovi_tosave", 11, 0, 0, tovi_tosave_cmd},
+    {"tovi_rename", 11, 0, 0, tovi_rename_cmd},
+    {"tovi_which", 10, 0, 0, tovi_which_cmd},
     {"unzipfile", 6, 0, 0, unzipfile_cmd},
     {"update", 6},
     {"use", 1, 0, 0, use_cmd},

@@ -7,6 +7,7 @@
 
 #include "engine/interp/errcmds.h"
 #include "tovi/compiler/frontend/runsupport.h"
+#include "tovi/compiler/library/autoload.h"
 #include "tovi/compiler/values/dictionary.h"
 #include "tovi/compiler/vm/vmregs.h"
 
@@ -59,7 +60,8 @@ void tovi_clear() {
       f = next;
     }
   }
+  tovi_fh_close_level();
   tovi_cache_release();
 }
 
-void tovi_libs_reset() {}
+void tovi_libs_reset() { tovi_lib_refresh(); }

@@ -86,6 +86,10 @@ static_assert(instr_lengths[2] == 1 && instr_lengths[57] == 2 && instr_lengths[1
               instr_lengths[0] == BAD && instr_lengths[155] == BAD && instr_lengths[82] == 1);
 }  // namespace
 
+int vm_instr_form(int32_t op) {
+  return op < 0 || op > OP_LAST ? 0 : instr_lengths[(size_t)op];
+}
+
 int32_t vm_instr_length(const int32_t *code, int32_t pc, int32_t words) {
   if (pc < 0 || pc >= words) return 0;
   const int32_t op = code[pc];

@@ -54,6 +54,11 @@ constexpr int OP_LAST = 156;  // entries 157 onward are the built-ins
 // opcode that never occurs in valid code (0, 45-54, above 154) or when the
 // instruction runs past words.
 int32_t vm_instr_length(const int32_t *code, int32_t pc, int32_t words);
+// How an opcode's length is read: a positive fixed length, 0 for an opcode
+// outside the table, -1 opcode + name count + name, -2 opcode + operand +
+// name count + name, -3 opcode + three cache words + name count + name,
+// -4 the real pool, -5 the string pool.
+int vm_instr_form(int32_t op);
 
 // Forgets a function that is about to be freed wherever the machine keeps
 // a handle to it (null: forget every function, after the store moved).
