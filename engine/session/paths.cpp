@@ -284,6 +284,13 @@ static std::string resolve_element(const std::string &elem) {
   return buf;
 }
 
+bool path_list_next(const char *&p, std::string *dir) {
+  std::string elem;
+  if (!adopath_next(p, elem, 499)) return false;
+  *dir = resolve_element(elem);
+  return true;
+}
+
 // Walks the ado path and calls found(full name) for each existing file at
 // each place, a place being an element and then its ado-tree folder; the
 // names tried at a place are the given ones, the first existing of them

@@ -3,6 +3,7 @@
 // (the global macro S_ADO) and of the start-up profiles, and file existence,
 // writability and deletion.
 #pragma once
+#include <string>
 #include <cstddef>
 
 // Paths are written with "/"; "\" is accepted wherever a separator is
@@ -53,6 +54,12 @@ void netloc_cd(char *buffer, size_t size, bool quote_ok);
 void netloc_site(char *buffer, size_t size);
 // The product's web site, an HTTP address without a final "/".
 extern const char *const netloc_site_address;
+
+// The next directory of a path list at p (elements separated by ";",
+// quoted ones allowed), system-directory words resolved and a separator at
+// its end; false at the end or at an element of 500 characters or more,
+// which ends the list.
+bool path_list_next(const char *&p, std::string *dir);
 
 // The n-th (from 1) file base.ext along the ado path (ext without its dot,
 // or null), looking in each element and then in its ado-tree folder; true

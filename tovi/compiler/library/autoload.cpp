@@ -4,7 +4,12 @@
 // with a note.  Loaded code stays in memory until the cache trim.
 #include "tovi/compiler/library/autoload.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "engine/core/dirlist.h"
+#include "engine/interp/macros.h"
 
 #include "engine/output/output.h"
 #include "engine/session/paths.h"
@@ -134,7 +139,55 @@ void tovi_lib_refresh() {
   tovi_lib_index();
 }
 
-void tovi_lib_index() {}
+namespace {
+
+// The library names of one directory, in the order the directory lists them.
+void index_directory(const std::string &dir, std::vector<std::string> *names) {
+  DirIterator it;
+  if (dir_open(&it, dir.c_str())) return;
+  DirEntry e;
+  while (!dir_next(&it, DIR_FILE, &e)) {
+    const char *dot = std::strchr(e.name, '.');
+    if (e.name[0] != 'l' || !dot || std::strcmp(dot, ".tlib") != 0) continue;
+    const std::string name(e.name, (size_t)(dot - e.name));
+    if (names->size() >= 50 || name.size() > 32) continue;
+    if (std::find(names->begin(), names->end(), name) == names->end()) names->push_back(name);
+  }
+  dir_close(&it);
+}
+
+}  // namespace
+
+bool tovi_official_lib(const char *name) { return std::strncmp(name, "ltovi", 5) == 0; }
+
+void tovi_lib_index() {
+  const char *ado = macro_find("S_ADO");
+  if (!ado) {
+    std::strcpy(tovi_libs, "base;math;stat;io;eispack");
+    return;
+  }
+  const std::string path = ado;
+  const char *p = path.c_str();
+  std::string dir;
+  std::vector<std::string> names;
+  while (path_list_next(p, &dir)) {
+    index_directory(dir + "l", &names);
+    index_directory(dir, &names);
+  }
+  std::string list;
+  auto append = [&list](const std::string &name) {
+    if (list.size() + name.size() + 2 >= 255) return;
+    if (!list.empty()) list += ';';
+    list += name;
+  };
+  for (const std::string &n : names)
+    if (n == "ltovibase") append(n);
+  for (const std::string &n : names)
+    if (n != "ltovibase" && tovi_official_lib(n.c_str())) append(n);
+  for (const std::string &n : names)
+    if (!tovi_official_lib(n.c_str())) append(n);
+  std::strcpy(tovi_libs, list.c_str());
+}
 
 void tovi_cache_trim() {
   while ((uint64_t)(uint32_t)tovicache * 1024 < (uint64_t)m_albytes) {

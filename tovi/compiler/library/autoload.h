@@ -30,6 +30,8 @@ std::string tovi_version_text(int version);
 void tovi_lib_refresh();
 // Rebuilds the library search list from the libraries along the ado path.
 void tovi_lib_index();
+// True for the names of the system's own libraries ("ltovi...").
+bool tovi_official_lib(const char *name);
 // Marks the library search list stale (set at start-up).
 extern bool tovi_libs_stale;
 // Unloads the least recently used loaded functions while their code takes
