@@ -31,6 +31,7 @@ struct PostedHeader {
 };
 constexpr int POSTED_HEADER_SIZE = 4 + 4 + 3 + 57;
 constexpr int POSTED_DEPNAME_MAX = 53;
+static_assert(sizeof(PostedHeader) == POSTED_HEADER_SIZE, "the header has no gaps");
 // Writes the header into its 68-byte payload form, and back.
 void posted_header_pack(const PostedHeader *h, unsigned char *out);
 void posted_header_unpack(const unsigned char *in, PostedHeader *h);

@@ -4,6 +4,7 @@
 // posted matrices back.
 #include "engine/matrix/estpost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,8 @@ void trim(char *s) {
 
 // Element i of a and element j of b name the same coefficient.
 bool same_name(const StripeElement *a, int32_t i, const StripeElement *b, int32_t j) {
+  if (a && b && a[i].kind == 0 && b[j].kind == 0)
+    return !strcmp(a[i].eq, b[j].eq) && !strcmp(a[i].op, b[j].op) && !strcmp(a[i].name, b[j].name);
   char x[48], y[48];
   return !strcmp(stripe_get_eq(a, i), stripe_get_eq(b, j)) &&
          !strcmp(stripe_get_op(a, i), stripe_get_op(b, j)) &&
@@ -114,44 +117,98 @@ void print_vce_warning() {
 }
 
 // Pair (i, j) of symmetrised V against its correlation bound: 0 inside,
-// 1 to clamp to +s, -1 to -s, 2 beyond the bound.
+// 1 to clamp to +s, -1 to -s, 2 beyond the bound.  Pairs whose square is
+// clearly below the product of the variances are inside without a root.
 int clamp_test(double m, double dii, double djj, double *s) {
-  const double r = dii == djj ? m / dii : m / std::sqrt(dii * djj);
-  *s = std::sqrt(dii * djj);
+  const double p = dii * djj;
+  if (m * m < p * (1 - 1e-9)) return 0;
+  const double r = dii == djj ? m / dii : m / std::sqrt(p);
+  *s = std::sqrt(p);
   if (r <= -(1 + 1e-10) || r >= 1 + 1e-10) return 2;
   if (r < -1) return -1;
   if (r > 1) return 1;
   return 0;
 }
 
-// What posting V will do to it, found without writing anything: 0 with
-// *zero set when V is to be zeroed (after the warning); 504 for a missing
-// value in its lower triangle, 506 for a correlation beyond 1 under fatal.
-int vce_plan(const char *vname, bool fatal, const char *what, bool *zero) {
-  *zero = false;
-  if (!mat_is_symmetric(vname, MAT_USER_TYPE)) {
-    *zero = true;
-    return 0;
+// Element (i, j) of V: directly for a dense matrix, else through the store.
+double vel(const MatrixView &v, int32_t i, int32_t j) {
+  return v.kind == MAT_DENSE ? v.el[(size_t)i * v.cols + j] : mat_el(&v, i, j);
+}
+
+// Pair results gathered over V in one pass.
+struct VcePairs {
+  bool nonsym = false;     // the symmetry test fails
+  bool missing = false;    // a missing value in the lower triangle
+  bool clamp_fail = false; // a correlation beyond 1 + 1e-10
+  bool write = false;      // pairs to symmetrise or clamp
+};
+
+// One visit of every pair i > j, in tiles so that the transposed element
+// stays in cache, with the diagonal read once.
+template <class Get>
+void vce_scan(int32_t k, Get el, VcePairs *out) {
+  constexpr int32_t T = 64;
+  auto size = [](double x) { return x >= sys_missing ? 1.0 : std::fabs(x); };
+  std::vector<double> d((size_t)k), ad((size_t)k);
+  for (int32_t i = 0; i < k; ++i) {
+    d[(size_t)i] = el(i, i);
+    ad[(size_t)i] = size(d[(size_t)i]);
+    if (!(d[(size_t)i] < sys_missing)) out->missing = true;
   }
+  for (int32_t bi = 0; bi < k; bi += T)
+    for (int32_t bj = 0; bj <= bi; bj += T)
+      for (int32_t i = bi; i < std::min(bi + T, k); ++i) {
+        const double dii = d[(size_t)i];
+        const int32_t jend = std::min(bj + T, i);
+        for (int32_t j = bj; j < jend; ++j) {
+          const double a = el(i, j), b = el(j, i), djj = d[(size_t)j];
+          // The common case: equal, present and clearly inside the bound.
+          if (a == b && a < sys_missing && a * a < dii * djj * (1 - 1e-9)) continue;
+          if (!(a < sys_missing)) out->missing = true;
+          if (!mat_pair_symmetric(a, b, ad[(size_t)i], ad[(size_t)j], sys_missing))
+            out->nonsym = true;
+          if (a != b) out->write = true;
+          if (dii == 0 || djj == 0) continue;
+          double s;
+          const int c = clamp_test(a == b ? a : (a + b) / 2, djj, dii, &s);
+          if (c == 2) out->clamp_fail = true;
+          else if (c) out->write = true;
+        }
+      }
+}
+
+// What posting V will do to it, found without writing anything: 0 with
+// *zero set when V is to be zeroed (after the warning) and *write when
+// pairs are to be symmetrised or clamped; 504 for a missing value in its
+// lower triangle, 506 for a correlation beyond 1 under fatal.
+int vce_plan(const char *vname, bool fatal, const char *what, bool *zero, bool *write) {
+  *zero = *write = false;
   MatrixView v;
   mat_cur_type = MAT_USER_TYPE;
   mat_open(vname, &v);
-  if (int rc = mat_check_nomissing(&v, true, what)) return rc;
-  for (int32_t i = 0; i < v.rows; ++i) {
-    const double dii = mat_el(&v, i, i);
-    if (dii == 0) continue;
-    for (int32_t j = i + 1; j < v.rows; ++j) {
-      const double djj = mat_el(&v, j, j);
-      if (djj == 0) continue;
-      const double a = mat_el(&v, i, j), b = mat_el(&v, j, i);
-      double s;
-      if (clamp_test(a == b ? a : (a + b) / 2, dii, djj, &s) == 2) {
-        if (fatal) return err_report(506);
-        *zero = true;
-        return 0;
-      }
-    }
+  VcePairs p;
+  if (v.kind == MAT_DENSE) {
+    const double *e = v.el;
+    const size_t n = (size_t)v.cols;
+    vce_scan(v.rows, [e, n](int32_t i, int32_t j) { return e[(size_t)i * n + j]; }, &p);
+  } else {
+    // Packed symmetric matrices pass the symmetry test; sparse ones are
+    // tested by the store.
+    p.nonsym = !mat_is_symmetric(vname, MAT_USER_TYPE);
+    if (!p.nonsym) vce_scan(v.rows, [&v](int32_t i, int32_t j) { return mat_el(&v, i, j); }, &p);
+    mat_open(vname, &v);
   }
+  if (p.nonsym) {
+    *zero = true;
+    return 0;
+  }
+  if (p.missing) return mat_check_nomissing(&v, true, what);
+  if (p.clamp_fail) {
+    if (fatal) return err_report(506);
+    *zero = true;
+    return 0;
+  }
+  *write = p.write;
   return 0;
 }
 
@@ -175,22 +232,22 @@ void vce_apply(const char *vname, bool zero) {
       for (int32_t j = 0; j < v.cols; ++j) mat_set_el(&v, i, j, 0.0);
     return;
   }
-  for (int32_t i = 0; i < v.rows; ++i)
-    for (int32_t j = i + 1; j < v.rows; ++j) {
-      const double a = mat_el(&v, i, j), b = mat_el(&v, j, i);
-      if (a != b) {
-        mat_set_el(&v, i, j, (a + b) / 2);
-        mat_set_el(&v, j, i, (a + b) / 2);
-      }
-    }
+  // Symmetrising a pair leaves the diagonals alone, so each pair is
+  // symmetrised and clamped in one visit.
   for (int32_t i = 0; i < v.rows; ++i) {
-    const double dii = mat_el(&v, i, i);
-    if (dii == 0) continue;
-    for (int32_t j = i + 1; j < v.rows; ++j) {
-      const double djj = mat_el(&v, j, j);
-      if (djj == 0) continue;
+    const double dii = vel(v, i, i);
+    for (int32_t j = 0; j < i; ++j) {
+      const double a = vel(v, i, j), b = vel(v, j, i);
+      double m = a;
+      if (a != b) {
+        m = (a + b) / 2;
+        mat_set_el(&v, i, j, m);
+        mat_set_el(&v, j, i, m);
+      }
+      const double djj = vel(v, j, j);
+      if (dii == 0 || djj == 0) continue;
       double s;
-      const int c = clamp_test(mat_el(&v, i, j), dii, djj, &s);
+      const int c = clamp_test(m, djj, dii, &s);
       if (c == 1 || c == -1) {
         mat_set_el(&v, i, j, c * s);
         mat_set_el(&v, j, i, c * s);
@@ -379,9 +436,9 @@ int est_post(char *props) {
     for (int32_t i = 0; i < b.cols; ++i)
       if (!same_name(sr, i, sb, i) || !same_name(sc, i, sb, i)) return err_report(507);
   }
-  bool zero_v = false;
+  bool zero_v = false, write_v = false;
   if (vname)
-    if (int rc = vce_plan(vname, fatal, what, &zero_v)) return rc;
+    if (int rc = vce_plan(vname, fatal, what, &zero_v, &write_v)) return rc;
   int esvar = 0;
   if (esname[0]) {
     esvar = esample_lookup(esname);
@@ -392,7 +449,7 @@ int est_post(char *props) {
     if (int rc = ensure_colstripe(bname)) return rc;
 
   // From here on the post goes on.
-  if (vname) vce_apply(vname, zero_v);
+  if (vname && (zero_v || write_v)) vce_apply(vname, zero_v);
   if (clear) {
     (void)est_clear(true);
   } else {
@@ -500,12 +557,12 @@ int est_repost(char *props) {
     if (int rc = mat_check_nomissing(&nb, false, what)) return rc;
     if (nb.rows != ob.rows || nb.cols != ob.cols) return err_report(503);
   }
-  bool zero_v = false;
+  bool zero_v = false, write_v = false;
   if (vname[0]) {
     mat_cur_type = MAT_USER_TYPE;
     mat_open(vname, &nv);
     if (nv.rows != ov.rows || nv.cols != ov.cols) return err_report(503);
-    if (int rc = vce_plan(vname, fatal, what, &zero_v)) return rc;
+    if (int rc = vce_plan(vname, fatal, what, &zero_v, &write_v)) return rc;
   }
   int esvar = 0;
   if (esname[0]) {
@@ -516,7 +573,7 @@ int est_repost(char *props) {
   if (bname[0] && rename)
     if (int rc = ensure_colstripe(bname)) return rc;
 
-  if (vname[0]) vce_apply(vname, zero_v);
+  if (vname[0] && (zero_v || write_v)) vce_apply(vname, zero_v);
   if (esvar) {
     // The old marker makes way for the new one.
     esample_drop();

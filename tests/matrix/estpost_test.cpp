@@ -244,6 +244,22 @@ TEST_F(EstPost, VarianceChecks) {
   EXPECT_EQ(obj_lookup("VCE", EST_POSTED_OBJTYPE), payload);  // moved, not copied
 }
 
+TEST_F(EstPost, LargePostMovesThePayloads) {
+  matsize = 800;
+  const int32_t k = 800;
+  std::vector<double> V((size_t)k * k, 0.0);
+  for (int32_t i = 0; i < k; ++i) V[(size_t)i * k + i] = 1.0 + i;
+  mat("b", 1, k, std::vector<double>((size_t)k, 1.0));
+  mat("V", k, k, V);
+  ASSERT_EQ(stripe_set_default1("V", MAT_USER_TYPE, false, "c"), 0);  // V's names are b's
+  void *pb = obj_lookup("b", MAT_USER_TYPE), *pv = obj_lookup("V", MAT_USER_TYPE);
+  ASSERT_EQ(run("ereturn post b V"), 0);
+  EXPECT_EQ(obj_lookup("_b", EST_POSTED_OBJTYPE), pb);
+  EXPECT_EQ(obj_lookup("VCE", EST_POSTED_OBJTYPE), pv);
+  EXPECT_EQ(stripe_count("colnames"), k);
+  EXPECT_EQ(header().ncoef, k);
+}
+
 TEST_F(EstPost, Options) {
   struct Case {
     const char *opts;
@@ -382,6 +398,14 @@ TEST_F(EstPost, Repost) {
   ASSERT_EQ(run("ereturn repost V = W"), 0);
   EXPECT_EQ(posted("VCE"), (std::vector<double>{2, 0, 0, 2}));
   EXPECT_FALSE(user_exists("W"));
+
+  // esample() alone moves only the marker.
+  var("t", TYPE_BYTE, {1, 0});
+  const std::vector<double> before = posted("_b");
+  ASSERT_EQ(run("ereturn repost, esample(t)"), 0);
+  EXPECT_GT(var_index("(e)"), 0);
+  EXPECT_EQ(posted("_b"), before);
+  EXPECT_EQ(est_kind, 19);
 
   // Kind 1: V = W is 301; b = c, rename copies the names without equations.
   est_kind = 1;
