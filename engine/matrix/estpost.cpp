@@ -256,11 +256,16 @@ void vce_apply(const char *vname, bool zero) {
   }
 }
 
-// The variable named for esample(): its number, or the lookup's code
-// (negated) after its message.
-int esample_lookup(const char *name) {
+// The variable named for esample() must exist and hold only 0 and 1: 0, or
+// the lookup's code or 471 after its message.  An abbreviation is replaced
+// by the full name, by which the variable is found again after clearing.
+// Nothing for an empty name.
+int esample_lookup_checked(char *name) {
+  if (!name[0]) return 0;
   const int v = var_lookup(name, VAR_EXISTING, !varabbrev);
-  return v;
+  if (v < 0) return -v;
+  snprintf(name, POST_NAME, "%s", var_table.names[v - 1]);
+  return esample_check(v);
 }
 
 // "_bn": one element per run of coefficients sharing an equation.
@@ -439,12 +444,7 @@ int est_post(char *props) {
   bool zero_v = false, write_v = false;
   if (vname)
     if (int rc = vce_plan(vname, fatal, what, &zero_v, &write_v)) return rc;
-  int esvar = 0;
-  if (esname[0]) {
-    esvar = esample_lookup(esname);
-    if (esvar < 0) return -esvar;
-    if (int rc = esample_check(esvar)) return rc;
-  }
+  if (int rc = esample_lookup_checked(esname)) return rc;
   if (bname)
     if (int rc = ensure_colstripe(bname)) return rc;
 
@@ -564,17 +564,12 @@ int est_repost(char *props) {
     if (nv.rows != ov.rows || nv.cols != ov.cols) return err_report(503);
     if (int rc = vce_plan(vname, fatal, what, &zero_v, &write_v)) return rc;
   }
-  int esvar = 0;
-  if (esname[0]) {
-    esvar = esample_lookup(esname);
-    if (esvar < 0) return -esvar;
-    if (int rc = esample_check(esvar)) return rc;
-  }
+  if (int rc = esample_lookup_checked(esname)) return rc;
   if (bname[0] && rename)
     if (int rc = ensure_colstripe(bname)) return rc;
 
   if (vname[0] && (zero_v || write_v)) vce_apply(vname, zero_v);
-  if (esvar) {
+  if (esname[0]) {
     // The old marker makes way for the new one.
     esample_drop();
     if (int rc = esample_install(var_index(esname))) return rc;

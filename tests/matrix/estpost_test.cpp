@@ -79,23 +79,21 @@ struct EstPost : CommandData {
     }
   }
   static bool user_exists(const char *name) { return obj_lookup(name, MAT_USER_TYPE) != nullptr; }
-  static std::vector<double> user_elements(const char *name) {
+  // The elements of matrix name of the object type, row by row.
+  static std::vector<double> elements(const char *name, int type) {
     MatrixView v;
-    mat_cur_type = MAT_USER_TYPE;
+    mat_cur_type = type;
     mat_open(name, &v);
     std::vector<double> x;
     for (int32_t i = 0; i < v.rows; ++i)
       for (int32_t j = 0; j < v.cols; ++j) x.push_back(mat_el(&v, i, j));
     return x;
   }
+  static std::vector<double> user_elements(const char *name) {
+    return elements(name, MAT_USER_TYPE);
+  }
   static std::vector<double> posted(const char *name) {
-    MatrixView v;
-    mat_cur_type = EST_POSTED_OBJTYPE;
-    mat_open(name, &v);
-    std::vector<double> x;
-    for (int32_t i = 0; i < v.rows; ++i)
-      for (int32_t j = 0; j < v.cols; ++j) x.push_back(mat_el(&v, i, j));
-    return x;
+    return elements(name, EST_POSTED_OBJTYPE);
   }
   static int32_t stripe_count(const char *name) {
     void *o = obj_lookup(name, EST_STRIPE_OBJTYPE);
@@ -311,7 +309,7 @@ TEST_F(EstPost, SampleMarker) {
   var_table.sort_list[0] = 2;
   var_table.sort_list[1] = 0;
   bv({"x"}, {1}, {1});
-  ASSERT_EQ(run("ereturn post b V, esample(touse)"), 0);
+  ASSERT_EQ(run("ereturn post b V, esample(tous)"), 0);  // abbreviated
   EXPECT_EQ(var_index("touse"), 0);
   const int e = var_index("(e)");
   ASSERT_GT(e, 0);
