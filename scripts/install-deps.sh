@@ -5,7 +5,8 @@
 # all it does nothing.
 set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
-      zlib1g-dev libminizip-dev unzip zip ghostscript python3 libopenblas-dev)
+      zlib1g-dev libminizip-dev unzip zip ghostscript python3 libopenblas-dev
+      unixodbc-dev libsqliteodbc sqlite3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
