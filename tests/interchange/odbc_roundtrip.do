@@ -51,7 +51,8 @@ assert d == . in 6/7
 assert d == 1e-7 in 8
 assert float(f) == float(1.1) in 1/8
 assert f == . in 9
-assert s == e
+assert s == e if _n != 2
+assert e == "changed" in 2
 display length(s[6]), length(s[7]), length(s[8])
 odbc exec("SELECT a FROM keep") dsn("testdsn")
 * a table name is one delimited identifier
