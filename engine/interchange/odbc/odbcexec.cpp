@@ -251,10 +251,13 @@ int odbc_sqlfile(odbc_handles h, char *line) {
   rret_clear();
   if (int rc = odbc_connect(&h, CONN_PLAIN)) return rc;
   ChunkReader r;
-  r.fd = file_open(line, FO_READ | FO_TEXT);
+  const std::string path = line;
+  r.fd = file_open(line, FO_READ | FO_TEXT | FO_QUIET);
   if (r.fd < 0) {
     odbc_release(&h);
-    return -r.fd;
+    if (r.fd == -1) return 1;  // a Break while waiting
+    out_line_in(OUT_ERROR, {"file ", path.c_str(), " could not be opened"});
+    return 603;
   }
   std::string stmt;
   int rc = 0;
