@@ -3,6 +3,7 @@
 // row into new observations, honouring a name list, `if` and `in`.
 #include "engine/interchange/odbc/odbcload.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -318,8 +319,15 @@ static int load_rows(odbc_handles *h, const std::vector<NameItem> &items, const 
                               "memory-"});
       return load_failed(rc ? rc : 198);
     }
-    if (cur >= dataset.maxobs)
-      if ((rc = data_growobs((int64_t)cur - dataset.maxobs + 1))) return load_failed(err_report(rc));
+    if (cur >= dataset.maxobs) {
+      // Grow by the room in use again (at least 1024 rows) so that a long
+      // result does not repartition once per row.
+      const int64_t need = (int64_t)cur - dataset.maxobs + 1;
+      int64_t want = std::max<int64_t>(need, std::max(1024, dataset.maxobs));
+      want = std::min<int64_t>(want, std::max<int64_t>(need, (int64_t)data_maxobs() - dataset.maxobs));
+      if (data_growobs(want) != 0)
+        if ((rc = data_growobs(need))) return load_failed(err_report(rc));
+    }
     if (row < first || row > last) continue;
     for (int v = 1; v <= k; ++v) {
       const odbc_colbuf &b = *bufs[(size_t)v - 1];
