@@ -15,6 +15,10 @@
 #include "support/scoped_env.h"
 #include "tests/interp/programs_fixture.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 TEST(OdbcIdentifier, PlainNamesStayAndOthersAreDelimited) {
   const struct {
     const char *name, *quote;
@@ -64,6 +68,11 @@ class OdbcDialog : public ProgramsDataTest {
   std::vector<std::unique_ptr<ScopedEnv>> env;
   void SetUp() override {
     ProgramsDataTest::SetUp();
+#ifdef __SANITIZE_ADDRESS__
+    // The SQLite driver keeps the attributes it parses for every connection
+    // (in code it unloads again); those are its leaks, not ours.
+    __lsan_disable();
+#endif
     std::string drv;
     for (const char *d : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
                           "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so"})
@@ -74,7 +83,8 @@ class OdbcDialog : public ProgramsDataTest {
     ScratchDir::write(dir / "sys/odbcinst.ini", "[SQLite3]\nDriver=" + drv + "\n");
     ScratchDir::write(dir / "odbc.ini",
                       "[testdsn]\nDriver=SQLite3\nDatabase=" + (dir / "test.db") +
-                          "\n[second]\nDriver=SQLite3\nDatabase=" + (dir / "test.db") + "\n");
+                          "\n[second]\nDriver=SQLite3\nDatabase=" + (dir / "test.db") +
+                          "\n[x$y]\nDriver=SQLite3\nDatabase=" + (dir / "test.db") + "\n");
     const std::string sql =
         "CREATE TABLE people (id INTEGER, \"First Name\" TEXT); INSERT INTO people VALUES (1, 'a');"
         "CREATE TABLE other (x INTEGER);";
@@ -82,6 +92,12 @@ class OdbcDialog : public ProgramsDataTest {
     ASSERT_EQ(system(("sqlite3 '" + (dir / "test.db") + "' < '" + (dir / "make.sql") + "'").c_str()), 0);
     env.push_back(std::make_unique<ScopedEnv>("ODBCSYSINI", dir / "sys"));
     env.push_back(std::make_unique<ScopedEnv>("ODBCINI", dir / "odbc.ini"));
+  }
+  void TearDown() override {
+    ProgramsDataTest::TearDown();
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
   }
   std::vector<std::string> listing(odbc_handles *h, const char *table, int kind) {
     std::vector<std::string> names;
@@ -96,7 +112,7 @@ TEST_F(OdbcDialog, ListsDataSourcesTablesAndColumns) {
   OutputRecorder rec;
   odbc_handles h;
   ASSERT_EQ(odbc_dlg_connect(&h, nullptr, 0, nullptr, nullptr, true), 0);
-  EXPECT_EQ(listing(&h, nullptr, 0), (std::vector<std::string>{"testdsn", "second"}));
+  EXPECT_EQ(listing(&h, nullptr, 0), (std::vector<std::string>{"testdsn", "second", "x$y"}));
   odbc_dlg_disconnect(&h, true);
 
   ASSERT_EQ(odbc_dlg_connect(&h, "testdsn", 0, nullptr, nullptr, false), 0);
@@ -121,6 +137,21 @@ TEST_F(OdbcDialog, TheConnectSetsTheCurrentDataSource) {
   EXPECT_EQ(run_command_line(line, "odbc load, table(\"people\") clear"), 0) << rec.all();
   EXPECT_EQ(dataset.N, 1);
   EXPECT_EQ(var_table.count, 2);
+}
+
+TEST_F(OdbcDialog, LinksCarryOnlyNamesThatCannotChangeWhatTheyRun) {
+  OutputRecorder rec;
+  std::vector<char> line;
+  ASSERT_EQ(run_command_line(line, "odbc list"), 0);
+  const std::string out = rec.all();
+  EXPECT_NE(out.find("{nuvra odbc query \"testdsn\":testdsn}"), std::string::npos) << out;
+  EXPECT_EQ(out.find("{nuvra odbc query \"x$y\""), std::string::npos) << out;
+  EXPECT_NE(out.find("x$y"), std::string::npos) << out;
+  rec.clear();
+  ASSERT_EQ(run_command_line(line, "odbc query testdsn"), 0);
+  EXPECT_NE(rec.all().find("{nuvra odbc desc \"people\", dialog(complete):people}"),
+            std::string::npos)
+      << rec.all();
 }
 
 TEST_F(OdbcDialog, RefusesAMissingOrUnsafeDataSource) {
