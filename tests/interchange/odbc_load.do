@@ -33,3 +33,11 @@ capture noisily odbc load, table("people") replace
 display _rc
 capture noisily odbc load, table("nosuch") clear
 display _rc, c(k)
+* allstring binds every column as text, datestring the date and time columns
+odbc load id d dt ts, table("people") dsn("testdsn") allstring clear
+_describe
+list
+odbc load id d dt ts, table("people") datestring clear
+_describe
+odbc load id, table(people) noquote sqlshow clear
+display c(N)
