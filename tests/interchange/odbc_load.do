@@ -41,3 +41,6 @@ odbc load id d dt ts, table("people") datestring clear
 _describe
 odbc load id, table(people) noquote sqlshow clear
 display c(N)
+* integers too wide for their storage type become missing, never wrapped
+odbc load, table("wide") clear
+list

@@ -115,15 +115,15 @@ static void map_type(SQLSMALLINT sqltype, SQLSMALLINT *ctype, int *storage, SQLU
       *storage = TYPE_DOUBLE;
       return;
     case SQL_INTEGER: case SQL_BIGINT:
-      *ctype = SQL_C_LONG;
+      *ctype = SQL_C_SBIGINT;
       *storage = TYPE_LONG;
       return;
     case SQL_SMALLINT:
-      *ctype = SQL_C_LONG;
+      *ctype = SQL_C_SBIGINT;
       *storage = TYPE_INT;
       return;
     case SQL_BIT: case SQL_TINYINT:
-      *ctype = SQL_C_LONG;
+      *ctype = SQL_C_SBIGINT;
       *storage = TYPE_BYTE;
       return;
     case SQL_DATE: case SQL_TYPE_DATE:
@@ -163,7 +163,7 @@ static int bind_column(odbc_handles *h, SQLUSMALLINT col, const char *name, int 
     SQLPOINTER target = nullptr;
     SQLLEN len = 0;
     switch (ctype) {
-      case SQL_C_LONG: b->kind = COL_INT; target = &b->ival; len = 4; break;
+      case SQL_C_SBIGINT: b->kind = COL_INT; target = &b->ival; len = 8; break;
       case SQL_C_DOUBLE: b->kind = COL_DOUBLE; target = &b->dval; len = 8; break;
       case SQL_C_TYPE_DATE: b->kind = COL_DATE; target = &b->date; len = 6; break;
       case SQL_C_TYPE_TIME: b->kind = COL_TIME; target = &b->time; len = 6; break;

@@ -23,7 +23,7 @@ enum : int32_t {
 struct odbc_colbuf {
   SQLLEN ind = SQL_NULL_DATA;
   int32_t kind = COL_UNSUPPORTED;
-  SQLINTEGER ival = 0;
+  SQLBIGINT ival = 0;  // 64 bits, so that a wide value is seen as such
   double dval = 0;
   char text[245] = {};
   char name[128] = {};
