@@ -37,10 +37,7 @@ static void list_row(const char *name, const char *desc, bool header) {
 
 int odbc_list(odbc_handles h) {
   if (tok_next(tok_chars_std)[0]) {
-    const unsigned char saved = out_class;
-    out_class = OUT_ERROR;
     out_line_in(OUT_ERROR, {"invalid syntax"});
-    out_class = saved;
     return 198;
   }
   const unsigned char saved = out_class;
