@@ -26,6 +26,18 @@ static void qtag_in_class(const std::string &text) {
   out_qtag(text.c_str());
 }
 
+// A line of a listing's head in the text class: the label, a name from
+// the data source as a result (never as markup), then an optional link.
+static void labelled_line(const char *label, const char *value, const std::string &link) {
+  out_class = OUT_TEXT;
+  out_text(label);
+  out_class = OUT_RESULT;
+  out_text(value);
+  out_class = OUT_TEXT;
+  if (!link.empty()) qtag_in_class(link);
+  out_newline();
+}
+
 static void list_row(const char *name, const char *desc, bool header) {
   if (header || !odbc_link_safe(name))
     out_text(name);
@@ -123,18 +135,8 @@ int odbc_query(odbc_handles h) {
   SQLLEN ind = 0;
   odbc_api.BindCol(h.stmt, 3, SQL_C_CHAR, table, sizeof table, &ind);
   const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
-  // The names come from the data source: shown as results, never as markup.
-  out_text("DataSource: ");
-  out_class = OUT_RESULT;
-  out_text(odbc_params.dsn);
-  out_newline();
-  out_class = OUT_TEXT;
-  out_text("Path      : ");
-  out_class = OUT_RESULT;
-  out_text(dbname);
-  out_newline();
-  out_class = OUT_TEXT;
+  labelled_line("DataSource: ", odbc_params.dsn, "");
+  labelled_line("Path      : ", dbname, "");
   out_hline79();
   const void *arr = nullptr;
   int rc = odbc_info_array("TABLE", &arr);
@@ -203,22 +205,13 @@ int odbc_describe(odbc_handles h) {
     return 682;
   }
   const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
-  const std::string &d = odbc_params.dsn;
-  out_text("DataSource: ");
-  out_class = OUT_RESULT;
-  out_text(d.c_str());
-  out_class = OUT_TEXT;
-  if (odbc_link_safe(d.c_str()))
-    qtag_in_class(" ({nuvra odbc query \"" + d + "\", dialog(complete):query})");
-  out_newline();
-  out_text("Table:      ");
-  out_class = OUT_RESULT;
-  out_text(table.c_str());
-  out_class = OUT_TEXT;
-  if (odbc_link_safe(table.c_str()))
-    qtag_in_class(" ({nuvra odbc load, table(\"" + table + "\") dialog(complete):load})");
-  out_newline();
+  const std::string d = odbc_params.dsn;
+  labelled_line("DataSource: ", d.c_str(),
+                odbc_link_safe(d.c_str()) ? " ({nuvra odbc query \"" + d + "\", dialog(complete):query})" : "");
+  labelled_line("Table:      ", table.c_str(),
+                odbc_link_safe(table.c_str())
+                    ? " ({nuvra odbc load, table(\"" + table + "\") dialog(complete):load})"
+                    : "");
   out_hline79();
   describe_row("Variable Name", "Variable Type", true);
   out_newline();
