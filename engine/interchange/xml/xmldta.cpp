@@ -81,12 +81,12 @@ void put_string(int v, int32_t i, const std::string &text) {
   data_putstr(v, i, cell.data());
 }
 
-// Every cell of the new variables empty, so that observations the document
-// does not fill hold missing values and empty strings.
+// Every cell of the new observations empty, so that cells the document does
+// not fill hold missing values and empty strings.
 void fill_empty(DtaImport *im) {
   if (im->filled) return;
   im->filled = true;
-  for (int v = im->base + 1; v <= var_table.count; ++v)
+  for (int v = 1; v <= var_table.count; ++v)
     for (int32_t i = 1; i <= dataset.N; ++i) {
       if (type_is_str(var_table.types[v - 1])) put_string(v, i, "");
       else data_putnum(v, i, sys_missing);
@@ -122,7 +122,8 @@ int on_header(xml_doc *doc, xml_node *node, void *ctx) {
   xml_node *nobs = xml_find_element(doc->first, "nobs", XML_ELEMENT);
   if (!nobs) {
     (void)xml_message(101, "nobs element was not found");
-    return err_report(2000);
+    (void)err_report(2000);
+    return 2000;
   }
   if (int rc = set_nobs(read_int64(xml_element_text(nobs, xml_text_length(nobs))),
                         "bad nobs data; must be positive integer"))

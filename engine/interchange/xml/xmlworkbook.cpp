@@ -211,7 +211,7 @@ int create_columns(WbImport *im, xml_doc *doc, xml_node *row, bool names) {
     if (int rc = add_var(name, type, date)) return rc;
   }
   // New observations start empty: rows the sheet does not hold stay so.
-  for (int v = im->base + 1; v <= var_table.count; ++v)
+  for (int v = 1; v <= var_table.count; ++v)
     for (int32_t i = 1; i <= dataset.N; ++i) {
       if (type_is_str(var_table.types[v - 1])) {
         char empty[TYPE_STR_MAX + 1] = {};
