@@ -411,7 +411,10 @@ int xmlsave_cmd() {
   XmlOut o;
   o.vars.assign(parsed_varlist.vars.begin(), parsed_varlist.vars.begin() + parsed_varlist.count);
   if (o.vars.empty()) return err_report(111);
-  if (dataset.N == 0) return err_report(2000);
+  if (dataset.N == 0) {
+    (void)err_report(2000);
+    return 2000;
+  }
   const bool replace = opt_switch("replace", 7, 0) == 1;
   o.legible = opt_switch("legible", 3, 0) == 1;
   o.dtd = opt_switch("dtd", 3, 0) == 1;
