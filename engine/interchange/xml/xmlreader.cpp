@@ -160,12 +160,16 @@ void xml_unescape(std::string &s) {
     const char *from;
     char to;
   } named[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
-  std::string out;
+  size_t i = s.find('&');
+  if (i == std::string::npos) return;  // the common case: nothing to decode
+  std::string out(s, 0, i);
   out.reserve(s.size());
-  size_t i = 0;
   while (i < s.size()) {
     if (s[i] != '&') {
-      out += s[i++];
+      size_t amp = s.find('&', i);
+      if (amp == std::string::npos) amp = s.size();
+      out.append(s, i, amp - i);
+      i = amp;
       continue;
     }
     bool done = false;
@@ -238,14 +242,14 @@ int xml_read_more(xml_reader *r) {
   size_t chunk = XML_CHUNK;
   for (;;) {
     // Grows by doubling: a long stretch without ">" costs linear time.
-    std::string more(chunk, '\0');
+    const size_t from = r->buf.size();
+    r->buf.resize(from + chunk);
     ssize_t got;
-    do got = read(r->fd, more.data(), chunk);
+    do got = read(r->fd, r->buf.data() + from, chunk);
     while (got < 0 && errno == EINTR);
+    r->buf.resize(from + (got > 0 ? (size_t)got : 0));
     if (got < 0) return r->status = 0;
     if (got == 0) return r->status = -1;
-    size_t from = r->buf.size();
-    r->buf.append(more.data(), (size_t)got);
     r->status = 1;
     if (r->buf.find('>', std::max(from, r->pos)) != std::string::npos) return 1;
     if (chunk < (1u << 20)) chunk *= 2;
