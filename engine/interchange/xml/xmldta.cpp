@@ -51,6 +51,34 @@ std::string xml_fixed_or_shortest(double x, int decimals, bool single) {
 
 // ---- the import ----------------------------------------------------------------
 
+void xml_fill_empty() {
+  char empty[TYPE_STR_MAX + 1] = {};
+  for (int v = 1; v <= var_table.count; ++v) {
+    const bool str = type_is_str(var_table.types[v - 1]);
+    for (int32_t i = 1; i <= dataset.N; ++i) {
+      if (str) data_putstr(v, i, empty);
+      else data_putnum(v, i, sys_missing);
+    }
+  }
+}
+
+int xml_set_nobs(int64_t n, const char *bad) {
+  if (n < 0) {
+    out_line_in(OUT_ERROR, {bad});
+    return 2000;
+  }
+  const int32_t room = data_maxobs();
+  if (n > INT32_MAX - 1) n = INT32_MAX - 1;
+  if (int rc = chk_intrange("obs", (int)n, 0, room > 0 ? room - 1 : 0)) {
+    out_line_in(OUT_ERROR, {"As a possible solution, try ", "increasing memory using -set memory-"});
+    return rc;
+  }
+  if (n >= dataset.maxobs)
+    if (int rc = data_growobs(n - dataset.maxobs + 1)) return err_report(rc);
+  dataset.N = (int32_t)n;
+  return 0;
+}
+
 namespace {
 
 struct DtaImport {
@@ -86,28 +114,7 @@ void put_string(int v, int32_t i, const std::string &text) {
 void fill_empty(DtaImport *im) {
   if (im->filled) return;
   im->filled = true;
-  for (int v = 1; v <= var_table.count; ++v)
-    for (int32_t i = 1; i <= dataset.N; ++i) {
-      if (type_is_str(var_table.types[v - 1])) put_string(v, i, "");
-      else data_putnum(v, i, sys_missing);
-    }
-}
-
-int set_nobs(int64_t n, const char *bad) {
-  if (n < 0) {
-    out_line_in(OUT_ERROR, {bad});
-    return 2000;
-  }
-  int32_t room = data_maxobs();
-  if (n > INT32_MAX - 1) n = INT32_MAX - 1;
-  if (int rc = chk_intrange("obs", (int)n, 0, room > 0 ? room - 1 : 0)) {
-    out_line_in(OUT_ERROR, {"As a possible solution, try ", "increasing memory using -set memory-"});
-    return rc;
-  }
-  if (n >= dataset.maxobs)
-    if (int rc = data_growobs(n - dataset.maxobs + 1)) return err_report(rc);
-  dataset.N = (int32_t)n;
-  return 0;
+  xml_fill_empty();
 }
 
 int64_t read_int64(const std::string &s) {
@@ -125,7 +132,7 @@ int on_header(xml_doc *doc, xml_node *node, void *ctx) {
     (void)err_report(2000);
     return 2000;
   }
-  if (int rc = set_nobs(read_int64(xml_element_text(nobs, xml_text_length(nobs))),
+  if (int rc = xml_set_nobs(read_int64(xml_element_text(nobs, xml_text_length(nobs))),
                         "bad nobs data; must be positive integer"))
     return rc;
   im->nobs = dataset.N;

@@ -2,6 +2,7 @@
 #include "engine/interchange/xml/xmlmessage.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/tokenizer.h"
@@ -65,22 +66,16 @@ int xml_message(int code, const char *text, const char *text2) {
       out_note({"(excel sheet ", t ? text : "", t ? " " : "", "not found; no data loaded)"});
       return break_pending ? 1 : 0;
     case 113: {
-      unsigned char saved = out_class;
-      out_class = OUT_TEXT;
-      out_apply_class();
-      out_text("(");
-      out_class = OUT_RESULT;
-      out_apply_class();
-      out_text(t ? text : "");
-      out_class = OUT_TEXT;
-      out_apply_class();
-      out_text(" option ignored when using ");
-      out_class = OUT_RESULT;
-      out_apply_class();
-      out_text(text2 ? text2 : "");
-      out_class = OUT_TEXT;
-      out_apply_class();
-      out_text(" doctype)");
+      // The option and the doctype in the result style, the rest as text.
+      const unsigned char saved = out_class;
+      const std::pair<unsigned char, const char *> pieces[] = {
+          {OUT_TEXT, "("},        {OUT_RESULT, t ? text : ""}, {OUT_TEXT, " option ignored when using "},
+          {OUT_RESULT, text2 ? text2 : ""}, {OUT_TEXT, " doctype)"}};
+      for (const auto &[cls, piece] : pieces) {
+        out_class = cls;
+        out_apply_class();
+        out_text(piece);
+      }
       out_newline();
       out_class = saved;
       out_apply_class();

@@ -76,15 +76,18 @@ std::string string_cell(int v, int32_t i) {
 
 std::string integer_text(double x) { return std::to_string((long long)std::trunc(x)); }
 
+// "." or ".a" to ".z", as the reader's number parser takes them back.
+std::string missing_text(double x) {
+  const int k = missing_code(x);
+  return k > 0 ? std::string(".") + (char)('a' + k - 1) : ".";
+}
+
 // The value of a dataset document's v element, before escaping.
 std::string dta_value(int v, int32_t i) {
   const int type = var_table.types[v - 1];
   if (type_is_str(type)) return cut(string_cell(v, i));
   const double x = data_getnum(v, i);
-  if (is_missing(x)) {
-    int k = missing_code(x);
-    return k > 0 ? std::string(".") + (char)('a' + k - 1) : ".";
-  }
+  if (is_missing(x)) return missing_text(x);
   if (type == TYPE_DOUBLE) return xml_fixed_or_shortest(x, 25, false);
   if (type == TYPE_DOUBLE - 1) return xml_fixed_or_shortest(x, 15, true);
   return integer_text(x);
@@ -277,13 +280,7 @@ int write_dta(XmlOut *o) {
       double value;
       std::vector<char> text(32002);
       vlab_entry_chk(set, k, &value, text.data(), text.size());
-      std::string vt;
-      if (is_missing(value)) {
-        int mc = missing_code(value);
-        vt = mc > 0 ? std::string(".") + (char)('a' + mc - 1) : ".";
-      } else {
-        vt = integer_text(value);
-      }
+      const std::string vt = is_missing(value) ? missing_text(value) : integer_text(value);
       line(o, 3, "<label value='" + vt + "'>" + xml_escape(text.data(), true) + "</label>");
     }
     line(o, 2, "</vallab>");

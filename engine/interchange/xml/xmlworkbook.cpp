@@ -153,22 +153,9 @@ int create_columns(WbImport *im, xml_doc *doc, xml_node *row, bool names) {
     const std::string *erc = xml_find_attr(table, "ss:ExpandedRowCount");
     if (!erc) return xml_message(102, "ss:ExpandedRowCount", "Table");
     count = read_int(*erc);
-    if (count < 0) {
-      out_line_in(OUT_ERROR, {"bad ", "ss:ExpandedRowCount", " value; must be positive integer"});
-      return 2000;
-    }
-    if (xml_opts.firstrow) --count;
-    if (count < 0) count = 0;
+    if (xml_opts.firstrow && count > 0) --count;
   }
-  int32_t room = data_maxobs();
-  if (count > WB_MAX_ROWS - 1) count = WB_MAX_ROWS - 1;
-  if (int rc = chk_intrange("obs", (int)count, 0, room > 0 ? room - 1 : 0)) {
-    out_line_in(OUT_ERROR, {"As a possible solution, try ", "increasing memory using -set memory-"});
-    return rc;
-  }
-  if (count >= dataset.maxobs)
-    if (int rc = data_growobs(count - dataset.maxobs + 1)) return err_report(rc);
-  dataset.N = (int32_t)count;
+  if (int rc = xml_set_nobs(count, "bad ss:ExpandedRowCount value; must be positive integer")) return rc;
   if (!im->ranged && !xml_find_attr(table, "ss:ExpandedColumnCount"))
     return xml_message(102, "ss:ExpandedColumnCount", "Table");
 
@@ -211,15 +198,7 @@ int create_columns(WbImport *im, xml_doc *doc, xml_node *row, bool names) {
     if (int rc = add_var(name, type, date)) return rc;
   }
   // New observations start empty: rows the sheet does not hold stay so.
-  for (int v = 1; v <= var_table.count; ++v)
-    for (int32_t i = 1; i <= dataset.N; ++i) {
-      if (type_is_str(var_table.types[v - 1])) {
-        char empty[TYPE_STR_MAX + 1] = {};
-        data_putstr(v, i, empty);
-      } else {
-        data_putnum(v, i, sys_missing);
-      }
-    }
+  xml_fill_empty();
   return 0;
 }
 
