@@ -186,7 +186,7 @@ int write_dta(XmlOut *o) {
   line(o, 2, "<filetype>1</filetype>");
   line(o, 2, "<nvar>" + std::to_string(vars.size()) + "</nvar>");
   line(o, 2, "<nobs>" + std::to_string(nobs) + "</nobs>");
-  line(o, 2, "<data_label>" + xml_escape(data_label) + "</data_label>");
+  line(o, 2, "<data_label>" + xml_escape(data_label, true) + "</data_label>");
   line(o, 2, "<time_stamp>" + trim(stamp) + "</time_stamp>");
   line(o, 1, "</header>");
 
@@ -229,7 +229,7 @@ int write_dta(XmlOut *o) {
   for (int v : vars) {
     if (poll_step()) return 1;
     line(o, 2, std::string("<vlabel varname='") + var_table.names[v - 1] + "'>" +
-                   xml_escape(varlab_get_n(v, lab, sizeof lab)) + "</vlabel>");
+                   xml_escape(varlab_get_n(v, lab, sizeof lab), true) + "</vlabel>");
   }
   line(o, 1, "</variable_labels>");
 
@@ -241,7 +241,7 @@ int write_dta(XmlOut *o) {
          c = char_next(c, nullptr, owner, name, text.data())) {
       if (poll_step()) return 1;
       line(o, 2, "<char name='" + xml_escape(name) + "' vname='" + xml_escape(owner) + "'>" +
-                     xml_escape(text.data()) + "</char>");
+                     xml_escape(text.data(), true) + "</char>");
     }
   }
   line(o, 1, "</expansion>");
