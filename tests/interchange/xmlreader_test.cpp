@@ -37,6 +37,7 @@ struct XmlReader : CommandData {
   // Parses the text with the handler on each name given.
   int parse(const std::string &text, std::initializer_list<const char *> names) {
     ScratchDir::write(dir / "t.xml", text);
+    (void)xml_doc_free(&doc);
     doc = xml_doc{};
     doc.ctx = &seen;
     for (const char *n : names) EXPECT_EQ(xml_on_element(&doc, n, record), 0);
