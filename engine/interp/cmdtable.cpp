@@ -39,7 +39,9 @@
 #include "engine/datacmd/list.h"
 #include "engine/interchange/xml/xmlsave.h"
 #include "engine/interchange/xml/xmluse.h"
+#include "engine/interchange/odbc/odbc.h"
 #include "engine/interp/dispatch.h"
+#include "tovi/compiler/frontend/runner.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
@@ -269,7 +271,7 @@ static constexpr CmdEntry full_table[] = {
     {"numlist", 7, 600, 0, numlist_cmd},
     {"notify", 6},
     {"notes_dlg", 9},
-    {"odbc", 4},
+    {"odbc", 4, 0, 0, odbc_cmd},
     {"odbcload_dlg", 12},
     {"oldgprefs", 9},
     {"oneway", 2},
@@ -332,7 +334,7 @@ static constexpr CmdEntry full_table[] = {
     {"translator", 10},
     {"transmap", 8},
     {"t", 1},
-    {"tovi", 4},
+    {"tovi", 4, 0, 0, tovi_cmd},
     {"tovi_clear", 10},
     {"tovi_describe", 13},
     {"tovi_drop", 9},
@@ -379,7 +381,7 @@ static constexpr CmdEntry short_table[] = {
     {"quietly", 3, 0, 800, quietly_cmd},
     {"quietly", 1, 800, 0, quietly_cmd},
     {"t", 1},
-    {"tovi", 4},
+    {"tovi", 4, 0, 0, tovi_cmd},
     {"version", 4, 0, 0, version_cmd},
     {"while", 2, 0, 0, while_cmd},
 };
