@@ -333,18 +333,39 @@ int tab2_table(bool *clear_flag) {
   // counting, in value-list order
   std::vector<double> cnt((size_t)301 * TAB_STRIDE, 0.0);
   int nobs = 0;
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    double w;
-    const int rc = tab_obs_weight(o.missing, i, &w);
-    if (rc < 0) continue;
-    if (rc > 0) return rc;
-    const int r = tab_value_index(&t.rows, i);
-    if (r < 0) return err_report(-r);
-    const int c = tab_value_index(&t.cols, i);
-    if (c < 0) return err_report(-c);
-    if (o.subpop && data_getnum(o.subpop, i) == 0) continue;
-    cnt[(size_t)(r * TAB_STRIDE + c)] += w;
-    ++nobs;
+  if (!obs_range.if_given && !weight_spec.given && !o.subpop && !t.rows.direct.empty() &&
+      !t.cols.direct.empty()) {
+    // byte and int variables: the cells are looked up directly
+    const unsigned char *rbase = dataset.base + var_table.offsets[rv - 1];
+    const unsigned char *cbase = dataset.base + var_table.offsets[cv - 1];
+    const size_t width = (size_t)dataset.width;
+    for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+      if (poll_step()) return 1;
+      const size_t rec = (size_t)dataset.map[i - 1] * width;
+      int r = tab_direct_index(&t.rows, rbase + rec, i, o.missing);
+      if (r == -1) continue;
+      int c = tab_direct_index(&t.cols, cbase + rec, i, o.missing);
+      if (c == -1) continue;
+      // both values are usable: new ones enter their lists now
+      if (r == -2 && (r = tab_value_index(&t.rows, i)) < 0) return err_report(-r);
+      if (c == -2 && (c = tab_value_index(&t.cols, i)) < 0) return err_report(-c);
+      cnt[(size_t)(r * TAB_STRIDE + c)] += 1;
+      ++nobs;
+    }
+  } else {
+    for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+      double w;
+      const int rc = tab_obs_weight(o.missing, i, &w);
+      if (rc < 0) continue;
+      if (rc > 0) return rc;
+      const int r = tab_value_index(&t.rows, i);
+      if (r < 0) return err_report(-r);
+      const int c = tab_value_index(&t.cols, i);
+      if (c < 0) return err_report(-c);
+      if (o.subpop && data_getnum(o.subpop, i) == 0) continue;
+      cnt[(size_t)(r * TAB_STRIDE + c)] += w;
+      ++nobs;
+    }
   }
   t.nr = t.rows.hi + 1;
   t.nc = t.cols.hi + 1;

@@ -82,7 +82,7 @@ int tab_value_index(TabValues *list, int32_t obs) {
       memcpy(&r16, p, 2);
       raw = r16;
     }
-    if (const int32_t k = list->direct[raw]) return k - 1;
+    if (const int32_t k = list->direct[raw]; k > 0) return k - 1;
     const int ix = append_value(list, obs);
     if (ix < 0) return ix;
     list->num.push_back(data_getnum(v, obs));
@@ -116,19 +116,17 @@ void tab_sort_values(const TabValues &list, std::vector<int> *order) {
 
 // ---- the observation filter ------------------------------------------------
 
+bool tab_value_usable(int v, int32_t obs) {
+  if (type_is_str(var_table.types[v - 1])) return *data_cellptr(v, obs) != 0;
+  return data_getnum(v, obs) < sys_missing;
+}
+
 int tab_obs_weight(bool missing, int32_t obs, double *w) {
   if (poll_step()) return 1;
   if (obs_range.if_given && !cmd_touse(obs)) return -1;
-  if (!missing) {
-    for (int k = 0; k < parsed_varlist.count; ++k) {
-      const int v = parsed_varlist.vars[(size_t)k];
-      if (type_is_str(var_table.types[v - 1])) {
-        if (*data_cellptr(v, obs) == 0) return -1;
-      } else if (!(data_getnum(v, obs) < sys_missing)) {
-        return -1;
-      }
-    }
-  }
+  if (!missing)
+    for (int k = 0; k < parsed_varlist.count; ++k)
+      if (!tab_value_usable(parsed_varlist.vars[(size_t)k], obs)) return -1;
   *w = 1;
   if (!weight_spec.given) return 0;
   const int rc = weight_value(w, obs);
@@ -453,16 +451,31 @@ int tab1_table(bool *clear_flag) {
   if (int rc = tab1_options(&o, list.is_str)) return rc;
   std::vector<double> count(3001, 0.0);
   int nobs = 0;
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    double w;
-    const int rc = tab_obs_weight(o.missing, i, &w);
-    if (rc < 0) continue;
-    if (rc > 0) return rc;
-    const int ix = tab_value_index(&list, i);
-    if (ix < 0) return err_report(-ix);
-    if (o.subpop && data_getnum(o.subpop, i) == 0) continue;
-    count[(size_t)ix] += w;
-    ++nobs;
+  if (!obs_range.if_given && !weight_spec.given && !o.subpop && !list.direct.empty()) {
+    // byte and int variables: the cells are looked up directly
+    const unsigned char *base = dataset.base + var_table.offsets[v - 1];
+    const size_t width = (size_t)dataset.width;
+    for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+      if (poll_step()) return 1;
+      int ix = tab_direct_index(&list, base + (size_t)dataset.map[i - 1] * width, i, o.missing);
+      if (ix == -1) continue;
+      if (ix == -2) ix = tab_value_index(&list, i);
+      if (ix < 0) return err_report(-ix);
+      count[(size_t)ix] += 1;
+      ++nobs;
+    }
+  } else {
+    for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+      double w;
+      const int rc = tab_obs_weight(o.missing, i, &w);
+      if (rc < 0) continue;
+      if (rc > 0) return rc;
+      const int ix = tab_value_index(&list, i);
+      if (ix < 0) return err_report(-ix);
+      if (o.subpop && data_getnum(o.subpop, i) == 0) continue;
+      count[(size_t)ix] += w;
+      ++nobs;
+    }
   }
   ret_clear_slots();
   *clear_flag = false;

@@ -35,6 +35,14 @@ void tab_values_init(TabValues *list, int v, int cap);
 // The index of observation obs's value, appended when new; -134 when the
 // list is full (nothing printed).
 [[nodiscard]] int tab_value_index(TabValues *list, int32_t obs);
+// Whether observation obs's value of v is neither missing nor empty.
+bool tab_value_usable(int v, int32_t obs);
+// The counting pass's own lookup, for a byte or int variable without if
+// and weights: the index of the value in the record at p, -1 when the value
+// is missing and missing values are not counted (remembered per cell
+// value), -2 for a usable value not in the list yet (tab_value_index then
+// appends it).  Inline: it runs per observation.
+inline int tab_direct_index(TabValues *list, const unsigned char *p, int32_t obs, bool missing);
 // Whether a's value sorts before b's (numbers by <, strings bytewise).
 bool tab_value_less(const TabValues &list, int a, int b);
 // The display order in ascending value order, then the total's index.
@@ -56,6 +64,19 @@ void tab_header(int v, int stub, const char *title, int colwidth);
 int tab_label_width(const ValueLabelSet *set);
 // The format values of variable v show in: %9.0g with v's kind and decimals.
 void tab_value_format(int v, char *out);
+
+inline int tab_direct_index(TabValues *list, const unsigned char *p, int32_t obs, bool missing) {
+  uint32_t raw = p[0];
+  if (list->direct.size() != 256) raw |= (uint32_t)p[1] << 8;
+  const int32_t k = list->direct[raw];
+  if (k > 0) return k - 1;
+  if (k < 0) return -1;
+  if (!missing && !tab_value_usable(list->v, obs)) {
+    list->direct[raw] = -1;
+    return -1;
+  }
+  return -2;
+}
 
 [[nodiscard]] int tabulate_cmd();
 [[nodiscard]] int oneway_cmd();

@@ -45,3 +45,11 @@ generate r = _n
 generate c = mod(_n, 2)
 quietly tabulate r c
 display r(r) " " r(c)
+* byte and int variables: a value seen only beside a missing one stays out
+drop _all
+set obs 6
+generate byte a = real(word("1 4 2 3 3 .", _n))
+generate int b = real(word("5 . 6 5 6 5", _n))
+tabulate a b
+tabulate a b, missing
+tabulate b
