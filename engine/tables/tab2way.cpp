@@ -414,6 +414,7 @@ int tab2_table(bool *clear_flag) {
     if (o.subpop) tab2_drop_empty(&e);
     if (e.rows >= 2 && e.cols >= 2 && !(e.rows == 2 && e.cols == 2)) {
       exact_rc = fexact_rxc(e.t, e.rows, e.cols, o.stat.exact, o.stat.nolog);
+      if (break_pending) return 1;
       exact_p = ret_result_slots[8];
     }
   }
