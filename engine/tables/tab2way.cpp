@@ -50,15 +50,6 @@ struct Tab2Options {
   char matcell[40] = "", matrow[40] = "", matcol[40] = "";
 };
 
-int name_opt(const char *name, int minlen, char *dst) {
-  if (!opt_string(name, minlen, dst, 33, 1)) return 950;
-  if (dst[0] && name_check(dst, true)) {
-    dst[0] = 0;
-    return 198;
-  }
-  return 0;
-}
-
 // 0, a return code, or -1 when nothing at all is asked for.
 int tab2_options(Tab2Options *o, bool row_str, bool col_str) {
   const int wtype = weight_spec.given ? (int)weight_spec.type : (int)WGT_NONE;
@@ -91,11 +82,11 @@ int tab2_options(Tab2Options *o, bool row_str, bool col_str) {
   o->wrap = opt_switch("wrap", 1, 0) != 0;
   int32_t sp[1];
   if (opt_varlist("subpop", 3, sp, 1) == 1) o->subpop = sp[0];
-  if (int rc = name_opt("matcell", 7, o->matcell)) return rc;
+  if (int rc = tab_name_option("matcell", 7, o->matcell)) return rc;
   if (!row_str)
-    if (int rc = name_opt("matrow", 6, o->matrow)) return rc;
+    if (int rc = tab_name_option("matrow", 6, o->matrow)) return rc;
   if (!col_str)
-    if (int rc = name_opt("matcol", 6, o->matcol)) return rc;
+    if (int rc = tab_name_option("matcol", 6, o->matcol)) return rc;
   if (int rc = opt_finish()) return rc;
   const TabStatRequest &s = o->stat;
   o->any_stat = s.chi2 || s.lrchi2 || s.exact || s.gamma || s.taub || s.V;
@@ -353,19 +344,17 @@ int tab2_table(bool *clear_flag) {
       ++nobs;
     }
   } else {
-    for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-      double w;
-      const int rc = tab_obs_weight(o.missing, i, &w);
-      if (rc < 0) continue;
-      if (rc > 0) return rc;
+    const int rc = tab_count_pass(o.missing, [&](int32_t i, double w) {
       const int r = tab_value_index(&t.rows, i);
       if (r < 0) return err_report(-r);
       const int c = tab_value_index(&t.cols, i);
       if (c < 0) return err_report(-c);
-      if (o.subpop && data_getnum(o.subpop, i) == 0) continue;
+      if (o.subpop && data_getnum(o.subpop, i) == 0) return 0;
       cnt[(size_t)(r * TAB_STRIDE + c)] += w;
       ++nobs;
-    }
+      return 0;
+    });
+    if (rc) return rc;
   }
   t.nr = t.rows.hi + 1;
   t.nc = t.cols.hi + 1;

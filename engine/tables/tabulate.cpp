@@ -135,6 +135,15 @@ int tab_obs_weight(bool missing, int32_t obs, double *w) {
 
 // ---- printing --------------------------------------------------------------
 
+int tab_name_option(const char *name, int minlen, char *dst) {
+  if (!opt_string(name, minlen, dst, 33, 1)) return 950;
+  if (dst[0] && name_check(dst, true)) {
+    dst[0] = 0;
+    return 198;
+  }
+  return 0;
+}
+
 void tab_style(unsigned char cls) {
   out_class = cls;
   out_apply_class();
@@ -231,30 +240,20 @@ struct Tab1Options {
   int32_t subpop = 0;
 };
 
-// A name option: one word of at most 32 characters that name_check takes.
-int name_option(const char *name, int minlen, char *dst) {
-  if (!opt_string(name, minlen, dst, 33, 1)) return 950;
-  if (dst[0] && name_check(dst, true)) {
-    dst[0] = 0;
-    return 198;
-  }
-  return 0;
-}
-
 int tab1_options(Tab1Options *o, bool is_str) {
   o->plot = opt_switch("plot", 1, 0) != 0;
   o->label = opt_switch("label", 1, 1) != 0;
   o->missing = opt_switch("missing", 1, 0) != 0;
   o->freq = opt_switch("freq", 1, 1) != 0;
   o->sort = opt_switch("sort", 4, 0) != 0;
-  if (int rc = name_option("generate", 1, o->gen)) return rc;
-  if (int rc = name_option("cgen", 2, o->cgen)) return rc;
+  if (int rc = tab_name_option("generate", 1, o->gen)) return rc;
+  if (int rc = tab_name_option("cgen", 2, o->cgen)) return rc;
   if ((o->gen[0] || o->cgen[0]) && cmd_state.by_pass != 0) return err_report(190);
   int32_t sp[1];
   if (opt_varlist("subpop", 3, sp, 1) == 1) o->subpop = sp[0];
-  if (int rc = name_option("matcell", 7, o->matcell)) return rc;
+  if (int rc = tab_name_option("matcell", 7, o->matcell)) return rc;
   if (!is_str)
-    if (int rc = name_option("matrow", 6, o->matrow)) return rc;
+    if (int rc = tab_name_option("matrow", 6, o->matrow)) return rc;
   return opt_finish();
 }
 
@@ -465,17 +464,15 @@ int tab1_table(bool *clear_flag) {
       ++nobs;
     }
   } else {
-    for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-      double w;
-      const int rc = tab_obs_weight(o.missing, i, &w);
-      if (rc < 0) continue;
-      if (rc > 0) return rc;
+    const int rc = tab_count_pass(o.missing, [&](int32_t i, double w) {
       const int ix = tab_value_index(&list, i);
       if (ix < 0) return err_report(-ix);
-      if (o.subpop && data_getnum(o.subpop, i) == 0) continue;
+      if (o.subpop && data_getnum(o.subpop, i) == 0) return 0;
       count[(size_t)ix] += w;
       ++nobs;
-    }
+      return 0;
+    });
+    if (rc) return rc;
   }
   ret_clear_slots();
   *clear_flag = false;

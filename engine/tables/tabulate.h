@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/interp/cmdparse.h"
+
 struct ValueLabelSet;
 
 // Row stride of the two-way count table: 20 data columns and the totals.
@@ -51,6 +53,24 @@ void tab_sort_values(const TabValues &list, std::vector<int> *order);
 // 0 when observation obs enters with its weight in *w; -1 when skipped;
 // 1 on Break, or the printed weight code (401, 402).
 [[nodiscard]] int tab_obs_weight(bool missing, int32_t obs, double *w);
+
+// The counting pass with if, weights or missing values to skip: f(obs, w)
+// for each observation that enters; f's nonzero code ends the pass.
+template <class F>
+[[nodiscard]] int tab_count_pass(bool missing, F f) {
+  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+    double w;
+    const int rc = tab_obs_weight(missing, i, &w);
+    if (rc < 0) continue;
+    if (rc > 0) return rc;
+    if (int frc = f(i, w)) return frc;
+  }
+  return 0;
+}
+
+// A name option: one word of at most 32 characters that name_check takes,
+// into dst (40 bytes); empty when absent.  0, 950 or name_check's 198.
+[[nodiscard]] int tab_name_option(const char *name, int minlen, char *dst);
 
 void tab_style(unsigned char cls);
 // A frequency in width 11 (by %13.0gc) or 10 (by %12.0gc), shorter forms
