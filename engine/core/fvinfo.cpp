@@ -193,7 +193,13 @@ void item_number(const std::string &label, double x) {
   out_newline();
 }
 
-std::string indexed(const char *stem, int i) { return stem + ("[" + std::to_string(i) + "]"); }
+std::string indexed(const char *stem, int i) {
+  std::string text(stem);
+  text += '[';
+  text += std::to_string(i);
+  text += ']';
+  return text;
+}
 
 std::string combination_text(const int32_t *levels, int nfac) {
   std::string text;

@@ -365,7 +365,8 @@ int field_to_value(const char *text, double *value, ValueLabelSet **handles, int
   const int v = parsed_varlist.count > item ? parsed_varlist.vars[(size_t)item] : 0;
   if (automatic && v > 0 && var_table.label_names[v - 1][0]) {
     const int32_t code = vlab_add_next(var_table.label_names[v - 1], field.c_str());
-    if (code > 0) *value = code;
+    // Codes can be 0 or negative (a set ending at -3 goes on at -2).
+    if (code != 0 || vlab_status() == 0) *value = code;
     if (handles)
       for (int e = 0; e < parsed_varlist.count; e++) {
         const int ve = parsed_varlist.vars[(size_t)e];

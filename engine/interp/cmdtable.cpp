@@ -28,6 +28,10 @@
 #include "engine/datacmd/datatimer.h"
 #include "engine/datacmd/expand.h"
 #include "engine/datacmd/inspect.h"
+#include "engine/datacmd/dictionary.h"
+#include "engine/datacmd/infile.h"
+#include "engine/datacmd/input.h"
+#include "engine/datacmd/insheet.h"
 #include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
@@ -57,6 +61,8 @@
 #include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
 #include "engine/interp/which.h"
+#include "engine/interchange/xport/fdasave.h"
+#include "engine/interchange/xport/fdause.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/logcmd.h"
@@ -199,9 +205,9 @@ static constexpr CmdEntry full_table[] = {
     {"forvalues", 4, 0, 0, forvalues_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
     {"factor_cmd8", 11},
-    {"fdadescribe", 6},
-    {"fdasave", 6},
-    {"fdause", 6},
+    {"fdadescribe", 6, 0, 0, fdadescribe_cmd},
+    {"fdasave", 6, 0, 0, fdasave_cmd},
+    {"fdause", 6, 0, 0, fdause_cmd},
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
     {"file", 4, 0, 0, file_cmd},
@@ -221,10 +227,10 @@ static constexpr CmdEntry full_table[] = {
     {"hexdump", 7, 0, 0, hexdump_cmd},
     {"include", 7, 0, 0, cmd_include},
     {"if", 2, 0, 0, if_cmd},
-    {"infile", 3},
-    {"infix", 5},
-    {"input", 3},
-    {"insheet", 4},
+    {"infile", 3, 0, 0, infile_cmd},
+    {"infix", 5, 0, 0, infix_cmd},
+    {"input", 3, 0, 0, input_cmd},
+    {"insheet", 4, 0, 0, insheet_cmd},
     {"inspect", 3, 0, 0, inspect_cmd},
     {"inviewer", 8, 0, 0, inviewer_cmd},
     {"keep", 4, 0, 0, keep_cmd},

@@ -155,6 +155,25 @@ Content a1a2() {
   return c;
 }
 
+// x and y with value labels xl and yl, and a third set zl that no
+// variable uses.
+Content labelled_sets() {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "xl", ""}, {"y", 251, "%8.0g", "yl", ""}};
+  c.rows = {{num(1), num(1)}, {num(2), num(1)}};
+  c.labels = {{"xl", {{1, "one"}, {2, "two"}}}, {"yl", {{-3, "minus drei"}, {1, "eins"}}},
+              {"zl", {{5, "unused"}}}};
+  return c;
+}
+
+// Two sets with a text over the longest a label may be, beside one that fits.
+Content overlong_sets() {
+  Content c = bytes_x({1});
+  c.labels = {{"big1", {{1, std::string(32001, 'a')}}}, {"fine", {{1, "ok"}}},
+              {"big2", {{2, "b"}, {3, std::string(40000, 'c')}}}};
+  return c;
+}
+
 const FixtureFile fixtures[] = {
     {"usesave.f3.dta", [] { return file_of(f3()); }},
     {"usesave.f100.dta", [] { return file_of(f100()); }},
@@ -186,6 +205,9 @@ const FixtureFile fixtures[] = {
      }},
     {"describeusing.r105.dta", [] { return file_of(described("old"), 105); }},
     {"describeusing.a12.dta", [] { return file_of(a1a2()); }},
+    {"../datacmd/vlsection.lohi.dta", [] { return file_of(labelled_sets()); }},
+    {"../datacmd/vlsection.hilo.dta", [] { return file_of(labelled_sets(), 114, true); }},
+    {"../datacmd/vlsection.long.dta", [] { return file_of(overlong_sets()); }},
     {"../datacmd/datasignature.dta", [] { return file_of(signed_strings()); }},
     // Fixtures of other folders, named from this one.
     {"../interp/assert_cmd.dta", [] { return file_of(bytes_x({-1, 2, 3, 4, -5, 6, 7, 8, 9, 10})); }},

@@ -1,0 +1,78 @@
+// What the text-reader benchmarks share: a scratch file written once, a
+// command run through the dispatcher with its output discarded, and the
+// best times of the command and of a plain C++ floor over the same file,
+// reported with their ratio, rows/s, MB/s and the peak resident size.
+#pragma once
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/data_area.h"
+#include "engine/interp/pipeline.h"
+#include "engine/interp/frontend.h"
+#include "engine/interp/tokenizer.h"
+
+// A scratch file name under TMPDIR for this process.
+inline std::string bench_text_path(const char *stem) {
+  const char *t = getenv("TMPDIR");
+  return std::string(t && *t ? t : "/tmp") + "/nuvra-bench-" + stem + "-" + std::to_string(getpid());
+}
+
+// The engine under the memory setting and the scratch file stem.ext written
+// by write(FILE *) once for the program (removed at exit); its size into
+// *bytes.  False when anything is refused.
+inline bool bench_text_ready(uint32_t memory_bytes, const char *stem, const char *ext, auto &&write,
+                             std::string *path, double *bytes) {
+  if (!bench_engine(memory_bytes)) return false;
+  *path = bench_text_path(stem) + ext;
+  FILE *f = fopen(path->c_str(), "w");
+  if (!f) return false;
+  write(f);
+  *bytes = (double)ftell(f);
+  fclose(f);
+  static std::string to_remove;
+  to_remove = *path;
+  atexit([] { unlink(to_remove.c_str()); });
+  return true;
+}
+
+inline int bench_exec(const std::string &line) {
+  snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
+  tok_set(cmd_line);
+  (void)cmd_execute_line();
+  return cmd_last_rc;
+}
+
+inline double bench_seconds(auto &&f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Runs the command and the floor once per iteration; counters: the best
+// times, "ratio" = command / floor, rows/s and MB/s of the command, and the
+// peak resident size in MB.
+inline void bench_text_compare(benchmark::State &state, const std::string &command, auto &&floor,
+                               double rows, double bytes) {
+  double best_cmd = 1e300, best_floor = 1e300;
+  for (auto _ : state) {
+    int rc = 0;
+    best_cmd = std::min(best_cmd, bench_seconds([&] { rc = bench_exec(command); }));
+    if (rc != 0) return state.SkipWithError("the command failed");
+    best_floor = std::min(best_floor, bench_seconds(floor));
+  }
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  state.counters["command_ms"] = best_cmd * 1e3;
+  state.counters["floor_ms"] = best_floor * 1e3;
+  state.counters["ratio"] = best_cmd / best_floor;
+  state.counters["rows_per_s"] = rows / best_cmd;
+  state.counters["MB_per_s"] = bytes / 1e6 / best_cmd;
+  state.counters["peak_rss_MB"] = (double)ru.ru_maxrss / 1024.0;
+}

@@ -1,0 +1,480 @@
+// insheet: a delimited text file, as spreadsheets write it, into an empty
+// dataset.  The engine reads its source in passes (the delimiter, the size,
+// the names line and the column types, then the data), rewinding between
+// them; the source is a file or a text buffer.
+#include "engine/datacmd/insheet.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/core/checks.h"
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/options.h"
+#include "engine/core/text.h"
+#include "engine/core/tmpfiles.h"
+#include "engine/core/valuelabels.h"
+#include "engine/core/variables.h"
+#include "engine/datacmd/dataclear.h"
+#include "engine/datacmd/infile.h"
+#include "engine/datacmd/retype.h"
+#include "engine/datacmd/textsource.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/varlist.h"
+#include "engine/output/output.h"
+#include "engine/session/filelayer.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+
+namespace {
+
+constexpr int ISH_FIELD_MAX = 244;
+constexpr int ISH_BUFSIZE = 65536;
+
+struct IshField {
+  std::string text;
+  bool ended_line = false;
+  bool exhausted = false;  // no field: the input is over
+};
+
+struct Insheet {
+  TextSource src{ISH_BUFSIZE};
+  int delim = 0;
+  int ncols = 0;
+  int64_t nrows = 0;
+  int64_t line = 1;        // the line counter of error messages
+  int64_t first_line = 1;  // the line the data begin on
+  int names = -1;          // 1 names line, 0 none, -1 decide
+  bool keep_case = false;
+  bool dbl = false;
+  std::vector<int> codes, widths;
+  std::vector<std::string> varnames;  // names from the command's varlist
+  bool mid_eof = false;    // the input ended inside the previous line
+  bool at_line_start = true;
+};
+
+// Reads one character for a field: after a line end, further line ends
+// and blanks are passed over (counted as lines).
+int ish_getc(Insheet &s) {
+  int c = s.src.getc();
+  if (c == '\n') {
+    ++s.line;
+    int d;
+    while ((d = s.src.getc()) == '\n' || d == ' ')
+      if (d == '\n') ++s.line;
+    if (d >= 0) s.src.pending = d;
+  }
+  return c;
+}
+
+void ish_restart(Insheet &s) {
+  (void)s.src.rewind();
+  s.line = s.first_line;
+  s.mid_eof = false;
+  s.at_line_start = true;
+}
+
+int ish_read_field(Insheet &s, IshField &f) {
+  f.text.clear();
+  f.ended_line = false;
+  f.exhausted = false;
+  if (s.mid_eof) {
+    s.mid_eof = false;
+    f.ended_line = f.exhausted = true;
+    return 0;
+  }
+  if (int brk = poll_step()) return brk;
+  bool inside = false, quoted = false;
+  bool any = false;
+  for (;;) {
+    const int c = ish_getc(s);
+    if (c < 0) {
+      if (s.src.error) return 691;
+      if (!any && s.at_line_start) {
+        f.ended_line = f.exhausted = true;
+        return 0;
+      }
+      s.mid_eof = true;
+      f.ended_line = true;
+      break;
+    }
+    any = true;
+    if (c == '"') {
+      if (!inside) {
+        f.text.clear();
+        quoted = true;
+      }
+      inside = !inside;
+      continue;
+    }
+    if (!inside && (c == s.delim || c == '\n')) {
+      f.ended_line = c == '\n';
+      break;
+    }
+    const char ch = c == '\n' ? ' ' : (char)c;
+    if (f.text.size() < (size_t)ISH_FIELD_MAX) f.text.push_back(ch);
+  }
+  s.at_line_start = f.ended_line;
+  if (!quoted) {
+    size_t a = 0, z = f.text.size();
+    while (a < z && f.text[a] == ' ') ++a;
+    while (z > a && f.text[z - 1] == ' ') --z;
+    f.text.resize(z);
+    f.text.erase(0, a);
+  }
+  return 0;
+}
+
+// One raw line for guessing the delimiter: commas and tabs outside quotes;
+// false at the end of the input.
+bool ish_count_line(Insheet &s, int *commas, int *tabs) {
+  *commas = *tabs = 0;
+  bool inside = false, any = false;
+  for (;;) {
+    const int c = ish_getc(s);
+    if (c < 0) return any;
+    any = true;
+    if (c == '\n') return true;
+    if (c == '"') inside = !inside;
+    else if (!inside && c == ',') ++*commas;
+    else if (!inside && c == '\t') ++*tabs;
+  }
+}
+
+int ish_guess_delim(Insheet &s) {
+  ish_restart(s);
+  int c0, t0;
+  (void)ish_count_line(s, &c0, &t0);
+  if (c0 && !t0) return ',';
+  if (!c0) return '\t';
+  for (;;) {
+    int c, t;
+    if (!ish_count_line(s, &c, &t)) c = t = 0;
+    const bool cd = c != c0, td = t != t0;
+    if (cd && td) return -615;
+    if (cd) return '\t';
+    if (td) return ',';
+  }
+}
+
+int ish_count(Insheet &s) {
+  ish_restart(s);
+  IshField f;
+  int nf = 0;
+  for (;;) {
+    if (int rc = ish_read_field(s, f)) return rc;
+    if (f.exhausted) break;
+    ++nf;
+    if (f.ended_line) {
+      s.ncols = std::max(s.ncols, nf);
+      ++s.nrows;
+      nf = 0;
+    }
+  }
+  return 0;
+}
+
+bool ish_missing_text(const std::string &t) {
+  return t.empty() || t == "." || (t.size() == 2 && t[0] == '.' && t[1] >= 'a' && t[1] <= 'z');
+}
+
+void ish_type_field(bool dbl, int &code, int &width, const std::string &t) {
+  if (ish_missing_text(t)) return;
+  width = std::max(width, (int)t.size());
+  if (code <= 5) {
+    double x;
+    if (parse_real(t.c_str(), &x, false)) {
+      code = 6 + width;
+      return;
+    }
+    int need = type_needed_for(TYPE_BYTE, x) - TYPE_BYTE + 1;
+    if (need == 4 && dbl) need = 5;
+    code = std::max(code, need);
+  } else {
+    code = std::max(code, 6 + (int)t.size());
+  }
+}
+
+// The types over the lines after the first, and with skip_first false
+// also over the first; all_codes (when given) receives the types over
+// every line, found in the same pass: a column's final type does not
+// depend on the order its fields are seen in.
+int ish_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
+  ish_restart(s);
+  s.codes.assign((size_t)s.ncols, 1);
+  s.widths.assign((size_t)s.ncols, 0);
+  IshField f;
+  std::vector<std::string> first;
+  bool on_first = true;
+  int k = 0;
+  for (;;) {
+    if (int rc = ish_read_field(s, f)) return rc;
+    if (f.exhausted) break;
+    if (on_first && (skip_first || all_codes)) {
+      if (k < s.ncols) first.push_back(f.text);
+    } else if (k < s.ncols) {
+      ish_type_field(s.dbl, s.codes[(size_t)k], s.widths[(size_t)k], f.text);
+    }
+    ++k;
+    if (f.ended_line) {
+      k = 0;
+      on_first = false;
+    }
+  }
+  if (all_codes) {
+    *all_codes = s.codes;
+    std::vector<int> widths = s.widths;
+    for (size_t j = 0; j < first.size(); j++) ish_type_field(s.dbl, (*all_codes)[j], widths[j], first[j]);
+  }
+  if (!skip_first)
+    for (size_t j = 0; j < first.size(); j++) ish_type_field(s.dbl, s.codes[j], s.widths[j], first[j]);
+  return 0;
+}
+
+int ish_storage_type(int code) {
+  static const int num[] = {TYPE_BYTE, TYPE_BYTE + 1, TYPE_BYTE + 2, TYPE_FLOAT, TYPE_DOUBLE};
+  if (code >= 1 && code <= 5) return num[code - 1];
+  return std::max(1, std::min(code - 6, 244));
+}
+
+bool name_taken(const std::string &n) { return var_index(n.c_str()) > 0; }
+
+int ish_name_from_text(const Insheet &s, const std::string &text, int col, std::string *out) {
+  std::string n;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || isdigit((unsigned char)text[i]))) ++i;
+  for (; i < text.size(); i++) {
+    unsigned char c = (unsigned char)text[i];
+    if (isalpha(c)) n.push_back(s.keep_case ? (char)c : (char)tolower(c));
+    else if (isdigit(c) || c == '_') n.push_back((char)c);
+  }
+  if (n.size() > 32) n.resize(32);
+  const std::string dflt = "v" + std::to_string(col);
+  if (n.empty() || name_check(n.c_str(), false)) n = dflt;
+  if (!name_taken(n)) {
+    *out = n;
+    return 0;
+  }
+  if (!name_taken(dflt)) {
+    *out = dflt;
+    return 0;
+  }
+  for (int j = 1; j <= maxvar; j++) {
+    const std::string t = "v" + std::to_string(j);
+    if (!name_taken(t)) {
+      *out = t;
+      return 0;
+    }
+  }
+  return 9263;
+}
+
+int ish_make_vars(Insheet &s) {
+  IshField f;
+  bool names_open = s.names == 1;
+  for (int i = 1; i <= s.ncols; i++) {
+    if (int brk = poll_step()) return brk;
+    std::string text = "v" + std::to_string(i);
+    if (names_open) {
+      if (int rc = ish_read_field(s, f)) return rc;
+      if (f.ended_line) names_open = false;
+      if (f.exhausted) f.text.clear();
+      text = (size_t)i <= s.varnames.size() ? s.varnames[(size_t)i - 1] : f.text.substr(0, 80);
+    } else if ((size_t)i <= s.varnames.size()) {
+      text = s.varnames[(size_t)i - 1];
+    }
+    if (version < 700 && text.size() > 8) text.resize(8);
+    std::string name;
+    if (int rc = ish_name_from_text(s, text, i, &name)) return rc;
+    if (int rc = var_add(name.c_str(), ish_storage_type(s.codes[(size_t)i - 1]))) return -rc;
+    if (text != name && !text.empty())
+      if (int rc = varlab_set(var_table.count, text.c_str())) return rc;
+  }
+  // The rest of a names line longer than the columns.
+  while (names_open) {
+    if (int rc = ish_read_field(s, f)) return rc;
+    if (f.ended_line) names_open = false;
+  }
+  return 0;
+}
+
+int ish_store(Insheet &s) {
+  ish_restart(s);
+  if (int rc = ish_make_vars(s)) return rc;
+  IshField f;
+  for (int64_t r = 1; r <= s.nrows; r++) {
+    if (r > INT32_MAX - 2) return 902;
+    const int32_t obs = (int32_t)r;
+    if (int rc = infile_room_for(obs)) return rc;
+    dataset.N = obs;
+    bool line_done = false;
+    for (int k = 0; k < s.ncols; k++) {
+      f.text.clear();
+      if (!line_done) {
+        if (int rc = ish_read_field(s, f)) return rc;
+        if (f.exhausted) f.text.clear();
+        line_done = f.ended_line;
+      }
+      const int v = k + 1;
+      if (type_is_str(var_table.types[v - 1])) {
+        const size_t w = (size_t)type_width(var_table.types[v - 1]);
+        data_putstrz(v, obs, f.text.substr(0, w).c_str());
+      } else {
+        double x = sys_missing;
+        if (!f.text.empty() && parse_real(f.text.c_str(), &x, true)) x = sys_missing;
+        data_putnum(v, obs, x);
+      }
+    }
+    // Fields beyond the columns cannot occur: the columns are the most
+    // fields of any line; a line that did not end yet ends here.
+    while (!line_done) {
+      if (int rc = ish_read_field(s, f)) return rc;
+      line_done = f.ended_line;
+    }
+  }
+  return 0;
+}
+
+int ish_engine(Insheet &s) {
+  if (!s.delim) {
+    const int d = ish_guess_delim(s);
+    if (d < 0) return err_report(-d);
+    s.delim = d;
+  }
+  if (int rc = ish_count(s)) return err_report(rc);
+  if (s.ncols >= maxvar) {
+    --s.line;
+    return err_report(103);
+  }
+  if (!s.varnames.empty() && (int)s.varnames.size() != s.ncols)
+    return err_report((int)s.varnames.size() > s.ncols ? 103 : 102);
+  if (s.names >= 0) {
+    if (int rc = ish_types(s, s.names == 1, nullptr)) return err_report(rc);
+  } else {
+    std::vector<int> all;
+    if (int rc = ish_types(s, true, &all)) return err_report(rc);
+    s.names = 0;
+    for (int k = 0; k < s.ncols; k++)
+      if (s.codes[(size_t)k] <= 5 && all[(size_t)k] > 5) s.names = 1;
+  }
+  if (s.names == 1 && !s.varnames.empty()) out_note({"(note: variable names in file ignored)"});
+  if (s.names == 1) s.nrows = std::max<int64_t>(0, s.nrows - 1);
+  // Codes of the store: negative when already reported; Break and 9263
+  // print nothing.
+  if (int rc = ish_store(s)) return rc < 0 ? -rc : rc == 1 || rc == 9263 ? rc : err_report(rc);
+  return 0;
+}
+
+int error_line(const char *text) {
+  out_line_in(OUT_ERROR, {text});
+  return 198;
+}
+
+// Positions the source at the first line holding anything but blanks,
+// tabs and commas; false when there is none.
+bool ish_skip_leading(Insheet &s) {
+  int64_t offset = 0, line_start = 0, lines = 1;
+  for (;;) {
+    const int c = s.src.byte();
+    if (c < 0) return false;
+    ++offset;
+    if (c == '\r') {
+      const int d = s.src.byte();
+      if (d == '\n') ++offset;
+      else if (d >= 0) s.src.pending = d;
+    }
+    if (c == '\n' || c == '\r') {
+      line_start = offset;
+      ++lines;
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != ',') break;
+  }
+  s.first_line = lines;
+  s.src.start = (off_t)line_start;
+  return true;
+}
+
+int open_source(Insheet &s) {
+  bufrd rd;
+  if (int rc = infile_open_text(&rd, "raw")) return rc;
+  s.src.attach(rd.fd);
+  // A pipe or fifo cannot be rewound: its text is held instead.
+  if (!s.src.hold_if_unseekable()) return err_report(691);
+  return 0;
+}
+
+}  // namespace
+
+int insheet_cmd() {
+  // Under by the data would be dropped group by group: refused first.
+  if (cmd_state.by_pass) return err_report(190);
+  cmd_clear_option();
+  if (var_table.count || dataset.N) return err_report(18);
+  cmd_state.varlist_mode = 0;
+  cmd_state.existing_vars = 0;
+  cmd_state.using_mode = 1;
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.by_mode = 3;
+  cmd_state.options_mode = 0;
+  if (int rc = cmd_parse()) return rc;
+  Insheet s;
+  const bool tab = opt_switch("tab", 1, 0) == 1;
+  const bool comma = opt_switch("comma", 1, 0) == 1;
+  char dl[8] = "";
+  if (!opt_text("delimiter", 5, dl, sizeof dl)) return err_report(9710);
+  std::string d = dl;
+  if (d.size() >= 2 && d.front() == '"' && d.back() == '"') d = d.substr(1, d.size() - 2);
+  const bool delim_given = d.size() == 1;
+  s.names = opt_switch("names", 1, -1);
+  s.keep_case = opt_switch("case", 1, 0) == 1;
+  s.dbl = opt_switch("double", 1, type == TYPE_DOUBLE ? 1 : 0) == 1;
+  (void)opt_switch("clear", 5, 0);
+  if (int rc = opt_finish()) return rc;
+  if (tab && comma) return error_line("both tab and comma not allowed");
+  if (tab && delim_given) return error_line("both tab and delimiter() not allowed");
+  if (comma && delim_given) return error_line("both comma and delimiter() not allowed");
+  if (s.keep_case && s.names == 0) return error_line("both nonames and case not allowed");
+  for (int v = 1; v <= var_table.count; v++)
+    if (var_table.types[v - 1] != type) return error_line("may not specify variable types");
+  s.delim = tab ? '\t' : comma ? ',' : delim_given ? (unsigned char)d[0] : 0;
+  for (int v = 1; v <= var_table.count; v++) s.varnames.push_back(var_table.names[v - 1]);
+  var_table.count = 0;
+  cmd_state.nvars_visible = 0;
+  if (int rc = open_source(s)) return rc;
+  auto fail = [&](int rc) {
+    if (rc != 1) {
+      const std::string msg = "error in line " + std::to_string(s.line) + " of file";
+      out_line_in(OUT_ERROR, {msg.c_str()});
+    }
+    if (dataset.N == 0 || var_table.count == 0) {
+      data_clear(false);
+    } else {
+      data_touch();
+      cmd_state.nvars_visible = var_table.count;
+    }
+    return rc;
+  };
+  if (!ish_skip_leading(s)) {
+    s.line = 1;
+    (void)err_report(612);
+    return fail(612);
+  }
+  if (!s.src.rewind()) return fail(err_report(691));
+  if (int rc = ish_engine(s)) return fail(rc);
+  data_touch();
+  cmd_state.nvars_visible = var_table.count;
+  const std::string note = "(" + std::to_string(var_table.count) + " var" + (var_table.count > 1 ? "s" : "") +
+                           ", " + std::to_string(dataset.N) + " obs)";
+  out_note({note.c_str()});
+  return 0;
+}
