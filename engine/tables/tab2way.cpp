@@ -330,18 +330,35 @@ int tab2_table(bool *clear_flag) {
     const unsigned char *rbase = dataset.base + var_table.offsets[rv - 1];
     const unsigned char *cbase = dataset.base + var_table.offsets[cv - 1];
     const size_t width = (size_t)dataset.width;
+    // two bytes: one table maps the pair of cells to the count's slot + 1
+    // (-1 skipped, 0 not seen yet)
+    const bool bytes = t.rows.direct.size() == 256 && t.cols.direct.size() == 256;
+    std::vector<int32_t> pair(bytes ? 65536 : 0, 0);
     for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
       if (poll_step()) return 1;
       const size_t rec = (size_t)dataset.map[i - 1] * width;
+      const uint32_t key = bytes ? (uint32_t)rbase[rec] << 8 | cbase[rec] : 0;
+      if (bytes) {
+        if (const int32_t k = pair[key]; k != 0) {
+          if (k > 0) {
+            cnt[(size_t)k - 1] += 1;
+            ++nobs;
+          }
+          continue;
+        }
+      }
       int r = tab_direct_index(&t.rows, rbase + rec, i, o.missing);
-      if (r == -1) continue;
-      int c = tab_direct_index(&t.cols, cbase + rec, i, o.missing);
-      if (c == -1) continue;
+      int c = r == -1 ? -1 : tab_direct_index(&t.cols, cbase + rec, i, o.missing);
+      if (r == -1 || c == -1) {
+        if (bytes) pair[key] = -1;
+        continue;
+      }
       // both values are usable: new ones enter their lists now
       if (r == -2 && (r = tab_value_index(&t.rows, i)) < 0) return err_report(-r);
       if (c == -2 && (c = tab_value_index(&t.cols, i)) < 0) return err_report(-c);
       cnt[(size_t)(r * TAB_STRIDE + c)] += 1;
       ++nobs;
+      if (bytes) pair[key] = r * TAB_STRIDE + c + 1;
     }
   } else {
     const int rc = tab_count_pass(o.missing, [&](int32_t i, double w) {
