@@ -34,12 +34,7 @@ constexpr uint32_t MEMORY = 200u << 20;
 
 std::string dir;
 
-int exec(const std::string &line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
+int exec(const std::string &line) { return bench_exec(line); }
 
 bool fill() {
   data_clear(true);

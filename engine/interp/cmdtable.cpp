@@ -38,6 +38,7 @@
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
 #include "engine/interp/dispatch.h"
+#include "tovi/compiler/frontend/runner.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
@@ -331,7 +332,7 @@ static constexpr CmdEntry full_table[] = {
     {"translator", 10},
     {"transmap", 8},
     {"t", 1},
-    {"tovi", 4},
+    {"tovi", 4, 0, 0, tovi_cmd},
     {"tovi_clear", 10},
     {"tovi_describe", 13},
     {"tovi_drop", 9},
@@ -378,7 +379,7 @@ static constexpr CmdEntry short_table[] = {
     {"quietly", 3, 0, 800, quietly_cmd},
     {"quietly", 1, 800, 0, quietly_cmd},
     {"t", 1},
-    {"tovi", 4},
+    {"tovi", 4, 0, 0, tovi_cmd},
     {"version", 4, 0, 0, version_cmd},
     {"while", 2, 0, 0, while_cmd},
 };
