@@ -27,6 +27,15 @@ namespace {
 constexpr int STRIDE = 21;
 double lnfac(int64_t n) { return fn_lngamma((double)n + 1); }
 
+// ln n! from the table where it reaches, else from ln Gamma.
+double lnf_table(const std::vector<double> &t, int64_t n) {
+  return (size_t)n < t.size() ? t[(size_t)n] : lnfac(n);
+}
+
+// The log-factorial table stops here: huge frequency weights would
+// otherwise ask for gigabytes; beyond it ln Gamma serves.
+constexpr int64_t LNFACT_MAX = 1 << 24;
+
 }  // namespace
 
 // ---- full enumeration of 2 x 2 tables ------------------------------------
@@ -147,11 +156,11 @@ double fexact_longest_bound(const std::vector<int64_t> &R, const std::vector<int
   for (int64_t x : c) sumc += x;
   (void)sumc;
   double bound = 0;
-  for (int64_t x : c) bound += lnfact[(size_t)x] + lnfact[(size_t)(a - x)];
+  for (int64_t x : c) bound += lnf_table(lnfact, x) + lnf_table(lnfact, a - x);
   double S1 = 0, S2 = 0;
   auto row = [&](int64_t u) {
     const int64_t q = u / K, s = u % K;
-    S1 += lnfact[(size_t)q];
+    S1 += lnf_table(lnfact, q);
     S2 += (double)s * std::log((double)q + 1);
   };
   for (int64_t u : R) row(u);
@@ -170,8 +179,8 @@ double fexact_shortest_path(const std::vector<int64_t> &R, const std::vector<int
   // A cell never exceeds its row or column total and ln is additive over
   // the cells, so sum ln n_ij! is at most both sum ln R_i! and sum ln c_j!.
   double sr = 0, sc = 0;
-  for (int64_t x : R) sr += lnfact[(size_t)x];
-  for (int64_t x : c) sc += lnfact[(size_t)x];
+  for (int64_t x : R) sr += lnf_table(lnfact, x);
+  for (int64_t x : c) sc += lnf_table(lnfact, x);
   return srest - std::min(sr, sc);
 }
 
@@ -439,7 +448,7 @@ int network(Network *net, int64_t *tab) {
   std::sort(C.begin(), C.end());
   if (R[0] == 0 || C[0] == 0) return 2001;
   const int64_t N = tab[r * STRIDE + c];
-  net->M = std::max(R.back(), C.back());
+  net->M = std::min(std::max(R.back(), C.back()), LNFACT_MAX);
   if (R.back() >= (int64_t)0xFFFFFFFF)
     return overflow_message("integer overflow due to large row margin frequencies");
   try {

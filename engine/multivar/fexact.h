@@ -30,7 +30,7 @@ void fexact_key_decode(const uint32_t key[2], int r, uint32_t radix, int64_t *R)
 bool fexact_count_add(uint32_t count[2], uint64_t n);
 // Upper bound of the largest completion term sum ln c_j! - sum ln n_ij! of
 // a subtable (rows R, columns c, srest = sum ln c_j!), and a lower bound
-// of the smallest; lnfact holds ln k! for every k needed.
+// of the smallest; lnfact holds ln k! for k up to its size (ln Gamma beyond).
 double fexact_longest_bound(const std::vector<int64_t> &R, const std::vector<int64_t> &c,
                             const std::vector<double> &lnfact);
 double fexact_longest_path(const std::vector<int64_t> &R, const std::vector<int64_t> &c,
