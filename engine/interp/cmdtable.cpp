@@ -37,7 +37,11 @@
 #include "engine/datacmd/dropkeep.h"
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
+#include "engine/interchange/xml/xmlsave.h"
+#include "engine/interchange/xml/xmluse.h"
+#include "engine/interchange/odbc/odbc.h"
 #include "engine/interp/dispatch.h"
+#include "tovi/compiler/frontend/runner.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
@@ -61,6 +65,8 @@
 #include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
 #include "engine/interp/which.h"
+#include "engine/interchange/xport/fdasave.h"
+#include "engine/interchange/xport/fdause.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/logcmd.h"
@@ -73,6 +79,7 @@
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
 #include "engine/tables/summarize.h"
+#include "engine/tables/tabulate.h"
 #include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -202,9 +209,9 @@ static constexpr CmdEntry full_table[] = {
     {"forvalues", 4, 0, 0, forvalues_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
     {"factor_cmd8", 11},
-    {"fdadescribe", 6},
-    {"fdasave", 6},
-    {"fdause", 6},
+    {"fdadescribe", 6, 0, 0, fdadescribe_cmd},
+    {"fdasave", 6, 0, 0, fdasave_cmd},
+    {"fdause", 6, 0, 0, fdause_cmd},
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
     {"file", 4, 0, 0, file_cmd},
@@ -265,10 +272,10 @@ static constexpr CmdEntry full_table[] = {
     {"numlist", 7, 600, 0, numlist_cmd},
     {"notify", 6},
     {"notes_dlg", 9},
-    {"odbc", 4},
+    {"odbc", 4, 0, 0, odbc_cmd},
     {"odbcload_dlg", 12},
     {"oldgprefs", 9},
-    {"oneway", 2},
+    {"oneway", 2, 0, 0, oneway_cmd},
     {"order", 5, 0, 0, order_cmd},
     {"outfile", 2, 0, 0, outfile_cmd},
     {"outsheet", 4, 0, 0, outsheet_cmd},
@@ -316,7 +323,7 @@ static constexpr CmdEntry full_table[] = {
     {"stypop", 6},
     {"testfv", 6, 0, 0, testfv_cmd},
     {"tabdisp", 4},
-    {"tabulate", 2},
+    {"tabulate", 2, 0, 0, tabulate_cmd},
     {"tempvar", 7, 0, 0, tempvar_cmd},
     {"tempname", 8, 0, 0, tempname_cmd},
     {"tempfile", 7, 0, 0, tempfile_cmd},
@@ -328,7 +335,7 @@ static constexpr CmdEntry full_table[] = {
     {"translator", 10},
     {"transmap", 8},
     {"t", 1},
-    {"tovi", 4},
+    {"tovi", 4, 0, 0, tovi_cmd},
     {"tovi_clear", 10},
     {"tovi_describe", 13},
     {"tovi_drop", 9},
@@ -352,8 +359,8 @@ static constexpr CmdEntry full_table[] = {
     {"wdupdate", 8},
     {"window", 3, 0, 0, window_cmd},
     {"wmenu", 5},
-    {"xmlsave", 6},
-    {"xmluse", 6},
+    {"xmlsave", 6, 0, 0, xmlsave_cmd},
+    {"xmluse", 6, 0, 0, xmluse_cmd},
     {"xshell", 3, 0, 0, xshell_cmd},
     {"zipfile", 4, 0, 0, zipfile_cmd},
 };
@@ -375,7 +382,7 @@ static constexpr CmdEntry short_table[] = {
     {"quietly", 3, 0, 800, quietly_cmd},
     {"quietly", 1, 800, 0, quietly_cmd},
     {"t", 1},
-    {"tovi", 4},
+    {"tovi", 4, 0, 0, tovi_cmd},
     {"version", 4, 0, 0, version_cmd},
     {"while", 2, 0, 0, while_cmd},
 };
