@@ -645,7 +645,8 @@ int est_repost_cmd() {
 
 int est_stripe_copy(const char *name, bool rows, bool cols, int n) {
   void *c = obj_lookup("colnames", EST_STRIPE_OBJTYPE);
-  if (!c) {
+  // Names that do not cover the matrix are not used: default names instead.
+  if (!c || obj_head(c)->size < sizeof(StripeElement) * (size_t)n) {
     if (stripe_set_default(name, MAT_USER_TYPE)) return 950;
     return -1;
   }

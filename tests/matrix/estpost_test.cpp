@@ -446,6 +446,25 @@ TEST_F(EstPost, ReadBack) {
   char buf[48];
   EXPECT_STREQ(stripe_name(cs, 2, buf), "c3");
   EXPECT_EQ(est_matrix_fetch("nosuch", work.data()), 111);
+
+  // Multinomial results: "_b" is equations x variables, read back as one
+  // row; before version 6 as it is, the equations of its names cleared.
+  mat("b", 1, 4, {1, 2, 3, 4}, {"a:x", "a:_cons", "b:x", "b:_cons"});
+  ASSERT_EQ(run("ereturn post b"), 0);
+  mat_cur_type = EST_POSTED_OBJTYPE;
+  const double b4[] = {1, 2, 3, 4};
+  ASSERT_NE(mat_store("_b", MAT_DENSE, b4, 2, 0, 1, 0, 1), nullptr);
+  est_kind = 10;
+  for (int32_t ver : {1000, 500}) {
+    version = ver;
+    ASSERT_EQ(est_matrix_fetch("_b", work.data()), 0);
+    EXPECT_EQ(user_elements("<mat1>"), (std::vector<double>{1, 2, 3, 4}));
+    cs = stripe_of("<mat1>", MAT_USER_TYPE, true, &n);
+    ASSERT_EQ(n, ver >= 600 ? 4 : 2);
+    EXPECT_STREQ(cs[n - 2].eq, ver >= 600 ? "b" : "");
+    EXPECT_STREQ(cs[n - 2].name, "x");
+  }
+  version = 1000;
   matsize = 1;
   EXPECT_EQ(est_matrix_fetch("_b", work.data()), 908);
   matsize = 200;
