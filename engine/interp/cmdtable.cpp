@@ -37,6 +37,9 @@
 #include "engine/datacmd/dropkeep.h"
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
+#include "engine/interchange/xml/xmlsave.h"
+#include "engine/interchange/xml/xmluse.h"
+#include "engine/interchange/odbc/odbc.h"
 #include "engine/interp/dispatch.h"
 #include "tovi/compiler/frontend/runner.h"
 #include "tovi/compiler/library/subcmds.h"
@@ -78,6 +81,7 @@
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
 #include "engine/tables/summarize.h"
+#include "engine/tables/tabulate.h"
 #include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -201,7 +205,7 @@ static constexpr CmdEntry full_table[] = {
     {"erase", 5, 0, 0, erase_cmd},
     {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
-    {"estimates", 3, 0, 800},
+    {"estimates", 3, 0, 800, ereturn_cmd},
     {"exit", 1, 0, 0, cmd_exit},
     {"expand", 6, 0, 0, expand_cmd},
     {"forvalues", 4, 0, 0, forvalues_cmd},
@@ -270,10 +274,10 @@ static constexpr CmdEntry full_table[] = {
     {"numlist", 7, 600, 0, numlist_cmd},
     {"notify", 6},
     {"notes_dlg", 9},
-    {"odbc", 4},
+    {"odbc", 4, 0, 0, odbc_cmd},
     {"odbcload_dlg", 12},
     {"oldgprefs", 9},
-    {"oneway", 2},
+    {"oneway", 2, 0, 0, oneway_cmd},
     {"order", 5, 0, 0, order_cmd},
     {"outfile", 2, 0, 0, outfile_cmd},
     {"outsheet", 4, 0, 0, outsheet_cmd},
@@ -321,7 +325,7 @@ static constexpr CmdEntry full_table[] = {
     {"stypop", 6},
     {"testfv", 6, 0, 0, testfv_cmd},
     {"tabdisp", 4},
-    {"tabulate", 2},
+    {"tabulate", 2, 0, 0, tabulate_cmd},
     {"tempvar", 7, 0, 0, tempvar_cmd},
     {"tempname", 8, 0, 0, tempname_cmd},
     {"tempfile", 7, 0, 0, tempfile_cmd},
@@ -357,8 +361,8 @@ static constexpr CmdEntry full_table[] = {
     {"wdupdate", 8},
     {"window", 3, 0, 0, window_cmd},
     {"wmenu", 5},
-    {"xmlsave", 6},
-    {"xmluse", 6},
+    {"xmlsave", 6, 0, 0, xmlsave_cmd},
+    {"xmluse", 6, 0, 0, xmluse_cmd},
     {"xshell", 3, 0, 0, xshell_cmd},
     {"zipfile", 4, 0, 0, zipfile_cmd},
 };
