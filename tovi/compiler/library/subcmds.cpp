@@ -25,14 +25,16 @@
 #include "tovi/compiler/values/dictionary.h"
 #include "tovi/compiler/vm/builtins.h"
 
-namespace {
-
-void print_in(unsigned char cls, const std::string &text) {
+void tovi_print_in(unsigned char cls, const std::string &text) {
   const unsigned char saved = out_class;
   out_class = cls;
   (void)out_text(text.c_str());
   out_class = saved;
 }
+
+namespace {
+
+void print_in(unsigned char cls, const std::string &text) { tovi_print_in(cls, text); }
 
 int fail(const std::string &text, int rc) {
   print_in(OUT_ERROR, text);

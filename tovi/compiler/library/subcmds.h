@@ -7,6 +7,9 @@
 
 struct tovi_value;
 
+// Prints text in the output class cls, keeping the class in force.
+void tovi_print_in(unsigned char cls, const std::string &text);
+
 // A parsed list of Tovi objects, with the rules of the command reading it.
 struct tovi_namelist {
   bool names_required = false;

@@ -31,12 +31,7 @@ bool tovi_official = false;
 
 namespace {
 
-void print_in(unsigned char cls, const std::string &text) {
-  const unsigned char saved = out_class;
-  out_class = cls;
-  (void)out_text(text.c_str());
-  out_class = saved;
-}
+void print_in(unsigned char cls, const std::string &text) { tovi_print_in(cls, text); }
 
 bool exists(const std::string &path) {
   struct stat st;
