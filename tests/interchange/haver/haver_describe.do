@@ -1,7 +1,7 @@
 * haver describe lists a database's series (names cut, spans, frequencies) or every attribute of each; a missing database is 601 and a failing close only a message
 set haverdll "libdlxtest.so"
 haver describe db.txt
-haver des GDP CPI nosuch using db.txt
+haver des CPI nosuch GDP using db.txt
 haver describe LONGNAME1234 using "db.txt", detail
 haver describe CPI using db.txt, det
 capture noisily haver describe nosuch.txt
