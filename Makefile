@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DNUVRA_WERROR=ON
 endif
 
-.PHONY: all deps configure run test test-release test-asan bench clean
+.PHONY: all deps configure run test test-release test-asan bench fuzz fuzz-deps clean
 
 all: build/build.ninja
 	cmake --build build -j $(JOBS)
@@ -37,5 +37,22 @@ bench: | deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUVRA_BENCH=ON -DNUVRA_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 
+# Fuzzing: clang's libFuzzer with the sanitizers, every target for
+# FUZZ_SECONDS in parallel with FUZZ_WORKERS processes each; FUZZ_FLAGS
+# are further libFuzzer flags.
+FUZZ_SECONDS ?= 600
+FUZZ_WORKERS ?= 2
+FUZZ_FLAGS ?=
+
+fuzz-deps:
+	@scripts/install-deps.sh fuzz
+
+build-fuzz/build.ninja: | fuzz-deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DNUVRA_FUZZ=ON -DNUVRA_TESTS=OFF $(CMAKE_FLAGS)
+
+fuzz: build-fuzz/build.ninja
+	cmake --build build-fuzz -j $(JOBS)
+	FUZZ_FLAGS="$(FUZZ_FLAGS)" tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-fuzz

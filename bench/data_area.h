@@ -3,12 +3,16 @@
 // their datasets.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/pipeline.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 
 // The tables and the data area under the memory setting bytes (0: the
@@ -41,3 +45,11 @@ inline uint64_t bench_xorshift(uint64_t &s) {
 
 // The seed every benchmark starts its sequence from.
 constexpr uint64_t BENCH_SEED = 88172645463325252ull;
+
+// Runs one command line through the dispatcher; its return code.
+inline int bench_exec(const std::string &line) {
+  snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
+  tok_set(cmd_line);
+  (void)cmd_execute_line();
+  return cmd_last_rc;
+}

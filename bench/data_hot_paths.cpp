@@ -43,12 +43,7 @@ bool engine_ready() {
   return true;
 }
 
-int exec(const char *line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line);
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
+int exec(const std::string &line) { return bench_exec(line); }
 
 void per_observation(benchmark::State &state) {
   state.counters["ns_per_obs"] = benchmark::Counter(

@@ -79,12 +79,7 @@ bool engine_ready() {
   return true;
 }
 
-int exec(const std::string &line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
+int exec(const std::string &line) { return bench_exec(line); }
 
 // Wall and processor seconds of one call of f.
 struct Took {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/data_area.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/frontend.h"
@@ -49,12 +50,7 @@ struct Setup {
     out_threshold = 0;
     mem_fail_hook = nullptr;
   }
-  int exec(const std::string &line) {
-    snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
-    tok_set(cmd_line);
-    (void)cmd_execute_line();
-    return cmd_last_rc;
-  }
+  int exec(const std::string &line) { return bench_exec(line); }
   int run_file(const std::string &text) {
     std::ofstream(dir + "/loop.do") << text;
     return exec("run \"" + dir + "/loop.do\"");

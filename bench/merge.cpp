@@ -30,12 +30,7 @@ constexpr uint32_t MEMORY = 200u << 20;
 
 std::string dir;
 
-int exec(const std::string &line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
+int exec(const std::string &line) { return bench_exec(line); }
 
 // k = 1..OBS sorted and a double named value, saved as name.dta.
 bool save_sorted(const char *name, const char *value, uint64_t seed) {

@@ -42,13 +42,6 @@ inline bool bench_text_ready(uint32_t memory_bytes, const char *stem, const char
   return true;
 }
 
-inline int bench_exec(const std::string &line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
-
 inline double bench_seconds(auto &&f) {
   const auto t0 = std::chrono::steady_clock::now();
   f();

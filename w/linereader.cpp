@@ -121,6 +121,8 @@ void fkey_expand(char *buf, int code) {
 // ---- Prompt and line ----------------------------------------------------------
 
 
+const char *console_prompt_text = ". ";
+
 void console_prompt(bool newline) {
   if (out_class < out_threshold) return;
   const unsigned char saved = out_class;
@@ -129,9 +131,9 @@ void console_prompt(bool newline) {
   if (beep) gui_beep10();
   // Input is echoed as Qtag lines, whatever mode earlier output left.
   out_reset_qtag();
-  out_text(". ");
+  out_text(console_prompt_text);
   out_flush();
-  term_set_prompt(". ");
+  term_set_prompt(console_prompt_text);
   out_class = saved;
 }
 

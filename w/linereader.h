@@ -67,7 +67,10 @@ constexpr int FKEY_BUF = 308;
 // The expansion of function key code 351..360 into buf (FKEY_BUF bytes):
 // its macro text, a final ";" turned into Enter (10); empty when undefined.
 void fkey_expand(char *buf, int code);
-// Prints the prompt ". " in the input class (a newline first with newline).
+// The prompt text: ". " unless a command reading its own lines (the matrix
+// language's ": " and "> ") puts another for the duration.
+extern const char *console_prompt_text;
+// Prints the prompt in the input class (a newline first with newline).
 void console_prompt(bool newline);
 
 // The Command window's line buffer: begin over a buffer of size bytes

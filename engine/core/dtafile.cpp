@@ -348,12 +348,17 @@ static std::string dotless_name(const char *name) {
   };
   for (const char *c = candidates; *c; ++c)
     if (std::string s = with(*c); free_name(s)) return s;
+  // Of as many suffixes as there are variables one is free, unless the name
+  // holds characters no name may have besides its dots: then there is none
+  // (an empty name), and the variable keeps its name, as other names of
+  // such files are not checked either.
   std::string base = with('_');
-  for (int n = 1;; ++n) {
+  for (int n = 1; n <= var_table.count; ++n) {
     std::string suffix = std::to_string(n);
     std::string s = base.substr(0, (size_t)NAME_MAX_LEN - suffix.size()) + suffix;
     if (free_name(s)) return s;
   }
+  return {};
 }
 
 void dta_rename_dotted() {
@@ -362,6 +367,7 @@ void dta_rename_dotted() {
     char old[VAR_NAME_SIZE];
     memcpy(old, var_table.names[v - 1], VAR_NAME_SIZE);
     std::string now = dotless_name(old);
+    if (now.empty()) continue;
     unsigned char saved = out_class;
     out_class = OUT_TEXT;
     out_text("Warning:  renamed ");

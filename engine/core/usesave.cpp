@@ -195,6 +195,12 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   if (!cond && (int64_t)last - first + 1 > dataset.maxobs)
     if (int rc = data_growobs((int64_t)last - first + 1 - dataset.maxobs)) return err_report(rc);
 
+  // A file of no variables holds only its count of observations: there is
+  // no record to read or place, however large the count.
+  if (file_width == 0 && !cond) {
+    dataset.N = last - first + 1;
+    return req.label ? vlsec_read(fd, dta_hilo(h), req.subset, h.release) : 0;
+  }
   int64_t per_block = std::max<int64_t>(block_records(file_width), 1);
   std::vector<unsigned char> block((size_t)(per_block * file_width + 2));
   std::vector<unsigned char> rec((size_t)width + 2);

@@ -36,6 +36,7 @@ bool vlab_in_use(const char *name) {
 // ---- label language -------------------------------------------------------------
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/checks.h"
@@ -134,17 +135,21 @@ int lang_error(const std::string &text, int rc) {
   return rc;
 }
 
-void current_note(const std::string &name) {
+// One line of pieces that alternate text style (the first) and result
+// style (the names).
+void lang_note(std::initializer_list<const char *> pieces) {
   const unsigned char saved = out_class;
-  out_class = OUT_TEXT;
-  out_text("(language ");
-  out_class = OUT_RESULT;
-  out_text(name.c_str());
-  out_class = OUT_TEXT;
-  out_text(" now current language)");
+  bool name = false;
+  for (const char *p : pieces) {
+    out_class = name ? OUT_RESULT : OUT_TEXT;
+    out_text(p);
+    name = !name;
+  }
   out_newline();
   out_class = saved;
 }
+
+void current_note(const std::string &name) { lang_note({"(language ", name.c_str(), " now current language)"}); }
 
 int lang_describe() {
   rret_clear();
@@ -262,19 +267,7 @@ int label_language() {
     lang_list_write(stored);
     (void)char_set("_dta", "_lang_c", lang.c_str());
     lang_stash_drop(lang);
-    const unsigned char saved = out_class;
-    out_class = OUT_TEXT;
-    out_text("(language ");
-    out_class = OUT_RESULT;
-    out_text(cur.c_str());
-    out_class = OUT_TEXT;
-    out_text(" renamed ");
-    out_class = OUT_RESULT;
-    out_text(lang.c_str());
-    out_class = OUT_TEXT;
-    out_text(")");
-    out_newline();
-    out_class = saved;
+    lang_note({"(language ", cur.c_str(), " renamed ", lang.c_str(), ")"});
     return 0;
   }
   if (del) {
@@ -301,15 +294,7 @@ int label_language() {
     return 0;
   }
   if (lang == cur) {
-    const unsigned char saved = out_class;
-    out_class = OUT_TEXT;
-    out_text("(");
-    out_class = OUT_RESULT;
-    out_text(lang.c_str());
-    out_class = OUT_TEXT;
-    out_text(" already current language)");
-    out_newline();
-    out_class = saved;
+    lang_note({"(", lang.c_str(), " already current language)"});
     return 0;
   }
   if (!exists) return lang_error("language " + lang + " not defined", 111);

@@ -445,6 +445,28 @@ int append_walk(MergeCtx &m) {
   return 0;
 }
 
+// Adds using record j (the current one) as a new last observation: a copy
+// of master observation like, updated from the record, when their keys are
+// equal (the using data repeat a key of the master); else the record alone,
+// or nothing under nokeep.
+int add_using_obs(MergeCtx &m, int64_t j, int32_t like) {
+  int32_t n = 0;
+  if (int rc = grow(&n)) return rc;
+  if (like > 0 && !m.keys_master.empty() && compare(m, m.cur.data(), j, like) == 0) {
+    if (int rc = using_duplicate(m)) return rc;
+    copy_obs(like, n);
+    int code;
+    if (int rc = update_obs(m, n, m.cur.data(), &code)) return rc;
+    data_putnum(m.merge_var, n, code);
+  } else if (m.keep) {
+    if (int rc = fill_new(m, n, m.cur.data())) return rc;
+    data_putnum(m.merge_var, n, 2);
+  } else {
+    dataset.N--;
+  }
+  return 0;
+}
+
 int merge_walk(MergeCtx &m) {
   if (int rc = var_add(m.merge_name.c_str(), TYPE_BYTE)) return rc;
   m.merge_var = var_table.count;
@@ -468,20 +490,7 @@ int merge_walk(MergeCtx &m) {
       fresh = true;
     }
     if (i > m.master_nobs) {
-      int32_t n = 0;
-      if (int rc = grow(&n)) return rc;
-      if (m.master_nobs > 0 && compare(m, m.cur.data(), j, m.master_nobs) == 0 && !m.keys_master.empty()) {
-        if (int rc = using_duplicate(m)) return rc;
-        copy_obs(m.master_nobs, n);
-        int code;
-        if (int rc = update_obs(m, n, m.cur.data(), &code)) return rc;
-        set_code(n, code);
-      } else if (m.keep) {
-        if (int rc = fill_new(m, n, m.cur.data())) return rc;
-        set_code(n, 2);
-      } else {
-        dataset.N--;
-      }
+      if (int rc = add_using_obs(m, j, m.master_nobs)) return rc;
       need_next = true;
       continue;
     }
@@ -524,20 +533,7 @@ int merge_walk(MergeCtx &m) {
       need_next = false;
       fresh = false;
     } else {
-      int32_t n = 0;
-      if (int rc = grow(&n)) return rc;
-      if (i > 1 && !m.keys_master.empty() && compare(m, m.cur.data(), j, i - 1) == 0) {
-        if (int rc = using_duplicate(m)) return rc;
-        copy_obs(i - 1, n);
-        int code;
-        if (int rc = update_obs(m, n, m.cur.data(), &code)) return rc;
-        set_code(n, code);
-      } else if (m.keep) {
-        if (int rc = fill_new(m, n, m.cur.data())) return rc;
-        set_code(n, 2);
-      } else {
-        dataset.N--;
-      }
+      if (int rc = add_using_obs(m, j, i - 1)) return rc;
       need_next = true;
     }
   }

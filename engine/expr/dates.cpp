@@ -290,7 +290,10 @@ int read_topyear(double topyear) {
 // digits.  -2 when the run is too long or no 'y' follows.
 int read_mask_century(const char *&m) {
   int v = 0, n = 0;
-  while (is_digit((unsigned char)*m)) v = v * 10 + (*m++ - '0'), n++;
+  // Digits past the second are counted, not added: the run is refused then,
+  // and a long one must not overflow first.
+  for (; is_digit((unsigned char)*m); m++, n++)
+    if (n < 2) v = v * 10 + (*m - '0');
   if (n > 2 || *m != 'y') return -2;
   return v;
 }

@@ -12,6 +12,8 @@
 // ---------------------------------------------------------------------------
 // Primitives
 
+bool expr_missing_flag = false;
+
 double math_sqrt(double x) { return x < 0 ? sys_missing : std::sqrt(x); }
 
 double math_ln(double x) { return x <= 0 ? sys_missing : std::log(x); }

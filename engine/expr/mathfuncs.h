@@ -6,6 +6,11 @@
 #include <bit>
 #include <cstdint>
 
+// Set when a matrix expression produced missing values (its evaluator then
+// returns 504); the matrix language clears it before each statement and
+// when it abandons an incomplete one.
+extern bool expr_missing_flag;
+
 // Constant pi of the language (_pi).
 constexpr double MATH_PI = 3.141592653589793;
 

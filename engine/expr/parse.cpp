@@ -398,11 +398,37 @@ struct DepthGuard {
   ~DepthGuard() { expr_cs.depth--; }
 };
 
+// How many bracket pairs enclose [s, e): the first n characters open
+// brackets whose partners are its last n characters, counted from the
+// outside.  One pass over the text, so that an expression inside thousands
+// of brackets costs its length and not its square.
+static int enclosing_pairs(const char *s, const char *e) {
+  int pairs = 0;
+  while (s + pairs < e && (s[pairs] == '(' || s[pairs] == '[')) pairs++;
+  int depth = 0;
+  for (const char *p = s; p < e && pairs > 0;) {
+    if (expr_starts_literal(p, e)) {
+      p = expr_skip_literal(p, e);
+      if (!p) return 0;  // the outermost bracket has no partner
+      continue;
+    }
+    if (*p == '(' || *p == '[') {
+      depth++;
+    } else if ((*p == ')' || *p == ']') && --depth < pairs && p != e - 1 - depth) {
+      // The first closer back at this depth partners the bracket at s +
+      // depth: that pair, and the ones inside it, do not enclose the text.
+      pairs = depth;
+    }
+    p++;
+  }
+  return depth == 0 ? pairs : 0;  // else the outermost bracket is never closed
+}
+
 void expr_gen(const char *s, const char *e) {
   DepthGuard guard;
   // Strip enclosing pairs.
   bool paren_layer = false;
-  while (e - s >= 2 && (*s == '(' || *s == '[') && expr_match_close(s, e) == e - 1) {
+  for (int n = enclosing_pairs(s, e); n > 0; n--) {
     if (*s == '(') paren_layer = true;
     s++;
     e--;

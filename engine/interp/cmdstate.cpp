@@ -7,6 +7,7 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/matrix/matstore.h"
 #include "engine/output/output.h"
 
 cmd_state_rec cmd_state;
@@ -33,10 +34,10 @@ void cmd_reset_state() {
       .skip_allowed = 0,
       .existing_vars = 1,
       .weight_types = 3,
-      .matrix_ns = 5,
       .out_class = 0,
       .by_pass = by_pass,
   };
+  mat_cur_type = 5;  // the posted results' type until a command sets its own
   cmd_fv_mode = 3;
   cmd_fv_terms = nullptr;
 }

@@ -21,7 +21,6 @@ struct cmd_state_rec {
   uint8_t skip_allowed;    // 1: _skip may stand in a new-variable list
   uint8_t existing_vars;   // 1 existing variables, 0 new variables
   uint8_t weight_types;    // allowed weights: 1 aw, 2 fw, 4 pw, 8 iw
-  int32_t matrix_ns;       // object kind of the command's matrix names
   uint8_t out_class;       // output class in force
   int32_t by_pass;         // 0 not under by, 1 first group, 2 later groups
 };

@@ -39,6 +39,7 @@
 #include "engine/datacmd/list.h"
 #include "engine/interchange/haver/haver.h"
 #include "engine/interp/dispatch.h"
+#include "tovi/compiler/frontend/runner.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
@@ -62,6 +63,8 @@
 #include "engine/interp/tsops.h"
 #include "engine/interp/version.h"
 #include "engine/interp/which.h"
+#include "engine/interchange/xport/fdasave.h"
+#include "engine/interchange/xport/fdause.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/output/logcmd.h"
@@ -203,9 +206,9 @@ static constexpr CmdEntry full_table[] = {
     {"forvalues", 4, 0, 0, forvalues_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
     {"factor_cmd8", 11},
-    {"fdadescribe", 6},
-    {"fdasave", 6},
-    {"fdause", 6},
+    {"fdadescribe", 6, 0, 0, fdadescribe_cmd},
+    {"fdasave", 6, 0, 0, fdasave_cmd},
+    {"fdause", 6, 0, 0, fdause_cmd},
     {"fft", 3},
     {"format", 4, 0, 0, format_cmd},
     {"file", 4, 0, 0, file_cmd},
@@ -329,7 +332,7 @@ static constexpr CmdEntry full_table[] = {
     {"translator", 10},
     {"transmap", 8},
     {"t", 1},
-    {"tovi", 4},
+    {"tovi", 4, 0, 0, tovi_cmd},
     {"tovi_clear", 10},
     {"tovi_describe", 13},
     {"tovi_drop", 9},
@@ -376,7 +379,7 @@ static constexpr CmdEntry short_table[] = {
     {"quietly", 3, 0, 800, quietly_cmd},
     {"quietly", 1, 800, 0, quietly_cmd},
     {"t", 1},
-    {"tovi", 4},
+    {"tovi", 4, 0, 0, tovi_cmd},
     {"version", 4, 0, 0, version_cmd},
     {"while", 2, 0, 0, while_cmd},
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "engine/core/chars.h"
 #include "engine/core/datamem.h"
@@ -50,6 +51,19 @@ size_t line_len;     // its length, kept up to date by every splice
 int depth;           // references being expanded inside one another
 size_t skip;         // length of a macval() text the scan steps over
 bool old_percent;    // no reference or escape replaced yet (old versions)
+uint64_t splices;    // splices made so far, which move the line's text
+
+// The matching closers of "`" and "{" over the whole line, found in one pass
+// and kept until the next splice.  A reference closes within a few
+// characters and is matched by a short scan; an opener without a closer
+// would cost a scan to the line's end, and a line of many such openers one
+// scan each, so beyond the short scan the table answers.
+constexpr ptrdiff_t SHORT_SCAN = 256;
+struct Closers {
+  uint64_t splices = UINT64_MAX;  // the splice count the table was made at
+  const char *line = nullptr;
+  std::vector<int32_t> at[2];     // per position, the closer's, or -1
+} closers;
 
 // The name being looked up (a stored name, or a whole wide reference such
 // as "_=exp" or "_:fcn ..."): the data area's expansion buffer of the line
@@ -80,6 +94,7 @@ int macro_splice(char *start, char *end, const char *text) {
   if (tlen != cut) memmove(start + tlen, end, line_len - (size_t)(end - line) + 1);
   memcpy(start, text, tlen);
   line_len = newlen;
+  ++splices;
   old_percent = false;
   return EXP_DONE;
 }
@@ -87,11 +102,35 @@ int macro_splice(char *start, char *end, const char *text) {
 // Where a name or bracketed reference that begins at p ends: the matching
 // closer of "`" or "{", the position after "_*", the end of a name run (at
 // most the name limit long); null when p begins none of them.
+const char *table_closer(const char *p) {
+  if (closers.splices != splices || closers.line != line) {
+    for (int k = 0; k < 2; ++k) {
+      const char open = k == 0 ? '`' : '{', close = k == 0 ? '\'' : '}';
+      std::vector<int32_t> &at = closers.at[k];
+      at.assign(line_len + 1, -1);
+      std::vector<int32_t> pending;
+      for (size_t i = 0; i < line_len; ++i) {
+        if (line[i] == open) {
+          pending.push_back((int32_t)i);
+        } else if (line[i] == close && !pending.empty()) {
+          at[(size_t)pending.back()] = (int32_t)i;
+          pending.pop_back();
+        }
+      }
+    }
+    closers.splices = splices;
+    closers.line = line;
+  }
+  const int32_t c = closers.at[*p == '`' ? 0 : 1][(size_t)(p - line)];
+  return c < 0 ? nullptr : line + c;
+}
+
 const char *macro_name_end(const char *p) {
   if (*p == '`' || *p == '{') {
     const char open = *p, close = open == '`' ? '\'' : '}';
     int nest = 0;
     for (const char *q = p + 1; *q; ++q) {
+      if (q - p > SHORT_SCAN && p >= line && p < line + line_len) return table_closer(p);
       if (*q == open) {
         ++nest;
       } else if (*q == close) {
@@ -436,6 +475,7 @@ int macro_expand_line(char *buf) {
   if (!executing) return 0;
   line = buf;
   line_len = strlen(buf);
+  closers.splices = UINT64_MAX;
   depth = 0;
   skip = 0;
   old_percent = version < 320;

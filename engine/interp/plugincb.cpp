@@ -140,7 +140,7 @@ static int pg_matrix_store(const char *name, int kind, const double *data, int s
 static int pg_matrix_copy_out(const char *name, double *dest, int stride) {
   if (bad_name(name)) return 198;
   mat_cur_type = MAT_USER_TYPE;
-  return mat_copy_out(name, dest, stride) ? 9999 : 0;
+  return mat_load_strided(name, dest, stride) ? 9999 : 0;
 }
 
 static void pg_matrix_info(const char *name, int info[4]) {

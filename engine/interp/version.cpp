@@ -90,12 +90,16 @@ int version_too_new(int32_t v) {
 static int32_t parse_version_number(const char *t) {
   int32_t whole = 0, frac = 0;
   int i = 0;
-  for (; t[i] >= '0' && t[i] <= '9'; ++i) whole = whole * 10 + (t[i] - '0');
+  // Digits past the second are counted but not added: the shape is refused
+  // then, and a long run of them must not overflow first.
+  for (; t[i] >= '0' && t[i] <= '9'; ++i)
+    if (i < 2) whole = whole * 10 + (t[i] - '0');
   if (i < 1 || i > 2) return -1;
   if (t[i] == 0) return whole * 100;
   if (t[i] != '.') return -1;
   const int start = ++i;
-  for (; t[i] >= '0' && t[i] <= '9'; ++i) frac = frac * 10 + (t[i] - '0');
+  for (; t[i] >= '0' && t[i] <= '9'; ++i)
+    if (i - start < 2) frac = frac * 10 + (t[i] - '0');
   const int nd = i - start;
   if (t[i] != 0 || nd < 1 || nd > 2) return -1;
   return whole * 100 + (nd == 1 ? frac * 10 : frac);

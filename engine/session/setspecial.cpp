@@ -758,7 +758,7 @@ int set_tol(const SetEntry &) {
   if (!strcmp(which, "0")) tol_0 = x;
   else if (!strcmp(which, "1")) tol_1 = x;
   else if (!strcmp(which, "2")) tol_2 = x;
-  else if (!strcmp(which, "r")) tol_r = (int32_t)x;
+  else if (!strcmp(which, "r")) (void)dbl_toint(x, &tol_r);  // saturates, never wraps
   else return err_report(198);
   return 0;
 }

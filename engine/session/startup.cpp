@@ -1,5 +1,6 @@
 // The start-up stages of the engine, the command-line switches, the system
 // directory and its words, the system macros and the numeric limits.
+#include "engine/matrix/matstore.h"
 #include "engine/session/startup.h"
 
 #include <charconv>
@@ -356,6 +357,7 @@ int eng_init(int argc, char **argv) {
   eng_stage = 7;
   if (opt.show_banner) results_lines(BANNER);
   if (!constants_sound() || eng_fplimits_init()) return fail_with_message(MSG_INIT_FAILURE);
+  if (!mat_selfcheck()) return -1;  // the store has printed why
 
   eng_stage = 8;
   poll_messages();

@@ -101,7 +101,10 @@ int url_fetch_http(const char *url, const char *dst, int flags) {
 }
 
 int url_fetch(const char *src, const char *dst, int flags) {
-  if (!path_isurl(src)) return file_copy(src, dst, flags | FO_WRITE);
+  // A name the file layer opens as a URL is fetched as one even when its
+  // scheme is no scheme ("+x://y"): copied as a local file it would come
+  // back here through the file layer without end.
+  if (!path_isurl(src) && !file_is_url(src)) return file_copy(src, dst, flags | FO_WRITE);
   http_error_pending = 0;
   int attempts = from_archive(src) ? ARCHIVE_ATTEMPTS : 1;
   int code;

@@ -351,6 +351,15 @@ TEST_F(DtaFiles, DottedNamesAndOldBytes) {
   EXPECT_EQ(data_getnum(2, 1), 50);
   EXPECT_EQ(data_change_count, 0);
 
+  // Found by fuzzing: a dotted name that no replacement makes valid sent
+  // the search for a free name round for ever; it is kept as it is.
+  c.vars = {{"%.b", 251, "%8.0g", "", ""}};
+  ScratchDir::write(file("p.dta"), dtafix::build(c, 106, false).bytes);
+  rec.clear();
+  ASSERT_EQ(load("p.dta"), 0);
+  EXPECT_EQ(rec.all(), "");
+  EXPECT_STREQ(var_table.names[0], "%.b");
+
   c.vars = {{"x", 251, "%8.0g", "", ""}};
   c.rows = {{num(120)}, {miss()}};
   ScratchDir::write(file("w.dta"), dtafix::build(c, 110, false).bytes);
@@ -490,6 +499,29 @@ TEST_F(DtaFiles, RefusedFilesLeaveTheDataInMemory) {
     EXPECT_EQ(var_table.count, 1);
     EXPECT_STREQ(var_table.names[0], "keep");
   }
+}
+
+// Found by fuzzing: for a range of a file without variables the loader
+// stepped through every observation of the file, one at a time, which for
+// a billion observations took minutes.
+TEST_F(DtaFiles, NoVariablesLoadTheCountAtOnce) {
+  Content c;
+  std::string bytes = dtafix::build(c, 114, false).bytes;
+  bytes.replace(6, 4, std::string("\x05\x00\x00\x00", 4));
+  ScratchDir::write(file("five.dta"), bytes);
+  ASSERT_EQ(load("five.dta"), 0);
+  EXPECT_EQ(var_table.count, 0);
+  EXPECT_EQ(dataset.N, 5);
+  bytes.replace(6, 4, std::string("\x00\x00\x00\x3A", 4));  // 973,078,528
+  ScratchDir::write(file("many.dta"), bytes);
+  DtaLoad part;
+  part.range = [](void *, int32_t, int32_t *first, int32_t *last, bool *) {
+    *first = 5;
+    *last = 7;
+    return 0;
+  };
+  ASSERT_EQ(load("many.dta", part), 0);
+  EXPECT_EQ(dataset.N, 3);
 }
 
 TEST_F(DtaFiles, DamagedFilesAreCorruptAndLeaveAnEmptyDataset) {

@@ -67,6 +67,21 @@ TEST_F(CompileTest, PrecedenceAndLiterals) {
   EXPECT_EQ(value("-2^3"), "-8");
 }
 
+// The pairs of brackets around a whole expression are stripped, those that
+// only begin or end it are not; texts of literals do not count.
+TEST_F(CompileTest, EnclosingBracketsAndTheirPartners) {
+  check({
+      {"(1)", "1"},           {"[(2)]", "2"},        {"((1)+(2))", "3"},    {"(1)+(2)", "3"},
+      {"((1))*((2))", "2"},   {"(((1)+2)*3)", "9"},  {"(\"a)\")", "a)"},  {"((\")\"+\"(\"))", ")("},
+      {"(`\"q)\"')", "q)"},   {"((1)", "rc 132"},    {"(1))", "rc 132"},   {"()", "rc 198"},
+      {"(())", "rc 198"},     {"(\"a)", "rc 132"},
+  });
+  // Thousands of pairs are one pass over the text each time, not one per pair.
+  const std::string deep = std::string(2000, '(') + "7" + std::string(2000, ')');
+  EXPECT_EQ(value(deep), "7");
+  EXPECT_EQ(value(deep + "+(" + deep + ")"), "14");
+}
+
 TEST_F(CompileTest, ProgramWords) {
   EXPECT_EQ(value("(1 > 2) | 3"), "1");
   compile("(1 > 2) | 3");

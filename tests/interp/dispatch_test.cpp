@@ -196,7 +196,7 @@ TEST_F(Dispatch, SilentWords) {
   EXPECT_EQ(run("!"), 0);
   EXPECT_EQ(rec.all(), "");
   // A prefix reaches its entry and passes the next word on.
-  tok_set("tovi");
+  tok_set("class");
   EXPECT_EQ(run("quietly"), CMD_NOT_WRITTEN);
 }
 

@@ -3,6 +3,10 @@ capture noisily version 8.123
 display _rc
 capture noisily version 123
 display _rc
+capture noisily version 8999999999
+display _rc
+capture noisily version 8.9999999999
+display _rc
 capture noisily version 8 9
 display _rc
 capture noisily version 10.12

@@ -28,6 +28,8 @@ capture noisily do http://127.0.0.1:$P/hang.do
 display _rc
 capture noisily use ftp://h/x
 display _rc
+capture noisily do +x://h/y.do
+display _rc
 capture noisily use http://h:70000/x
 display _rc
 capture noisily use http://h:80x/y

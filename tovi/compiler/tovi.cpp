@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/interp/errcmds.h"
+#include "tovi/compiler/frontend/runsupport.h"
 #include "tovi/compiler/values/dictionary.h"
 #include "tovi/compiler/vm/vmregs.h"
 
@@ -19,6 +20,7 @@ void tovi_startup() {
   tovi_stamp = 2;
   m_albytes = 0;
   (void)tovi_stack_alloc();
+  tovi_fh_init();
 }
 
 void tovi_shutdown() { tovi_stack_free(); }

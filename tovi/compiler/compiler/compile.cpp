@@ -118,7 +118,12 @@ void tovi_compile_fail(const char *format, ...) {
 
 void tovi_compile_abandon() { throw tovi_compile_abort{1}; }
 
+bool tovi_compile_empty = false;
+
+void tovi_debug_hook() {}
+
 int tovi_compile() {
+  tovi_compile_empty = false;
   // The statement function of this depth goes first, whatever follows.
   char istmt[TOVI_UNIT_NAME_MAX + 1];
   tovi_istmt_name(istmt, sizeof istmt);
@@ -142,6 +147,7 @@ int tovi_compile() {
     tovi_phase = 2;
     if (tovi_tok.kind == TK_EOL) {
       drop_workspace();
+      tovi_compile_empty = true;
       return 1;
     }
     if (tovi_tok.kind == 234 && tovi_lex_peek() == TK_NAME &&
@@ -151,6 +157,7 @@ int tovi_compile() {
       compile_code();
     tovi_phase = -1;
     result = make_function() ? 0 : 1;
+    if (result == 0 && tovidebug) tovi_debug_hook();
   } catch (const tovi_compile_abort &abort) {
     result = abort.result;
   } catch (const tovi_eol_jump &) {

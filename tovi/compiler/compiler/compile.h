@@ -58,3 +58,9 @@ void tovi_check_new_name(const char *name);
 // the lexer on the line): 0 when a function object was made, 1 on an error
 // (its message printed) or when the line is empty.
 [[nodiscard]] int tovi_compile();
+// Set by tovi_compile when the line held no statement (only blanks and
+// comments): its 1 then is no error.
+extern bool tovi_compile_empty;
+// Called once a unit has been compiled while tovidebug is on; a place for
+// a debugger to stop.  It does nothing.
+void tovi_debug_hook();

@@ -38,3 +38,18 @@ bool tovi_read_line(char *buffer, size_t size, bool first, bool newline_first);
 // A Break found while compiling: prints "--Break--" and abandons the
 // compilation with result 1.  Outside the compiler phase it returns.
 void tovi_compile_break();
+
+// The form of the running tovi command: 1 `tovi` statement, 2 `tovi` alone,
+// 3 `tovi:` statement, 4 `tovi:` alone.
+extern int tovi_mode;
+
+// The handler of the tovi command.
+[[nodiscard]] int tovi_cmd();
+// Runs one input line: a preprocessor line, or its statements one after
+// another (a failing one ends the line).  skip_on_error skips the block to
+// its `end`; close_rule prints the closing rule after an error.
+[[nodiscard]] int tovi_run_line(const char *line, bool skip_on_error, bool close_rule);
+// A line beginning with "tovi", "help" or "#": runs the engine command it
+// names.
+[[nodiscard]] int tovi_preprocess(const char *line, bool skip_first, bool skip_on_error,
+                                  bool close_rule);

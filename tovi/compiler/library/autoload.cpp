@@ -3,3 +3,7 @@
 #include "tovi/compiler/library/autoload.h"
 
 tovi_value *tovi_autoload_function(const char *) { return nullptr; }
+
+void tovi_lib_refresh() {}
+
+void tovi_cache_trim() {}

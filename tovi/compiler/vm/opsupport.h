@@ -9,6 +9,7 @@
 #include "engine/core/cells.h"
 #include "tovi/compiler/values/elements.h"
 #include "tovi/compiler/values/tovivalue.h"
+#include "tovi/numeric/complex.h"
 
 // The plain ending: both operands leave the stack (released at 0) and the
 // result takes the lower slot; the result's new reference count.
@@ -17,11 +18,6 @@ int tovi_pop2_push(tovi_value *result);
 // reused operand keeps its count and ends in the lower slot.
 void tovi_pop2_keep(tovi_value *result);
 
-// Complex scalars (a + bi) op (c + di) into (*re, *im); both parts are
-// missing when an input part is missing or a result part is not finite.
-void tovi_cmul(double a, double b, double c, double d, double *re, double *im);
-void tovi_cdiv(double a, double b, double c, double d, double *re, double *im);
-void tovi_cpow(double a, double b, double c, double d, double *re, double *im);
 
 // A real result: "." when missing or not a finite value below ".".
 inline double tovi_fin(double x) { return std::isfinite(x) && x < sys_missing ? x : sys_missing; }

@@ -1,0 +1,49 @@
+// The numerical kernels shared by the matrix command, the matrix functions
+// and the estimators: the sweep and the generalised inverse, the ridge
+// inverse, products, element-wise application, small constructors, traces,
+// Gram-Schmidt and the singular value decomposition.  They compute in
+// matsize-strided work arrays and store their results as named matrices.
+#pragma once
+#include <cstdint>
+
+// Set by mat_invsym_ridge when ridges had to be added.
+extern bool ridge_applied;
+
+// Sweeps rows and columns first..last of a work array, each pivot once:
+// preferred pivots (absolute indexes, ended by -1) first, then the largest
+// remaining diagonal, last_pivot (absolute, -1 none) at the final step.
+// Leaves the generalised inverse, both triangles filled, dropped rows and
+// columns zero.  0; 1 on Break; 909 when no memory.
+[[nodiscard]] int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferred,
+                            int32_t last_pivot);
+[[nodiscard]] int mat_invsym(double *work, int32_t first, int32_t last, int32_t last_pivot);
+[[nodiscard]] int mat_invsym_ridge(double *work, int32_t first, int32_t last, int32_t last_pivot);
+[[nodiscard]] int mat_invsym_named(const char *result, const char *source);
+[[nodiscard]] int mat_invsym_named_work(const char *result, const char *source, double *work);
+
+// Products: flags bit 1 transposes A, bit 0 B, bits 2-3 the mode (0 product,
+// 1 columns scaled by the row vector B, 2 rows scaled by the row vector A,
+// 3 both sides scaled by B).
+[[nodiscard]] int mat_mult(const char *result, const char *a, const char *b, int flags);
+[[nodiscard]] int mat_mult_work(const char *result, const char *a, const char *b, int flags,
+                                double *work);
+[[nodiscard]] int mat_apply(const char *result, const char *source, double (*f)(double));
+[[nodiscard]] int mat_apply2(const char *result, const char *a, const char *b,
+                             double (*f)(double, double));
+[[nodiscard]] int mat_scalar_diag(const char *name, int32_t n, double x);
+[[nodiscard]] int mat_diag(const char *result, const char *vector);
+[[nodiscard]] int mat_copy_ns(const char *result, int rtype, const char *source, int stype,
+                              bool diag_only);
+[[nodiscard]] int mat_submatrix(const char *result, int32_t rows, int32_t cols,
+                                const char *source, int32_t r0, int32_t c0);
+[[nodiscard]] int mat_submatrix_work(const char *result, int32_t rows, int32_t cols,
+                                     const char *source, int32_t r0, int32_t c0, double *work);
+double mat_trace(const char *name, int type);
+// 0; q + 2 when row q of A vanishes; 9999 when the row counts differ.
+int mat_orthonormalize(const char *a, const char *b);
+
+// The singular value decomposition of "<mat1>" (m x n, m >= n): "<mat1>"
+// becomes U, "<mat2>" (1 x n) the singular values, "<mat3>" V.  w holds n
+// doubles.  0; 1 on Break; 430 when not converged.
+[[nodiscard]] int mat_svd(double *w);
+[[nodiscard]] int svd_copy_input(const char *source, bool transpose);

@@ -1,0 +1,33 @@
+// Shared set-up of the fuzz targets: one engine session for the whole
+// process, put back to its starting state before each input, run in a
+// scratch folder that is the working directory and the home folder, so that
+// what an input writes stays there.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Starts the session on the first call; later calls do nothing.  Batch
+// mode (the shell escape is refused), the exit routine's steps replaced by
+// nothing, every printed line laid out and dropped.
+void fz_session_start();
+// Data, named objects, the settings, the interpreter's state and the data
+// area put back as fz_session_start left them.
+void fz_session_reset();
+// Writes the dataset files of the end-to-end tests into the scratch folder
+// (again, as an input may have replaced them).
+void fz_fixtures_write();
+// Executes line as a console line; the line's rc.
+int fz_exec(const std::string &line);
+// Writes bytes as the file name in the scratch folder; its full name.
+std::string fz_write_file(const char *name, const uint8_t *data, size_t size);
+// Aborts, naming what, when a command left the interpreter away from the
+// console level: sources open, locals of a level, output thresholds raised.
+void fz_check_console(const char *what);
+
+// From now on a Break is requested every few milliseconds once ms have
+// passed, until fz_break_stop: a command that loops for ever ends by Break,
+// as it does at the keyboard.  One that never looks at Break shows up as
+// the fuzzer's time-out.
+void fz_break_after(int ms);
+void fz_break_stop();
