@@ -41,13 +41,20 @@ int haver_set_dll(const char *path) {
 
 namespace {
 
-// The calls in the order they are resolved; all must exist.
+// The calls in the order they are resolved; all must exist.  The symbol's
+// address is copied into the function pointer's bytes, the one portable way
+// from dlsym's void * to a function pointer.
 struct HaverCall {
   const char *name;
-  void **slot;
+  void *slot;
+  size_t size;
 };
 
-void **fn_slot(auto *fn) { return reinterpret_cast<void **>(fn); }
+template <typename Fn>
+HaverCall call(const char *name, Fn *fn) {
+  static_assert(sizeof(Fn) == sizeof(void *));
+  return {name, fn, sizeof(Fn)};
+}
 
 int load_failed(const char *lines[], int n) {
   for (int i = 0; i < n; i++) out_line_in(OUT_ERROR, {lines[i]});
@@ -74,16 +81,16 @@ int haver_load() {
   }
   haver_lib.handle = handle;
   const HaverCall calls[] = {
-      {"DLXOpenDatabase", fn_slot(&haver_lib.open)},
-      {"DLXCloseDatabase", fn_slot(&haver_lib.close)},
-      {"DLXGetDesc", fn_slot(&haver_lib.get_desc)},
-      {"DLXGetInfo", fn_slot(&haver_lib.get_info)},
-      {"DLXGetAllData", fn_slot(&haver_lib.get_all_data)},
-      {"DLXGetData", fn_slot(&haver_lib.get_data)},
-      {"DLXGetNextVar", fn_slot(&haver_lib.get_next_var)},
-      {"GetObsNum", fn_slot(&haver_lib.get_obs_num)},
-      {"GetDate", fn_slot(&haver_lib.get_date)},
-      {"ConvertModifiedDate", fn_slot(&haver_lib.convert_modified_date)},
+      call("DLXOpenDatabase", &haver_lib.open),
+      call("DLXCloseDatabase", &haver_lib.close),
+      call("DLXGetDesc", &haver_lib.get_desc),
+      call("DLXGetInfo", &haver_lib.get_info),
+      call("DLXGetAllData", &haver_lib.get_all_data),
+      call("DLXGetData", &haver_lib.get_data),
+      call("DLXGetNextVar", &haver_lib.get_next_var),
+      call("GetObsNum", &haver_lib.get_obs_num),
+      call("GetDate", &haver_lib.get_date),
+      call("ConvertModifiedDate", &haver_lib.convert_modified_date),
   };
   for (const HaverCall &c : calls) {
     void *fn = dlsym(handle, c.name);
@@ -93,7 +100,7 @@ int haver_load() {
       const char *lines[] = {first.c_str(), "therefore, some haver features may be unavailable."};
       return load_failed(lines, 2);
     }
-    *c.slot = fn;
+    memcpy(c.slot, &fn, c.size);
   }
   haver_lib.loaded = true;
   return 0;
