@@ -8,7 +8,7 @@
 set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
       zlib1g-dev libminizip-dev unzip zip ghostscript python3 libopenblas-dev
-      python3-pandas)
+      python3-pandas unixodbc-dev libsqliteodbc sqlite3)
 [ "${1:-}" = fuzz ] && pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -9,6 +9,8 @@
 # the program runs, "TOPIC.sh check PROG" after the log matched (a failure
 # fails the case) and "TOPIC.sh cleanup" at the end; the scratch folder's
 # path then reads SCRATCH in the log, and continued lines are joined.
+# A file TOPIC.env, when present, holds NAME=VALUE lines added to the
+# program's environment (paths relative to the scratch folder).
 # A sed script TOPIC.sed, when present, masks what changes from run to run
 # (dates, times) in the actual log before the comparison.
 set -u
@@ -26,10 +28,12 @@ trap cleanup EXIT
 mkdir -p "$work/prefs" "$work/tmp"
 cp "$do_file" "$work/$topic.do"
 for f in "$srcdir/$topic".*; do
-  case "$f" in *.do|*.log|*.args|*.sh|*.sed) ;; *) [ -e "$f" ] && cp -r "$f" "$work/" ;; esac
+  case "$f" in *.do|*.log|*.args|*.sh|*.sed|*.env) ;; *) [ -e "$f" ] && cp -r "$f" "$work/" ;; esac
 done
 args=(-q)
 [ -f "$srcdir/$topic.args" ] && read -r -a args < "$srcdir/$topic.args"
+envs=()
+[ -f "$srcdir/$topic.env" ] && mapfile -t envs < "$srcdir/$topic.env"
 cd "$work" || exit 2
 if [ -n "$hook" ]; then
   bash "$hook" setup
@@ -37,7 +41,7 @@ if [ -n "$hook" ]; then
   [ $status -eq 77 ] && { echo "skipped: the setup of $topic is not possible here"; exit 77; }
   [ $status -ne 0 ] && { echo "the setup of $topic failed ($status)"; exit 1; }
 fi
-NUVRA_PREFS_DIR="$work/prefs" NUVRATMP="$work/tmp" "$prog" "${args[@]}" -b do "$topic.do" </dev/null >"$work/stdout" 2>"$work/stderr" &
+env "${envs[@]}" NUVRA_PREFS_DIR="$work/prefs" NUVRATMP="$work/tmp" "$prog" "${args[@]}" -b do "$topic.do" </dev/null >"$work/stdout" 2>"$work/stderr" &
 pid=$!
 [ -n "$hook" ] && bash "$hook" running "$pid"
 wait "$pid"

@@ -38,6 +38,7 @@
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
 #include "engine/interchange/haver/haver.h"
+#include "engine/interchange/odbc/odbc.h"
 #include "engine/interp/dispatch.h"
 #include "tovi/compiler/frontend/runner.h"
 #include "engine/interp/byprefix.h"
@@ -269,7 +270,7 @@ static constexpr CmdEntry full_table[] = {
     {"numlist", 7, 600, 0, numlist_cmd},
     {"notify", 6},
     {"notes_dlg", 9},
-    {"odbc", 4},
+    {"odbc", 4, 0, 0, odbc_cmd},
     {"odbcload_dlg", 12},
     {"oldgprefs", 9},
     {"oneway", 2},
