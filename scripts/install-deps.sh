@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and its tests need (a PostScript
-# interpreter, Python for a loopback HTTP server and pandas as an independent
-# reader of transport files among them), only those
+# interpreter, Python for a loopback HTTP server, pandas as an independent
+# reader of transport files and xmllint as one of XML files among them), only those
 # that dpkg does not already report as installed; on a machine that has them
 # all it does nothing.  With the argument "fuzz" also clang and its runtime
 # libraries (libFuzzer and the sanitizers), which `make fuzz` builds with.
 set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
       zlib1g-dev libminizip-dev unzip zip ghostscript python3 libopenblas-dev
-      python3-pandas unixodbc-dev libsqliteodbc sqlite3)
+      python3-pandas unixodbc-dev libsqliteodbc sqlite3 libxml2-utils)
 [ "${1:-}" = fuzz ] && pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -2,6 +2,8 @@
 // state is kept.
 #include "w/bridge.h"
 
+#include <string>
+
 #include "engine/core/checks.h"
 #include "engine/session/prefs.h"
 #include "engine/session/settings.h"
@@ -16,7 +18,10 @@ void gui_startup_menus() {}
 void gui_restore_viewers() {}
 void gui_activate_command() {}
 void gui_delete_fonts() {}
-void recent_commit(bool) {}
+static std::string recent_name;
+void recent_commit(bool) { recent_name.clear(); }
+void recent_setpending(const char *name) { recent_name.assign(name ? name : "", 0, 498); }
+const char *recent_pending() { return recent_name.c_str(); }
 
 int gui_os_family = 1;
 void gui_set_pinnable(bool) {}

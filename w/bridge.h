@@ -26,6 +26,11 @@ void gui_activate_command();
 void gui_delete_fonts();
 // Adds the pending dataset name to the recent-datasets list.
 void recent_commit(bool forced);
+// Makes name (cut to 498 characters; "" for none) the pending dataset name
+// that recent_commit takes.
+void recent_setpending(const char *name);
+// The pending name, "" when none.
+const char *recent_pending();
 
 // 2 on the old single-user family of systems, 1 otherwise (always 1 here).
 extern int gui_os_family;

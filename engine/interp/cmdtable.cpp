@@ -38,6 +38,8 @@
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
 #include "engine/interchange/haver/haver.h"
+#include "engine/interchange/xml/xmlsave.h"
+#include "engine/interchange/xml/xmluse.h"
 #include "engine/interchange/odbc/odbc.h"
 #include "engine/interp/dispatch.h"
 #include "tovi/compiler/frontend/runner.h"
@@ -357,8 +359,8 @@ static constexpr CmdEntry full_table[] = {
     {"wdupdate", 8},
     {"window", 3, 0, 0, window_cmd},
     {"wmenu", 5},
-    {"xmlsave", 6},
-    {"xmluse", 6},
+    {"xmlsave", 6, 0, 0, xmlsave_cmd},
+    {"xmluse", 6, 0, 0, xmluse_cmd},
     {"xshell", 3, 0, 0, xshell_cmd},
     {"zipfile", 4, 0, 0, zipfile_cmd},
 };

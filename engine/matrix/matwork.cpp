@@ -78,11 +78,12 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
   const int32_t n = last - first + 1, ms = matsize;
   if (n <= 0) return 0;
   // The tolerances, the current pivot row, a compact copy of the diagonal
-  // (the pivot search reads it n times) and the status bytes in one block.
-  double *tol = static_cast<double *>(mem_alloc_raw(25 * (uint32_t)matsize));
+  // (the pivot search reads it n times), the rows' factors of a pivot and
+  // the status bytes in one block.
+  double *tol = static_cast<double *>(mem_alloc_raw(33 * (uint32_t)matsize));
   if (!tol) return err_report(909);
-  double *rowk = tol + matsize, *diag = rowk + matsize;
-  uint8_t *status = reinterpret_cast<uint8_t *>(diag + matsize);
+  double *rowk = tol + matsize, *diag = rowk + matsize, *factor = diag + matsize;
+  uint8_t *status = reinterpret_cast<uint8_t *>(factor + matsize);
   double *a = work + (int64_t)first * ms + first;  // the block, stride ms
   auto at = [&](int32_t i, int32_t j) -> double & { return a[(int64_t)i * ms + j]; };
   // Element (p, q) of the block as the sweep sees it from its upper triangle.
@@ -131,14 +132,20 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
       if (debug) debug_text("*");
     } else {
       for (int32_t j = 0; j < n; ++j) rowk[j] = E(k, j);
+      // The factors first, in a loop of their own: no row's update changes
+      // another row's element in column k, and the divisions then overlap
+      // instead of each waiting ahead of its row.
+      for (int32_t i = 0; i < n; ++i) factor[i] = E(i, k) / ck;
       for (int32_t i = 0; i < n; ++i) {
         if (i == k) continue;
-        const double f = E(i, k) / ck;
+        const double f = factor[i];
         if (f == 0.0) continue;
         double *row = &at(i, 0);
-        const int32_t split = std::max(i, k);
-        for (int32_t j = i; j < k; ++j) row[j] -= rowk[j] * f;
-        for (int32_t j = split == k ? k + 1 : i; j < n; ++j) row[j] -= rowk[j] * f;
+        // One pass over the row's upper part; element k, which the pass
+        // also touches when i < k, is put back for the scaling below.
+        const double rik = k > i ? row[k] : 0.0;
+        for (int32_t j = i; j < n; ++j) row[j] -= rowk[j] * f;
+        if (k > i) row[k] = rik;
         diag[i] = row[i];
       }
       for (int32_t i = 0; i < k; ++i) at(i, k) = -at(i, k) / ck;

@@ -1,0 +1,146 @@
+// The XML commands at two sizes: xmlsave and xmluse of 10^5 and 10^6
+// observations of 10 doubles in both doctypes, run through the dispatcher
+// with their output discarded (the times of the larger size should be
+// within 11 times those of the smaller: counter "per_obs_us" compares), and
+// the reader on one text node of 1 MB against a plain read of the file
+// (counter "ratio", floor: read(2) of the same bytes, at most 10).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/data_area.h"
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/core/variables.h"
+#include "engine/datacmd/dataclear.h"
+#include "engine/interchange/xml/xmlreader.h"
+#include "engine/interp/pipeline.h"
+#include "engine/interp/tokenizer.h"
+
+namespace {
+
+constexpr uint32_t MEMORY = 200u << 20;
+constexpr int NVAR = 10;
+
+std::string dir() {
+  static std::string d;
+  if (d.empty()) {
+    const char *t = getenv("TMPDIR");
+    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/nuvra-bench-xml-XXXXXX";
+    std::vector<char> b(tmpl.begin(), tmpl.end());
+    b.push_back(0);
+    if (mkdtemp(b.data())) d = b.data();
+    atexit([] {
+      for (const char *f : {"/d.xml", "/e.xml", "/big.xml"}) unlink((d + f).c_str());
+      rmdir(d.c_str());
+    });
+  }
+  return d;
+}
+
+int exec(const std::string &line) {
+  snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
+  tok_set(cmd_line);
+  (void)cmd_execute_line();
+  return cmd_last_rc;
+}
+
+bool make_data(int32_t n) {
+  if (!bench_engine(MEMORY)) return false;
+  data_clear(true);
+  for (int j = 1; j <= NVAR; ++j)
+    if (var_add(("x" + std::to_string(j)).c_str(), TYPE_DOUBLE)) return false;
+  if (n >= dataset.maxobs && data_growobs(n - dataset.maxobs + 1)) return false;
+  dataset.N = n;
+  uint64_t s = 88172645463325252ull;
+  for (int32_t i = 1; i <= n; ++i)
+    for (int j = 1; j <= NVAR; ++j)
+      data_putnum(j, i, (double)(bench_xorshift(s) >> 11) / 9007199254740992.0);
+  return true;
+}
+
+void peak_rss(benchmark::State &state) {
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  state.counters["peak_rss_mb"] = (double)ru.ru_maxrss / 1024.0;
+}
+
+void BM_xmlsave(benchmark::State &state) {
+  const int32_t n = (int32_t)state.range(0);
+  const bool excel = state.range(1) != 0;
+  if (!make_data(n)) return state.SkipWithError("no data area");
+  const std::string cmd = "xmlsave " + dir() + (excel ? "/e, replace doctype(excel)" : "/d, replace");
+  for (auto _ : state)
+    if (exec(cmd)) return state.SkipWithError("xmlsave failed");
+  state.counters["per_obs_us"] =
+      benchmark::Counter((double)n * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+  peak_rss(state);
+}
+
+void BM_xmluse(benchmark::State &state) {
+  const int32_t n = (int32_t)state.range(0);
+  const bool excel = state.range(1) != 0;
+  if (!make_data(n)) return state.SkipWithError("no data area");
+  const std::string file = dir() + (excel ? "/e" : "/d");
+  if (exec("xmlsave " + file + ", replace" + (excel ? " doctype(excel)" : "")))
+    return state.SkipWithError("xmlsave failed");
+  const std::string cmd = "xmluse " + file + ", clear" + (excel ? " firstrow nocompress" : "");
+  for (auto _ : state) {
+    state.PauseTiming();
+    data_clear(true);
+    state.ResumeTiming();
+    if (exec(cmd)) return state.SkipWithError("xmluse failed");
+  }
+  state.counters["per_obs_us"] =
+      benchmark::Counter((double)n * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+  peak_rss(state);
+}
+
+// One text node of 1 MB: the doubling buffer keeps it linear.
+void BM_xml_text_node(benchmark::State &state) {
+  const std::string file = dir() + "/big.xml";
+  {
+    FILE *f = fopen(file.c_str(), "w");
+    if (!f) return state.SkipWithError("no file");
+    std::string text = "<r><t>" + std::string(1 << 20, 'x') + "</t></r>";
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  double best = 1e300, best_floor = 1e300;
+  std::vector<char> buf(1 << 16);
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    xml_doc doc;
+    int fd = open(file.c_str(), O_RDONLY);
+    int rc = xml_parse_fd(fd, &doc);
+    close(fd);
+    (void)xml_doc_free(&doc);
+    auto t1 = std::chrono::steady_clock::now();
+    fd = open(file.c_str(), O_RDONLY);
+    while (read(fd, buf.data(), buf.size()) > 0) {
+    }
+    close(fd);
+    auto t2 = std::chrono::steady_clock::now();
+    if (rc) return state.SkipWithError("parse failed");
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    best_floor = std::min(best_floor, std::chrono::duration<double>(t2 - t1).count());
+  }
+  state.counters["ratio"] = best / best_floor;
+}
+
+}  // namespace
+
+BENCHMARK(BM_xmlsave)->Args({100000, 0})->Args({1000000, 0})->Args({100000, 1})->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_xmluse)->Args({100000, 0})->Args({1000000, 0})->Args({100000, 1})->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_xml_text_node)->Unit(benchmark::kMillisecond)->Iterations(5);

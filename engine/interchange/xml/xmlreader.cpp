@@ -1,0 +1,445 @@
+// The XML reader: a buffer that grows by doubling and drops what has been
+// consumed, a parse loop with an explicit stack of open elements (so deep
+// nesting cannot exhaust the machine stack), the dispatch of completed
+// elements to their handlers, and the entity decoding and escaping.
+#include "engine/interchange/xml/xmlreader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/errors.h"
+#include "engine/output/output.h"
+#include "engine/session/filelayer.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+
+constexpr size_t XML_CHUNK = 1024;
+
+static bool is_white(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+static bool is_name_start(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+         (c >= 0xD8 && c <= 0xF6) || c >= 0xF8;
+}
+static bool is_name_char(unsigned char c) {
+  return is_name_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' ||
+         c == ':' || c == 0xB7;
+}
+
+// ---- the tree ----------------------------------------------------------------
+
+static void node_append(xml_doc *doc, xml_node *parent, xml_node *n) {
+  n->parent = parent;
+  xml_node **first = parent ? &parent->first : &doc->first;
+  xml_node **last = parent ? &parent->last : &doc->last;
+  n->prev = *last;
+  n->next = nullptr;
+  if (*last) (*last)->next = n;
+  else *first = n;
+  *last = n;
+}
+
+static void node_unlink(xml_doc *doc, xml_node *n) {
+  xml_node **first = n->parent ? &n->parent->first : &doc->first;
+  xml_node **last = n->parent ? &n->parent->last : &doc->last;
+  if (n->prev) n->prev->next = n->next;
+  else *first = n->next;
+  if (n->next) n->next->prev = n->prev;
+  else *last = n->prev;
+  n->prev = n->next = nullptr;
+  n->parent = nullptr;
+}
+
+// Frees a chain of siblings and everything below them, without recursion.
+static void nodes_free(xml_node *n) {
+  std::vector<xml_node *> todo;
+  if (n) todo.push_back(n);
+  while (!todo.empty()) {
+    xml_node *t = todo.back();
+    todo.pop_back();
+    if (t->next) todo.push_back(t->next);
+    if (t->first) todo.push_back(t->first);
+    delete t;
+  }
+}
+
+void xml_node_remove(xml_doc *doc, xml_node *node) {
+  node_unlink(doc, node);
+  xml_node *kids = node->first;
+  node->first = node->last = nullptr;
+  nodes_free(kids);
+  delete node;
+}
+
+int xml_on_element(xml_doc *doc, const char *name, xml_handler_fn fn) {
+  for (const xml_handler &h : doc->handlers)
+    if (h.name == name) return 9999;
+  doc->handlers.push_back({name, fn});
+  return 0;
+}
+
+int xml_doc_free(xml_doc *doc) {
+  nodes_free(doc->first);
+  doc->first = doc->last = nullptr;
+  doc->handlers.clear();
+  return break_pending ? 1 : 0;
+}
+
+xml_node *xml_find_element(xml_node *node, const char *name, XmlKind kind) {
+  // Pre-order over node, its descendants and its following siblings.
+  xml_node *n = node;
+  while (n) {
+    if (n->has_name && n->kind == kind && n->name == name) return n;
+    if (n->first) {
+      n = n->first;
+      continue;
+    }
+    while (n && !n->next) {
+      n = n->parent;
+      if (n == (node ? node->parent : nullptr)) return nullptr;
+    }
+    if (n) n = n->next;
+  }
+  return nullptr;
+}
+
+xml_node *xml_find_child(xml_node *node, const char *name, XmlKind kind) {
+  if (!node || !node->first) return nullptr;
+  // The search from the first child must not climb above node.
+  xml_node *n = node->first;
+  while (n) {
+    if (n->has_name && n->kind == kind && n->name == name) return n;
+    if (n->first) {
+      n = n->first;
+      continue;
+    }
+    while (n != node && !n->next) n = n->parent;
+    if (n == node) return nullptr;
+    n = n->next;
+  }
+  return nullptr;
+}
+
+const std::string *xml_find_attr(const xml_node *node, const char *name) {
+  if (!node) return nullptr;
+  for (const xml_attr &a : node->attrs)
+    if (a.name == name) return &a.value;
+  return nullptr;
+}
+
+std::string xml_element_text(const xml_node *node, size_t max) {
+  std::string out;
+  if (!node || max == 0) return out;
+  const xml_node *n = node->first;
+  while (n && out.size() < max) {
+    if (n->kind == XML_TEXT) out.append(n->text, 0, max - out.size());
+    if (n->kind == XML_ELEMENT && n->first) {
+      n = n->first;
+      continue;
+    }
+    while (n != node && !n->next) n = n->parent;
+    if (n == node) break;
+    n = n->next;
+  }
+  return out;
+}
+
+size_t xml_text_length(const xml_node *node) {
+  size_t len = 0;
+  if (node)
+    for (const xml_node *n = node->first; n; n = n->next)
+      if (n->kind == XML_TEXT) len += n->text.size();
+  return len;
+}
+
+// ---- entities -------------------------------------------------------------------
+
+void xml_unescape(std::string &s) {
+  static const struct {
+    const char *from;
+    char to;
+  } named[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+  size_t i = s.find('&');
+  if (i == std::string::npos) return;  // the common case: nothing to decode
+  std::string out(s, 0, i);
+  out.reserve(s.size());
+  while (i < s.size()) {
+    if (s[i] != '&') {
+      size_t amp = s.find('&', i);
+      if (amp == std::string::npos) amp = s.size();
+      out.append(s, i, amp - i);
+      i = amp;
+      continue;
+    }
+    bool done = false;
+    for (const auto &e : named) {
+      size_t len = strlen(e.from);
+      if (s.compare(i, len, e.from) == 0) {
+        out += e.to;
+        i += len;
+        done = true;
+        break;
+      }
+    }
+    if (done) continue;
+    if (i + 2 < s.size() && s[i + 1] == '#') {
+      bool hex = s[i + 2] == 'x';
+      size_t d = i + (hex ? 3 : 2), e = d;
+      unsigned value = 0;  // the low byte is all that is kept
+      while (e < s.size() && (hex ? isxdigit((unsigned char)s[e]) : isdigit((unsigned char)s[e]))) {
+        unsigned char c = (unsigned char)s[e];
+        unsigned digit = c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+        value = (value * (hex ? 16u : 10u) + digit) & 0xFFu;
+        ++e;
+      }
+      if (e > d && e < s.size() && s[e] == ';' && e - d < 33) {
+        if (value) out += (char)value;
+        i = e + 1;
+        continue;
+      }
+    }
+    out += s[i++];
+  }
+  s.swap(out);
+}
+
+std::string xml_escape(const char *text, bool blanks_as_refs) {
+  std::string out;
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+  bool blanks = *p != 0;
+  for (const unsigned char *q = p; *q; ++q)
+    if (*q != ' ') blanks = false;
+  for (; *p; ++p) {
+    switch (*p) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case ' ':
+        out += blanks && blanks_as_refs ? "&#32;" : " ";
+        break;
+      default:
+        if (*p > 127) {
+          out += "&#" + std::to_string(*p) + ";";
+        } else {
+          out += (char)*p;
+        }
+    }
+  }
+  return out;
+}
+
+// ---- reading --------------------------------------------------------------------
+
+int xml_read_more(xml_reader *r) {
+  if (r->pos) {
+    r->buf.erase(0, r->pos);
+    r->scanned = r->scanned > r->pos ? r->scanned - r->pos : 0;
+    r->pos = 0;
+  }
+  size_t chunk = XML_CHUNK;
+  for (;;) {
+    // Grows by doubling: a long stretch without ">" costs linear time.
+    const size_t from = r->buf.size();
+    r->buf.resize(from + chunk);
+    ssize_t got;
+    do got = read(r->fd, r->buf.data() + from, chunk);
+    while (got < 0 && errno == EINTR);
+    r->buf.resize(from + (got > 0 ? (size_t)got : 0));
+    if (got < 0) return r->status = 0;
+    if (got == 0) return r->status = -1;
+    r->status = 1;
+    if (r->buf.find('>', std::max(from, r->pos)) != std::string::npos) return 1;
+    if (chunk < (1u << 20)) chunk *= 2;
+  }
+}
+
+// ---- tags -------------------------------------------------------------------------
+
+// Reads the attributes of a tag from p (just after the name) to end.
+static void parse_attrs(xml_node *n, const std::string &tag, size_t p) {
+  const size_t end = tag.size();  // the tag text without its ">"
+  for (;;) {
+    while (p < end && is_white((unsigned char)tag[p])) ++p;
+    if (p >= end || tag[p] == '/' || !is_name_start((unsigned char)tag[p])) return;
+    size_t s = p;
+    while (p < end && is_name_char((unsigned char)tag[p])) ++p;
+    std::string aname = tag.substr(s, p - s);
+    while (p < end && is_white((unsigned char)tag[p])) ++p;
+    const char *fault = nullptr;
+    char quote = 0;
+    if (p >= end || tag[p] != '=') {
+      fault = " name must be followed with equal sign";
+    } else {
+      ++p;
+      size_t q1 = tag.find_first_of("'\"", p);
+      if (q1 == std::string::npos) {
+        fault = "'s value was not delimited with quotes";
+      } else {
+        for (size_t k = p; k < q1; ++k)
+          if (!is_white((unsigned char)tag[k])) fault = "'s value not delimited with quotes";
+        quote = tag[q1];
+        p = q1 + 1;
+      }
+    }
+    size_t close = fault ? 0 : tag.find(quote, p);
+    if (!fault && close == std::string::npos) fault = "'s value was not delimited with quotes";
+    if (fault) {
+      out_line_in(OUT_ERROR, {"element: ", n->name.c_str()});
+      out_line_in(OUT_ERROR, {"attribute ", aname.c_str(), fault});
+      return;
+    }
+    xml_attr a{aname, tag.substr(p, close - p)};
+    xml_unescape(a.value);
+    n->attrs.push_back(std::move(a));
+    p = close + 1;
+  }
+}
+
+// Classifies the tag text t (from after "<" to before ">") into node n.
+static void classify_tag(xml_node *n, const std::string &t) {
+  if (debug) out_note({("<" + t + ">").c_str()});
+  int kind = XML_OTHER;
+  char lastc = t.empty() ? 0 : t.back();
+  if (lastc == '/') kind = XML_EMPTY;
+  else if (lastc == '-') kind = XML_COMMENT;
+  char c = t.empty() ? 0 : t[0];
+  if (c == '!' || c == '?') {
+  } else if (c == '/') {
+    kind = XML_END_TAG;
+  } else if (kind == XML_OTHER) {
+    kind = XML_ELEMENT;
+  }
+  n->kind = (XmlKind)kind;
+  size_t p = kind == XML_END_TAG ? 1 : 0;
+  if (p < t.size() && is_name_start((unsigned char)t[p])) {
+    size_t s = p;
+    while (p < t.size() && is_name_char((unsigned char)t[p])) ++p;
+    n->has_name = true;
+    n->name = t.substr(s, p - s);
+    // An empty-element tag's "/" is not part of its name.
+    if (kind == XML_EMPTY && p == t.size() && !n->name.empty() && n->name.back() == '/')
+      n->name.pop_back();
+    if (kind == XML_ELEMENT || kind == XML_EMPTY) parse_attrs(n, t, p);
+  } else if (kind == XML_ELEMENT) {
+    // A start tag without a name cannot be matched to an end tag: kept as
+    // an uninterpreted node.
+    n->kind = XML_OTHER;
+  }
+}
+
+// Calls the handler of a completed element: 0 and the node freed, or the
+// handler's positive code.
+static int dispatch(xml_doc *doc, xml_node *n) {
+  if (!n->has_name) return 0;
+  for (const xml_handler &h : doc->handlers) {
+    if (h.name != n->name) continue;
+    int rc = h.fn(doc, n, doc->ctx);
+    if (rc > 0) return rc;
+    if (rc == 0) xml_node_remove(doc, n);
+    return 0;
+  }
+  return 0;
+}
+
+static int bad_syntax() {
+  out_line_in(OUT_ERROR, {"bad XML ", "syntax"});
+  return 610;
+}
+
+int xml_parse_fd(int fd, xml_doc *doc) {
+  xml_reader r;
+  r.fd = fd;
+  if (xml_read_more(&r) != 1) return 0;
+  xml_node *parent = nullptr;
+  int depth = 0;
+  bool first_tag = true;  // no tag read yet: no text before it
+  bool text_done = false; // the text before the next tag became a node
+  if (poll_step()) return 1;
+  while (r.status == 1) {
+    size_t lt = r.buf.find('<', r.pos);
+    if (lt == std::string::npos) {
+      xml_read_more(&r);
+      if (r.status == 0) return err_report(692);
+      continue;
+    }
+    if (!first_tag && !text_done) {
+      size_t gt = r.buf.find('>', r.pos);
+      if (gt != std::string::npos && gt < lt) {
+        size_t s = gt + 1;
+        while (s < lt && is_white((unsigned char)r.buf[s])) ++s;
+        if (s < lt) {
+          xml_node *tn = new xml_node;
+          tn->kind = XML_TEXT;
+          tn->text = r.buf.substr(gt + 1, lt - gt - 1);
+          xml_unescape(tn->text);
+          node_append(doc, parent, tn);
+        }
+      }
+      text_done = true;
+    }
+    size_t gt2 = r.buf.find('>', lt);
+    if (gt2 == std::string::npos) {
+      // The tag is read in whole first; the text stays made.
+      xml_read_more(&r);
+      if (r.status == 0) return err_report(692);
+      continue;
+    }
+    first_tag = false;
+    text_done = false;
+    r.pos = lt + 1;
+    xml_node *n = new xml_node;
+    node_append(doc, parent, n);
+    size_t lt2 = r.buf.find('<', lt + 1);
+    if (lt2 != std::string::npos && lt2 < gt2) {
+      n->kind = XML_OTHER;
+      continue;
+    }
+    classify_tag(n, r.buf.substr(lt + 1, gt2 - lt - 1));
+    switch (n->kind) {
+      case XML_ELEMENT:
+        if (++depth > XML_MAX_DEPTH) return bad_syntax();
+        if (poll_step()) return 1;
+        parent = n;
+        break;
+      case XML_COMMENT:
+        xml_node_remove(doc, n);
+        break;
+      case XML_EMPTY:
+        if (int rc = dispatch(doc, n)) return rc;
+        break;
+      case XML_END_TAG: {
+        if (!parent || !n->has_name || n->name != parent->name) return bad_syntax();
+        xml_node_remove(doc, n);
+        xml_node *done = parent;
+        parent = parent->parent;
+        --depth;
+        if (int rc = dispatch(doc, done)) return rc;
+        if (break_pending) return 1;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  // The end of the file ends the parse at whatever depth.
+  doc->unclosed = depth > 0;
+  return r.status == 0 ? err_report(692) : 0;
+}
+
+int xml_parse_file(const char *filename, xml_doc *doc) {
+  nodes_free(doc->first);
+  doc->first = doc->last = nullptr;
+  std::string name(filename);
+  name.resize(name.size() + 2, '\0');
+  int fd = file_open(name.data(), FO_READ | FO_QUIET | FO_SEARCH);
+  if (fd < 0) {
+    if (fd == -1) return 1;
+    return file_error(603, filename);
+  }
+  int rc = xml_parse_fd(fd, doc);
+  file_close(fd);
+  return rc;
+}
