@@ -138,10 +138,13 @@ int label_define() {
   // The options first, wherever the comma stands.
   bool add = false, modify = false, fix = true;
   const char *rest = tok_rest();
+  // A text can be longer than the shared token buffer holds.
+  std::vector<char> text_buf((size_t)line_capacity + 1);
   {
     tok_state st;
     tok_save(&st);
-    for (const char *w = tok_next(tok_chars_std); w[0]; w = tok_next(tok_chars_std)) {
+    for (const char *w = tok_next_into(text_buf.data(), tok_chars_std, false); w[0];
+         w = tok_next_into(text_buf.data(), tok_chars_std, false)) {
       if (!tok_is(w, ",")) continue;
       for (w = tok_next(tok_chars_std); w[0]; w = tok_next(tok_chars_std)) {
         if (match_abbrev(w, "add", 1)) add = true;
@@ -175,7 +178,7 @@ int label_define() {
     double x;
     if (parse_real(vt.c_str(), &x, true)) return err_report(198);
     if (vlab_checkvalue(x, true)) return 198;
-    const std::string tt = tok_next(tok_chars_std);
+    const std::string tt = tok_next_into(text_buf.data(), tok_chars_std, false);
     if (tt.empty() || tt == ",") return err_report(198);
     Pair p{x, tt[0] == '"' ? tt.substr(1) : tt};
     if (p.text.empty() && !modify) return attempt_to_modify();

@@ -80,6 +80,7 @@
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
 #include "engine/tables/summarize.h"
+#include "engine/tables/tabulate.h"
 #include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -275,7 +276,7 @@ static constexpr CmdEntry full_table[] = {
     {"odbc", 4, 0, 0, odbc_cmd},
     {"odbcload_dlg", 12},
     {"oldgprefs", 9},
-    {"oneway", 2},
+    {"oneway", 2, 0, 0, oneway_cmd},
     {"order", 5, 0, 0, order_cmd},
     {"outfile", 2, 0, 0, outfile_cmd},
     {"outsheet", 4, 0, 0, outsheet_cmd},
@@ -323,7 +324,7 @@ static constexpr CmdEntry full_table[] = {
     {"stypop", 6},
     {"testfv", 6, 0, 0, testfv_cmd},
     {"tabdisp", 4},
-    {"tabulate", 2},
+    {"tabulate", 2, 0, 0, tabulate_cmd},
     {"tempvar", 7, 0, 0, tempvar_cmd},
     {"tempname", 8, 0, 0, tempname_cmd},
     {"tempfile", 7, 0, 0, tempfile_cmd},

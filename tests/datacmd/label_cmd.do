@@ -49,3 +49,25 @@ capture noisily label variable x two words
 display _rc
 capture noisily label bogus
 display _rc
+* texts longer than a token: kept whole, and cut at 32,000 characters
+label drop _all
+local t "aaaaaaaaaa"
+forvalues i = 1/7 {
+  local t `t'`t'
+}
+label define long 1 "`t'" 2 `"b "quoted" `t'"'
+local n : label long 1
+local n : length local n
+display `n'
+local n : label long 2
+local n : length local n
+display `n'
+forvalues i = 1/5 {
+  local t `t'`t'
+}
+local n : length local t
+display `n'
+label define long 3 "`t'", add
+local n : label long 3
+local n : length local n
+display `n'
