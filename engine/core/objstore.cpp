@@ -357,6 +357,12 @@ int obj_rename(void *obj, const char *name) {
   return o->bucket;
 }
 
+int obj_rename_retype(void *obj, const char *name, int type) {
+  const int bucket = obj_rename(obj, name);
+  if (bucket >= 0) obj_settype(obj, type);
+  return bucket;
+}
+
 // ---- iteration and totals ------------------------------------------------------------
 
 void *obj_iterate(void *obj, char *name, int type, int32_t *out) {

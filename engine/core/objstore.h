@@ -77,6 +77,9 @@ void obj_movetype(int from, int to);
 // New name, at the head of its new chain; returns the bucket, or -1 (nothing
 // changed) for a name over 32 characters.
 int obj_rename(void *obj, const char *name);
+// obj_rename, then obj_settype: the object becomes (name, type) without
+// copying its payload.  -1 (nothing changed) for a name over 32 characters.
+int obj_rename_retype(void *obj, const char *name, int type);
 
 // Iteration without counting.  type >= 0: the list of that type, *out gets
 // attribute 1; type -1: every object, type by type upwards, *out gets the

@@ -14,6 +14,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/core/sortlist.h"
+#include "engine/matrix/estimation.h"
 #include "engine/core/variables.h"
 #include "engine/datacmd/retype.h"
 #include "engine/expr/eval.h"
@@ -42,9 +43,11 @@ static void store_text(int v, int32_t i, const char *text, int width) {
 
 // "(COUNT NOUN[s] VERB" in the text style, without the closing parenthesis.
 static void note_open(int64_t count, const char *noun, const char *verb) {
-  char buf[96];
-  snprintf(buf, sizeof buf, "(%lld %s%s %s", (long long)count, noun, count == 1 ? "" : "s", verb);
+  char buf[64];
+  snprintf(buf, sizeof buf, "(%lld %s", (long long)count, noun);
   out_text(buf);
+  print_plural(count);
+  out_text(verb);
 }
 
 // The type check shared by both commands: 109 when the variable and the
@@ -247,9 +250,7 @@ int generate_cmd() {
   if (pass != 0 && !by_state.last_group) return 0;
   if (pass != 0) by_state.varcount_mark = var_table.count;
   if (!output_quieted() && gen_run.missing != 0) {
-    out_class = OUT_TEXT;
-    note_open(gen_run.missing, "missing value", "generated)");
-    out_newline();
+    note_missing_gen(gen_run.missing, true);
   }
   return 0;
 }

@@ -158,6 +158,10 @@ void expr_gen_string_leaf(const char *start, const char *end);
 // parentheses, closed tells whether the closing parenthesis was there.
 void expr_gen_cvalue(const char *args, const char *args_end, bool closed);
 void expr_gen_result(const char *which, const char *args, const char *args_end, bool closed);
+// A coefficient reference [s, e): _b[spec], _coef[spec], _se[spec], each
+// optionally after [eq], or [eq]spec.  The coefficient compiles as the
+// marker 91 with its position and the value; a standard error as its value.
+void expr_gen_coefref(const char *s, const char *e);
 void expr_gen_has_eprop(const char *args, const char *args_end);
 // A date or time literal (td(), tc(), tC(), tw() ... and d() ... y()) named
 // name, [open, close] its parentheses: a numeric constant, or the form and

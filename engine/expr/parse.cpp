@@ -326,19 +326,8 @@ struct CallDepthGuard {
   }
   if (sub && (nlen == 0 || strcmp(text, "_b") == 0 || strcmp(text, "_coef") == 0 ||
               strcmp(text, "_se") == 0)) {
-    // Coefficient references: there are no estimation results to read.
-    if (nlen == 0) {
-      const char *close = expr_match_close(open, e);
-      if (!close) expr_fail_report(198);
-      char buf[NAME_LEAF_MAX + 2];
-      size_t n = (size_t)(close - open + 1);
-      if (n > sizeof buf - 1) n = sizeof buf - 1;
-      memcpy(buf, open, n);
-      buf[n] = '\0';
-      out_class = OUT_ERROR;
-      expr_fail(err_eqnotfound(buf));
-    }
-    expr_fail_report(111);
+    expr_gen_coefref(s, e);
+    return;
   }
   if (!sub) {
     if (expr_cs.vars_allowed) {

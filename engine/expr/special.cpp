@@ -1,20 +1,28 @@
 // References resolved when an expression is compiled: string literals and
 // value-label references, system values c(), stored results r(), return(),
 // e() and s(), and the estimation-properties test has_eprop().
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/objstore.h"
 #include "engine/core/text.h"
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
+#include "engine/estim/eqindex.h"
+#include "engine/estim/regsummary.h"
 #include "engine/expr/compile.h"
 #include "engine/interp/results.h"
 #include "engine/matrix/estimation.h"
+#include "engine/matrix/matstore.h"
+#include "engine/matrix/matstripe.h"
 #include "engine/output/output.h"
 #include "engine/session/cvalue.h"
+#include "engine/session/settings.h"
 
 constexpr int LITERAL_KEEP = 245;  // characters of a string literal kept
 constexpr int CVALUE_KEEP = 244;   // characters of a c() text kept
@@ -154,4 +162,102 @@ void expr_gen_has_eprop(const char *args, const char *args_end) {
     }
   }
   expr_const_num(truth ? 1 : 0);
+}
+
+// ---- coefficient references ------------------------------------------------------
+
+// "[spec] not found" (or "_b[spec] not found"), 111.
+[[noreturn]] static void coef_notfound(const char *prefix, const char *spec) {
+  out_class = OUT_ERROR;
+  out_text(prefix);
+  out_text("[");
+  out_text(spec);
+  out_text("] not found");
+  out_newline();
+  expr_fail(111);
+}
+
+void expr_gen_coefref(const char *s, const char *e) {
+  const char *p = s;
+  char eq[80] = {};
+  bool has_eq = false;
+  if (*p == '[') {
+    const char *close = static_cast<const char *>(memchr(p, ']', (size_t)(e - p)));
+    if (!close) expr_fail_report(198);
+    copy_range(p + 1, close, eq, sizeof eq);
+    has_eq = true;
+    p = close + 1;
+  }
+  bool se = false;
+  auto word = [&](const char *w) {
+    const size_t n = strlen(w);
+    return (size_t)(e - p) > n && strncmp(p, w, n) == 0 && p[n] == '[';
+  };
+  const char *spec_s = p, *spec_e = e;
+  if (word("_se") || word("_coef") || word("_b")) {
+    se = p[1] == 's';
+    p += se ? 3 : p[1] == 'c' ? 5 : 2;
+    const char *close = expr_match_close(p, e);
+    if (!close || close + 1 != e) expr_fail_report(198);
+    spec_s = p + 1;
+    spec_e = close;
+  } else if (!has_eq) {
+    expr_fail_report(198);
+  }
+  char spec[80];
+  copy_range(spec_s, spec_e, spec, sizeof spec);
+  if (!spec[0] || strchr(spec, '[') || strchr(spec, ']')) expr_fail_report(198);
+
+  MatrixView b, v;
+  mat_cur_type = EST_POSTED_OBJTYPE;
+  mat_open("_b", &b);
+  mat_open("VCE", &v);
+  if (!b.hdr || (se && !v.hdr)) expr_fail_report(111);
+  const int cls = est_kind_class();
+  if (cls == 0 || cls == 2 || cls == 4 || cls == 9) coef_notfound("_b", spec);
+
+  int32_t k = 0;
+  if (has_eq && est_eq_index(eq, &k)) {
+    char text[96];
+    snprintf(text, sizeof text, "[%s]", eq);
+    out_class = OUT_ERROR;
+    expr_fail(err_eqnotfound(text));
+  }
+  const char *colon = strchr(spec, ':');
+  const char *rest = colon ? colon + 1 : spec;
+  if (colon) {
+    if (has_eq) expr_fail_report(198);
+    copy_range(spec, colon, eq, sizeof eq);
+    if (est_eq_index(eq, &k)) {
+      out_class = OUT_ERROR;
+      err_eqnotfound(eq);
+      expr_fail(111);
+    }
+    has_eq = true;
+  }
+  char canon[48], text[160];
+  if (has_eq) est_outcome_name(k, canon, sizeof canon);
+  if (has_eq && canon[0] != '#') snprintf(text, sizeof text, "%s:%s", canon, rest);
+  else snprintf(text, sizeof text, "%s", rest);
+  void *c = obj_lookup("colnames", EST_STRIPE_OBJTYPE);
+  if (!c) coef_notfound("", spec);
+  const int32_t n = (int32_t)(obj_head(c)->size / sizeof(StripeElement));
+  int32_t idx = -1;
+  const int mode = varabbrev && !has_eq ? 1 : 2;
+  if (stripe_find(static_cast<const StripeElement *>(c), n, text, mode, true, &idx) || idx < 0 ||
+      idx >= b.rows * b.cols)
+    coef_notfound("", spec);
+  if (se) {
+    double d = idx < v.rows ? mat_el(&v, idx, idx) : sys_missing;
+    if ((cls == 1 || cls == 2) && d < sys_missing) {
+      const void *reg = obj_lookup("regress", EST_POSTED_OBJTYPE);
+      if (reg) d *= static_cast<const RegressSummary *>(reg)->mse;
+    }
+    expr_const_num(d >= 0 && d < sys_missing ? std::sqrt(d) : sys_missing);
+    return;
+  }
+  const double x = mat_el(&b, idx / b.cols, idx % b.cols);
+  expr_word(91);
+  expr_word(idx);
+  expr_const_num(expr_cs.coefzero ? 0.0 : x);
 }

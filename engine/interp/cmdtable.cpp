@@ -204,7 +204,7 @@ static constexpr CmdEntry full_table[] = {
     {"erase", 5, 0, 0, erase_cmd},
     {"error", 3, 0, 0, error_cmd},
     {"ereturn", 4, 800, 0, ereturn_cmd},
-    {"estimates", 3, 0, 800},
+    {"estimates", 3, 0, 800, ereturn_cmd},
     {"exit", 1, 0, 0, cmd_exit},
     {"expand", 6, 0, 0, expand_cmd},
     {"forvalues", 4, 0, 0, forvalues_cmd},

@@ -21,6 +21,7 @@
 #include "engine/interp/programs.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/matrix/estpost.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
@@ -159,9 +160,8 @@ int ret_post_slots(const SlotResult *results, int count) {
   return 0;
 }
 
-// The sample marker goes with the variable commands that can drop it.
 int est_clear(bool drop_marker) {
-  (void)drop_marker;
+  if (drop_marker) esample_drop();
   eret_clear();
   return break_pending ? 1 : 950;
 }

@@ -278,6 +278,7 @@ int eret_spill() { return spill(res_store.enames, res_store.evalues, &res_store.
 
 void eret_clear_estimates() {
   est_kind = 0;
+  est_tsop = 0;
   obj_delete_type(EST_POSTED_OBJTYPE);
   obj_delete_type(EST_RECORD_KIND);
 }

@@ -1,5 +1,6 @@
-// ereturn local|scalar|matrix|list|clear|post.  Posting from a program
-// needs the eclass results class; the listing works anywhere.
+// ereturn local|scalar|matrix|list|clear|display|post|repost (under version
+// < 8.0 the command estimates).  Setting single e() values needs an e-class
+// program; posting, clearing and listing work anywhere.
 #include "engine/matrix/ereturn.h"
 
 #include <cstring>
@@ -7,10 +8,12 @@
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/errcmds.h"
 #include "engine/interp/maccmds.h"
 #include "engine/interp/results.h"
 #include "engine/interp/returncmd.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/matrix/estpost.h"
 #include "engine/matrix/matstore.h"
 #include "engine/output/output.h"
 
@@ -20,25 +23,16 @@ int need_eclass() { return prog_results_class == RCLASS_E ? 0 : err_report(152);
 
 // ereturn scalar NAME = exp
 int ereturn_scalar() {
+  if (int rc = need_eclass()) return rc;
   char name[NAME_MAX_LEN + 1];
   double value;
   if (int rc = res_scalar_parse(name, &value)) return rc;
   return eret_replacenum(name, value);
 }
 
-// ereturn post without a coefficient vector: a new, empty set of e()
-// results.  Posting b and V needs the matrix store.
-int ereturn_post() {
-  const char *tok = tok_next(tok_chars_std);
-  if (tok[0] && strcmp(tok, ",") != 0) return ret_matrix_cmd(1);
-  if (tok[0]) return err_report(198);
-  eret_clear();
-  return 0;
-}
-
 int ereturn_clear() {
   if (tok_next(tok_chars_std)[0]) return err_report(198);
-  eret_clear();
+  (void)est_clear(true);
   return 0;
 }
 
@@ -47,13 +41,18 @@ int ereturn_clear() {
 int ereturn_cmd() {
   const char *tok = tok_next(tok_chars_std);
   if (match_abbrev(tok, "list", 2)) return res_list_cmd(RES_E);
-  int (*post)() = match_abbrev(tok, "local", 3)    ? +[] { return macro_define_cmd(MACDEF_ERETURN); }
-                  : match_abbrev(tok, "scalar", 3) ? ereturn_scalar
-                  : match_abbrev(tok, "matrix", 3) ? +[] { return ret_matrix_cmd(1); }
-                  : match_abbrev(tok, "clear", 5)  ? ereturn_clear
-                  : match_abbrev(tok, "post", 4)   ? ereturn_post
-                                                   : nullptr;
-  if (!post) return err_report(198);
-  if (int rc = need_eclass()) return rc;
-  return post();
+  if (match_abbrev(tok, "local", 3)) {
+    if (int rc = need_eclass()) return rc;
+    return macro_define_cmd(MACDEF_ERETURN);
+  }
+  if (match_abbrev(tok, "scalar", 3)) return ereturn_scalar();
+  if (match_abbrev(tok, "matrix", 3)) {
+    if (int rc = need_eclass()) return rc;
+    return ret_matrix_cmd(1);
+  }
+  if (match_abbrev(tok, "clear", 5)) return ereturn_clear();
+  if (match_abbrev(tok, "display", 2)) return cmd_not_yet("ereturn display");
+  if (match_abbrev(tok, "post", 4)) return est_post_cmd();
+  if (match_abbrev(tok, "repost", 6)) return est_repost_cmd();
+  return err_report(198);
 }

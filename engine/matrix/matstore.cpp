@@ -490,13 +490,8 @@ bool mat_is_symmetric(const char *name, int type) {
     const double ai = size(mat_el(&v, i, i));
     for (int32_t j = 0; j < i; ++j) {
       const double aj = size(mat_el(&v, j, j));
-      const double x = mat_el(&v, i, j), y = mat_el(&v, j, i);
-      if (x == y) continue;
-      if (x >= sys_missing || y >= sys_missing) return false;
-      const double d = x - y;
-      if (d * d <= 1e-16 * ai * aj) continue;
-      if (ai != 0.0 && aj != 0.0) return false;
-      if (!(std::fabs(d) <= 1e-8 + 1e-8 * std::fabs(x))) return false;
+      if (!mat_pair_symmetric(mat_el(&v, i, j), mat_el(&v, j, i), ai, aj, sys_missing))
+        return false;
     }
   }
   return true;

@@ -107,6 +107,17 @@ void mat_move_user(const char *newname, const char *oldname);
 [[nodiscard]] int mat_open_required(const char *name, int type, MatrixView *view);
 [[nodiscard]] int mat_check_nomissing(const MatrixView *view, bool lower_only, const char *what);
 bool mat_is_symmetric(const char *name, int type);
+// The pair test of mat_is_symmetric: x = (i, j) and y = (j, i), with ai and
+// aj the absolute diagonals (1 for a missing one).  Missing is any value at
+// or above the system missing value.
+inline bool mat_pair_symmetric(double x, double y, double ai, double aj, double missing) {
+  if (x == y) return true;
+  if (x >= missing || y >= missing) return false;
+  const double d = x - y;
+  if (d * d <= 1e-16 * ai * aj) return true;
+  if (ai != 0.0 && aj != 0.0) return false;
+  return d <= 1e-8 + 1e-8 * (x < 0 ? -x : x) && -d <= 1e-8 + 1e-8 * (x < 0 ? -x : x);
+}
 [[nodiscard]] int mat_store_scalar1(const char *prefixed, double x, bool drop_first,
                                     bool bar_names);
 [[nodiscard]] int tmpmat_fail();
