@@ -37,6 +37,7 @@
 #include "engine/datacmd/dropkeep.h"
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
+#include "engine/interchange/haver/haver.h"
 #include "engine/interchange/xml/xmlsave.h"
 #include "engine/interchange/xml/xmluse.h"
 #include "engine/interchange/odbc/odbc.h"
@@ -229,7 +230,7 @@ static constexpr CmdEntry full_table[] = {
     {"graph7", 6},
     {"gr7", 3},
     {"gprefs", 6},
-    {"haver", 5},
+    {"haver", 5, 0, 0, haver_cmd},
     {"hexdump", 7, 0, 0, hexdump_cmd},
     {"include", 7, 0, 0, cmd_include},
     {"if", 2, 0, 0, if_cmd},

@@ -20,7 +20,7 @@
 #include "engine/core/variables.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/expr/random.h"
-#include "engine/interchange/haver.h"
+#include "engine/interchange/haver/haver.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/shuffle.h"

@@ -1,0 +1,2 @@
+# The scratch folder holds the test client libraries and databases.
+. "$(dirname "$0")/haver_fixtures.inc" "$1"
