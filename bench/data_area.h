@@ -2,6 +2,9 @@
 // once for the program, and the pseudo-random numbers that fill or shuffle
 // their datasets.
 #pragma once
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -52,4 +55,18 @@ inline int bench_exec(const std::string &line) {
   tok_set(cmd_line);
   (void)cmd_execute_line();
   return cmd_last_rc;
+}
+
+// Seconds of one call of f by the steady clock.
+inline double bench_seconds(auto &&f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The peak resident size of the process so far, in KiB.
+inline long bench_peak_rss_kb() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
 }

@@ -65,18 +65,6 @@ bool ready() {
   return true;
 }
 
-long peak_rss_kb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
-double seconds(auto &&f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // One sequential pass over the using file, as the floor of both commands.
 void read_using() {
   const int fd = open((dir + "/u.dta").c_str(), O_RDONLY);
@@ -97,21 +85,21 @@ void run(benchmark::State &state, std::string command) {
     // The master's own records are touched before the peak is taken, and
     // the bytes a command adds to the records (new observations, wider
     // records) are counted apart.
-    if (before < 0) before = peak_rss_kb();
+    if (before < 0) before = bench_peak_rss_kb();
     const int64_t bytes0 = (int64_t)dataset.N * dataset.width;
     state.ResumeTiming();
     int rc = 0;
-    best = std::min(best, seconds([&] { rc = exec(command); }));
+    best = std::min(best, bench_seconds([&] { rc = exec(command); }));
     if (rc) return state.SkipWithError(("the command failed, rc " + std::to_string(rc)).c_str());
     state.PauseTiming();
     records = std::max(records, (long)(((int64_t)dataset.N * dataset.width - bytes0) / 1024));
     state.ResumeTiming();
-    best_floor = std::min(best_floor, seconds(read_using));
+    best_floor = std::min(best_floor, bench_seconds(read_using));
   }
   state.counters["command_ms"] = best * 1e3;
   state.counters["floor_ms"] = best_floor * 1e3;
   state.counters["ratio"] = best / best_floor;
-  state.counters["rss_growth_kb"] = (double)std::max(0L, peak_rss_kb() - before - records);
+  state.counters["rss_growth_kb"] = (double)std::max(0L, bench_peak_rss_kb() - before - records);
 }
 
 void BM_MergeByKey(benchmark::State &state) { run(state, "_merge k using @/u"); }

@@ -42,12 +42,6 @@ inline bool bench_text_ready(uint32_t memory_bytes, const char *stem, const char
   return true;
 }
 
-inline double bench_seconds(auto &&f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Runs the command and the floor once per iteration; counters: the best
 // times, "ratio" = command / floor, rows/s and MB/s of the command, and the
 // peak resident size in MB.

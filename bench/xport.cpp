@@ -70,16 +70,11 @@ bool engine_ready() {
   return true;
 }
 
+// Seconds of one run of the line; -1 when it fails.
 double seconds(const std::string &line) {
-  const auto t0 = std::chrono::steady_clock::now();
-  if (exec(line) != 0) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-long peak_rss_kb() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss;
+  int rc = 0;
+  const double t = bench_seconds([&] { rc = exec(line); });
+  return rc ? -1 : t;
 }
 
 void BM_FpToIbm(benchmark::State &state) {
@@ -128,7 +123,7 @@ void BM_FdaUse(benchmark::State &state) {
   if (exec("fdasave " + dir + "/t.xpt") || exec("save " + dir + "/t.dta, replace"))
     return state.SkipWithError("the files were not written");
   double best = 1e9, floor = 1e9;
-  const long rss0 = peak_rss_kb();
+  const long rss0 = bench_peak_rss_kb();
   for (auto _ : state) {
     const double a = seconds("fdause " + dir + "/t.xpt, clear");
     if (dataset.N != OBS || var_table.count != NVAR) return state.SkipWithError("not loaded whole");
@@ -140,7 +135,7 @@ void BM_FdaUse(benchmark::State &state) {
   state.counters["fdause_s"] = best;
   state.counters["use_s"] = floor;
   state.counters["ratio"] = best / floor;
-  state.counters["rss_rise_kb"] = (double)(peak_rss_kb() - rss0);
+  state.counters["rss_rise_kb"] = (double)(bench_peak_rss_kb() - rss0);
 }
 
 }  // namespace
