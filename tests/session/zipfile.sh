@@ -26,8 +26,15 @@ setup)
   command -v unzip >/dev/null && command -v zip >/dev/null || exit 77
   # An archive made by an independent writer: one entry stored, one
   # deflated, both encrypted.
-  mkdir ext && echo small > ext/small.txt && printf 'abcdefgh%.0s' $(seq 500) > ext/big.txt &&
-    zip -q -P secret ext.zip ext/small.txt ext/big.txt && rm -r ext || exit 1
+  # Its encryption headers are random, and one wrong password in 256 passes
+  # an entry's check byte: the archive is made again until unzip, too,
+  # refuses the wrong password for both entries, so the run's log is fixed.
+  mkdir ext && echo small > ext/small.txt && printf 'abcdefgh%.0s' $(seq 500) > ext/big.txt || exit 1
+  for try in $(seq 20); do
+    rm -f ext.zip && zip -q -P secret ext.zip ext/small.txt ext/big.txt || exit 1
+    [ "$(unzip -t -P wrong ext.zip 2>&1 | grep -c 'incorrect password')" = 2 ] && break
+  done
+  rm -r ext || exit 1
   [ -e ../evil ] || [ -e /abs ] && exit 77
   mkdir -p d/sub && echo alpha > a.txt && echo beta > b.txt &&
     echo a > d/a && echo b > d/b && echo c > d/sub/c || exit 1
