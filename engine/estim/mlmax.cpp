@@ -281,22 +281,10 @@ int collinear_note(bool clear, int elem) {
 }
 
 int start_values(bool clear, MlControl *ctl, double *XX) {
-  const size_t fbytes = (size_t)matsize * sizeof(float);
-  float *mn = static_cast<float *>(mem_alloc((uint32_t)fbytes));
-  float *mx = mn ? static_cast<float *>(mem_alloc((uint32_t)fbytes)) : nullptr;
-  if (!mx) {
-    if (mn) mem_free(mn);
-    return err_report(909);
-  }
-  struct Free {
-    float *a, *b;
-    ~Free() {
-      mem_free(a);
-      mem_free(b);
-    }
-  } guard{mn, mx};
+  const CorrExtremes ext;
+  if (!ext.max) return err_report(909);
   const bool binary = ctl->model_kind == 3 || ctl->model_kind == 4;
-  if (int rc = corr_accumulate(XX, mn, mx, false, binary ? 2 : 1, false)) return rc;
+  if (int rc = corr_accumulate(XX, ext.min, ext.max, false, binary ? 2 : 1, false)) return rc;
   const size_t ms = (size_t)matsize;
   auto at = [&](int i, int j) -> double & { return XX[(size_t)i * ms + (size_t)j]; };
   const double N = at(0, 0);

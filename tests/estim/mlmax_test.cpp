@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/command_data.h"
+#include "estim/parse_tail.h"
 #include "engine/core/objstore.h"
 #include "engine/estim/esample.h"
 #include "engine/estim/mlmax.h"
@@ -56,15 +57,8 @@ struct Maximiser : CommandData {
     eret_clear();
     CommandData::TearDown();
   }
-  int parse(const std::string &tail) {
-    parse_line.assign((size_t)line_bufsize, '\0');
-    memcpy(parse_line.data(), tail.c_str(), tail.size() + 1);
-    tok_set(parse_line.data());
-    cmd_reset_state();
-    cmd_state.weight_mode = 0;
-    cmd_state.options_mode = 0;
-    return cmd_parse();
-  }
+  int parse(const std::string &tail) { return parse_tail(parse_line, tail); }
+
   int fit(MlEvaluator e, int inv_mode = 1) { return nr_maximize(inv_mode, &ctl, e, b.data(), g.data(), H.data()); }
 };
 
