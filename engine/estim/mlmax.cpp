@@ -14,6 +14,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/expr/mathfuncs.h"
 #include "engine/estim/esample.h"
 #include "engine/estim/mlrules.h"
 #include "engine/interp/byprefix.h"
@@ -289,7 +290,8 @@ int start_values(bool clear, MlControl *ctl, double *XX) {
   auto at = [&](int i, int j) -> double & { return XX[(size_t)i * ms + (size_t)j]; };
   const double N = at(0, 0);
   ctl->ybar = at(0, 1) / N;
-  ctl->ysd = std::sqrt(at(1, 1) / N - ctl->ybar * ctl->ybar);
+  // A rounding error below zero gives a missing value, never a NaN.
+  ctl->ysd = math_sqrt(at(1, 1) / N - ctl->ybar * ctl->ybar);
   ctl->nobs = cvt_dbl_to_int32_round(N);
   ctl->n_pos = at(0, 1);
   ctl->n_neg = N - at(0, 1);
