@@ -177,16 +177,18 @@ int hold() {
           h = HeldSlot{};
           return rc;
         }
-        h.made_var = 1;
         const int v = var_table.count;
         for (int32_t i = 1; i <= dataset.N; ++i) data_putbyte(v, i, data_getbyte(marker, i));
-        if (varlab_set(v, marker_label(from_store))) {
+        // Until the copies are made the new variable stays beyond the kept
+        // ones, so that a refused copy leaves it to go with the command.
+        if (varlab_set(v, marker_label(from_store)) || !copy_objects(s)) {
+          if (void *lab = obj_lookup(varname, VARLAB_OBJTYPE)) obj_delete(lab);
           est_slot_drop(s);
           return 950;
         }
+        h.made_var = 1;
         cmd_state.nvars_visible = var_table.count;
-      }
-      if (!copy_objects(s)) {
+      } else if (!copy_objects(s)) {
         est_slot_drop(s);
         return 950;
       }
