@@ -1,4 +1,8 @@
 * _estimates hold and unhold move results, e() values, S_E_ items and the sample marker aside and back; copies, null holds, automatic restore, temporary holds, dir, clear and the errors
+program try
+  capture noisily `0'
+  display "r(" _rc ")"
+end
 set obs 12
 generate x1 = _n
 generate x2 = mod(_n, 3)
@@ -22,12 +26,12 @@ count if e(sample)
 _estimates hold h
 display e(N)
 display "[$S_E_tag]"
-capture noisily display S_E_s
-capture noisily count if e(sample)
+try display S_E_s
+try count if e(sample)
 confirm byte variable h
 display "`: variable label h'"
 count if h
-capture noisily _estimates unhold nosuch
+try _estimates unhold nosuch
 _estimates unhold h
 display e(N) " " _b[x1] " " _se[_cons] " $S_E_tag " S_E_s
 count if e(sample)
@@ -42,7 +46,7 @@ version 7: estimates dir
 version 7: estimates clear
 version 7: estimates unhold h
 display e(N)
-capture noisily version 7: estimates clear x
+try version 7: estimates clear x
 * copy keeps the results in force and the variable until the hold goes
 _estimates hold h, copy
 display e(N)
@@ -54,12 +58,12 @@ display _rc
 display e(N)
 * a null hold needs nullok
 ereturn clear
-capture noisily _estimates hold n
+try _estimates hold n
 _estimates hold n, nullok
 postit
 _estimates unhold n
 display e(N)
-capture noisily count if e(sample)
+try count if e(sample)
 * automatic restore at the end of a program, and its cancellation
 postit
 program p1
@@ -87,20 +91,20 @@ p3
 _estimates dir
 display "[`r(names)']"
 * the errors
-capture noisily _estimates hold
-capture noisily _estimates hold 1a
+try _estimates hold
+try _estimates hold 1a
 _estimates hold h, copy
-capture noisily _estimates hold h
-capture noisily _estimates hold k, varname(x1)
-capture noisily _estimates hold k, copy bogus
-capture noisily _estimates unhold h, not
-capture noisily _estimates unhold
-capture noisily _estimates drop h nosuch
+try _estimates hold h
+try _estimates hold k, varname(x1)
+try _estimates hold k, copy bogus
+try _estimates unhold h, not
+try _estimates unhold
+try _estimates drop h nosuch
 _estimates dir
-capture noisily _estimates drop
-capture noisily _estimates clear x
-capture noisily _estimates foo
-capture noisily _estimates
+try _estimates drop
+try _estimates clear x
+try _estimates foo
+try _estimates
 program p4
   _estimates hold a, copy restore
   capture noisily _estimates hold b, copy restore
@@ -143,11 +147,11 @@ count if h2 == 8
 forvalues i = 1/300 {
   _estimates hold s`i', nullok
 }
-capture noisily _estimates hold s301, nullok
+try _estimates hold s301, nullok
 _estimates hold sys1, nullok estsystem
 _estimates drop s7
 _estimates hold sys2, nullok estsystem
 quietly _estimates dir
 display "`: word 7 of `r(names)'' `: word 301 of `r(names)'' `: word count `r(names)''"
-capture noisily _estimates hold sys3, nullok estsystem
+try _estimates hold sys3, nullok estsystem
 _estimates clear
