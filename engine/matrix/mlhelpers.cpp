@@ -181,7 +181,50 @@ int walk_sample(int samp, bool apply_if, Body body) {
 struct Equation {
   std::vector<Term> terms;
   std::vector<StripeElement> names;
+  // When every variable term is a plain float (or every one a plain
+  // double) variable, that type, and the cells' offsets; else 0.
+  int fast_type = 0;
+  std::vector<size_t> offs;
+  bool constant = false;
+  void plan() {
+    fast_type = 0;
+    offs.clear();
+    constant = !terms.empty() && terms.back().var == 0;
+    const size_t nv = terms.size() - (constant ? 1 : 0);
+    for (size_t j = 0; j < nv; ++j) {
+      const Term &t = terms[j];
+      if (t.has_op || (t.type != TYPE_FLOAT && t.type != TYPE_DOUBLE)) return;
+      if (j > 0 && t.type != terms[0].type) return;
+      offs.push_back(t.off);
+    }
+    fast_type = nv ? terms[0].type : TYPE_DOUBLE;
+  }
 };
+
+// The terms of equation e at observation i into x; false at the first
+// missing one.
+inline bool read_terms(const Equation &e, int32_t i, const unsigned char *rec, double *x) {
+  const size_t nv = e.offs.size();
+  if (e.fast_type == TYPE_FLOAT) {
+    for (size_t j = 0; j < nv; ++j) {
+      float f;
+      memcpy(&f, rec + e.offs[j], 4);
+      if (f >= flt_missing) return false;
+      x[j] = f;
+    }
+  } else if (e.fast_type == TYPE_DOUBLE) {
+    for (size_t j = 0; j < nv; ++j) {
+      double d;
+      memcpy(&d, rec + e.offs[j], 8);
+      if (is_missing(d)) return false;
+      x[j] = d;
+    }
+  } else {
+    return read_terms(e.terms, i, rec, x);
+  }
+  if (e.constant) x[nv] = 1.0;
+  return true;
+}
 
 // The terms of equation eq from ML_x# and ML_xc#: 102 for none, 908 when
 // there are matsize or more, or the variable-list parser's code.
@@ -220,6 +263,7 @@ int equation_terms(int32_t eq, Equation *out) {
     out->terms.push_back(t);
   }
   if (constant) out->terms.push_back(Term{});
+  out->plan();
   return 0;
 }
 
@@ -483,7 +527,7 @@ int mlvecsum_cmd() {
   std::vector<double> g(k, 0.0), x(k);
   const int rc = walk_sample(p.samp, true, [&](int32_t i, const unsigned char *rec, double s) {
     const double w = p.weight(rec);
-    if (!read_terms(e.terms, i, rec, x.data()) || is_missing(s) || is_missing(w)) {
+    if (!read_terms(e, i, rec, x.data()) || is_missing(s) || is_missing(w)) {
       p.failed = true;
       return true;
     }
@@ -566,8 +610,8 @@ int mlmatsum_cmd() {
   if (int rc = blk.setup(e1, e2)) return rc;
   const int rc = walk_sample(p.samp, true, [&](int32_t i, const unsigned char *rec, double s) {
     const double w = p.weight(rec);
-    if (!read_terms(blk.a.terms, i, rec, blk.xa.data()) ||
-        (!blk.same && !read_terms(blk.b.terms, i, rec, blk.xb.data())) || is_missing(s) ||
+    if (!read_terms(blk.a, i, rec, blk.xa.data()) ||
+        (!blk.same && !read_terms(blk.b, i, rec, blk.xb.data())) || is_missing(s) ||
         is_missing(w)) {
       p.failed = true;
       return true;
@@ -623,8 +667,8 @@ int panel_sum(const std::string &lnf, const std::string &name, int by, int va, i
     if (is_missing(a)) a = 0;
     const double bv = cb.at(rec);
     const double cv = blk.same ? 0 : cc.at(rec);
-    if (!read_terms(blk.a.terms, i, rec, blk.xa.data()) ||
-        (!blk.same && !read_terms(blk.b.terms, i, rec, blk.xb.data())) || is_missing(w) ||
+    if (!read_terms(blk.a, i, rec, blk.xa.data()) ||
+        (!blk.same && !read_terms(blk.b, i, rec, blk.xb.data())) || is_missing(w) ||
         is_missing(bv) || is_missing(cv)) {
       p.failed = true;
       continue;
