@@ -38,7 +38,7 @@ constexpr int POSTED = EST_POSTED_OBJTYPE;
 bool cluster_differs(int g, int32_t a, int32_t b) {
   if (!g) return a != b;
   if (type_is_str(var_table.types[g - 1]))
-    return strcmp((const char *)data_cellptr(g, a), (const char *)data_cellptr(g, b)) != 0;
+    return strncmp((const char *)data_cellptr(g, a), (const char *)data_cellptr(g, b), (size_t)var_table.types[g - 1]) != 0;
   const double x = data_getnum(g, a), y = data_getnum(g, b);
   return !(x == y);
 }

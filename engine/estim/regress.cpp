@@ -314,6 +314,9 @@ int robust_fit(RobustSpec &rs, Work &w, RegressSummary &r, const double *b, int3
                bool cons, int marker, int wvar, bool hc, bool iv) {
   if (!iv)
     if (int rc = write_scores(rs, marker, wvar, b, k, cons, w.A, hc)) return rc;
+  rs.touse_var = marker;
+  rs.n_index = 0;
+  rs.weight_var = wvar;
   rs.regress_adj = 1;
   rs.k = r.k_nz;
   rs.N = std::floor(r.N + 0.5);

@@ -74,12 +74,12 @@ namespace {
 // Cluster values compare as numbers or, for a string variable, as text.
 bool same_cluster(int v, int32_t a, int32_t b) {
   if (type_is_str(var_table.types[v - 1]))
-    return strcmp((const char *)data_cellptr(v, a), (const char *)data_cellptr(v, b)) == 0;
+    return strncmp((const char *)data_cellptr(v, a), (const char *)data_cellptr(v, b), (size_t)var_table.types[v - 1]) == 0;
   return data_getnum(v, a) == data_getnum(v, b);
 }
 bool cluster_less(int v, int32_t a, int32_t b) {
   if (type_is_str(var_table.types[v - 1]))
-    return strcmp((const char *)data_cellptr(v, a), (const char *)data_cellptr(v, b)) < 0;
+    return strncmp((const char *)data_cellptr(v, a), (const char *)data_cellptr(v, b), (size_t)var_table.types[v - 1]) < 0;
   return data_getnum(v, a) < data_getnum(v, b);
 }
 
@@ -175,10 +175,13 @@ int robust_variance(RobustSpec *rs, double *V) {
       for (int32_t h = 0; h < n; ++h) t += (long double)V[(int64_t)a * ms + h] * M[(size_t)h * n + b];
       T[(size_t)a * n + b] = t;
     }
+  std::vector<double> V0((size_t)n * (size_t)n);
+  for (int32_t a = 0; a < n; ++a)
+    for (int32_t b = 0; b < n; ++b) V0[(size_t)a * n + b] = V[(int64_t)a * ms + b];
   for (int32_t a = 0; a < n; ++a)
     for (int32_t b = 0; b <= a; ++b) {
       long double t = 0;
-      for (int32_t h = 0; h < n; ++h) t += T[(size_t)a * n + h] * V[(int64_t)h * ms + b];
+      for (int32_t h = 0; h < n; ++h) t += T[(size_t)a * n + h] * V0[(size_t)h * n + b];
       const double r = (double)(t * f);
       V[(int64_t)a * ms + b] = V[(int64_t)b * ms + a] = r;
     }
