@@ -57,6 +57,11 @@ struct RegOpts {
 struct Work {
   double *A = nullptr;
   std::vector<double> v1, v2;
+  // The cross products as accumulated, before rounding to double: the
+  // coefficients are solved from these.  Indexed like A, stride xs.
+  std::vector<long double> XL;
+  int32_t xs = 0;
+  long double &xl(int32_t i, int32_t j) { return XL[(size_t)i * (size_t)xs + (size_t)j]; }
   ~Work() {
     if (A) mat_work_free(A);
   }
@@ -129,11 +134,14 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   } else if (aw) {
     for (auto &e : xp) e *= scale;
   }
-  w.at(0, 0) = (double)N;
-  for (int32_t j = 0; j < p; ++j) w.at(0, j + 1) = w.at(j + 1, 0) = (double)(s[(size_t)j + 1] * scale);
+  w.xs = p + 2;
+  w.XL.assign((size_t)w.xs * (size_t)w.xs, 0.0L);
+  w.xl(0, 0) = N;
+  for (int32_t j = 0; j < p; ++j) w.xl(0, j + 1) = w.xl(j + 1, 0) = s[(size_t)j + 1] * scale;
   for (int32_t a = 0; a < p; ++a)
-    for (int32_t b = 0; b <= a; ++b)
-      w.A[(int64_t)(a + 1) * ms + b + 1] = w.A[(int64_t)(b + 1) * ms + a + 1] = (double)xp[(size_t)a * p + b];
+    for (int32_t b = 0; b <= a; ++b) w.xl(a + 1, b + 1) = w.xl(b + 1, a + 1) = xp[(size_t)a * p + b];
+  for (int32_t a = 0; a <= p; ++a)
+    for (int32_t b = 0; b <= p; ++b) w.A[(int64_t)a * ms + b] = (double)w.xl(a, b);
   if (N <= 1 && !(wtype == WGT_IW && N > 0)) return (void)err_report(2000), 2000;
   return 0;
 }
@@ -367,8 +375,12 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   } else {
     q = o.hascons ? p + 1 : p;
     if (o.hascons) {
-      for (int32_t j = 0; j <= p; ++j) w.at(q, j) = w.at(j, q) = w.at(0, j);
+      for (int32_t j = 0; j <= p; ++j) {
+        w.at(q, j) = w.at(j, q) = w.at(0, j);
+        w.xl(q, j) = w.xl(j, q) = w.xl(0, j);
+      }
       w.at(q, q) = N;
+      w.xl(q, q) = w.xl(0, 0);
     }
   }
   const int32_t k = q - 1;
@@ -439,13 +451,20 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
     }
   } else {
     if (mat_exchange_sym("VCE", w.A, ms, 2, q, w.v1.data())) return err_report(9613);
-    if (int rc = reg_chol_solve(w.A, ms, e, xty.data(), b.data())) return err_report(rc);
+    // The factor runs on the cross products as accumulated, rows of
+    // dropped regressors zero as in the exchanged X'X.
+    std::vector<long double> lx((size_t)e * (size_t)e), ly((size_t)e);
+    for (int32_t i = 0; i < e; ++i) {
+      ly[(size_t)i] = dropped[(size_t)i] ? 0.0L : w.xl(1, i + 2);
+      for (int32_t j = 0; j < e; ++j)
+        lx[(size_t)i * e + j] = dropped[(size_t)i] || dropped[(size_t)j] ? 0.0L : w.xl(i + 2, j + 2);
+    }
+    if (int rc = reg_chol_solve_ld(lx.data(), e, e, ly.data(), b.data())) return err_report(rc);
   }
   if (centred) {
-    CompensatedSum t;
-    t.add(r.sum_y / N);
-    for (int32_t j = 0; j < e; ++j) t.add(-mean[(size_t)j + 2] * b[(size_t)j]);
-    b[(size_t)k - 1] = t.value();
+    long double t = w.xl(0, 1) / w.xl(0, 0);
+    for (int32_t j = 0; j < e; ++j) t -= w.xl(0, j + 2) / w.xl(0, 0) * b[(size_t)j];
+    b[(size_t)k - 1] = (double)t;
   }
   mat_cur_type = POSTED;
   if (mat_load_work("VCE", w.A)) return est_clear(false);
@@ -755,16 +774,29 @@ void regress_slots_set(const RegressSummary *r) {
 }
 
 int reg_chol_solve(double *xtx, int32_t stride, int32_t e, const double *xty, double *b) {
-  auto at = [&](int32_t i, int32_t j) -> double & { return xtx[(int64_t)i * stride + j]; };
+  std::vector<long double> lx((size_t)e * (size_t)e), ly((size_t)e);
+  for (int32_t i = 0; i < e; ++i) {
+    ly[(size_t)i] = xty[i];
+    for (int32_t j = 0; j < e; ++j) lx[(size_t)i * e + j] = xtx[(int64_t)i * stride + j];
+  }
+  const int rc = reg_chol_solve_ld(lx.data(), e, e, ly.data(), b);
+  for (int32_t i = 0; i < e; ++i)
+    for (int32_t j = 0; j < e; ++j) xtx[(int64_t)i * stride + j] = (double)lx[(size_t)i * e + j];
+  return rc;
+}
+
+int reg_chol_solve_ld(long double *xtx, int32_t stride, int32_t e, const long double *xty,
+                      double *b) {
+  auto at = [&](int32_t i, int32_t j) -> long double & { return xtx[(int64_t)i * stride + j]; };
   std::vector<long double> d((size_t)e), L((size_t)e * e, 0.0L), z((size_t)e, 0.0L);
   std::vector<bool> kept((size_t)e);
   for (int32_t i = 0; i < e; ++i) {
     kept[(size_t)i] = at(i, i) != 0;
-    d[(size_t)i] = kept[(size_t)i] ? std::sqrt((long double)at(i, i)) : 1.0L;
+    d[(size_t)i] = kept[(size_t)i] ? std::sqrt(at(i, i)) : 1.0L;
   }
   for (int32_t i = 0; i < e; ++i)
     for (int32_t j = 0; j <= i; ++j)
-      L[(size_t)i * e + j] = (long double)at(i, j) / (d[(size_t)i] * d[(size_t)j]);
+      L[(size_t)i * e + j] = at(i, j) / (d[(size_t)i] * d[(size_t)j]);
   for (int32_t i = 0; i < e; ++i) {
     if (!kept[(size_t)i]) continue;
     for (int32_t j = i; j < e; ++j) {
@@ -781,7 +813,7 @@ int reg_chol_solve(double *xtx, int32_t stride, int32_t e, const double *xty, do
   }
   for (int32_t i = 0; i < e; ++i) {
     if (!kept[(size_t)i]) continue;
-    long double t = (long double)xty[i] / d[(size_t)i];
+    long double t = xty[i] / d[(size_t)i];
     for (int32_t h = 0; h < i; ++h) t -= L[(size_t)i * e + h] * z[(size_t)h];
     z[(size_t)i] = t / L[(size_t)i * e + i];
   }
@@ -795,7 +827,7 @@ int reg_chol_solve(double *xtx, int32_t stride, int32_t e, const double *xty, do
   }
   for (int32_t i = 0; i < e; ++i) {
     b[i] = kept[(size_t)i] ? (double)(x[(size_t)i] / d[(size_t)i]) : 0.0;
-    for (int32_t j = 0; j <= i; ++j) at(i, j) = (double)L[(size_t)i * e + j];
+    for (int32_t j = 0; j <= i; ++j) at(i, j) = L[(size_t)i * e + j];
     for (int32_t j = i + 1; j < e; ++j) at(i, j) = 0;
   }
   return 0;

@@ -14,6 +14,9 @@
 // pivot is too small.
 [[nodiscard]] int reg_chol_solve(double *xtx, int32_t stride, int32_t e, const double *xty,
                                  double *b);
+// The same on long double cross products.
+[[nodiscard]] int reg_chol_solve_ld(long double *xtx, int32_t stride, int32_t e,
+                                    const long double *xty, double *b);
 // The constant's row and column of the inverse V (index q) of a fit on
 // centred cross products, from the inverse of the regressors first..last
 // and their means: V(q,j) = -sum_h mean_h V(j,h), V(q,q) = 1/N - sum_j

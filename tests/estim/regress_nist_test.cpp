@@ -72,7 +72,7 @@ double digits(double x, double ref) {
   if (x == ref) return 17;
   if (ref == 0) return 0;
   const double d = -std::log10(std::fabs(x - ref) / std::fabs(ref));
-  return d > 17 ? 17 : d;
+  return d > 17 ? 17 : d < 0 ? 0 : d;
 }
 
 struct RegressNist : CommandData {
@@ -162,10 +162,15 @@ struct RegressNist : CommandData {
 TEST_F(RegressNist, Norris) { check("Norris", 9); }
 TEST_F(RegressNist, NoInt1) { check("NoInt1", 9); }
 TEST_F(RegressNist, NoInt2) { check("NoInt2", 9); }
+TEST_F(RegressNist, Pontius) { check("Pontius", 9); }
 TEST_F(RegressNist, Longley) { check("Longley", 9); }
-// The goal is 9 digits here too; the test prints what is reached and holds
-// the certified zeros exact.
-TEST_F(RegressNist, Wampler1) { check("Wampler1", 0); }
+TEST_F(RegressNist, Wampler1) { check("Wampler1", 9); }
+TEST_F(RegressNist, Wampler3) { check("Wampler3", 9); }
+TEST_F(RegressNist, Wampler4) { check("Wampler4", 9); }
+TEST_F(RegressNist, Wampler5) { check("Wampler5", 9); }
+// The sweep's tolerance drops two powers of x here, so the fit is another
+// model; the test prints the digits reached.
+TEST_F(RegressNist, Filip) { check("Filip", 0); }
 TEST_F(RegressNist, Wampler2) { check("Wampler2", 9); }
 
 }  // namespace
