@@ -20,6 +20,7 @@
 #include "engine/core/options.h"
 #include "engine/core/variables.h"
 #include "engine/estim/esample.h"
+#include "engine/estim/mlpost.h"
 #include "engine/estim/regsummary.h"
 #include "engine/estim/robust.h"
 #include "engine/expr/eval.h"
@@ -32,7 +33,6 @@
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
 #include "engine/matrix/estimation.h"
-#include "engine/matrix/estpost.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/matrix/matwork.h"
@@ -263,20 +263,6 @@ int write_scores(RobustSpec &rs, int marker, int wvar, const double *b, int32_t 
   return 0;
 }
 
-void post_weights() {
-  if (!weight_spec.given) return;
-  char word[8];
-  weight_type_word(word, weight_spec.type);
-  (void)eret_setstr("wtype", word);
-  const char *s = weight_spec.exp.text_start, *e = weight_spec.exp.text_end;
-  if (!s || !e || e < s) return;
-  std::string t(s, e);
-  while (!t.empty() && (t.back() == ']' || t.back() == ' ')) t.pop_back();
-  size_t a = 0;
-  while (a < t.size() && t[a] == ' ') ++a;
-  (void)eret_setstr("wexp", ("= " + t.substr(a)).c_str());
-}
-
 // The e() scalars, the slots and the record written back.
 int post_results(RegressSummary &r, const double *b, int32_t k, bool iv, int score_var) {
   mat_cur_type = POSTED;
@@ -285,7 +271,7 @@ int post_results(RegressSummary &r, const double *b, int32_t k, bool iv, int sco
   if (!reg) return est_clear(false);
   memcpy(reg, &r, sizeof r);
   regress_slots_set(&r);
-  post_weights();
+  if (int rc = est_post_weights()) return rc;
   int32_t Nint = 0;
   (void)dbl_toint(r.N, &Nint);
   const struct {
@@ -296,8 +282,7 @@ int post_results(RegressSummary &r, const double *b, int32_t k, bool iv, int sco
               {"mss", r.mss},      {"rss", r.rss},           {"r2_a", r.r2_a}};
   for (const auto &n : nums)
     if (int rc = eret_replacenum(n.name, n.v)) return rc;
-  if (score_var)
-    if (int rc = eret_setstr("scorevars", var_table.names[score_var - 1])) return rc;
+  if (int rc = est_post_scorevars(score_var, score_var ? 1 : 0)) return rc;
   if (iv) {
     if (int rc = eret_setstr("predict", "regriv_p")) return rc;
     return eret_setstr("model", "iv");
@@ -366,7 +351,6 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
     return rc;
   }
   eret_clear();
-  if (int rc = esample_install(marker)) return rc;
   const double N = w.at(0, 0);
   int32_t q;
   if (centred) {
@@ -588,7 +572,6 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
     return est_rc_byok(rc);
   }
   eret_clear();
-  if (int rc = esample_install(marker)) return rc;
   const int32_t ms = matsize;
   const double N = w.at(0, 0);
   const int32_t k = nreg + (cons ? 1 : 0);
@@ -859,6 +842,7 @@ double reg_leverage(const double *x, const double *V, int32_t stride, int32_t n)
 
 int regress_cmd() {
   ret_clear_slots();
+  if (int rc = esample_create()) return rc;
   cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
   cmd_state.weight_mode = 0;
   cmd_state.options_mode = 0;

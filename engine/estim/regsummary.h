@@ -28,7 +28,7 @@ struct RegressSummary {
   uint8_t weighted;     // weights other than fweights
   uint8_t centred;      // the cross products were centred
 };
-static_assert(sizeof(RegressSummary) == 10 * 8 + 5 * 4 + 33 + 20 + 4 + 3,
+static_assert(sizeof(RegressSummary) == 160,
               "the record is copied as one block");
 
 // Copies a record into the numbered result slots 1 to 8 and the root mean

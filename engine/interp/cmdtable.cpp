@@ -81,6 +81,7 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
+#include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
@@ -185,7 +186,7 @@ static constexpr CmdEntry full_table[] = {
     {"cp", 2, 600},
     {"count", 3, 0, 0, count_cmd},
     {"cox", 3},
-    {"correlate", 3},
+    {"correlate", 3, 0, 0, correlate_cmd},
     {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
