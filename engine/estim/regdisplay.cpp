@@ -18,6 +18,7 @@
 #include "engine/core/options.h"
 #include "engine/interp/results.h"
 #include "engine/interp/varabbrev.h"
+#include "engine/matrix/coeftable.h"
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
@@ -136,38 +137,6 @@ void robust_header(const RegressSummary &r, bool iv) {
   out_newline();
 }
 
-void title_row(const char *depvar, const char *title, bool beta) {
-  char vce[245];
-  eret_get_vcetype(vce);
-  if (vce[0]) {
-    out_spaces(13);
-    text("{c |}");
-    out_spaces(18 - (int)strlen(vce) / 2);
-    out_class = OUT_TEXT;
-    out_text(vce);
-    out_newline();
-  }
-  char buf[64];
-  snprintf(buf, sizeof buf, "%12s ", abbrev_name(depvar, 12));
-  text(buf);
-  text("{c |}");
-  snprintf(buf, sizeof buf, "%11s", title);
-  out_text(buf);
-  out_text("   Std. Err.      t    P>|t|");
-  if (beta) {
-    out_spaces(21);
-    out_text("Beta");
-  } else {
-    char lev[40];
-    level_format(lev, cmd_level);
-    if (dp && lev[2] == '.') lev[2] = ',';
-    out_spaces(7 - (int)strlen(lev));
-    snprintf(buf, sizeof buf, "[%s%% Conf. Interval]", lev);
-    out_text(buf);
-  }
-  out_newline();
-}
-
 }  // namespace
 
 int regress_display(const uint8_t *mask, bool beta, bool header, const char *eform, bool plus) {
@@ -208,18 +177,13 @@ int regress_display(const uint8_t *mask, bool beta, bool header, const char *efo
     else anova_header(r, iv);
   }
   robust_footnote();
-  text("{hline 13}{c TT}{hline 64}");
-  out_newline();
-  const char *dep = r.depvar;
-  char depfull[64];
-  if (r.depvar_ops[0] && est_tsop) {
-    snprintf(depfull, sizeof depfull, "%s.%s", r.depvar_ops, r.depvar);
-    dep = depfull;
-  }
-  title_row(dep, eform ? eform : "Coef.", beta);
+  ctab_level = cmd_level;
+  (void)ctab_top();
+  (void)ctab_title_row(1, eform ? eform : "Coef.", r.depvar, r.depvar_ops[0] ? r.depvar_ops : nullptr,
+                       false, beta);
   text("{hline 13}{char +}{hline 64}");
   out_newline();
-  const double crit = fn_invt(cmd_level / 100, r.df_r);
+  const double crit = ctab_critval(r.df_r);
   const double sdy = beta && s2.hdr ? mat_el(&s2, 0, 0) : 0;
   for (int32_t j = 0; j < k; ++j) {
     if (mask && !mask[j]) continue;
@@ -227,14 +191,11 @@ int regress_display(const uint8_t *mask, bool beta, bool header, const char *efo
     const char *name = names ? stripe_name(names, j, nbuf) : "";
     const bool is_cons = !strcmp(name, "_cons");
     if (is_cons && (eform || !show_cons)) continue;
-    char buf[64];
-    if (est_tsop && names && stripe_get_op(names, j)[0]) {
-      char full[80];
-      snprintf(full, sizeof full, "%s.%s", stripe_get_op(names, j), name);
-      snprintf(buf, sizeof buf, "%12s ", abbrev_name(full, 12));
-      text(buf);
-      text("{c |}  ");
+    if (est_tsop) {
+      (void)ctab_row_label(names, j, k, 14);
+      text("  ");
     } else {
+      char buf[64];
       snprintf(buf, sizeof buf, "%12s ", abbrev_name(name, 12));
       text(buf);
       text("{c |}  ");
@@ -244,27 +205,11 @@ int regress_display(const uint8_t *mask, bool beta, bool header, const char *efo
       text("(dropped)");
     } else {
       const double v = robust ? vj : r.mse * vj;
-      double coef = eform ? math_exp(bj) : bj, se = sys_missing, t = sys_missing, p = sys_missing;
-      double lo = sys_missing, hi = sys_missing;
-      if (v > 0) {
-        se = std::sqrt(v);
-        t = bj / se;
-        p = fn_tprob(t, r.df_r);
-        if (std::fabs(t) > 9999) t = sys_missing;
-        if (!is_missing(crit)) {
-          lo = bj - se * crit;
-          hi = bj + se * crit;
-        }
-        if (eform) {
-          if (!is_missing(coef)) {
-            se *= coef;
-            lo = math_exp(lo);
-            hi = math_exp(hi);
-          } else {
-            se = lo = hi = sys_missing;
-          }
-        }
-      }
+      CoefRowStats st{};
+      st.critval = crit;
+      st.df = r.df_r;
+      ctab_row_stats(eform != nullptr, bj, v, &st);
+      const double coef = st.b, se = st.se, t = st.t, p = st.p, lo = st.lo, hi = st.hi;
       num("%9.0g", coef);
       out_spaces(2);
       num("%9.0g", se);
@@ -287,9 +232,17 @@ int regress_display(const uint8_t *mask, bool beta, bool header, const char *efo
         num("%9.0g", hi);
       }
     }
-    if (out_newline()) return 1;
+    if (out_newline()) {
+      ctab_level = 0;
+      return 1;
+    }
   }
-  text(plus ? "{hline 13}{c +}{hline 64}" : "{hline 13}{c BT}{hline 64}");
-  out_newline();
+  ctab_level = 0;
+  if (plus) {
+    text("{hline 13}{c +}{hline 64}");
+    out_newline();
+  } else {
+    (void)ctab_bottom();
+  }
   return break_pending ? 1 : 0;
 }
