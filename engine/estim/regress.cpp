@@ -249,7 +249,9 @@ int write_scores(RobustSpec &rs, int marker, int wvar, const double *b, int32_t 
       for (int32_t j = 0; j < nreg; ++j) x[(size_t)j] = data_getnum(list_var(j + 1), i);
       if (cons) x[(size_t)nreg] = 1;
       const double h = reg_leverage(x.data(), V, matsize, k);
-      if (h == 1) {
+      // A leverage of 1 up to rounding: the observation is fitted exactly
+      // and its residual is rounding noise that 1 - h would blow up.
+      if (std::fabs(1 - h) <= 1e-12) {
         rs.lev_one = 1;
         u = 0;
       } else {

@@ -158,7 +158,7 @@ int hold() {
   h = HeldSlot{};
   h.from_store = from_store ? 1 : 0;
   snprintf(h.name, sizeof h.name, "%s", name);
-  snprintf(h.varname, sizeof h.varname, "%s", varname);
+  snprintf(h.varname, sizeof h.varname, "%.32s", varname);
   if (est_kind != 0) {
     if (eret_spill()) {
       h = HeldSlot{};
@@ -196,7 +196,7 @@ int hold() {
       if (marker) {
         const int pos = sortlist_pos(marker);
         if (pos >= 0) sortlist_cut(pos);
-        snprintf(var_table.names[marker - 1], VAR_NAME_SIZE, "%s", varname);
+        snprintf(var_table.names[marker - 1], VAR_NAME_SIZE, "%.32s", varname);
         dataset.vars_changed = true;
         h.made_var = 1;
         (void)varlab_set(marker, marker_label(from_store));
