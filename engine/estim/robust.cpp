@@ -280,3 +280,14 @@ void robust_footnote() {
   out_text(")");
   out_newline();
 }
+
+int robust_score_scale(const RobustSpec *rs) {
+  if (!rs->score_given || !rs->score_var || !weight_spec.given || !rs->weight_var) return 0;
+  for (int32_t i = 1; i <= dataset.N; ++i) {
+    if (poll_step()) return 1;
+    if (data_getnum(rs->touse_var, i) == 0) continue;
+    const double w = data_getnum(rs->weight_var, i);
+    if (w != 0) data_putnum(rs->score_var, i, data_getnum(rs->score_var, i) / w);
+  }
+  return 0;
+}

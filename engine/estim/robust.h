@@ -57,3 +57,7 @@ void robust_init(RobustSpec *rs, int32_t marker, int32_t weight_var, int32_t nva
 // "(Std. Err. adjusted for N clusters in name)" above a table; nothing
 // without a cluster variable.
 void robust_footnote();
+// With a user's score() variable and weights, each sample observation's
+// score is divided by its weight, so that the variable holds unweighted
+// scores.  0 or 1 on Break.
+[[nodiscard]] int robust_score_scale(const RobustSpec *rs);
