@@ -85,6 +85,7 @@
 #include "engine/session/zipfile.h"
 #include "engine/estim/rmcoll.h"
 #include "engine/estim/binary.h"
+#include "engine/estim/ordered.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/estim/regress.h"
@@ -124,8 +125,8 @@ static constexpr CmdEntry full_table[] = {
     {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
     {"_mlogit", 7},
     {"_natscale", 9},
-    {"_ologit", 7},
-    {"_oprobit", 8},
+    {"_ologit", 7, 0, 0, ologit_cmd},
+    {"_oprobit", 8, 0, 0, oprobit_cmd},
     {"_parse", 6, 0, 0, parse_cmd_family},
     {"_predict", 8},
     {"_pctile", 7},
