@@ -87,6 +87,7 @@
 #include "engine/estim/binary.h"
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
+#include "engine/tables/svycore.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/estim/regress.h"
@@ -138,7 +139,7 @@ static constexpr CmdEntry full_table[] = {
     {"_robust", 7, 0, 0, robust_cmd},
     {"_rotate_mat", 11},
     {"_rmcoll", 7, 0, 0, rmcoll_cmd},
-    {"_svy", 4},
+    {"_svy", 4, 0, 0, svy_cmd},
     {"_tobit", 6},
     {"_tsnatscale", 9},
     {"_XTRENORM", 9},
