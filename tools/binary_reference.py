@@ -16,6 +16,8 @@ of the variance by rows, e(ll) and e(ll_0).
 import math
 import os
 
+from refmath import inverse, solve
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "tests", "estim")
 
@@ -46,26 +48,6 @@ def Phi(z):
 
 def phi(z):
     return math.exp(-0.5 * z * z) / math.sqrt(2 * math.pi)
-
-
-def solve(A, b):
-    n = len(b)
-    M = [row[:] + [b[i]] for i, row in enumerate(A)]
-    for c in range(n):
-        p = max(range(c, n), key=lambda r: abs(M[r][c]))
-        M[c], M[p] = M[p], M[c]
-        for r in range(n):
-            if r != c:
-                f = M[r][c] / M[c][c]
-                for j in range(c, n + 1):
-                    M[r][j] -= f * M[c][j]
-    return [M[i][n] / M[i][i] for i in range(n)]
-
-
-def inverse(A):
-    n = len(A)
-    cols = [solve(A, [1.0 if i == j else 0.0 for i in range(n)]) for j in range(n)]
-    return [[cols[j][i] for j in range(n)] for i in range(n)]
 
 
 def terms(model, y, xb):

@@ -18,6 +18,8 @@ cut points), the lower triangle of the variance by rows, e(ll), e(ll_0).
 import math
 import os
 
+from refmath import inverse, solve
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "tests", "estim")
 VALUES = (5.0, 1.0, 3.0, 8.0)
@@ -56,26 +58,6 @@ def fprime(model, z):
         p = 1 / (1 + math.exp(-z))
         return p * (1 - p) * (1 - 2 * p)
     return -z * f(model, z)
-
-
-def solve(A, b):
-    n = len(b)
-    M = [row[:] + [b[i]] for i, row in enumerate(A)]
-    for c in range(n):
-        p = max(range(c, n), key=lambda r: abs(M[r][c]))
-        M[c], M[p] = M[p], M[c]
-        for r in range(n):
-            if r != c:
-                t = M[r][c] / M[c][c]
-                for j in range(c, n + 1):
-                    M[r][j] -= t * M[c][j]
-    return [M[i][n] / M[i][i] for i in range(n)]
-
-
-def inverse(A):
-    n = len(A)
-    cols = [solve(A, [1.0 if i == j else 0.0 for i in range(n)]) for j in range(n)]
-    return [[cols[j][i] for j in range(n)] for i in range(n)]
 
 
 def obs_terms(model, theta, x, j, ncut):

@@ -151,6 +151,17 @@ int fpc_checked(const SvyDesign &D, double *prev, size_t pos) {
   return D.fpc ? svy_fpc_check(prev, D.fpc, D.sample[pos]) : 0;
 }
 
+// The end of the stratum that starts at sample position start (the whole
+// sample without strata), read through group slot slot.
+size_t stratum_end(const SvyDesign &D, size_t start, int slot) {
+  const size_t n = D.sample.size();
+  if (!D.strata) return n;
+  size_t end = start + 1;
+  (void)svy_group_changed(slot, D.strata, -D.sample[start]);
+  while (end < n && svy_group_changed(slot, D.strata, D.sample[end])) ++end;
+  return end;
+}
+
 // Strata (one stratum for the jackknife without strata), PSUs or each
 // observation its own PSU.
 int svy_var_strata(SvyDesign &D) {
@@ -159,13 +170,7 @@ int svy_var_strata(SvyDesign &D) {
   double state = -1;
   size_t start = 0;
   while (start < n) {
-    size_t end = start + 1;
-    if (D.strata) {
-      (void)svy_group_changed(0, D.strata, -D.sample[start]);
-      while (end < n && svy_group_changed(0, D.strata, D.sample[end])) ++end;
-    } else {
-      end = n;
-    }
+    const size_t end = stratum_end(D, start, 0);
     std::fill(S.begin(), S.end(), 0.0);
     double nh = 0, prev = -1;
     for (size_t t = start; t < end; ++t) {
@@ -306,13 +311,7 @@ int svy_var_jackknife(SvyDesign &D) {
   double state = -1;
   size_t start = 0;
   while (start < n) {
-    size_t end = start + 1;
-    if (D.strata) {
-      (void)svy_group_changed(0, D.strata, -D.sample[start]);
-      while (end < n && svy_group_changed(0, D.strata, D.sample[end])) ++end;
-    } else {
-      end = n;
-    }
+    const size_t end = stratum_end(D, start, 0);
     // The PSU totals of the stratum.
     std::vector<std::vector<double>> t;
     std::vector<double> c;
@@ -363,13 +362,7 @@ int svy_count_units(SvyDesign &D) {
   const size_t n = D.sample.size();
   size_t start = 0;
   while (start < n) {
-    size_t end = start + 1;
-    if (D.strata) {
-      (void)svy_group_changed(1, D.strata, -D.sample[start]);
-      while (end < n && svy_group_changed(1, D.strata, D.sample[end])) ++end;
-    } else {
-      end = n;
-    }
+    const size_t end = stratum_end(D, start, 1);
     double nh = 0;
     for (size_t t = start; t < end; ++t) {
       if (poll_step()) return 1;

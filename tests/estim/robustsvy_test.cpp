@@ -240,9 +240,22 @@ TEST_F(RobustCmd, DesignsAgreeWithTheTextbookVariance) {
   EXPECT_STREQ(eret_getstr("clustvar", buf, sizeof buf), "p");
 }
 
+TEST_F(RobustCmd, TheSrsComparisonOfAnUnweightedSampleWithoutDesignIsTheRobustVariance) {
+  post();
+  ASSERT_EQ(run("_robust u, vsrs(S)"), 0) << rec.all();
+  mat_cur_type = MAT_USER_TYPE;
+  MatrixView sv;
+  mat_open("S", &sv);
+  ASSERT_NE(sv.hdr, nullptr);
+  const std::vector<double> want = expected(false, false, false, false, 0, 1);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(mat_el_byname("S", i / 2, i % 2), want[(size_t)i], 1e-12 * std::fabs(want[(size_t)i]));
+}
+
 TEST_F(RobustCmd, AUserMatrixIsReplacedInPlace) {
   user_matrix("W", 2, 2, {kV[0], kV[1], kV[2], kV[3]}, {"x", "_cons"}, {"x", "_cons"});
   ASSERT_EQ(run("_robust u, variance(W) psu(p)"), 0) << rec.all();
+  mat_cur_type = MAT_USER_TYPE;
   const std::vector<double> want = expected(false, true, false, false, 0, 1);
   for (int i = 0; i < 4; ++i)
     EXPECT_NEAR(mat_el_byname("W", i / 2, i % 2), want[(size_t)i], 1e-12 * std::fabs(want[(size_t)i]));
