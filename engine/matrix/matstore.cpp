@@ -579,7 +579,6 @@ double matref_el(const MatrixRef *ref, int32_t i, int32_t j) {
 
 // ---- the command-language side ---------------------------------------------------
 
-int ret_matrix_cmd(int mode) { return cmd_not_yet(mode ? "ereturn matrix" : "return matrix"); }
 
 int matref_parse(char *ref, int mode) {
   (void)mode;

@@ -3,6 +3,7 @@
 // lookup by name, abbreviation and equation, and the text of a stripe.
 #include "engine/matrix/matstripe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +11,13 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/variables.h"
+#include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/interp/results.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/matrix/estimation.h"
+#include "engine/output/output.h"
+#include "engine/core/checks.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
@@ -532,7 +539,7 @@ int stripe_resolve_vars(const StripeElement *s, int32_t n, bool list_mode, bool 
           v = varabbrev ? var_abbrev_quiet(e.name) : var_index(e.name);
           if (v <= 0) v = -1;
         } else {
-          v = var_lookup(e.name, 0, !varabbrev);
+          v = var_lookup(e.name, VAR_EXISTING, !varabbrev);
           if (v < 0) return -v;
         }
       }
@@ -562,8 +569,86 @@ int stripe_to_varlist(const StripeElement *s, int32_t n, bool allow_missing, boo
 // ---- the extended macro functions ------------------------------------------------------
 
 int matrix_stripe_text(char *out, int which) {
-  static constexpr const char *names[] = {"rownames",     "colnames",    "roweq",
-                                          "coleq",        "rowfullnames", "colfullnames"};
   out[0] = 0;
-  return cmd_not_yet(which >= 0 && which < 6 ? names[which] : "matrix stripe");
+  const bool columns = which == MAT_COLNAMES || which == MAT_COLEQ || which == MAT_COLFULLNAMES;
+  const int part = which == MAT_ROWEQ || which == MAT_COLEQ             ? 0
+                   : which == MAT_ROWFULLNAMES || which == MAT_COLFULLNAMES ? 2
+                                                                        : 1;
+  const char *p = tok_rest();
+  auto blanks = [&] {
+    while (*p == ' ' || *p == '\t') ++p;
+  };
+  auto word = [&] {
+    blanks();
+    const char *q = p;
+    while ((*q >= 'a' && *q <= 'z') || (*q >= 'A' && *q <= 'Z') || (*q >= '0' && *q <= '9') ||
+           *q == '_')
+      ++q;
+    std::string w(p, q);
+    p = q;
+    return w;
+  };
+  blanks();
+  const bool opened = *p == '(';
+  if (opened) ++p;
+  std::string name = word();
+  char letter = 'm';
+  blanks();
+  if ((name == "r" || name == "e") && *p == '(') {
+    letter = name[0];
+    ++p;
+    name = word();
+    blanks();
+    if (*p != ')') {
+      out_class = OUT_ERROR;
+      out_text("too few ')'");
+      out_newline();
+      return 132;
+    }
+    ++p;
+  }
+  if (name.empty() || name_check(name.c_str(), true)) return 198;
+  bool quoted = false;
+  blanks();
+  if (opened) {
+    if (*p != ')') return err_report(198);
+    ++p;
+    blanks();
+    if (*p) return err_report(198);
+  } else if (*p == ',') {
+    ++p;
+    blanks();
+    const std::string opt = word();
+    blanks();
+    if (opt.empty() || strncmp(opt.c_str(), "quoted", opt.size()) != 0 || opt.size() > 6 || *p)
+      return err_report(198);
+    quoted = true;
+  } else if (*p) {
+    return err_report(198);
+  }
+  tok_set(p);
+  const int type = letter == 'r' ? RES_RMAT : letter == 'e' ? RES_EMAT : MAT_USER_TYPE;
+  const StripeElement *s = nullptr;
+  int32_t n = 0;
+  if (obj_lookup(name.c_str(), type)) {
+    s = stripe_of(name.c_str(), type, columns, &n);
+  } else if (letter == 'e' && (name == "b" || name == "V")) {
+    MatrixView v;
+    mat_cur_type = EST_POSTED_OBJTYPE;
+    mat_open(name == "b" ? "_b" : "VCE", &v);
+    if (!v.hdr) return err_matnotfound(("e(" + name + ")").c_str());
+    if (name == "b" && !columns) {
+      snprintf(out, (size_t)line_capacity, "%s", part == 0 ? "_" : "y1");
+      return 0;
+    }
+    void *c = obj_lookup("colnames", EST_STRIPE_OBJTYPE);
+    if (!c) return 0;
+    n = (int32_t)std::min<size_t>(obj_head(c)->size / sizeof(StripeElement), (size_t)v.cols);
+    s = static_cast<const StripeElement *>(c);
+  } else {
+    const std::string shown = letter == 'm' ? name : std::string(1, letter) + "(" + name + ")";
+    return err_matnotfound(shown.c_str());
+  }
+  if (!s) return 0;
+  return stripe_names_text(s, n, part, false, quoted, (size_t)line_capacity, out);
 }
