@@ -30,6 +30,7 @@
 #include "engine/matrix/matlist.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
+#include "engine/multivar/matsubcmd.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -483,9 +484,9 @@ int subcommand(const char *word) {
       {"colnames", 4, [] { return names_cmd(true, false); }},
       {"dir", 1, dir_cmd},
       {"dispCns", 7, [] { return cmd_not_yet("matrix dispCns"); }},
-      {"dissimilarity", 3, [] { return cmd_not_yet("matrix dissimilarity"); }},
+      {"dissimilarity", 3, matrix_dissimilarity_cmd},
       {"drop", 4, drop_cmd},
-      {"eigenvalues", 8, [] { return cmd_not_yet("matrix eigenvalues"); }},
+      {"eigenvalues", 8, matrix_eigenvalues_cmd},
       {"list", 1, mat_list_cmd},
       {"glsaccum", 4, mat_glsaccum_cmd},
       {"opaccum", 7, mat_opaccum_cmd},
