@@ -99,6 +99,20 @@ bool used(const AccumLine &a, int32_t i, std::vector<double> &x, const int32_t *
   return true;
 }
 
+// Moves *i to the next used observation with a usable weight (w), or past
+// the range; 0, or the code of a bad weight or a Break.
+int next_used(const AccumLine &a, int32_t *i, std::vector<double> &x, const int32_t *extra,
+              int nextra, double *w) {
+  for (; *i <= obs_range.last; ++*i) {
+    if (poll_step()) return 1;
+    if (!used(a, *i, x, extra, nextra)) continue;
+    bool ok;
+    if (int rc = weight_of(a, *i, w, &ok)) return rc;
+    if (ok) return 0;
+  }
+  return 0;
+}
+
 // A weight given without a type is analytic, with the note.
 void weights_begin(AccumLine *a) {
   a->wtype = 0;
@@ -225,13 +239,10 @@ int mat_accum_cmd() {
   std::vector<double> S((size_t)n * n, 0.0), mean((size_t)n, 0.0), shift((size_t)n, 0.0),
       x((size_t)a.k), d((size_t)n);
   double count = 0, W = 0;
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    if (poll_step()) return 1;
-    if (!used(a, i, x, nullptr, 0)) continue;
+  for (int32_t i = obs_range.first;; ++i) {
     double w;
-    bool ok;
-    if (int rc = weight_of(a, i, &w, &ok)) return rc;
-    if (!ok) continue;
+    if (int rc = next_used(a, &i, x, nullptr, 0, &w)) return rc;
+    if (i > obs_range.last) break;
     count += 1;
     W += w;
     if (!dev) {
@@ -314,13 +325,10 @@ int mat_vecaccum_cmd() {
   if (m == 0) return err_report(198);
   std::vector<double> s((size_t)m, 0.0), x((size_t)a.k);
   double count = 0, W = 0;
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    if (poll_step()) return 1;
-    if (!used(a, i, x, nullptr, 0)) continue;
+  for (int32_t i = obs_range.first;; ++i) {
     double w;
-    bool ok;
-    if (int rc = weight_of(a, i, &w, &ok)) return rc;
-    if (!ok) continue;
+    if (int rc = next_used(a, &i, x, nullptr, 0, &w)) return rc;
+    if (i > obs_range.last) break;
     count += 1;
     W += w;
     const double wy = w * x[0];
@@ -372,13 +380,12 @@ int mat_glsaccum_cmd() {
   const int32_t extra[2] = {g.v, rowv};
   double count = 0, W = 0;
   if (a.wtype) {
-    for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-      if (poll_step()) return 1;
-      if (!used(a, i, x, extra, 2)) continue;
+    for (int32_t i = obs_range.first;; ++i) {
       double w;
-      bool ok;
-      if (int rc = weight_of(a, i, &w, &ok)) return rc;
-      if (ok) count += 1, W += w;
+      if (int rc = next_used(a, &i, x, extra, 2, &w)) return rc;
+      if (i > obs_range.last) break;
+      count += 1;
+      W += w;
     }
   }
   const double mean_w = count > 0 ? W / count : 1;
@@ -393,13 +400,10 @@ int mat_glsaccum_cmd() {
   bool started = false;
   count = 0;
   double Wsum = 0;
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    if (poll_step()) return 1;
-    if (!used(a, i, x, extra, 2)) continue;
+  for (int32_t i = obs_range.first;; ++i) {
     double w;
-    bool ok;
-    if (int rc = weight_of(a, i, &w, &ok)) return rc;
-    if (!ok) continue;
+    if (int rc = next_used(a, &i, x, extra, 2, &w)) return rc;
+    if (i > obs_range.last) break;
     count += 1;
     Wsum += w;
     if (a.wtype == WGT_AW) w /= mean_w;
@@ -485,9 +489,10 @@ int mat_opaccum_cmd() {
     std::fill(v.begin(), v.end(), 0.0);
     any = false;
   };
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    if (poll_step()) return 1;
-    if (!used(a, i, x, extra, 2)) continue;
+  for (int32_t i = obs_range.first;; ++i) {
+    double w;
+    if (int rc = next_used(a, &i, x, extra, 2, &w)) return rc;
+    if (i > obs_range.last) break;
     if (!started || !g.same(i)) {
       flush();
       started = true;

@@ -37,15 +37,6 @@
 
 namespace {
 
-// "what: " in the error class, then the missing-values message; 504.
-int missing_msg(const char *what) {
-  const unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text(what);
-  out_text(": ");
-  out_class = saved;
-  return err_report(504);
-}
 
 int new_name(const std::string &name) {
   if (name.empty() || name == "=") return err_report(198);
@@ -88,7 +79,7 @@ int mat_symeigen_cmd() {
   MatrixView a;
   if (int rc = source_matrix(&A, &a)) return rc;
   if (!mat_is_symmetric(A.c_str(), MAT_USER_TYPE)) return err_report(505);
-  if (has_missing(a)) return missing_msg("matrix symeigen");
+  if (has_missing(a)) return mat_msg_missing("matrix symeigen");
   const int32_t n = a.rows;
   if (n > matsize) return err_report(908);
   if (int rc = mat_copy_prefixed("m<mat1>", ("m" + A).c_str(), true)) return rc;
@@ -113,7 +104,7 @@ int mat_svd_cmd() {
   if (int rc = source_matrix(&A, &a)) return rc;
   if (a.rows < a.cols || a.rows < 1) return err_report(503);
   if (a.cols >= matsize || a.rows > matsize) return err_report(908);
-  if (has_missing(a)) return missing_msg("matrix svd");
+  if (has_missing(a)) return mat_msg_missing("matrix svd");
   for (const std::string *s : {&U, &w, &V})
     if (*s != A) mat_drop_user(s->c_str());
   if (int rc = svd_copy_input(A.c_str(), false)) return rc;
@@ -255,7 +246,7 @@ int mat_put_rr_cmd() {
   mat_cur_type = MAT_USER_TYPE;
   mat_open(name.c_str(), &v);
   if (!v.hdr) return err_matnotfound(name.c_str());
-  if (has_missing(v)) return missing_msg(name.c_str());
+  if (has_missing(v)) return mat_msg_missing(name.c_str());
   MatrixView b;
   mat_cur_type = EST_POSTED_OBJTYPE;
   mat_open("_b", &b);

@@ -112,15 +112,6 @@ bool any_missing(const Dense &d) {
   return std::any_of(d.a.begin(), d.a.end(), [](double x) { return miss(x); });
 }
 
-// "what: " in the error class, then 504's message.
-int missing_msg(const char *what) {
-  const unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  out_text(what);
-  out_text(": ");
-  out_class = saved;
-  return err_report(504);
-}
 
 int error_line(const char *text, int rc) {
   const unsigned char saved = out_class;
@@ -146,7 +137,7 @@ void transpose_names(Dense *d) { std::swap(d->rn, d->cn); }
 int square_sym_nomiss(const char *prefixed, const Dense &d, const char *what) {
   if (d.r != d.c) return err_report(503);
   if (!d.sym && !mat_is_symmetric(prefixed + 1, matns_type(prefixed))) return err_report(505);
-  if (any_missing(d)) return missing_msg(what);
+  if (any_missing(d)) return mat_msg_missing(what);
   return 0;
 }
 
@@ -506,7 +497,7 @@ int mat_fn_inv(const char *result, const char *a) {
   Dense A;
   if (int rc = load(a, &A)) return rc;
   if (A.r != A.c) return err_report(503);
-  if (any_missing(A)) return missing_msg("inv()");
+  if (any_missing(A)) return mat_msg_missing("inv()");
   std::vector<double> inv;
   if (int rc = lu_invert(A.a, A.r, inv)) return rc;
   A.a = inv;
@@ -518,7 +509,7 @@ int mat_fn_sweep(const char *result, const char *a, double kd) {
   Dense A;
   if (int rc = load(a, &A)) return rc;
   if (A.r != A.c || miss(kd) || kd < 1 || kd >= (double)A.r + 1) return err_report(503);
-  if (any_missing(A)) return missing_msg("sweep()");
+  if (any_missing(A)) return mat_msg_missing("sweep()");
   const int32_t k = (int32_t)std::floor(kd) - 1, n = A.r;
   const double d = A.at(k, k);
   if (d == 0.0) {
