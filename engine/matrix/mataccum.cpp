@@ -43,6 +43,10 @@ struct AccumLine {
   int32_t k = 0;  // variables of the list
   bool constant = true;
   uint8_t wtype = 0;  // WGT_* or 0 unweighted
+  // Without operators the cells are read straight from each record.
+  bool plain = true;
+  std::vector<int32_t> offset;
+  std::vector<int> type;
   // Element j of the list at observation i.
   double value(int32_t j, int32_t i) const {
     const ParsedVarlist &pv = parsed_varlist;
@@ -66,6 +70,13 @@ int parse_line(Kind kind, AccumLine *a) {
   cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
   if (int rc = cmd_parse()) return rc;
   a->k = parsed_varlist.count;
+  const ParsedVarlist &pv = parsed_varlist;
+  for (int32_t j = 0; j < a->k; ++j) {
+    if (!pv.opidx.empty() && pv.opidx[(size_t)j] >= 0) a->plain = false;
+    const int v = pv.vars[(size_t)j];
+    a->offset.push_back(v > 0 ? var_table.offsets[v - 1] : 0);
+    a->type.push_back(v > 0 ? var_table.types[v - 1] : 0);
+  }
   a->constant = opt_switch("constant", 1, 1) != 0;
   return 0;
 }
@@ -88,9 +99,17 @@ int weight_of(const AccumLine &a, int32_t i, double *w, bool *ok) {
 // the extra variables.
 bool used(const AccumLine &a, int32_t i, std::vector<double> &x, const int32_t *extra, int nextra) {
   if (!cmd_touse(i)) return false;
-  for (int32_t j = 0; j < a.k; ++j) {
-    x[(size_t)j] = a.value(j, i);
-    if (miss(x[(size_t)j])) return false;
+  if (a.plain) {
+    const unsigned char *rec = data_recordptr(i);
+    for (int32_t j = 0; j < a.k; ++j) {
+      x[(size_t)j] = cell_value(rec + a.offset[(size_t)j], a.type[(size_t)j]);
+      if (miss(x[(size_t)j])) return false;
+    }
+  } else {
+    for (int32_t j = 0; j < a.k; ++j) {
+      x[(size_t)j] = a.value(j, i);
+      if (miss(x[(size_t)j])) return false;
+    }
   }
   for (int e = 0; e < nextra; ++e)
     if (extra[e] > 0 && !type_is_str(var_table.types[extra[e] - 1]) &&
