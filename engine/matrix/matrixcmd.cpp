@@ -166,13 +166,152 @@ int define_element(const std::string &name) {
   return rc;
 }
 
+// ---- the forms of version 5 ------------------------------------------------------------
+
+// One end of an old subscript: a number (1 to below matsize), "." for the
+// whole extent, or a quoted row or column name (an equation gives its
+// range).  first and last are 1-based; upper says the end of a range.
+int old_subscript_end(const std::string &t, const StripeElement *s, int32_t n, int32_t extent,
+                      bool upper, int32_t *first, int32_t *last) {
+  if (t == ".") {
+    *first = 1;
+    *last = extent;
+    return 0;
+  }
+  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') {
+    if (!s) return err_report(503);
+    const std::string text = t.substr(1, t.size() - 2);
+    int32_t f, l;
+    if (int rc = stripe_find_range(s, n, text.c_str(), false, &f, &l)) return rc;
+    if (l >= 0 && upper) return err_report(198);
+    *first = f + 1;
+    *last = (l < 0 ? f : l) + 1;
+    return 0;
+  }
+  double x;
+  if (parse_real(t.c_str(), &x, false)) return err_report(198);
+  if (x < 1) return err_report(198);
+  if (x >= matsize) return err_report(908);
+  *first = *last = (int32_t)x;
+  return 0;
+}
+
+int old_subscript(const std::string &t, const StripeElement *s, int32_t n, int32_t extent,
+                  int32_t *lo, int32_t *hi) {
+  const size_t dots = t.find("..");
+  int32_t f1, l1;
+  if (dots == std::string::npos) {
+    if (int rc = old_subscript_end(t, s, n, extent, false, &f1, &l1)) return rc;
+    *lo = f1;
+    *hi = l1;
+    return 0;
+  }
+  int32_t f2, l2;
+  if (int rc = old_subscript_end(t.substr(0, dots), s, n, extent, false, &f1, &l1)) return rc;
+  if (int rc = old_subscript_end(t.substr(dots + 2), s, n, extent, true, &f2, &l2)) return rc;
+  *lo = f1;
+  *hi = l2;
+  if (*hi < *lo) return err_report(198);
+  return 0;
+}
+
+std::string trimmed(const char *a, const char *b) {
+  while (a < b && (*a == ' ' || *a == '\t')) ++a;
+  while (b > a && (b[-1] == ' ' || b[-1] == '\t')) --b;
+  return std::string(a, b);
+}
+
+// name = B[r1..r2, c1..c2]: true when the rest of the line has that form
+// (*rc then holds the result).
+bool old_block(const std::string &name, const char *p, int *rc) {
+  p = skip_blanks(p);
+  const char *q = p;
+  while (is_name_char(*q)) ++q;
+  if (q == p || *q != '[') return false;
+  const char *close = strchr(q, ']');
+  if (!close || *skip_blanks(close + 1)) return false;
+  const char *comma = strchr(q, ',');
+  if (!comma || comma > close) return false;
+  const std::string src(p, q);
+  MatrixView b;
+  mat_cur_type = MAT_USER_TYPE;
+  mat_open(src.c_str(), &b);
+  if (!b.hdr) {
+    *rc = err_matnotfound(src.c_str());
+    return true;
+  }
+  int32_t rn = 0, cn = 0;
+  const StripeElement *rs = stripe_of(src.c_str(), MAT_USER_TYPE, false, &rn);
+  const StripeElement *cs = stripe_of(src.c_str(), MAT_USER_TYPE, true, &cn);
+  int32_t r1, r2, c1, c2;
+  if ((*rc = old_subscript(trimmed(q + 1, comma), rs, rn, b.rows, &r1, &r2)) ||
+      (*rc = old_subscript(trimmed(comma + 1, close), cs, cn, b.cols, &c1, &c2)))
+    return true;
+  if (r2 > b.rows || c2 > b.cols) {
+    *rc = err_report(503);
+    return true;
+  }
+  const int32_t nr = r2 - r1 + 1, nc = c2 - c1 + 1;
+  if (nr > matsize || nc > matsize) {
+    *rc = err_report(908);
+    return true;
+  }
+  std::vector<double> d((size_t)nr * nc);
+  for (int32_t i = 0; i < nr; ++i)
+    for (int32_t j = 0; j < nc; ++j) d[(size_t)i * nc + j] = mat_el(&b, r1 - 1 + i, c1 - 1 + j);
+  std::vector<StripeElement> rows, cols;
+  if (rs && rn == b.rows) rows.assign(rs + r1 - 1, rs + r2);
+  if (cs && cn == b.cols) cols.assign(cs + c1 - 1, cs + c2);
+  if (name != src) mat_drop_user(name.c_str());
+  mat_cur_type = MAT_USER_TYPE;
+  if (!mat_store(name.c_str(), MAT_DENSE, d.data(), nc, 0, nr - 1, 0, nc - 1)) {
+    *rc = 950;
+    return true;
+  }
+  *rc = 0;
+  for (int side = 0; side < 2 && *rc == 0; ++side) {
+    const auto &st = side ? cols : rows;
+    if (st.empty()) {
+      *rc = stripe_set_default1(name.c_str(), MAT_USER_TYPE, side == 1, side ? "c" : "r");
+      continue;
+    }
+    StripeElement *o = stripe_reuse(name.c_str(), MAT_USER_TYPE, side == 1, (int32_t)st.size());
+    if (!o) *rc = 950;
+    else memcpy(o, st.data(), sizeof(StripeElement) * st.size());
+  }
+  return true;
+}
+
+// B, C or B \ C with B absent or empty: the definition is C alone.  The
+// position after the separator, or p.
+const char *old_join(const char *p) {
+  const char *a = skip_blanks(p);
+  const char *q = a;
+  while (is_name_char(*q)) ++q;
+  if (q == a) return p;
+  const char *sep = skip_blanks(q);
+  if (*sep != ',' && *sep != '\\') return p;
+  const std::string b(a, q);
+  MatrixView v;
+  mat_cur_type = MAT_USER_TYPE;
+  if (name_check(b.c_str(), false) == 0) mat_open(b.c_str(), &v);
+  if (v.hdr && v.rows > 0 && v.cols > 0) return p;
+  return sep + 1;
+}
+
 int define_cmd() {
   const std::string name = next_name();
   if (int rc = check_new_name(name)) return rc;
   const char *p = skip_blanks(tok_rest());
   if (*p == '[') return define_element(name);
   if (*p != '=') return err_report(198);
-  tok_set(p + 1);
+  if (version <= 500) {
+    int rc;
+    if (old_block(name, p + 1, &rc)) return rc;
+    tok_set(old_join(p + 1));
+  } else {
+    tok_set(p + 1);
+  }
   bool is_scalar = false;
   double x = 0;
   if (int rc = eval_into(name.c_str(), &is_scalar, &x)) return rc;
