@@ -486,6 +486,12 @@ static void gen_range_end(const char *s, const char *e, int side, bool upper) {
 // index or name.
 static bool gen_subscript(const char *s, const char *e, int side) {
   if (s >= e) expr_fail_report(198);
+  if (e - s == 1 && *s == '.') {
+    // "." alone is the whole extent.
+    expr_const_num(sys_missing);
+    expr_const_num(sys_missing);
+    return false;
+  }
   const char *dots = find_top(s, e, '.', '.');
   if (dots && !whole_literal(s, e)) {
     gen_range_end(s, dots, side, false);

@@ -93,6 +93,14 @@ matrix sub = A[1...,2...]
 matrix list sub
 matrix sub = A[2,1..2]
 matrix list sub
+matrix sub = A[1,1..2] + A[2,2...]
+matrix list sub
+matrix sub = A[2,.]
+matrix list sub
+matrix sub = A[.,"c3"]
+matrix list sub
+capture noisily matrix sub = A[2..1,1]
+display _rc
 capture noisily matrix sub = A[3,1]
 display _rc
 generate x = 1
