@@ -568,13 +568,23 @@ int stripe_to_varlist(const StripeElement *s, int32_t n, bool allow_missing, boo
 
 // ---- the extended macro functions ------------------------------------------------------
 
-int matrix_stripe_text(char *out, int which) {
-  out[0] = 0;
-  const bool columns = which == MAT_COLNAMES || which == MAT_COLEQ || which == MAT_COLFULLNAMES;
-  const int part = which == MAT_ROWEQ || which == MAT_COLEQ             ? 0
-                   : which == MAT_ROWFULLNAMES || which == MAT_COLFULLNAMES ? 2
-                                                                        : 1;
-  const char *p = tok_rest();
+namespace {
+
+// What a name lookup found: the stripe (null: none, an empty text), or the
+// fixed row of the posted e(b); where the text ended; quoted given.
+struct StripeLookup {
+  const StripeElement *s = nullptr;
+  int32_t n = 0;
+  bool posted_b_rows = false;
+  bool quoted = false;
+  const char *rest = nullptr;
+};
+
+// The lookup of the macro functions on text: [(]name[)], r(name),
+// e(name) (e(b) and e(V) the posted results), then ", quoted" without
+// the opening parenthesis.  Prints its message and returns 132, 198 or 111.
+int stripe_lookup(const char *text, bool columns, StripeLookup *out) {
+  const char *p = text;
   auto blanks = [&] {
     while (*p == ' ' || *p == '\t') ++p;
   };
@@ -626,7 +636,8 @@ int matrix_stripe_text(char *out, int which) {
   } else if (*p) {
     return err_report(198);
   }
-  tok_set(p);
+  out->rest = p;
+  out->quoted = quoted;
   const int type = letter == 'r' ? RES_RMAT : letter == 'e' ? RES_EMAT : MAT_USER_TYPE;
   const StripeElement *s = nullptr;
   int32_t n = 0;
@@ -638,7 +649,7 @@ int matrix_stripe_text(char *out, int which) {
     mat_open(name == "b" ? "_b" : "VCE", &v);
     if (!v.hdr) return err_matnotfound(("e(" + name + ")").c_str());
     if (name == "b" && !columns) {
-      snprintf(out, (size_t)line_capacity, "%s", part == 0 ? "_" : "y1");
+      out->posted_b_rows = true;
       return 0;
     }
     void *c = obj_lookup("colnames", EST_STRIPE_OBJTYPE);
@@ -649,6 +660,49 @@ int matrix_stripe_text(char *out, int which) {
     const std::string shown = letter == 'm' ? name : std::string(1, letter) + "(" + name + ")";
     return err_matnotfound(shown.c_str());
   }
-  if (!s) return 0;
-  return stripe_names_text(s, n, part, false, quoted, (size_t)line_capacity, out);
+  out->s = s;
+  out->n = n;
+  return 0;
+}
+
+}  // namespace
+
+int matrix_stripe_text(char *out, int which) {
+  out[0] = 0;
+  const bool columns = which == MAT_COLNAMES || which == MAT_COLEQ || which == MAT_COLFULLNAMES;
+  const int part = which == MAT_ROWEQ || which == MAT_COLEQ                 ? 0
+                   : which == MAT_ROWFULLNAMES || which == MAT_COLFULLNAMES ? 2
+                                                                            : 1;
+  StripeLookup found;
+  if (int rc = stripe_lookup(tok_rest(), columns, &found)) return rc;
+  tok_set(found.rest);
+  if (found.posted_b_rows) {
+    snprintf(out, (size_t)line_capacity, "%s", part == 0 ? "_" : "y1");
+    return 0;
+  }
+  if (!found.s) return 0;
+  return stripe_names_text(found.s, found.n, part, false, found.quoted, (size_t)line_capacity,
+                           out);
+}
+
+int mat_names_list(const char *text, const char **names, int32_t max, char *buf, size_t size,
+                   bool columns, int part, int32_t *count) {
+  *count = 0;
+  StripeLookup found;
+  if (int rc = stripe_lookup(text, columns, &found)) return rc;
+  const int32_t n = found.posted_b_rows ? 1 : found.s ? found.n : 0;
+  size_t used = 0;
+  for (int32_t i = 0; i < n && i < max; ++i) {
+    char one[160];
+    if (found.posted_b_rows) snprintf(one, sizeof one, "%s", part == 0 ? "_" : "y1");
+    else if (int rc = stripe_names_text(found.s + i, 1, part, false, false, sizeof one, one))
+      return rc;
+    const size_t len = strlen(one) + 1;
+    if (used + len > size) return err_report(1000);
+    memcpy(buf + used, one, len);
+    names[i] = buf + used;
+    used += len;
+    ++*count;
+  }
+  return 0;
 }

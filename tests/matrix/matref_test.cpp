@@ -90,4 +90,32 @@ TEST_F(MatRef, PlainMatricesAndNamesThatFindNothing) {
   EXPECT_EQ(obj_lookup("<mat1>", MAT_USER_TYPE), nullptr);
 }
 
+TEST_F(MatRef, NamesOneByOne) {
+  mat("A", 2, 2, {1, 2, 3, 4});
+  StripeElement *c = stripe_reuse("A", MAT_USER_TYPE, true, 2);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(stripe_parse_name("eq1:x", &c[0], true, false), 0);
+  ASSERT_EQ(stripe_parse_name("eq2:L.y", &c[1], true, false), 0);
+  const char *names[4] = {};
+  char buf[200];
+  int32_t n = 0;
+  ASSERT_EQ(mat_names_list("A", names, 4, buf, sizeof buf, true, 2, &n), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_STREQ(names[0], "eq1:x");
+  EXPECT_STREQ(names[1], "eq2:L.y");
+  ASSERT_EQ(mat_names_list("A", names, 4, buf, sizeof buf, false, 2, &n), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_STREQ(names[1], "r2");
+  post(2);
+  ASSERT_EQ(mat_names_list("e(b)", names, 4, buf, sizeof buf, false, 2, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_STREQ(names[0], "y1");
+  ASSERT_EQ(mat_names_list("e(V)", names, 4, buf, sizeof buf, true, 1, &n), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_STREQ(names[1], "c2");
+  EXPECT_EQ(mat_names_list("nosuch", names, 4, buf, sizeof buf, true, 2, &n), 111);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(mat_names_list("A", names, 4, buf, 4, true, 2, &n), 1000);
+}
+
 }  // namespace
