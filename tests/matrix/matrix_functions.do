@@ -32,8 +32,12 @@ matrix K = (1,2) # (1\1)
 matrix list K
 matrix N = -A
 matrix list N
+matrix X = (7)
 capture noisily matrix X = A / 0
 display _rc
+capture noisily matrix X = inv(A + J(2,3,1))
+display _rc
+display X[1,1] " " rowsof(X)
 capture noisily matrix X = A * A
 display _rc
 matrix H = hadamard(A, A)
