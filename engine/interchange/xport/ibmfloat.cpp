@@ -24,6 +24,63 @@ inline uint64_t load_le(const unsigned char *p) {
 }
 inline void store_le(unsigned char *p, uint64_t w) { memcpy(p, &w, 8); }
 
+using u64x4 = uint64_t __attribute__((vector_size(32)));
+using u8x32 = unsigned char __attribute__((vector_size(32)));
+
+// The plain loop, which every processor runs.
+bool rows_plain(unsigned char *const *dst, size_t offset, const unsigned char *src, size_t stride,
+                size_t rows, size_t cells) {
+  bool any = false;
+  for (size_t r = 0; r < rows; ++r, src += stride) {
+    unsigned char *out = dst[r] + offset;
+    for (size_t i = 0; i < cells; ++i) {
+      const uint64_t w = load_be(src + 8 * i);
+      any |= (w & UINT64_C(0x00FFFFFFFFFFFFFF)) == 0;
+      store_le(out + 8 * i, xpt_ibm_to_ieee_word(w));
+    }
+  }
+  return any;
+}
+
+// Four cells at once, the same operations as the word functions: both
+// results are formed in every lane and the zero-fraction lanes take the
+// missing-value form.
+__attribute__((target("avx2"))) bool rows_avx2(unsigned char *const *dst, size_t offset,
+                                               const unsigned char *src, size_t stride,
+                                               size_t rows, size_t cells) {
+  if (cells < 4) return rows_plain(dst, offset, src, stride, rows, cells);
+  const u8x32 reverse = {7,  6,  5,  4,  3,  2,  1,  0,  15, 14, 13, 12, 11, 10, 9,  8,
+                         23, 22, 21, 20, 19, 18, 17, 16, 31, 30, 29, 28, 27, 26, 25, 24};
+  const u64x4 none = {0, 0, 0, 0}, table = none + UINT64_C(0xFFFFAA50);
+  u64x4 zero_lanes = none;
+  auto four = [&](unsigned char *out, const unsigned char *in) {
+    u8x32 bytes;
+    memcpy(&bytes, in, 32);
+    const u64x4 w = (u64x4)__builtin_shuffle(bytes, reverse);
+    const u64x4 frac = w & UINT64_C(0x00FFFFFFFFFFFFFF);
+    const u64x4 s = (table >> ((frac >> 52) << 1)) & 3;
+    const u64x4 exponent = ((w >> 56) & 0x7F) * 4 + s + 763;
+    const u64x4 value = (w & UINT64_C(0x8000000000000000)) | exponent << 52 |
+                        ((frac >> s) & UINT64_C(0x000FFFFFFFFFFFFF));
+    const u64x4 b0 = w >> 56;
+    const u64x4 missing = (u64x4)(b0 != 0) & (UINT64_C(0xFFFF000000000000) | (~b0 & 0xFF) << 40);
+    const u64x4 zero = (u64x4)(frac == 0);
+    zero_lanes |= zero;
+    const u64x4 result = (zero & missing) | (~zero & value);
+    memcpy(out, &result, 32);
+  };
+  for (size_t r = 0; r < rows; ++r, src += stride) {
+    unsigned char *out = dst[r] + offset;
+    size_t i = 0;
+    for (; i + 4 <= cells; i += 4) four(out + 8 * i, src + 8 * i);
+    // A count that is no multiple of four ends with the last four cells,
+    // which overlap the ones before: each result depends on its own
+    // cell's bytes alone, so those cells get the same values again.
+    if (i < cells) four(out + 8 * (cells - 4), src + 8 * (cells - 4));
+  }
+  return (zero_lanes[0] | zero_lanes[1] | zero_lanes[2] | zero_lanes[3]) != 0;
+}
+
 }  // namespace
 
 void xpt_ibm_to_ieee(const unsigned char *ibm, unsigned char *ieee) {
@@ -32,6 +89,18 @@ void xpt_ibm_to_ieee(const unsigned char *ibm, unsigned char *ieee) {
 
 void xpt_ieee_to_ibm(const unsigned char *ieee, unsigned char *ibm) {
   store_be(ibm, xpt_ieee_to_ibm_word(load_be(ieee)));
+}
+
+// Set before main, where the processor's features must be read first.
+bool xpt_cells_avx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+bool xpt_ibm_to_ieee_rows(unsigned char *const *dst, size_t offset, const unsigned char *src,
+                          size_t stride, size_t rows, size_t cells) {
+  return xpt_cells_avx2 ? rows_avx2(dst, offset, src, stride, rows, cells)
+                        : rows_plain(dst, offset, src, stride, rows, cells);
 }
 
 int fp_convert(const unsigned char *src, int srccode, unsigned char *dst, int dstcode) {
