@@ -122,12 +122,18 @@ void BM_FpToIbm(benchmark::State &state) {
 }
 
 void BM_FpFromIbm(benchmark::State &state) {
-  unsigned char in[8] = {0x40, 0x19, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9A}, out[8];
+  // The input changes as a whole word (a byte stored into it would stall
+  // the next 8-byte load), its top fraction nibble running through all
+  // sixteen values so that every shift is met.
+  unsigned char in[8], out[8];
+  uint64_t w = UINT64_C(0x401999999999999A);
   const int64_t allocs = heap_allocations;
   for (auto _ : state) {
+    const uint64_t be = __builtin_bswap64(w);
+    memcpy(in, &be, 8);
     benchmark::DoNotOptimize(fp_convert(in, FP_IBM, out, FP_NATIVE));
     benchmark::DoNotOptimize(out);
-    ++in[7];
+    w += UINT64_C(0x0010000000000001);
   }
   if (heap_allocations != allocs) state.SkipWithError("the conversion allocated");
 }

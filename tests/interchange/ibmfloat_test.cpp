@@ -256,6 +256,52 @@ TEST(IbmFloat, RowsOfCellsConvertAsEachWordAlone) {
   xpt_cells_avx2 = avx2;
 }
 
+TEST(IbmFloat, CellsToIbmAsEachWordAloneWithTinyValuesZero) {
+  // Doubles of every kind among ordinary ones: zeros of both signs, values
+  // just inside and outside the tiny bound and the range, subnormals,
+  // infinities, NaNs, the missing values at 2^1023 and up, and words whose
+  // top 16 bits are all ones; every count of cells from 0 to 13, with the
+  // vector loop and with the plain one.
+  const double tiny = std::ldexp(1.0, -260);
+  const uint64_t special[] = {
+      0, UINT64_C(0x8000000000000000), std::bit_cast<uint64_t>(tiny),
+      std::bit_cast<uint64_t>(-tiny), std::bit_cast<uint64_t>(std::nextafter(tiny, 0.0)),
+      std::bit_cast<uint64_t>(std::ldexp(1.0, 248) * 1.5), std::bit_cast<uint64_t>(std::ldexp(1.0, 249)),
+      std::bit_cast<uint64_t>(-std::ldexp(1.0, 260)), 1, UINT64_C(0x7FF0000000000000),
+      UINT64_C(0xFFF0000000000000), UINT64_C(0x7FF8000000000000), UINT64_C(0x7FE0000000000000),
+      UINT64_C(0x7FE0001A00000000), UINT64_C(0xFFFF2D0000000000), UINT64_C(0xFFFFD10000000000)};
+  std::mt19937_64 gen(777);
+  std::uniform_int_distribution<int> exponent(-270, 255);
+  auto ordinary = [&] {
+    return (gen() & UINT64_C(0x800FFFFFFFFFFFFF)) | (uint64_t)(exponent(gen) + 1023) << 52;
+  };
+  const bool avx2 = xpt_cells_avx2;
+  for (bool vector : {true, false}) {
+    xpt_cells_avx2 = vector && avx2;
+    for (int round = 0; round < 2000; ++round) {
+      const size_t cells = (size_t)round % 14;
+      std::vector<uint64_t> in(cells);
+      for (uint64_t &w : in) w = gen() % 4 == 0 ? special[gen() % std::size(special)] : ordinary();
+      std::vector<unsigned char> src(8 * cells + 1), dst(8 * cells + 2, 0xEE);
+      if (cells) memcpy(src.data() + 1, in.data(), 8 * cells);
+      const bool any = xpt_ieee_to_ibm_cells(dst.data() + 1, src.data() + 1, cells, tiny);
+      bool want_any = false;
+      for (size_t i = 0; i < cells; ++i) {
+        const double x = std::bit_cast<double>(in[i]);
+        const uint64_t bits = x > -tiny && x < tiny ? 0 : in[i];
+        want_any |= ((bits >> 52) & 0x7FE) == 0x7FE;
+        uint64_t got;
+        memcpy(&got, dst.data() + 1 + 8 * i, 8);
+        ASSERT_EQ(__builtin_bswap64(got), stepwise_ieee_to_ibm(bits)) << std::hex << in[i];
+      }
+      EXPECT_EQ(dst[0], 0xEE);
+      EXPECT_EQ(dst[8 * cells + 1], 0xEE);
+      EXPECT_EQ(any, want_any) << cells << (vector ? " vector" : " plain");
+    }
+  }
+  xpt_cells_avx2 = avx2;
+}
+
 TEST(IbmFloat, NormalisedIbmWordsAreTheirValueCutTo53Bits) {
   // Computed independently: the 56-bit fraction, less the low bits beyond
   // the 53 a double keeps, times 16^(exponent - 64 - 14).

@@ -81,6 +81,63 @@ __attribute__((target("avx2"))) bool rows_avx2(unsigned char *const *dst, size_t
   return (zero_lanes[0] | zero_lanes[1] | zero_lanes[2] | zero_lanes[3]) != 0;
 }
 
+// One cell of xpt_ieee_to_ibm_cells; true for an exponent of 2^1023 up.
+inline bool cell_to_ibm(unsigned char *dst, const unsigned char *src, double tiny) {
+  double x;
+  memcpy(&x, src, 8);
+  const uint64_t bits = x > -tiny && x < tiny ? 0 : load_le(src);
+  store_be(dst, xpt_ieee_to_ibm_word(bits));
+  return (bits & UINT64_C(0x7FE0000000000000)) == UINT64_C(0x7FE0000000000000);
+}
+
+bool cells_to_ibm_plain(unsigned char *dst, const unsigned char *src, size_t cells, double tiny) {
+  bool any = false;
+  for (size_t i = 0; i < cells; ++i) any |= cell_to_ibm(dst + 8 * i, src + 8 * i, tiny);
+  return any;
+}
+
+using f64x4 = double __attribute__((vector_size(32)));
+
+// Four cells at once where none of them is out of range or a missing
+// pattern (those four go through the word function): the shift and the
+// base-16 exponent come from the biased exponent b = e + 1023, as
+// e mod 4 = (b + 1) mod 4 and floor(e / 4) + 65 = floor((b + 1) / 4) - 191,
+// which need no arithmetic shift.
+__attribute__((target("avx2"))) bool cells_to_ibm_avx2(unsigned char *dst, const unsigned char *src,
+                                                       size_t cells, double tiny) {
+  if (cells < 4) return cells_to_ibm_plain(dst, src, cells, tiny);
+  const u8x32 reverse = {7,  6,  5,  4,  3,  2,  1,  0,  15, 14, 13, 12, 11, 10, 9,  8,
+                         23, 22, 21, 20, 19, 18, 17, 16, 31, 30, 29, 28, 27, 26, 25, 24};
+  bool any = false;
+  auto four = [&](unsigned char *out, const unsigned char *in) {
+    f64x4 x;
+    memcpy(&x, in, 32);
+    u64x4 bits;
+    memcpy(&bits, in, 32);
+    bits &= ~(u64x4)((x > -tiny) & (x < tiny));
+    const u64x4 b = (bits >> 52) & 0x7FF;
+    const u64x4 s = (b + 1) & 3;
+    const u64x4 mant = ((bits & UINT64_C(0x000FFFFFFFFFFFFF)) | UINT64_C(0x0010000000000000)) << s;
+    const u64x4 top = ((((b + 1) >> 2) - 191) & 0x7F) | ((bits >> 56) & 0x80);
+    // Out of range: b - 1023 outside -260..248, that is b outside 763..1271.
+    const u64x4 zero = (u64x4)(bits == 0);
+    const u64x4 rare = (u64x4)((b - 763) > 508) & ~zero;
+    if (rare[0] | rare[1] | rare[2] | rare[3]) {
+      for (int k = 0; k < 4; ++k) any |= cell_to_ibm(out + 8 * k, in + 8 * k, tiny);
+      return;
+    }
+    const u64x4 word = (top << 56 | mant) & ~zero;
+    const u8x32 stored = __builtin_shuffle((u8x32)word, reverse);
+    memcpy(out, &stored, 32);
+  };
+  size_t i = 0;
+  for (; i + 4 <= cells; i += 4) four(dst + 8 * i, src + 8 * i);
+  // The last four again, overlapping: each result depends on its own
+  // cell alone.
+  if (i < cells) four(dst + 8 * (cells - 4), src + 8 * (cells - 4));
+  return any;
+}
+
 }  // namespace
 
 void xpt_ibm_to_ieee(const unsigned char *ibm, unsigned char *ieee) {
@@ -101,6 +158,11 @@ bool xpt_ibm_to_ieee_rows(unsigned char *const *dst, size_t offset, const unsign
                           size_t stride, size_t rows, size_t cells) {
   return xpt_cells_avx2 ? rows_avx2(dst, offset, src, stride, rows, cells)
                         : rows_plain(dst, offset, src, stride, rows, cells);
+}
+
+bool xpt_ieee_to_ibm_cells(unsigned char *dst, const unsigned char *src, size_t cells, double tiny) {
+  return xpt_cells_avx2 ? cells_to_ibm_avx2(dst, src, cells, tiny)
+                        : cells_to_ibm_plain(dst, src, cells, tiny);
 }
 
 int fp_convert(const unsigned char *src, int srccode, unsigned char *dst, int dstcode) {

@@ -56,6 +56,26 @@ inline uint64_t xpt_ibm_to_ieee_word(uint64_t ibm) {
   return xpt_ibm_fraction_to_ieee(ibm);
 }
 
+inline uint64_t xpt_ieee_to_ibm_word(uint64_t ieee) {
+  if (__builtin_expect((ieee >> 48) == 0xFFFF, 0)) {
+    uint8_t m = (uint8_t)~(ieee >> 40);
+    if (m == 0xD2) m = 0x6D;
+    return (uint64_t)m << 56;
+  }
+  // The 53-bit significand moved up by e mod 4 (0-3 for a negative e too,
+  // in two's complement) fills the 56 fraction bits; e >> 2 rounds toward
+  // minus infinity, as the base-16 exponent must.  Zero and the exponents
+  // out of range are chosen after, so that zeros among the numbers cost no
+  // mispredicted branch.
+  const int32_t e = (int32_t)((ieee >> 52) & 0x7FF) - 1023;
+  const int s = e & 3;
+  const uint64_t mant = ((ieee & UINT64_C(0x000FFFFFFFFFFFFF)) | UINT64_C(0x0010000000000000)) << s;
+  const uint64_t top = (uint64_t)(((e >> 2) + 65) & 0x7F) | ((ieee >> 56) & 0x80);
+  const uint64_t outside = e > 248 ? UINT64_C(0x7FFFFFFFFFFFFFFF) : ~UINT64_C(0);
+  const uint64_t word = (uint32_t)(e + 260) <= 508 ? top << 56 | mant : outside;
+  return ieee == 0 ? 0 : word;
+}
+
 // Rows of cells of 8 bytes: for each row r < rows, the cells IBM numbers
 // at src + r * stride (big-endian, as stored) into native IEEE doubles at
 // dst[r] + offset, each as xpt_ibm_to_ieee_word gives it; true when any
@@ -67,22 +87,10 @@ bool xpt_ibm_to_ieee_rows(unsigned char *const *dst, size_t offset, const unsign
 // registers: set from the processor at start; the tests clear it to run
 // the plain loop as well.
 extern bool xpt_cells_avx2;
-
-inline uint64_t xpt_ieee_to_ibm_word(uint64_t ieee) {
-  if (__builtin_expect((ieee >> 48) == 0xFFFF, 0)) {
-    uint8_t m = (uint8_t)~(ieee >> 40);
-    if (m == 0xD2) m = 0x6D;
-    return (uint64_t)m << 56;
-  }
-  if (ieee == 0) return 0;
-  const int32_t e = (int32_t)((ieee >> 52) & 0x7FF) - 1023;
-  if (__builtin_expect((uint32_t)(e + 260) > 508, 0))
-    return e > 248 ? UINT64_C(0x7FFFFFFFFFFFFFFF) : ~UINT64_C(0);
-  // The 53-bit significand moved up by e mod 4 (0-3 for a negative e too,
-  // in two's complement) fills the 56 fraction bits; e >> 2 rounds toward
-  // minus infinity, as the base-16 exponent must.
-  const int s = e & 3;
-  const uint64_t mant = ((ieee & UINT64_C(0x000FFFFFFFFFFFFF)) | UINT64_C(0x0010000000000000)) << s;
-  const uint64_t top = (uint64_t)(((e >> 2) + 65) & 0x7F) | ((ieee >> 56) & 0x80);
-  return top << 56 | mant;
-}
+// The other way: cells doubles (native, 8 bytes each, one after the other)
+// at src into IBM numbers at dst, stored big-endian, each as
+// xpt_ieee_to_ibm_word gives it after a value strictly between -tiny and
+// tiny became zero; true when any had an exponent of 2^1023 or more (or
+// was an infinity or a NaN), for callers that give such values meanings of
+// their own.
+bool xpt_ieee_to_ibm_cells(unsigned char *dst, const unsigned char *src, size_t cells, double tiny);

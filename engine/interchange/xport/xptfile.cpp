@@ -169,6 +169,18 @@ void xpt_put(xpt_writer *w, const void *bytes, size_t n) {
   }
 }
 
+unsigned char *xpt_put_space(xpt_writer *w, size_t *room) {
+  *room = w->error ? 0 : sizeof w->buf - (size_t)w->nbuf;
+  return w->buf + w->nbuf;
+}
+
+void xpt_put_done(xpt_writer *w, size_t n) {
+  if (w->error) return;
+  w->total += (int64_t)n;
+  w->nbuf += (int)n;
+  if (w->nbuf == (int)sizeof w->buf) flush(w);
+}
+
 void xpt_put_field(xpt_writer *w, const char *text, int width) {
   const size_t len = strnlen(text, (size_t)width);
   xpt_put(w, text, len);

@@ -31,6 +31,11 @@ struct xpt_writer {
 // 608.
 [[nodiscard]] int xpt_writer_open(xpt_writer *w, const char *name, bool replace);
 void xpt_put(xpt_writer *w, const void *bytes, size_t n);
+// The free part of the buffer, to be filled straight and then passed on
+// with xpt_put_done(w, n): its start, and its size in *room (0 after a
+// failed write).
+unsigned char *xpt_put_space(xpt_writer *w, size_t *room);
+void xpt_put_done(xpt_writer *w, size_t n);
 // The text up to its NUL, at most width bytes, then blanks up to width.
 void xpt_put_field(xpt_writer *w, const char *text, int width);
 void xpt_put_fill(xpt_writer *w, unsigned char byte, int64_t n);
