@@ -186,7 +186,7 @@ int load_member(xpt_reader *r, const ReadLine &line) {
     // there into their records; the others, near the end of a block or of
     // the member, through xpt_read and its end tests.
     const unsigned char *p = nullptr;
-    size_t n = xpt_data_span(r, length, &p);
+    size_t n = std::min<size_t>(xpt_data_span(r, length, &p), 4096);
     if (n > 0 && dataset.N >= dataset.maxobs)
       if (int grc = data_growobs(1)) return err_report(grc);
     n = std::min<size_t>(n, (size_t)(dataset.maxobs - dataset.N));
@@ -223,6 +223,13 @@ int describe_member(xpt_reader *r, double *nobs, double *k, double *size) {
   double n = 0;
   for (;;) {
     if (poll_step()) return 1;
+    // Whole observations in the reader's buffer are counted at once.
+    const unsigned char *p = nullptr;
+    if (const size_t k = xpt_data_span(r, length, &p)) {
+      n += (double)k;
+      xpt_data_consume(r, k * (size_t)length);
+      continue;
+    }
     int rc = xpt_read(r, true, obs.data(), length);
     if (rc == -1) break;
     if (rc) return rc;
