@@ -256,7 +256,7 @@ TEST(IbmFloat, RowsOfCellsConvertAsEachWordAlone) {
   xpt_cells_avx2 = avx2;
 }
 
-TEST(IbmFloat, CellsToIbmAsEachWordAloneWithTinyValuesZero) {
+TEST(IbmFloat, RowsToIbmAsEachWordAloneWithTinyValuesZero) {
   // Doubles of every kind among ordinary ones: zeros of both signs, values
   // just inside and outside the tiny bound and the range, subnormals,
   // infinities, NaNs, the missing values at 2^1023 and up, and words whose
@@ -278,24 +278,32 @@ TEST(IbmFloat, CellsToIbmAsEachWordAloneWithTinyValuesZero) {
   const bool avx2 = xpt_cells_avx2;
   for (bool vector : {true, false}) {
     xpt_cells_avx2 = vector && avx2;
-    for (int round = 0; round < 2000; ++round) {
-      const size_t cells = (size_t)round % 14;
-      std::vector<uint64_t> in(cells);
-      for (uint64_t &w : in) w = gen() % 4 == 0 ? special[gen() % std::size(special)] : ordinary();
-      std::vector<unsigned char> src(8 * cells + 1), dst(8 * cells + 2, 0xEE);
-      if (cells) memcpy(src.data() + 1, in.data(), 8 * cells);
-      const bool any = xpt_ieee_to_ibm_cells(dst.data() + 1, src.data() + 1, cells, tiny);
-      bool want_any = false;
-      for (size_t i = 0; i < cells; ++i) {
-        const double x = std::bit_cast<double>(in[i]);
-        const uint64_t bits = x > -tiny && x < tiny ? 0 : in[i];
-        want_any |= ((bits >> 52) & 0x7FE) == 0x7FE;
-        uint64_t got;
-        memcpy(&got, dst.data() + 1 + 8 * i, 8);
-        ASSERT_EQ(__builtin_bswap64(got), stepwise_ieee_to_ibm(bits)) << std::hex << in[i];
+    for (int round = 0; round < 1000; ++round) {
+      // Three rows, from records at an odd offset into rows 3 bytes wider
+      // than their cells.
+      const size_t cells = (size_t)round % 14, rows = 3, offset = 1, stride = 8 * cells + 3;
+      std::vector<std::vector<uint64_t>> in(rows, std::vector<uint64_t>(cells));
+      std::vector<std::vector<unsigned char>> records(rows, std::vector<unsigned char>(8 * cells + 1));
+      std::vector<const unsigned char *> src;
+      for (size_t r = 0; r < rows; ++r) {
+        for (uint64_t &w : in[r]) w = gen() % 4 == 0 ? special[gen() % std::size(special)] : ordinary();
+        if (cells) memcpy(records[r].data() + offset, in[r].data(), 8 * cells);
+        src.push_back(records[r].data());
       }
-      EXPECT_EQ(dst[0], 0xEE);
-      EXPECT_EQ(dst[8 * cells + 1], 0xEE);
+      std::vector<unsigned char> dst(rows * stride, 0xEE);
+      const bool any = xpt_ieee_to_ibm_rows(dst.data(), stride, src.data(), offset, rows, cells, tiny);
+      bool want_any = false;
+      for (size_t r = 0; r < rows; ++r) {
+        for (size_t i = 0; i < cells; ++i) {
+          const double x = std::bit_cast<double>(in[r][i]);
+          const uint64_t bits = x > -tiny && x < tiny ? 0 : in[r][i];
+          want_any |= ((bits >> 52) & 0x7FE) == 0x7FE;
+          uint64_t got;
+          memcpy(&got, dst.data() + r * stride + 8 * i, 8);
+          ASSERT_EQ(__builtin_bswap64(got), stepwise_ieee_to_ibm(bits)) << std::hex << in[r][i];
+        }
+        for (size_t k = 8 * cells; k < stride; ++k) ASSERT_EQ(dst[r * stride + k], 0xEE);
+      }
       EXPECT_EQ(any, want_any) << cells << (vector ? " vector" : " plain");
     }
   }

@@ -243,19 +243,24 @@ int write_member(xpt_writer *w, const SaveJob &job) {
   }
   char cell[TYPE_STR_MAX + 1];
   // rows observations, their records at from[], to out position bytes apart.
-  auto put_rows = [&](unsigned char *out, const int32_t *obs, unsigned char *const *from,
+  auto put_rows = [&](unsigned char *out, const int32_t *obs, const unsigned char *const *from,
                       size_t rows) {
     for (const Column &c : columns) {
       unsigned char *to = out;
-      for (size_t r = 0; r < rows; ++r, to += position) {
-        if (c.type == TYPE_DOUBLE) {
-          const unsigned char *cells = from[r] + c.offset;
-          if (xpt_ieee_to_ibm_cells(to, cells, (size_t)c.count, kTiny))
+      if (c.type == TYPE_DOUBLE) {
+        // The missing values among the cells again, for their patterns.
+        if (xpt_ieee_to_ibm_rows(out, (size_t)position, from, (size_t)c.offset, rows,
+                                 (size_t)c.count, kTiny))
+          for (size_t r = 0; r < rows; ++r, to += position)
             for (int k = 0; k < c.count; ++k) {
-              const double x = cell_value(cells + 8 * k, TYPE_DOUBLE);
+              const double x = cell_value(from[r] + c.offset + 8 * k, TYPE_DOUBLE);
               if (is_missing(x)) put_number(to + 8 * k, x);
             }
-        } else if (!type_is_str(c.type)) {
+        out += 8 * c.count;
+        continue;
+      }
+      for (size_t r = 0; r < rows; ++r, to += position) {
+        if (!type_is_str(c.type)) {
           put_number(to, data_getnum(c.v, obs[r]));
         } else {
           data_getstr(c.v, obs[r], cell);
@@ -264,14 +269,14 @@ int write_member(xpt_writer *w, const SaveJob &job) {
           memset(to + len, ' ', (size_t)c.type - len);
         }
       }
-      out += c.type == TYPE_DOUBLE ? 8 * c.count : type_is_str(c.type) ? c.type : 8;
+      out += type_is_str(c.type) ? c.type : 8;
     }
   };
   // Observations go straight into the writer's buffer as many at a time as
   // fit in what is left of it; the one that does not fit is formed here
   // and handed over at once.
   std::vector<unsigned char> record((size_t)position);
-  std::vector<unsigned char *> from;
+  std::vector<const unsigned char *> from;
   const size_t total = job.sample.size();
   for (size_t i = 0; i < total;) {
     if (poll_step()) return 1;

@@ -26,6 +26,7 @@ inline void store_le(unsigned char *p, uint64_t w) { memcpy(p, &w, 8); }
 
 using u64x4 = uint64_t __attribute__((vector_size(32)));
 using u8x32 = unsigned char __attribute__((vector_size(32)));
+using i64x4 = long long __attribute__((vector_size(32)));
 
 // The plain loop, which every processor runs.
 bool rows_plain(unsigned char *const *dst, size_t offset, const unsigned char *src, size_t stride,
@@ -90,9 +91,11 @@ inline bool cell_to_ibm(unsigned char *dst, const unsigned char *src, double tin
   return (bits & UINT64_C(0x7FE0000000000000)) == UINT64_C(0x7FE0000000000000);
 }
 
-bool cells_to_ibm_plain(unsigned char *dst, const unsigned char *src, size_t cells, double tiny) {
+bool rows_to_ibm_plain(unsigned char *dst, size_t stride, const unsigned char *const *src,
+                       size_t offset, size_t rows, size_t cells, double tiny) {
   bool any = false;
-  for (size_t i = 0; i < cells; ++i) any |= cell_to_ibm(dst + 8 * i, src + 8 * i, tiny);
+  for (size_t r = 0; r < rows; ++r, dst += stride)
+    for (size_t i = 0; i < cells; ++i) any |= cell_to_ibm(dst + 8 * i, src[r] + offset + 8 * i, tiny);
   return any;
 }
 
@@ -103,9 +106,11 @@ using f64x4 = double __attribute__((vector_size(32)));
 // base-16 exponent come from the biased exponent b = e + 1023, as
 // e mod 4 = (b + 1) mod 4 and floor(e / 4) + 65 = floor((b + 1) / 4) - 191,
 // which need no arithmetic shift.
-__attribute__((target("avx2"))) bool cells_to_ibm_avx2(unsigned char *dst, const unsigned char *src,
-                                                       size_t cells, double tiny) {
-  if (cells < 4) return cells_to_ibm_plain(dst, src, cells, tiny);
+__attribute__((target("avx2"))) bool rows_to_ibm_avx2(unsigned char *dst, size_t stride,
+                                                      const unsigned char *const *src,
+                                                      size_t offset, size_t rows, size_t cells,
+                                                      double tiny) {
+  if (cells < 4) return rows_to_ibm_plain(dst, stride, src, offset, rows, cells, tiny);
   const u8x32 reverse = {7,  6,  5,  4,  3,  2,  1,  0,  15, 14, 13, 12, 11, 10, 9,  8,
                          23, 22, 21, 20, 19, 18, 17, 16, 31, 30, 29, 28, 27, 26, 25, 24};
   bool any = false;
@@ -122,7 +127,7 @@ __attribute__((target("avx2"))) bool cells_to_ibm_avx2(unsigned char *dst, const
     // Out of range: b - 1023 outside -260..248, that is b outside 763..1271.
     const u64x4 zero = (u64x4)(bits == 0);
     const u64x4 rare = (u64x4)((b - 763) > 508) & ~zero;
-    if (rare[0] | rare[1] | rare[2] | rare[3]) {
+    if (!__builtin_ia32_ptestz256((i64x4)rare, (i64x4)rare)) {
       for (int k = 0; k < 4; ++k) any |= cell_to_ibm(out + 8 * k, in + 8 * k, tiny);
       return;
     }
@@ -130,11 +135,14 @@ __attribute__((target("avx2"))) bool cells_to_ibm_avx2(unsigned char *dst, const
     const u8x32 stored = __builtin_shuffle((u8x32)word, reverse);
     memcpy(out, &stored, 32);
   };
-  size_t i = 0;
-  for (; i + 4 <= cells; i += 4) four(dst + 8 * i, src + 8 * i);
-  // The last four again, overlapping: each result depends on its own
-  // cell alone.
-  if (i < cells) four(dst + 8 * (cells - 4), src + 8 * (cells - 4));
+  for (size_t r = 0; r < rows; ++r, dst += stride) {
+    const unsigned char *in = src[r] + offset;
+    size_t i = 0;
+    for (; i + 4 <= cells; i += 4) four(dst + 8 * i, in + 8 * i);
+    // The last four again, overlapping: each result depends on its own
+    // cell alone.
+    if (i < cells) four(dst + 8 * (cells - 4), in + 8 * (cells - 4));
+  }
   return any;
 }
 
@@ -160,9 +168,10 @@ bool xpt_ibm_to_ieee_rows(unsigned char *const *dst, size_t offset, const unsign
                         : rows_plain(dst, offset, src, stride, rows, cells);
 }
 
-bool xpt_ieee_to_ibm_cells(unsigned char *dst, const unsigned char *src, size_t cells, double tiny) {
-  return xpt_cells_avx2 ? cells_to_ibm_avx2(dst, src, cells, tiny)
-                        : cells_to_ibm_plain(dst, src, cells, tiny);
+bool xpt_ieee_to_ibm_rows(unsigned char *dst, size_t stride, const unsigned char *const *src,
+                          size_t offset, size_t rows, size_t cells, double tiny) {
+  return xpt_cells_avx2 ? rows_to_ibm_avx2(dst, stride, src, offset, rows, cells, tiny)
+                        : rows_to_ibm_plain(dst, stride, src, offset, rows, cells, tiny);
 }
 
 int fp_convert(const unsigned char *src, int srccode, unsigned char *dst, int dstcode) {

@@ -87,10 +87,11 @@ bool xpt_ibm_to_ieee_rows(unsigned char *const *dst, size_t offset, const unsign
 // registers: set from the processor at start; the tests clear it to run
 // the plain loop as well.
 extern bool xpt_cells_avx2;
-// The other way: cells doubles (native, 8 bytes each, one after the other)
-// at src into IBM numbers at dst, stored big-endian, each as
-// xpt_ieee_to_ibm_word gives it after a value strictly between -tiny and
-// tiny became zero; true when any had an exponent of 2^1023 or more (or
-// was an infinity or a NaN), for callers that give such values meanings of
-// their own.
-bool xpt_ieee_to_ibm_cells(unsigned char *dst, const unsigned char *src, size_t cells, double tiny);
+// The other way: for each row r < rows, the cells doubles (native, 8
+// bytes each, one after the other) at src[r] + offset into IBM numbers at
+// dst + r * stride, stored big-endian, each as xpt_ieee_to_ibm_word gives
+// it after a value strictly between -tiny and tiny became zero; true when
+// any had an exponent of 2^1023 or more (or was an infinity or a NaN), for
+// callers that give such values meanings of their own.
+bool xpt_ieee_to_ibm_rows(unsigned char *dst, size_t stride, const unsigned char *const *src,
+                          size_t offset, size_t rows, size_t cells, double tiny);
