@@ -3,6 +3,8 @@
 // top byte), with integer operations only.
 #include "engine/interchange/xport/ibmfloat.h"
 
+#include <immintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -26,7 +28,6 @@ inline void store_le(unsigned char *p, uint64_t w) { memcpy(p, &w, 8); }
 
 using u64x4 = uint64_t __attribute__((vector_size(32)));
 using u8x32 = unsigned char __attribute__((vector_size(32)));
-using i64x4 = long long __attribute__((vector_size(32)));
 
 // The plain loop, which every processor runs.
 bool rows_plain(unsigned char *const *dst, size_t offset, const unsigned char *src, size_t stride,
@@ -55,7 +56,7 @@ __attribute__((target("avx2"))) inline void ibm_four_to_ieee(unsigned char *out,
                          23, 22, 21, 20, 19, 18, 17, 16, 31, 30, 29, 28, 27, 26, 25, 24};
   u8x32 bytes;
   memcpy(&bytes, in, 32);
-  const u64x4 w = (u64x4)__builtin_shuffle(bytes, reverse);
+  const u64x4 w = (u64x4)_mm256_shuffle_epi8((__m256i)bytes, (__m256i)reverse);
   const u64x4 frac = w & UINT64_C(0x00FFFFFFFFFFFFFF);
   const u64x4 s = (UINT64_C(0xFFFFAA50) >> ((frac >> 52) << 1)) & 3;
   const u64x4 exponent = ((w >> 56) & 0x7F) * 4 + s + 763;
@@ -128,13 +129,13 @@ __attribute__((target("avx2"))) inline bool ieee_four_to_ibm(unsigned char *out,
   // Out of range: b - 1023 outside -260..248, that is b outside 763..1271.
   const u64x4 zero = (u64x4)(bits == 0);
   const u64x4 rare = (u64x4)((b - 763) > 508) & ~zero;
-  if (!__builtin_ia32_ptestz256((i64x4)rare, (i64x4)rare)) {
+  if (!_mm256_testz_si256((__m256i)rare, (__m256i)rare)) {
     bool any = false;
     for (int k = 0; k < 4; ++k) any |= cell_to_ibm(out + 8 * k, in + 8 * k, tiny);
     return any;
   }
   const u64x4 word = (top << 56 | mant) & ~zero;
-  const u8x32 stored = __builtin_shuffle((u8x32)word, reverse);
+  const __m256i stored = _mm256_shuffle_epi8((__m256i)word, (__m256i)reverse);
   memcpy(out, &stored, 32);
   return false;
 }
