@@ -20,6 +20,7 @@
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/variables.h"
+#include "engine/estim/esample.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -29,6 +30,7 @@
 #include "engine/matrix/matrixcmd.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
+#include "engine/multivar/xprod.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -43,17 +45,9 @@ struct AccumLine {
   int32_t k = 0;  // variables of the list
   bool constant = true;
   uint8_t wtype = 0;  // WGT_* or 0 unweighted
-  // Without operators the cells are read straight from each record.
-  bool plain = true;
+  // Where each element's cell lies in a record, and its storage type.
   std::vector<int32_t> offset;
   std::vector<int> type;
-  // Element j of the list at observation i.
-  double value(int32_t j, int32_t i) const {
-    const ParsedVarlist &pv = parsed_varlist;
-    const int32_t op = pv.opidx.empty() ? -1 : pv.opidx[(size_t)j];
-    if (op >= 0) return ts_getnum(&pv.optable[op], pv.basevars[(size_t)j], i);
-    return data_getnum(pv.vars[(size_t)j], i);
-  }
 };
 
 bool miss(double x) { return !(x < sys_missing); }
@@ -70,13 +64,6 @@ int parse_line(Kind kind, AccumLine *a) {
   cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
   if (int rc = cmd_parse()) return rc;
   a->k = parsed_varlist.count;
-  const ParsedVarlist &pv = parsed_varlist;
-  for (int32_t j = 0; j < a->k; ++j) {
-    if (!pv.opidx.empty() && pv.opidx[(size_t)j] >= 0) a->plain = false;
-    const int v = pv.vars[(size_t)j];
-    a->offset.push_back(v > 0 ? var_table.offsets[v - 1] : 0);
-    a->type.push_back(v > 0 ? var_table.types[v - 1] : 0);
-  }
   a->constant = opt_switch("constant", 1, 1) != 0;
   return 0;
 }
@@ -99,17 +86,10 @@ int weight_of(const AccumLine &a, int32_t i, double *w, bool *ok) {
 // the extra variables.
 bool used(const AccumLine &a, int32_t i, std::vector<double> &x, const int32_t *extra, int nextra) {
   if (!cmd_touse(i)) return false;
-  if (a.plain) {
-    const unsigned char *rec = data_recordptr(i);
-    for (int32_t j = 0; j < a.k; ++j) {
-      x[(size_t)j] = cell_value(rec + a.offset[(size_t)j], a.type[(size_t)j]);
-      if (miss(x[(size_t)j])) return false;
-    }
-  } else {
-    for (int32_t j = 0; j < a.k; ++j) {
-      x[(size_t)j] = a.value(j, i);
-      if (miss(x[(size_t)j])) return false;
-    }
+  const unsigned char *rec = data_recordptr(i);
+  for (int32_t j = 0; j < a.k; ++j) {
+    x[(size_t)j] = cell_value(rec + a.offset[(size_t)j], a.type[(size_t)j]);
+    if (miss(x[(size_t)j])) return false;
   }
   for (int e = 0; e < nextra; ++e)
     if (extra[e] > 0 && !type_is_str(var_table.types[extra[e] - 1]) &&
@@ -132,20 +112,23 @@ int next_used(const AccumLine &a, int32_t *i, std::vector<double> &x, const int3
   return 0;
 }
 
-// A weight given without a type is analytic, with the note.
-void weights_begin(AccumLine *a) {
+// After the options: a weight given without a type is analytic (with the
+// note), and operated variables become scratch variables, so that every
+// element is read from its cell.
+int prepare(AccumLine *a) {
   a->wtype = 0;
-  if (!weight_spec.given) return;
-  (void)weight_assume(WGT_AW);
-  a->wtype = weight_spec.type ? weight_spec.type : (uint8_t)WGT_AW;
-}
-
-void sum_wgt_note(double total) {
-  char buf[64];
-  snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)", total);
-  out_class = OUT_TEXT;
-  out_text(buf);
-  out_newline();
+  if (weight_spec.given) {
+    (void)weight_assume(WGT_AW);
+    a->wtype = weight_spec.type ? weight_spec.type : (uint8_t)WGT_AW;
+  }
+  if (int rc = ts_make_vars()) return rc;
+  const ParsedVarlist &pv = parsed_varlist;
+  for (int32_t j = 0; j < a->k; ++j) {
+    const int v = pv.vars[(size_t)j];
+    a->offset.push_back(v > 0 ? var_table.offsets[v - 1] : 0);
+    a->type.push_back(v > 0 ? var_table.types[v - 1] : 0);
+  }
+  return 0;
 }
 
 // Names of the list elements first..end-1 with "_cons" after them.
@@ -164,7 +147,7 @@ int put_stripe(const char *name, bool columns, const std::vector<StripeElement> 
 
 // Stores the p x p lower triangle (constant at index 0 of the accumulation,
 // moved to the end) as the result.
-int store_square(const AccumLine &a, const std::vector<double> &S, int32_t n) {
+int store_square(const AccumLine &a, const double *S, int32_t stride, int32_t n) {
   const int32_t p = a.constant ? n : n - 1, off = a.constant ? 0 : 1;
   // Accumulation index of output position q: variables 1..k, then 0.
   auto src = [&](int32_t q) { return a.constant ? (q == p - 1 ? 0 : q + 1) : q + off; };
@@ -173,7 +156,7 @@ int store_square(const AccumLine &a, const std::vector<double> &S, int32_t n) {
     for (int32_t c = 0; c < p; ++c) {
       int32_t i = src(r), j = src(c);
       if (j > i) std::swap(i, j);
-      out[(size_t)r * p + c] = S[(size_t)i * n + j];
+      out[(size_t)r * p + c] = S[(size_t)i * stride + j];
     }
   mat_cur_type = MAT_USER_TYPE;
   if (!mat_store("<mat1>", MAT_SYMMETRIC, out.data(), p, 0, p - 1, 0, p - 1)) return 950;
@@ -188,14 +171,6 @@ int finish(const AccumLine &a, double N, double sum_w, bool with_sum_w) {
   if (int rc = ret_post_slots(res, with_sum_w ? 2 : 1)) return rc;
   mat_move_user(a.result.c_str(), "<mat1>");
   return 0;
-}
-
-void obs_note(double N) {
-  char buf[64];
-  snprintf(buf, sizeof buf, "(obs=%.15g)", N);
-  out_class = OUT_TEXT;
-  out_text(buf);
-  out_newline();
 }
 
 int need_size(int64_t k) { return k > matsize ? err_report(908) : 0; }
@@ -253,70 +228,25 @@ int mat_accum_cmd() {
   if (int rc = opt_finish()) return rc;
   if (a.k == 0 && !a.constant) return err_report(198);
   if (a.k >= matsize) return err_report(908);
-  weights_begin(&a);
+  if (int rc = prepare(&a)) return rc;
+  double *work = mat_work_alloc();
+  if (!work) return err_report(909);
+  struct Free {
+    double *p;
+    ~Free() { mat_work_free(p); }
+  } guard{work};
+  // The shared accumulation: row and column 0 the constant, N at (0, 0).
+  accum_nocheck = true;
+  if (int rc = corr_compute(false, work, true, false, false, &dev, 0)) return rc;
+  const double N = work[0];
   const int32_t n = a.k + 1;
-  std::vector<double> S((size_t)n * n, 0.0), mean((size_t)n, 0.0), shift((size_t)n, 0.0),
-      x((size_t)a.k), d((size_t)n);
-  double count = 0, W = 0;
-  for (int32_t i = obs_range.first;; ++i) {
-    double w;
-    if (int rc = next_used(a, &i, x, nullptr, 0, &w)) return rc;
-    if (i > obs_range.last) break;
-    count += 1;
-    W += w;
-    if (!dev) {
-      // Row 0 is the constant: S[r][0] sums w x_r, S[r][c] w x_r x_c.
-      S[0] += w;
-      for (int32_t r = 1; r < n; ++r) {
-        const double wx = w * x[(size_t)r - 1];
-        double *row = &S[(size_t)r * n];
-        row[0] += wx;
-        for (int32_t c = 1; c <= r; ++c) row[c] += wx * x[(size_t)c - 1];
-      }
-    } else {
-      // Co-moments about the running weighted means, of the values less
-      // those of the first observation, so that a large common level
-      // costs no digits.
-      if (count == 1)
-        for (int32_t r = 1; r < n; ++r) shift[r] = x[(size_t)r - 1];
-      const double f = w / W;
-      for (int32_t r = 1; r < n; ++r) {
-        d[r] = (x[(size_t)r - 1] - shift[r]) - mean[r];
-        mean[r] += f * d[r];
-      }
-      for (int32_t r = 1; r < n; ++r) {
-        double *row = &S[(size_t)r * n];
-        const double wd = w * d[r];
-        for (int32_t c = 1; c <= r; ++c)
-          row[c] += wd * ((x[(size_t)c - 1] - shift[c]) - mean[c]);
-      }
-    }
-  }
-  double N = a.wtype == WGT_FW || a.wtype == WGT_PW || a.wtype == WGT_IW ? W : count;
-  if (a.wtype == WGT_AW) {
-    sum_wgt_note(W);
-    if (W != 0) {
-      const double scale = count / W;
-      for (int32_t r = 1; r < n; ++r)
-        for (int32_t c = 0; c <= r; ++c) S[(size_t)r * n + c] *= scale;
-    }
-  }
-  if (dev)
-    for (int32_t r = 1; r < n; ++r) S[(size_t)r * n] = (shift[r] + mean[r]) * N;
-  S[0] = N;
-  const bool too_few = a.wtype == WGT_IW ? (dev && N <= 0) : N <= 1;
-  if (too_few) {
-    (void)err_report_error_class(2000);
-    return 2000;
-  }
-  obs_note(N);
-  if (int rc = store_square(a, S, n)) return rc;
+  if (int rc = store_square(a, work, matsize, n)) return rc;
   if (means[0]) {
     const int32_t p = a.constant ? n : n - 1;
     std::vector<double> m((size_t)p);
     for (int32_t q = 0; q < p; ++q) {
       const int32_t src = a.constant ? (q == p - 1 ? 0 : q + 1) : q + 1;
-      m[(size_t)q] = N == 0 ? 0 : S[(size_t)src * n] / N;
+      m[(size_t)q] = N == 0 ? 0 : work[(size_t)src * matsize] / N;
     }
     mat_cur_type = MAT_USER_TYPE;
     if (!mat_store("<mat2>", MAT_DENSE, m.data(), p, 0, 0, 0, p - 1)) return 950;
@@ -326,7 +256,7 @@ int mat_accum_cmd() {
     if (put_stripe("<mat2>", false, rn) || put_stripe("<mat2>", true, list_names(0, a.k, a.constant)))
       return 950;
   }
-  if (int rc = finish(a, N, W, false)) return rc;
+  if (int rc = finish(a, N, N, false)) return rc;
   if (means[0]) mat_move_user(means, "<mat2>");
   return 0;
 }
@@ -339,7 +269,7 @@ int mat_vecaccum_cmd() {
   if (int rc = opt_finish()) return rc;
   if (a.k == 0) return err_report(a.constant ? 100 : 198);
   if (int rc = need_size(a.k)) return rc;
-  weights_begin(&a);
+  if (int rc = prepare(&a)) return rc;
   const int32_t m = a.k - 1 + (a.constant ? 1 : 0);
   if (m == 0) return err_report(198);
   std::vector<double> s((size_t)m, 0.0), x((size_t)a.k);
@@ -393,7 +323,7 @@ int mat_glsaccum_cmd() {
     if (!obj_lookup(wname, MAT_USER_TYPE)) return err_matnotfound(wname);
     if (!mat_is_symmetric(wname, MAT_USER_TYPE)) return err_report(505);
   }
-  weights_begin(&a);
+  if (int rc = prepare(&a)) return rc;
   const int32_t n = a.k + 1;
   std::vector<double> x((size_t)a.k);
   const int32_t extra[2] = {g.v, rowv};
@@ -468,7 +398,7 @@ int mat_glsaccum_cmd() {
           S[(size_t)r * n + c] += j == me ? f * u[r] * u[c] : f * (u[r] * v[c] + v[r] * u[c]);
     }
   }
-  if (int rc = store_square(a, S, n)) return rc;
+  if (int rc = store_square(a, S.data(), n, n)) return rc;
   double N = a.wtype == WGT_FW || a.wtype == WGT_PW || a.wtype == WGT_IW ? Wsum : count;
   return finish(a, N, Wsum, a.wtype != 0);
 }
@@ -494,6 +424,7 @@ int mat_opaccum_cmd() {
   }
   if (a.k == 0 && !a.constant) return err_report(198);
   if (int rc = need_size((int64_t)a.k + 1)) return rc;
+  if (int rc = prepare(&a)) return rc;
   const int32_t n = a.k + 1;
   std::vector<double> S((size_t)n * n, 0.0), x((size_t)a.k), v((size_t)n, 0.0);
   const int32_t extra[2] = {g.v, ev};
@@ -524,6 +455,6 @@ int mat_opaccum_cmd() {
     any = true;
   }
   flush();
-  if (int rc = store_square(a, S, n)) return rc;
+  if (int rc = store_square(a, S.data(), n, n)) return rc;
   return finish(a, count, count, false);
 }
