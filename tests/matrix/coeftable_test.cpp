@@ -370,4 +370,43 @@ TEST_F(CoefTable, Header) {
   EXPECT_EQ(l[1].substr(50), "Prob > chi2     =     0.0500");
 }
 
+TEST_F(CoefTable, StubNamesStackAndCarryOperators) {
+  // Names set one after another stack in the stub above the title row.
+  (void)ctab_top();
+  (void)ctab_set_eq("y1");
+  (void)ctab_set_eq("y2");
+  (void)ctab_titles_coefonly("Coef.");
+  auto l = lines();
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[1], "          y1 |");
+  EXPECT_EQ(l[2], "          y2 |      Coef.");
+
+  // Under operators a prefix shows before its name, on a line of its own
+  // when the two do not fit in the stub; without operators it does not show.
+  struct Case {
+    uint8_t tsop;
+    const char *prefix, *name;
+    std::vector<std::string> want;
+  } cases[] = {
+      {0, "L2D", "income", {"      income |"}},
+      {1, "L2D", "income", {"  L2D.income |"}},
+      {1, "", "income", {"      income |"}},
+      {1, "L2D", "averyverylongname", {"L2D.         |", "averyveryl~e |"}},
+      {1, "L2DS12S4S7S9", "x", {"L2DS12S4S7S9 |", "           x |"}},
+  };
+  for (const Case &c : cases) {
+    est_tsop = c.tsop;
+    rec.clear();
+    (void)ctab_name_label(c.name, c.prefix, false);
+    EXPECT_EQ(lines(), c.want) << c.prefix << "." << c.name;
+  }
+  est_tsop = 0;
+  // The beta column in place of the interval.
+  rec.clear();
+  (void)ctab_title_row(10, "Coef.", "y", "", false, true);
+  l = lines();
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0], "           y |      Coef.   Std. Err.      t    P>|t|                     Beta");
+}
+
 }  // namespace
