@@ -25,6 +25,8 @@
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/tsops.h"
+#include "engine/interp/errcmds.h"
+#include "engine/matrix/coeftable.h"
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/matrixcmd.h"
 #include "engine/matrix/matstore.h"
@@ -234,9 +236,82 @@ int mat_score_cmd() {
 // ---- mlout, mat_put_rr, return/ereturn matrix -------------------------------------
 
 int mat_mlout_cmd() {
+  // Nothing but options.
+  const char *p = tok_rest();
+  while (*p == ' ' || *p == '\t') ++p;
+  bool first = false, plus = false;
+  int neq = 0;
+  char eform[64] = "";
+  double level_given = 0;
+  if (*p == ',') {
+    tok_set(p + 1);
+    if (int rc = cmd_parse_options()) return rc;
+    opt_string("eform", 2, eform, sizeof eform, 1);
+    if (strlen(eform) > 12) return err_report(198);
+    first = opt_switch("first", 1, 0) == 1;
+    plus = opt_switch("plus", 2, 0) == 1;
+    neq = opt_int("neq", 3, 0);
+    if (int rc = opt_level(1)) return rc;
+    level_given = cmd_level;
+    if (int rc = opt_finish()) return rc;
+  } else if (*p) {
+    return err_report(198);
+  }
   const int cls = est_kind_class();
   if (cls != 6 && cls != 7) return err_report(301);
-  return cmd_not_yet("matrix mlout");
+  PostedHeader h;
+  const bool have_header = est_posted_header(&h);
+  ret_clear_slots();
+  if (have_header) {
+    if (h.nobs > 0) ret_result_slots[2] = h.nobs;
+    if (h.ncoef > 0) ret_result_slots[4] = h.ncoef;
+  }
+  ret_result_slots[6] = eret_getnum("df_r");
+  MatrixView b;
+  mat_cur_type = EST_POSTED_OBJTYPE;
+  mat_open("_b", &b);
+  if (!b.hdr) return 0;
+  const bool variance = est_posted_V() != nullptr;
+  const bool ef = eform[0] != 0;
+  const char *title = ef ? eform : "Coef.";
+  const double df_r = eret_getnum("df_r");
+  const int df = df_r < sys_missing && df_r >= 0 ? (int)df_r : -1;
+  const double saved_level = ctab_level;
+  ctab_level = level_given;
+  struct Restore {
+    double v;
+    ~Restore() { ctab_level = v; }
+  } restore{saved_level};
+  int rc = ctab_top();
+  if (!rc) rc = ctab_set_eq(have_header ? h.depname : "");
+  if (!rc) rc = variance ? ctab_titles(title) : ctab_titles_coefonly(title);
+  if (rc) return rc;
+  // Equations are runs of coefficients with the same equation name.
+  const void *cn = obj_lookup("colnames", EST_STRIPE_OBJTYPE);
+  const StripeElement *names = static_cast<const StripeElement *>(cn);
+  const int32_t k = b.cols;
+  const bool has_eq = names && names[0].eq[0];
+  if (has_eq && first) {
+    int32_t last = 1;
+    while (last < k && !strcmp(names[last].eq, names[0].eq)) ++last;
+    rc = ctab_eq_row(nullptr);
+    if (!rc) rc = ctab_rows_range(ef, 0, df, 0, 0, last, 0, variance);
+  } else if (has_eq) {
+    int g = 0;
+    for (int32_t s0 = 0; s0 < k && !rc && (neq <= 0 || g < neq);) {
+      int32_t e0 = s0 + 1;
+      while (e0 < k && !strcmp(names[e0].eq, names[s0].eq)) ++e0;
+      rc = ctab_eq_row(names[s0].eq);
+      if (!rc) rc = ctab_rows_range(ef, 0, df, 0, s0, e0, g, variance);
+      ++g;
+      s0 = e0;
+    }
+  } else {
+    rc = ctab_eq_row(nullptr);
+    if (!rc) rc = ctab_rows_range(ef, 0, df, 0, -1, -1, 0, variance);
+  }
+  if (rc) return rc;
+  return plus ? ctab_sep() : ctab_bottom();
 }
 
 int mat_put_rr_cmd() {
