@@ -411,7 +411,8 @@ int mat_fn_cholesky(const char *result, const char *a) {
 }
 
 // Crout's method with implicit scaled partial pivoting on the n x n dense
-// a, then the inverse column by column into inv.  504 when singular.
+// a, then the inverse column by column into inv.  504 when singular, 1 on
+// Break.
 static int lu_invert(std::vector<double> &a, int32_t n, std::vector<double> &inv) {
   auto A = [&](int32_t i, int32_t j) -> double & { return a[(size_t)i * n + j]; };
   std::vector<int32_t> piv((size_t)n);
@@ -423,6 +424,7 @@ static int lu_invert(std::vector<double> &a, int32_t n, std::vector<double> &inv
     scale[i] = 1.0 / big;
   }
   for (int32_t i = 0; i < n; ++i) {
+    if (poll_step()) return 1;
     for (int32_t r = 0; r < i; ++r) {
       double s = A(r, i);
       for (int32_t m = 0; m < r; ++m) s -= A(r, m) * A(m, i);
@@ -452,6 +454,7 @@ static int lu_invert(std::vector<double> &a, int32_t n, std::vector<double> &inv
   inv.assign((size_t)n * n, 0.0);
   std::vector<double> b((size_t)n);
   for (int32_t col = 0; col < n; ++col) {
+    if (poll_step()) return 1;
     std::fill(b.begin(), b.end(), 0.0);
     b[col] = 1.0;
     int32_t first = -1;
