@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/errors.h"
@@ -15,7 +18,12 @@
 #include "engine/session/settings.h"
 #include "w/console.h"
 
-constexpr size_t XML_CHUNK = 1024;
+// The first size of the read buffer, the longest single read, and the first
+// read of each step of a parse (a document of many short elements takes
+// fewer calls than with the reader's default).
+constexpr size_t XML_BUFFER = 1 << 16;
+constexpr size_t XML_READ_MAX = 1 << 20;
+constexpr size_t XML_PARSE_READ = 1 << 15;
 
 static bool is_white(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 static bool is_name_start(unsigned char c) {
@@ -204,55 +212,77 @@ void xml_unescape(std::string &s) {
   s.swap(out);
 }
 
-std::string xml_escape(const char *text, bool blanks_as_refs) {
-  std::string out;
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-  bool blanks = *p != 0;
-  for (const unsigned char *q = p; *q; ++q)
-    if (*q != ' ') blanks = false;
-  for (; *p; ++p) {
+void xml_escape_append(std::string &out, const char *text, size_t len, bool blanks_as_refs) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text), *end = p + len;
+  if (blanks_as_refs && len) {
+    const unsigned char *q = p;
+    while (q < end && *q == ' ') ++q;
+    if (q == end) {
+      for (size_t k = 0; k < len; ++k) out += "&#32;";
+      return;
+    }
+  }
+  while (p < end) {
+    // Runs that need nothing go out whole.
+    const unsigned char *run = p;
+    while (p < end && *p <= 127 && *p != '&' && *p != '<' && *p != '>' && *p != '"' && *p != '\'')
+      ++p;
+    out.append(reinterpret_cast<const char *>(run), (size_t)(p - run));
+    if (p == end) break;
     switch (*p) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
-      case ' ':
-        out += blanks && blanks_as_refs ? "&#32;" : " ";
-        break;
-      default:
-        if (*p > 127) {
-          out += "&#" + std::to_string(*p) + ";";
-        } else {
-          out += (char)*p;
-        }
+      default: {
+        char ref[8];
+        out.append(ref, (size_t)snprintf(ref, sizeof ref, "&#%u;", (unsigned)*p));
+      }
     }
+    ++p;
   }
+}
+
+std::string xml_escape(const char *text, bool blanks_as_refs) {
+  std::string out;
+  xml_escape_append(out, text, strlen(text), blanks_as_refs);
   return out;
 }
 
 // ---- reading --------------------------------------------------------------------
 
+xml_reader::~xml_reader() { free(data); }
+
 int xml_read_more(xml_reader *r) {
   if (r->pos) {
-    r->buf.erase(0, r->pos);
-    r->scanned = r->scanned > r->pos ? r->scanned - r->pos : 0;
+    memmove(r->data, r->data + r->pos, r->len - r->pos);
+    r->len -= r->pos;
     r->pos = 0;
   }
-  size_t chunk = XML_CHUNK;
+  size_t chunk = r->first_read;
   for (;;) {
-    // Grows by doubling: a long stretch without ">" costs linear time.
-    const size_t from = r->buf.size();
-    r->buf.resize(from + chunk);
+    // Doubling keeps a long stretch without ">" linear; realloc moves a
+    // large buffer by remapping rather than copying it.
+    if (r->cap - r->len < chunk) {
+      size_t cap = r->cap ? r->cap : XML_BUFFER;
+      while (cap - r->len < chunk) cap *= 2;
+      char *grown = static_cast<char *>(realloc(r->data, cap));
+      if (!grown) return r->status = 0;
+      r->data = grown;
+      r->cap = cap;
+    }
     ssize_t got;
-    do got = read(r->fd, r->buf.data() + from, chunk);
+    do got = read(r->fd, r->data + r->len, chunk);
     while (got < 0 && errno == EINTR);
-    r->buf.resize(from + (got > 0 ? (size_t)got : 0));
     if (got < 0) return r->status = 0;
     if (got == 0) return r->status = -1;
+    // Only what this read brought is searched.
+    const size_t from = std::max(r->len, r->pos);
+    r->len += (size_t)got;
     r->status = 1;
-    if (r->buf.find('>', std::max(from, r->pos)) != std::string::npos) return 1;
-    if (chunk < (1u << 20)) chunk *= 2;
+    if (memchr(r->data + from, '>', r->len - from)) return 1;
+    if (chunk < XML_READ_MAX) chunk *= 2;
   }
 }
 
@@ -349,40 +379,55 @@ static int bad_syntax() {
   return 610;
 }
 
+// The offset of the first c in data[from, to), or npos.
+static size_t find_in(const xml_reader &r, char c, size_t from, size_t to) {
+  if (from >= to) return std::string::npos;
+  const void *hit = memchr(r.data + from, c, to - from);
+  return hit ? (size_t)(static_cast<const char *>(hit) - r.data) : std::string::npos;
+}
+
 int xml_parse_fd(int fd, xml_doc *doc) {
   xml_reader r;
   r.fd = fd;
+  r.first_read = XML_PARSE_READ;
   if (xml_read_more(&r) != 1) return 0;
   xml_node *parent = nullptr;
   int depth = 0;
   bool first_tag = true;  // no tag read yet: no text before it
   bool text_done = false; // the text before the next tag became a node
+  // Searches resume where the last one stopped (offsets from pos, kept
+  // across reads): a long text or tag is scanned once, not once per read.
+  size_t lt_scan = 0;  // text from pos before this holds no "<"
+  size_t tag_scan = 0; // the tag's text from its "<" before this holds no ">"
   if (poll_step()) return 1;
   while (r.status == 1) {
-    size_t lt = r.buf.find('<', r.pos);
+    size_t lt = find_in(r, '<', r.pos + lt_scan, r.len);
     if (lt == std::string::npos) {
+      lt_scan = r.len - r.pos;
       xml_read_more(&r);
       if (r.status == 0) return err_report(692);
       continue;
     }
+    lt_scan = lt - r.pos;
     if (!first_tag && !text_done) {
-      size_t gt = r.buf.find('>', r.pos);
-      if (gt != std::string::npos && gt < lt) {
+      size_t gt = find_in(r, '>', r.pos, lt);
+      if (gt != std::string::npos) {
         size_t s = gt + 1;
-        while (s < lt && is_white((unsigned char)r.buf[s])) ++s;
+        while (s < lt && is_white((unsigned char)r.data[s])) ++s;
         if (s < lt) {
           xml_node *tn = new xml_node;
           tn->kind = XML_TEXT;
-          tn->text = r.buf.substr(gt + 1, lt - gt - 1);
+          tn->text.assign(r.data + gt + 1, lt - gt - 1);
           xml_unescape(tn->text);
           node_append(doc, parent, tn);
         }
       }
       text_done = true;
     }
-    size_t gt2 = r.buf.find('>', lt);
+    size_t gt2 = find_in(r, '>', std::max(lt, r.pos + tag_scan), r.len);
     if (gt2 == std::string::npos) {
       // The tag is read in whole first; the text stays made.
+      tag_scan = r.len - r.pos;
       xml_read_more(&r);
       if (r.status == 0) return err_report(692);
       continue;
@@ -390,14 +435,15 @@ int xml_parse_fd(int fd, xml_doc *doc) {
     first_tag = false;
     text_done = false;
     r.pos = lt + 1;
+    lt_scan = tag_scan = 0;
     xml_node *n = new xml_node;
     node_append(doc, parent, n);
-    size_t lt2 = r.buf.find('<', lt + 1);
-    if (lt2 != std::string::npos && lt2 < gt2) {
+    size_t lt2 = find_in(r, '<', lt + 1, gt2);
+    if (lt2 != std::string::npos) {
       n->kind = XML_OTHER;
       continue;
     }
-    classify_tag(n, r.buf.substr(lt + 1, gt2 - lt - 1));
+    classify_tag(n, std::string(r.data + lt + 1, gt2 - lt - 1));
     switch (n->kind) {
       case XML_ELEMENT:
         if (++depth > XML_MAX_DEPTH) return bad_syntax();
