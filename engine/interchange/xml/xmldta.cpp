@@ -4,6 +4,7 @@
 #include "engine/interchange/xml/xmldta.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,23 +31,25 @@
 
 // ---- number texts ----------------------------------------------------------------
 
-std::string xml_shortest(double x) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, res.ptr);
+size_t xml_number_text(char *buf, size_t size, double x, int decimals, bool single) {
+  // The same digits as "%.*f" in the C locale, without the cost of printf.
+  char *end = std::to_chars(buf, buf + size, x, std::chars_format::fixed, decimals).ptr;
+  // The text is within half a unit of its last decimal of x; once that is
+  // below a quarter of x's spacing (the spacing below a power of two is
+  // half that above) it reads back to x and need not be tried.
+  int e;
+  (void)std::frexp(x, &e);
+  if (!single && decimals >= 25 && e >= -27) return (size_t)(end - buf);
+  double back = 0;
+  std::from_chars(buf, end, back);
+  if (single ? (float)back == (float)x : back == x) return (size_t)(end - buf);
+  end = single ? std::to_chars(buf, buf + size, (float)x).ptr : std::to_chars(buf, buf + size, x).ptr;
+  return (size_t)(end - buf);
 }
 
 std::string xml_fixed_or_shortest(double x, int decimals, bool single) {
-  char buf[400];
-  snprintf(buf, sizeof buf, "%.*f", decimals, x);
-  double back = strtod(buf, nullptr);
-  if (single ? (float)back == (float)x : back == x) return buf;
-  if (single) {
-    char f[64];
-    auto res = std::to_chars(f, f + sizeof f, (float)x);
-    return std::string(f, res.ptr);
-  }
-  return xml_shortest(x);
+  char buf[XML_NUMBER_SIZE];
+  return std::string(buf, xml_number_text(buf, sizeof buf, x, decimals, single));
 }
 
 // ---- the import ----------------------------------------------------------------
