@@ -166,26 +166,28 @@ size_t xml_text_length(const xml_node *node) {
 void xml_unescape(std::string &s) {
   static const struct {
     const char *from;
+    size_t len;
     char to;
-  } named[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+  } named[] = {{"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''}, {"&amp;", 5, '&'}};
   size_t i = s.find('&');
   if (i == std::string::npos) return;  // the common case: nothing to decode
-  std::string out(s, 0, i);
-  out.reserve(s.size());
+  // In place: every reference is longer than what it decodes to, so the
+  // text written (up to w) never overtakes the text read (from i).
+  size_t w = i;
   while (i < s.size()) {
     if (s[i] != '&') {
       size_t amp = s.find('&', i);
       if (amp == std::string::npos) amp = s.size();
-      out.append(s, i, amp - i);
+      if (w != i) memmove(&s[w], &s[i], amp - i);
+      w += amp - i;
       i = amp;
       continue;
     }
     bool done = false;
     for (const auto &e : named) {
-      size_t len = strlen(e.from);
-      if (s.compare(i, len, e.from) == 0) {
-        out += e.to;
-        i += len;
+      if (s.compare(i, e.len, e.from) == 0) {
+        s[w++] = e.to;
+        i += e.len;
         done = true;
         break;
       }
@@ -202,14 +204,14 @@ void xml_unescape(std::string &s) {
         ++e;
       }
       if (e > d && e < s.size() && s[e] == ';' && e - d < 33) {
-        if (value) out += (char)value;
+        if (value) s[w++] = (char)value;
         i = e + 1;
         continue;
       }
     }
-    out += s[i++];
+    s[w++] = s[i++];
   }
-  s.swap(out);
+  s.resize(w);
 }
 
 void xml_escape_append(std::string &out, const char *text, size_t len, bool blanks_as_refs) {
