@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/errors.h"
 #include "engine/output/output.h"
@@ -59,16 +60,48 @@ static void node_unlink(xml_doc *doc, xml_node *n) {
   n->parent = nullptr;
 }
 
-// Frees a chain of siblings and everything below them, without recursion.
-static void nodes_free(xml_node *n) {
-  std::vector<xml_node *> todo;
-  if (n) todo.push_back(n);
-  while (!todo.empty()) {
-    xml_node *t = todo.back();
-    todo.pop_back();
-    if (t->next) todo.push_back(t->next);
-    if (t->first) todo.push_back(t->first);
-    delete t;
+// A node for the parse: a freed one when there is one, so that a document
+// of many small elements does not allocate for each.
+static xml_node *node_new(xml_doc *doc) {
+  if (doc->spare.empty()) return new xml_node;
+  xml_node *n = doc->spare.back();
+  doc->spare.pop_back();
+  return n;
+}
+
+// Kept nodes at most, and the largest text or name a kept node holds on to:
+// what is kept stays small beside what the document needed at once.
+constexpr size_t XML_SPARE_MAX = 1024;
+constexpr size_t XML_SPARE_TEXT = 256;
+
+static void node_recycle(xml_doc *doc, xml_node *n) {
+  if (doc->spare.size() >= XML_SPARE_MAX) {
+    delete n;
+    return;
+  }
+  n->kind = XML_OTHER;
+  n->has_name = false;
+  if (n->name.capacity() > XML_SPARE_TEXT) std::string().swap(n->name);
+  else n->name.clear();
+  if (n->text.capacity() > XML_SPARE_TEXT) std::string().swap(n->text);
+  else n->text.clear();
+  if (n->attrs.capacity() > 8) std::vector<xml_attr>().swap(n->attrs);
+  else n->attrs.clear();
+  n->parent = n->first = n->last = n->next = n->prev = nullptr;
+  doc->spare.push_back(n);
+}
+
+// Frees a chain of siblings and everything below them, without recursion:
+// each node's children are put in front of its next sibling.
+static void nodes_free(xml_doc *doc, xml_node *n) {
+  while (n) {
+    xml_node *next = n->next;
+    if (n->first) {
+      n->last->next = next;
+      next = n->first;
+    }
+    node_recycle(doc, n);
+    n = next;
   }
 }
 
@@ -76,8 +109,8 @@ void xml_node_remove(xml_doc *doc, xml_node *node) {
   node_unlink(doc, node);
   xml_node *kids = node->first;
   node->first = node->last = nullptr;
-  nodes_free(kids);
-  delete node;
+  nodes_free(doc, kids);
+  node_recycle(doc, node);
 }
 
 int xml_on_element(xml_doc *doc, const char *name, xml_handler_fn fn) {
@@ -88,8 +121,11 @@ int xml_on_element(xml_doc *doc, const char *name, xml_handler_fn fn) {
 }
 
 int xml_doc_free(xml_doc *doc) {
-  nodes_free(doc->first);
+  nodes_free(doc, doc->first);
   doc->first = doc->last = nullptr;
+  for (xml_node *n : doc->spare) delete n;
+  doc->spare.clear();
+  doc->spare.shrink_to_fit();
   doc->handlers.clear();
   return break_pending ? 1 : 0;
 }
@@ -291,14 +327,14 @@ int xml_read_more(xml_reader *r) {
 // ---- tags -------------------------------------------------------------------------
 
 // Reads the attributes of a tag from p (just after the name) to end.
-static void parse_attrs(xml_node *n, const std::string &tag, size_t p) {
+static void parse_attrs(xml_node *n, std::string_view tag, size_t p) {
   const size_t end = tag.size();  // the tag text without its ">"
   for (;;) {
     while (p < end && is_white((unsigned char)tag[p])) ++p;
     if (p >= end || tag[p] == '/' || !is_name_start((unsigned char)tag[p])) return;
     size_t s = p;
     while (p < end && is_name_char((unsigned char)tag[p])) ++p;
-    std::string aname = tag.substr(s, p - s);
+    std::string aname(tag.substr(s, p - s));
     while (p < end && is_white((unsigned char)tag[p])) ++p;
     const char *fault = nullptr;
     char quote = 0;
@@ -307,7 +343,7 @@ static void parse_attrs(xml_node *n, const std::string &tag, size_t p) {
     } else {
       ++p;
       size_t q1 = tag.find_first_of("'\"", p);
-      if (q1 == std::string::npos) {
+      if (q1 == std::string_view::npos) {
         fault = "'s value was not delimited with quotes";
       } else {
         for (size_t k = p; k < q1; ++k)
@@ -317,13 +353,13 @@ static void parse_attrs(xml_node *n, const std::string &tag, size_t p) {
       }
     }
     size_t close = fault ? 0 : tag.find(quote, p);
-    if (!fault && close == std::string::npos) fault = "'s value was not delimited with quotes";
+    if (!fault && close == std::string_view::npos) fault = "'s value was not delimited with quotes";
     if (fault) {
       out_line_in(OUT_ERROR, {"element: ", n->name.c_str()});
       out_line_in(OUT_ERROR, {"attribute ", aname.c_str(), fault});
       return;
     }
-    xml_attr a{aname, tag.substr(p, close - p)};
+    xml_attr a{std::move(aname), std::string(tag.substr(p, close - p))};
     xml_unescape(a.value);
     n->attrs.push_back(std::move(a));
     p = close + 1;
@@ -331,8 +367,8 @@ static void parse_attrs(xml_node *n, const std::string &tag, size_t p) {
 }
 
 // Classifies the tag text t (from after "<" to before ">") into node n.
-static void classify_tag(xml_node *n, const std::string &t) {
-  if (debug) out_note({("<" + t + ">").c_str()});
+static void classify_tag(xml_node *n, std::string_view t) {
+  if (debug) out_note({std::string("<").append(t).append(">").c_str()});
   int kind = XML_OTHER;
   char lastc = t.empty() ? 0 : t.back();
   if (lastc == '/') kind = XML_EMPTY;
@@ -350,7 +386,7 @@ static void classify_tag(xml_node *n, const std::string &t) {
     size_t s = p;
     while (p < t.size() && is_name_char((unsigned char)t[p])) ++p;
     n->has_name = true;
-    n->name = t.substr(s, p - s);
+    n->name.assign(t.substr(s, p - s));
     // An empty-element tag's "/" is not part of its name.
     if (kind == XML_EMPTY && p == t.size() && !n->name.empty() && n->name.back() == '/')
       n->name.pop_back();
@@ -401,6 +437,7 @@ int xml_parse_fd(int fd, xml_doc *doc) {
   // across reads): a long text or tag is scanned once, not once per read.
   size_t lt_scan = 0;  // text from pos before this holds no "<"
   size_t tag_scan = 0; // the tag's text from its "<" before this holds no ">"
+  xml_node end_tag;     // the end tag just read
   if (poll_step()) return 1;
   while (r.status == 1) {
     size_t lt = find_in(r, '<', r.pos + lt_scan, r.len);
@@ -417,7 +454,7 @@ int xml_parse_fd(int fd, xml_doc *doc) {
         size_t s = gt + 1;
         while (s < lt && is_white((unsigned char)r.data[s])) ++s;
         if (s < lt) {
-          xml_node *tn = new xml_node;
+          xml_node *tn = node_new(doc);
           tn->kind = XML_TEXT;
           tn->text.assign(r.data + gt + 1, lt - gt - 1);
           xml_unescape(tn->text);
@@ -438,14 +475,29 @@ int xml_parse_fd(int fd, xml_doc *doc) {
     text_done = false;
     r.pos = lt + 1;
     lt_scan = tag_scan = 0;
-    xml_node *n = new xml_node;
-    node_append(doc, parent, n);
-    size_t lt2 = find_in(r, '<', lt + 1, gt2);
-    if (lt2 != std::string::npos) {
+    const std::string_view tag(r.data + lt + 1, gt2 - lt - 1);
+    if (find_in(r, '<', lt + 1, gt2) != std::string::npos) {
+      xml_node *n = node_new(doc);
+      node_append(doc, parent, n);
       n->kind = XML_OTHER;
       continue;
     }
-    classify_tag(n, std::string(r.data + lt + 1, gt2 - lt - 1));
+    if (!tag.empty() && tag[0] == '/') {
+      // An end tag closes the open element and is dropped: it needs no node.
+      end_tag.has_name = false;
+      end_tag.name.clear();
+      classify_tag(&end_tag, tag);
+      if (!parent || !end_tag.has_name || end_tag.name != parent->name) return bad_syntax();
+      xml_node *done = parent;
+      parent = parent->parent;
+      --depth;
+      if (int rc = dispatch(doc, done)) return rc;
+      if (break_pending) return 1;
+      continue;
+    }
+    xml_node *n = node_new(doc);
+    node_append(doc, parent, n);
+    classify_tag(n, tag);
     switch (n->kind) {
       case XML_ELEMENT:
         if (++depth > XML_MAX_DEPTH) return bad_syntax();
@@ -458,16 +510,6 @@ int xml_parse_fd(int fd, xml_doc *doc) {
       case XML_EMPTY:
         if (int rc = dispatch(doc, n)) return rc;
         break;
-      case XML_END_TAG: {
-        if (!parent || !n->has_name || n->name != parent->name) return bad_syntax();
-        xml_node_remove(doc, n);
-        xml_node *done = parent;
-        parent = parent->parent;
-        --depth;
-        if (int rc = dispatch(doc, done)) return rc;
-        if (break_pending) return 1;
-        break;
-      }
       default:
         break;
     }
@@ -478,7 +520,7 @@ int xml_parse_fd(int fd, xml_doc *doc) {
 }
 
 int xml_parse_file(const char *filename, xml_doc *doc) {
-  nodes_free(doc->first);
+  nodes_free(doc, doc->first);
   doc->first = doc->last = nullptr;
   std::string name(filename);
   name.resize(name.size() + 2, '\0');

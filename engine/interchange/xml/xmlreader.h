@@ -45,6 +45,7 @@ struct xml_doc {
   std::vector<xml_handler> handlers;
   void *ctx = nullptr;  // passed to every handler
   bool unclosed = false;  // the file ended with elements still open
+  std::vector<xml_node *> spare;  // freed nodes kept for the next ones
 };
 
 // The buffered reading state: status 1 text available, -1 end of file, 0
