@@ -8,12 +8,14 @@
 // same bytes, at most 10).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/data_area.h"
@@ -60,16 +62,36 @@ bool make_data(int32_t n) {
   return true;
 }
 
-// The resident size the timed runs reached above what the data (made
-// before them) already held.
+// This thread's processor time in seconds.
 double thread_seconds() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
 }
 
+// The resident size the timed runs reached above what the data (made
+// before them) already held.
 void rss_above_data(benchmark::State &state, long before_kb) {
   state.counters["rss_above_data_mb"] = (double)(bench_peak_rss_kb() - before_kb) / 1024.0;
+}
+
+// Processor time in user mode and in the system, in seconds.
+std::pair<double, double> process_times() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  auto sec = [](const timeval &t) { return (double)t.tv_sec + 1e-6 * (double)t.tv_usec; };
+  return {sec(ru.ru_utime), sec(ru.ru_stime)};
+}
+
+// Per observation, the user-mode and the system part of the processor time
+// of the runs since before: the system's part (writing and reading the
+// file) may grow faster than the rows on a busy machine, this program's
+// should not.
+void user_sys(benchmark::State &state, std::pair<double, double> before, int32_t n) {
+  const auto [u, s] = process_times();
+  const double runs = (double)state.iterations() * (double)n;
+  state.counters["user_us"] = (u - before.first) * 1e6 / runs;
+  state.counters["sys_us"] = (s - before.second) * 1e6 / runs;
 }
 
 void BM_xmlsave(benchmark::State &state) {
@@ -79,8 +101,10 @@ void BM_xmlsave(benchmark::State &state) {
   const std::string cmd = "xmlsave " + dir() + (excel ? "/e, replace doctype(excel)" : "/d, replace");
   bench_peak_rss_reset();
   const long before = bench_peak_rss_kb();
+  const auto times = process_times();
   for (auto _ : state)
     if (bench_exec(cmd)) return state.SkipWithError("xmlsave failed");
+  user_sys(state, times, n);
   state.counters["per_obs_us"] =
       benchmark::Counter((double)n * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
                                                benchmark::Counter::kInvert);
@@ -97,12 +121,14 @@ void BM_xmluse(benchmark::State &state) {
   const std::string cmd = "xmluse " + file + ", clear" + (excel ? " firstrow nocompress" : "");
   bench_peak_rss_reset();
   const long before = bench_peak_rss_kb();
+  const auto times = process_times();
   for (auto _ : state) {
     state.PauseTiming();
     data_clear(true);
     state.ResumeTiming();
     if (bench_exec(cmd)) return state.SkipWithError("xmluse failed");
   }
+  user_sys(state, times, n);
   state.counters["per_obs_us"] =
       benchmark::Counter((double)n * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
                                                benchmark::Counter::kInvert);
