@@ -235,6 +235,11 @@ TEST(XmlNumberText, FixedDigitsAreThoseOfPrintf) {
   for (int d : {26, 16, 7})  // halfway at decimals 25, 15 and 6
     for (int k = 1; k < 200; k += 2) xs.push_back(k * std::pow(10.0, -d) * 5);
   for (int k = 1; k < 400; k += 2) xs.push_back(std::ldexp((double)k, -27));
+  // Texts of six decimals that read back, at magnitudes up to where the
+  // sixth decimal is lost, and their neighbours.
+  for (double k : {1.0, 7.0, 123.0, 999999.0, 123456654321.0, 4503599627.0, 1e15 + 1, 9e15 + 3})
+    for (double q : {k / 1e6, -k / 1e6, std::nextafter(k / 1e6, 0.0), std::nextafter(k / 1e6, 1e300)})
+      xs.push_back(q);
   for (double x : xs)
     for (int d : {25, 15, 6})
       for (bool single : {false, true}) {

@@ -31,7 +31,21 @@
 
 // ---- number texts ----------------------------------------------------------------
 
+// True when no text of x with the decimals can read back to x: a text that
+// did would be k / 10^decimals for an integer k, and x * 10^decimals would
+// then lie within 1.5 units of its last place of k.
+static bool fixed_cannot_read_back(double x, int decimals) {
+  static const double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0 || decimals > 15) return false;
+  const double y = std::fabs(x * scale[decimals]);
+  if (!(y < 0x1p50)) return false;  // units of the last place of y too coarse to tell
+  const double unit = std::nextafter(y, INFINITY) - y;
+  return std::fabs(y - std::nearbyint(y)) > 4 * unit;
+}
+
 size_t xml_number_text(char *buf, size_t size, double x, int decimals, bool single) {
+  if (!single && fixed_cannot_read_back(x, decimals))
+    return (size_t)(std::to_chars(buf, buf + size, x).ptr - buf);
   // The same digits as "%.*f" in the C locale, without the cost of printf.
   char *end = std::to_chars(buf, buf + size, x, std::chars_format::fixed, decimals).ptr;
   // The text is within half a unit of its last decimal of x; once that is
