@@ -69,14 +69,14 @@ std::string xml_fixed_or_shortest(double x, int decimals, bool single) {
 // ---- the import ----------------------------------------------------------------
 
 void xml_fill_empty() {
+  // Observation by observation: the data area is stored that way, so each
+  // part of it is passed once.
   char empty[TYPE_STR_MAX + 1] = {};
-  for (int v = 1; v <= var_table.count; ++v) {
-    const bool str = type_is_str(var_table.types[v - 1]);
-    for (int32_t i = 1; i <= dataset.N; ++i) {
-      if (str) data_putstr(v, i, empty);
+  for (int32_t i = 1; i <= dataset.N; ++i)
+    for (int v = 1; v <= var_table.count; ++v) {
+      if (type_is_str(var_table.types[v - 1])) data_putstr(v, i, empty);
       else data_putnum(v, i, sys_missing);
     }
-  }
 }
 
 int xml_set_nobs(int64_t n, const char *bad) {
