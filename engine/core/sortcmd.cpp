@@ -151,6 +151,22 @@ int row_cmp(const Row &a, const Row &b) {
   return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
 }
 
+// The pivot's key held aside (the partition does not move its row), with
+// the comparisons the partition makes by blocks.
+template <typename Row>
+struct RowPivot {
+  const Row *rows;  // rows[p - first]: the row of position p
+  int64_t first;
+  decltype(Row::key) key;
+
+  int operator()(int64_t p) const {
+    const auto x = rows[p - first].key;
+    return x < key ? -1 : (x > key ? 1 : 0);
+  }
+  bool below(int64_t p) const { return rows[p - first].key < key; }
+  bool above(int64_t p) const { return rows[p - first].key > key; }
+};
+
 // Shuffles and sorts the rows of positions first..last, then puts the
 // order reached into the observation map.  0, or 1 on Break.
 template <typename Row>
@@ -159,14 +175,7 @@ int sort_rows(std::vector<Row> &rows, int first, int last) {
   auto cmp = [r, first](int64_t p, int64_t q) { return row_cmp(r[p - first], r[q - first]); };
   auto swap = [r, first](int64_t p, int64_t q) { std::swap(r[p - first], r[q - first]); };
   auto touch = [r, first](int64_t p) { return (const void *)(r + (p - first)); };
-  // The pivot's key held aside: the partition does not move its row.
-  auto pivot = [r, first](int64_t h) {
-    const decltype(Row::key) key = r[h - first].key;
-    return [r, first, key](int64_t p) {
-      const auto x = r[p - first].key;
-      return x < key ? -1 : (x > key ? 1 : 0);
-    };
-  };
+  auto pivot = [r, first](int64_t h) { return RowPivot<Row>{r, first, r[h - first].key}; };
   sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
   int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
   int32_t *m = dataset.map + first - 1;
