@@ -101,9 +101,13 @@ struct KeyRows {
     }
     return true;
   }
+  const unsigned char *at(int64_t p) const { return rows.data() + (size_t)(p - first) * row; }
+  bool numbers_only() const {
+    return std::all_of(widths.begin(), widths.end(), [](int w) { return w == 0; });
+  }
   int cmp(int64_t p, int64_t q) const {
-    const unsigned char *a = rows.data() + (size_t)(p - first) * row;
-    const unsigned char *b = rows.data() + (size_t)(q - first) * row;
+    const unsigned char *a = at(p);
+    const unsigned char *b = at(q);
     for (int w : widths) {
       int r;
       if (w) {
@@ -130,6 +134,40 @@ struct KeyRows {
   }
   // The order reached goes back into the observation map.
   void store() const { std::copy(map.begin(), map.end(), dataset.map + first - 1); }
+};
+
+// Rows of numbers only, compared with the pivot's row, which the partition
+// does not move: below and above take every key's two comparisons without a
+// branch, so that the partition finds its exchanges by blocks.  A key
+// decides when it is below or above; neither (a NaN too) passes on to the
+// next, as in KeyRows::cmp.
+struct NumKeysPivot {
+  const KeyRows *k;
+  int64_t h;                   // the pivot's position
+  const unsigned char *pivot;  // and its row
+
+  int operator()(int64_t p) const { return k->cmp(p, h); }
+  bool below(int64_t p) const { return decides(p, [](double x, double y) { return x < y; }); }
+  bool above(int64_t p) const { return decides(p, [](double x, double y) { return x > y; }); }
+
+ private:
+  static double key(const unsigned char *r, size_t n) {
+    double x;
+    memcpy(&x, r + 8 * n, 8);
+    return x;
+  }
+  // True when the first key that differs from the pivot's differs by rel.
+  template <typename Rel>
+  bool decides(int64_t p, Rel rel) const {
+    const unsigned char *a = k->at(p);
+    bool yes = false, tied = true;
+    for (size_t n = 0; n < k->widths.size(); ++n) {
+      const double x = key(a, n), y = key(pivot, n);
+      yes |= tied & rel(x, y);
+      tied &= !(x < y) & !(x > y);
+    }
+    return yes;
+  }
 };
 
 // One numeric key: its value and the map entry side by side, so that an
@@ -249,7 +287,13 @@ static int sort_unordered(const int *keys, int nkeys, int first, int last) {
     auto cmp = [&k](int64_t p, int64_t q) { return k.cmp(p, q); };
     auto swap = [&k](int64_t p, int64_t q) { k.swap(p, q); };
     sort_shuffle(first, last, (int64_t)last - first + 1, swap);
-    int rc = sort_quick(first, last, cmp, swap);
+    int rc;
+    if (k.numbers_only()) {
+      auto pivot = [&k](int64_t h) { return NumKeysPivot{&k, h, k.at(h)}; };
+      rc = sort_quick_pivot(first, last, cmp, swap, pivot);
+    } else {
+      rc = sort_quick(first, last, cmp, swap);
+    }
     k.store();
     return rc;
   }

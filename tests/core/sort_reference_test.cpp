@@ -226,6 +226,7 @@ TEST_F(SortReference, TheSortsGiveTheOrderOfThePlainAlgorithm) {
       {"sort kf", {KF}, 0, 0, false, false},
       {"sort kl", {KL}, 0, 0, false, false},
       {"sort kf s k1", {KF, S, K1}, 0, 0, false, false},
+      {"sort kf k2 kl", {KF, K2, KL}, 0, 0, false, false},
       {"sort k2 in 5/19990, stable", {K2}, 5, 19990, true, false},
   };
   for (const Case &c : cases) {
@@ -291,22 +292,23 @@ TEST_F(SortReference, IndexSortsGiveTheOrderOfThePlainAlgorithm) {
 }
 
 TEST_F(SortReference, ThePollCountsTheStepsOfThePlainAlgorithm) {
-  // The sorts of one numeric key find their exchanges by blocks; the poll
+  // The sorts of numeric keys find their exchanges by blocks; the poll
   // still counts one step per neighbour scanned and per exchange step.
   const int32_t saved_rate = pollrate;
   pollrate = 1 << 30;
-  for (int key : {K, K1, K2, KF, KL}) {
+  const std::vector<int> key_lists[] = {{K}, {K1}, {K2}, {KF}, {KL}, {K1, K2}, {KF, K2, KL}};
+  for (const std::vector<int> &keys : key_lists) {
     for (auto [first, last] : {std::pair{1, OBS}, std::pair{100, 900}}) {
       fill();
       rand_seed_set(1001);
       poll_counter = 0;
-      ASSERT_EQ(sort_cmd_stable(&key, 1, first, last, false), 0);
+      ASSERT_EQ(sort_cmd_stable(keys.data(), (int)keys.size(), first, last, false), 0);
       const int64_t got = poll_counter;
       fill();
       rand_seed_set(1001);
       ref_steps = 0;
-      ref_sort({key}, first, last, false);
-      EXPECT_EQ(got, ref_steps) << key << " " << first << "/" << last;
+      ref_sort(keys, first, last, false);
+      EXPECT_EQ(got, ref_steps) << keys[0] << " and " << keys.size() - 1 << " more, " << first << "/" << last;
     }
   }
   pollrate = saved_rate;
