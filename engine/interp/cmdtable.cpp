@@ -81,6 +81,8 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
+#include "engine/estim/rmcoll.h"
+#include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/tables/tabulate.h"
 #include "viewer/which.h"
@@ -129,7 +131,7 @@ static constexpr CmdEntry full_table[] = {
     {"_return", 4, 0, 0, return_hold_cmd},
     {"_robust", 7},
     {"_rotate_mat", 11},
-    {"_rmcoll", 7},
+    {"_rmcoll", 7, 0, 0, rmcoll_cmd},
     {"_svy", 4},
     {"_tobit", 6},
     {"_tsnatscale", 9},
@@ -184,7 +186,7 @@ static constexpr CmdEntry full_table[] = {
     {"cp", 2, 600},
     {"count", 3, 0, 0, count_cmd},
     {"cox", 3},
-    {"correlate", 3},
+    {"correlate", 3, 0, 0, correlate_cmd},
     {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
