@@ -72,6 +72,8 @@
 #include "engine/interchange/xport/fdause.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
+#include "engine/matrix/estholds.h"
+#include "engine/matrix/mlhelpers.h"
 #include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
@@ -102,7 +104,7 @@ static constexpr CmdEntry full_table[] = {
     {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
-    {"_estimates", 4, 800},
+    {"_estimates", 4, 800, 0, estholds_cmd},
     {"_test", 5},
     {"_findhlpalias", 12},
     {"_gedi", 5},
@@ -117,7 +119,7 @@ static constexpr CmdEntry full_table[] = {
     {"_ktau", 5},
     {"_logit", 6},
     {"_merge", 4, 0, 0, merge_cmd},
-    {"_mlmatbysum", 11},
+    {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
     {"_mlogit", 7},
     {"_natscale", 9},
     {"_ologit", 7},
@@ -263,11 +265,11 @@ static constexpr CmdEntry full_table[] = {
     {"matrix", 3},
     {"memory", 6, 0, 0, memory_cmd},
     {"mkdir", 5},
-    {"mleval", 6},
-    {"mlsum", 5},
-    {"mlvecsum", 8},
-    {"mlmatsum", 8},
-    {"mlmatbysum", 8},
+    {"mleval", 6, 0, 0, mleval_cmd},
+    {"mlsum", 5, 0, 0, mlsum_cmd},
+    {"mlvecsum", 8, 0, 0, mlvecsum_cmd},
+    {"mlmatsum", 8, 0, 0, mlmatsum_cmd},
+    {"mlmatbysum", 8, 0, 0, mlmatbysum_cmd},
     {"more", 3, 0, 0, more_cmd},
     {"move", 3, 0, 0, move_cmd},
     {"noisily", 1, 0, 0, noisily_cmd},
