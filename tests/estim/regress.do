@@ -58,6 +58,9 @@ set rssmat off
 _regress y x, beta
 _regress y x, eform(Odds) level(90) plus
 _regress y x, noheader
+* the table of means, and the estimation sample
+_regress y x [aw=w] in 2/5, means noheader
+count if e(sample)
 * errors
 gen g = 1 + (_n > 3)
 capture noisily _regress y, noconstant
