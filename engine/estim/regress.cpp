@@ -251,11 +251,11 @@ bool store_rowvec(const char *name, const double *x, int32_t n) {
 void split_depname(const char *depname, RegressSummary *r) {
   const char *dot = strrchr(depname, '.');
   if (dot) {
-    snprintf(r->depvar_ops, sizeof r->depvar_ops, "%.*s", (int)(dot - depname), depname);
-    snprintf(r->depvar, sizeof r->depvar, "%s", dot + 1);
+    snprintf(r->depvar_ops, sizeof r->depvar_ops, "%.*s", (int)std::min<ptrdiff_t>(dot - depname, 19), depname);
+    snprintf(r->depvar, sizeof r->depvar, "%.32s", dot + 1);
   } else {
     r->depvar_ops[0] = 0;
-    snprintf(r->depvar, sizeof r->depvar, "%s", depname);
+    snprintf(r->depvar, sizeof r->depvar, "%.32s", depname);
   }
 }
 
