@@ -83,6 +83,7 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
+#include "engine/estim/rmcoll.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/estim/regress.h"
@@ -133,7 +134,7 @@ static constexpr CmdEntry full_table[] = {
     {"_return", 4, 0, 0, return_hold_cmd},
     {"_robust", 7},
     {"_rotate_mat", 11},
-    {"_rmcoll", 7},
+    {"_rmcoll", 7, 0, 0, rmcoll_cmd},
     {"_svy", 4},
     {"_tobit", 6},
     {"_tsnatscale", 9},

@@ -80,6 +80,21 @@ inline double &at(double *w, int i, int j) { return w[(size_t)i * (size_t)matsiz
 
 }  // namespace
 
+CorrExtremes::CorrExtremes() {
+  const uint32_t bytes = (uint32_t)((size_t)matsize * sizeof(float));
+  min = static_cast<float *>(mem_alloc(bytes));
+  max = min ? static_cast<float *>(mem_alloc(bytes)) : nullptr;
+  if (!max && min) {
+    mem_free(min);
+    min = nullptr;
+  }
+}
+
+CorrExtremes::~CorrExtremes() {
+  if (min) mem_free(min);
+  if (max) mem_free(max);
+}
+
 bool corr_obs_row(int32_t obs, double *row, int row_mode) {
   const RowReader r(row_mode);
   return r.read(obs, row);
@@ -251,21 +266,9 @@ int corr_compute(bool reuse_marker, double *work, bool show_obs, bool show_means
   if (!(iw && !*deviations)) accum_nocheck = false;
   work[0] = 0;
   if (int rc = mark_sample(reuse_marker, 3, 0, extra_var, 0)) return rc;
-  const size_t fbytes = (size_t)matsize * sizeof(float);
-  float *mn = static_cast<float *>(mem_alloc((uint32_t)fbytes));
-  float *mx = mn ? static_cast<float *>(mem_alloc((uint32_t)fbytes)) : nullptr;
-  if (!mx) {
-    if (mn) mem_free(mn);
-    return err_report(909);
-  }
-  struct Free {
-    float *a, *b;
-    ~Free() {
-      mem_free(a);
-      mem_free(b);
-    }
-  } guard{mn, mx};
-  if (int rc = corr_accumulate(work, mn, mx, show_means, 1, *deviations)) return rc;
+  const CorrExtremes ext;
+  if (!ext.max) return err_report(909);
+  if (int rc = corr_accumulate(work, ext.min, ext.max, show_means, 1, *deviations)) return rc;
   if (accum_nocheck) return 0;
   const double N = work[0];
   if (iw ? !(N > 0) : !(N > 1)) return err_report(2000);
@@ -283,7 +286,7 @@ int corr_compute(bool reuse_marker, double *work, bool show_obs, bool show_means
   }
   poll_messages();
   if (!(show_means && !iw)) return break_pending ? 1 : 0;
-  return means_table(work, mn, mx, var_formats, *deviations);
+  return means_table(work, ext.min, ext.max, var_formats, *deviations);
 }
 
 int corr_matrix_make(double *work, bool show_means, bool var_formats, bool center,

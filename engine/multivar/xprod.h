@@ -22,6 +22,16 @@
 [[nodiscard]] int corr_compute(bool reuse_marker, double *work, bool show_obs, bool show_means,
                                bool var_formats, const bool *deviations, int extra_var);
 
+// The two float vectors of the extremes (matsize entries each), freed with
+// the record; min and max are null when the memory was refused.
+struct CorrExtremes {
+  float *min = nullptr, *max = nullptr;
+  CorrExtremes();
+  ~CorrExtremes();
+  CorrExtremes(const CorrExtremes &) = delete;
+  CorrExtremes &operator=(const CorrExtremes &) = delete;
+};
+
 // Accumulates over the marked observations of the command's range.  With
 // want_minmax min and max (matsize floats, indexed like the columns) get
 // the extremes in single precision.  row_mode 2 puts the 0/1 outcome of the

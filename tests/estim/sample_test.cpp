@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/command_data.h"
+#include "estim/parse_tail.h"
 #include "engine/core/cells.h"
 #include "engine/core/objstore.h"
 #include "engine/core/variables.h"
@@ -44,16 +45,8 @@ struct Sample : CommandData {
   }
   // Parses a command tail as an estimator does: a variable list, if, in,
   // every weight type and options.
-  int parse(const std::string &tail) {
-    parse_line.assign((size_t)line_bufsize, '\0');
-    memcpy(parse_line.data(), tail.c_str(), tail.size() + 1);
-    tok_set(parse_line.data());
-    cmd_reset_state();
-    cmd_state.weight_mode = 0;
-    cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
-    cmd_state.options_mode = 0;
-    return cmd_parse();
-  }
+  int parse(const std::string &tail) { return parse_tail(parse_line, tail); }
+
   // Values of variable v over the observations.
   static std::vector<double> column(int v) {
     std::vector<double> out;

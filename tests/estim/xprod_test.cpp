@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/command_data.h"
+#include "estim/parse_tail.h"
 #include "engine/core/cells.h"
 #include "engine/core/variables.h"
 #include "engine/interp/cmdparse.h"
@@ -81,15 +82,8 @@ struct Accuracy : CommandData {
     mat_work_free(work);
     CommandData::TearDown();
   }
-  int parse(const std::string &tail) {
-    parse_line.assign((size_t)line_bufsize, '\0');
-    memcpy(parse_line.data(), tail.c_str(), tail.size() + 1);
-    tok_set(parse_line.data());
-    cmd_reset_state();
-    cmd_state.weight_mode = 0;
-    cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
-    return cmd_parse();
-  }
+  int parse(const std::string &tail) { return parse_tail(parse_line, tail); }
+
   double el(int i, int j) const { return work[(size_t)i * (size_t)matsize + (size_t)j]; }
   void expect_near(const std::string &w, const std::string &kind, int i, int j, double got) {
     const double want = ref.at({w, kind, i, j});

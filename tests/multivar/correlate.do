@@ -57,3 +57,11 @@ capture noisily correlate x y z1 v1 v2 v3 v4 v5 c w g
 display _rc
 capture noisily correlate x y z1 v1 v2 v3 v4 v5 c
 display _rc
+* an operator text longer than 7 characters is cut to 6 and a period
+drop _all
+set obs 40
+generate t = _n
+generate y = mod(_n * 7, 11) + _n
+sort t
+char _dta[_TStvar] t
+correlate y L12D12S4.y
