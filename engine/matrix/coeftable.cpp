@@ -602,19 +602,14 @@ int ctab_header_stats(const MlControl *ctl) {
   }
   out_text(note.c_str());
   out_spaces(50 - (int)note.size());
-  int label = 0;
-  if (link) out_qtag("{help j_robustsingular:");
-  if (!type.empty()) {
-    out_text((type + " ").c_str());
-    label += (int)type.size() + 1;
-  }
-  out_text("chi2(");
   snprintf(buf, sizeof buf, "%d", (int)df);
-  label += 5 + (int)strlen(buf) + 1;
+  const std::string lead = type.empty() ? "chi2(" : type + " chi2(";
+  const int label = (int)(lead.size() + strlen(buf) + 1);
   if (link) {
-    out_qtag(buf);
-    out_qtag(")}");
+    // The link is one directive, so it goes out whole.
+    out_qtag(("{help j_robustsingular:" + lead + buf + ")}").c_str());
   } else {
+    out_text(lead.c_str());
     out_class = OUT_RESULT;
     out_text(buf);
     out_class = OUT_TEXT;

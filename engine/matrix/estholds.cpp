@@ -68,11 +68,7 @@ const char *marker_label(bool from_store) {
 
 // The texts as one line in the error class; returns rc.
 int error_line(std::initializer_list<const char *> pieces, int rc) {
-  const unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  for (const char *t : pieces) out_text(t);
-  out_newline();
-  out_class = saved;
+  out_line_in(OUT_ERROR, pieces);
   return rc;
 }
 

@@ -5,6 +5,7 @@
 // the log-likelihood scalar named first becomes missing.
 #include "engine/matrix/mlhelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/macros.h"
+#include "engine/interp/rangevalues.h"
 #include "engine/interp/scalars.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/tsops.h"
@@ -38,11 +40,7 @@ namespace {
 
 // The texts as one line in the error class; returns rc.
 int error_line(std::initializer_list<const char *> pieces, int rc) {
-  const unsigned char saved = out_class;
-  out_class = OUT_ERROR;
-  for (const char *t : pieces) out_text(t);
-  out_newline();
-  out_class = saved;
+  out_line_in(OUT_ERROR, pieces);
   return rc;
 }
 
@@ -102,32 +100,131 @@ int check_equation(int32_t eq) {
 }
 
 // One term of an equation: a variable with its operators, or the constant.
+// A plain variable is read straight from the observation's record.
 struct Term {
   int32_t var = 0;  // 0 the constant
   bool has_op = false;
   tsop op;
+  size_t off = 0;  // the cell's offset in the record
+  int type = 0;
+  void locate() {
+    if (var > 0) {
+      off = (size_t)var_table.offsets[var - 1];
+      type = var_table.types[var - 1];
+    }
+  }
 };
 
-// Value of a term at observation i.
-inline double term_value(const Term &t, int32_t i) {
+// Value of a term at observation i, whose record is rec.
+inline double term_value(const Term &t, int32_t i, const unsigned char *rec) {
   if (t.var == 0) return 1.0;
-  return t.has_op ? ts_getnum(&t.op, t.var, i) : data_getnum(t.var, i);
+  return t.has_op ? ts_getnum(&t.op, t.var, i) : cell_value(rec + t.off, t.type);
 }
 
 // Reads the terms of all of them into x; false at the first missing one.
-inline bool read_terms(const std::vector<Term> &terms, int32_t i, double *x) {
+inline bool read_terms(const std::vector<Term> &terms, int32_t i, const unsigned char *rec,
+                       double *x) {
   for (size_t j = 0; j < terms.size(); ++j) {
-    const double v = term_value(terms[j], i);
+    const double v = term_value(terms[j], i, rec);
     if (is_missing(v)) return false;
     x[j] = v;
   }
   return true;
 }
 
+// A numeric cell read through its record: the variable's offset and type.
+struct Cell {
+  size_t off = 0;
+  int type = 0;
+  explicit Cell(int v) {
+    if (v > 0) {
+      off = (size_t)var_table.offsets[v - 1];
+      type = var_table.types[v - 1];
+    }
+  }
+  double at(const unsigned char *rec) const { return cell_value(rec + off, type); }
+};
+
+// Calls body(i, rec, s) for each observation i whose marker byte in samp is
+// not 0 (and, with apply_if, that satisfies the command's if), rec its
+// record and s the command's =exp there, a block of observations at a time
+// when the expression allows; body returns false to stop.  1 on a Break.
+template <class Body>
+int walk_sample(int samp, bool apply_if, Body body) {
+  const size_t soff = (size_t)var_table.offsets[samp - 1];
+  const int32_t n_obs = dataset.N;
+  RangeValues rv;
+  if (rv.prepare()) {
+    for (int32_t i = 1; i <= n_obs;) {
+      const int n = (int)std::min<int64_t>(EVBLK_SIZE, (int64_t)n_obs - i + 1);
+      rv.run(i, n);
+      poll_steps(n);
+      if (break_pending) return 1;
+      for (int k = 0; k < n; ++k, ++i) {
+        const unsigned char *rec = rv.exp.records[k];
+        if (rec[soff] == 0 || (apply_if && !rv.use(i, k))) continue;
+        if (!body(i, rec, rv.values[k])) return 0;
+      }
+    }
+    return 0;
+  }
+  CompiledExpr *exp = &weight_spec.exp;
+  for (int32_t i = 1; i <= n_obs; ++i) {
+    if (poll_step()) return 1;
+    const unsigned char *rec = data_recordptr(i);
+    if (rec[soff] == 0 || (apply_if && !cmd_touse(i))) continue;
+    if (!body(i, rec, eval_expr_double(exp, i))) return 0;
+  }
+  return 0;
+}
+
 struct Equation {
   std::vector<Term> terms;
   std::vector<StripeElement> names;
+  // When every variable term is a plain float (or every one a plain
+  // double) variable, that type, and the cells' offsets; else 0.
+  int fast_type = 0;
+  std::vector<size_t> offs;
+  bool constant = false;
+  void plan() {
+    fast_type = 0;
+    offs.clear();
+    constant = !terms.empty() && terms.back().var == 0;
+    const size_t nv = terms.size() - (constant ? 1 : 0);
+    for (size_t j = 0; j < nv; ++j) {
+      const Term &t = terms[j];
+      if (t.has_op || (t.type != TYPE_FLOAT && t.type != TYPE_DOUBLE)) return;
+      if (j > 0 && t.type != terms[0].type) return;
+      offs.push_back(t.off);
+    }
+    fast_type = nv ? terms[0].type : TYPE_DOUBLE;
+  }
 };
+
+// The terms of equation e at observation i into x; false at the first
+// missing one.
+inline bool read_terms(const Equation &e, int32_t i, const unsigned char *rec, double *x) {
+  const size_t nv = e.offs.size();
+  if (e.fast_type == TYPE_FLOAT) {
+    for (size_t j = 0; j < nv; ++j) {
+      float f;
+      memcpy(&f, rec + e.offs[j], 4);
+      if (f >= flt_missing) return false;
+      x[j] = f;
+    }
+  } else if (e.fast_type == TYPE_DOUBLE) {
+    for (size_t j = 0; j < nv; ++j) {
+      double d;
+      memcpy(&d, rec + e.offs[j], 8);
+      if (is_missing(d)) return false;
+      x[j] = d;
+    }
+  } else {
+    return read_terms(e.terms, i, rec, x);
+  }
+  if (e.constant) x[nv] = 1.0;
+  return true;
+}
 
 // The terms of equation eq from ML_x# and ML_xc#: 102 for none, 908 when
 // there are matsize or more, or the variable-list parser's code.
@@ -162,9 +259,11 @@ int equation_terms(int32_t eq, Equation *out) {
       t.has_op = true;
       t.op = *op;
     }
+    t.locate();
     out->terms.push_back(t);
   }
   if (constant) out->terms.push_back(Term{});
+  out->plan();
   return 0;
 }
 
@@ -234,17 +333,19 @@ int store_matrix(const char *name, int kind, int32_t rows, int32_t cols, const d
 struct Pass {
   int samp = 0;
   int wvar = 0;
+  Cell wcell{0};
   bool failed = false;
-  bool used(int32_t i) const { return data_getbyte(samp, i) != 0 && cmd_touse(i); }
-  // The weight at i (1 without weights); missing marks it unusable.
-  double weight(int32_t i) const { return wvar ? data_getnum(wvar, i) : 1.0; }
+  // The weight in record rec (1 without weights); missing marks it unusable.
+  double weight(const unsigned char *rec) const { return wvar ? wcell.at(rec) : 1.0; }
 };
 
-int start_pass(Pass *p) {
+int start_pass(Pass *p, bool weighted = true) {
   p->samp = sample_var();
   if (p->samp < 0) return -p->samp;
-  p->wvar = weight_var(true);
-  return p->wvar < 0 ? -p->wvar : 0;
+  p->wvar = weight_var(weighted);
+  if (p->wvar < 0) return -p->wvar;
+  p->wcell = Cell(p->wvar);
+  return 0;
 }
 
 int mark_failed(const std::string &lnf, const Pass &p) {
@@ -340,13 +441,19 @@ int mleval_cmd() {
   }
   if (int rc = var_add(newname.c_str(), TYPE_DOUBLE)) return rc;
   const int out = var_table.count;
+  // The record layout is final once the new variable is there.
+  for (Term &t : terms) t.locate();
+  const size_t soff = (size_t)var_table.offsets[samp - 1];
+  const size_t out_off = (size_t)var_table.offsets[out - 1];
+  const Cell ocell(offset ? offset : exposure);
   for (int32_t i = 1; i <= dataset.N; ++i) {
     if (poll_step()) return 1;
+    unsigned char *rec = data_recordptr(i);
     double xb = sys_missing;
-    if (data_getbyte(samp, i) != 0) {
+    if (rec[soff] != 0) {
       xb = 0;
       for (int32_t j = 0; j < k; ++j) {
-        const double x = term_value(terms[(size_t)j], i);
+        const double x = term_value(terms[(size_t)j], i, rec);
         if (is_missing(x)) {
           xb = sys_missing;
           break;
@@ -354,14 +461,14 @@ int mleval_cmd() {
         xb += x * coef[(size_t)j];
       }
       if (!is_missing(xb) && offset) {
-        const double o = data_getnum(offset, i);
+        const double o = ocell.at(rec);
         xb = is_missing(o) ? sys_missing : xb + o;
       } else if (!is_missing(xb) && exposure) {
-        const double e = data_getnum(exposure, i);
+        const double e = ocell.at(rec);
         xb = is_missing(e) || e <= 0 ? sys_missing : xb + std::log(e);
       }
     }
-    data_putnum(out, i, xb);
+    memcpy(rec + out_off, &xb, sizeof xb);
   }
   cmd_state.nvars_visible = var_table.count;
   return 0;
@@ -375,15 +482,12 @@ int mlsum_cmd() {
   const bool weighted = opt_switch("weight", 3, 1) != 0;
   if (int rc = opt_finish()) return rc;
   Pass p;
-  p.samp = sample_var();
-  if (p.samp < 0) return -p.samp;
-  p.wvar = weight_var(weighted);
-  if (p.wvar < 0) return -p.wvar;
-  CompiledExpr *exp = &weight_spec.exp;
+  if (int rc = start_pass(&p, weighted)) return rc;
   const bool apply_if = !(p.wvar && obs_range.if_given && macro_find("ML_wtyp"));
   if (!apply_if) {
+    const size_t soff = (size_t)var_table.offsets[p.samp - 1];
     for (int32_t i = 1; i <= dataset.N; ++i) {
-      if (data_getbyte(p.samp, i) != 0 && !cmd_touse(i)) {
+      if (data_recordptr(i)[soff] != 0 && !cmd_touse(i)) {
         (void)error_line({"mlsum must be over entire estimation sample when weights"}, 499);
         return error_line({"are specified"}, 499);
       }
@@ -391,17 +495,16 @@ int mlsum_cmd() {
   }
   CompensatedSum sum;
   bool missing = false;
-  for (int32_t i = 1; i <= dataset.N && !missing; ++i) {
-    if (poll_step()) return 1;
-    if (data_getbyte(p.samp, i) == 0 || (apply_if && !cmd_touse(i))) continue;
-    double v = eval_expr_double(exp, i);
+  const int rc = walk_sample(p.samp, apply_if, [&](int32_t, const unsigned char *rec, double v) {
     if (!is_missing(v) && p.wvar) {
-      const double w = data_getnum(p.wvar, i);
+      const double w = p.weight(rec);
       v = is_missing(w) ? sys_missing : v * w;
     }
-    if (is_missing(v)) missing = true;
-    else sum.add(v);
-  }
+    if (is_missing(v)) return !(missing = true);
+    sum.add(v);
+    return true;
+  });
+  if (rc) return rc;
   double result = missing ? sys_missing : sum.value();
   if (!std::isfinite(result)) result = sys_missing;
   return scalar_setnum(lnf.c_str(), result);
@@ -422,19 +525,17 @@ int mlvecsum_cmd() {
   if (int rc = equation_terms(eq, &e)) return rc;
   const size_t k = e.terms.size();
   std::vector<double> g(k, 0.0), x(k);
-  CompiledExpr *exp = &weight_spec.exp;
-  for (int32_t i = 1; i <= dataset.N; ++i) {
-    if (poll_step()) return 1;
-    if (!p.used(i)) continue;
-    const double s = eval_expr_double(exp, i);
-    const double w = p.weight(i);
-    if (!read_terms(e.terms, i, x.data()) || is_missing(s) || is_missing(w)) {
+  const int rc = walk_sample(p.samp, true, [&](int32_t i, const unsigned char *rec, double s) {
+    const double w = p.weight(rec);
+    if (!read_terms(e, i, rec, x.data()) || is_missing(s) || is_missing(w)) {
       p.failed = true;
-      continue;
+      return true;
     }
     const double sw = s * w;
     for (size_t j = 0; j < k; ++j) g[j] += sw * x[j];
-  }
+    return true;
+  });
+  if (rc) return rc;
   if (int rc = store_matrix(name.c_str(), MAT_DENSE, 1, (int32_t)k, g.data(), nullptr,
                             e.names.data()))
     return rc;
@@ -507,20 +608,18 @@ int mlmatsum_cmd() {
   if (int rc = start_pass(&p)) return rc;
   Block blk;
   if (int rc = blk.setup(e1, e2)) return rc;
-  CompiledExpr *exp = &weight_spec.exp;
-  for (int32_t i = 1; i <= dataset.N; ++i) {
-    if (poll_step()) return 1;
-    if (!p.used(i)) continue;
-    const double s = eval_expr_double(exp, i);
-    const double w = p.weight(i);
-    if (!read_terms(blk.a.terms, i, blk.xa.data()) ||
-        (!blk.same && !read_terms(blk.b.terms, i, blk.xb.data())) || is_missing(s) ||
+  const int rc = walk_sample(p.samp, true, [&](int32_t i, const unsigned char *rec, double s) {
+    const double w = p.weight(rec);
+    if (!read_terms(blk.a, i, rec, blk.xa.data()) ||
+        (!blk.same && !read_terms(blk.b, i, rec, blk.xb.data())) || is_missing(s) ||
         is_missing(w)) {
       p.failed = true;
-      continue;
+      return true;
     }
     blk.add_outer(s * w, blk.xa.data(), blk.same ? blk.xa.data() : blk.xb.data());
-  }
+    return true;
+  });
+  if (rc) return rc;
   if (int rc = blk.store(name)) return rc;
   return mark_failed(lnf, p);
 }
@@ -556,17 +655,20 @@ int panel_sum(const std::string &lnf, const std::string &name, int by, int va, i
     std::fill(S.begin(), S.end(), 0.0);
     std::fill(T.begin(), T.end(), 0.0);
   };
+  const size_t soff = (size_t)var_table.offsets[p.samp - 1];
+  const Cell ca(va), cb(vb), cc(vc);
   for (int32_t i = 1; i <= dataset.N; ++i) {
     if (poll_step()) return 1;
     if (i > 1 && !same_group(by, i - 1, i)) close_group();
-    if (!p.used(i)) continue;
-    const double w = p.weight(i);
-    double a = data_getnum(va, i);
+    const unsigned char *rec = data_recordptr(i);
+    if (rec[soff] == 0 || !cmd_touse(i)) continue;
+    const double w = p.weight(rec);
+    double a = ca.at(rec);
     if (is_missing(a)) a = 0;
-    const double bv = data_getnum(vb, i);
-    const double cv = blk.same ? 0 : data_getnum(vc, i);
-    if (!read_terms(blk.a.terms, i, blk.xa.data()) ||
-        (!blk.same && !read_terms(blk.b.terms, i, blk.xb.data())) || is_missing(w) ||
+    const double bv = cb.at(rec);
+    const double cv = blk.same ? 0 : cc.at(rec);
+    if (!read_terms(blk.a, i, rec, blk.xa.data()) ||
+        (!blk.same && !read_terms(blk.b, i, rec, blk.xb.data())) || is_missing(w) ||
         is_missing(bv) || is_missing(cv)) {
       p.failed = true;
       continue;

@@ -23,6 +23,7 @@
 #include "engine/matrix/matstripe.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
+#include "tests/matrix/user_matrix.h"
 #include "tests/support/recorder.h"
 #include "w/console.h"
 
@@ -52,29 +53,14 @@ struct CoefTable : CommandData {
     break_pending = 0;
     CommandData::TearDown();
   }
-  static void mat(const char *name, int32_t rows, int32_t cols, std::vector<double> x,
-                  std::vector<std::string> colnames, std::vector<std::string> rownames = {}) {
-    MatrixView v;
-    ASSERT_EQ(mat_create_user(&v, name, MAT_DENSE, rows, cols), 0);
-    for (int32_t k = 0; k < rows * cols; ++k) v.el[k] = x[(size_t)k];
-    ASSERT_EQ(stripe_set_default(name, MAT_USER_TYPE), 0);
-    for (int side = 0; side < 2; ++side) {
-      const auto &names = side ? colnames : rownames;
-      if (names.empty()) continue;
-      StripeElement *s = stripe_reuse(name, MAT_USER_TYPE, side == 1, (int32_t)names.size());
-      ASSERT_NE(s, nullptr);
-      for (size_t i = 0; i < names.size(); ++i)
-        ASSERT_EQ(stripe_parse_name(names[i].c_str(), &s[i], true, false), 0);
-    }
-  }
   // Posts b with a diagonal variance of the given values.
   void post(std::vector<std::string> names, std::vector<double> b, std::vector<double> var,
             const char *opts = "") {
     const size_t k = names.size();
     std::vector<double> V(k * k, 0.0);
     for (size_t i = 0; i < k; ++i) V[i * k + i] = var[i];
-    mat("b", 1, (int32_t)k, b, names);
-    mat("V", (int32_t)k, (int32_t)k, V, names, names);
+    user_matrix("b", 1, (int32_t)k, b, names);
+    user_matrix("V", (int32_t)k, (int32_t)k, V, names, names);
     ASSERT_EQ(run(std::string("ereturn post b V") + opts), 0);
   }
   // The recorded output as lines, each directive of one column shown as
@@ -382,6 +368,45 @@ TEST_F(CoefTable, Header) {
   l = lines();
   EXPECT_EQ(l[0], std::string(50, ' ') + "Wald chi2(5)    =      11.07");
   EXPECT_EQ(l[1].substr(50), "Prob > chi2     =     0.0500");
+}
+
+TEST_F(CoefTable, StubNamesStackAndCarryOperators) {
+  // Names set one after another stack in the stub above the title row.
+  (void)ctab_top();
+  (void)ctab_set_eq("y1");
+  (void)ctab_set_eq("y2");
+  (void)ctab_titles_coefonly("Coef.");
+  auto l = lines();
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[1], "          y1 |");
+  EXPECT_EQ(l[2], "          y2 |      Coef.");
+
+  // Under operators a prefix shows before its name, on a line of its own
+  // when the two do not fit in the stub; without operators it does not show.
+  struct Case {
+    uint8_t tsop;
+    const char *prefix, *name;
+    std::vector<std::string> want;
+  } cases[] = {
+      {0, "L2D", "income", {"      income |"}},
+      {1, "L2D", "income", {"  L2D.income |"}},
+      {1, "", "income", {"      income |"}},
+      {1, "L2D", "averyverylongname", {"L2D.         |", "averyveryl~e |"}},
+      {1, "L2DS12S4S7S9", "x", {"L2DS12S4S7S9 |", "           x |"}},
+  };
+  for (const Case &c : cases) {
+    est_tsop = c.tsop;
+    rec.clear();
+    (void)ctab_name_label(c.name, c.prefix, false);
+    EXPECT_EQ(lines(), c.want) << c.prefix << "." << c.name;
+  }
+  est_tsop = 0;
+  // The beta column in place of the interval.
+  rec.clear();
+  (void)ctab_title_row(10, "Coef.", "y", "", false, true);
+  l = lines();
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0], "           y |      Coef.   Std. Err.      t    P>|t|                     Beta");
 }
 
 }  // namespace
