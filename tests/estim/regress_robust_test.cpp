@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_data.h"
+#include "matrix/matrix_fixture.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/objstore.h"
@@ -30,14 +30,10 @@ std::string src_path(const std::string &rel) {
   return std::string(src ? src : ".") + "/" + rel;
 }
 
-struct RegressRobust : CommandData {
-  OutputRecorder rec;
+struct RegressRobust : EstimationData {
   std::map<std::string, std::vector<double>> ref;
   void SetUp() override {
-    CommandData::SetUp();
-    executing = 1;
-    matsize = 200;
-    est_kind = 0;
+    EstimationData::SetUp();
     std::ifstream in(src_path("tests/estim/robust_ref.txt"));
     for (std::string line; std::getline(in, line);) {
       std::istringstream ls(line);
@@ -65,10 +61,6 @@ struct RegressRobust : CommandData {
       for (int i = 0; i < 12; ++i) data_putnum(c + 1, i + 1, rows[(size_t)i][(size_t)c]);
     }
     ASSERT_EQ(run("generate str1 gs = substr(\"abcd\", g, 1)"), 0);
-  }
-  void TearDown() override {
-    est_kind = 0;
-    CommandData::TearDown();
   }
   // The posted variance, lower triangle by rows.
   static std::vector<double> posted_V(bool scaled) {
