@@ -3,6 +3,7 @@
 // variables at the first data row and stores every row into the next
 // observation, freeing it at once.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,6 +215,10 @@ double parse_date(const std::string &t) {
   return xml_opts.missing ? sys_missing : 0;
 }
 
+// A cell's number as a value: beyond the double range, or at and above the
+// missing values, there is none.
+double cell_value(double x) { return std::isfinite(x) && x < sys_missing ? x : sys_missing; }
+
 // The number a cell's text starts with, as strtod reads it; a text that is
 // a plain decimal number through from_chars, which gives the same value
 // faster.
@@ -223,9 +228,9 @@ double cell_number(const std::string &t) {
   if (q < e && ((*q >= '0' && *q <= '9') || (*q == '.' && q + 1 < e && q[1] >= '0' && q[1] <= '9'))) {
     double x;
     const auto [end, ec] = std::from_chars(s, e, x);
-    if (ec == std::errc() && end == e) return x;
+    if (ec == std::errc() && end == e) return cell_value(x);
   }
-  return strtod(s, nullptr);
+  return cell_value(strtod(s, nullptr));
 }
 
 bool is_date_format(const char *f) {
