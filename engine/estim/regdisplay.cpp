@@ -22,6 +22,7 @@
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
+#include "engine/multivar/designs.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -141,6 +142,14 @@ void robust_header(const RegressSummary &r, bool iv) {
 
 int regress_display(const uint8_t *mask, bool beta, bool header, const char *eform, bool plus) {
   const int cls = est_kind_class();
+  if (cls == 2) {
+    // Analysis of variance labels its rows from the saved design, which
+    // must be loadable; the rows of a design are not shown here.
+    AnovaDesign *design = anova_design_load();
+    if (!design) return err_report(909);
+    anova_design_free(design);
+    return err_report(301);
+  }
   if (cls != 1 && cls != 8) return err_report(301);
   const bool robust = cls == 8;
   mat_cur_type = EST_POSTED_OBJTYPE;

@@ -23,7 +23,7 @@
 #include "engine/matrix/matstripe.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
-#include "tests/matrix/user_matrix.h"
+#include "tests/matrix/matrix_fixture.h"
 #include "tests/support/recorder.h"
 #include "w/console.h"
 
@@ -32,26 +32,18 @@ namespace {
 constexpr double T20 = 2.085963447;  // two-sided 95% critical value of t(20)
 constexpr double Z95 = 1.959963985;
 
-struct CoefTable : CommandData {
-  OutputRecorder rec;
+struct CoefTable : EstimationData {
   void SetUp() override {
-    CommandData::SetUp();
-    executing = 1;
-    matsize = 200;
-    est_kind = 0;
-    est_tsop = 0;
+    EstimationData::SetUp();
     level = 95;
     dp = 0;
     ctab_level = 0;
-    prog_results_class = RCLASS_NONE;
   }
   void TearDown() override {
-    est_kind = 0;
-    est_tsop = 0;
     dp = 0;
     ctab_level = 0;
     break_pending = 0;
-    CommandData::TearDown();
+    EstimationData::TearDown();
   }
   // Posts b with a diagonal variance of the given values.
   void post(std::vector<std::string> names, std::vector<double> b, std::vector<double> var,
@@ -368,6 +360,45 @@ TEST_F(CoefTable, Header) {
   l = lines();
   EXPECT_EQ(l[0], std::string(50, ' ') + "Wald chi2(5)    =      11.07");
   EXPECT_EQ(l[1].substr(50), "Prob > chi2     =     0.0500");
+}
+
+TEST_F(CoefTable, StubNamesStackAndCarryOperators) {
+  // Names set one after another stack in the stub above the title row.
+  (void)ctab_top();
+  (void)ctab_set_eq("y1");
+  (void)ctab_set_eq("y2");
+  (void)ctab_titles_coefonly("Coef.");
+  auto l = lines();
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[1], "          y1 |");
+  EXPECT_EQ(l[2], "          y2 |      Coef.");
+
+  // Under operators a prefix shows before its name, on a line of its own
+  // when the two do not fit in the stub; without operators it does not show.
+  struct Case {
+    uint8_t tsop;
+    const char *prefix, *name;
+    std::vector<std::string> want;
+  } cases[] = {
+      {0, "L2D", "income", {"      income |"}},
+      {1, "L2D", "income", {"  L2D.income |"}},
+      {1, "", "income", {"      income |"}},
+      {1, "L2D", "averyverylongname", {"L2D.         |", "averyveryl~e |"}},
+      {1, "L2DS12S4S7S9", "x", {"L2DS12S4S7S9 |", "           x |"}},
+  };
+  for (const Case &c : cases) {
+    est_tsop = c.tsop;
+    rec.clear();
+    (void)ctab_name_label(c.name, c.prefix, false);
+    EXPECT_EQ(lines(), c.want) << c.prefix << "." << c.name;
+  }
+  est_tsop = 0;
+  // The beta column in place of the interval.
+  rec.clear();
+  (void)ctab_title_row(10, "Coef.", "y", "", false, true);
+  l = lines();
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0], "           y |      Coef.   Std. Err.      t    P>|t|                     Beta");
 }
 
 }  // namespace
