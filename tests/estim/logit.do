@@ -58,6 +58,8 @@ input y x z
 end
 _logit y x z, nolog
 display e(N) " " e(df_m)
+count if e(sample)
+matrix list e(rules)
 _logit
 _logit y x z, asis nolog nocoef
 display e(N) " " e(df_m)

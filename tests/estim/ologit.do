@@ -18,6 +18,8 @@ input y x1 x2 w g o
 end
 _ologit y x1 x2, table
 display e(k_cat) " " e(N_cd) " `e(cmd)' `e(depvar)' `e(predict)' `e(chi2type)'"
+matrix list e(cat)
+count if e(sample)
 _ologit, or
 _oprobit y x1 x2 [fw=w], nolog
 display e(N) " `e(predict)' `e(wtype)'"
