@@ -311,8 +311,9 @@ int binary_fit_work(MlControl *ctl, RobustSpec *rs, double *b, double *g, double
       if (int rc = robust_score_scale(rs)) return rc;
   }
   if (weight_spec.given && weight_spec.type == WGT_FW) {
-    ctl->ndet[0] = (int32_t)ctl->wdet[0];
-    ctl->ndet[1] = (int32_t)ctl->wdet[1];
+    // Frequency-weighted counts can pass the range of the counters.
+    for (int y = 0; y < 2; ++y)
+      ctl->ndet[y] = ctl->wdet[y] < 2147483647.0 ? (int32_t)ctl->wdet[y] : 2147483647;
   }
   ctl->ll_0 = ctl->cons && m == 0 ? ctl->n_pos * std::log(p) + ctl->n_neg * std::log(1 - p)
                                   : sys_missing;
