@@ -83,8 +83,9 @@ struct BlockPlacing {
   const std::vector<DtaSwapField> *swaps;  // the file's numbers reversed; null: none
 };
 
-// Places the records of block k (one of records of file_width bytes, per_block
-// of them to a block) that lie in the range.  It touches only their own
+// Places those records of block k of the file (per_block records of
+// file_width bytes to a block) that lie in the range, reversing their
+// numbers first when the file is HILO.  It touches nothing but their own
 // records, so that two blocks may be placed at once.
 static void place_block(void *ctx, int64_t k, unsigned char *data, size_t bytes) {
   const BlockPlacing &p = *static_cast<const BlockPlacing *>(ctx);
@@ -261,12 +262,14 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   // on, and their places are found without reading the map.
   assert(dataset.N == 0 && records_in_order(cond ? 0 : (int64_t)last - first + 1));
   BlockPlacing placing{dataset.base, (size_t)dataset.width, (size_t)file_width, per_block,
-                             first, last, hilo ? &swaps : nullptr};
+                       first, last, hilo ? &swaps : nullptr};
   const bool placed_by_blocks = all && !cond && file_width > 0;
   if (placed_by_blocks && dataset.width != file_width && left >= 0 && h.nobs > per_block) {
-    // Into records of another width, from a regular file: two threads read
-    // and place alternate blocks, the system's copy of one beside the
-    // placing of the other.
+    // Into records of another width, from a regular file: two threads each
+    // take the next block, read it and place it, so that the system's copy
+    // of one block runs beside the placing of another.  (Records of the
+    // file's width are read straight into their places below, which is
+    // already the cost of reading the file.)
     if (int rc = blockread_run(fd, (size_t)(per_block * file_width), (int64_t)h.nobs * file_width,
                                place_block, &placing))
       return rc;
@@ -294,8 +297,7 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
       if (int rc = dta_read_block(fd, block.data(), (size_t)(n * file_width))) return rc;
     if (placed_by_blocks) {
       // One copy per record, the range kept.
-      place_block(&placing, (j - 1) / per_block, block.data(),
-                  (size_t)(n * file_width));
+      place_block(&placing, (j - 1) / per_block, block.data(), (size_t)(n * file_width));
       l = (int32_t)std::max<int64_t>(1, std::min<int64_t>(j + n - 1, last) - first + 2);
       dataset.N = l - 1;
       j += n;
