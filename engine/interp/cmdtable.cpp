@@ -73,6 +73,8 @@
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/matrix/estholds.h"
+#include "engine/matrix/matdecomp.h"
+#include "engine/matrix/matrixcmd.h"
 #include "engine/matrix/mlhelpers.h"
 #include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
@@ -86,6 +88,7 @@
 #include "engine/estim/rmcoll.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
+#include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "viewer/which.h"
 
@@ -115,7 +118,7 @@ static constexpr CmdEntry full_table[] = {
     {"_vuduze_ord", 9},
     {"_vuduze_lnu", 9},
     {"_vuduze_nom", 9},
-    {"_huber", 3},
+    {"_huber", 3, 0, 0, huber_cmd},
     {"_ktau", 5},
     {"_logit", 6},
     {"_merge", 4, 0, 0, merge_cmd},
@@ -129,7 +132,7 @@ static constexpr CmdEntry full_table[] = {
     {"_pctile", 7},
     {"_probit", 7},
     {"_repart", 7, 0, 0, repart_cmd},
-    {"_regress", 8},
+    {"_regress", 8, 0, 0, regress_cmd},
     {"_return", 4, 0, 0, return_hold_cmd},
     {"_robust", 7},
     {"_rotate_mat", 11},
@@ -261,8 +264,8 @@ static constexpr CmdEntry full_table[] = {
     {"markout", 7, 0, 0, markout_cmd},
     {"marksample", 10, 0, 0, marksample_cmd},
     {"markin", 6, 0, 0, markin_cmd},
-    {"mat_put_rr", 10},
-    {"matrix", 3},
+    {"mat_put_rr", 10, 0, 0, mat_put_rr_cmd},
+    {"matrix", 3, 0, 0, matrix_cmd},
     {"memory", 6, 0, 0, memory_cmd},
     {"mkdir", 5},
     {"mleval", 6, 0, 0, mleval_cmd},
