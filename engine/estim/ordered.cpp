@@ -17,6 +17,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
 #include "engine/expr/distrib.h"
 #include "engine/estim/esample.h"
@@ -489,10 +490,18 @@ void category_table(const MlControl *ctl, const OrderedData *d) {
   out_qtag("{hline 13}{c +}{hline 37}");
   out_newline();
   const int m = d->ncat;
+  // Categories show their value labels when the dependent variable has them.
+  const int dv = var_index(ctl->depvar);
+  const char *lname = dv > 0 && var_table.label_names ? var_table.label_names[dv - 1] : "";
   for (int j = 1; j <= m; ++j) {
-    char num[40];
+    char num[40], text[40];
     out_class = OUT_RESULT;
-    out_text(numfmt_number_to_n(num, sizeof num, "%12.0g", d->values[j - 1]));
+    if (lname[0] && vlab_lookup_name(lname, d->values[j - 1], text, 13)) {
+      snprintf(num, sizeof num, "%12s", text);
+      out_text(num);
+    } else {
+      out_text(numfmt_number_to_n(num, sizeof num, "%12.0g", d->values[j - 1]));
+    }
     out_class = OUT_TEXT;
     out_text(" ");
     out_qtag("{c |}");

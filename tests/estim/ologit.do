@@ -61,3 +61,18 @@ replace y = _n
 replace x1 = mod(_n, 7)
 capture noisily _ologit y x1
 display _rc
+* the category table shows value labels, cut to twelve characters
+drop _all
+input y x
+1 1
+2 2
+3 3
+1 4
+2 5
+3 6
+1 2
+3 1
+end
+label define lv 1 "low" 2 "a middle one long" 3 "high"
+label values y lv
+_oprobit y x, nolog table
