@@ -489,6 +489,7 @@ int binary_display(bool coef, bool tabulate, bool eform, bool grouped) {
 int binary_cmd(bool logit) {
   ret_clear_slots();
   if (int rc = esample_create()) return rc;
+  (void)var_add_delete(0, false);  // forget an earlier refused scratch variable
   cmd_state.weight_types = WGT_FW | WGT_PW | WGT_IW | (version < 910 ? WGT_AW : 0);
   cmd_state.weight_mode = 0;
   cmd_state.options_mode = 0;

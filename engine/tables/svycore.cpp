@@ -704,7 +704,7 @@ int svy_cmd() {
   cmd_state.weight_mode = 0;
   cmd_state.options_mode = 0;
   cmd_state.varlist_mode = 1;
-  cmd_state.by_mode = 1;
+  cmd_state.by_mode = 3;
   if (int rc = cmd_parse()) return rc;
   (void)weight_assume(WGT_PW);
   SvyDesign D;

@@ -48,5 +48,8 @@ capture noisily _svy y in 1
 display _rc
 capture noisily _svy y if p != 5 & p != 6, strata(s) psu(p)
 display _rc
+sort g
+capture noisily by g: _svy y
+display _rc
 _svy y if y > 100
 display r(N)
