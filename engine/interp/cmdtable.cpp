@@ -86,6 +86,7 @@
 #include "engine/estim/rmcoll.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
+#include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "viewer/which.h"
 
@@ -115,7 +116,7 @@ static constexpr CmdEntry full_table[] = {
     {"_vuduze_ord", 9},
     {"_vuduze_lnu", 9},
     {"_vuduze_nom", 9},
-    {"_huber", 3},
+    {"_huber", 3, 0, 0, huber_cmd},
     {"_ktau", 5},
     {"_logit", 6},
     {"_merge", 4, 0, 0, merge_cmd},
@@ -129,7 +130,7 @@ static constexpr CmdEntry full_table[] = {
     {"_pctile", 7},
     {"_probit", 7},
     {"_repart", 7, 0, 0, repart_cmd},
-    {"_regress", 8},
+    {"_regress", 8, 0, 0, regress_cmd},
     {"_return", 4, 0, 0, return_hold_cmd},
     {"_robust", 7},
     {"_rotate_mat", 11},

@@ -414,7 +414,8 @@ TEST_F(EstPost, ReadBack) {
   ASSERT_EQ(run("ereturn post b V Cns"), 0);
   // Class 1 reads VCE scaled by the regression's mse.
   est_kind = 1;
-  RegressSummary reg{2.5};
+  RegressSummary reg{};
+  reg.mse = 2.5;
   ASSERT_NE(obj_create_copy1("regress", EST_POSTED_OBJTYPE, sizeof reg, &reg, sizeof reg),
             nullptr);
   ASSERT_EQ(est_matrix_fetch("VCE", work.data()), 0);
