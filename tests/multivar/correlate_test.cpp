@@ -66,7 +66,9 @@ TEST_F(CorrelateCoef, TheVarianceOfTheCoefficients) {
 
 TEST_F(CorrelateCoef, RegressionVarianceIsScaledAndAConstantWithoutVarianceLeftOut) {
   post(1, {4, 2, 0, 2, 9, 0, 0, 0, 0}, {"x", "z", "_cons"});
-  RegressSummary reg{2.5, 1};
+  RegressSummary reg{};
+  reg.mse = 2.5;
+  reg.hascons = 1;
   ASSERT_NE(obj_create_copy("regress", EST_POSTED_OBJTYPE, 1, -1, &reg, sizeof reg), nullptr);
   ASSERT_EQ(run("correlate, _coef covariance"), 0);
   EXPECT_EQ(r("Var_1"), 10);
