@@ -30,6 +30,7 @@
 #include "engine/matrix/matstripe.h"
 #include "engine/matrix/matwork.h"
 #include "engine/multivar/anova.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -261,12 +262,13 @@ void factor_table_row(const char *name, const std::vector<std::pair<int, float>>
       out_spaces(15);
       on_line = 0;
     }
-    char v[32];
-    snprintf(v, sizeof v, "%9.0g", (double)lv.second);
+    char v[512];
+    numfmt_number_to(v, "%9.0g", (double)lv.second);
     const char *p = v;
     while (*p == ' ') ++p;
-    snprintf(buf, sizeof buf, "%2d %-12s", lv.first, p);
-    out_text(buf);
+    char pair[600];
+    snprintf(pair, sizeof pair, "%2d %-12s", lv.first, p);
+    out_text(pair);
     ++on_line;
   }
   out_newline();
