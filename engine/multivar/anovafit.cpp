@@ -5,6 +5,7 @@
 // and put in order, the sweep gives the generalised inverse, and the
 // coefficients and model statistics are posted.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -352,6 +353,53 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   int32_t list_used = reclist_size(&d->terms);
   std::vector<int> col(nt);
   std::vector<double> x(nt), vals((size_t)d->h.nvars);
+  // The terms as the pass reads them: their variables, and a copy of their
+  // level keys laid out contiguously, found through an open-addressing
+  // index on the keys' bits (a linear search mispredicts on every level it
+  // passes when the data are not sorted).
+  struct TermRun {
+    int n = 0;
+    int var[ANOVA_TERM_MAXVARS] = {};
+    bool cont[ANOVA_TERM_MAXVARS] = {};
+    std::vector<float> keys;
+    std::vector<int> cols;
+    std::vector<int32_t> slots;  // level index + 1, 0 empty
+    int shift = 64;
+    uint64_t hash(const float *k) const {
+      uint64_t h = 0;
+      for (int v = 0; v < n; ++v) {
+        uint32_t b;
+        memcpy(&b, &k[v], 4);
+        h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+      }
+      return h;
+    }
+    void index(size_t l) {
+      if ((cols.size() + 1) * 2 > slots.size()) {
+        size_t cap = slots.empty() ? 16 : slots.size() * 2;
+        slots.assign(cap, 0);
+        shift = 64 - std::countr_zero(cap);
+        for (size_t m = 0; m < cols.size(); ++m)
+          if (m != l) place(m);
+      }
+      place(l);
+    }
+    void place(size_t l) {
+      const size_t mask = slots.size() - 1;
+      size_t at = (size_t)(hash(&keys[l * (size_t)n]) >> shift);
+      while (slots[at]) at = (at + 1) & mask;
+      slots[at] = (int32_t)l + 1;
+    }
+  };
+  std::vector<TermRun> run(nt);
+  for (size_t t = 0; t < nt; ++t) {
+    const unsigned char *rec = d->terms.data + offs[t];
+    run[t].n = term_n(rec);
+    for (int v = 0; v < run[t].n; ++v) {
+      run[t].var[v] = term_var(rec, v);
+      run[t].cont[v] = d->kind[run[t].var[v]] == AV_CONTINUOUS;
+    }
+  }
   float key[ANOVA_TERM_MAXVARS];
   const int e = var_index_last("(e)");
   for (int32_t i = 1; i <= dataset.N; ++i) {
@@ -362,29 +410,43 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     if (!use) continue;
     for (int j = 0; j < d->h.nvars; ++j) vals[(size_t)j] = data_getnum(d->varnum[j], i);
     for (size_t t = 0; t < nt; ++t) {
-      const unsigned char *rec = d->terms.data + offs[t];
-      const int n = term_n(rec);
+      TermRun &r = run[t];
+      const int n = r.n;
       double xt = 1;
       for (int v = 0; v < n; ++v) {
-        const int j = term_var(rec, v);
-        if (d->kind[j] == AV_CONTINUOUS) {
+        const double value = vals[(size_t)r.var[v]];
+        if (r.cont[v]) {
           key[v] = flt_missing;
-          xt *= vals[(size_t)j];
+          xt *= value;
         } else {
-          key[v] = (float)vals[(size_t)j];
+          key[v] = (float)value;
+          if (key[v] == 0) key[v] = 0;  // -0 and 0 are one level, with one hash
         }
       }
-      const int L = term_L(rec);
+      const size_t L = r.cols.size();
+      auto same = [&](size_t l) {
+        const float *k = &r.keys[l * (size_t)n];
+        for (int v = 0; v < n; ++v)
+          if (k[v] != key[v]) return false;
+        return true;
+      };
       int c = -1;
-      for (int l = 0; l < L && c < 0; ++l) {
-        const unsigned char *lv = term_level(rec, l);
-        bool same = true;
-        for (int v = 0; v < n && same; ++v) same = level_val(lv, v) == key[v];
-        if (same) c = level_col(lv);
+      if (L) {
+        const size_t mask = r.slots.size() - 1;
+        for (size_t at = (size_t)(r.hash(key) >> r.shift); r.slots[at]; at = (at + 1) & mask) {
+          const size_t l = (size_t)r.slots[at] - 1;
+          if (same(l)) {
+            c = r.cols[l];
+            break;
+          }
+        }
       }
       if (c < 0) {
         if (int rc = level_add(d, w, offs, t, key, &list_used)) return rc;
         c = d->h.ncols + 1;
+        r.keys.insert(r.keys.end(), key, key + n);
+        r.cols.push_back(c);
+        r.index(L);
       }
       col[t] = c;
       x[t] = xt;

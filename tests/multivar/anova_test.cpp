@@ -17,6 +17,7 @@
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/matrix/estimation.h"
+#include "engine/matrix/matstripe.h"
 #include "engine/multivar/anova.h"
 #include "tests/support/recorder.h"
 #include "w/console.h"
@@ -94,6 +95,12 @@ TEST_F(Anova, TheStoredDesignLoadsBackEqualAndItsLabelsNameTermsAndLevels) {
   EXPECT_STREQ(b1, "a");
   EXPECT_STREQ(b2, "           1");
   anova_design_free(d);
+  // e(b) and e(V) carry no names; the default names wait aside.
+  EXPECT_EQ(stripe_of("_b", EST_POSTED_OBJTYPE, true, nullptr), nullptr);
+  const auto *cn = static_cast<const StripeElement *>(obj_lookup("colnames", EST_STRIPE_OBJTYPE));
+  ASSERT_NE(cn, nullptr);
+  char nb[48];
+  EXPECT_STREQ(stripe_name(cn, 11, nb), "c12");
 }
 
 // Sends SIGINT every millisecond until stopped.
