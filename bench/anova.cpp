@@ -44,27 +44,14 @@ bool engine_ready() {
   return true;
 }
 
-int exec(const char *line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line);
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
-
-double seconds_of(auto &&f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_AnovaTwoWayWithInteraction(benchmark::State &state) {
   if (!engine_ready()) return state.SkipWithError("no data area");
   double best_cmd = 1e300, best_floor = 1e300;
   for (auto _ : state) {
     int rc = 0;
-    best_cmd = std::min(best_cmd, seconds_of([&] { rc = exec("quietly anova y a b a*b"); }));
+    best_cmd = std::min(best_cmd, bench_seconds([&] { rc = bench_exec("quietly anova y a b a*b"); }));
     if (rc) return state.SkipWithError("the command failed");
-    best_floor = std::min(best_floor, seconds_of([&] { rc = exec("quietly summarize y"); }));
+    best_floor = std::min(best_floor, bench_seconds([&] { rc = bench_exec("quietly summarize y"); }));
     if (rc) return state.SkipWithError("summarize failed");
   }
   state.counters["ns_per_obs"] = best_cmd * 1e9 / OBS;

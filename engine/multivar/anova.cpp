@@ -166,23 +166,32 @@ int grammar(AnovaDesign *d) {
   return 0;
 }
 
-// Reads the names of a classification option into design indices.
-int classify_list(AnovaDesign *d, const char *text, uint8_t kind) {
-  std::string s(text);
-  size_t at = 0;
-  while (at < s.size()) {
-    const size_t end = s.find(' ', at);
-    const std::string name = s.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    at = end == std::string::npos ? s.size() : end + 1;
+// Calls f(variable number, design index or -1) for each name of an
+// option's text (names separated by blanks); the first code that is not 0.
+template <class F>
+int each_name(const AnovaDesign *d, const char *text, F f) {
+  const std::string s(text);
+  for (size_t at = 0; at < s.size();) {
+    size_t end = s.find(' ', at);
+    if (end == std::string::npos) end = s.size();
+    const std::string name = s.substr(at, end - at);
+    at = end + 1;
     if (name.empty()) continue;
     const int v = varname_find(name.c_str());
     if (v < 0) return -v;
-    const int j = design_index(d, v);
+    if (int rc = f(v, design_index(d, v))) return rc;
+  }
+  return 0;
+}
+
+// Reads the names of a classification option into design indices.
+int classify_list(AnovaDesign *d, const char *text, uint8_t kind) {
+  return each_name(d, text, [&](int, int j) {
     if (j < 0) return err_report(142);
     if (d->kind[j] != AV_UNCLASSIFIED && d->kind[j] != kind) return err_report(144);
     d->kind[j] = kind;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 int classify(AnovaDesign *d) {
@@ -225,22 +234,15 @@ int repeated_option(AnovaDesign *d, AnovaOptions *o) {
   char text[132];
   if (!opt_string("repeated", 3, text, sizeof text, 4)) return 9701;
   if (!text[0]) return 0;
-  std::string s(text);
-  size_t at = 0;
-  while (at < s.size()) {
-    const size_t end = s.find(' ', at);
-    const std::string name = s.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    at = end == std::string::npos ? s.size() : end + 1;
-    if (name.empty()) continue;
-    const int v = varname_find(name.c_str());
-    if (v < 0) return -v;
-    const int j = design_index(d, v);
-    if (j < 0) return err_report(147);
-    if (d->kind[j] != AV_CATEGORICAL) return err_report(144);
-    for (int h = 0; h < o->nrepeated; ++h)
-      if (o->repeated[h] == v) return err_report(141);
-    if (o->nrepeated < 4) o->repeated[o->nrepeated++] = (int16_t)v;
-  }
+  if (int rc = each_name(d, text, [&](int v, int j) {
+        if (j < 0) return err_report(147);
+        if (d->kind[j] != AV_CATEGORICAL) return err_report(144);
+        for (int h = 0; h < o->nrepeated; ++h)
+          if (o->repeated[h] == v) return err_report(141);
+        if (o->nrepeated < 4) o->repeated[o->nrepeated++] = (int16_t)v;
+        return 0;
+      }))
+    return rc;
   if (weight_spec.given && !weight_spec.old_style && weight_spec.type == WGT_AW)
     return own_error("aweights not allowed with repeated() option", 406);
   return 0;
