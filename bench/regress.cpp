@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -16,9 +15,6 @@
 #include "engine/core/datamem.h"
 #include "engine/core/variables.h"
 #include "engine/datacmd/dataclear.h"
-#include "engine/interp/frontend.h"
-#include "engine/interp/pipeline.h"
-#include "engine/interp/tokenizer.h"
 
 extern "C" {
 void openblas_set_num_threads(int n);
@@ -66,19 +62,6 @@ bool engine_ready() {
   return true;
 }
 
-int exec(const char *line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line);
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
-
-double seconds_of(auto &&f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 double floor_syrk() {
   static double c[NCOL * NCOL];
   const int n = NCOL, k = OBS;
@@ -93,9 +76,9 @@ void BM_RegressTenRegressors(benchmark::State &state) {
   double best_cmd = 1e300, best_floor = 1e300;
   for (auto _ : state) {
     int rc = 0;
-    best_cmd = std::min(best_cmd, seconds_of([&] { rc = exec("quietly _regress y x1-x10"); }));
+    best_cmd = std::min(best_cmd, bench_seconds([&] { rc = bench_exec("quietly _regress y x1-x10"); }));
     if (rc) return state.SkipWithError("the command failed");
-    best_floor = std::min(best_floor, seconds_of([&] { floor_syrk(); }));
+    best_floor = std::min(best_floor, bench_seconds([&] { floor_syrk(); }));
   }
   state.counters["ns_per_obs"] = best_cmd * 1e9 / OBS;
   state.counters["floor_ns_per_obs"] = best_floor * 1e9 / OBS;

@@ -33,6 +33,7 @@
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
 #include "engine/matrix/estimation.h"
+#include "engine/multivar/xprod.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/matrix/matwork.h"
@@ -78,35 +79,120 @@ struct Work {
 
 int list_var(int32_t pos) { return parsed_varlist.vars[(size_t)pos]; }
 
+// Observations are read a chunk at a time into column buffers, so that the
+// sums run over contiguous arrays with the cell type fixed per column.
+constexpr int32_t CHUNK = 512;
+constexpr int32_t VARLIST_GATHER_MAX = 64;  // columns read per sweep of a record
+
+struct Chunk {
+  int32_t n = 0;
+  std::vector<double> x, w;  // x column-major: column j at j * CHUNK
+  std::vector<int32_t> obs;
+};
+
+// The next chunk of sample observations from *next on; false at the end.
+bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marker, int wvar) {
+  const int32_t p = (int32_t)vars.size();
+  c.x.resize((size_t)p * CHUNK);
+  c.w.resize(CHUNK);
+  c.obs.resize(CHUNK);
+  c.n = 0;
+  int32_t i = *next;
+  for (; i <= dataset.N && c.n < CHUNK; ++i)
+    if (data_getnum(marker, i) != 0) c.obs[(size_t)c.n++] = i;
+  *next = i;
+  for (int32_t k = 0; k < c.n; ++k) c.w[(size_t)k] = wvar ? data_getnum(wvar, c.obs[(size_t)k]) : 1.0;
+  // Record by record: the cells of one observation lie together.
+  int32_t off[VARLIST_GATHER_MAX], type[VARLIST_GATHER_MAX];
+  for (int32_t j0 = 0; j0 < p; j0 += VARLIST_GATHER_MAX) {
+    const int32_t nj = std::min<int32_t>(VARLIST_GATHER_MAX, p - j0);
+    for (int32_t j = 0; j < nj; ++j) {
+      off[j] = var_table.offsets[vars[(size_t)(j0 + j)] - 1];
+      type[j] = var_table.types[vars[(size_t)(j0 + j)] - 1];
+    }
+    for (int32_t k = 0; k < c.n; ++k) {
+      const unsigned char *rec = data_recordptr(c.obs[(size_t)k]);
+      for (int32_t j = 0; j < nj; ++j)
+        c.x[(size_t)(j0 + j) * CHUNK + (size_t)k] = cell_value(rec + off[j], type[j]);
+    }
+  }
+  return c.n > 0;
+}
+
+// Sum of w a b over n terms: four running sums in double, or one in long
+// double when precise.
+long double dot3(const double *w, const double *a, const double *b, int32_t n, bool precise) {
+  if (precise) {
+    long double t = 0;
+    for (int32_t k = 0; k < n; ++k) t += (long double)w[k] * a[k] * b[k];
+    return t;
+  }
+  double t0 = 0, t1 = 0, t2 = 0, t3 = 0;
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    t0 += w[k] * a[k] * b[k];
+    t1 += w[k + 1] * a[k + 1] * b[k + 1];
+    t2 += w[k + 2] * a[k + 2] * b[k + 2];
+    t3 += w[k + 3] * a[k + 3] * b[k + 3];
+  }
+  for (; k < n; ++k) t0 += w[k] * a[k] * b[k];
+  return (long double)((t0 + t1) + (t2 + t3));
+}
+
+// The same with deviations a - ma, b - mb formed in long double.
+long double dot3_dev(const double *w, const double *a, long double ma, const double *b,
+                     long double mb, int32_t n) {
+  long double t = 0;
+  for (int32_t k = 0; k < n; ++k) t += (long double)w[k] * (a[k] - ma) * (b[k] - mb);
+  return t;
+}
+
 // The cross products of list elements 0..p-1 (array indexes 1..p) over the
 // sample: (0,0) N, (0,j) the sums of w x_j, (i,j) the sums of w x_i x_j,
 // about the means when centred.  Analytic weights are rescaled to mean 1
-// and written back.  Means first, then deviations, both in long double.
-int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype) {
+// and written back.  One pass: when centred the sums are taken about the
+// first observation's values and moved to the means at the end, so that a
+// large common level of a variable does not cost digits.  The products are
+// summed in double by chunks into long double totals; when the regressors
+// are nearly collinear (a variance inflation above 1e4, where double sums
+// would cost digits the fit needs) the sums are formed again term by term
+// in long double.
+int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype,
+               bool rescaled, bool precise = false) {
   const int32_t ms = matsize;
-  std::vector<long double> s((size_t)p + 1, 0.0L), xp((size_t)p * (size_t)p, 0.0L);
-  std::vector<double> x((size_t)p);
+  std::vector<long double> s1((size_t)p, 0.0L), xp((size_t)p * (size_t)p, 0.0L);
+  std::vector<double> shift((size_t)p, 0.0), d((size_t)p * CHUNK);
   std::vector<int> vars((size_t)p);
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
-  for (int32_t i = 1; i <= dataset.N; ++i) {
+  Chunk c;
+  bool first = true;
+  for (int32_t next = 1; next_chunk(c, &next, vars, marker, wvar);) {
     if (poll_step()) return 1;
-    if (data_getnum(marker, i) == 0) continue;
-    const double wi = wvar ? data_getnum(wvar, i) : 1.0;
-    count += 1;
-    sumw += wi;
+    if (first && centred)
+      for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * CHUNK];
+    first = false;
+    count += c.n;
+    for (int32_t k = 0; k < c.n; ++k) sumw += c.w[(size_t)k];
     for (int32_t j = 0; j < p; ++j) {
-      x[(size_t)j] = data_getnum(vars[(size_t)j], i);
-      s[(size_t)j + 1] += (long double)wi * x[(size_t)j];
+      const double *col = &c.x[(size_t)j * CHUNK];
+      const double sh = shift[(size_t)j];
+      long double t = 0;
+      for (int32_t k = 0; k < c.n; ++k) t += (long double)c.w[(size_t)k] * (col[k] - sh);
+      s1[(size_t)j] += t;
+      double *dj = &d[(size_t)j * CHUNK];
+      for (int32_t k = 0; k < c.n; ++k) dj[k] = col[k] - sh;
     }
-    if (!centred)
-      for (int32_t a = 0; a < p; ++a)
-        for (int32_t b = 0; b <= a; ++b)
-          xp[(size_t)a * p + b] += (long double)wi * x[(size_t)a] * x[(size_t)b];
+    for (int32_t a = 0; a < p; ++a)
+      for (int32_t b = 0; b <= a; ++b)
+        xp[(size_t)a * p + b] +=
+            precise ? dot3_dev(c.w.data(), &c.x[(size_t)a * CHUNK], shift[(size_t)a],
+                               &c.x[(size_t)b * CHUNK], shift[(size_t)b], c.n)
+                    : dot3(c.w.data(), &d[(size_t)a * CHUNK], &d[(size_t)b * CHUNK], c.n, false);
   }
   long double scale = 1;
   const bool aw = wvar && wtype == WGT_AW;
-  if (aw) {
+  if (aw && !rescaled) {
     out_class = OUT_TEXT;
     char buf[64];
     snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)", (double)sumw);
@@ -114,43 +200,47 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     out_newline();
     if (sumw == 0) return (void)err_report(2000), 2000;
     scale = count / sumw;
-    for (int32_t i = 1; i <= dataset.N; ++i)
-      if (data_getnum(marker, i) != 0) data_putnum(wvar, i, (double)(data_getnum(wvar, i) * scale));
   }
   const long double N = aw || !wvar ? count : sumw;
-  std::vector<long double> mean((size_t)p);
-  for (int32_t j = 0; j < p; ++j) mean[(size_t)j] = s[(size_t)j + 1] / sumw;
-  if (centred) {
-    std::vector<long double> d((size_t)p);
-    for (int32_t i = 1; i <= dataset.N; ++i) {
-      if (poll_step()) return 1;
-      if (data_getnum(marker, i) == 0) continue;
-      const long double wi = wvar ? data_getnum(wvar, i) : 1.0;
-      for (int32_t j = 0; j < p; ++j)
-        d[(size_t)j] = (long double)data_getnum(vars[(size_t)j], i) - mean[(size_t)j];
-      for (int32_t a = 0; a < p; ++a)
-        for (int32_t b = 0; b <= a; ++b) xp[(size_t)a * p + b] += wi * d[(size_t)a] * d[(size_t)b];
-    }
-  } else if (aw) {
+  if (centred && sumw != 0)
+    for (int32_t a = 0; a < p; ++a)
+      for (int32_t b = 0; b <= a; ++b) xp[(size_t)a * p + b] -= s1[(size_t)a] * s1[(size_t)b] / sumw;
+  if (aw && !rescaled) {
     for (auto &e : xp) e *= scale;
+    for (int32_t i = 1; i <= dataset.N; ++i)
+        if (data_getnum(marker, i) != 0) data_putnum(wvar, i, (double)(data_getnum(wvar, i) * scale));
   }
   w.xs = p + 2;
   w.XL.assign((size_t)w.xs * (size_t)w.xs, 0.0L);
   w.xl(0, 0) = N;
-  for (int32_t j = 0; j < p; ++j) w.xl(0, j + 1) = w.xl(j + 1, 0) = s[(size_t)j + 1] * scale;
+  for (int32_t j = 0; j < p; ++j)
+    w.xl(0, j + 1) = w.xl(j + 1, 0) = (s1[(size_t)j] + sumw * shift[(size_t)j]) * scale;
   for (int32_t a = 0; a < p; ++a)
     for (int32_t b = 0; b <= a; ++b) w.xl(a + 1, b + 1) = w.xl(b + 1, a + 1) = xp[(size_t)a * p + b];
   for (int32_t a = 0; a <= p; ++a)
     for (int32_t b = 0; b <= p; ++b) w.A[(int64_t)a * ms + b] = (double)w.xl(a, b);
   if (N <= 1 && !(wtype == WGT_IW && N > 0)) return (void)err_report(2000), 2000;
-  return 0;
+  if (precise || p < 3) return 0;
+  // Variance inflation of each regressor: X'X(j,j) times its inverse's.
+  std::vector<double> inv((size_t)ms * ms, 0.0);
+  for (int32_t a = 2; a <= p; ++a)
+    for (int32_t b = 2; b <= p; ++b) inv[(size_t)a * ms + b] = w.at(a, b);
+  if (int rc = mat_invsym(inv.data(), 2, p, -1)) return rc;
+  double vif = 0;
+  for (int32_t a = 2; a <= p; ++a) vif = std::max(vif, w.at(a, a) * inv[(size_t)a * ms + a]);
+  if (vif <= 1e4) return 0;
+  // Analytic weights now hold their rescaled values.
+  return accumulate(w, p, centred, marker, wvar, wtype, true, true);
 }
 
 // Marks the sample of list elements, the cluster variable and the weight,
 // and makes the marker the estimation sample "(e)".
-int sample(int cluster) {
-  const int rc = mark_sample(1, 0, 0, cluster, 0);
-  return rc;
+int sample(int cluster, const RegOpts &o, double *A, bool centred) {
+  if (!o.means) return mark_sample(1, 0, 0, cluster, 0);
+  // The shared accumulation prints the observation count and the table of
+  // means (and rescales analytic weights); the fit then sums on its own.
+  const bool dev = centred;
+  return corr_compute(true, A, false, true, o.format, &dev, cluster);
 }
 
 bool store_rowvec(const char *name, const double *x, int32_t n) {
@@ -161,11 +251,11 @@ bool store_rowvec(const char *name, const double *x, int32_t n) {
 void split_depname(const char *depname, RegressSummary *r) {
   const char *dot = strrchr(depname, '.');
   if (dot) {
-    snprintf(r->depvar_ops, sizeof r->depvar_ops, "%.*s", (int)(dot - depname), depname);
-    snprintf(r->depvar, sizeof r->depvar, "%s", dot + 1);
+    snprintf(r->depvar_ops, sizeof r->depvar_ops, "%.*s", (int)std::min<ptrdiff_t>(dot - depname, 19), depname);
+    snprintf(r->depvar, sizeof r->depvar, "%.32s", dot + 1);
   } else {
     r->depvar_ops[0] = 0;
-    snprintf(r->depvar, sizeof r->depvar, "%s", depname);
+    snprintf(r->depvar, sizeof r->depvar, "%.32s", depname);
   }
 }
 
@@ -200,12 +290,18 @@ long double residual(int32_t i, const double *b, int32_t nreg, bool cons) {
 }
 
 int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, double *rss) {
+  std::vector<int> vars((size_t)nreg + 1);
+  for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
   long double sum = 0;
-  for (int32_t i = 1; i <= dataset.N; ++i) {
+  Chunk c;
+  for (int32_t next = 1; next_chunk(c, &next, vars, marker, wvar);) {
     if (poll_step()) return 1;
-    if (data_getnum(marker, i) == 0) continue;
-    const long double e = residual(i, b, nreg, cons);
-    sum += (wvar ? data_getnum(wvar, i) : 1.0) * e * e;
+    for (int32_t k = 0; k < c.n; ++k) {
+      long double xb = cons ? b[nreg] : 0.0;
+      for (int32_t j = 0; j < nreg; ++j) xb += (long double)b[j] * c.x[(size_t)(j + 1) * CHUNK + (size_t)k];
+      const long double e = c.x[(size_t)k] - xb;
+      sum += c.w[(size_t)k] * e * e;
+    }
   }
   *rss = sum > 0 ? (double)sum : 0.0;
   return 0;
@@ -345,10 +441,10 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   Work w;
   if (!w.alloc()) return err_report(909);
   const bool centred = o.constant && !o.hascons;
-  if (int rc = sample(cluster)) return rc;
+  if (int rc = sample(cluster, o, w.A, centred)) return rc;
   const int marker = sample_marker_var, wvar = sample_weight_var;
   const int wtype = weight_spec.given ? weight_spec.type : 0;
-  if (int rc = accumulate(w, p, centred, marker, wvar, wtype)) {
+  if (int rc = accumulate(w, p, centred, marker, wvar, wtype, o.means)) {
     if (rc == 2000) (void)est_clear(false);
     return rc;
   }
@@ -567,9 +663,12 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   if (!w.alloc()) return err_report(909);
   const bool centred = o.constant && !o.hascons;
   const bool cons = o.constant;
-  if (int rc = sample(cluster)) return rc;
+  if (int rc = sample(cluster, o, w.A, centred)) return rc;
   const int marker = sample_marker_var, wvar = sample_weight_var;
-  if (int rc = accumulate(w, m, centred, marker, wvar, weight_spec.given ? weight_spec.type : 0)) {
+  // The algebra below works on raw cross products: every product with the
+  // constant is a sum.
+  if (int rc = accumulate(w, m, false, marker, wvar, weight_spec.given ? weight_spec.type : 0,
+                          o.means)) {
     if (rc == 2000) (void)est_clear(false);
     return est_rc_byok(rc);
   }
@@ -577,13 +676,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   const int32_t ms = matsize;
   const double N = w.at(0, 0);
   const int32_t k = nreg + (cons ? 1 : 0);
-  // Uncentred cross products throughout: every product with the constant
-  // is its sum, and in the centred case the means are added back.
   std::vector<double> sum((size_t)m + 2, 0.0);
   for (int32_t j = 1; j <= m; ++j) sum[(size_t)j] = w.at(0, j);
-  if (centred)
-    for (int32_t i = 1; i <= m; ++i)
-      for (int32_t j = 1; j <= m; ++j) w.at(i, j) += sum[(size_t)i] * sum[(size_t)j] / N;
   const int32_t c = m + 1;  // the constant's array index
   if (cons) {
     for (int32_t j = 0; j <= m; ++j) w.at(c, j) = w.at(j, c) = sum[(size_t)j];
@@ -601,7 +695,7 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   const int32_t L = (int32_t)Z.size();
   RegressSummary r{};
   r.sum_y = w.at(0, 1);
-  r.yy = centred ? w.at(1, 1) - sum[1] * sum[1] / N : w.at(1, 1);
+  r.yy = centred ? (double)(w.xl(1, 1) - w.xl(0, 1) * w.xl(0, 1) / w.xl(0, 0)) : w.at(1, 1);
   r.N = N;
   r.stepwise = -1;
   split_depname(o.depname[0] ? o.depname : var_table.names[varlist_var(0) - 1], &r);
@@ -844,7 +938,11 @@ double reg_leverage(const double *x, const double *V, int32_t stride, int32_t n)
 
 int regress_cmd() {
   ret_clear_slots();
+  // A marker made now belongs with the dataset, not with the command.
+  const int32_t nvars = var_table.count;
   if (int rc = esample_create()) return rc;
+  if (var_table.count > nvars && cmd_state.nvars_visible == nvars)
+    cmd_state.nvars_visible = var_table.count;
   cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
   cmd_state.weight_mode = 0;
   cmd_state.options_mode = 0;

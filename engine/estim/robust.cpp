@@ -16,6 +16,7 @@
 #include "engine/core/variables.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
 #include "engine/interp/results.h"
 #include "engine/interp/varlist.h"
 #include "engine/matrix/matstore.h"
@@ -30,6 +31,11 @@ int robust_parse(RobustSpec *rs, int minlen_cluster, int minlen_robust, int minl
   const int got = opt_varlist("cluster", minlen_cluster, cl, 2);
   if (got > 1) return err_report(103);
   rs->cluster_var = got == 1 ? cl[0] : 0;
+  // Under by the fit turns pweights into aweights in the first group; the
+  // later groups read the type the user gave.
+  static uint8_t first_type = 0;
+  if (cmd_state.by_pass == 2) weight_spec.type = first_type;
+  else first_type = weight_spec.type;
   const bool pw = weight_spec.given && weight_spec.type == WGT_PW;
   rs->pweighted = pw;
   const int r = opt_switch("robust", minlen_robust, pw ? 1 : 0);

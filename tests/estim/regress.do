@@ -58,8 +58,15 @@ set rssmat off
 _regress y x, beta
 _regress y x, eform(Odds) level(90) plus
 _regress y x, noheader
-* errors
+* the table of means, and the estimation sample
+_regress y x [aw=w] in 2/5, means noheader
+count if e(sample)
+* by-groups each get their fit
 gen g = 1 + (_n > 3)
+sort g
+by g: _regress y x, noheader
+display e(N)
+* errors
 capture noisily _regress y, noconstant
 display _rc
 capture noisily _regress y x, cluster(g) beta
@@ -68,7 +75,6 @@ capture noisily _regress y x [iw=w], robust
 display _rc
 capture noisily _regress y x [pw=w], norobust
 display _rc
-sort g
 capture noisily by g: _regress
 display _rc
 capture noisily _regress y x in 1

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_data.h"
+#include "matrix/matrix_fixture.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/variables.h"
@@ -75,19 +75,7 @@ double digits(double x, double ref) {
   return d > 17 ? 17 : d < 0 ? 0 : d;
 }
 
-struct RegressNist : CommandData {
-  OutputRecorder rec;
-  void SetUp() override {
-    CommandData::SetUp();
-    executing = 1;
-    matsize = 200;
-    est_kind = 0;
-  }
-  void TearDown() override {
-    est_kind = 0;
-    CommandData::TearDown();
-  }
-
+struct RegressNist : EstimationData {
   // Loads the set into the dataset (double variables y, x1.. or x and its
   // powers) and fits it; the fitted values, B0 first.
   void fit(const NistSet &s, std::vector<double> *b, std::vector<double> *se) {

@@ -79,6 +79,13 @@ capture noisily _huber u
 display _rc
 capture noisily _huber u h x1
 display _rc
+* under by every group keeps its sampling weights
+sort g
+quietly by g: _regress y x1 [pw=w]
+display "`e(vcetype)'"
+scalar s4 = _se[x1]
+quietly _regress y x1 [pw=w] if g == 4
+display reldif(s4, _se[x1]) < 1e-14
 ereturn clear
 capture noisily _huber u h
 display _rc

@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "core/command_data.h"
+#include "matrix/matrix_fixture.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
+#include "engine/core/objstore.h"
+#include "engine/estim/regsummary.h"
 #include "engine/interp/results.h"
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/session/settings.h"
 #include "tests/support/recorder.h"
+#include "w/console.h"
 
 namespace {
 
@@ -27,14 +30,10 @@ std::string src_path(const std::string &rel) {
   return std::string(src ? src : ".") + "/" + rel;
 }
 
-struct RegressRobust : CommandData {
-  OutputRecorder rec;
+struct RegressRobust : EstimationData {
   std::map<std::string, std::vector<double>> ref;
   void SetUp() override {
-    CommandData::SetUp();
-    executing = 1;
-    matsize = 200;
-    est_kind = 0;
+    EstimationData::SetUp();
     std::ifstream in(src_path("tests/estim/robust_ref.txt"));
     for (std::string line; std::getline(in, line);) {
       std::istringstream ls(line);
@@ -62,10 +61,6 @@ struct RegressRobust : CommandData {
       for (int i = 0; i < 12; ++i) data_putnum(c + 1, i + 1, rows[(size_t)i][(size_t)c]);
     }
     ASSERT_EQ(run("generate str1 gs = substr(\"abcd\", g, 1)"), 0);
-  }
-  void TearDown() override {
-    est_kind = 0;
-    CommandData::TearDown();
   }
   // The posted variance, lower triangle by rows.
   static std::vector<double> posted_V(bool scaled) {
@@ -138,6 +133,26 @@ TEST_F(RegressRobust, HuberSandwichAfterRegression) {
   ASSERT_EQ(run("_huber u h"), 0) << rec.all();
   EXPECT_EQ(est_kind, 12);
   expect_close(posted_V(false), ref["huber none"], "_huber u h");
+  const auto *reg = static_cast<const RegressSummary *>(obj_lookup("regress", EST_POSTED_OBJTYPE));
+  ASSERT_NE(reg, nullptr);
+  EXPECT_EQ(reg->mse, 1.0);
+}
+
+// A Break during the pass ends _huber with 1 and leaves the results of the
+// regression in force as they were.
+TEST_F(RegressRobust, HuberInterruptedLeavesTheResults) {
+  ASSERT_EQ(run("_regress y x1 x2"), 0);
+  ASSERT_EQ(run("generate double u = y - (_b[x1]*x1 + _b[x2]*x2 + _b[_cons])"), 0);
+  ASSERT_EQ(run("generate byte h = 1"), 0);
+  const std::vector<double> before = posted_V(false);
+  break_pending = 1;
+  const int rc = run("_huber u h");
+  break_pending = 0;
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(est_kind, 1);
+  EXPECT_EQ(posted_V(false), before);
+  char buf[16];
+  EXPECT_STREQ(eret_getstr("cmd", buf, sizeof buf), "regress");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "engine/matrix/matstripe.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
-#include "tests/matrix/user_matrix.h"
+#include "tests/matrix/matrix_fixture.h"
 #include "tests/support/recorder.h"
 #include "w/console.h"
 
@@ -32,26 +32,18 @@ namespace {
 constexpr double T20 = 2.085963447;  // two-sided 95% critical value of t(20)
 constexpr double Z95 = 1.959963985;
 
-struct CoefTable : CommandData {
-  OutputRecorder rec;
+struct CoefTable : EstimationData {
   void SetUp() override {
-    CommandData::SetUp();
-    executing = 1;
-    matsize = 200;
-    est_kind = 0;
-    est_tsop = 0;
+    EstimationData::SetUp();
     level = 95;
     dp = 0;
     ctab_level = 0;
-    prog_results_class = RCLASS_NONE;
   }
   void TearDown() override {
-    est_kind = 0;
-    est_tsop = 0;
     dp = 0;
     ctab_level = 0;
     break_pending = 0;
-    CommandData::TearDown();
+    EstimationData::TearDown();
   }
   // Posts b with a diagonal variance of the given values.
   void post(std::vector<std::string> names, std::vector<double> b, std::vector<double> var,

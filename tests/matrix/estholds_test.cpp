@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "core/command_data.h"
 #include "engine/core/memory.h"
 #include "engine/core/variables.h"
 #include "engine/interp/programs.h"
@@ -13,6 +12,7 @@
 #include "engine/matrix/estholds.h"
 #include "engine/matrix/estimation.h"
 #include "engine/session/settings.h"
+#include "tests/matrix/matrix_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
@@ -20,21 +20,16 @@ namespace {
 int allocations_left = 0;
 bool fail_when_spent(uint32_t) { return allocations_left-- <= 0; }
 
-struct EstHolds : CommandData {
-  OutputRecorder rec;
+struct EstHolds : EstimationData {
   void SetUp() override {
-    CommandData::SetUp();
-    executing = 1;
-    matsize = 200;
-    est_kind = 0;
+    EstimationData::SetUp();
     est_dropall();
     auto_restore = 0;
   }
   void TearDown() override {
     mem_fail_hook = nullptr;
     est_dropall();
-    est_kind = 0;
-    CommandData::TearDown();
+    EstimationData::TearDown();
   }
   void post() {
     for (const char *line :

@@ -24,25 +24,12 @@
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/session/settings.h"
-#include "tests/matrix/user_matrix.h"
+#include "tests/matrix/matrix_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
 
-struct EstPost : CommandData {
-  OutputRecorder rec;
-  void SetUp() override {
-    CommandData::SetUp();
-    executing = 1;
-    matsize = 200;
-    est_kind = 0;
-    prog_results_class = RCLASS_NONE;
-  }
-  void TearDown() override {
-    est_kind = 0;
-    prog_results_class = RCLASS_NONE;
-    CommandData::TearDown();
-  }
+struct EstPost : EstimationData {
   // A dense user matrix with the given row and column names (empty lists:
   // r1.., c1..).
   static void mat(const char *name, int32_t rows, int32_t cols, std::vector<double> x,

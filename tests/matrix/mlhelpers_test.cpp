@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/command_data.h"
 #include "engine/core/cells.h"
 #include "engine/core/objstore.h"
 #include "engine/core/variables.h"
@@ -17,16 +16,14 @@
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/session/settings.h"
+#include "tests/matrix/matrix_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
 
-struct MlHelpers : CommandData {
-  OutputRecorder rec;
+struct MlHelpers : EstimationData {
   void SetUp() override {
-    CommandData::SetUp();
-    executing = 1;
-    matsize = 200;
+    EstimationData::SetUp();
     for (const char *line :
          {"set obs 9", "generate id = ceil(_n/3)", "generate x1 = _n", "generate x2 = mod(_n, 4)",
           "generate s = 1 + mod(_n, 2)", "generate a = _n/10", "generate b = 2 - mod(_n, 3)",

@@ -1,5 +1,7 @@
-// Dense user matrices for the matrix tests, made through the store with
-// their row and column names (empty lists: the default names r1.., c1..).
+// What the matrix and estimation tests share: a command-running data area
+// with no results in force and the output recorded, and dense user
+// matrices made through the store with their row and column names (empty
+// lists: the default names r1.., c1..).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,8 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/command_data.h"
+#include "engine/interp/programs.h"
+#include "engine/interp/results.h"
+#include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
+#include "engine/session/settings.h"
+#include "tests/support/recorder.h"
 
 inline void user_matrix(const char *name, int32_t rows, int32_t cols, const std::vector<double> &x,
                         const std::vector<std::string> &colnames = {},
@@ -26,3 +34,21 @@ inline void user_matrix(const char *name, int32_t rows, int32_t cols, const std:
       ASSERT_EQ(stripe_parse_name(names[i].c_str(), &s[i], true, false), 0);
   }
 }
+
+struct EstimationData : CommandData {
+  OutputRecorder rec;
+  void SetUp() override {
+    CommandData::SetUp();
+    executing = 1;
+    matsize = 200;
+    est_kind = 0;
+    est_tsop = 0;
+    prog_results_class = RCLASS_NONE;
+  }
+  void TearDown() override {
+    est_kind = 0;
+    est_tsop = 0;
+    prog_results_class = RCLASS_NONE;
+    CommandData::TearDown();
+  }
+};
