@@ -3,6 +3,8 @@ use anova
 * a balanced two-way design (the first 12 observations): partial and sequential sums agree
 anova y a b a*b in 1/12
 ereturn list
+* e(b) carries no names of its own
+matrix list e(b)
 anova y a b a*b in 1/12, sequential
 * unbalanced, with interaction: replayed with sequential sums, the table is recomputed and e() stays
 anova y a b a*b
