@@ -408,6 +408,7 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     const bool use = i >= first && i <= last && obs_usable(d, i, &wi);
     if (e) data_putnum(e, i, use ? 1 : 0);
     if (!use) continue;
+    if (fw && wi != std::floor(wi)) return err_report(401);
     for (int j = 0; j < d->h.nvars; ++j) vals[(size_t)j] = data_getnum(d->varnum[j], i);
     for (size_t t = 0; t < nt; ++t) {
       TermRun &r = run[t];

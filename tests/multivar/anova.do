@@ -46,6 +46,8 @@ display "r(" _rc ");"
 * frequency weights count each observation w times
 generate f = 1 + (b == 2)
 anova y a [fw=f]
+capture noisily anova y a [fw=f/2]
+display "r(" _rc ");"
 * too few observations, and by-groups that go on past one
 capture noisily anova y a in 1
 display "r(" _rc ");"
