@@ -332,12 +332,17 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     wbar = sw.value() / (double)n;
   }
   d->h.centre = 0;
+  // The centring pass remembers which observations are usable, so that the
+  // accumulation pass need not test them again (only the weights are read).
+  std::vector<uint8_t> usable;
   if (d->h.constant && d->h.dev) {
     CompensatedSum sy, sn;
+    usable.assign((size_t)(last >= first ? last - first + 1 : 0), 0);
     for (int32_t i = first; i <= last; ++i) {
       if (poll_step()) return est_clear(false);
       double wi;
       if (!obs_usable(d, i, &wi)) continue;
+      usable[(size_t)(i - first)] = 1;
       const double a = aw ? wi / wbar : wi;
       sy.add(a * data_getnum(d->h.depvar, i));
       sn.add(fw ? wi : aw ? a : 1.0);
@@ -405,7 +410,13 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   for (int32_t i = 1; i <= dataset.N; ++i) {
     if (poll_step()) return est_clear(false);
     double wi = 1;
-    const bool use = i >= first && i <= last && obs_usable(d, i, &wi);
+    bool use = i >= first && i <= last;
+    if (use && !usable.empty()) {
+      use = usable[(size_t)(i - first)] != 0;
+      if (use) wi = obs_weight(i);
+    } else if (use) {
+      use = obs_usable(d, i, &wi);
+    }
     if (e) data_putnum(e, i, use ? 1 : 0);
     if (!use) continue;
     if (fw && wi != std::floor(wi)) return err_report(401);
