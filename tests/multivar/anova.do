@@ -15,10 +15,10 @@ anova y a b a*b, sequential
 display reldif(e(ss_1) + e(ss_2) + e(ss_3), e(mss)) < 1e-12 " " e(df_1) + e(df_2) + e(df_3) == e(df_m)
 * replay without options shows partial sums
 anova
-* the coefficient table with the model's labels, without the ANOVA table
-anova y a b x, continuous(x) regress noanova
+* the coefficient table with the model's labels; with it the ANOVA table is off unless asked for
+anova y a b x, continuous(x) regress
 * both tables; nooutput shows nothing
-anova y a x, continuous(x) regress
+anova y a x, continuous(x) regress anova
 anova y a b, nooutput
 display e(N) " " e(df_m)
 * error terms: a and b against a*b, a*b against the residual
