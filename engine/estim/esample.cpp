@@ -2,6 +2,7 @@
 // correlate, _rmcoll and fvdescribe), and the by filter of their return
 // codes.
 #include "engine/estim/esample.h"
+#include "engine/interp/cmdstate.h"
 
 #include <cmath>
 
@@ -12,7 +13,6 @@
 #include "engine/expr/eval.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
-#include "engine/interp/cmdstate.h"
 #include "engine/interp/varlist.h"
 #include "w/console.h"
 
@@ -26,14 +26,14 @@ int esample_create() {
   if (var_table.count == 0 && dataset.N == 0) return 0;
   const bool saved = dataset.internal_add;
   dataset.internal_add = true;
-  const int32_t before = var_table.count;
   const int rc = var_add("(e)", TYPE_BYTE);
   dataset.internal_add = saved;
   if (rc) return rc;
   const int e = var_table.count;
-  // The marker belongs with the dataset, not with the command that made it.
-  if (cmd_state.nvars_visible == before) cmd_state.nvars_visible = e;
   for (int32_t i = 1; i <= dataset.N; ++i) data_putbyte(e, i, 0);
+  // The marker outlives the command that made it: e(sample) reads it after
+  // the estimator returns, when the command's scratch variables are gone.
+  if (cmd_state.nvars_visible < e) cmd_state.nvars_visible = e;
   return 0;
 }
 
