@@ -200,6 +200,17 @@ TEST_F(SvyCmd, SrsVarianceAndZeroTotals) {
   (void)influence(MEAN, true, 0, &e);
   for (const Obs &o : kData) ss += o.w * (o.y - e) * (o.y - e), W += o.w;
   EXPECT_NEAR(rnum("Var_srs"), ss / (W * W) * W / 11, 1e-12);
+  // That of a weighted total: W/(n - 1) sum w (y - ybar)^2.
+  ASSERT_EQ(run("_svy y [pw=w], type(t) psu(p) vsrs(*)"), 0) << rec.all();
+  EXPECT_NEAR(rnum("Var_srs"), W / 11 * ss, 1e-9 * W / 11 * ss);
+  // Within a subpopulation: sum w (y - ybar)^2 / (W (n - 1)) over its members.
+  ASSERT_EQ(run("generate g1 = g == 1"), 0);
+  ASSERT_EQ(run("_svy y [pw=w], psu(p) by(g1) vsrs(*) srssubpop"), 0) << rec.all();
+  double e1 = 0, ss1 = 0, W1 = 0, n1 = 0;
+  (void)influence(MEAN, true, 1, &e1);
+  for (const Obs &o : kData)
+    if (o.g == 1) ss1 += o.w * (o.y - e1) * (o.y - e1), W1 += o.w, n1 += 1;
+  EXPECT_NEAR(rnum("Var_srs"), ss1 / (W1 * (n1 - 1)), 1e-12);
   ASSERT_EQ(run("replace w = 0 if g == 2"), 0);
   ASSERT_EQ(run("_svy y [pw=w], psu(p) by(g) nby(2) b(B)"), 0) << rec.all();
   EXPECT_EQ(rnum("errcode"), 3);
