@@ -1,8 +1,8 @@
-# The Break of logit_break.do: two seconds into the run, while the fits of
+# The Break of logit_break.do: six seconds into the run, while the fits of
 # its loop are working.
 case $1 in
 running)
-  sleep 2
+  sleep 6
   kill -INT "$2"
   ;;
 esac
