@@ -86,6 +86,8 @@
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
 #include "engine/estim/rmcoll.h"
+#include "engine/estim/binary.h"
+#include "engine/estim/ordered.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/estim/regress.h"
@@ -120,17 +122,17 @@ static constexpr CmdEntry full_table[] = {
     {"_vuduze_nom", 9},
     {"_huber", 3, 0, 0, huber_cmd},
     {"_ktau", 5},
-    {"_logit", 6},
+    {"_logit", 6, 0, 0, logit_cmd},
     {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
     {"_mlogit", 7},
     {"_natscale", 9},
-    {"_ologit", 7},
-    {"_oprobit", 8},
+    {"_ologit", 7, 0, 0, ologit_cmd},
+    {"_oprobit", 8, 0, 0, oprobit_cmd},
     {"_parse", 6, 0, 0, parse_cmd_family},
     {"_predict", 8},
     {"_pctile", 7},
-    {"_probit", 7},
+    {"_probit", 7, 0, 0, probit_cmd},
     {"_repart", 7, 0, 0, repart_cmd},
     {"_regress", 8, 0, 0, regress_cmd},
     {"_return", 4, 0, 0, return_hold_cmd},
