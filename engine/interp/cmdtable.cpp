@@ -90,6 +90,7 @@
 #include "engine/estim/ordered.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
+#include "engine/estim/constraint.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "viewer/which.h"
@@ -187,7 +188,7 @@ static constexpr CmdEntry full_table[] = {
     {"c_local", 7, 0, 0, c_local_cmd},
     {"compress", 8, 0, 0, compress_cmd},
     {"confirm", 4, 0, 0, confirm_cmd},
-    {"constraint", 4},
+    {"constraint", 4, 0, 0, constraint_cmd},
     {"continue", 8, 0, 0, continue_cmd},
     {"copy", 4},
     {"cp", 2, 600},
