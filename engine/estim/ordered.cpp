@@ -23,6 +23,7 @@
 #include "engine/estim/mlmax.h"
 #include "engine/estim/mlpost.h"
 #include "engine/estim/robust.h"
+#include "engine/estim/robustsvy.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -262,88 +263,40 @@ int ordered_score(int first, const MlControl *ctl, const OrderedWork *w, const d
   return 0;
 }
 
-// The robust variance of the fit from its score variables: the meat sums
-// (over observations or clusters) the outer products of the scores times
-// the columns of their equations, xb over the covariates and each cut over
-// the constant; V becomes f V M V with f = N/(N - 1) over observations or
-// G/(G - 1) over clusters.
+// The robust variance of the fit through the survey engine: one equation
+// for xb over the covariates (the first score variable) and one of the
+// constant alone for each cut point, the clusters as PSUs.
 int ordered_robust(const MlControl *ctl, const OrderedWork *w, int first, int cluster, double *H) {
-  const int p = (int)w->cov.size(), m = w->data->ncat, k = ctl->k;
-  const bool fw = weight_spec.given && weight_spec.type == WGT_FW;
-  std::vector<int32_t> obs;
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i)
-    if (data_getlong(w->outcome, i)) obs.push_back(i);
-  if (cluster) {
-    const bool str = type_is_str(var_table.types[cluster - 1]);
-    auto less = [&](int32_t a, int32_t b) {
-      if (str) return strcmp((const char *)data_cellptr(cluster, a), (const char *)data_cellptr(cluster, b)) < 0;
-      return data_getnum(cluster, a) < data_getnum(cluster, b);
-    };
-    std::stable_sort(obs.begin(), obs.end(), less);
+  const int p = (int)w->cov.size(), m = w->data->ncat;
+  SurveySpec spec;
+  std::vector<int32_t> cols(w->cov.begin(), w->cov.end());
+  svy_spec_init(&spec, first, cols);
+  for (int j = 1; j < m; ++j) {
+    spec.score_vars.push_back(first + j);
+    spec.col_vars.push_back(0);
+    spec.eq_ranges.push_back({p + j - 1, p + j - 1});
   }
-  auto same = [&](int32_t a, int32_t b) {
-    if (type_is_str(var_table.types[cluster - 1]))
-      return strcmp((const char *)data_cellptr(cluster, a), (const char *)data_cellptr(cluster, b)) == 0;
-    return data_getnum(cluster, a) == data_getnum(cluster, b);
-  };
-  std::vector<long double> M((size_t)k * (size_t)k, 0.0L), t((size_t)k, 0.0L);
-  std::vector<double> dv((size_t)k);
-  double units = 0;
-  for (size_t n = 0; n < obs.size(); ++n) {
-    if (poll_step()) return 1;
-    const int32_t i = obs[n];
-    const double wt = w->weight ? data_getnum(w->weight, i) : 1;
-    const double u = data_getnum(first, i);
-    for (int a = 0; a < p; ++a) dv[(size_t)a] = u * data_getnum(w->cov[(size_t)a], i);
-    for (int j = 1; j < m; ++j) dv[(size_t)(p + j - 1)] = data_getnum(first + j, i);
-    if (!cluster) {
-      const long double c = fw ? wt : (long double)wt * wt;
-      for (int a = 0; a < k; ++a)
-        for (int b = 0; b <= a; ++b) M[(size_t)a * k + b] += c * dv[(size_t)a] * dv[(size_t)b];
-      units += fw ? wt : 1;
-      continue;
-    }
-    for (int a = 0; a < k; ++a) t[(size_t)a] += (long double)wt * dv[(size_t)a];
-    if (n + 1 == obs.size() || !same(obs[n + 1], i)) {
-      for (int a = 0; a < k; ++a)
-        for (int b = 0; b <= a; ++b) M[(size_t)a * k + b] += t[(size_t)a] * t[(size_t)b];
-      std::fill(t.begin(), t.end(), 0.0L);
-      units += 1;
-    }
+  spec.n_eq = m;
+  spec.n_cols = spec.dim = ctl->k;
+  if (p == 0) {
+    // Without covariates the xb equation has no column.
+    spec.score_vars.erase(spec.score_vars.begin());
+    spec.eq_ranges.erase(spec.eq_ranges.begin());
+    spec.n_eq = m - 1;
   }
-  if (units <= 1) {
-    if (cluster) {
-      out_class = OUT_ERROR;
-      out_text("only one cluster detected");
-      out_newline();
-    }
-    return 460;
+  spec.touse_var = w->outcome;
+  spec.psu_var = cluster;
+  spec.psu_label = 0;
+  spec.N = ctl->nobs;
+  if (w->weight) {
+    spec.weight_var = w->weight;
+    spec.weight_type = weight_spec.type;
+    for (int32_t i = obs_range.first; i <= obs_range.last; ++i)
+      if (data_getlong(w->outcome, i)) spec.sum_w += data_getnum(w->weight, i);
+  } else {
+    spec.sum_w = ctl->nobs;
   }
-  const long double f = units / (units - 1);
-  for (int a = 0; a < k; ++a)
-    for (int b = 0; b < a; ++b) M[(size_t)b * k + a] = M[(size_t)a * k + b];
-  const size_t ms = (size_t)matsize;
-  std::vector<long double> T((size_t)k * (size_t)k);
-  for (int a = 0; a < k; ++a)
-    for (int b = 0; b < k; ++b) {
-      long double s = 0;
-      for (int h = 0; h < k; ++h) s += (long double)H[(size_t)a * ms + h] * M[(size_t)h * k + b];
-      T[(size_t)a * k + b] = s;
-    }
-  std::vector<double> V0((size_t)k * (size_t)k);
-  for (int a = 0; a < k; ++a)
-    for (int b = 0; b < k; ++b) V0[(size_t)a * k + b] = H[(size_t)a * ms + b];
-  for (int a = 0; a < k; ++a)
-    for (int b = 0; b <= a; ++b) {
-      long double s = 0;
-      for (int h = 0; h < k; ++h) s += T[(size_t)a * k + h] * V0[(size_t)h * k + b];
-      H[(size_t)a * ms + b] = H[(size_t)b * ms + a] = (double)(s * f);
-    }
-  if (cluster) {
-    if (int rc = eret_set_clustvar(var_table.names[cluster - 1])) return rc;
-    if (int rc = eret_set_nclust((int32_t)units)) return rc;
-  }
-  return eret_set_vcetype("Robust");
+  return svy_engine_internal(&spec, H);
 }
 
 // The Wald test of the covariates (the cut points excluded), replacing the

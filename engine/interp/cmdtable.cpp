@@ -88,6 +88,7 @@
 #include "engine/estim/rmcoll.h"
 #include "engine/estim/binary.h"
 #include "engine/estim/ordered.h"
+#include "engine/estim/robustsvy.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/estim/constraint.h"
@@ -137,7 +138,7 @@ static constexpr CmdEntry full_table[] = {
     {"_repart", 7, 0, 0, repart_cmd},
     {"_regress", 8, 0, 0, regress_cmd},
     {"_return", 4, 0, 0, return_hold_cmd},
-    {"_robust", 7},
+    {"_robust", 7, 0, 0, robust_cmd},
     {"_rotate_mat", 11},
     {"_rmcoll", 7, 0, 0, rmcoll_cmd},
     {"_svy", 4},
