@@ -19,7 +19,7 @@
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/session/settings.h"
-#include "matrix/user_matrix.h"
+#include "matrix/matrix_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
