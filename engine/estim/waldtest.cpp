@@ -188,6 +188,7 @@ int wald_test_run(const TestRequest *req, char *text) {
     if (bracketed) {
       if (pair) eq2 = 0;
       if (int rc = eq_brackets(&cur, &eq1, &eq2)) return rc;
+      if ((form == 4 || form == 6) && cur.tok == ":") cur.next();
     }
     if (form == 3 || form == 5) {
       if (!ends_list(cur.tok)) return err_report(198);

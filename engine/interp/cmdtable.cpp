@@ -92,6 +92,7 @@
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/estim/constraint.h"
+#include "engine/estim/mlogit.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "viewer/which.h"
@@ -127,7 +128,7 @@ static constexpr CmdEntry full_table[] = {
     {"_logit", 6, 0, 0, logit_cmd},
     {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
-    {"_mlogit", 7},
+    {"_mlogit", 7, 0, 0, mlogit_cmd},
     {"_natscale", 9},
     {"_ologit", 7, 0, 0, ologit_cmd},
     {"_oprobit", 8, 0, 0, oprobit_cmd},
