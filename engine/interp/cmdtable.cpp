@@ -91,6 +91,7 @@
 #include "engine/estim/robustsvy.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
+#include "engine/estim/byobs.h"
 #include "engine/estim/constraint.h"
 #include "engine/estim/mlogit.h"
 #include "engine/estim/regress.h"
@@ -102,7 +103,7 @@
 // before} only before it.
 static constexpr CmdEntry full_table[] = {
     {"_asis", 5},
-    {"_byobs", 6},
+    {"_byobs", 6, 0, 0, byobs_cmd},
     {"_clogit", 4},
     {"_clogit_lf", 10},
     {"_cls", 4},
@@ -383,7 +384,7 @@ static constexpr CmdEntry full_table[] = {
 // Short table, used while control flow reads past lines: the commands that
 // open or close blocks or prefix another command.
 static constexpr CmdEntry short_table[] = {
-    {"_byobs", 6},
+    {"_byobs", 6, 0, 0, byobs_cmd},
     {"_cls", 4},
     {"break", 5, 0, 0, break_cmd},
     {"capture", 3, 0, 0, capture_cmd},
