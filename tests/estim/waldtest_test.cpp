@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/estim/eqindex.h"
 #include "engine/estim/testrequest.h"
 #include "engine/estim/waldtest.h"
 #include "engine/interp/tokenizer.h"
@@ -120,6 +121,87 @@ TEST_F(Wald, FailuresLeaveTheTarget) {
   tok_set("");
   mat_cur_type = MAT_USER_TYPE;
   EXPECT_EQ(wald_test_run(&seven, nullptr), 302);
+}
+
+}  // namespace
+
+namespace {
+
+// Results posted with two equations of different widths.
+struct WaldEquations : Wald {
+  void SetUp() override {
+    EstimationData::SetUp();
+    for (const char *c :
+         {"set obs 3", "generate x1 = _n", "generate x2 = _n^2", "matrix b = (1, 2, 3, 4, 5)",
+          "matrix colnames b = eq1:x1 eq1:x2 eq1:_cons eq2:x1 eq2:_cons", "matrix V = I(5)",
+          "matrix rownames V = eq1:x1 eq1:x2 eq1:_cons eq2:x1 eq2:_cons",
+          "matrix colnames V = eq1:x1 eq1:x2 eq1:_cons eq2:x1 eq2:_cons", "ereturn post b V"})
+      ASSERT_EQ(run(c), 0) << c;
+  }
+};
+
+TEST_F(WaldEquations, EquationsOfDifferentWidths) {
+  std::vector<double> rows;
+  TestRequest r = request(5);
+  r.accumulate = false;
+  rec.clear();
+  EXPECT_EQ(rows_of("[eq1=eq2]", r, &rows), 111);
+  EXPECT_NE(rec.all().find("variables differ between equations"), std::string::npos);
+  EXPECT_NE(rec.all().find("(to test equality of coefficients in common, specify option -common-)"),
+            std::string::npos);
+  r.common = true;
+  ASSERT_EQ(rows_of("[eq1=eq2]", r, &rows), 0);
+  EXPECT_EQ(rows, (std::vector<double>{1, 0, 0, -1, 0, 0}));
+  r.constant = true;
+  ASSERT_EQ(rows_of("[eq1=eq2]", r, &rows), 0);
+  EXPECT_EQ(rows, (std::vector<double>{1, 0, 0, -1, 0, 0, 0, 0, 1, 0, -1, 0}));
+  // A name without equation: a row for each equation that has it.
+  TestRequest l = request(2);
+  l.accumulate = false;
+  ASSERT_EQ(rows_of("x2 x1", l, &rows), 0);
+  EXPECT_EQ(rows, (std::vector<double>{0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
+  rec.clear();
+  EXPECT_EQ(rows_of("[eq2]x2", l, &rows), 111);
+  EXPECT_NE(rec.all().find("[eq2]x2 not found"), std::string::npos) << rec.all();
+}
+
+// A multinomial fit over outcomes 1, 2, 3 whose weight sums 10, 30, 20
+// make 2 the base.
+struct WaldMultinomial : Wald {
+  void SetUp() override {
+    EstimationData::SetUp();
+    for (const char *c :
+         {"set obs 6", "generate y = cond(_n <= 2, 1, cond(_n <= 4, 2, 3))",
+          "generate x = mod(_n, 2)", "generate w = cond(y == 1, 5, cond(y == 2, 15, 10))",
+          "quietly _mlogit y x [aw=w]"})
+      ASSERT_EQ(run(c), 0) << c << rec.all();
+  }
+};
+
+TEST_F(WaldMultinomial, OutcomesAndOneRowPerEquation) {
+  MatrixView bv;
+  mat_cur_type = EST_POSTED_OBJTYPE;
+  mat_open("_bv", &bv);
+  ASSERT_EQ(bv.cols, 3);
+  EXPECT_EQ(std::vector<double>({mat_el(&bv, 0, 0), mat_el(&bv, 0, 1), mat_el(&bv, 0, 2)}),
+            (std::vector<double>{1, 3, 2}));
+  EXPECT_EQ(est_outcome_index("2"), EST_LAST_OUTCOME);
+  EXPECT_EQ(est_outcome_index("3"), 1);
+  std::vector<double> rows;
+  TestRequest l = request(2);
+  l.accumulate = false;
+  EXPECT_EQ(l.k, 4);
+  ASSERT_EQ(rows_of("x", l, &rows), 0);
+  EXPECT_EQ(rows, (std::vector<double>{1, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
+  ASSERT_EQ(rows_of("[3]x", l, &rows), 0);
+  EXPECT_EQ(rows, (std::vector<double>{0, 0, 1, 0, 0}));
+  TestRequest e = request(6);
+  e.accumulate = false;
+  ASSERT_EQ(rows_of("[1=3]: _cons", e, &rows), 0);
+  EXPECT_EQ(rows, (std::vector<double>{0, 1, 0, -1, 0}));
+  rec.clear();
+  EXPECT_EQ(rows_of("[2]", request(3), &rows), 303);
+  EXPECT_NE(rec.all().find("equation 2 not found"), std::string::npos) << rec.all();
 }
 
 }  // namespace
