@@ -89,6 +89,7 @@
 #include "engine/estim/binary.h"
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
+#include "engine/multivar/anova.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/estim/byobs.h"
@@ -171,7 +172,7 @@ static constexpr CmdEntry full_table[] = {
     {"about_dlg", 9},
     {"ado", 3},
     {"append", 2, 0, 0, append_cmd},
-    {"anova", 2},
+    {"anova", 2, 0, 0, anova_cmd},
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
     {"assert", 2, 0, 0, assert_cmd},

@@ -58,7 +58,7 @@ bool has_missing(const MatrixView &v) {
 int source_matrix(std::string *name, MatrixView *v) {
   if (mat_next_word() != "=") return err_report(198);
   *name = mat_next_word();
-  if (name->empty() || name_check(name->c_str(), true)) return 198;
+  if (int rc = mat_name_arg(*name)) return rc;
   mat_cur_type = MAT_USER_TYPE;
   mat_open(name->c_str(), v);
   if (!v->hdr) return err_matnotfound(name->c_str());
@@ -139,10 +139,10 @@ int mat_score_cmd() {
       vtype = t.type;
       name = mat_next_word();
     }
-  if (name.empty() || name_check(name.c_str(), true)) return 198;
+  if (int rc = mat_name_arg(name)) return rc;
   if (mat_next_word() != "=") return err_report(198);
   const std::string b = mat_next_word();
-  if (b.empty() || name_check(b.c_str(), true)) return 198;
+  if (int rc = mat_name_arg(b)) return rc;
   MatrixView bv;
   mat_cur_type = MAT_USER_TYPE;
   mat_open(b.c_str(), &bv);
@@ -245,7 +245,7 @@ int mat_mlout_cmd() {
   double level_given = 0;
   if (*p == ',') {
     tok_set(p + 1);
-    if (int rc = cmd_parse_options()) return rc;
+    if (int rc = mat_options()) return rc;
     opt_string("eform", 2, eform, sizeof eform, 1);
     if (strlen(eform) > 12) return err_report(198);
     first = opt_switch("first", 1, 0) == 1;
@@ -316,7 +316,7 @@ int mat_mlout_cmd() {
 
 int mat_put_rr_cmd() {
   std::string name = mat_next_word();
-  if (name.empty() || name_check(name.c_str(), true)) return 198;
+  if (int rc = mat_name_arg(name)) return rc;
   MatrixView v;
   mat_cur_type = MAT_USER_TYPE;
   mat_open(name.c_str(), &v);
@@ -336,17 +336,17 @@ int mat_put_rr_cmd() {
 
 int ret_matrix_cmd(int mode) {
   std::string name = mat_next_word();
-  if (name.empty() || name_check(name.c_str(), true)) return 198;
+  if (int rc = mat_name_arg(name)) return rc;
   if (mode == 1 && (name == "b" || name == "V")) return err_report(198);
   std::string src = mat_next_word();
   if (src == "=") src = mat_next_word();
-  if (src.empty() || name_check(src.c_str(), true)) return 198;
+  if (int rc = mat_name_arg(src)) return rc;
   bool copy = false;
   const char *p = tok_rest();
   while (*p == ' ' || *p == '\t') ++p;
   if (*p == ',') {
     tok_set(p + 1);
-    if (int rc = cmd_parse_options()) return rc;
+    if (int rc = mat_options()) return rc;
     copy = opt_switch("copy", 4, 0) == 1;
     if (int rc = opt_finish()) return rc;
   } else if (*p) {

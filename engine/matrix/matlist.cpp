@@ -187,7 +187,7 @@ int mat_list_cmd() {
   while (*r == ' ' || *r == '\t') ++r;
   if (*r == ',') {
     tok_set(r + 1);
-    if (int rc = cmd_parse_options()) return rc;
+    if (int rc = mat_options()) return rc;
     char buf[600] = "";
     if (opt_string("title", 1, buf, sizeof buf, 512) && strlen(buf) <= 511) o.title = buf;
     char fmt[64] = "";

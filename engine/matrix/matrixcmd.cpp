@@ -67,6 +67,16 @@ std::string mat_next_word() {
   return std::string(p, q);
 }
 
+int mat_name_arg(const std::string &name) {
+  if (name.empty()) return err_report(198);
+  return name_check(name.c_str(), true) ? 198 : 0;
+}
+
+int mat_options() {
+  opt_clear();
+  return cmd_parse_options();
+}
+
 namespace {
 
 std::string next_word() { return mat_next_word(); }
@@ -504,7 +514,7 @@ std::vector<std::string> split_tokens(const char *p) {
 
 int names_cmd(bool columns, bool eq_only) {
   const std::string name = next_name();
-  if (name.empty() || name_check(name.c_str(), true)) return err_report(198);
+  if (int rc = mat_name_arg(name)) return rc;
   MatrixView v;
   mat_cur_type = MAT_USER_TYPE;
   mat_open(name.c_str(), &v);
@@ -552,7 +562,7 @@ int rename_cmd() {
   const char *p = skip_blanks(tok_rest());
   if (*p == ',') {
     tok_set(p + 1);
-    if (int rc = cmd_parse_options()) return rc;
+    if (int rc = mat_options()) return rc;
     replace = opt_switch("replace", 7, 0) == 1;
     if (int rc = opt_finish()) return rc;
   } else if (*p) {
@@ -669,7 +679,7 @@ int matns_parse(const char *word, char *prefixed, bool destination) {
       break;
     }
   }
-  if (name.empty() || name_check(name.c_str(), true)) return 198;
+  if (int rc = mat_name_arg(name)) return rc;
   if (destination) {
     if (letter == 'r') return err_report(198);
     if (letter == 'e' && prog_results_class != RCLASS_E) return err_report(152);

@@ -18,3 +18,9 @@ int mat_msg_notfound(const char *prefixed);
 // The next word of the line up to a blank or a comma (a name such as r(x)
 // included); the tokenizer stands after it.
 std::string mat_next_word();
+// A name argument: 198 with "invalid syntax" when absent, name_check's
+// message and 198 when invalid; else 0.
+[[nodiscard]] int mat_name_arg(const std::string &name);
+// The options after the comma at the tokenizer, in a table of their own
+// (emptied first): cmd_parse_options's code.
+[[nodiscard]] int mat_options();

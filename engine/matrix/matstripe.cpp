@@ -617,7 +617,8 @@ int stripe_lookup(const char *text, bool columns, StripeLookup *out) {
     }
     ++p;
   }
-  if (name.empty() || name_check(name.c_str(), true)) return 198;
+  if (name.empty()) return err_report(198);
+  if (name_check(name.c_str(), true)) return 198;
   bool quoted = false;
   blanks();
   if (opened) {

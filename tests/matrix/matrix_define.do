@@ -46,6 +46,8 @@ capture noisily matrix rename X Y
 display _rc
 matrix rename X Y, replace
 display Y[1,1]
+capture noisily matrix rename Y Z, bogus
+matrix list Y, noblank
 capture noisily matrix rename X Z
 display _rc
 capture noisily matrix rename Y r(Z)
