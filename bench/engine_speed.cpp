@@ -82,20 +82,22 @@ bool engine_ready() {
 int exec(const std::string &line) { return bench_exec(line); }
 
 // Wall and processor seconds of one call of f.
+// The processor time of the calling thread and of the whole process (a
+// command that reads ahead on a second thread spends part of its time there).
 struct Took {
-  double wall, cpu;
+  double wall, cpu, proc;
 };
-double cpu_now() {
+double cpu_now(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
   timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
 }
 Took time_of(auto &&f) {
-  const double c0 = cpu_now();
+  const double c0 = cpu_now(), p0 = cpu_now(CLOCK_PROCESS_CPUTIME_ID);
   const auto t0 = std::chrono::steady_clock::now();
   f();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return Took{wall, cpu_now() - c0};
+  return Took{wall, cpu_now() - c0, cpu_now(CLOCK_PROCESS_CPUTIME_ID) - p0};
 }
 
 // Runs prepare (untimed), the command, prepare_floor (untimed) and the floor
@@ -107,10 +109,11 @@ template <typename Prepare, typename Command, typename PrepareFloor, typename Fl
 void compare(benchmark::State &state, Prepare prepare, Command command, PrepareFloor prepare_floor,
              Floor floor) {
   if (!engine_ready()) return state.SkipWithError("no data area");
-  Took best_cmd{1e300, 1e300}, best_floor{1e300, 1e300};
+  Took best_cmd{1e300, 1e300, 1e300}, best_floor{1e300, 1e300, 1e300};
   auto keep = [](Took &best, Took t) {
     best.wall = std::min(best.wall, t.wall);
     best.cpu = std::min(best.cpu, t.cpu);
+    best.proc = std::min(best.proc, t.proc);
   };
   for (auto _ : state) {
     state.PauseTiming();
@@ -128,6 +131,7 @@ void compare(benchmark::State &state, Prepare prepare, Command command, PrepareF
   state.counters["floor_ms"] = best_floor.wall * 1e3;
   state.counters["ratio"] = best_cmd.wall / best_floor.wall;
   state.counters["cpu_ratio"] = best_cmd.cpu / best_floor.cpu;
+  state.counters["proc_cpu_ratio"] = best_cmd.proc / best_floor.proc;
   state.counters["record_bytes"] = dataset.width;
 }
 template <typename Prepare, typename Command, typename Floor>
