@@ -51,21 +51,12 @@ struct Subcommand {
   std::vector<double> missvec;  // replacement for a missing k-th variable
 };
 
-int print_error(const char *text, int rc) {
-  const unsigned char cls = out_class;
-  out_class = OUT_ERROR;
-  out_text(text);
-  out_newline();
-  out_class = cls;
-  return rc;
-}
-
 // The closing brace in line: its position, or npos.
 size_t close_brace(const std::string &line) { return line.find('}'); }
 
 // The next line of the source, macros expanded: 0, or 612 at the end.
 int next_line(std::string *line) {
-  if (cmd_fetch_line(true, false)) return print_error("unexpected end of file", 612);
+  if (cmd_fetch_line(true, false)) return err_line("unexpected end of file", 612);
   if (executing)
     if (int rc = macro_expand()) return rc;
   *line = cmd_line;
@@ -234,14 +225,14 @@ int byobs_run() {
     const std::string word = first_word(text);
     if (!word.empty() && word[0] != '*') {
       if (!match_abbrev(word.c_str(), "update", 1) && !match_abbrev(word.c_str(), "score", 1)) {
-        const int rc = print_error("command not allowed in a byobs { ... } group", 198);
+        const int rc = err_line("command not allowed in a byobs { ... } group", 198);
         if (brace == std::string::npos)
           if (int src = skip_group(rest)) return src;
         return rc;
       }
       texts.push_back(text);
       if ((int)texts.size() > MAX_SUBCOMMANDS) {
-        const int rc = print_error("too many commands in a byobs {...} group", 198);
+        const int rc = err_line("too many commands in a byobs {...} group", 198);
         if (brace == std::string::npos)
           if (int src = skip_group(rest)) return src;
         return rc;

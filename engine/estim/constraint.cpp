@@ -100,12 +100,7 @@ int constraint_free() {
     snprintf(buf, sizeof buf, "%d", n);
     return rret_setstr("free", buf);
   }
-  const unsigned char cls = out_class;
-  out_class = OUT_ERROR;
-  out_text("no free constraints");
-  out_newline();
-  out_class = cls;
-  return 1000;
+  return err_line("no free constraints", 1000);
 }
 
 // The number word and the rest of the line as the text.
@@ -121,14 +116,9 @@ const char *constraint_text(int32_t n) { return (const char *)stored(n); }
 
 int constraint_define_text(int32_t n, const char *text) {
   if (n < 1 || n > CONSTRAINT_MAX) {
-    const unsigned char cls = out_class;
-    out_class = OUT_ERROR;
     char msg[64];
     snprintf(msg, sizeof msg, "constraint number must be between 1 and %d", CONSTRAINT_MAX);
-    out_text(msg);
-    out_newline();
-    out_class = cls;
-    return 198;
+    return err_line(msg, 198);
   }
   while (*text == ' ' || *text == '\t') ++text;
   std::string body = text;

@@ -177,14 +177,7 @@ int mlogit_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int 
   return 0;
 }
 
-int err_inconsistent() {
-  const unsigned char cls = out_class;
-  out_class = OUT_ERROR;
-  out_text("redundant or inconsistent constraints");
-  out_newline();
-  out_class = cls;
-  return 412;
-}
+int err_inconsistent() { return err_line("redundant or inconsistent constraints", 412); }
 
 // The elimination from "Cns" (c x K+1): rows orthonormalised, one pivot
 // per row, the pivots solved for in terms of every free coefficient.
@@ -319,14 +312,7 @@ int mlogit_categories(MlControl *ctl, MlogitData *d, int32_t depvar, int32_t out
     d->base = m > 0 ? d->values[best] : sys_missing;
   }
   if (count < 2) return -2;
-  if (m < 2) {
-    const unsigned char cls = out_class;
-    out_class = OUT_ERROR;
-    out_text("too few categories");
-    out_newline();
-    out_class = cls;
-    return 148;
-  }
+  if (m < 2) return err_line("too few categories", 148);
   const int32_t p = (int32_t)parsed_varlist.count - 1 + (ctl->cons ? 1 : 0);
   if ((int64_t)(m - 1) * p >= matsize) return err_report(908);
   ctl->k = ctl->k_eq = (m - 1) * p;
@@ -704,12 +690,8 @@ int mlogit_cmd() {
     if (opt_reals("baseoutcome", 1, &x, 1, true) == 1) op.base = x;
     if (!opt_string("constraints", 1, op.cns, 101, 20)) return 9701;
     if (!opt_string("score", 2, op.score, sizeof op.score, 50)) return 9701;
-    if (op.score[0] && by_running()) {
-      out_class = OUT_ERROR;
-      out_text("option score may not be combined with by");
-      out_newline();
-      return 190;
-    }
+    if (op.score[0] && by_running())
+      return err_line("option score may not be combined with by", 190);
     ctl.show_log = 1;
     ctl.model_kind = KIND_MLOGIT;
     if (int rc = ml_maximize_options(&ctl, 4, 3, 4, 2, 2, 0)) return rc;
