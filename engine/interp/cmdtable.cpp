@@ -93,6 +93,9 @@
 #include "engine/multivar/anova.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
+#include "engine/estim/byobs.h"
+#include "engine/estim/constraint.h"
+#include "engine/estim/mlogit.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "viewer/which.h"
@@ -102,7 +105,7 @@
 // before} only before it.
 static constexpr CmdEntry full_table[] = {
     {"_asis", 5},
-    {"_byobs", 6},
+    {"_byobs", 6, 0, 0, byobs_cmd},
     {"_clogit", 4},
     {"_clogit_lf", 10},
     {"_cls", 4},
@@ -128,7 +131,7 @@ static constexpr CmdEntry full_table[] = {
     {"_logit", 6, 0, 0, logit_cmd},
     {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
-    {"_mlogit", 7},
+    {"_mlogit", 7, 0, 0, mlogit_cmd},
     {"_natscale", 9},
     {"_ologit", 7, 0, 0, ologit_cmd},
     {"_oprobit", 8, 0, 0, oprobit_cmd},
@@ -190,7 +193,7 @@ static constexpr CmdEntry full_table[] = {
     {"c_local", 7, 0, 0, c_local_cmd},
     {"compress", 8, 0, 0, compress_cmd},
     {"confirm", 4, 0, 0, confirm_cmd},
-    {"constraint", 4},
+    {"constraint", 4, 0, 0, constraint_cmd},
     {"continue", 8, 0, 0, continue_cmd},
     {"copy", 4},
     {"cp", 2, 600},
@@ -383,7 +386,7 @@ static constexpr CmdEntry full_table[] = {
 // Short table, used while control flow reads past lines: the commands that
 // open or close blocks or prefix another command.
 static constexpr CmdEntry short_table[] = {
-    {"_byobs", 6},
+    {"_byobs", 6, 0, 0, byobs_cmd},
     {"_cls", 4},
     {"break", 5, 0, 0, break_cmd},
     {"capture", 3, 0, 0, capture_cmd},

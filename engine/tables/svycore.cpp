@@ -60,13 +60,6 @@ struct SvyDesign {
   char bname[33] = {}, vname[33] = {}, sname[33] = {}, oname[33] = {}, nname[33] = {};
 };
 
-int err_line(const char *msg, int rc) {
-  out_class = OUT_ERROR;
-  out_text(msg);
-  out_newline();
-  return rc;
-}
-
 size_t at(int i, int j) { return (size_t)i * (size_t)matsize + (size_t)j; }
 
 double subpop_total(const SvyDesign &D, int o) { return D.m == 1 ? D.N_subpop : D.wtot[(size_t)o - 1]; }
