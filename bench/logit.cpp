@@ -47,16 +47,7 @@ bool engine_ready() {
   static int state = 0;
   if (state != 0) return state > 0;
   state = -1;
-  if (!bench_engine(512u * 1024 * 1024)) return false;
-  data_clear(true);
-  if (var_add("y", TYPE_DOUBLE)) return false;
-  for (int j = 1; j < K; ++j) {
-    char name[8];
-    snprintf(name, sizeof name, "x%d", j);
-    if (var_add(name, TYPE_DOUBLE)) return false;
-  }
-  if (data_growobs(OBS)) return false;
-  dataset.N = OBS;
+  if (!bench_yx_dataset(512u * 1024 * 1024, K, OBS)) return false;
   X.resize((size_t)OBS * K);
   Xw.resize((size_t)OBS * K);
   yv.resize((size_t)OBS);
