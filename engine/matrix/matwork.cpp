@@ -146,15 +146,18 @@ constexpr uint64_t SIGN_BIT = 1ull << 63;
 }
 
 // sweep_row_two over two rows i1 < i2 taken together: each element of the
-// pivots' rows is read once for both rows.
+// pivots' rows is read once for both rows.  Both rows are taken from the
+// even column at or before i1: the elements left of a row's diagonal lie
+// in the lower triangle, which the sweep neither reads nor keeps (it is
+// mirrored from the upper one at the end), and one loop with no lead-in
+// serves both rows.
 [[gnu::noinline]] void sweep_rows_two(double *__restrict row1, double *__restrict row2,
                                       const double *__restrict rowk1,
                                       const double *__restrict rowk2, const double *f,
-                                      int32_t i1, int32_t i2, int32_t n) {
+                                      int32_t i1, int32_t n) {
   const double a1 = f[0], a2 = f[1], b1 = f[2], b2 = f[3];
-  for (int32_t j = i1; j < i2; ++j) row1[j] = (row1[j] - rowk1[j] * a1) - rowk2[j] * a2;
   const double_pair va1 = {a1, a1}, va2 = {a2, a2}, vb1 = {b1, b1}, vb2 = {b2, b2};
-  int32_t j = i2;
+  int32_t j = i1 & ~1;
   for (; j + 2 <= n; j += 2) {
     const double_pair r1 = *reinterpret_cast<const double_pair *>(rowk1 + j);
     const double_pair r2 = *reinterpret_cast<const double_pair *>(rowk2 + j);
@@ -365,7 +368,7 @@ struct Sweep {
         // Two rows with both passes.
         double *const row2 = &at(i2, 0);
         const double f[4] = {g1, g2, factor[i2], factor2[i2]};
-        sweep_rows_two(row, row2, rowk, rowk2, f, i, i2, n);
+        sweep_rows_two(row, row2, rowk, rowk2, f, i, n);
         diag[i] = row[i];
         diag[i2] = row2[i2];
         fix(i, row);
@@ -478,7 +481,19 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
     if (next == -2) break;
     k = next >= 0 ? next : s < n && !w.rc ? w.choose(s) : -1;
   }
-  for (int32_t i = 1; i < n; ++i)
+  // The lower triangle from the upper one, two rows at a time: their
+  // elements in a column of the upper triangle are neighbours.
+  int32_t i = 1;
+  for (; i + 1 < n; i += 2) {
+    double *const r1 = &w.at(i, 0), *const r2 = &w.at(i + 1, 0);
+    for (int32_t j = 0; j < i; ++j) {
+      const double_pair v = *reinterpret_cast<const double_pair *>(&w.at(j, i));
+      r1[j] = v[0];
+      r2[j] = v[1];
+    }
+    r2[i] = r1[i + 1];
+  }
+  for (; i < n; ++i)
     for (int32_t j = 0; j < i; ++j) w.at(i, j) = w.at(j, i);
   if (debug) debug_lower(work, first, n, "output");
   mem_free(tol);
