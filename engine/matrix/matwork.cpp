@@ -111,17 +111,24 @@ typedef double double_pair __attribute__((vector_size(16), aligned(8)));
   if (i < n) f[i] /= d;
 }
 
-// d[i] -= r[i] * f[i] for i in 0..n-1 where f[i] is not 0, two at a time.
-[[gnu::noinline]] void diag_update(double *d, const double *r, const double *f, int32_t n) {
-  const double_pair zero = {0.0, 0.0};
+// divide_all, and with each quotient f[i] that is not 0, d[i] -= r[i] *
+// f[i]: the diagonal as the pivot's passes will leave it.
+[[gnu::noinline]] void divide_all_update(double *f, double *d, const double *r, int32_t n,
+                                         double q) {
+  const double_pair zero = {0.0, 0.0}, qq = {q, q};
   int32_t i = 0;
   for (; i + 2 <= n; i += 2) {
+    double_pair *const pf = reinterpret_cast<double_pair *>(f + i);
     double_pair *const pd = reinterpret_cast<double_pair *>(d + i);
-    const double_pair vf = *reinterpret_cast<const double_pair *>(f + i);
     const double_pair vr = *reinterpret_cast<const double_pair *>(r + i);
+    const double_pair vf = *pf / qq;
+    *pf = vf;
     *pd = vf != zero ? *pd - vr * vf : *pd;
   }
-  if (i < n && f[i] != 0.0) d[i] -= r[i] * f[i];
+  if (i < n) {
+    f[i] /= q;
+    if (f[i] != 0.0) d[i] -= r[i] * f[i];
+  }
 }
 
 // x with its sign bit flipped by mask (0 or the sign bit): the negation of
@@ -172,6 +179,35 @@ constexpr uint64_t SIGN_BIT = 1ull << 63;
   }
 }
 
+// sweep_rows_two over four rows i1 < ... taken together, all from the even
+// column at or before i1 (the elements left of a row's diagonal are, again,
+// in the lower triangle).  f holds each row's two factors in turn.
+[[gnu::noinline]] void sweep_rows_two4(double *const *rows, const double *__restrict rowk1,
+                                       const double *__restrict rowk2, const double *f,
+                                       int32_t i1, int32_t n) {
+  double *__restrict w0 = rows[0], *__restrict w1 = rows[1], *__restrict w2 = rows[2],
+                     *__restrict w3 = rows[3];
+  const double_pair a0 = {f[0], f[0]}, b0 = {f[1], f[1]}, a1 = {f[2], f[2]}, b1 = {f[3], f[3]};
+  const double_pair a2 = {f[4], f[4]}, b2 = {f[5], f[5]}, a3 = {f[6], f[6]}, b3 = {f[7], f[7]};
+  int32_t j = i1 & ~1;
+  for (; j + 2 <= n; j += 2) {
+    const double_pair r1 = *reinterpret_cast<const double_pair *>(rowk1 + j);
+    const double_pair r2 = *reinterpret_cast<const double_pair *>(rowk2 + j);
+    double_pair *const p0 = reinterpret_cast<double_pair *>(w0 + j);
+    double_pair *const p1 = reinterpret_cast<double_pair *>(w1 + j);
+    double_pair *const p2 = reinterpret_cast<double_pair *>(w2 + j);
+    double_pair *const p3 = reinterpret_cast<double_pair *>(w3 + j);
+    *p0 = (*p0 - r1 * a0) - r2 * b0;
+    *p1 = (*p1 - r1 * a1) - r2 * b1;
+    *p2 = (*p2 - r1 * a2) - r2 * b2;
+    *p3 = (*p3 - r1 * a3) - r2 * b3;
+  }
+  if (j < n) {
+    double *const w[4] = {w0, w1, w2, w3};
+    for (int t = 0; t < 4; ++t) w[t][j] = (w[t][j] - rowk1[j] * f[2 * t]) - rowk2[j] * f[2 * t + 1];
+  }
+}
+
 // The sweep of one block.  Only the upper triangle is kept: element (p, q)
 // below the diagonal is (q, p), negated when one of p and q has been swept
 // and the other not.  sign[i] is the sign bit for a swept index, else 0.
@@ -219,13 +255,6 @@ struct Sweep {
   }
   bool usable(int32_t k) const { return !rc && k >= 0 && k < n && !status[k]; }
 
-  // diag as k's passes leave it (diag[i] is always element (i, i)).
-  void diag_after(int32_t k) {
-    const double dk = diag[k];
-    diag_update(diag, rowk, factor, n);
-    diag[k] = dk;
-  }
-
   void leave_candidates(int32_t k) {
     int32_t *p = std::lower_bound(cand, cand + ncand, k);
     if (p < cand + ncand && *p == k) {
@@ -242,9 +271,10 @@ struct Sweep {
   }
 
   // Pivot k, unswept, with diagonal ck: r gets its row as the sweep sees
-  // it, f the rows' factors.  Its row left of the diagonal and its column
-  // below carry the sign of the other index.
-  void gather(int32_t k, double ck, double *r, double *f) {
+  // it, f the rows' factors, and with with_diag diag the diagonal its
+  // passes will leave.  Its row left of the diagonal and its column below
+  // carry the sign of the other index.
+  void gather(int32_t k, double ck, double *r, double *f, bool with_diag) {
     for (int32_t i = 0; i < k; ++i) {
       const double x = at(i, k);
       r[i] = flip(x, sign[i]);
@@ -256,7 +286,11 @@ struct Sweep {
       r[i] = x;
       f[i] = flip(x, sign[i]);
     }
-    divide(f, ck);
+    if (!with_diag) return divide(f, ck);
+    // diag as k's passes will leave it (diag[i] is always element (i, i)).
+    const double dk = diag[k];
+    divide_all_update(f, diag, r, n, ck);
+    diag[k] = dk;
   }
 
   void divide(double *f, double d) const { divide_all(f, n, d); }
@@ -361,7 +395,31 @@ struct Sweep {
       return i;
     };
     for (int32_t i = next_row(-1); i < n;) {
-      const int32_t i2 = next_row(i);
+      // Four rows with both passes.
+      int32_t idx[4] = {i, next_row(i), 0, 0};
+      idx[2] = next_row(idx[1]);
+      idx[3] = next_row(idx[2]);
+      if (idx[3] < n) {
+        double f[8];
+        bool all = true;
+        for (int t = 0; t < 4; ++t) {
+          f[2 * t] = factor[idx[t]];
+          f[2 * t + 1] = factor2[idx[t]];
+          all = all && f[2 * t] != 0.0 && f[2 * t + 1] != 0.0;
+        }
+        if (all) {
+          double *rows4[4];
+          for (int t = 0; t < 4; ++t) rows4[t] = &at(idx[t], 0);
+          sweep_rows_two4(rows4, rowk, rowk2, f, i, n);
+          for (int t = 0; t < 4; ++t) {
+            diag[idx[t]] = rows4[t][idx[t]];
+            fix(idx[t], rows4[t]);
+          }
+          i = next_row(idx[3]);
+          continue;
+        }
+      }
+      const int32_t i2 = idx[1];
       const double g1 = factor[i], g2 = factor2[i];
       double *const row = &at(i, 0);
       if (i2 < n && g1 != 0.0 && g2 != 0.0 && factor[i2] != 0.0 && factor2[i2] != 0.0) {
@@ -455,11 +513,11 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
       w.drop(k);
       if (debug) debug_text("*");
     } else {
-      w.gather(k, ck, w.rowk, w.factor);
-      if (!debug && s + 1 < n) {
+      const bool look_ahead = !debug && s + 1 < n;
+      w.gather(k, ck, w.rowk, w.factor, look_ahead);
+      if (look_ahead) {
         // The next pivot is chosen on the diagonal after this one's passes
         // and, unless it is dropped, swept in the same pass over the rows.
-        w.diag_after(k);
         w.status[k] = 1;
         w.sign[k] = SIGN_BIT;
         w.leave_candidates(k);
