@@ -152,37 +152,14 @@ constexpr uint64_t SIGN_BIT = 1ull << 63;
   for (int32_t j = from; j < n; ++j) row[j] = (row[j] - rowk1[j] * f1) - rowk2[j] * f2;
 }
 
-// sweep_row_two over two rows i1 < i2 taken together: each element of the
-// pivots' rows is read once for both rows.  Both rows are taken from the
-// even column at or before i1: the elements left of a row's diagonal lie
-// in the lower triangle, which the sweep neither reads nor keeps (it is
-// mirrored from the upper one at the end), and one loop with no lead-in
-// serves both rows.
-[[gnu::noinline]] void sweep_rows_two(double *__restrict row1, double *__restrict row2,
-                                      const double *__restrict rowk1,
-                                      const double *__restrict rowk2, const double *f,
-                                      int32_t i1, int32_t n) {
-  const double a1 = f[0], a2 = f[1], b1 = f[2], b2 = f[3];
-  const double_pair va1 = {a1, a1}, va2 = {a2, a2}, vb1 = {b1, b1}, vb2 = {b2, b2};
-  int32_t j = i1 & ~1;
-  for (; j + 2 <= n; j += 2) {
-    const double_pair r1 = *reinterpret_cast<const double_pair *>(rowk1 + j);
-    const double_pair r2 = *reinterpret_cast<const double_pair *>(rowk2 + j);
-    double_pair *const p1 = reinterpret_cast<double_pair *>(row1 + j);
-    double_pair *const p2 = reinterpret_cast<double_pair *>(row2 + j);
-    *p1 = (*p1 - r1 * va1) - r2 * va2;
-    *p2 = (*p2 - r1 * vb1) - r2 * vb2;
-  }
-  if (j < n) {
-    row1[j] = (row1[j] - rowk1[j] * a1) - rowk2[j] * a2;
-    row2[j] = (row2[j] - rowk1[j] * b1) - rowk2[j] * b2;
-  }
-}
-
-// sweep_rows_two over four rows i1 < ... taken together, all from the even
-// column at or before i1 (the elements left of a row's diagonal are, again,
-// in the lower triangle).  f holds each row's two factors in turn.
-[[gnu::noinline]] void sweep_rows_two4(double *const *rows, const double *__restrict rowk1,
+// sweep_row_two over four rows i1 < ... taken together: each element of the
+// pivots' rows is read once for the four, and one loop ends where four
+// would.  All four rows are taken from the even column at or before i1: the
+// elements left of a row's diagonal lie in the lower triangle, which the
+// sweep neither reads nor keeps (it is mirrored from the upper one at the
+// end), and one loop with no lead-in serves them all.  f holds each row's
+// two factors in turn.
+[[gnu::noinline]] void sweep_rows_two(double *const *rows, const double *__restrict rowk1,
                                        const double *__restrict rowk2, const double *f,
                                        int32_t i1, int32_t n) {
   double *__restrict w0 = rows[0], *__restrict w1 = rows[1], *__restrict w2 = rows[2],
@@ -410,7 +387,7 @@ struct Sweep {
         if (all) {
           double *rows4[4];
           for (int t = 0; t < 4; ++t) rows4[t] = &at(idx[t], 0);
-          sweep_rows_two4(rows4, rowk, rowk2, f, i, n);
+          sweep_rows_two(rows4, rowk, rowk2, f, i, n);
           for (int t = 0; t < 4; ++t) {
             diag[idx[t]] = rows4[t][idx[t]];
             fix(idx[t], rows4[t]);
@@ -419,27 +396,14 @@ struct Sweep {
           continue;
         }
       }
-      const int32_t i2 = idx[1];
       const double g1 = factor[i], g2 = factor2[i];
       double *const row = &at(i, 0);
-      if (i2 < n && g1 != 0.0 && g2 != 0.0 && factor[i2] != 0.0 && factor2[i2] != 0.0) {
-        // Two rows with both passes.
-        double *const row2 = &at(i2, 0);
-        const double f[4] = {g1, g2, factor[i2], factor2[i2]};
-        sweep_rows_two(row, row2, rowk, rowk2, f, i, n);
-        diag[i] = row[i];
-        diag[i2] = row2[i2];
-        fix(i, row);
-        fix(i2, row2);
-        i = next_row(i2);
-        continue;
-      }
       if (g1 != 0.0 && g2 != 0.0) sweep_row_two(row, rowk, rowk2, g1, g2, i, n);
       else if (g1 != 0.0) sweep_row(row, rowk, g1, i, n);
       else if (g2 != 0.0) sweep_row(row, rowk2, g2, i, n);
       if (g1 != 0.0 || g2 != 0.0) diag[i] = row[i];
       fix(i, row);
-      i = i2;
+      i = idx[1];
     }
     // Row k1: its finish(), then k2's pass; row k2: its finish().
     double *const rk1 = &at(k1, 0);
