@@ -103,16 +103,8 @@ struct Writer {
     char buf[TOVI_SVIEW_BUF];
     for (int32_t i = 0; i < v->rows && ok; ++i)
       for (int32_t j = 0; j < v->cols && ok; ++j) {
-        const char *text;
         int32_t len;
-        if (tovi_is_view(v)) {
-          text = tovi_sview_get(v, i, j, buf);
-          len = (int32_t)strlen(text);
-        } else {
-          const tovi_cstr *s = tovi_strs(v)[(int64_t)i * v->cols + j];
-          len = tovi_cstr_len(s);
-          text = len > 0 ? s->text : "";
-        }
+        const char *text = tovi_str_element(v, i, j, buf, &len);
         i32(len);
         bytes(text, (size_t)len);
       }
