@@ -64,6 +64,15 @@ inline double bench_seconds(auto &&f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Starts the peak resident size afresh from the present size (Linux), so
+// that bench_peak_rss_kb tells what one measured stretch needed at most.
+inline void bench_peak_rss_reset() {
+  if (FILE *f = fopen("/proc/self/clear_refs", "w")) {
+    fputs("5", f);
+    fclose(f);
+  }
+}
+
 // The peak resident size of the process so far, in KiB.
 inline long bench_peak_rss_kb() {
   rusage ru{};

@@ -1,18 +1,21 @@
 // The XML commands at two sizes: xmlsave and xmluse of 10^5 and 10^6
 // observations of 10 doubles in both doctypes, run through the dispatcher
 // with their output discarded (the times of the larger size should be
-// within 11 times those of the smaller: counter "per_obs_us" compares), and
-// the reader on one text node of 1 MB against a plain read of the file
-// (counter "ratio", floor: read(2) of the same bytes, at most 10).
+// within 11 times those of the smaller: counter "per_obs_us" compares; the
+// memory a command needs beyond the data area, counter "rss_above_data_mb",
+// should not grow with the size), and the reader on one text node of 1 MB
+// against a plain read of the file (counter "ratio", floor: read(2) of the
+// same bytes, at most 10).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/data_area.h"
@@ -45,13 +48,6 @@ std::string dir() {
   return d;
 }
 
-int exec(const std::string &line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
-
 bool make_data(int32_t n) {
   if (!bench_engine(MEMORY)) return false;
   data_clear(true);
@@ -59,17 +55,43 @@ bool make_data(int32_t n) {
     if (var_add(("x" + std::to_string(j)).c_str(), TYPE_DOUBLE)) return false;
   if (n >= dataset.maxobs && data_growobs(n - dataset.maxobs + 1)) return false;
   dataset.N = n;
-  uint64_t s = 88172645463325252ull;
+  uint64_t s = BENCH_SEED;
   for (int32_t i = 1; i <= n; ++i)
     for (int j = 1; j <= NVAR; ++j)
       data_putnum(j, i, (double)(bench_xorshift(s) >> 11) / 9007199254740992.0);
   return true;
 }
 
-void peak_rss(benchmark::State &state) {
-  struct rusage ru;
+// This thread's processor time in seconds.
+double thread_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
+// The resident size the timed runs reached above what the data (made
+// before them) already held.
+void rss_above_data(benchmark::State &state, long before_kb) {
+  state.counters["rss_above_data_mb"] = (double)(bench_peak_rss_kb() - before_kb) / 1024.0;
+}
+
+// Processor time in user mode and in the system, in seconds.
+std::pair<double, double> process_times() {
+  rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  state.counters["peak_rss_mb"] = (double)ru.ru_maxrss / 1024.0;
+  auto sec = [](const timeval &t) { return (double)t.tv_sec + 1e-6 * (double)t.tv_usec; };
+  return {sec(ru.ru_utime), sec(ru.ru_stime)};
+}
+
+// Per observation, the user-mode and the system part of the processor time
+// of the runs since before: the system's part (writing and reading the
+// file) may grow faster than the rows on a busy machine, this program's
+// should not.
+void user_sys(benchmark::State &state, std::pair<double, double> before, int32_t n) {
+  const auto [u, s] = process_times();
+  const double runs = (double)state.iterations() * (double)n;
+  state.counters["user_us"] = (u - before.first) * 1e6 / runs;
+  state.counters["sys_us"] = (s - before.second) * 1e6 / runs;
 }
 
 void BM_xmlsave(benchmark::State &state) {
@@ -77,12 +99,16 @@ void BM_xmlsave(benchmark::State &state) {
   const bool excel = state.range(1) != 0;
   if (!make_data(n)) return state.SkipWithError("no data area");
   const std::string cmd = "xmlsave " + dir() + (excel ? "/e, replace doctype(excel)" : "/d, replace");
+  bench_peak_rss_reset();
+  const long before = bench_peak_rss_kb();
+  const auto times = process_times();
   for (auto _ : state)
-    if (exec(cmd)) return state.SkipWithError("xmlsave failed");
+    if (bench_exec(cmd)) return state.SkipWithError("xmlsave failed");
+  user_sys(state, times, n);
   state.counters["per_obs_us"] =
       benchmark::Counter((double)n * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
                                                benchmark::Counter::kInvert);
-  peak_rss(state);
+  rss_above_data(state, before);
 }
 
 void BM_xmluse(benchmark::State &state) {
@@ -90,19 +116,23 @@ void BM_xmluse(benchmark::State &state) {
   const bool excel = state.range(1) != 0;
   if (!make_data(n)) return state.SkipWithError("no data area");
   const std::string file = dir() + (excel ? "/e" : "/d");
-  if (exec("xmlsave " + file + ", replace" + (excel ? " doctype(excel)" : "")))
+  if (bench_exec("xmlsave " + file + ", replace" + (excel ? " doctype(excel)" : "")))
     return state.SkipWithError("xmlsave failed");
   const std::string cmd = "xmluse " + file + ", clear" + (excel ? " firstrow nocompress" : "");
+  bench_peak_rss_reset();
+  const long before = bench_peak_rss_kb();
+  const auto times = process_times();
   for (auto _ : state) {
     state.PauseTiming();
     data_clear(true);
     state.ResumeTiming();
-    if (exec(cmd)) return state.SkipWithError("xmluse failed");
+    if (bench_exec(cmd)) return state.SkipWithError("xmluse failed");
   }
+  user_sys(state, times, n);
   state.counters["per_obs_us"] =
       benchmark::Counter((double)n * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
                                                benchmark::Counter::kInvert);
-  peak_rss(state);
+  rss_above_data(state, before);
 }
 
 // One text node of 1 MB: the doubling buffer keeps it linear.
@@ -115,26 +145,33 @@ void BM_xml_text_node(benchmark::State &state) {
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
   }
-  double best = 1e300, best_floor = 1e300;
+  // Best of the runs, by the wall clock and by this thread's processor time
+  // (the machine may be shared).
+  double best = 1e300, best_floor = 1e300, best_cpu = 1e300, best_cpu_floor = 1e300;
   std::vector<char> buf(1 << 16);
+  int rc = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    xml_doc doc;
-    int fd = open(file.c_str(), O_RDONLY);
-    int rc = xml_parse_fd(fd, &doc);
-    close(fd);
-    (void)xml_doc_free(&doc);
-    auto t1 = std::chrono::steady_clock::now();
-    fd = open(file.c_str(), O_RDONLY);
-    while (read(fd, buf.data(), buf.size()) > 0) {
-    }
-    close(fd);
-    auto t2 = std::chrono::steady_clock::now();
+    double cpu = thread_seconds();
+    best = std::min(best, bench_seconds([&] {
+      xml_doc doc;
+      int fd = open(file.c_str(), O_RDONLY);
+      rc = xml_parse_fd(fd, &doc);
+      close(fd);
+      (void)xml_doc_free(&doc);
+    }));
+    const double cpu_mid = thread_seconds();
+    best_floor = std::min(best_floor, bench_seconds([&] {
+      int fd = open(file.c_str(), O_RDONLY);
+      while (read(fd, buf.data(), buf.size()) > 0) {
+      }
+      close(fd);
+    }));
+    best_cpu = std::min(best_cpu, cpu_mid - cpu);
+    best_cpu_floor = std::min(best_cpu_floor, thread_seconds() - cpu_mid);
     if (rc) return state.SkipWithError("parse failed");
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    best_floor = std::min(best_floor, std::chrono::duration<double>(t2 - t1).count());
   }
   state.counters["ratio"] = best / best_floor;
+  state.counters["cpu_ratio"] = best_cpu / best_cpu_floor;
 }
 
 }  // namespace
@@ -143,4 +180,4 @@ BENCHMARK(BM_xmlsave)->Args({100000, 0})->Args({1000000, 0})->Args({100000, 1})-
     ->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_xmluse)->Args({100000, 0})->Args({1000000, 0})->Args({100000, 1})->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_xml_text_node)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_xml_text_node)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -1,8 +1,9 @@
 // Transport files: the IBM float conversion each way (per call, no
 // allocation), and fdasave and fdause of 10^6 observations of 10 doubles
 // through the dispatcher beside save and use of the same data (counter
-// "ratio" = transport command / dataset-file command; the floor is 3), with
-// the growth of the peak resident size across fdause ("rss_rise_kb", which
+// "ratio" = transport command / dataset-file command by the clock, and
+// "cpu_ratio" the same by the processor time of the process, which a busy
+// machine disturbs less; the floor is 3), with the growth of the peak resident size across fdause ("rss_rise_kb", which
 // should stay a constant beyond the data area).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -70,12 +72,41 @@ bool engine_ready() {
   return true;
 }
 
-// Seconds of one run of the line; -1 when it fails.
-double seconds(const std::string &line) {
-  int rc = 0;
-  const double t = bench_seconds([&] { rc = exec(line); });
-  return rc ? -1 : t;
+double cpu_now() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
 }
+
+// Seconds of one run of the line by the clock and by the processor; -1
+// when it fails.
+struct Timing {
+  double wall, cpu;
+};
+Timing seconds(const std::string &line) {
+  int rc = 0;
+  const double c0 = cpu_now();
+  const double t = bench_seconds([&] { rc = exec(line); });
+  const double c = cpu_now() - c0;
+  return rc ? Timing{-1, -1} : Timing{t, c};
+}
+
+// The best of the runs of a command and of its floor, both ways.
+struct Best {
+  Timing cmd{1e9, 1e9}, floor{1e9, 1e9};
+  void add(Timing a, Timing b) {
+    cmd = {std::min(cmd.wall, a.wall), std::min(cmd.cpu, a.cpu)};
+    floor = {std::min(floor.wall, b.wall), std::min(floor.cpu, b.cpu)};
+  }
+  void post(benchmark::State &state, const char *cmd_name, const char *floor_name) const {
+    state.counters[std::string(cmd_name) + "_s"] = cmd.wall;
+    state.counters[std::string(floor_name) + "_s"] = floor.wall;
+    state.counters[std::string(cmd_name) + "_cpu_s"] = cmd.cpu;
+    state.counters[std::string(floor_name) + "_cpu_s"] = floor.cpu;
+    state.counters["ratio"] = cmd.wall / floor.wall;
+    state.counters["cpu_ratio"] = cmd.cpu / floor.cpu;
+  }
+};
 
 void BM_FpToIbm(benchmark::State &state) {
   unsigned char in[8], out[8];
@@ -91,30 +122,33 @@ void BM_FpToIbm(benchmark::State &state) {
 }
 
 void BM_FpFromIbm(benchmark::State &state) {
-  unsigned char in[8] = {0x40, 0x19, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9A}, out[8];
+  // The input changes as a whole word (a byte stored into it would stall
+  // the next 8-byte load), its top fraction nibble running through all
+  // sixteen values so that every shift is met.
+  unsigned char in[8], out[8];
+  uint64_t w = UINT64_C(0x401999999999999A);
   const int64_t allocs = heap_allocations;
   for (auto _ : state) {
+    const uint64_t be = __builtin_bswap64(w);
+    memcpy(in, &be, 8);
     benchmark::DoNotOptimize(fp_convert(in, FP_IBM, out, FP_NATIVE));
     benchmark::DoNotOptimize(out);
-    ++in[7];
+    w += UINT64_C(0x0010000000000001);
   }
   if (heap_allocations != allocs) state.SkipWithError("the conversion allocated");
 }
 
 void BM_FdaSave(benchmark::State &state) {
   if (!engine_ready()) return state.SkipWithError("no engine");
-  double best = 1e9, floor = 1e9;
+  Best best;
   for (auto _ : state) {
     unlink((dir + "/t.xpt").c_str());
-    const double a = seconds("fdasave " + dir + "/t.xpt");
-    const double b = seconds("save " + dir + "/t.dta, replace");
-    if (a < 0 || b < 0) return state.SkipWithError("a command failed");
-    best = std::min(best, a);
-    floor = std::min(floor, b);
+    const Timing a = seconds("fdasave " + dir + "/t.xpt");
+    const Timing b = seconds("save " + dir + "/t.dta, replace");
+    if (a.wall < 0 || b.wall < 0) return state.SkipWithError("a command failed");
+    best.add(a, b);
   }
-  state.counters["fdasave_s"] = best;
-  state.counters["save_s"] = floor;
-  state.counters["ratio"] = best / floor;
+  best.post(state, "fdasave", "save");
 }
 
 void BM_FdaUse(benchmark::State &state) {
@@ -122,19 +156,16 @@ void BM_FdaUse(benchmark::State &state) {
   unlink((dir + "/t.xpt").c_str());
   if (exec("fdasave " + dir + "/t.xpt") || exec("save " + dir + "/t.dta, replace"))
     return state.SkipWithError("the files were not written");
-  double best = 1e9, floor = 1e9;
+  Best best;
   const long rss0 = bench_peak_rss_kb();
   for (auto _ : state) {
-    const double a = seconds("fdause " + dir + "/t.xpt, clear");
+    const Timing a = seconds("fdause " + dir + "/t.xpt, clear");
     if (dataset.N != OBS || var_table.count != NVAR) return state.SkipWithError("not loaded whole");
-    const double b = seconds("use " + dir + "/t.dta, clear");
-    if (a < 0 || b < 0) return state.SkipWithError("a command failed");
-    best = std::min(best, a);
-    floor = std::min(floor, b);
+    const Timing b = seconds("use " + dir + "/t.dta, clear");
+    if (a.wall < 0 || b.wall < 0) return state.SkipWithError("a command failed");
+    best.add(a, b);
   }
-  state.counters["fdause_s"] = best;
-  state.counters["use_s"] = floor;
-  state.counters["ratio"] = best / floor;
+  best.post(state, "fdause", "use");
   state.counters["rss_rise_kb"] = (double)(bench_peak_rss_kb() - rss0);
 }
 
@@ -142,5 +173,5 @@ void BM_FdaUse(benchmark::State &state) {
 
 BENCHMARK(BM_FpToIbm)->Iterations(100000000);
 BENCHMARK(BM_FpFromIbm)->Iterations(100000000);
-BENCHMARK(BM_FdaSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FdaUse)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FdaSave)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_FdaUse)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

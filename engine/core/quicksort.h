@@ -4,6 +4,7 @@
 // recursion and the larger one by the loop, so the depth stays below
 // log2(n) whatever the data; the resulting order is the same either way.
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <utility>
 
@@ -56,25 +57,102 @@ void sort_reverse(int64_t lo, int64_t hi, Swap &swap) {
   for (; lo < hi; ++lo, --hi) swap(lo, hi);
 }
 
+// A pivot comparer c that also answers c.below(p) (c(p) < 0) and c.above(p)
+// (c(p) > 0) without a branch, so that the partition can find where its
+// scans stop a block of positions at a time.
+template <typename C>
+concept SortBlockPivot = requires(const C c, int64_t p) {
+  { c.below(p) } -> std::same_as<bool>;
+  { c.above(p) } -> std::same_as<bool>;
+};
+
+// The partition's exchanges, the same as the scans one position at a time
+// make (below), found without a branch per position.  The upward scan stops
+// at each position not below the pivot, the downward scan at each one not
+// above it, and the k-th stops of both are exchanged while they have not
+// met.  A position between the two scans has not been moved yet, so its
+// stop can be noted ahead, a block at a time; a stop noted ahead that the
+// scans have passed ends the partition where the scans one by one would
+// have met (at i for the upward scan: the item there, the pivot or one
+// exchanged from below, is not below the pivot).  The poll is counted once
+// per exchange step, as below.  Returns the position where the upward scan
+// ended, or lo - 2 on Break.
+template <typename Swap, typename Vs>
+int64_t sort_partition_blocks(int64_t lo, int64_t hi, Swap &swap, const Vs &vs) {
+  constexpr int B = 64;
+  int64_t up[B], down[B];          // stops noted ahead, in scan order
+  int nup = 0, tup = 0, ndown = 0, tdown = 0;  // counts noted and taken
+  int64_t uppos = lo, downpos = hi - 1;        // next positions to look at
+  int64_t i = hi, j = lo - 1;
+  for (;;) {
+    if (poll_step()) return lo - 2;
+    for (;;) {
+      if (tup < nup) {
+        j = up[tup++];
+        break;
+      }
+      if (uppos >= i) {
+        j = i;
+        break;
+      }
+      const int64_t end = uppos + B < i ? uppos + B : i;
+      nup = tup = 0;
+      for (int64_t p = uppos; p < end; ++p) {
+        up[nup] = p;
+        nup += !vs.below(p);
+      }
+      uppos = end;
+    }
+    if (j >= i) return i;
+    for (;;) {
+      if (tdown < ndown) {
+        i = down[tdown++];
+        break;
+      }
+      if (downpos <= j) {
+        i = j;
+        break;
+      }
+      const int64_t end = downpos - B > j ? downpos - B : j;
+      ndown = tdown = 0;
+      for (int64_t p = downpos; p > end; --p) {
+        down[ndown] = p;
+        ndown += !vs.above(p);
+      }
+      downpos = end;
+    }
+    if (i <= j) return j;
+    swap(j, i);
+  }
+}
+
 // cmp(p, q): -1, 0 or 1 for the items at positions p and q; swap(p, q)
 // exchanges them; pivot(h) gives a callable c with c(p) = cmp(p, h), valid
 // while the item at h stays where it is (the partition never moves it), so
-// that it may hold the pivot's key.  Returns 0, or 1 at once on Break.
+// that it may hold the pivot's key (with SortBlockPivot the partition
+// finds its exchanges by blocks).  Returns 0, or 1 at once on Break.
 template <typename Cmp, typename Swap, typename Pivot>
 int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot) {
   while (lo < hi) {
     int64_t i = hi, j = lo - 1, k;
     int r = 0;
     auto vs = pivot(hi);
-    for (;;) {
-      if (poll_step()) return 1;
-      ++j;
-      while ((r = vs(j)) < 0) ++j;
+    if constexpr (SortBlockPivot<decltype(vs)>) {
+      j = sort_partition_blocks(lo, hi, swap, vs);
+      if (j < lo - 1) return 1;
+      r = vs(j);
       k = j + 1;
-      --i;
-      while (i > j && vs(i) > 0) --i;
-      if (j >= i) break;
-      swap(j, i);
+    } else {
+      for (;;) {
+        if (poll_step()) return 1;
+        ++j;
+        while ((r = vs(j)) < 0) ++j;
+        k = j + 1;
+        --i;
+        while (i > j && vs(i) > 0) --i;
+        if (j >= i) break;
+        swap(j, i);
+      }
     }
     int64_t a1, b1, a2, b2;  // the two parts still to sort
     if (r != 0 || j == hi) {

@@ -101,9 +101,13 @@ struct KeyRows {
     }
     return true;
   }
+  const unsigned char *at(int64_t p) const { return rows.data() + (size_t)(p - first) * row; }
+  bool numbers_only() const {
+    return std::all_of(widths.begin(), widths.end(), [](int w) { return w == 0; });
+  }
   int cmp(int64_t p, int64_t q) const {
-    const unsigned char *a = rows.data() + (size_t)(p - first) * row;
-    const unsigned char *b = rows.data() + (size_t)(q - first) * row;
+    const unsigned char *a = at(p);
+    const unsigned char *b = at(q);
     for (int w : widths) {
       int r;
       if (w) {
@@ -132,6 +136,40 @@ struct KeyRows {
   void store() const { std::copy(map.begin(), map.end(), dataset.map + first - 1); }
 };
 
+// Rows of numbers only, compared with the pivot's row, which the partition
+// does not move: below and above take every key's two comparisons without a
+// branch, so that the partition finds its exchanges by blocks.  A key
+// decides when it is below or above; neither (a NaN too) passes on to the
+// next, as in KeyRows::cmp.
+struct NumKeysPivot {
+  const KeyRows *k;
+  int64_t h;                   // the pivot's position
+  const unsigned char *pivot;  // and its row
+
+  int operator()(int64_t p) const { return k->cmp(p, h); }
+  bool below(int64_t p) const { return decides(p, [](double x, double y) { return x < y; }); }
+  bool above(int64_t p) const { return decides(p, [](double x, double y) { return x > y; }); }
+
+ private:
+  static double key(const unsigned char *r, size_t n) {
+    double x;
+    memcpy(&x, r + 8 * n, 8);
+    return x;
+  }
+  // True when the first key that differs from the pivot's differs by rel.
+  template <typename Rel>
+  bool decides(int64_t p, Rel rel) const {
+    const unsigned char *a = k->at(p);
+    bool yes = false, tied = true;
+    for (size_t n = 0; n < k->widths.size(); ++n) {
+      const double x = key(a, n), y = key(pivot, n);
+      yes |= tied & rel(x, y);
+      tied &= !(x < y) & !(x > y);
+    }
+    return yes;
+  }
+};
+
 // One numeric key: its value and the map entry side by side, so that an
 // exchange moves one small row and a comparison is one of two doubles.
 struct NumRow {
@@ -151,6 +189,22 @@ int row_cmp(const Row &a, const Row &b) {
   return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
 }
 
+// The pivot's key held aside (the partition does not move its row), with
+// the comparisons the partition makes by blocks.
+template <typename Row>
+struct RowPivot {
+  const Row *rows;  // rows[p - first]: the row of position p
+  int64_t first;
+  decltype(Row::key) key;
+
+  int operator()(int64_t p) const {
+    const auto x = rows[p - first].key;
+    return x < key ? -1 : (x > key ? 1 : 0);
+  }
+  bool below(int64_t p) const { return rows[p - first].key < key; }
+  bool above(int64_t p) const { return rows[p - first].key > key; }
+};
+
 // Shuffles and sorts the rows of positions first..last, then puts the
 // order reached into the observation map.  0, or 1 on Break.
 template <typename Row>
@@ -159,14 +213,7 @@ int sort_rows(std::vector<Row> &rows, int first, int last) {
   auto cmp = [r, first](int64_t p, int64_t q) { return row_cmp(r[p - first], r[q - first]); };
   auto swap = [r, first](int64_t p, int64_t q) { std::swap(r[p - first], r[q - first]); };
   auto touch = [r, first](int64_t p) { return (const void *)(r + (p - first)); };
-  // The pivot's key held aside: the partition does not move its row.
-  auto pivot = [r, first](int64_t h) {
-    const decltype(Row::key) key = r[h - first].key;
-    return [r, first, key](int64_t p) {
-      const auto x = r[p - first].key;
-      return x < key ? -1 : (x > key ? 1 : 0);
-    };
-  };
+  auto pivot = [r, first](int64_t h) { return RowPivot<Row>{r, first, r[h - first].key}; };
   sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
   int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
   int32_t *m = dataset.map + first - 1;
@@ -240,7 +287,13 @@ static int sort_unordered(const int *keys, int nkeys, int first, int last) {
     auto cmp = [&k](int64_t p, int64_t q) { return k.cmp(p, q); };
     auto swap = [&k](int64_t p, int64_t q) { k.swap(p, q); };
     sort_shuffle(first, last, (int64_t)last - first + 1, swap);
-    int rc = sort_quick(first, last, cmp, swap);
+    int rc;
+    if (k.numbers_only()) {
+      auto pivot = [&k](int64_t h) { return NumKeysPivot{&k, h, k.at(h)}; };
+      rc = sort_quick_pivot(first, last, cmp, swap, pivot);
+    } else {
+      rc = sort_quick(first, last, cmp, swap);
+    }
     k.store();
     return rc;
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,11 +52,24 @@ static int64_t block_records(int64_t w) {
   return 2 * w >= DTA_BLOCK ? 2 : DTA_BLOCK / w;
 }
 
-// n bytes of one record: records are short, and a copy in words inline
-// costs less than a call of the library's copy for each.
+// n bytes of one record: records are short, and a copy inline costs less
+// than a call of the library's copy for each.  It moves 16 bytes at a time
+// and ends with 16 (or 8, or 4) bytes that overlap the last ones already
+// moved, so that no record takes a loop over its odd bytes; nothing outside
+// the n bytes is read or written.
 static inline void copy_record(unsigned char *to, const unsigned char *from, size_t n) {
-  for (; n >= 8; n -= 8, to += 8, from += 8) memcpy(to, from, 8);
-  for (; n > 0; --n) *to++ = *from++;
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) memcpy(to + i, from + i, 16);
+    memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    memcpy(to, from, 8);
+    memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    memcpy(to, from, 4);
+    memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
 }
 
 // True when observations i .. i + n - 1 lie one after the other in the data
@@ -64,6 +78,13 @@ static bool records_adjacent(int32_t i, int64_t n) {
   const int32_t *m = dataset.map + i - 1;
   for (int64_t t = 1; t < n; ++t)
     if (m[t] != m[0] + t) return false;
+  return true;
+}
+
+// True when observations 1 .. n are in records 0 .. n - 1.
+[[maybe_unused]] static bool records_in_order(int64_t n) {
+  for (int64_t i = 0; i < n; ++i)
+    if (dataset.map[i] != i) return false;
   return true;
 }
 
@@ -208,15 +229,22 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   bool hilo = dta_hilo(h);
   std::vector<DtaSwapField> swaps;
   if (hilo) swaps = dta_swap_plan(var_table.types, k);
+  // dta_load cleared the dataset just before: observation i is in record
+  // i - 1 (the map is the identity, and growing the area with no
+  // observation stored keeps it so), so the records of the observations
+  // kept without a condition lie one after another from the first record
+  // on, and their places are found without reading the map.
+  assert(dataset.N == 0 && records_in_order(cond ? 0 : (int64_t)last - first + 1));
   int32_t l = 1;
   for (int64_t j = 1; j <= h.nobs;) {
     int64_t n = std::min<int64_t>(per_block, h.nobs - j + 1);
     // Whole records kept without a condition: a block that lies wholly in
-    // the range and whose observations are adjacent in the data area, at
-    // the file's record width, is read straight into its place.
+    // the range, at the file's record width, is read straight into its place.
     const bool whole = all && !cond && !hilo && file_width > 0 && j >= first && j + n - 1 <= last;
-    if (whole && dataset.width == file_width && records_adjacent(l, n)) {
-      if (int rc = dta_read_block(fd, data_recordptr(l), (size_t)(n * file_width))) return rc;
+    if (whole && dataset.width == file_width) {
+      if (int rc = dta_read_block(fd, dataset.base + (size_t)(l - 1) * (size_t)file_width,
+                                  (size_t)(n * file_width)))
+        return rc;
       l += (int32_t)n;
       j += n;
       dataset.N = l - 1;
@@ -227,14 +255,19 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
     if (hilo && all) dta_swap_records(block.data(), n, file_width, swaps);
     if (all && !cond && file_width > 0) {
       // Into records of another width: one copy each, the range kept.
-      unsigned char *const base = dataset.base;
-      const int32_t *const map = dataset.map;
-      const size_t dw = (size_t)dataset.width;
-      for (int64_t r = 0; r < n; ++r, ++j) {
-        if (j < first || j > last) continue;
-        copy_record(base + (size_t)map[l - 1] * dw, block.data() + r * file_width, (size_t)width);
-        dataset.N = l++;
+      // Records r0 .. r1 - 1 of the block lie in the range.
+      const int64_t r0 = std::max<int64_t>(0, first - j);
+      const int64_t r1 = std::min<int64_t>(n, (int64_t)last - j + 1);
+      if (r1 > r0) {
+        const size_t dw = (size_t)dataset.width, fw = (size_t)file_width, rw = (size_t)width;
+        const unsigned char *from = block.data() + r0 * file_width;
+        const int64_t count = r1 - r0;
+        unsigned char *to = dataset.base + (size_t)(l - 1) * dw;
+        for (int64_t r = 0; r < count; ++r, to += dw, from += fw) copy_record(to, from, rw);
+        l += (int32_t)count;
+        dataset.N = l - 1;
       }
+      j += n;
       continue;
     }
     for (int64_t r = 0; r < n; ++r, ++j) {
@@ -358,9 +391,14 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
     for (int32_t i = 1; i <= dataset.N;) {
       const int64_t held = std::min<int64_t>(per_block, (int64_t)dataset.N - i + 1);
       const unsigned char *from = block.data();
-      if ((int64_t)dw == w && records_adjacent(i, held)) {
+      const bool adjacent = records_adjacent(i, held);
+      if ((int64_t)dw == w && adjacent) {
         // The file's layout is the memory's: straight from the data area.
         from = data_recordptr(i);
+      } else if (adjacent) {
+        unsigned char *to = block.data();
+        const unsigned char *rec = base + (size_t)map[i - 1] * dw;
+        for (int64_t t = 0; t < held; ++t, to += w, rec += dw) copy_record(to, rec, (size_t)w);
       } else {
         unsigned char *to = block.data();
         for (int64_t t = 0; t < held; ++t, to += w) copy_record(to, base + (size_t)map[i - 1 + t] * dw, (size_t)w);

@@ -1,5 +1,6 @@
-// The sample marker of commands that work on a sample (the estimators and
-// fvdescribe), and the by filter of their return codes.
+// The sample markers of commands that work on a sample (the estimators,
+// correlate, _rmcoll and fvdescribe), and the by filter of their return
+// codes.
 #include "engine/estim/esample.h"
 
 #include <cmath>
@@ -15,7 +16,22 @@
 #include "w/console.h"
 
 int sample_marker_var = 0;
+int sample_outcome_var = 0;
 int sample_weight_var = 0;
+bool accum_nocheck = false;
+
+int esample_create() {
+  if (var_index_last("(e)")) return 0;
+  if (var_table.count == 0 && dataset.N == 0) return 0;
+  const bool saved = dataset.internal_add;
+  dataset.internal_add = true;
+  const int rc = var_add("(e)", TYPE_BYTE);
+  dataset.internal_add = saved;
+  if (rc) return rc;
+  const int e = var_table.count;
+  for (int32_t i = 1; i <= dataset.N; ++i) data_putbyte(e, i, 0);
+  return 0;
+}
 
 static bool excluded_by(int v, bool str_empty, int32_t i) {
   if (v <= 0) return false;
@@ -23,12 +39,24 @@ static bool excluded_by(int v, bool str_empty, int32_t i) {
   return is_missing(data_getnum(v, i));
 }
 
+// The byte marker: "(e)" when asked for and present, else a scratch byte.
+static int marker_var(int use_e) {
+  if (use_e) {
+    const int e = var_index_last("(e)");
+    if (e) return e;
+  }
+  return var_add_delete(TYPE_BYTE, true);
+}
+
 int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
-  (void)use_e;
-  (void)mode;
-  sample_marker_var = sample_weight_var = 0;
-  const int m = var_add_delete(TYPE_BYTE, true);
+  sample_marker_var = sample_outcome_var = sample_weight_var = 0;
+  const int m = marker_var(use_e);
   if (m < 0) return -m;
+  int ov = 0;
+  if (mode == 3) {
+    ov = var_add_delete(TYPE_LONG, true);
+    if (ov < 0) return -ov;
+  }
   const bool weighted = weight_spec.given != 0;
   int wv = 0;
   if (weighted) {
@@ -36,13 +64,17 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
     if (wv < 0) return -wv;
   }
   sample_marker_var = m;
+  sample_outcome_var = ov;
   sample_weight_var = wv;
+  // Everything starts excluded, the observations outside the range too.
   for (int32_t i = 1; i <= dataset.N; ++i) {
-    data_putnum(m, i, 0);
+    data_putbyte(m, i, 0);
+    if (ov) data_putlong(ov, i, 0);
     if (wv) data_putnum(wv, i, 0);
   }
   const ParsedVarlist &pv = parsed_varlist;
   const uint8_t wtype = weight_spec.type;
+  const int depvar = pv.count > 0 ? pv.vars[0] : 0;
   int32_t kept = 0;
   double isum = 0;
   for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
@@ -61,9 +93,11 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
       if (wtype == WGT_IW) isum += w;
       data_putnum(wv, i, w);
     }
-    data_putnum(m, i, 1);
+    data_putbyte(m, i, 1);
+    if (ov) data_putlong(ov, i, depvar > 0 && data_getnum(depvar, i) == 0 ? 1 : 2);
     ++kept;
   }
+  if (accum_nocheck) return 0;
   const bool enough = wtype == WGT_IW && weighted ? kept > 0 && isum > 0 : kept >= 2;
   if (!enough) {
     (void)err_report(kept == 0 ? 2000 : 2001);

@@ -1,22 +1,39 @@
-// The estimation sample of a command: a byte marker of the observations it
-// uses, built from its range, if, variable list and weights, and the filter
-// of estimators' return codes under by.
+// The estimation sample of a command: the marker "(e)" that posted results
+// keep, the byte marker of the observations a command uses (built from its
+// range, if, variable list and weights), the long outcome marker and the
+// weight work variable of the estimators, and the filter of estimators'
+// return codes under by.
 #pragma once
 
-// The marker variable of the last mark_sample (0 none) and, when weights
-// were given, the double variable that holds each observation's weight.
+// The work variables of the last mark_sample (0 none): the byte marker
+// ("(e)" or a scratch variable), the long outcome marker (0 excluded, 1 for
+// a dependent variable of 0, 2 for any other value) and, when weights were
+// given, the double variable that holds each observation's weight (0 for
+// excluded observations).
 extern int sample_marker_var;
+extern int sample_outcome_var;
 extern int sample_weight_var;
 
-// Marks the sample in a scratch byte variable (use_e 0; the "(e)" marker of
-// estimators is not kept here).  Observations outside the range, failing
-// if, missing in an element of the variable list or in extra_a, extra_b
-// (an empty string when it is a string variable) or extra_c, or with a
-// missing or non-positive weight (an iweight of 0) are 0.  401 for a
-// noninteger frequency weight; 2000 after "no observations" or
-// "insufficient observations" when fewer than two are kept (with iweights,
-// when their sum is not positive); the code of adding a variable; 1 on
-// Break.
+// Set by the accumulation of the matrix command: mark_sample then keeps a
+// sample of any size, and the cross-product accumulation returns right
+// after accumulating.
+extern bool accum_nocheck;
+
+// Makes "(e)" the sample marker: an existing variable of that name is used;
+// else, when the dataset has variables or observations, "(e)" is added as a
+// byte variable of zeros.  Nothing is made for an empty dataset.  0 or the
+// code of adding the variable.
+[[nodiscard]] int esample_create();
+
+// Marks the sample into "(e)" (use_e 1, after esample_create) or a scratch
+// byte variable (use_e 0); mode 3 also fills the long outcome marker.
+// Observations outside the range, failing if, missing in an element of the
+// variable list or in extra_a, extra_b (an empty string when it is a string
+// variable) or extra_c, or with a missing or non-positive weight (an
+// iweight of 0) are 0.  401 for a noninteger frequency weight; 2000 after
+// "no observations" or "insufficient observations" when fewer than two are
+// kept (with iweights, when their sum is not positive) unless
+// accum_nocheck; the code of adding a variable; 1 on Break.
 [[nodiscard]] int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c);
 
 // A negative code becomes 2000; under by 2000 and 2001 become 0, so that the

@@ -472,6 +472,17 @@ char *weight_type_word(char *out, int type) {
   return out;
 }
 
+char *weight_exp_text(char *out, size_t size) {
+  out[0] = 0;
+  const CompiledExpr &e = weight_spec.exp;
+  if (!weight_spec.given || !e.text_start || !e.text_end || size < 3) return out;
+  const char *a = e.text_start, *b = e.text_end;
+  while (a < b && (*a == ' ' || *a == '\t')) ++a;
+  while (b > a && (b[-1] == ' ' || b[-1] == '\t')) --b;
+  snprintf(out, size, "= %.*s", (int)(b - a), a);
+  return out;
+}
+
 const char *weight_type_name() {
   switch (weight_spec.type_copy) {
     case WGT_AW: return "analytic";

@@ -2,6 +2,7 @@
 // using, =exp, weights and options, read under the modes of cmd_state into
 // the command's parse results; the weight-type names and the default weight.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/expr/compile.h"
@@ -79,6 +80,9 @@ bool cmd_weight_word(const char *word, uint8_t *type);
 // "aweight", "fweight", "iweight", or "pweight" for any other type, into out
 // (8 bytes).
 char *weight_type_word(char *out, int type);
+// "= " and the weight expression as typed, blanks around it skipped, into
+// out (size bytes, cut to fit); empty when no weight was given.
+char *weight_exp_text(char *out, size_t size);
 // "analytic", "frequency", "importance" or "sampling" for the current type.
 const char *weight_type_name();
 // Applies kind when the user gave a weight without a type, with the note

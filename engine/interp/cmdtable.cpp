@@ -72,6 +72,8 @@
 #include "engine/interchange/xport/fdause.h"
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
+#include "engine/matrix/estholds.h"
+#include "engine/matrix/mlhelpers.h"
 #include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
 #include "engine/session/creturn.h"
@@ -81,7 +83,10 @@
 #include "engine/session/setcmd.h"
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
+#include "engine/estim/rmcoll.h"
+#include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
+#include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "viewer/which.h"
 
@@ -100,7 +105,7 @@ static constexpr CmdEntry full_table[] = {
     {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
-    {"_estimates", 4, 800},
+    {"_estimates", 4, 800, 0, estholds_cmd},
     {"_test", 5},
     {"_findhlpalias", 12},
     {"_gedi", 5},
@@ -111,11 +116,11 @@ static constexpr CmdEntry full_table[] = {
     {"_vuduze_ord", 9},
     {"_vuduze_lnu", 9},
     {"_vuduze_nom", 9},
-    {"_huber", 3},
+    {"_huber", 3, 0, 0, huber_cmd},
     {"_ktau", 5},
     {"_logit", 6},
     {"_merge", 4, 0, 0, merge_cmd},
-    {"_mlmatbysum", 11},
+    {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
     {"_mlogit", 7},
     {"_natscale", 9},
     {"_ologit", 7},
@@ -125,11 +130,11 @@ static constexpr CmdEntry full_table[] = {
     {"_pctile", 7},
     {"_probit", 7},
     {"_repart", 7, 0, 0, repart_cmd},
-    {"_regress", 8},
+    {"_regress", 8, 0, 0, regress_cmd},
     {"_return", 4, 0, 0, return_hold_cmd},
     {"_robust", 7},
     {"_rotate_mat", 11},
-    {"_rmcoll", 7},
+    {"_rmcoll", 7, 0, 0, rmcoll_cmd},
     {"_svy", 4},
     {"_tobit", 6},
     {"_tsnatscale", 9},
@@ -184,7 +189,7 @@ static constexpr CmdEntry full_table[] = {
     {"cp", 2, 600},
     {"count", 3, 0, 0, count_cmd},
     {"cox", 3},
-    {"correlate", 3},
+    {"correlate", 3, 0, 0, correlate_cmd},
     {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},
     {"clist", 2, 0, 0, clist_cmd},
@@ -261,11 +266,11 @@ static constexpr CmdEntry full_table[] = {
     {"matrix", 3},
     {"memory", 6, 0, 0, memory_cmd},
     {"mkdir", 5},
-    {"mleval", 6},
-    {"mlsum", 5},
-    {"mlvecsum", 8},
-    {"mlmatsum", 8},
-    {"mlmatbysum", 8},
+    {"mleval", 6, 0, 0, mleval_cmd},
+    {"mlsum", 5, 0, 0, mlsum_cmd},
+    {"mlvecsum", 8, 0, 0, mlvecsum_cmd},
+    {"mlmatsum", 8, 0, 0, mlmatsum_cmd},
+    {"mlmatbysum", 8, 0, 0, mlmatbysum_cmd},
     {"more", 3, 0, 0, more_cmd},
     {"move", 3, 0, 0, move_cmd},
     {"noisily", 1, 0, 0, noisily_cmd},

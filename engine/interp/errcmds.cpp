@@ -1,5 +1,6 @@
 // error, assert, discard and the shell escapes, with the clean-up services
 // that discard and the estimators share.
+#include "engine/matrix/estholds.h"
 #include "engine/interp/errcmds.h"
 
 #include <cmath>
@@ -201,6 +202,7 @@ void prog_discard_ado() {
 }
 
 void discard_all() {
+  est_dropall();
   (void)est_clear(true);
   obj_delete_type(3);  // variable lists
   obj_delete_type(4);  // last commands

@@ -17,6 +17,7 @@
 #include "engine/core/variables.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/varlist.h"
+#include "engine/matrix/estholds.h"
 #include "engine/matrix/estimation.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -294,7 +295,7 @@ void eret_clear() {
   res_store.ecount = 0;
   for (int k = RES_ENUM; k <= RES_ECOLS; ++k) obj_delete_type(k);
   for (int k : {MACRO_GLOBAL_TYPE, SCALAR_KIND, MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND})
-    drop_named(k, [](const char *name) { return strncmp(name, "S_E_", 4) == 0; });
+    est_retype_se(k, 0, true);
 }
 
 int eret_find(const char *name) {

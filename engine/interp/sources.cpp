@@ -187,7 +187,7 @@ static void save_state(exec_frame *f) {
   f->tmp_name_mark = tmp_name_counter;
   f->tmp_file_mark = tmp_file_counter;
   f->preserve_mark = preserve_active;
-  f->est_hold_mark = est_hold_mark();
+  f->auto_restore = auto_restore;
   f->return_hold_temp = return_hold_temp;
   f->vars_added = src_vars_added;
   f->gph_old_open = gph_old_open;
@@ -276,7 +276,10 @@ int source_open(exec_frame *f, int type) {
   obj_prog_current = nullptr;
   prog_line_index = 0;
   ctl_clear_loop();
-  if (!include) preserve_active = -1;
+  if (!include) {
+    preserve_active = -1;
+    auto_restore = 0;
+  }
 
   if (program) {
     prog_record *p = f->program;
@@ -377,7 +380,7 @@ void source_end(exec_frame *f, int type, bool from_class) {
   by_state = f->by;
 
   if (!include) {
-    est_hold_release(f->est_hold_mark);
+    est_level_end(f->auto_restore, f->tmp_name_mark);
     if (return_hold_temp) return_hold_drop_temp(f->tmp_name_mark);
     return_hold_temp = f->return_hold_temp;
     prog_byable = f->byable;

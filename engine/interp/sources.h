@@ -77,7 +77,7 @@ struct exec_frame {
   int32_t tmp_name_mark;
   int32_t tmp_file_mark;
   int32_t preserve_mark;
-  int32_t est_hold_mark;
+  int32_t auto_restore;      // the automatic-restore hold of the caller
   unsigned char return_hold_temp;
   unsigned char vars_added;
   unsigned char gph_old_open;

@@ -13,9 +13,11 @@
 #include "engine/interp/results.h"
 #include "engine/interp/returncmd.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/matrix/estholds.h"
 #include "engine/matrix/estpost.h"
 #include "engine/matrix/matstore.h"
 #include "engine/output/output.h"
+#include "engine/session/settings.h"
 
 namespace {
 
@@ -54,5 +56,10 @@ int ereturn_cmd() {
   if (match_abbrev(tok, "display", 2)) return cmd_not_yet("ereturn display");
   if (match_abbrev(tok, "post", 4)) return est_post_cmd();
   if (match_abbrev(tok, "repost", 6)) return est_repost_cmd();
+  // The older name takes the held-estimates subcommands as well.
+  if (version < 800) {
+    const int rc = est_hold_subcmd(tok, false);
+    if (rc != -1) return rc;
+  }
   return err_report(198);
 }

@@ -532,7 +532,7 @@ int stripe_resolve_vars(const StripeElement *s, int32_t n, bool list_mode, bool 
           v = varabbrev ? var_abbrev_quiet(e.name) : var_index(e.name);
           if (v <= 0) v = -1;
         } else {
-          v = var_lookup(e.name, 0, !varabbrev);
+          v = var_lookup(e.name, VAR_EXISTING, !varabbrev);
           if (v < 0) return -v;
         }
       }

@@ -660,16 +660,31 @@ TEST_F(DtaBlocks, RecordsMoveAlikeWhereverTheyLieInTheDataArea) {
   ASSERT_EQ(records(), want);
   ASSERT_EQ(save("scattered.dta"), 0);
   EXPECT_EQ(masked("straight.dta"), masked("scattered.dta"));
-  // Read back straight into the area, and into records wider than the file's.
+  // Read back straight into the area, and into records wider than the file's;
+  // whole, and a range that starts and ends inside blocks.
+  DtaLoad part;
+  part.range = [](void *, int32_t, int32_t *first, int32_t *last, bool *) {
+    *first = 30001;
+    *last = 87654;
+    return 0;
+  };
+  const size_t w = (size_t)data_width_used();
+  const std::string want_part = want.substr(30000 * w, (87654 - 30000) * w);
   ASSERT_EQ(load("straight.dta"), 0);
   EXPECT_EQ(dataset.width, data_width_used());
   EXPECT_EQ(records(), want);
+  ASSERT_EQ(load("straight.dta", part), 0);
+  EXPECT_EQ(dataset.N, 87654 - 30000);
+  EXPECT_EQ(records(), want_part);
   ASSERT_EQ(data_growwidth(10), 0);
   ASSERT_EQ(load("straight.dta"), 0);
   EXPECT_GT(dataset.width, data_width_used());
   EXPECT_EQ(records(), want);
   ASSERT_EQ(save("wide.dta"), 0);
   EXPECT_EQ(masked("straight.dta"), masked("wide.dta"));
+  ASSERT_EQ(load("straight.dta", part), 0);
+  EXPECT_EQ(dataset.N, 87654 - 30000);
+  EXPECT_EQ(records(), want_part);
 }
 
 }  // namespace

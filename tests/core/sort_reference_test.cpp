@@ -43,6 +43,10 @@ int ref_cmp(const std::vector<int> &keys, int i, int j) {
   return 0;
 }
 
+// The steps the poll counts: one per neighbour compared by the scan, one
+// per exchange step of a partition.
+int64_t ref_steps = 0;
+
 // The quicksort of positions lo..hi by cmp and swap, recursing on both
 // parts, the run equal to the pivot left out of both.
 template <typename Cmp, typename Swap>
@@ -50,6 +54,7 @@ void ref_quick(int lo, int hi, Cmp &cmp, Swap &swap) {
   if (lo >= hi) return;
   int i = hi, j = lo - 1, k, r = 0;
   for (;;) {
+    ++ref_steps;
     ++j;
     while ((r = cmp(j, hi)) < 0) ++j;
     k = j + 1;
@@ -79,6 +84,7 @@ int ref_range(int lo, int hi, int64_t exchanges, Cmp &cmp, Swap &swap) {
   int c = 0;
   bool unordered = false;
   for (int p = lo; p < hi && !unordered; ++p) {
+    ++ref_steps;
     const int r = cmp(p, p + 1);
     if (r == 0) continue;
     if (c == 0) c = r;
@@ -220,6 +226,7 @@ TEST_F(SortReference, TheSortsGiveTheOrderOfThePlainAlgorithm) {
       {"sort kf", {KF}, 0, 0, false, false},
       {"sort kl", {KL}, 0, 0, false, false},
       {"sort kf s k1", {KF, S, K1}, 0, 0, false, false},
+      {"sort kf k2 kl", {KF, K2, KL}, 0, 0, false, false},
       {"sort k2 in 5/19990, stable", {K2}, 5, 19990, true, false},
   };
   for (const Case &c : cases) {
@@ -282,6 +289,29 @@ TEST_F(SortReference, IndexSortsGiveTheOrderOfThePlainAlgorithm) {
     }
     EXPECT_EQ(got, want) << keys[0];
   }
+}
+
+TEST_F(SortReference, ThePollCountsTheStepsOfThePlainAlgorithm) {
+  // The sorts of numeric keys find their exchanges by blocks; the poll
+  // still counts one step per neighbour scanned and per exchange step.
+  const int32_t saved_rate = pollrate;
+  pollrate = 1 << 30;
+  const std::vector<int> key_lists[] = {{K}, {K1}, {K2}, {KF}, {KL}, {K1, K2}, {KF, K2, KL}};
+  for (const std::vector<int> &keys : key_lists) {
+    for (auto [first, last] : {std::pair{1, OBS}, std::pair{100, 900}}) {
+      fill();
+      rand_seed_set(1001);
+      poll_counter = 0;
+      ASSERT_EQ(sort_cmd_stable(keys.data(), (int)keys.size(), first, last, false), 0);
+      const int64_t got = poll_counter;
+      fill();
+      rand_seed_set(1001);
+      ref_steps = 0;
+      ref_sort(keys, first, last, false);
+      EXPECT_EQ(got, ref_steps) << keys[0] << " and " << keys.size() - 1 << " more, " << first << "/" << last;
+    }
+  }
+  pollrate = saved_rate;
 }
 
 TEST_F(SortReference, BreakLeavesThePartialOrderReached) {

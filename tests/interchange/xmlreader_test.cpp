@@ -1,15 +1,20 @@
 // The XML reader on small documents: node kinds and attributes, entity
 // decoding, text nodes, syntax faults, cut files, comments, attribute
-// messages, the debug echo and nesting far deeper than any real document;
-// and xmlsave's write failure under a file-size limit.
+// messages, the debug echo, nesting far deeper than any real document and
+// texts and tags longer than many reads; the number texts of the writer
+// against printf's; and xmlsave's write failure under a file-size limit.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/command_data.h"
 #include "core/scratch_dir.h"
+#include "engine/interchange/xml/xmldta.h"
 #include "engine/interchange/xml/xmlreader.h"
 #include "engine/session/settings.h"
 #include "tests/support/recorder.h"
@@ -177,6 +182,81 @@ TEST_F(XmlReader, LongTextAndSearches) {
   EXPECT_EQ(xml_element_text(u, 3), "ins");
   EXPECT_EQ(xml_find_child(t, "u", XML_ELEMENT), nullptr);
   EXPECT_NE(xml_find_child(u, "w", XML_ELEMENT), nullptr);
+}
+
+TEST_F(XmlReader, StretchesLongerThanManyReads) {
+  // A text full of ">" but no "<" and a tag whose attribute runs over a
+  // megabyte: each is found whole, with what follows it.
+  std::string gts(3 << 20, '>');
+  std::string value(1 << 20, 'v');
+  value[12345] = '<';  // a "<" inside the value makes the tag uninterpreted
+  ASSERT_EQ(parse("<r><t>" + gts + "</t><u k='" + std::string(1 << 20, 'w') + "'>x</u><z k='" +
+                      value + "'/></r>",
+                  {"t", "u"}),
+            0);
+  ASSERT_EQ(seen.calls.size(), 2u);
+  EXPECT_EQ(seen.texts[0].size(), 1000u);  // the handler's cut
+  EXPECT_EQ(seen.attrs[1].size(), 1u);
+  EXPECT_EQ(seen.attrs[1][0].value.size(), 1u << 20);
+  EXPECT_EQ(seen.texts[1], "x");
+  xml_node *r = doc.first;
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(r->first, nullptr);
+  EXPECT_EQ(r->first->kind, XML_OTHER);  // the tag cut at the "<"
+  ASSERT_NE(r->first->next, nullptr);
+  EXPECT_EQ(r->first->next->kind, XML_EMPTY);
+  // "<vv...v'/>" from the "<" on: named by the v's before the quote.
+  EXPECT_EQ(r->first->next->name, std::string((1 << 20) - 12346, 'v'));
+  EXPECT_FALSE(doc.unclosed);
+  // The whole text of the first stretch.
+  ASSERT_EQ(parse("<r><t>" + gts + "</t></r>", {}), 0);
+  EXPECT_EQ(xml_text_length(doc.first->first), gts.size());
+  // Many elements read, then a text running into the next read: the search
+  // for its end goes on where it stopped, after the consumed text is gone.
+  std::string many = "<r>";
+  for (int k = 0; k < 8000; ++k) many += "<a/>";
+  seen = Seen{};
+  ASSERT_EQ(parse(many + std::string(1000, 'y') + "<b/></r>", {"a", "b"}), 0);
+  ASSERT_EQ(seen.calls.size(), 8001u);
+  EXPECT_EQ(seen.calls.back(), "b:5");
+  EXPECT_EQ(xml_text_length(doc.first), 1000u);
+}
+
+TEST(XmlNumberText, FixedDigitsAreThoseOfPrintf) {
+  // Halfway cases at the last decimal, the smallest magnitudes whose text
+  // needs no reading back and those just below, subnormals, the largest
+  // doubles, negative zero and plain values: the text is printf's "%.*f"
+  // when that reads back, else the shortest that does.
+  std::vector<double> xs = {0.0, -0.0, 0.1, 1.0 / 3, -2.5, 1e-30, 5e-324, 2.2250738585072014e-308,
+                            1.7976931348623157e308, -8.98e307, 123456789.125, 0.5, 1.5};
+  for (int e = -40; e <= 40; ++e)
+    for (double m : {1.0, 3.0, 5.0, 0.75, 1.0 / 3, 0.999999999999})
+      xs.push_back(std::ldexp(m, e)), xs.push_back(-std::ldexp(m, e));
+  for (int d : {26, 16, 7})  // halfway at decimals 25, 15 and 6
+    for (int k = 1; k < 200; k += 2) xs.push_back(k * std::pow(10.0, -d) * 5);
+  for (int k = 1; k < 400; k += 2) xs.push_back(std::ldexp((double)k, -27));
+  // Texts of six decimals that read back, at magnitudes up to where the
+  // sixth decimal is lost, and their neighbours.
+  for (double k : {1.0, 7.0, 123.0, 999999.0, 123456654321.0, 4503599627.0, 1e15 + 1, 9e15 + 3})
+    for (double q : {k / 1e6, -k / 1e6, std::nextafter(k / 1e6, 0.0), std::nextafter(k / 1e6, 1e300)})
+      xs.push_back(q);
+  for (double x : xs)
+    for (int d : {25, 15, 6})
+      for (bool single : {false, true}) {
+        const double v = single ? (double)(float)x : x;
+        if (!std::isfinite(v)) continue;
+        char want[400];
+        snprintf(want, sizeof want, "%.*f", d, v);
+        const double back = strtod(want, nullptr);
+        std::string got = xml_fixed_or_shortest(v, d, single);
+        if (single ? (float)back == (float)v : back == v) {
+          EXPECT_EQ(got, want) << v << " " << d;
+        } else {
+          EXPECT_LT(got.size(), 30u);
+          EXPECT_EQ(single ? (double)strtof(got.c_str(), nullptr) : strtod(got.c_str(), nullptr), v)
+              << got;
+        }
+      }
 }
 
 TEST_F(XmlReader, WriteFailureLeavesTheOldFileAndNoNote) {

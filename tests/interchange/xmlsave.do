@@ -18,7 +18,9 @@ gen str244 w = "w"
 label data "This dataset label is exactly eighty characters long, which is the most it holds"
 label var d "This variable label is exactly eighty characters long, the most that it may have"
 local long : display _dup(125) "z"
-local long `long'`long'`long'`long'
+forvalues k = 1/8 {
+  local long `long'`long'
+}
 label define abcdefghijabcdefghijabcdefghijab 1 "one" .a "missing a" 2 "`long'"
 label values b abcdefghijabcdefghijabcdefghijab
 local big "c"
@@ -98,3 +100,12 @@ display _rc
 gen x = 1
 capture noisily xmlsave t, replace
 display _rc
+* a value-label set emptied by modify: written without labels, valid under the DTD, read back empty
+set obs 1
+label define yn 1 "yes"
+label define yn 1 "", modify
+xmlsave e, dtd
+label drop _all
+xmluse e, clear
+label dir
+label list

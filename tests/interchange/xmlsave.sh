@@ -6,8 +6,10 @@ case "$1" in
 setup) command -v xmllint >/dev/null && command -v python3 >/dev/null || exit 77 ;;
 check)
   set -e
-  for f in t.xml t2.xml t3.xml w.xml w2.xml; do xmllint --noout "$f"; done
+  for f in t.xml t2.xml t3.xml w.xml w2.xml e.xml; do xmllint --noout "$f"; done
   xmllint --noout --valid t.xml
+  xmllint --noout --valid e.xml
+  grep -q "^<vallab name='yn'>$" e.xml
   cmp w.xml xmlsave.w.golden
   # t.xml was replaced by the legible form: tabs and attributes there.
   grep -q "^		<o num='1'>$" t.xml
@@ -36,7 +38,7 @@ assert f[1] == '.', f
 assert len(t.find('expansion').find("char[@name='big']").text) == 67783
 labels = t.find('value_labels')
 s = labels.find("vallab[@name='abcdefghijabcdefghijabcdefghijab']")
-assert [(l.get('value'), len(l.text)) for l in s] == [('1', 3), ('2', 500), ('.a', 9)]
+assert [(l.get('value'), len(l.text)) for l in s] == [('1', 3), ('2', 32000), ('.a', 9)]
 assert t.find('header').find('data_label').text.startswith('This dataset label')
 w = ET.parse('w.xml').getroot()
 ns = {'ss': 'urn:schemas-microsoft-com:office:spreadsheet'}

@@ -33,6 +33,11 @@ foreach r in C1:B2 A0:B2 B2:A1 1:2 A1:XFE2 {
   capture noisily xmluse xmluse.wb.xml, sheet(Sheet1) cells(`r')
   display _rc " " c(k)
 }
+* numbers beyond the double range or at the missing values have no value
+xmluse xmluse.huge.xml
+list, noobs
+count if missing(var1)
+drop _all
 * cells skipped by ss:Index, inconsistent columns
 xmluse xmluse.gap.xml
 _describe

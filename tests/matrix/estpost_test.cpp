@@ -24,40 +24,17 @@
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/session/settings.h"
+#include "tests/matrix/matrix_fixture.h"
 #include "tests/support/recorder.h"
 
 namespace {
 
-struct EstPost : CommandData {
-  OutputRecorder rec;
-  void SetUp() override {
-    CommandData::SetUp();
-    executing = 1;
-    matsize = 200;
-    est_kind = 0;
-    prog_results_class = RCLASS_NONE;
-  }
-  void TearDown() override {
-    est_kind = 0;
-    prog_results_class = RCLASS_NONE;
-    CommandData::TearDown();
-  }
+struct EstPost : EstimationData {
   // A dense user matrix with the given row and column names (empty lists:
   // r1.., c1..).
   static void mat(const char *name, int32_t rows, int32_t cols, std::vector<double> x,
                   std::vector<std::string> colnames = {}, std::vector<std::string> rownames = {}) {
-    MatrixView v;
-    ASSERT_EQ(mat_create_user(&v, name, MAT_DENSE, rows, cols), 0);
-    for (int32_t k = 0; k < rows * cols; ++k) v.el[k] = x[(size_t)k];
-    ASSERT_EQ(stripe_set_default(name, MAT_USER_TYPE), 0);
-    for (int side = 0; side < 2; ++side) {
-      const auto &names = side ? colnames : rownames;
-      if (names.empty()) continue;
-      StripeElement *s = stripe_reuse(name, MAT_USER_TYPE, side == 1, (int32_t)names.size());
-      ASSERT_NE(s, nullptr);
-      for (size_t i = 0; i < names.size(); ++i)
-        ASSERT_EQ(stripe_parse_name(names[i].c_str(), &s[i], true, false), 0);
-    }
+    user_matrix(name, rows, cols, x, colnames, rownames);
   }
   // b (1 x k) and V (k x k) over the same names.
   static void bv(std::vector<std::string> names, std::vector<double> b, std::vector<double> V) {
@@ -424,7 +401,8 @@ TEST_F(EstPost, ReadBack) {
   ASSERT_EQ(run("ereturn post b V Cns"), 0);
   // Class 1 reads VCE scaled by the regression's mse.
   est_kind = 1;
-  RegressSummary reg{2.5};
+  RegressSummary reg{};
+  reg.mse = 2.5;
   ASSERT_NE(obj_create_copy1("regress", EST_POSTED_OBJTYPE, sizeof reg, &reg, sizeof reg),
             nullptr);
   ASSERT_EQ(est_matrix_fetch("VCE", work.data()), 0);

@@ -4,6 +4,7 @@
 #include "engine/interchange/xml/xmldta.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,36 +31,52 @@
 
 // ---- number texts ----------------------------------------------------------------
 
-std::string xml_shortest(double x) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, res.ptr);
+// True when no text of x with the decimals can read back to x: a text that
+// did would be k / 10^decimals for an integer k, and x * 10^decimals would
+// then lie within 1.5 units of its last place of k.
+static bool fixed_cannot_read_back(double x, int decimals) {
+  static const double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0 || decimals > 15) return false;
+  const double y = std::fabs(x * scale[decimals]);
+  if (!(y < 0x1p50)) return false;  // units of the last place of y too coarse to tell
+  const double unit = std::nextafter(y, INFINITY) - y;
+  return std::fabs(y - std::nearbyint(y)) > 4 * unit;
+}
+
+size_t xml_number_text(char *buf, size_t size, double x, int decimals, bool single) {
+  if (!single && fixed_cannot_read_back(x, decimals))
+    return (size_t)(std::to_chars(buf, buf + size, x).ptr - buf);
+  // The same digits as "%.*f" in the C locale, without the cost of printf.
+  char *end = std::to_chars(buf, buf + size, x, std::chars_format::fixed, decimals).ptr;
+  // The text is within half a unit of its last decimal of x; once that is
+  // below a quarter of x's spacing (the spacing below a power of two is
+  // half that above) it reads back to x and need not be tried.
+  int e;
+  (void)std::frexp(x, &e);
+  if (!single && decimals >= 25 && e >= -27) return (size_t)(end - buf);
+  double back = 0;
+  std::from_chars(buf, end, back);
+  if (single ? (float)back == (float)x : back == x) return (size_t)(end - buf);
+  end = single ? std::to_chars(buf, buf + size, (float)x).ptr : std::to_chars(buf, buf + size, x).ptr;
+  return (size_t)(end - buf);
 }
 
 std::string xml_fixed_or_shortest(double x, int decimals, bool single) {
-  char buf[400];
-  snprintf(buf, sizeof buf, "%.*f", decimals, x);
-  double back = strtod(buf, nullptr);
-  if (single ? (float)back == (float)x : back == x) return buf;
-  if (single) {
-    char f[64];
-    auto res = std::to_chars(f, f + sizeof f, (float)x);
-    return std::string(f, res.ptr);
-  }
-  return xml_shortest(x);
+  char buf[XML_NUMBER_SIZE];
+  return std::string(buf, xml_number_text(buf, sizeof buf, x, decimals, single));
 }
 
 // ---- the import ----------------------------------------------------------------
 
 void xml_fill_empty() {
+  // Observation by observation: the data area is stored that way, so each
+  // part of it is passed once.
   char empty[TYPE_STR_MAX + 1] = {};
-  for (int v = 1; v <= var_table.count; ++v) {
-    const bool str = type_is_str(var_table.types[v - 1]);
-    for (int32_t i = 1; i <= dataset.N; ++i) {
-      if (str) data_putstr(v, i, empty);
+  for (int32_t i = 1; i <= dataset.N; ++i)
+    for (int v = 1; v <= var_table.count; ++v) {
+      if (type_is_str(var_table.types[v - 1])) data_putstr(v, i, empty);
       else data_putnum(v, i, sys_missing);
     }
-  }
 }
 
 int xml_set_nobs(int64_t n, const char *bad) {

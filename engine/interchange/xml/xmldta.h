@@ -1,6 +1,7 @@
 // The dataset XML document: its reader (xmluse with doctype dta) and the
 // text forms of values that its writer shares.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,7 +18,11 @@
 // Every cell of observations 1 to N of every variable empty (missing, "").
 void xml_fill_empty();
 
-// The shortest decimal text that reads back to x (C locale).
-std::string xml_shortest(double x);
-// The fixed-decimals text of x when it reads back to x, else the shortest.
+// Room for the text of any finite double with up to 25 decimals.
+constexpr size_t XML_NUMBER_SIZE = 400;
+// The fixed-decimals text of x ("%.*f", C locale) when it reads back to x
+// (as a float when single), else the shortest text that does; its length
+// in buf, which is not terminated.
+size_t xml_number_text(char *buf, size_t size, double x, int decimals, bool single);
+// The same as a string.
 std::string xml_fixed_or_shortest(double x, int decimals, bool single);

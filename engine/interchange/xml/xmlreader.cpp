@@ -6,8 +6,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/errors.h"
 #include "engine/output/output.h"
@@ -15,7 +19,12 @@
 #include "engine/session/settings.h"
 #include "w/console.h"
 
-constexpr size_t XML_CHUNK = 1024;
+// The first size of the read buffer, the longest single read, and the first
+// read of each step of a parse (a document of many short elements takes
+// fewer calls than with the reader's default).
+constexpr size_t XML_BUFFER = 1 << 16;
+constexpr size_t XML_READ_MAX = 1 << 20;
+constexpr size_t XML_PARSE_READ = 1 << 15;
 
 static bool is_white(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 static bool is_name_start(unsigned char c) {
@@ -51,16 +60,48 @@ static void node_unlink(xml_doc *doc, xml_node *n) {
   n->parent = nullptr;
 }
 
-// Frees a chain of siblings and everything below them, without recursion.
-static void nodes_free(xml_node *n) {
-  std::vector<xml_node *> todo;
-  if (n) todo.push_back(n);
-  while (!todo.empty()) {
-    xml_node *t = todo.back();
-    todo.pop_back();
-    if (t->next) todo.push_back(t->next);
-    if (t->first) todo.push_back(t->first);
-    delete t;
+// A node for the parse: a freed one when there is one, so that a document
+// of many small elements does not allocate for each.
+static xml_node *node_new(xml_doc *doc) {
+  if (doc->spare.empty()) return new xml_node;
+  xml_node *n = doc->spare.back();
+  doc->spare.pop_back();
+  return n;
+}
+
+// Kept nodes at most, and the largest text or name a kept node holds on to:
+// what is kept stays small beside what the document needed at once.
+constexpr size_t XML_SPARE_MAX = 1024;
+constexpr size_t XML_SPARE_TEXT = 256;
+
+static void node_recycle(xml_doc *doc, xml_node *n) {
+  if (doc->spare.size() >= XML_SPARE_MAX) {
+    delete n;
+    return;
+  }
+  n->kind = XML_OTHER;
+  n->has_name = false;
+  if (n->name.capacity() > XML_SPARE_TEXT) std::string().swap(n->name);
+  else n->name.clear();
+  if (n->text.capacity() > XML_SPARE_TEXT) std::string().swap(n->text);
+  else n->text.clear();
+  if (n->attrs.capacity() > 8) std::vector<xml_attr>().swap(n->attrs);
+  else n->attrs.clear();
+  n->parent = n->first = n->last = n->next = n->prev = nullptr;
+  doc->spare.push_back(n);
+}
+
+// Frees a chain of siblings and everything below them, without recursion:
+// each node's children are put in front of its next sibling.
+static void nodes_free(xml_doc *doc, xml_node *n) {
+  while (n) {
+    xml_node *next = n->next;
+    if (n->first) {
+      n->last->next = next;
+      next = n->first;
+    }
+    node_recycle(doc, n);
+    n = next;
   }
 }
 
@@ -68,8 +109,8 @@ void xml_node_remove(xml_doc *doc, xml_node *node) {
   node_unlink(doc, node);
   xml_node *kids = node->first;
   node->first = node->last = nullptr;
-  nodes_free(kids);
-  delete node;
+  nodes_free(doc, kids);
+  node_recycle(doc, node);
 }
 
 int xml_on_element(xml_doc *doc, const char *name, xml_handler_fn fn) {
@@ -80,8 +121,11 @@ int xml_on_element(xml_doc *doc, const char *name, xml_handler_fn fn) {
 }
 
 int xml_doc_free(xml_doc *doc) {
-  nodes_free(doc->first);
+  nodes_free(doc, doc->first);
   doc->first = doc->last = nullptr;
+  for (xml_node *n : doc->spare) delete n;
+  doc->spare.clear();
+  doc->spare.shrink_to_fit();
   doc->handlers.clear();
   return break_pending ? 1 : 0;
 }
@@ -158,26 +202,28 @@ size_t xml_text_length(const xml_node *node) {
 void xml_unescape(std::string &s) {
   static const struct {
     const char *from;
+    size_t len;
     char to;
-  } named[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+  } named[] = {{"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''}, {"&amp;", 5, '&'}};
   size_t i = s.find('&');
   if (i == std::string::npos) return;  // the common case: nothing to decode
-  std::string out(s, 0, i);
-  out.reserve(s.size());
+  // In place: every reference is longer than what it decodes to, so the
+  // text written (up to w) never overtakes the text read (from i).
+  size_t w = i;
   while (i < s.size()) {
     if (s[i] != '&') {
       size_t amp = s.find('&', i);
       if (amp == std::string::npos) amp = s.size();
-      out.append(s, i, amp - i);
+      if (w != i) memmove(&s[w], &s[i], amp - i);
+      w += amp - i;
       i = amp;
       continue;
     }
     bool done = false;
     for (const auto &e : named) {
-      size_t len = strlen(e.from);
-      if (s.compare(i, len, e.from) == 0) {
-        out += e.to;
-        i += len;
+      if (s.compare(i, e.len, e.from) == 0) {
+        s[w++] = e.to;
+        i += e.len;
         done = true;
         break;
       }
@@ -194,79 +240,101 @@ void xml_unescape(std::string &s) {
         ++e;
       }
       if (e > d && e < s.size() && s[e] == ';' && e - d < 33) {
-        if (value) out += (char)value;
+        if (value) s[w++] = (char)value;
         i = e + 1;
         continue;
       }
     }
-    out += s[i++];
+    s[w++] = s[i++];
   }
-  s.swap(out);
+  s.resize(w);
 }
 
-std::string xml_escape(const char *text, bool blanks_as_refs) {
-  std::string out;
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-  bool blanks = *p != 0;
-  for (const unsigned char *q = p; *q; ++q)
-    if (*q != ' ') blanks = false;
-  for (; *p; ++p) {
+void xml_escape_append(std::string &out, const char *text, size_t len, bool blanks_as_refs) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text), *end = p + len;
+  if (blanks_as_refs && len) {
+    const unsigned char *q = p;
+    while (q < end && *q == ' ') ++q;
+    if (q == end) {
+      for (size_t k = 0; k < len; ++k) out += "&#32;";
+      return;
+    }
+  }
+  while (p < end) {
+    // Runs that need nothing go out whole.
+    const unsigned char *run = p;
+    while (p < end && *p <= 127 && *p != '&' && *p != '<' && *p != '>' && *p != '"' && *p != '\'')
+      ++p;
+    out.append(reinterpret_cast<const char *>(run), (size_t)(p - run));
+    if (p == end) break;
     switch (*p) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
-      case ' ':
-        out += blanks && blanks_as_refs ? "&#32;" : " ";
-        break;
-      default:
-        if (*p > 127) {
-          out += "&#" + std::to_string(*p) + ";";
-        } else {
-          out += (char)*p;
-        }
+      default: {
+        char ref[8];
+        out.append(ref, (size_t)snprintf(ref, sizeof ref, "&#%u;", (unsigned)*p));
+      }
     }
+    ++p;
   }
+}
+
+std::string xml_escape(const char *text, bool blanks_as_refs) {
+  std::string out;
+  xml_escape_append(out, text, strlen(text), blanks_as_refs);
   return out;
 }
 
 // ---- reading --------------------------------------------------------------------
 
+xml_reader::~xml_reader() { free(data); }
+
 int xml_read_more(xml_reader *r) {
   if (r->pos) {
-    r->buf.erase(0, r->pos);
-    r->scanned = r->scanned > r->pos ? r->scanned - r->pos : 0;
+    memmove(r->data, r->data + r->pos, r->len - r->pos);
+    r->len -= r->pos;
     r->pos = 0;
   }
-  size_t chunk = XML_CHUNK;
+  size_t chunk = r->first_read;
   for (;;) {
-    // Grows by doubling: a long stretch without ">" costs linear time.
-    const size_t from = r->buf.size();
-    r->buf.resize(from + chunk);
+    // Doubling keeps a long stretch without ">" linear; realloc moves a
+    // large buffer by remapping rather than copying it.
+    if (r->cap - r->len < chunk) {
+      size_t cap = r->cap ? r->cap : XML_BUFFER;
+      while (cap - r->len < chunk) cap *= 2;
+      char *grown = static_cast<char *>(realloc(r->data, cap));
+      if (!grown) return r->status = 0;
+      r->data = grown;
+      r->cap = cap;
+    }
     ssize_t got;
-    do got = read(r->fd, r->buf.data() + from, chunk);
+    do got = read(r->fd, r->data + r->len, chunk);
     while (got < 0 && errno == EINTR);
-    r->buf.resize(from + (got > 0 ? (size_t)got : 0));
     if (got < 0) return r->status = 0;
     if (got == 0) return r->status = -1;
+    // Only what this read brought is searched.
+    const size_t from = std::max(r->len, r->pos);
+    r->len += (size_t)got;
     r->status = 1;
-    if (r->buf.find('>', std::max(from, r->pos)) != std::string::npos) return 1;
-    if (chunk < (1u << 20)) chunk *= 2;
+    if (memchr(r->data + from, '>', r->len - from)) return 1;
+    if (chunk < XML_READ_MAX) chunk *= 2;
   }
 }
 
 // ---- tags -------------------------------------------------------------------------
 
 // Reads the attributes of a tag from p (just after the name) to end.
-static void parse_attrs(xml_node *n, const std::string &tag, size_t p) {
+static void parse_attrs(xml_node *n, std::string_view tag, size_t p) {
   const size_t end = tag.size();  // the tag text without its ">"
   for (;;) {
     while (p < end && is_white((unsigned char)tag[p])) ++p;
     if (p >= end || tag[p] == '/' || !is_name_start((unsigned char)tag[p])) return;
     size_t s = p;
     while (p < end && is_name_char((unsigned char)tag[p])) ++p;
-    std::string aname = tag.substr(s, p - s);
+    std::string aname(tag.substr(s, p - s));
     while (p < end && is_white((unsigned char)tag[p])) ++p;
     const char *fault = nullptr;
     char quote = 0;
@@ -275,7 +343,7 @@ static void parse_attrs(xml_node *n, const std::string &tag, size_t p) {
     } else {
       ++p;
       size_t q1 = tag.find_first_of("'\"", p);
-      if (q1 == std::string::npos) {
+      if (q1 == std::string_view::npos) {
         fault = "'s value was not delimited with quotes";
       } else {
         for (size_t k = p; k < q1; ++k)
@@ -285,13 +353,13 @@ static void parse_attrs(xml_node *n, const std::string &tag, size_t p) {
       }
     }
     size_t close = fault ? 0 : tag.find(quote, p);
-    if (!fault && close == std::string::npos) fault = "'s value was not delimited with quotes";
+    if (!fault && close == std::string_view::npos) fault = "'s value was not delimited with quotes";
     if (fault) {
       out_line_in(OUT_ERROR, {"element: ", n->name.c_str()});
       out_line_in(OUT_ERROR, {"attribute ", aname.c_str(), fault});
       return;
     }
-    xml_attr a{aname, tag.substr(p, close - p)};
+    xml_attr a{std::move(aname), std::string(tag.substr(p, close - p))};
     xml_unescape(a.value);
     n->attrs.push_back(std::move(a));
     p = close + 1;
@@ -299,8 +367,8 @@ static void parse_attrs(xml_node *n, const std::string &tag, size_t p) {
 }
 
 // Classifies the tag text t (from after "<" to before ">") into node n.
-static void classify_tag(xml_node *n, const std::string &t) {
-  if (debug) out_note({("<" + t + ">").c_str()});
+static void classify_tag(xml_node *n, std::string_view t) {
+  if (debug) out_note({std::string("<").append(t).append(">").c_str()});
   int kind = XML_OTHER;
   char lastc = t.empty() ? 0 : t.back();
   if (lastc == '/') kind = XML_EMPTY;
@@ -318,7 +386,7 @@ static void classify_tag(xml_node *n, const std::string &t) {
     size_t s = p;
     while (p < t.size() && is_name_char((unsigned char)t[p])) ++p;
     n->has_name = true;
-    n->name = t.substr(s, p - s);
+    n->name.assign(t.substr(s, p - s));
     // An empty-element tag's "/" is not part of its name.
     if (kind == XML_EMPTY && p == t.size() && !n->name.empty() && n->name.back() == '/')
       n->name.pop_back();
@@ -349,40 +417,56 @@ static int bad_syntax() {
   return 610;
 }
 
+// The offset of the first c in data[from, to), or npos.
+static size_t find_in(const xml_reader &r, char c, size_t from, size_t to) {
+  if (from >= to) return std::string::npos;
+  const void *hit = memchr(r.data + from, c, to - from);
+  return hit ? (size_t)(static_cast<const char *>(hit) - r.data) : std::string::npos;
+}
+
 int xml_parse_fd(int fd, xml_doc *doc) {
   xml_reader r;
   r.fd = fd;
+  r.first_read = XML_PARSE_READ;
   if (xml_read_more(&r) != 1) return 0;
   xml_node *parent = nullptr;
   int depth = 0;
   bool first_tag = true;  // no tag read yet: no text before it
   bool text_done = false; // the text before the next tag became a node
+  // Searches resume where the last one stopped (offsets from pos, kept
+  // across reads): a long text or tag is scanned once, not once per read.
+  size_t lt_scan = 0;  // text from pos before this holds no "<"
+  size_t tag_scan = 0; // the tag's text from its "<" before this holds no ">"
+  xml_node end_tag;     // the end tag just read
   if (poll_step()) return 1;
   while (r.status == 1) {
-    size_t lt = r.buf.find('<', r.pos);
+    size_t lt = find_in(r, '<', r.pos + lt_scan, r.len);
     if (lt == std::string::npos) {
+      lt_scan = r.len - r.pos;
       xml_read_more(&r);
       if (r.status == 0) return err_report(692);
       continue;
     }
+    lt_scan = lt - r.pos;
     if (!first_tag && !text_done) {
-      size_t gt = r.buf.find('>', r.pos);
-      if (gt != std::string::npos && gt < lt) {
+      size_t gt = find_in(r, '>', r.pos, lt);
+      if (gt != std::string::npos) {
         size_t s = gt + 1;
-        while (s < lt && is_white((unsigned char)r.buf[s])) ++s;
+        while (s < lt && is_white((unsigned char)r.data[s])) ++s;
         if (s < lt) {
-          xml_node *tn = new xml_node;
+          xml_node *tn = node_new(doc);
           tn->kind = XML_TEXT;
-          tn->text = r.buf.substr(gt + 1, lt - gt - 1);
+          tn->text.assign(r.data + gt + 1, lt - gt - 1);
           xml_unescape(tn->text);
           node_append(doc, parent, tn);
         }
       }
       text_done = true;
     }
-    size_t gt2 = r.buf.find('>', lt);
+    size_t gt2 = find_in(r, '>', std::max(lt, r.pos + tag_scan), r.len);
     if (gt2 == std::string::npos) {
       // The tag is read in whole first; the text stays made.
+      tag_scan = r.len - r.pos;
       xml_read_more(&r);
       if (r.status == 0) return err_report(692);
       continue;
@@ -390,14 +474,30 @@ int xml_parse_fd(int fd, xml_doc *doc) {
     first_tag = false;
     text_done = false;
     r.pos = lt + 1;
-    xml_node *n = new xml_node;
-    node_append(doc, parent, n);
-    size_t lt2 = r.buf.find('<', lt + 1);
-    if (lt2 != std::string::npos && lt2 < gt2) {
+    lt_scan = tag_scan = 0;
+    const std::string_view tag(r.data + lt + 1, gt2 - lt - 1);
+    if (find_in(r, '<', lt + 1, gt2) != std::string::npos) {
+      xml_node *n = node_new(doc);
+      node_append(doc, parent, n);
       n->kind = XML_OTHER;
       continue;
     }
-    classify_tag(n, r.buf.substr(lt + 1, gt2 - lt - 1));
+    if (!tag.empty() && tag[0] == '/') {
+      // An end tag closes the open element and is dropped: it needs no node.
+      end_tag.has_name = false;
+      end_tag.name.clear();
+      classify_tag(&end_tag, tag);
+      if (!parent || !end_tag.has_name || end_tag.name != parent->name) return bad_syntax();
+      xml_node *done = parent;
+      parent = parent->parent;
+      --depth;
+      if (int rc = dispatch(doc, done)) return rc;
+      if (break_pending) return 1;
+      continue;
+    }
+    xml_node *n = node_new(doc);
+    node_append(doc, parent, n);
+    classify_tag(n, tag);
     switch (n->kind) {
       case XML_ELEMENT:
         if (++depth > XML_MAX_DEPTH) return bad_syntax();
@@ -410,16 +510,6 @@ int xml_parse_fd(int fd, xml_doc *doc) {
       case XML_EMPTY:
         if (int rc = dispatch(doc, n)) return rc;
         break;
-      case XML_END_TAG: {
-        if (!parent || !n->has_name || n->name != parent->name) return bad_syntax();
-        xml_node_remove(doc, n);
-        xml_node *done = parent;
-        parent = parent->parent;
-        --depth;
-        if (int rc = dispatch(doc, done)) return rc;
-        if (break_pending) return 1;
-        break;
-      }
       default:
         break;
     }
@@ -430,7 +520,7 @@ int xml_parse_fd(int fd, xml_doc *doc) {
 }
 
 int xml_parse_file(const char *filename, xml_doc *doc) {
-  nodes_free(doc->first);
+  nodes_free(doc, doc->first);
   doc->first = doc->last = nullptr;
   std::string name(filename);
   name.resize(name.size() + 2, '\0');

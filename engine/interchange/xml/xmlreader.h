@@ -45,16 +45,24 @@ struct xml_doc {
   std::vector<xml_handler> handlers;
   void *ctx = nullptr;  // passed to every handler
   bool unclosed = false;  // the file ended with elements still open
+  std::vector<xml_node *> spare;  // freed nodes kept for the next ones
 };
 
 // The buffered reading state: status 1 text available, -1 end of file, 0
-// failure; pos an offset into buf.
+// failure; pos an offset into data, where the text not yet consumed starts.
 struct xml_reader {
   int fd = -1;
   int status = 1;
   size_t pos = 0;
-  std::string buf;
-  size_t scanned = 0;  // bytes from pos already known to hold no ">"
+  char *data = nullptr;  // len bytes read, room for cap
+  size_t len = 0, cap = 0;
+  // The first read of each step asks for this many bytes, each further
+  // read of the step for twice as many as the one before (up to 1 MB).
+  size_t first_read = 1024;
+  xml_reader() = default;
+  xml_reader(const xml_reader &) = delete;
+  xml_reader &operator=(const xml_reader &) = delete;
+  ~xml_reader();
 };
 
 // Open elements at most; a deeper document is bad syntax.
@@ -83,8 +91,9 @@ std::string xml_element_text(const xml_node *node, size_t max);
 // The summed length of node's direct text children.
 size_t xml_text_length(const xml_node *node);
 
-// The reading step: drops the text before pos, then reads until the text
-// from pos holds a ">" or the file ends; the new status.
+// The reading step: drops the text before pos, then reads until a read
+// brings a ">" or the file ends, the buffer doubling when full; the new
+// status.
 int xml_read_more(xml_reader *r);
 
 // Decodes the five entities and the character references in place.
@@ -93,6 +102,8 @@ void xml_unescape(std::string &text);
 // reference, and, with blanks_as_refs, a text made only of blanks as
 // references so that it reads back unchanged.
 std::string xml_escape(const char *text, bool blanks_as_refs = false);
+// The same for len bytes of text, appended to out.
+void xml_escape_append(std::string &out, const char *text, size_t len, bool blanks_as_refs = false);
 
 // Unlinks a node from its parent or the top level and frees it.
 void xml_node_remove(xml_doc *doc, xml_node *node);

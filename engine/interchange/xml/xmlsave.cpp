@@ -4,7 +4,9 @@
 // failure leaves any old file as it was.
 #include "engine/interchange/xml/xmlsave.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,12 +53,21 @@ void flush(XmlOut *o) {
   o->pending.clear();
 }
 
-// One line at its level of tabs (legible only), a line feed added.
-void line(XmlOut *o, int level, const std::string &text) {
+// A line at its level of tabs (legible only): the buffer to append it to,
+// ended by line_end.
+std::string &line_begin(XmlOut *o, int level) {
   if (o->legible) o->pending.append((size_t)level, '\t');
-  o->pending += text;
+  return o->pending;
+}
+
+void line_end(XmlOut *o) {
   o->pending += '\n';
   if (o->pending.size() >= XS_FLUSH_AT) flush(o);
+}
+
+void line(XmlOut *o, int level, const std::string &text) {
+  line_begin(o, level) += text;
+  line_end(o);
 }
 
 std::string trim(const std::string &s) {
@@ -64,14 +75,9 @@ std::string trim(const std::string &s) {
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-std::string cut(std::string s) {
-  if (s.size() > XS_VALUE_MAX) s.resize(XS_VALUE_MAX);
-  return s;
-}
-
-std::string string_cell(int v, int32_t i) {
-  char buf[TYPE_STR_MAX + 2];
-  return data_getstr(v, i, buf);
+// The string cell's text, cut to the longest value written.
+size_t string_cell(int v, int32_t i, char *buf) {
+  return std::min(strlen(data_getstr(v, i, buf)), XS_VALUE_MAX);
 }
 
 std::string integer_text(double x) { return std::to_string((long long)std::trunc(x)); }
@@ -82,15 +88,27 @@ std::string missing_text(double x) {
   return k > 0 ? std::string(".") + (char)('a' + k - 1) : ".";
 }
 
-// The value of a dataset document's v element, before escaping.
-std::string dta_value(int v, int32_t i) {
+// Appends the text of a numeric cell that is not missing: a float or double
+// with its decimals, other types as integers.  Such texts need no escaping.
+void append_number(std::string &out, int type, double x, int decimals) {
+  char buf[XML_NUMBER_SIZE];
+  if (type >= TYPE_DOUBLE - 1)
+    out.append(buf, xml_number_text(buf, sizeof buf, x, decimals, type == TYPE_DOUBLE - 1));
+  else
+    out.append(buf, (size_t)(std::to_chars(buf, buf + sizeof buf, (long long)std::trunc(x)).ptr - buf));
+}
+
+// Appends the escaped value of a dataset document's v element.
+void append_dta_value(std::string &out, int v, int32_t i) {
   const int type = var_table.types[v - 1];
-  if (type_is_str(type)) return cut(string_cell(v, i));
+  if (type_is_str(type)) {
+    char buf[TYPE_STR_MAX + 2];
+    xml_escape_append(out, buf, string_cell(v, i, buf), true);
+    return;
+  }
   const double x = data_getnum(v, i);
-  if (is_missing(x)) return missing_text(x);
-  if (type == TYPE_DOUBLE) return xml_fixed_or_shortest(x, 25, false);
-  if (type == TYPE_DOUBLE - 1) return xml_fixed_or_shortest(x, 15, true);
-  return integer_text(x);
+  if (is_missing(x)) out += missing_text(x);
+  else append_number(out, type, x, type == TYPE_DOUBLE ? 25 : 15);
 }
 
 const char *type_name(int type, char *buf) {
@@ -248,17 +266,23 @@ int write_dta(XmlOut *o) {
 
   line(o, 1, "<data>");
   int32_t count = 0;
-  std::string row;
   for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
     if (poll_step()) return 1;
     if (!cmd_touse(i)) continue;
     ++count;
     line(o, 2, o->legible ? "<o num='" + std::to_string(count) + "'>" : std::string("<o>"));
     for (int v : vars) {
-      row = o->legible ? std::string("<v varname='") + var_table.names[v - 1] + "'>" : "<v>";
-      row += xml_escape(dta_value(v, i).c_str(), true);
+      std::string &row = line_begin(o, 3);
+      if (o->legible) {
+        row += "<v varname='";
+        row += var_table.names[v - 1];
+        row += "'>";
+      } else {
+        row += "<v>";
+      }
+      append_dta_value(row, v, i);
       row += "</v>";
-      line(o, 3, row);
+      line_end(o);
     }
     line(o, 2, "</o>");
     if (o->failed) break;
@@ -326,7 +350,6 @@ int write_workbook(XmlOut *o) {
     line(o, 4, std::string("<Cell ss:StyleID=\"s1\"><Data ss:Type=\"String\">") +
                    var_table.names[v - 1] + "</Data></Cell>");
   line(o, 3, "</Row>");
-  std::string cell;
   for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
     if (poll_step()) return 1;
     if (!cmd_touse(i)) continue;
@@ -334,21 +357,28 @@ int write_workbook(XmlOut *o) {
     for (int v : vars) {
       if (poll_step()) return 1;
       const int type = var_table.types[v - 1];
-      cell = "<Cell>";
+      std::string &cell = line_begin(o, 4);
+      cell += "<Cell>";
       if (type_is_str(type)) {
-        cell += "<Data ss:Type=\"String\">" +
-                xml_escape(cut(trim(string_cell(v, i))).c_str(), true) + "</Data>";
+        char buf[TYPE_STR_MAX + 2];
+        const size_t len = string_cell(v, i, buf);
+        // Blanks at either end are not written.
+        size_t a = 0, b = len;
+        while (a < b && buf[a] == ' ') ++a;
+        while (b > a && buf[b - 1] == ' ') --b;
+        cell += "<Data ss:Type=\"String\">";
+        xml_escape_append(cell, buf + a, b - a, true);
+        cell += "</Data>";
       } else {
         const double x = data_getnum(v, i);
         if (!is_missing(x)) {
-          std::string t = type >= TYPE_DOUBLE - 1
-                              ? xml_fixed_or_shortest(x, 6, type == TYPE_DOUBLE - 1)
-                              : integer_text(x);
-          cell += "<Data ss:Type=\"Number\">" + xml_escape(cut(trim(t)).c_str()) + "</Data>";
+          cell += "<Data ss:Type=\"Number\">";
+          append_number(cell, type, x, 6);
+          cell += "</Data>";
         }
       }
       cell += "</Cell>";
-      line(o, 4, cell);
+      line_end(o);
     }
     line(o, 3, "</Row>");
     if (o->failed) break;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
@@ -56,18 +57,19 @@ int xml_detect_doctype(const char *filename) {
       file_close(fd);
       return xml_message(115);
     }
+    const std::string_view text(r.data, r.len);
     const char *found = nullptr;
     for (const char *m : excel_markers)
-      if (!found && r.buf.find(m) != std::string::npos) found = "excel";
+      if (!found && text.find(m) != std::string_view::npos) found = "excel";
     for (const char *m : dta_markers)
-      if (!found && r.buf.find(m) != std::string::npos) found = "dta";
+      if (!found && text.find(m) != std::string_view::npos) found = "dta";
     if (found) {
       xml_opts.doctype = found;
       file_close(fd);
       return 0;
     }
     // A marker may straddle two reads: its first part is kept.
-    r.pos = r.buf.size() > MARKER_KEEP ? r.buf.size() - MARKER_KEEP : 0;
+    r.pos = r.len > MARKER_KEEP ? r.len - MARKER_KEEP : 0;
   }
 }
 

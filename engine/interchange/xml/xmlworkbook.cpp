@@ -2,6 +2,8 @@
 // completed Row picks the rows of the sheet and cell range, creates the
 // variables at the first data row and stores every row into the next
 // observation, freeing it at once.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,6 +215,24 @@ double parse_date(const std::string &t) {
   return xml_opts.missing ? sys_missing : 0;
 }
 
+// A cell's number as a value: beyond the double range, or at and above the
+// missing values, there is none.
+double cell_value(double x) { return std::isfinite(x) && x < sys_missing ? x : sys_missing; }
+
+// The number a cell's text starts with, as strtod reads it; a text that is
+// a plain decimal number through from_chars, which gives the same value
+// faster.
+double cell_number(const std::string &t) {
+  const char *s = t.c_str(), *e = s + t.size();
+  const char *q = s + (*s == '-');
+  if (q < e && ((*q >= '0' && *q <= '9') || (*q == '.' && q + 1 < e && q[1] >= '0' && q[1] <= '9'))) {
+    double x;
+    const auto [end, ec] = std::from_chars(s, e, x);
+    if (ec == std::errc() && end == e) return cell_value(x);
+  }
+  return cell_value(strtod(s, nullptr));
+}
+
 bool is_date_format(const char *f) {
   if (*f++ != '%') return false;
   if (*f == '-') ++f;
@@ -234,7 +254,7 @@ int store_cell(int v, int32_t i, CellKind kind, const std::string &text) {
     return 0;
   }
   if ((type == TYPE_DOUBLE || type == TYPE_DOUBLE - 1) && kind != CELL_TEXT) {
-    double x = is_date_format(var_table.formats[v - 1]) ? parse_date(text) : strtod(text.c_str(), nullptr);
+    double x = is_date_format(var_table.formats[v - 1]) ? parse_date(text) : cell_number(text);
     data_putnum(v, i, x);
     return 0;
   }

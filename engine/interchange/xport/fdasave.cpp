@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -37,8 +38,8 @@ namespace {
 
 // Non-missing values strictly inside (-tiny, tiny) are written as zero;
 // doubles of magnitude big or more cannot be held.
-const double kTiny = std::ldexp(1.0, -260);
-const double kBig = std::ldexp(1.0, 249);
+constexpr double kTiny = 0x1p-260;
+constexpr double kBig = 0x1p249;
 
 struct SaveJob {
   std::vector<int> vars;        // selected variables, 1-based
@@ -83,15 +84,19 @@ int check_limits(const SaveJob &job) {
     return list_failures(bad, ":  string variable too long for .xpt format\n",
                          ":  string variables too long for .xpt format\n");
   std::vector<int> doubles;
+  std::vector<int32_t> offsets;
   for (int v : job.vars)
-    if (var_table.types[v - 1] == TYPE_DOUBLE) doubles.push_back(v);
-  std::vector<bool> too_large(doubles.size());
+    if (var_table.types[v - 1] == TYPE_DOUBLE) {
+      doubles.push_back(v);
+      offsets.push_back(var_table.offsets[v - 1]);
+    }
+  std::vector<unsigned char> too_large(doubles.size());
   for (int32_t i : job.sample) {
     if (poll_step()) return 1;
     const unsigned char *record = data_recordptr(i);
     for (size_t j = 0; j < doubles.size(); ++j) {
-      const double x = cell_value(record + var_table.offsets[doubles[j] - 1], TYPE_DOUBLE);
-      if (!is_missing(x) && std::fabs(x) >= kBig) too_large[j] = true;
+      const double x = cell_value(record + offsets[j], TYPE_DOUBLE);
+      too_large[j] |= !is_missing(x) && std::fabs(x) >= kBig;
     }
   }
   for (size_t j = 0; j < doubles.size(); ++j)
@@ -168,6 +173,22 @@ const XptLabelSet *set_of(const SaveJob &job, int v) {
   return nullptr;
 }
 
+// The 8 stored bytes of a number: the missing patterns ("." and "A" to
+// "Z" followed by zeros), zero for a value too small to hold, else the IBM
+// number.
+inline void put_number(unsigned char *out, double x) {
+  uint64_t word;
+  if (__builtin_expect(is_missing(x), 0)) {
+    const int k = missing_code(x);
+    word = (uint64_t)(k > 0 ? 'A' + k - 1 : '.') << 56;
+  } else {
+    const uint64_t bits = x > -kTiny && x < kTiny ? 0 : std::bit_cast<uint64_t>(x);
+    word = xpt_ieee_to_ibm_word(bits);
+  }
+  word = __builtin_bswap64(word);
+  memcpy(out, &word, 8);
+}
+
 int write_member(xpt_writer *w, const SaveJob &job) {
   xpt_write_member_header(w, member_name(job.file).c_str());
   xpt_write_namestr_header(w, (int)job.vars.size());
@@ -200,41 +221,89 @@ int write_member(xpt_writer *w, const SaveJob &job) {
   }
   xpt_pad_record(w);
   xpt_write_obs_header(w);
-  char cell[TYPE_STR_MAX + 1];
-  bool last_blank = true;
-  // One observation is assembled, then handed to the writer at once.
-  std::vector<unsigned char> record((size_t)position);
-  for (int32_t obs : job.sample) {
-    if (poll_step()) return 1;
-    last_blank = true;
-    unsigned char *out = record.data();
-    for (int v : job.vars) {
-      const int t = var_table.types[v - 1];
-      if (type_is_str(t)) {
-        data_getstr(v, obs, cell);
-        const size_t len = strlen(cell);
-        for (size_t k = 0; k < len; ++k)
-          if (cell[k] != ' ') last_blank = false;
-        memcpy(out, cell, len);
-        memset(out + len, ' ', (size_t)t - len);
-        out += t;
+  // The cells of each observation in the order of the variables; doubles
+  // whose cells lie one after the other form one column of count cells.
+  struct Column {
+    int v;
+    int type;
+    int32_t offset;
+    int count;
+  };
+  std::vector<Column> columns;
+  for (int v : job.vars) {
+    const Column c{v, var_table.types[v - 1], var_table.offsets[v - 1], 1};
+    if (!columns.empty() && c.type == TYPE_DOUBLE) {
+      Column &last = columns.back();
+      if (last.type == TYPE_DOUBLE && last.offset + 8 * last.count == c.offset) {
+        ++last.count;
         continue;
       }
-      double x = t == TYPE_DOUBLE ? cell_value(data_cellptr(v, obs), TYPE_DOUBLE) : data_getnum(v, obs);
-      uint64_t word;
-      if (is_missing(x)) {
-        const int k = missing_code(x);
-        word = (uint64_t)(k > 0 ? 'A' + k - 1 : '.') << 56;
-      } else {
-        if (x > -kTiny && x < kTiny) x = 0.0;
-        word = xpt_ieee_to_ibm_word(std::bit_cast<uint64_t>(x));
-      }
-      word = __builtin_bswap64(word);
-      memcpy(out, &word, 8);
-      out += 8;
     }
-    xpt_put(w, record.data(), record.size());
+    columns.push_back(c);
   }
+  char cell[TYPE_STR_MAX + 1];
+  // rows observations, their records at from[], to out position bytes apart.
+  auto put_rows = [&](unsigned char *out, const int32_t *obs, const unsigned char *const *from,
+                      size_t rows) {
+    for (const Column &c : columns) {
+      unsigned char *to = out;
+      if (c.type == TYPE_DOUBLE) {
+        // The missing values among the cells again, for their patterns.
+        if (xpt_ieee_to_ibm_rows(out, (size_t)position, from, (size_t)c.offset, rows,
+                                 (size_t)c.count, kTiny))
+          for (size_t r = 0; r < rows; ++r, to += position)
+            for (int k = 0; k < c.count; ++k) {
+              const double x = cell_value(from[r] + c.offset + 8 * k, TYPE_DOUBLE);
+              if (is_missing(x)) put_number(to + 8 * k, x);
+            }
+        out += 8 * c.count;
+        continue;
+      }
+      for (size_t r = 0; r < rows; ++r, to += position) {
+        if (!type_is_str(c.type)) {
+          put_number(to, data_getnum(c.v, obs[r]));
+        } else {
+          data_getstr(c.v, obs[r], cell);
+          const size_t len = strlen(cell);
+          memcpy(to, cell, len);
+          memset(to + len, ' ', (size_t)c.type - len);
+        }
+      }
+      out += type_is_str(c.type) ? c.type : 8;
+    }
+  };
+  // Observations go straight into the writer's buffer as many at a time as
+  // fit in what is left of it; the one that does not fit is formed here
+  // and handed over at once.
+  std::vector<unsigned char> record((size_t)position);
+  std::vector<const unsigned char *> from;
+  const size_t total = job.sample.size();
+  for (size_t i = 0; i < total;) {
+    if (poll_step()) return 1;
+    size_t room = 0;
+    unsigned char *space = xpt_put_space(w, &room);
+    size_t rows = std::min<size_t>(room / (size_t)position, total - i);
+    rows = std::min<size_t>(rows, 1024);
+    const bool direct = rows > 0;
+    if (!direct) rows = 1;
+    from.resize(rows);
+    for (size_t r = 0; r < rows; ++r) from[r] = data_recordptr(job.sample[i + r]);
+    put_rows(direct ? space : record.data(), &job.sample[i], from.data(), rows);
+    if (direct) {
+      xpt_put_done(w, rows * (size_t)position);
+    } else {
+      xpt_put(w, record.data(), record.size());
+    }
+    i += rows;
+  }
+  // Whether every string of the last observation is blank.
+  bool last_blank = true;
+  for (int v : job.vars)
+    if (type_is_str(var_table.types[v - 1])) {
+      data_getstr(v, job.sample.back(), cell);
+      for (const char *q = cell; *q; ++q)
+        if (*q != ' ') last_blank = false;
+    }
   xpt_pad_record(w);
   if (all_string && string_width <= XPT_RECORD && last_blank) {
     out_class = OUT_TEXT;
@@ -371,8 +440,9 @@ int fdasave_cmd() {
 
   const int32_t first = obs_range.first < 1 ? 1 : obs_range.first;
   const int32_t last = obs_range.last < 1 || obs_range.last > dataset.N ? dataset.N : obs_range.last;
+  job.sample.reserve(last >= first ? (size_t)(last - first + 1) : 0);
   for (int32_t i = first; i <= last; ++i)
-    if (cmd_touse(i)) job.sample.push_back(i);
+    if (!obs_range.if_given || cmd_touse(i)) job.sample.push_back(i);
   if (int rc = check_limits(job)) return rc;
   if (int rc = xpt_fit_varnames(job.vars, job.fitted, job.rename)) return rc;
   for (int v : job.vars) {

@@ -3,6 +3,7 @@
 // leaves an empty dataset.
 #include "engine/interchange/xport/fdause.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +78,7 @@ inline double field_value(const unsigned char *p, int width) {
     memcpy(&w, p, (size_t)width);  // the rest stays zero
   }
   w = __builtin_bswap64(w);
-  if ((w & UINT64_C(0x00FFFFFFFFFFFFFF)) == 0) {
+  if (__builtin_expect((w & UINT64_C(0x00FFFFFFFFFFFFFF)) == 0, 0)) {
     const unsigned char b0 = (unsigned char)(w >> 56);
     if (b0 == '.') return sys_missing;
     if (b0 == '_') return missing_value('u' - 'a' + 1);
@@ -86,13 +87,75 @@ inline double field_value(const unsigned char *p, int width) {
   return std::bit_cast<double>(xpt_ibm_to_ieee_word(w));
 }
 
+// Where each field goes: its cell's offset, its place and width in the
+// observation and the variable's storage type (a double for every numeric
+// kind).  Adjacent 8-byte numeric fields whose cells are adjacent too form
+// one column of count cells, converted together.
+struct Column {
+  int32_t offset;
+  int32_t pos;
+  int width;
+  int type;
+  int count;
+};
+
+std::vector<Column> plan_columns(const std::vector<xpt_varinfo> &vars) {
+  std::vector<Column> columns;
+  int32_t pos = 0;
+  for (int v = 1; v <= (int)vars.size(); ++v) {
+    const Column c{var_table.offsets[v - 1], pos, vars[(size_t)v - 1].width, var_table.types[v - 1], 1};
+    pos += c.width;
+    if (!columns.empty() && c.type == TYPE_DOUBLE && c.width == 8) {
+      Column &last = columns.back();
+      if (last.type == TYPE_DOUBLE && last.width == 8 && last.offset + 8 * last.count == c.offset) {
+        ++last.count;
+        continue;
+      }
+    }
+    columns.push_back(c);
+  }
+  return columns;
+}
+
+// The observations at src, stride bytes apart, into the records.
+void store_rows(unsigned char *const *records, size_t rows, const unsigned char *src,
+                size_t stride, const std::vector<Column> &columns) {
+  for (const Column &c : columns) {
+    const unsigned char *p = src + c.pos;
+    if (c.type == TYPE_DOUBLE && c.width == 8) {
+      if (!xpt_ibm_to_ieee_rows(records, (size_t)c.offset, p, stride, rows, (size_t)c.count))
+        continue;
+      // The cells with a zero fraction (zero or a missing value) again,
+      // for the meanings of the missing patterns.
+      for (size_t r = 0; r < rows; ++r, p += stride)
+        for (int k = 0; k < c.count; ++k)
+          if (memcmp(p + 8 * k + 1, "\0\0\0\0\0\0\0", 7) == 0) {
+            const double x = field_value(p + 8 * k, 8);
+            memcpy(records[r] + c.offset + 8 * k, &x, 8);
+          }
+      continue;
+    }
+    for (size_t r = 0; r < rows; ++r, p += stride) {
+      unsigned char *cell = records[r] + c.offset;
+      if (c.type == TYPE_DOUBLE) {
+        const double x = field_value(p, c.width);
+        memcpy(cell, &x, 8);
+      } else {
+        int len = c.type;
+        while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0)) --len;
+        memcpy(cell, p, (size_t)len);
+        memset(cell + len, 0, (size_t)(c.type - len));
+      }
+    }
+  }
+}
+
 // Loads the found member's variables and observations.
 int load_member(xpt_reader *r, const ReadLine &line) {
   int count = 0;
   if (int rc = xpt_read_namestr_header(r, &count)) return rc;
   std::vector<xpt_varinfo> vars;
   if (int rc = xpt_read_namestrs(r, count, vars, line.vallabels)) return rc;
-  std::vector<int32_t> offsets;
   for (int i = 0; i < count; ++i) {
     if (poll_step()) return 1;
     const xpt_varinfo &v = vars[(size_t)i];
@@ -115,39 +178,33 @@ int load_member(xpt_reader *r, const ReadLine &line) {
   if (int rc = xpt_check_obs_header(r)) return rc;
   std::vector<unsigned char> obs;
   if (!xpt_obs_buffer(obs, (size_t)length)) return err_report(909);
-  // Where each field goes: its cell's offset, its width in the file and the
-  // variable's storage type (a double for every numeric kind).
-  struct Column {
-    int32_t offset;
-    int width;
-    int type;
-  };
-  std::vector<Column> columns;
-  for (int v = 1; v <= count; ++v)
-    columns.push_back({var_table.offsets[v - 1], vars[(size_t)v - 1].width, var_table.types[v - 1]});
+  const std::vector<Column> columns = plan_columns(vars);
+  std::vector<unsigned char *> records;
   for (;;) {
     if (poll_step()) return 1;
+    // The observations lying whole in the reader's buffer go straight from
+    // there into their records; the others, near the end of a block or of
+    // the member, through xpt_read and its end tests.
+    const unsigned char *p = nullptr;
+    size_t n = std::min<size_t>(xpt_data_span(r, length, &p), 4096);
+    if (n > 0 && dataset.N >= dataset.maxobs)
+      if (int grc = data_growobs(1)) return err_report(grc);
+    n = std::min<size_t>(n, (size_t)(dataset.maxobs - dataset.N));
+    if (n > 0) {
+      records.resize(n);
+      for (size_t j = 0; j < n; ++j) records[j] = data_recordptr(dataset.N + 1 + (int32_t)j);
+      store_rows(records.data(), n, p, (size_t)length, columns);
+      dataset.N += (int32_t)n;
+      xpt_data_consume(r, n * (size_t)length);
+      continue;
+    }
     int rc = xpt_read(r, true, obs.data(), length);
     if (rc == -1) break;
     if (rc) return rc;
     if (dataset.N >= dataset.maxobs)
       if (int grc = data_growobs(1)) return err_report(grc);
-    const int32_t i = ++dataset.N;
-    const unsigned char *p = obs.data();
-    unsigned char *record = data_recordptr(i);
-    for (const Column &c : columns) {
-      unsigned char *cell = record + c.offset;
-      if (c.type == TYPE_DOUBLE) {
-        const double x = field_value(p, c.width);
-        memcpy(cell, &x, 8);
-      } else {
-        int len = c.type;
-        while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0)) --len;
-        memcpy(cell, p, (size_t)len);
-        memset(cell + len, 0, (size_t)(c.type - len));
-      }
-      p += c.width;
-    }
+    unsigned char *record = data_recordptr(++dataset.N);
+    store_rows(&record, 1, obs.data(), (size_t)length, columns);
   }
   return 0;
 }
@@ -166,6 +223,13 @@ int describe_member(xpt_reader *r, double *nobs, double *k, double *size) {
   double n = 0;
   for (;;) {
     if (poll_step()) return 1;
+    // Whole observations in the reader's buffer are counted at once.
+    const unsigned char *p = nullptr;
+    if (const size_t k = xpt_data_span(r, length, &p)) {
+      n += (double)k;
+      xpt_data_consume(r, k * (size_t)length);
+      continue;
+    }
     int rc = xpt_read(r, true, obs.data(), length);
     if (rc == -1) break;
     if (rc) return rc;

@@ -2,6 +2,7 @@
 // point (the number form of transport files) and IEEE 754 doubles in either
 // byte order, with the one-byte missing-value patterns of transport files.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Representation codes.
@@ -24,53 +25,73 @@ void xpt_ibm_to_ieee(const unsigned char *ibm, unsigned char *ieee);
 // (or a subnormal) FF FF ...  FF FF x .. gives the missing pattern ~x.
 void xpt_ieee_to_ibm(const unsigned char *ieee, unsigned char *ibm);
 // The same on 64-bit words holding the bytes big-endian (byte 0 in the top
-// byte); inline for the loops over cells.
+// byte); inline for the loops over cells.  Both run without a branch on
+// the data except for the rare words (missing, zero, out of range), since
+// the shift of a base-16 fraction varies from cell to cell and a branch on
+// it would be mispredicted about every other time.
+// The IEEE word of an IBM word whose fraction is not zero.  The top
+// fraction nibble holds the leading one somewhere in bits 52-55; the shift
+// (the position of that one in the nibble, 0 for a nibble of 0 or 1) moves
+// it to bit 52, the hidden bit of the double, and the bits shifted out at
+// the bottom are the ones a double cannot keep.  The exponent,
+// ((byte 0 AND 7F) - 65) * 4 + shift + 1023, is never outside 763..1274.
+inline uint64_t xpt_ibm_fraction_to_ieee(uint64_t ibm) {
+  const uint64_t frac = ibm & UINT64_C(0x00FFFFFFFFFFFFFF);
+  const uint64_t s = (UINT64_C(0xFFFFAA50) >> (2 * (frac >> 52))) & 3;
+  const uint64_t exponent = ((ibm >> 56) & 0x7F) * 4 + s + 763;
+  return (ibm & UINT64_C(0x8000000000000000)) | exponent << 52 |
+         ((frac >> s) & UINT64_C(0x000FFFFFFFFFFFFF));
+}
+// The IEEE word of an IBM word whose fraction is zero: a missing value (a
+// first byte, then zeros) gives FF FF and the complement of that byte, and
+// zero stays zero.
+inline uint64_t xpt_ibm_missing_to_ieee(uint64_t ibm) {
+  const uint64_t b0 = ibm >> 56;
+  return b0 ? UINT64_C(0xFFFF000000000000) | (~b0 & 0xFF) << 40 : 0;
+}
+
 inline uint64_t xpt_ibm_to_ieee_word(uint64_t ibm) {
-  const uint32_t b0 = (uint32_t)(ibm >> 56);
-  // A missing value: one byte, then zeros.
-  if (b0 && (ibm & UINT64_C(0x00FFFFFFFFFFFFFF)) == 0)
-    return UINT64_C(0xFFFF000000000000) | (uint64_t)(uint8_t)~b0 << 40;
-  if (ibm == 0) return 0;
-  const uint32_t h = (uint32_t)(ibm >> 32), l = (uint32_t)ibm;
-  // The top fraction nibble holds the leading one somewhere in bits 20-23;
-  // the shift (the position of that one in the nibble) moves it to bit 20,
-  // the hidden bit of the double.
-  const uint32_t nibble = (h >> 20) & 0xF;
-  const int s = nibble ? 31 - __builtin_clz(nibble) : 0;
-  uint32_t f = h & 0x00FFFFFF, lo = l;
-  if (s > 0) {
-    // 32-bit words, so the bits of h carried into the low word stop at 31.
-    lo = (l >> s) | ((h & ((UINT32_C(1) << s) - 1)) << (32 - s));
-    f >>= s;
-  }
-  f &= ~UINT32_C(0x00100000);
-  const int32_t exponent = ((int32_t)(b0 & 0x7F) - 65) * 4 + s + 1023;
-  const uint32_t hi = ((uint32_t)exponent << 20) | (h & 0x80000000) | f;
-  return (uint64_t)hi << 32 | lo;
+  if (__builtin_expect((ibm & UINT64_C(0x00FFFFFFFFFFFFFF)) == 0, 0))
+    return xpt_ibm_missing_to_ieee(ibm);
+  return xpt_ibm_fraction_to_ieee(ibm);
 }
 
 inline uint64_t xpt_ieee_to_ibm_word(uint64_t ieee) {
-  if ((ieee >> 48) == 0xFFFF) {
+  if (__builtin_expect((ieee >> 48) == 0xFFFF, 0)) {
     uint8_t m = (uint8_t)~(ieee >> 40);
     if (m == 0xD2) m = 0x6D;
     return (uint64_t)m << 56;
   }
-  const uint32_t h = (uint32_t)(ieee >> 32), l = (uint32_t)ieee;
-  uint32_t f = h & 0x000FFFFF, lo = l;
-  int32_t e = 0;
-  if (ieee != 0) {
-    e = (int32_t)((h >> 20) & 0x7FF) - 1023;
-    const int s = e & 3;  // two's complement: 0-3 for a negative e too
-    f |= 0x00100000;
-    if (s > 0) {
-      f = (f << s) | (((l >> 24) & 0xE0) >> (8 - s));
-      lo = l << s;
-    }
-    // e >> 2 rounds toward minus infinity, as the base-16 exponent must.
-    const uint32_t top = (uint32_t)(((e >> 2) + 65) & 0x7F) | ((h >> 24) & 0x80);
-    f = (f & 0x00FFFFFF) | (top << 24);
-  }
-  if (e >= -260 && e <= 248) return (uint64_t)f << 32 | lo;
-  return e > 248 ? UINT64_C(0x7FFFFFFFFFFFFFFF) : ~UINT64_C(0);
+  // The 53-bit significand moved up by e mod 4 (0-3 for a negative e too,
+  // in two's complement) fills the 56 fraction bits; e >> 2 rounds toward
+  // minus infinity, as the base-16 exponent must.  Zero and the exponents
+  // out of range are chosen after, so that zeros among the numbers cost no
+  // mispredicted branch.
+  const int32_t e = (int32_t)((ieee >> 52) & 0x7FF) - 1023;
+  const int s = e & 3;
+  const uint64_t mant = ((ieee & UINT64_C(0x000FFFFFFFFFFFFF)) | UINT64_C(0x0010000000000000)) << s;
+  const uint64_t top = (uint64_t)(((e >> 2) + 65) & 0x7F) | ((ieee >> 56) & 0x80);
+  const uint64_t outside = e > 248 ? UINT64_C(0x7FFFFFFFFFFFFFFF) : ~UINT64_C(0);
+  const uint64_t word = (uint32_t)(e + 260) <= 508 ? top << 56 | mant : outside;
+  return ieee == 0 ? 0 : word;
 }
 
+// Rows of cells of 8 bytes: for each row r < rows, the cells IBM numbers
+// at src + r * stride (big-endian, as stored) into native IEEE doubles at
+// dst[r] + offset, each as xpt_ibm_to_ieee_word gives it; true when any
+// had a zero fraction (a missing value or zero), for callers that give the
+// missing patterns meanings of their own.
+bool xpt_ibm_to_ieee_rows(unsigned char *const *dst, size_t offset, const unsigned char *src,
+                          size_t stride, size_t rows, size_t cells);
+// Whether xpt_ibm_to_ieee_rows works four cells at a time in AVX2
+// registers: set from the processor at start; the tests clear it to run
+// the plain loop as well.
+extern bool xpt_cells_avx2;
+// The other way: for each row r < rows, the cells doubles (native, 8
+// bytes each, one after the other) at src[r] + offset into IBM numbers at
+// dst + r * stride, stored big-endian, each as xpt_ieee_to_ibm_word gives
+// it after a value strictly between -tiny and tiny became zero; true when
+// any had an exponent of 2^1023 or more (or was an infinity or a NaN), for
+// callers that give such values meanings of their own.
+bool xpt_ieee_to_ibm_rows(unsigned char *dst, size_t stride, const unsigned char *const *src,
+                          size_t offset, size_t rows, size_t cells, double tiny);

@@ -66,30 +66,38 @@ void take_text(char *dst, const unsigned char *src, int n, bool lower) {
 
 int16_t get_be16(const unsigned char *p) { return (int16_t)(uint16_t)(p[0] << 8 | p[1]); }
 
-// Fills the look-ahead: 1 an ordinary record, 2 a MEMBER header, 3 end of
-// file, -3 a read error or a partial record.
+constexpr size_t kBlock = 1024 * XPT_RECORD;
+
+bool is_member_header(const unsigned char *p) {
+  return p[0] == 'H' && memcmp(p, kMemberHeader, 75) == 0;
+}
+
+// Fills the look-ahead (the record at r->look): 1 an ordinary record, 2 a
+// MEMBER header, 3 end of file, -3 a read error or a partial record.  When
+// the block holds less than a record there, what is left from the current
+// record on moves to the front and the block is filled up behind it.
 void read_ahead(xpt_reader *r) {
-  int got = 0;
-  while (got < XPT_RECORD) {
-    if (r->block_pos == r->block_len) {
-      if (r->block_end) break;
-      if (r->block.empty()) r->block.resize(65536);
-      int64_t n = file_read(r->fd, r->block.data(), (int64_t)r->block.size());
-      r->block_pos = 0;
-      r->block_len = n > 0 ? (size_t)n : 0;
+  if (r->block_len - r->look < (size_t)XPT_RECORD && !r->block_end) {
+    if (r->block.empty()) r->block.resize(kBlock);
+    unsigned char *b = r->block.data();
+    const size_t keep = r->rec ? (size_t)(r->rec - b) : r->look;
+    memmove(b, b + keep, r->block_len - keep);
+    r->block_len -= keep;
+    r->look -= keep;
+    if (r->rec) r->rec -= keep;
+    while (r->block_len - r->look < (size_t)XPT_RECORD && !r->block_end) {
+      const int64_t n = file_read_block(r->fd, b + r->block_len, (int64_t)(kBlock - r->block_len));
       if (n <= 0) {
         r->block_end = true;
         r->block_error = n < 0;
         break;
       }
+      r->block_len += (size_t)n;
     }
-    const size_t take = std::min<size_t>((size_t)(XPT_RECORD - got), r->block_len - r->block_pos);
-    memcpy(r->look + got, r->block.data() + r->block_pos, take);
-    r->block_pos += take;
-    got += (int)take;
   }
-  if (got == XPT_RECORD) {
-    r->look_state = memcmp(r->look, kMemberHeader, 75) == 0 ? 2 : 1;
+  const size_t got = std::min<size_t>(XPT_RECORD, r->block_len - r->look);
+  if (got == (size_t)XPT_RECORD) {
+    r->look_state = is_member_header(r->block.data() + r->look) ? 2 : 1;
   } else if (got == 0 && !r->block_error) {
     r->look_state = 3;
   } else {
@@ -103,7 +111,8 @@ int fetch(xpt_reader *r, bool data) {
   if (r->look_state == 3) return r->state = -1;
   if (r->look_state == -3) return r->state = -3;
   if (data && r->look_state == 2) return r->state = -2;
-  memcpy(r->rec, r->look, XPT_RECORD);
+  r->rec = r->block.data() + r->look;
+  r->look += XPT_RECORD;
   r->pos = 0;
   read_ahead(r);
   return r->state = r->look_state;
@@ -158,6 +167,18 @@ void xpt_put(xpt_writer *w, const void *bytes, size_t n) {
     n -= take;
     if (w->nbuf == (int)sizeof w->buf) flush(w);
   }
+}
+
+unsigned char *xpt_put_space(xpt_writer *w, size_t *room) {
+  *room = w->error ? 0 : sizeof w->buf - (size_t)w->nbuf;
+  return w->buf + w->nbuf;
+}
+
+void xpt_put_done(xpt_writer *w, size_t n) {
+  if (w->error) return;
+  w->total += (int64_t)n;
+  w->nbuf += (int)n;
+  if (w->nbuf == (int)sizeof w->buf) flush(w);
 }
 
 void xpt_put_field(xpt_writer *w, const char *text, int width) {
@@ -249,7 +270,8 @@ int xpt_reader_open(xpt_reader *r, const char *name, bool quiet) {
   int fd = file_open(path.data(), FO_READ | FO_QUIET);
   if (fd < 0) return quiet ? -fd : file_error(-fd, name);
   r->fd = fd;
-  r->block_pos = r->block_len = 0;
+  r->block_len = r->look = 0;
+  r->rec = nullptr;
   r->block_end = r->block_error = false;
   r->pos = XPT_RECORD;
   r->state = 1;
@@ -294,6 +316,39 @@ int xpt_read(xpt_reader *r, bool data, void *dst, int n) {
     return -1;
   }
   return 0;
+}
+
+size_t xpt_data_span(xpt_reader *r, int n, const unsigned char **p) {
+  // The values that end in a record followed by an ordinary one, all
+  // records up to it ordinary too: xpt_read copies them, with no end of
+  // member and no padding test on the way.  The record after the current
+  // one is the look-ahead, known by r->state; those after it are tested
+  // here, as far as the block holds whole ones.
+  if (r->state != 1 || !r->rec || n <= 0) return 0;
+  const unsigned char *b = r->block.data();
+  size_t ordinary = 1;
+  for (size_t q = r->look + XPT_RECORD; q + XPT_RECORD <= r->block_len; q += XPT_RECORD) {
+    if (is_member_header(b + q)) break;
+    ++ordinary;
+  }
+  const size_t bytes = (size_t)(XPT_RECORD - r->pos) + (ordinary - 1) * XPT_RECORD;
+  *p = r->rec + r->pos;
+  return bytes / (size_t)n;
+}
+
+void xpt_data_consume(xpt_reader *r, size_t bytes) {
+  const size_t off = (size_t)r->pos + bytes;
+  if (off <= (size_t)XPT_RECORD) {
+    r->pos = (int)off;
+    return;
+  }
+  // The record holding the last byte becomes the current one; the record
+  // after it was seen to be ordinary and whole.
+  const size_t j = (off - 1) / XPT_RECORD;
+  r->rec += j * XPT_RECORD;
+  r->pos = (int)(off - j * XPT_RECORD);
+  r->look = (size_t)(r->rec - r->block.data()) + XPT_RECORD;
+  r->look_state = r->state = 1;
 }
 
 int xpt_read_header(xpt_reader *r, void *dst, int n) {

@@ -31,6 +31,11 @@ struct xpt_writer {
 // 608.
 [[nodiscard]] int xpt_writer_open(xpt_writer *w, const char *name, bool replace);
 void xpt_put(xpt_writer *w, const void *bytes, size_t n);
+// The free part of the buffer, to be filled straight and then passed on
+// with xpt_put_done(w, n): its start, and its size in *room (0 after a
+// failed write).
+unsigned char *xpt_put_space(xpt_writer *w, size_t *room);
+void xpt_put_done(xpt_writer *w, size_t n);
 // The text up to its NUL, at most width bytes, then blanks up to width.
 void xpt_put_field(xpt_writer *w, const char *text, int width);
 void xpt_put_fill(xpt_writer *w, unsigned char byte, int64_t n);
@@ -64,17 +69,20 @@ struct xpt_varinfo {
 struct xpt_reader {
   int fd = -1;
   std::string name;           // the file's name in messages
-  unsigned char rec[XPT_RECORD];
-  int pos = XPT_RECORD;       // read position in rec
-  int state = 1;              // what follows rec: 1 record, 2 MEMBER header, 3 end; -1, -2, -3
-  unsigned char look[XPT_RECORD];
-  int look_state = 3;         // the look-ahead: 1, 2 (MEMBER header), 3 end of file, -3 error
-  // The file is read in blocks: one record plus one of look-ahead is what
-  // the reader holds, the block only saves system calls.
+  // The file is read in large blocks into block; the current record and
+  // the look-ahead are two adjacent records in it (rec + 80 is the
+  // look-ahead), kept when the block is refilled.  One record plus one of
+  // look-ahead is what the reader needs, the block saves system calls and
+  // copies.
   std::vector<unsigned char> block;
-  size_t block_pos = 0, block_len = 0;
+  size_t block_len = 0;       // bytes in block
+  size_t look = 0;            // offset of the look-ahead record in block
   bool block_end = false;     // the file gave its last byte or an error
   bool block_error = false;
+  unsigned char *rec = nullptr;  // the current record, in block; none yet
+  int pos = XPT_RECORD;       // read position in rec
+  int state = 1;              // what follows rec: 1 record, 2 MEMBER header, 3 end; -1, -2, -3
+  int look_state = 3;         // the look-ahead: 1, 2 (MEMBER header), 3 end of file, -3 error
   char member[9] = {};        // the member found last, lower case
   char date[17] = {};         // its creation date text, lower case
 };
@@ -87,6 +95,14 @@ void xpt_reader_close(xpt_reader *r);
 // the file otherwise, also an end inside a value), or 459 after "invalid
 // .xpt file or I/O error" on a read error or a trailing partial record.
 [[nodiscard]] int xpt_read(xpt_reader *r, bool data, void *dst, int n);
+// The observations of n bytes that xpt_read in data mode would deliver next
+// by copying alone, lying whole in the buffer: *p points at the first and
+// the count is returned.  0 when the next one needs xpt_read (it is not all
+// buffered yet, or it may be the end of the member: the record after it is
+// not known to be an ordinary one).
+size_t xpt_data_span(xpt_reader *r, int n, const unsigned char **p);
+// Moves past bytes of the span (at most what xpt_data_span gave).
+void xpt_data_consume(xpt_reader *r, size_t bytes);
 // xpt_read in header mode, where an end of file is 612 "unexpected end of
 // file".
 [[nodiscard]] int xpt_read_header(xpt_reader *r, void *dst, int n);

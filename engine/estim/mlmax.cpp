@@ -1,0 +1,383 @@
+// Likelihood fitting shared by the estimators.  The maximiser keeps two
+// vectors (the step and the saved parameters) and inverts H in place; the
+// set-up accumulates one cross-product array and sweeps it once.
+#include "engine/estim/mlmax.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/core/errors.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/core/options.h"
+#include "engine/expr/mathfuncs.h"
+#include "engine/estim/esample.h"
+#include "engine/estim/mlrules.h"
+#include "engine/interp/byprefix.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/errcmds.h"
+#include "engine/interp/results.h"
+#include "engine/interp/tsops.h"
+#include "engine/interp/varlist.h"
+#include "engine/matrix/estimation.h"
+#include "engine/matrix/matstore.h"
+#include "engine/matrix/matstripe.h"
+#include "engine/matrix/matwork.h"
+#include "engine/multivar/xprod.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+#include "engine/tables/tolopt.h"
+#include "w/console.h"
+
+// ---- options -------------------------------------------------------------------
+
+int ml_maximize_options(MlControl *ctl, int iter_min, int tol_min, int ltol_min, int trace_min,
+                        int log_min, int offset_min) {
+  constexpr int absent = -2147483647 - 1;
+  const int it = opt_int("iterate", iter_min, absent);
+  ctl->iterate = maxiter;
+  if (it != absent) {
+    if (int rc = chk_intrange("iterate", it, 0, 16000)) return rc;
+    ctl->iterate = it;
+  }
+  bool given = false;
+  if (int rc = ml_tolerance_option("tolerance", tol_min, &ctl->tol, &given, 1e-4)) return rc;
+  ctl->tol_given = given;
+  if (int rc = ml_tolerance_option("ltolerance", ltol_min, &ctl->ltol, &given, 0)) return rc;
+  ctl->ltol_given = given;
+  ctl->trace = opt_switch("trace", trace_min, 0) != 0;
+  ctl->show_log = opt_switch("log", log_min, ctl->show_log) != 0;
+  if (ctl->trace) ctl->show_log = 1;
+  ctl->offset_var = 0;
+  if (offset_min > 0) {
+    int32_t v = 0;
+    if (opt_varlist("offset", offset_min, &v, 1) == 1) ctl->offset_var = v;
+  }
+  char text[512];
+  ctl->crit_given = 0;
+  snprintf(ctl->crit_name, sizeof ctl->crit_name, "%s", "log likelihood");
+  if (opt_string("crittype", 8, text, sizeof text, 100) && text[0]) {
+    snprintf(ctl->crit_name, sizeof ctl->crit_name, "%.*s", (int)sizeof ctl->crit_name - 1, text);
+    ctl->crit_given = 1;
+  }
+  return 0;
+}
+
+void ml_crittype_pseudo(char *crit_name, bool pseudo, bool crit_given) {
+  if (!crit_given && pseudo) snprintf(crit_name, 32, "%s", "log pseudolikelihood");
+}
+
+// ---- evaluator helpers ------------------------------------------------------------
+
+void ml_eval_init(MlControl *ctl, double *f, double *g, double *H, int need) {
+  for (int i = 0; i < 4; ++i) ctl->nclass[i] = 0;
+  ctl->ndet[0] = ctl->ndet[1] = 0;
+  if (weight_spec.given) {
+    for (int i = 0; i < 4; ++i) ctl->wclass[i] = 0;
+    ctl->wdet[0] = ctl->wdet[1] = 0;
+  }
+  *f = 0;
+  if (!need) return;
+  const int k = ctl->k;
+  for (int i = 0; i < k; ++i) {
+    g[i] = 0;
+    double *row = H + (size_t)i * (size_t)matsize;
+    for (int j = need == 1 ? i : 0; j < k; ++j) row[j] = 0;
+  }
+}
+
+int ml_hessian_fill(const MlControl *ctl, double *H, int need) {
+  if (need) {
+    const size_t ms = (size_t)matsize;
+    for (int i = 0; i < ctl->k; ++i)
+      for (int j = i + 1; j < ctl->k; ++j) H[j * ms + (size_t)i] = H[(size_t)i * ms + j];
+  }
+  return break_pending ? 1 : 0;
+}
+
+// ---- the maximiser ----------------------------------------------------------------
+
+namespace {
+
+double sanitise(double f) { return std::isfinite(f) && f < sys_missing ? f : sys_missing; }
+
+bool worse(double f, double f_old) { return f - f_old >= 1e-12 * std::fabs(f_old); }
+
+int invert(int inv_mode, double *H, int k) {
+  return inv_mode == 0 ? mat_invsym_ridge(H, 0, k - 1, -1) : mat_invsym(H, 0, k - 1, -1);
+}
+
+// Every relative change |s step_i| / (|b_i| + .001) within tol.
+bool step_ok(const double *b, const double *step, int k, double s, double tol) {
+  for (int i = 0; i < k; ++i) {
+    const double r = std::fabs(s * step[i]) / (std::fabs(b[i]) + 0.001);
+    if (!(r <= tol)) return false;
+  }
+  return true;
+}
+
+// The log line of one iteration and, with trace, the parameters.
+int log_iteration(const MlControl *ctl, int iteration, double f, const double *b) {
+  if (!ctl->show_log) return 0;
+  char label[32];
+  snprintf(label, sizeof label, "Iteration %d:", iteration);
+  out_class = OUT_TEXT;
+  out_text(label);
+  const int pad = 15 - (int)strlen(label);
+  out_spaces(pad > 0 ? pad : 1);
+  out_text(ctl->crit_name);
+  out_text(" = ");
+  out_class = OUT_RESULT;
+  out_number("%10.0g", is_missing(f) ? sys_missing : -f);
+  out_newline();
+  if (ctl->trace) {
+    for (int i = 0; i < ctl->k; ++i) {
+      out_spaces(i % 5 == 0 ? 12 : 2);
+      out_number("%9.0g", b[i]);
+      if (i % 5 == 4 || i == ctl->k - 1) out_newline();
+    }
+    if (poll_step()) return 1;
+  }
+  out_flush();
+  return 0;
+}
+
+// The convergence decision after a step from f_old to f.
+int decide(const MlControl *ctl, double f, double f_old, int iteration, int halvings,
+           const double *b, const double *step) {
+  if (ctl->stop_at_zero && f == 0) return ML_STATE_CRIT_TOL;
+  if (f <= f_old && f_old - f <= ctl->ltol * std::fabs(f_old)) return ML_STATE_CRIT_TOL;
+  if (iteration >= ctl->iterate) return ML_STATE_ITER_LIMIT;
+  if (halvings >= 50) return ML_STATE_CRIT_TOL;
+  return step_ok(b, step, ctl->k, 1, ctl->tol) ? ML_STATE_COEF_TOL : ML_STATE_RUNNING;
+}
+
+}  // namespace
+
+int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, double *g, double *H) {
+  const int k = ctl->k;
+  const uint32_t bytes = (uint32_t)((size_t)matsize * sizeof(double));
+  double *step = static_cast<double *>(mem_alloc(bytes));
+  double *saved = step ? static_cast<double *>(mem_alloc(bytes)) : nullptr;
+  if (!saved) {
+    if (step) mem_free(step);
+    return err_report(909);
+  }
+  struct Free {
+    double *a, *b;
+    ~Free() {
+      mem_free(a);
+      mem_free(b);
+    }
+  } guard{step, saved};
+
+  double f = 0;
+  if (int rc = eval(ctl, b, &f, g, H, 1)) return rc;
+  f = sanitise(f);
+  bool fresh = true;  // H holds a Hessian not yet inverted
+  int iteration = -1, state = ML_STATE_RUNNING;
+  while (state == ML_STATE_RUNNING) {
+    ++iteration;
+    const double f_old = f;
+    int halvings = 0;
+    if (int rc = log_iteration(ctl, iteration, f, b)) return rc;
+    if (int rc = invert(inv_mode, H, k)) return rc;
+    fresh = false;
+    const size_t ms = (size_t)matsize;
+    for (int i = 0; i < k; ++i) {
+      double s = 0;
+      const double *row = H + (size_t)i * ms;
+      for (int j = 0; j < k; ++j) s += row[j] * g[j];
+      step[i] = s;
+      saved[i] = b[i];
+      b[i] -= s;
+    }
+    if (step_ok(b, step, k, 1, ctl->tol)) {
+      state = ML_STATE_COEF_TOL;
+      break;
+    }
+    if (int rc = eval(ctl, b, &f, g, H, 1)) return rc;
+    f = sanitise(f);
+    fresh = true;
+    if (worse(f, f_old)) {
+      double scale = 1;
+      while (worse(f, f_old)) {
+        if (++halvings > 50) break;
+        scale /= 2;
+        for (int i = 0; i < k; ++i) b[i] = saved[i] - scale * step[i];
+        if (step_ok(b, step, k, scale, ctl->tol)) {
+          if (int rc = invert(inv_mode, H, k)) return rc;
+          fresh = false;
+          break;
+        }
+        if (int rc = eval(ctl, b, &f, g, H, 1)) return rc;
+        f = sanitise(f);
+        fresh = true;
+      }
+      // Halving that gave up at a point that is not finite (a gradient or
+      // Hessian that was not) goes back to the last good point, so that
+      // the estimates, f and H reported agree and are finite.
+      bool finite = true;
+      for (int i = 0; i < k; ++i) finite = finite && std::isfinite(b[i]);
+      if (halvings > 50 && !finite) {
+        for (int i = 0; i < k; ++i) b[i] = saved[i];
+        if (int rc = eval(ctl, b, &f, g, H, 1)) return rc;
+        f = sanitise(f);
+        fresh = true;
+      }
+      for (int i = 0; i < k; ++i) step[i] = b[i] - saved[i];
+    }
+    state = decide(ctl, f, f_old, iteration, halvings, b, step);
+  }
+  // The variance is the inverse of the Hessian at the estimates.
+  if (fresh)
+    if (int rc = invert(inv_mode, H, k)) return rc;
+  if (inv_mode == 0 && ridge_applied) {
+    state = ML_STATE_RIDGE;
+    for (int i = 0; i < k; ++i) H[(size_t)i * (size_t)matsize + (size_t)i] = 0;
+  }
+  ctl->iter = iteration;
+  ctl->state = (uint8_t)state;
+  ctl->crit = is_missing(f) ? sys_missing : -f;
+  return poll_step();
+}
+
+// ---- set-up and the collinearity screen ---------------------------------------------
+
+namespace {
+
+// Removes element e of the parsed variable list.
+void varlist_remove(int e) {
+  ParsedVarlist &pv = parsed_varlist;
+  if (e < 0 || e >= pv.count) return;
+  auto cut = [&](std::vector<int32_t> &v) {
+    if ((size_t)e < v.size()) v.erase(v.begin() + e);
+  };
+  cut(pv.vars);
+  cut(pv.opidx);
+  cut(pv.basevars);
+  --pv.count;
+  for (int g = 0; g <= pv.ngroups && g <= VARLIST_MAX_GROUPS; ++g)
+    if (pv.bounds[g] > e) --pv.bounds[g];
+}
+
+// The note (and with clear the rule) of the covariate at position i of the
+// array, list element i - 1, or the constant past the list.
+int collinear_note(bool clear, int elem) {
+  MlRule r{};
+  r.kind = RULE_COLLINEAR;
+  if (elem < parsed_varlist.count) {
+    snprintf(r.name, sizeof r.name, "%s", var_table.names[varlist_var(elem) - 1]);
+    snprintf(r.op, sizeof r.op, "%s", tsop_text(ts_opvar(elem), false));
+  } else {
+    snprintf(r.name, sizeof r.name, "%s", "_cons");
+  }
+  if (clear) return rule_record_note(&r);
+  rule_print_note(&r);
+  return 0;
+}
+
+int start_values(bool clear, MlControl *ctl, double *XX) {
+  const CorrExtremes ext;
+  if (!ext.max) return err_report(909);
+  const bool binary = ctl->model_kind == 3 || ctl->model_kind == 4;
+  if (int rc = corr_accumulate(XX, ext.min, ext.max, false, binary ? 2 : 1, false)) return rc;
+  const size_t ms = (size_t)matsize;
+  auto at = [&](int i, int j) -> double & { return XX[(size_t)i * ms + (size_t)j]; };
+  const double N = at(0, 0);
+  ctl->ybar = at(0, 1) / N;
+  // A rounding error below zero gives a missing value, never a NaN.
+  ctl->ysd = math_sqrt(at(1, 1) / N - ctl->ybar * ctl->ybar);
+  ctl->nobs = cvt_dbl_to_int32_round(N);
+  ctl->n_pos = at(0, 1);
+  ctl->n_neg = N - at(0, 1);
+
+  int s = parsed_varlist.count;
+  if (ctl->cons) {
+    ++s;
+    for (int j = 0; j < s; ++j) at(s, j) = at(0, j), at(j, s) = at(j, 0);
+    at(s, s) = at(0, 0);
+  }
+  // The constant first, then the covariates in the order of the list, so
+  // that of two collinear covariates the later one is the one dropped.
+  std::vector<int32_t> order;
+  if (ctl->cons) order.push_back(s);
+  for (int i = 2; i <= s - (ctl->cons ? 1 : 0); ++i) order.push_back(i);
+  order.push_back(-1);
+  if (s >= 2)
+    if (int rc = mat_sweep(XX, 2, s, order.data(), -1)) return rc;
+  for (int i = 2; i <= s; ++i) {
+    double beta = 0;
+    for (int j = 2; j <= s; ++j) beta += at(j, 1) * at(i, j);
+    at(1, i) = beta;
+    at(0, i) = at(0, i) / N;
+  }
+  if (ctl->collinear != 1) {
+    const int s0 = s;
+    for (int j = 2, i = 2; j <= s0; ++j) {
+      if (break_pending) return 1;
+      if (at(j, j) != 0) {
+        ++i;
+        continue;
+      }
+      if (int rc = collinear_note(clear, i - 1)) return rc;
+      if (i == s && ctl->cons) ctl->cons = 0;
+      else varlist_remove(i - 1);
+      for (int c = i; c < s; ++c) at(0, c) = at(0, c + 1), at(1, c) = at(1, c + 1);
+      --s;
+    }
+  }
+  if (!clear) return break_pending ? 1 : 0;
+
+  ctl->k = s - 1;
+  ctl->n_cov = ctl->k - ctl->cons;
+  if (void *old = obj_lookup("colnames", EST_STRIPE_OBJTYPE)) obj_delete(old);
+  StripeElement *cn = stripe_create("colnames", EST_STRIPE_OBJTYPE, ctl->k);
+  if (!cn) return 950;
+  stripe_from_varlist(cn, nullptr, 1, parsed_varlist.count, ctl->cons != 0);
+  mat_cur_type = EST_POSTED_OBJTYPE;
+  if (s >= 2) {
+    if (!mat_store_rowvec("_b", XX + ms, 2, s)) return 950;
+    mat_cur_type = EST_POSTED_OBJTYPE;
+    if (!mat_store_rowvec("mns", XX, 2, s)) return 950;
+  }
+  snprintf(ctl->depvar, sizeof ctl->depvar, "%s", parsed_varlist.count ? tsop_elemname(0) : "");
+  return break_pending ? 1 : 0;
+}
+
+}  // namespace
+
+int ml_initial_values(bool clear, MlControl *ctl, bool newline) {
+  if (ctl->model_kind == 22) ctl->model_kind = 4;
+  if (ctl->model_kind == 21) ctl->model_kind = 3;
+  if (ctl->collinear > 1) ctl->collinear = 0;
+  if (parsed_varlist.count > matsize - 2) return err_report(908);
+  if (newline && (by_running() || ctl->show_log)) out_newline();
+  out_class = OUT_TEXT;
+  int rc = 0;
+  if (clear) eret_clear();
+  if (parsed_varlist.count < 2 && !ctl->cons) {
+    rc = err_report(102);
+  } else {
+    double *XX = mat_work_alloc();
+    if (!XX) {
+      rc = err_report(909);
+    } else {
+      rc = start_values(clear, ctl, XX);
+      mat_work_free(XX);
+    }
+  }
+  ctl->stop_at_zero = 1;
+  ctl->n_cut = 0;
+  ctl->weighted = weight_spec.given != 0;
+  out_class = OUT_TEXT;
+  if (rc || break_pending) {
+    eret_clear();
+    return break_pending ? 1 : rc;
+  }
+  return 0;
+}
