@@ -107,11 +107,23 @@ void BM_SweepFloor(benchmark::State &state) {
 // the pairs of sweep / floor by the clock ("ratio") and by the thread's
 // processor time ("cpu_ratio"), and the best time of each.  This ratio is
 // the one held to 1.2.
+// The floor's row buffer goes where the floor runs fastest: where a buffer
+// lies against the work array's rows (modulo 4096 bytes) changes the
+// floor's time by a third, and the floor is held at its best.
 void BM_SweepRatio(benchmark::State &state) {
   setup();
   const int n = (int)state.range(0);
   const std::vector<double> a = spd(n);
-  std::vector<double> w((size_t)matsize * matsize), r(800), wall, cpu;
+  std::vector<double> w((size_t)matsize * matsize), room(800 + 4096 / 8), wall, cpu;
+  double *r = room.data();
+  double fastest = 1e300;
+  for (size_t off = 0; off < 4096 / 8; off += 32) {
+    for (int rep = 0; rep < 20; ++rep) {
+      to_work(a, n, w);
+      const double t = bench_time_of([&] { sweep_floor(n, w.data(), room.data() + off); }).cpu;
+      if (t < fastest) fastest = t, r = room.data() + off;
+    }
+  }
   BenchTook best_sweep, best_floor;
   for (auto _ : state) {
     to_work(a, n, w);
@@ -119,7 +131,7 @@ void BM_SweepRatio(benchmark::State &state) {
     const BenchTook sweep = bench_time_of([&] { rc = mat_invsym(w.data(), 0, n - 1, -1); });
     if (rc) return state.SkipWithError("kernel failed");
     to_work(a, n, w);
-    const BenchTook floor = bench_time_of([&] { sweep_floor(n, w.data(), r.data()); });
+    const BenchTook floor = bench_time_of([&] { sweep_floor(n, w.data(), r); });
     benchmark::DoNotOptimize(w.data());
     best_sweep.keep_best(sweep);
     best_floor.keep_best(floor);
