@@ -162,6 +162,8 @@ void expr_gen_result(const char *which, const char *args, const char *args_end, 
 // optionally after [eq], or [eq]spec.  The coefficient compiles as the
 // marker 91 with its position and the value; a standard error as its value.
 void expr_gen_coefref(const char *s, const char *e);
+// A copy of the posted matrix name ("_b", "VCE", ...) as a matrix operand.
+void expr_gen_posted(const char *name);
 void expr_gen_has_eprop(const char *args, const char *args_end);
 // A date or time literal (td(), tc(), tC(), tw() ... and d() ... y()) named
 // name, [open, close] its parentheses: a numeric constant, or the form and
@@ -170,6 +172,16 @@ void expr_gen_date_literal(const char *name, const char *open, const char *close
 // tin() (within false) and twithin(): comparisons of the time variable with
 // the bounds read by its display format.
 void expr_gen_tin(bool within, const char *open, const char *close);
+
+// name[s..e) with two subscripts (a top-level comma): the element (51) or,
+// in matrix mode, the sub-block (138).  False, nothing compiled, without a
+// top-level comma.
+bool expr_gen_mat_subscript(const char *name, const char *s, const char *e);
+// A call argument that must be a matrix: a plain name is taken as a matrix
+// name whether or not it exists; r(), e() and return() name their matrices;
+// in matrix mode anything else is a matrix expression (a number becomes a
+// 1 x 1 matrix).
+void expr_gen_matrix_arg(const char *s, const char *e);
 
 // True when a string literal (plain or compound) begins at p.
 bool expr_starts_literal(const char *p, const char *end);

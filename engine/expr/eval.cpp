@@ -8,6 +8,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
+#include "engine/expr/evalmatrix.h"
 #include "engine/expr/funcdispatch.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/prefix.h"
@@ -50,7 +51,8 @@ bool eval_can_run(int op) {
     case 91: case 110: case 135: case 209: case 210: case 211: case 212:
       return true;
     default:
-      return (op >= 273 && op <= 279) || (op >= 282 && op <= 291) || fn_can_run(op);
+      return (op >= 273 && op <= 279) || (op >= 282 && op <= 291) || fn_can_run(op) ||
+             evalmat_is_op(op);
   }
 }
 
@@ -63,6 +65,12 @@ void eval_expr(CompiledExpr *rec, int32_t obs, char *out) {
   const int32_t last = rec->code_last;
   // An observation outside the data reads missing values.
   const bool in_data = obs >= 1 && obs <= dataset.N;
+  // A program that builds matrices runs only inside eval_expr_matrix.
+  if (rec->has_matrix && !evalmat_armed) {
+    expr_result = sys_missing;
+    if (out) out[0] = '\0';
+    return;
+  }
 
   if (obs == rec->obs_first)
     for (int k = 0; k <= rec->sum_last && k < EXPR_NSUMS; k++) rec->sums[k] = 0;
@@ -243,7 +251,10 @@ void eval_expr(CompiledExpr *rec, int32_t obs, char *out) {
       default:
         // Built-in functions go to the library's calls; markers, no-ops and
         // words that are no opcode only skip their operands.
-        if (fn_can_run(op)) {
+        if (evalmat_is_op(op)) {
+          const int operand = expr_operand_count(op) ? code[++pc] : 0;
+          evalmat_run(op, operand, num, ns, str, ss);
+        } else if (fn_can_run(op)) {
           const int operand = expr_operand_count(op) ? code[++pc] : 0;
           fn_call(op, operand, num, ns, str, ss);
         } else {

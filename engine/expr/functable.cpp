@@ -1,6 +1,7 @@
 // The function table and its companion tables, kept as data (searched in
 // order by exact, case-sensitive name; the first match wins), and the
 // compilation of function calls: table rows, then the special forms.
+#include "engine/core/checks.h"
 #include "engine/expr/functable.h"
 
 #include <cstdio>
@@ -470,11 +471,30 @@ static bool gen_special_whole(const char *name, const char *open, const char *cl
     return a;
   };
   bool matrix_mode = expr_cs.matrix_mode;
-  if (is(name, "sweep") || is(name, "nullmat") || is(name, "get")) {
+  if (is(name, "nullmat")) {
     if (!matrix_mode) return false;
-    unknown_function(name);  // matrix results need the matrix evaluator
+    unknown_function(name);
   }
-  if (is(name, "cond")) {
+  if (is(name, "sweep")) {
+    if (!matrix_mode) return false;
+    args();
+    need_count(a, 2, 2);
+    expr_gen_matrix_arg(a.start[0], a.end[0]);
+    expr_gen(a.start[1], a.end[1]);
+    expr_pop_expect(KIND_NUM);
+    expr_pop_expect(KIND_MAT);
+    expr_cs.rec->has_matrix = 1;
+    expr_emit(133, KIND_MAT);
+  } else if (is(name, "get")) {
+    if (!matrix_mode) return false;
+    char text[40];
+    const size_t n = (size_t)(close - open - 1);
+    if (n == 0 || n >= sizeof text) expr_fail_report(198);
+    memcpy(text, open + 1, n);
+    text[n] = '\0';
+    if (name_check(text, false)) expr_fail_report(198);
+    expr_gen_posted(text);
+  } else if (is(name, "cond")) {
     gen_cond(name, args());
   } else if (is(name, "string") || is(name, "strofreal")) {
     args();
@@ -489,8 +509,24 @@ static bool gen_special_whole(const char *name, const char *open, const char *cl
     gen_fixed(name, args(), {KIND_STR, KIND_NUM}, 213, KIND_STR);
   } else if (is(name, "abbrev")) {
     gen_fixed(name, args(), {KIND_STR, KIND_NUM}, 183, KIND_STR);
-  } else if (is(name, "rownumb") || is(name, "colnumb") || is(name, "el")) {
-    unknown_function(name);  // matrix lookups need the matrix evaluator
+  } else if (is(name, "rownumb") || is(name, "colnumb")) {
+    args();
+    need_count(a, 2, 2);
+    expr_gen_matrix_arg(a.start[0], a.end[0]);
+    expr_gen(a.start[1], a.end[1]);
+    expr_pop_expect(KIND_STR);
+    expr_pop_expect(KIND_MAT);
+    expr_emit(is(name, "rownumb") ? 49 : 50, KIND_NUM);
+  } else if (is(name, "el")) {
+    args();
+    need_count(a, 3, 3);
+    expr_gen_matrix_arg(a.start[0], a.end[0]);
+    expr_gen(a.start[1], a.end[1]);
+    expr_gen(a.start[2], a.end[2]);
+    expr_pop_expect(KIND_NUM);
+    expr_pop_expect(KIND_NUM);
+    expr_pop_expect(KIND_MAT);
+    expr_emit(139, KIND_NUM);
   } else if (is(name, "_caller")) {
     args();
     need_count(a, 0, 0);
@@ -592,7 +628,13 @@ static bool gen_special_whole(const char *name, const char *open, const char *cl
     for (const auto &l : limits)
       if (is(name, l.name)) expr_const_num(l.value);
   } else if (is(name, "mreldif")) {
-    unknown_function(name);  // a matrix comparison needs the matrix evaluator
+    args();
+    need_count(a, 2, 2);
+    expr_gen_matrix_arg(a.start[0], a.end[0]);
+    expr_gen_matrix_arg(a.start[1], a.end[1]);
+    expr_pop_expect(KIND_MAT);
+    expr_pop_expect(KIND_MAT);
+    expr_emit(46, KIND_NUM);
   } else if (is(name, "invnorm")) {
     gen_fixed(name, args(), {KIND_NUM}, 59, KIND_NUM);
   } else if (version < 1000 && is(name, "norm")) {
@@ -635,6 +677,27 @@ static bool gen_special_whole(const char *name, const char *open, const char *cl
   return false;
 }
 
+// A function of matrices or one building a matrix: its arguments in order
+// (numbers, or matrices when arg_kind is 2), then the opcode; scalar says
+// the function gives a number.
+[[gnu::noinline]] static void gen_matrix_call(int op, int nargs, int arg_kind, bool scalar,
+                                              const char *open, const char *close) {
+  CallArgs a;
+  split_args(open, close, &a);
+  need_count(a, nargs, nargs);
+  for (int i = 0; i < a.n; i++) {
+    if (arg_kind == 2) {
+      expr_gen_matrix_arg(a.start[i], a.end[i]);
+    } else {
+      expr_gen(a.start[i], a.end[i]);
+    }
+  }
+  pop_all(a.n, arg_kind == 2 ? KIND_MAT : KIND_NUM);
+  if (scalar) return expr_emit(op, KIND_NUM);
+  expr_cs.rec->has_matrix = 1;
+  expr_emit(op, KIND_MAT);
+}
+
 void expr_gen_call(const char *name, const char *open, const char *end) {
   // The call must be the name and one parenthesised list.
   const char *close = end - 1;
@@ -645,10 +708,10 @@ void expr_gen_call(const char *name, const char *open, const char *end) {
   }
   if (gen_aux_table(name, open, close)) return;
   for (const MatNameFuncEntry &f : func_table_matname())
-    if (is(f.name, name)) unknown_function(name);  // needs the matrix evaluator
+    if (is(f.name, name)) return gen_matrix_call(f.id, 1, 2, true, open, close);
   if (expr_cs.matrix_mode)
     for (const MatFuncEntry &f : func_table_matrix())
-      if (is(f.name, name)) unknown_function(name);
+      if (is(f.name, name)) return gen_matrix_call(f.id, f.nargs, f.arg_kind, false, open, close);
   if (gen_special_whole(name, open, close) || gen_special(name, open, close)) return;
   unknown_function(name);
 }

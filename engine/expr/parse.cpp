@@ -17,7 +17,8 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 
-constexpr int NAME_LEAF_MAX = 273;  // longest name before ( or [
+constexpr int NAME_LEAF_MAX = 273;
+static void emit_matrix_op(int op);  // longest name before ( or [
 
 // Binary operators, lowest precedence first, with their numeric and string
 // opcodes (0: no string form).
@@ -156,11 +157,46 @@ static void find_splits(const char *s, const char *e, const char *pos[NSPLIT]) {
   }
 }
 
-// A matrix operand of a numeric operator: the matrix forms belong to matrix
-// mode, which has no runnable matrix operations yet (109), and are refused
-// outside it (509).
+// A matrix operand of an operator that has no matrix form: a type mismatch
+// in matrix mode, and refused outside it (509).
 static void refuse_matrix(uint8_t left, uint8_t right) {
   if (left == KIND_MAT || right == KIND_MAT) expr_fail_report(expr_cs.matrix_mode ? 109 : 509);
+}
+
+// Emits an opcode that builds a matrix: the program then needs the matrix
+// evaluator.
+static void emit_matrix_op(int op) {
+  expr_cs.rec->has_matrix = 1;
+  expr_emit(op, KIND_MAT);
+}
+
+// With one operand a number and the other a matrix, the number becomes a
+// 1 x 1 matrix in its place (117 below the top matrix, 119 on top); two
+// numbers (a matrix literal) both become matrices.
+static void numbers_to_matrices(uint8_t left, uint8_t right) {
+  expr_cs.rec->has_matrix = 1;
+  if (right == KIND_NUM) expr_word(119);
+  if (left == KIND_NUM) expr_word(117);
+}
+
+// +, -, * and / with a matrix operand (the operands already compiled).
+static void gen_matrix_binary(int num_op, uint8_t left, uint8_t right) {
+  if (!expr_cs.matrix_mode) expr_fail_report(509);
+  if (left == KIND_STR || right == KIND_STR) expr_fail_report(109);
+  switch (num_op) {
+    case 10:  // a - b is a + (-b)
+      if (right == KIND_MAT) expr_word(116);
+      else expr_word(54);
+      [[fallthrough]];
+    case 9:
+      numbers_to_matrices(left, right);
+      return emit_matrix_op(118);
+    case 11: return emit_matrix_op(left == KIND_MAT && right == KIND_MAT ? 120 : 122);
+    case 13:
+      if (right != KIND_NUM) expr_fail_report(109);
+      return emit_matrix_op(121);
+    default: expr_fail_report(109);
+  }
 }
 
 static void gen_binary(const BinaryOp &op, const char *s, const char *at, const char *e) {
@@ -168,6 +204,9 @@ static void gen_binary(const BinaryOp &op, const char *s, const char *at, const 
   expr_gen(at + strlen(op.text), e);
   uint8_t right = expr_pop_kind();
   uint8_t left = expr_pop_kind();
+  if ((left == KIND_MAT || right == KIND_MAT) && op.num_op >= 9 && op.num_op <= 13 &&
+      op.num_op != 12)
+    return gen_matrix_binary(op.num_op, left, right);
   refuse_matrix(left, right);
   if (right == KIND_STR && op.str_op) {
     if (left != KIND_STR) expr_fail_report(109);
@@ -176,6 +215,19 @@ static void gen_binary(const BinaryOp &op, const char *s, const char *at, const 
   }
   if (left != KIND_NUM || right != KIND_NUM) expr_fail_report(109);
   expr_emit(op.num_op, KIND_NUM);
+}
+
+// Joins of a matrix literal (124 side by side, 125 one above the other) and
+// the Kronecker product (126); numbers become 1 x 1 matrices.
+static void gen_matrix_join(int op, const char *s, const char *at, const char *e) {
+  if (!expr_cs.matrix_mode) expr_fail_report(509);
+  expr_gen(s, at);
+  expr_gen(at + 1, e);
+  uint8_t right = expr_pop_kind();
+  uint8_t left = expr_pop_kind();
+  if (left == KIND_STR || right == KIND_STR) expr_fail_report(109);
+  numbers_to_matrices(left, right);
+  emit_matrix_op(op);
 }
 
 // Unary ! ~ -: true when the text was one.
@@ -189,6 +241,10 @@ static bool gen_unary(const char *s, const char *e) {
   if (*s == '-') {
     expr_gen(s + 1, e);
     uint8_t k = expr_pop_kind();
+    if (k == KIND_MAT && expr_cs.matrix_mode) {
+      emit_matrix_op(116);
+      return true;
+    }
     refuse_matrix(k, k);
     if (k != KIND_NUM) expr_fail_report(109);
     expr_emit(54, KIND_NUM);
@@ -282,8 +338,16 @@ struct CallDepthGuard {
 // operators' recursion.
 [[gnu::noinline]] static void gen_leaf(const char *s, const char *e) {
   size_t len = (size_t)(e - s);
-  if (expr_cs.matrix_mode && s[len - 1] == '\'' && !(len >= 2 && s[len - 2] == '"'))
-    expr_fail_report(509);  // transposes need the matrix evaluator
+  if (expr_cs.matrix_mode && s[len - 1] == '\'' && !(len >= 2 && s[len - 2] == '"')) {
+    // A transposed operand; a number is its own transpose.
+    if (len < 2) expr_fail_report(198);
+    expr_gen(s, e - 1);
+    const uint8_t k = expr_pop_kind();
+    if (k == KIND_STR) expr_fail_report(109);
+    if (k == KIND_NUM) expr_push_kind(KIND_NUM);
+    else emit_matrix_op(123);
+    return;
+  }
   if (expr_starts_literal(s, e)) {
     expr_gen_string_leaf(s, e);
     return;
@@ -374,8 +438,137 @@ struct CallDepthGuard {
       }
     }
   }
+  if (expr_gen_mat_subscript(text, open + 1, close)) return;
   if (is_matrix_name(text)) expr_fail_report(expr_cs.matrix_mode ? 198 : 509);
   fail_not_found(text);
+}
+
+// ---- Matrix subscripts -------------------------------------------------------
+
+// Position of the first top-level occurrence of two characters in [s, e),
+// literals and brackets skipped; null when none.
+static const char *find_top(const char *s, const char *e, char c1, char c2) {
+  int depth = 0;
+  for (const char *p = s; p < e;) {
+    if (expr_starts_literal(p, e)) {
+      p = expr_skip_literal(p, e);
+      if (!p) return nullptr;
+      continue;
+    }
+    if (*p == '(' || *p == '[') depth++;
+    else if (*p == ')' || *p == ']') depth--;
+    else if (depth == 0 && *p == c1 && (!c2 || (p + 1 < e && p[1] == c2))) return p;
+    p++;
+  }
+  return nullptr;
+}
+
+static bool whole_literal(const char *s, const char *e) {
+  return s < e && expr_starts_literal(s, e) && expr_skip_literal(s, e) == e;
+}
+
+// One end of a range a..b: empty or "." is missing, a name its index (137
+// with side, +2 for the last index of the name), else a number.
+static void gen_range_end(const char *s, const char *e, int side, bool upper) {
+  if (s == e || (e - s == 1 && *s == '.')) return expr_const_num(sys_missing);
+  expr_gen(s, e);
+  const uint8_t k = expr_pop_kind();
+  if (k == KIND_STR) {
+    expr_word(137);
+    expr_word(side + (upper ? 2 : 0));
+  } else if (k != KIND_NUM) {
+    expr_fail_report(109);
+  }
+  expr_push_kind(KIND_NUM);
+}
+
+// One subscript leaves the pair (first, last); true when it is a single
+// index or name.
+static bool gen_subscript(const char *s, const char *e, int side) {
+  if (s >= e) expr_fail_report(198);
+  if (e - s == 1 && *s == '.') {
+    // "." alone is the whole extent.
+    expr_const_num(sys_missing);
+    expr_const_num(sys_missing);
+    return false;
+  }
+  const char *dots = find_top(s, e, '.', '.');
+  if (dots && !whole_literal(s, e)) {
+    gen_range_end(s, dots, side, false);
+    gen_range_end(dots + 2, e, side, true);
+    return false;
+  }
+  expr_gen(s, e);
+  const uint8_t k = expr_pop_kind();
+  if (k == KIND_STR) {
+    expr_word(136);
+    expr_word(side);
+  } else if (k == KIND_NUM) {
+    expr_word(135);
+  } else {
+    expr_fail_report(109);
+  }
+  expr_push_kind(KIND_NUM);
+  expr_push_kind(KIND_NUM);
+  return true;
+}
+
+bool expr_gen_mat_subscript(const char *name, const char *s, const char *e) {
+  const char *comma = find_top(s, e, ',', 0);
+  if (!comma) return false;
+  if (name_check(name, false)) {
+    out_class = OUT_ERROR;
+    expr_fail(name_check(name, true));
+  }
+  expr_emit1(112, expr_strlit(name), KIND_MAT);
+  CallDepthGuard nested;
+  const bool row_single = gen_subscript(s, comma, 1);
+  const bool single = gen_subscript(comma + 1, e, 2) && row_single;
+  for (int i = 0; i < 4; i++) expr_pop_expect(KIND_NUM);
+  expr_pop_expect(KIND_MAT);
+  if (single) {
+    expr_emit(51, KIND_NUM);
+  } else {
+    if (!expr_cs.matrix_mode) expr_fail_report(509);
+    emit_matrix_op(138);
+  }
+  return true;
+}
+
+void expr_gen_matrix_arg(const char *s, const char *e) {
+  char text[NAME_LEAF_MAX + 2];
+  const size_t len = (size_t)(e - s);
+  if (len > 0 && len <= NAME_LEAF_MAX) {
+    memcpy(text, s, len);
+    text[len] = '\0';
+    if (name_check(text, false) == 0) return expr_emit1(112, expr_strlit(text), KIND_MAT);
+    if (!expr_cs.matrix_mode) {
+      static constexpr struct {
+        const char *open;
+        int op;
+      } spaces[] = {{"r(", 144}, {"e(", 143}, {"return(", 145}};
+      for (const auto &sp : spaces) {
+        const size_t n = strlen(sp.open);
+        if (len > n + 1 && !strncmp(text, sp.open, n) && text[len - 1] == ')') {
+          text[len - 1] = '\0';
+          if (name_check(text + n, false)) break;
+          return expr_emit1(sp.op, expr_strlit(text + n), KIND_MAT);
+        }
+      }
+    }
+  }
+  if (!expr_cs.matrix_mode) expr_fail_report(509);
+  bool saved = expr_cs.matlit;
+  expr_cs.matlit = false;
+  expr_gen(s, e);
+  expr_cs.matlit = saved;
+  const uint8_t k = expr_pop_kind();
+  if (k == KIND_STR) expr_fail_report(109);
+  if (k == KIND_NUM) {
+    expr_cs.rec->has_matrix = 1;
+    expr_word(119);
+  }
+  expr_push_kind(KIND_MAT);
 }
 
 // ---- expr_gen -------------------------------------------------------------------
@@ -431,15 +624,15 @@ void expr_gen(const char *s, const char *e) {
   }
   const char *pos[NSPLIT];
   find_splits(s, e, pos);
-  if (expr_cs.matlit && (pos[SPLIT_BSLASH] || pos[SPLIT_COMMA]))
-    expr_fail_report(509);  // matrix literals need the matrix evaluator
+  if (expr_cs.matlit && pos[SPLIT_BSLASH]) return gen_matrix_join(125, s, pos[SPLIT_BSLASH], e);
+  if (expr_cs.matlit && pos[SPLIT_COMMA]) return gen_matrix_join(124, s, pos[SPLIT_COMMA], e);
   for (int i = 0; i < NBINARY; i++) {
     if (pos[i]) {
       gen_binary(binary_ops[i], s, pos[i], e);
       return;
     }
   }
-  if (expr_cs.matrix_mode && pos[SPLIT_HASH]) expr_fail_report(509);
+  if (expr_cs.matrix_mode && pos[SPLIT_HASH]) return gen_matrix_join(126, s, pos[SPLIT_HASH], e);
   bool modern = version >= 500;
   if (modern && gen_unary(s, e)) return;
   if (pos[SPLIT_POW]) {

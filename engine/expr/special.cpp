@@ -99,6 +99,14 @@ static bool estimation_results() {
   return est_kind != 0 || est_posted_b() != nullptr;
 }
 
+void expr_gen_posted(const char *name) {
+  expr_const_str(name);
+  expr_pop_expect(KIND_STR);
+  expr_word(111);
+  expr_cs.rec->has_matrix = 1;
+  expr_emit(134, KIND_MAT);
+}
+
 void expr_gen_result(const char *which, const char *args, const char *args_end, bool closed) {
   if (!closed) expr_fail_report(198);
   char name[300];
@@ -111,9 +119,12 @@ void expr_gen_result(const char *which, const char *args, const char *args_end, 
     else expr_const_num(0);
     return;
   }
-  if (is_e && (strcmp(name, "b") == 0 || strcmp(name, "V") == 0)) {
-    // Posted matrices: matrix mode has no matrix evaluator yet either.
-    expr_fail_report(509);
+  if (is_e && (strcmp(name, "b") == 0 || strcmp(name, "V") == 0) &&
+      res_find(RES_E, name) != RES_MATRIX) {
+    // The posted coefficients and variance: copies made by the evaluator.
+    if (!expr_cs.matrix_mode) expr_fail_report(509);
+    expr_gen_posted(name[0] == 'b' ? "_b" : "VCE");
+    return;
   }
   int store = strcmp(which, "r") == 0 ? RES_R : strcmp(which, "return") == 0 ? RES_RETURN
               : is_e                  ? RES_E
@@ -127,9 +138,11 @@ void expr_gen_result(const char *which, const char *args, const char *args_end, 
     txt_lcopy(buf, t ? t : "", sizeof buf);
     expr_const_str(buf);
   } else if (found == RES_MATRIX) {
-    // Stored matrices are matrix operands, which need matrix mode and its
-    // evaluator; an s() matrix is refused outright.
-    expr_fail_report(store == RES_S ? 198 : 509);
+    // Stored matrices are matrix operands of matrix mode; an s() matrix is
+    // refused outright.
+    if (store == RES_S) expr_fail_report(198);
+    if (!expr_cs.matrix_mode) expr_fail_report(509);
+    expr_emit1(store == RES_R ? 144 : store == RES_E ? 143 : 145, expr_strlit(name), KIND_MAT);
   } else if (found == RES_ABSENT) {
     if (name_check(name, false)) {
       out_class = OUT_ERROR;

@@ -73,6 +73,8 @@
 #include "engine/interp/window.h"
 #include "engine/matrix/ereturn.h"
 #include "engine/matrix/estholds.h"
+#include "engine/matrix/matdecomp.h"
+#include "engine/matrix/matrixcmd.h"
 #include "engine/matrix/mlhelpers.h"
 #include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
@@ -262,8 +264,8 @@ static constexpr CmdEntry full_table[] = {
     {"markout", 7, 0, 0, markout_cmd},
     {"marksample", 10, 0, 0, marksample_cmd},
     {"markin", 6, 0, 0, markin_cmd},
-    {"mat_put_rr", 10},
-    {"matrix", 3},
+    {"mat_put_rr", 10, 0, 0, mat_put_rr_cmd},
+    {"matrix", 3, 0, 0, matrix_cmd},
     {"memory", 6, 0, 0, memory_cmd},
     {"mkdir", 5},
     {"mleval", 6, 0, 0, mleval_cmd},

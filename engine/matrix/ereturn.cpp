@@ -15,6 +15,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/matrix/estholds.h"
 #include "engine/matrix/estpost.h"
+#include "engine/matrix/matdecomp.h"
 #include "engine/matrix/matstore.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -53,7 +54,7 @@ int ereturn_cmd() {
     return ret_matrix_cmd(1);
   }
   if (match_abbrev(tok, "clear", 5)) return ereturn_clear();
-  if (match_abbrev(tok, "display", 2)) return cmd_not_yet("ereturn display");
+  if (match_abbrev(tok, "display", 2)) return mat_mlout_cmd();
   if (match_abbrev(tok, "post", 4)) return est_post_cmd();
   if (match_abbrev(tok, "repost", 6)) return est_repost_cmd();
   // The older name takes the held-estimates subcommands as well.

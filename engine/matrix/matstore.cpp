@@ -466,17 +466,19 @@ int mat_check_nomissing(const MatrixView *v, bool lower_only, const char *what) 
   const bool lower = lower_only || v->kind == MAT_SYMMETRIC;
   for (int32_t i = 0; i < v->rows; ++i)
     for (int32_t j = 0; j < (lower ? std::min(i + 1, v->cols) : v->cols); ++j)
-      if (!(mat_el(v, i, j) < sys_missing)) {
-        if (what && what[0]) {
-          const unsigned char saved = out_class;
-          out_class = OUT_ERROR;
-          out_text(what);
-          out_text(": ");
-          out_class = saved;
-        }
-        return err_report(504);
-      }
+      if (!(mat_el(v, i, j) < sys_missing)) return mat_msg_missing(what);
   return 0;
+}
+
+int mat_msg_missing(const char *what) {
+  if (what && what[0]) {
+    const unsigned char saved = out_class;
+    out_class = OUT_ERROR;
+    out_text(what);
+    out_text(": ");
+    out_class = saved;
+  }
+  return err_report(504);
 }
 
 bool mat_is_symmetric(const char *name, int type) {
@@ -579,7 +581,6 @@ double matref_el(const MatrixRef *ref, int32_t i, int32_t j) {
 
 // ---- the command-language side ---------------------------------------------------
 
-int ret_matrix_cmd(int mode) { return cmd_not_yet(mode ? "ereturn matrix" : "return matrix"); }
 
 int matref_parse(char *ref, int mode) {
   (void)mode;

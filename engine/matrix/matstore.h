@@ -105,6 +105,9 @@ void mat_move_user(const char *newname, const char *oldname);
 [[nodiscard]] int mat_find_checked(const char *name, MatrixView *view);
 [[nodiscard]] int mat_parse_existing(char *buf, MatrixView *view);
 [[nodiscard]] int mat_open_required(const char *name, int type, MatrixView *view);
+// "what: " in the error class (nothing for an empty what), then the
+// missing-values message; 504.
+int mat_msg_missing(const char *what);
 [[nodiscard]] int mat_check_nomissing(const MatrixView *view, bool lower_only, const char *what);
 bool mat_is_symmetric(const char *name, int type);
 // The pair test of mat_is_symmetric: x = (i, j) and y = (j, i), with ai and

@@ -3,6 +3,7 @@
 // lookup by name, abbreviation and equation, and the text of a stripe.
 #include "engine/matrix/matstripe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +11,13 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/variables.h"
+#include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/interp/results.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/matrix/estimation.h"
+#include "engine/output/output.h"
+#include "engine/core/checks.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
@@ -561,9 +568,142 @@ int stripe_to_varlist(const StripeElement *s, int32_t n, bool allow_missing, boo
 
 // ---- the extended macro functions ------------------------------------------------------
 
+namespace {
+
+// What a name lookup found: the stripe (null: none, an empty text), or the
+// fixed row of the posted e(b); where the text ended; quoted given.
+struct StripeLookup {
+  const StripeElement *s = nullptr;
+  int32_t n = 0;
+  bool posted_b_rows = false;
+  bool quoted = false;
+  const char *rest = nullptr;
+};
+
+// The lookup of the macro functions on text: [(]name[)], r(name),
+// e(name) (e(b) and e(V) the posted results), then ", quoted" without
+// the opening parenthesis.  Prints its message and returns 132, 198 or 111.
+int stripe_lookup(const char *text, bool columns, StripeLookup *out) {
+  const char *p = text;
+  auto blanks = [&] {
+    while (*p == ' ' || *p == '\t') ++p;
+  };
+  auto word = [&] {
+    blanks();
+    const char *q = p;
+    while ((*q >= 'a' && *q <= 'z') || (*q >= 'A' && *q <= 'Z') || (*q >= '0' && *q <= '9') ||
+           *q == '_')
+      ++q;
+    std::string w(p, q);
+    p = q;
+    return w;
+  };
+  blanks();
+  const bool opened = *p == '(';
+  if (opened) ++p;
+  std::string name = word();
+  char letter = 'm';
+  blanks();
+  if ((name == "r" || name == "e") && *p == '(') {
+    letter = name[0];
+    ++p;
+    name = word();
+    blanks();
+    if (*p != ')') {
+      out_class = OUT_ERROR;
+      out_text("too few ')'");
+      out_newline();
+      return 132;
+    }
+    ++p;
+  }
+  if (name.empty()) return err_report(198);
+  if (name_check(name.c_str(), true)) return 198;
+  bool quoted = false;
+  blanks();
+  if (opened) {
+    if (*p != ')') return err_report(198);
+    ++p;
+    blanks();
+    if (*p) return err_report(198);
+  } else if (*p == ',') {
+    ++p;
+    blanks();
+    const std::string opt = word();
+    blanks();
+    if (opt.empty() || strncmp(opt.c_str(), "quoted", opt.size()) != 0 || opt.size() > 6 || *p)
+      return err_report(198);
+    quoted = true;
+  } else if (*p) {
+    return err_report(198);
+  }
+  out->rest = p;
+  out->quoted = quoted;
+  const int type = letter == 'r' ? RES_RMAT : letter == 'e' ? RES_EMAT : MAT_USER_TYPE;
+  const StripeElement *s = nullptr;
+  int32_t n = 0;
+  if (obj_lookup(name.c_str(), type)) {
+    s = stripe_of(name.c_str(), type, columns, &n);
+  } else if (letter == 'e' && (name == "b" || name == "V")) {
+    MatrixView v;
+    mat_cur_type = EST_POSTED_OBJTYPE;
+    mat_open(name == "b" ? "_b" : "VCE", &v);
+    if (!v.hdr) return err_matnotfound(("e(" + name + ")").c_str());
+    if (name == "b" && !columns) {
+      out->posted_b_rows = true;
+      return 0;
+    }
+    void *c = obj_lookup("colnames", EST_STRIPE_OBJTYPE);
+    if (!c) return 0;
+    n = (int32_t)std::min<size_t>(obj_head(c)->size / sizeof(StripeElement), (size_t)v.cols);
+    s = static_cast<const StripeElement *>(c);
+  } else {
+    const std::string shown = letter == 'm' ? name : std::string(1, letter) + "(" + name + ")";
+    return err_matnotfound(shown.c_str());
+  }
+  out->s = s;
+  out->n = n;
+  return 0;
+}
+
+}  // namespace
+
 int matrix_stripe_text(char *out, int which) {
-  static constexpr const char *names[] = {"rownames",     "colnames",    "roweq",
-                                          "coleq",        "rowfullnames", "colfullnames"};
   out[0] = 0;
-  return cmd_not_yet(which >= 0 && which < 6 ? names[which] : "matrix stripe");
+  const bool columns = which == MAT_COLNAMES || which == MAT_COLEQ || which == MAT_COLFULLNAMES;
+  const int part = which == MAT_ROWEQ || which == MAT_COLEQ                 ? 0
+                   : which == MAT_ROWFULLNAMES || which == MAT_COLFULLNAMES ? 2
+                                                                            : 1;
+  StripeLookup found;
+  if (int rc = stripe_lookup(tok_rest(), columns, &found)) return rc;
+  tok_set(found.rest);
+  if (found.posted_b_rows) {
+    snprintf(out, (size_t)line_capacity, "%s", part == 0 ? "_" : "y1");
+    return 0;
+  }
+  if (!found.s) return 0;
+  return stripe_names_text(found.s, found.n, part, false, found.quoted, (size_t)line_capacity,
+                           out);
+}
+
+int mat_names_list(const char *text, const char **names, int32_t max, char *buf, size_t size,
+                   bool columns, int part, int32_t *count) {
+  *count = 0;
+  StripeLookup found;
+  if (int rc = stripe_lookup(text, columns, &found)) return rc;
+  const int32_t n = found.posted_b_rows ? 1 : found.s ? found.n : 0;
+  size_t used = 0;
+  for (int32_t i = 0; i < n && i < max; ++i) {
+    char one[160];
+    if (found.posted_b_rows) snprintf(one, sizeof one, "%s", part == 0 ? "_" : "y1");
+    else if (int rc = stripe_names_text(found.s + i, 1, part, false, false, sizeof one, one))
+      return rc;
+    const size_t len = strlen(one) + 1;
+    if (used + len > size) return err_report(1000);
+    memcpy(buf + used, one, len);
+    names[i] = buf + used;
+    used += len;
+    ++*count;
+  }
+  return 0;
 }

@@ -120,3 +120,9 @@ enum : int {
 // Reads a matrix name from the tokenizer and writes the stripe text of kind
 // which into out (a line buffer).
 [[nodiscard]] int matrix_stripe_text(char *out, int which);
+// The same lookup on a given text, each element's name (part 0
+// equations, 1 names, 2 full names) written separately into buf (size
+// bytes) with one pointer per element in names (room for max); *count the
+// elements written.  The automation server's name methods read through it.
+[[nodiscard]] int mat_names_list(const char *text, const char **names, int32_t max, char *buf,
+                                 size_t size, bool columns, int part, int32_t *count);

@@ -271,7 +271,7 @@ int corr_compute(bool reuse_marker, double *work, bool show_obs, bool show_means
   if (int rc = corr_accumulate(work, ext.min, ext.max, show_means, 1, *deviations)) return rc;
   if (accum_nocheck) return 0;
   const double N = work[0];
-  if (iw ? !(N > 0) : !(N > 1)) return err_report(2000);
+  if (iw ? !(N > 0) : !(N > 1)) return (void)err_report(2000), 2000;
   if (!iw && !(N <= 2147483647.0)) return err_report(1400);
   out_class = OUT_TEXT;
   if ((show_obs || show_means) && out_threshold < 3) {

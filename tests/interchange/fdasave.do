@@ -130,3 +130,15 @@ fdasave lab, vallabfile(both) replace
 fdause lab, clear
 display x[1] == 1
 label list
+* No observations to save: "no observations", 2000, and no file.
+capture noisily fdasave empty if x > 1e10
+display _rc
+capture confirm file empty.xpt
+display _rc
+drop _all
+set obs 0
+gen x = 1
+capture noisily fdasave empty
+display _rc
+capture confirm file empty.xpt
+display _rc

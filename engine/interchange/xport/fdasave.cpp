@@ -74,7 +74,7 @@ int check_limits(const SaveJob &job) {
     out_line_in(OUT_ERROR, {"too many variables for .xpt format"});
     return 103;
   }
-  if (job.sample.empty()) return err_report(2000);
+  if (job.sample.empty()) return (void)err_report(2000), 2000;
   std::vector<int> bad;
   for (int v : job.vars) {
     const int t = var_table.types[v - 1];
@@ -406,7 +406,7 @@ int fdasave_cmd() {
     err_gentext(41);
     return 111;
   }
-  if (dataset.N == 0) return err_report(2000);
+  if (dataset.N == 0) return (void)err_report(2000), 2000;
   job.replace = opt_switch("replace", 7, 0) != 0;
   job.rename = opt_switch("rename", 6, 0) != 0;
   char which[64] = "";

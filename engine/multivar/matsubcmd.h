@@ -1,0 +1,8 @@
+// The subcommands of matrix that belong to the multivariate code:
+// dissimilarity (measures between observations or variables) and
+// eigenvalues (of a general square matrix).  Each reads the rest of the
+// matrix command's line.
+#pragma once
+
+[[nodiscard]] int matrix_dissimilarity_cmd();
+[[nodiscard]] int matrix_eigenvalues_cmd();

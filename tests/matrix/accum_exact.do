@@ -1,0 +1,25 @@
+* matrix accum against exact rational sums (accum_reference.py) on 30 observations, unweighted, with deviations and with each weight type
+set obs 30
+generate double x1 = 1000 + _n/7
+generate double x2 = mod(37*_n, 11)/3
+generate double w = mod(_n, 4) + 1
+matrix input R0 = (30133050.102040816 51783.571428571428 30066.428571428572 \ 51783.571428571428 121.88888888888889 51.666666666666664 \ 30066.428571428572 51.666666666666664 30)
+matrix input Rd = (45.86734693877559 2.5000000000000697 30066.428571428572 \ 2.5000000000000697 32.907407407407412 51.666666666666664 \ 30066.428571428572 51.666666666666664 30)
+matrix input Ra = (30132305.600000001 50519.047619047618 30066.057142857142 \ 50519.047619047618 119.64444444444445 50.399999999999999 \ 30066.057142857142 50.399999999999999 30)
+matrix input Rf = (75330764 126297.61904761905 75165.142857142855 \ 126297.61904761905 299.11111111111114 126 \ 75165.142857142855 126 75)
+matrix input Rp = (75330764 126297.61904761905 75165.142857142855 \ 126297.61904761905 299.11111111111114 126 \ 75165.142857142855 126 75)
+matrix input Ri = (75330764 126297.61904761905 75165.142857142855 \ 126297.61904761905 299.11111111111114 126 \ 75165.142857142855 126 75)
+matrix accum A = x1 x2
+display (mreldif(A, R0) < 1e-13) " " r(N)
+matrix accum A = x1 x2, deviations
+display (mreldif(A, Rd) < 1e-13)
+matrix accum A = x1 x2 [aweight=w]
+display (mreldif(A, Ra) < 1e-13) " " r(N)
+matrix accum A = x1 x2 [fweight=w]
+display (mreldif(A, Rf) < 1e-13) " " r(N)
+matrix accum A = x1 x2 [pweight=w]
+display (mreldif(A, Rp) < 1e-13) " " r(N)
+matrix accum A = x1 x2 [iweight=w]
+display (mreldif(A, Ri) < 1e-13) " " r(N)
+matrix accum A = x1 x2 [w=w]
+display (mreldif(A, Ra) < 1e-13)
