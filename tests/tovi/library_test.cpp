@@ -193,6 +193,13 @@ TEST_F(Library, CodeWalkChecksJumpsSlotsLiteralsAndNames) {
     bad[(size_t)c.at] = c.word;
     EXPECT_FALSE(tovi_code_sound(bad.data(), (int32_t)bad.size())) << c.what;
   }
+  // Without the optimizer the code opens with a jump to its prologue,
+  // placed after the body, which jumps back to the body at its end.
+  int32_t b;
+  std::memcpy(&b, "b\0\0", 4);
+  const std::vector<int32_t> unoptimized = {1000, 1000, 1, 5, 30, 35, 1, 2, 131, 2, 1, b, 7, 0,
+                                            11, 2, 7, 1, 11, 12, 75, 2, 1, 4};
+  EXPECT_TRUE(tovi_code_sound(unoptimized.data(), (int32_t)unoptimized.size()));
   // With an argument range the frame has room for the most arguments:
   // slots 0 and 1, then the local's slot 2.
   std::vector<int32_t> range = {1000, 0, 35, 0, 2, 37, 1, x, 7, 2, 3};

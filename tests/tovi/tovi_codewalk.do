@@ -23,3 +23,17 @@ tovi lsum(10)
 tovi lsum(10, 2)
 tovi lsum(400)
 tovi_describe, all
+* compiled without the optimizer the code opens with a jump to its prologue
+set tovioptimize off
+tovi real scalar lsum2(real scalar n, | real scalar step) {
+  real scalar i, s
+  if (step == .) step = 1
+  s = 0
+  for (i = 1; i <= n; i = i + step) s = s + i
+  return(s)
+}
+tovi lsum2(10, 3)
+tovi_tosave lsum2()
+tovi_clear
+tovi lsum2(10, 3)
+set tovioptimize on

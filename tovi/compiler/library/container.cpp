@@ -3,6 +3,7 @@
 // the reversal of compiled code into the other order.
 #include "tovi/compiler/library/container.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -352,7 +353,7 @@ bool tovi_code_sound(const int32_t *code, int32_t words) {
   // pools, the frame's declarations.
   enum : uint8_t { INSTR = 1, REAL = 2, STRING = 4 };
   std::vector<uint8_t> at((size_t)words, 0);
-  int64_t declared = 0;
+  int64_t declared = 0, nargs = 0;
   for (int32_t pc = 2; pc < words;) {
     const int32_t len = vm_instr_length(code, pc, words);
     if (len == 0) return false;
@@ -364,15 +365,17 @@ bool tovi_code_sound(const int32_t *code, int32_t words) {
       for (int64_t e = pc + 2, i = 0; i < code[pc + 1]; ++i, e += 1 + code[e]) at[(size_t)e] |= STRING;
     } else if (adds_frame_slot(op)) {
       ++declared;
+    } else if (op == 4 || op == 35) {
+      // The argument check of the prologue, which need not come first
+      // (without the optimizer the code opens with a jump to a prologue
+      // placed after the body): the most arguments it lets through.
+      const int32_t most = code[pc + (op == 4 ? 1 : 2)];
+      if (most < 0) return false;
+      nargs = std::max<int64_t>(nargs, most);
     }
     pc += len;
   }
-  // The frame: the arguments (the most the first instruction allows), then
-  // one slot for each declaration.
-  int64_t nargs = 0;
-  if (words > 3 && code[2] == 4) nargs = code[3];
-  else if (words > 4 && code[2] == 35) nargs = code[4];
-  if (nargs < 0) return false;
+  // The frame: the arguments, then one slot for each declaration.
   const int64_t frame = nargs + declared;
   // Second pass: every jump lands on an instruction, every slot lies in
   // the frame, every literal index names a literal of its pool, and every
