@@ -106,6 +106,7 @@ void compare(benchmark::State &state, Prepare prepare, Command command, PrepareF
   state.counters["floor_ms"] = best_floor.wall * 1e3;
   state.counters["ratio"] = best_cmd.wall / best_floor.wall;
   state.counters["cpu_ratio"] = best_cmd.cpu / best_floor.cpu;
+  state.counters["proc_cpu_ratio"] = best_cmd.proc / best_floor.proc;
   state.counters["record_bytes"] = dataset.width;
 }
 template <typename Prepare, typename Command, typename Floor>

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/blockread.h"
 #include "engine/core/cells.h"
 #include "engine/core/chars.h"
 #include "engine/core/checks.h"
@@ -70,6 +71,33 @@ static inline void copy_record(unsigned char *to, const unsigned char *from, siz
   } else {
     for (size_t i = 0; i < n; ++i) to[i] = from[i];
   }
+}
+
+// Where the blocks of a file go when every variable is loaded without a
+// condition into records of another width: observation i in record i - 1.
+struct BlockPlacing {
+  unsigned char *base;
+  size_t data_width, file_width;
+  int64_t per_block;
+  int64_t first, last;  // the file observations kept
+  const std::vector<DtaSwapField> *swaps;  // the file's numbers reversed; null: none
+};
+
+// Places those records of block k of the file (per_block records of
+// file_width bytes to a block) that lie in the range, reversing their
+// numbers first when the file is HILO.  It touches nothing but their own
+// records, so that two blocks may be placed at once.
+static void place_block(void *ctx, int64_t k, unsigned char *data, size_t bytes) {
+  const BlockPlacing &p = *static_cast<const BlockPlacing *>(ctx);
+  const int64_t j = k * p.per_block + 1;  // the block's first file observation
+  const int64_t n = (int64_t)(bytes / p.file_width);
+  const int64_t r0 = std::max<int64_t>(0, p.first - j), r1 = std::min<int64_t>(n, p.last - j + 1);
+  if (r1 <= r0) return;
+  const unsigned char *from = data + (size_t)r0 * p.file_width;
+  if (p.swaps) dta_swap_records(data + (size_t)r0 * p.file_width, r1 - r0, (int64_t)p.file_width, *p.swaps);
+  unsigned char *to = p.base + (size_t)(j + r0 - p.first) * p.data_width;
+  for (int64_t r = r0; r < r1; ++r, to += p.data_width, from += p.file_width)
+    copy_record(to, from, p.file_width);
 }
 
 // True when observations i .. i + n - 1 lie one after the other in the data
@@ -223,8 +251,6 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
     return req.label ? vlsec_read(fd, dta_hilo(h), req.subset, h.release) : 0;
   }
   int64_t per_block = std::max<int64_t>(block_records(file_width), 1);
-  std::vector<unsigned char> block((size_t)(per_block * file_width + 2));
-  std::vector<unsigned char> rec((size_t)width + 2);
   bool all = k == h.nvar;
   bool hilo = dta_hilo(h);
   std::vector<DtaSwapField> swaps;
@@ -235,6 +261,23 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   // kept without a condition lie one after another from the first record
   // on, and their places are found without reading the map.
   assert(dataset.N == 0 && records_in_order(cond ? 0 : (int64_t)last - first + 1));
+  BlockPlacing placing{dataset.base, (size_t)dataset.width, (size_t)file_width, per_block,
+                       first, last, hilo ? &swaps : nullptr};
+  const bool placed_by_blocks = all && !cond && file_width > 0;
+  if (placed_by_blocks && dataset.width != file_width && left >= 0 && h.nobs > per_block) {
+    // Into records of another width, from a regular file: two threads each
+    // take the next block, read it and place it, so that the system's copy
+    // of one block runs beside the placing of another.  (Records of the
+    // file's width are read straight into their places below, which is
+    // already the cost of reading the file.)
+    if (int rc = blockread_run(fd, (size_t)(per_block * file_width), (int64_t)h.nobs * file_width,
+                               place_block, &placing))
+      return rc;
+    dataset.N = last - first + 1;
+    return req.label ? vlsec_read(fd, hilo, req.subset, h.release) : 0;
+  }
+  std::vector<unsigned char> block((size_t)(per_block * file_width + 2));
+  std::vector<unsigned char> rec((size_t)width + 2);
   int32_t l = 1;
   for (int64_t j = 1; j <= h.nobs;) {
     int64_t n = std::min<int64_t>(per_block, h.nobs - j + 1);
@@ -252,24 +295,15 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
     }
     if (file_width > 0)
       if (int rc = dta_read_block(fd, block.data(), (size_t)(n * file_width))) return rc;
-    if (hilo && all) dta_swap_records(block.data(), n, file_width, swaps);
-    if (all && !cond && file_width > 0) {
-      // Into records of another width: one copy each, the range kept.
-      // Records r0 .. r1 - 1 of the block lie in the range.
-      const int64_t r0 = std::max<int64_t>(0, first - j);
-      const int64_t r1 = std::min<int64_t>(n, (int64_t)last - j + 1);
-      if (r1 > r0) {
-        const size_t dw = (size_t)dataset.width, fw = (size_t)file_width, rw = (size_t)width;
-        const unsigned char *from = block.data() + r0 * file_width;
-        const int64_t count = r1 - r0;
-        unsigned char *to = dataset.base + (size_t)(l - 1) * dw;
-        for (int64_t r = 0; r < count; ++r, to += dw, from += fw) copy_record(to, from, rw);
-        l += (int32_t)count;
-        dataset.N = l - 1;
-      }
+    if (placed_by_blocks) {
+      // One copy per record, the range kept.
+      place_block(&placing, (j - 1) / per_block, block.data(), (size_t)(n * file_width));
+      l = (int32_t)std::max<int64_t>(1, std::min<int64_t>(j + n - 1, last) - first + 2);
+      dataset.N = l - 1;
       j += n;
       continue;
     }
+    if (hilo && all) dta_swap_records(block.data(), n, file_width, swaps);
     for (int64_t r = 0; r < n; ++r, ++j) {
       if (j < first || j > last) continue;
       unsigned char *src = block.data() + r * file_width;

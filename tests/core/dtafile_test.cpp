@@ -4,6 +4,7 @@
 // fail, a save that fails part way and one whose target appears meanwhile.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -685,6 +686,60 @@ TEST_F(DtaBlocks, RecordsMoveAlikeWhereverTheyLieInTheDataArea) {
   ASSERT_EQ(load("straight.dta", part), 0);
   EXPECT_EQ(dataset.N, 87654 - 30000);
   EXPECT_EQ(records(), want_part);
+}
+
+TEST_F(DtaBlocks, FileThatShrinksWhileReadIsCorruptAndLeavesAnEmptyDataset) {
+  // The later blocks are read ahead of the records being placed; a file cut
+  // in the middle of its data while the first observation is tested ends the
+  // load as a short file does: 688, and an empty dataset.
+  const int32_t n = 200000;  // records of 32 bytes: six blocks and a short one
+  for (const char *v : {"a", "b", "c", "d"}) ASSERT_EQ(var_add(v, TYPE_DOUBLE), 0);
+  ASSERT_EQ(data_growobs(n), 0);
+  dataset.N = n;
+  for (int32_t i = 1; i <= n; ++i)
+    for (int v = 1; v <= 4; ++v) data_putnum(v, i, i * 4.0 + v);
+  ASSERT_EQ(save("cut.dta"), 0);
+  const std::string bytes = ScratchDir::read(file("cut.dta"));
+  static std::string path;
+  static off_t cut_at;
+  static int tested;
+  path = file("cut.dta");
+  cut_at = (off_t)(bytes.size() - (size_t)n * 32 / 2);
+  DtaLoad req;
+  req.range = [](void *, int32_t, int32_t *, int32_t *, bool *cond) {
+    *cond = true;
+    return 0;
+  };
+  req.keep = [](void *, int32_t) {
+    if (tested++ == 0) {
+      EXPECT_EQ(truncate(path.c_str(), cut_at), 0);
+    }
+    return true;
+  };
+  DtaLoad subset = req;
+  subset.subset = true;
+  subset.select = [](void *, const DtaHeader &, char (*)[33], unsigned char *, std::vector<int> &out) {
+    out = {2, 4};
+    return 0;
+  };
+  for (const DtaLoad &r : {req, subset}) {
+    SCOPED_TRACE(r.subset ? "subset" : "all variables");
+    ScratchDir::write(path, bytes);
+    tested = 0;
+    OutputRecorder rec;
+    EXPECT_EQ(load("cut.dta", r), 688);
+    EXPECT_NE(rec.all().find("is corrupt"), std::string::npos) << rec.all();
+    EXPECT_EQ(tested, 3 * 32768);  // the three whole blocks (of 1 MiB) before the cut
+    EXPECT_EQ(var_table.count, 0);
+    EXPECT_EQ(dataset.N, 0);
+  }
+  // Whole again, into wider records: read ahead to the end, every cell kept.
+  ScratchDir::write(path, bytes);
+  ASSERT_EQ(data_growwidth(8), 0);
+  ASSERT_EQ(load("cut.dta"), 0);
+  ASSERT_EQ(dataset.N, n);
+  for (int32_t i : {1, 32768, 32769, n})
+    for (int v = 1; v <= 4; ++v) EXPECT_EQ(data_getnum(v, i), i * 4.0 + v) << i;
 }
 
 }  // namespace
