@@ -86,6 +86,7 @@
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
 #include "engine/estim/rmcoll.h"
+#include "engine/multivar/anova.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
 #include "engine/estim/regress.h"
@@ -165,7 +166,7 @@ static constexpr CmdEntry full_table[] = {
     {"about_dlg", 9},
     {"ado", 3},
     {"append", 2, 0, 0, append_cmd},
-    {"anova", 2},
+    {"anova", 2, 0, 0, anova_cmd},
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
     {"assert", 2, 0, 0, assert_cmd},
