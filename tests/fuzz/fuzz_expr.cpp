@@ -1,7 +1,8 @@
 // Fuzz target of the expression compiler and evaluator: the input is the
 // text of one expression, compiled as a command's expression would be and,
 // when it compiles, evaluated at every observation of a small dataset that
-// holds each storage type, missing values and strings.
+// holds each storage type, missing values and strings, and beside it
+// three matrices: square, with missing and huge elements, and a row.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,11 @@ void make_data() {
       "replace s = \"x y z\" in 4",
       "generate str20 t = \"Hello, World (1)\"",
       "scalar sc = 42",
+      "matrix A = (1,2\\3,4)",
+      "matrix M = (1,.\\.a,1e300)",
+      "matrix V = (1,2,3)",
+      "matrix rownames A = r1 r2",
+      "matrix colnames V = a:x b:y _cons",
   };
   for (const char *line : lines)
     if (fz_exec(line) != 0) {

@@ -37,6 +37,9 @@
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
 #include "engine/session/startup.h"
+#include "tovi/compiler/tovi.h"
+#include "tovi/compiler/values/dictionary.h"
+#include "tovi/compiler/values/tovivalue.h"
 #include "w/console.h"
 
 namespace {
@@ -184,6 +187,13 @@ void fz_session_start() {
 }
 
 void fz_session_reset() {
+  // Tovi's functions and values own blocks beyond their object records:
+  // they are freed as Tovi frees them before the records go.
+  tovi_depth = 0;
+  tovi_clear();
+  for (tovi_value *f = tovi_next_function(nullptr); f; f = tovi_next_function(nullptr))
+    tovi_free_function(f);
+  tovi_caches_empty();
   obj_delete_all();
   cls_store_done();
   mem_free_data();
