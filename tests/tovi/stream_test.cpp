@@ -257,6 +257,13 @@ TEST_F(Stream, ResultCodes) {
        TOVI_STREAM_MALFORMED},
       {"reals past the end", Bytes().header().obj(1, 1).mat('R', 1000, 1000).f64(1).s,
        TOVI_STREAM_MALFORMED},
+      // rows * cols * bytes past the int64 range
+      {"reals of the largest size", Bytes().header().obj(1, 1).mat('R', INT32_MAX, INT32_MAX).f64(1).s,
+       TOVI_STREAM_MALFORMED},
+      {"complex of the largest size", Bytes().header().obj(1, 1).mat('C', INT32_MAX, INT32_MAX).s,
+       TOVI_STREAM_MALFORMED},
+      {"strings of the largest size", Bytes().header().obj(1, 1).mat('S', INT32_MAX, INT32_MAX).i32(0).s,
+       TOVI_STREAM_MALFORMED},
       {"no trailer", Bytes().header().obj(1, 1).mat('R', 1, 1).f64(1).close().s,
        TOVI_STREAM_MALFORMED},
       {"wrong closing tag", Bytes().header().obj(1, 1).mat('R', 1, 1).f64(1).tag("TAN").tag("JBO").trailer().s,
@@ -275,6 +282,22 @@ TEST_F(Stream, ResultCodes) {
   tovi_value *f = tovi_function("lf1", 8);
   EXPECT_EQ(tovi_stream_put(fp, f), TOVI_STREAM_FUNCTION);
   EXPECT_EQ(contents(), Bytes().header().obj(2, 1, "lf1").s);
+}
+
+// Where the file's size is unknown (a stream in memory), a size whose bytes
+// pass the int32 range is refused as memory, also the largest.
+TEST_F(Stream, SizesPastMemoryOfAnUnsizedFile) {
+  for (const char letter : {'R', 'C', 'P'})
+    for (const int32_t cols : {INT32_MAX, 1 << 28}) {
+      std::string bytes = Bytes().header().obj(1, 1).mat(letter, cols == INT32_MAX ? INT32_MAX : 1, cols).s;
+      FILE *mem = fmemopen(bytes.data(), bytes.size(), "rb");
+      ASSERT_NE(mem, nullptr);
+      tovi_value *back;
+      char name[33];
+      EXPECT_EQ(tovi_stream_get(mem, &back, name), TOVI_STREAM_MEMORY) << letter << " " << cols;
+      fclose(mem);
+      EXPECT_TRUE(live_values().empty());
+    }
 }
 
 // A FILE whose writes (and reads) start a second stream operation.

@@ -257,11 +257,12 @@ struct Reader {
         !i32(&cols) || rows < 0 || cols < 0)
       return TOVI_STREAM_MALFORMED;
     // Every element takes at least 4 bytes, a real 8 and a complex 16, and
-    // the closing tags 8 more.
+    // the closing tags 8 more.  Sizes near the int32 limits would overflow
+    // those products: such a count needs more bytes than any file holds.
     const int64_t n = (int64_t)rows * cols;
     const int64_t least = eltype == TV_REAL ? 8 : eltype == TV_COMPLEX ? 16 : 4;
-    if (!room(n * least + 8)) return TOVI_STREAM_MALFORMED;
-    if (n * (eltype == TV_COMPLEX ? 16 : 8) > INT32_MAX) return TOVI_STREAM_MEMORY;
+    if (!room(n > (INT64_MAX - 8) / least ? INT64_MAX : n * least + 8)) return TOVI_STREAM_MALFORMED;
+    if (n > INT32_MAX / (eltype == TV_COMPLEX ? 16 : 8)) return TOVI_STREAM_MEMORY;
     tovi_value *v = tovi_alloc("", eltype, rows, cols);
     if (!v) return TOVI_STREAM_MEMORY;
     *out = v;
