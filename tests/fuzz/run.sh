@@ -16,7 +16,7 @@ seconds=$2
 workers=$3
 shift 3
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(use dofile expr qtag)
+[ ${#targets[@]} -eq 0 ] && targets=(use dofile expr qtag tovistream)
 src=$(cd "$(dirname "$0")" && pwd)
 run=$build/fuzz-run
 mkdir -p "$run/tmp"
