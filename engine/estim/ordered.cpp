@@ -106,7 +106,11 @@ int ordered_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int
     const double xb = linear_index(ctl, w, b, i, x.data());
     const double wt = w->weight ? data_getnum(w->weight, i) : 1;
     double P, s, dd;
-    if (j == 0 || j == m - 1) {
+    if (m == 1) {
+      // One category has no cut points: every observation is certain.
+      P = 1;
+      s = dd = 0;
+    } else if (j == 0 || j == m - 1) {
       const int c = j == 0 ? p : p + m - 2;
       const double z = xb - cut[c - p];
       if (j == 0) {
@@ -198,7 +202,9 @@ void ordered_score_obs(int first, const MlControl *ctl, const OrderedWork *w, in
   const int j = category_of(d, data_getnum(w->depvar, i));
   const double xb = linear_index(ctl, w, b, i, x.data());
   double xs;
-  if (j == 0) {
+  if (m == 1) {
+    xs = 0;  // no cut points, and no cut scores to set
+  } else if (j == 0) {
     const double z = xb - cut[0];
     double s;
     if (w->logit) {

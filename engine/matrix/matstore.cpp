@@ -205,7 +205,9 @@ void *mat_store(const char *name, int kind, const double *src, int32_t stride, i
   }
   double *el = el_of(p);
   if (kind == MAT_DENSE) {
-    for (int32_t i = 0; i < rows; ++i) memcpy(el + (int64_t)i * cols, &at(i, 0), 8 * (size_t)cols);
+    // A row of no columns reads nothing: its source may be no array at all.
+    for (int32_t i = 0; i < rows && cols > 0; ++i)
+      memcpy(el + (int64_t)i * cols, &at(i, 0), 8 * (size_t)cols);
   } else if (kind == MAT_SYMMETRIC) {
     for (int32_t i = 0, k = 0; i < rows; ++i)
       for (int32_t j = 0; j <= i; ++j) el[k++] = at(i, j);

@@ -76,3 +76,13 @@ end
 label define lv 1 "low" 2 "a middle one long" 3 "high"
 label values y lv
 _oprobit y x, nolog table
+* one category: no cut points, every observation certain (log likelihood 0), and a score of 0
+drop _all
+set obs 5
+generate x = _n
+generate c = 3
+_ologit c x
+display e(ll) " " e(ll_0) " " e(k_cat) " " e(N_cd) " " colsof(e(b))
+_oprobit c, table
+_ologit c, score(sc)
+list sc, noobs
