@@ -18,7 +18,7 @@ constexpr int EVBLK_SIZE = 256;  // observations of one block
 struct EvalBlockOp {
   enum Kind : uint8_t {
     K_LITERAL,  // value
-    K_VAR,      // arg: variable number
+    K_VAR,      // arg: variable number; operand: its entry in EvalBlock::vars
     K_OBSNO,    // _n
     K_NOBS,     // _N
     K_CONS,     // _cons
@@ -45,6 +45,10 @@ struct EvalBlockOp {
 // the observations allocate nothing.
 struct EvalBlock {
   std::vector<EvalBlockOp> ops;
+  // The distinct variables the program reads: their cells are taken in one
+  // pass over the block's records, into rows of their own after the stack's.
+  std::vector<int> vars;
+  int var_row0 = 0;  // the row of vars[0]
   std::vector<double> stack;
   std::vector<double> flags;  // the any-missing flag of missing()
   CompiledExpr *rec = nullptr;
