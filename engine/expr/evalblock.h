@@ -11,7 +11,12 @@
 #include "engine/expr/compile.h"
 #include "engine/expr/funcdispatch.h"
 
-constexpr int EVBLK_SIZE = 256;  // observations of one block
+// Observations of one block.  A block's records, rows and record pointers
+// (about 5 KiB for two variables) stay in the first-level cache, and the
+// passes over them are short enough for the processor to fetch the next
+// block's records while it still computes; blocks of 256 made replace
+// z = x1*x2 about 40% slower on a loaded machine.
+constexpr int EVBLK_SIZE = 64;
 
 // One opcode made ready: what it does and the stack row of its result,
 // which is also the row of its first operand.
