@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/core/variables.h"
+#include "engine/datacmd/dataclear.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
@@ -38,6 +41,23 @@ inline bool bench_engine(uint32_t bytes) {
   if (achar_init(nullptr) || review_init(nullptr)) return false;
   out_threshold = 255;  // nothing is shown
   return bench_data_area(bytes);
+}
+
+// A fresh dataset of obs observations of the doubles y, x1, ..., x(ncols - 1)
+// for the estimation benchmarks, over the engine of bench_engine(bytes);
+// false when anything is refused.  The cells are left for the caller.
+inline bool bench_yx_dataset(uint32_t bytes, int ncols, int32_t obs) {
+  if (!bench_engine(bytes)) return false;
+  data_clear(true);
+  if (var_add("y", TYPE_DOUBLE)) return false;
+  for (int j = 1; j < ncols; ++j) {
+    char name[16];
+    snprintf(name, sizeof name, "x%d", j);
+    if (var_add(name, TYPE_DOUBLE)) return false;
+  }
+  if (data_growobs(obs)) return false;
+  dataset.N = obs;
+  return true;
 }
 
 // The next number of the xorshift64 sequence held in s (a nonzero seed).

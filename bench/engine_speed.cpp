@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "bench/data_area.h"
+#include "bench/timing.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
@@ -81,25 +80,6 @@ bool engine_ready() {
 
 int exec(const std::string &line) { return bench_exec(line); }
 
-// Wall and processor seconds of one call of f.
-// The processor time of the calling thread and of the whole process (a
-// command that reads ahead on a second thread spends part of its time there).
-struct Took {
-  double wall, cpu, proc;
-};
-double cpu_now(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
-  timespec ts;
-  clock_gettime(clock, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-Took time_of(auto &&f) {
-  const double c0 = cpu_now(), p0 = cpu_now(CLOCK_PROCESS_CPUTIME_ID);
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return Took{wall, cpu_now() - c0, cpu_now(CLOCK_PROCESS_CPUTIME_ID) - p0};
-}
-
 // Runs prepare (untimed), the command, prepare_floor (untimed) and the floor
 // once per iteration and reports the best of each and their ratio, by the
 // clock ("ratio") and by the processor time of the thread ("cpu_ratio",
@@ -109,23 +89,18 @@ template <typename Prepare, typename Command, typename PrepareFloor, typename Fl
 void compare(benchmark::State &state, Prepare prepare, Command command, PrepareFloor prepare_floor,
              Floor floor) {
   if (!engine_ready()) return state.SkipWithError("no data area");
-  Took best_cmd{1e300, 1e300, 1e300}, best_floor{1e300, 1e300, 1e300};
-  auto keep = [](Took &best, Took t) {
-    best.wall = std::min(best.wall, t.wall);
-    best.cpu = std::min(best.cpu, t.cpu);
-    best.proc = std::min(best.proc, t.proc);
-  };
+  BenchTook best_cmd, best_floor;
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
     state.ResumeTiming();
     int rc = 0;
-    keep(best_cmd, time_of([&] { rc = command(); }));
+    best_cmd.keep_best(bench_time_of([&] { rc = command(); }));
     if (rc != 0) return state.SkipWithError("the command failed");
     state.PauseTiming();
     prepare_floor();
     state.ResumeTiming();
-    keep(best_floor, time_of(floor));
+    best_floor.keep_best(bench_time_of(floor));
   }
   state.counters["command_ms"] = best_cmd.wall * 1e3;
   state.counters["floor_ms"] = best_floor.wall * 1e3;

@@ -4,12 +4,15 @@
 // plain loop doing the same upper-triangle multiply-adds (n pivots over the
 // triangle, the sweep should stay within 1.2 times it); the library's
 // dpotrf_ + dpotri_, dsyev_, dgesvd_ and dgemm_ (one thread) are reported
-// beside each for comparison.
+// beside each for comparison.  BM_SweepRatio gives the sweep's ratio to its
+// floor, by the clock and by processor time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
+#include "bench/timing.h"
 #include "engine/core/objstore.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matwork.h"
@@ -79,20 +82,70 @@ void BM_Sweep(benchmark::State &state) {
 }
 
 // The floor: n passes of the same upper-triangle multiply-adds.
+void sweep_floor(int n, double *w, double *r) {
+  for (int k = 0; k < n; ++k) {
+    for (int j = 0; j < n; ++j) r[j] = w[(size_t)k * matsize + j] * 1e-3;
+    for (int i = 0; i < n; ++i) {
+      if (i == k) continue;
+      const double f = w[(size_t)i * matsize + k] * 1e-3;
+      double *row = &w[(size_t)i * matsize];
+      for (int j = i; j < n; ++j) row[j] -= r[j] * f;
+    }
+  }
+}
+
 void BM_SweepFloor(benchmark::State &state) {
   std::vector<double> r(800);
   on_work(state, [&r](int n, double *w, double *) {
-    for (int k = 0; k < n; ++k) {
-      for (int j = 0; j < n; ++j) r[j] = w[(size_t)k * matsize + j] * 1e-3;
-      for (int i = 0; i < n; ++i) {
-        if (i == k) continue;
-        const double f = w[(size_t)i * matsize + k] * 1e-3;
-        double *row = &w[(size_t)i * matsize];
-        for (int j = i; j < n; ++j) row[j] -= r[j] * f;
-      }
-    }
+    sweep_floor(n, w, r.data());
     return 0;
   });
+}
+
+// The sweep and its floor timed call by call on fresh copies, in turn, so
+// that each pair meets the same load of a shared machine: the median over
+// the pairs of sweep / floor by the clock ("ratio") and by the thread's
+// processor time ("cpu_ratio"), and the best time of each.  This ratio is
+// the one held to 1.2.
+// The floor's row buffer goes where the floor runs fastest: where a buffer
+// lies against the work array's rows (modulo 4096 bytes) changes the
+// floor's time by a third, and the floor is held at its best.
+void BM_SweepRatio(benchmark::State &state) {
+  setup();
+  const int n = (int)state.range(0);
+  const std::vector<double> a = spd(n);
+  std::vector<double> w((size_t)matsize * matsize), room(800 + 4096 / 8), wall, cpu;
+  double *r = room.data();
+  double fastest = 1e300;
+  for (size_t off = 0; off < 4096 / 8; off += 32) {
+    for (int rep = 0; rep < 20; ++rep) {
+      to_work(a, n, w);
+      const double t = bench_time_of([&] { sweep_floor(n, w.data(), room.data() + off); }).cpu;
+      if (t < fastest) fastest = t, r = room.data() + off;
+    }
+  }
+  BenchTook best_sweep, best_floor;
+  for (auto _ : state) {
+    to_work(a, n, w);
+    int rc = 0;
+    const BenchTook sweep = bench_time_of([&] { rc = mat_invsym(w.data(), 0, n - 1, -1); });
+    if (rc) return state.SkipWithError("kernel failed");
+    to_work(a, n, w);
+    const BenchTook floor = bench_time_of([&] { sweep_floor(n, w.data(), r); });
+    benchmark::DoNotOptimize(w.data());
+    best_sweep.keep_best(sweep);
+    best_floor.keep_best(floor);
+    wall.push_back(sweep.wall / floor.wall);
+    cpu.push_back(sweep.cpu / floor.cpu);
+  }
+  auto median = [](std::vector<double> &x) {
+    std::nth_element(x.begin(), x.begin() + (ptrdiff_t)(x.size() / 2), x.end());
+    return x[x.size() / 2];
+  };
+  state.counters["sweep_us"] = best_sweep.wall * 1e6;
+  state.counters["floor_us"] = best_floor.wall * 1e6;
+  state.counters["ratio"] = median(wall);
+  state.counters["cpu_ratio"] = median(cpu);
 }
 
 void BM_LibPotri(benchmark::State &state) {
@@ -196,6 +249,7 @@ void BM_LibGemm(benchmark::State &state) {
 #define SIZES ->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Sweep) SIZES;
 BENCHMARK(BM_SweepFloor) SIZES;
+BENCHMARK(BM_SweepRatio) SIZES;
 BENCHMARK(BM_LibPotri) SIZES;
 BENCHMARK(BM_SymEigen) SIZES;
 BENCHMARK(BM_LibSyev) SIZES;

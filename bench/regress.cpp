@@ -32,16 +32,7 @@ bool engine_ready() {
   static int state = 0;
   if (state != 0) return state > 0;
   state = -1;
-  if (!bench_engine(512u * 1024 * 1024)) return false;
-  data_clear(true);
-  if (var_add("y", TYPE_DOUBLE)) return false;
-  for (int j = 1; j < NCOL; ++j) {
-    char name[8];
-    snprintf(name, sizeof name, "x%d", j);
-    if (var_add(name, TYPE_DOUBLE)) return false;
-  }
-  if (data_growobs(OBS)) return false;
-  dataset.N = OBS;
+  if (!bench_yx_dataset(512u * 1024 * 1024, NCOL, OBS)) return false;
   columns.resize((size_t)OBS * NCOL);
   std::mt19937_64 gen(12345);
   std::normal_distribution<double> nd;

@@ -43,19 +43,6 @@ bool engine_ready() {
   return true;
 }
 
-int exec(const char *line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line);
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
-
-double seconds_of(auto &&f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // The floor: the byte cells of the variables read through the observation
 // map and counted into an array.
 double floor_count(int v1, int v2) {
@@ -78,9 +65,9 @@ void compare(benchmark::State &state, const char *line, int v1, int v2) {
   double best_cmd = 1e300, best_floor = 1e300;
   for (auto _ : state) {
     int rc = 0;
-    best_cmd = std::min(best_cmd, seconds_of([&] { rc = exec(line); }));
+    best_cmd = std::min(best_cmd, bench_seconds([&] { rc = bench_exec(line); }));
     if (rc) return state.SkipWithError("the command failed");
-    best_floor = std::min(best_floor, seconds_of([&] { floor_count(v1, v2); }));
+    best_floor = std::min(best_floor, bench_seconds([&] { floor_count(v1, v2); }));
   }
   state.counters["ns_per_obs"] = best_cmd * 1e9 / OBS;
   state.counters["floor_ns_per_obs"] = best_floor * 1e9 / OBS;

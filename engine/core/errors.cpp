@@ -566,6 +566,15 @@ int err_genmsg(const char *arg, int n, int rc) {
 }
 
 int err_notallowed(const char *what) { return err_genmsg(what, 25, 101); }
+
+int err_line(const char *text, int rc) {
+  const unsigned char cls = out_class;
+  out_class = OUT_ERROR;
+  out_text(text);
+  out_newline();
+  out_class = cls;
+  return rc;
+}
 int err_required(const char *what) { return err_genmsg(what, 26, 100); }
 
 void err_what(const char *noun) {

@@ -41,6 +41,8 @@ int err_invalid(const char *what);               // "invalid what", 198
 // (182); any other kind prints nothing and gives 9202.
 int err_name(int kind, const char *name);
 int err_notfound(const char *name);     // "name not found", 111
+// text as one line in the error class, the caller's class kept; rc.
+int err_line(const char *text, int rc);
 int err_matnotfound(const char *name);  // "matrix name not found", 111
 int err_regnotfound(const char *name);  // "regressor ...", 111
 int err_varnotfound(const char *name);  // "variable ...", 111

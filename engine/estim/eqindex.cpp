@@ -62,6 +62,15 @@ int est_eq_index(const char *eq, int32_t *index) {
       *index = i;
       return 0;
     }
+  // Multinomial results name their equations by the outcome values of
+  // "_bv" (the base outcome, last, has no equation).
+  if (est_kind_class() == 4) {
+    const int e = est_outcome_index(eq);
+    if (e >= 0 && e != EST_LAST_OUTCOME) {
+      *index = e;
+      return 0;
+    }
+  }
   return -1;
 }
 

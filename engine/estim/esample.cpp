@@ -2,6 +2,7 @@
 // correlate, _rmcoll and fvdescribe), and the by filter of their return
 // codes.
 #include "engine/estim/esample.h"
+#include "engine/interp/cmdstate.h"
 
 #include <cmath>
 
@@ -30,6 +31,9 @@ int esample_create() {
   if (rc) return rc;
   const int e = var_table.count;
   for (int32_t i = 1; i <= dataset.N; ++i) data_putbyte(e, i, 0);
+  // The marker outlives the command that made it: e(sample) reads it after
+  // the estimator returns, when the command's scratch variables are gone.
+  if (cmd_state.nvars_visible < e) cmd_state.nvars_visible = e;
   return 0;
 }
 

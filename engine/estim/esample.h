@@ -21,8 +21,8 @@ extern bool accum_nocheck;
 
 // Makes "(e)" the sample marker: an existing variable of that name is used;
 // else, when the dataset has variables or observations, "(e)" is added as a
-// byte variable of zeros.  Nothing is made for an empty dataset.  0 or the
-// code of adding the variable.
+// byte variable of zeros and kept when the command ends.  Nothing is made
+// for an empty dataset.  0 or the code of adding the variable.
 [[nodiscard]] int esample_create();
 
 // Marks the sample into "(e)" (use_e 1, after esample_create) or a scratch

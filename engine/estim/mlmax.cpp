@@ -15,6 +15,7 @@
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/expr/mathfuncs.h"
+#include "engine/estim/binary.h"
 #include "engine/estim/esample.h"
 #include "engine/estim/mlrules.h"
 #include "engine/interp/byprefix.h"
@@ -248,10 +249,8 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
 
 // ---- set-up and the collinearity screen ---------------------------------------------
 
-namespace {
-
 // Removes element e of the parsed variable list.
-void varlist_remove(int e) {
+void ml_varlist_remove(int e) {
   ParsedVarlist &pv = parsed_varlist;
   if (e < 0 || e >= pv.count) return;
   auto cut = [&](std::vector<int32_t> &v) {
@@ -264,6 +263,8 @@ void varlist_remove(int e) {
   for (int g = 0; g <= pv.ngroups && g <= VARLIST_MAX_GROUPS; ++g)
     if (pv.bounds[g] > e) --pv.bounds[g];
 }
+
+namespace {
 
 // The note (and with clear the rule) of the covariate at position i of the
 // array, list element i - 1, or the constant past the list.
@@ -326,7 +327,7 @@ int start_values(bool clear, MlControl *ctl, double *XX) {
       }
       if (int rc = collinear_note(clear, i - 1)) return rc;
       if (i == s && ctl->cons) ctl->cons = 0;
-      else varlist_remove(i - 1);
+      else ml_varlist_remove(i - 1);
       for (int c = i; c < s; ++c) at(0, c) = at(0, c + 1), at(1, c) = at(1, c + 1);
       --s;
     }
@@ -352,6 +353,7 @@ int start_values(bool clear, MlControl *ctl, double *XX) {
 }  // namespace
 
 int ml_initial_values(bool clear, MlControl *ctl, bool newline) {
+  const bool screen = ctl->model_kind == 3 || ctl->model_kind == 4;
   if (ctl->model_kind == 22) ctl->model_kind = 4;
   if (ctl->model_kind == 21) ctl->model_kind = 3;
   if (ctl->collinear > 1) ctl->collinear = 0;
@@ -360,7 +362,9 @@ int ml_initial_values(bool clear, MlControl *ctl, bool newline) {
   out_class = OUT_TEXT;
   int rc = 0;
   if (clear) eret_clear();
-  if (parsed_varlist.count < 2 && !ctl->cons) {
+  if (clear && screen) rc = perfect_screen(ctl);
+  if (rc) {
+  } else if (parsed_varlist.count < 2 && !ctl->cons) {
     rc = err_report(102);
   } else {
     double *XX = mat_work_alloc();

@@ -45,3 +45,6 @@ void ml_eval_init(MlControl *ctl, double *f, double *g, double *H, int need);
 // Copies the upper triangle of H to the lower when need is not 0; the
 // pending Break code.
 [[nodiscard]] int ml_hessian_fill(const MlControl *ctl, double *H, int need);
+
+// Removes element e of the parsed variable list (a covariate a screen drops).
+void ml_varlist_remove(int e);

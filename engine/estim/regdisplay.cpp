@@ -22,7 +22,7 @@
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
-#include "engine/multivar/designs.h"
+#include "engine/multivar/anova.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -140,17 +140,51 @@ void robust_header(const RegressSummary &r, bool iv) {
 
 }  // namespace
 
-int regress_display(const uint8_t *mask, bool beta, bool header, const char *eform, bool plus) {
-  const int cls = est_kind_class();
-  if (cls == 2) {
-    // Analysis of variance labels its rows from the saved design, which
-    // must be loadable; the rows of a design are not shown here.
-    AnovaDesign *design = anova_design_load();
-    if (!design) return err_report(909);
-    anova_design_free(design);
-    return err_report(301);
+// The stub of an anova coefficient: its label lines, the numbers going on
+// the last.
+static void anova_stub(const AnovaDesign *d, int32_t j) {
+  char b[3][80];
+  anova_col_label(d, j, b[0], b[1], b[2]);
+  int last = 0;
+  for (int i = 0; i < 3; ++i)
+    if (b[i][0]) last = i;
+  char buf[256];
+  for (int i = 0; i <= last; ++i) {
+    if (!b[i][0]) continue;
+    snprintf(buf, sizeof buf, "%12s ", b[i]);
+    text(buf);
+    text(i == last ? "{c |}  " : "{c |}");
+    if (i != last) out_newline();
   }
-  if (cls != 1 && cls != 8) return err_report(301);
+}
+
+int regress_post_summary(const RegressSummary *r) {
+  void *reg = obj_lookup("regress", EST_POSTED_OBJTYPE);
+  if (!reg) reg = obj_create("regress", EST_POSTED_OBJTYPE, r->k_nz, sizeof *r);
+  if (!reg) return 950;
+  memcpy(reg, r, sizeof *r);
+  regress_slots_set(r);
+  int32_t n = 0;
+  (void)dbl_toint(r->N, &n);
+  if (int rc = eret_replacenum("N", (double)n)) return rc;
+  if (int rc = eret_replacenum("df_m", (double)r->df_m)) return rc;
+  return eret_replacenum("df_r", (double)r->df_r);
+}
+
+int regress_display(const uint8_t *mask, bool beta, bool header, const char *eform, bool plus,
+                    const AnovaDesign *design) {
+  const int cls = est_kind_class();
+  if (cls != 1 && cls != 8 && cls != 2) return err_report(301);
+  AnovaDesign *loaded = nullptr;
+  if (cls == 2 && !design) {
+    loaded = anova_design_load();
+    if (!loaded) return err_report(301);
+    design = loaded;
+  }
+  struct Owned {
+    AnovaDesign *d;
+    ~Owned() { anova_design_free(d); }
+  } owned{loaded};
   const bool robust = cls == 8;
   mat_cur_type = EST_POSTED_OBJTYPE;
   const bool iv = obj_lookup("xrx", EST_POSTED_OBJTYPE) != nullptr;
@@ -200,7 +234,9 @@ int regress_display(const uint8_t *mask, bool beta, bool header, const char *efo
     const char *name = names ? stripe_name(names, j, nbuf) : "";
     const bool is_cons = !strcmp(name, "_cons");
     if (is_cons && (eform || !show_cons)) continue;
-    if (est_tsop) {
+    if (design) {
+      anova_stub(design, j);
+    } else if (est_tsop) {
       (void)ctab_row_label(names, j, k, 14);
       text("  ");
     } else {

@@ -938,11 +938,7 @@ double reg_leverage(const double *x, const double *V, int32_t stride, int32_t n)
 
 int regress_cmd() {
   ret_clear_slots();
-  // A marker made now belongs with the dataset, not with the command.
-  const int32_t nvars = var_table.count;
   if (int rc = esample_create()) return rc;
-  if (var_table.count > nvars && cmd_state.nvars_visible == nvars)
-    cmd_state.nvars_visible = var_table.count;
   cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
   cmd_state.weight_mode = 0;
   cmd_state.options_mode = 0;

@@ -26,8 +26,15 @@ void reg_cons_row(double *V, int32_t stride, int32_t first, int32_t last, int32_
 // x'Vx for the n-vector x.
 double reg_leverage(const double *x, const double *V, int32_t stride, int32_t n);
 
+struct AnovaDesign;
+struct RegressSummary;
+
 // The display of the last regression: mask (one byte per coefficient, 0
-// hides, null all), beta, header, eform title (null none), plus.  0, 1 on
-// Break, or the code.
+// hides, null all), beta, header, eform title (null none), plus.  After an
+// anova the rows are labelled from its design (the one given, else the
+// stored one).  0, 1 on Break, or the code.
 [[nodiscard]] int regress_display(const uint8_t *mask, bool beta, bool header, const char *eform,
-                                  bool plus);
+                                  bool plus, const AnovaDesign *design = nullptr);
+// Posts a summary record as the last regression's results: the object
+// "regress", the numbered slots, e(N), e(df_m) and e(df_r).  0 or 950.
+[[nodiscard]] int regress_post_summary(const RegressSummary *r);

@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
+#include "engine/core/colmoves.h"
 #include "engine/core/variables.h"
+#include "engine/estim/esample.h"
+#include "engine/interp/cmdstate.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -285,4 +289,82 @@ void robust_footnote() {
   out_class = OUT_TEXT;
   out_text(")");
   out_newline();
+}
+
+int robust_score_scale(const RobustSpec *rs) {
+  if (!rs->score_given || !rs->score_var || !weight_spec.given || !rs->weight_var) return 0;
+  for (int32_t i = 1; i <= dataset.N; ++i) {
+    if (poll_step()) return 1;
+    if (data_getnum(rs->touse_var, i) == 0) continue;
+    const double w = data_getnum(rs->weight_var, i);
+    if (w != 0) data_putnum(rs->score_var, i, data_getnum(rs->score_var, i) / w);
+  }
+  return 0;
+}
+
+namespace {
+int score_keep_last = 0;  // the last named score variable made
+}  // namespace
+
+int robust_score_vars(int32_t *first, bool scratch, int count, const char *text, int start) {
+  *first = 0;
+  const bool named = text && text[0] && (!by_running() || by_state.last_group);
+  std::vector<std::string> names;
+  if (named) {
+    std::vector<std::string> words;
+    std::string cur;
+    for (const char *p = text;; ++p) {
+      if (*p == ' ' || *p == 0) {
+        if (!cur.empty()) words.push_back(cur);
+        cur.clear();
+        if (!*p) break;
+      } else {
+        cur += *p;
+      }
+    }
+    if (words.size() == 1 && words[0].size() > 1 && words[0].back() == '*') {
+      const std::string stub = words[0].substr(0, words[0].size() - 1);
+      if (stub.size() > (count >= 10 ? 6u : 7u)) return err_invalid("score()");
+      for (int j = 0; j < count; ++j) names.push_back(stub + std::to_string(start + j));
+    } else if ((int)words.size() == count) {
+      names = words;
+    } else {
+      return err_invalid("score()");
+    }
+  } else if (!scratch) {
+    return 0;
+  }
+  // Named variables go in front of the work variables of the sample, so
+  // that keeping them keeps nothing else.
+  int lowest = var_table.count + 1;
+  for (int v : {sample_marker_var, sample_outcome_var, sample_weight_var})
+    if (v > cmd_state.nvars_visible && v < lowest) lowest = v;
+  for (int j = 0; j < count; ++j) {
+    int v = 0;
+    if (named) {
+      if (int rc = var_add(names[(size_t)j].c_str(), TYPE_DOUBLE)) return rc;
+      v = var_table.count;
+      if (lowest + j < v) {
+        if (var_move(v, lowest + j, false)) return err_report(909);
+        for (int *w : {&sample_marker_var, &sample_outcome_var, &sample_weight_var})
+          if (*w >= lowest + j) ++*w;
+        v = lowest + j;
+      }
+      score_keep_last = v;
+    } else {
+      v = var_add_delete(TYPE_DOUBLE, true);
+      if (v < 0) return -v;
+    }
+    for (int32_t i = 1; i <= dataset.N; ++i) data_putnum(v, i, sys_missing);
+    if (j == 0) *first = v;
+  }
+  return 0;
+}
+
+int robust_score_keep(int count, const char *text) {
+  (void)count;
+  if (!text || !text[0] || (by_running() && !by_state.last_group) || !score_keep_last) return 0;
+  if (cmd_state.nvars_visible < score_keep_last) cmd_state.nvars_visible = score_keep_last;
+  score_keep_last = 0;
+  return 0;
 }

@@ -57,3 +57,20 @@ void robust_init(RobustSpec *rs, int32_t marker, int32_t weight_var, int32_t nva
 // "(Std. Err. adjusted for N clusters in name)" above a table; nothing
 // without a cluster variable.
 void robust_footnote();
+// With a user's score() variable and weights, each sample observation's
+// score is divided by its weight, so that the variable holds unweighted
+// scores.  0 or 1 on Break.
+[[nodiscard]] int robust_score_scale(const RobustSpec *rs);
+// The score variables of a multiple-equation fit: with text, count new
+// double variables named by the stub form "stub*" (stub, then start,
+// start + 1, ...; at most 7 characters, 6 from ten variables on) or by a
+// list of exactly count new names, else 198 after "invalid score()"; under
+// by only in the last group.  Without text (or in earlier by-groups) and
+// with scratch, count scratch variables.  The new variables are missing
+// everywhere; *first is the first of them (0 none).  0 or the code of
+// adding a variable.
+[[nodiscard]] int robust_score_vars(int32_t *first, bool scratch, int count, const char *text,
+                                    int start);
+// Keeps the score variables made from text (they are ordinary variables
+// from the start); 0.
+[[nodiscard]] int robust_score_keep(int count, const char *text);

@@ -1,6 +1,7 @@
 // References resolved when an expression is compiled: string literals and
 // value-label references, system values c(), stored results r(), return(),
 // e() and s(), and the estimation-properties test has_eprop().
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -190,6 +191,57 @@ void expr_gen_has_eprop(const char *args, const char *args_end) {
   expr_fail(111);
 }
 
+// A multinomial result: the equation is an outcome (row of "_b"), the
+// name one of an equation's coefficient names; the base outcome's
+// coefficients are 0.
+static void coefref_outcomes(const char *eq, const char *spec, const MatrixView *b,
+                             const MatrixView *v, bool se) {
+  int32_t row = 0;
+  bool base = false;
+  if (eq) {
+    const int e = est_outcome_index(eq);
+    if (e == EST_LAST_OUTCOME) {
+      base = true;
+    } else if (e < 0 || e >= b->rows) {
+      char text[96];
+      snprintf(text, sizeof text, "[%s]", eq);
+      out_class = OUT_ERROR;
+      expr_fail(err_eqnotfound(text));
+    } else {
+      row = e;
+    }
+  }
+  if (base) {
+    if (!se) {
+      expr_word(91);
+      expr_word(2048);
+    }
+    expr_const_num(0.0);
+    return;
+  }
+  void *c = obj_lookup("colnames", EST_STRIPE_OBJTYPE);
+  if (!c) coef_notfound("", spec);
+  const int32_t n = std::min<int32_t>(b->cols, (int32_t)(obj_head(c)->size / sizeof(StripeElement)));
+  int32_t col = -1;
+  StripeElement want;
+  if (stripe_parse_name(spec, &want, true, false) || want.eq[0]) expr_fail_report(198);
+  const int rc = stripe_find(static_cast<const StripeElement *>(c), n, want.name, 1, true, &col);
+  if (rc || col < 0) {
+    out_class = OUT_ERROR;
+    expr_fail(err_regnotfound(spec));
+  }
+  const int32_t idx = row * b->cols + col;
+  if (se) {
+    const double d = idx < v->rows ? mat_el(v, idx, idx) : sys_missing;
+    expr_const_num(d >= 0 && d < sys_missing ? std::sqrt(d) : sys_missing);
+    return;
+  }
+  const double x = mat_el(b, row, col);
+  expr_word(91);
+  expr_word(idx);
+  expr_const_num(expr_cs.coefzero ? 0.0 : x);
+}
+
 void expr_gen_coefref(const char *s, const char *e) {
   const char *p = s;
   char eq[80] = {};
@@ -227,8 +279,12 @@ void expr_gen_coefref(const char *s, const char *e) {
   mat_open("VCE", &v);
   if (!b.hdr || (se && !v.hdr)) expr_fail_report(111);
   const int cls = est_kind_class();
-  if (cls == 0 || cls == 2 || cls == 4 || cls == 9) coef_notfound("_b", spec);
+  if (cls == 0 || cls == 2 || cls == 9) coef_notfound("_b", spec);
 
+  if (cls == 4) {
+    coefref_outcomes(has_eq ? eq : nullptr, spec, &b, &v, se);
+    return;
+  }
   int32_t k = 0;
   if (has_eq && est_eq_index(eq, &k)) {
     char text[96];

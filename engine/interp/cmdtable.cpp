@@ -86,8 +86,16 @@
 #include "engine/session/startup.h"
 #include "engine/session/zipfile.h"
 #include "engine/estim/rmcoll.h"
+#include "engine/estim/binary.h"
+#include "engine/estim/ordered.h"
+#include "engine/estim/robustsvy.h"
+#include "engine/tables/svycore.h"
+#include "engine/multivar/anova.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
+#include "engine/estim/byobs.h"
+#include "engine/estim/constraint.h"
+#include "engine/estim/mlogit.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "viewer/which.h"
@@ -97,7 +105,7 @@
 // before} only before it.
 static constexpr CmdEntry full_table[] = {
     {"_asis", 5},
-    {"_byobs", 6},
+    {"_byobs", 6, 0, 0, byobs_cmd},
     {"_clogit", 4},
     {"_clogit_lf", 10},
     {"_cls", 4},
@@ -120,24 +128,24 @@ static constexpr CmdEntry full_table[] = {
     {"_vuduze_nom", 9},
     {"_huber", 3, 0, 0, huber_cmd},
     {"_ktau", 5},
-    {"_logit", 6},
+    {"_logit", 6, 0, 0, logit_cmd},
     {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
-    {"_mlogit", 7},
+    {"_mlogit", 7, 0, 0, mlogit_cmd},
     {"_natscale", 9},
-    {"_ologit", 7},
-    {"_oprobit", 8},
+    {"_ologit", 7, 0, 0, ologit_cmd},
+    {"_oprobit", 8, 0, 0, oprobit_cmd},
     {"_parse", 6, 0, 0, parse_cmd_family},
     {"_predict", 8},
     {"_pctile", 7},
-    {"_probit", 7},
+    {"_probit", 7, 0, 0, probit_cmd},
     {"_repart", 7, 0, 0, repart_cmd},
     {"_regress", 8, 0, 0, regress_cmd},
     {"_return", 4, 0, 0, return_hold_cmd},
-    {"_robust", 7},
+    {"_robust", 7, 0, 0, robust_cmd},
     {"_rotate_mat", 11},
     {"_rmcoll", 7, 0, 0, rmcoll_cmd},
-    {"_svy", 4},
+    {"_svy", 4, 0, 0, svy_cmd},
     {"_tobit", 6},
     {"_tsnatscale", 9},
     {"_XTRENORM", 9},
@@ -165,7 +173,7 @@ static constexpr CmdEntry full_table[] = {
     {"about_dlg", 9},
     {"ado", 3},
     {"append", 2, 0, 0, append_cmd},
-    {"anova", 2},
+    {"anova", 2, 0, 0, anova_cmd},
     {"anovadef", 8},
     {"args", 4, 0, 0, args_cmd},
     {"assert", 2, 0, 0, assert_cmd},
@@ -185,7 +193,7 @@ static constexpr CmdEntry full_table[] = {
     {"c_local", 7, 0, 0, c_local_cmd},
     {"compress", 8, 0, 0, compress_cmd},
     {"confirm", 4, 0, 0, confirm_cmd},
-    {"constraint", 4},
+    {"constraint", 4, 0, 0, constraint_cmd},
     {"continue", 8, 0, 0, continue_cmd},
     {"copy", 4},
     {"cp", 2, 600},
@@ -378,7 +386,7 @@ static constexpr CmdEntry full_table[] = {
 // Short table, used while control flow reads past lines: the commands that
 // open or close blocks or prefix another command.
 static constexpr CmdEntry short_table[] = {
-    {"_byobs", 6},
+    {"_byobs", 6, 0, 0, byobs_cmd},
     {"_cls", 4},
     {"break", 5, 0, 0, break_cmd},
     {"capture", 3, 0, 0, capture_cmd},

@@ -206,7 +206,8 @@ int constraint_rows_show(const double *rows, int32_t count, const TestRequest *r
   const bool returned = text != nullptr;
   auto label = [&](int32_t j) {
     char buf[312];
-    if (req->names && j < req->name_count &&
+    const int32_t shown = req->label_count > 0 ? req->label_count : req->name_count;
+    if (req->names && j < shown &&
         stripe_names_text(req->names + j, 1, 2, true, false, sizeof buf, buf) == 0)
       return std::string(buf);
     return std::string("c") + std::to_string(j + 1);

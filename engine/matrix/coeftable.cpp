@@ -498,7 +498,12 @@ int ctab_rows_range(bool eform, int m, int df, int row, int first, int last, int
     if (eform && strcmp(stripe_name(stripe, s, nbuf), "_cons") == 0) continue;
     (void)ctab_row_label(stripe, s, n, 14);
     out_spaces(2);
-    const double coef = b.el && row < b.rows && s < b.cols ? mat_el(&b, row, s) : sys_missing;
+    // Columns run on across the rows of "_b" (one row per equation in the
+    // multinomial layout).
+    const int64_t flat = (int64_t)row * b.cols + s;
+    const double coef = b.el && b.cols > 0 && flat < (int64_t)b.rows * b.cols
+                            ? mat_el(&b, (int32_t)(flat / b.cols), (int32_t)(flat % b.cols))
+                            : sys_missing;
     double v = 0;
     if (variance && V.el) {
       const int32_t i = row * b.cols + s;

@@ -24,6 +24,7 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/matrix/cnsmatrix.h"
 #include "engine/matrix/estpost.h"
 #include "engine/matrix/mataccum.h"
 #include "engine/matrix/matdecomp.h"
@@ -632,14 +633,14 @@ int subcommand(const char *word) {
       {"coleq", 4, [] { return names_cmd(true, true); }},
       {"colnames", 4, [] { return names_cmd(true, false); }},
       {"dir", 1, dir_cmd},
-      {"dispCns", 7, [] { return cmd_not_yet("matrix dispCns"); }},
+      {"dispCns", 7, mat_dispcns_cmd},
       {"dissimilarity", 3, matrix_dissimilarity_cmd},
       {"drop", 4, drop_cmd},
       {"eigenvalues", 8, matrix_eigenvalues_cmd},
       {"list", 1, mat_list_cmd},
       {"glsaccum", 4, mat_glsaccum_cmd},
       {"opaccum", 7, mat_opaccum_cmd},
-      {"makeCns", 6, [] { return cmd_not_yet("matrix makeCns"); }},
+      {"makeCns", 6, mat_makecns_cmd},
       {"mlout", 4, mat_mlout_cmd},
       {"post", 4, est_post_cmd},
       {"roweq", 4, [] { return names_cmd(false, true); }},

@@ -5,9 +5,11 @@
 #include "engine/matrix/matwork.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -24,10 +26,12 @@ bool ridge_applied = false;
 
 namespace {
 
-// One counted step of a numerical inner loop; the pending Break code.
-int poll_inner() {
-  static int inner = 0;
-  if (++inner >= pollrate_inner) {
+// Steps of a numerical inner loop, counted together: a poll whenever the
+// count reaches pollrate_inner; the pending Break code.
+int poll_inner_n(int32_t steps) {
+  static int64_t inner = 0;
+  inner += steps;
+  if (inner >= pollrate_inner) {
     inner = 0;
     poll_messages();
   }
@@ -73,93 +77,449 @@ int store_dense(const char *name, const double *x, int32_t rows, int32_t cols) {
 
 // ---- the sweep ------------------------------------------------------------------
 
+namespace {
+
+// row[j] -= rowk[j] * f for j in from..n-1: one row's pass of a pivot.
+void sweep_row(double *__restrict row, const double *__restrict rowk, double f, int32_t from,
+               int32_t n) {
+  for (int32_t j = from; j < n; ++j) row[j] -= rowk[j] * f;
+}
+
+// The passes of two rows i1 < i2 taken together: each element of rowk is
+// read once for both, and one loop ends where two would.  Every element
+// gets the very operations of its own pass.
+void sweep_row_pair(double *__restrict row1, double *__restrict row2,
+                    const double *__restrict rowk, double f1, double f2, int32_t i1,
+                    int32_t i2, int32_t n) {
+  for (int32_t j = i1; j < i2; ++j) row1[j] -= rowk[j] * f1;
+  for (int32_t j = i2; j < n; ++j) {
+    const double r = rowk[j];
+    row1[j] -= r * f1;
+    row2[j] -= r * f2;
+  }
+}
+
+// Two doubles at any 8-byte boundary.
+typedef double double_pair __attribute__((vector_size(16), aligned(8)));
+
+// f[i] /= d for i in 0..n-1, two at a time (the compiler leaves this loop
+// scalar where it is inlined).
+[[gnu::noinline]] void divide_all(double *f, int32_t n, double d) {
+  const double_pair dd = {d, d};
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) *reinterpret_cast<double_pair *>(f + i) /= dd;
+  if (i < n) f[i] /= d;
+}
+
+// divide_all, and with each quotient f[i] that is not 0, d[i] -= r[i] *
+// f[i]: the diagonal as the pivot's passes will leave it.
+[[gnu::noinline]] void divide_all_update(double *f, double *d, const double *r, int32_t n,
+                                         double q) {
+  const double_pair zero = {0.0, 0.0}, qq = {q, q};
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    double_pair *const pf = reinterpret_cast<double_pair *>(f + i);
+    double_pair *const pd = reinterpret_cast<double_pair *>(d + i);
+    const double_pair vr = *reinterpret_cast<const double_pair *>(r + i);
+    const double_pair vf = *pf / qq;
+    *pf = vf;
+    *pd = vf != zero ? *pd - vr * vf : *pd;
+  }
+  if (i < n) {
+    f[i] /= q;
+    if (f[i] != 0.0) d[i] -= r[i] * f[i];
+  }
+}
+
+// x with its sign bit flipped by mask (0 or the sign bit): the negation of
+// x, NaNs included, without a branch.
+inline double flip(double x, uint64_t mask) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(x) ^ mask);
+}
+constexpr uint64_t SIGN_BIT = 1ull << 63;
+
+// dst[i] = flip(f[i], sign[i]) for i in from..n-1.
+[[gnu::noinline]] void flip_copy(double *__restrict dst, const double *__restrict f,
+                                 const uint64_t *__restrict sign, int32_t from, int32_t n) {
+  for (int32_t i = from; i < n; ++i) dst[i] = flip(f[i], sign[i]);
+}
+
+// The passes of two pivots in turn over one row, each element read and
+// written once: the very operations of the first pass, then the second's.
+[[gnu::noinline]] void sweep_row_two(double *__restrict row, const double *__restrict rowk1,
+                                     const double *__restrict rowk2, double f1, double f2,
+                                     int32_t from, int32_t n) {
+  for (int32_t j = from; j < n; ++j) row[j] = (row[j] - rowk1[j] * f1) - rowk2[j] * f2;
+}
+
+// sweep_row_two over four rows i1 < ... taken together: each element of the
+// pivots' rows is read once for the four, and one loop ends where four
+// would.  All four rows are taken from the even column at or before i1: the
+// elements left of a row's diagonal lie in the lower triangle, which the
+// sweep neither reads nor keeps (it is mirrored from the upper one at the
+// end), and one loop with no lead-in serves them all.  f holds each row's
+// two factors in turn.
+[[gnu::noinline]] void sweep_rows_two(double *const *rows, const double *__restrict rowk1,
+                                       const double *__restrict rowk2, const double *f,
+                                       int32_t i1, int32_t n) {
+  double *__restrict w0 = rows[0], *__restrict w1 = rows[1], *__restrict w2 = rows[2],
+                     *__restrict w3 = rows[3];
+  const double_pair a0 = {f[0], f[0]}, b0 = {f[1], f[1]}, a1 = {f[2], f[2]}, b1 = {f[3], f[3]};
+  const double_pair a2 = {f[4], f[4]}, b2 = {f[5], f[5]}, a3 = {f[6], f[6]}, b3 = {f[7], f[7]};
+  int32_t j = i1 & ~1;
+  for (; j + 2 <= n; j += 2) {
+    const double_pair r1 = *reinterpret_cast<const double_pair *>(rowk1 + j);
+    const double_pair r2 = *reinterpret_cast<const double_pair *>(rowk2 + j);
+    double_pair *const p0 = reinterpret_cast<double_pair *>(w0 + j);
+    double_pair *const p1 = reinterpret_cast<double_pair *>(w1 + j);
+    double_pair *const p2 = reinterpret_cast<double_pair *>(w2 + j);
+    double_pair *const p3 = reinterpret_cast<double_pair *>(w3 + j);
+    *p0 = (*p0 - r1 * a0) - r2 * b0;
+    *p1 = (*p1 - r1 * a1) - r2 * b1;
+    *p2 = (*p2 - r1 * a2) - r2 * b2;
+    *p3 = (*p3 - r1 * a3) - r2 * b3;
+  }
+  if (j < n) {
+    double *const w[4] = {w0, w1, w2, w3};
+    for (int t = 0; t < 4; ++t) w[t][j] = (w[t][j] - rowk1[j] * f[2 * t]) - rowk2[j] * f[2 * t + 1];
+  }
+}
+
+// The sweep of one block.  Only the upper triangle is kept: element (p, q)
+// below the diagonal is (q, p), negated when one of p and q has been swept
+// and the other not.  sign[i] is the sign bit for a swept index, else 0.
+struct Sweep {
+  double *a;  // the block, stride ms
+  int64_t ms;
+  int32_t n, c;  // c: the last pivot, -1 none
+  int32_t npref;
+  const int32_t *preferred;  // absolute indexes, ended by -1
+  int32_t first;
+  double *tol, *rowk, *rowk2, *diag, *factor, *factor2;
+  uint64_t *sign;
+  int32_t *cand, ncand;  // the pivot candidates, ascending
+  uint8_t *status;       // 0 unswept, 1 swept, 2 dropped
+  int rc;
+
+  double &at(int32_t i, int32_t j) { return a[i * ms + j]; }
+
+  // The pivot of step s, or -1; rc set on Break during the search.
+  int32_t choose(int32_t s) {
+    if (tol_r == 0) return s;
+    if (s < npref) return preferred[s] - first;
+    if (c >= 0 && s == n - 1) return c;
+    if (ncand == 0) return -1;
+    // The largest diagonal among the unswept indexes but the last pivot,
+    // the first of equals (a NaN first candidate stays, later NaNs are
+    // passed over); each candidate counts as one step of the poll.  The
+    // candidates at even and at odd places are searched side by side.
+    const int32_t *const cd = cand;
+    const double *const d = diag;
+    int32_t ka = cd[0], kb = -1;
+    double best_a = d[ka], best_b = -std::numeric_limits<double>::infinity();
+    int32_t t = 1;
+    for (; t + 1 < ncand; t += 2) {
+      const int32_t i = cd[t], j = cd[t + 1];
+      if (d[i] > best_b) best_b = d[i], kb = i;
+      if (d[j] > best_a) best_a = d[j], ka = j;
+    }
+    if (t < ncand && d[cd[t]] > best_b) best_b = d[cd[t]], kb = cd[t];
+    int32_t k = ka;
+    if (kb >= 0 && !std::isnan(d[cd[0]]) && (best_b > best_a || (best_b == best_a && kb < ka)))
+      k = kb;
+    if (poll_inner_n(ncand)) rc = 1;
+    return k;
+  }
+  bool usable(int32_t k) const { return !rc && k >= 0 && k < n && !status[k]; }
+
+  void leave_candidates(int32_t k) {
+    int32_t *p = std::lower_bound(cand, cand + ncand, k);
+    if (p < cand + ncand && *p == k) {
+      std::copy(p + 1, cand + ncand, p);
+      --ncand;
+    }
+  }
+
+  void drop(int32_t k) {
+    status[k] = 2;
+    for (int32_t i = 0; i < k; ++i) at(i, k) = 0;
+    for (int32_t j = k; j < n; ++j) at(k, j) = 0;
+    diag[k] = 0;
+  }
+
+  // Pivot k, unswept, with diagonal ck: r gets its row as the sweep sees
+  // it, f the rows' factors, and with with_diag diag the diagonal its
+  // passes will leave.  Its row left of the diagonal and its column below
+  // carry the sign of the other index.
+  void gather(int32_t k, double ck, double *r, double *f, bool with_diag) {
+    for (int32_t i = 0; i < k; ++i) {
+      const double x = at(i, k);
+      r[i] = flip(x, sign[i]);
+      f[i] = x;
+    }
+    const double *rk = &at(k, 0);
+    for (int32_t i = k; i < n; ++i) {
+      const double x = rk[i];
+      r[i] = x;
+      f[i] = flip(x, sign[i]);
+    }
+    if (!with_diag) return divide(f, ck);
+    // diag as k's passes will leave it (diag[i] is always element (i, i)).
+    const double dk = diag[k];
+    divide_all_update(f, diag, r, n, ck);
+    diag[k] = dk;
+  }
+
+  void divide(double *f, double d) const { divide_all(f, n, d); }
+
+  // The passes of pivot k over the other rows, two rows at a time; a row
+  // whose factor is 0 is left as it stands.  Each pass starts at the row's
+  // diagonal; a row above the pivot also changes its element k, which
+  // finish() sets.  No row's pass changes another row's element in column k.
+  void pass(int32_t k) {
+    auto next_row = [k](int32_t i) { return i + 1 == k ? i + 2 : i + 1; };
+    for (int32_t i1 = k == 0 ? 1 : 0; i1 < n;) {
+      const int32_t i2 = next_row(i1);
+      const double f1 = factor[i1], f2 = i2 < n ? factor[i2] : 0.0;
+      double *const row1 = &at(i1, 0);
+      if (f1 != 0.0 && f2 != 0.0) {
+        double *const row2 = &at(i2, 0);
+        sweep_row_pair(row1, row2, rowk, f1, f2, i1, i2, n);
+        diag[i2] = row2[i2];
+      } else if (f1 != 0.0) {
+        sweep_row(row1, rowk, f1, i1, n);
+      } else if (f2 != 0.0) {
+        sweep_row(&at(i2, 0), rowk, f2, i2, n);
+        diag[i2] = at(i2, i2);
+      }
+      if (f1 != 0.0) diag[i1] = row1[i1];
+      i1 = i2 < n ? next_row(i2) : n;
+    }
+  }
+
+  // Element i of pivot k's own row and column once it is swept (f its
+  // factors as gather() made them): above the diagonal -x / ck, right of it
+  // x / ck, which are the factors with their signs put back, negation being
+  // exact.
+  double finish_value(int32_t k, const double *f, int32_t i) const {
+    return i < k ? -f[i] : flip(f[i], sign[i]);
+  }
+
+  void finish(int32_t k, double ck, const double *f) {
+    for (int32_t i = 0; i < k; ++i) at(i, k) = finish_value(k, f, i);
+    double *rk = &at(k, 0);
+    flip_copy(rk, f, sign, k + 1, n);
+    rk[k] = 1 / ck;
+    diag[k] = rk[k];
+    status[k] = 1;
+    sign[k] = SIGN_BIT;
+  }
+
+  // Pivots k1 and then k2 in one pass over the rows.  On entry rowk and
+  // factor hold k1's row and factors, diag the diagonal after k1's passes,
+  // k1 is marked swept, and ck2 is k2's diagonal after them.  Every
+  // element gets the operations the two pivots swept one after the other
+  // give it, in the same order.
+  void sweep_two(int32_t k1, double ck1, int32_t k2, double ck2) {
+    // k2's row and factors as they stand after k1: each element of its row
+    // and column with k1's pass applied, k1's own pair as k1's finish()
+    // leaves it.
+    const int32_t m = n;
+    const double fk2 = factor[k2], rk1k2 = rowk[k2];
+    const double *__restrict f1 = factor, *__restrict r1 = rowk;
+    const uint64_t *__restrict sg = sign;
+    double *__restrict r2 = rowk2, *__restrict f2 = factor2;
+    for (int32_t j = 0; j < k2; ++j) {
+      double x = at(j, k2);
+      x = f1[j] != 0.0 ? x - rk1k2 * f1[j] : x;
+      r2[j] = flip(x, sg[j]);
+      f2[j] = x;
+    }
+    const double *__restrict rk2 = &at(k2, 0);
+    if (fk2 != 0.0)
+      for (int32_t j = k2 + 1; j < m; ++j) {
+        const double x = rk2[j] - r1[j] * fk2;
+        r2[j] = x;
+        f2[j] = flip(x, sg[j]);
+      }
+    else
+      for (int32_t j = k2 + 1; j < m; ++j) {
+        r2[j] = rk2[j];
+        f2[j] = flip(rk2[j], sg[j]);
+      }
+    rowk2[k2] = factor2[k2] = ck2;
+    // k1's pair with k2, stored in row k1 or in column k1.
+    const double x12 = finish_value(k1, factor, k2);
+    rowk2[k1] = k1 < k2 ? flip(x12, sign[k1]) : x12;
+    factor2[k1] = k1 < k2 ? x12 : flip(x12, sign[k1]);
+    divide(factor2, ck2);
+    // The other rows: both passes in one.  Their elements in columns k1
+    // and k2 come out of the loop wrong and are set after it: column k1 as
+    // k1's finish() leaves it, then with k2's pass; column k2 as k2's
+    // finish() leaves it.
+    const double rk2k1 = rowk2[k1];
+    auto fix = [&](int32_t i, double *row) {
+      const double g2 = factor2[i];
+      if (i < k1) {
+        const double v = finish_value(k1, factor, i);
+        row[k1] = g2 != 0.0 ? v - rk2k1 * g2 : v;
+      }
+      if (i < k2) row[k2] = finish_value(k2, factor2, i);
+    };
+    auto next_row = [k1, k2](int32_t i) {
+      do ++i;
+      while (i == k1 || i == k2);
+      return i;
+    };
+    for (int32_t i = next_row(-1); i < n;) {
+      // Four rows with both passes.
+      int32_t idx[4] = {i, next_row(i), 0, 0};
+      idx[2] = next_row(idx[1]);
+      idx[3] = next_row(idx[2]);
+      if (idx[3] < n) {
+        double f[8];
+        bool all = true;
+        for (int t = 0; t < 4; ++t) {
+          f[2 * t] = factor[idx[t]];
+          f[2 * t + 1] = factor2[idx[t]];
+          all = all && f[2 * t] != 0.0 && f[2 * t + 1] != 0.0;
+        }
+        if (all) {
+          double *rows4[4];
+          for (int t = 0; t < 4; ++t) rows4[t] = &at(idx[t], 0);
+          sweep_rows_two(rows4, rowk, rowk2, f, i, n);
+          for (int t = 0; t < 4; ++t) {
+            diag[idx[t]] = rows4[t][idx[t]];
+            fix(idx[t], rows4[t]);
+          }
+          i = next_row(idx[3]);
+          continue;
+        }
+      }
+      const double g1 = factor[i], g2 = factor2[i];
+      double *const row = &at(i, 0);
+      if (g1 != 0.0 && g2 != 0.0) sweep_row_two(row, rowk, rowk2, g1, g2, i, n);
+      else if (g1 != 0.0) sweep_row(row, rowk, g1, i, n);
+      else if (g2 != 0.0) sweep_row(row, rowk2, g2, i, n);
+      if (g1 != 0.0 || g2 != 0.0) diag[i] = row[i];
+      fix(i, row);
+      i = idx[1];
+    }
+    // Row k1: its finish(), then k2's pass; row k2: its finish().
+    double *const rk1 = &at(k1, 0);
+    flip_copy(rk1, factor, sign, k1 + 1, n);
+    rk1[k1] = 1 / ck1;
+    if (factor2[k1] != 0.0) sweep_row(rk1, rowk2, factor2[k1], k1, n);
+    diag[k1] = rk1[k1];
+    if (k1 < k2) rk1[k2] = finish_value(k2, factor2, k1);
+    double *const rk2w = &at(k2, 0);
+    flip_copy(rk2w, factor2, sign, k2 + 1, n);
+    rk2w[k2] = 1 / ck2;
+    diag[k2] = rk2w[k2];
+    status[k2] = 1;
+    sign[k2] = SIGN_BIT;
+    leave_candidates(k2);
+  }
+};
+
+}  // namespace
+
 int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferred,
               int32_t last_pivot) {
-  const int32_t n = last - first + 1, ms = matsize;
+  const int32_t n = last - first + 1;
+  const int64_t ms = matsize;
   if (n <= 0) return 0;
-  // The tolerances, the current pivot row, a compact copy of the diagonal
-  // (the pivot search reads it n times), the rows' factors of a pivot and
-  // the status bytes in one block.
-  double *tol = static_cast<double *>(mem_alloc_raw(33 * (uint32_t)matsize));
+  // Per index, in one block: the tolerance, two pivots' rows and factors,
+  // a compact copy of the diagonal (the pivot search reads it n times), the
+  // sign, the candidates and the status byte.
+  double *tol = static_cast<double *>(mem_alloc_raw(61 * (uint32_t)matsize));
   if (!tol) return err_report(909);
-  double *rowk = tol + matsize, *diag = rowk + matsize, *factor = diag + matsize;
-  uint8_t *status = reinterpret_cast<uint8_t *>(factor + matsize);
-  double *a = work + (int64_t)first * ms + first;  // the block, stride ms
-  auto at = [&](int32_t i, int32_t j) -> double & { return a[(int64_t)i * ms + j]; };
-  // Element (p, q) of the block as the sweep sees it from its upper triangle.
-  auto E = [&](int32_t p, int32_t q) {
-    if (q >= p) return at(p, q);
-    const double x = at(q, p);
-    return (status[p] == 1) != (status[q] == 1) ? -x : x;
-  };
+  Sweep w;
+  w.a = work + (int64_t)first * ms + first;
+  w.ms = ms;
+  w.n = n;
+  w.c = last_pivot >= 0 ? last_pivot - first : -1;
+  w.preferred = preferred;
+  w.first = first;
+  w.npref = 0;
+  while (preferred && preferred[w.npref] >= 0) ++w.npref;
+  w.tol = tol;
+  w.rowk = tol + ms;
+  w.rowk2 = w.rowk + ms;
+  w.diag = w.rowk2 + ms;
+  w.factor = w.diag + ms;
+  w.factor2 = w.factor + ms;
+  w.sign = reinterpret_cast<uint64_t *>(w.factor2 + ms);
+  w.cand = reinterpret_cast<int32_t *>(w.sign + ms);
+  w.status = reinterpret_cast<uint8_t *>(w.cand + ms);
+  w.ncand = 0;
   if (debug) debug_lower(work, first, n, "input");
-  int rc = 0;
+  w.rc = poll_inner_n(n);
   for (int32_t s = 0; s < n; ++s) {
-    if (poll_inner()) rc = 1;
-    double &d = at(s, s);
+    double &d = w.at(s, s);
     if (d < 0) d = 0;
     tol[s] = d == 0.0 ? tol_1 : std::max(d * tol_1, tol_0);
-    status[s] = 0;
-    diag[s] = d;
+    w.status[s] = 0;
+    w.sign[s] = 0;
+    w.diag[s] = d;
+    if (s != w.c) w.cand[w.ncand++] = s;
   }
-  int32_t npref = 0;
-  while (preferred && preferred[npref] >= 0) ++npref;
-  const int32_t c = last_pivot >= 0 ? last_pivot - first : -1;
-  for (int32_t s = 0; s < n && !rc; ++s) {
-    int32_t k = -1;
-    if (tol_r == 0) k = s;
-    else if (s < npref) k = preferred[s] - first;
-    else if (c >= 0 && s == n - 1) k = c;
-    else {
-      for (int32_t i = 0; i < n; ++i) {
-        if (status[i] || i == c) continue;
-        if (poll_inner()) rc = 1;
-        if (k < 0 || diag[i] > diag[k]) k = i;
-      }
-    }
-    if (rc || k < 0 || k >= n || status[k]) break;
-    const double ck = at(k, k);
-    char buf[64];
+  int32_t s = 0;
+  for (int32_t k = w.rc ? -1 : w.choose(0); w.usable(k);) {
+    const double ck = w.at(k, k);
     if (debug) {
+      char buf[64];
       snprintf(buf, sizeof buf, "*%2d %12.5e %12.5e", k, ck, tol[k]);
       debug_text(buf);
     }
+    int32_t next = -1;  // the pivot already chosen for the next step
     if (tol[k] > ck) {
-      status[k] = 2;
-      for (int32_t i = 0; i < k; ++i) at(i, k) = 0;
-      for (int32_t j = k; j < n; ++j) at(k, j) = 0;
-      diag[k] = 0;
+      w.drop(k);
       if (debug) debug_text("*");
     } else {
-      for (int32_t j = 0; j < n; ++j) rowk[j] = E(k, j);
-      // The factors first, in a loop of their own: no row's update changes
-      // another row's element in column k, and the divisions then overlap
-      // instead of each waiting ahead of its row.
-      for (int32_t i = 0; i < n; ++i) factor[i] = E(i, k) / ck;
-      for (int32_t i = 0; i < n; ++i) {
-        if (i == k) continue;
-        const double f = factor[i];
-        if (f == 0.0) continue;
-        double *row = &at(i, 0);
-        // One pass over the row's upper part; element k, which the pass
-        // also touches when i < k, is put back for the scaling below.
-        const double rik = k > i ? row[k] : 0.0;
-        for (int32_t j = i; j < n; ++j) row[j] -= rowk[j] * f;
-        if (k > i) row[k] = rik;
-        diag[i] = row[i];
+      const bool look_ahead = !debug && s + 1 < n;
+      w.gather(k, ck, w.rowk, w.factor, look_ahead);
+      if (look_ahead) {
+        // The next pivot is chosen on the diagonal after this one's passes
+        // and, unless it is dropped, swept in the same pass over the rows.
+        w.status[k] = 1;
+        w.sign[k] = SIGN_BIT;
+        w.leave_candidates(k);
+        next = w.choose(s + 1);
+        if (w.usable(next) && !(tol[next] > w.diag[next])) {
+          w.sweep_two(k, ck, next, w.diag[next]);
+          s += 2;
+          k = s < n && !w.rc ? w.choose(s) : -1;
+          continue;
+        }
+        if (!w.usable(next)) next = -2;  // the sweep ends after this pivot
       }
-      for (int32_t i = 0; i < k; ++i) at(i, k) = -at(i, k) / ck;
-      for (int32_t i = k + 1; i < n; ++i) at(k, i) = at(k, i) / ck;
-      at(k, k) = 1 / ck;
-      diag[k] = at(k, k);
-      status[k] = 1;
+      w.pass(k);
+      w.finish(k, ck, w.factor);
     }
+    w.leave_candidates(k);
     if (debug) debug_text("\n");
+    ++s;
+    if (next == -2) break;
+    k = next >= 0 ? next : s < n && !w.rc ? w.choose(s) : -1;
   }
-  for (int32_t i = 1; i < n; ++i)
-    for (int32_t j = 0; j < i; ++j) at(i, j) = at(j, i);
+  // The lower triangle from the upper one, two rows at a time: their
+  // elements in a column of the upper triangle are neighbours.
+  int32_t i = 1;
+  for (; i + 1 < n; i += 2) {
+    double *const r1 = &w.at(i, 0), *const r2 = &w.at(i + 1, 0);
+    for (int32_t j = 0; j < i; ++j) {
+      const double_pair v = *reinterpret_cast<const double_pair *>(&w.at(j, i));
+      r1[j] = v[0];
+      r2[j] = v[1];
+    }
+    r2[i] = r1[i + 1];
+  }
+  for (; i < n; ++i)
+    for (int32_t j = 0; j < i; ++j) w.at(i, j) = w.at(j, i);
   if (debug) debug_lower(work, first, n, "output");
   mem_free(tol);
+  int rc = w.rc;
   if (poll_step()) rc = 1;
   return rc;
 }

@@ -94,6 +94,104 @@ TEST_F(MatWork, SweepInverseAndPivotRules) {
   EXPECT_EQ(at(1, 1), 0.0);
 }
 
+// A plain sweep of the full n x n matrix b (row-major), pivots chosen as
+// mat_sweep chooses them: the preferred ones (ended by -1), then the
+// largest remaining diagonal, last (-1 none) at the end; a diagonal below
+// max(d * tol_1, tol_0) of its start value d is dropped.
+void reference_sweep(std::vector<double> &b, int n, const std::vector<int> &pref, int last) {
+  auto B = [&](int i, int j) -> double & { return b[(size_t)i * n + j]; };
+  std::vector<double> tol(n);
+  std::vector<int> done(n, 0);
+  for (int i = 0; i < n; ++i) {
+    B(i, i) = std::max(B(i, i), 0.0);
+    tol[i] = B(i, i) == 0 ? tol_1 : std::max(B(i, i) * tol_1, tol_0);
+  }
+  for (int s = 0; s < n; ++s) {
+    int k = -1;
+    if (tol_r == 0) k = s;
+    else if (s < (int)pref.size() && pref[s] >= 0) k = pref[s];
+    else if (last >= 0 && s == n - 1) k = last;
+    else
+      for (int i = 0; i < n; ++i)
+        if (!done[i] && i != last && (k < 0 || B(i, i) > B(k, k))) k = i;
+    done[k] = 1;
+    const double d = B(k, k);
+    if (tol[k] > d) {
+      for (int i = 0; i < n; ++i) B(i, k) = B(k, i) = 0;
+      continue;
+    }
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (i != k && j != k) B(i, j) -= B(i, k) * B(k, j) / d;
+    for (int j = 0; j < n; ++j)
+      if (j != k) B(k, j) /= d, B(j, k) = -B(j, k) / d;
+    B(k, k) = 1 / d;
+  }
+}
+
+// The sweep of larger blocks: odd and even orders, dropped pivots (some of
+// them chosen right after a pivot that was kept), preferred and last
+// pivots, pivots in order, a block that does not start at row 0.  It agrees
+// with the plain sweep, and with `set debug on` it gives the very same
+// digits besides printing its dump.
+TEST_F(MatWork, SweepOfLargerBlocks) {
+  struct Case {
+    int n, rank, first;
+    std::vector<int> pref;  // relative to the block
+    int last;               // relative, -1 none
+    int tol_r;
+  };
+  const Case cases[] = {
+      {37, 37, 3, {}, -1, 1},     {36, 30, 0, {}, 5, 1},  {20, 20, 0, {19, 4, 7}, -1, 1},
+      {21, 15, 2, {2, 0}, 20, 1}, {9, 6, 0, {}, -1, 0},   {2, 2, 0, {}, -1, 1},
+      {3, 1, 1, {}, -1, 1},
+  };
+  std::mt19937_64 rng(31);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (const Case &c : cases) {
+    const int n = c.n;
+    // X'X of a rank x n matrix X: positive definite or of rank c.rank.
+    std::vector<double> x((size_t)c.rank * n), b((size_t)n * n, 0.0);
+    for (double &v : x) v = u(rng);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        for (int r = 0; r < c.rank; ++r) b[(size_t)i * n + j] += x[(size_t)r * n + i] * x[(size_t)r * n + j];
+    tol_r = c.tol_r;
+    std::vector<int> pref;
+    for (int p : c.pref) pref.push_back(p + c.first);
+    pref.push_back(-1);
+    const int last = c.last >= 0 ? c.last + c.first : -1;
+    std::vector<double> swept[2];
+    for (int dump = 0; dump < 2; ++dump) {
+      std::fill(w.begin(), w.end(), 0.0);
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) at(c.first + i, c.first + j) = b[(size_t)i * n + j];
+      debug = dump;
+      OutputRecorder rec;
+      ASSERT_EQ(mat_sweep(w.data(), c.first, c.first + n - 1, pref.data(), last), 0);
+      debug = 0;
+      EXPECT_EQ(rec.all().empty(), dump == 0) << n;
+      swept[dump] = w;
+    }
+    EXPECT_TRUE(swept[0] == swept[1]) << "set debug changed the result, order " << n;
+    std::vector<int> rel_pref(c.pref);
+    reference_sweep(b, n, rel_pref, c.last);
+    double scale = 0;
+    for (double v : b) scale = std::max(scale, std::fabs(v));
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        EXPECT_NEAR(swept[0][(size_t)(c.first + i) * matsize + c.first + j], b[(size_t)i * n + j],
+                    1e-10 * scale)
+            << n << " " << i << " " << j;
+    // Nothing outside the block is touched.
+    for (int i = 0; i < c.first + n + 1; ++i) {
+      EXPECT_EQ(swept[0][(size_t)i * matsize + c.first + n], 0.0);
+      EXPECT_EQ(swept[0][(size_t)(c.first + n) * matsize + i], 0.0);
+    }
+  }
+  tol_r = 1;
+}
+
 TEST_F(MatWork, HilbertInversesAgreeWithTheExactOnes) {
   std::ifstream in(std::string(getenv("NUVRA_TEST_SRC")) + "/tests/matrix/hilbert_inverse.txt");
   ASSERT_TRUE(in);

@@ -150,6 +150,64 @@ TEST_F(Library, UnsoundCodeIsRefused) {
   EXPECT_FALSE(tovi_code_sound(good, 1));
 }
 
+// A function of one argument and one local with a jump, a real and a
+// string literal, and the same code with one word changed.
+TEST_F(Library, CodeWalkChecksJumpsSlotsLiteralsAndNames) {
+  int32_t x, ab[2] = {0, 0}, lit[2];
+  std::memcpy(&x, "x\0\0", 4);
+  std::memcpy(ab, "ab", 2);
+  const double half = 0.5;
+  std::memcpy(lit, &half, 8);
+  const std::vector<int32_t> good = {
+      1000, 0,
+      4, 1,          // 2: op_argc 1
+      37, 1, x,      // 4: op_local_real x (frame: slots 0 and 1)
+      31, 22,        // 7: op_push_real, the real at word 22
+      6, 1,          // 9: op_store_pop slot 1
+      7, 0,          // 11: op_push_local slot 0
+      40, 26,        // 13: op_push_string, the entry at word 26
+      2,             // 15: op_pop
+      10, 7,         // 16: op_jump_false to word 7
+      3,             // 18: op_return
+      82,            // 19: op_pad
+      38, 1, lit[0], lit[1],  // 20: the real pool
+      39, 1, 2, ab[0], ab[1]  // 24: the string pool
+  };
+  ASSERT_TRUE(tovi_code_sound(good.data(), (int32_t)good.size()));
+  int32_t xyzw;
+  std::memcpy(&xyzw, "xyzw", 4);
+  const struct {
+    const char *what;
+    int at;
+    int32_t word;
+  } cases[] = {
+      {"a jump into an operand", 17, 8},       {"a jump to the end", 17, 29},
+      {"a jump into the header", 17, 1},       {"a slot past the frame", 10, 2},
+      {"a negative slot", 12, -1},             {"a real index inside a real", 8, 23},
+      {"a real index on the pool's opcode", 8, 20}, {"a real index in the string pool", 8, 26},
+      {"a string index inside a text", 14, 27}, {"a string index in the real pool", 14, 22},
+      {"an unterminated name", 6, xyzw},       {"a negative argument count", 3, -1},
+  };
+  for (const auto &c : cases) {
+    std::vector<int32_t> bad = good;
+    bad[(size_t)c.at] = c.word;
+    EXPECT_FALSE(tovi_code_sound(bad.data(), (int32_t)bad.size())) << c.what;
+  }
+  // Without the optimizer the code opens with a jump to its prologue,
+  // placed after the body, which jumps back to the body at its end.
+  int32_t b;
+  std::memcpy(&b, "b\0\0", 4);
+  const std::vector<int32_t> unoptimized = {1000, 1000, 1, 5, 30, 35, 1, 2, 131, 2, 1, b, 7, 0,
+                                            11, 2, 7, 1, 11, 12, 75, 2, 1, 4};
+  EXPECT_TRUE(tovi_code_sound(unoptimized.data(), (int32_t)unoptimized.size()));
+  // With an argument range the frame has room for the most arguments:
+  // slots 0 and 1, then the local's slot 2.
+  std::vector<int32_t> range = {1000, 0, 35, 0, 2, 37, 1, x, 7, 2, 3};
+  EXPECT_TRUE(tovi_code_sound(range.data(), (int32_t)range.size()));
+  range[9] = 3;
+  EXPECT_FALSE(tovi_code_sound(range.data(), (int32_t)range.size()));
+}
+
 TEST_F(Library, CacheTrimUnloadsTheOneMetLastAmongEqualStamps) {
   const int32_t saved = tovicache;
   tovi_value *a = tovi_function("lca", 300 * 1024);

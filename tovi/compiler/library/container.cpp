@@ -3,6 +3,7 @@
 // the reversal of compiled code into the other order.
 #include "tovi/compiler/library/container.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -316,12 +317,83 @@ int tovi_lib_check_member(FILE *fp, const tovi_libdir *dir, const char *name, to
   return 0;
 }
 
+namespace {
+
+// Operand kinds that the soundness walk checks.
+bool jumps(int32_t op) { return op == 1 || op == 10 || op == 28; }
+bool takes_slot(int32_t op) {
+  switch (op) {
+    case 5: case 6: case 7: case 8: case 9: case 24: case 25: case 44: case 57: case 92:
+    case 94: case 95: case 96: case 141: case 142:
+      return true;
+    default:
+      return false;
+  }
+}
+// The instructions that give the frame a slot after the arguments: the
+// declarations of locals and the pushes of the externals a function uses.
+bool adds_frame_slot(int32_t op) {
+  return op == 34 || op == 120 || op == 138 || vm_instr_form(op) == -1;  // opcode, name
+}
+// Where the name count of a named instruction is, or 0.
+int32_t name_count_at(int32_t op) {
+  switch (vm_instr_form(op)) {
+    case -1: return 1;
+    case -2: return 2;
+    case -3: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 bool tovi_code_sound(const int32_t *code, int32_t words) {
   if (words < 2) return false;
+  // First pass: the instructions' starts, the literals' places in their
+  // pools, the frame's declarations.
+  enum : uint8_t { INSTR = 1, REAL = 2, STRING = 4 };
+  std::vector<uint8_t> at((size_t)words, 0);
+  int64_t declared = 0, nargs = 0;
   for (int32_t pc = 2; pc < words;) {
     const int32_t len = vm_instr_length(code, pc, words);
     if (len == 0) return false;
+    const int32_t op = code[pc];
+    at[(size_t)pc] |= INSTR;
+    if (op == OP_REAL_POOL) {
+      for (int64_t i = 0; i < code[pc + 1]; ++i) at[(size_t)(pc + 2 + 2 * i)] |= REAL;
+    } else if (op == OP_STRING_POOL) {
+      for (int64_t e = pc + 2, i = 0; i < code[pc + 1]; ++i, e += 1 + code[e]) at[(size_t)e] |= STRING;
+    } else if (adds_frame_slot(op)) {
+      ++declared;
+    } else if (op == 4 || op == 35) {
+      // The argument check of the prologue, which need not come first
+      // (without the optimizer the code opens with a jump to a prologue
+      // placed after the body): the most arguments it lets through.
+      const int32_t most = code[pc + (op == 4 ? 1 : 2)];
+      if (most < 0) return false;
+      nargs = std::max<int64_t>(nargs, most);
+    }
     pc += len;
+  }
+  // The frame: the arguments, then one slot for each declaration.
+  const int64_t frame = nargs + declared;
+  // Second pass: every jump lands on an instruction, every slot lies in
+  // the frame, every literal index names a literal of its pool, and every
+  // name ends inside its words.
+  for (int32_t pc = 2; pc < words; pc += vm_instr_length(code, pc, words)) {
+    const int32_t op = code[pc];
+    if (op == OP_REAL_POOL || op == OP_STRING_POOL) continue;
+    const int64_t operand = pc + 1 < words ? code[pc + 1] : -1;
+    if (jumps(op) && (operand < 2 || operand >= words || !(at[(size_t)operand] & INSTR))) return false;
+    if (takes_slot(op) && (operand < 0 || operand >= frame)) return false;
+    if ((op == 31 || op == 84) && (operand < 0 || operand >= words || !(at[(size_t)operand] & REAL)))
+      return false;
+    if (op == 40 && (operand < 0 || operand >= words || !(at[(size_t)operand] & STRING))) return false;
+    if (const int32_t c = name_count_at(op)) {
+      const int32_t n = code[pc + c];
+      const char *text = reinterpret_cast<const char *>(code + pc + c + 1);
+      if (n < 1 || n > 9 || memchr(text, 0, 4 * (size_t)n) == nullptr) return false;
+    }
   }
   return true;
 }

@@ -55,7 +55,10 @@ int tovi_lib_check_member(FILE *fp, const tovi_libdir *dir, const char *name, to
 // when it cannot be read or the code is not sound.
 tovi_value *tovi_lib_load(FILE *fp, const tovi_member *m);
 // True when code of words words has its two header words and walks to its
-// end instruction by instruction, every opcode inside the table.
+// end instruction by instruction, every opcode inside the table, every
+// jump landing on an instruction, every frame slot inside the arguments and
+// declared locals, every literal index on a literal of its pool and every
+// name ending within its words.
 bool tovi_code_sound(const int32_t *code, int32_t words);
 // The code of words words in the other byte order (false when refused).
 bool tovi_revpgm(int32_t *code, int32_t words);

@@ -227,6 +227,17 @@ int tovi_str_compare(const tovi_cstr *a, const tovi_cstr *b) {
   return la == lb ? 0 : la < lb ? -1 : 1;
 }
 
+const char *tovi_str_element(const tovi_value *v, int32_t i, int32_t j, char *buf, int32_t *len) {
+  if (tovi_is_view(v)) {
+    const char *text = tovi_sview_get(v, i, j, buf);
+    *len = (int32_t)strlen(text);
+    return text;
+  }
+  const tovi_cstr *c = tovi_strs(v)[(int64_t)i * v->cols + j];
+  *len = tovi_cstr_len(c);
+  return c ? c->text : "";
+}
+
 // ---- pointer slots --------------------------------------------------------------------
 
 void tovi_ptr_set(tovi_value **slots, int64_t k, tovi_value *target) {

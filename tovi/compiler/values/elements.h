@@ -46,6 +46,9 @@ tovi_cstr *tovi_sview_get_counted_ij(const tovi_value *v, int32_t i, int32_t j, 
 tovi_cstr *tovi_sview_get_counted(const tovi_value *v, int64_t k, tovi_cstr *cstr);
 // Room a caller's buffer needs for the view readers above.
 constexpr int TOVI_SVIEW_BUF = 256;
+// The text of element (i, j) of a string array or view and, in *len, its
+// length; buf as for tovi_sview_get.
+const char *tovi_str_element(const tovi_value *v, int32_t i, int32_t j, char *buf, int32_t *len);
 
 // Strings of a string array.  Failures raise "unable to allocate string"
 // (3900) and return 1, the slot left null.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
@@ -233,17 +234,65 @@ void tovi_release_target(tovi_value *obj) {
   else tovi_free_value(obj);
 }
 
-void tovi_free_value(tovi_value *v) {
-  if ((v->eltype == TV_POINTER || v->eltype == TV_STRUCT) && v->data && v->org == TV_ARRAY) {
-    // The count stays parked: nothing may release v while it goes.
-    v->refs = INT32_MAX;
-    unref_slots(v);
-  } else if (v->eltype == TV_STRING && v->org == TV_ARRAY && v->data) {
-    tovi_str_free_all(v);
-  }
+// The values that a release is emptying: those still to empty and those
+// emptied, whose headers go once the whole release is done.  A release
+// met while one runs (a function's literals, say) joins it; the lists keep
+// their room between releases.
+static std::vector<tovi_value *> release_work, release_emptied;
+static bool releasing = false;
+
+static bool holds_targets(const tovi_value *v) {
+  return (v->eltype == TV_POINTER || v->eltype == TV_STRUCT) && v->data && v->org == TV_ARRAY;
+}
+
+static void release_storage(tovi_value *v) {
+  if (v->eltype == TV_STRING && v->org == TV_ARRAY && v->data) tovi_str_free_all(v);
   tovi_block_free(v->data, v->size);
   v->size = 0;
   tovi_header_release(v);
+}
+
+// Pointers and structures are released without recursion, so that a chain
+// of a million pointers does not exhaust the stack: each value reached is
+// emptied in turn, its targets that lose their last reference joining the
+// work, and the headers go only after every one is emptied, since a cycle
+// may still lower the count of a value already emptied.  A value's count
+// stays parked at the largest int32 from the moment it joins, so that
+// nothing releases it twice.
+void tovi_free_value(tovi_value *v) {
+  if (!holds_targets(v)) return release_storage(v);
+  v->refs = INT32_MAX;
+  release_work.push_back(v);
+  if (releasing) return;
+  releasing = true;
+  while (!release_work.empty()) {
+    tovi_value *x = release_work.back();
+    release_work.pop_back();
+    release_emptied.push_back(x);
+    tovi_value **s = tovi_slots(x);
+    const int64_t n = tovi_count(x);
+    for (int64_t k = 0; k < n; ++k) {
+      tovi_value *t = s[k];
+      if (!t) continue;
+      s[k] = nullptr;
+      if (--t->refs > 0) continue;
+      if (tovi_is_function(t)) {
+        tovi_free_function(t);
+      } else if (holds_targets(t)) {
+        t->refs = INT32_MAX;
+        release_work.push_back(t);
+      } else {
+        release_storage(t);
+      }
+    }
+  }
+  releasing = false;
+  for (tovi_value *x : release_emptied) release_storage(x);
+  release_emptied.clear();
+  if (release_emptied.capacity() > 4096) {
+    release_work.shrink_to_fit();
+    release_emptied.shrink_to_fit();
+  }
 }
 
 // ---- reshaping and assignment ---------------------------------------------------------

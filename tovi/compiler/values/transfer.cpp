@@ -45,16 +45,8 @@ int tovi_elem_copy(tovi_value *dst, int32_t k, int32_t l, const tovi_value *src,
     case TV_STRING: {
       if (src->eltype != TV_STRING) return fail(3250);
       char buf[TOVI_SVIEW_BUF];
-      const char *text;
       int32_t len;
-      if (tovi_is_view(src)) {
-        text = tovi_sview_get(src, i, j, buf);
-        len = (int32_t)strlen(text);
-      } else {
-        const tovi_cstr *c = tovi_strs(src)[s];
-        text = c ? c->text : "";
-        len = tovi_cstr_len(c);
-      }
+      const char *text = tovi_str_element(src, i, j, buf, &len);
       if (tovi_is_view(dst)) {
         tovi_sview_put(dst, k, l, text);
         return 0;

@@ -1,0 +1,132 @@
+// Analysis of variance: the parsed and fitted model (the design record with
+// its packed term list), the anova command, its fit, and the sums of
+// squares with their table.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "engine/core/recordlist.h"
+
+constexpr int ANOVA_TERM_MAXVARS = 8;
+constexpr int32_t ANOVA_TERMLIST_CAPACITY = 40000;
+
+// Kinds of design variables.
+enum : uint8_t { AV_CATEGORICAL = 0, AV_CONTINUOUS = 1, AV_UNCLASSIFIED = 2 };
+// Operators after a variable of a term.
+enum : uint8_t { AOP_LAST = 0, AOP_STAR = 1, AOP_BAR = 2 };
+// Error-term links of a term.
+constexpr int32_t ANOVA_LINK_RESIDUAL = -1;
+constexpr int32_t ANOVA_LINK_UNTESTED = -2;
+
+// Offsets inside a term record (all fields little-endian, unaligned).
+constexpr int AT_LINK = 4, AT_KEY = 8, AT_N = 10, AT_L = 11, AT_CONT = 13, AT_VARS = 14;
+
+// The head of the design, copied as one block into the stored object.
+struct AnovaHead {
+  double centre;        // weighted mean of y removed before the fit, or 0
+  int32_t var_cap;      // capacity of the design-variable arrays
+  int32_t term_cap;     // capacity of the term list in bytes
+  int32_t work_dim;     // matsize at creation
+  int16_t depvar;       // dependent variable number (1-based)
+  int16_t nvars;        // design variables
+  int16_t nterms;
+  int16_t ncols;        // design columns of the levels found
+  uint8_t constant;     // a constant column
+  uint8_t dev;          // y centred
+  uint8_t sstype;       // 1 partial, 2 sequential
+  uint8_t unitweight;   // weights normalised to mean 1 (aweights, none)
+  char depname[34];
+};
+constexpr int ANOVA_HEAD_BLOCK = 88;
+static_assert(sizeof(AnovaHead) <= ANOVA_HEAD_BLOCK);
+
+struct AnovaDesign {
+  AnovaHead h;
+  int16_t *varnum = nullptr;   // design variables, in order of first appearance
+  uint8_t *kind = nullptr;     // AV_* per design variable
+  RecordList terms{};          // the term list in its buffer
+  char *cmdline = nullptr;     // "anova ..." as typed; null when loaded
+};
+
+struct AnovaOptions {
+  uint8_t table = 1, regress = 0, output = 1, detail = 0;
+  int32_t nrepeated = 0;
+  int16_t repeated[4] = {};
+  int32_t bse = -1, bseunit = -1, grouping = -1;
+};
+
+// ---- term records -----------------------------------------------------------
+inline int32_t get_i32(const unsigned char *p) {
+  int32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
+inline void put_i32(unsigned char *p, int32_t v) { memcpy(p, &v, 4); }
+inline float get_f32(const unsigned char *p) {
+  float v;
+  memcpy(&v, p, 4);
+  return v;
+}
+inline void put_f32(unsigned char *p, float v) { memcpy(p, &v, 4); }
+
+inline int term_n(const unsigned char *t) { return t[AT_N]; }
+inline int term_L(const unsigned char *t) { return get_i16(t + AT_L); }
+inline int term_key(const unsigned char *t) { return get_i16(t + AT_KEY); }
+inline int32_t term_link(const unsigned char *t) { return get_i32(t + AT_LINK); }
+inline int term_var(const unsigned char *t, int i) { return get_i16(t + AT_VARS + 2 * i); }
+inline int term_op(const unsigned char *t, int i) { return t[AT_VARS + 2 * term_n(t) + i]; }
+inline int term_level_size(int n) { return 6 * n + 2; }
+inline unsigned char *term_level(unsigned char *t, int l) {
+  const int n = term_n(t);
+  return t + AT_VARS + 3 * n + l * term_level_size(n);
+}
+inline const unsigned char *term_level(const unsigned char *t, int l) {
+  const int n = term_n(t);
+  return t + AT_VARS + 3 * n + l * term_level_size(n);
+}
+inline int level_col(const unsigned char *lv) { return get_i16(lv); }
+inline int level_num(const unsigned char *lv, int i) { return get_i16(lv + 2 + 6 * i); }
+inline float level_val(const unsigned char *lv, int i) { return get_f32(lv + 4 + 6 * i); }
+
+// The record of the term at list position pos; null past the end.
+unsigned char *anova_term_at(AnovaDesign *d, int pos);
+const unsigned char *anova_term_at(const AnovaDesign *d, int pos);
+// First and last design column of a term (first > last when it has none).
+void anova_term_cols(const unsigned char *t, int *first, int *last);
+
+// ---- the stored design (engine/multivar/designs.cpp) ----------------------------
+// A record sized from a stored payload, or with capacities matsize, 40000
+// and matsize; null when memory is refused.
+AnovaDesign *anova_design_new(const void *payload);
+void anova_design_free(AnovaDesign *d);
+// The design of the stored object "anova" (payload null) or of a payload;
+// null when absent or memory is refused.  Its command line is null.
+AnovaDesign *anova_design_load(const void *payload = nullptr);
+// Stores the design as the posted object "anova" (attributes k and 14);
+// null when refused.
+void *anova_design_store(const AnovaDesign *d, int32_t k);
+// Term offset and level position of a design column; false when none holds it.
+bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *level);
+// Row label of coefficient a for the coefficient table: up to three lines
+// of at most 80 bytes.
+void anova_col_label(const AnovaDesign *d, int a, char *b1, char *b2, char *b3);
+// The names of the design variables as the fit saved them (stripe "vn"),
+// else the dataset's; index i 0-based.
+const char *anova_var_name(const AnovaDesign *d, int i, char *buf);
+// The term's variable names joined by its operators, on one line (78).
+void anova_term_text(const AnovaDesign *d, const unsigned char *t, bool abbreviate, char *out,
+                     size_t size);
+
+// ---- the command and its parts ------------------------------------------------
+[[nodiscard]] int anova_cmd();
+// Parses a tail: design (already made) and options; the term grammar and
+// its checks.  Exposed for tests of the parsed record.
+[[nodiscard]] int anova_parse_terms(AnovaDesign *d, AnovaOptions *o);
+[[nodiscard]] int anova_fit(AnovaDesign *d, const AnovaOptions *o);
+// After the fit: coefficients and statistics, the sums of squares, and
+// the e() results of the command; a failure clears e().
+[[nodiscard]] int anova_post(AnovaDesign *d);
+[[nodiscard]] int anova_coefficients(const AnovaDesign *d);
+void anova_factor_table(const AnovaDesign *d, bool from_store);
+// The ANOVA table: compute and store (display false) or show.
+[[nodiscard]] int anova_ss(AnovaDesign *d, bool display);

@@ -1,0 +1,594 @@
+// The anova fit: one pass over the observations accumulates the cross
+// products of y, the constant and the design columns without forming the
+// design matrix (each observation meets one column per term, found among
+// the term's levels as they are discovered); then the levels are numbered
+// and put in order, the sweep gives the generalised inverse, and the
+// coefficients and model statistics are posted.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/core/errors.h"
+#include "engine/core/objstore.h"
+#include "engine/core/datamem.h"
+#include "engine/core/variables.h"
+#include "engine/estim/mlpost.h"
+#include "engine/estim/regress.h"
+#include "engine/estim/regsummary.h"
+#include "engine/expr/eval.h"
+#include "engine/expr/mathfuncs.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/errcmds.h"
+#include "engine/interp/results.h"
+#include "engine/interp/varabbrev.h"
+#include "engine/matrix/estimation.h"
+#include "engine/matrix/matstore.h"
+#include "engine/matrix/matstripe.h"
+#include "engine/matrix/matwork.h"
+#include "engine/multivar/anova.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+
+namespace {
+
+constexpr int POSTED = EST_POSTED_OBJTYPE;
+
+struct Work {
+  double *A = nullptr;
+  ~Work() {
+    if (A) mat_work_free(A);
+  }
+  double &at(int32_t i, int32_t j) { return A[(int64_t)i * matsize + j]; }
+};
+
+// The weight of observation i, or 1 without weights.
+double obs_weight(int32_t i) {
+  return weight_spec.given ? eval_expr_double(&weight_spec.exp, i) : 1.0;
+}
+
+// Usable: in range (the caller's loop), y and every design variable not
+// missing, if true, a positive weight.
+bool obs_usable(const AnovaDesign *d, int32_t i, double *w) {
+  if (is_missing(data_getnum(d->h.depvar, i))) return false;
+  if (!cmd_touse(i)) return false;
+  for (int j = 0; j < d->h.nvars; ++j)
+    if (is_missing(data_getnum(d->varnum[j], i))) return false;
+  *w = obs_weight(i);
+  return !weight_spec.given || (*w > 0 && !is_missing(*w));
+}
+
+bool frequency_weights(const AnovaDesign *d) { return weight_spec.given && !d->h.unitweight; }
+
+// Offsets of the terms in list order.
+std::vector<int32_t> term_offsets(const AnovaDesign *d) {
+  std::vector<int32_t> offs;
+  for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at))
+    offs.push_back(at);
+  return offs;
+}
+
+// Adds a level entry with the key at the end of the term at offs[t]; its
+// column is the next free one.  146 when the list or matsize is full.
+int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, const float *key,
+              int32_t *list_used) {
+  unsigned char *rec = d->terms.data + offs[t];
+  const int n = term_n(rec), sz = term_level_size(n);
+  const int col = d->h.ncols + 2;
+  if (col >= matsize || *list_used + sz > d->terms.capacity) return err_report(146);
+  const int32_t ins = offs[t] + get_i32(rec);
+  memmove(d->terms.data + ins + sz, d->terms.data + ins, (size_t)(*list_used - ins));
+  *list_used += sz;
+  put_i32(rec, get_i32(rec) + sz);
+  const int L = term_L(rec);
+  put_i16(rec + AT_L, (int16_t)(L + 1));
+  unsigned char *lv = d->terms.data + ins;
+  put_i16(lv, (int16_t)col);
+  for (int i = 0; i < n; ++i) {
+    put_i16(lv + 2 + 6 * i, 0);
+    put_f32(lv + 4 + 6 * i, key[i]);
+  }
+  for (size_t u = t + 1; u < offs.size(); ++u) offs[u] += sz;
+  ++d->h.ncols;
+  for (int j = 0; j <= col; ++j) w.at(col, j) = w.at(j, col) = 0;
+  return 0;
+}
+
+// The level numbers of the categorical variables over all terms, and the
+// level entries of each term in order of their numbers.
+void number_levels(AnovaDesign *d) {
+  std::vector<int32_t> offs = term_offsets(d);
+  for (int j = 0; j < d->h.nvars; ++j) {
+    if (d->kind[j] != AV_CATEGORICAL) continue;
+    std::vector<float> vals;
+    for (int32_t o : offs) {
+      const unsigned char *t = d->terms.data + o;
+      for (int i = 0; i < term_n(t); ++i)
+        if (term_var(t, i) == j)
+          for (int l = 0; l < term_L(t); ++l) vals.push_back(level_val(term_level(t, l), i));
+    }
+    std::sort(vals.begin(), vals.end());
+    vals.erase(std::unique(vals.begin(), vals.end()), vals.end());
+    bool coded = true;
+    for (float v : vals)
+      if (!(v >= 1 && v <= 99 && v == std::floor(v))) coded = false;
+    for (int32_t o : offs) {
+      unsigned char *t = d->terms.data + o;
+      for (int i = 0; i < term_n(t); ++i) {
+        if (term_var(t, i) != j) continue;
+        for (int l = 0; l < term_L(t); ++l) {
+          unsigned char *lv = term_level(t, l);
+          const float v = level_val(lv, i);
+          const int num = coded ? (int)v
+                                : (int)(std::lower_bound(vals.begin(), vals.end(), v) - vals.begin()) + 1;
+          put_i16(lv + 2 + 6 * i, (int16_t)num);
+        }
+      }
+    }
+  }
+  for (int32_t o : offs) {
+    unsigned char *t = d->terms.data + o;
+    const int n = term_n(t), L = term_L(t), sz = term_level_size(n);
+    auto less = [&](const unsigned char *a, const unsigned char *b) {
+      for (int i = 0; i < n; ++i)
+        if (level_num(a, i) != level_num(b, i)) return level_num(a, i) < level_num(b, i);
+      return false;
+    };
+    std::vector<unsigned char> tmp((size_t)sz);
+    for (int a = 0; a < L; ++a)
+      for (int b = a + 1; b < L; ++b) {
+        unsigned char *la = term_level(t, a), *lb = term_level(t, b);
+        if (less(lb, la)) {
+          memcpy(tmp.data(), la, (size_t)sz);
+          memcpy(la, lb, (size_t)sz);
+          memcpy(lb, tmp.data(), (size_t)sz);
+        }
+      }
+  }
+}
+
+// Columns 2, 3, ... over the terms by key and their sorted levels; the
+// work array follows the new numbering.
+int renumber_columns(AnovaDesign *d, Work &w) {
+  const int q = d->h.ncols + 1;
+  std::vector<int> to((size_t)q + 1);
+  to[0] = 0;
+  to[1] = 1;
+  int next = 2;
+  for (int key = 0; key < d->h.nterms; ++key) {
+    const int32_t at = reclist_find(&d->terms, key);
+    if (at < 0) continue;
+    unsigned char *t = d->terms.data + at;
+    for (int l = 0; l < term_L(t); ++l) {
+      unsigned char *lv = term_level(t, l);
+      to[(size_t)level_col(lv)] = next;
+      put_i16(lv, (int16_t)next++);
+    }
+  }
+  std::vector<double> old((size_t)(q + 1) * (q + 1));
+  for (int i = 0; i <= q; ++i)
+    for (int j = 0; j <= q; ++j) old[(size_t)i * (q + 1) + j] = w.at(i, j);
+  for (int i = 0; i <= q; ++i)
+    for (int j = 0; j <= q; ++j) w.at(to[(size_t)i], to[(size_t)j]) = old[(size_t)i * (q + 1) + j];
+  return 0;
+}
+
+// Rounds entries of G X'X that are integers up to rounding.
+double snap(double x) {
+  const double a = std::fabs(x);
+  if (a == 0 || a >= 32000) return x;
+  const double r = std::nearbyint(x);
+  const double dist = r == 0 ? a : std::fabs(x - r) / std::fabs(r);
+  return dist < 1e-7 ? r : x;
+}
+
+int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double yy) {
+  const int q = d->h.ncols + 1, r = d->h.constant ? 1 : 2, k = q - r + 1;
+  eret_clear();
+  StripeElement *vn = stripe_create("vn", EST_STRIPE_OBJTYPE, d->h.nvars);
+  if (!vn && d->h.nvars > 0) return est_clear(false);
+  for (int j = 0; j < d->h.nvars; ++j) stripe_elem_set_name(&vn[j], var_table.names[d->varnum[j] - 1]);
+  if (!anova_design_store(d, k)) return est_clear(false);
+  RegressSummary s{};
+  if (!obj_create_copy("regress", POSTED, k, 2, &s, sizeof s)) return est_clear(false);
+  mat_cur_type = POSTED;
+  if (!mat_store_rowvec("mns", &w.at(1, r), 0, k - 1) || !mat_store_rowvec("xTy", &w.at(0, r), 0, k - 1))
+    return est_clear(false);
+  if (!mat_store_sym("L", w.A, r, q)) return est_clear(false);
+  std::vector<double> xx((size_t)k * k);
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) xx[(size_t)i * k + j] = w.at(r + i, r + j);
+  // Columns are swept in their order, so that a column that depends on
+  // earlier ones is the one dropped.
+  const double tol_save = tol_1;
+  const int32_t order_save = tol_r;
+  tol_1 = 1e-8;
+  tol_r = 0;
+  const int rc = mat_invsym(w.A, r, q, -1);
+  tol_1 = tol_save;
+  tol_r = order_save;
+  if (rc) return (void)est_clear(false), rc;
+  mat_cur_type = POSTED;
+  if (!mat_store_sym("VCE", w.A, r, q)) return est_clear(false);
+  std::vector<double> gl((size_t)k * k);
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) {
+      long double t = 0;
+      for (int h = 0; h < k; ++h) t += (long double)w.at(r + i, r + h) * xx[(size_t)h * k + j];
+      gl[(size_t)i * k + j] = snap((double)t);
+    }
+  mat_cur_type = POSTED;
+  if (!mat_store("L", MAT_SPARSE, gl.data(), k, 0, k - 1, 0, k - 1)) return est_clear(false);
+  s.sum_y = sumy;
+  s.yy = yy;
+  s.N = count;
+  s.stepwise = -1;
+  memcpy(s.depvar, d->h.depname, sizeof s.depvar - 1);
+  s.depvar[sizeof s.depvar - 1] = 0;
+  s.has_constant = d->h.constant;
+  s.weighted = weight_spec.given && d->h.unitweight;
+  s.k_nz = k;
+  void *rp = obj_lookup("regress", POSTED);
+  if (!rp) return est_clear(false);
+  memcpy(rp, &s, sizeof s);
+  return 0;
+}
+
+void factor_table_row(const char *name, const std::vector<std::pair<int, float>> &levels,
+                      bool *first) {
+  if (*first) {
+    out_class = OUT_TEXT;
+    out_newline();
+    out_text("  Factor        Value          Value          Value          Value");
+    out_newline();
+    out_qtag("  {hline 72}");
+    out_newline();
+    *first = false;
+  }
+  out_class = OUT_TEXT;
+  char buf[64];
+  snprintf(buf, sizeof buf, "  %-13s", abbrev_name(name, 11));
+  out_text(buf);
+  out_class = OUT_RESULT;
+  int on_line = 0;
+  for (const auto &lv : levels) {
+    if (on_line == 4) {
+      out_newline();
+      out_spaces(15);
+      on_line = 0;
+    }
+    char v[512];
+    numfmt_number_to(v, "%9.0g", (double)lv.second);
+    const char *p = v;
+    while (*p == ' ') ++p;
+    char pair[600];
+    snprintf(pair, sizeof pair, "%2d %-12s", lv.first, p);
+    out_text(pair);
+    ++on_line;
+  }
+  out_newline();
+}
+
+}  // namespace
+
+void anova_factor_table(const AnovaDesign *d, bool from_store) {
+  if (out_threshold >= 3) return;
+  bool first = true;
+  for (int j = 0; j < d->h.nvars; ++j) {
+    if (d->kind[j] != AV_CATEGORICAL) continue;
+    std::vector<std::pair<int, float>> levels;
+    for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at)) {
+      const unsigned char *t = d->terms.data + at;
+      for (int i = 0; i < term_n(t); ++i)
+        if (term_var(t, i) == j)
+          for (int l = 0; l < term_L(t); ++l) {
+            const unsigned char *lv = term_level(t, l);
+            levels.push_back({level_num(lv, i), level_val(lv, i)});
+          }
+    }
+    std::sort(levels.begin(), levels.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    levels.erase(std::unique(levels.begin(), levels.end(),
+                             [](const auto &a, const auto &b) { return a.first == b.first; }),
+                 levels.end());
+    char buf[48];
+    const char *name = from_store ? anova_var_name(d, j, buf) : var_table.names[d->varnum[j] - 1];
+    factor_table_row(name, levels, &first);
+  }
+}
+
+int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
+  if (d->h.nvars >= matsize - 1 || d->h.nterms >= matsize - 1) return err_report(146);
+  Work w;
+  w.A = mat_work_alloc();
+  if (!w.A) return err_report(909);
+  const int32_t first = obs_range.first < 1 ? 1 : obs_range.first;
+  const int32_t last = obs_range.last > dataset.N || obs_range.last < 1 ? dataset.N : obs_range.last;
+  const bool fw = frequency_weights(d);
+  const bool aw = weight_spec.given && d->h.unitweight;
+  double wbar = 1;
+  if (aw) {
+    CompensatedSum sw;
+    int64_t n = 0;
+    for (int32_t i = first; i <= last; ++i) {
+      if (poll_step()) return est_clear(false);
+      double wi;
+      if (!obs_usable(d, i, &wi)) continue;
+      sw.add(wi);
+      ++n;
+    }
+    out_class = OUT_TEXT;
+    char buf[64];
+    snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)", sw.value());
+    out_text(buf);
+    out_newline();
+    if (sw.value() == 0 || n == 0) return 2000;
+    wbar = sw.value() / (double)n;
+  }
+  d->h.centre = 0;
+  // The centring pass remembers which observations are usable, so that the
+  // accumulation pass need not test them again (only the weights are read).
+  std::vector<uint8_t> usable;
+  if (d->h.constant && d->h.dev) {
+    CompensatedSum sy, sn;
+    usable.assign((size_t)(last >= first ? last - first + 1 : 0), 0);
+    for (int32_t i = first; i <= last; ++i) {
+      if (poll_step()) return est_clear(false);
+      double wi;
+      if (!obs_usable(d, i, &wi)) continue;
+      usable[(size_t)(i - first)] = 1;
+      const double a = aw ? wi / wbar : wi;
+      sy.add(a * data_getnum(d->h.depvar, i));
+      sn.add(fw ? wi : aw ? a : 1.0);
+    }
+    if (sn.value() == 0) return 2000;
+    d->h.centre = sy.value() / sn.value();
+  } else {
+    d->h.dev = 0;
+  }
+  w.at(0, 0) = w.at(0, 1) = w.at(1, 0) = w.at(1, 1) = 0;
+  std::vector<int32_t> offs = term_offsets(d);
+  const size_t nt = offs.size();
+  int32_t list_used = reclist_size(&d->terms);
+  std::vector<int> col(nt);
+  std::vector<double> x(nt), vals((size_t)d->h.nvars);
+  // The terms as the pass reads them: their variables, and a copy of their
+  // level keys laid out contiguously, found through an open-addressing
+  // index on the keys' bits (a linear search mispredicts on every level it
+  // passes when the data are not sorted).
+  struct TermRun {
+    int n = 0;
+    int var[ANOVA_TERM_MAXVARS] = {};
+    bool cont[ANOVA_TERM_MAXVARS] = {};
+    std::vector<float> keys;
+    std::vector<int> cols;
+    std::vector<int32_t> slots;  // level index + 1, 0 empty
+    int shift = 64;
+    uint64_t hash(const float *k) const {
+      uint64_t h = 0;
+      for (int v = 0; v < n; ++v) {
+        uint32_t b;
+        memcpy(&b, &k[v], 4);
+        h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+      }
+      return h;
+    }
+    void index(size_t l) {
+      if ((cols.size() + 1) * 2 > slots.size()) {
+        size_t cap = slots.empty() ? 16 : slots.size() * 2;
+        slots.assign(cap, 0);
+        shift = 64 - std::countr_zero(cap);
+        for (size_t m = 0; m < cols.size(); ++m)
+          if (m != l) place(m);
+      }
+      place(l);
+    }
+    void place(size_t l) {
+      const size_t mask = slots.size() - 1;
+      size_t at = (size_t)(hash(&keys[l * (size_t)n]) >> shift);
+      while (slots[at]) at = (at + 1) & mask;
+      slots[at] = (int32_t)l + 1;
+    }
+  };
+  std::vector<TermRun> run(nt);
+  for (size_t t = 0; t < nt; ++t) {
+    const unsigned char *rec = d->terms.data + offs[t];
+    run[t].n = term_n(rec);
+    for (int v = 0; v < run[t].n; ++v) {
+      run[t].var[v] = term_var(rec, v);
+      run[t].cont[v] = d->kind[run[t].var[v]] == AV_CONTINUOUS;
+    }
+  }
+  float key[ANOVA_TERM_MAXVARS];
+  const int e = var_index_last("(e)");
+  for (int32_t i = 1; i <= dataset.N; ++i) {
+    if (poll_step()) return est_clear(false);
+    double wi = 1;
+    bool use = i >= first && i <= last;
+    if (use && !usable.empty()) {
+      use = usable[(size_t)(i - first)] != 0;
+      if (use) wi = obs_weight(i);
+    } else if (use) {
+      use = obs_usable(d, i, &wi);
+    }
+    if (e) data_putnum(e, i, use ? 1 : 0);
+    if (!use) continue;
+    if (fw && wi != std::floor(wi)) return err_report(401);
+    for (int j = 0; j < d->h.nvars; ++j) vals[(size_t)j] = data_getnum(d->varnum[j], i);
+    for (size_t t = 0; t < nt; ++t) {
+      TermRun &r = run[t];
+      const int n = r.n;
+      double xt = 1;
+      for (int v = 0; v < n; ++v) {
+        const double value = vals[(size_t)r.var[v]];
+        if (r.cont[v]) {
+          key[v] = flt_missing;
+          xt *= value;
+        } else {
+          key[v] = (float)value;
+          if (key[v] == 0) key[v] = 0;  // -0 and 0 are one level, with one hash
+        }
+      }
+      const size_t L = r.cols.size();
+      auto same = [&](size_t l) {
+        const float *k = &r.keys[l * (size_t)n];
+        for (int v = 0; v < n; ++v)
+          if (k[v] != key[v]) return false;
+        return true;
+      };
+      int c = -1;
+      if (L) {
+        const size_t mask = r.slots.size() - 1;
+        for (size_t at = (size_t)(r.hash(key) >> r.shift); r.slots[at]; at = (at + 1) & mask) {
+          const size_t l = (size_t)r.slots[at] - 1;
+          if (same(l)) {
+            c = r.cols[l];
+            break;
+          }
+        }
+      }
+      if (c < 0) {
+        if (int rc = level_add(d, w, offs, t, key, &list_used)) return rc;
+        c = d->h.ncols + 1;
+        r.keys.insert(r.keys.end(), key, key + n);
+        r.cols.push_back(c);
+        r.index(L);
+      }
+      col[t] = c;
+      x[t] = xt;
+    }
+    const double a = aw ? wi / wbar : wi;
+    const double y = data_getnum(d->h.depvar, i) - d->h.centre;
+    w.at(1, 1) += fw ? wi : 1.0;
+    w.at(0, 1) += a * y;
+    w.at(0, 0) += a * y * y;
+    for (size_t t = 0; t < nt; ++t) {
+      const double ax = a * x[t];
+      const int ct = col[t];
+      w.at(1, ct) += ax;
+      w.at(0, ct) += ax * y;
+      for (size_t u = t; u < nt; ++u) w.at(ct, col[u]) += ax * x[u];
+    }
+  }
+  const int q = d->h.ncols + 1;
+  for (int i = 0; i <= q; ++i)
+    for (int j = i + 1; j <= q; ++j) w.at(i, j) = w.at(j, i) = w.at(i, j) + w.at(j, i);
+  if (w.at(1, 1) == 0) return 2000;
+  if (w.at(1, 1) == 1) return 2001;
+  d->terms.counts[0] = d->h.nterms;
+  d->terms.counts[1] = d->h.nvars;
+  d->terms.counts[2] = d->h.ncols;
+  number_levels(d);
+  if (int rc = renumber_columns(d, w)) return rc;
+  if (o->detail && out_threshold < 3) anova_factor_table(d, false);
+  return sweep_and_store(d, w, w.at(1, 1), w.at(0, 1), w.at(0, 0));
+}
+
+int anova_coefficients(const AnovaDesign *d) {
+  mat_cur_type = POSTED;
+  void *rp = obj_lookup("regress", POSTED);
+  MatrixView V, xty;
+  mat_open("VCE", &V);
+  mat_open("xTy", &xty);
+  if (!rp || !V.hdr || !xty.hdr) return est_clear(false);
+  RegressSummary s;
+  memcpy(&s, rp, sizeof s);
+  const int k = V.rows;
+  int kz = k;
+  for (int i = 0; i < k; ++i)
+    if (mat_el(&V, i, i) == 0) --kz;
+  std::vector<double> b((size_t)k);
+  std::vector<double> ty((size_t)k);
+  for (int j = 0; j < k; ++j) ty[(size_t)j] = mat_el(&xty, 0, j);
+  for (int i = 0; i < k; ++i) {
+    CompensatedSum t;
+    for (int j = 0; j < k; ++j) t.add(mat_el(&V, i, j) * ty[(size_t)j]);
+    b[(size_t)i] = t.value();
+  }
+  const double Nd = std::floor(s.N + 0.5);
+  const int32_t N = Nd > 2147483647.0 ? 2147483647 : (int32_t)Nd;
+  const int cons = d->h.constant ? 1 : 0;
+  s.k_nz = kz;
+  s.df_r = N - kz;
+  s.df_t = N - cons;
+  s.df_m = kz - cons;
+  CompensatedSum bxy;
+  for (int i = 0; i < k; ++i) bxy.add(b[(size_t)i] * ty[(size_t)i]);
+  const double u = bxy.value();
+  if (!cons) {
+    s.tss = s.yy;
+    s.rss = s.tss - u;
+    s.mss = u;
+  } else {
+    const double v = s.sum_y * s.sum_y / Nd;
+    s.tss = s.yy - v;
+    s.rss = s.yy - u;
+    s.mss = u - v;
+  }
+  if (s.rss < 0) {
+    s.rss = 0;
+    s.mss = s.tss;
+  }
+  if (s.mss < 0) s.mss = 0;
+  s.mse = s.df_r > 0 ? s.rss / s.df_r : 0;
+  s.r2 = s.tss > 0 ? 1 - s.rss / s.tss : sys_missing;
+  if (!is_missing(s.r2) && s.r2 < 0) s.r2 = sys_missing;
+  s.F = s.mse > 0 && s.df_m > 0 ? s.mss / s.df_m / s.mse : sys_missing;
+  s.r2_a = !is_missing(s.r2) && s.df_r > 0 ? 1 - (1 - s.r2) * s.df_t / s.df_r : sys_missing;
+  if (cons) b[0] += d->h.centre;
+  mat_cur_type = POSTED;
+  if (!mat_store_rowvec("_b", b.data(), 0, k - 1)) return est_clear(false);
+  if (int rc = regress_post_summary(&s)) return (void)est_clear(false), rc;
+  if (int rc = est_post_weights()) return (void)est_clear(false), rc;
+  const struct {
+    const char *name;
+    double v;
+  } nums[] = {{"F", s.F},       {"r2", s.r2},   {"rmse", std::sqrt(s.mse)},
+              {"mss", s.mss},   {"rss", s.rss}, {"r2_a", s.r2_a}};
+  for (const auto &n : nums)
+    if (int rc = eret_replacenum(n.name, n.v)) return (void)est_clear(false), rc;
+  const char *const strs[][2] = {
+      {"estat_cmd", "anova_estat"}, {"model", "ols"}, {"predict", "regres_p"}};
+  for (const auto &p : strs)
+    if (int rc = eret_setstr(p[0], p[1])) return (void)est_clear(false), rc;
+  if (s.rss > 0 && !is_missing(s.rss))
+    if (int rc = eret_replacenum("ll", -0.5 * N * (std::log(2 * M_PI) + std::log(s.rss / N) + 1)))
+      return (void)est_clear(false), rc;
+  if (cons && !is_missing(s.rss) && !is_missing(s.mss) && s.rss + s.mss > 0)
+    if (int rc = eret_replacenum("ll_0", -0.5 * N * (std::log(2 * M_PI) + std::log((s.rss + s.mss) / N) + 1)))
+      return (void)est_clear(false), rc;
+  return 0;
+}
+
+int anova_post(AnovaDesign *d) {
+  if (int rc = anova_coefficients(d)) return rc;
+  if (int rc = anova_ss(d, false)) return (void)est_clear(false), rc;
+  std::string names;
+  for (int j = 0; j < d->h.nvars; ++j) {
+    if (j) names += ' ';
+    names += var_table.names[d->varnum[j] - 1];
+  }
+  int rc = d->h.nvars ? eret_setstr("varnames", names.c_str()) : 0;
+  if (!rc) rc = eret_setstr("properties", "b_nonames V_nonames");
+  if (!rc) {
+    mat_cur_type = POSTED;
+    MatrixView b;
+    mat_open("_b", &b);
+    StripeElement *cn = stripe_create("colnames", EST_STRIPE_OBJTYPE, b.cols);
+    if (!cn) rc = 950;
+    for (int32_t j = 0; cn && j < b.cols; ++j) snprintf(cn[j].name, sizeof cn[j].name, "c%d", j + 1);
+  }
+  if (!rc) rc = est_set_cmd_var("anova", d->h.depvar);
+  if (!rc) {
+    est_kind = 2;
+    rc = eret_setstr("cmdline", d->cmdline ? d->cmdline : "anova");
+  }
+  if (rc) return (void)est_clear(false), rc;
+  return 0;
+}

@@ -1,0 +1,33 @@
+// Term sets of analysis-of-variance tests: terms of design-variable
+// indices joined by "*" or "|", checked against the model's terms, and the
+// hypothesis matrix "H" of a set.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct AnovaDesign;
+
+struct AnovaTermSet {
+  int32_t n_terms = 0;
+  std::vector<int32_t> term_end;  // per term, the end of its elements (cumulative)
+  std::vector<int16_t> elem;      // design-variable index of each element
+  std::vector<uint8_t> joiner;    // after each element: 0 end, 1 "*", 2 "|"
+  std::vector<int16_t> sorted;    // each term's elements sorted
+  std::vector<int16_t> distinct;  // sorted distinct union of all elements
+};
+
+// A set with room for the work dimension's count of elements; null when
+// memory is refused.
+AnovaTermSet *anova_termset_new(const AnovaDesign *d);
+void anova_termset_free(AnovaTermSet *s);
+// The sorted copies of each term and the distinct union.
+void anova_termset_prepare(AnovaTermSet *s);
+// Every term must have the variables of a model term (147 "term not in
+// model"); it then takes that term's variable order and operators.
+[[nodiscard]] int anova_termset_check(const AnovaDesign *d, AnovaTermSet *s);
+// Leaves "H" (posted) for the set from the estimable-function matrix "L":
+// the rows of the matching terms, made orthogonal to the rows of the
+// categorical terms that contain the set.  The coefficient numbers of the
+// rows into numbers.  0 or a code.
+[[nodiscard]] int anova_hypothesis(const AnovaDesign *d, const AnovaTermSet *s,
+                                   std::vector<int32_t> *numbers);
