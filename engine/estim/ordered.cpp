@@ -571,6 +571,7 @@ int ordered_cmd(bool logit) {
   cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
   cmd_state.weight_mode = 0;
   cmd_state.options_mode = 0;
+  cmd_state.by_mode = 0;  // fits run under by; only a replay is refused there
   cmd_state.tsop_mode = 0;
   if (int rc = cmd_parse()) return rc;
   const bool have_list = parsed_varlist.given && parsed_varlist.count > 0;

@@ -47,6 +47,9 @@ display _rc
 sort g
 capture noisily by g: _ologit
 display _rc
+* a fit per group under by; the return code is the last group's
+capture quietly by g: _ologit y x1
+display _rc " " e(N)
 capture noisily _ologit y x1, bogus
 display _rc
 capture noisily _ologit y x1, score(a b)
