@@ -137,10 +137,16 @@ static void generate_numbers(int v, int32_t first, int32_t last) {
       poll_steps(n);
       if (type == TYPE_DOUBLE) {
         const size_t off = (size_t)var_table.offsets[v - 1];
-        for (int k = 0; k < n; ++k, ++i) {
-          const double x = rv.use(i, k) ? rv.values[k] : sys_missing;
+        auto store = [&](int k, double x) {
           memcpy(rv.exp.records[k] + off, &x, 8);
           missing += is_missing(x);
+        };
+        // rv's fields are read once, not after every store (see replace).
+        if (rv.all) {
+          for (int k = 0; k < n; ++k) store(k, rv.values[k]);
+          i += n;
+        } else {
+          for (int k = 0; k < n; ++k, ++i) store(k, rv.use(i, k) ? rv.values[k] : sys_missing);
         }
         continue;
       }
@@ -372,16 +378,25 @@ int replace_cmd() {
         poll_steps(n);
         int64_t changes = 0, to_missing = 0;
         const size_t off = (size_t)var_table.offsets[v - 1];
-        for (int k = 0; k < n; ++k, ++i) {
-          if (!rv.use(i, k)) continue;
+        // The common case without if is a loop of its own: stores through
+        // byte pointers may change anything as far as the compiler knows,
+        // so rv's fields would be read again after each one.
+        auto store = [&](int k) {
           unsigned char *p = rv.exp.records[k] + off;
           const double x = rv.values[k];
           double old;
           memcpy(&old, p, 8);
-          if (old == x) continue;
+          if (old == x) return;
           memcpy(p, &x, 8);
           ++changes;
           to_missing += is_missing(x);
+        };
+        if (rv.all) {
+          for (int k = 0; k < n; ++k) store(k);
+          i += n;
+        } else {
+          for (int k = 0; k < n; ++k, ++i)
+            if (rv.use(i, k)) store(k);
         }
         rep_run.changes += changes;
         if (counting) rep_run.to_missing += to_missing;

@@ -672,7 +672,8 @@ int mlogit_cmd() {
   cmd_state.weight_mode = 0;
   cmd_state.options_mode = 0;
   cmd_state.by_mode = 0;
-  cmd_state.tsop_mode = 0;
+  // No time-series operators: the results carry no operator rows (est_tsop 0).
+  cmd_state.tsop_mode = 3;
   if (int rc = cmd_parse()) return rc;
   const bool have_list = parsed_varlist.given && parsed_varlist.count > 0;
   if (by_running() && !have_list) return err_report(190);

@@ -577,7 +577,10 @@ int ordered_cmd(bool logit) {
   cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
   cmd_state.weight_mode = 0;
   cmd_state.options_mode = 0;
-  cmd_state.tsop_mode = 0;
+  cmd_state.by_mode = 0;  // fits run under by; only a replay is refused there
+  // No time-series operators: the results carry no operator rows (est_tsop 0),
+  // so an operated covariate would be shown under its base variable's name.
+  cmd_state.tsop_mode = 3;
   if (int rc = cmd_parse()) return rc;
   const bool have_list = parsed_varlist.given && parsed_varlist.count > 0;
   if (by_running() && !have_list) return err_report(190);

@@ -6,6 +6,7 @@
 #include "engine/expr/evalblock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,7 @@ bool evblk_enabled = true;
 bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
   b->ready = false;
   b->ops.clear();
+  b->vars.clear();
   b->rec = rec;
   if (!evblk_enabled) return false;
   if (rec->result_kind != EXPR_NUMERIC || rec->has_matrix || rec->code_last < 0) return false;
@@ -57,7 +59,13 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
       case 18: o.kind = K_NOT, pops = 1; break;
       case 54: o.kind = K_NEG, pops = 1; break;
       case 21: o.kind = K_LITERAL, o.value = numeric_literals[code[++pc]]; break;
-      case 74: o.kind = K_VAR, o.arg = code[++pc]; break;
+      case 74: {
+        o.kind = K_VAR, o.arg = code[++pc];
+        auto at = std::find(b->vars.begin(), b->vars.end(), o.arg);
+        o.operand = (int32_t)(at - b->vars.begin());
+        if (at == b->vars.end()) b->vars.push_back(o.arg);
+        break;
+      }
       case 76: o.kind = K_OBSNO; break;
       case 77: o.kind = K_NOBS; break;
       case 84: o.kind = K_CONS; break;
@@ -100,19 +108,28 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
     b->ops.push_back(o);
   }
   if (h < 1) return false;
-  b->stack.assign((size_t)top * EVBLK_SIZE, 0.0);
+  b->var_row0 = top;
+  b->stack.assign(((size_t)top + b->vars.size()) * EVBLK_SIZE, 0.0);
   b->flags.assign(EVBLK_SIZE, 0.0);
   b->ready = true;
   return true;
 }
 
 // The records of observations obs .. obs + n - 1, found once per block for
-// every variable the program reads (and for the caller's stores).
-static void find_records(unsigned char **rec, int32_t obs, int n) {
+// every variable the program reads (and for the caller's stores); with M
+// double variables, their cells are taken in the same pass, each record's
+// cells together, into the rows out[0 .. M - 1] (offsets off).
+template <int M>
+static void find_records(unsigned char **__restrict rec, int32_t obs, int n,
+                         std::array<double *, 3> out, std::array<size_t, 3> off) {
   unsigned char *base = dataset.base;
   const size_t width = (size_t)dataset.width;
   const int32_t *map = dataset.map + obs - 1;
-  for (int k = 0; k < n; ++k) rec[k] = base + (size_t)map[k] * width;
+  for (int k = 0; k < n; ++k) {
+    unsigned char *p = base + (size_t)map[k] * width;
+    rec[k] = p;
+    for (int j = 0; j < M; ++j) memcpy(out[j] + k, p + off[j], 8);
+  }
 }
 
 // The cells of variable v in the records found.
@@ -181,9 +198,32 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
   const EvalWindow w = eval_window_source();
   rec->obs_first = w.obs_first, rec->obs_last = w.obs_last;
   rec->grp_first = w.grp_first, rec->grp_last = w.grp_last;
-  find_records(b->records, obs, n);
   double *const st = b->stack.data();
   auto row = [st](int32_t t) { return st + (size_t)t * EVBLK_SIZE; };
+  // The variables' cells: up to three doubles in the pass that finds the
+  // records, any others each in a pass of its own.  Types and offsets are
+  // read at every block, since a promotion between blocks changes them.
+  {
+    const int m = (int)b->vars.size();
+    std::array<double *, 3> out{};
+    std::array<size_t, 3> off{};
+    bool doubles = m <= 3;
+    for (int j = 0; j < m && doubles; ++j) {
+      const int v = b->vars[(size_t)j];
+      doubles = var_table.types[v - 1] == TYPE_DOUBLE;
+      out[(size_t)j] = row(b->var_row0 + j);
+      off[(size_t)j] = (size_t)var_table.offsets[v - 1];
+    }
+    switch (doubles ? m : 0) {
+      case 1: find_records<1>(b->records, obs, n, out, off); break;
+      case 2: find_records<2>(b->records, obs, n, out, off); break;
+      case 3: find_records<3>(b->records, obs, n, out, off); break;
+      default:
+        find_records<0>(b->records, obs, n, out, off);
+        for (int j = 0; j < m; ++j) fetch(row(b->var_row0 + j), b->vars[(size_t)j], b->records, n);
+        break;
+    }
+  }
   double *flags = b->flags.data();
   auto fill = [n](double *d, double x) {
     for (int k = 0; k < n; ++k) d[k] = x;
@@ -192,7 +232,7 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
     double *d = row(o.at);
     switch (o.kind) {
       case K_LITERAL: fill(d, o.value); break;
-      case K_VAR: fetch(d, o.arg, b->records, n); break;
+      case K_VAR: memcpy(d, row(b->var_row0 + o.operand), sizeof(double) * (size_t)n); break;
       case K_OBSNO:
         for (int k = 0; k < n; ++k) d[k] = (double)(obs + k) - rec->grp_first + 1;
         break;

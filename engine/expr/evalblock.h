@@ -11,14 +11,19 @@
 #include "engine/expr/compile.h"
 #include "engine/expr/funcdispatch.h"
 
-constexpr int EVBLK_SIZE = 256;  // observations of one block
+// Observations of one block.  A block's records, rows and record pointers
+// (about 5 KiB for two variables) stay in the first-level cache, and the
+// passes over them are short enough for the processor to fetch the next
+// block's records while it still computes; blocks of 256 made replace
+// z = x1*x2 about 40% slower on a loaded machine.
+constexpr int EVBLK_SIZE = 64;
 
 // One opcode made ready: what it does and the stack row of its result,
 // which is also the row of its first operand.
 struct EvalBlockOp {
   enum Kind : uint8_t {
     K_LITERAL,  // value
-    K_VAR,      // arg: variable number
+    K_VAR,      // arg: variable number; operand: its entry in EvalBlock::vars
     K_OBSNO,    // _n
     K_NOBS,     // _N
     K_CONS,     // _cons
@@ -45,6 +50,10 @@ struct EvalBlockOp {
 // the observations allocate nothing.
 struct EvalBlock {
   std::vector<EvalBlockOp> ops;
+  // The distinct variables the program reads: their cells are taken in one
+  // pass over the block's records, into rows of their own after the stack's.
+  std::vector<int> vars;
+  int var_row0 = 0;  // the row of vars[0]
   std::vector<double> stack;
   std::vector<double> flags;  // the any-missing flag of missing()
   CompiledExpr *rec = nullptr;

@@ -204,6 +204,10 @@ TEST_F(BlockEval, GenerateAndReplaceGiveWhatOneObservationAtATimeGives) {
       {"quietly generate double z = x*2", "quietly replace b = x", "quietly replace y = 1/x"},
       {"by g: generate double z = x + _n", "by g: replace b = _N + b", "by g: replace l = x*_n"},
       {"generate double z = 2*x + ln(abs(y)+1) in 19000/20000", "replace z = . in 1/30"},
+      // Two and three double variables (one read twice), read while a
+      // promotion after the first blocks moves the cells.
+      {"generate double z = x*2 - 1", "generate double w = y", "replace b = x + z if _n > 700",
+       "replace z = z*x - w + x if b > 3", "replace i = x*z*w + z in 7/19900", "replace x = w - z"},
   };
   for (const auto &lines : runs) {
     const Outcome blocks = run_lines(lines, true, 20000);

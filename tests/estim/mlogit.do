@@ -117,6 +117,11 @@ capture noisily _mlogit y x1 x2 if y == 1
 display _rc
 capture noisily _mlogit y x1 x2 in 1
 display _rc
+* time-series operators are refused, with a time variable set too
+char _dta[_TStvar] x1
+capture noisily _mlogit y D.x1 x2
+display _rc
+char _dta[_TStvar]
 generate y51 = _n
 expand 2 in 1/15
 replace y51 = _n in 37/51

@@ -47,8 +47,16 @@ display _rc
 sort g
 capture noisily by g: _ologit
 display _rc
+* a fit per group under by; the return code is the last group's
+capture quietly by g: _ologit y x1
+display _rc " " e(N)
 capture noisily _ologit y x1, bogus
 display _rc
+* time-series operators are refused, with a time variable set too
+char _dta[_TStvar] x1
+capture noisily _oprobit y L.x1 x2
+display _rc
+char _dta[_TStvar]
 capture noisily _ologit y x1, score(a b)
 display _rc
 capture noisily _ologit y x1 x2, iterate(1)
