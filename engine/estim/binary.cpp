@@ -487,18 +487,10 @@ int binary_display(bool coef, bool tabulate, bool eform, bool grouped) {
 }
 
 int binary_cmd(bool logit) {
-  ret_clear_slots();
-  if (int rc = esample_create()) return rc;
   (void)var_add_delete(0, false);  // forget an earlier refused scratch variable
-  cmd_state.weight_types = WGT_FW | WGT_PW | WGT_IW | (version < 910 ? WGT_AW : 0);
-  cmd_state.weight_mode = 0;
-  cmd_state.options_mode = 0;
-  cmd_state.by_mode = 0;
-  cmd_state.tsop_mode = 0;
-  if (int rc = cmd_parse()) return rc;
-  const bool have_list = parsed_varlist.given && parsed_varlist.count > 0;
-  if (by_running() && !have_list) return err_report(190);
-  if (cmd_state.by_pass != 0) opt_reset();
+  bool have_list = false;
+  if (int rc = est_parse_start(WGT_FW | WGT_PW | WGT_IW | (version < 910 ? WGT_AW : 0), true, &have_list))
+    return rc;
   const bool tabulate = opt_switch("tabulate", 2, 0) == 1;
   const bool coef = opt_switch("coef", 3, 1) == 1;
   bool eform = false;

@@ -9,10 +9,12 @@
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/options.h"
 #include "engine/core/variables.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/errcmds.h"
 #include "engine/interp/varlist.h"
 #include "w/console.h"
 
@@ -34,6 +36,21 @@ int esample_create() {
   // The marker outlives the command that made it: e(sample) reads it after
   // the estimator returns, when the command's scratch variables are gone.
   if (cmd_state.nvars_visible < e) cmd_state.nvars_visible = e;
+  return 0;
+}
+
+int est_parse_start(int weight_types, bool tsops, bool *have_list) {
+  ret_clear_slots();
+  if (int rc = esample_create()) return rc;
+  cmd_state.weight_types = weight_types;
+  cmd_state.weight_mode = 0;
+  cmd_state.options_mode = 0;
+  cmd_state.by_mode = 0;
+  cmd_state.tsop_mode = tsops ? 0 : 3;
+  if (int rc = cmd_parse()) return rc;
+  *have_list = parsed_varlist.given && parsed_varlist.count > 0;
+  if (by_running() && !*have_list) return err_report(190);
+  if (cmd_state.by_pass != 0) opt_reset();
   return 0;
 }
 

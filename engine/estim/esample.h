@@ -24,6 +24,12 @@ extern bool accum_nocheck;
 // byte variable of zeros and kept when the command ends.  Nothing is made
 // for an empty dataset.  0 or the code of adding the variable.
 [[nodiscard]] int esample_create();
+// The start every estimation command shares: the numbered result slots
+// cleared, "(e)" made, the line parsed with weights of weight_types, options,
+// by and (when tsops) time-series operators allowed, and options matched
+// again in later by-groups.  *have_list tells whether variables were given;
+// a line without them is a replay, refused under by with 190.
+[[nodiscard]] int est_parse_start(int weight_types, bool tsops, bool *have_list);
 
 // Marks the sample into "(e)" (use_e 1, after esample_create) or a scratch
 // byte variable (use_e 0); mode 3 also fills the long outcome marker.

@@ -666,18 +666,9 @@ int mlogit_display(bool rrr) {
 }  // namespace
 
 int mlogit_cmd() {
-  ret_clear_slots();
-  if (int rc = esample_create()) return rc;
-  cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
-  cmd_state.weight_mode = 0;
-  cmd_state.options_mode = 0;
-  cmd_state.by_mode = 0;
   // No time-series operators: the results carry no operator rows (est_tsop 0).
-  cmd_state.tsop_mode = 3;
-  if (int rc = cmd_parse()) return rc;
-  const bool have_list = parsed_varlist.given && parsed_varlist.count > 0;
-  if (by_running() && !have_list) return err_report(190);
-  if (cmd_state.by_pass != 0) opt_reset();
+  bool have_list = false;
+  if (int rc = est_parse_start(WGT_AW | WGT_FW | WGT_PW | WGT_IW, false, &have_list)) return rc;
   if (int rc = opt_level(1)) return rc;
   ctab_level = cmd_level;
   const bool table = opt_switch("table", 5, 1) == 1;

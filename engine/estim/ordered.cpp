@@ -572,19 +572,10 @@ int ordered_display(bool coef, bool table, bool eform) {
 }
 
 int ordered_cmd(bool logit) {
-  ret_clear_slots();
-  if (int rc = esample_create()) return rc;
-  cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
-  cmd_state.weight_mode = 0;
-  cmd_state.options_mode = 0;
-  cmd_state.by_mode = 0;  // fits run under by; only a replay is refused there
   // No time-series operators: the results carry no operator rows (est_tsop 0),
   // so an operated covariate would be shown under its base variable's name.
-  cmd_state.tsop_mode = 3;
-  if (int rc = cmd_parse()) return rc;
-  const bool have_list = parsed_varlist.given && parsed_varlist.count > 0;
-  if (by_running() && !have_list) return err_report(190);
-  if (cmd_state.by_pass != 0) opt_reset();
+  bool have_list = false;
+  if (int rc = est_parse_start(WGT_AW | WGT_FW | WGT_PW | WGT_IW, false, &have_list)) return rc;
   if (!by_running() || by_state.pass == 1) by_failed = false;
   const bool coef = opt_switch("coef", 3, 1) == 1;
   const bool table = opt_switch("table", 1, 0) == 1;

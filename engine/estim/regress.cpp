@@ -937,17 +937,8 @@ double reg_leverage(const double *x, const double *V, int32_t stride, int32_t n)
 }
 
 int regress_cmd() {
-  ret_clear_slots();
-  if (int rc = esample_create()) return rc;
-  cmd_state.weight_types = WGT_AW | WGT_FW | WGT_PW | WGT_IW;
-  cmd_state.weight_mode = 0;
-  cmd_state.options_mode = 0;
-  cmd_state.by_mode = 0;
-  cmd_state.tsop_mode = 0;
-  if (int rc = cmd_parse()) return rc;
-  const bool have_list = parsed_varlist.given && parsed_varlist.count > 0;
-  if (by_running() && !have_list) return err_report(190);
-  if (cmd_state.by_pass != 0) opt_reset();
+  bool have_list = false;
+  if (int rc = est_parse_start(WGT_AW | WGT_FW | WGT_PW | WGT_IW, true, &have_list)) return rc;
   RegOpts o;
   if (int rc = read_display_opts(o)) return rc;
   if (!have_list) {
