@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
@@ -68,6 +69,19 @@ bool is_clause_word(const char *word) {
   for (const char *w : name_clause_words)
     if (strcmp(word, w) == 0) return true;
   return false;
+}
+
+bool cmd_using_form(bool when_empty) {
+  tok_state start;
+  tok_save(&start);
+  std::string w = tok_next(tok_chars_std);
+  bool yes = w.empty() ? when_empty : is_clause_word(w.c_str());
+  while (!yes && !w.empty()) {
+    w = tok_next(tok_chars_std);
+    yes = w == "using";
+  }
+  tok_restore(&start);
+  return yes;
 }
 
 bool is_clause_start(const char *word) {

@@ -62,6 +62,10 @@ bool cmd_touse_expr(CompiledExpr *rec, int32_t obs);
 // The clause words ("with", "using", "if", "in", "%", "=", ","); the start
 // test also takes the empty word and any word beginning with "[".
 bool is_clause_word(const char *word);
+// Whether the rest of the line is the form that names a file after "using":
+// it begins with a clause word or holds the word "using" later; an empty
+// rest gives when_empty.  The tokenizer's position is restored.
+bool cmd_using_form(bool when_empty);
 bool is_clause_start(const char *word);
 
 // Unless the next token is empty, "," or "=", makes "=" the next token so

@@ -95,16 +95,4 @@ int xml_message(int code, const char *text, const char *text2) {
   }
 }
 
-bool xml_has_using() {
-  tok_state start;
-  tok_save(&start);
-  std::string first = tok_next(tok_chars_std);
-  bool yes = first.empty() || is_clause_word(first.c_str());
-  while (!yes) {
-    std::string w = tok_next(tok_chars_std);
-    if (w.empty()) break;
-    if (w == "using") yes = true;
-  }
-  tok_restore(&start);
-  return yes;
-}
+bool xml_has_using() { return cmd_using_form(true); }

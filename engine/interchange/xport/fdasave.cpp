@@ -375,23 +375,11 @@ int write_outputs(SaveJob &job) {
   return 0;
 }
 
-// Whether the line is the form with a variable list: it holds "using" or
-// begins with a clause word.
-bool varlist_form() {
-  tok_state start;
-  tok_save(&start);
-  std::string first = tok_next(tok_chars_std);
-  bool form = !first.empty() && is_clause_word(first.c_str());
-  for (std::string w = first; !form && !w.empty(); w = tok_next(tok_chars_std))
-    form = w == "using";
-  tok_restore(&start);
-  return form;
-}
-
 }  // namespace
 
 int fdasave_cmd() {
-  const bool with_list = varlist_form();
+  // The form with a variable list holds "using" or begins with a clause word.
+  const bool with_list = cmd_using_form(false);
   if (!with_list) tok_pushback("using");
   cmd_state.varlist_mode = with_list ? 1 : 0;
   cmd_state.existing_vars = 1;
