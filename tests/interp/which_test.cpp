@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/tmpfiles.h"
 #include "engine/interp/macextfn.h"
 #include "engine/interp/window.h"
 #include "platform/settings_store.h"
@@ -135,8 +137,13 @@ class InviewerTest : public ProgramsTest {
   qstream_sink old_sink = nullptr;
   void *old_data = nullptr;
   LineCounter results;
+  std::optional<ScopedEnv> tmp_env;
   void SetUp() override {
     ProgramsTest::SetUp();
+    // The log the Viewer shows is a temporary file: in this test's own
+    // folder, so that tests run side by side do not share its name.
+    tmp_env.emplace("NUVRATMP", dir / ".");
+    ASSERT_TRUE(tmp_init_dir());
     s = out_stream();
     ASSERT_NE(s, nullptr);
     old_sink = s->saved_sink;
