@@ -337,7 +337,7 @@ bool scan_mask(MaskScan &m, const char *mask, bool topyear) {
     if (c == ' ') continue;
     if (m.n >= CLOCK_MASK_MAX) return false;
     if (is_digit(c)) {
-      if (!is_digit((unsigned char)p[1]) || p[2] != 'Y' || topyear || seen['Y']) return false;
+      if (!is_digit((unsigned char)p[1]) || p[2] != 'Y' || topyear || seen[(unsigned char)'Y']) return false;
       const int v = (c - '0') * 10 + (p[1] - '0');
       if (v < 18 || v > 21) return false;
       m.century = v;

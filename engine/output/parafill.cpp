@@ -92,7 +92,8 @@ void layout_words(qstream *s, const char *from, const char *to) {
   if (from >= to) return;
   if (to[-1] == '\n') {
     if (to - 1 > from) layout_words(s, from, to - 1);
-    layout_words(s, "  ", "  " + 2);
+    static const char blanks[] = "  ";
+    layout_words(s, blanks, blanks + 2);
     return;
   }
   const char *p = from;

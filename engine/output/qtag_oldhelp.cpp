@@ -67,7 +67,8 @@ static const char *pair_close(const char *open, const char *end) {
 
 int qtag_help_hilite(qstream *s, const char *from, const char *to) {
   if (from == to) {
-    layout_run(s, "^", "^" + 1);
+    static const char caret[] = "^";
+    layout_run(s, caret, caret + 1);
     return 0;
   }
   unsigned char saved = s->style & QS_CLASS;
@@ -123,7 +124,8 @@ constexpr KindWord KIND_WORDS[] = {
 
 int qtag_help_link(qstream *s, const char *from, const char *to) {
   if (from == to) {
-    layout_run(s, "@", "@" + 1);
+    static const char at[] = "@";
+    layout_run(s, at, at + 1);
     return 0;
   }
   while (from < to && *from == ' ') ++from;

@@ -250,7 +250,8 @@ static void place_in_line(qstream *s, const char *text, const char *end, int how
   int w = qtag_text_width(s, text, end);
   int pad = s->linesize - s->column - w;
   if (pad < 1 && s->column > 0) {
-    qtag_layout_text(s, "\n", "\n" + 1);
+    static const char nl[] = "\n";
+    qtag_layout_text(s, nl, nl + 1);
     pad = s->linesize - s->column - w;
   }
   if (pad < 0) pad = 0;

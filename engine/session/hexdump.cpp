@@ -296,12 +296,12 @@ void put_num(ColumnLine &l, int col, int64_t v, bool exists = true) {
 
 int report(const Analysis &a, bool extended, bool tabulate, bool results) {
   const int64_t *c = a.counts;
-  const int64_t lf = c['\n'], cr = c['\r'];
+  const int64_t lf = c[(unsigned char)'\n'], cr = c[(unsigned char)'\r'];
   const int64_t ctl0 = c[0], ctl = count_range(a, 1, 31) - c[9] - c[10] - c[13];
   const int64_t del = c[127], ext_lo = count_range(a, 128, 159) + c[255];
   const int64_t uc = count_range(a, 'A', 'Z'), lc = count_range(a, 'a', 'z');
   const int64_t digit = count_range(a, '0', '9'), ext_hi = count_range(a, 160, 254);
-  const int64_t special = count_range(a, 33, 126) - c[','] - uc - lc - digit;
+  const int64_t special = count_range(a, 33, 126) - c[(unsigned char)','] - uc - lc - digit;
   const int64_t lnum = lf + cr - a.pairs + (a.total > 0 && !a.eol_at_eof ? 1 : 0);
   const bool has_len = a.lmin >= 0;
   const char *fmt = format_name(a);
@@ -316,12 +316,12 @@ int report(const Analysis &a, bool extended, bool tabulate, bool results) {
   l.at(5), l.text("\\n by itself (Unix)"), put_num(l, 27, lf - a.pairs), l.end();
   l.at(3), l.text("Space/separator characters"), l.at(46), l.text("Number of lines");
   put_num(l, 65, lnum), l.end();
-  l.at(5), l.text("[blank]"), put_num(l, 27, c[' ']), l.at(48), l.text("EOL at EOF?");
+  l.at(5), l.text("[blank]"), put_num(l, 27, c[(unsigned char)' ']), l.at(48), l.text("EOL at EOF?");
   if (a.eol_at_eof) l.at(77), l.text("yes", OUT_RESULT);
   else l.at(78), l.text("no", OUT_RESULT);
   l.end();
-  l.at(5), l.text("[tab]"), put_num(l, 27, c['\t']), l.end();
-  l.at(5), l.text("[comma] (,)"), put_num(l, 27, c[',']), l.at(46);
+  l.at(5), l.text("[tab]"), put_num(l, 27, c[(unsigned char)'\t']), l.end();
+  l.at(5), l.text("[comma] (,)"), put_num(l, 27, c[(unsigned char)',']), l.at(46);
   l.text("Length of first 5 lines"), l.end();
   const char *rows_ctl[4] = {"binary 0", "CTL excl. \\r, \\n, \\t", "DEL", "Extended (128-159,255)"};
   const int64_t vals_ctl[4] = {ctl0, ctl, del, ext_lo};
@@ -393,7 +393,7 @@ int report(const Analysis &a, bool extended, bool tabulate, bool results) {
     int64_t v;
   };
   const Num nums[] = {{"Windows", a.pairs}, {"Mac", cr - a.pairs}, {"Unix", lf - a.pairs},
-                      {"blank", c[' ']},    {"tab", c['\t']},      {"comma", c[',']},
+                      {"blank", c[(unsigned char)' ']},    {"tab", c[(unsigned char)'\t']},      {"comma", c[(unsigned char)',']},
                       {"ctl", ctl0 + ctl + del + ext_lo},           {"uc", uc},
                       {"lc", lc},           {"digit", digit},      {"special", special},
                       {"extended", ext_hi}, {"filesize", a.total}, {"lnum", lnum},

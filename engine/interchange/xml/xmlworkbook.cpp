@@ -66,7 +66,7 @@ int read_range(WbImport *im) {
   const std::string &s = xml_opts.cells;
   for (size_t at = 0; at < s.size(); ++at) {
     size_t p = at;
-    auto part = [&s, &p](int64_t *col, int64_t *row) {
+    auto part = [&](int64_t *col, int64_t *row) {
       size_t l = p;
       while (p < s.size() && isalpha((unsigned char)s[p])) ++p;
       if (p == l) return false;

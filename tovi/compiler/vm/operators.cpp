@@ -45,7 +45,7 @@ inline void fail(int code) { vm_status = code; }
 // Written without branches so that the loops over them vectorise: a NaN
 // or an infinity fails one of the comparisons.
 inline double keep(double a, double b, double x) {
-  return (a < M) & (b < M) & (x < M) & (x > -HUGE_VAL) ? x : M;
+  return ((a < M) & (b < M) & (x < M) & (x > -HUGE_VAL)) ? x : M;
 }
 inline double radd(double a, double b) { return keep(a, b, a + b); }
 inline double rsub(double a, double b) { return keep(a, b, a - b); }
