@@ -1,9 +1,8 @@
-# The Break of logit_break.do: six seconds into the run, while the fits of
-# its loop are working.
+# The Break of logit_break.do: while the fits of its loop are working.
+. "$(dirname "${BASH_SOURCE[0]}")/../support/break_on.sh"
 case $1 in
 running)
-  sleep 6
-  kill -INT "$2"
+  break_on "$2" logit_break.log ". capture noisily fitloop" 1
   ;;
 esac
 exit 0

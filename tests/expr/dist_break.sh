@@ -1,9 +1,9 @@
-# The Break of dist_break.do: one second into the run, while the generate
-# of a million root searches is still working.
+# The Break of dist_break.do: while the generate of a million root searches
+# is working.
+. "$(dirname "${BASH_SOURCE[0]}")/../support/break_on.sh"
 case $1 in
 running)
-  sleep 1
-  kill -INT "$2"
+  break_on "$2" dist_break.log ". capture noisily generate y" 0.5
   ;;
 esac
 exit 0

@@ -1,9 +1,9 @@
-# The Break of tabulate_break.do: one second into the run, while the exact
-# test's network enumeration is still working.
+# The Break of tabulate_break.do: while the exact test's network enumeration
+# is working.
+. "$(dirname "${BASH_SOURCE[0]}")/../support/break_on.sh"
 case $1 in
 running)
-  sleep 1
-  kill -INT "$2"
+  break_on "$2" tabulate_break.log ". capture noisily tabulate r c" 0.3
   ;;
 esac
 exit 0
