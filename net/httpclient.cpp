@@ -110,7 +110,11 @@ int send_all(int fd, const std::string &text) {
 }
 
 // One receive of at most n bytes: the count (0 at the end) or a wait end.
+// Every receive is a step of the poll with the Break tested first: a body
+// that keeps arriving never waits, and is left within one receive of a
+// Break.
 long recv_some(int fd, char *buf, size_t n) {
+  if (poll_step()) return WAIT_BREAK;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const ssize_t r = recv(fd, buf, n, 0);

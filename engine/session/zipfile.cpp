@@ -345,8 +345,7 @@ void zip_set_filetime(const char *name, const tm_unz &t) {
 }
 
 // The data of one entry coming out of the archive: inflated by minizip, or,
-// when the entry is encrypted, read raw, decrypted and inflated here, its
-// CRC checked at the end.
+// when the entry is encrypted, read raw, decrypted and inflated here.
 struct EntryReader {
   unzFile uf = nullptr;
   bool crypt = false;
@@ -356,7 +355,6 @@ struct EntryReader {
   bool stream_end = false;
   int method = 0;
   std::vector<unsigned char> in;
-  uLong crc = 0, want_crc = 0;
 
   ~EntryReader() {
     if (zs_open) inflateEnd(&zs);
@@ -380,8 +378,6 @@ struct EntryReader {
       if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return 603;
       zs_open = true;
     }
-    crc = crc32(0L, Z_NULL, 0);
-    want_crc = info.crc;
     in.resize(ZIP_COPY_BLOCK);
     return 0;
   }
@@ -391,10 +387,7 @@ struct EntryReader {
     if (!crypt) return unzReadCurrentFile(uf, out, n);
     if (method == 0) {
       const int got = unzReadCurrentFile(uf, out, n);
-      if (got > 0) {
-        zipcrypt_decode(&cipher, out, (size_t)got);
-        crc = crc32(crc, out, (uInt)got);
-      }
+      if (got > 0) zipcrypt_decode(&cipher, out, (size_t)got);
       return got;
     }
     zs.next_out = out;
@@ -411,16 +404,12 @@ struct EntryReader {
       if (r == Z_STREAM_END) stream_end = true;
       else if (r != Z_OK && r != Z_BUF_ERROR) return -1;
     }
-    const unsigned made = n - zs.avail_out;
-    crc = crc32(crc, out, made);
-    return (int)made;
+    return (int)(n - zs.avail_out);
   }
 
-  // True when the entry was whole: minizip's CRC check, or ours.
-  bool close() {
-    const bool ok = unzCloseCurrentFile(uf) == UNZ_OK;
-    return crypt ? crc == want_crc : ok;
-  }
+  // False when minizip finds the entry damaged (its CRC, when the whole
+  // declared size was read).
+  bool close() { return unzCloseCurrentFile(uf) == UNZ_OK; }
 };
 
 void entry_refused(const char *name, bool password) {
@@ -481,6 +470,8 @@ int unzip_current(unzFile uf, const ZipSettings &z) {
   text_line({"    inflating: ", nm});
   std::vector<unsigned char> buf(ZIP_COPY_BLOCK);
   rc = 0;
+  uint64_t written = 0;
+  uLong crc = crc32(0L, Z_NULL, 0);
   for (;;) {
     const int got = entry.read(buf.data(), (unsigned)buf.size());
     if (got < 0) {
@@ -493,14 +484,15 @@ int unzip_current(unzFile uf, const ZipSettings &z) {
       rc = file_error(693, nm);
       break;
     }
+    written += (uint64_t)got;
+    crc = crc32(crc, buf.data(), (uInt)got);
   }
-  // The entry's CRC is checked when it is closed: a damaged entry is not
-  // put in place.
+  // Data that ends early reads as a clean end and minizip checks the CRC
+  // only after the whole declared size, so what was written is held to the
+  // size and CRC the archive gives: a damaged entry is not put in place.
   const bool closed = entry.close();
-  if (!rc && !closed) {
-    error_line({"    error unzipping file: ", nm});
-    rc = 692;
-  }
+  if (!rc && (!closed || written != info.uncompressed_size || crc != info.crc))
+    rc = err_report(691);
   if (rc) {
     file_replace_abort(&r);
     return rc;

@@ -1,12 +1,15 @@
 // Copies of files and URLs: local copies that fail at each step without
-// leaving a partial file, malformed URLs, and a checked URL copy against a
-// server thread on the loopback.
+// leaving a partial file, malformed URLs, and a checked URL copy and a
+// Break during an endless body against a server thread on the loopback.
 #include "engine/session/urlcopy.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -151,4 +154,63 @@ TEST_F(UrlCopy, MalformedUrlsFailBeforeAnyConnection) {
     EXPECT_EQ(url_fetch(c.url, "out.txt", FO_QUIET), c.rc) << c.url;
     EXPECT_NE(access("out.txt", F_OK), 0) << c.url;
   }
+}
+
+// A Break while the body keeps arriving: the client takes at most one more
+// receive after it and stops with the Break code.  The server thread sets
+// the Break after 1 MB, notes the size of the file then, and sends 8 MB
+// more unless the client closes first.
+TEST_F(UrlCopy, BreakDuringAnEndlessBodyStopsWithinOneReceive) {
+  const int srv = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(srv, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(srv, 1), 0);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(getsockname(srv, reinterpret_cast<sockaddr *>(&a), &len), 0);
+  const int out = open("body.bin", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(out, 0);
+  std::atomic<long long> at_break{-1};
+  std::thread server([&] {
+    const int c = accept(srv, nullptr, nullptr);
+    if (c < 0) return;
+    timeval tv{10, 0};
+    setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    char req[4096];
+    (void)recv(c, req, sizeof req, 0);
+    const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
+    (void)send(c, head.data(), head.size(), MSG_NOSIGNAL);
+    const std::string block(65536, 'z');
+    long long sent = 0;
+    while (sent < (9LL << 20)) {
+      const ssize_t n = send(c, block.data(), block.size(), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += n;
+      if (at_break < 0 && sent >= (1LL << 20)) {
+        break_pending = 1;
+        struct stat st;
+        at_break = fstat(out, &st) == 0 ? (long long)st.st_size : 0;
+      }
+    }
+    close(c);
+  });
+  HttpContext ctx;
+  EXPECT_EQ(http_init(&ctx), 0);
+  strcpy(ctx.host, "127.0.0.1");
+  ctx.port = ntohs(a.sin_port);
+  strcpy(ctx.path, "/endless.dta");
+  ctx.out_fd = out;
+  http_error_pending = 0;
+  OutputRecorder rec;
+  EXPECT_EQ(http_fetch(&ctx, false), HTTP_BREAK);
+  http_error_pending = 0;
+  break_pending = 0;
+  server.join();
+  close(srv);
+  struct stat st;
+  ASSERT_EQ(fstat(out, &st), 0);
+  close(out);
+  ASSERT_GE(at_break.load(), 0);
+  EXPECT_LE((long long)st.st_size - at_break, 2048) << "bytes written after the Break";
 }
