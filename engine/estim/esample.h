@@ -39,9 +39,7 @@ extern bool accum_nocheck;
 // iweight of 0) are 0.  401 for a noninteger frequency weight; 2000 after
 // "no observations" or "insufficient observations" when fewer than two are
 // kept (with iweights, when their sum is not positive) unless
-// accum_nocheck; the second text only when some were kept and the command
-// has not set cmd_state.few_obs_none; the code of adding a variable; 1 on
-// Break.
+// accum_nocheck; the code of adding a variable; 1 on Break.
 [[nodiscard]] int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c);
 
 // A negative code becomes 2000; under by 2000 and 2001 become 0, so that the
