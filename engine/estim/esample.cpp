@@ -121,7 +121,7 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   if (accum_nocheck) return 0;
   const bool enough = wtype == WGT_IW && weighted ? kept > 0 && isum > 0 : kept >= 2;
   if (!enough) {
-    (void)err_report(kept == 0 ? 2000 : 2001);
+    (void)err_report(kept == 0 || cmd_state.few_obs_none ? 2000 : 2001);
     return 2000;
   }
   return 0;

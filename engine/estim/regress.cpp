@@ -234,8 +234,10 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
 }
 
 // Marks the sample of list elements, the cluster variable and the weight,
-// and makes the marker the estimation sample "(e)".
+// and makes the marker the estimation sample "(e)".  Fewer than two usable
+// observations, one included, are "no observations" to the fit.
 int sample(int cluster, const RegOpts &o, double *A, bool centred) {
+  cmd_state.few_obs_none = 1;
   if (!o.means) return mark_sample(1, 0, 0, cluster, 0);
   // The shared accumulation prints the observation count and the table of
   // means (and rescales analytic weights); the fit then sums on its own.

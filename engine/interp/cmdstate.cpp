@@ -35,6 +35,7 @@ void cmd_reset_state() {
       .existing_vars = 1,
       .weight_types = 3,
       .out_class = 0,
+      .few_obs_none = 0,
       .by_pass = by_pass,
   };
   mat_cur_type = 5;  // the posted results' type until a command sets its own

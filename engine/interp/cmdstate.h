@@ -22,6 +22,7 @@ struct cmd_state_rec {
   uint8_t existing_vars;   // 1 existing variables, 0 new variables
   uint8_t weight_types;    // allowed weights: 1 aw, 2 fw, 4 pw, 8 iw
   uint8_t out_class;       // output class in force
+  uint8_t few_obs_none;    // 1: mark_sample reports one usable observation as "no observations"
   int32_t by_pass;         // 0 not under by, 1 first group, 2 later groups
 };
 

@@ -539,3 +539,9 @@ bool wildcard_match(const char *pattern, int plen, const char *name, int nlen) {
   while (p < plen && pattern[p] == '*') ++p;
   return p == plen;
 }
+
+int varlist_numeric(const int32_t *vars, int32_t n) {
+  for (int32_t j = 0; j < n; ++j)
+    if (vars[j] > 0 && type_is_str(var_table.types[vars[j] - 1])) return err_report(109);
+  return 0;
+}

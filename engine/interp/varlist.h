@@ -48,6 +48,11 @@ bool varlist_to_result();
 // Operators, groups, types and _skip are refused; 103 when out is full.
 [[nodiscard]] int varlist_expand_option(int32_t *out, int *count, int capacity, char end);
 
+// For commands that read every variable as a number: 109 ("type
+// mismatch") when one of the n variable numbers names a string variable
+// (numbers below 1, placeholders and the constant, are passed over); else 0.
+[[nodiscard]] int varlist_numeric(const int32_t *vars, int32_t n);
+
 // The 1-based number of the variable named (or abbreviated, or matched
 // by a ~ pattern) by text, or minus the return code after the message.
 int varname_find(const char *text);

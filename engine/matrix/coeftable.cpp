@@ -578,10 +578,21 @@ int ctab_header_nobs(const MlControl *ctl, const char *title) {
   return brk();
 }
 
+namespace {
+
+// A test statistic or pseudo R-squared, which cannot be negative, as the
+// header shows it: a fit that gains nothing over the constant-only model
+// can leave a few units of rounding below 0 (and -0.00 on the screen).
+// The posted value stays as computed.
+double header_nonneg(double x) { return x <= 0 ? 0.0 : x; }
+
+}  // namespace
+
 int ctab_header_stats(const MlControl *ctl) {
   InClass c(OUT_TEXT);
   double stat = eret_getnum("chi2");
   if (is_missing(stat)) stat = eret_getnum("F");
+  stat = header_nonneg(stat);
   int32_t df = 0;
   const double dfm = eret_getnum("df_m");
   if (!is_missing(dfm)) (void)dbl_toint(std::nearbyint(dfm), &df);
@@ -631,7 +642,7 @@ int ctab_header_stats(const MlControl *ctl) {
   result_num("%10.4f", fn_chi2tail(stat, df));
   out_newline();
   if (pseudo) {
-    const double r2 = eret_getnum("r2_p");
+    const double r2 = header_nonneg(eret_getnum("r2_p"));
     out_spaces(50 - crit_label(ctl));
     out_text("Pseudo R2       = ");
     result_num(std::fabs(r2) > 1000 && !is_missing(r2) ? "%10.0e" : "%10.4f", r2);

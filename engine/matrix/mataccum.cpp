@@ -112,10 +112,11 @@ int next_used(const AccumLine &a, int32_t *i, std::vector<double> &x, const int3
   return 0;
 }
 
-// After the options: a weight given without a type is analytic (with the
-// note), and operated variables become scratch variables, so that every
-// element is read from its cell.
+// After the options: every element must be numeric (109), a weight given
+// without a type is analytic (with the note), and operated variables become
+// scratch variables, so that every element is read from its cell.
 int prepare(AccumLine *a) {
+  if (int rc = varlist_numeric(parsed_varlist.vars.data(), a->k)) return rc;
   a->wtype = 0;
   if (weight_spec.given) {
     (void)weight_assume(WGT_AW);
@@ -236,8 +237,14 @@ int mat_accum_cmd() {
     ~Free() { mat_work_free(p); }
   } guard{work};
   // The shared accumulation: row and column 0 the constant, N at (0, 0).
+  // A count of 1 or less is "no observations" here, one observation too.
+  // The empty-sample allowance ends with the accumulation, so that it
+  // reaches no later command's sample.
   accum_nocheck = true;
-  if (int rc = corr_compute(false, work, true, false, false, &dev, 0)) return rc;
+  cmd_state.few_obs_none = 1;
+  const int rc_acc = corr_compute(false, work, true, false, false, &dev, 0);
+  accum_nocheck = false;
+  if (rc_acc) return rc_acc;
   const double N = work[0];
   const int32_t n = a.k + 1;
   if (int rc = store_square(a, work, matsize, n)) return rc;
@@ -324,6 +331,7 @@ int mat_glsaccum_cmd() {
     if (!mat_is_symmetric(wname, MAT_USER_TYPE)) return err_report(505);
   }
   if (int rc = prepare(&a)) return rc;
+  if (int rc = varlist_numeric(&rowv, 1)) return rc;
   const int32_t n = a.k + 1;
   std::vector<double> x((size_t)a.k);
   const int32_t extra[2] = {g.v, rowv};
@@ -425,6 +433,7 @@ int mat_opaccum_cmd() {
   if (a.k == 0 && !a.constant) return err_report(198);
   if (int rc = need_size((int64_t)a.k + 1)) return rc;
   if (int rc = prepare(&a)) return rc;
+  if (int rc = varlist_numeric(&ev, 1)) return rc;
   const int32_t n = a.k + 1;
   std::vector<double> S((size_t)n * n, 0.0), x((size_t)a.k), v((size_t)n, 0.0);
   const int32_t extra[2] = {g.v, ev};

@@ -7,7 +7,9 @@
 #include "engine/matrix/matdecomp.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -186,8 +188,19 @@ int mat_score_cmd() {
   int32_t first = 0, last = bv.cols - 1;
   if (cs) {
     const std::string eq = eqtext[0] ? eqtext : "#1";
-    int rc = eq[0] == '#' ? stripe_eq_range_num(cs, n, atoi(eq.c_str() + 1), false, &first, &last)
-                          : stripe_eq_range_text(cs, n, eq.c_str(), false, &first, &last);
+    int rc;
+    if (eq[0] == '#') {
+      // The number is read in full: one beyond the 32-bit range names no
+      // equation, and the message gives it as typed.
+      const char *num = eq.c_str() + 1;
+      while (*num == ' ') ++num;
+      const long long k = std::strtoll(num, nullptr, 10);
+      rc = k >= INT32_MIN && k <= INT32_MAX
+               ? stripe_eq_range_num(cs, n, (int32_t)k, false, &first, &last)
+               : err_eqnnotfound(num);
+    } else {
+      rc = stripe_eq_range_text(cs, n, eq.c_str(), false, &first, &last);
+    }
     if (rc) return rc;
   }
   const int32_t k = last - first + 1;

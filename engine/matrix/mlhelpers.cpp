@@ -286,6 +286,7 @@ int equation_option(const char *name, bool two, int32_t *e1, int32_t *e2) {
   const int n = opt_reals(name, 2, v, two ? 2 : 1, true);
   for (int k = 0; k < n; ++k)
     if (is_missing(v[k]) || v[k] != std::floor(v[k])) return err_report(198);
+  if (n <= 0) return 0;
   (void)dbl_toint(v[0], e1);
   *e2 = *e1;
   if (n == 2) (void)dbl_toint(v[1], e2);
@@ -638,8 +639,11 @@ bool same_group(int by, int32_t i, int32_t j) {
 
 // The panel sum: within each run of equal by values A = sum of w a, S =
 // sum of b x1 (and T = sum of c x2); each group adds A S S' (or A S T').
+// a, b and c are read as numbers, so a string variable in a role is 109.
 int panel_sum(const std::string &lnf, const std::string &name, int by, int va, int vb, int vc,
               int32_t e1, int32_t e2) {
+  const int32_t roles[3] = {va, vb, vc};
+  if (int rc = varlist_numeric(roles, 3)) return rc;
   Pass p;
   if (int rc = start_pass(&p)) return rc;
   Block blk;
