@@ -1,6 +1,8 @@
 // Fisher's exact test.  2 x 2 tables: every table with the observed margins
 // is visited.  Larger tables: the network algorithm takes the columns one
-// stage at a time; a node is the multiset of row totals still to fill, the
+// stage at a time; a node is the multiset of row totals still to fill, its
+// children are visited once per distinct column (rows of equal totals are
+// interchangeable) with the number of row arrangements behind each, the
 // past paths into a node are merged by value, and bounds on the longest and
 // shortest completion decide whether all completions count, none, or the
 // path goes on.  Memory is bounded by the pools' block counts per stage.
@@ -136,12 +138,40 @@ void fexact_key_decode(const uint32_t key[2], int r, uint32_t radix, int64_t *R)
   }
 }
 
-bool fexact_count_add(uint32_t count[2], uint64_t n) {
-  const uint64_t a = (uint64_t)count[0] | ((uint64_t)count[1] << 32);
-  const uint64_t s = a + n;
-  if (s < a) return false;
-  count[0] = (uint32_t)s;
-  count[1] = (uint32_t)(s >> 32);
+// Counts of each total, digit v the number of rows whose total is v.
+bool fexact_tally_encode(const int64_t *R, int r, uint32_t radix, uint32_t key[2]) {
+  // more than 64 totals never fit: base r + 1 >= 2 allows 32 digits a word
+  if (radix > 64) return false;
+  int64_t tally[64] = {};
+  for (int i = 0; i < r; ++i) {
+    if (R[i] < 0 || (uint64_t)R[i] >= radix) return false;
+    ++tally[R[i]];
+  }
+  const int n0 = ((int)radix + 1) / 2;
+  if (!encode_word(tally, n0, (uint32_t)r + 1, &key[0])) return false;
+  key[1] = FEXACT_EMPTY;
+  if ((int)radix > n0 && !encode_word(tally + n0, (int)radix - n0, (uint32_t)r + 1, &key[1]))
+    return false;
+  return true;
+}
+
+void fexact_tally_decode(const uint32_t key[2], int r, uint32_t radix, int64_t *R) {
+  const uint32_t base = (uint32_t)r + 1, n0 = (radix + 1) / 2;
+  int at = 0;
+  uint32_t w[2] = {key[0], key[1]};
+  for (uint32_t v = 0; v < radix; ++v) {
+    uint32_t &word = w[v < n0 ? 0 : 1];
+    const bool last = v == n0 - 1 || v == radix - 1;
+    const uint32_t k = last ? word : word % base;
+    if (!last) word /= base;
+    for (uint32_t j = 0; j < k && at < r; ++j) R[at++] = v;
+  }
+}
+
+bool fexact_count_add(double *count, double n) {
+  const double s = *count + n;
+  if (!std::isfinite(s)) return false;
+  *count = s;
   return true;
 }
 
@@ -196,7 +226,7 @@ struct KeyNode {
 
 struct PathNode {
   double value;
-  uint32_t count[2];
+  double count;              // paths with this value: exact below 2^53
   int32_t greater, smaller;  // subtrees, -1 none
 };
 
@@ -223,6 +253,7 @@ struct Network {
   int memory = 1;
   bool log = false;
   uint32_t radix = 0;
+  bool tally = false;  // keys hold counts of each total, not the totals
   std::vector<double> lnfact;
   int64_t M = 0;
   double obs = 0, dro = 0, p = 0;
@@ -232,11 +263,33 @@ struct Network {
   int cur = 0;             // parity of the nodes being processed
   int64_t newpaths = 0;    // new past paths made in this stage (mod 10^6)
   int64_t millions = 0;
+  FexactWork work;
   std::vector<int64_t> rest_cols;  // the columns after the current one
+  // work arrays of expand_node and apply_paths, kept between nodes
+  std::vector<int64_t> Rp, lo, hi, sorted, taken_at, kept_at;
+  std::vector<int32_t> group_end, todo;
 };
 
 double lnf(const Network &net, int64_t n) {
   return n <= net.M ? net.lnfact[(size_t)n] : fn_lngamma((double)n + 1);
+}
+
+// Whether every word of n digits in this base stays below the all-ones word.
+bool fits_word(uint32_t base, int n) {
+  uint64_t top = 1;
+  for (int i = 0; i < n; ++i) {
+    top *= base;
+    if (top > 0xFFFFFFFFull) return false;
+  }
+  return true;
+}
+
+// A node's key: the sorted totals themselves where every node of the table
+// fits two words that way, else, for many rows of few distinct totals, the
+// count of rows at each total (the same multiset, so equal nodes still meet).
+bool key_encode(const Network &net, const int64_t *R, uint32_t key[2]) {
+  return net.tally ? fexact_tally_encode(R, net.r, net.radix, key)
+                   : fexact_key_encode(R, net.r, net.radix, key);
 }
 
 int memory_paragraph(const Network &net) {
@@ -281,7 +334,7 @@ void count_new_path(Network *net) {
 
 // Adds (key, x, n) to the next stage: a new key, a new value in its tree,
 // or n merged into the count of a value within the relative tolerance.
-int stage_insert(Network *net, const uint32_t key[2], double x, uint64_t n) {
+int stage_insert(Network *net, const uint32_t key[2], double x, double n) {
   StageTable &st = net->stage[1 - net->cur];
   const uint32_t b = fexact_bucket(key[0], key[1]);
   int32_t prev = -1, at = st.heads[b];
@@ -293,7 +346,8 @@ int stage_insert(Network *net, const uint32_t key[2], double x, uint64_t n) {
   }
   auto new_path = [&]() -> int32_t {
     if (pool_full(*net, st.paths.size(), PATH_BLOCK)) return -1;
-    st.paths.push_back({x, {(uint32_t)n, (uint32_t)(n >> 32)}, -1, -1});
+    st.paths.push_back({x, n, -1, -1});
+    ++net->work.paths;
     count_new_path(net);
     return (int32_t)st.paths.size() - 1;
   };
@@ -318,7 +372,7 @@ int stage_insert(Network *net, const uint32_t key[2], double x, uint64_t n) {
     const double rel = std::fabs(a) > std::ldexp(1.0, -52) ? std::fabs(a - x) / std::fabs(a)
                                                            : std::fabs(a - x);
     if (rel < net->tol) {
-      if (!fexact_count_add(pn.count, n)) return overflow_message("integer overflow due to large frequencies");
+      if (!fexact_count_add(&pn.count, n)) return overflow_message("integer overflow due to large frequencies");
       return 0;
     }
     int32_t *child = x > a ? &pn.greater : &pn.smaller;
@@ -334,26 +388,30 @@ int stage_insert(Network *net, const uint32_t key[2], double x, uint64_t n) {
   }
 }
 
-// Applies the bounds to every past path of a node; the trees can be
-// degenerate (values arrive in order), so they are walked with an explicit
-// stack: the node, then its greater subtree, then its smaller one.
+// Applies the bounds to every past path of a node, each standing for
+// ways times its count of paths; the trees can be degenerate (values arrive
+// in order), so they are walked with an explicit stack: the node, then its
+// greater subtree, then its smaller one.
 int apply_paths(Network *net, int32_t root, double colterm, double norm, double LP, double SP,
-                int cols_after, const uint32_t key[2]) {
-  std::vector<int32_t> todo{root};
+                double ways, int cols_after, const uint32_t key[2]) {
+  std::vector<int32_t> &todo = net->todo;
+  todo.assign(1, root);
   while (!todo.empty()) {
     const int32_t node = todo.back();
     todo.pop_back();
     if (poll_step()) return 1;
     const PathNode pn = net->stage[net->cur].paths[(size_t)node];
-    const double n = (double)pn.count[0] + 4294967296.0 * (double)pn.count[1];
+    const double n = pn.count * ways;
+    if (!std::isfinite(n)) return overflow_message("integer overflow due to large frequencies");
     const double h = colterm + pn.value;
     bool added = false;
     if (LP + h < net->obs) {
-      net->p += std::exp(h + norm - net->dro) * n;
+      // one table's probability can underflow where its many arrangements do not
+      const double e = h + norm - net->dro;
+      net->p += e > -700 ? std::exp(e) * n : std::exp(e + std::log(n));
       added = true;
     } else if (cols_after >= 2 && SP + h < net->obs) {
-      const uint64_t cnt = (uint64_t)pn.count[0] | ((uint64_t)pn.count[1] << 32);
-      if (int rc = stage_insert(net, key, h, cnt)) return rc;
+      if (int rc = stage_insert(net, key, h, n)) return rc;
     }
     if (pn.smaller >= 0) todo.push_back(pn.smaller);
     if (pn.greater >= 0 && (added || cols_after >= 2)) todo.push_back(pn.greater);
@@ -361,24 +419,47 @@ int apply_paths(Network *net, int32_t root, double colterm, double norm, double 
   return 0;
 }
 
-// Every way of filling the current column (total t) from the remaining
-// rows R, each child applied to the node's past paths.
+// Every distinct way of filling the current column (total t) from the
+// remaining rows R (ascending).  Rows of equal total are interchangeable,
+// so within such a group only non-decreasing new totals R' are visited, and
+// each column stands for the number of arrangements of its group values
+// (the product of the groups' multinomial coefficients).  The limits keep
+// every partial choice completable: a group's later rows need at least R'_d
+// each, so R'_d is at most what is left over the rows from d to its group's end.
 int expand_node(Network *net, const KeyNode &kn, const std::vector<int64_t> &R, int64_t t,
                 int64_t Nrem, double lnNrem, double srest, int cols_after) {
   const int r = net->r;
-  std::vector<int64_t> Rp((size_t)r), lo((size_t)r), hi((size_t)r), x((size_t)r);
-  std::vector<int64_t> sorted((size_t)r);
+  std::vector<int64_t> &Rp = net->Rp, &lo = net->lo, &hi = net->hi, &sorted = net->sorted;
+  std::vector<int64_t> &taken_at = net->taken_at, &kept_at = net->kept_at;
+  std::vector<int32_t> &group_end = net->group_end;
+  Rp.assign((size_t)r, 0);
+  lo.assign((size_t)r, 0);
+  hi.assign((size_t)r, 0);
+  taken_at.assign((size_t)r + 1, 0);
+  kept_at.assign((size_t)r + 1, 0);
+  group_end.assign((size_t)r, r);
+  for (int i = r - 2; i >= 0; --i)
+    group_end[(size_t)i] = R[(size_t)i] == R[(size_t)i + 1] ? group_end[(size_t)i + 1] : i + 1;
+  auto same_group = [&](int i) { return i > 0 && R[(size_t)i] == R[(size_t)i - 1]; };
+  ++net->work.nodes;
   const double lnt = lnf(*net, t);
-  // recursive choice of R'_d by an explicit odometer
+  // the choice of R'_d row by row, by an explicit odometer; taken and kept
+  // are the sums of x_i and R'_i over the rows before d
   int d = 0;
-  int64_t taken = 0, kept = 0;  // sums of x_i and R'_i over rows before d
-  std::vector<int64_t> taken_at((size_t)r + 1), kept_at((size_t)r + 1);
+  int64_t taken = 0, kept = 0;
   auto limits = [&](int row) {
-    lo[(size_t)row] = std::max<int64_t>(0, R[(size_t)row] - (t - taken));
-    hi[(size_t)row] = std::min(R[(size_t)row], Nrem - kept);
-    if (row == r - 1) lo[(size_t)row] = hi[(size_t)row] = Nrem - kept;
+    const size_t i = (size_t)row;
+    int64_t a = std::max<int64_t>(0, R[i] - (t - taken));
+    int64_t b = std::min(R[i], (Nrem - kept) / (group_end[i] - row));
+    if (same_group(row)) a = std::max(a, Rp[i - 1]);
+    if (row == r - 1) {
+      const int64_t last = Nrem - kept;
+      if (last < a || last > b) a = 1, b = 0;
+      else a = b = last;
+    }
+    lo[i] = a;
+    hi[i] = b;
   };
-  taken_at[0] = kept_at[0] = 0;
   limits(0);
   Rp[0] = lo[0];
   for (;;) {
@@ -390,11 +471,10 @@ int expand_node(Network *net, const KeyNode &kn, const std::vector<int64_t> &R, 
       ++Rp[(size_t)d];
       continue;
     }
-    x[(size_t)d] = R[(size_t)d] - Rp[(size_t)d];
     if (d < r - 1) {
       taken_at[(size_t)d] = taken;
       kept_at[(size_t)d] = kept;
-      taken += x[(size_t)d];
+      taken += R[(size_t)d] - Rp[(size_t)d];
       kept += Rp[(size_t)d];
       ++d;
       limits(d);
@@ -402,33 +482,41 @@ int expand_node(Network *net, const KeyNode &kn, const std::vector<int64_t> &R, 
       continue;
     }
     // a complete column
-    if (Rp[(size_t)d] >= 0 && Rp[(size_t)d] <= R[(size_t)d]) {
-      double colterm = lnt, norm = lnNrem;
-      for (int i = 0; i < r; ++i) {
-        colterm -= lnf(*net, x[(size_t)i]);
-        norm -= lnf(*net, Rp[(size_t)i]);
+    ++net->work.children;
+    double colterm = lnt, norm = lnNrem, ways = 1;
+    int pos = 0, run = 0;
+    for (int i = 0; i < r; ++i) {
+      colterm -= lnf(*net, R[(size_t)i] - Rp[(size_t)i]);
+      norm -= lnf(*net, Rp[(size_t)i]);
+      // the multinomial of the group built factor by factor: each partial
+      // product is a whole number, so it stays exact below 2^53
+      if (!same_group(i)) pos = run = 1;
+      else {
+        ++pos;
+        run = Rp[(size_t)i] == Rp[(size_t)i - 1] ? run + 1 : 1;
+        ways = ways * pos / run;
       }
+    }
+    uint32_t key[2] = {0, FEXACT_EMPTY};
+    double LP = norm, SP = norm;
+    if (cols_after > 1) {
       sorted = Rp;
       std::sort(sorted.begin(), sorted.end());
-      uint32_t key[2] = {0, FEXACT_EMPTY};
-      double LP = norm, SP = norm;
-      if (cols_after > 1) {
-        if (!fexact_key_encode(sorted.data(), r, net->radix, key))
-          return overflow_message("integer overflow due to large row margin frequencies");
-        const uint64_t k64 = (uint64_t)key[0] | ((uint64_t)key[1] << 32);
-        auto it = net->bounds.find(k64);
-        if (it == net->bounds.end()) {
-          if (pool_full(*net, net->bounds.size(), BOUND_BLOCK)) return memory_paragraph(*net);
-          LP = fexact_longest_path(sorted, net->rest_cols, srest, net->lnfact);
-          SP = fexact_shortest_path(sorted, net->rest_cols, srest, net->lnfact);
-          net->bounds.emplace(k64, std::make_pair(LP, SP));
-        } else {
-          LP = it->second.first;
-          SP = it->second.second;
-        }
+      if (!key_encode(*net, sorted.data(), key))
+        return overflow_message("integer overflow due to large row margin frequencies");
+      const uint64_t k64 = (uint64_t)key[0] | ((uint64_t)key[1] << 32);
+      auto it = net->bounds.find(k64);
+      if (it == net->bounds.end()) {
+        if (pool_full(*net, net->bounds.size(), BOUND_BLOCK)) return memory_paragraph(*net);
+        LP = fexact_longest_path(sorted, net->rest_cols, srest, net->lnfact);
+        SP = fexact_shortest_path(sorted, net->rest_cols, srest, net->lnfact);
+        net->bounds.emplace(k64, std::make_pair(LP, SP));
+      } else {
+        LP = it->second.first;
+        SP = it->second.second;
       }
-      if (int rc = apply_paths(net, kn.root, colterm, norm, LP, SP, cols_after, key)) return rc;
     }
+    if (int rc = apply_paths(net, kn.root, colterm, norm, LP, SP, ways, cols_after, key)) return rc;
     ++Rp[(size_t)d];
   }
 }
@@ -469,7 +557,9 @@ int network(Network *net, int64_t *tab) {
   for (int i = 0; i < r; ++i) net->dro -= lnf(*net, R[(size_t)i]);
   net->radix = (uint32_t)(R.back() + 1);
   uint32_t key[2];
-  if (!fexact_key_encode(R.data(), r, net->radix, key))
+  net->tally = !fits_word(net->radix, (r + 1) / 2) && net->radix <= 64 &&
+               fits_word((uint32_t)r + 1, ((int)net->radix + 1) / 2);
+  if (!key_encode(*net, R.data(), key))
     return overflow_message("integer overflow due to large row margin frequencies");
   if (key[0] == FEXACT_EMPTY) return 1400;
   net->stage[0].reset();
@@ -508,7 +598,8 @@ int network(Network *net, int64_t *tab) {
       for (int32_t n = st.heads[b]; n >= 0; n = st.keys[(size_t)n].next) {
         if (poll_step()) return 1;
         const KeyNode kn = st.keys[(size_t)n];
-        fexact_key_decode(kn.key, r, net->radix, Rd.data());
+        if (net->tally) fexact_tally_decode(kn.key, r, net->radix, Rd.data());
+        else fexact_key_decode(kn.key, r, net->radix, Rd.data());
         if (int rc = expand_node(net, kn, Rd, t, Nrem, lnNrem, srest, k - 1)) return rc;
       }
     }
@@ -527,7 +618,7 @@ int network(Network *net, int64_t *tab) {
 
 }  // namespace
 
-int fexact_rxc(int64_t *tab, int rows, int cols, int memory, bool nolog) {
+int fexact_rxc(int64_t *tab, int rows, int cols, int memory, bool nolog, FexactWork *work) {
   if (cols < rows && rows <= 20) {
     int64_t tmp[STRIDE * STRIDE];
     for (int i = 0; i <= rows; ++i)
@@ -543,6 +634,7 @@ int fexact_rxc(int64_t *tab, int rows, int cols, int memory, bool nolog) {
   net.log = !nolog;
   poll_messages();
   int rc = network(&net, tab);
+  if (work) *work = net.work;
   if (break_pending) return 1;
   if (rc) return rc;
   const double p = std::min(net.p, 1.0);

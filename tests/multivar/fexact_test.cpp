@@ -1,5 +1,5 @@
 // The exact test's internals that no command line reaches alone: node keys
-// and their buckets, 64-bit path counts, the path bounds against every
+// and their buckets, path counts, the path bounds against every
 // completion of small subtables, the 2 x 2 tie threshold and the p-values
 // of the network route against full enumeration.
 #include <gtest/gtest.h>
@@ -55,13 +55,18 @@ TEST(FexactKey, BucketFormula) {
   EXPECT_EQ(fexact_bucket(123456, 7), (123456u % 10007u + 7u) % 10007u);
 }
 
-TEST(FexactCount, CarryAndOverflow) {
-  uint32_t c[2] = {0xFFFFFFFFu, 0};
-  ASSERT_TRUE(fexact_count_add(c, 1));
-  EXPECT_EQ(c[0], 0u);
-  EXPECT_EQ(c[1], 1u);
-  uint32_t top[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
-  EXPECT_FALSE(fexact_count_add(top, 1));
+// Merged children carry counts beyond 64 bits; a count that would no
+// longer be finite is refused and kept.
+TEST(FexactCount, BeyondSixtyFourBitsAndOverflow) {
+  double c = 4294967295.0;
+  ASSERT_TRUE(fexact_count_add(&c, 1));
+  EXPECT_EQ(c, 4294967296.0);
+  double big = 18446744073709551616.0;  // 2^64
+  ASSERT_TRUE(fexact_count_add(&big, big));
+  EXPECT_EQ(big, 36893488147419103232.0);
+  double top = 1.7e308;
+  EXPECT_FALSE(fexact_count_add(&top, 1.7e308));
+  EXPECT_EQ(top, 1.7e308);
 }
 
 // Every completion of a subtable with row totals R and column totals c.
