@@ -138,7 +138,8 @@ void fexact_key_decode(const uint32_t key[2], int r, uint32_t radix, int64_t *R)
   }
 }
 
-// Counts of each total, digit v the number of rows whose total is v.
+// Counts of each total, digit v the number of rows whose total is v; R
+// need not be in order.
 bool fexact_tally_encode(const int64_t *R, int r, uint32_t radix, uint32_t key[2]) {
   // more than 64 totals never fit: base r + 1 >= 2 allows 32 digits a word
   if (radix > 64) return false;
@@ -500,14 +501,22 @@ int expand_node(Network *net, const KeyNode &kn, const std::vector<int64_t> &R, 
     uint32_t key[2] = {0, FEXACT_EMPTY};
     double LP = norm, SP = norm;
     if (cols_after > 1) {
-      sorted = Rp;
-      std::sort(sorted.begin(), sorted.end());
-      if (!key_encode(*net, sorted.data(), key))
+      // counts of each total need no sorted order; the bounds do
+      const bool in_order = !net->tally;
+      if (in_order) {
+        sorted = Rp;
+        std::sort(sorted.begin(), sorted.end());
+      }
+      if (!key_encode(*net, in_order ? sorted.data() : Rp.data(), key))
         return overflow_message("integer overflow due to large row margin frequencies");
       const uint64_t k64 = (uint64_t)key[0] | ((uint64_t)key[1] << 32);
       auto it = net->bounds.find(k64);
       if (it == net->bounds.end()) {
         if (pool_full(*net, net->bounds.size(), BOUND_BLOCK)) return memory_paragraph(*net);
+        if (!in_order) {
+          sorted = Rp;
+          std::sort(sorted.begin(), sorted.end());
+        }
         LP = fexact_longest_path(sorted, net->rest_cols, srest, net->lnfact);
         SP = fexact_shortest_path(sorted, net->rest_cols, srest, net->lnfact);
         net->bounds.emplace(k64, std::make_pair(LP, SP));

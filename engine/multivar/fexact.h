@@ -36,7 +36,8 @@ bool fexact_key_encode(const int64_t *R, int r, uint32_t radix, uint32_t key[2])
 void fexact_key_decode(const uint32_t key[2], int r, uint32_t radix, int64_t *R);
 // The same multiset as counts: digit v (base r + 1) is the number of rows
 // whose total is v, for v below radix (at most 64); word 0 holds the totals
-// below ceil(radix / 2).  Short keys for many rows of few distinct totals.
+// below ceil(radix / 2); R need not be sorted.  Short keys for many rows of
+// few distinct totals.
 bool fexact_tally_encode(const int64_t *R, int r, uint32_t radix, uint32_t key[2]);
 void fexact_tally_decode(const uint32_t key[2], int r, uint32_t radix, int64_t *R);
 // Adds n paths to a path count (a double: merged children carry counts
