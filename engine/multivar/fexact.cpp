@@ -106,6 +106,16 @@ bool encode_word(const int64_t *d, int n, uint32_t radix, uint32_t *out) {
   return true;
 }
 
+// The counts of the totals below radix (at most 64) in base r + 1.
+bool tally_words(const int64_t *tally, int r, uint32_t radix, uint32_t key[2]) {
+  const int n0 = ((int)radix + 1) / 2;
+  if (!encode_word(tally, n0, (uint32_t)r + 1, &key[0])) return false;
+  key[1] = FEXACT_EMPTY;
+  if ((int)radix > n0 && !encode_word(tally + n0, (int)radix - n0, (uint32_t)r + 1, &key[1]))
+    return false;
+  return true;
+}
+
 }  // namespace
 
 bool fexact_key_encode(const int64_t *R, int r, uint32_t radix, uint32_t key[2]) {
@@ -148,12 +158,7 @@ bool fexact_tally_encode(const int64_t *R, int r, uint32_t radix, uint32_t key[2
     if (R[i] < 0 || (uint64_t)R[i] >= radix) return false;
     ++tally[R[i]];
   }
-  const int n0 = ((int)radix + 1) / 2;
-  if (!encode_word(tally, n0, (uint32_t)r + 1, &key[0])) return false;
-  key[1] = FEXACT_EMPTY;
-  if ((int)radix > n0 && !encode_word(tally + n0, (int)radix - n0, (uint32_t)r + 1, &key[1]))
-    return false;
-  return true;
+  return tally_words(tally, r, radix, key);
 }
 
 void fexact_tally_decode(const uint32_t key[2], int r, uint32_t radix, int64_t *R) {
@@ -267,8 +272,9 @@ struct Network {
   FexactWork work;
   std::vector<int64_t> rest_cols;  // the columns after the current one
   // work arrays of expand_node and apply_paths, kept between nodes
-  std::vector<int64_t> Rp, lo, hi, sorted, taken_at, kept_at;
-  std::vector<int32_t> group_end, todo;
+  std::vector<int64_t> Rp, sorted;
+  std::vector<int32_t> todo;
+  std::vector<std::vector<double>> binom;  // C(n, k) for n up to r
 };
 
 double lnf(const Network &net, int64_t n) {
@@ -422,112 +428,117 @@ int apply_paths(Network *net, int32_t root, double colterm, double norm, double 
 
 // Every distinct way of filling the current column (total t) from the
 // remaining rows R (ascending).  Rows of equal total are interchangeable,
-// so within such a group only non-decreasing new totals R' are visited, and
-// each column stands for the number of arrangements of its group values
-// (the product of the groups' multinomial coefficients).  The limits keep
-// every partial choice completable: a group's later rows need at least R'_d
-// each, so R'_d is at most what is left over the rows from d to its group's end.
-int expand_node(Network *net, const KeyNode &kn, const std::vector<int64_t> &R, int64_t t,
-                int64_t Nrem, double lnNrem, double srest, int cols_after) {
-  const int r = net->r;
-  std::vector<int64_t> &Rp = net->Rp, &lo = net->lo, &hi = net->hi, &sorted = net->sorted;
-  std::vector<int64_t> &taken_at = net->taken_at, &kept_at = net->kept_at;
-  std::vector<int32_t> &group_end = net->group_end;
-  Rp.assign((size_t)r, 0);
-  lo.assign((size_t)r, 0);
-  hi.assign((size_t)r, 0);
-  taken_at.assign((size_t)r + 1, 0);
-  kept_at.assign((size_t)r + 1, 0);
-  group_end.assign((size_t)r, r);
-  for (int i = r - 2; i >= 0; --i)
-    group_end[(size_t)i] = R[(size_t)i] == R[(size_t)i + 1] ? group_end[(size_t)i + 1] : i + 1;
-  auto same_group = [&](int i) { return i > 0 && R[(size_t)i] == R[(size_t)i - 1]; };
-  ++net->work.nodes;
-  const double lnt = lnf(*net, t);
-  // the choice of R'_d row by row, by an explicit odometer; taken and kept
-  // are the sums of x_i and R'_i over the rows before d
-  int d = 0;
-  int64_t taken = 0, kept = 0;
-  auto limits = [&](int row) {
-    const size_t i = (size_t)row;
-    int64_t a = std::max<int64_t>(0, R[i] - (t - taken));
-    int64_t b = std::min(R[i], (Nrem - kept) / (group_end[i] - row));
-    if (same_group(row)) a = std::max(a, Rp[i - 1]);
-    if (row == r - 1) {
-      const int64_t last = Nrem - kept;
-      if (last < a || last > b) a = 1, b = 0;
-      else a = b = last;
+// so a group of m rows of total v is filled by choosing, value by value
+// upwards, how many c of its rows keep u = R' (and give v - u to the
+// column); the column then stands for the product over the groups of the
+// multinomial coefficients, built as binomials C(rows left, c).  Every
+// choice keeps the rest completable: the rows left in the group keep more
+// than u, at most v, and the later groups keep from 0 to their totals.
+struct Expansion {
+  Network *net;
+  const KeyNode *kn;
+  int64_t Nrem;
+  double srest;
+  int cols_after;
+  std::vector<int64_t> gval, gcnt, gstart, later;  // per group; later: totals after it
+  int64_t kept = 0;
+  double colterm = 0, norm = 0, ways = 1;
+  int64_t tally[64] = {};
+};
+
+int leaf(Expansion &e) {
+  Network *net = e.net;
+  ++net->work.children;
+  std::vector<int64_t> &Rp = net->Rp, &sorted = net->sorted;
+  uint32_t key[2] = {0, FEXACT_EMPTY};
+  double LP = e.norm, SP = e.norm;
+  if (e.cols_after > 1) {
+    bool in_order = false;
+    if (net->tally) {
+      if (!tally_words(e.tally, net->r, net->radix, key))
+        return overflow_message("integer overflow due to large row margin frequencies");
+    } else {
+      sorted = Rp;
+      std::sort(sorted.begin(), sorted.end());
+      in_order = true;
+      if (!fexact_key_encode(sorted.data(), net->r, net->radix, key))
+        return overflow_message("integer overflow due to large row margin frequencies");
     }
-    lo[i] = a;
-    hi[i] = b;
-  };
-  limits(0);
-  Rp[0] = lo[0];
-  for (;;) {
-    if (Rp[(size_t)d] > hi[(size_t)d]) {
-      if (d == 0) return 0;
-      --d;
-      taken = taken_at[(size_t)d];
-      kept = kept_at[(size_t)d];
-      ++Rp[(size_t)d];
-      continue;
-    }
-    if (d < r - 1) {
-      taken_at[(size_t)d] = taken;
-      kept_at[(size_t)d] = kept;
-      taken += R[(size_t)d] - Rp[(size_t)d];
-      kept += Rp[(size_t)d];
-      ++d;
-      limits(d);
-      Rp[(size_t)d] = lo[(size_t)d];
-      continue;
-    }
-    // a complete column
-    ++net->work.children;
-    double colterm = lnt, norm = lnNrem, ways = 1;
-    int pos = 0, run = 0;
-    for (int i = 0; i < r; ++i) {
-      colterm -= lnf(*net, R[(size_t)i] - Rp[(size_t)i]);
-      norm -= lnf(*net, Rp[(size_t)i]);
-      // the multinomial of the group built factor by factor: each partial
-      // product is a whole number, so it stays exact below 2^53
-      if (!same_group(i)) pos = run = 1;
-      else {
-        ++pos;
-        run = Rp[(size_t)i] == Rp[(size_t)i - 1] ? run + 1 : 1;
-        ways = ways * pos / run;
-      }
-    }
-    uint32_t key[2] = {0, FEXACT_EMPTY};
-    double LP = norm, SP = norm;
-    if (cols_after > 1) {
-      // counts of each total need no sorted order; the bounds do
-      const bool in_order = !net->tally;
-      if (in_order) {
+    const uint64_t k64 = (uint64_t)key[0] | ((uint64_t)key[1] << 32);
+    auto it = net->bounds.find(k64);
+    if (it == net->bounds.end()) {
+      if (pool_full(*net, net->bounds.size(), BOUND_BLOCK)) return memory_paragraph(*net);
+      if (!in_order) {
         sorted = Rp;
         std::sort(sorted.begin(), sorted.end());
       }
-      if (!key_encode(*net, in_order ? sorted.data() : Rp.data(), key))
-        return overflow_message("integer overflow due to large row margin frequencies");
-      const uint64_t k64 = (uint64_t)key[0] | ((uint64_t)key[1] << 32);
-      auto it = net->bounds.find(k64);
-      if (it == net->bounds.end()) {
-        if (pool_full(*net, net->bounds.size(), BOUND_BLOCK)) return memory_paragraph(*net);
-        if (!in_order) {
-          sorted = Rp;
-          std::sort(sorted.begin(), sorted.end());
-        }
-        LP = fexact_longest_path(sorted, net->rest_cols, srest, net->lnfact);
-        SP = fexact_shortest_path(sorted, net->rest_cols, srest, net->lnfact);
-        net->bounds.emplace(k64, std::make_pair(LP, SP));
-      } else {
-        LP = it->second.first;
-        SP = it->second.second;
-      }
+      LP = fexact_longest_path(sorted, net->rest_cols, e.srest, net->lnfact);
+      SP = fexact_shortest_path(sorted, net->rest_cols, e.srest, net->lnfact);
+      net->bounds.emplace(k64, std::make_pair(LP, SP));
+    } else {
+      LP = it->second.first;
+      SP = it->second.second;
     }
-    if (int rc = apply_paths(net, kn.root, colterm, norm, LP, SP, ways, cols_after, key)) return rc;
-    ++Rp[(size_t)d];
   }
+  return apply_paths(net, e.kn->root, e.colterm, e.norm, LP, SP, e.ways, e.cols_after, key);
+}
+
+// Group g with left of its rows still to fill, each keeping at least umin.
+int fill_group(Expansion &e, size_t g, int64_t left, int64_t umin) {
+  if (left == 0) {
+    if (++g == e.gval.size()) return leaf(e);
+    return fill_group(e, g, e.gcnt[g], 0);
+  }
+  Network *net = e.net;
+  const int64_t v = e.gval[g];
+  // slack: what the rows from here can keep beyond what is still needed
+  const int64_t D = e.kept + left * v + e.later[g] - e.Nrem;
+  const int64_t u_hi = std::min(v, (e.Nrem - e.kept) / left);
+  for (int64_t u = std::max(umin, v - D); u <= u_hi; ++u) {
+    int64_t c_lo = left, c_hi = left;
+    if (u < v) {
+      c_lo = std::max<int64_t>(1, e.kept + left * (u + 1) - e.Nrem);
+      c_hi = std::min(left, D / (v - u));
+    }
+    const double lx = lnf(*net, v - u), lu = lnf(*net, u);
+    const int64_t at = e.gstart[g] + e.gcnt[g] - left;
+    for (int64_t c = c_lo; c <= c_hi; ++c) {
+      const double colterm = e.colterm, norm = e.norm, ways = e.ways;
+      e.colterm -= (double)c * lx;
+      e.norm -= (double)c * lu;
+      e.ways *= net->binom[(size_t)left][(size_t)c];
+      e.kept += c * u;
+      for (int64_t i = 0; i < c; ++i) net->Rp[(size_t)(at + i)] = u;
+      if (net->tally) e.tally[u] += c;
+      const int rc = fill_group(e, g, left - c, u + 1);
+      if (net->tally) e.tally[u] -= c;
+      e.kept -= c * u;
+      e.colterm = colterm, e.norm = norm, e.ways = ways;
+      if (rc) return rc;
+    }
+  }
+  return 0;
+}
+
+int expand_node(Network *net, const KeyNode &kn, const std::vector<int64_t> &R, int64_t t,
+                int64_t Nrem, double lnNrem, double srest, int cols_after) {
+  const int r = net->r;
+  Expansion e{net, &kn, Nrem, srest, cols_after, {}, {}, {}, {}};
+  for (int i = 0; i < r; ++i) {
+    if (i == 0 || R[(size_t)i] != R[(size_t)i - 1]) {
+      e.gval.push_back(R[(size_t)i]);
+      e.gcnt.push_back(0);
+      e.gstart.push_back(i);
+    }
+    ++e.gcnt.back();
+  }
+  e.later.assign(e.gval.size(), 0);
+  for (size_t g = e.gval.size() - 1; g > 0; --g) e.later[g - 1] = e.later[g] + e.gval[g] * e.gcnt[g];
+  net->Rp.assign((size_t)r, 0);
+  ++net->work.nodes;
+  e.colterm = lnf(*net, t);
+  e.norm = lnNrem;
+  return fill_group(e, 0, e.gcnt[0], 0);
 }
 
 void log_line(const char *text) {
@@ -556,6 +567,13 @@ int network(Network *net, int64_t *tab) {
   for (int64_t k = 2; k <= net->M; ++k)
     net->lnfact[(size_t)k] = net->lnfact[(size_t)k - 1] + std::log((double)k);
   net->tol = 100 * std::ldexp(1.0, -52);
+  // exact whole numbers below 2^53, rounded beyond
+  net->binom.assign((size_t)r + 1, {});
+  for (int n = 0; n <= r; ++n) {
+    std::vector<double> &row = net->binom[(size_t)n];
+    row.assign((size_t)n + 1, 1.0);
+    for (int k = 1; k < n; ++k) row[(size_t)k] = net->binom[(size_t)n - 1][(size_t)k - 1] + net->binom[(size_t)n - 1][(size_t)k];
+  }
   double sumc = 0;
   for (int j = 0; j < c; ++j) sumc += lnf(*net, C[(size_t)j]);
   double cells = 0;
