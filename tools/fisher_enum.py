@@ -32,13 +32,18 @@ def tables(rows, cols):
             yield [first] + t
 
 
-def prob(t, rows, cols, n):
+def margins(rows, cols, n):
+    """prod r_i! prod c_j! and n!: P(T) is their ratio over prod n_ij!."""
     num = 1
     for r in rows:
         num *= factorial(r)
     for c in cols:
         num *= factorial(c)
-    den = factorial(n)
+    return num, factorial(n)
+
+
+def prob(t, rows, cols, n):
+    num, den = margins(rows, cols, n)
     for row in t:
         for x in row:
             den *= factorial(x)
@@ -99,12 +104,7 @@ def fisher_rows(t):
                 key = (tuple(c - x for c, x in zip(rem, cells)), q)
                 nxt[key] = nxt.get(key, 0) + count
         states = nxt
-    num = 1
-    for r in rows:
-        num *= factorial(r)
-    for c in cols:
-        num *= factorial(c)
-    den = factorial(n)
+    num, den = margins(rows, cols, n)
     limit = Fraction(prod0) / (1 + Fraction(1, 10**7))
     p = Fraction(0)
     for (_, prod), count in states.items():

@@ -168,6 +168,38 @@ TEST(FexactBounds, SingleRowShortestIsZero) {
   EXPECT_GE(fexact_longest_path(R, c, srest, lf), -1e-12);
 }
 
+// Completes the margins of the r x k table t (cells filled) and returns its
+// p-value by full enumeration: the sum over every table with these margins
+// at most as probable as t.
+double enumerated_p(int64_t *t, int r, int k) {
+  std::vector<int64_t> R((size_t)r, 0), c((size_t)k, 0), obs;
+  for (int i = 0; i < r; ++i)
+    for (int j = 0; j < k; ++j) {
+      R[(size_t)i] += t[i * 21 + j];
+      c[(size_t)j] += t[i * 21 + j];
+      obs.push_back(t[i * 21 + j]);
+    }
+  int64_t N = 0;
+  for (int i = 0; i < r; ++i) t[i * 21 + k] = R[(size_t)i], N += R[(size_t)i];
+  for (int j = 0; j < k; ++j) t[r * 21 + j] = c[(size_t)j];
+  t[r * 21 + k] = N;
+  const std::vector<double> lf = lnfact_table((int)N);
+  auto lnP = [&](const std::vector<int64_t> &cells) {
+    double v = -lf[(size_t)N];
+    for (int64_t x : R) v += lf[(size_t)x];
+    for (int64_t x : c) v += lf[(size_t)x];
+    for (int64_t x : cells) v -= lf[(size_t)x];
+    return v;
+  };
+  const double p0 = lnP(obs);
+  double p = 0;
+  completions(R, c, [&](const std::vector<int64_t> &u) {
+    const double v = lnP(u);
+    if (v <= p0 + 1e-7) p += std::exp(v);
+  });
+  return p;
+}
+
 struct FexactRun : DataArea {};
 
 // A symmetric 2 x 2 table: its mirror image has the same d(T) up to the
@@ -196,35 +228,9 @@ TEST_F(FexactRun, NetworkMatchesEnumeration) {
   for (int trial = 0; trial < 30; ++trial) {
     const int r = 3, k = 3 + trial % 2;
     int64_t t[21 * 21] = {};
-    std::vector<int64_t> R((size_t)r, 0), c((size_t)k, 0);
     for (int i = 0; i < r; ++i)
-      for (int j = 0; j < k; ++j) {
-        const int64_t x = 1 + gen() % 4;
-        t[i * 21 + j] = x;
-        R[(size_t)i] += x;
-        c[(size_t)j] += x;
-      }
-    int64_t N = 0;
-    for (int i = 0; i < r; ++i) t[i * 21 + k] = R[(size_t)i], N += R[(size_t)i];
-    for (int j = 0; j < k; ++j) t[r * 21 + j] = c[(size_t)j];
-    t[r * 21 + k] = N;
-    const std::vector<double> lf = lnfact_table((int)N);
-    auto lnP = [&](const std::vector<int64_t> &cells) {
-      double v = -lf[(size_t)N];
-      for (int64_t x : R) v += lf[(size_t)x];
-      for (int64_t x : c) v += lf[(size_t)x];
-      for (int64_t x : cells) v -= lf[(size_t)x];
-      return v;
-    };
-    std::vector<int64_t> obs;
-    for (int i = 0; i < r; ++i)
-      for (int j = 0; j < k; ++j) obs.push_back(t[i * 21 + j]);
-    const double p0 = lnP(obs);
-    double p = 0;
-    completions(R, c, [&](const std::vector<int64_t> &u) {
-      const double v = lnP(u);
-      if (v <= p0 + 1e-7) p += std::exp(v);
-    });
+      for (int j = 0; j < k; ++j) t[i * 21 + j] = 1 + gen() % 4;
+    const double p = enumerated_p(t, r, k);
     ASSERT_EQ(fexact_rxc(t, r, k, 1, true), 0);
     EXPECT_NEAR(ret_result_slots[8], p, 1e-9 * p) << trial;
   }
@@ -236,44 +242,27 @@ TEST_F(FexactRun, NetworkMatchesEnumeration) {
 TEST_F(FexactRun, RepeatedRowTotalsMatchEnumeration) {
   OutputRecorder rec;
   std::mt19937 gen(23);
+  int tried = 0;
   for (int trial = 0; trial < 24; ++trial) {
     const int r = 5 + trial % 4, k = 2 + trial % 3;
     int64_t t[21 * 21] = {};
-    std::vector<int64_t> R((size_t)r, 0), c((size_t)k, 0), obs;
+    std::vector<int64_t> c((size_t)k, 0);
     for (int i = 0; i < r; ++i) {
       // row totals 1 or 2 (a few 3), spread over the columns
       const int64_t total = 1 + (gen() % 5 == 0) + (gen() % 9 == 0);
-      for (int64_t u = 0; u < total; ++u) ++t[i * 21 + (int)(gen() % (unsigned)k)];
-    }
-    for (int i = 0; i < r; ++i)
-      for (int j = 0; j < k; ++j) {
-        R[(size_t)i] += t[i * 21 + j];
-        c[(size_t)j] += t[i * 21 + j];
-        obs.push_back(t[i * 21 + j]);
+      for (int64_t u = 0; u < total; ++u) {
+        const int j = (int)(gen() % (unsigned)k);
+        ++t[i * 21 + j];
+        ++c[(size_t)j];
       }
+    }
     if (*std::min_element(c.begin(), c.end()) == 0) continue;
-    int64_t N = 0;
-    for (int i = 0; i < r; ++i) t[i * 21 + k] = R[(size_t)i], N += R[(size_t)i];
-    for (int j = 0; j < k; ++j) t[r * 21 + j] = c[(size_t)j];
-    t[r * 21 + k] = N;
-    const std::vector<double> lf = lnfact_table((int)N);
-    auto lnP = [&](const std::vector<int64_t> &cells) {
-      double v = -lf[(size_t)N];
-      for (int64_t x : R) v += lf[(size_t)x];
-      for (int64_t x : c) v += lf[(size_t)x];
-      for (int64_t x : cells) v -= lf[(size_t)x];
-      return v;
-    };
-    const double p0 = lnP(obs);
-    double p = 0;
-    completions(R, c, [&](const std::vector<int64_t> &u) {
-      const double v = lnP(u);
-      if (v <= p0 + 1e-7) p += std::exp(v);
-    });
-    FexactWork work;
-    ASSERT_EQ(fexact_rxc(t, r, k, 1, true, &work), 0);
+    const double p = enumerated_p(t, r, k);
+    ASSERT_EQ(fexact_rxc(t, r, k, 1, true), 0);
     EXPECT_NEAR(ret_result_slots[8], std::min(p, 1.0), 1e-10) << trial;
+    ++tried;
   }
+  EXPECT_GE(tried, 12);
 }
 
 // The id by binary table of 500 rows (beyond what tabulate takes): every
