@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Reference p-values of Fisher's exact test by brute-force enumeration of
 every table with the observed margins (exact rational arithmetic), for the
-fixture tests/tables/tabulate_exact.do.  Usage: fisher_enum.py 'a b c; d e f'."""
+fixture tests/tables/tabulate_exact.do.  Usage: fisher_enum.py 'a b c; d e f'.
+With --rows the tables are counted row by row instead, grouped by what is
+left of the column totals and the product of the cell factorials so far
+(exact integers), which reaches tables of many sparse rows; the two ways
+are checked against each other on the small tables by --check."""
 import sys
 from fractions import Fraction
 from math import factorial
@@ -28,13 +32,18 @@ def tables(rows, cols):
             yield [first] + t
 
 
-def prob(t, rows, cols, n):
+def margins(rows, cols, n):
+    """prod r_i! prod c_j! and n!: P(T) is their ratio over prod n_ij!."""
     num = 1
     for r in rows:
         num *= factorial(r)
     for c in cols:
         num *= factorial(c)
-    den = factorial(n)
+    return num, factorial(n)
+
+
+def prob(t, rows, cols, n):
+    num, den = margins(rows, cols, n)
     for row in t:
         for x in row:
             den *= factorial(x)
@@ -60,6 +69,70 @@ def fisher(t):
     return float(p), float(left), float(right)
 
 
+def row_fillings(total, cols):
+    """Every row with this total under the remaining column totals cols."""
+    if len(cols) == 1:
+        if total <= cols[0]:
+            yield (total,)
+        return
+    for x in range(min(total, cols[0]) + 1):
+        for rest in row_fillings(total - x, cols[1:]):
+            yield (x,) + rest
+
+
+def fisher_rows(t):
+    """The two-sided p-value, counting tables row by row: a state is the
+    remaining column totals and the product of n_ij! so far, and holds the
+    number of partial tables that reach it.  A table counts when
+    P(T) <= P(observed) (1 + 10^-7), i.e. when its product of cell
+    factorials is at least the observed one / (1 + 10^-7)."""
+    rows = [sum(r) for r in t]
+    cols = [sum(c) for c in zip(*t)]
+    n = sum(rows)
+    prod0 = 1
+    for row in t:
+        for x in row:
+            prod0 *= factorial(x)
+    states = {(tuple(cols), 1): 1}
+    for r in rows:
+        nxt = {}
+        for (rem, prod), count in states.items():
+            for cells in row_fillings(r, rem):
+                q = prod
+                for x in cells:
+                    q *= factorial(x)
+                key = (tuple(c - x for c, x in zip(rem, cells)), q)
+                nxt[key] = nxt.get(key, 0) + count
+        states = nxt
+    num, den = margins(rows, cols, n)
+    limit = Fraction(prod0) / (1 + Fraction(1, 10**7))
+    p = Fraction(0)
+    for (_, prod), count in states.items():
+        if prod >= limit:
+            p += Fraction(count * num, den * prod)
+    return float(p)
+
+
+def check():
+    """Both ways on random small tables."""
+    import random
+    gen = random.Random(5)
+    for _ in range(40):
+        r, c = gen.randint(2, 4), gen.randint(2, 4)
+        t = [[gen.randint(0, 3) for _ in range(c)] for _ in range(r)]
+        if any(sum(row) == 0 for row in t) or any(sum(col) == 0 for col in zip(*t)):
+            continue
+        a, b = fisher(t)[0], fisher_rows(t)
+        assert abs(a - b) <= 1e-15 * max(a, 1e-300), (t, a, b)
+    print("ok")
+
+
 if __name__ == "__main__":
-    t = [[int(x) for x in r.split()] for r in sys.argv[1].split(";")]
-    print("%.15g %.15g %.15g" % fisher(t))
+    if sys.argv[1] == "--check":
+        check()
+    elif sys.argv[1] == "--rows":
+        t = [[int(x) for x in r.split()] for r in sys.argv[2].split(";")]
+        print("%.17g" % fisher_rows(t))
+    else:
+        t = [[int(x) for x in r.split()] for r in sys.argv[1].split(";")]
+        print("%.15g %.15g %.15g" % fisher(t))

@@ -1,6 +1,8 @@
 // Fisher's exact test.  2 x 2 tables: every table with the observed margins
 // is visited.  Larger tables: the network algorithm takes the columns one
-// stage at a time; a node is the multiset of row totals still to fill, the
+// stage at a time; a node is the multiset of row totals still to fill, its
+// children are visited once per distinct column (rows of equal totals are
+// interchangeable) with the number of row arrangements behind each, the
 // past paths into a node are merged by value, and bounds on the longest and
 // shortest completion decide whether all completions count, none, or the
 // path goes on.  Memory is bounded by the pools' block counts per stage.
@@ -104,6 +106,16 @@ bool encode_word(const int64_t *d, int n, uint32_t radix, uint32_t *out) {
   return true;
 }
 
+// The counts of the totals below radix (at most 64) in base r + 1.
+bool tally_words(const int64_t *tally, int r, uint32_t radix, uint32_t key[2]) {
+  const int n0 = ((int)radix + 1) / 2;
+  if (!encode_word(tally, n0, (uint32_t)r + 1, &key[0])) return false;
+  key[1] = FEXACT_EMPTY;
+  if ((int)radix > n0 && !encode_word(tally + n0, (int)radix - n0, (uint32_t)r + 1, &key[1]))
+    return false;
+  return true;
+}
+
 }  // namespace
 
 bool fexact_key_encode(const int64_t *R, int r, uint32_t radix, uint32_t key[2]) {
@@ -136,12 +148,36 @@ void fexact_key_decode(const uint32_t key[2], int r, uint32_t radix, int64_t *R)
   }
 }
 
-bool fexact_count_add(uint32_t count[2], uint64_t n) {
-  const uint64_t a = (uint64_t)count[0] | ((uint64_t)count[1] << 32);
-  const uint64_t s = a + n;
-  if (s < a) return false;
-  count[0] = (uint32_t)s;
-  count[1] = (uint32_t)(s >> 32);
+// Counts of each total, digit v the number of rows whose total is v; R
+// need not be in order.
+bool fexact_tally_encode(const int64_t *R, int r, uint32_t radix, uint32_t key[2]) {
+  // more than 64 totals never fit: base r + 1 >= 2 allows 32 digits a word
+  if (radix > 64) return false;
+  int64_t tally[64] = {};
+  for (int i = 0; i < r; ++i) {
+    if (R[i] < 0 || (uint64_t)R[i] >= radix) return false;
+    ++tally[R[i]];
+  }
+  return tally_words(tally, r, radix, key);
+}
+
+void fexact_tally_decode(const uint32_t key[2], int r, uint32_t radix, int64_t *R) {
+  const uint32_t base = (uint32_t)r + 1, n0 = (radix + 1) / 2;
+  int at = 0;
+  uint32_t w[2] = {key[0], key[1]};
+  for (uint32_t v = 0; v < radix; ++v) {
+    uint32_t &word = w[v < n0 ? 0 : 1];
+    const bool last = v == n0 - 1 || v == radix - 1;
+    const uint32_t k = last ? word : word % base;
+    if (!last) word /= base;
+    for (uint32_t j = 0; j < k && at < r; ++j) R[at++] = v;
+  }
+}
+
+bool fexact_count_add(double *count, double n) {
+  const double s = *count + n;
+  if (!std::isfinite(s)) return false;
+  *count = s;
   return true;
 }
 
@@ -196,7 +232,7 @@ struct KeyNode {
 
 struct PathNode {
   double value;
-  uint32_t count[2];
+  double count;              // paths with this value: exact below 2^53
   int32_t greater, smaller;  // subtrees, -1 none
 };
 
@@ -223,6 +259,7 @@ struct Network {
   int memory = 1;
   bool log = false;
   uint32_t radix = 0;
+  bool tally = false;  // keys hold counts of each total, not the totals
   std::vector<double> lnfact;
   int64_t M = 0;
   double obs = 0, dro = 0, p = 0;
@@ -232,11 +269,34 @@ struct Network {
   int cur = 0;             // parity of the nodes being processed
   int64_t newpaths = 0;    // new past paths made in this stage (mod 10^6)
   int64_t millions = 0;
+  FexactWork work;
   std::vector<int64_t> rest_cols;  // the columns after the current one
+  // work arrays of expand_node and apply_paths, kept between nodes
+  std::vector<int64_t> Rp, sorted;
+  std::vector<int32_t> todo;
+  std::vector<std::vector<double>> binom;  // C(n, k) for n up to r
 };
 
 double lnf(const Network &net, int64_t n) {
   return n <= net.M ? net.lnfact[(size_t)n] : fn_lngamma((double)n + 1);
+}
+
+// Whether every word of n digits in this base stays below the all-ones word.
+bool fits_word(uint32_t base, int n) {
+  uint64_t top = 1;
+  for (int i = 0; i < n; ++i) {
+    top *= base;
+    if (top > 0xFFFFFFFFull) return false;
+  }
+  return true;
+}
+
+// A node's key: the sorted totals themselves where every node of the table
+// fits two words that way, else, for many rows of few distinct totals, the
+// count of rows at each total (the same multiset, so equal nodes still meet).
+bool key_encode(const Network &net, const int64_t *R, uint32_t key[2]) {
+  return net.tally ? fexact_tally_encode(R, net.r, net.radix, key)
+                   : fexact_key_encode(R, net.r, net.radix, key);
 }
 
 int memory_paragraph(const Network &net) {
@@ -281,7 +341,7 @@ void count_new_path(Network *net) {
 
 // Adds (key, x, n) to the next stage: a new key, a new value in its tree,
 // or n merged into the count of a value within the relative tolerance.
-int stage_insert(Network *net, const uint32_t key[2], double x, uint64_t n) {
+int stage_insert(Network *net, const uint32_t key[2], double x, double n) {
   StageTable &st = net->stage[1 - net->cur];
   const uint32_t b = fexact_bucket(key[0], key[1]);
   int32_t prev = -1, at = st.heads[b];
@@ -293,7 +353,8 @@ int stage_insert(Network *net, const uint32_t key[2], double x, uint64_t n) {
   }
   auto new_path = [&]() -> int32_t {
     if (pool_full(*net, st.paths.size(), PATH_BLOCK)) return -1;
-    st.paths.push_back({x, {(uint32_t)n, (uint32_t)(n >> 32)}, -1, -1});
+    st.paths.push_back({x, n, -1, -1});
+    ++net->work.paths;
     count_new_path(net);
     return (int32_t)st.paths.size() - 1;
   };
@@ -318,7 +379,7 @@ int stage_insert(Network *net, const uint32_t key[2], double x, uint64_t n) {
     const double rel = std::fabs(a) > std::ldexp(1.0, -52) ? std::fabs(a - x) / std::fabs(a)
                                                            : std::fabs(a - x);
     if (rel < net->tol) {
-      if (!fexact_count_add(pn.count, n)) return overflow_message("integer overflow due to large frequencies");
+      if (!fexact_count_add(&pn.count, n)) return overflow_message("integer overflow due to large frequencies");
       return 0;
     }
     int32_t *child = x > a ? &pn.greater : &pn.smaller;
@@ -334,26 +395,30 @@ int stage_insert(Network *net, const uint32_t key[2], double x, uint64_t n) {
   }
 }
 
-// Applies the bounds to every past path of a node; the trees can be
-// degenerate (values arrive in order), so they are walked with an explicit
-// stack: the node, then its greater subtree, then its smaller one.
+// Applies the bounds to every past path of a node, each standing for
+// ways times its count of paths; the trees can be degenerate (values arrive
+// in order), so they are walked with an explicit stack: the node, then its
+// greater subtree, then its smaller one.
 int apply_paths(Network *net, int32_t root, double colterm, double norm, double LP, double SP,
-                int cols_after, const uint32_t key[2]) {
-  std::vector<int32_t> todo{root};
+                double ways, int cols_after, const uint32_t key[2]) {
+  std::vector<int32_t> &todo = net->todo;
+  todo.assign(1, root);
   while (!todo.empty()) {
     const int32_t node = todo.back();
     todo.pop_back();
     if (poll_step()) return 1;
     const PathNode pn = net->stage[net->cur].paths[(size_t)node];
-    const double n = (double)pn.count[0] + 4294967296.0 * (double)pn.count[1];
+    const double n = pn.count * ways;
+    if (!std::isfinite(n)) return overflow_message("integer overflow due to large frequencies");
     const double h = colterm + pn.value;
     bool added = false;
     if (LP + h < net->obs) {
-      net->p += std::exp(h + norm - net->dro) * n;
+      // one table's probability can underflow where its many arrangements do not
+      const double e = h + norm - net->dro;
+      net->p += e > -700 ? std::exp(e) * n : std::exp(e + std::log(n));
       added = true;
     } else if (cols_after >= 2 && SP + h < net->obs) {
-      const uint64_t cnt = (uint64_t)pn.count[0] | ((uint64_t)pn.count[1] << 32);
-      if (int rc = stage_insert(net, key, h, cnt)) return rc;
+      if (int rc = stage_insert(net, key, h, n)) return rc;
     }
     if (pn.smaller >= 0) todo.push_back(pn.smaller);
     if (pn.greater >= 0 && (added || cols_after >= 2)) todo.push_back(pn.greater);
@@ -361,76 +426,119 @@ int apply_paths(Network *net, int32_t root, double colterm, double norm, double 
   return 0;
 }
 
-// Every way of filling the current column (total t) from the remaining
-// rows R, each child applied to the node's past paths.
+// Every distinct way of filling the current column (total t) from the
+// remaining rows R (ascending).  Rows of equal total are interchangeable,
+// so a group of m rows of total v is filled by choosing, value by value
+// upwards, how many c of its rows keep u = R' (and give v - u to the
+// column); the column then stands for the product over the groups of the
+// multinomial coefficients, built as binomials C(rows left, c).  Every
+// choice keeps the rest completable: the rows left in the group keep more
+// than u, at most v, and the later groups keep from 0 to their totals.
+struct Expansion {
+  Network *net;
+  const KeyNode *kn;
+  int64_t Nrem;
+  double srest;
+  int cols_after;
+  std::vector<int64_t> gval, gcnt, gstart, later;  // per group; later: totals after it
+  int64_t kept = 0;
+  double colterm = 0, norm = 0, ways = 1;
+  int64_t tally[64] = {};
+};
+
+int leaf(Expansion &e) {
+  Network *net = e.net;
+  ++net->work.children;
+  std::vector<int64_t> &Rp = net->Rp, &sorted = net->sorted;
+  uint32_t key[2] = {0, FEXACT_EMPTY};
+  double LP = e.norm, SP = e.norm;
+  if (e.cols_after > 1) {
+    bool in_order = false;
+    if (net->tally) {
+      if (!tally_words(e.tally, net->r, net->radix, key))
+        return overflow_message("integer overflow due to large row margin frequencies");
+    } else {
+      sorted = Rp;
+      std::sort(sorted.begin(), sorted.end());
+      in_order = true;
+      if (!fexact_key_encode(sorted.data(), net->r, net->radix, key))
+        return overflow_message("integer overflow due to large row margin frequencies");
+    }
+    const uint64_t k64 = (uint64_t)key[0] | ((uint64_t)key[1] << 32);
+    auto it = net->bounds.find(k64);
+    if (it == net->bounds.end()) {
+      if (pool_full(*net, net->bounds.size(), BOUND_BLOCK)) return memory_paragraph(*net);
+      if (!in_order) {
+        sorted = Rp;
+        std::sort(sorted.begin(), sorted.end());
+      }
+      LP = fexact_longest_path(sorted, net->rest_cols, e.srest, net->lnfact);
+      SP = fexact_shortest_path(sorted, net->rest_cols, e.srest, net->lnfact);
+      net->bounds.emplace(k64, std::make_pair(LP, SP));
+    } else {
+      LP = it->second.first;
+      SP = it->second.second;
+    }
+  }
+  return apply_paths(net, e.kn->root, e.colterm, e.norm, LP, SP, e.ways, e.cols_after, key);
+}
+
+// Group g with left of its rows still to fill, each keeping at least umin.
+int fill_group(Expansion &e, size_t g, int64_t left, int64_t umin) {
+  if (left == 0) {
+    if (++g == e.gval.size()) return leaf(e);
+    return fill_group(e, g, e.gcnt[g], 0);
+  }
+  Network *net = e.net;
+  const int64_t v = e.gval[g];
+  // slack: what the rows from here can keep beyond what is still needed
+  const int64_t D = e.kept + left * v + e.later[g] - e.Nrem;
+  const int64_t u_hi = std::min(v, (e.Nrem - e.kept) / left);
+  for (int64_t u = std::max(umin, v - D); u <= u_hi; ++u) {
+    int64_t c_lo = left, c_hi = left;
+    if (u < v) {
+      c_lo = std::max<int64_t>(1, e.kept + left * (u + 1) - e.Nrem);
+      c_hi = std::min(left, D / (v - u));
+    }
+    const double lx = lnf(*net, v - u), lu = lnf(*net, u);
+    const int64_t at = e.gstart[g] + e.gcnt[g] - left;
+    for (int64_t c = c_lo; c <= c_hi; ++c) {
+      const double colterm = e.colterm, norm = e.norm, ways = e.ways;
+      e.colterm -= (double)c * lx;
+      e.norm -= (double)c * lu;
+      e.ways *= net->binom[(size_t)left][(size_t)c];
+      e.kept += c * u;
+      for (int64_t i = 0; i < c; ++i) net->Rp[(size_t)(at + i)] = u;
+      if (net->tally) e.tally[u] += c;
+      const int rc = fill_group(e, g, left - c, u + 1);
+      if (net->tally) e.tally[u] -= c;
+      e.kept -= c * u;
+      e.colterm = colterm, e.norm = norm, e.ways = ways;
+      if (rc) return rc;
+    }
+  }
+  return 0;
+}
+
 int expand_node(Network *net, const KeyNode &kn, const std::vector<int64_t> &R, int64_t t,
                 int64_t Nrem, double lnNrem, double srest, int cols_after) {
   const int r = net->r;
-  std::vector<int64_t> Rp((size_t)r), lo((size_t)r), hi((size_t)r), x((size_t)r);
-  std::vector<int64_t> sorted((size_t)r);
-  const double lnt = lnf(*net, t);
-  // recursive choice of R'_d by an explicit odometer
-  int d = 0;
-  int64_t taken = 0, kept = 0;  // sums of x_i and R'_i over rows before d
-  std::vector<int64_t> taken_at((size_t)r + 1), kept_at((size_t)r + 1);
-  auto limits = [&](int row) {
-    lo[(size_t)row] = std::max<int64_t>(0, R[(size_t)row] - (t - taken));
-    hi[(size_t)row] = std::min(R[(size_t)row], Nrem - kept);
-    if (row == r - 1) lo[(size_t)row] = hi[(size_t)row] = Nrem - kept;
-  };
-  taken_at[0] = kept_at[0] = 0;
-  limits(0);
-  Rp[0] = lo[0];
-  for (;;) {
-    if (Rp[(size_t)d] > hi[(size_t)d]) {
-      if (d == 0) return 0;
-      --d;
-      taken = taken_at[(size_t)d];
-      kept = kept_at[(size_t)d];
-      ++Rp[(size_t)d];
-      continue;
+  Expansion e{net, &kn, Nrem, srest, cols_after, {}, {}, {}, {}};
+  for (int i = 0; i < r; ++i) {
+    if (i == 0 || R[(size_t)i] != R[(size_t)i - 1]) {
+      e.gval.push_back(R[(size_t)i]);
+      e.gcnt.push_back(0);
+      e.gstart.push_back(i);
     }
-    x[(size_t)d] = R[(size_t)d] - Rp[(size_t)d];
-    if (d < r - 1) {
-      taken_at[(size_t)d] = taken;
-      kept_at[(size_t)d] = kept;
-      taken += x[(size_t)d];
-      kept += Rp[(size_t)d];
-      ++d;
-      limits(d);
-      Rp[(size_t)d] = lo[(size_t)d];
-      continue;
-    }
-    // a complete column
-    if (Rp[(size_t)d] >= 0 && Rp[(size_t)d] <= R[(size_t)d]) {
-      double colterm = lnt, norm = lnNrem;
-      for (int i = 0; i < r; ++i) {
-        colterm -= lnf(*net, x[(size_t)i]);
-        norm -= lnf(*net, Rp[(size_t)i]);
-      }
-      sorted = Rp;
-      std::sort(sorted.begin(), sorted.end());
-      uint32_t key[2] = {0, FEXACT_EMPTY};
-      double LP = norm, SP = norm;
-      if (cols_after > 1) {
-        if (!fexact_key_encode(sorted.data(), r, net->radix, key))
-          return overflow_message("integer overflow due to large row margin frequencies");
-        const uint64_t k64 = (uint64_t)key[0] | ((uint64_t)key[1] << 32);
-        auto it = net->bounds.find(k64);
-        if (it == net->bounds.end()) {
-          if (pool_full(*net, net->bounds.size(), BOUND_BLOCK)) return memory_paragraph(*net);
-          LP = fexact_longest_path(sorted, net->rest_cols, srest, net->lnfact);
-          SP = fexact_shortest_path(sorted, net->rest_cols, srest, net->lnfact);
-          net->bounds.emplace(k64, std::make_pair(LP, SP));
-        } else {
-          LP = it->second.first;
-          SP = it->second.second;
-        }
-      }
-      if (int rc = apply_paths(net, kn.root, colterm, norm, LP, SP, cols_after, key)) return rc;
-    }
-    ++Rp[(size_t)d];
+    ++e.gcnt.back();
   }
+  e.later.assign(e.gval.size(), 0);
+  for (size_t g = e.gval.size() - 1; g > 0; --g) e.later[g - 1] = e.later[g] + e.gval[g] * e.gcnt[g];
+  net->Rp.assign((size_t)r, 0);
+  ++net->work.nodes;
+  e.colterm = lnf(*net, t);
+  e.norm = lnNrem;
+  return fill_group(e, 0, e.gcnt[0], 0);
 }
 
 void log_line(const char *text) {
@@ -459,6 +567,13 @@ int network(Network *net, int64_t *tab) {
   for (int64_t k = 2; k <= net->M; ++k)
     net->lnfact[(size_t)k] = net->lnfact[(size_t)k - 1] + std::log((double)k);
   net->tol = 100 * std::ldexp(1.0, -52);
+  // exact whole numbers below 2^53, rounded beyond
+  net->binom.assign((size_t)r + 1, {});
+  for (int n = 0; n <= r; ++n) {
+    std::vector<double> &row = net->binom[(size_t)n];
+    row.assign((size_t)n + 1, 1.0);
+    for (int k = 1; k < n; ++k) row[(size_t)k] = net->binom[(size_t)n - 1][(size_t)k - 1] + net->binom[(size_t)n - 1][(size_t)k];
+  }
   double sumc = 0;
   for (int j = 0; j < c; ++j) sumc += lnf(*net, C[(size_t)j]);
   double cells = 0;
@@ -469,7 +584,9 @@ int network(Network *net, int64_t *tab) {
   for (int i = 0; i < r; ++i) net->dro -= lnf(*net, R[(size_t)i]);
   net->radix = (uint32_t)(R.back() + 1);
   uint32_t key[2];
-  if (!fexact_key_encode(R.data(), r, net->radix, key))
+  net->tally = !fits_word(net->radix, (r + 1) / 2) && net->radix <= 64 &&
+               fits_word((uint32_t)r + 1, ((int)net->radix + 1) / 2);
+  if (!key_encode(*net, R.data(), key))
     return overflow_message("integer overflow due to large row margin frequencies");
   if (key[0] == FEXACT_EMPTY) return 1400;
   net->stage[0].reset();
@@ -508,7 +625,8 @@ int network(Network *net, int64_t *tab) {
       for (int32_t n = st.heads[b]; n >= 0; n = st.keys[(size_t)n].next) {
         if (poll_step()) return 1;
         const KeyNode kn = st.keys[(size_t)n];
-        fexact_key_decode(kn.key, r, net->radix, Rd.data());
+        if (net->tally) fexact_tally_decode(kn.key, r, net->radix, Rd.data());
+        else fexact_key_decode(kn.key, r, net->radix, Rd.data());
         if (int rc = expand_node(net, kn, Rd, t, Nrem, lnNrem, srest, k - 1)) return rc;
       }
     }
@@ -527,7 +645,7 @@ int network(Network *net, int64_t *tab) {
 
 }  // namespace
 
-int fexact_rxc(int64_t *tab, int rows, int cols, int memory, bool nolog) {
+int fexact_rxc(int64_t *tab, int rows, int cols, int memory, bool nolog, FexactWork *work) {
   if (cols < rows && rows <= 20) {
     int64_t tmp[STRIDE * STRIDE];
     for (int i = 0; i <= rows; ++i)
@@ -543,6 +661,7 @@ int fexact_rxc(int64_t *tab, int rows, int cols, int memory, bool nolog) {
   net.log = !nolog;
   poll_messages();
   int rc = network(&net, tab);
+  if (work) *work = net.work;
   if (break_pending) return 1;
   if (rc) return rc;
   const double p = std::min(net.p, 1.0);

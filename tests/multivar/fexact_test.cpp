@@ -1,5 +1,5 @@
 // The exact test's internals that no command line reaches alone: node keys
-// and their buckets, 64-bit path counts, the path bounds against every
+// and their buckets, path counts, the path bounds against every
 // completion of small subtables, the 2 x 2 tie threshold and the p-values
 // of the network route against full enumeration.
 #include <gtest/gtest.h>
@@ -55,13 +55,50 @@ TEST(FexactKey, BucketFormula) {
   EXPECT_EQ(fexact_bucket(123456, 7), (123456u % 10007u + 7u) % 10007u);
 }
 
-TEST(FexactCount, CarryAndOverflow) {
-  uint32_t c[2] = {0xFFFFFFFFu, 0};
-  ASSERT_TRUE(fexact_count_add(c, 1));
-  EXPECT_EQ(c[0], 0u);
-  EXPECT_EQ(c[1], 1u);
-  uint32_t top[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
-  EXPECT_FALSE(fexact_count_add(top, 1));
+TEST(FexactKey, TallyRoundTripAndRefusal) {
+  // the counts of each total, whatever the order of the rows
+  const std::vector<std::vector<int64_t>> cases = {
+      {0, 1, 1, 2}, {1, 0, 1, 1, 0}, {3}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}};
+  for (const auto &R : cases) {
+    uint32_t key[2];
+    ASSERT_TRUE(fexact_tally_encode(R.data(), (int)R.size(), 4, key));
+    std::vector<int64_t> back(R.size()), sorted = R;
+    std::sort(sorted.begin(), sorted.end());
+    fexact_tally_decode(key, (int)R.size(), 4, back.data());
+    EXPECT_EQ(back, sorted);
+  }
+  // 300 rows of totals 0 and 1: the row digits overflow, the counts do not
+  std::vector<int64_t> many(300, 1);
+  for (size_t i = 0; i < many.size(); i += 3) many[i] = 0;
+  uint32_t key[2], same[2];
+  EXPECT_FALSE(fexact_key_encode(many.data(), 300, 2, key));
+  ASSERT_TRUE(fexact_tally_encode(many.data(), 300, 2, key));
+  std::reverse(many.begin(), many.end());
+  ASSERT_TRUE(fexact_tally_encode(many.data(), 300, 2, same));
+  EXPECT_EQ(key[0], same[0]);
+  EXPECT_EQ(key[1], same[1]);
+  std::vector<int64_t> back(300);
+  fexact_tally_decode(key, 300, 2, back.data());
+  EXPECT_EQ(std::count(back.begin(), back.end(), 0), 100);
+  EXPECT_TRUE(std::is_sorted(back.begin(), back.end()));
+  // more totals than 64, or a total at the radix, are no key
+  const int64_t bad[2] = {3, 4};
+  EXPECT_FALSE(fexact_tally_encode(bad, 2, 4, key));
+  EXPECT_FALSE(fexact_tally_encode(bad, 2, 65, key));
+}
+
+// Merged children carry counts beyond 64 bits; a count that would no
+// longer be finite is refused and kept.
+TEST(FexactCount, BeyondSixtyFourBitsAndOverflow) {
+  double c = 4294967295.0;
+  ASSERT_TRUE(fexact_count_add(&c, 1));
+  EXPECT_EQ(c, 4294967296.0);
+  double big = 18446744073709551616.0;  // 2^64
+  ASSERT_TRUE(fexact_count_add(&big, big));
+  EXPECT_EQ(big, 36893488147419103232.0);
+  double top = 1.7e308;
+  EXPECT_FALSE(fexact_count_add(&top, 1.7e308));
+  EXPECT_EQ(top, 1.7e308);
 }
 
 // Every completion of a subtable with row totals R and column totals c.
@@ -131,6 +168,38 @@ TEST(FexactBounds, SingleRowShortestIsZero) {
   EXPECT_GE(fexact_longest_path(R, c, srest, lf), -1e-12);
 }
 
+// Completes the margins of the r x k table t (cells filled) and returns its
+// p-value by full enumeration: the sum over every table with these margins
+// at most as probable as t.
+double enumerated_p(int64_t *t, int r, int k) {
+  std::vector<int64_t> R((size_t)r, 0), c((size_t)k, 0), obs;
+  for (int i = 0; i < r; ++i)
+    for (int j = 0; j < k; ++j) {
+      R[(size_t)i] += t[i * 21 + j];
+      c[(size_t)j] += t[i * 21 + j];
+      obs.push_back(t[i * 21 + j]);
+    }
+  int64_t N = 0;
+  for (int i = 0; i < r; ++i) t[i * 21 + k] = R[(size_t)i], N += R[(size_t)i];
+  for (int j = 0; j < k; ++j) t[r * 21 + j] = c[(size_t)j];
+  t[r * 21 + k] = N;
+  const std::vector<double> lf = lnfact_table((int)N);
+  auto lnP = [&](const std::vector<int64_t> &cells) {
+    double v = -lf[(size_t)N];
+    for (int64_t x : R) v += lf[(size_t)x];
+    for (int64_t x : c) v += lf[(size_t)x];
+    for (int64_t x : cells) v -= lf[(size_t)x];
+    return v;
+  };
+  const double p0 = lnP(obs);
+  double p = 0;
+  completions(R, c, [&](const std::vector<int64_t> &u) {
+    const double v = lnP(u);
+    if (v <= p0 + 1e-7) p += std::exp(v);
+  });
+  return p;
+}
+
 struct FexactRun : DataArea {};
 
 // A symmetric 2 x 2 table: its mirror image has the same d(T) up to the
@@ -159,38 +228,62 @@ TEST_F(FexactRun, NetworkMatchesEnumeration) {
   for (int trial = 0; trial < 30; ++trial) {
     const int r = 3, k = 3 + trial % 2;
     int64_t t[21 * 21] = {};
-    std::vector<int64_t> R((size_t)r, 0), c((size_t)k, 0);
     for (int i = 0; i < r; ++i)
-      for (int j = 0; j < k; ++j) {
-        const int64_t x = 1 + gen() % 4;
-        t[i * 21 + j] = x;
-        R[(size_t)i] += x;
-        c[(size_t)j] += x;
-      }
-    int64_t N = 0;
-    for (int i = 0; i < r; ++i) t[i * 21 + k] = R[(size_t)i], N += R[(size_t)i];
-    for (int j = 0; j < k; ++j) t[r * 21 + j] = c[(size_t)j];
-    t[r * 21 + k] = N;
-    const std::vector<double> lf = lnfact_table((int)N);
-    auto lnP = [&](const std::vector<int64_t> &cells) {
-      double v = -lf[(size_t)N];
-      for (int64_t x : R) v += lf[(size_t)x];
-      for (int64_t x : c) v += lf[(size_t)x];
-      for (int64_t x : cells) v -= lf[(size_t)x];
-      return v;
-    };
-    std::vector<int64_t> obs;
-    for (int i = 0; i < r; ++i)
-      for (int j = 0; j < k; ++j) obs.push_back(t[i * 21 + j]);
-    const double p0 = lnP(obs);
-    double p = 0;
-    completions(R, c, [&](const std::vector<int64_t> &u) {
-      const double v = lnP(u);
-      if (v <= p0 + 1e-7) p += std::exp(v);
-    });
+      for (int j = 0; j < k; ++j) t[i * 21 + j] = 1 + gen() % 4;
+    const double p = enumerated_p(t, r, k);
     ASSERT_EQ(fexact_rxc(t, r, k, 1, true), 0);
     EXPECT_NEAR(ret_result_slots[8], p, 1e-9 * p) << trial;
   }
+}
+
+// Rows of equal totals stand for each other: tables whose rows share few
+// totals, against full enumeration, the network route taking each distinct
+// column once with the number of its row arrangements.
+TEST_F(FexactRun, RepeatedRowTotalsMatchEnumeration) {
+  OutputRecorder rec;
+  std::mt19937 gen(23);
+  int tried = 0;
+  for (int trial = 0; trial < 24; ++trial) {
+    const int r = 5 + trial % 4, k = 2 + trial % 3;
+    int64_t t[21 * 21] = {};
+    std::vector<int64_t> c((size_t)k, 0);
+    for (int i = 0; i < r; ++i) {
+      // row totals 1 or 2 (a few 3), spread over the columns
+      const int64_t total = 1 + (gen() % 5 == 0) + (gen() % 9 == 0);
+      for (int64_t u = 0; u < total; ++u) {
+        const int j = (int)(gen() % (unsigned)k);
+        ++t[i * 21 + j];
+        ++c[(size_t)j];
+      }
+    }
+    if (*std::min_element(c.begin(), c.end()) == 0) continue;
+    const double p = enumerated_p(t, r, k);
+    ASSERT_EQ(fexact_rxc(t, r, k, 1, true), 0);
+    EXPECT_NEAR(ret_result_slots[8], std::min(p, 1.0), 1e-10) << trial;
+    ++tried;
+  }
+  EXPECT_GE(tried, 12);
+}
+
+// The id by binary table of 500 rows (beyond what tabulate takes): every
+// table with these margins is equally probable, and the one row group
+// gives one column per stage.
+TEST_F(FexactRun, FiveHundredInterchangeableRowsGiveOne) {
+  OutputRecorder rec;
+  const int n = 500;
+  std::vector<int64_t> t((size_t)(n + 1) * 21, 0);
+  for (int i = 0; i < n; ++i) {
+    const int j = (i * 7 + i / 3) % 5 < 2 ? 0 : 1;
+    t[(size_t)(i * 21 + j)] = 1;
+    t[(size_t)(i * 21 + 2)] = 1;
+    ++t[(size_t)(n * 21 + j)];
+  }
+  t[(size_t)(n * 21 + 2)] = n;
+  FexactWork work;
+  ASSERT_EQ(fexact_rxc(t.data(), n, 2, 1, true, &work), 0);
+  EXPECT_NEAR(ret_result_slots[8], 1.0, 1e-12);
+  EXPECT_EQ(work.nodes, 1);
+  EXPECT_EQ(work.children, 1);
 }
 
 }  // namespace
