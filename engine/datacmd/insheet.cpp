@@ -59,7 +59,14 @@ struct Insheet {
   std::vector<std::string> varnames;  // names from the command's varlist
   bool mid_eof = false;    // the input ended inside the previous line
   bool at_line_start = true;
+  bool stops[256] = {};    // the bytes that end the common field: set_stops
 };
+
+// The common field ends at the delimiter or a line end; a quote or a
+// carriage return sends it to the reading one character at a time.
+void ish_set_stops(Insheet &s) {
+  for (int c : {(int)'\n', (int)'\r', (int)'"', s.delim}) s.stops[(unsigned char)c] = true;
+}
 
 // Reads one character for a field: after a line end, further line ends
 // and blanks are passed over (counted as lines).
@@ -70,9 +77,32 @@ int ish_getc(Insheet &s) {
     int d;
     while ((d = s.src.getc()) == '\n' || d == ' ')
       if (d == '\n') ++s.line;
-    if (d >= 0) s.src.pending = d;
+    if (d >= 0) s.src.unget(d);
   }
   return c;
+}
+
+// The common field read from the block at once: unquoted, without a
+// carriage return and ended by the delimiter or a line end inside the
+// block.  False, with nothing read, for any other field.
+bool ish_field_in_block(Insheet &s, IshField &f) {
+  if (s.src.pending >= 0) return false;
+  const unsigned char *p = (const unsigned char *)s.src.data() + s.src.pos;
+  const unsigned char *e = (const unsigned char *)s.src.data() + s.src.count;
+  const unsigned char *q = p;
+  while (q < e && !s.stops[*q]) ++q;
+  if (q == e) return false;
+  const bool line_end = *q == '\n';
+  if (!line_end && (*q != s.delim || *q == '\r' || *q == '"')) return false;
+  const unsigned char *z = p + std::min<size_t>((size_t)(q - p), ISH_FIELD_MAX);
+  while (p < z && *p == ' ') ++p;
+  while (z > p && z[-1] == ' ') --z;
+  f.text.assign((const char *)p, (size_t)(z - p));
+  s.src.pos = (size_t)(q - (const unsigned char *)s.src.data()) + (line_end ? 0 : 1);
+  if (line_end) (void)ish_getc(s);
+  f.ended_line = line_end;
+  s.at_line_start = line_end;
+  return true;
 }
 
 void ish_restart(Insheet &s) {
@@ -92,6 +122,7 @@ int ish_read_field(Insheet &s, IshField &f) {
     return 0;
   }
   if (int brk = poll_step()) return brk;
+  if (ish_field_in_block(s, f)) return 0;
   bool inside = false, quoted = false;
   bool any = false;
   for (;;) {
@@ -326,7 +357,8 @@ int ish_store(Insheet &s) {
       const int v = k + 1;
       if (type_is_str(var_table.types[v - 1])) {
         const size_t w = (size_t)type_width(var_table.types[v - 1]);
-        data_putstrz(v, obs, f.text.substr(0, w).c_str());
+        if (f.text.size() > w) f.text.resize(w);
+        data_putstrz(v, obs, f.text.c_str());
       } else {
         double x = sys_missing;
         if (!f.text.empty() && parse_real(f.text.c_str(), &x, true)) x = sys_missing;
@@ -349,6 +381,7 @@ int ish_engine(Insheet &s) {
     if (d < 0) return err_report(-d);
     s.delim = d;
   }
+  ish_set_stops(s);
   if (int rc = ish_count(s)) return err_report(rc);
   if (s.ncols >= maxvar) {
     --s.line;
