@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -41,6 +42,7 @@ constexpr int ISH_BUFSIZE = 65536;
 
 struct IshField {
   std::string text;
+  std::string_view view;  // the field: text, or its bytes in the block
   bool ended_line = false;
   bool exhausted = false;  // no field: the input is over
 };
@@ -97,9 +99,14 @@ bool ish_field_in_block(Insheet &s, IshField &f) {
   const unsigned char *z = p + std::min<size_t>((size_t)(q - p), ISH_FIELD_MAX);
   while (p < z && *p == ' ') ++p;
   while (z > p && z[-1] == ' ') --z;
-  f.text.assign((const char *)p, (size_t)(z - p));
+  f.view = std::string_view((const char *)p, (size_t)(z - p));
   s.src.pos = (size_t)(q - (const unsigned char *)s.src.data()) + (line_end ? 0 : 1);
-  if (line_end) (void)ish_getc(s);
+  // Passing over the line end may read the next block: the field is copied.
+  if (line_end) {
+    f.text.assign(f.view);
+    f.view = f.text;
+    (void)ish_getc(s);
+  }
   f.ended_line = line_end;
   s.at_line_start = line_end;
   return true;
@@ -114,6 +121,7 @@ void ish_restart(Insheet &s) {
 
 int ish_read_field(Insheet &s, IshField &f) {
   f.text.clear();
+  f.view = {};
   f.ended_line = false;
   f.exhausted = false;
   if (s.mid_eof) {
@@ -161,6 +169,7 @@ int ish_read_field(Insheet &s, IshField &f) {
     f.text.resize(z);
     f.text.erase(0, a);
   }
+  f.view = f.text;
   return 0;
 }
 
@@ -196,33 +205,16 @@ int ish_guess_delim(Insheet &s) {
   }
 }
 
-int ish_count(Insheet &s) {
-  ish_restart(s);
-  IshField f;
-  int nf = 0;
-  for (;;) {
-    if (int rc = ish_read_field(s, f)) return rc;
-    if (f.exhausted) break;
-    ++nf;
-    if (f.ended_line) {
-      s.ncols = std::max(s.ncols, nf);
-      ++s.nrows;
-      nf = 0;
-    }
-  }
-  return 0;
-}
-
-bool ish_missing_text(const std::string &t) {
+bool ish_missing_text(std::string_view t) {
   return t.empty() || t == "." || (t.size() == 2 && t[0] == '.' && t[1] >= 'a' && t[1] <= 'z');
 }
 
-void ish_type_field(bool dbl, int &code, int &width, const std::string &t) {
+void ish_type_field(bool dbl, int &code, int &width, std::string_view t) {
   if (ish_missing_text(t)) return;
   width = std::max(width, (int)t.size());
   if (code <= 5) {
     double x;
-    if (parse_real(t.c_str(), &x, false)) {
+    if (parse_real_n(t.data(), t.size(), &x, false)) {
       code = 6 + width;
       return;
     }
@@ -234,32 +226,41 @@ void ish_type_field(bool dbl, int &code, int &width, const std::string &t) {
   }
 }
 
-// The types over the lines after the first, and with skip_first false
-// also over the first; all_codes (when given) receives the types over
-// every line, found in the same pass: a column's final type does not
-// depend on the order its fields are seen in.
-int ish_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
+// The size (the most fields on a line, the lines) and the types in one
+// pass, counted as the two passes of the size and of the types that it
+// stands for: each field read counts two poll steps.  The types are over
+// the lines after the first, and with skip_first false also over the
+// first; all_codes (when given) receives the types over every line: a
+// column's final type does not depend on the order its fields are seen in.
+int ish_size_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
   ish_restart(s);
-  s.codes.assign((size_t)s.ncols, 1);
-  s.widths.assign((size_t)s.ncols, 0);
+  s.codes.clear();
+  s.widths.clear();
   IshField f;
   std::vector<std::string> first;
   bool on_first = true;
   int k = 0;
   for (;;) {
+    const bool stepped = !s.mid_eof;
     if (int rc = ish_read_field(s, f)) return rc;
+    if (stepped && poll_step()) return 1;
     if (f.exhausted) break;
     if (on_first && (skip_first || all_codes)) {
-      if (k < s.ncols) first.push_back(f.text);
-    } else if (k < s.ncols) {
-      ish_type_field(s.dbl, s.codes[(size_t)k], s.widths[(size_t)k], f.text);
+      first.emplace_back(f.view);
+    } else {
+      if ((size_t)k >= s.codes.size()) s.codes.push_back(1), s.widths.push_back(0);
+      ish_type_field(s.dbl, s.codes[(size_t)k], s.widths[(size_t)k], f.view);
     }
     ++k;
     if (f.ended_line) {
+      s.ncols = std::max(s.ncols, k);
+      ++s.nrows;
       k = 0;
       on_first = false;
     }
   }
+  s.codes.resize((size_t)s.ncols, 1);
+  s.widths.resize((size_t)s.ncols, 0);
   if (all_codes) {
     *all_codes = s.codes;
     std::vector<int> widths = s.widths;
@@ -317,8 +318,8 @@ int ish_make_vars(Insheet &s) {
     if (names_open) {
       if (int rc = ish_read_field(s, f)) return rc;
       if (f.ended_line) names_open = false;
-      if (f.exhausted) f.text.clear();
-      text = (size_t)i <= s.varnames.size() ? s.varnames[(size_t)i - 1] : f.text.substr(0, 80);
+      if (f.exhausted) f.view = {};
+      text = (size_t)i <= s.varnames.size() ? s.varnames[(size_t)i - 1] : std::string(f.view.substr(0, 80));
     } else if ((size_t)i <= s.varnames.size()) {
       text = s.varnames[(size_t)i - 1];
     }
@@ -348,20 +349,22 @@ int ish_store(Insheet &s) {
     dataset.N = obs;
     bool line_done = false;
     for (int k = 0; k < s.ncols; k++) {
-      f.text.clear();
+      std::string_view t;
       if (!line_done) {
         if (int rc = ish_read_field(s, f)) return rc;
-        if (f.exhausted) f.text.clear();
+        if (!f.exhausted) t = f.view;
         line_done = f.ended_line;
       }
       const int v = k + 1;
       if (type_is_str(var_table.types[v - 1])) {
-        const size_t w = (size_t)type_width(var_table.types[v - 1]);
-        if (f.text.size() > w) f.text.resize(w);
-        data_putstrz(v, obs, f.text.c_str());
+        char cell[ISH_FIELD_MAX + 1];
+        const size_t n = std::min(t.size(), (size_t)type_width(var_table.types[v - 1]));
+        memcpy(cell, t.data(), n);
+        cell[n] = 0;
+        data_putstrz(v, obs, cell);
       } else {
         double x = sys_missing;
-        if (!f.text.empty() && parse_real(f.text.c_str(), &x, true)) x = sys_missing;
+        if (!t.empty() && parse_real_n(t.data(), t.size(), &x, true)) x = sys_missing;
         data_putnum(v, obs, x);
       }
     }
@@ -382,18 +385,15 @@ int ish_engine(Insheet &s) {
     s.delim = d;
   }
   ish_set_stops(s);
-  if (int rc = ish_count(s)) return err_report(rc);
+  std::vector<int> all;
+  if (int rc = ish_size_types(s, s.names != 0, s.names < 0 ? &all : nullptr)) return err_report(rc);
   if (s.ncols >= maxvar) {
     --s.line;
     return err_report(103);
   }
   if (!s.varnames.empty() && (int)s.varnames.size() != s.ncols)
     return err_report((int)s.varnames.size() > s.ncols ? 103 : 102);
-  if (s.names >= 0) {
-    if (int rc = ish_types(s, s.names == 1, nullptr)) return err_report(rc);
-  } else {
-    std::vector<int> all;
-    if (int rc = ish_types(s, true, &all)) return err_report(rc);
+  if (s.names < 0) {
     s.names = 0;
     for (int k = 0; k < s.ncols; k++)
       if (s.codes[(size_t)k] <= 5 && all[(size_t)k] > 5) s.names = 1;
