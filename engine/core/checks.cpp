@@ -279,16 +279,21 @@ static bool decimal_fast(const char *p, const char *end, double *out) {
   static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  auto more = [&p, end] { return (!end || p < end) && *p; };
-  auto digit = [&] { return more() && is_digit(*p); };
-  const bool neg = more() && *p == '-';
-  if (more() && (*p == '+' || *p == '-')) ++p;
+  if (!end) end = p + strlen(p);
+  const bool neg = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
   uint64_t m = 0;
-  int digits = 0, after = 0;
-  for (; digit(); ++p, ++digits) m = m * 10 + (uint64_t)(*p - '0');
-  if (more() && *p == '.')
-    for (++p; digit(); ++p, ++digits, ++after) m = m * 10 + (uint64_t)(*p - '0');
-  if (more() || digits == 0 || digits > 19 || m > (UINT64_C(1) << 53)) return false;
+  const char *d0 = p;
+  for (; p < end && (unsigned)(*p - '0') < 10; ++p) m = m * 10 + (uint64_t)(*p - '0');
+  int digits = (int)(p - d0), after = 0;
+  if (p < end && *p == '.') {
+    const char *f0 = ++p;
+    for (; p < end && (unsigned)(*p - '0') < 10; ++p) m = m * 10 + (uint64_t)(*p - '0');
+    after = (int)(p - f0);
+    digits += after;
+  }
+  // A zero byte ends the text, as for parse_real.
+  if ((p < end && *p) || digits == 0 || digits > 19 || m > (UINT64_C(1) << 53)) return false;
   const double v = (double)m / tens[after];
   *out = neg ? -v : v;
   return true;
