@@ -359,7 +359,7 @@ int ish_store(Insheet &s) {
       if (type_is_str(var_table.types[v - 1])) {
         char cell[ISH_FIELD_MAX + 1];
         const size_t n = std::min(t.size(), (size_t)type_width(var_table.types[v - 1]));
-        memcpy(cell, t.data(), n);
+        if (n) memcpy(cell, t.data(), n);
         cell[n] = 0;
         data_putstrz(v, obs, cell);
       } else {
