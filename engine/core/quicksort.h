@@ -4,7 +4,6 @@
 // recursion and the larger one by the loop, so the depth stays below
 // log2(n) whatever the data; the resulting order is the same either way.
 #pragma once
-#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <utility>
@@ -25,38 +24,30 @@ void sort_shuffle(int32_t lo, int32_t hi, int64_t n, Swap &swap) {
 }
 
 // The same exchanges over items in memory, touch(p) the address of the item
-// at position p: the draws are made a batch at a time and each pair's
-// items are fetched some exchanges ahead, so that they are on the way from
-// memory when their turn comes.  The generator makes the same draws in the
-// same order.
+// at position p: the pairs are drawn some exchanges ahead so that their
+// items are on the way from memory when their turn comes.  The generator
+// makes the same draws in the same order.
 template <typename Swap, typename Touch>
 void sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, Swap &swap, Touch &touch) {
-  constexpr int64_t BATCH = 1024, AHEAD = 32;  // pairs
+  constexpr int AHEAD = 16;
   rand_range_set(lo, hi);
-  int32_t draws[2 * (BATCH + AHEAD)];
-  int64_t made = std::min(n, BATCH + AHEAD);  // pairs drawn into draws
-  rand_range_draws(draws, 2 * made);
-  for (int64_t t = 0; t < std::min(made, AHEAD); ++t) {
-    __builtin_prefetch(touch(draws[2 * t]), 1);
-    __builtin_prefetch(touch(draws[2 * t + 1]), 1);
+  int32_t pairs[AHEAD][2];
+  const int64_t first = n < AHEAD ? n : AHEAD;
+  for (int64_t t = 0; t < first; ++t) {
+    pairs[t][0] = rand_range_draw();
+    pairs[t][1] = rand_range_draw();
+    __builtin_prefetch(touch(pairs[t][0]), 1);
+    __builtin_prefetch(touch(pairs[t][1]), 1);
   }
-  int64_t base = 0;  // the pair number of draws[0]
   for (int64_t t = 0; t < n; ++t) {
-    if (t - base == BATCH) {
-      // The pairs not yet exchanged move to the front, and more are drawn.
-      const int64_t keep = made - BATCH;
-      std::copy(draws + 2 * BATCH, draws + 2 * made, draws);
-      base += BATCH;
-      const int64_t more = std::min(n - (base + keep), BATCH);
-      rand_range_draws(draws + 2 * keep, 2 * more);
-      made = keep + more;
+    int32_t *pair = pairs[t % AHEAD];
+    swap(pair[0], pair[1]);
+    if (t + AHEAD < n) {
+      pair[0] = rand_range_draw();
+      pair[1] = rand_range_draw();
+      __builtin_prefetch(touch(pair[0]), 1);
+      __builtin_prefetch(touch(pair[1]), 1);
     }
-    const int64_t a = t - base;
-    if (a + AHEAD < made) {
-      __builtin_prefetch(touch(draws[2 * (a + AHEAD)]), 1);
-      __builtin_prefetch(touch(draws[2 * (a + AHEAD) + 1]), 1);
-    }
-    swap(draws[2 * a], draws[2 * a + 1]);
   }
 }
 

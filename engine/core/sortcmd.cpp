@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -220,114 +221,7 @@ int sort_rows(std::vector<Row> &rows, int first, int last) {
   return rc;
 }
 
-// One byte, int or long key whose range of values and whose count of
-// positions fit together in 32 bits: a row is the key's offset from the
-// smallest value above the position's offset in the range, so that the
-// shuffle and the partitions move 4 bytes per position and compare the
-// high bits only.  The key order is the cells' order and ties never look at
-// the low bits, so the comparisons and exchanges are the same as over
-// IntRow and the order comes out the same.
-struct PackedPivot {
-  const uint32_t *rows;  // rows[p - first]: the row of position p
-  int64_t first;
-  int shift;
-  uint32_t key;
-
-  int operator()(int64_t p) const {
-    const uint32_t x = rows[p - first] >> shift;
-    return x < key ? -1 : (x > key ? 1 : 0);
-  }
-  bool below(int64_t p) const { return rows[p - first] >> shift < key; }
-  bool above(int64_t p) const { return rows[p - first] >> shift > key; }
-};
-
-int sort_packed(std::vector<uint32_t> &rows, int shift, int first, int last) {
-  uint32_t *r = rows.data();  // r[p - first] is the row of position p
-  auto cmp = [r, first, shift](int64_t p, int64_t q) {
-    const uint32_t x = r[p - first] >> shift, y = r[q - first] >> shift;
-    return x < y ? -1 : (x > y ? 1 : 0);
-  };
-  auto swap = [r, first](int64_t p, int64_t q) { std::swap(r[p - first], r[q - first]); };
-  auto touch = [r, first](int64_t p) { return (const void *)(r + (p - first)); };
-  auto pivot = [r, first, shift](int64_t h) { return PackedPivot{r, first, shift, r[h - first] >> shift}; };
-  sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
-  const int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
-  int32_t *m = dataset.map + first - 1;
-  const std::vector<int32_t> before(m, m + rows.size());
-  const uint32_t low = (1u << shift) - 1;
-  for (size_t k = 0; k < rows.size(); ++k) m[k] = before[r[k] & low];
-  return rc;
-}
-
-// The cells of one byte, int or long key over first..last in the current
-// order, as their integers.
-void fill_ints(uint32_t *out, int v, int first, int last) {
-  const int type = var_table.types[v - 1];
-  const int32_t off = var_table.offsets[v - 1];
-  const unsigned char *base = dataset.base;
-  const size_t width = (size_t)dataset.width;
-  const int32_t *map = dataset.map + first - 1;
-  const size_t count = (size_t)last - first + 1;
-  auto each = [&](auto read) {
-    for (size_t k = 0; k < count; ++k) out[k] = (uint32_t)read(base + (size_t)map[k] * width + off);
-  };
-  switch (type) {
-    case TYPE_BYTE: each([](const unsigned char *p) { return (int32_t)(int8_t)*p; }); break;
-    case TYPE_INT:
-      each([](const unsigned char *p) {
-        int16_t a;
-        memcpy(&a, p, 2);
-        return (int32_t)a;
-      });
-      break;
-    default:
-      each([](const unsigned char *p) {
-        int32_t a;
-        memcpy(&a, p, 4);
-        return a;
-      });
-      break;
-  }
-}
-
-// The bits that hold the numbers 0..n.
-int bits_for(uint64_t n) { return n ? 64 - __builtin_clzll(n) : 0; }
-
-// The sort of one byte, int or long key: packed rows when they fit, else
-// IntRow.  -1 when the rows cannot be held (the caller then sorts another
-// way), else 0 or 1 on Break.
-int sort_int_key(int v, int first, int last) {
-  const size_t count = (size_t)last - first + 1;
-  if ((int64_t)(count * sizeof(IntRow)) > sort_key_rows_max) return -1;
-  std::vector<uint32_t> keys;
-  try {
-    keys.resize(count);
-  } catch (const std::bad_alloc &) {
-    return -1;
-  }
-  fill_ints(keys.data(), v, first, last);
-  int32_t lo = INT32_MAX, hi = INT32_MIN;
-  for (uint32_t k : keys) lo = std::min(lo, (int32_t)k), hi = std::max(hi, (int32_t)k);
-  const int shift = bits_for(count - 1);
-  if (bits_for((uint64_t)((int64_t)hi - lo)) + shift <= 32) {
-    for (size_t k = 0; k < count; ++k)
-      keys[k] = (uint32_t)((int64_t)(int32_t)keys[k] - lo) << shift | (uint32_t)k;
-    return sort_packed(keys, shift, first, last);
-  }
-  std::vector<IntRow> rows;
-  try {
-    rows.resize(count);
-  } catch (const std::bad_alloc &) {
-    return -1;
-  }
-  const int32_t *map = dataset.map + first - 1;
-  for (size_t k = 0; k < count; ++k) rows[k] = IntRow{(int32_t)keys[k], map[k]};
-  keys = {};
-  return sort_rows(rows, first, last);
-}
-
-// The rows of one float or double key over first..last, in the current
-// order.
+// The rows of one numeric key over first..last, in the current order.
 template <typename Row>
 bool fill_rows(std::vector<Row> &rows, int v, int first, int last) {
   const size_t count = (size_t)last - first + 1;
@@ -345,10 +239,30 @@ bool fill_rows(std::vector<Row> &rows, int v, int first, int last) {
   auto each = [&](auto read) {
     for (size_t k = 0; k < count; ++k) rows[k] = Row{read(base + (size_t)map[k] * width + off), map[k]};
   };
-  switch (type) {
-    case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
-    case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
-    default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
+  if constexpr (std::is_same_v<Row, IntRow>) {
+    switch (type) {
+      case TYPE_BYTE: each([](const unsigned char *p) { return (int32_t)(int8_t)*p; }); break;
+      case TYPE_INT:
+        each([](const unsigned char *p) {
+          int16_t a;
+          memcpy(&a, p, 2);
+          return (int32_t)a;
+        });
+        break;
+      default:
+        each([](const unsigned char *p) {
+          int32_t a;
+          memcpy(&a, p, 4);
+          return a;
+        });
+        break;
+    }
+  } else {
+    switch (type) {
+      case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
+      case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
+      default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
+    }
   }
   return true;
 }
@@ -361,7 +275,8 @@ static int sort_unordered(const int *keys, int nkeys, int first, int last) {
   if (nkeys == 1) {
     const int type = var_table.types[keys[0] - 1];
     if (type == TYPE_BYTE || type == TYPE_INT || type == TYPE_LONG) {
-      if (int rc = sort_int_key(keys[0], first, last); rc >= 0) return rc;
+      std::vector<IntRow> rows;
+      if (fill_rows(rows, keys[0], first, last)) return sort_rows(rows, first, last);
     } else if (type_is_num(type)) {
       std::vector<NumRow> rows;
       if (fill_rows(rows, keys[0], first, last)) return sort_rows(rows, first, last);

@@ -32,18 +32,6 @@ int32_t rand_range_draw() {
   return shuffle_low + (int32_t)t;
 }
 
-void rand_range_draws(int32_t *out, int64_t n) {
-  constexpr uint32_t M = 0x7FFFFFFF;
-  uint32_t s = (uint32_t)shuffle_seed;
-  const double width = shuffle_width;
-  const int32_t low = shuffle_low;
-  for (int64_t k = 0; k < n; ++k) {
-    s = (((s * 3433u) & M) + ((s * 65536u) & M)) & M;
-    out[k] = low + (int32_t)((double)s / 2147483646.0 * width + 0.5);
-  }
-  shuffle_seed = (int32_t)s;
-}
-
 void byte_swap(void *value, int n) {
   if (n <= 1) return;
   unsigned char *p = static_cast<unsigned char *>(value);

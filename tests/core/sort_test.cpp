@@ -149,10 +149,10 @@ TEST_F(Sorts, CopiedKeysGiveTheOrderOfTheRecordsThemselves) {
 }
 
 TEST_F(Sorts, IntegerKeysOfFewLevelsComeOutAsInTheRecords) {
-  // One byte, int or long key, tie-heavy with missing values: the rows the
-  // sort copies (packed into 4 bytes when the key's range and the count
-  // fit, else wider) must give the order of the sort in the records, and
-  // leave the shuffle generator where that sort leaves it.
+  // One byte, int or long key, tie-heavy, of narrow and wide ranges, with
+  // and without missing values: the rows the sort copies out of the records
+  // must give the order of the sort in the records, and leave the shuffle
+  // generator where that sort leaves it.
   struct Case {
     const char *what;
     int type;
@@ -168,7 +168,6 @@ TEST_F(Sorts, IntegerKeysOfFewLevelsComeOutAsInTheRecords) {
       {"int, 500 levels", TYPE_INT, 6000, 500, -32000, 128, 0, 0, true},
       {"long, 1000 levels", TYPE_LONG, 8000, 1000, -5000, 7, 0, 0, false},
       {"long, 1000 levels and missing", TYPE_LONG, 8000, 1000, -5000, 7, 0, 0, true},
-      // 8192 positions take 13 bits: a range of 2^19 - 1 just fits, 2^19 not.
       {"long, range fills 32 bits", TYPE_LONG, 8192, 2, 0, (1 << 19) - 1, 0, 0, false},
       {"long, range beyond 32 bits", TYPE_LONG, 8192, 2, 0, 1 << 19, 0, 0, false},
       {"long, wide range", TYPE_LONG, 3000, 4, -2000000000, 1000000000, 0, 0, true},
