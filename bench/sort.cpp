@@ -1,12 +1,16 @@
 // Cost of the data sort over 10^6 and 10^7 observations by one key: random
 // doubles, 10 distinct values, already sorted, reversed, constant and
-// random 20-character strings, stable or not; and once on a thread with an
-// 8 MiB stack, which the quicksort's depth must fit.
+// random 20-character strings, stable or not; once on a thread with an
+// 8 MiB stack, which the quicksort's depth must fit; and a byte key of 100
+// levels and a long key of 1,000 levels over 10^7 records of 30 bytes,
+// beside a floor that counting-sorts the same records (counts the keys,
+// computes the positions and moves every record once).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -120,6 +124,76 @@ void BM_SortSmallStack(benchmark::State &state) {
   if (!in_order(RANDOM)) state.SkipWithError("not sorted");
 }
 
+// 10^7 records of 30 bytes: a byte key of 100 levels, a long key of 1,000
+// levels, two doubles and a str9.
+enum { SMALL_B = 1, SMALL_L, SMALL_VARS = 5 };
+constexpr int32_t SMALL_N = 10000000;
+std::vector<int32_t> small_map;
+
+bool small_ready() {
+  if (!bench_data_area(2200u * 1024 * 1024)) return false;
+  if (dataset.N == SMALL_N && var_table.count == SMALL_VARS) return true;
+  data_clear(true);
+  if (var_add("b", TYPE_BYTE) || var_add("l", TYPE_LONG) || var_add("x", TYPE_DOUBLE) ||
+      var_add("y", TYPE_DOUBLE) || var_add("s", 9) || data_growobs(SMALL_N))
+    return false;
+  dataset.N = SMALL_N;
+  uint64_t s = BENCH_SEED;
+  for (int32_t i = 1; i <= SMALL_N; ++i) {
+    const uint64_t r = bench_xorshift(s);
+    data_putnum(SMALL_B, i, (double)(r % 100));
+    data_putnum(SMALL_L, i, (double)((r >> 8) % 1000));
+    data_putnum(3, i, (double)i);
+    data_putnum(4, i, (double)(r >> 11));
+    data_putstr(5, i, "abcdefghi");
+  }
+  small_map.assign(dataset.map, dataset.map + dataset.tmaxobs);
+  return true;
+}
+
+// The floor: the records counting-sorted by key v (levels values from 0)
+// into out, through the observation map.
+void counting_sort(int v, int levels, std::vector<unsigned char> &out) {
+  const size_t w = (size_t)dataset.width;
+  const int32_t off = var_table.offsets[v - 1];
+  const bool byte = var_table.types[v - 1] == TYPE_BYTE;
+  auto key = [&](const unsigned char *rec) {
+    if (byte) return (int32_t)(int8_t)rec[off];
+    int32_t a;
+    memcpy(&a, rec + off, 4);
+    return a;
+  };
+  std::vector<int64_t> pos((size_t)levels + 1, 0);
+  for (int32_t i = 0; i < SMALL_N; ++i) ++pos[(size_t)key(dataset.base + (size_t)dataset.map[i] * w) + 1];
+  for (int k = 1; k <= levels; ++k) pos[(size_t)k] += pos[(size_t)k - 1];
+  for (int32_t i = 0; i < SMALL_N; ++i) {
+    const unsigned char *rec = dataset.base + (size_t)dataset.map[i] * w;
+    memcpy(out.data() + (size_t)pos[(size_t)key(rec)]++ * w, rec, w);
+  }
+  benchmark::DoNotOptimize(out.data());
+}
+
+// args: the key (1 byte, 2 long).  Counters: ns per observation of the
+// sort and of the floor, and "ratio" = sort / floor.
+void BM_SortSmallRange(benchmark::State &state) {
+  const int key = (int)state.range(0);
+  if (!small_ready()) return state.SkipWithError("no data area");
+  std::vector<unsigned char> out((size_t)SMALL_N * (size_t)dataset.width);
+  double best_sort = 1e300, best_floor = 1e300;
+  for (auto _ : state) {
+    memcpy(dataset.map, small_map.data(), small_map.size() * sizeof(int32_t));
+    var_table.sort_list[0] = 0;
+    int rc = 0;
+    best_sort = std::min(best_sort, bench_seconds([&] { rc = sort_cmd_stable(&key, 1, 1, SMALL_N, false); }));
+    if (rc) return state.SkipWithError("sort failed");
+    memcpy(dataset.map, small_map.data(), small_map.size() * sizeof(int32_t));
+    best_floor = std::min(best_floor, bench_seconds([&] { counting_sort(key, key == SMALL_B ? 100 : 1000, out); }));
+  }
+  state.counters["ns_per_obs"] = best_sort * 1e9 / SMALL_N;
+  state.counters["floor_ns_per_obs"] = best_floor * 1e9 / SMALL_N;
+  state.counters["ratio"] = best_sort / best_floor;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Sort)
@@ -133,3 +207,4 @@ BENCHMARK(BM_Sort)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_SortSmallStack)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SortSmallRange)->ArgNames({"key"})->Arg(SMALL_B)->Arg(SMALL_L)->Unit(benchmark::kMillisecond)->Iterations(3);

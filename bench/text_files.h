@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/data_area.h"
 #include "engine/interp/pipeline.h"
@@ -25,7 +26,7 @@ inline std::string bench_text_path(const char *stem) {
 }
 
 // The engine under the memory setting and the scratch file stem.ext written
-// by write(FILE *) once for the program (removed at exit); its size into
+// by write(FILE *) once for the program (each removed at exit); its size into
 // *bytes.  False when anything is refused.
 inline bool bench_text_ready(uint32_t memory_bytes, const char *stem, const char *ext, auto &&write,
                              std::string *path, double *bytes) {
@@ -36,9 +37,11 @@ inline bool bench_text_ready(uint32_t memory_bytes, const char *stem, const char
   write(f);
   *bytes = (double)ftell(f);
   fclose(f);
-  static std::string to_remove;
-  to_remove = *path;
-  atexit([] { unlink(to_remove.c_str()); });
+  static std::vector<std::string> to_remove;
+  if (to_remove.empty()) atexit([] {
+    for (const std::string &p : to_remove) unlink(p.c_str());
+  });
+  to_remove.push_back(*path);
   return true;
 }
 

@@ -268,7 +268,48 @@ static double decimal_value(const char *p) {
   return neg ? -v : v;
 }
 
+// The common decimal form at once: a sign, at most 19 digits with an
+// optional point, and nothing after them before end or a zero byte (without
+// end, the zero byte), whose digits make an integer m up to 2^53 with at
+// most 22 of them after the point.  m and the power of ten are then exact
+// doubles, so their one division is the correctly rounded value, the same
+// as the general conversion gives.  False when the text is not of that form
+// (the general path then decides).
+static bool decimal_fast(const char *p, const char *end, double *out) {
+  static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (!end) end = p + strlen(p);
+  const bool neg = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  uint64_t m = 0;
+  const char *d0 = p;
+  for (; p < end && (unsigned)(*p - '0') < 10; ++p) m = m * 10 + (uint64_t)(*p - '0');
+  int digits = (int)(p - d0), after = 0;
+  if (p < end && *p == '.') {
+    const char *f0 = ++p;
+    for (; p < end && (unsigned)(*p - '0') < 10; ++p) m = m * 10 + (uint64_t)(*p - '0');
+    after = (int)(p - f0);
+    digits += after;
+  }
+  // A zero byte ends the text, as for parse_real.
+  if ((p < end && *p) || digits == 0 || digits > 19 || m > (UINT64_C(1) << 53)) return false;
+  const double v = (double)m / tens[after];
+  *out = neg ? -v : v;
+  return true;
+}
+
+bool parse_real_n(const char *text, size_t n, double *out, bool allow_missing) {
+  const char *end = text + n;
+  const char *p = text;
+  while (p < end && *p == ' ') ++p;
+  if (decimal_fast(p, end, out)) return false;
+  const std::string copy(text, n);
+  return parse_real(copy.c_str(), out, allow_missing);
+}
+
 bool parse_real(const char *text, double *out, bool allow_missing) {
+  if (decimal_fast(txt_skip_spaces(text), nullptr, out)) return false;
   switch (txt_isreal(text)) {
     case 0: *out = decimal_value(txt_skip_spaces(text)); return false;
     case 1: return parse_hexreal(text, out);

@@ -2,6 +2,7 @@
 // words, integers and reals (decimal, the exact hexadecimal form, missing
 // values), confidence levels and display formats; a few numeric helpers.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // ---- Names ------------------------------------------------------------------
@@ -49,6 +50,9 @@ int txt_isreal(const char *text);
 // and with allow_missing "." and ".a" to ".z".  Returns true on failure.
 // Independent of the process locale.
 [[nodiscard]] bool parse_real(const char *text, double *out, bool allow_missing);
+// parse_real of the n bytes at text, read as text up to a zero byte among
+// them.
+[[nodiscard]] bool parse_real_n(const char *text, size_t n, double *out, bool allow_missing);
 // 0 and the value truncated toward zero for a real within the 32-bit range,
 // 1 not a number, 2 out of range.
 [[nodiscard]] int parse_intrange(const char *text, int32_t *out);

@@ -56,6 +56,22 @@ struct DctReader {
   int getc() { return src.getc(); }
 };
 
+// The common line taken from the block at once: ended by a line end inside
+// the block, without a carriage return or a tab, and shorter than the
+// longest line.  False, with nothing read, for any other line.
+bool dct_line_in_block(DctReader &r) {
+  if (r.src.pending >= 0) return false;
+  const char *p = r.src.data() + r.src.pos;
+  const size_t avail = r.src.count - r.src.pos;
+  const char *e = (const char *)memchr(p, '\n', std::min(avail, (size_t)DCT_LINE_MAX));
+  if (!e || (e - p > 0 && (memchr(p, '\r', (size_t)(e - p)) || memchr(p, '\t', (size_t)(e - p)))))
+    return false;
+  r.len = (int)(e - p);
+  memcpy(r.line.data(), p, (size_t)r.len);
+  r.src.pos += (size_t)r.len + 1;
+  return true;
+}
+
 // Reads the next line into r.line: 0, -1 at the end of the file, 611.  A
 // final line without a line end is read as a line.
 int dct_read_line(DctReader &r, bool echo) {
@@ -65,7 +81,7 @@ int dct_read_line(DctReader &r, bool echo) {
     while (r.len < r.lrecl && (c = r.getc()) >= 0)
       if (c != '\n') r.line[(size_t)r.len++] = (char)c;
     if (r.len == 0 && c < 0) return -1;
-  } else {
+  } else if (!dct_line_in_block(r)) {
     bool any = false;
     for (;;) {
       c = r.getc();
@@ -562,13 +578,13 @@ void dct_field(const DctReader &r, const ColEntry &e, int64_t *pos, std::string 
 }
 
 void trim_blanks(std::string &f) {
-  const bool quoted = !f.empty() && f[0] == '"';
-  size_t b = quoted ? 1 : 0;
+  const size_t b = !f.empty() && f[0] == '"' ? 1 : 0;  // a quoted field keeps its mark
   size_t a = b;
   while (a < f.size() && f[a] == ' ') ++a;
   size_t z = f.size();
   while (z > a && f[z - 1] == ' ') --z;
-  f = (quoted ? std::string("\"") : std::string()) + f.substr(a, z - a);
+  f.resize(z);
+  f.erase(b, a - b);
 }
 
 void implied_decimals(std::string &f, int dec) {

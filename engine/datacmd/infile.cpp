@@ -76,6 +76,17 @@ int read_field(FreeReader &r) {
     if (c == '\n') bufrd_ungetc(c, &r.rd);
   } else {
     r.field.push_back((char)c);
+    // The common rest of the field at once: inside the block and ended there
+    // by a blank, a tab, a line end or a comma, which stays to be read.
+    const unsigned char *p = r.rd.data + r.rd.pos, *q = p, *e = p + r.rd.left;
+    while (q < e && !(*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r' || *q == ',')) ++q;
+    if (q < e && r.field.size() + (size_t)(q - p) < (size_t)FIELD_MAX) {
+      r.field.append((const char *)p, (size_t)(q - p));
+      r.rd.pos += (int)(q - p);
+      r.rd.left -= (int)(q - p);
+      after_field(r);
+      return 0;
+    }
     for (c = bufrd_getc(&r.rd); c >= 0 && !is_white(c) && c != ','; c = bufrd_getc(&r.rd)) {
       if (r.field.size() < (size_t)FIELD_MAX) r.field.push_back((char)c);
       else dropped = true;

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -41,6 +44,7 @@ constexpr int ISH_BUFSIZE = 65536;
 
 struct IshField {
   std::string text;
+  std::string_view view;  // the field: text, or its bytes in the block
   bool ended_line = false;
   bool exhausted = false;  // no field: the input is over
 };
@@ -59,7 +63,43 @@ struct Insheet {
   std::vector<std::string> varnames;  // names from the command's varlist
   bool mid_eof = false;    // the input ended inside the previous line
   bool at_line_start = true;
+  bool stops[256] = {};    // the bytes that end the common field: set_stops
+  int64_t fields = 0;      // fields read since the rewind
+  // The numbers of the fields read by the pass of the types, by field,
+  // NaN for a field not converted there (no conversion gives NaN); the store
+  // reads the same fields in the same order and takes them from here.
+  std::vector<std::vector<double>> values;
 };
+
+constexpr size_t ISH_VALUES_BLOCK = size_t(1) << 20;
+constexpr int64_t ISH_VALUES_MAX = int64_t(1) << 24;  // fields whose number is kept
+
+// Keeps the number of the field just read (NaN: none), up to the most kept.
+void ish_keep_value(Insheet &s, double x) {
+  const int64_t k = s.fields - 1;
+  if (k >= ISH_VALUES_MAX) return;
+  if ((size_t)k % ISH_VALUES_BLOCK == 0) {
+    s.values.emplace_back();
+    s.values.back().reserve(ISH_VALUES_BLOCK);
+  }
+  s.values.back().push_back(x);
+}
+
+// The number kept for the field just read; false when none was.
+bool ish_kept_value(const Insheet &s, double *x) {
+  const int64_t k = s.fields - 1;
+  if (k >= ISH_VALUES_MAX || (size_t)k / ISH_VALUES_BLOCK >= s.values.size()) return false;
+  const std::vector<double> &b = s.values[(size_t)k / ISH_VALUES_BLOCK];
+  if ((size_t)k % ISH_VALUES_BLOCK >= b.size()) return false;
+  *x = b[(size_t)k % ISH_VALUES_BLOCK];
+  return !std::isnan(*x);
+}
+
+// The common field ends at the delimiter or a line end; a quote or a
+// carriage return sends it to the reading one character at a time.
+void ish_set_stops(Insheet &s) {
+  for (int c : {(int)'\n', (int)'\r', (int)'"', s.delim}) s.stops[(unsigned char)c] = true;
+}
 
 // Reads one character for a field: after a line end, further line ends
 // and blanks are passed over (counted as lines).
@@ -70,9 +110,56 @@ int ish_getc(Insheet &s) {
     int d;
     while ((d = s.src.getc()) == '\n' || d == ' ')
       if (d == '\n') ++s.line;
-    if (d >= 0) s.src.pending = d;
+    if (d >= 0) s.src.unget(d);
   }
   return c;
+}
+
+// The first byte of p..e that ends the common field, or e: eight bytes at
+// a time (the lowest byte found equal to a stop is exact), then one by one.
+const unsigned char *ish_find_stop(const Insheet &s, const unsigned char *p, const unsigned char *e) {
+  constexpr uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
+  const uint64_t d = ONES * (unsigned char)s.delim;
+  for (; e - p >= 8; p += 8) {
+    uint64_t v;
+    memcpy(&v, p, 8);
+    uint64_t hit = 0;
+    for (uint64_t c : {ONES * '\n', ONES * '\r', ONES * '"', d}) {
+      const uint64_t x = v ^ c;
+      hit |= (x - ONES) & ~x & HIGHS;
+    }
+    if (hit) return p + __builtin_ctzll(hit) / 8;
+  }
+  while (p < e && !s.stops[*p]) ++p;
+  return p;
+}
+
+// The common field read from the block at once: unquoted, without a
+// carriage return and ended by the delimiter or a line end inside the
+// block.  False, with nothing read, for any other field.
+bool ish_field_in_block(Insheet &s, IshField &f) {
+  if (s.src.pending >= 0) return false;
+  const unsigned char *p = (const unsigned char *)s.src.data() + s.src.pos;
+  const unsigned char *e = (const unsigned char *)s.src.data() + s.src.count;
+  const unsigned char *q = p;
+  q = ish_find_stop(s, q, e);
+  if (q == e) return false;
+  const bool line_end = *q == '\n';
+  if (!line_end && (*q != s.delim || *q == '\r' || *q == '"')) return false;
+  const unsigned char *z = p + std::min<size_t>((size_t)(q - p), ISH_FIELD_MAX);
+  while (p < z && *p == ' ') ++p;
+  while (z > p && z[-1] == ' ') --z;
+  f.view = std::string_view((const char *)p, (size_t)(z - p));
+  s.src.pos = (size_t)(q - (const unsigned char *)s.src.data()) + (line_end ? 0 : 1);
+  // Passing over the line end may read the next block: the field is copied.
+  if (line_end) {
+    f.text.assign(f.view);
+    f.view = f.text;
+    (void)ish_getc(s);
+  }
+  f.ended_line = line_end;
+  s.at_line_start = line_end;
+  return true;
 }
 
 void ish_restart(Insheet &s) {
@@ -80,10 +167,12 @@ void ish_restart(Insheet &s) {
   s.line = s.first_line;
   s.mid_eof = false;
   s.at_line_start = true;
+  s.fields = 0;
 }
 
-int ish_read_field(Insheet &s, IshField &f) {
+int ish_read_one(Insheet &s, IshField &f) {
   f.text.clear();
+  f.view = {};
   f.ended_line = false;
   f.exhausted = false;
   if (s.mid_eof) {
@@ -92,6 +181,7 @@ int ish_read_field(Insheet &s, IshField &f) {
     return 0;
   }
   if (int brk = poll_step()) return brk;
+  if (ish_field_in_block(s, f)) return 0;
   bool inside = false, quoted = false;
   bool any = false;
   for (;;) {
@@ -130,7 +220,14 @@ int ish_read_field(Insheet &s, IshField &f) {
     f.text.resize(z);
     f.text.erase(0, a);
   }
+  f.view = f.text;
   return 0;
+}
+
+int ish_read_field(Insheet &s, IshField &f) {
+  const int rc = ish_read_one(s, f);
+  if (rc == 0 && !f.exhausted) ++s.fields;
+  return rc;
 }
 
 // One raw line for guessing the delimiter: commas and tabs outside quotes;
@@ -165,36 +262,23 @@ int ish_guess_delim(Insheet &s) {
   }
 }
 
-int ish_count(Insheet &s) {
-  ish_restart(s);
-  IshField f;
-  int nf = 0;
-  for (;;) {
-    if (int rc = ish_read_field(s, f)) return rc;
-    if (f.exhausted) break;
-    ++nf;
-    if (f.ended_line) {
-      s.ncols = std::max(s.ncols, nf);
-      ++s.nrows;
-      nf = 0;
-    }
-  }
-  return 0;
-}
-
-bool ish_missing_text(const std::string &t) {
+bool ish_missing_text(std::string_view t) {
   return t.empty() || t == "." || (t.size() == 2 && t[0] == '.' && t[1] >= 'a' && t[1] <= 'z');
 }
 
-void ish_type_field(bool dbl, int &code, int &width, const std::string &t) {
+// The type of a column after field t; *value (when given) receives the
+// field's number, or NaN when it was not converted.
+void ish_type_field(bool dbl, int &code, int &width, std::string_view t, double *value = nullptr) {
+  if (value) *value = std::numeric_limits<double>::quiet_NaN();
   if (ish_missing_text(t)) return;
   width = std::max(width, (int)t.size());
   if (code <= 5) {
     double x;
-    if (parse_real(t.c_str(), &x, false)) {
+    if (parse_real_n(t.data(), t.size(), &x, false)) {
       code = 6 + width;
       return;
     }
+    if (value) *value = x;
     int need = type_needed_for(TYPE_BYTE, x) - TYPE_BYTE + 1;
     if (need == 4 && dbl) need = 5;
     code = std::max(code, need);
@@ -203,32 +287,43 @@ void ish_type_field(bool dbl, int &code, int &width, const std::string &t) {
   }
 }
 
-// The types over the lines after the first, and with skip_first false
-// also over the first; all_codes (when given) receives the types over
-// every line, found in the same pass: a column's final type does not
-// depend on the order its fields are seen in.
-int ish_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
+// The size (the most fields on a line, the lines) and the types in one
+// pass, counted as the two passes of the size and of the types that it
+// stands for: each field read counts two poll steps.  The types are over
+// the lines after the first, and with skip_first false also over the
+// first; all_codes (when given) receives the types over every line: a
+// column's final type does not depend on the order its fields are seen in.
+int ish_size_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
   ish_restart(s);
-  s.codes.assign((size_t)s.ncols, 1);
-  s.widths.assign((size_t)s.ncols, 0);
+  s.codes.clear();
+  s.widths.clear();
   IshField f;
   std::vector<std::string> first;
   bool on_first = true;
   int k = 0;
   for (;;) {
+    const bool stepped = !s.mid_eof;
     if (int rc = ish_read_field(s, f)) return rc;
+    if (stepped && poll_step()) return 1;
     if (f.exhausted) break;
+    double x = std::numeric_limits<double>::quiet_NaN();
     if (on_first && (skip_first || all_codes)) {
-      if (k < s.ncols) first.push_back(f.text);
-    } else if (k < s.ncols) {
-      ish_type_field(s.dbl, s.codes[(size_t)k], s.widths[(size_t)k], f.text);
+      first.emplace_back(f.view);
+    } else {
+      if ((size_t)k >= s.codes.size()) s.codes.push_back(1), s.widths.push_back(0);
+      ish_type_field(s.dbl, s.codes[(size_t)k], s.widths[(size_t)k], f.view, &x);
     }
+    ish_keep_value(s, x);
     ++k;
     if (f.ended_line) {
+      s.ncols = std::max(s.ncols, k);
+      ++s.nrows;
       k = 0;
       on_first = false;
     }
   }
+  s.codes.resize((size_t)s.ncols, 1);
+  s.widths.resize((size_t)s.ncols, 0);
   if (all_codes) {
     *all_codes = s.codes;
     std::vector<int> widths = s.widths;
@@ -286,8 +381,8 @@ int ish_make_vars(Insheet &s) {
     if (names_open) {
       if (int rc = ish_read_field(s, f)) return rc;
       if (f.ended_line) names_open = false;
-      if (f.exhausted) f.text.clear();
-      text = (size_t)i <= s.varnames.size() ? s.varnames[(size_t)i - 1] : f.text.substr(0, 80);
+      if (f.exhausted) f.view = {};
+      text = (size_t)i <= s.varnames.size() ? s.varnames[(size_t)i - 1] : std::string(f.view.substr(0, 80));
     } else if ((size_t)i <= s.varnames.size()) {
       text = s.varnames[(size_t)i - 1];
     }
@@ -317,19 +412,22 @@ int ish_store(Insheet &s) {
     dataset.N = obs;
     bool line_done = false;
     for (int k = 0; k < s.ncols; k++) {
-      f.text.clear();
+      std::string_view t;
       if (!line_done) {
         if (int rc = ish_read_field(s, f)) return rc;
-        if (f.exhausted) f.text.clear();
+        if (!f.exhausted) t = f.view;
         line_done = f.ended_line;
       }
       const int v = k + 1;
       if (type_is_str(var_table.types[v - 1])) {
-        const size_t w = (size_t)type_width(var_table.types[v - 1]);
-        data_putstrz(v, obs, f.text.substr(0, w).c_str());
+        char cell[ISH_FIELD_MAX + 1];
+        const size_t n = std::min(t.size(), (size_t)type_width(var_table.types[v - 1]));
+        if (n) memcpy(cell, t.data(), n);
+        cell[n] = 0;
+        data_putstrz(v, obs, cell);
       } else {
         double x = sys_missing;
-        if (!f.text.empty() && parse_real(f.text.c_str(), &x, true)) x = sys_missing;
+        if (!t.empty() && !ish_kept_value(s, &x) && parse_real_n(t.data(), t.size(), &x, true)) x = sys_missing;
         data_putnum(v, obs, x);
       }
     }
@@ -349,18 +447,16 @@ int ish_engine(Insheet &s) {
     if (d < 0) return err_report(-d);
     s.delim = d;
   }
-  if (int rc = ish_count(s)) return err_report(rc);
+  ish_set_stops(s);
+  std::vector<int> all;
+  if (int rc = ish_size_types(s, s.names != 0, s.names < 0 ? &all : nullptr)) return err_report(rc);
   if (s.ncols >= maxvar) {
     --s.line;
     return err_report(103);
   }
   if (!s.varnames.empty() && (int)s.varnames.size() != s.ncols)
     return err_report((int)s.varnames.size() > s.ncols ? 103 : 102);
-  if (s.names >= 0) {
-    if (int rc = ish_types(s, s.names == 1, nullptr)) return err_report(rc);
-  } else {
-    std::vector<int> all;
-    if (int rc = ish_types(s, true, &all)) return err_report(rc);
+  if (s.names < 0) {
     s.names = 0;
     for (int k = 0; k < s.ncols; k++)
       if (s.codes[(size_t)k] <= 5 && all[(size_t)k] > 5) s.names = 1;

@@ -50,6 +50,14 @@ struct TextSource {
     }
     return c;
   }
+  // Gives back c, the byte the last call of byte() returned, to be read
+  // again.
+  void unget(int c) {
+    if (pos > 0) --pos;
+    else pending = c;
+  }
+  // The bytes read ahead: positions pos to count of data().
+  const char *data() const { return in_memory ? mem.data() : buf.data(); }
   // Reads the next block; false at the end (eof set) or on an error.
   bool refill();
   // Back to start; false when the file cannot be positioned.

@@ -451,17 +451,40 @@ int tab1_table(bool *clear_flag) {
   std::vector<double> count(3001, 0.0);
   int nobs = 0;
   if (!obs_range.if_given && !weight_spec.given && !o.subpop && !list.direct.empty()) {
-    // byte and int variables: the cells are looked up directly
+    // byte and int variables: the cells are counted by their bytes, and a
+    // cell value seen for the first time is looked up directly.  The poll
+    // steps of a block of observations are counted at its end, or up to an
+    // observation with a new cell value before its lookup, which may fail:
+    // a Break ends the pass where it did when each observation counted its
+    // step first.
     const unsigned char *base = dataset.base + var_table.offsets[v - 1];
     const size_t width = (size_t)dataset.width;
-    for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-      if (poll_step()) return 1;
-      int ix = tab_direct_index(&list, base + (size_t)dataset.map[i - 1] * width, i, o.missing);
-      if (ix == -1) continue;
-      if (ix == -2) ix = tab_value_index(&list, i);
-      if (ix < 0) return err_report(-ix);
-      count[(size_t)ix] += 1;
-      ++nobs;
+    const bool two = list.direct.size() != 256;
+    std::vector<uint32_t> by_cell(list.direct.size(), 0);
+    constexpr int32_t BLOCK = 4096;
+    for (int32_t lo = obs_range.first; lo <= obs_range.last; lo += BLOCK) {
+      const int32_t hi = std::min(obs_range.last, lo + BLOCK - 1);
+      int32_t polled = lo - 1;  // the observations whose steps are counted
+      auto catch_up = [&polled](int32_t i) {
+        poll_steps(i - polled);
+        polled = i;
+        return break_pending != 0;
+      };
+      for (int32_t i = lo; i <= hi; ++i) {
+        const unsigned char *p = base + (size_t)dataset.map[i - 1] * width;
+        const uint32_t raw = two ? (uint32_t)p[0] | (uint32_t)p[1] << 8 : p[0];
+        if (by_cell[raw]++) continue;
+        if (tab_direct_index(&list, p, i, o.missing) != -2) continue;
+        if (catch_up(i)) return 1;
+        if (const int ix = tab_value_index(&list, i); ix < 0) return err_report(-ix);
+      }
+      if (catch_up(hi)) return 1;
+    }
+    for (size_t raw = 0; raw < by_cell.size(); ++raw) {
+      if (const int32_t k = list.direct[raw]; k > 0) {
+        count[(size_t)k - 1] = (double)by_cell[raw];
+        nobs += (int)by_cell[raw];
+      }
     }
   } else {
     const int rc = tab_count_pass(o.missing, [&](int32_t i, double w) {

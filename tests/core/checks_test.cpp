@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -265,6 +266,71 @@ TEST(Numbers, Reals) {
   EXPECT_EQ(txt_isreal("1e5"), 0);
   EXPECT_EQ(txt_isreal(" 1.0x+1"), 1);
   EXPECT_EQ(txt_isreal("."), 2);
+}
+
+// The correctly rounded double of a plain decimal text, by the standard
+// conversion.
+double rounded(const std::string &t) {
+  const bool neg = t[0] == '-';
+  const size_t start = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  double v = 0;
+  (void)std::from_chars(t.data() + start, t.data() + t.size(), v);
+  return neg ? -v : v;
+}
+
+// Plain decimals, the most common numbers read from text files, take a
+// shorter road; it must give exactly the correctly rounded double at the
+// edges of that road (19 digits, 2^53, 22 decimals) and beyond them.
+TEST(Numbers, PlainDecimalsAreCorrectlyRounded) {
+  const char *texts[] = {
+      "0.1", "0.2", "0.3", "1.476655", "-3.185740", "14.525102", "-0", "-0.0", "+.5", "5.", "0.000001",
+      "9007199254740992", "9007199254740993", "9007199254740995", "-9007199254740993",
+      "900719925474099.3", "0.9007199254740993", "1234567890123456789", "12345678901234567890",
+      "0.1234567890123456789", "0.30000000000000004", "2.2250738585072014", "0.0000000000000000000001",
+      "1.0000000000000000000001", "4503599627370497.5", "0.000000000000000000001", "123.4560000",
+      "000000000000000000001.5", "1.7976931348623157",
+  };
+  for (const char *t : texts) {
+    double v = 12345;
+    ASSERT_FALSE(parse_real(t, &v, false)) << t;
+    EXPECT_EQ(bits(v), bits(rounded(t))) << t;
+    double w = 12345;
+    ASSERT_FALSE(parse_real_n(t, strlen(t), &w, false)) << t;
+    EXPECT_EQ(bits(w), bits(v)) << t;
+  }
+  // Six decimals as spreadsheets write them, and integers.
+  uint64_t x = 88172645463325252ull;
+  char buf[40];
+  for (int k = 0; k < 200000; ++k) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const int n = k % 2 ? snprintf(buf, sizeof buf, "%.6f", (double)(int64_t)(x % 4000000000000) / 1e6 - 2e6)
+                        : snprintf(buf, sizeof buf, "%lld", (long long)(x >> (k % 60)) - (1ll << 40));
+    double v = 12345;
+    ASSERT_FALSE(parse_real_n(buf, (size_t)n, &v, false)) << buf;
+    ASSERT_EQ(bits(v), bits(rounded(buf))) << buf;
+  }
+}
+
+// parse_real_n reads its n bytes only, up to a zero byte among them.
+TEST(Numbers, RealsOfCountedBytes) {
+  struct Row {
+    const char *bytes;
+    size_t n;
+    bool allow_missing, fails;
+    double value;
+  } rows[] = {
+      {"12345", 2, false, false, 12}, {"1.5e3", 3, false, false, 1.5}, {"1.5e3", 5, false, false, 1500},
+      {"12\0abc", 6, false, false, 12}, {" 7", 2, false, false, 7}, {"7 ", 2, false, true, 0},
+      {".a", 2, true, false, missing_value(1)}, {".ab", 2, true, false, missing_value(1)},
+      {"1d2", 3, false, false, 100}, {"", 0, false, true, 0}, {"-", 1, false, true, 0},
+  };
+  for (const Row &r : rows) {
+    double v = 12345;
+    EXPECT_EQ(parse_real_n(r.bytes, r.n, &v, r.allow_missing), r.fails) << r.bytes;
+    if (!r.fails) {
+      EXPECT_EQ(bits(v), bits(r.value)) << r.bytes;
+    }
+  }
 }
 
 // Switches the process to a locale whose decimal point is a comma; when

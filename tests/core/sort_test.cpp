@@ -13,6 +13,7 @@
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
 #include "engine/datacmd/charstage.h"
+#include "engine/datacmd/dataclear.h"
 #include "engine/interp/shuffle.h"
 #include "engine/interp/tokenizer.h"
 #include "support/recorder.h"
@@ -145,6 +146,67 @@ TEST_F(Sorts, CopiedKeysGiveTheOrderOfTheRecordsThemselves) {
   sort_key_rows_max = saved_max;
   EXPECT_EQ(got[0], got[1]);
   for (int i = 2; i <= n; ++i) ASSERT_LE(sort_cmp_keys(keys, 2, i - 1, i), 0);
+}
+
+TEST_F(Sorts, IntegerKeysOfFewLevelsComeOutAsInTheRecords) {
+  // One byte, int or long key, tie-heavy, of narrow and wide ranges, with
+  // and without missing values: the rows the sort copies out of the records
+  // must give the order of the sort in the records, and leave the shuffle
+  // generator where that sort leaves it.
+  struct Case {
+    const char *what;
+    int type;
+    int n, levels;
+    int64_t low;    // the smallest level
+    int64_t step;   // between levels
+    int first, last;  // 0: the whole range
+    bool missing;     // every 11th observation missing
+  };
+  const Case cases[] = {
+      {"byte, 100 levels", TYPE_BYTE, 5000, 100, -20, 1, 0, 0, true},
+      {"byte, 3 levels, in range", TYPE_BYTE, 4000, 3, 0, 1, 7, 3990, true},
+      {"int, 500 levels", TYPE_INT, 6000, 500, -32000, 128, 0, 0, true},
+      {"long, 1000 levels", TYPE_LONG, 8000, 1000, -5000, 7, 0, 0, false},
+      {"long, 1000 levels and missing", TYPE_LONG, 8000, 1000, -5000, 7, 0, 0, true},
+      {"long, range fills 32 bits", TYPE_LONG, 8192, 2, 0, (1 << 19) - 1, 0, 0, false},
+      {"long, range beyond 32 bits", TYPE_LONG, 8192, 2, 0, 1 << 19, 0, 0, false},
+      {"long, wide range", TYPE_LONG, 3000, 4, -2000000000, 1000000000, 0, 0, true},
+  };
+  const int64_t saved_max = sort_key_rows_max;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    data_clear(true);
+    ASSERT_EQ(var_add("k", c.type), 0);
+    ASSERT_EQ(var_add("id", TYPE_LONG), 0);
+    ASSERT_EQ(data_growobs(c.n), 0);
+    dataset.N = c.n;
+    const int first = c.first ? c.first : 1, last = c.last ? c.last : c.n;
+    auto refill = [&c] {
+      for (int i = 1; i <= c.n; ++i) dataset.map[i - 1] = i - 1;
+      for (int i = 1; i <= c.n; ++i) {
+        const int level = (int)(((int64_t)i * 7919) % c.levels);
+        data_putnum(1, i, c.missing && i % 11 == 0 ? missing_value(i % 3 ? 0 : 26) : (double)(c.low + level * c.step));
+        data_putnum(2, i, i);
+      }
+    };
+    std::vector<int> got[2];
+    int32_t state[2];
+    for (int direct = 0; direct < 2; ++direct) {
+      refill();
+      rand_seed_set(4242);
+      sort_key_rows_max = direct ? 0 : saved_max;
+      int key = 1;
+      ASSERT_EQ(sort_cmd_stable(&key, 1, first, last, false), 0);
+      for (int i = 1; i <= c.n; ++i) got[direct].push_back((int)data_getnum(2, i));
+      state[direct] = rand_seed_get();
+      EXPECT_TRUE(map_is_permutation());
+    }
+    sort_key_rows_max = saved_max;
+    EXPECT_EQ(got[0], got[1]);
+    EXPECT_EQ(state[0], state[1]);
+    int key = 1;
+    for (int i = first + 1; i <= last; ++i) ASSERT_LE(sort_cmp_keys(&key, 1, i - 1, i), 0);
+  }
 }
 
 TEST_F(Sorts, IndexRestoresAnEarlierOrder) {
