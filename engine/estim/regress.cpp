@@ -98,7 +98,7 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
   c.obs.resize(CHUNK);
   c.n = 0;
   int32_t i = *next;
-  for (; i <= dataset.N && c.n < CHUNK; ++i)
+  for (; i <= sample_last && c.n < CHUNK; ++i)
     if (data_getnum(marker, i) != 0) c.obs[(size_t)c.n++] = i;
   *next = i;
   for (int32_t k = 0; k < c.n; ++k) c.w[(size_t)k] = wvar ? data_getnum(wvar, c.obs[(size_t)k]) : 1.0;
@@ -167,7 +167,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   long double count = 0, sumw = 0;
   Chunk c;
   bool first = true;
-  for (int32_t next = 1; next_chunk(c, &next, vars, marker, wvar);) {
+  for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar);) {
     if (poll_step()) return 1;
     if (first && centred)
       for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * CHUNK];
@@ -207,7 +207,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
       for (int32_t b = 0; b <= a; ++b) xp[(size_t)a * p + b] -= s1[(size_t)a] * s1[(size_t)b] / sumw;
   if (aw && !rescaled) {
     for (auto &e : xp) e *= scale;
-    for (int32_t i = 1; i <= dataset.N; ++i)
+    for (int32_t i = sample_first; i <= sample_last; ++i)
         if (data_getnum(marker, i) != 0) data_putnum(wvar, i, (double)(data_getnum(wvar, i) * scale));
   }
   w.xs = p + 2;
@@ -296,7 +296,7 @@ int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, dou
   for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
   long double sum = 0;
   Chunk c;
-  for (int32_t next = 1; next_chunk(c, &next, vars, marker, wvar);) {
+  for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar);) {
     if (poll_step()) return 1;
     for (int32_t k = 0; k < c.n; ++k) {
       long double xb = cons ? b[nreg] : 0.0;
@@ -339,7 +339,7 @@ int write_scores(RobustSpec &rs, int marker, int wvar, const double *b, int32_t 
                  const double *V, bool hc) {
   const int32_t nreg = k - (cons ? 1 : 0);
   std::vector<double> x((size_t)k);
-  for (int32_t i = 1; i <= dataset.N; ++i) {
+  for (int32_t i = sample_first; i <= sample_last; ++i) {
     if (poll_step()) return 1;
     if (data_getnum(marker, i) == 0) continue;
     long double u = residual(i, b, nreg, cons);
@@ -799,7 +799,7 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   r.r2_a = !is_missing(r.r2) && r.df_r > 0 ? 1 - (1 - r.r2) * r.df_t / r.df_r : sys_missing;
   if (rs.score_var || robust) {
     const int sv = rs.score_var;
-    for (int32_t i = 1; i <= dataset.N && sv; ++i) {
+    for (int32_t i = sample_first; i <= sample_last && sv; ++i) {
       if (data_getnum(marker, i) == 0) continue;
       long double u = residual(i, b.data(), nreg, cons);
       if (robust && wvar) u *= data_getnum(wvar, i);
