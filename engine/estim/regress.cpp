@@ -6,6 +6,7 @@
 // long double, so ill-conditioned designs keep the digits the data carry.
 #include "engine/estim/regress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "engine/expr/eval.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/byprefix.h"
+#include "engine/interp/cmdfv.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/errcmds.h"
@@ -66,12 +68,15 @@ struct Work {
   ~Work() {
     if (A) mat_work_free(A);
   }
-  bool alloc() {
+  // rows: the rows of A the fit reads or writes (all when negative); only
+  // they are cleared, which under by is most of a small group's cost.
+  bool alloc(int32_t rows = -1) {
     A = mat_work_alloc();
     if (!A) return false;
     v1.assign((size_t)matsize, 0.0);
     v2.assign((size_t)matsize, 0.0);
-    for (int64_t i = 0; i < (int64_t)matsize * matsize; ++i) A[i] = 0;
+    if (rows < 0 || rows > matsize) rows = matsize;
+    std::fill(A, A + (int64_t)rows * matsize, 0.0);
     return true;
   }
   double &at(int32_t i, int32_t j) { return A[(int64_t)i * matsize + j]; }
@@ -441,7 +446,9 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   const int32_t p = parsed_varlist.count, ms = matsize;
   if (p > matsize - 2) return err_report(908);
   Work w;
-  if (!w.alloc()) return err_report(909);
+  // Rows 0 to p + 1: the cross products with the constant's row and column;
+  // the table of means fills one row per column of the list.
+  if (!w.alloc(std::max(p, cmd_varlist_ncols()) + 2)) return err_report(909);
   const bool centred = o.constant && !o.hascons;
   if (int rc = sample(cluster, o, w.A, centred)) return rc;
   const int marker = sample_marker_var, wvar = sample_weight_var;
