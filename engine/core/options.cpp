@@ -72,8 +72,10 @@ static void accept(int slot) {
 
 static int switch_with(MatchFn match, const char *name, int minlen, int dflt) {
   if (find_with(match, name, minlen, false)) return 1;
-  char noname[32];
-  snprintf(noname, sizeof noname, "no%.29s", name);
+  char noname[32] = "no";
+  const size_t n = strnlen(name, 29);
+  memcpy(noname + 2, name, n);
+  noname[2 + n] = 0;
   if (find_with(match, noname, minlen + 2, false)) return 0;
   return dflt;
 }

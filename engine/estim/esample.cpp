@@ -4,7 +4,9 @@
 #include "engine/estim/esample.h"
 #include "engine/interp/cmdstate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -21,7 +23,48 @@
 int sample_marker_var = 0;
 int sample_outcome_var = 0;
 int sample_weight_var = 0;
+int32_t sample_first = 1, sample_last = 0;
 bool accum_nocheck = false;
+
+// Where "(e)" may hold 1 (lo..hi; none when lo > hi) as far as the groups of
+// one by-loop of a built-in command know: the loop's groups are the only
+// writers of the variable while it runs, and each marks inside its own
+// range.  Outside a loop, or for another variable or dataset size, every
+// observation may.
+struct MarkedSpan {
+  uint32_t loop = 0;  // by_loop_serial of the loop, 0 outside one
+  int var = 0;
+  int32_t nobs = -1, lo = 1, hi = 0;
+};
+static MarkedSpan e_span;
+
+static MarkedSpan &span_of(int e) {
+  const bool known = by_state.pass != 0 && e_span.loop == by_loop_serial && e_span.var == e &&
+                     e_span.nobs == dataset.N;
+  if (!known) e_span = {by_state.pass != 0 ? by_loop_serial : 0u, e, dataset.N, 1, dataset.N};
+  return e_span;
+}
+
+void esample_zero(int e, int32_t from, int32_t to) {
+  MarkedSpan &s = span_of(e);
+  const int32_t a = std::max(from, s.lo), b = std::min(to, s.hi);
+  for (int32_t i = a; i <= b; ++i) data_putbyte(e, i, 0);
+  if (a > b) return;
+  if (from <= s.lo) s.lo = to + 1;
+  else if (to >= s.hi) s.hi = from - 1;
+}
+
+void esample_marked(int e, int32_t first, int32_t last) {
+  if (first > last) return;
+  MarkedSpan &s = span_of(e);
+  if (s.lo > s.hi) {
+    s.lo = first;
+    s.hi = last;
+  } else {
+    s.lo = std::min(s.lo, first);
+    s.hi = std::max(s.hi, last);
+  }
+}
 
 int esample_create() {
   if (var_index_last("(e)")) return 0;
@@ -33,6 +76,7 @@ int esample_create() {
   if (rc) return rc;
   const int e = var_table.count;
   for (int32_t i = 1; i <= dataset.N; ++i) data_putbyte(e, i, 0);
+  span_of(e) = {by_state.pass != 0 ? by_loop_serial : 0u, e, dataset.N, 1, 0};
   // The marker outlives the command that made it: e(sample) reads it after
   // the estimator returns, when the command's scratch variables are gone.
   if (cmd_state.nvars_visible < e) cmd_state.nvars_visible = e;
@@ -87,9 +131,23 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   sample_marker_var = m;
   sample_outcome_var = ov;
   sample_weight_var = wv;
-  // Everything starts excluded, the observations outside the range too.
-  for (int32_t i = 1; i <= dataset.N; ++i) {
-    data_putbyte(m, i, 0);
+  const int32_t first = obs_range.first, last = obs_range.last;
+  sample_first = first;
+  sample_last = last;
+  // Everything starts excluded, the observations outside the range too.  A
+  // group of a by-loop is read over its own observations alone, so there
+  // the scratch markers are cleared over the range only, and "(e)" where
+  // earlier groups may have marked it.
+  const bool is_e = use_e && strcmp(var_table.names[m - 1], "(e)") == 0;
+  const bool in_loop = by_state.pass != 0;
+  if (is_e) {
+    esample_zero(m, 1, first - 1);
+    esample_zero(m, last + 1, dataset.N);
+    esample_marked(m, first, last);
+  }
+  const int32_t lo = in_loop ? first : 1, hi = in_loop ? last : dataset.N;
+  for (int32_t i = lo; i <= hi; ++i) {
+    if (!is_e || (i >= first && i <= last)) data_putbyte(m, i, 0);
     if (ov) data_putlong(ov, i, 0);
     if (wv) data_putnum(wv, i, 0);
   }
@@ -98,7 +156,7 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   const int depvar = pv.count > 0 ? pv.vars[0] : 0;
   int32_t kept = 0;
   double isum = 0;
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+  for (int32_t i = first; i <= last; ++i) {
     if (poll_step()) return 1;
     if (!cmd_touse(i)) continue;
     bool out = false;

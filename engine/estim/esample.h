@@ -4,6 +4,7 @@
 // weight work variable of the estimators, and the filter of estimators'
 // return codes under by.
 #pragma once
+#include <cstdint>
 
 // The work variables of the last mark_sample (0 none): the byte marker
 // ("(e)" or a scratch variable), the long outcome marker (0 excluded, 1 for
@@ -13,6 +14,11 @@
 extern int sample_marker_var;
 extern int sample_outcome_var;
 extern int sample_weight_var;
+// The observations the last mark_sample marked (its range): outside them
+// its markers hold 0, or, in the later groups of a by-loop of a built-in
+// command, the scratch ones hold whatever they held before, so that
+// readers of the sample go over these observations alone.
+extern int32_t sample_first, sample_last;
 
 // Set by the accumulation of the matrix command: mark_sample then keeps a
 // sample of any size, and the cross-product accumulation returns right
@@ -41,6 +47,13 @@ extern bool accum_nocheck;
 // kept (with iweights, when their sum is not positive) unless
 // accum_nocheck; the code of adding a variable; 1 on Break.
 [[nodiscard]] int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c);
+
+// Sets byte marker "(e)" (variable e) to 0 in observations from..to.  In a
+// by-loop of a built-in command "(e)" has been 1 only where earlier groups
+// marked it since the loop wrote it whole, so only those observations are
+// written again; esample_marked notes each range that may get 1s.
+void esample_zero(int e, int32_t from, int32_t to);
+void esample_marked(int e, int32_t first, int32_t last);
 
 // A negative code becomes 2000; under by 2000 and 2001 become 0, so that the
 // other groups go on.

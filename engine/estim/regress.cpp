@@ -6,6 +6,7 @@
 // long double, so ill-conditioned designs keep the digits the data carry.
 #include "engine/estim/regress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "engine/expr/eval.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/byprefix.h"
+#include "engine/interp/cmdfv.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/errcmds.h"
@@ -66,12 +68,15 @@ struct Work {
   ~Work() {
     if (A) mat_work_free(A);
   }
-  bool alloc() {
+  // rows: the rows of A the fit reads or writes (all when negative); only
+  // they are cleared, which under by is most of a small group's cost.
+  bool alloc(int32_t rows = -1) {
     A = mat_work_alloc();
     if (!A) return false;
     v1.assign((size_t)matsize, 0.0);
     v2.assign((size_t)matsize, 0.0);
-    for (int64_t i = 0; i < (int64_t)matsize * matsize; ++i) A[i] = 0;
+    if (rows < 0 || rows > matsize) rows = matsize;
+    std::fill(A, A + (int64_t)rows * matsize, 0.0);
     return true;
   }
   double &at(int32_t i, int32_t j) { return A[(int64_t)i * matsize + j]; }
@@ -98,7 +103,7 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
   c.obs.resize(CHUNK);
   c.n = 0;
   int32_t i = *next;
-  for (; i <= dataset.N && c.n < CHUNK; ++i)
+  for (; i <= sample_last && c.n < CHUNK; ++i)
     if (data_getnum(marker, i) != 0) c.obs[(size_t)c.n++] = i;
   *next = i;
   for (int32_t k = 0; k < c.n; ++k) c.w[(size_t)k] = wvar ? data_getnum(wvar, c.obs[(size_t)k]) : 1.0;
@@ -167,7 +172,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   long double count = 0, sumw = 0;
   Chunk c;
   bool first = true;
-  for (int32_t next = 1; next_chunk(c, &next, vars, marker, wvar);) {
+  for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar);) {
     if (poll_step()) return 1;
     if (first && centred)
       for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * CHUNK];
@@ -207,7 +212,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
       for (int32_t b = 0; b <= a; ++b) xp[(size_t)a * p + b] -= s1[(size_t)a] * s1[(size_t)b] / sumw;
   if (aw && !rescaled) {
     for (auto &e : xp) e *= scale;
-    for (int32_t i = 1; i <= dataset.N; ++i)
+    for (int32_t i = sample_first; i <= sample_last; ++i)
         if (data_getnum(marker, i) != 0) data_putnum(wvar, i, (double)(data_getnum(wvar, i) * scale));
   }
   w.xs = p + 2;
@@ -296,7 +301,7 @@ int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, dou
   for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
   long double sum = 0;
   Chunk c;
-  for (int32_t next = 1; next_chunk(c, &next, vars, marker, wvar);) {
+  for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar);) {
     if (poll_step()) return 1;
     for (int32_t k = 0; k < c.n; ++k) {
       long double xb = cons ? b[nreg] : 0.0;
@@ -339,7 +344,7 @@ int write_scores(RobustSpec &rs, int marker, int wvar, const double *b, int32_t 
                  const double *V, bool hc) {
   const int32_t nreg = k - (cons ? 1 : 0);
   std::vector<double> x((size_t)k);
-  for (int32_t i = 1; i <= dataset.N; ++i) {
+  for (int32_t i = sample_first; i <= sample_last; ++i) {
     if (poll_step()) return 1;
     if (data_getnum(marker, i) == 0) continue;
     long double u = residual(i, b, nreg, cons);
@@ -441,7 +446,9 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   const int32_t p = parsed_varlist.count, ms = matsize;
   if (p > matsize - 2) return err_report(908);
   Work w;
-  if (!w.alloc()) return err_report(909);
+  // Rows 0 to p + 1: the cross products with the constant's row and column;
+  // the table of means fills one row per column of the list.
+  if (!w.alloc(std::max(p, cmd_varlist_ncols()) + 2)) return err_report(909);
   const bool centred = o.constant && !o.hascons;
   if (int rc = sample(cluster, o, w.A, centred)) return rc;
   const int marker = sample_marker_var, wvar = sample_weight_var;
@@ -799,7 +806,7 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   r.r2_a = !is_missing(r.r2) && r.df_r > 0 ? 1 - (1 - r.r2) * r.df_t / r.df_r : sys_missing;
   if (rs.score_var || robust) {
     const int sv = rs.score_var;
-    for (int32_t i = 1; i <= dataset.N && sv; ++i) {
+    for (int32_t i = sample_first; i <= sample_last && sv; ++i) {
       if (data_getnum(marker, i) == 0) continue;
       long double u = residual(i, b.data(), nreg, cons);
       if (robust && wvar) u *= data_getnum(wvar, i);

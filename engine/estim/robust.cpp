@@ -134,7 +134,7 @@ int robust_variance(RobustSpec *rs, double *V) {
   };
   auto score = [&](int32_t i) { return rs->score_var ? data_getnum(rs->score_var, i) : 1.0; };
   std::vector<int32_t> obs;
-  for (int32_t i = 1; i <= dataset.N; ++i)
+  for (int32_t i = sample_first; i <= sample_last; ++i)
     if (data_getnum(rs->touse_var, i) != 0) obs.push_back(i);
   const double N0 = rs->N;
   if (!rs->cluster_var) {
@@ -293,7 +293,7 @@ void robust_footnote() {
 
 int robust_score_scale(const RobustSpec *rs) {
   if (!rs->score_given || !rs->score_var || !weight_spec.given || !rs->weight_var) return 0;
-  for (int32_t i = 1; i <= dataset.N; ++i) {
+  for (int32_t i = sample_first; i <= sample_last; ++i) {
     if (poll_step()) return 1;
     if (data_getnum(rs->touse_var, i) == 0) continue;
     const double w = data_getnum(rs->weight_var, i);

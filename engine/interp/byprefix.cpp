@@ -35,6 +35,7 @@
 #include "w/console.h"
 
 ByState by_state;
+uint32_t by_loop_serial = 0;
 ProgramByState by_pending;
 
 // The marker variable of the recall loop whose group runs now; each loop
@@ -209,6 +210,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
   tok_save_all(&tail);
 
   by_state.varcount_mark = -1;
+  if (++by_loop_serial == 0) by_loop_serial = 1;
   set_pass(1);
   int rc = 0;
   for (int32_t prev_end = 0;;) {

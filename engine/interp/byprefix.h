@@ -26,6 +26,10 @@ struct ByState {
 };
 
 extern ByState by_state;
+// Counts the built-in loops started, never restarting with the by state, so
+// that what a loop's groups keep for each other is never taken for the
+// keepings of an earlier loop (0 before the first).
+extern uint32_t by_loop_serial;
 // Handed to the next program that starts, then cleared (kind 0).
 extern ProgramByState by_pending;
 

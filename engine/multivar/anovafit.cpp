@@ -17,6 +17,7 @@
 #include "engine/core/objstore.h"
 #include "engine/core/datamem.h"
 #include "engine/core/variables.h"
+#include "engine/estim/esample.h"
 #include "engine/estim/mlpost.h"
 #include "engine/estim/regress.h"
 #include "engine/estim/regsummary.h"
@@ -406,15 +407,21 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     }
   }
   float key[ANOVA_TERM_MAXVARS];
+  // "(e)" is 0 outside the range: before it at once, after it once the
+  // range has been gone through.
   const int e = var_index_last("(e)");
-  for (int32_t i = 1; i <= dataset.N; ++i) {
+  if (e) {
+    esample_zero(e, 1, first - 1);
+    esample_marked(e, first, last);
+  }
+  for (int32_t i = first; i <= last; ++i) {
     if (poll_step()) return est_clear(false);
     double wi = 1;
-    bool use = i >= first && i <= last;
-    if (use && !usable.empty()) {
+    bool use = true;
+    if (!usable.empty()) {
       use = usable[(size_t)(i - first)] != 0;
       if (use) wi = obs_weight(i);
-    } else if (use) {
+    } else {
       use = obs_usable(d, i, &wi);
     }
     if (e) data_putnum(e, i, use ? 1 : 0);
@@ -476,6 +483,7 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
       for (size_t u = t; u < nt; ++u) w.at(ct, col[u]) += ax * x[u];
     }
   }
+  if (e) esample_zero(e, last + 1, dataset.N);
   const int q = d->h.ncols + 1;
   for (int i = 0; i <= q; ++i)
     for (int j = i + 1; j <= q; ++j) w.at(i, j) = w.at(j, i) = w.at(i, j) + w.at(j, i);

@@ -39,7 +39,7 @@ struct Fit {
   std::vector<double> L, V, b;
   RegressSummary s{};
   double mse = 0;
-  std::vector<double> work;  // matsize-strided, for the generalised inverses
+  std::vector<double> work;  // matsize-strided, for the generalised inverses (grown as needed)
   double l(int i, int j) const { return L[(size_t)i * k + j]; }
   double v(int i, int j) const { return V[(size_t)i * k + j]; }
 };
@@ -69,7 +69,7 @@ int load_fit(const AnovaDesign *d, Fit *f) {
     }
   }
   f->mse = f->s.df_r > 0 ? f->s.rss / f->s.df_r : 0;
-  f->work.assign((size_t)matsize * matsize, 0);
+  f->work.clear();
   return 0;
 }
 
@@ -98,6 +98,10 @@ std::vector<int> sorted_vars(const unsigned char *t) {
 // the rank.  0 or the sweep's code in *rc.
 int ginv(Fit &f, std::vector<double> &a, int m, int *rc) {
   const int ms = matsize;
+  // Only the first m rows of the strided work area are used: it is made as
+  // large as they need, not matsize x matsize for every fit.
+  const size_t used = (size_t)std::max(m, 0) * (size_t)ms;
+  if (f.work.size() < used) f.work.resize(used);
   for (int i = 0; i < m; ++i)
     for (int j = 0; j < m; ++j) f.work[(size_t)i * ms + j] = a[(size_t)i * m + j];
   *rc = mat_invsym(f.work.data(), 0, m - 1, -1);

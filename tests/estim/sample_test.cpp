@@ -18,6 +18,7 @@
 #include "engine/estim/esample.h"
 #include "engine/estim/mlpost.h"
 #include "engine/estim/mlrules.h"
+#include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/errcmds.h"
@@ -150,6 +151,56 @@ TEST_F(Sample, TheEstimationMarkerIsAByteOfZerosMadeOnce) {
   EXPECT_EQ(sample_marker_var, e);
   EXPECT_EQ(sample_outcome_var, 0);
   EXPECT_EQ(column(e), (V{0, 1, 1}));
+  cmd_drop_unkept_vars();
+}
+
+// In the groups of a by-loop of a built-in command each mark_sample writes
+// its own group and where earlier groups of the same loop left 1s: after
+// each group "(e)" holds that group's sample alone, whatever it held when
+// the loop began, and a new loop trusts nothing an earlier one left.
+TEST_F(Sample, ByGroupsLeaveOnlyTheirOwnSampleInTheMarker) {
+  data("y = _n;x = cond(_n == 3, ., _n)", 9);
+  ASSERT_EQ(esample_create(), 0);
+  const int e = var_index("(e)");
+  for (int32_t i = 1; i <= 9; ++i) data_putbyte(e, i, 1);  // an earlier fit's sample
+  ASSERT_EQ(parse("y x"), 0);
+  const ByState saved = by_state;
+  struct Group {
+    int32_t first, last;
+    V marker, outcome;  // outcome within the group
+  };
+  const Group groups[] = {
+      {1, 4, {1, 1, 0, 1, 0, 0, 0, 0, 0}, {2, 2, 0, 2}},
+      {5, 6, {0, 0, 0, 0, 1, 1, 0, 0, 0}, {2, 2}},
+      {7, 9, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {2, 2, 2}},
+  };
+  for (int loop = 0; loop < 2; ++loop) {
+    ++by_loop_serial;
+    by_state.pass = 1;
+    for (const Group &g : groups) {
+      SCOPED_TRACE("loop " + std::to_string(loop) + ", group from " + std::to_string(g.first));
+      obs_range.first = obs_range.group_first = g.first;
+      obs_range.last = obs_range.group_last = g.last;
+      ASSERT_EQ(mark_sample(1, 3, 0, 0, 0), 0);
+      EXPECT_EQ(sample_first, g.first);
+      EXPECT_EQ(sample_last, g.last);
+      EXPECT_EQ(column(e), g.marker);
+      V outcome;
+      for (int32_t i = g.first; i <= g.last; ++i) outcome.push_back(data_getnum(sample_outcome_var, i));
+      EXPECT_EQ(outcome, g.outcome);
+      cmd_drop_unkept_vars();
+      by_state.pass = 2;
+    }
+    // Between loops anything may write the marker (a sort moves it).
+    data_putbyte(e, 1, 1);
+    data_putbyte(e, 5, 1);
+  }
+  // Outside a loop every observation is written.
+  by_state = saved;
+  obs_range.first = 7;
+  obs_range.last = 9;
+  ASSERT_EQ(mark_sample(1, 0, 0, 0, 0), 0);
+  EXPECT_EQ(column(e), (V{0, 0, 0, 0, 0, 0, 1, 1, 1}));
   cmd_drop_unkept_vars();
 }
 
