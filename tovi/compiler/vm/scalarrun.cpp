@@ -1,0 +1,308 @@
+// Scalar runs: the instructions of a stretch of real scalar code carried
+// out on a small stack of entries beside the value stack.  An entry is a
+// frame slot's value as a push would have put it there (read where it is
+// used, since a store of the run may change it), or a double standing for
+// the temporary an instruction would have made.  What the run cannot do it
+// leaves to the loop, with the entries pushed as the values they stand for.
+#include "tovi/compiler/vm/scalarrun.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/cells.h"
+#include "tovi/compiler/vm/opsupport.h"
+#include "tovi/compiler/vm/vm.h"
+
+namespace {
+
+constexpr int RUN_DEPTH = 16;
+
+enum : uint8_t {
+  E_DOUBLE,  // a temporary real 1 x 1: the value in x
+  E_SCALAR,  // a real 1 x 1 array of a frame slot
+  E_ARRAY,   // another real array of a frame slot, read only by a subscript
+};
+
+struct Entry {
+  tovi_value *ref;
+  double x;
+  uint8_t kind;
+};
+
+// A real array the run may read and write in place: no view, no function.
+inline bool real_array(const tovi_value *v) {
+  return v->eltype == TV_REAL && v->org == TV_ARRAY && !tovi_is_function(v);
+}
+inline bool one_by_one(const tovi_value *v) { return v->rows == 1 && v->cols == 1; }
+inline bool is_vector(const tovi_value *v) { return v->rows == 1 || v->cols == 1; }
+
+}  // namespace
+
+void vm_scalar_run() {
+  Entry st[RUN_DEPTH];
+  int n = 0;
+  int32_t pc = vm_pc;
+  const int32_t *const code = vm_code;
+  const int32_t words = vm_words;
+  tovi_value **const frame = vm_frame;
+  tovi_value **const top = vm_top;
+  // Every push the run stands for must have found room on the stack.
+  const int room = (int)std::min<int64_t>(RUN_DEPTH, vm_stack_end - top - 1);
+
+  // Slots are those of the frame below the entries, as the instructions
+  // would find them; anything else is left to the instruction itself.
+  auto slot = [frame, top](int32_t s) -> tovi_value * {
+    return s >= 0 && frame + s <= top ? frame[s] : nullptr;
+  };
+  auto value = [](const Entry &e) { return e.kind == E_DOUBLE ? e.x : tovi_reals(e.ref)[0]; };
+  auto scalar = [](const Entry &e) { return e.kind != E_ARRAY; };
+  auto fits = [&pc, words](int32_t len) { return pc + len <= words; };
+  auto target_ok = [words](int32_t t) { return t >= 2 && t < words; };
+  auto number = [&st, &n](double x) { st[n++] = {nullptr, x, E_DOUBLE}; };
+
+  // Each case either carries out its instruction and continues, or breaks
+  // out of the switch, which ends the run before that instruction.
+  for (;;) {
+    if ((uint32_t)pc >= (uint32_t)words) break;
+    const int32_t op = code[pc];
+    switch (op) {
+      case 1: {  // op_jump: the poll step, then the jump
+        if (!fits(2) || !target_ok(code[pc + 1])) break;
+        if (vm_poll_step()) break;
+        pc = code[pc + 1];
+        continue;
+      }
+      case 2:  // op_pop
+        if (n < 1) break;
+        --n;
+        ++pc;
+        continue;
+      case 4:  // op_argc
+        if (!fits(2) || vm_nargs != code[pc + 1]) break;
+        pc += 2;
+        continue;
+      case 5:
+      case 6: {  // op_store, op_store_pop
+        if (!fits(2) || n < 1 || !scalar(st[n - 1])) break;
+        tovi_value *s = slot(code[pc + 1]);
+        if (!s || !real_array(s) || !one_by_one(s)) break;
+        tovi_reals(s)[0] = value(st[n - 1]);
+        if (op == 5) st[n - 1] = {s, 0, E_SCALAR};
+        else --n;
+        pc += 2;
+        continue;
+      }
+      case 7: {  // op_push_local
+        if (!fits(2) || n >= room) break;
+        tovi_value *v = slot(code[pc + 1]);
+        if (!v || !real_array(v)) break;
+        st[n++] = {v, 0, one_by_one(v) ? E_SCALAR : E_ARRAY};
+        pc += 2;
+        continue;
+      }
+      case 8:
+      case 9: {  // op_inc_local, op_dec_local
+        if (!fits(2)) break;
+        tovi_value *v = slot(code[pc + 1]);
+        if (!v || !real_array(v) || tovi_count(v) == 0) break;
+        double *x = tovi_reals(v);
+        if (*x < sys_missing) *x += op == 8 ? 1 : -1;
+        pc += 2;
+        continue;
+      }
+      case 10: {  // op_jump_false
+        if (!fits(2) || n < 1) break;
+        if (vm_truth != 0) {
+          --n;
+          pc += 2;
+          continue;
+        }
+        if (!target_ok(code[pc + 1])) break;
+        --n;
+        pc = code[pc + 1];
+        continue;
+      }
+      case 11:  // op_check_matrix, op_check_real, op_check_numeric: every entry passes
+      case 75:
+      case 85:
+        if (n < 1) break;
+        ++pc;
+        continue;
+      case 12:  // op_check_scalar
+        if (n < 1 || !scalar(st[n - 1])) break;
+        ++pc;
+        continue;
+      case 26:  // op_check_rowvector, op_check_colvector, op_check_vector
+      case 27:
+      case 29: {
+        if (n < 1) break;
+        const tovi_value *v = st[n - 1].ref;
+        if (!scalar(st[n - 1]) &&
+            !(op == 26 ? v->rows == 1 : op == 27 ? v->cols == 1 : is_vector(v)))
+          break;
+        ++pc;
+        continue;
+      }
+      case 13:
+      case 43: {  // op_and, op_or: a missing value is true
+        if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
+        const bool a = value(st[n - 2]) != 0, b = value(st[n - 1]) != 0;
+        --n;
+        st[n - 1] = {nullptr, (op == 13 ? a && b : a || b) ? 1.0 : 0.0, E_DOUBLE};
+        vm_builtin_name = nullptr;
+        ++pc;
+        continue;
+      }
+      case 14:
+      case 19: {  // op_eq, op_ne: the poll step comes first
+        if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
+        if (vm_poll_step()) break;
+        vm_truth = (value(st[n - 2]) == value(st[n - 1])) != (op == 19) ? 1 : 0;
+        --n;
+        st[n - 1] = {nullptr, (double)vm_truth, E_DOUBLE};
+        ++pc;
+        continue;
+      }
+      case 15:
+      case 16:
+      case 17:
+      case 18: {  // op_ge, op_le, op_gt, op_lt
+        if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
+        const double a = value(st[n - 2]), b = value(st[n - 1]);
+        const bool t = op == 15 ? a >= b : op == 16 ? a <= b : op == 17 ? a > b : a < b;
+        vm_truth = t ? 1 : 0;
+        --n;
+        st[n - 1] = {nullptr, (double)vm_truth, E_DOUBLE};
+        ++pc;
+        continue;
+      }
+      case 20:
+      case 71: {  // op_not, op_neg: the poll step follows the result
+        if (n < 1 || !scalar(st[n - 1])) break;
+        const double a = value(st[n - 1]);
+        st[n - 1] = {nullptr, op == 20 ? (a == 0 ? 1.0 : 0.0) : (tovi_miss(a) ? sys_missing : -a), E_DOUBLE};
+        if (vm_poll_step()) break;
+        ++pc;
+        continue;
+      }
+      case 21:
+      case 32:
+      case 36: {  // op_mul, op_add, op_sub
+        if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
+        const double a = value(st[n - 2]), b = value(st[n - 1]);
+        --n;
+        st[n - 1] = {nullptr, op == 32 ? tovi_radd(a, b) : op == 36 ? tovi_rsub(a, b) : tovi_rmul(a, b), E_DOUBLE};
+        if (op == 21) vm_builtin_name = nullptr;
+        ++pc;
+        continue;
+      }
+      case 23:
+      case 73: {  // op_pow, op_div: the poll step follows the result
+        if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
+        const double a = value(st[n - 2]), b = value(st[n - 1]);
+        const double r = op == 73 ? tovi_rdiv(a, b) : tovi_rpow(a, b);
+        vm_builtin_name = op == 73 ? "/" : "^";
+        if (vm_poll_step()) break;  // the operands stay, the result is dropped
+        vm_builtin_name = nullptr;
+        --n;
+        st[n - 1] = {nullptr, r, E_DOUBLE};
+        ++pc;
+        continue;
+      }
+      case 28: {  // op_jump_zero
+        if (!fits(2) || n < 1 || !scalar(st[n - 1])) break;
+        const bool zero = value(st[n - 1]) == 0;
+        if (zero && !target_ok(code[pc + 1])) break;
+        --n;
+        pc = zero ? code[pc + 1] : pc + 2;
+        continue;
+      }
+      case 31: {  // op_push_real
+        if (!fits(2) || n >= room) break;
+        const int32_t at = code[pc + 1];
+        if (at < 2 || at + 1 >= words) break;
+        double x;
+        memcpy(&x, code + at, sizeof x);
+        number(x);
+        pc += 2;
+        continue;
+      }
+      case 33:  // op_nop
+        if (!fits(2)) break;
+        pc += 2;
+        continue;
+      case 79:
+      case 80:
+      case 81:  // op_push_zero, op_push_one, op_push_missing
+        if (n >= room) break;
+        number(op == 79 ? 0 : op == 80 ? 1 : sys_missing);
+        ++pc;
+        continue;
+      case 89:  // op_line: the poll step; on Break vm_pc is left on the operand
+        if (!fits(2)) break;
+        if (vm_poll_step()) {
+          ++pc;
+          break;
+        }
+        vm_line = code[pc + 1];
+        pc += 2;
+        continue;
+      case 91: {  // op_index2: x[i, j] of a real array
+        if (n < 3 || st[n - 3].kind == E_DOUBLE || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
+        const tovi_value *x = st[n - 3].ref;
+        const int64_t r = tovi_subscript_at(value(st[n - 2]), x->rows);
+        const int64_t c = tovi_subscript_at(value(st[n - 1]), x->cols);
+        if (r < 0 || c < 0) break;
+        n -= 2;
+        st[n - 1] = {nullptr, tovi_reals(x)[r * x->cols + c], E_DOUBLE};
+        ++pc;
+        continue;
+      }
+      case 93: {  // op_index1: x[i] of a real vector
+        if (n < 2 || st[n - 2].kind == E_DOUBLE || !scalar(st[n - 1])) break;
+        const tovi_value *x = st[n - 2].ref;
+        if (!is_vector(x)) break;
+        const int64_t p = tovi_subscript_at(value(st[n - 1]), tovi_count(x));
+        if (p < 0) break;
+        --n;
+        st[n - 1] = {nullptr, tovi_reals(x)[p], E_DOUBLE};
+        ++pc;
+        continue;
+      }
+      case 92:
+      case 95: {  // op_store_index2, op_store_index2_pop: (v, i, j)
+        if (!fits(2) || n < 3 || !scalar(st[n - 3]) || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
+        tovi_value *x = slot(code[pc + 1]);
+        if (!x || !real_array(x)) break;
+        const int64_t r = tovi_subscript_at(value(st[n - 2]), x->rows);
+        const int64_t c = tovi_subscript_at(value(st[n - 1]), x->cols);
+        if (r < 0 || c < 0) break;
+        tovi_reals(x)[r * x->cols + c] = value(st[n - 3]);
+        n -= op == 95 ? 3 : 2;
+        pc += 2;
+        continue;
+      }
+      case 94:
+      case 96: {  // op_store_index1, op_store_index1_pop: (v, i)
+        if (!fits(2) || n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
+        tovi_value *x = slot(code[pc + 1]);
+        if (!x || !real_array(x) || !is_vector(x)) break;
+        const int64_t p = tovi_subscript_at(value(st[n - 1]), tovi_count(x));
+        if (p < 0) break;
+        tovi_reals(x)[p] = value(st[n - 2]);
+        n -= op == 96 ? 2 : 1;
+        pc += 2;
+        continue;
+      }
+      default: break;
+    }
+    break;
+  }
+  // The entries become the values they stand for.
+  vm_pc = pc;
+  for (int k = 0; k < n; ++k) {
+    tovi_value *v = st[k].kind == E_DOUBLE ? tovi_new_real(st[k].x) : st[k].ref;
+    if (!v) break;  // the value layer has reported it
+    (void)vm_push(v);
+  }
+}
