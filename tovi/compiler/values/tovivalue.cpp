@@ -76,7 +76,8 @@ static tovi_value *header_get(const char *name, int32_t level, int32_t size) {
   v->org = TV_ARRAY;
   v->scope = 0;
   v->allocated = 1;
-  const size_t length = strnlen(name, sizeof v->name - 1);  // as snprintf would cut it
+  size_t length = 0;  // cut as snprintf would cut it
+  while (length < sizeof v->name - 1 && name[length]) ++length;
   memcpy(v->name, name, length);
   v->name[length] = 0;
   v->data = block_get(size);

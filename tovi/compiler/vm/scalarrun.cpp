@@ -12,6 +12,7 @@
 #include "engine/core/cells.h"
 #include "tovi/compiler/vm/opsupport.h"
 #include "tovi/compiler/vm/vm.h"
+#include "w/console.h"
 
 namespace {
 
@@ -54,11 +55,112 @@ void vm_scalar_run() {
   auto slot = [frame, top](int32_t s) -> tovi_value * {
     return s >= 0 && frame + s <= top ? frame[s] : nullptr;
   };
+  // The first 64 slots found to hold a real 1 x 1 array: nothing the run
+  // does changes a slot's value or its type or shape, so they are tested
+  // once per run.
+  uint64_t scalar_slots = 0;
+  auto scalar_slot = [&](int32_t s) -> tovi_value * {
+    if ((uint32_t)s < 64 && (scalar_slots >> s & 1)) return frame[s];
+    tovi_value *v = slot(s);
+    if (!v || !real_array(v) || !one_by_one(v)) return nullptr;
+    if ((uint32_t)s < 64) scalar_slots |= uint64_t{1} << s;
+    return v;
+  };
   auto value = [](const Entry &e) { return e.kind == E_DOUBLE ? e.x : tovi_reals(e.ref)[0]; };
   auto scalar = [](const Entry &e) { return e.kind != E_ARRAY; };
   auto fits = [&pc, words](int32_t len) { return pc + len <= words; };
   auto target_ok = [words](int32_t t) { return t >= 2 && t < words; };
   auto number = [&st, &n](double x) { st[n++] = {nullptr, x, E_DOUBLE}; };
+  // A comparison's op_jump_false that follows: the truth is dropped and the
+  // jump taken at once; false when there is none or its target is bad.
+  auto jump_false_follows = [&]() {
+    if (pc + 3 > words || code[pc + 1] != 10) return false;
+    if (vm_truth != 0) {
+      pc += 3;
+    } else {
+      if (!target_ok(code[pc + 2])) return false;
+      pc = code[pc + 2];
+    }
+    n -= 2;
+    return true;
+  };
+  // A push of a scalar slot or literal at word at: its value and length in
+  // words, or false.
+  auto simple_push = [&](int32_t at, double *x, int32_t *len) {
+    if (at + 1 > words) return false;
+    switch (code[at]) {
+      case 7: {
+        if (at + 2 > words) return false;
+        const tovi_value *v = scalar_slot(code[at + 1]);
+        if (!v) return false;
+        *x = tovi_reals(v)[0];
+        *len = 2;
+        return true;
+      }
+      case 31: {
+        if (at + 2 > words) return false;
+        const int32_t lit = code[at + 1];
+        if (lit < 2 || lit + 1 >= words) return false;
+        memcpy(x, code + lit, sizeof *x);
+        *len = 2;
+        return true;
+      }
+      case 79: *x = 0; *len = 1; return true;
+      case 80: *x = 1; *len = 1; return true;
+      case 81: *x = sys_missing; *len = 1; return true;
+      default: return false;
+    }
+  };
+  // Two pushes of scalars and the +, -, * or ordering comparison of them,
+  // with the store and pop or the op_jump_false that follows, as one step:
+  // false (nothing done) when the instructions at pc are not of that form.
+  auto binary_of_two_pushes = [&]() {
+    double a, b;
+    int32_t la, lb;
+    if (!simple_push(pc, &a, &la) || !simple_push(pc + la, &b, &lb)) return false;
+    const int32_t at = pc + la + lb;
+    if (at >= words) return false;
+    const int32_t op = code[at];
+    double r;
+    switch (op) {
+      case 15: case 16: case 17: case 18: {
+        const bool t = op == 15 ? a >= b : op == 16 ? a <= b : op == 17 ? a > b : a < b;
+        vm_truth = t ? 1 : 0;
+        r = vm_truth;
+        if (at + 3 <= words && code[at + 1] == 10) {  // op_jump_false
+          if (vm_truth != 0) {
+            pc = at + 3;
+            return true;
+          }
+          if (target_ok(code[at + 2])) {
+            pc = code[at + 2];
+            return true;
+          }
+        }
+        break;
+      }
+      case 21: r = tovi_rmul(a, b); vm_builtin_name = nullptr; break;
+      case 32: r = tovi_radd(a, b); break;
+      case 36: r = tovi_rsub(a, b); break;
+      default: return false;
+    }
+    if (op >= 21 && at + 3 <= words && code[at + 1] == 6) {  // op_store_pop
+      if (tovi_value *s = scalar_slot(code[at + 2])) {
+        tovi_reals(s)[0] = r;
+        pc = at + 3;
+        return true;
+      }
+    }
+    st[n++] = {nullptr, r, E_DOUBLE};
+    pc = at + 1;
+    return true;
+  };
+  // The poll step of the machine (status 1 on Break), in line.
+  auto poll = [] {
+    if (!poll_step()) return false;
+    vm_status = VM_BREAK;
+    return true;
+  };
 
   // Each case either carries out its instruction and continues, or breaks
   // out of the switch, which ends the run before that instruction.
@@ -68,7 +170,7 @@ void vm_scalar_run() {
     switch (op) {
       case 1: {  // op_jump: the poll step, then the jump
         if (!fits(2) || !target_ok(code[pc + 1])) break;
-        if (vm_poll_step()) break;
+        if (poll()) break;
         pc = code[pc + 1];
         continue;
       }
@@ -84,8 +186,8 @@ void vm_scalar_run() {
       case 5:
       case 6: {  // op_store, op_store_pop
         if (!fits(2) || n < 1 || !scalar(st[n - 1])) break;
-        tovi_value *s = slot(code[pc + 1]);
-        if (!s || !real_array(s) || !one_by_one(s)) break;
+        tovi_value *s = scalar_slot(code[pc + 1]);
+        if (!s) break;
         tovi_reals(s)[0] = value(st[n - 1]);
         if (op == 5) st[n - 1] = {s, 0, E_SCALAR};
         else --n;
@@ -94,20 +196,31 @@ void vm_scalar_run() {
       }
       case 7: {  // op_push_local
         if (!fits(2) || n >= room) break;
+        if (n + 2 <= room && binary_of_two_pushes()) continue;
+        if (tovi_value *v = scalar_slot(code[pc + 1])) {
+          st[n++] = {v, 0, E_SCALAR};
+          pc += 2;
+          continue;
+        }
         tovi_value *v = slot(code[pc + 1]);
         if (!v || !real_array(v)) break;
-        st[n++] = {v, 0, one_by_one(v) ? E_SCALAR : E_ARRAY};
+        st[n++] = {v, 0, E_ARRAY};
         pc += 2;
         continue;
       }
       case 8:
       case 9: {  // op_inc_local, op_dec_local
         if (!fits(2)) break;
-        tovi_value *v = slot(code[pc + 1]);
-        if (!v || !real_array(v) || tovi_count(v) == 0) break;
+        tovi_value *v = scalar_slot(code[pc + 1]);
+        if (!v && (!(v = slot(code[pc + 1])) || !real_array(v) || tovi_count(v) == 0)) break;
         double *x = tovi_reals(v);
         if (*x < sys_missing) *x += op == 8 ? 1 : -1;
         pc += 2;
+        // A jump that follows (the step of a loop) is taken at once.
+        if (pc + 2 <= words && code[pc] == 1 && target_ok(code[pc + 1])) {
+          if (poll()) break;
+          pc = code[pc + 1];
+        }
         continue;
       }
       case 10: {  // op_jump_false
@@ -156,8 +269,9 @@ void vm_scalar_run() {
       case 14:
       case 19: {  // op_eq, op_ne: the poll step comes first
         if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
-        if (vm_poll_step()) break;
+        if (poll()) break;
         vm_truth = (value(st[n - 2]) == value(st[n - 1])) != (op == 19) ? 1 : 0;
+        if (jump_false_follows()) continue;
         --n;
         st[n - 1] = {nullptr, (double)vm_truth, E_DOUBLE};
         ++pc;
@@ -171,6 +285,7 @@ void vm_scalar_run() {
         const double a = value(st[n - 2]), b = value(st[n - 1]);
         const bool t = op == 15 ? a >= b : op == 16 ? a <= b : op == 17 ? a > b : a < b;
         vm_truth = t ? 1 : 0;
+        if (jump_false_follows()) continue;
         --n;
         st[n - 1] = {nullptr, (double)vm_truth, E_DOUBLE};
         ++pc;
@@ -181,7 +296,7 @@ void vm_scalar_run() {
         if (n < 1 || !scalar(st[n - 1])) break;
         const double a = value(st[n - 1]);
         st[n - 1] = {nullptr, op == 20 ? (a == 0 ? 1.0 : 0.0) : (tovi_miss(a) ? sys_missing : -a), E_DOUBLE};
-        if (vm_poll_step()) break;
+        if (poll()) break;
         ++pc;
         continue;
       }
@@ -190,9 +305,19 @@ void vm_scalar_run() {
       case 36: {  // op_mul, op_add, op_sub
         if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
         const double a = value(st[n - 2]), b = value(st[n - 1]);
-        --n;
-        st[n - 1] = {nullptr, op == 32 ? tovi_radd(a, b) : op == 36 ? tovi_rsub(a, b) : tovi_rmul(a, b), E_DOUBLE};
+        const double r = op == 32 ? tovi_radd(a, b) : op == 36 ? tovi_rsub(a, b) : tovi_rmul(a, b);
         if (op == 21) vm_builtin_name = nullptr;
+        // A store and pop that follows takes the result at once.
+        if (pc + 3 <= words && code[pc + 1] == 6) {
+          if (tovi_value *s = scalar_slot(code[pc + 2])) {
+            tovi_reals(s)[0] = r;
+            n -= 2;
+            pc += 3;
+            continue;
+          }
+        }
+        --n;
+        st[n - 1] = {nullptr, r, E_DOUBLE};
         ++pc;
         continue;
       }
@@ -202,7 +327,7 @@ void vm_scalar_run() {
         const double a = value(st[n - 2]), b = value(st[n - 1]);
         const double r = op == 73 ? tovi_rdiv(a, b) : tovi_rpow(a, b);
         vm_builtin_name = op == 73 ? "/" : "^";
-        if (vm_poll_step()) break;  // the operands stay, the result is dropped
+        if (poll()) break;  // the operands stay, the result is dropped
         vm_builtin_name = nullptr;
         --n;
         st[n - 1] = {nullptr, r, E_DOUBLE};
@@ -240,7 +365,7 @@ void vm_scalar_run() {
         continue;
       case 89:  // op_line: the poll step; on Break vm_pc is left on the operand
         if (!fits(2)) break;
-        if (vm_poll_step()) {
+        if (poll()) {
           ++pc;
           break;
         }

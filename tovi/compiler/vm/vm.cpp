@@ -82,10 +82,11 @@ static void add_in_place(tovi_value *v, double d) {
 
 void vm_add_in_place(tovi_value *v, double d) { add_in_place(v, d); }
 
-// The instructions a scalar run starts at: pushes, counter steps and lines.
+// The instructions a scalar run starts at: pushes, counter steps, lines and
+// a function's count of arguments.
 static inline bool starts_run(int32_t op) {
   switch (op) {
-    case 7: case 8: case 9: case 31: case 79: case 80: case 81: case 89: return true;
+    case 4: case 7: case 8: case 9: case 31: case 79: case 80: case 81: case 89: return true;
     default: return false;
   }
 }
