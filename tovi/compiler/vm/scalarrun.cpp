@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/cells.h"
+#include "tovi/compiler/vm/opcodes.h"
 #include "tovi/compiler/vm/opsupport.h"
 #include "tovi/compiler/vm/vm.h"
 #include "w/console.h"
@@ -46,13 +47,13 @@ void vm_scalar_run() {
   const int32_t *const code = vm_code;
   const int32_t words = vm_words;
   tovi_value **const frame = vm_frame;
-  tovi_value **const top = vm_top;
+  tovi_value **top = vm_top;
   // Every push the run stands for must have found room on the stack.
-  const int room = (int)std::min<int64_t>(RUN_DEPTH, vm_stack_end - top - 1);
+  int room = (int)std::min<int64_t>(RUN_DEPTH, vm_stack_end - top - 1);
 
   // Slots are those of the frame below the entries, as the instructions
   // would find them; anything else is left to the instruction itself.
-  auto slot = [frame, top](int32_t s) -> tovi_value * {
+  auto slot = [frame, &top](int32_t s) -> tovi_value * {
     return s >= 0 && frame + s <= top ? frame[s] : nullptr;
   };
   // The first 64 slots found to hold a real 1 x 1 array: nothing the run
@@ -155,6 +156,24 @@ void vm_scalar_run() {
     pc = at + 1;
     return true;
   };
+  // The entries become the values they stand for, pushed in order; false
+  // when a value cannot be made (the value layer has reported it).
+  auto flush = [&]() {
+    for (int k = 0; k < n; ++k) {
+      tovi_value *v = st[k].kind == E_DOUBLE ? tovi_new_real(st[k].x) : st[k].ref;
+      if (!v) return false;
+      (void)vm_push(v);
+    }
+    n = 0;
+    return true;
+  };
+  // After the stack itself has changed: a call may also have changed what
+  // the slots hold.
+  auto restart = [&]() {
+    top = vm_top;
+    room = (int)std::min<int64_t>(RUN_DEPTH, vm_stack_end - top - 1);
+    scalar_slots = 0;
+  };
   // The poll step of the machine (status 1 on Break), in line.
   auto poll = [] {
     if (!poll_step()) return false;
@@ -185,6 +204,20 @@ void vm_scalar_run() {
         continue;
       case 5:
       case 6: {  // op_store, op_store_pop
+        if (fits(2) && n == 0 && top >= frame) {
+          // The value on the stack itself: a real 1 x 1 temporary that only
+          // the stack holds, whose storage the store would take over.
+          tovi_value *v = *top;
+          if (v->refs != 1 || v->name[0] || !real_array(v) || !one_by_one(v)) break;
+          tovi_value *s = scalar_slot(code[pc + 1]);
+          if (!s || s == v) break;
+          tovi_reals(s)[0] = tovi_reals(v)[0];
+          vm_drop();
+          restart();
+          if (op == 5) st[n++] = {s, 0, E_SCALAR};
+          pc += 2;
+          continue;
+        }
         if (!fits(2) || n < 1 || !scalar(st[n - 1])) break;
         tovi_value *s = scalar_slot(code[pc + 1]);
         if (!s) break;
@@ -334,6 +367,15 @@ void vm_scalar_run() {
         ++pc;
         continue;
       }
+      case 25: {  // op_call_local: the entries are pushed, then the call made
+        vm_pc = pc;
+        if (!flush()) return;
+        op_call_local();
+        if (vm_status != 0) return;  // vm_pc as the instruction left it
+        pc = vm_pc + 1;
+        restart();
+        continue;
+      }
       case 28: {  // op_jump_zero
         if (!fits(2) || n < 1 || !scalar(st[n - 1])) break;
         const bool zero = value(st[n - 1]) == 0;
@@ -423,11 +465,6 @@ void vm_scalar_run() {
     }
     break;
   }
-  // The entries become the values they stand for.
   vm_pc = pc;
-  for (int k = 0; k < n; ++k) {
-    tovi_value *v = st[k].kind == E_DOUBLE ? tovi_new_real(st[k].x) : st[k].ref;
-    if (!v) break;  // the value layer has reported it
-    (void)vm_push(v);
-  }
+  (void)flush();
 }
