@@ -7,6 +7,7 @@
 #include "tovi/compiler/vm/scalarrun.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "engine/core/cells.h"
@@ -183,26 +184,42 @@ void vm_scalar_run() {
 
   // Each case either carries out its instruction and continues, or breaks
   // out of the switch, which ends the run before that instruction.
+  // After the first instruction each one goes straight to the next one's
+  // case through the table, one indirect jump per case, which the
+  // processor predicts far better than the one jump of the switch.
+  static const void *const next_case[] = {&&stop, &&l_1, &&l_2, &&stop, &&l_4, &&l_5, &&l_6, &&l_7, &&l_8, &&l_9, &&l_10, &&l_11, &&l_12, &&l_13, &&l_14, &&l_15, &&l_16, &&l_17, &&l_18, &&l_19, &&l_20, &&l_21, &&stop, &&l_23, &&stop, &&l_25, &&l_26, &&l_27, &&l_28, &&l_29, &&stop, &&l_31, &&l_32, &&l_33, &&stop, &&stop, &&l_36, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&l_43, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&l_71, &&stop, &&l_73, &&stop, &&l_75, &&stop, &&stop, &&stop, &&l_79, &&l_80, &&l_81, &&stop, &&stop, &&stop, &&l_85, &&stop, &&stop, &&stop, &&l_89, &&stop, &&l_91, &&l_92, &&l_93, &&l_94, &&l_95, &&l_96};
+#define RUN_NEXT                                                           \
+  do {                                                                     \
+    if ((uint32_t)pc >= (uint32_t)words) goto stop;                        \
+    op = code[pc];                                                         \
+    goto *next_case[(uint32_t)op < std::size(next_case) ? op : 0];        \
+  } while (0)
+  int32_t op;
   for (;;) {
     if ((uint32_t)pc >= (uint32_t)words) break;
-    const int32_t op = code[pc];
+    op = code[pc];
     switch (op) {
+      l_1:
       case 1: {  // op_jump: the poll step, then the jump
         if (!fits(2) || !target_ok(code[pc + 1])) break;
         if (poll()) break;
         pc = code[pc + 1];
-        continue;
+        RUN_NEXT;
       }
+      l_2:
       case 2:  // op_pop
         if (n < 1) break;
         --n;
         ++pc;
-        continue;
+        RUN_NEXT;
+      l_4:
       case 4:  // op_argc
         if (!fits(2) || vm_nargs != code[pc + 1]) break;
         pc += 2;
-        continue;
+        RUN_NEXT;
+      l_5:
       case 5:
+      l_6:
       case 6: {  // op_store, op_store_pop
         if (fits(2) && n == 0 && top >= frame) {
           // The value on the stack itself: a real 1 x 1 temporary that only
@@ -216,7 +233,7 @@ void vm_scalar_run() {
           restart();
           if (op == 5) st[n++] = {s, 0, E_SCALAR};
           pc += 2;
-          continue;
+          RUN_NEXT;
         }
         if (!fits(2) || n < 1 || !scalar(st[n - 1])) break;
         tovi_value *s = scalar_slot(code[pc + 1]);
@@ -225,23 +242,26 @@ void vm_scalar_run() {
         if (op == 5) st[n - 1] = {s, 0, E_SCALAR};
         else --n;
         pc += 2;
-        continue;
+        RUN_NEXT;
       }
+      l_7:
       case 7: {  // op_push_local
         if (!fits(2) || n >= room) break;
-        if (n + 2 <= room && binary_of_two_pushes()) continue;
+        if (n + 2 <= room && binary_of_two_pushes()) RUN_NEXT;
         if (tovi_value *v = scalar_slot(code[pc + 1])) {
           st[n++] = {v, 0, E_SCALAR};
           pc += 2;
-          continue;
+          RUN_NEXT;
         }
         tovi_value *v = slot(code[pc + 1]);
         if (!v || !real_array(v)) break;
         st[n++] = {v, 0, E_ARRAY};
         pc += 2;
-        continue;
+        RUN_NEXT;
       }
+      l_8:
       case 8:
+      l_9:
       case 9: {  // op_inc_local, op_dec_local
         if (!fits(2)) break;
         tovi_value *v = scalar_slot(code[pc + 1]);
@@ -254,32 +274,40 @@ void vm_scalar_run() {
           if (poll()) break;
           pc = code[pc + 1];
         }
-        continue;
+        RUN_NEXT;
       }
+      l_10:
       case 10: {  // op_jump_false
         if (!fits(2) || n < 1) break;
         if (vm_truth != 0) {
           --n;
           pc += 2;
-          continue;
+          RUN_NEXT;
         }
         if (!target_ok(code[pc + 1])) break;
         --n;
         pc = code[pc + 1];
-        continue;
+        RUN_NEXT;
       }
+      l_11:
       case 11:  // op_check_matrix, op_check_real, op_check_numeric: every entry passes
+      l_75:
       case 75:
+      l_85:
       case 85:
         if (n < 1) break;
         ++pc;
-        continue;
+        RUN_NEXT;
+      l_12:
       case 12:  // op_check_scalar
         if (n < 1 || !scalar(st[n - 1])) break;
         ++pc;
-        continue;
+        RUN_NEXT;
+      l_26:
       case 26:  // op_check_rowvector, op_check_colvector, op_check_vector
+      l_27:
       case 27:
+      l_29:
       case 29: {
         if (n < 1) break;
         const tovi_value *v = st[n - 1].ref;
@@ -287,9 +315,11 @@ void vm_scalar_run() {
             !(op == 26 ? v->rows == 1 : op == 27 ? v->cols == 1 : is_vector(v)))
           break;
         ++pc;
-        continue;
+        RUN_NEXT;
       }
+      l_13:
       case 13:
+      l_43:
       case 43: {  // op_and, op_or: a missing value is true
         if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
         const bool a = value(st[n - 2]) != 0, b = value(st[n - 1]) != 0;
@@ -297,44 +327,55 @@ void vm_scalar_run() {
         st[n - 1] = {nullptr, (op == 13 ? a && b : a || b) ? 1.0 : 0.0, E_DOUBLE};
         vm_builtin_name = nullptr;
         ++pc;
-        continue;
+        RUN_NEXT;
       }
+      l_14:
       case 14:
+      l_19:
       case 19: {  // op_eq, op_ne: the poll step comes first
         if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
         if (poll()) break;
         vm_truth = (value(st[n - 2]) == value(st[n - 1])) != (op == 19) ? 1 : 0;
-        if (jump_false_follows()) continue;
+        if (jump_false_follows()) RUN_NEXT;
         --n;
         st[n - 1] = {nullptr, (double)vm_truth, E_DOUBLE};
         ++pc;
-        continue;
+        RUN_NEXT;
       }
+      l_15:
       case 15:
+      l_16:
       case 16:
+      l_17:
       case 17:
+      l_18:
       case 18: {  // op_ge, op_le, op_gt, op_lt
         if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
         const double a = value(st[n - 2]), b = value(st[n - 1]);
         const bool t = op == 15 ? a >= b : op == 16 ? a <= b : op == 17 ? a > b : a < b;
         vm_truth = t ? 1 : 0;
-        if (jump_false_follows()) continue;
+        if (jump_false_follows()) RUN_NEXT;
         --n;
         st[n - 1] = {nullptr, (double)vm_truth, E_DOUBLE};
         ++pc;
-        continue;
+        RUN_NEXT;
       }
+      l_20:
       case 20:
+      l_71:
       case 71: {  // op_not, op_neg: the poll step follows the result
         if (n < 1 || !scalar(st[n - 1])) break;
         const double a = value(st[n - 1]);
         st[n - 1] = {nullptr, op == 20 ? (a == 0 ? 1.0 : 0.0) : (tovi_miss(a) ? sys_missing : -a), E_DOUBLE};
         if (poll()) break;
         ++pc;
-        continue;
+        RUN_NEXT;
       }
+      l_21:
       case 21:
+      l_32:
       case 32:
+      l_36:
       case 36: {  // op_mul, op_add, op_sub
         if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
         const double a = value(st[n - 2]), b = value(st[n - 1]);
@@ -346,15 +387,17 @@ void vm_scalar_run() {
             tovi_reals(s)[0] = r;
             n -= 2;
             pc += 3;
-            continue;
+            RUN_NEXT;
           }
         }
         --n;
         st[n - 1] = {nullptr, r, E_DOUBLE};
         ++pc;
-        continue;
+        RUN_NEXT;
       }
+      l_23:
       case 23:
+      l_73:
       case 73: {  // op_pow, op_div: the poll step follows the result
         if (n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
         const double a = value(st[n - 2]), b = value(st[n - 1]);
@@ -365,8 +408,9 @@ void vm_scalar_run() {
         --n;
         st[n - 1] = {nullptr, r, E_DOUBLE};
         ++pc;
-        continue;
+        RUN_NEXT;
       }
+      l_25:
       case 25: {  // op_call_local: the entries are pushed, then the call made
         vm_pc = pc;
         if (!flush()) return;
@@ -374,16 +418,18 @@ void vm_scalar_run() {
         if (vm_status != 0) return;  // vm_pc as the instruction left it
         pc = vm_pc + 1;
         restart();
-        continue;
+        RUN_NEXT;
       }
+      l_28:
       case 28: {  // op_jump_zero
         if (!fits(2) || n < 1 || !scalar(st[n - 1])) break;
         const bool zero = value(st[n - 1]) == 0;
         if (zero && !target_ok(code[pc + 1])) break;
         --n;
         pc = zero ? code[pc + 1] : pc + 2;
-        continue;
+        RUN_NEXT;
       }
+      l_31:
       case 31: {  // op_push_real
         if (!fits(2) || n >= room) break;
         const int32_t at = code[pc + 1];
@@ -392,19 +438,24 @@ void vm_scalar_run() {
         memcpy(&x, code + at, sizeof x);
         number(x);
         pc += 2;
-        continue;
+        RUN_NEXT;
       }
+      l_33:
       case 33:  // op_nop
         if (!fits(2)) break;
         pc += 2;
-        continue;
+        RUN_NEXT;
+      l_79:
       case 79:
+      l_80:
       case 80:
+      l_81:
       case 81:  // op_push_zero, op_push_one, op_push_missing
         if (n >= room) break;
         number(op == 79 ? 0 : op == 80 ? 1 : sys_missing);
         ++pc;
-        continue;
+        RUN_NEXT;
+      l_89:
       case 89:  // op_line: the poll step; on Break vm_pc is left on the operand
         if (!fits(2)) break;
         if (poll()) {
@@ -413,7 +464,8 @@ void vm_scalar_run() {
         }
         vm_line = code[pc + 1];
         pc += 2;
-        continue;
+        RUN_NEXT;
+      l_91:
       case 91: {  // op_index2: x[i, j] of a real array
         if (n < 3 || st[n - 3].kind == E_DOUBLE || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
         const tovi_value *x = st[n - 3].ref;
@@ -423,8 +475,9 @@ void vm_scalar_run() {
         n -= 2;
         st[n - 1] = {nullptr, tovi_reals(x)[r * x->cols + c], E_DOUBLE};
         ++pc;
-        continue;
+        RUN_NEXT;
       }
+      l_93:
       case 93: {  // op_index1: x[i] of a real vector
         if (n < 2 || st[n - 2].kind == E_DOUBLE || !scalar(st[n - 1])) break;
         const tovi_value *x = st[n - 2].ref;
@@ -434,9 +487,11 @@ void vm_scalar_run() {
         --n;
         st[n - 1] = {nullptr, tovi_reals(x)[p], E_DOUBLE};
         ++pc;
-        continue;
+        RUN_NEXT;
       }
+      l_92:
       case 92:
+      l_95:
       case 95: {  // op_store_index2, op_store_index2_pop: (v, i, j)
         if (!fits(2) || n < 3 || !scalar(st[n - 3]) || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
         tovi_value *x = slot(code[pc + 1]);
@@ -447,9 +502,11 @@ void vm_scalar_run() {
         tovi_reals(x)[r * x->cols + c] = value(st[n - 3]);
         n -= op == 95 ? 3 : 2;
         pc += 2;
-        continue;
+        RUN_NEXT;
       }
+      l_94:
       case 94:
+      l_96:
       case 96: {  // op_store_index1, op_store_index1_pop: (v, i)
         if (!fits(2) || n < 2 || !scalar(st[n - 2]) || !scalar(st[n - 1])) break;
         tovi_value *x = slot(code[pc + 1]);
@@ -459,12 +516,14 @@ void vm_scalar_run() {
         tovi_reals(x)[p] = value(st[n - 2]);
         n -= op == 96 ? 2 : 1;
         pc += 2;
-        continue;
+        RUN_NEXT;
       }
       default: break;
     }
     break;
   }
+#undef RUN_NEXT
+stop:
   vm_pc = pc;
   (void)flush();
 }
