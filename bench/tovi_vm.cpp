@@ -54,8 +54,18 @@ tovi_value *countdown() {
   return f;
 }
 
+// The engine with Tovi started, made once for the program before any value
+// exists: a fresh engine deletes the objects under the values Tovi keeps.
+bool engine_ready() {
+  static const bool ready = bench_engine(0) && (tovi_startup(), true);
+  return ready;
+}
+
 void BM_VmCountdown(benchmark::State &state) {
-  (void)tovi_stack_alloc();
+  if (!engine_ready()) {
+    state.SkipWithError("no engine");
+    return;
+  }
   tovi_value *f = countdown();
   tovi_value *n = tovi_new_real(0);
   ++n->refs;
@@ -137,10 +147,7 @@ std::pair<long, int64_t> allocations_of(const std::string &line) {
 void BM_ToviLoop(benchmark::State &state) {
   const ToviLoop &l = tovi_loops[state.range(0)];
   state.SetLabel(l.name);
-  // One engine for every loop: a fresh one would delete the objects under
-  // the values Tovi keeps.
-  static const bool ready = bench_engine(0) && (tovi_startup(), true);
-  if (!ready) {
+  if (!engine_ready()) {
     state.SkipWithError("no engine");
     return;
   }
