@@ -29,7 +29,7 @@ inline bool tovi_miss(double x) { return !(x < sys_missing); }
 // branches so that the loops over them vectorise: a NaN or an infinity
 // fails one of the comparisons.
 inline double tovi_rkeep(double a, double b, double x) {
-  return (a < sys_missing) & (b < sys_missing) & (x < sys_missing) & (x > -HUGE_VAL) ? x : sys_missing;
+  return ((a < sys_missing) & (b < sys_missing) & (x < sys_missing) & (x > -HUGE_VAL)) ? x : sys_missing;
 }
 inline double tovi_radd(double a, double b) { return tovi_rkeep(a, b, a + b); }
 inline double tovi_rsub(double a, double b) { return tovi_rkeep(a, b, a - b); }
