@@ -57,16 +57,27 @@ void vm_scalar_run() {
   auto slot = [frame, &top](int32_t s) -> tovi_value * {
     return s >= 0 && frame + s <= top ? frame[s] : nullptr;
   };
-  // The first 64 slots found to hold a real 1 x 1 array: nothing the run
-  // does changes a slot's value or its type or shape, so they are tested
-  // once per run.
-  uint64_t scalar_slots = 0;
-  auto scalar_slot = [&](int32_t s) -> tovi_value * {
-    if ((uint32_t)s < 64 && (scalar_slots >> s & 1)) return frame[s];
+  // The first 64 slots as found to hold a real 1 x 1 array or another real
+  // array: nothing the run does changes a slot's value or its type or
+  // shape, so each is tested once per run.
+  uint64_t scalar_slots = 0, array_slots = 0;
+  auto classify = [&](int32_t s) {
     tovi_value *v = slot(s);
-    if (!v || !real_array(v) || !one_by_one(v)) return nullptr;
-    if ((uint32_t)s < 64) scalar_slots |= uint64_t{1} << s;
+    if (!v || !real_array(v) || (uint32_t)s >= 64) return v;
+    (one_by_one(v) ? scalar_slots : array_slots) |= uint64_t{1} << s;
     return v;
+  };
+  auto scalar_slot = [&](int32_t s) -> tovi_value * {
+    if ((uint32_t)s < 64 && ((scalar_slots | array_slots) >> s & 1))
+      return scalar_slots >> s & 1 ? frame[s] : nullptr;
+    tovi_value *v = classify(s);
+    return v && real_array(v) && one_by_one(v) ? v : nullptr;
+  };
+  auto array_slot = [&](int32_t s) -> tovi_value * {
+    if ((uint32_t)s < 64 && ((scalar_slots | array_slots) >> s & 1))
+      return array_slots >> s & 1 ? frame[s] : nullptr;
+    tovi_value *v = classify(s);
+    return v && real_array(v) && !one_by_one(v) ? v : nullptr;
   };
   auto value = [](const Entry &e) { return e.kind == E_DOUBLE ? e.x : tovi_reals(e.ref)[0]; };
   auto scalar = [](const Entry &e) { return e.kind != E_ARRAY; };
@@ -173,7 +184,7 @@ void vm_scalar_run() {
   auto restart = [&]() {
     top = vm_top;
     room = (int)std::min<int64_t>(RUN_DEPTH, vm_stack_end - top - 1);
-    scalar_slots = 0;
+    scalar_slots = array_slots = 0;
   };
   // The poll step of the machine (status 1 on Break), in line.
   auto poll = [] {
@@ -253,8 +264,19 @@ void vm_scalar_run() {
           pc += 2;
           RUN_NEXT;
         }
-        tovi_value *v = slot(code[pc + 1]);
-        if (!v || !real_array(v)) break;
+        tovi_value *v = array_slot(code[pc + 1]);
+        if (!v) break;
+        // x[i] of a vector with a scalar slot i, read at once.
+        if (n + 2 <= room && pc + 5 <= words && code[pc + 2] == 7 && code[pc + 4] == 93 && is_vector(v)) {
+          if (const tovi_value *i = scalar_slot(code[pc + 3])) {
+            const int64_t p = tovi_subscript_at(tovi_reals(i)[0], tovi_count(v));
+            if (p >= 0) {
+              number(tovi_reals(v)[p]);
+              pc += 5;
+              RUN_NEXT;
+            }
+          }
+        }
         st[n++] = {v, 0, E_ARRAY};
         pc += 2;
         RUN_NEXT;
