@@ -303,6 +303,44 @@ TEST_F(Statements, BreakEndsAnEndlessLoopWithoutATraceback) {
   break_pending = 0;
 }
 
+// A Break in loops of scalar code, of x[i] reads and stores and of calls:
+// r(1) without a traceback, the statement and its stack gone, and every
+// turn's store whole (the sum agrees with the counter at the poll that
+// found the Break).
+TEST_F(Statements, BreakInScalarLoopsLeavesWholeTurns) {
+  OutputRecorder rec;
+  ASSERT_EQ(exec("tovi real scalar addone(real scalar a) return(a + 1)"), 0) << rec.all();
+  ASSERT_EQ(exec("tovi x = (1,1,1,1,1,1,1,1,1,1)"), 0) << rec.all();
+  tovi_value **base = vm_top;
+  const struct {
+    const char *loop;
+    bool triangle;  // s sums the counters, else it counts the turns
+  } cases[] = {
+      {"tovi: s = 0; for (i=1; i<.; i++) s = s + i", true},
+      {"tovi: s = 0; for (i=1; i<.; i++) s = s + x[10] * (x[1] = 1)", false},
+      {"tovi: s = 0; for (i=1; i<.; i++) s = addone(s)", false},
+  };
+  for (int optimize = 0; optimize <= 1; ++optimize) {
+    tovioptimize = optimize;
+    for (const auto &c : cases) {
+      {
+        BreakLater later(100);
+        EXPECT_EQ(exec(c.loop), 1) << c.loop;
+      }
+      break_pending = 0;
+      EXPECT_EQ(rec.all().find("<istmt>"), std::string::npos) << c.loop << "\n" << rec.all();
+      EXPECT_EQ(statement_functions(), 0) << c.loop;
+      EXPECT_EQ(vm_top, base) << c.loop;
+      const double s = tovi_global_real("s", -1), i = tovi_global_real("i", -1);
+      EXPECT_GT(i, 1) << c.loop;
+      // The Break is found at the poll before or after a turn's counter step.
+      if (c.triangle) EXPECT_TRUE(s == i * (i - 1) / 2 || s == i * (i + 1) / 2) << c.loop << ": " << s << ", " << i;
+      else EXPECT_TRUE(s == i - 1 || s == i) << c.loop << ": " << s << ", " << i;
+    }
+  }
+  tovioptimize = 1;
+}
+
 TEST_F(Statements, BreakInInteractiveModeGoesOnWithTheNextLine) {
   OutputRecorder rec;
   {

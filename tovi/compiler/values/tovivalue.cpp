@@ -27,10 +27,6 @@ static int block_count = 0;
 int tovi_header_cache_count() { return header_count; }
 int tovi_block_cache_count() { return block_count; }
 
-int tovi_kind(const tovi_value *v) {
-  return obj_head(const_cast<tovi_value *>(v))->type;
-}
-
 // ---- blocks and headers --------------------------------------------------------------
 
 static void *block_get(int32_t size) {
@@ -80,7 +76,10 @@ static tovi_value *header_get(const char *name, int32_t level, int32_t size) {
   v->org = TV_ARRAY;
   v->scope = 0;
   v->allocated = 1;
-  snprintf(v->name, sizeof v->name, "%s", name);
+  size_t length = 0;  // cut as snprintf would cut it
+  while (length < sizeof v->name - 1 && name[length]) ++length;
+  memcpy(v->name, name, length);
+  v->name[length] = 0;
   v->data = block_get(size);
   if (!v->data) {
     tovi_header_release(v);

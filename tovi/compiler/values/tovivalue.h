@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/objstore.h"
+
 // Store kinds of the named-object store that hold Tovi objects.
 constexpr int TOVI_VALUE_KIND = 43;
 constexpr int TOVI_FUNCTION_KIND = 44;
@@ -44,7 +46,9 @@ struct tovi_value {
 };
 
 // The store kind of the object that holds a header (43 or 44).
-int tovi_kind(const tovi_value *v);
+inline int tovi_kind(const tovi_value *v) {
+  return obj_head(const_cast<tovi_value *>(v))->type;
+}
 inline bool tovi_is_function(const tovi_value *v) { return tovi_kind(v) == TOVI_FUNCTION_KIND; }
 inline bool tovi_is_view(const tovi_value *v) { return v->org != TV_ARRAY; }
 inline int64_t tovi_count(const tovi_value *v) { return (int64_t)v->rows * v->cols; }

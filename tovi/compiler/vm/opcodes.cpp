@@ -486,23 +486,6 @@ void op_postdec_top() { adjust_top(-1, true); }
 
 // ---- calls, pointers and members ------------------------------------------------------
 
-void op_call_local() {
-  if (!vm_fits(3)) return;
-  tovi_value *callee = vm_frame_slot(operand(1));
-  const int32_t n = operand(2);
-  vm_pc += 2;
-  if (!callee) return;
-  if (n < 0 || vm_top - n < vm_frame - 1) {
-    vm_status = 3997;
-    return;
-  }
-  if (!tovi_is_function(callee)) {
-    vm_status = 3101;
-    return;
-  }
-  vm_call(callee, n);
-}
-
 void op_call_top() {
   if (!vm_fits(2)) return;
   const int32_t n = operand(1);
@@ -641,6 +624,23 @@ void op_argc() {
   char msg[80];
   snprintf(msg, sizeof msg, "expected %d arguments but received %d", n, vm_nargs);
   tovi_error_msg(3001, msg);
+}
+
+void op_call_local() {
+  if (!vm_fits(3)) return;
+  tovi_value *callee = vm_frame_slot(operand(1));
+  const int32_t n = operand(2);
+  vm_pc += 2;
+  if (!callee) return;
+  if (n < 0 || vm_top - n < vm_frame - 1) {
+    vm_status = 3997;
+    return;
+  }
+  if (!tovi_is_function(callee)) {
+    vm_status = 3101;
+    return;
+  }
+  vm_call(callee, n);
 }
 
 void op_store(bool pop) {

@@ -11,6 +11,8 @@ void op_argc();
 void op_store(bool pop);
 void op_check_matrix();
 void op_check_scalar();
+// The call of a function in a frame slot, which a scalar run makes too.
+void op_call_local();
 // Adds d to the first element of a real array in place (3102, 3103, 3253,
 // 3204 for an empty value).
 void vm_add_in_place(tovi_value *v, double d);

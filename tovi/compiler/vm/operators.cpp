@@ -41,22 +41,6 @@ inline bool either_function(const tovi_value *l, const tovi_value *r) {
 }
 inline void fail(int code) { vm_status = code; }
 
-// The real rules of the element-wise arithmetic.
-// Written without branches so that the loops over them vectorise: a NaN
-// or an infinity fails one of the comparisons.
-inline double keep(double a, double b, double x) {
-  return ((a < M) & (b < M) & (x < M) & (x > -HUGE_VAL)) ? x : M;
-}
-inline double radd(double a, double b) { return keep(a, b, a + b); }
-inline double rsub(double a, double b) { return keep(a, b, a - b); }
-inline double rmul(double a, double b) { return keep(a, b, a * b); }
-inline double rdiv(double a, double b) {
-  return b == 0 || tovi_miss(a) || tovi_miss(b) ? M : tovi_fin(a / b);
-}
-inline double rpow(double a, double b) {
-  return tovi_miss(a) || tovi_miss(b) ? M : tovi_fin(math_pow(a, b));
-}
-
 // A complex element whose parts came out one missing, one not, is missing.
 inline void cfix(double *re, double *im) {
   if (tovi_miss(*re) || tovi_miss(*im)) *re = *im = M;
@@ -331,7 +315,7 @@ void whole_order(Rel rel, bool empty_truth) {
 void add_sub(bool sub) {
   tovi_value *l = L(), *r = R();
   if (either_function(l, r)) return;
-  auto rule = sub ? rsub : radd;
+  auto rule = sub ? tovi_rsub : tovi_radd;
   if (is_real(l) && is_real(r) && is_scalar(l) && is_scalar(r)) {
     const double x = rule(tovi_real_at(l, 0), tovi_real_at(r, 0));
     tovi_value *out = nullptr;
@@ -353,9 +337,9 @@ void add_sub(bool sub) {
     if (!tovi_is_view(l) && !tovi_is_view(r)) {
       const double *a = tovi_reals(l), *b = tovi_reals(r);
       if (sub)
-        for (int64_t k = 0; k < n; ++k) o[k] = rsub(a[k], b[k]);
+        for (int64_t k = 0; k < n; ++k) o[k] = tovi_rsub(a[k], b[k]);
       else
-        for (int64_t k = 0; k < n; ++k) o[k] = radd(a[k], b[k]);
+        for (int64_t k = 0; k < n; ++k) o[k] = tovi_radd(a[k], b[k]);
     } else {
       for (int64_t k = 0; k < n; ++k) o[k] = rule(tovi_real_at(l, k), tovi_real_at(r, k));
     }
@@ -420,9 +404,9 @@ void scalar_times(tovi_value *s, tovi_value *m) {
       if (tovi_miss(x))
         std::fill(o + k0, o + k1, M);
       else if (view)
-        for (int64_t k = k0; k < k1; ++k) o[k] = rmul(x, tovi_view_get_at(m, k));
+        for (int64_t k = k0; k < k1; ++k) o[k] = tovi_rmul(x, tovi_view_get_at(m, k));
       else
-        for (int64_t k = k0; k < k1; ++k) o[k] = rmul(x, tovi_reals(m)[k]);
+        for (int64_t k = k0; k < k1; ++k) o[k] = tovi_rmul(x, tovi_reals(m)[k]);
     }
     return tovi_pop2_keep(out);
   }
@@ -669,22 +653,22 @@ bool tovi_struct_equal(const tovi_value *s, const tovi_value *t) {
 
 void op_colon_add() {
   if (is_str(L()) && is_str(R())) return tovi_str_concat_colon();
-  colon_numeric(L2(radd), complex_by_parts<radd>);
+  colon_numeric(L2(tovi_radd), complex_by_parts<tovi_radd>);
 }
-void op_colon_sub() { colon_numeric(L2(rsub), complex_by_parts<rsub>); }
+void op_colon_sub() { colon_numeric(L2(tovi_rsub), complex_by_parts<tovi_rsub>); }
 void op_colon_mul() {
   if (is_str(L()) || is_str(R())) return tovi_str_repeat_colon();
-  colon_numeric(L2(rmul), [](double a, double b, double c, double d, double *re, double *im) {
+  colon_numeric(L2(tovi_rmul), [](double a, double b, double c, double d, double *re, double *im) {
     tovi_cmul(a, b, c, d, re, im);
   });
 }
 void op_colon_div() {
-  colon_numeric(L2(rdiv), [](double a, double b, double c, double d, double *re, double *im) {
+  colon_numeric(L2(tovi_rdiv), [](double a, double b, double c, double d, double *re, double *im) {
     tovi_cdiv(a, b, c, d, re, im);
   });
 }
 void op_colon_pow() {
-  colon_numeric(L2(rpow), [](double a, double b, double c, double d, double *re, double *im) {
+  colon_numeric(L2(tovi_rpow), [](double a, double b, double c, double d, double *re, double *im) {
     tovi_cpow(a, b, c, d, re, im);
   });
 }
@@ -713,7 +697,7 @@ void op_mul() {
   tovi_value *a = L(), *b = R();
   if (either_function(a, b)) return;
   if (real_scalar_array(a) && real_scalar_array(b)) {
-    tovi_value *out = tovi_new_real(rmul(tovi_reals(a)[0], tovi_reals(b)[0]));
+    tovi_value *out = tovi_new_real(tovi_rmul(tovi_reals(a)[0], tovi_reals(b)[0]));
     if (!out) return;
     (void)tovi_pop2_push(out);
   } else if (is_str(a) || is_str(b)) {
@@ -759,7 +743,7 @@ void op_kron() {
           double br, bi;
           tovi_complex_at(b, k * c2 + l, &br, &bi);
           if (cplx) tovi_cmul(ar, ai, br, bi, &o[at], &o[np + at]);
-          else o[at] = rmul(ar, br);
+          else o[at] = tovi_rmul(ar, br);
         }
     }
   (void)tovi_pop2_push(out);
@@ -790,7 +774,7 @@ void op_div() {
   if (!is_scalar(b)) return fail(3204);
   if (!is_numeric(a) || !is_numeric(b)) return fail(3251);
   if (is_scalar(a)) {
-    if (is_real(a) && is_real(b)) return push_scalar_result(false, rdiv(tovi_real_at(a, 0), tovi_real_at(b, 0)), 0);
+    if (is_real(a) && is_real(b)) return push_scalar_result(false, tovi_rdiv(tovi_real_at(a, 0), tovi_real_at(b, 0)), 0);
     double ar, ai, br, bi, re, im;
     tovi_complex_at(a, 0, &ar, &ai);
     tovi_complex_at(b, 0, &br, &bi);
@@ -808,7 +792,7 @@ void op_pow() {
   if (either_function(a, b)) return;
   if (!is_scalar(a) || !is_scalar(b)) return fail(3204);
   if (!is_numeric(a) || !is_numeric(b)) return fail(3251);
-  if (is_real(a) && is_real(b)) return push_scalar_result(false, rpow(tovi_real_at(a, 0), tovi_real_at(b, 0)), 0);
+  if (is_real(a) && is_real(b)) return push_scalar_result(false, tovi_rpow(tovi_real_at(a, 0), tovi_real_at(b, 0)), 0);
   double ar, ai, br, bi, re, im;
   tovi_complex_at(a, 0, &ar, &ai);
   tovi_complex_at(b, 0, &br, &bi);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/cells.h"
+#include "engine/expr/mathfuncs.h"
 #include "tovi/compiler/values/elements.h"
 #include "tovi/compiler/values/tovivalue.h"
 #include "tovi/numeric/complex.h"
@@ -22,6 +23,31 @@ void tovi_pop2_keep(tovi_value *result);
 // A real result: "." when missing or not a finite value below ".".
 inline double tovi_fin(double x) { return std::isfinite(x) && x < sys_missing ? x : sys_missing; }
 inline bool tovi_miss(double x) { return !(x < sys_missing); }
+
+// The real rules of the arithmetic operators: "." for a missing operand and
+// for a result that is not a finite value below ".".  Written without
+// branches so that the loops over them vectorise: a NaN or an infinity
+// fails one of the comparisons.
+inline double tovi_rkeep(double a, double b, double x) {
+  return ((a < sys_missing) & (b < sys_missing) & (x < sys_missing) & (x > -HUGE_VAL)) ? x : sys_missing;
+}
+inline double tovi_radd(double a, double b) { return tovi_rkeep(a, b, a + b); }
+inline double tovi_rsub(double a, double b) { return tovi_rkeep(a, b, a - b); }
+inline double tovi_rmul(double a, double b) { return tovi_rkeep(a, b, a * b); }
+inline double tovi_rdiv(double a, double b) {
+  return b == 0 || tovi_miss(a) || tovi_miss(b) ? sys_missing : tovi_fin(a / b);
+}
+inline double tovi_rpow(double a, double b) {
+  return tovi_miss(a) || tovi_miss(b) ? sys_missing : tovi_fin(math_pow(a, b));
+}
+
+// A scalar subscript x against an extent n: the 0-based position, -1 for a
+// missing x (the whole dimension), -2 for a value outside 1 to n.
+inline int64_t tovi_subscript_at(double x, int64_t n) {
+  if (tovi_miss(x)) return -1;
+  if (!(x >= 1) || x >= (double)n + 1) return -2;
+  return (int64_t)x - 1;
+}
 
 // The shape rule of the element-wise operators: which element of each
 // operand pairs with result element (i, j), as row and column strides.

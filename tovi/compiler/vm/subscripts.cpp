@@ -24,9 +24,9 @@ inline bool is_ref(const tovi_value *v) { return v->eltype == TV_POINTER || v->e
 // A scalar subscript against extent n: -1 for "all", else the 0-based
 // position; -2 with status 3301 when outside 1 to n.
 int64_t scalar_position(double x, int64_t n) {
-  if (tovi_miss(x)) return -1;
-  if (!(x >= 1) || x >= (double)n + 1) return vm_status = 3301, -2;
-  return (int64_t)x - 1;
+  const int64_t p = tovi_subscript_at(x, n);
+  if (p == -2) vm_status = 3301;
+  return p;
 }
 
 // The positions a subscript selects in a dimension of extent n.
@@ -125,16 +125,21 @@ tovi_value *index1(const tovi_value *x, const tovi_value *i) {
   if (i->eltype != TV_REAL) return fail(3253), nullptr;
   const int64_t n = tovi_count(x);
   const bool row = x->rows == 1;
-  std::vector<int64_t> pos, zero{0};
-  bool all;
   if (is_scalar(i)) {
+    // One element: no position list to make.
     const int64_t p = scalar_position(tovi_real_at(i, 0), n);
     if (p == -2) return nullptr;
     if (p == -1) return tovi_dup(x);
-    pos.push_back(p);
-  } else if (!subscript_list(i, n, pos, &all)) {
-    return nullptr;
+    tovi_value *out = alloc_like(x, 1, 1);
+    if (out && !(row ? read_elem(out, 0, 0, x, 0, p) : read_elem(out, 0, 0, x, p, 0))) {
+      tovi_discard(out);
+      return nullptr;
+    }
+    return out;
   }
+  std::vector<int64_t> pos;
+  bool all;
+  if (!subscript_list(i, n, pos, &all)) return nullptr;
   tovi_value *out = row ? alloc_like(x, 1, (int64_t)pos.size()) : alloc_like(x, (int64_t)pos.size(), 1);
   if (!out) return nullptr;
   for (size_t k = 0; k < pos.size(); ++k) {

@@ -13,6 +13,7 @@
 #include "tovi/compiler/values/elements.h"
 #include "tovi/compiler/values/structs.h"
 #include "tovi/compiler/vm/opcodes.h"
+#include "tovi/compiler/vm/scalarrun.h"
 #include "tovi/compiler/vm/vmerror.h"
 #include "w/console.h"
 
@@ -81,6 +82,15 @@ static void add_in_place(tovi_value *v, double d) {
 
 void vm_add_in_place(tovi_value *v, double d) { add_in_place(v, d); }
 
+// The instructions a scalar run starts at: pushes, counter steps, lines and
+// a function's count of arguments.
+static inline bool starts_run(int32_t op) {
+  switch (op) {
+    case 4: case 7: case 8: case 9: case 31: case 79: case 80: case 81: case 89: return true;
+    default: return false;
+  }
+}
+
 void tovi_execute(tovi_value *function, int nargs) {
   function->stamp = tovi_stamp;
   vm_frame = vm_top - (nargs - 1);
@@ -93,12 +103,19 @@ void tovi_execute(tovi_value *function, int nargs) {
   vm_version = vm_words > 1 ? vm_code[1] : vm_version;
   vm_pc = 2;
   if (vm_words <= 2) vm_status = 3997;
+  bool ran = false;  // a scalar run has just stopped before this instruction
   while (vm_status == 0) {
     if ((uint32_t)vm_pc >= (uint32_t)vm_words) {
       vm_status = 3997;
       break;
     }
     const int32_t op = vm_code[vm_pc];
+    if (!ran && starts_run(op)) {
+      vm_scalar_run();
+      ran = true;
+      continue;
+    }
+    ran = false;
     switch (op) {
       case 1:  // op_jump
         if (!vm_fits(2)) break;
