@@ -234,7 +234,12 @@ int block_cmd() { return version >= 800 ? block_run() : block_run_old(); }
 // Compiles the condition at the tokenizer and evaluates it for the first
 // observation; the record stays out of the frames that blocks recurse in.
 static int eval_condition(bool *truth) {
-  CompiledExpr rec;
+  // The condition starts the command's literal pools afresh, as the parse
+  // of a command line does: a while loop compiles it at every pass.
+  expr_reset_pools();
+  // Evaluated before anything else runs, so one record serves every
+  // condition (and is not cleared again for each).
+  static CompiledExpr rec;
   const int rc = expr_compile(&rec, EXPR_REQ_NUM, false, false);
   if (rc) return rc;
   *truth = eval_expr_double(&rec, 1) != 0;
@@ -556,8 +561,7 @@ int forvalues_cmd() {
 
 // The next item of a foreach list from *offset: a quoted item without its
 // quotes, or a run up to a blank.  False at the end of the list.
-static bool next_item(const char *text, int32_t *offset, std::string *item) {
-  const auto len = (int32_t)strlen(text);
+static bool next_item(const char *text, int32_t len, int32_t *offset, std::string *item) {
   // The body may have shortened the list: the loop then ends.
   int32_t at = *offset < len ? *offset : len;
   while (at < len && text[at] == ' ') ++at;
@@ -689,8 +693,12 @@ int foreach_cmd() {
   for (;;) {
     pump_pending();
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
-    const char *text = macro_find(foreach_list);
-    if (!next_item(text ? text : "", &foreach_offset, &item)) break;
+    // The list's length is its stored size, so that a long list is not
+    // measured again at every item.
+    int32_t size = 0;
+    const char *text = macro_find_len(foreach_list, &size);
+    if (!next_item(text ? text : "", text && size > 0 ? size - 1 : 0, &foreach_offset, &item))
+      break;
     if ((rc = item.empty() ? macro_set_empty(lname) : macro_set(lname, item.c_str()))) break;
     rc = run_body(b, saved_exec);
     ran = true;

@@ -520,6 +520,7 @@ int macro_expand() { return macro_expand_line(cmd_line); }
 char *macro_value_text(CompiledExpr *rec, int32_t obs, const char *fmt, char *out) {
   if (rec->result_kind == EXPR_STRING) return eval_expr_string(rec, obs, out);
   const double x = eval_expr_double(rec, obs);
+  if (numfmt_is_g18(fmt) && numfmt_whole_text(out, x)) return out;
   char num[OUT_MSGBUF_SIZE];
   numfmt_number_period(num, fmt, x);
   strcpy(out, txt_trim(num));
