@@ -608,6 +608,11 @@ static int enclosing_pairs(const char *s, const char *e) {
 
 void expr_gen(const char *s, const char *e) {
   DepthGuard guard;
+  // A run of digits, the commonest leaf, has no pairs, operators or sign
+  // to look for.
+  const char *d = s;
+  while (d < e && is_digit(*d)) ++d;
+  if (d == e && s < e) return gen_leaf(s, e);
   // Strip enclosing pairs.
   bool paren_layer = false;
   for (int n = enclosing_pairs(s, e); n > 0; n--) {

@@ -235,7 +235,7 @@ int splice_extfn(char *start, char *end, const char *text) {
 // Replaces start..end by what name stands for (see the reference forms).
 int macro_substitute(char *start, char *end, const char *name) {
   if (name[0] == '_' && name[1] == '*' && name[2] == '\0') return splice_positional(start, end);
-  if (strcmp(name, "S_DATE") == 0 || strcmp(name, "S_TIME") == 0) {
+  if (name[0] == 'S' && (strcmp(name, "S_DATE") == 0 || strcmp(name, "S_TIME") == 0)) {
     char now[16];
     return macro_splice(start, end, now_text(now, name[2] == 'T'));
   }
