@@ -608,10 +608,10 @@ static int enclosing_pairs(const char *s, const char *e) {
 
 void expr_gen(const char *s, const char *e) {
   DepthGuard guard;
-  // A run of digits, the commonest leaf, has no pairs, operators or sign
-  // to look for.
+  // A number or a name, the commonest leaves, has no pairs, operators,
+  // literals or sign to look for.
   const char *d = s;
-  while (d < e && is_digit(*d)) ++d;
+  while (d < e && (is_alpha(*d) || is_digit(*d) || *d == '_' || *d == '.')) ++d;
   if (d == e && s < e) return gen_leaf(s, e);
   // Strip enclosing pairs.
   bool paren_layer = false;

@@ -216,7 +216,7 @@ int scalar_cmd() {
   tok_state start;
   tok_save(&start);
   char first[TOK_BUF_SIZE];
-  snprintf(first, sizeof first, "%s", tok_next(tok_chars_std));
+  txt_lcopy(first, tok_next(tok_chars_std), (int)sizeof first);
   const bool equals_next = tok_is(tok_next(tok_chars_std), "=");
   tok_restore(&start);
   if (equals_next) return scalar_define();

@@ -139,6 +139,12 @@ static const char *scan_token(const char *p, const char *chars, char *out, size_
     out[n++] = c;
     ++p;
   }
+  if (!whole_parts) {
+    // tok_next: the word runs to the next character of the set.
+    while (*p && !set.has(*p) && n < max) out[n++] = *p++;
+    out[n] = 0;
+    return p;
+  }
   while (*p) {
     const char *part_end;
     if (whole_parts && cquote_open(p)) part_end = tok_cquote_end(p, nullptr);
