@@ -525,6 +525,28 @@ static bool loop_start(const loop_body &b, int *rc) {
   return false;
 }
 
+// The text of the counter value into text: the digits of the previous
+// value, text_len of them, counted up by one when the step is 1, else the
+// number's text.  The length of the digits of a whole number below 10^15
+// that may be counted up next, else 0.
+static size_t counter_text(char *text, size_t text_len, double value, double step) {
+  if (text_len > 0 && step == 1 && value < 1e15) {
+    size_t i = text_len;
+    while (i > 0 && text[i - 1] == '9') text[--i] = '0';
+    if (i > 0) {
+      ++text[i - 1];
+    } else {
+      memmove(text + 1, text, text_len + 1);
+      text[0] = '1';
+      ++text_len;
+    }
+    return text_len;
+  }
+  macro_number_text(text, value);
+  const bool whole = value >= 0 && value < 1e15 && value == (double)(int64_t)value;
+  return whole ? strlen(text) : 0;
+}
+
 int forvalues_cmd() {
   if (!prog_running) return temp_loop();
   const loop_body b = loop_here();
@@ -542,12 +564,14 @@ int forvalues_cmd() {
   bool ran = false;
   // The loop local is replaced at each pass (its block reused) and is
   // undefined once the loop ends.
+  char text[MACRO_INCR_OUT];
+  size_t text_len = 0;  // of a whole counter's digits in text, else 0
   for (double value = a;; value += d) {
     pump_pending();
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
     if (d > 0 ? value > e : value < e) break;
-    char text[MACRO_INCR_OUT];
-    if ((rc = macro_set(lname, macro_number_text(text, value)))) break;
+    text_len = counter_text(text, text_len, value, d);
+    if ((rc = macro_set(lname, text))) break;
     rc = run_body(b, saved_exec);
     ran = true;
   }
