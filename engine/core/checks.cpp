@@ -291,6 +291,10 @@ bool parse_real(const char *text, double *out, bool allow_missing) {
     *out = (double)digits;
     return false;
   }
+  // A name is no number: every number starts with a sign, a digit or a
+  // point.
+  const char first = *txt_skip_spaces(text);
+  if (is_alpha(first) || first == '_') return true;
   switch (txt_isreal(text)) {
     case 0: *out = decimal_value(txt_skip_spaces(text)); return false;
     case 1: return parse_hexreal(text, out);

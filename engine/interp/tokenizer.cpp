@@ -58,6 +58,17 @@ static const CharSet &charset_of(const char *chars, CharSet *own) {
   if (chars == tok_chars_name) return set_name;
   if (chars == tok_chars_min) return set_min;
   if (chars == tok_chars_file) return set_file;
+  // The last other set is kept with its text: the parsers of variable
+  // lists and of some commands name theirs at every token.
+  static char last_text[64] = "";
+  static CharSet last("");
+  if (strcmp(chars, last_text) == 0) return last;
+  const size_t n = strlen(chars);
+  if (n < sizeof last_text) {
+    memcpy(last_text, chars, n + 1);
+    last = CharSet(chars);
+    return last;
+  }
   *own = CharSet(chars);
   return *own;
 }
