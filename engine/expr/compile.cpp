@@ -140,11 +140,6 @@ static constexpr auto op_chars = [] {
   return t;
 }();
 
-static bool is_word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '.';
-}
-
 static bool is_op_char(char c, bool arg_mode) {
   return (op_chars[(unsigned char)c] & (arg_mode ? 2 : 1)) != 0;
 }
@@ -240,10 +235,10 @@ static int expr_lex(const char *p, char *buf, size_t cap, bool bracket_end, bool
         }
         return lex_fail_brackets(13);
       }
-    } else if (is_word_char(c)) {
+    } else if (expr_word_char(c)) {
       // The rest of a name or number goes across as it is: none of its
       // characters can end the expression or open a group.
-      while (is_word_char(*p)) {
+      while (expr_word_char(*p)) {
         put(*p);
         last = *p++;
       }
