@@ -238,8 +238,10 @@ static int eval_condition(bool *truth) {
   // of a command line does: a while loop compiles it at every pass.
   expr_reset_pools();
   // Evaluated before anything else runs, so one record serves every
-  // condition (and is not cleared again for each).
+  // condition; its running sums start from nothing, as in a new record,
+  // whatever range the evaluation window leaves them to.
   static CompiledExpr rec;
+  for (double &s : rec.sums) s = 0;
   const int rc = expr_compile(&rec, EXPR_REQ_NUM, false, false);
   if (rc) return rc;
   *truth = eval_expr_double(&rec, 1) != 0;

@@ -143,3 +143,10 @@ forvalues i = 1/2 {;
 };
 #delimit cr
 display "done"
+* the running sum of a condition starts afresh at every pass, whatever range the last command read
+forvalues i = 1/3 {
+  summarize a in 2/3, meanonly
+  if sum(a) == 1 display "first `i'"
+  while sum(a) == 1 & `i' == 9 {
+  }
+}
