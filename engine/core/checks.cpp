@@ -4,6 +4,7 @@
 #include "engine/core/checks.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -48,7 +49,7 @@ static constexpr const char *reserved_members[] = {
 
 static bool in_list(const char *name, const auto &list) {
   for (const char *w : list)
-    if (strcmp(name, w) == 0) return true;
+    if (name[0] == w[0] && strcmp(name, w) == 0) return true;
   return false;
 }
 
@@ -62,10 +63,23 @@ int name_error(const char *name) {
   return 198;
 }
 
+// The characters a name may not hold, as a table over the byte values
+// (every name of every command passes here).
+static constexpr auto name_refused = [] {
+  std::array<bool, 256> t{};
+  for (const char *p = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|."; *p; ++p) t[(unsigned char)*p] = true;
+  return t;
+}();
+
+static bool name_chars_ok(const char *name) {
+  size_t n = 0;
+  for (; name[n]; ++n)
+    if (n >= (size_t)NAME_MAX_LEN || name_refused[(unsigned char)name[n]]) return false;
+  return true;
+}
+
 int name_check(const char *name, bool noisy) {
-  static constexpr const char refused[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
-  bool ok = name && (is_alpha(name[0]) || name[0] == '_') && strlen(name) <= NAME_MAX_LEN &&
-            strpbrk(name, refused) == nullptr;
+  bool ok = name && (is_alpha(name[0]) || name[0] == '_') && name_chars_ok(name);
   if (ok) return 0;
   if (noisy) name_error(name);
   return 198;
@@ -310,6 +324,10 @@ bool parse_real_n(const char *text, size_t n, double *out, bool allow_missing) {
 
 bool parse_real(const char *text, double *out, bool allow_missing) {
   if (decimal_fast(txt_skip_spaces(text), nullptr, out)) return false;
+  // A name is no number: every number starts with a sign, a digit or a
+  // point.
+  const char first = *txt_skip_spaces(text);
+  if (is_alpha(first) || first == '_') return true;
   switch (txt_isreal(text)) {
     case 0: *out = decimal_value(txt_skip_spaces(text)); return false;
     case 1: return parse_hexreal(text, out);

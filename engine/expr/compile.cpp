@@ -3,6 +3,7 @@
 // type stack, and the two literal pools of the running command.
 #include "engine/expr/compile.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/core/errors.h"
@@ -130,9 +131,17 @@ void expr_const_str(const char *text) { expr_emit1(35, expr_strlit(text), KIND_S
 
 // ---- The lexer --------------------------------------------------------------
 
+// The operator characters, and in argument mode also "\\" and ",", as
+// bits over the byte values: the lexer asks twice per character.
+static constexpr auto op_chars = [] {
+  std::array<uint8_t, 256> t{};
+  for (const char *p = "|&=><+-*/^:!~#"; *p; ++p) t[(unsigned char)*p] = 3;
+  t[(unsigned char)'\\'] = t[(unsigned char)','] = 2;
+  return t;
+}();
+
 static bool is_op_char(char c, bool arg_mode) {
-  if (c == '\0') return false;
-  return strchr(arg_mode ? "|&=><+-*/^:!~#\\," : "|&=><+-*/^:!~#", c) != nullptr;
+  return (op_chars[(unsigned char)c] & (arg_mode ? 2 : 1)) != 0;
 }
 
 static int lex_fail_brackets(int which) {
@@ -225,6 +234,13 @@ static int expr_lex(const char *p, char *buf, size_t cap, bool bracket_end, bool
           return 0;
         }
         return lex_fail_brackets(13);
+      }
+    } else if (expr_word_char(c)) {
+      // The rest of a name or number goes across as it is: none of its
+      // characters can end the expression or open a group.
+      while (expr_word_char(*p)) {
+        put(*p);
+        last = *p++;
       }
     }
   }

@@ -147,6 +147,13 @@ int expr_strlit(const char *text);
 void expr_const_num(double value);
 void expr_const_str(const char *text);
 
+// A character of a name or a number: none of them is an operator, a
+// bracket, a quote or a blank.
+inline bool expr_word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.';
+}
+
 // Compiles the text [start, end) (blank-free) and leaves one kind.
 void expr_gen(const char *start, const char *end);
 // A name followed by its parenthesised arguments, [args, end) including the

@@ -122,6 +122,11 @@ static void find_splits(const char *s, const char *e, const char *pos[NSPLIT]) {
   for (int i = 0; i < NSPLIT; i++) pos[i] = nullptr;
   int depth = 0;
   for (const char *p = s; p < e;) {
+    // Names and numbers hold no operator.
+    if (expr_word_char(*p)) {
+      ++p;
+      continue;
+    }
     if (expr_starts_literal(p, e)) {
       const char *q = expr_skip_literal(p, e);
       p = q ? q : e;
@@ -608,6 +613,11 @@ static int enclosing_pairs(const char *s, const char *e) {
 
 void expr_gen(const char *s, const char *e) {
   DepthGuard guard;
+  // A number or a name, the commonest leaves, has no pairs, operators,
+  // literals or sign to look for.
+  const char *d = s;
+  while (d < e && expr_word_char(*d)) ++d;
+  if (d == e && s < e) return gen_leaf(s, e);
   // Strip enclosing pairs.
   bool paren_layer = false;
   for (int n = enclosing_pairs(s, e); n > 0; n--) {

@@ -234,7 +234,14 @@ int block_cmd() { return version >= 800 ? block_run() : block_run_old(); }
 // Compiles the condition at the tokenizer and evaluates it for the first
 // observation; the record stays out of the frames that blocks recurse in.
 static int eval_condition(bool *truth) {
-  CompiledExpr rec;
+  // The condition starts the command's literal pools afresh, as the parse
+  // of a command line does: a while loop compiles it at every pass.
+  expr_reset_pools();
+  // Evaluated before anything else runs, so one record serves every
+  // condition; its running sums start from nothing, as in a new record,
+  // whatever range the evaluation window leaves them to.
+  static CompiledExpr rec;
+  for (double &s : rec.sums) s = 0;
   const int rc = expr_compile(&rec, EXPR_REQ_NUM, false, false);
   if (rc) return rc;
   *truth = eval_expr_double(&rec, 1) != 0;
@@ -520,6 +527,28 @@ static bool loop_start(const loop_body &b, int *rc) {
   return false;
 }
 
+// The text of the counter value into text: the digits of the previous
+// value, text_len of them, counted up by one when the step is 1, else the
+// number's text.  The length of the digits of a whole number below 10^15
+// that may be counted up next, else 0.
+static size_t counter_text(char *text, size_t text_len, double value, double step) {
+  if (text_len > 0 && step == 1 && value < 1e15) {
+    size_t i = text_len;
+    while (i > 0 && text[i - 1] == '9') text[--i] = '0';
+    if (i > 0) {
+      ++text[i - 1];
+    } else {
+      memmove(text + 1, text, text_len + 1);
+      text[0] = '1';
+      ++text_len;
+    }
+    return text_len;
+  }
+  macro_number_text(text, value);
+  const bool whole = value >= 0 && value < 1e15 && value == (double)(int64_t)value;
+  return whole ? strlen(text) : 0;
+}
+
 int forvalues_cmd() {
   if (!prog_running) return temp_loop();
   const loop_body b = loop_here();
@@ -537,12 +566,14 @@ int forvalues_cmd() {
   bool ran = false;
   // The loop local is replaced at each pass (its block reused) and is
   // undefined once the loop ends.
+  char text[MACRO_INCR_OUT];
+  size_t text_len = 0;  // of a whole counter's digits in text, else 0
   for (double value = a;; value += d) {
     pump_pending();
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
     if (d > 0 ? value > e : value < e) break;
-    char text[MACRO_INCR_OUT];
-    if ((rc = macro_set(lname, macro_number_text(text, value)))) break;
+    text_len = counter_text(text, text_len, value, d);
+    if ((rc = macro_set(lname, text))) break;
     rc = run_body(b, saved_exec);
     ran = true;
   }
@@ -556,8 +587,7 @@ int forvalues_cmd() {
 
 // The next item of a foreach list from *offset: a quoted item without its
 // quotes, or a run up to a blank.  False at the end of the list.
-static bool next_item(const char *text, int32_t *offset, std::string *item) {
-  const auto len = (int32_t)strlen(text);
+static bool next_item(const char *text, int32_t len, int32_t *offset, std::string *item) {
   // The body may have shortened the list: the loop then ends.
   int32_t at = *offset < len ? *offset : len;
   while (at < len && text[at] == ' ') ++at;
@@ -689,8 +719,12 @@ int foreach_cmd() {
   for (;;) {
     pump_pending();
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
-    const char *text = macro_find(foreach_list);
-    if (!next_item(text ? text : "", &foreach_offset, &item)) break;
+    // The list's length is its stored size, so that a long list is not
+    // measured again at every item.
+    int32_t size = 0;
+    const char *text = macro_find_len(foreach_list, &size);
+    if (!next_item(text ? text : "", text && size > 0 ? size - 1 : 0, &foreach_offset, &item))
+      break;
     if ((rc = item.empty() ? macro_set_empty(lname) : macro_set(lname, item.c_str()))) break;
     rc = run_body(b, saved_exec);
     ran = true;

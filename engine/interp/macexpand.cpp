@@ -235,7 +235,7 @@ int splice_extfn(char *start, char *end, const char *text) {
 // Replaces start..end by what name stands for (see the reference forms).
 int macro_substitute(char *start, char *end, const char *name) {
   if (name[0] == '_' && name[1] == '*' && name[2] == '\0') return splice_positional(start, end);
-  if (strcmp(name, "S_DATE") == 0 || strcmp(name, "S_TIME") == 0) {
+  if (name[0] == 'S' && (strcmp(name, "S_DATE") == 0 || strcmp(name, "S_TIME") == 0)) {
     char now[16];
     return macro_splice(start, end, now_text(now, name[2] == 'T'));
   }
@@ -520,6 +520,7 @@ int macro_expand() { return macro_expand_line(cmd_line); }
 char *macro_value_text(CompiledExpr *rec, int32_t obs, const char *fmt, char *out) {
   if (rec->result_kind == EXPR_STRING) return eval_expr_string(rec, obs, out);
   const double x = eval_expr_double(rec, obs);
+  if (numfmt_is_g18(fmt) && numfmt_whole_text(out, x)) return out;
   char num[OUT_MSGBUF_SIZE];
   numfmt_number_period(num, fmt, x);
   strcpy(out, txt_trim(num));

@@ -27,6 +27,8 @@ static inline int macro_type(const char *name) {
 // ---- number text ----------------------------------------------------------------
 
 char *macro_number_text(char *dst, double x) {
+  // A whole number, the common case, is its digits.
+  if (numfmt_whole_text(dst, x)) return dst;
   char buf[OUT_MSGBUF_SIZE];
   numfmt_number_period(buf, "%18.0g", x);
   txt_lcopy(dst, txt_skip_spaces(buf), MACRO_INCR_OUT);

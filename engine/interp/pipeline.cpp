@@ -2,6 +2,7 @@
 #include "engine/interp/pipeline.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "engine/core/memory.h"
@@ -60,8 +61,15 @@ static prog_record *current_program() {
 static bool fetch_program_line(int max) {
   const prog_record *p = current_program();
   if (!p || prog_line_index >= prog_nlines(p)) return false;
-  snprintf(cmd_line, (size_t)(max < line_bufsize ? max : line_bufsize), " %s",
-           prog_line(p, prog_line_index));
+  // A blank and the line, cut to fit max bytes with the terminator.
+  const size_t room = (size_t)(max < line_bufsize ? max : line_bufsize);
+  if (room > 0) {
+    const char *text = prog_line(p, prog_line_index);
+    const size_t n = room > 1 ? strnlen(text, room - 2) : 0;
+    if (room > 1) cmd_line[0] = ' ';
+    memcpy(cmd_line + 1, text, n);
+    cmd_line[room > 1 ? n + 1 : 0] = 0;
+  }
   if (trace) trace_echo(cmd_line, false);
   ++prog_line_index;
   return true;

@@ -15,6 +15,7 @@
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/core/text.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -118,7 +119,7 @@ int scalar_setstr(const char *name, const char *text) {
 // scalar [define] name = exp
 static int scalar_define() {
   char name[TOK_BUF_SIZE];
-  snprintf(name, sizeof name, "%s", tok_next(tok_chars_std));
+  txt_lcopy(name, tok_next(tok_chars_std), (int)sizeof name);
   if (name[0] == '\0') return err_report(198);
   if (int rc = name_check(name, true)) return rc;
   if (int rc = name_reserved_check(name)) return rc;
@@ -215,7 +216,7 @@ int scalar_cmd() {
   tok_state start;
   tok_save(&start);
   char first[TOK_BUF_SIZE];
-  snprintf(first, sizeof first, "%s", tok_next(tok_chars_std));
+  txt_lcopy(first, tok_next(tok_chars_std), (int)sizeof first);
   const bool equals_next = tok_is(tok_next(tok_chars_std), "=");
   tok_restore(&start);
   if (equals_next) return scalar_define();

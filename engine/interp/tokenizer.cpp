@@ -36,7 +36,7 @@ static inline bool in_set(const char *set, char c) {
 // test per character rather than a scan of the set.
 struct CharSet {
   uint64_t bits[4] = {};
-  explicit CharSet(const char *set) {
+  constexpr explicit CharSet(const char *set) {
     for (; *set; ++set) {
       const auto c = (unsigned char)*set;
       bits[c >> 6] |= uint64_t(1) << (c & 63);
@@ -47,6 +47,31 @@ struct CharSet {
     return (bits[c >> 6] >> (c & 63)) & 1;
   }
 };
+
+// The four fixed sets, named by nearly every call, as bitmaps made once.
+static constexpr CharSet set_std(tok_chars_std), set_name(tok_chars_name), set_min(tok_chars_min),
+    set_file(tok_chars_file);
+
+// The bitmap of a set: one of the fixed ones, else built into own.
+static const CharSet &charset_of(const char *chars, CharSet *own) {
+  if (chars == tok_chars_std) return set_std;
+  if (chars == tok_chars_name) return set_name;
+  if (chars == tok_chars_min) return set_min;
+  if (chars == tok_chars_file) return set_file;
+  // The last other set is kept with its text: the parsers of variable
+  // lists and of some commands name theirs at every token.
+  static char last_text[64] = "";
+  static CharSet last("");
+  if (strcmp(chars, last_text) == 0) return last;
+  const size_t n = strlen(chars);
+  if (n < sizeof last_text) {
+    memcpy(last_text, chars, n + 1);
+    last = CharSet(chars);
+    return last;
+  }
+  *own = CharSet(chars);
+  return *own;
+}
 
 static inline bool cquote_open(const char *p) { return p[0] == '`' && p[1] == '"'; }
 static inline bool cquote_close(const char *p) { return p[0] == '"' && p[1] == '\''; }
@@ -108,7 +133,8 @@ static const char *scan_token(const char *p, const char *chars, char *out, size_
     out[n] = 0;
     return p;
   }
-  const CharSet set(chars);
+  CharSet own("");
+  const CharSet &set = charset_of(chars, &own);
   if (set.has(c)) {
     out[0] = c;
     if ((c == '<' || c == '>' || c == '=' || c == '!' || c == '~') && p[1] == '=') {
@@ -123,6 +149,12 @@ static const char *scan_token(const char *p, const char *chars, char *out, size_
   if (!(whole_parts && bind && (c == '(' || c == '['))) {
     out[n++] = c;
     ++p;
+  }
+  if (!whole_parts) {
+    // tok_next: the word runs to the next character of the set.
+    while (*p && !set.has(*p) && n < max) out[n++] = *p++;
+    out[n] = 0;
+    return p;
   }
   while (*p) {
     const char *part_end;

@@ -442,7 +442,33 @@ char *numfmt_number_to_n(char *dst, size_t n, const char *format, double x) {
   return numfmt_keep_buffer(dst, n, [&] { numfmt_number(format, x); });
 }
 
+size_t numfmt_whole_text(char *dst, double x) {
+  if (!(x > -1e15 && x < 1e15) || x != std::trunc(x)) return 0;
+  const auto n = (int64_t)x;
+  const auto res = std::to_chars(dst, dst + 17, n);
+  *res.ptr = 0;
+  return (size_t)(res.ptr - dst);
+}
+
+// "%18.0g" of a whole number below 10^15 in magnitude, the text of every
+// loop counter and macro number: the digits right-aligned in 18 places,
+// one of them the sign's.  False for any other format or number.
+static bool numfmt_whole_g18(char *dst, const char *format, double x) {
+  if (!numfmt_is_g18(format)) return false;
+  char digits[20];
+  const size_t len = numfmt_whole_text(digits, x);
+  if (len == 0) return false;
+  const bool negative = digits[0] == '-';
+  const size_t pad = 17 - (len - negative);
+  memset(dst, ' ', pad);
+  dst[pad] = negative ? '-' : ' ';
+  memcpy(dst + pad + 1, digits + negative, len - negative);
+  dst[18] = 0;
+  return true;
+}
+
 char *numfmt_number_period(char *dst, const char *format, double x) {
+  if (numfmt_whole_g18(dst, format, x)) return dst;
   const unsigned char saved = dp;
   dp = 0;
   numfmt_number_to(dst, format, x);

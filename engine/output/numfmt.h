@@ -40,6 +40,15 @@ char *numfmt_number_labeled_to(char *dst, const char *format, double x,
 // numfmt_number into dst of n bytes (cut to n-1 characters), message
 // buffer kept intact.
 char *numfmt_number_to_n(char *dst, size_t n, const char *format, double x);
+// The text of a whole number of magnitude below 10^15 ("-" and its
+// digits, as "%18.0g" writes it, without the blanks) into dst (18 bytes);
+// its length, or 0 for any other number.
+size_t numfmt_whole_text(char *dst, double x);
+// True when format is "%18.0g", the format of macro numbers.
+inline bool numfmt_is_g18(const char *f) {
+  return f[0] == '%' && f[1] == '1' && f[2] == '8' && f[3] == '.' && f[4] == '0' && f[5] == 'g' &&
+         f[6] == 0;
+}
 // numfmt_number_to with a decimal point whatever the decimal-comma
 // setting, for texts that programs read back as numbers.
 char *numfmt_number_period(char *dst, const char *format, double x);
