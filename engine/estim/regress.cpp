@@ -6,6 +6,7 @@
 // long double, so ill-conditioned designs keep the digits the data carry.
 #include "engine/estim/regress.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,10 @@ struct Work {
   // coefficients are solved from these.  Indexed like A, stride xs.
   std::vector<long double> XL;
   int32_t xs = 0;
+  // Per array index, the power of two at which the column was accumulated
+  // (all 0 unless a column lay outside 2^-400..2^400); the sweeps run at it.
+  std::vector<int> ex;
+  const int *exps() const { return ex.empty() ? nullptr : ex.data(); }
   long double &xl(int32_t i, int32_t j) { return XL[(size_t)i * (size_t)xs + (size_t)j]; }
   ~Work() {
     if (A) mat_work_free(A);
@@ -91,7 +96,10 @@ struct Chunk {
 };
 
 // The next chunk of sample observations from *next on; false at the end.
-bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marker, int wvar) {
+// With ex the columns are read at the scale 2^ex[j]; with big the largest
+// magnitude of each column is kept.
+bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marker, int wvar,
+                const int *ex = nullptr, double *big = nullptr) {
   const int32_t p = (int32_t)vars.size();
   c.x.resize((size_t)p * CHUNK);
   c.w.resize(CHUNK);
@@ -115,6 +123,16 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
       for (int32_t j = 0; j < nj; ++j)
         c.x[(size_t)(j0 + j) * CHUNK + (size_t)k] = cell_value(rec + off[j], type[j]);
     }
+  }
+  for (int32_t j = 0; big && j < p; ++j) {
+    const double *col = &c.x[(size_t)j * CHUNK];
+    double m = big[j];
+    for (int32_t k = 0; k < c.n; ++k) m = std::max(m, std::fabs(col[k]));
+    big[j] = m;
+  }
+  for (int32_t j = 0; ex && j < p; ++j) {
+    double *col = &c.x[(size_t)j * CHUNK];
+    for (int32_t k = 0; k < c.n; ++k) col[k] = std::ldexp(col[k], ex[j]);
   }
   return c.n > 0;
 }
@@ -157,8 +175,12 @@ long double dot3_dev(const double *w, const double *a, long double ma, const dou
 // are nearly collinear (a variance inflation above 1e4, where double sums
 // would cost digits the fit needs) the sums are formed again term by term
 // in long double.
+// A column whose largest magnitude lies outside 2^-400..2^400 makes the
+// sums again with every column at a power of two that brings it into 1..2
+// (ex, per list element): the sums are then moved back to the units of the
+// data in long double, and one that no double can hold is refused (1400).
 int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype,
-               bool rescaled, bool precise = false) {
+               bool rescaled, bool precise = false, const std::vector<int> *ex = nullptr) {
   const int32_t ms = matsize;
   std::vector<long double> s1((size_t)p, 0.0L), xp((size_t)p * (size_t)p, 0.0L);
   std::vector<double> shift((size_t)p, 0.0), d((size_t)p * CHUNK);
@@ -167,7 +189,9 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   long double count = 0, sumw = 0;
   Chunk c;
   bool first = true;
-  for (int32_t next = 1; next_chunk(c, &next, vars, marker, wvar);) {
+  std::vector<double> big(ex ? 0 : (size_t)p, 0.0);
+  for (int32_t next = 1; next_chunk(c, &next, vars, marker, wvar, ex ? ex->data() : nullptr,
+                                    ex ? nullptr : big.data());) {
     if (poll_step()) return 1;
     if (first && centred)
       for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * CHUNK];
@@ -189,6 +213,15 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
             precise ? dot3_dev(c.w.data(), &c.x[(size_t)a * CHUNK], shift[(size_t)a],
                                &c.x[(size_t)b * CHUNK], shift[(size_t)b], c.n)
                     : dot3(c.w.data(), &d[(size_t)a * CHUNK], &d[(size_t)b * CHUNK], c.n, false);
+  }
+  if (!ex) {
+    std::vector<int> e((size_t)p);
+    bool scaled = false;
+    for (int32_t j = 0; j < p; ++j) {
+      e[(size_t)j] = xprod_scale_exp(big[(size_t)j]);
+      scaled = scaled || e[(size_t)j] != 0;
+    }
+    if (scaled) return accumulate(w, p, centred, marker, wvar, wtype, rescaled, precise, &e);
   }
   long double scale = 1;
   const bool aw = wvar && wtype == WGT_AW;
@@ -217,20 +250,33 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     w.xl(0, j + 1) = w.xl(j + 1, 0) = (s1[(size_t)j] + sumw * shift[(size_t)j]) * scale;
   for (int32_t a = 0; a < p; ++a)
     for (int32_t b = 0; b <= a; ++b) w.xl(a + 1, b + 1) = w.xl(b + 1, a + 1) = xp[(size_t)a * p + b];
+  w.ex.assign(ex ? (size_t)ms : 0, 0);
+  if (ex) {
+    for (int32_t j = 0; j < p; ++j) w.ex[(size_t)j + 1] = (*ex)[(size_t)j];
+    for (int32_t a = 0; a <= p; ++a)
+      for (int32_t b = 0; b <= p; ++b) w.xl(a, b) = std::ldexp(w.xl(a, b), -(w.ex[(size_t)a] + w.ex[(size_t)b]));
+  }
   for (int32_t a = 0; a <= p; ++a)
-    for (int32_t b = 0; b <= p; ++b) w.A[(int64_t)a * ms + b] = (double)w.xl(a, b);
+    for (int32_t b = 0; b <= p; ++b) {
+      const long double v = w.xl(a, b);
+      const double d = w.A[(int64_t)a * ms + b] = (double)v;
+      // A sum beyond doubles, or a scaled column's sum of squares below
+      // them, is no figure a fit could be built on.
+      if (!std::isfinite(d) || (a == b && ex && w.ex[(size_t)a] != 0 && v != 0 && std::fabs(d) < DBL_MIN))
+        return err_report(1400);
+    }
   if (N <= 1 && !(wtype == WGT_IW && N > 0)) return (void)err_report(2000), 2000;
   if (precise || p < 3) return 0;
   // Variance inflation of each regressor: X'X(j,j) times its inverse's.
   std::vector<double> inv((size_t)ms * ms, 0.0);
   for (int32_t a = 2; a <= p; ++a)
     for (int32_t b = 2; b <= p; ++b) inv[(size_t)a * ms + b] = w.at(a, b);
-  if (int rc = mat_invsym(inv.data(), 2, p, -1)) return rc;
+  if (int rc = mat_invsym_scaled(inv.data(), 2, p, -1, w.exps())) return rc;
   double vif = 0;
   for (int32_t a = 2; a <= p; ++a) vif = std::max(vif, w.at(a, a) * inv[(size_t)a * ms + a]);
   if (vif <= 1e4) return 0;
   // Analytic weights now hold their rescaled values.
-  return accumulate(w, p, centred, marker, wvar, wtype, true, true);
+  return accumulate(w, p, centred, marker, wvar, wtype, true, true, ex);
 }
 
 // Marks the sample of list elements, the cluster variable and the weight,
@@ -480,11 +526,11 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   std::vector<double> mean((size_t)q + 1, 0.0);
   for (int32_t j = 2; j <= p; ++j) mean[(size_t)j] = w.at(0, j) / N;
   if (centred) {
-    if (int rc = mat_invsym(w.A, 2, p, -1)) return rc;
+    if (int rc = mat_invsym_scaled(w.A, 2, p, -1, w.exps())) return rc;
     reg_cons_row(w.A, ms, 2, p, q, mean.data(), N);
     w.at(0, q) = w.at(q, 0) = N;
   } else {
-    if (int rc = mat_invsym(w.A, 2, q, o.hascons ? q : -1)) return rc;
+    if (int rc = mat_invsym_scaled(w.A, 2, q, o.hascons ? q : -1, w.exps())) return rc;
   }
   std::vector<uint8_t> dropped((size_t)k, 0);
   int32_t k_nz = 0;

@@ -238,6 +238,7 @@ int mat_accum_cmd() {
   // The shared accumulation: row and column 0 the constant, N at (0, 0).
   accum_nocheck = true;
   if (int rc = corr_compute(false, work, true, false, false, &dev, 0)) return rc;
+  if (int rc = xprod_unscale(work, a.k)) return rc;
   const double N = work[0];
   const int32_t n = a.k + 1;
   if (int rc = store_square(a, work, matsize, n)) return rc;
