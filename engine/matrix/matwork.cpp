@@ -577,6 +577,19 @@ void mat_diag_exps(const double *work, int32_t first, int32_t last, int *exps) {
   }
 }
 
+bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps) {
+  const int64_t ms = matsize;
+  bool far = false;
+  for (int32_t i = first; i <= last; ++i) {
+    const double d = work[(int64_t)i * ms + i];
+    far = far || (d > 0 && (d < 1e-10 || d > 0x1p800));
+  }
+  if (far) mat_diag_exps(work, first, last, exps);
+  else
+    for (int32_t i = first; i <= last; ++i) exps[i] = 0;
+  return far;
+}
+
 int mat_invsym_ridge(double *work, int32_t first, int32_t last, int32_t last_pivot) {
   (void)first;  // the ridge inverse works on the block from row 0
   ridge_applied = false;

@@ -34,6 +34,11 @@ void mat_scale_block(double *work, int32_t first, int32_t last, const int *exps)
 // exps[i] for i = first..last: the power of two that brings the diagonal
 // element (i, i) near 1 when applied on both sides (0 for a zero diagonal).
 void mat_diag_exps(const double *work, int32_t first, int32_t last, int *exps);
+// mat_diag_exps when some diagonal element lies below 1e-10 (where the
+// tolerance floor of the sweep would drop it whatever its neighbours) or
+// above 2^800, else all 0; true in the first case.  For matrices of
+// variances, whose scale is that of the data.
+bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps);
 [[nodiscard]] int mat_invsym_ridge(double *work, int32_t first, int32_t last, int32_t last_pivot);
 [[nodiscard]] int mat_invsym_named(const char *result, const char *source);
 [[nodiscard]] int mat_invsym_named_work(const char *result, const char *source, double *work);
