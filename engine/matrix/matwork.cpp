@@ -577,6 +577,13 @@ void mat_diag_exps(const double *work, int32_t first, int32_t last, int *exps) {
   }
 }
 
+bool mat_finite(const double *a, int32_t n, int32_t stride) {
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j)
+      if (!std::isfinite(a[(int64_t)i * stride + j])) return false;
+  return true;
+}
+
 bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps) {
   const int64_t ms = matsize;
   bool far = false;

@@ -34,6 +34,8 @@ void mat_scale_block(double *work, int32_t first, int32_t last, const int *exps)
 // exps[i] for i = first..last: the power of two that brings the diagonal
 // element (i, i) near 1 when applied on both sides (0 for a zero diagonal).
 void mat_diag_exps(const double *work, int32_t first, int32_t last, int *exps);
+// Whether every element of the n x n block (row stride stride) is finite.
+bool mat_finite(const double *a, int32_t n, int32_t stride);
 // mat_diag_exps when some diagonal element lies below 1e-10 (where the
 // tolerance floor of the sweep would drop it whatever its neighbours) or
 // above 2^800, else all 0; true in the first case.  For matrices of

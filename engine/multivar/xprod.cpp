@@ -23,6 +23,7 @@
 #include "engine/interp/tsops.h"
 #include "engine/interp/varabbrev.h"
 #include "engine/interp/varlist.h"
+#include "engine/matrix/matwork.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -170,20 +171,12 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
     col_exps[(size_t)i] = xprod_scale_exp(big[(size_t)i]);
     col_scaled = col_scaled || col_exps[(size_t)i] != 0;
   }
-  if (!col_scaled) {
-    for (int i = 0; i <= k; ++i)
-      for (int j = 0; j <= k; ++j)
-        if (!std::isfinite(at(work, i, j))) return err_report(1400);
-    return 0;
-  }
+  if (!col_scaled) return mat_finite(work, k + 1, matsize) ? 0 : err_report(1400);
   // Again at the scale of the columns; analytic weights already hold their
   // rescaled values, so the note is not repeated.
   if (int rc = accumulate_once(work, mn, mx, want_minmax, row_mode, deviations, col_exps.data()))
     return rc;
-  for (int i = 0; i <= k; ++i)
-    for (int j = 0; j <= k; ++j)
-      if (!std::isfinite(at(work, i, j))) return err_report(1400);
-  return 0;
+  return mat_finite(work, k + 1, matsize) ? 0 : err_report(1400);
 }
 
 namespace {
