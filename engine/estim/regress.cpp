@@ -87,17 +87,18 @@ int list_var(int32_t pos) { return parsed_varlist.vars[(size_t)pos]; }
 // Observations are read a chunk at a time into column buffers, so that the
 // sums run over contiguous arrays with the cell type fixed per column.
 constexpr int32_t CHUNK = 512;
-constexpr int32_t VARLIST_GATHER_MAX = 64;  // columns read per sweep of a record
 
 struct Chunk {
   int32_t n = 0;
   std::vector<double> x, w;  // x column-major: column j at j * CHUNK
   std::vector<int32_t> obs;
+  std::vector<int32_t> off, type;  // the columns' places in a record
 };
 
 // The next chunk of sample observations from *next on; false at the end.
 // With ex the columns are read at the scale 2^ex[j]; with big the largest
-// magnitude of each column is kept.
+// magnitude of each column is kept.  Each record is read once: its marker,
+// its weight and its cells.
 bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marker, int wvar,
                 const int *ex = nullptr, double *big = nullptr) {
   const int32_t p = (int32_t)vars.size();
@@ -105,56 +106,79 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
   c.w.resize(CHUNK);
   c.obs.resize(CHUNK);
   c.n = 0;
-  int32_t i = *next;
-  for (; i <= dataset.N && c.n < CHUNK; ++i)
-    if (data_getnum(marker, i) != 0) c.obs[(size_t)c.n++] = i;
-  *next = i;
-  for (int32_t k = 0; k < c.n; ++k) c.w[(size_t)k] = wvar ? data_getnum(wvar, c.obs[(size_t)k]) : 1.0;
-  // Record by record: the cells of one observation lie together.
-  int32_t off[VARLIST_GATHER_MAX], type[VARLIST_GATHER_MAX];
-  for (int32_t j0 = 0; j0 < p; j0 += VARLIST_GATHER_MAX) {
-    const int32_t nj = std::min<int32_t>(VARLIST_GATHER_MAX, p - j0);
-    for (int32_t j = 0; j < nj; ++j) {
-      off[j] = var_table.offsets[vars[(size_t)(j0 + j)] - 1];
-      type[j] = var_table.types[vars[(size_t)(j0 + j)] - 1];
-    }
-    for (int32_t k = 0; k < c.n; ++k) {
-      const unsigned char *rec = data_recordptr(c.obs[(size_t)k]);
-      for (int32_t j = 0; j < nj; ++j)
-        c.x[(size_t)(j0 + j) * CHUNK + (size_t)k] = cell_value(rec + off[j], type[j]);
-    }
+  std::vector<int32_t> &off = c.off, &type = c.type;
+  off.resize((size_t)p);
+  type.resize((size_t)p);
+  bool all_double = true;
+  for (int32_t j = 0; j < p; ++j) {
+    off[(size_t)j] = var_table.offsets[vars[(size_t)j] - 1];
+    type[(size_t)j] = var_table.types[vars[(size_t)j] - 1];
+    all_double = all_double && type[(size_t)j] == TYPE_DOUBLE;
   }
+  const int32_t moff = var_table.offsets[marker - 1], mtype = var_table.types[marker - 1];
+  const int32_t woff = wvar ? var_table.offsets[wvar - 1] : 0;
+  const int32_t wtype = wvar ? var_table.types[wvar - 1] : 0;
+  double *x = c.x.data();
+  int32_t i = *next;
+  for (; i <= dataset.N && c.n < CHUNK; ++i) {
+    const unsigned char *rec = data_recordptr(i);
+    if (cell_value(rec + moff, mtype) == 0) continue;
+    const int32_t k = c.n++;
+    c.obs[(size_t)k] = i;
+    c.w[(size_t)k] = wvar ? cell_value(rec + woff, wtype) : 1.0;
+    if (all_double)
+      for (int32_t j = 0; j < p; ++j) memcpy(&x[(size_t)j * CHUNK + (size_t)k], rec + off[(size_t)j], 8);
+    else
+      for (int32_t j = 0; j < p; ++j)
+        x[(size_t)j * CHUNK + (size_t)k] = cell_value(rec + off[(size_t)j], type[(size_t)j]);
+  }
+  *next = i;
   for (int32_t j = 0; big && j < p; ++j) {
-    const double *col = &c.x[(size_t)j * CHUNK];
+    const double *col = &x[(size_t)j * CHUNK];
     double m = big[j];
-    for (int32_t k = 0; k < c.n; ++k) m = std::max(m, std::fabs(col[k]));
+    for (int32_t k = 0; k < c.n; ++k) {
+      const double a = std::fabs(col[k]);
+      m = a > m ? a : m;
+    }
     big[j] = m;
   }
   for (int32_t j = 0; ex && j < p; ++j) {
-    double *col = &c.x[(size_t)j * CHUNK];
+    double *col = &x[(size_t)j * CHUNK];
     for (int32_t k = 0; k < c.n; ++k) col[k] = std::ldexp(col[k], ex[j]);
   }
   return c.n > 0;
 }
 
-// Sum of w a b over n terms: four running sums in double, or one in long
-// double when precise.
-long double dot3(const double *w, const double *a, const double *b, int32_t n, bool precise) {
-  if (precise) {
-    long double t = 0;
-    for (int32_t k = 0; k < n; ++k) t += (long double)w[k] * a[k] * b[k];
-    return t;
+// out[b] += the sum over k < n of wa[k] cols[b][k], for b = 0..nb-1: the
+// terms and the four running sums (k mod 4) of dot3 with wa = w a, four
+// columns a pass so that wa is read once for them.
+using v2d = double __attribute__((vector_size(16)));
+inline v2d load2(const double *p) {
+  v2d v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+void dots_into(const double *wa, const double *cols, int32_t nb, int32_t n, long double *out) {
+  int32_t b = 0;
+  for (; b < nb; b += 4) {
+    const int32_t m = std::min<int32_t>(4, nb - b);
+    const double *bc[4];
+    for (int32_t q = 0; q < 4; ++q) bc[q] = cols + (size_t)(b + std::min(q, m - 1)) * CHUNK;
+    v2d lo[4] = {}, hi[4] = {};  // lanes (t0, t1) and (t2, t3)
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      const v2d a01 = load2(wa + k), a23 = load2(wa + k + 2);
+      for (int32_t q = 0; q < 4; ++q) {
+        lo[q] += a01 * load2(bc[q] + k);
+        hi[q] += a23 * load2(bc[q] + k + 2);
+      }
+    }
+    for (int32_t q = 0; q < m; ++q) {
+      double t0 = lo[q][0];
+      for (int32_t r = k; r < n; ++r) t0 += wa[r] * bc[q][r];
+      out[b + q] += (long double)((t0 + lo[q][1]) + (hi[q][0] + hi[q][1]));
+    }
   }
-  double t0 = 0, t1 = 0, t2 = 0, t3 = 0;
-  int32_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    t0 += w[k] * a[k] * b[k];
-    t1 += w[k + 1] * a[k + 1] * b[k + 1];
-    t2 += w[k + 2] * a[k + 2] * b[k + 2];
-    t3 += w[k + 3] * a[k + 3] * b[k + 3];
-  }
-  for (; k < n; ++k) t0 += w[k] * a[k] * b[k];
-  return (long double)((t0 + t1) + (t2 + t3));
 }
 
 // The same with deviations a - ma, b - mb formed in long double.
@@ -183,7 +207,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
                bool rescaled, bool precise = false, const std::vector<int> *ex = nullptr) {
   const int32_t ms = matsize;
   std::vector<long double> s1((size_t)p, 0.0L), xp((size_t)p * (size_t)p, 0.0L);
-  std::vector<double> shift((size_t)p, 0.0), d((size_t)p * CHUNK);
+  std::vector<double> shift((size_t)p, 0.0), d((size_t)p * CHUNK), wd(CHUNK);
   std::vector<int> vars((size_t)p);
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
@@ -207,12 +231,22 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
       double *dj = &d[(size_t)j * CHUNK];
       for (int32_t k = 0; k < c.n; ++k) dj[k] = col[k] - sh;
     }
-    for (int32_t a = 0; a < p; ++a)
-      for (int32_t b = 0; b <= a; ++b)
-        xp[(size_t)a * p + b] +=
-            precise ? dot3_dev(c.w.data(), &c.x[(size_t)a * CHUNK], shift[(size_t)a],
-                               &c.x[(size_t)b * CHUNK], shift[(size_t)b], c.n)
-                    : dot3(c.w.data(), &d[(size_t)a * CHUNK], &d[(size_t)b * CHUNK], c.n, false);
+    if (precise) {
+      for (int32_t a = 0; a < p; ++a)
+        for (int32_t b = 0; b <= a; ++b)
+          xp[(size_t)a * p + b] += dot3_dev(c.w.data(), &c.x[(size_t)a * CHUNK], shift[(size_t)a],
+                                            &c.x[(size_t)b * CHUNK], shift[(size_t)b], c.n);
+      continue;
+    }
+    for (int32_t a = 0; a < p; ++a) {
+      // Unweighted, w a is a itself.
+      const double *da = &d[(size_t)a * CHUNK];
+      if (wvar) {
+        for (int32_t k = 0; k < c.n; ++k) wd[(size_t)k] = c.w[(size_t)k] * da[k];
+        da = wd.data();
+      }
+      dots_into(da, d.data(), a + 1, c.n, &xp[(size_t)a * p]);
+    }
   }
   if (!ex) {
     std::vector<int> e((size_t)p);
