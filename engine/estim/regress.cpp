@@ -120,8 +120,14 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
   const int32_t wtype = wvar ? var_table.types[wvar - 1] : 0;
   double *x = c.x.data();
   int32_t i = *next;
+  const int32_t width = dataset.width;
   for (; i <= dataset.N && c.n < CHUNK; ++i) {
     const unsigned char *rec = data_recordptr(i);
+    // The records lie in the order of the map: ask for a later one early.
+    if (i + 8 <= dataset.N) {
+      const unsigned char *ahead = data_recordptr(i + 8);
+      for (int32_t b = 0; b < width; b += 64) __builtin_prefetch(ahead + b);
+    }
     if (cell_value(rec + moff, mtype) == 0) continue;
     const int32_t k = c.n++;
     c.obs[(size_t)k] = i;
@@ -225,11 +231,26 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     for (int32_t j = 0; j < p; ++j) {
       const double *col = &c.x[(size_t)j * CHUNK];
       const double sh = shift[(size_t)j];
-      long double t = 0;
-      for (int32_t k = 0; k < c.n; ++k) t += (long double)c.w[(size_t)k] * (col[k] - sh);
-      s1[(size_t)j] += t;
       double *dj = &d[(size_t)j * CHUNK];
       for (int32_t k = 0; k < c.n; ++k) dj[k] = col[k] - sh;
+    }
+    // The sums of w d in long double, four columns side by side: each is
+    // the same chain of additions, and the four overlap.
+    const double *wk = c.w.data();
+    for (int32_t j = 0; j < p; j += 4) {
+      const int32_t m = std::min<int32_t>(4, p - j);
+      const double *d0 = &d[(size_t)j * CHUNK], *d1 = d0 + (m > 1 ? CHUNK : 0),
+                   *d2 = d0 + (m > 2 ? 2 * CHUNK : 0), *d3 = d0 + (m > 3 ? 3 * CHUNK : 0);
+      long double t0 = 0, t1 = 0, t2 = 0, t3 = 0;
+      for (int32_t k = 0; k < c.n; ++k) {
+        const long double w = wk[k];
+        t0 += w * d0[k];
+        t1 += w * d1[k];
+        t2 += w * d2[k];
+        t3 += w * d3[k];
+      }
+      const long double t[4] = {t0, t1, t2, t3};
+      for (int32_t q = 0; q < m; ++q) s1[(size_t)(j + q)] += t[q];
     }
     if (precise) {
       for (int32_t a = 0; a < p; ++a)
