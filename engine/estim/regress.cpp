@@ -87,10 +87,13 @@ int list_var(int32_t pos) { return parsed_varlist.vars[(size_t)pos]; }
 // Observations are read a chunk at a time into column buffers, so that the
 // sums run over contiguous arrays with the cell type fixed per column.
 constexpr int32_t CHUNK = 512;
+// The columns of a chunk lie XSTRIDE doubles apart: not a multiple of 4096
+// bytes, so that the stores of one record into its columns do not alias.
+constexpr int32_t XSTRIDE = CHUNK + 8;
 
 struct Chunk {
   int32_t n = 0;
-  std::vector<double> x, w;  // x column-major: column j at j * CHUNK
+  std::vector<double> x, w;  // x column-major: column j at j * XSTRIDE
   std::vector<int32_t> obs;
   std::vector<int32_t> off, type;  // the columns' places in a record
 };
@@ -102,7 +105,7 @@ struct Chunk {
 bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marker, int wvar,
                 const int *ex = nullptr, double *big = nullptr) {
   const int32_t p = (int32_t)vars.size();
-  c.x.resize((size_t)p * CHUNK);
+  c.x.resize((size_t)p * XSTRIDE);
   c.w.resize(CHUNK);
   c.obs.resize(CHUNK);
   c.n = 0;
@@ -133,14 +136,14 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
     c.obs[(size_t)k] = i;
     c.w[(size_t)k] = wvar ? cell_value(rec + woff, wtype) : 1.0;
     if (all_double)
-      for (int32_t j = 0; j < p; ++j) memcpy(&x[(size_t)j * CHUNK + (size_t)k], rec + off[(size_t)j], 8);
+      for (int32_t j = 0; j < p; ++j) memcpy(&x[(size_t)j * XSTRIDE + (size_t)k], rec + off[(size_t)j], 8);
     else
       for (int32_t j = 0; j < p; ++j)
-        x[(size_t)j * CHUNK + (size_t)k] = cell_value(rec + off[(size_t)j], type[(size_t)j]);
+        x[(size_t)j * XSTRIDE + (size_t)k] = cell_value(rec + off[(size_t)j], type[(size_t)j]);
   }
   *next = i;
   for (int32_t j = 0; big && j < p; ++j) {
-    const double *col = &x[(size_t)j * CHUNK];
+    const double *col = &x[(size_t)j * XSTRIDE];
     double m = big[j];
     for (int32_t k = 0; k < c.n; ++k) {
       const double a = std::fabs(col[k]);
@@ -149,7 +152,7 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
     big[j] = m;
   }
   for (int32_t j = 0; ex && j < p; ++j) {
-    double *col = &x[(size_t)j * CHUNK];
+    double *col = &x[(size_t)j * XSTRIDE];
     for (int32_t k = 0; k < c.n; ++k) col[k] = std::ldexp(col[k], ex[j]);
   }
   return c.n > 0;
@@ -169,7 +172,7 @@ void dots_into(const double *wa, const double *cols, int32_t nb, int32_t n, long
   for (; b < nb; b += 4) {
     const int32_t m = std::min<int32_t>(4, nb - b);
     const double *bc[4];
-    for (int32_t q = 0; q < 4; ++q) bc[q] = cols + (size_t)(b + std::min(q, m - 1)) * CHUNK;
+    for (int32_t q = 0; q < 4; ++q) bc[q] = cols + (size_t)(b + std::min(q, m - 1)) * XSTRIDE;
     v2d lo[4] = {}, hi[4] = {};  // lanes (t0, t1) and (t2, t3)
     int32_t k = 0;
     for (; k + 4 <= n; k += 4) {
@@ -213,7 +216,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
                bool rescaled, bool precise = false, const std::vector<int> *ex = nullptr) {
   const int32_t ms = matsize;
   std::vector<long double> s1((size_t)p, 0.0L), xp((size_t)p * (size_t)p, 0.0L);
-  std::vector<double> shift((size_t)p, 0.0), d((size_t)p * CHUNK), wd(CHUNK);
+  std::vector<double> shift((size_t)p, 0.0), d((size_t)p * XSTRIDE), wd(CHUNK);
   std::vector<int> vars((size_t)p);
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
@@ -224,14 +227,14 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
                                     ex ? nullptr : big.data());) {
     if (poll_step()) return 1;
     if (first && centred)
-      for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * CHUNK];
+      for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * XSTRIDE];
     first = false;
     count += c.n;
     for (int32_t k = 0; k < c.n; ++k) sumw += c.w[(size_t)k];
     for (int32_t j = 0; j < p; ++j) {
-      const double *col = &c.x[(size_t)j * CHUNK];
+      const double *col = &c.x[(size_t)j * XSTRIDE];
       const double sh = shift[(size_t)j];
-      double *dj = &d[(size_t)j * CHUNK];
+      double *dj = &d[(size_t)j * XSTRIDE];
       for (int32_t k = 0; k < c.n; ++k) dj[k] = col[k] - sh;
     }
     // The sums of w d in long double, four columns side by side: each is
@@ -239,8 +242,8 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     const double *wk = c.w.data();
     for (int32_t j = 0; j < p; j += 4) {
       const int32_t m = std::min<int32_t>(4, p - j);
-      const double *d0 = &d[(size_t)j * CHUNK], *d1 = d0 + (m > 1 ? CHUNK : 0),
-                   *d2 = d0 + (m > 2 ? 2 * CHUNK : 0), *d3 = d0 + (m > 3 ? 3 * CHUNK : 0);
+      const double *d0 = &d[(size_t)j * XSTRIDE], *d1 = d0 + (m > 1 ? XSTRIDE : 0),
+                   *d2 = d0 + (m > 2 ? 2 * XSTRIDE : 0), *d3 = d0 + (m > 3 ? 3 * XSTRIDE : 0);
       long double t0 = 0, t1 = 0, t2 = 0, t3 = 0;
       for (int32_t k = 0; k < c.n; ++k) {
         const long double w = wk[k];
@@ -255,13 +258,13 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     if (precise) {
       for (int32_t a = 0; a < p; ++a)
         for (int32_t b = 0; b <= a; ++b)
-          xp[(size_t)a * p + b] += dot3_dev(c.w.data(), &c.x[(size_t)a * CHUNK], shift[(size_t)a],
-                                            &c.x[(size_t)b * CHUNK], shift[(size_t)b], c.n);
+          xp[(size_t)a * p + b] += dot3_dev(c.w.data(), &c.x[(size_t)a * XSTRIDE], shift[(size_t)a],
+                                            &c.x[(size_t)b * XSTRIDE], shift[(size_t)b], c.n);
       continue;
     }
     for (int32_t a = 0; a < p; ++a) {
       // Unweighted, w a is a itself.
-      const double *da = &d[(size_t)a * CHUNK];
+      const double *da = &d[(size_t)a * XSTRIDE];
       if (wvar) {
         for (int32_t k = 0; k < c.n; ++k) wd[(size_t)k] = c.w[(size_t)k] * da[k];
         da = wd.data();
@@ -399,7 +402,7 @@ int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, dou
     if (poll_step()) return 1;
     for (int32_t k = 0; k < c.n; ++k) {
       long double xb = cons ? b[nreg] : 0.0;
-      for (int32_t j = 0; j < nreg; ++j) xb += (long double)b[j] * c.x[(size_t)(j + 1) * CHUNK + (size_t)k];
+      for (int32_t j = 0; j < nreg; ++j) xb += (long double)b[j] * c.x[(size_t)(j + 1) * XSTRIDE + (size_t)k];
       const long double e = c.x[(size_t)k] - xb;
       sum += c.w[(size_t)k] * e * e;
     }
