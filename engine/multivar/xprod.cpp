@@ -40,9 +40,7 @@ struct RowReader {
   int marker = 0, marker_type = 0, weight = 0;
   std::vector<size_t> off;  // per column slot 1..k (index 0 unused)
   std::vector<int> type;
-  const int *exps = nullptr;  // powers of two applied to the columns, or null
-
-  RowReader(int mode, const int *scale = nullptr) : row_mode(mode), exps(scale) {
+  RowReader(int mode) : row_mode(mode) {
     k = cmd_varlist_ncols();
     fv = cmd_fv_flag && cmd_fv_terms;
     marker = sample_outcome_var ? sample_outcome_var : sample_marker_var;
@@ -62,7 +60,9 @@ struct RowReader {
   double mark(const unsigned char *rec) const {
     return marker ? cell_value(rec + var_table.offsets[marker - 1], marker_type) : 1.0;
   }
-  bool read(int32_t obs, double *row) const {
+  // With Scaled, column s is read at the scale 2^exps[s].
+  template <bool Scaled = false>
+  bool read(int32_t obs, double *row, const int *exps = nullptr) const {
     const unsigned char *rec = data_recordptr(obs);
     const double m = mark(rec);
     if (m == 0) return false;
@@ -71,12 +71,12 @@ struct RowReader {
     if (row_mode == 2) row[s++] = m - 1;
     if (fv) {
       for (; s <= k; ++s) row[s] = cmd_varlist_value(s - 1, obs);
-      if (exps)
+      if (Scaled)
         for (s = 1; s <= k; ++s) row[s] = std::ldexp(row[s], exps[s]);
       return true;
     }
     for (; s <= k; ++s) row[s] = cell_value(rec + off[(size_t)s], type[(size_t)s]);
-    if (exps)
+    if (Scaled)
       for (s = 1; s <= k; ++s) row[s] = std::ldexp(row[s], exps[s]);
     return true;
   }
@@ -147,6 +147,7 @@ bool may_need_scaling(const double *work, int k) {
   return false;
 }
 
+template <bool Scaled>
 int accumulate_once(double *work, float *mn, float *mx, bool want_minmax, int row_mode,
                     bool deviations, const int *exps);
 
@@ -156,7 +157,8 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
                     bool deviations) {
   col_scaled = false;
   col_exps.assign((size_t)cmd_varlist_ncols() + 1, 0);
-  if (int rc = accumulate_once(work, mn, mx, want_minmax, row_mode, deviations, nullptr)) return rc;
+  if (int rc = accumulate_once<false>(work, mn, mx, want_minmax, row_mode, deviations, nullptr))
+    return rc;
   const int k = cmd_varlist_ncols();
   if (!may_need_scaling(work, k)) return 0;
   // The largest magnitude of each column over the sample.
@@ -174,16 +176,17 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
   if (!col_scaled) return mat_finite(work, k + 1, matsize) ? 0 : err_report(1400);
   // Again at the scale of the columns; analytic weights already hold their
   // rescaled values, so the note is not repeated.
-  if (int rc = accumulate_once(work, mn, mx, want_minmax, row_mode, deviations, col_exps.data()))
+  if (int rc = accumulate_once<true>(work, mn, mx, want_minmax, row_mode, deviations, col_exps.data()))
     return rc;
   return mat_finite(work, k + 1, matsize) ? 0 : err_report(1400);
 }
 
 namespace {
 
+template <bool Scaled>
 int accumulate_once(double *work, float *mn, float *mx, bool want_minmax, int row_mode,
                     bool deviations, const int *exps) {
-  const RowReader rr(row_mode, exps);
+  const RowReader rr(row_mode);
   const int k = rr.k;
   double *row = static_cast<double *>(mem_alloc((uint32_t)((size_t)matsize * sizeof(double))));
   if (!row) return err_report(909);
@@ -202,7 +205,7 @@ int accumulate_once(double *work, float *mn, float *mx, bool want_minmax, int ro
   const bool aw = wtype == WGT_AW;
   const FvToc *toc = rr.fv ? static_cast<const FvToc *>(cmd_fv_terms) : nullptr;
   double wscale = 1;  // the mean analytic weight
-  if (aw && !exps) {
+  if (aw && !Scaled) {
     double S = 0, c = 0;
     if (toc) {
       S = toc->sum_w;
@@ -210,7 +213,7 @@ int accumulate_once(double *work, float *mn, float *mx, bool want_minmax, int ro
     } else {
       for (int32_t i = first; i <= last; ++i) {
         if (poll_step()) return 1;
-        if (rr.read(i, row)) S += row[0], c += 1;
+        if (rr.template read<Scaled>(i, row, exps)) S += row[0], c += 1;
       }
     }
     char buf[64];
@@ -231,7 +234,7 @@ int accumulate_once(double *work, float *mn, float *mx, bool want_minmax, int ro
       double n = 0;
       for (int32_t o = first; o <= last; ++o) {
         if (poll_step()) return 1;
-        if (!rr.read(o, row)) continue;
+        if (!rr.template read<Scaled>(o, row, exps)) continue;
         const double w = aw ? row[0] / wscale : row[0];
         n += aw ? 1 : w;
         for (int i = 1; i <= k; ++i) at(work, i, 0) += w * row[i];
@@ -244,7 +247,7 @@ int accumulate_once(double *work, float *mn, float *mx, bool want_minmax, int ro
     std::vector<double> d((size_t)k + 1);
     for (int32_t o = first; o <= last; ++o) {
       if (poll_step()) return 1;
-      if (!rr.read(o, row)) continue;
+      if (!rr.template read<Scaled>(o, row, exps)) continue;
       const double w = aw ? row[0] / wscale : row[0];
       if (aw) data_putnum(rr.weight, o, w);
       for (int i = 1; i <= k; ++i) d[(size_t)i] = row[i] - w0[i];
@@ -258,7 +261,7 @@ int accumulate_once(double *work, float *mn, float *mx, bool want_minmax, int ro
     double n = 0;
     for (int32_t o = first; o <= last; ++o) {
       if (poll_step()) return 1;
-      if (!rr.read(o, row)) continue;
+      if (!rr.template read<Scaled>(o, row, exps)) continue;
       double w = row[0];
       if (aw) {
         w /= wscale;
