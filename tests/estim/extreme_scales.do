@@ -113,6 +113,16 @@ foreach c in "_robust u" "_robust u, cluster(g)" {
   }
   display "`c': same variance"
 }
+* anova with the regressor as a continuous term
+quietly anova y g x1, continuous(x1)
+scalar a0 = e(F)
+scalar a1 = e(mss)
+scalar a2 = e(rss)
+foreach v in huge small {
+  quietly anova y g `v', continuous(`v')
+  assert reldif(e(F), a0) < 1e-12 & reldif(e(mss), a1) < 1e-12 & reldif(e(rss), a2) < 1e-12
+}
+display "anova: same fit"
 * correlations are those of the scaled columns; covariances scale back
 quietly correlate y x1 x2
 scalar r0 = r(rho)
@@ -159,7 +169,7 @@ foreach v in huge small {
 display "_svy: same mean and variance"
 * a variance or a sum no double can hold: refused, never shown as a fit
 gen double yhuge = 8e307*(x1 > 0) - 8e307*(x1 <= 0)
-foreach cmd in "_regress y big" "_regress y tiny" "_regress y big x2, robust" "_regress yhuge x1" "_logit yr big" "_logit yr tiny" "_probit yr tiny" "_ologit yo big" "_oprobit yo tiny" "_mlogit yo big" "correlate y big, covariance" "matrix accum A = y big" "matrix accum A = yhuge" {
+foreach cmd in "_regress y big" "_regress y tiny" "_regress y big x2, robust" "_regress yhuge x1" "_logit yr big" "_logit yr tiny" "_probit yr tiny" "_ologit yo big" "_oprobit yo tiny" "_mlogit yo big" "correlate y big, covariance" "matrix accum A = y big" "matrix accum A = yhuge" "anova y g big, continuous(big)" "anova y g tiny, continuous(tiny)" {
   capture noisily `cmd'
   assert _rc == 1400
 }
