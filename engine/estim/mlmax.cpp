@@ -388,6 +388,7 @@ int ml_initial_values(bool clear, MlControl *ctl, bool newline) {
   if (newline && (by_running() || ctl->show_log)) out_newline();
   out_class = OUT_TEXT;
   int rc = 0;
+  ml_scaled = false;
   if (clear) eret_clear();
   if (clear && screen) rc = perfect_screen(ctl);
   if (rc) {
