@@ -3,6 +3,7 @@
 // the outer products of the sums of w u x, and shows the table again.
 // Everything is computed before anything is posted, so an interrupted pass
 // leaves the results in force as they were.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/matrix/matwork.h"
+#include "engine/multivar/xprod.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -121,7 +123,7 @@ int huber_cmd() {
   }
   const size_t kk = (size_t)k;
   std::vector<long double> A(kk * kk, 0.0L), B(kk * kk, 0.0L), g(kk, 0.0L), m(kk, 0.0L);
-  std::vector<double> x(kk);
+  std::vector<double> x(kk), big(kk, 0.0);
   long double Sw = 0, D = 0, sum_y = 0;
   const bool weighted = weight_spec.given != 0;
   const bool fw_nogroup = weighted && weight_spec.type == WGT_FW && !group;
@@ -143,6 +145,7 @@ int huber_cmd() {
     }
     if (used) {
       for (size_t j = 0; j < kk; ++j) {
+        big[j] = std::max(big[j], std::fabs(x[j]));
         g[j] += (long double)x[j] * w * u;
         m[j] += (long double)w * x[j];
         for (size_t l = 0; l <= j; ++l) A[j * kk + l] += (long double)x[j] * x[l] * w * h;
@@ -165,7 +168,12 @@ int huber_cmd() {
   for (size_t j = 0; j < kk; ++j)
     for (size_t l = 0; l <= j; ++l)
       work[(int64_t)j * ms + (int64_t)l] = work[(int64_t)l * ms + (int64_t)j] = (double)A[j * kk + l];
-  int rc = mat_invsym(work, 0, k - 1, r.hascons ? k - 1 : -1);
+  // Regressors far from the range of 1 are swept at a scale of their own;
+  // what no double can hold is refused.
+  std::vector<int> ex(kk);
+  for (size_t j = 0; j < kk; ++j) ex[j] = xprod_scale_exp(big[j]);
+  int rc = mat_finite(work, k, matsize) ? mat_invsym_scaled(work, 0, k - 1, r.hascons ? k - 1 : -1, ex.data())
+                                 : err_report(1400);
   if (rc) {
     mat_work_free(work);
     return rc;
@@ -193,6 +201,10 @@ int huber_cmd() {
       const double s = (work[(int64_t)j * ms + (int64_t)l] + work[(int64_t)l * ms + (int64_t)j]) / 2;
       work[(int64_t)j * ms + (int64_t)l] = work[(int64_t)l * ms + (int64_t)j] = s;
     }
+  if (!mat_finite(work, k, matsize) || !mat_finite(Bs.data(), k, k)) {
+    mat_work_free(work);
+    return err_report(1400);
+  }
   // From here on the results change.
   mat_cur_type = POSTED;
   const bool stored = mat_store("r1", MAT_SYMMETRIC, Bs.data(), k, 0, k - 1, 0, k - 1) &&

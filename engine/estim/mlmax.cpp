@@ -108,8 +108,21 @@ double sanitise(double f) { return std::isfinite(f) && f < sys_missing ? f : sys
 
 bool worse(double f, double f_old) { return f - f_old >= 1e-12 * std::fabs(f_old); }
 
+// Set when the covariates of the estimation had to be accumulated at a
+// scale of their own: the Hessians are then inverted at the scale of their
+// diagonal.
+bool ml_scaled = false;
+
 int invert(int inv_mode, double *H, int k) {
-  return inv_mode == 0 ? mat_invsym_ridge(H, 0, k - 1, -1) : mat_invsym(H, 0, k - 1, -1);
+  const auto inv = [&] {
+    return inv_mode == 0 ? mat_invsym_ridge(H, 0, k - 1, -1) : mat_invsym(H, 0, k - 1, -1);
+  };
+  if (!ml_scaled) return inv();
+  std::vector<int> ex((size_t)k);
+  mat_diag_exps(H, 0, k - 1, ex.data());
+  mat_scale_block(H, 0, k - 1, ex.data());
+  if (int rc = inv()) return rc;
+  return mat_unscale_inverse(H, 0, k - 1, ex.data());
 }
 
 // Every relative change |s step_i| / (|b_i| + .001) within tol.
@@ -290,12 +303,24 @@ int start_values(bool clear, MlControl *ctl, double *XX) {
   const size_t ms = (size_t)matsize;
   auto at = [&](int i, int j) -> double & { return XX[(size_t)i * ms + (size_t)j]; };
   const double N = at(0, 0);
-  ctl->ybar = at(0, 1) / N;
+  // The sums are those of the columns at their scale (exponents ex, 0 for
+  // the constant); the likelihood itself is evaluated on the data, so a
+  // column whose squares leave the range of doubles cannot be fitted.
+  std::vector<int> ex((size_t)parsed_varlist.count + 2, 0);
+  if (const int *e = xprod_col_exps()) {
+    for (int i = 1; i <= parsed_varlist.count; ++i) {
+      ex[(size_t)i] = e[i];
+      if (e[i] > 510 || 2 - 2 * e[i] + std::log2(std::max(N, 1.0)) > 1020) return err_report(1400);
+    }
+  }
+  ml_scaled = xprod_col_exps() != nullptr;
+  ctl->ybar = std::ldexp(at(0, 1) / N, -ex[1]);
   // A rounding error below zero gives a missing value, never a NaN.
-  ctl->ysd = math_sqrt(at(1, 1) / N - ctl->ybar * ctl->ybar);
+  const double sd = math_sqrt(at(1, 1) / N - at(0, 1) / N * (at(0, 1) / N));
+  ctl->ysd = is_missing(sd) ? sd : std::ldexp(sd, -ex[1]);
   ctl->nobs = cvt_dbl_to_int32_round(N);
-  ctl->n_pos = at(0, 1);
-  ctl->n_neg = N - at(0, 1);
+  ctl->n_pos = std::ldexp(at(0, 1), -ex[1]);
+  ctl->n_neg = N - ctl->n_pos;
 
   int s = parsed_varlist.count;
   if (ctl->cons) {
@@ -311,11 +336,13 @@ int start_values(bool clear, MlControl *ctl, double *XX) {
   order.push_back(-1);
   if (s >= 2)
     if (int rc = mat_sweep(XX, 2, s, order.data(), -1)) return rc;
+  // Coefficients and means back in the units of the data.
+  ex.resize((size_t)s + 1, 0);
   for (int i = 2; i <= s; ++i) {
     double beta = 0;
     for (int j = 2; j <= s; ++j) beta += at(j, 1) * at(i, j);
-    at(1, i) = beta;
-    at(0, i) = at(0, i) / N;
+    at(1, i) = std::ldexp(beta, ex[(size_t)i] - ex[1]);
+    at(0, i) = std::ldexp(at(0, i) / N, -ex[(size_t)i]);
   }
   if (ctl->collinear != 1) {
     const int s0 = s;
@@ -361,6 +388,7 @@ int ml_initial_values(bool clear, MlControl *ctl, bool newline) {
   if (newline && (by_running() || ctl->show_log)) out_newline();
   out_class = OUT_TEXT;
   int rc = 0;
+  ml_scaled = false;
   if (clear) eret_clear();
   if (clear && screen) rc = perfect_screen(ctl);
   if (rc) {

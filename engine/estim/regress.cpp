@@ -7,6 +7,7 @@
 #include "engine/estim/regress.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,10 @@ struct Work {
   // coefficients are solved from these.  Indexed like A, stride xs.
   std::vector<long double> XL;
   int32_t xs = 0;
+  // Per array index, the power of two at which the column was accumulated
+  // (all 0 unless a column lay outside 2^-400..2^400); the sweeps run at it.
+  std::vector<int> ex;
+  const int *exps() const { return ex.empty() ? nullptr : ex.data(); }
   long double &xl(int32_t i, int32_t j) { return XL[(size_t)i * (size_t)xs + (size_t)j]; }
   ~Work() {
     if (A) mat_work_free(A);
@@ -87,61 +92,107 @@ int list_var(int32_t pos) { return parsed_varlist.vars[(size_t)pos]; }
 // Observations are read a chunk at a time into column buffers, so that the
 // sums run over contiguous arrays with the cell type fixed per column.
 constexpr int32_t CHUNK = 512;
-constexpr int32_t VARLIST_GATHER_MAX = 64;  // columns read per sweep of a record
+// The columns of a chunk lie XSTRIDE doubles apart: not a multiple of 4096
+// bytes, so that the stores of one record into its columns do not alias.
+constexpr int32_t XSTRIDE = CHUNK + 8;
 
 struct Chunk {
   int32_t n = 0;
-  std::vector<double> x, w;  // x column-major: column j at j * CHUNK
+  std::vector<double> x, w;  // x column-major: column j at j * XSTRIDE
   std::vector<int32_t> obs;
+  std::vector<int32_t> off, type;  // the columns' places in a record
 };
 
 // The next chunk of sample observations from *next on; false at the end.
-bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marker, int wvar) {
+// With ex the columns are read at the scale 2^ex[j]; with big the largest
+// magnitude of each column is kept.  Each record is read once: its marker,
+// its weight and its cells.
+bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marker, int wvar,
+                const int *ex = nullptr, double *big = nullptr) {
   const int32_t p = (int32_t)vars.size();
-  c.x.resize((size_t)p * CHUNK);
+  c.x.resize((size_t)p * XSTRIDE);
   c.w.resize(CHUNK);
   c.obs.resize(CHUNK);
   c.n = 0;
+  std::vector<int32_t> &off = c.off, &type = c.type;
+  off.resize((size_t)p);
+  type.resize((size_t)p);
+  bool all_double = true;
+  for (int32_t j = 0; j < p; ++j) {
+    off[(size_t)j] = var_table.offsets[vars[(size_t)j] - 1];
+    type[(size_t)j] = var_table.types[vars[(size_t)j] - 1];
+    all_double = all_double && type[(size_t)j] == TYPE_DOUBLE;
+  }
+  const int32_t moff = var_table.offsets[marker - 1], mtype = var_table.types[marker - 1];
+  const int32_t woff = wvar ? var_table.offsets[wvar - 1] : 0;
+  const int32_t wtype = wvar ? var_table.types[wvar - 1] : 0;
+  double *x = c.x.data();
   int32_t i = *next;
-  for (; i <= sample_last && c.n < CHUNK; ++i)
-    if (data_getnum(marker, i) != 0) c.obs[(size_t)c.n++] = i;
+  const int32_t width = dataset.width;
+  for (; i <= sample_last && c.n < CHUNK; ++i) {
+    const unsigned char *rec = data_recordptr(i);
+    // The records lie in the order of the map: ask for a later one early.
+    if (i + 8 <= sample_last) {
+      const unsigned char *ahead = data_recordptr(i + 8);
+      for (int32_t b = 0; b < width; b += 64) __builtin_prefetch(ahead + b);
+    }
+    if (cell_value(rec + moff, mtype) == 0) continue;
+    const int32_t k = c.n++;
+    c.obs[(size_t)k] = i;
+    c.w[(size_t)k] = wvar ? cell_value(rec + woff, wtype) : 1.0;
+    if (all_double)
+      for (int32_t j = 0; j < p; ++j) memcpy(&x[(size_t)j * XSTRIDE + (size_t)k], rec + off[(size_t)j], 8);
+    else
+      for (int32_t j = 0; j < p; ++j)
+        x[(size_t)j * XSTRIDE + (size_t)k] = cell_value(rec + off[(size_t)j], type[(size_t)j]);
+  }
   *next = i;
-  for (int32_t k = 0; k < c.n; ++k) c.w[(size_t)k] = wvar ? data_getnum(wvar, c.obs[(size_t)k]) : 1.0;
-  // Record by record: the cells of one observation lie together.
-  int32_t off[VARLIST_GATHER_MAX], type[VARLIST_GATHER_MAX];
-  for (int32_t j0 = 0; j0 < p; j0 += VARLIST_GATHER_MAX) {
-    const int32_t nj = std::min<int32_t>(VARLIST_GATHER_MAX, p - j0);
-    for (int32_t j = 0; j < nj; ++j) {
-      off[j] = var_table.offsets[vars[(size_t)(j0 + j)] - 1];
-      type[j] = var_table.types[vars[(size_t)(j0 + j)] - 1];
-    }
+  for (int32_t j = 0; big && j < p; ++j) {
+    const double *col = &x[(size_t)j * XSTRIDE];
+    double m = big[j];
     for (int32_t k = 0; k < c.n; ++k) {
-      const unsigned char *rec = data_recordptr(c.obs[(size_t)k]);
-      for (int32_t j = 0; j < nj; ++j)
-        c.x[(size_t)(j0 + j) * CHUNK + (size_t)k] = cell_value(rec + off[j], type[j]);
+      const double a = std::fabs(col[k]);
+      m = a > m ? a : m;
     }
+    big[j] = m;
+  }
+  for (int32_t j = 0; ex && j < p; ++j) {
+    double *col = &x[(size_t)j * XSTRIDE];
+    for (int32_t k = 0; k < c.n; ++k) col[k] = std::ldexp(col[k], ex[j]);
   }
   return c.n > 0;
 }
 
-// Sum of w a b over n terms: four running sums in double, or one in long
-// double when precise.
-long double dot3(const double *w, const double *a, const double *b, int32_t n, bool precise) {
-  if (precise) {
-    long double t = 0;
-    for (int32_t k = 0; k < n; ++k) t += (long double)w[k] * a[k] * b[k];
-    return t;
+// out[b] += the sum over k < n of wa[k] cols[b][k], for b = 0..nb-1: the
+// terms and the four running sums (k mod 4) of dot3 with wa = w a, four
+// columns a pass so that wa is read once for them.
+using v2d = double __attribute__((vector_size(16)));
+inline v2d load2(const double *p) {
+  v2d v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+void dots_into(const double *wa, const double *cols, int32_t nb, int32_t n, long double *out) {
+  int32_t b = 0;
+  for (; b < nb; b += 4) {
+    const int32_t m = std::min<int32_t>(4, nb - b);
+    const double *bc[4];
+    for (int32_t q = 0; q < 4; ++q) bc[q] = cols + (size_t)(b + std::min(q, m - 1)) * XSTRIDE;
+    v2d lo[4] = {}, hi[4] = {};  // lanes (t0, t1) and (t2, t3)
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      const v2d a01 = load2(wa + k), a23 = load2(wa + k + 2);
+      for (int32_t q = 0; q < 4; ++q) {
+        lo[q] += a01 * load2(bc[q] + k);
+        hi[q] += a23 * load2(bc[q] + k + 2);
+      }
+    }
+    for (int32_t q = 0; q < m; ++q) {
+      double t0 = lo[q][0];
+      for (int32_t r = k; r < n; ++r) t0 += wa[r] * bc[q][r];
+      out[b + q] += (long double)((t0 + lo[q][1]) + (hi[q][0] + hi[q][1]));
+    }
   }
-  double t0 = 0, t1 = 0, t2 = 0, t3 = 0;
-  int32_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    t0 += w[k] * a[k] * b[k];
-    t1 += w[k + 1] * a[k + 1] * b[k + 1];
-    t2 += w[k + 2] * a[k + 2] * b[k + 2];
-    t3 += w[k + 3] * a[k + 3] * b[k + 3];
-  }
-  for (; k < n; ++k) t0 += w[k] * a[k] * b[k];
-  return (long double)((t0 + t1) + (t2 + t3));
 }
 
 // The same with deviations a - ma, b - mb formed in long double.
@@ -162,38 +213,78 @@ long double dot3_dev(const double *w, const double *a, long double ma, const dou
 // are nearly collinear (a variance inflation above 1e4, where double sums
 // would cost digits the fit needs) the sums are formed again term by term
 // in long double.
+// A column whose largest magnitude lies outside 2^-400..2^400 makes the
+// sums again with every column at a power of two that brings it into 1..2
+// (ex, per list element): the sums are then moved back to the units of the
+// data in long double, and one that no double can hold is refused (1400).
 int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype,
-               bool rescaled, bool precise = false) {
+               bool rescaled, bool precise = false, const std::vector<int> *ex = nullptr) {
   const int32_t ms = matsize;
   std::vector<long double> s1((size_t)p, 0.0L), xp((size_t)p * (size_t)p, 0.0L);
-  std::vector<double> shift((size_t)p, 0.0), d((size_t)p * CHUNK);
+  std::vector<double> shift((size_t)p, 0.0), d((size_t)p * XSTRIDE), wd(CHUNK);
   std::vector<int> vars((size_t)p);
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
   Chunk c;
   bool first = true;
-  for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar);) {
+  std::vector<double> big(ex ? 0 : (size_t)p, 0.0);
+  for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar, ex ? ex->data() : nullptr,
+                                    ex ? nullptr : big.data());) {
     if (poll_step()) return 1;
     if (first && centred)
-      for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * CHUNK];
+      for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * XSTRIDE];
     first = false;
     count += c.n;
     for (int32_t k = 0; k < c.n; ++k) sumw += c.w[(size_t)k];
     for (int32_t j = 0; j < p; ++j) {
-      const double *col = &c.x[(size_t)j * CHUNK];
+      const double *col = &c.x[(size_t)j * XSTRIDE];
       const double sh = shift[(size_t)j];
-      long double t = 0;
-      for (int32_t k = 0; k < c.n; ++k) t += (long double)c.w[(size_t)k] * (col[k] - sh);
-      s1[(size_t)j] += t;
-      double *dj = &d[(size_t)j * CHUNK];
+      double *dj = &d[(size_t)j * XSTRIDE];
       for (int32_t k = 0; k < c.n; ++k) dj[k] = col[k] - sh;
     }
-    for (int32_t a = 0; a < p; ++a)
-      for (int32_t b = 0; b <= a; ++b)
-        xp[(size_t)a * p + b] +=
-            precise ? dot3_dev(c.w.data(), &c.x[(size_t)a * CHUNK], shift[(size_t)a],
-                               &c.x[(size_t)b * CHUNK], shift[(size_t)b], c.n)
-                    : dot3(c.w.data(), &d[(size_t)a * CHUNK], &d[(size_t)b * CHUNK], c.n, false);
+    // The sums of w d in long double, four columns side by side: each is
+    // the same chain of additions, and the four overlap.
+    const double *wk = c.w.data();
+    for (int32_t j = 0; j < p; j += 4) {
+      const int32_t m = std::min<int32_t>(4, p - j);
+      const double *d0 = &d[(size_t)j * XSTRIDE], *d1 = d0 + (m > 1 ? XSTRIDE : 0),
+                   *d2 = d0 + (m > 2 ? 2 * XSTRIDE : 0), *d3 = d0 + (m > 3 ? 3 * XSTRIDE : 0);
+      long double t0 = 0, t1 = 0, t2 = 0, t3 = 0;
+      for (int32_t k = 0; k < c.n; ++k) {
+        const long double w = wk[k];
+        t0 += w * d0[k];
+        t1 += w * d1[k];
+        t2 += w * d2[k];
+        t3 += w * d3[k];
+      }
+      const long double t[4] = {t0, t1, t2, t3};
+      for (int32_t q = 0; q < m; ++q) s1[(size_t)(j + q)] += t[q];
+    }
+    if (precise) {
+      for (int32_t a = 0; a < p; ++a)
+        for (int32_t b = 0; b <= a; ++b)
+          xp[(size_t)a * p + b] += dot3_dev(c.w.data(), &c.x[(size_t)a * XSTRIDE], shift[(size_t)a],
+                                            &c.x[(size_t)b * XSTRIDE], shift[(size_t)b], c.n);
+      continue;
+    }
+    for (int32_t a = 0; a < p; ++a) {
+      // Unweighted, w a is a itself.
+      const double *da = &d[(size_t)a * XSTRIDE];
+      if (wvar) {
+        for (int32_t k = 0; k < c.n; ++k) wd[(size_t)k] = c.w[(size_t)k] * da[k];
+        da = wd.data();
+      }
+      dots_into(da, d.data(), a + 1, c.n, &xp[(size_t)a * p]);
+    }
+  }
+  if (!ex) {
+    std::vector<int> e((size_t)p);
+    bool scaled = false;
+    for (int32_t j = 0; j < p; ++j) {
+      e[(size_t)j] = xprod_scale_exp(big[(size_t)j]);
+      scaled = scaled || e[(size_t)j] != 0;
+    }
+    if (scaled) return accumulate(w, p, centred, marker, wvar, wtype, rescaled, precise, &e);
   }
   long double scale = 1;
   const bool aw = wvar && wtype == WGT_AW;
@@ -222,20 +313,33 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     w.xl(0, j + 1) = w.xl(j + 1, 0) = (s1[(size_t)j] + sumw * shift[(size_t)j]) * scale;
   for (int32_t a = 0; a < p; ++a)
     for (int32_t b = 0; b <= a; ++b) w.xl(a + 1, b + 1) = w.xl(b + 1, a + 1) = xp[(size_t)a * p + b];
+  w.ex.assign(ex ? (size_t)ms : 0, 0);
+  if (ex) {
+    for (int32_t j = 0; j < p; ++j) w.ex[(size_t)j + 1] = (*ex)[(size_t)j];
+    for (int32_t a = 0; a <= p; ++a)
+      for (int32_t b = 0; b <= p; ++b) w.xl(a, b) = std::ldexp(w.xl(a, b), -(w.ex[(size_t)a] + w.ex[(size_t)b]));
+  }
   for (int32_t a = 0; a <= p; ++a)
-    for (int32_t b = 0; b <= p; ++b) w.A[(int64_t)a * ms + b] = (double)w.xl(a, b);
+    for (int32_t b = 0; b <= p; ++b) {
+      const long double v = w.xl(a, b);
+      const double d = w.A[(int64_t)a * ms + b] = (double)v;
+      // A sum beyond doubles, or a scaled column's sum of squares below
+      // them, is no figure a fit could be built on.
+      if (!std::isfinite(d) || (a == b && ex && w.ex[(size_t)a] != 0 && v != 0 && std::fabs(d) < DBL_MIN))
+        return err_report(1400);
+    }
   if (N <= 1 && !(wtype == WGT_IW && N > 0)) return (void)err_report(2000), 2000;
   if (precise || p < 3) return 0;
   // Variance inflation of each regressor: X'X(j,j) times its inverse's.
   std::vector<double> inv((size_t)ms * ms, 0.0);
   for (int32_t a = 2; a <= p; ++a)
     for (int32_t b = 2; b <= p; ++b) inv[(size_t)a * ms + b] = w.at(a, b);
-  if (int rc = mat_invsym(inv.data(), 2, p, -1)) return rc;
+  if (int rc = mat_invsym_scaled(inv.data(), 2, p, -1, w.exps())) return rc;
   double vif = 0;
   for (int32_t a = 2; a <= p; ++a) vif = std::max(vif, w.at(a, a) * inv[(size_t)a * ms + a]);
   if (vif <= 1e4) return 0;
   // Analytic weights now hold their rescaled values.
-  return accumulate(w, p, centred, marker, wvar, wtype, true, true);
+  return accumulate(w, p, centred, marker, wvar, wtype, true, true, ex);
 }
 
 // Marks the sample of list elements, the cluster variable and the weight,
@@ -305,7 +409,7 @@ int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, dou
     if (poll_step()) return 1;
     for (int32_t k = 0; k < c.n; ++k) {
       long double xb = cons ? b[nreg] : 0.0;
-      for (int32_t j = 0; j < nreg; ++j) xb += (long double)b[j] * c.x[(size_t)(j + 1) * CHUNK + (size_t)k];
+      for (int32_t j = 0; j < nreg; ++j) xb += (long double)b[j] * c.x[(size_t)(j + 1) * XSTRIDE + (size_t)k];
       const long double e = c.x[(size_t)k] - xb;
       sum += c.w[(size_t)k] * e * e;
     }
@@ -489,11 +593,11 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   std::vector<double> mean((size_t)q + 1, 0.0);
   for (int32_t j = 2; j <= p; ++j) mean[(size_t)j] = w.at(0, j) / N;
   if (centred) {
-    if (int rc = mat_invsym(w.A, 2, p, -1)) return rc;
+    if (int rc = mat_invsym_scaled(w.A, 2, p, -1, w.exps())) return rc;
     reg_cons_row(w.A, ms, 2, p, q, mean.data(), N);
     w.at(0, q) = w.at(q, 0) = N;
   } else {
-    if (int rc = mat_invsym(w.A, 2, q, o.hascons ? q : -1)) return rc;
+    if (int rc = mat_invsym_scaled(w.A, 2, q, o.hascons ? q : -1, w.exps())) return rc;
   }
   std::vector<uint8_t> dropped((size_t)k, 0);
   int32_t k_nz = 0;

@@ -215,7 +215,12 @@ int wald_test_excluding(int32_t *df, double *chi2, int32_t expected, int32_t n,
   std::vector<int32_t> pref;
   for (const int32_t *p = list; *p >= 0; ++p) pref.push_back(*p);
   pref.push_back(-1);
-  int rc = mat_sweep(w, 0, n - 1, pref.data(), -1);
+  // A variance matrix is swept at the scale of its diagonal when that lies
+  // far from 1: the sweep's tolerance floor would take a coefficient in
+  // large units for a collinear one.
+  std::vector<int> ex((size_t)n);
+  (void)mat_far_diag_exps(w, 0, n - 1, ex.data());
+  int rc = mat_sweep_scaled(w, 0, n - 1, pref.data(), -1, ex.data());
   bool collinear = false;
   std::vector<uint8_t> dropped((size_t)n, 0);
   if (!rc)
@@ -232,7 +237,7 @@ int wald_test_excluding(int32_t *df, double *chi2, int32_t expected, int32_t n,
         b[i] = 0;
         for (int32_t j = 0; j < n; ++j) w[(int64_t)i * ms + j] = w[(int64_t)j * ms + i] = 0;
       }
-    rc = mat_invsym(w, 0, n - 1, -1);
+    rc = mat_invsym_scaled(w, 0, n - 1, -1, ex.data());
   }
   if (!rc) {
     int32_t rank = 0;

@@ -245,6 +245,7 @@ int mat_accum_cmd() {
   const int rc_acc = corr_compute(false, work, true, false, false, &dev, 0);
   accum_nocheck = false;
   if (rc_acc) return rc_acc;
+  if (int rc = xprod_unscale(work, a.k)) return rc;
   const double N = work[0];
   const int32_t n = a.k + 1;
   if (int rc = store_square(a, work, matsize, n)) return rc;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -527,6 +528,73 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
 int mat_invsym(double *work, int32_t first, int32_t last, int32_t last_pivot) {
   static const int32_t none[] = {-1};
   return mat_sweep(work, first, last, none, last_pivot);
+}
+
+void mat_scale_block(double *work, int32_t first, int32_t last, const int *exps) {
+  const int64_t ms = matsize;
+  for (int32_t i = first; i <= last; ++i)
+    for (int32_t j = first; j <= last; ++j) {
+      double &v = work[(int64_t)i * ms + j];
+      v = std::ldexp(v, exps[i] + exps[j]);
+    }
+}
+
+int mat_unscale_inverse(double *work, int32_t first, int32_t last, const int *exps) {
+  const int64_t ms = matsize;
+  for (int32_t i = first; i <= last; ++i)
+    for (int32_t j = first; j <= last; ++j) {
+      double &v = work[(int64_t)i * ms + j];
+      const double s = v;
+      v = std::ldexp(s, exps[i] + exps[j]);
+      if (!std::isfinite(v) || (i == j && s != 0 && std::fabs(v) < DBL_MIN))
+        return err_report(1400);
+    }
+  return 0;
+}
+
+int mat_sweep_scaled(double *work, int32_t first, int32_t last, const int32_t *preferred,
+                     int32_t last_pivot, const int *exps) {
+  bool scaled = false;
+  for (int32_t i = first; exps && i <= last; ++i) scaled = scaled || exps[i] != 0;
+  if (!scaled) return mat_sweep(work, first, last, preferred, last_pivot);
+  // Powers of two change no digit: the inverse of A is F (F A F)^-1 F.
+  mat_scale_block(work, first, last, exps);
+  if (int rc = mat_sweep(work, first, last, preferred, last_pivot)) return rc;
+  return mat_unscale_inverse(work, first, last, exps);
+}
+
+int mat_invsym_scaled(double *work, int32_t first, int32_t last, int32_t last_pivot,
+                      const int *exps) {
+  static const int32_t none[] = {-1};
+  return mat_sweep_scaled(work, first, last, none, last_pivot, exps);
+}
+
+void mat_diag_exps(const double *work, int32_t first, int32_t last, int *exps) {
+  const int64_t ms = matsize;
+  for (int32_t i = first; i <= last; ++i) {
+    const double d = work[(int64_t)i * ms + i];
+    exps[i] = d > 0 && std::isfinite(d) ? -(std::ilogb(d) / 2) : 0;
+  }
+}
+
+bool mat_finite(const double *a, int32_t n, int32_t stride) {
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j)
+      if (!std::isfinite(a[(int64_t)i * stride + j])) return false;
+  return true;
+}
+
+bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps) {
+  const int64_t ms = matsize;
+  bool far = false;
+  for (int32_t i = first; i <= last; ++i) {
+    const double d = work[(int64_t)i * ms + i];
+    far = far || (d > 0 && (d < 1e-10 || d > 0x1p800));
+  }
+  if (far) mat_diag_exps(work, first, last, exps);
+  else
+    for (int32_t i = first; i <= last; ++i) exps[i] = 0;
+  return far;
 }
 
 int mat_invsym_ridge(double *work, int32_t first, int32_t last, int32_t last_pivot) {

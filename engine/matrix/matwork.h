@@ -17,6 +17,30 @@ extern bool ridge_applied;
 [[nodiscard]] int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferred,
                             int32_t last_pivot);
 [[nodiscard]] int mat_invsym(double *work, int32_t first, int32_t last, int32_t last_pivot);
+// mat_sweep of F A F, F = diag(2^exps[i]) (exps indexed like the array,
+// absolute), scaled back to the inverse of A: a block whose elements lie
+// far outside the range of 1 is swept at the scale of its columns.  With
+// every exponent 0 (or exps null) exactly mat_sweep.  1400 when a scaled
+// back element overflows or a variance underflows.
+[[nodiscard]] int mat_sweep_scaled(double *work, int32_t first, int32_t last,
+                                   const int32_t *preferred, int32_t last_pivot, const int *exps);
+[[nodiscard]] int mat_invsym_scaled(double *work, int32_t first, int32_t last,
+                                    int32_t last_pivot, const int *exps);
+// The block times 2^(exps[i] + exps[j]) element by element, and the way
+// back for its inverse: 1400 when an element overflows or a variance (a
+// nonzero diagonal element) underflows, a figure no double can show.
+void mat_scale_block(double *work, int32_t first, int32_t last, const int *exps);
+[[nodiscard]] int mat_unscale_inverse(double *work, int32_t first, int32_t last, const int *exps);
+// exps[i] for i = first..last: the power of two that brings the diagonal
+// element (i, i) near 1 when applied on both sides (0 for a zero diagonal).
+void mat_diag_exps(const double *work, int32_t first, int32_t last, int *exps);
+// Whether every element of the n x n block (row stride stride) is finite.
+bool mat_finite(const double *a, int32_t n, int32_t stride);
+// mat_diag_exps when some diagonal element lies below 1e-10 (where the
+// tolerance floor of the sweep would drop it whatever its neighbours) or
+// above 2^800, else all 0; true in the first case.  For matrices of
+// variances, whose scale is that of the data.
+bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps);
 [[nodiscard]] int mat_invsym_ridge(double *work, int32_t first, int32_t last, int32_t last_pivot);
 [[nodiscard]] int mat_invsym_named(const char *result, const char *source);
 [[nodiscard]] int mat_invsym_named_work(const char *result, const char *source, double *work);

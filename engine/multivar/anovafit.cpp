@@ -6,6 +6,7 @@
 // coefficients and model statistics are posted.
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -211,7 +212,11 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   const int32_t order_save = tol_r;
   tol_1 = 1e-8;
   tol_r = 0;
-  const int rc = mat_invsym(w.A, r, q, -1);
+  // A continuous term far from the range of 1 is swept at the scale of its
+  // diagonal; with the pivots in their order that changes no digit else.
+  std::vector<int> ex((size_t)q + 1, 0);
+  (void)mat_far_diag_exps(w.A, r, q, ex.data());
+  const int rc = mat_invsym_scaled(w.A, r, q, -1, ex.data());
   tol_1 = tol_save;
   tol_r = order_save;
   if (rc) return (void)est_clear(false), rc;
@@ -489,6 +494,12 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     for (int j = i + 1; j <= q; ++j) w.at(i, j) = w.at(j, i) = w.at(i, j) + w.at(j, i);
   if (w.at(1, 1) == 0) return 2000;
   if (w.at(1, 1) == 1) return 2001;
+  // A column with a sum but whose squares vanished or overflowed is no
+  // figure a fit could be built on.
+  for (int c = 0; c <= q; ++c)
+    if (!std::isfinite(w.at(c, c)) || !std::isfinite(w.at(1, c)) ||
+        (c >= 2 && w.at(1, c) != 0 && std::fabs(w.at(c, c)) < DBL_MIN))
+      return err_report(1400);
   d->terms.counts[0] = d->h.nterms;
   d->terms.counts[1] = d->h.nvars;
   d->terms.counts[2] = d->h.ncols;

@@ -237,7 +237,9 @@ int correlate_run(double *work) {
     if (int rc = load_coef(&L)) return rc;
   } else {
     const bool deviations = true;
-    const int rc = corr_compute(false, work, true, means, format, &deviations, 0);
+    int rc = corr_compute(false, work, true, means, format, &deviations, 0);
+    // Correlations are those of the scaled columns; covariances are not.
+    if (!rc && covariance) rc = xprod_unscale(work, parsed_varlist.count);
     if (rc) {
       ret_result_slots[1] = 0;
       (void)rret_setnum("N", 0);

@@ -23,6 +23,7 @@
 #include "engine/interp/tsops.h"
 #include "engine/interp/varabbrev.h"
 #include "engine/interp/varlist.h"
+#include "engine/matrix/matwork.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -39,7 +40,6 @@ struct RowReader {
   int marker = 0, marker_type = 0, weight = 0;
   std::vector<size_t> off;  // per column slot 1..k (index 0 unused)
   std::vector<int> type;
-
   RowReader(int mode) : row_mode(mode) {
     k = cmd_varlist_ncols();
     fv = cmd_fv_flag && cmd_fv_terms;
@@ -60,7 +60,9 @@ struct RowReader {
   double mark(const unsigned char *rec) const {
     return marker ? cell_value(rec + var_table.offsets[marker - 1], marker_type) : 1.0;
   }
-  bool read(int32_t obs, double *row) const {
+  // With Scaled, column s is read at the scale 2^exps[s].
+  template <bool Scaled = false>
+  bool read(int32_t obs, double *row, const int *exps = nullptr) const {
     const unsigned char *rec = data_recordptr(obs);
     const double m = mark(rec);
     if (m == 0) return false;
@@ -69,12 +71,20 @@ struct RowReader {
     if (row_mode == 2) row[s++] = m - 1;
     if (fv) {
       for (; s <= k; ++s) row[s] = cmd_varlist_value(s - 1, obs);
+      if (Scaled)
+        for (s = 1; s <= k; ++s) row[s] = std::ldexp(row[s], exps[s]);
       return true;
     }
     for (; s <= k; ++s) row[s] = cell_value(rec + off[(size_t)s], type[(size_t)s]);
+    if (Scaled)
+      for (s = 1; s <= k; ++s) row[s] = std::ldexp(row[s], exps[s]);
     return true;
   }
 };
+
+// The column exponents of the last accumulation (index 0 the constant, 0).
+std::vector<int> col_exps;
+bool col_scaled = false;
 
 inline double &at(double *w, int i, int j) { return w[(size_t)i * (size_t)matsize + (size_t)j]; }
 
@@ -100,8 +110,82 @@ bool corr_obs_row(int32_t obs, double *row, int row_mode) {
   return r.read(obs, row);
 }
 
+int xprod_scale_exp(double maxabs) {
+  if (!(maxabs > 0) || !std::isfinite(maxabs)) return 0;
+  if (maxabs >= 0x1p-400 && maxabs <= 0x1p400) return 0;
+  return -std::ilogb(maxabs);
+}
+
+const int *xprod_col_exps() { return col_scaled ? col_exps.data() : nullptr; }
+
+int xprod_unscale(double *work, int k) {
+  if (!col_scaled) return 0;
+  for (int i = 0; i <= k; ++i)
+    for (int j = 0; j <= k; ++j) {
+      double &v = at(work, i, j);
+      v = std::ldexp(v, -(col_exps[(size_t)i] + col_exps[(size_t)j]));
+      if (!std::isfinite(v)) return err_report(1400);
+    }
+  col_scaled = false;
+  return 0;
+}
+
+namespace {
+
+// Whether the sums of some column may come from values outside
+// 2^-400..2^400 (or overflowed): then a pass for the largest magnitudes
+// decides.  Columns inside the range never satisfy it with weights near 1
+// except when degenerate (a zero sum of squares), which costs the pass only.
+bool may_need_scaling(const double *work, int k) {
+  const double N = std::max(std::fabs(work[0]), 1.0);
+  if (!std::isfinite(work[0])) return true;
+  for (int i = 1; i <= k; ++i) {
+    const double d = at(const_cast<double *>(work), i, i), s = work[i];
+    if (!std::isfinite(d) || !std::isfinite(s)) return true;
+    if (d > 0x1p700 || d < 0x1p-600 || std::fabs(s) > 0x1p390 * N) return true;
+  }
+  return false;
+}
+
+template <bool Scaled>
+int accumulate_once(double *work, float *mn, float *mx, bool want_minmax, int row_mode,
+                    bool deviations, const int *exps);
+
+}  // namespace
+
 int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int row_mode,
                     bool deviations) {
+  col_scaled = false;
+  col_exps.assign((size_t)cmd_varlist_ncols() + 1, 0);
+  if (int rc = accumulate_once<false>(work, mn, mx, want_minmax, row_mode, deviations, nullptr))
+    return rc;
+  const int k = cmd_varlist_ncols();
+  if (!may_need_scaling(work, k)) return 0;
+  // The largest magnitude of each column over the sample.
+  const RowReader rr(row_mode);
+  std::vector<double> row((size_t)k + 1), big((size_t)k + 1, 0.0);
+  for (int32_t o = obs_range.first; o <= obs_range.last; ++o) {
+    if (poll_step()) return 1;
+    if (!rr.read(o, row.data())) continue;
+    for (int i = 1; i <= k; ++i) big[(size_t)i] = std::max(big[(size_t)i], std::fabs(row[(size_t)i]));
+  }
+  for (int i = 1; i <= k; ++i) {
+    col_exps[(size_t)i] = xprod_scale_exp(big[(size_t)i]);
+    col_scaled = col_scaled || col_exps[(size_t)i] != 0;
+  }
+  if (!col_scaled) return mat_finite(work, k + 1, matsize) ? 0 : err_report(1400);
+  // Again at the scale of the columns; analytic weights already hold their
+  // rescaled values, so the note is not repeated.
+  if (int rc = accumulate_once<true>(work, mn, mx, want_minmax, row_mode, deviations, col_exps.data()))
+    return rc;
+  return mat_finite(work, k + 1, matsize) ? 0 : err_report(1400);
+}
+
+namespace {
+
+template <bool Scaled>
+int accumulate_once(double *work, float *mn, float *mx, bool want_minmax, int row_mode,
+                    bool deviations, const int *exps) {
   const RowReader rr(row_mode);
   const int k = rr.k;
   double *row = static_cast<double *>(mem_alloc((uint32_t)((size_t)matsize * sizeof(double))));
@@ -121,7 +205,7 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
   const bool aw = wtype == WGT_AW;
   const FvToc *toc = rr.fv ? static_cast<const FvToc *>(cmd_fv_terms) : nullptr;
   double wscale = 1;  // the mean analytic weight
-  if (aw) {
+  if (aw && !Scaled) {
     double S = 0, c = 0;
     if (toc) {
       S = toc->sum_w;
@@ -129,7 +213,7 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
     } else {
       for (int32_t i = first; i <= last; ++i) {
         if (poll_step()) return 1;
-        if (rr.read(i, row)) S += row[0], c += 1;
+        if (rr.template read<Scaled>(i, row, exps)) S += row[0], c += 1;
       }
     }
     char buf[64];
@@ -150,7 +234,7 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
       double n = 0;
       for (int32_t o = first; o <= last; ++o) {
         if (poll_step()) return 1;
-        if (!rr.read(o, row)) continue;
+        if (!rr.template read<Scaled>(o, row, exps)) continue;
         const double w = aw ? row[0] / wscale : row[0];
         n += aw ? 1 : w;
         for (int i = 1; i <= k; ++i) at(work, i, 0) += w * row[i];
@@ -163,7 +247,7 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
     std::vector<double> d((size_t)k + 1);
     for (int32_t o = first; o <= last; ++o) {
       if (poll_step()) return 1;
-      if (!rr.read(o, row)) continue;
+      if (!rr.template read<Scaled>(o, row, exps)) continue;
       const double w = aw ? row[0] / wscale : row[0];
       if (aw) data_putnum(rr.weight, o, w);
       for (int i = 1; i <= k; ++i) d[(size_t)i] = row[i] - w0[i];
@@ -177,7 +261,7 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
     double n = 0;
     for (int32_t o = first; o <= last; ++o) {
       if (poll_step()) return 1;
-      if (!rr.read(o, row)) continue;
+      if (!rr.template read<Scaled>(o, row, exps)) continue;
       double w = row[0];
       if (aw) {
         w /= wscale;
@@ -200,9 +284,10 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
   for (int i = 1; i <= k; ++i)
     for (int j = 0; j < i; ++j) at(work, j, i) = at(work, i, j);
   if (want_minmax) {
+    const RowReader raw(row_mode);
     for (int32_t o = first; o <= last; ++o) {
       if (poll_step()) return 1;
-      if (!rr.read(o, row)) continue;
+      if (!raw.read(o, row)) continue;
       for (int i = 1; i <= k; ++i) {
         const float x = (float)row[i];
         if (mn[i] > x) mn[i] = x;
@@ -212,8 +297,6 @@ int corr_accumulate(double *work, float *mn, float *mx, bool want_minmax, int ro
   }
   return break_pending ? 1 : 0;
 }
-
-namespace {
 
 // The means table of corr_compute.
 int means_table(const double *work, const float *mn, const float *mx, bool var_formats,
@@ -239,14 +322,16 @@ int means_table(const double *work, const float *mn, const float *mx, bool var_f
     out_text(buf);
     out_qtag("{c |}");
     out_space();
+    const int e = col_exps[(size_t)i];
     const double mean = work[i] / N;
     const double sii = work[(size_t)i * (size_t)matsize + (size_t)i];
     const double var = deviations ? sii / (N - 1) : sii / (N - 1) - mean * mean * N / (N - 1);
+    const double sd = math_sqrt(var);
     out_class = OUT_RESULT;
     out_spaces(3);
-    out_number(fmt, mean);
+    out_number(fmt, std::ldexp(mean, -e));
     out_spaces(4);
-    out_number(fmt, math_sqrt(var));
+    out_number(fmt, is_missing(sd) ? sd : std::ldexp(sd, -e));
     out_spaces(4);
     out_number(fmt, cvt_float_cell(mn[i]));
     out_spaces(4);
@@ -297,6 +382,9 @@ int corr_matrix_make(double *work, bool show_means, bool var_formats, bool cente
   const bool deviations = center;
   if (int rc = corr_compute(true, work, true, show_means, var_formats, &deviations, 0)) return rc;
   const int k = cmd_varlist_ncols();
+  if (covariance)
+    if (int rc = xprod_unscale(work, k)) return rc;
+  const int *ex = xprod_col_exps();
   const double N = work[0], r = N / (N - 1);
   for (int i = 1; i <= k; ++i)
     for (int j = 1; j <= i; ++j) {
@@ -313,6 +401,8 @@ int corr_matrix_make(double *work, bool show_means, bool var_formats, bool cente
     if (!keep_sd)
       for (int i = 1; i <= k; ++i)
         if (at(work, i, i) != 0) at(work, i, i) = 1;
+    if (keep_sd && ex)
+      for (int i = 1; i <= k; ++i) at(work, i, i) = std::ldexp(at(work, i, i), -ex[i]);
   }
   poll_messages();
   return break_pending ? 1 : 0;

@@ -42,6 +42,19 @@ struct CorrExtremes {
 [[nodiscard]] int corr_accumulate(double *work, float *min, float *max, bool want_minmax,
                                   int row_mode, bool deviations);
 
+// Columns whose largest magnitude over the sample lies outside
+// 2^-400..2^400 are accumulated at the scale 2^e that brings it into 1..2,
+// so that no square of theirs overflows or vanishes: xprod_scale_exp gives
+// e (0 inside the range).  After corr_accumulate (and corr_compute) the
+// array holds the sums of the scaled columns; xprod_col_exps gives e per
+// column (index 0 the constant) or null when no column was scaled, and
+// xprod_unscale turns the array into the sums of the data: 1400 when one of
+// them overflows.  A sum that overflows even at the scale of its columns is
+// refused with 1400 by the accumulation itself.
+[[nodiscard]] int xprod_scale_exp(double maxabs);
+const int *xprod_col_exps();
+[[nodiscard]] int xprod_unscale(double *work, int k);
+
 // The row of observation obs: slot 0 its weight (1 unweighted), slots 1..k
 // the columns (see corr_accumulate for row_mode 2).  False when the
 // observation is not in the sample.
