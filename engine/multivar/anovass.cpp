@@ -6,6 +6,7 @@
 // sequential ones are differences of the model sum and the sums of all
 // later terms.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -326,8 +327,17 @@ int compute_rows(Fit &f, int type, std::vector<Row> *rows) {
 
 double nonneg(double x) { return is_missing(x) ? x : std::max(x, 0.0); }
 
+// name + "_" + k in a buffer of 32 (the names are short; a longer one is
+// cut as "%s_%d" would be).
 char *numbered(char *buf, const char *name, int k) {
-  snprintf(buf, 32, "%s_%d", name, k);
+  char tail[16];
+  tail[0] = '_';
+  const char *end = std::to_chars(tail + 1, tail + sizeof tail, k).ptr;
+  const size_t n = std::min(strlen(name), (size_t)31);
+  memcpy(buf, name, n);
+  const size_t t = std::min((size_t)(end - tail), 31 - n);
+  memcpy(buf + n, tail, t);
+  buf[n + t] = 0;
   return buf;
 }
 
