@@ -6,7 +6,6 @@
 // sequential ones are differences of the model sum and the sums of all
 // later terms.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
 #include "engine/core/objstore.h"
+#include "engine/core/text.h"
 #include "engine/estim/regsummary.h"
 #include "engine/expr/distrib.h"
 #include "engine/expr/mathfuncs.h"
@@ -327,18 +327,11 @@ int compute_rows(Fit &f, int type, std::vector<Row> *rows) {
 
 double nonneg(double x) { return is_missing(x) ? x : std::max(x, 0.0); }
 
-// name + "_" + k in a buffer of 32 (the names are short; a longer one is
-// cut as "%s_%d" would be).
 char *numbered(char *buf, const char *name, int k) {
-  char tail[16];
-  tail[0] = '_';
-  const char *end = std::to_chars(tail + 1, tail + sizeof tail, k).ptr;
-  const size_t n = std::min(strlen(name), (size_t)31);
-  memcpy(buf, name, n);
-  const size_t t = std::min((size_t)(end - tail), 31 - n);
-  memcpy(buf + n, tail, t);
-  buf[n + t] = 0;
-  return buf;
+  char stem[32];
+  txt_lcopy(stem, name, (int)sizeof stem - 1);
+  strcat(stem, "_");
+  return txt_lcopy_int(buf, stem, k, 32);
 }
 
 int store_rows(Fit &f, int type, const std::vector<Row> &rows) {
