@@ -166,7 +166,10 @@ static void group_unlink(NamedObject *o) {
     if (o->nnext) o->nnext->nprev = o->nprev;
     return;
   }
-  uint32_t i = index_probe(o->hash, o->name);
+  // o heads its group, so its slot is the one that points at it: found by
+  // the pointer, without comparing names.
+  uint32_t i = slot_home(o->hash);
+  while (index_slots[i].head && index_slots[i].head != o) i = (i + 1) & index_mask();
   index_slots[i].head = o->nnext;
   if (o->nnext) {
     o->nnext->nprev = nullptr;

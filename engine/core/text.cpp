@@ -1,6 +1,7 @@
 // Bounded copies and blank trimming of NUL-terminated byte strings.
 #include "engine/core/text.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "engine/core/memory.h"
@@ -40,6 +41,14 @@ char *txt_lcopy(char *destination, const char *source, int size) {
   }
   destination[n] = 0;
   return destination + n;
+}
+
+char *txt_lcopy_int(char *destination, const char *source, int k, int size) {
+  char *end = txt_lcopy(destination, source, size);
+  char digits[16];
+  *std::to_chars(digits, digits + sizeof digits - 1, k).ptr = 0;
+  txt_lcopy(end, digits, size - (int)(end - destination));
+  return destination;
 }
 
 void txt_copyhead(char *destination, const char *source, int n) {

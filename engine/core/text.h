@@ -29,6 +29,11 @@ void txt_copyhead(char *destination, const char *source, int n);
 // when size is 1 or less); returns the address of that NUL.
 char *txt_lcopy(char *destination, const char *source, int size);
 
+// source followed by k in decimal, cut to size - 1 characters as
+// snprintf(destination, size, "%s%d", source, k) would write it (size >= 1);
+// returns destination.
+char *txt_lcopy_int(char *destination, const char *source, int k, int size);
+
 // Appends name to the blank-separated list in buffer (a line buffer), *pos
 // being the list's length, while the list stays within the line capacity;
 // once a name does not fit *pos becomes -1 and nothing more is appended.

@@ -137,16 +137,20 @@ bool step_ok(const double *b, const double *step, int k, double s, double tol) {
 // The log line of one iteration and, with trace, the parameters.
 int log_iteration(const MlControl *ctl, int iteration, double f, const double *b) {
   if (!ctl->show_log) return 0;
-  char label[32];
-  snprintf(label, sizeof label, "Iteration %d:", iteration);
+  // Output that is not shown is written all the same (the writes keep the
+  // windows responsive) but is not formatted: quietly under by, the log of
+  // every group's iterations would cost more than a small group's fit.
+  char label[32] = "";
   out_class = OUT_TEXT;
+  if (out_shown()) snprintf(label, sizeof label, "Iteration %d:", iteration);
   out_text(label);
   const int pad = 15 - (int)strlen(label);
   out_spaces(pad > 0 ? pad : 1);
   out_text(ctl->crit_name);
   out_text(" = ");
   out_class = OUT_RESULT;
-  out_number("%10.0g", is_missing(f) ? sys_missing : -f);
+  if (out_shown()) out_number("%10.0g", is_missing(f) ? sys_missing : -f);
+  else out_text("");
   out_newline();
   if (ctl->trace) {
     for (int i = 0; i < ctl->k; ++i) {

@@ -60,7 +60,7 @@ struct RegOpts {
 // The work of one fit: the array and the vectors, freed on every path.
 struct Work {
   double *A = nullptr;
-  std::vector<double> v1, v2;
+  std::vector<double> v1;
   // The cross products as accumulated, before rounding to double: the
   // coefficients are solved from these.  Indexed like A, stride xs.
   std::vector<long double> XL;
@@ -79,7 +79,6 @@ struct Work {
     A = mat_work_alloc();
     if (!A) return false;
     v1.assign((size_t)matsize, 0.0);
-    v2.assign((size_t)matsize, 0.0);
     if (rows < 0 || rows > matsize) rows = matsize;
     std::fill(A, A + (int64_t)rows * matsize, 0.0);
     return true;
@@ -102,6 +101,14 @@ struct Chunk {
   std::vector<int32_t> obs;
   std::vector<int32_t> off, type;  // the columns' places in a record
 };
+
+// The column buffers of the passes, kept from fit to fit: a fit under by
+// would otherwise allocate and zero them for each small group.  The passes
+// never nest.
+Chunk &chunk_buffers() {
+  static Chunk c;
+  return c;
+}
 
 // The next chunk of sample observations from *next on; false at the end.
 // With ex the columns are read at the scale 2^ex[j]; with big the largest
@@ -225,7 +232,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   std::vector<int> vars((size_t)p);
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
-  Chunk c;
+  Chunk &c = chunk_buffers();
   bool first = true;
   std::vector<double> big(ex ? 0 : (size_t)p, 0.0);
   for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar, ex ? ex->data() : nullptr,
@@ -404,7 +411,7 @@ int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, dou
   std::vector<int> vars((size_t)nreg + 1);
   for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
   long double sum = 0;
-  Chunk c;
+  Chunk &c = chunk_buffers();
   for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar);) {
     if (poll_step()) return 1;
     for (int32_t k = 0; k < c.n; ++k) {

@@ -51,13 +51,21 @@ int put_str(const char *name, int kind, const char *text) {
   return obj_create_copy1(name, kind, (int32_t)n, text, (uint32_t)n) ? 0 : 950;
 }
 
+// The object of name and kind; a kind with no objects at all costs no
+// look-up, which is the common case when an estimator posts into a
+// freshly cleared e().
+void *lookup(const char *name, int kind) {
+  if (kind >= 0 && kind < OBJ_NTYPES && !obj_type_head(kind)) return nullptr;
+  return obj_lookup(name, kind);
+}
+
 void drop(const char *name, int kind) {
-  if (void *o = obj_lookup(name, kind)) obj_delete(o);
+  if (void *o = lookup(name, kind)) obj_delete(o);
 }
 
 // Every object of the kinds of a matrix (values, rows, columns) of name.
 void drop_matrix(const char *name, int values, int rows, int cols) {
-  if (!obj_lookup(name, values)) return;
+  if (!lookup(name, values)) return;
   drop(name, values);
   drop(name, rows);
   drop(name, cols);
@@ -74,21 +82,21 @@ void remove_slot(char (*names)[RES_NAME_SIZE], double *values, int32_t *count, i
 
 int find_slot(const char (*names)[RES_NAME_SIZE], int32_t count, const char *name) {
   for (int i = 0; i < count; ++i)
-    if (strcmp(names[i], name) == 0) return i;
+    if (names[i][0] == name[0] && strcmp(names[i], name) == 0) return i;
   return -1;
 }
 
 // Looks up the number, string and matrix kinds in order and sets the cursor.
 int find_objects(const char *name, int num, int str, int mat) {
-  if (const void *p = obj_lookup(name, num)) {
+  if (const void *p = lookup(name, num)) {
     res_cursor = {CUR_NUM, 0, p};
     return RES_NUMBER;
   }
-  if (const void *p = obj_lookup(name, str)) {
+  if (const void *p = lookup(name, str)) {
     res_cursor = {CUR_STR, 0, p};
     return RES_STRING;
   }
-  if (const void *p = obj_lookup(name, mat)) {
+  if (const void *p = lookup(name, mat)) {
     res_cursor = {CUR_MAT, 0, p};
     return RES_MATRIX;
   }

@@ -282,14 +282,14 @@ int clear() {
 }  // namespace
 
 void est_retype_se(int from, int to, bool del) {
-  char name[OBJ_NAME_MAX + 1];
-  int32_t attr;
-  void *o = obj_iterate(nullptr, name, from, &attr);
-  while (o) {
-    void *next = obj_iterate(o, name, from, &attr);
-    if (is_se(obj_head(o)->name)) {
-      if (del) obj_delete(o);
-      else obj_settype(o, to);
+  // Every estimation clears these from the kinds of all macros, scalars and
+  // matrices: the type list is walked directly, no name copied out.
+  if (from < 0 || from >= OBJ_NTYPES) return;
+  for (NamedObject *o = obj_type_head(from); o;) {
+    NamedObject *next = o->tnext;
+    if (is_se(o->name)) {
+      if (del) obj_delete(obj_payload(o));
+      else obj_settype(obj_payload(o), to);
     }
     o = next;
   }

@@ -10,6 +10,7 @@
 
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/text.h"
 #include "engine/core/variables.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
@@ -76,7 +77,7 @@ int stripe_set_default1(const char *name, int mattype, bool columns, const char 
   if (StripeElement *old = stripe_of(name, mattype, columns, nullptr)) obj_delete(old);
   StripeElement *s = stripe_create(name, stripe_type(mattype, columns), n);
   if (!s) return 950;
-  for (int32_t i = 0; i < n; ++i) snprintf(s[i].name, sizeof s[i].name, "%s%d", prefix, i + 1);
+  for (int32_t i = 0; i < n; ++i) txt_lcopy_int(s[i].name, prefix, i + 1, (int)sizeof s[i].name);
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
 #include "engine/core/objstore.h"
+#include "engine/core/text.h"
 #include "engine/core/datamem.h"
 #include "engine/core/variables.h"
 #include "engine/estim/esample.h"
@@ -601,7 +602,7 @@ int anova_post(AnovaDesign *d) {
     mat_open("_b", &b);
     StripeElement *cn = stripe_create("colnames", EST_STRIPE_OBJTYPE, b.cols);
     if (!cn) rc = 950;
-    for (int32_t j = 0; cn && j < b.cols; ++j) snprintf(cn[j].name, sizeof cn[j].name, "c%d", j + 1);
+    for (int32_t j = 0; cn && j < b.cols; ++j) txt_lcopy_int(cn[j].name, "c", j + 1, (int)sizeof cn[j].name);
   }
   if (!rc) rc = est_set_cmd_var("anova", d->h.depvar);
   if (!rc) {

@@ -15,6 +15,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
 #include "engine/core/objstore.h"
+#include "engine/core/text.h"
 #include "engine/estim/regsummary.h"
 #include "engine/expr/distrib.h"
 #include "engine/expr/mathfuncs.h"
@@ -329,8 +330,10 @@ int compute_rows(Fit &f, int type, std::vector<Row> *rows) {
 double nonneg(double x) { return is_missing(x) ? x : std::max(x, 0.0); }
 
 char *numbered(char *buf, const char *name, int k) {
-  snprintf(buf, 32, "%s_%d", name, k);
-  return buf;
+  char stem[32];
+  txt_lcopy(stem, name, (int)sizeof stem - 1);
+  strcat(stem, "_");
+  return txt_lcopy_int(buf, stem, k, 32);
 }
 
 int store_rows(Fit &f, int type, const std::vector<Row> &rows) {

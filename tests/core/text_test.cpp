@@ -1,6 +1,7 @@
 // Bounded copies and trimming, and packed record lists.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -44,6 +45,25 @@ TEST(TextCopy, LcopyBoundsAndReturnsTheNul) {
     EXPECT_STREQ(dst, c.want) << c.src << " into " << c.size;
     EXPECT_EQ(end, dst + strlen(c.want));
     EXPECT_EQ(dst[strlen(c.want) + 1], 'x') << "wrote past the NUL";
+  }
+}
+
+// A text and a number are cut where snprintf with "%s%d" cuts them, the
+// number's sign and digits included.
+TEST(TextCopy, CopyIntCutsLikeTheFormat) {
+  struct Case {
+    const char *src;
+    int k, size;
+  };
+  const Case cases[] = {{"c", 1, 36},       {"r", 12, 36},       {"ss_", 7, 32},  {"abc", 12345, 5},
+                        {"abc", 12345, 4},  {"abc", -7, 6},      {"", 0, 2},      {"x", 2147483647, 16},
+                        {"x", -2147483647 - 1, 16}, {"name", 3, 1}};
+  for (const Case &c : cases) {
+    char want[40], got[40];
+    snprintf(want, (size_t)c.size, "%s%d", c.src, c.k);
+    memset(got, 'x', sizeof got);
+    EXPECT_EQ(txt_lcopy_int(got, c.src, c.k, c.size), got);
+    EXPECT_STREQ(got, want) << c.src << c.k << " into " << c.size;
   }
 }
 
