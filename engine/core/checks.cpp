@@ -293,21 +293,28 @@ static bool decimal_fast(const char *p, const char *end, double *out) {
   static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (!end) end = p + strlen(p);
-  const bool neg = p < end && *p == '-';
-  if (p < end && (*p == '+' || *p == '-')) ++p;
+  // The byte at q, 0 past end; without end the text's own zero byte ends it,
+  // and no scan below passes a zero byte, so no length is taken first.
+  auto at = [end](const char *q) -> unsigned char { return !end || q < end ? (unsigned char)*q : 0; };
+  const bool neg = at(p) == '-';
+  if (at(p) == '+' || at(p) == '-') ++p;
   uint64_t m = 0;
-  const char *d0 = p;
-  for (; p < end && (unsigned)(*p - '0') < 10; ++p) m = m * 10 + (uint64_t)(*p - '0');
-  int digits = (int)(p - d0), after = 0;
-  if (p < end && *p == '.') {
-    const char *f0 = ++p;
-    for (; p < end && (unsigned)(*p - '0') < 10; ++p) m = m * 10 + (uint64_t)(*p - '0');
-    after = (int)(p - f0);
-    digits += after;
+  int digits = 0, after = 0;
+  // A text of more digits than the short road takes goes the general way as
+  // soon as that is seen.
+  for (unsigned d; (d = at(p) - 0u - '0') < 10; ++p) {
+    if (++digits > 19) return false;
+    m = m * 10 + d;
+  }
+  if (at(p) == '.') {
+    for (unsigned d; (d = at(++p) - 0u - '0') < 10;) {
+      if (++digits > 19) return false;
+      m = m * 10 + d;
+      ++after;
+    }
   }
   // A zero byte ends the text, as for parse_real.
-  if ((p < end && *p) || digits == 0 || digits > 19 || m > (UINT64_C(1) << 53)) return false;
+  if (at(p) || digits == 0 || m > (UINT64_C(1) << 53)) return false;
   const double v = (double)m / tens[after];
   *out = neg ? -v : v;
   return true;
