@@ -341,6 +341,36 @@ TEST_F(Statements, BreakInScalarLoopsLeavesWholeTurns) {
   tovioptimize = 1;
 }
 
+// A Break while a called function runs, one or two calls deep: r(1) and
+// no traceback line at any level, every frame gone, and the caller's
+// variable that the callee changes through its argument as the callee
+// left it at the poll.
+TEST_F(Statements, BreakInACalledFunctionUnwindsEveryLevel) {
+  OutputRecorder rec;
+  ASSERT_EQ(exec("tovi real scalar addone(real scalar a) return(a + 1)"), 0) << rec.all();
+  ASSERT_EQ(exec("tovi real scalar spin(real scalar a) while (1) a = a + 1"), 0) << rec.all();
+  tovi_value **base = vm_top;
+  const int depth = vm_depth;  // as a statement that returned leaves it
+  const char *const loops[] = {
+      "tovi: s = 0; s = spin(s)",
+      "tovi: s = 0; s = addone(spin(s))",
+      "tovi: s = 0; for (i=1; i<.; i++) s = addone(s) + spin(s)",
+  };
+  for (const char *loop : loops) {
+    {
+      BreakLater later(100);
+      EXPECT_EQ(exec(loop), 1) << loop;
+    }
+    break_pending = 0;
+    EXPECT_EQ(rec.all().find("spin()"), std::string::npos) << loop << "\n" << rec.all();
+    EXPECT_EQ(rec.all().find("<istmt>"), std::string::npos) << loop << "\n" << rec.all();
+    EXPECT_EQ(statement_functions(), 0) << loop;
+    EXPECT_EQ(vm_top, base) << loop;
+    EXPECT_EQ(vm_depth, depth) << loop;
+    EXPECT_GT(tovi_global_real("s", -1), 1) << loop;
+  }
+}
+
 TEST_F(Statements, BreakInInteractiveModeGoesOnWithTheNextLine) {
   OutputRecorder rec;
   {

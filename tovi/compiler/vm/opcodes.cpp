@@ -626,7 +626,9 @@ void op_argc() {
   tovi_error_msg(3001, msg);
 }
 
-void op_call_local() {
+void op_call_local() { vm_call_local(nullptr); }
+
+void vm_call_local(vm_real_result *real) {
   if (!vm_fits(3)) return;
   tovi_value *callee = vm_frame_slot(operand(1));
   const int32_t n = operand(2);
@@ -640,7 +642,7 @@ void op_call_local() {
     vm_status = 3101;
     return;
   }
-  vm_call(callee, n);
+  vm_call(callee, n, real);
 }
 
 void op_store(bool pop) {

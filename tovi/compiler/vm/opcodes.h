@@ -3,6 +3,7 @@
 // instruction's last word.
 #pragma once
 #include "tovi/compiler/values/tovivalue.h"
+#include "tovi/compiler/vm/vm.h"
 
 using vm_handler = void (*)();
 
@@ -11,8 +12,10 @@ void op_argc();
 void op_store(bool pop);
 void op_check_matrix();
 void op_check_scalar();
-// The call of a function in a frame slot, which a scalar run makes too.
+// The call of a function in a frame slot, which a scalar run makes too,
+// taking a real scalar result as a double (see vm_call).
 void op_call_local();
+void vm_call_local(vm_real_result *real);
 // Adds d to the first element of a real array in place (3102, 3103, 3253,
 // 3204 for an empty value).
 void vm_add_in_place(tovi_value *v, double d);

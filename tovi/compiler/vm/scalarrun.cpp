@@ -41,7 +41,7 @@ inline bool is_vector(const tovi_value *v) { return v->rows == 1 || v->cols == 1
 
 }  // namespace
 
-void vm_scalar_run() {
+void vm_scalar_run(vm_real_result *real) {
   Entry st[RUN_DEPTH];
   int n = 0;
   int32_t pc = vm_pc;
@@ -84,6 +84,18 @@ void vm_scalar_run() {
   auto fits = [&pc, words](int32_t len) { return pc + len <= words; };
   auto target_ok = [words](int32_t t) { return t >= 2 && t < words; };
   auto number = [&st, &n](double x) { st[n++] = {nullptr, x, E_DOUBLE}; };
+  // The checks from word at on that a real 1 x 1 passes (matrix, real,
+  // numeric, scalar and the vector shapes): the word after the last.  A
+  // passing check changes nothing, so a row of them is one step.
+  auto past_checks = [code, words](int32_t at) {
+    for (; at < words; ++at) {
+      switch (code[at]) {
+        case 11: case 12: case 26: case 27: case 29: case 75: case 85: continue;
+        default: return at;
+      }
+    }
+    return at;
+  };
   // A comparison's op_jump_false that follows: the truth is dropped and the
   // jump taken at once; false when there is none or its target is bad.
   auto jump_false_follows = [&]() {
@@ -198,7 +210,7 @@ void vm_scalar_run() {
   // After the first instruction each one goes straight to the next one's
   // case through the table, one indirect jump per case, which the
   // processor predicts far better than the one jump of the switch.
-  static const void *const next_case[] = {&&stop, &&l_1, &&l_2, &&stop, &&l_4, &&l_5, &&l_6, &&l_7, &&l_8, &&l_9, &&l_10, &&l_11, &&l_12, &&l_13, &&l_14, &&l_15, &&l_16, &&l_17, &&l_18, &&l_19, &&l_20, &&l_21, &&stop, &&l_23, &&stop, &&l_25, &&l_26, &&l_27, &&l_28, &&l_29, &&stop, &&l_31, &&l_32, &&l_33, &&stop, &&stop, &&l_36, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&l_43, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&l_71, &&stop, &&l_73, &&stop, &&l_75, &&stop, &&stop, &&stop, &&l_79, &&l_80, &&l_81, &&stop, &&stop, &&stop, &&l_85, &&stop, &&stop, &&stop, &&l_89, &&stop, &&l_91, &&l_92, &&l_93, &&l_94, &&l_95, &&l_96};
+  static const void *const next_case[] = {&&stop, &&l_1, &&l_2, &&l_3, &&l_4, &&l_5, &&l_6, &&l_7, &&l_8, &&l_9, &&l_10, &&l_11, &&l_12, &&l_13, &&l_14, &&l_15, &&l_16, &&l_17, &&l_18, &&l_19, &&l_20, &&l_21, &&stop, &&l_23, &&stop, &&l_25, &&l_26, &&l_27, &&l_28, &&l_29, &&stop, &&l_31, &&l_32, &&l_33, &&stop, &&stop, &&l_36, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&l_43, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&stop, &&l_71, &&stop, &&l_73, &&stop, &&l_75, &&stop, &&stop, &&stop, &&l_79, &&l_80, &&l_81, &&stop, &&stop, &&stop, &&l_85, &&stop, &&stop, &&stop, &&l_89, &&stop, &&l_91, &&l_92, &&l_93, &&l_94, &&l_95, &&l_96};
 #define RUN_NEXT                                                           \
   do {                                                                     \
     if ((uint32_t)pc >= (uint32_t)words) goto stop;                        \
@@ -223,6 +235,14 @@ void vm_scalar_run() {
         --n;
         ++pc;
         RUN_NEXT;
+      l_3:
+      case 3:  // op_return of a new real scalar to a caller that takes it as a double
+        if (!real || n < 1 || st[n - 1].kind != E_DOUBLE) break;
+        real->x = st[n - 1].x;
+        real->given = true;
+        vm_pc = pc;
+        vm_status = VM_RETURN;
+        return;  // the entries below it go with the frame
       l_4:
       case 4:  // op_argc
         if (!fits(2) || vm_nargs != code[pc + 1]) break;
@@ -260,8 +280,15 @@ void vm_scalar_run() {
         if (!fits(2) || n >= room) break;
         if (n + 2 <= room && binary_of_two_pushes()) RUN_NEXT;
         if (tovi_value *v = scalar_slot(code[pc + 1])) {
+          // The checks that follow pass; with the pop after them (an
+          // argument's declared type checked) nothing stays.
+          const int32_t at = past_checks(pc + 2);
+          if (at > pc + 2 && at < words && code[at] == 2) {
+            pc = at + 1;
+            RUN_NEXT;
+          }
           st[n++] = {v, 0, E_SCALAR};
-          pc += 2;
+          pc = at;
           RUN_NEXT;
         }
         tovi_value *v = array_slot(code[pc + 1]);
@@ -318,12 +345,12 @@ void vm_scalar_run() {
       l_85:
       case 85:
         if (n < 1) break;
-        ++pc;
+        pc = scalar(st[n - 1]) ? past_checks(pc) : pc + 1;
         RUN_NEXT;
       l_12:
       case 12:  // op_check_scalar
         if (n < 1 || !scalar(st[n - 1])) break;
-        ++pc;
+        pc = past_checks(pc);
         RUN_NEXT;
       l_26:
       case 26:  // op_check_rowvector, op_check_colvector, op_check_vector
@@ -333,9 +360,11 @@ void vm_scalar_run() {
       case 29: {
         if (n < 1) break;
         const tovi_value *v = st[n - 1].ref;
-        if (!scalar(st[n - 1]) &&
-            !(op == 26 ? v->rows == 1 : op == 27 ? v->cols == 1 : is_vector(v)))
-          break;
+        if (scalar(st[n - 1])) {
+          pc = past_checks(pc);
+          RUN_NEXT;
+        }
+        if (!(op == 26 ? v->rows == 1 : op == 27 ? v->cols == 1 : is_vector(v))) break;
         ++pc;
         RUN_NEXT;
       }
@@ -436,10 +465,21 @@ void vm_scalar_run() {
       case 25: {  // op_call_local: the entries are pushed, then the call made
         vm_pc = pc;
         if (!flush()) return;
-        op_call_local();
+        vm_real_result result{0, false};
+        vm_call_local(&result);
+        restart();
+        if (result.given) {
+          // A real scalar result stays a double; the value it stands for
+          // is made only where the run cannot go on.
+          if (vm_status == 0 && room > 0) {
+            number(result.x);
+          } else if (tovi_value *v = tovi_new_real(result.x)) {
+            (void)vm_push(v);
+            restart();
+          }
+        }
         if (vm_status != 0) return;  // vm_pc as the instruction left it
         pc = vm_pc + 1;
-        restart();
         RUN_NEXT;
       }
       l_28:

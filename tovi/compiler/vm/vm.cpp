@@ -91,7 +91,7 @@ static inline bool starts_run(int32_t op) {
   }
 }
 
-void tovi_execute(tovi_value *function, int nargs) {
+void tovi_execute(tovi_value *function, int nargs, vm_real_result *real) {
   function->stamp = tovi_stamp;
   vm_frame = vm_top - (nargs - 1);
   ++vm_depth;
@@ -111,7 +111,7 @@ void tovi_execute(tovi_value *function, int nargs) {
     }
     const int32_t op = vm_code[vm_pc];
     if (!ran && starts_run(op)) {
-      vm_scalar_run();
+      vm_scalar_run(real);
       ran = true;
       continue;
     }
@@ -151,6 +151,12 @@ void tovi_execute(tovi_value *function, int nargs) {
         break;
     }
     if (vm_status == 0) ++vm_pc;
+  }
+  if (vm_status == VM_RETURN && real && real->given) {
+    // The result went to the caller as a double: the frame goes.
+    while (vm_top >= vm_frame) vm_drop();
+    vm_status = 0;
+    return;
   }
   if (vm_status == VM_RETURN && vm_top < vm_frame) vm_status = 3997;  // nothing to return
   if (vm_status == VM_RETURN) {
@@ -206,7 +212,7 @@ void restore_registers(const RegisterBlock &b) {
 }
 }  // namespace
 
-void vm_call(tovi_value *callee, int nargs) {
+void vm_call(tovi_value *callee, int nargs, vm_real_result *real) {
   if (callee->cols == -1) {
     vm_struct_construct(callee, nargs);
     return;
@@ -222,7 +228,7 @@ void vm_call(tovi_value *callee, int nargs) {
   // Held for the call, so that dropping its last name meanwhile cannot free
   // the code being run.
   ++callee->refs;
-  tovi_execute(callee, nargs);
+  tovi_execute(callee, nargs, real);
   restore_registers(saved);
   vm_builtin_name = nullptr;
   tovi_unref(callee);

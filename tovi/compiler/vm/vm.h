@@ -11,14 +11,25 @@
 // native stack: every Tovi call is one native call of tovi_execute.
 constexpr int TOVI_CALL_DEPTH_MAX = 2000;
 
+// Where a caller that keeps real scalars as doubles (a scalar run) takes a
+// result that is a new real 1 x 1 temporary: given is set and x holds it,
+// and the value itself is never made.  The caller stands for it exactly as
+// for the value that would have replaced the arguments.
+struct vm_real_result {
+  double x;
+  bool given;
+};
+
 // Runs function on the stack with its nargs arguments on top; on return the
 // result replaces the arguments (status 0), on failure the frame is gone
-// (vm_top one below it) and the status tells why.
-void tovi_execute(tovi_value *function, int nargs);
+// (vm_top one below it) and the status tells why.  With real given, a
+// result that is a new real scalar may come back in it instead: the
+// arguments are then gone and nothing replaces them.
+void tovi_execute(tovi_value *function, int nargs, vm_real_result *real = nullptr);
 // The calling sequence of a call instruction: registers saved, poll steps
 // before and after, the callee run (a structure definition builds
-// instances instead).
-void vm_call(tovi_value *callee, int nargs);
+// instances instead).  real as for tovi_execute.
+void vm_call(tovi_value *callee, int nargs, vm_real_result *real = nullptr);
 // Builds a structure matrix of a definition from 0 to 2 dimension arguments.
 void vm_struct_construct(tovi_value *definition, int nargs);
 
