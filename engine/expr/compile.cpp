@@ -6,10 +6,12 @@
 #include <array>
 #include <cstring>
 
+#include "engine/core/checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
+#include "engine/session/settings.h"
 
 double numeric_literals[EXPR_NUMLIT_MAX + 1];
 int32_t numeric_literal_count = 0;
@@ -246,6 +248,132 @@ static int expr_lex(const char *p, char *buf, size_t cap, bool bracket_end, bool
   }
 }
 
+// ---- Programs of numbers and operators -------------------------------------------
+
+// A loop compiles the same expression at every pass with other numbers in
+// it (`i' < 100, `s' + `i'): the macros put the counter's digits in the
+// text.  An expression made of whole numbers and the operator characters
+// alone names nothing, so its program follows from its shape (the text with
+// every run of digits as one 0) and the version, whatever the digits; the
+// numbers only pick the literals.  The last few such shapes keep their
+// programs, and a compile of the same shape copies the program and enters
+// the numbers into the pool, in the order and with the reuse of a compile,
+// instead of parsing the text again.  Only compiles that succeeded are
+// kept; the shape is compared in full at every compile.
+namespace {
+
+constexpr int SHAPE_MAX = 48, SLOTS_MAX = 12, WORDS_MAX = 48, SHAPES_KEPT = 8;
+
+struct ShapeProgram {
+  char shape[SHAPE_MAX + 1];
+  int32_t version;
+  int kind;
+  int nslots;
+  int16_t slot_at[SLOTS_MAX];  // index of each number's pool word in code
+  int nwords;
+  int16_t code[WORDS_MAX];
+  uint8_t result_kind;
+};
+
+ShapeProgram shape_programs[SHAPES_KEPT];
+int shapes_used = 0, shape_next = 0;
+
+// The characters such a text may hold besides digits: operators whose
+// programs take no operand.
+constexpr auto shape_ops = [] {
+  std::array<bool, 256> t{};
+  for (const char *p = "+-*/^<>=!~&|"; *p; ++p) t[(unsigned char)*p] = true;
+  return t;
+}();
+
+struct TextShape {
+  char shape[SHAPE_MAX + 1];
+  int nslots;
+  double values[SLOTS_MAX];
+};
+
+// The shape and the numbers of text; false when the text is not of the
+// kind (a name, a point, a literal, brackets, too long or too many numbers).
+bool text_shape(const char *text, TextShape *ts) {
+  int n = 0, slots = 0;
+  for (const char *p = text; *p;) {
+    if ((unsigned)(*p - '0') < 10) {
+      const char *q = p;
+      while ((unsigned)(*q - '0') < 10) ++q;
+      if (q - p > 19 || slots == SLOTS_MAX || n == SHAPE_MAX) return false;
+      char digits[24];
+      memcpy(digits, p, (size_t)(q - p));
+      digits[q - p] = '\0';
+      if (parse_real(digits, &ts->values[slots], true)) return false;
+      ++slots;
+      ts->shape[n++] = '0';
+      p = q;
+    } else {
+      if (!shape_ops[(unsigned char)*p] || n == SHAPE_MAX) return false;
+      ts->shape[n++] = *p++;
+    }
+  }
+  ts->shape[n] = '\0';
+  ts->nslots = slots;
+  return slots > 0;
+}
+
+const ShapeProgram *find_shape(const TextShape &ts, int kind) {
+  for (int i = 0; i < shapes_used; i++) {
+    const ShapeProgram &sp = shape_programs[i];
+    if (sp.kind == kind && sp.version == version && sp.nslots == ts.nslots &&
+        strcmp(sp.shape, ts.shape) == 0)
+      return &sp;
+  }
+  return nullptr;
+}
+
+// Keeps the program just compiled from text of shape ts when its words are
+// the number pushes and operand-free operators that such a text gives, one
+// push per number in the order of the text.
+void keep_shape(const TextShape &ts, int kind, const CompiledExpr *rec) {
+  const int nwords = rec->code_last + 1;
+  if (nwords > WORDS_MAX || rec->sum_last != -1 || rec->has_matrix) return;
+  ShapeProgram sp{};
+  int slot = 0;
+  for (int i = 0; i < nwords; i++) {
+    const int op = rec->code[i];
+    if (op == 21) {
+      if (i + 1 >= nwords || slot >= ts.nslots) return;
+      const int idx = rec->code[i + 1];
+      if (idx < 1 || idx > numeric_literal_count ||
+          memcmp(&numeric_literals[idx], &ts.values[slot], sizeof(double)) != 0)
+        return;
+      sp.slot_at[slot++] = (int16_t)(i + 1);
+      ++i;
+    } else if (!((op >= 1 && op <= 13) || op == 18 || op == 54)) {
+      return;
+    }
+  }
+  if (slot != ts.nslots) return;
+  memcpy(sp.shape, ts.shape, sizeof sp.shape);
+  sp.version = version;
+  sp.kind = kind;
+  sp.nslots = ts.nslots;
+  sp.nwords = nwords;
+  memcpy(sp.code, rec->code, (size_t)nwords * sizeof(int16_t));
+  sp.result_kind = rec->result_kind;
+  shape_programs[shape_next] = sp;
+  shape_next = (shape_next + 1) % SHAPES_KEPT;
+  if (shapes_used < SHAPES_KEPT) shapes_used++;
+}
+
+// The kept program with the numbers of ts entered into the pool; fails as
+// the compile would when the pool is full.
+void use_shape(const ShapeProgram &sp, const TextShape &ts, CompiledExpr *rec) {
+  memcpy(rec->code, sp.code, (size_t)sp.nwords * sizeof(int16_t));
+  for (int k = 0; k < sp.nslots; k++) rec->code[sp.slot_at[k]] = (int16_t)expr_numlit(ts.values[k]);
+  rec->code_last = sp.nwords - 1;
+  rec->result_kind = sp.result_kind;
+}
+
+}  // namespace
+
 // ---- The parse driver ---------------------------------------------------------
 
 static int expr_parse(const char *text, CompiledExpr *rec, int kind, bool arg_mode,
@@ -253,13 +381,27 @@ static int expr_parse(const char *text, CompiledExpr *rec, int kind, bool arg_mo
   rec->code_last = -1;
   rec->sum_last = -1;
   rec->has_matrix = 0;
-  expr_cs = ExprCompileState{};
+  // Every field but the type stack, of which only the entries below
+  // nkinds are ever read.
+  expr_cs.nkinds = expr_cs.nstr = expr_cs.nmat = 0;
+  expr_cs.scalar_ctx = expr_cs.ts_ready = expr_cs.in_missing = false;
+  expr_cs.depth = expr_cs.call_depth = 0;
   expr_cs.rec = rec;
   expr_cs.coefzero = coefzero;
   expr_cs.matrix_mode = kind == EXPR_REQ_MAT || kind == EXPR_REQ_NUMMAT;
   expr_cs.vars_allowed = !expr_cs.matrix_mode;
   expr_cs.matlit = arg_mode;
+  TextShape ts;
+  const bool shaped =
+      (kind == EXPR_REQ_NUM || kind == EXPR_REQ_ANY) && !arg_mode && !coefzero && text_shape(text, &ts);
   try {
+    if (shaped) {
+      if (const ShapeProgram *sp = find_shape(ts, kind)) {
+        use_shape(*sp, ts, rec);
+        expr_cs.rec = nullptr;
+        return 0;
+      }
+    }
     expr_gen(text, text + strlen(text));
     uint8_t bottom = expr_cs.nkinds ? expr_cs.kinds[0] : (uint8_t)KIND_NONE;
     uint8_t result;
@@ -272,6 +414,7 @@ static int expr_parse(const char *text, CompiledExpr *rec, int kind, bool arg_mo
                                         : result == kind;
     if (!ok) expr_fail_report(109);
     rec->result_kind = result;
+    if (shaped) keep_shape(ts, kind, rec);
   } catch (const ExprFailure &f) {
     rec->code_last = -1;
     expr_cs.rec = nullptr;
