@@ -9,6 +9,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
+#include "engine/interp/scalars.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -248,28 +249,31 @@ static int expr_lex(const char *p, char *buf, size_t cap, bool bracket_end, bool
   }
 }
 
-// ---- Programs of numbers and operators -------------------------------------------
+// ---- Programs of numbers, scalars and operators --------------------------------
 
 // A loop compiles the same expression at every pass with other numbers in
-// it (`i' < 100, `s' + `i'): the macros put the counter's digits in the
-// text.  An expression made of whole numbers and the operator characters
-// alone names nothing, so its program follows from its shape (the text with
-// every run of digits as one 0) and the version, whatever the digits; the
-// numbers only pick the literals.  The last few such shapes keep their
-// programs, and a compile of the same shape copies the program and enters
-// the numbers into the pool, in the order and with the reuse of a compile,
-// instead of parsing the text again.  Only compiles that succeeded are
-// kept; the shape is compared in full at every compile.
+// it (`i' < 100, t + `i'): the macros put the counter's digits in the text.
+// An expression made of whole numbers, plain names and the operator
+// characters alone has a program that follows from its shape (the text
+// with every run of digits as one 0) and the version, whatever the digits,
+// as long as each name is still a numeric scalar: the numbers and the
+// scalars' values only pick the literals.  The last few such shapes keep
+// their programs.  A compile of the same shape resolves each name again as
+// the compile does, and when every one is still a numeric scalar copies
+// the program and enters the literals into the pool in the order and with
+// the reuse of a compile; otherwise the pool is put back and the text is
+// compiled.  Only compiles that succeeded are kept; the shape is compared
+// in full at every compile.
 namespace {
 
-constexpr int SHAPE_MAX = 48, SLOTS_MAX = 12, WORDS_MAX = 48, SHAPES_KEPT = 8;
+constexpr int SHAPE_MAX = 48, SLOTS_MAX = 12, WORDS_MAX = 48, SHAPES_KEPT = 8, LEAF_NAME_MAX = 32;
 
 struct ShapeProgram {
   char shape[SHAPE_MAX + 1];
   int32_t version;
   int kind;
   int nslots;
-  int16_t slot_at[SLOTS_MAX];  // index of each number's pool word in code
+  int16_t slot_at[SLOTS_MAX];  // index of each literal's pool word in code
   int nwords;
   int16_t code[WORDS_MAX];
   uint8_t result_kind;
@@ -278,35 +282,55 @@ struct ShapeProgram {
 ShapeProgram shape_programs[SHAPES_KEPT];
 int shapes_used = 0, shape_next = 0;
 
-// The characters such a text may hold besides digits: operators whose
-// programs take no operand.
+// The characters such a text may hold besides digits and names: operators
+// whose programs take no operand.
 constexpr auto shape_ops = [] {
   std::array<bool, 256> t{};
   for (const char *p = "+-*/^<>=!~&|"; *p; ++p) t[(unsigned char)*p] = true;
   return t;
 }();
 
+// The leaves of a text in order: a number with its value, or a name.
 struct TextShape {
   char shape[SHAPE_MAX + 1];
   int nslots;
   double values[SLOTS_MAX];
+  char names[SLOTS_MAX][LEAF_NAME_MAX + 1];  // empty for a number
 };
 
-// The shape and the numbers of text; false when the text is not of the
-// kind (a name, a point, a literal, brackets, too long or too many numbers).
+bool is_digit_char(char c) { return (unsigned)(c - '0') < 10; }
+bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The shape and the leaves of text; false when the text is not of the kind
+// (a point, a literal, a bracket, a name starting with an underscore, a
+// number running into a name, too long or too many leaves).
 bool text_shape(const char *text, TextShape *ts) {
   int n = 0, slots = 0;
   for (const char *p = text; *p;) {
-    if ((unsigned)(*p - '0') < 10) {
+    if (is_digit_char(*p) || is_name_start(*p)) {
+      const bool number = is_digit_char(*p);
       const char *q = p;
-      while ((unsigned)(*q - '0') < 10) ++q;
-      if (q - p > 19 || slots == SLOTS_MAX || n == SHAPE_MAX) return false;
-      char digits[24];
-      memcpy(digits, p, (size_t)(q - p));
-      digits[q - p] = '\0';
-      if (parse_real(digits, &ts->values[slots], true)) return false;
+      if (number)
+        while (is_digit_char(*q)) ++q;
+      else
+        while (expr_word_char(*q) && *q != '.') ++q;
+      const size_t len = (size_t)(q - p);
+      // A point or a letter after the run makes another leaf.
+      if (expr_word_char(*q) || (number && len > 19) || len > LEAF_NAME_MAX ||
+          slots == SLOTS_MAX || n + (number ? 1 : (int)len) > SHAPE_MAX)
+        return false;
+      char *name = ts->names[slots];
+      memcpy(name, p, len);
+      name[len] = '\0';
+      if (number) {
+        if (parse_real(name, &ts->values[slots], true)) return false;
+        name[0] = '\0';
+        ts->shape[n++] = '0';
+      } else {
+        memcpy(ts->shape + n, p, len);
+        n += (int)len;
+      }
       ++slots;
-      ts->shape[n++] = '0';
       p = q;
     } else {
       if (!shape_ops[(unsigned char)*p] || n == SHAPE_MAX) return false;
@@ -329,8 +353,8 @@ const ShapeProgram *find_shape(const TextShape &ts, int kind) {
 }
 
 // Keeps the program just compiled from text of shape ts when its words are
-// the number pushes and operand-free operators that such a text gives, one
-// push per number in the order of the text.
+// the literal pushes and operand-free operators that such a text gives, one
+// push per leaf in the order of the text, each name's being its scalar.
 void keep_shape(const TextShape &ts, int kind, const CompiledExpr *rec) {
   const int nwords = rec->code_last + 1;
   if (nwords > WORDS_MAX || rec->sum_last != -1 || rec->has_matrix) return;
@@ -341,9 +365,15 @@ void keep_shape(const TextShape &ts, int kind, const CompiledExpr *rec) {
     if (op == 21) {
       if (i + 1 >= nwords || slot >= ts.nslots) return;
       const int idx = rec->code[i + 1];
-      if (idx < 1 || idx > numeric_literal_count ||
-          memcmp(&numeric_literals[idx], &ts.values[slot], sizeof(double)) != 0)
-        return;
+      if (idx < 1 || idx > numeric_literal_count) return;
+      double want = ts.values[slot];
+      if (ts.names[slot][0]) {
+        int32_t attr;
+        const void *p = scalar_find(ts.names[slot], &attr);
+        if (!p || attr != 0) return;
+        memcpy(&want, p, sizeof want);
+      }
+      if (memcmp(&numeric_literals[idx], &want, sizeof want) != 0) return;
       sp.slot_at[slot++] = (int16_t)(i + 1);
       ++i;
     } else if (!((op >= 1 && op <= 13) || op == 18 || op == 54)) {
@@ -363,13 +393,25 @@ void keep_shape(const TextShape &ts, int kind, const CompiledExpr *rec) {
   if (shapes_used < SHAPES_KEPT) shapes_used++;
 }
 
-// The kept program with the numbers of ts entered into the pool; fails as
-// the compile would when the pool is full.
-void use_shape(const ShapeProgram &sp, const TextShape &ts, CompiledExpr *rec) {
+// The kept program with the literals of ts entered into the pool, leaf by
+// leaf as the compile enters them (a failure is the compile's own); false,
+// with the pool as it was, when a name no longer resolves to a numeric
+// scalar.
+bool use_shape(const ShapeProgram &sp, TextShape &ts, CompiledExpr *rec) {
+  const int32_t pool = numeric_literal_count;
+  int16_t idx[SLOTS_MAX];
+  for (int k = 0; k < sp.nslots; k++) {
+    if (ts.names[k][0] && !expr_scalar_leaf(ts.names[k], &ts.values[k])) {
+      numeric_literal_count = pool;
+      return false;
+    }
+    idx[k] = (int16_t)expr_numlit(ts.values[k]);
+  }
   memcpy(rec->code, sp.code, (size_t)sp.nwords * sizeof(int16_t));
-  for (int k = 0; k < sp.nslots; k++) rec->code[sp.slot_at[k]] = (int16_t)expr_numlit(ts.values[k]);
+  for (int k = 0; k < sp.nslots; k++) rec->code[sp.slot_at[k]] = idx[k];
   rec->code_last = sp.nwords - 1;
   rec->result_kind = sp.result_kind;
+  return true;
 }
 
 }  // namespace
@@ -396,8 +438,8 @@ static int expr_parse(const char *text, CompiledExpr *rec, int kind, bool arg_mo
       (kind == EXPR_REQ_NUM || kind == EXPR_REQ_ANY) && !arg_mode && !coefzero && text_shape(text, &ts);
   try {
     if (shaped) {
-      if (const ShapeProgram *sp = find_shape(ts, kind)) {
-        use_shape(*sp, ts, rec);
+      const ShapeProgram *sp = find_shape(ts, kind);
+      if (sp && use_shape(*sp, ts, rec)) {
         expr_cs.rec = nullptr;
         return 0;
       }

@@ -328,6 +328,15 @@ static bool is_matrix_name(const char *name, bool checked = false) {
          obj_lookup(name, expr_matrix_ns) != nullptr;
 }
 
+bool expr_scalar_leaf(const char *name, double *value) {
+  if (name_check(name, false) || find_variable(name) || is_matrix_name(name, true)) return false;
+  int32_t attr;
+  const void *p = scalar_find(name, &attr);
+  if (!p || attr != 0) return false;
+  memcpy(value, p, sizeof *value);
+  return true;
+}
+
 // One argument list or subscript entered, for the time of its compile: a
 // call nested deeper than the bound fails as an expression too long would,
 // before its frames can outgrow the stack.
