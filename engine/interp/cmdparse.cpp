@@ -66,10 +66,8 @@ static int cmd_expr_compile(CompiledExpr *rec, int kind, bool in_brackets, bool 
 }
 
 bool is_clause_word(const char *word) {
-  // Each clause word starts with one of these: most words go by on one test.
-  if (word[0] == '\0' || !strchr("wui%=,", word[0])) return false;
   for (const char *w : name_clause_words)
-    if (strcmp(word, w) == 0) return true;
+    if (w[0] == word[0] && strcmp(word, w) == 0) return true;
   return false;
 }
 
