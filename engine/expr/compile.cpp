@@ -6,10 +6,13 @@
 #include <array>
 #include <cstring>
 
+#include "engine/core/checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
+#include "engine/interp/scalars.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
+#include "engine/session/settings.h"
 
 double numeric_literals[EXPR_NUMLIT_MAX + 1];
 int32_t numeric_literal_count = 0;
@@ -246,6 +249,183 @@ static int expr_lex(const char *p, char *buf, size_t cap, bool bracket_end, bool
   }
 }
 
+// ---- Programs of numbers, scalars and operators --------------------------------
+
+// A loop compiles the same expression at every pass with other numbers in
+// it (`i' < 100, t + `i'): the macros put the counter's digits in the text.
+// An expression made of whole numbers, plain names and the operator
+// characters alone has a program that follows from its shape (the text
+// with every run of digits as one 0) and the version, whatever the digits,
+// as long as each name is still a numeric scalar: the numbers and the
+// scalars' values only pick the literals.  The last few such shapes keep
+// their programs.  A compile of the same shape resolves each name again as
+// the compile does, and when every one is still a numeric scalar copies
+// the program and enters the literals into the pool in the order and with
+// the reuse of a compile; otherwise the pool is put back and the text is
+// compiled.  Only compiles that succeeded are kept; the shape is compared
+// in full at every compile.
+namespace {
+
+constexpr int SHAPE_MAX = 48, SLOTS_MAX = 12, WORDS_MAX = 48, SHAPES_KEPT = 8, LEAF_NAME_MAX = 32;
+
+struct ShapeProgram {
+  char shape[SHAPE_MAX + 1];
+  int32_t version;
+  int kind;
+  int nslots;
+  int16_t slot_at[SLOTS_MAX];  // index of each literal's pool word in code
+  int nwords;
+  int16_t code[WORDS_MAX];
+  uint8_t result_kind;
+};
+
+ShapeProgram shape_programs[SHAPES_KEPT];
+int shapes_used = 0, shape_next = 0;
+
+// The characters such a text may hold besides digits and names: operators
+// whose programs take no operand.
+constexpr auto shape_ops = [] {
+  std::array<bool, 256> t{};
+  for (const char *p = "+-*/^<>=!~&|"; *p; ++p) t[(unsigned char)*p] = true;
+  return t;
+}();
+
+// The leaves of a text in order: a number with its value, or a name.
+struct TextShape {
+  char shape[SHAPE_MAX + 1];
+  int nslots;
+  double values[SLOTS_MAX];
+  char names[SLOTS_MAX][LEAF_NAME_MAX + 1];  // empty for a number
+};
+
+bool is_digit_char(char c) { return (unsigned)(c - '0') < 10; }
+bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The shape and the leaves of text; false when the text is not of the kind
+// (a point, a literal, a bracket, a name starting with an underscore, a
+// number running into a name, too long or too many leaves).
+bool text_shape(const char *text, TextShape *ts) {
+  int n = 0, slots = 0;
+  for (const char *p = text; *p;) {
+    if (is_digit_char(*p) || is_name_start(*p)) {
+      const bool number = is_digit_char(*p);
+      const char *q = p;
+      if (number)
+        while (is_digit_char(*q)) ++q;
+      else
+        while (expr_word_char(*q) && *q != '.') ++q;
+      const size_t len = (size_t)(q - p);
+      // A point or a letter after the run makes another leaf.
+      if (expr_word_char(*q) || (number && len > 19) || len > LEAF_NAME_MAX ||
+          slots == SLOTS_MAX || n + (number ? 1 : (int)len) > SHAPE_MAX)
+        return false;
+      char *name = ts->names[slots];
+      if (number) {
+        // Up to 2^53 the digits are the double exactly, as the reading of a
+        // number gives it; beyond, that reading decides.
+        uint64_t m = 0;
+        for (const char *d = p; d < q; ++d) m = m * 10 + (uint64_t)(*d - '0');
+        if (m <= (UINT64_C(1) << 53)) {
+          ts->values[slots] = (double)m;
+        } else {
+          memcpy(name, p, len);
+          name[len] = '\0';
+          if (parse_real(name, &ts->values[slots], true)) return false;
+        }
+        name[0] = '\0';
+        ts->shape[n++] = '0';
+      } else {
+        memcpy(name, p, len);
+        name[len] = '\0';
+        memcpy(ts->shape + n, p, len);
+        n += (int)len;
+      }
+      ++slots;
+      p = q;
+    } else {
+      if (!shape_ops[(unsigned char)*p] || n == SHAPE_MAX) return false;
+      ts->shape[n++] = *p++;
+    }
+  }
+  ts->shape[n] = '\0';
+  ts->nslots = slots;
+  return slots > 0;
+}
+
+const ShapeProgram *find_shape(const TextShape &ts, int kind) {
+  for (int i = 0; i < shapes_used; i++) {
+    const ShapeProgram &sp = shape_programs[i];
+    if (sp.kind == kind && sp.version == version && sp.nslots == ts.nslots &&
+        strcmp(sp.shape, ts.shape) == 0)
+      return &sp;
+  }
+  return nullptr;
+}
+
+// Keeps the program just compiled from text of shape ts when its words are
+// the literal pushes and operand-free operators that such a text gives, one
+// push per leaf in the order of the text, each name's being its scalar.
+void keep_shape(const TextShape &ts, int kind, const CompiledExpr *rec) {
+  const int nwords = rec->code_last + 1;
+  if (nwords > WORDS_MAX || rec->sum_last != -1 || rec->has_matrix) return;
+  ShapeProgram sp{};
+  int slot = 0;
+  for (int i = 0; i < nwords; i++) {
+    const int op = rec->code[i];
+    if (op == 21) {
+      if (i + 1 >= nwords || slot >= ts.nslots) return;
+      const int idx = rec->code[i + 1];
+      if (idx < 1 || idx > numeric_literal_count) return;
+      double want = ts.values[slot];
+      if (ts.names[slot][0]) {
+        int32_t attr;
+        const void *p = scalar_find(ts.names[slot], &attr);
+        if (!p || attr != 0) return;
+        memcpy(&want, p, sizeof want);
+      }
+      if (memcmp(&numeric_literals[idx], &want, sizeof want) != 0) return;
+      sp.slot_at[slot++] = (int16_t)(i + 1);
+      ++i;
+    } else if (!((op >= 1 && op <= 13) || op == 18 || op == 54)) {
+      return;
+    }
+  }
+  if (slot != ts.nslots) return;
+  memcpy(sp.shape, ts.shape, sizeof sp.shape);
+  sp.version = version;
+  sp.kind = kind;
+  sp.nslots = ts.nslots;
+  sp.nwords = nwords;
+  memcpy(sp.code, rec->code, (size_t)nwords * sizeof(int16_t));
+  sp.result_kind = rec->result_kind;
+  shape_programs[shape_next] = sp;
+  shape_next = (shape_next + 1) % SHAPES_KEPT;
+  if (shapes_used < SHAPES_KEPT) shapes_used++;
+}
+
+// The kept program with the literals of ts entered into the pool, leaf by
+// leaf as the compile enters them (a failure is the compile's own); false,
+// with the pool as it was, when a name no longer resolves to a numeric
+// scalar.
+bool use_shape(const ShapeProgram &sp, TextShape &ts, CompiledExpr *rec) {
+  const int32_t pool = numeric_literal_count;
+  int16_t idx[SLOTS_MAX];
+  for (int k = 0; k < sp.nslots; k++) {
+    if (ts.names[k][0] && !expr_scalar_leaf(ts.names[k], &ts.values[k])) {
+      numeric_literal_count = pool;
+      return false;
+    }
+    idx[k] = (int16_t)expr_numlit(ts.values[k]);
+  }
+  memcpy(rec->code, sp.code, (size_t)sp.nwords * sizeof(int16_t));
+  for (int k = 0; k < sp.nslots; k++) rec->code[sp.slot_at[k]] = idx[k];
+  rec->code_last = sp.nwords - 1;
+  rec->result_kind = sp.result_kind;
+  return true;
+}
+
+}  // namespace
+
 // ---- The parse driver ---------------------------------------------------------
 
 static int expr_parse(const char *text, CompiledExpr *rec, int kind, bool arg_mode,
@@ -253,13 +433,27 @@ static int expr_parse(const char *text, CompiledExpr *rec, int kind, bool arg_mo
   rec->code_last = -1;
   rec->sum_last = -1;
   rec->has_matrix = 0;
-  expr_cs = ExprCompileState{};
+  // Every field but the type stack, of which only the entries below
+  // nkinds are ever read.
+  expr_cs.nkinds = expr_cs.nstr = expr_cs.nmat = 0;
+  expr_cs.scalar_ctx = expr_cs.ts_ready = expr_cs.in_missing = false;
+  expr_cs.depth = expr_cs.call_depth = 0;
   expr_cs.rec = rec;
   expr_cs.coefzero = coefzero;
   expr_cs.matrix_mode = kind == EXPR_REQ_MAT || kind == EXPR_REQ_NUMMAT;
   expr_cs.vars_allowed = !expr_cs.matrix_mode;
   expr_cs.matlit = arg_mode;
+  TextShape ts;
+  const bool shaped =
+      (kind == EXPR_REQ_NUM || kind == EXPR_REQ_ANY) && !arg_mode && !coefzero && text_shape(text, &ts);
   try {
+    if (shaped) {
+      const ShapeProgram *sp = find_shape(ts, kind);
+      if (sp && use_shape(*sp, ts, rec)) {
+        expr_cs.rec = nullptr;
+        return 0;
+      }
+    }
     expr_gen(text, text + strlen(text));
     uint8_t bottom = expr_cs.nkinds ? expr_cs.kinds[0] : (uint8_t)KIND_NONE;
     uint8_t result;
@@ -272,6 +466,7 @@ static int expr_parse(const char *text, CompiledExpr *rec, int kind, bool arg_mo
                                         : result == kind;
     if (!ok) expr_fail_report(109);
     rec->result_kind = result;
+    if (shaped) keep_shape(ts, kind, rec);
   } catch (const ExprFailure &f) {
     rec->code_last = -1;
     expr_cs.rec = nullptr;

@@ -156,6 +156,10 @@ inline bool expr_word_char(char c) {
 
 // Compiles the text [start, end) (blank-free) and leaves one kind.
 void expr_gen(const char *start, const char *end);
+// The value of a plain name that resolves, as a leaf of the expression does,
+// to a numeric scalar (no variable or matrix of that name); false when it
+// resolves otherwise.  Fails through the error exit as the leaf would.
+bool expr_scalar_leaf(const char *name, double *value);
 // A name followed by its parenthesised arguments, [args, end) including the
 // parentheses.
 void expr_gen_call(const char *name, const char *args, const char *end);

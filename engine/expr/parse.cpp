@@ -323,8 +323,18 @@ static bool push_scalar(const char *name) {
   return true;
 }
 
-static bool is_matrix_name(const char *name) {
-  return name_check(name, false) == 0 && obj_lookup(name, expr_matrix_ns) != nullptr;
+static bool is_matrix_name(const char *name, bool checked = false) {
+  return (checked || name_check(name, false) == 0) &&
+         obj_lookup(name, expr_matrix_ns) != nullptr;
+}
+
+bool expr_scalar_leaf(const char *name, double *value) {
+  if (name_check(name, false) || find_variable(name) || is_matrix_name(name, true)) return false;
+  int32_t attr;
+  const void *p = scalar_find(name, &attr);
+  if (!p || attr != 0) return false;
+  memcpy(value, p, sizeof *value);
+  return true;
 }
 
 // One argument list or subscript entered, for the time of its compile: a
@@ -387,6 +397,7 @@ struct CallDepthGuard {
     int op;
   } systemvars[] = {{"_n", 76}, {"_N", 77}, {"_cons", 84}, {"_rc", 85}, {"_pi", 0}};
   for (const auto &sv : systemvars) {
+    if (text[0] != '_') break;  // each of them starts so
     if (strcmp(text, sv.name) != 0) continue;
     if (sub) expr_fail_report(198);
     if (sv.op) expr_emit(sv.op, KIND_NUM);
@@ -408,7 +419,8 @@ struct CallDepthGuard {
       }
       if (int v = find_variable(text)) return emit_variable(v, 74, 37);
     }
-    if (is_matrix_name(text)) {
+    // With variables allowed the name has passed its check above.
+    if (is_matrix_name(text, expr_cs.vars_allowed)) {
       expr_emit1(112, expr_strlit(text), KIND_MAT);
       return;
     }

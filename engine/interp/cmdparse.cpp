@@ -67,7 +67,7 @@ static int cmd_expr_compile(CompiledExpr *rec, int kind, bool in_brackets, bool 
 
 bool is_clause_word(const char *word) {
   for (const char *w : name_clause_words)
-    if (strcmp(word, w) == 0) return true;
+    if (w[0] == word[0] && strcmp(word, w) == 0) return true;
   return false;
 }
 
