@@ -2,7 +2,7 @@
 . "$(dirname "${BASH_SOURCE[0]}")/../support/break_on.sh"
 case $1 in
 running)
-  break_on "$2" logit_break.log ". capture noisily fitloop" 1
+  break_on "$2" logit_break.log ". capture noisily fitloop" 1 ". display _rc"
   ;;
 esac
 exit 0

@@ -3,7 +3,7 @@
 . "$(dirname "${BASH_SOURCE[0]}")/../support/break_on.sh"
 case $1 in
 running)
-  break_on "$2" dist_break.log ". capture noisily generate y" 0.5
+  break_on "$2" dist_break.log ". capture noisily generate y" 0.5 ". display _rc"
   ;;
 esac
 exit 0
