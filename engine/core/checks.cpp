@@ -298,24 +298,37 @@ static bool decimal_fast(const char *p, const char *end, double *out) {
   auto at = [end](const char *q) -> unsigned char { return !end || q < end ? (unsigned char)*q : 0; };
   const bool neg = at(p) == '-';
   if (at(p) == '+' || at(p) == '-') ++p;
+  const char *const d0 = p;
   uint64_t m = 0;
   int digits = 0, after = 0;
-  // A text of more digits than the short road takes goes the general way as
-  // soon as that is seen.
+  bool fits = true;  // at most 19 digits, gathered in m
   for (unsigned d; (d = at(p) - 0u - '0') < 10; ++p) {
-    if (++digits > 19) return false;
-    m = m * 10 + d;
+    if (++digits > 19) fits = false;
+    else m = m * 10 + d;
   }
   if (at(p) == '.') {
     for (unsigned d; (d = at(++p) - 0u - '0') < 10;) {
-      if (++digits > 19) return false;
-      m = m * 10 + d;
-      ++after;
+      if (++digits > 19) {
+        fits = false;
+      } else {
+        m = m * 10 + d;
+        ++after;
+      }
     }
   }
   // A zero byte ends the text, as for parse_real.
-  if (at(p) || digits == 0 || m > (UINT64_C(1) << 53)) return false;
-  const double v = (double)m / tens[after];
+  if (at(p) || digits == 0) return false;
+  if (fits && m <= (UINT64_C(1) << 53)) {
+    const double v = (double)m / tens[after];
+    *out = neg ? -v : v;
+    return true;
+  }
+  // A longer plain decimal, as dataset documents write full doubles: the
+  // general conversion of the same digits, as the general path gives it,
+  // without its copy of the text; out of range, that path decides.
+  double v = 0;
+  const auto [q, ec] = std::from_chars(d0, p, v);
+  if (ec != std::errc() || q != p) return false;
   *out = neg ? -v : v;
   return true;
 }

@@ -309,6 +309,28 @@ TEST(Numbers, PlainDecimalsAreCorrectlyRounded) {
     ASSERT_FALSE(parse_real_n(buf, (size_t)n, &v, false)) << buf;
     ASSERT_EQ(bits(v), bits(rounded(buf))) << buf;
   }
+  // Full doubles written with more digits than the short road takes, and
+  // plain decimals beyond the double range, as the general path reads them.
+  for (int k = 0; k < 20000; ++k) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    double y;
+    memcpy(&y, &x, sizeof y);
+    if (!std::isfinite(y) || std::fabs(y) > 1e30 || std::fabs(y) < 1e-30) y = (double)(x >> 11) / 7e3;
+    char full[80];
+    snprintf(full, sizeof full, k % 2 ? "%.20f" : "%.17g", y);
+    if (strchr(full, 'e')) continue;
+    double v = 12345;
+    ASSERT_FALSE(parse_real(full, &v, false)) << full;
+    ASSERT_EQ(bits(v), bits(rounded(full))) << full;
+  }
+  const std::string huge = "1" + std::string(400, '0'), small = "0." + std::string(400, '0') + "1";
+  double v = 12345;
+  ASSERT_FALSE(parse_real(huge.c_str(), &v, false));
+  EXPECT_EQ(v, HUGE_VAL);
+  ASSERT_FALSE(parse_real(("-" + huge).c_str(), &v, false));
+  EXPECT_EQ(v, -HUGE_VAL);
+  ASSERT_FALSE(parse_real(small.c_str(), &v, false));
+  EXPECT_EQ(v, 0.0);
 }
 
 // parse_real_n reads its n bytes only, up to a zero byte among them.
