@@ -338,7 +338,8 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   if (N <= 1 && !(wtype == WGT_IW && N > 0)) return (void)err_report(2000), 2000;
   if (precise || p < 3) return 0;
   // Variance inflation of each regressor: X'X(j,j) times its inverse's.
-  std::vector<double> inv((size_t)ms * ms, 0.0);
+  // Rows 0..p of the work layout: the inversion reads rows and columns 2..p.
+  std::vector<double> inv((size_t)(p + 1) * ms, 0.0);
   for (int32_t a = 2; a <= p; ++a)
     for (int32_t b = 2; b <= p; ++b) inv[(size_t)a * ms + b] = w.at(a, b);
   if (int rc = mat_invsym_scaled(inv.data(), 2, p, -1, w.exps())) return rc;

@@ -158,9 +158,9 @@ static const char *scan_token(const char *p, const char *chars, char *out, size_
   }
   while (*p) {
     const char *part_end;
-    if (whole_parts && cquote_open(p)) part_end = tok_cquote_end(p, nullptr);
-    else if (whole_parts && *p == '"') part_end = tok_quote_end(p, nullptr);
-    else if (whole_parts && bind && (*p == '(' || *p == '[')) part_end = tok_group_end(p, nullptr);
+    if (cquote_open(p)) part_end = tok_cquote_end(p, nullptr);
+    else if (*p == '"') part_end = tok_quote_end(p, nullptr);
+    else if (bind && (*p == '(' || *p == '[')) part_end = tok_group_end(p, nullptr);
     else if (set.has(*p)) break;
     else {
       if (n >= max) break;
