@@ -321,17 +321,8 @@ bool text_shape(const char *text, TextShape *ts) {
         return false;
       char *name = ts->names[slots];
       if (number) {
-        // Up to 2^53 the digits are the double exactly, as the reading of a
-        // number gives it; beyond, that reading decides.
-        uint64_t m = 0;
-        for (const char *d = p; d < q; ++d) m = m * 10 + (uint64_t)(*d - '0');
-        if (m <= (UINT64_C(1) << 53)) {
-          ts->values[slots] = (double)m;
-        } else {
-          memcpy(name, p, len);
-          name[len] = '\0';
-          if (parse_real(name, &ts->values[slots], true)) return false;
-        }
+        // The value the reading of a number gives the digits.
+        if (parse_real_n(p, len, &ts->values[slots], false)) return false;
         name[0] = '\0';
         ts->shape[n++] = '0';
       } else {

@@ -28,6 +28,7 @@
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -544,9 +545,10 @@ static size_t counter_text(char *text, size_t text_len, double value, double ste
     }
     return text_len;
   }
-  macro_number_text(text, value);
-  const bool whole = value >= 0 && value < 1e15 && value == (double)(int64_t)value;
-  return whole ? strlen(text) : 0;
+  // A whole counter from 0 up is its digits, which the next pass may count up.
+  const size_t n = value >= 0 ? numfmt_whole_text(text, value) : 0;
+  if (n == 0) macro_number_text(text, value);
+  return n;
 }
 
 int forvalues_cmd() {
