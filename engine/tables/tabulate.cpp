@@ -459,7 +459,6 @@ int tab1_table(bool *clear_flag) {
     // step first.
     const unsigned char *base = dataset.base + var_table.offsets[v - 1];
     const size_t width = (size_t)dataset.width;
-    const bool two = list.direct.size() != 256;
     std::vector<uint32_t> by_cell(list.direct.size(), 0);
     constexpr int32_t BLOCK = 4096;
     for (int32_t lo = obs_range.first; lo <= obs_range.last; lo += BLOCK) {
@@ -472,7 +471,7 @@ int tab1_table(bool *clear_flag) {
       };
       for (int32_t i = lo; i <= hi; ++i) {
         const unsigned char *p = base + (size_t)dataset.map[i - 1] * width;
-        const uint32_t raw = two ? (uint32_t)p[0] | (uint32_t)p[1] << 8 : p[0];
+        const uint32_t raw = tab_direct_raw(&list, p);
         if (by_cell[raw]++) continue;
         if (tab_direct_index(&list, p, i, o.missing) != -2) continue;
         if (catch_up(i)) return 1;

@@ -85,9 +85,13 @@ int tab_label_width(const ValueLabelSet *set);
 // The format values of variable v show in: %9.0g with v's kind and decimals.
 void tab_value_format(int v, char *out);
 
+// The slot of the direct table that the cell at p (byte or int) takes.
+inline uint32_t tab_direct_raw(const TabValues *list, const unsigned char *p) {
+  return list->direct.size() != 256 ? (uint32_t)p[0] | (uint32_t)p[1] << 8 : p[0];
+}
+
 inline int tab_direct_index(TabValues *list, const unsigned char *p, int32_t obs, bool missing) {
-  uint32_t raw = p[0];
-  if (list->direct.size() != 256) raw |= (uint32_t)p[1] << 8;
+  const uint32_t raw = tab_direct_raw(list, p);
   const int32_t k = list->direct[raw];
   if (k > 0) return k - 1;
   if (k < 0) return -1;
