@@ -597,6 +597,18 @@ bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exp
   return far;
 }
 
+int mat_sweep_far(double *work, int32_t first, int32_t last, const int32_t *preferred,
+                  int32_t last_pivot) {
+  std::vector<int> ex((size_t)std::max(last + 1, 0), 0);
+  (void)mat_far_diag_exps(work, first, last, ex.data());
+  return mat_sweep_scaled(work, first, last, preferred, last_pivot, ex.data());
+}
+
+int mat_invsym_far(double *work, int32_t first, int32_t last, int32_t last_pivot) {
+  static const int32_t none[] = {-1};
+  return mat_sweep_far(work, first, last, none, last_pivot);
+}
+
 int mat_invsym_ridge(double *work, int32_t first, int32_t last, int32_t last_pivot) {
   (void)first;  // the ridge inverse works on the block from row 0
   ridge_applied = false;

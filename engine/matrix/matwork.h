@@ -41,6 +41,12 @@ bool mat_finite(const double *a, int32_t n, int32_t stride);
 // above 2^800, else all 0; true in the first case.  For matrices of
 // variances, whose scale is that of the data.
 bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps);
+// mat_sweep and mat_invsym of a matrix of variances: swept at the scale of
+// its diagonal (mat_far_diag_exps) when that lies far from 1, else exactly
+// as they are.
+[[nodiscard]] int mat_sweep_far(double *work, int32_t first, int32_t last,
+                                const int32_t *preferred, int32_t last_pivot);
+[[nodiscard]] int mat_invsym_far(double *work, int32_t first, int32_t last, int32_t last_pivot);
 [[nodiscard]] int mat_invsym_ridge(double *work, int32_t first, int32_t last, int32_t last_pivot);
 [[nodiscard]] int mat_invsym_named(const char *result, const char *source);
 [[nodiscard]] int mat_invsym_named_work(const char *result, const char *source, double *work);

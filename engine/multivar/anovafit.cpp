@@ -215,9 +215,7 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   tol_r = 0;
   // A continuous term far from the range of 1 is swept at the scale of its
   // diagonal; with the pivots in their order that changes no digit else.
-  std::vector<int> ex((size_t)q + 1, 0);
-  (void)mat_far_diag_exps(w.A, r, q, ex.data());
-  const int rc = mat_invsym_scaled(w.A, r, q, -1, ex.data());
+  const int rc = mat_invsym_far(w.A, r, q, -1);
   tol_1 = tol_save;
   tol_r = order_save;
   if (rc) return (void)est_clear(false), rc;

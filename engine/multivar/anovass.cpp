@@ -105,9 +105,7 @@ int ginv(Fit &f, std::vector<double> &a, int m, int *rc) {
   if (f.work.size() < used) f.work.resize(used);
   for (int i = 0; i < m; ++i)
     for (int j = 0; j < m; ++j) f.work[(size_t)i * ms + j] = a[(size_t)i * m + j];
-  std::vector<int> ex((size_t)m);
-  (void)mat_far_diag_exps(f.work.data(), 0, m - 1, ex.data());
-  *rc = mat_invsym_scaled(f.work.data(), 0, m - 1, -1, ex.data());
+  *rc = mat_invsym_far(f.work.data(), 0, m - 1, -1);
   int rank = 0;
   for (int i = 0; i < m; ++i) {
     for (int j = 0; j < m; ++j) a[(size_t)i * m + j] = f.work[(size_t)i * ms + j];
