@@ -613,6 +613,14 @@ char *dfmt_merge(const char *fmt, const char *data, char *out) {
   return out;
 }
 
+char *dfmt_merge_date(const char *fmt, const char *data, char *out) {
+  dfmt_merge(fmt, data, out);
+  FormatSpec a, b;
+  if (!dfmt_parse(fmt, 3, &a) && !dfmt_parse(data, 3, &b) && b.kind == 't' && a.width < b.width)
+    tfmt_make(out, b.date_kind, a.width);
+  return out;
+}
+
 void txt_rjust(char *buf, int width) {
   width = std::min(width, TXT_RJUST_MAX);
   size_t n = strlen(buf);

@@ -98,6 +98,9 @@ void dfmt_canonical(char *dst, const char *src);
 void dfmt_to_old(char *dst, const char *src);
 // fmt's width with data's style; a result that would not be valid is fmt.
 char *dfmt_merge(const char *fmt, const char *data, char *out);
+// dfmt_merge, except that a date format of data wider than fmt becomes the
+// %t format of its kind at fmt's width (held to 9..79).
+char *dfmt_merge_date(const char *fmt, const char *data, char *out);
 
 // Right-justifies the text of buf (80 bytes) in width columns, at most 79.
 constexpr int TXT_RJUST_MAX = 79;

@@ -26,6 +26,7 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "engine/tables/tab2way.h"
+#include "engine/tables/tabsum.h"
 #include "w/console.h"
 
 // ---- value lists ----------------------------------------------------------
@@ -530,12 +531,6 @@ int tab1_table(bool *clear_flag) {
   return tab1_generate(o, list, order);
 }
 
-int tabsum_run(const char *) {
-  out_class = OUT_ERROR;
-  out_apply_class();
-  return 9990;
-}
-
 int tab_command(int which, bool *clear_flag) {
   cmd_state.varlist_mode = 1;
   cmd_state.weight_mode = 0;
@@ -548,16 +543,10 @@ int tab_command(int which, bool *clear_flag) {
   const int nv = parsed_varlist.count;
   if (nv == 0 || (which == 1 && nv < 2)) return err_report(102);
   if (nv > 2) return err_report(103);
-  if (which == 1) {
-    out_line_in(OUT_ERROR, {"oneway: not yet implemented"});
-    return tabsum_run("");
-  }
+  if (which == 1) return tabsum_run(nullptr, clear_flag);
   char sumvar[40];
   if (!opt_string("summarize", 1, sumvar, 33, 1)) return 950;
-  if (sumvar[0]) {
-    out_line_in(OUT_ERROR, {"tabulate: not yet implemented"});
-    return tabsum_run(sumvar);
-  }
+  if (sumvar[0]) return tabsum_run(sumvar, clear_flag);
   (void)weight_assume(WGT_FW);
   return nv == 1 ? tab1_table(clear_flag) : tab2_table(clear_flag);
 }

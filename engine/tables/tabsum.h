@@ -1,0 +1,60 @@
+// Grouped summaries of one response over one or two group variables: the
+// sorted cells with their weighted sums, the one- and two-way tables of
+// means, standard deviations, frequencies and observations, and the entry
+// that tabulate's summarize() and oneway share.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int TABSUM_MAX_CELLS = 375;
+
+// One group or pair of groups.  The sums are taken about the table's shift
+// (the first entering response value) so that sums of squares of large,
+// close values do not cancel; after the one-way table the first three
+// fields hold the mean, the sum of squares about it and the observations.
+struct SumCell {
+  double sum = 0;   // weighted sum of (y - shift)
+  double sumsq = 0; // weighted sum of (y - shift)^2
+  double wsum = 0;  // sum of the normalised weights (the count unweighted)
+  int32_t nobs = 0;
+  int32_t first = 0;  // first observation of the group
+  double key1 = 0, key2 = 0;  // numeric group values
+  std::string skey1, skey2;   // string group values
+};
+
+struct SumTable {
+  double W = 0;   // sum of the weights (the count unweighted)
+  int32_t n = 0;  // entering observations
+  int v1 = 0, v2 = 0;  // group variables (v2 0 for none)
+  bool str1 = false, str2 = false;
+  int resp = 0;
+  double shift = 0;
+  bool missing = false, weighted = false, aweights = false;
+  std::vector<SumCell> cells;
+};
+
+struct SumStats {
+  double mean = 0, sd = 0, freq = 0, ss = 0;
+  double nobs = 0;  // frequency weights can pass 2^31
+};
+
+struct SumOptions {
+  bool table = false;
+  bool means = false, sds = false, freqs = false, obs = false;
+  bool anova = false, missing = false, wrap = false, label = true, aweights = false;
+  bool bonferroni = false, sidak = false, scheffe = false, any_compare = false;
+  bool run_anova = false;
+};
+
+// The whole run of tabulate with summarize(resp) (oneway: resp null, the
+// first variable of the list is the response).  *clear_flag is cleared once
+// the command has begun to save its results.
+[[nodiscard]] int tabsum_run(const char *resp, bool *clear_flag);
+// The statistics of accumulators S, Q (about the shift), V and c.
+void tabsum_cell_stats(SumStats *st, const SumTable &t, double S, double Q, double V, double c);
+// The index of the cell holding the group values of observation obs, or
+// the one's complement of where it would go.
+int tabsum_find_obs(const SumTable &t, int32_t obs);
+// The index of the cell of group values (k1, s1, k2, s2), or its complement.
+int tabsum_find(const SumTable &t, double k1, const char *s1, double k2, const char *s2);
