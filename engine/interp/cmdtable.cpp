@@ -93,6 +93,7 @@
 #include "engine/multivar/anova.h"
 #include "engine/multivar/correlate.h"
 #include "engine/tables/summarize.h"
+#include "engine/tables/tabdisp.h"
 #include "engine/estim/byobs.h"
 #include "engine/estim/constraint.h"
 #include "engine/estim/mlogit.h"
@@ -340,7 +341,7 @@ static constexpr CmdEntry full_table[] = {
     {"serset", 6},
     {"stypop", 6},
     {"testfv", 6, 0, 0, testfv_cmd},
-    {"tabdisp", 4},
+    {"tabdisp", 4, 0, 0, tabdisp_cmd},
     {"tabulate", 2, 0, 0, tabulate_cmd},
     {"tempvar", 7, 0, 0, tempvar_cmd},
     {"tempname", 8, 0, 0, tempname_cmd},

@@ -34,3 +34,18 @@ void text_wrap_next(TextWrap *state, int width, bool cut) {
   while (at > 0 && p[at - 1] == ' ') --at;
   state->len = at;
 }
+
+std::vector<std::string> text_wrap_lines(const char *text, int width) {
+  // Collapsing the runs first lets every line hold as many words as fit.
+  std::string flat;
+  for (const char *p = text; *p; ++p)
+    if (*p != ' ' || (p[1] != ' ' && p[1] != 0 && !flat.empty())) flat += *p;
+  std::vector<std::string> out;
+  TextWrap w{flat.c_str(), 0};
+  for (;;) {
+    text_wrap_next(&w, width, true);
+    if (w.len == 0) break;
+    out.emplace_back(w.start, (size_t)w.len);
+  }
+  return out;
+}
