@@ -140,19 +140,14 @@ int tabsum_insert(SumTable *t, const SumRecord &r) {
     }
     if (count) mean_w = t->W / count;
   }
-  bool shifted = false;
   for (int32_t i = first; i <= last; ++i) {
     if (poll_step()) return 1;
     if (!tabsum_obs(i, *t, &r)) continue;
-    if (!shifted) {
-      t->shift = r.y;
-      shifted = true;
-    }
     const int ix = tabsum_insert(t, r);
     if (ix < 0) return err_report(-ix);
     SumCell &c = t->cells[(size_t)ix];
-    ++c.nobs;
-    const double y = r.y - t->shift;
+    if (c.nobs++ == 0) c.shift = r.y;
+    const double y = r.y - c.shift;
     if (t->weighted) {
       const double d = r.w / mean_w;
       c.wsum += d;
@@ -252,16 +247,17 @@ int row1(const SumOptions &o, const SumFormats &f, const SumStats &s) {
     out_newline();
     sep_line(w, body, false);
   }
-  double S = 0, Q = 0;
+  SumAcc all;
   *rss = 0;
   cells->clear();
   for (const SumCell &c : t.cells) {
     SumStats s;
-    tabsum_cell_stats(&s, t, c.sum, c.sumsq, c.wsum, c.nobs);
+    SumAcc one;
+    one.add(c);
+    tabsum_cell_stats(&s, t, one);
     cells->push_back(s);
     *rss += s.ss;
-    S += c.sum;
-    Q += c.sumsq;
+    all.add(c);
     if (!o.table) continue;
     tab_style(OUT_TEXT);
     if (t.str1) {
@@ -274,7 +270,8 @@ int row1(const SumOptions &o, const SumFormats &f, const SumStats &s) {
     out_qtag("{c |}");
     if (row1(o, f, s)) return 1;
   }
-  tabsum_cell_stats(total, t, S, Q, t.n, t.n);
+  all.V = all.c = t.n;
+  tabsum_cell_stats(total, t, all);
   if (!o.table) return 0;
   sep_line(w, body, false);
   out_spaces(w - 6);
@@ -341,17 +338,6 @@ int lines2(const SumOptions &o, const SumFormats &f, const std::vector<SumStats>
   return 0;
 }
 
-// The statistics of a set of accumulators summed from cells.
-struct SumAcc {
-  double S = 0, Q = 0, V = 0, c = 0;
-  void add(const SumCell &x) {
-    S += x.sum;
-    Q += x.sumsq;
-    V += x.wsum;
-    c += x.nobs;
-  }
-};
-
 [[nodiscard]] int tabsum_table2(const SumTable &t, const SumOptions &o) {
   SumFormats f;
   tabsum_formats(&f, t, o);
@@ -380,7 +366,7 @@ struct SumAcc {
   const std::string coltitle = label_or_name(t.v2);
   auto stats_of = [&](const SumAcc &a) {
     SumStats s;
-    tabsum_cell_stats(&s, t, a.S, a.Q, a.V, a.c);
+    tabsum_cell_stats(&s, t, a);
     return s;
   };
   for (size_t b0 = 0; b0 < cols.size(); b0 += (size_t)per) {
@@ -508,14 +494,27 @@ int tabsum_find_obs(const SumTable &t, int32_t obs) {
   return tabsum_find(t, r.k1, r.s1, r.k2, r.s2);
 }
 
-void tabsum_cell_stats(SumStats *st, const SumTable &t, double S, double Q, double V, double c) {
+void SumAcc::add(const SumCell &x) {
+  if (!any) {
+    shift = x.shift;
+    any = true;
+  }
+  const double d = x.shift - shift;
+  S += x.sum + x.wsum * d;
+  Q += x.sumsq + 2 * d * x.sum + x.wsum * d * d;
+  V += x.wsum;
+  c += x.nobs;
+}
+
+void tabsum_cell_stats(SumStats *st, const SumTable &t, const SumAcc &a) {
+  const double S = a.S, Q = a.Q, V = a.V, c = a.c;
   if (!(V > 0)) {
     *st = SumStats{sys_missing, sys_missing, 0, 0, 0};
     return;
   }
   const double m = S / V;
   double var = Q / V - m * m;
-  st->mean = t.shift + m;
+  st->mean = a.shift + m;
   st->ss = Q - m * S;
   double T = V;
   st->nobs = c;

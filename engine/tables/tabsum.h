@@ -9,11 +9,11 @@
 
 constexpr int TABSUM_MAX_CELLS = 375;
 
-// One group or pair of groups.  The sums are taken about the table's shift
-// (the first entering response value) so that sums of squares of large,
-// close values do not cancel; after the one-way table the first three
-// fields hold the mean, the sum of squares about it and the observations.
+// One group or pair of groups.  The sums are taken about the shift, the
+// group's first response value, so that sums of squares of large, close
+// values do not cancel and a constant group has no spread at all.
 struct SumCell {
+  double shift = 0;
   double sum = 0;   // weighted sum of (y - shift)
   double sumsq = 0; // weighted sum of (y - shift)^2
   double wsum = 0;  // sum of the normalised weights (the count unweighted)
@@ -29,7 +29,6 @@ struct SumTable {
   int v1 = 0, v2 = 0;  // group variables (v2 0 for none)
   bool str1 = false, str2 = false;
   int resp = 0;
-  double shift = 0;
   bool missing = false, weighted = false, aweights = false;
   std::vector<SumCell> cells;
 };
@@ -51,8 +50,15 @@ struct SumOptions {
 // first variable of the list is the response).  *clear_flag is cleared once
 // the command has begun to save its results.
 [[nodiscard]] int tabsum_run(const char *resp, bool *clear_flag);
-// The statistics of accumulators S, Q (about the shift), V and c.
-void tabsum_cell_stats(SumStats *st, const SumTable &t, double S, double Q, double V, double c);
+// Accumulators of one cell or a total of cells: the sums about shift.
+struct SumAcc {
+  double shift = 0, S = 0, Q = 0, V = 0, c = 0;
+  bool any = false;
+  // Adds a cell, its sums moved to this total's shift (the first cell's).
+  void add(const SumCell &x);
+};
+// The statistics of a set of accumulators.
+void tabsum_cell_stats(SumStats *st, const SumTable &t, const SumAcc &a);
 // The index of the cell holding the group values of observation obs, or
 // the one's complement of where it would go.
 int tabsum_find_obs(const SumTable &t, int32_t obs);

@@ -1,4 +1,4 @@
-* anova: the NIST StRD one-way analysis-of-variance sets, between and within sums of squares and F against the certified values and, for SmLs07-09, against the exact values of the data as doubles (tools/anova_nist_exact.py)
+* anova and oneway: the NIST StRD one-way analysis-of-variance sets, between and within sums of squares and F against the certified values and, for SmLs07-09, against the exact values of the data as doubles (tools/anova_nist_exact.py)
 program define near
   args what got want tol
   if abs(`got' - `want') > `tol' * abs(`want') {
@@ -15,6 +15,14 @@ program define nist
   near "`set' within" e(rss) `within' `tol'
   near "`set' F" e(F_1) `F' `tol'
   display "`set' " e(N) " " e(df_1) " " e(df_r)
+  quietly oneway y treatment
+  near "`set' oneway between" r(mss) `between' `tol'
+  near "`set' oneway within" r(rss) `within' `tol'
+  near "`set' oneway F" r(F) `F' `tol'
+  if r(N) != e(N) | r(df_m) != e(df_1) | r(df_r) != e(df_r) {
+    display "`set' oneway: " r(N) " " r(df_m) " " r(df_r)
+    exit 9
+  }
 end
 * certified values, at least 9 significant digits
 nist SiRstv 5.11462616000000E-02 2.16636560000000E-01 1.18046237440255E+00 1e-9
