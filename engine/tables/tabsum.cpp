@@ -124,7 +124,9 @@ int tabsum_insert(SumTable *t, const SumRecord &r) {
   return ~at;
 }
 
-[[nodiscard]] int tabsum_accumulate(SumTable *t) {
+}  // namespace
+
+int tabsum_accumulate(SumTable *t) {
   const int32_t first = obs_range.first, last = obs_range.last;
   SumRecord r;
   double mean_w = 1;
@@ -166,6 +168,8 @@ int tabsum_insert(SumTable *t, const SumRecord &r) {
   if (!t->weighted) t->W = t->n;
   return 0;
 }
+
+namespace {
 
 // ---- printing ------------------------------------------------------------
 

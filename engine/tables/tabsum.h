@@ -57,6 +57,9 @@ struct SumAcc {
   // Adds a cell, its sums moved to this total's shift (the first cell's).
   void add(const SumCell &x);
 };
+// Gathers the observations of the command's range, if and weights into the
+// cells of t (its variables and flags set): 0, 1 on Break, 401 or 134.
+[[nodiscard]] int tabsum_accumulate(SumTable *t);
 // The statistics of a set of accumulators.
 void tabsum_cell_stats(SumStats *st, const SumTable &t, const SumAcc &a);
 // The index of the cell holding the group values of observation obs, or
