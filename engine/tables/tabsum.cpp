@@ -124,9 +124,109 @@ int tabsum_insert(SumTable *t, const SumRecord &r) {
   return ~at;
 }
 
+// The slot of one group value in the direct table of tabsum_direct.
+struct SumSlot {
+  double shift, S, Q;
+  int32_t n, first;  // n -1: a missing group value left out
+};
+
+// One block of observations lo..hi of tabsum_direct, the storage types
+// fixed so that the loop makes no call; -134 at the group past the limit.
+template <int GTYPE, int YTYPE>
+int direct_block(SumSlot *slots, const unsigned char *gbase, const unsigned char *ybase,
+                 int32_t lo, int32_t hi, bool missing, int *distinct) {
+  const size_t width = (size_t)dataset.width;
+  const int32_t *map = dataset.map;
+  for (int32_t i = lo; i <= hi; ++i) {
+    const size_t rec = (size_t)map[i - 1] * width;
+    const unsigned char *gp = gbase + rec;
+    SumSlot &s = slots[GTYPE == TYPE_BYTE ? gp[0] : (uint32_t)gp[0] | (uint32_t)gp[1] << 8];
+    if (s.n < 0) continue;
+    const double y = cell_value(ybase + rec, YTYPE);
+    if (!(y < sys_missing)) continue;
+    if (s.n == 0) {
+      if (!missing && !(cell_value(gp, GTYPE) < sys_missing)) {
+        s.n = -1;
+        continue;
+      }
+      if (++*distinct > TABSUM_MAX_CELLS) return -134;
+      s.shift = y;
+      s.first = i;
+    }
+    ++s.n;
+    const double d = y - s.shift;
+    s.S += d;
+    s.Q += d * d;
+  }
+  return 0;
+}
+
+template <int GTYPE>
+int direct_block_y(int ytype, SumSlot *slots, const unsigned char *gbase,
+                   const unsigned char *ybase, int32_t lo, int32_t hi, bool missing,
+                   int *distinct) {
+  switch (ytype) {
+    case TYPE_DOUBLE:
+      return direct_block<GTYPE, TYPE_DOUBLE>(slots, gbase, ybase, lo, hi, missing, distinct);
+    case TYPE_FLOAT:
+      return direct_block<GTYPE, TYPE_FLOAT>(slots, gbase, ybase, lo, hi, missing, distinct);
+    case TYPE_LONG:
+      return direct_block<GTYPE, TYPE_LONG>(slots, gbase, ybase, lo, hi, missing, distinct);
+    case TYPE_INT:
+      return direct_block<GTYPE, TYPE_INT>(slots, gbase, ybase, lo, hi, missing, distinct);
+    default:
+      return direct_block<GTYPE, TYPE_BYTE>(slots, gbase, ybase, lo, hi, missing, distinct);
+  }
+}
+
+// The gathering without if and weights by one byte or int group variable:
+// each observation finds its group by the bytes of its cell in a direct
+// table, and the groups are sorted into cells at the end; -1 when the data
+// are not of that kind.  The sums come out as the cells' own, observation
+// by observation.
+int tabsum_direct(SumTable *t) {
+  if (t->weighted || obs_range.if_given || t->v2 || t->str1) return -1;
+  const int gtype = var_table.types[t->v1 - 1], ytype = var_table.types[t->resp - 1];
+  if ((gtype != TYPE_BYTE && gtype != TYPE_INT) || type_is_str(ytype)) return -1;
+  std::vector<SumSlot> slots(gtype == TYPE_BYTE ? 256 : 65536, SumSlot{0, 0, 0, 0, 0});
+  const unsigned char *gbase = dataset.base + var_table.offsets[t->v1 - 1];
+  const unsigned char *ybase = dataset.base + var_table.offsets[t->resp - 1];
+  int distinct = 0;
+  constexpr int32_t BLOCK = 4096;
+  for (int32_t lo = obs_range.first; lo <= obs_range.last; lo += BLOCK) {
+    const int32_t hi = std::min(obs_range.last, lo + BLOCK - 1);
+    const int rc = gtype == TYPE_BYTE
+                       ? direct_block_y<TYPE_BYTE>(ytype, slots.data(), gbase, ybase, lo, hi,
+                                                   t->missing, &distinct)
+                       : direct_block_y<TYPE_INT>(ytype, slots.data(), gbase, ybase, lo, hi,
+                                                  t->missing, &distinct);
+    poll_steps(hi - lo + 1);
+    if (break_pending) return 1;
+    if (rc) return err_report(-rc);
+  }
+  for (const SumSlot &s : slots) {
+    if (s.n <= 0) continue;
+    SumCell c;
+    c.shift = s.shift;
+    c.sum = s.S;
+    c.sumsq = s.Q;
+    c.wsum = s.n;
+    c.nobs = s.n;
+    c.first = s.first;
+    c.key1 = data_getnum(t->v1, s.first);
+    t->cells.push_back(std::move(c));
+    t->n += s.n;
+  }
+  std::sort(t->cells.begin(), t->cells.end(),
+            [](const SumCell &a, const SumCell &b) { return a.key1 < b.key1; });
+  t->W = t->n;
+  return 0;
+}
+
 }  // namespace
 
 int tabsum_accumulate(SumTable *t) {
+  if (const int rc = tabsum_direct(t); rc != -1) return rc;
   const int32_t first = obs_range.first, last = obs_range.last;
   SumRecord r;
   double mean_w = 1;

@@ -26,6 +26,15 @@ replace g = . in 1/2
 replace g = .a in 3
 tabulate g, summarize(y)
 tabulate g, summarize(y) missing
+* byte and int group variables are looked up by their bytes: the same table
+generate byte gb = g
+generate int gi = g
+tabulate gb, summarize(y) missing
+tabulate gi, summarize(y)
+oneway y gi
+display r(N) " " %12.0g r(mss) " " %12.0g r(rss)
+oneway y g if g < .
+display r(N) " " %12.0g r(mss) " " %12.0g r(rss)
 * two-way: a pair that never occurs, totals, a long title
 use tabsum.w.dta, clear
 tabulate g i, summarize(y)
@@ -51,6 +60,10 @@ generate g = _n
 generate y = mod(_n, 7)
 quietly tabulate g if g <= 375, summarize(y)
 capture noisily tabulate g, summarize(y)
+display "r(" _rc ");"
+generate int gi = g
+quietly tabulate gi in 1/375, summarize(y)
+capture noisily tabulate gi, summarize(y)
 display "r(" _rc ");"
 * the variable list is restored: a following command in the same program sees its own list
 program define twice
