@@ -301,6 +301,18 @@ void td_header(const TdTable &t, int nright, const std::function<void(int)> &rig
   td_rule(t, 2);
 }
 
+// The header of a two- or three-way panel: the title wrapped to BW and
+// centred, then n lines of below(i).
+void titled_header(const TdTable &t, const std::string &title, int n,
+                   const std::function<void(int)> &below) {
+  const std::vector<std::string> tl = text_wrap_lines(title.c_str(), t.BW);
+  const int ntl = (int)tl.size();
+  td_header(t, ntl + n, [&](int i) {
+    if (i < ntl) put_field(tl[(size_t)i], t.BW, true);
+    else below(i - ntl);
+  });
+}
+
 // The coordinates of one cell: an index into each dimension's values.
 struct Coords {
   int at[7] = {};
@@ -521,41 +533,45 @@ void column_texts(const TdTable &t, int k0, int k1) {
   }
 }
 
+// The widths the two- and three-way layouts start from.
+void start_widths(TdTable *t) {
+  if (t->autoCW) t->CW = t->mCW;
+  if (t->autoSW) t->SW = t->mSW;
+  if (t->autoCS) t->CS = 1;
+}
+
+// An auto SW grows one by one up to 9 while the columns or groups that
+// fit, count(), stay as many.
+void grow_stub(TdTable *t, const std::function<int()> &count) {
+  if (!t->autoSW) return;
+  const int n0 = count();
+  while (t->SW + 1 <= 9) {
+    ++t->SW;
+    if (count() != n0) {
+      --t->SW;
+      return;
+    }
+  }
+}
+
 [[nodiscard]] int td_twoway(TdTable *tp) {
   TdTable &t = *tp;
   const int ncol = (int)t.dim[1].vals.size();
-  if (t.autoCW) t.CW = t.mCW;
-  if (t.autoSW) t.SW = t.mSW;
-  if (t.autoCS) t.CS = 1;
+  start_widths(&t);
   auto n_of = [&]() { return std::min(ncol, (t.LS - t.SW - t.CW - 3) / (t.CS + t.CW) + 1); };
   if (t.autoCS) {
     const int n1 = n_of();
     t.CS = 2;
     if (n_of() < n1) t.CS = 1;
   }
-  if (t.autoSW) {
-    const int n0 = n_of();
-    while (t.SW + 1 <= 9) {
-      ++t.SW;
-      if (n_of() != n0) {
-        --t.SW;
-        break;
-      }
-    }
-  }
+  grow_stub(&t, n_of);
   // At least one column per panel, however narrow the line.
   const int per = std::max(1, n_of());
   const std::string title = var_title(t.dim[1].v, 80);
   for (int k0 = 0; k0 < ncol; k0 += per) {
     const int k1 = std::min(ncol, k0 + per);
     t.BW = t.CW + (t.CW + t.CS) * (k1 - k0 - 1) + 1;
-    const std::vector<std::string> tl = text_wrap_lines(title.c_str(), t.BW);
-    const int ntl = (int)tl.size();
-    td_header(t, ntl + 1, [&](int i) {
-      if (i < ntl) {
-        put_field(tl[(size_t)i], t.BW, true);
-        return;
-      }
+    titled_header(t, title, 1, [&](int) {
       out_space();
       column_texts(t, k0, k1);
     });
@@ -575,9 +591,7 @@ void column_texts(const TdTable &t, int k0, int k1) {
     while (i < nsc && t.SW + (i + 1) * grp - t.GS + 3 <= t.LS) ++i;
     return i;
   };
-  if (t.autoCW) t.CW = t.mCW;
-  if (t.autoSW) t.SW = t.mSW;
-  if (t.autoCS) t.CS = 1;
+  start_widths(&t);
   if (t.autoGS) t.GS = 1;
   const int a = g_of();
   if (t.autoGS) {
@@ -593,16 +607,7 @@ void column_texts(const TdTable &t, int k0, int k1) {
     if (g_of() < b) t.GS = 3;
     if (g_of() < b) t.GS = 2;
   }
-  if (t.autoSW) {
-    const int g0 = g_of();
-    while (t.SW + 1 <= 9) {
-      ++t.SW;
-      if (g_of() != g0) {
-        --t.SW;
-        break;
-      }
-    }
-  }
+  grow_stub(&t, g_of);
   if (g_of() == 0) {
     tab_style(OUT_TEXT);
     out_text("note: table too wide, ");
@@ -629,17 +634,11 @@ void column_texts(const TdTable &t, int k0, int k1) {
   for (int s0 = 0; s0 < nsc; s0 += per) {
     const int s1 = std::min(nsc, s0 + per);
     t.BW = (m + t.GS) * (s1 - s0) - t.GS + 1;
-    const std::vector<std::string> tl = text_wrap_lines(title.c_str(), t.BW);
-    const int ntl = (int)tl.size();
-    td_header(t, ntl + 2, [&](int i) {
-      if (i < ntl) {
-        put_field(tl[(size_t)i], t.BW, true);
-        return;
-      }
+    titled_header(t, title, 2, [&](int i) {
       out_space();
       for (int s = s0; s < s1; ++s) {
         if (s > s0) out_spaces(t.GS);
-        if (i == ntl) {
+        if (i == 0) {
           std::string x = dim_text(t, 2, s).text;
           // The text leaves at least 4 columns of rule where the group
           // allows; a group only 4 wide keeps 2 so that no count is negative.

@@ -81,6 +81,17 @@ int tri(const char *name, int minlen) { return opt_switch(name, minlen, -1); }
   return opt_finish();
 }
 
+// Reads group variable v's value at obs into *k or s; whether it is a
+// group (not missing or empty, unless missing values count).
+bool group_value(int v, bool str, int32_t obs, double *k, char *s, bool missing) {
+  if (str) {
+    data_getstr(v, obs, s);
+    return missing || s[0];
+  }
+  *k = data_getnum(v, obs);
+  return missing || *k < sys_missing;
+}
+
 // Whether observation obs enters, with its values read into *r.
 bool tabsum_obs(int32_t obs, const SumTable &t, SumRecord *r) {
   if (obs_range.if_given && !cmd_touse(obs)) return false;
@@ -91,22 +102,8 @@ bool tabsum_obs(int32_t obs, const SumTable &t, SumRecord *r) {
   r->y = data_getnum(t.resp, obs);
   if (!(r->y < sys_missing)) return false;
   r->obs = obs;
-  if (t.str1) {
-    data_getstr(t.v1, obs, r->s1);
-    if (!t.missing && !r->s1[0]) return false;
-  } else {
-    r->k1 = data_getnum(t.v1, obs);
-    if (!t.missing && !(r->k1 < sys_missing)) return false;
-  }
-  if (!t.v2) return true;
-  if (t.str2) {
-    data_getstr(t.v2, obs, r->s2);
-    if (!t.missing && !r->s2[0]) return false;
-  } else {
-    r->k2 = data_getnum(t.v2, obs);
-    if (!t.missing && !(r->k2 < sys_missing)) return false;
-  }
-  return true;
+  return group_value(t.v1, t.str1, obs, &r->k1, r->s1, t.missing) &&
+         (!t.v2 || group_value(t.v2, t.str2, obs, &r->k2, r->s2, t.missing));
 }
 
 // The cell of the record, inserted empty when new; its index or -134.
@@ -587,15 +584,6 @@ int tabsum_find(const SumTable &t, double k1, const char *s1, double k2, const c
   }
   const int r = cmp_cell(t, k1, s1, k2, s2, t.cells[(size_t)lo]);
   return r == 0 ? lo : r < 0 ? ~lo : ~(lo + 1);
-}
-
-int tabsum_find_obs(const SumTable &t, int32_t obs) {
-  SumRecord r;
-  if (t.str1) data_getstr(t.v1, obs, r.s1);
-  else r.k1 = data_getnum(t.v1, obs);
-  if (t.v2 && t.str2) data_getstr(t.v2, obs, r.s2);
-  else if (t.v2) r.k2 = data_getnum(t.v2, obs);
-  return tabsum_find(t, r.k1, r.s1, r.k2, r.s2);
 }
 
 void SumAcc::add(const SumCell &x) {

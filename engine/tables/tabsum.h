@@ -62,8 +62,5 @@ struct SumAcc {
 [[nodiscard]] int tabsum_accumulate(SumTable *t);
 // The statistics of a set of accumulators.
 void tabsum_cell_stats(SumStats *st, const SumTable &t, const SumAcc &a);
-// The index of the cell holding the group values of observation obs, or
-// the one's complement of where it would go.
-int tabsum_find_obs(const SumTable &t, int32_t obs);
 // The index of the cell of group values (k1, s1, k2, s2), or its complement.
 int tabsum_find(const SumTable &t, double k1, const char *s1, double k2, const char *s2);
