@@ -25,6 +25,7 @@ tabdisp sd, cellvar(v1 nm)
 tabdisp sd, cellvar(v1 nm) totals
 * labels longer than the stub are cut, numbers are not; left and center
 tabdisp r, cellvar(v1 nm) stubwidth(6)
+tabdisp v2, cellvar(nm) stubwidth(4)
 tabdisp b1, cellvar(v1 nm) stubwidth(4) left center
 tabdisp r, cellvar(v2) format(%9.2f)
 tabdisp b1 c, cellvar(v2)
