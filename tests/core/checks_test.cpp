@@ -640,6 +640,21 @@ TEST(DisplayFormats, Merge) {
   for (const Row &r : rows) EXPECT_STREQ(dfmt_merge(r.fmt, r.data, out), r.want) << r.fmt << " " << r.data;
 }
 
+// Dates wider than the base become the kind's format at the base width (at
+// least 9); everything else merges as dfmt_merge does.
+TEST(DisplayFormats, MergeDate) {
+  struct Row {
+    const char *fmt, *data, *want;
+  };
+  const Row rows[] = {
+      {"%9.0g", "%9.2f", "%9.2f"}, {"%9.0g", "%td", "%td"},     {"%8.0g", "%td", "%td09"},
+      {"%9.0g", "%tc", "%tc09"},   {"%12.0g", "%tm", "%tm"},    {"%9.0g", "bad", "%9.0g"},
+  };
+  char out[DFMT_SIZE];
+  for (const Row &r : rows)
+    EXPECT_STREQ(dfmt_merge_date(r.fmt, r.data, out), r.want) << r.fmt << " " << r.data;
+}
+
 TEST(DisplayFormats, RightJustify) {
   char buf[80] = "ab";
   txt_rjust(buf, 5);
