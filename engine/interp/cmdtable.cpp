@@ -98,6 +98,7 @@
 #include "engine/estim/mlogit.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
+#include "engine/tables/testcmd.h"
 #include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -116,7 +117,7 @@ static constexpr CmdEntry full_table[] = {
     {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
     {"_estimates", 4, 800, 0, estholds_cmd},
-    {"_test", 5},
+    {"_test", 5, 0, 0, test_cmd},
     {"_findhlpalias", 12},
     {"_gedi", 5},
     {"_GEEBT", 5},
