@@ -88,6 +88,55 @@ _test a
 display r(chi2) " " r(df)
 _test a, minimum
 display r(df) " " r(drop)
+* after _mlogit the forms of the row builder reach the user: one row per coefficient of [eq]
+drop _all
+input y x1 x2
+5 5 1
+5 2 1
+1 2 1
+2 5 0
+5 1 0
+2 3 0
+2 7 0
+2 3 0
+1 3 1
+5 6 0
+5 1 1
+1 7 1
+2 1 1
+1 4 1
+5 1 0
+1 7 1
+1 7 1
+5 8 0
+2 1 0
+1 9 1
+1 3 0
+5 5 0
+2 2 0
+1 6 1
+1 4 1
+5 4 0
+2 3 0
+1 5 1
+2 4 0
+2 2 0
+2 3 0
+1 8 1
+2 5 1
+2 7 0
+5 1 0
+1 7 0
+end
+quietly _mlogit y x1 x2, tolerance(1e-10)
+_test [2]
+display r(df) " " r(chi2) " " r(p)
+_test [2]x1 [5]x1
+display r(df) " " r(chi2) " " r(p)
+quietly _test [5]x2
+display reldif(r(chi2), ([5]_b[x2]/[5]_se[x2])^2) < 1e-12
+capture noisily _test q
+display _rc
 * refusals: no estimates, no variance
 ereturn clear
 capture noisily _test a
