@@ -99,6 +99,7 @@
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "engine/tables/testcmd.h"
+#include "engine/tables/tobit.h"
 #include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -112,7 +113,7 @@ static constexpr CmdEntry full_table[] = {
     {"_cls", 4},
     {"_cluster", 8},
     {"_clustermat", 11},
-    {"_cnreg", 6},
+    {"_cnreg", 6, 0, 0, cnreg_cmd},
     {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
@@ -147,7 +148,7 @@ static constexpr CmdEntry full_table[] = {
     {"_rotate_mat", 11},
     {"_rmcoll", 7, 0, 0, rmcoll_cmd},
     {"_svy", 4, 0, 0, svy_cmd},
-    {"_tobit", 6},
+    {"_tobit", 6, 0, 0, tobit_cmd},
     {"_tsnatscale", 9},
     {"_XTRENORM", 9},
     {"_XTLLCalc", 6},
