@@ -117,11 +117,12 @@ int tobit_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int n
     } else if ((cls == LEFT && z > 6) || (cls == RIGHT && z < -6)) {
       continue;
     } else if ((cls == LEFT && z < -10) || (cls == RIGHT && z > 10)) {
-      // The log of the normal tail from the asymptotic series of the Mills ratio.
-      const double z2 = z * z;
-      const double t = std::fabs(z) / (1 + (-1 + (3 + (-15 + 105 / z2) / z2) / z2) / z2);
-      l = -0.5 * (LN_2PI + z2) - std::log(t);
-      m = z < 0 ? t : -t;
+      // Far in the tail the probability is taken as its logarithm (a
+      // series of the Mills ratio truncated after 105/z^8 is off by 1e-8
+      // there), and the ratio of density to probability from the two logs.
+      const double lp = fn_lnnormal(cls == LEFT ? z : -z);
+      l = lp;
+      m = (cls == LEFT ? 1 : -1) * std::exp(fn_lnnormalden(z) - lp);
       o = -m * (z + m);
     } else {
       const double u = cls == LEFT ? z : -z;
