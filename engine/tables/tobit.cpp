@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -78,40 +79,66 @@ int tobit_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int n
   }
   double *x = static_cast<double *>(mem_alloc((uint32_t)(ms * sizeof(double))));
   if (!x) return err_report(909);
-  const bool tobit = w->lim->censvar == 0;
+  // Each observation's record is found once; the cells are read at their
+  // offsets in it.
+  struct Cell {
+    size_t off = 0;
+    int type = 0;
+  };
+  auto cell = [](int v) {
+    return v > 0 ? Cell{(size_t)var_table.offsets[v - 1], var_table.types[v - 1]} : Cell{};
+  };
+  std::vector<Cell> cov((size_t)ncov);
+  for (int j = 0; j < ncov; ++j) cov[(size_t)j] = cell(w->cov[(size_t)j]);
+  const Cell dep = cell(w->depvar), wcell = cell(w->weight), off = cell(ctl->offset_var),
+             cens = cell(w->lim->censvar);
+  const size_t mark = (size_t)var_table.offsets[w->marker - 1];
+  const CensorLimits *lim = w->lim;
+  const bool tobit = lim->censvar == 0;
+  const double ln_sigma = std::log(sigma);
   double sum = 0;
   for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
     if (poll_step()) {
       mem_free(x);
       return 1;
     }
-    if (!data_getbyte(w->marker, i)) continue;
-    double wt = weight_at(w, i);
-    double sig = sigma, s = 1;
+    const unsigned char *rec = data_recordptr(i);
+    if (!rec[mark]) continue;
+    double wt = w->weight ? cell_value(rec + wcell.off, wcell.type) : 1.0;
+    double sig = sigma, s = 1, ln_sig = ln_sigma;
     if (w->aweights) {
       s = 1 / std::sqrt(wt);
       sig = sigma * s;
+      ln_sig = std::log(sig);
       wt = 1;
     }
     double eta = 0;
     for (int j = 0; j < ncov; ++j) {
-      x[j] = data_getnum(w->cov[(size_t)j], i);
+      x[j] = cell_value(rec + cov[(size_t)j].off, cov[(size_t)j].type);
       eta += x[j] * b[j];
     }
     if (ctl->cons) {
       x[ncov] = 1;
       eta += b[ncov];
     }
-    if (ctl->offset_var) eta += data_getnum(ctl->offset_var, i);
-    const double y = data_getnum(w->depvar, i);
-    const int cls = censor_class(w, i, y);
+    if (ctl->offset_var) eta += cell_value(rec + off.off, off.type);
+    const double y = cell_value(rec + dep.off, dep.type);
+    int cls = UNCENSORED;
+    if (!tobit) {
+      const double c = cell_value(rec + cens.off, cens.type);
+      cls = c < 0 ? LEFT : c > 0 ? RIGHT : UNCENSORED;
+    } else if (lim->ll_given && y <= lim->ll) {
+      cls = LEFT;
+    } else if (lim->ul_given && y >= lim->ul) {
+      cls = RIGHT;
+    }
     double ystar = y;
-    if (tobit && cls == LEFT) ystar = w->lim->ll;
-    if (tobit && cls == RIGHT) ystar = w->lim->ul;
+    if (tobit && cls == LEFT) ystar = lim->ll;
+    if (tobit && cls == RIGHT) ystar = lim->ul;
     const double z = (ystar - eta) / sig;
     double l, m, o;
     if (cls == UNCENSORED) {
-      l = -0.5 * (LN_2PI + z * z) - std::log(sig);
+      l = -0.5 * (LN_2PI + z * z) - ln_sig;
       m = -z;
       o = -1;
     } else if ((cls == LEFT && z > 6) || (cls == RIGHT && z < -6)) {
@@ -294,8 +321,10 @@ int tobit_fit(MlControl *ctl, TobitWork *w, bool fweights) {
   w->lim->count[0] = s.count[0];
   w->lim->count[1] = s.count[1];
   w->lim->count[2] = s.count[2];
-  const int nvar = parsed_varlist.count;  // the dependent variable and the regressors
-  if (!((double)s.rows > nvar - 1 + (ctl->cons ? 1 : 0))) {
+  // More observations than parameters: the dependent variable and the
+  // regressors, and one more with a constant.
+  const int nvar = parsed_varlist.count;
+  if (!(s.rows > nvar + (ctl->cons ? 1 : 0))) {
     (void)err_report(2001);
     return 2000;
   }

@@ -63,8 +63,10 @@ capture noisily _tobit y x1 [pw=w], ll(0)
 display _rc
 capture noisily _tobit y x1, ul(-10)
 display _rc
-capture noisily _tobit y x1 x2 in 1/3, ll(-10)
+capture noisily _tobit y x1 x2 in 1/4, ll(-10)
 display _rc
+quietly _tobit y x1 x2 in 1/5, ll(-10)
+display e(N)
 capture noisily _tobit y x1, ll(0) bogus
 display _rc
 quietly _regress y x1
