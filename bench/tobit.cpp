@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "bench/data_area.h"
+#include "bench/timing.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/objstore.h"
@@ -67,12 +67,6 @@ bool engine_ready() {
   openblas_set_num_threads(1);
   state = 1;
   return true;
-}
-
-double seconds_of(auto &&f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // Evaluations of the censored-normal likelihood with its derivatives and a
@@ -128,23 +122,22 @@ double floor_newton(int steps) {
 
 void BM_TobitFiveCovariates(benchmark::State &state) {
   if (!engine_ready()) return state.SkipWithError("no data area");
-  double best_cmd = 1e300, best_floor = 1e300;
+  BenchTook cmd, floor;
   int steps = 0;
   for (auto _ : state) {
     int rc = 0;
-    best_cmd = std::min(best_cmd, seconds_of([&] { rc = bench_exec("quietly _tobit y x1-x5, ll(0)"); }));
+    cmd.keep_best(bench_time_of([&] { rc = bench_exec("quietly _tobit y x1-x5, ll(0)"); }));
     if (rc) return state.SkipWithError("the command failed");
-    MlControl ctl;
     const void *p = obj_lookup("probit", 5);
     if (!p) return state.SkipWithError("no fit record");
-    memcpy(&ctl, p, sizeof ctl);
-    steps = ctl.iter + 1;  // each iteration evaluates once, with the start
-    best_floor = std::min(best_floor, seconds_of([&] { floor_newton(steps); }));
+    // Each iteration of the full model evaluates once, with the start.
+    steps = static_cast<const MlControl *>(p)->iter + 1;
+    floor.keep_best(bench_time_of([&] { floor_newton(steps); }));
   }
-  state.counters["ns_per_obs"] = best_cmd * 1e9 / OBS;
-  state.counters["floor_ns_per_obs"] = best_floor * 1e9 / OBS;
+  state.counters["ns_per_obs"] = cmd.cpu * 1e9 / OBS;
+  state.counters["floor_ns_per_obs"] = floor.cpu * 1e9 / OBS;
   state.counters["steps"] = steps;
-  state.counters["ratio"] = best_cmd / best_floor;
+  state.counters["ratio"] = cmd.cpu / floor.cpu;
 }
 
 BENCHMARK(BM_TobitFiveCovariates)->Unit(benchmark::kMillisecond)->Iterations(3);

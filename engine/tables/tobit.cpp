@@ -49,16 +49,18 @@ bool by_failed = false;
 
 TobitWork *work_of(const MlControl *ctl) { return static_cast<TobitWork *>(ctl->model_data); }
 
-// The class of an observation with dependent value y.
-int censor_class(const TobitWork *w, int32_t i, double y) {
-  const CensorLimits *lim = w->lim;
-  if (lim->censvar) {
-    const double c = data_getnum(lim->censvar, i);
-    return c < 0 ? LEFT : c > 0 ? RIGHT : UNCENSORED;
-  }
+// The class of an observation with dependent value y and, under _cnreg,
+// censoring value c.
+inline int censor_class_of(const CensorLimits *lim, double y, double c) {
+  if (lim->censvar) return c < 0 ? LEFT : c > 0 ? RIGHT : UNCENSORED;
   if (lim->ll_given && y <= lim->ll) return LEFT;
   if (lim->ul_given && y >= lim->ul) return RIGHT;
   return UNCENSORED;
+}
+
+int censor_class(const TobitWork *w, int32_t i, double y) {
+  const CensorLimits *lim = w->lim;
+  return censor_class_of(lim, y, lim->censvar ? data_getnum(lim->censvar, i) : 0);
 }
 
 double weight_at(const TobitWork *w, int32_t i) { return w->weight ? data_getnum(w->weight, i) : 1.0; }
@@ -123,15 +125,7 @@ int tobit_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int n
     }
     if (ctl->offset_var) eta += cell_value(rec + off.off, off.type);
     const double y = cell_value(rec + dep.off, dep.type);
-    int cls = UNCENSORED;
-    if (!tobit) {
-      const double c = cell_value(rec + cens.off, cens.type);
-      cls = c < 0 ? LEFT : c > 0 ? RIGHT : UNCENSORED;
-    } else if (lim->ll_given && y <= lim->ll) {
-      cls = LEFT;
-    } else if (lim->ul_given && y >= lim->ul) {
-      cls = RIGHT;
-    }
+    const int cls = censor_class_of(lim, y, tobit ? 0 : cell_value(rec + cens.off, cens.type));
     double ystar = y;
     if (tobit && cls == LEFT) ystar = lim->ll;
     if (tobit && cls == RIGHT) ystar = lim->ul;
