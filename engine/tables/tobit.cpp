@@ -532,7 +532,12 @@ int censored_cmd(bool tobit) {
   if (int rc = opt_finish()) return rc;
   if (have_list) {
     ctl.nonfreq = weight_spec.given && weight_spec.type != WGT_FW;
-    if (int rc = estimate(&ctl, &lim)) return est_rc_byok(rc);
+    if (int rc = estimate(&ctl, &lim)) {
+      // A skipped last group still reports an earlier group's non-convergence.
+      rc = est_rc_byok(rc);
+      if (!rc && by_failed && by_state.last_group) rc = err_report(430);
+      return rc;
+    }
   }
   if (est_kind != (tobit ? KIND_TOBIT : KIND_CNREG)) return err_report(301);
   int rc = display(coef);

@@ -92,3 +92,6 @@ replace g = 5 in 40
 sort g
 capture noisily by g: _tobit y x1, ll(0) nocoef
 display _rc " " e(N)
+* a skipped last group still ends the command with an earlier group's 430
+capture noisily by g: _tobit y x1, ll(0) noconstant iterate(1) nocoef
+display _rc
