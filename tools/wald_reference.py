@@ -7,6 +7,8 @@ from fractions import Fraction as Fr
 
 import mpmath
 
+from regress_exact import solve
+
 mpmath.mp.dps = 30
 
 x1 = list(range(1, 13))
@@ -16,17 +18,7 @@ y = [3, 4, 7, 10, 13, 11, 14, 19, 17, 23, 25, 22]
 
 def inverse(A):
     n = len(A)
-    M = [[Fr(v) for v in row] + [Fr(int(i == j)) for j in range(n)] for i, row in enumerate(A)]
-    for c in range(n):
-        p = next(r for r in range(c, n) if M[r][c] != 0)
-        M[c], M[p] = M[p], M[c]
-        piv = M[c][c]
-        M[c] = [v / piv for v in M[c]]
-        for r in range(n):
-            if r != c and M[r][c] != 0:
-                f = M[r][c]
-                M[r] = [a - f * b for a, b in zip(M[r], M[c])]
-    return [row[n:] for row in M]
+    return solve([[Fr(v) for v in row] for row in A], [Fr(0)] * n)[1]
 
 
 def mul(A, B):
