@@ -131,6 +131,12 @@ int test_spec_kind(char *text) {
   return 2;
 }
 
+char *test_spec_equals(char *text) {
+  char *from = text;
+  if (*text == '[') from = strchr(text, ']');
+  return strchr(from ? from : text, '=');
+}
+
 int32_t test_coef_column(int32_t e, int32_t j, const MatrixView *b, const TestRequest *req,
                          bool complain) {
   if (req->result_class != 7) return e * (b->el ? b->cols : 0) + j;

@@ -11,6 +11,8 @@ struct MatrixView;
 // 0 "[" without "]", 1 an equation, 2 a coefficient list, 3 "[eq]",
 // 4 "[eq]: list", 5 "[eq1=eq2]", 6 "[eq1=eq2]: list", 7 empty or ",".
 int test_spec_kind(char *text);
+// The "=" of an equation: the first after a leading "[...]", or null.
+char *test_spec_equals(char *text);
 
 // Builds the rows of the specification in the tokenizer into the request's
 // target (in the current matrix type), after its rows with accumulate,

@@ -99,6 +99,8 @@
 #include "engine/estim/mlogit.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
+#include "engine/tables/testcmd.h"
+#include "engine/tables/tobit.h"
 #include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -112,12 +114,12 @@ static constexpr CmdEntry full_table[] = {
     {"_cls", 4},
     {"_cluster", 8},
     {"_clustermat", 11},
-    {"_cnreg", 6},
+    {"_cnreg", 6, 0, 0, cnreg_cmd},
     {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},
     {"_dialog", 7},
     {"_estimates", 4, 800, 0, estholds_cmd},
-    {"_test", 5},
+    {"_test", 5, 0, 0, test_cmd},
     {"_findhlpalias", 12},
     {"_gedi", 5},
     {"_GEEBT", 5},
@@ -147,7 +149,7 @@ static constexpr CmdEntry full_table[] = {
     {"_rotate_mat", 11},
     {"_rmcoll", 7, 0, 0, rmcoll_cmd},
     {"_svy", 4, 0, 0, svy_cmd},
-    {"_tobit", 6},
+    {"_tobit", 6, 0, 0, tobit_cmd},
     {"_tsnatscale", 9},
     {"_XTRENORM", 9},
     {"_XTLLCalc", 6},

@@ -42,12 +42,9 @@ int cns_apply(const char *stored, TestRequest req) {
   if (form == 0) return err_report(198);
   req.form = form;
   if (form == 1) {
-    // Split at the "=" after any leading brackets.
     char *p = buf.data();
     while (*p == ' ') ++p;
-    char *from = p;
-    if (*p == '[') from = strchr(p, ']');
-    char *eq = strchr(from ? from : p, '=');
+    char *eq = test_spec_equals(p);
     if (!eq) return err_report(198);
     *eq = 0;
     return test_linear_row(&req, p, eq + 1);
@@ -103,15 +100,20 @@ int cns_context_init(TestRequest *req) {
   *req = TestRequest();
   const int cls = est_kind_class();
   if (cls != 1 && cls != 3 && cls != 4 && cls != 6 && cls != 7) return 9501;
+  if (int rc = test_request_names(req, cls)) return rc;
+  snprintf(req->target, sizeof req->target, "Cns");
+  req->accumulate = true;
+  return 0;
+}
+
+int test_request_names(TestRequest *req, int cls) {
   void *c = obj_lookup("colnames", EST_STRIPE_OBJTYPE);
   if (!c) return 9502;
   MatrixView b;
   mat_cur_type = EST_POSTED_OBJTYPE;
   mat_open("_b", &b);
   if (!b.hdr) return 9503;
-  snprintf(req->target, sizeof req->target, "Cns");
   req->result_class = cls;
-  req->accumulate = true;
   req->names = static_cast<const StripeElement *>(c);
   req->label_count = (int32_t)(obj_head(c)->size / sizeof(StripeElement));
   req->name_count = req->label_count;

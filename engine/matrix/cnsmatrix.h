@@ -8,6 +8,10 @@ struct TestRequest;
 // results of a class without constraints, 9502 without "colnames", 9503
 // without "_b".
 [[nodiscard]] int cns_context_init(TestRequest *req);
+// The coefficients of the request from "colnames" and "_b" for results of
+// class cls (under class 4 one name per column, k all elements): 9502
+// without "colnames", 9503 without "_b".
+[[nodiscard]] int test_request_names(TestRequest *req, int cls);
 // Builds "Cns" from spec (a user matrix name, or constraint numbers and
 // ranges) under estimation kind kind; est_kind and est_tsop are left 0.
 [[nodiscard]] int cns_build_for(int kind, const char *spec);

@@ -25,6 +25,7 @@
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matwork.h"
 #include "engine/multivar/anova.h"
+#include "engine/multivar/anovatermset.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
@@ -376,26 +377,40 @@ void stored_rows(const AnovaDesign *d, const RegressSummary &s, std::vector<Row>
 
 // ---- the table ---------------------------------------------------------------
 
-// The label of a term: names shortened to 11, joined by their operators,
-// broken into lines of fewer than 24 characters, at most four ("etc." last).
-std::vector<std::string> term_label(const AnovaDesign *d, const unsigned char *t) {
+// Lines of words (each with what follows it: an operator, a blank or
+// nothing) broken before a word that would take a line to width, at most
+// four lines, "etc." the fourth when more would be needed.  A blank that
+// ends a line is dropped.
+std::vector<std::string> label_lines(const std::vector<std::string> &words,
+                                     const std::vector<std::string> &after, size_t width) {
   std::vector<std::string> lines(1);
-  const int n = term_n(t);
-  for (int i = 0; i < n; ++i) {
-    char buf[48];
-    std::string name = abbrev_name(anova_var_name(d, term_var(t, i), buf), 11);
-    const bool op = i + 1 < n;
-    if (!lines.back().empty() && lines.back().size() + name.size() + (op ? 1 : 0) >= 24) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (!lines.back().empty() &&
+        lines.back().size() + words[i].size() + (after[i].empty() ? 0 : 1) >= width) {
       if (lines.size() == 4) {
         lines.back() = "etc.";
         return lines;
       }
+      if (lines.back().back() == ' ') lines.back().pop_back();
       lines.emplace_back();
     }
-    lines.back() += name;
-    if (op) lines.back() += term_op(t, i) == AOP_BAR ? "|" : "*";
+    lines.back() += words[i] + after[i];
   }
+  if (!lines.back().empty() && lines.back().back() == ' ') lines.back().pop_back();
   return lines;
+}
+
+// The label of a term: names shortened to 11, joined by their operators,
+// broken into lines of fewer than 24 characters, at most four ("etc." last).
+std::vector<std::string> term_label(const AnovaDesign *d, const unsigned char *t) {
+  std::vector<std::string> words, after;
+  const int n = term_n(t);
+  for (int i = 0; i < n; ++i) {
+    char buf[48];
+    words.push_back(abbrev_name(anova_var_name(d, term_var(t, i), buf), 11));
+    after.push_back(i + 1 < n ? (term_op(t, i) == AOP_BAR ? "|" : "*") : "");
+  }
+  return label_lines(words, after, 24);
 }
 
 void text(const char *s) {
@@ -453,6 +468,18 @@ void table_row(const std::vector<std::string> &labels, double ss, double F, int 
   pump_pending();
 }
 
+// The column heads and the rule under them.
+void table_header(int type, int w) {
+  out_newline();
+  out_class = OUT_TEXT;
+  out_spaces(18);
+  text("Source {c |}");
+  text(type == 2 ? "    Seq. SS     " : "  Partial SS    ");
+  text("df       MS           F     Prob > F");
+  out_newline();
+  rule(w);
+}
+
 int show_table(const AnovaDesign *d, const RegressSummary &s, int type, const std::vector<Row> &rows) {
   if (out_threshold >= 3) return 0;
   std::vector<std::vector<std::string>> labels;
@@ -484,14 +511,7 @@ int show_table(const AnovaDesign *d, const RegressSummary &s, int type, const st
   text("Adj R-squared =");
   if (!is_missing(s.r2_a)) num("%8.4f", s.r2_a);
   out_newline();
-  out_newline();
-  out_class = OUT_TEXT;
-  out_spaces(18);
-  text("Source {c |}");
-  text(type == 2 ? "    Seq. SS     " : "  Partial SS    ");
-  text("df       MS           F     Prob > F");
-  out_newline();
-  rule(w);
+  table_header(type, w);
   table_row({"Model"}, s.mss, s.F, s.df_m, s.df_r);
   blank_row();
   bool P = false;
@@ -550,4 +570,80 @@ int anova_ss(AnovaDesign *d, bool display) {
   if (int rc = compute_rows(f, type, &rows)) return rc;
   if (!display) return store_rows(f, type, rows);
   return show_table(d, s, type, rows);
+}
+
+std::vector<std::string> anova_termset_label(const AnovaDesign *d, const AnovaTermSet *s) {
+  std::vector<std::string> words, after;
+  int32_t a = 0;
+  for (int t = 0; t < s->n_terms; ++t) {
+    const int32_t e = s->term_end[(size_t)t];
+    for (int32_t i = a; i < e; ++i) {
+      char buf[48];
+      words.push_back(abbrev_name(anova_var_name(d, s->elem[(size_t)i], buf), 11));
+      const uint8_t op = s->joiner[(size_t)i];
+      after.push_back(op == AOP_BAR ? "|" : op == AOP_STAR ? "*" : (t + 1 < s->n_terms ? " " : ""));
+    }
+    a = e;
+  }
+  return label_lines(words, after, 25);
+}
+
+namespace {
+
+// The sum of squares of a set: its hypothesis "H", then the quadratic form.
+int set_ss(Fit &f, const AnovaTermSet *s, Stat *out) {
+  std::vector<int32_t> numbers;
+  if (int rc = anova_hypothesis(f.d, s, &numbers)) return rc;
+  *out = Stat{};
+  MatrixView Hv;
+  mat_cur_type = POSTED;
+  mat_open("H", &Hv);
+  const int m = Hv.hdr ? Hv.rows : 0;
+  if (m == 0) return 0;
+  if (Hv.cols != f.k) return err_report(503);
+  std::vector<double> H((size_t)m * f.k);
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < f.k; ++j) H[(size_t)i * f.k + j] = mat_el(&Hv, i, j);
+  mat_drop_ns("H", POSTED);
+  return hyp_ss(f, H, m, out);
+}
+
+}  // namespace
+
+int anova_test_terms(const AnovaDesign *d, const AnovaTermSet *set, const AnovaTermSet *err) {
+  if (!set || set->n_terms == 0) return 0;
+  Fit f;
+  if (int rc = load_fit(d, &f)) return rc;
+  Stat num, den;
+  if (int rc = set_ss(f, set, &num)) return rc;
+  const bool with_err = err && err->n_terms > 0;
+  double F = num.F, rss = f.s.rss;
+  int df_r = f.s.df_r;
+  if (with_err) {
+    if (int rc = set_ss(f, err, &den)) return rc;
+    const bool ok = num.df != 0 && den.df != 0 && !is_missing(den.ss) && den.ss != 0 &&
+                    !is_missing(num.ss);
+    F = ok ? (num.ss / num.df) / (den.ss / den.df) : sys_missing;
+    rss = den.ss;
+    df_r = den.df;
+  }
+  const std::vector<std::string> lab = anova_termset_label(d, set);
+  const std::vector<std::string> elab =
+      with_err ? anova_termset_label(d, err) : std::vector<std::string>{"Residual"};
+  size_t longest = 0;
+  for (const auto *v : {&lab, &elab})
+    for (const std::string &l : *v) longest = std::max(longest, l.size());
+  const int w = 1 + (int)std::max<size_t>(10, longest);
+  if (out_threshold < 3) {
+    table_header(1, w);
+    table_row(lab, num.ss, F, num.df, df_r);
+    table_row(elab, rss, sys_missing, df_r, 0);
+  }
+  int rc = rret_setnum("ss", num.ss);
+  if (!rc) rc = rret_setnum("df", num.df);
+  if (!rc) rc = rret_setnum("rss", rss);
+  if (!rc) rc = rret_setnum("df_r", df_r);
+  if (!rc) rc = rret_setnum("F", F);
+  if (rc) return rc;
+  return break_pending ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 // hypothesis matrix "H" of a set.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct AnovaDesign;
@@ -31,3 +32,14 @@ void anova_termset_prepare(AnovaTermSet *s);
 // rows into numbers.  0 or a code.
 [[nodiscard]] int anova_hypothesis(const AnovaDesign *d, const AnovaTermSet *s,
                                    std::vector<int32_t> *numbers);
+
+// The F test of the set's terms against the residual, or against the
+// error set when it has terms: the table of partial sums of squares and
+// r(ss), r(df), r(rss), r(df_r), r(F).  An empty set does nothing.  301
+// without the regression summary, 908, 909, or the hypothesis's codes.
+[[nodiscard]] int anova_test_terms(const AnovaDesign *d, const AnovaTermSet *set,
+                                   const AnovaTermSet *err);
+// The label of a set in rows of the test table: names shortened to 11,
+// "*" or "|" inside a term, a blank between terms, lines below 25
+// characters, at most four ("etc." the fourth when more would be needed).
+std::vector<std::string> anova_termset_label(const AnovaDesign *d, const AnovaTermSet *s);
