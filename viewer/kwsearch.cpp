@@ -150,7 +150,9 @@ struct FileSearch {
   void print_detail(std::string text) {
     if (!q.detail) return;
     if (text.compare(0, 4, "FAQS") == 0) {
-      const std::string target = KW_FAQ_ADDRESS + text.substr(4);
+      size_t from = 4;
+      while (from < text.size() && is_blank(text[from])) ++from;
+      const std::string target = KW_FAQ_ADDRESS + text.substr(from);
       text = "@browser:" + target + "!" + target + "@";
     } else if (!text.empty() && text[0] == '.') {
       text.erase(0, 1);
@@ -298,6 +300,7 @@ void print_heading(const std::string &keys, bool local, bool web) {
 
 // Searches one file by its full name; the search's code.
 int search_path(KeywordQuery &q, const char *path) {
+  out_reset_qtag();
   out_qtag("{n6hlp}\n");
   return kw_search_file(q, path);
 }
@@ -328,6 +331,13 @@ int search_local(KeywordQuery &q, const std::string &using_name) {
     if (int rc = search_path(q, path)) return rc;
   }
   return 0;
+}
+
+// r(matches) and r(entries), in place of what r() held.
+int post_counts(int matches, int entries) {
+  rret_clear();
+  if (int rc = rret_setnum("matches", matches)) return rc;
+  return rret_setnum("entries", entries);
 }
 
 void end_of_search() {
@@ -455,8 +465,7 @@ int search_cmd() {
   }
   const bool web = all || net;
   const bool search_here = !net || all;
-  if (int rc = rret_setnum("matches", 0)) return rc;
-  if (int rc = rret_setnum("entries", 0)) return rc;
+  if (int rc = post_counts(0, 0)) return rc;
   out_reset_qtag();
   out_qtag("{title:Keyword search}\n");
   print_heading(keys, search_here, web);
@@ -470,8 +479,7 @@ int search_cmd() {
     if (int rc = web_search(keys.c_str(), "bds", false, false, false)) return rc;
   }
   end_of_search();
-  if (int rc = rret_setnum("matches", q.matches)) return rc;
-  return rret_setnum("entries", q.entries);
+  return post_counts(q.matches, q.entries);
 }
 
 int kw_search_page(const char *text) {
