@@ -1,4 +1,4 @@
-* the help line printer: long lines split and cut, the end mark, CR/LF/CR LF/LF CR alike, INCLUDE files and their depth limit
+* the help line printer: long lines split and cut, the end mark, a last line without its end, CR/LF/CR LF/LF CR alike, INCLUDE files and their depth limit
 global S_ADO "help_lines.hf;BASE"
 set loghelp on
 program define wr
@@ -20,6 +20,11 @@ wr eof.hlp
 file write h "before the mark" _n _char(26) "the mark line" _n "not shown" _n
 file close h
 chelp eof
+* a last line without its line end is still printed
+wr nonl.hlp
+file write h "first" _n "last, without a line end"
+file close h
+chelp nonl
 * the same lines with each of the four line ends
 local k 0
 foreach eol in "_char(13)" "_char(10)" "_char(13) _char(10)" "_char(10) _char(13)" {

@@ -43,3 +43,13 @@ display _rc
 search reg, using(kwsearch.hf/nuvra1) nodetail
 capture noisily search x, net
 display _rc
+* searchdefault net: the web only; all: both
+set searchdefault net
+capture noisily search reg
+display _rc
+set searchdefault all
+capture noisily search reg, nodetail
+display _rc
+capture noisily search reg, local nodetail
+display _rc
+set searchdefault local
