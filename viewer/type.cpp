@@ -8,14 +8,13 @@
 
 #include "engine/core/filexfer.h"
 #include "engine/core/options.h"
-#include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
-#include "engine/interp/tokenizer.h"
 #include "engine/interp/which.h"
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/paths.h"
+#include "viewer/which.h"
 #include "w/console.h"
 
 namespace {
@@ -66,15 +65,7 @@ int type_show_qtag(const char *path) {
 }
 
 int type_cmd() {
-  tok_pushback("using");
-  cmd_state.varlist_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.using_mode = 1;
-  cmd_state.exp_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = which_parse_using()) return rc;
   const bool showtabs = opt_find("showtabs", 1, false) > 0;
   const bool asis = opt_find("asis", 1, false) > 0;
   const bool qtag = !asis && opt_find("qtag", 4, false) > 0;
