@@ -98,6 +98,7 @@
 #include "engine/estim/mlogit.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
+#include "net/sysdir.h"
 #include "viewer/help.h"
 #include "viewer/kwsearch.h"
 #include "viewer/type.h"
@@ -338,7 +339,7 @@ static constexpr CmdEntry full_table[] = {
     {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2, 0, 0, summarize_cmd},
     {"syntax", 6, 0, 0, syntax_cmd},
-    {"sysdir", 6},
+    {"sysdir", 6, 0, 0, sysdir_cmd},
     {"subwin", 6},
     {"sysmenu", 7},
     {"serset", 6},
