@@ -50,7 +50,10 @@ int64_t file_read(int fd, void *buffer, int64_t len) {
   if (file_read_hook) return file_read_hook(fd, buffer, len);
   return transfer(fd, buffer, len, one_read);
 }
+file_write_fn file_write_hook = nullptr;
+
 int64_t file_write(int fd, const void *buffer, int64_t len) {
+  if (file_write_hook) return file_write_hook(fd, buffer, len);
   return transfer(fd, buffer, len, one_write);
 }
 
