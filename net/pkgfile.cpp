@@ -144,6 +144,17 @@ int requirement(PackageRecord *rec, const std::string &file) {
   return 601;
 }
 
+// Appends text to a pool of size bytes (the last never used); its place,
+// or null when it does not fit.
+const char *pool_store(char *pool, int32_t *used, int32_t size, const char *text) {
+  const size_t n = strlen(text) + 1;
+  if (*used + n > (size_t)size - 1) return nullptr;
+  char *at = pool + *used;
+  memcpy(at, text, n);
+  *used += (int32_t)n;
+  return at;
+}
+
 void today(char *out) {
   const time_t now = time(nullptr);
   tm t{};
@@ -166,12 +177,7 @@ void pkg_clear(PackageRecord *rec) {
 }
 
 const char *pkg_store_text(PackageRecord *rec, const char *text) {
-  const size_t n = strlen(text) + 1;
-  if (rec->pool_used + n > PKG_POOL_SIZE - 1) return nullptr;
-  char *at = rec->pool + rec->pool_used;
-  memcpy(at, text, n);
-  rec->pool_used += (int32_t)n;
-  return at;
+  return pool_store(rec->pool, &rec->pool_used, PKG_POOL_SIZE, text);
 }
 
 int pkg_read(PackageRecord *rec, TextStream *ts, int mode) {
@@ -269,12 +275,7 @@ void toc_clear(SiteTable *t) {
 }
 
 const char *toc_store_text(SiteTable *t, const char *text) {
-  const size_t n = strlen(text) + 1;
-  if (t->pool_used + n > TOC_POOL_SIZE - 1) return nullptr;
-  char *at = t->pool + t->pool_used;
-  memcpy(at, text, n);
-  t->pool_used += (int32_t)n;
-  return at;
+  return pool_store(t->pool, &t->pool_used, TOC_POOL_SIZE, text);
 }
 
 int toc_read(SiteTable *t, TextStream *ts) {

@@ -126,11 +126,12 @@ int replace_trk(const char *dir, const std::string &content) {
   return 0;
 }
 
-// Reads the records of nuvra.trk in order, each with its ordinal, handing
-// each to fn until it returns nonzero: that value, 0 at the end, or 1 after
-// Break; -601 when the file cannot be opened.
+// Reads the records of nuvra.trk in order, each with its ordinal, into
+// *rec (which fn may point elsewhere for the next ones), handing each to fn
+// until it returns nonzero: that value, 0 at the end, or 1 after Break;
+// -601 when the file cannot be opened.
 template <typename Fn>
-int each_record(const char *dir, PackageRecord *rec, Fn fn) {
+int each_record(const char *dir, PackageRecord *&rec, Fn fn) {
   TextStream ts;
   if (trk_open(&ts, dir)) return -601;
   int rc = 0;
@@ -273,7 +274,8 @@ int trk_file_used(const char *dir, const char *file, int32_t ordinal) {
   const std::string name = slashed(file);
   if (!file_exists(in_dir(dir, name.c_str()).c_str())) return -2;
   auto other = std::make_unique<PackageRecord>();
-  const int rc = each_record(dir, other.get(), [&](const PackageRecord *r) {
+  PackageRecord *into = other.get();
+  const int rc = each_record(dir, into, [&](const PackageRecord *r) {
     if (r->ordinal == ordinal) return 0;
     for (int i = 0; i < r->nfiles; ++i)
       if (lowered(slashed(r->files[i])) == lowered(name)) return -1;
@@ -302,7 +304,8 @@ int trk_remove(PackageRecord *rec, const char *dir) {
   }
   std::string content = trk_header_text(counter);
   auto other = std::make_unique<PackageRecord>();
-  const int rc = each_record(dir, other.get(), [&](const PackageRecord *r) {
+  PackageRecord *into = other.get();
+  const int rc = each_record(dir, into, [&](const PackageRecord *r) {
     if (r->ordinal != rec->ordinal) content += trk_record_text(r, false);
     return 0;
   });
@@ -333,38 +336,20 @@ bool trk_search(const PackageRecord *rec, const char *text) {
 int trk_find(PackageRecord *rec, const PackageCriterion &c, const char *dir) {
   const bool first_wins = c.ordinal > 0 || c.track_no >= 0;
   auto scratch = std::make_unique<PackageRecord>();
-  PackageRecord *into = rec;
+  PackageRecord *into = rec;  // the records after the first match go to scratch
   bool found = false;
-  TextStream ts;
-  if (trk_open(&ts, dir)) return err_notfound("package");
-  int rc = 0;
-  for (int32_t ordinal = 1; rc == 0; ++ordinal) {
-    if (poll_step()) {
-      rc = 1;
-      break;
+  const int rc = each_record(dir, into, [&](const PackageRecord *r) {
+    if (!trk_match(r, c)) return 0;
+    if (found) {
+      out_line_in(OUT_ERROR, {"criterion matches more than one package"});
+      return 111;
     }
-    const int got = pkg_read(into, &ts, PKG_MODE_TRACKING);
-    if (got > 0) {
-      rc = got;
-      break;
-    }
-    const bool empty = !into->name && !into->source && into->ndesc == 0 && into->nfiles == 0;
-    if (got == -1 && empty) break;
-    into->ordinal = ordinal;
-    if (trk_match(into, c)) {
-      if (found) {
-        out_line_in(OUT_ERROR, {"criterion matches more than one package"});
-        rc = 111;
-        break;
-      }
-      found = true;
-      if (first_wins) break;
-      into = scratch.get();
-    }
-    if (got == -1) break;
-  }
-  (void)fstream_close(&ts);
-  if (rc) return rc;
+    found = true;
+    into = scratch.get();
+    return first_wins ? -1 : 0;
+  });
+  if (rc == -601) return err_notfound("package");
+  if (rc > 0) return rc;
   return found ? 0 : err_notfound("package");
 }
 
