@@ -4,6 +4,9 @@
 #pragma once
 #include <cstddef>
 
+// A URL of this many characters or more is refused as invalid.
+constexpr size_t HTTP_URL_MAX = 520;
+
 // The pending network error: set by the client when a transfer fails,
 // cleared by every file open and before every URL attempt.
 extern int http_error_pending;

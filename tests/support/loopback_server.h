@@ -8,14 +8,22 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Serves fixed bodies by path on a loopback port, one connection at a time,
-// until it is destroyed; a path it does not know is 404.
+// until it is destroyed; a path it does not know is 404.  A path of raw is
+// answered with exactly its text (status line and headers included).  Every
+// request's text is kept.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::map<std::string, std::string> bodies) : bodies_(std::move(bodies)) {
+  explicit LoopbackServer(std::map<std::string, std::string> bodies)
+      : LoopbackServer(std::move(bodies), std::map<std::string, std::string>{}) {}
+  explicit LoopbackServer(std::map<std::string, std::string> bodies,
+                          std::map<std::string, std::string> raw)
+      : bodies_(std::move(bodies)), raw_(std::move(raw)) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -36,6 +44,12 @@ class LoopbackServer {
   std::string url(const std::string &path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
+  int port() const { return port_; }
+  // The requests seen so far (read after the fetch that made them).
+  std::vector<std::string> requests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+  }
 
  private:
   void serve() {
@@ -51,8 +65,14 @@ class LoopbackServer {
       }
       const size_t sp = req.find(' ');
       const std::string path = req.substr(sp + 1, req.find(' ', sp + 1) - sp - 1);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(req);
+      }
+      auto raw = raw_.find(path);
       auto it = bodies_.find(path);
-      std::string answer = it == bodies_.end()
+      std::string answer = raw != raw_.end()       ? raw->second
+                           : it == bodies_.end()
                                ? "HTTP/1.0 404 Not Found\r\n\r\n"
                                : "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(it->second.size()) +
                                      "\r\n\r\n" + it->second;
@@ -61,6 +81,9 @@ class LoopbackServer {
     }
   }
   std::map<std::string, std::string> bodies_;
+  std::map<std::string, std::string> raw_;
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -1,0 +1,119 @@
+// Limits of the HTTP client, against a loopback server the test starts: a
+// URL or request line too long and proxy credentials too long are refused
+// before anything is sent, a Content-Length past 64 bits is an unexpected
+// answer, a long Location is cut in the message; the socket trace.
+#include "net/httpclient.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/session/filelayer.h"
+#include "engine/session/settings.h"
+#include "engine/session/urlcopy.h"
+#include "net/netprefs.h"
+#include "session/session_dir.h"
+#include "support/loopback_server.h"
+
+namespace {
+
+using Bodies = std::map<std::string, std::string>;
+
+class Http : public SessionDir {
+ protected:
+  NetProxy saved_proxy = net_proxy;
+  void TearDown() override {
+    net_proxy = saved_proxy;
+    debug = 0;
+    SessionDir::TearDown();
+  }
+  static int fetch(const std::string &url, int flags = FO_QUIET) {
+    unlink("copy");
+    return url_fetch(url.c_str(), "copy", flags);
+  }
+};
+
+TEST_F(Http, LongUrlsAndRequestLinesAreRefusedUnsent) {
+  LoopbackServer server(Bodies{{"/a.txt", "body"}});
+  const std::string base = server.url("/");
+  const std::string at519 = base + std::string(519 - base.size(), 'p');
+  EXPECT_EQ(fetch(at519), 601);  // sent, and not there
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(fetch(at519 + "q"), 669);  // 520 characters
+  EXPECT_EQ(server.requests().size(), 1u);
+
+  // A path that the URL rule lets through only from another caller.
+  HttpContext ctx;
+  ASSERT_EQ(http_init(&ctx), 0);
+  snprintf(ctx.host, sizeof ctx.host, "127.0.0.1");
+  ctx.port = server.port();
+  ctx.path[0] = '/';
+  memset(ctx.path + 1, 'x', 985);
+  ctx.path[986] = 0;  // "GET " + 986 + " HTTP/1.0\r\n" is 1001 bytes
+  http_error_pending = 0;
+  EXPECT_EQ(http_fetch(&ctx, false), HTTP_BADURL);
+  EXPECT_EQ(server.requests().size(), 1u);
+  http_error_pending = 0;
+}
+
+TEST_F(Http, ProxyCredentialsAreBounded) {
+  LoopbackServer server(Bodies{{"http://127.0.0.1:9/a.txt", "via proxy"}});
+  net_proxy.use = true;
+  net_proxy.auth = true;
+  snprintf(net_proxy.host, sizeof net_proxy.host, "127.0.0.1");
+  net_proxy.port = server.port();
+  snprintf(net_proxy.user, sizeof net_proxy.user, "u");
+  snprintf(net_proxy.password, sizeof net_proxy.password, "p:w");
+  EXPECT_EQ(fetch("http://127.0.0.1:9/a.txt"), 0);
+  ASSERT_EQ(server.requests().size(), 1u);
+  const std::string req = server.requests()[0];
+  EXPECT_EQ(req.rfind("GET http://127.0.0.1:9/a.txt HTTP/1.0\r\n", 0), 0u);
+  EXPECT_NE(req.find("\r\nProxy-Authorization: Basic dTpwOnc=\r\n"), std::string::npos);
+  EXPECT_NE(req.find("\r\nProxy-Connection: Keep-Alive\r\n"), std::string::npos);
+
+  // 147 bytes joined pass, 148 are refused before any connection.
+  snprintf(net_proxy.user, sizeof net_proxy.user, "%s", std::string(100, 'u').c_str());
+  snprintf(net_proxy.password, sizeof net_proxy.password, "%s", std::string(46, 'w').c_str());
+  EXPECT_EQ(fetch("http://127.0.0.1:9/a.txt"), 0);
+  EXPECT_EQ(server.requests().size(), 2u);
+  snprintf(net_proxy.password, sizeof net_proxy.password, "%s", std::string(47, 'w').c_str());
+  OutputRecorder out;
+  EXPECT_EQ(fetch("http://127.0.0.1:9/a.txt", 0), 198);
+  EXPECT_NE(out.all().find("proxy user and password too long"), std::string::npos);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(Http, ContentLengthAndLocationBounds) {
+  const std::string far(600, 'L');
+  LoopbackServer server(Bodies{}, Bodies{
+      {"/huge", "HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc"},
+      {"/big", "HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\nabc"},
+      {"/moved", "HTTP/1.0 302 Found\r\nLocation: http://x/" + far + "\r\n\r\n"},
+  });
+  EXPECT_EQ(fetch(server.url("/huge")), 674);
+  EXPECT_EQ(fetch(server.url("/big")), 612);  // fits 64 bits; the body ends early
+  OutputRecorder out;
+  EXPECT_EQ(fetch(server.url("/moved"), 0), 601);
+  const std::string text = out.all();
+  const size_t at = text.find("temporarily redirected to http://x/");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(std::string(http_location()).size(), 503u);
+  // Cut to the buffer: "http://x/" and 494 of the letters, in lower case.
+  EXPECT_NE(text.find("http://x/" + std::string(494, 'l')), std::string::npos);
+  EXPECT_EQ(text.find(std::string(495, 'l')), std::string::npos);
+}
+
+TEST_F(Http, DebugTracesTheSocketCalls) {
+  LoopbackServer server(Bodies{{"/a.txt", "body"}});
+  debug = 1;
+  OutputRecorder out;
+  EXPECT_EQ(fetch(server.url("/a.txt")), 0);
+  const std::string text = out.all();
+  EXPECT_NE(text.find("socket(2,1,0) = "), std::string::npos) << text;
+  EXPECT_NE(text.find("connect("), std::string::npos);
+  EXPECT_NE(text.find("send("), std::string::npos);
+  EXPECT_NE(text.find("recv("), std::string::npos);
+  EXPECT_NE(text.find("close("), std::string::npos);
+}
+
+}  // namespace
