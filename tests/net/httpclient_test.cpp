@@ -117,3 +117,61 @@ TEST_F(Http, DebugTracesTheSocketCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers of the server and what the fetch makes of them.
+TEST_F(Http, AnswersTable) {
+  const std::string long_header = "X-Pad: " + std::string(2045 - 7, 'h');
+  const struct Case {
+    const char *path;
+    std::string reply;
+    int rc;
+    const char *body;     // the local copy when rc is 0
+    const char *message;  // a piece of the message when rc is not 0
+  } cases[] = {
+      {"/len", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", 0, "hello", ""},
+      {"/nolen", "HTTP/1.0 200 OK\r\n\r\nto the close", 0, "to the close", ""},
+      {"/zero", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", 0, "", ""},
+      {"/short", "HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nshort", 612, nullptr,
+       "unexpected end of file"},
+      {"/404", "HTTP/1.0 404 Not Found\r\n\r\n", 601, nullptr, "not found"},
+      {"/302", "HTTP/1.0 302 Found\r\nLocation: http://X/New\r\n\r\n", 601, nullptr,
+       "server says file temporarily redirected to http://x/new"},
+      {"/301", "HTTP/1.0 301 Moved\r\n\r\n", 601, nullptr,
+       "permanently redirected but did not give new location"},
+      {"/500", "HTTP/1.0 500 Oops\r\n\r\n", 675, nullptr, ""},
+      {"/401", "HTTP/1.0 401 Who\r\n\r\n", 673, nullptr, ""},
+      {"/403", "HTTP/1.0 403 No\r\n\r\n", 672, nullptr, ""},
+      {"/empty", "HTTP/1.0  200\r\n\r\nx", 674, nullptr, ""},
+      {"/glued", "HTTP/1.0 200OK\r\n\r\nglued", 0, "glued", ""},
+      {"/noblank", "HTTP/1.0\r\n\r\nnone", 0, "none", ""},
+      {"/lf", "HTTP/1.0 200 OK\nContent-Length: 2\n\nlf", 0, "lf", ""},
+      {"/cr", "HTTP/1.0 200 OK\rContent-Length: 2\r\rcr", 0, "cr", ""},
+      {"/h2045", "HTTP/1.0 200 OK\r\n" + long_header + "\r\n\r\nok", 0, "ok", ""},
+      {"/h2046", "HTTP/1.0 200 OK\r\n" + long_header + "h\r\n\r\nok", 691, nullptr,
+       "line too long from server"},
+  };
+  Bodies raw;
+  for (const Case &c : cases) raw[c.path] = c.reply;
+  LoopbackServer server(Bodies{}, raw);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    OutputRecorder out;
+    EXPECT_EQ(fetch(server.url(c.path), 0), c.rc);
+    if (c.rc == 0) {
+      EXPECT_EQ(read_file("copy"), c.body);
+    } else {
+      EXPECT_NE(access("copy", F_OK), 0);  // no partial copy is left
+      EXPECT_NE(out.all().find(c.message), std::string::npos) << out.all();
+    }
+  }
+  // What the server saw of one request.
+  const std::string req = server.requests().at(0);
+  const std::string port = std::to_string(server.port());
+  EXPECT_EQ(req, "GET /len HTTP/1.0\r\nConnection: Keep-Alive\r\nUser-Agent: Nuvra/10.0 (Unix)\r\n"
+                 "Host: 127.0.0.1:" + port + "\r\n"
+                 "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n\r\n");
+}
+
+}  // namespace
