@@ -29,6 +29,7 @@
 #include "w/console.h"
 
 int http_error_pending = 0;
+void (*http_resolve_tap)(const char *name) = nullptr;
 
 void http_set_proxy_host(const char *text) { txt_lcopy(net_proxy.host, text, sizeof net_proxy.host); }
 void http_set_proxy_user(const char *text) { txt_lcopy(net_proxy.user, text, sizeof net_proxy.user); }
@@ -368,6 +369,7 @@ bool resolve(const char *name, in_addr *addr) {
     return true;
   }
   name_cache.uses = 0;
+  if (http_resolve_tap) http_resolve_tap(name);
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;

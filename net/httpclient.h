@@ -47,6 +47,8 @@ enum : int {
 const char *http_location();
 // Forgets the cached host address, so that the next fetch resolves again.
 void http_forget_host();
+// Test seam: called with the name at every resolution the client makes.
+extern void (*http_resolve_tap)(const char *name);
 
 // The proxy settings of the client (net_proxy): texts of at most 499
 // characters, cut when longer.

@@ -175,3 +175,53 @@ TEST_F(Http, AnswersTable) {
 }
 
 }  // namespace
+
+namespace {
+
+int resolutions = 0;
+void count_resolution(const char *) { ++resolutions; }
+
+// One resolution serves 22 fetches from a host; forgetting it resolves anew.
+TEST_F(Http, NameCache) {
+  LoopbackServer server(Bodies{{"/a.txt", "body"}});
+  http_forget_host();
+  http_resolve_tap = count_resolution;
+  resolutions = 0;
+  for (int i = 1; i <= 23; ++i) {
+    ASSERT_EQ(fetch(server.url("/a.txt")), 0);
+    EXPECT_EQ(resolutions, i < 23 ? 1 : 2) << i;
+  }
+  http_forget_host();
+  ASSERT_EQ(fetch(server.url("/a.txt")), 0);
+  EXPECT_EQ(resolutions, 3);
+  http_resolve_tap = nullptr;
+}
+
+// The progress marks of a known length, echoed under netdebug.
+TEST_F(Http, ProgressTexts) {
+  LoopbackServer server(Bodies{{"/a.txt", std::string(4000, 'b')}},
+                        Bodies{{"/nolen", "HTTP/1.0 200 OK\r\n\r\nabc"}});
+  netdebug = 1;
+  {
+    OutputRecorder out;
+    ASSERT_EQ(fetch(server.url("/a.txt")), 0);
+    std::string joined;
+    // The echo ends the first piece of the status text with a line end;
+    // the marks appended to it follow.
+    for (const RecordedWrite &w : out.writes)
+      if (w.text != "\n") joined += w.text;
+    EXPECT_NE(joined.find("Percent complete: 0...10...20...30...40...50...60...70...80...90...100"
+                          "...done"),
+              std::string::npos)
+        << "[" << joined << "]";
+  }
+  {
+    OutputRecorder out;
+    ASSERT_EQ(fetch(server.url("/nolen")), 0);
+    EXPECT_NE(out.all().find("done"), std::string::npos);
+    EXPECT_EQ(out.all().find("Percent complete"), std::string::npos);
+  }
+  netdebug = 0;
+}
+
+}  // namespace
