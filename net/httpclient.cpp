@@ -30,6 +30,7 @@
 
 int http_error_pending = 0;
 void (*http_resolve_tap)(const char *name) = nullptr;
+double (*http_clock_hook)() = nullptr;
 
 void http_set_proxy_host(const char *text) { txt_lcopy(net_proxy.host, text, sizeof net_proxy.host); }
 void http_set_proxy_user(const char *text) { txt_lcopy(net_proxy.user, text, sizeof net_proxy.user); }
@@ -51,6 +52,15 @@ struct NameCache {
 NameCache name_cache;
 
 char location[504];
+
+// Seconds on the client's clock: the steady clock, or the test seam.
+double now_seconds() {
+  if (http_clock_hook) return http_clock_hook();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Whole seconds since start.
+int seconds_since(double start) { return (int)(now_seconds() - start); }
 
 // Slice of one wait, in milliseconds: short enough that a Break is seen at
 // once.
@@ -77,7 +87,7 @@ int set_sticky(int code) {
 // Waits until the socket is ready for events, polling the console between
 // slices; seconds bounds the wait.
 int wait_socket(int fd, short events, int seconds) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = now_seconds();
   for (;;) {
     pollfd p{fd, events, 0};
     const int r = ::poll(&p, 1, WAIT_SLICE_MS);
@@ -85,9 +95,7 @@ int wait_socket(int fd, short events, int seconds) {
     if (r < 0 && errno != EINTR) return WAIT_ERROR;
     if (++poll_counter >= pollrate) poll_messages();
     if (break_pending) return WAIT_BREAK;
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (std::chrono::duration_cast<std::chrono::seconds>(waited).count() >= seconds)
-      return WAIT_TIMEOUT;
+    if (seconds_since(start) >= seconds) return WAIT_TIMEOUT;
   }
 }
 
@@ -109,7 +117,7 @@ int connect_socket(int fd, const sockaddr_in &addr) {
 // Sends the whole text; 0 or a wait end.
 int send_all(int fd, const std::string &text) {
   size_t done = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = now_seconds();
   while (done < text.size()) {
     const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
     sock_trace("send(%d,%d) = %d", fd, (int)(text.size() - done), (int)n);
@@ -118,8 +126,7 @@ int send_all(int fd, const std::string &text) {
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return WAIT_ERROR;
-    const auto waited = std::chrono::steady_clock::now() - start;
-    const int left = timeout2 - (int)std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+    const int left = timeout2 - seconds_since(start);
     if (int w = wait_socket(fd, POLLOUT, left > 0 ? left : 0)) return w;
   }
   return 0;
@@ -131,15 +138,14 @@ int send_all(int fd, const std::string &text) {
 // Break.
 long recv_some(int fd, char *buf, size_t n) {
   if (poll_step()) return WAIT_BREAK;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = now_seconds();
   for (;;) {
     const ssize_t r = recv(fd, buf, n, 0);
     sock_trace("recv(%d,%d) = %d", fd, (int)n, (int)r);
     if (r >= 0) return (long)r;
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return WAIT_ERROR;
     if (break_pending) return WAIT_BREAK;
-    const auto waited = std::chrono::steady_clock::now() - start;
-    const int left = timeout2 - (int)std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+    const int left = timeout2 - seconds_since(start);
     if (int w = wait_socket(fd, POLLIN, left > 0 ? left : 0)) return w;
   }
 }

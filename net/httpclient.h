@@ -49,6 +49,8 @@ const char *http_location();
 void http_forget_host();
 // Test seam: called with the name at every resolution the client makes.
 extern void (*http_resolve_tap)(const char *name);
+// Test seam: the clock of the time-outs, in seconds.
+extern double (*http_clock_hook)();
 
 // The proxy settings of the client (net_proxy): texts of at most 499
 // characters, cut when longer.

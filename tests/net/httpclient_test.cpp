@@ -14,6 +14,7 @@
 #include "net/netprefs.h"
 #include "session/session_dir.h"
 #include "support/loopback_server.h"
+#include "w/console.h"
 
 namespace {
 
@@ -222,6 +223,94 @@ TEST_F(Http, ProgressTexts) {
     EXPECT_EQ(out.all().find("Percent complete"), std::string::npos);
   }
   netdebug = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A peer on the loopback that accepts, reads the request, optionally sends
+// a beginning, and then says nothing until it is destroyed.
+class SilentPeer {
+ public:
+  explicit SilentPeer(std::string first = "") : first_(std::move(first)) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    listen(fd_, 4);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      conn_ = accept(fd_, nullptr, nullptr);
+      if (conn_ >= 0 && !first_.empty()) {
+        char buf[2048];
+        (void)recv(conn_, buf, sizeof buf, 0);
+        (void)send(conn_, first_.data(), first_.size(), MSG_NOSIGNAL);
+      }
+    });
+  }
+  ~SilentPeer() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+    if (conn_ >= 0) close(conn_);
+  }
+  std::string url(const std::string &path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  std::string first_;
+  int fd_ = -1, conn_ = -1, port_ = 0;
+  std::thread thread_;
+};
+
+// The seam's clock: a tenth of a second more at every reading.
+double fake_now = 0;
+double fake_clock() { return fake_now += 0.1; }
+
+TEST_F(Http, TimeOutsFollowTheClock) {
+  const int saved = timeout2;
+  timeout2 = 1;
+  http_clock_hook = fake_clock;
+  for (const char *first : {"", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nhalf"}) {
+    SCOPED_TRACE(first);
+    SilentPeer peer(first);
+    fake_now = 0;
+    OutputRecorder out;
+    EXPECT_EQ(fetch(peer.url("/a.txt"), 0), 2);
+    EXPECT_NE(out.all().find("connection timed out"), std::string::npos);
+    // Given up at the first reading a second after the wait began, not later.
+    EXPECT_GE(fake_now, 1.0);
+    EXPECT_LT(fake_now, 3.0);
+    EXPECT_NE(access("copy", F_OK), 0);
+  }
+  http_clock_hook = nullptr;
+  timeout2 = saved;
+}
+
+// A Break that arrives while the fetch waits: the seam's clock, read in
+// every slice of the wait, raises it after a few readings.
+int readings = 0;
+double breaking_clock() {
+  if (++readings == 5) break_pending = 1;
+  return readings * 0.01;
+}
+
+TEST_F(Http, BreakWhileWaitingEndsTheFetch) {
+  SilentPeer peer;
+  const int saved = timeout2;
+  timeout2 = 5;  // a bound should the Break not be seen
+  readings = 0;
+  http_clock_hook = breaking_clock;
+  EXPECT_EQ(fetch(peer.url("/a.txt"), 0), 1);
+  EXPECT_NE(access("copy", F_OK), 0);
+  http_clock_hook = nullptr;
+  timeout2 = saved;
+  break_pending = 0;
 }
 
 }  // namespace
