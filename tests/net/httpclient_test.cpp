@@ -82,6 +82,17 @@ TEST_F(Http, ProxyCredentialsAreBounded) {
   EXPECT_EQ(fetch("http://127.0.0.1:9/a.txt", 0), 198);
   EXPECT_NE(out.all().find("proxy user and password too long"), std::string::npos);
   EXPECT_EQ(server.requests().size(), 2u);
+
+  // Not found through the proxy; a proxy without a host is never contacted.
+  net_proxy.auth = false;
+  out.clear();
+  EXPECT_EQ(fetch("http://127.0.0.1:9/none.txt", 0), 661);
+  EXPECT_NE(out.all().find("host or file http://127.0.0.1:9/none.txt"), std::string::npos)
+      << out.all();
+  EXPECT_EQ(server.requests().size(), 3u);
+  net_proxy.host[0] = 0;
+  EXPECT_EQ(fetch("http://127.0.0.1:9/a.txt"), 660);
+  EXPECT_EQ(server.requests().size(), 3u);
 }
 
 TEST_F(Http, ContentLengthAndLocationBounds) {
