@@ -98,11 +98,11 @@
 #include "engine/estim/mlogit.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
+#include "viewer/which.h"
 #include "net/sysdir.h"
 #include "viewer/help.h"
 #include "viewer/kwsearch.h"
 #include "viewer/type.h"
-#include "viewer/which.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
