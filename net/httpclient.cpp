@@ -29,6 +29,8 @@
 #include "w/console.h"
 
 int http_error_pending = 0;
+void (*http_resolve_tap)(const char *name) = nullptr;
+double (*http_clock_hook)() = nullptr;
 
 void http_set_proxy_host(const char *text) { txt_lcopy(net_proxy.host, text, sizeof net_proxy.host); }
 void http_set_proxy_user(const char *text) { txt_lcopy(net_proxy.user, text, sizeof net_proxy.user); }
@@ -51,12 +53,31 @@ NameCache name_cache;
 
 char location[504];
 
+// Seconds on the client's clock: the steady clock, or the test seam.
+double now_seconds() {
+  if (http_clock_hook) return http_clock_hook();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Whole seconds since start.
+int seconds_since(double start) { return (int)(now_seconds() - start); }
+
 // Slice of one wait, in milliseconds: short enough that a Break is seen at
 // once.
 constexpr int WAIT_SLICE_MS = 50;
 
 // Ends of waits: ready, failure, Break, time-out.
 enum : int { WAIT_READY = 0, WAIT_ERROR = -1, WAIT_BREAK = -2, WAIT_TIMEOUT = -3 };
+
+// The socket trace of `set debug on`: one line per socket call, in the
+// error style, as "socket(2,1,0) = 5".
+template <typename... Args>
+void sock_trace(const char *fmt, Args... args) {
+  if (!debug) return;
+  char line[128];
+  snprintf(line, sizeof line, fmt, args...);
+  out_line_in(OUT_ERROR, {line});
+}
 
 int set_sticky(int code) {
   if (!http_error_pending) http_error_pending = code;
@@ -66,7 +87,7 @@ int set_sticky(int code) {
 // Waits until the socket is ready for events, polling the console between
 // slices; seconds bounds the wait.
 int wait_socket(int fd, short events, int seconds) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = now_seconds();
   for (;;) {
     pollfd p{fd, events, 0};
     const int r = ::poll(&p, 1, WAIT_SLICE_MS);
@@ -74,36 +95,38 @@ int wait_socket(int fd, short events, int seconds) {
     if (r < 0 && errno != EINTR) return WAIT_ERROR;
     if (++poll_counter >= pollrate) poll_messages();
     if (break_pending) return WAIT_BREAK;
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (std::chrono::duration_cast<std::chrono::seconds>(waited).count() >= seconds)
-      return WAIT_TIMEOUT;
+    if (seconds_since(start) >= seconds) return WAIT_TIMEOUT;
   }
 }
 
 int connect_socket(int fd, const sockaddr_in &addr) {
-  if (connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0) return 0;
+  const int r = connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr);
+  sock_trace("connect(%d) = %d", fd, r);
+  if (r == 0) return 0;
   if (errno != EINPROGRESS && errno != EINTR) return WAIT_ERROR;
   if (int w = wait_socket(fd, POLLOUT, timeout1)) return w;
   if (!getsockopt_on) return 0;  // writable is taken as connected
   int err = 0;
   socklen_t len = sizeof err;
-  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return WAIT_ERROR;
+  const int g = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+  sock_trace("getsockopt(%d,SO_ERROR) = %d (%d)", fd, g, err);
+  if (g != 0 || err != 0) return WAIT_ERROR;
   return 0;
 }
 
 // Sends the whole text; 0 or a wait end.
 int send_all(int fd, const std::string &text) {
   size_t done = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = now_seconds();
   while (done < text.size()) {
     const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    sock_trace("send(%d,%d) = %d", fd, (int)(text.size() - done), (int)n);
     if (n > 0) {
       done += (size_t)n;
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return WAIT_ERROR;
-    const auto waited = std::chrono::steady_clock::now() - start;
-    const int left = timeout2 - (int)std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+    const int left = timeout2 - seconds_since(start);
     if (int w = wait_socket(fd, POLLOUT, left > 0 ? left : 0)) return w;
   }
   return 0;
@@ -115,14 +138,14 @@ int send_all(int fd, const std::string &text) {
 // Break.
 long recv_some(int fd, char *buf, size_t n) {
   if (poll_step()) return WAIT_BREAK;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = now_seconds();
   for (;;) {
     const ssize_t r = recv(fd, buf, n, 0);
+    sock_trace("recv(%d,%d) = %d", fd, (int)n, (int)r);
     if (r >= 0) return (long)r;
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return WAIT_ERROR;
     if (break_pending) return WAIT_BREAK;
-    const auto waited = std::chrono::steady_clock::now() - start;
-    const int left = timeout2 - (int)std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+    const int left = timeout2 - seconds_since(start);
     if (int w = wait_socket(fd, POLLIN, left > 0 ? left : 0)) return w;
   }
 }
@@ -202,13 +225,24 @@ std::string base64(const std::string &in) {
   return out;
 }
 
+// The request is built in 1000 bytes and the proxy credentials are encoded
+// in 200: longer ones are refused before any connection.
+constexpr size_t REQUEST_LINE_MAX = 1000;
+constexpr size_t CREDENTIALS_MAX = 147;
+
+std::string host_port(const HttpContext *c) { return std::string(c->host) + ":" + std::to_string(c->port); }
+
+std::string request_line(const HttpContext *c) {
+  const std::string target = net_proxy.use ? "http://" + host_port(c) + c->path : std::string(c->path);
+  return "GET " + target + " HTTP/1.0\r\n";
+}
+
 int send_request(HttpContext *c) {
   out_status_text("requesting link...");
   const bool proxy = net_proxy.use;
-  const std::string hostport = std::string(c->host) + ":" + std::to_string(c->port);
+  const std::string hostport = host_port(c);
   std::string items[7];
-  items[0] = (proxy ? "GET http://" + hostport + c->path : std::string("GET ") + c->path) +
-             " HTTP/1.0\r\n";
+  items[0] = request_line(c);
   if (proxy && net_proxy.auth)
     items[1] = "Proxy-Authorization: Basic " +
                base64(std::string(net_proxy.user) + ":" + net_proxy.password) + "\r\n";
@@ -294,6 +328,8 @@ int read_response(HttpContext *c) {
       while (isdigit((unsigned char)*e)) ++e;
       int64_t v = 0;
       auto [next, ec] = std::from_chars(d, e, v);
+      // A length beyond 64 bits is no length any file can have.
+      if (ec == std::errc::result_out_of_range) return set_sticky(HTTP_BADSTATUS);
       if (e > d && ec == std::errc() && next == e) {
         progress.length = v;
         known = true;
@@ -339,6 +375,7 @@ bool resolve(const char *name, in_addr *addr) {
     return true;
   }
   name_cache.uses = 0;
+  if (http_resolve_tap) http_resolve_tap(name);
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -365,13 +402,17 @@ int http_init(HttpContext *ctx) {
 }
 
 int http_fetch(HttpContext *c, bool noisy) {
-  (void)noisy;
   if (http_error_pending) return http_error_pending;
   out_status_text("looking up host...");
   const bool proxy = net_proxy.use;
   const char *name = proxy ? net_proxy.host : c->host;
   const int port = proxy ? net_proxy.port : c->port;
   if (proxy && !name[0]) return set_sticky(HTTP_PROXY_HOST);
+  if (request_line(c).size() > REQUEST_LINE_MAX) return set_sticky(HTTP_BADURL);
+  if (proxy && net_proxy.auth && strlen(net_proxy.user) + 1 + strlen(net_proxy.password) > CREDENTIALS_MAX) {
+    if (noisy) out_line_in(OUT_ERROR, {"proxy user and password too long"});
+    return set_sticky(-198);
+  }
   in_addr addr{};
   if (!resolve(name, &addr)) return set_sticky(proxy ? HTTP_PROXY_HOST : HTTP_NOHOST);
 
@@ -381,6 +422,7 @@ int http_fetch(HttpContext *c, bool noisy) {
   sa.sin_addr = addr;
   out_status_text("opening connection (local)...");
   c->sock = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sock_trace("socket(%d,%d,%d) = %d", AF_INET, SOCK_STREAM, 0, c->sock);
   int rc = 0;
   if (c->sock < 0) {
     rc = set_sticky(HTTP_NOSOCKET);
@@ -396,7 +438,10 @@ int http_fetch(HttpContext *c, bool noisy) {
   }
   if (!rc) rc = send_request(c);
   if (!rc) rc = read_response(c);
-  if (c->sock >= 0) close(c->sock);
+  if (c->sock >= 0) {
+    const int r = close(c->sock);
+    sock_trace("close(%d) = %d", c->sock, r);
+  }
   c->sock = -1;
   out_status_text(nullptr);
   return rc;

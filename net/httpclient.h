@@ -4,6 +4,9 @@
 #pragma once
 #include <cstddef>
 
+// A URL of this many characters or more is refused as invalid.
+constexpr size_t HTTP_URL_MAX = 520;
+
 // The pending network error: set by the client when a transfer fails,
 // cleared by every file open and before every URL attempt.
 extern int http_error_pending;
@@ -44,6 +47,10 @@ enum : int {
 const char *http_location();
 // Forgets the cached host address, so that the next fetch resolves again.
 void http_forget_host();
+// Test seam: called with the name at every resolution the client makes.
+extern void (*http_resolve_tap)(const char *name);
+// Test seam: the clock of the time-outs, in seconds.
+extern double (*http_clock_hook)();
 
 // The proxy settings of the client (net_proxy): texts of at most 499
 // characters, cut when longer.

@@ -1,8 +1,15 @@
-// The table of system directories and the resolution of their words.
+// The table of system directories, the resolution of their words and the
+// `sysdir` command that lists and changes them.
 #include "net/sysdir.h"
 
 #include <cstring>
+#include <string>
 
+#include "engine/core/checks.h"
+#include "engine/core/errors.h"
+#include "engine/interp/dispatch.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
 #include "engine/session/paths.h"
 
 namespace {
@@ -59,4 +66,54 @@ bool sysdir_resolve(char *text, size_t size) {
   text[n] = '/';
   text[n + 1] = 0;
   return false;
+}
+
+// The listing: each name right-aligned so that its colon stands in column
+// 9, the path in the result style.
+static void sysdir_list() {
+  static constexpr const char *ORDER[] = {"NUVRA", "UPDATES", "BASE",    "SITE",
+                                          "PLUS",  "PERSONAL", "OLDPLACE"};
+  for (const char *word : ORDER) {
+    const std::string lead = std::string(8 - strlen(word), ' ') + word + ":  ";
+    out_class = OUT_TEXT;
+    out_text(lead.c_str());
+    out_class = OUT_RESULT;
+    out_text(sysdir_get(word));
+    out_newline();
+  }
+  out_class = OUT_TEXT;
+}
+
+static int too_long() {
+  out_line_in(OUT_ERROR, {"directory name too long"});
+  return 198;
+}
+
+static int sysdir_set_cmd() {
+  const std::string name = tok_next(tok_chars_std);
+  if (name.empty()) return err_report(198);
+  if (int rc = name_check(name.c_str(), true)) return rc;
+  std::string path = tok_next(tok_chars_file);
+  if (!path.empty() && path[0] == '"') path.erase(0, 1);
+  if (path.empty()) return err_report(198);
+  if (path.size() > SYSDIR_MAX) return too_long();
+  if (path.back() != '/' && path.back() != '\\' && path.size() + 1 > SYSDIR_MAX) return too_long();
+  if (tok_next(tok_chars_file)[0]) return err_report(198);
+  if (name == "NUVRA") {
+    out_line_in(OUT_ERROR, {"may not reset NUVRA directory"});
+    return 198;
+  }
+  if (!sysdir_get(name.c_str())) return err_notfound(name.c_str());
+  return sysdir_set(name.c_str(), path.c_str()) ? too_long() : 0;
+}
+
+int sysdir_cmd() {
+  const std::string sub = tok_next(tok_chars_std);
+  if (sub.empty() || match_abbrev(sub.c_str(), "list", 1)) {
+    if (!sub.empty() && tok_next(tok_chars_std)[0]) return err_report(198);
+    sysdir_list();
+    return 0;
+  }
+  if (sub == "set") return sysdir_set_cmd();
+  return err_report(198);
 }

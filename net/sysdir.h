@@ -19,3 +19,8 @@ const char *sysdir_get(const char *word);
 // empty text stays empty.  True when the result does not fit size bytes
 // (the text is then unchanged).
 bool sysdir_resolve(char *text, size_t size);
+
+// sysdir [list] lists the seven directories; sysdir set NAME PATH changes
+// one.  198 for a bad form, a path too long or NAME NUVRA, 111 for a name
+// that is none of them (after their messages).
+[[nodiscard]] int sysdir_cmd();

@@ -46,7 +46,7 @@ int search_adopath(const std::string &typed, const std::string &base, const std:
 
 }  // namespace
 
-int which_entry() {
+int which_parse_using() {
   tok_pushback("using");
   cmd_state.varlist_mode = 3;
   cmd_state.if_mode = 3;
@@ -55,7 +55,11 @@ int which_entry() {
   cmd_state.exp_mode = 3;
   cmd_state.weight_mode = 3;
   cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  return cmd_parse();
+}
+
+int which_entry() {
+  if (int rc = which_parse_using()) return rc;
   const bool all = opt_find("all", 1, false) > 0;
   if (int rc = opt_finish()) return rc;
   char ext[13];

@@ -5,3 +5,8 @@
 // which NAME [, all].  610 for a file kind that is not the system's own,
 // 111 when nothing is found, a file's code, 1 on Break.
 [[nodiscard]] int which_entry();
+
+// The parse of `which` and `type`: the rest of the line as if "using" stood
+// before it, so a file name is required into cmd_using, options allowed,
+// and a variable list, if, in, =exp and weights refused.  cmd_parse's code.
+[[nodiscard]] int which_parse_using();

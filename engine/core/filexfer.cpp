@@ -44,8 +44,16 @@ static int64_t transfer(int fd, Buf *buffer, int64_t len, Op op, int64_t most = 
   return done;
 }
 
-int64_t file_read(int fd, void *buffer, int64_t len) { return transfer(fd, buffer, len, one_read); }
+file_read_fn file_read_hook = nullptr;
+
+int64_t file_read(int fd, void *buffer, int64_t len) {
+  if (file_read_hook) return file_read_hook(fd, buffer, len);
+  return transfer(fd, buffer, len, one_read);
+}
+file_write_fn file_write_hook = nullptr;
+
 int64_t file_write(int fd, const void *buffer, int64_t len) {
+  if (file_write_hook) return file_write_hook(fd, buffer, len);
   return transfer(fd, buffer, len, one_write);
 }
 

@@ -9,7 +9,14 @@
 // is -errno).  A larger one: len when all moved, the count so far when a
 // piece moved nothing, or the failing piece's -errno.
 [[nodiscard]] int64_t file_read(int fd, void *buffer, int64_t len);
+// Test seam: when set, file_read calls it in place of the system, so that a
+// test can count or fail the reads of a module.
+using file_read_fn = int64_t (*)(int fd, void *buffer, int64_t len);
+extern file_read_fn file_read_hook;
 [[nodiscard]] int64_t file_write(int fd, const void *buffer, int64_t len);
+// Test seam of the same kind for file_write: a full disk, say.
+using file_write_fn = int64_t (*)(int fd, const void *buffer, int64_t len);
+extern file_write_fn file_write_hook;
 // The same for the large blocks of records of the dataset files, in one
 // piece as long as the system moves it whole: a block of a megabyte costs
 // one system call instead of 64.  The results are those of file_read and

@@ -102,6 +102,10 @@
 #include "engine/tables/testcmd.h"
 #include "engine/tables/tobit.h"
 #include "viewer/which.h"
+#include "net/sysdir.h"
+#include "viewer/help.h"
+#include "viewer/kwsearch.h"
+#include "viewer/type.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -120,7 +124,7 @@ static constexpr CmdEntry full_table[] = {
     {"_dialog", 7},
     {"_estimates", 4, 800, 0, estholds_cmd},
     {"_test", 5, 0, 0, test_cmd},
-    {"_findhlpalias", 12},
+    {"_findhlpalias", 12, 0, 0, findhlpalias_cmd},
     {"_gedi", 5},
     {"_GEEBT", 5},
     {"_GEEUC", 5},
@@ -185,13 +189,13 @@ static constexpr CmdEntry full_table[] = {
     {"break", 5, 0, 0, break_cmd},
     {"browse", 2},
     {"beep", 2, 0, 0, beep_cmd},
-    {"cat", 3},
+    {"cat", 3, 0, 0, type_cmd},
     {"capture", 3, 0, 0, capture_cmd},
     {"chdir", 5},
     {"cd", 2},
     {"char", 4, 0, 0, char_cmd},
     {"checksum", 8, 0, 0, checksum_cmd},
-    {"chelp", 2},
+    {"chelp", 2, 0, 0, chelp_cmd},
     {"class", 5},
     {"c_local", 7, 0, 0, c_local_cmd},
     {"compress", 8, 0, 0, compress_cmd},
@@ -248,6 +252,7 @@ static constexpr CmdEntry full_table[] = {
     {"graph7", 6},
     {"gr7", 3},
     {"gprefs", 6},
+    {"HELPCHK", 7, 0, 0, helpchk_cmd},
     {"haver", 5, 0, 0, haver_cmd},
     {"hexdump", 7, 0, 0, hexdump_cmd},
     {"include", 7, 0, 0, cmd_include},
@@ -264,11 +269,11 @@ static constexpr CmdEntry full_table[] = {
     {"ls", 2, 0, 0, dir_cmd},
     {"label", 2, 0, 0, label_cmd},
     {"labeldefine_dlg", 15},
-    {"lookup", 2},
+    {"lookup", 2, 0, 0, search_cmd},
     {"log", 3, 0, 0, log_cmd_log},
     {"log_dlg", 7},
     {"macro", 2, 0, 0, macro_cmd},
-    {"man", 3},
+    {"man", 3, 0, 0, chelp_cmd},
     {"manova", 4},
     {"manovatest", 10},
     {"mark", 4, 0, 0, mark_cmd},
@@ -325,7 +330,7 @@ static constexpr CmdEntry full_table[] = {
     {"save", 2, 0, 0, save_cmd},
     {"save_dlg", 8},
     {"scalar", 3, 0, 0, scalar_cmd},
-    {"search", 6},
+    {"search", 6, 0, 0, search_cmd},
     {"search_dlg", 10},
     {"set", 2, 0, 0, set_cmd},
     {"score_cmd8", 10},
@@ -337,7 +342,7 @@ static constexpr CmdEntry full_table[] = {
     {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2, 0, 0, summarize_cmd},
     {"syntax", 6, 0, 0, syntax_cmd},
-    {"sysdir", 6},
+    {"sysdir", 6, 0, 0, sysdir_cmd},
     {"subwin", 6},
     {"sysmenu", 7},
     {"serset", 6},
@@ -351,7 +356,7 @@ static constexpr CmdEntry full_table[] = {
     {"timer", 5, 0, 0, timer_cmd},
     {"tokenize", 5, 0, 0, tokenize_cmd},
     {"tsrevar", 7, 0, 0, tsrevar_cmd},
-    {"type", 2},
+    {"type", 2, 0, 0, type_cmd},
     {"translate", 5},
     {"translator", 10},
     {"transmap", 8},

@@ -23,6 +23,7 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/serset.h"
 #include "tovi/compiler/tovi.h"
+#include "viewer/hlstore.h"
 #include "w/bridge.h"
 #include "w/winprefs.h"
 
@@ -42,6 +43,13 @@ static void graphs_close() {
 
 static void gph_spill_close() { gph_stream_close(&gph_stream); }
 
+// The session's temporary files that outlive a command (help line stores
+// left by a Viewer page or an interrupted help), then the slot marker.
+static void tmp_files_erase() {
+  hlstore_erase_all();
+  tmp_erase_marker();
+}
+
 [[noreturn]] static void end_process(int code) {
   std::fflush(nullptr);
   std::exit(code);
@@ -56,7 +64,7 @@ static void open_files_close() {
 
 const EngExitOps eng_exit_ops_default = {
     open_files_close, tovi_shutdown,    serset_drop_all, results_flush,
-    prefs_save_all,     graphs_close,     gph_spill_close, tmp_erase_marker,
+    prefs_save_all,     graphs_close,     gph_spill_close, tmp_files_erase,
     update_swap_exit,   gui_delete_fonts, end_process,
 };
 EngExitOps eng_exit_ops = eng_exit_ops_default;

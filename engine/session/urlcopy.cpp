@@ -60,6 +60,7 @@ int url_fetch_http(const char *url, const char *dst, int flags) {
   HttpContext ctx;
   if (int rc = http_init(&ctx)) return rc;
   const std::string u = url;
+  if (u.size() >= HTTP_URL_MAX) return HTTP_BADURL;
   if (u.size() < 4) return HTTP_SCHEME;
   const size_t colon = u.find(':');
   if (colon == std::string::npos || u.compare(colon, 3, "://") != 0) return HTTP_SCHEME;

@@ -22,69 +22,10 @@
 #include "engine/session/settings.h"
 #include "net/httpclient.h"
 #include "session/session_dir.h"
+#include "support/loopback_server.h"
 #include "w/console.h"
 
 using UrlCopy = SessionDir;
-
-namespace {
-
-// Serves fixed bodies by path on a loopback port, one connection at a time,
-// until it is destroyed; a path it does not know is 404.
-class LoopbackServer {
- public:
-  explicit LoopbackServer(std::map<std::string, std::string> bodies) : bodies_(std::move(bodies)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    listen(fd_, 4);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~LoopbackServer() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-  }
-  std::string url(const std::string &path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
- private:
-  void serve() {
-    while (!stop_) {
-      int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      std::string req;
-      char buf[1024];
-      while (req.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        req.append(buf, (size_t)n);
-      }
-      const size_t sp = req.find(' ');
-      const std::string path = req.substr(sp + 1, req.find(' ', sp + 1) - sp - 1);
-      auto it = bodies_.find(path);
-      std::string answer = it == bodies_.end()
-                               ? "HTTP/1.0 404 Not Found\r\n\r\n"
-                               : "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(it->second.size()) +
-                                     "\r\n\r\n" + it->second;
-      (void)send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-      close(c);
-    }
-  }
-  std::map<std::string, std::string> bodies_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-}  // namespace
 
 TEST_F(UrlCopy, CopyOntoAnExistingFileNeedsReplace) {
   write_file("src.txt", "new bytes");

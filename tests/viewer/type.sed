@@ -1,0 +1,1 @@
+s|^file /.*/nosuch\.txt not found|file SCRATCH/nosuch.txt not found|
