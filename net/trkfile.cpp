@@ -17,6 +17,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/filexfer.h"
 #include "engine/core/textstream.h"
+#include "engine/interp/errcmds.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/paths.h"
@@ -285,6 +286,9 @@ int trk_file_used(const char *dir, const char *file, int32_t ordinal) {
 }
 
 int trk_remove(PackageRecord *rec, const char *dir) {
+  // Programs loaded from the package's files are dropped first, so that
+  // none of them is still defined from a file that is about to go.
+  prog_discard_ado();
   for (int i = 0; i < rec->nfiles; ++i)
     if (trk_file_used(dir, rec->files[i], rec->ordinal) == 0)
       unlink(in_dir(dir, slashed(rec->files[i]).c_str()).c_str());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/interp/autoload.h"
+#include "net/trkfile.h"
 #include "tests/interp/programs_fixture.h"
 
 namespace {
@@ -126,6 +127,27 @@ TEST_F(Autoload, WordsThatAreNoNamesSearchNothing) {
   rec.clear();
   EXPECT_EQ(exec("nosuch"), 199);
   EXPECT_EQ(rec.literal(), "unrecognized command:  nosuch");
+}
+
+TEST_F(Autoload, RemovingAPackageDropsTheAutoloadedPrograms) {
+  ado("foo", "program define foo\nglobal x 1\nend\n");
+  ASSERT_EQ(exec("foo"), 0);
+  ASSERT_NE(prog_find("foo", "", 1), nullptr);
+  const std::string plus = dir / "ado";
+  PackageRecord rec;
+  rec.name = pkg_store_text(&rec, "foo.pkg");
+  rec.source = pkg_store_text(&rec, "http://example.invalid/pkg");
+  snprintf(rec.date, sizeof rec.date, "%s", " 1 Jan 2025");
+  rec.desc[rec.ndesc++] = pkg_store_text(&rec, "title of foo");
+  rec.files[rec.nfiles] = pkg_store_text(&rec, "foo.ado");
+  rec.kinds[rec.nfiles++] = 1;
+  ASSERT_EQ(trk_add(plus.c_str(), &rec), 0);
+  PackageCriterion c;
+  ASSERT_EQ(trk_criterion_parse("foo", &c), 0);
+  PackageRecord found;
+  ASSERT_EQ(trk_find(&found, c, plus.c_str()), 0);
+  EXPECT_EQ(trk_remove(&found, plus.c_str()), 0);
+  EXPECT_EQ(prog_find("foo", "", 1), nullptr);
 }
 
 }  // namespace
