@@ -27,10 +27,6 @@ namespace {
 
 int32_t ev_index(int32_t e) { return e > 0 ? e - 1 : -e - 1; }
 bool ev_exit(int32_t e) { return e < 0; }
-double ev_time(const CoxSpec *s, int32_t e) {
-  const int32_t i = ev_index(e);
-  return ev_exit(e) ? s->t1[(size_t)i] : s->t0[(size_t)i];
-}
 uint8_t ev_code(const CoxSpec *s, int32_t e) {
   return ev_exit(e) ? s->code[(size_t)ev_index(e)] : (uint8_t)COX_ENTRY;
 }
@@ -40,8 +36,8 @@ uint8_t ev_code(const CoxSpec *s, int32_t e) {
 // already in order cost no more than any other, then a quicksort that
 // works on the smaller part and keeps the larger on a stack of at most
 // log2 n ranges.  1 on Break.
-template <class Less>
-int sort_range(std::vector<int32_t> &v, int32_t a, int32_t b, Less less) {
+template <class T, class Less>
+int sort_range(std::vector<T> &v, int32_t a, int32_t b, Less less) {
   if (a >= b) return 0;
   rand_range_set(a, b);
   for (int32_t c = 0; c < (b - a + 1) / 2; ++c) {
@@ -58,7 +54,7 @@ int sort_range(std::vector<int32_t> &v, int32_t a, int32_t b, Less less) {
   int rounds = 0;
   for (;;) {
     while (lo < hi) {
-      const int32_t pivot = v[(size_t)hi];
+      const T pivot = v[(size_t)hi];
       int32_t i = lo - 1;
       for (int32_t j = lo; j < hi; ++j) {
         if (++rounds == 100) {
@@ -159,23 +155,31 @@ int cox_event_sort(CoxSpec *s) {
   if (!s->has_id)
     if (int rc = number_strata(s)) return rc;
   const int32_t n = s->n;
-  s->ev.resize((size_t)2 * (size_t)n);
+  // The keys travel with the events, so that the sort reads no other array.
+  struct Keyed {
+    double time;
+    int32_t stratum;
+    int32_t idx;  // sample index; ties of everything else go by it
+    int32_t ev;
+    uint8_t code;
+  };
+  std::vector<Keyed> keyed((size_t)2 * (size_t)n);
   for (int32_t i = 0; i < n; ++i) {
-    s->ev[(size_t)i] = i + 1;
-    s->ev[(size_t)n + (size_t)i] = -(i + 1);
+    const int32_t st = s->stratum[(size_t)i];
+    keyed[(size_t)i] = {s->t0[(size_t)i], st, i, i + 1, COX_ENTRY};
+    keyed[(size_t)n + (size_t)i] = {s->t1[(size_t)i], st, i, -(i + 1), s->code[(size_t)i]};
   }
-  auto less = [s](int32_t a, int32_t b) {
-    const int32_t ia = ev_index(a), ib = ev_index(b);
-    if (s->stratum[(size_t)ia] != s->stratum[(size_t)ib])
-      return s->stratum[(size_t)ia] < s->stratum[(size_t)ib];
-    const double ta = ev_time(s, a), tb = ev_time(s, b);
-    if (ta != tb) return ta < tb;
-    const uint8_t ca = ev_code(s, a), cb = ev_code(s, b);
-    if (ca != cb) return ca < cb;
-    return ia < ib;
+  auto less = [](const Keyed &a, const Keyed &b) {
+    if (a.stratum != b.stratum) return a.stratum < b.stratum;
+    if (a.time != b.time) return a.time < b.time;
+    if (a.code != b.code) return a.code < b.code;
+    return a.idx < b.idx;
   };
   const bool all = s->t0var || s->has_id || !s->strata.empty();
-  return sort_range(s->ev, all ? 0 : n, 2 * n - 1, less);
+  if (int rc = sort_range(keyed, all ? 0 : n, 2 * n - 1, less)) return rc;
+  s->ev.resize((size_t)2 * (size_t)n);
+  for (size_t p = 0; p < keyed.size(); ++p) s->ev[p] = keyed[p].ev;
+  return 0;
 }
 
 // ---- risk-set sums and the walk ---------------------------------------------------
@@ -426,7 +430,7 @@ int cox_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int nee
   Contribution con{k, g, H, ms, deriv, std::vector<double>((size_t)kk)};
   std::vector<double> s1((size_t)k), s2((size_t)k * (size_t)k);
   // Scratch of the exact methods.
-  std::vector<double> mr, mx, B, Bf, Bh, Bfh, q1, gx, gw;
+  std::vector<double> mr, mx, B, Bf, Bh, Bfh, q1, gx, gw, X((size_t)kk);
   auto load_sums = [&](double frac, const Group &gp, double *s0out) {
     double s0 = sums.s0();
     for (int32_t m = 0; m < gp.d; ++m) s0 -= frac * gp.r[(size_t)m];
@@ -447,7 +451,7 @@ int cox_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int nee
   auto on_group = [&](const Group &gp) -> int {
     const int32_t d = gp.d;
     double W = 0, XB = 0;
-    std::vector<double> X((size_t)kk, 0);
+    std::fill(X.begin(), X.end(), 0);
     for (int32_t m = 0; m < d; ++m) {
       const double w = gp.w[(size_t)m];
       W += w;
