@@ -61,19 +61,6 @@ bool engine_ready() {
   return true;
 }
 
-int exec(const char *line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line);
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
-
-double seconds_of(auto &&f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Newton steps of the Breslow partial likelihood over the sorted copies.
 double floor_newton(int steps) {
   std::vector<double> b(K, 0.0), g(K), H(K * K), S1(K), S2(K * K), X1(K), x(K);
@@ -142,7 +129,7 @@ void BM_CoxFiveCovariates(benchmark::State &state) {
   int steps = 0;
   for (auto _ : state) {
     int rc = 0;
-    best_cmd = std::min(best_cmd, seconds_of([&] { rc = exec("quietly cox t x1-x5, dead(d)"); }));
+    best_cmd = std::min(best_cmd, bench_seconds([&] { rc = bench_exec("quietly cox t x1-x5, dead(d)"); }));
     if (rc) return state.SkipWithError("the command failed");
     MlControl ctl;
     const void *p = obj_lookup("probit", 5);
@@ -151,7 +138,7 @@ void BM_CoxFiveCovariates(benchmark::State &state) {
     // The start, each iteration's evaluation with derivatives, and the
     // evaluation of the starting value without them.
     steps = ctl.iter + 2;
-    best_floor = std::min(best_floor, seconds_of([&] { floor_newton(steps); }));
+    best_floor = std::min(best_floor, bench_seconds([&] { floor_newton(steps); }));
   }
   state.counters["ns_per_obs"] = best_cmd * 1e9 / OBS;
   state.counters["floor_ns_per_obs"] = best_floor * 1e9 / OBS;
@@ -169,7 +156,7 @@ void BM_CoxTiesPerEvent(benchmark::State &state) {
   int evals = 0;
   for (auto _ : state) {
     int rc = 0;
-    best = std::min(best, seconds_of([&] { rc = exec(line); }));
+    best = std::min(best, bench_seconds([&] { rc = bench_exec(line); }));
     if (rc) return state.SkipWithError("the command failed");
     MlControl ctl;
     memcpy(&ctl, obj_lookup("probit", 5), sizeof ctl);

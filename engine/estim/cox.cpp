@@ -234,13 +234,6 @@ int cox_texp_eval(CoxSpec *s, const std::string &text) {
 
 // ---- the fit -------------------------------------------------------------------
 
-int store_control(const MlControl *ctl) {
-  void *p = obj_recreate("probit", EST_POSTED_OBJTYPE, ctl->k, 3, (uint32_t)sizeof(MlControl));
-  if (!p) return 950;
-  memcpy(p, ctl, sizeof(MlControl));
-  return 0;
-}
-
 // "colnames" (with tvc() the equations "rh" and "t", "_bn" and "gamma").
 int cox_post_names(const CoxSpec *s, const MlControl *ctl) {
   const bool tvc = !s->tvc.empty();
@@ -432,7 +425,7 @@ int cox_estimate_run(CoxSpec *s, MlControl *ctl, const CoxOptions &opt, double *
   if (int rc = est_post_ml_stats(robust, ctl->nobs, ll_0, ctl->crit, df, -1, stat, ctl->offset_var))
     return rc;
   ctl->model_data = nullptr;
-  if (int rc = store_control(ctl)) return rc;
+  if (int rc = ml_store_control(ctl)) return rc;
   int rc = eret_setstr("properties", "b V");
   if (!rc) rc = eret_setstr("predict", "cox_p");
   if (!rc) rc = eret_setstr("crittype", ctl->crit_name);
@@ -444,17 +437,9 @@ int cox_estimate_run(CoxSpec *s, MlControl *ctl, const CoxOptions &opt, double *
 }
 
 int cox_estimate(CoxSpec *s, MlControl *ctl, const CoxOptions &opt, int e) {
-  const size_t ms = (size_t)matsize;
-  const uint32_t vec = (uint32_t)(ms * sizeof(double));
-  double *b = static_cast<double *>(mem_alloc(vec));
-  double *g = b ? static_cast<double *>(mem_alloc(vec)) : nullptr;
-  double *H = g ? static_cast<double *>(mem_alloc((uint32_t)(ms * ms * sizeof(double)))) : nullptr;
-  int rc = H ? 0 : err_report(909);
-  if (!rc) rc = cox_estimate_run(s, ctl, opt, b, g, H, e);
-  mem_free(H);
-  mem_free(g);
-  mem_free(b);
-  return rc;
+  MlArrays a;
+  if (!a.H) return err_report(909);
+  return cox_estimate_run(s, ctl, opt, a.b, a.g, a.H, e);
 }
 
 // e(strata) and S_E_svn: the stratum variables' names joined by blanks.
