@@ -54,23 +54,29 @@ int sort_range(std::vector<T> &v, int32_t a, int32_t b, Less less) {
   int rounds = 0;
   for (;;) {
     while (lo < hi) {
-      const T pivot = v[(size_t)hi];
-      int32_t i = lo - 1;
-      for (int32_t j = lo; j < hi; ++j) {
+      // Hoare's partition about the middle element: both scans stop at
+      // keys equal to the pivot, so equal keys cost no more than others.
+      const T pivot = v[(size_t)lo + (size_t)(hi - lo) / 2];
+      int32_t i = lo - 1, j = hi + 1;
+      for (;;) {
+        do ++i;
+        while (less(v[(size_t)i], pivot));
+        do --j;
+        while (less(pivot, v[(size_t)j]));
+        if (i >= j) break;
+        std::swap(v[(size_t)i], v[(size_t)j]);
         if (++rounds == 100) {
           rounds = 0;
           if (poll_step()) return 1;
         }
-        if (less(v[(size_t)j], pivot)) std::swap(v[(size_t)++i], v[(size_t)j]);
       }
-      const int32_t p = i + 1;
-      std::swap(v[(size_t)p], v[(size_t)hi]);
-      if (p - lo < hi - p) {
-        stack[top++] = {p + 1, hi};
-        hi = p - 1;
+      // lo..j and j+1..hi: work on the smaller, keep the larger.
+      if (j - lo < hi - j) {
+        stack[top++] = {j + 1, hi};
+        hi = j;
       } else {
-        stack[top++] = {lo, p - 1};
-        lo = p + 1;
+        stack[top++] = {lo, j};
+        lo = j + 1;
       }
     }
     if (top == 0) return 0;
