@@ -406,12 +406,13 @@ struct Contribution {
   void add(double v, double s0, const std::vector<double> &s1,
            const std::vector<double> &s2) {  // s2 lower triangle, k x k
     if (!deriv) return;
-    for (int32_t i = 0; i < k; ++i) e[(size_t)i] = s1[(size_t)i] / s0;
+    const double inv = 1 / s0;
+    for (int32_t i = 0; i < k; ++i) e[(size_t)i] = s1[(size_t)i] * inv;
     for (int32_t i = 0; i < k; ++i) {
       g[i] += e[(size_t)i] * v;
-      for (int32_t j = 0; j <= i; ++j)
-        H[(size_t)i * ms + (size_t)j] +=
-            (s2[(size_t)i * (size_t)k + (size_t)j] / s0 - e[(size_t)i] * e[(size_t)j]) * v;
+      const double *row = &s2[(size_t)i * (size_t)k];
+      double *hrow = H + (size_t)i * ms;
+      for (int32_t j = 0; j <= i; ++j) hrow[j] += (row[j] * inv - e[(size_t)i] * e[(size_t)j]) * v;
     }
   }
 };
@@ -439,9 +440,16 @@ int cox_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int nee
   std::vector<double> mr, mx, B, Bf, Bh, Bfh, q1, gx, gw, X((size_t)kk);
   auto load_sums = [&](double frac, const Group &gp, double *s0out) {
     double s0 = sums.s0();
-    for (int32_t m = 0; m < gp.d; ++m) s0 -= frac * gp.r[(size_t)m];
+    for (int32_t m = 0; m < gp.d && frac != 0; ++m) s0 -= frac * gp.r[(size_t)m];
     *s0out = s0;
     if (!deriv) return;
+    if (frac == 0) {
+      for (int32_t i = 0; i < k; ++i) {
+        s1[(size_t)i] = sums.s1(i);
+        for (int32_t j = 0; j <= i; ++j) s2[(size_t)i * (size_t)k + (size_t)j] = sums.s2(i, j);
+      }
+      return;
+    }
     for (int32_t i = 0; i < k; ++i) {
       double a = sums.s1(i);
       for (int32_t m = 0; m < gp.d; ++m) a -= frac * gp.r[(size_t)m] * gp.x[(size_t)m * kk + i];
