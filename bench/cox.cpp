@@ -146,12 +146,15 @@ void BM_CoxFiveCovariates(benchmark::State &state) {
   state.counters["ratio"] = best_cmd / best_floor;
 }
 
-// The per-event cost of the efron and exactp fits, on the first 10^5
-// observations (2 x 10^5 events).
+// The per-event cost of the efron fit on the first 10^5 observations and
+// of the exactp fit on the first 2 x 10^4 (its cost grows with the square
+// of the sample: every tie group walks its whole risk set).
 void BM_CoxTiesPerEvent(benchmark::State &state) {
   if (!engine_ready()) return state.SkipWithError("no data area");
-  const char *line = state.range(0) == 0 ? "quietly cox t x1-x5 in 1/100000, dead(d) efron"
-                                         : "quietly cox t x1-x5 in 1/100000, dead(d) exactp";
+  const bool efron = state.range(0) == 0;
+  const double n = efron ? 100000 : 20000;
+  const char *line = efron ? "quietly cox t x1-x5 in 1/100000, dead(d) efron"
+                           : "quietly cox t x1-x5 in 1/20000, dead(d) exactp";
   double best = 1e300;
   int evals = 0;
   for (auto _ : state) {
@@ -162,7 +165,7 @@ void BM_CoxTiesPerEvent(benchmark::State &state) {
     memcpy(&ctl, obj_lookup("probit", 5), sizeof ctl);
     evals = ctl.iter + 2;
   }
-  state.counters["ns_per_event"] = best * 1e9 / (2.0 * 100000 * evals);
+  state.counters["ns_per_event"] = best * 1e9 / (2.0 * n * evals);
   state.counters["evaluations"] = evals;
 }
 
