@@ -44,6 +44,7 @@ def_fit("tvcln", coxph(Surv(t, d) ~ age + sex + tt(age), data = L, ties = "bresl
                        tt = function(x, t, ...) x * log(t)))
 def_fit("robust", coxph(f3, data = L, ties = "breslow", robust = TRUE, control = ctl))
 def_fit("cluster", coxph(Surv(t, d) ~ age + sex + ecog + cluster(cid), data = L, ties = "breslow", control = ctl))
+def_fit("offset", coxph(Surv(t, d) ~ age + sex + offset(ecog), data = L, ties = "efron", control = ctl))
 def_fit("robefron", coxph(f3, data = L, ties = "efron", robust = TRUE, control = ctl))
 
 # Values at fixed coefficients: lnL, its gradient U (from one Newton step,

@@ -1,4 +1,4 @@
-* cox against coxph of the survival package on the lung data: each ties method, strata, entry times, frequency weights, time-varying covariates, robust and cluster variance, and the evaluate-only values at fixed coefficients
+* cox against coxph of the survival package on the lung data: each ties method, strata, entry times, frequency weights, time-varying covariates, an offset, robust and cluster variance, and the evaluate-only values at fixed coefficients
 drop _all
 set type double
 insheet using cox_lung.csv
@@ -46,6 +46,9 @@ chk cluster
 display e(N_clust) " `e(clustvar)'"
 quietly cox t age sex ecog, dead(d) tolerance(1e-10) efron robust
 chk robefron
+quietly cox t age sex, dead(d) tolerance(1e-10) efron offset(ecog)
+chk offset
+display "`e(offset)'"
 * the small-sample factor only with adjust
 matrix V0 = e(V)
 quietly cox t age sex ecog, dead(d) tolerance(1e-10) efron robust adjust
