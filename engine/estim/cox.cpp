@@ -476,7 +476,7 @@ int cox_fit(CoxSpec *s, MlControl *ctl, const CoxOptions &opt,
     return 2000;
   }
   // Event positions run to 2n in 32 bits.
-  if (s->n > (1 << 30)) return err_report(909);
+  if (s->n >= (1 << 30)) return err_report(909);
   s->group.assign((size_t)s->n, 0);
   s->G = 0;
   if (s->has_theta) {
