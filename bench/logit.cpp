@@ -72,19 +72,6 @@ bool engine_ready() {
   return true;
 }
 
-int exec(const char *line) {
-  snprintf(cmd_line, (size_t)line_bufsize, "%s", line);
-  tok_set(cmd_line);
-  (void)cmd_execute_line();
-  return cmd_last_rc;
-}
-
-double seconds_of(auto &&f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Newton steps of the logit likelihood straight from the column-major copy.
 double floor_newton(int steps) {
   std::vector<double> b(K, 0.0), xb((size_t)OBS), r((size_t)OBS), g(K), H(K * K);
@@ -116,14 +103,14 @@ void BM_LogitFiveCovariates(benchmark::State &state) {
   int steps = 0;
   for (auto _ : state) {
     int rc = 0;
-    best_cmd = std::min(best_cmd, seconds_of([&] { rc = exec("quietly _logit y x1-x5"); }));
+    best_cmd = std::min(best_cmd, bench_seconds([&] { rc = bench_exec("quietly _logit y x1-x5"); }));
     if (rc) return state.SkipWithError("the command failed");
     MlControl ctl;
     const void *p = obj_lookup("probit", 5);
     if (!p) return state.SkipWithError("no fit record");
     memcpy(&ctl, p, sizeof ctl);
     steps = ctl.iter + 1;  // each iteration evaluates once, with the start
-    best_floor = std::min(best_floor, seconds_of([&] { floor_newton(steps); }));
+    best_floor = std::min(best_floor, bench_seconds([&] { floor_newton(steps); }));
   }
   state.counters["ns_per_obs"] = best_cmd * 1e9 / OBS;
   state.counters["floor_ns_per_obs"] = best_floor * 1e9 / OBS;

@@ -277,13 +277,6 @@ namespace {
 
 // ---- fit, post and display ----------------------------------------------------
 
-int store_control(const MlControl *ctl) {
-  void *p = obj_recreate("probit", EST_POSTED_OBJTYPE, ctl->k, 3, (uint32_t)sizeof(MlControl));
-  if (!p) return 950;
-  memcpy(p, ctl, sizeof(MlControl));
-  return 0;
-}
-
 int binary_fit_work(MlControl *ctl, RobustSpec *rs, double *b, double *g, double *H) {
   BinaryWork *w = work_of(ctl);
   const int k = ctl->k;
@@ -334,7 +327,7 @@ int binary_fit_work(MlControl *ctl, RobustSpec *rs, double *b, double *g, double
   }
   if (rc) return rc;
   ctl->model_data = nullptr;
-  if (int src = store_control(ctl)) return src;
+  if (int src = ml_store_control(ctl)) return src;
   est_kind = ctl->model_kind;
   est_tsop = parsed_varlist.ntsops > 0 ? 1 : 0;
   const bool logit = ctl->model_kind == KIND_LOGIT;
@@ -349,17 +342,9 @@ int binary_fit_work(MlControl *ctl, RobustSpec *rs, double *b, double *g, double
 }
 
 int binary_fit(MlControl *ctl, RobustSpec *rs) {
-  const size_t ms = (size_t)matsize;
-  const uint32_t vec = (uint32_t)(ms * sizeof(double));
-  double *b = static_cast<double *>(mem_alloc(vec));
-  double *g = b ? static_cast<double *>(mem_alloc(vec)) : nullptr;
-  double *H = g ? static_cast<double *>(mem_alloc((uint32_t)(ms * ms * sizeof(double)))) : nullptr;
-  int rc = H ? 0 : err_report(909);
-  if (!rc) rc = binary_fit_work(ctl, rs, b, g, H);
-  mem_free(H);
-  mem_free(g);
-  mem_free(b);
-  return rc;
+  MlArrays a;
+  if (!a.H) return err_report(909);
+  return binary_fit_work(ctl, rs, a.b, a.g, a.H);
 }
 
 // The classification table of the last fit.

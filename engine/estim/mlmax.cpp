@@ -264,6 +264,33 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
   return poll_step();
 }
 
+MlArrays::MlArrays() {
+  const size_t ms = (size_t)matsize;
+  b = static_cast<double *>(mem_alloc((uint32_t)(ms * sizeof(double))));
+  g = b ? static_cast<double *>(mem_alloc((uint32_t)(ms * sizeof(double)))) : nullptr;
+  H = g ? static_cast<double *>(mem_alloc((uint32_t)(ms * ms * sizeof(double)))) : nullptr;
+  if (!H) {
+    mem_free(g);
+    mem_free(b);
+    b = g = nullptr;
+  }
+}
+
+MlArrays::~MlArrays() {
+  mem_free(H);
+  mem_free(g);
+  mem_free(b);
+}
+
+int ml_store_control(const MlControl *ctl) {
+  void *p = obj_recreate("probit", EST_POSTED_OBJTYPE, ctl->k, 3, (uint32_t)sizeof(MlControl));
+  if (!p) return 950;
+  MlControl kept = *ctl;
+  kept.model_data = nullptr;
+  memcpy(p, &kept, sizeof kept);
+  return 0;
+}
+
 // ---- set-up and the collinearity screen ---------------------------------------------
 
 // Removes element e of the parsed variable list.

@@ -46,5 +46,19 @@ void ml_eval_init(MlControl *ctl, double *f, double *g, double *H, int need);
 // pending Break code.
 [[nodiscard]] int ml_hessian_fill(const MlControl *ctl, double *H, int need);
 
+// The arrays of a fit: b and g of matsize doubles and the matsize-strided
+// H, freed with the record; all null when memory was refused.
+struct MlArrays {
+  double *b = nullptr, *g = nullptr, *H = nullptr;
+  MlArrays();
+  ~MlArrays();
+  MlArrays(const MlArrays &) = delete;
+  MlArrays &operator=(const MlArrays &) = delete;
+};
+
+// Keeps the control record with the results as the object "probit" (its
+// model_data cleared).  0 or 950.
+[[nodiscard]] int ml_store_control(const MlControl *ctl);
+
 // Removes element e of the parsed variable list (a covariate a screen drops).
 void ml_varlist_remove(int e);

@@ -424,11 +424,7 @@ int mlogit_wald(const MlControl *ctl, const MlogitWork *w, const double *b, cons
 }
 
 int store_objects(const MlControl *ctl, const MlogitData *d) {
-  void *p = obj_recreate("probit", EST_POSTED_OBJTYPE, ctl->k, 3, (uint32_t)sizeof(MlControl));
-  if (!p) return 950;
-  MlControl kept = *ctl;
-  kept.model_data = nullptr;
-  memcpy(p, &kept, sizeof kept);
+  if (int rc = ml_store_control(ctl)) return rc;
   void *q = obj_recreate("mlogit", EST_POSTED_OBJTYPE, d->ncat, 4, (uint32_t)sizeof(MlogitData));
   if (!q) return 950;
   MlogitData data = *d;

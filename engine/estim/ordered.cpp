@@ -320,9 +320,7 @@ int ordered_wald(const MlControl *ctl, int p, const double *b, const double *H) 
 }
 
 int store_objects(const MlControl *ctl, const OrderedData *d) {
-  void *p = obj_recreate("probit", EST_POSTED_OBJTYPE, ctl->k, 3, (uint32_t)sizeof(MlControl));
-  if (!p) return 950;
-  memcpy(p, ctl, sizeof(MlControl));
+  if (int rc = ml_store_control(ctl)) return rc;
   void *q = obj_recreate("oprobit", EST_POSTED_OBJTYPE, ctl->k, 7, (uint32_t)sizeof(OrderedData));
   if (!q) return 950;
   memcpy(q, d, sizeof(OrderedData));
@@ -432,17 +430,9 @@ int ordered_fit_work(MlControl *ctl, OrderedWork *w, RobustSpec *rs, ScoreReques
 }
 
 int ordered_fit(MlControl *ctl, OrderedWork *w, RobustSpec *rs, ScoreRequest *sr) {
-  const size_t ms = (size_t)matsize;
-  const uint32_t vec = (uint32_t)(ms * sizeof(double));
-  double *b = static_cast<double *>(mem_alloc(vec));
-  double *g = b ? static_cast<double *>(mem_alloc(vec)) : nullptr;
-  double *H = g ? static_cast<double *>(mem_alloc((uint32_t)(ms * ms * sizeof(double)))) : nullptr;
-  int rc = H ? 0 : err_report(909);
-  if (!rc) rc = ordered_fit_work(ctl, w, rs, sr, b, g, H);
-  mem_free(H);
-  mem_free(g);
-  mem_free(b);
-  return rc;
+  MlArrays a;
+  if (!a.H) return err_report(909);
+  return ordered_fit_work(ctl, w, rs, sr, a.b, a.g, a.H);
 }
 
 int ordered_fit_setup(MlControl *ctl, RobustSpec *rs, ScoreRequest *sr, bool logit) {

@@ -87,6 +87,7 @@
 #include "engine/session/zipfile.h"
 #include "engine/estim/rmcoll.h"
 #include "engine/estim/binary.h"
+#include "engine/estim/cox.h"
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
 #include "engine/tables/svycore.h"
@@ -205,7 +206,7 @@ static constexpr CmdEntry full_table[] = {
     {"copy", 4},
     {"cp", 2, 600},
     {"count", 3, 0, 0, count_cmd},
-    {"cox", 3},
+    {"cox", 3, 0, 0, cox_cmd},
     {"correlate", 3, 0, 0, correlate_cmd},
     {"cmdlog", 6, 0, 0, log_cmd_cmdlog},
     {"creturn", 4, 0, 0, creturn_cmd},

@@ -268,24 +268,6 @@ int esample_lookup_checked(char *name) {
   return esample_check(v);
 }
 
-// "_bn": one element per run of coefficients sharing an equation.
-int eqlist_build(const StripeElement *s, int32_t k) {
-  int32_t groups = 0;
-  for (int32_t i = 0, first = -1; i < k; ++i)
-    if (first < 0 || strcmp(s[i].eq, s[first].eq)) first = i, ++groups;
-  mat_cur_type = EST_POSTED_OBJTYPE;
-  if (void *old = obj_lookup("_bn", EST_STRIPE_OBJTYPE)) obj_delete(old);
-  StripeElement *g = stripe_create("_bn", EST_STRIPE_OBJTYPE, groups);
-  if (!g) return 950;
-  memset(g, 0, sizeof(StripeElement) * (size_t)groups);
-  for (int32_t i = 0, first = -1, n = 0; i < k; ++i)
-    if (first < 0 || strcmp(s[i].eq, s[first].eq)) {
-      first = i;
-      stripe_elem_set_name(&g[n++], s[i].eq);
-    }
-  return 0;
-}
-
 bool tsop_flag(const char *depname) {
   int32_t n = 0;
   void *c = obj_find("colnames", EST_STRIPE_OBJTYPE, nullptr);
@@ -313,6 +295,24 @@ int ensure_colstripe(const char *bname) {
 }
 
 }  // namespace
+
+// "_bn": one element per run of coefficients sharing an equation.
+int eqlist_build(const StripeElement *s, int32_t k) {
+  int32_t groups = 0;
+  for (int32_t i = 0, first = -1; i < k; ++i)
+    if (first < 0 || strcmp(s[i].eq, s[first].eq)) first = i, ++groups;
+  mat_cur_type = EST_POSTED_OBJTYPE;
+  if (void *old = obj_lookup("_bn", EST_STRIPE_OBJTYPE)) obj_delete(old);
+  StripeElement *g = stripe_create("_bn", EST_STRIPE_OBJTYPE, groups);
+  if (!g) return 950;
+  memset(g, 0, sizeof(StripeElement) * (size_t)groups);
+  for (int32_t i = 0, first = -1, n = 0; i < k; ++i)
+    if (first < 0 || strcmp(s[i].eq, s[first].eq)) {
+      first = i;
+      stripe_elem_set_name(&g[n++], s[i].eq);
+    }
+  return 0;
+}
 
 // ---- the sample marker ---------------------------------------------------------------
 

@@ -2,12 +2,17 @@
 // the estimation-sample marker "(e)", and reading posted matrices back into
 // ordinary matrices.
 #pragma once
+#include <cstdint>
 
 // ereturn post [b [V [Cns]]] [, options]: the matrices move into "_b",
 // "VCE" and "Cns" with "colnames", "_bn" and "gamma".  Every check runs
 // before anything is written, so a refused post leaves the previous results
 // and the user's matrices as they were.  props is a line buffer.
 [[nodiscard]] int est_post(char *props);
+struct StripeElement;
+// "_bn": one element per run of the k coefficients of stripe s that share an
+// equation name.  0 or 950.
+[[nodiscard]] int eqlist_build(const StripeElement *s, int32_t k);
 // ereturn repost [b = name] [V = name] [, esample() rename properties() fatal].
 [[nodiscard]] int est_repost(char *props);
 // The two commands with their line buffer (9710 when none is free).
