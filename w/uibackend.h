@@ -1,0 +1,159 @@
+// The one interface between the console layer and whatever shows it: the
+// terminal, a fake that records every call (tests), or the windows of the
+// front end.  The engine and the console layer reach the screen only
+// through the back end in force, never through a toolkit of their own.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct FontDesc;
+struct VarClickTarget;
+
+// Window handles are ids of the back end's handle table, never pointers;
+// 0 is none.
+using UiId = uint32_t;
+
+struct UiRect {
+  int32_t x, y, cx, cy;
+};
+
+// Kinds of control a back end creates at a rectangle.
+enum UiControlKind : int {
+  UI_STATIC = 0,
+  UI_BUTTON = 1,
+  UI_EDIT = 2,
+  UI_CHECKBOX = 3,
+  UI_STATUSBAR = 4,
+  UI_IMAGE_BUTTON = 5,
+};
+
+// Show commands of frames.
+enum UiShow : int { UI_SHOW_NORMAL = 1, UI_SHOW_MINIMIZED = 2, UI_SHOW_MAXIMIZED = 3, UI_HIDE = 0 };
+
+// The operations of the main frame and of the windows it holds (Review and
+// Variables views, graph and Do-file Editor frames) that the bridge reaches.
+// A back end hands the table out only while a main window exists; an entry
+// left null is an operation its windows do not have yet (nothing happens).
+struct UiFrameOps {
+  // Main frame.
+  int (*idle)(int count);
+  void (*set_title)(const char *text);
+  void (*maximize_results_child)();
+  void (*restore_persistent_viewers)();
+  UiId (*viewer_pane_create)(int x, int y, int cx, int cy);
+  UiId (*first_docked_viewer)();
+  UiId (*next_docked_viewer)(UiId window);
+  void (*close_docked_viewer)(UiId window);
+  bool (*viewer_docked_visible)(UiId window);
+  void (*docked_viewer_placement)(UiId window, int *x, int *y, int *cx, int *cy);
+  void (*set_docked_viewer_title)(UiId window, const char *text);
+  void (*close_pane_of_window)(UiId window);
+  // Panes by id (60001 Command, 60002 Variables, 60003 Review); a Viewer's
+  // pane is found by its window.
+  UiId (*pane_window)(int pane_id);
+  int (*viewer_pane_of)(UiId window);
+  void (*show_pane)(int pane_id, bool show);
+  void (*activate_command)();
+  void (*cycle_pane_focus)(bool forward);
+  UiId (*focused_pane_window)();
+  void (*refresh_window_list)();
+  void (*editor_lock)(UiId window, bool on);
+  int (*modal_begin_end)(UiId window, bool entering, int flags);
+  void (*dialog_modal_set)(UiId window, bool on);
+  void (*set_docking_guides)(bool on);
+  void (*set_pinnable)(bool on);
+  void (*lock_splitters)(bool on);
+  void (*set_float_windows)(bool on);
+  void (*set_float_results)(bool on);
+  void (*invalidate_results)();
+  void (*close_all_graphs)();
+  void (*fill_print_menu)(UiId menu);
+  void (*load_window_settings_set)(const char *name);
+  void (*save_window_settings_set)(const char *name);
+  void (*set_bar_state)(int index, bool on);
+  // Accelerators of the frame that owns window: nonzero when translated.
+  int (*translate_accel)(UiId window, int key, int modifiers);
+  // Review and Variables views; a view that is not built has none of these.
+  bool (*review_exists)();
+  void (*review_add)(const char *text, int executed);
+  void (*review_set_max)(int count);
+  void (*review_set_rc)();
+  void (*review_reset_columns)();
+  bool (*review_font)(FontDesc *out);
+  bool (*vars_exists)();
+  void (*vars_refresh)();
+  bool (*vars_font)(FontDesc *out);
+  void (*vars_clear_click_target)(const VarClickTarget *target);
+  void (*vars_set_click_target)(const VarClickTarget *target);
+  void (*vars_get_click_target)(VarClickTarget *out);
+  void (*vars_click_send)(const char *text);
+  void (*vars_reset_columns)();
+  // Graph frames: the topmost, a new one (owned by the main window or
+  // without owner), its views.
+  UiId (*graph_frame_topmost)();
+  UiId (*graph_frame_create)(bool owned);
+  UiId (*graph_frame_of)(UiId window);
+  UiId (*graph_view_create)(UiId frame, const char *name, void *context, char *title,
+                            size_t title_size);
+  int (*graph_view_count)(UiId frame);
+  UiId (*graph_active_view)(UiId frame);
+  UiId (*graph_next_child)(UiId frame);  // activates the next child, its view
+  void (*graph_close_child)(UiId view);
+  void (*graph_print)(void *context);
+  // Do-file Editor frames: a new one, opening a file or File New in it.
+  UiId (*doedit_create)();
+  bool (*doedit_open_file)(UiId frame, const char *path);
+  // Any frame: its rectangle (normal position unless maximized), state,
+  // moving, showing and destroying it.
+  bool (*frame_rect)(UiId frame, int *x, int *y, int *cx, int *cy, bool *maximized);
+  void (*frame_move)(UiId frame, int x, int y, int cx, int cy);
+  void (*frame_show)(UiId frame, int show);
+  void (*frame_destroy)(UiId frame);
+};
+
+struct UiBackend {
+  const char *name;
+  // Handles what waits (input, timers, window events); with block, first
+  // waits for something to arrive.  Never turns without an event.
+  void (*pump)(bool block);
+  // Handles the events that wait, without waiting and without reading the
+  // console's input (the drain of the poll during long computations).
+  void (*drain)();
+  // True when input or an event waits to be handled (never blocks).
+  bool (*input_ready)();
+  // True once the console's input has ended (the terminal's end of file).
+  bool (*input_ended)();
+  void (*beep)();
+  // A box of a stopbox kind with the caption: 1 for stop (0, 4), 0 for a
+  // note (1, 2), 0 Yes or 1 No for a question (3, 5).  Lines end in CR LF.
+  int (*message_box)(int kind, const char *caption, const char *text);
+  // Clipboard text in the engine's code page; false when there is none.
+  bool (*clipboard_set_text)(const char *text);
+  bool (*clipboard_get_text)(std::string *out);
+  // A repeating timer serviced by pump; 0 when none can be made.
+  UiId (*timer_start)(int milliseconds, void (*fire)(void *user), void *user);
+  void (*timer_stop)(UiId timer);
+  // The simple text of the main status bar.
+  void (*status_set)(const char *text);
+  // Controls of a kind at a rectangle inside parent (0: the main window).
+  UiId (*control_create)(UiId parent, int kind, UiRect rect, const char *text);
+  void (*control_set_text)(UiId id, const char *text);
+  void (*control_set_value)(UiId id, int value);
+  void (*control_set_enabled)(UiId id, bool on);
+  void (*control_set_visible)(UiId id, bool on);
+  void (*control_destroy)(UiId id);
+  // Asks for window id to be painted again at the next turn.
+  void (*repaint)(UiId id);
+  // The main frame's operations, null while there is no main window.
+  const UiFrameOps *(*frame)();
+};
+
+// The back end in force; the terminal's unless another was set.
+const UiBackend &ui();
+// Sets the back end; null gives the terminal back.
+void ui_set_backend(const UiBackend *backend);
+// The terminal's back end (term_pump, term_beep, boxes on standard error).
+const UiBackend &ui_terminal_backend();
+// The main frame's operations, null without a main window.
+inline const UiFrameOps *ui_frame() { return ui().frame ? ui().frame() : nullptr; }
