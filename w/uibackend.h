@@ -9,6 +9,7 @@
 
 struct FontDesc;
 struct VarClickTarget;
+struct WinMetrics;
 
 // Window handles are ids of the back end's handle table, never pointers;
 // 0 is none.
@@ -39,6 +40,8 @@ struct UiFrameOps {
   // Main frame.
   int (*idle)(int count);
   void (*set_title)(const char *text);
+  // The dataset name the frame's own title updates repeat ("" for none).
+  void (*set_document_name)(const char *name);
   void (*maximize_results_child)();
   void (*restore_persistent_viewers)();
   UiId (*viewer_pane_create)(int x, int y, int cx, int cy);
@@ -80,6 +83,7 @@ struct UiFrameOps {
   void (*review_set_max)(int count);
   void (*review_set_rc)();
   void (*review_reset_columns)();
+  void (*review_reload_font)();
   bool (*review_font)(FontDesc *out);
   bool (*vars_exists)();
   void (*vars_refresh)();
@@ -89,6 +93,7 @@ struct UiFrameOps {
   void (*vars_get_click_target)(VarClickTarget *out);
   void (*vars_click_send)(const char *text);
   void (*vars_reset_columns)();
+  void (*vars_reload_font)();
   // Graph frames: the topmost, a new one (owned by the main window or
   // without owner), its views.
   UiId (*graph_frame_topmost)();
@@ -134,6 +139,11 @@ struct UiBackend {
   // A repeating timer serviced by pump; 0 when none can be made.
   UiId (*timer_start)(int milliseconds, void (*fire)(void *user), void *user);
   void (*timer_stop)(UiId timer);
+  // The screen, the system's version, styles and the measured sizes that
+  // the default window layout depends on.
+  void (*metrics)(WinMetrics *out);
+  // Turns the platform's styles off for every window (the classic look).
+  void (*set_classic_style)();
   // The simple text of the main status bar.
   void (*status_set)(const char *text);
   // Controls of a kind at a rectangle inside parent (0: the main window).
@@ -143,6 +153,8 @@ struct UiBackend {
   void (*control_set_enabled)(UiId id, bool on);
   void (*control_set_visible)(UiId id, bool on);
   void (*control_destroy)(UiId id);
+  // Gives window id the font (a window without one keeps its own).
+  void (*window_set_font)(UiId id, const FontDesc *font);
   // Asks for window id to be painted again at the next turn.
   void (*repaint)(UiId id);
   // The main frame's operations, null while there is no main window.

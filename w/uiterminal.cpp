@@ -6,6 +6,7 @@
 #include "w/msgbox.h"
 #include "w/pump.h"
 #include "w/terminal.h"
+#include "w/winpos.h"
 
 namespace {
 
@@ -18,7 +19,15 @@ UiId no_control(UiId, int, UiRect, const char *) { return 0; }
 void no_text(UiId, const char *) {}
 void no_value(UiId, int) {}
 void no_flag(UiId, bool) {}
+void no_font(UiId, const FontDesc *) {}
 const UiFrameOps *no_frame() { return nullptr; }
+void no_style() {}
+
+// A terminal has no screen of pixels: the layout of a 1024 x 768 screen
+// with 8 x 16 characters stands for it.
+void terminal_metrics(WinMetrics *m) {
+  *m = WinMetrics{1024, 768, 6, true, 8 * 80 + 16, 16 * 30 + 52, 8 * 80 + 26, 20};
+}
 
 const UiBackend TERMINAL = {
     .name = "terminal",
@@ -32,6 +41,8 @@ const UiBackend TERMINAL = {
     .clipboard_get_text = no_clipboard_get,
     .timer_start = no_timer,
     .timer_stop = no_id,
+    .metrics = terminal_metrics,
+    .set_classic_style = no_style,
     .status_set = no_status,
     .control_create = no_control,
     .control_set_text = no_text,
@@ -39,6 +50,7 @@ const UiBackend TERMINAL = {
     .control_set_enabled = no_flag,
     .control_set_visible = no_flag,
     .control_destroy = no_id,
+    .window_set_font = no_font,
     .repaint = no_id,
     .frame = no_frame,
 };
