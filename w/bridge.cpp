@@ -28,7 +28,13 @@ unsigned char gui_automation_mode = 0;
 int gui_initial_show = 0;
 int gui_main_state = GUI_SHOWN;
 
-void gui_show_main(int state) { gui_main_state = state; }
+void gui_show_main(int state) {
+  gui_main_state = state;
+  if (const UiFrameOps *f = ui_frame(); f && f->frame_show && console_windows.main)
+    f->frame_show(console_windows.main, state == GUI_HIDDEN      ? (int)UI_HIDE
+                                        : state == GUI_MINIMISED ? (int)UI_SHOW_MINIMIZED
+                                                                 : (int)UI_SHOW_NORMAL);
+}
 void gui_startup_menus() {}
 void gui_delete_fonts() {}
 static std::string recent_name;

@@ -38,83 +38,84 @@ enum UiShow : int { UI_SHOW_NORMAL = 1, UI_SHOW_MINIMIZED = 2, UI_SHOW_MAXIMIZED
 // left null is an operation its windows do not have yet (nothing happens).
 struct UiFrameOps {
   // Main frame.
-  int (*idle)(int count);
-  void (*set_title)(const char *text);
+  int (*idle)(int count) = nullptr;
+  void (*set_title)(const char *text) = nullptr;
   // The dataset name the frame's own title updates repeat ("" for none).
-  void (*set_document_name)(const char *name);
-  void (*maximize_results_child)();
-  void (*restore_persistent_viewers)();
-  UiId (*viewer_pane_create)(int x, int y, int cx, int cy);
-  UiId (*first_docked_viewer)();
-  UiId (*next_docked_viewer)(UiId window);
-  void (*close_docked_viewer)(UiId window);
-  bool (*viewer_docked_visible)(UiId window);
-  void (*docked_viewer_placement)(UiId window, int *x, int *y, int *cx, int *cy);
-  void (*set_docked_viewer_title)(UiId window, const char *text);
-  void (*close_pane_of_window)(UiId window);
+  void (*set_document_name)(const char *name) = nullptr;
+  void (*maximize_results_child)() = nullptr;
+  void (*restore_persistent_viewers)() = nullptr;
+  UiId (*viewer_pane_create)(int x, int y, int cx, int cy) = nullptr;
+  UiId (*first_docked_viewer)() = nullptr;
+  UiId (*next_docked_viewer)(UiId window) = nullptr;
+  void (*close_docked_viewer)(UiId window) = nullptr;
+  bool (*viewer_docked_visible)(UiId window) = nullptr;
+  void (*docked_viewer_placement)(UiId window, int *x, int *y, int *cx, int *cy) = nullptr;
+  void (*set_docked_viewer_title)(UiId window, const char *text) = nullptr;
+  void (*close_pane_of_window)(UiId window) = nullptr;
   // Panes by id (60001 Command, 60002 Variables, 60003 Review); a Viewer's
   // pane is found by its window.
-  UiId (*pane_window)(int pane_id);
-  int (*viewer_pane_of)(UiId window);
-  void (*show_pane)(int pane_id, bool show);
-  void (*activate_command)();
-  void (*cycle_pane_focus)(bool forward);
-  UiId (*focused_pane_window)();
-  void (*refresh_window_list)();
-  void (*editor_lock)(UiId window, bool on);
-  int (*modal_begin_end)(UiId window, bool entering, int flags);
-  void (*dialog_modal_set)(UiId window, bool on);
-  void (*set_docking_guides)(bool on);
-  void (*set_pinnable)(bool on);
-  void (*lock_splitters)(bool on);
-  void (*set_float_windows)(bool on);
-  void (*set_float_results)(bool on);
-  void (*invalidate_results)();
-  void (*close_all_graphs)();
-  void (*fill_print_menu)(UiId menu);
-  void (*load_window_settings_set)(const char *name);
-  void (*save_window_settings_set)(const char *name);
-  void (*set_bar_state)(int index, bool on);
+  UiId (*pane_window)(int pane_id) = nullptr;
+  int (*viewer_pane_of)(UiId window) = nullptr;
+  void (*show_pane)(int pane_id, bool show) = nullptr;
+  void (*activate_command)() = nullptr;
+  void (*cycle_pane_focus)(bool forward) = nullptr;
+  UiId (*focused_pane_window)() = nullptr;
+  void (*refresh_window_list)() = nullptr;
+  void (*editor_lock)(UiId window, bool on) = nullptr;
+  int (*modal_begin_end)(UiId window, bool entering, int flags) = nullptr;
+  void (*dialog_modal_set)(UiId window, bool on) = nullptr;
+  void (*set_docking_guides)(bool on) = nullptr;
+  void (*set_pinnable)(bool on) = nullptr;
+  void (*lock_splitters)(bool on) = nullptr;
+  void (*set_float_windows)(bool on) = nullptr;
+  void (*set_float_results)(bool on) = nullptr;
+  void (*invalidate_results)() = nullptr;
+  void (*close_all_graphs)() = nullptr;
+  void (*fill_print_menu)(UiId menu) = nullptr;
+  void (*load_window_settings_set)(const char *name) = nullptr;
+  void (*save_window_settings_set)(const char *name) = nullptr;
+  void (*set_bar_state)(int index, bool on) = nullptr;
   // Accelerators of the frame that owns window: nonzero when translated.
-  int (*translate_accel)(UiId window, int key, int modifiers);
+  int (*translate_accel)(UiId window, int key, int modifiers) = nullptr;
   // Review and Variables views; a view that is not built has none of these.
-  bool (*review_exists)();
-  void (*review_add)(const char *text, int executed);
-  void (*review_set_max)(int count);
-  void (*review_set_rc)();
-  void (*review_reset_columns)();
-  void (*review_reload_font)();
-  bool (*review_font)(FontDesc *out);
-  bool (*vars_exists)();
-  void (*vars_refresh)();
-  bool (*vars_font)(FontDesc *out);
-  void (*vars_clear_click_target)(const VarClickTarget *target);
-  void (*vars_set_click_target)(const VarClickTarget *target);
-  void (*vars_get_click_target)(VarClickTarget *out);
-  void (*vars_click_send)(const char *text);
-  void (*vars_reset_columns)();
-  void (*vars_reload_font)();
+  bool (*review_exists)() = nullptr;
+  void (*review_add)(const char *text, int executed) = nullptr;
+  void (*review_set_max)(int count) = nullptr;
+  void (*review_set_rc)() = nullptr;
+  void (*review_reset_columns)() = nullptr;
+  void (*review_reload_font)() = nullptr;
+  bool (*review_font)(FontDesc *out) = nullptr;
+  bool (*vars_exists)() = nullptr;
+  void (*vars_refresh)() = nullptr;
+  bool (*vars_font)(FontDesc *out) = nullptr;
+  void (*vars_clear_click_target)(const VarClickTarget *target) = nullptr;
+  void (*vars_set_click_target)(const VarClickTarget *target) = nullptr;
+  void (*vars_get_click_target)(VarClickTarget *out) = nullptr;
+  void (*vars_click_send)(const char *text) = nullptr;
+  void (*vars_reset_columns)() = nullptr;
+  void (*vars_reload_font)() = nullptr;
   // Graph frames: the topmost, a new one (owned by the main window or
   // without owner), its views.
-  UiId (*graph_frame_topmost)();
-  UiId (*graph_frame_create)(bool owned);
-  UiId (*graph_frame_of)(UiId window);
+  UiId (*graph_frame_topmost)() = nullptr;
+  UiId (*graph_frame_create)(bool owned) = nullptr;
+  UiId (*graph_frame_of)(UiId window) = nullptr;
   UiId (*graph_view_create)(UiId frame, const char *name, void *context, char *title,
-                            size_t title_size);
-  int (*graph_view_count)(UiId frame);
-  UiId (*graph_active_view)(UiId frame);
-  UiId (*graph_next_child)(UiId frame);  // activates the next child, its view
-  void (*graph_close_child)(UiId view);
-  void (*graph_print)(void *context);
+                            size_t title_size) = nullptr;
+  int (*graph_view_count)(UiId frame) = nullptr;
+  UiId (*graph_active_view)(UiId frame) = nullptr;
+  // Activates the next child; its view.
+  UiId (*graph_next_child)(UiId frame) = nullptr;
+  void (*graph_close_child)(UiId view) = nullptr;
+  void (*graph_print)(void *context) = nullptr;
   // Do-file Editor frames: a new one, opening a file or File New in it.
-  UiId (*doedit_create)();
-  bool (*doedit_open_file)(UiId frame, const char *path);
+  UiId (*doedit_create)() = nullptr;
+  bool (*doedit_open_file)(UiId frame, const char *path) = nullptr;
   // Any frame: its rectangle (normal position unless maximized), state,
   // moving, showing and destroying it.
-  bool (*frame_rect)(UiId frame, int *x, int *y, int *cx, int *cy, bool *maximized);
-  void (*frame_move)(UiId frame, int x, int y, int cx, int cy);
-  void (*frame_show)(UiId frame, int show);
-  void (*frame_destroy)(UiId frame);
+  bool (*frame_rect)(UiId frame, int *x, int *y, int *cx, int *cy, bool *maximized) = nullptr;
+  void (*frame_move)(UiId frame, int x, int y, int cx, int cy) = nullptr;
+  void (*frame_show)(UiId frame, int show) = nullptr;
+  void (*frame_destroy)(UiId frame) = nullptr;
 };
 
 struct UiBackend {
