@@ -5,8 +5,9 @@
 # that dpkg does not already report as installed; on a machine that has them
 # all it does nothing.  The windowed program is built on Qt 6 (the base
 # and SVG modules) with the Liberation and DejaVu fonts; xvfb and xauth give
-# the few window tests that need a real display one.  With the argument "fuzz" also clang and its runtime
-# libraries (libFuzzer and the sanitizers), which `make fuzz` builds with.
+# the few window tests that need a real display one.  With the argument
+# "fuzz" also clang and its runtime libraries (libFuzzer and the
+# sanitizers), which `make fuzz` builds with.
 set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
       zlib1g-dev libminizip-dev unzip zip ghostscript python3 libopenblas-dev

@@ -19,6 +19,7 @@
 #include "w/menutable.h"
 #include "w/theme.h"
 #include "w/winpos.h"
+#include "w/winprefs.h"
 
 ConsoleWindows console_windows;
 char gui_base_title[GUI_TITLE_SIZE];
@@ -111,6 +112,7 @@ void gui_bootstrap(UiId command, UiId command_edit, UiId review, UiId results_te
   console_windows.toolbar = toolbar;
   console_windows.results_text = results_text;
   console_windows.results_status = results_status;
+  prefs_windows_load();
   gui_load_fonts();
 
   gui_activate_command();
