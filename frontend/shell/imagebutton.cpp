@@ -160,31 +160,35 @@ void toolbar_button_draw(QPainter *p, const QWidget *b, const QImage &image, uin
 
 // ---- the buttons ------------------------------------------------------------------
 
-ThemedButton::ThemedButton(int btnid, QWidget *parent) : QPushButton(parent), btnid_(btnid) {
-  setFocusPolicy(Qt::StrongFocus);
+HoverButton::HoverButton(const char *theme_class, QWidget *parent) : QPushButton(parent) {
   setAttribute(Qt::WA_Hover);
-  theme_ = theme_open("Button");
+  theme_ = theme_open(theme_class);
 }
 
-static ImageButtonState state_of(const QPushButton *b, bool hover) {
-  return {b->isDown(), b->hasFocus(), hover, !b->isEnabled(), true};
-}
-
-void ThemedButton::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  themed_button_draw(&p, this, btnid_, theme_, state_of(this, mouse_over_));
-}
-
-void ThemedButton::enterEvent(QEnterEvent *event) {
+void HoverButton::enterEvent(QEnterEvent *event) {
   mouse_over_ = true;
   update();
   QPushButton::enterEvent(event);
 }
 
-void ThemedButton::leaveEvent(QEvent *event) {
+void HoverButton::leaveEvent(QEvent *event) {
   mouse_over_ = false;
   update();
   QPushButton::leaveEvent(event);
+}
+
+static ImageButtonState state_of(const HoverButton *b) {
+  return {b->isDown(), b->hasFocus(), b->is_mouse_over(), !b->isEnabled(), true};
+}
+
+ThemedButton::ThemedButton(int btnid, QWidget *parent)
+    : HoverButton("Button", parent), btnid_(btnid) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void ThemedButton::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  themed_button_draw(&p, this, btnid_, theme_, state_of(this));
 }
 
 // A double click is a second press.
@@ -208,24 +212,9 @@ bool ThemedButton::event(QEvent *event) {
 }
 
 ToolbarButton::ToolbarButton(const QImage &image, QWidget *parent)
-    : QPushButton(parent), image_(image) {
-  setAttribute(Qt::WA_Hover);
-  theme_ = theme_open("TOOLBAR");
-}
+    : HoverButton("TOOLBAR", parent), image_(image) {}
 
 void ToolbarButton::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  toolbar_button_draw(&p, this, image_, theme_, state_of(this, mouse_over_));
-}
-
-void ToolbarButton::enterEvent(QEnterEvent *event) {
-  mouse_over_ = true;
-  update();
-  QPushButton::enterEvent(event);
-}
-
-void ToolbarButton::leaveEvent(QEvent *event) {
-  mouse_over_ = false;
-  update();
-  QPushButton::leaveEvent(event);
+  toolbar_button_draw(&p, this, image_, theme_, state_of(this));
 }

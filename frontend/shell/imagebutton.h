@@ -19,48 +19,54 @@ QImage bitmap_mask(QImage *image, QRgb transparent);
 // A 32-bit copy of image with every pixel of colour from made colour to.
 QImage bitmap_recolor(const QImage &image, QRgb from, QRgb to);
 
-// A dialog image button: kind 4, 5 or 6, a hover flag set while the mouse
-// is over it, a double click counted as a second press, Tab and Shift+Tab
-// moving the focus on.
-class ThemedButton : public QPushButton {
+// An image button with a hover flag set while the mouse is over it (the
+// painters draw it hot) and the theme handle its creator opened.
+class HoverButton : public QPushButton {
   Q_OBJECT
  public:
-  ThemedButton(int btnid, QWidget *parent);
-  int btnid() const { return btnid_; }
+  HoverButton(const char *theme_class, QWidget *parent);
   bool is_mouse_over() const { return mouse_over_; }
   // The style's theme handle of the button, 0 in the classic look.
   uintptr_t theme() const { return theme_; }
 
  protected:
-  void paintEvent(QPaintEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
+  uintptr_t theme_ = 0;
+
+ private:
+  bool mouse_over_ = false;
+};
+
+// A dialog image button: kind 4, 5 or 6, a double click counted as a
+// second press, Tab and Shift+Tab moving the focus on.
+class ThemedButton : public HoverButton {
+  Q_OBJECT
+ public:
+  ThemedButton(int btnid, QWidget *parent);
+  int btnid() const { return btnid_; }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   bool event(QEvent *event) override;
 
  private:
   int btnid_;
-  bool mouse_over_ = false;
-  uintptr_t theme_ = 0;
 };
 
 // A toolbar image button of the Viewer: its image's magenta is transparent.
-class ToolbarButton : public QPushButton {
+class ToolbarButton : public HoverButton {
   Q_OBJECT
  public:
   ToolbarButton(const QImage &image, QWidget *parent);
-  bool is_mouse_over() const { return mouse_over_; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
-  void enterEvent(QEnterEvent *event) override;
-  void leaveEvent(QEvent *event) override;
 
  private:
   QImage image_;
-  bool mouse_over_ = false;
-  uintptr_t theme_ = 0;
 };
 
 // The painters, for a button's rectangle and state.
