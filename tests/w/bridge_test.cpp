@@ -16,6 +16,7 @@
 #include "session/session_dir.h"
 #include "w/bootstrap.h"
 #include "w/fontprefs.h"
+#include "w/msgbox.h"
 #include "w/uifake.h"
 #include "w/winpos.h"
 
@@ -235,6 +236,42 @@ TEST_F(Bridge, UniqueTitleTakesTheLowestFreeNumberWithinItsBuffer) {
   gui_unique_title(small, sizeof small, GUI_PRODUCT_TITLE);
   EXPECT_STREQ(small, "Nuvra/C");
   for (int fd : held) close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FakeBackend, BoxesAnsweredFromTheScriptAndRecorded) {
+  ui_fake_install(false);
+  ui_fake().box_answers = {0};
+  EXPECT_EQ(stopbox(3, "Replace the file?", "It exists."), 0);  // the script's Yes
+  EXPECT_EQ(stopbox(3, "Again?"), 1);                          // no answer left: No
+  EXPECT_EQ(stopbox(0, "stop"), 1);
+  EXPECT_EQ(stopbox(1, "note"), 0);
+  ASSERT_EQ(ui_fake().boxes.size(), 4u);
+  EXPECT_EQ(ui_fake().boxes[0].kind, 3);
+  EXPECT_EQ(ui_fake().boxes[0].caption, "Nuvra");
+  EXPECT_EQ(ui_fake().boxes[0].text, "Replace the file?\r\nIt exists.");
+  EXPECT_EQ(ui_fake().boxes[2].kind, 0);
+  ui_fake_remove();
+}
+
+TEST(FakeBackend, ControlsKeepTheirState) {
+  ui_fake_install(true);
+  UiId id = ui().control_create(0, UI_CHECKBOX, UiRect{1, 2, 30, 12}, "Verbose");
+  ui().control_set_value(id, 1);
+  ui().control_set_enabled(id, false);
+  ui().control_set_visible(id, false);
+  ui().control_set_text(id, "Quiet");
+  const FakeWindow &w = ui_fake().windows[id];
+  EXPECT_EQ(w.control_kind, (int)UI_CHECKBOX);
+  EXPECT_EQ(w.text, "Quiet");
+  EXPECT_EQ(w.value, 1);
+  EXPECT_FALSE(w.enabled);
+  EXPECT_FALSE(w.visible);
+  EXPECT_EQ(w.cx, 30);
+  ui_fake_remove();
 }
 
 }  // namespace
