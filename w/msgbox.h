@@ -1,5 +1,5 @@
-// Message boxes on the terminal: printed to standard error, and handed to a
-// tap so that tests can see them.  Start-up refusals are collected here
+// Message boxes of the back end in force (on the terminal printed to
+// standard error), each handed to a tap so that tests can see them.  Start-up refusals are collected here
 // before they are shown in one box.
 #pragma once
 
