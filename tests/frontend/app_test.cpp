@@ -1,11 +1,12 @@
 // The application object's start on the Qt back end: the window-settings
 // set cleared, the main window titled and placed, the current folder in its
 // status bar, the engine's arguments from the command line; a document of a
-// suffix that is not text is not opened.
+// suffix that is not text is not opened; closing the window ends the run.
 #include <QDir>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "frontend/shell/mainframe.h"
@@ -34,6 +35,15 @@ class AppTest : public QObject {
     QCOMPARE(QString(c.argv[1]), QString("/q"));
     QCOMPARE(QString(c.argv[2]), QString("\"my file.do\""));
     QCOMPARE(app->OpenDocumentFile("auto.dta"), 0u);
+    // Closing the main window asks the engine to end the session.
+    bool visible = false;
+    QTimer::singleShot(100, [&] {
+      visible = f->isVisible();
+      f->close();
+    });
+    QCOMPARE(app->Run(), 0);
+    QVERIFY(visible);
+    QVERIFY(MainFrame::instance());  // the frame is not destroyed by closing
     app->ExitInstance();
     QVERIFY(!MainFrame::instance());
   }
