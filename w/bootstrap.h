@@ -23,7 +23,7 @@ extern char gui_base_title[GUI_TITLE_SIZE];
 extern char gui_default_title[GUI_TITLE_SIZE];
 constexpr const char *GUI_PRODUCT_TITLE = "Nuvra/Core 10.0";
 
-// Windows XP or later and visual styles in effect (both true on this
+// The newest platform line and visual styles in effect (both true on this
 // system unless `xptheme` is off, which gives the classic look).
 extern bool gui_xp_or_later;
 extern bool gui_styles_in_effect;
