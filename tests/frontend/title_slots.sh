@@ -16,7 +16,14 @@ trap cleanup EXIT
 cd "$work" || exit 2
 export NUVRA_PREFS_DIR=$work/prefs QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
 slots=$work/nuvra
-held() { [ -e "$slots/title-$1" ] && ! flock -n "$slots/title-$1" true 2>/dev/null; }
+# A slot is held when the system lists a lock on its file; looking there,
+# rather than trying the lock, never makes an instance skip a free slot.
+held() {
+  [ -e "$slots/title-$1" ] || return 1
+  local ino
+  ino=$(stat -c %i "$slots/title-$1") || return 1
+  grep -qE "FLOCK +ADVISORY +WRITE +[0-9]+ +[0-9a-f]+:[0-9a-f]+:$ino " /proc/locks
+}
 # Waits (up to 20 seconds) until slot n is held.
 wait_held() {
   for _ in $(seq 200); do held "$1" && return 0; sleep 0.1; done
