@@ -4,6 +4,7 @@
 // measurements.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,12 +20,15 @@
 #include <thread>
 
 #include "engine/output/pane.h"
+#include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "w/console.h"
 #include "w/keyqueue.h"
 #include "w/msgbox.h"
 #include "w/pump.h"
+#include "w/fontprefs.h"
+#include "w/uibackend.h"
 #include "w/winpos.h"
 
 class ShellTest : public QObject {
@@ -137,6 +141,46 @@ class ShellTest : public QObject {
     QCOMPARE(keyq_get_key(), (uint16_t)'y');
     QVERIFY(!alive_at_key);
     QVERIFY(doomed.isNull());
+  }
+
+  void timersControlsClipboardAndFonts() {
+    int fired = 0;
+    UiId timer = ui().timer_start(10, [](void *n) { ++*static_cast<int *>(n); }, &fired);
+    QVERIFY(timer != 0);
+    QTRY_VERIFY(fired >= 2);
+    ui().timer_stop(timer);
+    const int after = fired;
+    QTest::qWait(50);
+    QCOMPARE(fired, after);
+
+    QWidget parent;
+    const UiId pid = handle_of(&parent);
+    const UiId box = ui().control_create(pid, UI_CHECKBOX, UiRect{3, 4, 80, 20}, "caf\xe9");
+    auto *check = qobject_cast<QCheckBox *>(handle_widget(box));
+    QVERIFY(check);
+    QCOMPARE(check->text(), QString::fromUtf8("caf\u00e9"));
+    QCOMPARE(check->geometry(), QRect(3, 4, 80, 20));
+    ui().control_set_value(box, 1);
+    ui().control_set_enabled(box, false);
+    ui().control_set_text(box, "\x80 5");
+    QVERIFY(check->isChecked());
+    QVERIFY(!check->isEnabled());
+    QCOMPARE(check->text(), QString::fromUtf8("\u20ac 5"));
+    FontDesc f{};
+    f.height = -16;
+    f.weight = 700;
+    std::snprintf(f.face, sizeof f.face, "Liberation Mono");
+    ui().window_set_font(box, &f);
+    QCOMPARE(check->font().pixelSize(), 16);
+    QCOMPARE(check->font().family(), QString("Liberation Mono"));
+    QVERIFY(check->font().bold());
+    ui().control_destroy(box);
+    QTRY_VERIFY(!handle_widget(box));
+
+    QVERIFY(ui().clipboard_set_text("na\xefve"));
+    std::string back;
+    QVERIFY(ui().clipboard_get_text(&back));
+    QCOMPARE(QString::fromStdString(back == "na\xefve" ? "same" : back), QString("same"));
   }
 
   void measuringFollowsTheFontMetrics() {
