@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -502,24 +503,61 @@ bool reg_write_setting(const char *subkey, const char *name, const char *text) {
   });
 }
 
+// A section is inside subkey when its name is subkey or begins with
+// subkey and "\" (a key below it), compared without case.
+static bool in_subtree(std::string_view section, std::string_view subkey) {
+  if (section.size() < subkey.size() || !same_name(section.substr(0, subkey.size()), subkey))
+    return false;
+  return section.size() == subkey.size() || section[subkey.size()] == '\\';
+}
+
+// Removes subkey and every key below it; false when there was none.
+static bool erase_subtree(StoreFile &file, std::string_view subkey) {
+  if (subkey.empty()) {
+    if (file.front().entries.empty()) return false;
+    file.front().entries.clear();
+    return true;
+  }
+  const size_t before = file.size();
+  file.erase(std::remove_if(file.begin() + 1, file.end(),
+                            [&](const StoreSection &sec) { return in_subtree(sec.name, subkey); }),
+             file.end());
+  return file.size() != before;
+}
+
 bool reg_delete_setting(const char *subkey, const char *name) {
   std::string_view sk = subkey ? subkey : "", nm = name ? name : "";
   return update_store(false, [&](StoreFile &file) {
+    if (nm.empty()) return erase_subtree(file, sk);
     StoreSection *sec = find_section(file, sk);
     if (!sec) return false;
-    if (nm.empty()) {
-      if (sec == &file.front()) {
-        if (sec->entries.empty()) return false;
-        sec->entries.clear();
-      } else {
-        file.erase(file.begin() + (sec - file.data()));
-      }
-      return true;
-    }
     size_t before = sec->entries.size();
     std::erase_if(sec->entries, [&](const StoreEntry &e) { return !e.kept_line && same_name(e.name, nm); });
     return sec->entries.size() != before;
   });
+}
+
+int reg_delete_subtree(const char *parent, const char *subkey) {
+  std::string_view par = parent ? parent : "", sk = subkey ? subkey : "";
+  if (sk.empty()) return REG_ERROR_BADKEY;
+  if (same_name(par, "MultipleWinPrefs")) {
+    // A named set's branch is its file: that file goes, nothing else.
+    std::string dir = store_dir();
+    if (dir.empty()) return REG_ERROR_FILE_NOT_FOUND;
+    char saved[SET_NAME_MAX + 1];
+    memcpy(saved, active_set, sizeof saved);
+    reg_set_active(std::string(sk).c_str());
+    std::string path = store_path(dir);
+    memcpy(active_set, saved, sizeof saved);
+    if (unlink(path.c_str()) != 0) return errno == ENOENT ? REG_ERROR_FILE_NOT_FOUND : REG_ERROR_ACCESS;
+    cache.valid = false;
+    return 0;
+  }
+  std::string key = par.empty() ? std::string(sk) : std::string(par) + "\\" + std::string(sk);
+  bool found = false;
+  bool failed = update_store(false, [&](StoreFile &file) { return found = erase_subtree(file, key); });
+  if (failed) return REG_ERROR_ACCESS;
+  return found ? 0 : REG_ERROR_FILE_NOT_FOUND;
 }
 
 char *reg_store_file(char *buf, size_t size) {

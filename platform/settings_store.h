@@ -26,9 +26,20 @@ char *reg_read_setting(const char *subkey, const char *name, const char *dflt, c
 // says why); the old file is then left as it was, also one that could not
 // be read.
 bool reg_write_setting(const char *subkey, const char *name, const char *text);
-// Deletes subkey/name; a null or empty name deletes the whole subkey.  True
+// Deletes subkey/name; a null or empty name deletes the whole subkey with
+// every key below it.  True
 // when the store could not be rewritten.
 bool reg_delete_setting(const char *subkey, const char *name);
+
+// Keys below a subkey are named "subkey\\child" (one section each).
+// Deletes parent\\subkey and every key below it (parent null or "": the
+// root of the set in force).  With parent "MultipleWinPrefs" the subkey is
+// a named set, whose file is removed and nothing else.  The system's error
+// codes: 0 when deleted, REG_ERROR_BADKEY for an empty subkey name,
+// REG_ERROR_FILE_NOT_FOUND when there is none, REG_ERROR_ACCESS when the
+// store could not be changed.
+enum : int { REG_ERROR_FILE_NOT_FOUND = 2, REG_ERROR_ACCESS = 5, REG_ERROR_BADKEY = 1010 };
+[[nodiscard]] int reg_delete_subtree(const char *parent, const char *subkey);
 
 // The window-settings set in force: null or "" selects the default settings;
 // a longer name is cut to 32 characters.  `reg_active_set` is "" when none.

@@ -10,6 +10,7 @@
 
 #include "w/keyqueue.h"
 #include "w/pump.h"
+#include "w/uibackend.h"
 
 volatile sig_atomic_t break_pending = 0;
 int poll_counter = 0;
@@ -48,6 +49,7 @@ char *get_cwd(char *buf) {
 
 void gui_status_set(const char *text) {
   snprintf(status_text, sizeof status_text, "%s", text ? text : "");
+  ui().status_set(status_text);
 }
 
 const char *gui_status_text() { return status_text; }

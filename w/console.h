@@ -1,7 +1,7 @@
 // The console layer's services to the engine: the Break flag, the poll
 // counter and the message pump, the bell, the current folder, the status-bar
-// text and raw keys from the terminal.  On a terminal there are no windows
-// to pump, and the status bar is a text kept in memory.
+// text and raw keys from the terminal.  The status bar's text is kept here
+// and shown by the back end in force (nowhere on a terminal).
 #pragma once
 #include <csignal>
 #include <cstddef>

@@ -11,48 +11,59 @@
 
 namespace {
 
+// The record's numeric fields in the order they are written, each with its
+// default when reading.
 struct Field {
   const char *name;
   int32_t FontDesc::*i32;
   unsigned char FontDesc::*u8;
+  int32_t dflt;
 };
 
 constexpr Field FIELDS[] = {
-    {"font_height", &FontDesc::height, nullptr},
-    {"font_width", &FontDesc::width, nullptr},
-    {"font_weight", &FontDesc::weight, nullptr},
-    {"font_italic", nullptr, &FontDesc::italic},
-    {"font_underline", nullptr, &FontDesc::underline},
-    {"font_charset", nullptr, &FontDesc::charset},
-    {"font_outprecision", nullptr, &FontDesc::out_precision},
-    {"font_clipprecision", nullptr, &FontDesc::clip_precision},
-    {"font_quality", nullptr, &FontDesc::quality},
-    {"font_pitchfamily", nullptr, &FontDesc::pitch_family},
+    {"Pitchandfamily", nullptr, &FontDesc::pitch_family, 53},
+    {"Quality", nullptr, &FontDesc::quality, 0},
+    {"Clipprecision", nullptr, &FontDesc::clip_precision, 0},
+    {"Outprecision", nullptr, &FontDesc::out_precision, 0},
+    {"Charset", nullptr, &FontDesc::charset, 1},
+    {"Underline", nullptr, &FontDesc::underline, 0},
+    {"Italic", nullptr, &FontDesc::italic, 0},
+    {"Weight", &FontDesc::weight, nullptr, 300},
+    {"Width", &FontDesc::width, nullptr, 10},
+    {"Height", &FontDesc::height, nullptr, -12},
 };
+
+// Each value of the record is read into a buffer of this size.
+constexpr size_t FIELD_BUF = 246;
 
 int bar_option = 0;  // 0: not read yet
 
 }  // namespace
 
 bool font_read_prefs(const char *group, FontDesc *f) {
-  char face[sizeof f->face];
-  if (!reg_read_setting(group, "font_face", nullptr, face, sizeof face) || !face[0]) return true;
+  char buf[FIELD_BUF];
+  if (!reg_read_setting(group, "Exists", "NotExists", buf, sizeof buf) ||
+      std::strcmp(buf, "Exists") != 0)
+    return true;
   FontDesc got = *f;
-  snprintf(got.face, sizeof got.face, "%s", face);
+  (void)reg_read_setting(group, "Facename", "Terminal", buf, sizeof buf);
+  // A face name holds 31 characters; a longer stored one is cut there.
+  size_t n = strnlen(buf, sizeof got.face - 1);
+  memcpy(got.face, buf, n);
+  got.face[n] = 0;
   for (const Field &fl : FIELDS) {
-    if (fl.i32) {
-      got.*fl.i32 = pref_read_int(group, fl.name, got.*fl.i32);
-    } else {
-      int32_t v = pref_read_int(group, fl.name, got.*fl.u8);
-      got.*fl.u8 = (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v);
-    }
+    int32_t v = pref_read_int(group, fl.name, fl.dflt);
+    if (fl.i32) got.*fl.i32 = v;
+    else got.*fl.u8 = (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v);
   }
   *f = got;
   return false;
 }
 
 void font_write_prefs(const char *group, const FontDesc *f) {
-  (void)reg_write_setting(group, "font_face", f->face);
+  if (!f) return;
+  (void)reg_write_setting(group, "Exists", "Exists");
+  (void)reg_write_setting(group, "Facename", f->face);
   for (const Field &fl : FIELDS)
     (void)pref_write_int(group, fl.name, fl.i32 ? f->*fl.i32 : f->*fl.u8);
 }

@@ -13,10 +13,11 @@ struct FontDesc {
   char face[32];
 };
 
-// Fills f from the group's saved font; true when no font is saved (f is
-// then left as it was).
+// Fills f from the group's font record ("Exists" must read "Exists", then
+// "Facename", "Height" and the other fields, each with its default); true
+// when no font is saved (f is then left as it was).
 bool font_read_prefs(const char *group, FontDesc *f);
-// Saves the face name and the numeric fields of f under the group.
+// Saves the record of f under the group (nothing for none).
 void font_write_prefs(const char *group, const FontDesc *f);
 
 // The table-copy bar option: 1 remove all vertical bars, 2 none, 3 smart.

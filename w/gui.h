@@ -1,7 +1,10 @@
 // What the engine tells the window front end: busy or ready, and each new
-// Review entry.  A terminal has no such windows, so these do nothing there.
+// Review entry (through the bridge; nothing without windows).
 #pragma once
+#include "w/bridge.h"
+
+// Id of the main command bars' state that is off while a command runs.
+constexpr int GUI_BAR_IDLE = 3;
 
 void gui_set_busy();
 void gui_set_ready();
-void gui_review_add(const char *text, int typed);

@@ -1,12 +1,12 @@
 // The key queue: a byte ring one byte longer than the maximum command, and
-// the waits that take keys from it, pumping the terminal back end while it
-// is empty.
+// the waits that take keys from it, waiting on the back end in force while
+// it is empty.
 #include "w/keyqueue.h"
 
 #include <cstdlib>
 
 #include "w/console.h"
-#include "w/terminal.h"
+#include "w/uibackend.h"
 
 KeyQueue keyq;
 int (*idle_callback)(int count) = nullptr;
@@ -46,14 +46,14 @@ static bool push_byte(unsigned char b) {
 }
 
 void keyq_push_key(int code) {
-  if (!push_byte((unsigned char)(code & 0xFF))) term_beep();
+  if (!push_byte((unsigned char)(code & 0xFF))) ui().beep();
 }
 
 void keyq_push_string(const char *text) {
   if (keyq.raw_wait) keyq.string_pending = true;
   for (const char *p = text; *p; ++p)
     if (!push_byte((unsigned char)*p)) {
-      term_beep();
+      ui().beep();
       return;
     }
 }
@@ -88,12 +88,12 @@ static uint16_t wait_key(bool attention) {
     keyq.waiting = true;
     while (!keyq_not_empty()) {
       if (!attention && idle_callback)
-        for (int count = 0; !term_input_ready();)
+        for (int count = 0; !ui().input_ready();)
           if (idle_callback(count++) == 0) break;
       // Idle work may have queued keys or a string; then nothing to wait for.
       if (!keyq_not_empty() && !keyq.string_pending &&
           !(attention && keyq.restore_requested))
-        term_pump(true);
+        ui().pump(true);
       if (break_pending) {
         keyq.waiting = was_waiting;
         return KEYQ_BREAK;

@@ -19,6 +19,7 @@
 #include "w/console.h"
 #include "w/keyqueue.h"
 #include "w/terminal.h"
+#include "w/uibackend.h"
 
 ConsoleHooks console_hooks;
 bool silent_line = false;
@@ -184,7 +185,7 @@ int console_get_line(int max_length, bool from_file, bool newline_before_prompt,
     // A page of --more-- counts from the line typed.
     if (out_results) out_results->lines_since_more = 0;
   }
-  return n == 0 && term_at_eof() ? CONSOLE_EOF : n;
+  return n == 0 && ui().input_ended() ? CONSOLE_EOF : n;
 }
 
 // ---- Directives -----------------------------------------------------------------

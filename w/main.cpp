@@ -1,35 +1,11 @@
 // The program nuvra: sets up the process and hands the command line to the
 // engine's main routine.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "engine/session/mainloop.h"
-#include "engine/session/prefs.h"
-#include "engine/session/startup.h"
-
-// A closed standard descriptor would be taken by the first file the engine
-// opens, and output meant for the terminal would land in that file.
-static void reopen_standard_descriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1) continue;
-    int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (null_fd >= 0 && null_fd != fd) {
-      dup2(null_fd, fd);
-      close(null_fd);
-    }
-  }
-}
+#include "w/procsetup.h"
 
 int main(int argc, char **argv) {
-  reopen_standard_descriptors();
-  // A session without a temporary folder still runs; commands that need
-  // temporary files report it themselves.
-  (void)tmp_dir_check();
+  process_setup();
   static char placeholder[] = "";
   if (argc > 0) argv[0] = placeholder;
-  // The preference groups come before the engine starts, as the window
-  // front end loads them before it hands over.
-  prefs_defaults();
-  prefs_load();
   return eng_main(argc, argv);
 }

@@ -1,10 +1,12 @@
-// Message boxes on the terminal and the start-up message slots.
+// Message boxes through the back end in force (standard error on the
+// terminal) and the start-up message slots.
 #include "w/msgbox.h"
 
 #include <cstdio>
 #include <string>
 
 #include "w/console.h"
+#include "w/uibackend.h"
 
 static msgbox_tap_fn tap_fn = nullptr;
 static void *tap_user = nullptr;
@@ -29,6 +31,11 @@ static int question_answer() {
 int stopbox_show(int kind, const char *text) {
   if (kind < 0 || kind > 5) return 2;
   if (tap_fn) tap_fn(tap_user, kind, text);
+  return ui().message_box(kind, "Nuvra", text);
+}
+
+int msgbox_terminal_show(int kind, const char *caption, const char *text) {
+  (void)caption;
   std::fflush(stdout);
   for (const char *p = text; *p; ++p)
     if (!(p[0] == '\r' && p[1] == '\n')) std::fputc(*p, stderr);

@@ -1,5 +1,5 @@
-// Message boxes on the terminal: printed to standard error, and handed to a
-// tap so that tests can see them.  Start-up refusals are collected here
+// Message boxes of the back end in force (on the terminal printed to
+// standard error), each handed to a tap so that tests can see them.  Start-up refusals are collected here
 // before they are shown in one box.
 #pragma once
 
@@ -13,6 +13,9 @@ enum : int { BOX_STOP = 0, BOX_NOTE = 1, BOX_QUESTION = 3, BOX_ABORT = 4 };
 // terminal one raw key answers (y or Y is Yes), elsewhere nobody can and
 // the answer is No.  Any other kind returns 2 without a box.
 int stopbox_show(int kind, const char *text);
+// The terminal's box: the text on standard error (CR LF as one line end),
+// the answer as stopbox_show describes.  The caption is not shown.
+int msgbox_terminal_show(int kind, const char *caption, const char *text);
 
 // A box owned by the main window (or by owner) with the caption "Nuvra":
 // the text is line1 and each further line after CR LF, up to the first

@@ -1,5 +1,5 @@
-// Poll, immediate pump and Break on the terminal.  There are no window
-// messages to dispatch yet; a drain only clears the signal pipe.  Signals
+// Poll, immediate pump and Break.  A drain hands the waiting events to the
+// back end in force (on the terminal it only clears the signal pipe).  Signals
 // record a Break request and write one byte to a pipe so that a key wait
 // blocked in poll(2) wakes at once.
 #include "w/pump.h"
@@ -13,6 +13,7 @@
 #include "engine/session/settings.h"
 #include "w/console.h"
 #include "w/msgbox.h"
+#include "w/uibackend.h"
 
 volatile sig_atomic_t break_allowed = 1;
 volatile sig_atomic_t break_deferred = 0;
@@ -39,7 +40,7 @@ void pump_signal_drain() {
 
 static void drain() {
   signal_seen = 0;
-  pump_signal_drain();
+  ui().drain();
 }
 
 void pump_timed_drain() {

@@ -5,3 +5,7 @@
 // writes the preference groups and the "Network" values of the proxy (the
 // password in its protected form).
 void prefs_save_all();
+
+// Places the windows from the loaded preferences: the main window at its
+// "NuvraWin" rectangle.
+void prefs_windows_load();

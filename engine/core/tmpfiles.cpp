@@ -17,6 +17,7 @@
 int32_t tmp_file_counter = 0;
 int32_t tmp_name_counter = 0;
 int32_t data_change_count = 0;
+bool data_refresh_requested = false;
 
 static char folder[TMP_DIR_MAX + 1] = "";
 static int32_t slot = 0;

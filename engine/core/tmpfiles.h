@@ -20,6 +20,9 @@ extern int32_t tmp_file_counter;
 extern int32_t tmp_name_counter;
 // 0 while the data in memory are as last loaded or saved, else 1 to 32,766.
 extern int32_t data_change_count;
+// Set where the Variables window must be refreshed although the counter did
+// not move (the data cleared); its refresh clears it.
+extern bool data_refresh_requested;
 
 // Picks the temporary folder (NUVRATMP, TEMP, TMPDIR, /tmp, then the current
 // directory; the first where a slot can be claimed) and claims a slot there.

@@ -18,7 +18,7 @@
 #include "w/bridge.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
-#include "w/terminal.h"
+#include "w/uibackend.h"
 
 int eng_stage = 0;
 int eng_batch_mode = 0;
@@ -84,7 +84,7 @@ static void interactive_loop() {
     recent_commit(true);
     int end = eng_line_ops.fetch();
     // The end of input ends the session as "exit, clear" would.
-    if (end || (console_line()[0] == 0 && term_at_eof())) break;
+    if (end || (console_line()[0] == 0 && ui().input_ended())) break;
     eng_toplevel_running = 1;
     if (eng_line_ops.execute() == 0) break;
   }
@@ -107,7 +107,7 @@ int eng_main(int argc, char **argv) {
                                           : GUI_SHOWN);
   else if (eng_invisible)
     gui_show_main(GUI_HIDDEN);
-  if (!(eng_batch_mode != 0 && eng_invisible)) gui_restore_viewers();
+  if (!(eng_batch_mode != 0 && eng_invisible)) gui_restore_persistent_viewers();
 
   run_sysprofile(started);
   run_profile(started);

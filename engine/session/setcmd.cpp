@@ -299,7 +299,7 @@ static constexpr SetEntry set_table[] = {
     {"linegap", 5, set_linegap},
     {"linesize", 2, set_output_size},
     {"locksplitters", 9, set_window, &locksplitters, nullptr, 0, 0, PERM, 0, 0, 0,
-     gui_set_lock_splitters},
+     gui_lock_splitters},
     {"log", 2, set_output_size, nullptr, nullptr, 0, 0, 0, 0, 700},
     {"loghelp", EXACT, h_onoff_end, &loghelp},
     {"logtype", 4, set_logtype, &logtype, nullptr, 1, 2, PERM},

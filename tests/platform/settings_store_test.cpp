@@ -235,3 +235,43 @@ TEST_F(SettingsStore, ALinkedStoreStaysALink) {
   ASSERT_EQ(stat((dir + "/kept/store.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
+
+TEST_F(SettingsStore, DeletingASubtreeRemovesItsKeysAndNothingElse) {
+  EXPECT_EQ(reg_delete_subtree(nullptr, ""), REG_ERROR_BADKEY);
+  EXPECT_EQ(reg_delete_subtree(nullptr, nullptr), REG_ERROR_BADKEY);
+  EXPECT_EQ(reg_delete_subtree(nullptr, "Revwind"), REG_ERROR_FILE_NOT_FOUND);
+  for (const char *sub : {"Revwind", "Revwind\\cols", "revwind\\cols\\deep", "Revwindow", "Varwind"})
+    ASSERT_FALSE(reg_write_setting(sub, "v", sub));
+  EXPECT_EQ(reg_delete_subtree(nullptr, "REVWIND"), 0);
+  EXPECT_EQ(stored("Revwind", "v"), "<none>");
+  EXPECT_EQ(stored("Revwind\\cols", "v"), "<none>");
+  EXPECT_EQ(stored("revwind\\cols\\deep", "v"), "<none>");
+  EXPECT_EQ(stored("Revwindow", "v"), "Revwindow");  // a name that only begins alike
+  EXPECT_EQ(stored("Varwind", "v"), "Varwind");
+  // Below a parent, and through reg_delete_setting with no name.
+  ASSERT_FALSE(reg_write_setting("a\\b", "v", "1"));
+  ASSERT_FALSE(reg_write_setting("a\\b\\c", "v", "2"));
+  ASSERT_FALSE(reg_write_setting("a", "v", "3"));
+  EXPECT_EQ(reg_delete_subtree("a", "b"), 0);
+  EXPECT_EQ(stored("a\\b\\c", "v"), "<none>");
+  EXPECT_EQ(stored("a", "v"), "3");
+  ASSERT_FALSE(reg_write_setting("Varwind\\x", "v", "4"));
+  ASSERT_FALSE(reg_delete_setting("Varwind", nullptr));
+  EXPECT_EQ(stored("Varwind\\x", "v"), "<none>");
+}
+
+TEST_F(SettingsStore, DeletingANamedSetRemovesThatSetsFileOnly) {
+  ASSERT_FALSE(reg_write_setting("set_w", "v", "default"));
+  for (const char *set : {"Work", "Home"}) {
+    reg_set_active(set);
+    ASSERT_FALSE(reg_write_setting("set_w", "v", set));
+  }
+  reg_set_active("Home");
+  EXPECT_EQ(reg_delete_subtree("MultipleWinPrefs", "work"), 0);
+  EXPECT_EQ(reg_active_set(), std::string("Home"));
+  EXPECT_EQ(stored("set_w", "v"), "Home");
+  EXPECT_FALSE(fs::exists(dir + "/prefs/MultipleWinPrefs/Work.ini"));
+  reg_set_active(nullptr);
+  EXPECT_EQ(stored("set_w", "v"), "default");
+  EXPECT_EQ(reg_delete_subtree("MultipleWinPrefs", "Work"), REG_ERROR_FILE_NOT_FOUND);
+}

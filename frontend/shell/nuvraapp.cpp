@@ -1,0 +1,88 @@
+// The application object: start-up in the order the console layer expects,
+// the engine's run, and the state saved after it.
+#include "frontend/shell/nuvraapp.h"
+
+#include "engine/session/mainloop.h"
+#include "engine/session/paths.h"
+#include "engine/session/settings.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/qtbackend.h"
+#include "platform/settings_store.h"
+#include "w/bootstrap.h"
+#include "w/bridge.h"
+
+namespace {
+int toolkit_argc = 1;
+char toolkit_name[] = "wnuvra";
+char *toolkit_argv[] = {toolkit_name, nullptr};
+
+// The toolkit's idle work: the events it posted for later.
+int app_idle(int) {
+  QCoreApplication::sendPostedEvents();
+  return 0;
+}
+}  // namespace
+
+NuvraApp::NuvraApp(int argc, char **argv)
+    : QApplication(toolkit_argc, toolkit_argv), argc_(argc), argv_(argv) {
+  cmdline_init(&cmdline_);
+  setApplicationName("Nuvra");
+  setQuitOnLastWindowClosed(false);
+}
+
+NuvraApp::~NuvraApp() {
+  frame_.reset();
+  cmdline_free(&cmdline_);
+}
+
+bool NuvraApp::InitInstance() {
+  qt_backend_install();
+  frame_ = std::make_unique<MainFrame>();
+  if (cmdline_parse(&cmdline_, argc_, argv_)) return false;
+  gui_automation_mode = cmdline_.embedded || cmdline_.automation ? 1 : 0;
+  // Registering with the session bus comes with the automation service;
+  // either switch ends the program without running the engine.
+  if (cmdline_.shell_command != CMDLINE_FILE_NEW) return false;
+  frame_->ApplyLayout("NormalLayout");
+  reg_set_active(nullptr);
+  gui_bootstrap(GetCommandWindow(), GetCommandEditWindow(), GetReviewWindow(),
+                GetResultsTextWindow(), GetResultsStatusBarWindow(), GetVariablesWindow(),
+                GetMainWindowHandle(), GetStatusBarWindow(), GetToolBarWindow(), this, app_idle);
+  frame_->ApplyDockingOptions();
+  frame_->RefreshWindowList();
+  if (floatresults) frame_->SetFloatResults(true);
+  gui_lock_splitters(locksplitters != 0);
+  gui_refresh_window_list();
+  return true;
+}
+
+int NuvraApp::Run() {
+  const int rc = eng_main(cmdline_.argc, cmdline_.argv);
+  frame_->SaveRecentMenus();
+  if (!persistfv) frame_->CloseViewerPanes(true);
+  frame_->SaveWindowState();
+  return rc;
+}
+
+int NuvraApp::ExitInstance() {
+  qt_backend_remove();
+  frame_.reset();
+  handles_clear();
+  return 0;
+}
+
+UiId NuvraApp::OpenDocumentFile(const char *path) {
+  if (!path || !path_asciisuffix(path)) return 0;
+  return gui_doedit_open(path);
+}
+
+UiId NuvraApp::GetResultsTextWindow() const { return frame_->results_text_window(); }
+UiId NuvraApp::GetCommandWindow() const { return frame_->command_window(); }
+UiId NuvraApp::GetCommandEditWindow() const { return frame_->command_window(); }
+UiId NuvraApp::GetVariablesWindow() const { return frame_->variables_window(); }
+UiId NuvraApp::GetReviewWindow() const { return frame_->review_window(); }
+UiId NuvraApp::GetMainWindowHandle() const { return handle_of(frame_.get()); }
+UiId NuvraApp::GetStatusBarWindow() const { return frame_->status_bar_window(); }
+UiId NuvraApp::GetToolBarWindow() const { return frame_->toolbar_window(); }
+UiId NuvraApp::GetResultsStatusBarWindow() const { return frame_->results_status_bar(); }

@@ -1,0 +1,251 @@
+// The Qt back end's table.  The blocking wait is Qt's wait for more
+// events, the drain a pass over the events that wait; deferred deletes are
+// flushed at the top-level wait.  A console signal writes a byte to the
+// signal pipe, whose notifier wakes the wait.
+#include "frontend/shell/qtbackend.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+#include "engine/output/pane.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/textcodec.h"
+#include "w/fontprefs.h"
+#include "w/pump.h"
+#include "w/theme.h"
+#include "w/winpos.h"
+
+namespace {
+
+int wait_turns = 0;
+QSocketNotifier *signal_notifier = nullptr;
+
+void qt_pump(bool block) {
+  if (!block) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  if (modal_loop_level == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ++wait_turns;
+}
+
+void qt_drain() {
+  pump_signal_drain();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool qt_input_ready() { return false; }
+bool qt_input_ended() { return false; }
+void qt_beep() { QApplication::beep(); }
+
+// A box of a stopbox kind, shown without a nested loop of its own: the
+// engine's wait turns until it is answered.
+int qt_box(int kind, const char *caption, const char *text) {
+  const bool question = kind == 3 || kind == 5;
+  const bool stop = kind == 0 || kind == 4;
+  QString body = text_to_qstring(text ? text : "");
+  body.replace("\r\n", "\n");
+  QMessageBox *box = new QMessageBox(stop ? QMessageBox::Critical
+                                     : question ? QMessageBox::Question
+                                                : QMessageBox::Information,
+                                     text_to_qstring(caption ? caption : ""), body,
+                                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                                     MainFrame::instance());
+  box->setObjectName("StopBox");
+  box->setWindowModality(Qt::ApplicationModal);
+  bool answered = false;
+  QObject::connect(box, &QDialog::finished, [&answered](int) { answered = true; });
+  box->show();
+  while (!answered) qt_pump(true);
+  const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
+  delete box;
+  if (question) return yes ? 0 : 1;
+  return stop ? 1 : 0;
+}
+
+bool qt_clip_set(const char *text) {
+  QGuiApplication::clipboard()->setText(text_to_qstring(text ? text : ""));
+  return true;
+}
+
+bool qt_clip_get(std::string *out) {
+  *out = text_from_qstring(QGuiApplication::clipboard()->text());
+  return true;
+}
+
+UiId qt_timer(int ms, void (*fire)(void *), void *user) {
+  QTimer *t = new QTimer(QCoreApplication::instance());
+  QObject::connect(t, &QTimer::timeout, [fire, user] { fire(user); });
+  t->start(ms);
+  return handle_of(t);
+}
+
+void qt_timer_stop(UiId id) {
+  if (QObject *t = handle_object(id)) delete t;
+}
+
+void qt_metrics(WinMetrics *m) {
+  QScreen *s = QGuiApplication::primaryScreen();
+  const QRect r = s ? s->geometry() : QRect(0, 0, 1024, 768);
+  *m = WinMetrics{};
+  m->screen_w = r.width();
+  m->screen_h = r.height();
+  m->os_major = os_is_vista_or_later() ? 6 : 5;
+  m->styles = theme_in_effect();
+  winpos_measure(&m->w80, &m->h30, &m->viewer_w80, &m->statusbar_h);
+}
+
+void qt_classic_style() { QApplication::setStyle("Windows"); }
+
+void qt_status(const char *text) {
+  if (MainFrame *f = MainFrame::instance()) f->set_status_text(text_to_qstring(text ? text : ""));
+}
+
+UiId qt_control(UiId parent, int kind, UiRect r, const char *text) {
+  QWidget *p = handle_widget(parent);
+  if (!p) p = MainFrame::instance();
+  const QString t = text_to_qstring(text ? text : "");
+  QWidget *w;
+  switch (kind) {
+    case UI_STATIC: w = new QLabel(t, p); break;
+    case UI_EDIT: w = new QLineEdit(t, p); break;
+    case UI_CHECKBOX: w = new QCheckBox(t, p); break;
+    case UI_STATUSBAR: w = new QStatusBar(p); break;
+    default: w = new QPushButton(t, p); break;
+  }
+  w->setGeometry(r.x, r.y, r.cx, r.cy);
+  w->show();
+  return handle_of(w);
+}
+
+void qt_set_text(UiId id, const char *text) {
+  QObject *o = handle_object(id);
+  const QString t = text_to_qstring(text ? text : "");
+  if (auto *l = qobject_cast<QLabel *>(o)) l->setText(t);
+  else if (auto *b = qobject_cast<QAbstractButton *>(o)) b->setText(t);
+  else if (auto *e = qobject_cast<QLineEdit *>(o)) e->setText(t);
+  else if (auto *w = qobject_cast<QWidget *>(o)) w->setWindowTitle(t);
+}
+
+void qt_set_value(UiId id, int v) {
+  if (auto *b = qobject_cast<QAbstractButton *>(handle_object(id))) b->setChecked(v != 0);
+}
+void qt_set_enabled(UiId id, bool on) {
+  if (QWidget *w = handle_widget(id)) w->setEnabled(on);
+}
+void qt_set_visible(UiId id, bool on) {
+  if (QWidget *w = handle_widget(id)) w->setVisible(on);
+}
+void qt_destroy(UiId id) {
+  if (QWidget *w = handle_widget(id)) w->deleteLater();
+}
+void qt_font(UiId id, const FontDesc *f) {
+  if (QWidget *w = handle_widget(id)) w->setFont(font_from_desc(*f));
+}
+void qt_repaint(UiId id) {
+  if (QWidget *w = handle_widget(id)) w->update();
+}
+
+const UiBackend QT = {
+    .name = "qt",
+    .pump = qt_pump,
+    .drain = qt_drain,
+    .input_ready = qt_input_ready,
+    .input_ended = qt_input_ended,
+    .beep = qt_beep,
+    .message_box = qt_box,
+    .clipboard_set_text = qt_clip_set,
+    .clipboard_get_text = qt_clip_get,
+    .timer_start = qt_timer,
+    .timer_stop = qt_timer_stop,
+    .metrics = qt_metrics,
+    .set_classic_style = qt_classic_style,
+    .status_set = qt_status,
+    .control_create = qt_control,
+    .control_set_text = qt_set_text,
+    .control_set_value = qt_set_value,
+    .control_set_enabled = qt_set_enabled,
+    .control_set_visible = qt_set_visible,
+    .control_destroy = qt_destroy,
+    .window_set_font = qt_font,
+    .repaint = qt_repaint,
+    .frame = mainframe_ops,
+};
+
+}  // namespace
+
+void qt_backend_install() {
+  break_install_handlers();
+  if (!signal_notifier && pump_signal_fd() >= 0) {
+    signal_notifier = new QSocketNotifier(pump_signal_fd(), QSocketNotifier::Read);
+    // The handler has recorded the Break; the byte only wakes the wait.
+    QObject::connect(signal_notifier, &QSocketNotifier::activated, [] { pump_signal_drain(); });
+  }
+  ui_set_backend(&QT);
+}
+
+void qt_backend_remove() {
+  ui_set_backend(nullptr);
+  delete signal_notifier;
+  signal_notifier = nullptr;
+}
+
+int qt_wait_turns() { return wait_turns; }
+
+QFont font_from_desc(const FontDesc &f) {
+  QFont font(QString::fromLatin1(f.face));
+  const int px = f.height < 0 ? -f.height : f.height;
+  font.setPixelSize(px > 0 ? px : 12);
+  if (f.weight > 0) font.setWeight(QFont::Weight(std::clamp<int>(f.weight, 1, 1000)));
+  font.setItalic(f.italic != 0);
+  font.setUnderline(f.underline != 0);
+  return font;
+}
+
+QFont results_font() {
+  if (pane_results.font.face[0]) return font_from_desc(pane_results.font);
+  QFont font("Liberation Mono");
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPixelSize(13);
+  return font;
+}
+
+void winpos_measure(int32_t *w80, int32_t *h30, int32_t *viewer_w80, int32_t *status_h) {
+  QStyle *st = QApplication::style();
+  const int border = 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  const int caption = st->pixelMetric(QStyle::PM_TitleBarHeight);
+  const int scroll = st->pixelMetric(QStyle::PM_ScrollBarExtent);
+  WinMeasureInput in{};
+  in.window_w = 100;
+  in.window_h = 100;
+  in.client_w = 100 - border;
+  in.client_h = 100 - border - caption;
+  in.client_w_scrollbar = in.client_w - scroll;
+  QStatusBar bar;
+  in.statusbar_h = bar.sizeHint().height();
+  const QFontMetrics fm(results_font());
+  in.char_width = fm.averageCharWidth();
+  in.char_height = fm.height();
+  in.line_gap = pane_results.linegap;
+  in.viewer_char_width = fm.averageCharWidth();
+  WinMetrics m{};
+  winpos_measure_compute(in, &m);
+  *w80 = m.w80;
+  *h30 = m.h30;
+  *viewer_w80 = m.viewer_w80;
+  *status_h = m.statusbar_h;
+}

@@ -1,0 +1,28 @@
+// The windows' back end: the engine waits in Qt's event loop, boxes are
+// message boxes answered through that wait, timers are QTimers, and
+// controls and frames are widgets of the handle table.
+#pragma once
+#include <QFont>
+
+#include "w/uibackend.h"
+
+struct FontDesc;
+
+// Sets the back end in force (after the QApplication exists); installs the
+// Break handlers so that a signal's byte wakes the wait.
+void qt_backend_install();
+// The terminal again; the signal notifier goes.
+void qt_backend_remove();
+// Turns of the blocking wait: each return of Qt's wait for more events.
+int qt_wait_turns();
+
+// A font of the record: the face at the height's pixels (12 when 0), the
+// weight, italic and underline.
+QFont font_from_desc(const FontDesc &f);
+
+// The default window layout's measurements: width for 80 Results columns,
+// height for 30 lines, width for 80 Viewer columns, status-bar height, from
+// the style's metrics and the Results font.
+void winpos_measure(int32_t *w80, int32_t *h30, int32_t *viewer_w80, int32_t *status_h);
+// The font the Results window shows (the stored one, else Liberation Mono).
+QFont results_font();

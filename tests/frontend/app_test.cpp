@@ -1,0 +1,69 @@
+// The application object's start on the Qt back end: the window-settings
+// set cleared, the main window titled and placed, the current folder in its
+// status bar, the engine's arguments from the command line; a document of a
+// suffix that is not text is not opened; closing the window ends the run.
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/nuvraapp.h"
+#include "platform/settings_store.h"
+#include "w/procsetup.h"
+#include "w/winpos.h"
+
+class AppTest : public QObject {
+  Q_OBJECT
+ public:
+  NuvraApp *app = nullptr;
+
+ private slots:
+  void startsTitledPlacedAndWithTheFolder() {
+    QVERIFY(app->InitInstance());
+    QCOMPARE(QString(reg_active_set()), QString());
+    MainFrame *f = MainFrame::instance();
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QString("Nuvra/Core 10.0"));
+    QCOMPARE(f->status_text(), QDir::currentPath());
+    QCOMPARE(f->geometry().width(), (int)winpos.main[2]);
+    QCOMPARE(f->geometry().height(), (int)winpos.main[3]);
+    const CmdLineInfo &c = app->command_line();
+    QCOMPARE(c.argc, 3);
+    QCOMPARE(QString(c.argv[1]), QString("/q"));
+    QCOMPARE(QString(c.argv[2]), QString("\"my file.do\""));
+    QCOMPARE(app->OpenDocumentFile("auto.dta"), 0u);
+    // Closing the main window asks the engine to end the session.
+    bool visible = false;
+    QTimer::singleShot(100, [&] {
+      visible = f->isVisible();
+      f->close();
+    });
+    QCOMPARE(app->Run(), 0);
+    QVERIFY(visible);
+    QVERIFY(MainFrame::instance());  // the frame is not destroyed by closing
+    app->ExitInstance();
+    QVERIFY(!MainFrame::instance());
+  }
+};
+
+int main(int, char **) {
+  QTemporaryDir dir;
+  if (!dir.isValid() || !QDir::setCurrent(dir.path())) return 2;
+  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+  process_setup();
+  reg_set_active("Work");  // a set left active is cleared at start
+  static char prog[] = "wnuvra", q[] = "-q", file[] = "my file.do";
+  char *argv[] = {prog, q, file, nullptr};
+  NuvraApp app(3, argv);
+  AppTest test;
+  test.app = &app;
+  static char name[] = "qtest_app";
+  char *targv[] = {name, nullptr};
+  return QTest::qExec(&test, 1, targv);
+}
+
+#include "app_test.moc"

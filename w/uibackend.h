@@ -1,0 +1,172 @@
+// The one interface between the console layer and whatever shows it: the
+// terminal, a fake that records every call (tests), or the windows of the
+// front end.  The engine and the console layer reach the screen only
+// through the back end in force, never through a toolkit of their own.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct FontDesc;
+struct VarClickTarget;
+struct WinMetrics;
+
+// Window handles are ids of the back end's handle table, never pointers;
+// 0 is none.
+using UiId = uint32_t;
+
+struct UiRect {
+  int32_t x, y, cx, cy;
+};
+
+// Kinds of control a back end creates at a rectangle.
+enum UiControlKind : int {
+  UI_STATIC = 0,
+  UI_BUTTON = 1,
+  UI_EDIT = 2,
+  UI_CHECKBOX = 3,
+  UI_STATUSBAR = 4,
+  UI_IMAGE_BUTTON = 5,
+};
+
+// Show commands of frames.
+enum UiShow : int { UI_SHOW_NORMAL = 1, UI_SHOW_MINIMIZED = 2, UI_SHOW_MAXIMIZED = 3, UI_HIDE = 0 };
+
+// The operations of the main frame and of the windows it holds (Review and
+// Variables views, graph and Do-file Editor frames) that the bridge reaches.
+// A back end hands the table out only while a main window exists; an entry
+// left null is an operation its windows do not have yet (nothing happens).
+struct UiFrameOps {
+  // Main frame.
+  int (*idle)(int count) = nullptr;
+  void (*set_title)(const char *text) = nullptr;
+  // The dataset name the frame's own title updates repeat ("" for none).
+  void (*set_document_name)(const char *name) = nullptr;
+  void (*maximize_results_child)() = nullptr;
+  void (*restore_persistent_viewers)() = nullptr;
+  UiId (*viewer_pane_create)(int x, int y, int cx, int cy) = nullptr;
+  UiId (*first_docked_viewer)() = nullptr;
+  UiId (*next_docked_viewer)(UiId window) = nullptr;
+  void (*close_docked_viewer)(UiId window) = nullptr;
+  bool (*viewer_docked_visible)(UiId window) = nullptr;
+  void (*docked_viewer_placement)(UiId window, int *x, int *y, int *cx, int *cy) = nullptr;
+  void (*set_docked_viewer_title)(UiId window, const char *text) = nullptr;
+  void (*close_pane_of_window)(UiId window) = nullptr;
+  // Panes by id (60001 Command, 60002 Variables, 60003 Review); a Viewer's
+  // pane is found by its window.
+  UiId (*pane_window)(int pane_id) = nullptr;
+  int (*viewer_pane_of)(UiId window) = nullptr;
+  void (*show_pane)(int pane_id, bool show) = nullptr;
+  void (*activate_command)() = nullptr;
+  void (*cycle_pane_focus)(bool forward) = nullptr;
+  UiId (*focused_pane_window)() = nullptr;
+  void (*refresh_window_list)() = nullptr;
+  void (*editor_lock)(UiId window, bool on) = nullptr;
+  int (*modal_begin_end)(UiId window, bool entering, int flags) = nullptr;
+  void (*dialog_modal_set)(UiId window, bool on) = nullptr;
+  void (*set_docking_guides)(bool on) = nullptr;
+  void (*set_pinnable)(bool on) = nullptr;
+  void (*lock_splitters)(bool on) = nullptr;
+  void (*set_float_windows)(bool on) = nullptr;
+  void (*set_float_results)(bool on) = nullptr;
+  void (*invalidate_results)() = nullptr;
+  void (*close_all_graphs)() = nullptr;
+  void (*fill_print_menu)(UiId menu) = nullptr;
+  void (*load_window_settings_set)(const char *name) = nullptr;
+  void (*save_window_settings_set)(const char *name) = nullptr;
+  void (*set_bar_state)(int index, bool on) = nullptr;
+  // Accelerators of the frame that owns window: nonzero when translated.
+  int (*translate_accel)(UiId window, int key, int modifiers) = nullptr;
+  // Review and Variables views; a view that is not built has none of these.
+  bool (*review_exists)() = nullptr;
+  void (*review_add)(const char *text, int executed) = nullptr;
+  void (*review_set_max)(int count) = nullptr;
+  void (*review_set_rc)() = nullptr;
+  void (*review_reset_columns)() = nullptr;
+  void (*review_reload_font)() = nullptr;
+  bool (*review_font)(FontDesc *out) = nullptr;
+  bool (*vars_exists)() = nullptr;
+  void (*vars_refresh)() = nullptr;
+  bool (*vars_font)(FontDesc *out) = nullptr;
+  void (*vars_clear_click_target)(const VarClickTarget *target) = nullptr;
+  void (*vars_set_click_target)(const VarClickTarget *target) = nullptr;
+  void (*vars_get_click_target)(VarClickTarget *out) = nullptr;
+  void (*vars_click_send)(const char *text) = nullptr;
+  void (*vars_reset_columns)() = nullptr;
+  void (*vars_reload_font)() = nullptr;
+  // Graph frames: the topmost, a new one (owned by the main window or
+  // without owner), its views.
+  UiId (*graph_frame_topmost)() = nullptr;
+  UiId (*graph_frame_create)(bool owned) = nullptr;
+  UiId (*graph_frame_of)(UiId window) = nullptr;
+  UiId (*graph_view_create)(UiId frame, const char *name, void *context, char *title,
+                            size_t title_size) = nullptr;
+  int (*graph_view_count)(UiId frame) = nullptr;
+  UiId (*graph_active_view)(UiId frame) = nullptr;
+  // Activates the next child; its view.
+  UiId (*graph_next_child)(UiId frame) = nullptr;
+  void (*graph_close_child)(UiId view) = nullptr;
+  void (*graph_print)(void *context) = nullptr;
+  // Do-file Editor frames: a new one, opening a file or File New in it.
+  UiId (*doedit_create)() = nullptr;
+  bool (*doedit_open_file)(UiId frame, const char *path) = nullptr;
+  // Any frame: its rectangle (normal position unless maximized), state,
+  // moving, showing and destroying it.
+  bool (*frame_rect)(UiId frame, int *x, int *y, int *cx, int *cy, bool *maximized) = nullptr;
+  void (*frame_move)(UiId frame, int x, int y, int cx, int cy) = nullptr;
+  void (*frame_show)(UiId frame, int show) = nullptr;
+  void (*frame_destroy)(UiId frame) = nullptr;
+};
+
+struct UiBackend {
+  const char *name;
+  // Handles what waits (input, timers, window events); with block, first
+  // waits for something to arrive.  Never turns without an event.
+  void (*pump)(bool block);
+  // Handles the events that wait, without waiting and without reading the
+  // console's input (the drain of the poll during long computations).
+  void (*drain)();
+  // True when input or an event waits to be handled (never blocks).
+  bool (*input_ready)();
+  // True once the console's input has ended (the terminal's end of file).
+  bool (*input_ended)();
+  void (*beep)();
+  // A box of a stopbox kind with the caption: 1 for stop (0, 4), 0 for a
+  // note (1, 2), 0 Yes or 1 No for a question (3, 5).  Lines end in CR LF.
+  int (*message_box)(int kind, const char *caption, const char *text);
+  // Clipboard text in the engine's code page; false when there is none.
+  bool (*clipboard_set_text)(const char *text);
+  bool (*clipboard_get_text)(std::string *out);
+  // A repeating timer serviced by pump; 0 when none can be made.
+  UiId (*timer_start)(int milliseconds, void (*fire)(void *user), void *user);
+  void (*timer_stop)(UiId timer);
+  // The screen, the system's version, styles and the measured sizes that
+  // the default window layout depends on.
+  void (*metrics)(WinMetrics *out);
+  // Turns the platform's styles off for every window (the classic look).
+  void (*set_classic_style)();
+  // The simple text of the main status bar.
+  void (*status_set)(const char *text);
+  // Controls of a kind at a rectangle inside parent (0: the main window).
+  UiId (*control_create)(UiId parent, int kind, UiRect rect, const char *text);
+  void (*control_set_text)(UiId id, const char *text);
+  void (*control_set_value)(UiId id, int value);
+  void (*control_set_enabled)(UiId id, bool on);
+  void (*control_set_visible)(UiId id, bool on);
+  void (*control_destroy)(UiId id);
+  // Gives window id the font (a window without one keeps its own).
+  void (*window_set_font)(UiId id, const FontDesc *font);
+  // Asks for window id to be painted again at the next turn.
+  void (*repaint)(UiId id);
+  // The main frame's operations, null while there is no main window.
+  const UiFrameOps *(*frame)();
+};
+
+// The back end in force; the terminal's unless another was set.
+const UiBackend &ui();
+// Sets the back end; null gives the terminal back.
+void ui_set_backend(const UiBackend *backend);
+// The terminal's back end (term_pump, term_beep, boxes on standard error).
+const UiBackend &ui_terminal_backend();
+// The main frame's operations, null without a main window.
+inline const UiFrameOps *ui_frame() { return ui().frame ? ui().frame() : nullptr; }

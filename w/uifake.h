@@ -1,0 +1,62 @@
+// The fake back end: records every call, answers boxes from a script, holds
+// each window's and control's state, and has a main frame whose operations
+// record what they were asked.  Tests of the windows' logic run on it.
+#pragma once
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "w/uibackend.h"
+#include "w/winpos.h"
+
+struct FakeWindow {
+  std::string kind;  // "main", "graphframe", "graphview", "doedit", "control"
+  UiId parent = 0;
+  bool owned = false;  // a frame owned by the main window
+  int control_kind = -1;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  bool maximized = false;
+  int show = -1;  // the last UiShow asked, -1 none
+  std::string text;
+  int value = 0;
+  bool enabled = true, visible = true, destroyed = false;
+  std::string font_face;
+  int font_pixels = 0;
+};
+
+struct FakeBox {
+  int kind;
+  std::string caption, text;
+};
+
+struct UiFake {
+  std::vector<std::string> calls;  // "name(arg,arg)" of every call, in order
+  std::map<UiId, FakeWindow> windows;
+  std::deque<int> box_answers;  // each box takes the first; none: OK or No
+  std::vector<FakeBox> boxes;
+  std::deque<std::string> input;  // each blocking turn queues the first text
+  bool input_over = false;        // the script ran out
+  WinMetrics metrics{1024, 768, 6, true, 656, 542, 666, 20};
+  bool classic = false;
+  std::string status, clipboard, title, document_name;
+  bool has_main = false;
+  int pump_turns = 0, drains = 0;
+  UiId next_id = 1;
+  UiId panes[3] = {0, 0, 0};  // windows of the Command, Variables, Review panes
+  std::map<UiId, int> viewer_panes;  // Viewer window -> its pane id
+  std::vector<UiId> graph_frames;    // the last is the topmost
+  int vars_refreshes = 0;
+  UiId main = 0;
+
+  UiId add_window(const char *kind, UiId parent = 0);
+  // The calls whose name is name.
+  int count(const std::string &name) const;
+};
+
+// The fake's state; ui_fake_install makes it fresh and sets the back end.
+UiFake &ui_fake();
+// with_main: a main window with Command, Variables and Review panes.
+void ui_fake_install(bool with_main);
+// The terminal again.
+void ui_fake_remove();
