@@ -538,7 +538,7 @@ static int file_classwrite_cmd() {
   FileHandle *h = fh_find_next(&rc, name);
   if (!h) return rc;
   if ((rc = filerw_check(h, name, true))) return rc;
-  const void *key = cls_token_key();
+  const cls_key key = cls_token_key();
   if (!key) return err_report(4012);
   if ((rc = cmd_parse_options_only(false))) return rc;
   if ((rc = opt_finish())) return rc;
