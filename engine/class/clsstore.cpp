@@ -420,13 +420,13 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
     return rc;
   };
   while (index >= a.capacity) {
-    if ((int64_t)std::max(a.capacity, 1) * a.fanout > INT32_MAX) return give_back(4001);
-    if (a.capacity == 0) a.capacity = 1;
+    const int64_t grown = (int64_t)std::max(a.capacity, 1) * a.fanout;
+    if (grown > INT32_MAX) return give_back(4001);
     cls_key n;
     if (int rc = cls_node_new(&n, a.fanout)) return give_back(rc);
     memcpy(cls_item_data(cls_item_of(n)), &a.root, sizeof a.root);
     a.root = n;
-    a.capacity *= a.fanout;
+    a.capacity = (int32_t)grown;
   }
   cls_key node = a.root;
   int32_t c = a.capacity, i = index;
