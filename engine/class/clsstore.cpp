@@ -47,7 +47,8 @@ struct Store {
   cls_key head = CLS_NULL;  // newest item of the item list
   cls_key sentinel = CLS_NULL;
 };
-Store store;
+// Never destroyed: items still in the store at exit stay reachable.
+Store &store = *new Store;
 
 // Read by cls_array_slot for every miss; never written.
 const cls_key null_slot = CLS_NULL;
@@ -198,6 +199,7 @@ uint32_t cls_hash(const char *name) {
 
 int cls_create(int type, const char *name, uint32_t size, const void *data, cls_key *key) {
   if (key) *key = CLS_NULL;
+  const uint32_t given = size;
   if (type == CLS_STRING && size < 4) size = 4;
   if (type == CLS_KEY && size < sizeof(cls_key)) size = sizeof(cls_key);
   if (size > CLS_SIZE_MAX) return 4052;
@@ -218,12 +220,10 @@ int cls_create(int type, const char *name, uint32_t size, const void *data, cls_
     memcpy(d, name, nlen);
     d += CLS_NAME_MAX;
   }
-  if (data) memcpy(d, data, type == CLS_KEY ? sizeof(cls_key) : size);
-  else if (type != CLS_KEY) memset(d, 0, size);
-  if (type == CLS_KEY) {
-    if (!data) memset(d, 0, sizeof(cls_key));
-    memset(d + sizeof(cls_key), 0, size - sizeof(cls_key));
-  }
+  // The data given, then zeros up to the size (a short string, a key).
+  const uint32_t n = !data ? 0 : type == CLS_KEY ? (uint32_t)sizeof(cls_key) : given;
+  if (n) memcpy(d, data, n);
+  memset(d + n, 0, size - n);
   cls_key k;
   if (int rc = handle_new(it, &k)) {
     mem_free(it);
