@@ -217,32 +217,24 @@ int cls_array_clear(cls_key array) {
   return run_from(base);
 }
 
-int cls_instance_clear(cls_key key) {
+// A release of key begun by take when it is an item of type (else the code
+// wrong, 0 for none), run to its end.
+static int release_as(cls_key key, int type, int wrong, void (*take)(cls_key)) {
   cls_item *it = cls_item_of(key);
   if (!it) return 0;
-  if (cls_item_type(it) != CLS_INSTANCE) return 4014;
+  if (cls_item_type(it) != type) return wrong;
   if (cls_item_marked(key)) return 0;
   const size_t base = rel_stack.size();
-  take_instance(key, false);
+  take(key);
   return run_from(base);
+}
+
+int cls_instance_clear(cls_key key) {
+  return release_as(key, CLS_INSTANCE, 4014, [](cls_key k) { take_instance(k, false); });
 }
 
 int cls_instance_free(cls_key key) {
-  cls_item *it = cls_item_of(key);
-  if (!it) return 0;
-  if (cls_item_type(it) != CLS_INSTANCE) return 4014;
-  if (cls_item_marked(key)) return 0;
-  const size_t base = rel_stack.size();
-  take_instance(key, true);
-  return run_from(base);
+  return release_as(key, CLS_INSTANCE, 4014, [](cls_key k) { take_instance(k, true); });
 }
 
-int cls_classtype_free(cls_key key) {
-  cls_item *it = cls_item_of(key);
-  if (!it) return 0;
-  if (cls_item_type(it) != CLS_CLASSTYPE) return 4013;
-  if (cls_item_marked(key)) return 0;
-  const size_t base = rel_stack.size();
-  take_classtype(key);
-  return run_from(base);
-}
+int cls_classtype_free(cls_key key) { return release_as(key, CLS_CLASSTYPE, 4013, take_classtype); }
