@@ -33,8 +33,13 @@ namespace {
 // a slot marks an item whose release is under way.
 constexpr uint32_t PAGE_BITS = 12;
 constexpr uint32_t PAGE_SLOTS = 1u << PAGE_BITS;
+// For hashed items the page also mirrors the item's newer link and the
+// full hash of its name, so that walking a chain reads items only where
+// the hash matches.
 struct HandlePage {
   uintptr_t slot[PAGE_SLOTS];
+  cls_key chain_next[PAGE_SLOTS];
+  uint32_t name_hash[PAGE_SLOTS];
   uint32_t live;
 };
 
@@ -96,10 +101,27 @@ void link_list(cls_key k, cls_item *it) {
   store.head = k;
 }
 
+// The full 32-bit hash of a name, of which cls_hash is the bucket.
+uint32_t name_hash(const char *name) {
+  uint32_t h = 0;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
+    h = h * 31u + *p;
+  return h;
+}
+
+HandlePage *page_of(cls_key k) { return store.pages[k >> PAGE_BITS].get(); }
+
+void set_newer(cls_key k, cls_item *it, cls_key newer) {
+  it->newer = newer;
+  page_of(k)->chain_next[k & (PAGE_SLOTS - 1)] = newer;
+}
+
 void link_hash(cls_key k, cls_item *it, const char *name) {
-  const uint32_t b = cls_hash(name);
+  const uint32_t h = name_hash(name);
+  const uint32_t b = h % CLS_NBUCKETS;
+  page_of(k)->name_hash[k & (PAGE_SLOTS - 1)] = h;
   it->older = CLS_NULL;
-  it->newer = store.buckets[b];
+  set_newer(k, it, store.buckets[b]);
   if (cls_item *first = cls_item_of(store.buckets[b])) first->older = k;
   store.buckets[b] = k;
   if (name[0] == '_' && name[1] == '_') cls_state.tmp_flag = 1;
@@ -190,12 +212,7 @@ cls_key cls_key_at(const void *data) {
 
 // ---- core ------------------------------------------------------------------------
 
-uint32_t cls_hash(const char *name) {
-  uint32_t h = 0;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
-    h = h * 31u + *p;
-  return h % CLS_NBUCKETS;
-}
+uint32_t cls_hash(const char *name) { return name_hash(name) % CLS_NBUCKETS; }
 
 int cls_create(int type, const char *name, uint32_t size, const void *data, cls_key *key) {
   if (key) *key = CLS_NULL;
@@ -280,7 +297,14 @@ void *cls_find_name(const char *name, int *type, uint32_t *size, cls_key *key) {
   if (!name || !*name) return nullptr;
   const size_t len = strnlen(name, CLS_NAME_MAX + 1);
   if (len > CLS_NAME_MAX) return nullptr;
-  for (cls_key k = store.buckets[cls_hash(name)]; k;) {
+  const uint32_t h = name_hash(name);
+  for (cls_key k = store.buckets[h % CLS_NBUCKETS]; k;) {
+    const HandlePage *page = page_of(k);
+    const uint32_t at = k & (PAGE_SLOTS - 1);
+    if (page->name_hash[at] != h) {
+      k = page->chain_next[at];
+      continue;
+    }
     cls_item *it = cls_item_of(k);
     if (!it) break;
     const char *nm = reinterpret_cast<const char *>(it + 1);
@@ -376,7 +400,7 @@ void cls_free_item(cls_key key) {
       if (cls_item *newer = cls_item_of(it->newer)) newer->older = it->older;
     }
   } else if (it->older) {
-    if (cls_item *older = cls_item_of(it->older)) older->newer = it->newer;
+    if (cls_item *older = cls_item_of(it->older)) set_newer(it->older, older, it->newer);
     if (cls_item *newer = cls_item_of(it->newer)) newer->older = it->older;
   } else {
     char nm[CLS_NAME_MAX + 1];
