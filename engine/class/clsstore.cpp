@@ -65,6 +65,17 @@ inline uintptr_t *handle_slot(cls_key k) {
   return p ? &p->slot[k & (PAGE_SLOTS - 1)] : nullptr;
 }
 
+// cls_item_of for the store's own hot paths.
+inline cls_item *item_at(cls_key k) {
+  const uintptr_t *s = handle_slot(k);
+  return s ? reinterpret_cast<cls_item *>(*s & ~uintptr_t(1)) : nullptr;
+}
+
+// i modulo the fan-out, by a constant for the fan-out every array has.
+inline int32_t fan_mod(int32_t i, int32_t fanout) {
+  return fanout == CLS_FANOUT ? i % CLS_FANOUT : i % fanout;
+}
+
 int handle_new(cls_item *it, cls_key *out) {
   if (store.exhausted) return 4008;
   const cls_key k = store.next;
@@ -144,9 +155,17 @@ void free_every_item() {
   std::fill(std::begin(store.buckets), std::end(store.buckets), CLS_NULL);
 }
 
+// The leaf node of the latest store into an array: the array, its root and
+// capacity then, the leaf and the first index it holds.
+struct LeafCache {
+  cls_key array, root, leaf;
+  int32_t capacity, base;
+};
+LeafCache last_leaf = {CLS_NULL, CLS_NULL, CLS_NULL, 0, -1};
+
 // The array record of key when it is an array item (no dereferencing).
 char *array_data(cls_key key, cls_array *a) {
-  cls_item *it = cls_item_of(key);
+  cls_item *it = item_at(key);
   if (!it || item_type(it) != CLS_ARRAY) return nullptr;
   char *d = cls_item_data(it);
   memcpy(a, d, sizeof *a);
@@ -174,10 +193,7 @@ cls_key *array_leaf(const cls_array &a, int32_t i) {
 
 // ---- items for the class system's own modules ---------------------------------
 
-cls_item *cls_item_of(cls_key k) {
-  const uintptr_t *s = handle_slot(k);
-  return s ? reinterpret_cast<cls_item *>(*s & ~uintptr_t(1)) : nullptr;
-}
+cls_item *cls_item_of(cls_key k) { return item_at(k); }
 
 char *cls_item_data(cls_item *it) {
   return reinterpret_cast<char *>(it + 1) + ((it->flags & CLS_F_NAMED) ? CLS_NAME_MAX : 0);
@@ -437,7 +453,7 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
   if (!d) return cls_item_of(array) ? 4020 : 4010;
   // Indices reach 10^9 at most, so that the capacity stays a 32-bit word.
   if (index < 0 || index >= 1000000000 || a.fanout < 2) return 4001;
-  cls_incref(element);
+  if (cls_item *e = item_at(element)) ++e->refcount;
   auto give_back = [&](int rc) {
     (void)cls_refcount_lower(element);
     memcpy(d, &a, sizeof a);
@@ -452,19 +468,37 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
     a.root = n;
     a.capacity = (int32_t)grown;
   }
-  cls_key node = a.root;
-  int32_t c = a.capacity, i = index;
-  auto *slots = reinterpret_cast<cls_key *>(cls_item_data(cls_item_of(node)));
-  while (c > a.fanout) {
-    c /= a.fanout;
-    const int32_t j = i / c;
-    i %= c;
-    if (!slots[j]) {
-      cls_key n;
-      if (int rc = cls_node_new(&n, a.fanout)) return give_back(rc);
-      slots[j] = n;
+  // Stores mostly go to the leaf of the store before (appending, filling):
+  // the descent is skipped while the array's tree is the one it was.
+  // Nodes go only with the whole tree, whose new root has a new key.
+  const int32_t i0 = fan_mod(index, a.fanout);
+  const int32_t base = index - i0;
+  cls_item *cached = last_leaf.array == array && last_leaf.root == a.root &&
+                             last_leaf.capacity == a.capacity && last_leaf.base == base
+                         ? item_at(last_leaf.leaf)
+                         : nullptr;
+  cls_key *slots;
+  int32_t i = i0;
+  if (cached) {
+    slots = reinterpret_cast<cls_key *>(cls_item_data(cached));
+  } else {
+    cls_key leaf = a.root;
+    int32_t c = a.capacity;
+    i = index;
+    slots = reinterpret_cast<cls_key *>(cls_item_data(item_at(leaf)));
+    while (c > a.fanout) {
+      c /= a.fanout;
+      const int32_t j = i / c;
+      i %= c;
+      if (!slots[j]) {
+        cls_key n;
+        if (int rc = cls_node_new(&n, a.fanout)) return give_back(rc);
+        slots[j] = n;
+      }
+      leaf = slots[j];
+      slots = reinterpret_cast<cls_key *>(cls_item_data(item_at(leaf)));
     }
-    slots = reinterpret_cast<cls_key *>(cls_item_data(cls_item_of(slots[j])));
+    last_leaf = {array, a.root, leaf, a.capacity, base};
   }
   const cls_key old = slots[i];
   slots[i] = element;
