@@ -734,3 +734,36 @@ int cls_new_object(const char *classname, cls_key *key) {
   }
   return 0;
 }
+
+int cls_member_clear(cls_key obj, const char *path) {
+  cls_item *it;
+  if (int rc = cls_deref_rc(&obj, &it)) return rc;
+  if (!it) return err_report(4010);
+  if (cls_item_type(it) != CLS_INSTANCE) return err_report(4005);
+  cls_pending_array = CLS_NULL;
+  cls_state.owner_key = CLS_NULL;
+  cls_state.owner_index = -1;
+  int type = CLS_INSTANCE;
+  uint32_t size = cls_item_size(it);
+  cls_key key = obj;
+  const char *rest;
+  void *d = cls_walk_path(path, &type, &size, &key, cls_item_data(it), &rest);
+  while (*rest == ' ') ++rest;
+  const bool found = d && key != obj && !*rest;
+  if (!found && !cls_pending_array) return err_paragraph(path, 4012, true);
+  const cls_key owner = cls_state.owner_key;
+  const int32_t index = cls_state.owner_index;
+  cls_item *o = cls_item_of(owner);
+  if (!o) return err_report(4028);
+  if (cls_item_type(o) == CLS_KEY && index < 0) {
+    const cls_key target = cls_key_at(cls_item_data(o));
+    const cls_key none = CLS_NULL;
+    memcpy(cls_item_data(o), &none, sizeof none);
+    return cls_decref(target);
+  }
+  if (cls_item_type(o) == CLS_ARRAY && index >= 0) {
+    const int rc = cls_array_put(owner, index, CLS_NULL);
+    return rc ? err_report(rc) : 0;
+  }
+  return err_report(4028);
+}

@@ -120,3 +120,8 @@ bool cls_isa(cls_key obj, const char *classname);
                                   bool replace);
 [[nodiscard]] int cls_rename(const char *newname, const char *oldname);
 [[nodiscard]] int cls_new_object(const char *classname, cls_key *key);
+// Empties the member path of the instance obj: a member bound by a key item
+// keeps its entry, forwarding to nothing; an array slot is emptied.  4005
+// not an instance, 4010 none, 4012 nothing found, 4028 no owner to empty;
+// errors are reported.
+[[nodiscard]] int cls_member_clear(cls_key obj, const char *path);

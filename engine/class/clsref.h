@@ -6,12 +6,14 @@
 
 #include "engine/class/clsstore.h"
 
-// Reads a class reference (a leading "." allowed) at the tokenizer and
-// returns the key of the value it names, null when it names none.  Until
-// paths are resolved every reference is the null key.
-cls_key cls_token_key();
-// The value of key as text into buf (size bytes): a string as it is, any
-// other value as the class system shows it.
+// Skips periods at the tokenizer, reads the next token and returns the key
+// cls_resolve_in_context leaves for it (null for no token), with its type.
+cls_key cls_token_key(int *type);
+// A short text of the value of key into buf (size bytes, cut to size - 1):
+// a number in the general format with no decimals whose width is size
+// without its first digit (16 gives 6, 63 gives 3), a string's text, an instance's class name, a
+// key item's target in hexadecimal, "maxdex=N" for an array, "(blob) %x..."
+// with a blob's first four bytes.  Others: "".
 const char *cls_value_text(cls_key key, char *buf, size_t size);
 // The value of a class-system reference (leading dots and blanks skipped):
 // a number, "." when the reference has none; and its text, "" when none
