@@ -1,0 +1,116 @@
+// Member programs found through classes and superclasses: the subclass's
+// own first, Super.NAME in the superclasses, depth-first order, unknown
+// programs, destructors run as stored programs, the program named after a
+// class, and a hierarchy too deep to search.
+#include "engine/class/clscall.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../interp/programs_fixture.h"
+#include "engine/class/clsnamed.h"
+#include "engine/class/clsobject.h"
+#include "engine/class/clspath.h"
+
+namespace {
+
+struct Calls : ProgramsTest {
+  void SetUp() override {
+    ProgramsTest::SetUp();
+    ASSERT_EQ(cls_reset(), 0);
+  }
+  void TearDown() override {
+    cls_free_all();
+    ProgramsTest::TearDown();
+  }
+  static cls_key classtype(const char *name, std::initializer_list<const char *> supers = {}) {
+    cls_key k;
+    EXPECT_EQ(cls_new_classtype(&k, name), 0);
+    for (const char *s : supers) {
+      int type = CLS_CLASSTYPE;
+      cls_key super;
+      EXPECT_NE(cls_find_name(s, &type, nullptr, &super), nullptr) << s;
+      EXPECT_EQ(cls_inherit(k, super), 0);
+    }
+    return k;
+  }
+  static cls_key instance(cls_key ct) {
+    cls_key k;
+    EXPECT_EQ(cls_copy(&k, ct, false), 0);
+    cls_incref(k);
+    return k;
+  }
+  // A program OWNER.NAME that appends its name to the global out.
+  std::string programs(std::initializer_list<const char *> names) {
+    std::string body;
+    for (const char *n : names)
+      body += std::string("program define ") + n + "\nglobal out \"$out " + n + "\"\nend\n";
+    return body;
+  }
+  std::string call(const char *name, cls_key obj, int rc = 0) {
+    exec("global out");
+    EXPECT_EQ(cls_run_member(name, obj), rc) << name;
+    return global("out");
+  }
+};
+
+TEST_F(Calls, SearchOrder) {
+  classtype("AA");
+  classtype("A", {"AA"});
+  classtype("D");
+  const cls_key b = instance(classtype("B", {"A", "D"}));
+  ASSERT_EQ(run(programs({"A.draw", "B.draw", "A.both", "D.both", "AA.deep", "D.deep"}), true), 0);
+  EXPECT_EQ(call("draw", b), " B.draw");
+  EXPECT_EQ(call("both", b), " A.both");
+  EXPECT_EQ(call("deep", b), " AA.deep");
+  EXPECT_EQ(call("Super(D).both", b), " D.both");
+  // Inside B's program, Super.draw is A's.
+  snprintf(prog_owner, sizeof prog_owner, "B");
+  EXPECT_EQ(call("Super.draw", b), " A.draw");
+  EXPECT_STREQ(prog_owner, "B");
+  prog_owner[0] = '\0';
+
+  // An unknown program: -1, context and class name as they were.
+  const cls_context_state before = cls_ctx;
+  EXPECT_EQ(call("nosuch", b, -1), "<none>");
+  EXPECT_EQ(cls_ctx.context, before.context);
+  EXPECT_STREQ(prog_owner, "");
+  OutputRecorder rec;
+  EXPECT_EQ(cls_run_member("Super(nosuch).draw", b), 4013);
+  EXPECT_TRUE(contains(rec.all(), "nosuch: not a class type"));
+  EXPECT_EQ(cls_decref(b), 0);
+}
+
+TEST_F(Calls, DestructorsAndTheClassProgram) {
+  ASSERT_EQ(run(programs({"pt.destructor", "pt.new"}), true), 0);
+  exec("global out");
+  const cls_key ct = classtype("pt");
+  ASSERT_EQ(cls_store_class_program("pt"), 0);
+  auto *p = static_cast<prog_record *>(prog_find("pt", "", 1));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->class_member, 1);
+  EXPECT_STREQ(prog_line(p, prog_nlines(p) - 1), "_a_cls_msg pt");
+  ASSERT_EQ(cls_new_named(nullptr, "obj", "pt", false), 0);
+  EXPECT_EQ(global("out"), " pt.new");
+  ASSERT_EQ(cls_drop("obj", true), 0);
+  // The instance's destructor ran, then the prototype's with the class.
+  EXPECT_EQ(global("out"), " pt.new pt.destructor pt.destructor");
+  EXPECT_EQ(cls_typeof(ct), 0);
+  EXPECT_EQ(prog_find("pt", "", 1), nullptr) << "the class program goes with the class";
+}
+
+TEST_F(Calls, DeepHierarchyIsBounded) {
+  cls_key last = classtype("c0");
+  for (int i = 1; i <= 250; ++i) {
+    const std::string prev = "c" + std::to_string(i - 1);
+    last = classtype(("c" + std::to_string(i)).c_str(), {prev.c_str()});
+  }
+  const cls_key i = instance(last);
+  OutputRecorder rec;
+  EXPECT_EQ(cls_run_member("nosuch", i), 4000);
+  EXPECT_TRUE(contains(rec.all(), "class system limit exceeded"));
+  EXPECT_EQ(cls_decref(i), 0);
+}
+
+}  // namespace
