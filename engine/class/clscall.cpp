@@ -35,7 +35,10 @@ int find_from(prog_record **found, const char *program, cls_key classtype, bool 
     if (cls_builtin_class_table(program, name)) return 0;  // no built-in handlers yet
     bool exists = false;
     prog_record *p = prog_find_visible(program, name, &exists);
-    if (!p && !exists && cls_load_class(name) == 0) p = prog_find_visible(program, name, &exists);
+    // A class whose programs are gone has its file run again, but not a
+    // class being released (its prototype's destructor is looked for).
+    if (!p && !exists && !cls_item_marked(classtype) && cls_load_class(name) == 0)
+      p = prog_find_visible(program, name, &exists);
     if (p) {
       *found = p;
       snprintf(prog_owner, sizeof prog_owner, "%s", name);

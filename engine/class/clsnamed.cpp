@@ -1,7 +1,5 @@
-// Class objects made directly by the engine's own code.  Until class files
-// and the built-in classes can be loaded, a class that cannot be had is
-// made as an empty class type of that name, so that the engine's own
-// objects (the odbc lists, the profiler's object) exist as before.
+// Class objects made directly by the engine's own code: a named top-level
+// instance of a class, and typed members added to an instance.
 #include "engine/class/clsnamed.h"
 
 #include <cstdio>
@@ -12,19 +10,12 @@
 #include "engine/class/clsret.h"
 #include "engine/core/errors.h"
 
-// Steps 2 to 4 of a named instance: the class found (or, until classes can
-// be loaded, made empty), a copy of its prototype, its "new" program run.
+// Steps 2 to 4 of a named instance: the class found or loaded (4010 when
+// it cannot be had), a copy of its prototype, its "new" program run.
 static int new_instance(cls_key *inst, const char *classname) {
   *inst = CLS_NULL;
   cls_key ct;
   (void)cls_find_class(&ct, classname);
-  if (!ct) {
-    const int32_t depth = cls_state.member_depth;
-    cls_state.member_depth = 0;
-    const int rc = cls_new_classtype(&ct, classname);
-    cls_state.member_depth = depth;
-    if (rc) return rc;
-  }
   cls_classtype r;
   if (!cls_classtype_read(ct, &r)) return err_report(4010);
   if (int rc = cls_instance_copy(inst, r.prototype, false)) return rc;

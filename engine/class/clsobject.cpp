@@ -19,7 +19,13 @@
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/core/memory.h"
+#include "engine/interp/autoload.h"
+#include "engine/interp/dispatch.h"
+#include "engine/interp/frontend.h"
 #include "engine/interp/results.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/output.h"
 
 cls_context_state cls_ctx = {CLS_NULL, CLS_NULL};
 
@@ -628,12 +634,38 @@ int cls_find_class(cls_key *key, const char *name) {
 }
 
 int cls_load_class(const char *name) {
-  const int rc = dlg_builtin_class(name);
+  int rc = dlg_builtin_class(name);
   if (rc > 0) return rc;
   if (rc == -1) return 0;
-  // Class definition files are not read yet: no class beyond the built-in
-  // ones can be had, which callers take as "not found".
-  return 199;
+  if (!cmd_line) return 199;  // no interpreter to run a file
+  // The file runs as a command of its own: the line being executed, the
+  // token buffer and the command word are kept aside as saved texts.
+  cls_key line, token, word;
+  if ((rc = cls_save_text(cmd_line, &line))) return err_report(rc);
+  if ((rc = cls_save_text(tok_buf, &token))) {
+    cls_restore_text(cmd_line, (size_t)line_bufsize, line);
+    return err_report(rc);
+  }
+  if ((rc = cls_save_text(cmd_word, &word))) {
+    cls_restore_text(cmd_line, (size_t)line_bufsize, line);
+    cls_restore_text(tok_buf, sizeof tok_buf, token);
+    return err_report(rc);
+  }
+  tok_state pos;
+  tok_save(&pos);
+  const int32_t depth = cls_state.member_depth;
+  cls_state.member_depth = 0;  // the file's classes are top-level
+  const unsigned char cls = out_class;
+  out_class = OUT_INPUT;
+  cmd_set_word(name);
+  rc = cmd_autoload("class", false);
+  cls_state.member_depth = depth;
+  out_class = cls;
+  cls_restore_text(cmd_line, (size_t)line_bufsize, line);
+  cls_restore_text(tok_buf, sizeof tok_buf, token);
+  cls_restore_text(cmd_word, sizeof cmd_word, word);
+  tok_restore(&pos);
+  return rc;
 }
 
 // ---- typed accessors that know the object model -------------------------------------

@@ -34,6 +34,8 @@ struct Commands : ClassStore {
 };
 
 TEST_F(Commands, DiscardClearsTheStore) {
+  cls_key null_class;
+  ASSERT_EQ(cls_new_classtype(&null_class, "null"), 0);
   ASSERT_EQ(run("set profiling on"), 0);
   const cls_key obj = cls_find_key("__profile");
   ASSERT_NE(obj, CLS_NULL);
@@ -50,6 +52,8 @@ TEST_F(Commands, TemporaryNamesDropTheirObjects) {
   char name[16];
   (void)tmp_varname(name);
   cls_state.tmp_flag = 0;
+  cls_key pt;
+  ASSERT_EQ(cls_new_classtype(&pt, "pt"), 0);
   ASSERT_EQ(cls_new_named(nullptr, name, "pt", false), 0);
   EXPECT_EQ(cls_state.tmp_flag, 1);
   ASSERT_EQ(cls_new_named(nullptr, "kept", "pt", false), 0);
@@ -60,6 +64,7 @@ TEST_F(Commands, TemporaryNamesDropTheirObjects) {
   EXPECT_NE(cls_find_key("kept"), CLS_NULL);
   EXPECT_EQ(tmp_name_counter, mark + 1);
   EXPECT_EQ(cls_drop("kept", true), 0);
+  EXPECT_EQ(cls_typeof(pt), 0);
 }
 
 }  // namespace

@@ -15,7 +15,19 @@
 
 namespace {
 
-using Named = ClassStore;
+struct Named : ClassStore {
+  cls_key pt = 0, pt2 = 0;
+  void SetUp() override {
+    ClassStore::SetUp();
+    ASSERT_EQ(cls_new_classtype(&pt, "pt"), 0);
+    ASSERT_EQ(cls_new_classtype(&pt2, "pt2"), 0);
+  }
+  void TearDown() override {
+    // Classes that no instance took away.
+    for (const char *n : {"pt", "pt2"}) (void)cls_drop(n, false);
+    ClassStore::TearDown();
+  }
+};
 
 TEST_F(Named, NamedInstances) {
   // Any top-level item of the name refuses a new one, and nothing is made.

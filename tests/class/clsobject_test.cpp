@@ -236,6 +236,7 @@ TEST_F(Model, Dropping) {
   EXPECT_EQ(cls_typeof(ct), 0);
 
   // The named object refuses a second binding of the name.
+  ASSERT_EQ(cls_new_classtype(&ct, "pt"), 0);
   ASSERT_EQ(cls_new_named(&binding, "obj", "pt", false), 0);
   rec.clear();
   EXPECT_EQ(cls_new_named(nullptr, "obj", "pt", false), 4031);

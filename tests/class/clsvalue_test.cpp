@@ -94,6 +94,8 @@ TEST_F(Values, Table) {
       {"= .o.d", 0, true, 0, "2.50", ""},
       {"= .o.nosuch", 0, true, 4023, "null", "class member function not found"},
   };
+  cls_key pt;
+  ASSERT_EQ(cls_new_classtype(&pt, "pt"), 0);
   ASSERT_EQ(cls_new_named(nullptr, "o", "pt", false), 0);
   ASSERT_EQ(cls_setmember_string(cls_find_key("o"), "s", "text"), 0);
   ASSERT_EQ(cls_setmember_double(cls_find_key("o"), "d", 2.5), 0);

@@ -7,6 +7,7 @@
 
 #include "engine/class/clsobject.h"
 #include "engine/class/clsnamed.h"
+#include "engine/class/clspath.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/options.h"
@@ -290,8 +291,17 @@ bool odbc_identifier(const char *name, const char *quote, std::string *out) {
   return true;
 }
 
+// The class of the lists' object, from its class file, or made empty here
+// when the file cannot be had: the lists are the command's own.
+static void odbc_info_class() {
+  cls_key ct;
+  (void)cls_find_class(&ct, "odbc__info");
+  if (!ct) (void)cls_new_classtype(&ct, "odbc__info", false);
+}
+
 int odbc_info_array(const char *member, cls_key *key) {
   cls_key obj = CLS_NULL;
+  if (!cls_find_key("__ODBC_INFO")) odbc_info_class();
   if (int rc = cls_find_or_new(&obj, "__ODBC_INFO", "odbc__info", false)) return rc;
   *key = cls_member_key(obj, member);
   if (!*key) {
@@ -313,6 +323,7 @@ static bool abbrev(const char *word, const char *name, size_t minlen) {
 int odbc_cmd() {
   if (int rc = odbc_dm_load()) return rc;
   cls_key obj = CLS_NULL;
+  if (!cls_find_key("__ODBC_INFO")) odbc_info_class();
   (void)cls_find_or_new(&obj, "__ODBC_INFO", "odbc__info", false);
   odbc_params_once();
   const std::string word = tok_next(tok_chars_std);
