@@ -16,6 +16,7 @@ namespace {
 
 enum RelOp : uint8_t {
   REL_DECREF,   // lower the count; release at 0 or below
+  REL_DECREF_TOP,  // the same, asked for by a caller rather than a release
   REL_UNLINK,   // release when the count is 0 or below
   REL_FORCE,    // release whatever the count (a class type's prototype)
   REL_FREE,     // free the item itself, its release being done
@@ -119,6 +120,7 @@ int step(RelTask t) {
       return 0;
     }
     case REL_DECREF:
+    case REL_DECREF_TOP:
       if (--it->refcount > 0) return 0;
       break;
     case REL_UNLINK:
@@ -153,6 +155,9 @@ int step(RelTask t) {
       take_array(t.key);
       return 0;
     case CLS_CLASSTYPE:
+      // A class type lives until it is dropped: the release of an instance
+      // or a subclass only lowers its count.
+      if (t.op == REL_DECREF) return 0;
       if (it->refcount != 0 && t.op != REL_FORCE) return 0;
       take_classtype(t.key);
       return 0;
@@ -185,7 +190,7 @@ int run_one(cls_key key, RelOp op) {
 
 }  // namespace
 
-int cls_decref(cls_key key) { return run_one(key, REL_DECREF); }
+int cls_decref(cls_key key) { return run_one(key, REL_DECREF_TOP); }
 
 int cls_unlink(cls_key key) { return run_one(key, REL_UNLINK); }
 

@@ -94,7 +94,10 @@ TEST_F(Calls, DestructorsAndTheClassProgram) {
   ASSERT_EQ(cls_new_named(nullptr, "obj", "pt", false), 0);
   EXPECT_EQ(global("out"), " pt.new");
   ASSERT_EQ(cls_drop("obj", true), 0);
-  // The instance's destructor ran, then the prototype's with the class.
+  EXPECT_EQ(global("out"), " pt.new pt.destructor");
+  EXPECT_EQ(cls_typeof(ct), CLS_CLASSTYPE);
+  // Dropping the class runs its prototype's destructor.
+  ASSERT_EQ(cls_drop("pt", true), 0);
   EXPECT_EQ(global("out"), " pt.new pt.destructor pt.destructor");
   EXPECT_EQ(cls_typeof(ct), 0);
   EXPECT_EQ(prog_find("pt", "", 1), nullptr) << "the class program goes with the class";

@@ -64,6 +64,7 @@ TEST_F(Commands, TemporaryNamesDropTheirObjects) {
   EXPECT_NE(cls_find_key("kept"), CLS_NULL);
   EXPECT_EQ(tmp_name_counter, mark + 1);
   EXPECT_EQ(cls_drop("kept", true), 0);
+  EXPECT_EQ(cls_drop("pt", true), 0);
   EXPECT_EQ(cls_typeof(pt), 0);
 }
 

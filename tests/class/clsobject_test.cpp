@@ -114,9 +114,13 @@ TEST_F(Model, MembersAndLookup) {
   EXPECT_EQ(cls_ctx.classtype, pt);
   cls_clear_context();
 
-  // The last instances give up the class types, which nothing else holds.
+  // The class types outlive their last instances, until they are dropped.
   for (cls_key k : {a, b, s}) ASSERT_EQ(cls_decref(k), 0);
-  EXPECT_EQ(cls_typeof(sub), 0);
+  EXPECT_EQ(cls_typeof(sub), CLS_CLASSTYPE);
+  EXPECT_EQ(cls_drop("pt", true), 0);
+  EXPECT_EQ(cls_typeof(pt), CLS_CLASSTYPE) << "held by its subclass";
+  EXPECT_EQ(cls_drop("sub", true), 0);
+  EXPECT_EQ(cls_drop("pt", true), 0);
   EXPECT_EQ(cls_typeof(pt), 0);
 }
 
@@ -149,9 +153,8 @@ TEST_F(Model, InheritanceOrder) {
   EXPECT_FALSE(cls_inherits(d, base));
   cls_free_item(d);
   ASSERT_EQ(cls_decref(i), 0);
-  EXPECT_EQ(cls_typeof(early), 0);
-  // Dropping the class at the bottom lets go of every class above it.
-  EXPECT_EQ(cls_drop("third", true), 0);
+  EXPECT_EQ(cls_typeof(early), CLS_CLASSTYPE);
+  for (const char *n : {"third", "late", "early", "base"}) EXPECT_EQ(cls_drop(n, true), 0) << n;
 }
 
 TEST_F(Model, CopiesAndClones) {
@@ -202,6 +205,7 @@ TEST_F(Model, CopiesAndClones) {
     ASSERT_EQ(cls_decref(k), 0);
   }
   ASSERT_EQ(cls_decref(src), 0);
+  ASSERT_EQ(cls_drop("holder", true), 0);
 }
 
 TEST_F(Model, Dropping) {
@@ -216,7 +220,9 @@ TEST_F(Model, Dropping) {
   EXPECT_EQ(cls_drop("Global.obj", true), 0);
   EXPECT_EQ(std::count(destructor_runs.begin(), destructor_runs.end(), inst), 1);
   EXPECT_EQ(cls_typeof(inst), 0);
-  // The last instance gave up the class type, which nothing else held.
+  // The class type stays until a later drop.
+  EXPECT_EQ(cls_typeof(ct), CLS_CLASSTYPE);
+  EXPECT_EQ(cls_drop("pt", true), 0);
   EXPECT_EQ(cls_typeof(ct), 0);
 
   rec.clear();
@@ -242,6 +248,7 @@ TEST_F(Model, Dropping) {
   EXPECT_EQ(cls_new_named(nullptr, "obj", "pt", false), 4031);
   EXPECT_NE(rec.all().find("obj already exists"), std::string::npos);
   EXPECT_EQ(cls_drop("obj", true), 0);
+  EXPECT_EQ(cls_drop("pt", true), 0);
 }
 
 // A destructor that takes a reference to its own instance and lets it go.
@@ -258,10 +265,11 @@ TEST_F(Model, DestructorReachingItsInstance) {
   const cls_key i = instance_of(ct);
   const cls_key proto = cls_member_key(ct, "_prototype");
   ASSERT_EQ(cls_decref(i), 0);
-  // The class type went with its last instance, the prototype's destructor
-  // after the instance's.
-  EXPECT_EQ(destructor_runs, (std::vector<cls_key>{i, proto}));
+  EXPECT_EQ(destructor_runs, std::vector<cls_key>{i});
   EXPECT_EQ(cls_typeof(i), 0);
+  // The prototype's destructor runs when the class goes.
+  ASSERT_EQ(cls_drop("selfish", true), 0);
+  EXPECT_EQ(destructor_runs, (std::vector<cls_key>{i, proto}));
 
   // An instance its destructor left referenced is freed all the same, and
   // its key designates nothing.
@@ -276,6 +284,7 @@ TEST_F(Model, DestructorReachingItsInstance) {
   destructor_action = nullptr;
   EXPECT_EQ(cls_array_free(keeper), 0);
   EXPECT_EQ(std::count(destructor_runs.begin(), destructor_runs.end(), j), 1);
+  ASSERT_EQ(cls_drop("selfish", true), 0);
 }
 
 // A chain of instances, each holding the next in its instance member.
@@ -307,11 +316,12 @@ TEST_F(Chain, ReleaseWithoutRecursion) {
   build();
   const cls_key proto = cls_member_key(ct, "_prototype");
   ASSERT_EQ(cls_decref(head), 0);
-  // Each destructor ran once, from the head down the chain, and the class
-  // type's prototype last, when the class went with its last instance.
+  // Each destructor ran once, from the head down the chain; the class
+  // type's prototype goes when the class is dropped.
   std::vector<cls_key> order(links.rbegin(), links.rend());
-  order.push_back(proto);
   EXPECT_EQ(destructor_runs, order);
+  ASSERT_EQ(cls_drop("link", true), 0);
+  EXPECT_EQ(destructor_runs.back(), proto);
 }
 
 TEST_F(Chain, CopyIsBounded) {
@@ -324,6 +334,7 @@ TEST_F(Chain, CopyIsBounded) {
   EXPECT_EQ(copy, CLS_NULL);
   EXPECT_EQ(cls_live_items(), before) << "what was built is freed";
   ASSERT_EQ(cls_decref(head), 0);
+  ASSERT_EQ(cls_drop("link", true), 0);
 }
 
 }  // namespace

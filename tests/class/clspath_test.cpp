@@ -40,6 +40,7 @@ struct Paths : ClassStore {
     cls_clear_context();
     EXPECT_EQ(cls_drop("a", true), 0);
     EXPECT_EQ(cls_drop("c", true), 0);
+    EXPECT_EQ(cls_drop("pa", true), 0);
     achar_free();
     ClassStore::TearDown();
   }

@@ -108,6 +108,7 @@ TEST_F(Values, Table) {
     if (k) (void)cls_unlink(k);
   }
   EXPECT_EQ(cls_drop("o", true), 0);
+  EXPECT_EQ(cls_drop("pt", true), 0);
 }
 
 TEST_F(Values, InstancesOfDeclaredClasses) {
@@ -127,6 +128,7 @@ TEST_F(Values, InstancesOfDeclaredClasses) {
   EXPECT_NE(rec.all().find("may not assign instances of incompatible classes"), std::string::npos);
   EXPECT_EQ(cls_drop("ob", true), 0);
   EXPECT_EQ(cls_drop("other", true), 0);
+  EXPECT_EQ(cls_drop("base", true), 0);
 }
 
 TEST_F(Values, MatchingClosers) {
