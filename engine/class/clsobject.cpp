@@ -23,6 +23,7 @@
 #include "engine/interp/autoload.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
+#include "engine/interp/programs.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -657,8 +658,12 @@ int cls_load_class(const char *name) {
   cls_state.member_depth = 0;  // the file's classes are top-level
   const unsigned char cls = out_class;
   out_class = OUT_INPUT;
+  // The programs the file defines are member programs of its class.
+  const unsigned char class_context = prog_class_context;
+  prog_class_context = 1;
   cmd_set_word(name);
   rc = cmd_autoload("class", false);
+  prog_class_context = class_context;
   cls_state.member_depth = depth;
   out_class = cls;
   cls_restore_text(cmd_line, (size_t)line_bufsize, line);

@@ -14,3 +14,11 @@ class free _all
 class dd2 { t m }
 class _dmm dd2.m.a
 display r(data)
+class base4 { double q = 4 }
+class free _all
+class base4 { double q = 4 }
+class dd4 { t m }, inherit(base4)
+class _dmm dd4.q
+display r(data)
+class _dmm dd4.m.a
+display r(data)
