@@ -12,6 +12,7 @@
 #include "engine/class/clsnamed.h"
 #include "engine/class/clsobject.h"
 #include "engine/class/clspath.h"
+#include "engine/class/clsret.h"
 
 namespace {
 
@@ -114,6 +115,41 @@ TEST_F(Calls, DeepHierarchyIsBounded) {
   EXPECT_EQ(cls_run_member("nosuch", i), 4000);
   EXPECT_TRUE(contains(rec.all(), "class system limit exceeded"));
   EXPECT_EQ(cls_decref(i), 0);
+}
+
+// A class file t3 whose programs return values with class exit.
+TEST_F(Calls, ClassExitValuesAndReloading) {
+  ScratchDir::write(dir / "t3.class",
+                    "class {\n  double q = 1\n}\n"
+                    "program define val\n  class exit 3+4\nend\n"
+                    "program define txt\n  class exit \"a\" + \"b\"\nend\n"
+                    "program define lit\n  class exit \"x y\"\nend\n"
+                    "program define refq\n  class exit .q\nend\n"
+                    "program define half\n  class exit .5\nend\n"
+                    "program define none\n  class exit\nend\n");
+  exec("global S_ADO \"" + dir.path + "\"");
+  cls_key binding;
+  ASSERT_EQ(cls_new_named(&binding, "o", "t3", false), 0);
+  const cls_key o = cls_find_key("o");
+  struct Case {
+    const char *program;
+    int state;
+    const char *text;
+  } cases[] = {{"val", 1, "7"}, {"txt", 2, "ab"}, {"lit", 2, "x y"},
+               {"refq", 1, "1"}, {"half", 1, ".5"}, {"none", 0, ""}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(cls_run_member(c.program, o), 0) << c.program;
+    EXPECT_EQ(cls_ret.state, c.state) << c.program;
+    EXPECT_STREQ(cret_text(), c.text) << c.program;
+    cret_clear();
+  }
+  // The class's programs dropped, the next call runs its file again.
+  ASSERT_TRUE(prog_drop("t3"));
+  EXPECT_EQ(prog_find("val", "t3", 1), nullptr);
+  EXPECT_EQ(cls_run_member("val", o), 0);
+  EXPECT_EQ(cret_num(), 7);
+  cret_clear();
+  EXPECT_EQ(cls_drop("o", true), 0);
 }
 
 }  // namespace
