@@ -18,6 +18,7 @@
 #include "engine/class/clsvalue.h"
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
+#include "engine/core/memory.h"
 #include "engine/core/options.h"
 #include "engine/core/objstore.h"
 #include "engine/expr/compile.h"
@@ -187,13 +188,24 @@ int definition(const char *name) {
     take_out(ct);
     return rc;
   }
-  char list[660];
-  (void)opt_string("inherit", 7, list, sizeof list, 20);
+  // At most 20 names and 659 characters joined by single blanks: a longer
+  // list counts as empty.
+  std::vector<char> arg((size_t)line_bufsize, '\0');
+  if (!opt_text("inherit", 7, arg.data(), line_bufsize)) {
+    take_out(ct);
+    return 9701;
+  }
   if ((rc = opt_finish())) {
     take_out(ct);
     return rc;
   }
-  if ((rc = inherit_list(ct, list))) return rc;
+  std::string list;
+  int words = 0;
+  char *save = nullptr;
+  for (char *w = strtok_r(arg.data(), " ", &save); w; w = strtok_r(nullptr, " ", &save), ++words)
+    list += (list.empty() ? "" : " ") + std::string(w);
+  if (words > 20 || list.size() > 659) list.clear();
+  if ((rc = inherit_list(ct, list.c_str()))) return rc;
   if ((rc = cls_store_class_program(name))) {
     take_out(ct);
     return rc;
