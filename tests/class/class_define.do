@@ -113,5 +113,10 @@ capture noisily _cls { free
 } x
 display _rc
 _cls undo
+_cls {
+  undo
+  free
+}
+display _rc
 capture noisily class inspect a
 display _rc

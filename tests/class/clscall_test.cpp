@@ -120,13 +120,14 @@ TEST_F(Calls, DeepHierarchyIsBounded) {
 // A class file t3 whose programs return values with class exit.
 TEST_F(Calls, ClassExitValuesAndReloading) {
   ScratchDir::write(dir / "t3.class",
-                    "class {\n  double q = 1\n}\n"
+                    "class {\n  double q = 1\n  array v = {1, 2\n}\n"
                     "program define val\n  class exit 3+4\nend\n"
                     "program define txt\n  class exit \"a\" + \"b\"\nend\n"
                     "program define lit\n  class exit \"x y\"\nend\n"
                     "program define refq\n  class exit .q\nend\n"
                     "program define half\n  class exit .5\nend\n"
-                    "program define none\n  class exit\nend\n");
+                    "program define none\n  class exit\nend\n"
+                    "program define arr\n  class exit .v\nend\n");
   exec("global S_ADO \"" + dir.path + "\"");
   cls_key binding;
   ASSERT_EQ(cls_new_named(&binding, "o", "t3", false), 0);
@@ -143,6 +144,15 @@ TEST_F(Calls, ClassExitValuesAndReloading) {
     EXPECT_STREQ(cret_text(), c.text) << c.program;
     cret_clear();
   }
+  // An object returned is held by the slot until it is cleared.
+  const cls_key v = cls_find_key("o.v");
+  const int32_t count = cls_refcount(v);
+  EXPECT_EQ(cls_run_member("arr", o), 0);
+  EXPECT_EQ(cls_ret.state, 3);
+  EXPECT_EQ(cret_objref(), v);
+  EXPECT_EQ(cls_refcount(v), count + 1);
+  cret_clear();
+  EXPECT_EQ(cls_refcount(v), count);
   // The class's programs dropped, the next call runs its file again.
   ASSERT_TRUE(prog_drop("t3"));
   EXPECT_EQ(prog_find("val", "t3", 1), nullptr);
