@@ -1,16 +1,111 @@
-// References to class values from commands outside the class language.
+// References to class values from commands and expressions outside the
+// class language.
 #include "engine/class/clsref.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/class/clsobject.h"
+#include "engine/class/clspath.h"
+#include "engine/class/clsitem.h"
+#include "engine/core/cells.h"
+#include "engine/output/numfmt.h"
 #include "engine/interp/tokenizer.h"
 
-const void *cls_token_key() {
-  // The reference is taken off the line so that what follows it parses.
-  (void)tok_next(tok_chars_std);
-  return nullptr;
+cls_key cls_token_key(int *type) {
+  *type = 0;
+  tok_skip_blanks();
+  tok_skip_char('.');
+  const char *t = tok_next(tok_chars_min);
+  if (!*t) return CLS_NULL;
+  cls_key key;
+  (void)cls_resolve_in_context(t, type, &key);
+  return key;
 }
 
-const char *cls_value_text(const void *key, char *buf, size_t size) {
-  (void)key;
-  if (size) buf[0] = '\0';
+const char *cls_value_text(cls_key key, char *buf, size_t size) {
+  if (!size) return buf;
+  buf[0] = '\0';
+  int type;
+  uint32_t n;
+  const char *d = static_cast<const char *>(cls_lookup(key, &type, &n, nullptr));
+  if (!d) return buf;
+  std::string text;
+  switch (type) {
+    case CLS_DOUBLE: {
+      double x;
+      memcpy(&x, d, sizeof x);
+      // The width given without its first digit: 16 gives 6, 63 gives 3.
+      const std::string w = std::to_string(size);
+      const std::string fmt = "%" + (w.size() > 1 ? w.substr(1) : w) + ".0g";
+      text = numfmt_number(fmt.c_str(), x);
+      break;
+    }
+    case CLS_STRING:
+    case CLS_TMPSTRING:
+      text.assign(d, strnlen(d, n));
+      break;
+    case CLS_INSTANCE: {
+      char name[CLS_NAME_MAX + 1];
+      text = cls_classname(key, name);
+      break;
+    }
+    case CLS_KEY: {
+      char hex[16];
+      snprintf(hex, sizeof hex, "%x", cls_key_at(d));
+      text = hex;
+      break;
+    }
+    case CLS_ARRAY: {
+      cls_array a;
+      memcpy(&a, d, sizeof a);
+      text = "maxdex=" + std::to_string(a.highest);
+      break;
+    }
+    case CLS_BLOB: {
+      uint32_t first = 0;
+      memcpy(&first, d, std::min<uint32_t>(n, 4));
+      char hex[32];
+      snprintf(hex, sizeof hex, "(blob) %x...", first);
+      text = hex;
+      break;
+    }
+    default:
+      break;
+  }
+  const size_t len = std::min(text.size(), size - 1);
+  memcpy(buf, text.data(), len);
+  buf[len] = '\0';
   return buf;
+}
+
+// The element a reference NAME.MEMBER[#] names (the index from 1), null
+// when it names none.
+static cls_key cls_ref_element(const char *ref) {
+  while (*ref == '.' || *ref == ' ') ++ref;
+  const char *dot = strchr(ref, '.');
+  if (!dot) return CLS_NULL;
+  const cls_key obj = cls_find_key(std::string(ref, dot).c_str());
+  if (!obj) return CLS_NULL;
+  const char *member = dot + 1;
+  const char *br = strchr(member, '[');
+  if (!br) return CLS_NULL;
+  char *end = nullptr;
+  const long idx = strtol(br + 1, &end, 10);
+  if (end == br + 1 || *end != ']' || end[1] || idx < 1 || idx > INT32_MAX) return CLS_NULL;
+  const cls_key arr = cls_member_key(obj, std::string(member, br).c_str());
+  return cls_array_get(arr, (int32_t)(idx - 1));
+}
+
+double cls_num(const char *ref) {
+  const cls_key e = cls_ref_element(ref);
+  return e ? cls_get_double(e) : sys_missing;
+}
+
+const char *cls_str(const char *ref) {
+  const char *s = cls_get_string(cls_ref_element(ref), nullptr);
+  return s ? s : "";
 }

@@ -1,12 +1,22 @@
-// References to class values from commands outside the class language: the
-// key of the value a reference at the tokenizer names, and its text.
+// References to class values from commands and expressions outside the
+// class language: the key a reference at the tokenizer names, the value of
+// a key as text, and the number and text of a reference NAME.MEMBER[#].
 #pragma once
 #include <cstddef>
 
-// Reads a class reference (a leading "." allowed) at the tokenizer and
-// returns the key of the value it names, null when it names none.  Class
-// instances cannot be made yet, so every reference is the null key.
-const void *cls_token_key();
-// The value of key as text into buf (size bytes): a string as it is, any
-// other value as the class system shows it.
-const char *cls_value_text(const void *key, char *buf, size_t size);
+#include "engine/class/clsstore.h"
+
+// Skips periods at the tokenizer, reads the next token and returns the key
+// cls_resolve_in_context leaves for it (null for no token), with its type.
+cls_key cls_token_key(int *type);
+// A short text of the value of key into buf (size bytes, cut to size - 1):
+// a number in the general format with no decimals whose width is size
+// without its first digit (16 gives 6, 63 gives 3), a string's text, an instance's class name, a
+// key item's target in hexadecimal, "maxdex=N" for an array, "(blob) %x..."
+// with a blob's first four bytes.  Others: "".
+const char *cls_value_text(cls_key key, char *buf, size_t size);
+// The value of a class-system reference (leading dots and blanks skipped):
+// a number, "." when the reference has none; and its text, "" when none
+// (NAME.MEMBER[#] is element # of an array member, counted from 1).
+double cls_num(const char *ref);
+const char *cls_str(const char *ref);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/class/clsstore.h"
+#include "engine/class/clslist.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"

@@ -192,7 +192,7 @@ int mem_layout_data(uint32_t bytes) {
 // ---- start-up -----------------------------------------------------------------------
 
 int mem_init() {
-  int rc = cls_store_init();
+  int rc = cls_reset();
   if (rc) return rc;
   obj_reset();
   if (mem_tables_init()) {
@@ -200,10 +200,13 @@ int mem_init() {
   } else {
     if (memory < MEMORY_MIN) memory = MEMORY_DEFAULT;
     rc = mem_layout_data(memory);
-    if (rc == 0) return 0;
+    if (rc == 0) {
+      cls_clear_all();
+      return 0;
+    }
     mem_free_tables();
   }
-  cls_store_done();
+  cls_clear_all();
   return rc;
 }
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include "engine/class/clsstore.h"
+#include "engine/class/clsref.h"
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
 #include "engine/core/text.h"

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/class/clscmd.h"
 #include "engine/core/confirm.h"
 #include "engine/core/debugcmd.h"
 #include "engine/core/fvinfo.h"
@@ -116,7 +117,7 @@ static constexpr CmdEntry full_table[] = {
     {"_byobs", 6, 0, 0, byobs_cmd},
     {"_clogit", 4},
     {"_clogit_lf", 10},
-    {"_cls", 4},
+    {"_cls", 4, 0, 0, cls_cmd},
     {"_cluster", 8},
     {"_clustermat", 11},
     {"_cnreg", 6, 0, 0, cnreg_cmd},
@@ -197,7 +198,7 @@ static constexpr CmdEntry full_table[] = {
     {"char", 4, 0, 0, char_cmd},
     {"checksum", 8, 0, 0, checksum_cmd},
     {"chelp", 2, 0, 0, chelp_cmd},
-    {"class", 5},
+    {"class", 5, 0, 0, class_cmd},
     {"c_local", 7, 0, 0, c_local_cmd},
     {"compress", 8, 0, 0, compress_cmd},
     {"confirm", 4, 0, 0, confirm_cmd},
@@ -396,10 +397,10 @@ static constexpr CmdEntry full_table[] = {
 // open or close blocks or prefix another command.
 static constexpr CmdEntry short_table[] = {
     {"_byobs", 6, 0, 0, byobs_cmd},
-    {"_cls", 4},
+    {"_cls", 4, 0, 0, cls_cmd},
     {"break", 5, 0, 0, break_cmd},
     {"capture", 3, 0, 0, capture_cmd},
-    {"class", 5},
+    {"class", 5, 0, 0, class_cmd},
     {"else", 4, 0, 0, else_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
     {"forvalues", 4, 0, 0, forvalues_cmd},

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/class/clsstore.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
@@ -209,6 +210,7 @@ void discard_all() {
   ret_clear_slots();
   prog_discard_ado();
   tovi_unload_autoloaded();  // the matrix language's droppable functions
+  cls_clear_all();
 }
 
 int discard_cmd() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/class/clsret.h"
 #include "engine/class/clsstore.h"
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
@@ -185,6 +186,7 @@ static void save_state(exec_frame *f) {
   ctl_save(&f->ctl);
   f->results_class = prog_results_class;
   f->tmp_name_mark = tmp_name_counter;
+  f->cls_tmp_flag = cls_state.tmp_flag;
   f->tmp_file_mark = tmp_file_counter;
   f->preserve_mark = preserve_active;
   f->auto_restore = auto_restore;
@@ -279,6 +281,7 @@ int source_open(exec_frame *f, int type) {
   if (!include) {
     preserve_active = -1;
     auto_restore = 0;
+    cls_state.tmp_flag = 0;
   }
 
   if (program) {
@@ -385,7 +388,9 @@ void source_end(exec_frame *f, int type, bool from_class) {
     return_hold_temp = f->return_hold_temp;
     prog_byable = f->byable;
     prog_class_program = f->class_program;
-    cls_level_cleanup(f->tmp_name_mark);
+    // Class objects bound to temporary names die with the source.
+    if (cls_state.tmp_flag) cls_drop_temporaries(f->tmp_name_mark);
+    cls_state.tmp_flag = f->cls_tmp_flag;
     src_vars_added = f->vars_added;
     // An rclass program's pending returns become r() here.
     source_end_cleanup(f->tmp_name_mark, prog_results_class);

@@ -75,6 +75,7 @@ struct exec_frame {
   uint8_t results_class;     // the caller's results class
   // marks of what the source leaves behind
   int32_t tmp_name_mark;
+  unsigned char cls_tmp_flag;  // the class store's temporary-name flag
   int32_t tmp_file_mark;
   int32_t preserve_mark;
   int32_t auto_restore;      // the automatic-restore hold of the caller

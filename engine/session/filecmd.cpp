@@ -538,12 +538,15 @@ static int file_classwrite_cmd() {
   FileHandle *h = fh_find_next(&rc, name);
   if (!h) return rc;
   if ((rc = filerw_check(h, name, true))) return rc;
-  const void *key = cls_token_key();
+  int type;
+  const cls_key key = cls_token_key(&type);
   if (!key) return err_report(4012);
   if ((rc = cmd_parse_options_only(false))) return rc;
   if ((rc = opt_finish())) return rc;
-  char text[64];
-  cls_value_text(key, text, sizeof text);
+  // A string is written whole, any other value as its short text.
+  char buf[64];
+  const char *text = type == CLS_STRING ? cls_get_string(key, nullptr) : nullptr;
+  if (!text) text = cls_value_text(key, buf, sizeof buf - 1);
   if (!(h = fh_lookup(name)) || fh_write(h, text, (int64_t)strlen(text))) return err_report(691);
   return 0;
 }

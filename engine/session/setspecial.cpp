@@ -10,7 +10,8 @@
 #include <iterator>
 
 #include "dialog/dlgtable.h"
-#include "engine/class/clsstore.h"
+#include "engine/class/clsnamed.h"
+#include "engine/class/clspath.h"
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
@@ -690,7 +691,7 @@ int set_graphics(const SetEntry &) {
 
 int set_profiling(const SetEntry &) {
   if (int rc = parse_onoff(&profiling, true)) return rc;
-  if (profiling && !cls_find_key("__profile")) return cls_new_named(nullptr, "__profile", "null", 0);
+  if (profiling && !cls_find_key("__profile")) return cls_new_named(nullptr, "__profile", "null", false);
   return 0;
 }
 

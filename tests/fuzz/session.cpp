@@ -195,7 +195,7 @@ void fz_session_reset() {
     tovi_free_function(f);
   tovi_caches_empty();
   obj_delete_all();
-  cls_store_done();
+  cls_clear_all();
   mem_free_data();
   mem_free_tables();
   dataset = {};

@@ -195,8 +195,9 @@ TEST_F(Dispatch, SilentWords) {
   EXPECT_EQ(run("nosuchcommand"), 0);
   EXPECT_EQ(run("!"), 0);
   EXPECT_EQ(rec.all(), "");
-  // A prefix reaches its entry and passes the next word on.
-  tok_set("class");
+  // A prefix reaches its entry and passes the next word on (to a word whose
+  // command is not written).
+  tok_set("t");
   EXPECT_EQ(run("quietly"), CMD_NOT_WRITTEN);
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-#include "engine/class/clsstore.h"
+#include "engine/class/clsobject.h"
+#include "engine/class/clsnamed.h"
+#include "engine/class/clspath.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/options.h"
@@ -289,15 +291,26 @@ bool odbc_identifier(const char *name, const char *quote, std::string *out) {
   return true;
 }
 
-int odbc_info_array(const char *member, const void **key) {
-  const void *obj = nullptr;
+// The class of the lists' object, from its class file, or made empty here
+// when the file cannot be had: the lists are the command's own.
+static void odbc_info_class() {
+  cls_key ct;
+  (void)cls_find_class(&ct, "odbc__info");
+  if (!ct) (void)cls_new_classtype(&ct, "odbc__info", false);
+}
+
+int odbc_info_array(const char *member, cls_key *key) {
+  cls_key obj = CLS_NULL;
+  if (!cls_find_key("__ODBC_INFO")) odbc_info_class();
   if (int rc = cls_find_or_new(&obj, "__ODBC_INFO", "odbc__info", false)) return rc;
   *key = cls_member_key(obj, member);
   if (!*key) {
     if (int rc = cls_setmember_array(obj, member)) return rc;
     *key = cls_member_key(obj, member);
   }
-  while (cls_array_lastindex(*key) >= 0) cls_array_pop(*key);
+  // The member's entry forwards to the array, which is emptied.
+  (void)cls_deref(key, nullptr, nullptr, nullptr);
+  if (int rc = cls_array_clear(*key)) return err_report(rc);
   return 0;
 }
 
@@ -309,7 +322,8 @@ static bool abbrev(const char *word, const char *name, size_t minlen) {
 
 int odbc_cmd() {
   if (int rc = odbc_dm_load()) return rc;
-  const void *obj = nullptr;
+  cls_key obj = CLS_NULL;
+  if (!cls_find_key("__ODBC_INFO")) odbc_info_class();
   (void)cls_find_or_new(&obj, "__ODBC_INFO", "odbc__info", false);
   odbc_params_once();
   const std::string word = tok_next(tok_chars_std);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/class/clsstore.h"
 #include "engine/interchange/odbc/odbcdm.h"
 
 // The handles of one command (or of one dialog listing).
@@ -71,7 +72,7 @@ bool odbc_is_excel(odbc_handles *h);
 
 // Gets (making it when missing) and empties an array of "__ODBC_INFO"
 // into *key; 0 or the class store's code.
-[[nodiscard]] int odbc_info_array(const char *member, const void **key);
+[[nodiscard]] int odbc_info_array(const char *member, cls_key *key);
 
 // An identifier for SQL text: a plain one (a letter or "_", then letters,
 // digits, "_") as it is, any other between quote characters with each of

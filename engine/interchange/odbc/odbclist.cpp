@@ -57,7 +57,7 @@ int odbc_list(odbc_handles h) {
   list_row("Data Source Name", "Driver", true);
   out_newline();
   out_hline79();
-  const void *ds = nullptr, *dsdesc = nullptr, *dslabel = nullptr;
+  cls_key ds = CLS_NULL, dsdesc = CLS_NULL, dslabel = CLS_NULL;
   int rc = odbc_info_array("DS", &ds);
   if (!rc) rc = odbc_info_array("DSDESC", &dsdesc);
   if (!rc) rc = odbc_info_array("DSLABEL", &dslabel);
@@ -138,7 +138,7 @@ int odbc_query(odbc_handles h) {
   labelled_line("DataSource: ", odbc_params.dsn, "");
   labelled_line("Path      : ", dbname, "");
   out_hline79();
-  const void *arr = nullptr;
+  cls_key arr = CLS_NULL;
   int rc = odbc_info_array("TABLE", &arr);
   while (!rc) {
     table[0] = 0;
@@ -216,7 +216,7 @@ int odbc_describe(odbc_handles h) {
   describe_row("Variable Name", "Variable Type", true);
   out_newline();
   out_hline79();
-  const void *vars = nullptr, *labs = nullptr;
+  cls_key vars = CLS_NULL, labs = CLS_NULL;
   int rc = odbc_info_array("VARIABLES", &vars);
   if (!rc) rc = odbc_info_array("VARLABELS", &labs);
   int invalid = 1;
