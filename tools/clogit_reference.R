@@ -5,7 +5,8 @@
 # clogit(..., method = "exact") of the survival package.  Writes the two
 # CSV fixtures and the do-file fragment of reference scalars:
 #   Rscript tools/clogit_reference.R tests/estim
-# Not run by CI; tools/clogit_enum.py adds the derivatives at a given beta.
+# Not run by CI; tools/clogit_enum.py then appends the derivatives at a
+# given beta.
 suppressMessages(library(survival))
 dir <- commandArgs(trailingOnly = TRUE)[1]
 if (is.na(dir)) dir <- "tests/estim"
