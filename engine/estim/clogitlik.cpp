@@ -52,28 +52,31 @@ struct GroupValue {
 GroupValue group_value;
 
 // The order in which the recursions visit their cells, for a group at s..e
-// with k positives: first(s) for the first member; for each member i up to
-// e - 1, begin(i), then grow(i) when it opens a new highest order (cell i
-// from cell i - 1), add(m) for the orders still needed from high to low
-// (cell m from cell m - 1, still old), and add1() for order 1 while it can
-// still reach order k.  The last member enters in the caller's final step.
-// One poll unit per member; the Break code.
-template <class First, class Begin, class Grow, class Add, class Add1>
-int recurse(int32_t s, int32_t e, int k, First first, Begin begin, Grow grow, Add add, Add1 add1) {
+// with k positives: begin(i) loads member i; cell(m, assign) sets (true)
+// or adds to (false) the cells of position m (order m - s + 1) from the
+// still old cells of m - 1, order 0 standing below position s.  The first
+// member sets order 1; each later member up to e - 1 opens a new highest
+// order while there is one to reach, updates the orders still needed from
+// high to low, and order 1 while it can still reach order k.  The last
+// member enters in the caller's final step.  One poll unit per member; the
+// Break code.
+template <class Begin, class Cell>
+int recurse(int32_t s, int32_t e, int k, Begin begin, Cell cell) {
   const int32_t top = s + k - 1, T = e - k + 1;
-  first(s);
+  begin(s);
+  cell(s, true);
   for (int32_t i = s + 1; i <= e - 1; ++i) {
     if (poll_step()) return 1;
     begin(i);
     int32_t start = top;
     if (i <= top) {
-      grow(i);
+      cell(i, true);
       start = i - 1;
     }
-    // Order r (at s + r - 1) is needed while r >= k - (e - i); order 1 is add1's.
+    // Order r (at s + r - 1) is needed while r >= k - (e - i); order 1 last.
     const int32_t rlow = k - (e - i) > 2 ? k - (e - i) : 2;
-    for (int32_t m = start; m >= s + rlow - 1; --m) add(m);
-    if (i <= T) add1();
+    for (int32_t m = start; m >= s + rlow - 1; --m) cell(m, false);
+    if (i <= T) cell(s, false);
   }
   return poll_step();
 }
@@ -300,17 +303,16 @@ int clogit_groups(ClogitWork *w, bool full, bool warn, bool check_order, int32_t
 
 int clogit_denominator(const ClogitWork *w, int32_t s, int32_t e, int k, int32_t excl, double *D) {
   const int Wv = w->W, Bv = w->B;
-  auto wt = [&](int32_t i) { return i == excl ? 0.0 : wk(Wv, i); };
   double wi = 0;
-  const int rc = recurse(
-      s, e, k, [&](int32_t i) { wk_put(Bv, i, wt(i)); }, [&](int32_t i) { wi = wt(i); },
-      [&](int32_t i) { wk_put(Bv, i, wk(Bv, i - 1) * wi); },
-      [&](int32_t m) { wk_put(Bv, m, wk(Bv, m) + wi * wk(Bv, m - 1)); },
-      [&]() { wk_put(Bv, s, wk(Bv, s) + wi); });
+  auto begin = [&](int32_t i) { wi = i == excl ? 0.0 : wk(Wv, i); };
+  auto below = [&](int32_t m) { return m > s ? wk(Bv, m - 1) : 1.0; };
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    const double t = wi * below(m);
+    wk_put(Bv, m, assign ? t : wk(Bv, m) + t);
+  });
   const int32_t top = s + k - 1;
-  // Order 0 is the empty product, 1.
-  const double below = k == 1 ? 1.0 : wk(Bv, top - 1);
-  *D = wk(Bv, top) + wt(e) * below;
+  begin(e);
+  *D = wk(Bv, top) + wi * below(top);
   return rc;
 }
 
@@ -320,36 +322,30 @@ int clogit_grad_multi_one(const ClogitWork *w, int32_t s, int32_t e, int k, int 
   double sumd = 0, wi = 0, di = 0;
   // Member i's weight and deviation, read once for all its cells; the
   // positives' deviations summed.
-  auto member = [&](int32_t i) {
+  auto begin = [&](int32_t i) {
     const int32_t obs = obs_at(w, i);
     wi = wk(Wv, i);
     di = dev_at(w, c, obs, xbar);
     if (i > s && positive_at(w, obs)) sumd += di;
   };
-  auto step = [&](int32_t m, bool assign) {
-    const double t = wi * wk(Bv, m - 1);
-    const double a = t * di + wi * wk(Av, m - 1);
+  // The terms that member i adds to the cells of position m.
+  auto terms = [&](int32_t m, double *t, double *a) {
+    const double B0 = m > s ? wk(Bv, m - 1) : 1.0, A0 = m > s ? wk(Av, m - 1) : 0.0;
+    *t = wi * B0;
+    *a = *t * di + wi * A0;
+  };
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    double t, a;
+    terms(m, &t, &a);
     wk_put(Bv, m, assign ? t : wk(Bv, m) + t);
     wk_put(Av, m, assign ? a : wk(Av, m) + a);
-  };
-  const int rc = recurse(
-      s, e, k,
-      [&](int32_t i) {
-        member(i);
-        wk_put(Bv, i, wi);
-        wk_put(Av, i, wi * di);
-      },
-      member, [&](int32_t i) { step(i, true); }, [&](int32_t m) { step(m, false); },
-      [&]() {
-        wk_put(Bv, s, wk(Bv, s) + wi);
-        wk_put(Av, s, wk(Av, s) + wi * di);
-      });
-  member(e);  // positive, by the order of the group
+  });
+  begin(e);  // positive, by the order of the group
   const int32_t top = s + k - 1;
-  const double B0 = k == 1 ? 1.0 : wk(Bv, top - 1), A0 = k == 1 ? 0.0 : wk(Av, top - 1);
-  const double t = wi * B0;
+  double t, a;
+  terms(top, &t, &a);
   *D = wk(Bv, top) + t;
-  const double E = (wk(Av, top) + t * di + wi * A0) / *D;
+  const double E = (wk(Av, top) + a) / *D;
   *G = E - sumd;
   *mvec = E / k;
   return rc;
@@ -360,42 +356,32 @@ int clogit_hess_multi_pair(const ClogitWork *w, int32_t s, int32_t e, int k, int
   const int Wv = w->W, Bv = w->B, Av = w->A, A2v = w->A2, Qv = w->Q;
   double wi = 0, ui = 0, vi = 0;
   const double cu = xbar[ci] + mvec[ci], cv = xbar[cj] + mvec[cj];
-  auto member = [&](int32_t i) {
+  auto begin = [&](int32_t i) {
     const int32_t obs = obs_at(w, i);
     wi = wk(Wv, i);
     ui = dev_at(w, ci, obs, cu);
     vi = dev_at(w, cj, obs, cv);
   };
-  auto step = [&](int32_t m, bool assign) {
-    const double B0 = wk(Bv, m - 1), A0 = wk(Av, m - 1), A20 = wk(A2v, m - 1), Q0 = wk(Qv, m - 1);
-    const double b = wi * B0, a = wi * (ui * B0 + A0), a2 = wi * (vi * B0 + A20),
-                 q = wi * (ui * vi * B0 + ui * A20 + vi * A0 + Q0);
-    wk_put(Bv, m, assign ? b : wk(Bv, m) + b);
-    wk_put(Av, m, assign ? a : wk(Av, m) + a);
-    wk_put(A2v, m, assign ? a2 : wk(A2v, m) + a2);
-    wk_put(Qv, m, assign ? q : wk(Qv, m) + q);
+  // The terms that member i adds to the cells of position m: B, A, A2, Q.
+  auto terms = [&](int32_t m, double *t) {
+    double B0 = 1, A0 = 0, A20 = 0, Q0 = 0;
+    if (m > s) B0 = wk(Bv, m - 1), A0 = wk(Av, m - 1), A20 = wk(A2v, m - 1), Q0 = wk(Qv, m - 1);
+    t[0] = wi * B0;
+    t[1] = wi * (ui * B0 + A0);
+    t[2] = wi * (vi * B0 + A20);
+    t[3] = wi * (ui * vi * B0 + ui * A20 + vi * A0 + Q0);
   };
-  const int rc = recurse(
-      s, e, k,
-      [&](int32_t i) {
-        member(i);
-        wk_put(Bv, i, wi);
-        wk_put(Av, i, wi * ui);
-        wk_put(A2v, i, wi * vi);
-        wk_put(Qv, i, wi * ui * vi);
-      },
-      member, [&](int32_t i) { step(i, true); }, [&](int32_t m) { step(m, false); },
-      [&]() {
-        wk_put(Bv, s, wk(Bv, s) + wi);
-        wk_put(Av, s, wk(Av, s) + wi * ui);
-        wk_put(A2v, s, wk(A2v, s) + wi * vi);
-        wk_put(Qv, s, wk(Qv, s) + wi * ui * vi);
-      });
-  member(e);
+  const int vars[4] = {Bv, Av, A2v, Qv};
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    double t[4];
+    terms(m, t);
+    for (int q = 0; q < 4; ++q) wk_put(vars[q], m, assign ? t[q] : wk(vars[q], m) + t[q]);
+  });
+  begin(e);
   const int32_t top = s + k - 1;
-  double B0 = 1, A0 = 0, A20 = 0, Q0 = 0;
-  if (k > 1) B0 = wk(Bv, top - 1), A0 = wk(Av, top - 1), A20 = wk(A2v, top - 1), Q0 = wk(Qv, top - 1);
-  *cov = (wk(Qv, top) + wi * (ui * vi * B0 + ui * A20 + vi * A0 + Q0)) / (wk(Bv, top) + wi * B0);
+  double t[4];
+  terms(top, t);
+  *cov = (wk(Qv, top) + t[3]) / (wk(Bv, top) + t[0]);
   return rc;
 }
 
