@@ -18,6 +18,10 @@ end
 _clogit y x1, group(g)
 display reldif(e(ll_0), -ln(3) - 2*ln(3)) < 1e-15, e(N)
 count if e(sample)
+* _clogit_lf leaves the scores of the dropped groups missing and always gives its notes
+matrix b = (.5)
+_clogit_lf y x1, group(g) beta(b) score(sc)
+count if sc == .
 * x2 varies only inside a dropped group; the offset is constant within groups
 _clogit y x1 x2, group(g) offset(o)
 display reldif(e(ll_0), -3*ln(3)) < 1e-15, colsof(e(b)), "`e(offset)'"
