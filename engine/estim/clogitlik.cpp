@@ -39,6 +39,28 @@ inline int32_t obs_at(const ClogitWork *w, int32_t p) {
   return o < 0 ? -o : o;
 }
 inline bool positive_at(const ClogitWork *w, int32_t obs) { return data_getnum(w->depvar, obs) != 0; }
+
+// The recursions read and write cells of one position's record at a time:
+// the record is found once and its cells at their offsets.
+inline double rd(const unsigned char *rec, int off) {
+  double x;
+  memcpy(&x, rec + off, 8);
+  return x;
+}
+inline void wr(unsigned char *rec, int off, double x) { memcpy(rec + off, &x, 8); }
+inline int off_of(int v) { return var_table.offsets[v - 1]; }
+// A numeric variable's cell in an observation's record.
+struct NumCol {
+  int off, type;
+  explicit NumCol(int v) : off(var_table.offsets[v - 1]), type(var_table.types[v - 1]) {}
+  double at(const unsigned char *rec) const { return cell_value(rec + off, type); }
+};
+// Member i of a group: its observation's record.
+inline const unsigned char *member_rec(int index_off, const unsigned char *rec_i) {
+  int32_t o;
+  memcpy(&o, rec_i + index_off, 4);
+  return data_recordptr(o < 0 ? -o : o);
+}
 inline double dev_at(const ClogitWork *w, int c, int32_t obs, double centre) {
   return data_getnum(w->cov[(size_t)c], obs) - centre;
 }
@@ -137,8 +159,29 @@ int clogit_order_sample(ClogitWork *w, bool sort, bool tie, double *fwtotal) {
     return 2000;
   }
   if (!sort) return 0;
-  const int keys[] = {w->groupvar, W, tv, 0};
-  return sort_index_byvars(keys, w->index, 1, N, false);
+  // By group (and observation) first, which data already in group order
+  // pass through by a scan; then each group's outcome-0 members are moved
+  // before its positives, keeping their order: the order of a sort by
+  // group, outcome (and observation) without its comparisons of two keys.
+  const int keys[] = {w->groupvar, tv, 0};
+  if (int rc = sort_index_byvars(keys, w->index, 1, N, false)) return rc;
+  std::vector<int32_t> pos;
+  (void)clogit_group_changed(w->groupvar, -data_getlong(w->index, 1));
+  for (int32_t s = 1; s <= N;) {
+    int32_t e = s;
+    while (e < N && clogit_group_changed(w->groupvar, data_getlong(w->index, e + 1))) ++e;
+    pos.clear();
+    int32_t q = s;
+    for (int32_t p = s; p <= e; ++p) {
+      if (poll_step()) return 1;
+      const int32_t obs = data_getlong(w->index, p);
+      if (wk(W, obs) != 0) pos.push_back(obs);
+      else data_putlong(w->index, q++, obs);
+    }
+    for (int32_t obs : pos) data_putlong(w->index, q++, obs);
+    s = e + 1;
+  }
+  return 0;
 }
 
 namespace {
@@ -302,50 +345,58 @@ int clogit_groups(ClogitWork *w, bool full, bool warn, bool check_order, int32_t
 // ---- the recursion kernels -----------------------------------------------------------
 
 int clogit_denominator(const ClogitWork *w, int32_t s, int32_t e, int k, int32_t excl, double *D) {
-  const int Wv = w->W, Bv = w->B;
+  const int oW = off_of(w->W), oB = off_of(w->B);
   double wi = 0;
-  auto begin = [&](int32_t i) { wi = i == excl ? 0.0 : wk(Wv, i); };
-  auto below = [&](int32_t m) { return m > s ? wk(Bv, m - 1) : 1.0; };
+  auto begin = [&](int32_t i) { wi = i == excl ? 0.0 : rd(data_recordptr(i), oW); };
+  auto below = [&](int32_t m) { return m > s ? rd(data_recordptr(m - 1), oB) : 1.0; };
   const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    unsigned char *r = data_recordptr(m);
     const double t = wi * below(m);
-    wk_put(Bv, m, assign ? t : wk(Bv, m) + t);
+    wr(r, oB, assign ? t : rd(r, oB) + t);
   });
   const int32_t top = s + k - 1;
   begin(e);
-  *D = wk(Bv, top) + wi * below(top);
+  *D = rd(data_recordptr(top), oB) + wi * below(top);
   return rc;
 }
 
 int clogit_grad_multi_one(const ClogitWork *w, int32_t s, int32_t e, int k, int c, double xbar,
                           double *D, double *G, double *mvec) {
-  const int Wv = w->W, Bv = w->B, Av = w->A;
+  const int oI = off_of(w->index), oW = off_of(w->W), oB = off_of(w->B), oA = off_of(w->A);
+  const NumCol x(w->cov[(size_t)c]), y(w->depvar);
   double sumd = 0, wi = 0, di = 0;
   // Member i's weight and deviation, read once for all its cells; the
   // positives' deviations summed.
   auto begin = [&](int32_t i) {
-    const int32_t obs = obs_at(w, i);
-    wi = wk(Wv, i);
-    di = dev_at(w, c, obs, xbar);
-    if (i > s && positive_at(w, obs)) sumd += di;
+    const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
+    wi = rd(ri, oW);
+    di = x.at(ro) - xbar;
+    if (i > s && y.at(ro) != 0) sumd += di;
   };
   // The terms that member i adds to the cells of position m.
   auto terms = [&](int32_t m, double *t, double *a) {
-    const double B0 = m > s ? wk(Bv, m - 1) : 1.0, A0 = m > s ? wk(Av, m - 1) : 0.0;
+    double B0 = 1, A0 = 0;
+    if (m > s) {
+      const unsigned char *r0 = data_recordptr(m - 1);
+      B0 = rd(r0, oB), A0 = rd(r0, oA);
+    }
     *t = wi * B0;
     *a = *t * di + wi * A0;
   };
   const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
     double t, a;
     terms(m, &t, &a);
-    wk_put(Bv, m, assign ? t : wk(Bv, m) + t);
-    wk_put(Av, m, assign ? a : wk(Av, m) + a);
+    unsigned char *r = data_recordptr(m);
+    wr(r, oB, assign ? t : rd(r, oB) + t);
+    wr(r, oA, assign ? a : rd(r, oA) + a);
   });
   begin(e);  // positive, by the order of the group
   const int32_t top = s + k - 1;
   double t, a;
   terms(top, &t, &a);
-  *D = wk(Bv, top) + t;
-  const double E = (wk(Av, top) + a) / *D;
+  const unsigned char *rt = data_recordptr(top);
+  *D = rd(rt, oB) + t;
+  const double E = (rd(rt, oA) + a) / *D;
   *G = E - sumd;
   *mvec = E / k;
   return rc;
@@ -353,35 +404,41 @@ int clogit_grad_multi_one(const ClogitWork *w, int32_t s, int32_t e, int k, int 
 
 int clogit_hess_multi_pair(const ClogitWork *w, int32_t s, int32_t e, int k, int ci, int cj,
                            const double *xbar, const double *mvec, double *cov) {
-  const int Wv = w->W, Bv = w->B, Av = w->A, A2v = w->A2, Qv = w->Q;
+  const int oI = off_of(w->index), oW = off_of(w->W);
+  const int off[4] = {off_of(w->B), off_of(w->A), off_of(w->A2), off_of(w->Q)};
+  const NumCol xu(w->cov[(size_t)ci]), xv(w->cov[(size_t)cj]);
   double wi = 0, ui = 0, vi = 0;
   const double cu = xbar[ci] + mvec[ci], cv = xbar[cj] + mvec[cj];
   auto begin = [&](int32_t i) {
-    const int32_t obs = obs_at(w, i);
-    wi = wk(Wv, i);
-    ui = dev_at(w, ci, obs, cu);
-    vi = dev_at(w, cj, obs, cv);
+    const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
+    wi = rd(ri, oW);
+    ui = xu.at(ro) - cu;
+    vi = xv.at(ro) - cv;
   };
   // The terms that member i adds to the cells of position m: B, A, A2, Q.
   auto terms = [&](int32_t m, double *t) {
     double B0 = 1, A0 = 0, A20 = 0, Q0 = 0;
-    if (m > s) B0 = wk(Bv, m - 1), A0 = wk(Av, m - 1), A20 = wk(A2v, m - 1), Q0 = wk(Qv, m - 1);
+    if (m > s) {
+      const unsigned char *r0 = data_recordptr(m - 1);
+      B0 = rd(r0, off[0]), A0 = rd(r0, off[1]), A20 = rd(r0, off[2]), Q0 = rd(r0, off[3]);
+    }
     t[0] = wi * B0;
     t[1] = wi * (ui * B0 + A0);
     t[2] = wi * (vi * B0 + A20);
     t[3] = wi * (ui * vi * B0 + ui * A20 + vi * A0 + Q0);
   };
-  const int vars[4] = {Bv, Av, A2v, Qv};
   const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
     double t[4];
     terms(m, t);
-    for (int q = 0; q < 4; ++q) wk_put(vars[q], m, assign ? t[q] : wk(vars[q], m) + t[q]);
+    unsigned char *r = data_recordptr(m);
+    for (int q = 0; q < 4; ++q) wr(r, off[q], assign ? t[q] : rd(r, off[q]) + t[q]);
   });
   begin(e);
   const int32_t top = s + k - 1;
   double t[4];
   terms(top, t);
-  *cov = (wk(Qv, top) + t[3]) / (wk(Bv, top) + t[0]);
+  const unsigned char *rt = data_recordptr(top);
+  *cov = (rd(rt, off[3]) + t[3]) / (rd(rt, off[0]) + t[0]);
   return rc;
 }
 
