@@ -61,9 +61,6 @@ inline const unsigned char *member_rec(int index_off, const unsigned char *rec_i
   memcpy(&o, rec_i + index_off, 4);
   return data_recordptr(o < 0 ? -o : o);
 }
-inline double dev_at(const ClogitWork *w, int c, int32_t obs, double centre) {
-  return data_getnum(w->cov[(size_t)c], obs) - centre;
-}
 
 // The remembered group value of clogit_group_changed.
 struct GroupValue {
@@ -454,17 +451,31 @@ struct GroupIndex {
   double rest = 0;     // sum of w_p over every member but the largest's
 };
 
+// Where an evaluation reads its cells: the index and W in a position's
+// record, the covariates, offset and outcome in an observation's.
+struct Cols {
+  int oI, oW;
+  std::vector<NumCol> x;
+  NumCol y, off;
+  explicit Cols(const ClogitWork *w)
+      : oI(off_of(w->index)), oW(off_of(w->W)), y(w->depvar), off(w->offset ? w->offset : w->depvar) {
+    for (int32_t v : w->cov) x.emplace_back(v);
+  }
+};
+
 // The group's means of the covariates (into xbar) and of the offset.
-double group_means(const ClogitWork *w, int32_t s, double *xbar) {
-  const int K = (int)w->cov.size();
+double group_means(const ClogitWork *w, const Cols &cl, int32_t s, double *xbar) {
+  const int K = (int)cl.x.size();
   for (int c = 0; c < K; ++c) xbar[c] = 0;
   double offbar = 0;
   int32_t p = s;
   for (;; ++p) {
-    const int32_t raw = data_getlong(w->index, p);
-    const int32_t obs = raw < 0 ? -raw : raw;
-    for (int c = 0; c < K; ++c) xbar[c] += data_getnum(w->cov[(size_t)c], obs);
-    if (w->offset) offbar += data_getnum(w->offset, obs);
+    const unsigned char *rp = data_recordptr(p);
+    int32_t raw;
+    memcpy(&raw, rp + cl.oI, 4);
+    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+    for (int c = 0; c < K; ++c) xbar[c] += cl.x[(size_t)c].at(ro);
+    if (w->offset) offbar += cl.off.at(ro);
     if (raw < 0) break;
   }
   const double n = (double)(p - s + 1);
@@ -474,24 +485,26 @@ double group_means(const ClogitWork *w, int32_t s, double *xbar) {
 
 // The indices eta_p into W, then w_p = exp(eta_p - eta_max), the largest
 // (its first position) exactly 1.
-GroupIndex group_index(const ClogitWork *w, int32_t s, const double *b, const double *xbar,
-                       double offbar) {
-  const int K = (int)w->cov.size();
+GroupIndex group_index(const ClogitWork *w, const Cols &cl, int32_t s, const double *b,
+                       const double *xbar, double offbar) {
+  const int K = (int)cl.x.size();
   GroupIndex gi;
   double emax = 0;
   int32_t pmax = s;
   for (int32_t p = s;; ++p) {
-    const int32_t raw = data_getlong(w->index, p);
-    const int32_t obs = raw < 0 ? -raw : raw;
+    unsigned char *rp = data_recordptr(p);
+    int32_t raw;
+    memcpy(&raw, rp + cl.oI, 4);
+    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
     double eta = 0;
-    for (int c = 0; c < K; ++c) eta += (data_getnum(w->cov[(size_t)c], obs) - xbar[c]) * b[c];
-    if (w->offset) eta += data_getnum(w->offset, obs) - offbar;
-    wk_put(w->W, p, eta);
+    for (int c = 0; c < K; ++c) eta += (cl.x[(size_t)c].at(ro) - xbar[c]) * b[c];
+    if (w->offset) eta += cl.off.at(ro) - offbar;
+    wr(rp, cl.oW, eta);
     if (p == s || eta > emax) {
       emax = eta;
       pmax = p;
     }
-    if (p > s && positive_at(w, obs)) {
+    if (p > s && cl.y.at(ro) != 0) {
       ++gi.npos;
       gi.sumpos += eta;
     }
@@ -501,12 +514,13 @@ GroupIndex group_index(const ClogitWork *w, int32_t s, const double *b, const do
     }
   }
   for (int32_t p = s; p <= gi.e; ++p) {
+    unsigned char *rp = data_recordptr(p);
     if (p == pmax) {
-      wk_put(w->W, p, 1.0);
+      wr(rp, cl.oW, 1.0);
       continue;
     }
-    const double wp = std::exp(wk(w->W, p) - emax);
-    wk_put(w->W, p, wp);
+    const double wp = std::exp(rd(rp, cl.oW) - emax);
+    wr(rp, cl.oW, wp);
     gi.rest += wp;
   }
   gi.next = gi.e + 1;
@@ -520,31 +534,40 @@ struct Vectors {
 
 // Gradient, second derivatives and scores of a one-positive group (the
 // positive member last), S = 1 + rest.
-void single_derivs(const ClogitWork *w, int32_t s, int32_t e, double r, double S, Vectors v,
-                   double *g, double *H, int what) {
-  const int K = (int)w->cov.size();
+void single_derivs(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, double r, double S,
+                   Vectors v, double *g, double *H, int what) {
+  const int K = (int)cl.x.size();
   const size_t ms = (size_t)matsize;
   double *m = v.mvec;
   for (int c = 0; c < K; ++c) m[c] = 0;
-  const int32_t oL = obs_at(w, e);
-  const double wL = wk(w->W, e);
+  // Member p's weight and deviations from centre into v.dev; its observation.
+  auto member = [&](int32_t p, const double *centre, double *wp) {
+    const unsigned char *rp = data_recordptr(p);
+    int32_t raw;
+    memcpy(&raw, rp + cl.oI, 4);
+    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+    *wp = rd(rp, cl.oW);
+    for (int c = 0; c < K; ++c) v.dev[c] = cl.x[(size_t)c].at(ro) - centre[c];
+    return raw < 0 ? -raw : raw;
+  };
+  double wp = 0;
   for (int32_t p = s; p < e; ++p) {
-    const int32_t obs = obs_at(w, p);
-    const double wp = wk(w->W, p);
-    for (int c = 0; c < K; ++c) m[c] += wp * dev_at(w, c, obs, v.xbar[c]);
+    const int32_t obs = member(p, v.xbar, &wp);
+    for (int c = 0; c < K; ++c) m[c] += wp * v.dev[c];
     if (what & CLOGIT_SCORE) data_putnum(w->scorevar, obs, -wp / S);
   }
+  double wL = 0;
+  const int32_t oL = member(e, v.xbar, &wL);
   if (what & CLOGIT_SCORE) data_putnum(w->scorevar, oL, (S - wL) / S);
   for (int c = 0; c < K; ++c) {
-    const double dL = dev_at(w, c, oL, v.xbar[c]);
+    const double dL = v.dev[c];
     if (what & CLOGIT_GRAD) g[c] += r * (m[c] - (S - wL) * dL) / S;
     m[c] = (m[c] + wL * dL) / S;
   }
   if (!(what & CLOGIT_HESS)) return;
   for (int32_t p = s; p <= e; ++p) {
-    const int32_t obs = obs_at(w, p);
-    const double wp = wk(w->W, p);
-    for (int c = 0; c < K; ++c) v.dev[c] = dev_at(w, c, obs, v.xbar[c] + m[c]);
+    (void)member(p, v.xbar, &wp);
+    for (int c = 0; c < K; ++c) v.dev[c] -= m[c];
     for (int i = 0; i < K; ++i) {
       const double di = v.dev[i];
       v.dsq[i] = p == s ? wp * di * di : v.dsq[i] + wp * di * di;
@@ -570,17 +593,18 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
     for (int i = 0; i < K; ++i)
       for (int j = i; j < K; ++j) H[(size_t)i * ms + (size_t)j] = 0;
   double sum = 0;
+  const Cols cl(w);
   for (int32_t s = 1; s <= w->N;) {
     if (poll_step()) return 1;
     const int32_t obs_s = obs_at(w, s);
     const double r = w->weight ? data_getnum(w->weight, obs_s) : 1.0;
-    const double offbar = group_means(w, s, v.xbar);
-    const GroupIndex gi = group_index(w, s, b, v.xbar, offbar);
+    const double offbar = group_means(w, cl, s, v.xbar);
+    const GroupIndex gi = group_index(w, cl, s, b, v.xbar, offbar);
     const int32_t e = gi.e;
     if (!multi || gi.npos == 1) {
       const double S = 1 + gi.rest;
       sum += r * (std::log(S) - gi.sumpos);
-      if (what) single_derivs(w, s, e, r, S, v, g, H, what);
+      if (what) single_derivs(w, cl, s, e, r, S, v, g, H, what);
     } else {
       const int k = (int)gi.npos;
       double D = 0;
