@@ -97,6 +97,7 @@
 #include "engine/tables/summarize.h"
 #include "engine/tables/tabdisp.h"
 #include "engine/estim/byobs.h"
+#include "engine/estim/clogit.h"
 #include "engine/estim/constraint.h"
 #include "engine/estim/mlogit.h"
 #include "engine/estim/regress.h"
@@ -115,8 +116,8 @@
 static constexpr CmdEntry full_table[] = {
     {"_asis", 5},
     {"_byobs", 6, 0, 0, byobs_cmd},
-    {"_clogit", 4},
-    {"_clogit_lf", 10},
+    {"_clogit", 4, 0, 0, clogit_cmd},
+    {"_clogit_lf", 10, 0, 0, clogit_lf_cmd},
     {"_cls", 4, 0, 0, cls_cmd},
     {"_cluster", 8},
     {"_clustermat", 11},

@@ -1,0 +1,682 @@
+// The groups and the conditional likelihood of the conditional logit.
+// Every index is centred within its group and shifted by the group's
+// largest one, so no exponential exceeds 1; several positives per group go
+// through the elementary-symmetric recursion, whose state lives in dataset
+// work variables addressed by position, so nothing depends on group size.
+#include "engine/estim/clogitlik.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/indexsort.h"
+#include "engine/core/memory.h"
+#include "engine/core/variables.h"
+#include "engine/estim/mlmax.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/varlist.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+
+namespace {
+
+// Cells of the double work variables, by row.
+inline double wk(int v, int32_t row) {
+  double x;
+  memcpy(&x, data_cellptr(v, row), 8);
+  return x;
+}
+inline void wk_put(int v, int32_t row, double x) { memcpy(data_cellptr(v, row), &x, 8); }
+
+inline int32_t obs_at(const ClogitWork *w, int32_t p) {
+  const int32_t o = data_getlong(w->index, p);
+  return o < 0 ? -o : o;
+}
+inline bool positive_at(const ClogitWork *w, int32_t obs) { return data_getnum(w->depvar, obs) != 0; }
+
+// The recursions read and write cells of one position's record at a time:
+// the record is found once and its cells at their offsets.
+inline double rd(const unsigned char *rec, int off) {
+  double x;
+  memcpy(&x, rec + off, 8);
+  return x;
+}
+inline void wr(unsigned char *rec, int off, double x) { memcpy(rec + off, &x, 8); }
+inline int off_of(int v) { return var_table.offsets[v - 1]; }
+// A numeric variable's cell in an observation's record.
+struct NumCol {
+  int off, type;
+  explicit NumCol(int v) : off(var_table.offsets[v - 1]), type(var_table.types[v - 1]) {}
+  double at(const unsigned char *rec) const { return cell_value(rec + off, type); }
+};
+// Member i of a group: its observation's record.
+inline const unsigned char *member_rec(int index_off, const unsigned char *rec_i) {
+  int32_t o;
+  memcpy(&o, rec_i + index_off, 4);
+  return data_recordptr(o < 0 ? -o : o);
+}
+
+// The remembered group value of clogit_group_changed.
+struct GroupValue {
+  bool text = false;
+  double num = 0;
+  char str[TYPE_STR_MAX + 1] = {};
+};
+GroupValue group_value;
+
+// The order in which the recursions visit their cells, for a group at s..e
+// with k positives: begin(i) loads member i; cell(m, assign) sets (true)
+// or adds to (false) the cells of position m (order m - s + 1) from the
+// still old cells of m - 1, order 0 standing below position s.  The first
+// member sets order 1; each later member up to e - 1 opens a new highest
+// order while there is one to reach, updates the orders still needed from
+// high to low, and order 1 while it can still reach order k.  The last
+// member enters in the caller's final step.  One poll unit per member; the
+// Break code.
+template <class Begin, class Cell>
+int recurse(int32_t s, int32_t e, int k, Begin begin, Cell cell) {
+  const int32_t top = s + k - 1, T = e - k + 1;
+  begin(s);
+  cell(s, true);
+  for (int32_t i = s + 1; i <= e - 1; ++i) {
+    if (poll_step()) return 1;
+    begin(i);
+    int32_t start = top;
+    if (i <= top) {
+      cell(i, true);
+      start = i - 1;
+    }
+    // Order r (at s + r - 1) is needed while r >= k - (e - i); order 1 last.
+    const int32_t rlow = k - (e - i) > 2 ? k - (e - i) : 2;
+    for (int32_t m = start; m >= s + rlow - 1; --m) cell(m, false);
+    if (i <= T) cell(s, false);
+  }
+  return poll_step();
+}
+
+}  // namespace
+
+double ln_binomial(int64_t n, int64_t k) {
+  const int64_t kk = k < n - k ? k : n - k;
+  double sum = 0;
+  for (int64_t i = 1; i <= kk; ++i) sum += std::log((double)(n - kk + i) / (double)(kk - i + 1));
+  return sum;
+}
+
+bool clogit_group_changed(int groupvar, int32_t obs) {
+  const bool text = type_is_str(var_table.types[groupvar - 1]);
+  const int32_t o = obs < 0 ? -obs : obs;
+  double num = 0;
+  char str[TYPE_STR_MAX + 1];
+  if (text) data_getstr(groupvar, o, str);
+  else num = data_getnum(groupvar, o);
+  if (obs > 0 && text == group_value.text &&
+      (text ? strcmp(str, group_value.str) == 0 : num == group_value.num))
+    return true;
+  group_value.text = text;
+  group_value.num = num;
+  if (text) memcpy(group_value.str, str, sizeof str);
+  return obs < 0;
+}
+
+// ---- the groups ---------------------------------------------------------------------
+
+int clogit_order_sample(ClogitWork *w, bool sort, bool tie, double *fwtotal) {
+  const int W = var_add_delete(TYPE_DOUBLE, true);
+  if (W < 0) return -W;
+  w->W = W;
+  int tv = 0;
+  if (tie && sort) {
+    tv = var_add_delete(TYPE_LONG, true);
+    if (tv < 0) return -tv;
+  }
+  const bool fw = weight_spec.given && weight_spec.type == WGT_FW;
+  int32_t N = 0;
+  double total = 0;
+  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+    if (poll_step()) return 1;
+    if (data_getlong(w->index, i) == 0) continue;
+    data_putlong(w->index, ++N, i);
+    wk_put(W, i, data_getnum(w->depvar, i) != 0 ? 1.0 : 0.0);
+    if (tv) data_putlong(tv, i, i);
+    if (fw) total += data_getnum(w->weight, i);
+  }
+  w->N = N;
+  *fwtotal = total;
+  if (N < 2) {
+    out_class = OUT_TEXT;
+    out_text("insufficient observations");
+    out_newline();
+    return 2000;
+  }
+  if (!sort) return 0;
+  // By group (and observation) first, which data already in group order
+  // pass through by a scan; then each group's outcome-0 members are moved
+  // before its positives, keeping their order: the order of a sort by
+  // group, outcome (and observation) without its comparisons of two keys.
+  const int keys[] = {w->groupvar, tv, 0};
+  if (int rc = sort_index_byvars(keys, w->index, 1, N, false)) return rc;
+  std::vector<int32_t> pos;
+  (void)clogit_group_changed(w->groupvar, -data_getlong(w->index, 1));
+  for (int32_t s = 1; s <= N;) {
+    int32_t e = s;
+    while (e < N && clogit_group_changed(w->groupvar, data_getlong(w->index, e + 1))) ++e;
+    pos.clear();
+    int32_t q = s;
+    for (int32_t p = s; p <= e; ++p) {
+      if (poll_step()) return 1;
+      const int32_t obs = data_getlong(w->index, p);
+      if (wk(W, obs) != 0) pos.push_back(obs);
+      else data_putlong(w->index, q++, obs);
+    }
+    for (int32_t obs : pos) data_putlong(w->index, q++, obs);
+    s = e + 1;
+  }
+  return 0;
+}
+
+namespace {
+
+// "note: " and the text, in the text class.
+void note(const char *text) {
+  out_class = OUT_TEXT;
+  out_text("note: ");
+  out_text(text);
+  out_newline();
+}
+
+// A count for the notes: "%d" when it fits an int32, else "%12.0g" without
+// its leading blanks.
+std::string count_text(double x) {
+  char buf[48];
+  if (x >= -2147483647.0 && x <= 2147483647.0) {
+    snprintf(buf, sizeof buf, "%d", (int)x);
+    return buf;
+  }
+  numfmt_number_to_n(buf, sizeof buf, "%12.0g", x);
+  const char *p = buf;
+  while (*p == ' ') ++p;
+  return p;
+}
+
+}  // namespace
+
+int clogit_groups(ClogitWork *w, bool full, bool warn, bool check_order, int32_t marker,
+                  int32_t *marks, double *store, int32_t *offset_var, ClogitGroupResult *res) {
+  const int32_t N = w->N;
+  const ParsedVarlist &pv = parsed_varlist;
+  const int items = pv.count;
+  const int32_t off = full ? *offset_var : 0;
+  const bool fw = weight_spec.given && weight_spec.type == WGT_FW;
+  if (full)
+    for (int it = 0; it < items; ++it) marks[it] = 0;
+  int32_t off_mark = 0;
+  double off_first = 0;
+  (void)clogit_group_changed(w->groupvar, -obs_at(w, 1));
+  int32_t P = 0, P0 = 0, e = 1;
+  bool compact = false, multi = false, bad_weight = false;
+  double ll0 = 0, t = 0, d = 0, u = 1;
+  int64_t g = 0;
+  bool first_pos = false;
+  for (int32_t j = 1; j <= N; ++j) {
+    if (poll_step()) return 1;
+    const int32_t obs = obs_at(w, j);
+    if (j == e) {
+      P0 = P;
+      g = 0;
+      first_pos = positive_at(w, obs);
+      if (w->weight) u = data_getnum(w->weight, obs);
+      if (full) {
+        for (int it = 0; it < items; ++it)
+          if (marks[it] == 0) store[it] = data_getnum(pv.vars[(size_t)it], obs);
+        if (off && off_mark == 0) off_first = data_getnum(off, obs);
+      }
+    } else {
+      if (w->weight && data_getnum(w->weight, obs) != u) {
+        bad_weight = true;
+        break;
+      }
+      if (full) {
+        for (int it = 0; it < items; ++it)
+          if (marks[it] == 0 && data_getnum(pv.vars[(size_t)it], obs) != store[it]) marks[it] = e;
+        if (off && off_mark == 0 && data_getnum(off, obs) != off_first) off_mark = e;
+      }
+    }
+    const bool pos = positive_at(w, obs);
+    if (pos) ++g;
+    // Every member goes to the next kept position; without a dropped
+    // group before it that is its own position.
+    ++P;
+    if (compact) data_putlong(w->index, P, obs);
+    const bool end = j == N || !clogit_group_changed(w->groupvar, obs_at(w, j + 1));
+    if (!end) continue;
+    const int64_t D = j - e + 1;
+    if (g >= 2) multi = true;
+    if (g != 0 && g != D) {
+      if (check_order && (first_pos || !pos)) return err_report(5);
+      if (fw) t += u * (double)D;
+      ll0 -= u * (g == 1 || g == D - 1 ? std::log((double)D) : ln_binomial(D, g));
+      data_putlong(w->index, P, -obs);
+    } else {
+      if (full)
+        for (int32_t q = P0 + 1; q <= P; ++q) data_putbyte(marker, obs_at(w, q), 0);
+      compact = true;
+      P = P0;
+      d += fw ? u : 1;
+      if (full) {
+        for (int it = 0; it < items; ++it)
+          if (marks[it] == e) marks[it] = 0;
+        if (off_mark == e) off_mark = 0;
+      }
+    }
+    e = j + 1;
+  }
+  if (bad_weight) return err_report(407);
+  out_class = OUT_TEXT;
+  if (P == 0) {
+    w->N = 0;
+    res->wtotal = 0;
+    out_text("outcome does not vary in any group");
+    out_newline();
+    return full ? -2000 : 2000;
+  }
+  w->multi = multi;
+  if (multi) {
+    int32_t *vars[4] = {&w->B, &w->A, &w->A2, &w->Q};
+    for (int32_t *v : vars) {
+      const int nv = var_add_delete(TYPE_DOUBLE, true);
+      if (nv < 0) return -nv;
+      *v = nv;
+    }
+    if (warn || !full) note("multiple positive outcomes within groups encountered.");
+  }
+  if (d > 0) {
+    if (warn || !full) {
+      const std::string groups = d == 1 ? "1 group (" : count_text(std::trunc(d)) + " groups (";
+      const std::string nobs = fw ? count_text(res->wtotal - t) : count_text(N - P);
+      out_class = OUT_TEXT;
+      out_text("note: ");
+      out_text(groups.c_str());
+      out_text(nobs.c_str());
+      out_text(" obs) dropped because of all positive or");
+      out_newline();
+      out_text("      all negative outcomes.");
+      out_newline();
+    }
+    w->N = P;
+    res->wtotal = t;
+  } else if (fw) {
+    res->wtotal = t;
+  }
+  if (full) {
+    for (int it = items - 1; it >= 1; --it) {
+      if (marks[it] != 0) continue;
+      if (warn) {
+        char buf[128];
+        snprintf(buf, sizeof buf, "%s omitted because of no within-group variance.",
+                 var_table.names[pv.vars[(size_t)it] - 1]);
+        note(buf);
+      }
+      ml_varlist_remove(it);
+    }
+    if (off && off_mark == 0) {
+      if (warn) {
+        char buf[128];
+        snprintf(buf, sizeof buf, "offset %s omitted because of no within-group variance.",
+                 var_table.names[off - 1]);
+        note(buf);
+      }
+      *offset_var = 0;
+    }
+  }
+  res->ll0 = ll0;
+  return break_pending ? 1 : 0;
+}
+
+// ---- the recursion kernels -----------------------------------------------------------
+
+int clogit_denominator(const ClogitWork *w, int32_t s, int32_t e, int k, int32_t excl, double *D) {
+  const int oW = off_of(w->W), oB = off_of(w->B);
+  double wi = 0;
+  auto begin = [&](int32_t i) { wi = i == excl ? 0.0 : rd(data_recordptr(i), oW); };
+  auto below = [&](int32_t m) { return m > s ? rd(data_recordptr(m - 1), oB) : 1.0; };
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    unsigned char *r = data_recordptr(m);
+    const double t = wi * below(m);
+    wr(r, oB, assign ? t : rd(r, oB) + t);
+  });
+  const int32_t top = s + k - 1;
+  begin(e);
+  *D = rd(data_recordptr(top), oB) + wi * below(top);
+  return rc;
+}
+
+int clogit_grad_multi_one(const ClogitWork *w, int32_t s, int32_t e, int k, int c, double xbar,
+                          double *D, double *G, double *mvec) {
+  const int oI = off_of(w->index), oW = off_of(w->W), oB = off_of(w->B), oA = off_of(w->A);
+  const NumCol x(w->cov[(size_t)c]), y(w->depvar);
+  double sumd = 0, wi = 0, di = 0;
+  // Member i's weight and deviation, read once for all its cells; the
+  // positives' deviations summed.
+  auto begin = [&](int32_t i) {
+    const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
+    wi = rd(ri, oW);
+    di = x.at(ro) - xbar;
+    if (i > s && y.at(ro) != 0) sumd += di;
+  };
+  // The terms that member i adds to the cells of position m.
+  auto terms = [&](int32_t m, double *t, double *a) {
+    double B0 = 1, A0 = 0;
+    if (m > s) {
+      const unsigned char *r0 = data_recordptr(m - 1);
+      B0 = rd(r0, oB), A0 = rd(r0, oA);
+    }
+    *t = wi * B0;
+    *a = *t * di + wi * A0;
+  };
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    double t, a;
+    terms(m, &t, &a);
+    unsigned char *r = data_recordptr(m);
+    wr(r, oB, assign ? t : rd(r, oB) + t);
+    wr(r, oA, assign ? a : rd(r, oA) + a);
+  });
+  begin(e);  // positive, by the order of the group
+  const int32_t top = s + k - 1;
+  double t, a;
+  terms(top, &t, &a);
+  const unsigned char *rt = data_recordptr(top);
+  *D = rd(rt, oB) + t;
+  const double E = (rd(rt, oA) + a) / *D;
+  *G = E - sumd;
+  *mvec = E / k;
+  return rc;
+}
+
+int clogit_hess_multi_pair(const ClogitWork *w, int32_t s, int32_t e, int k, int ci, int cj,
+                           const double *xbar, const double *mvec, double *cov) {
+  const int oI = off_of(w->index), oW = off_of(w->W);
+  const int off[4] = {off_of(w->B), off_of(w->A), off_of(w->A2), off_of(w->Q)};
+  const NumCol xu(w->cov[(size_t)ci]), xv(w->cov[(size_t)cj]);
+  double wi = 0, ui = 0, vi = 0;
+  const double cu = xbar[ci] + mvec[ci], cv = xbar[cj] + mvec[cj];
+  auto begin = [&](int32_t i) {
+    const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
+    wi = rd(ri, oW);
+    ui = xu.at(ro) - cu;
+    vi = xv.at(ro) - cv;
+  };
+  // The terms that member i adds to the cells of position m: B, A, A2, Q.
+  auto terms = [&](int32_t m, double *t) {
+    double B0 = 1, A0 = 0, A20 = 0, Q0 = 0;
+    if (m > s) {
+      const unsigned char *r0 = data_recordptr(m - 1);
+      B0 = rd(r0, off[0]), A0 = rd(r0, off[1]), A20 = rd(r0, off[2]), Q0 = rd(r0, off[3]);
+    }
+    t[0] = wi * B0;
+    t[1] = wi * (ui * B0 + A0);
+    t[2] = wi * (vi * B0 + A20);
+    t[3] = wi * (ui * vi * B0 + ui * A20 + vi * A0 + Q0);
+  };
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    double t[4];
+    terms(m, t);
+    unsigned char *r = data_recordptr(m);
+    for (int q = 0; q < 4; ++q) wr(r, off[q], assign ? t[q] : rd(r, off[q]) + t[q]);
+  });
+  begin(e);
+  const int32_t top = s + k - 1;
+  double t[4];
+  terms(top, t);
+  const unsigned char *rt = data_recordptr(top);
+  *cov = (rd(rt, off[3]) + t[3]) / (rd(rt, off[0]) + t[0]);
+  return rc;
+}
+
+// ---- the evaluation ----------------------------------------------------------------
+
+namespace {
+
+struct GroupIndex {
+  int32_t next = 0;    // position after the group
+  int32_t e = 0;       // its last position
+  int64_t npos = 0;    // positives after the first member
+  double sumpos = 0;   // their indices, shifted by the largest
+  double rest = 0;     // sum of w_p over every member but the largest's
+};
+
+// Where an evaluation reads its cells: the index and W in a position's
+// record, the covariates, offset and outcome in an observation's.
+struct Cols {
+  int oI, oW;
+  std::vector<NumCol> x;
+  NumCol y, off;
+  explicit Cols(const ClogitWork *w)
+      : oI(off_of(w->index)), oW(off_of(w->W)), y(w->depvar), off(w->offset ? w->offset : w->depvar) {
+    for (int32_t v : w->cov) x.emplace_back(v);
+  }
+};
+
+// The group's means of the covariates (into xbar) and of the offset.
+double group_means(const ClogitWork *w, const Cols &cl, int32_t s, double *xbar) {
+  const int K = (int)cl.x.size();
+  for (int c = 0; c < K; ++c) xbar[c] = 0;
+  double offbar = 0;
+  int32_t p = s;
+  for (;; ++p) {
+    const unsigned char *rp = data_recordptr(p);
+    int32_t raw;
+    memcpy(&raw, rp + cl.oI, 4);
+    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+    for (int c = 0; c < K; ++c) xbar[c] += cl.x[(size_t)c].at(ro);
+    if (w->offset) offbar += cl.off.at(ro);
+    if (raw < 0) break;
+  }
+  const double n = (double)(p - s + 1);
+  for (int c = 0; c < K; ++c) xbar[c] /= n;
+  return offbar / n;
+}
+
+// The indices eta_p into W, then w_p = exp(eta_p - eta_max), the largest
+// (its first position) exactly 1.
+GroupIndex group_index(const ClogitWork *w, const Cols &cl, int32_t s, const double *b,
+                       const double *xbar, double offbar) {
+  const int K = (int)cl.x.size();
+  GroupIndex gi;
+  double emax = 0;
+  int32_t pmax = s;
+  for (int32_t p = s;; ++p) {
+    unsigned char *rp = data_recordptr(p);
+    int32_t raw;
+    memcpy(&raw, rp + cl.oI, 4);
+    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+    double eta = 0;
+    for (int c = 0; c < K; ++c) eta += (cl.x[(size_t)c].at(ro) - xbar[c]) * b[c];
+    if (w->offset) eta += cl.off.at(ro) - offbar;
+    wr(rp, cl.oW, eta);
+    if (p == s || eta > emax) {
+      emax = eta;
+      pmax = p;
+    }
+    if (p > s && cl.y.at(ro) != 0) {
+      ++gi.npos;
+      gi.sumpos += eta;
+    }
+    if (raw < 0) {
+      gi.e = p;
+      break;
+    }
+  }
+  for (int32_t p = s; p <= gi.e; ++p) {
+    unsigned char *rp = data_recordptr(p);
+    if (p == pmax) {
+      wr(rp, cl.oW, 1.0);
+      continue;
+    }
+    const double wp = std::exp(rd(rp, cl.oW) - emax);
+    wr(rp, cl.oW, wp);
+    gi.rest += wp;
+  }
+  gi.next = gi.e + 1;
+  gi.sumpos -= (double)gi.npos * emax;
+  return gi;
+}
+
+struct Vectors {
+  double *xbar, *mvec, *dev, *dsq;
+};
+
+// Gradient, second derivatives and scores of a one-positive group (the
+// positive member last), S = 1 + rest.
+void single_derivs(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, double r, double S,
+                   Vectors v, double *g, double *H, int what) {
+  const int K = (int)cl.x.size();
+  const size_t ms = (size_t)matsize;
+  double *m = v.mvec;
+  for (int c = 0; c < K; ++c) m[c] = 0;
+  // Member p's weight and deviations from centre into v.dev; its observation.
+  auto member = [&](int32_t p, const double *centre, double *wp) {
+    const unsigned char *rp = data_recordptr(p);
+    int32_t raw;
+    memcpy(&raw, rp + cl.oI, 4);
+    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+    *wp = rd(rp, cl.oW);
+    for (int c = 0; c < K; ++c) v.dev[c] = cl.x[(size_t)c].at(ro) - centre[c];
+    return raw < 0 ? -raw : raw;
+  };
+  double wp = 0;
+  for (int32_t p = s; p < e; ++p) {
+    const int32_t obs = member(p, v.xbar, &wp);
+    for (int c = 0; c < K; ++c) m[c] += wp * v.dev[c];
+    if (what & CLOGIT_SCORE) data_putnum(w->scorevar, obs, -wp / S);
+  }
+  double wL = 0;
+  const int32_t oL = member(e, v.xbar, &wL);
+  if (what & CLOGIT_SCORE) data_putnum(w->scorevar, oL, (S - wL) / S);
+  for (int c = 0; c < K; ++c) {
+    const double dL = v.dev[c];
+    if (what & CLOGIT_GRAD) g[c] += r * (m[c] - (S - wL) * dL) / S;
+    m[c] = (m[c] + wL * dL) / S;
+  }
+  if (!(what & CLOGIT_HESS)) return;
+  for (int32_t p = s; p <= e; ++p) {
+    (void)member(p, v.xbar, &wp);
+    for (int c = 0; c < K; ++c) v.dev[c] -= m[c];
+    for (int i = 0; i < K; ++i) {
+      const double di = v.dev[i];
+      v.dsq[i] = p == s ? wp * di * di : v.dsq[i] + wp * di * di;
+      double *row = H + (size_t)i * ms;
+      for (int j = 0; j < i; ++j) row[j] = p == s ? wp * di * v.dev[j] : row[j] + wp * di * v.dev[j];
+    }
+  }
+  for (int i = 0; i < K; ++i) {
+    H[(size_t)i * ms + (size_t)i] += r * v.dsq[i] / S;
+    for (int j = 0; j < i; ++j) H[(size_t)j * ms + (size_t)i] += r * H[(size_t)i * ms + (size_t)j] / S;
+  }
+}
+
+int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double *g, double *H,
+             int what, Vectors v) {
+  const int K = (int)w->cov.size();
+  const size_t ms = (size_t)matsize;
+  if (K == 0) what &= CLOGIT_SCORE;
+  *f = 0;
+  if (what & CLOGIT_GRAD)
+    for (int c = 0; c < K; ++c) g[c] = 0;
+  if (what & CLOGIT_HESS)
+    for (int i = 0; i < K; ++i)
+      for (int j = i; j < K; ++j) H[(size_t)i * ms + (size_t)j] = 0;
+  double sum = 0;
+  const Cols cl(w);
+  for (int32_t s = 1; s <= w->N;) {
+    if (poll_step()) return 1;
+    const int32_t obs_s = obs_at(w, s);
+    const double r = w->weight ? data_getnum(w->weight, obs_s) : 1.0;
+    const double offbar = group_means(w, cl, s, v.xbar);
+    const GroupIndex gi = group_index(w, cl, s, b, v.xbar, offbar);
+    const int32_t e = gi.e;
+    if (!multi || gi.npos == 1) {
+      const double S = 1 + gi.rest;
+      sum += r * (std::log(S) - gi.sumpos);
+      if (what) single_derivs(w, cl, s, e, r, S, v, g, H, what);
+    } else {
+      const int k = (int)gi.npos;
+      double D = 0;
+      if (what & (CLOGIT_GRAD | CLOGIT_HESS)) {
+        for (int c = 0; c < K; ++c) {
+          double G = 0;
+          if (int rc = clogit_grad_multi_one(w, s, e, k, c, v.xbar[c], &D, &G, &v.mvec[c])) return rc;
+          if (what & CLOGIT_GRAD) g[c] += r * G;
+        }
+      } else {
+        if (int rc = clogit_denominator(w, s, e, k, 0, &D)) return rc;
+      }
+      sum += r * (std::log(D) - gi.sumpos);
+      if (what & CLOGIT_HESS)
+        for (int i = 0; i < K; ++i)
+          for (int j = 0; j <= i; ++j) {
+            double cv = 0;
+            if (int rc = clogit_hess_multi_pair(w, s, e, k, i, j, v.xbar, v.mvec, &cv)) return rc;
+            H[(size_t)j * ms + (size_t)i] += r * cv;
+          }
+      if (what & CLOGIT_SCORE)
+        for (int32_t p = s; p <= e; ++p) {
+          if (poll_step()) return 1;
+          double Dp = 0;
+          if (int rc = clogit_denominator(w, s, e, k, p, &Dp)) return rc;
+          const int32_t obs = obs_at(w, p);
+          data_putnum(w->scorevar, obs, Dp / D - (positive_at(w, obs) ? 0.0 : 1.0));
+        }
+    }
+    s = gi.next;
+  }
+  *f = sum;
+  return 0;
+}
+
+}  // namespace
+
+int clogit_evaluate(const ClogitWork *w, const double *b, double *f, double *g, double *H,
+                    int what) {
+  const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
+  double *mem = static_cast<double *>(mem_alloc((uint32_t)(4 * K * sizeof(double))));
+  if (!mem) return err_report(909);
+  const Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
+  const int rc = evaluate(w, w->multi, b, f, g, H, what, v);
+  mem_free(mem);
+  return rc;
+}
+
+namespace {
+
+int eval_ml(MlControl *ctl, bool multi, double *b, double *f, double *g, double *H, int need) {
+  const ClogitWork *w = static_cast<const ClogitWork *>(ctl->model_data);
+  ml_eval_init(ctl, f, g, H, need);
+  const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
+  double *mem = static_cast<double *>(mem_alloc((uint32_t)(4 * K * sizeof(double))));
+  if (!mem) return err_report(909);
+  const Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
+  int rc = evaluate(w, multi, b, f, g, H, need ? CLOGIT_GRAD | CLOGIT_HESS : 0, v);
+  mem_free(mem);
+  // The lower triangle mirrors the upper, so that every inversion the
+  // maximiser may take (also at the scale of the diagonal) reads a whole
+  // symmetric matrix.
+  if (!rc) rc = ml_hessian_fill(ctl, H, need);
+  return rc;
+}
+
+}  // namespace
+
+int clogit_eval_single(MlControl *ctl, double *b, double *f, double *g, double *H, int need) {
+  return eval_ml(ctl, false, b, f, g, H, need);
+}
+
+int clogit_eval_multi(MlControl *ctl, double *b, double *f, double *g, double *H, int need) {
+  return eval_ml(ctl, true, b, f, g, H, need);
+}
