@@ -3,6 +3,7 @@
 // null built-in, results of void built-ins, exit() and callersversion(),
 // and Break and the poll at jumps, calls and built-ins.
 #include <set>
+#include <utility>
 
 #include "tovi/compiler/vm/builtins.h"
 #include "vm_fixture.h"
@@ -131,6 +132,21 @@ TEST_F(Builtins, CallersVersion) {
   top_registers();
   run(statement(Asm().op(VERSION, {890}).named(PUSH_FUNCTION, {0, 0, 0}, "cv").op(CALL_TOP, {0}).op(RETURN)));
   EXPECT_EQ(result_real(), 8.9);
+}
+
+// The opcodes whose built-ins are not written yet: each step that writes
+// handlers takes its opcodes out of these ranges.
+TEST_F(Builtins, OpcodesStillOnTheStandIn) {
+  const std::pair<int, int> standing[] = {
+      {6, 6},     {12, 28},   {30, 43},   {45, 71},   {73, 82},   {84, 112},
+      {114, 120}, {122, 220}, {222, 228}, {231, 272}, {274, 289}, {291, 295},
+      {297, 297}, {301, 301}, {303, 358}, {360, 407}, {409, 438}};
+  std::set<int> expected, actual;
+  for (auto [lo, hi] : standing)
+    for (int op = lo; op <= hi; ++op) expected.insert(op);
+  for (int op = 1; op <= TOVI_BUILTIN_OPCODE_MAX; ++op)
+    if (vm_builtin_is_stand_in(op)) actual.insert(op);
+  EXPECT_EQ(actual, expected);
 }
 
 // ---- polls and Break ------------------------------------------------------------------

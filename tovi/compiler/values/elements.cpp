@@ -31,7 +31,10 @@ static int fail(int code) {
   return -1;
 }
 
-int tovi_require_same_shape(const tovi_value *a, const tovi_value *b) {
+int tovi_require_matrix(const tovi_value *v) { return tovi_is_function(v) ? fail(3102) : 0; }
+int tovi_require_array(const tovi_value *v) { return tovi_is_view(v) ? fail(3103) : 0; }
+
+int tovi_same_shape(const tovi_value *a, const tovi_value *b) {
   return a->rows == b->rows && a->cols == b->cols ? 0 : fail(3200);
 }
 

@@ -18,7 +18,9 @@ inline tovi_cstr **tovi_strs(const tovi_value *v) { return static_cast<tovi_cstr
 
 // Checks: 0 when the test passes, else vm_status := the code and -1.
 int tovi_conformable(int32_t r, int32_t c, const tovi_value *v);  // 1 or 0, no status
-int tovi_require_same_shape(const tovi_value *a, const tovi_value *b);  // 3200
+int tovi_require_matrix(const tovi_value *v);                      // 3102 for a function
+int tovi_require_array(const tovi_value *v);                       // 3103 for a view
+int tovi_same_shape(const tovi_value *a, const tovi_value *b);  // 3200
 int32_t tovi_vector_length(const tovi_value *v);                   // 3200
 int tovi_require_real(const tovi_value *v);                        // 3253
 int tovi_require_string(const tovi_value *v);                      // 3254

@@ -7,12 +7,15 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/session/settings.h"
 #include "tovi/compiler/vm/vm.h"
+#include "tovi/numeric/construct.h"
+#include "tovi/numeric/inspect.h"
 #include "tovi/numeric/stopping.h"
 #include "tovi/system/environment.h"
 
@@ -536,16 +539,74 @@ constexpr std::array<tovi_builtin_fn, sizeof...(K)> stand_ins(std::index_sequenc
   return {stand_in<(int)K>...};
 }
 
+struct Registration {
+  int opcode;
+  tovi_builtin_fn handler;
+};
+
+// The handlers written so far, by opcode; every other opcode keeps its
+// stand-in.
+constexpr Registration registrations[] = {
+    {4, tovi_bi_null},
+    {229, tovi_bi_null},
+    {230, tovi_bi_null},
+    {5, tovi_bi_exit},
+    {29, tovi_bi_callersversion},
+    {273, bi_opcount},
+    {408, tovi_bi_setmoreonexit},
+    // inspection
+    {1, tovi_bi_rows},
+    {2, tovi_bi_cols},
+    {3, tovi_bi_sizeof},
+    {10, tovi_bi_isreal},
+    {11, tovi_bi_isstring},
+    {44, tovi_bi_eltype},
+    {72, tovi_bi_iscomplex},
+    {83, tovi_bi_length},
+    {121, tovi_bi_orgtype},
+    {221, tovi_bi_ispointer},
+    {290, tovi_bi_missingof},
+    {296, tovi_bi_isrealvalues},
+    {298, tovi_bi_favorspeed},
+    {300, tovi_bi_sys_linkcount},
+    // construction and reshaping
+    {7, tovi_bi_I},
+    {8, tovi_bi_J},
+    {9, tovi_bi_rowshape},
+    {113, tovi_bi_J2},
+    {299, tovi_bi_fillmissing},
+    {302, tovi_bi_diagonal},
+    {359, tovi_bi_colshape},
+};
+
+// Each opcode of the table is one of the built-in table's, given once.
+constexpr bool registrations_sound() {
+  for (size_t i = 0; i < std::size(registrations); ++i) {
+    const int op = registrations[i].opcode;
+    if (op < 1 || op > TOVI_BUILTIN_OPCODE_MAX || !registrations[i].handler) return false;
+    for (size_t j = 0; j < i; ++j)
+      if (registrations[j].opcode == op) return false;
+  }
+  return true;
+}
+static_assert(registrations_sound(), "every registered opcode is a built-in's, given once");
+
+constexpr std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> stand_in_entries =
+    stand_ins(std::make_index_sequence<TOVI_BUILTIN_OPCODE_MAX + 1>{});
+
 constexpr std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> make_entries() {
-  auto t = stand_ins(std::make_index_sequence<TOVI_BUILTIN_OPCODE_MAX + 1>{});
-  t[4] = t[229] = t[230] = tovi_bi_null;
-  t[5] = tovi_bi_exit;
-  t[29] = tovi_bi_callersversion;
-  t[273] = bi_opcount;
-  t[408] = tovi_bi_setmoreonexit;
+  auto t = stand_in_entries;
+  for (const Registration &r : registrations) t[(size_t)r.opcode] = r.handler;
   return t;
 }
-constexpr std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> entries = make_entries();
+// Not const: a test may put a handler of its own in for its duration.
+constinit std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> entries = make_entries();
 }  // namespace
+
+bool vm_builtin_is_stand_in(int k) { return entries[(size_t)k] == stand_in_entries[(size_t)k]; }
+
+tovi_builtin_fn vm_builtin_replace(int k, tovi_builtin_fn handler) {
+  return std::exchange(entries[(size_t)k], handler);
+}
 
 tovi_builtin_fn vm_builtin_entry(int k) { return entries[(size_t)k]; }
