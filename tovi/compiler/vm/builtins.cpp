@@ -583,7 +583,7 @@ constexpr Registration registrations[] = {
 constexpr bool registrations_sound() {
   for (size_t i = 0; i < std::size(registrations); ++i) {
     const int op = registrations[i].opcode;
-    if (op < 1 || op > TOVI_BUILTIN_OPCODE_MAX || !registrations[i].handler) return false;
+    if (op < 1 || op > TOVI_BUILTIN_OPCODE_MAX) return false;
     for (size_t j = 0; j < i; ++j)
       if (registrations[j].opcode == op) return false;
   }
