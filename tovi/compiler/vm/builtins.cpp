@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -539,54 +539,27 @@ constexpr std::array<tovi_builtin_fn, sizeof...(K)> stand_ins(std::index_sequenc
   return {stand_in<(int)K>...};
 }
 
-struct Registration {
-  int opcode;
-  tovi_builtin_fn handler;
-};
-
-// The handlers written so far, by opcode; every other opcode keeps its
-// stand-in.
-constexpr Registration registrations[] = {
-    {4, tovi_bi_null},
-    {229, tovi_bi_null},
-    {230, tovi_bi_null},
-    {5, tovi_bi_exit},
-    {29, tovi_bi_callersversion},
-    {273, bi_opcount},
+// The handlers written so far, each family's list by opcode; every other
+// opcode keeps its stand-in.
+constexpr tovi_builtin_reg machine_builtins[] = {
+    {4, tovi_bi_null},  {229, tovi_bi_null},         {230, tovi_bi_null},
+    {5, tovi_bi_exit},  {29, tovi_bi_callersversion}, {273, bi_opcount},
     {408, tovi_bi_setmoreonexit},
-    // inspection
-    {1, tovi_bi_rows},
-    {2, tovi_bi_cols},
-    {3, tovi_bi_sizeof},
-    {10, tovi_bi_isreal},
-    {11, tovi_bi_isstring},
-    {44, tovi_bi_eltype},
-    {72, tovi_bi_iscomplex},
-    {83, tovi_bi_length},
-    {121, tovi_bi_orgtype},
-    {221, tovi_bi_ispointer},
-    {290, tovi_bi_missingof},
-    {296, tovi_bi_isrealvalues},
-    {298, tovi_bi_favorspeed},
-    {300, tovi_bi_sys_linkcount},
-    // construction and reshaping
-    {7, tovi_bi_I},
-    {8, tovi_bi_J},
-    {9, tovi_bi_rowshape},
-    {113, tovi_bi_J2},
-    {299, tovi_bi_fillmissing},
-    {302, tovi_bi_diagonal},
-    {359, tovi_bi_colshape},
+};
+constexpr std::span<const tovi_builtin_reg> registrations[] = {
+    machine_builtins,
+    tovi_inspect_builtins,
+    tovi_construct_builtins,
 };
 
-// Each opcode of the table is one of the built-in table's, given once.
+// Each opcode listed is one of the built-in table's, given once.
 constexpr bool registrations_sound() {
-  for (size_t i = 0; i < std::size(registrations); ++i) {
-    const int op = registrations[i].opcode;
-    if (op < 1 || op > TOVI_BUILTIN_OPCODE_MAX) return false;
-    for (size_t j = 0; j < i; ++j)
-      if (registrations[j].opcode == op) return false;
-  }
+  std::array<bool, TOVI_BUILTIN_OPCODE_MAX + 1> given{};
+  for (std::span<const tovi_builtin_reg> list : registrations)
+    for (const tovi_builtin_reg &r : list) {
+      if (r.opcode < 1 || r.opcode > TOVI_BUILTIN_OPCODE_MAX || given[(size_t)r.opcode]) return false;
+      given[(size_t)r.opcode] = true;
+    }
   return true;
 }
 static_assert(registrations_sound(), "every registered opcode is a built-in's, given once");
@@ -596,7 +569,8 @@ constexpr std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> stand_in_entr
 
 constexpr std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> make_entries() {
   auto t = stand_in_entries;
-  for (const Registration &r : registrations) t[(size_t)r.opcode] = r.handler;
+  for (std::span<const tovi_builtin_reg> list : registrations)
+    for (const tovi_builtin_reg &r : list) t[(size_t)r.opcode] = r.handler;
   return t;
 }
 // Not const: a test may put a handler of its own in for its duration.
