@@ -6,7 +6,8 @@
 // - tovi_apply1 into a fresh result: within 1.5 x a plain loop writing a
 //   fresh std::vector<double> (BM_Apply1Fresh / BM_PlainFresh);
 // - tovi_apply1 over a view of 10^6 observations: within 2 x a plain loop
-//   over data_getnum (BM_Apply1View / BM_PlainDataGetnum);
+//   over data_getnum (BM_Apply1View / BM_PlainDataGetnum), the result's
+//   block from the engine's allocator as in BM_PlainDataGetnumEngineBlock;
 // - J(1000, 10000, 0): within 1.5 x std::fill into a fresh block
 //   (BM_J / BM_PlainFill).
 // The poll costs one counter increment per row.
@@ -119,14 +120,29 @@ BENCHMARK(BM_Apply1View)->Unit(benchmark::kMillisecond);
 
 void BM_PlainDataGetnum(benchmark::State &state) {
   if (!view_data()) return state.SkipWithError("no data area");
-  std::vector<double> out((size_t)OBS);
   for (auto _ : state) {
+    std::vector<double> out((size_t)OBS);
     for (int32_t i = 0; i < OBS; ++i) out[(size_t)i] = kernel(data_getnum(1, i + 1));
-    benchmark::ClobberMemory();
+    benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * OBS);
 }
 BENCHMARK(BM_PlainDataGetnum)->Unit(benchmark::kMillisecond);
+
+// The same loop into a block of the engine's allocator, which maps a block
+// of 4 MB or more from the system afresh on every call: the part of
+// BM_Apply1View that is the result's memory.
+void BM_PlainDataGetnumEngineBlock(benchmark::State &state) {
+  if (!view_data()) return state.SkipWithError("no data area");
+  for (auto _ : state) {
+    auto *out = static_cast<double *>(mem_alloc((uint32_t)OBS * 8));
+    for (int32_t i = 0; i < OBS; ++i) out[i] = kernel(data_getnum(1, i + 1));
+    benchmark::DoNotOptimize(out);
+    mem_free(out);
+  }
+  state.SetItemsProcessed(state.iterations() * OBS);
+}
+BENCHMARK(BM_PlainDataGetnumEngineBlock)->Unit(benchmark::kMillisecond);
 
 void BM_J(benchmark::State &state) {
   machine();

@@ -24,7 +24,7 @@ struct Registered {
 // 10 a + b, so that a result shows which element of each operand it took;
 // missing when either is.
 double combine(double a, double b) { return a >= sys_missing || b >= sys_missing ? sys_missing : 10 * a + b; }
-double twice(double a) { return 2 * a; }
+double twice(double a) { return a >= sys_missing ? a : 2 * a; }
 
 void two_args(int) {
   vm_builtin_name = "frametest()";
@@ -113,6 +113,32 @@ TEST_F(Frame, ConformableArgumentsOfTheElementWiseHelpers) {
   Registered reg_r(TEST_OP, two_args_exchanged);
   EXPECT_EQ(eval(TEST_OP, {r1(1), r1(2)}), "r1x1: 21");
   EXPECT_EQ(eval(TEST_OP, {row({1, 2, 3}), col({4, 5, 6})}), "r3x3: 41 42 43 51 52 53 61 62 63");
+}
+
+TEST_F(Frame, OneArgumentHelperReadsViewsColumnByColumn) {
+  Registered reg(TEST_OP, one_arg);
+  // Observations 3, 9 (none) and 1 of x1, x2, the string s and a variable
+  // 7 that does not exist.
+  tovi_value *v2 = tovi_alloc_view(TV_REAL, TV_VIEW2, 3, 4);
+  const int32_t ix[] = {1, 2, 3, 7, 3, 9, 1};
+  memcpy(v2->data, ix, sizeof ix);
+  EXPECT_EQ(eval(TEST_OP, {v2}), "r3x4: 6 60 . . . . . . 2 20 . .");
+  EXPECT_EQ(eval(TEST_OP, {view(TV_REAL, {2, 1})}), "r3x2: 20 2 0 4 60 6");
+  EXPECT_EQ(eval(TEST_OP, {view(TV_STRING, {3})}), "!3253");
+  EXPECT_EQ(eval(TEST_OP, {fn()}), "!3102");
+  // Rows past a block of the reading and past the observations.
+  tovi_value *long_view = tovi_alloc_view(TV_REAL, TV_VIEW1, 600, 1);
+  static_cast<int32_t *>(long_view->data)[0] = 1;
+  static_cast<int32_t *>(long_view->data)[1] = 1;
+  const int32_t saved = pollrate;
+  pollrate = 1000000000;
+  poll_counter = 0;
+  ASSERT_EQ(call(TEST_OP, {long_view}).substr(0, 16), "r600x1: 2 4 6 . ");
+  EXPECT_EQ(tovi_count(*vm_top), 600);
+  EXPECT_EQ(tovi_reals(*vm_top)[599], sys_missing);
+  EXPECT_EQ(poll_counter, 600);
+  vm_drop();
+  pollrate = saved;
 }
 
 TEST_F(Frame, NumericHelperReusesOnlyAnUnsharedArray) {

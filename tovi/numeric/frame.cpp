@@ -6,12 +6,20 @@
 #include <algorithm>
 
 #include "engine/core/cells.h"
+#include "engine/core/datamem.h"
 #include "tovi/compiler/values/elements.h"
 #include "tovi/compiler/vm/vmregs.h"
 #include "w/console.h"
 
 bool tovi_break_poll_inner(int64_t steps) {
   if (!poll_inner_steps(steps)) return false;
+  vm_status = VM_BREAK;
+  return true;
+}
+
+bool tovi_break_poll_rows(int32_t n) {
+  poll_steps(n);
+  if (!break_pending) return false;
   vm_status = VM_BREAK;
   return true;
 }
@@ -49,6 +57,57 @@ int32_t tovi_dim_arg(double x) {
 
 // ---- one real argument ----------------------------------------------------------------
 
+namespace {
+
+// Rows [i0, i1) of column j of a real view through kernel into o (stride
+// apart): the cells of variable var at the view's observations, "." where
+// the dataset has no such observation.  T is the variable's storage type,
+// so that the reading of a cell folds to its one case (0: read by type).
+template <int T>
+void view_column(const tovi_value *x, int32_t var, int type, int32_t i0, int32_t i1,
+                 tovi_kernel1 kernel, double *o, int32_t stride) {
+  const int32_t *obs_ix = static_cast<const int32_t *>(x->data) + x->cols;
+  const bool view1 = x->org == TV_VIEW1;
+  const int64_t n = dataset.N;
+  for (int32_t i = i0; i < i1; ++i, o += stride) {
+    const int64_t obs = view1 ? (int64_t)obs_ix[0] + i : obs_ix[i];
+    *o = kernel(obs >= 1 && obs <= n ? cell_value(data_cellptr(var, (int)obs), T ? T : type) : sys_missing);
+  }
+}
+
+// kernel over a real view into out, by blocks of rows and, within one,
+// column by column, so that each column's storage type is chosen once.
+// The rows of a block count their poll steps before it is read; true on
+// Break.
+bool view_apply1(const tovi_value *x, tovi_kernel1 kernel, double *out) {
+  constexpr int32_t BLOCK = 256;
+  const int32_t rows = x->rows, cols = x->cols;
+  for (int32_t i0 = 0; i0 < rows; i0 += BLOCK) {
+    const int32_t i1 = std::min(rows, i0 + BLOCK);
+    if (tovi_break_poll_rows(i1 - i0)) return true;
+    for (int32_t j = 0; j < cols; ++j) {
+      double *o = out + (int64_t)i0 * cols + j;
+      const int32_t var = tovi_view_var(x, j);
+      if (!var) {
+        for (int32_t i = i0; i < i1; ++i, o += cols) *o = kernel(sys_missing);
+        continue;
+      }
+      const int type = var_table.types[var - 1];
+      switch (type) {
+        case TYPE_DOUBLE: view_column<TYPE_DOUBLE>(x, var, type, i0, i1, kernel, o, cols); break;
+        case TYPE_FLOAT: view_column<TYPE_FLOAT>(x, var, type, i0, i1, kernel, o, cols); break;
+        case TYPE_LONG: view_column<TYPE_LONG>(x, var, type, i0, i1, kernel, o, cols); break;
+        case TYPE_INT: view_column<TYPE_INT>(x, var, type, i0, i1, kernel, o, cols); break;
+        case TYPE_BYTE: view_column<TYPE_BYTE>(x, var, type, i0, i1, kernel, o, cols); break;
+        default: view_column<0>(x, var, type, i0, i1, kernel, o, cols); break;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void tovi_apply1(tovi_kernel1 kernel) {
   const tovi_value *x = *vm_top;
   if (tovi_require_matrix(x) || tovi_require_real(x)) return;
@@ -57,10 +116,7 @@ void tovi_apply1(tovi_kernel1 kernel) {
   const int32_t rows = x->rows, cols = x->cols;
   double *out = tovi_reals(r);
   if (tovi_is_view(x)) {
-    for (int32_t i = 0; i < rows; ++i) {
-      if (tovi_break_poll()) return tovi_free_value(r);
-      for (int32_t j = 0; j < cols; ++j) *out++ = kernel(tovi_view_get(x, i, j));
-    }
+    if (view_apply1(x, kernel, out)) return tovi_free_value(r);
   } else {
     const double *in = tovi_reals(x);
     for (int32_t i = 0; i < rows; ++i) {
@@ -76,15 +132,16 @@ void tovi_apply1(tovi_kernel1 kernel) {
 namespace {
 
 // Where an argument's elements lie for an r x c operation: element (i, j)
-// at i * row + j * col (the conformable positions of tovi_conform_index).
+// at i * row + j * col (the conformable positions of tovi_conform_index);
+// of a view, its element (i, j) with a single row or column repeated.
 struct Operand {
   const tovi_value *v;
   const double *x;
   int64_t row, col;
   bool view;
   double at(int32_t i, int32_t j) const {
-    const int64_t k = i * row + j * col;
-    return view ? tovi_view_get_at(v, k) : x[k];
+    if (view) return tovi_view_get(v, v->rows == 1 ? 0 : i, v->cols == 1 ? 0 : j);
+    return x[i * row + j * col];
   }
 };
 

@@ -16,6 +16,9 @@ inline tovi_value *tovi_arg(int n, int i) { return vm_top[i + 1 - n]; }
 // One Break-poll step of a pass over rows, counted against `pollrate`;
 // true with status 1 when a Break is pending.
 inline bool tovi_break_poll() { return vm_poll_step(); }
+// n such steps at once, for a loop that takes its rows by blocks: the poll
+// runs as often as n single steps would run it.
+bool tovi_break_poll_rows(int32_t n);
 // steps of a numerical inner loop, counted against `pollrate_inner`; true
 // with status 1 when a Break is pending.
 bool tovi_break_poll_inner(int64_t steps);

@@ -95,16 +95,9 @@ int tovi_fill_missing(tovi_value *v) {
 
 // The dataset cell behind element (i, j); false when it no longer exists.
 static bool view_cell(const tovi_value *v, int32_t i, int32_t j, int *var, int *obs) {
-  const int32_t *ix = static_cast<const int32_t *>(v->data);
-  const int64_t o = v->org == TV_VIEW1 ? (int64_t)ix[v->cols] + i : ix[v->cols + i];
-  *var = ix[j];
-  *obs = (int)o;
-  return *var >= 1 && *var <= var_table.count && o >= 1 && o <= dataset.N;
-}
-
-double tovi_view_get(const tovi_value *v, int32_t i, int32_t j) {
-  int var, obs;
-  return view_cell(v, i, j, &var, &obs) ? data_getnum(var, obs) : sys_missing;
+  *var = tovi_view_var(v, j);
+  *obs = tovi_view_obs(v, i);
+  return *var && *obs;
 }
 
 double tovi_view_get_at(const tovi_value *v, int64_t k) {
