@@ -159,11 +159,7 @@ void tovi_bi_colshape(int) { reshape("colshape()", false); }
 void tovi_bi_diagonal(int) {
   vm_builtin_name = "diagonal()";
   const tovi_value *x = *vm_top;
-  if (tovi_require_matrix(x)) return;
-  if (x->eltype != TV_REAL && x->eltype != TV_COMPLEX) {
-    vm_status = 3251;
-    return;
-  }
+  if (tovi_require_matrix(x) || tovi_require_numeric(x)) return;
   if (tovi_break_poll()) return;
   const int32_t n = std::min(x->rows, x->cols);
   tovi_value *res = tovi_alloc("", x->eltype, n, 1);

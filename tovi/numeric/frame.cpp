@@ -209,11 +209,7 @@ void tovi_apply6(tovi_kernel6 kernel) {
 void tovi_apply_numeric(const char *name, tovi_kernel1 real, tovi_ckernel complex) {
   vm_builtin_name = name;
   tovi_value *x = *vm_top;
-  if (tovi_require_matrix(x)) return;
-  if (x->eltype != TV_REAL && x->eltype != TV_COMPLEX) {
-    vm_status = 3251;
-    return;
-  }
+  if (tovi_require_matrix(x) || tovi_require_numeric(x)) return;
   if (tovi_break_poll()) return;
   if (x->eltype == TV_COMPLEX && !complex) {
     vm_status = 3253;

@@ -72,11 +72,7 @@ void tovi_bi_ispointer(int) { is_type(TV_POINTER); }
 void tovi_bi_isrealvalues(int) {
   vm_builtin_name = "isrealvalues()";
   const tovi_value *x = *vm_top;
-  if (tovi_require_matrix(x)) return;
-  if (x->eltype != TV_REAL && x->eltype != TV_COMPLEX) {
-    vm_status = 3251;
-    return;
-  }
+  if (tovi_require_matrix(x) || tovi_require_numeric(x)) return;
   bool real = true;
   if (x->eltype == TV_COMPLEX) {
     // A missing imaginary part counts as real: it only marks the element.

@@ -44,6 +44,9 @@ int32_t tovi_vector_length(const tovi_value *v) {
 }
 
 int tovi_require_real(const tovi_value *v) { return v->eltype == TV_REAL ? 0 : fail(3253); }
+int tovi_require_numeric(const tovi_value *v) {
+  return v->eltype == TV_REAL || v->eltype == TV_COMPLEX ? 0 : fail(3251);
+}
 int tovi_require_string(const tovi_value *v) { return v->eltype == TV_STRING ? 0 : fail(3254); }
 int tovi_require_scalar(const tovi_value *v) {
   return v->rows == 1 && v->cols == 1 ? 0 : fail(3204);

@@ -25,6 +25,7 @@ int tovi_require_array(const tovi_value *v);                       // 3103 for a
 int tovi_same_shape(const tovi_value *a, const tovi_value *b);  // 3200
 int32_t tovi_vector_length(const tovi_value *v);                   // 3200
 int tovi_require_real(const tovi_value *v);                        // 3253
+int tovi_require_numeric(const tovi_value *v);                     // 3251: real or complex
 int tovi_require_string(const tovi_value *v);                      // 3254
 int tovi_require_scalar(const tovi_value *v);                      // 3204
 int tovi_require_scalar_or_empty(const tovi_value *v);             // 3204
