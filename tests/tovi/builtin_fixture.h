@@ -20,9 +20,11 @@ struct Bi : OpsData {
   // failure, after which the arguments are dropped.  The result stays on
   // the stack until drop_result().
   std::string call(int k, std::initializer_list<tovi_value *> args) {
+    return call_list(k, std::vector<tovi_value *>(args));
+  }
+  std::string call_list(int k, const std::vector<tovi_value *> &pushed) {
     vm_status = 0;
     vm_builtin_name = nullptr;
-    std::vector<tovi_value *> pushed(args);
     for (tovi_value *a : pushed) EXPECT_TRUE(vm_push(a));
     tovi_value **before = vm_top;
     const int n = (int)pushed.size();
@@ -44,7 +46,10 @@ struct Bi : OpsData {
   }
   // call() with the result dropped.
   std::string eval(int k, std::initializer_list<tovi_value *> args) {
-    const std::string s = call(k, args);
+    return eval_list(k, std::vector<tovi_value *>(args));
+  }
+  std::string eval_list(int k, const std::vector<tovi_value *> &args) {
+    const std::string s = call_list(k, args);
     if (s[0] != '!') vm_drop();
     return s;
   }

@@ -90,9 +90,9 @@ TEST_F(Builtins, VoidResultsLeaveOneEmptyReal) {
   // A built-in not written yet names itself.
   OutputRecorder rec;
   top_registers();
-  run(statement(Asm().op(PUSH_ONE).builtin(13, 1).op(RETURN)));
+  run(statement(Asm().op(PUSH_ONE).builtin(438, 1).op(RETURN)));
   EXPECT_EQ(vm_first_error, 3996);
-  EXPECT_PRED_FORMAT2(testing::IsSubstring, "sqrt():  3996  built-in unallocated", rec.all());
+  EXPECT_PRED_FORMAT2(testing::IsSubstring, "i_xtgm_cpyin():  3996  built-in unallocated", rec.all());
 }
 
 TEST_F(Builtins, ExitCodes) {
@@ -138,9 +138,9 @@ TEST_F(Builtins, CallersVersion) {
 // handlers takes its opcodes out of these ranges.
 TEST_F(Builtins, OpcodesStillOnTheStandIn) {
   const std::pair<int, int> standing[] = {
-      {6, 6},     {12, 28},   {30, 43},   {45, 71},   {73, 82},   {84, 112},
-      {114, 120}, {122, 220}, {222, 228}, {231, 272}, {274, 289}, {291, 295},
-      {297, 297}, {301, 301}, {303, 358}, {360, 407}, {409, 438}};
+      {6, 6},     {12, 12},   {16, 28},   {41, 43},   {45, 50},   {53, 70},   {73, 82},
+      {84, 112},  {114, 120}, {122, 215}, {222, 228}, {231, 272}, {274, 289}, {291, 295},
+      {297, 297}, {301, 301}, {303, 358}, {360, 403}, {405, 407}, {409, 438}};
   std::set<int> expected, actual;
   for (auto [lo, hi] : standing)
     for (int op = lo; op <= hi; ++op) expected.insert(op);

@@ -16,6 +16,7 @@
 #include "tovi/compiler/vm/vm.h"
 #include "tovi/numeric/construct.h"
 #include "tovi/numeric/inspect.h"
+#include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/stopping.h"
 #include "tovi/system/environment.h"
 
@@ -550,6 +551,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     machine_builtins,
     tovi_inspect_builtins,
     tovi_construct_builtins,
+    tovi_mathfns_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
