@@ -138,8 +138,8 @@ TEST_F(Builtins, CallersVersion) {
 // handlers takes its opcodes out of these ranges.
 TEST_F(Builtins, OpcodesStillOnTheStandIn) {
   const std::pair<int, int> standing[] = {
-      {6, 6},     {12, 12},   {16, 28},   {41, 43},   {45, 50},   {53, 70},   {73, 82},
-      {84, 112},  {114, 120}, {122, 215}, {222, 228}, {231, 272}, {274, 289}, {291, 295},
+      {16, 28}, {41, 43}, {45, 50}, {53, 65}, {69, 69}, {73, 82}, {84, 112},
+      {114, 118}, {120, 120}, {122, 215}, {222, 228}, {231, 272}, {274, 289}, {291, 295},
       {297, 297}, {301, 301}, {303, 358}, {360, 403}, {405, 407}, {409, 438}};
   std::set<int> expected, actual;
   for (auto [lo, hi] : standing)

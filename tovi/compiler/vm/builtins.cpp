@@ -14,6 +14,7 @@
 
 #include "engine/session/settings.h"
 #include "tovi/compiler/vm/vm.h"
+#include "tovi/numeric/complexparts.h"
 #include "tovi/numeric/construct.h"
 #include "tovi/numeric/inspect.h"
 #include "tovi/numeric/mathfns.h"
@@ -543,15 +544,17 @@ constexpr std::array<tovi_builtin_fn, sizeof...(K)> stand_ins(std::index_sequenc
 // The handlers written so far, each family's list by opcode; every other
 // opcode keeps its stand-in.
 constexpr tovi_builtin_reg machine_builtins[] = {
-    {4, tovi_bi_null},  {229, tovi_bi_null},         {230, tovi_bi_null},
-    {5, tovi_bi_exit},  {29, tovi_bi_callersversion}, {273, bi_opcount},
+    {29, tovi_bi_callersversion},
+    {273, bi_opcount},
     {408, tovi_bi_setmoreonexit},
 };
 constexpr std::span<const tovi_builtin_reg> registrations[] = {
     machine_builtins,
+    tovi_stopping_builtins,
     tovi_inspect_builtins,
     tovi_construct_builtins,
     tovi_mathfns_builtins,
+    tovi_complexparts_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
