@@ -18,6 +18,7 @@
 #include "tovi/numeric/construct.h"
 #include "tovi/numeric/inspect.h"
 #include "tovi/numeric/mathfns.h"
+#include "tovi/numeric/reductions.h"
 #include "tovi/numeric/stopping.h"
 #include "tovi/system/environment.h"
 
@@ -555,6 +556,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_construct_builtins,
     tovi_mathfns_builtins,
     tovi_complexparts_builtins,
+    tovi_reductions_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
