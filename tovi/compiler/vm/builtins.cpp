@@ -16,6 +16,7 @@
 #include "tovi/compiler/vm/vm.h"
 #include "tovi/numeric/complexparts.h"
 #include "tovi/numeric/construct.h"
+#include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
 #include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/reductions.h"
@@ -557,6 +558,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_mathfns_builtins,
     tovi_complexparts_builtins,
     tovi_reductions_builtins,
+    tovi_inplace_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
