@@ -21,6 +21,7 @@
 #include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/reductions.h"
 #include "tovi/numeric/stopping.h"
+#include "tovi/numeric/sums.h"
 #include "tovi/system/environment.h"
 
 extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
@@ -559,6 +560,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_complexparts_builtins,
     tovi_reductions_builtins,
     tovi_inplace_builtins,
+    tovi_sums_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
