@@ -20,8 +20,11 @@
 #include "tovi/numeric/inspect.h"
 #include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/reductions.h"
+#include "tovi/numeric/reldif.h"
 #include "tovi/numeric/stopping.h"
 #include "tovi/numeric/sums.h"
+#include "tovi/numeric/traces.h"
+#include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
 
 extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
@@ -561,6 +564,9 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_reductions_builtins,
     tovi_inplace_builtins,
     tovi_sums_builtins,
+    tovi_reldif_builtins,
+    tovi_uniform_builtins,
+    tovi_traces_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
