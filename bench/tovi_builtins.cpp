@@ -10,6 +10,14 @@
 //   block from the engine's allocator as in BM_PlainDataGetnumEngineBlock;
 // - J(1000, 10000, 0): within 1.5 x std::fill into a fresh block
 //   (BM_J / BM_PlainFill).
+// - sum() within 1.2 x a plain loop (BM_Sum / BM_PlainSum); quadsum()
+//   within 1.5 x a plain loop of accum_add_dev (BM_QuadSum / BM_PlainQuadSum);
+// - exp() overwriting a temporary within 1.1 x a plain math_exp loop in
+//   place (BM_ExpReused / BM_PlainExp);
+// - uniform(1e4, 1e3) within 1.3 x rng_uniform() into a fresh vector
+//   (BM_Uniform / BM_PlainUniform);
+// - _transposeonly() of 3000 x 2000 within 4 x a plain out-of-place
+//   transpose (BM_TransposeOnly / BM_PlainTranspose).
 // The poll costs one counter increment per row.
 #include <benchmark/benchmark.h>
 
@@ -20,8 +28,14 @@
 #include "data_area.h"
 #include "tovi/compiler/values/tovivalue.h"
 #include "tovi/compiler/vm/vm.h"
+#include "engine/expr/mathfuncs.h"
+#include "engine/expr/random.h"
 #include "tovi/numeric/construct.h"
 #include "tovi/numeric/frame.h"
+#include "tovi/numeric/inplace.h"
+#include "tovi/numeric/mathfns.h"
+#include "tovi/numeric/sums.h"
+#include "tovi/numeric/uniform.h"
 
 namespace {
 
@@ -166,5 +180,142 @@ void BM_PlainFill(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * ELEMENTS);
 }
 BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond);
+
+// ---- sums, exp(), uniform() and transposition --------------------------------------
+
+// A matrix of the benchmark's whose elements are spread over some orders
+// of magnitude, held by it.
+tovi_value *spread(int32_t r, int32_t c) {
+  tovi_value *v = tovi_alloc("", TV_REAL, r, c);
+  for (int64_t k = 0; k < tovi_count(v); ++k) tovi_reals(v)[k] = (double)(k % 1000) * 1.25 - 300;
+  v->refs = 1;
+  return v;
+}
+
+void run_on(void (*bi)(int), int argc, tovi_value *v) {
+  (void)vm_push(v);
+  bi(argc);
+  vm_drop();
+}
+
+void BM_Sum(benchmark::State &state) {
+  machine();
+  tovi_value *v = spread(ROWS, COLS);
+  for (auto _ : state) run_on(tovi_bi_sum, 1, v);
+  tovi_unref(v);
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_Sum)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSum(benchmark::State &state) {
+  machine();
+  tovi_value *v = spread(ROWS, COLS);
+  const double *x = tovi_reals(v);
+  for (auto _ : state) {
+    double s = 0;
+    for (int64_t k = 0; k < ELEMENTS; ++k)
+      if (x[k] < sys_missing) s += x[k];
+    benchmark::DoNotOptimize(s);
+  }
+  tovi_unref(v);
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_PlainSum)->Unit(benchmark::kMillisecond);
+
+void BM_QuadSum(benchmark::State &state) {
+  machine();
+  tovi_value *v = spread(ROWS, COLS);
+  for (auto _ : state) run_on(tovi_bi_quadsum, 1, v);
+  tovi_unref(v);
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_QuadSum)->Unit(benchmark::kMillisecond);
+
+void BM_PlainQuadSum(benchmark::State &state) {
+  machine();
+  tovi_value *v = spread(ROWS, COLS);
+  const double *x = tovi_reals(v);
+  for (auto _ : state) {
+    double s = 0, c = 0;
+    for (int64_t k = 0; k < ELEMENTS; ++k) {
+      const double old = s;
+      s += x[k];
+      accum_add_dev(&c, s, old, x[k]);
+    }
+    benchmark::DoNotOptimize(s + c);
+  }
+  tovi_unref(v);
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_PlainQuadSum)->Unit(benchmark::kMillisecond);
+
+void BM_ExpReused(benchmark::State &state) {
+  machine();
+  tovi_value *v = matrix(ROWS, COLS);
+  (void)vm_push(v);  // held by its slot alone: overwritten every time
+  for (auto _ : state) {
+    std::fill_n(tovi_reals(v), ELEMENTS, 0.5);
+    tovi_bi_exp(1);
+    benchmark::ClobberMemory();
+  }
+  vm_drop();
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_ExpReused)->Unit(benchmark::kMillisecond);
+
+void BM_PlainExp(benchmark::State &state) {
+  std::vector<double> x((size_t)ELEMENTS);
+  for (auto _ : state) {
+    std::fill(x.begin(), x.end(), 0.5);
+    for (double &e : x) e = e < sys_missing ? math_exp(e) : sys_missing;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_PlainExp)->Unit(benchmark::kMillisecond);
+
+void BM_Uniform(benchmark::State &state) {
+  machine();
+  for (auto _ : state) {
+    (void)tovi_push_real(1e4);
+    (void)tovi_push_real(1e3);
+    tovi_bi_uniform(2);
+    vm_drop();
+  }
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_Uniform)->Unit(benchmark::kMillisecond);
+
+void BM_PlainUniform(benchmark::State &state) {
+  for (auto _ : state) {
+    std::vector<double> x((size_t)ELEMENTS);
+    for (double &e : x) e = rng_uniform();
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_PlainUniform)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t TR = 3000, TC = 2000;
+
+void BM_TransposeOnly(benchmark::State &state) {
+  machine();
+  tovi_value *v = spread(TR, TC);
+  for (auto _ : state) run_on(tovi_bi_transposeonly, 1, v);  // back and forth
+  tovi_unref(v);
+  state.SetItemsProcessed(state.iterations() * (int64_t)TR * TC);
+}
+BENCHMARK(BM_TransposeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTranspose(benchmark::State &state) {
+  std::vector<double> a((size_t)TR * TC, 1.0), b(a.size());
+  for (auto _ : state) {
+    for (int32_t i = 0; i < TR; ++i)
+      for (int32_t j = 0; j < TC; ++j) b[(size_t)j * TR + i] = a[(size_t)i * TC + j];
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * (int64_t)TR * TC);
+}
+BENCHMARK(BM_PlainTranspose)->Unit(benchmark::kMillisecond);
 
 }  // namespace
