@@ -76,6 +76,22 @@ TEST_F(Frame, ChecksLeaveTheStackAndSuccessTakesTheFirstSlot) {
     EXPECT_EQ(g->refs, 1) << c.expect;
     EXPECT_EQ(show(g), "r1x2: 1 2");
   }
+  // A result that cannot be had: the allocator's report, the arguments
+  // left in place.
+  {
+    OutputRecorder rec;
+    tovi_value *x = r1(100);
+    mem_fail_hook = refuse_all;
+    EXPECT_EQ(eval(BI_I, {x}), "!10001");
+    mem_fail_hook = nullptr;
+    EXPECT_EQ(vm_first_error, 3900);
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, "unable to allocate real <tmp>[100,100]", rec.all());
+    vm_first_error = 0;
+  }
+  // An empty string result of its own, as the file built-ins push.
+  ASSERT_TRUE(tovi_push_empty_string());
+  EXPECT_EQ(show(*vm_top), "s0x0:");
+  vm_drop();
   // Without arguments the result is pushed.
   Registered reg0(TEST_OP + 0, no_args);
   const int depth_before = depth();
