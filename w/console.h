@@ -5,6 +5,7 @@
 #pragma once
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/session/settings.h"
 
@@ -36,6 +37,18 @@ inline void poll_steps(int n) {
     n -= take;
     poll_messages();
   }
+}
+// Steps of numerical inner loops, counted apart from the regular poll's:
+// the poll runs whenever they reach `pollrate_inner` (ten times
+// `pollrate`); the pending Break code.
+extern int64_t poll_inner_counter;
+inline int poll_inner_steps(int64_t n) {
+  poll_inner_counter += n;
+  if (poll_inner_counter >= pollrate_inner) {
+    poll_inner_counter = 0;
+    poll_messages();
+  }
+  return break_pending ? 1 : 0;
 }
 // Immediate pump, run by output dropped under `quietly`; falls back to the
 // regular poll, which resets the counter.

@@ -29,12 +29,6 @@ static_assert(RX_RESULT_SIZE <= STR_SLOT_SIZE, "regexr() writes into a string sl
 
 // ---- Small routines the table names ---------------------------------------------
 
-// x stored into a float cell and read back.
-static double fn_float(double x) {
-  float f;
-  cvt_dbl_to_float(x, &f);
-  return cvt_float_to_dbl(&f);
-}
 // A daily date is its own day: missing values give ".".
 static double fn_dofd(double x) { return is_missing(x) ? sys_missing : x; }
 static double fn_length(const char *s) { return (double)strlen(s); }

@@ -15,6 +15,12 @@ double fn_sign(double x) {
   return x < 0 ? -1 : x > 0 ? 1 : 0;
 }
 
+double fn_float(double x) {
+  float f;
+  cvt_dbl_to_float(x, &f);
+  return cvt_float_to_dbl(&f);
+}
+
 double fn_log10(double x) {
   if (is_missing(x)) return sys_missing;
   double l = math_ln(x);

@@ -6,6 +6,9 @@
 double fn_abs(double x);    // "." for a missing x
 double fn_sign(double x);   // -1, 0 or 1; "." for a missing x
 double fn_log10(double x);  // "." for a missing x or x <= 0
+// x stored into a float cell and read back: float precision, missing
+// values through the float codes, "." outside the float range.
+double fn_float(double x);
 // x - y floor(x/y), in [0, y); "." when either is missing or y <= 0.
 double fn_mod(double x, double y);
 // |x - y| / (|y| + 1); "." when either is missing, except that from

@@ -27,18 +27,6 @@ bool ridge_applied = false;
 
 namespace {
 
-// Steps of a numerical inner loop, counted together: a poll whenever the
-// count reaches pollrate_inner; the pending Break code.
-int poll_inner_n(int32_t steps) {
-  static int64_t inner = 0;
-  inner += steps;
-  if (inner >= pollrate_inner) {
-    inner = 0;
-    poll_messages();
-  }
-  return break_pending ? 1 : 0;
-}
-
 void debug_text(const char *text) { out_text(text); }
 
 void debug_lower(const double *w, int32_t first, int32_t n, const char *what) {
@@ -228,7 +216,7 @@ struct Sweep {
     int32_t k = ka;
     if (kb >= 0 && !std::isnan(d[cd[0]]) && (best_b > best_a || (best_b == best_a && kb < ka)))
       k = kb;
-    if (poll_inner_n(ncand)) rc = 1;
+    if (poll_inner_steps(ncand)) rc = 1;
     return k;
   }
   bool usable(int32_t k) const { return !rc && k >= 0 && k < n && !status[k]; }
@@ -455,7 +443,7 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
   w.status = reinterpret_cast<uint8_t *>(w.cand + ms);
   w.ncand = 0;
   if (debug) debug_lower(work, first, n, "input");
-  w.rc = poll_inner_n(n);
+  w.rc = poll_inner_steps(n);
   for (int32_t s = 0; s < n; ++s) {
     double &d = w.at(s, s);
     if (d < 0) d = 0;

@@ -3,6 +3,7 @@
 // null built-in, results of void built-ins, exit() and callersversion(),
 // and Break and the poll at jumps, calls and built-ins.
 #include <set>
+#include <utility>
 
 #include "tovi/compiler/vm/builtins.h"
 #include "vm_fixture.h"
@@ -89,9 +90,9 @@ TEST_F(Builtins, VoidResultsLeaveOneEmptyReal) {
   // A built-in not written yet names itself.
   OutputRecorder rec;
   top_registers();
-  run(statement(Asm().op(PUSH_ONE).builtin(13, 1).op(RETURN)));
+  run(statement(Asm().op(PUSH_ONE).builtin(438, 1).op(RETURN)));
   EXPECT_EQ(vm_first_error, 3996);
-  EXPECT_PRED_FORMAT2(testing::IsSubstring, "sqrt():  3996  built-in unallocated", rec.all());
+  EXPECT_PRED_FORMAT2(testing::IsSubstring, "i_xtgm_cpyin():  3996  built-in unallocated", rec.all());
 }
 
 TEST_F(Builtins, ExitCodes) {
@@ -131,6 +132,22 @@ TEST_F(Builtins, CallersVersion) {
   top_registers();
   run(statement(Asm().op(VERSION, {890}).named(PUSH_FUNCTION, {0, 0, 0}, "cv").op(CALL_TOP, {0}).op(RETURN)));
   EXPECT_EQ(result_real(), 8.9);
+}
+
+// The opcodes whose built-ins are not written yet: each step that writes
+// handlers takes its opcodes out of these ranges.
+TEST_F(Builtins, OpcodesStillOnTheStandIn) {
+  const std::pair<int, int> standing[] = {
+      {17, 28}, {42, 43}, {53, 54}, {56, 65}, {74, 75}, {80, 82}, {84, 102},
+      {106, 106}, {111, 112}, {114, 118}, {122, 132}, {142, 215}, {222, 227}, {232, 235},
+      {241, 272}, {274, 287}, {289, 289}, {291, 294}, {297, 297}, {303, 358}, {364, 398},
+      {403, 403}, {405, 407}, {409, 438}};
+  std::set<int> expected, actual;
+  for (auto [lo, hi] : standing)
+    for (int op = lo; op <= hi; ++op) expected.insert(op);
+  for (int op = 1; op <= TOVI_BUILTIN_OPCODE_MAX; ++op)
+    if (vm_builtin_is_stand_in(op)) actual.insert(op);
+  EXPECT_EQ(actual, expected);
 }
 
 // ---- polls and Break ------------------------------------------------------------------

@@ -35,7 +35,7 @@ TEST_F(Elements, RequireChecksSetTheirCodes) {
     int status;
   };
   const Case cases[] = {
-      {tovi_require_same_shape(m, r), 3200},  {tovi_require_same_shape(m, m), 0},
+      {tovi_same_shape(m, r), 3200},  {tovi_same_shape(m, m), 0},
       {tovi_require_scalar(m), 3204},         {tovi_require_scalar(r), 0},
       {tovi_require_scalar_or_empty(m), 3204}, {tovi_require_scalar_or_empty(e), 0},
       {tovi_require_real(s), 3253},           {tovi_require_real(m), 0},

@@ -58,13 +58,31 @@ void tovi_transpose_inplace(tovi_value *v) {
   }
   memset(placed, 0, (size_t)bytes);
   auto marked = [placed](int64_t k) { return (placed[k >> 3] >> (k & 7)) & 1; };
+  // pos / c as a multiply by a rounded-up reciprocal (c is at least 2 here),
+  // exact while pos and c are below 2^32; a division beyond.
+  const bool small = n < (INT64_C(1) << 32);
+  const uint64_t inv = UINT64_MAX / (uint64_t)c + 1;
+  auto div_c = [=](int64_t pos) {
+    return small ? (int64_t)(((unsigned __int128)(uint64_t)pos * inv) >> 64) : pos / c;
+  };
+  // The element at pos belongs at dest(pos) in the c x r transpose.
+  auto dest = [&](int64_t pos) {
+    const int64_t q = div_c(pos);
+    return (pos - q * c) * r + q;
+  };
+  // The walk reads positions far apart: those a few steps ahead are asked
+  // of the memory early, so that their reads overlap.
+  constexpr int AHEAD = 64;
   for (int64_t start = 1; start < n - 1; ++start) {
     if (marked(start)) continue;
     double carry[2] = {planes[0][start], planes[1] ? planes[1][start] : 0.0};
-    int64_t pos = start;
+    int64_t pos = start, ahead = start;
+    for (int d = 0; d < AHEAD; ++d) ahead = dest(ahead);
     do {
-      // The element at pos belongs at next in the c x r transpose.
-      const int64_t next = (pos % c) * r + pos / c;
+      const int64_t next = dest(pos);
+      ahead = dest(ahead);
+      __builtin_prefetch(&planes[0][ahead], 1);
+      if (planes[1]) __builtin_prefetch(&planes[1][ahead], 1);
       for (int p = 0; p < 2; ++p)
         if (planes[p]) std::swap(carry[p], planes[p][next]);
       placed[next >> 3] = (unsigned char)(placed[next >> 3] | (1u << (next & 7)));

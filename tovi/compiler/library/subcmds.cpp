@@ -124,13 +124,9 @@ int tovi_namelist_parse(tovi_namelist *list) {
 std::string tovi_signature_text(bool autoloaded, int eltype_code, int org_code) {
   std::string s = autoloaded ? "auto " : "";
   if (org_code == 5) return s + "void";
-  static const char *const types[] = {"transmorphic", "real", "string", "complex",
-                                      "numeric",      "pointer", "struct"};
-  const int t = eltype_code & 0xff;
-  s += t <= 6 ? types[t] : t == 255 ? "structdef" : "unknown";
-  static const char *const orgs[] = {"matrix", "scalar", "vector", "rowvector", "colvector"};
+  s += tovi_decl_eltype_name(eltype_code);
   s += ' ';
-  s += org_code >= 0 && org_code <= 4 ? orgs[org_code] : "?";
+  s += org_code >= 0 && org_code <= 4 ? tovi_decl_org_name(org_code) : "?";
   return s;
 }
 
@@ -138,10 +134,7 @@ std::string tovi_value_type_text(const tovi_value *v) {
   std::string s = v->level == -1 ? "" : "local ";
   s += tovi_eltype_name(v->eltype);
   s += ' ';
-  if (v->rows == 1 && v->cols == 1) s += "scalar";
-  else if (v->rows == 1) s += "rowvector";
-  else if (v->cols == 1) s += "colvector";
-  else s += "matrix";
+  s += tovi_shape_name(v->rows, v->cols);
   return s;
 }
 

@@ -31,7 +31,10 @@ static int fail(int code) {
   return -1;
 }
 
-int tovi_require_same_shape(const tovi_value *a, const tovi_value *b) {
+int tovi_require_matrix(const tovi_value *v) { return tovi_is_function(v) ? fail(3102) : 0; }
+int tovi_require_array(const tovi_value *v) { return tovi_is_view(v) ? fail(3103) : 0; }
+
+int tovi_same_shape(const tovi_value *a, const tovi_value *b) {
   return a->rows == b->rows && a->cols == b->cols ? 0 : fail(3200);
 }
 
@@ -41,6 +44,9 @@ int32_t tovi_vector_length(const tovi_value *v) {
 }
 
 int tovi_require_real(const tovi_value *v) { return v->eltype == TV_REAL ? 0 : fail(3253); }
+int tovi_require_numeric(const tovi_value *v) {
+  return v->eltype == TV_REAL || v->eltype == TV_COMPLEX ? 0 : fail(3251);
+}
 int tovi_require_string(const tovi_value *v) { return v->eltype == TV_STRING ? 0 : fail(3254); }
 int tovi_require_scalar(const tovi_value *v) {
   return v->rows == 1 && v->cols == 1 ? 0 : fail(3204);
@@ -92,16 +98,9 @@ int tovi_fill_missing(tovi_value *v) {
 
 // The dataset cell behind element (i, j); false when it no longer exists.
 static bool view_cell(const tovi_value *v, int32_t i, int32_t j, int *var, int *obs) {
-  const int32_t *ix = static_cast<const int32_t *>(v->data);
-  const int64_t o = v->org == TV_VIEW1 ? (int64_t)ix[v->cols] + i : ix[v->cols + i];
-  *var = ix[j];
-  *obs = (int)o;
-  return *var >= 1 && *var <= var_table.count && o >= 1 && o <= dataset.N;
-}
-
-double tovi_view_get(const tovi_value *v, int32_t i, int32_t j) {
-  int var, obs;
-  return view_cell(v, i, j, &var, &obs) ? data_getnum(var, obs) : sys_missing;
+  *var = tovi_view_var(v, j);
+  *obs = tovi_view_obs(v, i);
+  return *var && *obs;
 }
 
 double tovi_view_get_at(const tovi_value *v, int64_t k) {

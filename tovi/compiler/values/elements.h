@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
 #include "tovi/compiler/values/tovivalue.h"
 
 // A counted string: n = characters + 1 (0 for the empty string), then the
@@ -18,9 +20,12 @@ inline tovi_cstr **tovi_strs(const tovi_value *v) { return static_cast<tovi_cstr
 
 // Checks: 0 when the test passes, else vm_status := the code and -1.
 int tovi_conformable(int32_t r, int32_t c, const tovi_value *v);  // 1 or 0, no status
-int tovi_require_same_shape(const tovi_value *a, const tovi_value *b);  // 3200
+int tovi_require_matrix(const tovi_value *v);                      // 3102 for a function
+int tovi_require_array(const tovi_value *v);                       // 3103 for a view
+int tovi_same_shape(const tovi_value *a, const tovi_value *b);  // 3200
 int32_t tovi_vector_length(const tovi_value *v);                   // 3200
 int tovi_require_real(const tovi_value *v);                        // 3253
+int tovi_require_numeric(const tovi_value *v);                     // 3251: real or complex
 int tovi_require_string(const tovi_value *v);                      // 3254
 int tovi_require_scalar(const tovi_value *v);                      // 3204
 int tovi_require_scalar_or_empty(const tovi_value *v);             // 3204
@@ -31,7 +36,21 @@ int tovi_hasmissing(const tovi_value *v, bool empty_ok);
 
 // Views: the dataset cell behind element (i, j); a cell that no longer
 // exists reads as missing or empty and ignores writes.
-double tovi_view_get(const tovi_value *v, int32_t i, int32_t j);
+// The observation behind row i and the variable behind column j of a
+// view, each 0 when the dataset in memory has no such one.
+inline int32_t tovi_view_obs(const tovi_value *v, int32_t i) {
+  const int32_t *ix = static_cast<const int32_t *>(v->data);
+  const int64_t o = v->org == TV_VIEW1 ? (int64_t)ix[v->cols] + i : ix[v->cols + i];
+  return o >= 1 && o <= dataset.N ? (int32_t)o : 0;
+}
+inline int32_t tovi_view_var(const tovi_value *v, int32_t j) {
+  const int32_t var = static_cast<const int32_t *>(v->data)[j];
+  return var >= 1 && var <= var_table.count ? var : 0;
+}
+inline double tovi_view_get(const tovi_value *v, int32_t i, int32_t j) {
+  const int32_t obs = tovi_view_obs(v, i), var = tovi_view_var(v, j);
+  return obs && var ? data_getnum(var, obs) : sys_missing;
+}
 double tovi_view_get_at(const tovi_value *v, int64_t k);
 void tovi_view_put(const tovi_value *v, int32_t i, int32_t j, double x);
 void tovi_view_put_at(const tovi_value *v, int64_t k, double x);

@@ -404,6 +404,25 @@ const char *tovi_eltype_name(int16_t eltype) {
   }
 }
 
+const char *tovi_decl_eltype_name(int code) {
+  static const char *const names[] = {"transmorphic", "real",    "string", "complex",
+                                      "numeric",      "pointer", "struct"};
+  const int t = code & 0xff;
+  return t <= 6 ? names[t] : t == 255 ? "structdef" : "unknown";
+}
+
+const char *tovi_decl_org_name(int code) {
+  static const char *const names[] = {"matrix", "scalar", "vector", "rowvector", "colvector", "void"};
+  return code >= 0 && code <= 5 ? names[code] : "unknown";
+}
+
+const char *tovi_shape_name(int32_t rows, int32_t cols) {
+  if (rows == 1 && cols == 1) return "scalar";
+  if (rows == 1) return "rowvector";
+  if (cols == 1) return "colvector";
+  return "matrix";
+}
+
 double tovi_global_real(const char *name, double dflt) {
   const tovi_value *v = tovi_find_global(name);
   if (v && v->eltype == TV_REAL && v->org == TV_ARRAY && v->rows == 1 && v->cols == 1) {

@@ -97,5 +97,14 @@ void tovi_header_release(tovi_value *v);
 void tovi_caches_empty();
 
 const char *tovi_eltype_name(int16_t eltype);
+// The declared element type of a function (by its low byte: "transmorphic",
+// "real", "string", "complex", "numeric", "pointer", "struct", "structdef"
+// for 255, else "unknown") and its declared organisation ("matrix",
+// "scalar", "vector", "rowvector", "colvector", "void", else "unknown").
+const char *tovi_decl_eltype_name(int code);
+const char *tovi_decl_org_name(int code);
+// The organisation a value of that shape has: "scalar" when 1 x 1, else
+// "rowvector" for one row, "colvector" for one column, else "matrix".
+const char *tovi_shape_name(int32_t rows, int32_t cols);
 double tovi_global_real(const char *name, double dflt);
 void tovi_drop_global(const char *name);

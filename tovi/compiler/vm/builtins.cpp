@@ -7,13 +7,25 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/session/settings.h"
 #include "tovi/compiler/vm/vm.h"
+#include "tovi/numeric/complexparts.h"
+#include "tovi/numeric/construct.h"
+#include "tovi/numeric/extremes.h"
+#include "tovi/numeric/inplace.h"
+#include "tovi/numeric/inspect.h"
+#include "tovi/numeric/mathfns.h"
+#include "tovi/numeric/reductions.h"
+#include "tovi/numeric/reldif.h"
 #include "tovi/numeric/stopping.h"
+#include "tovi/numeric/sums.h"
+#include "tovi/numeric/traces.h"
+#include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
 
 extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
@@ -536,16 +548,58 @@ constexpr std::array<tovi_builtin_fn, sizeof...(K)> stand_ins(std::index_sequenc
   return {stand_in<(int)K>...};
 }
 
+// The handlers written so far, each family's list by opcode; every other
+// opcode keeps its stand-in.
+constexpr tovi_builtin_reg machine_builtins[] = {
+    {29, tovi_bi_callersversion},
+    {273, bi_opcount},
+    {408, tovi_bi_setmoreonexit},
+};
+constexpr std::span<const tovi_builtin_reg> registrations[] = {
+    machine_builtins,
+    tovi_stopping_builtins,
+    tovi_inspect_builtins,
+    tovi_construct_builtins,
+    tovi_mathfns_builtins,
+    tovi_complexparts_builtins,
+    tovi_reductions_builtins,
+    tovi_inplace_builtins,
+    tovi_sums_builtins,
+    tovi_reldif_builtins,
+    tovi_uniform_builtins,
+    tovi_traces_builtins,
+    tovi_extremes_builtins,
+};
+
+// Each opcode listed is one of the built-in table's, given once.
+constexpr bool registrations_sound() {
+  std::array<bool, TOVI_BUILTIN_OPCODE_MAX + 1> given{};
+  for (std::span<const tovi_builtin_reg> list : registrations)
+    for (const tovi_builtin_reg &r : list) {
+      if (r.opcode < 1 || r.opcode > TOVI_BUILTIN_OPCODE_MAX || given[(size_t)r.opcode]) return false;
+      given[(size_t)r.opcode] = true;
+    }
+  return true;
+}
+static_assert(registrations_sound(), "every registered opcode is a built-in's, given once");
+
+constexpr std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> stand_in_entries =
+    stand_ins(std::make_index_sequence<TOVI_BUILTIN_OPCODE_MAX + 1>{});
+
 constexpr std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> make_entries() {
-  auto t = stand_ins(std::make_index_sequence<TOVI_BUILTIN_OPCODE_MAX + 1>{});
-  t[4] = t[229] = t[230] = tovi_bi_null;
-  t[5] = tovi_bi_exit;
-  t[29] = tovi_bi_callersversion;
-  t[273] = bi_opcount;
-  t[408] = tovi_bi_setmoreonexit;
+  auto t = stand_in_entries;
+  for (std::span<const tovi_builtin_reg> list : registrations)
+    for (const tovi_builtin_reg &r : list) t[(size_t)r.opcode] = r.handler;
   return t;
 }
-constexpr std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> entries = make_entries();
+// Not const: a test may put a handler of its own in for its duration.
+constinit std::array<tovi_builtin_fn, TOVI_BUILTIN_OPCODE_MAX + 1> entries = make_entries();
 }  // namespace
+
+bool vm_builtin_is_stand_in(int k) { return entries[(size_t)k] == stand_in_entries[(size_t)k]; }
+
+tovi_builtin_fn vm_builtin_replace(int k, tovi_builtin_fn handler) {
+  return std::exchange(entries[(size_t)k], handler);
+}
 
 tovi_builtin_fn vm_builtin_entry(int k) { return entries[(size_t)k]; }

@@ -25,5 +25,17 @@ int tovi_builtin_lookup(const char *name);
 int tovi_builtin_lookup_linear(const char *name);
 
 using tovi_builtin_fn = void (*)(int argc);
+// One handler of the dispatch table: each family of built-ins lists its
+// own, and the table takes every list (no opcode given twice).
+struct tovi_builtin_reg {
+  int32_t opcode;
+  tovi_builtin_fn handler;
+};
 // The handler of opcode k (1 to 438).
 tovi_builtin_fn vm_builtin_entry(int k);
+// True while opcode k still has the stand-in that names itself and stops
+// with status 3996 (built-in unallocated).
+bool vm_builtin_is_stand_in(int k);
+// Puts handler in for opcode k and returns the one it replaced (tests give
+// a handler of their own for their duration).
+tovi_builtin_fn vm_builtin_replace(int k, tovi_builtin_fn handler);

@@ -15,6 +15,7 @@
 #include "tovi/compiler/vm/opcodes.h"
 #include "tovi/compiler/vm/scalarrun.h"
 #include "tovi/compiler/vm/vmerror.h"
+#include "tovi/numeric/frame.h"
 #include "w/console.h"
 
 bool vm_poll_step() {
@@ -40,6 +41,7 @@ void vm_replace(int n, tovi_value *r) {
 static bool push_new(tovi_value *v) { return v && vm_push(v); }
 
 bool tovi_push_empty() { return push_new(tovi_alloc("", TV_REAL, 0, 0)); }
+bool tovi_push_empty_string() { return push_new(tovi_alloc("", TV_STRING, 0, 0)); }
 bool tovi_push_real(double x) { return push_new(tovi_new_real(x)); }
 bool tovi_push_int(int64_t i) { return tovi_push_real((double)i); }
 bool tovi_push_null() { return push_new(tovi_alloc("", TV_POINTER, 1, 1)); }
@@ -235,15 +237,14 @@ void vm_call(tovi_value *callee, int nargs, vm_real_result *real) {
   if (vm_status == 0) (void)vm_poll_step();
 }
 
-// A dimension argument: a real 1 x 1 matrix whose value, rounded down, lies
-// in 0 to 2147483647; -1 with the status set otherwise.
+// A dimension argument: a real 1 x 1 matrix whose value passes the
+// dimension rule; -1 with the status set otherwise.
 static int32_t dimension(const tovi_value *v) {
   if (tovi_is_function(v)) return vm_status = 3102, -1;
   if (v->eltype != TV_REAL) return vm_status = 3253, -1;
   if (v->rows != 1 || v->cols != 1) return vm_status = 3204, -1;
-  const double x = tovi_is_view(v) ? tovi_view_get(v, 0, 0) : tovi_reals(v)[0];
-  if (!(x < sys_missing) || x < 0 || std::floor(x) > 2147483647.0) return vm_status = 3300, -1;
-  return (int32_t)std::floor(x);
+  const int32_t n = tovi_dim_arg(tovi_real_at(v, 0));
+  return vm_status ? -1 : n;
 }
 
 void vm_struct_construct(tovi_value *definition, int nargs) {

@@ -77,6 +77,7 @@ void vm_replace(int n, tovi_value *r);
 
 // Pushes of new anonymous values (the built-ins' push operations).
 bool tovi_push_empty();
+bool tovi_push_empty_string();  // a new 0 x 0 string
 bool tovi_push_real(double x);
 bool tovi_push_int(int64_t i);
 bool tovi_push_string(const char *text, int32_t length);
