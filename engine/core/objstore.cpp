@@ -183,6 +183,62 @@ static void copy_name_out(char *dst, const NamedObject *o) {
   if (dst) memcpy(dst, o->name, sizeof o->name);
 }
 
+// ---- recycled blocks -------------------------------------------------------------
+// A freed object block of up to CACHE_MAX bytes waits in a list of its size
+// class (CACHE_STEP-byte steps, every block of a class the same size) for
+// the next object of that class: an estimator makes and drops a few dozen
+// results per fit, and under by per group.  While a test's failure seam is
+// set every block comes from the allocator, so that it sees each request;
+// the address sanitizer's build keeps none, so that it sees every use of a
+// deleted object.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t CACHE_DEPTH = 0;
+#else
+constexpr uint32_t CACHE_DEPTH = 64;
+#endif
+constexpr uint32_t CACHE_STEP = 16, CACHE_MAX = 512;
+struct FreeBlock {
+  FreeBlock *next;
+};
+static FreeBlock *cache_heads[CACHE_MAX / CACHE_STEP];
+static uint32_t cache_counts[CACHE_MAX / CACHE_STEP];
+
+// The bytes a block of total bytes is made with.
+static inline uint64_t block_bytes(uint64_t total) {
+  return total <= CACHE_MAX ? (total + CACHE_STEP - 1) / CACHE_STEP * CACHE_STEP : total;
+}
+
+// total <= UINT32_MAX.
+static void *block_alloc(uint64_t total) {
+  if (mem_fail_hook) return mem_alloc((uint32_t)total);
+  const uint64_t bytes = block_bytes(total);
+  if (bytes <= CACHE_MAX) {
+    const uint32_t c = (uint32_t)bytes / CACHE_STEP - 1;
+    if (FreeBlock *b = cache_heads[c]) {
+      cache_heads[c] = b->next;
+      --cache_counts[c];
+      return b;
+    }
+  }
+  return mem_alloc((uint32_t)bytes);
+}
+
+// A block goes to its class only when it was made at the class's size.
+static void block_free(NamedObject *o) {
+  const uint32_t bytes = mem_block_size(o);
+  if (bytes <= CACHE_MAX && bytes % CACHE_STEP == 0) {
+    const uint32_t c = (uint32_t)bytes / CACHE_STEP - 1;
+    if (cache_counts[c] < CACHE_DEPTH) {
+      FreeBlock *b = reinterpret_cast<FreeBlock *>(o);
+      b->next = cache_heads[c];
+      cache_heads[c] = b;
+      ++cache_counts[c];
+      return;
+    }
+  }
+  mem_free(o);
+}
+
 // ---- creation ------------------------------------------------------------------
 
 void obj_reset() {
@@ -196,7 +252,7 @@ void obj_reset() {
 void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
   if (!name_ok(name) || !type_ok(type)) return nullptr;
   uint64_t total = (uint64_t)sizeof(NamedObject) + size;
-  void *block = total <= UINT32_MAX && index_reserve() ? mem_alloc((uint32_t)total) : nullptr;
+  void *block = total <= UINT32_MAX && index_reserve() ? block_alloc(total) : nullptr;
   if (!block) return obj_nomem(name, type);
   NamedObject *o = new (block) NamedObject{};
   set_name(o, name);
@@ -315,7 +371,7 @@ void obj_delete(void *obj) {
   chain_unlink(o);
   group_unlink(o);
   list_unlink(o);
-  mem_free(o);
+  block_free(o);
 }
 
 void obj_delete_type(int type) {

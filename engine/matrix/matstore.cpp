@@ -250,13 +250,36 @@ void mat_single_to_dense(MatrixView *v) {
 
 // ---- work arrays --------------------------------------------------------------
 
+// One freed work block of up to SPARE_MAX bytes is kept for the next
+// request of its size: an estimator under by asks for one per group, and
+// giving matsize x matsize doubles back to the heap each time costs more
+// than the fit of a small group.  Its contents are as undefined as a new
+// block's.
+constexpr uint64_t SPARE_MAX = 16u << 20;
+static double *spare_work = nullptr;
+static uint64_t spare_bytes = 0;
+
 double *mat_work_alloc() {
   const uint64_t bytes = 8 * (uint64_t)matsize * (uint64_t)matsize;
   if (bytes > UINT32_MAX) return nullptr;
+  if (spare_work && spare_bytes == bytes && !(mem_fail_hook && mem_fail_hook((uint32_t)bytes))) {
+    double *w = spare_work;
+    spare_work = nullptr;
+    return w;
+  }
   return static_cast<double *>(mem_alloc_raw((uint32_t)bytes));
 }
 void mat_work_free(double *work) {
-  if (work) mem_free(work);
+  if (!work) return;
+  // The size the block was made with, from its header: matsize may have
+  // changed since.
+  const uint32_t bytes = mem_block_size(work);
+  if (bytes <= SPARE_MAX && !spare_work) {
+    spare_work = work;
+    spare_bytes = bytes;
+    return;
+  }
+  mem_free(work);
 }
 
 int mat_load_strided(const char *name, double *dst, int32_t stride) {
