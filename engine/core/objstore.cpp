@@ -16,6 +16,7 @@ static_assert(sizeof(NamedObject) % 8 == 0, "payloads stay 8-byte aligned");
 static NamedObject *buckets[OBJ_NBUCKETS];
 static NamedObject *types[OBJ_NTYPES];
 void *obj_prog_current = nullptr;
+uint64_t obj_generation = 0;
 
 // ---- helpers -----------------------------------------------------------------
 
@@ -242,6 +243,7 @@ static void block_free(NamedObject *o) {
 // ---- creation ------------------------------------------------------------------
 
 void obj_reset() {
+  ++obj_generation;
   std::fill(std::begin(buckets), std::end(buckets), nullptr);
   std::fill(std::begin(types), std::end(types), nullptr);
   if (index_slots) memset(index_slots, 0, sizeof(NameSlot) << index_bits);
@@ -263,6 +265,7 @@ void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, 
   chain_link(o);
   group_link_first(o);
   list_link(o);
+  ++obj_generation;
   return obj_payload(o);
 }
 
@@ -289,6 +292,7 @@ void *obj_recreate(const char *name, int type, int32_t attr1, int32_t attr2, uin
     // Unsigned on purpose: a capacity below the slack wraps high and is
     // never reused.
     if (size <= o->capacity && size >= o->capacity - slack) {
+      ++obj_generation;
       o->attr1 = attr1;
       o->attr2 = attr2;
       o->size = size;
@@ -314,22 +318,28 @@ void *obj_copy(const char *name, int type, const char *src_name, int src_type, b
 
 // ---- lookup ----------------------------------------------------------------------
 
+void obj_hit(void *obj) {
+  NamedObject *o = obj_head(obj);
+  if (++o->hits > 10) {
+    o->hits = 0;
+    if (o->hprev) {
+      chain_unlink(o);
+      chain_link(o);
+      if (o->nprev) {
+        group_unlink(o);
+        group_link_first(o);
+      }
+    }
+  }
+}
+
 void *obj_find(const char *name, int type, int32_t *attr1) {
   for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext) {
     if (o->type != type) continue;
     if (attr1) *attr1 = o->attr1;
-    if (++o->hits > 10) {
-      o->hits = 0;
-      if (o->hprev) {
-        chain_unlink(o);
-        chain_link(o);
-        if (o->nprev) {
-          group_unlink(o);
-          group_link_first(o);
-        }
-      }
-    }
-    return obj_payload(o);
+    void *p = obj_payload(o);
+    obj_hit(p);
+    return p;
   }
   return nullptr;
 }
@@ -372,6 +382,7 @@ void obj_delete(void *obj) {
   group_unlink(o);
   list_unlink(o);
   block_free(o);
+  ++obj_generation;
 }
 
 void obj_delete_type(int type) {
@@ -390,10 +401,12 @@ void obj_settype(void *obj, int type) {
   list_unlink(o);
   o->type = type;
   list_link(o);
+  ++obj_generation;
 }
 
 void obj_movetype(int from, int to) {
   if (!type_ok(from) || !type_ok(to) || from == to || !types[from]) return;
+  ++obj_generation;
   NamedObject *tail = types[from];
   for (NamedObject *o = types[from]; o; o = o->tnext) {
     o->type = to;
@@ -413,6 +426,7 @@ int obj_rename(void *obj, const char *name) {
   set_name(o, name);
   chain_link(o);
   group_link_first(o);
+  ++obj_generation;
   return o->bucket;
 }
 
