@@ -256,7 +256,10 @@ void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, 
   uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   void *block = total <= UINT32_MAX && index_reserve() ? block_alloc(total) : nullptr;
   if (!block) return obj_nomem(name, type);
-  NamedObject *o = new (block) NamedObject{};
+  // Every field is set below (the links by the three link calls): the
+  // header is not zeroed first.
+  NamedObject *o = new (block) NamedObject;
+  o->hits = 0;
   set_name(o, name);
   o->type = type;
   o->capacity = o->size = size;
