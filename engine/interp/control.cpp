@@ -576,7 +576,7 @@ int forvalues_cmd() {
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
     if (d > 0 ? value > e : value < e) break;
     text_len = counter_text(text, text_len, value, d);
-    if ((rc = macro_set_kept(lname, text, &kept))) break;
+    if ((rc = macro_set_kept(lname, text, &kept, text_len ? text_len : SIZE_MAX))) break;
     rc = run_body(b, saved_exec);
     ran = true;
   }
@@ -729,7 +729,7 @@ int foreach_cmd() {
     const char *text = macro_find_len_kept(foreach_list, &size, &list_kept);
     if (!next_item(text ? text : "", text && size > 0 ? size - 1 : 0, &foreach_offset, &item))
       break;
-    if ((rc = item.empty() ? macro_set_empty(lname) : macro_set_kept(lname, item.c_str(), &item_kept)))
+    if ((rc = item.empty() ? macro_set_empty(lname) : macro_set_kept(lname, item.c_str(), &item_kept, item.size())))
       break;
     rc = run_body(b, saved_exec);
     ran = true;

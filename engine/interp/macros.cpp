@@ -116,12 +116,14 @@ static bool overwrite_same_length(void *obj, const char *text, uint32_t len) {
 // Defines (name, type) as text: reuses the block when the store can, else
 // replaces it.  A text taken from the macro's own payload is copied first,
 // since replacing the block frees it.
-static int store_text(const char *name, int type, const char *text, MacroKept *k = nullptr) {
+// n: the text's length when the caller knows it, else SIZE_MAX.
+static int store_text(const char *name, int type, const char *text, MacroKept *k = nullptr,
+                      size_t n = SIZE_MAX) {
   if (text[0] == '\0') {
     obj_delete(obj_lookup(name, type));
     return 0;
   }
-  const uint32_t len = text_size(name, type, text);
+  const uint32_t len = n < (size_t)INT32_MAX ? (uint32_t)n + 1 : text_size(name, type, text);
   if (len == 0) return 950;
   void *found = k ? kept_find(name, type, k) : obj_find(name, type, nullptr);
   if (overwrite_same_length(found, text, len)) return 0;
@@ -140,8 +142,8 @@ int macro_set(const char *name, const char *text) {
   return store_text(name, macro_type(name), text);
 }
 
-int macro_set_kept(const char *name, const char *text, MacroKept *k) {
-  return store_text(name, macro_type(name), text, k);
+int macro_set_kept(const char *name, const char *text, MacroKept *k, size_t n) {
+  return store_text(name, macro_type(name), text, k, n);
 }
 
 int macro_put(const char *name, const char *text) {

@@ -2,6 +2,7 @@
 // named objects (payload = text and its NUL, attribute 1 = length + 1).
 // Names are stored names: a leading "_" marks a local of the current level.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Type code of global macros, and of locals at the console; every nested
@@ -27,9 +28,11 @@ struct MacroKept {
   uint64_t generation = 0;
   int32_t type = -1;
 };
-// macro_find_len and macro_set through k (the same name at every call).
+// macro_find_len and macro_set through k (the same name at every call);
+// n is the text's length when the caller knows it.
 const char *macro_find_len_kept(const char *name, int32_t *len, MacroKept *k);
-[[nodiscard]] int macro_set_kept(const char *name, const char *text, MacroKept *k);
+[[nodiscard]] int macro_set_kept(const char *name, const char *text, MacroKept *k,
+                                 size_t n = SIZE_MAX);
 // Copies at most size - 1 characters and a NUL; the empty text when absent.
 char *macro_get(const char *name, char *buf, int size);
 // Copies the whole text; buf must hold a line buffer.
