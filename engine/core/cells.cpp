@@ -276,12 +276,6 @@ int32_t data_getlong(int v, int i) {
   return a;
 }
 
-void data_putlong(int v, int i, int32_t a) { memcpy(data_cellptr(v, i), &a, 4); }
-
-unsigned char data_getbyte(int v, int i) { return *data_cellptr(v, i); }
-
-void data_putbyte(int v, int i, unsigned char a) { *data_cellptr(v, i) = a; }
-
 void data_swapobs(int i, int j) { std::swap(dataset.map[i - 1], dataset.map[j - 1]); }
 
 void data_getrecord(void *destination, int i, int n) {

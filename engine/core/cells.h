@@ -176,9 +176,9 @@ struct CellRef {
 void data_getcell(void *out, CellRef ref, int i);
 // Raw access without conversion: 32-bit value and byte at the cell.
 int32_t data_getlong(int v, int i);
-void data_putlong(int v, int i, int32_t a);
-unsigned char data_getbyte(int v, int i);
-void data_putbyte(int v, int i, unsigned char a);
+inline void data_putlong(int v, int i, int32_t a) { memcpy(data_cellptr(v, i), &a, 4); }
+inline unsigned char data_getbyte(int v, int i) { return *data_cellptr(v, i); }
+inline void data_putbyte(int v, int i, unsigned char a) { *data_cellptr(v, i) = a; }
 // Observations i and j trade places in the map; no bytes move.
 void data_swapobs(int i, int j);
 // The first n bytes of observation i's record, out or in.

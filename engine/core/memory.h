@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Requests whose size plus header reaches this go to mapped memory.
 constexpr uint64_t MEM_HEAP_THRESHOLD = 4194304;
@@ -24,6 +25,12 @@ void *mem_alloc(uint32_t size);
 void *mem_alloc_raw(uint32_t size);
 // Frees a block of mem_alloc/mem_alloc_raw; p is never NULL.
 void mem_free(void *p);
+// The size a block of mem_alloc/mem_alloc_raw was made with.
+inline uint32_t mem_block_size(const void *p) {
+  uint32_t size;
+  memcpy(&size, static_cast<const unsigned char *>(p) - MEM_HEADER + 4, 4);
+  return size;
+}
 
 // Failure seam for tests: when set and it returns true for a request, that
 // allocation fails as if the system had refused it.

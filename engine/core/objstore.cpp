@@ -16,6 +16,7 @@ static_assert(sizeof(NamedObject) % 8 == 0, "payloads stay 8-byte aligned");
 static NamedObject *buckets[OBJ_NBUCKETS];
 static NamedObject *types[OBJ_NTYPES];
 void *obj_prog_current = nullptr;
+uint64_t obj_generation = 0;
 
 // ---- helpers -----------------------------------------------------------------
 
@@ -183,9 +184,66 @@ static void copy_name_out(char *dst, const NamedObject *o) {
   if (dst) memcpy(dst, o->name, sizeof o->name);
 }
 
+// ---- recycled blocks -------------------------------------------------------------
+// A freed object block of up to CACHE_MAX bytes waits in a list of its size
+// class (CACHE_STEP-byte steps, every block of a class the same size) for
+// the next object of that class: an estimator makes and drops a few dozen
+// results per fit, and under by per group.  While a test's failure seam is
+// set every block comes from the allocator, so that it sees each request;
+// the address sanitizer's build keeps none, so that it sees every use of a
+// deleted object.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t CACHE_DEPTH = 0;
+#else
+constexpr uint32_t CACHE_DEPTH = 64;
+#endif
+constexpr uint32_t CACHE_STEP = 16, CACHE_MAX = 512;
+struct FreeBlock {
+  FreeBlock *next;
+};
+static FreeBlock *cache_heads[CACHE_MAX / CACHE_STEP];
+static uint32_t cache_counts[CACHE_MAX / CACHE_STEP];
+
+// The bytes a block of total bytes is made with.
+static inline uint64_t block_bytes(uint64_t total) {
+  return total <= CACHE_MAX ? (total + CACHE_STEP - 1) / CACHE_STEP * CACHE_STEP : total;
+}
+
+// total <= UINT32_MAX.
+static void *block_alloc(uint64_t total) {
+  if (mem_fail_hook) return mem_alloc((uint32_t)total);
+  const uint64_t bytes = block_bytes(total);
+  if (bytes <= CACHE_MAX) {
+    const uint32_t c = (uint32_t)bytes / CACHE_STEP - 1;
+    if (FreeBlock *b = cache_heads[c]) {
+      cache_heads[c] = b->next;
+      --cache_counts[c];
+      return b;
+    }
+  }
+  return mem_alloc((uint32_t)bytes);
+}
+
+// A block goes to its class only when it was made at the class's size.
+static void block_free(NamedObject *o) {
+  const uint32_t bytes = mem_block_size(o);
+  if (bytes <= CACHE_MAX && bytes % CACHE_STEP == 0) {
+    const uint32_t c = (uint32_t)bytes / CACHE_STEP - 1;
+    if (cache_counts[c] < CACHE_DEPTH) {
+      FreeBlock *b = reinterpret_cast<FreeBlock *>(o);
+      b->next = cache_heads[c];
+      cache_heads[c] = b;
+      ++cache_counts[c];
+      return;
+    }
+  }
+  mem_free(o);
+}
+
 // ---- creation ------------------------------------------------------------------
 
 void obj_reset() {
+  ++obj_generation;
   std::fill(std::begin(buckets), std::end(buckets), nullptr);
   std::fill(std::begin(types), std::end(types), nullptr);
   if (index_slots) memset(index_slots, 0, sizeof(NameSlot) << index_bits);
@@ -196,9 +254,12 @@ void obj_reset() {
 void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
   if (!name_ok(name) || !type_ok(type)) return nullptr;
   uint64_t total = (uint64_t)sizeof(NamedObject) + size;
-  void *block = total <= UINT32_MAX && index_reserve() ? mem_alloc((uint32_t)total) : nullptr;
+  void *block = total <= UINT32_MAX && index_reserve() ? block_alloc(total) : nullptr;
   if (!block) return obj_nomem(name, type);
-  NamedObject *o = new (block) NamedObject{};
+  // Every field is set below (the links by the three link calls): the
+  // header is not zeroed first.
+  NamedObject *o = new (block) NamedObject;
+  o->hits = 0;
   set_name(o, name);
   o->type = type;
   o->capacity = o->size = size;
@@ -207,6 +268,7 @@ void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, 
   chain_link(o);
   group_link_first(o);
   list_link(o);
+  ++obj_generation;
   return obj_payload(o);
 }
 
@@ -233,6 +295,7 @@ void *obj_recreate(const char *name, int type, int32_t attr1, int32_t attr2, uin
     // Unsigned on purpose: a capacity below the slack wraps high and is
     // never reused.
     if (size <= o->capacity && size >= o->capacity - slack) {
+      ++obj_generation;
       o->attr1 = attr1;
       o->attr2 = attr2;
       o->size = size;
@@ -258,22 +321,28 @@ void *obj_copy(const char *name, int type, const char *src_name, int src_type, b
 
 // ---- lookup ----------------------------------------------------------------------
 
+void obj_hit(void *obj) {
+  NamedObject *o = obj_head(obj);
+  if (++o->hits > 10) {
+    o->hits = 0;
+    if (o->hprev) {
+      chain_unlink(o);
+      chain_link(o);
+      if (o->nprev) {
+        group_unlink(o);
+        group_link_first(o);
+      }
+    }
+  }
+}
+
 void *obj_find(const char *name, int type, int32_t *attr1) {
   for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext) {
     if (o->type != type) continue;
     if (attr1) *attr1 = o->attr1;
-    if (++o->hits > 10) {
-      o->hits = 0;
-      if (o->hprev) {
-        chain_unlink(o);
-        chain_link(o);
-        if (o->nprev) {
-          group_unlink(o);
-          group_link_first(o);
-        }
-      }
-    }
-    return obj_payload(o);
+    void *p = obj_payload(o);
+    obj_hit(p);
+    return p;
   }
   return nullptr;
 }
@@ -315,7 +384,8 @@ void obj_delete(void *obj) {
   chain_unlink(o);
   group_unlink(o);
   list_unlink(o);
-  mem_free(o);
+  block_free(o);
+  ++obj_generation;
 }
 
 void obj_delete_type(int type) {
@@ -334,10 +404,12 @@ void obj_settype(void *obj, int type) {
   list_unlink(o);
   o->type = type;
   list_link(o);
+  ++obj_generation;
 }
 
 void obj_movetype(int from, int to) {
   if (!type_ok(from) || !type_ok(to) || from == to || !types[from]) return;
+  ++obj_generation;
   NamedObject *tail = types[from];
   for (NamedObject *o = types[from]; o; o = o->tnext) {
     o->type = to;
@@ -357,6 +429,7 @@ int obj_rename(void *obj, const char *name) {
   set_name(o, name);
   chain_link(o);
   group_link_first(o);
+  ++obj_generation;
   return o->bucket;
 }
 

@@ -59,6 +59,13 @@ void *obj_copy(const char *name, int type, const char *src_name, int src_type, b
 // Lookup.  obj_find counts the hit and moves the object to the head of its
 // chain on every eleventh; the others never reorder.
 void *obj_find(const char *name, int type, int32_t *attr1);
+// The hit counting of obj_find on an object found before.
+void obj_hit(void *obj);
+// Counts every creation, deletion, rename, change of type and reuse of a
+// block for a new payload: while it is unchanged, an object an obj_find
+// returned is still the one that obj_find would return, so a caller that
+// repeats a lookup may keep its address and call obj_hit instead.
+extern uint64_t obj_generation;
 void *obj_lookup(const char *name, int type);
 void *obj_find_anytype(const char *name);
 // Next object after obj in its chain with the same name and the type (-1 any).

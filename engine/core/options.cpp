@@ -71,6 +71,10 @@ static void accept(int slot) {
 }
 
 static int switch_with(MatchFn match, const char *name, int minlen, int dflt) {
+  if (opt_table.count == 0) {  // nothing to match: no "no" form to build
+    opt_table.last = 0;
+    return dflt;
+  }
   if (find_with(match, name, minlen, false)) return 1;
   char noname[32] = "no";
   const size_t n = strnlen(name, 29);

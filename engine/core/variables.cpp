@@ -11,6 +11,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/text.h"
 #include "engine/core/valuelabels.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -97,7 +98,7 @@ void var_default_format(char *dst, int type) {
     case 253: f = "%12.0g"; break;
     case 254: f = "%9.0g"; break;
   }
-  snprintf(dst, VAR_FORMAT_SIZE, "%s", f);
+  txt_lcopy(dst, f, VAR_FORMAT_SIZE);
 }
 
 int var_add(const char *name, int type) {
@@ -108,7 +109,7 @@ int var_add(const char *name, int type) {
   if (int rc = data_addcolumn(type)) return err_report(rc);
   if (!internal && name[0] == '_' && name[1] == '_') var_temp_added = true;
   int v = var_table.count;
-  snprintf(var_table.names[v - 1], VAR_NAME_SIZE, "%s", name);
+  txt_lcopy(var_table.names[v - 1], name, VAR_NAME_SIZE);
   (void)varlab_set(v, "");  // removing a label never fails
   var_default_format(var_table.formats[v - 1], type);
   var_table.label_names[v - 1][0] = 0;

@@ -101,15 +101,15 @@ int binary_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int 
   const BinaryWork *w = work_of(ctl);
   const int k = ctl->k;
   const size_t ms = (size_t)matsize;
-  double *x = static_cast<double *>(mem_alloc((uint32_t)(ms * sizeof(double))));
-  if (!x) return err_report(909);
+  // The row of the observation's covariates, kept from call to call: the
+  // likelihood is evaluated a few times per fit, and under by per group.
+  static std::vector<double> row;
+  row.resize(ms);
+  double *x = row.data();
   ml_eval_init(ctl, f, g, H, need);
   double sum = 0;
   for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    if (poll_step()) {
-      mem_free(x);
-      return 1;
-    }
+    if (poll_step()) return 1;
     int y = 0;
     double xb = 0, wt = 1;
     if (!binary_obs(ctl, w, b, i, &y, x, &xb, &wt)) continue;
@@ -138,7 +138,6 @@ int binary_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int 
     }
   }
   *f = sum;
-  mem_free(x);
   return ml_hessian_fill(ctl, H, need);
 }
 

@@ -265,19 +265,22 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
 }
 
 MlArrays::MlArrays() {
-  const size_t ms = (size_t)matsize;
-  b = static_cast<double *>(mem_alloc((uint32_t)(ms * sizeof(double))));
-  g = b ? static_cast<double *>(mem_alloc((uint32_t)(ms * sizeof(double)))) : nullptr;
-  H = g ? static_cast<double *>(mem_alloc((uint32_t)(ms * ms * sizeof(double)))) : nullptr;
+  const uint32_t vec = (uint32_t)((size_t)matsize * sizeof(double));
+  b = static_cast<double *>(mem_alloc(vec));
+  g = b ? static_cast<double *>(mem_alloc(vec)) : nullptr;
+  // The Hessian's matsize x matsize area is the matrix work block, which is
+  // kept for the next fit.
+  H = g ? mat_work_alloc() : nullptr;
   if (!H) {
-    mem_free(g);
-    mem_free(b);
+    if (g) mem_free(g);
+    if (b) mem_free(b);
     b = g = nullptr;
   }
 }
 
 MlArrays::~MlArrays() {
-  mem_free(H);
+  if (!H) return;
+  mat_work_free(H);
   mem_free(g);
   mem_free(b);
 }

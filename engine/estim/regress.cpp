@@ -20,6 +20,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/core/variables.h"
 #include "engine/estim/esample.h"
 #include "engine/estim/mlpost.h"
@@ -60,7 +61,6 @@ struct RegOpts {
 // The work of one fit: the array and the vectors, freed on every path.
 struct Work {
   double *A = nullptr;
-  std::vector<double> v1;
   // The cross products as accumulated, before rounding to double: the
   // coefficients are solved from these.  Indexed like A, stride xs.
   std::vector<long double> XL;
@@ -78,7 +78,6 @@ struct Work {
   bool alloc(int32_t rows = -1) {
     A = mat_work_alloc();
     if (!A) return false;
-    v1.assign((size_t)matsize, 0.0);
     if (rows < 0 || rows > matsize) rows = matsize;
     std::fill(A, A + (int64_t)rows * matsize, 0.0);
     return true;
@@ -98,6 +97,7 @@ constexpr int32_t XSTRIDE = CHUNK + 8;
 struct Chunk {
   int32_t n = 0;
   std::vector<double> x, w;  // x column-major: column j at j * XSTRIDE
+  std::vector<double> d, wd;  // accumulate's deviations and weighted deviations
   std::vector<int32_t> obs;
   std::vector<int32_t> off, type;  // the columns' places in a record
 };
@@ -228,11 +228,15 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
                bool rescaled, bool precise = false, const std::vector<int> *ex = nullptr) {
   const int32_t ms = matsize;
   std::vector<long double> s1((size_t)p, 0.0L), xp((size_t)p * (size_t)p, 0.0L);
-  std::vector<double> shift((size_t)p, 0.0), d((size_t)p * XSTRIDE), wd(CHUNK);
+  std::vector<double> shift((size_t)p, 0.0);
   std::vector<int> vars((size_t)p);
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
   Chunk &c = chunk_buffers();
+  // Written before they are read, over each chunk's observations.
+  c.d.resize((size_t)p * XSTRIDE);
+  c.wd.resize(CHUNK);
+  std::vector<double> &d = c.d, &wd = c.wd;
   bool first = true;
   std::vector<double> big(ex ? 0 : (size_t)p, 0.0);
   for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar, ex ? ex->data() : nullptr,
@@ -371,10 +375,10 @@ void split_depname(const char *depname, RegressSummary *r) {
   const char *dot = strrchr(depname, '.');
   if (dot) {
     snprintf(r->depvar_ops, sizeof r->depvar_ops, "%.*s", (int)std::min<ptrdiff_t>(dot - depname, 19), depname);
-    snprintf(r->depvar, sizeof r->depvar, "%.32s", dot + 1);
+    txt_lcopy(r->depvar, dot + 1, sizeof r->depvar);
   } else {
     r->depvar_ops[0] = 0;
-    snprintf(r->depvar, sizeof r->depvar, "%.32s", depname);
+    txt_lcopy(r->depvar, depname, sizeof r->depvar);
   }
 }
 
@@ -653,7 +657,8 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
       b[(size_t)j] = t.value();
     }
   } else {
-    if (mat_exchange_sym("VCE", w.A, ms, 2, q, w.v1.data())) return err_report(9613);
+    std::vector<double> row((size_t)q);
+    if (mat_exchange_sym("VCE", w.A, ms, 2, q, row.data())) return err_report(9613);
     // The factor runs on the cross products as accumulated, rows of
     // dropped regressors zero as in the exchanged X'X.
     std::vector<long double> lx((size_t)e * (size_t)e), ly((size_t)e);
@@ -988,19 +993,22 @@ int reg_chol_solve(double *xtx, int32_t stride, int32_t e, const double *xty, do
 int reg_chol_solve_ld(long double *xtx, int32_t stride, int32_t e, const long double *xty,
                       double *b) {
   auto at = [&](int32_t i, int32_t j) -> long double & { return xtx[(int64_t)i * stride + j]; };
-  std::vector<long double> d((size_t)e), L((size_t)e * e, 0.0L), z((size_t)e, 0.0L);
-  std::vector<bool> kept((size_t)e);
-  for (int32_t i = 0; i < e; ++i) {
-    kept[(size_t)i] = at(i, i) != 0;
-    d[(size_t)i] = kept[(size_t)i] ? std::sqrt(at(i, i)) : 1.0L;
-  }
+  // One block for the factor and its vectors, kept from call to call: a
+  // fit under by solves once per group.
+  static std::vector<long double> block;
+  block.assign((size_t)e * (size_t)(e + 4), 0.0L);
+  long double *const L = block.data(), *const d = L + (size_t)e * e, *const z = d + e,
+                     *const x = z + e, *const kept_at = x + e;
+  auto kept = [&](size_t i) { return kept_at[i] != 0; };
+  for (int32_t i = 0; i < e; ++i) kept_at[i] = at(i, i) != 0;
+  for (int32_t i = 0; i < e; ++i) d[(size_t)i] = kept((size_t)i) ? std::sqrt(at(i, i)) : 1.0L;
   for (int32_t i = 0; i < e; ++i)
     for (int32_t j = 0; j <= i; ++j)
       L[(size_t)i * e + j] = at(i, j) / (d[(size_t)i] * d[(size_t)j]);
   for (int32_t i = 0; i < e; ++i) {
-    if (!kept[(size_t)i]) continue;
+    if (!kept((size_t)i)) continue;
     for (int32_t j = i; j < e; ++j) {
-      if (!kept[(size_t)j]) continue;
+      if (!kept((size_t)j)) continue;
       long double g = L[(size_t)j * e + i];
       for (int32_t h = 0; h < i; ++h) g -= L[(size_t)i * e + h] * L[(size_t)j * e + h];
       if (j == i) {
@@ -1012,21 +1020,20 @@ int reg_chol_solve_ld(long double *xtx, int32_t stride, int32_t e, const long do
     }
   }
   for (int32_t i = 0; i < e; ++i) {
-    if (!kept[(size_t)i]) continue;
+    if (!kept((size_t)i)) continue;
     long double t = xty[i] / d[(size_t)i];
     for (int32_t h = 0; h < i; ++h) t -= L[(size_t)i * e + h] * z[(size_t)h];
     z[(size_t)i] = t / L[(size_t)i * e + i];
   }
-  std::vector<long double> x((size_t)e, 0.0L);
   for (int32_t i = e - 1; i >= 0; --i) {
-    if (!kept[(size_t)i]) continue;
+    if (!kept((size_t)i)) continue;
     long double t = z[(size_t)i];
     for (int32_t h = i + 1; h < e; ++h)
-      if (kept[(size_t)h]) t -= L[(size_t)h * e + i] * x[(size_t)h];
+      if (kept((size_t)h)) t -= L[(size_t)h * e + i] * x[(size_t)h];
     x[(size_t)i] = t / L[(size_t)i * e + i];
   }
   for (int32_t i = 0; i < e; ++i) {
-    b[i] = kept[(size_t)i] ? (double)(x[(size_t)i] / d[(size_t)i]) : 0.0;
+    b[i] = kept((size_t)i) ? (double)(x[(size_t)i] / d[(size_t)i]) : 0.0;
     for (int32_t j = 0; j <= i; ++j) at(i, j) = L[(size_t)i * e + j];
     for (int32_t j = i + 1; j < e; ++j) at(i, j) = 0;
   }
@@ -1114,7 +1121,7 @@ int regress_cmd() {
     if (op && !tsop_empty(op))
       snprintf(o.depname, sizeof o.depname, "%s", tsop_varname(op, varlist_var(0)));
     else
-      snprintf(o.depname, sizeof o.depname, "%s", var_table.names[varlist_var(0) - 1]);
+      txt_lcopy(o.depname, var_table.names[varlist_var(0) - 1], sizeof o.depname);
   }
   if (int rc2 = eret_setstr("properties", "b V")) return rc2;
   if (int rc2 = est_set_cmd("regress", o.depname)) return rc2;

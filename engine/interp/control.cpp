@@ -570,12 +570,13 @@ int forvalues_cmd() {
   // undefined once the loop ends.
   char text[MACRO_INCR_OUT];
   size_t text_len = 0;  // of a whole counter's digits in text, else 0
+  MacroKept kept;
   for (double value = a;; value += d) {
     pump_pending();
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
     if (d > 0 ? value > e : value < e) break;
     text_len = counter_text(text, text_len, value, d);
-    if ((rc = macro_set(lname, text))) break;
+    if ((rc = macro_set_kept(lname, text, &kept, text_len ? text_len : SIZE_MAX))) break;
     rc = run_body(b, saved_exec);
     ran = true;
   }
@@ -718,16 +719,18 @@ int foreach_cmd() {
                       saved_ctl = ctl_loop_control;
   bool ran = false;
   std::string item;
+  MacroKept list_kept, item_kept;
   for (;;) {
     pump_pending();
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
     // The list's length is its stored size, so that a long list is not
     // measured again at every item.
     int32_t size = 0;
-    const char *text = macro_find_len(foreach_list, &size);
+    const char *text = macro_find_len_kept(foreach_list, &size, &list_kept);
     if (!next_item(text ? text : "", text && size > 0 ? size - 1 : 0, &foreach_offset, &item))
       break;
-    if ((rc = item.empty() ? macro_set_empty(lname) : macro_set(lname, item.c_str()))) break;
+    if ((rc = item.empty() ? macro_set_empty(lname) : macro_set_kept(lname, item.c_str(), &item_kept, item.size())))
+      break;
     rc = run_body(b, saved_exec);
     ran = true;
   }

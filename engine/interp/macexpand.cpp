@@ -507,7 +507,8 @@ int macro_expand_line(char *buf) {
         ++p;
       }
     } else {
-      ++p;
+      // Plain characters up to the next one that may begin a reference.
+      p += strcspn(p, "$`\\");
     }
   }
   if (rc != EXP_FULL && old_percent) rc = macro_expand_old();

@@ -48,6 +48,24 @@ const char *macro_find_len(const char *name, int32_t *len) {
   return p;
 }
 
+// obj_find of (name, type) through k.
+static void *kept_find(const char *name, int type, MacroKept *k) {
+  if (k->obj && k->generation == obj_generation && k->type == type) {
+    obj_hit(k->obj);
+    return k->obj;
+  }
+  k->obj = obj_find(name, type, nullptr);
+  k->generation = obj_generation;
+  k->type = type;
+  return k->obj;
+}
+
+const char *macro_find_len_kept(const char *name, int32_t *len, MacroKept *k) {
+  const char *p = static_cast<const char *>(kept_find(name, macro_type(name), k));
+  *len = p ? obj_head(const_cast<char *>(p))->attr1 : 0;
+  return p;
+}
+
 char *macro_get(const char *name, char *buf, int size) {
   if (size <= 0) return buf;
   int32_t len = 0;
@@ -98,14 +116,16 @@ static bool overwrite_same_length(void *obj, const char *text, uint32_t len) {
 // Defines (name, type) as text: reuses the block when the store can, else
 // replaces it.  A text taken from the macro's own payload is copied first,
 // since replacing the block frees it.
-static int store_text(const char *name, int type, const char *text) {
+// n: the text's length when the caller knows it, else SIZE_MAX.
+static int store_text(const char *name, int type, const char *text, MacroKept *k = nullptr,
+                      size_t n = SIZE_MAX) {
   if (text[0] == '\0') {
     obj_delete(obj_lookup(name, type));
     return 0;
   }
-  const uint32_t len = text_size(name, type, text);
+  const uint32_t len = n < (size_t)INT32_MAX ? (uint32_t)n + 1 : text_size(name, type, text);
   if (len == 0) return 950;
-  void *found = obj_find(name, type, nullptr);
+  void *found = k ? kept_find(name, type, k) : obj_find(name, type, nullptr);
   if (overwrite_same_length(found, text, len)) return 0;
   std::string copy;
   if (text_inside(found, text)) {
@@ -120,6 +140,10 @@ static int store_text(const char *name, int type, const char *text) {
 
 int macro_set(const char *name, const char *text) {
   return store_text(name, macro_type(name), text);
+}
+
+int macro_set_kept(const char *name, const char *text, MacroKept *k, size_t n) {
+  return store_text(name, macro_type(name), text, k, n);
 }
 
 int macro_put(const char *name, const char *text) {

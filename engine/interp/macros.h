@@ -2,6 +2,7 @@
 // named objects (payload = text and its NUL, attribute 1 = length + 1).
 // Names are stored names: a leading "_" marks a local of the current level.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Type code of global macros, and of locals at the console; every nested
@@ -19,6 +20,19 @@ extern int32_t local_level;
 const char *macro_find(const char *name);
 // As macro_find; len gets the text length plus one (0 when absent).
 const char *macro_find_len(const char *name, int32_t *len);
+// A macro a loop reads or sets at every pass: the object of its last
+// lookup, used again while the object store has not changed since and the
+// level is the same, so that the pass makes no lookup by name.
+struct MacroKept {
+  void *obj = nullptr;
+  uint64_t generation = 0;
+  int32_t type = -1;
+};
+// macro_find_len and macro_set through k (the same name at every call);
+// n is the text's length when the caller knows it.
+const char *macro_find_len_kept(const char *name, int32_t *len, MacroKept *k);
+[[nodiscard]] int macro_set_kept(const char *name, const char *text, MacroKept *k,
+                                 size_t n = SIZE_MAX);
 // Copies at most size - 1 characters and a NUL; the empty text when absent.
 char *macro_get(const char *name, char *buf, int size);
 // Copies the whole text; buf must hold a line buffer.

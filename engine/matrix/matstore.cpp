@@ -250,13 +250,43 @@ void mat_single_to_dense(MatrixView *v) {
 
 // ---- work arrays --------------------------------------------------------------
 
+// Up to SPARES freed work blocks of at most SPARE_MAX bytes each are kept
+// for the next requests of their size: an estimator under by asks for one
+// or two per group, and giving matsize x matsize doubles back to the heap
+// each time costs more than the fit of a small group.  Their contents are
+// as undefined as a new block's.
+constexpr uint64_t SPARE_MAX = 16u << 20;
+constexpr int SPARES = 2;
+static double *spare_work[SPARES] = {};
+
 double *mat_work_alloc() {
   const uint64_t bytes = 8 * (uint64_t)matsize * (uint64_t)matsize;
   if (bytes > UINT32_MAX) return nullptr;
+  for (double *&spare : spare_work) {
+    if (!spare || mem_block_size(spare) != bytes) continue;
+    if (mem_fail_hook && mem_fail_hook((uint32_t)bytes)) return nullptr;
+    double *w = spare;
+    spare = nullptr;
+    return w;
+  }
   return static_cast<double *>(mem_alloc_raw((uint32_t)bytes));
 }
 void mat_work_free(double *work) {
-  if (work) mem_free(work);
+  if (!work) return;
+  // The size the block was made with, from its header: matsize may have
+  // changed since.
+  if (mem_block_size(work) <= SPARE_MAX) {
+    // A free place, else one holding a block of a size matsize no longer
+    // asks for.
+    const uint64_t now = 8 * (uint64_t)matsize * (uint64_t)matsize;
+    for (double *&spare : spare_work)
+      if (!spare || (mem_block_size(spare) != now && mem_block_size(work) == now)) {
+        if (spare) mem_free(spare);
+        spare = work;
+        return;
+      }
+  }
+  mem_free(work);
 }
 
 int mat_load_strided(const char *name, double *dst, int32_t stride) {

@@ -148,12 +148,11 @@ const char *stripe_get_op(const StripeElement *s, int32_t i) {
 const char *stripe_get_name(const StripeElement *s, int32_t i, const char *prefix) {
   if (s && s[i].kind != 1) return s[i].name;
   static char buf[48];
-  snprintf(buf, sizeof buf, "%s%d", prefix ? prefix : "", i + 1);
-  return buf;
+  return txt_lcopy_int(buf, prefix ? prefix : "", i + 1, sizeof buf);
 }
 
 const char *stripe_name(const StripeElement *s, int32_t i, char *buf) {
-  snprintf(buf, 48, "%s", stripe_get_name(s, i, nullptr));
+  txt_lcopy(buf, stripe_get_name(s, i, nullptr), 48);
   return buf;
 }
 

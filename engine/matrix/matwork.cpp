@@ -413,6 +413,23 @@ struct Sweep {
 
 }  // namespace
 
+// The sweep's per-index block, kept from call to call (a fit under by
+// sweeps once or more per group); a larger matsize makes a larger one.
+static double *sweep_block(uint32_t bytes) {
+  static void *kept = nullptr;
+  static uint32_t kept_bytes = 0;
+  if (bytes > kept_bytes) {
+    void *p = mem_alloc_raw(bytes);
+    if (!p) return nullptr;
+    if (kept) mem_free(kept);
+    kept = p;
+    kept_bytes = bytes;
+  } else if (mem_fail_hook && mem_fail_hook(bytes)) {
+    return nullptr;
+  }
+  return static_cast<double *>(kept);
+}
+
 int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferred,
               int32_t last_pivot) {
   const int32_t n = last - first + 1;
@@ -421,7 +438,7 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
   // Per index, in one block: the tolerance, two pivots' rows and factors,
   // a compact copy of the diagonal (the pivot search reads it n times), the
   // sign, the candidates and the status byte.
-  double *tol = static_cast<double *>(mem_alloc_raw(61 * (uint32_t)matsize));
+  double *tol = sweep_block(61 * (uint32_t)matsize);
   if (!tol) return err_report(909);
   Sweep w;
   w.a = work + (int64_t)first * ms + first;
@@ -507,7 +524,6 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
   for (; i < n; ++i)
     for (int32_t j = 0; j < i; ++j) w.at(i, j) = w.at(j, i);
   if (debug) debug_lower(work, first, n, "output");
-  mem_free(tol);
   int rc = w.rc;
   if (poll_step()) rc = 1;
   return rc;

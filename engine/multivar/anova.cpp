@@ -12,6 +12,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/core/datamem.h"
 #include "engine/core/variables.h"
 #include "engine/estim/esample.h"
@@ -115,11 +116,11 @@ int grammar(AnovaDesign *d) {
   reclist_init(&d->terms);
   d->h.nterms = d->h.nvars = d->h.ncols = 0;
   char depname[TOK_BUF_SIZE];
-  snprintf(depname, sizeof depname, "%s", tok_next(anova_chars));
+  txt_lcopy(depname, tok_next(anova_chars), sizeof depname);
   const int dv = varname_find(depname);
   if (dv < 0) return -dv;
   d->h.depvar = (int16_t)dv;
-  snprintf(d->h.depname, sizeof d->h.depname, "%s", var_table.names[dv - 1]);
+  txt_lcopy(d->h.depname, var_table.names[dv - 1], sizeof d->h.depname);
   if (tok_is(tok_next(anova_chars), "/")) return own_error("Invalid use of /", 198);
   tok_unget();
   std::vector<int32_t> links;  // kept beside the records while reading
@@ -136,7 +137,7 @@ int grammar(AnovaDesign *d) {
       }
     }
     char first[TOK_BUF_SIZE];
-    snprintf(first, sizeof first, "%s", tok);
+    txt_lcopy(first, tok, sizeof first);
     int vars[ANOVA_TERM_MAXVARS];
     uint8_t ops[ANOVA_TERM_MAXVARS];
     int n = 0;

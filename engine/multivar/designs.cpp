@@ -9,6 +9,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/core/text.h"
 #include "engine/core/datamem.h"
 #include "engine/core/variables.h"
 #include "engine/interp/varabbrev.h"
@@ -152,7 +153,7 @@ const char *anova_var_name(const AnovaDesign *d, int i, char *buf) {
   if (vn) n = obj_head(const_cast<StripeElement *>(vn))->attr1;
   if (vn && i < n) return stripe_name(vn, i, buf);
   const int v = d->varnum[i];
-  snprintf(buf, 48, "%s", v >= 1 && v <= var_table.count ? var_table.names[v - 1] : "?");
+  txt_lcopy(buf, v >= 1 && v <= var_table.count ? var_table.names[v - 1] : "?", 48);
   return buf;
 }
 
