@@ -217,7 +217,8 @@ int rotate_engine(const FactorResults &r, const Dense &ld_in, bool display, Rota
         out_class = OUT_TEXT;
         out_text("criterion = ");
         out_class = OUT_RESULT;
-        out_number("%12.7f\n", crit);
+        out_number("%12.7f", crit);
+        out_newline();
       }
       if (*std::min_element(ev.begin(), ev.end()) <= 0) {
         failed = true;
@@ -270,7 +271,7 @@ int rotate_engine(const FactorResults &r, const Dense &ld_in, bool display, Rota
       out_flush();
     }
   }
-  if (display) out_line_in(OUT_ERROR, {"cannot rotate\n"});
+  if (display) out_line_in(OUT_ERROR, {"cannot rotate"});
   return 8902;
 }
 

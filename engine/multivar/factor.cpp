@@ -128,7 +128,7 @@ int factor_corr(FactorResults *r, Work &co, Work &m, std::vector<double> &psi) {
   }
   if (collinear) {
     if (r->method == 3) {
-      out_line_in(OUT_ERROR, {"collinear variables specified\n"});
+      out_line_in(OUT_ERROR, {"collinear variables specified"});
       eret_clear();
       return 459;
     }
@@ -340,7 +340,7 @@ int factor_ml_fit(bool log, FactorResults *r, MlControl *ctl, std::vector<double
       return -1;
     }
     if (!log) out_text(", ");
-    out_line_in(OUT_ERROR, {"convergence not achieved\n"});
+    out_line_in(OUT_ERROR, {"convergence not achieved"});
     out_flush();
   }
   return 0;
@@ -508,7 +508,7 @@ int factor_estimate(FactorResults *r, MlControl *ctl, bool notable) {
   if (int rc = factor_corr(r, co, m, psi)) return rc;
   const int k = r->n_vars;
   if (k == 0) {
-    out_line_in(OUT_ERROR, {"all variables dropped because of zero variance\n"});
+    out_line_in(OUT_ERROR, {"all variables dropped because of zero variance"});
     return 498;
   }
   if (r->factors_not_given) r->n_factors = k;
@@ -520,8 +520,7 @@ int factor_estimate(FactorResults *r, MlControl *ctl, bool notable) {
     eret_clear();
     return rc;
   }
-  if (!notable)
-    if (int vrc = factor_show_variance(r)) return vrc;
+  if (int vrc = factor_show_variance(r, notable)) return vrc;
   if (r->method == 3) {
     r->ll_0 = (double)r->N / 2 * std::log(factor_logdet(co, k));
     MlControl saved = *ctl;
@@ -578,7 +577,7 @@ int factor_options(FactorResults *r, MlControl *ctl, bool *notable) {
     r->method = 4;
     r->citerate = opt_int("citerate", 3, -1);
     if (r->citerate < -1) {
-      out_line_in(OUT_ERROR, {"ipfiterate() must be nonnegative\n"});
+      out_line_in(OUT_ERROR, {"ipfiterate() must be nonnegative"});
       return 198;
     }
   } else if (opt_switch("pc", 2, 0) == 1) {

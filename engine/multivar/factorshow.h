@@ -4,8 +4,9 @@
 #include "engine/estim/mlcontrol.h"
 #include "engine/multivar/factor.h"
 
-// Header line and eigenvalue table; sets r(lambda#) and the slots from 7.
-[[nodiscard]] int factor_show_variance(const FactorResults *r);
+// Header line and eigenvalue table (nothing printed when quiet); sets
+// r(lambda#) and the slots from 7.
+[[nodiscard]] int factor_show_variance(const FactorResults *r, bool quiet = false);
 // The two tests (stored, and printed unless quiet).
 [[nodiscard]] int factor_show_tests(const FactorResults *r, const MlControl *ctl, bool quiet);
 // "number of factors adjusted to m".
