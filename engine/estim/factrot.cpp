@@ -201,9 +201,8 @@ int rotate_engine(const FactorResults &r, const Dense &ld_in, bool display, Rota
       }
       Dense D(f, f);
       for (int j = 0; j < f; ++j) D(j, j) = ev[(size_t)j] > 0 ? std::sqrt(ev[(size_t)j]) : 0;
-      Dense half = mult(mult(A, D), A, false);
-      // A D A' (A orthogonal): the product with the transpose.
-      half = Dense(f, f);
+      // (B'B)^(1/2) = A D A'.
+      Dense half(f, f);
       for (int a = 0; a < f; ++a)
         for (int b = 0; b < f; ++b) {
           double s = 0;

@@ -55,6 +55,7 @@ struct MlFit {
   FactorResults *res;
   const Work *co;   // the analysed matrix
   Work *s;          // scaled matrix, then its eigenvectors
+  Work *inv;        // the inverse of the information matrix
   std::vector<double> theta, root, step;
   int state = 1;
 };
@@ -255,8 +256,7 @@ int factor_ml_eval(MlControl *ctl, double *b, double *f, double *g, double *H, i
     }
   // The Newton direction, with the bounds held and the step kept inside.
   std::vector<double> delta((size_t)k), held((size_t)k, 0);
-  Work inv;
-  if (!inv.a) return 909;
+  Work &inv = *fit->inv;
   int state = 1;
   for (;;) {
     for (int i = 0; i < k; ++i)
@@ -422,11 +422,16 @@ int factor_protect(FactorResults *r, MlControl *ctl, std::vector<double> &best,
 int factor_ml(FactorResults *r, MlControl *ctl, const Work &co, Work &m, std::vector<double> &psi,
               std::vector<double> &ev, bool *differing) {
   const int k = r->n_vars;
-  Work S;
+  Work S, inv;
   MlArrays arr;
-  if (!S.a || !arr.b) return 909;
-  MlFit fit{r, &co, &S, std::vector<double>((size_t)matsize), std::vector<double>((size_t)k),
+  if (!S.a || !inv.a || !arr.b) return 909;
+  MlFit fit{r, &co, &S, &inv, std::vector<double>((size_t)matsize), std::vector<double>((size_t)k),
             std::vector<double>((size_t)k)};
+  // The link lives only while this fit runs.
+  struct Unlink {
+    MlControl *c;
+    ~Unlink() { c->model_data = nullptr; }
+  } unlink{ctl};
   ctl->model_data = &fit;
   ctl->k = k;
   const double f = std::min((double)k, (double)r->N - 1);
@@ -484,7 +489,6 @@ int factor_ml(FactorResults *r, MlControl *ctl, const Work &co, Work &m, std::ve
       !mat_store_rowvec("Ev", ev.data(), 0, k - 1) ||
       !mat_store_rowvec("Psi", psi.data(), 0, k - 1))
     return 950;
-  ctl->model_data = nullptr;
   return 0;
 }
 
