@@ -1,4 +1,4 @@
-* factor analysis options and edges: ml without factors() refits with one factor fewer when 25 iterations do not converge, the means table and analytic weights, a zero row of loadings under horst, a failed _rotate_mat clearing the results, and scores over if and in
+* factor analysis options and edges: ml without factors() refits with one factor fewer when 25 iterations do not converge, the means table and analytic weights, a zero row of loadings under horst, a failed _rotate_mat clearing the results, scores over if and in, and a uniqueness held at its bound
 drop _all
 insheet using factor_more.f9.csv
 factor_cmd8 x1-x9, ml
@@ -29,3 +29,12 @@ count if a1 < .
 count if x1 > 0 in 1/100
 score_cmd8 b1 b2
 assert a1 == b1 if x1 > 0 in 1/100
+* a uniqueness held at its bound: the tests carry their note
+set seed 3
+generate z = x1 + 0.05 * invnormal(uniform())
+factor_cmd8 x1 x2 x3 x4 z, ml factors(1) nolog
+matrix P = get(Psi)
+assert P[1,1] < 1e-4
+set seed 4
+quietly factor_cmd8 x1 x2 x3 x4 z, ml factors(2) random nolog
+display %9.5f r(ll)
