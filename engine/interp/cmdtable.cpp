@@ -89,11 +89,13 @@
 #include "engine/estim/rmcoll.h"
 #include "engine/estim/binary.h"
 #include "engine/estim/cox.h"
+#include "engine/estim/factrot.h"
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
 #include "engine/tables/svycore.h"
 #include "engine/multivar/anova.h"
 #include "engine/multivar/correlate.h"
+#include "engine/multivar/factor.h"
 #include "engine/tables/summarize.h"
 #include "engine/tables/tabdisp.h"
 #include "engine/estim/byobs.h"
@@ -153,7 +155,7 @@ static constexpr CmdEntry full_table[] = {
     {"_regress", 8, 0, 0, regress_cmd},
     {"_return", 4, 0, 0, return_hold_cmd},
     {"_robust", 7, 0, 0, robust_cmd},
-    {"_rotate_mat", 11},
+    {"_rotate_mat", 11, 0, 0, rotate_mat_cmd},
     {"_rmcoll", 7, 0, 0, rmcoll_cmd},
     {"_svy", 4, 0, 0, svy_cmd},
     {"_tobit", 6, 0, 0, tobit_cmd},
@@ -236,7 +238,7 @@ static constexpr CmdEntry full_table[] = {
     {"expand", 6, 0, 0, expand_cmd},
     {"forvalues", 4, 0, 0, forvalues_cmd},
     {"foreach", 7, 0, 0, foreach_cmd},
-    {"factor_cmd8", 11},
+    {"factor_cmd8", 11, 0, 0, factor_cmd8},
     {"fdadescribe", 6, 0, 0, fdadescribe_cmd},
     {"fdasave", 6, 0, 0, fdasave_cmd},
     {"fdause", 6, 0, 0, fdause_cmd},
@@ -327,7 +329,7 @@ static constexpr CmdEntry full_table[] = {
     {"replace", 7, 0, 0, replace_cmd},
     {"restore", 7, 0, 0, restore_cmd},
     {"return", 3, 0, 0, return_cmd},
-    {"rotate_cmd8", 11},
+    {"rotate_cmd8", 11, 0, 0, rotate_cmd8},
     {"rmdir", 5},
     {"run", 2, 0, 0, cmd_run},
     {"save", 2, 0, 0, save_cmd},
@@ -336,7 +338,7 @@ static constexpr CmdEntry full_table[] = {
     {"search", 6, 0, 0, search_cmd},
     {"search_dlg", 10},
     {"set", 2, 0, 0, set_cmd},
-    {"score_cmd8", 10},
+    {"score_cmd8", 10, 0, 0, score_cmd8},
     {"showpoint", 8, 0, 0, showpoint_cmd},
     {"shell", 2, 0, 0, shell_cmd},
     {"sort", 2, 0, 0, sort_cmd},
