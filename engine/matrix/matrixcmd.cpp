@@ -705,6 +705,9 @@ int mat_msg_notfound(const char *prefixed) {
 }
 
 int matrix_cmd() {
+  // The literal pools belong to one command: without this, the literals of
+  // every earlier matrix line stayed counted until the pools filled up.
+  expr_reset_pools();
   mat_cur_type = MAT_USER_TYPE;
   obs_range.first = 1;
   obs_range.last = dataset.N;
