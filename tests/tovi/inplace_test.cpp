@@ -10,16 +10,27 @@ using InPlace = Bi;
 enum { MAKESYMMETRIC = 55, EPSILON = 73, TRANSPOSEONLY = 110, TRANSPOSE = 236, CONJ = 237,
        DIAG = 362 };
 
+// The size of block refused while a transposition must do without its copy.
+uint32_t refused_size = 0;
+bool refuse_copy(uint32_t size) { return size == refused_size; }
+
 TEST_F(InPlace, TransposesEveryShapeAsAPlainCopyWould) {
   const std::pair<int32_t, int32_t> shapes[] = {{2, 3}, {3, 2}, {1, 7}, {7, 1}, {5, 5},
-                                                 {4, 9}, {16, 17}, {37, 53}, {53, 37}, {1, 1}};
+                                                 {4, 9}, {16, 17}, {37, 53}, {53, 37}, {1, 1},
+                                                 {40, 70}, {70, 40}};
+  // Through the copy, and by the cycle walk when no copy can be had.
+  for (bool walk : {false, true})
   for (auto [r, c] : shapes)
     for (bool cplx : {false, true}) {
       const int64_t n = (int64_t)r * c;
       tovi_value *a = tovi_alloc("", cplx ? TV_COMPLEX : TV_REAL, r, c);
       for (int64_t k = 0; k < n * (cplx ? 2 : 1); ++k) tovi_reals(a)[k] = (double)k;
       ++a->refs;
-      ASSERT_EQ(eval(cplx ? TRANSPOSE : TRANSPOSEONLY, {a}), "r0x0:");
+      refused_size = (uint32_t)(n * 8);
+      mem_fail_hook = walk ? refuse_copy : nullptr;
+      const std::string got = eval(cplx ? TRANSPOSE : TRANSPOSEONLY, {a});
+      mem_fail_hook = nullptr;
+      ASSERT_EQ(got, "r0x0:");
       ASSERT_EQ(a->rows, c);
       ASSERT_EQ(a->cols, r);
       for (int32_t i = 0; i < c; ++i)

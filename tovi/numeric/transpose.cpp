@@ -1,6 +1,6 @@
 // In-place transposition and the symmetry tests.  A non-square matrix is
-// transposed by following the cycles of the permutation, with a bitmap of
-// the positions already placed.
+// transposed through a copy when one can be had, else by following the
+// cycles of the permutation, with a bitmap of the positions already placed.
 #include "tovi/numeric/transpose.h"
 
 #include <algorithm>
@@ -45,6 +45,27 @@ void tovi_transpose_inplace(tovi_value *v) {
             }
           }
     return;
+  }
+  // With room for a copy, each plane is transposed into it a tile at a
+  // time and copied back: two passes through memory in order, where the
+  // cycle walk below reads far apart.  The walk needs only a bitmap, so it
+  // stays for arrays whose copy cannot be had.
+  if ((uint64_t)n * sizeof(double) <= UINT32_MAX) {
+    if (auto *copy = static_cast<double *>(mem_alloc((uint32_t)(n * (int64_t)sizeof(double))))) {
+      constexpr int64_t T = 32;
+      for (double *a : planes) {
+        if (!a) continue;
+        for (int64_t ii = 0; ii < r; ii += T)
+          for (int64_t jj = 0; jj < c; jj += T) {
+            const int64_t iend = std::min(ii + T, r), jend = std::min(jj + T, c);
+            for (int64_t i = ii; i < iend; ++i)
+              for (int64_t j = jj; j < jend; ++j) copy[j * r + i] = a[i * c + j];
+          }
+        memcpy(a, copy, (size_t)n * sizeof(double));
+      }
+      mem_free(copy);
+      return;
+    }
   }
   const int64_t bytes = n / 8 + 1;
   unsigned char local[256];
