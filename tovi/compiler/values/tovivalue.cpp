@@ -29,8 +29,21 @@ int tovi_block_cache_count() { return block_count; }
 
 // ---- blocks and headers --------------------------------------------------------------
 
+// One freed large block is kept for the next request of its size: a loop
+// making a temporary of the same shape each turn then reuses its block
+// instead of having fresh pages mapped and faulted in every time.
+static constexpr int32_t SPARE_MIN = 1 << 20, SPARE_MAX = 1 << 26;
+static void *spare_block = nullptr;
+static int32_t spare_size = 0;
+
 static void *block_get(int32_t size) {
   if (size == 8 && block_count > 0) return block_cache[--block_count];
+  if (spare_block && size == spare_size) {
+    if (mem_fail_hook && mem_fail_hook((uint32_t)size)) return nullptr;
+    void *p = spare_block;
+    spare_block = nullptr;
+    return p;
+  }
   return mem_alloc((uint32_t)size);
 }
 
@@ -38,6 +51,12 @@ void tovi_block_free(void *block, int32_t size) {
   if (!block) return;
   if (size == 8 && block_count < TOVI_BLOCK_CACHE) {
     block_cache[block_count++] = block;
+    return;
+  }
+  if (size >= SPARE_MIN && size <= SPARE_MAX) {
+    if (spare_block) mem_free(spare_block);
+    spare_block = block;
+    spare_size = size;
     return;
   }
   mem_free(block);
@@ -53,6 +72,8 @@ void tovi_header_release(tovi_value *v) {
 void tovi_caches_empty() {
   while (header_count > 0) obj_delete(header_cache[--header_count]);
   while (block_count > 0) mem_free(block_cache[--block_count]);
+  if (spare_block) mem_free(spare_block);
+  spare_block = nullptr;
 }
 
 // A header in use with a block of size bytes, or null when either cannot
