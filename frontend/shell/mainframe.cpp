@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -44,6 +45,14 @@ MainFrame::MainFrame() {
   mdi_->addSubWindow(child_);
   child_->show();
   qApp->installEventFilter(this);
+  // The focus moves between the panes and the Results window from any of
+  // the frame's windows.
+  auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+  next->setContext(Qt::ApplicationShortcut);
+  connect(next, &QShortcut::activated, this, [this] { CyclePaneFocus(true); });
+  auto *prev = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+  prev->setContext(Qt::ApplicationShortcut);
+  connect(prev, &QShortcut::activated, this, [this] { CyclePaneFocus(false); });
   ApplyLayout("NormalLayout");
 }
 
@@ -158,9 +167,15 @@ int widget_kind(UiId id) {
 
 const WinListHost HOST = {
     .kind = widget_kind,
-    .enabled = [](UiId id) { QWidget *w = handle_widget(id); return w && w->isEnabled(); },
+    .enabled = [](UiId id) {
+      QWidget *w = handle_widget(id);
+      if (auto *f = qobject_cast<MainFrame *>(w)) return f->frame_enabled();
+      return w && w->isEnabled();
+    },
     .set_enabled = [](UiId id, bool on) {
-      if (QWidget *w = handle_widget(id)) w->setEnabled(on);
+      QWidget *w = handle_widget(id);
+      if (auto *f = qobject_cast<MainFrame *>(w)) f->set_frame_enabled(on);
+      else if (w) w->setEnabled(on);
     },
     .parent = [](UiId id) {
       QWidget *w = handle_widget(id);
@@ -186,6 +201,13 @@ const WinListHost HOST = {
 }  // namespace
 
 const WinListHost *window_host() { return &HOST; }
+
+// Disabling the frame itself would disable every window it owns with it.
+void MainFrame::set_frame_enabled(bool on) {
+  frame_enabled_ = on;
+  for (QObject *o : children())
+    if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow()) w->setEnabled(on);
+}
 
 void MainFrame::RefreshWindowList() {
   static const char *const classes[] = {"resourceclass", "NuvraEd", "NvDoedit", "NvGph"};

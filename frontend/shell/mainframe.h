@@ -12,16 +12,15 @@
 #include <string>
 #include <vector>
 
+#include <QToolBar>
+
+#include "frontend/shell/childframe.h"
 #include "w/uibackend.h"
 #include "w/winlist.h"
 
 class QDockWidget;
 class QLabel;
 class QMdiArea;
-class QToolBar;
-class ChildFrame;
-class FloatingFrame;
-class ResultsView;
 class CmdEdit;
 class ReviewView;
 class VariableView;
@@ -100,6 +99,10 @@ class MainFrame : public QMainWindow {
   void CloseAllGraphs();
   UiId GetTopmostGraphFrame() const;
   WinList &window_list() { return winlist_; }
+  // The frame as the locks disable it: its own parts, not the windows it
+  // owns (floating panes, the floating Results frame, boxes and dialogs).
+  void set_frame_enabled(bool on);
+  bool frame_enabled() const { return frame_enabled_; }
 
   // Graph files opened from a graph frame, oldest first.
   void QueuePendingGraphPath(const std::string &path) { pending_graphs_.push_back(path); }
@@ -129,14 +132,15 @@ class MainFrame : public QMainWindow {
   void update_title();
 
   QLabel *status_label_ = nullptr;
-  QToolBar *toolbar_ = nullptr;
+  QPointer<QToolBar> toolbar_;
   QMdiArea *mdi_ = nullptr;
-  ChildFrame *child_ = nullptr;
+  QPointer<ChildFrame> child_;
   FloatingFrame *floating_results_ = nullptr;
   std::vector<QDockWidget *> panes_;
   QMap<int, QPointer<QWidget>> docked_viewers_;
   QString document_name_;
   bool title_guard_ = false;
+  bool frame_enabled_ = true;
   bool splitters_locked_ = false;
   WinList winlist_;
   std::deque<std::string> pending_graphs_;
