@@ -3,6 +3,7 @@
 // actions the preferences allow, the splitter lock, the floating frames'
 // ownership, the floating Results frame and the focus between panes.
 #include <QApplication>
+#include <algorithm>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -386,8 +387,15 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
     for (QDockWidget *d : panes_)
       d->setAllowedAreas(DockingOffered(ctrl) ? Qt::AllDockWidgetAreas : Qt::NoDockWidgetArea);
   }
-  if (t == QEvent::Close && qobject_cast<QDockWidget *>(watched)) {
-    (void)PaneActionCancelled(PANE_CLOSED, static_cast<QDockWidget *>(watched));
+  if (auto *dock = qobject_cast<QDockWidget *>(watched); dock && t == QEvent::Close) {
+    (void)PaneActionCancelled(PANE_CLOSED, dock);
+    // A docked Viewer's pane goes with its Viewer; a main pane stays, closed.
+    const int id = dock->property("paneId").toInt();
+    if (docked_viewers_.contains(id)) {
+      if (QWidget *viewer = docked_viewers_.take(id)) viewer->deleteLater();
+      panes_.erase(std::find(panes_.begin(), panes_.end(), dock));
+      dock->deleteLater();
+    }
     QMetaObject::invokeMethod(this, [this] { RefreshWindowList(); }, Qt::QueuedConnection);
   }
   return QMainWindow::eventFilter(watched, event);

@@ -219,6 +219,11 @@ void MainFrame::RefreshWindowList() {
       if (w->objectName() == c && !w->windowTitle().isEmpty()) take = true;
     if (take) found.push_back(handle_of(w));
   }
+  // The frames of the docked Viewers that are shown in the frame.
+  for (auto it = docked_viewers_.cbegin(); it != docked_viewers_.cend(); ++it) {
+    QDockWidget *d = pane(it.key());
+    if (d && it.value() && d->isVisible() && !d->isFloating()) found.push_back(handle_of(it.value()));
+  }
   winlist_refresh(winlist_, HOST, handle_of(floating_results_ ? (QWidget *)floating_results_ : this),
                   found);
 }
