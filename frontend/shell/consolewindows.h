@@ -4,29 +4,28 @@
 #pragma once
 #include <QWidget>
 
-class CmdEdit : public QWidget {
+// A console window named by its window class, taking the keyboard focus.
+class ConsoleWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit CmdEdit(QWidget *parent = nullptr) : QWidget(parent) {
-    setObjectName("NvCommand");
+  ConsoleWindow(const char *window_class, QWidget *parent) : QWidget(parent) {
+    setObjectName(window_class);
     setFocusPolicy(Qt::StrongFocus);
   }
 };
 
-class ReviewView : public QWidget {
+class CmdEdit : public ConsoleWindow {
   Q_OBJECT
  public:
-  explicit ReviewView(QWidget *parent = nullptr) : QWidget(parent) {
-    setObjectName("NvReview");
-    setFocusPolicy(Qt::StrongFocus);
-  }
+  explicit CmdEdit(QWidget *parent = nullptr) : ConsoleWindow("NvCommand", parent) {}
 };
-
-class VariableView : public QWidget {
+class ReviewView : public ConsoleWindow {
   Q_OBJECT
  public:
-  explicit VariableView(QWidget *parent = nullptr) : QWidget(parent) {
-    setObjectName("NvVars");
-    setFocusPolicy(Qt::StrongFocus);
-  }
+  explicit ReviewView(QWidget *parent = nullptr) : ConsoleWindow("NvReview", parent) {}
+};
+class VariableView : public ConsoleWindow {
+  Q_OBJECT
+ public:
+  explicit VariableView(QWidget *parent = nullptr) : ConsoleWindow("NvVars", parent) {}
 };
