@@ -97,12 +97,10 @@ QDockWidget *MainFrame::create_pane(int id, Qt::DockWidgetArea area, QDockWidget
   int32_t cx, cy;
   winpos_pane_size(id, &cx, &cy);
   dock->setProperty("initialSize", QSize(cx, cy));
-  if (neighbour && split == Qt::Vertical)
-    resizeDocks({dock}, {cy}, Qt::Vertical);
-  else if (horizontal_area(area))
-    resizeDocks({dock}, {cx}, Qt::Horizontal);
-  else
-    resizeDocks({dock}, {cy}, Qt::Vertical);
+  // A pane split below its neighbour shares the neighbour's column.
+  const bool below = neighbour && split == Qt::Vertical;
+  if (!below) resizeDocks({dock}, {horizontal_area(area) ? cx : cy},
+                          horizontal_area(area) ? Qt::Horizontal : Qt::Vertical);
   apply_pane_features(dock);
   connect(dock, &QDockWidget::topLevelChanged, this,
           [this, dock](bool floating) { pane_float_changed(dock, floating); });

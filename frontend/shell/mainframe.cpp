@@ -43,7 +43,8 @@ MainFrame::MainFrame() {
   setCentralWidget(mdi_);
   child_ = new ChildFrame;
   mdi_->addSubWindow(child_);
-  child_->show();
+  mdi_->setActiveSubWindow(child_);
+  child_->showMaximized();
   qApp->installEventFilter(this);
   // The focus moves between the panes and the Results window from any of
   // the frame's windows.
