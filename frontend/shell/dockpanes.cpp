@@ -108,7 +108,6 @@ QDockWidget *MainFrame::create_pane(int id, Qt::DockWidgetArea area, QDockWidget
     (void)PaneActionCancelled(PANE_DOCKED, dock);
     RefreshWindowList();
   });
-  dock->installEventFilter(this);
   panes_.push_back(dock);
   return dock;
 }
@@ -376,7 +375,7 @@ void MainFrame::ClosePaneOfWindow(UiId w) {
 }
 
 // Ctrl held while a pane is dragged inverts the docking rule; a pane closed
-// refreshes the window list.
+// refreshes the window list (the filter watches the whole application).
 bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type t = event->type();
   if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) &&
