@@ -41,7 +41,7 @@ static constexpr const char *WINDOW_SUBKEY = "set_w";
 // A window switch from the store: "yes" or "no" as the window settings keep
 // them, or the decimal value `set ..., permanently` writes; anything else
 // keeps the value in force.
-static void read_switch(const char *name, unsigned char *value) {
+void gui_read_switch(const char *name, unsigned char *value) {
   char buf[32];
   if (!reg_read_setting(WINDOW_SUBKEY, name, nullptr, buf, sizeof buf)) return;
   int32_t v;
@@ -65,7 +65,7 @@ void gui_bootstrap(UiId command, UiId command_edit, UiId review, UiId results_te
   gui_styles_in_effect = theme_in_effect();
   if (gui_xp_or_later) {
     unsigned char on = xptheme;
-    read_switch("xptheme", &on);
+    gui_read_switch("xptheme", &on);
     xptheme = gui_styles_in_effect ? on : 0;
     if (!xptheme) {
       gui_styles_in_effect = false;
@@ -75,7 +75,7 @@ void gui_bootstrap(UiId command, UiId command_edit, UiId review, UiId results_te
   }
 
   // The window settings, with the front end's own defaults for docking.
-  read_switch("doublebuffer", &doublebuffer);
+  gui_read_switch("doublebuffer", &doublebuffer);
   dataedit_string_color = DATAEDIT_STRING_RED;
   dataedit_label_color = DATAEDIT_LABEL_BLUE;
   dockable = 0;
@@ -88,7 +88,7 @@ void gui_bootstrap(UiId command, UiId command_edit, UiId review, UiId results_te
                              {"pinnable", &pinnable},
                              {"persistfv", &persistfv},
                              {"persistvtopic", &persistvtopic}})
-    read_switch(name, value);
+    gui_read_switch(name, value);
 
   WinMetrics m{};
   ui().metrics(&m);

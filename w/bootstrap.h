@@ -15,6 +15,9 @@ struct ConsoleWindows {
       status_bar, toolbar;
 };
 extern ConsoleWindows console_windows;
+// Reads the on/off setting name of the window settings ("yes", "no" or a
+// number) into value; a missing or unreadable one leaves value as it was.
+void gui_read_switch(const char *name, unsigned char *value);
 
 constexpr size_t GUI_TITLE_SIZE = 504;
 // The base title computed at start ("Nuvra/Core 10.0", numbered for a

@@ -165,6 +165,8 @@ void gui_focus_command() {
 void gui_cycle_pane_focus(bool forward) { reach(&UiFrameOps::cycle_pane_focus, forward); }
 UiId gui_focused_pane_window() { return reach(&UiFrameOps::focused_pane_window); }
 void gui_refresh_window_list() { reach(&UiFrameOps::refresh_window_list); }
+bool gui_add_to_window_list(UiId w) { return reach(&UiFrameOps::add_to_window_list, w); }
+bool gui_remove_from_window_list(UiId w) { return reach(&UiFrameOps::remove_from_window_list, w); }
 void gui_editor_lock(UiId w, bool on) { reach(&UiFrameOps::editor_lock, w, on); }
 int gui_modal_begin_end(UiId w, bool entering, int flags) {
   return reach(&UiFrameOps::modal_begin_end, w, entering, flags);

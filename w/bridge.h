@@ -77,6 +77,9 @@ void gui_focus_command();
 void gui_cycle_pane_focus(bool forward);
 UiId gui_focused_pane_window();
 void gui_refresh_window_list();
+// False when window is listed already (add) or was not listed (remove).
+bool gui_add_to_window_list(UiId window);
+bool gui_remove_from_window_list(UiId window);
 void gui_editor_lock(UiId window, bool on);
 int gui_modal_begin_end(UiId window, bool entering, int flags);
 void gui_dialog_modal_set(UiId window, bool on);

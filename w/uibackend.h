@@ -61,7 +61,11 @@ struct UiFrameOps {
   void (*cycle_pane_focus)(bool forward) = nullptr;
   UiId (*focused_pane_window)() = nullptr;
   void (*refresh_window_list)() = nullptr;
+  // False when the window is listed already (add) or not listed (remove).
+  bool (*add_to_window_list)(UiId window) = nullptr;
+  bool (*remove_from_window_list)(UiId window) = nullptr;
   void (*editor_lock)(UiId window, bool on) = nullptr;
+  // flags: MODAL_VIEWERS_TOO (w/winlist.h) also disables floating Viewers.
   int (*modal_begin_end)(UiId window, bool entering, int flags) = nullptr;
   void (*dialog_modal_set)(UiId window, bool on) = nullptr;
   void (*set_docking_guides)(bool on) = nullptr;

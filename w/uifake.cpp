@@ -160,6 +160,57 @@ std::vector<UiId> views_of(UiId frame) {
   return v;
 }
 
+int fake_kind(UiId id) {
+  const FakeWindow *w = win(id);
+  if (!w) return WK_OTHER;
+  static const std::pair<const char *, int> kinds[] = {
+      {"main", WK_MAIN},         {"floatpane", WK_PANE_MAIN},         {"floatviewer", WK_PANE_VIEWER},
+      {"doedit", WK_DOEDIT},     {"floatresults", WK_FLOAT_RESULTS}, {"graphframe", WK_GRAPH},
+      {"resource", WK_RESOURCE}};
+  for (auto [name, kind] : kinds)
+    if (w->kind == name) return kind;
+  return WK_OTHER;
+}
+
+const WinListHost HOST = {
+    .kind = fake_kind,
+    .enabled = [](UiId id) { FakeWindow *w = win(id); return w && w->enabled; },
+    .set_enabled = [](UiId id, bool on) {
+      if (FakeWindow *w = win(id)) w->enabled = on;
+    },
+    .parent = [](UiId id) { FakeWindow *w = win(id); return w ? w->parent : UiId(0); },
+    .show = [](UiId id, int show) {
+      rec("frame_show", id, show);
+      if (FakeWindow *w = win(id)) w->show = show;
+    },
+    .floating_panes = [](std::vector<int> *out) { *out = fake.floating_panes; },
+    .toggle_pane = [](int pane) {
+      rec("toggle_pane", pane);
+      auto it = std::find(fake.floating_panes.begin(), fake.floating_panes.end(), pane);
+      if (it == fake.floating_panes.end())
+        fake.floating_panes.push_back(pane);
+      else
+        fake.floating_panes.erase(it);
+    },
+    .pane_exists = [](int pane) { return pane >= 60001 && pane <= 60003; },
+    .dataedit_window = [] { return UiId(0); },
+    .hide_command = [] { rec("hide_command"); },
+};
+
+// The window list's rebuild: the floating Results frame or the main frame
+// first, then every window of a listed kind in the order made.
+void fake_refresh() {
+  UiId first = fake.main;
+  std::vector<UiId> rest;
+  for (auto &[id, w] : fake.windows) {
+    if (w.destroyed) continue;
+    if (w.kind == "floatresults") first = id;
+    const int k = fake_kind(id);
+    if (k != WK_OTHER || w.kind == "dialog") rest.push_back(id);
+  }
+  winlist_refresh(fake.winlist, HOST, first, rest);
+}
+
 // The active child of each graph frame (its view).
 std::map<UiId, UiId> active_view;
 
@@ -193,17 +244,35 @@ const UiFrameOps FRAME = {
     .activate_command = [] { rec("activate_command"); },
     .cycle_pane_focus = [](bool fwd) { rec("cycle_pane_focus", fwd); },
     .focused_pane_window = [] { rec("focused_pane_window"); return UiId(0); },
-    .refresh_window_list = [] { rec("refresh_window_list"); },
-    .editor_lock = [](UiId w, bool on) { rec("editor_lock", w, on); },
-    .modal_begin_end = [](UiId w, bool e, int f) { rec("modal_begin_end", w, e, f); return 0; },
-    .dialog_modal_set = [](UiId w, bool on) { rec("dialog_modal_set", w, on); },
+    .refresh_window_list = [] {
+      rec("refresh_window_list");
+      fake_refresh();
+    },
+    .add_to_window_list = [](UiId w) { return winlist_add(fake.winlist, HOST, w); },
+    .remove_from_window_list = [](UiId w) { return winlist_remove(fake.winlist, w); },
+    .editor_lock = [](UiId w, bool on) {
+      rec("editor_lock", w, on);
+      winlist_lock_for_editor(fake.winlist, HOST, w, on);
+    },
+    .modal_begin_end = [](UiId w, bool e, int f) {
+      rec("modal_begin_end", w, e, f);
+      winlist_modal_begin_end(fake.winlist, HOST, w, e, (f & MODAL_VIEWERS_TOO) != 0);
+      return 0;
+    },
+    .dialog_modal_set = [](UiId w, bool on) {
+      rec("dialog_modal_set", w, on);
+      winlist_dialog_modal(fake.winlist, HOST, w, on);
+    },
     .set_docking_guides = [](bool on) { rec("set_docking_guides", on); },
     .set_pinnable = [](bool on) { rec("set_pinnable", on); },
     .lock_splitters = [](bool on) { rec("lock_splitters", on); },
     .set_float_windows = [](bool on) { rec("set_float_windows", on); },
     .set_float_results = [](bool on) { rec("set_float_results", on); },
     .invalidate_results = [] { rec("invalidate_results"); },
-    .close_all_graphs = [] { rec("close_all_graphs"); },
+    .close_all_graphs = [] {
+      rec("close_all_graphs");
+      for (UiId g : winlist_of_kind(fake.winlist, HOST, WK_GRAPH)) rec("close_graphs", g);
+    },
     .fill_print_menu = [](UiId m) { rec("fill_print_menu", m); },
     .load_window_settings_set = [](const char *n) { rec("load_window_settings_set", n); },
     .save_window_settings_set = [](const char *n) { rec("save_window_settings_set", n); },
@@ -346,3 +415,5 @@ void ui_fake_install(bool with_main) {
 }
 
 void ui_fake_remove() { ui_set_backend(nullptr); }
+
+const WinListHost &ui_fake_winlist_host() { return HOST; }

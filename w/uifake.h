@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "w/uibackend.h"
+#include "w/winlist.h"
 #include "w/winpos.h"
 
 struct FakeWindow {
-  std::string kind;  // "main", "graphframe", "graphview", "doedit", "control"
+  // "main", "graphframe", "graphview", "doedit", "control", and the kinds
+  // the window list takes: "floatpane" (text its title), "floatviewer",
+  // "floatresults", "dialog", "resource"
+  std::string kind;
   UiId parent = 0;
   bool owned = false;  // a frame owned by the main window
   int control_kind = -1;
@@ -48,6 +52,10 @@ struct UiFake {
   std::vector<UiId> graph_frames;    // the last is the topmost
   int vars_refreshes = 0;
   UiId main = 0;
+  // The main frame's window list: refreshed from the windows above, locked
+  // by the frame's lock operations.
+  WinList winlist;
+  std::vector<int> floating_panes;  // ids of the panes that float now
 
   UiId add_window(const char *kind, UiId parent = 0);
   // The calls whose name is name.
@@ -60,3 +68,5 @@ UiFake &ui_fake();
 void ui_fake_install(bool with_main);
 // The terminal again.
 void ui_fake_remove();
+// The windows of the fake as the window list sees them.
+const WinListHost &ui_fake_winlist_host();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/settings_store.h"
+#include "w/uibackend.h"
 
 WindowPlacementTable winpos;
 
@@ -138,4 +139,22 @@ void winpos_defaults(const WinMetrics &m) {
     const int *v = large ? r.large : r.small;
     winpos_set(r.kind, v[0], v[1], v[2], v[3], v[4]);
   }
+}
+
+void winpos_pane_size(int pane_id, int32_t *cx, int32_t *cy) {
+  if (pane_id == 60001) {
+    *cx = 200, *cy = 65;
+    return;
+  }
+  if (pane_id != 60002 && pane_id != 60003) {
+    *cx = *cy = 300;
+    return;
+  }
+  if (!winpos.large_screen) {
+    WinMetrics m{};
+    ui().metrics(&m);
+    winpos.large_screen = m.screen_w > 801 && m.screen_h > 601;
+  }
+  *cx = winpos.large_screen ? 280 : 130;
+  *cy = 120;
 }

@@ -84,5 +84,10 @@ struct WinMeasureInput {
 // status bar's height.
 void winpos_measure_compute(const WinMeasureInput &in, WinMetrics *out);
 
+// The initial size of a docking pane: Command 200 x 65, Variables and
+// Review 280 x 120 on a large screen (asked of the back end once while not
+// known to be large), else 130 x 120, a Viewer 300 x 300.
+void winpos_pane_size(int pane_id, int32_t *cx, int32_t *cy);
+
 // Fills the table and "NuvraWin" with the default layout for m.
 void winpos_defaults(const WinMetrics &m);

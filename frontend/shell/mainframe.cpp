@@ -1,12 +1,24 @@
-// The main frame and the table of its operations for the bridge.
+// The main frame and the table of its operations for the bridge: creation,
+// the handles the bootstrap receives, the title, the window list over the
+// frame's widgets, and the queue of pending graph paths.  The panes and
+// their layouts are in dockpanes.cpp.
 #include "frontend/shell/mainframe.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QLabel>
+#include <QMdiArea>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QToolBar>
 
+#include "engine/session/settings.h"
+#include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
+#include "w/bootstrap.h"
+#include "w/brushes.h"
 #include "w/keyqueue.h"
 
 static MainFrame *the_frame = nullptr;
@@ -14,27 +26,115 @@ static MainFrame *the_frame = nullptr;
 MainFrame::MainFrame() {
   the_frame = this;
   setObjectName("MainFrame");
+  handle_of(this);
+  brushes_create();
+  keyq_reset();
   status_label_ = new QLabel(this);
   status_label_->setObjectName("StatusText");
+  statusBar()->setObjectName("StatusBar");
   statusBar()->addWidget(status_label_, 1);
-  handle_of(this);
+  // The toolbar's buttons come with the toolbar's own code.
+  toolbar_ = new QToolBar("Nuvra Toolbar", this);
+  toolbar_->setObjectName("Nuvra Toolbar");
+  addToolBar(Qt::TopToolBarArea, toolbar_);
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName("Workspace");
+  mdi_->setViewMode(QMdiArea::TabbedView);
+  setCentralWidget(mdi_);
+  child_ = new ChildFrame;
+  mdi_->addSubWindow(child_);
+  mdi_->setActiveSubWindow(child_);
+  child_->showMaximized();
+  qApp->installEventFilter(this);
+  // The focus moves between the panes and the Results window from any of
+  // the frame's windows.
+  auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+  next->setContext(Qt::ApplicationShortcut);
+  connect(next, &QShortcut::activated, this, [this] { CyclePaneFocus(true); });
+  auto *prev = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+  prev->setContext(Qt::ApplicationShortcut);
+  connect(prev, &QShortcut::activated, this, [this] { CyclePaneFocus(false); });
+  ApplyLayout("NormalLayout");
 }
 
 MainFrame::~MainFrame() {
+  qApp->removeEventFilter(this);
   if (the_frame == this) the_frame = nullptr;
 }
 
 MainFrame *MainFrame::instance() { return the_frame; }
 
+UiId MainFrame::command_window() const {
+  QDockWidget *d = pane(60001);
+  return d ? handle_of(d->widget()) : 0;
+}
+UiId MainFrame::review_window() const {
+  QDockWidget *d = pane(60003);
+  return d ? handle_of(d->widget()) : 0;
+}
+UiId MainFrame::variables_window() const {
+  QDockWidget *d = pane(60002);
+  return d ? handle_of(d->widget()) : 0;
+}
+ResultsView *MainFrame::results_view() const {
+  if (floating_results_) return floating_results_->view();
+  return child_ ? child_->view() : nullptr;
+}
+UiId MainFrame::results_text_window() const { return handle_of(results_view()); }
+UiId MainFrame::results_status_bar() const {
+  ResultsView *v = results_view();
+  return v ? handle_of(v->status_bar()) : 0;
+}
+UiId MainFrame::toolbar_window() const { return handle_of(toolbar_); }
 UiId MainFrame::status_bar_window() { return handle_of(statusBar()); }
 
 void MainFrame::set_status_text(const QString &text) { status_label_->setText(text); }
 QString MainFrame::status_text() const { return status_label_->text(); }
 
-void MainFrame::ApplyLayout(const char *) {}
-void MainFrame::ApplyDockingOptions() {}
-void MainFrame::RefreshWindowList() {}
-void MainFrame::SetFloatResults(bool) {}
+void MainFrame::set_document_name(const QString &name) {
+  document_name_ = name;
+  update_title();
+}
+
+void MainFrame::SetMainTitle(const QString &text) {
+  title_guard_ = true;
+  setWindowTitle(text);
+  title_guard_ = false;
+}
+
+// The title the toolkit's own updates are answered with: the main title and
+// the document part, or the main title alone.
+void MainFrame::update_title() {
+  QString t = text_to_qstring(gui_base_title);
+  if (!document_name_.isEmpty()) t += " - " + document_name_;
+  if (windowTitle() != t) SetMainTitle(t);
+}
+
+void MainFrame::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::WindowTitleChange && !title_guard_) update_title();
+  if (event->type() == QEvent::WindowStateChange && !floatwindows) {
+    const auto old = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+    if (isMinimized() && !(old & Qt::WindowMinimized)) winlist_minimize(winlist_, *window_host());
+    else if (!isMinimized() && (old & Qt::WindowMinimized)) winlist_restore(winlist_, *window_host());
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void MainFrame::InvalidateResults() {
+  if (ResultsView *v = results_view()) v->update();
+}
+
+void MainFrame::MaximizeResultsChild() {
+  if (!floating_results_) childframe_maximize_if_pending(child_);
+}
+
+std::string MainFrame::TakePendingGraphPath() {
+  if (pending_graphs_.empty()) return "";
+  std::string p = std::move(pending_graphs_.front());
+  pending_graphs_.pop_front();
+  return p;
+}
+
 void MainFrame::SaveRecentMenus() {}
 void MainFrame::CloseViewerPanes(bool) {}
 void MainFrame::SaveWindowState() {}
@@ -46,14 +146,171 @@ void MainFrame::closeEvent(QCloseEvent *event) {
   keyq_push_string("exit, clear\r");
 }
 
+// ---- the window list over the frame's widgets ----------------------------------
+
+namespace {
+
+int widget_kind(UiId id) {
+  QWidget *w = handle_widget(id);
+  if (!w) return WK_OTHER;
+  if (qobject_cast<MainFrame *>(w)) return WK_MAIN;
+  if (qobject_cast<FloatingFrame *>(w)) return WK_FLOAT_RESULTS;
+  if (auto *d = qobject_cast<QDockWidget *>(w)) {
+    const QString n = d->objectName();
+    return n == "Command" || n == "Review" || n == "Variables" ? WK_PANE_MAIN : WK_PANE_VIEWER;
+  }
+  const QString n = w->objectName();
+  if (n == "NvGph") return WK_GRAPH;
+  if (n == "NvDoedit") return WK_DOEDIT;
+  if (n == "resourceclass") return WK_RESOURCE;
+  return WK_OTHER;
+}
+
+const WinListHost HOST = {
+    .kind = widget_kind,
+    .enabled = [](UiId id) {
+      QWidget *w = handle_widget(id);
+      if (auto *f = qobject_cast<MainFrame *>(w)) return f->frame_enabled();
+      return w && w->isEnabled();
+    },
+    .set_enabled = [](UiId id, bool on) {
+      QWidget *w = handle_widget(id);
+      if (auto *f = qobject_cast<MainFrame *>(w)) f->set_frame_enabled(on);
+      else if (w) w->setEnabled(on);
+    },
+    .parent = [](UiId id) {
+      QWidget *w = handle_widget(id);
+      return w && w->parentWidget() ? handle_of(w->parentWidget()->window()) : UiId(0);
+    },
+    .show = [](UiId id, int show) {
+      if (QWidget *w = handle_widget(id)) show == UI_SHOW_MINIMIZED ? w->showMinimized() : w->showNormal();
+    },
+    .floating_panes = [](std::vector<int> *out) {
+      for (QDockWidget *d : the_frame->panes())
+        if (d->isFloating() && d->isVisible()) out->push_back(d->property("paneId").toInt());
+    },
+    .toggle_pane = [](int id) {
+      if (QDockWidget *d = the_frame->pane(id)) d->setFloating(!d->isFloating());
+    },
+    .pane_exists = [](int id) { return the_frame->pane(id) != nullptr; },
+    .dataedit_window = [] { return UiId(0); },
+    .hide_command = [] {
+      if (QDockWidget *d = the_frame->pane(60001)) d->widget()->hide();
+    },
+};
+
+}  // namespace
+
+const WinListHost *window_host() { return &HOST; }
+
+// Disabling the frame itself would disable every window it owns with it.
+void MainFrame::set_frame_enabled(bool on) {
+  frame_enabled_ = on;
+  for (QObject *o : children())
+    if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow()) w->setEnabled(on);
+}
+
+void MainFrame::RefreshWindowList() {
+  static const char *const classes[] = {"resourceclass", "NuvraEd", "NvDoedit", "NvGph"};
+  std::vector<UiId> found;
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    bool take = qobject_cast<MainFrame *>(w) || qobject_cast<FloatingFrame *>(w);
+    if (auto *d = qobject_cast<QDockWidget *>(w)) take = d->isFloating();
+    for (const char *c : classes)
+      if (w->objectName() == c && !w->windowTitle().isEmpty()) take = true;
+    if (take) found.push_back(handle_of(w));
+  }
+  // The frames of the docked Viewers that are shown in the frame.
+  for (auto it = docked_viewers_.cbegin(); it != docked_viewers_.cend(); ++it) {
+    QDockWidget *d = pane(it.key());
+    if (d && it.value() && d->isVisible() && !d->isFloating()) found.push_back(handle_of(it.value()));
+  }
+  winlist_refresh(winlist_, HOST, handle_of(floating_results_ ? (QWidget *)floating_results_ : this),
+                  found);
+}
+
+bool MainFrame::AddToWindowList(UiId w) { return winlist_add(winlist_, HOST, w); }
+bool MainFrame::RemoveFromWindowList(UiId w) { return winlist_remove(winlist_, w); }
+void MainFrame::ModalBeginEnd(UiId keep, bool entering, bool viewers_too) {
+  winlist_modal_begin_end(winlist_, HOST, keep, entering, viewers_too);
+  for (QDockWidget *d : panes_) apply_pane_features(d);
+}
+void MainFrame::LockForEditor(UiId keep, bool on) {
+  winlist_lock_for_editor(winlist_, HOST, keep, on);
+  for (QDockWidget *d : panes_) apply_pane_features(d);
+}
+void MainFrame::SetDialogModal(UiId w, bool on) { winlist_dialog_modal(winlist_, HOST, w, on); }
+
+// Graph frames close all their graphs through their own Close All command.
+void MainFrame::CloseAllGraphs() {
+  for (UiId g : winlist_of_kind(winlist_, HOST, WK_GRAPH))
+    if (QWidget *w = handle_widget(g)) QMetaObject::invokeMethod(w, "closeAllGraphs");
+}
+
+// The active window first, then the other top-level windows.
+UiId MainFrame::GetTopmostGraphFrame() const {
+  QWidget *active = QApplication::activeWindow();
+  if (active && active->objectName() == "NvGph") return handle_of(active);
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->objectName() == "NvGph" && w->isVisible()) return handle_of(w);
+  return 0;
+}
+
+// ---- the bridge's table ----------------------------------------------------------
+
 namespace {
 
 QWidget *frame_widget(UiId id) { return handle_widget(id); }
 
 const UiFrameOps OPS = {
     .idle = nullptr,
-    .set_title = [](const char *t) { the_frame->setWindowTitle(text_to_qstring(t ? t : "")); },
+    .set_title = [](const char *t) { the_frame->SetMainTitle(text_to_qstring(t ? t : "")); },
     .set_document_name = [](const char *n) { the_frame->set_document_name(text_to_qstring(n ? n : "")); },
+    .maximize_results_child = [] { the_frame->MaximizeResultsChild(); },
+    .close_pane_of_window = [](UiId w) { the_frame->ClosePaneOfWindow(w); },
+    .pane_window = [](int id) {
+      QDockWidget *d = the_frame->pane(id);
+      return d ? handle_of(d->widget()) : UiId(0);
+    },
+    .show_pane = [](int id, bool show) {
+      QDockWidget *d = the_frame->pane(id);
+      if (!d) return;
+      if (!show) {
+        d->close();
+        return;
+      }
+      d->show();
+      d->raise();
+      d->widget()->setFocus();
+    },
+    .activate_command = [] {
+      if (QDockWidget *d = the_frame->pane(60001)) {
+        d->show();
+        d->activateWindow();
+        d->widget()->setFocus();
+      }
+    },
+    .cycle_pane_focus = [](bool forward) { the_frame->CyclePaneFocus(forward); },
+    .focused_pane_window = [] { return the_frame->GetFocusedPaneWindow(); },
+    .refresh_window_list = [] { the_frame->RefreshWindowList(); },
+    .add_to_window_list = [](UiId w) { return the_frame->AddToWindowList(w); },
+    .remove_from_window_list = [](UiId w) { return the_frame->RemoveFromWindowList(w); },
+    .editor_lock = [](UiId w, bool on) { the_frame->LockForEditor(w, on); },
+    .modal_begin_end = [](UiId w, bool entering, int flags) {
+      the_frame->ModalBeginEnd(w, entering, (flags & MODAL_VIEWERS_TOO) != 0);
+      return 0;
+    },
+    .dialog_modal_set = [](UiId w, bool on) { the_frame->SetDialogModal(w, on); },
+    .set_docking_guides = [](bool on) { the_frame->SetDockingGuides(on); },
+    .set_pinnable = [](bool on) { the_frame->SetPinnable(on); },
+    .lock_splitters = [](bool on) { the_frame->SetLockSplitters(on); },
+    .set_float_windows = [](bool on) { the_frame->SetFloatWindows(on); },
+    .set_float_results = [](bool on) { the_frame->SetFloatResults(on); },
+    .invalidate_results = [] { the_frame->InvalidateResults(); },
+    .close_all_graphs = [] { the_frame->CloseAllGraphs(); },
+    // Shortcuts are the menus' own; the frame translates nothing itself.
+    .translate_accel = [](UiId, int, int) { return 0; },
+    .graph_frame_topmost = [] { return the_frame->GetTopmostGraphFrame(); },
     .frame_rect = [](UiId id, int *x, int *y, int *cx, int *cy, bool *maximized) {
       QWidget *w = frame_widget(id);
       if (!w) return false;

@@ -1,13 +1,36 @@
-// The main frame: the main window with its status bar.  The docking panes,
-// command bars and window list come with their own windows; until then
-// their handles are none and their operations do nothing.
+// The main frame: the Results child in the workspace, the status bar, the
+// toolbar "Nuvra Toolbar", the docking panes of the Command, Review and
+// Variables windows with their named layouts, the window list and the
+// modal lock, and the queue of pending graph paths.
 #pragma once
 #include <QMainWindow>
+#include <QMap>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <deque>
+#include <string>
+#include <vector>
 
+#include <QToolBar>
+
+#include "frontend/shell/childframe.h"
 #include "w/uibackend.h"
+#include "w/winlist.h"
 
+class QDockWidget;
 class QLabel;
+class QMdiArea;
+class CmdEdit;
+class ReviewView;
+class VariableView;
+
+// What a pane is about to do or has done; the frame may cancel the first
+// kind of each pair.
+enum PaneAction : int {
+  PANE_FLOATING, PANE_FLOATED, PANE_CLOSED, PANE_DOCKING, PANE_DOCKED, PANE_ATTACHING,
+  PANE_ATTACHED, PANE_PINNING, PANE_OTHER
+};
 
 class MainFrame : public QMainWindow {
   Q_OBJECT
@@ -17,39 +40,114 @@ class MainFrame : public QMainWindow {
   // The one main frame, null while there is none.
   static MainFrame *instance();
 
-  // The windows the bootstrap receives (none where not built).
-  UiId command_window() const { return 0; }
-  UiId review_window() const { return 0; }
-  UiId variables_window() const { return 0; }
-  UiId results_text_window() const { return 0; }
-  UiId results_status_bar() const { return 0; }
-  UiId toolbar_window() const { return 0; }
+  // The windows the bootstrap receives (0 where there is none).
+  UiId command_window() const;
+  UiId review_window() const;
+  UiId variables_window() const;
+  UiId results_text_window() const;
+  UiId results_status_bar() const;
+  UiId toolbar_window() const;
   UiId status_bar_window();
+  // The Results view: the floating frame's when it floats, else the child's.
+  ResultsView *results_view() const;
+  ChildFrame *results_child() const { return child_; }
+  FloatingFrame *floating_results() const { return floating_results_; }
+  QMdiArea *workspace() const { return mdi_; }
 
   // The simple text of the status bar.
   void set_status_text(const QString &text);
   QString status_text() const;
   // The dataset name that the frame's own title updates repeat.
-  void set_document_name(const QString &name) { document_name_ = name; }
+  void set_document_name(const QString &name);
   QString document_name() const { return document_name_; }
+  // Sets the title and, at every update of the toolkit's own, again to the
+  // main title and the document name.
+  void SetMainTitle(const QString &text);
 
-  // Layouts, docking options, the window list, the floating Results frame
-  // and the state saved at the end of the run.
+  // Panes by id (60001 Command, 60002 Variables, 60003 Review); null when
+  // the pane does not exist.  The panes in the manager's order.
+  QDockWidget *pane(int id) const;
+  const std::vector<QDockWidget *> &panes() const { return panes_; }
+
+  // Layouts and docking options.
   void ApplyLayout(const char *name);
   void ApplyDockingOptions();
-  void RefreshWindowList();
+  void SetDockingGuides(bool on);
+  void SetPinnable(bool on);
+  void SetLockSplitters(bool on);
+  void SetFloatWindows(bool on);
   void SetFloatResults(bool on);
+  // The pane actions of the preferences: true when the action is cancelled.
+  bool PaneActionCancelled(int action, QDockWidget *dock);
+  // Tabs b onto a as a drag would, unless the pane action refuses it.
+  bool TabifyPanes(QDockWidget *a, QDockWidget *b);
+  // Docking is offered while dragging: with `dockable` unless Ctrl is held.
+  bool DockingOffered(bool ctrl) const;
+  void CyclePaneFocus(bool forward);
+  UiId GetFocusedPaneWindow() const;
+  void ClosePaneOfWindow(UiId window);
+  void InvalidateResults();
+  void MaximizeResultsChild();
+
+  // The window list and the modal lock.
+  void RefreshWindowList();
+  bool AddToWindowList(UiId window);
+  bool RemoveFromWindowList(UiId window);
+  void ModalBeginEnd(UiId keep, bool entering, bool viewers_too);
+  void LockForEditor(UiId keep, bool on);
+  void SetDialogModal(UiId window, bool on);
+  void CloseAllGraphs();
+  UiId GetTopmostGraphFrame() const;
+  WinList &window_list() { return winlist_; }
+  // The frame as the locks disable it: its own parts, not the windows it
+  // owns (floating panes, the floating Results frame, boxes and dialogs).
+  void set_frame_enabled(bool on);
+  bool frame_enabled() const { return frame_enabled_; }
+
+  // Graph files opened from a graph frame, oldest first.
+  void QueuePendingGraphPath(const std::string &path) { pending_graphs_.push_back(path); }
+  std::string TakePendingGraphPath();
+
+  // The state saved at the end of the run (its owners come later).
   void SaveRecentMenus();
   void CloseViewerPanes(bool only_floating);
   void SaveWindowState();
 
  protected:
   void closeEvent(QCloseEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  QDockWidget *create_pane(int id, Qt::DockWidgetArea area, QDockWidget *neighbour,
+                           Qt::Orientation split);
+  void destroy_panes();
+  void save_layout(const QString &name);
+  // Reads a stored layout: its state and the panes it lists; false when it
+  // is missing or its state cannot be decoded.
+  bool read_layout(const QString &name, QByteArray *state, QStringList *listed) const;
+  void apply_pane_features(QDockWidget *dock);
+  void pane_float_changed(QDockWidget *dock, bool floating);
+  void lock_splitters_now();
+  void update_title();
+
   QLabel *status_label_ = nullptr;
+  QPointer<QToolBar> toolbar_;
+  QMdiArea *mdi_ = nullptr;
+  QPointer<ChildFrame> child_;
+  FloatingFrame *floating_results_ = nullptr;
+  std::vector<QDockWidget *> panes_;
+  QMap<int, QPointer<QWidget>> docked_viewers_;
   QString document_name_;
+  bool title_guard_ = false;
+  bool frame_enabled_ = true;
+  bool splitters_locked_ = false;
+  WinList winlist_;
+  std::deque<std::string> pending_graphs_;
 };
+
+// The frame's windows as the window list sees them.
+const WinListHost *window_host();
 
 // The operations of the main frame that the bridge reaches; null while
 // there is no main frame.

@@ -44,7 +44,6 @@ bool NuvraApp::InitInstance() {
   // Registering with the session bus comes with the automation service;
   // either switch ends the program without running the engine.
   if (cmdline_.shell_command != CMDLINE_FILE_NEW) return false;
-  frame_->ApplyLayout("NormalLayout");
   reg_set_active(nullptr);
   gui_bootstrap(GetCommandWindow(), GetCommandEditWindow(), GetReviewWindow(),
                 GetResultsTextWindow(), GetResultsStatusBarWindow(), GetVariablesWindow(),

@@ -23,6 +23,7 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/textcodec.h"
+#include "w/bridge.h"
 #include "w/fontprefs.h"
 #include "w/pump.h"
 #include "w/theme.h"
@@ -69,8 +70,12 @@ int qt_box(int kind, const char *caption, const char *text) {
   box->setWindowModality(Qt::ApplicationModal);
   bool answered = false;
   QObject::connect(box, &QDialog::finished, [&answered](int) { answered = true; });
+  // The other windows are disabled while the box is up.
+  const UiId id = handle_of(box);
+  (void)gui_modal_begin_end(id, true, 0);
   box->show();
   while (!answered) qt_pump(true);
+  (void)gui_modal_begin_end(id, false, 0);
   const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
   delete box;
   if (question) return yes ? 0 : 1;

@@ -1,0 +1,399 @@
+// The main frame's docking panes: creating the Command, Review and
+// Variables panes, the named layouts kept in the settings store, the pane
+// actions the preferences allow, the splitter lock, the floating frames'
+// ownership, the floating Results frame and the focus between panes.
+#include <QApplication>
+#include <algorithm>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPixmap>
+
+#include "editors/dataedit.h"
+#include "engine/session/settings.h"
+#include "frontend/shell/childframe.h"
+#include "frontend/shell/consolewindows.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/mainframe.h"
+#include "platform/settings_store.h"
+#include "w/bootstrap.h"
+#include "w/bridge.h"
+#include "w/msgbox.h"
+#include "w/winpos.h"
+
+namespace {
+
+struct PaneRow {
+  int id;
+  const char *title;
+  QColor colour;  // of the pane's icon
+};
+const PaneRow PANE_ROWS[] = {
+    {PANE_COMMAND, "Command", QColor(0x30, 0x70, 0xc0)},
+    {PANE_VARIABLES, "Variables", QColor(0x30, 0xa0, 0x50)},
+    {PANE_REVIEW, "Review", QColor(0xc0, 0x80, 0x20)},
+};
+
+const PaneRow *pane_row(int id) {
+  for (const PaneRow &r : PANE_ROWS)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+int pane_id_of(const QString &name) {
+  for (const PaneRow &r : PANE_ROWS)
+    if (name == r.title) return r.id;
+  return 0;
+}
+
+// The panes' frame icons: a window with a title band in the pane's colour
+// (the Viewer's and the Results frame's grey and black).
+QIcon pane_icon(const QColor &c) {
+  QPixmap p(16, 16);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.fillRect(1, 1, 14, 14, Qt::white);
+  g.fillRect(1, 1, 14, 4, c);
+  g.setPen(Qt::black);
+  g.drawRect(1, 1, 13, 13);
+  return QIcon(p);
+}
+
+QIcon icon_of(int id) {
+  const PaneRow *r = pane_row(id);
+  return pane_icon(r ? r->colour : QColor(Qt::gray));
+}
+
+QString layout_key(const QString &name) { return "DockingPaneLayouts\\" + name; }
+
+bool horizontal_area(Qt::DockWidgetArea a) {
+  return a == Qt::LeftDockWidgetArea || a == Qt::RightDockWidgetArea;
+}
+
+}  // namespace
+
+QDockWidget *MainFrame::pane(int id) const {
+  for (QDockWidget *d : panes_)
+    if (d->property("paneId").toInt() == id) return d;
+  return nullptr;
+}
+
+QDockWidget *MainFrame::create_pane(int id, Qt::DockWidgetArea area, QDockWidget *neighbour,
+                                    Qt::Orientation split) {
+  const PaneRow *row = pane_row(id);
+  auto *dock = new QDockWidget(row->title, this);
+  dock->setObjectName(row->title);
+  dock->setProperty("paneId", id);
+  QWidget *inner = id == PANE_COMMAND     ? (QWidget *)new CmdEdit
+                   : id == PANE_VARIABLES ? (QWidget *)new VariableView
+                                          : (QWidget *)new ReviewView;
+  dock->setWidget(inner);
+  dock->setWindowIcon(icon_of(id));
+  if (neighbour)
+    splitDockWidget(neighbour, dock, split);
+  else
+    addDockWidget(area, dock);
+  int32_t cx, cy;
+  winpos_pane_size(id, &cx, &cy);
+  dock->setProperty("initialSize", QSize(cx, cy));
+  // A pane split below its neighbour shares the neighbour's column.
+  const bool below = neighbour && split == Qt::Vertical;
+  if (!below) resizeDocks({dock}, {horizontal_area(area) ? cx : cy},
+                          horizontal_area(area) ? Qt::Horizontal : Qt::Vertical);
+  apply_pane_features(dock);
+  connect(dock, &QDockWidget::topLevelChanged, this,
+          [this, dock](bool floating) { pane_float_changed(dock, floating); });
+  connect(dock, &QDockWidget::dockLocationChanged, this, [this, dock] {
+    (void)PaneActionCancelled(PANE_DOCKED, dock);
+    RefreshWindowList();
+  });
+  panes_.push_back(dock);
+  return dock;
+}
+
+void MainFrame::destroy_panes() {
+  for (QDockWidget *d : panes_) {
+    removeDockWidget(d);
+    delete d;
+  }
+  panes_.clear();
+}
+
+void MainFrame::save_layout(const QString &name) {
+  QStringList names;
+  for (QDockWidget *d : panes_) names << d->objectName();
+  const QByteArray key = layout_key(name).toLatin1();
+  (void)reg_write_setting(key.constData(), "state", saveState().toBase64().constData());
+  (void)reg_write_setting(key.constData(), "panes", names.join(',').toLatin1().constData());
+}
+
+bool MainFrame::read_layout(const QString &name, QByteArray *state, QStringList *listed) const {
+  const QByteArray key = layout_key(name).toLatin1();
+  std::vector<char> buf(1 << 20);
+  if (!reg_read_setting(key.constData(), "state", nullptr, buf.data(), buf.size())) return false;
+  auto decoded = QByteArray::fromBase64Encoding(QByteArray(buf.data()),
+                                                QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.isEmpty()) return false;
+  *state = decoded.decoded;
+  listed->clear();
+  if (reg_read_setting(key.constData(), "panes", "", buf.data(), buf.size()))
+    *listed = QString::fromLatin1(buf.data()).split(',', Qt::SkipEmptyParts);
+  return true;
+}
+
+void MainFrame::ApplyLayout(const char *name_text) {
+  const QString name = QString::fromLatin1(name_text ? name_text : "");
+  docked_viewers_.clear();
+  gui_read_switch("floatwindows", &floatwindows);
+  SetDockingGuides(dockingguides && dockable);
+  SetPinnable(pinnable != 0);
+  QByteArray state;
+  QStringList listed;
+  bool loaded = read_layout(name, &state, &listed);
+  if (loaded && listed.size() < 3 && name == "NormalLayout") {
+    // Too few panes to stand for the whole layout: the current one stays,
+    // and each main pane it lacks exists closed, to be shown later.
+    for (int id : {PANE_VARIABLES, PANE_COMMAND, PANE_REVIEW})
+      if (!pane(id)) create_pane(id, Qt::TopDockWidgetArea, nullptr, Qt::Horizontal)->close();
+  } else if (loaded) {
+    for (const QString &n : listed)
+      if (int id = pane_id_of(n); id && !pane(id))
+        create_pane(id, Qt::TopDockWidgetArea, nullptr, Qt::Horizontal);
+    loaded = restoreState(state);
+  }
+  if (!loaded) {
+    // The built-in layouts, written on first use and read afterwards.
+    QByteArray compact;
+    if (!read_layout("CompactLayout", &compact, &listed)) {
+      destroy_panes();
+      create_pane(PANE_COMMAND, Qt::BottomDockWidgetArea, nullptr, Qt::Horizontal);
+      QDockWidget *review = create_pane(PANE_REVIEW, Qt::RightDockWidgetArea, nullptr, Qt::Horizontal);
+      QDockWidget *vars = create_pane(PANE_VARIABLES, Qt::RightDockWidgetArea, review, Qt::Vertical);
+      review->close();
+      vars->close();
+      save_layout("CompactLayout");
+      destroy_panes();
+    }
+    QByteArray def;
+    bool have = read_layout("DefaultLayout", &def, &listed);
+    if (have) {
+      for (int id : {PANE_COMMAND, PANE_REVIEW, PANE_VARIABLES})
+        if (!pane(id)) create_pane(id, Qt::TopDockWidgetArea, nullptr, Qt::Horizontal);
+      have = restoreState(def);
+    }
+    if (!have) {
+      destroy_panes();
+      create_pane(PANE_COMMAND, Qt::BottomDockWidgetArea, nullptr, Qt::Horizontal);
+      QDockWidget *review = create_pane(PANE_REVIEW, Qt::LeftDockWidgetArea, nullptr, Qt::Horizontal);
+      create_pane(PANE_VARIABLES, Qt::LeftDockWidgetArea, review, Qt::Vertical);
+      save_layout("DefaultLayout");
+    }
+  }
+  for (QDockWidget *d : panes_) apply_pane_features(d);
+  SetLockSplitters(locksplitters != 0);
+}
+
+// Auto-hidden panes and docking guides are not built: the options that
+// remain are the features the preferences give each pane.
+void MainFrame::ApplyDockingOptions() {
+  SetDockingGuides(dockingguides && dockable);
+  SetLockSplitters(locksplitters != 0);
+  for (QDockWidget *d : panes_) apply_pane_features(d);
+}
+
+void MainFrame::SetDockingGuides(bool) {}
+void MainFrame::SetPinnable(bool) {}
+
+// What a pane may do under the preferences: a docked pane floats, moves and
+// tabs only while `dockable` is on; the Command pane never closes.
+void MainFrame::apply_pane_features(QDockWidget *dock) {
+  QDockWidget::DockWidgetFeatures f;
+  if (dockable || dock->isFloating()) f |= QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+  if (dock->property("paneId").toInt() != PANE_COMMAND) f |= QDockWidget::DockWidgetClosable;
+  dock->setFeatures(f);
+  dock->setAllowedAreas(DockingOffered(QApplication::queryKeyboardModifiers() & Qt::ControlModifier)
+                            ? Qt::AllDockWidgetAreas
+                            : Qt::NoDockWidgetArea);
+  DockOptions o = AnimatedDocks;
+  if (dockable) o |= AllowTabbedDocks | AllowNestedDocks;
+  setDockOptions(o);
+}
+
+bool MainFrame::DockingOffered(bool ctrl) const { return (dockable != 0) != ctrl; }
+
+bool MainFrame::PaneActionCancelled(int action, QDockWidget *dock) {
+  // The Data Editor keeps the Command window hidden while it runs.
+  if (dataedit_is_open() && dock && dock->property("paneId").toInt() == PANE_COMMAND)
+    dock->widget()->hide();
+  switch (action) {
+    case PANE_FLOATING: return !dockable && dock && !dock->isFloating();
+    case PANE_DOCKING: return !pinnable && !dockable;
+    case PANE_ATTACHING: return !dockable;
+    case PANE_PINNING: return !pinnable;
+    default: return false;
+  }
+}
+
+bool MainFrame::TabifyPanes(QDockWidget *a, QDockWidget *b) {
+  if (!a || !b || PaneActionCancelled(PANE_ATTACHING, b)) return false;
+  tabifyDockWidget(a, b);
+  return true;
+}
+
+// A floating pane's frame belongs to the main frame while `floatwindows`
+// is on (it stays above it and is minimized with it), else it is a window
+// of its own; the flags are set again at every float.
+void MainFrame::pane_float_changed(QDockWidget *dock, bool floating) {
+  if (floating) {
+    Qt::WindowFlags f = dock->windowFlags() & ~Qt::WindowType_Mask;
+    dock->setWindowFlags(f | (floatwindows ? Qt::Tool : Qt::Window));
+    dock->setWindowIcon(icon_of(dock->property("paneId").toInt()));
+    dock->show();
+    dock->widget()->setFocus();
+  }
+  (void)PaneActionCancelled(floating ? PANE_FLOATED : PANE_DOCKED, dock);
+  apply_pane_features(dock);
+  if (splitters_locked_) lock_splitters_now();
+  RefreshWindowList();
+}
+
+// The dock separators have no lock of their own: while locked, each docked
+// pane's size along its separator is held at what it is.
+void MainFrame::SetLockSplitters(bool on) {
+  splitters_locked_ = on;
+  lock_splitters_now();
+}
+
+void MainFrame::lock_splitters_now() {
+  for (QDockWidget *d : panes_) {
+    d->setMinimumSize(0, 0);
+    d->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!splitters_locked_ || d->isFloating() || !d->isVisible()) continue;
+    if (horizontal_area(dockWidgetArea(d))) {
+      d->setMinimumWidth(d->width());
+      d->setMaximumWidth(d->width());
+    } else {
+      d->setMinimumHeight(d->height());
+      d->setMaximumHeight(d->height());
+    }
+  }
+}
+
+void MainFrame::SetFloatWindows(bool) {
+  bool reset = false;
+  for (QDockWidget *d : panes_) {
+    if (!d->isFloating()) continue;
+    const QRect r = d->geometry();
+    d->setFloating(false);
+    d->setFloating(true);
+    d->setGeometry(r);
+    reset = true;
+  }
+  if (reset)
+    stopbox(1, "When setting the floating window preference while",
+            "docking panes are undocked, some layout information, such",
+            "as tabbing, will be reset. Therefore, you may need to",
+            "slightly reposition undocked panes.");
+}
+
+void MainFrame::SetFloatResults(bool on) {
+  int16_t show, x, y, cx, cy;
+  winpos_get(WIN_TEXTF, &show, &x, &y, &cx, &cy);
+  if (on) {
+    if (!child_) return;
+    child_->maximize_pending = false;
+    QRect rect(x, y, cx, cy);
+    if (x < 0 || y < 0) rect = QRect(child_->mapToGlobal(QPoint(0, 0)), child_->size());
+    childframe_restore_and_place(child_);
+    child_->hide();
+    if (floating_results_) return;
+    floating_results_ = new FloatingFrame(this, rect);
+    floating_results_->setWindowIcon(pane_icon(Qt::black));
+    floating_results_->show();
+  } else {
+    if (!floatresults && !floating_results_) return;
+    if (floating_results_) {
+      const QRect r = floating_results_->geometry();
+      winpos_set(WIN_TEXTF, show, r.x(), r.y(), r.width(), r.height());
+      floating_results_->hide();
+      delete floating_results_;
+      floating_results_ = nullptr;
+    }
+    if (child_) child_->show();
+  }
+  // The console layer's Results handles follow the view that shows it.
+  console_windows.results_text = results_text_window();
+  console_windows.results_status = results_status_bar();
+  RefreshWindowList();
+}
+
+void MainFrame::CyclePaneFocus(bool forward) {
+  std::vector<QDockWidget *> walk = panes_;
+  if (!forward) std::reverse(walk.begin(), walk.end());
+  if (walk.empty()) return;
+  QWidget *fw = QApplication::focusWidget();
+  int focused = -1;
+  for (size_t i = 0; i < walk.size() && fw; ++i)
+    if (walk[i]->widget() == fw || walk[i]->widget()->isAncestorOf(fw)) {
+      focused = (int)i;
+      break;
+    }
+  auto focus = [](QDockWidget *d) {
+    d->show();
+    d->raise();
+    d->widget()->setFocus();
+  };
+  auto results = [this] {
+    if (ResultsView *v = results_view()) v->setFocus();
+  };
+  const int n = (int)walk.size();
+  if (focused < 0) {
+    if (!walk[0]->isFloating()) focus(walk[0]);
+    return;
+  }
+  if (focused == n - 1) return results();
+  if (!walk[focused + 1]->isFloating()) return focus(walk[focused + 1]);
+  // The pane that follows floats: the walk finds no focused pane after it.
+  if (focused + 1 == n - 1) return results();
+  if (!walk[0]->isFloating()) focus(walk[0]);
+}
+
+UiId MainFrame::GetFocusedPaneWindow() const {
+  QWidget *fw = QApplication::focusWidget();
+  for (QDockWidget *d : panes_)
+    if (fw && (d->widget() == fw || d->widget()->isAncestorOf(fw)) && !d->isFloating() &&
+        d->isVisible())
+      return handle_of(d->widget());
+  return handle_of(floating_results_ ? (QWidget *)floating_results_ : (QWidget *)child_);
+}
+
+void MainFrame::ClosePaneOfWindow(UiId w) {
+  if (!w) return;
+  if (w == variables_window()) pane(PANE_VARIABLES)->close();
+  else if (w == review_window()) pane(PANE_REVIEW)->close();
+}
+
+// Ctrl held while a pane is dragged inverts the docking rule; a pane closed
+// refreshes the window list (the filter watches the whole application).
+bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
+  const QEvent::Type t = event->type();
+  if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control) {
+    const bool ctrl = t == QEvent::KeyPress;
+    for (QDockWidget *d : panes_)
+      d->setAllowedAreas(DockingOffered(ctrl) ? Qt::AllDockWidgetAreas : Qt::NoDockWidgetArea);
+  }
+  if (auto *dock = qobject_cast<QDockWidget *>(watched); dock && t == QEvent::Close) {
+    (void)PaneActionCancelled(PANE_CLOSED, dock);
+    // A docked Viewer's pane goes with its Viewer; a main pane stays, closed.
+    const int id = dock->property("paneId").toInt();
+    if (docked_viewers_.contains(id)) {
+      if (QWidget *viewer = docked_viewers_.take(id)) viewer->deleteLater();
+      panes_.erase(std::find(panes_.begin(), panes_.end(), dock));
+      dock->deleteLater();
+    }
+    QMetaObject::invokeMethod(this, [this] { RefreshWindowList(); }, Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

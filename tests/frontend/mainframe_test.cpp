@@ -1,0 +1,432 @@
+// The main frame on the offscreen platform: what creation builds, the
+// built-in and stored layouts, pane sizes, the docking preferences, the
+// floating frames, the focus between panes, the locks over real widgets,
+// minimize and restore, pending graph paths and the title.
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/session/settings.h"
+#include "frontend/shell/childframe.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/qtbackend.h"
+#include "platform/settings_store.h"
+#include "w/bootstrap.h"
+#include "w/bridge.h"
+#include "w/keyqueue.h"
+#include "w/winpos.h"
+
+namespace {
+
+// The boxes shown, recorded in place of the real ones.
+std::vector<std::string> boxes;
+UiBackend recording;
+
+int record_box(int, const char *, const char *text) {
+  boxes.push_back(text ? text : "");
+  return 0;
+}
+
+void store_layout(const char *name, const QByteArray &state, const char *panes) {
+  const QByteArray key = QByteArray("DockingPaneLayouts\\") + name;
+  QVERIFY(!reg_write_setting(key.constData(), "state", state.constData()));
+  QVERIFY(!reg_write_setting(key.constData(), "panes", panes));
+}
+
+QByteArray stored_state(const char *name) {
+  std::vector<char> buf(1 << 20);
+  const QByteArray key = QByteArray("DockingPaneLayouts\\") + name;
+  return reg_read_setting(key.constData(), "state", nullptr, buf.data(), buf.size())
+             ? QByteArray(buf.data())
+             : QByteArray();
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+  Q_OBJECT
+  QString prefs;
+  std::unique_ptr<MainFrame> frame;
+
+  MainFrame *make(bool show = true) {
+    frame.reset();
+    frame = std::make_unique<MainFrame>();
+    if (show) {
+      frame->resize(780, 560);
+      frame->show();
+      frame->activateWindow();
+      if (!QTest::qWaitForWindowExposed(frame.get())) return nullptr;
+      QCoreApplication::processEvents();
+    }
+    return frame.get();
+  }
+  QDockWidget *pane(int id) { return frame->pane(id); }
+  static void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+ private slots:
+  void initTestCase() {
+    qt_backend_install();
+    QVERIFY(!keyq_alloc(nullptr));
+    recording = ui();
+    recording.message_box = record_box;
+    ui_set_backend(&recording);
+    std::snprintf(gui_base_title, sizeof gui_base_title, "%s", GUI_PRODUCT_TITLE);
+  }
+  void cleanupTestCase() {
+    frame.reset();
+    qt_backend_remove();
+  }
+  void init() {
+    frame.reset();
+    QDir(prefs).removeRecursively();
+    boxes.clear();
+    dockable = 1, floatwindows = 0, locksplitters = 0, pinnable = 0, floatresults = 0;
+    winpos.large_screen = false;
+  }
+
+  void creationBuildsBarsPanesAndHandles() {
+    keyq_push_string("left over\r");
+    MainFrame *f = make(false);
+    QVERIFY(!keyq_not_empty());
+    QVERIFY(f->findChild<QStatusBar *>("StatusBar"));
+    QVERIFY(f->findChild<QToolBar *>("Nuvra Toolbar"));
+    const std::pair<int, const char *> rows[] = {{60001, "Command"}, {60002, "Variables"}, {60003, "Review"}};
+    for (auto [id, title] : rows) {
+      QVERIFY(pane(id));
+      QCOMPARE(pane(id)->windowTitle(), QString(title));
+      QCOMPARE(pane(id)->objectName(), QString(title));
+    }
+    QCOMPARE(f->command_window(), handle_of(pane(60001)->widget()));
+    QCOMPARE(f->variables_window(), handle_of(pane(60002)->widget()));
+    QCOMPARE(f->review_window(), handle_of(pane(60003)->widget()));
+    QVERIFY(f->results_text_window() != 0);
+    QVERIFY(f->results_status_bar() != 0);
+    QVERIFY(f->toolbar_window() != 0);
+    delete f->findChild<QToolBar *>("Nuvra Toolbar");
+    QCOMPARE(f->toolbar_window(), 0u);
+    delete f->results_child();
+    QCOMPARE(f->results_status_bar(), 0u);
+    QCOMPARE(f->results_text_window(), 0u);
+  }
+
+  void firstStartBuildsBothLayoutsAndKeepsDefault() {
+    MainFrame *f = make();
+    QVERIFY(f);
+    QVERIFY(!stored_state("CompactLayout").isEmpty());
+    QVERIFY(!stored_state("DefaultLayout").isEmpty());
+    QCOMPARE(f->dockWidgetArea(pane(60001)), Qt::BottomDockWidgetArea);
+    QCOMPARE(f->dockWidgetArea(pane(60003)), Qt::LeftDockWidgetArea);
+    QCOMPARE(f->dockWidgetArea(pane(60002)), Qt::LeftDockWidgetArea);
+    QVERIFY(pane(60002)->y() > pane(60003)->y());
+    for (int id : {60001, 60002, 60003}) QVERIFY(pane(id)->isVisible());
+    // A second start reads the stored layout: one moved by hand comes back.
+    f->addDockWidget(Qt::TopDockWidgetArea, pane(60001));
+    store_layout("DefaultLayout", f->saveState().toBase64(), "Command,Review,Variables");
+    const QByteArray compact = stored_state("CompactLayout");
+    f = make();
+    QCOMPARE(f->dockWidgetArea(pane(60001)), Qt::TopDockWidgetArea);
+    QCOMPARE(stored_state("CompactLayout"), compact);
+  }
+
+  void storedLayouts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<QString>("panes");
+    QTest::addColumn<int>("command_area");
+    QTest::newRow("Normal with two panes is not applied") << "NormalLayout" << QByteArray("moved")
+                                                          << "Command,Review" << -1;
+    QTest::newRow("another name with two panes is applied") << "MyLayout" << QByteArray("moved")
+                                                            << "Command,Review" << (int)Qt::TopDockWidgetArea;
+    QTest::newRow("bad base64 is rebuilt") << "NormalLayout" << QByteArray("@@not base64@@")
+                                           << "Command,Review,Variables" << (int)Qt::BottomDockWidgetArea;
+    QTest::newRow("refused bytes are rebuilt") << "NormalLayout" << QByteArray("Z2FyYmFnZSBieXRlcw==")
+                                               << "Command,Review,Variables" << (int)Qt::BottomDockWidgetArea;
+  }
+  void storedLayouts() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, state);
+    QFETCH(QString, panes);
+    QFETCH(int, command_area);
+    if (state == "moved") {
+      // A layout saved with the Command pane at the top and no Variables pane.
+      MainFrame *f = make();
+      f->addDockWidget(Qt::TopDockWidgetArea, pane(60001));
+      f->removeDockWidget(pane(60002));
+      state = f->saveState().toBase64();
+      frame.reset();
+      QDir(prefs).removeRecursively();
+    }
+    store_layout(name.toLatin1().constData(), state, panes.toLatin1().constData());
+    MainFrame *f = make();
+    if (name != "NormalLayout") f->ApplyLayout(name.toLatin1().constData());
+    settle();
+    if (command_area < 0) {
+      // Not applied: the missing main pane exists, closed.
+      QVERIFY(pane(60002));
+      QVERIFY(pane(60002)->isHidden());
+    } else {
+      QCOMPARE((int)f->dockWidgetArea(pane(60001)), command_area);
+    }
+    QVERIFY(boxes.empty());
+  }
+
+  void paneSizesFollowTheScreen_data() {
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<int>("width");
+    QTest::newRow("800 x 600") << false << 130;
+    QTest::newRow("larger") << true << 280;
+  }
+  void paneSizesFollowTheScreen() {
+    QFETCH(bool, large);
+    QFETCH(int, width);
+    winpos.large_screen = large;
+    make();
+    for (int id : {60002, 60003}) QCOMPARE(pane(id)->property("initialSize").toSize(), QSize(width, 120));
+    QCOMPARE(pane(60003)->width(), width);
+    QCOMPARE(pane(60001)->property("initialSize").toSize(), QSize(200, 65));
+  }
+
+  void preferencesGovernThePanes() {
+    MainFrame *f = make();
+    QDockWidget *rev = pane(60003), *var = pane(60002), *cmd = pane(60001);
+    QVERIFY(!(cmd->features() & QDockWidget::DockWidgetClosable));
+    QVERIFY(rev->features() & QDockWidget::DockWidgetClosable);
+    struct Row {
+      unsigned char dockable;
+      bool ctrl, offered, floatable, tabs;
+    } rows[] = {{1, false, true, true, true}, {1, true, false, true, true},
+                {0, false, false, false, false}, {0, true, true, false, false}};
+    for (const Row &r : rows) {
+      dockable = r.dockable;
+      f->ApplyDockingOptions();
+      QCOMPARE(f->DockingOffered(r.ctrl), r.offered);
+      QCOMPARE(bool(rev->features() & QDockWidget::DockWidgetFloatable), r.floatable);
+      QCOMPARE(f->PaneActionCancelled(PANE_FLOATING, rev), !r.floatable);
+      QCOMPARE(bool(f->dockOptions() & QMainWindow::AllowTabbedDocks), r.tabs);
+      QTest::keyPress(f, Qt::Key_Control, Qt::ControlModifier);
+      QCOMPARE(rev->allowedAreas() == Qt::AllDockWidgetAreas, r.dockable == 0);
+      QTest::keyRelease(f, Qt::Key_Control);
+      QCOMPARE(rev->allowedAreas() == Qt::AllDockWidgetAreas, r.dockable != 0);
+    }
+    dockable = 0;
+    QVERIFY(!f->TabifyPanes(rev, var));
+    QVERIFY(f->tabifiedDockWidgets(rev).isEmpty());
+    dockable = 1;
+    QVERIFY(f->TabifyPanes(rev, var));
+    QCOMPARE(f->tabifiedDockWidgets(rev).size(), 1);
+  }
+
+  void lockedSplittersKeepTheWidth() {
+    MainFrame *f = make();
+    QDockWidget *rev = pane(60003);
+    const int w = rev->width();
+    f->SetLockSplitters(true);
+    f->resizeDocks({rev}, {w + 100}, Qt::Horizontal);
+    settle();
+    QCOMPARE(rev->width(), w);
+    f->SetLockSplitters(false);
+    f->resizeDocks({rev}, {w + 100}, Qt::Horizontal);
+    settle();
+    QVERIFY(rev->width() > w);
+  }
+
+  void floatingFramesOwnershipAndNote() {
+    MainFrame *f = make();
+    QDockWidget *rev = pane(60003);
+    f->SetFloatWindows(false);
+    QVERIFY(boxes.empty());
+    for (unsigned char on : {0, 1}) {
+      floatwindows = on;
+      rev->setFloating(false);
+      rev->setFloating(true);
+      settle();
+      QCOMPARE(rev->windowType(), on ? Qt::Tool : Qt::Window);
+      QVERIFY(!rev->windowIcon().isNull());
+    }
+    rev->setGeometry(50, 60, 200, 150);
+    settle();
+    const QRect r = rev->geometry();
+    floatwindows = 0;
+    f->SetFloatWindows(false);
+    settle();
+    QVERIFY(rev->isFloating());
+    QCOMPARE(rev->windowType(), Qt::Window);
+    QCOMPARE(rev->geometry(), r);
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(boxes[0]),
+             QString("When setting the floating window preference while\r\n"
+                     "docking panes are undocked, some layout information, such\r\n"
+                     "as tabbing, will be reset. Therefore, you may need to\r\n"
+                     "slightly reposition undocked panes."));
+  }
+
+  void floatingResultsFrame() {
+    MainFrame *f = make();
+    winpos_set(WIN_TEXTF, 0, 10, 20, 300, 200);
+    f->SetFloatResults(true);
+    FloatingFrame *ff = f->floating_results();
+    QVERIFY(ff);
+    QCOMPARE(ff->windowTitle(), QString("Results"));
+    QCOMPARE(ff->geometry(), QRect(10, 20, 300, 200));
+    QVERIFY(!ff->windowIcon().isNull());
+    QVERIFY(f->results_child()->isHidden());
+    QCOMPARE(console_windows.results_text, handle_of(ff->view()));
+    QCOMPARE(f->GetFocusedPaneWindow(), handle_of(ff));
+    f->SetFloatResults(true);
+    QCOMPARE(f->findChildren<FloatingFrame *>().size(), 1);
+    ff->setGeometry(30, 40, 320, 210);
+    floatresults = 1;
+    f->SetFloatResults(false);
+    int16_t show, x, y, cx, cy;
+    winpos_get(WIN_TEXTF, &show, &x, &y, &cx, &cy);
+    QCOMPARE(QRect(x, y, cx, cy), QRect(30, 40, 320, 210));
+    QVERIFY(!f->floating_results());
+    QVERIFY(!f->results_child()->isHidden());
+    QCOMPARE(console_windows.results_text, handle_of(f->results_child()->view()));
+    // A placement off the screen's origin takes the child frame's rectangle.
+    winpos_set(WIN_TEXTF, 0, -1, -1, 300, 200);
+    const QSize child = f->results_child()->size();
+    f->SetFloatResults(true);
+    QCOMPARE(f->floating_results()->size(), child);
+  }
+
+  void focusMovesBetweenPanes() {
+    MainFrame *f = make();
+    QWidget *cmd = pane(60001)->widget(), *rev = pane(60003)->widget(), *var = pane(60002)->widget();
+    QCOMPARE(f->GetFocusedPaneWindow(), handle_of(f->results_child()));
+    cmd->setFocus();
+    QCOMPARE(f->GetFocusedPaneWindow(), handle_of(cmd));
+    QTest::keyClick(cmd, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), rev);
+    QTest::keyClick(rev, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), var);
+    QTest::keyClick(var, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), (QWidget *)f->results_view());
+    f->CyclePaneFocus(false);
+    QCOMPARE(QApplication::focusWidget(), var);
+    QTest::keyClick(var, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), rev);
+    f->results_view()->setFocus();
+    f->CyclePaneFocus(true);
+    QCOMPARE(QApplication::focusWidget(), cmd);
+    f->ClosePaneOfWindow(f->command_window());
+    QVERIFY(pane(60001)->isVisible());
+    f->ClosePaneOfWindow(f->review_window());
+    f->ClosePaneOfWindow(f->variables_window());
+    QVERIFY(pane(60003)->isHidden());
+    QVERIFY(pane(60002)->isHidden());
+  }
+
+  void boxOverDialogThroughRealWidgets() {
+    MainFrame *f = make();
+    auto *dlg = new QDialog(f);
+    dlg->setObjectName("resourceclass");
+    dlg->setWindowTitle("Dialog");
+    dlg->show();
+    QDockWidget *rev = pane(60003);
+    rev->setFloating(true);
+    winpos_set(WIN_TEXTF, 0, 10, 20, 300, 200);
+    f->SetFloatResults(true);
+    settle();
+    f->RefreshWindowList();
+    const UiId d = handle_of(dlg);
+    f->ModalBeginEnd(d, true, false);
+    QVERIFY(dlg->isEnabled());
+    QVERIFY(!f->centralWidget()->isEnabled());
+    QVERIFY(!rev->isEnabled());
+    QVERIFY(f->floating_results()->isEnabled());
+    // The real box of the back end, answered when it shows.
+    QTimer::singleShot(0, [&] {
+      QVERIFY(!dlg->isEnabled());
+      QVERIFY(f->floating_results()->isEnabled());
+      auto *box = f->findChild<QMessageBox *>("StopBox");
+      QVERIFY(box && box->isEnabled());
+      box->accept();
+    });
+    ui_set_backend(nullptr);
+    qt_backend_install();
+    (void)ui().message_box(1, "Nuvra", "over the dialog");
+    ui_set_backend(&recording);
+    QVERIFY(dlg->isEnabled());
+    QVERIFY(!f->centralWidget()->isEnabled());
+    f->ModalBeginEnd(d, false, false);
+    QVERIFY(f->centralWidget()->isEnabled());
+    QVERIFY(rev->isEnabled());
+    delete dlg;
+  }
+
+  void minimizeDocksFloatingPanes() {
+    MainFrame *f = make();
+    dockable = 0;
+    QDockWidget *rev = pane(60003);
+    rev->setFloating(true);
+    rev->setGeometry(70, 80, 210, 160);
+    settle();
+    const QRect r = rev->geometry();
+    auto *graph = new QWidget(nullptr, Qt::Window);
+    graph->setObjectName("NvGph");
+    graph->setWindowTitle("Graph");
+    graph->show();
+    f->RefreshWindowList();
+    f->setWindowState(Qt::WindowMinimized);
+    settle();
+    QVERIFY(!rev->isFloating());
+    QCOMPARE(dockable, (unsigned char)1);
+    QVERIFY(graph->isMinimized());
+    f->setWindowState(Qt::WindowNoState);
+    settle();
+    QVERIFY(rev->isFloating());
+    QCOMPARE(rev->geometry(), r);
+    QCOMPARE(dockable, (unsigned char)0);
+    QVERIFY(!graph->isMinimized());
+    delete graph;
+  }
+
+  void pendingGraphPathsAndTitle() {
+    MainFrame *f = make();
+    QCOMPARE(QString::fromStdString(f->TakePendingGraphPath()), QString());
+    f->QueuePendingGraphPath("/tmp/a.gph");
+    f->QueuePendingGraphPath("/tmp/b.gph");
+    QCOMPARE(QString::fromStdString(f->TakePendingGraphPath()), QString("/tmp/a.gph"));
+    QCOMPARE(QString::fromStdString(f->TakePendingGraphPath()), QString("/tmp/b.gph"));
+    QCOMPARE(QString::fromStdString(f->TakePendingGraphPath()), QString());
+    gui_set_document_title("auto.dta");
+    QCOMPARE(f->windowTitle(), QString("Nuvra/Core 10.0 - auto.dta"));
+    f->results_child()->showMaximized();
+    f->setWindowTitle("something else");
+    settle();
+    QCOMPARE(f->windowTitle(), QString("Nuvra/Core 10.0 - auto.dta"));
+    gui_set_document_title("");
+    f->setWindowTitle("something else");
+    QCOMPARE(f->windowTitle(), QString("Nuvra/Core 10.0"));
+  }
+
+ public:
+  void set_prefs(const QString &p) { prefs = p; }
+};
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  if (!dir.isValid()) return 2;
+  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+  MainFrameTest test;
+  test.set_prefs(dir.path() + "/prefs");
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "mainframe_test.moc"
