@@ -135,7 +135,7 @@ int select_obs(const DissimRun &r, const std::vector<int32_t> &vars, int scratch
     if (skip) continue;
     data_putlong(scratch, ++n, i);
   }
-  if (n == 0) return err_report(2000);
+  if (n == 0) return (void)err_report(2000), 2000;  // the message passes as 0
   if (r.by_obs && n < 2) return err_report(2001);
   if (r.by_obs && (int64_t)n + 1 > matsize) return err_report(908);
   obs->resize((size_t)n);
