@@ -1,4 +1,4 @@
-* a Break during matrix dissimilarity over 199 observations ends it with r(1), leaves the matrix of the result name as it was and no temporary matrix behind
+* a Break in matrix dissimilarity gives r(1), leaving D and no temporary matrix
 set obs 199
 forvalues j = 1/60 {
   generate v`j' = cond(mod(_n, 13) == `j', ., mod(_n * `j', 17) / 3)
