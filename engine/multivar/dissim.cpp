@@ -10,7 +10,6 @@
 #include "engine/core/errors.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/multivar/measure.h"
-#include "engine/output/output.h"
 #include "w/console.h"
 
 namespace {
@@ -64,11 +63,7 @@ void upper_map(const DissimData &d, F f) {
 }
 
 int refuse_power(double power) {
-  if (power >= 1.0) return 0;
-  out_class = OUT_ERROR;
-  out_text("L() argument must be >= 1");
-  (void)out_newline();
-  return 198;
+  return power >= 1.0 ? 0 : err_line("L() argument must be >= 1", 198);
 }
 
 // ---- correlation and angular ----------------------------------------------------------

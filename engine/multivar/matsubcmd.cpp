@@ -42,13 +42,6 @@ struct DissimRun {
   bool is_dissim = true;
 };
 
-int message(int cls, const char *text, int rc) {
-  out_class = cls;
-  out_text(text);
-  (void)out_newline();
-  return rc;
-}
-
 bool missing(double x) { return !(x < sys_missing); }
 
 // The name, "=", the standard parse and the options up to the final check.
@@ -75,19 +68,23 @@ int read_line(DissimRun *r) {
   if (how[0]) {
     if (match_abbrev(how, "standard", 2)) r->standard = true;
     else if (!strcmp(how, "oneminus")) r->oneminus = true;
-    else return message(out_class, "invalid dissim() argument", 198);
+    else {
+      out_text("invalid dissim() argument");  // in the class in force
+      (void)out_newline();
+      return 198;
+    }
   }
   if (int rc = measure_parse(&r->code, &r->power, false, r->by_obs, &r->is_dissim)) return rc;
   if (r->code == MEAS_GOWER && r->allbinary)
-    return message(OUT_ERROR, "allbinary not allowed with Gower", 198);
+    return err_line("allbinary not allowed with Gower", 198);
   if (r->code == MEAS_GOWER && r->proportions)
-    return message(OUT_ERROR, "proportions not allowed with Gower", 198);
+    return err_line("proportions not allowed with Gower", 198);
   if (r->is_dissim) r->oneminus = r->standard = false;
   if (int rc = opt_finish()) return rc;
   if (r->names_var) {
     const int t = var_table.types[r->names_var - 1];
-    if (!type_is_str(t)) return message(OUT_ERROR, "only string variables allowed in name()", 459);
-    if (t > 32) return message(OUT_ERROR, "strings too long in name() variable", 459);
+    if (!type_is_str(t)) return err_line("only string variables allowed in name()", 459);
+    if (t > 32) return err_line("strings too long in name() variable", 459);
   }
   return ts_make_vars();
 }
@@ -152,9 +149,9 @@ int check_values(const DissimRun &r, const std::vector<int32_t> &vars,
     for (int32_t v : vars) {
       const double x = data_getnum(v, i);
       if (r.allbinary && x != 0 && x != 1)
-        return message(OUT_ERROR, "values must be 0 or 1", 459);
+        return err_line("values must be 0 or 1", 459);
       if (r.proportions && !(x >= 0 && x <= 1))
-        return message(OUT_ERROR, "values must be between 0 and 1 inclusive", 459);
+        return err_line("values must be between 0 and 1 inclusive", 459);
     }
   }
   return 0;

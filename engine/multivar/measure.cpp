@@ -7,7 +7,6 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/interp/varlist.h"
-#include "engine/output/output.h"
 #include "w/console.h"
 
 namespace {
@@ -76,13 +75,6 @@ constexpr MeasureRow measures[] = {
 };
 static_assert(sizeof measures / sizeof measures[0] == 24);
 
-int error_line(const char *text) {
-  out_class = OUT_ERROR;
-  out_text(text);
-  (void)out_newline();
-  return 198;
-}
-
 // Whether the row's option is given (consuming it); *power receives the
 // argument of a power form.
 bool row_given(const MeasureRow &row, double *power) {
@@ -116,7 +108,7 @@ int measure_parse(int *code, double *param, bool required, bool check_nvars, boo
     *code = row.code;
     if (row.power) {
       // A missing power would raise every difference to a missing power.
-      if (!(power > 0) || is_missing(power)) return error_line("invalid L() option");
+      if (!(power > 0) || is_missing(power)) return err_line("invalid L() option", 198);
       *code = power_code(row.code == MEAS_LPOWER, power);
       if (*code == row.code) *param = power;
     }
@@ -126,7 +118,7 @@ int measure_parse(int *code, double *param, bool required, bool check_nvars, boo
     *code = MEAS_L2;
   } else {
     if (check_nvars && found->few_vars && parsed_varlist.count <= 1)
-      return error_line(found->few_vars);
+      return err_line(found->few_vars, 198);
     *is_dissim = !found->similarity;
   }
   return poll_step();
