@@ -3,7 +3,7 @@
 // The floor of each is a plain double loop over the same values held as
 // one dense array, pair by pair; the ratio of the command's time to the
 // floor's is what the kernels (which read every cell through the data
-// area) are judged by.
+// area) are judged by: at most 3 times the floor.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

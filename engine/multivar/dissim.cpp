@@ -1,6 +1,7 @@
 // The 24 proximity measures between all pairs of objects, as matrix
-// dissimilarity computes them: cells are read through data_getnum, each
-// pair costs one pass over the attributes and nothing is allocated per pair.
+// dissimilarity computes them: each pair costs one pass over the
+// attributes, nothing is allocated per pair, and cells are read as
+// data_getnum reads them, from their record and offset.
 #include "engine/multivar/dissim.h"
 
 #include <cmath>
@@ -22,16 +23,17 @@ double *row_of(const DissimData &d, int32_t i) { return d.work + (int64_t)i * d.
 // Attribute k (0-based) of object i (1-based).
 template <bool ByObs>
 inline double value(const DissimData &d, int32_t i, int32_t k) {
-  if constexpr (ByObs) return data_getnum(d.vars[k], d.obs[i - 1]);
-  else return data_getnum(d.vars[i - 1], d.obs[k]);
+  if constexpr (ByObs) return cell_value(d.recs[i - 1] + d.offsets[k], d.types[k]);
+  else return cell_value(d.recs[k] + d.offsets[i - 1], d.types[i - 1]);
 }
 
 bool missing(double x) { return !(x < sys_missing); }
 
 // ---- the L family and Canberra ---------------------------------------------------------
 
-// For each object i and attribute k the value x is read once, then the
-// term of every later object j is folded into element (i, j).
+// With variables as objects: for each object i and attribute k the value x
+// is read once, then the term of every later object j (all in the same
+// record) is folded into element (i, j).
 template <bool ByObs, class Fold>
 int pairs_by_attribute(const DissimData &d, Fold fold) {
   const int32_t m = objects(d), K = attributes(d);
@@ -46,10 +48,28 @@ int pairs_by_attribute(const DissimData &d, Fold fold) {
   return 0;
 }
 
+// With observations as objects the attributes of a pair lie in the two
+// records, so each pair runs over them at once; the terms of an element
+// are added in the same order as above.
+template <class Fold>
+int pairs_by_pair(const DissimData &d, Fold fold) {
+  const int32_t m = d.n, K = d.p;
+  for (int32_t i = 1; i < m; ++i) {
+    double *row = row_of(d, i);
+    for (int32_t j = i + 1; j <= m; ++j) {
+      if (poll_step()) return 1;
+      double s = row[j];
+      for (int32_t k = 0; k < K; ++k) fold(s, value<true>(d, i, k), value<true>(d, j, k));
+      row[j] = s;
+    }
+  }
+  return 0;
+}
+
 template <class Fold>
 int fold_pairs(const DissimData &d, Fold fold) {
   dissim_init(d, 0.0, 0.0);
-  return d.by_obs ? pairs_by_attribute<true>(d, fold) : pairs_by_attribute<false>(d, fold);
+  return d.by_obs ? pairs_by_pair(d, fold) : pairs_by_attribute<false>(d, fold);
 }
 
 // Replaces every element above the diagonal by f of it.

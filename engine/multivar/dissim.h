@@ -15,6 +15,12 @@ struct DissimData {
   int32_t p = 0;
   const int32_t *obs = nullptr;   // the n selected observation numbers
   int32_t n = 0;
+  // Where the cells lie, so that a pass reads each one without looking
+  // its variable up again: the record of each selected observation, the
+  // offset and storage type of each variable.
+  const unsigned char *const *recs = nullptr;
+  const int32_t *offsets = nullptr;
+  const int32_t *types = nullptr;
   bool by_obs = true;
   bool proportions = false;       // binary coefficients on proportions
 };

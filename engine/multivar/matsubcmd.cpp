@@ -209,7 +209,17 @@ int dissim_run(double *work) {
   if (int rc = select_obs(r, vars, scratch, &obs)) return rc;
   if (int rc = check_values(r, vars, obs)) return rc;
 
+  std::vector<const unsigned char *> recs(obs.size());
+  for (size_t i = 0; i < obs.size(); ++i) recs[i] = data_recordptr(obs[i]);
+  std::vector<int32_t> offsets(vars.size()), types(vars.size());
+  for (size_t k = 0; k < vars.size(); ++k) {
+    offsets[k] = var_table.offsets[vars[k] - 1];
+    types[k] = var_table.types[vars[k] - 1];
+  }
   DissimData d;
+  d.recs = recs.data();
+  d.offsets = offsets.data();
+  d.types = types.data();
   d.work = work;
   d.stride = matsize;
   d.vars = vars.data();
