@@ -143,16 +143,9 @@ int cross_kernel(const DissimData &d, bool centre) {
 
 // ---- the binary coefficients ------------------------------------------------------------
 
-// The quantities of a pair: a present in both, b in the first only, c in
-// the second only, d in neither, P = a + b, Q = a + c, M = a + d.  On
-// proportions P, Q and M are sums of their own, not of the others.
-struct Counts {
-  double a = 0, b = 0, c = 0, d = 0, P = 0, Q = 0, M = 0;
-};
-
 template <bool ByObs>
-Counts count_pair(const DissimData &d, int32_t i, int32_t j) {
-  Counts t;
+DissimCounts count_pair(const DissimData &d, int32_t i, int32_t j) {
+  DissimCounts t;
   const int32_t K = attributes(d);
   if (d.proportions) {
     for (int32_t k = 0; k < K; ++k) {
@@ -185,47 +178,6 @@ Counts count_pair(const DissimData &d, int32_t i, int32_t j) {
   return t;
 }
 
-// The coefficient of the pair; the special cases are tested in order.
-double coefficient(int code, const Counts &t, double K) {
-  const double A = t.a, B = t.b, C = t.c, D = t.d, P = t.P, Q = t.Q, M = t.M;
-  switch (code) {
-    case MEAS_KULCZYNSKI:
-      if (P + Q == 0) return 1.0;
-      if (A == 0) return 0.0;
-      return (A / P + A / Q) * 0.5;
-    case MEAS_ANDERBERG:
-      if (A + D == K) return 1.0;
-      if (P == 0 || Q == 0 || P == K || Q == K) return 0.0;
-      return (A / P + A / Q + D / (K - P) + D / (K - Q)) / 4;
-    case MEAS_HAMANN: return 2.0 * (M / K) - 1.0;
-    case MEAS_MATCHING: return M / K;
-    case MEAS_JACCARD: return D == K ? 1.0 : A / (K - D);
-    case MEAS_RUSSELL: return A / K;
-    case MEAS_DICE: return D == K ? 1.0 : 2 * A / (A + K - D);
-    case MEAS_ANTIDICE: return D == K ? 1.0 : A / (2 * (K - D) - A);
-    case MEAS_ROGERS: return M / (2 * K - M);
-    case MEAS_SNEATH: return 2 * M / (M + K);
-    case MEAS_OCHIAI:
-      if (P + Q == 0) return 1.0;
-      if (A == 0) return 0.0;
-      return A / math_sqrt(P * Q);
-    case MEAS_YULE:
-      if (B + C == 0) return 1.0;
-      if (A + D == 0) return -1.0;
-      if (A * D - B * C == 0) return 0.0;
-      return (A * D - B * C) / (A * D + B * C);
-    case MEAS_GOWER2:
-      if (A + D == K) return 1.0;
-      if (A * D == 0) return 0.0;
-      return A * D / math_sqrt(P * Q * (K - Q) * (K - P));
-    default:  // Pearson
-      if (B + C == 0) return 1.0;
-      if (A + D == 0) return -1.0;
-      if (A * D - B * C == 0) return 0.0;
-      return (A * D - B * C) / math_sqrt((A + B) * (A + C) * (B + D) * (C + D));
-  }
-}
-
 template <bool ByObs>
 int binary_pairs(const DissimData &d, int code, bool diagonal) {
   const int32_t m = objects(d);
@@ -234,7 +186,7 @@ int binary_pairs(const DissimData &d, int code, bool diagonal) {
     double *row = row_of(d, i);
     for (int32_t j = diagonal ? i : i + 1; j <= m; ++j) {
       if (poll_step()) return 1;
-      row[j] = coefficient(code, count_pair<ByObs>(d, i, j), K);
+      row[j] = dissim_coefficient(code, count_pair<ByObs>(d, i, j), K);
     }
   }
   return 0;
@@ -335,6 +287,46 @@ int gower_by_var(const DissimData &d, std::vector<uint8_t> &binary, std::vector<
 }
 
 }  // namespace
+
+double dissim_coefficient(int code, const DissimCounts &t, double K) {
+  const double A = t.a, B = t.b, C = t.c, D = t.d, P = t.P, Q = t.Q, M = t.M;
+  switch (code) {
+    case MEAS_KULCZYNSKI:
+      if (P + Q == 0) return 1.0;
+      if (A == 0) return 0.0;
+      return (A / P + A / Q) * 0.5;
+    case MEAS_ANDERBERG:
+      if (A + D == K) return 1.0;
+      if (P == 0 || Q == 0 || P == K || Q == K) return 0.0;
+      return (A / P + A / Q + D / (K - P) + D / (K - Q)) / 4;
+    case MEAS_HAMANN: return 2.0 * (M / K) - 1.0;
+    case MEAS_MATCHING: return M / K;
+    case MEAS_JACCARD: return D == K ? 1.0 : A / (K - D);
+    case MEAS_RUSSELL: return A / K;
+    case MEAS_DICE: return D == K ? 1.0 : 2 * A / (A + K - D);
+    case MEAS_ANTIDICE: return D == K ? 1.0 : A / (2 * (K - D) - A);
+    case MEAS_ROGERS: return M / (2 * K - M);
+    case MEAS_SNEATH: return 2 * M / (M + K);
+    case MEAS_OCHIAI:
+      if (P + Q == 0) return 1.0;
+      if (A == 0) return 0.0;
+      return A / math_sqrt(P * Q);
+    case MEAS_YULE:
+      if (B + C == 0) return 1.0;
+      if (A + D == 0) return -1.0;
+      if (A * D - B * C == 0) return 0.0;
+      return (A * D - B * C) / (A * D + B * C);
+    case MEAS_GOWER2:
+      if (A + D == K) return 1.0;
+      if (A * D == 0) return 0.0;
+      return A * D / math_sqrt(P * Q * (K - Q) * (K - P));
+    default:  // Pearson
+      if (B + C == 0) return 1.0;
+      if (A + D == 0) return -1.0;
+      if (A * D - B * C == 0) return 0.0;
+      return (A * D - B * C) / math_sqrt((A + B) * (A + C) * (B + D) * (C + D));
+  }
+}
 
 void dissim_init(const DissimData &d, double off, double diag) {
   const int32_t m = objects(d);

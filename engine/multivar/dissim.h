@@ -25,6 +25,17 @@ struct DissimData {
   bool proportions = false;       // binary coefficients on proportions
 };
 
+// The quantities of a pair for the binary coefficients: a present in both,
+// b in the first only, c in the second only, d in neither, P = a + b,
+// Q = a + c, M = a + d.  On proportions P, Q and M are sums of their own,
+// not of the others.
+struct DissimCounts {
+  double a = 0, b = 0, c = 0, d = 0, P = 0, Q = 0, M = 0;
+};
+// The binary coefficient of the measure code (1 to 14) over K attributes;
+// its special cases are tested in order with exact comparisons.
+double dissim_coefficient(int code, const DissimCounts &t, double K);
+
 // Sets every element (i, j), i != j, of the first m rows and columns to off
 // and every diagonal element to diag.
 void dissim_init(const DissimData &d, double off, double diag);
