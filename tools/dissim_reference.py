@@ -14,7 +14,13 @@ number of attributes nonmissing on both sides, a constant attribute counting
 in the divisor and adding 0, and gives "." when that number is 0.  Roots and
 fractional powers are taken in 50-digit decimal arithmetic.
 
-Usage: tools/dissim_reference.py [continuous|binary|proportions|gower]
+The mode "compare" gives the measures of _cluster's computemeasures: every
+observation of the continuous, binary and proportions fixtures against
+observation 5, with the attribute count p; on proportions the counts of
+one attribute follow the propvars and propcompares rules (observations,
+comparison or both read as proportions).
+
+Usage: tools/dissim_reference.py [continuous|binary|proportions|gower|compare]
 """
 import sys
 from decimal import Decimal, getcontext
@@ -211,6 +217,82 @@ def gower_matrix(data, by_obs):
     return out
 
 
+# ---- against one comparison observation ----------------------------------------------
+def compare_counts(x, y, propvars, propcompares):
+    """Counts of observation y against comparison x."""
+    a = b = c = d = F(0)
+    for xv, yv in zip(x, y):
+        if propvars and propcompares:
+            a += xv * yv
+            b += yv * (1 - xv)
+            c += xv * (1 - yv)
+            d += (1 - xv) * (1 - yv)
+        elif propvars:
+            if xv == 0:
+                d += 1 - yv
+                b += yv
+            else:
+                a += yv
+                c += 1 - yv
+        elif propcompares:
+            if yv == 0:
+                d += 1 - xv
+                c += xv
+            else:
+                a += xv
+                b += 1 - xv
+        else:
+            px, py = xv != 0, yv != 0
+            a += py and px
+            b += py and not px
+            c += px and not py
+            d += not px and not py
+    return a, b, c, d
+
+
+def compare_coefficient(name, x, y, propvars, propcompares):
+    a, b, c, d = compare_counts(x, y, propvars, propcompares)
+    # The catalogue's formula on these counts: feed them through a pair
+    # whose counts they are, with P, Q and M their sums.
+    global counts
+    saved = counts
+    counts = lambda *_: (a, b, c, d, a + b, a + c, a + d)
+    try:
+        return coefficient(name, x, y, False)
+    finally:
+        counts = saved
+
+
+def compare_cont(name, x, y):
+    if name == "L(1.5)":
+        p = Decimal(3) / Decimal(2)
+        s = sum(dpow(abs(a - b), p) for a, b in zip(x, y))
+        return s ** (Decimal(1) / p)
+    if name == "correlation":
+        K = len(x)
+        mx, my = sum(x) / K, sum(y) / K
+        scc = sum((a - mx) ** 2 for a in x)
+        sii = sum((b - my) ** 2 for b in y)
+        sic = sum((b - my) * (a - mx) for a, b in zip(x, y))
+        if sii == 0 and scc == 0:
+            return F(1)
+        if sii * scc == 0:
+            return F(0)
+        return Decimal(sic.numerator) / Decimal(sic.denominator) / dsqrt(sii * scc)
+    return cont_measure(name, x, y)
+
+
+def compare_all():
+    data = rows(CONT)
+    for i, name in enumerate(["L1", "L2", "L2squared", "Linfinity", "L(1.5)", "Canberra",
+                              "correlation", "angular"]):
+        emit(f"C{i + 1}", [[compare_cont(name, data[4], y) for y in data]])
+    for tag, data, pv, pc in (("B", rows(BIN), False, False), ("V", rows(PROP), True, False),
+                              ("W", rows(PROP), False, True), ("X", rows(PROP), True, True)):
+        for i, name in enumerate(BINARY):
+            emit(f"{tag}{i + 1}", [[compare_coefficient(name, data[4], y, pv, pc) for y in data]])
+
+
 # ---- output ---------------------------------------------------------------------------------
 def fmt(v):
     if v is None:
@@ -258,6 +340,8 @@ def main():
         # Without the constant attribute, for the comparison with the
         # interval-scaled general dissimilarity of another implementation.
         emit("Rn", gower_matrix([[r[0], r[1], r[3]] for r in data], True))
+    elif which == "compare":
+        compare_all()
     else:
         sys.exit(__doc__)
 
