@@ -99,6 +99,5 @@ int clustermat_cmd() {
   return break_pending ? 1 : 0;
 }
 
-// The partition and hierarchical engines are not written yet.
-int clus_kmeans(int, int, double) { return cmd_not_yet("_cluster kmeans"); }
+// The hierarchical engine is not written yet.
 int hclust_run(int, double, int, const char *) { return cmd_not_yet("hierarchical clustering"); }
