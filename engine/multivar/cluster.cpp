@@ -98,6 +98,3 @@ int clustermat_cmd() {
   if (int rc = hclust_run(0, 0.0, linkage, dmatrix)) return rc;
   return break_pending ? 1 : 0;
 }
-
-// The hierarchical engine is not written yet.
-int hclust_run(int, double, int, const char *) { return cmd_not_yet("hierarchical clustering"); }
