@@ -3,6 +3,8 @@
 #pragma once
 
 // Single-linkage clustering of the selected observations under the measure
-// (code and L argument); reads its own options.  Not written yet: says so
-// and returns 9990.
+// (code and L argument) into the five variables named by its options
+// idvar(), ordvar(), hgtvar(), pivar() and lamvar().  198 for a missing
+// option, 2000 for an empty sample, 9391 for an unknown measure, 9392 to
+// 9398 for an inconsistent pointer representation, 1 after a Break.
 [[nodiscard]] int slink_run(int code, double param);

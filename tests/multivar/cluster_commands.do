@@ -22,8 +22,7 @@ try _clustermat x1, dmatrix(D) wards
 sort g
 try by g: _cluster x1-x3, L2 computemeasures compare(2) generate(d)
 try by g: _clustermat, dmatrix(D) wards
-* The engines read their own options; the single-linkage engine is
-* not written yet.
+* The engines read their own options.
 try _cluster x1-x3, L2 complete average
 try _cluster x1-x3, L2 kmeans(3) single generate(g) means
 try _cluster x1-x3, L2 kmeans(0) wards

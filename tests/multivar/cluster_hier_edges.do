@@ -59,3 +59,17 @@ _cluster b1-b3, matching average idvar(id) ordvar(o) hgtvar(h) phtvar(p)
 list
 _cluster b1-b3, Jaccard wards idvar(id2) ordvar(o2) hgtvar(h2) phtvar(p2)
 list id2 o2 h2 p2
+* Single linkage on similarities reports them in the measure's own units.
+foreach m in matching Kulczynski Anderberg Hamann {
+  _cluster b1-b3, `m' single idvar(i`m') ordvar(o`m') hgtvar(h`m') pivar(p`m') lamvar(l`m')
+}
+list l* p*
+* A level at or above missing ends the walk of the level list at its end.
+drop _all
+input x y
+. 0
+1 0
+2 0
+end
+_cluster x y, L2squared single idvar(id) ordvar(o) hgtvar(h) pivar(pi) lamvar(lam)
+list
