@@ -1,4 +1,4 @@
-* _cluster and _clustermat: a measure is required, the first action option found wins and the others are left to the option check, and each refusal has its message; the engines not written yet say so
+* _cluster and _clustermat: a measure is required, the first action option found wins and the others are left to the option check, each refusal has its message, and each engine reads its own options
 use cluster_commands
 program define try
   capture noisily `0'
@@ -24,9 +24,13 @@ try by g: _cluster x1-x3, L2 computemeasures compare(2) generate(d)
 try by g: _clustermat, dmatrix(D) wards
 * The engines read their own options.
 try _cluster x1-x3, L2 complete average
+try _cluster x1-x3, L2 complete average idvar(a) ordvar(b) hgtvar(c) phtvar(d)
 try _cluster x1-x3, L2 kmeans(3) single generate(g) means
 try _cluster x1-x3, L2 kmeans(0) wards
 try _cluster x1-x3, L2 single
+try _cluster x1-x3, L2 single idvar(a) ordvar(b) hgtvar(c)
+try _cluster x1-x3, L2 single idvar(a) ordvar(b) hgtvar(c) pivar(d)
+try _cluster x1-x3, L2 single idvar(a) ordvar(b) hgtvar(c) pivar(d) lamvar(e) phtvar(f)
 try _cluster x1-x3, L2 single forcelinkclus
 try _clustermat, dmatrix(D) wards
 * computemeasures keeps only its result and marks the data changed.
