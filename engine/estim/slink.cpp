@@ -5,6 +5,7 @@
 // scratch variables of the dataset.
 #include "engine/estim/slink.h"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -33,30 +34,52 @@ struct Slink {
   double param = 0;
   std::vector<uint8_t> gbin;
   std::vector<double> gmax, gmin;
+  // Located cells, by position (entry 0 unused), and the variables' offsets
+  // and storage types.
+  std::vector<unsigned char *> lam_cell, pi_cell, m_cell;
+  std::vector<const unsigned char *> rec;
+  std::vector<int32_t> offsets, types;
+  std::vector<double> xc;  // the values of the point being added
 };
 
 int32_t obs_of(const Slink &s, int32_t k) { return data_getlong(s.list, k); }
-double lambda(const Slink &s, int32_t k) { return data_getnum(s.lamvar, obs_of(s, k)); }
-void set_lambda(const Slink &s, int32_t k, double x) { data_putnum(s.lamvar, obs_of(s, k), x); }
-int32_t pi_of(const Slink &s, int32_t k) { return (int32_t)data_getnum(s.pivar, obs_of(s, k)); }
-void set_pi(const Slink &s, int32_t k, int32_t p) { data_putnum(s.pivar, obs_of(s, k), p); }
-double M(const Slink &s, int32_t k) { return data_getnum(s.M, k); }
-void set_M(const Slink &s, int32_t k, double x) { data_putnum(s.M, k, x); }
+
+// The cells of position k that the pointer loops visit, located once (no
+// variable is added while they run): pi (long), lambda and M (doubles).
+double get_double(const unsigned char *p) {
+  double x;
+  memcpy(&x, p, 8);
+  return x;
+}
+void put_double(unsigned char *p, double x) { memcpy(p, &x, 8); }
+double lambda(const Slink &s, int32_t k) { return get_double(s.lam_cell[(size_t)k]); }
+void set_lambda(const Slink &s, int32_t k, double x) { put_double(s.lam_cell[(size_t)k], x); }
+int32_t pi_of(const Slink &s, int32_t k) {
+  int32_t p;
+  memcpy(&p, s.pi_cell[(size_t)k], 4);
+  return p;
+}
+void set_pi(const Slink &s, int32_t k, int32_t p) { memcpy(s.pi_cell[(size_t)k], &p, 4); }
+double M(const Slink &s, int32_t k) { return get_double(s.m_cell[(size_t)k]); }
+void set_M(const Slink &s, int32_t k, double x) { put_double(s.m_cell[(size_t)k], x); }
 int32_t next(const Slink &s, int32_t k) { return data_getlong(s.next, k); }
 void set_next(const Slink &s, int32_t k, int32_t x) { data_putlong(s.next, k, x); }
 int32_t link(const Slink &s, int32_t k) { return data_getlong(s.ordvar, obs_of(s, k)); }
 void set_link(const Slink &s, int32_t k, int32_t x) { data_putlong(s.ordvar, obs_of(s, k), x); }
+// Variable k of the observation at position i.
+[[gnu::always_inline]] inline double cell(const Slink &s, int32_t i, int32_t k) {
+  return cell_value(s.rec[(size_t)i] + s.offsets[(size_t)k], s.types[(size_t)k]);
+}
 
-// The internal dissimilarity of the earlier point i and the new point c.
-double dissimilarity(const Slink &s, int32_t i, int32_t c) {
+// The internal dissimilarity of the earlier point i and the new point,
+// whose values are in s.xc.
+double dissimilarity(const Slink &s, int32_t i) {
   const int32_t v = parsed_varlist.count;
-  const int32_t *vars = parsed_varlist.vars.data();
-  const int32_t oi = obs_of(s, i), oc = obs_of(s, c);
   const double V = v;
   if (meas_is_binary(s.code)) {
     double a = 0, b = 0, c1 = 0, d = 0;
     for (int32_t k = 0; k < v; ++k) {
-      const bool xi = data_getnum(vars[k], oi) != 0, xc = data_getnum(vars[k], oc) != 0;
+      const bool xi = cell(s, i, k) != 0, xc = s.xc[(size_t)k] != 0;
       a += xi && xc;
       b += xi && !xc;
       c1 += !xi && xc;
@@ -106,7 +129,7 @@ double dissimilarity(const Slink &s, int32_t i, int32_t c) {
     case MEAS_ANGULAR: {
       double si = 0, sc = 0, qi = 0, qc = 0, p = 0;
       for (int32_t k = 0; k < v; ++k) {
-        const double xi = data_getnum(vars[k], oi), xc = data_getnum(vars[k], oc);
+        const double xi = cell(s, i, k), xc = s.xc[(size_t)k];
         si += xi, sc += xc, qi += xi * xi, qc += xc * xc, p += xi * xc;
       }
       if (s.code == MEAS_ANGULAR) {
@@ -122,35 +145,35 @@ double dissimilarity(const Slink &s, int32_t i, int32_t c) {
     case MEAS_LMINKOWSKI:
     case MEAS_LPOWER:
       for (int32_t k = 0; k < v; ++k)
-        t += math_pow(math_abs(data_getnum(vars[k], oc) - data_getnum(vars[k], oi)), s.param);
+        t += math_pow(math_abs(s.xc[(size_t)k] - cell(s, i, k)), s.param);
       return t;
     case MEAS_L1:
       for (int32_t k = 0; k < v; ++k)
-        t += math_abs(data_getnum(vars[k], oc) - data_getnum(vars[k], oi));
+        t += math_abs(s.xc[(size_t)k] - cell(s, i, k));
       return t;
     case MEAS_L2:
     case MEAS_L2SQUARED:
       for (int32_t k = 0; k < v; ++k) {
-        const double e = data_getnum(vars[k], oc) - data_getnum(vars[k], oi);
+        const double e = s.xc[(size_t)k] - cell(s, i, k);
         t += e * e;
       }
       return t;
     case MEAS_LINFINITY:
       for (int32_t k = 0; k < v; ++k) {
-        const double e = math_abs(data_getnum(vars[k], oc) - data_getnum(vars[k], oi));
+        const double e = math_abs(s.xc[(size_t)k] - cell(s, i, k));
         if (e > t) t = e;
       }
       return t;
     case MEAS_CANBERRA:
       for (int32_t k = 0; k < v; ++k) {
-        const double xi = data_getnum(vars[k], oi), xc = data_getnum(vars[k], oc);
+        const double xi = cell(s, i, k), xc = s.xc[(size_t)k];
         if (xc != xi) t += math_abs(xc - xi) / (math_abs(xi) + math_abs(xc));
       }
       return t;
     default: {  // Gower
       double bin = 0, cont = 0;
       for (int32_t k = 0; k < v; ++k) {
-        const double xi = data_getnum(vars[k], oi), xc = data_getnum(vars[k], oc);
+        const double xi = cell(s, i, k), xc = s.xc[(size_t)k];
         if (s.gbin[(size_t)k]) bin += (xc == 0 && xi == 1) || (xc != 0 && xi == 0);
         else if (s.gmax[(size_t)k] != s.gmin[(size_t)k])
           cont += math_abs(xc - xi) / (s.gmax[(size_t)k] - s.gmin[(size_t)k]);
@@ -160,10 +183,11 @@ double dissimilarity(const Slink &s, int32_t i, int32_t c) {
   }
 }
 
-int pointer_representation(const Slink &s) {
+int pointer_representation(Slink &s) {
   for (int32_t c = 2; c <= s.n; ++c) {
     if (poll_step()) return 1;
-    for (int32_t i = 1; i < c; ++i) set_M(s, i, dissimilarity(s, i, c));
+    for (int32_t k = 0; k < parsed_varlist.count; ++k) s.xc[(size_t)k] = cell(s, c, k);
+    for (int32_t i = 1; i < c; ++i) set_M(s, i, dissimilarity(s, i));
     for (int32_t i = 1; i < c; ++i) {
       const int32_t P = pi_of(s, i);
       const double li = lambda(s, i), mi = M(s, i);
@@ -311,6 +335,26 @@ int slink_body(Slink &s) {
     }
   }
   if (s.n == 0) return (void)err_report(2000), 2000;  // the message passes as 0
+  try {
+    for (auto *cells : {&s.lam_cell, &s.pi_cell, &s.m_cell}) cells->resize((size_t)s.n + 1);
+    s.rec.resize((size_t)s.n + 1);
+    s.offsets.resize((size_t)parsed_varlist.count);
+    s.types.resize((size_t)parsed_varlist.count);
+    s.xc.resize((size_t)parsed_varlist.count);
+  } catch (const std::bad_alloc &) {
+    return err_report(909);
+  }
+  for (int32_t k = 1; k <= s.n; ++k) {
+    const int32_t obs = obs_of(s, k);
+    s.lam_cell[(size_t)k] = data_cellptr(s.lamvar, obs);
+    s.pi_cell[(size_t)k] = data_cellptr(s.pivar, obs);
+    s.m_cell[(size_t)k] = data_cellptr(s.M, k);
+    s.rec[(size_t)k] = data_recordptr(obs);
+  }
+  for (int32_t k = 0; k < parsed_varlist.count; ++k) {
+    s.offsets[(size_t)k] = var_table.offsets[parsed_varlist.vars[(size_t)k] - 1];
+    s.types[(size_t)k] = var_table.types[parsed_varlist.vars[(size_t)k] - 1];
+  }
   if (s.code == MEAS_GOWER) {
     const size_t v = (size_t)parsed_varlist.count;
     try {
