@@ -7,21 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "bench/data_area.h"
-#include "engine/core/cells.h"
-#include "engine/core/variables.h"
-#include "engine/datacmd/dataclear.h"
-#include "engine/session/settings.h"
 
 namespace {
 
 constexpr int32_t OBS = 5000;
 constexpr int VARS = 5;
-
-double value(uint64_t &s) { return (double)(bench_xorshift(s) >> 11) * 0x1p-53; }
 
 std::vector<double> &dense() {
   static std::vector<double> v;
@@ -32,20 +25,7 @@ bool engine_ready() {
   static int state = 0;
   if (state != 0) return state > 0;
   state = -1;
-  if (!bench_engine(64u * 1024 * 1024)) return false;
-  data_clear(true);
-  for (int j = 1; j <= VARS; ++j)
-    if (var_add(("x" + std::to_string(j)).c_str(), TYPE_DOUBLE)) return false;
-  if (data_growobs(OBS)) return false;
-  dataset.N = OBS;
-  dense().resize((size_t)OBS * VARS);
-  uint64_t s = BENCH_SEED;
-  for (int32_t i = 1; i <= OBS; ++i)
-    for (int j = 1; j <= VARS; ++j) {
-      const double x = value(s);
-      data_putnum(j, i, x);
-      dense()[(size_t)(i - 1) * VARS + (j - 1)] = x;
-    }
+  if (!bench_dense_dataset(64u * 1024 * 1024, VARS, OBS, dense())) return false;
   state = 1;
   return true;
 }

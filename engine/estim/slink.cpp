@@ -17,6 +17,7 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/varlist.h"
+#include "engine/multivar/cluster.h"
 #include "engine/multivar/measure.h"
 #include "w/console.h"
 
@@ -294,20 +295,10 @@ double similarity_units(int code, double D) {
 }
 
 int slink_body(Slink &s) {
-  static constexpr struct {
-    const char *name;
-    int minlen;
-    const char *missing;
-  } opts[] = {{"idvar", 5, "idvar() option required"},
-              {"ordvar", 6, "ordvar() option required"},
-              {"hgtvar", 6, "hgtvar() option required"},
-              {"pivar", 5, "pivar() option required"},
-              {"lamvar", 6, "lamvar() option required"}};
+  static constexpr ClusNameOption opts[] = {
+      {"idvar", 5}, {"ordvar", 6}, {"hgtvar", 6}, {"pivar", 5}, {"lamvar", 6}};
   char names[5][40];
-  for (int i = 0; i < 5; ++i) {
-    if (!opt_string(opts[i].name, opts[i].minlen, names[i], 33, 1)) return 9701;
-    if (!names[i][0]) return err_line(opts[i].missing, 198);
-  }
+  if (int rc = clus_name_options(opts, 5, names)) return rc;
   if (int rc = opt_finish()) return rc;
   if (s.code < 1 || s.code > 24) return 9391;
   int *out[5] = {&s.idvar, &s.ordvar, &s.hgtvar, &s.pivar, &s.lamvar};

@@ -3,6 +3,8 @@
 // the results are new variables that the engines create.
 #include "engine/multivar/cluster.h"
 
+#include <cstdio>
+
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
@@ -80,6 +82,18 @@ int cluster_cmd() {
   }
   if (rc) return rc;
   return break_pending ? 1 : 0;
+}
+
+int clus_name_options(const ClusNameOption *opts, int n, char (*names)[40]) {
+  for (int i = 0; i < n; ++i) {
+    if (!opt_string(opts[i].name, opts[i].minlen, names[i], 33, 1)) return 9701;
+    if (!names[i][0]) {
+      char text[48];
+      snprintf(text, sizeof text, "%s() option required", opts[i].name);
+      return err_line(text, 198);
+    }
+  }
+  return 0;
 }
 
 int clustermat_cmd() {

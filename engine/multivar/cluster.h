@@ -6,6 +6,15 @@
 [[nodiscard]] int cluster_cmd();
 [[nodiscard]] int clustermat_cmd();
 
+// The result-variable options of a clustering engine, each name(varname)
+// one word of at most 32 characters, read in order into names (40 bytes
+// each); the first absent one prints "NAME() option required", 198.
+struct ClusNameOption {
+  const char *name;
+  int minlen;
+};
+[[nodiscard]] int clus_name_options(const ClusNameOption *opts, int n, char (*names)[40]);
+
 // kmeans(k) or kmedians partition under the measure; reads its own options.
 [[nodiscard]] int clus_kmeans(int k, int code, double param);
 // Hierarchical clustering with the linkage code (1 average, 2 complete, 3

@@ -271,19 +271,10 @@ int build(Hclust &h, int code, double param, int linkage, const char *dmatrix) {
 }  // namespace
 
 int hclust_run(int code, double param, int linkage, const char *dmatrix) {
-  static constexpr struct {
-    const char *name;
-    int minlen;
-    const char *missing;
-  } opts[] = {{"idvar", 5, "idvar() option required"},
-              {"ordvar", 6, "ordvar() option required"},
-              {"hgtvar", 6, "hgtvar() option required"},
-              {"phtvar", 6, "phtvar() option required"}};
+  static constexpr ClusNameOption opts[] = {
+      {"idvar", 5}, {"ordvar", 6}, {"hgtvar", 6}, {"phtvar", 6}};
   char names[4][40];
-  for (int i = 0; i < 4; ++i) {
-    if (!opt_string(opts[i].name, opts[i].minlen, names[i], 33, 1)) return 9701;
-    if (!names[i][0]) return err_line(opts[i].missing, 198);
-  }
+  if (int rc = clus_name_options(opts, 4, names)) return rc;
   if (int rc = opt_finish()) return rc;
   Hclust h;
   if (int rc = var_add(names[0], TYPE_LONG)) return rc;
