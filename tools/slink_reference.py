@@ -10,7 +10,12 @@ lambda, the level of that join.  The dissimilarities are exact fractions
 (squared Euclidean, city-block) and the Euclidean levels are the square
 roots of the squared ones, taken in 50-digit decimal arithmetic.
 
-Usage: tools/slink_reference.py tests/multivar/cluster_hier.csv
+With the argument "binary" it gives Jaccard's internal dissimilarity
+1 - a/(v - d) (0 when both points have no present value) on the 10 x 6 0/1
+fixture of tools/dissim_reference.py, for tests/multivar/cluster_slink.do;
+the levels are then reported as similarities, 1 - lambda.
+
+Usage: tools/slink_reference.py tests/multivar/cluster_hier.csv | binary
 """
 import csv
 import sys
@@ -49,7 +54,26 @@ def slink(n, dist):
     return pi, lam
 
 
+def binary():
+    sys.path.insert(0, __file__.rsplit("/", 1)[0])
+    from dissim_reference import BIN
+    X = [[v != 0 for v in r] for r in BIN]
+
+    def jaccard(i, j):
+        a = sum(1 for p, q in zip(X[i], X[j]) if p and q)
+        d = sum(1 for p, q in zip(X[i], X[j]) if not p and not q)
+        v = len(X[i])
+        return F(0) if d == v else 1 - F(a, v - d)
+
+    pi, lam = slink(len(X), jaccard)
+    print(f"matrix input PI_J = ({', '.join(str(p + 1) for p in pi)})")
+    cells = [format(float(1 - v), ".17g") if v is not INF else "." for v in lam]
+    print(f"matrix input LAM_J = ({', '.join(cells)})")
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "binary":
+        return binary()
     path = sys.argv[1] if len(sys.argv) > 1 else "tests/multivar/cluster_hier.csv"
     with open(path) as f:
         X = [[F(r["x1"]), F(r["x2"]), F(r["x3"])] for r in csv.DictReader(f)]
