@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -68,6 +69,31 @@ inline uint64_t bench_xorshift(uint64_t &s) {
 
 // The seed every benchmark starts its sequence from.
 constexpr uint64_t BENCH_SEED = 88172645463325252ull;
+
+// A fresh dataset of obs observations of the doubles x1, ..., x(vars),
+// uniform on [0, 1) from BENCH_SEED, with the same values row by row
+// (observation after observation) in dense, for the benchmarks that set a
+// command against a plain loop over an array; false when refused.
+inline bool bench_dense_dataset(uint32_t bytes, int vars, int32_t obs, std::vector<double> &dense) {
+  if (!bench_engine(bytes)) return false;
+  data_clear(true);
+  for (int j = 1; j <= vars; ++j) {
+    char name[16];
+    snprintf(name, sizeof name, "x%d", j);
+    if (var_add(name, TYPE_DOUBLE)) return false;
+  }
+  if (data_growobs(obs)) return false;
+  dataset.N = obs;
+  dense.resize((size_t)obs * (size_t)vars);
+  uint64_t s = BENCH_SEED;
+  for (int32_t i = 1; i <= obs; ++i)
+    for (int j = 1; j <= vars; ++j) {
+      const double x = (double)(bench_xorshift(s) >> 11) * 0x1p-53;
+      data_putnum(j, i, x);
+      dense[(size_t)(i - 1) * (size_t)vars + (size_t)(j - 1)] = x;
+    }
+  return true;
+}
 
 // Runs one command line through the dispatcher; its return code.
 inline int bench_exec(const std::string &line) {

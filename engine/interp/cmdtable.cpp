@@ -94,6 +94,7 @@
 #include "engine/estim/robustsvy.h"
 #include "engine/tables/svycore.h"
 #include "engine/multivar/anova.h"
+#include "engine/multivar/cluster.h"
 #include "engine/multivar/correlate.h"
 #include "engine/multivar/factor.h"
 #include "engine/tables/summarize.h"
@@ -121,8 +122,8 @@ static constexpr CmdEntry full_table[] = {
     {"_clogit", 4, 0, 0, clogit_cmd},
     {"_clogit_lf", 10, 0, 0, clogit_lf_cmd},
     {"_cls", 4, 0, 0, cls_cmd},
-    {"_cluster", 8},
-    {"_clustermat", 11},
+    {"_cluster", 8, 0, 0, cluster_cmd},
+    {"_clustermat", 11, 0, 0, clustermat_cmd},
     {"_cnreg", 6, 0, 0, cnreg_cmd},
     {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},

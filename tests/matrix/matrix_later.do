@@ -1,5 +1,5 @@
 * matrix subcommands of other parts that are not written yet answer so, and mlout needs results posted by ereturn post
-foreach s in "dissimilarity D = x" "eigenvalues r c = A" "diss" "eigenval" {
+foreach s in "eigenvalues r c = A" "eigenval" {
   capture noisily matrix `s'
   display _rc
 }

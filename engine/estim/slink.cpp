@@ -1,0 +1,394 @@
+// Single-linkage clustering by the pointer representation (SLINK): points
+// are added one at a time, each keeping the later point it joins (pi) and
+// the level at which it joins it (lambda); then the conversion to the leaf
+// order of the dendrogram and the height of each leaf.  The work arrays are
+// scratch variables of the dataset.
+#include "engine/estim/slink.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/options.h"
+#include "engine/core/variables.h"
+#include "engine/expr/mathfuncs.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/varlist.h"
+#include "engine/multivar/cluster.h"
+#include "engine/multivar/measure.h"
+#include "w/console.h"
+
+namespace {
+
+// One run: the five result variables and the scratch variables M (double,
+// by position), next (long, by position) and list (position to
+// observation).  pi and lambda live in pivar and lamvar at each position's
+// observation; link, the working pointer of the conversion, in ordvar.
+struct Slink {
+  int idvar = 0, ordvar = 0, hgtvar = 0, pivar = 0, lamvar = 0;
+  int M = 0, next = 0, list = 0;
+  int32_t n = 0;
+  int code = 0;
+  double param = 0;
+  std::vector<uint8_t> gbin;
+  std::vector<double> gmax, gmin;
+  // Located cells, by position (entry 0 unused), and the variables' offsets
+  // and storage types.
+  std::vector<unsigned char *> lam_cell, pi_cell, m_cell;
+  std::vector<const unsigned char *> rec;
+  std::vector<int32_t> offsets, types;
+  std::vector<double> xc;  // the values of the point being added
+};
+
+int32_t obs_of(const Slink &s, int32_t k) { return data_getlong(s.list, k); }
+
+// The cells of position k that the pointer loops visit, located once (no
+// variable is added while they run): pi (long), lambda and M (doubles).
+double get_double(const unsigned char *p) {
+  double x;
+  memcpy(&x, p, 8);
+  return x;
+}
+void put_double(unsigned char *p, double x) { memcpy(p, &x, 8); }
+double lambda(const Slink &s, int32_t k) { return get_double(s.lam_cell[(size_t)k]); }
+void set_lambda(const Slink &s, int32_t k, double x) { put_double(s.lam_cell[(size_t)k], x); }
+int32_t pi_of(const Slink &s, int32_t k) {
+  int32_t p;
+  memcpy(&p, s.pi_cell[(size_t)k], 4);
+  return p;
+}
+void set_pi(const Slink &s, int32_t k, int32_t p) { memcpy(s.pi_cell[(size_t)k], &p, 4); }
+double M(const Slink &s, int32_t k) { return get_double(s.m_cell[(size_t)k]); }
+void set_M(const Slink &s, int32_t k, double x) { put_double(s.m_cell[(size_t)k], x); }
+int32_t next(const Slink &s, int32_t k) { return data_getlong(s.next, k); }
+void set_next(const Slink &s, int32_t k, int32_t x) { data_putlong(s.next, k, x); }
+int32_t link(const Slink &s, int32_t k) { return data_getlong(s.ordvar, obs_of(s, k)); }
+void set_link(const Slink &s, int32_t k, int32_t x) { data_putlong(s.ordvar, obs_of(s, k), x); }
+// Variable k of the observation at position i.
+[[gnu::always_inline]] inline double cell(const Slink &s, int32_t i, int32_t k) {
+  return cell_value(s.rec[(size_t)i] + s.offsets[(size_t)k], s.types[(size_t)k]);
+}
+
+// The internal dissimilarity of the earlier point i and the new point,
+// whose values are in s.xc.
+double dissimilarity(const Slink &s, int32_t i) {
+  const int32_t v = parsed_varlist.count;
+  const double V = v;
+  if (meas_is_binary(s.code)) {
+    double a = 0, b = 0, c1 = 0, d = 0;
+    for (int32_t k = 0; k < v; ++k) {
+      const bool xi = cell(s, i, k) != 0, xc = s.xc[(size_t)k] != 0;
+      a += xi && xc;
+      b += xi && !xc;
+      c1 += !xi && xc;
+      d += !xi && !xc;
+    }
+    const double m = a + d, u = b + c1, ni = a + b, nc = a + c1;
+    switch (s.code) {
+      case MEAS_KULCZYNSKI:
+        if (ni + nc == 0) return 0;
+        if (a == 0) return 2;
+        return 2 - (a / ni + a / nc);
+      case MEAS_ANDERBERG:
+        if (m == V) return 0;
+        if (nc == 0 || ni == 0 || nc == V || ni == V) return 4;
+        return 4 - (a / ni + a / nc + d / (V - ni) + d / (V - nc));
+      case MEAS_HAMANN:
+      case MEAS_MATCHING: return 1 - m / V;
+      case MEAS_JACCARD: return d == V ? 0 : 1 - a / (V - d);
+      case MEAS_RUSSELL: return 1 - a / V;
+      case MEAS_DICE: return 2 * a + u == 0 ? 0 : 1 - 2 * a / (2 * a + u);
+      case MEAS_ANTIDICE: return a + 2 * u == 0 ? 0 : 1 - a / (a + 2 * u);
+      case MEAS_ROGERS: return 1 - m / (m + 2 * u);
+      case MEAS_SNEATH: return 1 - 2 * m / (2 * m + u);
+      case MEAS_OCHIAI:
+        if (ni + nc == 0) return 0;
+        if (a == 0) return 1;
+        return 1 - a / math_sqrt(ni * nc);
+      case MEAS_YULE:
+        if (u == 0) return 0;
+        if (m == 0) return 2;
+        if (a * d - b * c1 == 0) return 1;
+        return 1 - (a * d - b * c1) / (a * d + b * c1);
+      case MEAS_GOWER2:
+        if (u == 0) return 0;
+        if (a * d == 0) return 1;
+        return 1 - a * d / math_sqrt((a + b) * (a + c1) * (d + b) * (d + c1));
+      default:  // Pearson
+        if (u == 0) return 0;
+        if (m == 0) return 2;
+        if (a * d - b * c1 == 0) return 1;
+        return 1 - (a * d - b * c1) / math_sqrt((a + b) * (a + c1) * (d + b) * (d + c1));
+    }
+  }
+  double t = 0;
+  switch (s.code) {
+    case MEAS_CORRELATION:
+    case MEAS_ANGULAR: {
+      double si = 0, sc = 0, qi = 0, qc = 0, p = 0;
+      for (int32_t k = 0; k < v; ++k) {
+        const double xi = cell(s, i, k), xc = s.xc[(size_t)k];
+        si += xi, sc += xc, qi += xi * xi, qc += xc * xc, p += xi * xc;
+      }
+      if (s.code == MEAS_ANGULAR) {
+        if (qi == 0 && qc == 0) return 0;
+        if (p == 0) return 1;
+        return 1 - p / math_sqrt(qi * qc);
+      }
+      const double vi = qi - si * si / V, vc = qc - sc * sc / V, cov = p - si * sc / V;
+      if (vi == 0 && vc == 0) return 0;
+      if (cov == 0) return 1;
+      return 1 - cov / math_sqrt(vi * vc);
+    }
+    case MEAS_LMINKOWSKI:
+    case MEAS_LPOWER:
+      for (int32_t k = 0; k < v; ++k)
+        t += math_pow(math_abs(s.xc[(size_t)k] - cell(s, i, k)), s.param);
+      return t;
+    case MEAS_L1:
+      for (int32_t k = 0; k < v; ++k)
+        t += math_abs(s.xc[(size_t)k] - cell(s, i, k));
+      return t;
+    case MEAS_L2:
+    case MEAS_L2SQUARED:
+      for (int32_t k = 0; k < v; ++k) {
+        const double e = s.xc[(size_t)k] - cell(s, i, k);
+        t += e * e;
+      }
+      return t;
+    case MEAS_LINFINITY:
+      for (int32_t k = 0; k < v; ++k) {
+        const double e = math_abs(s.xc[(size_t)k] - cell(s, i, k));
+        if (e > t) t = e;
+      }
+      return t;
+    case MEAS_CANBERRA:
+      for (int32_t k = 0; k < v; ++k) {
+        const double xi = cell(s, i, k), xc = s.xc[(size_t)k];
+        if (xc != xi) t += math_abs(xc - xi) / (math_abs(xi) + math_abs(xc));
+      }
+      return t;
+    default: {  // Gower
+      double bin = 0, cont = 0;
+      for (int32_t k = 0; k < v; ++k) {
+        const double xi = cell(s, i, k), xc = s.xc[(size_t)k];
+        if (s.gbin[(size_t)k]) bin += (xc == 0 && xi == 1) || (xc != 0 && xi == 0);
+        else if (s.gmax[(size_t)k] != s.gmin[(size_t)k])
+          cont += math_abs(xc - xi) / (s.gmax[(size_t)k] - s.gmin[(size_t)k]);
+      }
+      return (bin + cont) / V;
+    }
+  }
+}
+
+int pointer_representation(Slink &s) {
+  for (int32_t c = 2; c <= s.n; ++c) {
+    if (poll_step()) return 1;
+    for (int32_t k = 0; k < parsed_varlist.count; ++k) s.xc[(size_t)k] = cell(s, c, k);
+    for (int32_t i = 1; i < c; ++i) set_M(s, i, dissimilarity(s, i));
+    for (int32_t i = 1; i < c; ++i) {
+      const int32_t P = pi_of(s, i);
+      const double li = lambda(s, i), mi = M(s, i);
+      if (li >= mi) {
+        if (li < M(s, P)) set_M(s, P, li);
+        set_lambda(s, i, mi);
+        set_pi(s, i, c);
+      } else if (mi < M(s, P)) {
+        set_M(s, P, mi);
+      }
+    }
+    for (int32_t i = 1; i < c; ++i)
+      if (lambda(s, pi_of(s, i)) <= lambda(s, i)) set_pi(s, i, c);
+  }
+  return 0;
+}
+
+// The packed representation: the leaf order into ordvar and the height of
+// each leaf into hgtvar.
+int slink_packed(const Slink &s) {
+  const int32_t n = s.n;
+  for (int32_t i = 1; i <= dataset.N; ++i) {
+    data_putnum(s.ordvar, i, sys_missing);
+    data_putnum(s.hgtvar, i, sys_missing);
+  }
+  if (n == 1) {
+    data_putnum(s.ordvar, obs_of(s, 1), 1);
+    return 0;
+  }
+  for (int32_t k = 1; k <= n; ++k) {
+    set_link(s, k, pi_of(s, k));
+    data_putnum(s.hgtvar, obs_of(s, k), lambda(s, k));
+    data_putnum(s.next, k, sys_missing);
+    set_M(s, k, sys_missing);
+  }
+  // The level list, ascending in lambda, from next(n) back to n.  The walk
+  // ends at n itself, so a level at or above missing is placed last.
+  set_next(s, n, n);
+  for (int32_t j = n - 1; j >= 1; --j) {
+    if (poll_step()) return 1;
+    const double h = lambda(s, j);
+    int32_t a = n, t = next(s, n);
+    while (t != n && lambda(s, t) <= h) a = t, t = next(s, t);
+    set_next(s, a, j);
+    set_next(s, j, t);
+  }
+  int32_t cur = next(s, n);
+  while (cur != n) {
+    if (poll_step()) return 1;
+    const int32_t a = cur, t = link(s, a);
+    const int32_t na = next(s, a);
+    if (na == 0) return 9392;
+    if (na > 0) {
+      cur = na;
+      const int32_t nt = next(s, t);
+      if (nt == 0) return 9393;
+      if (nt > 0) {
+        set_next(s, a, nt);
+        set_next(s, t, -a);
+      } else {
+        const int32_t e = -nt;
+        set_next(s, a, next(s, e));
+        set_next(s, t, -a);
+        set_link(s, a, e);
+      }
+      if (cur > n) return nt > 0 ? 9394 : 9395;
+    } else {
+      const int32_t e = -na;
+      cur = next(s, e);
+      const int32_t nt = next(s, t);
+      if (nt == 0) return 9396;
+      if (nt > 0) {
+        set_next(s, e, nt);
+        set_next(s, t, -e);
+      } else {
+        set_link(s, a, -nt);
+        set_next(s, t, -e);
+        set_next(s, e, next(s, link(s, a)));
+      }
+      if (cur > n) return nt > 0 ? 9397 : 9398;
+    }
+  }
+  cur = -next(s, n);
+  for (int32_t k = 1; k <= n; ++k) {
+    set_M(s, k, lambda(s, k));
+    set_next(s, k, cur);
+    cur = link(s, cur);
+  }
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t leaf = next(s, k);
+    data_putnum(s.ordvar, obs_of(s, k), leaf);
+    data_putnum(s.hgtvar, obs_of(s, k), M(s, leaf));
+  }
+  for (int32_t k = 1; k <= n; ++k) set_next(s, (int32_t)data_getnum(s.ordvar, obs_of(s, k)), k);
+  return 0;
+}
+
+// The heights and levels of a similarity measure back in its own units.
+double similarity_units(int code, double D) {
+  if (code == MEAS_KULCZYNSKI) return 1 - D / 2;
+  if (code == MEAS_ANDERBERG) return 1 - D / 4;
+  if (code == MEAS_HAMANN) return 1 - 2 * D;
+  return 1 - D;
+}
+
+int slink_body(Slink &s) {
+  static constexpr ClusNameOption opts[] = {
+      {"idvar", 5}, {"ordvar", 6}, {"hgtvar", 6}, {"pivar", 5}, {"lamvar", 6}};
+  char names[5][40];
+  if (int rc = clus_name_options(opts, 5, names)) return rc;
+  if (int rc = opt_finish()) return rc;
+  if (s.code < 1 || s.code > 24) return 9391;
+  int *out[5] = {&s.idvar, &s.ordvar, &s.hgtvar, &s.pivar, &s.lamvar};
+  const int types[5] = {TYPE_LONG, TYPE_LONG, TYPE_DOUBLE, TYPE_LONG, TYPE_DOUBLE};
+  for (int i = 0; i < 5; ++i) {
+    if (int rc = var_add(names[i], types[i])) return rc;
+    *out[i] = var_table.count;
+  }
+  s.M = var_add_delete(TYPE_DOUBLE, true);
+  s.next = var_add_delete(TYPE_LONG, true);
+  s.list = var_add_delete(TYPE_LONG, true);
+  if (s.list < 0) return -s.list;
+  for (int32_t i = 1; i <= dataset.N; ++i) {
+    if (poll_step()) return 1;
+    data_putnum(s.lamvar, i, sys_missing);
+    data_putnum(s.M, i, sys_missing);
+    if (i >= obs_range.first && i <= obs_range.last && cmd_touse(i)) {
+      ++s.n;
+      data_putnum(s.idvar, i, s.n);
+      data_putnum(s.pivar, i, s.n);
+      data_putlong(s.list, s.n, i);
+    } else {
+      data_putnum(s.idvar, i, sys_missing);
+      data_putnum(s.pivar, i, sys_missing);
+    }
+  }
+  if (s.n == 0) return (void)err_report(2000), 2000;  // the message passes as 0
+  try {
+    for (auto *cells : {&s.lam_cell, &s.pi_cell, &s.m_cell}) cells->resize((size_t)s.n + 1);
+    s.rec.resize((size_t)s.n + 1);
+    s.offsets.resize((size_t)parsed_varlist.count);
+    s.types.resize((size_t)parsed_varlist.count);
+    s.xc.resize((size_t)parsed_varlist.count);
+  } catch (const std::bad_alloc &) {
+    return err_report(909);
+  }
+  for (int32_t k = 1; k <= s.n; ++k) {
+    const int32_t obs = obs_of(s, k);
+    s.lam_cell[(size_t)k] = data_cellptr(s.lamvar, obs);
+    s.pi_cell[(size_t)k] = data_cellptr(s.pivar, obs);
+    s.m_cell[(size_t)k] = data_cellptr(s.M, k);
+    s.rec[(size_t)k] = data_recordptr(obs);
+  }
+  for (int32_t k = 0; k < parsed_varlist.count; ++k) {
+    s.offsets[(size_t)k] = var_table.offsets[parsed_varlist.vars[(size_t)k] - 1];
+    s.types[(size_t)k] = var_table.types[parsed_varlist.vars[(size_t)k] - 1];
+  }
+  if (s.code == MEAS_GOWER) {
+    const size_t v = (size_t)parsed_varlist.count;
+    try {
+      s.gbin.assign(v, 1);
+      s.gmax.assign(v, 0.0);
+      s.gmin.assign(v, 0.0);
+    } catch (const std::bad_alloc &) {
+      return err_report(909);
+    }
+    for (size_t k = 0; k < v; ++k) {
+      double hi = -sys_missing, lo = sys_missing;
+      for (int32_t p = 1; p <= s.n; ++p) {
+        const double x = data_getnum(parsed_varlist.vars[k], obs_of(s, p));
+        if (!is_missing(x) && x != 0 && x != 1) s.gbin[k] = 0;
+        if (x > hi) hi = x;
+        if (!is_missing(x) && x < lo) lo = x;
+      }
+      s.gmax[k] = s.gbin[k] ? 1 : hi;
+      s.gmin[k] = s.gbin[k] ? 0 : lo;
+    }
+  }
+  if (int rc = pointer_representation(s)) return rc;
+  for (int32_t k = 1; k < s.n; ++k) {
+    if (s.code == MEAS_L2) set_lambda(s, k, math_sqrt(lambda(s, k)));
+    else if (s.code == MEAS_LMINKOWSKI) set_lambda(s, k, math_pow(lambda(s, k), 1.0 / s.param));
+  }
+  if (int rc = slink_packed(s)) return rc;
+  if (s.code <= 16)
+    for (int32_t k = 1; k < s.n; ++k) {
+      const int32_t obs = obs_of(s, k);
+      data_putnum(s.lamvar, obs, similarity_units(s.code, data_getnum(s.lamvar, obs)));
+      data_putnum(s.hgtvar, obs, similarity_units(s.code, data_getnum(s.hgtvar, obs)));
+    }
+  cmd_state.nvars_visible = s.lamvar;
+  data_touch();
+  return break_pending ? 1 : 0;
+}
+
+}  // namespace
+
+int slink_run(int code, double param) {
+  Slink s;
+  s.code = code;
+  s.param = param;
+  return slink_body(s);
+}
