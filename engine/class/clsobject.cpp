@@ -29,6 +29,7 @@
 #include "engine/output/output.h"
 
 cls_context_state cls_ctx = {CLS_NULL, CLS_NULL};
+cls_key cls_oncopy_src = CLS_NULL;
 
 namespace {
 
@@ -516,7 +517,11 @@ int copy_item(cls_key *key, cls_key source, bool keepname, bool clone) {
     case CLS_INSTANCE: {
       if (int rc = cls_instance_copy(key, source, clone)) return rc;
       if (clone) return 0;
+      // A copy made inside the program restores the outer source after it.
+      const cls_key outer = cls_oncopy_src;
+      cls_oncopy_src = source;
       const int rc = cls_run_member("oncopy", *key);
+      cls_oncopy_src = outer;
       if (rc > 0) {
         (void)cls_unlink(*key);
         *key = CLS_NULL;

@@ -34,6 +34,9 @@ struct cls_context_state {
   cls_key classtype;
 };
 extern cls_context_state cls_ctx;
+// The object being copied while its copy's "oncopy" program runs (null
+// otherwise).
+extern cls_key cls_oncopy_src;
 
 // Copies deeper than this give 4000: a program can chain objects without
 // bound, and a copy follows the chain.

@@ -979,6 +979,7 @@ int cls_store_init() {
 int cls_reset() {
   cls_state.member_depth = 0;
   cls_clear_context();
+  cls_oncopy_src = CLS_NULL;
   return cls_store_init();
 }
 
