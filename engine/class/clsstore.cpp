@@ -244,6 +244,15 @@ void cls_item_mark(cls_key k, bool on) {
   if (uintptr_t *s = handle_slot(k); s && *s) *s = on ? (*s | 1) : (*s & ~uintptr_t(1));
 }
 
+cls_key cls_bucket_first(int bucket) {
+  return bucket >= 0 && bucket < CLS_NBUCKETS ? store.buckets[bucket] : CLS_NULL;
+}
+
+cls_key cls_list_oldest() {
+  const cls_item *s = item_at(store.sentinel);
+  return s ? s->newer : CLS_NULL;
+}
+
 cls_key cls_key_at(const void *data) {
   cls_key k;
   memcpy(&k, data, sizeof k);
