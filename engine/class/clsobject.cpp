@@ -659,6 +659,10 @@ int cls_load_class(const char *name) {
   }
   tok_state pos;
   tok_save(&pos);
+  // The loader reads the command word as typed up to the next blank: the
+  // rest of the line being parsed (an inherit list's "NAME)") is not part
+  // of the class name.
+  tok_set("");
   const int32_t depth = cls_state.member_depth;
   cls_state.member_depth = 0;  // the file's classes are top-level
   const unsigned char cls = out_class;
