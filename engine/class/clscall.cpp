@@ -139,6 +139,14 @@ int cls_run_member(const char *name, cls_key obj) {
   return rc;
 }
 
+int cls_run_member_saved(const char *name, cls_key obj) {
+  cls_line_state saved;
+  if (int rc = cls_line_save(&saved, false)) return err_report(rc);
+  const int rc = cls_run_member(name, obj);
+  cls_line_restore(&saved);
+  return rc;
+}
+
 int cls_store_class_program(const char *classname) {
   char saved_owner[sizeof prog_owner];
   memcpy(saved_owner, prog_owner, sizeof prog_owner);

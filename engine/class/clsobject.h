@@ -111,6 +111,18 @@ void cls_clear_context();
 int cls_find_class(cls_key *key, const char *name);
 [[nodiscard]] int cls_load_class(const char *name);
 
+// The line being executed, the token buffer, the tokenizer's position and
+// (with word) the command word, kept aside as saved texts around nested
+// work that runs commands of its own.
+struct cls_line_state {
+  cls_key line, token, word;
+  const char *cursor, *last;
+};
+// 0 or the store's code (nothing is kept then).
+[[nodiscard]] int cls_line_save(cls_line_state *s, bool word);
+// Puts everything back and releases the saved texts.
+void cls_line_restore(const cls_line_state *s);
+
 // ---- typed accessors that know the object model -------------------------------------
 cls_key cls_dynamic_members(cls_key obj);
 cls_key cls_instance_members(cls_key obj);

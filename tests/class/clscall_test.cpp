@@ -14,6 +14,7 @@
 #include "engine/class/clspath.h"
 #include "engine/class/clsret.h"
 #include "engine/interp/frontend.h"
+#include "engine/interp/tokenizer.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ TEST_F(Calls, OncopySource) {
   cls_member_hook = [](const char *name, cls_key) {
     if (strcmp(name, "oncopy") != 0) return -1;
     seen[calls++] = cls_oncopy_src;
+    snprintf(cmd_line, (size_t)line_bufsize, "a line of the program");
+    tok_set(cmd_line);
+    snprintf(tok_buf, sizeof tok_buf, "a");
     if (calls == 1) {
       // A nested copy of the class type runs no oncopy; of an instance it
       // does, and the outer source is back afterwards.
@@ -200,9 +204,17 @@ TEST_F(Calls, OncopySource) {
     }
     return 0;
   };
+  // The program runs in the middle of a command: the line and the
+  // tokenizer are the command's again afterwards.
+  snprintf(cmd_line, (size_t)line_bufsize, "copy this");
+  tok_set(cmd_line + 5);
+  snprintf(tok_buf, sizeof tok_buf, "copy");
   cls_key copy;
   ASSERT_EQ(cls_copy(&copy, src, false), 0);
   cls_member_hook = nullptr;
+  EXPECT_STREQ(cmd_line, "copy this");
+  EXPECT_STREQ(tok_buf, "copy");
+  EXPECT_STREQ(tok_rest(), "this");
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(seen[0], src);
   EXPECT_EQ(seen[1], src);
