@@ -12,11 +12,16 @@
 #include "engine/class/clsitem.h"
 #include "engine/class/clsobject.h"
 #include "engine/core/errors.h"
+#include "engine/core/memory.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/frontend.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/sources.h"
+#include "engine/interp/trace.h"
+#include "engine/session/settings.h"
 
 cls_member_fn cls_member_hook = nullptr;
+bool cls_value_mode = false;
 
 namespace {
 
@@ -109,19 +114,36 @@ int cls_run_member(const char *name, cls_key obj) {
   if (!start) start = cls_ctx.classtype;
   char saved_owner[sizeof prog_owner];
   memcpy(saved_owner, prog_owner, sizeof prog_owner);
+  // The program found gets the called class as its owner; the profiler
+  // charges the time so far to the caller's.
+  if (profiling) snprintf(profile_class, sizeof profile_class, "%s", saved_owner);
+  const bool value_mode = cls_value_mode;
   prog_record *found = nullptr;
   int rc = cls_find_member_program(&found, program, start, skipself);
   if (!rc) {
+    cls_key line = CLS_NULL;
     if (!found) {
       rc = -1;
+    } else if (value_mode && cmd_line && (rc = cls_save_text(cmd_line, &line))) {
+      rc = err_report(rc);
     } else {
       cmd_set_word(program);
       prog_found = found;
       rc = run_source(SRC_PROGRAM, true);
+      if (value_mode && cmd_line) cls_restore_text(cmd_line, (size_t)line_bufsize, line);
     }
   }
+  profile_class[0] = '\0';
   memcpy(prog_owner, saved_owner, sizeof prog_owner);
   cls_ctx = saved_ctx;
+  return rc;
+}
+
+int cls_run_member_saved(const char *name, cls_key obj) {
+  cls_line_state saved;
+  if (int rc = cls_line_save(&saved, false)) return err_report(rc);
+  const int rc = cls_run_member(name, obj);
+  cls_line_restore(&saved);
   return rc;
 }
 

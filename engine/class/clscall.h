@@ -12,7 +12,14 @@ struct prog_record;
 // "Super.NAME" starts in the superclasses of the current class,
 // "Super(CLASS).NAME" in CLASS (4013, reported, when it is no class type).
 // The context and the current class name are put back afterwards.
+// While cls_value_mode is set (a class reference evaluated for its value),
+// the command-line buffer is kept aside for the program's run and put back.
 int cls_run_member(const char *name, cls_key obj);
+extern bool cls_value_mode;
+// cls_run_member with the line being executed, the token buffer and the
+// tokenizer's position kept aside and put back (a copy's "oncopy" runs in
+// the middle of a command); a failure to keep them is reported.
+int cls_run_member_saved(const char *name, cls_key obj);
 // Splits a superclass prefix off text: *name the program name, classname
 // (33 bytes) the class in parentheses (empty for the period form).
 bool cls_super_prefix(const char *text, const char **name, char *classname);

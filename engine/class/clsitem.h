@@ -15,6 +15,10 @@ char *cls_item_name(const cls_item *it, char *buf);
 // An item whose release has begun: a second release of it is ignored.
 bool cls_item_marked(cls_key k);
 void cls_item_mark(cls_key k, bool on);
+// The first item of a hash bucket's chain, and the oldest item of the item
+// list after its sentinel (walk both by the newer link); null when none.
+cls_key cls_bucket_first(int bucket);
+cls_key cls_list_oldest();
 // The key stored at data (any alignment).
 cls_key cls_key_at(const void *data);
 // Follows key items from *key to the item where the chain ends (*out, null

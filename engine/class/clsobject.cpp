@@ -29,6 +29,7 @@
 #include "engine/output/output.h"
 
 cls_context_state cls_ctx = {CLS_NULL, CLS_NULL};
+cls_key cls_oncopy_src = CLS_NULL;
 
 namespace {
 
@@ -516,7 +517,11 @@ int copy_item(cls_key *key, cls_key source, bool keepname, bool clone) {
     case CLS_INSTANCE: {
       if (int rc = cls_instance_copy(key, source, clone)) return rc;
       if (clone) return 0;
-      const int rc = cls_run_member("oncopy", *key);
+      // A copy made inside the program restores the outer source after it.
+      const cls_key outer = cls_oncopy_src;
+      cls_oncopy_src = source;
+      const int rc = cls_run_member_saved("oncopy", *key);
+      cls_oncopy_src = outer;
       if (rc > 0) {
         (void)cls_unlink(*key);
         *key = CLS_NULL;
@@ -641,19 +646,12 @@ int cls_load_class(const char *name) {
   if (!cmd_line) return 199;  // no interpreter to run a file
   // The file runs as a command of its own: the line being executed, the
   // token buffer and the command word are kept aside as saved texts.
-  cls_key line, token, word;
-  if ((rc = cls_save_text(cmd_line, &line))) return err_report(rc);
-  if ((rc = cls_save_text(tok_buf, &token))) {
-    cls_restore_text(cmd_line, (size_t)line_bufsize, line);
-    return err_report(rc);
-  }
-  if ((rc = cls_save_text(cmd_word, &word))) {
-    cls_restore_text(cmd_line, (size_t)line_bufsize, line);
-    cls_restore_text(tok_buf, sizeof tok_buf, token);
-    return err_report(rc);
-  }
-  tok_state pos;
-  tok_save(&pos);
+  cls_line_state saved;
+  if ((rc = cls_line_save(&saved, true))) return err_report(rc);
+  // The loader reads the command word as typed up to the next blank: the
+  // rest of the line being parsed (an inherit list's "NAME)") is not part
+  // of the class name.
+  tok_set("");
   const int32_t depth = cls_state.member_depth;
   cls_state.member_depth = 0;  // the file's classes are top-level
   const unsigned char cls = out_class;
@@ -666,11 +664,32 @@ int cls_load_class(const char *name) {
   prog_class_context = class_context;
   cls_state.member_depth = depth;
   out_class = cls;
-  cls_restore_text(cmd_line, (size_t)line_bufsize, line);
-  cls_restore_text(tok_buf, sizeof tok_buf, token);
-  cls_restore_text(cmd_word, sizeof cmd_word, word);
-  tok_restore(&pos);
+  cls_line_restore(&saved);
   return rc;
+}
+
+int cls_line_save(cls_line_state *s, bool word) {
+  *s = {CLS_NULL, CLS_NULL, CLS_NULL, nullptr, nullptr};
+  tok_state pos;
+  tok_save(&pos);
+  s->cursor = pos.cursor;
+  s->last = pos.last;
+  int rc = cmd_line ? cls_save_text(cmd_line, &s->line) : 0;  // no interpreter yet
+  if (!rc) rc = cls_save_text(tok_buf, &s->token);
+  if (!rc && word) rc = cls_save_text(cmd_word, &s->word);
+  if (rc) {
+    cls_line_restore(s);
+    *s = {CLS_NULL, CLS_NULL, CLS_NULL, nullptr, nullptr};
+  }
+  return rc;
+}
+
+void cls_line_restore(const cls_line_state *s) {
+  if (s->line) cls_restore_text(cmd_line, (size_t)line_bufsize, s->line);
+  if (s->token) cls_restore_text(tok_buf, sizeof tok_buf, s->token);
+  if (s->word) cls_restore_text(cmd_word, sizeof cmd_word, s->word);
+  const tok_state pos = {s->cursor, s->last};
+  tok_restore(&pos);
 }
 
 // ---- typed accessors that know the object model -------------------------------------

@@ -34,6 +34,9 @@ struct cls_context_state {
   cls_key classtype;
 };
 extern cls_context_state cls_ctx;
+// The object being copied while its copy's "oncopy" program runs (null
+// otherwise).
+extern cls_key cls_oncopy_src;
 
 // Copies deeper than this give 4000: a program can chain objects without
 // bound, and a copy follows the chain.
@@ -107,6 +110,18 @@ void cls_clear_context();
 // class cannot be had.
 int cls_find_class(cls_key *key, const char *name);
 [[nodiscard]] int cls_load_class(const char *name);
+
+// The line being executed, the token buffer, the tokenizer's position and
+// (with word) the command word, kept aside as saved texts around nested
+// work that runs commands of its own.
+struct cls_line_state {
+  cls_key line, token, word;
+  const char *cursor, *last;
+};
+// 0 or the store's code (nothing is kept then).
+[[nodiscard]] int cls_line_save(cls_line_state *s, bool word);
+// Puts everything back and releases the saved texts.
+void cls_line_restore(const cls_line_state *s);
 
 // ---- typed accessors that know the object model -------------------------------------
 cls_key cls_dynamic_members(cls_key obj);

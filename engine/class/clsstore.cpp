@@ -44,7 +44,7 @@ struct HandlePage {
 };
 
 struct Store {
-  std::vector<std::unique_ptr<HandlePage>> pages;
+  uint32_t npages = 0;  // pages below this index may be present
   cls_key next = 1;
   bool exhausted = false;
   uint32_t live = 0;
@@ -55,13 +55,16 @@ struct Store {
 // Never destroyed: items still in the store at exit stay reachable.
 Store &store = *new Store;
 
+// One page pointer for every possible key's page, indexed directly by the
+// key's upper 20 bits: a lookup is two loads.  The table is zero until a
+// page is made, so only the part in use takes memory.
+HandlePage *page_table[1u << (32 - PAGE_BITS)];
+
 // Read by cls_array_slot for every miss; never written.
 const cls_key null_slot = CLS_NULL;
 
 inline uintptr_t *handle_slot(cls_key k) {
-  const uint32_t pg = k >> PAGE_BITS;
-  if (pg >= store.pages.size()) return nullptr;
-  HandlePage *p = store.pages[pg].get();
+  HandlePage *p = page_table[k >> PAGE_BITS];
   return p ? &p->slot[k & (PAGE_SLOTS - 1)] : nullptr;
 }
 
@@ -71,22 +74,18 @@ inline cls_item *item_at(cls_key k) {
   return s ? reinterpret_cast<cls_item *>(*s & ~uintptr_t(1)) : nullptr;
 }
 
-// i modulo the fan-out, by a constant for the fan-out every array has.
-inline int32_t fan_mod(int32_t i, int32_t fanout) {
-  return fanout == CLS_FANOUT ? i % CLS_FANOUT : i % fanout;
-}
-
 int handle_new(cls_item *it, cls_key *out) {
   if (store.exhausted) return 4008;
   const cls_key k = store.next;
   const uint32_t pg = k >> PAGE_BITS;
-  if (pg >= store.pages.size()) store.pages.resize(pg + 1);
-  if (!store.pages[pg]) {
-    store.pages[pg].reset(new (std::nothrow) HandlePage());
-    if (!store.pages[pg]) return 950;
+  HandlePage *p = page_table[pg];
+  if (!p) {
+    p = page_table[pg] = new (std::nothrow) HandlePage();
+    if (!p) return 950;
+    store.npages = std::max(store.npages, pg + 1);
   }
-  store.pages[pg]->slot[k & (PAGE_SLOTS - 1)] = reinterpret_cast<uintptr_t>(it);
-  ++store.pages[pg]->live;
+  p->slot[k & (PAGE_SLOTS - 1)] = reinterpret_cast<uintptr_t>(it);
+  ++p->live;
   ++store.live;
   if (k == UINT32_MAX) store.exhausted = true;
   else store.next = k + 1;
@@ -96,10 +95,13 @@ int handle_new(cls_item *it, cls_key *out) {
 
 void handle_drop(cls_key k) {
   const uint32_t pg = k >> PAGE_BITS;
-  HandlePage *p = store.pages[pg].get();
+  HandlePage *p = page_table[pg];
   p->slot[k & (PAGE_SLOTS - 1)] = 0;
   --store.live;
-  if (--p->live == 0 && pg != (store.next >> PAGE_BITS)) store.pages[pg].reset();
+  if (--p->live == 0 && pg != (store.next >> PAGE_BITS)) {
+    delete p;
+    page_table[pg] = nullptr;
+  }
 }
 
 inline uint32_t item_type(const cls_item *it) { return (it->flags >> 25) & 15; }
@@ -120,7 +122,7 @@ uint32_t name_hash(const char *name) {
   return h;
 }
 
-HandlePage *page_of(cls_key k) { return store.pages[k >> PAGE_BITS].get(); }
+HandlePage *page_of(cls_key k) { return page_table[k >> PAGE_BITS]; }
 
 void set_newer(cls_key k, cls_item *it, cls_key newer) {
   it->newer = newer;
@@ -138,30 +140,52 @@ void link_hash(cls_key k, cls_item *it, const char *name) {
   if (name[0] == '_' && name[1] == '_') cls_state.tmp_flag = 1;
 }
 
+// The nodes on the way to the slot of the latest store into an array, root
+// first, so that the next store (mostly the next index) starts from the
+// deepest node that holds its index instead of the root.  It keeps item
+// addresses, so it is forgotten whenever the array or any node is freed;
+// a tree that grew (a new root, a new capacity) no longer matches it.
+constexpr int PUT_LEVELS = 10;  // capacity 10^9 at most: nine levels
+struct PutPath {
+  cls_key array;
+  cls_item *item;  // the array item
+  cls_key root;
+  int32_t capacity;
+  int32_t levels;            // nodes known
+  int32_t base[PUT_LEVELS];  // the first index under the node of a level
+  int32_t span[PUT_LEVELS];  // the number of indices under it
+  cls_key *slots[PUT_LEVELS];
+  // The last level when it is a leaf: its slots, first index and size (0
+  // while no leaf is known).
+  cls_key *leaf;
+  int32_t leaf_base;
+  uint32_t leaf_span;
+};
+PutPath put_path = {};
+
+void forget_put_path() {
+  put_path.array = CLS_NULL;
+  put_path.item = nullptr;
+  put_path.levels = 0;
+  put_path.leaf_span = 0;
+}
+
 // Frees every item of the table, linked or not, without releasing anything.
 void free_every_item() {
-  for (auto &page : store.pages) {
+  for (uint32_t pg = 0; pg < store.npages; ++pg) {
+    HandlePage *page = page_table[pg];
     if (!page) continue;
-    for (uintptr_t &s : page->slot)
-      if (s) {
-        mem_free(reinterpret_cast<void *>(s & ~uintptr_t(1)));
-        s = 0;
-      }
-    page->live = 0;
+    for (uintptr_t s : page->slot)
+      if (s) mem_free(reinterpret_cast<void *>(s & ~uintptr_t(1)));
+    delete page;
+    page_table[pg] = nullptr;
   }
-  store.pages.clear();
+  store.npages = 0;
   store.live = 0;
   store.head = store.sentinel = CLS_NULL;
   std::fill(std::begin(store.buckets), std::end(store.buckets), CLS_NULL);
+  forget_put_path();
 }
-
-// The leaf node of the latest store into an array: the array, its root and
-// capacity then, the leaf and the first index it holds.
-struct LeafCache {
-  cls_key array, root, leaf;
-  int32_t capacity, base;
-};
-LeafCache last_leaf = {CLS_NULL, CLS_NULL, CLS_NULL, 0, -1};
 
 // The array record of key when it is an array item (no dereferencing).
 char *array_data(cls_key key, cls_array *a) {
@@ -218,6 +242,15 @@ bool cls_item_marked(cls_key k) {
 
 void cls_item_mark(cls_key k, bool on) {
   if (uintptr_t *s = handle_slot(k); s && *s) *s = on ? (*s | 1) : (*s & ~uintptr_t(1));
+}
+
+cls_key cls_bucket_first(int bucket) {
+  return bucket >= 0 && bucket < CLS_NBUCKETS ? store.buckets[bucket] : CLS_NULL;
+}
+
+cls_key cls_list_oldest() {
+  const cls_item *s = item_at(store.sentinel);
+  return s ? s->newer : CLS_NULL;
 }
 
 cls_key cls_key_at(const void *data) {
@@ -423,6 +456,7 @@ void cls_free_item(cls_key key) {
     store.buckets[cls_hash(cls_item_name(it, nm))] = it->newer;
     if (cls_item *newer = cls_item_of(it->newer)) newer->older = CLS_NULL;
   }
+  if (key == put_path.array || item_type(it) == CLS_NODE) forget_put_path();
   handle_drop(key);
   mem_free(it);
 }
@@ -434,11 +468,31 @@ int cls_array_new(cls_key *key, const char *name, int32_t fanout) {
   return cls_create(CLS_ARRAY, name, sizeof a, &a, key);
 }
 
-int cls_node_new(cls_key *key, int32_t fanout) {
-  int rc = cls_create(CLS_NODE, nullptr, (uint32_t)fanout * sizeof(cls_key), nullptr, key);
-  if (!rc) cls_set_refcount(*key, 1);
-  return rc;
+// A node of fanout null keys, count 1; *slots its keys.  Made directly
+// rather than through cls_create: an array of 10^6 elements has 111,111.
+static int node_make(cls_key *key, int32_t fanout, cls_key **slots) {
+  *key = CLS_NULL;
+  const uint64_t size = (uint64_t)(uint32_t)fanout * sizeof(cls_key);
+  if (size > CLS_SIZE_MAX) return 4052;
+  auto *it = static_cast<cls_item *>(mem_alloc_raw((uint32_t)(sizeof(cls_item) + size)));
+  if (!it) return 950;
+  it->flags = ((uint32_t)CLS_NODE << 25) | (uint32_t)size;
+  it->refcount = 1;
+  memset(it + 1, 0, size);
+  if (int rc = handle_new(it, key)) {
+    mem_free(it);
+    return rc;
+  }
+  link_list(*key, it);
+  *slots = reinterpret_cast<cls_key *>(it + 1);
+  return 0;
 }
+
+int cls_node_new(cls_key *key, int32_t fanout) {
+  cls_key *slots;
+  return node_make(key, fanout, &slots);
+}
+
 
 bool cls_array_info(cls_key array, cls_array *out) {
   cls_item *it;
@@ -447,10 +501,13 @@ bool cls_array_info(cls_key array, cls_array *out) {
   return true;
 }
 
-int cls_array_put(cls_key array, int32_t index, cls_key element) {
+// cls_array_put through the handle table and from the root when needed.
+[[gnu::noinline]] static int array_put_slow(cls_key array, int32_t index, cls_key element) {
+  cls_item *ai = array == put_path.array ? put_path.item : item_at(array);
+  if (!ai || item_type(ai) != CLS_ARRAY) return ai ? 4020 : 4010;
+  char *d = cls_item_data(ai);
   cls_array a;
-  char *d = array_data(array, &a);
-  if (!d) return cls_item_of(array) ? 4020 : 4010;
+  memcpy(&a, d, sizeof a);
   // Indices reach 10^9 at most, so that the capacity stays a 32-bit word.
   if (index < 0 || index >= 1000000000 || a.fanout < 2) return 4001;
   if (cls_item *e = item_at(element)) ++e->refcount;
@@ -463,43 +520,53 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
     const int64_t grown = (int64_t)std::max(a.capacity, 1) * a.fanout;
     if (grown > INT32_MAX) return give_back(4001);
     cls_key n;
-    if (int rc = cls_node_new(&n, a.fanout)) return give_back(rc);
-    memcpy(cls_item_data(cls_item_of(n)), &a.root, sizeof a.root);
+    cls_key *slots;
+    if (int rc = node_make(&n, a.fanout, &slots)) return give_back(rc);
+    slots[0] = a.root;
     a.root = n;
     a.capacity = (int32_t)grown;
   }
-  // Stores mostly go to the leaf of the store before (appending, filling):
-  // the descent is skipped while the array's tree is the one it was.
-  // Nodes go only with the whole tree, whose new root has a new key.
-  const int32_t i0 = fan_mod(index, a.fanout);
-  const int32_t base = index - i0;
-  cls_item *cached = last_leaf.array == array && last_leaf.root == a.root &&
-                             last_leaf.capacity == a.capacity && last_leaf.base == base
-                         ? item_at(last_leaf.leaf)
-                         : nullptr;
-  cls_key *slots;
-  int32_t i = i0;
-  if (cached) {
-    slots = reinterpret_cast<cls_key *>(cls_item_data(cached));
-  } else {
-    cls_key leaf = a.root;
-    int32_t c = a.capacity;
-    i = index;
-    slots = reinterpret_cast<cls_key *>(cls_item_data(item_at(leaf)));
-    while (c > a.fanout) {
-      c /= a.fanout;
-      const int32_t j = i / c;
-      i %= c;
-      if (!slots[j]) {
-        cls_key n;
-        if (int rc = cls_node_new(&n, a.fanout)) return give_back(rc);
-        slots[j] = n;
-      }
-      leaf = slots[j];
-      slots = reinterpret_cast<cls_key *>(cls_item_data(item_at(leaf)));
-    }
-    last_leaf = {array, a.root, leaf, a.capacity, base};
+  PutPath &pp = put_path;
+  if (pp.array != array || pp.root != a.root || pp.capacity != a.capacity || !pp.levels) {
+    pp.array = array;
+    pp.item = ai;
+    pp.root = a.root;
+    pp.capacity = a.capacity;
+    pp.levels = 1;
+    pp.leaf_span = 0;
+    pp.base[0] = 0;
+    pp.span[0] = a.capacity;
+    pp.slots[0] = reinterpret_cast<cls_key *>(cls_item_data(item_at(a.root)));
   }
+  // The deepest known node that holds index (the root holds every index
+  // below the capacity), then down from it, making absent nodes.
+  int l = pp.levels - 1;
+  while (index < pp.base[l] || index - pp.base[l] >= pp.span[l]) --l;
+  cls_key *slots = pp.slots[l];
+  int32_t c = pp.span[l];
+  int32_t i = index - pp.base[l];
+  while (c > a.fanout) {
+    c /= a.fanout;
+    const int32_t j = i / c;
+    i -= j * c;
+    cls_key *below;
+    if (slots[j]) {
+      below = reinterpret_cast<cls_key *>(cls_item_data(item_at(slots[j])));
+    } else {
+      cls_key n;
+      if (int rc = node_make(&n, a.fanout, &below)) return give_back(rc);
+      slots[j] = n;
+    }
+    slots = below;
+    ++l;
+    pp.base[l] = index - i;
+    pp.span[l] = c;
+    pp.slots[l] = slots;
+    pp.levels = l + 1;
+  }
+  pp.leaf = slots;
+  pp.leaf_base = index - i;
+  pp.leaf_span = (uint32_t)a.fanout;
   const cls_key old = slots[i];
   slots[i] = element;
   if (element && index > a.highest) a.highest = index;
@@ -507,6 +574,32 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
   // The old element goes last: its release may run programs that read the
   // array, which is complete by now.
   return old ? cls_decref(old) : 0;
+}
+
+int cls_array_put(cls_key array, int32_t index, cls_key element) {
+  // Most stores go to the leaf node of the store before (appending,
+  // filling): then neither the array nor the node is looked up again.
+  const PutPath &pp = put_path;
+  const uint32_t i = (uint32_t)index - (uint32_t)pp.leaf_base;
+  if (array == pp.array && i < pp.leaf_span) {
+    // The words are read one by one: a wide read of the highest index just
+    // written by the store before would wait for that write.
+    char *d = cls_item_data(pp.item);
+    int32_t capacity, highest;
+    cls_key root;
+    memcpy(&capacity, d + offsetof(cls_array, capacity), 4);
+    memcpy(&highest, d + offsetof(cls_array, highest), 4);
+    memcpy(&root, d + offsetof(cls_array, root), 4);
+    if (item_type(pp.item) == CLS_ARRAY && root == pp.root && capacity == pp.capacity) {
+      if (cls_item *e = item_at(element)) ++e->refcount;
+      cls_key *slot = pp.leaf + i;
+      const cls_key old = *slot;
+      *slot = element;
+      if (element && index > highest) memcpy(d + offsetof(cls_array, highest), &index, 4);
+      return old ? cls_decref(old) : 0;
+    }
+  }
+  return array_put_slow(array, index, element);
 }
 
 int cls_array_set(cls_key array, int32_t index, cls_key element) {
@@ -895,6 +988,7 @@ int cls_store_init() {
 int cls_reset() {
   cls_state.member_depth = 0;
   cls_clear_context();
+  cls_oncopy_src = CLS_NULL;
   return cls_store_init();
 }
 

@@ -261,7 +261,10 @@ int source_open(exec_frame *f, int type) {
   f->prog_was_in_use = 0;
   f->reader = nullptr;
   f->program = nullptr;
-  if (program && profiling) profile_mark(prog_owner, prog_running ? prog_name : nullptr, false);
+  if (program && profiling)
+    profile_mark(profile_class[0] ? profile_class : prog_owner, prog_running ? prog_name : nullptr,
+                 false);
+  profile_class[0] = '\0';
 
   int rc = program ? open_program(f) : open_dofile(f, type);
   if (rc) return rc;

@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
+#include "engine/class/clsnamed.h"
+#include "engine/class/clsobject.h"
+#include "engine/class/clspath.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/sources.h"
 #include "engine/output/output.h"
@@ -167,14 +171,30 @@ void trace_enter(int leaving, const char *owner, const char *name) {
 
 // ---- Profiler ----------------------------------------------------------------------------
 
-// The profiler keeps its sums in a class-system object that does not exist
-// until the class system does.
+// The profiler keeps its sums in the class-system object "__profile": a
+// member per owner, in it a member "P" + program name holding the doubles
+// t (seconds) and n (completed calls).
 int profile_add(const char *owner, const char *name, double seconds, bool ended) {
-  (void)seconds;
-  (void)ended;
   if (!owner || !owner[0] || !name || !name[0] || strcmp(owner, "profiler") == 0) return 0;
-  return 4050;
+  const cls_key profile = cls_find_key("__profile");
+  if (!profile) return 4050;
+  cls_key who = cls_member_key(profile, owner);
+  if (!who)
+    if (int rc = cls_setmember_object(profile, owner, "null", &who)) return rc;
+  const std::string member = ("P" + std::string(name)).substr(0, CLS_NAME_MAX);
+  cls_key prog = cls_member_key(who, member.c_str());
+  if (!prog) {
+    if (int rc = cls_setmember_object(who, member.c_str(), "null", &prog)) return rc;
+    if (int rc = cls_setmember_double(prog, "t", seconds)) return rc;
+    return cls_setmember_double(prog, "n", ended ? 1 : 0);
+  }
+  const cls_key t = cls_member_key(prog, "t"), n = cls_member_key(prog, "n");
+  if (cls_typeof(t) != CLS_DOUBLE || cls_typeof(n) != CLS_DOUBLE) return 4050;
+  if (int rc = cls_set_double(t, cls_get_double(t) + seconds)) return rc;
+  return ended ? cls_set_double(n, cls_get_double(n) + 1) : 0;
 }
+
+char profile_class[33] = "";
 
 static trace_time profile_last;
 

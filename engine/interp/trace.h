@@ -32,3 +32,8 @@ std::string time_print(trace_time t);
 // What the source frame calls while the profiler is on: the time since the
 // last mark goes to the program named (null: nobody), and the mark moves.
 void profile_mark(const char *owner, const char *name, bool ended);
+// The owner of the calling program when a member call starts a stored
+// program (the class system sets it while the profiler is on, because the
+// current owner is the called class by then); empty: the current owner.
+// The next program start uses it and empties it.
+extern char profile_class[33];

@@ -13,6 +13,8 @@
 #include "engine/class/clsobject.h"
 #include "engine/class/clspath.h"
 #include "engine/class/clsret.h"
+#include "engine/interp/frontend.h"
+#include "engine/interp/tokenizer.h"
 
 namespace {
 
@@ -160,6 +162,83 @@ TEST_F(Calls, ClassExitValuesAndReloading) {
   EXPECT_EQ(cret_num(), 7);
   cret_clear();
   EXPECT_EQ(cls_drop("o", true), 0);
+}
+
+// Evaluated for its value, a member call leaves the line being executed as
+// it found it; an ordinary call runs its lines through the same buffer.
+TEST_F(Calls, ValueModeKeepsTheLine) {
+  ASSERT_EQ(run(programs({"vm.show"}), true), 0);
+  const cls_key o = instance(classtype("vm"));
+  for (const bool value : {true, false}) {
+    snprintf(cmd_line, (size_t)line_bufsize, "keep this line");
+    cls_value_mode = value;
+    EXPECT_EQ(cls_run_member("show", o), 0);
+    cls_value_mode = false;
+    EXPECT_EQ(std::string(cmd_line) == "keep this line", value) << cmd_line;
+  }
+  EXPECT_EQ(global("out"), " vm.show vm.show");
+  EXPECT_EQ(cls_decref(o), 0);
+}
+
+// While a copy's oncopy program runs the source is known, also after a
+// copy made inside it; outside it there is none.
+TEST_F(Calls, OncopySource) {
+  const cls_key ct = classtype("oc");
+  const cls_key src = instance(ct);
+  static cls_key seen[2];
+  static int calls;
+  calls = 0;
+  cls_member_hook = [](const char *name, cls_key) {
+    if (strcmp(name, "oncopy") != 0) return -1;
+    seen[calls++] = cls_oncopy_src;
+    snprintf(cmd_line, (size_t)line_bufsize, "a line of the program");
+    tok_set(cmd_line);
+    snprintf(tok_buf, sizeof tok_buf, "a");
+    if (calls == 1) {
+      // A nested copy of the class type runs no oncopy; of an instance it
+      // does, and the outer source is back afterwards.
+      cls_key inner;
+      EXPECT_EQ(cls_copy(&inner, seen[0], false), 0);
+      EXPECT_EQ(cls_oncopy_src, seen[0]);
+      EXPECT_EQ(cls_unlink(inner), 0);
+    }
+    return 0;
+  };
+  // The program runs in the middle of a command: the line and the
+  // tokenizer are the command's again afterwards.
+  snprintf(cmd_line, (size_t)line_bufsize, "copy this");
+  tok_set(cmd_line + 5);
+  snprintf(tok_buf, sizeof tok_buf, "copy");
+  cls_key copy;
+  ASSERT_EQ(cls_copy(&copy, src, false), 0);
+  cls_member_hook = nullptr;
+  EXPECT_STREQ(cmd_line, "copy this");
+  EXPECT_STREQ(tok_buf, "copy");
+  EXPECT_STREQ(tok_rest(), "this");
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(seen[0], src);
+  EXPECT_EQ(seen[1], src);
+  EXPECT_EQ(cls_oncopy_src, CLS_NULL);
+  EXPECT_EQ(cls_unlink(copy), 0);
+  EXPECT_EQ(cls_decref(src), 0);
+}
+
+// The profiler charges a program that calls a member program to its own
+// owner, not to the class whose program it calls.
+TEST_F(Calls, ProfilerChargesTheCaller) {
+  classtype("null");
+  exec("set profiling on");
+  ASSERT_NE(cls_find_key("__profile"), CLS_NULL);
+  ASSERT_EQ(run(programs({"pf.destructor"}) + "program define outer\nclass free obj\nend\n", true),
+            0);
+  classtype("pf");
+  ASSERT_EQ(cls_new_named(nullptr, "obj", "pf", false), 0);
+  exec("outer");
+  exec("set profiling off");
+  EXPECT_EQ(global("out"), " pf.destructor");
+  EXPECT_NE(cls_find_key("__profile.pf.Pdestructor"), CLS_NULL);
+  EXPECT_NE(cls_find_key("__profile.outer.Pouter"), CLS_NULL);
+  EXPECT_EQ(cls_find_key("__profile.pf.Pouter"), CLS_NULL);
 }
 
 }  // namespace

@@ -117,6 +117,52 @@ TEST_F(Store, ArrayShapes) {
   EXPECT_EQ(cls_array_free(a), 0);
 }
 
+// A store goes through the nodes of the store before while the tree is the
+// same: interleaved arrays, a cleared or replaced tree, a grown tree and a
+// freed array must each be found anew.
+TEST_F(Store, StoresAfterTheTreeChanged) {
+  const cls_key a = array(), b = array();
+  const cls_key e = str("e"), f = str("f");
+  for (int32_t i = 0; i < 25; ++i) {
+    ASSERT_EQ(cls_array_put(a, i, e), 0);
+    ASSERT_EQ(cls_array_put(b, 24 - i, f), 0);
+  }
+  EXPECT_EQ(cls_refcount(e), 25);
+  EXPECT_EQ(cls_array_get(a, 3), e);
+  EXPECT_EQ(cls_array_get(b, 3), f);
+  EXPECT_EQ(info(b).highest, 24);
+  // Cleared: the next store makes a new tree.
+  ASSERT_EQ(cls_array_clear(a), 0);
+  EXPECT_EQ(cls_refcount(e), 0);
+  ASSERT_EQ(cls_array_put(a, 3, e), 0);
+  ASSERT_EQ(cls_array_put(a, 4, e), 0);
+  EXPECT_EQ(info(a).highest, 4);
+  EXPECT_EQ(cls_array_get(a, 3), e);
+  // Replaced by the content of another array.
+  const cls_key c = array();
+  ASSERT_EQ(cls_array_put(c, 0, f), 0);
+  ASSERT_EQ(cls_rekey(c, a), 0);
+  ASSERT_EQ(cls_array_put(a, 1, f), 0);
+  EXPECT_EQ(cls_array_get(a, 0), f);
+  EXPECT_EQ(cls_array_get(a, 1), f);
+  EXPECT_EQ(cls_array_get(a, 3), CLS_NULL);
+  // Grown by a level between two stores into one leaf.
+  ASSERT_EQ(cls_array_put(a, 2, e), 0);
+  ASSERT_EQ(cls_array_put(a, 150, e), 0);
+  ASSERT_EQ(cls_array_put(a, 5, e), 0);
+  EXPECT_EQ(info(a).capacity, 1000);
+  EXPECT_EQ(cls_array_get(a, 5), e);
+  EXPECT_EQ(cls_array_get(a, 150), e);
+  // Freed: its key designates nothing.
+  ASSERT_EQ(cls_array_free(a), 0);
+  EXPECT_EQ(cls_array_put(a, 6, e), 4010);
+  EXPECT_EQ(cls_refcount(e), 0);
+  EXPECT_EQ(cls_array_free(b), 0);
+  cls_free_item(e);
+  EXPECT_EQ(cls_refcount(f), 0);
+  cls_free_item(f);
+}
+
 TEST_F(Store, ArrayDropPopAndText) {
   // [a, empty, empty, b]: dropping b lowers highest past the holes.
   cls_key a = array();
