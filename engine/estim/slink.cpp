@@ -226,19 +226,19 @@ int pointer_representation(Slink &s) {
     for (int32_t k = 0; k < s.v; ++k)
       s.xc[(size_t)k] = cell_value(s.rec[(size_t)c] + s.offsets[(size_t)k], s.types[(size_t)k]);
     row(s, c);
+    // When lambda(i) >= M(i), i joins c at level M(i) and offers its old
+    // level to M(pi(i)); otherwise it offers M(i).  Written without
+    // branches: the comparisons follow the data and would mispredict.
     for (int32_t i = 1; i < c; ++i) {
       const int32_t P = pi[i];
       const double li = lam[i], mi = m[i];
-      if (li >= mi) {
-        if (li < m[P]) m[P] = li;
-        lam[i] = mi;
-        pi[i] = c;
-      } else if (mi < m[P]) {
-        m[P] = mi;
-      }
+      const bool joins = li >= mi;
+      const double offer = joins ? li : mi, mp = m[P];
+      m[P] = offer < mp ? offer : mp;
+      lam[i] = joins ? mi : li;
+      pi[i] = joins ? c : P;
     }
-    for (int32_t i = 1; i < c; ++i)
-      if (lam[pi[i]] <= lam[i]) pi[i] = c;
+    for (int32_t i = 1; i < c; ++i) pi[i] = lam[pi[i]] <= lam[i] ? c : pi[i];
   }
   return 0;
 }
