@@ -1,11 +1,14 @@
 // Single-linkage clustering by the pointer representation (SLINK): points
 // are added one at a time, each keeping the later point it joins (pi) and
 // the level at which it joins it (lambda); then the conversion to the leaf
-// order of the dendrogram and the height of each leaf.  The work arrays are
-// scratch variables of the dataset.
+// order of the dendrogram and the height of each leaf.  The per-position
+// work lives in plain arrays of n entries, written to the result variables
+// at the end; the clustering variables are read in place from the records.
 #include "engine/estim/slink.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -23,71 +26,73 @@
 
 namespace {
 
-// One run: the five result variables and the scratch variables M (double,
-// by position), next (long, by position) and list (position to
-// observation).  pi and lambda live in pivar and lamvar at each position's
-// observation; link, the working pointer of the conversion, in ordvar.
+// One run: the five result variables and the work arrays by position
+// (entry 0 unused): pi and lambda, M (the dissimilarities of the point
+// being added, later the heights), next (the links of the level list and
+// the order), link (the working pointer of the conversion) and the
+// observation of each position.
 struct Slink {
   int idvar = 0, ordvar = 0, hgtvar = 0, pivar = 0, lamvar = 0;
-  int M = 0, next = 0, list = 0;
   int32_t n = 0;
   int code = 0;
   double param = 0;
+  int32_t v = 0;  // clustering variables
   std::vector<uint8_t> gbin;
   std::vector<double> gmax, gmin;
-  // Located cells, by position (entry 0 unused), and the variables' offsets
-  // and storage types.
-  std::vector<unsigned char *> lam_cell, pi_cell, m_cell;
+  std::vector<int32_t> pi, nxt, lnk, obs;
+  std::vector<double> lam, m;
+  // The record of each position, and the variables' offsets and storage
+  // types.
   std::vector<const unsigned char *> rec;
   std::vector<int32_t> offsets, types;
   std::vector<double> xc;  // the values of the point being added
 };
 
-int32_t obs_of(const Slink &s, int32_t k) { return data_getlong(s.list, k); }
+int32_t obs_of(const Slink &s, int32_t k) { return s.obs[(size_t)k]; }
+double lambda(const Slink &s, int32_t k) { return s.lam[(size_t)k]; }
+double M(const Slink &s, int32_t k) { return s.m[(size_t)k]; }
+void set_M(Slink &s, int32_t k, double x) { s.m[(size_t)k] = x; }
+int32_t next(const Slink &s, int32_t k) { return s.nxt[(size_t)k]; }
+void set_next(Slink &s, int32_t k, int32_t x) { s.nxt[(size_t)k] = x; }
+int32_t link(const Slink &s, int32_t k) { return s.lnk[(size_t)k]; }
+void set_link(Slink &s, int32_t k, int32_t x) { s.lnk[(size_t)k] = x; }
 
-// The cells of position k that the pointer loops visit, located once (no
-// variable is added while they run): pi (long), lambda and M (doubles).
-double get_double(const unsigned char *p) {
-  double x;
-  memcpy(&x, p, 8);
-  return x;
-}
-void put_double(unsigned char *p, double x) { memcpy(p, &x, 8); }
-double lambda(const Slink &s, int32_t k) { return get_double(s.lam_cell[(size_t)k]); }
-void set_lambda(const Slink &s, int32_t k, double x) { put_double(s.lam_cell[(size_t)k], x); }
-int32_t pi_of(const Slink &s, int32_t k) {
-  int32_t p;
-  memcpy(&p, s.pi_cell[(size_t)k], 4);
-  return p;
-}
-void set_pi(const Slink &s, int32_t k, int32_t p) { memcpy(s.pi_cell[(size_t)k], &p, 4); }
-double M(const Slink &s, int32_t k) { return get_double(s.m_cell[(size_t)k]); }
-void set_M(const Slink &s, int32_t k, double x) { put_double(s.m_cell[(size_t)k], x); }
-int32_t next(const Slink &s, int32_t k) { return data_getlong(s.next, k); }
-void set_next(const Slink &s, int32_t k, int32_t x) { data_putlong(s.next, k, x); }
-int32_t link(const Slink &s, int32_t k) { return data_getlong(s.ordvar, obs_of(s, k)); }
-void set_link(const Slink &s, int32_t k, int32_t x) { data_putlong(s.ordvar, obs_of(s, k), x); }
-// Variable k of the observation at position i.
-[[gnu::always_inline]] inline double cell(const Slink &s, int32_t i, int32_t k) {
-  return cell_value(s.rec[(size_t)i] + s.offsets[(size_t)k], s.types[(size_t)k]);
-}
+// Cell readers of the dissimilarity kernels: variable k of a record, for
+// clustering variables all stored as doubles, and for any storage types.
+struct DoubleCells {
+  const int32_t *off;
+  double operator()(const unsigned char *r, int32_t k) const {
+    double x;
+    memcpy(&x, r + off[k], 8);
+    return x;
+  }
+};
+struct AnyCells {
+  const int32_t *off, *type;
+  double operator()(const unsigned char *r, int32_t k) const {
+    return cell_value(r + off[k], type[k]);
+  }
+};
 
-// The internal dissimilarity of the earlier point i and the new point,
-// whose values are in s.xc.
-double dissimilarity(const Slink &s, int32_t i) {
-  const int32_t v = parsed_varlist.count;
+// The internal dissimilarity of the earlier point with record r and the new
+// point, whose values are in xc; Code is the measure, so the choice folds
+// away in each kernel.
+template <int Code, class Cells>
+[[gnu::always_inline]] inline double dissimilarity(const Slink &s, const unsigned char *r,
+                                                   const double *xc, Cells cell) {
+  const int32_t v = s.v;
   const double V = v;
-  if (meas_is_binary(s.code)) {
+  if constexpr (meas_is_binary(Code)) {
     double a = 0, b = 0, c1 = 0, d = 0;
     for (int32_t k = 0; k < v; ++k) {
-      const bool xi = cell(s, i, k) != 0, xc = s.xc[(size_t)k] != 0;
-      a += xi && xc;
-      b += xi && !xc;
-      c1 += !xi && xc;
-      d += !xi && !xc;
+      const bool xi = cell(r, k) != 0, xk = xc[k] != 0;
+      a += xi && xk;
+      b += xi && !xk;
+      c1 += !xi && xk;
+      d += !xi && !xk;
     }
     const double m = a + d, u = b + c1, ni = a + b, nc = a + c1;
-    switch (s.code) {
+    switch (Code) {
       case MEAS_KULCZYNSKI:
         if (ni + nc == 0) return 0;
         if (a == 0) return 2;
@@ -123,92 +128,124 @@ double dissimilarity(const Slink &s, int32_t i) {
         if (a * d - b * c1 == 0) return 1;
         return 1 - (a * d - b * c1) / math_sqrt((a + b) * (a + c1) * (d + b) * (d + c1));
     }
-  }
-  double t = 0;
-  switch (s.code) {
-    case MEAS_CORRELATION:
-    case MEAS_ANGULAR: {
-      double si = 0, sc = 0, qi = 0, qc = 0, p = 0;
-      for (int32_t k = 0; k < v; ++k) {
-        const double xi = cell(s, i, k), xc = s.xc[(size_t)k];
-        si += xi, sc += xc, qi += xi * xi, qc += xc * xc, p += xi * xc;
+  } else {
+    double t = 0;
+    switch (Code) {
+      case MEAS_CORRELATION:
+      case MEAS_ANGULAR: {
+        double si = 0, sc = 0, qi = 0, qc = 0, p = 0;
+        for (int32_t k = 0; k < v; ++k) {
+          const double xi = cell(r, k), xk = xc[k];
+          si += xi, sc += xk, qi += xi * xi, qc += xk * xk, p += xi * xk;
+        }
+        if (Code == MEAS_ANGULAR) {
+          if (qi == 0 && qc == 0) return 0;
+          if (p == 0) return 1;
+          return 1 - p / math_sqrt(qi * qc);
+        }
+        const double vi = qi - si * si / V, vc = qc - sc * sc / V, cov = p - si * sc / V;
+        if (vi == 0 && vc == 0) return 0;
+        if (cov == 0) return 1;
+        return 1 - cov / math_sqrt(vi * vc);
       }
-      if (s.code == MEAS_ANGULAR) {
-        if (qi == 0 && qc == 0) return 0;
-        if (p == 0) return 1;
-        return 1 - p / math_sqrt(qi * qc);
+      case MEAS_LMINKOWSKI:
+      case MEAS_LPOWER:
+        for (int32_t k = 0; k < v; ++k) t += math_pow(math_abs(xc[k] - cell(r, k)), s.param);
+        return t;
+      case MEAS_L1:
+        for (int32_t k = 0; k < v; ++k) t += math_abs(xc[k] - cell(r, k));
+        return t;
+      case MEAS_L2:
+      case MEAS_L2SQUARED:
+        for (int32_t k = 0; k < v; ++k) {
+          const double e = xc[k] - cell(r, k);
+          t += e * e;
+        }
+        return t;
+      case MEAS_LINFINITY:
+        for (int32_t k = 0; k < v; ++k) {
+          const double e = math_abs(xc[k] - cell(r, k));
+          if (e > t) t = e;
+        }
+        return t;
+      case MEAS_CANBERRA:
+        for (int32_t k = 0; k < v; ++k) {
+          const double xi = cell(r, k), xk = xc[k];
+          if (xk != xi) t += math_abs(xk - xi) / (math_abs(xi) + math_abs(xk));
+        }
+        return t;
+      default: {  // Gower
+        double bin = 0, cont = 0;
+        for (int32_t k = 0; k < v; ++k) {
+          const double xi = cell(r, k), xk = xc[k];
+          if (s.gbin[(size_t)k]) bin += (xk == 0 && xi == 1) || (xk != 0 && xi == 0);
+          else if (s.gmax[(size_t)k] != s.gmin[(size_t)k])
+            cont += math_abs(xk - xi) / (s.gmax[(size_t)k] - s.gmin[(size_t)k]);
+        }
+        return (bin + cont) / V;
       }
-      const double vi = qi - si * si / V, vc = qc - sc * sc / V, cov = p - si * sc / V;
-      if (vi == 0 && vc == 0) return 0;
-      if (cov == 0) return 1;
-      return 1 - cov / math_sqrt(vi * vc);
-    }
-    case MEAS_LMINKOWSKI:
-    case MEAS_LPOWER:
-      for (int32_t k = 0; k < v; ++k)
-        t += math_pow(math_abs(s.xc[(size_t)k] - cell(s, i, k)), s.param);
-      return t;
-    case MEAS_L1:
-      for (int32_t k = 0; k < v; ++k)
-        t += math_abs(s.xc[(size_t)k] - cell(s, i, k));
-      return t;
-    case MEAS_L2:
-    case MEAS_L2SQUARED:
-      for (int32_t k = 0; k < v; ++k) {
-        const double e = s.xc[(size_t)k] - cell(s, i, k);
-        t += e * e;
-      }
-      return t;
-    case MEAS_LINFINITY:
-      for (int32_t k = 0; k < v; ++k) {
-        const double e = math_abs(s.xc[(size_t)k] - cell(s, i, k));
-        if (e > t) t = e;
-      }
-      return t;
-    case MEAS_CANBERRA:
-      for (int32_t k = 0; k < v; ++k) {
-        const double xi = cell(s, i, k), xc = s.xc[(size_t)k];
-        if (xc != xi) t += math_abs(xc - xi) / (math_abs(xi) + math_abs(xc));
-      }
-      return t;
-    default: {  // Gower
-      double bin = 0, cont = 0;
-      for (int32_t k = 0; k < v; ++k) {
-        const double xi = cell(s, i, k), xc = s.xc[(size_t)k];
-        if (s.gbin[(size_t)k]) bin += (xc == 0 && xi == 1) || (xc != 0 && xi == 0);
-        else if (s.gmax[(size_t)k] != s.gmin[(size_t)k])
-          cont += math_abs(xc - xi) / (s.gmax[(size_t)k] - s.gmin[(size_t)k]);
-      }
-      return (bin + cont) / V;
     }
   }
 }
 
+// M(i) = D(i, c) for the earlier positions i of the new point c.
+template <int Code, class Cells>
+void dissimilarities(Slink &s, int32_t c, Cells cell) {
+  const double *xc = s.xc.data();
+  const unsigned char *const *rec = s.rec.data();
+  double *m = s.m.data();
+  for (int32_t i = 1; i < c; ++i) m[i] = dissimilarity<Code>(s, rec[i], xc, cell);
+}
+
+using RowFn = void (*)(Slink &, int32_t);
+template <int Code>
+void row_double(Slink &s, int32_t c) {
+  dissimilarities<Code>(s, c, DoubleCells{s.offsets.data()});
+}
+template <int Code>
+void row_any(Slink &s, int32_t c) {
+  dissimilarities<Code>(s, c, AnyCells{s.offsets.data(), s.types.data()});
+}
+// The kernel of each measure code (entry 0 unused), for double cells and
+// for any storage types.
+template <int... C>
+constexpr auto row_table(std::integer_sequence<int, C...>, bool dbl) {
+  return std::array<RowFn, sizeof...(C)>{(dbl ? row_double<C> : row_any<C>)...};
+}
+constexpr auto row_double_table = row_table(std::make_integer_sequence<int, 25>{}, true);
+constexpr auto row_any_table = row_table(std::make_integer_sequence<int, 25>{}, false);
+
 int pointer_representation(Slink &s) {
+  bool dbl = true;
+  for (int32_t k = 0; k < s.v; ++k) dbl = dbl && s.types[(size_t)k] == TYPE_DOUBLE;
+  const RowFn row = (dbl ? row_double_table : row_any_table)[(size_t)s.code];
+  int32_t *pi = s.pi.data();
+  double *lam = s.lam.data(), *m = s.m.data();
   for (int32_t c = 2; c <= s.n; ++c) {
     if (poll_step()) return 1;
-    for (int32_t k = 0; k < parsed_varlist.count; ++k) s.xc[(size_t)k] = cell(s, c, k);
-    for (int32_t i = 1; i < c; ++i) set_M(s, i, dissimilarity(s, i));
+    for (int32_t k = 0; k < s.v; ++k)
+      s.xc[(size_t)k] = cell_value(s.rec[(size_t)c] + s.offsets[(size_t)k], s.types[(size_t)k]);
+    row(s, c);
+    // When lambda(i) >= M(i), i joins c at level M(i) and offers its old
+    // level to M(pi(i)); otherwise it offers M(i).  Written without
+    // branches: the comparisons follow the data and would mispredict.
     for (int32_t i = 1; i < c; ++i) {
-      const int32_t P = pi_of(s, i);
-      const double li = lambda(s, i), mi = M(s, i);
-      if (li >= mi) {
-        if (li < M(s, P)) set_M(s, P, li);
-        set_lambda(s, i, mi);
-        set_pi(s, i, c);
-      } else if (mi < M(s, P)) {
-        set_M(s, P, mi);
-      }
+      const int32_t P = pi[i];
+      const double li = lam[i], mi = m[i];
+      const bool joins = li >= mi;
+      const double offer = joins ? li : mi, mp = m[P];
+      m[P] = offer < mp ? offer : mp;
+      lam[i] = joins ? mi : li;
+      pi[i] = joins ? c : P;
     }
-    for (int32_t i = 1; i < c; ++i)
-      if (lambda(s, pi_of(s, i)) <= lambda(s, i)) set_pi(s, i, c);
+    for (int32_t i = 1; i < c; ++i) pi[i] = lam[pi[i]] <= lam[i] ? c : pi[i];
   }
   return 0;
 }
 
 // The packed representation: the leaf order into ordvar and the height of
 // each leaf into hgtvar.
-int slink_packed(const Slink &s) {
+int slink_packed(Slink &s) {
   const int32_t n = s.n;
   for (int32_t i = 1; i <= dataset.N; ++i) {
     data_putnum(s.ordvar, i, sys_missing);
@@ -219,9 +256,9 @@ int slink_packed(const Slink &s) {
     return 0;
   }
   for (int32_t k = 1; k <= n; ++k) {
-    set_link(s, k, pi_of(s, k));
+    set_link(s, k, s.pi[(size_t)k]);
     data_putnum(s.hgtvar, obs_of(s, k), lambda(s, k));
-    data_putnum(s.next, k, sys_missing);
+    set_next(s, k, CELL_LONG_MISSING);
     set_M(s, k, sys_missing);
   }
   // The level list, ascending in lambda, from next(n) back to n.  The walk
@@ -307,42 +344,45 @@ int slink_body(Slink &s) {
     if (int rc = var_add(names[i], types[i])) return rc;
     *out[i] = var_table.count;
   }
-  s.M = var_add_delete(TYPE_DOUBLE, true);
-  s.next = var_add_delete(TYPE_LONG, true);
-  s.list = var_add_delete(TYPE_LONG, true);
-  if (s.list < 0) return -s.list;
+  try {
+    s.obs.resize((size_t)dataset.N + 1);
+  } catch (const std::bad_alloc &) {
+    return err_report(909);
+  }
   for (int32_t i = 1; i <= dataset.N; ++i) {
     if (poll_step()) return 1;
     data_putnum(s.lamvar, i, sys_missing);
-    data_putnum(s.M, i, sys_missing);
     if (i >= obs_range.first && i <= obs_range.last && cmd_touse(i)) {
       ++s.n;
       data_putnum(s.idvar, i, s.n);
       data_putnum(s.pivar, i, s.n);
-      data_putlong(s.list, s.n, i);
+      s.obs[(size_t)s.n] = i;
     } else {
       data_putnum(s.idvar, i, sys_missing);
       data_putnum(s.pivar, i, sys_missing);
     }
   }
   if (s.n == 0) return (void)err_report(2000), 2000;  // the message passes as 0
+  s.v = parsed_varlist.count;
+  const size_t n1 = (size_t)s.n + 1;
   try {
-    for (auto *cells : {&s.lam_cell, &s.pi_cell, &s.m_cell}) cells->resize((size_t)s.n + 1);
-    s.rec.resize((size_t)s.n + 1);
-    s.offsets.resize((size_t)parsed_varlist.count);
-    s.types.resize((size_t)parsed_varlist.count);
-    s.xc.resize((size_t)parsed_varlist.count);
+    s.pi.resize(n1);
+    s.nxt.resize(n1);
+    s.lnk.resize(n1);
+    s.lam.assign(n1, sys_missing);
+    s.m.assign(n1, sys_missing);
+    s.rec.resize(n1);
+    s.offsets.resize((size_t)s.v);
+    s.types.resize((size_t)s.v);
+    s.xc.resize((size_t)s.v);
   } catch (const std::bad_alloc &) {
     return err_report(909);
   }
   for (int32_t k = 1; k <= s.n; ++k) {
-    const int32_t obs = obs_of(s, k);
-    s.lam_cell[(size_t)k] = data_cellptr(s.lamvar, obs);
-    s.pi_cell[(size_t)k] = data_cellptr(s.pivar, obs);
-    s.m_cell[(size_t)k] = data_cellptr(s.M, k);
-    s.rec[(size_t)k] = data_recordptr(obs);
+    s.pi[(size_t)k] = k;
+    s.rec[(size_t)k] = data_recordptr(obs_of(s, k));
   }
-  for (int32_t k = 0; k < parsed_varlist.count; ++k) {
+  for (int32_t k = 0; k < s.v; ++k) {
     s.offsets[(size_t)k] = var_table.offsets[parsed_varlist.vars[(size_t)k] - 1];
     s.types[(size_t)k] = var_table.types[parsed_varlist.vars[(size_t)k] - 1];
   }
@@ -369,8 +409,13 @@ int slink_body(Slink &s) {
   }
   if (int rc = pointer_representation(s)) return rc;
   for (int32_t k = 1; k < s.n; ++k) {
-    if (s.code == MEAS_L2) set_lambda(s, k, math_sqrt(lambda(s, k)));
-    else if (s.code == MEAS_LMINKOWSKI) set_lambda(s, k, math_pow(lambda(s, k), 1.0 / s.param));
+    double &l = s.lam[(size_t)k];
+    if (s.code == MEAS_L2) l = math_sqrt(l);
+    else if (s.code == MEAS_LMINKOWSKI) l = math_pow(l, 1.0 / s.param);
+  }
+  for (int32_t k = 1; k <= s.n; ++k) {
+    data_putnum(s.pivar, obs_of(s, k), s.pi[(size_t)k]);
+    data_putnum(s.lamvar, obs_of(s, k), s.lam[(size_t)k]);
   }
   if (int rc = slink_packed(s)) return rc;
   if (s.code <= 16)
