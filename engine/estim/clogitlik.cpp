@@ -288,7 +288,7 @@ int clogit_groups(ClogitWork *w, bool full, bool warn, bool check_order, int32_t
   }
   w->multi = multi;
   if (multi) {
-    int32_t *vars[4] = {&w->B, &w->A, &w->A2, &w->Q};
+    int32_t *vars[6] = {&w->B, &w->A, &w->A2, &w->Q, &w->Wx, &w->Bx};
     for (int32_t *v : vars) {
       const int nv = var_add_delete(TYPE_DOUBLE, true);
       if (nv < 0) return -nv;
@@ -341,59 +341,145 @@ int clogit_groups(ClogitWork *w, bool full, bool warn, bool check_order, int32_t
 
 // ---- the recursion kernels -----------------------------------------------------------
 
-int clogit_denominator(const ClogitWork *w, int32_t s, int32_t e, int k, int32_t excl, double *D) {
-  const int oW = off_of(w->W), oB = off_of(w->B);
-  double wi = 0;
-  auto begin = [&](int32_t i) { wi = i == excl ? 0.0 : rd(data_recordptr(i), oW); };
-  auto below = [&](int32_t m) { return m > s ? rd(data_recordptr(m - 1), oB) : 1.0; };
-  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+namespace {
+
+// Each order's cells are kept scaled by a power of two so that |B| stays
+// within [2^-256, 2^256]: a weight (at least 2^-505, else carried with its
+// own exponent) times such a cell stays a normal double.  Scaling by powers
+// of two is exact, so values that never leave the band are the same to the
+// bit as plain arithmetic.
+constexpr double CELL_HI = 0x1p256, CELL_LO = 0x1p-256;
+
+// x * 2^by for an integer by (far below the range: 0).
+inline double scale2(double x, double by) {
+  return std::ldexp(x, by < -4000 ? -4000 : by > 4000 ? 4000 : (int)by);
+}
+
+// The cells of one order at a position: B (then A, A2, Q) at off, their
+// common exponent at oX.
+template <int N>
+struct OrderCells {
+  int off[N];
+  int oX;
+  void load(const unsigned char *r, double *c, double *ex) const {
+    for (int q = 0; q < N; ++q) c[q] = rd(r, off[q]);
+    *ex = rd(r, oX);
+  }
+  // The old cells of the order below position m; order 0 under s is B = 1.
+  void below(int32_t s, int32_t m, double *c, double *ex) const {
+    if (m > s) return load(data_recordptr(m - 1), c, ex);
+    c[0] = 1;
+    for (int q = 1; q < N; ++q) c[q] = 0;
+    *ex = 0;
+  }
+  // Adds the terms t (at exponent et) to c (at *ex), the sum at the scale
+  // of the larger B (a B of 0 has all its cells 0 and no scale of its own).
+  static void add(double *c, double *ex, const double *t, double et) {
+    if (et == *ex) {
+      for (int q = 0; q < N; ++q) c[q] += t[q];
+    } else if (t[0] == 0) {
+    } else if (c[0] == 0) {
+      for (int q = 0; q < N; ++q) c[q] = t[q];
+      *ex = et;
+    } else if (et + std::ilogb(t[0]) > *ex + std::ilogb(c[0])) {
+      for (int q = 0; q < N; ++q) c[q] = scale2(c[q], *ex - et) + t[q];
+      *ex = et;
+    } else {
+      for (int q = 0; q < N; ++q) c[q] += scale2(t[q], et - *ex);
+    }
+  }
+  // Sets (assign) or adds to the cells of position m the terms t at et.
+  void put(int32_t m, bool assign, const double *t, double et) const {
     unsigned char *r = data_recordptr(m);
-    const double t = wi * below(m);
-    wr(r, oB, assign ? t : rd(r, oB) + t);
+    double c[N], ex = et;
+    if (assign) {
+      for (int q = 0; q < N; ++q) c[q] = t[q];
+    } else {
+      load(r, c, &ex);
+      add(c, &ex, t, et);
+    }
+    const double a = std::fabs(c[0]);
+    if (a != 0 && (a < CELL_LO || a > CELL_HI)) {
+      const int sh = std::ilogb(c[0]);
+      for (int q = 0; q < N; ++q) c[q] = std::ldexp(c[q], -sh);
+      ex += sh;
+    }
+    for (int q = 0; q < N; ++q) wr(r, off[q], c[q]);
+    wr(r, oX, ex);
+  }
+  // The last member's terms t (at et) added to the cells at top, into c, *ex.
+  void last(int32_t top, const double *t, double et, double *c, double *ex) const {
+    load(data_recordptr(top), c, ex);
+    add(c, ex, t, et);
+  }
+};
+
+}  // namespace
+
+int clogit_denominator(const ClogitWork *w, int32_t s, int32_t e, int k, int32_t excl, double *D,
+                       double *Dx) {
+  const int oW = off_of(w->W), oWx = off_of(w->Wx);
+  const OrderCells<1> oc{{off_of(w->B)}, off_of(w->Bx)};
+  double wi = 0, xi = 0;
+  auto begin = [&](int32_t i) {
+    const unsigned char *r = data_recordptr(i);
+    wi = i == excl ? 0.0 : rd(r, oW);
+    xi = i == excl ? 0.0 : rd(r, oWx);
+  };
+  auto terms = [&](int32_t m, double *t) {
+    double c0, e0;
+    oc.below(s, m, &c0, &e0);
+    t[0] = wi * c0;
+    return e0 + xi;
+  };
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    double t[1];
+    const double et = terms(m, t);
+    oc.put(m, assign, t, et);
   });
   const int32_t top = s + k - 1;
   begin(e);
-  *D = rd(data_recordptr(top), oB) + wi * below(top);
+  double t[1];
+  const double et = terms(top, t);
+  oc.last(top, t, et, D, Dx);
   return rc;
 }
 
 int clogit_grad_multi_one(const ClogitWork *w, int32_t s, int32_t e, int k, int c, double xbar,
-                          double *D, double *G, double *mvec) {
-  const int oI = off_of(w->index), oW = off_of(w->W), oB = off_of(w->B), oA = off_of(w->A);
+                          double *D, double *Dx, double *G, double *mvec) {
+  const int oI = off_of(w->index), oW = off_of(w->W), oWx = off_of(w->Wx);
+  const OrderCells<2> oc{{off_of(w->B), off_of(w->A)}, off_of(w->Bx)};
   const NumCol x(w->cov[(size_t)c]), y(w->depvar);
-  double sumd = 0, wi = 0, di = 0;
+  double sumd = 0, wi = 0, xi = 0, di = 0;
   // Member i's weight and deviation, read once for all its cells; the
   // positives' deviations summed.
   auto begin = [&](int32_t i) {
     const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
     wi = rd(ri, oW);
+    xi = rd(ri, oWx);
     di = x.at(ro) - xbar;
     if (i > s && y.at(ro) != 0) sumd += di;
   };
-  // The terms that member i adds to the cells of position m.
-  auto terms = [&](int32_t m, double *t, double *a) {
-    double B0 = 1, A0 = 0;
-    if (m > s) {
-      const unsigned char *r0 = data_recordptr(m - 1);
-      B0 = rd(r0, oB), A0 = rd(r0, oA);
-    }
-    *t = wi * B0;
-    *a = *t * di + wi * A0;
+  // The terms that member i adds to the cells of position m: B, A.
+  auto terms = [&](int32_t m, double *t) {
+    double c0[2], e0;
+    oc.below(s, m, c0, &e0);
+    t[0] = wi * c0[0];
+    t[1] = t[0] * di + wi * c0[1];
+    return e0 + xi;
   };
   const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
-    double t, a;
-    terms(m, &t, &a);
-    unsigned char *r = data_recordptr(m);
-    wr(r, oB, assign ? t : rd(r, oB) + t);
-    wr(r, oA, assign ? a : rd(r, oA) + a);
+    double t[2];
+    const double et = terms(m, t);
+    oc.put(m, assign, t, et);
   });
   begin(e);  // positive, by the order of the group
   const int32_t top = s + k - 1;
-  double t, a;
-  terms(top, &t, &a);
-  const unsigned char *rt = data_recordptr(top);
-  *D = rd(rt, oB) + t;
-  const double E = (rd(rt, oA) + a) / *D;
+  double t[2], cl[2];
+  const double et = terms(top, t);
+  oc.last(top, t, et, cl, Dx);
+  *D = cl[0];
+  const double E = cl[1] / cl[0];
   *G = E - sumd;
   *mvec = E / k;
   return rc;
@@ -401,41 +487,41 @@ int clogit_grad_multi_one(const ClogitWork *w, int32_t s, int32_t e, int k, int 
 
 int clogit_hess_multi_pair(const ClogitWork *w, int32_t s, int32_t e, int k, int ci, int cj,
                            const double *xbar, const double *mvec, double *cov) {
-  const int oI = off_of(w->index), oW = off_of(w->W);
-  const int off[4] = {off_of(w->B), off_of(w->A), off_of(w->A2), off_of(w->Q)};
+  const int oI = off_of(w->index), oW = off_of(w->W), oWx = off_of(w->Wx);
+  const OrderCells<4> oc{{off_of(w->B), off_of(w->A), off_of(w->A2), off_of(w->Q)},
+                         off_of(w->Bx)};
   const NumCol xu(w->cov[(size_t)ci]), xv(w->cov[(size_t)cj]);
-  double wi = 0, ui = 0, vi = 0;
+  double wi = 0, xi = 0, ui = 0, vi = 0;
   const double cu = xbar[ci] + mvec[ci], cv = xbar[cj] + mvec[cj];
   auto begin = [&](int32_t i) {
     const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
     wi = rd(ri, oW);
+    xi = rd(ri, oWx);
     ui = xu.at(ro) - cu;
     vi = xv.at(ro) - cv;
   };
   // The terms that member i adds to the cells of position m: B, A, A2, Q.
   auto terms = [&](int32_t m, double *t) {
-    double B0 = 1, A0 = 0, A20 = 0, Q0 = 0;
-    if (m > s) {
-      const unsigned char *r0 = data_recordptr(m - 1);
-      B0 = rd(r0, off[0]), A0 = rd(r0, off[1]), A20 = rd(r0, off[2]), Q0 = rd(r0, off[3]);
-    }
+    double c0[4], e0;
+    oc.below(s, m, c0, &e0);
+    const double B0 = c0[0], A0 = c0[1], A20 = c0[2], Q0 = c0[3];
     t[0] = wi * B0;
     t[1] = wi * (ui * B0 + A0);
     t[2] = wi * (vi * B0 + A20);
     t[3] = wi * (ui * vi * B0 + ui * A20 + vi * A0 + Q0);
+    return e0 + xi;
   };
   const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
     double t[4];
-    terms(m, t);
-    unsigned char *r = data_recordptr(m);
-    for (int q = 0; q < 4; ++q) wr(r, off[q], assign ? t[q] : rd(r, off[q]) + t[q]);
+    const double et = terms(m, t);
+    oc.put(m, assign, t, et);
   });
   begin(e);
   const int32_t top = s + k - 1;
-  double t[4];
-  terms(top, t);
-  const unsigned char *rt = data_recordptr(top);
-  *cov = (rd(rt, off[3]) + t[3]) / (rd(rt, off[0]) + t[0]);
+  double t[4], cl[4], ex;
+  const double et = terms(top, t);
+  oc.last(top, t, et, cl, &ex);
+  *cov = cl[3] / cl[0];
   return rc;
 }
 
@@ -483,10 +569,18 @@ double group_means(const ClogitWork *w, const Cols &cl, int32_t s, double *xbar)
   return offbar / n;
 }
 
+// Weights below 2^-505 are carried as a mantissa and a power of two.
+constexpr double WEIGHT_LOW = -350;
+// ln 2 in two parts, the first with trailing zero bits so that j * LN2_HI
+// is exact for the exponents that occur.
+constexpr double LN2_HI = 6.93147180369123816490e-01, LN2_LO = 1.90821492927058770002e-10;
+
 // The indices eta_p into W, then w_p = exp(eta_p - eta_max), the largest
-// (its first position) exactly 1.
+// (its first position) exactly 1.  With scaled (a group of several
+// positives) the weights below exp(WEIGHT_LOW) go into W and Wx as
+// exp(l - j ln 2) and j, with l = eta_p - eta_max and j = floor(l / ln 2).
 GroupIndex group_index(const ClogitWork *w, const Cols &cl, int32_t s, const double *b,
-                       const double *xbar, double offbar) {
+                       const double *xbar, double offbar, bool multi) {
   const int K = (int)cl.x.size();
   GroupIndex gi;
   double emax = 0;
@@ -513,13 +607,23 @@ GroupIndex group_index(const ClogitWork *w, const Cols &cl, int32_t s, const dou
       break;
     }
   }
+  const bool scaled = multi && gi.npos >= 2;
+  const int oWx = scaled ? off_of(w->Wx) : 0;
   for (int32_t p = s; p <= gi.e; ++p) {
     unsigned char *rp = data_recordptr(p);
     if (p == pmax) {
       wr(rp, cl.oW, 1.0);
+      if (scaled) wr(rp, oWx, 0.0);
       continue;
     }
-    const double wp = std::exp(rd(rp, cl.oW) - emax);
+    const double l = rd(rp, cl.oW) - emax;
+    if (scaled) {
+      const double j = l >= WEIGHT_LOW ? 0.0 : std::floor(l / M_LN2);
+      wr(rp, cl.oW, j == 0 ? std::exp(l) : std::exp((l - j * LN2_HI) - j * LN2_LO));
+      wr(rp, oWx, j);
+      continue;
+    }
+    const double wp = std::exp(l);
     wr(rp, cl.oW, wp);
     gi.rest += wp;
   }
@@ -599,7 +703,7 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
     const int32_t obs_s = obs_at(w, s);
     const double r = w->weight ? data_getnum(w->weight, obs_s) : 1.0;
     const double offbar = group_means(w, cl, s, v.xbar);
-    const GroupIndex gi = group_index(w, cl, s, b, v.xbar, offbar);
+    const GroupIndex gi = group_index(w, cl, s, b, v.xbar, offbar, multi);
     const int32_t e = gi.e;
     if (!multi || gi.npos == 1) {
       const double S = 1 + gi.rest;
@@ -607,17 +711,18 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
       if (what) single_derivs(w, cl, s, e, r, S, v, g, H, what);
     } else {
       const int k = (int)gi.npos;
-      double D = 0;
+      double D = 0, Dx = 0;
       if (what & (CLOGIT_GRAD | CLOGIT_HESS)) {
         for (int c = 0; c < K; ++c) {
           double G = 0;
-          if (int rc = clogit_grad_multi_one(w, s, e, k, c, v.xbar[c], &D, &G, &v.mvec[c])) return rc;
+          if (int rc = clogit_grad_multi_one(w, s, e, k, c, v.xbar[c], &D, &Dx, &G, &v.mvec[c]))
+            return rc;
           if (what & CLOGIT_GRAD) g[c] += r * G;
         }
       } else {
-        if (int rc = clogit_denominator(w, s, e, k, 0, &D)) return rc;
+        if (int rc = clogit_denominator(w, s, e, k, 0, &D, &Dx)) return rc;
       }
-      sum += r * (std::log(D) - gi.sumpos);
+      sum += r * (std::log(D) + Dx * M_LN2 - gi.sumpos);
       if (what & CLOGIT_HESS)
         for (int i = 0; i < K; ++i)
           for (int j = 0; j <= i; ++j) {
@@ -628,10 +733,10 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
       if (what & CLOGIT_SCORE)
         for (int32_t p = s; p <= e; ++p) {
           if (poll_step()) return 1;
-          double Dp = 0;
-          if (int rc = clogit_denominator(w, s, e, k, p, &Dp)) return rc;
+          double Dp = 0, Dpx = 0;
+          if (int rc = clogit_denominator(w, s, e, k, p, &Dp, &Dpx)) return rc;
           const int32_t obs = obs_at(w, p);
-          data_putnum(w->scorevar, obs, Dp / D - (positive_at(w, obs) ? 0.0 : 1.0));
+          data_putnum(w->scorevar, obs, scale2(Dp / D, Dpx - Dx) - (positive_at(w, obs) ? 0.0 : 1.0));
         }
     }
     s = gi.next;
