@@ -525,6 +525,125 @@ int clogit_hess_multi_pair(const ClogitWork *w, int32_t s, int32_t e, int k, int
   return rc;
 }
 
+namespace {
+
+// Adds t (at exponent et) to the n cells c (at *ex) by the rule of
+// OrderCells::add, then brings B back into its band as OrderCells::put does.
+void cells_add(double *c, double *ex, const double *t, double et, int n) {
+  if (et == *ex) {
+    for (int q = 0; q < n; ++q) c[q] += t[q];
+  } else if (t[0] == 0) {
+  } else if (c[0] == 0) {
+    for (int q = 0; q < n; ++q) c[q] = t[q];
+    *ex = et;
+  } else if (et + std::ilogb(t[0]) > *ex + std::ilogb(c[0])) {
+    for (int q = 0; q < n; ++q) c[q] = scale2(c[q], *ex - et) + t[q];
+    *ex = et;
+  } else {
+    for (int q = 0; q < n; ++q) c[q] += scale2(t[q], et - *ex);
+  }
+}
+void cells_norm(double *c, double *ex, int n) {
+  const double a = std::fabs(c[0]);
+  if (a != 0 && (a < CELL_LO || a > CELL_HI)) {
+    const int sh = std::ilogb(c[0]);
+    for (int q = 0; q < n; ++q) c[q] = std::ldexp(c[q], -sh);
+    *ex += sh;
+  }
+}
+
+// The recursions of one several-positive group for every covariate (and
+// with HESS every pair) at once, in one pass over its members: the cells of
+// clogit_grad_multi_one (B and the A of each covariate, deviations from
+// xbar) or of clogit_hess_multi_pair (B, the A of each covariate and the Q
+// of each pair i >= j, deviations from xbar + mvec), in buf: for each of
+// the k orders its cells, then the k exponents, the member's deviations,
+// the terms and order 0.  Each covariate's and pair's arithmetic is that of
+// its kernel, so the results are the same to the bit.  Without HESS: *D,
+// *Dx, G[c] and mvec[c]; with HESS: H[j][i] += r cov_ij for j <= i.
+template <bool HESS>
+int multi_all(const ClogitWork *w, const std::vector<NumCol> &xs, const NumCol &y, int32_t s,
+              int32_t e, int k, const double *xbar, double *mvec, double *buf, double *D,
+              double *Dx, double *G, double r, double *H) {
+  const int K = (int)xs.size();
+  const int C = HESS ? 1 + K + K * (K + 1) / 2 : 1 + K;
+  const int oI = off_of(w->index), oW = off_of(w->W), oWx = off_of(w->Wx);
+  double *ex = buf + (size_t)k * (size_t)C, *u = ex + k, *t = u + K, *zero = t + C;
+  zero[0] = 1;
+  for (int q = 1; q < C; ++q) zero[q] = 0;
+  if (!HESS)
+    for (int c = 0; c < K; ++c) G[c] = 0;  // the positives' sums of deviations
+  double wi = 0, xi = 0;
+  auto begin = [&](int32_t i) {
+    const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
+    wi = rd(ri, oW);
+    xi = rd(ri, oWx);
+    if (HESS) {
+      for (int c = 0; c < K; ++c) u[c] = xs[(size_t)c].at(ro) - (xbar[c] + mvec[c]);
+    } else {
+      for (int c = 0; c < K; ++c) u[c] = xs[(size_t)c].at(ro) - xbar[c];
+      if (i > s && y.at(ro) != 0)
+        for (int c = 0; c < K; ++c) G[c] += u[c];
+    }
+  };
+  // Member i's terms for the order at position m into t; their exponent.
+  auto terms = [&](int32_t m) {
+    const double *c0 = m > s ? buf + (size_t)(m - 1 - s) * (size_t)C : zero;
+    const double e0 = m > s ? ex[m - 1 - s] : 0.0;
+    const double B0 = c0[0];
+    const double *A0 = c0 + 1;
+    t[0] = wi * B0;
+    if (!HESS) {
+      for (int c = 0; c < K; ++c) t[1 + c] = t[0] * u[c] + wi * A0[c];
+      return e0 + xi;
+    }
+    for (int c = 0; c < K; ++c) t[1 + c] = wi * (u[c] * B0 + A0[c]);
+    const double *Q0 = c0 + 1 + K;
+    double *tq = t + 1 + K;
+    for (int i = 0; i < K; ++i)
+      for (int j = 0; j <= i; ++j, ++tq, ++Q0)
+        *tq = wi * (u[i] * u[j] * B0 + u[i] * A0[j] + u[j] * A0[i] + *Q0);
+    return e0 + xi;
+  };
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    const double et = terms(m);
+    double *c = buf + (size_t)(m - s) * (size_t)C;
+    double *ec = &ex[m - s];
+    if (assign) {
+      for (int q = 0; q < C; ++q) c[q] = t[q];
+      *ec = et;
+    } else if (et == *ec) {
+      for (int q = 0; q < C; ++q) c[q] += t[q];
+    } else {
+      cells_add(c, ec, t, et, C);
+    }
+    const double a = std::fabs(c[0]);
+    if (a != 0 && (a < CELL_LO || a > CELL_HI)) cells_norm(c, ec, C);
+  });
+  begin(e);  // positive, by the order of the group
+  const int32_t top = s + k - 1;
+  const double et = terms(top);
+  double *c = buf + (size_t)(top - s) * (size_t)C;
+  cells_add(c, &ex[top - s], t, et, C);
+  if (!HESS) {
+    *D = c[0];
+    *Dx = ex[top - s];
+    for (int q = 0; q < K; ++q) {
+      const double E = c[1 + q] / c[0];
+      G[q] = E - G[q];
+      mvec[q] = E / k;
+    }
+    return rc;
+  }
+  const size_t ms = (size_t)matsize;
+  const double *q = c + 1 + K;
+  for (int i = 0; i < K; ++i)
+    for (int j = 0; j <= i; ++j, ++q) H[(size_t)j * ms + (size_t)i] += r * (*q / c[0]);
+  return rc;
+}
+
+}  // namespace
+
 // ---- the evaluation ----------------------------------------------------------------
 
 namespace {
@@ -634,6 +753,10 @@ GroupIndex group_index(const ClogitWork *w, const Cols &cl, int32_t s, const dou
 
 struct Vectors {
   double *xbar, *mvec, *dev, *dsq;
+  // The cells of hess_multi_all, grown to the largest number of positives
+  // met; without them the pairs go one by one.
+  double *cells = nullptr;
+  int cells_k = 0;
 };
 
 // Gradient, second derivatives and scores of a one-positive group (the
@@ -685,8 +808,20 @@ void single_derivs(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, do
   }
 }
 
+// Room in v->cells for a group of k positives, false when refused.
+bool cells_for(Vectors *v, int K, int k) {
+  if (k <= v->cells_k) return true;
+  const double C = 1 + K + K * (K + 1) / 2.0;  // the larger, Hessian, form
+  const double bytes = ((double)k * (C + 1) + K + 2 * C) * sizeof(double);
+  if (bytes > 1e9) return false;
+  if (v->cells) mem_free(v->cells);
+  v->cells = static_cast<double *>(mem_alloc_raw((uint32_t)bytes));
+  v->cells_k = v->cells ? k : 0;
+  return v->cells != nullptr;
+}
+
 int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double *g, double *H,
-             int what, Vectors v) {
+             int what, Vectors &v) {
   const int K = (int)w->cov.size();
   const size_t ms = (size_t)matsize;
   if (K == 0) what &= CLOGIT_SCORE;
@@ -698,6 +833,7 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
       for (int j = i; j < K; ++j) H[(size_t)i * ms + (size_t)j] = 0;
   double sum = 0;
   const Cols cl(w);
+  const std::vector<NumCol> &xs = cl.x;
   for (int32_t s = 1; s <= w->N;) {
     if (poll_step()) return 1;
     const int32_t obs_s = obs_at(w, s);
@@ -712,7 +848,14 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
     } else {
       const int k = (int)gi.npos;
       double D = 0, Dx = 0;
-      if (what & (CLOGIT_GRAD | CLOGIT_HESS)) {
+      const bool all = (what & (CLOGIT_GRAD | CLOGIT_HESS)) && cells_for(&v, K, k);
+      if (all) {
+        if (int rc = multi_all<false>(w, xs, cl.y, s, e, k, v.xbar, v.mvec, v.cells, &D, &Dx,
+                                      v.dev, r, H))
+          return rc;
+        if (what & CLOGIT_GRAD)
+          for (int c = 0; c < K; ++c) g[c] += r * v.dev[c];
+      } else if (what & (CLOGIT_GRAD | CLOGIT_HESS)) {
         for (int c = 0; c < K; ++c) {
           double G = 0;
           if (int rc = clogit_grad_multi_one(w, s, e, k, c, v.xbar[c], &D, &Dx, &G, &v.mvec[c]))
@@ -723,7 +866,11 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
         if (int rc = clogit_denominator(w, s, e, k, 0, &D, &Dx)) return rc;
       }
       sum += r * (std::log(D) + Dx * M_LN2 - gi.sumpos);
-      if (what & CLOGIT_HESS)
+      if ((what & CLOGIT_HESS) && all) {
+        if (int rc = multi_all<true>(w, xs, cl.y, s, e, k, v.xbar, v.mvec, v.cells, nullptr,
+                                     nullptr, nullptr, r, H))
+          return rc;
+      } else if (what & CLOGIT_HESS)
         for (int i = 0; i < K; ++i)
           for (int j = 0; j <= i; ++j) {
             double cv = 0;
@@ -745,17 +892,24 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
   return 0;
 }
 
+// evaluate with its work vectors, allocated for the call.
+int evaluate_alloc(const ClogitWork *w, bool multi, const double *b, double *f, double *g,
+                   double *H, int what) {
+  const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
+  double *mem = static_cast<double *>(mem_alloc((uint32_t)(4 * K * sizeof(double))));
+  if (!mem) return err_report(909);
+  Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
+  const int rc = evaluate(w, multi, b, f, g, H, what, v);
+  if (v.cells) mem_free(v.cells);
+  mem_free(mem);
+  return rc;
+}
+
 }  // namespace
 
 int clogit_evaluate(const ClogitWork *w, const double *b, double *f, double *g, double *H,
                     int what) {
-  const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
-  double *mem = static_cast<double *>(mem_alloc((uint32_t)(4 * K * sizeof(double))));
-  if (!mem) return err_report(909);
-  const Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
-  const int rc = evaluate(w, w->multi, b, f, g, H, what, v);
-  mem_free(mem);
-  return rc;
+  return evaluate_alloc(w, w->multi, b, f, g, H, what);
 }
 
 namespace {
@@ -763,12 +917,7 @@ namespace {
 int eval_ml(MlControl *ctl, bool multi, double *b, double *f, double *g, double *H, int need) {
   const ClogitWork *w = static_cast<const ClogitWork *>(ctl->model_data);
   ml_eval_init(ctl, f, g, H, need);
-  const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
-  double *mem = static_cast<double *>(mem_alloc((uint32_t)(4 * K * sizeof(double))));
-  if (!mem) return err_report(909);
-  const Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
-  int rc = evaluate(w, multi, b, f, g, H, need ? CLOGIT_GRAD | CLOGIT_HESS : 0, v);
-  mem_free(mem);
+  int rc = evaluate_alloc(w, multi, b, f, g, H, need ? CLOGIT_GRAD | CLOGIT_HESS : 0);
   // The lower triangle mirrors the upper, so that every inversion the
   // maximiser may take (also at the scale of the diagonal) reads a whole
   // symmetric matrix.
