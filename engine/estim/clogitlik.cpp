@@ -552,6 +552,17 @@ void cells_norm(double *c, double *ex, int n) {
   }
 }
 
+// Where an evaluation reads its cells: the index and W in a position's
+// record, the covariates, offset, outcome and group end in the block of
+// the sample (ClogitWork::X).
+struct Cols {
+  int oI, oW, K, xw;
+  const double *X;
+  explicit Cols(const ClogitWork *w)
+      : oI(off_of(w->index)), oW(off_of(w->W)), K((int)w->cov.size()), xw(w->xw), X(w->X) {}
+  const double *row(int32_t p) const { return X + (size_t)(p - 1) * (size_t)xw; }
+};
+
 // The recursions of one several-positive group for every covariate (and
 // with HESS every pair) at once, in one pass over its members: the cells of
 // clogit_grad_multi_one (B and the A of each covariate, deviations from
@@ -562,12 +573,12 @@ void cells_norm(double *c, double *ex, int n) {
 // its kernel, so the results are the same to the bit.  Without HESS: *D,
 // *Dx, G[c] and mvec[c]; with HESS: H[j][i] += r cov_ij for j <= i.
 template <bool HESS>
-int multi_all(const ClogitWork *w, const std::vector<NumCol> &xs, const NumCol &y, int32_t s,
-              int32_t e, int k, const double *xbar, double *mvec, double *buf, double *D,
-              double *Dx, double *G, double r, double *H) {
-  const int K = (int)xs.size();
+int multi_all(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, int k,
+              const double *xbar, double *mvec, double *buf, double *D, double *Dx, double *G,
+              double r, double *H) {
+  const int K = cl.K;
   const int C = HESS ? 1 + K + K * (K + 1) / 2 : 1 + K;
-  const int oI = off_of(w->index), oW = off_of(w->W), oWx = off_of(w->Wx);
+  const int oW = cl.oW, oWx = off_of(w->Wx);
   double *ex = buf + (size_t)k * (size_t)C, *u = ex + k, *t = u + K, *zero = t + C;
   zero[0] = 1;
   for (int q = 1; q < C; ++q) zero[q] = 0;
@@ -575,14 +586,15 @@ int multi_all(const ClogitWork *w, const std::vector<NumCol> &xs, const NumCol &
     for (int c = 0; c < K; ++c) G[c] = 0;  // the positives' sums of deviations
   double wi = 0, xi = 0;
   auto begin = [&](int32_t i) {
-    const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
+    const unsigned char *ri = data_recordptr(i);
+    const double *x = cl.row(i);
     wi = rd(ri, oW);
     xi = rd(ri, oWx);
     if (HESS) {
-      for (int c = 0; c < K; ++c) u[c] = xs[(size_t)c].at(ro) - (xbar[c] + mvec[c]);
+      for (int c = 0; c < K; ++c) u[c] = x[c] - (xbar[c] + mvec[c]);
     } else {
-      for (int c = 0; c < K; ++c) u[c] = xs[(size_t)c].at(ro) - xbar[c];
-      if (i > s && y.at(ro) != 0)
+      for (int c = 0; c < K; ++c) u[c] = x[c] - xbar[c];
+      if (i > s && x[K + 1] != 0)
         for (int c = 0; c < K; ++c) G[c] += u[c];
     }
   };
@@ -646,6 +658,37 @@ int multi_all(const ClogitWork *w, const std::vector<NumCol> &xs, const NumCol &
 
 // ---- the evaluation ----------------------------------------------------------------
 
+int clogit_sample_block(ClogitWork *w) {
+  const int K = (int)w->cov.size();
+  const int xw = K + 3;
+  const double bytes = (double)w->N * xw * sizeof(double);
+  if (bytes > 4294967295.0) return err_report(909);
+  auto *X = static_cast<double *>(mem_alloc((uint32_t)bytes));
+  if (!X) return err_report(909);
+  std::vector<NumCol> xs;
+  for (int32_t v : w->cov) xs.emplace_back(v);
+  const NumCol y(w->depvar), off(w->offset ? w->offset : w->depvar);
+  const int oI = off_of(w->index);
+  double *row = X;
+  for (int32_t p = 1; p <= w->N; ++p, row += xw) {
+    int32_t raw;
+    memcpy(&raw, data_recordptr(p) + oI, 4);
+    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+    for (int c = 0; c < K; ++c) row[c] = xs[(size_t)c].at(ro);
+    row[K] = w->offset ? off.at(ro) : 0.0;
+    row[K + 1] = y.at(ro) != 0 ? 1.0 : 0.0;
+    row[K + 2] = raw < 0 ? 1.0 : 0.0;
+  }
+  w->X = X;
+  w->xw = xw;
+  return 0;
+}
+
+void clogit_sample_block_free(ClogitWork *w) {
+  if (w->X) mem_free(w->X);
+  w->X = nullptr;
+}
+
 namespace {
 
 struct GroupIndex {
@@ -656,32 +699,17 @@ struct GroupIndex {
   double rest = 0;     // sum of w_p over every member but the largest's
 };
 
-// Where an evaluation reads its cells: the index and W in a position's
-// record, the covariates, offset and outcome in an observation's.
-struct Cols {
-  int oI, oW;
-  std::vector<NumCol> x;
-  NumCol y, off;
-  explicit Cols(const ClogitWork *w)
-      : oI(off_of(w->index)), oW(off_of(w->W)), y(w->depvar), off(w->offset ? w->offset : w->depvar) {
-    for (int32_t v : w->cov) x.emplace_back(v);
-  }
-};
-
 // The group's means of the covariates (into xbar) and of the offset.
 double group_means(const ClogitWork *w, const Cols &cl, int32_t s, double *xbar) {
-  const int K = (int)cl.x.size();
+  const int K = cl.K;
   for (int c = 0; c < K; ++c) xbar[c] = 0;
   double offbar = 0;
   int32_t p = s;
   for (;; ++p) {
-    const unsigned char *rp = data_recordptr(p);
-    int32_t raw;
-    memcpy(&raw, rp + cl.oI, 4);
-    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
-    for (int c = 0; c < K; ++c) xbar[c] += cl.x[(size_t)c].at(ro);
-    if (w->offset) offbar += cl.off.at(ro);
-    if (raw < 0) break;
+    const double *x = cl.row(p);
+    for (int c = 0; c < K; ++c) xbar[c] += x[c];
+    if (w->offset) offbar += x[K];
+    if (x[K + 2] != 0) break;
   }
   const double n = (double)(p - s + 1);
   for (int c = 0; c < K; ++c) xbar[c] /= n;
@@ -700,28 +728,26 @@ constexpr double LN2_HI = 6.93147180369123816490e-01, LN2_LO = 1.908214929270587
 // exp(l - j ln 2) and j, with l = eta_p - eta_max and j = floor(l / ln 2).
 GroupIndex group_index(const ClogitWork *w, const Cols &cl, int32_t s, const double *b,
                        const double *xbar, double offbar, bool multi) {
-  const int K = (int)cl.x.size();
+  const int K = cl.K;
   GroupIndex gi;
   double emax = 0;
   int32_t pmax = s;
   for (int32_t p = s;; ++p) {
     unsigned char *rp = data_recordptr(p);
-    int32_t raw;
-    memcpy(&raw, rp + cl.oI, 4);
-    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+    const double *x = cl.row(p);
     double eta = 0;
-    for (int c = 0; c < K; ++c) eta += (cl.x[(size_t)c].at(ro) - xbar[c]) * b[c];
-    if (w->offset) eta += cl.off.at(ro) - offbar;
+    for (int c = 0; c < K; ++c) eta += (x[c] - xbar[c]) * b[c];
+    if (w->offset) eta += x[K] - offbar;
     wr(rp, cl.oW, eta);
     if (p == s || eta > emax) {
       emax = eta;
       pmax = p;
     }
-    if (p > s && cl.y.at(ro) != 0) {
+    if (p > s && x[K + 1] != 0) {
       ++gi.npos;
       gi.sumpos += eta;
     }
-    if (raw < 0) {
+    if (x[K + 2] != 0) {
       gi.e = p;
       break;
     }
@@ -762,19 +788,20 @@ struct Vectors {
 // Gradient, second derivatives and scores of a one-positive group (the
 // positive member last), S = 1 + rest.
 void single_derivs(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, double r, double S,
-                   Vectors v, double *g, double *H, int what) {
-  const int K = (int)cl.x.size();
+                   const Vectors &v, double *g, double *H, int what) {
+  const int K = cl.K;
   const size_t ms = (size_t)matsize;
   double *m = v.mvec;
   for (int c = 0; c < K; ++c) m[c] = 0;
   // Member p's weight and deviations from centre into v.dev; its observation.
   auto member = [&](int32_t p, const double *centre, double *wp) {
     const unsigned char *rp = data_recordptr(p);
+    const double *x = cl.row(p);
+    *wp = rd(rp, cl.oW);
+    for (int c = 0; c < K; ++c) v.dev[c] = x[c] - centre[c];
+    if (!(what & CLOGIT_SCORE)) return (int32_t)0;
     int32_t raw;
     memcpy(&raw, rp + cl.oI, 4);
-    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
-    *wp = rd(rp, cl.oW);
-    for (int c = 0; c < K; ++c) v.dev[c] = cl.x[(size_t)c].at(ro) - centre[c];
     return raw < 0 ? -raw : raw;
   };
   double wp = 0;
@@ -833,7 +860,6 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
       for (int j = i; j < K; ++j) H[(size_t)i * ms + (size_t)j] = 0;
   double sum = 0;
   const Cols cl(w);
-  const std::vector<NumCol> &xs = cl.x;
   for (int32_t s = 1; s <= w->N;) {
     if (poll_step()) return 1;
     const int32_t obs_s = obs_at(w, s);
@@ -850,8 +876,8 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
       double D = 0, Dx = 0;
       const bool all = (what & (CLOGIT_GRAD | CLOGIT_HESS)) && cells_for(&v, K, k);
       if (all) {
-        if (int rc = multi_all<false>(w, xs, cl.y, s, e, k, v.xbar, v.mvec, v.cells, &D, &Dx,
-                                      v.dev, r, H))
+        if (int rc = multi_all<false>(w, cl, s, e, k, v.xbar, v.mvec, v.cells, &D, &Dx, v.dev,
+                                      r, H))
           return rc;
         if (what & CLOGIT_GRAD)
           for (int c = 0; c < K; ++c) g[c] += r * v.dev[c];
@@ -867,8 +893,8 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
       }
       sum += r * (std::log(D) + Dx * M_LN2 - gi.sumpos);
       if ((what & CLOGIT_HESS) && all) {
-        if (int rc = multi_all<true>(w, xs, cl.y, s, e, k, v.xbar, v.mvec, v.cells, nullptr,
-                                     nullptr, nullptr, r, H))
+        if (int rc = multi_all<true>(w, cl, s, e, k, v.xbar, v.mvec, v.cells, nullptr, nullptr,
+                                     nullptr, r, H))
           return rc;
       } else if (what & CLOGIT_HESS)
         for (int i = 0; i < K; ++i)
@@ -883,7 +909,7 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
           double Dp = 0, Dpx = 0;
           if (int rc = clogit_denominator(w, s, e, k, p, &Dp, &Dpx)) return rc;
           const int32_t obs = obs_at(w, p);
-          data_putnum(w->scorevar, obs, scale2(Dp / D, Dpx - Dx) - (positive_at(w, obs) ? 0.0 : 1.0));
+          data_putnum(w->scorevar, obs, scale2(Dp / D, Dpx - Dx) - (cl.row(p)[K + 1] != 0 ? 0.0 : 1.0));
         }
     }
     s = gi.next;
@@ -895,13 +921,22 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
 // evaluate with its work vectors, allocated for the call.
 int evaluate_alloc(const ClogitWork *w, bool multi, const double *b, double *f, double *g,
                    double *H, int what) {
+  ClogitWork own;
+  if (!w->X) {  // a block for this evaluation alone
+    own = *w;
+    if (int rc = clogit_sample_block(&own)) return rc;
+    w = &own;
+  }
   const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
   double *mem = static_cast<double *>(mem_alloc((uint32_t)(4 * K * sizeof(double))));
-  if (!mem) return err_report(909);
-  Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
-  const int rc = evaluate(w, multi, b, f, g, H, what, v);
-  if (v.cells) mem_free(v.cells);
-  mem_free(mem);
+  int rc = mem ? 0 : err_report(909);
+  if (mem) {
+    Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
+    rc = evaluate(w, multi, b, f, g, H, what, v);
+    if (v.cells) mem_free(v.cells);
+    mem_free(mem);
+  }
+  clogit_sample_block_free(&own);
   return rc;
 }
 

@@ -27,7 +27,18 @@ struct ClogitWork {
   int32_t scorevar = 0;  // variable receiving the scores, 0 none
   bool multi = false;    // some group has two or more positive outcomes
   std::vector<int32_t> cov;  // covariate variables
+  // The sample read once in position order (clogit_sample_block): per
+  // position its covariates, its offset (0 without), its outcome (1 or 0)
+  // and 1 when it ends its group, else 0; xw doubles a position.
+  double *X = nullptr;
+  int xw = 0;
 };
+
+// Reads the block of w->N positions (after the group pass and the choice
+// of covariates); 909 when it cannot be had.  An evaluation without a
+// block reads one for itself.
+[[nodiscard]] int clogit_sample_block(ClogitWork *w);
+void clogit_sample_block_free(ClogitWork *w);
 
 // What an evaluation computes besides the criterion.
 enum : int { CLOGIT_GRAD = 1, CLOGIT_HESS = 2, CLOGIT_SCORE = 4 };
