@@ -355,6 +355,32 @@ inline double scale2(double x, double by) {
   return std::ldexp(x, by < -4000 ? -4000 : by > 4000 ? 4000 : (int)by);
 }
 
+// Adds t (at exponent et) to the n cells c (at *ex), the sum at the scale
+// of the larger B (a B of 0 has all its cells 0 and no scale of its own).
+inline void cells_add(double *c, double *ex, const double *t, double et, int n) {
+  if (et == *ex) {
+    for (int q = 0; q < n; ++q) c[q] += t[q];
+  } else if (t[0] == 0) {
+  } else if (c[0] == 0) {
+    for (int q = 0; q < n; ++q) c[q] = t[q];
+    *ex = et;
+  } else if (et + std::ilogb(t[0]) > *ex + std::ilogb(c[0])) {
+    for (int q = 0; q < n; ++q) c[q] = scale2(c[q], *ex - et) + t[q];
+    *ex = et;
+  } else {
+    for (int q = 0; q < n; ++q) c[q] += scale2(t[q], et - *ex);
+  }
+}
+// Brings B back into its band, the other cells with it.
+inline void cells_norm(double *c, double *ex, int n) {
+  const double a = std::fabs(c[0]);
+  if (a != 0 && (a < CELL_LO || a > CELL_HI)) {
+    const int sh = std::ilogb(c[0]);
+    for (int q = 0; q < n; ++q) c[q] = std::ldexp(c[q], -sh);
+    *ex += sh;
+  }
+}
+
 // The cells of one order at a position: B (then A, A2, Q) at off, their
 // common exponent at oX.
 template <int N>
@@ -372,22 +398,6 @@ struct OrderCells {
     for (int q = 1; q < N; ++q) c[q] = 0;
     *ex = 0;
   }
-  // Adds the terms t (at exponent et) to c (at *ex), the sum at the scale
-  // of the larger B (a B of 0 has all its cells 0 and no scale of its own).
-  static void add(double *c, double *ex, const double *t, double et) {
-    if (et == *ex) {
-      for (int q = 0; q < N; ++q) c[q] += t[q];
-    } else if (t[0] == 0) {
-    } else if (c[0] == 0) {
-      for (int q = 0; q < N; ++q) c[q] = t[q];
-      *ex = et;
-    } else if (et + std::ilogb(t[0]) > *ex + std::ilogb(c[0])) {
-      for (int q = 0; q < N; ++q) c[q] = scale2(c[q], *ex - et) + t[q];
-      *ex = et;
-    } else {
-      for (int q = 0; q < N; ++q) c[q] += scale2(t[q], et - *ex);
-    }
-  }
   // Sets (assign) or adds to the cells of position m the terms t at et.
   void put(int32_t m, bool assign, const double *t, double et) const {
     unsigned char *r = data_recordptr(m);
@@ -396,21 +406,16 @@ struct OrderCells {
       for (int q = 0; q < N; ++q) c[q] = t[q];
     } else {
       load(r, c, &ex);
-      add(c, &ex, t, et);
+      cells_add(c, &ex, t, et, N);
     }
-    const double a = std::fabs(c[0]);
-    if (a != 0 && (a < CELL_LO || a > CELL_HI)) {
-      const int sh = std::ilogb(c[0]);
-      for (int q = 0; q < N; ++q) c[q] = std::ldexp(c[q], -sh);
-      ex += sh;
-    }
+    cells_norm(c, &ex, N);
     for (int q = 0; q < N; ++q) wr(r, off[q], c[q]);
     wr(r, oX, ex);
   }
   // The last member's terms t (at et) added to the cells at top, into c, *ex.
   void last(int32_t top, const double *t, double et, double *c, double *ex) const {
     load(data_recordptr(top), c, ex);
-    add(c, ex, t, et);
+    cells_add(c, ex, t, et, N);
   }
 };
 
@@ -527,31 +532,6 @@ int clogit_hess_multi_pair(const ClogitWork *w, int32_t s, int32_t e, int k, int
 
 namespace {
 
-// Adds t (at exponent et) to the n cells c (at *ex) by the rule of
-// OrderCells::add, then brings B back into its band as OrderCells::put does.
-void cells_add(double *c, double *ex, const double *t, double et, int n) {
-  if (et == *ex) {
-    for (int q = 0; q < n; ++q) c[q] += t[q];
-  } else if (t[0] == 0) {
-  } else if (c[0] == 0) {
-    for (int q = 0; q < n; ++q) c[q] = t[q];
-    *ex = et;
-  } else if (et + std::ilogb(t[0]) > *ex + std::ilogb(c[0])) {
-    for (int q = 0; q < n; ++q) c[q] = scale2(c[q], *ex - et) + t[q];
-    *ex = et;
-  } else {
-    for (int q = 0; q < n; ++q) c[q] += scale2(t[q], et - *ex);
-  }
-}
-void cells_norm(double *c, double *ex, int n) {
-  const double a = std::fabs(c[0]);
-  if (a != 0 && (a < CELL_LO || a > CELL_HI)) {
-    const int sh = std::ilogb(c[0]);
-    for (int q = 0; q < n; ++q) c[q] = std::ldexp(c[q], -sh);
-    *ex += sh;
-  }
-}
-
 // Where an evaluation reads its cells: the index and W in a position's
 // record, the covariates, offset, outcome and group end in the block of
 // the sample (ClogitWork::X).
@@ -624,13 +604,10 @@ int multi_all(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, int k,
     if (assign) {
       for (int q = 0; q < C; ++q) c[q] = t[q];
       *ec = et;
-    } else if (et == *ec) {
-      for (int q = 0; q < C; ++q) c[q] += t[q];
     } else {
       cells_add(c, ec, t, et, C);
     }
-    const double a = std::fabs(c[0]);
-    if (a != 0 && (a < CELL_LO || a > CELL_HI)) cells_norm(c, ec, C);
+    cells_norm(c, ec, C);
   });
   begin(e);  // positive, by the order of the group
   const int32_t top = s + k - 1;

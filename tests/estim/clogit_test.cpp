@@ -238,6 +238,36 @@ TEST_F(Clogit, IndicesBeyondTheRangeOfExpStayFinite) {
   }
 }
 
+TEST_F(Clogit, OnePassOverAllPairsEqualsThePairKernelsToTheBit) {
+  std::vector<double> x[2] = {{0.3, -1.2, 2.5, 0.7, -0.4, 1.9, -2.2},
+                              {1.1, 0.2, -0.9, 1.4, -1.6, 0.5, 0.8}};
+  for (double scale : {1.0, 600.0}) {  // in range, and with scaled cells
+    SCOPED_TRACE(scale);
+    group(std::vector<long double>(7, 1), x, 3);
+    w.multi = true;
+    const double b[2] = {0.8 * scale, -0.5 * scale};
+    double f = 0, g[2] = {0, 0};
+    std::vector<double> H((size_t)matsize * (size_t)matsize, 0);
+    ASSERT_EQ(clogit_evaluate(&w, b, &f, g, H.data(), CLOGIT_GRAD | CLOGIT_HESS), 0);
+    // W now holds the weights of b: the kernels, covariate by covariate
+    // and pair by pair.
+    double xbar[2] = {0, 0}, mvec[2], G[2], D = 0, Dx = 0;
+    for (int c = 0; c < 2; ++c) {
+      for (double v : x[c]) xbar[c] += v;
+      xbar[c] /= 7;
+      ASSERT_EQ(clogit_grad_multi_one(&w, 1, 7, 3, c, xbar[c], &D, &Dx, &G[c], &mvec[c]), 0);
+      EXPECT_EQ(g[c], G[c]);
+    }
+    const size_t ms = (size_t)matsize;
+    const int pairs[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+    for (const auto &pr : pairs) {
+      double cv = 0;
+      ASSERT_EQ(clogit_hess_multi_pair(&w, 1, 7, 3, pr[0], pr[1], xbar, mvec, &cv), 0);
+      EXPECT_EQ(H[(size_t)pr[1] * ms + (size_t)pr[0]], cv);
+    }
+  }
+}
+
 TEST_F(Clogit, MembersTiedAtTheLargestIndexBothWeighOne) {
   std::vector<double> x[2] = {{1, 3, 3, 0}, {0, 0, 0, 0}};
   group({0, 0, 0, 0}, x, 1);
