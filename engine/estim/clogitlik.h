@@ -99,7 +99,10 @@ struct ClogitGroupResult {
                                     int need);
 
 // The recursion kernels over a group at positions s..e with k positives
-// (1 <= k <= e - s), weights w_p * 2^Wx_p in w->W and w->Wx.  The
+// (1 <= k <= e - s), weights w_p * 2^Wx_p in w->W and w->Wx.  (An
+// evaluation runs the gradient's and the pairs' recursions for every
+// covariate and pair in one pass with the same arithmetic, and calls these
+// only when the cells of that pass cannot be had.)  The
 // denominator e_k(w) = *D * 2^*Dx, with the member at position excl (0
 // none) counted as weight 0.
 [[nodiscard]] int clogit_denominator(const ClogitWork *w, int32_t s, int32_t e, int k,
