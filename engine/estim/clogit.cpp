@@ -110,7 +110,7 @@ int clogit_fit(int32_t groupvar, MlControl *ctl, bool warn, int32_t *marks, doub
   ctl->n_cov = ctl->k;
   ctl->cons = 0;
   ctl->model_data = &w;
-  if (int rc = clogit_sample_block(&w)) return rc;
+  (void)clogit_sample_block(&w);
   // Freed on every way out of the fit.
   struct BlockOwner {
     ClogitWork *w;

@@ -532,15 +532,41 @@ int clogit_hess_multi_pair(const ClogitWork *w, int32_t s, int32_t e, int k, int
 
 namespace {
 
+// The row of the block of the sample at position p, read from the
+// dataset into row when there is no block: the covariates, the offset,
+// the outcome and the group end.
+void sample_row(const ClogitWork *w, const std::vector<NumCol> &xs, int32_t p, double *row) {
+  const int K = (int)xs.size();
+  int32_t raw;
+  memcpy(&raw, data_recordptr(p) + off_of(w->index), 4);
+  const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+  for (int c = 0; c < K; ++c) row[c] = xs[(size_t)c].at(ro);
+  row[K] = w->offset ? NumCol(w->offset).at(ro) : 0.0;
+  row[K + 1] = NumCol(w->depvar).at(ro) != 0 ? 1.0 : 0.0;
+  row[K + 2] = raw < 0 ? 1.0 : 0.0;
+}
+
 // Where an evaluation reads its cells: the index and W in a position's
 // record, the covariates, offset, outcome and group end in the block of
-// the sample (ClogitWork::X).
+// the sample (ClogitWork::X), without one through the index into the
+// one-row scratch (each row read is used before the next is asked for).
 struct Cols {
+  const ClogitWork *w;
   int oI, oW, K, xw;
   const double *X;
-  explicit Cols(const ClogitWork *w)
-      : oI(off_of(w->index)), oW(off_of(w->W)), K((int)w->cov.size()), xw(w->xw), X(w->X) {}
-  const double *row(int32_t p) const { return X + (size_t)(p - 1) * (size_t)xw; }
+  std::vector<NumCol> xs;
+  double *scratch;
+  Cols(const ClogitWork *w_, double *scratch_)
+      : w(w_), oI(off_of(w_->index)), oW(off_of(w_->W)), K((int)w_->cov.size()), xw(w_->xw),
+        X(w_->X), scratch(scratch_) {
+    if (!X)
+      for (int32_t v : w->cov) xs.emplace_back(v);
+  }
+  const double *row(int32_t p) const {
+    if (X) return X + (size_t)(p - 1) * (size_t)xw;
+    sample_row(w, xs, p, scratch);
+    return scratch;
+  }
 };
 
 // The recursions of one several-positive group for every covariate (and
@@ -635,30 +661,18 @@ int multi_all(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, int k,
 
 // ---- the evaluation ----------------------------------------------------------------
 
-int clogit_sample_block(ClogitWork *w) {
-  const int K = (int)w->cov.size();
-  const int xw = K + 3;
+bool clogit_sample_block(ClogitWork *w) {
+  const int xw = (int)w->cov.size() + 3;
   const double bytes = (double)w->N * xw * sizeof(double);
-  if (bytes > 4294967295.0) return err_report(909);
+  if (bytes > 4294967295.0) return false;
   auto *X = static_cast<double *>(mem_alloc((uint32_t)bytes));
-  if (!X) return err_report(909);
+  if (!X) return false;
   std::vector<NumCol> xs;
   for (int32_t v : w->cov) xs.emplace_back(v);
-  const NumCol y(w->depvar), off(w->offset ? w->offset : w->depvar);
-  const int oI = off_of(w->index);
-  double *row = X;
-  for (int32_t p = 1; p <= w->N; ++p, row += xw) {
-    int32_t raw;
-    memcpy(&raw, data_recordptr(p) + oI, 4);
-    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
-    for (int c = 0; c < K; ++c) row[c] = xs[(size_t)c].at(ro);
-    row[K] = w->offset ? off.at(ro) : 0.0;
-    row[K + 1] = y.at(ro) != 0 ? 1.0 : 0.0;
-    row[K + 2] = raw < 0 ? 1.0 : 0.0;
-  }
+  for (int32_t p = 1; p <= w->N; ++p) sample_row(w, xs, p, X + (size_t)(p - 1) * (size_t)xw);
   w->X = X;
   w->xw = xw;
-  return 0;
+  return true;
 }
 
 void clogit_sample_block_free(ClogitWork *w) {
@@ -755,7 +769,7 @@ GroupIndex group_index(const ClogitWork *w, const Cols &cl, int32_t s, const dou
 }
 
 struct Vectors {
-  double *xbar, *mvec, *dev, *dsq;
+  double *xbar, *mvec, *dev, *dsq, *row;
   // The cells of hess_multi_all, grown to the largest number of positives
   // met; without them the pairs go one by one.
   double *cells = nullptr;
@@ -836,7 +850,7 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
     for (int i = 0; i < K; ++i)
       for (int j = i; j < K; ++j) H[(size_t)i * ms + (size_t)j] = 0;
   double sum = 0;
-  const Cols cl(w);
+  const Cols cl(w, v.row);
   for (int32_t s = 1; s <= w->N;) {
     if (poll_step()) return 1;
     const int32_t obs_s = obs_at(w, s);
@@ -898,22 +912,13 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
 // evaluate with its work vectors, allocated for the call.
 int evaluate_alloc(const ClogitWork *w, bool multi, const double *b, double *f, double *g,
                    double *H, int what) {
-  ClogitWork own;
-  if (!w->X) {  // a block for this evaluation alone
-    own = *w;
-    if (int rc = clogit_sample_block(&own)) return rc;
-    w = &own;
-  }
   const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
-  double *mem = static_cast<double *>(mem_alloc((uint32_t)(4 * K * sizeof(double))));
-  int rc = mem ? 0 : err_report(909);
-  if (mem) {
-    Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
-    rc = evaluate(w, multi, b, f, g, H, what, v);
-    if (v.cells) mem_free(v.cells);
-    mem_free(mem);
-  }
-  clogit_sample_block_free(&own);
+  double *mem = static_cast<double *>(mem_alloc((uint32_t)((5 * K + 3) * sizeof(double))));
+  if (!mem) return err_report(909);
+  Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K, mem + 4 * K};
+  const int rc = evaluate(w, multi, b, f, g, H, what, v);
+  if (v.cells) mem_free(v.cells);
+  mem_free(mem);
   return rc;
 }
 

@@ -35,9 +35,9 @@ struct ClogitWork {
 };
 
 // Reads the block of w->N positions (after the group pass and the choice
-// of covariates); 909 when it cannot be had.  An evaluation without a
-// block reads one for itself.
-[[nodiscard]] int clogit_sample_block(ClogitWork *w);
+// of covariates); false when it cannot be had, and the evaluations then
+// read each row through the index.
+bool clogit_sample_block(ClogitWork *w);
 void clogit_sample_block_free(ClogitWork *w);
 
 // What an evaluation computes besides the criterion.
