@@ -110,6 +110,12 @@ int clogit_fit(int32_t groupvar, MlControl *ctl, bool warn, int32_t *marks, doub
   ctl->n_cov = ctl->k;
   ctl->cons = 0;
   ctl->model_data = &w;
+  (void)clogit_sample_block(&w);
+  // Freed on every way out of the fit.
+  struct BlockOwner {
+    ClogitWork *w;
+    ~BlockOwner() { clogit_sample_block_free(w); }
+  } owner{&w};
   const MlEvaluator eval = w.multi ? clogit_eval_multi : clogit_eval_single;
   double ll0 = res.ll0;
   if (int rc = clogit_start_values(ctl, eval, &ll0, b, g, H)) return rc;

@@ -288,7 +288,7 @@ int clogit_groups(ClogitWork *w, bool full, bool warn, bool check_order, int32_t
   }
   w->multi = multi;
   if (multi) {
-    int32_t *vars[4] = {&w->B, &w->A, &w->A2, &w->Q};
+    int32_t *vars[6] = {&w->B, &w->A, &w->A2, &w->Q, &w->Wx, &w->Bx};
     for (int32_t *v : vars) {
       const int nv = var_add_delete(TYPE_DOUBLE, true);
       if (nv < 0) return -nv;
@@ -341,59 +341,150 @@ int clogit_groups(ClogitWork *w, bool full, bool warn, bool check_order, int32_t
 
 // ---- the recursion kernels -----------------------------------------------------------
 
-int clogit_denominator(const ClogitWork *w, int32_t s, int32_t e, int k, int32_t excl, double *D) {
-  const int oW = off_of(w->W), oB = off_of(w->B);
-  double wi = 0;
-  auto begin = [&](int32_t i) { wi = i == excl ? 0.0 : rd(data_recordptr(i), oW); };
-  auto below = [&](int32_t m) { return m > s ? rd(data_recordptr(m - 1), oB) : 1.0; };
-  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+namespace {
+
+// Each order's cells are kept scaled by a power of two so that |B| stays
+// within [2^-256, 2^256]: a weight (at least 2^-505, else carried with its
+// own exponent) times such a cell stays a normal double.  Scaling by powers
+// of two is exact, so values that never leave the band are the same to the
+// bit as plain arithmetic.
+constexpr double CELL_HI = 0x1p256, CELL_LO = 0x1p-256;
+
+// x * 2^by for an integer by (far below the range: 0).
+inline double scale2(double x, double by) {
+  return std::ldexp(x, by < -4000 ? -4000 : by > 4000 ? 4000 : (int)by);
+}
+
+// Adds t (at exponent et) to the n cells c (at *ex), the sum at the scale
+// of the larger B (a B of 0 has all its cells 0 and no scale of its own).
+inline void cells_add(double *c, double *ex, const double *t, double et, int n) {
+  if (et == *ex) {
+    for (int q = 0; q < n; ++q) c[q] += t[q];
+  } else if (t[0] == 0) {
+  } else if (c[0] == 0) {
+    for (int q = 0; q < n; ++q) c[q] = t[q];
+    *ex = et;
+  } else if (et + std::ilogb(t[0]) > *ex + std::ilogb(c[0])) {
+    for (int q = 0; q < n; ++q) c[q] = scale2(c[q], *ex - et) + t[q];
+    *ex = et;
+  } else {
+    for (int q = 0; q < n; ++q) c[q] += scale2(t[q], et - *ex);
+  }
+}
+// Brings B back into its band, the other cells with it.
+inline void cells_norm(double *c, double *ex, int n) {
+  const double a = std::fabs(c[0]);
+  if (a != 0 && (a < CELL_LO || a > CELL_HI)) {
+    const int sh = std::ilogb(c[0]);
+    for (int q = 0; q < n; ++q) c[q] = std::ldexp(c[q], -sh);
+    *ex += sh;
+  }
+}
+
+// The cells of one order at a position: B (then A, A2, Q) at off, their
+// common exponent at oX.
+template <int N>
+struct OrderCells {
+  int off[N];
+  int oX;
+  void load(const unsigned char *r, double *c, double *ex) const {
+    for (int q = 0; q < N; ++q) c[q] = rd(r, off[q]);
+    *ex = rd(r, oX);
+  }
+  // The old cells of the order below position m; order 0 under s is B = 1.
+  void below(int32_t s, int32_t m, double *c, double *ex) const {
+    if (m > s) return load(data_recordptr(m - 1), c, ex);
+    c[0] = 1;
+    for (int q = 1; q < N; ++q) c[q] = 0;
+    *ex = 0;
+  }
+  // Sets (assign) or adds to the cells of position m the terms t at et.
+  void put(int32_t m, bool assign, const double *t, double et) const {
     unsigned char *r = data_recordptr(m);
-    const double t = wi * below(m);
-    wr(r, oB, assign ? t : rd(r, oB) + t);
+    double c[N], ex = et;
+    if (assign) {
+      for (int q = 0; q < N; ++q) c[q] = t[q];
+    } else {
+      load(r, c, &ex);
+      cells_add(c, &ex, t, et, N);
+    }
+    cells_norm(c, &ex, N);
+    for (int q = 0; q < N; ++q) wr(r, off[q], c[q]);
+    wr(r, oX, ex);
+  }
+  // The last member's terms t (at et) added to the cells at top, into c, *ex.
+  void last(int32_t top, const double *t, double et, double *c, double *ex) const {
+    load(data_recordptr(top), c, ex);
+    cells_add(c, ex, t, et, N);
+  }
+};
+
+}  // namespace
+
+int clogit_denominator(const ClogitWork *w, int32_t s, int32_t e, int k, int32_t excl, double *D,
+                       double *Dx) {
+  const int oW = off_of(w->W), oWx = off_of(w->Wx);
+  const OrderCells<1> oc{{off_of(w->B)}, off_of(w->Bx)};
+  double wi = 0, xi = 0;
+  auto begin = [&](int32_t i) {
+    const unsigned char *r = data_recordptr(i);
+    wi = i == excl ? 0.0 : rd(r, oW);
+    xi = i == excl ? 0.0 : rd(r, oWx);
+  };
+  auto terms = [&](int32_t m, double *t) {
+    double c0, e0;
+    oc.below(s, m, &c0, &e0);
+    t[0] = wi * c0;
+    return e0 + xi;
+  };
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    double t[1];
+    const double et = terms(m, t);
+    oc.put(m, assign, t, et);
   });
   const int32_t top = s + k - 1;
   begin(e);
-  *D = rd(data_recordptr(top), oB) + wi * below(top);
+  double t[1];
+  const double et = terms(top, t);
+  oc.last(top, t, et, D, Dx);
   return rc;
 }
 
 int clogit_grad_multi_one(const ClogitWork *w, int32_t s, int32_t e, int k, int c, double xbar,
-                          double *D, double *G, double *mvec) {
-  const int oI = off_of(w->index), oW = off_of(w->W), oB = off_of(w->B), oA = off_of(w->A);
+                          double *D, double *Dx, double *G, double *mvec) {
+  const int oI = off_of(w->index), oW = off_of(w->W), oWx = off_of(w->Wx);
+  const OrderCells<2> oc{{off_of(w->B), off_of(w->A)}, off_of(w->Bx)};
   const NumCol x(w->cov[(size_t)c]), y(w->depvar);
-  double sumd = 0, wi = 0, di = 0;
+  double sumd = 0, wi = 0, xi = 0, di = 0;
   // Member i's weight and deviation, read once for all its cells; the
   // positives' deviations summed.
   auto begin = [&](int32_t i) {
     const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
     wi = rd(ri, oW);
+    xi = rd(ri, oWx);
     di = x.at(ro) - xbar;
     if (i > s && y.at(ro) != 0) sumd += di;
   };
-  // The terms that member i adds to the cells of position m.
-  auto terms = [&](int32_t m, double *t, double *a) {
-    double B0 = 1, A0 = 0;
-    if (m > s) {
-      const unsigned char *r0 = data_recordptr(m - 1);
-      B0 = rd(r0, oB), A0 = rd(r0, oA);
-    }
-    *t = wi * B0;
-    *a = *t * di + wi * A0;
+  // The terms that member i adds to the cells of position m: B, A.
+  auto terms = [&](int32_t m, double *t) {
+    double c0[2], e0;
+    oc.below(s, m, c0, &e0);
+    t[0] = wi * c0[0];
+    t[1] = t[0] * di + wi * c0[1];
+    return e0 + xi;
   };
   const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
-    double t, a;
-    terms(m, &t, &a);
-    unsigned char *r = data_recordptr(m);
-    wr(r, oB, assign ? t : rd(r, oB) + t);
-    wr(r, oA, assign ? a : rd(r, oA) + a);
+    double t[2];
+    const double et = terms(m, t);
+    oc.put(m, assign, t, et);
   });
   begin(e);  // positive, by the order of the group
   const int32_t top = s + k - 1;
-  double t, a;
-  terms(top, &t, &a);
-  const unsigned char *rt = data_recordptr(top);
-  *D = rd(rt, oB) + t;
-  const double E = (rd(rt, oA) + a) / *D;
+  double t[2], cl[2];
+  const double et = terms(top, t);
+  oc.last(top, t, et, cl, Dx);
+  *D = cl[0];
+  const double E = cl[1] / cl[0];
   *G = E - sumd;
   *mvec = E / k;
   return rc;
@@ -401,45 +492,193 @@ int clogit_grad_multi_one(const ClogitWork *w, int32_t s, int32_t e, int k, int 
 
 int clogit_hess_multi_pair(const ClogitWork *w, int32_t s, int32_t e, int k, int ci, int cj,
                            const double *xbar, const double *mvec, double *cov) {
-  const int oI = off_of(w->index), oW = off_of(w->W);
-  const int off[4] = {off_of(w->B), off_of(w->A), off_of(w->A2), off_of(w->Q)};
+  const int oI = off_of(w->index), oW = off_of(w->W), oWx = off_of(w->Wx);
+  const OrderCells<4> oc{{off_of(w->B), off_of(w->A), off_of(w->A2), off_of(w->Q)},
+                         off_of(w->Bx)};
   const NumCol xu(w->cov[(size_t)ci]), xv(w->cov[(size_t)cj]);
-  double wi = 0, ui = 0, vi = 0;
+  double wi = 0, xi = 0, ui = 0, vi = 0;
   const double cu = xbar[ci] + mvec[ci], cv = xbar[cj] + mvec[cj];
   auto begin = [&](int32_t i) {
     const unsigned char *ri = data_recordptr(i), *ro = member_rec(oI, ri);
     wi = rd(ri, oW);
+    xi = rd(ri, oWx);
     ui = xu.at(ro) - cu;
     vi = xv.at(ro) - cv;
   };
   // The terms that member i adds to the cells of position m: B, A, A2, Q.
   auto terms = [&](int32_t m, double *t) {
-    double B0 = 1, A0 = 0, A20 = 0, Q0 = 0;
-    if (m > s) {
-      const unsigned char *r0 = data_recordptr(m - 1);
-      B0 = rd(r0, off[0]), A0 = rd(r0, off[1]), A20 = rd(r0, off[2]), Q0 = rd(r0, off[3]);
-    }
+    double c0[4], e0;
+    oc.below(s, m, c0, &e0);
+    const double B0 = c0[0], A0 = c0[1], A20 = c0[2], Q0 = c0[3];
     t[0] = wi * B0;
     t[1] = wi * (ui * B0 + A0);
     t[2] = wi * (vi * B0 + A20);
     t[3] = wi * (ui * vi * B0 + ui * A20 + vi * A0 + Q0);
+    return e0 + xi;
   };
   const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
     double t[4];
-    terms(m, t);
-    unsigned char *r = data_recordptr(m);
-    for (int q = 0; q < 4; ++q) wr(r, off[q], assign ? t[q] : rd(r, off[q]) + t[q]);
+    const double et = terms(m, t);
+    oc.put(m, assign, t, et);
   });
   begin(e);
   const int32_t top = s + k - 1;
-  double t[4];
-  terms(top, t);
-  const unsigned char *rt = data_recordptr(top);
-  *cov = (rd(rt, off[3]) + t[3]) / (rd(rt, off[0]) + t[0]);
+  double t[4], cl[4], ex;
+  const double et = terms(top, t);
+  oc.last(top, t, et, cl, &ex);
+  *cov = cl[3] / cl[0];
   return rc;
 }
 
+namespace {
+
+// The row of the block of the sample at position p, read from the
+// dataset into row when there is no block: the covariates, the offset,
+// the outcome and the group end.
+void sample_row(const ClogitWork *w, const std::vector<NumCol> &xs, int32_t p, double *row) {
+  const int K = (int)xs.size();
+  int32_t raw;
+  memcpy(&raw, data_recordptr(p) + off_of(w->index), 4);
+  const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+  for (int c = 0; c < K; ++c) row[c] = xs[(size_t)c].at(ro);
+  row[K] = w->offset ? NumCol(w->offset).at(ro) : 0.0;
+  row[K + 1] = NumCol(w->depvar).at(ro) != 0 ? 1.0 : 0.0;
+  row[K + 2] = raw < 0 ? 1.0 : 0.0;
+}
+
+// Where an evaluation reads its cells: the index and W in a position's
+// record, the covariates, offset, outcome and group end in the block of
+// the sample (ClogitWork::X), without one through the index into the
+// one-row scratch (each row read is used before the next is asked for).
+struct Cols {
+  const ClogitWork *w;
+  int oI, oW, K, xw;
+  const double *X;
+  std::vector<NumCol> xs;
+  double *scratch;
+  Cols(const ClogitWork *w_, double *scratch_)
+      : w(w_), oI(off_of(w_->index)), oW(off_of(w_->W)), K((int)w_->cov.size()), xw(w_->xw),
+        X(w_->X), scratch(scratch_) {
+    if (!X)
+      for (int32_t v : w->cov) xs.emplace_back(v);
+  }
+  const double *row(int32_t p) const {
+    if (X) return X + (size_t)(p - 1) * (size_t)xw;
+    sample_row(w, xs, p, scratch);
+    return scratch;
+  }
+};
+
+// The recursions of one several-positive group for every covariate (and
+// with HESS every pair) at once, in one pass over its members: the cells of
+// clogit_grad_multi_one (B and the A of each covariate, deviations from
+// xbar) or of clogit_hess_multi_pair (B, the A of each covariate and the Q
+// of each pair i >= j, deviations from xbar + mvec), in buf: for each of
+// the k orders its cells, then the k exponents, the member's deviations,
+// the terms and order 0.  Each covariate's and pair's arithmetic is that of
+// its kernel, so the results are the same to the bit.  Without HESS: *D,
+// *Dx, G[c] and mvec[c]; with HESS: H[j][i] += r cov_ij for j <= i.
+template <bool HESS>
+int multi_all(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, int k,
+              const double *xbar, double *mvec, double *buf, double *D, double *Dx, double *G,
+              double r, double *H) {
+  const int K = cl.K;
+  const int C = HESS ? 1 + K + K * (K + 1) / 2 : 1 + K;
+  const int oW = cl.oW, oWx = off_of(w->Wx);
+  double *ex = buf + (size_t)k * (size_t)C, *u = ex + k, *t = u + K, *zero = t + C;
+  zero[0] = 1;
+  for (int q = 1; q < C; ++q) zero[q] = 0;
+  if (!HESS)
+    for (int c = 0; c < K; ++c) G[c] = 0;  // the positives' sums of deviations
+  double wi = 0, xi = 0;
+  auto begin = [&](int32_t i) {
+    const unsigned char *ri = data_recordptr(i);
+    const double *x = cl.row(i);
+    wi = rd(ri, oW);
+    xi = rd(ri, oWx);
+    if (HESS) {
+      for (int c = 0; c < K; ++c) u[c] = x[c] - (xbar[c] + mvec[c]);
+    } else {
+      for (int c = 0; c < K; ++c) u[c] = x[c] - xbar[c];
+      if (i > s && x[K + 1] != 0)
+        for (int c = 0; c < K; ++c) G[c] += u[c];
+    }
+  };
+  // Member i's terms for the order at position m into t; their exponent.
+  auto terms = [&](int32_t m) {
+    const double *c0 = m > s ? buf + (size_t)(m - 1 - s) * (size_t)C : zero;
+    const double e0 = m > s ? ex[m - 1 - s] : 0.0;
+    const double B0 = c0[0];
+    const double *A0 = c0 + 1;
+    t[0] = wi * B0;
+    if (!HESS) {
+      for (int c = 0; c < K; ++c) t[1 + c] = t[0] * u[c] + wi * A0[c];
+      return e0 + xi;
+    }
+    for (int c = 0; c < K; ++c) t[1 + c] = wi * (u[c] * B0 + A0[c]);
+    const double *Q0 = c0 + 1 + K;
+    double *tq = t + 1 + K;
+    for (int i = 0; i < K; ++i)
+      for (int j = 0; j <= i; ++j, ++tq, ++Q0)
+        *tq = wi * (u[i] * u[j] * B0 + u[i] * A0[j] + u[j] * A0[i] + *Q0);
+    return e0 + xi;
+  };
+  const int rc = recurse(s, e, k, begin, [&](int32_t m, bool assign) {
+    const double et = terms(m);
+    double *c = buf + (size_t)(m - s) * (size_t)C;
+    double *ec = &ex[m - s];
+    if (assign) {
+      for (int q = 0; q < C; ++q) c[q] = t[q];
+      *ec = et;
+    } else {
+      cells_add(c, ec, t, et, C);
+    }
+    cells_norm(c, ec, C);
+  });
+  begin(e);  // positive, by the order of the group
+  const int32_t top = s + k - 1;
+  const double et = terms(top);
+  double *c = buf + (size_t)(top - s) * (size_t)C;
+  cells_add(c, &ex[top - s], t, et, C);
+  if (!HESS) {
+    *D = c[0];
+    *Dx = ex[top - s];
+    for (int q = 0; q < K; ++q) {
+      const double E = c[1 + q] / c[0];
+      G[q] = E - G[q];
+      mvec[q] = E / k;
+    }
+    return rc;
+  }
+  const size_t ms = (size_t)matsize;
+  const double *q = c + 1 + K;
+  for (int i = 0; i < K; ++i)
+    for (int j = 0; j <= i; ++j, ++q) H[(size_t)j * ms + (size_t)i] += r * (*q / c[0]);
+  return rc;
+}
+
+}  // namespace
+
 // ---- the evaluation ----------------------------------------------------------------
+
+bool clogit_sample_block(ClogitWork *w) {
+  const int xw = (int)w->cov.size() + 3;
+  const double bytes = (double)w->N * xw * sizeof(double);
+  if (bytes > 4294967295.0) return false;
+  auto *X = static_cast<double *>(mem_alloc((uint32_t)bytes));
+  if (!X) return false;
+  std::vector<NumCol> xs;
+  for (int32_t v : w->cov) xs.emplace_back(v);
+  for (int32_t p = 1; p <= w->N; ++p) sample_row(w, xs, p, X + (size_t)(p - 1) * (size_t)xw);
+  w->X = X;
+  w->xw = xw;
+  return true;
+}
+
+void clogit_sample_block_free(ClogitWork *w) {
+  if (w->X) mem_free(w->X);
+  w->X = nullptr;
+}
 
 namespace {
 
@@ -451,75 +690,76 @@ struct GroupIndex {
   double rest = 0;     // sum of w_p over every member but the largest's
 };
 
-// Where an evaluation reads its cells: the index and W in a position's
-// record, the covariates, offset and outcome in an observation's.
-struct Cols {
-  int oI, oW;
-  std::vector<NumCol> x;
-  NumCol y, off;
-  explicit Cols(const ClogitWork *w)
-      : oI(off_of(w->index)), oW(off_of(w->W)), y(w->depvar), off(w->offset ? w->offset : w->depvar) {
-    for (int32_t v : w->cov) x.emplace_back(v);
-  }
-};
-
 // The group's means of the covariates (into xbar) and of the offset.
 double group_means(const ClogitWork *w, const Cols &cl, int32_t s, double *xbar) {
-  const int K = (int)cl.x.size();
+  const int K = cl.K;
   for (int c = 0; c < K; ++c) xbar[c] = 0;
   double offbar = 0;
   int32_t p = s;
   for (;; ++p) {
-    const unsigned char *rp = data_recordptr(p);
-    int32_t raw;
-    memcpy(&raw, rp + cl.oI, 4);
-    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
-    for (int c = 0; c < K; ++c) xbar[c] += cl.x[(size_t)c].at(ro);
-    if (w->offset) offbar += cl.off.at(ro);
-    if (raw < 0) break;
+    const double *x = cl.row(p);
+    for (int c = 0; c < K; ++c) xbar[c] += x[c];
+    if (w->offset) offbar += x[K];
+    if (x[K + 2] != 0) break;
   }
   const double n = (double)(p - s + 1);
   for (int c = 0; c < K; ++c) xbar[c] /= n;
   return offbar / n;
 }
 
+// Weights below 2^-505 are carried as a mantissa and a power of two.
+constexpr double WEIGHT_LOW = -350;
+// ln 2 in two parts, the first with trailing zero bits so that j * LN2_HI
+// is exact for the exponents that occur.
+constexpr double LN2_HI = 6.93147180369123816490e-01, LN2_LO = 1.90821492927058770002e-10;
+
 // The indices eta_p into W, then w_p = exp(eta_p - eta_max), the largest
-// (its first position) exactly 1.
+// (its first position) exactly 1.  With scaled (a group of several
+// positives) the weights below exp(WEIGHT_LOW) go into W and Wx as
+// exp(l - j ln 2) and j, with l = eta_p - eta_max and j = floor(l / ln 2).
 GroupIndex group_index(const ClogitWork *w, const Cols &cl, int32_t s, const double *b,
-                       const double *xbar, double offbar) {
-  const int K = (int)cl.x.size();
+                       const double *xbar, double offbar, bool multi) {
+  const int K = cl.K;
   GroupIndex gi;
   double emax = 0;
   int32_t pmax = s;
   for (int32_t p = s;; ++p) {
     unsigned char *rp = data_recordptr(p);
-    int32_t raw;
-    memcpy(&raw, rp + cl.oI, 4);
-    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
+    const double *x = cl.row(p);
     double eta = 0;
-    for (int c = 0; c < K; ++c) eta += (cl.x[(size_t)c].at(ro) - xbar[c]) * b[c];
-    if (w->offset) eta += cl.off.at(ro) - offbar;
+    for (int c = 0; c < K; ++c) eta += (x[c] - xbar[c]) * b[c];
+    if (w->offset) eta += x[K] - offbar;
     wr(rp, cl.oW, eta);
     if (p == s || eta > emax) {
       emax = eta;
       pmax = p;
     }
-    if (p > s && cl.y.at(ro) != 0) {
+    if (p > s && x[K + 1] != 0) {
       ++gi.npos;
       gi.sumpos += eta;
     }
-    if (raw < 0) {
+    if (x[K + 2] != 0) {
       gi.e = p;
       break;
     }
   }
+  const bool scaled = multi && gi.npos >= 2;
+  const int oWx = scaled ? off_of(w->Wx) : 0;
   for (int32_t p = s; p <= gi.e; ++p) {
     unsigned char *rp = data_recordptr(p);
     if (p == pmax) {
       wr(rp, cl.oW, 1.0);
+      if (scaled) wr(rp, oWx, 0.0);
       continue;
     }
-    const double wp = std::exp(rd(rp, cl.oW) - emax);
+    const double l = rd(rp, cl.oW) - emax;
+    if (scaled) {
+      const double j = l >= WEIGHT_LOW ? 0.0 : std::floor(l / M_LN2);
+      wr(rp, cl.oW, j == 0 ? std::exp(l) : std::exp((l - j * LN2_HI) - j * LN2_LO));
+      wr(rp, oWx, j);
+      continue;
+    }
+    const double wp = std::exp(l);
     wr(rp, cl.oW, wp);
     gi.rest += wp;
   }
@@ -529,25 +769,30 @@ GroupIndex group_index(const ClogitWork *w, const Cols &cl, int32_t s, const dou
 }
 
 struct Vectors {
-  double *xbar, *mvec, *dev, *dsq;
+  double *xbar, *mvec, *dev, *dsq, *row;
+  // The cells of hess_multi_all, grown to the largest number of positives
+  // met; without them the pairs go one by one.
+  double *cells = nullptr;
+  int cells_k = 0;
 };
 
 // Gradient, second derivatives and scores of a one-positive group (the
 // positive member last), S = 1 + rest.
 void single_derivs(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, double r, double S,
-                   Vectors v, double *g, double *H, int what) {
-  const int K = (int)cl.x.size();
+                   const Vectors &v, double *g, double *H, int what) {
+  const int K = cl.K;
   const size_t ms = (size_t)matsize;
   double *m = v.mvec;
   for (int c = 0; c < K; ++c) m[c] = 0;
   // Member p's weight and deviations from centre into v.dev; its observation.
   auto member = [&](int32_t p, const double *centre, double *wp) {
     const unsigned char *rp = data_recordptr(p);
+    const double *x = cl.row(p);
+    *wp = rd(rp, cl.oW);
+    for (int c = 0; c < K; ++c) v.dev[c] = x[c] - centre[c];
+    if (!(what & CLOGIT_SCORE)) return (int32_t)0;
     int32_t raw;
     memcpy(&raw, rp + cl.oI, 4);
-    const unsigned char *ro = data_recordptr(raw < 0 ? -raw : raw);
-    *wp = rd(rp, cl.oW);
-    for (int c = 0; c < K; ++c) v.dev[c] = cl.x[(size_t)c].at(ro) - centre[c];
     return raw < 0 ? -raw : raw;
   };
   double wp = 0;
@@ -581,8 +826,20 @@ void single_derivs(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, do
   }
 }
 
+// Room in v->cells for a group of k positives, false when refused.
+bool cells_for(Vectors *v, int K, int k) {
+  if (k <= v->cells_k) return true;
+  const double C = 1 + K + K * (K + 1) / 2.0;  // the larger, Hessian, form
+  const double bytes = ((double)k * (C + 1) + K + 2 * C) * sizeof(double);
+  if (bytes > 1e9) return false;
+  if (v->cells) mem_free(v->cells);
+  v->cells = static_cast<double *>(mem_alloc_raw((uint32_t)bytes));
+  v->cells_k = v->cells ? k : 0;
+  return v->cells != nullptr;
+}
+
 int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double *g, double *H,
-             int what, Vectors v) {
+             int what, Vectors &v) {
   const int K = (int)w->cov.size();
   const size_t ms = (size_t)matsize;
   if (K == 0) what &= CLOGIT_SCORE;
@@ -593,13 +850,13 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
     for (int i = 0; i < K; ++i)
       for (int j = i; j < K; ++j) H[(size_t)i * ms + (size_t)j] = 0;
   double sum = 0;
-  const Cols cl(w);
+  const Cols cl(w, v.row);
   for (int32_t s = 1; s <= w->N;) {
     if (poll_step()) return 1;
     const int32_t obs_s = obs_at(w, s);
     const double r = w->weight ? data_getnum(w->weight, obs_s) : 1.0;
     const double offbar = group_means(w, cl, s, v.xbar);
-    const GroupIndex gi = group_index(w, cl, s, b, v.xbar, offbar);
+    const GroupIndex gi = group_index(w, cl, s, b, v.xbar, offbar, multi);
     const int32_t e = gi.e;
     if (!multi || gi.npos == 1) {
       const double S = 1 + gi.rest;
@@ -607,18 +864,30 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
       if (what) single_derivs(w, cl, s, e, r, S, v, g, H, what);
     } else {
       const int k = (int)gi.npos;
-      double D = 0;
-      if (what & (CLOGIT_GRAD | CLOGIT_HESS)) {
+      double D = 0, Dx = 0;
+      const bool all = (what & (CLOGIT_GRAD | CLOGIT_HESS)) && cells_for(&v, K, k);
+      if (all) {
+        if (int rc = multi_all<false>(w, cl, s, e, k, v.xbar, v.mvec, v.cells, &D, &Dx, v.dev,
+                                      r, H))
+          return rc;
+        if (what & CLOGIT_GRAD)
+          for (int c = 0; c < K; ++c) g[c] += r * v.dev[c];
+      } else if (what & (CLOGIT_GRAD | CLOGIT_HESS)) {
         for (int c = 0; c < K; ++c) {
           double G = 0;
-          if (int rc = clogit_grad_multi_one(w, s, e, k, c, v.xbar[c], &D, &G, &v.mvec[c])) return rc;
+          if (int rc = clogit_grad_multi_one(w, s, e, k, c, v.xbar[c], &D, &Dx, &G, &v.mvec[c]))
+            return rc;
           if (what & CLOGIT_GRAD) g[c] += r * G;
         }
       } else {
-        if (int rc = clogit_denominator(w, s, e, k, 0, &D)) return rc;
+        if (int rc = clogit_denominator(w, s, e, k, 0, &D, &Dx)) return rc;
       }
-      sum += r * (std::log(D) - gi.sumpos);
-      if (what & CLOGIT_HESS)
+      sum += r * (std::log(D) + Dx * M_LN2 - gi.sumpos);
+      if ((what & CLOGIT_HESS) && all) {
+        if (int rc = multi_all<true>(w, cl, s, e, k, v.xbar, v.mvec, v.cells, nullptr, nullptr,
+                                     nullptr, r, H))
+          return rc;
+      } else if (what & CLOGIT_HESS)
         for (int i = 0; i < K; ++i)
           for (int j = 0; j <= i; ++j) {
             double cv = 0;
@@ -628,10 +897,10 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
       if (what & CLOGIT_SCORE)
         for (int32_t p = s; p <= e; ++p) {
           if (poll_step()) return 1;
-          double Dp = 0;
-          if (int rc = clogit_denominator(w, s, e, k, p, &Dp)) return rc;
+          double Dp = 0, Dpx = 0;
+          if (int rc = clogit_denominator(w, s, e, k, p, &Dp, &Dpx)) return rc;
           const int32_t obs = obs_at(w, p);
-          data_putnum(w->scorevar, obs, Dp / D - (positive_at(w, obs) ? 0.0 : 1.0));
+          data_putnum(w->scorevar, obs, scale2(Dp / D, Dpx - Dx) - (cl.row(p)[K + 1] != 0 ? 0.0 : 1.0));
         }
     }
     s = gi.next;
@@ -640,17 +909,24 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
   return 0;
 }
 
+// evaluate with its work vectors, allocated for the call.
+int evaluate_alloc(const ClogitWork *w, bool multi, const double *b, double *f, double *g,
+                   double *H, int what) {
+  const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
+  double *mem = static_cast<double *>(mem_alloc((uint32_t)((5 * K + 3) * sizeof(double))));
+  if (!mem) return err_report(909);
+  Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K, mem + 4 * K};
+  const int rc = evaluate(w, multi, b, f, g, H, what, v);
+  if (v.cells) mem_free(v.cells);
+  mem_free(mem);
+  return rc;
+}
+
 }  // namespace
 
 int clogit_evaluate(const ClogitWork *w, const double *b, double *f, double *g, double *H,
                     int what) {
-  const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
-  double *mem = static_cast<double *>(mem_alloc((uint32_t)(4 * K * sizeof(double))));
-  if (!mem) return err_report(909);
-  const Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
-  const int rc = evaluate(w, w->multi, b, f, g, H, what, v);
-  mem_free(mem);
-  return rc;
+  return evaluate_alloc(w, w->multi, b, f, g, H, what);
 }
 
 namespace {
@@ -658,12 +934,7 @@ namespace {
 int eval_ml(MlControl *ctl, bool multi, double *b, double *f, double *g, double *H, int need) {
   const ClogitWork *w = static_cast<const ClogitWork *>(ctl->model_data);
   ml_eval_init(ctl, f, g, H, need);
-  const size_t K = w->cov.size() > 0 ? w->cov.size() : 1;
-  double *mem = static_cast<double *>(mem_alloc((uint32_t)(4 * K * sizeof(double))));
-  if (!mem) return err_report(909);
-  const Vectors v{mem, mem + K, mem + 2 * K, mem + 3 * K};
-  int rc = evaluate(w, multi, b, f, g, H, need ? CLOGIT_GRAD | CLOGIT_HESS : 0, v);
-  mem_free(mem);
+  int rc = evaluate_alloc(w, multi, b, f, g, H, need ? CLOGIT_GRAD | CLOGIT_HESS : 0);
   // The lower triangle mirrors the upper, so that every inversion the
   // maximiser may take (also at the scale of the diagonal) reads a whole
   // symmetric matrix.

@@ -11,7 +11,10 @@
 // What the group pass and the evaluators read.  The per-position arrays
 // W, B, A, A2 and Q are double work variables addressed by row (position),
 // not by observation; B to Q exist only when a group has several
-// positive outcomes.
+// positive outcomes, with Wx and Bx: the products of k weights leave the
+// range of a double long before the weights do, so in such groups W holds
+// each weight as W * 2^Wx and each order's cells B, A, A2 and Q are scaled
+// together by 2^-Bx (integers held in doubles, 0 while all is in range).
 struct ClogitWork {
   int32_t index = 0;     // long: positions 1..N, a group's last member negated
   int32_t depvar = 0;
@@ -19,11 +22,23 @@ struct ClogitWork {
   int32_t weight = 0;    // weight work variable, 0 unweighted
   int32_t offset = 0;    // offset variable, 0 none
   int32_t W = 0, B = 0, A = 0, A2 = 0, Q = 0;
+  int32_t Wx = 0, Bx = 0;
   int32_t N = 0;         // kept positions
   int32_t scorevar = 0;  // variable receiving the scores, 0 none
   bool multi = false;    // some group has two or more positive outcomes
   std::vector<int32_t> cov;  // covariate variables
+  // The sample read once in position order (clogit_sample_block): per
+  // position its covariates, its offset (0 without), its outcome (1 or 0)
+  // and 1 when it ends its group, else 0; xw doubles a position.
+  double *X = nullptr;
+  int xw = 0;
 };
+
+// Reads the block of w->N positions (after the group pass and the choice
+// of covariates); false when it cannot be had, and the evaluations then
+// read each row through the index.
+bool clogit_sample_block(ClogitWork *w);
+void clogit_sample_block_free(ClogitWork *w);
 
 // What an evaluation computes besides the criterion.
 enum : int { CLOGIT_GRAD = 1, CLOGIT_HESS = 2, CLOGIT_SCORE = 4 };
@@ -84,14 +99,19 @@ struct ClogitGroupResult {
                                     int need);
 
 // The recursion kernels over a group at positions s..e with k positives
-// (1 <= k <= e - s), weights w_p in w->W.  The denominator D = e_k(w), with
-// the member at position excl (0 none) counted as weight 0.
+// (1 <= k <= e - s), weights w_p * 2^Wx_p in w->W and w->Wx.  (An
+// evaluation runs the gradient's and the pairs' recursions for every
+// covariate and pair in one pass with the same arithmetic, and calls these
+// only when the cells of that pass cannot be had.)  The
+// denominator e_k(w) = *D * 2^*Dx, with the member at position excl (0
+// none) counted as weight 0.
 [[nodiscard]] int clogit_denominator(const ClogitWork *w, int32_t s, int32_t e, int k,
-                                     int32_t excl, double *D);
-// For covariate c (centred by xbar): D, G = E[sum of d over the subset] -
-// sum of d over the positives, and mvec = E / k.
+                                     int32_t excl, double *D, double *Dx);
+// For covariate c (centred by xbar): the denominator, G = E[sum of d over
+// the subset] - sum of d over the positives, and mvec = E / k.
 [[nodiscard]] int clogit_grad_multi_one(const ClogitWork *w, int32_t s, int32_t e, int k, int c,
-                                        double xbar, double *D, double *G, double *mvec);
+                                        double xbar, double *D, double *Dx, double *G,
+                                        double *mvec);
 // The conditional covariance of the subset sums of covariates ci and cj,
 // each centred by its group mean and its mvec.
 [[nodiscard]] int clogit_hess_multi_pair(const ClogitWork *w, int32_t s, int32_t e, int k,

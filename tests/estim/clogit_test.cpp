@@ -24,7 +24,7 @@ struct Clogit : CommandData {
     CommandData::SetUp();
     matsize = 40;
     ASSERT_EQ(run("set obs 12"), 0);
-    for (const char *v : {"y", "x1", "x2", "W", "B", "A", "A2", "Q"})
+    for (const char *v : {"y", "x1", "x2", "W", "B", "A", "A2", "Q", "Wx", "Bx", "sc"})
       ASSERT_EQ(run(std::string("generate double ") + v + " = 0"), 0);
     ASSERT_EQ(run("generate long ix = 0"), 0);
     ASSERT_EQ(run("generate double g = 1"), 0);
@@ -32,6 +32,7 @@ struct Clogit : CommandData {
     w.cov = {var_index("x1"), var_index("x2")};
     w.W = var_index("W"), w.B = var_index("B"), w.A = var_index("A");
     w.A2 = var_index("A2"), w.Q = var_index("Q");
+    w.Wx = var_index("Wx"), w.Bx = var_index("Bx");
     w.index = var_index("ix");
     w.groupvar = var_index("g");
   }
@@ -102,18 +103,20 @@ TEST_F(Clogit, RecursionsMatchEnumerationOfEverySubset) {
       for (int c = 0; c < 2; ++c)
         for (double v : x[c]) d[c].push_back(v - xbar[c]);
       const Enum e = enumerate(wt, d[0], d[1], k, -1);
-      double D = 0;
-      ASSERT_EQ(clogit_denominator(&w, 1, n, k, 0, &D), 0);
+      double D = 0, Dx0 = 0;
+      ASSERT_EQ(clogit_denominator(&w, 1, n, k, 0, &D, &Dx0), 0);
+      EXPECT_EQ(Dx0, 0);
       EXPECT_LT(rel(D, e.S0), 1e-13);
       for (int excl = 1; excl <= n; ++excl) {
-        double Dx = 0;
-        ASSERT_EQ(clogit_denominator(&w, 1, n, k, excl, &Dx), 0);
-        EXPECT_LT(rel(Dx, enumerate(wt, d[0], d[1], k, excl - 1).S0), 1e-13) << excl;
+        double Dx = 0, Dxx = 0;
+        ASSERT_EQ(clogit_denominator(&w, 1, n, k, excl, &Dx, &Dxx), 0);
+        EXPECT_LT(rel(std::ldexp(Dx, (int)Dxx), enumerate(wt, d[0], d[1], k, excl - 1).S0), 1e-13) << excl;
       }
       double mvec[2], G[2];
       for (int c = 0; c < 2; ++c) {
-        double Dg = 0;
-        ASSERT_EQ(clogit_grad_multi_one(&w, 1, n, k, c, xbar[c], &Dg, &G[c], &mvec[c]), 0);
+        double Dg = 0, Dgx = 0;
+        ASSERT_EQ(clogit_grad_multi_one(&w, 1, n, k, c, xbar[c], &Dg, &Dgx, &G[c], &mvec[c]), 0);
+        EXPECT_EQ(Dgx, 0);
         EXPECT_LT(rel(Dg, e.S0), 1e-13);
         long double sumpos = 0;
         for (int p = n - k; p < n; ++p) sumpos += d[c][(size_t)p];
@@ -147,9 +150,10 @@ TEST_F(Clogit, TwoOfFourPositiveAtZeroGiveLnSix) {
   std::vector<double> x[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
   group({1, 1, 1, 1}, x, 2);
   w.multi = true;
-  double D = 0;
-  ASSERT_EQ(clogit_denominator(&w, 1, 4, 2, 0, &D), 0);
+  double D = 0, Dx = 0;
+  ASSERT_EQ(clogit_denominator(&w, 1, 4, 2, 0, &D, &Dx), 0);
   EXPECT_EQ(D, 6);
+  EXPECT_EQ(Dx, 0);
   const double b[2] = {0, 0};
   double f = 0;
   ASSERT_EQ(clogit_evaluate(&w, b, &f, nullptr, nullptr, 0), 0);
@@ -160,6 +164,7 @@ TEST_F(Clogit, TwoOfFourPositiveAtZeroGiveLnSix) {
 // double, each subset's index shifted by the largest.
 struct Fgh {
   long double f = 0, g[2] = {0, 0}, h[3] = {0, 0, 0};
+  std::vector<long double> in;  // each member's probability of being chosen
 };
 Fgh enumerate_fgh(const std::vector<double> x[2], const double *b, int k) {
   const int n = (int)x[0].size();
@@ -170,6 +175,7 @@ Fgh enumerate_fgh(const std::vector<double> x[2], const double *b, int k) {
     emax = std::max(emax, eta[(size_t)p]);
   }
   long double S0 = 0, S1[2] = {0, 0}, S2[3] = {0, 0, 0}, pos = 0, posx[2] = {0, 0};
+  std::vector<long double> in((size_t)n, 0);
   for (int p = n - k; p < n; ++p) {
     pos += eta[(size_t)p] - emax;
     for (int c = 0; c < 2; ++c) posx[c] += x[c][(size_t)p];
@@ -184,6 +190,8 @@ Fgh enumerate_fgh(const std::vector<double> x[2], const double *b, int k) {
       }
     const long double wv = expl(s);
     S0 += wv;
+    for (int p = 0; p < n; ++p)
+      if (mask & (1u << p)) in[(size_t)p] += wv;
     for (int c = 0; c < 2; ++c) S1[c] += wv * t[c];
     S2[0] += wv * t[0] * t[0], S2[1] += wv * t[1] * t[0], S2[2] += wv * t[1] * t[1];
   }
@@ -193,21 +201,29 @@ Fgh enumerate_fgh(const std::vector<double> x[2], const double *b, int k) {
   r.h[0] = S2[0] / S0 - S1[0] * S1[0] / (S0 * S0);
   r.h[1] = S2[1] / S0 - S1[1] * S1[0] / (S0 * S0);
   r.h[2] = S2[2] / S0 - S1[1] * S1[1] / (S0 * S0);
+  for (long double &v : in) v /= S0;
+  r.in = in;
   return r;
 }
 
 TEST_F(Clogit, IndicesBeyondTheRangeOfExpStayFinite) {
   const int n = 6;
+  // The largest index lies more than 800 above the group's mean; in the
+  // second group the three largest lie about 1000 apart, so the product of
+  // any two weights is far below the range of a double.
+  const std::vector<double> xs[2][2] = {{{9.1, -15, 8.4, -10, 8.8, 9.3}, {2, 6, -5, 3, 5, -8}},
+                                        {{9.1, 1.0, -6.5, 2.2, -4.0, 17.5}, {2, 6, -5, 3, 5, -8}}};
+  for (int q = 0; q < 2; ++q)
   for (int k : {1, 2, 3}) {
-    SCOPED_TRACE(k);
-    std::vector<double> x[2] = {{9.1, -15, 8.4, -10, 8.8, 9.3}, {2, 6, -5, 3, 5, -8}};
+    SCOPED_TRACE(std::to_string(q) + " " + std::to_string(k));
+    std::vector<double> x[2] = {xs[q][0], xs[q][1]};
     group(std::vector<long double>((size_t)n, 1), x, k);
     w.multi = true;
-    // The largest index lies more than 800 above the group's mean.
     const double b[2] = {120, -2};
     double f = 0, g[2] = {0, 0};
     std::vector<double> H((size_t)matsize * (size_t)matsize, 0);
-    ASSERT_EQ(clogit_evaluate(&w, b, &f, g, H.data(), CLOGIT_GRAD | CLOGIT_HESS), 0);
+    w.scorevar = var_index("sc");
+    ASSERT_EQ(clogit_evaluate(&w, b, &f, g, H.data(), CLOGIT_GRAD | CLOGIT_HESS | CLOGIT_SCORE), 0);
     const Fgh r = enumerate_fgh(x, b, k);
     ASSERT_TRUE(std::isfinite(f) && std::isfinite(g[0]) && std::isfinite(H[0]));
     EXPECT_NEAR(f, (double)r.f, 1e-12 * std::max(1.0, fabs((double)r.f)));
@@ -216,6 +232,39 @@ TEST_F(Clogit, IndicesBeyondTheRangeOfExpStayFinite) {
     EXPECT_NEAR(H[0], (double)r.h[0], 1e-12);
     EXPECT_NEAR(H[1], (double)r.h[1], 1e-12);
     EXPECT_NEAR(H[ms + 1], (double)r.h[2], 1e-12);
+    // Each score: the outcome minus the probability of being chosen.
+    for (int p = 1; p <= n; ++p)
+      EXPECT_NEAR(data_getnum(w.scorevar, p), (p > n - k ? 1.0 : 0.0) - (double)r.in[(size_t)p - 1], 1e-12) << p;
+  }
+}
+
+TEST_F(Clogit, OnePassOverAllPairsEqualsThePairKernelsToTheBit) {
+  std::vector<double> x[2] = {{0.3, -1.2, 2.5, 0.7, -0.4, 1.9, -2.2},
+                              {1.1, 0.2, -0.9, 1.4, -1.6, 0.5, 0.8}};
+  for (double scale : {1.0, 600.0}) {  // in range, and with scaled cells
+    SCOPED_TRACE(scale);
+    group(std::vector<long double>(7, 1), x, 3);
+    w.multi = true;
+    const double b[2] = {0.8 * scale, -0.5 * scale};
+    double f = 0, g[2] = {0, 0};
+    std::vector<double> H((size_t)matsize * (size_t)matsize, 0);
+    ASSERT_EQ(clogit_evaluate(&w, b, &f, g, H.data(), CLOGIT_GRAD | CLOGIT_HESS), 0);
+    // W now holds the weights of b: the kernels, covariate by covariate
+    // and pair by pair.
+    double xbar[2] = {0, 0}, mvec[2], G[2], D = 0, Dx = 0;
+    for (int c = 0; c < 2; ++c) {
+      for (double v : x[c]) xbar[c] += v;
+      xbar[c] /= 7;
+      ASSERT_EQ(clogit_grad_multi_one(&w, 1, 7, 3, c, xbar[c], &D, &Dx, &G[c], &mvec[c]), 0);
+      EXPECT_EQ(g[c], G[c]);
+    }
+    const size_t ms = (size_t)matsize;
+    const int pairs[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+    for (const auto &pr : pairs) {
+      double cv = 0;
+      ASSERT_EQ(clogit_hess_multi_pair(&w, 1, 7, 3, pr[0], pr[1], xbar, mvec, &cv), 0);
+      EXPECT_EQ(H[(size_t)pr[1] * ms + (size_t)pr[0]], cv);
+    }
   }
 }
 
