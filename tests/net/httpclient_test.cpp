@@ -245,15 +245,7 @@ namespace {
 class SilentPeer {
  public:
   explicit SilentPeer(std::string first = "") : first_(std::move(first)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    listen(fd_, 4);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    fd_ = loopback_listen(&port_);
     thread_ = std::thread([this] {
       conn_ = accept(fd_, nullptr, nullptr);
       if (conn_ >= 0 && !first_.empty()) {

@@ -13,6 +13,20 @@
 #include <thread>
 #include <vector>
 
+// A socket listening on a free port of 127.0.0.1, its port in *port.
+inline int loopback_listen(int *port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+  listen(fd, 4);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
 // Serves fixed bodies by path on a loopback port, one connection at a time,
 // until it is destroyed; a path it does not know is 404.  A path of raw is
 // answered with exactly its text (status line and headers included).  Every
@@ -24,15 +38,7 @@ class LoopbackServer {
   explicit LoopbackServer(std::map<std::string, std::string> bodies,
                           std::map<std::string, std::string> raw)
       : bodies_(std::move(bodies)), raw_(std::move(raw)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    listen(fd_, 4);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    fd_ = loopback_listen(&port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~LoopbackServer() {
