@@ -38,6 +38,8 @@ inline bool real_array(const tovi_value *v) {
 }
 inline bool one_by_one(const tovi_value *v) { return v->rows == 1 && v->cols == 1; }
 inline bool is_vector(const tovi_value *v) { return v->rows == 1 || v->cols == 1; }
+// The instructions that may push a real scalar: a slot, a literal, 0, 1, .
+inline bool pushes_real(int32_t op) { return op == 7 || op == 31 || (op >= 79 && op <= 81); }
 
 }  // namespace
 
@@ -68,8 +70,10 @@ void vm_scalar_run(vm_real_result *real) {
     return v;
   };
   auto scalar_slot = [&](int32_t s) -> tovi_value * {
-    if ((uint32_t)s < 64 && ((scalar_slots | array_slots) >> s & 1))
-      return scalar_slots >> s & 1 ? frame[s] : nullptr;
+    if ((uint32_t)s < 64) {
+      if (scalar_slots >> s & 1) return frame[s];
+      if (array_slots >> s & 1) return nullptr;
+    }
     tovi_value *v = classify(s);
     return v && real_array(v) && one_by_one(v) ? v : nullptr;
   };
@@ -113,6 +117,14 @@ void vm_scalar_run(vm_real_result *real) {
   // words, or false.
   auto simple_push = [&](int32_t at, double *x, int32_t *len) {
     if (at + 1 > words) return false;
+    if (code[at] == 7) {  // the commonest first
+      if (at + 2 > words) return false;
+      const tovi_value *v = scalar_slot(code[at + 1]);
+      if (!v) return false;
+      *x = tovi_reals(v)[0];
+      *len = 2;
+      return true;
+    }
     switch (code[at]) {
       case 7: {
         if (at + 2 > words) return false;
@@ -192,11 +204,13 @@ void vm_scalar_run(vm_real_result *real) {
     return true;
   };
   // After the stack itself has changed: a call may also have changed what
-  // the slots hold.
-  auto restart = [&]() {
+  // the slots hold, unless it kept every value's type and shape and the
+  // stack kept every slot tested.
+  bool kept = true;  // no call of this run may have changed a value
+  auto restart = [&](bool values_kept = false) {
+    if (!values_kept || vm_top < top) scalar_slots = array_slots = 0;
     top = vm_top;
     room = (int)std::min<int64_t>(RUN_DEPTH, vm_stack_end - top - 1);
-    scalar_slots = array_slots = 0;
   };
   // The poll step of the machine (status 1 on Break), in line.
   auto poll = [] {
@@ -240,6 +254,7 @@ void vm_scalar_run(vm_real_result *real) {
         if (!real || n < 1 || st[n - 1].kind != E_DOUBLE) break;
         real->x = st[n - 1].x;
         real->given = true;
+        real->kept = kept;
         vm_pc = pc;
         vm_status = VM_RETURN;
         return;  // the entries below it go with the frame
@@ -278,7 +293,7 @@ void vm_scalar_run(vm_real_result *real) {
       l_7:
       case 7: {  // op_push_local
         if (!fits(2) || n >= room) break;
-        if (n + 2 <= room && binary_of_two_pushes()) RUN_NEXT;
+        if (n + 2 <= room && pc + 3 <= words && pushes_real(code[pc + 2]) && binary_of_two_pushes()) RUN_NEXT;
         if (tovi_value *v = scalar_slot(code[pc + 1])) {
           // The checks that follow pass; with the pop after them (an
           // argument's declared type checked) nothing stays.
@@ -465,9 +480,11 @@ void vm_scalar_run(vm_real_result *real) {
       case 25: {  // op_call_local: the entries are pushed, then the call made
         vm_pc = pc;
         if (!flush()) return;
-        vm_real_result result{0, false};
+        vm_real_result result{0, false, false};
         vm_call_local(&result);
-        restart();
+        const bool call_kept = result.given && result.kept;
+        kept = kept && call_kept;
+        restart(call_kept);
         if (result.given) {
           // A real scalar result stays a double; the value it stands for
           // is made only where the run cannot go on.
