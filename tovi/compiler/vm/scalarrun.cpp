@@ -113,83 +113,110 @@ void vm_scalar_run(vm_real_result *real) {
     n -= 2;
     return true;
   };
-  // A push of a scalar slot or literal at word at: its value and length in
-  // words, or false.
-  auto simple_push = [&](int32_t at, double *x, int32_t *len) {
-    if (at + 1 > words) return false;
-    if (code[at] == 7) {  // the commonest first
-      if (at + 2 > words) return false;
-      const tovi_value *v = scalar_slot(code[at + 1]);
-      if (!v) return false;
-      *x = tovi_reals(v)[0];
-      *len = 2;
-      return true;
-    }
+  // A push of a scalar slot or literal at word at: where its value is read
+  // (a literal's copied to *k) and its length in words, or null.
+  auto push_source = [&](int32_t at, double *k, int32_t *len) -> const double * {
+    if (at + 1 > words) return nullptr;
     switch (code[at]) {
       case 7: {
-        if (at + 2 > words) return false;
+        if (at + 2 > words) return nullptr;
         const tovi_value *v = scalar_slot(code[at + 1]);
-        if (!v) return false;
-        *x = tovi_reals(v)[0];
+        if (!v) return nullptr;
         *len = 2;
-        return true;
+        return tovi_reals(v);
       }
       case 31: {
-        if (at + 2 > words) return false;
+        if (at + 2 > words) return nullptr;
         const int32_t lit = code[at + 1];
-        if (lit < 2 || lit + 1 >= words) return false;
-        memcpy(x, code + lit, sizeof *x);
+        if (lit < 2 || lit + 1 >= words) return nullptr;
+        memcpy(k, code + lit, sizeof *k);
         *len = 2;
-        return true;
+        return k;
       }
-      case 79: *x = 0; *len = 1; return true;
-      case 80: *x = 1; *len = 1; return true;
-      case 81: *x = sys_missing; *len = 1; return true;
-      default: return false;
+      case 79: *k = 0; *len = 1; return k;
+      case 80: *k = 1; *len = 1; return k;
+      case 81: *k = sys_missing; *len = 1; return k;
+      default: return nullptr;
     }
   };
   // Two pushes of scalars and the +, -, * or ordering comparison of them,
-  // with the store and pop or the op_jump_false that follows, as one step:
-  // false (nothing done) when the instructions at pc are not of that form.
-  auto binary_of_two_pushes = [&]() {
-    double a, b;
+  // with the store and pop or the op_jump_false that follows, make one
+  // step.  Each is decoded once per run where it is first met (or found
+  // not to be of that form) and kept by its position: the slots it reads
+  // and stores keep their values' storage until restart() forgets them.
+  struct Step {
+    int32_t pc;
+    int32_t op;      // 0: the instructions at pc are not of that form
+    int32_t next;    // the word after the step (when no jump is taken)
+    int32_t target;  // the op_jump_false's target, or -1 for none
+    const double *a, *b;
+    double *store;   // the slot's value that an op_store_pop sets, or null
+    double ka, kb;   // the literals a or b read
+  };
+  constexpr int STEPS = 16;
+  Step steps[STEPS];
+  uint32_t steps_known = 0;  // which of steps hold a step of this run
+  auto decode_step = [&](Step &c) {
+    c.pc = pc;
+    c.op = 0;
     int32_t la, lb;
-    if (!simple_push(pc, &a, &la) || !simple_push(pc + la, &b, &lb)) return false;
+    if (!(c.a = push_source(pc, &c.ka, &la)) || !(c.b = push_source(pc + la, &c.kb, &lb))) return;
     const int32_t at = pc + la + lb;
-    if (at >= words) return false;
+    if (at >= words) return;
     const int32_t op = code[at];
-    double r;
+    c.next = at + 1;
+    c.target = -1;
+    c.store = nullptr;
     switch (op) {
-      case 15: case 16: case 17: case 18: {
-        const bool t = op == 15 ? a >= b : op == 16 ? a <= b : op == 17 ? a > b : a < b;
-        vm_truth = t ? 1 : 0;
-        r = vm_truth;
-        if (at + 3 <= words && code[at + 1] == 10) {  // op_jump_false
-          if (vm_truth != 0) {
-            pc = at + 3;
-            return true;
-          }
-          if (target_ok(code[at + 2])) {
-            pc = code[at + 2];
-            return true;
+      case 15: case 16: case 17: case 18:
+        if (at + 3 <= words && code[at + 1] == 10 && target_ok(code[at + 2])) {  // op_jump_false
+          c.next = at + 3;
+          c.target = code[at + 2];
+        }
+        break;
+      case 21: case 32: case 36:
+        if (at + 3 <= words && code[at + 1] == 6) {  // op_store_pop
+          if (tovi_value *s = scalar_slot(code[at + 2])) {
+            c.store = tovi_reals(s);
+            c.next = at + 3;
           }
         }
         break;
-      }
-      case 21: r = tovi_rmul(a, b); vm_builtin_name = nullptr; break;
-      case 32: r = tovi_radd(a, b); break;
-      case 36: r = tovi_rsub(a, b); break;
-      default: return false;
+      default: return;
     }
-    if (op >= 21 && at + 3 <= words && code[at + 1] == 6) {  // op_store_pop
-      if (tovi_value *s = scalar_slot(code[at + 2])) {
-        tovi_reals(s)[0] = r;
-        pc = at + 3;
+    c.op = op;
+  };
+  // The step at pc carried out; false (nothing done) when the instructions
+  // there are not of its form.
+  auto binary_of_two_pushes = [&]() {
+    Step &c = steps[(uint32_t)pc % STEPS];
+    if (!(steps_known >> ((uint32_t)pc % STEPS) & 1) || c.pc != pc) {
+      decode_step(c);
+      steps_known |= 1u << ((uint32_t)pc % STEPS);
+    }
+    if (c.op == 0) return false;
+    const double a = *c.a, b = *c.b;
+    const int32_t op = c.op;
+    double r;
+    if (op <= 18) {
+      const bool t = op == 15 ? a >= b : op == 16 ? a <= b : op == 17 ? a > b : a < b;
+      vm_truth = t ? 1 : 0;
+      if (c.target >= 0) {
+        pc = t ? c.next : c.target;
         return true;
       }
+      r = vm_truth;
+    } else if (op == 32) {
+      r = tovi_radd(a, b);
+    } else if (op == 36) {
+      r = tovi_rsub(a, b);
+    } else {
+      r = tovi_rmul(a, b);
+      vm_builtin_name = nullptr;
     }
-    st[n++] = {nullptr, r, E_DOUBLE};
-    pc = at + 1;
+    pc = c.next;
+    if (c.store) *c.store = r;
+    else st[n++] = {nullptr, r, E_DOUBLE};
     return true;
   };
   // The entries become the values they stand for, pushed in order; false
@@ -208,7 +235,7 @@ void vm_scalar_run(vm_real_result *real) {
   // stack kept every slot tested.
   bool kept = true;  // no call of this run may have changed a value
   auto restart = [&](bool values_kept = false) {
-    if (!values_kept || vm_top < top) scalar_slots = array_slots = 0;
+    if (!values_kept || vm_top < top) scalar_slots = array_slots = steps_known = 0;
     top = vm_top;
     room = (int)std::min<int64_t>(RUN_DEPTH, vm_stack_end - top - 1);
   };
