@@ -149,9 +149,11 @@ void vm_scalar_run(vm_real_result *real) {
     int32_t op;      // 0: the instructions at pc are not of that form
     int32_t next;    // the word after the step (when no jump is taken)
     int32_t target;  // the op_jump_false's target, or -1 for none
-    const double *a, *b;
+    const double *a, *b;  // b null: b is x[i] of a real vector
     double *store;   // the slot's value that an op_store_pop sets, or null
     double ka, kb;   // the literals a or b read
+    const double *x, *i;  // x[i]: the vector's elements and the subscript
+    int64_t count;        // and the vector's length
   };
   constexpr int STEPS = 16;
   Step steps[STEPS];
@@ -160,7 +162,19 @@ void vm_scalar_run(vm_real_result *real) {
     c.pc = pc;
     c.op = 0;
     int32_t la, lb;
-    if (!(c.a = push_source(pc, &c.ka, &la)) || !(c.b = push_source(pc + la, &c.kb, &lb))) return;
+    if (!(c.a = push_source(pc, &c.ka, &la))) return;
+    if (!(c.b = push_source(pc + la, &c.kb, &lb))) {
+      // x[i] of a vector with a scalar slot i, as the push of x reads it
+      // (with room for the three pushes it stands for).
+      const int32_t at = pc + la;
+      if (at + 6 > words || code[at] != 7 || code[at + 2] != 7 || code[at + 4] != 93) return;
+      const tovi_value *x = array_slot(code[at + 1]), *i = x ? scalar_slot(code[at + 3]) : nullptr;
+      if (!i || !is_vector(x)) return;
+      c.x = tovi_reals(x);
+      c.count = tovi_count(x);
+      c.i = tovi_reals(i);
+      lb = 5;
+    }
     const int32_t at = pc + la + lb;
     if (at >= words) return;
     const int32_t op = code[at];
@@ -188,14 +202,20 @@ void vm_scalar_run(vm_real_result *real) {
   };
   // The step at pc carried out; false (nothing done) when the instructions
   // there are not of its form.
-  auto binary_of_two_pushes = [&]() {
+  auto known_step = [&]() -> Step * {
     Step &c = steps[(uint32_t)pc % STEPS];
-    if (!(steps_known >> ((uint32_t)pc % STEPS) & 1) || c.pc != pc) {
-      decode_step(c);
-      steps_known |= 1u << ((uint32_t)pc % STEPS);
+    return (steps_known >> ((uint32_t)pc % STEPS) & 1) && c.pc == pc ? &c : nullptr;
+  };
+  auto run_step = [&](const Step &c) {
+    double b;
+    if (c.b) {
+      b = *c.b;
+    } else {
+      const int64_t p = tovi_subscript_at(*c.i, c.count);
+      if (p < 0 || n + 3 > room) return false;  // left to the instructions themselves
+      b = c.x[p];
     }
-    if (c.op == 0) return false;
-    const double a = *c.a, b = *c.b;
+    const double a = *c.a;
     const int32_t op = c.op;
     double r;
     if (op <= 18) {
@@ -218,6 +238,16 @@ void vm_scalar_run(vm_real_result *real) {
     if (c.store) *c.store = r;
     else st[n++] = {nullptr, r, E_DOUBLE};
     return true;
+  };
+  auto binary_of_two_pushes = [&]() {
+    const Step *c = known_step();
+    if (!c) {
+      Step &d = steps[(uint32_t)pc % STEPS];
+      decode_step(d);
+      steps_known |= 1u << ((uint32_t)pc % STEPS);
+      c = &d;
+    }
+    return c->op != 0 && run_step(*c);
   };
   // The entries become the values they stand for, pushed in order; false
   // when a value cannot be made (the value layer has reported it).
@@ -319,6 +349,10 @@ void vm_scalar_run(vm_real_result *real) {
       }
       l_7:
       case 7: {  // op_push_local
+        if (n + 2 <= room) {  // a step decoded before, its instructions checked then
+          const Step *c = known_step();
+          if (c && c->op != 0 && run_step(*c)) RUN_NEXT;
+        }
         if (!fits(2) || n >= room) break;
         if (n + 2 <= room && pc + 3 <= words && pushes_real(code[pc + 2]) && binary_of_two_pushes()) RUN_NEXT;
         if (tovi_value *v = scalar_slot(code[pc + 1])) {
