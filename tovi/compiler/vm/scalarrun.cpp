@@ -164,8 +164,7 @@ void vm_scalar_run(vm_real_result *real) {
     int32_t la, lb;
     if (!(c.a = push_source(pc, &c.ka, &la))) return;
     if (!(c.b = push_source(pc + la, &c.kb, &lb))) {
-      // x[i] of a vector with a scalar slot i, as the push of x reads it
-      // (with room for the three pushes it stands for).
+      // x[i] of a vector with a scalar slot i, as the push of x reads it.
       const int32_t at = pc + la;
       if (at + 6 > words || code[at] != 7 || code[at + 2] != 7 || code[at + 4] != 93) return;
       const tovi_value *x = array_slot(code[at + 1]), *i = x ? scalar_slot(code[at + 3]) : nullptr;
@@ -200,12 +199,13 @@ void vm_scalar_run(vm_real_result *real) {
     }
     c.op = op;
   };
-  // The step at pc carried out; false (nothing done) when the instructions
-  // there are not of its form.
+  // The step kept for pc, or null.
   auto known_step = [&]() -> Step * {
     Step &c = steps[(uint32_t)pc % STEPS];
     return (steps_known >> ((uint32_t)pc % STEPS) & 1) && c.pc == pc ? &c : nullptr;
   };
+  // A step carried out; false (nothing done) where x[i] has no element i
+  // or the three pushes it stands for would find no room.
   auto run_step = [&](const Step &c) {
     double b;
     if (c.b) {
@@ -239,6 +239,8 @@ void vm_scalar_run(vm_real_result *real) {
     else st[n++] = {nullptr, r, E_DOUBLE};
     return true;
   };
+  // The step at pc, decoded where it is first met, carried out; false
+  // (nothing done) when the instructions there are not of its form.
   auto binary_of_two_pushes = [&]() {
     const Step *c = known_step();
     if (!c) {
