@@ -41,6 +41,30 @@ inline bool is_vector(const tovi_value *v) { return v->rows == 1 || v->cols == 1
 // The instructions that may push a real scalar: a slot, a literal, 0, 1, .
 inline bool pushes_real(int32_t op) { return op == 7 || op == 31 || (op >= 79 && op <= 81); }
 
+// A decoded step of a scalar run: two pushes of scalars and the operation
+// of them, with the jump or store that follows.
+struct Step {
+  int32_t pc;
+  int32_t op;      // 0: the instructions at pc are not of that form
+  int32_t next;    // the word after the step (when no jump is taken)
+  int32_t target;  // the op_jump_false's target, or -1 for none
+  const double *a, *b;  // b null: b is x[i] of a real vector
+  double *store;   // the slot's value that an op_store_pop sets, or null
+  double ka, kb;   // the literals a or b read
+  const double *x, *i;  // x[i]: the vector's elements and the subscript
+  int64_t count;        // and the vector's length
+};
+constexpr int STEPS = 16;        // the steps a run keeps, by position
+constexpr int CACHED_RUNS = 64;  // the nested runs that keep steps
+Step step_pool[CACHED_RUNS][STEPS];
+int run_nesting = 0;  // the runs under way, each inside the one before
+struct RunNesting {
+  RunNesting() { ++run_nesting; }
+  ~RunNesting() { --run_nesting; }
+  RunNesting(const RunNesting &) = delete;
+  RunNesting &operator=(const RunNesting &) = delete;
+};
+
 }  // namespace
 
 void vm_scalar_run(vm_real_result *real) {
@@ -144,19 +168,12 @@ void vm_scalar_run(vm_real_result *real) {
   // step.  Each is decoded once per run where it is first met (or found
   // not to be of that form) and kept by its position: the slots it reads
   // and stores keep their values' storage until restart() forgets them.
-  struct Step {
-    int32_t pc;
-    int32_t op;      // 0: the instructions at pc are not of that form
-    int32_t next;    // the word after the step (when no jump is taken)
-    int32_t target;  // the op_jump_false's target, or -1 for none
-    const double *a, *b;  // b null: b is x[i] of a real vector
-    double *store;   // the slot's value that an op_store_pop sets, or null
-    double ka, kb;   // the literals a or b read
-    const double *x, *i;  // x[i]: the vector's elements and the subscript
-    int64_t count;        // and the vector's length
-  };
-  constexpr int STEPS = 16;
-  Step steps[STEPS];
+  // This run's steps: its own part of the pool while runs nest no deeper
+  // than it has parts, else none kept (a step is decoded each time into
+  // spare), so that deep recursion costs the native stack no more.
+  const RunNesting nesting;
+  Step *const steps = run_nesting <= CACHED_RUNS ? step_pool[run_nesting - 1] : nullptr;
+  Step spare;
   uint32_t steps_known = 0;  // which of steps hold a step of this run
   auto decode_step = [&](Step &c) {
     c.pc = pc;
@@ -200,9 +217,10 @@ void vm_scalar_run(vm_real_result *real) {
     c.op = op;
   };
   // The step kept for pc, or null.
-  auto known_step = [&]() -> Step * {
-    Step &c = steps[(uint32_t)pc % STEPS];
-    return (steps_known >> ((uint32_t)pc % STEPS) & 1) && c.pc == pc ? &c : nullptr;
+  auto known_step = [&]() -> const Step * {
+    if (!steps || !(steps_known >> ((uint32_t)pc % STEPS) & 1)) return nullptr;
+    const Step &c = steps[(uint32_t)pc % STEPS];
+    return c.pc == pc ? &c : nullptr;
   };
   // A step carried out; false (nothing done) where x[i] has no element i
   // or the three pushes it stands for would find no room.
@@ -244,7 +262,7 @@ void vm_scalar_run(vm_real_result *real) {
   auto binary_of_two_pushes = [&]() {
     const Step *c = known_step();
     if (!c) {
-      Step &d = steps[(uint32_t)pc % STEPS];
+      Step &d = steps ? steps[(uint32_t)pc % STEPS] : spare;
       decode_step(d);
       steps_known |= 1u << ((uint32_t)pc % STEPS);
       c = &d;
