@@ -38,6 +38,32 @@ inline bool real_array(const tovi_value *v) {
 }
 inline bool one_by_one(const tovi_value *v) { return v->rows == 1 && v->cols == 1; }
 inline bool is_vector(const tovi_value *v) { return v->rows == 1 || v->cols == 1; }
+// The instructions that may push a real scalar: a slot, a literal, 0, 1, .
+inline bool pushes_real(int32_t op) { return op == 7 || op == 31 || (op >= 79 && op <= 81); }
+
+// A decoded step of a scalar run: two pushes of scalars and the operation
+// of them, with the jump or store that follows.
+struct Step {
+  int32_t pc;
+  int32_t op;      // 0: the instructions at pc are not of that form
+  int32_t next;    // the word after the step (when no jump is taken)
+  int32_t target;  // the op_jump_false's target, or -1 for none
+  const double *a, *b;  // b null: b is x[i] of a real vector
+  double *store;   // the slot's value that an op_store_pop sets, or null
+  double ka, kb;   // the literals a or b read
+  const double *x, *i;  // x[i]: the vector's elements and the subscript
+  int64_t count;        // and the vector's length
+};
+constexpr int STEPS = 16;        // the steps a run keeps, by position
+constexpr int CACHED_RUNS = 64;  // the nested runs that keep steps
+Step step_pool[CACHED_RUNS][STEPS];
+int run_nesting = 0;  // the runs under way, each inside the one before
+struct RunNesting {
+  RunNesting() { ++run_nesting; }
+  ~RunNesting() { --run_nesting; }
+  RunNesting(const RunNesting &) = delete;
+  RunNesting &operator=(const RunNesting &) = delete;
+};
 
 }  // namespace
 
@@ -68,8 +94,10 @@ void vm_scalar_run(vm_real_result *real) {
     return v;
   };
   auto scalar_slot = [&](int32_t s) -> tovi_value * {
-    if ((uint32_t)s < 64 && ((scalar_slots | array_slots) >> s & 1))
-      return scalar_slots >> s & 1 ? frame[s] : nullptr;
+    if ((uint32_t)s < 64) {
+      if (scalar_slots >> s & 1) return frame[s];
+      if (array_slots >> s & 1) return nullptr;
+    }
     tovi_value *v = classify(s);
     return v && real_array(v) && one_by_one(v) ? v : nullptr;
   };
@@ -109,76 +137,137 @@ void vm_scalar_run(vm_real_result *real) {
     n -= 2;
     return true;
   };
-  // A push of a scalar slot or literal at word at: its value and length in
-  // words, or false.
-  auto simple_push = [&](int32_t at, double *x, int32_t *len) {
-    if (at + 1 > words) return false;
+  // A push of a scalar slot or literal at word at: where its value is read
+  // (a literal's copied to *k) and its length in words, or null.
+  auto push_source = [&](int32_t at, double *k, int32_t *len) -> const double * {
+    if (at + 1 > words) return nullptr;
     switch (code[at]) {
       case 7: {
-        if (at + 2 > words) return false;
+        if (at + 2 > words) return nullptr;
         const tovi_value *v = scalar_slot(code[at + 1]);
-        if (!v) return false;
-        *x = tovi_reals(v)[0];
+        if (!v) return nullptr;
         *len = 2;
-        return true;
+        return tovi_reals(v);
       }
       case 31: {
-        if (at + 2 > words) return false;
+        if (at + 2 > words) return nullptr;
         const int32_t lit = code[at + 1];
-        if (lit < 2 || lit + 1 >= words) return false;
-        memcpy(x, code + lit, sizeof *x);
+        if (lit < 2 || lit + 1 >= words) return nullptr;
+        memcpy(k, code + lit, sizeof *k);
         *len = 2;
-        return true;
+        return k;
       }
-      case 79: *x = 0; *len = 1; return true;
-      case 80: *x = 1; *len = 1; return true;
-      case 81: *x = sys_missing; *len = 1; return true;
-      default: return false;
+      case 79: *k = 0; *len = 1; return k;
+      case 80: *k = 1; *len = 1; return k;
+      case 81: *k = sys_missing; *len = 1; return k;
+      default: return nullptr;
     }
   };
   // Two pushes of scalars and the +, -, * or ordering comparison of them,
-  // with the store and pop or the op_jump_false that follows, as one step:
-  // false (nothing done) when the instructions at pc are not of that form.
-  auto binary_of_two_pushes = [&]() {
-    double a, b;
+  // with the store and pop or the op_jump_false that follows, make one
+  // step.  Each is decoded once per run where it is first met (or found
+  // not to be of that form) and kept by its position: the slots it reads
+  // and stores keep their values' storage until restart() forgets them.
+  // This run's steps: its own part of the pool while runs nest no deeper
+  // than it has parts, else none kept (a step is decoded each time into
+  // spare), so that deep recursion costs the native stack no more.
+  const RunNesting nesting;
+  Step *const steps = run_nesting <= CACHED_RUNS ? step_pool[run_nesting - 1] : nullptr;
+  Step spare;
+  uint32_t steps_known = 0;  // which of steps hold a step of this run
+  auto decode_step = [&](Step &c) {
+    c.pc = pc;
+    c.op = 0;
     int32_t la, lb;
-    if (!simple_push(pc, &a, &la) || !simple_push(pc + la, &b, &lb)) return false;
+    if (!(c.a = push_source(pc, &c.ka, &la))) return;
+    if (!(c.b = push_source(pc + la, &c.kb, &lb))) {
+      // x[i] of a vector with a scalar slot i, as the push of x reads it.
+      const int32_t at = pc + la;
+      if (at + 6 > words || code[at] != 7 || code[at + 2] != 7 || code[at + 4] != 93) return;
+      const tovi_value *x = array_slot(code[at + 1]), *i = x ? scalar_slot(code[at + 3]) : nullptr;
+      if (!i || !is_vector(x)) return;
+      c.x = tovi_reals(x);
+      c.count = tovi_count(x);
+      c.i = tovi_reals(i);
+      lb = 5;
+    }
     const int32_t at = pc + la + lb;
-    if (at >= words) return false;
+    if (at >= words) return;
     const int32_t op = code[at];
-    double r;
+    c.next = at + 1;
+    c.target = -1;
+    c.store = nullptr;
     switch (op) {
-      case 15: case 16: case 17: case 18: {
-        const bool t = op == 15 ? a >= b : op == 16 ? a <= b : op == 17 ? a > b : a < b;
-        vm_truth = t ? 1 : 0;
-        r = vm_truth;
-        if (at + 3 <= words && code[at + 1] == 10) {  // op_jump_false
-          if (vm_truth != 0) {
-            pc = at + 3;
-            return true;
-          }
-          if (target_ok(code[at + 2])) {
-            pc = code[at + 2];
-            return true;
+      case 15: case 16: case 17: case 18:
+        if (at + 3 <= words && code[at + 1] == 10 && target_ok(code[at + 2])) {  // op_jump_false
+          c.next = at + 3;
+          c.target = code[at + 2];
+        }
+        break;
+      case 21: case 32: case 36:
+        if (at + 3 <= words && code[at + 1] == 6) {  // op_store_pop
+          if (tovi_value *s = scalar_slot(code[at + 2])) {
+            c.store = tovi_reals(s);
+            c.next = at + 3;
           }
         }
         break;
-      }
-      case 21: r = tovi_rmul(a, b); vm_builtin_name = nullptr; break;
-      case 32: r = tovi_radd(a, b); break;
-      case 36: r = tovi_rsub(a, b); break;
-      default: return false;
+      default: return;
     }
-    if (op >= 21 && at + 3 <= words && code[at + 1] == 6) {  // op_store_pop
-      if (tovi_value *s = scalar_slot(code[at + 2])) {
-        tovi_reals(s)[0] = r;
-        pc = at + 3;
+    c.op = op;
+  };
+  // The step kept for pc, or null.
+  auto known_step = [&]() -> const Step * {
+    if (!steps || !(steps_known >> ((uint32_t)pc % STEPS) & 1)) return nullptr;
+    const Step &c = steps[(uint32_t)pc % STEPS];
+    return c.pc == pc ? &c : nullptr;
+  };
+  // A step carried out; false (nothing done) where x[i] has no element i
+  // or the three pushes it stands for would find no room.
+  auto run_step = [&](const Step &c) {
+    double b;
+    if (c.b) {
+      b = *c.b;
+    } else {
+      const int64_t p = tovi_subscript_at(*c.i, c.count);
+      if (p < 0 || n + 3 > room) return false;  // left to the instructions themselves
+      b = c.x[p];
+    }
+    const double a = *c.a;
+    const int32_t op = c.op;
+    double r;
+    if (op <= 18) {
+      const bool t = op == 15 ? a >= b : op == 16 ? a <= b : op == 17 ? a > b : a < b;
+      vm_truth = t ? 1 : 0;
+      if (c.target >= 0) {
+        pc = t ? c.next : c.target;
         return true;
       }
+      r = vm_truth;
+    } else if (op == 32) {
+      r = tovi_radd(a, b);
+    } else if (op == 36) {
+      r = tovi_rsub(a, b);
+    } else {
+      r = tovi_rmul(a, b);
+      vm_builtin_name = nullptr;
     }
-    st[n++] = {nullptr, r, E_DOUBLE};
-    pc = at + 1;
+    pc = c.next;
+    if (c.store) *c.store = r;
+    else st[n++] = {nullptr, r, E_DOUBLE};
     return true;
+  };
+  // The step at pc, decoded where it is first met, carried out; false
+  // (nothing done) when the instructions there are not of its form.
+  auto binary_of_two_pushes = [&]() {
+    const Step *c = known_step();
+    if (!c) {
+      Step &d = steps ? steps[(uint32_t)pc % STEPS] : spare;
+      decode_step(d);
+      steps_known |= 1u << ((uint32_t)pc % STEPS);
+      c = &d;
+    }
+    return c->op != 0 && run_step(*c);
   };
   // The entries become the values they stand for, pushed in order; false
   // when a value cannot be made (the value layer has reported it).
@@ -192,11 +281,13 @@ void vm_scalar_run(vm_real_result *real) {
     return true;
   };
   // After the stack itself has changed: a call may also have changed what
-  // the slots hold.
-  auto restart = [&]() {
+  // the slots hold, unless it kept every value's type and shape and the
+  // stack kept every slot tested.
+  bool kept = true;  // no call of this run may have changed a value
+  auto restart = [&](bool values_kept = false) {
+    if (!values_kept || vm_top < top) scalar_slots = array_slots = steps_known = 0;
     top = vm_top;
     room = (int)std::min<int64_t>(RUN_DEPTH, vm_stack_end - top - 1);
-    scalar_slots = array_slots = 0;
   };
   // The poll step of the machine (status 1 on Break), in line.
   auto poll = [] {
@@ -240,6 +331,7 @@ void vm_scalar_run(vm_real_result *real) {
         if (!real || n < 1 || st[n - 1].kind != E_DOUBLE) break;
         real->x = st[n - 1].x;
         real->given = true;
+        real->kept = kept;
         vm_pc = pc;
         vm_status = VM_RETURN;
         return;  // the entries below it go with the frame
@@ -277,8 +369,12 @@ void vm_scalar_run(vm_real_result *real) {
       }
       l_7:
       case 7: {  // op_push_local
+        if (n + 2 <= room) {  // a step decoded before, its instructions checked then
+          const Step *c = known_step();
+          if (c && c->op != 0 && run_step(*c)) RUN_NEXT;
+        }
         if (!fits(2) || n >= room) break;
-        if (n + 2 <= room && binary_of_two_pushes()) RUN_NEXT;
+        if (n + 2 <= room && pc + 3 <= words && pushes_real(code[pc + 2]) && binary_of_two_pushes()) RUN_NEXT;
         if (tovi_value *v = scalar_slot(code[pc + 1])) {
           // The checks that follow pass; with the pop after them (an
           // argument's declared type checked) nothing stays.
@@ -465,9 +561,11 @@ void vm_scalar_run(vm_real_result *real) {
       case 25: {  // op_call_local: the entries are pushed, then the call made
         vm_pc = pc;
         if (!flush()) return;
-        vm_real_result result{0, false};
+        vm_real_result result{0, false, false};
         vm_call_local(&result);
-        restart();
+        const bool call_kept = result.given && result.kept;
+        kept = kept && call_kept;
+        restart(call_kept);
         if (result.given) {
           // A real scalar result stays a double; the value it stands for
           // is made only where the run cannot go on.

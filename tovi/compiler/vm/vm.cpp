@@ -106,6 +106,7 @@ void tovi_execute(tovi_value *function, int nargs, vm_real_result *real) {
   vm_pc = 2;
   if (vm_words <= 2) vm_status = 3997;
   bool ran = false;  // a scalar run has just stopped before this instruction
+  bool only_runs = true;  // no instruction yet outside a scalar run
   while (vm_status == 0) {
     if ((uint32_t)vm_pc >= (uint32_t)vm_words) {
       vm_status = 3997;
@@ -118,6 +119,7 @@ void tovi_execute(tovi_value *function, int nargs, vm_real_result *real) {
       continue;
     }
     ran = false;
+    only_runs = false;
     switch (op) {
       case 1:  // op_jump
         if (!vm_fits(2)) break;
@@ -156,6 +158,7 @@ void tovi_execute(tovi_value *function, int nargs, vm_real_result *real) {
   }
   if (vm_status == VM_RETURN && real && real->given) {
     // The result went to the caller as a double: the frame goes.
+    real->kept = real->kept && only_runs;
     while (vm_top >= vm_frame) vm_drop();
     vm_status = 0;
     return;

@@ -15,9 +15,13 @@ constexpr int TOVI_CALL_DEPTH_MAX = 2000;
 // result that is a new real 1 x 1 temporary: given is set and x holds it,
 // and the value itself is never made.  The caller stands for it exactly as
 // for the value that would have replaced the arguments.
+// kept is set with given when the callee ran as one scalar run from its
+// first instruction, with no call that might have changed a value: every
+// value the caller's frame holds then keeps its type and shape.
 struct vm_real_result {
   double x;
   bool given;
+  bool kept;
 };
 
 // Runs function on the stack with its nargs arguments on top; on return the
