@@ -105,11 +105,27 @@ AnovaDesign *anova_design_load(const void *payload = nullptr);
 // Stores the design as the posted object "anova" (attributes k and 14);
 // null when refused.
 void *anova_design_store(const AnovaDesign *d, int32_t k);
+// The same under another name and second attribute (the matrix language's
+// store of an estimation object).
+void *anova_design_store_as(const char *name, const AnovaDesign *d, int32_t k, int32_t attr2);
 // Term offset and level position of a design column; false when none holds it.
 bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *level);
 // Row label of coefficient a for the coefficient table: up to three lines
 // of at most 80 bytes.
 void anova_col_label(const AnovaDesign *d, int a, char *b1, char *b2, char *b3);
+// Name of coefficient a: "_cons", or the term's variables with "[level]"
+// after each categorical one, joined by "*" ("a[1]*b[2]", "a[2]*x").
+void anova_col_name(const AnovaDesign *d, int a, char *out, size_t size);
+// The copy of a stored design to and from the matrix language's values: a
+// real row of 20 and a string row of 4.  To: 459 when the payload does not
+// load or its first attribute is not columns + constant; a failed resize
+// leaves the language's pending code, returned.  From: the object name
+// (type 5) from the two values; 459 for every inconsistency, 610 for a newer
+// format version, 950 when refused.
+struct tovi_value;
+[[nodiscard]] int anova_design_to_tovi(const void *payload, tovi_value *real, tovi_value *str);
+[[nodiscard]] int anova_design_from_tovi(const char *name, const tovi_value *real,
+                                         const tovi_value *str);
 // The names of the design variables as the fit saved them (stripe "vn"),
 // else the dataset's; index i 0-based.
 const char *anova_var_name(const AnovaDesign *d, int i, char *buf);

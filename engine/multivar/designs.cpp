@@ -69,9 +69,13 @@ void anova_design_free(AnovaDesign *d) {
 }
 
 void *anova_design_store(const AnovaDesign *d, int32_t k) {
+  return anova_design_store_as("anova", d, k, 14);
+}
+
+void *anova_design_store_as(const char *name, const AnovaDesign *d, int32_t k, int32_t attr2) {
   const int32_t nv = d->h.nvars, ts = reclist_size(&d->terms);
   const uint32_t size = (uint32_t)(PAY_ARRAYS + 3 * nv + ts);
-  auto *p = static_cast<unsigned char *>(obj_create_attr("anova", EST_POSTED_OBJTYPE, k, 14, size));
+  auto *p = static_cast<unsigned char *>(obj_create_attr(name, EST_POSTED_OBJTYPE, k, attr2, size));
   if (!p) return nullptr;
   memset(p, 0, size);
   put_i32(p, nv);
@@ -209,6 +213,29 @@ void anova_col_label(const AnovaDesign *d, int a, char *b1, char *b2, char *b3) 
     strcpy(b2, nums[1]);
   }
   if (all_zero) b2[0] = b3[0] = 0;
+}
+
+void anova_col_name(const AnovaDesign *d, int a, char *out, size_t size) {
+  out[0] = 0;
+  if (a == 0 && d->h.constant) {
+    snprintf(out, size, "_cons");
+    return;
+  }
+  int32_t off = 0;
+  int lvl = 0;
+  if (!anova_col_term(d, d->h.constant ? a + 1 : a + 2, &off, &lvl)) return;
+  const unsigned char *t = d->terms.data + off;
+  const unsigned char *lv = term_level(t, lvl);
+  size_t len = 0;
+  for (int i = 0; i < term_n(t) && len < size; ++i) {
+    char buf[48];
+    const char *name = anova_var_name(d, term_var(t, i), buf);
+    const int num = level_num(lv, i);
+    int w = num ? snprintf(out + len, size - len, "%s%s[%d]", i ? "*" : "", name, num)
+                : snprintf(out + len, size - len, "%s%s", i ? "*" : "", name);
+    if (w < 0) break;
+    len += (size_t)w;
+  }
 }
 
 ManovaDesign *manova_design_load() { return nullptr; }
