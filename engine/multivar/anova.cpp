@@ -393,12 +393,13 @@ int anova_run(AnovaDesign **out) {
   AnovaDesign *d = *out;
   if (!d) return err_report(909);
   if (!replay) {
-    if (o.nrepeated > 0) return own_error("anova: not yet implemented", 9990);
     if (int rc = anova_fit(d, &o)) {
       if (rc == 2000 || rc == 2001) (void)err_report(rc);
       return est_rc_byok(rc);
     }
     if (int rc = anova_post(d)) return rc;
+    if (o.nrepeated > 0)
+      if (int rc = anova_repeated(d, &o)) return (void)est_clear(false), rc;
   } else if (o.detail) {
     anova_factor_table(d, true);
   }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/recordlist.h"
 
@@ -144,5 +146,25 @@ void anova_term_text(const AnovaDesign *d, const unsigned char *t, bool abbrevia
 [[nodiscard]] int anova_post(AnovaDesign *d);
 [[nodiscard]] int anova_coefficients(const AnovaDesign *d);
 void anova_factor_table(const AnovaDesign *d, bool from_store);
+// The rank of a term's hypothesis (its partial degrees of freedom).
+[[nodiscard]] int anova_term_rank(const AnovaDesign *d, const unsigned char *t, int *rank);
+// The label lines of a term in the table, and the rule under the heads.
+std::vector<std::string> anova_term_label(const AnovaDesign *d, const unsigned char *t);
+void anova_table_rule(int w);
+
+// ---- repeated measures (engine/multivar/anovarep.cpp) ------------------------------
+// After the fit: the between-subjects error term, the pooled covariance
+// "Srep" and the epsilons of each subset, stored.  421, 422, 407 with their
+// messages; 909, 950; 9126, 9131 internal; 1 on Break.
+[[nodiscard]] int anova_repeated(AnovaDesign *d, const AnovaOptions *o);
+// A term's row of the table as the repeated tables read it.
+struct AnovaRepRow {
+  double F;
+  int df, dfden;
+};
+// The tables of each reported subset after the ANOVA table of width w.
+[[nodiscard]] int anova_rep_display(const AnovaDesign *d, int w, const std::vector<AnovaRepRow> &rows,
+                                    int df_r);
+
 // The ANOVA table: compute and store (display false) or show.
 [[nodiscard]] int anova_ss(AnovaDesign *d, bool display);

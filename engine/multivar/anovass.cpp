@@ -544,10 +544,29 @@ int show_table(const AnovaDesign *d, const RegressSummary &s, int type, const st
   table_row({"Residual"}, s.rss, sys_missing, s.df_r, 0);
   rule(w);
   table_row({"Total"}, s.tss, sys_missing, s.df_t, 0);
-  return break_pending ? 1 : 0;
+  if (break_pending) return 1;
+  if (!obj_lookup("repeated", EST_POSTED_OBJTYPE)) return 0;
+  std::vector<AnovaRepRow> rep;
+  for (const Row &r : rows) rep.push_back({r.F, r.df, r.dfden});
+  return anova_rep_display(d, w, rep, s.df_r);
 }
 
 }  // namespace
+
+int anova_term_rank(const AnovaDesign *d, const unsigned char *t, int *rank) {
+  Fit f;
+  if (int rc = load_fit(d, &f)) return rc;
+  Stat st;
+  if (int rc = partial_ss(f, t, &st)) return rc;
+  *rank = st.df;
+  return 0;
+}
+
+std::vector<std::string> anova_term_label(const AnovaDesign *d, const unsigned char *t) {
+  return term_label(d, t);
+}
+
+void anova_table_rule(int w) { rule(w); }
 
 int anova_ss(AnovaDesign *d, bool display) {
   const int type = d->h.sstype == 2 ? 2 : 1;
