@@ -422,12 +422,12 @@ void eps_line(const char *label, double v) {
   out_newline();
 }
 
+// A p-value after two blanks; a missing one takes the same nine columns.
 void pvalue(double p, bool last) {
-  out_spaces(2);
   char buf[16];
   out_class = OUT_RESULT;
   if (is_missing(p)) snprintf(buf, sizeof buf, last ? "     ." : "     .   ");
-  else snprintf(buf, sizeof buf, "%7.4f", p);
+  else snprintf(buf, sizeof buf, "  %7.4f", p);
   out_text(buf);
 }
 
