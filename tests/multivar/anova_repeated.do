@@ -1,4 +1,4 @@
-* anova, repeated(): the pooled covariance, the epsilons, N_bse, df_bse and the p-values against independently computed values (tools/anova_repeated_reference.py), and the tables of each subset
+* anova, repeated(): the pooled covariance, the epsilons, N_bse, df_bse and the p-values against independently computed values (tools/anova_repeated_reference.py), the tables of each subset, the covariance of complete subjects only and pooled over a grouping variable
 program define repcheck
   * compares e() with the reference matrices; the arguments are the e()
   * indices of the two terms of each subset, subset after subset
@@ -51,3 +51,21 @@ quietly anova y g / subj|g t1 t2 t1*t2 g*t1 g*t2 g*t1*t2, repeated(t1 t2)
 anova
 anova, sequential
 repcheck 3 6 4 7 5 8
+* a subject with fewer observations than cells changes nothing in the covariance
+use anova_repeated.a.dta, clear
+quietly anova y g / subj|g t g*t, repeated(t)
+matrix S0 = e(Srep)
+local n = _N + 2
+set obs `n'
+replace g = 1 in -2/l
+replace subj = 6 in -2/l
+replace t = _n - _N + 2 in -2/l
+replace y = 10 + t in -2/l
+quietly anova y g / subj|g t g*t, repeated(t)
+display mreldif(e(Srep), S0) " " e(N_bse) " " e(df_bse)
+* pooled over a grouping variable: its name is shown, and the groups' covariance differs
+drop in -2/l
+generate id = 10 * g + subj
+generate g2 = 1 + mod(subj, 2)
+anova y g / id|g t g*t, repeated(t) grouping(g2)
+display mreldif(e(Srep), S0) > 1e-6

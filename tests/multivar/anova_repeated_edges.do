@@ -1,4 +1,4 @@
-* anova, repeated(): the refusals (error term, basic unit, weights) leave no results; the covariance of complete subjects only, pooled over a grouping variable, and the epsilons when no subject is complete
+* anova, repeated(): the refusals (error term, basic unit, weights) leave no results; a subject whose duplicate values come first; the epsilons when no subject is complete
 drop _all
 input subj t y w g
 1 1 3.1 1 1
@@ -35,21 +35,3 @@ drop in 3
 drop in 1
 anova y subj t, repeated(t)
 matrix list e(Srep)
-* a subject with fewer observations than cells changes nothing in the covariance
-use anova_repeated.a.dta, clear
-quietly anova y g / subj|g t g*t, repeated(t)
-matrix S0 = e(Srep)
-local n = _N + 2
-set obs `n'
-replace g = 1 in -2/l
-replace subj = 6 in -2/l
-replace t = _n - _N + 2 in -2/l
-replace y = 10 + t in -2/l
-quietly anova y g / subj|g t g*t, repeated(t)
-display mreldif(e(Srep), S0) " " e(N_bse) " " e(df_bse)
-* pooled over a grouping variable: its name is shown, and the groups' covariance differs
-drop in -2/l
-generate id = 10 * g + subj
-generate g2 = 1 + mod(subj, 2)
-anova y g / id|g t g*t, repeated(t) grouping(g2)
-display mreldif(e(Srep), S0) > 1e-6
