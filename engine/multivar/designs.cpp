@@ -238,5 +238,3 @@ void anova_col_name(const AnovaDesign *d, int a, char *out, size_t size) {
   }
 }
 
-ManovaDesign *manova_design_load() { return nullptr; }
-void manova_design_free(ManovaDesign *d) { (void)d; }
