@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,12 +113,18 @@ void *anova_design_store(const AnovaDesign *d, int32_t k);
 void *anova_design_store_as(const char *name, const AnovaDesign *d, int32_t k, int32_t attr2);
 // Term offset and level position of a design column; false when none holds it.
 bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *level);
+// The same over any term list (the manova design's too).
+bool anova_terms_col(const RecordList *terms, int col, int32_t *term_offset, int *level);
 // Row label of coefficient a for the coefficient table: up to three lines
 // of at most 80 bytes.
 void anova_col_label(const AnovaDesign *d, int a, char *b1, char *b2, char *b3);
 // Name of coefficient a: "_cons", or the term's variables with "[level]"
 // after each categorical one, joined by "*" ("a[1]*b[2]", "a[2]*x").
 void anova_col_name(const AnovaDesign *d, int a, char *out, size_t size);
+// The name of a level entry lv of term t, the variables' names from name
+// (design-variable index, 48-byte buffer); manova's labels share it.
+void anova_level_name(const unsigned char *t, const unsigned char *lv,
+                      const std::function<const char *(int, char *)> &name, char *out, size_t size);
 // The copy of a stored design to and from the matrix language's values: a
 // real row of 20 and a string row of 4.  To: 459 when the payload does not
 // load or its first attribute is not columns + constant; a failed resize

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "engine/core/memory.h"
@@ -136,9 +137,9 @@ void anova_term_cols(const unsigned char *t, int *first, int *last) {
   *last = hi;
 }
 
-bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *level) {
-  for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at)) {
-    const unsigned char *t = d->terms.data + at;
+bool anova_terms_col(const RecordList *terms, int col, int32_t *term_offset, int *level) {
+  for (int32_t at = reclist_next(terms, -1); at >= 0; at = reclist_next(terms, at)) {
+    const unsigned char *t = terms->data + at;
     const int L = term_L(t);
     if (L == 0 || level_col(term_level(t, L - 1)) < col) continue;
     for (int l = 0; l < L; ++l)
@@ -149,6 +150,10 @@ bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *le
       }
   }
   return false;
+}
+
+bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *level) {
+  return anova_terms_col(&d->terms, col, term_offset, level);
 }
 
 const char *anova_var_name(const AnovaDesign *d, int i, char *buf) {
@@ -225,14 +230,20 @@ void anova_col_name(const AnovaDesign *d, int a, char *out, size_t size) {
   int lvl = 0;
   if (!anova_col_term(d, d->h.constant ? a + 1 : a + 2, &off, &lvl)) return;
   const unsigned char *t = d->terms.data + off;
-  const unsigned char *lv = term_level(t, lvl);
+  anova_level_name(t, term_level(t, lvl), [d](int i, char *buf) { return anova_var_name(d, i, buf); },
+                   out, size);
+}
+
+void anova_level_name(const unsigned char *t, const unsigned char *lv,
+                      const std::function<const char *(int, char *)> &name, char *out, size_t size) {
+  out[0] = 0;
   size_t len = 0;
   for (int i = 0; i < term_n(t) && len < size; ++i) {
     char buf[48];
-    const char *name = anova_var_name(d, term_var(t, i), buf);
+    const char *nm = name(term_var(t, i), buf);
     const int num = level_num(lv, i);
-    int w = num ? snprintf(out + len, size - len, "%s%s[%d]", i ? "*" : "", name, num)
-                : snprintf(out + len, size - len, "%s%s", i ? "*" : "", name);
+    const int w = num ? snprintf(out + len, size - len, "%s%s[%d]", i ? "*" : "", nm, num)
+                      : snprintf(out + len, size - len, "%s%s", i ? "*" : "", nm);
     if (w < 0) break;
     len += (size_t)w;
   }

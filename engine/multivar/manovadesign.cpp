@@ -277,26 +277,12 @@ void manova_col_label(const ManovaDesign *d, int a, const StripeElement *names, 
     return;
   }
   const int col = a + d->q + (d->constant ? 0 : 1);
-  for (int32_t at = termlist_next(d, -1); at >= 0; at = termlist_next(d, at)) {
-    const unsigned char *t = d->terms.data + at;
-    const int L = term_L(t);
-    if (L == 0 || level_col(term_level(t, L - 1)) < col) continue;
-    for (int l = 0; l < L; ++l) {
-      const unsigned char *lv = term_level(t, l);
-      if (level_col(lv) != col) continue;
-      size_t len = 0;
-      for (int i = 0; i < term_n(t) && len < size; ++i) {
-        char buf[48];
-        const char *name = var_name(d, term_var(t, i), names, buf);
-        const int num = level_num(lv, i);
-        const int w = num ? snprintf(out + len, size - len, "%s%s[%d]", i ? "*" : "", name, num)
-                          : snprintf(out + len, size - len, "%s%s", i ? "*" : "", name);
-        if (w < 0) break;
-        len += (size_t)w;
-      }
-      return;
-    }
-  }
+  int32_t at = 0;
+  int lvl = 0;
+  if (!anova_terms_col(&d->terms, col, &at, &lvl)) return;
+  const unsigned char *t = d->terms.data + at;
+  anova_level_name(t, term_level(t, lvl),
+                   [d, names](int i, char *buf) { return var_name(d, i, names, buf); }, out, size);
 }
 
 // ---- term sets ----------------------------------------------------------------------

@@ -297,3 +297,30 @@ TEST_F(ManovaRecord, InconsistentCopiesAreRefusedAndLeaveNoObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ManovaRecord, AnovadefListsTheManovaColumnsAndTheDependentVariablesLine) {
+  nested();
+  ASSERT_NE(manova_design_save(d, d->nlevels + d->constant), nullptr);
+  est_kind = 25;
+  ASSERT_EQ(est_kind_class(), 9);
+  rec.clear();
+  ASSERT_EQ(run("anovadef, showorder"), 0);
+  const std::string out = rec.literal();
+  for (const char *want : {"_cons", "(a==2)", "(b==3)*(a==2)", "(a==2)*x",
+                           " repeated for each of the 2 dependent variables"})
+    EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
+  ASSERT_EQ(run("anovadef, alt"), 0);
+  auto r = [](const char *name) {
+    char buf[64];
+    res_find(RES_R, name);
+    return std::string(res_found_text(buf, sizeof buf));
+  };
+  EXPECT_EQ(r("tn6"), "b a");
+  EXPECT_EQ(r("tl6"), "3 2");
+  EXPECT_EQ(r("tl8"), "2 c");
+  est_kind = 0;
+}
+
+}  // namespace
