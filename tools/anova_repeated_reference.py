@@ -3,8 +3,10 @@
 output is pasted into the test).
 
 Makes the two fixtures with fixed seeds (values with 3 decimals, no ties)
-and writes them as CSV files into a folder (converted to .dta by the
-program itself, see the do-file's header):
+and writes them as CSV files into a folder; the program itself turns them
+into tests/multivar/anova_repeated.a.dta and .b.dta (insheet, then y as a
+double of its thousandths: generate double y2 = real(string(y * 1000,
+"%9.0f")) / 1000, save):
 
   A  two groups g, subjects subj 1..5 nested in each group, one repeated
      variable t with 4 levels, every subject complete;
@@ -178,5 +180,5 @@ def fixture(name, seed, groups, subjects, levels, outdir):
 
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "."
-    fixture("anova_rep_a", 5601, 2, 5, [4], out)
-    fixture("anova_rep_b", 5602, 2, 4, [2, 3], out)
+    fixture("anova_repeated.a", 5601, 2, 5, [4], out)
+    fixture("anova_repeated.b", 5602, 2, 4, [2, 3], out)

@@ -32,14 +32,7 @@ namespace {
 // one name while "*", "|" and "/" come as tokens of their own.
 const char anova_chars[] = " \\\"'`:;,<>/?!@|#$%^&*()-+=[]{}";
 
-int own_error(const char *msg, int rc) {
-  const int cls = out_class;
-  out_class = OUT_ERROR;
-  out_text(msg);
-  out_newline();
-  out_class = cls;
-  return rc;
-}
+int own_error(const char *msg, int rc) { return anova_error(msg, rc); }
 
 // Index of variable v in the design-variable table, -1 when absent.
 int design_index(const AnovaDesign *d, int v) {
@@ -423,6 +416,15 @@ int anova_parse_terms(AnovaDesign *d, AnovaOptions *o) {
   if (weight_spec.given) d->h.unitweight = wgt_default_scale(WGT_AW, 2) ? 1 : 0;
   d->h.constant = opt_switch("constant", 4, 1) != 0;
   return 0;
+}
+
+int anova_error(const char *msg, int rc) {
+  const int cls = out_class;
+  out_class = OUT_ERROR;
+  out_text(msg);
+  out_newline();
+  out_class = cls;
+  return rc;
 }
 
 int anova_cmd() {

@@ -158,6 +158,14 @@ void anova_factor_table(const AnovaDesign *d, bool from_store);
 // The label lines of a term in the table, and the rule under the heads.
 std::vector<std::string> anova_term_label(const AnovaDesign *d, const unsigned char *t);
 void anova_table_rule(int w);
+// The label lines of a table row, each "%24s {c |} ", the last left open.
+void anova_row_labels(const std::vector<std::string> &labels);
+// msg in the error class; rc.
+int anova_error(const char *msg, int rc);
+// Walks a term list of size bytes (with swap converting every multi-byte
+// field from the other byte order): exactly nterms records of non-zero
+// length that fit, then the zero end word ending the list.
+bool anova_termlist_walk(unsigned char *list, int32_t size, int nterms, bool swap);
 
 // ---- repeated measures (engine/multivar/anovarep.cpp) ------------------------------
 // After the fit: the between-subjects error term, the pooled covariance

@@ -32,15 +32,6 @@ namespace {
 
 constexpr int REP_SUBSETS = 15;
 
-int rep_error(const char *msg, int rc) {
-  const int cls = out_class;
-  out_class = OUT_ERROR;
-  out_text(msg);
-  out_newline();
-  out_class = cls;
-  return rc;
-}
-
 // Sorts the observation list by the variables' values (dataset numbers);
 // ties keep their order.
 void sort_by(std::vector<int32_t> &obs, const std::vector<int> &vars) {
@@ -80,6 +71,28 @@ std::string joined(const AnovaDesign *d, const unsigned char *t, int skip_index)
     s += abbrev_name(anova_var_name(d, term_var(t, i), buf), 11);
   }
   return s;
+}
+
+// The terms that involve a subset (every in-set variable, no out-set one),
+// in list order, and T*: the last of them made of in-set variables only.
+// in is sorted.
+struct SubsetTerms {
+  std::vector<int> involving;
+  const unsigned char *Tstar = nullptr;
+};
+SubsetTerms subset_terms(const AnovaDesign *d, const std::vector<int> &in,
+                         const std::vector<int> &out) {
+  SubsetTerms r;
+  for (int p = 0; p < d->h.nterms; ++p) {
+    const unsigned char *t = anova_term_at(d, p);
+    const std::vector<int> tv = term_vars(t);
+    auto has = [&](int x) { return std::binary_search(tv.begin(), tv.end(), x); };
+    if (!std::all_of(in.begin(), in.end(), has) || std::any_of(out.begin(), out.end(), has))
+      continue;
+    r.involving.push_back(p);
+    if (tv == in) r.Tstar = t;
+  }
+  return r;
 }
 
 // The rows of the contrasts of one repeated variable over the c cells of the
@@ -159,7 +172,7 @@ int rep_subjects(RepState &st, int E_pos, int U, int grouping) {
     st.subject[i] = i == 0 ? 1 : st.subject[i - 1] + (same ? 0 : 1);
     run = same ? run + 1 : 1;
     if (run >= 3 && same_on(obs[i], obs[i - 1], st.rvars))
-      return rep_error("could not determine between-subject basic unit; use bseunit() option", 422);
+      return anova_error("could not determine between-subject basic unit; use bseunit() option", 422);
   }
   return 0;
 }
@@ -199,7 +212,7 @@ int rep_covariance(RepState &st) {
     const double t = st.weight[i];
     for (int32_t j = 0; j < c; ++j) {
       if (st.weight[i + (size_t)j] != t)
-        return rep_error("weights not constant for same observation across repeated variables",
+        return anova_error("weights not constant for same observation across repeated variables",
                          407);
       y[(size_t)j] = data_getnum(st.d->h.depvar, st.obs[i + (size_t)j]);
     }
@@ -247,7 +260,7 @@ int anova_repeated(AnovaDesign *d, const AnovaOptions *o) {
         if (term_vars(anova_term_at(d, p)) == cat) E_pos = p;
   }
   if (E_pos < 0)
-    return rep_error("could not determine between-subject error term; use bse() option", 421);
+    return anova_error("could not determine between-subject error term; use bse() option", 421);
   const unsigned char *E = anova_term_at(d, E_pos);
   const int N_bse = term_L(E);
   int df_bse = 0;
@@ -288,17 +301,11 @@ int anova_repeated(AnovaDesign *d, const AnovaOptions *o) {
       (m >> i & 1 ? in : out).push_back(jx);
     }
     std::sort(in.begin(), in.end());
-    bool tested = false;
-    const unsigned char *Tstar = nullptr;
-    for (int p = 0; p < d->h.nterms; ++p) {
-      const unsigned char *t = anova_term_at(d, p);
-      const std::vector<int> tv = term_vars(t);
-      auto has = [&](int x) { return std::binary_search(tv.begin(), tv.end(), x); };
-      if (!std::all_of(in.begin(), in.end(), has) || std::any_of(out.begin(), out.end(), has))
-        continue;
-      if (term_link(t) != ANOVA_LINK_UNTESTED) tested = true;
-      if (tv == in) Tstar = t;
-    }
+    const SubsetTerms sub = subset_terms(d, in, out);
+    const unsigned char *Tstar = sub.Tstar;
+    const bool tested = std::any_of(sub.involving.begin(), sub.involving.end(), [&](int p) {
+      return term_link(anova_term_at(d, p)) != ANOVA_LINK_UNTESTED;
+    });
     if (!tested || !Tstar) continue;
     int rank = 0;
     if (int rc = anova_term_rank(d, Tstar, &rank)) return rc;
@@ -439,16 +446,7 @@ double ftail(double F, double df1, double df2) {
 void rep_row(const std::vector<std::string> &labels, const AnovaRepRow &r, bool withF, double hf,
              double gg, double box) {
   char buf[64];
-  bool first = true;
-  for (const std::string &l : labels) {
-    if (l.empty()) continue;
-    if (!first) out_newline();
-    first = false;
-    snprintf(buf, sizeof buf, "%24s ", l.c_str());
-    out_class = OUT_TEXT;
-    out_text(buf);
-    out_qtag("{c |} ");
-  }
+  anova_row_labels(labels);
   out_class = OUT_RESULT;
   snprintf(buf, sizeof buf, "%6d", r.df);
   out_text(buf);
@@ -542,17 +540,9 @@ int anova_rep_display(const AnovaDesign *d, int w, const std::vector<AnovaRepRow
     std::vector<int> in, out;
     for (int i = 0; i < k; ++i) (m >> i & 1 ? in : out).push_back(ridx[(size_t)i]);
     std::sort(in.begin(), in.end());
-    std::vector<int> involving;
-    const unsigned char *Tstar = nullptr;
-    for (int p = 0; p < d->h.nterms; ++p) {
-      const unsigned char *t = anova_term_at(d, p);
-      const std::vector<int> tv = term_vars(t);
-      auto has = [&](int x) { return std::binary_search(tv.begin(), tv.end(), x); };
-      if (!std::all_of(in.begin(), in.end(), has) || std::any_of(out.begin(), out.end(), has))
-        continue;
-      involving.push_back(p);
-      if (tv == in) Tstar = t;
-    }
+    const SubsetTerms sub = subset_terms(d, in, out);
+    const std::vector<int> &involving = sub.involving;
+    const unsigned char *Tstar = sub.Tstar;
     if (!Tstar) return 9125;
     out_newline();
     rtext(in.size() == 1 ? "Repeated variable: " : "Repeated variables: ");

@@ -440,16 +440,7 @@ void blank_row() {
 
 void table_row(const std::vector<std::string> &labels, double ss, double F, int df, int dfden) {
   char buf[64];
-  bool first = true;
-  for (const std::string &l : labels) {
-    if (l.empty()) continue;
-    if (!first) out_newline();
-    first = false;
-    snprintf(buf, sizeof buf, "%24s ", l.c_str());
-    out_class = OUT_TEXT;
-    out_text(buf);
-    out_qtag("{c |} ");
-  }
+  anova_row_labels(labels);
   num("%11.0g", df == 0 ? 0 : ss);
   out_class = OUT_RESULT;
   snprintf(buf, sizeof buf, "%6d", df);
@@ -567,6 +558,20 @@ std::vector<std::string> anova_term_label(const AnovaDesign *d, const unsigned c
 }
 
 void anova_table_rule(int w) { rule(w); }
+
+void anova_row_labels(const std::vector<std::string> &labels) {
+  bool first = true;
+  for (const std::string &l : labels) {
+    if (l.empty()) continue;
+    if (!first) out_newline();
+    first = false;
+    char buf[64];
+    snprintf(buf, sizeof buf, "%24s ", l.c_str());
+    out_class = OUT_TEXT;
+    out_text(buf);
+    out_qtag("{c |} ");
+  }
+}
 
 int anova_ss(AnovaDesign *d, bool display) {
   const int type = d->h.sstype == 2 ? 2 : 1;

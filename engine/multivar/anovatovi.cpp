@@ -32,9 +32,9 @@ std::string str_of(const tovi_value *v, int k) {
   return std::string(s ? s->text : "", (size_t)tovi_cstr_len(s));
 }
 
-// Walks (and, when swap, converts in place) the term list of size ts: exactly
-// nterms records of non-zero length that fit, then the zero end word.
-bool terms_check(unsigned char *b, int32_t ts, int nterms, bool swap) {
+}  // namespace
+
+bool anova_termlist_walk(unsigned char *b, int32_t ts, int nterms, bool swap) {
   int32_t at = 0;
   for (int i = 0;; ++i) {
     if (at < 0 || at + 4 > ts) return false;
@@ -66,8 +66,6 @@ bool terms_check(unsigned char *b, int32_t ts, int nterms, bool swap) {
     at += len;
   }
 }
-
-}  // namespace
 
 int anova_design_to_tovi(const void *payload, tovi_value *real, tovi_value *str) {
   if (!payload) return 459;
@@ -160,7 +158,7 @@ int anova_design_from_tovi(const char *name, const tovi_value *real, const tovi_
     const bool swap = x[4] == ORDER_SWAPPED;
     if (swap)
       for (int i = 0; i < nv; ++i) swap2(reinterpret_cast<unsigned char *>(d->varnum + i));
-    if (!terms_check(d->terms.data, ts, h.nterms, swap)) rc = 459;
+    if (!anova_termlist_walk(d->terms.data, ts, h.nterms, swap)) rc = 459;
   }
   if (!rc) {
     h.var_cap = (int32_t)x[10];

@@ -83,45 +83,6 @@ template <class T> T *alloc_n(int32_t n) {
 }
 
 void swap2(unsigned char *p) { std::swap(p[0], p[1]); }
-void swap4(unsigned char *p) {
-  std::swap(p[0], p[3]);
-  std::swap(p[1], p[2]);
-}
-
-// Walks (and with swap converts) a term list of L bytes: nterms records of
-// non-zero length that fit, then the zero end word.
-bool terms_walk(unsigned char *b, int32_t L, int nterms, bool swap) {
-  int32_t at = 0;
-  for (int i = 0;; ++i) {
-    if (at + 4 > L) return false;
-    if (swap) swap4(b + at);
-    const int32_t len = get_i32(b + at);
-    if (i == nterms) return len == 0;
-    if (len < AT_VARS || len > L - 4 - at) return false;
-    unsigned char *t = b + at;
-    if (swap) {
-      swap4(t + AT_LINK);
-      swap2(t + AT_KEY);
-      swap2(t + AT_L);
-    }
-    const int n = term_n(t), nl = term_L(t);
-    if (n > ANOVA_TERM_MAXVARS || nl < 0 ||
-        (int64_t)AT_VARS + 3 * n + (int64_t)nl * term_level_size(n) != len)
-      return false;
-    if (swap) {
-      for (int v = 0; v < n; ++v) swap2(t + AT_VARS + 2 * v);
-      for (int l = 0; l < nl; ++l) {
-        unsigned char *lv = term_level(t, l);
-        swap2(lv);
-        for (int v = 0; v < n; ++v) {
-          swap2(lv + 2 + 6 * v);
-          swap4(lv + 4 + 6 * v);
-        }
-      }
-    }
-    at += len;
-  }
-}
 
 ManovaDesign *make(int32_t p_cap, int32_t q_cap, int32_t l_cap) {
   auto *d = new (std::nothrow) ManovaDesign;
@@ -443,7 +404,7 @@ int manova_design_import(const char *name, const tovi_value *real, const tovi_va
       for (int i = 0; i < np; ++i) swap2(reinterpret_cast<unsigned char *>(d->varnum + i));
       for (int i = 0; i < nq; ++i) swap2(reinterpret_cast<unsigned char *>(d->depvars + i));
     }
-    if (!terms_walk(d->terms.data, L, d->nterms, swap) || termlist_size(d) != L) rc = 459;
+    if (!anova_termlist_walk(d->terms.data, L, d->nterms, swap)) rc = 459;
   }
   if (!rc) {
     std::copy(x + 23, x + 23 + nq, d->means);
