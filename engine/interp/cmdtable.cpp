@@ -94,6 +94,7 @@
 #include "engine/estim/robustsvy.h"
 #include "engine/tables/svycore.h"
 #include "engine/multivar/anova.h"
+#include "engine/multivar/anovadef.h"
 #include "engine/multivar/cluster.h"
 #include "engine/multivar/correlate.h"
 #include "engine/multivar/factor.h"
@@ -187,7 +188,7 @@ static constexpr CmdEntry full_table[] = {
     {"ado", 3},
     {"append", 2, 0, 0, append_cmd},
     {"anova", 2, 0, 0, anova_cmd},
-    {"anovadef", 8},
+    {"anovadef", 8, 0, 0, anovadef_cmd},
     {"args", 4, 0, 0, args_cmd},
     {"assert", 2, 0, 0, assert_cmd},
     {"by", 2, 0, 0, by_cmd},

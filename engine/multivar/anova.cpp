@@ -32,14 +32,7 @@ namespace {
 // one name while "*", "|" and "/" come as tokens of their own.
 const char anova_chars[] = " \\\"'`:;,<>/?!@|#$%^&*()-+=[]{}";
 
-int own_error(const char *msg, int rc) {
-  const int cls = out_class;
-  out_class = OUT_ERROR;
-  out_text(msg);
-  out_newline();
-  out_class = cls;
-  return rc;
-}
+int own_error(const char *msg, int rc) { return anova_error(msg, rc); }
 
 // Index of variable v in the design-variable table, -1 when absent.
 int design_index(const AnovaDesign *d, int v) {
@@ -393,12 +386,13 @@ int anova_run(AnovaDesign **out) {
   AnovaDesign *d = *out;
   if (!d) return err_report(909);
   if (!replay) {
-    if (o.nrepeated > 0) return own_error("anova: not yet implemented", 9990);
     if (int rc = anova_fit(d, &o)) {
       if (rc == 2000 || rc == 2001) (void)err_report(rc);
       return est_rc_byok(rc);
     }
     if (int rc = anova_post(d)) return rc;
+    if (o.nrepeated > 0)
+      if (int rc = anova_repeated(d, &o)) return (void)est_clear(false), rc;
   } else if (o.detail) {
     anova_factor_table(d, true);
   }
@@ -422,6 +416,15 @@ int anova_parse_terms(AnovaDesign *d, AnovaOptions *o) {
   if (weight_spec.given) d->h.unitweight = wgt_default_scale(WGT_AW, 2) ? 1 : 0;
   d->h.constant = opt_switch("constant", 4, 1) != 0;
   return 0;
+}
+
+int anova_error(const char *msg, int rc) {
+  const int cls = out_class;
+  out_class = OUT_ERROR;
+  out_text(msg);
+  out_newline();
+  out_class = cls;
+  return rc;
 }
 
 int anova_cmd() {

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/recordlist.h"
 
@@ -105,11 +108,33 @@ AnovaDesign *anova_design_load(const void *payload = nullptr);
 // Stores the design as the posted object "anova" (attributes k and 14);
 // null when refused.
 void *anova_design_store(const AnovaDesign *d, int32_t k);
+// The same under another name and second attribute (the matrix language's
+// store of an estimation object).
+void *anova_design_store_as(const char *name, const AnovaDesign *d, int32_t k, int32_t attr2);
 // Term offset and level position of a design column; false when none holds it.
 bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *level);
+// The same over any term list (the manova design's too).
+bool anova_terms_col(const RecordList *terms, int col, int32_t *term_offset, int *level);
 // Row label of coefficient a for the coefficient table: up to three lines
 // of at most 80 bytes.
 void anova_col_label(const AnovaDesign *d, int a, char *b1, char *b2, char *b3);
+// Name of coefficient a: "_cons", or the term's variables with "[level]"
+// after each categorical one, joined by "*" ("a[1]*b[2]", "a[2]*x").
+void anova_col_name(const AnovaDesign *d, int a, char *out, size_t size);
+// The name of a level entry lv of term t, the variables' names from name
+// (design-variable index, 48-byte buffer); manova's labels share it.
+void anova_level_name(const unsigned char *t, const unsigned char *lv,
+                      const std::function<const char *(int, char *)> &name, char *out, size_t size);
+// The copy of a stored design to and from the matrix language's values: a
+// real row of 20 and a string row of 4.  To: 459 when the payload does not
+// load or its first attribute is not columns + constant; a failed resize
+// leaves the language's pending code, returned.  From: the object name
+// (type 5) from the two values; 459 for every inconsistency, 610 for a newer
+// format version, 950 when refused.
+struct tovi_value;
+[[nodiscard]] int anova_design_to_tovi(const void *payload, tovi_value *real, tovi_value *str);
+[[nodiscard]] int anova_design_from_tovi(const char *name, const tovi_value *real,
+                                         const tovi_value *str);
 // The names of the design variables as the fit saved them (stripe "vn"),
 // else the dataset's; index i 0-based.
 const char *anova_var_name(const AnovaDesign *d, int i, char *buf);
@@ -128,5 +153,33 @@ void anova_term_text(const AnovaDesign *d, const unsigned char *t, bool abbrevia
 [[nodiscard]] int anova_post(AnovaDesign *d);
 [[nodiscard]] int anova_coefficients(const AnovaDesign *d);
 void anova_factor_table(const AnovaDesign *d, bool from_store);
+// The rank of a term's hypothesis (its partial degrees of freedom).
+[[nodiscard]] int anova_term_rank(const AnovaDesign *d, const unsigned char *t, int *rank);
+// The label lines of a term in the table, and the rule under the heads.
+std::vector<std::string> anova_term_label(const AnovaDesign *d, const unsigned char *t);
+void anova_table_rule(int w);
+// The label lines of a table row, each "%24s {c |} ", the last left open.
+void anova_row_labels(const std::vector<std::string> &labels);
+// msg in the error class; rc.
+int anova_error(const char *msg, int rc);
+// Walks a term list of size bytes (with swap converting every multi-byte
+// field from the other byte order): exactly nterms records of non-zero
+// length that fit, then the zero end word ending the list.
+bool anova_termlist_walk(unsigned char *list, int32_t size, int nterms, bool swap);
+
+// ---- repeated measures (engine/multivar/anovarep.cpp) ------------------------------
+// After the fit: the between-subjects error term, the pooled covariance
+// "Srep" and the epsilons of each subset, stored.  421, 422, 407 with their
+// messages; 909, 950; 9126, 9131 internal; 1 on Break.
+[[nodiscard]] int anova_repeated(AnovaDesign *d, const AnovaOptions *o);
+// A term's row of the table as the repeated tables read it.
+struct AnovaRepRow {
+  double F;
+  int df, dfden;
+};
+// The tables of each reported subset after the ANOVA table of width w.
+[[nodiscard]] int anova_rep_display(const AnovaDesign *d, int w, const std::vector<AnovaRepRow> &rows,
+                                    int df_r);
+
 // The ANOVA table: compute and store (display false) or show.
 [[nodiscard]] int anova_ss(AnovaDesign *d, bool display);

@@ -440,16 +440,7 @@ void blank_row() {
 
 void table_row(const std::vector<std::string> &labels, double ss, double F, int df, int dfden) {
   char buf[64];
-  bool first = true;
-  for (const std::string &l : labels) {
-    if (l.empty()) continue;
-    if (!first) out_newline();
-    first = false;
-    snprintf(buf, sizeof buf, "%24s ", l.c_str());
-    out_class = OUT_TEXT;
-    out_text(buf);
-    out_qtag("{c |} ");
-  }
+  anova_row_labels(labels);
   num("%11.0g", df == 0 ? 0 : ss);
   out_class = OUT_RESULT;
   snprintf(buf, sizeof buf, "%6d", df);
@@ -544,10 +535,43 @@ int show_table(const AnovaDesign *d, const RegressSummary &s, int type, const st
   table_row({"Residual"}, s.rss, sys_missing, s.df_r, 0);
   rule(w);
   table_row({"Total"}, s.tss, sys_missing, s.df_t, 0);
-  return break_pending ? 1 : 0;
+  if (break_pending) return 1;
+  if (!obj_lookup("repeated", EST_POSTED_OBJTYPE)) return 0;
+  std::vector<AnovaRepRow> rep;
+  for (const Row &r : rows) rep.push_back({r.F, r.df, r.dfden});
+  return anova_rep_display(d, w, rep, s.df_r);
 }
 
 }  // namespace
+
+int anova_term_rank(const AnovaDesign *d, const unsigned char *t, int *rank) {
+  Fit f;
+  if (int rc = load_fit(d, &f)) return rc;
+  Stat st;
+  if (int rc = partial_ss(f, t, &st)) return rc;
+  *rank = st.df;
+  return 0;
+}
+
+std::vector<std::string> anova_term_label(const AnovaDesign *d, const unsigned char *t) {
+  return term_label(d, t);
+}
+
+void anova_table_rule(int w) { rule(w); }
+
+void anova_row_labels(const std::vector<std::string> &labels) {
+  bool first = true;
+  for (const std::string &l : labels) {
+    if (l.empty()) continue;
+    if (!first) out_newline();
+    first = false;
+    char buf[64];
+    snprintf(buf, sizeof buf, "%24s ", l.c_str());
+    out_class = OUT_TEXT;
+    out_text(buf);
+    out_qtag("{c |} ");
+  }
+}
 
 int anova_ss(AnovaDesign *d, bool display) {
   const int type = d->h.sstype == 2 ? 2 : 1;

@@ -49,15 +49,12 @@ void anova_termset_prepare(AnovaTermSet *s) {
   s->distinct.erase(std::unique(s->distinct.begin(), s->distinct.end()), s->distinct.end());
 }
 
-int anova_termset_check(const AnovaDesign *d, AnovaTermSet *s) {
+int anova_termset_resolve_in(const RecordList *terms, AnovaTermSet *s) {
   for (int t = 0; t < s->n_terms; ++t) {
     const std::vector<int16_t> want = set_term_sorted(s, t);
     const unsigned char *found = nullptr;
-    for (int pos = 0; !found; ++pos) {
-      const unsigned char *m = anova_term_at(d, pos);
-      if (!m) break;
-      if (model_sorted(m) == want) found = m;
-    }
+    for (int32_t at = reclist_next(terms, -1); at >= 0 && !found; at = reclist_next(terms, at))
+      if (model_sorted(terms->data + at) == want) found = terms->data + at;
     if (!found) return err_report(147);
     const int32_t a = t ? s->term_end[(size_t)t - 1] : 0;
     for (int i = 0; i < term_n(found); ++i) {
@@ -66,6 +63,10 @@ int anova_termset_check(const AnovaDesign *d, AnovaTermSet *s) {
     }
   }
   return 0;
+}
+
+int anova_termset_check(const AnovaDesign *d, AnovaTermSet *s) {
+  return anova_termset_resolve_in(&d->terms, s);
 }
 
 int anova_hypothesis(const AnovaDesign *d, const AnovaTermSet *s, std::vector<int32_t> *numbers) {

@@ -26,6 +26,9 @@ void anova_termset_prepare(AnovaTermSet *s);
 // Every term must have the variables of a model term (147 "term not in
 // model"); it then takes that term's variable order and operators.
 [[nodiscard]] int anova_termset_check(const AnovaDesign *d, AnovaTermSet *s);
+// The same over any term list (the manova design's too).
+struct RecordList;
+[[nodiscard]] int anova_termset_resolve_in(const RecordList *terms, AnovaTermSet *s);
 // Leaves "H" (posted) for the set from the estimable-function matrix "L":
 // the rows of the matching terms, made orthogonal to the rows of the
 // categorical terms that contain the set.  The coefficient numbers of the

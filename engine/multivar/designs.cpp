@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "engine/core/memory.h"
@@ -69,9 +70,13 @@ void anova_design_free(AnovaDesign *d) {
 }
 
 void *anova_design_store(const AnovaDesign *d, int32_t k) {
+  return anova_design_store_as("anova", d, k, 14);
+}
+
+void *anova_design_store_as(const char *name, const AnovaDesign *d, int32_t k, int32_t attr2) {
   const int32_t nv = d->h.nvars, ts = reclist_size(&d->terms);
   const uint32_t size = (uint32_t)(PAY_ARRAYS + 3 * nv + ts);
-  auto *p = static_cast<unsigned char *>(obj_create_attr("anova", EST_POSTED_OBJTYPE, k, 14, size));
+  auto *p = static_cast<unsigned char *>(obj_create_attr(name, EST_POSTED_OBJTYPE, k, attr2, size));
   if (!p) return nullptr;
   memset(p, 0, size);
   put_i32(p, nv);
@@ -132,9 +137,9 @@ void anova_term_cols(const unsigned char *t, int *first, int *last) {
   *last = hi;
 }
 
-bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *level) {
-  for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at)) {
-    const unsigned char *t = d->terms.data + at;
+bool anova_terms_col(const RecordList *terms, int col, int32_t *term_offset, int *level) {
+  for (int32_t at = reclist_next(terms, -1); at >= 0; at = reclist_next(terms, at)) {
+    const unsigned char *t = terms->data + at;
     const int L = term_L(t);
     if (L == 0 || level_col(term_level(t, L - 1)) < col) continue;
     for (int l = 0; l < L; ++l)
@@ -145,6 +150,10 @@ bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *le
       }
   }
   return false;
+}
+
+bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *level) {
+  return anova_terms_col(&d->terms, col, term_offset, level);
 }
 
 const char *anova_var_name(const AnovaDesign *d, int i, char *buf) {
@@ -211,5 +220,32 @@ void anova_col_label(const AnovaDesign *d, int a, char *b1, char *b2, char *b3) 
   if (all_zero) b2[0] = b3[0] = 0;
 }
 
-ManovaDesign *manova_design_load() { return nullptr; }
-void manova_design_free(ManovaDesign *d) { (void)d; }
+void anova_col_name(const AnovaDesign *d, int a, char *out, size_t size) {
+  out[0] = 0;
+  if (a == 0 && d->h.constant) {
+    snprintf(out, size, "_cons");
+    return;
+  }
+  int32_t off = 0;
+  int lvl = 0;
+  if (!anova_col_term(d, d->h.constant ? a + 1 : a + 2, &off, &lvl)) return;
+  const unsigned char *t = d->terms.data + off;
+  anova_level_name(t, term_level(t, lvl), [d](int i, char *buf) { return anova_var_name(d, i, buf); },
+                   out, size);
+}
+
+void anova_level_name(const unsigned char *t, const unsigned char *lv,
+                      const std::function<const char *(int, char *)> &name, char *out, size_t size) {
+  out[0] = 0;
+  size_t len = 0;
+  for (int i = 0; i < term_n(t) && len < size; ++i) {
+    char buf[48];
+    const char *nm = name(term_var(t, i), buf);
+    const int num = level_num(lv, i);
+    const int w = num ? snprintf(out + len, size - len, "%s%s[%d]", i ? "*" : "", nm, num)
+                      : snprintf(out + len, size - len, "%s%s", i ? "*" : "", nm);
+    if (w < 0) break;
+    len += (size_t)w;
+  }
+}
+

@@ -10,7 +10,7 @@ foreach cmd in "y a*a" "y a*b b|a" "y a b, category(z)" "y a b c, category(a) co
   capture noisily anova `cmd'
   display "r(" _rc ");"
 }
-* accepted forms: a continuous variable may repeat; the fit of repeated measures is not built
+* accepted forms: a continuous variable may repeat; repeated(a) passes the parse and reaches the fit (these data have no basic unit)
 anova y a*z*z, continuous(z)
 capture noisily anova y a b, repeated(a)
 display "r(" _rc ");"

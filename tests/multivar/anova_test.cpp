@@ -140,4 +140,25 @@ TEST_F(Anova, BreakDuringThePassEndsWithOneAndClearsTheResults) {
   break_pending = 0;
 }
 
+TEST_F(Anova, BreakDuringRepeatedMeasuresEndsWithOneAndClearsTheResults) {
+  // 10^5 subjects (id) in two groups, four repeated observations each.
+  ASSERT_EQ(run("set obs 400000"), 0);
+  ASSERT_EQ(run("generate id = 1 + int((_n - 1) / 4)"), 0);
+  ASSERT_EQ(run("generate t = 1 + mod(_n - 1, 4)"), 0);
+  ASSERT_EQ(run("generate g = 1 + mod(id, 2)"), 0);
+  ASSERT_EQ(run("generate y = mod(_n * 7919, 1000) / 10"), 0);
+  ASSERT_EQ(run("quietly anova y g t in 1/400, repeated(t) bse(g) bseunit(id)"), 0) << rec.all();
+  ASSERT_EQ(est_kind, 2);
+  int rc = 0;
+  {
+    BreakSoon brk;
+    rc = run("quietly anova y g t, repeated(t) bse(g) bseunit(id)");
+  }
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(est_kind, 0);
+  EXPECT_EQ(res_find(RES_E, "N"), RES_ABSENT);
+  EXPECT_EQ(obj_lookup("repeated", EST_POSTED_OBJTYPE), nullptr);
+  break_pending = 0;
+}
+
 }  // namespace
