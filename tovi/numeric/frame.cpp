@@ -234,3 +234,13 @@ void tovi_apply_numeric(const char *name, tovi_kernel1 real, tovi_ckernel comple
   if (reuse) vm_builtin_name = nullptr;
   else (void)tovi_return(1, r);
 }
+
+void tovi_apply_row(const tovi_kernel_row &row) {
+  vm_builtin_name = row.name;
+  if (row.k1) tovi_apply1(row.k1);
+  else if (row.k2) tovi_apply2(row.k2);
+  else if (row.k2r) tovi_apply2r(row.k2r);
+  else if (row.k3) tovi_apply3(row.k3);
+  else if (row.k4) tovi_apply4(row.k4);
+  else tovi_apply6(row.k6);
+}

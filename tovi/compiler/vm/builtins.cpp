@@ -16,6 +16,7 @@
 #include "tovi/compiler/vm/vm.h"
 #include "tovi/numeric/complexparts.h"
 #include "tovi/numeric/construct.h"
+#include "tovi/numeric/distrib.h"
 #include "tovi/numeric/extremes.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
@@ -569,6 +570,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_uniform_builtins,
     tovi_traces_builtins,
     tovi_extremes_builtins,
+    tovi_distrib_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
