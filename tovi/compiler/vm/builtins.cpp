@@ -16,6 +16,7 @@
 #include "tovi/compiler/vm/vm.h"
 #include "tovi/numeric/complexparts.h"
 #include "tovi/numeric/construct.h"
+#include "tovi/numeric/dates.h"
 #include "tovi/numeric/distrib.h"
 #include "tovi/numeric/extremes.h"
 #include "tovi/numeric/inplace.h"
@@ -571,6 +572,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_traces_builtins,
     tovi_extremes_builtins,
     tovi_distrib_builtins,
+    tovi_dates_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
