@@ -25,6 +25,7 @@
 #include "tovi/numeric/reductions.h"
 #include "tovi/numeric/reldif.h"
 #include "tovi/numeric/stopping.h"
+#include "tovi/numeric/strdates.h"
 #include "tovi/numeric/sums.h"
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/uniform.h"
@@ -573,6 +574,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_extremes_builtins,
     tovi_distrib_builtins,
     tovi_dates_builtins,
+    tovi_strdates_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
