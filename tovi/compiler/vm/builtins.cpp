@@ -24,6 +24,7 @@
 #include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/reductions.h"
 #include "tovi/numeric/reldif.h"
+#include "tovi/numeric/select.h"
 #include "tovi/numeric/stopping.h"
 #include "tovi/numeric/strdates.h"
 #include "tovi/numeric/sums.h"
@@ -575,6 +576,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_distrib_builtins,
     tovi_dates_builtins,
     tovi_strdates_builtins,
+    tovi_select_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
