@@ -22,6 +22,7 @@
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
 #include "tovi/numeric/mathfns.h"
+#include "tovi/numeric/order.h"
 #include "tovi/numeric/reductions.h"
 #include "tovi/numeric/reldif.h"
 #include "tovi/numeric/select.h"
@@ -577,6 +578,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_dates_builtins,
     tovi_strdates_builtins,
     tovi_select_builtins,
+    tovi_order_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
