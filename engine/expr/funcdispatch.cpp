@@ -19,6 +19,7 @@
 #include "engine/expr/numfuncs.h"
 #include "engine/expr/random.h"
 #include "engine/expr/regex.h"
+#include "graphics/core/binormal.h"
 #include "graphics/core/serset.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/errcmds.h"
@@ -314,6 +315,7 @@ static constexpr FnRow fn_rows[] = {
     row(260, ev_Binomial),              // Binomial, binomialtail
     row(269, ev_binomial),              // binomial
     row(220, fn_betaden),               // betaden
+    row(107, binormal_prob),            // binormal
     row(222, fn_Fden),                  // Fden
     row(262, fn_invibeta),              // invibeta
     row(268, fn_invibetatail),          // invibetatail

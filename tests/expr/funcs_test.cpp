@@ -261,7 +261,6 @@ TEST_F(FuncsTest, CountsAndKindsAreRefused) {
       // Rows whose routines are not part of this library yet.
       {"gammap(1)", 198, "invalid syntax"},
       {"mdy(1,1)", 198, "invalid syntax"},
-      {"binormal(1,1,0)", 133, "Unknown function binormal()"},
       {"abbrev(\"abc\",2)", 133, "Unknown function abbrev()"},
   };
   for (const auto &c : cases) expect_failure(c.text, c.rc, c.message);

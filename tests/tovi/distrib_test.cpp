@@ -22,6 +22,7 @@ struct Fn {
 };
 const Fn functions[] = {
     {178, 3, "betaden", 0},        {179, 3, "Binomial", 0},      {395, 3, "binomialtail", 0},
+    {180, 3, "binormal", 0},
     {396, 3, "binomial", 0},       {181, 2, "chi2", 0},          {182, 2, "chi2tail", 0},
     {183, 2, "dgammapda", 0},      {184, 2, "dgammapdx", 0},     {185, 2, "dgammapdada", 0},
     {186, 2, "dgammapdadx", 0},    {187, 2, "dgammapdxdx", 0},   {188, 3, "F", 0},

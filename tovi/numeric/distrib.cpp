@@ -5,6 +5,7 @@
 
 #include "engine/expr/distrib.h"
 #include "engine/expr/funcdispatch.h"
+#include "graphics/core/binormal.h"
 #include "tovi/numeric/frame.h"
 
 namespace {
@@ -18,6 +19,7 @@ double miss_dot3(double a, double b, double c) {
 constexpr tovi_kernel_row rows[] = {
     {.opcode = 178, .name = "betaden()", .k3 = fn_betaden},
     {.opcode = 179, .name = "Binomial()", .k3 = ev_Binomial},
+    {.opcode = 180, .name = "binormal()", .k3 = binormal_prob},
     {.opcode = 395, .name = "binomialtail()", .k3 = ev_Binomial},
     {.opcode = 396, .name = "binomial()", .k3 = ev_binomial},
     {.opcode = 181, .name = "chi2()", .k2r = fn_chi2},
@@ -89,6 +91,7 @@ void tovi_bi_distrib(int) {
 
 template void tovi_bi_distrib<178>(int);
 template void tovi_bi_distrib<179>(int);
+template void tovi_bi_distrib<180>(int);
 template void tovi_bi_distrib<181>(int);
 template void tovi_bi_distrib<182>(int);
 template void tovi_bi_distrib<183>(int);

@@ -14,7 +14,8 @@ void tovi_bi_normalden(int argc);
 void tovi_bi_lnnormalden(int argc);
 
 inline constexpr tovi_builtin_reg tovi_distrib_builtins[] = {
-    {178, tovi_bi_distrib<178>}, {179, tovi_bi_distrib<179>}, {181, tovi_bi_distrib<181>},
+    {178, tovi_bi_distrib<178>}, {179, tovi_bi_distrib<179>}, {180, tovi_bi_distrib<180>},
+    {181, tovi_bi_distrib<181>},
     {182, tovi_bi_distrib<182>}, {183, tovi_bi_distrib<183>}, {184, tovi_bi_distrib<184>},
     {185, tovi_bi_distrib<185>}, {186, tovi_bi_distrib<186>}, {187, tovi_bi_distrib<187>},
     {188, tovi_bi_distrib<188>}, {189, tovi_bi_distrib<189>}, {190, tovi_bi_distrib<190>},
