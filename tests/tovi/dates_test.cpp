@@ -31,20 +31,6 @@ struct Fn {
   const std::vector<double> *grid;  // the values of every argument
 };
 
-std::vector<std::vector<double>> combos(int nargs, const std::vector<double> &g) {
-  std::vector<std::vector<double>> out = {{}};
-  for (int k = 0; k < nargs; ++k) {
-    std::vector<std::vector<double>> next;
-    for (const auto &p : out)
-      for (double x : g) {
-        next.push_back(p);
-        next.back().push_back(x);
-      }
-    out = next;
-  }
-  return out;
-}
-
 void check(Dates &t, const Fn &f, const std::vector<std::vector<double>> &pts) {
   const int op = language_op(f.name);
   std::vector<tovi_value *> args;
@@ -88,8 +74,8 @@ TEST_F(Dates, EveryFunctionIsTheLanguagesBitForBit) {
       {392, 6, "Cmdyhms", &six},
   };
   for (const Fn &f : functions) {
-    check(*this, f, combos(f.nargs, *f.grid));
-    if (f.nargs == 1 && f.grid != &parts) check(*this, f, combos(1, parts));
+    check(*this, f, language_grid(f.nargs, *f.grid));
+    if (f.nargs == 1 && f.grid != &parts) check(*this, f, language_grid(1, parts));
   }
   // The leap second's own moments.
   check(*this, {390, 4, "Cdhms", nullptr}, {{20819, 23, 59, 60.5}, {20818, 23, 59, 60.5}, {days[14], 23, 59, 59.999}});

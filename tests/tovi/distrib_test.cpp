@@ -67,18 +67,7 @@ std::vector<std::vector<double>> fixture_points(const char *name, int nargs) {
 std::vector<std::vector<double>> grid_points(int nargs) {
   const std::vector<double> wide = {sys_missing, missing_value(1), -1, -0.0, 0, 0.3, 1, 2.5, 7, 40, 1e10};
   const std::vector<double> narrow = {sys_missing, -1, 0, 0.5, 3, 25};
-  const std::vector<double> &g = nargs <= 2 ? wide : narrow;
-  std::vector<std::vector<double>> out = {{}};
-  for (int k = 0; k < nargs; ++k) {
-    std::vector<std::vector<double>> next;
-    for (const auto &p : out)
-      for (double x : g) {
-        next.push_back(p);
-        next.back().push_back(x);
-      }
-    out = next;
-  }
-  return out;
+  return language_grid(nargs, nargs <= 2 ? wide : narrow);
 }
 
 // The built-in over the points (argument k a 1 x n row of the k-th

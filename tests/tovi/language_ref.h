@@ -36,3 +36,18 @@ inline double language(int op, std::initializer_list<double> args) {
 }
 
 inline bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// Every combination of nargs values of g, the first argument slowest.
+inline std::vector<std::vector<double>> language_grid(int nargs, const std::vector<double> &g) {
+  std::vector<std::vector<double>> out = {{}};
+  for (int k = 0; k < nargs; ++k) {
+    std::vector<std::vector<double>> next;
+    for (const auto &p : out)
+      for (double x : g) {
+        next.push_back(p);
+        next.back().push_back(x);
+      }
+    out = next;
+  }
+  return out;
+}

@@ -66,6 +66,9 @@ double tovi_miss_dot2(double x, double y) {
 // (3200).  The real result, one poll step per row, replaces the arguments.
 // tovi_apply2r calls the kernel with the two operands exchanged.
 void tovi_apply1(tovi_kernel1 kernel);
+// The shape of an element-wise result over n arguments: the largest rows
+// and columns; true with status 3200 when an argument does not conform.
+bool tovi_conform_all(tovi_value *const *a, int n, int32_t *rows, int32_t *cols);
 void tovi_apply2(tovi_kernel2 kernel);
 void tovi_apply2r(tovi_kernel2 kernel);
 void tovi_apply3(tovi_kernel3 kernel);

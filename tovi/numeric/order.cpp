@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/shuffle.h"
+#include "tovi/compiler/vm/vmerror.h"
 #include "tovi/numeric/frame.h"
 
 namespace {
@@ -23,8 +25,39 @@ struct Key {
 };
 
 // The key comparison of rows a and b: -1 when a sorts first, 1 when b
-// does, 0 for a tie.
-struct RowOrder {
+// does, 0 for a tie.  Real and string arrays read their blocks directly;
+// complex elements compare by modulus ("." when a part is missing), views
+// read through the dataset.
+struct RealRows {
+  const double *x;
+  int64_t cols;
+  const Key *keys;
+  int32_t nkeys;
+  int operator()(double ra, double rb) const {
+    const double *a = x + (int64_t)ra * cols, *b = x + (int64_t)rb * cols;
+    for (int32_t k = 0; k < nkeys; ++k) {
+      const double va = a[keys[k].col], vb = b[keys[k].col];
+      if (va != vb) return (va > vb) != keys[k].descending ? 1 : -1;
+    }
+    return 0;
+  }
+};
+
+struct TextRows {
+  const tovi_cstr *const *s;
+  int64_t cols;
+  const Key *keys;
+  int32_t nkeys;
+  int operator()(double ra, double rb) const {
+    const tovi_cstr *const *a = s + (int64_t)ra * cols, *const *b = s + (int64_t)rb * cols;
+    for (int32_t k = 0; k < nkeys; ++k)
+      if (const int c = tovi_str_compare(a[keys[k].col], b[keys[k].col]))
+        return keys[k].descending ? -c : c;
+    return 0;
+  }
+};
+
+struct OtherRows {
   const tovi_value *x;
   const Key *keys;
   int32_t nkeys;
@@ -32,27 +65,16 @@ struct RowOrder {
   double number(int64_t row, int32_t col) const {
     if (tovi_is_view(x)) return tovi_view_get(x, (int32_t)row, col);
     const int64_t k = row * x->cols + col;
-    if (x->eltype == TV_REAL) return tovi_reals(x)[k];
-    // Complex elements by their modulus; "." when a part is missing.
     return math_hypot(tovi_reals(x)[k], tovi_reals(x)[tovi_count(x) + k]);
   }
-
-  int text_compare(int64_t a, int64_t b, int32_t col) const {
-    if (!tovi_is_view(x)) {
-      const tovi_cstr *const *s = tovi_strs(x);
-      return tovi_str_compare(s[a * x->cols + col], s[b * x->cols + col]);
-    }
-    alignas(tovi_cstr) char ba[TOVI_SVIEW_BUF + 8], bb[TOVI_SVIEW_BUF + 8];
-    return tovi_str_compare(tovi_sview_get_counted_ij(x, (int32_t)a, col, (tovi_cstr *)ba),
-                            tovi_sview_get_counted_ij(x, (int32_t)b, col, (tovi_cstr *)bb));
-  }
-
   int operator()(double ra, double rb) const {
     const int64_t a = (int64_t)ra, b = (int64_t)rb;
     for (int32_t k = 0; k < nkeys; ++k) {
       int c;
       if (x->eltype == TV_STRING) {
-        c = text_compare(a, b, keys[k].col);
+        alignas(tovi_cstr) char ba[TOVI_SVIEW_BUF + 8], bb[TOVI_SVIEW_BUF + 8];
+        c = tovi_str_compare(tovi_sview_get_counted_ij(x, (int32_t)a, keys[k].col, (tovi_cstr *)ba),
+                             tovi_sview_get_counted_ij(x, (int32_t)b, keys[k].col, (tovi_cstr *)bb));
       } else {
         const double va = number(a, keys[k].col), vb = number(b, keys[k].col);
         c = va > vb ? 1 : va < vb ? -1 : 0;
@@ -65,11 +87,12 @@ struct RowOrder {
 
 // Quicksort of e[lo..hi] with the pivot at hi; one poll step per part
 // taken up, the empty ones included.  True on Break (status 1).
-bool quicksort(double *e, int64_t lo, int64_t hi, const RowOrder &cmp) {
+template <class T, class Cmp>
+bool quicksort(T *e, int64_t lo, int64_t hi, const Cmp &cmp) {
   for (;;) {
     if (tovi_break_poll()) return true;
     if (lo >= hi) return false;
-    const double pivot = e[hi];
+    const T pivot = e[hi];
     int64_t i = lo - 1, j = hi;
     while (i < j) {
       while (cmp(e[++i], pivot) < 0) {
@@ -89,6 +112,38 @@ bool quicksort(double *e, int64_t lo, int64_t hi, const RowOrder &cmp) {
     }
   }
 }
+
+// One key of a real or string array: the same sort on (key, row) pairs,
+// so that the comparisons read the pairs in order rather than the matrix
+// at random; the comparisons and exchanges are those of the row numbers'
+// sort.  False with 3900 when the pairs cannot be had.
+template <class K, class Cmp>
+bool sort_pairs(double *e, int32_t r, K (*key)(const tovi_value *, int64_t, int32_t), const tovi_value *x,
+                Key k, const Cmp &cmp, bool *broke) {
+  struct Pair {
+    K key;
+    double row;
+  };
+  Pair *p = new (std::nothrow) Pair[(size_t)r];
+  if (!p) {
+    tovi_error_msg(3900, "unable to allocate the work of order()");
+    return false;
+  }
+  for (int32_t i = 0; i < r; ++i) p[i] = {key(x, (int64_t)e[i], k.col), e[i]};
+  *broke = quicksort(p, 0, (int64_t)r - 1, [&](const Pair &a, const Pair &b) {
+    const int c = cmp(a.key, b.key);
+    return k.descending ? -c : c;
+  });
+  for (int32_t i = 0; i < r; ++i) e[i] = p[i].row;
+  delete[] p;
+  return true;
+}
+
+double real_key(const tovi_value *x, int64_t row, int32_t col) { return tovi_reals(x)[row * x->cols + col]; }
+const tovi_cstr *text_key(const tovi_value *x, int64_t row, int32_t col) {
+  return tovi_strs(x)[row * x->cols + col];
+}
+int real_cmp(double a, double b) { return a > b ? 1 : a < b ? -1 : 0; }
 
 }  // namespace
 
@@ -131,7 +186,19 @@ void tovi_bi_order(int) {
       const int32_t a = rand_range_draw(), b = rand_range_draw();
       std::swap(e[b], e[a]);
     }
-    if (quicksort(e, 0, (int64_t)r - 1, RowOrder{x, keys, nkeys})) return tovi_free_value(res);
+    const int64_t hi = (int64_t)r - 1;
+    bool broke;
+    if (nkeys == 1 && x->eltype == TV_REAL && !tovi_is_view(x)) {
+      if (!sort_pairs(e, r, real_key, x, keys[0], real_cmp, &broke)) return tovi_free_value(res);
+    } else if (nkeys == 1 && x->eltype == TV_STRING && !tovi_is_view(x)) {
+      if (!sort_pairs(e, r, text_key, x, keys[0], tovi_str_compare, &broke)) return tovi_free_value(res);
+    } else if (x->eltype == TV_REAL && !tovi_is_view(x))
+      broke = quicksort(e, 0, hi, RealRows{tovi_reals(x), x->cols, keys, nkeys});
+    else if (x->eltype == TV_STRING && !tovi_is_view(x))
+      broke = quicksort(e, 0, hi, TextRows{tovi_strs(x), x->cols, keys, nkeys});
+    else
+      broke = quicksort(e, 0, hi, OtherRows{x, keys, nkeys});
+    if (broke) return tovi_free_value(res);
   }
   for (int32_t i = 0; i < r; ++i) e[i] += 1;
   (void)tovi_return(2, res);

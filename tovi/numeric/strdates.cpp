@@ -4,7 +4,6 @@
 // every text alike.
 #include "tovi/numeric/strdates.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "engine/expr/clock.h"
@@ -58,16 +57,8 @@ void tovi_bi_strdate(int argc) {
     if (tovi_require_matrix(a[m])) return;
   if (tovi_require_string(a[0]) || tovi_require_string(a[1])) return;
   if (n == 3 && tovi_require_real(a[2])) return;
-  int32_t r = 0, c = 0;
-  for (int m = 0; m < n; ++m) {
-    r = std::max(r, a[m]->rows);
-    c = std::max(c, a[m]->cols);
-  }
-  for (int m = 0; m < n; ++m)
-    if (!tovi_conformable(r, c, a[m])) {
-      vm_status = 3200;
-      return;
-    }
+  int32_t r, c;
+  if (tovi_conform_all(a, n, &r, &c)) return;
   tovi_value *res = tovi_alloc("", TV_REAL, r, c);
   if (!res) return;
   double *out = tovi_reals(res);
