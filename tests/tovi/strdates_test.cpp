@@ -85,6 +85,9 @@ TEST_F(StrDates, TextsNoLanguageTextCanBeReadAsMissing) {
   EXPECT_EQ(eval(368, {s1("15mar2007"), s1(std::string("DMY\0x", 5))}), "r1x1: .");
   EXPECT_EQ(eval(368, {s1("15mar2007" + std::string(300, ' ')), s1("DMY")}), "r1x1: .");
   EXPECT_EQ(eval(368, {s1("15mar2007"), s1("D" + std::string(100, ' ') + "MY")}), "r1x1: 17240");
+  // More than 79 mask codes.
+  EXPECT_EQ(eval(368, {s1("15mar2007"), s1("DMY" + std::string(77, '?'))}), "r1x1: .");
+  EXPECT_EQ(eval(368, {s1("15mar2007"), s1("DMY" + std::string(76, '?'))}), "r1x1: 17240");
 }
 
 TEST_F(StrDates, ViewsAndRefusals) {
