@@ -17,18 +17,34 @@
 // - uniform(1e4, 1e3) within 1.3 x rng_uniform() into a fresh vector
 //   (BM_Uniform / BM_PlainUniform);
 // - _transposeonly() of 3000 x 2000 within 4 x a plain out-of-place
-//   transpose (BM_TransposeOnly / BM_PlainTranspose).
+//   transpose (BM_TransposeOnly / BM_PlainTranspose);
+// - normal() and invnormal() within 1.1 x a plain loop of the kernel into a
+//   fresh vector (BM_Normal / BM_PlainNormal, BM_Invnormal / BM_PlainInvnormal),
+//   mdy() of 10^7 months within 1.2 x its plain loop (BM_Mdy / BM_PlainMdy);
+// - order() of 10^6 rows within 3 x std::sort of (key, index) pairs, on a
+//   real key (BM_OrderReal / BM_PlainSortReal) and a string key with the
+//   same byte comparison (BM_OrderString / BM_PlainSortString);
+// - select() of half the rows of 10^6 x 10 within 1.5 x memcpy of the kept
+//   rows (BM_Select / BM_PlainSelect).
 // The poll costs one counter increment per row.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
 #include "data_area.h"
 #include "tovi/compiler/values/tovivalue.h"
 #include "tovi/compiler/vm/vm.h"
+#include "engine/expr/dates.h"
+#include "engine/expr/distrib.h"
 #include "engine/expr/mathfuncs.h"
+#include "engine/interp/shuffle.h"
+#include "tovi/compiler/values/elements.h"
+#include "tovi/compiler/vm/builtins.h"
 #include "engine/expr/random.h"
 #include "tovi/numeric/construct.h"
 #include "tovi/numeric/frame.h"
@@ -317,5 +333,160 @@ void BM_PlainTranspose(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * (int64_t)TR * TC);
 }
 BENCHMARK(BM_PlainTranspose)->Unit(benchmark::kMillisecond);
+
+// Built-in k on the arguments (held by the benchmark), the result dropped.
+void call_builtin(int k, std::initializer_list<tovi_value *> args) {
+  for (tovi_value *a : args) (void)vm_push(a);
+  vm_builtin_entry(k)((int)args.size());
+  vm_drop();
+}
+
+tovi_value *filled(int32_t r, int32_t c, double (*f)(int64_t)) {
+  tovi_value *v = tovi_alloc("", TV_REAL, r, c);
+  for (int64_t k = 0; k < tovi_count(v); ++k) tovi_reals(v)[k] = f(k);
+  v->refs = 1;
+  return v;
+}
+double z_of(int64_t k) { return (double)(k % 2000) / 250 - 4; }
+double p_of(int64_t k) { return ((double)(k % 999) + 0.5) / 1000; }
+double month_of(int64_t k) { return (double)(k % 14); }
+
+template <int K, double (*F)(double), double (*X)(int64_t)>
+void tovi_one(benchmark::State &state) {
+  machine();
+  tovi_value *v = filled(ROWS, COLS, X);
+  for (auto _ : state) call_builtin(K, {v});
+  tovi_unref(v);
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+template <double (*F)(double), double (*X)(int64_t)>
+void plain_one(benchmark::State &state) {
+  std::vector<double> x((size_t)ELEMENTS);
+  for (size_t k = 0; k < x.size(); ++k) x[k] = X((int64_t)k);
+  for (auto _ : state) {
+    std::vector<double> out(x.size());
+    for (size_t k = 0; k < x.size(); ++k) out[k] = tovi_miss_dot<F>(x[k]);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+void BM_Normal(benchmark::State &s) { tovi_one<211, fn_normal, z_of>(s); }
+void BM_PlainNormal(benchmark::State &s) { plain_one<fn_normal, z_of>(s); }
+void BM_Invnormal(benchmark::State &s) { tovi_one<204, fn_invnormal, p_of>(s); }
+void BM_PlainInvnormal(benchmark::State &s) { plain_one<fn_invnormal, p_of>(s); }
+BENCHMARK(BM_Normal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainNormal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invnormal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainInvnormal)->Unit(benchmark::kMillisecond);
+
+void BM_Mdy(benchmark::State &state) {
+  machine();
+  tovi_value *m = filled(ROWS, COLS, month_of), *d = filled(1, 1, [](int64_t) { return 15.0; }),
+             *y = filled(1, 1, [](int64_t) { return 2007.0; });
+  for (auto _ : state) call_builtin(352, {m, d, y});
+  for (tovi_value *v : {m, d, y}) tovi_unref(v);
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_Mdy)->Unit(benchmark::kMillisecond);
+
+void BM_PlainMdy(benchmark::State &state) {
+  std::vector<double> x((size_t)ELEMENTS);
+  for (size_t k = 0; k < x.size(); ++k) x[k] = month_of((int64_t)k);
+  for (auto _ : state) {
+    std::vector<double> out(x.size());
+    for (size_t k = 0; k < x.size(); ++k) out[k] = date_mdy(x[k], 15, 2007);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * ELEMENTS);
+}
+BENCHMARK(BM_PlainMdy)->Unit(benchmark::kMillisecond);
+
+// Keys of the sorts: reals with ties and texts of a few bytes.
+double key_of(int64_t k) { return (double)((k * 2654435761LL) % 100003); }
+std::string text_of(int64_t k) { return "k" + std::to_string((k * 2654435761LL) % 100003); }
+
+void BM_OrderReal(benchmark::State &state) {
+  machine();
+  tovi_value *x = filled(OBS, 1, key_of), *one = filled(1, 1, [](int64_t) { return 1.0; });
+  for (auto _ : state) call_builtin(42, {x, one});
+  tovi_unref(x);
+  tovi_unref(one);
+  state.SetItemsProcessed(state.iterations() * OBS);
+}
+BENCHMARK(BM_OrderReal)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSortReal(benchmark::State &state) {
+  for (auto _ : state) {
+    std::vector<std::pair<double, int64_t>> v((size_t)OBS);
+    for (int64_t k = 0; k < OBS; ++k) v[(size_t)k] = {key_of(k), k};
+    std::sort(v.begin(), v.end());
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetItemsProcessed(state.iterations() * OBS);
+}
+BENCHMARK(BM_PlainSortReal)->Unit(benchmark::kMillisecond);
+
+void BM_OrderString(benchmark::State &state) {
+  machine();
+  tovi_value *x = tovi_alloc("", TV_STRING, OBS, 1);
+  for (int64_t k = 0; k < OBS; ++k) {
+    const std::string t = text_of(k);
+    (void)tovi_str_set(tovi_strs(x), k, t.data(), (int32_t)t.size());
+  }
+  x->refs = 1;
+  tovi_value *one = filled(1, 1, [](int64_t) { return 1.0; });
+  for (auto _ : state) call_builtin(42, {x, one});
+  tovi_unref(x);
+  tovi_unref(one);
+  state.SetItemsProcessed(state.iterations() * OBS);
+}
+BENCHMARK(BM_OrderString)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSortString(benchmark::State &state) {
+  std::vector<std::string> keys((size_t)OBS);
+  for (int64_t k = 0; k < OBS; ++k) keys[(size_t)k] = text_of(k);
+  for (auto _ : state) {
+    std::vector<std::pair<const std::string *, int64_t>> v((size_t)OBS);
+    for (int64_t k = 0; k < OBS; ++k) v[(size_t)k] = {&keys[(size_t)k], k};
+    std::sort(v.begin(), v.end(), [](const auto &a, const auto &b) {
+      const size_t n = std::min(a.first->size(), b.first->size());
+      const int c = memcmp(a.first->data(), b.first->data(), n);
+      return c < 0 || (c == 0 && a.first->size() < b.first->size());
+    });
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetItemsProcessed(state.iterations() * OBS);
+}
+BENCHMARK(BM_PlainSortString)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t SC = 10;
+
+void BM_Select(benchmark::State &state) {
+  machine();
+  tovi_value *x = filled(OBS, SC, [](int64_t k) { return (double)k; });
+  tovi_value *v = filled(OBS, 1, [](int64_t k) { return (double)(k % 2); });
+  for (auto _ : state) call_builtin(353, {x, v});
+  tovi_unref(x);
+  tovi_unref(v);
+  state.SetItemsProcessed(state.iterations() * OBS);
+}
+BENCHMARK(BM_Select)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSelect(benchmark::State &state) {
+  std::vector<double> x((size_t)OBS * SC, 1.0), v((size_t)OBS);
+  for (int64_t k = 0; k < OBS; ++k) v[(size_t)k] = (double)(k % 2);
+  for (auto _ : state) {
+    std::vector<double> out((size_t)OBS / 2 * SC);
+    double *o = out.data();
+    for (int64_t k = 0; k < OBS; ++k)
+      if (v[(size_t)k] != 0) {
+        memcpy(o, &x[(size_t)k * SC], SC * sizeof(double));
+        o += SC;
+      }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * OBS);
+}
+BENCHMARK(BM_PlainSelect)->Unit(benchmark::kMillisecond);
 
 }  // namespace

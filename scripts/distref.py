@@ -246,6 +246,45 @@ for mu, sigma, k in [(0, 1, 1), (1, 1, 1), (0.5, 2, 1.5), (0.5, 2, 4), (2, 1, 3)
     v = mp.quad(lambda x: abs(x) ** k * mp.npdf(x, mu, sigma), [-mp.inf, 0, mp.inf])
     add("_Eabsk", [mu, sigma, k], v, 1e-12)
 
+
+# The bivariate normal P(X <= h, Y <= k) with correlation r, by Owen's T
+# (mpmath quadrature at 30 digits), cross-checked by the integral over the
+# correlation; h, k in -8..8, r in (-1, 1) near both ends and at 0.
+def owens_t(h, a):
+    return mp.quad(lambda x: mp.exp(-h * h * (1 + x * x) / 2) / (1 + x * x), [0, a]) / (2 * mp.pi)
+
+
+def binormal_by_t(h, k, r):
+    if h == 0 and k == 0:
+        return mpf(1) / 4 + mp.asin(r) / (2 * mp.pi)
+    g = mp.sqrt(1 - r * r)
+    beta = 0 if h * k > 0 or (h * k == 0 and h + k >= 0) else mpf(1) / 2
+    th = owens_t(h, (k - r * h) / (h * g)) if h != 0 else None
+    tk = owens_t(k, (h - r * k) / (k * g)) if k != 0 else None
+    if th is None or tk is None:
+        return None
+    return (mp.ncdf(h) + mp.ncdf(k)) / 2 - th - tk - beta
+
+
+def binormal_by_r(h, k, r):
+    f = lambda t: mp.exp(-(h * h - 2 * t * h * k + k * k) / (2 * (1 - t * t))) / mp.sqrt(1 - t * t)
+    return mp.ncdf(h) * mp.ncdf(k) + mp.quad(f, [0, r]) / (2 * mp.pi)
+
+
+mp.dps = 30
+for h in [-8, -2.5, -0.3, 0, 0.7, 1.5, 3, 8]:
+    for k in [-7.5, -1.2, 0, 0.4, 2, 4.5]:
+        for r in [-0.999999, -0.9, -0.5, 0, 0.8, 0.99999]:
+            h, k, r = mpf(h), mpf(k), mpf(r)
+            v = binormal_by_t(h, k, r)
+            w = binormal_by_r(h, k, r)
+            if v is None:
+                v = w
+            assert abs(v - w) < mpf(10) ** -20, (h, k, r, v, w)
+            # The routine returns 0 below 1e-15.
+            add("binormal", [h, k, r], v if v >= mpf(10) ** -15 else 0, 1e-14, "abs")
+mp.dps = 40
+
 out = sys.argv[1] if len(sys.argv) > 1 else "tests/expr/distref.csv"
 with open(out, "w") as f:
     f.write("# function,arguments,reference,tolerance,kind -- written by scripts/distref.py\n")

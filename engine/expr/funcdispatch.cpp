@@ -19,6 +19,7 @@
 #include "engine/expr/numfuncs.h"
 #include "engine/expr/random.h"
 #include "engine/expr/regex.h"
+#include "graphics/core/binormal.h"
 #include "graphics/core/serset.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/errcmds.h"
@@ -30,7 +31,7 @@ static_assert(RX_RESULT_SIZE <= STR_SLOT_SIZE, "regexr() writes into a string sl
 // ---- Small routines the table names ---------------------------------------------
 
 // A daily date is its own day: missing values give ".".
-static double fn_dofd(double x) { return is_missing(x) ? sys_missing : x; }
+double fn_dofd(double x) { return is_missing(x) ? sys_missing : x; }
 static double fn_length(const char *s) { return (double)strlen(s); }
 static void fn_trim(char *s) {
   txt_rtrim(s);
@@ -65,12 +66,12 @@ static double fn_result(double k) {
 static double fn_max(const double *a, int n) { return fn_minmax(a, n, true); }
 static double fn_min(const double *a, int n) { return fn_minmax(a, n, false); }
 static double fn_round(const double *a, int n) { return math_round(a[0], n == 2 ? a[1] : 1); }
-static double fn_yw(double y, double p) { return date_yperiod(y, p, 'w'); }
-static double fn_ym(double y, double p) { return date_yperiod(y, p, 'm'); }
-static double fn_yq(double y, double p) { return date_yperiod(y, p, 'q'); }
-static double fn_yh(double y, double p) { return date_yperiod(y, p, 'h'); }
-static double fn_hms(double h, double m, double s) { return clock_dhms(0, h, m, s); }
-static double fn_Chms(double h, double m, double s) { return clock_dhms_leap(0, h, m, s); }
+double fn_yw(double y, double p) { return date_yperiod(y, p, 'w'); }
+double fn_ym(double y, double p) { return date_yperiod(y, p, 'm'); }
+double fn_yq(double y, double p) { return date_yperiod(y, p, 'q'); }
+double fn_yh(double y, double p) { return date_yperiod(y, p, 'h'); }
+double fn_hms(double h, double m, double s) { return clock_dhms(0, h, m, s); }
+double fn_Chms(double h, double m, double s) { return clock_dhms_leap(0, h, m, s); }
 // Distribution functions whose routines take their arguments in another
 // order than the language, or need the evaluator's own work first.
 static double ev_chi2(double df, double x) { return fn_chi2(x, df); }
@@ -79,15 +80,15 @@ static double ev_ttail(double df, double t) { return fn_ttail(t, df); }
 static double ev_tprob(double df, double t) { return fn_tprob(t, df); }
 static double ev_invttail(double df, double q) { return fn_invttail(q, df); }
 static double ev_invt(double df, double p) { return fn_invt(p, df); }
-static double ev_F(double df1, double df2, double f) { return fn_F(f, df1, df2); }
-static double ev_Ftail(double df1, double df2, double f) { return fn_Ftail(f, df1, df2); }
-static double ev_Binomial(double n, double k, double p) {
+double ev_F(double df1, double df2, double f) { return fn_F(f, df1, df2); }
+double ev_Ftail(double df1, double df2, double f) { return fn_Ftail(f, df1, df2); }
+double ev_Binomial(double n, double k, double p) {
   return fn_Binomial(math_floor(n), math_floor(k), p);
 }
-static double ev_binomial(double n, double k, double p) {
+double ev_binomial(double n, double k, double p) {
   return fn_binomial(math_floor(n), math_floor(k), p);
 }
-static double ev_invbinomial(double n, double k, double p) {
+double ev_invbinomial(double n, double k, double p) {
   return version < 1000 ? fn_invbinomial_pre10(n, k, p) : fn_invbinomial(n, k, p);
 }
 static double ev_chi2_old(double df, double x) { return fn_chi2_old(x, df); }
@@ -100,12 +101,12 @@ static double ev_Binomial_old(double n, double k, double p) {
   return fn_Binomial_old(math_trunc(n), math_trunc(k), p);
 }
 // normalden(x, s) and lnnormalden(x, s): x is taken as standardised.
-static double ev_normalden_s(double x, double s) {
+double ev_normalden_s(double x, double s) {
   if (is_missing(x) || is_missing(s) || !(s > 0)) return sys_missing;
   const double d = fn_normalden(x);
   return is_missing(d) ? sys_missing : d / s;
 }
-static double ev_lnnormalden_s(double x, double s) {
+double ev_lnnormalden_s(double x, double s) {
   if (is_missing(x) || is_missing(s) || !(s > 0)) return sys_missing;
   const double d = fn_lnnormalden(x);
   return is_missing(d) ? sys_missing : d - math_ln(s);
@@ -314,6 +315,7 @@ static constexpr FnRow fn_rows[] = {
     row(260, ev_Binomial),              // Binomial, binomialtail
     row(269, ev_binomial),              // binomial
     row(220, fn_betaden),               // betaden
+    row(107, binormal_prob),            // binormal
     row(222, fn_Fden),                  // Fden
     row(262, fn_invibeta),              // invibeta
     row(268, fn_invibetatail),          // invibetatail

@@ -33,3 +33,21 @@ struct FnPure {
 };
 // True, with *f filled, when op is such a function.
 bool fn_pure_numeric(int op, FnPure *f);
+
+// The adapters between the language's functions and the library's routines
+// (argument order, flooring, the version rule, missing arguments), shared
+// with Tovi's built-ins of the same names so that both give one number.
+double fn_dofd(double x);
+double fn_yw(double y, double p);
+double fn_ym(double y, double p);
+double fn_yq(double y, double p);
+double fn_yh(double y, double p);
+double fn_hms(double h, double m, double s);
+double fn_Chms(double h, double m, double s);
+double ev_F(double df1, double df2, double f);
+double ev_Ftail(double df1, double df2, double f);
+double ev_Binomial(double n, double k, double p);
+double ev_binomial(double n, double k, double p);
+double ev_invbinomial(double n, double k, double p);
+double ev_normalden_s(double x, double s);
+double ev_lnnormalden_s(double x, double s);

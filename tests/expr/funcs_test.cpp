@@ -261,7 +261,6 @@ TEST_F(FuncsTest, CountsAndKindsAreRefused) {
       // Rows whose routines are not part of this library yet.
       {"gammap(1)", 198, "invalid syntax"},
       {"mdy(1,1)", 198, "invalid syntax"},
-      {"binormal(1,1,0)", 133, "Unknown function binormal()"},
       {"abbrev(\"abc\",2)", 133, "Unknown function abbrev()"},
   };
   for (const auto &c : cases) expect_failure(c.text, c.rc, c.message);
@@ -277,8 +276,8 @@ TEST_F(FuncsTest, RunnableRowsAgreeWithTheCompiler) {
   for (int op : {20, 98, 24, 28, 29, 58, 59, 64, 87, 89, 92, 93, 105, 176, 213, 245, 246, 247,
                  302, 323})
     EXPECT_TRUE(fn_can_run(op)) << op;
-  for (int op : {15, 81, 99, 174, 241}) EXPECT_TRUE(fn_can_run(op)) << op;
-  for (int op : {107, 183}) EXPECT_FALSE(fn_can_run(op)) << op;
+  for (int op : {15, 81, 99, 107, 174, 241}) EXPECT_TRUE(fn_can_run(op)) << op;
+  EXPECT_FALSE(fn_can_run(183));
 }
 
 TEST_F(FuncsTest, GeneratorDrawsRightToLeft) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builtin_fixture.h"
+#include "language_ref.h"
 #include "engine/expr/funcdispatch.h"
 #include "engine/expr/functable.h"
 #include "engine/interp/shuffle.h"
@@ -30,28 +31,6 @@ std::vector<double> points() {
   return p;
 }
 
-// The command language's function opcode of a name.
-int language_op(const char *name) {
-  if (const FuncEntry *e = func_find(name)) return e->id;
-  for (const VarargFuncEntry &e : func_table_vararg())
-    if (strcmp(e.name, name) == 0) return e.id;
-  ADD_FAILURE() << name;
-  return 0;
-}
-
-// The language's function op of the given arguments (first to last).
-double language(int op, std::initializer_list<double> args) {
-  double num[8];
-  char str[2][STR_SLOT_SIZE];
-  int ns = 0, ss = 0;
-  std::vector<double> a(args);
-  for (size_t k = a.size(); k-- > 0;) num[ns++] = a[k];  // the first on top
-  fn_call(op, (int)a.size(), num, ns, str, ss);
-  EXPECT_EQ(ns, 1);
-  return num[ns - 1];
-}
-
-bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 TEST_F(MathFns, RealKernelsAreTheLanguagesFunctions) {
   struct Case {

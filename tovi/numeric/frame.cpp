@@ -129,6 +129,22 @@ void tovi_apply1(tovi_kernel1 kernel) {
 
 // ---- several real arguments -----------------------------------------------------------
 
+bool tovi_conform_all(tovi_value *const *a, int n, int32_t *rows, int32_t *cols) {
+  int32_t r = 0, c = 0;
+  for (int m = 0; m < n; ++m) {
+    r = std::max(r, a[m]->rows);
+    c = std::max(c, a[m]->cols);
+  }
+  for (int m = 0; m < n; ++m)
+    if (!tovi_conformable(r, c, a[m])) {
+      vm_status = 3200;
+      return true;
+    }
+  *rows = r;
+  *cols = c;
+  return false;
+}
+
 namespace {
 
 // Where an argument's elements lie for an r x c operation: element (i, j)
@@ -154,16 +170,8 @@ void apply_m(Call call) {
     if (tovi_require_matrix(a[m])) return;
   for (int m = 0; m < M; ++m)
     if (tovi_require_real(a[m])) return;
-  int32_t r = 0, c = 0;
-  for (int m = 0; m < M; ++m) {
-    r = std::max(r, a[m]->rows);
-    c = std::max(c, a[m]->cols);
-  }
-  for (int m = 0; m < M; ++m)
-    if (!tovi_conformable(r, c, a[m])) {
-      vm_status = 3200;
-      return;
-    }
+  int32_t r, c;
+  if (tovi_conform_all(a, M, &r, &c)) return;
   tovi_value *res = tovi_alloc("", TV_REAL, r, c);
   if (!res) return;
   Operand op[M];
@@ -233,4 +241,14 @@ void tovi_apply_numeric(const char *name, tovi_kernel1 real, tovi_ckernel comple
   }
   if (reuse) vm_builtin_name = nullptr;
   else (void)tovi_return(1, r);
+}
+
+void tovi_apply_row(const tovi_kernel_row &row) {
+  vm_builtin_name = row.name;
+  if (row.k1) tovi_apply1(row.k1);
+  else if (row.k2) tovi_apply2(row.k2);
+  else if (row.k2r) tovi_apply2r(row.k2r);
+  else if (row.k3) tovi_apply3(row.k3);
+  else if (row.k4) tovi_apply4(row.k4);
+  else tovi_apply6(row.k6);
 }

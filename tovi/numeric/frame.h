@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/cells.h"
+
 #include "tovi/compiler/values/elements.h"
 #include "tovi/compiler/values/tovivalue.h"
 #include "tovi/compiler/vm/opsupport.h"
@@ -47,12 +49,26 @@ using tovi_kernel6 = double (*)(double, double, double, double, double, double);
 // A complex kernel maps (real part, imaginary part) to the result's parts.
 using tovi_ckernel = void (*)(double re, double im, double *out_re, double *out_im);
 
+// The kernels that the command language calls only for arguments that are
+// not missing: a missing one gives ".".
+template <double (*F)(double)>
+double tovi_miss_dot(double x) {
+  return x < sys_missing ? F(x) : sys_missing;
+}
+template <double (*F)(double, double)>
+double tovi_miss_dot2(double x, double y) {
+  return x < sys_missing && y < sys_missing ? F(x, y) : sys_missing;
+}
+
 // The element-wise helpers: the caller has named the built-in.  Arguments
 // are values (3102) of real type (3253), views read through the dataset;
 // with several, each must be conformable with the largest rows and columns
 // (3200).  The real result, one poll step per row, replaces the arguments.
 // tovi_apply2r calls the kernel with the two operands exchanged.
 void tovi_apply1(tovi_kernel1 kernel);
+// The shape of an element-wise result over n arguments: the largest rows
+// and columns; true with status 3200 when an argument does not conform.
+bool tovi_conform_all(tovi_value *const *a, int n, int32_t *rows, int32_t *cols);
 void tovi_apply2(tovi_kernel2 kernel);
 void tovi_apply2r(tovi_kernel2 kernel);
 void tovi_apply3(tovi_kernel3 kernel);
@@ -63,3 +79,27 @@ void tovi_apply6(tovi_kernel6 kernel);
 // shape, and an argument that only its stack slot holds is overwritten in
 // place.  Names the built-in itself.
 void tovi_apply_numeric(const char *name, tovi_kernel1 real, tovi_ckernel complex);
+
+// A built-in that is one kernel: its name text and the kernel of its arity
+// (k2r: two operands exchanged).  tovi_apply_row names the built-in and
+// applies the one kernel given.
+struct tovi_kernel_row {
+  int opcode = 0;
+  const char *name = nullptr;
+  tovi_kernel1 k1 = nullptr;
+  tovi_kernel2 k2 = nullptr;
+  tovi_kernel2 k2r = nullptr;
+  tovi_kernel3 k3 = nullptr;
+  tovi_kernel4 k4 = nullptr;
+  tovi_kernel6 k6 = nullptr;
+};
+void tovi_apply_row(const tovi_kernel_row &row);
+
+// The row of opcode K in a family's table; the table's end (no name) when
+// it has none.
+template <size_t N>
+constexpr const tovi_kernel_row &tovi_row_of(const tovi_kernel_row (&rows)[N], int k) {
+  for (size_t i = 0; i + 1 < N; ++i)
+    if (rows[i].opcode == k) return rows[i];
+  return rows[N - 1];
+}

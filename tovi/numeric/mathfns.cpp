@@ -14,35 +14,24 @@
 
 namespace {
 
-// The kernels that the command language calls only for arguments that are
-// not missing: a missing one gives ".".
-template <double (*F)(double)>
-double miss_dot(double x) {
-  return x < sys_missing ? F(x) : sys_missing;
-}
-template <double (*F)(double, double)>
-double miss_dot2(double x, double y) {
-  return x < sys_missing && y < sys_missing ? F(x, y) : sys_missing;
-}
-
 double round1(double x) { return math_round(x, 1); }
 
 }  // namespace
 
-void tovi_bi_sqrt(int) { tovi_apply_numeric("sqrt()", miss_dot<math_sqrt>, tovi_csqrt); }
-void tovi_bi_exp(int) { tovi_apply_numeric("exp()", miss_dot<math_exp>, tovi_cexp); }
-void tovi_bi_ln(int) { tovi_apply_numeric("ln()", miss_dot<math_ln>, tovi_clog); }
+void tovi_bi_sqrt(int) { tovi_apply_numeric("sqrt()", tovi_miss_dot<math_sqrt>, tovi_csqrt); }
+void tovi_bi_exp(int) { tovi_apply_numeric("exp()", tovi_miss_dot<math_exp>, tovi_cexp); }
+void tovi_bi_ln(int) { tovi_apply_numeric("ln()", tovi_miss_dot<math_ln>, tovi_clog); }
 void tovi_bi_factorial(int) { tovi_apply_numeric("factorial()", math_factorial, nullptr); }
 void tovi_bi_lnfactorial(int) {
-  tovi_apply_numeric("lnfactorial()", miss_dot<math_lnfactorial>, nullptr);
+  tovi_apply_numeric("lnfactorial()", tovi_miss_dot<math_lnfactorial>, nullptr);
 }
-void tovi_bi_sin(int) { tovi_apply_numeric("sin()", miss_dot<safe_sin>, tovi_csin); }
-void tovi_bi_cos(int) { tovi_apply_numeric("cos()", miss_dot<safe_cos>, tovi_ccos); }
-void tovi_bi_tan(int) { tovi_apply_numeric("tan()", miss_dot<safe_tan>, tovi_ctan); }
-void tovi_bi_asinr(int) { tovi_apply_numeric("asinr()", miss_dot<math_asin>, nullptr); }
-void tovi_bi_acosr(int) { tovi_apply_numeric("acosr()", miss_dot<math_acos>, nullptr); }
-void tovi_bi_atanr(int) { tovi_apply_numeric("atanr()", miss_dot<math_atan>, nullptr); }
-void tovi_bi_lngamma(int) { tovi_apply_numeric("lngamma()", miss_dot<fn_lngamma>, tovi_clngamma); }
+void tovi_bi_sin(int) { tovi_apply_numeric("sin()", tovi_miss_dot<safe_sin>, tovi_csin); }
+void tovi_bi_cos(int) { tovi_apply_numeric("cos()", tovi_miss_dot<safe_cos>, tovi_ccos); }
+void tovi_bi_tan(int) { tovi_apply_numeric("tan()", tovi_miss_dot<safe_tan>, tovi_ctan); }
+void tovi_bi_asinr(int) { tovi_apply_numeric("asinr()", tovi_miss_dot<math_asin>, nullptr); }
+void tovi_bi_acosr(int) { tovi_apply_numeric("acosr()", tovi_miss_dot<math_acos>, nullptr); }
+void tovi_bi_atanr(int) { tovi_apply_numeric("atanr()", tovi_miss_dot<math_atan>, nullptr); }
+void tovi_bi_lngamma(int) { tovi_apply_numeric("lngamma()", tovi_miss_dot<fn_lngamma>, tovi_clngamma); }
 
 void tovi_bi_trunc(int) {
   vm_builtin_name = "trunc()";
@@ -78,17 +67,17 @@ void tovi_bi_mod(int) {
 
 void tovi_bi_comb(int) {
   vm_builtin_name = "comb()";
-  tovi_apply2(miss_dot2<math_comb>);
+  tovi_apply2(tovi_miss_dot2<math_comb>);
 }
 
 void tovi_bi_digamma(int) {
   vm_builtin_name = "digamma()";
-  tovi_apply1(miss_dot<fn_digamma>);
+  tovi_apply1(tovi_miss_dot<fn_digamma>);
 }
 
 void tovi_bi_trigamma(int) {
   vm_builtin_name = "trigamma()";
-  tovi_apply1(miss_dot<fn_trigamma>);
+  tovi_apply1(tovi_miss_dot<fn_trigamma>);
 }
 
 void tovi_bi_atan2(int) {

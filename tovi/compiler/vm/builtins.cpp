@@ -16,13 +16,18 @@
 #include "tovi/compiler/vm/vm.h"
 #include "tovi/numeric/complexparts.h"
 #include "tovi/numeric/construct.h"
+#include "tovi/numeric/dates.h"
+#include "tovi/numeric/distrib.h"
 #include "tovi/numeric/extremes.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
 #include "tovi/numeric/mathfns.h"
+#include "tovi/numeric/order.h"
 #include "tovi/numeric/reductions.h"
 #include "tovi/numeric/reldif.h"
+#include "tovi/numeric/select.h"
 #include "tovi/numeric/stopping.h"
+#include "tovi/numeric/strdates.h"
 #include "tovi/numeric/sums.h"
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/uniform.h"
@@ -569,6 +574,11 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_uniform_builtins,
     tovi_traces_builtins,
     tovi_extremes_builtins,
+    tovi_distrib_builtins,
+    tovi_dates_builtins,
+    tovi_strdates_builtins,
+    tovi_select_builtins,
+    tovi_order_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.

@@ -1,0 +1,30 @@
+* texts read as dates, clocks and periods at the prompt: masks, century prefixes and topyears, trailing text, am and pm, leap seconds, shapes, refusals and the version rule of date()
+tovi date("15mar2007", "DMY"), date("2007-03-15", "YMD"), date("20070315", "YMD")
+tovi date("03/15/07", "MDY"), date("03/15/07", "MD20Y"), date("03/15/07", "MDY", 2050), date("03/15/07", "MDY", 2006)
+tovi date("15mar2007 extra", "DMY"), date("15mar2007 extra", "DMY#")
+tovi clock("1:30 pm", "hm"), clock("12:10 am", "hm")
+tovi clock("15mar2007 13:45:10.5", "DMYhms")
+display %15.0f clock("15mar2007 13:45:10.5", "DMYhms")
+tovi clock("31dec2016 23:59:60", "DMYhms"), date("31dec2016 23:59:60", "DMYhms")
+tovi Clock("31dec2016 23:59:60", "DMYhms") - Clock("31dec2016 23:59:59", "DMYhms"), Clock("30dec2016 23:59:60", "DMYhms")
+tovi monthly("2007m3", "YM"), quarterly("1990q1", "YQ"), weekly("2007w52", "yw"), yearly("07", "19y"), halfyearly("1990h2", "YH")
+tovi date("", "DMY"), date("15mar2007", "")
+tovi date(("15mar2007" \ "16mar2007" \ "x"), ("DMY", "MDY"))
+tovi date("15mar2007", "DMY", (., 2000, 999))
+tovi t = "15mar2007" + 300 * " " + "junk"
+tovi date(t, "DMY")
+capture noisily tovi date(1, "DMY")
+display _rc
+capture noisily tovi date("15mar2007", "DMY", "2000")
+display _rc
+capture noisily tovi date(("a" \ "b"), ("a" \ "b" \ "c"))
+display _rc
+capture noisily tovi monthly("2007m3", 1)
+display _rc
+version 9: tovi date("03/15/2007", "mdy")
+version 9: display date("03/15/2007", "mdy")
+tovi date("03/15/2007", "mdy")
+display date("03/15/2007", "mdy")
+version 9: tovi date("15mar2007", "dmy", 2050)
+version 9: tovi function old_reader() return(date("03/15/2007", "mdy"))
+tovi old_reader()
