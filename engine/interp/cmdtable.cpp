@@ -102,6 +102,7 @@
 #include "engine/estim/clogit.h"
 #include "engine/estim/constraint.h"
 #include "engine/estim/mlogit.h"
+#include "engine/estim/predict.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "engine/tables/testcmd.h"
@@ -148,7 +149,7 @@ static constexpr CmdEntry full_table[] = {
     {"_ologit", 7, 0, 0, ologit_cmd},
     {"_oprobit", 8, 0, 0, oprobit_cmd},
     {"_parse", 6, 0, 0, parse_cmd_family},
-    {"_predict", 8},
+    {"_predict", 8, 0, 0, predict_cmd},
     {"_pctile", 7},
     {"_probit", 7, 0, 0, probit_cmd},
     {"_repart", 7, 0, 0, repart_cmd},
@@ -322,7 +323,7 @@ static constexpr CmdEntry full_table[] = {
     {"program", 2, 0, 0, program_cmd},
     {"push", 4, 0, 0, push_cmd},
     {"pwd", 3},
-    {"predict", 3, 0, 600},
+    {"predict", 3, 0, 600, predict_cmd},
     {"quietly", 3, 0, 0, quietly_cmd},
     {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},
