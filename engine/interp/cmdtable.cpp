@@ -102,6 +102,7 @@
 #include "engine/estim/clogit.h"
 #include "engine/estim/constraint.h"
 #include "engine/estim/mlogit.h"
+#include "engine/estim/pctile.h"
 #include "engine/estim/predict.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
@@ -150,7 +151,7 @@ static constexpr CmdEntry full_table[] = {
     {"_oprobit", 8, 0, 0, oprobit_cmd},
     {"_parse", 6, 0, 0, parse_cmd_family},
     {"_predict", 8, 0, 0, predict_cmd},
-    {"_pctile", 7},
+    {"_pctile", 7, 0, 0, pctile_cmd},
     {"_probit", 7, 0, 0, probit_cmd},
     {"_repart", 7, 0, 0, repart_cmd},
     {"_regress", 8, 0, 0, regress_cmd},
