@@ -104,6 +104,7 @@
 #include "engine/estim/mlogit.h"
 #include "engine/estim/pctile.h"
 #include "engine/estim/predict.h"
+#include "engine/estim/qreg.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "engine/tables/testcmd.h"
@@ -171,7 +172,7 @@ static constexpr CmdEntry full_table[] = {
     {"_KDE2", 5},
     {"_LOWESS", 7},
     {"_kalman1", 8},
-    {"_qreg", 5},
+    {"_qreg", 5, 0, 0, qreg_cmd},
     {"_xtarm", 6},
     {"_xtmka", 6},
     {"_xtmkz", 6},
