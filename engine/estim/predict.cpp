@@ -628,8 +628,9 @@ int predict_cmd() {
   ps.has_op.assign(room, 0);
   ps.x.assign(room, 0.0);
   const int nv = count_before + 1;
-  cmd_state.nvars_visible = var_table.count;
-  int rc = ps.cls == 4 || ps.cls == 7 ? multi_path(&ps, names, nv) : single_path(&ps, names, nv);
+  const int rc = ps.cls == 4 || ps.cls == 7 ? multi_path(&ps, names, nv) : single_path(&ps, names, nv);
+  // A refusal leaves no variable; a Break keeps the observations done.
+  if (rc == 0 || break_pending) cmd_state.nvars_visible = var_table.count;
   if (rc) return rc;
   const int32_t nobs = dataset.N;
   for (int32_t i = 1; i < obs_range.first && i <= nobs; ++i) store(&ps, nv, i, sys_missing);
