@@ -4,6 +4,7 @@
 // probabilities, relative hazards, differences of equations).
 #include "engine/estim/predict.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "engine/interp/results.h"
 #include "engine/interp/tsops.h"
 #include "engine/matrix/estimation.h"
+#include "engine/multivar/anova.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/output/output.h"
@@ -532,6 +534,92 @@ int multi_path(PredictState *ps, const StripeElement *names, int nv) {
   return 0;
 }
 
+// The row of a design: the constant (or constant()), then for each term the
+// column of the level combination the observation falls in, holding the
+// product of the term's continuous variables.  A combination the fit never
+// saw leaves the row skipped.
+void load_design_row(PredictState *ps, const AnovaDesign *d, const std::vector<int> &vars,
+                     int32_t obs) {
+  ps->skip = true;
+  if (!cmd_touse(obs)) return;
+  ps->offset_val = 0;
+  if (ps->has_offset) {
+    double o = data_getnum(ps->offset_var, obs);
+    if (!is_missing(o) && ps->ln_offset) o = math_ln(o);
+    if (is_missing(o)) return;
+    ps->offset_val = o;
+  }
+  std::fill(ps->x.begin(), ps->x.begin() + ps->ncols, 0.0);
+  int base = 2;
+  if (d->h.constant) {
+    const double c = ps->cons_var ? data_getnum(ps->cons_var, obs) : 1;
+    if (is_missing(c)) return;
+    ps->x[0] = c;
+    base = 1;
+  }
+  float level[ANOVA_TERM_MAXVARS];
+  for (int pos = 0;; ++pos) {
+    const unsigned char *t = anova_term_at(d, pos);
+    if (!t) break;
+    const int n = term_n(t);
+    double product = 1;
+    for (int v = 0; v < n; ++v) {
+      const int dv = term_var(t, v);
+      const double value = data_getnum(vars[(size_t)dv], obs);
+      if (is_missing(value)) return;
+      if (d->kind[dv] == AV_CONTINUOUS) product *= value;
+      level[v] = (float)value;
+    }
+    int col = -1;
+    for (int l = 0; l < term_L(t) && col < 0; ++l) {
+      const unsigned char *lv = term_level(t, l);
+      bool match = true;
+      for (int v = 0; v < n && match; ++v) {
+        const float stored = level_val(lv, v);
+        match = stored >= flt_missing || stored == level[v];
+      }
+      if (match) col = level_col(lv);
+    }
+    if (col < 0) return;
+    const int at = col - base;
+    if (at >= 0 && at < ps->ncols) ps->x[(size_t)at] = product;
+  }
+  if (ps->need_y) {
+    const double y = data_getnum(ps->depvar, obs);
+    if (is_missing(y)) return;
+    ps->y = y;
+  }
+  ps->skip = false;
+}
+
+int anova_path(PredictState *ps, int nv) {
+  int32_t rows = 0, cols = 0;
+  if (int rc = load_b(ps, &rows, &cols)) return rc;
+  AnovaDesign *d = anova_design_load();
+  if (!d) return err_report(909);
+  int32_t nvn = 0;
+  const auto *vn = static_cast<const StripeElement *>(obj_find("vn", EST_STRIPE_OBJTYPE, &nvn));
+  int rc = 0;
+  std::vector<int> vars((size_t)d->h.nvars + 1, 0);
+  if (!vn || nvn < d->h.nvars) rc = err_report(301);
+  for (int j = 0; j < d->h.nvars && !rc; ++j) {
+    char buf[48];
+    const int v = var_indexchk(stripe_name(vn, j, buf), true);
+    if (v <= 0) rc = -v;
+    else vars[(size_t)j] = v;
+  }
+  ps->ncols = std::min<int32_t>(ps->ncols, rows * cols);
+  for (int32_t i = obs_range.first; i <= obs_range.last && !rc; ++i) {
+    if (poll_step()) rc = 1;
+    else {
+      load_design_row(ps, d, vars, i);
+      store(ps, nv, i, value_of(ps, i));
+    }
+  }
+  anova_design_free(d);
+  return rc;
+}
+
 }  // namespace
 
 int predict_cmd() {
@@ -575,7 +663,6 @@ int predict_cmd() {
         ps.summary = &ps.sum;
         ps.ncols = obj_head(const_cast<void *>(rp))->attr1;
       }
-      if (ps.cls == 2) return err_report(9990);
       break;
     }
     case 3: {
@@ -628,7 +715,9 @@ int predict_cmd() {
   ps.has_op.assign(room, 0);
   ps.x.assign(room, 0.0);
   const int nv = count_before + 1;
-  const int rc = ps.cls == 4 || ps.cls == 7 ? multi_path(&ps, names, nv) : single_path(&ps, names, nv);
+  const int rc = ps.cls == 2                  ? anova_path(&ps, nv)
+                 : ps.cls == 4 || ps.cls == 7 ? multi_path(&ps, names, nv)
+                                              : single_path(&ps, names, nv);
   // A refusal leaves no variable; a Break keeps the observations done.
   if (rc == 0 || break_pending) cmd_state.nvars_visible = var_table.count;
   if (rc) return rc;

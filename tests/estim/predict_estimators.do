@@ -1,4 +1,4 @@
-* _predict after every other estimator against a direct computation from the posted e(b) and e(V) to 1e-10: probabilities, indexes without cut points, outcome probabilities and the delta method of mlogit, clogit, cox, robust regression, anova refused, qreg and ereturn post
+* _predict after every other estimator against a direct computation from the posted e(b) and e(V) to 1e-10: probabilities, indexes without cut points, outcome probabilities and the delta method of mlogit, clogit, cox, robust regression, anova against the regression on its indicators, qreg and ereturn post
 drop _all
 set type double
 insheet using predict_estimators.csv
@@ -98,6 +98,30 @@ same rx crx
 same rs crs
 same re cre
 drop h
+* anova: a two-way interaction and a covariate against the indicator coding
+gen a = 1 + mod(_n, 3)
+gen b = 1 + mod(_n * 7, 2)
+quietly anova mpg a b a*b wt, continuous(wt)
+_predict double ax
+_predict double ae, residuals
+_predict double as, stdp
+gen a2 = a == 2
+gen a3 = a == 3
+gen b2 = b == 2
+gen a2b2 = a2 * b2
+gen a3b2 = a3 * b2
+quietly _regress mpg a2 a3 b2 a2b2 a3b2 wt
+_predict double rx2
+_predict double re2, residuals
+_predict double rs2, stdp
+same ax rx2
+same ae re2
+same as rs2
+* a level the design never saw gives missing
+replace a = 4 in 1
+quietly anova mpg a b a*b wt in 2/32, continuous(wt)
+_predict double ax2
+display ax2[1] " " (ax2[2] < .)
 gen grp = ceil(_n / 4)
 quietly _clogit hi wt hp100, group(grp)
 _predict double cl
