@@ -239,21 +239,23 @@ int map_columns(PredictState *ps, const StripeElement *names, int32_t from, int3
   return 0;
 }
 
+// The offset of observation obs (ln of it for an exposure); false when it is
+// missing, or the exposure is not positive.
+bool load_offset(PredictState *ps, int32_t obs) {
+  ps->offset_val = 0;
+  if (!ps->has_offset) return true;
+  double o = data_getnum(ps->offset_var, obs);
+  if (!is_missing(o) && ps->ln_offset) o = math_ln(o);
+  if (is_missing(o)) return false;
+  ps->offset_val = o;
+  return true;
+}
+
 // The row of observation obs: the offset, the first eq_cols regressors and y;
 // skip stays set when any of them is missing or obs fails `if`.
 void load_row(PredictState *ps, int32_t obs) {
   ps->skip = true;
-  if (!cmd_touse(obs)) return;
-  ps->offset_val = 0;
-  if (ps->has_offset) {
-    double o = data_getnum(ps->offset_var, obs);
-    if (is_missing(o)) return;
-    if (ps->ln_offset) {
-      o = math_ln(o);
-      if (is_missing(o)) return;
-    }
-    ps->offset_val = o;
-  }
+  if (!cmd_touse(obs) || !load_offset(ps, obs)) return;
   for (int32_t j = 0; j < ps->eq_cols; ++j) {
     const int m = ps->map[(size_t)j];
     double v;
@@ -541,14 +543,7 @@ int multi_path(PredictState *ps, const StripeElement *names, int nv) {
 void load_design_row(PredictState *ps, const AnovaDesign *d, const std::vector<int> &vars,
                      int32_t obs) {
   ps->skip = true;
-  if (!cmd_touse(obs)) return;
-  ps->offset_val = 0;
-  if (ps->has_offset) {
-    double o = data_getnum(ps->offset_var, obs);
-    if (!is_missing(o) && ps->ln_offset) o = math_ln(o);
-    if (is_missing(o)) return;
-    ps->offset_val = o;
-  }
+  if (!cmd_touse(obs) || !load_offset(ps, obs)) return;
   std::fill(ps->x.begin(), ps->x.begin() + ps->ncols, 0.0);
   int base = 2;
   if (d->h.constant) {
