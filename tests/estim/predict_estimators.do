@@ -1,4 +1,4 @@
-* _predict after every other estimator against a direct computation from the posted e(b) and e(V) to 1e-10: probabilities, indexes without cut points, outcome probabilities and the delta method of mlogit, clogit, cox, robust regression, anova against the regression on its indicators, qreg and ereturn post
+* _predict after every other estimator against a direct computation from the posted e(b) and e(V) to 1e-10: probabilities, indexes without cut points, outcome probabilities and the delta method of mlogit, clogit, cox with and without tvc(), robust regression, anova against the regression on its indicators, qreg and ereturn post
 drop _all
 set type double
 insheet using predict_estimators.csv
@@ -136,6 +136,23 @@ gen double crh = exp(wt*_b[wt] + hp100*_b[hp100])
 same rh crh
 capture noisily _predict double bad, residuals
 display _rc
+* after tvc(): the equation options over the two equations
+quietly cox t wt hp100, dead(d) tvc(wt)
+_predict double v1
+_predict double v2, equation(#2)
+_predict double vs, stdp
+_predict double vd, stddp equation(#1,#2)
+gen double cv1 = wt*[rh]_b[wt] + hp100*[rh]_b[hp100]
+gen double cv2 = wt*[t]_b[wt]
+quad h "wt hp100 0"
+gen double cvs = sqrt(h)
+quad hd "wt hp100 -wt"
+gen double cvd = sqrt(hd)
+same v1 cv1
+same v2 cv2
+same vs cvs
+same vd cvd
+drop h hd
 quietly _qreg mpg wt hp
 _predict double qx
 _predict double qe, residuals
