@@ -1,4 +1,4 @@
-* _predict after every other estimator against a direct computation from the posted e(b) and e(V) to 1e-10: probabilities, indexes without cut points, outcome probabilities and the delta method of mlogit, clogit, cox with and without tvc(), robust regression, anova against the regression on its indicators, qreg and ereturn post
+* _predict after every other estimator against a direct computation from the posted e(b) and e(V) to 1e-10: probabilities, indexes without cut points or sigma, outcome probabilities and the delta method of mlogit, clogit, cox with and without tvc(), robust regression, anova against the regression on its indicators, qreg and ereturn post
 drop _all
 set type double
 insheet using predict_estimators.csv
@@ -60,6 +60,16 @@ foreach m in _ologit _oprobit {
   same s cs
   drop xb s cxb h cs
 }
+* censored regression: sigma stays out of xb and stdp
+quietly _tobit mpg wt hp100, ll(15)
+_predict double xb
+_predict double s, stdp
+gen double cxb = wt*_b[wt] + hp100*_b[hp100] + _b[_cons]
+quad h "wt hp100 1 0"
+gen double cs = sqrt(h)
+same xb cxb
+same s cs
+drop xb s cxb h cs
 quietly _mlogit g wt hp100
 _predict double m1
 _predict double m2, outcome(#2)
