@@ -1,4 +1,4 @@
-* _predict after every other estimator against a direct computation from the posted e(b) and e(V) to 1e-10: probabilities, indexes without cut points or sigma, outcome probabilities and the delta method of mlogit, clogit, cox with and without tvc(), robust regression, anova against the regression on its indicators, qreg and ereturn post
+* _predict after every other estimator against a direct computation from the posted e(b) and e(V) to 1e-10: probabilities, indexes without cut points or sigma, outcome probabilities and the delta method of mlogit, clogit, cox with and without tvc(), robust regression and _huber, anova against the regression on its indicators, qreg and ereturn post
 drop _all
 set type double
 insheet using predict_estimators.csv
@@ -97,6 +97,22 @@ same sd csd
 assert sd0 == 0
 drop h2 hd
 quietly _regress mpg wt hp, robust
+_predict double rx
+_predict double rs, stdp
+_predict double re, residuals
+gen double crx = wt*_b[wt] + hp*_b[hp] + _b[_cons]
+quad h "wt hp 1"
+gen double crs = sqrt(h)
+gen double cre = mpg - crx
+same rx crx
+same rs crs
+same re cre
+drop h rx rs re crx crs cre
+* _huber after a regression: its sandwich variance at scale 1
+quietly _regress mpg wt hp
+_predict double u, residuals
+gen one = 1
+quietly _huber u one
 _predict double rx
 _predict double rs, stdp
 _predict double re, residuals
