@@ -212,6 +212,12 @@ struct Candidate {
   int32_t obs;
 };
 
+// Heap order of the candidates: the largest ratio on top, and of equal
+// ratios the earlier observation.
+bool by_ratio(const Candidate &a, const Candidate &b) {
+  return a.t < b.t || (a.t == b.t && a.obs > b.obs);
+}
+
 // The iterations; *t_end the counter at the end, *state the convergence code.
 int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *state) {
   int32_t t = 1;
@@ -270,29 +276,30 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
       slope += si * u;
       if (slope - last < half) {
         list.push_back({ti, i});
+        std::push_heap(list.begin(), list.end(), by_ratio);
         continue;
       }
       for (;;) {
         slope -= last;
         threshold = ti;
-        int32_t at = -1;
-        for (int32_t e = 0; e < (int32_t)list.size(); ++e)
-          if (list[(size_t)e].t > threshold) threshold = list[(size_t)e].t, at = e;
-        if (at < 0) {
-          threshold = ti;
+        // The list is a heap on the ratio: its largest entry, when above
+        // ti, is the nearest crossing to give up.
+        if (list.empty() || !(list.front().t > ti)) {
           leave = i;
           last = si * u;
           break;
         }
-        const int32_t o = list[(size_t)at].obs;
-        last = F->s(o) * data_getnum(F->uvar, o);
+        std::pop_heap(list.begin(), list.end(), by_ratio);
+        const Candidate top = list.back();
+        list.pop_back();
+        last = F->s(top.obs) * data_getnum(F->uvar, top.obs);
         if (slope - last < half) {
-          leave = o;
-          list[(size_t)at] = {ti, i};
+          leave = top.obs;
+          threshold = top.t;
+          list.push_back({ti, i});
+          std::push_heap(list.begin(), list.end(), by_ratio);
           break;
         }
-        list[(size_t)at] = list.back();
-        list.pop_back();
       }
     }
     if (imin == 0) break;
