@@ -2,14 +2,13 @@
 // read through the sorted index variable; the _pctile command over them.
 #include "engine/estim/pctile.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
+#include "engine/core/indexsort.h"
 #include "engine/core/options.h"
 #include "engine/core/variables.h"
 #include "engine/interp/cmdstate.h"
@@ -115,24 +114,18 @@ int pctile_compute(bool altdef, double scale, int count, double *values) {
   const int v = parsed_varlist.vars[0];
   const int index = var_add_delete(TYPE_LONG, false);
   if (index < 0) return -index;
-  // The selection is sorted as (value, observation) pairs held together in
-  // memory, then written to the index in order: the same order the index
-  // sort gives, without a scattered read of the data for each comparison.
-  std::vector<std::pair<double, int32_t>> sel;
+  int32_t n = 0;
   CompensatedSum W;
-  int rc = obs_pass(v, false, [&](int32_t i, double x, double w) {
+  int rc = obs_pass(v, false, [&](int32_t i, double, double w) {
     if (weight_spec.given) W.add(w);
-    sel.emplace_back(x, i);
+    data_putlong(index, ++n, i);
   });
   if (rc) return rc;
-  const int32_t n = (int32_t)sel.size();
   double total = W.value();
   if (weight_spec.given && weight_spec.type == WGT_FW) total = std::floor(total + 0.5);
   rret_clear();
   if (n == 0) return err_noobs();
-  if (poll_step()) return 1;
-  std::sort(sel.begin(), sel.end());
-  for (int32_t r = 0; r < n; ++r) data_putlong(index, r + 1, sel[(size_t)r].second);
+  if (sort_index_byvalue(v, index, n)) return 1;
   if ((rc = pctile_values(v, index, n, altdef, scale, total, count, values))) return rc;
   for (int i = 0; i < count; ++i) {
     char name[16];

@@ -386,7 +386,7 @@ int qreg_post(QregFit *F, const MlControl *ctl, int32_t t_end, int state) {
       data_putlong(F->ovar, ++n, i);
     }
   const bool weighted = F->wvar != 0;
-  if (sort_index_byvar(F->y, F->ovar, 1, n)) return 1;
+  if (sort_index_byvalue(F->y, F->ovar, n)) return 1;
   auto yat = [&](int32_t p) { return data_getnum(F->y, data_getlong(F->ovar, p)); };
   double cum = 0;
   int32_t pos;
@@ -403,7 +403,7 @@ int qreg_post(QregFit *F, const MlControl *ctl, int32_t t_end, int state) {
       const double dv = data_getnum(F->y, i) - q_v;
       sum_rdev += F->w(i) * F->wq(dv > 0 ? 1 : -1) * dv;
     }
-  if (sort_index_byvar(F->rvar, F->ovar, 1, n)) return 1;
+  if (sort_index_byvalue(F->rvar, F->ovar, n)) return 1;
   auto res = [&](int32_t p) { return data_getnum(F->rvar, data_getlong(F->ovar, p)); };
   auto wat = [&](int32_t p) { return F->w(data_getlong(F->ovar, p)); };
   const int32_t p = quantile_pos(F, n, W, weighted, &cum);
