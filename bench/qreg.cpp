@@ -23,16 +23,7 @@ bool data_ready() {
   if (state != 0) return state > 0;
   state = -1;
   if (!bench_yx_dataset(64u * 1024 * 1024, NREG + 1, OBS)) return false;
-  uint64_t s = BENCH_SEED;
-  for (int32_t i = 1; i <= OBS; ++i) {
-    double y = 0;
-    for (int j = 1; j <= NREG; ++j) {
-      const double x = (double)(bench_xorshift(s) % 10000) / 1000;
-      data_putnum(j + 1, i, x);
-      y += j * x;
-    }
-    data_putnum(1, i, y + (double)(bench_xorshift(s) % 1000) / 100);
-  }
+  bench_fill_linear(NREG, OBS);
   state = 1;
   return true;
 }
