@@ -95,6 +95,21 @@ inline bool bench_dense_dataset(uint32_t bytes, int vars, int32_t obs, std::vect
   return true;
 }
 
+// Fills the dataset of bench_yx_dataset(.., nreg + 1, obs): x_j uniform on
+// [0, 10) in steps of 0.001, y = sum of j x_j plus noise on [0, 10).
+inline void bench_fill_linear(int nreg, int32_t obs) {
+  uint64_t s = BENCH_SEED;
+  for (int32_t i = 1; i <= obs; ++i) {
+    double y = 0;
+    for (int j = 1; j <= nreg; ++j) {
+      const double x = (double)(bench_xorshift(s) % 10000) / 1000;
+      data_putnum(j + 1, i, x);
+      y += j * x;
+    }
+    data_putnum(1, i, y + (double)(bench_xorshift(s) % 1000) / 100);
+  }
+}
+
 // Runs one command line through the dispatcher; its return code.
 inline int bench_exec(const std::string &line) {
   snprintf(cmd_line, (size_t)line_bufsize, "%s", line.c_str());

@@ -2,6 +2,10 @@
 // ranges, else a shuffle and the shared quicksort over the index entries.
 #include "engine/core/indexsort.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/quicksort.h"
@@ -69,4 +73,16 @@ int sort_index_if(int key, int index, int start, int end, int missing_test) {
     data_putlong(index, selected ? lo++ : hi--, i);
   }
   return sort_index_byvar(key, index, start, lo - 1);
+}
+
+int sort_index_byvalue(int key, int index, int32_t n) {
+  std::vector<std::pair<double, int32_t>> rows((size_t)(n > 0 ? n : 0));
+  for (int32_t r = 0; r < n; ++r) {
+    const int32_t obs = data_getlong(index, r + 1);
+    rows[(size_t)r] = {data_getnum(key, obs), obs};
+  }
+  if (poll_step()) return 1;
+  std::sort(rows.begin(), rows.end());
+  for (int32_t r = 0; r < n; ++r) data_putlong(index, r + 1, rows[(size_t)r].second);
+  return 0;
 }

@@ -12,6 +12,10 @@
 // Sorts entries start..end by one variable; nothing when the dataset's sort
 // list begins with it.  0 or 1 on Break.
 [[nodiscard]] int sort_index_byvar(int key, int index, int start, int end);
+// Sorts entries 1..n by one numeric variable as (value, observation) pairs
+// held together in memory, ties in observation order: no scattered read of
+// the data for each comparison.  0 or 1 on Break (polled before the sort).
+[[nodiscard]] int sort_index_byvalue(int key, int index, int32_t n);
 // Sorts entries start..end by a zero-terminated key list; with check,
 // nothing when the sort list begins with the whole list.  0 or 1 on Break.
 [[nodiscard]] int sort_index_byvars(const int *keys, int index, int start, int end, bool check);

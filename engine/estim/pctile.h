@@ -13,3 +13,14 @@
 // weight error's code (printed) when a weight now reads as invalid.
 [[nodiscard]] int pctile_values(int var, int index, int32_t n, bool altdef, double scale,
                                 double total, int count, double *values);
+
+// The _pctile command: chosen percentiles of one variable (or the cut
+// points of nquantiles() groups) into r(r1), r(r2), ... and the numbered
+// result slots 1 to 20.
+[[nodiscard]] int pctile_cmd();
+// 0 when each of the count values lies strictly between 0 and 100 and none
+// is below the one before; else the message and 198.
+[[nodiscard]] int pctile_check_list(int count, const double *values);
+// Selection, total weight, sort and the results of the count requested
+// values on the scale given.
+[[nodiscard]] int pctile_compute(bool altdef, double scale, int count, double *values);

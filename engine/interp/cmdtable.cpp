@@ -104,6 +104,9 @@
 #include "engine/estim/clogit.h"
 #include "engine/estim/constraint.h"
 #include "engine/estim/mlogit.h"
+#include "engine/estim/pctile.h"
+#include "engine/estim/predict.h"
+#include "engine/estim/qreg.h"
 #include "engine/estim/regress.h"
 #include "engine/tables/tabulate.h"
 #include "engine/tables/testcmd.h"
@@ -150,8 +153,8 @@ static constexpr CmdEntry full_table[] = {
     {"_ologit", 7, 0, 0, ologit_cmd},
     {"_oprobit", 8, 0, 0, oprobit_cmd},
     {"_parse", 6, 0, 0, parse_cmd_family},
-    {"_predict", 8},
-    {"_pctile", 7},
+    {"_predict", 8, 0, 0, predict_cmd},
+    {"_pctile", 7, 0, 0, pctile_cmd},
     {"_probit", 7, 0, 0, probit_cmd},
     {"_repart", 7, 0, 0, repart_cmd},
     {"_regress", 8, 0, 0, regress_cmd},
@@ -171,7 +174,7 @@ static constexpr CmdEntry full_table[] = {
     {"_KDE2", 5},
     {"_LOWESS", 7},
     {"_kalman1", 8},
-    {"_qreg", 5},
+    {"_qreg", 5, 0, 0, qreg_cmd},
     {"_xtarm", 6},
     {"_xtmka", 6},
     {"_xtmkz", 6},
@@ -324,7 +327,7 @@ static constexpr CmdEntry full_table[] = {
     {"program", 2, 0, 0, program_cmd},
     {"push", 4, 0, 0, push_cmd},
     {"pwd", 3},
-    {"predict", 3, 0, 600},
+    {"predict", 3, 0, 600, predict_cmd},
     {"quietly", 3, 0, 0, quietly_cmd},
     {"query", 1, 0, 0, query_cmd},
     {"rename", 3, 0, 0, rename_cmd},

@@ -1,0 +1,504 @@
+// _qreg: the q-th regression quantile by a simplex method on a basis of k
+// observations with zero residuals, several breakpoints of the objective
+// passed in one step; posts b and a regression summary, and leaves the
+// sparsity figures the variance is built from in r().
+#include "engine/estim/qreg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/core/errors.h"
+#include "engine/core/indexsort.h"
+#include "engine/core/objstore.h"
+#include "engine/core/options.h"
+#include "engine/core/datamem.h"
+#include "engine/core/variables.h"
+#include "engine/estim/esample.h"
+#include "engine/estim/mlmax.h"
+#include "engine/estim/regsummary.h"
+#include "engine/expr/mathfuncs.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/errcmds.h"
+#include "engine/interp/results.h"
+#include "engine/interp/varlist.h"
+#include "engine/matrix/estimation.h"
+#include "engine/matrix/matstore.h"
+#include "engine/matrix/matstripe.h"
+#include "engine/output/numfmt.h"
+#include "engine/output/output.h"
+#include "engine/session/settings.h"
+#include "w/console.h"
+
+namespace {
+
+constexpr int KIND_QREG = 15;
+
+// The fit: 1-based columns and basis positions 1..k.
+struct QregFit {
+  int32_t k = 0, nreg = 0;
+  bool cons = false;
+  int y = 0, marker = 0, wvar = 0;
+  std::vector<int> reg;  // regressor variables, columns 1..nreg
+  double q = 0.5, tol = 0, objective = 0;
+  std::vector<double> B;  // (k+1) x (k+1): entry (row p, column c) at p * (k+1) + c
+  std::vector<double> yb, b, g, d;
+  std::vector<int32_t> basic, perm;
+  int rvar = 0, uvar = 0, tvar = 0, svar = 0, ovar = 0;  // scratch variables
+  double &at(int32_t p, int32_t c) { return B[(size_t)p * (size_t)(k + 1) + (size_t)c]; }
+  double wq(int s) const { return s < 0 ? 2 * (q - 1) : s > 0 ? 2 * q : 0; }
+  bool in(int32_t i) const { return data_getbyte(marker, i) == 1; }
+  double w(int32_t i) const { return wvar ? data_getnum(wvar, i) : 1; }
+  double x(int32_t j, int32_t i) const {
+    return j > nreg ? 1 : data_getnum(reg[(size_t)j - 1], i);
+  }
+  int s(int32_t i) const { return data_getlong(svar, i); }
+};
+
+// (Re)factorises basis columns f..k; in choosing mode the observations are
+// taken in turn, else each column starts from its recorded observation.  A
+// column whose observation gives no pivot above tol moves on to the next
+// observation of the sample, which is then recorded as the basic one.  The
+// last observation examined, or -1 when they run out.
+int32_t qreg_factor(QregFit *F, int32_t f, bool choosing, double tol) {
+  const int32_t k = F->k;
+  int32_t cursor = 0;
+  for (int32_t c = f; c <= k; ++c) {
+    if (!choosing) cursor = F->basic[(size_t)c] - 1;
+    int32_t best = 0;
+    while (best == 0) {
+      do {
+        ++cursor;
+      } while (cursor <= sample_last && !F->in(cursor));
+      if (cursor > sample_last) return -1;
+      const double wi = F->w(cursor);
+      for (int32_t j = 1; j <= k; ++j) F->at(j, c) = F->x(j, cursor) * wi;
+      for (int32_t m = 1; m < c; ++m) {
+        const double piv = F->at(F->perm[(size_t)m], c);
+        for (int32_t j = m + 1; j <= k; ++j) {
+          const int32_t p = F->perm[(size_t)j];
+          F->at(p, c) -= piv * F->at(p, m);
+        }
+      }
+      double big = tol;
+      for (int32_t j = c; j <= k; ++j) {
+        const double a = std::fabs(F->at(F->perm[(size_t)j], c));
+        if (a > big) big = a, best = j;
+      }
+    }
+    std::swap(F->perm[(size_t)c], F->perm[(size_t)best]);
+    F->basic[(size_t)c] = cursor;
+    const double piv = F->at(F->perm[(size_t)c], c);
+    for (int32_t j = c + 1; j <= k; ++j) F->at(F->perm[(size_t)j], c) /= piv;
+  }
+  return cursor;
+}
+
+// B' out = rhs: forward through the upper factor, backward through the
+// multipliers.  With skip c the first c components are 0 (a unit
+// right-hand side at c + 1).
+void qreg_solve_t(QregFit *F, int32_t skip, std::vector<double> &out, const std::vector<double> &rhs) {
+  const int32_t k = F->k;
+  std::vector<double> z((size_t)k + 1, 0.0);
+  for (int32_t c = skip + 1; c <= k; ++c) {
+    double t = rhs[(size_t)c];
+    for (int32_t i = skip + 1; i < c; ++i) t -= F->at(F->perm[(size_t)i], c) * z[(size_t)i];
+    z[(size_t)c] = t / F->at(F->perm[(size_t)c], c);
+  }
+  for (int32_t i = k; i >= 1; --i) {
+    double t = z[(size_t)i];
+    for (int32_t j = i + 1; j <= k; ++j) t -= F->at(F->perm[(size_t)j], i) * z[(size_t)j];
+    z[(size_t)i] = t;
+  }
+  for (int32_t i = 1; i <= k; ++i) out[(size_t)F->perm[(size_t)i]] = z[(size_t)i];
+}
+
+// B d = g: forward through the multipliers in pivot order, backward through
+// the upper factor.
+void qreg_dual(QregFit *F) {
+  const int32_t k = F->k;
+  std::vector<double> z((size_t)k + 1, 0.0);
+  for (int32_t i = 1; i <= k; ++i) {
+    double t = F->g[(size_t)F->perm[(size_t)i]];
+    for (int32_t m = 1; m < i; ++m) t -= F->at(F->perm[(size_t)i], m) * z[(size_t)m];
+    z[(size_t)i] = t;
+  }
+  for (int32_t c = k; c >= 1; --c) {
+    double t = z[(size_t)c];
+    for (int32_t j = c + 1; j <= k; ++j) t -= F->at(F->perm[(size_t)c], j) * F->d[(size_t)j];
+    F->d[(size_t)c] = t / F->at(F->perm[(size_t)c], c);
+  }
+}
+
+double xb_at(const QregFit *F, const std::vector<double> &v, int32_t i) {
+  double t = 0;
+  for (int32_t j = 1; j <= F->k; ++j) t += F->x(j, i) * v[(size_t)j];
+  return t;
+}
+
+// g += f x_i.
+void g_add(QregFit *F, int32_t i, double f) {
+  if (f == 0) return;
+  for (int32_t j = 1; j <= F->k; ++j) F->g[(size_t)j] += f * F->x(j, i);
+}
+
+void solve_b(QregFit *F) {
+  for (int32_t c = 1; c <= F->k; ++c) {
+    const int32_t o = F->basic[(size_t)c];
+    F->yb[(size_t)c] = data_getnum(F->y, o) * F->w(o);
+  }
+  qreg_solve_t(F, 0, F->b, F->yb);
+}
+
+int qreg_init(QregFit *F, double accuracy) {
+  if (F->k > matsize) return err_report(908);
+  // Every column dropped as collinear: no basis can be formed.
+  if (F->k < 1) return err_report(2001);
+  const int types[5] = {TYPE_FLOAT, TYPE_FLOAT, TYPE_LONG, TYPE_FLOAT, TYPE_LONG};
+  int *vars[5] = {&F->rvar, &F->tvar, &F->svar, &F->uvar, &F->ovar};
+  for (int j = 0; j < 5; ++j) {
+    const int v = var_add_delete(types[j], true);
+    if (v < 0) return -v;
+    *vars[j] = v;
+  }
+  const size_t n = (size_t)F->k + 1;
+  F->B.assign(n * n, 0.0);
+  F->yb.assign(n, 0.0);
+  F->b.assign(n, 0.0);
+  F->g.assign(n, 0.0);
+  F->d.assign(n, 0.0);
+  F->basic.assign(n, 0);
+  F->perm.assign(n, 0);
+  for (int32_t j = 1; j <= F->k; ++j) F->perm[(size_t)j] = j;
+  if (qreg_factor(F, 1, true, accuracy) < 0) return err_report(2001);
+  solve_b(F);
+  F->objective = 0;
+  for (int32_t i = sample_first; i <= sample_last; ++i) {
+    if (poll_step()) return 1;
+    if (!F->in(i)) continue;
+    const double r = data_getnum(F->y, i) - xb_at(F, F->b, i);
+    const int s = r < 0 ? -1 : 1;
+    data_putnum(F->rvar, i, r);
+    data_putlong(F->svar, i, s);
+    F->objective += F->wq(s) * r * F->w(i);
+  }
+  std::fill(F->yb.begin(), F->yb.end(), 0.0);
+  for (int32_t c = 1; c <= F->k; ++c) data_putlong(F->svar, F->basic[(size_t)c], 0);
+  for (int32_t i = sample_first; i <= sample_last; ++i)
+    if (F->in(i)) g_add(F, i, F->wq(F->s(i)) * F->w(i));
+  F->tol = F->objective * accuracy;
+  return 0;
+}
+
+int print_trace(const QregFit *F) {
+  for (int32_t j = 1; j <= F->k; ++j) {
+    out_spaces((j - 1) % 5 == 0 ? 12 : 2);
+    out_class = OUT_RESULT;
+    out_number("%9.0g", F->b[(size_t)j]);
+    out_class = OUT_TEXT;
+    if (j % 5 == 0) out_newline();
+  }
+  out_newline();
+  return break_pending ? 1 : 0;
+}
+
+struct Candidate {
+  double t;
+  int32_t obs;
+};
+
+// Heap order of the candidates: the largest ratio on top, and of equal
+// ratios the earlier observation.
+bool by_ratio(const Candidate &a, const Candidate &b) {
+  return a.t < b.t || (a.t == b.t && a.obs > b.obs);
+}
+
+// The iterations; *t_end the counter at the end, *state the convergence code.
+int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *state) {
+  int32_t t = 1;
+  std::vector<Candidate> list;
+  for (; t <= iterate; ++t) {
+    out_class = OUT_TEXT;
+    char head[64];
+    snprintf(head, sizeof head, "Iteration %2d: sum of abs. weighted deviations = ", (int)t);
+    out_text(head);
+    out_class = OUT_RESULT;
+    out_number("%10.0g", F->objective);
+    if (out_newline() || break_pending) return 1;
+    if (trace)
+      if (int rc = print_trace(F)) return rc;
+    out_flush();
+    qreg_dual(F);
+    double best = F->tol;
+    int32_t cstar = 0;
+    int sigma_star = 1;
+    for (int32_t c = 1; c <= F->k; ++c) {
+      const double dc = F->d[(size_t)c];
+      const int sigma = dc < 0 ? -1 : 1;
+      const double v = sigma * (dc + F->wq(-sigma));
+      if (v >= best) cstar = c, sigma_star = sigma, best = v;
+    }
+    if (cstar == 0) {
+      *state = 1;
+      break;
+    }
+    std::vector<double> delta((size_t)F->k + 1, 0.0);
+    F->yb[(size_t)cstar] = 1;
+    qreg_solve_t(F, cstar - 1, delta, F->yb);
+    F->yb[(size_t)cstar] = 0;
+    for (int32_t i = sample_first; i <= sample_last; ++i) {
+      if (poll_step()) return 1;
+      if (!F->in(i)) continue;
+      const double u = F->s(i) == 0 ? 0 : xb_at(F, delta, i) * F->w(i);
+      data_putnum(F->uvar, i, sigma_star * u);
+    }
+    // The breakpoints passed: the crossings whose weights, from the nearest
+    // on, add up to less than half the rate of descent; the one that
+    // reaches it stops the step.
+    const double half = best / 2;
+    double slope = F->tol, last = 0, threshold = 1e38, tmin = 1e38;
+    int32_t imin = 0, leave = 0;
+    list.clear();
+    for (int32_t i = sample_first; i <= sample_last; ++i) {
+      if (poll_step()) return 1;
+      if (!F->in(i)) continue;
+      const double u = data_getnum(F->uvar, i);
+      const int si = F->s(i);
+      if (!(si * u > F->tol)) continue;
+      const double ti = data_getnum(F->rvar, i) / u * F->w(i);
+      if (ti > 0 && ti < tmin) tmin = ti, imin = i;
+      if (!(ti < threshold)) continue;
+      slope += si * u;
+      if (slope - last < half) {
+        list.push_back({ti, i});
+        std::push_heap(list.begin(), list.end(), by_ratio);
+        continue;
+      }
+      for (;;) {
+        slope -= last;
+        threshold = ti;
+        // The list is a heap on the ratio: its largest entry, when above
+        // ti, is the nearest crossing to give up.
+        if (list.empty() || !(list.front().t > ti)) {
+          leave = i;
+          last = si * u;
+          break;
+        }
+        std::pop_heap(list.begin(), list.end(), by_ratio);
+        const Candidate top = list.back();
+        list.pop_back();
+        last = F->s(top.obs) * data_getnum(F->uvar, top.obs);
+        if (slope - last < half) {
+          leave = top.obs;
+          threshold = top.t;
+          list.push_back({ti, i});
+          std::push_heap(list.begin(), list.end(), by_ratio);
+          break;
+        }
+      }
+    }
+    if (imin == 0) break;
+    double step;
+    if (leave == 0) {
+      leave = imin;
+      list.clear();
+      step = data_getnum(F->rvar, imin) / data_getnum(F->uvar, imin) * F->w(imin);
+      out_class = OUT_TEXT;
+      out_text("(small step)\n");
+    } else {
+      step = threshold;
+    }
+    for (const Candidate &e : list) {
+      const int so = F->s(e.obs);
+      g_add(F, e.obs, -2.0 * so * F->w(e.obs));
+      data_putlong(F->svar, e.obs, -so);
+    }
+    const int32_t out = F->basic[(size_t)cstar];
+    F->basic[(size_t)cstar] = leave;
+    data_putnum(F->uvar, out, sigma_star);
+    g_add(F, out, F->wq(-sigma_star) * F->w(out));
+    g_add(F, leave, -F->wq(F->s(leave)) * F->w(leave));
+    data_putlong(F->svar, out, -sigma_star);
+    data_putlong(F->svar, leave, 0);
+    (void)qreg_factor(F, cstar, false, F->tol);
+    F->objective = 0;
+    for (int32_t i = sample_first; i <= sample_last; ++i) {
+      if (poll_step()) return 1;
+      if (!F->in(i)) continue;
+      const double r = data_getnum(F->rvar, i) - data_getnum(F->uvar, i) * step / F->w(i);
+      data_putnum(F->rvar, i, r);
+      F->objective += data_getnum(F->rvar, i) * F->wq(F->s(i)) * F->w(i);
+    }
+    for (int32_t j = 1; j <= F->k; ++j) F->b[(size_t)j] += sigma_star * step * delta[(size_t)j];
+    // The crossings reach half the rate within tol: past the stop the
+    // objective is flat, and other bases are optimal too.  (slope started at
+    // tol, which is taken off before the comparison.)
+    if (slope - F->tol - half < F->tol) {
+      out_class = OUT_TEXT;
+      out_text("note:  alternate solutions exist\n");
+    }
+  }
+  if (t > iterate) *state = 3;
+  solve_b(F);
+  // The residuals and the objective again from the final b: the single
+  // precision updates drift by more than the rounding of one value.  The
+  // basic observations lie on the fit, so their residuals are exactly 0 and
+  // the sparsity window sees them as such.
+  F->objective = 0;
+  for (int32_t i = sample_first; i <= sample_last; ++i) {
+    if (poll_step()) return 1;
+    if (!F->in(i)) continue;
+    const double r = F->s(i) == 0 ? 0 : data_getnum(F->y, i) - xb_at(F, F->b, i);
+    data_putnum(F->rvar, i, r);
+    F->objective += F->wq(r < 0 ? -1 : 1) * r * F->w(i);
+  }
+  *t_end = t;
+  return 0;
+}
+
+// The position of quantile q in the sorted list: the first whose cumulative
+// weight reaches q W; its cumulative weight in *cum.
+int32_t quantile_pos(const QregFit *F, int32_t n, double W, bool weighted, double *cum) {
+  double c = 0;
+  for (int32_t p = 1; p <= n; ++p) {
+    c += weighted ? F->w(data_getlong(F->ovar, p)) : 1;
+    if (c / W >= F->q) {
+      *cum = c;
+      return p;
+    }
+  }
+  *cum = c;
+  return n;
+}
+
+int qreg_post(QregFit *F, const MlControl *ctl, int32_t t_end, int state) {
+  (void)est_clear(false);
+  double W = 0;
+  int32_t n = 0;
+  for (int32_t i = sample_first; i <= sample_last; ++i)
+    if (F->in(i)) {
+      W += F->w(i);
+      data_putlong(F->ovar, ++n, i);
+    }
+  const bool weighted = F->wvar != 0;
+  if (sort_index_byvalue(F->y, F->ovar, n)) return 1;
+  auto yat = [&](int32_t p) { return data_getnum(F->y, data_getlong(F->ovar, p)); };
+  double cum = 0;
+  int32_t pos;
+  if (!weighted) {
+    pos = (int32_t)std::floor((n + 1) * F->q);
+    pos = pos < 1 ? 1 : pos > n ? n : pos;
+  } else {
+    pos = quantile_pos(F, n, W, true, &cum);
+  }
+  const double q_v = yat(pos);
+  double sum_rdev = 0;
+  for (int32_t i = sample_first; i <= sample_last; ++i)
+    if (F->in(i)) {
+      const double dv = data_getnum(F->y, i) - q_v;
+      sum_rdev += F->w(i) * F->wq(dv > 0 ? 1 : -1) * dv;
+    }
+  if (sort_index_byvalue(F->rvar, F->ovar, n)) return 1;
+  auto res = [&](int32_t p) { return data_getnum(F->rvar, data_getlong(F->ovar, p)); };
+  auto wat = [&](int32_t p) { return F->w(data_getlong(F->ovar, p)); };
+  const int32_t p = quantile_pos(F, n, W, weighted, &cum);
+  double above = cum - F->q * W, below = wat(p) - above;
+  const double r = std::sqrt(W);
+  int32_t j1 = p, j2 = p;
+  while (j1 < n && !(res(j1) > 0 && above >= r)) above += wat(++j1);
+  above = std::min(above, r);
+  while (j2 > 1 && !(res(j2) < 0 && below >= r)) below += wat(--j2);
+  below = std::min(below, r);
+  double f_r = res(j1) - res(j2);
+  if (f_r > 0) f_r = ((above + below - F->k) / W) / f_r;
+
+  mat_cur_type = EST_POSTED_OBJTYPE;
+  if (!mat_store_rowvec("mns", F->g.data(), 1, F->k)) return est_clear(false);
+  if (void *old = obj_lookup("colnames", EST_STRIPE_OBJTYPE)) obj_delete(old);
+  StripeElement *cn = stripe_create("colnames", EST_STRIPE_OBJTYPE, F->k);
+  if (!cn) return est_clear(false);
+  stripe_from_varlist(cn, nullptr, 1, parsed_varlist.count, F->cons);
+  mat_cur_type = EST_POSTED_OBJTYPE;
+  if (!mat_store_rowvec("_b", F->b.data(), 1, F->k)) return est_clear(false);
+  RegressSummary rs{};
+  rs.sum_y = q_v;
+  rs.mse = 1;
+  rs.N = ctl->nobs;
+  rs.df_r = ctl->nobs - F->k;
+  rs.k_nz = F->k;
+  rs.stepwise = 0;
+  snprintf(rs.depvar, sizeof rs.depvar, "%s", var_table.names[F->y - 1]);
+  rs.has_constant = F->cons;
+  rs.hascons = 1;
+  if (!obj_create_copy("regress", EST_POSTED_OBJTYPE, F->k, 2, &rs, sizeof rs))
+    return est_clear(false);
+  est_kind = KIND_QREG;
+  est_tsop = 0;
+  const SlotResult out[] = {
+      {"N", 1, (double)ctl->nobs}, {"sum_w", 2, W},           {"df_m", 3, (double)F->nreg},
+      {"ic", 7, (double)t_end},    {"sum_adev", 9, F->objective}, {"f_r", 10, f_r},
+      {"q", 11, F->q},             {"q_v", 12, q_v},          {"sum_rdev", 13, sum_rdev},
+      {"convcode", 14, (double)state}, {"j1_r", 15, (double)j1}, {"j2_r", 16, (double)j2}};
+  return ret_post_slots(out, (int)(sizeof out / sizeof out[0]));
+}
+
+int qreg_fit(MlControl *ctl, double accuracy, double q) {
+  QregFit F;
+  F.q = q;
+  F.cons = ctl->cons != 0;
+  F.k = ctl->k;
+  F.nreg = ctl->k - (F.cons ? 1 : 0);
+  F.y = parsed_varlist.vars[0];
+  F.marker = sample_marker_var;
+  F.wvar = weight_spec.given ? sample_weight_var : 0;
+  for (int32_t j = 1; j <= F.nreg; ++j) F.reg.push_back(parsed_varlist.vars[(size_t)j]);
+  if (int rc = qreg_init(&F, accuracy)) return rc;
+  int32_t t_end = 0;
+  int state = 0;
+  if (int rc = qreg_iterate(&F, ctl->iterate, ctl->trace != 0, &t_end, &state)) return rc;
+  return qreg_post(&F, ctl, t_end, state);
+}
+
+}  // namespace
+
+int qreg_cmd() {
+  (void)var_add_delete(0, false);
+  ret_clear_slots();
+  if (int rc = esample_create()) return rc;
+  cmd_state.weight_types = WGT_AW | WGT_FW;
+  cmd_state.weight_mode = 0;
+  cmd_state.options_mode = 0;
+  cmd_state.tsop_mode = 3;
+  if (int rc = cmd_parse()) return rc;
+  const bool have_list = parsed_varlist.given && parsed_varlist.count > 0;
+  MlControl ctl{};
+  ctl.show_log = 1;
+  if (int rc = ml_maximize_options(&ctl, 4, 3, 4, 2, 2, 0)) return rc;
+  double accuracy = 1e-10, q = 0.5;
+  (void)opt_reals("accuracy", 2, &accuracy, 1, true);
+  (void)opt_reals("quantile", 2, &q, 1, true);
+  if (int rc = opt_level(1)) return rc;
+  if (have_list) {
+    ctl.model_kind = KIND_QREG;
+    ctl.cons = opt_switch("constant", 1, 1) == 1;
+    ctl.collinear = 0;
+    if (parsed_varlist.count == 1 && !ctl.cons) return err_report(102);
+    int rc = mark_sample(1, 1, 0, 0, 0);
+    if (!rc) rc = ml_initial_values(true, &ctl, false);
+    if (rc) return est_rc_byok(rc);
+  }
+  if (int rc = opt_finish()) return rc;
+  if (!have_list) return 0;
+  (void)weight_assume(WGT_AW);
+  int rc = qreg_fit(&ctl, accuracy, q);
+  if (rc) {
+    (void)est_clear(false);
+    ret_clear_slots();
+  }
+  return rc < 0 ? 0 : rc;
+}
