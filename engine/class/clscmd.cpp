@@ -4,6 +4,9 @@
 // stores the class's message program; any other word is a subcommand.
 #include "engine/class/clscmd.h"
 
+#include "engine/class/clsdot.h"
+#include "engine/class/clsmember.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -229,11 +232,18 @@ int class_exit() {
       int type;
       while (*v == '.') ++v;
       if (int rc = cls_eval_ref(v, &x, &text, &obj, &type)) return err_report(rc);
-      if (type == CLS_DOUBLE) cret_set_num(x);
-      else if (type == CLS_STRING) {
+      // A double or string comes back as a new item: its value is taken.
+      if (obj && (cls_typeof(obj) == CLS_DOUBLE || cls_typeof(obj) == CLS_STRING)) {
+        cls_value_out(&x, &text, obj);
+        (void)cls_unlink(obj);
+        obj = CLS_NULL;
+      }
+      if (obj) {
+        cret_set_objref(obj);
+      } else if (text) {
         if (cret_set_text(text, text + strlen(text))) return err_report(4050);
       } else {
-        cret_set_objref(obj);
+        cret_set_num(x);
       }
     } else {
       // A literal, an initialiser or an expression, built as an item and
@@ -369,16 +379,16 @@ int subcommand() {
   const std::string w = tok_next(tok_chars_min);
   const char *word = w.c_str();
   if (!*word) return 0;
-  if (word[0] == '.') return cmd_not_yet("class dot lines");
+  if (word[0] == '.') return cls_dot_line();
   if (word[0] == '*') return 0;
   if (match_abbrev(word, "exit", 4)) return class_exit();
   if (match_abbrev(word, "free", 4)) return class_free();
   if (match_abbrev(word, "inspect", 7)) return cmd_not_yet("class inspect");
-  if (match_abbrev(word, "modify", 6)) return cmd_not_yet("class modify");
+  if (match_abbrev(word, "modify", 6)) return class_modify();
   if (match_abbrev(word, "nameoflocal", 11)) return class_nameof(true);
   if (match_abbrev(word, "nameof", 6)) return class_nameof(false);
-  if (match_abbrev(word, "new", 3)) return cmd_not_yet("class new");
-  if (match_abbrev(word, "set", 3)) return cmd_not_yet("class set");
+  if (match_abbrev(word, "new", 3)) return class_new();
+  if (match_abbrev(word, "set", 3)) return class_set();
   if (match_abbrev(word, "nuvra", 5)) return class_nuvra();
   if (match_abbrev(word, "toplevel", 8)) return cmd_not_yet("class toplevel");
   if (match_abbrev(word, "try", 3)) return class_try();
