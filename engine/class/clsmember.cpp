@@ -340,7 +340,7 @@ int cls_member_call(const char *text, cls_key *key, void *data, int *type, doubl
 static int class_creator_ref(const char *text, cls_key *key, const char **rest) {
   *key = CLS_NULL;
   const char *dot = strchr(text, '.');
-  if (!dot) return err_report(198);
+  if (!dot) return err_paragraph(text, 4023, true);
   if (!cls_creator_kind(dot + 1) || !dot[1]) return err_paragraph(text, 4018, true);
   const std::string name(text, dot);
   if (int rc = cls_namecheck(false, name.c_str(), true)) return rc;
@@ -437,6 +437,12 @@ const char *cls_macro_expand(const char *text) {
   out_class = saved_class;
   macro_text.clear();
   if (rc) return "";
+  // Programs run below (macroexpand, destructors) keep the line aside.
+  struct keep_value_mode {
+    bool saved = cls_value_mode;
+    keep_value_mode() { cls_value_mode = true; }
+    ~keep_value_mode() { cls_value_mode = saved; }
+  } keep;
   if (obj) {
     if (!cls_item_of(obj)) return "";
     const int t = cls_typeof(obj);
@@ -485,9 +491,9 @@ static int expr_eval(const char *text, double *x, const char **s) {
   cls_key obj;
   int type;
   const int rc = cls_eval_ref(text, x, s, &obj, &type);
+  if (!rc && obj && obj != cls_ret.object) (void)cls_unlink(obj);
   cls_value_mode = saved_mode;
   tok_restore_all(&tok);
-  if (!rc && obj && obj != cls_ret.object) (void)cls_unlink(obj);
   return rc;
 }
 
