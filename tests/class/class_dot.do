@@ -68,3 +68,77 @@ display _rc
 .r.ref = .o.ref
 .o.x = 12
 display "`.r.x'"
+class free _all
+* macro expansion and expressions
+.m = .pt.new
+.dd = .double.new
+display "[`.dd'] [`.m.v']"
+debug class, summary
+local before = r(N)
+display "[`.m']"
+debug class, summary
+display r(N) == `before'
+set dp comma
+.fl = 1.5
+display "`.fl'"
+set dp period
+display "[`.nothere'] line run"
+display cls(".m.x") " [" scls(".m.s") "] " cls(".nope") " [" scls(".nope") "]"
+local t
+forvalues i = 1/25 {
+  local t `t'abcdefghij
+}
+.long = "`t'"
+display strlen(scls(".long"))
+drop _all
+set obs 2
+generate y = 1
+replace y = cls(".m.x") + 1 if cls(".m.x") + 1 == 8
+display y[1] " " y[2]
+* context inside member programs, and a program that calls itself
+.x = 99
+capture noisily .m.ctx
+display _rc " `.m.classname' `.x'"
+capture noisily .m.loop
+display _rc " `.m.x' `.m.classname'"
+.x = 98
+display "`.x'"
+* logging and undo
+.g = .holder.new
+class set logging allon
+.g.x = 1
+display "`.g.__LOG.arrnels' [`.g.__LOG[1]']"
+class set logging on
+.g.x = 2
+program define logtwice
+  .g.x = 3
+end
+logtwice
+display "`.g.__LOG.arrnels' `.g._loglevel'"
+capture .abcdefghijabcdefghijabcdefghijabc.x = 1
+display "`.g.__LOG.arrnels'"
+capture noisily class set logging
+display _rc " `.g._loglevel'"
+capture noisily class set logging maybe
+display _rc
+class set logging off
+.g.__LOG.Arrpush "<BeginCmd>"
+.g.__LOG.Arrpush "a"
+.g.__LOG.Arrpush "b"
+.g.__LOG.Arrpush "<EndCmd>"
+display "`.g.__LOG.arrnels'"
+.g._undoLOG
+display "`.g.__LOG.arrnels'"
+capture noisily class undo
+display _rc
+* key references
+display "`.m.v[5]._lref' `.m.v.objkey'"
+.`.m.v[5]._lref' = 3
+display "`.m.v[5]' `.m.v.arrnels'"
+display "`.`.m.objkey'.x'"
+.m.Declare double z = 2
+display "`r(name)' `r(key)' `.m.z'"
+.m.v[2] = "two"
+display "`.m.v.arrnels' [`.m.v[2]']"
+.m.v[2].Arrdropel
+display "[`.m.v[2]']"
