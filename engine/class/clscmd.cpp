@@ -5,6 +5,7 @@
 #include "engine/class/clscmd.h"
 
 #include "engine/class/clsdot.h"
+#include "engine/class/clslist.h"
 #include "engine/class/clsmember.h"
 
 #include <cstdio>
@@ -374,6 +375,17 @@ int class_nuvra() {
   return e->handler();
 }
 
+// class inspect NAME, class inspect class NAME, class inspect classtype
+int class_inspect() {
+  const std::string w = tok_next(tok_chars_min);
+  if (w == "classtype") return 0;
+  if (w == "class") {
+    const std::string name = tok_next(tok_chars_min);
+    return cls_inspect(name.c_str());
+  }
+  return cls_describe(w.c_str());
+}
+
 int subcommand() {
   if (!executing) return 0;
   const std::string w = tok_next(tok_chars_min);
@@ -383,14 +395,14 @@ int subcommand() {
   if (word[0] == '*') return 0;
   if (match_abbrev(word, "exit", 4)) return class_exit();
   if (match_abbrev(word, "free", 4)) return class_free();
-  if (match_abbrev(word, "inspect", 7)) return cmd_not_yet("class inspect");
+  if (match_abbrev(word, "inspect", 7)) return class_inspect();
   if (match_abbrev(word, "modify", 6)) return class_modify();
   if (match_abbrev(word, "nameoflocal", 11)) return class_nameof(true);
   if (match_abbrev(word, "nameof", 6)) return class_nameof(false);
   if (match_abbrev(word, "new", 3)) return class_new();
   if (match_abbrev(word, "set", 3)) return class_set();
   if (match_abbrev(word, "nuvra", 5)) return class_nuvra();
-  if (match_abbrev(word, "toplevel", 8)) return cmd_not_yet("class toplevel");
+  if (match_abbrev(word, "toplevel", 8)) return cls_list_names();
   if (match_abbrev(word, "try", 3)) return class_try();
   if (match_abbrev(word, "undo", 4)) return 0;
   if (match_abbrev(word, "_dmm", 4)) return class_dmm();
