@@ -24,3 +24,11 @@ capture noisily class inspect class d
 display _rc
 class inspect class pt
 class inspect class o
+* file classwrite writes a number's value text of width 63
+file open h using cw.txt, write text replace
+file classwrite h .o.x
+file close h
+file open h using cw.txt, read text
+file read h line
+display "[`line']"
+file close h
