@@ -232,7 +232,22 @@ int class_exit() {
       cls_key obj;
       int type;
       while (*v == '.') ++v;
-      if (int rc = cls_eval_ref(v, &x, &text, &obj, &type)) return err_report(rc);
+      // A reference that names an object returns the object itself.
+      const char *path = v;
+      const bool global = cls_strip_global(&path);
+      cls_key named = CLS_NULL;
+      if (global ? cls_resolve(path, &type, &named) : cls_resolve_in_context(path, &type, &named)) {
+        if (type == CLS_DOUBLE) {
+          cret_set_num(cls_get_double(named));
+        } else if (const char *s = type == CLS_STRING ? cls_get_string(named, nullptr) : nullptr) {
+          if (cret_set_text(s, s + strlen(s))) return err_report(4050);
+        } else {
+          cret_set_objref(named);
+        }
+        cmd_leave_source = 1;
+        return 0;
+      }
+      if (int rc = cls_eval_ref(v, &x, &text, &obj, &type)) return rc;
       // A double or string comes back as a new item: its value is taken.
       if (obj && (cls_typeof(obj) == CLS_DOUBLE || cls_typeof(obj) == CLS_STRING)) {
         cls_value_out(&x, &text, obj);
