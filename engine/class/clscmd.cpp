@@ -4,16 +4,15 @@
 // stores the class's message program; any other word is a subcommand.
 #include "engine/class/clscmd.h"
 
-#include "engine/class/clsdot.h"
-#include "engine/class/clslist.h"
-#include "engine/class/clsmember.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/class/clscall.h"
+#include "engine/class/clsdot.h"
+#include "engine/class/clslist.h"
+#include "engine/class/clsmember.h"
 #include "engine/class/clsitem.h"
 #include "engine/class/clsnamed.h"
 #include "engine/class/clsobject.h"
