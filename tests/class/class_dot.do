@@ -65,6 +65,12 @@ capture noisily .qq = .nosuch.frob
 display _rc
 capture noisily .qq = .pt.frob
 display _rc
+.arr = {1, 2}
+.c1 = .arr._clone1
+.c2 = .arr.copy
+.e.ref = .arr[1].ref
+.e = 5
+display "`.arr[1]' `.c1[1]' `.c2[1]'"
 .r.ref = .o.ref
 .o.x = 12
 display "`.r.x'"
