@@ -18,6 +18,8 @@
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
+#include "engine/expr/compile.h"
+#include "engine/interp/cmdparse.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/results.h"
 #include "engine/interp/sources.h"
@@ -480,10 +482,50 @@ const char *cls_macro_expand(const char *text) {
   return macro_text.c_str();
 }
 
-// Evaluates a reference for its value with the tokenizer and value mode
-// kept aside; an object result is released when nothing holds it.
+namespace {
+
+// What an expression that evaluates a class reference must get back after
+// member programs ran commands of their own: the command's =exp and if
+// records (saved in the store) and the literal pools they index.
+struct expr_keep {
+  cls_key exp = CLS_NULL, ifexp = CLS_NULL;
+  double numbers[EXPR_NUMLIT_MAX + 1];
+  int32_t nnumbers;
+  char strings[EXPR_STRLIT_SIZE];
+  int32_t nstrings;
+};
+
+int expr_save(expr_keep *k) {
+  if (int rc = cls_save_bytes(&weight_spec.exp, &k->exp, sizeof(CompiledExpr))) return rc;
+  if (int rc = cls_save_bytes(&obs_range.ifexp, &k->ifexp, sizeof(CompiledExpr))) {
+    (void)cls_restore_bytes(&weight_spec.exp, sizeof(CompiledExpr), k->exp);
+    return rc;
+  }
+  memcpy(k->numbers, numeric_literals, sizeof k->numbers);
+  k->nnumbers = numeric_literal_count;
+  memcpy(k->strings, string_literals, sizeof k->strings);
+  k->nstrings = string_literal_used;
+  return 0;
+}
+
+void expr_restore(const expr_keep *k) {
+  (void)cls_restore_bytes(&weight_spec.exp, sizeof(CompiledExpr), k->exp);
+  (void)cls_restore_bytes(&obs_range.ifexp, sizeof(CompiledExpr), k->ifexp);
+  memcpy(numeric_literals, k->numbers, sizeof k->numbers);
+  numeric_literal_count = k->nnumbers;
+  memcpy(string_literals, k->strings, sizeof k->strings);
+  string_literal_used = k->nstrings;
+}
+
+}  // namespace
+
+// Evaluates a reference for its value with the tokenizer, value mode and
+// the command's compiled expressions kept aside; an object result is
+// released when nothing holds it.
 static int expr_eval(const char *text, double *x, const char **s) {
   while (*text == '.' || *text == ' ' || *text == '\t') ++text;
+  expr_keep keep;
+  if (int rc = expr_save(&keep)) return err_report(rc);
   tok_fullstate tok;
   tok_save_all(&tok);
   const bool saved_mode = cls_value_mode;
@@ -494,6 +536,7 @@ static int expr_eval(const char *text, double *x, const char **s) {
   if (!rc && obj && obj != cls_ret.object) (void)cls_unlink(obj);
   cls_value_mode = saved_mode;
   tok_restore_all(&tok);
+  expr_restore(&keep);
   return rc;
 }
 

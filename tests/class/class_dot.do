@@ -101,6 +101,12 @@ set obs 2
 generate y = 1
 replace y = cls(".m.x") + 1 if cls(".m.x") + 1 == 8
 display y[1] " " y[2]
+* a member program run from an expression compiles expressions of its own
+set obs 3
+replace y = _n
+replace y = cls(".m.calc") + y if y + cls(".m.calc") > 43
+display y[1] " " y[2] " " y[3]
+display cls(".m.calc") + 1
 * context inside member programs, and a program that calls itself
 .x = 99
 capture noisily .m.ctx
