@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "engine/class/clscall.h"
+#include "engine/class/clsdot.h"
+#include "engine/class/clslist.h"
+#include "engine/class/clsmember.h"
 #include "engine/class/clsitem.h"
 #include "engine/class/clsnamed.h"
 #include "engine/class/clsobject.h"
@@ -228,12 +231,34 @@ int class_exit() {
       cls_key obj;
       int type;
       while (*v == '.') ++v;
-      if (int rc = cls_eval_ref(v, &x, &text, &obj, &type)) return err_report(rc);
-      if (type == CLS_DOUBLE) cret_set_num(x);
-      else if (type == CLS_STRING) {
+      // A reference that names an object returns the object itself.
+      const char *path = v;
+      const bool global = cls_strip_global(&path);
+      cls_key named = CLS_NULL;
+      if (global ? cls_resolve(path, &type, &named) : cls_resolve_in_context(path, &type, &named)) {
+        if (type == CLS_DOUBLE) {
+          cret_set_num(cls_get_double(named));
+        } else if (const char *s = type == CLS_STRING ? cls_get_string(named, nullptr) : nullptr) {
+          if (cret_set_text(s, s + strlen(s))) return err_report(4050);
+        } else {
+          cret_set_objref(named);
+        }
+        cmd_leave_source = 1;
+        return 0;
+      }
+      if (int rc = cls_eval_ref(v, &x, &text, &obj, &type)) return rc;
+      // A double or string comes back as a new item: its value is taken.
+      if (obj && (cls_typeof(obj) == CLS_DOUBLE || cls_typeof(obj) == CLS_STRING)) {
+        cls_value_out(&x, &text, obj);
+        (void)cls_unlink(obj);
+        obj = CLS_NULL;
+      }
+      if (obj) {
+        cret_set_objref(obj);
+      } else if (text) {
         if (cret_set_text(text, text + strlen(text))) return err_report(4050);
       } else {
-        cret_set_objref(obj);
+        cret_set_num(x);
       }
     } else {
       // A literal, an initialiser or an expression, built as an item and
@@ -364,23 +389,34 @@ int class_nuvra() {
   return e->handler();
 }
 
+// class inspect NAME, class inspect class NAME, class inspect classtype
+int class_inspect() {
+  const std::string w = tok_next(tok_chars_min);
+  if (w == "classtype") return 0;
+  if (w == "class") {
+    const std::string name = tok_next(tok_chars_min);
+    return cls_inspect(name.c_str());
+  }
+  return cls_describe(w.c_str());
+}
+
 int subcommand() {
   if (!executing) return 0;
   const std::string w = tok_next(tok_chars_min);
   const char *word = w.c_str();
   if (!*word) return 0;
-  if (word[0] == '.') return cmd_not_yet("class dot lines");
+  if (word[0] == '.') return cls_dot_line();
   if (word[0] == '*') return 0;
   if (match_abbrev(word, "exit", 4)) return class_exit();
   if (match_abbrev(word, "free", 4)) return class_free();
-  if (match_abbrev(word, "inspect", 7)) return cmd_not_yet("class inspect");
-  if (match_abbrev(word, "modify", 6)) return cmd_not_yet("class modify");
+  if (match_abbrev(word, "inspect", 7)) return class_inspect();
+  if (match_abbrev(word, "modify", 6)) return class_modify();
   if (match_abbrev(word, "nameoflocal", 11)) return class_nameof(true);
   if (match_abbrev(word, "nameof", 6)) return class_nameof(false);
-  if (match_abbrev(word, "new", 3)) return cmd_not_yet("class new");
-  if (match_abbrev(word, "set", 3)) return cmd_not_yet("class set");
+  if (match_abbrev(word, "new", 3)) return class_new();
+  if (match_abbrev(word, "set", 3)) return class_set();
   if (match_abbrev(word, "nuvra", 5)) return class_nuvra();
-  if (match_abbrev(word, "toplevel", 8)) return cmd_not_yet("class toplevel");
+  if (match_abbrev(word, "toplevel", 8)) return cls_list_names();
   if (match_abbrev(word, "try", 3)) return class_try();
   if (match_abbrev(word, "undo", 4)) return 0;
   if (match_abbrev(word, "_dmm", 4)) return class_dmm();

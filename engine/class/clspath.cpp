@@ -96,7 +96,10 @@ void *cls_walk_path(const char *text, int *type, uint32_t *size, cls_key *key, v
         *key = CLS_NULL;
         *type = 0;
         *size = 0;
-        *rest = end_of(text);
+        // A member function after the empty slot (a[5]._lref) is left.
+        const char *after = c + 1;
+        while (*after == '.') ++after;
+        *rest = only_blanks(after) ? end_of(text) : after;
         return nullptr;
       }
       r = c;  // at the "]"

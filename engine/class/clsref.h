@@ -1,6 +1,6 @@
 // References to class values from commands and expressions outside the
 // class language: the key a reference at the tokenizer names, the value of
-// a key as text, and the number and text of a reference NAME.MEMBER[#].
+// a key as text.
 #pragma once
 #include <cstddef>
 
@@ -15,8 +15,3 @@ cls_key cls_token_key(int *type);
 // key item's target in hexadecimal, "maxdex=N" for an array, "(blob) %x..."
 // with a blob's first four bytes.  Others: "".
 const char *cls_value_text(cls_key key, char *buf, size_t size);
-// The value of a class-system reference (leading dots and blanks skipped):
-// a number, "." when the reference has none; and its text, "" when none
-// (NAME.MEMBER[#] is element # of an array member, counted from 1).
-double cls_num(const char *ref);
-const char *cls_str(const char *ref);

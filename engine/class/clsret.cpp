@@ -63,7 +63,7 @@ void cret_set_objref(cls_key key) {
 
 // A number as the class return text: "%18.0g" with a decimal point
 // whatever `set dp` says, leading blanks dropped.
-static const char *number_text(double x) {
+const char *cls_number_text(double x) {
   static char buf[64];
   const unsigned char saved = dp;
   dp = 0;
@@ -77,13 +77,13 @@ static const char *number_text(double x) {
 const char *cret_text() {
   switch (cls_ret.state) {
     case 1:
-      return number_text(cls_ret.number);
+      return cls_number_text(cls_ret.number);
     case 2:
       return cls_ret.text ? cls_ret.text : "";
     case 3: {
       int type;
       if (const char *s = cls_get_string(cls_ret.object, &type)) return s;
-      return type == CLS_DOUBLE ? number_text(cls_get_double(cls_ret.object)) : "";
+      return type == CLS_DOUBLE ? cls_number_text(cls_get_double(cls_ret.object)) : "";
     }
     default:
       return "";

@@ -28,5 +28,8 @@ void cret_set_objref(cls_key key);
 // leading blanks, a text, a double or string object's value; else "".
 const char *cret_text();
 // The number in state 1, else the system missing value.
+// A number as "%18.0g" with a decimal point whatever `set dp` says,
+// leading blanks dropped (one static buffer).
+const char *cls_number_text(double x);
 double cret_num();
 cls_key cret_objref();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/class/clsitem.h"
+#include "engine/class/clsmember.h"
 #include "engine/class/clsobject.h"
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
@@ -989,6 +990,7 @@ int cls_reset() {
   cls_state.member_depth = 0;
   cls_clear_context();
   cls_oncopy_src = CLS_NULL;
+  cls_log_level = 0;
   return cls_store_init();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/class/clsitem.h"
+#include "engine/class/clsmember.h"
 #include "engine/class/clsobject.h"
 #include "engine/class/clspath.h"
 #include "engine/core/cells.h"
@@ -78,15 +79,15 @@ int parse_text(Parsed *v, const char *text, int *type) {
     const char *path = text;
     while (*path == '.' || *path == ' ') ++path;
     const char *s = nullptr;
-    int rc = cls_eval_ref(path, &v->number, &s, &v->object, &v->ref_type);
-    if (rc) return err_report(rc);
-    if (v->ref_type == CLS_DOUBLE) {
-      v->have_number = true;
-    } else if (v->ref_type == CLS_STRING) {
-      v->have_text = true;
-      v->text = s ? s : "";
-    } else {
+    if (int rc = cls_eval_ref(path, &v->number, &s, &v->object, &v->ref_type)) return rc;
+    if (v->object) {
       v->object_given = true;
+      v->ref_type = cls_typeof(v->object);
+    } else if (s) {
+      v->have_text = true;
+      v->text = s;
+    } else {
+      v->have_number = true;
     }
     if (v->ref_type == CLS_BLOB && *type == 0) *type = CLS_BLOB;
     return 0;
@@ -152,6 +153,7 @@ int build(cls_key *key, const Parsed &v, int type, cls_key classtype) {
       cls_instance inst;
       if (cls_deref_rc(&obj, &it) || !cls_instance_read(obj, &inst) ||
           !cls_inherits(inst.classtype, classtype)) {
+        (void)cls_unlink(*key);  // a new object nothing holds is released
         *key = CLS_NULL;
         (void)err_report(4019);
         out_line_in(OUT_ERROR, {"     may not assign instances of incompatible classes"});
@@ -271,22 +273,6 @@ const char *txt_match_close(const char *text) {
     }
   }
   return nullptr;
-}
-
-int cls_eval_ref(const char *path, double *number, const char **text, cls_key *object,
-                 int *type) {
-  *number = sys_missing;
-  *text = nullptr;
-  *object = CLS_NULL;
-  *type = 0;
-  cls_key key;
-  const char *p = path;
-  (void)cls_strip_global(&p);
-  if (!cls_resolve_in_context(p, type, &key)) return key ? 4023 : 4012;
-  if (*type == CLS_DOUBLE) *number = cls_get_double(key);
-  else if (*type == CLS_STRING) *text = cls_get_string(key, nullptr);
-  else *object = key;
-  return 0;
 }
 
 int cls_value_parse(cls_key *key, const char *tok, int type, cls_key classtype, bool decl) {

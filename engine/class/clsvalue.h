@@ -18,11 +18,5 @@
 // (quotes, compound quotes, parentheses, brackets, braces nested), null
 // when the text ends first or another character closes it.
 const char *txt_match_close(const char *text);
-// The value of a class reference: *number for a double, *text for a string
-// (valid until the item changes), else *object; *type the type named.
-// 4023 when the path ends in a member-function name, 4012 when it names
-// nothing (neither reported).
-[[nodiscard]] int cls_eval_ref(const char *path, double *number, const char **text,
-                               cls_key *object, int *type);
 // The type names of listings and `objtype` ("double", "string", "class"...).
 const char *cls_type_name(int type);

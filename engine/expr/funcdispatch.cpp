@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include "engine/class/clsref.h"
+#include "engine/class/clsmember.h"
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
 #include "engine/core/text.h"
@@ -39,10 +39,10 @@ static void fn_trim(char *s) {
 }
 static void fn_scls(char *s) {
   char text[STR_SLOT_SIZE];
-  txt_lcopy(text, cls_str(s), sizeof text);
+  txt_lcopy(text, cls_expr_string(s), sizeof text);
   txt_lcopy(s, text, STR_MAX_LEN + 1);
 }
-static double fn_cls(const char *s) { return cls_num(s); }
+static double fn_cls(const char *s) { return cls_expr_number(s); }
 // 1 when the running program's arguments (local 0) are absent, blank, or
 // begin with a comma after blanks.
 static double fn_replay() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/class/clscmd.h"
+#include "engine/class/clsdot.h"
 #include "engine/core/confirm.h"
 #include "engine/core/debugcmd.h"
 #include "engine/core/fvinfo.h"
@@ -425,7 +426,7 @@ static constexpr CmdEntry short_table[] = {
 
 const CmdEntry cmd_shell_escape = {"shell", 1, 0, 0, shell_cmd};
 const CmdEntry cmd_block = {"{", 1, 0, 0, block_cmd};
-const CmdEntry cmd_class_line = {".", 1};
+const CmdEntry cmd_class_line = {".", 1, 0, 0, cls_dot_line};
 
 namespace {
 

@@ -2,6 +2,8 @@
 // right, expands the references that begin at each position (inner ones
 // first), splices their texts into the line and rescans what it inserted.
 // The line never moves; the only copies are the tail moves of the splices.
+#include "engine/class/clsmember.h"
+#include "engine/class/clsret.h"
 #include "engine/interp/macexpand.h"
 
 #include <cstdint>
@@ -240,8 +242,11 @@ int macro_substitute(char *start, char *end, const char *name) {
     return macro_splice(start, end, now_text(now, name[2] == 'T'));
   }
   if (name[0] == '_') {
-    // No class system yet: a class reference is empty.
-    if (name[1] == '.') return macro_splice(start, end, "");
+    if (name[1] == '.') {
+      const char *text = cls_macro_expand(name + 1);
+      cret_clear();
+      return macro_splice(start, end, text);
+    }
     if (name[1] == '=') return splice_eval(start, end, name + 2);
     if (name[1] == ':') return splice_extfn(start, end, name + 2);
   }

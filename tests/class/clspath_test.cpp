@@ -163,6 +163,14 @@ TEST_F(Paths, MemberClearAndValueTexts) {
   EXPECT_STREQ(cls_value_text(cls_find_key("a.x"), buf, 16), "     1");
   EXPECT_STREQ(cls_value_text(cls_find_key("a.x"), buf, 63), " 1.0e+00");
   EXPECT_STREQ(cls_value_text(cls_find_key("a.s"), buf, 3), "te");
+  // A blob shorter than four bytes reads as its bytes padded with zeros,
+  // never past the item.
+  cls_key blob;
+  const unsigned char two[2] = {0x34, 0x12};
+  ASSERT_EQ(cls_new_blob(&blob, nullptr, two, 2), 0);
+  EXPECT_STREQ(cls_value_text(blob, buf, sizeof buf), "(blob) 1234...");
+  EXPECT_STREQ(cls_value_text(blob, buf, 8), "(blob) ");
+  cls_free_item(blob);
 
   // An instance member's slot is emptied; a dynamic member's entry stays,
   // forwarding to nothing.

@@ -121,8 +121,11 @@ TEST_F(Values, InstancesOfDeclaredClasses) {
   char buf[33];
   EXPECT_STREQ(cls_classname(k, buf), "base");
   (void)cls_unlink(k);
+  // A reference to an instance gives a copy of it.
   EXPECT_EQ(parse("= .ob", CLS_INSTANCE, true, &k, base), 0);
-  EXPECT_EQ(k, cls_find_key("ob"));
+  EXPECT_NE(k, cls_find_key("ob"));
+  EXPECT_STREQ(cls_classname(k, buf), "base");
+  (void)cls_unlink(k);
   rec.clear();
   EXPECT_EQ(parse("= .ob", CLS_INSTANCE, true, &k, other), 4019);
   EXPECT_NE(rec.all().find("may not assign instances of incompatible classes"), std::string::npos);

@@ -1,0 +1,19 @@
+// Dot commands: lines whose command word starts with a period assign,
+// declare or call members of class objects; the class subcommands modify,
+// new and set that share the code; logging of dot lines into __LOG.
+#pragma once
+
+// One dot line (the command word already read): a return code.
+[[nodiscard]] int cls_dot_line();
+// The assignment whose target path is the next token: a return code, -1
+// when the target does not exist.
+[[nodiscard]] int cls_assign();
+// A top-level declaration whose first word is tok.
+[[nodiscard]] int cls_declare_global(const char *tok);
+// Appends line to the __LOG array of the object it names, when the
+// logging mode asks for it.
+void cls_log_line(const char *line);
+// class modify, class new, class set (the subcommand word already read).
+[[nodiscard]] int class_modify();
+[[nodiscard]] int class_new();
+[[nodiscard]] int class_set();

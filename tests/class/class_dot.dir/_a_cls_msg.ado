@@ -1,0 +1,3 @@
+program define _a_cls_msg
+  display "class `1'"
+end
