@@ -60,6 +60,12 @@ void keyq_push_string(const char *text) {
 
 bool keyq_not_empty() { return keyq.read_index != keyq.write_index; }
 
+uint32_t keyq_room() {
+  if (!keyq_ready()) return 0;
+  const uint32_t used = (keyq.write_index + keyq.capacity - keyq.read_index) % keyq.capacity;
+  return keyq.capacity - 1 - used;
+}
+
 static uint16_t take_byte() {
   unsigned char b = keyq.buffer[keyq.read_index];
   uint32_t next = keyq.read_index + 1;

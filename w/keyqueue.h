@@ -37,6 +37,8 @@ void keyq_push_key(int code);
 // the rest.  During a raw wait the wait is told a string arrived.
 void keyq_push_string(const char *text);
 bool keyq_not_empty();
+// Bytes that can still be queued.
+uint32_t keyq_room();
 
 // Key codes that end a wait without taking a byte.
 constexpr uint16_t KEYQ_BREAK = 7;    // a Break arrived while waiting

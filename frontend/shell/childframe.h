@@ -2,9 +2,16 @@
 // frame of the main frame's workspace that holds it, and the floating frame
 // that holds it while the Results window floats.
 #pragma once
+#include <QAbstractScrollArea>
+#include <QFont>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QWidget>
+
+class QMenu;
+
+class ResultsText;
 
 // The Results view: the text area and the status bar inside it.
 class ResultsView : public QWidget {
@@ -12,10 +19,51 @@ class ResultsView : public QWidget {
  public:
   explicit ResultsView(QWidget *parent = nullptr);
   QStatusBar *status_bar() const { return status_; }
+  ResultsText *text_area() const { return text_; }
 
  private:
+  ResultsText *text_ = nullptr;
   QStatusBar *status_ = nullptr;
 };
+
+// The text area: rows of the Results pane's line ring painted with the
+// pane's scheme colours and font, scrolled by the pane's top line.
+class ResultsText : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit ResultsText(QWidget *parent = nullptr);
+  ~ResultsText() override;
+  // The shown text area (the floating frame's while the window floats).
+  static ResultsText *shown();
+  // The row height in pixels: the font's height and the line gap.
+  int row_height() const;
+  // Takes the pane's font and line gap again and lays out the rows.
+  void refresh_font();
+  // Follows a change of the ring: scroll range and a repaint.
+  void sync();
+  // The back buffer exists (double buffering on, painted at least once).
+  bool has_back_buffer() const { return !back_.isNull(); }
+  // The context menu as it is offered now.
+  QMenu *build_context_menu();
+  // Runs a Results command id (146, 131, 171, 163, 32881).
+  void command(int id);
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  QFont font_;
+  int ascent_ = 10, char_w_ = 8, font_h_ = 12;
+  QPixmap back_;
+  bool syncing_ = false;
+};
+
+// Scrolls the shown Results text area: a CMDWIN_SCROLL request.
+void results_scroll(int request);
 
 class ChildFrame : public QMdiSubWindow {
   Q_OBJECT

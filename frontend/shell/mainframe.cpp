@@ -121,7 +121,7 @@ void MainFrame::changeEvent(QEvent *event) {
 }
 
 void MainFrame::InvalidateResults() {
-  if (ResultsView *v = results_view()) v->update();
+  if (ResultsView *v = results_view()) v->text_area()->refresh_font();
 }
 
 void MainFrame::MaximizeResultsChild() {
