@@ -130,6 +130,8 @@ void gui_load_fonts() {
     pane_results.font = f;
     if (console_windows.results_text) ui().window_set_font(console_windows.results_text, &f);
   }
+  // The Results window lays its rows out in the pane's font, saved or not.
+  gui_invalidate_results();
   f = FontDesc{};
   if (!font_read_prefs("Command", &f) && console_windows.command_edit)
     ui().window_set_font(console_windows.command_edit, &f);

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/output/layout.h"
@@ -81,6 +82,8 @@ ResultsText *ResultsText::shown() {
 int ResultsText::row_height() const { return font_h_ + std::max(pane_results.linegap, 0); }
 
 void ResultsText::refresh_font() {
+  std::memcpy(&laid_font_, &pane_results.font, sizeof laid_font_);
+  laid_gap_ = pane_results.linegap;
   font_ = pane_results.font.face[0] ? font_from_desc(pane_results.font)
                                     : QFont("Liberation Mono", 10);
   font_.setStyleHint(QFont::TypeWriter);
@@ -95,8 +98,17 @@ void ResultsText::refresh_font() {
   sync();
 }
 
+void ResultsText::changeEvent(QEvent *e) {
+  QAbstractScrollArea::changeEvent(e);
+  if (e->type() == QEvent::FontChange) refresh_font();
+}
+
 void ResultsText::sync() {
   if (syncing_) return;
+  // The pane's font or line gap changed under the rows.
+  if (laid_gap_ != pane_results.linegap ||
+      std::memcmp(&laid_font_, &pane_results.font, sizeof laid_font_) != 0)
+    return refresh_font();
   syncing_ = true;
   QScrollBar *sb = verticalScrollBar();
   const int32_t lowest = pane_lowest_top(&pane_results);
@@ -191,8 +203,8 @@ void ResultsText::command(int id) {
   // Copies and Select All act only while the Results window has the focus
   // among the panes.
   if (id == 146 || id == 131 || id == 171 || id == 163 || id == 32881) {
-    const UiId focused = gui_focused_pane_window();
-    if (focused && focused != handle_of(parentWidget())) return;
+    QWidget *focused = handle_widget(gui_focused_pane_window());
+    if (focused && !focused->isAncestorOf(this)) return;
   }
   std::string bytes;
   switch (id) {

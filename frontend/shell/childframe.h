@@ -9,6 +9,8 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include "w/fontprefs.h"
+
 class QMenu;
 
 class ResultsText;
@@ -54,9 +56,13 @@ class ResultsText : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // A font given to the view is the pane's font taken again.
+  void changeEvent(QEvent *event) override;
 
  private:
   QFont font_;
+  FontDesc laid_font_{};  // the pane's font the rows were laid out in
+  int laid_gap_ = -1;
   int ascent_ = 10, char_w_ = 8, font_h_ = 12;
   QPixmap back_;
   bool syncing_ = false;
