@@ -126,8 +126,11 @@ uint16_t keyq_get_rawkey() {
 }
 
 uint16_t keyq_get_key_attention(const char *title) {
-  (void)title;
-  return wait_key(true);
+  const UiFrameOps *f = ui_frame();
+  if (f && f->attention) f->attention(title, true);
+  const uint16_t k = wait_key(true);
+  if ((f = ui_frame()) && f->attention) f->attention(title, false);
+  return k;
 }
 
 uint16_t attention_wait(const char *title) {

@@ -265,6 +265,17 @@ QWidget *frame_widget(UiId id) { return handle_widget(id); }
 const UiFrameOps OPS = {
     .idle = nullptr,
     .set_title = [](const char *t) { the_frame->SetMainTitle(text_to_qstring(t ? t : "")); },
+    .attention =
+        [](const char *t, bool on) {
+          static QString kept;
+          if (on) {
+            kept = the_frame->windowTitle();
+            the_frame->setWindowTitle(text_to_qstring(t ? t : ""));
+            QApplication::alert(the_frame);
+          } else {
+            the_frame->setWindowTitle(kept);
+          }
+        },
     .set_document_name = [](const char *n) { the_frame->set_document_name(text_to_qstring(n ? n : "")); },
     .maximize_results_child = [] { the_frame->MaximizeResultsChild(); },
     .close_pane_of_window = [](UiId w) { the_frame->ClosePaneOfWindow(w); },
