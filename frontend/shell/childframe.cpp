@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -26,7 +28,10 @@
 #include "frontend/shell/textcodec.h"
 #include "w/bridge.h"
 #include "w/cmdwin.h"
+#include "w/prefsdlg.h"
 #include "w/pump.h"
+#include "w/winpos.h"
+#include "w/winsvc.h"
 
 namespace {
 std::vector<ResultsText *> text_areas;
@@ -234,6 +239,7 @@ void ResultsText::command(int id) {
       pane_select_all(&pane_results);
       viewport()->update();
       break;
+    case 0xF800: prefs_dialog_open(0); break;
     default: break;
   }
 }
@@ -304,6 +310,102 @@ ChildFrame::ChildFrame(QWidget *parent) : QMdiSubWindow(parent) {
   setObjectName("ResultsChild");
   setWidget(new ResultsView);
   setWindowTitle("Results");
+  // The system menu: no Close (nor the separator before it), then the
+  // preferences and the font.
+  if (QMenu *m = systemMenu()) {
+    const auto acts = m->actions();
+    for (int i = 0; i < acts.size(); ++i)
+      if (acts[i]->shortcut() == QKeySequence(QKeySequence::Close) ||
+          acts[i]->text().contains("Close")) {
+        if (i > 0 && acts[i - 1]->isSeparator()) m->removeAction(acts[i - 1]);
+        m->removeAction(acts[i]);
+      }
+    m->addSeparator();
+    m->addAction("P&references...", [] { prefs_dialog_open(0); });
+    m->addAction("&Font...", [this] {
+      if (ResultsView *v = view()) v->text_area()->command(0xF200);
+    });
+  }
+}
+
+void ChildFrame::closeEvent(QCloseEvent *e) {
+  if (close_allowed)
+    QMdiSubWindow::closeEvent(e);
+  else
+    e->ignore();
+}
+
+void FloatingFrame::closeEvent(QCloseEvent *e) {
+  if (close_allowed)
+    QWidget::closeEvent(e);
+  else
+    e->ignore();
+}
+
+void FloatingFrame::wheelEvent(QWheelEvent *e) {
+  const int lines = wheel_to_vscroll(e->angleDelta().y());
+  for (int i = 0; i < lines; ++i) results_scroll(CMDWIN_LINE_UP);
+  for (int i = 0; i > lines; --i) results_scroll(CMDWIN_LINE_DOWN);
+  e->accept();
+}
+
+void childframe_place(ChildFrame *frame, bool read_record, bool initial) {
+  if (!frame) return;
+  WinMetrics m{};
+  ui().metrics(&m);
+  const bool large = screen_is_large(nullptr, nullptr);
+  int16_t v[5] = {0, 1, 1, (int16_t)(large ? m.w80 : 495), (int16_t)(large ? m.h30 : 299)};
+  if (read_record) {
+    (void)winrec_read(v, 5, "TextWin");
+    winpos_set(WIN_TEXT, v[0], v[1], v[2], v[3], v[4]);
+  } else {
+    winpos_get(WIN_TEXT, &v[0], &v[1], &v[2], &v[3], &v[4]);
+  }
+  frame->maximize_pending = v[0] == 1;
+  const QRect r(v[1], v[2], v[3], v[4]);
+  if (initial) {
+    frame->showNormal();
+    frame->setGeometry(r);
+    return;
+  }
+  if (frame->isMaximized() && !frame->maximize_pending) {
+    frame->showNormal();
+    frame->setGeometry(r);
+  } else if (!frame->isMaximized() && frame->maximize_pending) {
+    frame->setGeometry(r);
+    frame->showMaximized();
+  }
+  frame->maximize_pending = false;
+}
+
+void childframe_save_placement(ChildFrame *frame) {
+  if (!frame) return;
+  int16_t v[5];
+  winpos_get(WIN_TEXT, &v[0], &v[1], &v[2], &v[3], &v[4]);
+  // A maximized child keeps the normal rectangle it last had.
+  if (!frame->isMaximized()) {
+    const QRect g = frame->geometry();
+    v[1] = (int16_t)g.x();
+    v[2] = (int16_t)g.y();
+    v[3] = (int16_t)g.width();
+    v[4] = (int16_t)g.height();
+  }
+  v[0] = frame->isMaximized() ? 1 : 0;
+  winpos_set(WIN_TEXT, v[0], v[1], v[2], v[3], v[4]);
+  winrec_write(v, 5, "TextWin");
+}
+
+void floatframe_save_placement(FloatingFrame *frame) {
+  if (!frame) return;
+  int16_t v[5];
+  winpos_get(WIN_TEXTF, &v[0], &v[1], &v[2], &v[3], &v[4]);
+  const QRect g = frame->isMaximized() ? frame->normalGeometry() : frame->geometry();
+  v[1] = (int16_t)g.x();
+  v[2] = (int16_t)g.y();
+  v[3] = (int16_t)g.width();
+  v[4] = (int16_t)g.height();
+  winpos_set(WIN_TEXTF, v[0], v[1], v[2], v[3], v[4]);
+  winrec_write(v, 5, "TextWinF");
 }
 
 FloatingFrame::FloatingFrame(QWidget *owner, const QRect &rect) : QWidget(owner, Qt::Window) {

@@ -71,6 +71,9 @@ class ResultsText : public QAbstractScrollArea {
 // Scrolls the shown Results text area: a CMDWIN_SCROLL request.
 void results_scroll(int request);
 
+// The MDI child "TextWin": it cannot be closed by the user (close box,
+// Ctrl+F4); its system menu has no Close and offers the preferences and
+// the font.
 class ChildFrame : public QMdiSubWindow {
   Q_OBJECT
  public:
@@ -78,19 +81,39 @@ class ChildFrame : public QMdiSubWindow {
   ResultsView *view() const { return qobject_cast<ResultsView *>(widget()); }
   // Set when the frame is to be maximized once it is placed.
   bool maximize_pending = false;
+  // False from construction: a close is honoured only when set.
+  bool close_allowed = false;
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
 };
 
-// A frame of its own, owned by the main frame, captioned "Results".
+// A frame of its own, owned by the main frame, captioned "Results"; the
+// user cannot close it.
 class FloatingFrame : public QWidget {
   Q_OBJECT
  public:
   FloatingFrame(QWidget *owner, const QRect &rect);
   ResultsView *view() const { return view_; }
+  // Set by the main frame when it destroys the frame itself.
+  bool close_allowed = false;
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
 
  private:
   ResultsView *view_ = nullptr;
 };
 
+// Places the child frame from entry "TextWin" of the placement table (its
+// defaults first; with read_record the stored record over them); initial
+// moves it there, otherwise a maximize or restore follows the record.
+void childframe_place(ChildFrame *frame, bool read_record, bool initial);
+// Stores the child's placement ("show,x,y,cx,cy", show 1 when maximized)
+// as the record "TextWin"; the floating frame's rectangle as "TextWinF".
+void childframe_save_placement(ChildFrame *frame);
+void floatframe_save_placement(FloatingFrame *frame);
 // Maximizes the child frame when a maximize is pending and clears the mark.
 void childframe_maximize_if_pending(ChildFrame *frame);
 // Brings a maximized or minimized child frame back to its normal placement.

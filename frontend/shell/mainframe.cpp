@@ -137,7 +137,10 @@ std::string MainFrame::TakePendingGraphPath() {
 
 void MainFrame::SaveRecentMenus() {}
 void MainFrame::CloseViewerPanes(bool) {}
-void MainFrame::SaveWindowState() {}
+void MainFrame::SaveWindowState() {
+  childframe_save_placement(child_);
+  floatframe_save_placement(floating_results_);
+}
 
 // Closing never destroys the window: the engine is asked to end the
 // session, and its exit ends the program.
