@@ -139,6 +139,24 @@ class CmdResTest : public QObject {
       // The row height follows the line gap at once (the font's height and
       // the gap).
       before = res->row_height() - pane_results.linegap;
+      cmd->setPlainText("display 6*");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      // Rows in the scheme's colours: results and the error line on the
+      // background.
+      const QImage img = res->viewport()->grab().toImage();
+      auto has = [&img](int cls) {
+        const PaneClassStyle &st = pane_results.styles[cls];
+        const QRgb want = qRgb(st.red, st.green, st.blue);
+        for (int y = 0; y < img.height(); ++y)
+          for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) return true;
+        return false;
+      };
+      check(has(0), "background colour");
+      check(has(1), "result colour");
+      check(has(4), "error colour");
       cmd->setPlainText("set linegap 10");
       QTest::keyClick(cmd, Qt::Key_Return);
     });
