@@ -177,10 +177,12 @@ void ResultsText::paintEvent(QPaintEvent *e) {
       if (cls == 0) cls = 3;
       const bool sel = pane_results.sel.active && row + 1 >= pane_results.sel.anchor_line &&
                        row + 1 <= pane_results.sel.end_line;
+      // A selected cell is drawn inverted: the text's colour behind it,
+      // the background's in front.
       if (sel)
         p->fillRect(QRect(col * char_w_, y - ascent_, (end - col) * char_w_, h),
-                    class_colour(7));
-      p->setPen(class_colour(cls));
+                    class_colour(cls));
+      p->setPen(class_colour(sel ? 0 : cls));
       std::string piece((const char *)text + col, (size_t)(end - col));
       p->drawText(col * char_w_, y, text_to_qstring(piece));
       col = end;
