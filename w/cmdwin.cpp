@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/tables/varcomplete.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
 #include "w/uibackend.h"
@@ -122,6 +123,16 @@ bool cmdwin_keydown(int key, bool shift) {
       }
       return true;
     case CMDKEY_ESCAPE: ops->clear(); return true;
+    case CMDKEY_TAB:
+      // With an empty selection the completion of the variable name before
+      // the caret goes in at the caret.
+      if (ops->selection_empty()) {
+        std::string done;
+        const std::string t = ops->text();
+        varname_complete(t.c_str(), ops->caret(), &done);
+        if (!done.empty()) ops->insert(done.c_str());
+      }
+      return true;
     case CMDKEY_UP:
     case CMDKEY_DOWN:
       if (!shift) return false;

@@ -105,7 +105,6 @@ void CmdEdit::keyPressEvent(QKeyEvent *e) {
     default:
       if (k >= Qt::Key_F1 && k <= Qt::Key_F9) key = CMDKEY_F1 + (k - Qt::Key_F1);
   }
-  if (key == CMDKEY_TAB) return;  // completion comes with the variable-name service
   if (key && cmdwin_keydown(key, shift)) return;
   QPlainTextEdit::keyPressEvent(e);
 }

@@ -96,6 +96,25 @@ class CmdResTest : public QObject {
       QTest::keyClick(cmd, Qt::Key_Return);
     });
     steps.push_back([&] {
+      cmd->setPlainText("clear\nset obs 1\ngenerate price = 1\ngenerate pricey = 2");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      cmd->setPlainText("summarize pr");
+      cmd->moveCursor(QTextCursor::End);
+      QTest::keyClick(cmd, Qt::Key_Tab);
+      check(cmd->toPlainText() == "summarize price", "Tab with price and pricey: " + cmd->toPlainText());
+      cmd->setPlainText("drop pricey");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      cmd->setPlainText("summarize pr");
+      cmd->moveCursor(QTextCursor::End);
+      QTest::keyClick(cmd, Qt::Key_Tab);
+      check(cmd->toPlainText() == "summarize price ", "Tab with price alone: " + cmd->toPlainText());
+      cmd->clear();
+    });
+    steps.push_back([&] {
       // Typing into Results goes to the Command window; F2 there runs the macro.
       QTest::keyClick(res, Qt::Key_F2);
     });
