@@ -14,6 +14,7 @@
 #include "platform/settings_store.h"
 #include "w/bridge.h"
 #include "w/console.h"
+#include "w/fontdefaults.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
 #include "w/menutable.h"
@@ -132,7 +133,6 @@ void gui_load_fonts() {
   }
   // The Results window lays its rows out in the pane's font, saved or not.
   gui_invalidate_results();
-  f = FontDesc{};
-  if (!font_read_prefs("Command", &f) && console_windows.command_edit)
-    ui().window_set_font(console_windows.command_edit, &f);
+  // The Command window's font: the stored one, else its default.
+  font_command_load();
 }
