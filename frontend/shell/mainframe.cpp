@@ -124,6 +124,14 @@ void MainFrame::InvalidateResults() {
   if (ResultsView *v = results_view()) v->text_area()->refresh_font();
 }
 
+void MainFrame::SetBarState(int index, bool on) {
+  if (index < 0 || index >= 32) return;
+  if (on)
+    bar_states_ |= 1u << index;
+  else
+    bar_states_ &= ~(1u << index);
+}
+
 void MainFrame::MaximizeResultsChild() {
   if (!floating_results_) childframe_maximize_if_pending(child_);
 }
@@ -323,6 +331,7 @@ const UiFrameOps OPS = {
     .invalidate_results = [] { the_frame->InvalidateResults(); },
     .close_all_graphs = [] { the_frame->CloseAllGraphs(); },
     // Shortcuts are the menus' own; the frame translates nothing itself.
+    .set_bar_state = [](int index, bool on) { the_frame->SetBarState(index, on); },
     .translate_accel = [](UiId, int, int) { return 0; },
     .graph_frame_topmost = [] { return the_frame->GetTopmostGraphFrame(); },
     .frame_rect = [](UiId id, int *x, int *y, int *cx, int *cy, bool *maximized) {

@@ -16,6 +16,7 @@
 
 #include "engine/output/layout.h"
 #include "engine/output/pane.h"
+#include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/mainframe.h"
@@ -64,6 +65,9 @@ class CmdResTest : public QObject {
     std::vector<std::function<void()>> steps;
     size_t next = 0;
     QString pushed;
+    QTimer *ticker = nullptr;
+    int ticks = 0;
+    bool busy_seen_ready = false;
     int before = 0;
     QStringList failures;
     auto check = [&](bool ok, const QString &what) {
@@ -112,7 +116,23 @@ class CmdResTest : public QObject {
       cmd->moveCursor(QTextCursor::End);
       QTest::keyClick(cmd, Qt::Key_Tab);
       check(cmd->toPlainText() == "summarize price ", "Tab with price alone: " + cmd->toPlainText());
-      cmd->clear();
+      check(f->bar_state(3), "ready while waiting");
+      // While sleep waits, a timer's events are handled and the frame
+      // knows a command runs.
+      ticker = new QTimer(f);
+      QObject::connect(ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (eng_toplevel_running && f->bar_state(3)) busy_seen_ready = true;
+      });
+      ticker->start(20);
+      cmd->setPlainText("sleep 300");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      delete ticker;
+      check(ticks >= 5, QString("timer served while sleeping: %1").arg(ticks));
+      check(!busy_seen_ready, "busy while sleeping");
+      check(f->bar_state(3), "ready again");
     });
     steps.push_back([&] {
       // Typing into Results goes to the Command window; F2 there runs the macro.
