@@ -123,6 +123,8 @@ struct UiFrameOps {
   void (*frame_move)(UiId frame, int x, int y, int cx, int cy) = nullptr;
   void (*frame_show)(UiId frame, int show) = nullptr;
   void (*frame_destroy)(UiId frame) = nullptr;
+  // Any window: brings it to the top and gives it the focus.
+  void (*window_activate)(UiId window) = nullptr;
 };
 
 struct UiBackend {

@@ -372,6 +372,7 @@ const UiFrameOps FRAME = {
       for (auto &[id, w] : fake.windows)
         if (w.parent == frame) w.destroyed = true;
     },
+    .window_activate = [](UiId window) { rec("window_activate", window); },
 };
 
 const UiFrameOps *fake_frame() { return fake.has_main ? &FRAME : nullptr; }

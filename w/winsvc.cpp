@@ -26,6 +26,11 @@
 #include "w/pump.h"
 #include "w/winpos.h"
 
+void win_activate(UiId window) {
+  const UiFrameOps *f = ui_frame();
+  if (window && f && f->window_activate) f->window_activate(window);
+}
+
 bool win_show_onscreen(UiRect *w, const UiRect &s) {
   const int64_t sr = (int64_t)s.x + s.cx, sb = (int64_t)s.y + s.cy;
   const int64_t x0 = w->x, y0 = w->y;

@@ -358,6 +358,13 @@ const UiFrameOps OPS = {
     .frame_destroy = [](UiId id) {
       if (QWidget *w = frame_widget(id)) w->deleteLater();
     },
+    .window_activate = [](UiId id) {
+      if (QWidget *w = handle_widget(id)) {
+        w->raise();
+        w->activateWindow();
+        w->setFocus();
+      }
+    },
 };
 
 }  // namespace

@@ -68,6 +68,15 @@ TEST(WinSvc, CascadeAndWheelAndPaste) {
   EXPECT_EQ(moved.cx, 300);
 }
 
+TEST(WinSvc, ActivateReachesTheWindowOnly) {
+  ui_fake_install(true);
+  win_activate(0);
+  win_activate(7);
+  EXPECT_EQ(ui_fake().count("window_activate"), 1);
+  EXPECT_EQ(ui_fake().calls.back(), "window_activate(7)");
+  ui_fake_remove();
+}
+
 TEST(WinSvc, LargeScreenStaysLarge) {
   ui_fake_install(false);
   ui_fake().metrics.screen_w = 800;
