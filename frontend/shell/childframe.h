@@ -39,6 +39,7 @@ class ResultsText : public QAbstractScrollArea {
   static ResultsText *shown();
   // The row height in pixels: the font's height and the line gap.
   int row_height() const;
+  const QFont &row_font() const { return font_; }
   // Takes the pane's font and line gap again and lays out the rows.
   void refresh_font();
   // Follows a change of the ring: scroll range and a repaint.
