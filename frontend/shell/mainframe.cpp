@@ -281,10 +281,10 @@ const UiFrameOps OPS = {
           static QString kept;
           if (on) {
             kept = the_frame->windowTitle();
-            the_frame->setWindowTitle(text_to_qstring(t ? t : ""));
+            the_frame->SetMainTitle(text_to_qstring(t ? t : ""));
             QApplication::alert(the_frame);
           } else {
-            the_frame->setWindowTitle(kept);
+            the_frame->SetMainTitle(kept);
           }
         },
     .set_document_name = [](const char *n) { the_frame->set_document_name(text_to_qstring(n ? n : "")); },

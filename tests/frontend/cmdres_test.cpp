@@ -68,6 +68,7 @@ class CmdResTest : public QObject {
     QTimer *ticker = nullptr;
     int ticks = 0;
     bool busy_seen_ready = false;
+    QString title_before;
     int before = 0;
     QStringList failures;
     auto check = [&](bool ok, const QString &what) {
@@ -130,6 +131,28 @@ class CmdResTest : public QObject {
     });
     steps.push_back([&] {
       delete ticker;
+      // notify waits with the main window titled, and q is a Break.
+      title_before = f->windowTitle();
+      cmd->setPlainText("notify \"Look here\"");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      check(f->windowTitle() == "Look here", "titled while notify waits: " + f->windowTitle());
+      keyq_push_key('q');
+    });
+    steps.push_back([&] {
+      check(f->windowTitle() == title_before, "title given back");
+      check(results_lines().contains("r(1);"), "q gives r(1): " + results_lines().mid(results_lines().size() - 4).join("|"));
+      // Shift+Page Up and Shift+Up in the Command window scroll Results.
+      QTest::keyClick(res, Qt::Key_End);
+      const int32_t end_top = pane_results.top;
+      QTest::keyClick(cmd, Qt::Key_PageUp, Qt::ShiftModifier);
+      check(pane_results.top < end_top && cmd->toPlainText().isEmpty(), "Shift+Page Up scrolls Results");
+      const int32_t paged = pane_results.top;
+      QTest::keyClick(cmd, Qt::Key_Down, Qt::ShiftModifier);
+      check(pane_results.top == paged + 1, "Shift+Down scrolls a line");
+      QTest::keyClick(cmd, Qt::Key_Up, Qt::ShiftModifier);
+      check(pane_results.top == paged, "Shift+Up scrolls a line");
       check(ticks >= 5, QString("timer served while sleeping: %1").arg(ticks));
       check(!busy_seen_ready, "busy while sleeping");
       check(f->bar_state(3), "ready again");
