@@ -14,6 +14,7 @@
 #include "platform/settings_store.h"
 #include "w/bridge.h"
 #include "w/console.h"
+#include "w/fontdefaults.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
 #include "w/menutable.h"
@@ -130,7 +131,8 @@ void gui_load_fonts() {
     pane_results.font = f;
     if (console_windows.results_text) ui().window_set_font(console_windows.results_text, &f);
   }
-  f = FontDesc{};
-  if (!font_read_prefs("Command", &f) && console_windows.command_edit)
-    ui().window_set_font(console_windows.command_edit, &f);
+  // The Results window lays its rows out in the pane's font, saved or not.
+  gui_invalidate_results();
+  // The Command window's font: the stored one, else its default.
+  font_command_load();
 }

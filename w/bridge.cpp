@@ -3,6 +3,8 @@
 // the window is not built, it does nothing and answers none.
 #include "w/bridge.h"
 
+#include "engine/output/pane.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -44,9 +46,11 @@ const char *recent_pending() { return recent_name.c_str(); }
 
 int gui_os_family = 1;
 
-static int pane_linegap = 1;
-void pane_set_linegap(int pixels) { pane_linegap = pixels; }
-int gui_results_linegap() { return pane_linegap; }
+void results_set_linegap(int pixels) {
+  pane_results.linegap = pixels;
+  gui_invalidate_results();
+}
+int results_get_linegap() { return pane_results.linegap; }
 
 // A saved position outside 8 to 32 becomes 32; none keeps the current one.
 void varwin_prefs_load(const char *subkey) {

@@ -41,9 +41,10 @@ const char *recent_pending();
 
 // 2 on the old single-user family of systems, 1 otherwise (always 1 here).
 extern int gui_os_family;
-// The text panes' line gap in pixels, and the Results window's gap read back.
-void pane_set_linegap(int pixels);
-int gui_results_linegap();
+// The Results window's line gap in pixels (the row height follows at once),
+// and read back.
+void results_set_linegap(int pixels);
+int results_get_linegap();
 // The Variables window's label position ("vlblpos" under the group).
 void varwin_prefs_load(const char *subkey);
 void varwin_prefs_save(const char *subkey);

@@ -60,6 +60,12 @@ void keyq_push_string(const char *text) {
 
 bool keyq_not_empty() { return keyq.read_index != keyq.write_index; }
 
+uint32_t keyq_room() {
+  if (!keyq_ready()) return 0;
+  const uint32_t used = (keyq.write_index + keyq.capacity - keyq.read_index) % keyq.capacity;
+  return keyq.capacity - 1 - used;
+}
+
 static uint16_t take_byte() {
   unsigned char b = keyq.buffer[keyq.read_index];
   uint32_t next = keyq.read_index + 1;
@@ -120,8 +126,11 @@ uint16_t keyq_get_rawkey() {
 }
 
 uint16_t keyq_get_key_attention(const char *title) {
-  (void)title;
-  return wait_key(true);
+  const UiFrameOps *f = ui_frame();
+  if (f && f->attention) f->attention(title, true);
+  const uint16_t k = wait_key(true);
+  if ((f = ui_frame()) && f->attention) f->attention(title, false);
+  return k;
 }
 
 uint16_t attention_wait(const char *title) {

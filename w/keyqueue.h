@@ -37,6 +37,8 @@ void keyq_push_key(int code);
 // the rest.  During a raw wait the wait is told a string arrived.
 void keyq_push_string(const char *text);
 bool keyq_not_empty();
+// Bytes that can still be queued.
+uint32_t keyq_room();
 
 // Key codes that end a wait without taking a byte.
 constexpr uint16_t KEYQ_BREAK = 7;    // a Break arrived while waiting
@@ -48,7 +50,8 @@ uint16_t keyq_get_key();
 // The same with raw_wait set for its duration.
 uint16_t keyq_get_rawkey();
 // Like keyq_get_key without idle work; restore_requested also ends it with
-// 32.  There is no window to title on a terminal, so the title is unused.
+// 32.  While it waits the main window, when there is one, is titled title
+// and asks for the user's attention.
 uint16_t keyq_get_key_attention(const char *title);
 // The wait for the user's attention (batch completion, a minimised main
 // window).  Without a main window nobody is asked: returns 32 at once.

@@ -4,6 +4,8 @@
 // directives.
 #include "w/linereader.h"
 
+#include "w/cmdwin.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -286,6 +288,7 @@ int read_command_line(int max_length, bool from_file, bool pass_other_hash,
   const unsigned char saved = out_class;
   const bool file = from_file && dofile_active();
   out_class = file ? OUT_TEXT : OUT_INPUT;
+  if (!file && cmdwin_submitted) cmdwin_show(true);
   int n = console_get_line(max_length, file, newline_before_prompt, prompt);
   if (!file && n >= 0 && console_hooks.cmdlog_write) console_hooks.cmdlog_write(line_buf);
   while (n >= 0 && starts_with_hash(line_buf) &&

@@ -40,6 +40,9 @@ struct UiFrameOps {
   // Main frame.
   int (*idle)(int count) = nullptr;
   void (*set_title)(const char *text) = nullptr;
+  // on: titles the main window and asks for the user's attention; off:
+  // gives the title back.
+  void (*attention)(const char *title, bool on) = nullptr;
   // The dataset name the frame's own title updates repeat ("" for none).
   void (*set_document_name)(const char *name) = nullptr;
   void (*maximize_results_child)() = nullptr;
@@ -120,6 +123,8 @@ struct UiFrameOps {
   void (*frame_move)(UiId frame, int x, int y, int cx, int cy) = nullptr;
   void (*frame_show)(UiId frame, int show) = nullptr;
   void (*frame_destroy)(UiId frame) = nullptr;
+  // Any window: brings it to the top and gives it the focus.
+  void (*window_activate)(UiId window) = nullptr;
 };
 
 struct UiBackend {

@@ -217,6 +217,7 @@ std::map<UiId, UiId> active_view;
 const UiFrameOps FRAME = {
     .idle = [](int count) { rec("idle", count); return 0; },
     .set_title = [](const char *t) { rec("set_title", t); fake.title = t ? t : ""; },
+    .attention = [](const char *t, bool on) { rec("attention", t, on ? 1 : 0); },
     .set_document_name = [](const char *n) { rec("set_document_name", n); fake.document_name = n; },
     .maximize_results_child = [] { rec("maximize_results_child"); },
     .restore_persistent_viewers = [] { rec("restore_persistent_viewers"); },
@@ -371,6 +372,7 @@ const UiFrameOps FRAME = {
       for (auto &[id, w] : fake.windows)
         if (w.parent == frame) w.destroyed = true;
     },
+    .window_activate = [](UiId window) { rec("window_activate", window); },
 };
 
 const UiFrameOps *fake_frame() { return fake.has_main ? &FRAME : nullptr; }

@@ -117,6 +117,7 @@
 #include "viewer/help.h"
 #include "viewer/kwsearch.h"
 #include "viewer/type.h"
+#include "w/winsvc.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -229,7 +230,7 @@ static constexpr CmdEntry full_table[] = {
     {"do_dlg", 6},
     {"do", 2, 0, 0, cmd_do},
     {"drop", 4, 0, 0, drop_cmd},
-    {"doedit", 3},
+    {"doedit", 3, 0, 0, doedit_cmd},
     {"datatimer", 8, 0, 0, datatimer_cmd},
     {"di_g", 4, 0, 0, di_g_cmd},
     {"dumpfv", 6, 0, 0, dumpfv_cmd},
@@ -307,7 +308,7 @@ static constexpr CmdEntry full_table[] = {
     {"news", 4},
     {"nobreak", 7, 0, 0, nobreak_cmd},
     {"numlist", 7, 600, 0, numlist_cmd},
-    {"notify", 6},
+    {"notify", 6, 0, 0, notify_cmd},
     {"notes_dlg", 9},
     {"odbc", 4, 0, 0, odbc_cmd},
     {"odbcload_dlg", 12},
@@ -348,7 +349,7 @@ static constexpr CmdEntry full_table[] = {
     {"showpoint", 8, 0, 0, showpoint_cmd},
     {"shell", 2, 0, 0, shell_cmd},
     {"sort", 2, 0, 0, sort_cmd},
-    {"sleep", 5},
+    {"sleep", 5, 0, 0, sleep_cmd},
     {"sortmapj", 8, 0, 0, sortmapj_cmd},
     {"sreturn", 4, 0, 0, sreturn_cmd},
     {"summarize", 2, 0, 0, summarize_cmd},

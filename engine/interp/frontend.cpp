@@ -10,6 +10,7 @@
 #include "engine/core/objstore.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
@@ -57,6 +58,8 @@ bool review_init(uint32_t *used_out) {
   console_set_line_buffer(cmd_line, (int)line);
   console_hooks.review_add = review_add;
   console_hooks.review_get = review_get;
+  // Function keys type the global macros F1 to F10 as they are now.
+  console_hooks.fkey_text = macro_find;
   if (used_out) *used_out = 2 * line + 1;
   return false;
 }
@@ -71,6 +74,7 @@ void review_free() {
   rev_size = 0;
   console_hooks.review_add = nullptr;
   console_hooks.review_get = nullptr;
+  console_hooks.fkey_text = fkey_default_text;
 }
 
 void review_add(const char *text, int typed) {

@@ -27,6 +27,8 @@ OutputPane pane_results;
 OutputPane pane_template_results;
 OutputPane pane_template_viewer;
 
+void (*pane_results_changed)() = nullptr;
+
 static void selection_none(PaneSelection *sel) {
   sel->active = 0;
   sel->anchor_line = sel->anchor_col = sel->end_line = sel->end_col = -1;
@@ -345,6 +347,7 @@ int pane_stream_sink(void *data, const unsigned char *line, int code) {
   pane_check_terminal_size(p);
   const bool replacing = !p->last_was_final;
   store_line(p, line, code);
+  if (p == &pane_results && pane_results_changed) pane_results_changed();
   int key = 0;
   if (pane_hidden(p)) {
     if (code == QSINK_MORE) key = ' ';

@@ -63,6 +63,10 @@ extern OutputPane pane_results;
 extern OutputPane pane_template_results;
 extern OutputPane pane_template_viewer;
 
+// Called after the Results pane stored a line: the window front end asks
+// for a repaint (coalesced by its toolkit).  None by default.
+extern void (*pane_results_changed)();
+
 void pane_init(OutputPane *pane);
 // Sets up both templates: kinds, groups, timers, schemes and linegaps.
 void pane_template_init();

@@ -179,7 +179,7 @@ static constexpr CvEntry cv_table[] = {
     {"smalldlg", [](Answer &a) { return gui_os_family == 2 ? sw(a, smalldlg) : CVAL_NONE; }},
     {"xptheme", [](Answer &a) { return sw(a, xptheme); }},
     {"doublebuffer", [](Answer &a) { return sw(a, doublebuffer); }},
-    {"linegap", [](Answer &a) { return num(a, gui_results_linegap()); }},
+    {"linegap", [](Answer &a) { return num(a, results_get_linegap()); }},
     {"scrollbufsize", [](Answer &a) { return num(a, scrollbufsize); }},
     {"varlabelpos", [](Answer &a) { return num(a, varlabelpos); }},
     {"maxdb", [](Answer &a) { return num(a, maxdb); }},

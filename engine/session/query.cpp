@@ -136,7 +136,7 @@ static int section_interface() {
   row_onoff("persistvtopic", persistvtopic);
   row_onoff("doublebuffer", doublebuffer);
   query_separator();
-  row_int("linegap", gui_results_linegap(), "pixels");
+  row_int("linegap", results_get_linegap(), "pixels");
   row_int("scrollbufsize", scrollbufsize, "characters");
   row_int("varlabelpos", varlabelpos, "column number");
   row_int("reventries", reventries, "lines");

@@ -656,7 +656,7 @@ int set_linegap(const SetEntry &) {
   if (int rc = set_parse_number(&v)) return rc;
   if (int rc = cmd_no_args(true)) return rc;
   if (int rc = chk_intrange("linegap", v, 0, 10)) return rc;
-  pane_set_linegap(v);
+  results_set_linegap(v);
   set_pref_recorded_msg("linegap");
   return 0;
 }

@@ -1,27 +1,413 @@
-// The Results window's frames; the view's text area comes with the Results
-// window itself.
+// The Results window's frames and its text area: the view with the rows of
+// the Results pane and its status bar, the child frame of the main frame's
+// workspace and the floating frame that holds it while the window floats.
 #include "frontend/shell/childframe.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
+#include "engine/output/layout.h"
+#include "engine/output/pane.h"
+#include "engine/output/panecopy.h"
+#include "engine/session/settings.h"
+#include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
+#include "frontend/shell/qtbackend.h"
+#include "frontend/shell/textcodec.h"
+#include "w/bridge.h"
+#include "w/cmdwin.h"
+#include "w/prefsdlg.h"
+#include "w/pump.h"
+#include "w/winpos.h"
+#include "w/winsvc.h"
+
+namespace {
+std::vector<ResultsText *> text_areas;
+
+void results_changed() {
+  if (ResultsText *t = ResultsText::shown()) t->sync();
+}
+
+QColor class_colour(int cls) {
+  const PaneClassStyle &st = pane_results.styles[cls];
+  return QColor(std::clamp(st.red, 0, 255), std::clamp(st.green, 0, 255),
+                std::clamp(st.blue, 0, 255));
+}
+}  // namespace
 
 ResultsView::ResultsView(QWidget *parent) : QWidget(parent) {
   setObjectName("ResultsView");
   setFocusPolicy(Qt::StrongFocus);
   auto *box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addStretch(1);
+  box->setSpacing(0);
+  text_ = new ResultsText(this);
+  box->addWidget(text_, 1);
   status_ = new QStatusBar(this);
   status_->setObjectName("ResultsStatus");
   box->addWidget(status_);
+  setFocusProxy(text_);
   handle_of(this);
+}
+
+ResultsText::ResultsText(QWidget *parent) : QAbstractScrollArea(parent) {
+  setObjectName("ResultsText");
+  setFocusPolicy(Qt::StrongFocus);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  text_areas.push_back(this);
+  pane_results_changed = results_changed;
+  refresh_font();
+}
+
+ResultsText::~ResultsText() {
+  std::erase(text_areas, this);
+  if (text_areas.empty()) pane_results_changed = nullptr;
+}
+
+ResultsText *ResultsText::shown() {
+  for (auto it = text_areas.rbegin(); it != text_areas.rend(); ++it)
+    if ((*it)->isVisibleTo((*it)->window()) && !(*it)->window()->isHidden()) return *it;
+  return text_areas.empty() ? nullptr : text_areas.back();
+}
+
+int ResultsText::row_height() const { return font_h_ + std::max(pane_results.linegap, 0); }
+
+void ResultsText::refresh_font() {
+  std::memcpy(&laid_font_, &pane_results.font, sizeof laid_font_);
+  laid_gap_ = pane_results.linegap;
+  font_ = pane_results.font.face[0] ? font_from_desc(pane_results.font)
+                                    : QFont("Liberation Mono", 10);
+  font_.setStyleHint(QFont::TypeWriter);
+  const QFontMetrics fm(font_);
+  ascent_ = fm.ascent();
+  font_h_ = fm.height();
+  char_w_ = std::max(fm.horizontalAdvance('M'), 1);
+  pane_results.cell_height = row_height();
+  pane_results.cell_width = char_w_;
+  pane_results.font_height = font_h_;
+  pane_on_size(&pane_results, viewport()->height(), viewport()->width());
+  sync();
+}
+
+void ResultsText::changeEvent(QEvent *e) {
+  QAbstractScrollArea::changeEvent(e);
+  if (e->type() == QEvent::FontChange) refresh_font();
+}
+
+void ResultsText::sync() {
+  if (syncing_) return;
+  // The pane's font or line gap changed under the rows.
+  if (laid_gap_ != pane_results.linegap ||
+      std::memcmp(&laid_font_, &pane_results.font, sizeof laid_font_) != 0)
+    return refresh_font();
+  syncing_ = true;
+  QScrollBar *sb = verticalScrollBar();
+  const int32_t lowest = pane_lowest_top(&pane_results);
+  const int32_t highest = std::max(pane_results.newest - pane_results.rows, lowest);
+  sb->setRange(lowest, highest);
+  sb->setPageStep(std::max(pane_results.rows, 1));
+  sb->setValue(pane_results.top);
+  syncing_ = false;
+  viewport()->update();
+}
+
+void ResultsText::scrollContentsBy(int, int) {
+  if (syncing_) return;
+  pane_results.top = verticalScrollBar()->value();
+  pane_results.follow_end = pane_results.top >= verticalScrollBar()->maximum() ? 1 : 0;
+  viewport()->update();
+}
+
+void ResultsText::resizeEvent(QResizeEvent *e) {
+  QAbstractScrollArea::resizeEvent(e);
+  pane_on_size(&pane_results, viewport()->height(), viewport()->width());
+  if (pane_results.follow_end)
+    pane_results.top = std::max(pane_results.newest - pane_results.rows,
+                                pane_lowest_top(&pane_results));
+  back_ = QPixmap();
+  sync();
+}
+
+void ResultsText::paintEvent(QPaintEvent *e) {
+  QWidget *vp = viewport();
+  // The back buffer follows `doublebuffer` at every paint.
+  if (doublebuffer && back_.size() != vp->size()) back_ = QPixmap(vp->size());
+  if (!doublebuffer) back_ = QPixmap();
+  QPainter out(vp);
+  QPainter buffered;
+  QPainter *p = &out;
+  if (!back_.isNull()) {
+    buffered.begin(&back_);
+    p = &buffered;
+  }
+  const QRect r = e->rect();
+  p->fillRect(r.adjusted(-1, -1, 1, 1), class_colour(0));
+  p->setFont(font_);
+  const int h = row_height();
+  const int64_t first = std::max<int64_t>(r.top() / h, 0) + pane_results.top;
+  const int64_t last = r.bottom() / h + (int64_t)pane_results.top;
+  for (int64_t row = last; row >= first; --row) {
+    if (row < 0 || row > INT32_MAX - 1) continue;
+    const unsigned char *line = pane_line(&pane_results, (int32_t)row);
+    if (!line) continue;
+    int len = 0;
+    const unsigned char *text = qline_text(line, &len);
+    const unsigned char *runs = qline_runs(line);
+    const int y = (int)(row - pane_results.top) * h + ascent_;
+    int col = 0;
+    while (col < len) {
+      unsigned char attr = 0;
+      int end = attrrun_at(runs, col, &attr);
+      if (end <= col || end > len) end = len;
+      int cls = attr & QS_CLASS;
+      if (cls == 0) cls = 3;
+      const bool sel = pane_results.sel.active && row + 1 >= pane_results.sel.anchor_line &&
+                       row + 1 <= pane_results.sel.end_line;
+      // A selected cell is drawn inverted: the text's colour behind it,
+      // the background's in front.
+      if (sel)
+        p->fillRect(QRect(col * char_w_, y - ascent_, (end - col) * char_w_, h),
+                    class_colour(cls));
+      p->setPen(class_colour(sel ? 0 : cls));
+      std::string piece((const char *)text + col, (size_t)(end - col));
+      p->drawText(col * char_w_, y, text_to_qstring(piece));
+      col = end;
+    }
+  }
+  if (p == &buffered) {
+    buffered.end();
+    out.drawPixmap(r, back_, r);
+  }
+}
+
+void results_scroll(int request) {
+  ResultsText *t = ResultsText::shown();
+  if (!t) return;
+  QScrollBar *sb = t->verticalScrollBar();
+  switch (request) {
+    case CMDWIN_PAGE_UP: sb->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case CMDWIN_PAGE_DOWN: sb->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case CMDWIN_LINE_UP: sb->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case CMDWIN_LINE_DOWN: sb->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+  }
+}
+
+void ResultsText::command(int id) {
+  // Copies and Select All act only while the Results window has the focus
+  // among the panes.
+  if (id == 146 || id == 131 || id == 171 || id == 163 || id == 32881) {
+    QWidget *focused = handle_widget(gui_focused_pane_window());
+    if (focused && !focused->isAncestorOf(this)) return;
+  }
+  std::string bytes;
+  switch (id) {
+    case 146:
+      if (pane_copy_build(&pane_results, COPY_TEXT, &bytes))
+        QGuiApplication::clipboard()->setText(text_to_qstring(bytes));
+      break;
+    case 131:
+      if (pane_copy_build(&pane_results, COPY_TABLE, &bytes))
+        QGuiApplication::clipboard()->setText(text_to_qstring(bytes));
+      break;
+    case 171:
+      if (pane_copy_build(&pane_results, COPY_HTML, &bytes)) {
+        auto *md = new QMimeData;
+        md->setHtml(text_to_qstring(bytes));
+        QGuiApplication::clipboard()->setMimeData(md);
+      }
+      break;
+    case 163:
+      if (pane_results.sel.active) {
+        auto *md = new QMimeData;
+        md->setImageData(viewport()->grab().toImage());
+        QGuiApplication::clipboard()->setMimeData(md);
+      }
+      break;
+    case 32881:
+      pane_select_all(&pane_results);
+      viewport()->update();
+      break;
+    case 0xF800: prefs_dialog_open(0); break;
+    default: break;
+  }
+}
+
+void ResultsText::keyPressEvent(QKeyEvent *e) {
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  const int k = e->key();
+  QScrollBar *sb = verticalScrollBar();
+  if (ctrl && k == Qt::Key_C) return command(146);
+  if (ctrl && k == Qt::Key_A) return command(32881);
+  if (ctrl && k == Qt::Key_V) {
+    cmdwin_activate();
+    if (CmdEdit *c = CmdEdit::instance()) (void)c->paste_limited();
+    return;
+  }
+  switch (k) {
+    case Qt::Key_PageUp: return results_scroll(CMDWIN_PAGE_UP);
+    case Qt::Key_PageDown: return results_scroll(CMDWIN_PAGE_DOWN);
+    case Qt::Key_Up: return results_scroll(CMDWIN_LINE_UP);
+    case Qt::Key_Down: return results_scroll(CMDWIN_LINE_DOWN);
+    case Qt::Key_Home: sb->setValue(sb->minimum()); return;
+    case Qt::Key_End: sb->setValue(sb->maximum()); return;
+    default: break;
+  }
+  // Typing goes to the Command window, which takes the focus, unless a
+  // modal loop of the front end runs.
+  const bool fkey = k >= Qt::Key_F1 && k <= Qt::Key_F9;
+  if (!ctrl && (fkey || !e->text().isEmpty()) && modal_loop_level == 0) {
+    if (CmdEdit *c = CmdEdit::instance()) {
+      cmdwin_activate();
+      c->setFocus();
+      QKeyEvent copy(e->type(), k, e->modifiers(), e->text());
+      QCoreApplication::sendEvent(c, &copy);
+    }
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(e);
+}
+
+QMenu *ResultsText::build_context_menu() {
+  auto *m = new QMenu(this);
+  const bool sel = pane_results.sel.active != 0;
+  auto add = [this, m](const char *text, int id, bool on) {
+    QAction *a = m->addAction(text, [this, id] { command(id); });
+    a->setEnabled(on);
+  };
+  add(sel ? "&Copy Text\tCtrl+C" : "&Copy\tCtrl+C", 146, sel);
+  add("Copy &Table", 131, sel);
+  add("Copy Table as &HTML", 171, sel);
+  add("Copy as Picture", 163, sel);
+  m->addSeparator();
+  add("Select &All\tCtrl+A", 32881, true);
+  m->addSeparator();
+  add("P&references...", 0xF800, true);
+  add("&Font...", 0xF200, true);
+  m->addSeparator();
+  add("&Print...", 150, true);
+  return m;
+}
+
+void ResultsText::contextMenuEvent(QContextMenuEvent *e) {
+  QMenu *m = build_context_menu();
+  m->setAttribute(Qt::WA_DeleteOnClose);
+  m->popup(e->globalPos());
 }
 
 ChildFrame::ChildFrame(QWidget *parent) : QMdiSubWindow(parent) {
   setObjectName("ResultsChild");
   setWidget(new ResultsView);
   setWindowTitle("Results");
+  // The system menu: no Close (nor the separator before it), then the
+  // preferences and the font.
+  if (QMenu *m = systemMenu()) {
+    const auto acts = m->actions();
+    for (int i = 0; i < acts.size(); ++i)
+      if (acts[i]->shortcut() == QKeySequence(QKeySequence::Close) ||
+          acts[i]->text().contains("Close")) {
+        if (i > 0 && acts[i - 1]->isSeparator()) m->removeAction(acts[i - 1]);
+        m->removeAction(acts[i]);
+      }
+    m->addSeparator();
+    m->addAction("P&references...", [] { prefs_dialog_open(0); });
+    m->addAction("&Font...", [this] {
+      if (ResultsView *v = view()) v->text_area()->command(0xF200);
+    });
+  }
+}
+
+void ChildFrame::closeEvent(QCloseEvent *e) {
+  if (close_allowed)
+    QMdiSubWindow::closeEvent(e);
+  else
+    e->ignore();
+}
+
+void FloatingFrame::closeEvent(QCloseEvent *e) {
+  if (close_allowed)
+    QWidget::closeEvent(e);
+  else
+    e->ignore();
+}
+
+void FloatingFrame::wheelEvent(QWheelEvent *e) {
+  const int lines = wheel_to_vscroll(e->angleDelta().y());
+  for (int i = 0; i < lines; ++i) results_scroll(CMDWIN_LINE_UP);
+  for (int i = 0; i > lines; --i) results_scroll(CMDWIN_LINE_DOWN);
+  e->accept();
+}
+
+void childframe_place(ChildFrame *frame, bool read_record, bool initial) {
+  if (!frame) return;
+  WinMetrics m{};
+  ui().metrics(&m);
+  const bool large = screen_is_large(nullptr, nullptr);
+  int16_t v[5] = {0, 1, 1, (int16_t)(large ? m.w80 : 495), (int16_t)(large ? m.h30 : 299)};
+  if (read_record) {
+    (void)winrec_read(v, 5, "TextWin");
+    winpos_set(WIN_TEXT, v[0], v[1], v[2], v[3], v[4]);
+  } else {
+    winpos_get(WIN_TEXT, &v[0], &v[1], &v[2], &v[3], &v[4]);
+  }
+  frame->maximize_pending = v[0] == 1;
+  const QRect r(v[1], v[2], v[3], v[4]);
+  if (initial) {
+    frame->showNormal();
+    frame->setGeometry(r);
+    return;
+  }
+  if (frame->isMaximized() && !frame->maximize_pending) {
+    frame->showNormal();
+    frame->setGeometry(r);
+  } else if (!frame->isMaximized() && frame->maximize_pending) {
+    frame->setGeometry(r);
+    frame->showMaximized();
+  }
+  frame->maximize_pending = false;
+}
+
+void childframe_save_placement(ChildFrame *frame) {
+  if (!frame) return;
+  int16_t v[5];
+  winpos_get(WIN_TEXT, &v[0], &v[1], &v[2], &v[3], &v[4]);
+  // A maximized child keeps the normal rectangle it last had.
+  if (!frame->isMaximized()) {
+    const QRect g = frame->geometry();
+    v[1] = (int16_t)g.x();
+    v[2] = (int16_t)g.y();
+    v[3] = (int16_t)g.width();
+    v[4] = (int16_t)g.height();
+  }
+  v[0] = frame->isMaximized() ? 1 : 0;
+  winpos_set(WIN_TEXT, v[0], v[1], v[2], v[3], v[4]);
+  winrec_write(v, 5, "TextWin");
+}
+
+void floatframe_save_placement(FloatingFrame *frame) {
+  if (!frame) return;
+  int16_t v[5];
+  winpos_get(WIN_TEXTF, &v[0], &v[1], &v[2], &v[3], &v[4]);
+  const QRect g = frame->isMaximized() ? frame->normalGeometry() : frame->geometry();
+  v[1] = (int16_t)g.x();
+  v[2] = (int16_t)g.y();
+  v[3] = (int16_t)g.width();
+  v[4] = (int16_t)g.height();
+  winpos_set(WIN_TEXTF, v[0], v[1], v[2], v[3], v[4]);
+  winrec_write(v, 5, "TextWinF");
 }
 
 FloatingFrame::FloatingFrame(QWidget *owner, const QRect &rect) : QWidget(owner, Qt::Window) {

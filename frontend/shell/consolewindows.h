@@ -2,6 +2,7 @@
 // control, the Review and the Variables windows.  Each is the empty widget
 // its pane holds until the window's own code fills it.
 #pragma once
+#include <QPlainTextEdit>
 #include <QWidget>
 
 // A console window named by its window class, taking the keyboard focus.
@@ -14,10 +15,25 @@ class ConsoleWindow : public QWidget {
   }
 };
 
-class CmdEdit : public ConsoleWindow {
+// The Command window: a plain-text control limited to 32,767 characters,
+// whose keys the console layer (w/cmdwin) turns into submissions, history
+// and macros.
+class CmdEdit : public QPlainTextEdit {
   Q_OBJECT
  public:
-  explicit CmdEdit(QWidget *parent = nullptr) : ConsoleWindow("NvCommand", parent) {}
+  explicit CmdEdit(QWidget *parent = nullptr);
+  ~CmdEdit() override;
+  // The one Command window, null when there is none.
+  static CmdEdit *instance();
+  // The guarded paste: nothing when the text would reach the limit.
+  bool paste_limited();
+  // The context menu as it is offered now.
+  QMenu *build_context_menu();
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void insertFromMimeData(const QMimeData *source) override;
 };
 class ReviewView : public ConsoleWindow {
   Q_OBJECT

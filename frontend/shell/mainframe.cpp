@@ -121,7 +121,15 @@ void MainFrame::changeEvent(QEvent *event) {
 }
 
 void MainFrame::InvalidateResults() {
-  if (ResultsView *v = results_view()) v->update();
+  if (ResultsView *v = results_view()) v->text_area()->refresh_font();
+}
+
+void MainFrame::SetBarState(int index, bool on) {
+  if (index < 0 || index >= 32) return;
+  if (on)
+    bar_states_ |= 1u << index;
+  else
+    bar_states_ &= ~(1u << index);
 }
 
 void MainFrame::MaximizeResultsChild() {
@@ -137,7 +145,10 @@ std::string MainFrame::TakePendingGraphPath() {
 
 void MainFrame::SaveRecentMenus() {}
 void MainFrame::CloseViewerPanes(bool) {}
-void MainFrame::SaveWindowState() {}
+void MainFrame::SaveWindowState() {
+  childframe_save_placement(child_);
+  floatframe_save_placement(floating_results_);
+}
 
 // Closing never destroys the window: the engine is asked to end the
 // session, and its exit ends the program.
@@ -265,6 +276,17 @@ QWidget *frame_widget(UiId id) { return handle_widget(id); }
 const UiFrameOps OPS = {
     .idle = nullptr,
     .set_title = [](const char *t) { the_frame->SetMainTitle(text_to_qstring(t ? t : "")); },
+    .attention =
+        [](const char *t, bool on) {
+          static QString kept;
+          if (on) {
+            kept = the_frame->windowTitle();
+            the_frame->SetMainTitle(text_to_qstring(t ? t : ""));
+            QApplication::alert(the_frame);
+          } else {
+            the_frame->SetMainTitle(kept);
+          }
+        },
     .set_document_name = [](const char *n) { the_frame->set_document_name(text_to_qstring(n ? n : "")); },
     .maximize_results_child = [] { the_frame->MaximizeResultsChild(); },
     .close_pane_of_window = [](UiId w) { the_frame->ClosePaneOfWindow(w); },
@@ -309,6 +331,7 @@ const UiFrameOps OPS = {
     .invalidate_results = [] { the_frame->InvalidateResults(); },
     .close_all_graphs = [] { the_frame->CloseAllGraphs(); },
     // Shortcuts are the menus' own; the frame translates nothing itself.
+    .set_bar_state = [](int index, bool on) { the_frame->SetBarState(index, on); },
     .translate_accel = [](UiId, int, int) { return 0; },
     .graph_frame_topmost = [] { return the_frame->GetTopmostGraphFrame(); },
     .frame_rect = [](UiId id, int *x, int *y, int *cx, int *cy, bool *maximized) {
@@ -334,6 +357,13 @@ const UiFrameOps OPS = {
     },
     .frame_destroy = [](UiId id) {
       if (QWidget *w = frame_widget(id)) w->deleteLater();
+    },
+    .window_activate = [](UiId id) {
+      if (QWidget *w = handle_widget(id)) {
+        w->raise();
+        w->activateWindow();
+        w->setFocus();
+      }
     },
 };
 

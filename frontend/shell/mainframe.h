@@ -87,6 +87,10 @@ class MainFrame : public QMainWindow {
   UiId GetFocusedPaneWindow() const;
   void ClosePaneOfWindow(UiId window);
   void InvalidateResults();
+  // The command bars' states (3: the engine waits for input); the bars
+  // read them when they update.
+  void SetBarState(int index, bool on);
+  bool bar_state(int index) const { return index >= 0 && index < 32 && (bar_states_ >> index & 1u); }
   void MaximizeResultsChild();
 
   // The window list and the modal lock.
@@ -140,6 +144,7 @@ class MainFrame : public QMainWindow {
   QMap<int, QPointer<QWidget>> docked_viewers_;
   QString document_name_;
   bool title_guard_ = false;
+  uint32_t bar_states_ = 1u << 3;
   bool frame_enabled_ = true;
   bool splitters_locked_ = false;
   WinList winlist_;

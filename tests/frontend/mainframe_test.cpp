@@ -314,7 +314,7 @@ class MainFrameTest : public QObject {
     QTest::keyClick(rev, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), var);
     QTest::keyClick(var, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), (QWidget *)f->results_view());
+    QCOMPARE(QApplication::focusWidget(), (QWidget *)f->results_view()->text_area());  // the view passes the focus on
     f->CyclePaneFocus(false);
     QCOMPARE(QApplication::focusWidget(), var);
     QTest::keyClick(var, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);

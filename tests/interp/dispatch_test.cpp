@@ -163,8 +163,8 @@ TEST_F(Dispatch, UnwrittenCommandSaysSo) {
   EXPECT_EQ(rec.all(), "wmenu: not yet implemented\n");
   for (const auto &w : rec.writes) EXPECT_EQ(w.cls, OUT_ERROR);
   rec.clear();
-  EXPECT_EQ(run("doed"), CMD_NOT_WRITTEN);  // the full name is shown
-  EXPECT_EQ(rec.all(), "doedit: not yet implemented\n");
+  EXPECT_EQ(run("ed"), CMD_NOT_WRITTEN);  // the full name is shown
+  EXPECT_EQ(rec.all(), "edit: not yet implemented\n");
 }
 
 TEST_F(Dispatch, UnrecognizedWords) {

@@ -1,0 +1,270 @@
+// The Command and Results windows with the engine in-process: a command
+// typed into the Command window runs and its output is painted in the
+// Results window; history keys, the function-key macro, typing into the
+// Results window, its menus and copies, and the line gap.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <vector>
+
+#include "engine/output/layout.h"
+#include "engine/output/pane.h"
+#include "engine/session/mainloop.h"
+#include "engine/session/settings.h"
+#include "frontend/shell/consolewindows.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/nuvraapp.h"
+#include "w/keyqueue.h"
+#include "w/procsetup.h"
+
+namespace {
+// The text of the Results pane's stored lines.
+QStringList results_lines() {
+  QStringList out;
+  for (int32_t n = pane_lowest_top(&pane_results); n < pane_results.newest; ++n) {
+    const unsigned char *line = pane_line(&pane_results, n);
+    if (!line) continue;
+    int len = 0;
+    const unsigned char *t = qline_text(line, &len);
+    out << QString::fromLatin1((const char *)t, len);
+  }
+  return out;
+}
+
+QString queued() {
+  QString s;
+  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
+    s += QChar(keyq.buffer[i]);
+  return s;
+}
+}  // namespace
+
+class CmdResTest : public QObject {
+  Q_OBJECT
+ public:
+  NuvraApp *app = nullptr;
+
+ private slots:
+  void typedCommandsRunAndShowInResults() {
+    QVERIFY(app->InitInstance());
+    MainFrame *f = MainFrame::instance();
+    f->show();
+    CmdEdit *cmd = CmdEdit::instance();
+    QVERIFY(cmd);
+    ResultsText *res = f->results_view()->text_area();
+    QVERIFY(res);
+
+    // Each step runs at a wait of the engine for a key with the queue empty.
+    std::vector<std::function<void()>> steps;
+    size_t next = 0;
+    QString pushed;
+    QTimer *ticker = nullptr;
+    int ticks = 0;
+    bool busy_seen_ready = false;
+    QString title_before;
+    int before = 0;
+    QStringList failures;
+    auto check = [&](bool ok, const QString &what) {
+      if (!ok) failures << what;
+    };
+    steps.push_back([&] {
+      QTest::keyClicks(cmd, "  display 6*7 ");
+      QTest::keyClick(cmd, Qt::Key_Return);
+      pushed = queued();
+      check(cmd->toPlainText().isEmpty(), "control emptied");
+    });
+    steps.push_back([&] {
+      check(results_lines().contains("42"), "42 in Results: " + results_lines().join("|"));
+      // Two lines pasted and Enter: two commands, in order.
+      cmd->setPlainText("display 100+1\ndisplay 200+2");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      const QStringList l = results_lines();
+      check(l.indexOf("101") >= 0 && l.indexOf("202") > l.indexOf("101"), "two commands in order");
+      for (int i = 0; i < 3; ++i) QTest::keyClick(cmd, Qt::Key_PageUp);
+      check(cmd->toPlainText() == "display 6*7", "third newest: " + cmd->toPlainText());
+      for (int i = 0; i < 3; ++i) QTest::keyClick(cmd, Qt::Key_PageDown);
+      check(cmd->toPlainText().isEmpty(), "three Page Downs empty it");
+      QTest::keyClick(cmd, Qt::Key_R, Qt::ControlModifier);
+      check(cmd->toPlainText() == "display 200+2", "Ctrl+R as Page Up");
+      QTest::keyClick(cmd, Qt::Key_Escape);
+      check(cmd->toPlainText().isEmpty(), "Escape clears");
+      cmd->setPlainText("global F2 \"display 9*9;\"");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      cmd->setPlainText("clear\nset obs 1\ngenerate price = 1\ngenerate pricey = 2");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      cmd->setPlainText("summarize pr");
+      cmd->moveCursor(QTextCursor::End);
+      QTest::keyClick(cmd, Qt::Key_Tab);
+      check(cmd->toPlainText() == "summarize price", "Tab with price and pricey: " + cmd->toPlainText());
+      cmd->setPlainText("drop pricey");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      cmd->setPlainText("summarize pr");
+      cmd->moveCursor(QTextCursor::End);
+      QTest::keyClick(cmd, Qt::Key_Tab);
+      check(cmd->toPlainText() == "summarize price ", "Tab with price alone: " + cmd->toPlainText());
+      check(f->bar_state(3), "ready while waiting");
+      // While sleep waits, a timer's events are handled and the frame
+      // knows a command runs.
+      ticker = new QTimer(f);
+      QObject::connect(ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (eng_toplevel_running && f->bar_state(3)) busy_seen_ready = true;
+      });
+      ticker->start(20);
+      cmd->setPlainText("sleep 300");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      delete ticker;
+      // notify waits with the main window titled, and q is a Break.
+      title_before = f->windowTitle();
+      cmd->setPlainText("notify \"Look here\"");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      check(f->windowTitle() == "Look here", "titled while notify waits: " + f->windowTitle());
+      keyq_push_key('q');
+    });
+    steps.push_back([&] {
+      check(f->windowTitle() == title_before, "title given back");
+      check(results_lines().contains("r(1);"), "q gives r(1): " + results_lines().mid(results_lines().size() - 4).join("|"));
+      // Shift+Page Up and Shift+Up in the Command window scroll Results.
+      QTest::keyClick(res, Qt::Key_End);
+      const int32_t end_top = pane_results.top;
+      QTest::keyClick(cmd, Qt::Key_PageUp, Qt::ShiftModifier);
+      check(pane_results.top < end_top && cmd->toPlainText().isEmpty(), "Shift+Page Up scrolls Results");
+      const int32_t paged = pane_results.top;
+      QTest::keyClick(cmd, Qt::Key_Down, Qt::ShiftModifier);
+      check(pane_results.top == paged + 1, "Shift+Down scrolls a line");
+      QTest::keyClick(cmd, Qt::Key_Up, Qt::ShiftModifier);
+      check(pane_results.top == paged, "Shift+Up scrolls a line");
+      check(ticks >= 5, QString("timer served while sleeping: %1").arg(ticks));
+      check(!busy_seen_ready, "busy while sleeping");
+      check(f->bar_state(3), "ready again");
+    });
+    steps.push_back([&] {
+      // Typing into Results goes to the Command window; F2 there runs the macro.
+      QTest::keyClick(res, Qt::Key_F2);
+    });
+    steps.push_back([&] {
+      check(results_lines().contains("81"), "F2 macro from Results: " + results_lines().join("|"));
+      QTest::keyClicks(res, "di");
+      check(cmd->toPlainText() == "di", "letters typed in Results: " + cmd->toPlainText());
+      cmd->clear();
+      // Menus: no selection, then all rows selected.
+      pane_clear_selection(&pane_results);
+      QMenu *m = res->build_context_menu();
+      const auto acts = m->actions();
+      check(acts[0]->text() == "&Copy\tCtrl+C" && !acts[0]->isEnabled() && !acts[1]->isEnabled() &&
+                !acts[2]->isEnabled() && !acts[3]->isEnabled(),
+            "copy items grayed without a selection");
+      delete m;
+      res->setFocus();
+      QTest::keyClick(res, Qt::Key_A, Qt::ControlModifier);
+      m = res->build_context_menu();
+      check(m->actions()[0]->text() == "&Copy Text\tCtrl+C" && m->actions()[3]->isEnabled(),
+            "copy items enabled with a selection");
+      delete m;
+      QTest::keyClick(res, Qt::Key_C, Qt::ControlModifier);
+      check(QGuiApplication::clipboard()->text().contains("42"), "Ctrl+C copies the text");
+      res->command(171);
+      const QMimeData *md = QGuiApplication::clipboard()->mimeData();
+      check(md && md->hasHtml(), "HTML copy");
+      res->command(163);
+      md = QGuiApplication::clipboard()->mimeData();
+      check(md && md->hasImage(), "picture copy");
+      // Copy Table while another pane has the focus does nothing.
+      QGuiApplication::clipboard()->clear();
+      cmd->setFocus();
+      res->command(131);
+      check(QGuiApplication::clipboard()->text().isEmpty(), "Copy Table from another pane");
+      // Home and End.
+      QTest::keyClick(res, Qt::Key_Home);
+      check(pane_results.top == res->verticalScrollBar()->minimum(), "Home shows the first row");
+      QTest::keyClick(res, Qt::Key_End);
+      check(pane_results.top == res->verticalScrollBar()->maximum(), "End shows the last page");
+      // The row height follows the line gap at once (the font's height and
+      // the gap).
+      before = res->row_height() - pane_results.linegap;
+      cmd->setPlainText("display 6*");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      // Rows in the scheme's colours: results and the error line on the
+      // background.
+      const QImage img = res->viewport()->grab().toImage();
+      auto has = [&img](int cls) {
+        const PaneClassStyle &st = pane_results.styles[cls];
+        const QRgb want = qRgb(st.red, st.green, st.blue);
+        for (int y = 0; y < img.height(); ++y)
+          for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) return true;
+        return false;
+      };
+      check(has(0), "background colour");
+      check(has(1), "result colour");
+      check(has(4), "error colour");
+      cmd->setPlainText("set linegap 10");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+        check(res->row_height() == before + 10, QString("linegap 10 adds 10 pixels: %1 %2 %3").arg(before).arg(res->row_height()).arg(results_lines().join("|")));
+        // Painting with the back buffer and without gives the same pixels.
+        doublebuffer = 1;
+        const QImage a = res->viewport()->grab().toImage();
+        check(res->has_back_buffer(), "back buffer with doublebuffer on");
+        doublebuffer = 0;
+        const QImage b = res->viewport()->grab().toImage();
+        check(!res->has_back_buffer(), "no back buffer with doublebuffer off");
+        check(a == b, "same pixels either way");
+        doublebuffer = 1;
+        keyq_push_string("exit, clear\r");
+    });
+
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      if (!keyq.waiting || keyq_not_empty() || next >= steps.size()) return;
+      steps[next++]();
+    });
+    driver.start(30);
+    QCOMPARE(app->Run(), 0);
+    driver.stop();
+    QCOMPARE(pushed, QString("display 6*7\r"));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
+    QCOMPARE(next, steps.size());
+    app->ExitInstance();
+  }
+};
+
+int main(int, char **) {
+  QTemporaryDir dir;
+  if (!dir.isValid() || !QDir::setCurrent(dir.path())) return 2;
+  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+  process_setup();
+  static char prog[] = "wnuvra", q[] = "-q";
+  char *argv[] = {prog, q, nullptr};
+  NuvraApp app(2, argv);
+  CmdResTest test;
+  test.app = &app;
+  static char name[] = "qtest_cmdres";
+  char *targv[] = {name, nullptr};
+  return QTest::qExec(&test, 1, targv);
+}
+
+#include "cmdres_test.moc"
