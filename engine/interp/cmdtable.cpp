@@ -79,6 +79,7 @@
 #include "engine/matrix/mlhelpers.h"
 #include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
+#include "engine/output/transmap.h"
 #include "engine/session/creturn.h"
 #include "engine/session/filecmd.h"
 #include "engine/session/hexdump.h"
@@ -366,7 +367,7 @@ static constexpr CmdEntry full_table[] = {
     {"type", 2, 0, 0, type_cmd},
     {"translate", 5},
     {"translator", 10},
-    {"transmap", 8},
+    {"transmap", 8, 0, 0, transmap_cmd},
     {"t", 1},
     {"tovi", 4, 0, 0, tovi_cmd},
     {"tovi_clear", 10, 0, 0, tovi_clear_cmd},

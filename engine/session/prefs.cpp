@@ -8,6 +8,7 @@
 #include "engine/core/checks.h"
 #include "engine/output/pane.h"
 #include "engine/output/qtag.h"
+#include "engine/output/transmap.h"
 #include "engine/session/settings.h"
 #include "w/bridge.h"
 #include "platform/settings_store.h"
@@ -82,6 +83,9 @@ struct PrefGroup {
   void (*defaults)();
   void (*load)();
   bool (*save)();
+  // Saved also by a session whose main window is not shown (batch runs):
+  // the translation settings a do-file changes outlive its run.
+  bool unshown = false;
 };
 
 // In the order in which the groups are defaulted, loaded and saved.
@@ -93,7 +97,7 @@ static constexpr PrefGroup pref_groups[] = {
     {"gpsprinter", group_nothing, group_nothing, group_nothing_saved},
     {"gepsprinter", group_nothing, group_nothing, group_nothing_saved},
     {"gwmf", group_nothing, group_nothing, group_nothing_saved},
-    {"trmap", group_nothing, group_nothing, group_nothing_saved},
+    {"trmap", transmap_defaults, transmap_load, transmap_save, true},
     {"trqtag2ps", group_nothing, group_nothing, group_nothing_saved},
     {"trtxt2ps", group_nothing, group_nothing, group_nothing_saved},
     {"trlog2ps", group_nothing, group_nothing, group_nothing_saved},
@@ -121,6 +125,13 @@ void prefs_load() {
 bool prefs_save() {
   bool failed = false;
   for (const PrefGroup &g : pref_groups) failed |= g.save();
+  return failed;
+}
+
+bool prefs_save_unshown() {
+  bool failed = false;
+  for (const PrefGroup &g : pref_groups)
+    if (g.unshown) failed |= g.save();
   return failed;
 }
 
