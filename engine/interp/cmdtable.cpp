@@ -113,6 +113,7 @@
 #include "net/sysdir.h"
 #include "viewer/help.h"
 #include "viewer/kwsearch.h"
+#include "viewer/translate.h"
 #include "viewer/type.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -365,7 +366,7 @@ static constexpr CmdEntry full_table[] = {
     {"tokenize", 5, 0, 0, tokenize_cmd},
     {"tsrevar", 7, 0, 0, tsrevar_cmd},
     {"type", 2, 0, 0, type_cmd},
-    {"translate", 5},
+    {"translate", 5, 0, 0, translate_cmd},
     {"translator", 10},
     {"transmap", 8, 0, 0, transmap_cmd},
     {"t", 1},
