@@ -18,6 +18,7 @@
 #include "engine/output/transmap.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/paths.h"
+#include "viewer/trsettings.h"
 
 const Translator translators[26] = {
     {"qtag2txt", 1, "QTAG", "generic ASCII text file", TRF_TEXT},
@@ -82,7 +83,6 @@ int tr_graph_error(int n) {
 namespace {
 
 constexpr int KIND_MAX = 32;  // an extension is looked for among the name's last 32 characters
-constexpr int WIDTH_DEFAULT = 79;
 
 // The kind of a file name: its extension in lower case, without the dot.
 std::string file_kind(const char *name) {
@@ -101,9 +101,10 @@ int not_yet(const char *translator) {
 
 // qtag2log: the Qtag input laid out as a text log, without margin, header,
 // logo or numbers.
-int qtag_to_log(int in, int out, const char *source, const char *target) {
+int qtag_to_log(int in, int out, const TextTrSettings &rec, const char *source,
+                const char *target) {
   file_write_reset();
-  const int rc = qtag_to_text(in, out, WIDTH_DEFAULT);
+  const int rc = qtag_to_text(in, out, rec.linesize);
   if (int done = trans_finish(rc, -1, out, source, target)) return done;
   return tr_file_message(target, ".log");
 }
@@ -135,7 +136,6 @@ int translate_cmd() {
   if (!opt_string("translator", 1, named, sizeof named, 1)) return 9701;
   char wname[KIND_MAX + 1];
   if (!opt_string("name", 4, wname, sizeof wname, 1)) return 9701;
-  if (int rc = opt_finish()) return rc;
 
   std::string tr;
   if (named[0]) {
@@ -155,6 +155,17 @@ int translate_cmd() {
     tr = in_kind + "2" + out_kind;
   }
 
+  // The translator's own options, on a copy of its stored settings; an
+  // unknown translator is reported after the files are opened, as any
+  // option then has nobody to consume it.
+  const int code = translator_code(tr.c_str());
+  TextTrSettings text{};
+  if (code != 0) {
+    if (tr_text_settings(code))
+      if (int rc = tr_text_options(code, &text)) return rc;
+    if (int rc = opt_finish()) return rc;
+  }
+
   int in = -1;
   if (!window) {
     std::string name = input;
@@ -170,7 +181,6 @@ int translate_cmd() {
       return -out;
     }
   }
-  const int code = translator_code(tr.c_str());
   if (code == 0) {
     if (out >= 0) file_abandon(out);
     if (in >= 0) (void)file_close(in);
@@ -178,7 +188,7 @@ int translate_cmd() {
   }
   int rc;
   if (code == 2 && out >= 0) {
-    rc = qtag_to_log(in, out, input.c_str(), output.c_str());
+    rc = qtag_to_log(in, out, text, input.c_str(), output.c_str());
   } else {
     if (out >= 0) file_abandon(out);
     if (code == 11 || code == 13 || code == 15) rc = err_line("Viewer not open", 601);

@@ -114,6 +114,7 @@
 #include "viewer/help.h"
 #include "viewer/kwsearch.h"
 #include "viewer/translate.h"
+#include "viewer/trsettings.h"
 #include "viewer/type.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -367,7 +368,7 @@ static constexpr CmdEntry full_table[] = {
     {"tsrevar", 7, 0, 0, tsrevar_cmd},
     {"type", 2, 0, 0, type_cmd},
     {"translate", 5, 0, 0, translate_cmd},
-    {"translator", 10},
+    {"translator", 10, 0, 0, translator_cmd},
     {"transmap", 8, 0, 0, transmap_cmd},
     {"t", 1},
     {"tovi", 4, 0, 0, tovi_cmd},

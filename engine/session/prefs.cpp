@@ -12,6 +12,7 @@
 #include "engine/session/settings.h"
 #include "w/bridge.h"
 #include "platform/settings_store.h"
+#include "viewer/trsettings.h"
 
 // Stored values are read into a buffer of this size, as the store's other
 // readers of short texts do.
@@ -101,12 +102,12 @@ static constexpr PrefGroup pref_groups[] = {
     {"trqtag2ps", group_nothing, group_nothing, group_nothing_saved},
     {"trtxt2ps", group_nothing, group_nothing, group_nothing_saved},
     {"trlog2ps", group_nothing, group_nothing, group_nothing_saved},
-    {"trqtag2txt", group_nothing, group_nothing, group_nothing_saved},
-    {"trqtag2log", group_nothing, group_nothing, group_nothing_saved},
+    {"trqtag2txt", trsettings_defaults, trsettings_load, trsettings_save, true},
+    {"trqtag2log", group_nothing, group_nothing, group_nothing_saved},  // with trqtag2txt
     {"trViewer2ps", group_nothing, group_nothing, group_nothing_saved},
     {"trResults2ps", group_nothing, group_nothing, group_nothing_saved},
-    {"trViewer2txt", group_nothing, group_nothing, group_nothing_saved},
-    {"trResults2txt", group_nothing, group_nothing, group_nothing_saved},
+    {"trViewer2txt", group_nothing, group_nothing, group_nothing_saved},  // with trqtag2txt
+    {"trResults2txt", group_nothing, group_nothing, group_nothing_saved},  // with trqtag2txt
     {"trqtag2prn", group_nothing, group_nothing, group_nothing_saved},
     {"trlog2prn", group_nothing, group_nothing, group_nothing_saved},
     {"trtxt2prn", group_nothing, group_nothing, group_nothing_saved},
