@@ -9,7 +9,7 @@ check)
   sed -i 's/^pagelines=60$/pagelines=x/' $ini
   printf 'translator query qtag2log\ndisplay r(linesize) " " r(pagelines)\n' > second.do
   NUVRA_PREFS_DIR="$PWD/prefs" "$2" -q -b do second.do >/dev/null 2>&1
-  grep -qx '40 60' second.log || { echo "second run did not read the settings"; cat second.log; exit 1; }
+  grep -q '^40 60.\?$' second.log || { echo "second run did not read the settings"; cat second.log; exit 1; }
   ;;
 esac
 exit 0
