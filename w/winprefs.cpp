@@ -9,7 +9,10 @@
 #include "w/winpos.h"
 
 void prefs_save_all() {
-  if (gui_main_state != GUI_SHOWN) return;
+  if (gui_main_state != GUI_SHOWN) {
+    (void)prefs_save_unshown();
+    return;
+  }
   // A store that cannot be written loses these preferences and nothing else.
   (void)prefs_save();
   (void)net_prefs_save();

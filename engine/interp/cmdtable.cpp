@@ -80,6 +80,7 @@
 #include "engine/matrix/mlhelpers.h"
 #include "engine/output/logcmd.h"
 #include "engine/output/morebeep.h"
+#include "engine/output/transmap.h"
 #include "engine/session/creturn.h"
 #include "engine/session/filecmd.h"
 #include "engine/session/hexdump.h"
@@ -116,6 +117,8 @@
 #include "net/sysdir.h"
 #include "viewer/help.h"
 #include "viewer/kwsearch.h"
+#include "viewer/translate.h"
+#include "viewer/trsettings.h"
 #include "viewer/type.h"
 #include "w/winsvc.h"
 
@@ -369,9 +372,9 @@ static constexpr CmdEntry full_table[] = {
     {"tokenize", 5, 0, 0, tokenize_cmd},
     {"tsrevar", 7, 0, 0, tsrevar_cmd},
     {"type", 2, 0, 0, type_cmd},
-    {"translate", 5},
-    {"translator", 10},
-    {"transmap", 8},
+    {"translate", 5, 0, 0, translate_cmd},
+    {"translator", 10, 0, 0, translator_cmd},
+    {"transmap", 8, 0, 0, transmap_cmd},
     {"t", 1},
     {"tovi", 4, 0, 0, tovi_cmd},
     {"tovi_clear", 10, 0, 0, tovi_clear_cmd},

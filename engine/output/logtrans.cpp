@@ -381,8 +381,14 @@ int log_translate_cmd(int kind) {
     return -out;
   }
   file_write_reset();
-  int rc = kind == TRANS_TEXT ? qtag_to_text(in, out, width)
-                              : qtag_to_markup(in, out, width, yebf, whbf, links, book, kind);
+  const int rc = kind == TRANS_TEXT ? qtag_to_text(in, out, width)
+                                    : qtag_to_markup(in, out, width, yebf, whbf, links, book, kind);
+  if (int done = trans_finish(rc, in, out, source.c_str(), target.c_str())) return done;
+  out_line_in(OUT_TEXT, {"(file ", target.c_str(), " written)"});
+  return 0;
+}
+
+int trans_finish(int rc, int in, int out, const char *source, const char *target) {
   if (rc == 0 && file_write_failed()) rc = 693;
   file_write_reset();
   if (rc == 0) {
@@ -391,12 +397,8 @@ int log_translate_cmd(int kind) {
     // Nothing of a failed or broken translation is left: the old target stays.
     file_abandon(out);
   }
-  (void)file_close(in);
-  if (rc == 0) {
-    out_line_in(OUT_TEXT, {"(file ", target.c_str(), " written)"});
-    return 0;
-  }
-  if (rc == 1) return 1;
+  if (in >= 0) (void)file_close(in);
+  if (rc == 0 || rc == 1) return rc;
   if (rc == 9813 || rc == 9814) return err_report(rc);
-  return file_error(rc, rc == 692 ? source.c_str() : target.c_str());
+  return file_error(rc, rc == 692 ? source : target);
 }

@@ -19,6 +19,12 @@ enum : int { TRANS_TEXT = 1, TRANS_TEX = 2, TRANS_HTML = 3, TRANS_WEBHTML = 4 };
 [[nodiscard]] int qtag_to_markup(int source, int target, int width, bool yebf, bool whbf,
                                  bool links, bool book, int kind);
 
+// Ends a translation whose writes went through the sticky write check
+// (reset before it began): a failed write makes rc 693; on success the
+// target is put in place, otherwise abandoned, the old file kept.  Closes in
+// (when not negative).  0, 1 on Break, else rc after its message.
+[[nodiscard]] int trans_finish(int rc, int in, int out, const char *source, const char *target);
+
 // The line sinks, for a finished line (code 1); they answer 0 to every code.
 struct HtmlSinkData {
   int fd;

@@ -8,9 +8,11 @@
 #include "engine/core/checks.h"
 #include "engine/output/pane.h"
 #include "engine/output/qtag.h"
+#include "engine/output/transmap.h"
 #include "engine/session/settings.h"
 #include "w/bridge.h"
 #include "platform/settings_store.h"
+#include "viewer/trsettings.h"
 
 // Stored values are read into a buffer of this size, as the store's other
 // readers of short texts do.
@@ -82,6 +84,9 @@ struct PrefGroup {
   void (*defaults)();
   void (*load)();
   bool (*save)();
+  // Saved also by a session whose main window is not shown (batch runs):
+  // the translation settings a do-file changes outlive its run.
+  bool unshown = false;
 };
 
 // In the order in which the groups are defaulted, loaded and saved.
@@ -93,16 +98,16 @@ static constexpr PrefGroup pref_groups[] = {
     {"gpsprinter", group_nothing, group_nothing, group_nothing_saved},
     {"gepsprinter", group_nothing, group_nothing, group_nothing_saved},
     {"gwmf", group_nothing, group_nothing, group_nothing_saved},
-    {"trmap", group_nothing, group_nothing, group_nothing_saved},
+    {"trmap", transmap_defaults, transmap_load, transmap_save, true},
     {"trqtag2ps", group_nothing, group_nothing, group_nothing_saved},
     {"trtxt2ps", group_nothing, group_nothing, group_nothing_saved},
     {"trlog2ps", group_nothing, group_nothing, group_nothing_saved},
-    {"trqtag2txt", group_nothing, group_nothing, group_nothing_saved},
-    {"trqtag2log", group_nothing, group_nothing, group_nothing_saved},
+    {"trqtag2txt", trsettings_defaults, trsettings_load, trsettings_save, true},
+    {"trqtag2log", group_nothing, group_nothing, group_nothing_saved},  // with trqtag2txt
     {"trViewer2ps", group_nothing, group_nothing, group_nothing_saved},
     {"trResults2ps", group_nothing, group_nothing, group_nothing_saved},
-    {"trViewer2txt", group_nothing, group_nothing, group_nothing_saved},
-    {"trResults2txt", group_nothing, group_nothing, group_nothing_saved},
+    {"trViewer2txt", group_nothing, group_nothing, group_nothing_saved},  // with trqtag2txt
+    {"trResults2txt", group_nothing, group_nothing, group_nothing_saved},  // with trqtag2txt
     {"trqtag2prn", group_nothing, group_nothing, group_nothing_saved},
     {"trlog2prn", group_nothing, group_nothing, group_nothing_saved},
     {"trtxt2prn", group_nothing, group_nothing, group_nothing_saved},
@@ -121,6 +126,13 @@ void prefs_load() {
 bool prefs_save() {
   bool failed = false;
   for (const PrefGroup &g : pref_groups) failed |= g.save();
+  return failed;
+}
+
+bool prefs_save_unshown() {
+  bool failed = false;
+  for (const PrefGroup &g : pref_groups)
+    if (g.unshown) failed |= g.save();
   return failed;
 }
 

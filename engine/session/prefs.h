@@ -24,6 +24,8 @@ void prefs_defaults();
 void prefs_load();
 // Saves every group; true when the store could not be written.
 bool prefs_save();
+// The groups saved when the main window is not shown; true when a write failed.
+bool prefs_save_unshown();
 // prefs_defaults, and the graph settings of `set` back to theirs (scheme
 // "s2color", printcolor and copycolor automatic), written under "set_w".
 void prefs_reset_all();

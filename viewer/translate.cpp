@@ -1,0 +1,199 @@
+// The translate command and the translator table.  A file input is opened
+// before the output, and the output is opened for replacement beside the
+// target, so a failed translation leaves the user's old file in place.
+#include "viewer/translate.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/errors.h"
+#include "engine/core/options.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/dispatch.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/output/logtrans.h"
+#include "engine/output/output.h"
+#include "engine/output/transmap.h"
+#include "engine/session/filelayer.h"
+#include "engine/session/paths.h"
+#include "viewer/trsettings.h"
+
+const Translator translators[26] = {
+    {"qtag2txt", 1, "QTAG", "generic ASCII text file", TRF_TEXT},
+    {"qtag2log", 2, "QTAG", "Nuvra ASCII text log", TRF_TEXT},
+    {"qtag2ps", 3, "QTAG", "PostScript", TRF_PS},
+    {"log2ps", 4, "Nuvra ASCII text log", "PostScript", TRF_PS},
+    {"txt2ps", 5, "generic ASCII text file", "PostScript", TRF_PS},
+    {"gph2ps", 6, "gph", "PostScript", TRF_GRAPH_PS},
+    {"gph2eps", 21, "gph", "encapsulated PostScript", TRF_GRAPH_EPS},
+    {"Viewer2txt", 11, "Viewer window", "generic ASCII text file", TRF_TEXT},
+    {"Results2txt", 12, "Results window", "generic ASCII text file", TRF_TEXT},
+    {"Viewer2ps", 13, "Viewer window", "PostScript", TRF_PS},
+    {"Results2ps", 14, "Results window", "PostScript", TRF_PS},
+    {"Graph2png", 30, nullptr, nullptr, TRF_BITMAP},
+    {"Graph2tif", 31, nullptr, nullptr, TRF_BITMAP},
+    {"Graph2ps", 19, "Graph window", "PostScript", TRF_GRAPH_PS},
+    {"Graph2eps", 20, "Graph window", "encapsulated PostScript", TRF_GRAPH_EPS},
+    {"qtag2prn", 7, "QTAG", "default printer format", TRF_PRINTER},
+    {"log2prn", 8, "Nuvra ASCII text log", "default printer format", TRF_PRINTER},
+    {"txt2prn", 9, "generic ASCII text file", "default printer format", TRF_PRINTER},
+    {"gph2prn", 10, "gph", "default printer format", TRF_GRAPH_PRINTER},
+    {"Viewer2prn", 15, "Viewer window", "default printer format", TRF_PRINTER},
+    {"Results2prn", 16, "Results window", "default printer format", TRF_PRINTER},
+    {"Graph2prn", 17, "Graph window", "default printer format", TRF_GRAPH_PRINTER},
+    {"gph2wmf", 22, "gph", "Windows Metafile", TRF_METAFILE},
+    {"Graph2wmf", 23, "Graph window", "Windows Metafile", TRF_METAFILE},
+    {"Graph2emf", 25, "Graph window", "Enhanced Metafile", TRF_METAFILE},
+    {"gph2emf", 24, "gph", "Enhanced Metafile", TRF_METAFILE},
+};
+
+int translator_code(const char *name) {
+  for (const Translator &t : translators)
+    if (strcmp(t.name, name) == 0) return t.code;
+  return 0;
+}
+
+const Translator *translator_of(int code) {
+  for (const Translator &t : translators)
+    if (t.code == code) return &t;
+  return nullptr;
+}
+
+int tr_file_message(const char *name, const char *format) {
+  out_line_in(OUT_TEXT, {"(file ", name, " written in ", format, " format)"});
+  return 0;
+}
+
+int tr_graph_error(int n) {
+  static constexpr struct {
+    const char *msg;
+    int rc;
+  } errors[] = {
+      {"could not initialize input file", 603}, {"no Graph window open", 601},
+      {"could not read from Graph window", 692}, {"could not initialize printer", 693},
+      {"error sending to printer", 693},         {"could not initialize metafile", 693},
+      {"error creating metafile", 693},          {"could not find Graph window", 693},
+  };
+  if (n < 1 || n > 8) return 600;
+  return err_line(errors[n - 1].msg, errors[n - 1].rc);
+}
+
+namespace {
+
+constexpr int KIND_MAX = 32;  // an extension is looked for among the name's last 32 characters
+
+// The kind of a file name: its extension in lower case, without the dot.
+std::string file_kind(const char *name) {
+  char sfx[KIND_MAX + 1];
+  path_suffix(sfx, name, sizeof sfx);
+  std::string kind = sfx[0] ? sfx + 1 : "";
+  for (char &c : kind) c = (char)tolower((unsigned char)c);
+  return kind;
+}
+
+// Converters not built yet answer as a command that is not written.
+int not_yet(const char *translator) {
+  const std::string what = std::string("translate: ") + translator + " not yet implemented";
+  return err_line(what.c_str(), CMD_NOT_WRITTEN);
+}
+
+// qtag2log: the Qtag input laid out as a text log, without margin, header,
+// logo or numbers.
+int qtag_to_log(int in, int out, const TextTrSettings &rec, const char *source,
+                const char *target) {
+  file_write_reset();
+  const int rc = qtag_to_text(in, out, rec.linesize);
+  if (int done = trans_finish(rc, -1, out, source, target)) return done;
+  return tr_file_message(target, ".log");
+}
+
+}  // namespace
+
+int translate_cmd() {
+  char buf[TOK_FILENAME_MAX + 1];
+  if (int rc = tok_filename(buf)) return err_report(rc == 7197 ? 198 : rc);
+  const std::string input = buf;
+  const bool window = input[0] == '@';
+  std::string in_kind = window ? input.substr(1) : file_kind(input.c_str());
+
+  std::string output, out_kind;
+  tok_state before;
+  tok_save(&before);
+  if (strcmp(tok_next(tok_chars_std), "__PRINT") == 0) {
+    out_kind = "prn";
+  } else {
+    tok_restore(&before);
+    if (int rc = tok_filename(buf)) return err_report(rc == 7197 ? 198 : rc);
+    output = buf;
+    out_kind = file_kind(output.c_str());
+  }
+
+  if (int rc = cmd_parse_options_only(true)) return rc;
+  const bool replace = opt_find("replace", 7, false) != 0;
+  char named[KIND_MAX + 1];
+  if (!opt_string("translator", 1, named, sizeof named, 1)) return 9701;
+  char wname[KIND_MAX + 1];
+  if (!opt_string("name", 4, wname, sizeof wname, 1)) return 9701;
+
+  std::string tr;
+  if (named[0]) {
+    tr = named;
+    if (window && tr.compare(0, in_kind.size(), in_kind) != 0) {
+      const std::string msg = "@" + in_kind + " and translator " + tr + " do not match";
+      return err_line(msg.c_str(), 198);
+    }
+  } else {
+    if (in_kind.empty() || out_kind.empty()) return err_line("translator option required", 198);
+    char kind[TRANSMAP_EXT_MAX + 1] = "";
+    if (in_kind.size() <= TRANSMAP_EXT_MAX) {
+      strcpy(kind, in_kind.c_str());
+      transmap_lookup(kind);
+      in_kind = kind;
+    }
+    tr = in_kind + "2" + out_kind;
+  }
+
+  // The translator's own options, on a copy of its stored settings; an
+  // unknown translator is reported after the files are opened, as any
+  // option then has nobody to consume it.
+  const int code = translator_code(tr.c_str());
+  TextTrSettings text{};
+  if (code != 0) {
+    if (tr_text_settings(code))
+      if (int rc = tr_text_options(code, &text)) return rc;
+    if (int rc = opt_finish()) return rc;
+  }
+
+  int in = -1;
+  if (!window) {
+    std::string name = input;
+    in = file_open(name.data(), FO_READ);
+    if (in < 0) return -in;
+  }
+  int out = -1;
+  if (!output.empty()) {
+    std::string name = output;
+    out = file_open(name.data(), FO_WRITE | (replace ? FO_REPLACE : 0));
+    if (out < 0) {
+      if (in >= 0) (void)file_close(in);
+      return -out;
+    }
+  }
+  if (code == 0) {
+    if (out >= 0) file_abandon(out);
+    if (in >= 0) (void)file_close(in);
+    return err_line(("translator " + tr + " not found").c_str(), 111);
+  }
+  int rc;
+  if (code == 2 && out >= 0) {
+    rc = qtag_to_log(in, out, text, input.c_str(), output.c_str());
+  } else {
+    if (out >= 0) file_abandon(out);
+    if (code == 11 || code == 13 || code == 15) rc = err_line("Viewer not open", 601);
+    else rc = not_yet(tr.c_str());
+  }
+  if (in >= 0) (void)file_close(in);
+  return rc;
+}
