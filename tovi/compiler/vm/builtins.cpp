@@ -14,6 +14,7 @@
 
 #include "engine/session/settings.h"
 #include "tovi/compiler/vm/vm.h"
+#include "tovi/numeric/cholesky.h"
 #include "tovi/numeric/complexparts.h"
 #include "tovi/numeric/construct.h"
 #include "tovi/numeric/dates.h"
@@ -579,6 +580,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_strdates_builtins,
     tovi_select_builtins,
     tovi_order_builtins,
+    tovi_cholesky_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
