@@ -22,6 +22,7 @@
 #include "tovi/numeric/extremes.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
+#include "tovi/numeric/lu.h"
 #include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/order.h"
 #include "tovi/numeric/reductions.h"
@@ -581,6 +582,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_select_builtins,
     tovi_order_builtins,
     tovi_cholesky_builtins,
+    tovi_lu_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
