@@ -11,24 +11,16 @@ from fractions import Fraction
 from math import comb
 import os
 
+from regress_exact import solve
+
 
 def hilbert(n):
     return [[Fraction(1, i + j + 1) for j in range(n)] for i in range(n)]
 
 
 def inverse(a):
-    n = len(a)
-    m = [row[:] + [Fraction(int(i == j)) for j in range(n)] for i, row in enumerate(a)]
-    for c in range(n):
-        p = next(r for r in range(c, n) if m[r][c] != 0)
-        m[c], m[p] = m[p], m[c]
-        piv = m[c][c]
-        m[c] = [x / piv for x in m[c]]
-        for r in range(n):
-            if r != c and m[r][c] != 0:
-                f = m[r][c]
-                m[r] = [x - f * y for x, y in zip(m[r], m[c])]
-    return [row[n:] for row in m]
+    # Gauss-Jordan elimination in fractions, shared with the regression references.
+    return solve(a, [Fraction(0)] * len(a))[1]
 
 
 def closed_form(n):
