@@ -1,4 +1,4 @@
-* the LU bridges in place: _lud2_la() factors and pivots of tall, wide and singular matrices, _lusolve_la() and _luinv_la() with the singularity tolerance (relative, zero, absolute), missing and empty input, consumed arguments, the blocked-path flags, Hilbert inverses against their exact integer inverses, P*L*U reconstruction and the refusals
+* the LU bridges in place: _lud2_la() factors and pivots of tall, wide and singular matrices, _lusolve_la() and _luinv_la() with the singularity tolerance (relative, zero, absolute), missing and empty input, consumed arguments, an output that is another argument, the blocked-path flags, Hilbert inverses against their exact integer inverses, P*L*U reconstruction and the refusals
 tovi A = (2, 0 \ 0, 4)
 tovi B = (2 \ 4)
 tovi _lusolve_la(A, B)
@@ -115,6 +115,20 @@ capture noisily tovi _lud2_la(A, p, "a")
 display _rc
 capture noisily tovi _lud2_la("a", p, blk)
 display _rc
+tovi A = (2, 0 \ 0, 4)
+capture noisily tovi _lusolve_la(A, A)
+display _rc
+tovi rows(A)
+tovi A = 4
+capture noisily tovi _luinv_la(A, A)
+display _rc
+tovi A
+tovi A = (1, 2 \ 3, 4)
+capture noisily tovi _lud2_la(A, A, blk)
+display _rc
+capture noisily tovi _lud2_la(A, blk, blk)
+display _rc
+tovi A
 tovi
 real scalar hilbert_ok(real scalar n, real scalar cond)
 {

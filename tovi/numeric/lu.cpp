@@ -93,6 +93,9 @@ bool square_arg(const tovi_value *a) {
 
 void fill_missing(tovi_value *v) { (void)tovi_fill_missing(v); }
 
+// An output argument that is another argument's object: 3002.
+void same_object() { vm_status = 3002; }
+
 }  // namespace
 
 void tovi_bi_lud2_la(int) {
@@ -102,6 +105,7 @@ void tovi_bi_lud2_la(int) {
   if (tovi_require_matrix(blk) || tovi_require_array(blk) || tovi_require_scalar(blk) ||
       tovi_require_real(blk) || tovi_require_matrix(p))
     return;
+  if (p == a || blk == a || blk == p) return same_object();
   const int32_t m = a->rows, n = a->cols, k = std::min(m, n);
   if (tovi_hasmissing(a, true)) {
     fill_missing(a);
@@ -137,6 +141,7 @@ void tovi_bi_lusolve_la(int argc) {
     if (!tol_arg(argc, 2, &tol)) return false;
     if (a->rows != b->rows) return vm_status = 3200, false;
     if (a->eltype != b->eltype) return vm_status = 3250, false;
+    if (a == b) return same_object(), false;
     return true;
   }();
   // A is consumed whatever happens: Tovi code never reads it again.
@@ -187,6 +192,7 @@ void tovi_bi_luinv_la(int argc) {
     return;
   double tol = 1;
   if (!tol_arg(argc, 2, &tol)) return;
+  if (x == a) return same_object();
   if (tovi_hasmissing(a, true)) {
     fill_missing(a);
     (void)tovi_return_real(argc, 0);
