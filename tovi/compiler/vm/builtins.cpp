@@ -14,6 +14,7 @@
 
 #include "engine/session/settings.h"
 #include "tovi/compiler/vm/vm.h"
+#include "tovi/numeric/cholesky.h"
 #include "tovi/numeric/complexparts.h"
 #include "tovi/numeric/construct.h"
 #include "tovi/numeric/dates.h"
@@ -21,6 +22,7 @@
 #include "tovi/numeric/extremes.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
+#include "tovi/numeric/lu.h"
 #include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/order.h"
 #include "tovi/numeric/reductions.h"
@@ -579,6 +581,8 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_strdates_builtins,
     tovi_select_builtins,
     tovi_order_builtins,
+    tovi_cholesky_builtins,
+    tovi_lu_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
