@@ -25,6 +25,10 @@ int file_token(char *dst) {
   return net_file_arg(dst, arg);
 }
 
+// The option tail: anything else (if, in, weights) or an option not
+// allowed ends the command with 198 after the parse's own message.
+int options_tail(bool options) { return cmd_parse_options_only(options) ? 198 : 0; }
+
 void error_name(const char *lead, const char *name) { out_line_in(OUT_ERROR, {lead, name}); }
 
 }  // namespace
@@ -32,9 +36,9 @@ void error_name(const char *lead, const char *name) { out_line_in(OUT_ERROR, {le
 int mkdir_cmd() {
   char dir[NET_FILE_SIZE];
   if (int rc = file_token(dir)) return rc;
-  if (int rc = cmd_parse_options_only(true)) return rc;
+  if (int rc = options_tail(true)) return rc;
   const bool pub = opt_switch("public", 3, 0) == 1;
-  if (int rc = opt_finish()) return rc;
+  if (opt_finish()) return 198;
   if (dir_create(dir, pub)) {
     error_name("could not create directory ", dir);
     return 693;
@@ -45,7 +49,7 @@ int mkdir_cmd() {
 int rmdir_cmd() {
   char dir[NET_FILE_SIZE];
   if (int rc = file_token(dir)) return rc;
-  if (int rc = cmd_parse_options_only(false)) return rc;
+  if (int rc = options_tail(false)) return rc;
   if (dir_remove(dir)) {
     error_name("could not remove directory ", dir);
     return 693;
@@ -57,12 +61,12 @@ int copy_cmd() {
   char src[NET_FILE_SIZE], dst[NET_FILE_SIZE];
   if (int rc = file_token(src)) return rc;
   if (int rc = file_token(dst)) return rc;
-  if (int rc = cmd_parse_options_only(true)) return rc;
+  if (int rc = options_tail(true)) return rc;
   const bool replace = opt_switch("replace", 7, 0) == 1;
   const bool append = opt_switch("append", 6, 0) == 1;
   (void)opt_switch("public", 3, 0);
   const bool text = opt_switch("text", 1, 0) == 1;
-  if (int rc = opt_finish()) return rc;
+  if (opt_finish()) return 198;
   const int flags = FO_WRITE | (replace ? FO_REPLACE : append ? FO_APPEND : 0);
   int rc;
   if (!text) {
