@@ -22,6 +22,14 @@ capture noisily net link nosuch
 display _rc
 capture noisily net bogus
 display _rc
+global S_KRV "`here'/krvs"
+global S_PQ "`here'/pqs"
+net krv 12
+net krv krv-12
+net pq 3-2 st0001.1
+capture noisily net krv x12
+display _rc
+net from `here'/site
 net query
 capture noisily net set ado /proc
 display _rc

@@ -1,6 +1,6 @@
 # Writes the package sites of netsite.do: a site with a title, a link, a
 # directory and packages, a subsite two deep, a site without entries, one
-# switched off.
+# switched off, a bulletin and a journal.
 case "$1" in
 setup)
   mkdir -p site/sub/deeper other bare off plus work
@@ -17,7 +17,10 @@ setup)
   mkdir -p site/alt
   printf 'program sub\n  changed\nend\n' > site/alt/sub.ado
   printf 'v 3\nd a file missing\nf nosuch.ado\ne\n' > site/p3.pkg
-  mkdir -p site/dir
+  mkdir -p site/dir krvs/krv12 pqs/pq3-2
+  printf 'v 3\nd Bulletin 12\n' > krvs/krv12/nuvra.toc
+  printf 'v 3\nd Journal 3-2\np st0001_1 an article\n' > pqs/pq3-2/nuvra.toc
+  printf 'v 3\nd st0001_1 article\nf st0001.ado\ne\n' > pqs/pq3-2/st0001_1.pkg
   printf 'program sub\nend\n' > site/dir/Sub.ADO
   printf 'style line\n' > site/x.style
   printf 'help of sub\n' > site/sub.hlp
