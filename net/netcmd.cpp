@@ -27,6 +27,7 @@
 #include "net/pkgfile.h"
 #include "net/sysdir.h"
 #include "net/trkfile.h"
+#include "net/websearch.h"
 #include "w/console.h"
 
 namespace {
@@ -803,6 +804,10 @@ int net_cmd() {
     rc = net_query();
   } else if (word == "set") {
     rc = net_set();
+  } else if (word == "news") {
+    rc = news_cmd();
+  } else if (match_abbrev(word.c_str(), "search", 3)) {
+    rc = net_search_cmd();
   } else if (word == "clear") {
     http_forget_host();
     rc = 0;

@@ -110,6 +110,7 @@
 #include "viewer/which.h"
 #include "net/netcmd.h"
 #include "net/sysdir.h"
+#include "net/websearch.h"
 #include "viewer/help.h"
 #include "viewer/kwsearch.h"
 #include "viewer/type.h"
@@ -300,7 +301,7 @@ static constexpr CmdEntry full_table[] = {
     {"move", 3, 0, 0, move_cmd},
     {"noisily", 1, 0, 0, noisily_cmd},
     {"net", 3, 0, 0, net_cmd},
-    {"news", 4},
+    {"news", 4, 0, 0, news_cmd},
     {"nobreak", 7, 0, 0, nobreak_cmd},
     {"numlist", 7, 600, 0, numlist_cmd},
     {"notify", 6},
