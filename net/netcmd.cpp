@@ -460,19 +460,24 @@ int pkg_target(const char *arg, std::string *pkgname, bool from_allowed) {
   return loc.empty() ? 0 : toc_load_show(loc.c_str(), false);
 }
 
-int net_describe_at(const char *arg) {
-  std::string pkg;
-  if (int rc = pkg_target(arg, &pkg, true)) return rc;
-  if (int rc = opt_finish()) return rc;
-  add_pkg_suffix(&pkg);
+// Reloads the current site without showing it and reads pkg from it.
+int load_package(const std::string &pkg, PackageRecord *rec) {
   if (!*net.site) {
     out_line_in(OUT_ERROR, {"from not yet set"});
     return 198;
   }
   if (int rc = toc_load_show(net.site, false)) return rc;
+  pkg_clear(rec);
+  return pkg_load(net.site, pkg.c_str(), rec);
+}
+
+int net_describe_at(const char *arg) {
+  std::string pkg;
+  if (int rc = pkg_target(arg, &pkg, true)) return rc;
+  if (int rc = opt_finish()) return rc;
+  add_pkg_suffix(&pkg);
   auto rec = std::make_unique<PackageRecord>();
-  pkg_clear(rec.get());
-  if (int rc = pkg_load(net.site, pkg.c_str(), rec.get())) return rc;
+  if (int rc = load_package(pkg, rec.get())) return rc;
   return pkg_show(rec.get(), PKG_SHOW_FULL | PKG_SHOW_HINTS);
 }
 
@@ -516,8 +521,7 @@ int net_shortcut(bool bulletin) {
   if (sysdir_resolve(slashed, sizeof slashed)) return err_report(198);
   if (int rc = toc_load_show(slashed, false)) return rc;
   auto rec = std::make_unique<PackageRecord>();
-  pkg_clear(rec.get());
-  if (int rc = pkg_load(net.site, pkg.c_str(), rec.get())) return rc;
+  if (int rc = load_package(pkg, rec.get())) return rc;
   return pkg_show(rec.get(), PKG_SHOW_FULL | PKG_SHOW_HINTS);
 }
 
@@ -581,14 +585,8 @@ int net_install(bool get) {
   const bool replace = force || opt_switch("replace", 7, 0) == 1;
   if (int rc = opt_finish()) return rc;
   add_pkg_suffix(&pkg);
-  if (!*net.site) {
-    out_line_in(OUT_ERROR, {"from not yet set"});
-    return 198;
-  }
-  if (int rc = toc_load_show(net.site, false)) return rc;
   auto rec = std::make_unique<PackageRecord>();
-  pkg_clear(rec.get());
-  if (int rc = pkg_load(net.site, pkg.c_str(), rec.get())) return rc;
+  if (int rc = load_package(pkg, rec.get())) return rc;
   // Keep only the wanted kinds of file.
   int kept = 0;
   for (int i = 0; i < rec->nfiles; ++i) {
@@ -821,30 +819,34 @@ int net_cmd() {
 
 namespace {
 
-int ado_list(bool describe) {
-  char crit_text[TOK_FILENAME_MAX + 1] = "";
+// The criterion before the comma (required or not), then the options
+// find() (when find is given) and from(), the directory default PLUS.
+int ado_args(bool required, PackageCriterion *crit, std::string *find, std::string *dir) {
   const char *rest = tok_rest();
   const char *comma = strchr(rest, ',');
-  const size_t n = comma ? (size_t)(comma - rest) : strlen(rest);
-  if (n >= sizeof crit_text) return err_report(198);
-  memcpy(crit_text, rest, n);
-  crit_text[n] = 0;
+  std::string text(rest, comma ? (size_t)(comma - rest) : strlen(rest));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  if (text.empty() && required) return err_report(198);
   tok_set(comma ? comma : "");
-  PackageCriterion crit;
-  std::string trimmed(crit_text);
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(0, 1);
-  if (!trimmed.empty())
-    if (int rc = trk_criterion_parse(trimmed.c_str(), &crit)) return rc;
+  if (!text.empty())
+    if (int rc = trk_criterion_parse(text.c_str(), crit)) return rc;
   if (int rc = cmd_parse_options_only(true)) return rc;
-  char find[82] = "", from[NET_LOC_SIZE] = "";
-  opt_string("find", 1, find, sizeof find, 1000);
+  char found[82] = "", from[NET_LOC_SIZE] = "";
+  if (find) opt_string("find", 1, found, sizeof found, 1000);
   opt_text("from", 1, from, sizeof from);
   if (int rc = opt_finish()) return rc;
-  if (strlen(find) > 80) return err_report(198);
-  const std::string text = lowered(find);
-  std::string dir = *from ? from : sysdir_get("PLUS");
-  if (!dir.empty() && dir.back() != '/') dir += '/';
+  if (strlen(found) > 80) return err_report(198);
+  if (find) *find = lowered(found);
+  *dir = *from ? from : sysdir_get("PLUS");
+  if (!dir->empty() && dir->back() != '/') *dir += '/';
+  return 0;
+}
+
+int ado_list(bool describe) {
+  PackageCriterion crit;
+  std::string text, dir;
+  if (int rc = ado_args(false, &crit, &text, &dir)) return rc;
   auto rec = std::make_unique<PackageRecord>();
   int rc = trk_each(dir.c_str(), rec.get(), [&](const PackageRecord *r) {
     if (!trk_match(r, crit) || !trk_search(r, text.c_str())) return 0;
@@ -854,21 +856,9 @@ int ado_list(bool describe) {
 }
 
 int ado_uninstall() {
-  const char *rest = tok_rest();
-  const char *comma = strchr(rest, ',');
-  std::string crit_text(rest, comma ? (size_t)(comma - rest) : strlen(rest));
-  while (!crit_text.empty() && crit_text.back() == ' ') crit_text.pop_back();
-  while (!crit_text.empty() && crit_text.front() == ' ') crit_text.erase(0, 1);
-  if (crit_text.empty()) return err_report(198);
-  tok_set(comma ? comma : "");
   PackageCriterion crit;
-  if (int rc = trk_criterion_parse(crit_text.c_str(), &crit)) return rc;
-  if (int rc = cmd_parse_options_only(true)) return rc;
-  char from[NET_LOC_SIZE] = "";
-  opt_text("from", 1, from, sizeof from);
-  if (int rc = opt_finish()) return rc;
-  std::string dir = *from ? from : sysdir_get("PLUS");
-  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::string dir;
+  if (int rc = ado_args(true, &crit, nullptr, &dir)) return rc;
   auto rec = std::make_unique<PackageRecord>();
   if (int rc = trk_find(rec.get(), crit, dir.c_str())) return rc;
   if (int rc = pkg_show(rec.get(), PKG_SHOW_NONUMBER)) return rc;
