@@ -110,6 +110,7 @@
 #include "viewer/which.h"
 #include "net/netcmd.h"
 #include "net/sysdir.h"
+#include "net/update.h"
 #include "net/websearch.h"
 #include "viewer/help.h"
 #include "viewer/kwsearch.h"
@@ -379,7 +380,7 @@ static constexpr CmdEntry full_table[] = {
     {"tovi_rename", 11, 0, 0, tovi_rename_cmd},
     {"tovi_which", 10, 0, 0, tovi_which_cmd},
     {"unzipfile", 6, 0, 0, unzipfile_cmd},
-    {"update", 6},
+    {"update", 6, 0, 0, update_cmd},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
     {"unabcmd", 7, 0, 0, unabcmd_cmd},
