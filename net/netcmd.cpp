@@ -17,6 +17,7 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/errcmds.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -29,6 +30,7 @@
 #include "net/trkfile.h"
 #include "net/websearch.h"
 #include "w/console.h"
+#include "w/pump.h"
 
 namespace {
 
@@ -716,8 +718,12 @@ int net_install(bool get) {
     int rc = file_copy(tmp, target.c_str(), flags);
     return rc < 0 ? -rc : rc;
   };
+  // Files being replaced must not be in use by loaded programs.
+  prog_discard_ado();
   if (inst) {
     if (int rc = dir_lock(ado.c_str(), false)) return rc;
+    // The tracking record and the files are written without Break.
+    const bool break_was = break_allow(false);
     out_class = OUT_TEXT;
     out_text("installing into ");
     out_text(ado.c_str());
@@ -728,6 +734,7 @@ int net_install(bool get) {
     for (int i = 0; rc == 0 && i < rec->nfiles; ++i)
       if (rec->kinds[i] && rec->states[i] != -1) rc = put_in_place(i);
     dir_unlock(ado.c_str());
+    (void)break_allow(break_was);
     if (rc) return rc;
     out_line_in(OUT_TEXT, {"installation complete."});
     out_flush();
