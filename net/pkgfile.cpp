@@ -96,7 +96,14 @@ int add_file(PackageRecord *rec, const char *name, const char *src, unsigned cha
   return 0;
 }
 
-unsigned char kind_of(const char *name, bool always) { return always || path_nuvrasuffix(name); }
+// A file is installed under its name in lower case, so its suffix decides
+// in lower case too ("dir/Sub.ADO" is an ado-file).
+unsigned char kind_of(const char *name, bool always) {
+  if (always) return 1;
+  std::string low(name);
+  for (char &c : low) c = (char)tolower((unsigned char)c);
+  return path_nuvrasuffix(low.c_str());
+}
 
 // "g"/"G" PLATFORM FILE [TARGET]: used only for this build's platform.
 int platform_file(PackageRecord *rec, const char *line) {

@@ -337,6 +337,11 @@ bool trk_search(const PackageRecord *rec, const char *text) {
   return has(rec->date);
 }
 
+int trk_each(const char *dir, PackageRecord *rec,
+             const std::function<int(const PackageRecord *)> &fn) {
+  return each_record(dir, rec, fn);
+}
+
 int trk_find(PackageRecord *rec, const PackageCriterion &c, const char *dir) {
   const bool first_wins = c.ordinal > 0 || c.track_no >= 0;
   auto scratch = std::make_unique<PackageRecord>();

@@ -4,6 +4,7 @@
 // the tracking file is never missing or half-written.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "net/pkgfile.h"
@@ -39,6 +40,10 @@ struct PackageCriterion {
 // "criterion matches more than one package"; 1 after Break.
 [[nodiscard]] int trk_find(PackageRecord *rec, const PackageCriterion &c, const char *dir);
 bool trk_match(const PackageRecord *rec, const PackageCriterion &c);
+// Reads dir's records in turn into rec and calls fn on each (polling): fn's
+// first non-zero value ends the walk and is returned; -601 when there is no
+// nuvra.trk, 1 after Break, a read error's code.
+int trk_each(const char *dir, PackageRecord *rec, const std::function<int(const PackageRecord *)> &fn);
 // Whether a record holds text (lower case; empty always matches) in its
 // source, name, files, description or date, compared in lower case.
 bool trk_search(const PackageRecord *rec, const char *text);

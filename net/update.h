@@ -1,10 +1,23 @@
-// The update machinery as start-up sees it: whether a downloaded new
-// executable waits, and the check for newer updates.
+// The update machinery as start-up and the `update` command see it: whether
+// a downloaded new executable waits, its swap into place, and the check for
+// newer updates.
 #pragma once
 
-// True when a downloaded new executable waits in the system directory.
+// The executable's name in the NUVRA folder; the download waits beside it
+// with ".bin" added, the previous one is kept with "_old" added.
+extern const char *const update_exe_name;
+
+// True when a downloaded new executable waits in the NUVRA folder.
 bool update_exe_pending();
 // With a notes counter: adds the start-up note on a recorded newer update,
 // numbered from *notes + 1.  Without: the automatic check of an interactive
-// session.
+// session.  Not built yet: does nothing.
 void update_startup_check(int *notes);
+// Puts the waiting executable in place (the old one kept with "_old",
+// its mode bits carried over); starts nothing.  4 when the data changed
+// and clear is not given, 601 when nothing waits, 695 when a copy or the
+// rename fails.
+[[nodiscard]] int update_swap(bool clear);
+// `update`: only `update swap` so far; the other forms answer that they are
+// not written yet.
+[[nodiscard]] int update_cmd();

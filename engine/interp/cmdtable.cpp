@@ -114,7 +114,10 @@
 #include "engine/tables/testcmd.h"
 #include "engine/tables/tobit.h"
 #include "viewer/which.h"
+#include "net/netcmd.h"
 #include "net/sysdir.h"
+#include "net/update.h"
+#include "net/websearch.h"
 #include "viewer/help.h"
 #include "viewer/kwsearch.h"
 #include "viewer/translate.h"
@@ -193,7 +196,7 @@ static constexpr CmdEntry full_table[] = {
     {"_exact_msa", 2},
     {"about", 5, 0, 0, about},
     {"about_dlg", 9},
-    {"ado", 3},
+    {"ado", 3, 0, 0, ado_cmd},
     {"append", 2, 0, 0, append_cmd},
     {"anova", 2, 0, 0, anova_cmd},
     {"anovadef", 8, 0, 0, anovadef_cmd},
@@ -217,8 +220,8 @@ static constexpr CmdEntry full_table[] = {
     {"confirm", 4, 0, 0, confirm_cmd},
     {"constraint", 4, 0, 0, constraint_cmd},
     {"continue", 8, 0, 0, continue_cmd},
-    {"copy", 4},
-    {"cp", 2, 600},
+    {"copy", 4, 0, 0, copy_cmd},
+    {"cp", 2, 600, 0, copy_cmd},
     {"count", 3, 0, 0, count_cmd},
     {"cox", 3, 0, 0, cox_cmd},
     {"correlate", 3, 0, 0, correlate_cmd},
@@ -298,7 +301,7 @@ static constexpr CmdEntry full_table[] = {
     {"mat_put_rr", 10, 0, 0, mat_put_rr_cmd},
     {"matrix", 3, 0, 0, matrix_cmd},
     {"memory", 6, 0, 0, memory_cmd},
-    {"mkdir", 5},
+    {"mkdir", 5, 0, 0, mkdir_cmd},
     {"mleval", 6, 0, 0, mleval_cmd},
     {"mlsum", 5, 0, 0, mlsum_cmd},
     {"mlvecsum", 8, 0, 0, mlvecsum_cmd},
@@ -307,8 +310,8 @@ static constexpr CmdEntry full_table[] = {
     {"more", 3, 0, 0, more_cmd},
     {"move", 3, 0, 0, move_cmd},
     {"noisily", 1, 0, 0, noisily_cmd},
-    {"net", 3},
-    {"news", 4},
+    {"net", 3, 0, 0, net_cmd},
+    {"news", 4, 0, 0, news_cmd},
     {"nobreak", 7, 0, 0, nobreak_cmd},
     {"numlist", 7, 600, 0, numlist_cmd},
     {"notify", 6, 0, 0, notify_cmd},
@@ -340,7 +343,7 @@ static constexpr CmdEntry full_table[] = {
     {"restore", 7, 0, 0, restore_cmd},
     {"return", 3, 0, 0, return_cmd},
     {"rotate_cmd8", 11, 0, 0, rotate_cmd8},
-    {"rmdir", 5},
+    {"rmdir", 5, 0, 0, rmdir_cmd},
     {"run", 2, 0, 0, cmd_run},
     {"save", 2, 0, 0, save_cmd},
     {"save_dlg", 8},
@@ -386,7 +389,7 @@ static constexpr CmdEntry full_table[] = {
     {"tovi_rename", 11, 0, 0, tovi_rename_cmd},
     {"tovi_which", 10, 0, 0, tovi_which_cmd},
     {"unzipfile", 6, 0, 0, unzipfile_cmd},
-    {"update", 6},
+    {"update", 6, 0, 0, update_cmd},
     {"use", 1, 0, 0, use_cmd},
     {"use_dlg", 7},
     {"unabcmd", 7, 0, 0, unabcmd_cmd},

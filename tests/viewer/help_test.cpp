@@ -20,6 +20,7 @@
 #include "session/session_dir.h"
 #include "support/command.h"
 #include "support/loopback_server.h"
+#include "net/websearch.h"
 #include "viewer/kwsearch.h"
 #include "w/console.h"
 #include "w/pump.h"
@@ -252,8 +253,15 @@ TEST_F(ConsoleHelp, SearchPageOfTheViewer) {
   EXPECT_TRUE(end);
   sink.calls.clear();
   EXPECT_EQ(kw_search_page("nothing here"), 0);
-  // With the web, the Viewer's net request, not built yet.
-  EXPECT_EQ(kw_search_page("reg, all"), 9990);
+  // With the web, the search program of the maker's site (a loopback
+  // server here) is asked too; the page then always counts as found.
+  LoopbackServer server(std::map<std::string, std::string>{
+      {"/websee.cgi?r=2&s=bds&o=w&j=a&k=reg", "a web answer\n"}});
+  const std::string site = server.url("");
+  net_site_override = site.c_str();
+  EXPECT_EQ(kw_search_page("reg, all"), 1);
+  net_site_override = nullptr;
+  ASSERT_EQ(server.requests().size(), 1u);
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ display _rc
 capture noisily search x, using(nosuch)
 display _rc
 search reg, using(kwsearch.hf/nuvra1) nodetail
+* the web half through the loopback server, as the HTTP proxy
+quietly do port.do
+set httpproxyhost 127.0.0.1
+set httpproxyport $P
+set httpproxy on
 capture noisily search x, net
 display _rc
 * searchdefault net: the web only; all: both
@@ -53,3 +58,4 @@ display _rc
 capture noisily search reg, local nodetail
 display _rc
 set searchdefault local
+set httpproxy off

@@ -1,0 +1,24 @@
+// The `net` command (package sites, descriptions, installation) and the
+// `ado` command (installed packages), and the package display they share.
+#pragma once
+
+struct PackageRecord;
+
+// The bulletin's and journal's sites, used when S_KRV or S_PQ is not set.
+extern const char *const net_krv_default;
+extern const char *const net_pq_default;
+
+// Shows a package: flags 1 the full form, 2 its "INSTALLED ON" date, 4 the
+// install and get hints, 8 no "[n]" number.  0, or 1 after Break.
+[[nodiscard]] int pkg_show(const PackageRecord *rec, int flags);
+
+// A file or URL argument of at most 498 characters (a leading double quote
+// dropped) into dst (NET_FILE_SIZE bytes): 0, or 198 after its message.
+constexpr int NET_FILE_SIZE = 499;
+[[nodiscard]] int net_file_arg(char *dst, const char *arg);
+
+[[nodiscard]] int net_cmd();
+[[nodiscard]] int mkdir_cmd();
+[[nodiscard]] int rmdir_cmd();
+[[nodiscard]] int copy_cmd();
+[[nodiscard]] int ado_cmd();
