@@ -92,6 +92,7 @@
 #include "engine/estim/factrot.h"
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
+#include "engine/tables/kde.h"
 #include "engine/tables/svycore.h"
 #include "engine/multivar/anova.h"
 #include "engine/multivar/cluster.h"
@@ -166,8 +167,8 @@ static constexpr CmdEntry full_table[] = {
     {"_GetAdap", 6},
     {"_GetRho", 5},
     {"_GetQuad", 4},
-    {"_KDE", 4},
-    {"_KDE2", 5},
+    {"_KDE", 4, 0, 0, kde_cmd},
+    {"_KDE2", 5, 0, 0, kde2_cmd},
     {"_LOWESS", 7},
     {"_kalman1", 8},
     {"_qreg", 5},
