@@ -93,6 +93,7 @@
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
 #include "engine/tables/kde.h"
+#include "engine/tables/lowess.h"
 #include "engine/tables/svycore.h"
 #include "engine/multivar/anova.h"
 #include "engine/multivar/cluster.h"
@@ -169,7 +170,7 @@ static constexpr CmdEntry full_table[] = {
     {"_GetQuad", 4},
     {"_KDE", 4, 0, 0, kde_cmd},
     {"_KDE2", 5, 0, 0, kde2_cmd},
-    {"_LOWESS", 7},
+    {"_LOWESS", 7, 0, 0, lowess_cmd},
     {"_kalman1", 8},
     {"_qreg", 5},
     {"_xtarm", 6},
