@@ -93,6 +93,7 @@
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
 #include "engine/tables/kde.h"
+#include "engine/tables/ktau.h"
 #include "engine/tables/lowess.h"
 #include "engine/tables/svycore.h"
 #include "engine/multivar/anova.h"
@@ -142,7 +143,7 @@ static constexpr CmdEntry full_table[] = {
     {"_vuduze_lnu", 9},
     {"_vuduze_nom", 9},
     {"_huber", 3, 0, 0, huber_cmd},
-    {"_ktau", 5},
+    {"_ktau", 5, 0, 0, ktau_cmd},
     {"_logit", 6, 0, 0, logit_cmd},
     {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
