@@ -92,6 +92,7 @@
 #include "engine/estim/factrot.h"
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
+#include "engine/multivar/fft.h"
 #include "engine/tables/kde.h"
 #include "engine/tables/ktau.h"
 #include "engine/tables/lowess.h"
@@ -246,7 +247,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdadescribe", 6, 0, 0, fdadescribe_cmd},
     {"fdasave", 6, 0, 0, fdasave_cmd},
     {"fdause", 6, 0, 0, fdause_cmd},
-    {"fft", 3},
+    {"fft", 3, 0, 0, fft_cmd},
     {"format", 4, 0, 0, format_cmd},
     {"file", 4, 0, 0, file_cmd},
     {"filefilter", 5, 0, 0, filefilter_cmd},
