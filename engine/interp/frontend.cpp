@@ -17,6 +17,7 @@
 #include "engine/output/qstream.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
+#include "engine/tables/varcomplete.h"
 #include "w/console.h"
 #include "w/gui.h"
 #include "w/keyqueue.h"
@@ -57,6 +58,7 @@ bool review_init(uint32_t *used_out) {
   console_set_line_buffer(cmd_line, (int)line);
   console_hooks.review_add = review_add;
   console_hooks.review_get = review_get;
+  console_hooks.complete = varname_complete;
   if (used_out) *used_out = 2 * line + 1;
   return false;
 }
@@ -71,6 +73,7 @@ void review_free() {
   rev_size = 0;
   console_hooks.review_add = nullptr;
   console_hooks.review_get = nullptr;
+  console_hooks.complete = nullptr;
 }
 
 void review_add(const char *text, int typed) {
