@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
@@ -56,12 +55,6 @@ const KernelRow kde_kernels[] = {
 
 bool var_is_string(int v) { return type_is_str(var_table.types[v - 1]); }
 
-int numeric_expected(int v) {
-  char msg[80];
-  snprintf(msg, sizeof msg, "'%s' found where numeric variable expected", var_table.names[v - 1]);
-  return err_line(msg, 7);
-}
-
 // One variable of a numeric option, or err_invalid with its label.
 int one_numvar(const char *name, int minlen, const char *label, int *out) {
   int32_t list[2] = {0, 0};
@@ -81,7 +74,7 @@ int kde_run(bool squared) {
   if (pv.count > 1) return err_report(103);
   if (pv.count < 1) return err_report(102);
   const int xv = pv.vars[0];
-  if (var_is_string(xv)) return numeric_expected(xv);
+  if (var_is_string(xv)) return err_numvar_expected(var_table.names[xv - 1]);
   (void)weight_assume(WGT_FW);
   accum_nocheck = true;
   const int mrc = mark_sample(0, 0, 0, 0, 0);

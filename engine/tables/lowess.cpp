@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -76,11 +75,7 @@ int lowess_cmd() {
   if (pv.count > 2) return err_report(103);
   for (int j = 0; j < 2; ++j) {
     const int v = pv.vars[(size_t)j];
-    if (type_is_str(var_table.types[v - 1])) {
-      char msg[80];
-      snprintf(msg, sizeof msg, "'%s' found where numeric variable expected", var_table.names[v - 1]);
-      return err_line(msg, 7);
-    }
+    if (type_is_str(var_table.types[v - 1])) return err_numvar_expected(var_table.names[v - 1]);
   }
   const int yv = pv.vars[0], xv = pv.vars[1];
   if (int rc = mark_sample(0, 0, 0, 0, 0)) return est_rc_byok(rc);
