@@ -93,6 +93,7 @@
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
 #include "engine/multivar/fft.h"
+#include "engine/tables/kalman.h"
 #include "engine/tables/kde.h"
 #include "engine/tables/ktau.h"
 #include "engine/tables/lowess.h"
@@ -173,7 +174,7 @@ static constexpr CmdEntry full_table[] = {
     {"_KDE", 4, 0, 0, kde_cmd},
     {"_KDE2", 5, 0, 0, kde2_cmd},
     {"_LOWESS", 7, 0, 0, lowess_cmd},
-    {"_kalman1", 8},
+    {"_kalman1", 8, 0, 0, kalman_cmd},
     {"_qreg", 5},
     {"_xtarm", 6},
     {"_xtmka", 6},
