@@ -127,10 +127,10 @@ bool cmdwin_keydown(int key, bool shift) {
       // With an empty selection the completion of the variable name before
       // the caret goes in at the caret.
       if (ops->selection_empty()) {
-        std::string done;
+        char done[VARNAME_COMPLETE_OUT];
         const std::string t = ops->text();
-        varname_complete(t.c_str(), ops->caret(), &done);
-        if (!done.empty()) ops->insert(done.c_str());
+        varname_complete(t.c_str(), done, ops->caret());
+        if (done[0]) ops->insert(done);
       }
       return true;
     case CMDKEY_UP:

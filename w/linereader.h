@@ -34,6 +34,9 @@ struct ConsoleHooks {
   void (*dofile_set_semicolon)(bool semicolon) = nullptr;
   // Writes a typed line to the command log when one is open.
   void (*cmdlog_write)(const char *line) = nullptr;
+  // Tab: the text to insert at the caret (caret bytes into text) into out,
+  // at least 34 bytes; none leaves Tab a blank.
+  void (*complete)(const char *text, char *out, int caret) = nullptr;
 };
 extern ConsoleHooks console_hooks;
 

@@ -285,6 +285,15 @@ static void ed_key(unsigned char c) {
       break;
     }
     case 27: ed.esc.assign(1, (char)27); break;
+    case 9:                                           // Tab: complete a name
+      if (console_hooks.complete) {
+        char add[40] = "";
+        console_hooks.complete(ed.text.c_str(), add, (int)ed.pos);
+        ed_insert(add);
+      } else {
+        ed_insert(" ");
+      }
+      break;
     default:
       if (c == '\t' || c >= 32) ed_insert(std::string(1, (char)c));
       break;

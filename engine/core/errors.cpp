@@ -577,6 +577,12 @@ int err_line(const char *text, int rc) {
 }
 int err_required(const char *what) { return err_genmsg(what, 26, 100); }
 
+int err_numvar_expected(const char *name) {
+  char msg[80];
+  snprintf(msg, sizeof msg, "'%s' found where numeric variable expected", name);
+  return err_line(msg, 7);
+}
+
 void err_what(const char *noun) {
   set_error_class();
   if (noun) out_text(noun);

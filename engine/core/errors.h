@@ -46,6 +46,7 @@ int err_line(const char *text, int rc);
 int err_matnotfound(const char *name);  // "matrix name not found", 111
 int err_regnotfound(const char *name);  // "regressor ...", 111
 int err_varnotfound(const char *name);  // "variable ...", 111
+int err_numvar_expected(const char *name);  // "'name' found where numeric variable expected", 7
 int err_eqnnotfound(const char *name);  // "equation ...", 111
 int err_eqnotfound(const char *name);   // "equation ...", 303
 // "_x" is local macro `x', any other name global macro $name; 111.

@@ -94,6 +94,11 @@
 #include "engine/estim/factrot.h"
 #include "engine/estim/ordered.h"
 #include "engine/estim/robustsvy.h"
+#include "engine/multivar/fft.h"
+#include "engine/tables/kalman.h"
+#include "engine/tables/kde.h"
+#include "engine/tables/ktau.h"
+#include "engine/tables/lowess.h"
 #include "engine/tables/svycore.h"
 #include "engine/multivar/anova.h"
 #include "engine/multivar/anovadef.h"
@@ -152,7 +157,7 @@ static constexpr CmdEntry full_table[] = {
     {"_vuduze_lnu", 9},
     {"_vuduze_nom", 9},
     {"_huber", 3, 0, 0, huber_cmd},
-    {"_ktau", 5},
+    {"_ktau", 5, 0, 0, ktau_cmd},
     {"_logit", 6, 0, 0, logit_cmd},
     {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
@@ -178,10 +183,10 @@ static constexpr CmdEntry full_table[] = {
     {"_GetAdap", 6},
     {"_GetRho", 5},
     {"_GetQuad", 4},
-    {"_KDE", 4},
-    {"_KDE2", 5},
-    {"_LOWESS", 7},
-    {"_kalman1", 8},
+    {"_KDE", 4, 0, 0, kde_cmd},
+    {"_KDE2", 5, 0, 0, kde2_cmd},
+    {"_LOWESS", 7, 0, 0, lowess_cmd},
+    {"_kalman1", 8, 0, 0, kalman_cmd},
     {"_qreg", 5, 0, 0, qreg_cmd},
     {"_xtarm", 6},
     {"_xtmka", 6},
@@ -255,7 +260,7 @@ static constexpr CmdEntry full_table[] = {
     {"fdadescribe", 6, 0, 0, fdadescribe_cmd},
     {"fdasave", 6, 0, 0, fdasave_cmd},
     {"fdause", 6, 0, 0, fdause_cmd},
-    {"fft", 3},
+    {"fft", 3, 0, 0, fft_cmd},
     {"format", 4, 0, 0, format_cmd},
     {"file", 4, 0, 0, file_cmd},
     {"filefilter", 5, 0, 0, filefilter_cmd},

@@ -18,6 +18,7 @@
 #include "engine/output/qstream.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
+#include "engine/tables/varcomplete.h"
 #include "w/console.h"
 #include "w/gui.h"
 #include "w/keyqueue.h"
@@ -60,6 +61,7 @@ bool review_init(uint32_t *used_out) {
   console_hooks.review_get = review_get;
   // Function keys type the global macros F1 to F10 as they are now.
   console_hooks.fkey_text = macro_find;
+  console_hooks.complete = varname_complete;
   if (used_out) *used_out = 2 * line + 1;
   return false;
 }
@@ -75,6 +77,7 @@ void review_free() {
   console_hooks.review_add = nullptr;
   console_hooks.review_get = nullptr;
   console_hooks.fkey_text = fkey_default_text;
+  console_hooks.complete = nullptr;
 }
 
 void review_add(const char *text, int typed) {

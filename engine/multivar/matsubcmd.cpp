@@ -1,8 +1,8 @@
 // The multivariate subcommands of matrix.  dissimilarity computes a measure
 // between every pair of selected observations, or of variables, in a
 // matsize-strided work array and stores it as a packed symmetric matrix,
-// which takes the result name only once it is complete.  eigenvalues is not
-// written yet and says so.
+// which takes the result name only once it is complete.  eigenvalues gives
+// the real and imaginary parts of a general matrix's eigenvalues from dgeev.
 #include "engine/multivar/matsubcmd.h"
 
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include "engine/multivar/measure.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
+#include "tovi/numeric/lapackbridge.h"
 #include "w/console.h"
 
 namespace {
@@ -249,4 +250,97 @@ int matrix_dissimilarity_cmd() {
   return rc;
 }
 
-int matrix_eigenvalues_cmd() { return cmd_not_yet("matrix eigenvalues"); }
+extern "C" void dgeev_(const char *jobvl, const char *jobvr, const int *n, double *a,
+                       const int *lda, double *wr, double *wi, double *vl, const int *ldvl,
+                       double *vr, const int *ldvr, double *work, const int *lwork, int *info,
+                       size_t jobvl_len, size_t jobvr_len);
+
+namespace {
+
+// A result name: a valid name that is no reserved word; 198.
+int eig_result_name(char *dst, size_t size) {
+  const char *word = tok_next(tok_chars_name);
+  if (!word[0]) return err_report(198);
+  if (name_check(word, true) || name_reserved_check(word)) return 198;
+  snprintf(dst, size, "%s", word);
+  return 0;
+}
+
+// The eigenvalues of the n x n row-major a (read by LAPACK as its
+// transpose, which has the same eigenvalues) into wr and wi.  0 or 9507
+// after its message, or the code the library reported.
+int eig_general(int n, std::vector<double> &a, std::vector<double> &wr, std::vector<double> &wi) {
+  lapack_init();
+  const int lwork = 5 * n, one = 1;
+  std::vector<double> work((size_t)lwork);
+  double none = 0;
+  int info = 0;
+  lapack_errcode = 0;
+  dgeev_("N", "N", &n, a.data(), &n, wr.data(), wi.data(), &none, &one, &none, &one, work.data(),
+         &lwork, &info, 1, 1);
+  if (info > 0) return err_line("error in eigenvalue computation", 9507);
+  if (info < 0) return err_line("error in calling eigenvalue routine", 9507);
+  if (lapack_errcode < 0 && !break_pending) {
+    char msg[40];
+    snprintf(msg, sizeof msg, "lapack error %d", lapack_errcode);
+    return err_line(msg, 9506);
+  }
+  return lapack_errcode;
+}
+
+// A 1 x n row of values under a temporary name, with src's column names
+// and the row name given.
+int eig_store_row(const char *tmp, const char *src, const char *rowname, const std::vector<double> &v) {
+  MatrixView view;
+  const int32_t n = (int32_t)v.size();
+  if (int rc = mat_create_user(&view, tmp, MAT_DENSE, 1, n)) return rc;
+  for (int32_t j = 0; j < n; ++j) mat_set_el(&view, 0, j, v[(size_t)j]);
+  if (int rc = stripe_copy_user(tmp, true, src, true)) return rc;
+  StripeElement *s = stripe_reuse(tmp, MAT_USER_TYPE, false, 1);
+  if (!s) return 950;
+  stripe_set(s, 0, "", "", rowname);
+  return 0;
+}
+
+}  // namespace
+
+int matrix_eigenvalues_cmd() {
+  char rname[40], cname[40], aname[40];
+  if (int rc = eig_result_name(rname, sizeof rname)) return rc;
+  if (int rc = eig_result_name(cname, sizeof cname)) return rc;
+  if (int rc = tok_expect('=')) return rc;
+  snprintf(aname, sizeof aname, "%s", tok_next(tok_chars_min));
+  if (!aname[0]) return err_report(198);
+  MatrixView A;
+  mat_cur_type = MAT_USER_TYPE;
+  mat_open(aname, &A);
+  if (!A.hdr) {
+    char what[48];
+    snprintf(what, sizeof what, "matrix %s", aname);
+    return err_notfound(what);
+  }
+  if (int rc = tok_expect(0)) return rc;
+  if (A.rows != A.cols) return err_report(503);
+  if (int rc = mat_check_nomissing(&A, false, "eigenvalues")) return rc;
+  const int n = A.rows;
+  std::vector<double> a((size_t)n * (size_t)n), wr((size_t)n), wi((size_t)n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) a[(size_t)i * (size_t)n + (size_t)j] = mat_el(&A, i, j);
+  if (poll_step()) return 1;
+  if (int rc = eig_general(n, a, wr, wi)) return rc;
+  if (poll_step()) return 1;
+  // Both results are made under temporary names and take theirs only when
+  // complete, so a failure leaves neither.
+  int rc = eig_store_row("<mat1>", aname, "real", wr);
+  if (!rc) rc = eig_store_row("<mat2>", aname, "complex", wi);
+  if (rc) {
+    mat_drop_user("<mat1>");
+    mat_drop_user("<mat2>");
+    return rc;
+  }
+  mat_drop_user(rname);
+  mat_move_user(rname, "<mat1>");
+  mat_drop_user(cname);
+  mat_move_user(cname, "<mat2>");
+  return 0;
+}

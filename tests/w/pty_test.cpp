@@ -213,3 +213,22 @@ TEST(Terminal, PipedOutputHasNoEscapeSequence) {
   EXPECT_NE(out.find("+--x"), std::string::npos) << out;
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
 }
+
+TEST(Terminal, TabCompletesTheVariableNameBeforeTheCaret) {
+  Session s(25, 80, {"LC_ALL=C"});
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.wait_for(". \x1b[0m"));
+  s.run("set obs 1");
+  s.run("gen price = 1");
+  s.run("gen weight = 2");
+  s.take();
+  s.send("su pri\t");
+  ASSERT_TRUE(s.wait_for("su price", true)) << plain(s.take());
+  s.send("\r");
+  ASSERT_TRUE(s.wait_for("Variable", true)) << plain(s.take());
+  ASSERT_TRUE(s.wait_for(". \x1b[0m"));
+  s.take();
+  // A word of 32 characters rings the bell and inserts nothing.
+  s.send("su " + std::string(32, 'w') + "\t");
+  ASSERT_TRUE(s.wait_for("\a\a\a\a\a\a\a\a\a\a")) << plain(s.take());
+}

@@ -5,15 +5,10 @@
 #include <cstring>
 
 #include "tovi/numeric/frame.h"
-
-extern "C" void openblas_set_num_threads(int n);
+#include "tovi/numeric/lapackbridge.h"
 
 bool lapack_jmp() {
-  static bool pinned = false;
-  if (!pinned) {
-    openblas_set_num_threads(1);
-    pinned = true;
-  }
+  lapack_init();
   return tovi_break_poll();
 }
 
