@@ -6,9 +6,9 @@ running)
   break_on "$2" debug_class_break.log ". dbg" 0 ". display \"\`.arr.arrnels'"
   ;;
 check)
-  awk '/^cls system summary:/ { last = NR }
+  tr -d '\r' < debug_class_break.log | awk '/^cls system summary:/ && !stop { last = NR }
        /^debug class 1$/ { stop = NR }
-       END { exit !(stop && (!last || stop - last > 6)) }' debug_class_break.log || exit 1
+       END { exit !(stop && (!last || stop - last > 6)) }' || exit 1
   ;;
 esac
 exit 0
