@@ -60,6 +60,44 @@ int fft_sample(int xv, int yv, int32_t *first, int32_t *last) {
   return 0;
 }
 
+// One frequency m of the folded sums, real input: f holds x(0), then
+// x(k) + x(N - k) at k and x(k) - x(N - k) at N - k.  The sums stay in
+// locals so that they live in registers through the loop.  Returns the
+// last table index used, which the even-N middle term needs.  Kept out of
+// line: inlined into fft_cmd the compiler keeps one sum on the stack.
+[[gnu::noinline]] int32_t fft_row_real(const double *f, const double *cs, const double *sn, int32_t N, int32_t m,
+                     double *re_out, double *im_out) {
+  const int32_t h = N / 2 + 1;
+  double re = f[0], im = 0;
+  int32_t j = 0;
+  for (int32_t k = 1; k < h; ++k) {
+    j += m;
+    if (j >= N) j -= N;
+    re += f[k] * cs[j];
+    im += f[N - k] * sn[j];
+  }
+  *re_out = re;
+  *im_out = im;
+  return j;
+}
+
+// The same for a complex input with folded real part f and imaginary part g.
+[[gnu::noinline]] int32_t fft_row_complex(const double *f, const double *g, const double *cs, const double *sn,
+                        int32_t N, int32_t m, double *re_out, double *im_out) {
+  const int32_t h = N / 2 + 1;
+  double re = f[0], im = g[0];
+  int32_t j = 0;
+  for (int32_t k = 1; k < h; ++k) {
+    j += m;
+    if (j >= N) j -= N;
+    re += f[k] * cs[j] - g[N - k] * sn[j];
+    im += g[k] * cs[j] + f[N - k] * sn[j];
+  }
+  *re_out = re;
+  *im_out = im;
+  return j;
+}
+
 }  // namespace
 
 int fft_cmd() {
@@ -136,23 +174,9 @@ int fft_cmd() {
   const int32_t limit = !yv && h < want ? h : want;
   for (int32_t m = 0; m < limit; ++m) {
     if (poll_step()) return 1;
-    double re = fx[0], im = yv ? fy[0] : 0;
-    int32_t j = 0;
-    if (yv) {
-      for (int32_t k = 1; k < h; ++k) {
-        j += m;
-        if (j >= N) j -= N;
-        re += fx[(size_t)k] * cs[(size_t)j] - fy[n - (size_t)k] * sn[(size_t)j];
-        im += fy[(size_t)k] * cs[(size_t)j] + fx[n - (size_t)k] * sn[(size_t)j];
-      }
-    } else {
-      for (int32_t k = 1; k < h; ++k) {
-        j += m;
-        if (j >= N) j -= N;
-        re += fx[(size_t)k] * cs[(size_t)j];
-        im += fx[n - (size_t)k] * sn[(size_t)j];
-      }
-    }
+    double re = 0, im = 0;
+    const int32_t j = yv ? fft_row_complex(fx.data(), fy.data(), cs.data(), sn.data(), N, m, &re, &im)
+                         : fft_row_real(fx.data(), cs.data(), sn.data(), N, m, &re, &im);
     if (even) {
       re -= xmid * cs[(size_t)j];
       if (yv) im -= ymid * cs[(size_t)j];

@@ -4,7 +4,9 @@
 #include "engine/tables/kde.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
@@ -41,16 +43,36 @@ double k_parzen(double u) {
 double k_rectangle(double u) { return std::fabs(math_round(u, 1e-8)) < 1 ? 0.5 : 0; }
 double k_triangle(double u) { return std::fabs(u) < 1 ? 1 - std::fabs(u) : 0; }
 
+// The kernel sum at one point a over the sample's values x (weights w, or
+// none), of K or of K squared; instantiated per kernel so that the kernel
+// is inlined into the N x n loop.
+template <double (*K)(double)>
+double kde_sum(const double *x, const double *w, size_t n, double a, double h, bool squared) {
+  double sum = 0;
+  if (squared) {
+    for (size_t k = 0; k < n; ++k) {
+      const double kv = K((x[k] - a) / h);
+      sum += (w ? w[k] : 1.0) * kv * kv;
+    }
+  } else if (w) {
+    for (size_t k = 0; k < n; ++k) sum += w[k] * K((x[k] - a) / h);
+  } else {
+    for (size_t k = 0; k < n; ++k) sum += K((x[k] - a) / h);
+  }
+  return sum;
+}
+
 struct KernelRow {
   const char *name;
   int minlen;
-  double (*fn)(double);
+  double (*sum)(const double *, const double *, size_t, double, double, bool);
 };
 // In the order the options are tested; the first is the default.
 const KernelRow kde_kernels[] = {
-    {"epanechnikov", 2, k_epan}, {"biweight", 2, k_biweight}, {"cosine", 3, k_cosine},
-    {"gaussian", 3, k_gaussian}, {"parzen", 3, k_parzen},     {"rectangle", 3, k_rectangle},
-    {"triangle", 3, k_triangle}, {"epan2", 5, k_epan2},
+    {"epanechnikov", 2, kde_sum<k_epan>}, {"biweight", 2, kde_sum<k_biweight>},
+    {"cosine", 3, kde_sum<k_cosine>},     {"gaussian", 3, kde_sum<k_gaussian>},
+    {"parzen", 3, kde_sum<k_parzen>},     {"rectangle", 3, kde_sum<k_rectangle>},
+    {"triangle", 3, kde_sum<k_triangle>}, {"epan2", 5, kde_sum<k_epan2>},
 };
 
 bool var_is_string(int v) { return type_is_str(var_table.types[v - 1]); }
@@ -81,11 +103,11 @@ int kde_run(bool squared) {
   accum_nocheck = false;
   if (mrc) return est_rc_byok(mrc);
 
-  double (*kern)(double) = kde_kernels[0].fn;
+  auto kern = kde_kernels[0].sum;
   int chosen = 0;
   for (const KernelRow &k : kde_kernels)
     if (opt_switch(k.name, k.minlen, 0) == 1) {
-      kern = k.fn;
+      kern = k.sum;
       ++chosen;
     }
   if (chosen > 1) return err_line("only one kernel may be specified", 198);
@@ -98,14 +120,18 @@ int kde_run(bool squared) {
 
   const int m = sample_marker_var, wv = sample_weight_var;
   const int32_t first = sample_first, last = sample_last;
+  // The sample's values and weights, taken once into dense arrays.
   double W = 0;
-  int32_t count = 0;
+  std::vector<double> xs, ws;
   for (int32_t k = first; k <= last; ++k) {
     if (poll_step()) return 1;
     if (!data_getbyte(m, k)) continue;
-    ++count;
-    W += wv ? data_getnum(wv, k) : 1.0;
+    const double w = wv ? data_getnum(wv, k) : 1.0;
+    xs.push_back(data_getnum(xv, k));
+    if (wv) ws.push_back(w);
+    W += w;
   }
+  const size_t count = xs.size();
   if (count == 0) {
     (void)err_report(2000);
     return 2000;
@@ -122,13 +148,10 @@ int kde_run(bool squared) {
     }
     double sum = 0;
     if (h > 0) {
-      for (int32_t k = first; k <= last; ++k) {
-        if (poll_step()) return 1;
-        if (!data_getbyte(m, k)) continue;
-        const double kv = kern((data_getnum(xv, k) - a) / h);
-        const double w = wv ? data_getnum(wv, k) : 1.0;
-        sum += squared ? w * kv * kv : w * kv;
-      }
+      // One count per observation of the range, as a step per pair would.
+      poll_steps(last - first + 1);
+      if (break_pending) return 1;
+      sum = kern(xs.data(), wv ? ws.data() : nullptr, count, a, h, squared);
     }
     data_putnum(rv, i, sum / W);
   }

@@ -92,5 +92,12 @@ try _kalman1 yh ms l : y F M B A H Xi M R P
 try _kalman1 yh ms l : y F M Q A H2 Xi M R P
 try _kalman1 yh ms l : y F M Q A2 H Xi M R P
 try _kalman1 yh ms l : y F M Q Az H Xi M R P
+* a 1 x 1 first matrix of a product, and P with fewer rows than H
+matrix X2 = (1 \ 2)
+matrix Hc = (1 \ 0)
+matrix Pw = (1, 1)
+try _kalman1 yh ms l : y F M Q A H X2 M R P
+try _kalman1 yh ms l : y F M Q A Hc X2 M R B
+try _kalman1 yh ms l : y F M Q A Hc X2 M R Pw
 display el(Xi, 1, 1) " " el(P, 1, 1)
 matrix dir
