@@ -278,6 +278,7 @@ int eig_general(int n, std::vector<double> &a, std::vector<double> &wr, std::vec
   lapack_errcode = 0;
   dgeev_("N", "N", &n, a.data(), &n, wr.data(), wi.data(), &none, &one, &none, &one, work.data(),
          &lwork, &info, 1, 1);
+  if (eig_call_hook) eig_call_hook(&info);
   if (info > 0) return err_line("error in eigenvalue computation", 9507);
   if (info < 0) return err_line("error in calling eigenvalue routine", 9507);
   if (lapack_errcode < 0 && !break_pending) {
@@ -303,6 +304,8 @@ int eig_store_row(const char *tmp, const char *src, const char *rowname, const s
 }
 
 }  // namespace
+
+void (*eig_call_hook)(int *info) = nullptr;
 
 int matrix_eigenvalues_cmd() {
   char rname[40], cname[40], aname[40];

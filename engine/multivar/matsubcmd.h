@@ -6,3 +6,7 @@
 
 [[nodiscard]] int matrix_dissimilarity_cmd();
 [[nodiscard]] int matrix_eigenvalues_cmd();
+
+// Called right after the eigenvalue routine returns, with its INFO, when
+// set: the tests' way to stand in for what the library reports.
+extern void (*eig_call_hook)(int *info);
