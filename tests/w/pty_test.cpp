@@ -91,8 +91,9 @@ class Session {
     ioctl(fd_, TIOCSWINSZ, &ws);
   }
   // Reads until the output since the last mark holds `what`; true when it
-  // came within the time.
-  bool wait_for(const std::string &what, bool shown = false, int ms = 5000) {
+  // came within the time (generous: a loaded machine running the whole
+  // suite in parallel can hold the program back for seconds).
+  bool wait_for(const std::string &what, bool shown = false, int ms = 20000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     auto found = [&]() {
       return shown ? plain(out_.substr(mark_)).find(what) != std::string::npos
