@@ -16,24 +16,12 @@ namespace {
 constexpr int32_t OBS = 5000;
 constexpr int VARS = 5;
 
-std::vector<double> &dense() {
-  static std::vector<double> v;
-  return v;
-}
-
-bool engine_ready() {
-  static int state = 0;
-  if (state != 0) return state > 0;
-  state = -1;
-  if (!bench_dense_dataset(64u * 1024 * 1024, VARS, OBS, dense())) return false;
-  state = 1;
-  return true;
-}
+const std::vector<double> *dense() { return bench_dense_once(VARS, OBS); }
 
 // The n(n - 1)/2 L2 distances of the first n observations, summed so that
 // nothing is optimised away.
 double distance_floor(int n) {
-  const double *x = dense().data();
+  const double *x = dense()->data();
   double total = 0;
   for (int i = 1; i < n; ++i)
     for (int j = 0; j < i; ++j) {
@@ -48,7 +36,7 @@ double distance_floor(int n) {
 }
 
 void run_command(benchmark::State &state, const std::string &line, const char *drop) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   for (auto _ : state) {
     if (bench_exec(line) != 0) return state.SkipWithError("the command failed");
     state.PauseTiming();
@@ -63,7 +51,7 @@ void BM_Slink(benchmark::State &state) {
 }
 
 void BM_SlinkFloor(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   for (auto _ : state) benchmark::DoNotOptimize(distance_floor(OBS));
 }
 
@@ -74,7 +62,7 @@ void BM_Complete(benchmark::State &state) {
 }
 
 void BM_CompleteFloor(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   for (auto _ : state) benchmark::DoNotOptimize(distance_floor(1000));
 }
 

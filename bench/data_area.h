@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,24 @@ inline int bench_exec(const std::string &line) {
   tok_set(cmd_line);
   (void)cmd_execute_line();
   return cmd_last_rc;
+}
+
+// The dense dataset of a benchmark program, made on the first call by
+// bench_dense_dataset (64 MB of data) followed by the command lines of
+// extra; later calls answer what the first found, so each program has one
+// such dataset.  Its values row by row, or null when refused.
+inline const std::vector<double> *bench_dense_once(int vars, int32_t obs,
+                                                   std::initializer_list<const char *> extra = {}) {
+  static std::vector<double> dense;
+  static int state = 0;
+  if (state == 0) {
+    state = -1;
+    if (!bench_dense_dataset(64u * 1024 * 1024, vars, obs, dense)) return nullptr;
+    for (const char *line : extra)
+      if (bench_exec(line) != 0) return nullptr;
+    state = 1;
+  }
+  return state > 0 ? &dense : nullptr;
 }
 
 // Seconds of one call of f by the steady clock.

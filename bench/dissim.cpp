@@ -16,20 +16,7 @@ namespace {
 constexpr int32_t OBS = 10000;
 constexpr int VARS = 199;
 
-std::vector<double> &dense() {
-  static std::vector<double> v;
-  return v;
-}
-
-bool engine_ready() {
-  static int state = 0;
-  if (state != 0) return state > 0;
-  state = -1;
-  if (!bench_dense_dataset(64u * 1024 * 1024, VARS, OBS, dense())) return false;
-  if (bench_exec("set matsize 200") != 0) return false;
-  state = 1;
-  return true;
-}
+const std::vector<double> *dense() { return bench_dense_once(VARS, OBS, {"set matsize 200"}); }
 
 // L2 between m objects of K attributes, object i's attribute k at
 // x[i * si + k * sk], into a dense m x m array.
@@ -46,33 +33,33 @@ void l2_floor(const double *x, int m, int K, size_t si, size_t sk, std::vector<d
 }
 
 void BM_DissimObservations(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   const std::string line = "matrix dissimilarity D = x1-x50 in 1/199, L2";
   if (bench_exec(line) != 0) return state.SkipWithError("matrix dissimilarity failed");
   for (auto _ : state) benchmark::DoNotOptimize(bench_exec(line));
 }
 
 void BM_DissimObservationsFloor(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   std::vector<double> out((size_t)199 * 199);
   for (auto _ : state) {
-    l2_floor(dense().data(), 199, 50, VARS, 1, out);
+    l2_floor(dense()->data(), 199, 50, VARS, 1, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
 
 void BM_DissimVariables(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   const std::string line = "matrix dissimilarity D = x1-x199, L2 variables";
   if (bench_exec(line) != 0) return state.SkipWithError("matrix dissimilarity failed");
   for (auto _ : state) benchmark::DoNotOptimize(bench_exec(line));
 }
 
 void BM_DissimVariablesFloor(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   std::vector<double> out((size_t)VARS * VARS);
   for (auto _ : state) {
-    l2_floor(dense().data(), VARS, OBS, 1, VARS, out);
+    l2_floor(dense()->data(), VARS, OBS, 1, VARS, out);
     benchmark::DoNotOptimize(out.data());
   }
 }

@@ -15,28 +15,16 @@ namespace {
 
 constexpr int32_t OBS = 4096;
 
-std::vector<double> &dense() {
-  static std::vector<double> v;
-  return v;
-}
-
-bool engine_ready() {
-  static int state = 0;
-  if (state != 0) return state > 0;
-  state = -1;
-  if (!bench_dense_dataset(64u * 1024 * 1024, 1, OBS, dense())) return false;
-  // The time variable, declared as the data's own and sorted on.
-  if (bench_exec("generate t = _n") != 0 || bench_exec("sort t") != 0 ||
-      bench_exec("char _dta[_TStvar] t") != 0)
-    return false;
-  state = 1;
-  return true;
+// The series, with the time variable declared as the data's own and
+// sorted on.
+const std::vector<double> *dense() {
+  return bench_dense_once(1, OBS, {"generate t = _n", "sort t", "char _dta[_TStvar] t"});
 }
 
 // The transform written the plain way; the sum of the results keeps it
 // from being optimised away.
 double direct_floor() {
-  const double *x = dense().data();
+  const double *x = dense()->data();
   const size_t n = OBS;
   static std::vector<double> cs, sn;
   if (cs.empty()) {
@@ -64,7 +52,7 @@ double direct_floor() {
 }
 
 void BM_Fft(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   for (auto _ : state) {
     if (bench_exec("fft x1, generate(re im)") != 0) return state.SkipWithError("fft failed");
     state.PauseTiming();
@@ -74,7 +62,7 @@ void BM_Fft(benchmark::State &state) {
 }
 
 void BM_FftFloor(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   for (auto _ : state) benchmark::DoNotOptimize(direct_floor());
 }
 

@@ -15,20 +15,7 @@ namespace {
 constexpr int32_t OBS = 2000;
 constexpr double WIDTH = 0.1;
 
-std::vector<double> &dense() {
-  static std::vector<double> v;
-  return v;
-}
-
-bool engine_ready() {
-  static int state = 0;
-  if (state != 0) return state > 0;
-  state = -1;
-  if (!bench_dense_dataset(64u * 1024 * 1024, 2, OBS, dense())) return false;
-  if (bench_exec("generate double d = .") != 0) return false;
-  state = 1;
-  return true;
-}
+const std::vector<double> *dense() { return bench_dense_once(2, OBS, {"generate double d = ."}); }
 
 double epan(double u) {
   constexpr double r5 = 2.23606797749979;
@@ -38,7 +25,7 @@ double epan(double u) {
 // The density of x1 at every x2, stored in a dense array; one of them is
 // returned so that nothing is optimised away.
 double kernel_floor() {
-  const double *v = dense().data();
+  const double *v = dense()->data();
   static std::vector<double> out(OBS);
   for (int32_t i = 0; i < OBS; ++i) {
     const double a = v[i * 2 + 1];
@@ -50,14 +37,14 @@ double kernel_floor() {
 }
 
 void BM_Kde(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   for (auto _ : state)
     if (bench_exec("_KDE x1, at(x2) kde(d) width(0.1)") != 0)
       return state.SkipWithError("_KDE failed");
 }
 
 void BM_KdeFloor(benchmark::State &state) {
-  if (!engine_ready()) return state.SkipWithError("no data area");
+  if (!dense()) return state.SkipWithError("no data area");
   for (auto _ : state) benchmark::DoNotOptimize(kernel_floor());
 }
 
