@@ -275,17 +275,19 @@ int eig_general(int n, std::vector<double> &a, std::vector<double> &wr, std::vec
   std::vector<double> work((size_t)lwork);
   double none = 0;
   int info = 0;
-  lapack_errcode = 0;
+  lapack_errcode = lapack_abort_code = 0;
   dgeev_("N", "N", &n, a.data(), &n, wr.data(), wi.data(), &none, &one, &none, &one, work.data(),
          &lwork, &info, 1, 1);
   if (eig_call_hook) eig_call_hook(&info);
-  if (info > 0) return err_line("error in eigenvalue computation", 9507);
-  if (info < 0) return err_line("error in calling eigenvalue routine", 9507);
-  if (lapack_errcode < 0 && !break_pending) {
+  // An abort's code is reported unless it stands for a Break (-9999), which
+  // the caller's poll returns.
+  if (lapack_abort_code != 0 && lapack_abort_code != -9999 && !break_pending) {
     char msg[40];
-    snprintf(msg, sizeof msg, "lapack error %d", lapack_errcode);
+    snprintf(msg, sizeof msg, "lapack error %d", lapack_abort_code);
     return err_line(msg, 9506);
   }
+  if (info > 0) return err_line("error in eigenvalue computation", 9507);
+  if (info < 0) return err_line("error in calling eigenvalue routine", 9507);
   return lapack_errcode;
 }
 

@@ -1,6 +1,7 @@
 // matrix eigenvalues when the library reports trouble: a warning's code is
-// returned, an illegal argument gives r(9507), and a Break pending when the
-// routine returns gives r(1); in each case neither result is made.
+// returned, an illegal argument gives r(9507), an abort "lapack error N"
+// r(9506), and a Break pending when the routine returns r(1); in each case
+// neither result is made.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,7 @@ struct Eigen : CommandData {
   void TearDown() override {
     eig_call_hook = nullptr;
     break_pending = 0;
-    lapack_errcode = 0;
+    lapack_errcode = lapack_abort_code = 0;
     CommandData::TearDown();
   }
   static bool exists(const char *name) {
@@ -42,6 +43,8 @@ TEST_F(Eigen, TroubleReportedByTheLibraryLeavesNoResults) {
       {"illegal argument", [](int *info) { *info = -3; }, 9507,
        "error in calling eigenvalue routine"},
       {"Break", [](int *) { break_pending = 1; }, 1, ""},
+      {"abort", [](int *) { lapack_abort(7); }, 9506, "lapack error 7"},
+      {"abort for a Break", [](int *) { lapack_abort(0); break_pending = 1; }, 1, ""},
   };
   ASSERT_EQ(run("matrix A = (2, 1 \\ 1, 2)"), 0);
   for (const Case &c : cases) {
@@ -50,7 +53,7 @@ TEST_F(Eigen, TroubleReportedByTheLibraryLeavesNoResults) {
     EXPECT_EQ(run("matrix eigenvalues re im = A"), c.rc) << c.what;
     eig_call_hook = nullptr;
     break_pending = 0;
-    lapack_errcode = 0;
+    lapack_errcode = lapack_abort_code = 0;
     EXPECT_NE(rec.all().find(c.message), std::string::npos) << c.what << ": " << rec.all();
     EXPECT_FALSE(exists("re")) << c.what;
     EXPECT_FALSE(exists("im")) << c.what;

@@ -36,10 +36,11 @@ TEST(LapackBridge, WarningsAndAbortsAreRecordedAsCodes) {
   EXPECT_EQ(lapack_errcode, 9505);
   EXPECT_EQ(rec.all(), "lapack: warning:  the value EMIN may be incorrect:\n");
   lapack_abort(0);
-  EXPECT_EQ(lapack_errcode, -9999);
+  EXPECT_EQ(lapack_abort_code, -9999);
   lapack_abort(1);
-  EXPECT_EQ(lapack_errcode, 1);
-  lapack_errcode = 0;
+  EXPECT_EQ(lapack_abort_code, 1);
+  EXPECT_EQ(lapack_errcode, 9505);  // an abort leaves the warning's code
+  lapack_errcode = lapack_abort_code = 0;
 }
 
 TEST(LapackBridge, AnIllegalArgumentReachesTheOneXerbla) {

@@ -10,6 +10,7 @@
 extern "C" void openblas_set_num_threads(int n);
 
 int lapack_errcode = 0;
+int lapack_abort_code = 0;
 
 void lapack_init() {
   static bool done = false;
@@ -37,4 +38,4 @@ void lapack_warn(int code, const char *text) {
   lapack_errcode = code;
 }
 
-void lapack_abort(int code) { lapack_errcode = code == 0 ? -9999 : code; }
+void lapack_abort(int code) { lapack_abort_code = code == 0 ? -9999 : code; }
