@@ -15,6 +15,9 @@ program fitloop
 end
 capture noisily fitloop
 display _rc
-display "`e(cmd)'" "|" e(N)
+* a Break after the last look of a fit leaves its whole results, one inside a fit none: never part of them
+local whole 0
+capture local whole = "`e(cmd)'" == "clogit" & e(N) == 1000000 & colsof(e(b)) == 5
+display ("`e(cmd)'" == "" | `whole')
 quietly _clogit y x1 in 1/1000, group(g)
 display e(N)

@@ -13,6 +13,10 @@ program fitloop
   }
 end
 capture noisily fitloop
-display _rc " [`e(cmd)']"
+display _rc
+* a Break after the last look of a fit leaves its whole results, one inside a fit none: never part of them
+local whole 0
+capture local whole = "`e(cmd)'" == "tobit" & e(N) == 1000000 & colsof(e(b)) == 7
+display ("`e(cmd)'" == "" | `whole')
 quietly _tobit y x1 in 1/1000, ll(0)
 display e(N)
