@@ -84,6 +84,20 @@ int net_file_arg(char *dst, const char *arg) {
   return 198;
 }
 
+// A downloaded file is rewritten with CR LF when its suffix is a text one,
+// unless it is a PNG picture or holds a NUL byte: those are copied as they
+// are, so that binary files never get corrupted.
+bool net_looks_binary(const char *path) {
+  FILE *f = fopen(path, "rb");
+  if (!f) return false;
+  unsigned char buf[4096];
+  const size_t n = fread(buf, 1, sizeof buf, f);
+  fclose(f);
+  static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (n >= 8 && memcmp(buf, png, 8) == 0) return true;
+  return memchr(buf, 0, n) != nullptr;
+}
+
 namespace {
 
 // The PLUS directory when `net set ado` was never used.
@@ -527,20 +541,6 @@ int net_shortcut(bool bulletin) {
   return pkg_show(rec.get(), PKG_SHOW_FULL | PKG_SHOW_HINTS);
 }
 
-// A downloaded file is rewritten with CR LF when its suffix is a text one,
-// unless it is a PNG picture or holds a NUL byte: those are copied as they
-// are, so that binary files never get corrupted.
-bool looks_binary(const char *path) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return false;
-  unsigned char buf[4096];
-  const size_t n = fread(buf, 1, sizeof buf, f);
-  fclose(f);
-  static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (n >= 8 && memcmp(buf, png, 8) == 0) return true;
-  return memchr(buf, 0, n) != nullptr;
-}
-
 bool same_bytes(const char *a, const char *b, int *rc) {
   FILE *fa = fopen(a, "rb");
   FILE *fb = fopen(b, "rb");
@@ -632,7 +632,7 @@ int net_install(bool get) {
       return no_action(rc < 0 ? -rc : rc);
     }
     const std::string installed = lowered(path_basename(rec->files[i]));
-    if (path_asciisuffix(installed.c_str()) && !looks_binary(tmp)) {
+    if (path_asciisuffix(installed.c_str()) && !net_looks_binary(tmp)) {
       char text[TMP_PATH_SIZE];
       tmp_newname(text);
       if (int rc = copytextfile(tmp, text, true)) return no_action(rc);

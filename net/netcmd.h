@@ -17,6 +17,10 @@ extern const char *const net_pq_default;
 constexpr int NET_FILE_SIZE = 499;
 [[nodiscard]] int net_file_arg(char *dst, const char *arg);
 
+// True for a PNG picture or a file holding a NUL byte in its first 4,096
+// bytes: such a download is copied as it is even under a text suffix.
+bool net_looks_binary(const char *path);
+
 [[nodiscard]] int net_cmd();
 [[nodiscard]] int mkdir_cmd();
 [[nodiscard]] int rmdir_cmd();

@@ -2,6 +2,7 @@
 // a downloaded new executable waits, its swap into place, and the check for
 // newer updates.
 #pragma once
+#include <ctime>
 
 // The executable's name in the NUVRA folder; the download waits beside it
 // with ".bin" added, the previous one is kept with "_old" added.
@@ -11,13 +12,17 @@ extern const char *const update_exe_name;
 bool update_exe_pending();
 // With a notes counter: adds the start-up note on a recorded newer update,
 // numbered from *notes + 1.  Without: the automatic check of an interactive
-// session.  Not built yet: does nothing.
+// session, made within 10 seconds of the start, at most once every
+// `update_interval` days, never while a newer update is known or
+// `update_prompt` asks first.  Nothing in batch.
 void update_startup_check(int *notes);
+// When the session started (the automatic check's 10 seconds); tests set it.
+extern time_t update_started_at;
 // Puts the waiting executable in place (the old one kept with "_old",
 // its mode bits carried over); starts nothing.  4 when the data changed
 // and clear is not given, 601 when nothing waits, 695 when a copy or the
 // rename fails.
 [[nodiscard]] int update_swap(bool clear);
-// `update`: only `update swap` so far; the other forms answer that they are
-// not written yet.
+// `update`, `update query`, `update from`, `update ado`, `update executable`,
+// `update all` and `update swap`.
 [[nodiscard]] int update_cmd();
