@@ -20,6 +20,7 @@
 #include "net/websearch.h"
 #include "platform/settings_store.h"
 #include "support/command.h"
+#include "support/loopback_server.h"
 #include "viewer/viewer.h"
 #include "net/sysdir.h"
 #include "session/session_dir.h"
@@ -251,6 +252,25 @@ TEST_F(StartupCheck, UpdateAllInstallsTheAdoFilesThenDownloadsTheExecutable) {
   EXPECT_EQ(run_command_line(line, "update all"), 0);
   EXPECT_NE(again.all().find("ado-files already up to date"), std::string::npos);
   EXPECT_NE(again.all().find("New executable successfully downloaded"), std::string::npos) << again.all();
+}
+
+TEST_F(StartupCheck, AnUrlSiteTurnedOffIs696UnlessOverridden) {
+  LoopbackServer server(std::map<std::string, std::string>{
+      {"/nuvra.upd", "OFF\n1000 dir\n"}, {"/dir/ado/update", "15 Aug 2008\n"}});
+  const std::string from = server.url("/");
+  {
+    OutputRecorder rec;
+    EXPECT_EQ(run_command_line(line, "update from " + from), 696);
+    EXPECT_NE(rec.all().find(from + " is temporarily unavailable"), std::string::npos) << rec.all();
+  }
+  const unsigned char oride = update_oride;
+  update_oride = 1;
+  OutputRecorder rec;
+  EXPECT_EQ(run_command_line(line, "update query"), 0) << rec.all();
+  update_oride = oride;
+  EXPECT_NE(rec.all().find("15 Aug 2008"), std::string::npos);
+  // Back to the maker's site (here a folder that does not exist).
+  EXPECT_EQ(run_command_line(line, "update from NUVRA"), 601);
 }
 
 }  // namespace
