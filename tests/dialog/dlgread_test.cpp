@@ -394,6 +394,27 @@ TEST_F(DlgRead, ProgramSplitOverTwoFiles) {
   EXPECT_STREQ(res->programs[0]->lines[1], "from the dialog file");
 }
 
+TEST_F(DlgRead, IncludeContinuesThePage) {
+  const uint32_t live = cls_live_items();
+  ASSERT_EQ(read("pageinc"), 0);
+  EXPECT_EQ(cls_live_items(), live);  // the DEFINE holder is gone
+  EXPECT_EQ(dlg_readers_open(), 0);
+  ASSERT_EQ(res->npages, 1);
+  ASSERT_EQ(res->pages[0]->ncontrols, 3);
+  const char *names[] = {"t1", "t2", "t3"};
+  for (int i = 0; i < 3; ++i) EXPECT_STREQ(control<dlg_ctl_text>(0, i)->name, names[i]);
+  EXPECT_EQ(control<dlg_ctl_text>(0, 2)->pos.cx, 77);
+}
+
+// A line longer than the line buffer fails the read; it does not end the
+// file as if nothing followed.
+TEST_F(DlgRead, LineBeyondTheBuffer) {
+  write_body("SCRIPT s\nBEGIN\n" + std::string(170000, 'x') + "\nEND\n");
+  const uint32_t live = cls_live_items();
+  EXPECT_EQ(read("t"), 1004);
+  expect_nothing_left(live);
+}
+
 TEST_F(DlgRead, IncludeNestingLimit) {
   const uint32_t live = cls_live_items();
   EXPECT_EQ(read("selfinc"), 1000);
