@@ -235,9 +235,13 @@ static char *body_text() {
   return txt_trim(const_cast<char *>(tok_rest()));
 }
 
-// Appends a copy of text as line count of lines; 909 when refused.
-static int store_line(char **lines, int32_t *count, const char *text) {
+// Appends a copy of text to a block's lines: 1001 when the block is full,
+// 1004 when the text is longer than most, 909 when memory is refused.
+static int add_line(char **lines, int32_t *count, int32_t capacity, const char *text,
+                    size_t most) {
+  if (*count >= capacity) return 1001;
   const size_t n = strlen(text);
+  if (n > most) return 1004;
   char *copy = static_cast<char *>(mem_alloc((uint32_t)n + 1));
   if (!copy) return 909;
   std::memcpy(copy, text, n + 1);
@@ -245,17 +249,17 @@ static int store_line(char **lines, int32_t *count, const char *text) {
   return 0;
 }
 
+// END: the block open at index *count is counted; back to the top level.
+static int end_block(dlg_resource *res, int32_t *count) {
+  ++*count;
+  res->state = DLG_ST_TOP;
+  return 0;
+}
+
 static int body_script(dlg_resource *res, const char *w) {
   dlg_script *s = res->scripts[res->nscripts];
-  if (tok_is(w, "END")) {
-    ++res->nscripts;
-    res->state = DLG_ST_TOP;
-    return 0;
-  }
-  if (s->nlines >= DLG_MAX_SCRIPT_LINES) return 1001;
-  const char *text = body_text();
-  if (strlen(text) > (size_t)DLG_SCRIPT_LINE_MAX) return 1004;
-  return store_line(s->lines, &s->nlines, text);
+  if (tok_is(w, "END")) return end_block(res, &res->nscripts);
+  return add_line(s->lines, &s->nlines, DLG_MAX_SCRIPT_LINES, body_text(), DLG_SCRIPT_LINE_MAX);
 }
 
 // One pair of enclosing quotes, plain or compound, comes off a list item.
@@ -272,40 +276,24 @@ static void strip_item_quotes(char *t) {
 
 static int body_list(dlg_resource *res, const char *w) {
   dlg_list *l = res->lists[res->nlists];
-  if (tok_is(w, "END")) {
-    ++res->nlists;
-    res->state = DLG_ST_TOP;
-    return 0;
-  }
-  if (l->nitems >= DLG_MAX_LIST_ITEMS) return 1001;
+  if (tok_is(w, "END")) return end_block(res, &res->nlists);
   char *text = body_text();
   strip_item_quotes(text);
-  if (strlen(text) > (size_t)DLG_LIST_ITEM_MAX) return 1004;
-  return store_line(l->items, &l->nitems, text);
+  return add_line(l->items, &l->nitems, DLG_MAX_LIST_ITEMS, text, DLG_LIST_ITEM_MAX);
 }
 
 static int body_program(dlg_resource *res, const char *w) {
   dlg_program *p = res->programs[res->nprograms];
   if (tok_is(w, "INCLUDE")) return dlg_stmt_include(res);
-  if (tok_is(w, "END")) {
-    ++res->nprograms;
-    res->state = DLG_ST_TOP;
-    return 0;
-  }
-  if (p->nlines >= DLG_MAX_PROGRAM_LINES) return 1001;
-  const char *text = body_text();
-  if (strlen(text) > (size_t)DLG_PROGRAM_LINE_MAX) return 1004;
-  return store_line(p->lines, &p->nlines, text);
+  if (tok_is(w, "END")) return end_block(res, &res->nprograms);
+  return add_line(p->lines, &p->nlines, DLG_MAX_PROGRAM_LINES, body_text(),
+                  DLG_PROGRAM_LINE_MAX);
 }
 
 static int body_dialog(dlg_resource *res, const char *w) {
   dlg_page *page = res->pages[res->npages];
   if (tok_is(w, "INCLUDE")) return dlg_stmt_include(res);
-  if (tok_is(w, "END")) {
-    ++res->npages;
-    res->state = DLG_ST_TOP;
-    return 0;
-  }
+  if (tok_is(w, "END")) return end_block(res, &res->npages);
   if (tok_is(w, "DEFINE")) return dlg_stmt_define(res);
   if (page->ncontrols >= DLG_MAX_CONTROLS) return 1001;
   auto *def = new_record<dlg_ctrldef>();

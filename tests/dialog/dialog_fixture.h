@@ -69,7 +69,9 @@ struct DialogTest : ::testing::Test {
     write("t.dlg", "VERSION 10\nPOSITION 0 0 100 100\n" + body);
   }
 
+  // Reads NAME.dlg into res, releasing what an earlier read left there.
   int read(const char *name) {
+    dlg_free_resource(res.get());
     *res = dlg_resource{};
     std::snprintf(res->name, sizeof res->name, "%s", name);
     return dlg_read(res.get());
