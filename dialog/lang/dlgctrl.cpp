@@ -57,9 +57,6 @@ int dlg_read_position(dlg_position *pos, dlg_resource *res) {
 
 // ---- options shared by the kinds -------------------------------------------------------
 
-// The most words of a text option that takes any number.
-constexpr int ANY = INT_MAX / 2;
-
 // error, default, option, tooltip and memory; a null field is not read.
 static void common(DlgOpts &o, char (&error)[129], char (*dflt)[81], char (*option)[33],
                    char (*tooltip)[512], unsigned char *nomemory) {

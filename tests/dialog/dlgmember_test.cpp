@@ -114,6 +114,7 @@ TEST_F(DlgMember, NumericReferences) {
       {"abc", sys_missing, ""},
       {"class .o.x", sys_missing, ""},
       {"class o.y", 0.25, "0.25"},
+      {"class .o.y", 0.25, "0.25"},
       {"class o.z", 42, "42"},
       {"class o.nosuch", sys_missing, ""},
       {"", sys_missing, ""},
