@@ -1,8 +1,17 @@
-// The dialog system's registry of built-in classes.  The dialog classes are
-// not built yet, so no name is one of them.
+// The dialog system's registry of built-in classes.  Only d_resource, the
+// holder of a dialog file's DEFINE values while it is read, is made so far:
+// a class type of that name without members.
 #include "dialog/dlgclass.h"
 
+#include <cstring>
+
+#include "engine/class/clsobject.h"
+
 int dlg_builtin_class(const char *name) {
-  (void)name;
-  return 0;
+  if (strcmp(name, "d_resource") != 0) return 0;
+  int type = CLS_CLASSTYPE;
+  cls_key key;
+  if (cls_find_name(name, &type, nullptr, &key)) return -1;
+  const int rc = cls_new_classtype(&key, name);
+  return rc ? rc : -1;
 }
