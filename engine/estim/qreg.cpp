@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
-#include "engine/core/indexsort.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/datamem.h"
@@ -49,15 +49,44 @@ struct QregFit {
   std::vector<double> B;  // (k+1) x (k+1): entry (row p, column c) at p * (k+1) + c
   std::vector<double> yb, b, g, d;
   std::vector<int32_t> basic, perm;
-  int rvar = 0, uvar = 0, tvar = 0, svar = 0, ovar = 0;  // scratch variables
+  // The sample's cells copied once, indexed by observation - off over
+  // sample_first .. sample_last: the marker, y, the weights and the
+  // regressors column by column; the residuals and directions kept in
+  // single precision, and the signs.
+  int32_t off = 0;
+  size_t n = 0;
+  std::vector<unsigned char> inm;
+  std::vector<double> yv, wv, X;
+  std::vector<float> rv, uv;
+  std::vector<int32_t> sv;
   double &at(int32_t p, int32_t c) { return B[(size_t)p * (size_t)(k + 1) + (size_t)c]; }
   double wq(int s) const { return s < 0 ? 2 * (q - 1) : s > 0 ? 2 * q : 0; }
-  bool in(int32_t i) const { return data_getbyte(marker, i) == 1; }
-  double w(int32_t i) const { return wvar ? data_getnum(wvar, i) : 1; }
-  double x(int32_t j, int32_t i) const {
-    return j > nreg ? 1 : data_getnum(reg[(size_t)j - 1], i);
+  size_t ix(int32_t i) const { return (size_t)(i - off); }
+  bool in(int32_t i) const { return inm[ix(i)] != 0; }
+  double w(int32_t i) const { return wvar ? wv[ix(i)] : 1; }
+  double x(int32_t j, int32_t i) const { return j > nreg ? 1 : X[(size_t)(j - 1) * n + ix(i)]; }
+  double yat(int32_t i) const { return yv[ix(i)]; }
+  int s(int32_t i) const { return sv[ix(i)]; }
+  void put_s(int32_t i, int v) { sv[ix(i)] = v; }
+  double r(int32_t i) const { return cvt_float_cell(rv[ix(i)]); }
+  double u(int32_t i) const { return cvt_float_cell(uv[ix(i)]); }
+  void put_r(int32_t i, double v) { rv[ix(i)] = to_cell(v); }
+  void put_u(int32_t i, double v) { uv[ix(i)] = to_cell(v); }
+  // A float cell's value as storing v makes it: the conversion inline where
+  // it is a plain rounding, the cell rules for the rest.
+  static float to_cell(double v) {
+    const double a = std::fabs(v);
+    if (a >= 0x1p-127 && a < 0x1p127) [[likely]]
+      return (float)v;
+    if (v == 0) return 0.0f;
+    return to_cell_rare(v);
   }
-  int s(int32_t i) const { return data_getlong(svar, i); }
+  [[gnu::noinline, gnu::cold]] static float to_cell_rare(double v) {
+    float f;
+    (void)cvt_dbl_to_float(v, &f);
+    return f;
+  }
+  std::vector<double> dir;  // x_i' delta over the range
 };
 
 // (Re)factorises basis columns f..k; in choosing mode the observations are
@@ -150,22 +179,76 @@ void g_add(QregFit *F, int32_t i, double f) {
 void solve_b(QregFit *F) {
   for (int32_t c = 1; c <= F->k; ++c) {
     const int32_t o = F->basic[(size_t)c];
-    F->yb[(size_t)c] = data_getnum(F->y, o) * F->w(o);
+    F->yb[(size_t)c] = F->yat(o) * F->w(o);
   }
   qreg_solve_t(F, 0, F->b, F->yb);
+}
+
+// Copies the sample's cells into the fit's arrays: 909 when they cannot be
+// had.  The per-observation passes then read no dataset cells.
+int qreg_copy_sample(QregFit *F) {
+  F->off = sample_first;
+  F->n = sample_last >= sample_first ? (size_t)(sample_last - sample_first + 1) : 0;
+  const size_t n = F->n;
+  try {
+    F->inm.assign(n, 0);
+    F->yv.assign(n, 0.0);
+    F->wv.assign(F->wvar ? n : 0, 0.0);
+    F->X.assign((size_t)F->nreg * n, 0.0);
+    F->rv.assign(n, 0.0f);
+    F->uv.assign(n, 0.0f);
+    F->sv.assign(n, 0);
+  } catch (const std::bad_alloc &) {
+    return err_report(909);
+  }
+  for (int32_t i = sample_first; i <= sample_last; ++i) {
+    const size_t o = F->ix(i);
+    if (data_getbyte(F->marker, i) != 1) continue;
+    F->inm[o] = 1;
+    F->yv[o] = data_getnum(F->y, i);
+    if (F->wvar) F->wv[o] = data_getnum(F->wvar, i);
+    for (int32_t j = 0; j < F->nreg; ++j) F->X[(size_t)j * n + o] = data_getnum(F->reg[(size_t)j], i);
+  }
+  return 0;
+}
+
+// A double's bits turned so that unsigned order is numeric order; -0 is
+// taken as +0, which compares equal to it.
+inline uint64_t order_key(double v) {
+  if (v == 0) v = 0;
+  uint64_t b;
+  memcpy(&b, &v, 8);
+  return b & 0x8000000000000000u ? ~b : b | 0x8000000000000000u;
+}
+
+// Orders observations (given in ascending order) by value, ties by
+// observation number, as sorting (value, observation) pairs would: a
+// stable radix sort on the keys, 16 bits a pass, passes whose digit is the
+// same everywhere skipped.  The values hold no missing or NaN.  1 on Break.
+template <class Value>
+int sort_by_value(std::vector<int32_t> &order, Value value) {
+  const size_t n = order.size();
+  std::vector<std::pair<uint64_t, int32_t>> a(n), b(n);
+  for (size_t r = 0; r < n; ++r) a[r] = {order_key(value(order[r])), order[r]};
+  if (poll_step()) return 1;
+  std::vector<size_t> count(65537);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const auto &e : a) ++count[((e.first >> shift) & 0xFFFF) + 1];
+    if (count[((a.empty() ? 0 : a[0].first >> shift) & 0xFFFF) + 1] == n) continue;
+    for (size_t d = 1; d <= 65536; ++d) count[d] += count[d - 1];
+    for (const auto &e : a) b[count[(e.first >> shift) & 0xFFFF]++] = e;
+    a.swap(b);
+  }
+  for (size_t r = 0; r < n; ++r) order[r] = a[r].second;
+  return 0;
 }
 
 int qreg_init(QregFit *F, double accuracy) {
   if (F->k > matsize) return err_report(908);
   // Every column dropped as collinear: no basis can be formed.
   if (F->k < 1) return err_report(2001);
-  const int types[5] = {TYPE_FLOAT, TYPE_FLOAT, TYPE_LONG, TYPE_FLOAT, TYPE_LONG};
-  int *vars[5] = {&F->rvar, &F->tvar, &F->svar, &F->uvar, &F->ovar};
-  for (int j = 0; j < 5; ++j) {
-    const int v = var_add_delete(types[j], true);
-    if (v < 0) return -v;
-    *vars[j] = v;
-  }
+  if (int rc = qreg_copy_sample(F)) return rc;
   const size_t n = (size_t)F->k + 1;
   F->B.assign(n * n, 0.0);
   F->yb.assign(n, 0.0);
@@ -181,14 +264,14 @@ int qreg_init(QregFit *F, double accuracy) {
   for (int32_t i = sample_first; i <= sample_last; ++i) {
     if (poll_step()) return 1;
     if (!F->in(i)) continue;
-    const double r = data_getnum(F->y, i) - xb_at(F, F->b, i);
+    const double r = F->yat(i) - xb_at(F, F->b, i);
     const int s = r < 0 ? -1 : 1;
-    data_putnum(F->rvar, i, r);
-    data_putlong(F->svar, i, s);
+    F->put_r(i, r);
+    F->put_s(i, s);
     F->objective += F->wq(s) * r * F->w(i);
   }
   std::fill(F->yb.begin(), F->yb.end(), 0.0);
-  for (int32_t c = 1; c <= F->k; ++c) data_putlong(F->svar, F->basic[(size_t)c], 0);
+  for (int32_t c = 1; c <= F->k; ++c) F->put_s(F->basic[(size_t)c], 0);
   for (int32_t i = sample_first; i <= sample_last; ++i)
     if (F->in(i)) g_add(F, i, F->wq(F->s(i)) * F->w(i));
   F->tol = F->objective * accuracy;
@@ -214,13 +297,35 @@ struct Candidate {
 
 // Heap order of the candidates: the largest ratio on top, and of equal
 // ratios the earlier observation.
-bool by_ratio(const Candidate &a, const Candidate &b) {
-  return a.t < b.t || (a.t == b.t && a.obs > b.obs);
+struct ByRatio {
+  bool operator()(const Candidate &a, const Candidate &b) const {
+    return a.t < b.t || (a.t == b.t && a.obs > b.obs);
+  }
+};
+constexpr ByRatio by_ratio{};
+
+// Counts the block of observations from i towards the poll: 1 on Break.
+// The passes take their observations 256 at a time, so the poll runs as
+// often as one poll_step per observation would run it.
+constexpr int32_t POLL_BLOCK = 256;
+inline int poll_block(int32_t i) {
+  const int32_t left = sample_last - i + 1;
+  poll_steps(left < POLL_BLOCK ? left : POLL_BLOCK);
+  return break_pending ? 1 : 0;
 }
 
 // The iterations; *t_end the counter at the end, *state the convergence code.
+// Weighted chooses the weights' pass; without weights each factor of 1 is
+// left out, which changes no result.
+template <bool Weighted>
 int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *state) {
   int32_t t = 1;
+  const double *wv = F->wv.data();
+  const unsigned char *inm = F->inm.data();
+  const int32_t *sv = F->sv.data();
+  float *rv = F->rv.data(), *uv = F->uv.data();
+  const double wqt[3] = {F->wq(-1), F->wq(0), F->wq(1)};
+  const int32_t off = F->off;
   std::vector<Candidate> list;
   for (; t <= iterate; ++t) {
     out_class = OUT_TEXT;
@@ -251,26 +356,41 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
     F->yb[(size_t)cstar] = 1;
     qreg_solve_t(F, cstar - 1, delta, F->yb);
     F->yb[(size_t)cstar] = 0;
-    for (int32_t i = sample_first; i <= sample_last; ++i) {
-      if (poll_step()) return 1;
-      if (!F->in(i)) continue;
-      const double u = F->s(i) == 0 ? 0 : xb_at(F, delta, i) * F->w(i);
-      data_putnum(F->uvar, i, sigma_star * u);
+    // x_i' delta column by column: each observation's terms are added in
+    // the order xb_at adds them, so the sums are the same.
+    F->dir.assign(F->n, 0.0);
+    double *__restrict xd = F->dir.data();
+    const size_t n = F->n;
+    for (int32_t j = 1; j <= F->k; ++j) {
+      const double dj = delta[(size_t)j];
+      if (j > F->nreg) {
+        for (size_t o = 0; o < n; ++o) xd[o] += dj;
+      } else {
+        const double *__restrict xj = F->X.data() + (size_t)(j - 1) * n;
+        for (size_t o = 0; o < n; ++o) xd[o] += xj[o] * dj;
+      }
     }
-    // The breakpoints passed: the crossings whose weights, from the nearest
-    // on, add up to less than half the rate of descent; the one that
-    // reaches it stops the step.
-    const double half = best / 2;
-    double slope = F->tol, last = 0, threshold = 1e38, tmin = 1e38;
+    // The direction of each observation's residual, stored, then the
+    // breakpoints passed: the crossings whose weights, from the nearest on,
+    // add up to less than half the rate of descent; the one that reaches
+    // it stops the step.
+    const double half = best / 2, tol = F->tol;
+    double slope = tol, last = 0, threshold = 1e38, tmin = 1e38;
     int32_t imin = 0, leave = 0;
     list.clear();
     for (int32_t i = sample_first; i <= sample_last; ++i) {
-      if (poll_step()) return 1;
-      if (!F->in(i)) continue;
-      const double u = data_getnum(F->uvar, i);
-      const int si = F->s(i);
-      if (!(si * u > F->tol)) continue;
-      const double ti = data_getnum(F->rvar, i) / u * F->w(i);
+      if (((i - sample_first) & (POLL_BLOCK - 1)) == 0 && poll_block(i)) return 1;
+      const size_t o = (size_t)(i - off);
+      if (!inm[o]) continue;
+      const int si = sv[o];
+      double uw = si == 0 ? 0 : xd[o];
+      if (Weighted) uw *= wv[o];
+      const float uf = QregFit::to_cell(sigma_star * uw);
+      uv[o] = uf;
+      const double u = cvt_float_cell(uf);
+      if (!(si * u > tol)) continue;
+      double ti = cvt_float_cell(rv[o]) / u;
+      if (Weighted) ti *= wv[o];
       if (ti > 0 && ti < tmin) tmin = ti, imin = i;
       if (!(ti < threshold)) continue;
       slope += si * u;
@@ -292,7 +412,7 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
         std::pop_heap(list.begin(), list.end(), by_ratio);
         const Candidate top = list.back();
         list.pop_back();
-        last = F->s(top.obs) * data_getnum(F->uvar, top.obs);
+        last = F->s(top.obs) * F->u(top.obs);
         if (slope - last < half) {
           leave = top.obs;
           threshold = top.t;
@@ -307,7 +427,7 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
     if (leave == 0) {
       leave = imin;
       list.clear();
-      step = data_getnum(F->rvar, imin) / data_getnum(F->uvar, imin) * F->w(imin);
+      step = F->r(imin) / F->u(imin) * F->w(imin);
       out_class = OUT_TEXT;
       out_text("(small step)\n");
     } else {
@@ -316,24 +436,35 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
     for (const Candidate &e : list) {
       const int so = F->s(e.obs);
       g_add(F, e.obs, -2.0 * so * F->w(e.obs));
-      data_putlong(F->svar, e.obs, -so);
+      F->put_s(e.obs, -so);
     }
     const int32_t out = F->basic[(size_t)cstar];
     F->basic[(size_t)cstar] = leave;
-    data_putnum(F->uvar, out, sigma_star);
+    F->put_u(out, sigma_star);
     g_add(F, out, F->wq(-sigma_star) * F->w(out));
     g_add(F, leave, -F->wq(F->s(leave)) * F->w(leave));
-    data_putlong(F->svar, out, -sigma_star);
-    data_putlong(F->svar, leave, 0);
+    F->put_s(out, -sigma_star);
+    F->put_s(leave, 0);
     (void)qreg_factor(F, cstar, false, F->tol);
-    F->objective = 0;
-    for (int32_t i = sample_first; i <= sample_last; ++i) {
-      if (poll_step()) return 1;
-      if (!F->in(i)) continue;
-      const double r = data_getnum(F->rvar, i) - data_getnum(F->uvar, i) * step / F->w(i);
-      data_putnum(F->rvar, i, r);
-      F->objective += data_getnum(F->rvar, i) * F->wq(F->s(i)) * F->w(i);
+    // The residuals moved by the step, 256 observations between polls so
+    // that the sum stays in a register.
+    double objective = 0;
+    for (int32_t b0 = sample_first; b0 <= sample_last; b0 += POLL_BLOCK) {
+      if (poll_block(b0)) return 1;
+      const size_t o0 = (size_t)(b0 - off);
+      const size_t o1 = std::min(o0 + POLL_BLOCK, (size_t)(sample_last - off) + 1);
+      for (size_t o = o0; o < o1; ++o) {
+        if (!inm[o]) continue;
+        double du = cvt_float_cell(uv[o]) * step;
+        if (Weighted) du /= wv[o];
+        const float rf = QregFit::to_cell(cvt_float_cell(rv[o]) - du);
+        rv[o] = rf;
+        double term = cvt_float_cell(rf) * wqt[sv[o] + 1];
+        if (Weighted) term *= wv[o];
+        objective += term;
+      }
     }
+    F->objective = objective;
     for (int32_t j = 1; j <= F->k; ++j) F->b[(size_t)j] += sigma_star * step * delta[(size_t)j];
     // The crossings reach half the rate within tol: past the stop the
     // objective is flat, and other bases are optimal too.  (slope started at
@@ -353,8 +484,8 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
   for (int32_t i = sample_first; i <= sample_last; ++i) {
     if (poll_step()) return 1;
     if (!F->in(i)) continue;
-    const double r = F->s(i) == 0 ? 0 : data_getnum(F->y, i) - xb_at(F, F->b, i);
-    data_putnum(F->rvar, i, r);
+    const double r = F->s(i) == 0 ? 0 : F->yat(i) - xb_at(F, F->b, i);
+    F->put_r(i, r);
     F->objective += F->wq(r < 0 ? -1 : 1) * r * F->w(i);
   }
   *t_end = t;
@@ -363,10 +494,12 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
 
 // The position of quantile q in the sorted list: the first whose cumulative
 // weight reaches q W; its cumulative weight in *cum.
-int32_t quantile_pos(const QregFit *F, int32_t n, double W, bool weighted, double *cum) {
+int32_t quantile_pos(const QregFit *F, const std::vector<int32_t> &order, double W, bool weighted,
+                     double *cum) {
+  const int32_t n = (int32_t)order.size();
   double c = 0;
   for (int32_t p = 1; p <= n; ++p) {
-    c += weighted ? F->w(data_getlong(F->ovar, p)) : 1;
+    c += weighted ? F->w(order[(size_t)p - 1]) : 1;
     if (c / W >= F->q) {
       *cum = c;
       return p;
@@ -379,34 +512,39 @@ int32_t quantile_pos(const QregFit *F, int32_t n, double W, bool weighted, doubl
 int qreg_post(QregFit *F, const MlControl *ctl, int32_t t_end, int state) {
   (void)est_clear(false);
   double W = 0;
-  int32_t n = 0;
+  std::vector<int32_t> order;
   for (int32_t i = sample_first; i <= sample_last; ++i)
     if (F->in(i)) {
       W += F->w(i);
-      data_putlong(F->ovar, ++n, i);
+      order.push_back(i);
     }
+  const int32_t n = (int32_t)order.size();
   const bool weighted = F->wvar != 0;
-  if (sort_index_byvalue(F->y, F->ovar, n)) return 1;
-  auto yat = [&](int32_t p) { return data_getnum(F->y, data_getlong(F->ovar, p)); };
+  if (sort_by_value(order, [F](int32_t i) { return F->yat(i); })) return 1;
+  auto yat = [&](int32_t p) { return F->yat(order[(size_t)p - 1]); };
   double cum = 0;
   int32_t pos;
   if (!weighted) {
     pos = (int32_t)std::floor((n + 1) * F->q);
     pos = pos < 1 ? 1 : pos > n ? n : pos;
   } else {
-    pos = quantile_pos(F, n, W, true, &cum);
+    pos = quantile_pos(F, order, W, true, &cum);
   }
   const double q_v = yat(pos);
   double sum_rdev = 0;
   for (int32_t i = sample_first; i <= sample_last; ++i)
     if (F->in(i)) {
-      const double dv = data_getnum(F->y, i) - q_v;
+      const double dv = F->yat(i) - q_v;
       sum_rdev += F->w(i) * F->wq(dv > 0 ? 1 : -1) * dv;
     }
-  if (sort_index_byvalue(F->rvar, F->ovar, n)) return 1;
-  auto res = [&](int32_t p) { return data_getnum(F->rvar, data_getlong(F->ovar, p)); };
-  auto wat = [&](int32_t p) { return F->w(data_getlong(F->ovar, p)); };
-  const int32_t p = quantile_pos(F, n, W, weighted, &cum);
+  // Back to observation order, so that tied residuals stay in it.
+  order.clear();
+  for (int32_t i = sample_first; i <= sample_last; ++i)
+    if (F->in(i)) order.push_back(i);
+  if (sort_by_value(order, [F](int32_t i) { return F->r(i); })) return 1;
+  auto res = [&](int32_t p) { return F->r(order[(size_t)p - 1]); };
+  auto wat = [&](int32_t p) { return F->w(order[(size_t)p - 1]); };
+  const int32_t p = quantile_pos(F, order, W, weighted, &cum);
   double above = cum - F->q * W, below = wat(p) - above;
   const double r = std::sqrt(W);
   int32_t j1 = p, j2 = p;
@@ -460,7 +598,9 @@ int qreg_fit(MlControl *ctl, double accuracy, double q) {
   if (int rc = qreg_init(&F, accuracy)) return rc;
   int32_t t_end = 0;
   int state = 0;
-  if (int rc = qreg_iterate(&F, ctl->iterate, ctl->trace != 0, &t_end, &state)) return rc;
+  const int rc = F.wvar ? qreg_iterate<true>(&F, ctl->iterate, ctl->trace != 0, &t_end, &state)
+                        : qreg_iterate<false>(&F, ctl->iterate, ctl->trace != 0, &t_end, &state);
+  if (rc) return rc;
   return qreg_post(&F, ctl, t_end, state);
 }
 

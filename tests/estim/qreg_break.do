@@ -12,7 +12,10 @@ end
 ereturn clear
 capture noisily fitloop
 display _rc
-capture noisily _predict double p
-display _rc
+* a Break after the last look of a fit leaves its whole results, one inside a fit none: never part of them
+capture _predict double p
+local rc = _rc
+capture count if p < .
+display (`rc' == 301 | (`rc' == 0 & r(N) == 200000))
 quietly _qreg y x1 in 1/1000
 display r(N)
