@@ -254,6 +254,9 @@ bool serset_add_var(const char *name, const char *format, int type) {
   SersetHeader &h = ser.hdr;
   if (h.nvars >= SERSET_MAXVARS) return true;
   const int k = h.nvars++;
+  // Zero-filled, so that the fields are written alike every time.
+  memset(h.names[k], 0, SERSET_NAME_SIZE);
+  memset(h.formats[k], 0, SERSET_FORMAT_SIZE);
   snprintf(h.names[k], SERSET_NAME_SIZE, "%s", name);
   snprintf(h.formats[k], SERSET_FORMAT_SIZE, "%s", format);
   h.types[k] = (uint8_t)type;
