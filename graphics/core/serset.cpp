@@ -25,8 +25,14 @@
 #include "engine/session/filelayer.h"
 #include "w/console.h"
 
-SersetState ser;
 static unsigned char ser_window[SERSET_WINDOW];
+SersetState ser = [] {
+  SersetState s{};
+  s.id = -1;
+  s.fd = -1;
+  s.window = ser_window;
+  return s;
+}();
 
 // The header image, written field by field: these offsets are the layout of
 // every spill file.
@@ -77,6 +83,7 @@ static void ser_forget() {
   ser.fd = -1;
   ser.id = -1;
   ser.lrecl = 0;
+  ser.wcap = 0;
   ser.wstart = 0;
   ser.wchanged = 0;
   ser.path[0] = 0;
@@ -105,6 +112,7 @@ static void ser_layout() {
     off += type_width(ser.hdr.types[k]);
   }
   ser.lrecl = off;
+  ser.wcap = off ? SERSET_WINDOW / off : 0;
 }
 
 static void ser_make_current(int32_t id, int fd, const char *path) {
@@ -396,7 +404,7 @@ double serset_max(int var) {
   return ser.inuse && var >= 0 && var < ser.hdr.nvars ? ser.hdr.max[var] : sys_missing;
 }
 
-double serset_value(int var, int32_t obs) {
+double serset_value_slow(int var, int32_t obs) {
   if (var < 0 || var >= ser.hdr.nvars) return sys_missing;
   const int type = ser.hdr.types[var];
   if (!type_is_num(type)) return sys_missing;

@@ -5,6 +5,9 @@
 // through `file sersetread` and `file sersetwrite`.
 #pragma once
 #include <cstdint>
+#include <cstring>
+
+#include "engine/core/cells.h"
 
 constexpr int SERSET_SLOTS = 2000;
 constexpr int SERSET_MAXVARS = 100;
@@ -42,11 +45,13 @@ struct SersetState {
   int32_t id;              // current id, -1 when none
   int32_t wstart;          // observation whose record begins the window
   int32_t lrecl;           // record length
+  int32_t wcap;            // records the window holds
   int32_t offsets[SERSET_MAXVARS];
   uint8_t wchanged;
   int32_t fd;              // the open spill file, -1 when none
   char path[SERSET_PATH_SIZE];
   uint8_t io_failed;       // a spill read or write failed since the last commit
+  unsigned char *window;   // the record window, SERSET_WINDOW bytes
 };
 extern SersetState ser;
 
@@ -96,7 +101,24 @@ unsigned char *serset_record(int32_t obs);  // null outside 0..nobs-1
 int serset_type(int var);                   // 0 out of range
 double serset_min(int var);
 double serset_max(int var);
-double serset_value(int var, int32_t obs);
+// Read in observation order by the drawing code, so the record in the
+// window is read here and only the rest goes through the store.
+double serset_value_slow(int var, int32_t obs);
+inline double serset_value(int var, int32_t obs) {
+  if ((unsigned)var < (unsigned)ser.hdr.nvars && obs < ser.hdr.nobs &&
+      (uint32_t)(obs - ser.wstart) < (uint32_t)ser.wcap) {
+    const int type = ser.hdr.types[var];
+    const unsigned char *p =
+        ser.window + (int64_t)(obs - ser.wstart) * ser.lrecl + ser.offsets[var];
+    if (type == TYPE_DOUBLE) {
+      double x;
+      memcpy(&x, p, 8);
+      return x;
+    }
+    if (type_is_num(type)) return cell_value(p, type);
+  }
+  return serset_value_slow(var, obs);
+}
 // The strN field and a terminator into buf (245 bytes); "" out of range or
 // for a numeric variable.
 char *serset_string(int var, int32_t obs, char *buf);

@@ -71,19 +71,23 @@ std::string element_name(int i) {
 }
 
 struct CreateWalk {
-  std::vector<int> vars;     // dataset variables of the serset's variables
-  std::vector<int> numeric;  // those that are numeric
+  std::vector<int> vars;      // dataset variables of the serset's variables
+  std::vector<uint8_t> isnum;
+  int nnum = 0;               // how many of them are numeric
   OmitMode mode = OMIT_DUP;
   bool dup_seen = false;
+  double vals[SERSET_MAXVARS];  // the numeric cells of the observation at hand
   char text[TYPE_STR_MAX + 1];
 
+  // Reads the observation's numbers once, for the omit test and the copy.
   bool keep(int32_t i) {
-    if (mode == OMIT_NOTHING) return true;
     int nmiss = 0;
-    for (int v : numeric) nmiss += is_missing(data_getnum(v, i));
-    const bool allmiss = nmiss == (int)numeric.size();
+    for (size_t k = 0; k < vars.size(); ++k)
+      if (isnum[k]) nmiss += is_missing(vals[k] = data_getnum(vars[k], i));
+    if (mode == OMIT_NOTHING) return true;
+    const bool allmiss = nmiss == nnum;
     switch (mode) {
-      case OMIT_ANY: return nmiss == 0 && !numeric.empty();
+      case OMIT_ANY: return nmiss == 0 && nnum > 0;
       case OMIT_ALL: return !allmiss;
       default:
         if (!allmiss) {
@@ -95,14 +99,14 @@ struct CreateWalk {
         return true;
     }
   }
-  void append(int32_t i) {
+  // Appends the observation keep read last (with refetch, observation i).
+  void append(int32_t i, bool refetch) {
     unsigned char *rec = serset_append_obs();
-    for (int k = 0; k < (int)vars.size(); ++k) {
-      const int v = vars[k];
-      if (type_is_num(var_table.types[v - 1]))
-        serset_put_value(rec, k, data_getnum(v, i));
+    for (size_t k = 0; k < vars.size(); ++k) {
+      if (!isnum[k])
+        serset_put_string(rec, (int)k, data_getstr(vars[k], i, text));
       else
-        serset_put_string(rec, k, data_getstr(v, i, text));
+        serset_put_value(rec, (int)k, refetch ? data_getnum(vars[k], i) : vals[k]);
     }
   }
 };
@@ -124,7 +128,7 @@ int create_fill(CreateWalk &w, const int32_t *sortvars, int nsort) {
     if (nsort)
       data_putlong(index, ++kept, i);
     else
-      w.append(i);
+      w.append(i, false);
   }
   if (!nsort) return 0;
   std::vector<int> keys(sortvars, sortvars + nsort);
@@ -133,7 +137,7 @@ int create_fill(CreateWalk &w, const int32_t *sortvars, int nsort) {
     if (int rc = sort_index_byvars(keys.data(), index, 1, kept, false)) return rc;
   for (int32_t j = 1; j <= kept; ++j) {
     if (poll_step()) return 1;
-    w.append(data_getlong(index, j));
+    w.append(data_getlong(index, j), true);
   }
   var_table.count = index - 1;
   return 0;
@@ -157,7 +161,8 @@ int sub_create() {
   for (int i = 0; i < parsed_varlist.count; ++i) {
     const int v = parsed_varlist.vars[i];
     w.vars.push_back(v);
-    if (type_is_num(var_table.types[v - 1])) w.numeric.push_back(v);
+    w.isnum.push_back(type_is_num(var_table.types[v - 1]));
+    w.nnum += w.isnum.back();
     (void)serset_add_var(element_name(i).c_str(), var_table.formats[v - 1],
                          var_table.types[v - 1]);
   }
