@@ -373,6 +373,16 @@ int serset_set_results() {
   return rc;
 }
 
+int serset_build_end(int rc) {
+  if (!rc && ser.io_failed) rc = err_report(691);
+  if (!rc) {
+    serset_finish_minmax();
+    rc = serset_set_results();
+  }
+  if (rc) serset_discard();
+  return rc;
+}
+
 // ---- reading ----------------------------------------------------------------------
 
 unsigned char *serset_record(int32_t obs) {

@@ -91,6 +91,10 @@ void serset_put_string(unsigned char *rec, int var, const char *text);
 void serset_finish_minmax();
 // r(N), r(k), r(id) of the current serset; r(id) -1 alone when none.
 [[nodiscard]] int serset_set_results();
+// The end of building with the builder's rc: on success (and no failed
+// spill write) the minimum and maximum and the results; on any failure the
+// serset is discarded.  rc, or 691 after "I/O error".
+[[nodiscard]] int serset_build_end(int rc);
 // Writes back what changed; the header too with with_header.
 void serset_flush(bool with_header);
 // Marks the window changed after a caller rewrote a record in place.

@@ -172,18 +172,6 @@ void append_point(double y, double x) {
   serset_put_value(rec, 1, x);
 }
 
-// The end of building: minimum and maximum, the results; a failed spill
-// write discards the serset.
-int finish_result(int rc) {
-  if (!rc && ser.io_failed) rc = err_report(691);
-  if (!rc) {
-    serset_finish_minmax();
-    rc = serset_set_results();
-  }
-  if (rc) serset_discard();
-  return rc;
-}
-
 }  // namespace
 
 int serset_xmedians_cmd() {
@@ -227,7 +215,7 @@ int serset_xmedians_cmd() {
   if (rc) return rc;
   if ((rc = begin_result(yname, xname))) return rc;
   for (int i = 0; i < res.count; ++i) append_point(res.y[i], res.x[i]);
-  return finish_result(0);
+  return serset_build_end(0);
 }
 
 void spline_natural(int n, const double *x, const double *y, double *b, double *c, double *d) {
@@ -312,5 +300,5 @@ int serset_cspline_cmd() {
     x[n++] = xi;
   }
   if (int rc = begin_result(yname, xname)) return rc;
-  return finish_result(spline_emit(per, n, x, y));
+  return serset_build_end(spline_emit(per, n, x, y));
 }

@@ -167,14 +167,7 @@ int sub_create() {
                          var_table.types[v - 1]);
   }
   if (int rc = serset_commit()) return rc;
-  int rc = create_fill(w, sortvars, nsort);
-  if (!rc && ser.io_failed) rc = err_report(691);
-  if (!rc) {
-    serset_finish_minmax();
-    rc = serset_set_results();
-  }
-  if (rc) serset_discard();
-  return rc;
+  return serset_build_end(create_fill(w, sortvars, nsort));
 }
 
 // ---- use, sort, summarize --------------------------------------------------------
@@ -201,11 +194,7 @@ std::string use_name(const char *sname) {
 
 int sub_use() {
   rret_clear();
-  cmd_state.varlist_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool clear = opt_switch("clear", 5, 0) != 0;
   if (int rc = opt_finish()) return rc;
   if (int rc = serset_require()) return rc;
@@ -283,11 +272,7 @@ int sub_summarize() {
   const std::string word = tok_next(tok_chars_name);
   const int k = serset_var_lookup(word.c_str(), true);
   if (k < 0) return -k;
-  cmd_state.varlist_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   const bool detail = opt_switch("detail", 1, 0) != 0;
   if (int rc = opt_finish()) return rc;
   SersetScratch shape;
@@ -324,8 +309,8 @@ int sub_drop() {
     return 0;
   }
   std::vector<int32_t> ids(SERSET_SLOTS);
-  const int n = numlist_parse_int(rest.c_str(), ids.data(), 1, SERSET_SLOTS, NUMLIST_MIN | NUMLIST_MAX, 0,
-                                  SERSET_SLOTS - 1, "");
+  const int n = numlist_parse_int(rest.c_str(), ids.data(), 1, SERSET_SLOTS,
+                                  NUMLIST_MIN | NUMLIST_MAX, 0, SERSET_SLOTS - 1, "");
   if (n < 0) return err_report(198);
   for (int i = 0; i < n; ++i) (void)serset_drop(ids[i]);
   return 0;

@@ -219,7 +219,8 @@ SplineRef read_spline_ref() {
 }
 
 void expect_close(double got, double want) {
-  EXPECT_NEAR(got, want, std::fabs(want) < 1 ? 1e-14 + 1e-12 * std::fabs(want) : 1e-12 * std::fabs(want));
+  const double scale = std::fabs(want);
+  EXPECT_NEAR(got, want, scale < 1 ? 1e-14 + 1e-12 * scale : 1e-12 * scale);
 }
 
 TEST_F(SersetStore, NaturalSplineMatchesExactReference) {
