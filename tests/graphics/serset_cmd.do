@@ -149,3 +149,14 @@ serset create t
 display "[" strserset(1,1) "]"
 serset drop _all
 display serset(1,1) " [" strserset(1,1) "]"
+* dump lists the slots, the header, the window's state and the records
+drop _all
+set obs 2
+generate byte b = _n
+generate str3 s = "s" + string(_n)
+serset create b s
+serset create b
+serset 0
+serset dump
+serset discard
+serset dump
