@@ -264,7 +264,7 @@ static constexpr FnRow fn_rows[] = {
     row(90, fn_mod),                    // mod
     row(105, math_comb, FN_MISS_DOT),   // comb
     row(108, fn_reldif),                // reldif
-    row(194, serset_num),               // serset
+    row(194, serset_value_at),          // serset
     row(199, fn_chop),                  // chop
     row(248, math_atan2),               // atan2
     row(292, ev_chi2),                  // chi2
@@ -545,7 +545,7 @@ static void call_own(int op, int operand, double *num, int &ns, char (*str)[STR_
       break;
     }
     case 195:  // strserset(var, obs)
-      serset_str(num[ns - 1], num[ns - 2], str[ss++]);
+      serset_string_at(num[ns - 1], num[ns - 2], str[ss++]);
       ns -= 2;
       break;
     default: break;

@@ -44,6 +44,7 @@
 #include "engine/interchange/xml/xmluse.h"
 #include "engine/interchange/odbc/odbc.h"
 #include "engine/interp/dispatch.h"
+#include "graphics/core/sersetcmd.h"
 #include "tovi/compiler/frontend/runner.h"
 #include "tovi/compiler/library/subcmds.h"
 #include "tovi/compiler/library/tlibcmd.h"
@@ -368,7 +369,7 @@ static constexpr CmdEntry full_table[] = {
     {"sysdir", 6, 0, 0, sysdir_cmd},
     {"subwin", 6},
     {"sysmenu", 7},
-    {"serset", 6},
+    {"serset", 6, 0, 0, serset_cmd},
     {"stypop", 6},
     {"testfv", 6, 0, 0, testfv_cmd},
     {"tabdisp", 4, 0, 0, tabdisp_cmd},
