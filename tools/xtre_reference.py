@@ -209,7 +209,7 @@ if __name__ == "__main__":
     cols = ["id", "x1", "x2", "w1", "w3", "y", "n", "yc", "lo", "hi", "c"]
     with open(os.path.join(HERE, "xtre_fit.input.do"), "w") as fh:
         fh.write("* made by tools/xtre_reference.py: 30 panels of 1-6 observations and the start vectors\n")
-        fh.write("input id x1 x2 w1 w3 y n double yc double lo double hi c\n")
+        fh.write("input id double x1 double x2 w1 w3 y n double yc double lo double hi c\n")
         for r in rows:
             fh.write(" ".join(repr(r[c]) if isinstance(r[c], float) else str(r[c]) for c in cols) + "\n")
         fh.write("end\n")

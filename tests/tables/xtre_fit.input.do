@@ -1,5 +1,5 @@
 * made by tools/xtre_reference.py: 30 panels of 1-6 observations and the start vectors
-input id x1 x2 w1 w3 y n double yc double lo double hi c
+input id double x1 double x2 w1 w3 y n double yc double lo double hi c
 1 1.11 1.53 1 3 0 2 0.05 0.05 0.05 1
 1 -0.41 1.5 1 3 0 3 -0.0 -0.4 0.6 4
 1 -0.01 0.56 1 3 0 0 -0.62 -99.0 -0.12 2
