@@ -1,10 +1,10 @@
 # The random-effects linear model of tests/tables/xtre_fit.do fitted by
 # nlme::lme(yc ~ x1 + x2, random = ~1 | id, method = "ML") on the input
-# block of tests/tables/xtre_fit.input.do; writes tests/tables/xtre_lme.txt
+# block of tests/tables/xtre_fit.input; writes tests/tables/xtre_lme.txt
 # (b of x1, x2, the constant, sigma_u, sigma_e and the log likelihood).
 # Run from the top of the tree: Rscript tools/xtre_lme.R
 library(nlme)
-lines <- readLines("tests/tables/xtre_fit.input.do")
+lines <- readLines("tests/tables/xtre_fit.input")
 first <- grep("^input ", lines) + 1
 last <- grep("^end$", lines) - 1
 d <- read.table(text = lines[first:last],

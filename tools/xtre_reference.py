@@ -4,7 +4,7 @@
 the tree with the system Python (Debian's python3-numpy and python3-mpmath).
 
 Writes
-- tests/tables/xtre_fit.input.do: the fixture as an input block (30 panels
+- tests/tables/xtre_fit.input: the fixture as an input block (30 panels
   of 1-6 observations: id, x1, x2, panel weights w1 = 1 and w3 in 1..3, a
   binary y, a count n, a continuous yc with bounds lo, hi and censoring type
   c in 1..4) and the start vectors as matrix lines;
@@ -14,7 +14,7 @@ Writes
   the panel log likelihood at fixed b by the direct sum
   omega ln(sum_j w_j prod_t F(xb_t + a_j s) / sqrt(pi)) with its gradient
   and Hessian by mpmath's numerical differentiation at 40 digits;
-- tests/tables/xtre_fit.refs.do: scalars of the fitted b, standard errors
+- tests/tables/xtre_fit.refs: scalars of the fitted b, standard errors
   and ll of each model by Newton's method on the same quadrature likelihood
   (mpmath, derivatives by mpmath.diff), and for the linear model the values
   of tools/xtre_lme.R (nlme::lme, ML) read from tests/tables/xtre_lme.txt.
@@ -207,7 +207,7 @@ if __name__ == "__main__":
     only_panels = "--panels" in sys.argv
     # the input block
     cols = ["id", "x1", "x2", "w1", "w3", "y", "n", "yc", "lo", "hi", "c"]
-    with open(os.path.join(HERE, "xtre_fit.input.do"), "w") as fh:
+    with open(os.path.join(HERE, "xtre_fit.input"), "w") as fh:
         fh.write("* made by tools/xtre_reference.py: 30 panels of 1-6 observations and the start vectors\n")
         fh.write("input id double x1 double x2 w1 w3 y n double yc double lo double hi c\n")
         for r in rows:
@@ -275,5 +275,5 @@ if __name__ == "__main__":
             lme[key] = val
     for key in ["b1", "b2", "b3", "sigu", "sige", "ll"]:
         lines.append("scalar regress_%s = %s" % (key, lme[key]))
-    with open(os.path.join(HERE, "xtre_fit.refs.do"), "w") as fh:
+    with open(os.path.join(HERE, "xtre_fit.refs"), "w") as fh:
         fh.write("\n".join(lines) + "\n")

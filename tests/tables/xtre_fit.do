@@ -1,7 +1,7 @@
 * the random-effects fits agree with an independent maximisation of the same quadrature likelihood (b, ll to 8 digits, standard errors to 7) and the linear model with nlme's ML fit (7 digits)
 drop _all
-run xtre_fit.input.do
-run xtre_fit.refs.do
+run xtre_fit.input
+run xtre_fit.refs
 program agree
   * the largest relative difference of b, of the standard errors and of ll against the references of model m
   args m k
