@@ -78,3 +78,14 @@ display r(df) " " (r(chi2) - (_b[x1] / _se[x1])^2) < 1e-8
 count if e(sample)
 quietly _XTRENORM yc x1 x2 in 3/8, regress i(id) w(w) b(r0)
 count if e(sample)
+* an offset enters the index and is posted; a panel held at the likelihood floor is counted in e(N_cd) (the start search cannot begin with it)
+generate z = 0
+quietly _XTRENORM yc x1 x2, regress i(id) w(w) b(r0)
+scalar ll_plain = e(ll)
+quietly _XTRENORM yc x1 x2, regress i(id) w(w) b(r0) offset(z)
+display "`e(offset)' " (e(ll) == scalar(ll_plain))
+replace x2 = cond(id == 4, -1000, 0)
+replace y = 1 if id == 4
+matrix f0 = (0.2, 1, 0, -1)
+quietly _XTRENORM y x1 x2, probit i(id) w(w) b(f0) iterate(3) norefine
+display e(N_cd) " " _b[x2]
