@@ -227,6 +227,8 @@ int read_options(xtre_context *c, MlControl *ctl, const ModelRow **model) {
     c->cens_var = v;
   }
   if (int rc = opt_finish()) return rc;
+  // The interval model reads its upper bound from the second variable.
+  if (c->model == XTRE_INTREG && parsed_varlist.count < 2) return err_report(102);
   // The nodes are kept at observations 1..n of their variables.
   if (c->model != XTRE_REGRESS) {
     if (c->n_nodes <= 0) return err_report(198);

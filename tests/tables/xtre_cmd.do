@@ -21,6 +21,8 @@ capture noisily _XTRENORM y x1 x2, probit i(id) w(w)
 display _rc
 capture noisily _XTRENORM yc yc x1, intreg i(id) w(w) b(b0)
 display _rc
+capture noisily _XTRENORM yc, intreg i(id) w(w) b(b0) cvar(c)
+display _rc
 capture noisily _XTRENORM y x1 x2, probit logit i(id) w(w) b(b0)
 display _rc
 capture noisily _XTRENORM y x1 x2, i(id) w(w) b(b0)
