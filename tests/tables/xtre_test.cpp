@@ -162,6 +162,25 @@ TEST_F(XtreData, RuleAgreesWithHermgaussAndKeepsItsColumns) {
   EXPECT_NEAR(data_getnum(ctx.node_abscissas, 1), .7071067811865475, 2e-16);
   EXPECT_NEAR(data_getnum(ctx.node_abscissas, 2), -.7071067811865475, 2e-16);
   EXPECT_NEAR(data_getnum(ctx.node_weights, 1), SQRT_PI / 2, 1e-15);
+  // The closed forms of n = 3 and 4: the roots of H_3 and H_4 and their weights.
+  const double r6 = std::sqrt(6.0);
+  const struct {
+    int n;
+    double a[2], w[2];
+  } closed[] = {
+      {3, {std::sqrt(1.5), 0}, {SQRT_PI / 6, 2 * SQRT_PI / 3}},
+      {4,
+       {std::sqrt((3 + r6) / 2), std::sqrt((3 - r6) / 2)},
+       {SQRT_PI / (4 * (3 + r6)), SQRT_PI / (4 * (3 - r6))}},
+  };
+  for (const auto &c : closed) {
+    ctx.n_nodes = c.n;
+    ASSERT_EQ(gh_nodes(), 0);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(data_getnum(ctx.node_abscissas, i + 1), c.a[i], 1e-15) << c.n;
+      EXPECT_NEAR(data_getnum(ctx.node_weights, i + 1), c.w[i], 5e-11 * c.w[i]) << c.n;
+    }
+  }
   for (int n : {0, -3}) {
     for (int i = 1; i <= 300; ++i) data_putnum(ctx.node_abscissas, i, 7);
     ctx.n_nodes = n;
