@@ -119,6 +119,7 @@
 #include "engine/tables/tabulate.h"
 #include "engine/tables/testcmd.h"
 #include "engine/tables/tobit.h"
+#include "engine/tables/xtre.h"
 #include "viewer/which.h"
 #include "net/netcmd.h"
 #include "net/sysdir.h"
@@ -179,7 +180,7 @@ static constexpr CmdEntry full_table[] = {
     {"_svy", 4, 0, 0, svy_cmd},
     {"_tobit", 6, 0, 0, tobit_cmd},
     {"_tsnatscale", 9},
-    {"_XTRENORM", 9},
+    {"_XTRENORM", 9, 0, 0, xtrenorm_cmd},
     {"_XTLLCalc", 6},
     {"_GetAdap", 6},
     {"_GetRho", 5},
