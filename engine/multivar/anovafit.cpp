@@ -103,15 +103,16 @@ int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, con
   return 0;
 }
 
-// The level numbers of the categorical variables over all terms, and the
-// level entries of each term in order of their numbers.
-void number_levels(AnovaDesign *d) {
-  std::vector<int32_t> offs = term_offsets(d);
-  for (int j = 0; j < d->h.nvars; ++j) {
-    if (d->kind[j] != AV_CATEGORICAL) continue;
+}  // namespace
+
+void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
+  std::vector<int32_t> offs;
+  for (int32_t at = reclist_next(terms, -1); at >= 0; at = reclist_next(terms, at)) offs.push_back(at);
+  for (int j = 0; j < nvars; ++j) {
+    if (kind[j] != AV_CATEGORICAL) continue;
     std::vector<float> vals;
     for (int32_t o : offs) {
-      const unsigned char *t = d->terms.data + o;
+      const unsigned char *t = terms->data + o;
       for (int i = 0; i < term_n(t); ++i)
         if (term_var(t, i) == j)
           for (int l = 0; l < term_L(t); ++l) vals.push_back(level_val(term_level(t, l), i));
@@ -122,7 +123,7 @@ void number_levels(AnovaDesign *d) {
     for (float v : vals)
       if (!(v >= 1 && v <= 99 && v == std::floor(v))) coded = false;
     for (int32_t o : offs) {
-      unsigned char *t = d->terms.data + o;
+      unsigned char *t = terms->data + o;
       for (int i = 0; i < term_n(t); ++i) {
         if (term_var(t, i) != j) continue;
         for (int l = 0; l < term_L(t); ++l) {
@@ -136,7 +137,7 @@ void number_levels(AnovaDesign *d) {
     }
   }
   for (int32_t o : offs) {
-    unsigned char *t = d->terms.data + o;
+    unsigned char *t = terms->data + o;
     const int n = term_n(t), L = term_L(t), sz = term_level_size(n);
     auto less = [&](const unsigned char *a, const unsigned char *b) {
       for (int i = 0; i < n; ++i)
@@ -156,40 +157,38 @@ void number_levels(AnovaDesign *d) {
   }
 }
 
-// Columns 2, 3, ... over the terms by key and their sorted levels; the
-// work array follows the new numbering.
-int renumber_columns(AnovaDesign *d, Work &w) {
-  const int q = d->h.ncols + 1;
-  std::vector<int> to((size_t)q + 1);
-  to[0] = 0;
-  to[1] = 1;
-  int next = 2;
-  for (int key = 0; key < d->h.nterms; ++key) {
-    const int32_t at = reclist_find(&d->terms, key);
+void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last) {
+  const int n = last + 1;
+  std::vector<int> to((size_t)n);
+  for (int i = 0; i < n; ++i) to[(size_t)i] = i;
+  int next = first;
+  for (int key = 0; key < nterms; ++key) {
+    const int32_t at = reclist_find(terms, key);
     if (at < 0) continue;
-    unsigned char *t = d->terms.data + at;
+    unsigned char *t = terms->data + at;
     for (int l = 0; l < term_L(t); ++l) {
       unsigned char *lv = term_level(t, l);
       to[(size_t)level_col(lv)] = next;
       put_i16(lv, (int16_t)next++);
     }
   }
-  std::vector<double> old((size_t)(q + 1) * (q + 1));
-  for (int i = 0; i <= q; ++i)
-    for (int j = 0; j <= q; ++j) old[(size_t)i * (q + 1) + j] = w.at(i, j);
-  for (int i = 0; i <= q; ++i)
-    for (int j = 0; j <= q; ++j) w.at(to[(size_t)i], to[(size_t)j]) = old[(size_t)i * (q + 1) + j];
-  return 0;
+  const int64_t ms = matsize;
+  std::vector<double> old((size_t)n * n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) old[(size_t)i * n + j] = work[i * ms + j];
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) work[to[(size_t)i] * ms + to[(size_t)j]] = old[(size_t)i * n + j];
 }
 
-// Rounds entries of G X'X that are integers up to rounding.
-double snap(double x) {
+double anova_snap_integer(double x) {
   const double a = std::fabs(x);
   if (a == 0 || a >= 32000) return x;
   const double r = std::nearbyint(x);
   const double dist = r == 0 ? a : std::fabs(x - r) / std::fabs(r);
   return dist < 1e-7 ? r : x;
 }
+
+namespace {
 
 int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double yy) {
   const int q = d->h.ncols + 1, r = d->h.constant ? 1 : 2, k = q - r + 1;
@@ -226,7 +225,7 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
     for (int j = 0; j < k; ++j) {
       long double t = 0;
       for (int h = 0; h < k; ++h) t += (long double)w.at(r + i, r + h) * xx[(size_t)h * k + j];
-      gl[(size_t)i * k + j] = snap((double)t);
+      gl[(size_t)i * k + j] = anova_snap_integer((double)t);
     }
   mat_cur_type = POSTED;
   if (!mat_store("L", MAT_SPARSE, gl.data(), k, 0, k - 1, 0, k - 1)) return est_clear(false);
@@ -282,14 +281,15 @@ void factor_table_row(const char *name, const std::vector<std::pair<int, float>>
 
 }  // namespace
 
-void anova_factor_table(const AnovaDesign *d, bool from_store) {
+void anova_factor_table_of(const RecordList *terms, const uint8_t *kind, int nvars,
+                           const std::function<const char *(int, char *)> &name) {
   if (out_threshold >= 3) return;
   bool first = true;
-  for (int j = 0; j < d->h.nvars; ++j) {
-    if (d->kind[j] != AV_CATEGORICAL) continue;
+  for (int j = 0; j < nvars; ++j) {
+    if (kind[j] != AV_CATEGORICAL) continue;
     std::vector<std::pair<int, float>> levels;
-    for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at)) {
-      const unsigned char *t = d->terms.data + at;
+    for (int32_t at = reclist_next(terms, -1); at >= 0; at = reclist_next(terms, at)) {
+      const unsigned char *t = terms->data + at;
       for (int i = 0; i < term_n(t); ++i)
         if (term_var(t, i) == j)
           for (int l = 0; l < term_L(t); ++l) {
@@ -303,9 +303,14 @@ void anova_factor_table(const AnovaDesign *d, bool from_store) {
                              [](const auto &a, const auto &b) { return a.first == b.first; }),
                  levels.end());
     char buf[48];
-    const char *name = from_store ? anova_var_name(d, j, buf) : var_table.names[d->varnum[j] - 1];
-    factor_table_row(name, levels, &first);
+    factor_table_row(name(j, buf), levels, &first);
   }
+}
+
+void anova_factor_table(const AnovaDesign *d, bool from_store) {
+  anova_factor_table_of(&d->terms, d->kind, d->h.nvars, [d, from_store](int j, char *buf) {
+    return from_store ? anova_var_name(d, j, buf) : var_table.names[d->varnum[j] - 1];
+  });
 }
 
 int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
@@ -502,8 +507,8 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   d->terms.counts[0] = d->h.nterms;
   d->terms.counts[1] = d->h.nvars;
   d->terms.counts[2] = d->h.ncols;
-  number_levels(d);
-  if (int rc = renumber_columns(d, w)) return rc;
+  anova_number_levels(&d->terms, d->kind, d->h.nvars);
+  anova_renumber_columns(&d->terms, d->h.nterms, w.A, 2, d->h.ncols + 1);
   if (o->detail && out_threshold < 3) anova_factor_table(d, false);
   return sweep_and_store(d, w, w.at(1, 1), w.at(0, 1), w.at(0, 0));
 }

@@ -377,12 +377,12 @@ void stored_rows(const AnovaDesign *d, const RegressSummary &s, std::vector<Row>
 
 // ---- the table ---------------------------------------------------------------
 
-// Lines of words (each with what follows it: an operator, a blank or
-// nothing) broken before a word that would take a line to width, at most
-// four lines, "etc." the fourth when more would be needed.  A blank that
-// ends a line is dropped.
-std::vector<std::string> label_lines(const std::vector<std::string> &words,
-                                     const std::vector<std::string> &after, size_t width) {
+}  // namespace
+
+// A blank that ends a line is dropped.
+
+std::vector<std::string> anova_label_lines(const std::vector<std::string> &words,
+                                           const std::vector<std::string> &after, size_t width) {
   std::vector<std::string> lines(1);
   for (size_t i = 0; i < words.size(); ++i) {
     if (!lines.back().empty() &&
@@ -400,6 +400,8 @@ std::vector<std::string> label_lines(const std::vector<std::string> &words,
   return lines;
 }
 
+namespace {
+
 // The label of a term: names shortened to 11, joined by their operators,
 // broken into lines of fewer than 24 characters, at most four ("etc." last).
 std::vector<std::string> term_label(const AnovaDesign *d, const unsigned char *t) {
@@ -410,7 +412,7 @@ std::vector<std::string> term_label(const AnovaDesign *d, const unsigned char *t
     words.push_back(abbrev_name(anova_var_name(d, term_var(t, i), buf), 11));
     after.push_back(i + 1 < n ? (term_op(t, i) == AOP_BAR ? "|" : "*") : "");
   }
-  return label_lines(words, after, 24);
+  return anova_label_lines(words, after, 24);
 }
 
 void text(const char *s) {
@@ -609,7 +611,7 @@ std::vector<std::string> anova_termset_label(const AnovaDesign *d, const AnovaTe
     }
     a = e;
   }
-  return label_lines(words, after, 25);
+  return anova_label_lines(words, after, 25);
 }
 
 namespace {

@@ -36,6 +36,16 @@ struct RecordList;
 [[nodiscard]] int anova_hypothesis(const AnovaDesign *d, const AnovaTermSet *s,
                                    std::vector<int32_t> *numbers);
 
+// The hypothesis rows T of the estimable-function matrix L, made orthogonal
+// to its rows C (H = L_T - L_T L_C' (L_C L_C')^- L_C), stored posted under
+// name (dropped first; none when no row of T is left).  Rows that vanish in
+// L are left out of both; kept gets the rows of T used.  908, 909, 950 (1
+// on Break) or the inverse's code.
+struct MatrixView;
+[[nodiscard]] int anova_hyp_rows(const MatrixView *L, std::vector<int32_t> T,
+                                 std::vector<int32_t> C, const char *name,
+                                 std::vector<int32_t> *kept);
+
 // The F test of the set's terms against the residual, or against the
 // error set when it has terms: the table of partial sums of squares and
 // r(ss), r(df), r(rss), r(df_r), r(F).  An empty set does nothing.  301
