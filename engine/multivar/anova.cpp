@@ -446,6 +446,8 @@ int anova_parse_terms(AnovaDesign *d, AnovaOptions *o) {
   return 0;
 }
 
+const char *anova_delimiters() { return anova_chars; }
+
 int anova_error(const char *msg, int rc) {
   const int cls = out_class;
   out_class = OUT_ERROR;

@@ -153,6 +153,9 @@ struct AnovaTable {
   RecordList *terms;
   int16_t *nterms;
 };
+// The tokenizer's delimiters of model terms: "*", "|" and "/" are tokens,
+// "~" is not a delimiter.
+const char *anova_delimiters();
 // The terms of the model from the parse string ("/" first: "Invalid use of
 // /"), with error-term links; 141, 145, 146 and the name lookup's codes.
 [[nodiscard]] int anova_read_terms(AnovaTable *t);
@@ -170,6 +173,23 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars);
 // sorted levels; rows and columns first..last of the symmetric work array
 // (stride matsize) follow the new numbering.
 void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last);
+// The level entries of one term as an observation pass meets them: keys of
+// n single-precision values (the missing value for a continuous variable)
+// with their design columns, found through an open-addressing index on the
+// keys' bits (a linear search mispredicts on every level it passes when the
+// data are not sorted).  -0 must be given as 0.
+struct AnovaLevelIndex {
+  int n = 0;
+  std::vector<float> keys;
+  std::vector<int> cols;
+  std::vector<int32_t> slots;  // level index + 1, 0 empty
+  int shift = 64;
+  uint64_t hash(const float *k) const;
+  // The column of the key, -1 when not yet met.
+  int find(const float *key) const;
+  void add(const float *key, int col);
+  void place(size_t l);
+};
 // An element of G X'X that is an integer up to rounding, as that integer.
 double anova_snap_integer(double x);
 // The factor-value table over a term list, names from name(i, buf).

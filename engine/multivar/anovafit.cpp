@@ -180,6 +180,49 @@ void anova_renumber_columns(RecordList *terms, int nterms, double *work, int fir
     for (int j = 0; j < n; ++j) work[to[(size_t)i] * ms + to[(size_t)j]] = old[(size_t)i * n + j];
 }
 
+uint64_t AnovaLevelIndex::hash(const float *k) const {
+  uint64_t h = 0;
+  for (int v = 0; v < n; ++v) {
+    uint32_t b;
+    memcpy(&b, &k[v], 4);
+    h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+  }
+  return h;
+}
+
+int AnovaLevelIndex::find(const float *key) const {
+  if (cols.empty()) return -1;
+  const size_t mask = slots.size() - 1;
+  for (size_t at = (size_t)(hash(key) >> shift); slots[at]; at = (at + 1) & mask) {
+    const size_t l = (size_t)slots[at] - 1;
+    const float *k = &keys[l * (size_t)n];
+    bool same = true;
+    for (int v = 0; v < n && same; ++v) same = k[v] == key[v];
+    if (same) return cols[l];
+  }
+  return -1;
+}
+
+void AnovaLevelIndex::place(size_t l) {
+  const size_t mask = slots.size() - 1;
+  size_t at = (size_t)(hash(&keys[l * (size_t)n]) >> shift);
+  while (slots[at]) at = (at + 1) & mask;
+  slots[at] = (int32_t)l + 1;
+}
+
+void AnovaLevelIndex::add(const float *key, int col) {
+  const size_t l = cols.size();
+  keys.insert(keys.end(), key, key + n);
+  cols.push_back(col);
+  if ((cols.size() + 1) * 2 > slots.size()) {
+    const size_t cap = slots.empty() ? 16 : slots.size() * 2;
+    slots.assign(cap, 0);
+    shift = 64 - std::countr_zero(cap);
+    for (size_t m = 0; m < l; ++m) place(m);
+  }
+  place(l);
+}
+
 double anova_snap_integer(double x) {
   const double a = std::fabs(x);
   if (a == 0 || a >= 32000) return x;
@@ -368,43 +411,11 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   int32_t list_used = reclist_size(&d->terms);
   std::vector<int> col(nt);
   std::vector<double> x(nt), vals((size_t)d->h.nvars);
-  // The terms as the pass reads them: their variables, and a copy of their
-  // level keys laid out contiguously, found through an open-addressing
-  // index on the keys' bits (a linear search mispredicts on every level it
-  // passes when the data are not sorted).
-  struct TermRun {
-    int n = 0;
+  // The terms as the pass reads them: their variables and the index of
+  // their level keys.
+  struct TermRun : AnovaLevelIndex {
     int var[ANOVA_TERM_MAXVARS] = {};
     bool cont[ANOVA_TERM_MAXVARS] = {};
-    std::vector<float> keys;
-    std::vector<int> cols;
-    std::vector<int32_t> slots;  // level index + 1, 0 empty
-    int shift = 64;
-    uint64_t hash(const float *k) const {
-      uint64_t h = 0;
-      for (int v = 0; v < n; ++v) {
-        uint32_t b;
-        memcpy(&b, &k[v], 4);
-        h = (h ^ b) * 0x9E3779B97F4A7C15ull;
-      }
-      return h;
-    }
-    void index(size_t l) {
-      if ((cols.size() + 1) * 2 > slots.size()) {
-        size_t cap = slots.empty() ? 16 : slots.size() * 2;
-        slots.assign(cap, 0);
-        shift = 64 - std::countr_zero(cap);
-        for (size_t m = 0; m < cols.size(); ++m)
-          if (m != l) place(m);
-      }
-      place(l);
-    }
-    void place(size_t l) {
-      const size_t mask = slots.size() - 1;
-      size_t at = (size_t)(hash(&keys[l * (size_t)n]) >> shift);
-      while (slots[at]) at = (at + 1) & mask;
-      slots[at] = (int32_t)l + 1;
-    }
   };
   std::vector<TermRun> run(nt);
   for (size_t t = 0; t < nt; ++t) {
@@ -451,30 +462,11 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
           if (key[v] == 0) key[v] = 0;  // -0 and 0 are one level, with one hash
         }
       }
-      const size_t L = r.cols.size();
-      auto same = [&](size_t l) {
-        const float *k = &r.keys[l * (size_t)n];
-        for (int v = 0; v < n; ++v)
-          if (k[v] != key[v]) return false;
-        return true;
-      };
-      int c = -1;
-      if (L) {
-        const size_t mask = r.slots.size() - 1;
-        for (size_t at = (size_t)(r.hash(key) >> r.shift); r.slots[at]; at = (at + 1) & mask) {
-          const size_t l = (size_t)r.slots[at] - 1;
-          if (same(l)) {
-            c = r.cols[l];
-            break;
-          }
-        }
-      }
+      int c = r.find(key);
       if (c < 0) {
         if (int rc = level_add(d, w, offs, t, key, &list_used)) return rc;
         c = d->h.ncols + 1;
-        r.keys.insert(r.keys.end(), key, key + n);
-        r.cols.push_back(c);
-        r.index(L);
+        r.add(key, c);
       }
       col[t] = c;
       x[t] = xt;
