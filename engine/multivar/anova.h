@@ -192,9 +192,10 @@ struct AnovaLevelIndex {
 };
 // An element of G X'X that is an integer up to rounding, as that integer.
 double anova_snap_integer(double x);
-// The factor-value table over a term list, names from name(i, buf).
+// The factor-value table over a term list, names from name(i, buf); with
+// rule a closing rule under it.
 void anova_factor_table_of(const RecordList *terms, const uint8_t *kind, int nvars,
-                           const std::function<const char *(int, char *)> &name);
+                           const std::function<const char *(int, char *)> &name, bool rule);
 // Lines of words (each with what follows it: an operator, a blank or
 // nothing) broken before a word that would take a line to width; at most
 // four lines, "etc." the fourth when more would be needed.

@@ -325,7 +325,7 @@ void factor_table_row(const char *name, const std::vector<std::pair<int, float>>
 }  // namespace
 
 void anova_factor_table_of(const RecordList *terms, const uint8_t *kind, int nvars,
-                           const std::function<const char *(int, char *)> &name) {
+                           const std::function<const char *(int, char *)> &name, bool rule) {
   if (out_threshold >= 3) return;
   bool first = true;
   for (int j = 0; j < nvars; ++j) {
@@ -348,12 +348,17 @@ void anova_factor_table_of(const RecordList *terms, const uint8_t *kind, int nva
     char buf[48];
     factor_table_row(name(j, buf), levels, &first);
   }
+  if (rule && !first) {
+    out_class = OUT_TEXT;
+    out_qtag("  {hline 72}");
+    out_newline();
+  }
 }
 
 void anova_factor_table(const AnovaDesign *d, bool from_store) {
   anova_factor_table_of(&d->terms, d->kind, d->h.nvars, [d, from_store](int j, char *buf) {
     return from_store ? anova_var_name(d, j, buf) : var_table.names[d->varnum[j] - 1];
-  });
+  }, false);
 }
 
 int anova_fit(AnovaDesign *d, const AnovaOptions *o) {

@@ -296,7 +296,7 @@ const char *data_name(const ManovaDesign *d, int i, char *buf) {
 void detail_table(const ManovaDesign *d, bool stored) {
   anova_factor_table_of(&d->terms, d->kind, d->p, [d, stored](int i, char *buf) {
     return stored ? manova_var_name(d, i, buf) : data_name(d, i, buf);
-  });
+  }, true);
 }
 
 // Stores a block of the work array in e() under name, rows and columns

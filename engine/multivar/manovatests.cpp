@@ -480,7 +480,10 @@ int manova_tests(ManovaDesign *d) {
   // report (the failure's message has been printed).
   if (rc == 506 && h.df > 0 && h.rank > 0 && h.rank < d->q)
     return error_paragraph("dependent variables are collinear");
-  if (rc == 506 || h.df == 0) return error_paragraph("failure for overall model");
+  // A model of no degrees of freedom (every term with one level in the
+  // sample) has nothing to test.
+  if (rc == 506 || h.df == 0 || df_m == 0 || h.s == 0)
+    return error_paragraph("failure for overall model");
   if (h.rank < d->q) {
     (void)err_report(506);
     return error_paragraph("dependent variables are collinear");
