@@ -483,6 +483,8 @@ int run(ManovaDesign **out) {
   if (!d) return err_report(909);
   if (!replay) {
     if (int rc = fit(d, o)) {
+      // A Break in the pass leaves no results of an earlier fit either.
+      if (rc == 1) (void)est_clear(false);
       if (rc == 2000 || rc == 2001) (void)err_report(rc);
       return est_rc_byok(rc);
     }
