@@ -342,17 +342,7 @@ int anova_parse(AnovaDesign **out, AnovaOptions *o, bool *replay) {
     while (!is_clause_start(tok)) tok = tok_next(anova_chars);
   }
   *out = d;
-  tok_unget();
-  cmd_state.varlist_mode = 3;
-  cmd_state.weight_types = WGT_AW | WGT_FW;
-  cmd_state.weight_mode = 0;
-  cmd_state.options_mode = 0;
-  cmd_state.by_mode = 0;
-  if (int rc = cmd_parse()) return rc;
-  if (cmd_state.by_pass != 0) opt_reset();
-  static std::string again;
-  again = tail;
-  tok_set(again.c_str());
+  if (int rc = anova_clause_parse(tail)) return rc;
   if (!*replay)
     if (int rc = anova_parse_terms(d, o)) return rc;
   return parse_switches(d, o);
@@ -447,6 +437,21 @@ int anova_parse_terms(AnovaDesign *d, AnovaOptions *o) {
 }
 
 const char *anova_delimiters() { return anova_chars; }
+
+int anova_clause_parse(const std::string &tail) {
+  tok_unget();
+  cmd_state.varlist_mode = 3;
+  cmd_state.weight_types = WGT_AW | WGT_FW;
+  cmd_state.weight_mode = 0;
+  cmd_state.options_mode = 0;
+  cmd_state.by_mode = 0;
+  if (int rc = cmd_parse()) return rc;
+  if (cmd_state.by_pass != 0) opt_reset();
+  static std::string again;
+  again = tail;
+  tok_set(again.c_str());
+  return 0;
+}
 
 int anova_error(const char *msg, int rc) {
   const int cls = out_class;

@@ -156,6 +156,14 @@ struct AnovaTable {
 // The tokenizer's delimiters of model terms: "*", "|" and "/" are tokens,
 // "~" is not a delimiter.
 const char *anova_delimiters();
+// The standard parse of the clauses after the model (the token before
+// them given back), then the whole tail again as the parse string.
+[[nodiscard]] int anova_clause_parse(const std::string &tail);
+// The mean analytic weight over the usable observations first..last, after
+// the note "(sum of wgt is ...)"; 2000 when they sum to 0, 1 on Break.
+[[nodiscard]] int anova_aweight_mean(int32_t first, int32_t last,
+                                     const std::function<bool(int32_t, double *)> &usable,
+                                     double *wbar);
 // The terms of the model from the parse string ("/" first: "Invalid use of
 // /"), with error-term links; 141, 145, 146 and the name lookup's codes.
 [[nodiscard]] int anova_read_terms(AnovaTable *t);

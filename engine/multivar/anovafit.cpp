@@ -223,6 +223,27 @@ void AnovaLevelIndex::add(const float *key, int col) {
   place(l);
 }
 
+int anova_aweight_mean(int32_t first, int32_t last,
+                       const std::function<bool(int32_t, double *)> &usable, double *wbar) {
+  CompensatedSum sw;
+  int64_t n = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    if (poll_step()) return 1;
+    double wi;
+    if (!usable(i, &wi)) continue;
+    sw.add(wi);
+    ++n;
+  }
+  out_class = OUT_TEXT;
+  char buf[64];
+  snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)", sw.value());
+  out_text(buf);
+  out_newline();
+  if (sw.value() == 0 || n == 0) return 2000;
+  *wbar = sw.value() / (double)n;
+  return 0;
+}
+
 double anova_snap_integer(double x) {
   const double a = std::fabs(x);
   if (a == 0 || a >= 32000) return x;
@@ -371,24 +392,10 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   const bool fw = frequency_weights(d);
   const bool aw = weight_spec.given && d->h.unitweight;
   double wbar = 1;
-  if (aw) {
-    CompensatedSum sw;
-    int64_t n = 0;
-    for (int32_t i = first; i <= last; ++i) {
-      if (poll_step()) return est_clear(false);
-      double wi;
-      if (!obs_usable(d, i, &wi)) continue;
-      sw.add(wi);
-      ++n;
-    }
-    out_class = OUT_TEXT;
-    char buf[64];
-    snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)", sw.value());
-    out_text(buf);
-    out_newline();
-    if (sw.value() == 0 || n == 0) return 2000;
-    wbar = sw.value() / (double)n;
-  }
+  if (aw)
+    if (int rc = anova_aweight_mean(first, last, [d](int32_t i, double *wi) { return obs_usable(d, i, wi); },
+                                    &wbar))
+      return rc == 1 ? est_clear(false) : rc;
   d->h.centre = 0;
   // The centring pass remembers which observations are usable, so that the
   // accumulation pass need not test them again (only the weights are read).

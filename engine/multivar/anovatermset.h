@@ -3,6 +3,7 @@
 // hypothesis matrix "H" of a set.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,3 +57,9 @@ struct MatrixView;
 // "*" or "|" inside a term, a blank between terms, lines below 25
 // characters, at most four ("etc." the fourth when more would be needed).
 std::vector<std::string> anova_termset_label(const AnovaDesign *d, const AnovaTermSet *s);
+// The same with names from name(design-variable index, 48-byte buffer), and
+// the label of one term record (lines below 24 characters).
+std::vector<std::string> anova_termset_label_of(const AnovaTermSet *s,
+                                                const std::function<const char *(int, char *)> &name);
+std::vector<std::string> anova_term_label_of(const unsigned char *t,
+                                             const std::function<const char *(int, char *)> &name);

@@ -123,17 +123,7 @@ int parse(ManovaDesign **out, Switches *o, bool *replay) {
     while (!is_clause_start(tok));
   }
   *out = d;
-  tok_unget();
-  cmd_state.varlist_mode = 3;
-  cmd_state.weight_types = WGT_AW | WGT_FW;
-  cmd_state.weight_mode = 0;
-  cmd_state.options_mode = 0;
-  cmd_state.by_mode = 0;
-  if (int rc = cmd_parse()) return rc;
-  if (cmd_state.by_pass != 0) opt_reset();
-  static std::string again;
-  again = tail;
-  tok_set(again.c_str());
+  if (int rc = anova_clause_parse(tail)) return rc;
   if (!*replay)
     if (int rc = parse_terms(d)) return rc;
   d->version = 1;
@@ -166,24 +156,10 @@ int accumulate(ManovaDesign *d, Work &w) {
   const bool fw = weight_spec.given && !d->unitweight;
   const bool aw = weight_spec.given && d->unitweight;
   double wbar = 1;
-  if (aw) {
-    CompensatedSum sw;
-    int64_t n = 0;
-    for (int32_t i = first; i <= last; ++i) {
-      if (poll_step()) return 1;
-      double wi;
-      if (!obs_usable(d, i, &wi)) continue;
-      sw.add(wi);
-      ++n;
-    }
-    out_class = OUT_TEXT;
-    char buf[64];
-    snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)", sw.value());
-    out_text(buf);
-    out_newline();
-    if (sw.value() == 0 || n == 0) return 2000;
-    wbar = sw.value() / (double)n;
-  }
+  if (aw)
+    if (int rc = anova_aweight_mean(first, last, [d](int32_t i, double *wi) { return obs_usable(d, i, wi); },
+                                    &wbar))
+      return rc;
   for (int j = 0; j < q; ++j) d->means[j] = 0;
   if (d->dev) {
     std::vector<CompensatedSum> sy((size_t)q);

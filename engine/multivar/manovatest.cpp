@@ -127,6 +127,20 @@ int set_ytransform(const ManovaDesign *d, const char *name) {
   return 0;
 }
 
+// ytransform(): the transformation listed and kept for the run, else none;
+// then the final option check.
+int ytransform_option(const ManovaDesign *d) {
+  char aname[64];
+  if (!opt_string("ytransform", 3, aname, sizeof aname, 1)) return 9701;
+  if (aname[0]) {
+    if (int rc = set_ytransform(d, aname)) return rc;
+  } else {
+    mat_cur_type = POSTED;
+    mat_drop_ns("ytransform", POSTED);
+  }
+  return opt_finish();
+}
+
 int set_test(const ManovaDesign *d, const char *name) {
   MatrixView t;
   if (int rc = user_matrix(name, &t)) return rc;
@@ -228,16 +242,10 @@ int options_form(ManovaDesign **out) {
     if (int rc = opt_finish()) return rc;
     return anovadef_order(d, true, false);
   }
-  char tname[64], aname[64];
+  char tname[64];
   if (!opt_string("test", 4, tname, sizeof tname, 1)) return 9701;
   if (!tname[0]) return 198;
-  if (!opt_string("ytransform", 3, aname, sizeof aname, 1)) return 9701;
-  if (aname[0]) {
-    if (int rc = set_ytransform(d, aname)) return rc;
-  } else {
-    mat_drop_ns("ytransform", POSTED);
-  }
-  if (int rc = opt_finish()) return rc;
+  if (int rc = ytransform_option(d)) return rc;
   if (int rc = set_test(d, tname)) return rc;
   return test_matrix(d);
 }
@@ -308,14 +316,7 @@ int parse_terms(const ManovaDesign *d, AnovaTermSet *set, AnovaTermSet *err) {
   while (!is_clause_start(tok)) tok = tok_next(chars.c_str());
   tok_unget();
   if (int rc = cmd_parse_options_only(true)) return rc;
-  char aname[64];
-  if (!opt_string("ytransform", 3, aname, sizeof aname, 1)) return 9701;
-  if (aname[0]) {
-    if (int rc = set_ytransform(d, aname)) return rc;
-  } else {
-    mat_drop_ns("ytransform", POSTED);
-  }
-  if (int rc = opt_finish()) return rc;
+  if (int rc = ytransform_option(d)) return rc;
   static std::string again;
   again = tail;
   tok_set(again.c_str());

@@ -204,24 +204,25 @@ void text(const char *s) {
 
 // ---- names ----------------------------------------------------------------
 
-const char *manova_var_name(const ManovaDesign *d, int i, char *buf) {
+namespace {
+
+// Name i of a stored stripe, else of dataset variable v.
+const char *stored_name(const char *stripe, int i, int v, char *buf) {
   int32_t n = 0;
-  const auto *mvn = static_cast<StripeElement *>(obj_lookup("mvn", EST_STRIPE_OBJTYPE));
-  if (mvn) n = obj_head(const_cast<StripeElement *>(mvn))->attr1;
-  if (mvn && i < n) return stripe_name(mvn, i, buf);
-  const int v = d->varnum[i];
+  const auto *s = static_cast<const StripeElement *>(obj_find(stripe, EST_STRIPE_OBJTYPE, &n));
+  if (s && i < n) return stripe_name(s, i, buf);
   snprintf(buf, 48, "%s", v >= 1 && v <= var_table.count ? var_table.names[v - 1] : "?");
   return buf;
 }
 
+}  // namespace
+
+const char *manova_var_name(const ManovaDesign *d, int i, char *buf) {
+  return stored_name("mvn", i, d->varnum[i], buf);
+}
+
 const char *manova_dep_name(const ManovaDesign *d, int i, char *buf) {
-  int32_t n = 0;
-  const auto *bn = static_cast<StripeElement *>(obj_lookup("_bn", EST_STRIPE_OBJTYPE));
-  if (bn) n = obj_head(const_cast<StripeElement *>(bn))->attr1;
-  if (bn && i < n) return stripe_name(bn, i, buf);
-  const int v = d->depvars[i];
-  snprintf(buf, 48, "%s", v >= 1 && v <= var_table.count ? var_table.names[v - 1] : "?");
-  return buf;
+  return stored_name("_bn", i, d->depvars[i], buf);
 }
 
 std::string manova_term_text(const ManovaDesign *d, const unsigned char *t) {
@@ -235,30 +236,11 @@ std::string manova_term_text(const ManovaDesign *d, const unsigned char *t) {
 }
 
 std::vector<std::string> manova_term_label(const ManovaDesign *d, const unsigned char *t) {
-  std::vector<std::string> words, after;
-  const int n = term_n(t);
-  for (int i = 0; i < n; ++i) {
-    char buf[48];
-    words.push_back(abbrev_name(manova_var_name(d, term_var(t, i), buf), 11));
-    after.push_back(i + 1 < n ? (term_op(t, i) == AOP_BAR ? "|" : "*") : "");
-  }
-  return anova_label_lines(words, after, 24);
+  return anova_term_label_of(t, [d](int i, char *buf) { return manova_var_name(d, i, buf); });
 }
 
 std::vector<std::string> manova_termset_label(const ManovaDesign *d, const AnovaTermSet *s) {
-  std::vector<std::string> words, after;
-  int32_t a = 0;
-  for (int t = 0; t < s->n_terms; ++t) {
-    const int32_t e = s->term_end[(size_t)t];
-    for (int32_t i = a; i < e; ++i) {
-      char buf[48];
-      words.push_back(abbrev_name(manova_var_name(d, s->elem[(size_t)i], buf), 11));
-      const uint8_t op = s->joiner[(size_t)i];
-      after.push_back(op == AOP_BAR ? "|" : op == AOP_STAR ? "*" : (t + 1 < s->n_terms ? " " : ""));
-    }
-    a = e;
-  }
-  return anova_label_lines(words, after, 25);
+  return anova_termset_label_of(s, [d](int i, char *buf) { return manova_var_name(d, i, buf); });
 }
 
 int manova_name_sq(const char *name, int ns, int32_t n) {
