@@ -198,6 +198,10 @@ struct AnovaLevelIndex {
   void add(const float *key, int col);
   void place(size_t l);
 };
+// The generalised inverse of rows and columns first..last of a work array
+// by the sweep with pivots in column order at tolerance 1e-8 (both settings
+// restored), so that a column depending on earlier ones is dropped.
+[[nodiscard]] int anova_sweep_in_order(double *work, int first, int last);
 // An element of G X'X that is an integer up to rounding, as that integer.
 double anova_snap_integer(double x);
 // The factor-value table over a term list, names from name(i, buf); with

@@ -244,6 +244,21 @@ int anova_aweight_mean(int32_t first, int32_t last,
   return 0;
 }
 
+int anova_sweep_in_order(double *work, int first, int last) {
+  // Columns are swept in their order, so that a column that depends on
+  // earlier ones is the one dropped.
+  const double tol_save = tol_1;
+  const int32_t order_save = tol_r;
+  tol_1 = 1e-8;
+  tol_r = 0;
+  // A continuous term far from the range of 1 is swept at the scale of its
+  // diagonal; with the pivots in their order that changes no digit else.
+  const int rc = mat_invsym_far(work, first, last, -1);
+  tol_1 = tol_save;
+  tol_r = order_save;
+  return rc;
+}
+
 double anova_snap_integer(double x) {
   const double a = std::fabs(x);
   if (a == 0 || a >= 32000) return x;
@@ -270,18 +285,7 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   std::vector<double> xx((size_t)k * k);
   for (int i = 0; i < k; ++i)
     for (int j = 0; j < k; ++j) xx[(size_t)i * k + j] = w.at(r + i, r + j);
-  // Columns are swept in their order, so that a column that depends on
-  // earlier ones is the one dropped.
-  const double tol_save = tol_1;
-  const int32_t order_save = tol_r;
-  tol_1 = 1e-8;
-  tol_r = 0;
-  // A continuous term far from the range of 1 is swept at the scale of its
-  // diagonal; with the pivots in their order that changes no digit else.
-  const int rc = mat_invsym_far(w.A, r, q, -1);
-  tol_1 = tol_save;
-  tol_r = order_save;
-  if (rc) return (void)est_clear(false), rc;
+  if (int rc = anova_sweep_in_order(w.A, r, q)) return (void)est_clear(false), rc;
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, r, q)) return est_clear(false);
   std::vector<double> gl((size_t)k * k);

@@ -320,16 +320,7 @@ int estimate(ManovaDesign *d, Work &w) {
   }
   for (int i = 0; i < q; ++i)
     for (int j = 0; j < q; ++j) yy[(size_t)i * q + j] = w.at(i, j);
-  // Columns are swept in their order, so that a column that depends on
-  // earlier ones is the one dropped.
-  const double tol_save = tol_1;
-  const int32_t order_save = tol_r;
-  tol_1 = 1e-8;
-  tol_r = 0;
-  const int rc = mat_invsym(w.a, c0, cl, -1);
-  tol_1 = tol_save;
-  tol_r = order_save;
-  if (rc) return (void)est_clear(false), rc;
+  if (int rc = anova_sweep_in_order(w.a, c0, cl)) return (void)est_clear(false), rc;
   std::vector<double> g((size_t)k * k);
   int zeros = 0;
   for (int i = 0; i < k; ++i) {
