@@ -11,7 +11,9 @@
 # p-value, exact flag), s, m, n and the eigenvalues, from R's own Wilks,
 # Pillai, HL and Roy functions (as summary.manova applies them).
 # Run from the top of the tree: Rscript tools/manova_reference.R; the .dta
-# fixtures are the CSV files read with "set type double" and insheet, saved.
+# fixtures are the CSV files read with "set type double" and insheet, saved
+# (manova_edges.csv as manova_edges.dta, manovatest.dta and
+# manova_predict.dta).
 # Not run by the build or the tests; the files it writes are committed.
 out <- "tests/multivar"
 num <- function(x) formatC(x, digits = 17, format = "g")
@@ -154,5 +156,18 @@ Ha <- hyp(F, ML[2:4, ]); Hb <- hyp(F, ML[5:9, ])
 dfb <- qr(ML[5:9, ])$rank
 put("err_1", stats4(Ha, Hb, qr(ML[2:4, ])$rank, dfb))
 defm("err_Hb", Hb)
+
+# The edge cases' fixture: the same design with derived columns (a
+# covariate, a response collinear with two others, recoded and two-level
+# factors, weights, a group of one, eight 11-character covariate names);
+# the same data serve manova_edges, manovatest and manova_predict.
+i <- seq_len(n)
+E <- data.frame(y1 = Y[, 1], y2 = Y[, 2], a = a, b = b, c = c,
+                x = round(sin(i) * 3 + a, 3), y3 = Y[, 1] + Y[, 2], lv0 = (a - 1) * 5,
+                lv1 = ifelse(a == 3, 100, a), w0 = 0, fw = 1 + i %% 3, aw = 0.5 + i %% 4,
+                g = ifelse(i == 1, 1, 2), d = ifelse(a == 1, 1, 2), a4 = i %% 4 + 1)
+E$xx <- round(E$x / 3, 3)
+for (k in 1:8) E[[sprintf("longname_%dx", k)]] <- 1 + (i * k) %% 7 / 10
+write.csv(E, file.path(out, "manova_edges.csv"), row.names = FALSE)
 
 writeLines(defs, file.path(out, "manova_reference.ref"))
