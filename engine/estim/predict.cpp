@@ -30,6 +30,7 @@
 #include "engine/interp/tsops.h"
 #include "engine/matrix/estimation.h"
 #include "engine/multivar/anova.h"
+#include "engine/multivar/designs.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/output/output.h"
@@ -125,9 +126,28 @@ int lookup_var(const char *name, int *v) {
   return 0;
 }
 
+// An equation of a manova fit: "#k" the k-th response, else the last
+// response of that exact name in the stripe "_bn"; -1 when none.
+int manova_equation(const char *text) {
+  int32_t n = 0;
+  const auto *bn = static_cast<const StripeElement *>(obj_find("_bn", EST_STRIPE_OBJTYPE, &n));
+  if (!bn) return -1;
+  if (text[0] == '#') {
+    char *end = nullptr;
+    const long k = strtol(text + 1, &end, 10);
+    if (end != text + 1 && !*end) return k >= 1 && k <= n ? (int)k - 1 : -1;
+  }
+  int found = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    char buf[48];
+    if (!strcmp(stripe_name(bn, i, buf), text)) found = i;
+  }
+  return found;
+}
+
 // outcome()/equation(): the first equation, and with stddp the second after
-// a comma.
-int read_equations(PredictState *ps) {
+// a comma, each resolved by resolve.
+int read_equations(PredictState *ps, int (*resolve)(const char *) = est_outcome_index) {
   if (!ps->stat_given && opt_switch("stddp", 4, 0) == 1) {
     ps->stat = ST_STDDP;
     ps->stat_given = true;
@@ -148,14 +168,14 @@ int read_equations(PredictState *ps) {
   };
   first = trim(first);
   second = trim(second);
-  ps->eq1 = est_outcome_index(first.c_str());
+  ps->eq1 = resolve(first.c_str());
   if (ps->eq1 < 0) return err_eqnotfound(first.c_str());
   if (ps->stat != ST_STDDP) {
     if (comma != std::string::npos) return err_report(198);
     return 0;
   }
   if (comma == std::string::npos) return err_report(198);
-  ps->eq2 = est_outcome_index(second.c_str());
+  ps->eq2 = resolve(second.c_str());
   if (ps->eq2 < 0) return err_eqnotfound(second.c_str());
   return 0;
 }
@@ -540,29 +560,36 @@ int multi_path(PredictState *ps, const StripeElement *names, int nv) {
 // column of the level combination the observation falls in, holding the
 // product of the term's continuous variables.  A combination the fit never
 // saw leaves the row skipped.
-void load_design_row(PredictState *ps, const AnovaDesign *d, const std::vector<int> &vars,
+// The design as rows are built from it: its term list, the continuous flags
+// of its variables, its constant and the design column of coefficient 0.
+struct DesignRows {
+  const RecordList *terms;
+  const uint8_t *kind;
+  bool constant;
+  int base;
+};
+
+void load_design_row(PredictState *ps, const DesignRows &d, const std::vector<int> &vars,
                      int32_t obs) {
   ps->skip = true;
   if (!cmd_touse(obs) || !load_offset(ps, obs)) return;
   std::fill(ps->x.begin(), ps->x.begin() + ps->ncols, 0.0);
-  int base = 2;
-  if (d->h.constant) {
+  const int base = d.base;
+  if (d.constant) {
     const double c = ps->cons_var ? data_getnum(ps->cons_var, obs) : 1;
     if (is_missing(c)) return;
     ps->x[0] = c;
-    base = 1;
   }
   float level[ANOVA_TERM_MAXVARS];
-  for (int pos = 0;; ++pos) {
-    const unsigned char *t = anova_term_at(d, pos);
-    if (!t) break;
+  for (int32_t ta = reclist_next(d.terms, -1); ta >= 0; ta = reclist_next(d.terms, ta)) {
+    const unsigned char *t = d.terms->data + ta;
     const int n = term_n(t);
     double product = 1;
     for (int v = 0; v < n; ++v) {
       const int dv = term_var(t, v);
       const double value = data_getnum(vars[(size_t)dv], obs);
       if (is_missing(value)) return;
-      if (d->kind[dv] == AV_CONTINUOUS) product *= value;
+      if (d.kind[dv] == AV_CONTINUOUS) product *= value;
       level[v] = (float)value;
     }
     int col = -1;
@@ -607,11 +634,88 @@ int anova_path(PredictState *ps, int nv) {
   for (int32_t i = obs_range.first; i <= obs_range.last && !rc; ++i) {
     if (poll_step()) rc = 1;
     else {
-      load_design_row(ps, d, vars, i);
+      load_design_row(ps, {&d->terms, d->kind, d->h.constant != 0, d->h.constant ? 1 : 2}, vars, i);
       store(ps, nv, i, value_of(ps, i));
     }
   }
   anova_design_free(d);
+  return rc;
+}
+
+// The statistic of a manova row: equation eq1's block of b and V (for the
+// standard error of a difference, also eq2's and their covariance).
+double manova_value(const PredictState *ps, int32_t m) {
+  if (ps->skip) return sys_missing;
+  if (ps->stat == ST_STDDP && ps->eq1 == ps->eq2) return 0;
+  const int32_t o1 = ps->eq1 * m, o2 = ps->eq2 * m;
+  double xb = 0;
+  for (int32_t i = 0; i < m; ++i) xb += ps->b[(size_t)(o1 + i)] * ps->x[(size_t)i];
+  if (ps->has_offset) xb += ps->offset_val;
+  const double e = ps->y - xb;
+  auto v = [&](int32_t i, int32_t j) { return ps->V[(size_t)i * ps->nV + j]; };
+  double h = 0;
+  if (ps->need_V) {
+    for (int32_t i = 0; i < m; ++i) {
+      const double xi = ps->x[(size_t)i];
+      if (xi == 0) continue;
+      double t = v(o1 + i, o1 + i) * xi;
+      for (int32_t j = i + 1; j < m; ++j) t += 2 * v(o1 + i, o1 + j) * ps->x[(size_t)j];
+      if (ps->stat == ST_STDDP) {
+        t += v(o2 + i, o2 + i) * xi;
+        for (int32_t j = i + 1; j < m; ++j) t += 2 * v(o2 + i, o2 + j) * ps->x[(size_t)j];
+        for (int32_t j = 0; j < m; ++j) t -= 2 * v(o1 + i, o2 + j) * ps->x[(size_t)j];
+      }
+      h += t * xi;
+    }
+  }
+  switch (ps->stat) {
+    case ST_XB: return xb;
+    case ST_RESID: return e;
+    case ST_HAT: return h;
+    case ST_STDP:
+    case ST_STDDP: return ps->s * math_sqrt(h);
+    default: return sys_missing;
+  }
+}
+
+int manova_path(PredictState *ps, int nv) {
+  int32_t rows = 0, cols = 0;
+  if (int rc = load_b(ps, &rows, &cols)) return rc;
+  ManovaDesign *d = manova_design_load();
+  if (!d) return err_report(909);
+  int32_t nmvn = 0, nbn = 0;
+  const auto *mvn = static_cast<const StripeElement *>(obj_find("mvn", EST_STRIPE_OBJTYPE, &nmvn));
+  const auto *bn = static_cast<const StripeElement *>(obj_find("_bn", EST_STRIPE_OBJTYPE, &nbn));
+  int rc = 0;
+  std::vector<int> vars((size_t)d->p + 1, 0);
+  if (!mvn || !bn || nmvn < d->p || nbn < d->q || d->q < 1) rc = err_report(301);
+  for (int j = 0; j < d->p && !rc; ++j) {
+    char buf[48];
+    const int v = var_indexchk(stripe_name(mvn, j, buf), true);
+    if (v <= 0) rc = -v;
+    else vars[(size_t)j] = v;
+  }
+  if (!rc) {
+    char buf[48];
+    const int v = var_indexchk(stripe_name(bn, ps->eq1, buf), true);
+    if (v <= 0) rc = -v;
+    else ps->depvar = v;
+  }
+  // m coefficients per equation; the row holds one equation's.
+  const int32_t m = (int32_t)std::min<int64_t>((int64_t)rows * cols, ps->ncols) / std::max<int>(d->q, 1);
+  if (!rc && (ps->need_V && ps->nV < m * d->q)) rc = err_report(503);
+  const int32_t saved = ps->ncols;
+  ps->ncols = m;
+  const DesignRows rowsof{&d->terms, d->kind, d->constant != 0, d->constant ? d->q : d->q + 1};
+  for (int32_t i = obs_range.first; i <= obs_range.last && !rc; ++i) {
+    if (poll_step()) rc = 1;
+    else {
+      load_design_row(ps, rowsof, vars, i);
+      store(ps, nv, i, manova_value(ps, m));
+    }
+  }
+  ps->ncols = saved;
+  manova_design_free(d);
   return rc;
 }
 
@@ -693,8 +797,13 @@ int predict_cmd() {
       if (rp) ps.summary = &ps.sum;
       break;
     }
-    case 9:
-      return err_report(9990);
+    case 9: {
+      const StatOption o[] = {{"residuals", 1, ST_RESID}};
+      read_stat(&ps, o, 1);
+      if (!obj_find("_bn", EST_STRIPE_OBJTYPE, nullptr)) return err_report(301);
+      if (int rc = read_equations(&ps, manova_equation)) return rc;
+      break;
+    }
     default:
       break;
   }
@@ -711,6 +820,7 @@ int predict_cmd() {
   ps.x.assign(room, 0.0);
   const int nv = count_before + 1;
   const int rc = ps.cls == 2                  ? anova_path(&ps, nv)
+                 : ps.cls == 9                ? manova_path(&ps, nv)
                  : ps.cls == 4 || ps.cls == 7 ? multi_path(&ps, names, nv)
                                               : single_path(&ps, names, nv);
   // A refusal leaves no variable; a Break keeps the observations done.

@@ -103,6 +103,7 @@
 #include "engine/tables/svycore.h"
 #include "engine/multivar/anova.h"
 #include "engine/multivar/anovadef.h"
+#include "engine/multivar/manova.h"
 #include "engine/multivar/cluster.h"
 #include "engine/multivar/correlate.h"
 #include "engine/multivar/factor.h"
@@ -299,8 +300,8 @@ static constexpr CmdEntry full_table[] = {
     {"log_dlg", 7},
     {"macro", 2, 0, 0, macro_cmd},
     {"man", 3, 0, 0, chelp_cmd},
-    {"manova", 4},
-    {"manovatest", 10},
+    {"manova", 4, 0, 0, manova_cmd},
+    {"manovatest", 10, 0, 0, manovatest_cmd},
     {"mark", 4, 0, 0, mark_cmd},
     {"markout", 7, 0, 0, markout_cmd},
     {"marksample", 10, 0, 0, marksample_cmd},

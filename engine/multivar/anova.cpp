@@ -35,13 +35,24 @@ const char anova_chars[] = " \\\"'`:;,<>/?!@|#$%^&*()-+=[]{}";
 int own_error(const char *msg, int rc) { return anova_error(msg, rc); }
 
 // Index of variable v in the design-variable table, -1 when absent.
-int design_index(const AnovaDesign *d, int v) {
-  for (int i = 0; i < d->h.nvars; ++i)
+int design_index(const AnovaTable *d, int v) {
+  for (int i = 0; i < *d->nvars; ++i)
     if (d->varnum[i] == v) return i;
   return -1;
 }
 
-int32_t list_end(const AnovaDesign *d) { return reclist_size(&d->terms) - 4; }
+int32_t list_end(const AnovaTable *d) { return reclist_size(d->terms) - 4; }
+
+// The record of the term at list position pos in a table's list.
+unsigned char *table_term_at(AnovaTable *d, int pos) {
+  int32_t at = reclist_next(d->terms, -1);
+  for (int i = 0; i < pos && at >= 0; ++i) at = reclist_next(d->terms, at);
+  return at >= 0 ? d->terms->data + at : nullptr;
+}
+
+AnovaTable table_of(AnovaDesign *d) {
+  return {d->varnum, d->kind, &d->h.nvars, d->h.var_cap, &d->terms, &d->h.nterms};
+}
 
 // The sorted design-variable indices of a term.
 std::vector<int> sorted_vars(const unsigned char *t) {
@@ -52,24 +63,24 @@ std::vector<int> sorted_vars(const unsigned char *t) {
 }
 
 // Appends a term of n variables (dataset numbers) with their operators.
-int term_append(AnovaDesign *d, const int *vars, const uint8_t *ops, int n, int32_t link) {
+int term_append(AnovaTable *d, const int *vars, const uint8_t *ops, int n, int32_t link) {
   int16_t idx[ANOVA_TERM_MAXVARS];
   for (int i = 0; i < n; ++i) {
     int j = design_index(d, vars[i]);
     if (j < 0) {
-      if (d->h.nvars >= d->h.var_cap || d->h.nvars >= matsize - 1) return err_report(146);
-      j = d->h.nvars++;
+      if (*d->nvars >= d->var_cap || *d->nvars >= matsize - 1) return err_report(146);
+      j = (*d->nvars)++;
       d->varnum[j] = (int16_t)vars[i];
       d->kind[j] = AV_UNCLASSIFIED;
     }
     idx[i] = (int16_t)j;
   }
   const int32_t at = list_end(d);
-  if (at + 9 * n + 16 > d->terms.capacity - 1) return err_report(146);
-  unsigned char *t = d->terms.data + at;
+  if (at + 9 * n + 16 > d->terms->capacity - 1) return err_report(146);
+  unsigned char *t = d->terms->data + at;
   put_i32(t, AT_VARS + 3 * n);
   put_i32(t + AT_LINK, link);
-  put_i16(t + AT_KEY, d->h.nterms);
+  put_i16(t + AT_KEY, *d->nterms);
   t[AT_N] = (unsigned char)n;
   put_i16(t + AT_L, 0);
   t[AT_CONT] = 0;
@@ -78,7 +89,7 @@ int term_append(AnovaDesign *d, const int *vars, const uint8_t *ops, int n, int3
     t[AT_VARS + 2 * n + i] = ops[i];
   }
   put_i32(t + AT_VARS + 3 * n, 0);
-  ++d->h.nterms;
+  ++*d->nterms;
   return 0;
 }
 
@@ -114,56 +125,14 @@ int grammar(AnovaDesign *d) {
   if (dv < 0) return -dv;
   d->h.depvar = (int16_t)dv;
   txt_lcopy(d->h.depname, var_table.names[dv - 1], sizeof d->h.depname);
-  if (tok_is(tok_next(anova_chars), "/")) return own_error("Invalid use of /", 198);
-  tok_unget();
-  std::vector<int32_t> links;  // kept beside the records while reading
-  for (;;) {
-    const char *tok = tok_next(anova_chars);
-    if (is_clause_start(tok)) break;
-    bool slash = false;
-    if (tok_is(tok, "/")) {
-      slash = true;
-      tok = tok_next(anova_chars);
-      if (is_clause_start(tok)) {
-        if (!links.empty()) links.back() = ANOVA_LINK_RESIDUAL;
-        break;
-      }
-    }
-    char first[TOK_BUF_SIZE];
-    txt_lcopy(first, tok, sizeof first);
-    int vars[ANOVA_TERM_MAXVARS];
-    uint8_t ops[ANOVA_TERM_MAXVARS];
-    int n = 0;
-    if (int rc = read_term(first, vars, ops, &n)) return rc;
-    std::vector<int> mine(vars, vars + n);
-    std::sort(mine.begin(), mine.end());
-    for (int p = 0; p < d->h.nterms; ++p) {
-      std::vector<int> other;
-      const unsigned char *t = anova_term_at(d, p);
-      for (int i = 0; i < term_n(t); ++i) other.push_back(d->varnum[term_var(t, i)]);
-      std::sort(other.begin(), other.end());
-      if (other == mine) return err_report(141);
-    }
-    const int pos = d->h.nterms;
-    if (int rc = term_append(d, vars, ops, n, ANOVA_LINK_RESIDUAL)) return rc;
-    if (slash) {
-      for (int p = 0; p < pos; ++p)
-        if (links[(size_t)p] == ANOVA_LINK_RESIDUAL ||
-            (p == pos - 1 && links[(size_t)p] == ANOVA_LINK_UNTESTED))
-          links[(size_t)p] = pos;
-      links.push_back(ANOVA_LINK_UNTESTED);
-    } else {
-      links.push_back(ANOVA_LINK_RESIDUAL);
-    }
-  }
-  for (int p = 0; p < d->h.nterms; ++p) put_i32(anova_term_at(d, p) + AT_LINK, links[(size_t)p]);
-  return 0;
+  AnovaTable tab = table_of(d);
+  return anova_read_terms(&tab);
 }
 
 // Calls f(variable number, design index or -1) for each name of an
 // option's text (names separated by blanks); the first code that is not 0.
 template <class F>
-int each_name(const AnovaDesign *d, const char *text, F f) {
+int each_name(const AnovaTable *d, const char *text, F f) {
   const std::string s(text);
   for (size_t at = 0; at < s.size();) {
     size_t end = s.find(' ', at);
@@ -179,7 +148,7 @@ int each_name(const AnovaDesign *d, const char *text, F f) {
 }
 
 // Reads the names of a classification option into design indices.
-int classify_list(AnovaDesign *d, const char *text, uint8_t kind) {
+int classify_list(AnovaTable *d, const char *text, uint8_t kind) {
   return each_name(d, text, [&](int, int j) {
     if (j < 0) return err_report(142);
     if (d->kind[j] != AV_UNCLASSIFIED && d->kind[j] != kind) return err_report(144);
@@ -188,17 +157,19 @@ int classify_list(AnovaDesign *d, const char *text, uint8_t kind) {
   });
 }
 
-int classify(AnovaDesign *d) {
-  const int size = 32 * 34 * (d->h.nvars + 1);
+}  // namespace
+
+int anova_classify(AnovaTable *d) {
+  const int size = 32 * 34 * (*d->nvars + 1);
   std::vector<char> cat((size_t)size), cont((size_t)size);
-  const int nw = d->h.nvars > 0 ? d->h.nvars : 1;
+  const int nw = *d->nvars > 0 ? *d->nvars : 1;
   if (!opt_string("category", 2, cat.data(), size, nw)) return 9701;
   if (!cat[0] && !opt_string("class", 2, cat.data(), size, nw)) return 9701;
   if (!opt_string("continuous", 4, cont.data(), size, nw)) return 9701;
   if (int rc = classify_list(d, cat.data(), AV_CATEGORICAL)) return rc;
   if (int rc = classify_list(d, cont.data(), AV_CONTINUOUS)) return rc;
   const bool both = cat[0] && cont[0];
-  for (int j = 0; j < d->h.nvars; ++j) {
+  for (int j = 0; j < *d->nvars; ++j) {
     if (d->kind[j] != AV_UNCLASSIFIED) continue;
     if (both) return err_report(143);
     d->kind[j] = cat[0] ? AV_CONTINUOUS : AV_CATEGORICAL;
@@ -206,9 +177,9 @@ int classify(AnovaDesign *d) {
   return 0;
 }
 
-int check_terms(AnovaDesign *d) {
-  for (int p = 0; p < d->h.nterms; ++p) {
-    unsigned char *t = anova_term_at(d, p);
+int anova_check_terms(AnovaTable *d) {
+  for (int p = 0; p < *d->nterms; ++p) {
+    unsigned char *t = table_term_at(d, p);
     const int n = term_n(t);
     t[AT_CONT] = 0;
     for (int i = 0; i < n; ++i) {
@@ -224,7 +195,11 @@ int check_terms(AnovaDesign *d) {
   return 0;
 }
 
-int repeated_option(AnovaDesign *d, AnovaOptions *o) {
+namespace {
+
+int repeated_option(AnovaDesign *ad, AnovaOptions *o) {
+  AnovaTable tab = table_of(ad);
+  const AnovaTable *d = &tab;
   char text[132];
   if (!opt_string("repeated", 3, text, sizeof text, 4)) return 9701;
   if (!text[0]) return 0;
@@ -244,11 +219,13 @@ int repeated_option(AnovaDesign *d, AnovaOptions *o) {
 
 // Keys: the terms' ranks when sorted by their variable counts with the
 // exchange sort below, which fixes the order among terms of equal size.
-void order_terms(AnovaDesign *d) {
-  const int nt = d->h.nterms;
+}  // namespace
+
+void anova_order_terms(AnovaTable *d) {
+  const int nt = *d->nterms;
   std::vector<int> count((size_t)nt), pos((size_t)nt);
   for (int p = 0; p < nt; ++p) {
-    count[(size_t)p] = term_n(anova_term_at(d, p));
+    count[(size_t)p] = term_n(table_term_at(d, p));
     pos[(size_t)p] = p;
   }
   for (int j = 0; j < nt; ++j)
@@ -257,11 +234,14 @@ void order_terms(AnovaDesign *d) {
         std::swap(count[(size_t)k], count[(size_t)j]);
         std::swap(pos[(size_t)k], pos[(size_t)j]);
       }
-  for (int r = 0; r < nt; ++r) put_i16(anova_term_at(d, pos[(size_t)r]) + AT_KEY, (int16_t)r);
+  for (int r = 0; r < nt; ++r) put_i16(table_term_at(d, pos[(size_t)r]) + AT_KEY, (int16_t)r);
 }
+
+namespace {
 
 // bse(term), bseunit(var), grouping(var): only with repeated().
 int bse_options(AnovaDesign *d, AnovaOptions *o) {
+  AnovaTable tab = table_of(d);
   char text[281];
   if (!opt_string("bse", 3, text, sizeof text, 15)) return 9701;
   if (text[0]) {
@@ -290,7 +270,7 @@ int bse_options(AnovaDesign *d, AnovaOptions *o) {
         rc = -v;
         break;
       }
-      const int j = design_index(d, v);
+      const int j = design_index(&tab, v);
       if (j < 0) {
         rc = err_report(147);
         break;
@@ -362,17 +342,7 @@ int anova_parse(AnovaDesign **out, AnovaOptions *o, bool *replay) {
     while (!is_clause_start(tok)) tok = tok_next(anova_chars);
   }
   *out = d;
-  tok_unget();
-  cmd_state.varlist_mode = 3;
-  cmd_state.weight_types = WGT_AW | WGT_FW;
-  cmd_state.weight_mode = 0;
-  cmd_state.options_mode = 0;
-  cmd_state.by_mode = 0;
-  if (int rc = cmd_parse()) return rc;
-  if (cmd_state.by_pass != 0) opt_reset();
-  static std::string again;
-  again = tail;
-  tok_set(again.c_str());
+  if (int rc = anova_clause_parse(tail)) return rc;
   if (!*replay)
     if (int rc = anova_parse_terms(d, o)) return rc;
   return parse_switches(d, o);
@@ -405,16 +375,81 @@ int anova_run(AnovaDesign **out) {
 
 }  // namespace
 
+int anova_read_terms(AnovaTable *d) {
+  if (tok_is(tok_next(anova_chars), "/")) return own_error("Invalid use of /", 198);
+  tok_unget();
+  std::vector<int32_t> links;  // kept beside the records while reading
+  for (;;) {
+    const char *tok = tok_next(anova_chars);
+    if (is_clause_start(tok)) break;
+    bool slash = false;
+    if (tok_is(tok, "/")) {
+      slash = true;
+      tok = tok_next(anova_chars);
+      if (is_clause_start(tok)) {
+        if (!links.empty()) links.back() = ANOVA_LINK_RESIDUAL;
+        break;
+      }
+    }
+    char first[TOK_BUF_SIZE];
+    txt_lcopy(first, tok, sizeof first);
+    int vars[ANOVA_TERM_MAXVARS];
+    uint8_t ops[ANOVA_TERM_MAXVARS];
+    int n = 0;
+    if (int rc = read_term(first, vars, ops, &n)) return rc;
+    std::vector<int> mine(vars, vars + n);
+    std::sort(mine.begin(), mine.end());
+    for (int p = 0; p < *d->nterms; ++p) {
+      std::vector<int> other;
+      const unsigned char *t = table_term_at(d, p);
+      for (int i = 0; i < term_n(t); ++i) other.push_back(d->varnum[term_var(t, i)]);
+      std::sort(other.begin(), other.end());
+      if (other == mine) return err_report(141);
+    }
+    const int pos = *d->nterms;
+    if (int rc = term_append(d, vars, ops, n, ANOVA_LINK_RESIDUAL)) return rc;
+    if (slash) {
+      for (int p = 0; p < pos; ++p)
+        if (links[(size_t)p] == ANOVA_LINK_RESIDUAL ||
+            (p == pos - 1 && links[(size_t)p] == ANOVA_LINK_UNTESTED))
+          links[(size_t)p] = pos;
+      links.push_back(ANOVA_LINK_UNTESTED);
+    } else {
+      links.push_back(ANOVA_LINK_RESIDUAL);
+    }
+  }
+  for (int p = 0; p < *d->nterms; ++p) put_i32(table_term_at(d, p) + AT_LINK, links[(size_t)p]);
+  return 0;
+}
+
 int anova_parse_terms(AnovaDesign *d, AnovaOptions *o) {
   if (int rc = grammar(d)) return rc;
-  if (int rc = classify(d)) return rc;
-  if (int rc = check_terms(d)) return rc;
+  AnovaTable tab = table_of(d);
+  if (int rc = anova_classify(&tab)) return rc;
+  if (int rc = anova_check_terms(&tab)) return rc;
   if (int rc = repeated_option(d, o)) return rc;
-  order_terms(d);
+  anova_order_terms(&tab);
   if (int rc = bse_options(d, o)) return rc;
   d->h.unitweight = 1;
   if (weight_spec.given) d->h.unitweight = wgt_default_scale(WGT_AW, 2) ? 1 : 0;
   d->h.constant = opt_switch("constant", 4, 1) != 0;
+  return 0;
+}
+
+const char *anova_delimiters() { return anova_chars; }
+
+int anova_clause_parse(const std::string &tail) {
+  tok_unget();
+  cmd_state.varlist_mode = 3;
+  cmd_state.weight_types = WGT_AW | WGT_FW;
+  cmd_state.weight_mode = 0;
+  cmd_state.options_mode = 0;
+  cmd_state.by_mode = 0;
+  if (int rc = cmd_parse()) return rc;
+  if (cmd_state.by_pass != 0) opt_reset();
+  static std::string again;
+  again = tail;
+  tok_set(again.c_str());
   return 0;
 }
 

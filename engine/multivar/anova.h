@@ -142,6 +142,78 @@ const char *anova_var_name(const AnovaDesign *d, int i, char *buf);
 void anova_term_text(const AnovaDesign *d, const unsigned char *t, bool abbreviate, char *out,
                      size_t size);
 
+// ---- the term grammar, shared with manova ----------------------------------------
+// The design-variable table and term list that the grammar fills: the anova
+// design's or the manova design's fields.
+struct AnovaTable {
+  int16_t *varnum;
+  uint8_t *kind;
+  int16_t *nvars;
+  int32_t var_cap;
+  RecordList *terms;
+  int16_t *nterms;
+};
+// The tokenizer's delimiters of model terms: "*", "|" and "/" are tokens,
+// "~" is not a delimiter.
+const char *anova_delimiters();
+// The standard parse of the clauses after the model (the token before
+// them given back), then the whole tail again as the parse string.
+[[nodiscard]] int anova_clause_parse(const std::string &tail);
+// The mean analytic weight over the usable observations first..last, after
+// the note "(sum of wgt is ...)"; 2000 when they sum to 0, 1 on Break.
+[[nodiscard]] int anova_aweight_mean(int32_t first, int32_t last,
+                                     const std::function<bool(int32_t, double *)> &usable,
+                                     double *wbar);
+// The terms of the model from the parse string ("/" first: "Invalid use of
+// /"), with error-term links; 141, 145, 146 and the name lookup's codes.
+[[nodiscard]] int anova_read_terms(AnovaTable *t);
+// category()/class() and continuous(): 142, 143, 144; 9701.
+[[nodiscard]] int anova_classify(AnovaTable *t);
+// 140 for a repeated categorical variable; the has-continuous flags.
+[[nodiscard]] int anova_check_terms(AnovaTable *t);
+// Term keys: ranks by variable count (exchange sort).
+void anova_order_terms(AnovaTable *t);
+// Level numbers of the categorical variables over all terms (the values
+// when all are integers 1 to 99, else their ranks), and each term's level
+// entries sorted by them.
+void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars);
+// New design columns first, first + 1, ... over the terms by key and their
+// sorted levels; rows and columns first..last of the symmetric work array
+// (stride matsize) follow the new numbering.
+void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last);
+// The level entries of one term as an observation pass meets them: keys of
+// n single-precision values (the missing value for a continuous variable)
+// with their design columns, found through an open-addressing index on the
+// keys' bits (a linear search mispredicts on every level it passes when the
+// data are not sorted).  -0 must be given as 0.
+struct AnovaLevelIndex {
+  int n = 0;
+  std::vector<float> keys;
+  std::vector<int> cols;
+  std::vector<int32_t> slots;  // level index + 1, 0 empty
+  int shift = 64;
+  uint64_t hash(const float *k) const;
+  // The column of the key, -1 when not yet met.
+  int find(const float *key) const;
+  void add(const float *key, int col);
+  void place(size_t l);
+};
+// The generalised inverse of rows and columns first..last of a work array
+// by the sweep with pivots in column order at tolerance 1e-8 (both settings
+// restored), so that a column depending on earlier ones is dropped.
+[[nodiscard]] int anova_sweep_in_order(double *work, int first, int last);
+// An element of G X'X that is an integer up to rounding, as that integer.
+double anova_snap_integer(double x);
+// The factor-value table over a term list, names from name(i, buf); with
+// rule a closing rule under it.
+void anova_factor_table_of(const RecordList *terms, const uint8_t *kind, int nvars,
+                           const std::function<const char *(int, char *)> &name, bool rule);
+// Lines of words (each with what follows it: an operator, a blank or
+// nothing) broken before a word that would take a line to width; at most
+// four lines, "etc." the fourth when more would be needed.
+std::vector<std::string> anova_label_lines(const std::vector<std::string> &words,
+                                           const std::vector<std::string> &after, size_t width);
+
 // ---- the command and its parts ------------------------------------------------
 [[nodiscard]] int anova_cmd();
 // Parses a tail: design (already made) and options; the term grammar and

@@ -103,15 +103,16 @@ int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, con
   return 0;
 }
 
-// The level numbers of the categorical variables over all terms, and the
-// level entries of each term in order of their numbers.
-void number_levels(AnovaDesign *d) {
-  std::vector<int32_t> offs = term_offsets(d);
-  for (int j = 0; j < d->h.nvars; ++j) {
-    if (d->kind[j] != AV_CATEGORICAL) continue;
+}  // namespace
+
+void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
+  std::vector<int32_t> offs;
+  for (int32_t at = reclist_next(terms, -1); at >= 0; at = reclist_next(terms, at)) offs.push_back(at);
+  for (int j = 0; j < nvars; ++j) {
+    if (kind[j] != AV_CATEGORICAL) continue;
     std::vector<float> vals;
     for (int32_t o : offs) {
-      const unsigned char *t = d->terms.data + o;
+      const unsigned char *t = terms->data + o;
       for (int i = 0; i < term_n(t); ++i)
         if (term_var(t, i) == j)
           for (int l = 0; l < term_L(t); ++l) vals.push_back(level_val(term_level(t, l), i));
@@ -122,7 +123,7 @@ void number_levels(AnovaDesign *d) {
     for (float v : vals)
       if (!(v >= 1 && v <= 99 && v == std::floor(v))) coded = false;
     for (int32_t o : offs) {
-      unsigned char *t = d->terms.data + o;
+      unsigned char *t = terms->data + o;
       for (int i = 0; i < term_n(t); ++i) {
         if (term_var(t, i) != j) continue;
         for (int l = 0; l < term_L(t); ++l) {
@@ -136,7 +137,7 @@ void number_levels(AnovaDesign *d) {
     }
   }
   for (int32_t o : offs) {
-    unsigned char *t = d->terms.data + o;
+    unsigned char *t = terms->data + o;
     const int n = term_n(t), L = term_L(t), sz = term_level_size(n);
     auto less = [&](const unsigned char *a, const unsigned char *b) {
       for (int i = 0; i < n; ++i)
@@ -156,40 +157,117 @@ void number_levels(AnovaDesign *d) {
   }
 }
 
-// Columns 2, 3, ... over the terms by key and their sorted levels; the
-// work array follows the new numbering.
-int renumber_columns(AnovaDesign *d, Work &w) {
-  const int q = d->h.ncols + 1;
-  std::vector<int> to((size_t)q + 1);
-  to[0] = 0;
-  to[1] = 1;
-  int next = 2;
-  for (int key = 0; key < d->h.nterms; ++key) {
-    const int32_t at = reclist_find(&d->terms, key);
+void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last) {
+  const int n = last + 1;
+  std::vector<int> to((size_t)n);
+  for (int i = 0; i < n; ++i) to[(size_t)i] = i;
+  int next = first;
+  for (int key = 0; key < nterms; ++key) {
+    const int32_t at = reclist_find(terms, key);
     if (at < 0) continue;
-    unsigned char *t = d->terms.data + at;
+    unsigned char *t = terms->data + at;
     for (int l = 0; l < term_L(t); ++l) {
       unsigned char *lv = term_level(t, l);
       to[(size_t)level_col(lv)] = next;
       put_i16(lv, (int16_t)next++);
     }
   }
-  std::vector<double> old((size_t)(q + 1) * (q + 1));
-  for (int i = 0; i <= q; ++i)
-    for (int j = 0; j <= q; ++j) old[(size_t)i * (q + 1) + j] = w.at(i, j);
-  for (int i = 0; i <= q; ++i)
-    for (int j = 0; j <= q; ++j) w.at(to[(size_t)i], to[(size_t)j]) = old[(size_t)i * (q + 1) + j];
+  const int64_t ms = matsize;
+  std::vector<double> old((size_t)n * n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) old[(size_t)i * n + j] = work[i * ms + j];
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) work[to[(size_t)i] * ms + to[(size_t)j]] = old[(size_t)i * n + j];
+}
+
+uint64_t AnovaLevelIndex::hash(const float *k) const {
+  uint64_t h = 0;
+  for (int v = 0; v < n; ++v) {
+    uint32_t b;
+    memcpy(&b, &k[v], 4);
+    h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+  }
+  return h;
+}
+
+int AnovaLevelIndex::find(const float *key) const {
+  if (cols.empty()) return -1;
+  const size_t mask = slots.size() - 1;
+  for (size_t at = (size_t)(hash(key) >> shift); slots[at]; at = (at + 1) & mask) {
+    const size_t l = (size_t)slots[at] - 1;
+    const float *k = &keys[l * (size_t)n];
+    bool same = true;
+    for (int v = 0; v < n && same; ++v) same = k[v] == key[v];
+    if (same) return cols[l];
+  }
+  return -1;
+}
+
+void AnovaLevelIndex::place(size_t l) {
+  const size_t mask = slots.size() - 1;
+  size_t at = (size_t)(hash(&keys[l * (size_t)n]) >> shift);
+  while (slots[at]) at = (at + 1) & mask;
+  slots[at] = (int32_t)l + 1;
+}
+
+void AnovaLevelIndex::add(const float *key, int col) {
+  const size_t l = cols.size();
+  keys.insert(keys.end(), key, key + n);
+  cols.push_back(col);
+  if ((cols.size() + 1) * 2 > slots.size()) {
+    const size_t cap = slots.empty() ? 16 : slots.size() * 2;
+    slots.assign(cap, 0);
+    shift = 64 - std::countr_zero(cap);
+    for (size_t m = 0; m < l; ++m) place(m);
+  }
+  place(l);
+}
+
+int anova_aweight_mean(int32_t first, int32_t last,
+                       const std::function<bool(int32_t, double *)> &usable, double *wbar) {
+  CompensatedSum sw;
+  int64_t n = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    if (poll_step()) return 1;
+    double wi;
+    if (!usable(i, &wi)) continue;
+    sw.add(wi);
+    ++n;
+  }
+  out_class = OUT_TEXT;
+  char buf[64];
+  snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)", sw.value());
+  out_text(buf);
+  out_newline();
+  if (sw.value() == 0 || n == 0) return 2000;
+  *wbar = sw.value() / (double)n;
   return 0;
 }
 
-// Rounds entries of G X'X that are integers up to rounding.
-double snap(double x) {
+int anova_sweep_in_order(double *work, int first, int last) {
+  // Columns are swept in their order, so that a column that depends on
+  // earlier ones is the one dropped.
+  const double tol_save = tol_1;
+  const int32_t order_save = tol_r;
+  tol_1 = 1e-8;
+  tol_r = 0;
+  // A continuous term far from the range of 1 is swept at the scale of its
+  // diagonal; with the pivots in their order that changes no digit else.
+  const int rc = mat_invsym_far(work, first, last, -1);
+  tol_1 = tol_save;
+  tol_r = order_save;
+  return rc;
+}
+
+double anova_snap_integer(double x) {
   const double a = std::fabs(x);
   if (a == 0 || a >= 32000) return x;
   const double r = std::nearbyint(x);
   const double dist = r == 0 ? a : std::fabs(x - r) / std::fabs(r);
   return dist < 1e-7 ? r : x;
 }
+
+namespace {
 
 int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double yy) {
   const int q = d->h.ncols + 1, r = d->h.constant ? 1 : 2, k = q - r + 1;
@@ -207,18 +285,7 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   std::vector<double> xx((size_t)k * k);
   for (int i = 0; i < k; ++i)
     for (int j = 0; j < k; ++j) xx[(size_t)i * k + j] = w.at(r + i, r + j);
-  // Columns are swept in their order, so that a column that depends on
-  // earlier ones is the one dropped.
-  const double tol_save = tol_1;
-  const int32_t order_save = tol_r;
-  tol_1 = 1e-8;
-  tol_r = 0;
-  // A continuous term far from the range of 1 is swept at the scale of its
-  // diagonal; with the pivots in their order that changes no digit else.
-  const int rc = mat_invsym_far(w.A, r, q, -1);
-  tol_1 = tol_save;
-  tol_r = order_save;
-  if (rc) return (void)est_clear(false), rc;
+  if (int rc = anova_sweep_in_order(w.A, r, q)) return (void)est_clear(false), rc;
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, r, q)) return est_clear(false);
   std::vector<double> gl((size_t)k * k);
@@ -226,7 +293,7 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
     for (int j = 0; j < k; ++j) {
       long double t = 0;
       for (int h = 0; h < k; ++h) t += (long double)w.at(r + i, r + h) * xx[(size_t)h * k + j];
-      gl[(size_t)i * k + j] = snap((double)t);
+      gl[(size_t)i * k + j] = anova_snap_integer((double)t);
     }
   mat_cur_type = POSTED;
   if (!mat_store("L", MAT_SPARSE, gl.data(), k, 0, k - 1, 0, k - 1)) return est_clear(false);
@@ -282,14 +349,15 @@ void factor_table_row(const char *name, const std::vector<std::pair<int, float>>
 
 }  // namespace
 
-void anova_factor_table(const AnovaDesign *d, bool from_store) {
+void anova_factor_table_of(const RecordList *terms, const uint8_t *kind, int nvars,
+                           const std::function<const char *(int, char *)> &name, bool rule) {
   if (out_threshold >= 3) return;
   bool first = true;
-  for (int j = 0; j < d->h.nvars; ++j) {
-    if (d->kind[j] != AV_CATEGORICAL) continue;
+  for (int j = 0; j < nvars; ++j) {
+    if (kind[j] != AV_CATEGORICAL) continue;
     std::vector<std::pair<int, float>> levels;
-    for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at)) {
-      const unsigned char *t = d->terms.data + at;
+    for (int32_t at = reclist_next(terms, -1); at >= 0; at = reclist_next(terms, at)) {
+      const unsigned char *t = terms->data + at;
       for (int i = 0; i < term_n(t); ++i)
         if (term_var(t, i) == j)
           for (int l = 0; l < term_L(t); ++l) {
@@ -303,9 +371,19 @@ void anova_factor_table(const AnovaDesign *d, bool from_store) {
                              [](const auto &a, const auto &b) { return a.first == b.first; }),
                  levels.end());
     char buf[48];
-    const char *name = from_store ? anova_var_name(d, j, buf) : var_table.names[d->varnum[j] - 1];
-    factor_table_row(name, levels, &first);
+    factor_table_row(name(j, buf), levels, &first);
   }
+  if (rule && !first) {
+    out_class = OUT_TEXT;
+    out_qtag("  {hline 72}");
+    out_newline();
+  }
+}
+
+void anova_factor_table(const AnovaDesign *d, bool from_store) {
+  anova_factor_table_of(&d->terms, d->kind, d->h.nvars, [d, from_store](int j, char *buf) {
+    return from_store ? anova_var_name(d, j, buf) : var_table.names[d->varnum[j] - 1];
+  }, false);
 }
 
 int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
@@ -318,24 +396,10 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   const bool fw = frequency_weights(d);
   const bool aw = weight_spec.given && d->h.unitweight;
   double wbar = 1;
-  if (aw) {
-    CompensatedSum sw;
-    int64_t n = 0;
-    for (int32_t i = first; i <= last; ++i) {
-      if (poll_step()) return est_clear(false);
-      double wi;
-      if (!obs_usable(d, i, &wi)) continue;
-      sw.add(wi);
-      ++n;
-    }
-    out_class = OUT_TEXT;
-    char buf[64];
-    snprintf(buf, sizeof buf, "(sum of wgt is %12.4e)", sw.value());
-    out_text(buf);
-    out_newline();
-    if (sw.value() == 0 || n == 0) return 2000;
-    wbar = sw.value() / (double)n;
-  }
+  if (aw)
+    if (int rc = anova_aweight_mean(first, last, [d](int32_t i, double *wi) { return obs_usable(d, i, wi); },
+                                    &wbar))
+      return rc == 1 ? est_clear(false) : rc;
   d->h.centre = 0;
   // The centring pass remembers which observations are usable, so that the
   // accumulation pass need not test them again (only the weights are read).
@@ -363,43 +427,11 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   int32_t list_used = reclist_size(&d->terms);
   std::vector<int> col(nt);
   std::vector<double> x(nt), vals((size_t)d->h.nvars);
-  // The terms as the pass reads them: their variables, and a copy of their
-  // level keys laid out contiguously, found through an open-addressing
-  // index on the keys' bits (a linear search mispredicts on every level it
-  // passes when the data are not sorted).
-  struct TermRun {
-    int n = 0;
+  // The terms as the pass reads them: their variables and the index of
+  // their level keys.
+  struct TermRun : AnovaLevelIndex {
     int var[ANOVA_TERM_MAXVARS] = {};
     bool cont[ANOVA_TERM_MAXVARS] = {};
-    std::vector<float> keys;
-    std::vector<int> cols;
-    std::vector<int32_t> slots;  // level index + 1, 0 empty
-    int shift = 64;
-    uint64_t hash(const float *k) const {
-      uint64_t h = 0;
-      for (int v = 0; v < n; ++v) {
-        uint32_t b;
-        memcpy(&b, &k[v], 4);
-        h = (h ^ b) * 0x9E3779B97F4A7C15ull;
-      }
-      return h;
-    }
-    void index(size_t l) {
-      if ((cols.size() + 1) * 2 > slots.size()) {
-        size_t cap = slots.empty() ? 16 : slots.size() * 2;
-        slots.assign(cap, 0);
-        shift = 64 - std::countr_zero(cap);
-        for (size_t m = 0; m < cols.size(); ++m)
-          if (m != l) place(m);
-      }
-      place(l);
-    }
-    void place(size_t l) {
-      const size_t mask = slots.size() - 1;
-      size_t at = (size_t)(hash(&keys[l * (size_t)n]) >> shift);
-      while (slots[at]) at = (at + 1) & mask;
-      slots[at] = (int32_t)l + 1;
-    }
   };
   std::vector<TermRun> run(nt);
   for (size_t t = 0; t < nt; ++t) {
@@ -446,30 +478,11 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
           if (key[v] == 0) key[v] = 0;  // -0 and 0 are one level, with one hash
         }
       }
-      const size_t L = r.cols.size();
-      auto same = [&](size_t l) {
-        const float *k = &r.keys[l * (size_t)n];
-        for (int v = 0; v < n; ++v)
-          if (k[v] != key[v]) return false;
-        return true;
-      };
-      int c = -1;
-      if (L) {
-        const size_t mask = r.slots.size() - 1;
-        for (size_t at = (size_t)(r.hash(key) >> r.shift); r.slots[at]; at = (at + 1) & mask) {
-          const size_t l = (size_t)r.slots[at] - 1;
-          if (same(l)) {
-            c = r.cols[l];
-            break;
-          }
-        }
-      }
+      int c = r.find(key);
       if (c < 0) {
         if (int rc = level_add(d, w, offs, t, key, &list_used)) return rc;
         c = d->h.ncols + 1;
-        r.keys.insert(r.keys.end(), key, key + n);
-        r.cols.push_back(c);
-        r.index(L);
+        r.add(key, c);
       }
       col[t] = c;
       x[t] = xt;
@@ -502,8 +515,8 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   d->terms.counts[0] = d->h.nterms;
   d->terms.counts[1] = d->h.nvars;
   d->terms.counts[2] = d->h.ncols;
-  number_levels(d);
-  if (int rc = renumber_columns(d, w)) return rc;
+  anova_number_levels(&d->terms, d->kind, d->h.nvars);
+  anova_renumber_columns(&d->terms, d->h.nterms, w.A, 2, d->h.ncols + 1);
   if (o->detail && out_threshold < 3) anova_factor_table(d, false);
   return sweep_and_store(d, w, w.at(1, 1), w.at(0, 1), w.at(0, 0));
 }

@@ -377,12 +377,12 @@ void stored_rows(const AnovaDesign *d, const RegressSummary &s, std::vector<Row>
 
 // ---- the table ---------------------------------------------------------------
 
-// Lines of words (each with what follows it: an operator, a blank or
-// nothing) broken before a word that would take a line to width, at most
-// four lines, "etc." the fourth when more would be needed.  A blank that
-// ends a line is dropped.
-std::vector<std::string> label_lines(const std::vector<std::string> &words,
-                                     const std::vector<std::string> &after, size_t width) {
+}  // namespace
+
+// A blank that ends a line is dropped.
+
+std::vector<std::string> anova_label_lines(const std::vector<std::string> &words,
+                                           const std::vector<std::string> &after, size_t width) {
   std::vector<std::string> lines(1);
   for (size_t i = 0; i < words.size(); ++i) {
     if (!lines.back().empty() &&
@@ -400,17 +400,10 @@ std::vector<std::string> label_lines(const std::vector<std::string> &words,
   return lines;
 }
 
-// The label of a term: names shortened to 11, joined by their operators,
-// broken into lines of fewer than 24 characters, at most four ("etc." last).
+namespace {
+
 std::vector<std::string> term_label(const AnovaDesign *d, const unsigned char *t) {
-  std::vector<std::string> words, after;
-  const int n = term_n(t);
-  for (int i = 0; i < n; ++i) {
-    char buf[48];
-    words.push_back(abbrev_name(anova_var_name(d, term_var(t, i), buf), 11));
-    after.push_back(i + 1 < n ? (term_op(t, i) == AOP_BAR ? "|" : "*") : "");
-  }
-  return label_lines(words, after, 24);
+  return anova_term_label_of(t, [d](int i, char *buf) { return anova_var_name(d, i, buf); });
 }
 
 void text(const char *s) {
@@ -597,19 +590,36 @@ int anova_ss(AnovaDesign *d, bool display) {
 }
 
 std::vector<std::string> anova_termset_label(const AnovaDesign *d, const AnovaTermSet *s) {
+  return anova_termset_label_of(s, [d](int i, char *buf) { return anova_var_name(d, i, buf); });
+}
+
+std::vector<std::string> anova_term_label_of(const unsigned char *t,
+                                             const std::function<const char *(int, char *)> &name) {
+  std::vector<std::string> words, after;
+  const int n = term_n(t);
+  for (int i = 0; i < n; ++i) {
+    char buf[48];
+    words.push_back(abbrev_name(name(term_var(t, i), buf), 11));
+    after.push_back(i + 1 < n ? (term_op(t, i) == AOP_BAR ? "|" : "*") : "");
+  }
+  return anova_label_lines(words, after, 24);
+}
+
+std::vector<std::string> anova_termset_label_of(const AnovaTermSet *s,
+                                                const std::function<const char *(int, char *)> &name) {
   std::vector<std::string> words, after;
   int32_t a = 0;
   for (int t = 0; t < s->n_terms; ++t) {
     const int32_t e = s->term_end[(size_t)t];
     for (int32_t i = a; i < e; ++i) {
       char buf[48];
-      words.push_back(abbrev_name(anova_var_name(d, s->elem[(size_t)i], buf), 11));
+      words.push_back(abbrev_name(name(s->elem[(size_t)i], buf), 11));
       const uint8_t op = s->joiner[(size_t)i];
       after.push_back(op == AOP_BAR ? "|" : op == AOP_STAR ? "*" : (t + 1 < s->n_terms ? " " : ""));
     }
     a = e;
   }
-  return label_lines(words, after, 25);
+  return anova_label_lines(words, after, 25);
 }
 
 namespace {

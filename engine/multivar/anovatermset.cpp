@@ -11,6 +11,7 @@
 #include "engine/matrix/matwork.h"
 #include "engine/multivar/anova.h"
 #include "engine/session/settings.h"
+#include "w/console.h"
 
 namespace {
 
@@ -75,8 +76,6 @@ int anova_hypothesis(const AnovaDesign *d, const AnovaTermSet *s, std::vector<in
   MatrixView Lv;
   mat_open("L", &Lv);
   if (!Lv.hdr) return err_report(301);
-  const int k = Lv.cols;
-  auto l = [&](int i, int j) { return mat_el(&Lv, i, j); };
   const int shift = d->h.constant ? 1 : 2;
   std::vector<int32_t> T, C;
   for (int key = 0; key < d->h.nterms; ++key) {
@@ -97,6 +96,16 @@ int anova_hypothesis(const AnovaDesign *d, const AnovaTermSet *s, std::vector<in
     if (!match && !contains) continue;
     for (int lv = 0; lv < term_L(t); ++lv) (match ? T : C).push_back(level_col(term_level(t, lv)) - shift);
   }
+  return anova_hyp_rows(&Lv, T, C, "H", numbers);
+}
+
+int anova_hyp_rows(const MatrixView *Lm, std::vector<int32_t> T, std::vector<int32_t> C,
+                   const char *name, std::vector<int32_t> *kept) {
+  const MatrixView &Lv = *Lm;
+  const int k = Lv.cols;
+  auto l = [&](int i, int j) { return mat_el(&Lv, i, j); };
+  mat_cur_type = EST_POSTED_OBJTYPE;
+  mat_drop_ns(name, EST_POSTED_OBJTYPE);
   auto zero_row = [&](int32_t i) {
     if (i < 0 || i >= Lv.rows) return true;
     for (int j = 0; j < k; ++j)
@@ -105,7 +114,7 @@ int anova_hypothesis(const AnovaDesign *d, const AnovaTermSet *s, std::vector<in
   };
   std::erase_if(T, zero_row);
   std::erase_if(C, zero_row);
-  *numbers = T;
+  if (kept) *kept = T;
   const int nt = (int)T.size(), nc = (int)C.size();
   if (nt == 0) return 0;
   if (nt > matsize || nc > matsize) return err_report(908);
@@ -150,6 +159,6 @@ int anova_hypothesis(const AnovaDesign *d, const AnovaTermSet *s, std::vector<in
       }
   }
   mat_cur_type = EST_POSTED_OBJTYPE;
-  if (!mat_store("H", MAT_DENSE, H.data(), k, 0, nt - 1, 0, k - 1)) return 950;
+  if (!mat_store(name, MAT_DENSE, H.data(), k, 0, nt - 1, 0, k - 1)) return break_pending ? 1 : 950;
   return 0;
 }

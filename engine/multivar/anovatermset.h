@@ -3,6 +3,7 @@
 // hypothesis matrix "H" of a set.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ struct RecordList;
 [[nodiscard]] int anova_hypothesis(const AnovaDesign *d, const AnovaTermSet *s,
                                    std::vector<int32_t> *numbers);
 
+// The hypothesis rows T of the estimable-function matrix L, made orthogonal
+// to its rows C (H = L_T - L_T L_C' (L_C L_C')^- L_C), stored posted under
+// name (dropped first; none when no row of T is left).  Rows that vanish in
+// L are left out of both; kept gets the rows of T used.  908, 909, 950 (1
+// on Break) or the inverse's code.
+struct MatrixView;
+[[nodiscard]] int anova_hyp_rows(const MatrixView *L, std::vector<int32_t> T,
+                                 std::vector<int32_t> C, const char *name,
+                                 std::vector<int32_t> *kept);
+
 // The F test of the set's terms against the residual, or against the
 // error set when it has terms: the table of partial sums of squares and
 // r(ss), r(df), r(rss), r(df_r), r(F).  An empty set does nothing.  301
@@ -46,3 +57,9 @@ struct RecordList;
 // "*" or "|" inside a term, a blank between terms, lines below 25
 // characters, at most four ("etc." the fourth when more would be needed).
 std::vector<std::string> anova_termset_label(const AnovaDesign *d, const AnovaTermSet *s);
+// The same with names from name(design-variable index, 48-byte buffer), and
+// the label of one term record (lines below 24 characters).
+std::vector<std::string> anova_termset_label_of(const AnovaTermSet *s,
+                                                const std::function<const char *(int, char *)> &name);
+std::vector<std::string> anova_term_label_of(const unsigned char *t,
+                                             const std::function<const char *(int, char *)> &name);

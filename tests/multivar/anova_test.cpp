@@ -1,6 +1,7 @@
 // anova internals that no command line shows: the keys of the parsed term
 // list, the stored design read back, the coefficient labels of a two-way
-// term, and a Break during the pass over the observations.
+// term, and a Break during the pass over the observations (of manova's
+// fit too).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -158,6 +159,32 @@ TEST_F(Anova, BreakDuringRepeatedMeasuresEndsWithOneAndClearsTheResults) {
   EXPECT_EQ(est_kind, 0);
   EXPECT_EQ(res_find(RES_E, "N"), RES_ABSENT);
   EXPECT_EQ(obj_lookup("repeated", EST_POSTED_OBJTYPE), nullptr);
+  break_pending = 0;
+}
+
+TEST_F(Anova, BreakDuringAManovaFitEndsWithOneAndLeavesNoPartOfAnyFit) {
+  ASSERT_EQ(run("set obs 1000000"), 0);
+  ASSERT_EQ(run("generate a = 1 + mod(_n, 10)"), 0);
+  ASSERT_EQ(run("generate b = 1 + mod(_n, 5)"), 0);
+  ASSERT_EQ(run("generate y1 = mod(_n * 7919, 1000)"), 0);
+  ASSERT_EQ(run("generate y2 = mod(_n * 104729, 997)"), 0);
+  ASSERT_EQ(run("quietly manova y1 y2 = a in 1/100"), 0) << rec.all();
+  ASSERT_EQ(est_kind, 25);
+  int rc = 0;
+  {
+    BreakSoon brk;
+    rc = run("quietly manova y1 y2 = a b a*b");
+  }
+  EXPECT_EQ(rc, 1);
+  // Either the Break came before the fit was posted, which leaves nothing,
+  // or after its last look, which leaves the whole new fit.
+  if (est_kind == 0) {
+    EXPECT_EQ(res_find(RES_E, "N"), RES_ABSENT);
+  } else {
+    EXPECT_EQ(est_kind, 25);
+    EXPECT_EQ(eret_getnum("N"), 1000000.0);
+    EXPECT_EQ(eret_getnum("df_m"), 49.0);
+  }
   break_pending = 0;
 }
 
