@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
@@ -48,40 +50,48 @@ double fn_fmtwidth(const char *format) {
   return w < 0 ? sys_missing : w;
 }
 
-// Iterative: on a mismatch, only the last "*" is moved on by one character,
-// which is enough for patterns whose other elements each match exactly one
-// character.  Time is O(text length x pattern length).
+// The walk of pattern and text as a set of pattern positions advanced one
+// text character at a time, so that every way the stars can split the text
+// is followed at once: time O(text length x pattern length), memory O(pattern
+// length).  A "*" met where the text holds a "*" is that one character; met
+// anywhere else it takes any run, the empty one included.
 bool txt_match_wild(const char *text, int text_len, const char *pattern, int pattern_len) {
   if (text_len == pattern_len && memcmp(text, pattern, (size_t)text_len) == 0) return true;
-  int p = 0, t = 0;
-  int star_p = -1, star_t = 0;  // pattern after the last "*", and where its run ends
-  while (t < text_len) {
-    if (p < pattern_len) {
-      char c = pattern[p];
-      if (c == '*') {
-        star_p = ++p;
-        star_t = t;
-        continue;
-      }
-      int width = 1;
-      bool any = c == '?';
-      if (c == '\\' && p + 1 < pattern_len &&
-          (pattern[p + 1] == '\\' || pattern[p + 1] == '?' || pattern[p + 1] == '*')) {
-        c = pattern[p + 1];
-        width = 2;
-      }
-      if (any || text[t] == c) {
-        p += width;
-        ++t;
-        continue;
-      }
+  const size_t m = (size_t)pattern_len + 1;
+  // meet[p]: the walk has reached pattern position p; run[p]: the "*" at p
+  // is taking a run.  The next character's sets follow them in the buffer.
+  static std::vector<unsigned char> sets;
+  sets.assign(4 * m, 0);
+  unsigned char *meet = sets.data(), *run = meet + m, *next_meet = run + m, *next_run = next_meet + m;
+  meet[0] = 1;
+  for (int t = 0;; ++t) {
+    const bool star_here = t < text_len && text[t] == '*';
+    bool any = false;
+    for (int p = 0; p < pattern_len; ++p) {
+      if (meet[p] && pattern[p] == '*' && !star_here) run[p] = 1;
+      if (run[p]) meet[p + 1] = 1;
     }
-    if (star_p < 0) return false;
-    p = star_p;
-    t = ++star_t;
+    if (t == text_len) return meet[pattern_len] != 0;
+    const char c = text[t];
+    memset(next_meet, 0, 2 * m);
+    for (int p = 0; p < pattern_len; ++p) {
+      if (run[p]) next_run[p] = any = 1;
+      if (!meet[p]) continue;
+      char want = pattern[p];
+      int width = 1;
+      if (want == '\\' && p + 1 < pattern_len &&
+          (pattern[p + 1] == '\\' || pattern[p + 1] == '?' || pattern[p + 1] == '*')) {
+        want = pattern[p + 1];
+        width = 2;
+      } else if (want == '?') {
+        want = c;
+      }
+      if (want == c) next_meet[p + width] = any = 1;
+    }
+    if (!any) return false;
+    std::swap(meet, next_meet);
+    std::swap(run, next_run);
   }
-  while (p < pattern_len && pattern[p] == '*') ++p;
-  return p == pattern_len;
 }
 
 double fn_strmatch(const char *s, const char *pattern) {

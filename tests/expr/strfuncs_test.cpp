@@ -220,6 +220,9 @@ TEST(StrFuncs, Strmatch) {
       {"abcbc", "a*bc", 1},  {"abcbd", "a*bc", 0},   {"mississippi", "m*iss*ppi", 1},
       {"ab", "a*b*", 1},     {"a\\*c", "a\\*c", 1},  // identical texts match
       {"x\\", "x\\", 1},     {"abc", "abc*?", 0},    {"abcd", "abc*?", 1},
+      // A "*" of the pattern that meets a "*" of the text is that character.
+      {"*xb", "*b", 0},      {"a*b", "*b", 1},       {"**", "*", 0},
+      {"a*xb", "a*b", 0},    {"a*xb", "a**b", 1},    {"x*b", "?*b", 1},
   };
   for (auto &c : cases) EXPECT_EQ(fn_strmatch(c.s, c.pattern), c.expected) << c.s << " " << c.pattern;
   // Twenty stars that can split 244 characters in astronomically many
