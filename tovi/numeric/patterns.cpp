@@ -12,34 +12,17 @@
 #include "tovi/numeric/strings.h"
 
 void tovi_bi_strmatch(int) {
-  vm_builtin_name = "strmatch()";
-  tovi_value **a = vm_top - 1;
-  int32_t r, c;
-  if (tovi_string_args(a, 2, &r, &c)) return;
-  char sb[TOVI_SVIEW_BUF], pb[TOVI_SVIEW_BUF];
-  tovi_fill_positions(2, TV_REAL, r, c, [&](tovi_value *res, int32_t i, int32_t j, int64_t k) {
-    int32_t sl, pl;
-    const char *s = tovi_text_at(a[0], i, j, sb, &sl);
-    const char *p = tovi_text_at(a[1], i, j, pb, &pl);
-    tovi_reals(res)[k] = txt_match_wild(s, sl, p, pl) ? 1 : 0;
-    return true;
+  tovi_pair_to_real("strmatch()", [](std::string_view s, std::string_view p) {
+    return txt_match_wild(s.data(), (int)s.size(), p.data(), (int)p.size()) ? 1.0 : 0.0;
   });
 }
 
 void tovi_bi_regexm(int) {
-  vm_builtin_name = "regexm()";
-  tovi_value **a = vm_top - 1;
-  int32_t r, c;
-  if (tovi_string_args(a, 2, &r, &c)) return;
-  char sb[TOVI_SVIEW_BUF], pb[TOVI_SVIEW_BUF];
+  // The pattern is NUL-ended; the subject goes to the matcher as a copy.
   std::string work;
-  tovi_fill_positions(2, TV_REAL, r, c, [&](tovi_value *res, int32_t i, int32_t j, int64_t k) {
-    int32_t sl, pl;
-    const char *s = tovi_text_at(a[0], i, j, sb, &sl);
-    const char *p = tovi_text_at(a[1], i, j, pb, &pl);
-    work.assign(s, (size_t)sl);
-    tovi_reals(res)[k] = fn_regex(work.data(), p, nullptr, RX_MODE_MATCH);
-    return true;
+  tovi_pair_to_real("regexm()", [&work](std::string_view s, std::string_view p) {
+    work.assign(s);
+    return fn_regex(work.data(), p.data(), nullptr, RX_MODE_MATCH);
   });
 }
 

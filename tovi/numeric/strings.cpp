@@ -343,29 +343,8 @@ void tovi_bi_bufsub(int) {
 
 // ---- searches --------------------------------------------------------------------------
 
-namespace {
-
-// Two string arguments, views allowed, conformable: a real result.
-template <class Find>
-void search(const char *name, Find f) {
-  vm_builtin_name = name;
-  tovi_value **a = vm_top - 1;
-  int32_t r, c;
-  if (tovi_string_args(a, 2, &r, &c)) return;
-  char hb[TOVI_SVIEW_BUF], nb[TOVI_SVIEW_BUF];
-  tovi_fill_positions(2, TV_REAL, r, c, [&](tovi_value *res, int32_t i, int32_t j, int64_t k) {
-    int32_t hl, nl;
-    const char *h = tovi_text_at(a[0], i, j, hb, &hl);
-    const char *nd = tovi_text_at(a[1], i, j, nb, &nl);
-    tovi_reals(res)[k] = f(std::string_view(h, (size_t)hl), std::string_view(nd, (size_t)nl));
-    return true;
-  });
-}
-
-}  // namespace
-
 void tovi_bi_strpos(int) {
-  search("strpos()", [](std::string_view h, std::string_view n) {
+  tovi_pair_to_real("strpos()", [](std::string_view h, std::string_view n) {
     if (h.empty()) return 0.0;
     const size_t at = h.find(n);
     return at == std::string_view::npos ? 0.0 : (double)at + 1;
@@ -373,7 +352,7 @@ void tovi_bi_strpos(int) {
 }
 
 void tovi_bi_indexnot(int) {
-  search("indexnot()", [](std::string_view h, std::string_view n) {
+  tovi_pair_to_real("indexnot()", [](std::string_view h, std::string_view n) {
     const size_t at = h.find_first_not_of(n);
     return at == std::string_view::npos ? 0.0 : (double)at + 1;
   });

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tovi/compiler/values/elements.h"
 #include "tovi/compiler/vm/builtins.h"
@@ -45,6 +46,25 @@ void tovi_fill_positions(int n, int16_t eltype, int32_t r, int32_t c, Fill fill)
       if (!fill(res, i, j, k)) return tovi_free_value(res);
   }
   (void)tovi_return(n, res);
+}
+
+// A built-in of two string arguments, views allowed, with a real result of
+// their conformable shape: f(first, second) of the texts at each position
+// (each NUL-ended just past its view).
+template <class F>
+void tovi_pair_to_real(const char *name, F f) {
+  vm_builtin_name = name;
+  tovi_value **a = vm_top - 1;
+  int32_t r, c;
+  if (tovi_string_args(a, 2, &r, &c)) return;
+  char b0[TOVI_SVIEW_BUF], b1[TOVI_SVIEW_BUF];
+  tovi_fill_positions(2, TV_REAL, r, c, [&](tovi_value *res, int32_t i, int32_t j, int64_t k) {
+    int32_t l0, l1;
+    const char *t0 = tovi_text_at(a[0], i, j, b0, &l0);
+    const char *t1 = tovi_text_at(a[1], i, j, b1, &l1);
+    tovi_reals(res)[k] = f(std::string_view(t0, (size_t)l0), std::string_view(t1, (size_t)l1));
+    return true;
+  });
 }
 
 // A one-line text into a new 1 x 1 string; null with the status set.
