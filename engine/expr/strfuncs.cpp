@@ -50,33 +50,44 @@ double fn_fmtwidth(const char *format) {
   return w < 0 ? sys_missing : w;
 }
 
-// The walk of pattern and text as a set of pattern positions advanced one
-// text character at a time, so that every way the stars can split the text
-// is followed at once: time O(text length x pattern length), memory O(pattern
-// length).  A "*" met where the text holds a "*" is that one character; met
-// anywhere else it takes any run, the empty one included.
+// The walk of pattern and text as the set of pattern positions reached,
+// advanced one text character at a time, so that every way the stars can
+// split the text is followed at once: time O(text length x positions
+// alive), memory O(pattern length).  A "*" met where the text holds a "*"
+// is that one character; met anywhere else it takes any run, the empty one
+// included.
 bool txt_match_wild(const char *text, int text_len, const char *pattern, int pattern_len) {
   if (text_len == pattern_len && memcmp(text, pattern, (size_t)text_len) == 0) return true;
-  const size_t m = (size_t)pattern_len + 1;
-  // meet[p]: the walk has reached pattern position p; run[p]: the "*" at p
-  // is taking a run.  The next character's sets follow them in the buffer.
-  static std::vector<unsigned char> sets;
-  sets.assign(4 * m, 0);
-  unsigned char *meet = sets.data(), *run = meet + m, *next_meet = run + m, *next_run = next_meet + m;
-  meet[0] = 1;
+  // meet: positions the walk has reached; run: stars taking a run.  A
+  // position is listed once a step: its stamp is the step it was listed in.
+  static std::vector<int> meet, run, next_meet, next_run, meet_stamp, run_stamp;
+  meet.clear();
+  run.clear();
+  meet_stamp.assign((size_t)pattern_len + 1, -1);
+  run_stamp.assign((size_t)pattern_len + 1, -1);
+  auto add = [](std::vector<int> &list, std::vector<int> &stamp, int p, int t) {
+    if (stamp[(size_t)p] == t) return;
+    stamp[(size_t)p] = t;
+    list.push_back(p);
+  };
+  add(meet, meet_stamp, 0, 0);
   for (int t = 0;; ++t) {
     const bool star_here = t < text_len && text[t] == '*';
-    bool any = false;
-    for (int p = 0; p < pattern_len; ++p) {
-      if (meet[p] && pattern[p] == '*' && !star_here) run[p] = 1;
-      if (run[p]) meet[p + 1] = 1;
+    for (int p : run) add(meet, meet_stamp, p + 1, t);
+    for (size_t i = 0; i < meet.size(); ++i) {
+      const int p = meet[i];
+      if (p < pattern_len && pattern[p] == '*' && !star_here) {
+        add(run, run_stamp, p, t);
+        add(meet, meet_stamp, p + 1, t);
+      }
     }
-    if (t == text_len) return meet[pattern_len] != 0;
+    if (t == text_len) return meet_stamp[(size_t)pattern_len] == t;
     const char c = text[t];
-    memset(next_meet, 0, 2 * m);
-    for (int p = 0; p < pattern_len; ++p) {
-      if (run[p]) next_run[p] = any = 1;
-      if (!meet[p]) continue;
+    next_meet.clear();
+    next_run.clear();
+    for (int p : run) add(next_run, run_stamp, p, t + 1);
+    for (int p : meet) {
+      if (p == pattern_len) continue;
       char want = pattern[p];
       int width = 1;
       if (want == '\\' && p + 1 < pattern_len &&
@@ -86,9 +97,9 @@ bool txt_match_wild(const char *text, int text_len, const char *pattern, int pat
       } else if (want == '?') {
         want = c;
       }
-      if (want == c) next_meet[p + width] = any = 1;
+      if (want == c) add(next_meet, meet_stamp, p + width, t + 1);
     }
-    if (!any) return false;
+    if (next_meet.empty() && next_run.empty()) return false;
     std::swap(meet, next_meet);
     std::swap(run, next_run);
   }
