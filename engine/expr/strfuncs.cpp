@@ -50,14 +50,52 @@ double fn_fmtwidth(const char *format) {
   return w < 0 ? sys_missing : w;
 }
 
-// The walk of pattern and text as the set of pattern positions reached,
-// advanced one text character at a time, so that every way the stars can
-// split the text is followed at once: time O(text length x positions
-// alive), memory O(pattern length).  A "*" met where the text holds a "*"
-// is that one character; met anywhere else it takes any run, the empty one
-// included.
+// A text without "*": every "*" of the pattern takes a run.  On a mismatch
+// only the last "*" is moved on by one character, which is enough for
+// patterns whose other elements each match exactly one character.  Time is
+// O(text length x pattern length), and the text's length for the common
+// patterns.
+static bool match_wild_runs(const char *text, int text_len, const char *pattern, int pattern_len) {
+  int p = 0, t = 0;
+  int star_p = -1, star_t = 0;  // pattern after the last "*", and where its run ends
+  while (t < text_len) {
+    if (p < pattern_len) {
+      char c = pattern[p];
+      if (c == '*') {
+        star_p = ++p;
+        star_t = t;
+        continue;
+      }
+      int width = 1;
+      bool any = c == '?';
+      if (c == '\\' && p + 1 < pattern_len &&
+          (pattern[p + 1] == '\\' || pattern[p + 1] == '?' || pattern[p + 1] == '*')) {
+        c = pattern[p + 1];
+        width = 2;
+      }
+      if (any || text[t] == c) {
+        p += width;
+        ++t;
+        continue;
+      }
+    }
+    if (star_p < 0) return false;
+    p = star_p;
+    t = ++star_t;
+  }
+  while (p < pattern_len && pattern[p] == '*') ++p;
+  return p == pattern_len;
+}
+
+// A "*" of the pattern met where the text holds a "*" is that one
+// character; met anywhere else it takes any run, the empty one included.
+// With a "*" in the text, a run may not end where the next "*" meets one,
+// so the walk keeps the set of pattern positions reached, advanced one text
+// character at a time, following every way the stars can split the text at
+// once: time O(text length x positions alive), memory O(pattern length).
 bool txt_match_wild(const char *text, int text_len, const char *pattern, int pattern_len) {
   if (text_len == pattern_len && memcmp(text, pattern, (size_t)text_len) == 0) return true;
+  if (!memchr(text, '*', (size_t)text_len)) return match_wild_runs(text, text_len, pattern, pattern_len);
   // meet: positions the walk has reached; run: stars taking a run.  A
   // position is listed once a step: its stamp is the step it was listed in.
   static std::vector<int> meet, run, next_meet, next_run, meet_stamp, run_stamp;

@@ -231,6 +231,16 @@ TEST(StrFuncs, Strmatch) {
   for (int i = 0; i < 20; ++i) pattern += "*a";
   EXPECT_EQ(fn_strmatch(text.c_str(), (pattern + "b").c_str()), 0);
   EXPECT_EQ(fn_strmatch(text.c_str(), pattern.c_str()), 1);
+  // Tovi texts are far longer: a long literal pattern is walked once, not
+  // once per character of the text.
+  const std::string big(200000, 'a');
+  const std::string other = big.substr(1) + "b";
+  EXPECT_FALSE(txt_match_wild(big.data(), (int)big.size(), other.data(), (int)other.size()));
+  EXPECT_TRUE(txt_match_wild(big.data(), (int)big.size(), ("*" + big.substr(1)).data(), (int)big.size()));
+  EXPECT_FALSE(txt_match_wild(big.data(), (int)big.size(), ("?" + other).data(), (int)other.size() + 1));
+  const std::string starred = big + "*";
+  EXPECT_FALSE(txt_match_wild(starred.data(), (int)starred.size(), other.data(), (int)other.size()));
+  EXPECT_TRUE(txt_match_wild(starred.data(), (int)starred.size(), (big + "?").data(), (int)starred.size()));
 }
 
 }  // namespace
