@@ -184,6 +184,13 @@ TEST_F(StrBi, BufferChecksComeBeforeAnyChange) {
   EXPECT_EQ(eval(OP_BUFGET, {col({1.5, 100}), b, r1(0), s1("%1b")}), "!3300");
   EXPECT_EQ(eval(OP_BUFGET, {ctl, b, r1(0), s1("%1b"), fn()}), "!3102");
   EXPECT_EQ(failed_name, "bufget()");
+  // Every argument's kind is tested before any value: a bad control vector
+  // or format counts only after them.
+  EXPECT_EQ(eval(OP_BUFGET, {col({3, 100}), b, r1(0), s1("%1x"), s1("2")}), "!3253");
+  EXPECT_EQ(eval(OP_BUFPUT, {col({3, 100}), b, r1(0), s1("%1x"), pointers(1, 1, {nullptr})}), "!3255");
+  EXPECT_EQ(eval(OP_BUFPUT, {col({3, 100}), b, r1(0), s1("%1x"), r1(1)}), "!3300");
+  EXPECT_EQ(eval(OP_BUFPUT, {ctl, b, r1(0), s1("%1x"), r1(1)}), "!3302");
+  EXPECT_EQ(eval(OP_BUFPUT, {ctl, b, r1(0), s1("%1s"), r1(1)}), "!3254");
   tovi_unref(b);
   tovi_unref(ctl);
 }

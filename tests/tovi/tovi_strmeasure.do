@@ -7,7 +7,7 @@ tovi ascii("")
 tovi rows(ascii("")), cols(ascii(""))
 tovi ascii("Az~")
 tovi char((65, 66, 300, 67)), "[" + char((-1, 65)) + "]", char(65.9), "[" + char(J(1, 0, .)) + "]"
-tovi ascii(char((0, 255, 1, ., 65)))
+tovi ascii(char((0, 255, 1, ., 65))), ascii(char((66, 255.5))), ascii(char((67, -0.5)))
 capture noisily tovi char((65 \ 66))
 capture noisily tovi char("A")
 tovi ascii(strupper("ab" + char((200, 233)) + "z"))

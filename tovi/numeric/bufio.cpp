@@ -144,16 +144,21 @@ struct BufArgs {
   int64_t len = 0;
 };
 
-bool buf_args(tovi_value **a, BufArgs *out) {
+// The kinds and shapes of the four, each argument's tests in turn.
+bool buf_arg_kinds(tovi_value **a) {
   const tovi_value *ctl = a[0];
   if (tovi_require_matrix(ctl) || tovi_require_real(ctl)) return true;
   if (ctl->cols != 1) {
     vm_status = 3203;
     return true;
   }
-  if (tovi_require_array(ctl) || tovi_string_scalar_arg(a[1]) || tovi_real_scalar_arg(a[2]) ||
-      tovi_string_scalar_arg(a[3]))
-    return true;
+  return tovi_require_array(ctl) || tovi_string_scalar_arg(a[1]) || tovi_real_scalar_arg(a[2]) ||
+         tovi_string_scalar_arg(a[3]);
+}
+
+// Their values, once every argument has passed its kind and shape tests.
+bool buf_args(tovi_value **a, BufArgs *out) {
+  const tovi_value *ctl = a[0];
   const double *c = tovi_reals(ctl);
   if (ctl->rows != 2 || (c[0] != TOVI_BYTEORDER_HILO && c[0] != TOVI_BYTEORDER_LOHI) ||
       cvt_dbl_to_int32_round(c[1]) < 100 || cvt_dbl_to_int32_round(c[1]) > 1000) {
@@ -196,14 +201,14 @@ void bfmt_query(const char *name, bool width) {
 void tovi_bi_bufput(int) {
   vm_builtin_name = "bufput()";
   tovi_value **a = vm_top - 4;
-  BufArgs b;
-  if (buf_args(a, &b)) return;
   const tovi_value *x = a[4];
-  if (tovi_require_matrix(x)) return;
+  if (buf_arg_kinds(a) || tovi_require_matrix(x)) return;
   if (x->eltype != TV_REAL && x->eltype != TV_STRING) {
     vm_status = 3255;
     return;
   }
+  BufArgs b;
+  if (buf_args(a, &b)) return;
   if (b.fmt.numeric() ? tovi_require_real(x) : tovi_require_string(x)) return;
   const int64_t count = tovi_count(x), w = b.fmt.width;
   if (!tovi_buf_fits(b.len, b.offset, count, w)) {
@@ -230,11 +235,12 @@ void tovi_bi_bufput(int) {
 void tovi_bi_bufget(int argc) {
   vm_builtin_name = "bufget()";
   tovi_value **a = vm_top - (argc - 1);
+  if (buf_arg_kinds(a)) return;
+  for (int m = 4; m < argc; ++m)
+    if (tovi_real_scalar_arg(a[m])) return;
   BufArgs b;
   if (buf_args(a, &b)) return;
   int32_t dims[2] = {1, 1};
-  for (int m = 4; m < argc; ++m)
-    if (tovi_real_scalar_arg(a[m])) return;
   for (int m = 4; m < argc; ++m) {
     const int32_t d = cvt_dbl_to_int32_round(tovi_reals(a[m])[0]);
     if (d < 0 || d >= 2147483647) {

@@ -132,7 +132,7 @@ void tovi_bi_char(int) {
   // The leading codes 0 to 255, up to the first one outside.
   const double *v = tovi_reals(x);
   int32_t n = 0;
-  while (n < x->cols && v[n] >= 0 && v[n] < 256) ++n;
+  while (n < x->cols && v[n] >= 0 && v[n] <= 255) ++n;
   std::string work((size_t)n, '\0');
   for (int32_t k = 0; k < n; ++k) work[(size_t)k] = (char)(unsigned char)v[k];
   tovi_value *r = tovi_new_string(work.data(), work.size());
