@@ -268,7 +268,7 @@ void tovi_bi_bufget(int argc) {
     size_t len = (size_t)w;
     if (w == 0) continue;
     if (b.fmt.code == 12) len = strnlen(reinterpret_cast<const char *>(at), len);
-    if (tovi_str_set(tovi_strs(r), k, reinterpret_cast<const char *>(at), (int32_t)len))
+    if (!tovi_str_put(r, k, reinterpret_cast<const char *>(at), len))
       return tovi_free_value(r);
   }
   (void)tovi_return(argc, r);

@@ -45,7 +45,7 @@ void tovi_bi_regexr(int) {
     memcpy(work.data(), s, (size_t)sl);
     (void)fn_regex(work.data(), p, rp, (double)cap);
     const size_t len = strlen(work.c_str());
-    return !tovi_str_set(tovi_strs(res), k, work.data(), (int32_t)len);
+    return tovi_str_put(res, k, work.data(), len);
   });
 }
 
@@ -67,7 +67,7 @@ void tovi_bi_regexs(int argc) {
     const int64_t sub = (int64_t)first + k;
     // Any number outside 0 to 9 takes the range message.
     rx_subexpression(work.data(), work.size(), sub >= 0 && sub <= 9 ? -(double)sub : 1);
-    if (tovi_str_set(tovi_strs(res), k, work.data(), (int32_t)strlen(work.c_str())))
+    if (!tovi_str_put(res, k, work.data(), strlen(work.c_str())))
       return tovi_free_value(res);
   }
   (void)tovi_return(argc == 1 ? 1 : 0, res);

@@ -49,14 +49,18 @@ bool tovi_string_args(tovi_value **a, int n, int32_t *r, int32_t *c) {
   return tovi_conform_all(a, n, r, c);
 }
 
-tovi_value *tovi_new_string(const char *text, size_t len) {
+bool tovi_str_put(tovi_value *r, int64_t k, const char *text, size_t len) {
   if (len > (size_t)INT32_MAX - 8) {
     tovi_error_msg(3900, "unable to allocate string");
-    return nullptr;
+    return false;
   }
+  return !tovi_str_set(tovi_strs(r), k, text, (int32_t)len);
+}
+
+tovi_value *tovi_new_string(const char *text, size_t len) {
   tovi_value *r = tovi_alloc("", TV_STRING, 1, 1);
   if (!r) return nullptr;
-  if (tovi_str_set(tovi_strs(r), 0, text, (int32_t)len)) {
+  if (!tovi_str_put(r, 0, text, len)) {
     tovi_free_value(r);
     return nullptr;
   }
@@ -69,15 +73,6 @@ namespace {
 // tovi_text_at.
 const char *text_k(const tovi_value *v, int64_t k, char *buf, int32_t *len) {
   return tovi_str_element(v, (int32_t)(k / v->cols), (int32_t)(k % v->cols), buf, len);
-}
-
-// Stores text into slot k of a string result; false with the status set.
-bool put(tovi_value *r, int64_t k, const char *text, size_t len) {
-  if (len > (size_t)INT32_MAX - 8) {
-    tovi_error_msg(3900, "unable to allocate string");
-    return false;
-  }
-  return !tovi_str_set(tovi_strs(r), k, text, (int32_t)len);
 }
 
 // One string argument, a real result of its shape.
@@ -199,17 +194,17 @@ void tovi_bi_stredit(int) {
     const char *s = text_k(x, k, buf, &len);
     bool ok = true;
     if constexpr (Edit == TOVI_EDIT_LOWER || Edit == TOVI_EDIT_UPPER || Edit == TOVI_EDIT_PROPER) {
-      if (!reuse) ok = put(r, k, s, (size_t)len);
+      if (!reuse) ok = tovi_str_put(r, k, s, (size_t)len);
       if (ok && slots[k]) change_case(Edit, slots[k]->text, len);
     } else if constexpr (Edit == TOVI_EDIT_ITRIM) {
       work.assign(s, (size_t)len);
       txt_itrim(work.data());
       const size_t kept = strlen(work.c_str());
-      if (!reuse || kept != (size_t)len) ok = put(r, k, work.data(), kept);
+      if (!reuse || kept != (size_t)len) ok = tovi_str_put(r, k, work.data(), kept);
     } else {
       int32_t from, kept;
       trim_span(Edit, s, len, &from, &kept);
-      if (!reuse || kept != len) ok = put(r, k, s + from, (size_t)kept);
+      if (!reuse || kept != len) ok = tovi_str_put(r, k, s + from, (size_t)kept);
     }
     if (!ok) {
       if (!reuse) tovi_free_value(r);
@@ -239,7 +234,7 @@ void tovi_bi_strreverse(int) {
     const char *s = tovi_str_element(x, i, j, buf, &len);
     work.assign(s, (size_t)len);
     std::reverse(work.begin(), work.end());
-    return put(res, k, work.data(), work.size());
+    return tovi_str_put(res, k, work.data(), work.size());
   });
 }
 
@@ -289,7 +284,7 @@ void tovi_bi_substr(int argc) {
     const char *s = tovi_text_at(a[0], i, j, buf, &len);
     substr_span(len, tovi_num_at(a[1], i, j), n == 3 ? tovi_num_at(a[2], i, j) : 0, n == 3, &from,
                 &take);
-    return put(res, k, s + from, (size_t)take);
+    return tovi_str_put(res, k, s + from, (size_t)take);
   });
 }
 
@@ -418,7 +413,7 @@ void subin(const char *name, int argc, bool words) {
       else if (cnt < 4e18) limit = (int64_t)cnt;
     }
     substitute({s, (size_t)sl}, {o, (size_t)ol}, {nw, (size_t)nl}, limit, words, work);
-    return put(res, k, work.data(), work.size());
+    return tovi_str_put(res, k, work.data(), work.size());
   });
 }
 
@@ -449,7 +444,7 @@ void tovi_bi_strofreal(int argc) {
     numfmt_number_to(text, fmt, tovi_num_at(a[0], i, j));
     const char *t = text;
     while (*t == ' ') ++t;
-    return put(res, k, t, strlen(t));
+    return tovi_str_put(res, k, t, strlen(t));
   });
 }
 

@@ -67,6 +67,10 @@ void tovi_pair_to_real(const char *name, F f) {
   });
 }
 
+// Stores text into slot k of a string array; false with the status set
+// (3900) when it cannot be had.
+bool tovi_str_put(tovi_value *r, int64_t k, const char *text, size_t len);
+
 // A one-line text into a new 1 x 1 string; null with the status set.
 tovi_value *tovi_new_string(const char *text, size_t len);
 

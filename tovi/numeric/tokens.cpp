@@ -171,7 +171,7 @@ void tovi_bi_tokens(int argc) {
   tovi_value *r = tovi_alloc("", TV_STRING, 1, (int32_t)tokens.size());
   if (!r) return;
   for (size_t k = 0; k < tokens.size(); ++k)
-    if (tovi_str_set(tovi_strs(r), (int64_t)k, tokens[k].data(), (int32_t)tokens[k].size()))
+    if (!tovi_str_put(r, (int64_t)k, tokens[k].data(), tokens[k].size()))
       return tovi_free_value(r);
   (void)tovi_return(n, r);
 }
