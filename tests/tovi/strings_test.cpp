@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "builtin_fixture.h"
+#include "engine/output/output.h"
+#include "support/recorder.h"
+#include "w/console.h"
 #include "tovi/numeric/bufio.h"
 #include "tovi/numeric/strings.h"
 #include "tovi/numeric/tokens.h"
@@ -20,7 +23,8 @@ enum : int {
   OP_STRREVERSE = 54, OP_STRLEN = 89, OP_SUBSTR = 90, OP_ASCII = 91, OP_CHAR = 92, OP_STRPOS = 93,
   OP_STRUPPER = 96, OP_STRTRIM = 99, OP_STRMATCH = 100, OP_BUFSUB = 102, OP_TOKENS = 145,
   OP_DISPLAY = 154, OP_SUBINSTR = 303, OP_STRTOREAL = 309, OP_BUFPUT = 310, OP_BUFGET = 311,
-  OP_STRITRIM = 314, OP_REGEXM = 315, OP_REGEXR = 316, OP_TOKENGET = 398,
+  OP_STRITRIM = 314, OP_REGEXM = 315, OP_REGEXR = 316, OP_TOKENGET = 398, OP_PRINTF = 23,
+  OP_ERRPRINTF = 22, OP_DISPLAYAS = 88,
 };
 
 // The string variable s (str5) holds "   ", "  ab", "" over observations 1 to 3.
@@ -91,6 +95,38 @@ TEST_F(StrBi, ReplacingAnEmptyMatchHasRoom) {
   EXPECT_EQ(eval(OP_REGEXR, {s1(""), s1("^"), s1("X")}), "s1x1: 'X'");
   EXPECT_EQ(eval(OP_REGEXR, {s1(std::string(400, 'a')), s1("b*"), s1(std::string(300, 'c'))}),
             "s1x1: '" + std::string(300, 'c') + std::string(400, 'a') + "'");
+}
+
+TEST_F(StrBi, OutputStopsAtAPendingBreak) {
+  OutputRecorder rec;
+  break_pending = 1;
+  // display() stops after the line it printed; printf() after its pieces.
+  EXPECT_EQ(eval(OP_DISPLAY, {strings(2, 1, {"one", "two"})}), "!1");
+  EXPECT_EQ(failed_name, "display()");
+  EXPECT_EQ(eval(OP_PRINTF, {s1("a%sc"), s1("b")}), "!1");
+  break_pending = 0;
+  EXPECT_EQ(rec.all(), "one\nabc");
+}
+
+TEST_F(StrBi, PiecesGoOutInTheirClass) {
+  OutputRecorder rec;
+  EXPECT_EQ(eval(OP_PRINTF, {s1("{res}x%s"), s1("{txt}")}), "r0x0:");
+  EXPECT_EQ(eval(OP_ERRPRINTF, {s1("e\n")}), "r0x0:");
+  EXPECT_EQ(out_class, OUT_ERROR);
+  EXPECT_EQ(eval(OP_DISPLAYAS, {s1("inp")}), "r0x0:");
+  EXPECT_EQ(out_class, OUT_INPUT);
+  EXPECT_EQ(eval(OP_DISPLAY, {strings(1, 1, {"{bf}"}), r1(1)}), "r0x0:");
+  ASSERT_EQ(rec.writes.size(), 6u);
+  // printf() pieces are markup in the class in force; display() with asis
+  // a literal text.
+  EXPECT_EQ(rec.writes[0].text, "{res}x");
+  EXPECT_EQ(rec.writes[0].mode, 1);
+  EXPECT_EQ(rec.writes[1].text, "{txt}");
+  EXPECT_EQ(rec.writes[2].cls, OUT_ERROR);
+  EXPECT_EQ(rec.writes[4].text, "{bf}");
+  EXPECT_EQ(rec.writes[4].mode, 0);
+  EXPECT_EQ(rec.writes[4].cls, OUT_INPUT);
+  out_class = OUT_TEXT;
 }
 
 TEST(BufFormats, Parse) {
