@@ -6,6 +6,7 @@
 // it counts its steps towards the poll so that Break can stop it.
 #include "engine/expr/regex.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/errors.h"
@@ -702,8 +703,8 @@ void rx_release() {
 
 static bool span_set(int k) { return rx_prog->startp[k] && rx_prog->endp[k]; }
 
-// regexs(): sub-expression k of the last regexm() into buf.
-static void rx_subexpression(char *buf, double mode) {
+// regexs(): sub-expression k of the last regexm() into buf (cap bytes).
+void rx_subexpression(char *buf, size_t cap, double mode) {
   buf[0] = 0;
   if (mode >= -10 && mode <= 0) {
     if (!rx_prog || !rx_subject) {
@@ -719,7 +720,7 @@ static void rx_subexpression(char *buf, double mode) {
     int k = (int)-mode;
     if (k <= 9 && span_set(k)) {
       size_t n = (size_t)(rx_prog->endp[k] - rx_prog->startp[k]);
-      if (n > RX_RESULT_SIZE - 1) n = RX_RESULT_SIZE - 1;
+      if (n > cap - 1) n = cap - 1;
       memcpy(buf, rx_prog->startp[k], n);
       buf[n] = 0;
       return;
@@ -728,24 +729,21 @@ static void rx_subexpression(char *buf, double mode) {
   (void)err_numlist(125, true);
 }
 
-// regexr(): the first match in buf replaced by replacement, cut to 245
-// characters.  The text before and after the match is always kept.
-static double rx_replace(char *buf, const char *replacement) {
+// regexr(): the first match in buf (cap bytes) replaced by replacement, the
+// whole cut to cap - 1 characters.  The text before the match is always
+// kept; the replacement, then the text after the match, give way.
+static double rx_replace(char *buf, size_t cap, const char *replacement) {
   if (!nvregexec(rx_prog, buf)) return 0;
-  char work[3 * RX_RESULT_SIZE];
-  size_t before = (size_t)(rx_prog->startp[0] - buf);
-  size_t n = 0;
-  auto append = [&](const char *s, size_t len) {
-    if (len > sizeof work - 1 - n) len = sizeof work - 1 - n;
-    memcpy(work + n, s, len);
-    n += len;
-  };
-  append(buf, before);
-  append(replacement, strlen(replacement));
-  append(rx_prog->endp[0], strlen(rx_prog->endp[0]));
-  if (n > RX_RESULT_SIZE - 1) n = RX_RESULT_SIZE - 1;
-  memcpy(buf, work, n);
-  buf[n] = 0;
+  const size_t before = (size_t)(rx_prog->startp[0] - buf);
+  if (before > cap - 1) return 1;
+  size_t room = cap - 1 - before;
+  size_t rlen = std::min(strlen(replacement), room);
+  room -= rlen;
+  const char *tail = rx_prog->endp[0];
+  size_t tlen = std::min(strlen(tail), room);
+  memmove(buf + before + rlen, tail, tlen);
+  memcpy(buf + before, replacement, rlen);
+  buf[before + rlen + tlen] = 0;
   return 1;
 }
 
@@ -765,7 +763,7 @@ double fn_regex(char *buf, const char *pattern, const char *replacement, double 
           longest = rx_prog->endp[k] - rx_prog->startp[k];
       return (double)longest;
     }
-    if (buf) rx_subexpression(buf, mode);
+    if (buf) rx_subexpression(buf, RX_RESULT_SIZE, mode);
     return 0;
   }
   if (!buf) return 0;
@@ -778,8 +776,8 @@ double fn_regex(char *buf, const char *pattern, const char *replacement, double 
   }
   double result;
   rx_drop(&rx_subject);
-  if (mode == RX_MODE_REPLACE && replacement) {
-    result = rx_replace(buf, replacement);
+  if (mode >= 1 && replacement) {
+    result = rx_replace(buf, (size_t)mode, replacement);
   } else {
     rx_subject = rx_copy(buf);
     result = rx_subject ? nvregexec(rx_prog, rx_subject) : 0;

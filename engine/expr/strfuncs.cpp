@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
@@ -48,11 +50,12 @@ double fn_fmtwidth(const char *format) {
   return w < 0 ? sys_missing : w;
 }
 
-// Iterative: on a mismatch, only the last "*" is moved on by one character,
-// which is enough for patterns whose other elements each match exactly one
-// character.  Time is O(text length x pattern length).
-bool txt_match_wild(const char *text, int text_len, const char *pattern, int pattern_len) {
-  if (text_len == pattern_len && memcmp(text, pattern, (size_t)text_len) == 0) return true;
+// A text without "*": every "*" of the pattern takes a run.  On a mismatch
+// only the last "*" is moved on by one character, which is enough for
+// patterns whose other elements each match exactly one character.  Time is
+// O(text length x pattern length), and the text's length for the common
+// patterns.
+static bool match_wild_runs(const char *text, int text_len, const char *pattern, int pattern_len) {
   int p = 0, t = 0;
   int star_p = -1, star_t = 0;  // pattern after the last "*", and where its run ends
   while (t < text_len) {
@@ -82,6 +85,62 @@ bool txt_match_wild(const char *text, int text_len, const char *pattern, int pat
   }
   while (p < pattern_len && pattern[p] == '*') ++p;
   return p == pattern_len;
+}
+
+// A "*" of the pattern met where the text holds a "*" is that one
+// character; met anywhere else it takes any run, the empty one included.
+// With a "*" in the text, a run may not end where the next "*" meets one,
+// so the walk keeps the set of pattern positions reached, advanced one text
+// character at a time, following every way the stars can split the text at
+// once: time O(text length x positions alive), memory O(pattern length).
+bool txt_match_wild(const char *text, int text_len, const char *pattern, int pattern_len) {
+  if (text_len == pattern_len && memcmp(text, pattern, (size_t)text_len) == 0) return true;
+  if (!memchr(text, '*', (size_t)text_len)) return match_wild_runs(text, text_len, pattern, pattern_len);
+  // meet: positions the walk has reached; run: stars taking a run.  A
+  // position is listed once a step: its stamp is the step it was listed in.
+  static std::vector<int> meet, run, next_meet, next_run, meet_stamp, run_stamp;
+  meet.clear();
+  run.clear();
+  meet_stamp.assign((size_t)pattern_len + 1, -1);
+  run_stamp.assign((size_t)pattern_len + 1, -1);
+  auto add = [](std::vector<int> &list, std::vector<int> &stamp, int p, int t) {
+    if (stamp[(size_t)p] == t) return;
+    stamp[(size_t)p] = t;
+    list.push_back(p);
+  };
+  add(meet, meet_stamp, 0, 0);
+  for (int t = 0;; ++t) {
+    const bool star_here = t < text_len && text[t] == '*';
+    for (int p : run) add(meet, meet_stamp, p + 1, t);
+    for (size_t i = 0; i < meet.size(); ++i) {
+      const int p = meet[i];
+      if (p < pattern_len && pattern[p] == '*' && !star_here) {
+        add(run, run_stamp, p, t);
+        add(meet, meet_stamp, p + 1, t);
+      }
+    }
+    if (t == text_len) return meet_stamp[(size_t)pattern_len] == t;
+    const char c = text[t];
+    next_meet.clear();
+    next_run.clear();
+    for (int p : run) add(next_run, run_stamp, p, t + 1);
+    for (int p : meet) {
+      if (p == pattern_len) continue;
+      char want = pattern[p];
+      int width = 1;
+      if (want == '\\' && p + 1 < pattern_len &&
+          (pattern[p + 1] == '\\' || pattern[p + 1] == '?' || pattern[p + 1] == '*')) {
+        want = pattern[p + 1];
+        width = 2;
+      } else if (want == '?') {
+        want = c;
+      }
+      if (want == c) add(next_meet, meet_stamp, p + width, t + 1);
+    }
+    if (next_meet.empty() && next_run.empty()) return false;
+    std::swap(meet, next_meet);
+    std::swap(run, next_run);
+  }
 }
 
 double fn_strmatch(const char *s, const char *pattern) {

@@ -220,6 +220,9 @@ TEST(StrFuncs, Strmatch) {
       {"abcbc", "a*bc", 1},  {"abcbd", "a*bc", 0},   {"mississippi", "m*iss*ppi", 1},
       {"ab", "a*b*", 1},     {"a\\*c", "a\\*c", 1},  // identical texts match
       {"x\\", "x\\", 1},     {"abc", "abc*?", 0},    {"abcd", "abc*?", 1},
+      // A "*" of the pattern that meets a "*" of the text is that character.
+      {"*xb", "*b", 0},      {"a*b", "*b", 1},       {"**", "*", 0},
+      {"a*xb", "a*b", 0},    {"a*xb", "a**b", 1},    {"x*b", "?*b", 1},
   };
   for (auto &c : cases) EXPECT_EQ(fn_strmatch(c.s, c.pattern), c.expected) << c.s << " " << c.pattern;
   // Twenty stars that can split 244 characters in astronomically many
@@ -228,6 +231,16 @@ TEST(StrFuncs, Strmatch) {
   for (int i = 0; i < 20; ++i) pattern += "*a";
   EXPECT_EQ(fn_strmatch(text.c_str(), (pattern + "b").c_str()), 0);
   EXPECT_EQ(fn_strmatch(text.c_str(), pattern.c_str()), 1);
+  // Tovi texts are far longer: a long literal pattern is walked once, not
+  // once per character of the text.
+  const std::string big(200000, 'a');
+  const std::string other = big.substr(1) + "b";
+  EXPECT_FALSE(txt_match_wild(big.data(), (int)big.size(), other.data(), (int)other.size()));
+  EXPECT_TRUE(txt_match_wild(big.data(), (int)big.size(), ("*" + big.substr(1)).data(), (int)big.size()));
+  EXPECT_FALSE(txt_match_wild(big.data(), (int)big.size(), ("?" + other).data(), (int)other.size() + 1));
+  const std::string starred = big + "*";
+  EXPECT_FALSE(txt_match_wild(starred.data(), (int)starred.size(), other.data(), (int)other.size()));
+  EXPECT_TRUE(txt_match_wild(starred.data(), (int)starred.size(), (big + "?").data(), (int)starred.size()));
 }
 
 }  // namespace

@@ -34,6 +34,12 @@
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
+// Texts, patterns, tokens, output and byte buffers.
+#include "tovi/numeric/bufio.h"
+#include "tovi/numeric/output.h"
+#include "tovi/numeric/patterns.h"
+#include "tovi/numeric/strings.h"
+#include "tovi/numeric/tokens.h"
 
 extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
     {"rows", 1, 1, 1, {0, 0}, 1, 1},
@@ -583,6 +589,12 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_order_builtins,
     tovi_cholesky_builtins,
     tovi_lu_builtins,
+    // Texts, patterns, tokens, output and byte buffers.
+    tovi_strings_builtins,
+    tovi_patterns_builtins,
+    tovi_tokens_builtins,
+    tovi_output_builtins,
+    tovi_bufio_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
