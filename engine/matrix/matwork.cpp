@@ -29,14 +29,14 @@ namespace {
 
 void debug_text(const char *text) { out_text(text); }
 
-void debug_lower(const double *w, int32_t first, int32_t n, const char *what) {
+void debug_lower(const double *w, int64_t stride, int32_t first, int32_t n, const char *what) {
   debug_text("matrin ");
   debug_text(what);
   debug_text("\n");
   char buf[32];
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = 0; j <= i; ++j) {
-      snprintf(buf, sizeof buf, " %12.5e ", w[(int64_t)(first + i) * matsize + first + j]);
+      snprintf(buf, sizeof buf, " %12.5e ", w[(int64_t)(first + i) * stride + first + j]);
       debug_text(buf);
     }
     debug_text("\n");
@@ -432,13 +432,19 @@ static double *sweep_block(uint32_t bytes) {
 
 int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferred,
               int32_t last_pivot) {
+  return mat_sweep_stride(work, matsize, first, last, preferred, last_pivot);
+}
+
+int mat_sweep_stride(double *work, int64_t stride, int32_t first, int32_t last,
+                     const int32_t *preferred, int32_t last_pivot) {
   const int32_t n = last - first + 1;
-  const int64_t ms = matsize;
+  const int64_t ms = stride;
   if (n <= 0) return 0;
   // Per index, in one block: the tolerance, two pivots' rows and factors,
   // a compact copy of the diagonal (the pivot search reads it n times), the
   // sign, the candidates and the status byte.
-  double *tol = sweep_block(61 * (uint32_t)matsize);
+  if (ms > UINT32_MAX / 61) return err_report(909);
+  double *tol = sweep_block(61 * (uint32_t)ms);
   if (!tol) return err_report(909);
   Sweep w;
   w.a = work + (int64_t)first * ms + first;
@@ -459,7 +465,7 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
   w.cand = reinterpret_cast<int32_t *>(w.sign + ms);
   w.status = reinterpret_cast<uint8_t *>(w.cand + ms);
   w.ncand = 0;
-  if (debug) debug_lower(work, first, n, "input");
+  if (debug) debug_lower(work, ms, first, n, "input");
   w.rc = poll_inner_steps(n);
   for (int32_t s = 0; s < n; ++s) {
     double &d = w.at(s, s);
@@ -523,7 +529,7 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
   }
   for (; i < n; ++i)
     for (int32_t j = 0; j < i; ++j) w.at(i, j) = w.at(j, i);
-  if (debug) debug_lower(work, first, n, "output");
+  if (debug) debug_lower(work, ms, first, n, "output");
   int rc = w.rc;
   if (poll_step()) rc = 1;
   return rc;

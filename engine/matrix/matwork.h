@@ -16,6 +16,10 @@ extern bool ridge_applied;
 // columns zero.  0; 1 on Break; 909 when no memory.
 [[nodiscard]] int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferred,
                             int32_t last_pivot);
+// mat_sweep of an array whose rows lie stride doubles apart (mat_sweep's
+// are matsize apart).
+[[nodiscard]] int mat_sweep_stride(double *work, int64_t stride, int32_t first, int32_t last,
+                                   const int32_t *preferred, int32_t last_pivot);
 [[nodiscard]] int mat_invsym(double *work, int32_t first, int32_t last, int32_t last_pivot);
 // mat_sweep of F A F, F = diag(2^exps[i]) (exps indexed like the array,
 // absolute), scaled back to the inverse of A: a block whose elements lie

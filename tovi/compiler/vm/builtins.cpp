@@ -22,6 +22,7 @@
 #include "tovi/numeric/extremes.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
+#include "tovi/numeric/invsym.h"
 #include "tovi/numeric/lu.h"
 #include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/order.h"
@@ -583,6 +584,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_order_builtins,
     tovi_cholesky_builtins,
     tovi_lu_builtins,
+    tovi_invsym_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
