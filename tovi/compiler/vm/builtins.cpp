@@ -26,6 +26,7 @@
 #include "tovi/numeric/lu.h"
 #include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/order.h"
+#include "tovi/numeric/qr.h"
 #include "tovi/numeric/reductions.h"
 #include "tovi/numeric/reldif.h"
 #include "tovi/numeric/select.h"
@@ -585,6 +586,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_cholesky_builtins,
     tovi_lu_builtins,
     tovi_invsym_builtins,
+    tovi_qr_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
