@@ -19,6 +19,7 @@
 #include "tovi/numeric/construct.h"
 #include "tovi/numeric/dates.h"
 #include "tovi/numeric/distrib.h"
+#include "tovi/numeric/eigen.h"
 #include "tovi/numeric/extremes.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
@@ -587,6 +588,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_lu_builtins,
     tovi_invsym_builtins,
     tovi_qr_builtins,
+    tovi_eigen_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
