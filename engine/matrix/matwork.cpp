@@ -865,16 +865,10 @@ int svd_copy_input(const char *source, bool transpose) {
   return 0;
 }
 
-int mat_svd(double *w) {
-  mat_cur_type = 9;
-  MatrixView u;
-  mat_open("<mat1>", &u);
-  const int32_t m = u.rows, n = u.cols;
-  if (!u.hdr || u.kind != MAT_DENSE || m < n || n < 1) return err_report(503);
-  double *a = u.el;
+int mat_svd_kernel(double *a, int32_t m, int32_t n, double *w, double *v) {
   auto A = [&](int32_t i, int32_t j) -> double & { return a[(int64_t)i * n + j]; };
-  std::vector<double> vbuf((size_t)n * n), rv1(n);
-  auto V = [&](int32_t i, int32_t j) -> double & { return vbuf[(size_t)i * n + j]; };
+  std::vector<double> rv1(n);
+  auto V = [&](int32_t i, int32_t j) -> double & { return v[(int64_t)i * n + j]; };
   auto sign = [](double x, double s) { return s >= 0 ? std::fabs(x) : -std::fabs(x); };
 
   // Elements far from 1 would overflow or underflow the squares below; a
@@ -1017,7 +1011,7 @@ int mat_svd(double *w) {
         }
         break;
       }
-      if (its == 30) return err_report(430);
+      if (its == 30) return 430;
       double x = w[l];
       nm = k - 1;
       double y = w[nm];
@@ -1068,6 +1062,22 @@ int mat_svd(double *w) {
       w[k] = x;
     }
   }
+  if (rescale != 1.0)
+    for (int32_t j = 0; j < n; ++j) w[j] *= rescale;
+  return 0;
+}
+
+int mat_svd(double *w) {
+  mat_cur_type = 9;
+  MatrixView u;
+  mat_open("<mat1>", &u);
+  const int32_t m = u.rows, n = u.cols;
+  if (!u.hdr || u.kind != MAT_DENSE || m < n || n < 1) return err_report(503);
+  double *a = u.el;
+  auto A = [&](int32_t i, int32_t j) -> double & { return a[(int64_t)i * n + j]; };
+  std::vector<double> vbuf((size_t)n * n);
+  auto V = [&](int32_t i, int32_t j) -> double & { return vbuf[(size_t)i * n + j]; };
+  if (int rc = mat_svd_kernel(a, m, n, w, vbuf.data())) return rc == 430 ? err_report(430) : rc;
   // Each column of U sums to a non-negative number.
   for (int32_t j = 0; j < n; ++j) {
     double sum = 0;
@@ -1077,8 +1087,6 @@ int mat_svd(double *w) {
       for (int32_t i = 0; i < n; ++i) V(i, j) = -V(i, j);
     }
   }
-  if (rescale != 1.0)
-    for (int32_t j = 0; j < n; ++j) w[j] *= rescale;
   if (int rc = store_dense("<mat2>", w, 1, n)) return rc;
   return store_dense("<mat3>", vbuf.data(), n, n);
 }

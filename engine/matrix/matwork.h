@@ -80,4 +80,10 @@ int mat_orthonormalize(const char *a, const char *b);
 // becomes U, "<mat2>" (1 x n) the singular values, "<mat3>" V.  w holds n
 // doubles.  0; 1 on Break; 430 when not converged.
 [[nodiscard]] int mat_svd(double *w);
+// The Golub-Reinsch decomposition A = U diag(w) V' of the row-major m x n
+// a (m >= n >= 1) in place: a becomes U, w (n) the singular values, not
+// sorted and never negative, v (n x n, row-major) V.  Elements far from 1
+// are scaled by a power of 4 first and back after.  0; 1 on Break; 430
+// when 30 passes do not bring a value to converge (nothing reported).
+[[nodiscard]] int mat_svd_kernel(double *a, int32_t m, int32_t n, double *w, double *v);
 [[nodiscard]] int svd_copy_input(const char *source, bool transpose);

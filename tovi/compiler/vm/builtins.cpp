@@ -34,6 +34,7 @@
 #include "tovi/numeric/stopping.h"
 #include "tovi/numeric/strdates.h"
 #include "tovi/numeric/sums.h"
+#include "tovi/numeric/svd.h"
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
@@ -589,6 +590,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_invsym_builtins,
     tovi_qr_builtins,
     tovi_eigen_builtins,
+    tovi_svd_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
