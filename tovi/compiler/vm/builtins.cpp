@@ -17,6 +17,7 @@
 #include "tovi/numeric/cholesky.h"
 #include "tovi/numeric/complexparts.h"
 #include "tovi/numeric/construct.h"
+#include "tovi/numeric/cross.h"
 #include "tovi/numeric/dates.h"
 #include "tovi/numeric/distrib.h"
 #include "tovi/numeric/eigen.h"
@@ -591,6 +592,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_qr_builtins,
     tovi_eigen_builtins,
     tovi_svd_builtins,
+    tovi_cross_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
