@@ -22,6 +22,7 @@
 #include "tovi/numeric/distrib.h"
 #include "tovi/numeric/eigen.h"
 #include "tovi/numeric/extremes.h"
+#include "tovi/numeric/fft.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
 #include "tovi/numeric/invsym.h"
@@ -593,6 +594,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_eigen_builtins,
     tovi_svd_builtins,
     tovi_cross_builtins,
+    tovi_fft_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
