@@ -35,9 +35,30 @@ void load_row(const tovi_value *v, int32_t i, const double *dev, double *out) {
     for (int32_t j = 0; j < c; ++j) out[j] -= dev[j];
 }
 
-bool row_has_missing(const tovi_value *v, int32_t i, double *buf) {
-  load_row(v, i, nullptr, buf);
-  return std::any_of(buf, buf + v->cols, [](double x) { return x >= sys_missing; });
+// Row i of v: in place for an array, else read into buf; less dev when
+// given (into buf).
+const double *row_of(const tovi_value *v, int32_t i, const double *dev, double *buf) {
+  if (!dev && !tovi_is_view(v)) return tovi_reals(v) + (int64_t)i * v->cols;
+  load_row(v, i, dev, buf);
+  return buf;
+}
+
+// Two doubles at any 8-byte boundary, and the mask of a comparison of two.
+typedef double double_pair __attribute__((vector_size(16), aligned(8)));
+typedef long long mask_pair __attribute__((vector_size(16)));
+
+// Whether row i of v holds a missing value; the row is tested two
+// elements at a time.
+inline bool row_has_missing(const tovi_value *v, int32_t i, double *buf) {
+  const double *r = row_of(v, i, nullptr, buf);
+  const int32_t c = v->cols;
+  const double_pair m = {sys_missing, sys_missing};
+  mask_pair any = {0, 0};
+  int32_t j = 0;
+  for (; j + 2 <= c; j += 2) any |= *reinterpret_cast<const double_pair *>(r + j) >= m;
+  bool miss = any[0] | any[1];
+  if (j < c) miss |= r[j] >= sys_missing;
+  return miss;
 }
 
 // The roles of the arguments of each form, in order: X and Z the
@@ -88,39 +109,137 @@ inline void quad_add(double *r, double *lo, double t) {
   accum_add_dev(lo, *r, old, t);
 }
 
+// Up to four rows taken together, each row's terms added to every element
+// of the result in the rows' order, as one row at a time would add them:
+// the result is read and written once per four rows.
+struct rows_of_four {
+  static constexpr int GROUP = 4;
+  const double *p[GROUP] = {};
+  double w[GROUP] = {};
+  int nb = 0;
+  int32_t len;
+  bool con;
+  std::vector<double> buf[GROUP];
+
+  // Rows of len elements, the last the constant con_value when con.
+  rows_of_four(int32_t len_, bool con_, double con_value) : len(len_), con(con_) {
+    for (std::vector<double> &b : buf) {
+      b.assign((size_t)len, 0);
+      if (con) b[(size_t)len - 1] = con_value;
+    }
+  }
+  // Row i of v (less dev) with weight wi: in place when nothing is
+  // appended or subtracted.
+  const double *take(const tovi_value *v, int32_t i, const double *dev, double wi) {
+    double *b = buf[nb].data();
+    const double *r = con ? (load_row(v, i, dev, b), b) : row_of(v, i, dev, b);
+    p[nb] = r;
+    w[nb++] = wi;
+    return r;
+  }
+  // The 1 x 1 X as the row's first element.
+  const double *take_scalar(double x, double wi) {
+    buf[nb][0] = x;
+    p[nb] = buf[nb].data();
+    w[nb++] = wi;
+    return p[nb - 1];
+  }
+  // The symmetric form's lower triangle (lower) of the c x c r.
+  void update(double *r, int32_t c) const {
+    for (int32_t j = 0; j < c; ++j) {
+      double *row = r + (int64_t)j * c;
+      if (nb == GROUP) {
+        double a[GROUP];
+        for (int b = 0; b < GROUP; ++b) a[b] = w[b] * p[b][j];
+        for (int32_t k = 0; k <= j; ++k) {
+          double v = row[k];
+          for (int b = 0; b < GROUP; ++b) v += a[b] * p[b][k];
+          row[k] = v;
+        }
+      } else {
+        for (int b = 0; b < nb; ++b) {
+          const double a = w[b] * p[b][j];
+          if (a == 0) continue;
+          for (int32_t k = 0; k <= j; ++k) row[k] += a * p[b][k];
+        }
+      }
+    }
+  }
+  // The general form: rows of x against rows of z into the d x e r.
+  static void update_pair(double *r, int32_t d, int32_t e, const rows_of_four &x,
+                          const rows_of_four &z) {
+    for (int32_t j = 0; j < d; ++j) {
+      double *row = r + (int64_t)j * e;
+      if (x.nb == GROUP) {
+        double a[GROUP];
+        for (int b = 0; b < GROUP; ++b) a[b] = x.p[b][j] * x.w[b];
+        for (int32_t k = 0; k < e; ++k) {
+          double v = row[k];
+          for (int b = 0; b < GROUP; ++b) v += a[b] * z.p[b][k];
+          row[k] = v;
+        }
+      } else {
+        for (int b = 0; b < x.nb; ++b) {
+          const double a = x.p[b][j] * x.w[b];
+          if (a == 0) continue;
+          for (int32_t k = 0; k < e; ++k) row[k] += a * z.p[b][k];
+        }
+      }
+    }
+  }
+};
+
 template <bool Quad, bool Dev>
 struct cross_run {
   const cross_ops &o;
   int32_t n, p, q;
   bool xscalar, xcon, zcon, wrows;
   double wscalar;  // the 1 x 1 weight, else 1
-  const std::vector<uint8_t> &mask;
   const double *dx, *dz;  // deviation vectors (Dev only)
   double ex, ez;          // the constants' deviations, or 1
+  std::vector<double> scan;
+
+  // Whether row i takes part: no missing value in Z's row, in X's when X
+  // is another object with n rows, nor in its weight.  One poll step.
+  bool row_ok(int32_t i, bool *stop) {
+    if (tovi_break_poll()) return *stop = true, false;
+    if (row_has_missing(o.Z, i, scan.data())) return false;
+    if (o.X != o.Z && !xscalar && row_has_missing(o.X, i, scan.data())) return false;
+    return !wrows || vec_el(o.w, i) < sys_missing;
+  }
 
   // The symmetric form, into r (c x c).
   bool symmetric(double *r) {
     const int32_t c = p + xcon;
-    std::vector<double> t((size_t)c), lod(Quad ? (size_t)c : 0);
-    if (xcon) t[(size_t)p] = Dev ? ex : 1;
+    std::vector<double> lod(Quad ? (size_t)c : 0);
+    rows_of_four g(c, xcon, Dev ? ex : 1);
+    const auto flush = [&] {
+      if constexpr (!Quad) g.update(r, c);
+      g.nb = 0;
+    };
     for (int32_t i = 0; i < n; ++i) {
-      if (!mask[(size_t)i]) continue;
-      if (tovi_break_poll()) return false;
-      load_row(o.X, i, Dev ? dx : nullptr, t.data());
-      const double wi = wrows ? vec_el(o.w, i) : 1;
-      for (int32_t j = 0; j < c; ++j) {
-        const double tj = t[(size_t)j];
-        if (!Dev && tj == 0) continue;
-        const double a = wi * tj;
-        double *row = r + (int64_t)j * c;
-        if constexpr (Quad) {
-          for (int32_t k = 0; k < j; ++k) quad_add(row + k, r + (int64_t)k * c + j, a * t[(size_t)k]);
+      bool stop = false;
+      if (!row_ok(i, &stop)) {
+        if (stop) return false;
+        continue;
+      }
+      const double *tr = g.take(o.X, i, Dev ? dx : nullptr, wrows ? vec_el(o.w, i) : 1);
+      if constexpr (Quad) {
+        const double wi = g.w[0];
+        for (int32_t j = 0; j < c; ++j) {
+          const double tj = tr[j];
+          if (!Dev && tj == 0) continue;
+          const double a = wi * tj;
+          double *row = r + (int64_t)j * c;
+          for (int32_t k = 0; k < j; ++k) quad_add(row + k, r + (int64_t)k * c + j, a * tr[k]);
           quad_add(row + j, &lod[(size_t)j], a * tj);
-        } else {
-          for (int32_t k = 0; k <= j; ++k) row[k] += a * t[(size_t)k];
         }
+        g.nb = 0;
+      } else if (g.nb == rows_of_four::GROUP) {
+        flush();
       }
     }
+    flush();
     for (int32_t j = 0; j < c; ++j) {
       if constexpr (Quad) {
         for (int32_t k = 0; k < j; ++k) r[(int64_t)j * c + k] += r[(int64_t)k * c + j];
@@ -135,29 +254,37 @@ struct cross_run {
 
   // The general form, into r (d x e).
   bool general(double *r) {
-    const int32_t px = p, d = px + xcon, e = q + zcon;
-    std::vector<double> tx((size_t)d), tz((size_t)e), lo(Quad ? (size_t)d * e : 0);
-    if (xcon) tx[(size_t)px] = Dev ? ex : 1;
-    if (zcon) tz[(size_t)q] = Dev ? ez : 1;
-    if (xscalar) tx[0] = tovi_is_view(o.X) ? tovi_view_get(o.X, 0, 0) : tovi_reals(o.X)[0];
+    const int32_t d = p + xcon, e = q + zcon;
+    std::vector<double> lo(Quad ? (size_t)d * e : 0);
+    rows_of_four gx(d, xcon, Dev ? ex : 1), gz(e, zcon, Dev ? ez : 1);
+    const double xval =
+        xscalar ? (tovi_is_view(o.X) ? tovi_view_get(o.X, 0, 0) : tovi_reals(o.X)[0]) : 0;
+    const auto flush = [&] {
+      if constexpr (!Quad) rows_of_four::update_pair(r, d, e, gx, gz);
+      gx.nb = gz.nb = 0;
+    };
     for (int32_t i = 0; i < n; ++i) {
-      if (!mask[(size_t)i]) continue;
-      if (tovi_break_poll()) return false;
-      if (!xscalar) load_row(o.X, i, Dev ? dx : nullptr, tx.data());
-      load_row(o.Z, i, Dev ? dz : nullptr, tz.data());
+      bool stop = false;
+      if (!row_ok(i, &stop)) {
+        if (stop) return false;
+        continue;
+      }
       const double f = wrows ? vec_el(o.w, i) : wscalar;
-      for (int32_t j = 0; j < d; ++j) {
-        const double a = tx[(size_t)j] * f;
-        if (!Dev && a == 0) continue;
-        double *row = r + (int64_t)j * e;
-        if constexpr (Quad) {
-          double *lrow = lo.data() + (size_t)j * e;
-          for (int32_t k = 0; k < e; ++k) quad_add(row + k, lrow + k, a * tz[(size_t)k]);
-        } else {
-          for (int32_t k = 0; k < e; ++k) row[k] += a * tz[(size_t)k];
+      const double *rx = xscalar ? gx.take_scalar(xval, f) : gx.take(o.X, i, Dev ? dx : nullptr, f);
+      const double *rz = gz.take(o.Z, i, Dev ? dz : nullptr, 1);
+      if constexpr (Quad) {
+        for (int32_t j = 0; j < d; ++j) {
+          const double a = rx[j] * f;
+          if (!Dev && a == 0) continue;
+          double *row = r + (int64_t)j * e, *lrow = lo.data() + (size_t)j * e;
+          for (int32_t k = 0; k < e; ++k) quad_add(row + k, lrow + k, a * rz[k]);
         }
+        gx.nb = gz.nb = 0;
+      } else if (gx.nb == rows_of_four::GROUP) {
+        flush();
       }
     }
+    flush();
     if constexpr (Quad)
       for (int64_t k = 0; k < (int64_t)d * e; ++k) r[k] += lo[(size_t)k];
     return true;
@@ -203,26 +330,17 @@ void cross_common(int argc) {
     if (!sym && !dev_vector(o.z, q, zcon, &dz, &ez, &dev_missing)) return;
     if (sym) dz = dx, ez = ex;
   }
-  // The rows that take part, one poll step each.
-  std::vector<uint8_t> mask((size_t)n, 0);
+  // No row takes part when a 1 x 1 X or a 1 x 1 weight is missing.
   const double xval = xscalar ? (tovi_is_view(o.X) ? tovi_view_get(o.X, 0, 0) : tovi_reals(o.X)[0]) : 0;
-  if (!(xscalar && xval >= sys_missing) && !(o.w && !wrows && wscalar >= sys_missing)) {
-    std::vector<double> buf((size_t)std::max(p, q) + 1);
-    for (int32_t i = 0; i < n; ++i) {
-      if (tovi_break_poll()) return;
-      bool ok = !row_has_missing(o.Z, i, buf.data());
-      if (ok && o.X != o.Z && !xscalar) ok = !row_has_missing(o.X, i, buf.data());
-      if (ok && wrows) ok = vec_el(o.w, i) < sys_missing;
-      mask[(size_t)i] = ok;
-    }
-  }
+  const bool none = (xscalar && xval >= sys_missing) || (o.w && !wrows && wscalar >= sys_missing);
   const int32_t rows = p + xcon, cols = sym ? rows : q + zcon;
   tovi_value *r = tovi_alloc("", TV_REAL, rows, cols);
   if (!r) return;
   std::fill_n(tovi_reals(r), (int64_t)rows * cols, 0.0);
-  if (!dev_missing) {
-    cross_run<Quad, Dev> run{o,    n,     p,  q,         xscalar,      xcon,     zcon,
-                             wrows, wscalar, mask, dx.data(), dz.data(), ex, ez};
+  if (!dev_missing && !none) {
+    cross_run<Quad, Dev> run{o,     n,       p,         q,         xscalar, xcon, zcon,
+                             wrows, wscalar, dx.data(), dz.data(), ex,      ez,
+                             std::vector<double>((size_t)std::max(p, q) + 1)};
     if (!(sym ? run.symmetric(tovi_reals(r)) : run.general(tovi_reals(r)))) {
       tovi_free_value(r);
       return;
