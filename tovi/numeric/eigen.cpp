@@ -126,7 +126,7 @@ void tovi_bi_eigen_la(int) {
     return;
   }
   int ilo = 0, ihi = 0, info = 0, lw = -1;
-  double abnrm = 0, query[2] = {0, 0};
+  double abnrm = 0;
   double *wre = tovi_reals(w), *wim = wre + n;
   const auto call = [&](double *work) {
     if (cx) {
@@ -139,25 +139,9 @@ void tovi_bi_eigen_la(int) {
               &info, 1, 1, 1, 1);
     }
   };
-  lapack_work work;
-  int64_t doubles = 0;
-  if (!lapack_jmp()) {
-    call(query);
-    if (info < 0) {
-      vm_status = 3930;
-    } else if (lapack_query_size(query[0], cx, &lw, &doubles) && work.take(doubles * 8)) {
-      call(work.d());
-      (void)lapack_jmp();
-    }
-  }
+  (void)lapack_query_call(cx, &lw, &info, call);
   lapack_empty_shape(a, et, 0, 0);
-  if (vm_status == VM_BREAK) {
-    const int status = vm_status;
-    vm_status = 0;
-    empty_outputs();
-    vm_status = status;
-    return;
-  }
+  if (vm_status == VM_BREAK) return lapack_keep_status(empty_outputs);
   if (vm_status) return;
   if (lapack_info_rejected(info)) return;
   if (info > 0) {
@@ -227,7 +211,6 @@ void tovi_bi_symeigen_la(int) {
   }
   double *z = vectors ? tovi_reals(x) : zdummy.d();
   int m = 0, info = 0, lw = -1;
-  double query[2] = {0, 0};
   const auto call = [&](double *work) {
     if (cx) {
       zheevx_(jobz, "A", "L", &n, tovi_reals(a), &n, bounds.d(), bounds.d() + 1, ibounds.i(),
@@ -239,24 +222,9 @@ void tovi_bi_symeigen_la(int) {
               ifail.i(), &info, 1, 1, 1);
     }
   };
-  lapack_work work;
-  int64_t doubles = 0;
-  if (!lapack_jmp()) {
-    call(query);
-    if (info != 0) {
-      vm_status = 3930;
-    } else if (lapack_query_size(query[0], cx, &lw, &doubles) && work.take(doubles * 8)) {
-      call(work.d());
-      (void)lapack_jmp();
-    }
-  }
+  (void)lapack_query_call(cx, &lw, &info, call);
   lapack_empty_shape(a, et, 0, 0);
-  if (vm_status == VM_BREAK) {
-    vm_status = 0;
-    empty_outputs();
-    vm_status = VM_BREAK;
-    return;
-  }
+  if (vm_status == VM_BREAK) return lapack_keep_status(empty_outputs);
   if (vm_status || lapack_info_rejected(info)) return;
   if (info > 0) {
     empty_outputs();

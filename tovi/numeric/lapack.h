@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tovi/compiler/values/tovivalue.h"
+#include "tovi/compiler/vm/vm.h"
 
 extern "C" {
 void dpotrf_(const char *uplo, const int *n, double *a, const int *lda, int *info, size_t uplo_len);
@@ -101,3 +102,36 @@ bool lapack_query_size(double work1, bool complex, int *lwork, int64_t *doubles)
 bool lapack_missing_shape(tovi_value *v, int16_t eltype, int32_t rows, int32_t cols);
 // v made an empty rows x cols of the element type.
 void lapack_empty_shape(tovi_value *v, int16_t eltype, int32_t rows, int32_t cols);
+
+// The workspace query (LWORK = -1) and then the call with the WORK it asks
+// for, Break polled before and after: call(work) makes the LAPACK call
+// with *lwork.  A query reporting INFO != 0, or a size that does not
+// convert, gives 3930; WORK refused 3900; a Break 1.  False with the status
+// set; true when the call ran (its INFO is the caller's to read).
+template <class Call>
+bool lapack_query_call(bool complex, int *lwork, const int *info, Call call) {
+  if (lapack_jmp()) return false;
+  double query[2] = {0, 0};
+  *lwork = -1;
+  call(query);
+  if (*info != 0) {
+    vm_status = 3930;
+    return false;
+  }
+  int64_t doubles = 0;
+  lapack_work work;
+  if (!lapack_query_size(query[0], complex, lwork, &doubles) || !work.take(doubles * 8))
+    return false;
+  call(work.d());
+  return !lapack_jmp();
+}
+
+// fill() run with the status held aside (its reshapes test vm_status),
+// the status restored after unless fill set one of its own.
+template <class Fill>
+void lapack_keep_status(Fill fill) {
+  const int status = vm_status;
+  vm_status = 0;
+  fill();
+  if (!vm_status) vm_status = status;
+}

@@ -33,13 +33,12 @@ void tovi_bi_svd_la(int argc) {
   if (vm_status) return;
   // The outputs of missing input, of no convergence and of a Break.
   const auto fill_outputs = [&] {
-    const int status = vm_status;
-    vm_status = 0;
-    (void)tovi_fill_missing(s);
-    if (vt) (void)lapack_missing_shape(vt, et, n, n);
-    if (u) (void)lapack_missing_shape(u, et, m, m);
-    if (argc == 3) (void)tovi_fill_missing(a);
-    if (status) vm_status = status;
+    lapack_keep_status([&] {
+      (void)tovi_fill_missing(s);
+      if (vt) (void)lapack_missing_shape(vt, et, n, n);
+      if (u) (void)lapack_missing_shape(u, et, m, m);
+      if (argc == 3) (void)tovi_fill_missing(a);
+    });
   };
   // With no status set, A is consumed unless it holds U.
   const auto finish = [&](double result) {
@@ -77,7 +76,6 @@ void tovi_bi_svd_la(int argc) {
   if (tovi_flopin(a)) return;
   double *ud = u ? tovi_reals(u) : dummy.d(), *vd = vt ? tovi_reals(vt) : dummy.d();
   int info = 0, lw = -1;
-  double query[2] = {0, 0};
   const auto call = [&](double *work) {
     if (cx) {
       zgesdd_(jobz, &m, &n, tovi_reals(a), &m, tovi_reals(s), ud, &m, vd, &n, work, &lw,
@@ -87,17 +85,7 @@ void tovi_bi_svd_la(int argc) {
               iwork.i(), &info, 1);
     }
   };
-  lapack_work work;
-  int64_t doubles = 0;
-  if (!lapack_jmp()) {
-    call(query);
-    if (info != 0) {
-      vm_status = 3930;
-    } else if (lapack_query_size(query[0], cx, &lw, &doubles) && work.take(doubles * 8)) {
-      call(work.d());
-      (void)lapack_jmp();
-    }
-  }
+  (void)lapack_query_call(cx, &lw, &info, call);
   if (vm_status == VM_BREAK) return fill_outputs();
   if (vm_status || lapack_info_rejected(info)) return;
   if (info > 0) {
