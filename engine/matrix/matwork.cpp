@@ -29,14 +29,14 @@ namespace {
 
 void debug_text(const char *text) { out_text(text); }
 
-void debug_lower(const double *w, int32_t first, int32_t n, const char *what) {
+void debug_lower(const double *w, int64_t stride, int32_t first, int32_t n, const char *what) {
   debug_text("matrin ");
   debug_text(what);
   debug_text("\n");
   char buf[32];
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = 0; j <= i; ++j) {
-      snprintf(buf, sizeof buf, " %12.5e ", w[(int64_t)(first + i) * matsize + first + j]);
+      snprintf(buf, sizeof buf, " %12.5e ", w[(int64_t)(first + i) * stride + first + j]);
       debug_text(buf);
     }
     debug_text("\n");
@@ -432,13 +432,19 @@ static double *sweep_block(uint32_t bytes) {
 
 int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferred,
               int32_t last_pivot) {
+  return mat_sweep_stride(work, matsize, first, last, preferred, last_pivot);
+}
+
+int mat_sweep_stride(double *work, int64_t stride, int32_t first, int32_t last,
+                     const int32_t *preferred, int32_t last_pivot) {
   const int32_t n = last - first + 1;
-  const int64_t ms = matsize;
+  const int64_t ms = stride;
   if (n <= 0) return 0;
   // Per index, in one block: the tolerance, two pivots' rows and factors,
   // a compact copy of the diagonal (the pivot search reads it n times), the
   // sign, the candidates and the status byte.
-  double *tol = sweep_block(61 * (uint32_t)matsize);
+  if (ms > UINT32_MAX / 61) return err_report(909);
+  double *tol = sweep_block(61 * (uint32_t)ms);
   if (!tol) return err_report(909);
   Sweep w;
   w.a = work + (int64_t)first * ms + first;
@@ -459,7 +465,7 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
   w.cand = reinterpret_cast<int32_t *>(w.sign + ms);
   w.status = reinterpret_cast<uint8_t *>(w.cand + ms);
   w.ncand = 0;
-  if (debug) debug_lower(work, first, n, "input");
+  if (debug) debug_lower(work, ms, first, n, "input");
   w.rc = poll_inner_steps(n);
   for (int32_t s = 0; s < n; ++s) {
     double &d = w.at(s, s);
@@ -523,7 +529,7 @@ int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferre
   }
   for (; i < n; ++i)
     for (int32_t j = 0; j < i; ++j) w.at(i, j) = w.at(j, i);
-  if (debug) debug_lower(work, first, n, "output");
+  if (debug) debug_lower(work, ms, first, n, "output");
   int rc = w.rc;
   if (poll_step()) rc = 1;
   return rc;
@@ -859,16 +865,10 @@ int svd_copy_input(const char *source, bool transpose) {
   return 0;
 }
 
-int mat_svd(double *w) {
-  mat_cur_type = 9;
-  MatrixView u;
-  mat_open("<mat1>", &u);
-  const int32_t m = u.rows, n = u.cols;
-  if (!u.hdr || u.kind != MAT_DENSE || m < n || n < 1) return err_report(503);
-  double *a = u.el;
+int mat_svd_kernel(double *a, int32_t m, int32_t n, double *w, double *v) {
   auto A = [&](int32_t i, int32_t j) -> double & { return a[(int64_t)i * n + j]; };
-  std::vector<double> vbuf((size_t)n * n), rv1(n);
-  auto V = [&](int32_t i, int32_t j) -> double & { return vbuf[(size_t)i * n + j]; };
+  std::vector<double> rv1(n);
+  auto V = [&](int32_t i, int32_t j) -> double & { return v[(int64_t)i * n + j]; };
   auto sign = [](double x, double s) { return s >= 0 ? std::fabs(x) : -std::fabs(x); };
 
   // Elements far from 1 would overflow or underflow the squares below; a
@@ -1011,7 +1011,7 @@ int mat_svd(double *w) {
         }
         break;
       }
-      if (its == 30) return err_report(430);
+      if (its == 30) return 430;
       double x = w[l];
       nm = k - 1;
       double y = w[nm];
@@ -1062,6 +1062,22 @@ int mat_svd(double *w) {
       w[k] = x;
     }
   }
+  if (rescale != 1.0)
+    for (int32_t j = 0; j < n; ++j) w[j] *= rescale;
+  return 0;
+}
+
+int mat_svd(double *w) {
+  mat_cur_type = 9;
+  MatrixView u;
+  mat_open("<mat1>", &u);
+  const int32_t m = u.rows, n = u.cols;
+  if (!u.hdr || u.kind != MAT_DENSE || m < n || n < 1) return err_report(503);
+  double *a = u.el;
+  auto A = [&](int32_t i, int32_t j) -> double & { return a[(int64_t)i * n + j]; };
+  std::vector<double> vbuf((size_t)n * n);
+  auto V = [&](int32_t i, int32_t j) -> double & { return vbuf[(size_t)i * n + j]; };
+  if (int rc = mat_svd_kernel(a, m, n, w, vbuf.data())) return rc == 430 ? err_report(430) : rc;
   // Each column of U sums to a non-negative number.
   for (int32_t j = 0; j < n; ++j) {
     double sum = 0;
@@ -1071,8 +1087,6 @@ int mat_svd(double *w) {
       for (int32_t i = 0; i < n; ++i) V(i, j) = -V(i, j);
     }
   }
-  if (rescale != 1.0)
-    for (int32_t j = 0; j < n; ++j) w[j] *= rescale;
   if (int rc = store_dense("<mat2>", w, 1, n)) return rc;
   return store_dense("<mat3>", vbuf.data(), n, n);
 }

@@ -16,6 +16,10 @@ extern bool ridge_applied;
 // columns zero.  0; 1 on Break; 909 when no memory.
 [[nodiscard]] int mat_sweep(double *work, int32_t first, int32_t last, const int32_t *preferred,
                             int32_t last_pivot);
+// mat_sweep of an array whose rows lie stride doubles apart (mat_sweep's
+// are matsize apart).
+[[nodiscard]] int mat_sweep_stride(double *work, int64_t stride, int32_t first, int32_t last,
+                                   const int32_t *preferred, int32_t last_pivot);
 [[nodiscard]] int mat_invsym(double *work, int32_t first, int32_t last, int32_t last_pivot);
 // mat_sweep of F A F, F = diag(2^exps[i]) (exps indexed like the array,
 // absolute), scaled back to the inverse of A: a block whose elements lie
@@ -76,4 +80,10 @@ int mat_orthonormalize(const char *a, const char *b);
 // becomes U, "<mat2>" (1 x n) the singular values, "<mat3>" V.  w holds n
 // doubles.  0; 1 on Break; 430 when not converged.
 [[nodiscard]] int mat_svd(double *w);
+// The Golub-Reinsch decomposition A = U diag(w) V' of the row-major m x n
+// a (m >= n >= 1) in place: a becomes U, w (n) the singular values, not
+// sorted and never negative, v (n x n, row-major) V.  Elements far from 1
+// are scaled by a power of 4 first and back after.  0; 1 on Break; 430
+// when 30 passes do not bring a value to converge (nothing reported).
+[[nodiscard]] int mat_svd_kernel(double *a, int32_t m, int32_t n, double *w, double *v);
 [[nodiscard]] int svd_copy_input(const char *source, bool transpose);

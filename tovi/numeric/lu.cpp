@@ -16,26 +16,10 @@
 
 namespace {
 
-// A block of the engine allocator for one call, freed on every path.
-struct work_block {
-  void *p = nullptr;
-  ~work_block() {
-    if (p) mem_free(p);
-  }
-  // False with status 3900 when bytes cannot be had.
-  bool take(int64_t bytes) {
-    if (bytes > UINT32_MAX || !(p = mem_alloc((uint32_t)std::max<int64_t>(bytes, 1)))) {
-      vm_status = 3900;
-      return false;
-    }
-    return true;
-  }
-};
-
 // The factor of A, already in LAPACK's layout, with its pivots; blocked
 // tells whether LAPACK takes its blocked path for this shape.  False with
 // status 1 (Break), 3900 or 3930.
-bool lapack_lu_factor(tovi_value *a, work_block *ipiv, int *blocked) {
+bool lapack_lu_factor(tovi_value *a, lapack_work *ipiv, int *blocked) {
   const int m = a->rows, n = a->cols;
   const bool cx = a->eltype == TV_COMPLEX;
   if (!ipiv->take((int64_t)m * (int64_t)sizeof(int))) return false;
@@ -43,7 +27,7 @@ bool lapack_lu_factor(tovi_value *a, work_block *ipiv, int *blocked) {
   *blocked = nb > 1 && nb < std::min(m, n) ? 1 : 0;
   if (lapack_jmp()) return false;
   int info = 0;
-  (cx ? zgetrf_ : dgetrf_)(&m, &n, tovi_reals(a), &m, static_cast<int *>(ipiv->p), &info);
+  (cx ? zgetrf_ : dgetrf_)(&m, &n, tovi_reals(a), &m, ipiv->i(), &info);
   return !lapack_jmp() && !lapack_info_rejected(info);
 }
 
@@ -121,13 +105,13 @@ void tovi_bi_lud2_la(int) {
     return;
   }
   if (tovi_flopin(a)) return;
-  work_block ipiv;
+  lapack_work ipiv;
   int blocked = 0;
   const bool factored = lapack_lu_factor(a, &ipiv, &blocked);
   if (ipiv.p) tovi_reals(blk)[0] = blocked;
   if (vm_status == 1) return fill_missing(a);
   if (tovi_flopout(a)) return;
-  if (ipiv.p) std::copy_n(static_cast<const int *>(ipiv.p), k, tovi_reals(p));
+  if (ipiv.p) std::copy_n(ipiv.i(), k, tovi_reals(p));
   if (factored) (void)tovi_return_void(3);
 }
 
@@ -154,7 +138,7 @@ void tovi_bi_lusolve_la(int argc) {
     fill_missing(b);
   } else if (a->rows > 0) {
     const int n = a->rows, nrhs = b->cols;
-    work_block ipiv;
+    lapack_work ipiv;
     int blocked = 0;
     if (tovi_flopin(a)) return consume();
     if (!lapack_lu_factor(a, &ipiv, &blocked)) {
@@ -169,7 +153,7 @@ void tovi_bi_lusolve_la(int argc) {
       int info = 0;
       if (lapack_jmp()) return fill_missing(b), consume();
       (a->eltype == TV_COMPLEX ? zgetrs_ : dgetrs_)("N", &n, &nrhs, tovi_reals(a), &n,
-                                                    static_cast<const int *>(ipiv.p),
+                                                    ipiv.i(),
                                                     tovi_reals(b), &n, &info, 1);
       if (lapack_jmp()) return fill_missing(b), consume();
       if (info != 0) {
@@ -206,7 +190,7 @@ void tovi_bi_luinv_la(int argc) {
   }
   const bool cx = a->eltype == TV_COMPLEX;
   if (tovi_flopin(a)) return;
-  work_block ipiv, work;
+  lapack_work ipiv, work;
   int blocked = 0;
   if (!lapack_lu_factor(a, &ipiv, &blocked)) return fill_missing(a);
   if (lu_singular(a, tol)) {
@@ -224,8 +208,8 @@ void tovi_bi_luinv_la(int argc) {
   const int lw = (int)lwork;
   int info = 0;
   if (lapack_jmp()) return fill_missing(a);
-  (cx ? zgetri_ : dgetri_)(&n, tovi_reals(a), &n, static_cast<const int *>(ipiv.p),
-                           static_cast<double *>(work.p), &lw, &info);
+  (cx ? zgetri_ : dgetri_)(&n, tovi_reals(a), &n, ipiv.i(),
+                           work.d(), &lw, &info);
   if (lapack_jmp() || lapack_info_rejected(info)) return fill_missing(a);
   if (info > 0) {
     fill_missing(a);

@@ -17,20 +17,26 @@
 #include "tovi/numeric/cholesky.h"
 #include "tovi/numeric/complexparts.h"
 #include "tovi/numeric/construct.h"
+#include "tovi/numeric/cross.h"
 #include "tovi/numeric/dates.h"
 #include "tovi/numeric/distrib.h"
+#include "tovi/numeric/eigen.h"
 #include "tovi/numeric/extremes.h"
+#include "tovi/numeric/fft.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
+#include "tovi/numeric/invsym.h"
 #include "tovi/numeric/lu.h"
 #include "tovi/numeric/mathfns.h"
 #include "tovi/numeric/order.h"
+#include "tovi/numeric/qr.h"
 #include "tovi/numeric/reductions.h"
 #include "tovi/numeric/reldif.h"
 #include "tovi/numeric/select.h"
 #include "tovi/numeric/stopping.h"
 #include "tovi/numeric/strdates.h"
 #include "tovi/numeric/sums.h"
+#include "tovi/numeric/svd.h"
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
@@ -595,6 +601,13 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_tokens_builtins,
     tovi_output_builtins,
     tovi_bufio_builtins,
+    // Linear algebra.
+    tovi_invsym_builtins,
+    tovi_qr_builtins,
+    tovi_eigen_builtins,
+    tovi_svd_builtins,
+    tovi_cross_builtins,
+    tovi_fft_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.

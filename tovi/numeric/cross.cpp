@@ -1,0 +1,369 @@
+// cross(), crossdev(), quadcross() and quadcrossdev().  Operands may be
+// views, read row by row into small buffers; the symmetric form (Z the very
+// object X) fills only the lower triangle and mirrors it.
+#include "tovi/numeric/cross.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/cells.h"
+#include "engine/expr/mathfuncs.h"
+#include "tovi/numeric/frame.h"
+
+namespace {
+
+// The operands of one call; null where the form has none.
+struct cross_ops {
+  const tovi_value *X = nullptr, *xc = nullptr, *x = nullptr, *w = nullptr, *Z = nullptr,
+                   *zc = nullptr, *z = nullptr;
+};
+
+// Element k of a vector (a row or a column), through the dataset for a view.
+double vec_el(const tovi_value *v, int64_t k) {
+  return tovi_is_view(v) ? tovi_view_get_at(v, k) : tovi_reals(v)[k];
+}
+
+// Row i of v (cols elements) into out, less dev[j] when dev is given.
+void load_row(const tovi_value *v, int32_t i, const double *dev, double *out) {
+  const int32_t c = v->cols;
+  if (tovi_is_view(v)) {
+    for (int32_t j = 0; j < c; ++j) out[j] = tovi_view_get(v, i, j);
+  } else {
+    std::copy_n(tovi_reals(v) + (int64_t)i * c, c, out);
+  }
+  if (dev)
+    for (int32_t j = 0; j < c; ++j) out[j] -= dev[j];
+}
+
+// Row i of v: in place for an array, else read into buf; less dev when
+// given (into buf).
+const double *row_of(const tovi_value *v, int32_t i, const double *dev, double *buf) {
+  if (!dev && !tovi_is_view(v)) return tovi_reals(v) + (int64_t)i * v->cols;
+  load_row(v, i, dev, buf);
+  return buf;
+}
+
+// Two doubles at any 8-byte boundary, and the mask of a comparison of two.
+typedef double double_pair __attribute__((vector_size(16), aligned(8)));
+typedef long long mask_pair __attribute__((vector_size(16)));
+
+// Whether row i of v holds a missing value; the row is tested two
+// elements at a time.
+inline bool row_has_missing(const tovi_value *v, int32_t i, double *buf) {
+  const double *r = row_of(v, i, nullptr, buf);
+  const int32_t c = v->cols;
+  const double_pair m = {sys_missing, sys_missing};
+  mask_pair any = {0, 0};
+  int32_t j = 0;
+  for (; j + 2 <= c; j += 2) any |= *reinterpret_cast<const double_pair *>(r + j) >= m;
+  bool miss = any[0] | any[1];
+  if (j < c) miss |= r[j] >= sys_missing;
+  return miss;
+}
+
+// The roles of the arguments of each form, in order: X and Z the
+// operands, c a constant switch, w the weights, d a deviation vector.
+const char *cross_roles(int argc, bool dev) {
+  static const char *const plain[] = {"XZ", "XwZ", "XcZc", "XcwZc"};
+  static const char *const devs[] = {"XdZd", "XdwZd", "XcdZcd", "XcdwZcd"};
+  return dev ? devs[argc - 4] : plain[argc - 2];
+}
+
+// The operands of the form by role.
+cross_ops cross_layout(int argc, const char *roles) {
+  cross_ops o;
+  bool after_z = false;
+  for (int i = 0; i < argc; ++i) {
+    const tovi_value *v = tovi_arg(argc, i);
+    switch (roles[i]) {
+      case 'X': o.X = v; break;
+      case 'Z': o.Z = v, after_z = true; break;
+      case 'w': o.w = v; break;
+      case 'c': (after_z ? o.zc : o.xc) = v; break;
+      default: (after_z ? o.z : o.x) = v; break;
+    }
+  }
+  return o;
+}
+
+// The checks, in argument order (3102, 3253, and the shape of each role).
+bool cross_checks(int argc, const char *roles, const cross_ops &o) {
+  for (int i = 0; i < argc; ++i) {
+    const tovi_value *v = tovi_arg(argc, i);
+    if (tovi_require_matrix(v) || tovi_require_real(v)) return false;
+    if (roles[i] == 'c' && tovi_require_scalar(v)) return false;
+    if (roles[i] == 'd' && v->rows != 1) return vm_status = 3202, false;
+    if (roles[i] == 'w' && v->rows != 1 && v->cols != 1) return vm_status = 3201, false;
+  }
+  const int32_t n = o.Z->rows;
+  const bool xscalar = o.X->rows == 1 && o.X->cols == 1;
+  if (o.X->rows != n && !xscalar) return vm_status = 3200, false;
+  if (o.w && tovi_count(o.w) != n && tovi_count(o.w) != 1) return vm_status = 3200, false;
+  return true;
+}
+
+// R += t, the rounding error of the addition into lo.
+inline void quad_add(double *r, double *lo, double t) {
+  const double old = *r;
+  *r = old + t;
+  accum_add_dev(lo, *r, old, t);
+}
+
+// Up to four rows taken together, each row's terms added to every element
+// of the result in the rows' order, as one row at a time would add them:
+// the result is read and written once per four rows.
+struct rows_of_four {
+  static constexpr int GROUP = 4;
+  const double *p[GROUP] = {};
+  double w[GROUP] = {};
+  int nb = 0;
+  int32_t len;
+  bool con;
+  std::vector<double> buf[GROUP];
+
+  // Rows of len elements, the last the constant con_value when con.
+  rows_of_four(int32_t len_, bool con_, double con_value) : len(len_), con(con_) {
+    for (std::vector<double> &b : buf) {
+      b.assign((size_t)len, 0);
+      if (con) b[(size_t)len - 1] = con_value;
+    }
+  }
+  // Row i of v (less dev) with weight wi: in place when nothing is
+  // appended or subtracted.
+  const double *take(const tovi_value *v, int32_t i, const double *dev, double wi) {
+    double *b = buf[nb].data();
+    const double *r = con ? (load_row(v, i, dev, b), b) : row_of(v, i, dev, b);
+    p[nb] = r;
+    w[nb++] = wi;
+    return r;
+  }
+  // The 1 x 1 X as the row's first element.
+  const double *take_scalar(double x, double wi) {
+    buf[nb][0] = x;
+    p[nb] = buf[nb].data();
+    w[nb++] = wi;
+    return p[nb - 1];
+  }
+  // The symmetric form's lower triangle (lower) of the c x c r.
+  void update(double *r, int32_t c) const {
+    for (int32_t j = 0; j < c; ++j) {
+      double *row = r + (int64_t)j * c;
+      if (nb == GROUP) {
+        double a[GROUP];
+        for (int b = 0; b < GROUP; ++b) a[b] = w[b] * p[b][j];
+        for (int32_t k = 0; k <= j; ++k) {
+          double v = row[k];
+          for (int b = 0; b < GROUP; ++b) v += a[b] * p[b][k];
+          row[k] = v;
+        }
+      } else {
+        for (int b = 0; b < nb; ++b) {
+          const double a = w[b] * p[b][j];
+          if (a == 0) continue;
+          for (int32_t k = 0; k <= j; ++k) row[k] += a * p[b][k];
+        }
+      }
+    }
+  }
+  // The general form: rows of x against rows of z into the d x e r.
+  static void update_pair(double *r, int32_t d, int32_t e, const rows_of_four &x,
+                          const rows_of_four &z) {
+    for (int32_t j = 0; j < d; ++j) {
+      double *row = r + (int64_t)j * e;
+      if (x.nb == GROUP) {
+        double a[GROUP];
+        for (int b = 0; b < GROUP; ++b) a[b] = x.p[b][j] * x.w[b];
+        for (int32_t k = 0; k < e; ++k) {
+          double v = row[k];
+          for (int b = 0; b < GROUP; ++b) v += a[b] * z.p[b][k];
+          row[k] = v;
+        }
+      } else {
+        for (int b = 0; b < x.nb; ++b) {
+          const double a = x.p[b][j] * x.w[b];
+          if (a == 0) continue;
+          for (int32_t k = 0; k < e; ++k) row[k] += a * z.p[b][k];
+        }
+      }
+    }
+  }
+};
+
+template <bool Quad, bool Dev>
+struct cross_run {
+  const cross_ops &o;
+  int32_t n, p, q;
+  bool xscalar, xcon, zcon, wrows;
+  double wscalar;  // the 1 x 1 weight, else 1
+  const double *dx, *dz;  // deviation vectors (Dev only)
+  double ex, ez;          // the constants' deviations, or 1
+  std::vector<double> scan;
+
+  // Whether row i takes part: no missing value in Z's row, in X's when X
+  // is another object with n rows, nor in its weight.  One poll step.
+  bool row_ok(int32_t i, bool *stop) {
+    if (tovi_break_poll()) return *stop = true, false;
+    if (row_has_missing(o.Z, i, scan.data())) return false;
+    if (o.X != o.Z && !xscalar && row_has_missing(o.X, i, scan.data())) return false;
+    return !wrows || vec_el(o.w, i) < sys_missing;
+  }
+
+  // The symmetric form, into r (c x c).
+  bool symmetric(double *r) {
+    const int32_t c = p + xcon;
+    std::vector<double> lod(Quad ? (size_t)c : 0);
+    rows_of_four g(c, xcon, Dev ? ex : 1);
+    const auto flush = [&] {
+      if constexpr (!Quad) g.update(r, c);
+      g.nb = 0;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+      bool stop = false;
+      if (!row_ok(i, &stop)) {
+        if (stop) return false;
+        continue;
+      }
+      const double *tr = g.take(o.X, i, Dev ? dx : nullptr, wrows ? vec_el(o.w, i) : 1);
+      if constexpr (Quad) {
+        const double wi = g.w[0];
+        for (int32_t j = 0; j < c; ++j) {
+          const double tj = tr[j];
+          if (!Dev && tj == 0) continue;
+          const double a = wi * tj;
+          double *row = r + (int64_t)j * c;
+          for (int32_t k = 0; k < j; ++k) quad_add(row + k, r + (int64_t)k * c + j, a * tr[k]);
+          quad_add(row + j, &lod[(size_t)j], a * tj);
+        }
+        g.nb = 0;
+      } else if (g.nb == rows_of_four::GROUP) {
+        flush();
+      }
+    }
+    flush();
+    for (int32_t j = 0; j < c; ++j) {
+      if constexpr (Quad) {
+        for (int32_t k = 0; k < j; ++k) r[(int64_t)j * c + k] += r[(int64_t)k * c + j];
+        r[(int64_t)j * c + j] += lod[(size_t)j];
+      }
+      for (int32_t k = 0; k < j; ++k) r[(int64_t)k * c + j] = r[(int64_t)j * c + k];
+    }
+    if (wscalar != 1)
+      for (int64_t k = 0; k < (int64_t)c * c; ++k) r[k] *= wscalar;
+    return true;
+  }
+
+  // The general form, into r (d x e).
+  bool general(double *r) {
+    const int32_t d = p + xcon, e = q + zcon;
+    std::vector<double> lo(Quad ? (size_t)d * e : 0);
+    rows_of_four gx(d, xcon, Dev ? ex : 1), gz(e, zcon, Dev ? ez : 1);
+    const double xval =
+        xscalar ? (tovi_is_view(o.X) ? tovi_view_get(o.X, 0, 0) : tovi_reals(o.X)[0]) : 0;
+    const auto flush = [&] {
+      if constexpr (!Quad) rows_of_four::update_pair(r, d, e, gx, gz);
+      gx.nb = gz.nb = 0;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+      bool stop = false;
+      if (!row_ok(i, &stop)) {
+        if (stop) return false;
+        continue;
+      }
+      const double f = wrows ? vec_el(o.w, i) : wscalar;
+      const double *rx = xscalar ? gx.take_scalar(xval, f) : gx.take(o.X, i, Dev ? dx : nullptr, f);
+      const double *rz = gz.take(o.Z, i, Dev ? dz : nullptr, 1);
+      if constexpr (Quad) {
+        for (int32_t j = 0; j < d; ++j) {
+          const double a = rx[j] * f;
+          if (!Dev && a == 0) continue;
+          double *row = r + (int64_t)j * e, *lrow = lo.data() + (size_t)j * e;
+          for (int32_t k = 0; k < e; ++k) quad_add(row + k, lrow + k, a * rz[k]);
+        }
+        gx.nb = gz.nb = 0;
+      } else if (gx.nb == rows_of_four::GROUP) {
+        flush();
+      }
+    }
+    flush();
+    if constexpr (Quad)
+      for (int64_t k = 0; k < (int64_t)d * e; ++k) r[k] += lo[(size_t)k];
+    return true;
+  }
+};
+
+// A deviation vector's elements into out; false with 3200 when it has
+// neither cols elements nor, with a constant, cols + 1.  *e: the
+// constant's deviation (1, or 1 less the extra element); *miss: whether
+// an element is missing.
+bool dev_vector(const tovi_value *v, int32_t cols, bool con, std::vector<double> *out,
+                double *e, bool *miss) {
+  const int64_t k = tovi_count(v);
+  if (k != cols && !(con && k == cols + 1)) return vm_status = 3200, false;
+  out->resize((size_t)k);
+  for (int64_t i = 0; i < k; ++i) {
+    (*out)[(size_t)i] = vec_el(v, i);
+    if ((*out)[(size_t)i] >= sys_missing) *miss = true;
+  }
+  *e = k > cols ? 1 - (*out)[(size_t)cols] : 1;
+  return true;
+}
+
+template <bool Quad, bool Dev>
+void cross_common(int argc) {
+  const char *roles = cross_roles(argc, Dev);
+  const cross_ops o = cross_layout(argc, roles);
+  if (!cross_checks(argc, roles, o)) return;
+  const int32_t n = o.Z->rows, p = o.X->cols, q = o.Z->cols;
+  const bool xscalar = o.X->rows == 1 && o.X->cols == 1;
+  const auto on = [](const tovi_value *s) {
+    return s && (tovi_is_view(s) ? tovi_view_get(s, 0, 0) : tovi_reals(s)[0]) != 0;
+  };
+  const bool xcon = on(o.xc), zcon = on(o.zc);
+  const bool sym = o.Z == o.X && xcon == zcon && (!Dev || o.z == o.x);
+  const bool wrows = o.w && tovi_count(o.w) == n && n != 1;
+  const double wscalar = o.w && !wrows ? vec_el(o.w, 0) : 1;
+  std::vector<double> dx, dz;
+  double ex = 1, ez = 1;
+  bool dev_missing = false;
+  if constexpr (Dev) {
+    if (!dev_vector(o.x, p, xcon, &dx, &ex, &dev_missing)) return;
+    if (!sym && !dev_vector(o.z, q, zcon, &dz, &ez, &dev_missing)) return;
+    if (sym) dz = dx, ez = ex;
+  }
+  // No row takes part when a 1 x 1 X or a 1 x 1 weight is missing.
+  const double xval = xscalar ? (tovi_is_view(o.X) ? tovi_view_get(o.X, 0, 0) : tovi_reals(o.X)[0]) : 0;
+  const bool none = (xscalar && xval >= sys_missing) || (o.w && !wrows && wscalar >= sys_missing);
+  const int32_t rows = p + xcon, cols = sym ? rows : q + zcon;
+  tovi_value *r = tovi_alloc("", TV_REAL, rows, cols);
+  if (!r) return;
+  std::fill_n(tovi_reals(r), (int64_t)rows * cols, 0.0);
+  if (!dev_missing && !none) {
+    cross_run<Quad, Dev> run{o,     n,       p,         q,         xscalar, xcon, zcon,
+                             wrows, wscalar, dx.data(), dz.data(), ex,      ez,
+                             std::vector<double>((size_t)std::max(p, q) + 1)};
+    if (!(sym ? run.symmetric(tovi_reals(r)) : run.general(tovi_reals(r)))) {
+      tovi_free_value(r);
+      return;
+    }
+  }
+  (void)tovi_return(argc, r);
+}
+
+}  // namespace
+
+void tovi_bi_cross(int argc) {
+  vm_builtin_name = "cross()";
+  cross_common<false, false>(argc);
+}
+void tovi_bi_crossdev(int argc) {
+  vm_builtin_name = "crossdev()";
+  cross_common<false, true>(argc);
+}
+void tovi_bi_quadcross(int argc) {
+  vm_builtin_name = "quadcross()";
+  cross_common<true, false>(argc);
+}
+void tovi_bi_quadcrossdev(int argc) {
+  vm_builtin_name = "quadcrossdev()";
+  cross_common<true, true>(argc);
+}
