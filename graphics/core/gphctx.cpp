@@ -31,6 +31,10 @@ void gph_ctx_init(GraphContext *ctx) {
   ctx->backbuffer = ctx->window_dc = ctx->print_dialog = ctx->memory_dc = ctx->output_dc = nullptr;
   ctx->file_name[0] = 0;
   for (GphPen &p : ctx->pens) p.flag[0] = p.flag[1] = 0;
+  // The defaults before the first page too: with device_on clear, the
+  // header and settings of a context's first graph would reach the device
+  // on replay only.
+  gph_reset_state(ctx);
   gph_ctx_pack_colours(ctx);
   gedi_ctx_init(ctx);
   ctx->name[0] = 0;
