@@ -10,6 +10,7 @@
 #include "engine/session/settings.h"
 #include "gph_fixture.h"
 #include "graphics/core/gph.h"
+#include "support/files.h"
 
 namespace {
 
@@ -249,6 +250,28 @@ TEST_F(GphCtxNew, ARefusedContextIsNull) {
   graphics = 1;
   mem_fail_hook = [](uint32_t size) { return size == sizeof(GraphContext); };
   EXPECT_EQ(gph_ctx_new(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The trace seam: the recording device as the built-in context's own
+// device, its lines written to the file named at start-up.
+TEST_F(GphCtx, TheTraceVariableInstallsTheRecordingDevice) {
+  setenv("NUVRA_GDEV_TRACE", "trace.txt", 1);
+  gdev_rec_from_env();
+  unsetenv("NUVRA_GDEV_TRACE");
+  ASSERT_EQ(ctx->own_device.fn, gdev_rec);
+  gdev_set(ctx->own_device.fn, ctx->own_device.user, ctx);
+  gdev_begin(ctx);
+  page();
+  (void)gph_line(ctx, 1, 2, 3, 4);
+  (void)gph_page_end(ctx);
+  (void)gdev_end(ctx);
+  EXPECT_EQ(test_read_file("trace.txt"),
+            "begin output\nheader 132 33 2\npage 32000 21333 6 4 255 255 255\n"
+            "line 1 2 3 4\nend\nend output\n");
 }
 
 }  // namespace
