@@ -154,33 +154,19 @@ int gph_stream_getc(GphStream *s) {
   return s->buf[s->rpos++];
 }
 
-int32_t gph_stream_get_int16(GphStream *s) {
-  if (!can_read(s, 2)) return -1;
-  int16_t v;
-  take(s, &v, 2);
+// A value of type T, or fail when it cannot be had.
+template <typename T>
+static T get_value(GphStream *s, T fail) {
+  if (!can_read(s, (int32_t)sizeof(T))) return fail;
+  T v;
+  take(s, &v, (int32_t)sizeof(T));
   return v;
 }
 
-int32_t gph_stream_get_int32(GphStream *s) {
-  if (!can_read(s, 4)) return -1;
-  int32_t v;
-  take(s, &v, 4);
-  return v;
-}
-
-int32_t gph_stream_get_int32z(GphStream *s) {
-  if (!can_read(s, 4)) return 0;
-  int32_t v;
-  take(s, &v, 4);
-  return v;
-}
-
-double gph_stream_get_double(GphStream *s) {
-  if (!can_read(s, 8)) return -1.0;
-  double v;
-  take(s, &v, 8);
-  return v;
-}
+int32_t gph_stream_get_int16(GphStream *s) { return get_value<int16_t>(s, -1); }
+int32_t gph_stream_get_int32(GphStream *s) { return get_value<int32_t>(s, -1); }
+int32_t gph_stream_get_int32z(GphStream *s) { return get_value<int32_t>(s, 0); }
+double gph_stream_get_double(GphStream *s) { return get_value<double>(s, -1.0); }
 
 void gph_stream_get_text(GphStream *s, char *buf, int32_t len) {
   if (s->error) return;

@@ -275,3 +275,16 @@ TEST_F(GphCtx, TheTraceVariableInstallsTheRecordingDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A live graph takes naturally white from the current scheme; with no
+// scheme there is none, and nothing is recorded for it.
+TEST_F(GphCtx, ALiveGraphWithoutASchemeIsNotNaturallyWhite) {
+  (void)gph_page_begin(ctx, 6, 4, 32000, 32000, 255, 255, 255, 1, 2);
+  EXPECT_EQ(ctx->naturally_white, 0);
+  EXPECT_EQ(hex(held().substr(4, 3)), "94 21 01");
+  EXPECT_EQ(held()[2], GPH_VERSION_GDI);
+}
+
+}  // namespace
