@@ -18,6 +18,11 @@ namespace {
 constexpr int LINES = 10000000;
 constexpr int RECORD = 9;
 
+// The spill file of 90 MB goes with the program.
+struct SpillCleanup {
+  ~SpillCleanup() { gph_stream_close(&gph_builtin.stream); }
+} spill_cleanup;
+
 GraphContext *fresh() {
   if (!tmp_dir()[0]) (void)tmp_init_dir();
   gph_stream_close(&gph_builtin.stream);

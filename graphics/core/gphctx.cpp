@@ -147,7 +147,7 @@ static void apply_setting(GraphContext *c) {
   }
 }
 
-bool gph_apply_record(GraphContext *c) {
+void gph_apply_state(GraphContext *c) {
   if (c->opcode == GPH_OP_PAGE) {
     gph_reset_state(c);
     c->page_width = c->op_page_width, c->page_height = c->op_page_height;
@@ -156,6 +156,4 @@ bool gph_apply_record(GraphContext *c) {
   } else if (c->opcode == GPH_OP_SETTING) {
     apply_setting(c);
   }
-  if (c->device_on && c->device.fn) return c->device.fn(c->device.user, c->opcode);
-  return false;
 }

@@ -259,7 +259,14 @@ void gdev_set(GraphDevice fn, void *user, GraphContext *ctx);
 void gdev_begin(GraphContext *ctx);
 // The device's answer to the end of output; true when none is installed.
 bool gdev_end(GraphContext *ctx);
+// The state a page or setting record changes (the first half of the
+// state update).
+void gph_apply_state(GraphContext *ctx);
 // The state update after a record: its operands into the state, then the
 // device when drawing is on; the device's "stop".
-bool gph_apply_record(GraphContext *ctx);
+inline bool gph_apply_record(GraphContext *ctx) {
+  if (ctx->opcode == 0 || ctx->opcode == 148) gph_apply_state(ctx);
+  if (ctx->device_on && ctx->device.fn) return ctx->device.fn(ctx->device.user, ctx->opcode);
+  return false;
+}
 void gph_reset_state(GraphContext *ctx);

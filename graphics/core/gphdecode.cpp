@@ -4,6 +4,8 @@
 #include "graphics/core/gphdecode.h"
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 #include "engine/output/output.h"
 #include "graphics/core/gphrecord.h"
@@ -11,6 +13,21 @@
 namespace {
 
 int32_t i16(GphStream *s) { return gph_stream_get_int16(s); }
+
+// n int16 operands into the fields; in one copy when the buffer holds them
+// in this system's order (the hot path of a replay).
+void coords(GphStream *s, std::initializer_list<int32_t *> fields) {
+  const int32_t n = (int32_t)fields.size();
+  if (gph_stream_ready(s, 2 * n) && s->byte_order == GPH_ORDER_LSB) {
+    int16_t v[4];
+    std::memcpy(v, s->buf + s->rpos, (size_t)n * 2);
+    s->rpos += 2 * n;
+    int i = 0;
+    for (int32_t *f : fields) *f = v[i++];
+    return;
+  }
+  for (int32_t *f : fields) *f = gph_stream_get_int16(s);
+}
 
 void read_rgb(GraphContext *c, GphStream *s) {
   c->op_red = gph_stream_getc(s);
@@ -121,14 +138,12 @@ int read_operands(GraphContext *c, GphStream *s, int opcode) {
       read_rgb(c, s);
       return 0;
     case GPH_OP_LINE:
-    case GPH_OP_RECT:
-      c->x0 = i16(s), c->y0 = i16(s), c->x1 = i16(s), c->y1 = i16(s);
-      return 0;
+    case GPH_OP_RECT: coords(s, {&c->x0, &c->y0, &c->x1, &c->y1}); return 0;
     case GPH_OP_LINETO:
-    case GPH_OP_RLINETO: c->x1 = i16(s), c->y1 = i16(s); return 0;
+    case GPH_OP_RLINETO: coords(s, {&c->x1, &c->y1}); return 0;
     case GPH_OP_MOVETO:
     case GPH_OP_RMOVETO:
-    case GPH_OP_POINT: c->x0 = i16(s), c->y0 = i16(s); return 0;
+    case GPH_OP_POINT: coords(s, {&c->x0, &c->y0}); return 0;
     case GPH_OP_SIZEDPOINT: c->x0 = i16(s), c->y0 = i16(s), c->op_size = i16(s); return 0;
     case GPH_OP_SLEEP: {
       // A negative time is taken as none; devices that wait stop at Break.
@@ -194,10 +209,23 @@ int gph_decode(GraphContext *c, GphStream *s, int opcode) {
 }
 
 int gph_decode_all(GraphContext *c, GphStream *s) {
-  int rc;
-  do rc = gph_decode(c, s, gph_stream_getc(s));
-  while (rc == 0);
-  return rc;
+  for (;;) {
+    // Lines and rectangles, the bulk of a graph, are taken in one piece
+    // while the buffer holds them in this system's order.
+    if (gph_stream_ready(s, 9) && s->byte_order == GPH_ORDER_LSB) {
+      const uint8_t *p = s->buf + s->rpos;
+      if (p[0] == GPH_OP_LINE || p[0] == GPH_OP_RECT) {
+        int16_t v[4];
+        std::memcpy(v, p + 1, 8);
+        s->rpos += 9;
+        c->opcode = p[0];
+        c->x0 = v[0], c->y0 = v[1], c->x1 = v[2], c->y1 = v[3];
+        if (gph_apply_record(c)) return 1;
+        continue;
+      }
+    }
+    if (int rc = gph_decode(c, s, gph_stream_getc(s)); rc != 0) return rc;
+  }
 }
 
 namespace {

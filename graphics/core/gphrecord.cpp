@@ -3,6 +3,7 @@
 // state update.  Setting operations skip values the state already holds.
 #include "graphics/core/gphrecord.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +31,8 @@ static void mirror_flush(GphMirror *m) {
   m->fill = 0;
 }
 
+// A byte goes in after a full buffer is written; a longer piece after the
+// buffer is written once the piece would fill it.
 static void mirror_put(GphMirror *m, const void *v, int32_t width) {
   if (width == 1 ? m->fill >= MIRROR_SIZE : m->fill + width >= MIRROR_SIZE) mirror_flush(m);
   std::memcpy(m->buf + m->fill, v, (size_t)width);
@@ -45,20 +48,61 @@ static void mirror_discard(GraphContext *c) {
 
 // ---- writing a record ----------------------------------------------------
 
-static void put(GraphContext *c, const void *v, int32_t width) {
-  if (c->record_off) return;
-  if (width == 1) gph_stream_put_byte(&c->stream, *static_cast<const uint8_t *>(v));
-  else gph_stream_put_raw(&c->stream, v, width);
-  if (c->mirror) mirror_put(c->mirror, v, width);
+// The record being made is written in place: begin reserves its size in
+// the stream's buffer (spilling first when it would fill it), the operands
+// go straight there, and the end of the record counts them in.  A record
+// that is not recorded (recording off, the stream not writing) is made in
+// the scratch buffer, from where the mirror takes it too.  The longest
+// record is a text: opcode, two coordinates, length and 504 bytes.
+static uint8_t scratch[520];
+static uint8_t *rec_at = scratch;
+static int32_t rec_len = 0;
+static int32_t rec_size = 0;
+static bool rec_in_stream = false;
+
+static void put(GraphContext *, const void *v, int32_t width) {
+  assert(rec_len + width <= rec_size);
+  std::memcpy(rec_at + rec_len, v, (size_t)width);
+  rec_len += width;
 }
 static void put_byte(GraphContext *c, uint8_t b) { put(c, &b, 1); }
 static void put_i16(GraphContext *c, int16_t v) { put(c, &v, 2); }
 static void put_i32(GraphContext *c, int32_t v) { put(c, &v, 4); }
 static void put_dbl(GraphContext *c, double v) { put(c, &v, 8); }
 
-static void begin(GraphContext *c, int32_t opcode) {
+// Starts a record of size bytes in all.
+static void begin(GraphContext *c, int32_t opcode, int32_t size) {
   c->opcode = opcode;
+  GphStream *s = &c->stream;
+  rec_len = 0;
+  rec_size = size;
+  rec_in_stream = false;
+  if (!c->record_off && s->mode == GPH_MODE_WRITE) {
+    // A multi-byte record never straddles a spill; a single byte fills the
+    // buffer to its last byte before the spill.
+    if (size > 1 && s->count + size >= GPH_BUF_SIZE) gph_stream_spill(s);
+    rec_in_stream = s->mode == GPH_MODE_WRITE;
+  }
+  rec_at = rec_in_stream ? s->buf + s->count : scratch;
   put_byte(c, (uint8_t)opcode);
+}
+
+// Counts the record into the stream and gives it to the mirror, unless
+// recording is off.
+static void commit(GraphContext *c) {
+  if (c->record_off) return;
+  if (rec_in_stream) {
+    GphStream *s = &c->stream;
+    s->count += rec_len;
+    if (s->count >= GPH_BUF_SIZE) gph_stream_spill(s);
+  }
+  if (c->mirror) mirror_put(c->mirror, rec_at, rec_len);
+}
+
+// The record written, then the state update: the device's "stop".
+static bool finish(GraphContext *c) {
+  commit(c);
+  return gph_apply_record(c);
 }
 
 // An int32 argument that the stream holds as int16, kept and written as
@@ -72,7 +116,7 @@ static void put_coord(GraphContext *c, int32_t *field, int32_t v) {
 // A text operand: int16 length counting the NUL, the bytes, the NUL.
 static void put_text(GraphContext *c, const char *text, int32_t len) {
   put_i16(c, (int16_t)(len + 1));
-  for (int32_t i = 0; i <= len; ++i) put_byte(c, (uint8_t)text[i]);
+  put(c, text, len + 1);
 }
 
 // Keeps a caller's text in the operand field; false when it is too long.
@@ -85,34 +129,44 @@ static bool store_text(GraphContext *c, const char *text) {
 }
 
 static bool simple(GraphContext *c, int32_t opcode) {
-  begin(c, opcode);
-  return gph_apply_record(c);
+  begin(c, opcode, 1);
+  return finish(c);
 }
 
 // ---- drawing -------------------------------------------------------------
 
+// A record of opcode and n bytes of int16 operands, the drawing records'
+// shape, written in one piece: the hot path of recording.
+static bool coords(GraphContext *c, int32_t op, const int16_t *v, int32_t n) {
+  c->opcode = op;
+  if (!c->record_off) {
+    uint8_t rec[1 + 8];
+    rec[0] = (uint8_t)op;
+    std::memcpy(rec + 1, v, (size_t)n * 2);
+    GphStream *s = &c->stream;
+    if (s->mode == GPH_MODE_WRITE) gph_stream_put_raw(s, rec, 1 + n * 2);
+    if (c->mirror) mirror_put(c->mirror, rec, 1 + n * 2);
+  }
+  return gph_apply_record(c);
+}
+
 static bool two_points(GraphContext *c, int32_t op, int32_t x0, int32_t y0, int32_t x1,
                        int32_t y1) {
-  begin(c, op);
-  put_coord(c, &c->x0, x0);
-  put_coord(c, &c->y0, y0);
-  put_coord(c, &c->x1, x1);
-  put_coord(c, &c->y1, y1);
-  return gph_apply_record(c);
+  c->x0 = clamp16(x0), c->y0 = clamp16(y0), c->x1 = clamp16(x1), c->y1 = clamp16(y1);
+  const int16_t v[4] = {(int16_t)c->x0, (int16_t)c->y0, (int16_t)c->x1, (int16_t)c->y1};
+  return coords(c, op, v, 4);
 }
 
 static bool first_point(GraphContext *c, int32_t op, int32_t x0, int32_t y0) {
-  begin(c, op);
-  put_coord(c, &c->x0, x0);
-  put_coord(c, &c->y0, y0);
-  return gph_apply_record(c);
+  c->x0 = clamp16(x0), c->y0 = clamp16(y0);
+  const int16_t v[2] = {(int16_t)c->x0, (int16_t)c->y0};
+  return coords(c, op, v, 2);
 }
 
 static bool second_point(GraphContext *c, int32_t op, int32_t x1, int32_t y1) {
-  begin(c, op);
-  put_coord(c, &c->x1, x1);
-  put_coord(c, &c->y1, y1);
-  return gph_apply_record(c);
+  c->x1 = clamp16(x1), c->y1 = clamp16(y1);
+  const int16_t v[2] = {(int16_t)c->x1, (int16_t)c->y1};
+  return coords(c, op, v, 2);
 }
 
 bool gph_line(GraphContext *c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -138,10 +192,10 @@ bool gph_point(GraphContext *c, int32_t x0, int32_t y0) {
 }
 
 bool gph_sleep(GraphContext *c, int32_t ms) {
-  begin(c, GPH_OP_SLEEP);
+  begin(c, GPH_OP_SLEEP, 5);
   c->op_sleep = ms < 0 ? 0 : ms;
   put_i32(c, c->op_sleep);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 bool gph_update(GraphContext *c) { return simple(c, GPH_OP_UPDATE); }
@@ -163,31 +217,31 @@ bool gph_poly_end(GraphContext *c) {
 
 bool gph_ctext(GraphContext *c, const char *text) {
   if (!store_text(c, text)) return false;
-  begin(c, GPH_OP_CTEXT);
+  begin(c, GPH_OP_CTEXT, 1 + 2 + c->op_text_len + 1);
   put_text(c, c->op_text, c->op_text_len);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 bool gph_text(GraphContext *c, int32_t x0, int32_t y0, const char *text) {
   if (!store_text(c, text)) return false;
-  begin(c, GPH_OP_TEXT);
+  begin(c, GPH_OP_TEXT, 1 + 4 + 2 + c->op_text_len + 1);
   put_coord(c, &c->x0, x0);
   put_coord(c, &c->y0, y0);
   put_text(c, c->op_text, c->op_text_len);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 bool gph_point_sized(GraphContext *c, int32_t x0, int32_t y0, int32_t size) {
-  begin(c, GPH_OP_SIZEDPOINT);
+  begin(c, GPH_OP_SIZEDPOINT, 7);
   put_coord(c, &c->x0, x0);
   put_coord(c, &c->y0, y0);
   put_coord(c, &c->op_size, size);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 bool gph_pointcloud(GraphContext *c, int32_t serset, int32_t xvar, int32_t yvar,
                     const int32_t box[4]) {
-  begin(c, GPH_OP_POINTCLOUD);
+  begin(c, GPH_OP_POINTCLOUD, 1 + 6 + 16);
   put_coord(c, &c->serset, serset);
   put_coord(c, &c->xvar, xvar);
   put_coord(c, &c->yvar, yvar);
@@ -195,12 +249,12 @@ bool gph_pointcloud(GraphContext *c, int32_t serset, int32_t xvar, int32_t yvar,
     c->op_cloud_box[i] = box[i];
     put_i32(c, box[i]);
   }
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 bool gph_pieslice(GraphContext *c, int32_t x0, int32_t y0, int32_t radius, double angle1,
                   double angle2) {
-  begin(c, GPH_OP_PIESLICE);
+  begin(c, GPH_OP_PIESLICE, 1 + 6 + 16);
   put_coord(c, &c->x0, x0);
   put_coord(c, &c->y0, y0);
   put_coord(c, &c->op_size, radius);
@@ -208,13 +262,14 @@ bool gph_pieslice(GraphContext *c, int32_t x0, int32_t y0, int32_t radius, doubl
   c->op_angle2 = angle2;
   put_dbl(c, angle1);
   put_dbl(c, angle2);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 // ---- settings ------------------------------------------------------------
 
-static void setting(GraphContext *c, int32_t sub) {
-  begin(c, GPH_OP_SETTING);
+// A setting record whose operand takes size bytes.
+static void setting(GraphContext *c, int32_t sub, int32_t size) {
+  begin(c, GPH_OP_SETTING, 2 + size);
   c->op_subcode = sub;
   put_byte(c, (uint8_t)sub);
 }
@@ -224,53 +279,53 @@ static bool unchanged(const GraphContext *c, bool same) { return same && !c->for
 
 static bool set_byte(GraphContext *c, int32_t sub, uint8_t state, int32_t v, uint8_t *operand) {
   if (unchanged(c, state == (uint8_t)v)) return false;
-  setting(c, sub);
+  setting(c, sub, 1);
   *operand = (uint8_t)v;
   put_byte(c, *operand);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 static bool set_double(GraphContext *c, int32_t sub, double state, double v, double *operand) {
   if (unchanged(c, state == v)) return false;
-  setting(c, sub);
+  setting(c, sub, 8);
   *operand = v;
   put_dbl(c, v);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 static bool set_int16(GraphContext *c, int32_t sub, int32_t state, int32_t v, int32_t *operand) {
   if (unchanged(c, state == clamp16(v))) return false;
-  setting(c, sub);
+  setting(c, sub, 2);
   put_coord(c, operand, v);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 static bool set_rgb(GraphContext *c, int32_t sub, const int32_t *state, int32_t r, int32_t g,
                     int32_t b) {
   const uint8_t rb = (uint8_t)r, gb = (uint8_t)g, bb = (uint8_t)b;
   if (unchanged(c, state[0] == rb && state[1] == gb && state[2] == bb)) return false;
-  setting(c, sub);
+  setting(c, sub, 3);
   c->op_red = rb, c->op_green = gb, c->op_blue = bb;
   put_byte(c, rb);
   put_byte(c, gb);
   put_byte(c, bb);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 static bool set_change(GraphContext *c, int32_t sub, uint8_t pending) {
   if (!pending) return false;
-  setting(c, sub);
-  return gph_apply_record(c);
+  setting(c, sub, 0);
+  return finish(c);
 }
 
 static bool set_bounds(GraphContext *c, int32_t sub, double smin, double smax, double lo,
                        double hi, double *omin, double *omax) {
   if (unchanged(c, smin == lo && smax == hi)) return false;
-  setting(c, sub);
+  setting(c, sub, 16);
   *omin = lo, *omax = hi;
   put_dbl(c, lo);
   put_dbl(c, hi);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 bool gph_set_symbol(GraphContext *c, int32_t v) {
@@ -281,10 +336,10 @@ bool gph_set_symbolsize(GraphContext *c, int32_t v) {
 }
 bool gph_set_pen(GraphContext *c, int32_t v) {
   if (unchanged(c, c->pen == (uint8_t)v)) return false;
-  setting(c, GPH_SET_PEN);
+  setting(c, GPH_SET_PEN, 1);
   c->op_pen = (uint8_t)v;
   put_byte(c, (uint8_t)v);
-  return gph_apply_record(c);
+  return finish(c);
 }
 bool gph_set_linergb(GraphContext *c, int32_t r, int32_t g, int32_t b) {
   return set_rgb(c, GPH_SET_LINERGB, c->line_rgb, r, g, b);
@@ -333,7 +388,7 @@ bool gph_set_ybeta(GraphContext *c, double v) {
 
 bool gph_set_linedash(GraphContext *c, int32_t count, const int32_t *values) {
   if (count < 0 || count >= GPH_DASH_MAX) return false;
-  setting(c, GPH_SET_LINEDASH);
+  setting(c, GPH_SET_LINEDASH, 2 + 4 * (count + 1));
   c->op_dash = {};
   c->op_dash.count = count;
   put_i16(c, (int16_t)count);
@@ -341,7 +396,7 @@ bool gph_set_linedash(GraphContext *c, int32_t count, const int32_t *values) {
     c->op_dash.pos[i] = values[i];
     put_i32(c, values[i]);
   }
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 bool gph_set_connect_type(GraphContext *c, int32_t v) {
@@ -379,10 +434,10 @@ bool gph_set_textfont(GraphContext *c, const char *name) {
   const size_t len = std::strlen(name);
   if (len > (size_t)GPH_FONT_MAX) return false;
   if (unchanged(c, std::strcmp(c->textfont, name) == 0)) return false;
-  setting(c, GPH_SET_TEXTFONT);
+  setting(c, GPH_SET_TEXTFONT, 2 + (int32_t)len + 1);
   std::memcpy(c->op_font, name, len + 1);
   put_text(c, c->op_font, (int32_t)len);
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 bool gph_set_naturally_white(GraphContext *c, int32_t v) {
@@ -444,19 +499,19 @@ bool gph_page_begin(GraphContext *c, double xsize, double ysize, int32_t width_l
     width = page_side(width_limit, xsize, ysize);
   }
 
-  begin(c, GPH_OP_HEADER);
+  begin(c, GPH_OP_HEADER, 4);
   c->header_mark = GPH_HEADER_MARK;
   c->header_version = mode == 0 ? GPH_VERSION_OLD : GPH_VERSION_GDI;
   c->header_order = GPH_ORDER_LSB;
   put_byte(c, c->header_mark);
   put_byte(c, c->header_version);
   put_byte(c, c->header_order);
-  (void)gph_apply_record(c);
+  (void)finish(c);
 
   (void)gph_set_naturally_white(c, mode == 2 ? scheme_naturally_white() : 0);
   (void)gph_set_usepens(c, usepens);
 
-  begin(c, GPH_OP_PAGE);
+  begin(c, GPH_OP_PAGE, 1 + 4 + 16 + 3);
   put_coord(c, &c->op_page_width, width);
   put_coord(c, &c->op_page_height, height);
   c->op_xsize = xsize, c->op_ysize = ysize;
@@ -467,11 +522,12 @@ bool gph_page_begin(GraphContext *c, double xsize, double ysize, int32_t width_l
   put_byte(c, (uint8_t)green);
   put_byte(c, (uint8_t)blue);
   c->polygon_open = 0;
-  return gph_apply_record(c);
+  return finish(c);
 }
 
 bool gph_page_end(GraphContext *c) {
-  begin(c, GPH_OP_END);
+  begin(c, GPH_OP_END, 1);
+  commit(c);
   mirror_discard(c);
   return gph_apply_record(c);
 }

@@ -149,7 +149,7 @@ static void take(GphStream *s, void *v, int32_t width) {
   if (s->byte_order != GPH_ORDER_LSB) byte_swap(v, width);
 }
 
-int gph_stream_getc(GphStream *s) {
+int gph_stream_getc_slow(GphStream *s) {
   if (!can_read(s, 1)) return -1;
   return s->buf[s->rpos++];
 }
@@ -163,7 +163,7 @@ static T get_value(GphStream *s, T fail) {
   return v;
 }
 
-int32_t gph_stream_get_int16(GphStream *s) { return get_value<int16_t>(s, -1); }
+int32_t gph_stream_get_int16_slow(GphStream *s) { return get_value<int16_t>(s, -1); }
 int32_t gph_stream_get_int32(GphStream *s) { return get_value<int32_t>(s, -1); }
 int32_t gph_stream_get_int32z(GphStream *s) { return get_value<int32_t>(s, 0); }
 double gph_stream_get_double(GphStream *s) { return get_value<double>(s, -1.0); }

@@ -92,10 +92,30 @@ bool gph_stream_rewind(GphStream *s);
 void gph_stream_start_read(GphStream *s);
 // Moves the unread bytes to the front and reads more; 1 at the end of data.
 int gph_stream_fill(GphStream *s);
+// The reads out of line: every check, the byte order, filling.
+int gph_stream_getc_slow(GphStream *s);
+int32_t gph_stream_get_int16_slow(GphStream *s);
+
+// True when width bytes can be taken from the buffer as they are: no error,
+// reading, enough held, this system's byte order.
+inline bool gph_stream_ready(const GphStream *s, int32_t width) {
+  return s->error == GPH_ERR_NONE && s->mode == GPH_MODE_READ && s->count - s->rpos >= width;
+}
 // The next byte (0-255), or -1 with error set.
-int gph_stream_getc(GphStream *s);
+inline int gph_stream_getc(GphStream *s) {
+  if (gph_stream_ready(s, 1)) return s->buf[s->rpos++];
+  return gph_stream_getc_slow(s);
+}
 // Values in the byte order of the header; failure values -1 (-1.0).
-int32_t gph_stream_get_int16(GphStream *s);
+inline int32_t gph_stream_get_int16(GphStream *s) {
+  if (gph_stream_ready(s, 2) && s->byte_order == GPH_ORDER_LSB) {
+    int16_t v;
+    std::memcpy(&v, s->buf + s->rpos, 2);
+    s->rpos += 2;
+    return v;
+  }
+  return gph_stream_get_int16_slow(s);
+}
 int32_t gph_stream_get_int32(GphStream *s);
 double gph_stream_get_double(GphStream *s);
 // As gph_stream_get_int32, with 0 on failure.

@@ -99,6 +99,20 @@ TEST_F(GphStreamTest, ALargeGraphReplaysTheCallsItMadeTwice) {
   }
 }
 
+// Each page writes its spill file from the start again: the file does not
+// grow from graph to graph, and a replay gives the last graph alone.
+TEST_F(GphStreamTest, ANewPageOverwritesTheSpillFile) {
+  for (int graph = 0; graph < 3; ++graph) {
+    page();
+    for (int i = 0; i < 20000; ++i) (void)gph_line(ctx, i, graph, i, i);
+    (void)gph_page_end(ctx);
+    EXPECT_EQ(replay(), 1);
+    EXPECT_EQ(file_size(ctx->stream.path), 4 + 24 + 20000 * 9 + 1);
+    EXPECT_EQ(lines().at(2), "line 0 " + std::to_string(graph) + " 0 0");
+    EXPECT_EQ(lines().size(), 20003u);
+  }
+}
+
 // A stream that would pass 2^31 bytes is not recorded further, rather than
 // overflowing its counts.
 TEST_F(GphStreamTest, AStreamPastTwoGigabytesStopsRecording) {
