@@ -277,21 +277,17 @@ int gph_read_error(int code, const char *filename) {
       return 610;
     }
     case GPH_RC_NEWER:
-      print_pieces({{true, "{p}"}, {false, nullptr}, {true, " is from a newer release of Nuvra{p_end}\n"}},
-                   name("gph file"));
-      return 610;
     case GPH_RC_ASIS:
-      print_pieces({{true, "{p}"},
-                    {false, nullptr},
-                    {true, " is an as-is file; use -graph use- to open it{p_end}\n"}},
+    case GPH_RC_NOT_ASIS: {
+      // One paragraph each: the name and what the file is.
+      static constexpr const char *tails[] = {
+          " is from a newer release of Nuvra{p_end}\n",
+          " is an as-is file; use -graph use- to open it{p_end}\n",
+          " is not an as-is file; use -graph7 using- to open it{p_end}\n"};
+      print_pieces({{true, "{p}"}, {false, nullptr}, {true, tails[code - GPH_RC_NEWER]}},
                    name("gph file"));
       return 610;
-    case GPH_RC_NOT_ASIS:
-      print_pieces({{true, "{p}"},
-                    {false, nullptr},
-                    {true, " is not an as-is file; use -graph7 using- to open it{p_end}\n"}},
-                   name("gph file"));
-      return 610;
+    }
     default:
       print_pieces({{false, "error reading gph file\n"}}, nullptr);
       return 692;

@@ -115,6 +115,25 @@ TEST_F(GphDecode, WithoutAFileNameTheMessageNamesAGraph) {
   EXPECT_EQ(message().rfind("file old gph format", 0), 0u);
 }
 
+// The two codes of the old-graph reader, and any other failure.
+TEST_F(GphDecode, TheOtherMessages) {
+  struct Message {
+    int code, rc;
+    const char *name, *text;
+  };
+  for (const Message &m : {
+           Message{GPH_RC_ASIS, 610, "g.gph", "g.gph is an as-is file; use -graph use- to open it"},
+           Message{GPH_RC_NOT_ASIS, 610, nullptr,
+                   "gph file is not an as-is file; use -graph7 using- to open it"},
+           Message{GPH_RC_NEWER, 610, nullptr, "gph file is from a newer release of Nuvra"},
+           Message{5, 692, "g.gph", "error reading gph file"},
+       }) {
+    sink.calls.clear();
+    EXPECT_EQ(gph_read_error(m.code, m.name), m.rc) << m.code;
+    EXPECT_EQ(message(), m.text);
+  }
+}
+
 TEST_F(GphDecode, VersionZeroReadsAsAGdiGraph) {
   EXPECT_EQ(decode("v0.gph"), 1);
   EXPECT_EQ(lines(), (std::vector<std::string>{"header 132 0 2", "page 32000 21333 6 4 255 255 255",
