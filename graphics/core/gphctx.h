@@ -262,11 +262,17 @@ bool gdev_end(GraphContext *ctx);
 // The state a page or setting record changes (the first half of the
 // state update).
 void gph_apply_state(GraphContext *ctx);
+// The second half: the device is given the record when drawing is on; its
+// "stop".  The whole state update of a record that changes no state.
+inline bool gph_apply_device(GraphContext *ctx, int32_t opcode) {
+  if (ctx->device_on && ctx->device.fn) return ctx->device.fn(ctx->device.user, opcode);
+  return false;
+}
 // The state update after a record: its operands into the state, then the
 // device when drawing is on; the device's "stop".
 inline bool gph_apply_record(GraphContext *ctx) {
-  if (ctx->opcode == 0 || ctx->opcode == 148) gph_apply_state(ctx);
-  if (ctx->device_on && ctx->device.fn) return ctx->device.fn(ctx->device.user, ctx->opcode);
-  return false;
+  const int32_t opcode = ctx->opcode;
+  if (opcode == 0 || opcode == 148) gph_apply_state(ctx);
+  return gph_apply_device(ctx, opcode);
 }
 void gph_reset_state(GraphContext *ctx);

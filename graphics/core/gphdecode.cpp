@@ -218,9 +218,10 @@ int gph_decode_all(GraphContext *c, GphStream *s) {
         int16_t v[4];
         std::memcpy(v, p + 1, 8);
         s->rpos += 9;
-        c->opcode = p[0];
+        const int32_t op = p[0];
+        c->opcode = op;
         c->x0 = v[0], c->y0 = v[1], c->x1 = v[2], c->y1 = v[3];
-        if (gph_apply_record(c)) return 1;
+        if (gph_apply_device(c, op)) return 1;
         continue;
       }
     }

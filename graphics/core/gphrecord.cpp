@@ -147,7 +147,7 @@ static bool coords(GraphContext *c, int32_t op, const int16_t *v, int32_t n) {
     if (s->mode == GPH_MODE_WRITE) gph_stream_put_raw(s, rec, 1 + n * 2);
     if (c->mirror) mirror_put(c->mirror, rec, 1 + n * 2);
   }
-  return gph_apply_record(c);
+  return gph_apply_device(c, op);  // drawing records change no state
 }
 
 static bool two_points(GraphContext *c, int32_t op, int32_t x0, int32_t y0, int32_t x1,
