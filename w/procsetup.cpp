@@ -6,6 +6,8 @@
 
 #include "engine/session/prefs.h"
 #include "engine/session/startup.h"
+#include "graphics/core/gdevrec.h"
+#include "graphics/core/gphctx.h"
 
 // A closed standard descriptor would be taken by the first file the engine
 // opens, and output meant for the terminal would land in that file.
@@ -29,4 +31,8 @@ void process_setup() {
   // front end loads them before it hands over.
   prefs_defaults();
   prefs_load();
+  // The built-in graph context, once; the trace seam of the recording
+  // device may take it over.
+  gph_builtin_init();
+  gdev_rec_from_env();
 }

@@ -21,6 +21,7 @@
 #include "engine/session/filereplace.h"
 #include "engine/session/mainloop.h"
 #include "graphics/core/gph.h"
+#include "graphics/core/gphctx.h"
 #include "graphics/core/serset.h"
 #include "tovi/compiler/tovi.h"
 #include "viewer/hlstore.h"
@@ -41,7 +42,7 @@ static void graphs_close() {
   gph_window_close(nullptr);
 }
 
-static void gph_spill_close() { gph_stream_close(&gph_stream); }
+static void gph_spill_close() { gph_stream_close(&gph_builtin.stream); }
 
 // The session's temporary files that outlive a command (help line stores
 // left by a Viewer page or an interrupted help), then the slot marker.

@@ -1,23 +1,18 @@
-// The session's view of the drawing layer: no graph is drawn yet, so ending
-// one and closing its windows do nothing.
+// The session's view of the drawing layer, and the stand-ins for the screen
+// device and the graph windows: no graph is shown yet, so ending one and
+// closing its windows do nothing, and the screen device draws nothing.
 #include "graphics/core/gph.h"
 
-#include <unistd.h>
-
 #include <ctime>
+#include <vector>
 
-GphStream gph_stream;
+#include "graphics/core/gphctx.h"
 
 void gdi_close() {}
 void gph_window_close(const char *) {}
 const char *gph_current_name() { return nullptr; }
 void gph_window_activate(const char *) {}
 void gph_window_rename(const char *, const char *) {}
-
-void gph_stream_close(GphStream *s) {
-  if (s->spill_fd >= 0) close(s->spill_fd);
-  s->spill_fd = -1;
-}
 
 // The graph layer's generator: a 32-bit xorshift seeded from the clock.
 int32_t gph_random_seed() {
@@ -28,3 +23,47 @@ int32_t gph_random_seed() {
   state ^= state << 5;
   return (int32_t)((state & 0x7fffffffu) | 1u);
 }
+
+// Graphics display off: the page is finished at the end record or at the
+// end of output, whichever comes first.
+bool gdi_device(void *user, int32_t code) {
+  auto *ctx = static_cast<GraphContext *>(user);
+  if (code == GDEV_BEGIN) ctx->page_done = 0;
+  if (code != GPH_OP_END && code != GDEV_END) return false;
+  ctx->page_done = 1;
+  return true;
+}
+
+// Graph window: subsystem 23.
+void gedi_ctx_init(GraphContext *ctx) {
+  ctx->edit_mode = 0;
+  ctx->edit_selection = 0;
+  ctx->edit_dragable = ctx->edit_dragging = 0;
+}
+
+// Graph window: subsystem 23.  Until windows exist, the contexts made for
+// graphs stand for them, so that no two live graphs share a spill file.
+static std::vector<GraphContext *> window_contexts;
+
+int32_t gph_window_serial_max() {
+  int32_t top = 0;
+  for (const GraphContext *c : window_contexts)
+    if (c->serial > top) top = c->serial;
+  return top;
+}
+
+void gph_window_context_add(GraphContext *ctx) { window_contexts.push_back(ctx); }
+
+void gph_window_context_remove(GraphContext *ctx) {
+  std::erase(window_contexts, ctx);
+}
+
+// Graph window: subsystem 23.  The pen table stays zeros until the pen
+// schemes are loaded.
+void gph_ctx_load_prefs(GraphContext *) {}
+
+// Graph window: subsystem 23.
+void gph_replay(GraphContext *, void *, bool, bool) {}
+
+// Graph window: subsystem 23.
+void flush_graph_display(GraphContext *) {}

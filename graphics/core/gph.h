@@ -1,14 +1,10 @@
-// The drawing layer's current graph, the graph windows and the recorded
-// primitive stream with its spill file, as far as the session ends them.
+// The drawing layer as far as the session and the graph windows reach it:
+// ending the current graph, the graph windows, and the stand-ins for the
+// screen device and the window glue that the graph context calls.
 #pragma once
 #include <cstdint>
 
-// The recorded primitive stream of a graph; spill_fd is its temporary file
-// (-1 when none is open).
-struct GphStream {
-  int spill_fd = -1;
-};
-extern GphStream gph_stream;
+struct GraphContext;
 
 // Ends the current graph of the drawing layer.
 void gdi_close();
@@ -20,8 +16,26 @@ const char *gph_current_name();
 void gph_window_activate(const char *name);
 // Renames the graph window from to to; nothing when none.
 void gph_window_rename(const char *from, const char *to);
-// Closes and deletes the stream's spill file and marks the stream closed.
-void gph_stream_close(GphStream *s);
 // A new random jitter seed: an odd positive integer from the graph layer's
 // own generator; every call draws anew.
 int32_t gph_random_seed();
+
+// The screen device, every context's own device.  With graphics display
+// off it draws nothing and answers "stop" for the end record (15) and the
+// end of output (5001).
+bool gdi_device(void *user, int32_t code);
+// The Graph Editor's part of a new context: nothing selected or dragged.
+void gedi_ctx_init(GraphContext *ctx);
+
+// Graph windows and their contexts: the highest serial in use (0 when
+// none), and the contexts that hold one.
+int32_t gph_window_serial_max();
+void gph_window_context_add(GraphContext *ctx);
+void gph_window_context_remove(GraphContext *ctx);
+// Copies the output settings of the output in progress into the context.
+void gph_ctx_load_prefs(GraphContext *ctx);
+// Replays the graph's stream onto its window's device.
+void gph_replay(GraphContext *ctx, void *hdc, bool printing, bool metafile);
+// Shows the back buffer of a graph drawn in a visible window every 100th
+// record.
+void flush_graph_display(GraphContext *ctx);

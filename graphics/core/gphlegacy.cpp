@@ -2,6 +2,9 @@
 #include "graphics/core/gphlegacy.h"
 
 unsigned char gph_old_open = 0;
+unsigned char gr7_saving_open = 0;
+int32_t gr7_saving_fd = -1;
+
 void gph_old_end(bool keep) {
   (void)keep;
   gph_old_open = 0;
