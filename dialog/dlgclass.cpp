@@ -149,9 +149,9 @@ int dlg_class_create(const dlg_class_row &row) {
   int rc = cls_new_classtype(&ct, row.name);
   cls_state.member_depth = depth;
   if (rc) return rc;
-  if ((rc = build(ct, row)) > 0) return rc;
-  if ((rc = cls_store_class_program(row.name))) {
-    (void)cls_classtype_free(ct);
+  // A class that could not be built whole is taken out again.
+  if ((rc = build(ct, row)) > 0 || (rc = cls_store_class_program(row.name))) {
+    (void)cls_release_top(ct);
     return rc;
   }
   return -1;
