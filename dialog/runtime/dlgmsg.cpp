@@ -46,7 +46,9 @@ std::string word() {
 cls_key block_member(cls_key rck, std::string *name) {
   *name = word();
   if (!word().empty() || dlg_nest_depth > DLG_NEST_MAX || name->empty()) return CLS_NULL;
-  return cls_member_key(rck, name->c_str());
+  cls_key k = cls_member_key(rck, name->c_str());
+  if (k) (void)cls_deref(&k, nullptr, nullptr, nullptr);
+  return k;
 }
 
 bool run_script(const ctrlinfo *ctx) {
