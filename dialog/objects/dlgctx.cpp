@@ -89,6 +89,11 @@ uint32_t dlg_get_id(cls_key obj, const char *member) {
   return id;
 }
 
+cls_key dlg_cur_key(const char *path) {
+  int type;
+  return cur_key(path, &type);
+}
+
 double dlg_cur_get_num(const char *path) {
   int type;
   const cls_key k = cur_key(path, &type);

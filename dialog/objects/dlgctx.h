@@ -37,6 +37,9 @@ uint32_t dlg_get_id(cls_key obj, const char *member);
 // current object first, then from the top level); a path not wholly
 // resolved counts as not found.
 double dlg_cur_get_num(const char *path);
+// The key of the item at path in the current class context; null unless
+// the whole path was resolved.
+cls_key dlg_cur_key(const char *path);
 // "" when nothing is found; null when the item is not a string.
 const char *dlg_cur_get_str(const char *path);
 const void *dlg_cur_get_ptr(const char *path);
