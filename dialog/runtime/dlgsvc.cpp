@@ -423,11 +423,16 @@ void dlg_set_wait_cursor(bool on) {
   if (ui().set_wait_cursor) ui().set_wait_cursor(on);
 }
 
-void dlg_set_gui_font(UiId window) {
+FontDesc dlg_gui_font_desc() {
   FontDesc f{};
   f.height = -11;
   f.weight = 400;
   snprintf(f.face, sizeof f.face, "Liberation Sans");
+  return f;
+}
+
+void dlg_set_gui_font(UiId window) {
+  const FontDesc f = dlg_gui_font_desc();
   if (ui().window_set_font) ui().window_set_font(window, &f);
 }
 

@@ -104,7 +104,10 @@ const char *dlg_first_page_label(cls_key dialog);
 // The box of a dialog that failed to open (none for 1000 and 301); rc.
 int dlg_invoke_error(int rc, const char *name);
 void dlg_set_wait_cursor(bool on);
-// The default GUI font (Liberation Sans) for a window.
+struct FontDesc;
+// The default GUI font of dialogs: Liberation Sans at 11 pixels.
+FontDesc dlg_gui_font_desc();
+// Gives a window the default GUI font.
 void dlg_set_gui_font(UiId window);
 // The size of text in the default GUI font; false without a measure.
 bool dlg_text_extent(UiId window, const char *text, int *cx, int *cy);
