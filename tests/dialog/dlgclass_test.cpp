@@ -8,6 +8,7 @@
 #include "dialog/objects/dlgctx.h"
 #include "dialog/objects/dlgdump.h"
 #include "dialog_fixture.h"
+#include "fake_dialog.h"
 #include "engine/class/clscall.h"
 #include "engine/class/clsnamed.h"
 #include "engine/core/cells.h"
@@ -170,24 +171,11 @@ TEST_F(DialogClassTest, ErrorLabelNamesTheControlAndItsPage) {
 
 // ---- the control context ------------------------------------------------------------
 
-struct ContextTest : DialogClassTest {
-  cls_key rck = CLS_NULL, dck = CLS_NULL, cck = CLS_NULL;
-  UiId hr = 0, hp = 0, hc = 0;
-
+struct ContextTest : DialogClassTest, FakeDialog {
   void SetUp() override {
     DialogClassTest::SetUp();
-    ui_fake_install(false);
-    UiFake &f = ui_fake();
-    rck = make("d_resource");
-    ASSERT_EQ(cls_setmember_object(rck, "main", "d_dialog", &dck), 0);
-    ASSERT_EQ(cls_setmember_object(dck, "c1", "d_checkbox", &cck), 0);
-    hr = f.add_window("dialog");
-    hp = f.add_window("page", hr);
-    hc = f.add_window("control", hp);
-    f.windows[hr].data = rck;
-    f.windows[hp].data = dck;
-    f.windows[hc].data = cck;
-    f.windows[hc].ctrlid = 1005;
+    FakeDialog::build("d_checkbox", "c1");
+    ui_fake().windows[hc].ctrlid = 1005;
   }
   void TearDown() override {
     ui_fake_remove();

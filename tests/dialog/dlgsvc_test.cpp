@@ -9,6 +9,7 @@
 #include "dialog/objects/dlgmember.h"
 #include "dialog/runtime/dlgsvc.h"
 #include "dialog_fixture.h"
+#include "fake_dialog.h"
 #include "engine/class/clsnamed.h"
 #include "engine/core/cells.h"
 #include "engine/interp/results.h"
@@ -17,25 +18,12 @@
 
 namespace {
 
-struct ServiceTest : DialogTest {
-  cls_key rck = CLS_NULL, dck = CLS_NULL, cck = CLS_NULL;
-  UiId hr = 0, hp = 0, hc = 0;
+struct ServiceTest : DialogTest, FakeDialog {
   std::string line;
 
   void SetUp() override {
     DialogTest::SetUp();
-    ui_fake_install(false);
-    UiFake &f = ui_fake();
-    ASSERT_EQ(cls_new_named(&rck, "t_dlg", "d_resource", true), 0);
-    (void)cls_deref(&rck, nullptr, nullptr, nullptr);
-    ASSERT_EQ(cls_setmember_object(rck, "main", "d_dialog", &dck), 0);
-    ASSERT_EQ(cls_setmember_object(dck, "e1", "d_edit", &cck), 0);
-    hr = f.add_window("dialog");
-    hp = f.add_window("page", hr);
-    hc = f.add_window("control", hp);
-    f.windows[hr].data = rck;
-    f.windows[hp].data = dck;
-    f.windows[hc].data = cck;
+    FakeDialog::build("d_edit", "e1");
     ASSERT_EQ(dlg_set_id(cck, "cwnd", hc), 0);
     ASSERT_EQ(cls_set_context(cck), 0);
     dlg_ignore_change = false;
