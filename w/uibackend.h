@@ -169,6 +169,35 @@ struct UiBackend {
   void (*repaint)(UiId id);
   // The main frame's operations, null while there is no main window.
   const UiFrameOps *(*frame)();
+
+  // The handle table's record of a window: user data (the windows of a
+  // dialog hold the class-store key of their object), parent and control
+  // identifier.  A back end without them reads 0 for each.
+  uint32_t (*window_data)(UiId id) = nullptr;
+  void (*window_set_data)(UiId id, uint32_t data) = nullptr;
+  UiId (*window_parent)(UiId id) = nullptr;
+  int (*window_ctrl_id)(UiId id) = nullptr;
+  void (*window_set_ctrl_id)(UiId id, int ctrlid) = nullptr;
+  // Keyboard focus: gives it to a window; the window that has it (0 none).
+  void (*window_focus)(UiId id) = nullptr;
+  UiId (*window_focused)() = nullptr;
+  // The sibling after (backward: before) id in the parent's tab order,
+  // wrapping around; 0 when id has no parent.
+  UiId (*window_sibling)(UiId id, bool backward) = nullptr;
+  // Whether the window takes the focus by Tab now: a tab stop that is
+  // visible and enabled.
+  bool (*window_tab_stop)(UiId id) = nullptr;
+  // The window's own tooltip (plain text, wrapped at 300 pixels, shown 30
+  // seconds); an empty text removes it.
+  void (*window_set_tooltip)(UiId id, const char *text) = nullptr;
+  // The wait cursor over every window of the program, or the normal one.
+  void (*set_wait_cursor)(bool on) = nullptr;
+  // The size in pixels of text in the default GUI font; false without one.
+  bool (*text_extent)(UiId id, const char *text, int *cx, int *cy) = nullptr;
+  // The screen's logical dots per inch (96 when unknown).
+  void (*screen_dpi)(int *x, int *y) = nullptr;
+  // Moves and sizes a window inside its parent, repainting what it covered.
+  void (*window_move)(UiId id, UiRect rect) = nullptr;
 };
 
 // The back end in force; the terminal's unless another was set.

@@ -375,6 +375,40 @@ const UiFrameOps FRAME = {
     .window_activate = [](UiId window) { rec("window_activate", window); },
 };
 
+uint32_t fake_data(UiId id) {
+  FakeWindow *w = win(id);
+  return w ? w->data : 0;
+}
+UiId fake_parent(UiId id) {
+  FakeWindow *w = win(id);
+  return w ? w->parent : 0;
+}
+int fake_ctrl_id(UiId id) {
+  FakeWindow *w = win(id);
+  return w ? w->ctrlid : 0;
+}
+// Siblings in the order of their ids.
+UiId fake_sibling(UiId id, bool backward) {
+  FakeWindow *w = win(id);
+  if (!w || !w->parent) return 0;
+  std::vector<UiId> sibs;
+  for (auto &[k, v] : fake.windows)
+    if (!v.destroyed && v.parent == w->parent) sibs.push_back(k);
+  const auto at = std::find(sibs.begin(), sibs.end(), id) - sibs.begin();
+  const auto n = (long)sibs.size();
+  return sibs[(size_t)((at + (backward ? n - 1 : 1)) % n)];
+}
+bool fake_tab_stop(UiId id) {
+  FakeWindow *w = win(id);
+  return w && w->tab_stop && w->visible && w->enabled;
+}
+bool fake_extent(UiId id, const char *text, int *cx, int *cy) {
+  rec("text_extent", id, text);
+  *cx = fake.char_cx * (int)strlen(text);
+  *cy = fake.char_cy;
+  return true;
+}
+
 const UiFrameOps *fake_frame() { return fake.has_main ? &FRAME : nullptr; }
 
 const UiBackend FAKE = {
@@ -401,6 +435,36 @@ const UiBackend FAKE = {
     .window_set_font = fake_font,
     .repaint = fake_repaint,
     .frame = fake_frame,
+    .window_data = fake_data,
+    .window_set_data = [](UiId id, uint32_t data) {
+      if (FakeWindow *w = win(id)) w->data = data;
+    },
+    .window_parent = fake_parent,
+    .window_ctrl_id = fake_ctrl_id,
+    .window_set_ctrl_id = [](UiId id, int ctrlid) {
+      if (FakeWindow *w = win(id)) w->ctrlid = ctrlid;
+    },
+    .window_focus = [](UiId id) {
+      rec("window_focus", id);
+      fake.focus = id;
+    },
+    .window_focused = [] { return fake.focus; },
+    .window_sibling = fake_sibling,
+    .window_tab_stop = fake_tab_stop,
+    .window_set_tooltip = [](UiId id, const char *text) {
+      rec("window_set_tooltip", id, text);
+      if (FakeWindow *w = win(id)) w->tooltip = text ? text : "";
+    },
+    .set_wait_cursor = [](bool on) {
+      rec("set_wait_cursor", on);
+      fake.wait_cursor = on;
+    },
+    .text_extent = fake_extent,
+    .screen_dpi = [](int *x, int *y) { *x = fake.dpi_x, *y = fake.dpi_y; },
+    .window_move = [](UiId id, UiRect r) {
+      rec("window_move", id, (int)r.x, (int)r.y, (int)r.cx, (int)r.cy);
+      if (FakeWindow *w = win(id)) w->x = r.x, w->y = r.y, w->cx = r.cx, w->cy = r.cy;
+    },
 };
 
 }  // namespace

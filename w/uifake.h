@@ -27,6 +27,10 @@ struct FakeWindow {
   bool enabled = true, visible = true, destroyed = false;
   std::string font_face;
   int font_pixels = 0;
+  uint32_t data = 0;  // user data
+  int ctrlid = 0;
+  bool tab_stop = true;
+  std::string tooltip;
 };
 
 struct FakeBox {
@@ -56,6 +60,10 @@ struct UiFake {
   // by the frame's lock operations.
   WinList winlist;
   std::vector<int> floating_panes;  // ids of the panes that float now
+  UiId focus = 0;
+  bool wait_cursor = false;
+  int dpi_x = 96, dpi_y = 96;
+  int char_cx = 6, char_cy = 13;  // text extents: this much per character, one line
 
   UiId add_window(const char *kind, UiId parent = 0);
   // The calls whose name is name.

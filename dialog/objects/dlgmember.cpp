@@ -39,6 +39,14 @@ int dlg_set_num(cls_key obj, const char *member, double x) {
   return cls_setmember_double(obj, member, x);
 }
 
+int dlg_set_id(cls_key obj, const char *member, uint32_t id) {
+  if (const cls_key k = cls_member_key(obj, member)) {
+    const int rc = cls_set_blob(k, &id, sizeof id);
+    return rc ? err_report(rc) : 0;
+  }
+  return cls_setmember_blob(obj, member, &id, sizeof id);
+}
+
 int dlg_make_member(cls_key owner, const char *name, const char *classname, cls_key *key) {
   *key = CLS_NULL;
   cls_key k = cls_member_key(owner, name);

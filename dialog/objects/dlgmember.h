@@ -5,6 +5,7 @@
 // paths and literal text, as numbers or as text.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/class/clsstore.h"
 
@@ -15,6 +16,8 @@ constexpr size_t DLG_VALUE_SIZE = 5400;
 // standard message printed (4005 for a member of another type).
 [[nodiscard]] int dlg_set_str(cls_key obj, const char *member, const char *text);
 [[nodiscard]] int dlg_set_num(cls_key obj, const char *member, double x);
+// The same for a 4-byte blob member holding a window id or a key.
+[[nodiscard]] int dlg_set_id(cls_key obj, const char *member, uint32_t id);
 // A new instance member of classname, or the existing member of that name
 // when it is an instance of exactly that class; 4018 when it is no
 // instance, 4015 another class (each printed).

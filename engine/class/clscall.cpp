@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/dlgclass.h"
 #include "engine/class/clsitem.h"
 #include "engine/class/clsobject.h"
 #include "engine/core/errors.h"
@@ -29,15 +30,18 @@ namespace {
 // recursion and may load class files on the way.
 constexpr int SEARCH_DEPTH_MAX = 200;
 
-int find_from(prog_record **found, const char *program, cls_key classtype, bool skipself,
-              int depth) {
+int find_from(prog_record **found, cls_handler *handler, const char *program,
+              cls_key classtype, bool skipself, int depth) {
   if (depth > SEARCH_DEPTH_MAX) return err_report(4000);
   cls_classtype ct;
   if (!cls_classtype_read(classtype, &ct)) return 0;
   char name[CLS_NAME_MAX + 1];
   cls_item_name(cls_item_of(classtype), name);
   if (!skipself) {
-    if (cls_builtin_class_table(program, name)) return 0;  // no built-in handlers yet
+    if ((*handler = cls_builtin_class_table(program, name))) {
+      snprintf(prog_owner, sizeof prog_owner, "%s", name);
+      return 0;
+    }
     bool exists = false;
     prog_record *p = prog_find_visible(program, name, &exists);
     // A class whose programs are gone has its file run again, but not a
@@ -50,9 +54,9 @@ int find_from(prog_record **found, const char *program, cls_key classtype, bool 
       return 0;
     }
   }
-  for (int32_t j = 0; j < ct.nsuper && !*found; ++j) {
+  for (int32_t j = 0; j < ct.nsuper && !*found && !*handler; ++j) {
     const cls_key super = *cls_array_slot(ct.superarr, j);
-    if (int rc = find_from(found, program, super, false, depth + 1)) return rc;
+    if (int rc = find_from(found, handler, program, super, false, depth + 1)) return rc;
     (void)cls_classtype_read(classtype, &ct);  // a load may have changed it
   }
   return 0;
@@ -84,16 +88,17 @@ bool cls_super_prefix(const char *text, const char **name, char *classname) {
   return true;
 }
 
-int cls_find_member_program(prog_record **found, const char *program, cls_key classtype,
-                            bool skipself) {
+int cls_find_member_program(prog_record **found, cls_handler *handler, const char *program,
+                            cls_key classtype, bool skipself) {
   *found = nullptr;
-  return find_from(found, program, classtype, skipself, 0);
+  *handler = nullptr;
+  return find_from(found, handler, program, classtype, skipself, 0);
 }
 
-bool cls_builtin_class_table(const char *program, const char *classname) {
-  (void)program;
-  (void)classname;
-  return false;
+// The dialog system's classes answer through its resolver table; the class
+// system's own grid, null and style have no handlers yet.
+cls_handler cls_builtin_class_table(const char *program, const char *classname) {
+  return dlg_method_table(classname, program);
 }
 
 int cls_run_member(const char *name, cls_key obj) {
@@ -119,17 +124,22 @@ int cls_run_member(const char *name, cls_key obj) {
   if (profiling) snprintf(profile_class, sizeof profile_class, "%s", saved_owner);
   const bool value_mode = cls_value_mode;
   prog_record *found = nullptr;
-  int rc = cls_find_member_program(&found, program, start, skipself);
+  cls_handler handler = nullptr;
+  int rc = cls_find_member_program(&found, &handler, program, start, skipself);
   if (!rc) {
     cls_key line = CLS_NULL;
-    if (!found) {
+    if (!found && !handler) {
       rc = -1;
     } else if (value_mode && cmd_line && (rc = cls_save_text(cmd_line, &line))) {
       rc = err_report(rc);
     } else {
-      cmd_set_word(program);
-      prog_found = found;
-      rc = run_source(SRC_PROGRAM, true);
+      if (handler) {
+        rc = handler();
+      } else {
+        cmd_set_word(program);
+        prog_found = found;
+        rc = run_source(SRC_PROGRAM, true);
+      }
       if (value_mode && cmd_line) cls_restore_text(cmd_line, (size_t)line_bufsize, line);
     }
   }

@@ -7,6 +7,10 @@
 
 struct prog_record;
 
+// A built-in handler: works on the current context and reads its arguments
+// from the command's tokenizer; a return code.
+using cls_handler = int (*)();
+
 // Runs the member program name on obj (a class type runs on its prototype):
 // the program's return code, or -1 when no program of that name exists.
 // "Super.NAME" starts in the superclasses of the current class,
@@ -24,12 +28,14 @@ int cls_run_member_saved(const char *name, cls_key obj);
 // (33 bytes) the class in parentheses (empty for the period form).
 bool cls_super_prefix(const char *text, const char **name, char *classname);
 // The program of that name for classtype (skipself: its superclasses only),
-// depth first; *found null when none.  0, or 4000 (reported) for a
+// depth first: a built-in class's handler in *handler, else a stored
+// program in *found; both null when none.  0, or 4000 (reported) for a
 // hierarchy too deep to search.
-[[nodiscard]] int cls_find_member_program(prog_record **found, const char *program,
-                                          cls_key classtype, bool skipself);
-// Whether a built-in class has a handler of that name (none yet).
-bool cls_builtin_class_table(const char *program, const char *classname);
+[[nodiscard]] int cls_find_member_program(prog_record **found, cls_handler *handler,
+                                          const char *program, cls_key classtype,
+                                          bool skipself);
+// The handler a built-in class has for a member program, null when none.
+cls_handler cls_builtin_class_table(const char *program, const char *classname);
 // Stores the program named after a class, whose one line runs _a_cls_msg
 // with the class name; the program store's code.
 [[nodiscard]] int cls_store_class_program(const char *classname);

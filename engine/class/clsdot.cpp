@@ -179,6 +179,18 @@ int cls_dot_line() {
   return rc;
 }
 
+int cls_exec_on(const char *line, cls_key obj) {
+  while (*line == '.' || *line == ' ') ++line;
+  const cls_context_state saved = cls_ctx;
+  if (!cls_item_of(obj)) return err_report(4010);
+  if (int rc = cls_set_context(obj)) return rc;
+  tok_set(line);
+  (void)tok_next(tok_chars_min);
+  const int rc = cls_dot_line();
+  cls_ctx = saved;
+  return rc;
+}
+
 int class_modify() {
   tok_skip_blanks();
   cls_log_line(tok_rest());

@@ -2,9 +2,16 @@
 // declare or call members of class objects; the class subcommands modify,
 // new and set that share the code; logging of dot lines into __LOG.
 #pragma once
+#include "engine/class/clsstore.h"
 
 // One dot line (the command word already read): a return code.
 [[nodiscard]] int cls_dot_line();
+// Runs one line of member syntax (a member path, a method and its
+// arguments, or an assignment) with obj as the current object, the
+// previous one put back afterwards; leading periods and blanks are
+// skipped.  The line becomes the parse string.  A return code (4010 for
+// an invalid key).
+[[nodiscard]] int cls_exec_on(const char *line, cls_key obj);
 // The assignment whose target path is the next token: a return code, -1
 // when the target does not exist.
 [[nodiscard]] int cls_assign();

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "engine/output/pane.h"
+#include "frontend/dialog/dlgwindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/textcodec.h"
@@ -189,6 +190,20 @@ const UiBackend QT = {
     .window_set_font = qt_font,
     .repaint = qt_repaint,
     .frame = mainframe_ops,
+    .window_data = qdlg_window_data,
+    .window_set_data = qdlg_window_set_data,
+    .window_parent = qdlg_window_parent,
+    .window_ctrl_id = qdlg_window_ctrl_id,
+    .window_set_ctrl_id = qdlg_window_set_ctrl_id,
+    .window_focus = qdlg_window_focus,
+    .window_focused = qdlg_window_focused,
+    .window_sibling = qdlg_window_sibling,
+    .window_tab_stop = qdlg_window_tab_stop,
+    .window_set_tooltip = qdlg_window_set_tooltip,
+    .set_wait_cursor = qdlg_set_wait_cursor,
+    .text_extent = qdlg_text_extent,
+    .screen_dpi = qdlg_screen_dpi,
+    .window_move = qdlg_window_move,
 };
 
 }  // namespace
