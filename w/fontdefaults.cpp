@@ -32,13 +32,13 @@ long read_number(const char *group, const char *name, const char *dflt) {
 }  // namespace
 
 void font_editor_default() {
-  font_editor = FontDesc{-12, 0, 400, 0, 0, 1, 0, 0, 0, 49, {}};
+  font_editor = FontDesc{-12, 0, 400, 0, 0, 1, 0, 0, 0, 49, {}, 0, 0, 0};
   set_face(font_editor.face, "Liberation Mono");
 }
 
 namespace {
 void command_defaults() {
-  font_command = FontDesc{-13, 0, 700, 0, 0, 0, 1, 2, 1, 34, {}};
+  font_command = FontDesc{-13, 0, 700, 0, 0, 0, 1, 2, 1, 34, {}, 0, 0, 0};
   set_face(font_command.face, "Liberation Sans");
 }
 }  // namespace
