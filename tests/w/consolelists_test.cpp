@@ -5,7 +5,10 @@
 // rows, its rebuild below half, the marker never listed, the click target
 // and the keys and menu of the list.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -188,17 +191,23 @@ TEST_F(Lists, ReviewSaveReplacesTheFileWholeAndAFailedWriteKeepsIt) {
   EXPECT_EQ(read_file("r.do"), "display 1\r\ndisplay 2\r\n");
   ASSERT_EQ(review_save(path("r.do").c_str(), {1}, false), 0);
   EXPECT_EQ(read_file("r.do"), "display 2\r\n");
-  // A folder that cannot be written to: the old file stays, a box says so.
-  ASSERT_EQ(mkdir(path("ro").c_str(), 0755), 0);
-  write_file("ro/r.do", "kept\r\n");
-  ASSERT_EQ(chmod(path("ro").c_str(), 0555), 0);
-  if (access(path("ro").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
-  EXPECT_NE(review_save(path("ro/r.do").c_str(), {}, true), 0);
-  EXPECT_EQ(read_file("ro/r.do"), "kept\r\n");
+  // A write cut short (a file-size limit below the text): the old file
+  // stays whole and a box names the path.
+  write_file("r.do", "kept\r\n");
+  struct rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 8;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int rc = review_save(path("r.do").c_str(), {}, true);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_NE(rc, 0);
+  EXPECT_EQ(read_file("r.do"), "kept\r\n");
   ASSERT_FALSE(ui_fake().boxes.empty());
-  EXPECT_NE(ui_fake().boxes.back().text.find("Could not save contents of Review window to: "),
-            std::string::npos);
-  chmod(path("ro").c_str(), 0755);
+  EXPECT_EQ(ui_fake().boxes.back().text,
+            "Could not save contents of Review window to: \r\n" + path("r.do"));
 }
 
 TEST_F(Lists, ReviewSortsByAColumnAndNewRowsSortByNumberAgain) {
