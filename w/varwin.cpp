@@ -177,7 +177,7 @@ void varwin_enter() {
 }
 
 void varwin_char(const char *text) {
-  if (keyq.waiting || keyq.raw_wait) {
+  if (keyq.raw_wait) {
     keyq_push_string(text);
     return;
   }

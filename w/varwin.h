@@ -78,8 +78,8 @@ void varwin_space(const std::vector<int32_t> &selected);
 // Enter: the Command window's text submitted as typed, the window emptied.
 void varwin_enter();
 // Any other character: a blank after the Command window's text, the caret
-// at its end and the character typed there.  While the engine waits for a
-// key the character goes to the queue instead.
+// at its end and the character typed there.  While a command waits for a
+// single key the character goes to the queue instead.
 void varwin_char(const char *utf);
 // The Drop command: asks and then submits "drop " and the names.
 void varwin_drop(const std::vector<int32_t> &selected);

@@ -98,8 +98,10 @@ class ReviewList : public QTreeView {
   explicit ReviewList(ReviewView *view) : QTreeView(view), view_(view) {}
 
  protected:
-  void mousePressEvent(QMouseEvent *e) override {
-    QTreeView::mousePressEvent(e);
+  // The selection is settled once the button is up (a press on a
+  // selected row changes it only then).
+  void mouseReleaseEvent(QMouseEvent *e) override {
+    QTreeView::mouseReleaseEvent(e);
     review_click(view_->selected_rows());
     if (CmdEdit *cmd = CmdEdit::instance()) cmd->moveCursor(QTextCursor::End);
   }

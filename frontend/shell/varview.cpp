@@ -109,8 +109,10 @@ class VariableList : public QTreeView {
   explicit VariableList(VariableView *view) : QTreeView(view), view_(view) {}
 
  protected:
-  void mousePressEvent(QMouseEvent *e) override {
-    QTreeView::mousePressEvent(e);
+  // The selection is settled once the button is up (a press on a
+  // selected row changes it only then).
+  void mouseReleaseEvent(QMouseEvent *e) override {
+    QTreeView::mouseReleaseEvent(e);
     const QModelIndex i = currentIndex();
     varwin_click(view_->selected_rows(), i.isValid() ? i.row() : -1);
   }
