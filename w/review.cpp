@@ -12,9 +12,9 @@
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
 #include "engine/session/settings.h"
-#include "platform/settings_store.h"
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
+#include "w/listsel.h"
 #include "w/msgbox.h"
 #include "w/uibackend.h"
 
@@ -79,15 +79,7 @@ void insert_entry(int32_t number, const std::string &command, const std::string 
   if (obs().insert_end) obs().insert_end();
 }
 
-// The selected rows in list order, each once and within the list.
-std::vector<int32_t> in_order(std::vector<int32_t> sel) {
-  std::sort(sel.begin(), sel.end());
-  sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
-  sel.erase(std::remove_if(sel.begin(), sel.end(),
-                           [](int32_t r) { return r < 0 || r >= (int32_t)rows.size(); }),
-            sel.end());
-  return sel;
-}
+std::vector<int32_t> in_order(const std::vector<int32_t> &sel) { return rows_in_order(sel, rows.size()); }
 
 // Each command and Enter into the key queue, the whole lot or nothing.
 void submit_all(const std::vector<std::string> &commands) {
@@ -299,11 +291,3 @@ bool review_menu_enabled(int id, size_t selected) {
     default: return selected > 0;
   }
 }
-
-std::string review_columns_load() {
-  std::vector<char> buf(4096);
-  const char *t = reg_read_setting("Revwind", "Columns", "", buf.data(), buf.size());
-  return t ? t : "";
-}
-
-void review_columns_save(const char *state) { (void)reg_write_setting("Revwind", "Columns", state); }

@@ -99,7 +99,3 @@ enum : int {
   REVIEW_CLEAR_ALL = 32891, REVIEW_DO_SELECTED = 32904, REVIEW_SEND_DOEDIT = 33148,
   REVIEW_SAVE_ALL = 32888, REVIEW_SAVE_SELECTED = 32890, REVIEW_FONT = 32905,
 };
-// The column state stored as text under "Revwind" (the header's own
-// layout), "" when none.
-std::string review_columns_load();
-void review_columns_save(const char *state);

@@ -10,10 +10,10 @@
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/valuelabels.h"
-#include "platform/settings_store.h"
 #include "w/bootstrap.h"
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
+#include "w/listsel.h"
 #include "w/msgbox.h"
 
 namespace {
@@ -49,14 +49,7 @@ void engine_row(int32_t v, VarRow *out) {
 const VarSource ENGINE = {engine_count, engine_marker, engine_row};
 const VarSource &src() { return source ? *source : ENGINE; }
 
-std::vector<int32_t> in_order(std::vector<int32_t> sel) {
-  std::sort(sel.begin(), sel.end());
-  sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
-  sel.erase(std::remove_if(sel.begin(), sel.end(),
-                           [](int32_t r) { return r < 0 || r >= (int32_t)rows.size(); }),
-            sel.end());
-  return sel;
-}
+std::vector<int32_t> in_order(const std::vector<int32_t> &sel) { return rows_in_order(sel, rows.size()); }
 
 void insert_command_text(const char *text, UiId) { cmdwin_insert_text(text); }
 
@@ -230,11 +223,3 @@ bool varwin_menu_enabled(int id, const std::vector<int32_t> &selected) {
     default: return n == 1;
   }
 }
-
-std::string varwin_columns_load() {
-  std::vector<char> buf(4096);
-  const char *t = reg_read_setting("Varwind", "Columns", "", buf.data(), buf.size());
-  return t ? t : "";
-}
-
-void varwin_columns_save(const char *state) { (void)reg_write_setting("Varwind", "Columns", state); }

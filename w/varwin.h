@@ -92,7 +92,3 @@ enum : int {
 };
 std::string varwin_menu_text(int id, const std::vector<int32_t> &selected);
 bool varwin_menu_enabled(int id, const std::vector<int32_t> &selected);
-
-// The column state stored as text under "Varwind", "" when none.
-std::string varwin_columns_load();
-void varwin_columns_save(const char *state);

@@ -40,59 +40,69 @@ class CmdEdit : public QPlainTextEdit {
 };
 class QTreeView;
 class QMenu;
+class QAbstractItemModel;
 struct FontDesc;
 
-// The Review window: a list of the run's commands over the console layer's
-// rows (w/review), with the keys, clicks and context menu of the window.
-class ReviewView : public ConsoleWindow {
+// A console window holding one list in report form: its columns (widths,
+// order, drag-and-drop) kept as the header's state under the window's
+// subkey, its font under the same subkey, the selection in list order and
+// the context menu.
+class ConsoleListWindow : public ConsoleWindow {
   Q_OBJECT
  public:
-  explicit ReviewView(QWidget *parent = nullptr);
-  ~ReviewView() override;
-  static ReviewView *instance();
   QTreeView *list() const { return list_; }
   // The selected rows in list order.
   std::vector<int32_t> selected_rows() const;
   void SaveColumns();
   void LoadColumns();
   void ResetColumnWidths();
+  // The font stored under the subkey, else the list's own.
   void ReloadFont();
   bool GetListFont(FontDesc *out) const;
-  // Runs a context-menu command by its id (for the save commands, path is
-  // the file chosen; empty asks for it).
-  void command(int id, const QString &path = QString());
-  QMenu *build_context_menu();
+  virtual QMenu *build_context_menu() = 0;
 
  protected:
+  ConsoleListWindow(const char *window_class, const char *subkey, const int *widths, int columns,
+                    QWidget *parent);
+  ~ConsoleListWindow() override;
+  // Puts the list (made by the window) over model and applies the stored
+  // columns and font.
+  void attach_list(QTreeView *list, QAbstractItemModel *model);
+  void choose_font();
   void contextMenuEvent(QContextMenuEvent *event) override;
 
  private:
   QTreeView *list_ = nullptr;
+  const char *subkey_;
+  const int *widths_;
+  int columns_;
+  FontDesc *font_;
+};
+
+// The Review window: a list of the run's commands over the console layer's
+// rows (w/review), with the keys, clicks and context menu of the window.
+class ReviewView : public ConsoleListWindow {
+  Q_OBJECT
+ public:
+  explicit ReviewView(QWidget *parent = nullptr);
+  ~ReviewView() override;
+  static ReviewView *instance();
+  // Runs a context-menu command by its id (for the save commands, path is
+  // the file chosen; empty asks for it).
+  void command(int id, const QString &path = QString());
+  QMenu *build_context_menu() override;
 };
 
 // The Variables window: the dataset's variables over the console layer's
 // rows (w/varwin), with the click target, keys and context menu.
-class VariableView : public ConsoleWindow {
+class VariableView : public ConsoleListWindow {
   Q_OBJECT
  public:
   explicit VariableView(QWidget *parent = nullptr);
   ~VariableView() override;
   static VariableView *instance();
-  QTreeView *list() const { return list_; }
-  std::vector<int32_t> selected_rows() const;
-  void SaveColumns();
-  void LoadColumns();
-  void ResetColumnWidths();
-  void ReloadFont();
-  bool GetListFont(FontDesc *out) const;
   void command(int id);
-  QMenu *build_context_menu();
-
- protected:
-  void contextMenuEvent(QContextMenuEvent *event) override;
-
- private:
-  QTreeView *list_ = nullptr;
+  QMenu *build_context_menu() override;
 };
 
 // The font a list shows as the stored description.

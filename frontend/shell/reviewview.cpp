@@ -31,7 +31,6 @@
 namespace {
 
 ReviewView *the_view = nullptr;
-FontDesc list_font{};
 
 class ReviewModel : public QAbstractTableModel {
  public:
@@ -139,63 +138,35 @@ class ReviewList : public QTreeView {
 
 }  // namespace
 
-void font_desc_from_qfont(const QFont &font, FontDesc *out) {
-  *out = FontDesc{};
-  const QByteArray face = font.family().toLatin1();
-  std::snprintf(out->face, sizeof out->face, "%s", face.constData());
-  out->height = font.pixelSize() > 0 ? -font.pixelSize() : -(int)(font.pointSizeF() * 96 / 72 + 0.5);
-  out->weight = (int32_t)font.weight();
-  out->italic = font.italic();
-  out->underline = font.underline();
-  out->strikeout = font.strikeOut();
-  out->charset = 1;
-}
-
-ReviewView::ReviewView(QWidget *parent) : ConsoleWindow("NvReview", parent) {
+ReviewView::ReviewView(QWidget *parent)
+    : ConsoleListWindow("NvReview", "Revwind", REVIEW_DEFAULT_WIDTH, REVIEW_COLUMNS, parent) {
   the_view = this;
-  auto *lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  list_ = new ReviewList(this);
-  list_->setObjectName("ReviewList");
-  lay->addWidget(list_);
   if (!the_model) the_model = new ReviewModel(qApp);
   review_set_observer(&OBSERVER);
-  list_->setModel(the_model);
-  list_->setRootIsDecorated(false);
-  list_->setItemsExpandable(false);
-  list_->setUniformRowHeights(true);
-  list_->setAllColumnsShowFocus(true);
-  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->header()->setSectionsMovable(true);
-  list_->header()->setStretchLastSection(false);
+  auto *list_ = new ReviewList(this);
+  list_->setObjectName("ReviewList");
+  attach_list(list_, the_model);
   list_->header()->setSortIndicatorShown(true);
-  setFocusProxy(list_);
-  ResetColumnWidths();
-  LoadColumns();
-  ReloadFont();
   review_list_created(cmd_last_rc);
   list_->header()->setSortIndicator(review_sort_column(),
                                     review_sort_ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
-  connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+  connect(list_->header(), &QHeaderView::sectionClicked, this, [list_](int section) {
     review_header_click(section);
     list_->header()->setSortIndicator(review_sort_column(), review_sort_ascending()
                                                                 ? Qt::AscendingOrder
                                                                 : Qt::DescendingOrder);
   });
   // A new row is shown when the list was at its bottom.
-  connect(the_model, &QAbstractItemModel::rowsAboutToBeInserted, list_, [this] {
+  connect(the_model, &QAbstractItemModel::rowsAboutToBeInserted, list_, [list_] {
     QScrollBar *bar = list_->verticalScrollBar();
     list_->setProperty("atBottom", bar->value() == bar->maximum());
   });
-  connect(the_model, &QAbstractItemModel::rowsInserted, list_, [this](const QModelIndex &, int, int last) {
+  connect(the_model, &QAbstractItemModel::rowsInserted, list_, [list_](const QModelIndex &, int, int last) {
     if (list_->property("atBottom").toBool()) list_->scrollTo(the_model->index(last, 0));
   });
-  handle_of(this);
 }
 
 ReviewView::~ReviewView() {
-  SaveColumns();
   if (the_view == this) {
     the_view = nullptr;
     review_set_observer(nullptr);
@@ -203,43 +174,6 @@ ReviewView::~ReviewView() {
 }
 
 ReviewView *ReviewView::instance() { return the_view; }
-
-std::vector<int32_t> ReviewView::selected_rows() const {
-  std::vector<int32_t> out;
-  for (const QModelIndex &i : list_->selectionModel()->selectedRows()) out.push_back(i.row());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-void ReviewView::SaveColumns() {
-  review_columns_save(list_->header()->saveState().toBase64().constData());
-}
-
-void ReviewView::LoadColumns() {
-  const std::string s = review_columns_load();
-  if (s.empty()) return;
-  auto d = QByteArray::fromBase64Encoding(QByteArray(s.c_str()), QByteArray::AbortOnBase64DecodingErrors);
-  if (d) (void)list_->header()->restoreState(d.decoded);
-}
-
-void ReviewView::ResetColumnWidths() {
-  for (int i = 0; i < REVIEW_COLUMNS; ++i) list_->header()->resizeSection(i, REVIEW_DEFAULT_WIDTH[i]);
-}
-
-void ReviewView::ReloadFont() {
-  FontDesc f = list_font;
-  if (font_read_prefs("Revwind", &f)) {
-    font_desc_from_qfont(list_->font(), &list_font);
-  } else {
-    list_font = f;
-    list_->setFont(font_from_desc(f));
-  }
-}
-
-bool ReviewView::GetListFont(FontDesc *out) const {
-  *out = list_font;
-  return true;
-}
 
 QMenu *ReviewView::build_context_menu() {
   auto *m = new QMenu(this);
@@ -272,7 +206,7 @@ void ReviewView::command(int id, const QString &path) {
     case REVIEW_CUT: (void)review_copy(sel, true); break;
     case REVIEW_COPY: (void)review_copy(sel, false); break;
     case REVIEW_DELETE: review_delete_rows(sel); break;
-    case REVIEW_SELECT_ALL: list_->selectAll(); break;
+    case REVIEW_SELECT_ALL: list()->selectAll(); break;
     case REVIEW_CLEAR_ALL: review_clear_all(); break;
     case REVIEW_DO_SELECTED: review_run(sel); break;
     // The Do-file Editor takes the commands once it is built.
@@ -289,21 +223,7 @@ void ReviewView::command(int id, const QString &path) {
       (void)review_save(text_from_qstring(file).c_str(), sel, id == REVIEW_SAVE_ALL);
       break;
     }
-    case REVIEW_FONT: {
-      bool ok = false;
-      const QFont f = QFontDialog::getFont(&ok, list_->font(), this);
-      if (ok) {
-        list_->setFont(f);
-        font_desc_from_qfont(f, &list_font);
-      }
-      break;
-    }
+    case REVIEW_FONT: choose_font(); break;
     default: break;
   }
-}
-
-void ReviewView::contextMenuEvent(QContextMenuEvent *e) {
-  QMenu *m = build_context_menu();
-  m->setAttribute(Qt::WA_DeleteOnClose);
-  m->popup(e->globalPos());
 }

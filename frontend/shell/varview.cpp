@@ -28,7 +28,6 @@
 namespace {
 
 VariableView *the_view = nullptr;
-FontDesc list_font{};
 
 class VarModel : public QAbstractTableModel {
  public:
@@ -141,36 +140,20 @@ class VariableList : public QTreeView {
 
 }  // namespace
 
-VariableView::VariableView(QWidget *parent) : ConsoleWindow("NvVars", parent) {
+VariableView::VariableView(QWidget *parent)
+    : ConsoleListWindow("NvVars", "Varwind", VARWIN_DEFAULT_WIDTH, VARWIN_COLUMNS, parent) {
   the_view = this;
-  auto *lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  list_ = new VariableList(this);
-  list_->setObjectName("VariableList");
-  lay->addWidget(list_);
   if (!the_model) the_model = new VarModel(qApp);
   varwin_set_observer(&OBSERVER);
   varwin_set_text_ops(&TEXT_OPS);
-  list_->setModel(the_model);
-  list_->setRootIsDecorated(false);
-  list_->setItemsExpandable(false);
-  list_->setUniformRowHeights(true);
-  list_->setAllColumnsShowFocus(true);
-  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->header()->setSectionsMovable(true);
-  list_->header()->setStretchLastSection(false);
-  setFocusProxy(list_);
-  ResetColumnWidths();
-  LoadColumns();
-  ReloadFont();
+  auto *list = new VariableList(this);
+  list->setObjectName("VariableList");
+  attach_list(list, the_model);
   varwin_default_click_target();
   varwin_refresh();
-  handle_of(this);
 }
 
 VariableView::~VariableView() {
-  SaveColumns();
   if (the_view == this) {
     the_view = nullptr;
     varwin_set_observer(nullptr);
@@ -178,43 +161,6 @@ VariableView::~VariableView() {
 }
 
 VariableView *VariableView::instance() { return the_view; }
-
-std::vector<int32_t> VariableView::selected_rows() const {
-  std::vector<int32_t> out;
-  for (const QModelIndex &i : list_->selectionModel()->selectedRows()) out.push_back(i.row());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-void VariableView::SaveColumns() {
-  varwin_columns_save(list_->header()->saveState().toBase64().constData());
-}
-
-void VariableView::LoadColumns() {
-  const std::string s = varwin_columns_load();
-  if (s.empty()) return;
-  auto d = QByteArray::fromBase64Encoding(QByteArray(s.c_str()), QByteArray::AbortOnBase64DecodingErrors);
-  if (d) (void)list_->header()->restoreState(d.decoded);
-}
-
-void VariableView::ResetColumnWidths() {
-  for (int i = 0; i < VARWIN_COLUMNS; ++i) list_->header()->resizeSection(i, VARWIN_DEFAULT_WIDTH[i]);
-}
-
-void VariableView::ReloadFont() {
-  FontDesc f = list_font;
-  if (font_read_prefs("Varwind", &f)) {
-    font_desc_from_qfont(list_->font(), &list_font);
-  } else {
-    list_font = f;
-    list_->setFont(font_from_desc(f));
-  }
-}
-
-bool VariableView::GetListFont(FontDesc *out) const {
-  *out = list_font;
-  return true;
-}
 
 QMenu *VariableView::build_context_menu() {
   auto *m = new QMenu(this);
@@ -239,17 +185,6 @@ void VariableView::command(int id) {
   if (id == VARWIN_DROP) {
     varwin_drop(selected_rows());
   } else if (id == VARWIN_FONT) {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, list_->font(), this);
-    if (ok) {
-      list_->setFont(f);
-      font_desc_from_qfont(f, &list_font);
-    }
+    choose_font();
   }
-}
-
-void VariableView::contextMenuEvent(QContextMenuEvent *e) {
-  QMenu *m = build_context_menu();
-  m->setAttribute(Qt::WA_DeleteOnClose);
-  m->popup(e->globalPos());
 }

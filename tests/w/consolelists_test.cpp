@@ -17,6 +17,7 @@
 #include "session/session_dir.h"
 #include "w/bootstrap.h"
 #include "w/cmdwin.h"
+#include "w/keyq_text.h"
 #include "w/keyqueue.h"
 #include "w/review.h"
 #include "w/uifake.h"
@@ -35,13 +36,6 @@ const CmdWinOps stand_in = {
     .activate = nullptr,
     .scroll_results = nullptr,
 };
-
-std::string queued() {
-  std::string s;
-  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
-    s += (char)keyq.buffer[i];
-  return s;
-}
 
 // Every observer call as a word, in order.
 std::vector<std::string> seen;

@@ -13,6 +13,7 @@
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/cmdquote.h"
+#include "w/keyq_text.h"
 #include "w/keyqueue.h"
 #include "w/recent.h"
 #include "w/uifake.h"
@@ -20,13 +21,6 @@
 namespace {
 
 int64_t now_ms = 0;
-
-std::string queued() {
-  std::string s;
-  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
-    s += (char)keyq.buffer[i];
-  return s;
-}
 
 class Recent : public SessionDir {
  protected:
