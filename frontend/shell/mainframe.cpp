@@ -172,6 +172,8 @@ void MainFrame::FillRecentMenu() {
 void MainFrame::SaveRecentMenus() { recent_save(recent_datasets, "Recent_Files"); }
 void MainFrame::CloseViewerPanes(bool) {}
 void MainFrame::SaveWindowState() {
+  if (ReviewView *v = ReviewView::instance()) v->SaveColumns();
+  if (VariableView *v = VariableView::instance()) v->SaveColumns();
   childframe_save_placement(child_);
   floatframe_save_placement(floating_results_);
 }

@@ -30,6 +30,7 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
+#include "platform/settings_store.h"
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
@@ -136,7 +137,11 @@ class ListsTest : public QObject {
     const QString prog_path = QDir(dir).absoluteFilePath("prog.dta");
 
     // ---- Review -----------------------------------------------------------
-    steps.push_back([&] { run("display 1"); });
+    steps.push_back([&] {
+      check(f->geometry() == QRect(20, 30, 900, 650),
+            QString("main window at NuvraWin: %1,%2 %3x%4").arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height()));
+      run("display 1");
+    });
     steps.push_back([&] {
       check(review_column(1) == QStringList{"display 1"} && review_column(2) == QStringList{""},
             "a successful command, empty _rc: " + review_column(2).join('|'));
@@ -373,6 +378,8 @@ int main(int, char **) {
   qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
   process_setup();
+  // The main window's saved rectangle, where it opens.
+  if (reg_write_setting("Nuvra", "NuvraWin", "20,30,900,650")) return 2;
   static char prog[] = "wnuvra", q[] = "-q";
   char *argv[] = {prog, q, nullptr};
   NuvraApp app(2, argv);
