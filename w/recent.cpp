@@ -88,7 +88,7 @@ void recent_fillmenu(RecentMenu &menu, const char *subkey) {
   menu.items.clear();
   char buf[501];
   for (int i = RECENT_MAX - 1; i >= 0; --i) {
-    char key[4];
+    char key[12];
     std::snprintf(key, sizeof key, "%d", i);
     if (!reg_read_setting(subkey, key, "", buf, sizeof buf)) continue;
     std::string t = buf;
@@ -104,14 +104,14 @@ void recent_save(RecentMenu &menu, const char *subkey) {
   int count = 0;
   std::vector<std::string> kept;
   for (int i = 0; i < RECENT_MAX; ++i) {
-    char key[4];
+    char key[12];
     std::snprintf(key, sizeof key, "%d", i);
     (void)reg_write_setting(subkey, key, "");
   }
   for (const std::string &item : menu.items) {
     if (count >= RECENT_MAX) break;
     if (item.empty() || !recent_valid(item.c_str())) continue;
-    char key[4];
+    char key[12];
     std::snprintf(key, sizeof key, "%d", count++);
     (void)reg_write_setting(subkey, key, ("\"" + item + "\"").c_str());
     kept.push_back(item);
@@ -165,8 +165,11 @@ void recent_commit(bool forced) {
   if (!state.name.empty()) {
     const std::string shown = recent_normalise(state.name.c_str());
     recent_set_title(shown.c_str());
-    if (!state.inside) recent_add(recent_datasets, state.name.c_str(), 0);
-    state.taken = state.name;
+    // Left untaken, the same file used later at the prompt still enters.
+    if (!state.inside) {
+      recent_add(recent_datasets, state.name.c_str(), 0);
+      state.taken = state.name;
+    }
   } else {
     recent_set_title("");
     state.taken.clear();

@@ -145,6 +145,10 @@ TEST_F(Recent, PendingNamesAreTakenAfterFiveSecondsOrAtAPrompt) {
   recent_commit(true);
   EXPECT_EQ(top(), path("a.dta"));
   EXPECT_EQ(ui_fake().title, std::string(GUI_PRODUCT_TITLE) + " - " + path("b.dta"));
+  // The same file used at the prompt afterwards enters.
+  recent_setpending("b.dta");
+  recent_commit(true);
+  EXPECT_EQ(top(), path("b.dta"));
 }
 
 TEST_F(Recent, ChosenEntriesTypeAUseCommandThatExpandsNothing) {
