@@ -2,6 +2,8 @@
 // its stored columns and font, the selection in list order and the context
 // menu at the mouse.
 #include <QContextMenuEvent>
+#include <QDockWidget>
+#include <QKeyEvent>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
 #include "platform/settings_store.h"
+#include "w/bridge.h"
 #include "w/fontprefs.h"
 
 void font_desc_from_qfont(const QFont &font, FontDesc *out) {
@@ -108,6 +111,18 @@ void ConsoleListWindow::choose_font() {
   if (!ok) return;
   list_->setFont(f);
   font_desc_from_qfont(f, font_);
+}
+
+bool ConsoleListWindow::pane_close_key(QKeyEvent *e) {
+  if (e->key() != Qt::Key_F4) return false;
+  if (e->modifiers() & Qt::ControlModifier) {
+    gui_close_pane_of_window(handle_of(this));
+    return true;
+  }
+  if (!(e->modifiers() & Qt::AltModifier)) return false;
+  auto *dock = qobject_cast<QDockWidget *>(parentWidget());
+  if (dock && dock->isFloating()) gui_close_pane_of_window(handle_of(this));
+  return true;
 }
 
 void ConsoleListWindow::contextMenuEvent(QContextMenuEvent *e) {

@@ -60,6 +60,9 @@ class ConsoleListWindow : public ConsoleWindow {
   void ReloadFont();
   bool GetListFont(FontDesc *out) const;
   virtual QMenu *build_context_menu() = 0;
+  // Ctrl+F4, and Alt+F4 while the pane floats, close the window's pane:
+  // true when the key was one of them.
+  bool pane_close_key(QKeyEvent *event);
 
  protected:
   ConsoleListWindow(const char *window_class, const char *subkey, const int *widths, int columns,

@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDockWidget>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHeaderView>
@@ -110,19 +109,13 @@ class ReviewList : public QTreeView {
     if (i.isValid() && selectionModel()->isRowSelected(i.row(), {})) review_double_click(i.row());
   }
   void keyPressEvent(QKeyEvent *e) override {
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (view_->pane_close_key(e)) return;
     const int k = e->key();
-    if (ctrl) {
+    if (e->modifiers() & Qt::ControlModifier) {
       if (k == Qt::Key_A) selectAll();
       else if (k == Qt::Key_C) (void)review_copy(view_->selected_rows(), false);
       else if (k == Qt::Key_X) (void)review_copy(view_->selected_rows(), true);
-      else if (k == Qt::Key_F4) gui_close_pane_of_window(handle_of(view_));
       else QTreeView::keyPressEvent(e);
-      return;
-    }
-    if (k == Qt::Key_F4 && (e->modifiers() & Qt::AltModifier)) {
-      auto *dock = qobject_cast<QDockWidget *>(view_->parentWidget());
-      if (dock && dock->isFloating()) gui_close_pane_of_window(handle_of(view_));
       return;
     }
     if (keyq.raw_wait && !e->text().isEmpty()) return forward_to_command(e);

@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDockWidget>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -116,17 +115,9 @@ class VariableList : public QTreeView {
     varwin_click(view_->selected_rows(), i.isValid() ? i.row() : -1);
   }
   void keyPressEvent(QKeyEvent *e) override {
+    if (view_->pane_close_key(e)) return;
     const int k = e->key();
-    if (e->modifiers() & Qt::ControlModifier) {
-      if (k == Qt::Key_F4) gui_close_pane_of_window(handle_of(view_));
-      else QTreeView::keyPressEvent(e);
-      return;
-    }
-    if (k == Qt::Key_F4 && (e->modifiers() & Qt::AltModifier)) {
-      auto *dock = qobject_cast<QDockWidget *>(view_->parentWidget());
-      if (dock && dock->isFloating()) gui_close_pane_of_window(handle_of(view_));
-      return;
-    }
+    if (e->modifiers() & Qt::ControlModifier) return QTreeView::keyPressEvent(e);
     if (k == Qt::Key_Space) return varwin_space(view_->selected_rows());
     if (k == Qt::Key_Return || k == Qt::Key_Enter) return varwin_enter();
     if (!e->text().isEmpty() && e->text()[0].isPrint())
