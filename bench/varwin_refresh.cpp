@@ -34,7 +34,8 @@ bool ready() {
   mem_defaults();
   maxvar = NVARS;
   memory = 64u << 20;
-  if (mem_init() != 0) return false;
+  maxlrecl = 12 * maxvar;
+  if (int rc = mem_init()) return std::fprintf(stderr, "mem_init %d\n", rc), false;
   obj_delete_all();
   local_level = MACRO_CONSOLE_LEVEL;
   if (achar_init(nullptr) || review_init(nullptr)) return false;
@@ -43,7 +44,10 @@ bool ready() {
   char name[16], label[48];
   for (int32_t v = 1; v <= NVARS; ++v) {
     std::snprintf(name, sizeof name, "var%d", v);
-    if (var_add(name, v % 97 == 0 ? type_parse("str12") : TYPE_FLOAT)) return false;
+    // The last slot is the one the engine keeps for its own additions.
+    if (v == NVARS) dataset.internal_add = true;
+    if (int rc = var_add(name, v % 97 == 0 ? type_parse("str12") : TYPE_FLOAT))
+      return std::fprintf(stderr, "var %d: %d\n", v, rc), false;
     if (v % 3 == 0) {
       std::snprintf(label, sizeof label, "label of variable number %d", v);
       if (varlab_set(v, label)) return false;
