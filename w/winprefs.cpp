@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/output/pane.h"
+#include "engine/session/mainloop.h"
 #include "engine/session/prefs.h"
 #include "engine/session/settings.h"
 #include "net/netprefs.h"
@@ -153,12 +154,16 @@ void prefs_fonts_save() {
   if (gui_vars_font(&f)) font_write_prefs("Varwind", &f);
   if (gui_review_font(&f)) font_write_prefs("Revwind", &f);
   font_write_prefs("Editwind", &font_editor);
+  // The Do-file Editor's record once its font was read or chosen.
+  if (font_doedit.loaded) charformat_write("DoEdwind", font_doedit);
   pane_write_font(&pane_results);
   font_write_prefs("Command", &font_command);
 }
 
 void prefs_save_all() {
-  if (gui_main_state == GUI_MINIMISED) return;
+  // A batch run keeps its main window minimized and saves what outlives it;
+  // a window the user minimized saves nothing at all.
+  if (gui_main_state == GUI_MINIMISED && !eng_batch_mode) return;
   if (gui_main_state != GUI_SHOWN) {
     (void)prefs_save_unshown();
     return;

@@ -14,8 +14,8 @@ extern bool doedit_autosave;      // "DoEditor" "Autosave"
 
 // Writes everything unless the main window is minimized: "Overall"
 // "Prefsave", the window records and options, the fonts, the preference
-// groups and the "Network" values.  A hidden main window (batch runs)
-// saves only the groups that outlive a batch run.
+// groups and the "Network" values.  A batch run (its main window minimized)
+// and a hidden main window save only the groups that outlive a batch run.
 void prefs_save_all();
 // The window records and the "Command", "Editor", "Table", "DoEditor" and
 // window-setting values.

@@ -15,6 +15,7 @@
 #include "session/session_dir.h"
 #include "w/bootstrap.h"
 #include "w/bridge.h"
+#include "w/fontdefaults.h"
 #include "w/fontprefs.h"
 #include "w/uifake.h"
 #include "w/winpos.h"
@@ -157,6 +158,16 @@ TEST_F(WinPrefs, ANormalExitWritesPrefsaveAndTheRecordsInOrder) {
   // Data Editor's and the Command window's.
   for (const char *sub : {"Varwind", "Revwind", "Editwind", "Command"})
     EXPECT_EQ(stored(sub, "Exists"), "Exists") << sub;
+  // The Do-file Editor's record only once its font was read.
+  EXPECT_EQ(stored("DoEdwind", "Exists", ""), "");
+  ASSERT_FALSE(reg_write_setting("DoEdwind", "Exists", "Exists"));
+  font_doedit_load();
+  prefs_fonts_save();
+  EXPECT_EQ(names_in("DoEdwind"), (S{"Exists", "dwMask", "dwEffects", "yHeight", "yOffset", "TextColor",
+                                     "Charset", "Pitchandfamily", "Facename", "Size", "Ntabs"}));
+  EXPECT_EQ(stored("DoEdwind", "Size"), "10");
+  EXPECT_EQ(stored("DoEdwind", "yHeight"), "195");
+  font_doedit_reset_flags();
 }
 
 TEST_F(WinPrefs, LoadingPlacesTheWindowsAndReadsTheDockingSettings) {
