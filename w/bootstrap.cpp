@@ -81,20 +81,8 @@ void gui_bootstrap(UiId command, UiId command_edit, UiId review, UiId results_te
   dataedit_label_color = DATAEDIT_LABEL_BLUE;
   dockable = 0;
   pinnable = 0;
-  for (auto [name, value] : {std::pair{"floatwindows", &floatwindows},
-                             {"locksplitters", &locksplitters},
-                             {"floatresults", &floatresults},
-                             {"dockingguides", &dockingguides},
-                             {"dockable", &dockable},
-                             {"pinnable", &pinnable},
-                             {"persistfv", &persistfv},
-                             {"persistvtopic", &persistvtopic}})
-    gui_read_switch(name, value);
-
-  WinMetrics m{};
-  ui().metrics(&m);
-  winpos_defaults(m);
-  (void)winrec_read(winpos.main, 4, "NuvraWin");
+  // The settings themselves and the placements are read by the window
+  // preferences below.
 
   gui_unique_title(gui_base_title, sizeof gui_base_title, GUI_PRODUCT_TITLE);
   std::memcpy(gui_default_title, gui_base_title, sizeof gui_default_title);

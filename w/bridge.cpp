@@ -39,10 +39,6 @@ void gui_show_main(int state) {
 }
 void gui_startup_menus() {}
 void gui_delete_fonts() {}
-static std::string recent_name;
-void recent_commit(bool) { recent_name.clear(); }
-void recent_setpending(const char *name) { recent_name.assign(name ? name : "", 0, 498); }
-const char *recent_pending() { return recent_name.c_str(); }
 
 int gui_os_family = 1;
 
@@ -227,7 +223,7 @@ void gui_vars_refresh() {
   reach(&UiFrameOps::vars_refresh);
 }
 
-void gui_clear_varclick_target(const VarClickTarget *t) {
+void gui_clear_varclick_target(VarClickTarget *t) {
   reach(&UiFrameOps::vars_clear_click_target, t);
 }
 void gui_set_varclick_target(const VarClickTarget *t) {

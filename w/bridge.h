@@ -31,10 +31,12 @@ void gui_startup_menus();
 void gui_activate_command();
 // Deletes the text panes' fonts and brushes.
 void gui_delete_fonts();
-// Adds the pending dataset name to the recent-datasets list.
+// Takes the pending dataset name into the title and the recent-datasets
+// list (w/recent): forced at an interactive prompt, else only once five
+// seconds have passed since the last time.
 void recent_commit(bool forced);
-// Makes name (cut to 498 characters; "" for none) the pending dataset name
-// that recent_commit takes.
+// Makes name (cut to 498 characters; "" when the data were cleared) the
+// pending dataset name that recent_commit takes.
 void recent_setpending(const char *name);
 // The pending name, "" when none.
 const char *recent_pending();
@@ -112,7 +114,7 @@ bool gui_vars_font(FontDesc *out);
 // Refreshes the Variables window when the data changed since the last
 // refresh or a refresh was requested; otherwise nothing.
 void gui_vars_refresh();
-void gui_clear_varclick_target(const VarClickTarget *target);
+void gui_clear_varclick_target(VarClickTarget *target);
 void gui_set_varclick_target(const VarClickTarget *target);
 void gui_get_varclick_target(VarClickTarget *out);
 void gui_varclick_send(const char *text);

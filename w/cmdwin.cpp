@@ -20,16 +20,7 @@ std::string trimmed(const std::string &t) {
   return t.substr(a, t.find_last_not_of(blank) - a + 1);
 }
 
-// Pushes text and Enter only when both fit; one beep otherwise.
-bool push_whole(const std::string &text) {
-  if (text.size() + 1 > keyq_room()) {
-    ui().beep();
-    return false;
-  }
-  keyq_push_string(text.c_str());
-  keyq_push_key(13);
-  return true;
-}
+bool push_whole(const std::string &text) { return keyq_push_command(text.c_str()); }
 
 // Replaces the whole text with Review entry n; false when there is none.
 bool show_entry(int n) {
@@ -47,6 +38,8 @@ bool cmdwin_submitted = false;
 
 void cmdwin_register(const CmdWinOps *o) { ops = o; }
 bool cmdwin_exists() { return ops != nullptr; }
+
+std::string cmdwin_text() { return ops ? ops->text() : std::string(); }
 
 void cmdwin_set_text(const char *text) {
   if (ops) {

@@ -43,6 +43,8 @@ bool cmdwin_exists();
 extern int cmdwin_history_pos;
 extern bool cmdwin_submitted;
 
+// The control's text; "" without a Command window.
+std::string cmdwin_text();
 void cmdwin_set_text(const char *text);
 void cmdwin_submit();
 void cmdwin_insert_text(const char *text);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/session/prefs.h"
 #include "platform/settings_store.h"
 #include "w/bootstrap.h"
 #include "w/uibackend.h"
@@ -32,13 +33,13 @@ long read_number(const char *group, const char *name, const char *dflt) {
 }  // namespace
 
 void font_editor_default() {
-  font_editor = FontDesc{-12, 0, 400, 0, 0, 1, 0, 0, 0, 49, {}};
+  font_editor = FontDesc{-12, 0, 400, 0, 0, 1, 0, 0, 0, 49, {}, 0, 0, 0};
   set_face(font_editor.face, "Liberation Mono");
 }
 
 namespace {
 void command_defaults() {
-  font_command = FontDesc{-13, 0, 700, 0, 0, 0, 1, 2, 1, 34, {}};
+  font_command = FontDesc{-13, 0, 700, 0, 0, 0, 1, 2, 1, 34, {}, 0, 0, 0};
   set_face(font_command.face, "Liberation Sans");
 }
 }  // namespace
@@ -91,6 +92,20 @@ void font_doedit_load() {
   font_doedit.size = (int32_t)read_number(g, "Size", "10");
   font_doedit.ntabs = (int32_t)read_number(g, "Ntabs", "6");
   font_doedit.loaded = true;
+}
+
+void charformat_write(const char *g, const DoEditFont &f) {
+  (void)reg_write_setting(g, "Exists", "Exists");
+  (void)pref_write_uint(g, "dwMask", f.mask);
+  (void)pref_write_int(g, "dwEffects", f.effects);
+  (void)pref_write_int(g, "yHeight", f.height);
+  (void)pref_write_int(g, "yOffset", f.offset);
+  (void)pref_write_uint(g, "TextColor", f.text_colour);
+  (void)pref_write_int(g, "Charset", f.charset);
+  (void)pref_write_int(g, "Pitchandfamily", f.pitch_family);
+  (void)reg_write_setting(g, "Facename", f.face);
+  (void)pref_write_int(g, "Size", f.size);
+  (void)pref_write_int(g, "Ntabs", f.ntabs);
 }
 
 void font_doedit_reset_flags() {

@@ -29,5 +29,9 @@ void font_doedit_default();
 void font_editor_load();
 void font_command_load();
 void font_doedit_load();
+// Writes the Do-file Editor's record under subkey: "Exists", "dwMask",
+// "dwEffects", "yHeight", "yOffset", "TextColor", "Charset",
+// "Pitchandfamily", "Facename", "Size", "Ntabs".
+void charformat_write(const char *subkey, const DoEditFont &font);
 // The Do-file Editor's font at start: not loaded, size 10, 6 a tab.
 void font_doedit_reset_flags();

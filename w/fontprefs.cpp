@@ -26,12 +26,17 @@ constexpr Field FIELDS[] = {
     {"Clipprecision", nullptr, &FontDesc::clip_precision, 0},
     {"Outprecision", nullptr, &FontDesc::out_precision, 0},
     {"Charset", nullptr, &FontDesc::charset, 1},
+    {"Strikeout", nullptr, &FontDesc::strikeout, 0},
     {"Underline", nullptr, &FontDesc::underline, 0},
     {"Italic", nullptr, &FontDesc::italic, 0},
     {"Weight", &FontDesc::weight, nullptr, 300},
+    {"Orientation", &FontDesc::orientation, nullptr, 0},
+    {"Escapement", &FontDesc::escapement, nullptr, 0},
     {"Width", &FontDesc::width, nullptr, 10},
     {"Height", &FontDesc::height, nullptr, -12},
 };
+
+constexpr const char *BAR_TEXTS[] = {"RmAll", "RmNone", "RmSel"};
 
 // Each value of the record is read into a buffer of this size.
 constexpr size_t FIELD_BUF = 246;
@@ -68,14 +73,22 @@ void font_write_prefs(const char *group, const FontDesc *f) {
     (void)pref_write_int(group, fl.name, fl.i32 ? f->*fl.i32 : f->*fl.u8);
 }
 
+void gui_table_bar_load() {
+  char buf[FIELD_BUF];
+  (void)reg_read_setting("Table", "Barflag", "RmAll", buf, sizeof buf);
+  bar_option = 1;
+  for (int i = 0; i < 3; ++i)
+    if (std::strcmp(buf, BAR_TEXTS[i]) == 0) bar_option = i + 1;
+}
+
 int gui_table_bar_option() {
-  if (bar_option == 0) {
-    int32_t v = pref_read_int("Results", "tabcopy_bars", 1);
-    bar_option = v >= 1 && v <= 3 ? v : 1;
-  }
+  if (bar_option == 0) gui_table_bar_load();
   return bar_option;
 }
 
 void gui_set_table_bar_option(int option) { bar_option = option >= 1 && option <= 3 ? option : 1; }
 
-void gui_table_bar_save() { (void)pref_write_int("Results", "tabcopy_bars", gui_table_bar_option()); }
+void gui_table_bar_save() {
+  const int o = gui_table_bar_option();
+  (void)reg_write_setting("Table", "Barflag", BAR_TEXTS[o == 1 ? 0 : o == 2 ? 1 : 2]);
+}

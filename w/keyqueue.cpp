@@ -4,6 +4,7 @@
 #include "w/keyqueue.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "w/console.h"
 #include "w/uibackend.h"
@@ -56,6 +57,16 @@ void keyq_push_string(const char *text) {
       ui().beep();
       return;
     }
+}
+
+bool keyq_push_command(const char *text) {
+  if (std::strlen(text) + 1 > keyq_room()) {
+    ui().beep();
+    return false;
+  }
+  keyq_push_string(text);
+  keyq_push_key(13);
+  return true;
 }
 
 bool keyq_not_empty() { return keyq.read_index != keyq.write_index; }

@@ -37,6 +37,9 @@ void keyq_push_key(int code);
 // the rest.  During a raw wait the wait is told a string arrived.
 void keyq_push_string(const char *text);
 bool keyq_not_empty();
+// Queues text and Enter only when both fit; otherwise one beep, nothing
+// queued, and false.
+[[nodiscard]] bool keyq_push_command(const char *text);
 // Bytes that can still be queued.
 uint32_t keyq_room();
 

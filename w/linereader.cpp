@@ -18,6 +18,7 @@
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
 #include "engine/session/settings.h"
+#include "w/bridge.h"
 #include "w/console.h"
 #include "w/keyqueue.h"
 #include "w/terminal.h"
@@ -152,6 +153,10 @@ int console_get_line(int max_length, bool from_file, bool newline_before_prompt,
   if (from_file && dofile_active())
     return std::max(0, console_hooks.dofile_read_line(line_buf, max_length));
   silent_line = false;
+  // The Review row of the last command gets its return code, and the
+  // Variables window shows the data as they are now.
+  gui_review_set_rc();
+  gui_vars_refresh();
   cmdline_begin(line_buf, max_length);
 
   char expansion[FKEY_BUF];
@@ -295,6 +300,7 @@ int read_command_line(int max_length, bool from_file, bool pass_other_hash,
          console_hash_directive(line_buf, file, pass_other_hash) == 0)
     n = console_get_line(max_length, file, newline_before_prompt, prompt);
   out_class = saved;
+  recent_commit(false);
   if (n <= 0) {
     line_buf[0] = 0;
   } else {

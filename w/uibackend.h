@@ -95,7 +95,7 @@ struct UiFrameOps {
   bool (*vars_exists)() = nullptr;
   void (*vars_refresh)() = nullptr;
   bool (*vars_font)(FontDesc *out) = nullptr;
-  void (*vars_clear_click_target)(const VarClickTarget *target) = nullptr;
+  void (*vars_clear_click_target)(VarClickTarget *target) = nullptr;
   void (*vars_set_click_target)(const VarClickTarget *target) = nullptr;
   void (*vars_get_click_target)(VarClickTarget *out) = nullptr;
   void (*vars_click_send)(const char *text) = nullptr;

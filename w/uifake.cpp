@@ -300,7 +300,7 @@ const UiFrameOps FRAME = {
       *out = FontDesc{};
       return true;
     },
-    .vars_clear_click_target = [](const VarClickTarget *t) { rec("vars_clear_click_target", (const void *)t); },
+    .vars_clear_click_target = [](VarClickTarget *t) { rec("vars_clear_click_target", (const void *)t); },
     .vars_set_click_target = [](const VarClickTarget *t) { rec("vars_set_click_target", (const void *)t); },
     .vars_get_click_target = [](VarClickTarget *) { rec("vars_get_click_target"); },
     .vars_click_send = [](const char *t) { rec("vars_click_send", t); },

@@ -25,6 +25,7 @@
 #include "engine/session/filelayer.h"
 #include "w/console.h"
 #include "w/msgbox.h"
+#include "w/bridge.h"
 
 int32_t preserve_active = -1;
 
@@ -68,7 +69,11 @@ void preserve_load_record(const PreserveRecord &rec, bool reset) {
   if (reset) {
     macro_drop("S_FN");
     macro_drop("S_FNDATE");
-    if (rec.fn[0]) (void)macro_set("S_FN", rec.fn);
+    recent_setpending("");
+    if (rec.fn[0]) {
+      (void)macro_set("S_FN", rec.fn);
+      recent_setpending(rec.fn);
+    }
     if (rec.fndate[0]) (void)macro_set("S_FNDATE", rec.fndate);
   }
   data_change_count = rec.change_count;

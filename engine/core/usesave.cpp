@@ -41,6 +41,7 @@
 #include "engine/session/paths.h"
 #include "w/console.h"
 #include "engine/output/output.h"
+#include "w/bridge.h"
 
 // Bytes of records moved at once: large blocks, so that the system calls
 // and the copies run at the speed of memory.
@@ -120,6 +121,7 @@ static bool records_adjacent(int32_t i, int64_t n) {
 
 static void set_file_macros(const char *filename, const char *stamp) {
   (void)macro_set("S_FN", filename);
+  recent_setpending(filename);
   if (stamp && *stamp) (void)macro_set("S_FNDATE", stamp);
   else macro_drop("S_FNDATE");
 }

@@ -8,6 +8,7 @@
 #include "engine/core/valuelabels.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/macros.h"
+#include "w/bridge.h"
 
 // Puts every observation back in its own record.  The map is often in
 // order already (nothing sorted it since the last clear), so each run of
@@ -31,6 +32,7 @@ void data_clear(bool with_labels) {
   char_drop_owner(nullptr);
   macro_drop("S_FN");
   macro_drop("S_FNDATE");
+  recent_setpending("");
   reset_map();
   var_table.count = 0;
   dataset.N = 0;

@@ -18,6 +18,7 @@
 #include "graphics/core/gph.h"
 #include "platform/settings_store.h"
 #include "viewer/viewer.h"
+#include "w/recent.h"
 #include "w/winprefs.h"
 #include "w/msgbox.h"
 
@@ -34,6 +35,16 @@ int run_table_command(const char *name) {
   return cmd_not_yet(name);
 }
 
+// `window menu add_recentfiles` is the console layer's; the other
+// subcommands are the menu table's.
+int window_menu() {
+  tok_state start;
+  tok_save(&start);
+  if (match_abbrev(tok_next(tok_chars_std), "add_recentfiles", 15)) return recent_files_cmd();
+  tok_restore(&start);
+  return run_table_command("wmenu");
+}
+
 struct WindowSub {
   const char *name;
   uint8_t minlen;
@@ -44,7 +55,7 @@ constexpr WindowSub window_subs[] = {
     {"stopbox", 4, [] { return window_stopbox(true); }},
     {"control", 1, [] { return run_table_command("wdctl"); }},
     {"dialog", 1, [] { return run_table_command("wdlg"); }},
-    {"menu", 1, [] { return run_table_command("wmenu"); }},
+    {"menu", 1, window_menu},
     {"fopen", 2, [] { return dlg_file_dialog(0); }},
     {"fsave", 2, [] { return dlg_file_dialog(1); }},
     {"manage", 3, [] { return run_table_command("subwin"); }},

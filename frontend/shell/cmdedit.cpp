@@ -14,6 +14,7 @@
 #include "w/bridge.h"
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
+#include "w/varwin.h"
 
 namespace {
 CmdEdit *the_edit = nullptr;
@@ -73,6 +74,12 @@ void CmdEdit::insertFromMimeData(const QMimeData *source) {
   const QString t = source->text();
   if (cmdwin_paste_fits((size_t)toPlainText().size(), selected, (size_t)t.size()))
     insertPlainText(t);
+}
+
+// Clicked variable names come here while the Command window has the focus.
+void CmdEdit::focusInEvent(QFocusEvent *e) {
+  varwin_default_click_target();
+  QPlainTextEdit::focusInEvent(e);
 }
 
 void CmdEdit::keyPressEvent(QKeyEvent *e) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <cstdint>
+#include <vector>
 
 // A console window named by its window class, taking the keyboard focus.
 class ConsoleWindow : public QWidget {
@@ -32,16 +34,79 @@ class CmdEdit : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void insertFromMimeData(const QMimeData *source) override;
 };
-class ReviewView : public ConsoleWindow {
+class QTreeView;
+class QMenu;
+class QAbstractItemModel;
+struct FontDesc;
+
+// A console window holding one list in report form: its columns (widths,
+// order, drag-and-drop) kept as the header's state under the window's
+// subkey, its font under the same subkey, the selection in list order and
+// the context menu.
+class ConsoleListWindow : public ConsoleWindow {
   Q_OBJECT
  public:
-  explicit ReviewView(QWidget *parent = nullptr) : ConsoleWindow("NvReview", parent) {}
+  QTreeView *list() const { return list_; }
+  // The selected rows in list order.
+  std::vector<int32_t> selected_rows() const;
+  void SaveColumns();
+  void LoadColumns();
+  void ResetColumnWidths();
+  // The font stored under the subkey, else the list's own.
+  void ReloadFont();
+  bool GetListFont(FontDesc *out) const;
+  virtual QMenu *build_context_menu() = 0;
+  // Ctrl+F4, and Alt+F4 while the pane floats, close the window's pane:
+  // true when the key was one of them.
+  bool pane_close_key(QKeyEvent *event);
+
+ protected:
+  ConsoleListWindow(const char *window_class, const char *subkey, const int *widths, int columns,
+                    QWidget *parent);
+  ~ConsoleListWindow() override;
+  // Puts the list (made by the window) over model and applies the stored
+  // columns and font.
+  void attach_list(QTreeView *list, QAbstractItemModel *model);
+  void choose_font();
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+ private:
+  QTreeView *list_ = nullptr;
+  const char *subkey_;
+  const int *widths_;
+  int columns_;
+  FontDesc *font_;
 };
-class VariableView : public ConsoleWindow {
+
+// The Review window: a list of the run's commands over the console layer's
+// rows (w/review), with the keys, clicks and context menu of the window.
+class ReviewView : public ConsoleListWindow {
   Q_OBJECT
  public:
-  explicit VariableView(QWidget *parent = nullptr) : ConsoleWindow("NvVars", parent) {}
+  explicit ReviewView(QWidget *parent = nullptr);
+  ~ReviewView() override;
+  static ReviewView *instance();
+  // Runs a context-menu command by its id (for the save commands, path is
+  // the file chosen; empty asks for it).
+  void command(int id, const QString &path = QString());
+  QMenu *build_context_menu() override;
 };
+
+// The Variables window: the dataset's variables over the console layer's
+// rows (w/varwin), with the click target, keys and context menu.
+class VariableView : public ConsoleListWindow {
+  Q_OBJECT
+ public:
+  explicit VariableView(QWidget *parent = nullptr);
+  ~VariableView() override;
+  static VariableView *instance();
+  void command(int id);
+  QMenu *build_context_menu() override;
+};
+
+// The font a list shows as the stored description.
+void font_desc_from_qfont(const QFont &font, FontDesc *out);

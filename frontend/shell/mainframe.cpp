@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QMdiArea>
 #include <QShortcut>
 #include <QStatusBar>
@@ -18,8 +19,14 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
 #include "w/bootstrap.h"
+#include "w/bridge.h"
 #include "w/brushes.h"
 #include "w/keyqueue.h"
+#include "w/recent.h"
+#include "w/review.h"
+#include "w/varwin.h"
+#include "engine/interp/pipeline.h"
+#include "frontend/shell/consolewindows.h"
 
 static MainFrame *the_frame = nullptr;
 
@@ -55,9 +62,16 @@ MainFrame::MainFrame() {
   prev->setContext(Qt::ApplicationShortcut);
   connect(prev, &QShortcut::activated, this, [this] { CyclePaneFocus(false); });
   ApplyLayout("NormalLayout");
+  recent_menu_ = new QMenu("Open Recent", this);
+  recent_menu_->setObjectName("OpenRecent");
+  recent_datasets.changed = [](const RecentMenu &) {
+    if (the_frame) the_frame->FillRecentMenu();
+  };
+  recent_fillmenu(recent_datasets, "Recent_Files");
 }
 
 MainFrame::~MainFrame() {
+  recent_datasets.changed = nullptr;
   qApp->removeEventFilter(this);
   if (the_frame == this) the_frame = nullptr;
 }
@@ -112,6 +126,8 @@ void MainFrame::update_title() {
 
 void MainFrame::changeEvent(QEvent *event) {
   if (event->type() == QEvent::WindowTitleChange && !title_guard_) update_title();
+  if (event->type() == QEvent::WindowStateChange && gui_main_state != GUI_HIDDEN)
+    gui_main_state = isMinimized() ? GUI_MINIMISED : GUI_SHOWN;
   if (event->type() == QEvent::WindowStateChange && !floatwindows) {
     const auto old = static_cast<QWindowStateChangeEvent *>(event)->oldState();
     if (isMinimized() && !(old & Qt::WindowMinimized)) winlist_minimize(winlist_, *window_host());
@@ -143,9 +159,21 @@ std::string MainFrame::TakePendingGraphPath() {
   return p;
 }
 
-void MainFrame::SaveRecentMenus() {}
+void MainFrame::FillRecentMenu() {
+  recent_menu_->clear();
+  int pos = 0;
+  for (const std::string &item : recent_datasets.items) {
+    const QString text = text_to_qstring(item);
+    QAction *a = recent_menu_->addAction(text, [item] { (void)recent_use(item.c_str()); });
+    a->setData(RECENT_FIRST_ID + pos++);
+  }
+}
+
+void MainFrame::SaveRecentMenus() { recent_save(recent_datasets, "Recent_Files"); }
 void MainFrame::CloseViewerPanes(bool) {}
 void MainFrame::SaveWindowState() {
+  if (ReviewView *v = ReviewView::instance()) v->SaveColumns();
+  if (VariableView *v = VariableView::instance()) v->SaveColumns();
   childframe_save_placement(child_);
   floatframe_save_placement(floating_results_);
 }
@@ -333,6 +361,38 @@ const UiFrameOps OPS = {
     // Shortcuts are the menus' own; the frame translates nothing itself.
     .set_bar_state = [](int index, bool on) { the_frame->SetBarState(index, on); },
     .translate_accel = [](UiId, int, int) { return 0; },
+    .review_exists = [] { return ReviewView::instance() != nullptr; },
+    .review_add = [](const char *t, int executed) { review_add_command(t, executed != 0); },
+    .review_set_max = [](int n) { review_set_max_entries(n); },
+    .review_set_rc = [] { review_set_rc(cmd_last_rc); },
+    .review_reset_columns = [] {
+      if (ReviewView *v = ReviewView::instance()) v->ResetColumnWidths();
+    },
+    .review_reload_font = [] {
+      if (ReviewView *v = ReviewView::instance()) v->ReloadFont();
+    },
+    .review_font = [](FontDesc *out) {
+      ReviewView *v = ReviewView::instance();
+      return v && v->GetListFont(out);
+    },
+    .vars_exists = [] { return VariableView::instance() != nullptr; },
+    .vars_refresh = [] {
+      if (VariableView::instance()) varwin_refresh();
+    },
+    .vars_font = [](FontDesc *out) {
+      VariableView *v = VariableView::instance();
+      return v && v->GetListFont(out);
+    },
+    .vars_clear_click_target = [](VarClickTarget *t) { varwin_clear_click_target(t); },
+    .vars_set_click_target = [](const VarClickTarget *t) { varwin_set_click_target(t); },
+    .vars_get_click_target = [](VarClickTarget *out) { varwin_get_click_target(out); },
+    .vars_click_send = [](const char *t) { varwin_send_to_click_target(t); },
+    .vars_reset_columns = [] {
+      if (VariableView *v = VariableView::instance()) v->ResetColumnWidths();
+    },
+    .vars_reload_font = [] {
+      if (VariableView *v = VariableView::instance()) v->ReloadFont();
+    },
     .graph_frame_topmost = [] { return the_frame->GetTopmostGraphFrame(); },
     .frame_rect = [](UiId id, int *x, int *y, int *cx, int *cy, bool *maximized) {
       QWidget *w = frame_widget(id);

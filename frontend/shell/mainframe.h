@@ -21,6 +21,7 @@
 class QDockWidget;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class CmdEdit;
 class ReviewView;
 class VariableView;
@@ -112,6 +113,9 @@ class MainFrame : public QMainWindow {
   void QueuePendingGraphPath(const std::string &path) { pending_graphs_.push_back(path); }
   std::string TakePendingGraphPath();
 
+  // The File menu's Open Recent submenu: the recent datasets, ids 2000 on.
+  QMenu *recent_menu() const { return recent_menu_; }
+  void FillRecentMenu();
   // The state saved at the end of the run (its owners come later).
   void SaveRecentMenus();
   void CloseViewerPanes(bool only_floating);
@@ -136,6 +140,7 @@ class MainFrame : public QMainWindow {
   void update_title();
 
   QLabel *status_label_ = nullptr;
+  QMenu *recent_menu_ = nullptr;
   QPointer<QToolBar> toolbar_;
   QMdiArea *mdi_ = nullptr;
   QPointer<ChildFrame> child_;

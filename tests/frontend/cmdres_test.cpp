@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "frontend/engine_text.h"
 #include "engine/output/layout.h"
 #include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
@@ -26,24 +27,7 @@
 
 namespace {
 // The text of the Results pane's stored lines.
-QStringList results_lines() {
-  QStringList out;
-  for (int32_t n = pane_lowest_top(&pane_results); n < pane_results.newest; ++n) {
-    const unsigned char *line = pane_line(&pane_results, n);
-    if (!line) continue;
-    int len = 0;
-    const unsigned char *t = qline_text(line, &len);
-    out << QString::fromLatin1((const char *)t, len);
-  }
-  return out;
-}
 
-QString queued() {
-  QString s;
-  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
-    s += QChar(keyq.buffer[i]);
-  return s;
-}
 }  // namespace
 
 class CmdResTest : public QObject {

@@ -310,15 +310,15 @@ class MainFrameTest : public QObject {
     cmd->setFocus();
     QCOMPARE(f->GetFocusedPaneWindow(), handle_of(cmd));
     QTest::keyClick(cmd, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), rev);
+    QCOMPARE(QApplication::focusWidget(), rev->focusProxy());  // the list inside takes it
     QTest::keyClick(rev, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), var);
+    QCOMPARE(QApplication::focusWidget(), var->focusProxy());
     QTest::keyClick(var, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), (QWidget *)f->results_view()->text_area());  // the view passes the focus on
     f->CyclePaneFocus(false);
-    QCOMPARE(QApplication::focusWidget(), var);
+    QCOMPARE(QApplication::focusWidget(), var->focusProxy());
     QTest::keyClick(var, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), rev);
+    QCOMPARE(QApplication::focusWidget(), rev->focusProxy());  // the list inside takes it
     f->results_view()->setFocus();
     f->CyclePaneFocus(true);
     QCOMPARE(QApplication::focusWidget(), cmd);

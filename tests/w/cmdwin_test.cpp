@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "w/cmdwin.h"
+#include "w/keyq_text.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
 #include "w/uifake.h"
@@ -25,13 +26,6 @@ const CmdWinOps stand_in = {
     .activate = nullptr,
     .scroll_results = nullptr,
 };
-
-std::string queued() {
-  std::string s;
-  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
-    s += (char)keyq.buffer[i];
-  return s;
-}
 
 class CmdWinTest : public ::testing::Test {
  protected:
