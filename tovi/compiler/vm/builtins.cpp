@@ -34,6 +34,8 @@
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
+// The dataset built-ins.
+#include "tovi/system/dataset.h"
 
 extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
     {"rows", 1, 1, 1, {0, 0}, 1, 1},
@@ -583,6 +585,8 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_order_builtins,
     tovi_cholesky_builtins,
     tovi_lu_builtins,
+    // The dataset built-ins.
+    tovi_dataset_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
