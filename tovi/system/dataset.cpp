@@ -66,13 +66,7 @@ void tovi_bi__nv_sdata(int) {
   int32_t obs;
   char buf[TOVI_SVIEW_BUF] = "";
   if (one_cell(tovi_reals(i)[0], tovi_reals(j)[0], &var, &obs)) data_getstr(var, obs, buf);
-  tovi_value *r = tovi_alloc("", TV_STRING, 1, 1);
-  if (!r) return;
-  if (tovi_str_set(tovi_strs(r), 0, buf, (int32_t)strlen(buf))) {
-    tovi_free_value(r);
-    return;
-  }
-  (void)tovi_return(2, r);
+  (void)tovi_return_string(2, buf);
 }
 
 namespace {

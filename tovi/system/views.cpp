@@ -237,11 +237,5 @@ void tovi_bi_tovi_representation(int) {
   const tovi_value *x = *vm_top;
   if (tovi_require_matrix(x)) return;
   const char *text = x->org == TV_ARRAY ? "Array" : x->org == TV_VIEW1 ? "View1" : x->org == TV_VIEW2 ? "View2" : "unknown";
-  tovi_value *r = tovi_alloc("", TV_STRING, 1, 1);
-  if (!r) return;
-  if (tovi_str_set(tovi_strs(r), 0, text, (int32_t)strlen(text))) {
-    tovi_free_value(r);
-    return;
-  }
-  (void)tovi_return(1, r);
+  (void)tovi_return_string(1, text);
 }
