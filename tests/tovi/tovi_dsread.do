@@ -67,7 +67,7 @@ capture noisily tovi nv_varindex(1)
 * the estimation sample marker is left out of every variable and put last
 quietly _regress y t
 generate z = 7
-tovi _nv_data(1, 6), _nv_data(1, 7)
+tovi _nv_data(1, 6), _nv_data(1, 7), nv_data(1, 7)
 tovi nv_data(1, .)
 tovi _nv_data(1, 6), _nv_data(1, 7)
 tovi nv_nvar()

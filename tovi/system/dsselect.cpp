@@ -193,7 +193,10 @@ bool tovi_ds_plan_make(tovi_ds_plan *p, const tovi_value *i, const tovi_value *j
   *p = {};
   p->text = text;
   const bool ts = allow_ts && tovi_ds_has_tsop(j);
-  const int32_t nall = ts ? 0 : var_hide_esample();
+  // Only a selector of all variables moves "(e)" last: numbers given name
+  // the variables as they stand.
+  const bool all = !ts && j->eltype == TV_REAL && j->cols == 1 && is_missing(tovi_ds_real_at(j, 0));
+  const int32_t nall = all ? var_hide_esample() : 0;
   const int64_t nv = ts ? j->cols : tovi_ds_nvars(j);
   const int64_t per_var = ts ? (int64_t)sizeof(tovi_ds_tsvar_rec) : 4;
   const int64_t bytes = nv * per_var + 8 * (int64_t)i->rows;
@@ -232,7 +235,12 @@ bool tovi_ds_plan_make(tovi_ds_plan *p, const tovi_value *i, const tovi_value *j
       vm_status = 3300;
       failed = true;
     }
-  if (!failed) tovi_ds_each(p, [p](int32_t) { ++p->count; });
+  if (failed) {
+  } else if (p->select == TOVI_DS_NONE) {
+    for (int32_t r = 0; r < p->nranges; ++r) p->count += (int64_t)p->ranges[r][1] - p->ranges[r][0] + 1;
+  } else {
+    tovi_ds_each(p, [p](int32_t) { ++p->count; });
+  }
   if (failed) tovi_ds_plan_free(p);
   return failed;
 }
