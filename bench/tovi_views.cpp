@@ -43,10 +43,9 @@ bool data_ready(bool shuffled) {
   return true;
 }
 
-int64_t allocations = 0, allocated = 0;
-bool count_allocation(uint32_t size) {
+int64_t allocations = 0;
+bool count_allocation(uint32_t) {
   ++allocations;
-  allocated += size;
   return false;
 }
 
