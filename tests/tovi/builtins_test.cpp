@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tovi/compiler/vm/builtins.h"
+#include "tovi/system/dataset.h"
 #include "vm_fixture.h"
 
 namespace {
@@ -138,13 +139,16 @@ TEST_F(Builtins, CallersVersion) {
 // handlers takes its opcodes out of these ranges.
 TEST_F(Builtins, OpcodesStillOnTheStandIn) {
   const std::pair<int, int> standing[] = {
-      {17, 28}, {53, 54}, {56, 65}, {74, 75}, {81, 82}, {88, 102},
-      {106, 106}, {125, 129}, {131, 132}, {142, 177}, {225, 227}, {232, 235},
-      {241, 241}, {247, 248}, {256, 272}, {274, 286}, {289, 289}, {291, 294}, {297, 297}, {303, 319}, {322, 323}, {355, 358}, {382, 382}, {385, 385}, {398, 398},
+      {17, 28}, {53, 54}, {56, 65}, {74, 75}, {80, 82}, {84, 102},
+      {106, 106}, {111, 112}, {114, 118}, {122, 132}, {142, 177}, {225, 227}, {232, 235},
+      {241, 272}, {274, 286}, {289, 289}, {291, 294}, {297, 297}, {303, 319}, {322, 323}, {354, 358}, {382, 382}, {385, 385}, {398, 398},
       {403, 403}, {407, 407}, {409, 438}};
   std::set<int> expected, actual;
   for (auto [lo, hi] : standing)
     for (int op = lo; op <= hi; ++op) expected.insert(op);
+
+  // The dataset built-ins are written.
+  for (const tovi_builtin_reg &r : tovi_dataset_builtins) expected.erase(r.opcode);
   for (int op = 1; op <= TOVI_BUILTIN_OPCODE_MAX; ++op)
     if (vm_builtin_is_stand_in(op)) actual.insert(op);
   EXPECT_EQ(actual, expected);

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "engine/session/settings.h"
+// The dataset built-ins.
+#include "tovi/system/dataset.h"
 #include "tovi/compiler/vm/vm.h"
 #include "tovi/numeric/cholesky.h"
 #include "tovi/numeric/complexparts.h"
@@ -34,8 +36,6 @@
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
-// The dataset built-ins.
-#include "tovi/system/dataset.h"
 
 extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
     {"rows", 1, 1, 1, {0, 0}, 1, 1},
@@ -566,6 +566,8 @@ constexpr tovi_builtin_reg machine_builtins[] = {
 };
 constexpr std::span<const tovi_builtin_reg> registrations[] = {
     machine_builtins,
+    // The dataset built-ins.
+    tovi_dataset_builtins,
     tovi_stopping_builtins,
     tovi_inspect_builtins,
     tovi_construct_builtins,
@@ -585,8 +587,6 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_order_builtins,
     tovi_cholesky_builtins,
     tovi_lu_builtins,
-    // The dataset built-ins.
-    tovi_dataset_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
