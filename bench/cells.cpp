@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <utility>
 
 #include "bench/data_area.h"
 #include "engine/core/cells.h"
@@ -40,13 +39,7 @@ bool data_ready(bool shuffled) {
   }
   if (state < 0) return false;
   if (shuffled != is_shuffled) {
-    if (shuffled) {
-      uint64_t s = BENCH_SEED;
-      for (int32_t i = NOBS - 1; i > 0; --i)
-        std::swap(dataset.map[i], dataset.map[bench_xorshift(s) % (uint64_t)(i + 1)]);
-    } else {
-      for (int32_t i = 0; i < NOBS; ++i) dataset.map[i] = i;
-    }
+    bench_map_order(NOBS, shuffled);
     is_shuffled = shuffled;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -109,6 +110,16 @@ inline void bench_fill_linear(int nreg, int32_t obs) {
     }
     data_putnum(1, i, y + (double)(bench_xorshift(s) % 1000) / 100);
   }
+}
+
+// The observation map of the first n observations in record order, or
+// shuffled from BENCH_SEED, so that consecutive observations lie in records
+// scattered over the data area.
+inline void bench_map_order(int32_t n, bool shuffled) {
+  for (int32_t i = 0; i < n; ++i) dataset.map[i] = i;
+  if (!shuffled) return;
+  uint64_t s = BENCH_SEED;
+  for (int32_t i = n - 1; i > 0; --i) std::swap(dataset.map[i], dataset.map[bench_xorshift(s) % (uint64_t)(i + 1)]);
 }
 
 // Runs one command line through the dispatcher; its return code.

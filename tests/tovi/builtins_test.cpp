@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tovi/compiler/vm/builtins.h"
+#include "tovi/system/dataset.h"
 #include "vm_fixture.h"
 
 namespace {
@@ -145,6 +146,9 @@ TEST_F(Builtins, OpcodesStillOnTheStandIn) {
   std::set<int> expected, actual;
   for (auto [lo, hi] : standing)
     for (int op = lo; op <= hi; ++op) expected.insert(op);
+
+  // The dataset built-ins are written.
+  for (const tovi_builtin_reg &r : tovi_dataset_builtins) expected.erase(r.opcode);
   for (int op = 1; op <= TOVI_BUILTIN_OPCODE_MAX; ++op)
     if (vm_builtin_is_stand_in(op)) actual.insert(op);
   EXPECT_EQ(actual, expected);

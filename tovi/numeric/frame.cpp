@@ -4,6 +4,7 @@
 #include "tovi/numeric/frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -37,6 +38,16 @@ bool tovi_return(int n, tovi_value *result) {
 bool tovi_return_real(int n, double x) {
   tovi_value *r = tovi_new_real(x);
   return r && tovi_return(n, r);
+}
+
+bool tovi_return_string(int n, const char *text) {
+  tovi_value *r = tovi_alloc("", TV_STRING, 1, 1);
+  if (!r) return false;
+  if (tovi_str_set(tovi_strs(r), 0, text, (int32_t)strlen(text))) {
+    tovi_free_value(r);
+    return false;
+  }
+  return tovi_return(n, r);
 }
 
 bool tovi_return_void(int n) {

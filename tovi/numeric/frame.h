@@ -34,6 +34,8 @@ bool tovi_return(int n, tovi_value *result);
 // a built-in that returns nothing.  False when either cannot be had.
 bool tovi_return_real(int n, double x);
 bool tovi_return_void(int n);
+// The same with a new 1 x 1 string of the NUL-terminated text.
+bool tovi_return_string(int n, const char *text);
 
 // A size argument's value as a count: x truncated toward zero; status 3300
 // and 0 when x is missing, negative or above 2147483647.

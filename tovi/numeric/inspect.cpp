@@ -28,16 +28,6 @@ void is_type(int16_t eltype) {
   (void)tovi_return_real(1, !tovi_is_function(x) && x->eltype == eltype ? 1 : 0);
 }
 
-bool return_string(const char *text) {
-  tovi_value *r = tovi_alloc("", TV_STRING, 1, 1);
-  if (!r) return false;
-  if (tovi_str_set(tovi_strs(r), 0, text, (int32_t)strlen(text))) {
-    tovi_free_value(r);
-    return false;
-  }
-  return tovi_return(1, r);
-}
-
 }  // namespace
 
 void tovi_bi_rows(int) {
@@ -55,13 +45,13 @@ void tovi_bi_sizeof(int) { (void)tovi_return_real(1, (double)tovi_value_bytes(*v
 void tovi_bi_eltype(int) {
   vm_builtin_name = "eltype()";
   const tovi_value *x = *vm_top;
-  (void)return_string(tovi_is_function(x) ? tovi_decl_eltype_name(x->cols) : tovi_eltype_name(x->eltype));
+  (void)tovi_return_string(1, tovi_is_function(x) ? tovi_decl_eltype_name(x->cols) : tovi_eltype_name(x->eltype));
 }
 
 void tovi_bi_orgtype(int) {
   vm_builtin_name = "orgtype()";
   const tovi_value *x = *vm_top;
-  (void)return_string(tovi_is_function(x) ? tovi_decl_org_name(x->eltype) : tovi_shape_name(x->rows, x->cols));
+  (void)tovi_return_string(1, tovi_is_function(x) ? tovi_decl_org_name(x->eltype) : tovi_shape_name(x->rows, x->cols));
 }
 
 void tovi_bi_isreal(int) { is_type(TV_REAL); }

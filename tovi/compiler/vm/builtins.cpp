@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "engine/session/settings.h"
+// The dataset built-ins.
+#include "tovi/system/dataset.h"
 #include "tovi/compiler/vm/vm.h"
 #include "tovi/numeric/cholesky.h"
 #include "tovi/numeric/complexparts.h"
@@ -576,6 +578,8 @@ constexpr tovi_builtin_reg machine_builtins[] = {
 };
 constexpr std::span<const tovi_builtin_reg> registrations[] = {
     machine_builtins,
+    // The dataset built-ins.
+    tovi_dataset_builtins,
     tovi_stopping_builtins,
     tovi_inspect_builtins,
     tovi_construct_builtins,

@@ -1,0 +1,88 @@
+// The selectors of the dataset built-ins: variable selectors, observation
+// selectors and select variables resolved against the data in memory at the
+// call, the operated names of the reading built-ins, and nv_varindex().
+#pragma once
+#include <cstdint>
+
+#include "engine/interp/tsops.h"
+#include "tovi/compiler/values/tovivalue.h"
+#include "tovi/compiler/vm/builtins.h"
+
+// One element of a variable selector that may carry time-series operators.
+struct tovi_ds_tsvar_rec {
+  int32_t var = 0;
+  tsop op;
+  uint8_t has_ops = 0;
+};
+
+// Results of tovi_ds_onevar besides a variable number.
+constexpr int TOVI_DS_NONE = 0;
+constexpr int TOVI_DS_COMPLETE = -1;  // complete observations
+constexpr int TOVI_DS_FAILED = -2;    // the status is set
+// Modes of tovi_ds_onevar: an element of a variable selector, the select
+// variable of a store, the select variable of a read or a view.
+constexpr int TOVI_DS_VARSEL = 0, TOVI_DS_STORESEL = 1, TOVI_DS_READSEL = 3;
+
+// The number of variables a variable selector yields (all variables for a
+// missing real scalar).
+int32_t tovi_ds_nvars(const tovi_value *sel);
+// Resolves a variable selector into out (room for tovi_ds_nvars entries);
+// nall is the count of all variables.  True after a status was set.
+[[nodiscard]] bool tovi_ds_varlist(const tovi_value *sel, int32_t nall, int32_t *out, int32_t *n);
+// Element k of a selector: a variable number, TOVI_DS_NONE, TOVI_DS_COMPLETE
+// or TOVI_DS_FAILED.
+int tovi_ds_onevar(const tovi_value *sel, int64_t k, int mode);
+// The observations of row `row` of an observation selector; true when the
+// row is out of range (the caller sets 3300).
+[[nodiscard]] bool tovi_ds_obsrange(const tovi_value *sel, int32_t row, int32_t *first, int32_t *last);
+// A string selector with a "." in any element.
+bool tovi_ds_has_tsop(const tovi_value *sel);
+// Element k of a selector that may carry operators; true after a status.
+[[nodiscard]] bool tovi_ds_tsvar(const tovi_value *sel, int64_t k, tovi_ds_tsvar_rec *rec);
+// True when the observation has a missing value in any of the n variables:
+// numerically at or above ".", or, with text, an empty text.
+bool tovi_ds_obs_missing(bool text, const int32_t *vars, int32_t n, int32_t obs);
+bool tovi_ds_tsobs_missing(const tovi_ds_tsvar_rec *recs, int32_t n, int32_t obs);
+
+// The resolved selectors of one call of the reading, storing or viewing
+// built-ins: one work block holds the variables (or operated records) and
+// the observation ranges.
+struct tovi_ds_plan {
+  int32_t *vars = nullptr;
+  tovi_ds_tsvar_rec *ts = nullptr;  // the operated path: one record per variable
+  int32_t nvars = 0;
+  int32_t (*ranges)[2] = nullptr;
+  int32_t nranges = 0;
+  int select = TOVI_DS_NONE;  // a variable, none, or complete observations
+  bool text = false;          // complete observations judged as text
+  int64_t count = 0;          // observations kept
+  void *block = nullptr;
+  int32_t saved_first = 0, saved_last = 0;  // the command's range, on the operated path
+};
+// Checks the variable selector j, the observation selector i and the select
+// variable (null when not given) in the order the built-ins share.  True
+// with the status set.
+[[nodiscard]] bool tovi_ds_check_selectors(const tovi_value *i, const tovi_value *j, const tovi_value *sel);
+// Resolves the checked selectors (select variable in mode, judged as text
+// when text; operated names when allow_ts) and counts the kept observations.
+// True with the status set; the plan is then already freed.
+[[nodiscard]] bool tovi_ds_plan_make(tovi_ds_plan *p, const tovi_value *i, const tovi_value *j,
+                                     const tovi_value *sel, int mode, bool text, bool allow_ts);
+// Frees the work block and restores the command's range.
+void tovi_ds_plan_free(tovi_ds_plan *p);
+// Whether the plan keeps observation obs.
+bool tovi_ds_keeps(const tovi_ds_plan *p, int32_t obs);
+// Calls f(obs) for each kept observation, in the order of the ranges.
+template <class F>
+void tovi_ds_each(const tovi_ds_plan *p, F f) {
+  for (int32_t r = 0; r < p->nranges; ++r)
+    for (int32_t obs = p->ranges[r][0]; obs <= p->ranges[r][1]; ++obs)
+      if (p->select == TOVI_DS_NONE || tovi_ds_keeps(p, obs)) f(obs);
+}
+
+// nv_varindex() and _nv_varindex().
+void tovi_bi_nv_varindex(int argc);
+void tovi_bi__nv_varindex(int argc);
+
+// A real element of a value, read through the dataset for a view.
+double tovi_ds_real_at(const tovi_value *v, int64_t k);
