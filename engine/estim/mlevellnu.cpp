@@ -191,17 +191,9 @@ int vuduze_lnu_step(LnuRun *r) {
   const int32_t lo = r->lo, hi = r->hi;
   // Every count and index element is read, and the point's log weight
   // found, before anything is written.
-  int32_t dummy = 0;
-  if (r->what == 1 && r->L > 2)
-    if (int rc = mlevel_el_int(&r->nrfc, "M_nrfc", 1, r->L - 2, &dummy)) return rc;
-  if (r->what == 1)
-    if (int rc = mlevel_el_int(&r->nrfc, "M_nrfc", 1, r->L - 1, &dummy)) return rc;
-  if (r->what == 2)
-    if (int rc = mlevel_el_int(&r->ip, "M_ip", 0, 1, &dummy)) return rc;
   std::vector<double> Wv;
   if (int rc = vuduze_point_logweight(r, &Wv)) return rc;
-  std::vector<int32_t> prevvars;
-  if (r->L > 2) {
+  if (r->L > 2)
     for (int32_t i = lo; i <= hi; ++i)
       if (data_getnum(r->lintprv, i) < 1e-308) {
         char buf[48];
@@ -211,12 +203,28 @@ int vuduze_lnu_step(LnuRun *r) {
         out_newline();
         return scalar_setnum(r->lnf, sys_missing);
       }
-    if (r->what == 1) {
+  // The variables of every list, found before anything is written.
+  std::vector<int32_t> prevvars, tgt, src;
+  int wt = 0;
+  if (r->L > 2) {
+    if (r->what == 1)
       if (int rc = vuduze_prev_moment_vars(r, &prevvars)) return rc;
-      vuduze_prev_moment_normalise(r, prevvars);
-    }
-    const int wt = gl_var_indexed("HG_wt", r->L - 1, -1, -1);
+    wt = gl_var_indexed("HG_wt", r->L - 1, -1, -1);
     if (wt < 0) return -wt;
+  }
+  if (r->what == 1) {
+    if (int rc = vuduze_moment_pairs(r, &tgt, &src)) return rc;
+  } else if (r->what == 2) {
+    int32_t n = 0;
+    if (int rc = mlevel_el_int(&r->ip, "M_ip", 0, 1, &n)) return rc;
+    for (int32_t p = 1; p <= n; ++p) {
+      const int v = gl_var_indexed("HG_p", p, -1, -1);
+      if (v < 0) return -v;
+      tgt.push_back(v);
+    }
+  }
+  if (r->L > 2) {
+    if (r->what == 1) vuduze_prev_moment_normalise(r, prevvars);
     for (int32_t i = lo; i <= hi; ++i) {
       if (poll_step()) return 1;
       const double lg = math_ln(data_getnum(r->lintprv, i));
@@ -259,18 +267,6 @@ int vuduze_lnu_step(LnuRun *r) {
     data_putnum(r->lintlv, i, math_exp(E) * data_getnum(r->lintlv, i) + math_exp(P + w + F));
   }
   if (r->what == 1 || r->what == 2) {
-    std::vector<int32_t> tgt, src;
-    if (r->what == 1) {
-      if (int rc = vuduze_moment_pairs(r, &tgt, &src)) return rc;
-    } else {
-      int32_t n = 0;
-      if (int rc = mlevel_el_int(&r->ip, "M_ip", 0, 1, &n)) return rc;
-      for (int32_t p = 1; p <= n; ++p) {
-        const int v = gl_var_indexed("HG_p", p, -1, -1);
-        if (v < 0) return -v;
-        tgt.push_back(v);
-      }
-    }
     double E = 0, P = 0, F = 0;
     for (int32_t i = hi; i >= lo; --i) {
       if (poll_step()) return 1;
