@@ -28,3 +28,20 @@ int gee_name_option(const char *name, char *dst);
 // variable: 1 and the variable, 0 absent, -198 after "invalid name()"
 // when it names none or several.
 int gee_var_option(const char *name, int minlen, int32_t *var);
+
+// A table of one-variable options (matched from minlen characters) and of
+// name options (matched in full): 0, or the code of the first refused or
+// required one that is absent (198 after "invalid name()").
+struct GeeVarOpt {
+  const char *name;
+  int minlen;
+  int32_t *var;
+  bool required;
+};
+struct GeeNameOpt {
+  const char *name;
+  char *dst;  // 33 bytes
+  bool required;
+};
+[[nodiscard]] int gee_var_options(const GeeVarOpt *opts, int n);
+[[nodiscard]] int gee_name_options(const GeeNameOpt *opts, int n);

@@ -520,45 +520,47 @@ int gee_var_option(const char *name, int minlen, int32_t *var) {
   return -err_invalid(what);
 }
 
+// 198 after "invalid name()" for a required option that is absent.
+static int gee_absent(const char *name) {
+  char what[40];
+  snprintf(what, sizeof what, "%s()", name);
+  return err_invalid(what);
+}
+
+int gee_var_options(const GeeVarOpt *opts, int n) {
+  for (int i = 0; i < n; ++i) {
+    const int got = gee_var_option(opts[i].name, opts[i].minlen, opts[i].var);
+    if (got < 0) return -got;
+    if (!got && opts[i].required) return gee_absent(opts[i].name);
+  }
+  return 0;
+}
+
+int gee_name_options(const GeeNameOpt *opts, int n) {
+  for (int i = 0; i < n; ++i) {
+    const int got = gee_name_option(opts[i].name, opts[i].dst);
+    if (got < 0) return -got;
+    if (!got && opts[i].required) return gee_absent(opts[i].name);
+  }
+  return 0;
+}
+
 int geebt_cmd() {
   cmd_state.options_mode = 0;
   cmd_state.tsop_mode = 3;
   if (int rc = cmd_parse()) return rc;
   mat_cur_type = MAT_USER_TYPE;
   GeeRun g;
-  struct VarOpt {
-    const char *name;
-    int32_t *var;
-    bool required;
-  } const vars[] = {{"mui", &g.muvar, true},   {"N", &g.nvar, true},     {"by", &g.byvar, true},
-                    {"wvar", &g.wvar, true},   {"depv", &g.depvar, true}, {"score", &g.scorevar, false},
-                    {"t", &g.tvar, false}};
-  for (const VarOpt &o : vars) {
-    const int got = gee_var_option(o.name, (int)strlen(o.name), o.var);
-    if (got < 0) return -got;
-    if (!got && o.required) {
-      char what[40];
-      snprintf(what, sizeof what, "%s()", o.name);
-      return err_invalid(what);
-    }
-  }
+  const GeeVarOpt vars[] = {{"mui", 3, &g.muvar, true},   {"N", 1, &g.nvar, true},
+                            {"by", 2, &g.byvar, true},    {"wvar", 4, &g.wvar, true},
+                            {"depv", 4, &g.depvar, true}, {"score", 5, &g.scorevar, false},
+                            {"t", 1, &g.tvar, false}};
+  if (int rc = gee_var_options(vars, 7)) return rc;
   g.robust = opt_switch("robust", 6, 0) == 1;
   g.fwt = opt_switch("fwt", 3, 0) == 1;
-  struct NameOpt {
-    const char *name;
-    char *dst;
-    bool required;
-  } const names[] = {{"phi", g.phi, false}, {"xx", g.xx, true}, {"xy", g.xy, true},
-                     {"b1", g.b1, true},    {"R", g.R, true}};
-  for (const NameOpt &o : names) {
-    const int got = gee_name_option(o.name, o.dst);
-    if (got < 0) return -got;
-    if (!got && o.required) {
-      char what[40];
-      snprintf(what, sizeof what, "%s()", o.name);
-      return err_invalid(what);
-    }
-  }
+  const GeeNameOpt names[] = {{"phi", g.phi, false}, {"xx", g.xx, true}, {"xy", g.xy, true},
+                              {"b1", g.b1, true},    {"R", g.R, true}};
+  if (int rc = gee_name_options(names, 5)) return rc;
   g.variance = g.phi[0] != 0;
   g.n = opt_int("n", 1, -1);
   if (int rc = opt_finish()) return rc;
@@ -575,18 +577,8 @@ int geebt_cmd() {
   g.nreg = parsed_varlist.given ? parsed_varlist.count : 0;
   g.regs = parsed_varlist.vars.data();
   g.k = g.nreg + (g.constant ? 1 : 0);
-  if (g.family == 0) {
-    out_class = OUT_ERROR;
-    out_text("unknown variance family");
-    out_newline();
-    return 198;
-  }
-  if (g.k == 0) {
-    out_class = OUT_ERROR;
-    out_text("no regressors");
-    out_newline();
-    return 198;
-  }
+  if (g.family == 0) return err_line("unknown variance family", 198);
+  if (g.k == 0) return err_line("no regressors", 198);
   if (g.k > matsize) return err_report(908);
   const int rc = gee_run(&g);
   gee_free(&g);

@@ -134,23 +134,6 @@ int gee_uc_init(GeeUc *g, const char *name) {
   return rc;
 }
 
-// A required name option: 198 after "invalid name()" when absent.
-int gee_required_name(const char *name, char *dst) {
-  const int got = gee_name_option(name, dst);
-  if (got < 0) return -got;
-  if (got) return 0;
-  char what[40];
-  snprintf(what, sizeof what, "%s()", name);
-  return err_invalid(what);
-}
-
-int gee_msg(const char *text, int rc) {
-  out_class = OUT_ERROR;
-  out_text(text);
-  out_newline();
-  return rc;
-}
-
 }  // namespace
 
 int geeuc_cmd() {
@@ -160,22 +143,10 @@ int geeuc_cmd() {
   GeeUc g;
   int32_t lvar = 0;  // accepted and not used
   char aname[33], ty[33];
-  if (int rc = gee_required_name("a", aname)) return rc;
-  if (int rc = gee_required_name("ty", ty)) return rc;
-  struct VarOpt {
-    const char *name;
-    int32_t *var;
-    bool required;
-  } const vars[] = {{"t", &g.tvar, false}, {"l", &lvar, true}, {"by", &g.byvar, true}};
-  for (const VarOpt &o : vars) {
-    const int got = gee_var_option(o.name, (int)strlen(o.name), o.var);
-    if (got < 0) return -got;
-    if (!got && o.required) {
-      char what[40];
-      snprintf(what, sizeof what, "%s()", o.name);
-      return err_invalid(what);
-    }
-  }
+  const GeeNameOpt names[] = {{"a", aname, true}, {"ty", ty, true}};
+  if (int rc = gee_name_options(names, 2)) return rc;
+  const GeeVarOpt vars[] = {{"t", 1, &g.tvar, false}, {"l", 1, &lvar, true}, {"by", 2, &g.byvar, true}};
+  if (int rc = gee_var_options(vars, 3)) return rc;
   g.b = opt_int("b", 1, -1);
   g.n = opt_int("n", 1, -1);
   g.fixsing = opt_switch("fixsing", 7, 0) == 1;
@@ -190,7 +161,7 @@ int geeuc_cmd() {
   if (int rc = chk_intrange("b()", g.b, 0, matsize)) return rc;
   if (int rc = chk_intrange("n()", g.n, 1, matsize)) return rc;
   g.mode = code == 2 ? 0 : code <= 4 ? 1 : 2;
-  if (g.mode == 2 && !g.tvar) return gee_msg("t() required with this structure", 198);
+  if (g.mode == 2 && !g.tvar) return err_line("t() required with this structure", 198);
   return gee_uc_init(&g, aname);
 }
 
@@ -199,9 +170,8 @@ int geerc_cmd() {
   cmd_state.varlist_mode = 3;
   if (int rc = cmd_parse()) return rc;
   char cname[33], aname[33], rname[33];
-  if (int rc = gee_required_name("c", cname)) return rc;
-  if (int rc = gee_required_name("a", aname)) return rc;
-  if (int rc = gee_required_name("r", rname)) return rc;
+  const GeeNameOpt names[] = {{"c", cname, true}, {"a", aname, true}, {"r", rname, true}};
+  if (int rc = gee_name_options(names, 3)) return rc;
   const int32_t n = opt_int("n", 1, -1), b = opt_int("b", 1, -1);
   if (int rc = opt_finish()) return rc;
   const int code = gee_corr_code(cname);

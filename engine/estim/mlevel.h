@@ -4,6 +4,8 @@
 // _vuduze_nom, with the lookups of the "HG_" variable macros they share.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct MatrixView;
 
@@ -12,6 +14,8 @@ struct MatrixView;
 [[nodiscard]] int vuduze_lnu_cmd();
 [[nodiscard]] int vuduze_nom_cmd();
 
+// The words of a list option: blanks and commas separate them.
+std::vector<std::string> mlevel_words(const char *text);
 // The element, or the system missing value outside the matrix.
 double mat_el_or_missing(const MatrixView *view, int32_t row, int32_t col);
 // The nearest integer to a count or index element; 198 after "invalid

@@ -12,6 +12,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/core/variables.h"
 #include "engine/estim/gee.h"
 #include "engine/estim/mlevel.h"
@@ -60,30 +61,9 @@ int gl_var_indexed(const char *prefix, int a, int b, int c) {
   return gl_var_from_macro(name);
 }
 
+std::vector<std::string> mlevel_words(const char *text) { return txt_words(text, " ,\t"); }
+
 namespace {
-
-// The words of a list option: blanks and commas separate them.
-std::vector<std::string> mlevel_words(const char *text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (const char *p = text;; ++p) {
-    if (!*p || *p == ' ' || *p == ',' || *p == '\t') {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-      if (!*p) break;
-    } else {
-      cur += *p;
-    }
-  }
-  return out;
-}
-
-int mlevel_msg(const char *text, int rc) {
-  out_class = OUT_ERROR;
-  out_text(text);
-  out_newline();
-  return rc;
-}
 
 // A data value's nearest integer tested against a code, as doubles.
 inline bool near_is(double x, int32_t code) { return std::nearbyint(x) == (double)code; }
@@ -141,7 +121,7 @@ int fl_link_step(FlRun *r) {
   const int32_t first = obs_range.first, last = obs_range.last;
   for (size_t l = 0; l < r->links.size(); ++l) {
     const int code = fl_link_code(r->links[l]);
-    if (!code) return mlevel_msg("invalid link", 198);
+    if (!code) return err_line("invalid link", 198);
     const int32_t want = r->codes.empty() ? 0 : r->codes[l];
     for (int32_t i = first; i <= last; ++i) {
       if (poll_step()) return 1;
@@ -230,7 +210,7 @@ int fl_family_step(FlRun *r) {
     int f = 0;
     for (int q = 0; q < 4; ++q)
       if (r->families[fw] == names[q]) f = q + 1;
-    if (!f) return mlevel_msg("invalid family", 198);
+    if (!f) return err_line("invalid family", 198);
     for (int32_t i = first; i <= last; ++i) {
       if (poll_step()) return 1;
       if (!cmd_touse(i)) continue;
@@ -245,33 +225,16 @@ int fl_family_step(FlRun *r) {
 
 }  // namespace
 
-// A variable option of one variable: 1 given, 0 absent, -rc refused.
-static int ml_var(const char *name, int minlen, int32_t *var, bool required) {
-  const int got = gee_var_option(name, minlen, var);
-  if (got < 0) return got;
-  if (!got && required) {
-    char what[40];
-    snprintf(what, sizeof what, "%s()", name);
-    return -err_invalid(what);
-  }
-  return got;
-}
-
 int vuduze_fl_cmd() {
   cmd_state.options_mode = 0;
   cmd_state.tsop_mode = 3;
   if (int rc = cmd_parse()) return rc;
   FlRun r;
-  struct VarOpt {
-    const char *name;
-    int minlen;
-    int32_t *var;
-    bool required;
-  } const vars[] = {{"y", 1, &r.yvar, true},     {"xb", 2, &r.xbvar, true}, {"zu", 2, &r.zuvar, true},
-                    {"denom", 3, &r.denvar, false}, {"st", 2, &r.stvar, false}, {"fv", 2, &r.fvvar, false},
-                    {"lv", 2, &r.lvvar, false}};
-  for (const VarOpt &o : vars)
-    if (int got = ml_var(o.name, o.minlen, o.var, o.required); got < 0) return -got;
+  const GeeVarOpt vars[] = {{"y", 1, &r.yvar, true},      {"xb", 2, &r.xbvar, true},
+                            {"zu", 2, &r.zuvar, true},     {"denom", 3, &r.denvar, false},
+                            {"st", 2, &r.stvar, false},    {"fv", 2, &r.fvvar, false},
+                            {"lv", 2, &r.lvvar, false}};
+  if (int rc = gee_var_options(vars, 7)) return rc;
   r.comp = opt_int("comp", 4, 0);
   char fam[1024], lnk[1024], oth[128];
   if (!opt_string("family", 6, fam, sizeof fam, 50) || !opt_string("link", 4, lnk, sizeof lnk, 50))
@@ -287,20 +250,20 @@ int vuduze_fl_cmd() {
   if (count > 2) return err_report(103);
   r.llvar = parsed_varlist.vars[0];
   r.muvar = parsed_varlist.vars[1];
-  if (r.lvvar && !got_oth) return mlevel_msg("matrix oth() required when lv() specified", 198);
+  if (r.lvvar && !got_oth) return err_line("matrix oth() required when lv() specified", 198);
   r.links = mlevel_words(lnk);
   r.families = mlevel_words(fam);
   for (const std::string &w : r.links)
-    if (w == "sprobit" && !r.stvar) return mlevel_msg("st() required with this link", 198);
+    if (w == "sprobit" && !r.stvar) return err_line("st() required with this link", 198);
   for (const std::string &w : r.families) {
-    if (w == "binom" && !r.denvar) return mlevel_msg("denom() required with this family", 198);
+    if (w == "binom" && !r.denvar) return err_line("denom() required with this family", 198);
     if ((w == "gauss" || w == "gamma") && !r.stvar)
-      return mlevel_msg("st() required with this family", 198);
+      return err_line("st() required with this family", 198);
   }
   if (got_oth) {
     MatrixView mv;
     if (int rc = mat_open_dims(oth, &mv, 0, 0)) return rc;
-    if (mv.cols < (int32_t)r.links.size()) return mlevel_msg("dimension of matrix insufficient", 503);
+    if (mv.cols < (int32_t)r.links.size()) return err_line("dimension of matrix insufficient", 503);
     r.codes.assign(r.links.size(), 0);
     for (size_t l = 0; l < r.links.size(); ++l)
       if (int rc = mlevel_el_int(&mv, oth, 0, (int32_t)l, &r.codes[l])) return rc;

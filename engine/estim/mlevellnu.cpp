@@ -29,13 +29,6 @@
 
 namespace {
 
-int lnu_msg(const char *text, int rc) {
-  out_class = OUT_ERROR;
-  out_text(text);
-  out_newline();
-  return rc;
-}
-
 // The run of one _vuduze_lnu.
 struct LnuRun {
   int32_t L = 0, first = 0, what = 0;
@@ -81,7 +74,7 @@ int vuduze_prev_moment_vars(LnuRun *r, std::vector<int32_t> *out) {
     for (int32_t k = i + 1; k < r->tprf; ++k) out->push_back(quiet_var("HG_V", k, i, r->L - 1));
   }
   for (int32_t v : *out)
-    if (!v) return lnu_msg("Error retreiving variables", 111);
+    if (!v) return err_line("Error retreiving variables", 111);
   return 0;
 }
 
@@ -303,21 +296,10 @@ int vuduze_lnu_cmd() {
   if (int rc = cmd_parse()) return rc;
   LnuRun r;
   r.L = opt_int("levno", 5, -1);
-  struct VarOpt {
-    const char *name;
-    int minlen;
-    int32_t *var;
-  } const vars[] = {{"lintlv", 6, &r.lintlv},   {"lintprv", 7, &r.lintprv}, {"lprodlv", 7, &r.lprodlv},
-                    {"lfaclv", 6, &r.lfaclv},   {"lfacprv", 7, &r.lfacprv}, {"extra", 5, &r.extra}};
-  for (const VarOpt &o : vars) {
-    const int got = gee_var_option(o.name, o.minlen, o.var);
-    if (got < 0) return -got;
-    if (!got) {
-      char what[40];
-      snprintf(what, sizeof what, "%s()", o.name);
-      return err_invalid(what);
-    }
-  }
+  const GeeVarOpt vars[] = {{"lintlv", 6, &r.lintlv, true},   {"lintprv", 7, &r.lintprv, true},
+                            {"lprodlv", 7, &r.lprodlv, true}, {"lfaclv", 6, &r.lfaclv, true},
+                            {"lfacprv", 7, &r.lfacprv, true}, {"extra", 5, &r.extra, true}};
+  if (int rc = gee_var_options(vars, 6)) return rc;
   char buf[128];
   if (!opt_string("lnf", 3, buf, sizeof buf, 1)) buf[0] = 0;
   snprintf(r.lnf, sizeof r.lnf, "%.32s", buf);
@@ -336,27 +318,27 @@ int vuduze_lnu_cmd() {
   char text[64];
   if (r.what == 1) {
     macro_get("HG_tprf", text, sizeof text);
-    if (!text[0]) return lnu_msg("HG_tprf macro missing", 198);
+    if (!text[0]) return err_line("HG_tprf macro missing", 198);
     r.tprf = atoi(text);
   }
   macro_get("HG_adapt", text, sizeof text);
-  if (!text[0]) return lnu_msg("HG_adapt macro missing", 198);
+  if (!text[0]) return err_line("HG_adapt macro missing", 198);
   {
     char *end = nullptr;
     const long v = strtol(text, &end, 10);
     while (end && *end == ' ') ++end;
-    if (end == text || (end && *end)) return lnu_msg("error in HG_adapt macro", 198);
+    if (end == text || (end && *end)) return err_line("error in HG_adapt macro", 198);
     r.adapt = v != 0;
   }
   macro_get("HG_lzpr", text, sizeof text);
-  if (!text[0]) return lnu_msg("HG_lzpr macro missing", 198);
+  if (!text[0]) return err_line("HG_lzpr macro missing", 198);
   static const char *const rules[] = {"lzprobf", "lzprobg", "lzprobm"};
   for (int q = 0; q < 3; ++q)
     if (!strcmp(text, rules[q])) r.rule = q + 1;
   if (!r.rule) {
     char msg[96];
     snprintf(msg, sizeof msg, "program %s not found", text);
-    return lnu_msg(msg, 198);
+    return err_line(msg, 198);
   }
   if (int rc = mat_open_dims("M_nrfc", &r.nrfc, 0, 0)) return rc;
   if (int rc = mat_open_dims("M_ip", &r.ip, 0, 0)) return rc;

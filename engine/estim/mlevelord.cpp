@@ -23,13 +23,6 @@
 
 namespace {
 
-int ord_msg(const char *text, int rc) {
-  out_class = OUT_ERROR;
-  out_text(text);
-  out_newline();
-  return rc;
-}
-
 // F(x) of the link: 1 ologit, 2 oprobit, 3 ocll, 4 soprobit.
 double vuduze_ord_cdf(int code, double x, int32_t stvar, int32_t obs) {
   switch (code) {
@@ -61,22 +54,9 @@ int vuduze_ord_cmd() {
   if (int rc = cmd_parse()) return rc;
   int32_t yvar = 0, zuvar = 0, stvar = 0, lvvar = 0;
   int32_t xb[50] = {};
-  struct VarOpt {
-    const char *name;
-    int minlen;
-    int32_t *var;
-    bool required;
-  } const vars[] = {{"y", 1, &yvar, true}, {"zu", 2, &zuvar, true}, {"st", 2, &stvar, false},
-                    {"lv", 2, &lvvar, false}};
-  for (const VarOpt &o : vars) {
-    const int got = gee_var_option(o.name, o.minlen, o.var);
-    if (got < 0) return -got;
-    if (!got && o.required) {
-      char what[40];
-      snprintf(what, sizeof what, "%s()", o.name);
-      return err_invalid(what);
-    }
-  }
+  const GeeVarOpt vars[] = {{"y", 1, &yvar, true}, {"zu", 2, &zuvar, true}, {"st", 2, &stvar, false},
+                            {"lv", 2, &lvvar, false}};
+  if (int rc = gee_var_options(vars, 4)) return rc;
   const int nxb = opt_varlist("xb", 2, xb, 50);
   const int nlog = opt_int("nlog", 4, -1);
   char lnk[1024];
@@ -106,9 +86,9 @@ int vuduze_ord_cmd() {
   if (int rc = mat_open_dims(resp, &mr, 0, 0)) return rc;
   mat_open(olog, &mo);
   mat_open(nresp, &mn);
-  if (mo.cols < nlog) return ord_msg("dimension of olog matrix insufficient", 503);
-  if (mn.cols < nlog) return ord_msg("dimension of nresp matrix insufficient", 503);
-  if (mr.cols < nlog) return ord_msg("dimension of resp matrix insufficient", 503);
+  if (mo.cols < nlog) return err_line("dimension of olog matrix insufficient", 503);
+  if (mn.cols < nlog) return err_line("dimension of nresp matrix insufficient", 503);
+  if (mr.cols < nlog) return err_line("dimension of resp matrix insufficient", 503);
   // Counts, codes and category values are whole numbers; a missing or
   // huge element, or a model of fewer than two categories, is refused
   // before anything is written.
@@ -120,7 +100,7 @@ int vuduze_ord_cmd() {
     if (J[(size_t)l] < 2) return err_invalid("nresp()");
     if (J[(size_t)l] > maxJ) maxJ = J[(size_t)l];
   }
-  if (mr.rows < maxJ) return ord_msg("row dimension of resp matrix insufficient", 503);
+  if (mr.rows < maxJ) return err_line("row dimension of resp matrix insufficient", 503);
   std::vector<std::vector<double>> cat((size_t)nlog);
   for (int l = 0; l < nlog; ++l)
     for (int32_t k = 0; k < J[(size_t)l]; ++k) {
@@ -129,16 +109,15 @@ int vuduze_ord_cmd() {
       cat[(size_t)l].push_back((double)v);
     }
   std::vector<int> links;
-  {
-    char *save = nullptr;
-    for (char *w = strtok_r(lnk, " ,", &save); w; w = strtok_r(nullptr, " ,", &save)) {
-      const int c = ord_link_code(w);
-      if (!c) return ord_msg("invalid link", 198);
-      if (c == 4 && !stvar) return ord_msg("st() required with this link", 198);
+  for (const std::string &w : mlevel_words(lnk)) {
+    {
+      const int c = ord_link_code(w.c_str());
+      if (!c) return err_line("invalid link", 198);
+      if (c == 4 && !stvar) return err_line("st() required with this link", 198);
       links.push_back(c);
     }
   }
-  if ((int)links.size() < nlog) return ord_msg("not enough links specified", 198);
+  if ((int)links.size() < nlog) return err_line("not enough links specified", 198);
   int64_t T = 1;
   for (int32_t l = 0; l < mn.cols; ++l) {
     int32_t c = 0;
@@ -149,7 +128,7 @@ int vuduze_ord_cmd() {
   // columns hold.
   int64_t used = 1;
   for (int l = 0; l < nlog; ++l) used += J[(size_t)l] - 1;
-  if (T > nxb || used > nxb) return ord_msg("not enough xbeta() variables", 198);
+  if (T > nxb || used > nxb) return err_line("not enough xbeta() variables", 198);
 
   const int32_t first = obs_range.first, last = obs_range.last;
   int t = 1;  // 0-based position of the model's first threshold in xb()
