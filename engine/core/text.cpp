@@ -68,3 +68,18 @@ void namelist_append(char *buffer, int *pos, const char *name) {
   memcpy(buffer + at, name, len + 1);
   *pos = (int)(at + len);
 }
+
+std::vector<std::string> txt_words(const char *text, const char *seps) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char *p = text;; ++p) {
+    if (!*p || strchr(seps, *p)) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+      if (!*p) break;
+    } else {
+      cur += *p;
+    }
+  }
+  return out;
+}

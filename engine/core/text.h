@@ -2,6 +2,8 @@
 // throughout the engine wherever a text goes into a fixed-size buffer.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <vector>
 
 // Pointer past leading blanks (" " only).
 const char *txt_skip_spaces(const char *text);
@@ -38,3 +40,6 @@ char *txt_lcopy_int(char *destination, const char *source, int k, int size);
 // being the list's length, while the list stays within the line capacity;
 // once a name does not fit *pos becomes -1 and nothing more is appended.
 void namelist_append(char *buffer, int *pos, const char *name);
+
+// The words of text: runs of characters none of which is in seps.
+std::vector<std::string> txt_words(const char *text, const char *seps);

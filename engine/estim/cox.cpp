@@ -15,6 +15,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/text.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
@@ -98,20 +99,7 @@ int cox_baseline_vars(CoxSpec *s) {
 }
 
 // The words of text split at blanks.
-std::vector<std::string> words_of(const char *text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (const char *p = text;; ++p) {
-    if (*p == ' ' || *p == 0) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-      if (!*p) break;
-    } else {
-      cur += *p;
-    }
-  }
-  return out;
-}
+std::vector<std::string> words_of(const char *text) { return txt_words(text, " "); }
 
 // One residual block: K new names, or stub* for stub1 .. stubK.  A text
 // that does not fit the buffer is refused as any other bad shape.

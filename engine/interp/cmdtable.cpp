@@ -111,6 +111,8 @@
 #include "engine/tables/tabdisp.h"
 #include "engine/estim/byobs.h"
 #include "engine/estim/clogit.h"
+#include "engine/estim/gee.h"
+#include "engine/estim/mlevel.h"
 #include "engine/estim/constraint.h"
 #include "engine/estim/mlogit.h"
 #include "engine/estim/pctile.h"
@@ -152,13 +154,13 @@ static constexpr CmdEntry full_table[] = {
     {"_test", 5, 0, 0, test_cmd},
     {"_findhlpalias", 12, 0, 0, findhlpalias_cmd},
     {"_gedi", 5},
-    {"_GEEBT", 5},
-    {"_GEEUC", 5},
-    {"_GEERC", 5},
-    {"_vuduze_fl", 9},
-    {"_vuduze_ord", 9},
-    {"_vuduze_lnu", 9},
-    {"_vuduze_nom", 9},
+    {"_GEEBT", 5, 0, 0, geebt_cmd},
+    {"_GEEUC", 5, 0, 0, geeuc_cmd},
+    {"_GEERC", 5, 0, 0, geerc_cmd},
+    {"_vuduze_fl", 9, 0, 0, vuduze_fl_cmd},
+    {"_vuduze_ord", 9, 0, 0, vuduze_ord_cmd},
+    {"_vuduze_lnu", 9, 0, 0, vuduze_lnu_cmd},
+    {"_vuduze_nom", 9, 0, 0, vuduze_nom_cmd},
     {"_huber", 3, 0, 0, huber_cmd},
     {"_ktau", 5, 0, 0, ktau_cmd},
     {"_logit", 6, 0, 0, logit_cmd},
