@@ -17,7 +17,8 @@ Per model, at the coefficient vector B[model]:
   the negative Hessian by mpmath's numerical differentiation at 40 digits;
 - as an independent check of the adaptive rule itself, every panel's
   integral by mpmath.quad, which the 12-point adaptive sum must match to 1e-6.
-Writes tests/tables/xtll_ref.refs (scalars and matrices).
+Writes tests/tables/xtll_ref.input (the fixture's input block) and
+tests/tables/xtll_ref.refs (scalars and matrices).
 """
 import os
 
@@ -33,8 +34,10 @@ Q = 12
 # ---- the fixture ---------------------------------------------------------------
 names = None
 rows = []
+block = []
 with open(os.path.join(HERE, "xtre_fit.input")) as fh:
     for line in fh:
+        block.append(line)
         w = line.split()
         if not w or w[0] == "*":
             continue
@@ -315,5 +318,7 @@ for model, b in B.items():
         out.append(mat("g_%s_%s" % (tag, model), [g]))
         out.append(mat("H_%s_%s" % (tag, model), H))
     print(model, "done")
+with open(os.path.join(HERE, "xtll_ref.input"), "w") as fh:
+    fh.write("".join(block))
 with open(os.path.join(HERE, "xtll_ref.refs"), "w") as fh:
     fh.write("\n".join(out) + "\n")
