@@ -16,7 +16,8 @@ Per model, at the coefficient vector B[model]:
   (adaptive, at the mode/scale and at the mean/sd), with the gradient and
   the negative Hessian by mpmath's numerical differentiation at 40 digits;
 - as an independent check of the adaptive rule itself, every panel's
-  integral by mpmath.quad, which the 12-point adaptive sum must match to 1e-6.
+  integral by mpmath.quad over the mode +-15, which the 12-point adaptive
+  sum must match to 1e-6.
 Writes tests/tables/xtll_ref.input (the fixture's input block) and
 tests/tables/xtll_ref.refs (scalars and matrices).
 """
@@ -309,7 +310,7 @@ for model, b in B.items():
         beta, su, se = split(model, [mpf(x) for x in b])
         eta = etas(p, beta)
         exact = mpmath.quad(lambda u: mpmath.exp(Lsum(model, p, eta, u, se) - u * u / (2 * su * su))
-                            / (su * mpmath.sqrt(2 * mpmath.pi)), [-mpmath.inf, modes[i][1], mpmath.inf])
+                            / (su * mpmath.sqrt(2 * mpmath.pi)), [modes[i][1] - 15, modes[i][1], modes[i][1] + 15])
         agh = mpmath.exp(panel_ll(model, p, [mpf(x) for x in b], modes[i]) / p[0][WEIGHT[model]])
         assert abs(agh / exact - 1) < 1e-6, (model, i, agh, exact)
     for tag, adapt in (("gh", None), ("agh", modes), ("mv", mvs)):

@@ -90,6 +90,29 @@ struct xtre_context {
 // The record of the running command (set at the start of each run).
 extern xtre_context *xtre_ctx;
 
+// Publishes a command's record for its run and clears the pointer after it.
+struct XtreContextScope {
+  explicit XtreContextScope(xtre_context *c) { xtre_ctx = c; }
+  ~XtreContextScope() { xtre_ctx = nullptr; }
+  XtreContextScope(const XtreContextScope &) = delete;
+  XtreContextScope &operator=(const XtreContextScope &) = delete;
+};
+
+// n zeros into v; false when the memory is refused.
+bool xtre_alloc(std::vector<double> &v, size_t n);
+// name(one variable) into *v: 1, or 0 when absent or not one variable.
+int xtre_one_var(const char *name, int minlen, int32_t *v);
+// text as an error line, the output flushed; rc.
+int xtre_err_flushed(const char *text, int rc);
+// b of k columns must hold the covariates, the constant and nv variance
+// parameters (503), and the nodes must fit the observations (459).
+[[nodiscard]] int xtre_check_shape(const xtre_context *c, int32_t k, int nv);
+// The scratch variables of a likelihood command: the linear-predictor slot,
+// the node abscissas and weights (the given avar, wvar when both are
+// nonzero), node values, the sign and scratch 1..nsums.  0 or the code of a
+// refused addition.
+[[nodiscard]] int xtre_add_work(xtre_context *c, int32_t avar, int32_t wvar, int nsums);
+
 XtreCol xtre_col(int32_t v);
 // The covariates' cells, made again when the list changed.
 const XtreCol *xtre_cov_cols(xtre_context *c);

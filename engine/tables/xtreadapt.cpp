@@ -33,7 +33,8 @@ struct OneVarTerm {
   static constexpr bool interval = false;
   static void at(const panel_integrand_ctx *c, int32_t i, double z, double *l, double *l1,
                  double *l2) {
-    const double o = Member::log_sum ? data_getnum(c->y1_var, i) : (double)data_getlong(c->sign_var, i);
+    const double o =
+        Member::log_sum ? data_getnum(c->y1_var, i) : (double)data_getlong(c->sign_var, i);
     double lam, kap;
     const double F = Member::prob(o, Member::aux(o), z, &lam, &kap);
     *l = Member::log_sum ? F : std::log(F);
@@ -392,19 +393,6 @@ bool name_blanks_to_underscores(char *text) {
 
 namespace {
 
-int flushed(const char *text, int rc) {
-  (void)err_line(text, rc);
-  out_flush();
-  return rc;
-}
-
-int one_variable(const char *name, int minlen, int32_t *v) {
-  int32_t list[2] = {};
-  if (opt_varlist(name, minlen, list, 2) != 1) return 0;
-  *v = list[0];
-  return 1;
-}
-
 int getadap_run(double *b) {
   rret_clear();
   ret_clear_slots();
@@ -416,12 +404,12 @@ int getadap_run(double *b) {
   mat_cur_type = MAT_USER_TYPE;
   int32_t shat = 0, hh = 0, ivar = 0, v = 0;
   panel_integrand_ctx c;
-  if (!one_variable("shat", 4, &shat)) return err_required("shat()");
-  if (!one_variable("hh", 2, &hh)) return err_required("hh()");
-  if (!one_variable("ivar", 1, &ivar)) return err_required("ivar()");
-  c.logf_var = one_variable("logF", 4, &v) ? v : -1;
+  if (!xtre_one_var("shat", 4, &shat)) return err_required("shat()");
+  if (!xtre_one_var("hh", 2, &hh)) return err_required("hh()");
+  if (!xtre_one_var("ivar", 1, &ivar)) return err_required("ivar()");
+  c.logf_var = xtre_one_var("logF", 4, &v) ? v : -1;
   const bool constant = opt_switch("constant", 3, 1) == 1;
-  c.offset_var = one_variable("offset", 3, &v) ? v : 0;
+  c.offset_var = xtre_one_var("offset", 3, &v) ? v : 0;
   static constexpr struct {
     const char *word;
     int minlen;
@@ -440,14 +428,16 @@ int getadap_run(double *b) {
       model = w.code;
       interval = interval || w.code == XTRE_INTREG;
     }
-  if (interval && !one_variable("cvar", 4, &c.cens_var)) return flushed("cvar() required ", 101);
+  if (interval && !xtre_one_var("cvar", 4, &c.cens_var))
+    return xtre_err_flushed("cvar() required ", 101);
   char bname[33] = "";
   if (!opt_string("b", 1, bname, sizeof bname, 1) || !bname[0]) return err_required("b()");
   int32_t k = 0;
   if (int rc = xtre_load_b(bname, b, &k)) return rc;
   if (given > 1)
-    return flushed("may only specify one of logit, probit, poisson, cloglog, intreg", 198);
-  if (given == 0) return flushed("must specify one of logit, probit, poisson, cloglog, intreg", 197);
+    return xtre_err_flushed("may only specify one of logit, probit, poisson, cloglog, intreg", 198);
+  if (given == 0)
+    return xtre_err_flushed("must specify one of logit, probit, poisson, cloglog, intreg", 197);
   const int nlist = parsed_varlist.count;
   if (interval && nlist < 2) return err_report(102);
   c.coef = b;
@@ -467,7 +457,8 @@ int getadap_run(double *b) {
     data_putlong(c.sign_var, i, data_getnum(c.y1_var, i) == 0 ? -1 : 1);
     double xb = c.offset_var > 0 ? data_getnum(c.offset_var, i) : 0;
     int j = 0;
-    for (int e = first_cov; e < nlist; ++e, ++j) xb += data_getnum(parsed_varlist.vars[(size_t)e], i) * b[j];
+    for (int e = first_cov; e < nlist; ++e, ++j)
+      xb += data_getnum(parsed_varlist.vars[(size_t)e], i) * b[j];
     if (constant) xb += b[j];
     data_putnum(c.xb_var, i, xb);
   }
@@ -496,11 +487,7 @@ int getadap_run(double *b) {
 
 int getadap_cmd() {
   std::vector<double> b;
-  try {
-    b.assign((size_t)matsize, 0);
-  } catch (...) {
-    return err_report(909);
-  }
+  if (!xtre_alloc(b, (size_t)matsize)) return err_report(909);
   (void)var_add_delete(0, false);
   return getadap_run(b.data());
 }

@@ -42,25 +42,11 @@ constexpr LlModel LL_MODELS[] = {
     {"intreg", 3, XTRE_INTREG, xtll_intreg_gh, xtll_intreg_agh},
 };
 
-struct ContextScope {
-  explicit ContextScope(xtre_context *c) { xtre_ctx = c; }
-  ~ContextScope() { xtre_ctx = nullptr; }
-};
-
 // The matsize work arrays of one run.
 struct LlArrays {
   std::vector<double> b, g, H;
-  bool ok = false;
-  LlArrays() {
-    try {
-      b.assign((size_t)matsize, 0);
-      g.assign((size_t)matsize, 0);
-      H.assign((size_t)matsize * (size_t)matsize, 0);
-      ok = true;
-    } catch (...) {
-      ok = false;
-    }
-  }
+  bool ok = xtre_alloc(b, (size_t)matsize) && xtre_alloc(g, (size_t)matsize) &&
+            xtre_alloc(H, (size_t)matsize * (size_t)matsize);
 };
 
 int msg_named(const char *fmt, const char *name, int rc, bool newline) {
@@ -71,13 +57,6 @@ int msg_named(const char *fmt, const char *name, int rc, bool newline) {
   if (newline) out_newline();
   out_flush();
   return rc;
-}
-
-int one_var(const char *name, int minlen, int32_t *v) {
-  int32_t list[2] = {};
-  if (opt_varlist(name, minlen, list, 2) != 1) return 0;
-  *v = list[0];
-  return 1;
 }
 
 // b's column names (the name part), "c1", "c2", ... where it has none.
@@ -105,7 +84,8 @@ int store_results(const char *bname, const char *gname, const char *hname, int32
   const std::vector<std::string> names = coef_names(bname, k);
   mat_drop_user(hname);
   mat_cur_type = MAT_USER_TYPE;
-  if (!mat_store_sym(hname, H, 0, k - 1)) return msg_named("could not save matrix %s", hname, 950, false);
+  if (!mat_store_sym(hname, H, 0, k - 1))
+    return msg_named("could not save matrix %s", hname, 950, false);
   if (name_side(hname, false, names) || name_side(hname, true, names)) {
     mat_drop_user(hname);
     return 950;
@@ -131,17 +111,17 @@ int run(xtre_context *c, LlArrays &arr) {
   if (int rc = cmd_parse()) return rc;
   mat_cur_type = MAT_USER_TYPE;
   int32_t xbeta = 0, lnf = 0, shat = 0, hh = 0, avar = 0, wvar = 0, v = 0;
-  if (!one_var("xbeta", 5, &xbeta) || !one_var("w", 1, &c->weight_var) ||
-      !one_var("lnf", 3, &lnf))
+  if (!xtre_one_var("xbeta", 5, &xbeta) || !xtre_one_var("w", 1, &c->weight_var) ||
+      !xtre_one_var("lnf", 3, &lnf))
     return 101;
-  c->logscale_var = one_var("logF", 4, &v) ? v : -1;
+  c->logscale_var = xtre_one_var("logF", 4, &v) ? v : -1;
   const bool adapt = opt_switch("noadapt", 4, 0) != 1;
   if (adapt) {
-    if (!one_var("shat", 4, &shat)) return err_required("shat()");
-    if (!one_var("hh", 2, &hh)) return err_required("hh()");
+    if (!xtre_one_var("shat", 4, &shat)) return err_required("shat()");
+    if (!xtre_one_var("hh", 2, &hh)) return err_required("hh()");
   }
-  c->offset_var = one_var("offset", 3, &v) ? v : 0;
-  const bool nodes_given = one_var("avar", 3, &avar) & one_var("wvar", 3, &wvar);
+  c->offset_var = xtre_one_var("offset", 3, &v) ? v : 0;
+  const bool nodes_given = xtre_one_var("avar", 3, &avar) & xtre_one_var("wvar", 3, &wvar);
   char bname[33] = "", gname[33] = "", hname[33] = "";
   if (!opt_string("b", 1, bname, sizeof bname, 1) || !bname[0]) return err_required("b()");
   double *b = arr.b.data(), *g = arr.g.data(), *H = arr.H.data();
@@ -152,7 +132,7 @@ int run(xtre_context *c, LlArrays &arr) {
   if (!opt_string("negH", 4, hname, sizeof hname, 1) || !hname[0]) return err_required("negH()");
   c->n_nodes = opt_int("quad", 4, 12);
   const int todo = opt_int("todo", 4, 1);
-  if (!one_var("ivar", 4, &c->panel_var))
+  if (!xtre_one_var("ivar", 4, &c->panel_var))
     return err_line("ivar() required and must contain 1 variable", 100);
   c->constant = opt_switch("constant", 3, 1) == 1;
   if (int rc = esample_create()) return rc;
@@ -170,7 +150,7 @@ int run(xtre_context *c, LlArrays &arr) {
   const bool madapt = opt_switch("madapt", 3, 0) == 1;
   const bool interval = given == 1 && model->code == XTRE_INTREG;
   if (interval) {
-    if (!one_var("cvar", 4, &c->cens_var)) return 101;
+    if (!xtre_one_var("cvar", 4, &c->cens_var)) return 101;
     c->K = k - 2;
   }
   if (given > 1) return 198;
@@ -181,30 +161,10 @@ int run(xtre_context *c, LlArrays &arr) {
   c->outcome = parsed_varlist.vars[0];
   if (interval) c->upper = parsed_varlist.vars[1];
   for (int i = interval ? 2 : 1; i < nlist; ++i) c->cov.push_back(parsed_varlist.vars[(size_t)i]);
-  // The covariates, the constant and the variance parameters must fill b.
-  if ((int32_t)c->cov.size() + (c->constant ? 1 : 0) + (interval ? 2 : 1) != k)
-    return err_report(503);
-  if (c->n_nodes > dataset.N)
-    return err_line("number of quadrature points must be less than or equal to number of obs",
-                    459);
+  if (int rc = xtre_check_shape(c, k, interval ? 2 : 1)) return rc;
   c->first = obs_range.first;
   c->last = obs_range.last;
-  // The scratch variables; only the last request's code is tested, as a
-  // refused addition is given again by every later one.
-  int32_t sv = 0;
-  auto add = [&](int type) { return sv = var_add_delete(type, false); };
-  c->linpred = add(TYPE_DOUBLE);
-  if (!nodes_given) {
-    c->node_abscissas = add(TYPE_DOUBLE);
-    c->node_weights = add(TYPE_DOUBLE);
-  } else {
-    c->node_abscissas = avar;
-    c->node_weights = wvar;
-  }
-  c->node_values = add(TYPE_DOUBLE);
-  c->sign_var = add(TYPE_LONG);
-  for (int32_t &s : c->scratch) s = add(TYPE_DOUBLE);
-  if (sv < 0) return -sv;
+  if (int rc = xtre_add_work(c, nodes_given ? avar : 0, nodes_given ? wvar : 0, 9)) return rc;
   const XtreCol cy = xtre_col(c->outcome), csg = xtre_col(c->sign_var);
   for (int32_t i = c->first; i <= c->last; ++i) {
     unsigned char *rec = data_recordptr(i);
@@ -289,7 +249,7 @@ int xtllcalc_cmd() {
   LlArrays arr;
   if (!arr.ok) return err_report(909);
   xtre_context ctx;
-  const ContextScope scope(&ctx);
+  const XtreContextScope scope(&ctx);
   (void)var_add_delete(0, false);  // forget an earlier refused scratch variable
   return run(&ctx, arr);
 }

@@ -25,11 +25,6 @@
 
 namespace {
 
-struct ContextScope {
-  explicit ContextScope(xtre_context *c) { xtre_ctx = c; }
-  ~ContextScope() { xtre_ctx = nullptr; }
-};
-
 struct RhoModel {
   const char *word;
   int minlen;
@@ -45,22 +40,6 @@ constexpr RhoModel RHO_MODELS[] = {
     {"cloglog", 3, XTRE_CLOGLOG, xtre_panel_cloglog, xtre_start_cloglog},
 };
 
-int one_variable(const char *name, int minlen, int32_t *v) {
-  int32_t list[2] = {};
-  if (opt_varlist(name, minlen, list, 2) != 1) return 0;
-  *v = list[0];
-  return 1;
-}
-
-int flushed(const char *text, int rc) {
-  (void)err_line(text, rc);
-  out_flush();
-  return rc;
-}
-
-constexpr const char *QUAD_NOBS =
-    "number of quadrature points must be less than or equal to number of obs";
-
 int getrho_run(xtre_context *c, double *b) {
   rret_clear();
   MlControl ctl{};
@@ -75,8 +54,8 @@ int getrho_run(xtre_context *c, double *b) {
   c->offset_var = ctl.offset_var;
   c->constant = opt_switch("constant", 3, 1) == 1;
   int32_t v = 0;
-  if (!one_variable("w", 1, &c->weight_var)) return flushed("w() required ", 100);
-  c->logscale_var = one_variable("logF", 4, &v) ? v : -1;
+  if (!xtre_one_var("w", 1, &c->weight_var)) return xtre_err_flushed("w() required ", 100);
+  c->logscale_var = xtre_one_var("logF", 4, &v) ? v : -1;
   char bname[33] = "", rname[33] = "";
   if (!opt_string("b", 1, bname, sizeof bname, 1) || !bname[0]) return err_required("b()");
   int32_t k = 0;
@@ -90,10 +69,10 @@ int getrho_run(xtre_context *c, double *b) {
       ++given;
     }
   if (!opt_string("rho", 3, rname, sizeof rname, 1) || !rname[0]) return err_required("rho()");
-  if (!one_variable("ivar", 4, &c->panel_var))
+  if (!xtre_one_var("ivar", 4, &c->panel_var))
     return err_line("ivar() required and must contain 1 variable", 100);
   int32_t avar = 0, wvar = 0;
-  const bool nodes_given = one_variable("avar", 3, &avar) & one_variable("wvar", 3, &wvar);
+  const bool nodes_given = xtre_one_var("avar", 3, &avar) & xtre_one_var("wvar", 3, &wvar);
   c->n_nodes = opt_int("quad", 4, 12);
   c->outcome = parsed_varlist.vars[0];
   if (given > 1) {
@@ -110,23 +89,8 @@ int getrho_run(xtre_context *c, double *b) {
   if (int rc = opt_finish()) return rc;
   const int nlist = parsed_varlist.count;
   for (int i = 1; i < nlist; ++i) c->cov.push_back(parsed_varlist.vars[(size_t)i]);
-  // The covariates, the constant and the variance must fill b.
-  if ((int32_t)c->cov.size() + (c->constant ? 1 : 0) + 1 != k) return err_report(503);
-  if (c->n_nodes > dataset.N) return flushed(QUAD_NOBS, 459);
-  int32_t sv = 0;
-  auto add = [&](int type) { return sv = var_add_delete(type, false); };
-  if (!nodes_given) {
-    c->node_abscissas = add(TYPE_DOUBLE);
-    c->node_weights = add(TYPE_DOUBLE);
-  } else {
-    c->node_abscissas = avar;
-    c->node_weights = wvar;
-  }
-  c->node_values = add(TYPE_DOUBLE);
-  c->sign_var = add(TYPE_LONG);
-  for (int i : {2, 3, 4, 0, 1}) c->scratch[i] = add(TYPE_DOUBLE);
-  c->linpred = add(TYPE_DOUBLE);
-  if (sv < 0) return -sv;
+  if (int rc = xtre_check_shape(c, k, 1)) return rc;
+  if (int rc = xtre_add_work(c, nodes_given ? avar : 0, nodes_given ? wvar : 0, 5)) return rc;
   if (!nodes_given)
     if (int rc = gh_nodes()) return rc;
   c->first = obs_range.first;
@@ -150,20 +114,16 @@ int getrho_run(xtre_context *c, double *b) {
 
 int getrho_cmd() {
   std::vector<double> b;
-  try {
-    b.assign((size_t)matsize, 0);
-  } catch (...) {
-    return err_report(909);
-  }
+  if (!xtre_alloc(b, (size_t)matsize)) return err_report(909);
   xtre_context ctx;
-  const ContextScope scope(&ctx);
+  const XtreContextScope scope(&ctx);
   (void)var_add_delete(0, false);
   return getrho_run(&ctx, b.data());
 }
 
 int getquad_cmd() {
   xtre_context ctx;
-  const ContextScope scope(&ctx);
+  const XtreContextScope scope(&ctx);
   (void)var_add_delete(0, false);
   cmd_state.varlist_mode = 0;
   cmd_state.if_mode = 0;
@@ -172,12 +132,14 @@ int getquad_cmd() {
   cmd_state.options_mode = 0;
   if (int rc = cmd_parse()) return rc;
   ctx.n_nodes = opt_int("quad", 4, 12);
-  if (ctx.n_nodes > dataset.N) return flushed(QUAD_NOBS, 459);
+  if (ctx.n_nodes > dataset.N)
+    return xtre_err_flushed(
+        "number of quadrature points must be less than or equal to number of obs", 459);
   if (ctx.n_nodes > 195)
-    return flushed("number of quadrature points must be less than or equal to 195", 459);
-  if (!one_variable("avar", 4, &ctx.node_abscissas))
+    return xtre_err_flushed("number of quadrature points must be less than or equal to 195", 459);
+  if (!xtre_one_var("avar", 4, &ctx.node_abscissas))
     return err_line("avar() required and must contain 1 variable", 100);
-  if (!one_variable("wvar", 4, &ctx.node_weights))
+  if (!xtre_one_var("wvar", 4, &ctx.node_weights))
     return err_line("wvar() required and must contain 1 variable", 100);
   if (int rc = opt_finish()) return rc;
   ctx.linpred = var_add_delete(TYPE_DOUBLE, false);

@@ -54,7 +54,8 @@ struct XtllData : EstimationData {
     ASSERT_EQ(run("drop _all"), 0);
     ASSERT_EQ(run("set obs " + std::to_string(n)), 0);
     const char *cols[] = {"id", "x1", "x2", "w1", "w3", "y", "n", "yc", "lo", "hi", "c"};
-    for (const char *name : cols) ASSERT_EQ(run(std::string("generate double ") + name + " = 0"), 0);
+    for (const char *name : cols)
+      ASSERT_EQ(run(std::string("generate double ") + name + " = 0"), 0);
     for (const char *name : {"ab", "wt", "nv", "xb", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8",
                              "s9", "lf"})
       ASSERT_EQ(run(std::string("generate double ") + name + " = 0"), 0) << name;
@@ -92,7 +93,8 @@ struct XtllData : EstimationData {
   // x'b into the linear predictor.
   void predict(const std::vector<double> &b) {
     for (int32_t i = ctx.first; i <= ctx.last; ++i)
-      data_putnum(ctx.linpred, i, b[0] * data_getnum(v("x1"), i) + b[1] * data_getnum(v("x2"), i) + b[2]);
+      data_putnum(ctx.linpred, i,
+                  b[0] * data_getnum(v("x1"), i) + b[1] * data_getnum(v("x2"), i) + b[2]);
   }
   // The total over the panels; adaptive with scale S and location h + .1 (id
   // mod 3), or the ordinary rule's S 1 and h 0 on every panel.
@@ -141,7 +143,8 @@ TEST_F(XtllData, DerivativesAgreeWithCentralDifferencesOfTheTotal) {
         const std::vector<double> gu(g.begin(), g.begin() + k);
         const double Td = total(dn, 1, adapt);
         const std::vector<double> gd(g.begin(), g.begin() + k);
-        EXPECT_NEAR(g0[(size_t)p], (Tu - Td) / (2 * eps), 1e-6 * (1 + std::fabs(g0[(size_t)p]))) << p;
+        const double gp = g0[(size_t)p];
+        EXPECT_NEAR(gp, (Tu - Td) / (2 * eps), 1e-6 * (1 + std::fabs(gp))) << p;
         for (int q = 0; q < k; ++q) {
           const double want = -(gu[(size_t)q] - gd[(size_t)q]) / (2 * eps);
           EXPECT_NEAR(H0[(size_t)q * k + p], want, 1e-6 * (1 + std::fabs(want))) << p << " " << q;
@@ -233,7 +236,9 @@ TEST_F(XtllData, EdgesOfTheEvaluators) {
   std::vector<double> bc = {0.9, -0.5, -0.3, 0.2};
   bc.resize((size_t)matsize, 0);
   for (int32_t i = 1; i <= ctx.last; ++i)
-    data_putnum(ctx.linpred, i, .9 * data_getnum(v("x1"), i) - .5 * data_getnum(v("x2"), i) - .3 * data_getnum(v("w3"), i));
+    data_putnum(ctx.linpred, i,
+                .9 * data_getnum(v("x1"), i) - .5 * data_getnum(v("x2"), i) -
+                    .3 * data_getnum(v("w3"), i));
   double T1 = 0;
   std::fill(g.begin(), g.end(), 0);
   const int32_t e1 = panel_end(ctx.panel_var, 1);
@@ -308,8 +313,10 @@ TEST_F(IntegrandData, DerivativesAgreeWithCentralDifferences) {
     for (double u = -3; u <= 3; u += .75) {
       const double e = 1e-5;
       const double f1 = at(pc.d1, u), f2 = at(pc.d2, u);
-      EXPECT_NEAR(f1, (at(pc.f, u + e) - at(pc.f, u - e)) / (2 * e), 1e-7 * (1 + std::fabs(f1))) << u;
-      EXPECT_NEAR(f2, (at(pc.d1, u + e) - at(pc.d1, u - e)) / (2 * e), 1e-7 * (1 + std::fabs(f2))) << u;
+      const double c1 = (at(pc.f, u + e) - at(pc.f, u - e)) / (2 * e);
+      const double c2 = (at(pc.d1, u + e) - at(pc.d1, u - e)) / (2 * e);
+      EXPECT_NEAR(f1, c1, 1e-7 * (1 + std::fabs(f1))) << u;
+      EXPECT_NEAR(f2, c2, 1e-7 * (1 + std::fabs(f2))) << u;
     }
   }
 }
