@@ -282,7 +282,8 @@ def mvadapt(F):
 
 
 def fmt(x):
-    return mpmath.nstr(x, 20, min_fixed=-5, max_fixed=5) if x != 0 else "0"
+    # 17 digits: every double, in a number token the command language reads
+    return "%.17g" % float(x)
 
 
 def mat(name, rows_):

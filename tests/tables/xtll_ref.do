@@ -30,12 +30,12 @@ program panels
 end
 program fit
   * the three rules of model m: the ordinary, the adaptive at _GetAdap's modes, and madapt
-  args m y w k
-  local opts = "`y', xbeta(xb) w(`w') lnf(lnf) b(bl_`m') g(g) negH(H) ivar(id) `m'"
+  args m y w k extra
+  local opts = "`y', xbeta(xb) w(`w') lnf(lnf) b(bl_`m') g(g) negH(H) ivar(id) `m' `extra'"
   quietly replace xb = el(bl_`m', 1, 1) * x1 + el(bl_`m', 1, 2) * x2 + el(bl_`m', 1, 3)
   _XTLLCalc `opts' noadapt
   agree gh `m' `k'
-  _GetAdap `y', shat(sh) hh(hh) ivar(id) b(bl_`m') `m'
+  _GetAdap `y', shat(sh) hh(hh) ivar(id) b(bl_`m') `m' `extra'
   panels mode_`m' 1e-10
   _XTLLCalc `opts' shat(sh) hh(hh)
   agree agh `m' `k'
@@ -48,7 +48,7 @@ fit probit "y x1 x2" w3 4
 fit logit "y x1 x2" w1 4
 fit cloglog "y x1 x2" w3 4
 fit poisson "n x1 x2" w1 4
-fit intreg "lo hi x1 x2, cvar(c)" w3 5
+fit intreg "lo hi x1 x2" w3 5 cvar(c)
 display "`: colnames g'" " / `: rownames g'" " / `: colnames H'"
 * the nodes of _GetQuad through avar() and wvar() give the same results
 generate double a = .
