@@ -47,6 +47,10 @@ display _rc
 _XTLLCalc y x1, xbeta(xb) w(w) lnf(lnf) b(b) g(g) negH(H) ivar(id) logit noadapt quad(6) todo(0) whatever(1)
 matrix list g
 matrix list H
+* in limits the work and the writing: lnf keeps its values before the range
+replace lnf = 9
+_XTLLCalc y x1 in 3/6, xbeta(xb) w(w) lnf(lnf) b(b) g(g) negH(H) ivar(id) logit noadapt quad(6)
+list lnf, noobs
 * _GetAdap
 capture noisily _GetAdap y x1, hh(hh) ivar(id) b(b) logit
 capture noisily _GetAdap y x1, shat(sh) ivar(id) b(b) logit
@@ -59,6 +63,17 @@ capture noisily _GetAdap y x1, shat(sh) hh(hh) ivar(id) b(b2) logit
 capture noisily _GetAdap y x1, shat(sh) hh(hh) ivar(id) b(b) logit probit
 capture noisily _GetAdap y x1, shat(sh) hh(hh) ivar(id) b(b)
 summarize sh hh
+* in limits the work and the writing; ids out of order make separate runs
+replace sh = 5
+replace hh = 5
+_GetAdap y x1 in 1/4, shat(sh) hh(hh) ivar(id) b(b) logit
+list id sh hh, noobs
+gen id2 = cond(id == 3, 1, id)
+gen double sh2 = .
+gen double hh2 = .
+_GetAdap y x1, shat(sh) hh(hh) ivar(id) b(b) logit
+_GetAdap y x1, shat(sh2) hh(hh2) ivar(id2) b(b) logit
+count if sh != sh2 | hh != hh2
 * _GetRho
 capture noisily _GetRho y x1, b(b) rho(r) ivar(id) logit
 capture noisily _GetRho y x1, w(w) rho(r) ivar(id) logit
