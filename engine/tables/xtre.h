@@ -98,6 +98,9 @@ struct XtreContextScope {
   XtreContextScope &operator=(const XtreContextScope &) = delete;
 };
 
+// The command line parsed with an optional range, options and no if or
+// weights; the user matrices selected.  0 or the parser's code.
+[[nodiscard]] int xtre_parse_noif();
 // n zeros into v; false when the memory is refused.
 bool xtre_alloc(std::vector<double> &v, size_t n);
 // name(one variable) into *v: 1, or 0 when absent or not one variable.

@@ -396,12 +396,7 @@ namespace {
 int getadap_run(double *b) {
   rret_clear();
   ret_clear_slots();
-  cmd_state.if_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.options_mode = 0;
-  cmd_state.in_mode = 0;
-  if (int rc = cmd_parse()) return rc;
-  mat_cur_type = MAT_USER_TYPE;
+  if (int rc = xtre_parse_noif()) return rc;
   int32_t shat = 0, hh = 0, ivar = 0, v = 0;
   panel_integrand_ctx c;
   if (!xtre_one_var("shat", 4, &shat)) return err_required("shat()");

@@ -9,6 +9,9 @@
 #include "engine/core/options.h"
 #include "engine/core/variables.h"
 #include "engine/estim/mlcontrol.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/matrix/matstore.h"
 #include "engine/expr/distrib.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -29,6 +32,16 @@ const XtreCol *xtre_cov_cols(xtre_context *c) {
     for (size_t r = 0; r < cols.size(); ++r) cols[r] = xtre_col(c->cov[r]);
   }
   return cols.data();
+}
+
+int xtre_parse_noif() {
+  cmd_state.if_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.options_mode = 0;
+  cmd_state.in_mode = 0;
+  if (int rc = cmd_parse()) return rc;
+  mat_cur_type = MAT_USER_TYPE;
+  return 0;
 }
 
 bool xtre_alloc(std::vector<double> &v, size_t n) {

@@ -104,12 +104,7 @@ int store_results(const char *bname, const char *gname, const char *hname, int32
 }
 
 int run(xtre_context *c, LlArrays &arr) {
-  cmd_state.if_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.options_mode = 0;
-  cmd_state.in_mode = 0;
-  if (int rc = cmd_parse()) return rc;
-  mat_cur_type = MAT_USER_TYPE;
+  if (int rc = xtre_parse_noif()) return rc;
   int32_t xbeta = 0, lnf = 0, shat = 0, hh = 0, avar = 0, wvar = 0, v = 0;
   if (!xtre_one_var("xbeta", 5, &xbeta) || !xtre_one_var("w", 1, &c->weight_var) ||
       !xtre_one_var("lnf", 3, &lnf))

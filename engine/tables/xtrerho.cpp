@@ -44,12 +44,7 @@ int getrho_run(xtre_context *c, double *b) {
   rret_clear();
   MlControl ctl{};
   ctl.show_log = 1;
-  cmd_state.if_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.options_mode = 0;
-  cmd_state.in_mode = 0;
-  if (int rc = cmd_parse()) return rc;
-  mat_cur_type = MAT_USER_TYPE;
+  if (int rc = xtre_parse_noif()) return rc;
   if (int rc = ml_maximize_options(&ctl, 4, 3, 4, 2, 2, 3)) return rc;
   c->offset_var = ctl.offset_var;
   c->constant = opt_switch("constant", 3, 1) == 1;
