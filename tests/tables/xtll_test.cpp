@@ -394,6 +394,72 @@ TEST_F(IntegrandData, MeanVarianceStep) {
   EXPECT_NEAR(pc.location, 0, 1);
 }
 
+// Integrands of a plain function of u, for the search's own edges.
+int calls = 0;
+double peak = .3, curv = 0;  // f''(u) gets curv f(u) added
+int gauss_f(double u, double *out, panel_integrand_ctx *) {
+  *out = u == 3 ? sys_missing : std::exp(-(u - peak) * (u - peak) / 2);
+  return 0;
+}
+int gauss_d1(double u, double *out, panel_integrand_ctx *c) {
+  double f = 0;
+  (void)gauss_f(u, &f, c);
+  *out = -(u - peak) * f;
+  return 0;
+}
+int gauss_d2(double u, double *out, panel_integrand_ctx *c) {
+  double f = 0;
+  (void)gauss_f(u, &f, c);
+  *out = ((u - peak) * (u - peak) - 1) * f + curv * f;
+  return 0;
+}
+int rising_f(double u, double *out, panel_integrand_ctx *) {
+  *out = std::exp(u / 20);
+  return 0;
+}
+int rising_d1(double u, double *out, panel_integrand_ctx *) {
+  ++calls;
+  *out = std::exp(u / 20) / 20;
+  return 0;
+}
+
+TEST(XtllMode, EdgesOfTheSearch) {
+  panel_integrand_ctx c;
+  c.f = gauss_f, c.d1 = gauss_d1, c.d2 = gauss_d2;
+  // The grid: the missing value at 3 never wins, the peak near 2 does.
+  peak = 2.8;
+  double x = 0;
+  ASSERT_EQ(re_mode_grid(&x, &c), 0);
+  EXPECT_EQ(x, 2);
+  // A mode in (0, 1) after bisection and one Newton step, scale 1.
+  peak = .3;
+  ASSERT_EQ(re_panel_mode(&c), 0);
+  EXPECT_NEAR(c.location, .3, 1e-6);
+  EXPECT_NEAR(c.scale, 1, 1e-5);
+  // A curvature that gives a scale of 1e-9 is held at 1e-6.
+  curv = -1e18;
+  ASSERT_EQ(re_panel_mode(&c), 0);
+  EXPECT_NEAR(c.location, .3, 1e-3);
+  EXPECT_EQ(c.scale, 1e-6);
+  // f'' above 0 at the found point: location 0, scale 1.
+  curv = 1e6;
+  c.location = 5;
+  ASSERT_EQ(re_panel_mode(&c), 0);
+  EXPECT_EQ(c.location, 0);
+  EXPECT_EQ(c.scale, 1);
+  curv = 0;
+  // No sign change within 12 steps: retried with steps .1, .01, ... while
+  // the step is above 1e-7; seven tenths of 1 leave 1.0000000000000004e-7,
+  // so a last search at 1e-8 runs (9 searches of 3 + 2 x 11 derivatives);
+  // then location 0, scale 1.
+  c.f = rising_f, c.d1 = rising_d1;
+  calls = 0;
+  ASSERT_EQ(re_panel_mode(&c), 0);
+  EXPECT_EQ(calls, 9 * 25);
+  EXPECT_EQ(c.location, 0);
+  EXPECT_EQ(c.scale, 1);
+}
+
 TEST(XtllNames, BlanksToUnderscores) {
   char a[] = "a b c", b[] = "abc";
   EXPECT_TRUE(name_blanks_to_underscores(a));
