@@ -90,6 +90,32 @@ struct xtre_context {
 // The record of the running command (set at the start of each run).
 extern xtre_context *xtre_ctx;
 
+// Publishes a command's record for its run and clears the pointer after it.
+struct XtreContextScope {
+  explicit XtreContextScope(xtre_context *c) { xtre_ctx = c; }
+  ~XtreContextScope() { xtre_ctx = nullptr; }
+  XtreContextScope(const XtreContextScope &) = delete;
+  XtreContextScope &operator=(const XtreContextScope &) = delete;
+};
+
+// The command line parsed with an optional range, options and no if or
+// weights; the user matrices selected.  0 or the parser's code.
+[[nodiscard]] int xtre_parse_noif();
+// n zeros into v; false when the memory is refused.
+bool xtre_alloc(std::vector<double> &v, size_t n);
+// name(one variable) into *v: 1, or 0 when absent or not one variable.
+int xtre_one_var(const char *name, int minlen, int32_t *v);
+// text as an error line, the output flushed; rc.
+int xtre_err_flushed(const char *text, int rc);
+// b of k columns must hold the covariates, the constant and nv variance
+// parameters (503), and the nodes must fit the observations (459).
+[[nodiscard]] int xtre_check_shape(const xtre_context *c, int32_t k, int nv);
+// The scratch variables of a likelihood command: the linear-predictor slot,
+// the node abscissas and weights (the given avar, wvar when both are
+// nonzero), node values, the sign and scratch 1..nsums.  0 or the code of a
+// refused addition.
+[[nodiscard]] int xtre_add_work(xtre_context *c, int32_t avar, int32_t wvar, int nsums);
+
 XtreCol xtre_col(int32_t v);
 // The covariates' cells, made again when the list changed.
 const XtreCol *xtre_cov_cols(xtre_context *c);
@@ -131,6 +157,98 @@ double lnphi_deriv(double q, double z);
 [[nodiscard]] int xtre_panel_intreg(int32_t first, int32_t last, double *b, int deriv,
                                     double *sum, double *g, double *H);
 
+// The panel's linear predictor, covariates (with the constant's 1) and the
+// columns asked for into the work arrays.
+void xtre_load_panel(xtre_context *c, int32_t s0, int32_t T, bool with_x, const XtreCol *y1,
+                     const XtreCol *y2, const XtreCol *ct);
+
+// ---- the evaluators of the likelihood command ------------------------------------
+
+// One panel first..last of _XTLLCalc by the rule of the context: adds its
+// weighted log likelihood to *T and, with todo, the weighted gradient to g
+// and the weighted negative Hessian to the upper triangle of H
+// (matsize-strided).  A node value that overflows or a likelihood not above
+// 1e-307 makes *T missing and adds nothing.  0 or the pending Break code.
+using XtllGhFn = int (*)(int32_t first, int32_t last, const double *b, int todo, double *T,
+                         double *g, double *H);
+// The same with the nodes moved to location h and stretched by scale S; S 1
+// and h 0 give the ordinary evaluator.
+using XtllAghFn = int (*)(int32_t first, int32_t last, const double *b, int todo, double *T,
+                          double *g, double *H, double S, double h);
+#define XTLL_DECLARE(m)                                                                      \
+  [[nodiscard]] int xtll_##m##_gh(int32_t first, int32_t last, const double *b, int todo,   \
+                                  double *T, double *g, double *H);                         \
+  [[nodiscard]] int xtll_##m##_agh(int32_t first, int32_t last, const double *b, int todo,  \
+                                   double *T, double *g, double *H, double S, double h);
+XTLL_DECLARE(logit)
+XTLL_DECLARE(probit)
+XTLL_DECLARE(cloglog)
+XTLL_DECLARE(poisson)
+XTLL_DECLARE(intreg)
+#undef XTLL_DECLARE
+
+// ---- adaptive quadrature ---------------------------------------------------------
+
+struct panel_integrand_ctx;
+// f(u), f'(u) or f''(u) of a panel: 0, or the pending Break code (out unwritten).
+using PanelIntegrandFn = int (*)(double u, double *out, panel_integrand_ctx *ctx);
+
+// One panel's integrand exp(L(u) - L0) N(u; 0, sigma_u^2), L the sum of the
+// observations' log densities at xb + u.  Variable fields are dataset
+// variable numbers; observations 1-based, last inclusive.
+struct panel_integrand_ctx {
+  const double *coef = nullptr;
+  int32_t xb_var = 0;
+  int32_t y1_var = 0;       // outcome: the count; the interval model's lower bound
+  int32_t y2_var = 0;       // interval model: upper bound
+  int32_t cens_var = 0;     // interval model: censoring type
+  int32_t sign_var = 0;     // long: -1 where the outcome is 0, else +1
+  int32_t first = 1, last = 0;
+  int32_t offset_var = 0;
+  int32_t logf_var = -1;    // L0 at the panel's first observation; below 1 none
+  double sigma_u = 1;
+  double scale = 1;         // results
+  double f_loc = 0;
+  double location = 0;
+  double sigma_e = 1;
+  PanelIntegrandFn f = nullptr, d1 = nullptr, d2 = nullptr;
+};
+
+// The integrands of each model, and the interval model's f against the
+// caller's reference log likelihood *ref (set to L(u) when update is on and
+// L is below missing).
+#define RE_DECLARE(m)                                                         \
+  [[nodiscard]] int re_##m##_f(double u, double *out, panel_integrand_ctx *ctx);  \
+  [[nodiscard]] int re_##m##_d1(double u, double *out, panel_integrand_ctx *ctx); \
+  [[nodiscard]] int re_##m##_d2(double u, double *out, panel_integrand_ctx *ctx);
+RE_DECLARE(logit)
+RE_DECLARE(probit)
+RE_DECLARE(cloglog)
+RE_DECLARE(poisson)
+RE_DECLARE(intreg)
+#undef RE_DECLARE
+[[nodiscard]] int re_intreg_f_ref(double u, double *out, panel_integrand_ctx *ctx, double *ref,
+                                  uint8_t update);
+// Sets the context's integrands for a model code.
+void re_set_integrands(panel_integrand_ctx *ctx, int32_t model);
+
+// The panel's posterior mode and the scale from the curvature of ln f there
+// into ctx (location 0 and scale 1 when the search fails); 0 or Break.
+[[nodiscard]] int re_panel_mode(panel_integrand_ctx *ctx);
+[[nodiscard]] int re_mode_grid(double *x, panel_integrand_ctx *ctx);
+[[nodiscard]] int re_mode_bracket(double *x, panel_integrand_ctx *ctx, bool *fail, double *h);
+[[nodiscard]] int re_mode_bisect(double *lo, double *hi, double *x, panel_integrand_ctx *ctx,
+                                 bool *fail);
+[[nodiscard]] int re_mode_newton(double lo, double hi, double *x, panel_integrand_ctx *ctx,
+                                 bool *fail);
+// The panel's posterior mean and standard deviation by iterated adaptive
+// quadrature over the context's nodes into ctx's location and scale; 0, an
+// integrand's code or Break (then nothing written).
+[[nodiscard]] int re_panel_mvadapt(const xtre_context *qc, panel_integrand_ctx *ctx);
+
+// Blanks to underscores in place; true when any was replaced.
+bool name_blanks_to_underscores(char *text);
+
 // ---- the sample -----------------------------------------------------------------
 
 // The last observation of the panel that starts at first: the run of equal
@@ -165,3 +283,11 @@ int32_t panel_end(int32_t panel_var, int32_t first);
 void xtre_trace_line(const char *crit_name, double rho, double ll, int label);
 
 [[nodiscard]] int xtrenorm_cmd();
+[[nodiscard]] int xtllcalc_cmd();
+[[nodiscard]] int getadap_cmd();
+[[nodiscard]] int getrho_cmd();
+[[nodiscard]] int getquad_cmd();
+
+// The user matrix name into b (matsize doubles): the checks and messages of
+// the panel commands.  *k its columns; 0, 111 or 198.
+[[nodiscard]] int xtre_load_b(const char *name, double *b, int32_t *k);

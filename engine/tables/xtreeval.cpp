@@ -5,7 +5,13 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
+#include "engine/core/errors.h"
+#include "engine/core/options.h"
+#include "engine/core/variables.h"
 #include "engine/estim/mlcontrol.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
+#include "engine/matrix/matstore.h"
 #include "engine/expr/distrib.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -26,6 +32,61 @@ const XtreCol *xtre_cov_cols(xtre_context *c) {
     for (size_t r = 0; r < cols.size(); ++r) cols[r] = xtre_col(c->cov[r]);
   }
   return cols.data();
+}
+
+int xtre_parse_noif() {
+  cmd_state.if_mode = 3;
+  cmd_state.weight_mode = 3;
+  cmd_state.options_mode = 0;
+  cmd_state.in_mode = 0;
+  if (int rc = cmd_parse()) return rc;
+  mat_cur_type = MAT_USER_TYPE;
+  return 0;
+}
+
+bool xtre_alloc(std::vector<double> &v, size_t n) {
+  try {
+    v.assign(n, 0);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+int xtre_one_var(const char *name, int minlen, int32_t *v) {
+  int32_t list[2] = {};
+  if (opt_varlist(name, minlen, list, 2) != 1) return 0;
+  *v = list[0];
+  return 1;
+}
+
+int xtre_err_flushed(const char *text, int rc) {
+  (void)err_line(text, rc);
+  out_flush();
+  return rc;
+}
+
+int xtre_check_shape(const xtre_context *c, int32_t k, int nv) {
+  if ((int32_t)c->cov.size() + (c->constant ? 1 : 0) + nv != k) return err_report(503);
+  if (c->n_nodes > dataset.N)
+    return xtre_err_flushed(
+        "number of quadrature points must be less than or equal to number of obs", 459);
+  return 0;
+}
+
+int xtre_add_work(xtre_context *c, int32_t avar, int32_t wvar, int nsums) {
+  // Only the last request's code is tested, as a refused addition is given
+  // again by every later one.
+  int32_t sv = 0;
+  auto add = [&](int type) { return sv = var_add_delete(type, false); };
+  c->linpred = add(TYPE_DOUBLE);
+  const bool given = avar > 0 && wvar > 0;
+  c->node_abscissas = given ? avar : add(TYPE_DOUBLE);
+  c->node_weights = given ? wvar : add(TYPE_DOUBLE);
+  c->node_values = add(TYPE_DOUBLE);
+  c->sign_var = add(TYPE_LONG);
+  for (int i = 0; i < nsums; ++i) c->scratch[i] = add(TYPE_DOUBLE);
+  return sv < 0 ? -sv : 0;
 }
 
 namespace {

@@ -8,22 +8,14 @@
 #include "engine/expr/distrib.h"
 #include "engine/session/settings.h"
 #include "engine/tables/xtre.h"
+#include "engine/tables/xtreobs.h"
 #include "w/console.h"
 
-namespace {
-
-constexpr double TWO_PI = 6.283185307179586;
-constexpr double SQRT_2PI = 2.5066282746310002;
-constexpr double SQRT_PI = 1.7724538509055160;
-constexpr double SQRT2 = 1.4142135623730951;
-constexpr double FLOOR = 1e-307;
-
-// Second-derivative slots over (xb, sigma_u, sigma_e).
-enum { XX, XU, XE, UU, UE, EE };
+using namespace xtreobs;
 
 // Reads the panel's linear predictor, covariates (with the constant's 1)
 // and the columns asked for into the work arrays.
-void load_panel(xtre_context *c, int32_t s0, int32_t T, bool with_x, const XtreCol *y1,
+void xtre_load_panel(xtre_context *c, int32_t s0, int32_t T, bool with_x, const XtreCol *y1,
                 const XtreCol *y2, const XtreCol *ct) {
   XtrePanelWork &w = c->work;
   const size_t uK = (size_t)c->K;
@@ -53,74 +45,6 @@ void load_panel(xtre_context *c, int32_t s0, int32_t T, bool with_x, const XtreC
   }
 }
 
-// ln f of one interval-model observation at node point z, with its first
-// derivatives D (xb, sigma_u, sigma_e) and second derivatives D2; the
-// probability itself is returned.
-struct IntervalPoint {
-  double sig, a2;  // sigma_e and sqrt(2) a_j
-  // u = (y - z) / sigma_e: its derivatives in (xb, sigma_u, sigma_e), and
-  // the second derivatives that are not 0.
-  void du(double u, double *d) const { d[0] = -1 / sig, d[1] = -a2 / sig, d[2] = -u / sig; }
-  void d2u(double u, double *h) const {
-    const double s2 = sig * sig;
-    h[XX] = 0, h[XU] = 0, h[XE] = 1 / s2, h[UU] = 0, h[UE] = a2 / s2, h[EE] = 2 * u / s2;
-  }
-  static void outer(double *h, const double *a, const double *b, double f) {
-    h[XX] += f * a[0] * b[0], h[XU] += f * a[0] * b[1], h[XE] += f * a[0] * b[2];
-    h[UU] += f * a[1] * b[1], h[UE] += f * a[1] * b[2], h[EE] += f * a[2] * b[2];
-  }
-  double eval(int type, double y1, double y2, double z, bool deriv, double *D, double *D2) const {
-    const double s2 = sig * sig;
-    if (type == 1) {
-      const double e = (y1 - z) / sig;
-      const double f = std::exp(-(std::log(TWO_PI * s2) + e * e) / 2);
-      if (deriv) {
-        D[0] = e / sig, D[1] = a2 * e / sig, D[2] = (e * e - 1) / sig;
-        D2[XX] = -1 / s2, D2[XU] = -a2 / s2, D2[XE] = -2 * e / s2;
-        D2[UU] = -a2 * a2 / s2, D2[UE] = -2 * a2 * e / s2, D2[EE] = (1 - 3 * e * e) / s2;
-      }
-      return f;
-    }
-    if (type == 2 || type == 3) {
-      const double q = type == 2 ? 1 : -1;
-      const double u = ((type == 2 ? y2 : y1) - z) / sig;
-      const double f = fn_normal(q * u);
-      if (deriv) {
-        const double l = lnphi_deriv(q, u), g2 = -l * (u + l);
-        double d[3];
-        du(u, d);
-        d2u(u, D2);
-        for (int i = 0; i < 6; ++i) D2[i] *= l;
-        for (int i = 0; i < 3; ++i) D[i] = l * d[i];
-        outer(D2, d, d, g2);
-      }
-      return f;
-    }
-    const double u1 = (y1 - z) / sig, u2 = (y2 - z) / sig;
-    // The difference taken on the side of the median where it keeps its digits.
-    const double f = u1 > 0 ? fn_normal(-u1) - fn_normal(-u2) : fn_normal(u2) - fn_normal(u1);
-    if (deriv) {
-      for (int i = 0; i < 3; ++i) D[i] = 0;
-      for (int i = 0; i < 6; ++i) D2[i] = 0;
-      if (f <= FLOOR) return f;
-      const double p1 = std::exp(-u1 * u1 / 2) / SQRT_2PI, p2 = std::exp(-u2 * u2 / 2) / SQRT_2PI;
-      double d1[3], d2[3], h1[6], h2[6];
-      du(u1, d1);
-      du(u2, d2);
-      d2u(u1, h1);
-      d2u(u2, h2);
-      for (int i = 0; i < 3; ++i) D[i] = (p2 * d2[i] - p1 * d1[i]) / f;
-      for (int i = 0; i < 6; ++i) D2[i] = (p2 * h2[i] - p1 * h1[i]) / f;
-      outer(D2, d2, d2, -u2 * p2 / f);
-      outer(D2, d1, d1, u1 * p1 / f);
-      outer(D2, D, D, -1);
-    }
-    return f;
-  }
-};
-
-}  // namespace
-
 int xtre_panel_regress(int32_t s0, int32_t e0, double *b, int deriv, double *sum, double *g,
                        double *H) {
   xtre_context *c = xtre_ctx;
@@ -128,7 +52,7 @@ int xtre_panel_regress(int32_t s0, int32_t e0, double *b, int deriv, double *sum
   const int32_t T = e0 - s0 + 1, K = c->K;
   const size_t uK = (size_t)K, ms = (size_t)matsize;
   const XtreCol cy = xtre_col(c->outcome);
-  load_panel(c, s0, T, deriv != 0, &cy, nullptr, nullptr);
+  xtre_load_panel(c, s0, T, deriv != 0, &cy, nullptr, nullptr);
   const double omega = data_getnum(c->weight_var, s0);
   const double su = b[K], se = b[K + 1];
   const double sa = std::fabs(su), sb = std::fabs(se);
@@ -197,7 +121,7 @@ int xtre_panel_intreg(int32_t s0, int32_t e0, double *b, int deriv, double *sum,
   const int32_t T = e0 - s0 + 1, K = c->K, n = c->n_nodes, P2 = K + 2;
   const size_t uK = (size_t)K, uP = (size_t)P2, ms = (size_t)matsize;
   const XtreCol cy1 = xtre_col(c->outcome), cy2 = xtre_col(c->upper), cct = xtre_col(c->cens_var);
-  load_panel(c, s0, T, deriv != 0, &cy1, &cy2, &cct);
+  xtre_load_panel(c, s0, T, deriv != 0, &cy1, &cy2, &cct);
   if (w.obs.size() < 9 * (size_t)T) w.obs.resize(9 * (size_t)T);
   if (w.sums.size() < 9 * (size_t)T) w.sums.resize(9 * (size_t)T);
   if (w.pair.size() < uP * uP) w.pair.resize(uP * uP);

@@ -51,12 +51,6 @@ constexpr ModelRow MODELS[] = {
     {"intreg", 3, XTRE_INTREG, 3, xtre_panel_intreg, nullptr, "xtintreg"},
 };
 
-// Clears the pointer when the command's record goes.
-struct ContextScope {
-  explicit ContextScope(xtre_context *c) { xtre_ctx = c; }
-  ~ContextScope() { xtre_ctx = nullptr; }
-};
-
 // The scratch variables of the model, in the order they are added; only the
 // last request's code is tested, as a refused addition is given again by
 // every later one.
@@ -253,7 +247,7 @@ int read_options(xtre_context *c, MlControl *ctl, const ModelRow **model) {
 
 int xtrenorm_cmd() {
   xtre_context ctx;
-  const ContextScope scope(&ctx);
+  const XtreContextScope scope(&ctx);
   (void)var_add_delete(0, false);  // forget an earlier refused scratch variable
   ret_clear_slots();
   if (int rc = esample_create()) return rc;

@@ -9,79 +9,12 @@
 #include "engine/expr/mathfuncs.h"
 #include "engine/session/settings.h"
 #include "engine/tables/xtre.h"
+#include "engine/tables/xtreobs.h"
 #include "w/console.h"
 
+using namespace xtreobs;
+
 namespace {
-
-constexpr double SQRT_2PI = 2.5066282746310002;  // sqrt(2 x 3.141592653589793)
-constexpr double SQRT_PI = 1.7724538509055160;
-constexpr double FLOOR = 1e-307;
-
-// The Mills-ratio series of q phi(z) / Phi(q z) far in the lower tail.
-inline double mills_series(double q, double z) {
-  const double h = 1 / (z * z);
-  return q * std::fabs(z) / (1 - h * (1 - 3 * h * (1 - 5 * h * (1 - 7 * h * (1 - 9 * h)))));
-}
-
-// The members: at observation outcome o (sign or count) and point z, the
-// probability F (the Poisson member: its logarithm), lambda = d ln F / dz
-// and kappa = -d lambda / dz.
-struct ProbitMember {
-  static constexpr bool log_sum = false;
-  static double aux(double) { return 0; }
-  static double prob(double q, double, double z, double *lam, double *kap) {
-    const double F = fn_normal(q * z);
-    const double l = q * z < -30 ? mills_series(q, z) : q * std::exp(-z * z / 2) / SQRT_2PI / F;
-    *lam = l;
-    *kap = l * (z + l);
-    return F;
-  }
-};
-
-struct LogitMember {
-  static constexpr bool log_sum = false;
-  static double aux(double) { return 0; }
-  static double prob(double q, double, double z, double *lam, double *kap) {
-    const double e = std::exp(q * z);
-    const double l = q / (e + 1);
-    *lam = l;
-    // (exp(z) - 1) / (exp(z) + 1), which stays finite where exp(z) does not.
-    *kap = l * (l + std::tanh(z / 2));
-    return 1 / (1 + 1 / e);
-  }
-};
-
-struct CloglogMember {
-  static constexpr bool log_sum = false;
-  static double aux(double) { return 0; }
-  static double prob(double q, double, double z, double *lam, double *kap) {
-    const double ez = std::exp(z);
-    double F, l;
-    if (q == 1) {
-      // 1 - exp(-exp(z)) and exp(z - exp(z)) / F = exp(z) / (exp(exp(z)) - 1),
-      // whose limit is 1 where exp(z) underflows.
-      F = -std::expm1(-ez);
-      l = ez == 0 ? 1 : ez / std::expm1(ez);
-    } else {
-      F = std::exp(-ez);
-      l = -ez;
-    }
-    *lam = l;
-    *kap = l * (l + ez - 1);
-    return F;
-  }
-};
-
-struct PoissonMember {
-  static constexpr bool log_sum = true;
-  static double aux(double y) { return fn_lngamma(y + 1); }
-  static double prob(double y, double lgy, double z, double *lam, double *kap) {
-    const double ez = std::exp(z);
-    *lam = y - ez;
-    *kap = ez;
-    return z * y - ez - lgy;
-  }
-};
 
 // One panel of a one-variance model.  Per node j the panel product T_j and,
 // with derivatives, the sums over the panel that the Hessian needs: the
