@@ -18,6 +18,7 @@
 #include "engine/output/transmap.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/paths.h"
+#include "viewer/trconvert.h"
 #include "viewer/trsettings.h"
 
 const Translator translators[26] = {
@@ -99,16 +100,6 @@ int not_yet(const char *translator) {
   return err_line(what.c_str(), CMD_NOT_WRITTEN);
 }
 
-// qtag2log: the Qtag input laid out as a text log, without margin, header,
-// logo or numbers.
-int qtag_to_log(int in, int out, const TextTrSettings &rec, const char *source,
-                const char *target) {
-  file_write_reset();
-  const int rc = qtag_to_text(in, out, rec.linesize);
-  if (int done = trans_finish(rc, -1, out, source, target)) return done;
-  return tr_file_message(target, ".log");
-}
-
 }  // namespace
 
 int translate_cmd() {
@@ -166,6 +157,13 @@ int translate_cmd() {
     if (int rc = opt_finish()) return rc;
   }
 
+  // A window translator needs its window before anything is opened.
+  const OutputPane *pane = nullptr;
+  if (window && code != 0 && (code == 11 || code == 12 || code == 13 || code == 14)) {
+    pane = tr_window_pane(in_kind.c_str());
+    if (!pane) return err_line("Viewer not open", 601);
+  }
+
   int in = -1;
   if (!window) {
     std::string name = input;
@@ -187,12 +185,13 @@ int translate_cmd() {
     return err_line(("translator " + tr + " not found").c_str(), 111);
   }
   int rc;
-  if (code == 2 && out >= 0) {
-    rc = qtag_to_log(in, out, text, input.c_str(), output.c_str());
+  if ((code == 1 || code == 2) && in >= 0 && out >= 0) {
+    rc = tr_file_to_text(code, in, out, &text, input.c_str(), output.c_str());
+  } else if ((code == 11 || code == 12) && pane && out >= 0) {
+    rc = tr_window_to_text(pane, out, &text, output.c_str());
   } else {
     if (out >= 0) file_abandon(out);
-    if (code == 11 || code == 13 || code == 15) rc = err_line("Viewer not open", 601);
-    else rc = not_yet(tr.c_str());
+    rc = not_yet(tr.c_str());
   }
   if (in >= 0) (void)file_close(in);
   return rc;

@@ -4,7 +4,8 @@ case $1 in
 setup) : > A.QTAG; : > a.hlp; : > a.gph ;;
 check)
   [ "$(od -An -c a.log | tr -d ' \n')" = 'hellothere\r\n+---+\r\n' ] || { echo "a.log is not the text log"; exit 1; }
-  for f in n.log r.txt v.txt a.PS a.txt a.wmf a.ps; do [ -e $f ] && { echo "$f was written"; exit 1; }; done
+  [ -f a.txt ] && [ ! -s a.txt ] || { echo "a.txt is not the empty translation of the empty help file"; exit 1; }
+  for f in n.log r.txt v.txt a.PS a.wmf a.ps; do [ -e $f ] && { echo "$f was written"; exit 1; }; done
   ;;
 esac
 exit 0

@@ -1,0 +1,140 @@
+// Converters to plain text: the input runs through a page layout whose sink
+// writes each line after the left margin and the command number, and
+// every write goes through the sticky write check, so that a failed write
+// leaves no output and no file message.
+#include "viewer/trconvert.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/output/layout.h"
+#include "engine/output/logtrans.h"
+#include "engine/output/pane.h"
+#include "engine/output/qstream.h"
+#include "engine/output/ringbuf.h"
+#include "engine/session/filelayer.h"
+#include "viewer/pglayout.h"
+#include "viewer/translate.h"
+#include "w/console.h"
+
+namespace {
+
+// Set when a command number was just written, so that its line follows it
+// without the margin; cleared at the end of every line.
+bool number_written = false;
+
+void put(const TextTrSettings *rec, const std::string &text) {
+  (void)file_write_checked(rec->fd, text.data(), text.size());
+}
+
+void write_line(const TextTrSettings *rec, const unsigned char *line) {
+  std::string out;
+  if (!number_written && rec->lmargin > 0) out.assign((size_t)rec->lmargin, ' ');
+  int len = 0;
+  const unsigned char *text = qline_text(line, &len);
+  const unsigned char *runs = qline_runs(line);
+  int start = runs[1];
+  for (int i = 0; i <= runs[0]; ++i) {
+    int end = runs[2 + 2 * i + 1];
+    if (end > len) end = len;
+    const bool box = runs[2 + 2 * i] & QS_LINES;
+    for (int c = start; c < end; ++c) {
+      const unsigned char ch = text[c];
+      if (!box) out += (char)ch;
+      else if (ch == 1 || ch == 2 || ch == '-') out += '-';
+      else if (ch == 3 || ch == 4 || ch == '|') out += '|';
+      else if ((ch >= 5 && ch <= 8) || ch == '+') out += '+';
+    }
+    if (end > start) start = end;
+  }
+  out += "\r\n";
+  put(rec, out);
+  number_written = false;
+}
+
+void copy_texts(PageLayout *pl, const TextTrSettings *rec) {
+  memcpy(pl->header_text, rec->headertext, PGL_TEXT_SIZE);
+  memcpy(pl->user_text, rec->user, PGL_TEXT_SIZE);
+  memcpy(pl->project_text, rec->projecttext, PGL_TEXT_SIZE);
+}
+
+}  // namespace
+
+int text_page_sink(void *data, const unsigned char *line, int request) {
+  const auto *rec = static_cast<const TextTrSettings *>(data);
+  switch (request) {
+    case PGL_OPEN:
+      number_written = false;
+      break;
+    case PGL_LINE:
+      if (line) write_line(rec, line);
+      break;
+    case PGL_PAGE_START:
+      if (line && rec->header) write_line(rec, line);
+      break;
+    case PGL_CMDNUMBER: {
+      if (!line || !rec->cmdnumber) break;
+      int n = 0;
+      const unsigned char *text = qline_text(line, &n);
+      std::string out;
+      if (rec->lmargin >= n + 1) out.assign((size_t)(rec->lmargin - n), ' ');
+      out.append(reinterpret_cast<const char *>(text), (size_t)n);
+      out += ' ';
+      put(rec, out);
+      number_written = true;
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+int tr_file_to_text(int code, int in, int out, TextTrSettings *copy, const char *source, const char *target) {
+  file_write_reset();
+  copy->fd = out;
+  int rc = 0;
+  qstream *s = qstream_new();
+  if (!s) {
+    rc = 9813;
+  } else {
+    s->more_on = 0;
+    PageLayout pl;
+    copy_texts(&pl, copy);
+    rc = pglayout_begin(s, &pl, text_page_sink, copy, copy->linesize, copy->pagelines, copy->lmargin, 0,
+                        copy->logo != 0);
+    if (rc == 0) rc = qtag_feed(s, in, false);
+    qstream_close(s);
+    pglayout_end(&pl);
+  }
+  if (int done = trans_finish(rc, -1, out, source, target)) return done;
+  return tr_file_message(target, code == 2 ? ".log" : ".txt");
+}
+
+const OutputPane *tr_window_pane(const char *kind) {
+  if (strcmp(kind, "Results") == 0 && pane_results.ring) return &pane_results;
+  return nullptr;  // no Viewer is ever open here
+}
+
+int tr_window_to_text(const OutputPane *pane, int out, TextTrSettings *copy, const char *target) {
+  file_write_reset();
+  copy->fd = out;
+  PageLayout pl;
+  copy_texts(&pl, copy);
+  int rc = pglayout_begin(nullptr, &pl, text_page_sink, copy, copy->linesize, copy->pagelines, copy->lmargin,
+                          0, copy->logo != 0);
+  LineRing *ring = pane->ring;
+  const int32_t last = ring ? ringbuf_next_number(ring) : 0;
+  for (int32_t n = ring ? ringbuf_first(ring) : 0; rc == 0 && n < last; ++n) {
+    if (break_pending) {
+      rc = 1;
+      break;
+    }
+    int32_t len = 0;
+    if (const unsigned char *line = ringbuf_line(ring, n, &len)) (void)pglayout_add(&pl, line, QSINK_LINE);
+  }
+  if (rc == 0) (void)pglayout_add(&pl, nullptr, QSINK_CLOSE);
+  pglayout_end(&pl);
+  if (int done = trans_finish(rc, -1, out, nullptr, target)) return done;
+  return tr_file_message(target, ".txt");
+}
