@@ -93,8 +93,10 @@ std::string header_text(const PageLayout *pl) {
   const int page = pl->pages + 1;
   char buf[256];
   const char *wd = weekdays[t.tm_wday % 7], *mo = months[t.tm_mon % 12];
-  if (strlen(pl->header_text) < 80) {
-    snprintf(buf, sizeof buf, "%s  %s %s %i %02i:%02i:%02i %i   Page %i", pl->header_text, wd, mo, t.tm_mday,
+  // A text that fills its whole field has no end byte: it is never shown.
+  const int n = (int)strnlen(pl->header_text, PGL_TEXT_SIZE);
+  if (n < 80) {
+    snprintf(buf, sizeof buf, "%.*s  %s %s %i %02i:%02i:%02i %i   Page %i", n, pl->header_text, wd, mo, t.tm_mday,
              t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900, page);
     if ((int)strlen(buf) + 1 <= pl->width) return buf;
   }
@@ -240,7 +242,7 @@ int pglayout_begin(qstream *source, PageLayout *pl, pglayout_sink sink, void *da
   memcpy(pl->header_text, texts[0], PGL_TEXT_SIZE);
   memcpy(pl->user_text, texts[1], PGL_TEXT_SIZE);
   memcpy(pl->project_text, texts[2], PGL_TEXT_SIZE);
-  pl->header_text[PGL_TEXT_SIZE - 1] = pl->user_text[PGL_TEXT_SIZE - 1] = pl->project_text[PGL_TEXT_SIZE - 1] = 0;
+  pl->user_text[PGL_TEXT_SIZE - 1] = pl->project_text[PGL_TEXT_SIZE - 1] = 0;
   pl->state = PGS_NEW;
   pl->logo = logo ? 1 : 0;
   pl->sink = sink;
