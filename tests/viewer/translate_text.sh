@@ -8,7 +8,7 @@ check)
       [ -z "$(sed -n '/[^\r]$/p' $f)" ] || { echo "$f has a line not ended by CR LF"; exit 1; }
   done
   sed 's/\r$//' fix.qtag > lf.qtag
-  sed 's/$/\r/' lf.qtag > crlf.qtag
+  sed -z 's/\n/\r\n/g' lf.qtag > crlf.qtag
   tr '\n' '\r' < lf.qtag > cr.qtag
   for k in lf cr crlf; do echo "translate $k.qtag $k.txt, header(off)"; done > second.do
   NUVRA_PREFS_DIR="$PWD/prefs" "$2" -q -b do second.do >/dev/null 2>&1
