@@ -15,6 +15,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/logtrans.h"
 #include "engine/output/output.h"
+#include "engine/output/pswriter.h"
 #include "engine/output/transmap.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/paths.h"
@@ -151,9 +152,12 @@ int translate_cmd() {
   // option then has nobody to consume it.
   const int code = translator_code(tr.c_str());
   TextTrSettings text{};
+  PsJob ps;
   if (code != 0) {
     if (tr_text_settings(code))
       if (int rc = tr_text_options(code, &text)) return rc;
+    if (tr_ps_settings(code))
+      if (int rc = tr_ps_options(code, &ps)) return rc;
     if (int rc = opt_finish()) return rc;
   }
 
@@ -189,6 +193,10 @@ int translate_cmd() {
     rc = tr_file_to_text(code, in, out, &text, input.c_str(), output.c_str());
   } else if ((code == 11 || code == 12) && pane && out >= 0) {
     rc = tr_window_to_text(pane, out, &text, output.c_str());
+  } else if (code >= 3 && code <= 5 && in >= 0 && out >= 0) {
+    rc = tr_file_to_ps(code, in, out, &ps, input.c_str(), output.c_str());
+  } else if ((code == 13 || code == 14) && pane && out >= 0) {
+    rc = tr_window_to_ps(pane, out, &ps, output.c_str());
   } else {
     if (out >= 0) file_abandon(out);
     rc = not_yet(tr.c_str());

@@ -1,4 +1,4 @@
-// Converters to plain text: the input runs through a page layout whose sink
+// Converters to plain text and PostScript: the input runs through a page layout whose sink
 // writes each line after the left margin and the command number, and
 // every write goes through the sticky write check, so that a failed write
 // leaves no output and no file message.
@@ -10,6 +10,7 @@
 #include "engine/output/layout.h"
 #include "engine/output/logtrans.h"
 #include "engine/output/pane.h"
+#include "engine/output/pswriter.h"
 #include "engine/output/qstream.h"
 #include "engine/output/ringbuf.h"
 #include "engine/session/filelayer.h"
@@ -52,10 +53,10 @@ void write_line(const TextTrSettings *rec, const unsigned char *line) {
   number_written = false;
 }
 
-void copy_texts(PageLayout *pl, const TextTrSettings *rec) {
-  memcpy(pl->header_text, rec->headertext, PGL_TEXT_SIZE);
-  memcpy(pl->user_text, rec->user, PGL_TEXT_SIZE);
-  memcpy(pl->project_text, rec->projecttext, PGL_TEXT_SIZE);
+void copy_texts(PageLayout *pl, const char *header, const char *user, const char *project) {
+  memcpy(pl->header_text, header, PGL_TEXT_SIZE);
+  memcpy(pl->user_text, user, PGL_TEXT_SIZE);
+  memcpy(pl->project_text, project, PGL_TEXT_SIZE);
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ int tr_file_to_text(int code, int in, int out, TextTrSettings *copy, const char 
   } else {
     s->more_on = 0;
     PageLayout pl;
-    copy_texts(&pl, copy);
+    copy_texts(&pl, copy->headertext, copy->user, copy->projecttext);
     rc = pglayout_begin(s, &pl, text_page_sink, copy, copy->linesize, copy->pagelines, copy->lmargin, 0,
                         copy->logo != 0);
     if (rc == 0) rc = qtag_feed(s, in, false);
@@ -116,25 +117,88 @@ const OutputPane *tr_window_pane(const char *kind) {
   return nullptr;  // no Viewer is ever open here
 }
 
+namespace {
+
+// Hands the window's lines to the layout, oldest kept first; 1 on a Break
+// before a line, else 0 after the end code.
+int window_lines(const OutputPane *pane, PageLayout *pl) {
+  LineRing *ring = pane->ring;
+  const int32_t last = ring ? ringbuf_next_number(ring) : 0;
+  for (int32_t n = ring ? ringbuf_first(ring) : 0; n < last; ++n) {
+    if (break_pending) return 1;
+    int32_t len = 0;
+    if (const unsigned char *line = ringbuf_line(ring, n, &len)) (void)pglayout_add(pl, line, QSINK_LINE);
+  }
+  (void)pglayout_add(pl, nullptr, QSINK_CLOSE);
+  return 0;
+}
+
+int ps_page_sink(void *data, const unsigned char *line, int request) {
+  return ps_text_writer(static_cast<PsJob *>(data), line, request);
+}
+
+// The run's copy made ready for the writer: the working scheme (all black
+// without colour schemes), margins in points, characters and lines.
+void ps_prepare(PsJob *c, bool schemes) {
+  if (schemes) memcpy(c->scheme, c->schemes[c->scheme_number & 3], sizeof c->scheme);
+  else for (SchemeEntry &e : c->scheme) e = SchemeEntry{0, 0, 0, 0, 0};
+  c->margin_left *= 72;
+  c->margin_right *= 72;
+  c->margin_top *= 72;
+  c->margin_bottom *= 72;
+  ps_job_measure(c);
+}
+
+int ps_begin(qstream *source, PageLayout *pl, PsJob *c) {
+  copy_texts(pl, c->header_text, c->user_text, c->project_text);
+  const double cell = c->font_size * 0.6;
+  return pglayout_begin(source, pl, ps_page_sink, c, c->columns, c->lines, (int)(c->margin_left / cell),
+                        (int)(c->margin_top / c->font_size), false);
+}
+
+}  // namespace
+
 int tr_window_to_text(const OutputPane *pane, int out, TextTrSettings *copy, const char *target) {
   file_write_reset();
   copy->fd = out;
   PageLayout pl;
-  copy_texts(&pl, copy);
+  copy_texts(&pl, copy->headertext, copy->user, copy->projecttext);
   int rc = pglayout_begin(nullptr, &pl, text_page_sink, copy, copy->linesize, copy->pagelines, copy->lmargin,
                           0, copy->logo != 0);
-  LineRing *ring = pane->ring;
-  const int32_t last = ring ? ringbuf_next_number(ring) : 0;
-  for (int32_t n = ring ? ringbuf_first(ring) : 0; rc == 0 && n < last; ++n) {
-    if (break_pending) {
-      rc = 1;
-      break;
-    }
-    int32_t len = 0;
-    if (const unsigned char *line = ringbuf_line(ring, n, &len)) (void)pglayout_add(&pl, line, QSINK_LINE);
-  }
-  if (rc == 0) (void)pglayout_add(&pl, nullptr, QSINK_CLOSE);
+  if (rc == 0) rc = window_lines(pane, &pl);
   pglayout_end(&pl);
   if (int done = trans_finish(rc, -1, out, nullptr, target)) return done;
   return tr_file_message(target, ".txt");
+}
+
+int tr_file_to_ps(int code, int in, int out, PsJob *copy, const char *source, const char *target) {
+  file_write_reset();
+  copy->fd = out;
+  ps_prepare(copy, code == 3);
+  int rc = 0;
+  qstream *s = qstream_new();
+  if (!s) {
+    rc = 9813;
+  } else {
+    s->more_on = 0;
+    PageLayout pl;
+    rc = ps_begin(s, &pl, copy);
+    if (rc == 0) rc = qtag_feed(s, in, code != 3);
+    qstream_close(s);
+    pglayout_end(&pl);
+  }
+  if (int done = trans_finish(rc, -1, out, source, target)) return done;
+  return tr_file_message(target, "PostScript");
+}
+
+int tr_window_to_ps(const OutputPane *pane, int out, PsJob *copy, const char *target) {
+  file_write_reset();
+  copy->fd = out;
+  ps_prepare(copy, true);
+  PageLayout pl;
+  int rc = ps_begin(nullptr, &pl, copy);
+  if (rc == 0) rc = window_lines(pane, &pl);
+  pglayout_end(&pl);
+  if (int done = trans_finish(rc, -1, out, nullptr, target)) return done;
+  return tr_file_message(target, "PostScript");
 }

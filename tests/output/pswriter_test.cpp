@@ -37,7 +37,7 @@ struct PsDocument {
     job.fd = file.fd();
     job.font_size = 10;
     job.margin_left = job.margin_right = job.margin_top = job.margin_bottom = 36;
-    for (int c = 0; c < 8; ++c) job.scheme[c] = {(unsigned char)(c * 30), 0, 255, 0, 0};
+    for (int c = 0; c < 8; ++c) job.scheme[c] = {c * 30, 255, 0, 0, 0};
     ps_job_measure(&job);
   }
   void send(const std::vector<unsigned char> *line, int code) {
