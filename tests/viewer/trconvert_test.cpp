@@ -3,12 +3,15 @@
 // when asked for, and a Break before a window line leaving no output.
 #include "viewer/trconvert.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/output/pane.h"
+#include "engine/output/pswriter.h"
 #include "engine/output/ringbuf.h"
 #include "engine/session/filelayer.h"
 #include "output/stream_fixture.h"
@@ -126,4 +129,59 @@ TEST_F(TextConverter, ABreakBeforeAWindowLineLeavesNoOutput) {
   EXPECT_EQ(rc, 1);
   EXPECT_NE(access("w.txt", F_OK), 0);
   EXPECT_EQ(rec.all(), "");
+}
+
+// The custom colours in the settings store: a short list sets only its
+// leading entries, and saving writes eight numbers without blanks or a
+// trailing comma.
+TEST_F(TextConverter, CustomColoursLoadShortListsAndSaveEightNumbers) {
+  PsJob rec;
+  tr_ps_default_schemes(&rec);
+  ASSERT_FALSE(reg_write_setting("trtest", "cust1_red", "5,6"));
+  ASSERT_FALSE(reg_write_setting("trtest", "cust2_bold", "0,0,0,0,0,0,0,3"));
+  tr_colours_load(&rec, "trtest");
+  EXPECT_EQ(rec.schemes[2][0].red, 5);
+  EXPECT_EQ(rec.schemes[2][1].red, 6);
+  for (int c = 2; c < PANE_CLASSES; ++c) EXPECT_EQ(rec.schemes[2][c].red, 0) << c;
+  EXPECT_EQ(rec.schemes[2][0].green, 255);
+  EXPECT_EQ(rec.schemes[3][1].bold, 0);  // color's bold results turned off
+  EXPECT_EQ(rec.schemes[3][7].bold, 1);
+
+  PsJob fresh;
+  tr_ps_default_schemes(&fresh);
+  ASSERT_FALSE(tr_colours_save(&fresh, "trsaved"));
+  EXPECT_EQ(stored("trsaved", "cust1_red"), "255,0,0,0,0,0,0,0");
+  EXPECT_EQ(stored("trsaved", "cust2_red"), "255,0,0,0,255,0,0,0");
+  EXPECT_EQ(stored("trsaved", "cust2_blue"), "255,0,0,255,0,0,255,0");
+  EXPECT_EQ(stored("trsaved", "cust1_bold"), "0,1,0,0,1,0,0,1");
+  EXPECT_EQ(stored("trsaved", "cust1_ul"), "0,0,0,0,0,0,1,0");
+  // custom1 starts as monochrome, custom2 as color.
+  EXPECT_EQ(memcmp(fresh.schemes[2], fresh.schemes[0], sizeof fresh.schemes[0]), 0);
+  EXPECT_EQ(memcmp(fresh.schemes[3], fresh.schemes[1], sizeof fresh.schemes[1]), 0);
+}
+
+// A write that fails (a full disk) makes the translation fail with 693:
+// no file message, and the output is not put in place.
+TEST_F(TextConverter, AFailedWriteGives693AndNoFileMessage) {
+  write_file("src.qtag", "{txt}one\n{txt}two\n");
+  for (int code : {1, 2, 3}) {
+    OutputRecorder rec;
+    std::string src = "src.qtag";
+    const int in = file_open(src.data(), FO_READ);
+    ASSERT_GE(in, 0);
+    const int out = open("/dev/full", O_WRONLY);
+    ASSERT_GE(out, 0);
+    int rc;
+    if (code == 3) {
+      PsJob copy = *tr_ps_settings(3);
+      rc = tr_file_to_ps(code, in, out, &copy, "src.qtag", "out.ps");
+    } else {
+      TextTrSettings copy = *tr_text_settings(code);
+      rc = tr_file_to_text(code, in, out, &copy, "src.qtag", "out.txt");
+    }
+    (void)file_close(in);
+    EXPECT_EQ(rc, 693) << code;
+    EXPECT_EQ(rec.all().find("(file "), std::string::npos) << rec.all();
+    file_write_reset();
+  }
 }
