@@ -91,46 +91,11 @@ int text_page_sink(void *data, const unsigned char *line, int request) {
   return 0;
 }
 
-int tr_file_to_text(int code, int in, int out, TextTrSettings *copy, const char *source, const char *target) {
-  file_write_reset();
-  copy->fd = out;
-  int rc = 0;
-  qstream *s = qstream_new();
-  if (!s) {
-    rc = 9813;
-  } else {
-    s->more_on = 0;
-    PageLayout pl;
-    copy_texts(&pl, copy->headertext, copy->user, copy->projecttext);
-    rc = pglayout_begin(s, &pl, text_page_sink, copy, copy->linesize, copy->pagelines, copy->lmargin, 0,
-                        copy->logo != 0);
-    if (rc == 0) rc = qtag_feed(s, in, false);
-    qstream_close(s);
-    pglayout_end(&pl);
-  }
-  if (int done = trans_finish(rc, -1, out, source, target)) return done;
-  return tr_file_message(target, code == 2 ? ".log" : ".txt");
-}
-
-const OutputPane *tr_window_pane(const char *kind) {
-  if (strcmp(kind, "Results") == 0 && pane_results.ring) return &pane_results;
-  return nullptr;  // no Viewer is ever open here
-}
-
 namespace {
 
-// Hands the window's lines to the layout, oldest kept first; 1 on a Break
-// before a line, else 0 after the end code.
-int window_lines(const OutputPane *pane, PageLayout *pl) {
-  LineRing *ring = pane->ring;
-  const int32_t last = ring ? ringbuf_next_number(ring) : 0;
-  for (int32_t n = ring ? ringbuf_first(ring) : 0; n < last; ++n) {
-    if (break_pending) return 1;
-    int32_t len = 0;
-    if (const unsigned char *line = ringbuf_line(ring, n, &len)) (void)pglayout_add(pl, line, QSINK_LINE);
-  }
-  (void)pglayout_add(pl, nullptr, QSINK_CLOSE);
-  return 0;
+int text_begin(qstream *source, PageLayout *pl, TextTrSettings *c) {
+  copy_texts(pl, c->headertext, c->user, c->projecttext);
+  return pglayout_begin(source, pl, text_page_sink, c, c->linesize, c->pagelines, c->lmargin, 0, c->logo != 0);
 }
 
 int ps_page_sink(void *data, const unsigned char *line, int request) {
@@ -156,49 +121,81 @@ int ps_begin(qstream *source, PageLayout *pl, PsJob *c) {
                         (int)(c->margin_top / c->font_size), false);
 }
 
+// The file through a stream into the layout that begin starts (as Qtag, or
+// literal text); 0, 1 on a Break, 692 or 9813 without a stream.
+template <class Begin>
+int file_through_layout(int in, bool literal, Begin begin) {
+  qstream *s = qstream_new();
+  if (!s) return 9813;
+  s->more_on = 0;
+  PageLayout pl;
+  int rc = begin(s, &pl);
+  if (rc == 0) rc = qtag_feed(s, in, literal);
+  qstream_close(s);
+  pglayout_end(&pl);
+  return rc;
+}
+
+// The window's lines, oldest kept first, into the layout that begin
+// starts; 1 on a Break before a line.
+template <class Begin>
+int window_through_layout(const OutputPane *pane, Begin begin) {
+  PageLayout pl;
+  int rc = begin(&pl);
+  LineRing *ring = pane->ring;
+  const int32_t last = ring ? ringbuf_next_number(ring) : 0;
+  for (int32_t n = ring ? ringbuf_first(ring) : 0; rc == 0 && n < last; ++n) {
+    if (break_pending) {
+      rc = 1;
+      break;
+    }
+    int32_t len = 0;
+    if (const unsigned char *line = ringbuf_line(ring, n, &len)) (void)pglayout_add(&pl, line, QSINK_LINE);
+  }
+  if (rc == 0) (void)pglayout_add(&pl, nullptr, QSINK_CLOSE);
+  pglayout_end(&pl);
+  return rc;
+}
+
+// Puts the output in place and reports it, or removes it after the error.
+int finish(int rc, int out, const char *source, const char *target, const char *format) {
+  if (int done = trans_finish(rc, -1, out, source, target)) return done;
+  return tr_file_message(target, format);
+}
+
 }  // namespace
+
+int tr_file_to_text(int code, int in, int out, TextTrSettings *copy, const char *source, const char *target) {
+  file_write_reset();
+  copy->fd = out;
+  const int rc = file_through_layout(in, false, [&](qstream *s, PageLayout *pl) { return text_begin(s, pl, copy); });
+  return finish(rc, out, source, target, code == 2 ? ".log" : ".txt");
+}
 
 int tr_window_to_text(const OutputPane *pane, int out, TextTrSettings *copy, const char *target) {
   file_write_reset();
   copy->fd = out;
-  PageLayout pl;
-  copy_texts(&pl, copy->headertext, copy->user, copy->projecttext);
-  int rc = pglayout_begin(nullptr, &pl, text_page_sink, copy, copy->linesize, copy->pagelines, copy->lmargin,
-                          0, copy->logo != 0);
-  if (rc == 0) rc = window_lines(pane, &pl);
-  pglayout_end(&pl);
-  if (int done = trans_finish(rc, -1, out, nullptr, target)) return done;
-  return tr_file_message(target, ".txt");
+  const int rc = window_through_layout(pane, [&](PageLayout *pl) { return text_begin(nullptr, pl, copy); });
+  return finish(rc, out, nullptr, target, ".txt");
 }
 
 int tr_file_to_ps(int code, int in, int out, PsJob *copy, const char *source, const char *target) {
   file_write_reset();
   copy->fd = out;
   ps_prepare(copy, code == 3);
-  int rc = 0;
-  qstream *s = qstream_new();
-  if (!s) {
-    rc = 9813;
-  } else {
-    s->more_on = 0;
-    PageLayout pl;
-    rc = ps_begin(s, &pl, copy);
-    if (rc == 0) rc = qtag_feed(s, in, code != 3);
-    qstream_close(s);
-    pglayout_end(&pl);
-  }
-  if (int done = trans_finish(rc, -1, out, source, target)) return done;
-  return tr_file_message(target, "PostScript");
+  const int rc = file_through_layout(in, code != 3, [&](qstream *s, PageLayout *pl) { return ps_begin(s, pl, copy); });
+  return finish(rc, out, source, target, "PostScript");
 }
 
 int tr_window_to_ps(const OutputPane *pane, int out, PsJob *copy, const char *target) {
   file_write_reset();
   copy->fd = out;
   ps_prepare(copy, true);
-  PageLayout pl;
-  int rc = ps_begin(nullptr, &pl, copy);
-  if (rc == 0) rc = window_lines(pane, &pl);
-  pglayout_end(&pl);
-  if (int done = trans_finish(rc, -1, out, nullptr, target)) return done;
-  return tr_file_message(target, "PostScript");
+  const int rc = window_through_layout(pane, [&](PageLayout *pl) { return ps_begin(nullptr, pl, copy); });
+  return finish(rc, out, nullptr, target, "PostScript");
+}
+
+const OutputPane *tr_window_pane(const char *kind) {
+  if (strcmp(kind, "Results") == 0 && pane_results.ring) return &pane_results;
+  return nullptr;  // no Viewer is ever open here
 }

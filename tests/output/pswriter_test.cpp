@@ -18,18 +18,6 @@
 
 namespace {
 
-// Laid-out lines of Qtag text, as the Results stream would make them.
-std::vector<std::vector<unsigned char>> lay_out(const std::string &qtag) {
-  RecordingSink sink;
-  qstream *s = qstream_new();
-  qstream_set_sink(s, RecordingSink::fn, &sink);
-  qstream_write(s, qtag.data(), qtag.size());
-  qstream_close(s);
-  std::vector<std::vector<unsigned char>> v;
-  for (const SinkCall &c : sink.finished()) v.push_back(c.record);
-  return v;
-}
-
 struct PsDocument {
   TempLog file;
   PsJob job;

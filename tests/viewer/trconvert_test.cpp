@@ -23,16 +23,6 @@ using TextConverter = SessionDir;
 
 namespace {
 
-std::vector<std::vector<unsigned char>> lay_out(const std::string &qtag) {
-  RecordingSink sink;
-  qstream *s = qstream_new();
-  qstream_set_sink(s, RecordingSink::fn, &sink);
-  qstream_write(s, qtag.data(), qtag.size());
-  qstream_close(s);
-  std::vector<std::vector<unsigned char>> v;
-  for (const SinkCall &c : sink.finished()) v.push_back(c.record);
-  return v;
-}
 
 TextTrSettings settings(int lmargin, bool cmdnumber, bool header) {
   TextTrSettings rec{};
