@@ -68,3 +68,5 @@ local before "`r(fontsize)' `r(scheme)' `r(lmargin)'"
 translate b.txt b6.ps, translator(qtag2ps) fontsize(20) scheme(color) lmargin(2)
 translator query qtag2ps
 display "`before' / `r(fontsize)' `r(scheme)' `r(lmargin)'"
+display "KNOWN"
+translate @Results r.ps, scheme(color)

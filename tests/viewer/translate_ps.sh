@@ -9,9 +9,10 @@ check)
   grep -q 'bf (x) show' b3.ps || { echo "qtag2ps lost the bold x"; exit 1; }
   grep -q '^/error {1.000000 0.000000 0.000000 setrgbcolor} def.$' b3.ps || { echo "b3.ps lacks the red error"; exit 1; }
   grep -q '^/error {0.000000 0.000000 0.000000 setrgbcolor} def.$' b.ps || { echo "b.ps is not black"; exit 1; }
+  grep -q '^results bf (KNOWN) show' r.ps || { echo "r.ps lacks the displayed result"; exit 1; }
   for f in b4.ps b5.ps; do [ -e $f ] && { echo "$f was written"; exit 1; }; done
   if command -v gs >/dev/null 2>&1; then
-    for f in fix.ps b.ps b2.ps b3.ps b6.ps; do
+    for f in fix.ps b.ps b2.ps b3.ps b6.ps r.ps; do
       gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage $f </dev/null >/dev/null 2>&1 ||
         { echo "the interpreter failed on $f"; exit 1; }
     done

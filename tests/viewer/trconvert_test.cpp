@@ -175,3 +175,47 @@ TEST_F(TextConverter, AFailedWriteGives693AndNoFileMessage) {
     file_write_reset();
   }
 }
+
+// A Break after the first piece of the input ends a file translation with
+// 1 and leaves no output.
+TEST_F(TextConverter, ABreakDuringAFileTranslationLeavesNoOutput) {
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "{txt}line " + std::to_string(i) + "\n";
+  write_file("src.qtag", many);
+  for (int code : {1, 3, 5}) {
+    OutputRecorder rec;
+    std::string src = "src.qtag", dst = code == 1 ? "out.txt" : "out.ps";
+    const int in = file_open(src.data(), FO_READ);
+    const int out = file_open(dst.data(), FO_WRITE);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    break_pending = 1;
+    int rc;
+    if (code == 1) {
+      TextTrSettings copy = settings(6, true, true);
+      rc = tr_file_to_text(code, in, out, &copy, "src.qtag", dst.c_str());
+    } else {
+      PsJob copy = *tr_ps_settings(code);
+      copy.font_size = 10;
+      rc = tr_file_to_ps(code, in, out, &copy, "src.qtag", dst.c_str());
+    }
+    break_pending = 0;
+    (void)file_close(in);
+    EXPECT_EQ(rc, 1) << code;
+    EXPECT_NE(access(dst.c_str(), F_OK), 0) << code;
+    EXPECT_EQ(rec.all(), "") << code;
+  }
+}
+
+// Letter paper, margins of an inch and a font of 12 points: 65 characters
+// and 54 lines a page.
+TEST(PsGeometry, LetterWithInchMarginsAt12Points) {
+  PsJob job;
+  job.page_width = 8.5;
+  job.page_height = 11;
+  job.font_size = 12;
+  job.margin_left = job.margin_right = job.margin_top = job.margin_bottom = 72;
+  ps_job_measure(&job);
+  EXPECT_EQ(job.columns, 65);
+  EXPECT_EQ(job.lines, 54);
+}
