@@ -19,6 +19,7 @@
 #include "engine/output/transmap.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/paths.h"
+#include "viewer/printsettings.h"
 #include "viewer/trconvert.h"
 #include "viewer/trsettings.h"
 
@@ -158,6 +159,10 @@ int translate_cmd() {
       if (int rc = tr_text_options(code, &text)) return rc;
     if (tr_ps_settings(code))
       if (int rc = tr_ps_options(code, &ps)) return rc;
+    if (tr_prn_settings(code)) {
+      PrintSettings prn;
+      if (int rc = tr_prn_options(code, &prn)) return rc;
+    }
     if (int rc = opt_finish()) return rc;
   }
 

@@ -23,6 +23,7 @@
 #include "engine/session/prefs.h"
 #include "engine/session/setcmd.h"
 #include "platform/settings_store.h"
+#include "viewer/printsettings.h"
 #include "viewer/translate.h"
 
 namespace {
@@ -51,6 +52,29 @@ PsTranslator ps_translators[] = {
     {3, "trqtag2ps", true, {}},   {4, "trlog2ps", false, {}},     {5, "trtxt2ps", false, {}},
     {13, "trViewer2ps", true, {}}, {14, "trResults2ps", true, {}},
 };
+
+struct PrnTranslator {
+  int code;  // log2prn (8) starts without header, logo and numbers
+  const char *group;
+  bool schemes;  // qtag2prn, Viewer2prn and Results2prn set and show colour schemes
+  PrintSettings rec;
+};
+
+PrnTranslator prn_translators[] = {
+    {7, "trqtag2prn", true, {}},    {8, "trlog2prn", false, {}},     {9, "trtxt2prn", false, {}},
+    {15, "trViewer2prn", true, {}}, {16, "trResults2prn", true, {}},
+};
+
+void prn_defaults(PrnTranslator &t) {
+  const bool plain = t.code == 8;
+  t.rec = PrintSettings{};
+  t.rec.logo = t.rec.header = t.rec.cmdnumber = plain ? 0 : 1;
+  t.rec.font_size = 11;
+  t.rec.margin_left = t.rec.margin_top = t.rec.margin_right = t.rec.margin_bottom = 1;
+  print_scheme_defaults(&t.rec.colours);
+  print_scheme_select_first(&t.rec.colours);
+  if (t.code == 15 || t.code == 16) snprintf(t.rec.section, sizeof t.rec.section, "%s", t.group + 2);
+}
 
 void text_defaults(TextTranslator &t) {
   const bool plain = t.code == 2;
@@ -130,6 +154,21 @@ constexpr Setting ps_settings[] = {
     {"tmargin", 2, REAL, offsetof(PsJob, margin_top), 0, 0, 20},
     {"bmargin", 2, REAL, offsetof(PsJob, margin_bottom), 0, 0, 20},
     {"scheme", 5, SCHEME, offsetof(PsJob, scheme_number), WITH_SCHEMES, 0, 0},
+};
+
+constexpr Setting prn_settings[] = {
+    {"cmdnumber", 4, ONOFF, offsetof(PrintSettings, cmdnumber), 0, 0, 0},
+    {"header", 6, ONOFF, offsetof(PrintSettings, header), 0, 0, 0},
+    {"logo", 4, ONOFF, offsetof(PrintSettings, logo), 0, 0, 0},
+    {"headertext", 7, TEXT, offsetof(PrintSettings, headertext), 0, 0, 0},
+    {"user", 4, TEXT, offsetof(PrintSettings, user), 0, 0, 0},
+    {"projecttext", 7, TEXT, offsetof(PrintSettings, projecttext), 0, 0, 0},
+    {"fontsize", 4, INT, offsetof(PrintSettings, font_size), 0, 0, 0},
+    {"lmargin", 2, REAL, offsetof(PrintSettings, margin_left), 0, 0, 20},
+    {"rmargin", 2, REAL, offsetof(PrintSettings, margin_right), 0, 0, 20},
+    {"tmargin", 2, REAL, offsetof(PrintSettings, margin_top), 0, 0, 20},
+    {"bmargin", 2, REAL, offsetof(PrintSettings, margin_bottom), 0, 0, 20},
+    {"scheme", 5, SCHEME, offsetof(PrintSettings, colours) + offsetof(PrintColours, scheme), WITH_SCHEMES, 0, 0},
 };
 
 template <typename T>
@@ -217,6 +256,12 @@ bool save_settings(void *rec, const Setting *table, size_t n, const char *group,
 
 TextTranslator *text_translator(int code) {
   for (TextTranslator &t : text_translators)
+    if (t.code == code) return &t;
+  return nullptr;
+}
+
+PrnTranslator *prn_translator(int code) {
+  for (PrnTranslator &t : prn_translators)
     if (t.code == code) return &t;
   return nullptr;
 }
@@ -342,20 +387,20 @@ int set_colour(SchemeEntry &e) {
 }
 
 // The scheme and colour settings; -1 when the word names none of them.
-int set_scheme_setting(PsJob *rec, const char *word) {
+int set_scheme_setting(PrintColourScheme *schemes, int32_t *number, const char *word) {
   if (match_abbrev(word, "scheme", 5)) {
     const std::string w = tok_next(tok_chars_std);
     if (w.empty()) return err_report(198);
     const int k = word_index(scheme_names, w.c_str());
     if (k < 0) return invalid_word("scheme", w.c_str());
     if (int rc = nothing_more()) return rc;
-    rec->scheme_number = k;
+    *number = k;
     return 0;
   }
   for (const ColourClass &c : colour_classes)
     for (int custom = 1; custom <= 2; ++custom)
       if (match_abbrev(word, colour_name(custom, c.word, "color").c_str(), c.minlen))
-        return set_colour(rec->schemes[custom + 1][c.cls]);
+        return set_colour(schemes[custom + 1][c.cls]);
   struct Flag {
     const char *word;
     int cls;
@@ -374,7 +419,7 @@ int set_scheme_setting(PsJob *rec, const char *word) {
         continue;
       unsigned char flag;
       if (int rc = parse_onoff(&flag, true)) return rc;
-      SchemeEntry &e = rec->schemes[custom + 1][f.cls];
+      SchemeEntry &e = schemes[custom + 1][f.cls];
       (f.underline ? e.underline : e.bold) = flag;
       return 0;
     }
@@ -408,7 +453,7 @@ constexpr ColourValue colour_values[] = {{"red", &SchemeEntry::red, nullptr},
                                          {"ul", nullptr, &SchemeEntry::underline}};
 }  // namespace
 
-void tr_colours_load(PsJob *rec, const char *group) {
+void tr_colours_load(PrintColourScheme *schemes, const char *group) {
   for (int custom = 1; custom <= 2; ++custom)
     for (const ColourValue &cv : colour_values) {
       char buf[256];
@@ -420,7 +465,7 @@ void tr_colours_load(PsJob *rec, const char *group) {
         char *end;
         const long v = strtol(p, &end, 10);
         if (end == p) break;
-        SchemeEntry &e = rec->schemes[custom + 1][c];
+        SchemeEntry &e = schemes[custom + 1][c];
         if (cv.number) e.*cv.number = (int32_t)v;
         else e.*cv.flag = v > 0;
         p = *end == ',' ? end + 1 : end;
@@ -429,13 +474,13 @@ void tr_colours_load(PsJob *rec, const char *group) {
     }
 }
 
-bool tr_colours_save(const PsJob *rec, const char *group) {
+bool tr_colours_save(const PrintColourScheme *schemes, const char *group) {
   bool failed = false;
   for (int custom = 1; custom <= 2; ++custom)
     for (const ColourValue &cv : colour_values) {
       std::string v;
       for (int c = 0; c < PANE_CLASSES; ++c) {
-        const SchemeEntry &e = rec->schemes[custom + 1][c];
+        const SchemeEntry &e = schemes[custom + 1][c];
         if (c) v += ',';
         v += std::to_string(cv.number ? e.*cv.number : e.*cv.flag);
       }
@@ -474,8 +519,24 @@ int tr_ps_options(int code, PsJob *copy) {
   return chk_realrange("bmargin", copy->margin_bottom, 0, copy->page_height - copy->margin_top);
 }
 
+PrintSettings *tr_prn_settings(int code) {
+  PrnTranslator *t = prn_translator(code);
+  return t ? &t->rec : nullptr;
+}
+
+int tr_prn_options(int code, PrintSettings *copy) {
+  *copy = prn_translator(code)->rec;
+  if (int rc = apply_options(copy, prn_settings, std::size(prn_settings), true)) return rc;
+  for (const char *name : {"lmargin", "rmargin", "tmargin", "bmargin"}) {
+    const Setting &s = *setting_named(prn_settings, std::size(prn_settings), name);
+    if (int rc = chk_realrange(name, *field<double>(copy, s), 0, 20)) return rc;
+  }
+  return 0;
+}
+
 void trsettings_defaults() {
   for (TextTranslator &t : text_translators) text_defaults(t);
+  for (PrnTranslator &t : prn_translators) prn_defaults(t);
   for (PsTranslator &t : ps_translators) ps_defaults(t);
 }
 
@@ -486,7 +547,12 @@ void trsettings_load() {
     for (const Setting &s : ps_settings)
       if (t.schemes || !(s.flags & WITH_SCHEMES)) load_setting(&t.rec, s, t.group);
     if (t.rec.page_size != PAGE_CUSTOM) choose_page_size(&t.rec, t.rec.page_size);
-    if (t.schemes) tr_colours_load(&t.rec, t.group);
+    if (t.schemes) tr_colours_load(t.rec.schemes, t.group);
+  }
+  for (PrnTranslator &t : prn_translators) {
+    for (const Setting &s : prn_settings) load_setting(&t.rec, s, t.group);
+    tr_colours_load(t.rec.colours.schemes, t.group);
+    print_apply_scheme(&t.rec.colours);
   }
 }
 
@@ -496,7 +562,11 @@ bool trsettings_save() {
     failed |= save_settings(&t.rec, text_settings, std::size(text_settings), t.group, false);
   for (PsTranslator &t : ps_translators) {
     failed |= save_settings(&t.rec, ps_settings, std::size(ps_settings), t.group, t.schemes);
-    if (t.schemes) failed |= tr_colours_save(&t.rec, t.group);
+    if (t.schemes) failed |= tr_colours_save(t.rec.schemes, t.group);
+  }
+  for (PrnTranslator &t : prn_translators) {
+    failed |= save_settings(&t.rec, prn_settings, std::size(prn_settings), t.group, true);
+    failed |= tr_colours_save(t.rec.colours.schemes, t.group);
   }
   return failed;
 }
@@ -616,9 +686,9 @@ std::string rgb_text(const SchemeEntry &e) {
   return buf;
 }
 
-int query_colours(const PsJob *rec) {
+int query_colours(const PrintColourScheme *schemes) {
   rule("{hline 23}{c +}{hline 35}{c TT}{hline 13}");
-  const PrintColourScheme &c1 = rec->schemes[2], &c2 = rec->schemes[3];
+  const PrintColourScheme &c1 = schemes[2], &c2 = schemes[3];
   for (const ColourClass &c : colour_classes) {
     const Shown a{colour_name(1, c.word, "color"), rgb_text(c1[c.cls])};
     const Shown b{colour_name(2, c.word, "color"), rgb_text(c2[c.cls])};
@@ -662,7 +732,35 @@ int query_ps(PsTranslator *t) {
     if (int rc = query_row({"scheme", shown(&t->rec, *setting_named(ps_settings, std::size(ps_settings), "scheme"))},
                            nullptr))
       return rc;
-    if (int rc = query_colours(&t->rec)) return rc;
+    if (int rc = query_colours(t->rec.schemes)) return rc;
+  }
+  rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
+  return 0;
+}
+
+int query_prn(PrnTranslator *t) {
+  static constexpr Row rows[] = {
+      {"{hline 23}{c TT}{hline 49}", nullptr},
+      {"header", nullptr},
+      {"headertext", nullptr},
+      {"logo", nullptr},
+      {"user", nullptr},
+      {"projecttext", nullptr},
+      {"cmdnumber", nullptr},
+      {"{hline 23}{c +}{hline 35}{c TT}{hline 13}", nullptr},
+      {"fontsize", nullptr},
+      {"lmargin", "rmargin"},
+      {"tmargin", "bmargin"},
+  };
+  rret_clear();
+  out_class = OUT_TEXT;
+  out_newline();
+  if (int rc = query_rows(&t->rec, prn_settings, std::size(prn_settings), rows, std::size(rows))) return rc;
+  if (t->schemes) {
+    rule("{hline 23}{c +}{hline 35}{c BT}{hline 13}");
+    const Setting &s = *setting_named(prn_settings, std::size(prn_settings), "scheme");
+    if (int rc = query_row({"scheme", shown(&t->rec, s)}, nullptr)) return rc;
+    if (int rc = query_colours(t->rec.colours.schemes)) return rc;
   }
   rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
   return 0;
@@ -723,15 +821,21 @@ int set_value(void *rec, const Setting &s) {
   return 0;
 }
 
-int set_setting(void *rec, const Setting *table, size_t n, PsTranslator *ps) {
+// The scheme and custom colours of a record, when it has them.
+struct SchemeSet {
+  PrintColourScheme *schemes;
+  int32_t *number;
+};
+
+int set_setting(void *rec, const Setting *table, size_t n, SchemeSet colours) {
   char word[TOK_BUF_SIZE];
   strcpy(word, tok_next(tok_chars_std));
   if (!word[0]) return err_report(198);
   for (size_t i = 0; i < n; ++i)
     if (table[i].kind != SCHEME && match_abbrev(word, table[i].name, table[i].minlen))
       return set_value(rec, table[i]);
-  if (ps && ps->schemes)
-    if (const int rc = set_scheme_setting(&ps->rec, word); rc >= 0) return rc;
+  if (colours.schemes)
+    if (const int rc = set_scheme_setting(colours.schemes, colours.number, word); rc >= 0) return rc;
   return err_line(("\"" + std::string(word) + "\" invalid option").c_str(), 198);
 }
 
@@ -757,12 +861,20 @@ int translator_cmd() {
     rc = op == QUERY ? err_report(198) : 0;  // the bitmap translators keep no settings
   } else if (TextTranslator *t = text_translator(code)) {
     if (op == QUERY) rc = query_text(&t->rec);
-    else if (op == SET) rc = set_setting(&t->rec, text_settings, std::size(text_settings), nullptr);
+    else if (op == SET) rc = set_setting(&t->rec, text_settings, std::size(text_settings), {});
     else text_defaults(*t), rc = 0;
   } else if (PsTranslator *p = ps_translator(code)) {
     if (op == QUERY) rc = query_ps(p);
-    else if (op == SET) rc = set_setting(&p->rec, ps_settings, std::size(ps_settings), p);
+    else if (op == SET)
+      rc = set_setting(&p->rec, ps_settings, std::size(ps_settings),
+                       p->schemes ? SchemeSet{p->rec.schemes, &p->rec.scheme_number} : SchemeSet{});
     else ps_defaults(*p), rc = 0;
+  } else if (PrnTranslator *p = prn_translator(code)) {
+    if (op == QUERY) rc = query_prn(p);
+    else if (op == SET)
+      rc = set_setting(&p->rec, prn_settings, std::size(prn_settings),
+                       p->schemes ? SchemeSet{p->rec.colours.schemes, &p->rec.colours.scheme} : SchemeSet{});
+    else prn_defaults(*p), rc = 0;
   } else {
     rc = err_line(("translator: settings of " + name + " not yet implemented").c_str(), CMD_NOT_WRITTEN);
   }

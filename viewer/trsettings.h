@@ -19,7 +19,9 @@ struct TextTrSettings {
   char projecttext[TR_TEXT_SIZE];
 };
 
-struct PsJob;
+#include "engine/output/pswriter.h"
+
+struct PrintSettings;
 
 // The record of a text translator's code, null for the other translators.
 TextTrSettings *tr_text_settings(int code);
@@ -36,10 +38,14 @@ PsJob *tr_ps_settings(int code);
 // The default colour schemes of a PostScript record: monochrome, color,
 // custom1 as monochrome, custom2 as color.
 void tr_ps_default_schemes(PsJob *rec);
-// The custom colours of a record from a settings group, and back: values
+// The custom colours of four schemes from a settings group, and back: values
 // cust1_red ... cust2_ul, eight numbers joined by ",".
-void tr_colours_load(PsJob *rec, const char *group);
-[[nodiscard]] bool tr_colours_save(const PsJob *rec, const char *group);
+void tr_colours_load(PrintColourScheme *schemes, const char *group);
+[[nodiscard]] bool tr_colours_save(const PrintColourScheme *schemes, const char *group);
+// The record of a printer text translator's code, null for the others, and
+// a copy with the run's options applied.
+PrintSettings *tr_prn_settings(int code);
+[[nodiscard]] int tr_prn_options(int code, PrintSettings *copy);
 
 void trsettings_defaults();
 void trsettings_load();

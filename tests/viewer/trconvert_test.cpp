@@ -129,7 +129,7 @@ TEST_F(TextConverter, CustomColoursLoadShortListsAndSaveEightNumbers) {
   tr_ps_default_schemes(&rec);
   ASSERT_FALSE(reg_write_setting("trtest", "cust1_red", "5,6"));
   ASSERT_FALSE(reg_write_setting("trtest", "cust2_bold", "0,0,0,0,0,0,0,3"));
-  tr_colours_load(&rec, "trtest");
+  tr_colours_load(rec.schemes, "trtest");
   EXPECT_EQ(rec.schemes[2][0].red, 5);
   EXPECT_EQ(rec.schemes[2][1].red, 6);
   for (int c = 2; c < PANE_CLASSES; ++c) EXPECT_EQ(rec.schemes[2][c].red, 0) << c;
@@ -139,7 +139,7 @@ TEST_F(TextConverter, CustomColoursLoadShortListsAndSaveEightNumbers) {
 
   PsJob fresh;
   tr_ps_default_schemes(&fresh);
-  ASSERT_FALSE(tr_colours_save(&fresh, "trsaved"));
+  ASSERT_FALSE(tr_colours_save(fresh.schemes, "trsaved"));
   EXPECT_EQ(stored("trsaved", "cust1_red"), "255,0,0,0,0,0,0,0");
   EXPECT_EQ(stored("trsaved", "cust2_red"), "255,0,0,0,255,0,0,0");
   EXPECT_EQ(stored("trsaved", "cust2_blue"), "255,0,0,255,0,0,255,0");
