@@ -708,62 +708,46 @@ int query_colours(const PrintColourScheme *schemes) {
   return 0;
 }
 
-int query_ps(PsTranslator *t) {
-  static constexpr Row rows[] = {
-      {"{hline 23}{c TT}{hline 49}", nullptr},
-      {"header", nullptr},
-      {"headertext", nullptr},
-      {"logo", nullptr},
-      {"user", nullptr},
-      {"projecttext", nullptr},
-      {"cmdnumber", nullptr},
-      {"{hline 23}{c +}{hline 35}{c TT}{hline 13}", nullptr},
-      {"fontsize", "lmargin"},
-      {"pagesize", "rmargin"},
-      {"pagewidth", "tmargin"},
-      {"pageheight", "bmargin"},
-  };
+// The table of a family with page rows: the rows, then for the records
+// that show colour schemes the scheme and the custom colours.
+int query_paged(void *rec, const Setting *table, size_t n, const Row *rows, size_t nrows,
+                const PrintColourScheme *schemes) {
   rret_clear();
   out_class = OUT_TEXT;
   out_newline();
-  if (int rc = query_rows(&t->rec, ps_settings, std::size(ps_settings), rows, std::size(rows))) return rc;
-  if (t->schemes) {
+  if (int rc = query_rows(rec, table, n, rows, nrows)) return rc;
+  if (schemes) {
     rule("{hline 23}{c +}{hline 35}{c BT}{hline 13}");
-    if (int rc = query_row({"scheme", shown(&t->rec, *setting_named(ps_settings, std::size(ps_settings), "scheme"))},
-                           nullptr))
-      return rc;
-    if (int rc = query_colours(t->rec.schemes)) return rc;
+    if (int rc = query_row({"scheme", shown(rec, *setting_named(table, n, "scheme"))}, nullptr)) return rc;
+    if (int rc = query_colours(schemes)) return rc;
   }
   rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
   return 0;
 }
 
+constexpr Row head_rows[] = {
+    {"{hline 23}{c TT}{hline 49}", nullptr}, {"header", nullptr},      {"headertext", nullptr},
+    {"logo", nullptr},                       {"user", nullptr},        {"projecttext", nullptr},
+    {"cmdnumber", nullptr},                  {"{hline 23}{c +}{hline 35}{c TT}{hline 13}", nullptr},
+};
+
+int query_ps(PsTranslator *t) {
+  static constexpr Row rows[] = {
+      head_rows[0], head_rows[1], head_rows[2], head_rows[3], head_rows[4], head_rows[5], head_rows[6],
+      head_rows[7], {"fontsize", "lmargin"}, {"pagesize", "rmargin"}, {"pagewidth", "tmargin"},
+      {"pageheight", "bmargin"},
+  };
+  return query_paged(&t->rec, ps_settings, std::size(ps_settings), rows, std::size(rows),
+                     t->schemes ? t->rec.schemes : nullptr);
+}
+
 int query_prn(PrnTranslator *t) {
   static constexpr Row rows[] = {
-      {"{hline 23}{c TT}{hline 49}", nullptr},
-      {"header", nullptr},
-      {"headertext", nullptr},
-      {"logo", nullptr},
-      {"user", nullptr},
-      {"projecttext", nullptr},
-      {"cmdnumber", nullptr},
-      {"{hline 23}{c +}{hline 35}{c TT}{hline 13}", nullptr},
-      {"fontsize", nullptr},
-      {"lmargin", "rmargin"},
-      {"tmargin", "bmargin"},
+      head_rows[0], head_rows[1], head_rows[2],          head_rows[3],          head_rows[4], head_rows[5],
+      head_rows[6], head_rows[7], {"fontsize", nullptr}, {"lmargin", "rmargin"}, {"tmargin", "bmargin"},
   };
-  rret_clear();
-  out_class = OUT_TEXT;
-  out_newline();
-  if (int rc = query_rows(&t->rec, prn_settings, std::size(prn_settings), rows, std::size(rows))) return rc;
-  if (t->schemes) {
-    rule("{hline 23}{c +}{hline 35}{c BT}{hline 13}");
-    const Setting &s = *setting_named(prn_settings, std::size(prn_settings), "scheme");
-    if (int rc = query_row({"scheme", shown(&t->rec, s)}, nullptr)) return rc;
-    if (int rc = query_colours(t->rec.colours.schemes)) return rc;
-  }
-  rule("{hline 23}{c BT}{hline 35}{c BT}{hline 13}");
-  return 0;
+  return query_paged(&t->rec, prn_settings, std::size(prn_settings), rows, std::size(rows),
+                     t->schemes ? t->rec.colours.schemes : nullptr);
 }
 
 int set_value(void *rec, const Setting &s) {
