@@ -15,9 +15,12 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/logtrans.h"
 #include "engine/output/output.h"
+#include "engine/output/pswriter.h"
 #include "engine/output/transmap.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/paths.h"
+#include "viewer/printsettings.h"
+#include "viewer/trconvert.h"
 #include "viewer/trsettings.h"
 
 const Translator translators[26] = {
@@ -99,16 +102,6 @@ int not_yet(const char *translator) {
   return err_line(what.c_str(), CMD_NOT_WRITTEN);
 }
 
-// qtag2log: the Qtag input laid out as a text log, without margin, header,
-// logo or numbers.
-int qtag_to_log(int in, int out, const TextTrSettings &rec, const char *source,
-                const char *target) {
-  file_write_reset();
-  const int rc = qtag_to_text(in, out, rec.linesize);
-  if (int done = trans_finish(rc, -1, out, source, target)) return done;
-  return tr_file_message(target, ".log");
-}
-
 }  // namespace
 
 int translate_cmd() {
@@ -160,10 +153,24 @@ int translate_cmd() {
   // option then has nobody to consume it.
   const int code = translator_code(tr.c_str());
   TextTrSettings text{};
+  PsJob ps;
   if (code != 0) {
     if (tr_text_settings(code))
       if (int rc = tr_text_options(code, &text)) return rc;
+    if (tr_ps_settings(code))
+      if (int rc = tr_ps_options(code, &ps)) return rc;
+    if (tr_prn_settings(code)) {
+      PrintSettings prn;
+      if (int rc = tr_prn_options(code, &prn)) return rc;
+    }
     if (int rc = opt_finish()) return rc;
+  }
+
+  // A window translator needs its window before anything is opened.
+  const OutputPane *pane = nullptr;
+  if (window && code != 0 && (code == 11 || code == 12 || code == 13 || code == 14)) {
+    pane = tr_window_pane(in_kind.c_str());
+    if (!pane) return err_line("Viewer not open", 601);
   }
 
   int in = -1;
@@ -187,12 +194,17 @@ int translate_cmd() {
     return err_line(("translator " + tr + " not found").c_str(), 111);
   }
   int rc;
-  if (code == 2 && out >= 0) {
-    rc = qtag_to_log(in, out, text, input.c_str(), output.c_str());
+  if ((code == 1 || code == 2) && in >= 0 && out >= 0) {
+    rc = tr_file_to_text(code, in, out, &text, input.c_str(), output.c_str());
+  } else if ((code == 11 || code == 12) && pane && out >= 0) {
+    rc = tr_window_to_text(pane, out, &text, output.c_str());
+  } else if (code >= 3 && code <= 5 && in >= 0 && out >= 0) {
+    rc = tr_file_to_ps(code, in, out, &ps, input.c_str(), output.c_str());
+  } else if ((code == 13 || code == 14) && pane && out >= 0) {
+    rc = tr_window_to_ps(pane, out, &ps, output.c_str());
   } else {
     if (out >= 0) file_abandon(out);
-    if (code == 11 || code == 13 || code == 15) rc = err_line("Viewer not open", 601);
-    else rc = not_yet(tr.c_str());
+    rc = not_yet(tr.c_str());
   }
   if (in >= 0) (void)file_close(in);
   return rc;

@@ -1,6 +1,6 @@
-// The stored settings of the text translators (qtag2txt, qtag2log,
-// Viewer2txt, Results2txt), the `translator` command that shows, changes and
-// resets them, and their settings groups "tr" + the translator's name.
+// The stored settings of the text and PostScript text translators, the
+// `translator` command that shows, changes and resets them, and their
+// settings groups "tr" + the translator's name.
 #pragma once
 
 constexpr int TR_TEXT_SIZE = 80;  // text fields; 47 characters are kept
@@ -19,11 +19,33 @@ struct TextTrSettings {
   char projecttext[TR_TEXT_SIZE];
 };
 
+#include "engine/output/pswriter.h"
+
+struct PrintSettings;
+
 // The record of a text translator's code, null for the other translators.
 TextTrSettings *tr_text_settings(int code);
 // A copy of the record with the run's text options applied; the stored line
 // size and left margin are checked on every run.  0 or the option's error.
 [[nodiscard]] int tr_text_options(int code, TextTrSettings *copy);
+
+// The record of a PostScript text translator's code, null for the others.
+PsJob *tr_ps_settings(int code);
+// A copy of the record with the run's options applied (scheme only for the
+// translators with colour schemes); the font size and the margins are
+// checked on every run.  0 or the option's error.
+[[nodiscard]] int tr_ps_options(int code, PsJob *copy);
+// The default colour schemes of a PostScript record: monochrome, color,
+// custom1 as monochrome, custom2 as color.
+void tr_ps_default_schemes(PsJob *rec);
+// The custom colours of four schemes from a settings group, and back: values
+// cust1_red ... cust2_ul, eight numbers joined by ",".
+void tr_colours_load(PrintColourScheme *schemes, const char *group);
+[[nodiscard]] bool tr_colours_save(const PrintColourScheme *schemes, const char *group);
+// The record of a printer text translator's code, null for the others, and
+// a copy with the run's options applied.
+PrintSettings *tr_prn_settings(int code);
+[[nodiscard]] int tr_prn_options(int code, PrintSettings *copy);
 
 void trsettings_defaults();
 void trsettings_load();

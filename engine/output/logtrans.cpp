@@ -68,21 +68,6 @@ long read_piece(int fd, char *buf, size_t n) {
   }
 }
 
-// Feeds the source to the stream; 0, 1 on Break, 692 on a read error.
-int feed_source(qstream *s, int source) {
-  unsigned char cr = 0;
-  qstream_reset_eol(&cr);
-  char buf[512];
-  for (;;) {
-    const long n = read_piece(source, buf, sizeof buf);
-    if (n == -2) return 1;
-    if (n < 0) return 692;
-    if (n == 0) return 0;
-    qstream_write_lines(&cr, s, buf, (size_t)n);
-    if (break_pending) return 1;
-  }
-}
-
 // Markup escapes of text runs, and of attribute values (which also need
 // the double quote written as an entity).
 void html_escape(std::string &out, const char *text, size_t n, bool attribute) {
@@ -289,6 +274,22 @@ int texbook_line_sink(void *data, const unsigned char *line, int code) {
   return tex_sink(data, line, code, true);
 }
 
+int qtag_feed(qstream *s, int source, bool literal) {
+  unsigned char cr = 0;
+  qstream_reset_eol(&cr);
+  char buf[512];
+  for (;;) {
+    const long n = read_piece(source, buf, sizeof buf);
+    if (n == -2) return 1;
+    if (n < 0) return 692;
+    if (n == 0) return 0;
+    if (break_pending) return 1;
+    if (literal) qstream_write_text_lines(&cr, s, buf, (size_t)n);
+    else qstream_write_lines(&cr, s, buf, (size_t)n);
+    if (break_pending) return 1;
+  }
+}
+
 int qtag_to_text(int source, int target, int width) {
   qstream *s = qstream_new();
   if (!s) return 9813;
@@ -298,7 +299,7 @@ int qtag_to_text(int source, int target, int width) {
     qstream_close(s);
     return 9814;
   }
-  int rc = feed_source(s, source);
+  int rc = qtag_feed(s, source, false);
   if (rc == 0) {
     // The lines the log set could not write are a failed translation.
     logset_flush(&s->text_logs, s->text_log_buf);
@@ -325,7 +326,7 @@ int qtag_to_markup(int source, int target, int width, bool yebf, bool whbf, bool
   } else {
     qstream_set_sink(s, book ? texbook_line_sink : tex_line_sink, &fd);
   }
-  int rc = feed_source(s, source);
+  int rc = qtag_feed(s, source, false);
   if (rc) {
     qstream_close(s);
     if (html) put(target, "</pre>\n");

@@ -10,6 +10,12 @@ enum : int { TRANS_TEXT = 1, TRANS_TEX = 2, TRANS_HTML = 3, TRANS_WEBHTML = 4 };
 // log|cmdlog translate|texman|html|webhtml source [target] [, options].
 [[nodiscard]] int log_translate_cmd(int kind);
 
+struct qstream;
+// Feeds source to the stream in blocks of 512 bytes, as Qtag or (literal)
+// as text shown as it is, CR, LF and CR LF all ending lines.  0, 1 on
+// Break, 692 on a read error.
+[[nodiscard]] int qtag_feed(qstream *s, int source, bool literal);
+
 // Lays the Qtag text of source out at width and writes the lines to target
 // as a text log.  0, 1 on Break, 693 when the target could not be written.
 [[nodiscard]] int qtag_to_text(int source, int target, int width);

@@ -189,7 +189,7 @@ void prolog(PsJob *job) {
     int cls;
   } colours[] = {{"error", 4}, {"standard", 2}, {"link", 6}, {"results", 1}, {"input", 5}, {"hilite", 7}};
   for (const auto &c : colours) {
-    const PsColour &s = job->scheme[c.cls];
+    const SchemeEntry &s = job->scheme[c.cls];
     emit(job, fmt("/%s {%f %f %f setrgbcolor} def", c.name, s.red / 255.0, s.green / 255.0,
                   s.blue / 255.0));
   }
@@ -283,7 +283,7 @@ void write_line(PsJob *job, const unsigned char *line) {
     } else {
       const int cls = attr & QS_CLASS;
       if (const char *c = colour_name(cls)) out += c;
-      const PsColour &s = job->scheme[(cls == 0 || cls == 3) ? 3 : cls];
+      const SchemeEntry &s = job->scheme[(cls == 0 || cls == 3) ? 3 : cls];
       bool bold = s.bold, italic = false;
       const bool underline = s.underline || (attr & QS_UNDERLINE);
       if ((attr & QS_FONT) == QS_BOLD) bold = true;

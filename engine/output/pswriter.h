@@ -4,7 +4,9 @@
 // Courier text, and a trailer.
 #pragma once
 
-constexpr int PS_TEXT_SIZE = 256;
+#include "engine/output/pane.h"
+
+constexpr int PS_TEXT_SIZE = 80;  // texts keep 47 characters
 
 // Layout codes the writer acts on; it answers 0 to every code.
 enum : int {
@@ -20,11 +22,12 @@ enum : int {
 // paginate (lines 0).
 constexpr int PS_OWN_PAGE_LINES = 60;
 
-struct PsColour {
-  unsigned char red, green, blue;
-  unsigned char bold, underline;
-};
+// One colour scheme of printed output: an entry per style class.
+using PrintColourScheme = SchemeEntry[PANE_CLASSES];
 
+// The record of the PostScript text translators, and the writer's job: the
+// stored record holds margins in inches; a run's copy turns them into
+// points and fills the working scheme from the scheme in use.
 struct PsJob {
   int fd = -1;
   double margin_left = 0, margin_top = 0, margin_right = 0, margin_bottom = 0;  // points
@@ -36,13 +39,17 @@ struct PsJob {
   char project_text[PS_TEXT_SIZE] = "";
   int font_size = 10;
   double page_width = 8.5, page_height = 11;  // inches
-  PsColour scheme[8] = {};
+  int page_size = 0;  // 0 letter, 1 legal, 2 executive, 3 A4, 4 custom
+  PrintColourScheme scheme = {};  // the working scheme
   int columns = 0;     // characters per line
   int lines = 0;       // lines per page; 0 when the layout does not paginate
   int line_count = 0;  // lines written on the writer's own page
   double line_width = 0.5;
   unsigned char own_page_open = 0;  // a page the writer opened itself
+  int scheme_number = 0;  // 0 monochrome, 1 color, 2 custom1, 3 custom2
+  PrintColourScheme schemes[4] = {};
 };
+using PsTrSettings = PsJob;
 
 // The page counter: 1 after the prolog, raised by each page end.
 extern int ps_page_counter;

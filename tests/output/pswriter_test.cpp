@@ -18,18 +18,6 @@
 
 namespace {
 
-// Laid-out lines of Qtag text, as the Results stream would make them.
-std::vector<std::vector<unsigned char>> lay_out(const std::string &qtag) {
-  RecordingSink sink;
-  qstream *s = qstream_new();
-  qstream_set_sink(s, RecordingSink::fn, &sink);
-  qstream_write(s, qtag.data(), qtag.size());
-  qstream_close(s);
-  std::vector<std::vector<unsigned char>> v;
-  for (const SinkCall &c : sink.finished()) v.push_back(c.record);
-  return v;
-}
-
 struct PsDocument {
   TempLog file;
   PsJob job;
@@ -37,7 +25,7 @@ struct PsDocument {
     job.fd = file.fd();
     job.font_size = 10;
     job.margin_left = job.margin_right = job.margin_top = job.margin_bottom = 36;
-    for (int c = 0; c < 8; ++c) job.scheme[c] = {(unsigned char)(c * 30), 0, 255, 0, 0};
+    for (int c = 0; c < 8; ++c) job.scheme[c] = {c * 30, 255, 0, 0, 0};
     ps_job_measure(&job);
   }
   void send(const std::vector<unsigned char> *line, int code) {

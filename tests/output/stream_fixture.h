@@ -85,6 +85,18 @@ struct RecordingSink {
   }
 };
 
+// The finished laid-out lines of Qtag text, as a stream makes them.
+inline std::vector<std::vector<unsigned char>> lay_out(const std::string &qtag) {
+  RecordingSink sink;
+  qstream *s = qstream_new();
+  qstream_set_sink(s, RecordingSink::fn, &sink);
+  qstream_write(s, qtag.data(), qtag.size());
+  qstream_close(s);
+  std::vector<std::vector<unsigned char>> v;
+  for (const SinkCall &c : sink.finished()) v.push_back(c.record);
+  return v;
+}
+
 // A temporary file open for reading and writing; removed on close.
 struct TempLog {
   FILE *f = tmpfile();

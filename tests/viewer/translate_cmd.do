@@ -26,10 +26,10 @@ translate a.qtag a.log, translator(qtag2log) replace
 translate a.qtag a.log, translator(qtag2log) replace
 transmap define abc log
 makeq a.abc
-capture noisily translate a.abc a.ps
+capture noisily translate a.abc a.zzz
 display _rc
 transmap define log txt
-capture noisily translate a.abc a.ps
+capture noisily translate a.abc a.zzz
 display _rc
 capture noisily translate @results r.txt
 display _rc

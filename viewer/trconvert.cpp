@@ -1,0 +1,201 @@
+// Converters to plain text and PostScript: the input runs through a page layout whose sink
+// writes each line after the left margin and the command number, and
+// every write goes through the sticky write check, so that a failed write
+// leaves no output and no file message.
+#include "viewer/trconvert.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/output/layout.h"
+#include "engine/output/logtrans.h"
+#include "engine/output/pane.h"
+#include "engine/output/pswriter.h"
+#include "engine/output/qstream.h"
+#include "engine/output/ringbuf.h"
+#include "engine/session/filelayer.h"
+#include "viewer/pglayout.h"
+#include "viewer/translate.h"
+#include "w/console.h"
+
+namespace {
+
+// Set when a command number was just written, so that its line follows it
+// without the margin; cleared at the end of every line.
+bool number_written = false;
+
+void put(const TextTrSettings *rec, const std::string &text) {
+  (void)file_write_checked(rec->fd, text.data(), text.size());
+}
+
+void write_line(const TextTrSettings *rec, const unsigned char *line) {
+  std::string out;
+  if (!number_written && rec->lmargin > 0) out.assign((size_t)rec->lmargin, ' ');
+  int len = 0;
+  const unsigned char *text = qline_text(line, &len);
+  const unsigned char *runs = qline_runs(line);
+  int start = runs[1];
+  for (int i = 0; i <= runs[0]; ++i) {
+    int end = runs[2 + 2 * i + 1];
+    if (end > len) end = len;
+    const bool box = runs[2 + 2 * i] & QS_LINES;
+    for (int c = start; c < end; ++c) {
+      const unsigned char ch = text[c];
+      if (!box) out += (char)ch;
+      else if (ch == 1 || ch == 2 || ch == '-') out += '-';
+      else if (ch == 3 || ch == 4 || ch == '|') out += '|';
+      else if ((ch >= 5 && ch <= 8) || ch == '+') out += '+';
+    }
+    if (end > start) start = end;
+  }
+  out += "\r\n";
+  put(rec, out);
+  number_written = false;
+}
+
+void copy_texts(PageLayout *pl, const char *header, const char *user, const char *project) {
+  memcpy(pl->header_text, header, PGL_TEXT_SIZE);
+  memcpy(pl->user_text, user, PGL_TEXT_SIZE);
+  memcpy(pl->project_text, project, PGL_TEXT_SIZE);
+}
+
+}  // namespace
+
+int text_page_sink(void *data, const unsigned char *line, int request) {
+  const auto *rec = static_cast<const TextTrSettings *>(data);
+  switch (request) {
+    case PGL_OPEN:
+      number_written = false;
+      break;
+    case PGL_LINE:
+      if (line) write_line(rec, line);
+      break;
+    case PGL_PAGE_START:
+      if (line && rec->header) write_line(rec, line);
+      break;
+    case PGL_CMDNUMBER: {
+      if (!line || !rec->cmdnumber) break;
+      int n = 0;
+      const unsigned char *text = qline_text(line, &n);
+      std::string out;
+      if (rec->lmargin >= n + 1) out.assign((size_t)(rec->lmargin - n), ' ');
+      out.append(reinterpret_cast<const char *>(text), (size_t)n);
+      out += ' ';
+      put(rec, out);
+      number_written = true;
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+namespace {
+
+int text_begin(qstream *source, PageLayout *pl, TextTrSettings *c) {
+  copy_texts(pl, c->headertext, c->user, c->projecttext);
+  return pglayout_begin(source, pl, text_page_sink, c, c->linesize, c->pagelines, c->lmargin, 0, c->logo != 0);
+}
+
+int ps_page_sink(void *data, const unsigned char *line, int request) {
+  return ps_text_writer(static_cast<PsJob *>(data), line, request);
+}
+
+// The run's copy made ready for the writer: the working scheme (all black
+// without colour schemes), margins in points, characters and lines.
+void ps_prepare(PsJob *c, bool schemes) {
+  if (schemes) memcpy(c->scheme, c->schemes[c->scheme_number & 3], sizeof c->scheme);
+  else for (SchemeEntry &e : c->scheme) e = SchemeEntry{0, 0, 0, 0, 0};
+  c->margin_left *= 72;
+  c->margin_right *= 72;
+  c->margin_top *= 72;
+  c->margin_bottom *= 72;
+  ps_job_measure(c);
+}
+
+int ps_begin(qstream *source, PageLayout *pl, PsJob *c) {
+  copy_texts(pl, c->header_text, c->user_text, c->project_text);
+  const double cell = c->font_size * 0.6;
+  return pglayout_begin(source, pl, ps_page_sink, c, c->columns, c->lines, (int)(c->margin_left / cell),
+                        (int)(c->margin_top / c->font_size), false);
+}
+
+// The file through a stream into the layout that begin starts (as Qtag, or
+// literal text); 0, 1 on a Break, 692 or 9813 without a stream.
+template <class Begin>
+int file_through_layout(int in, bool literal, Begin begin) {
+  qstream *s = qstream_new();
+  if (!s) return 9813;
+  s->more_on = 0;
+  PageLayout pl;
+  int rc = begin(s, &pl);
+  if (rc == 0) rc = qtag_feed(s, in, literal);
+  qstream_close(s);
+  pglayout_end(&pl);
+  return rc;
+}
+
+// The window's lines, oldest kept first, into the layout that begin
+// starts; 1 on a Break before a line.
+template <class Begin>
+int window_through_layout(const OutputPane *pane, Begin begin) {
+  PageLayout pl;
+  int rc = begin(&pl);
+  LineRing *ring = pane->ring;
+  const int32_t last = ring ? ringbuf_next_number(ring) : 0;
+  for (int32_t n = ring ? ringbuf_first(ring) : 0; rc == 0 && n < last; ++n) {
+    if (break_pending) {
+      rc = 1;
+      break;
+    }
+    int32_t len = 0;
+    if (const unsigned char *line = ringbuf_line(ring, n, &len)) (void)pglayout_add(&pl, line, QSINK_LINE);
+  }
+  if (rc == 0) (void)pglayout_add(&pl, nullptr, QSINK_CLOSE);
+  pglayout_end(&pl);
+  return rc;
+}
+
+// Puts the output in place and reports it, or removes it after the error.
+int finish(int rc, int out, const char *source, const char *target, const char *format) {
+  if (int done = trans_finish(rc, -1, out, source, target)) return done;
+  return tr_file_message(target, format);
+}
+
+}  // namespace
+
+int tr_file_to_text(int code, int in, int out, TextTrSettings *copy, const char *source, const char *target) {
+  file_write_reset();
+  copy->fd = out;
+  const int rc = file_through_layout(in, false, [&](qstream *s, PageLayout *pl) { return text_begin(s, pl, copy); });
+  return finish(rc, out, source, target, code == 2 ? ".log" : ".txt");
+}
+
+int tr_window_to_text(const OutputPane *pane, int out, TextTrSettings *copy, const char *target) {
+  file_write_reset();
+  copy->fd = out;
+  const int rc = window_through_layout(pane, [&](PageLayout *pl) { return text_begin(nullptr, pl, copy); });
+  return finish(rc, out, nullptr, target, ".txt");
+}
+
+int tr_file_to_ps(int code, int in, int out, PsJob *copy, const char *source, const char *target) {
+  file_write_reset();
+  copy->fd = out;
+  ps_prepare(copy, code == 3);
+  const int rc = file_through_layout(in, code != 3, [&](qstream *s, PageLayout *pl) { return ps_begin(s, pl, copy); });
+  return finish(rc, out, source, target, "PostScript");
+}
+
+int tr_window_to_ps(const OutputPane *pane, int out, PsJob *copy, const char *target) {
+  file_write_reset();
+  copy->fd = out;
+  ps_prepare(copy, true);
+  const int rc = window_through_layout(pane, [&](PageLayout *pl) { return ps_begin(nullptr, pl, copy); });
+  return finish(rc, out, nullptr, target, "PostScript");
+}
+
+const OutputPane *tr_window_pane(const char *kind) {
+  if (strcmp(kind, "Results") == 0 && pane_results.ring) return &pane_results;
+  return nullptr;  // no Viewer is ever open here
+}

@@ -1,0 +1,30 @@
+// The converters of the text and PostScript text translators: a file laid
+// out by a stream, or a window's laid-out lines, paginated into plain text
+// (CR LF line ends, boxes drawn with "-", "|" and "+") or PostScript pages.
+#pragma once
+
+#include "viewer/trsettings.h"
+
+struct OutputPane;
+struct PsJob;
+
+// The layout sink of plain-text pages; data is the run's settings copy,
+// whose descriptor it writes to.  Answers 0 to every request.
+int text_page_sink(void *data, const unsigned char *line, int request);
+
+// qtag2txt (code 1) and qtag2log (code 2): the Qtag input in, the output
+// out (opened for writing, put in place or removed here), the run's copy.
+// 0 after the file message, else the code after its message.
+[[nodiscard]] int tr_file_to_text(int code, int in, int out, TextTrSettings *copy, const char *source,
+                                  const char *target);
+// Viewer2txt and Results2txt: the window's lines from the oldest kept to
+// the newest.
+[[nodiscard]] int tr_window_to_text(const OutputPane *pane, int out, TextTrSettings *copy, const char *target);
+// qtag2ps (code 3, Qtag with the colour scheme in use), log2ps and txt2ps
+// (literal text, all black): pages of the PostScript writer.
+[[nodiscard]] int tr_file_to_ps(int code, int in, int out, PsJob *copy, const char *source, const char *target);
+// Viewer2ps and Results2ps.
+[[nodiscard]] int tr_window_to_ps(const OutputPane *pane, int out, PsJob *copy, const char *target);
+// The window of a window translator, null when there is none (the Viewer
+// when none is open, the Results pane without its line store).
+const OutputPane *tr_window_pane(const char *kind);
