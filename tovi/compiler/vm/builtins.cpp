@@ -46,6 +46,8 @@
 #include "tovi/numeric/patterns.h"
 #include "tovi/numeric/strings.h"
 #include "tovi/numeric/tokens.h"
+// Files, paths, directories, externals, timers and the environment.
+#include "tovi/system/files.h"
 
 extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
     {"rows", 1, 1, 1, {0, 0}, 1, 1},
@@ -608,6 +610,8 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_svd_builtins,
     tovi_cross_builtins,
     tovi_fft_builtins,
+    // Files, paths, directories, externals, timers and the environment.
+    tovi_files_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
