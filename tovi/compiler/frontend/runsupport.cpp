@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 #include <cstring>
+#include <string>
 
 #include "engine/core/cells.h"
 #include "engine/output/output.h"
@@ -162,10 +163,12 @@ void tovi_path_dot(char *path, const char *suffix) {
 }
 
 int tovi_chdir(const char *path) {
-  char buf[4096];
-  snprintf(buf, sizeof buf, "%s", path);
-  if (strcmp(buf, ".") != 0 && strcmp(buf, "..") != 0) tovi_path_dot(buf, nullptr);
-  return chdir(buf) == 0 ? 0 : 1;
+  // Whole, however long: the system refuses what it cannot take.
+  std::string buf(path);
+  if (buf != "." && buf != "..") {
+    for (int k = 0; k < 2 && !buf.empty() && buf.back() == '.'; ++k) buf.pop_back();
+  }
+  return chdir(buf.c_str()) == 0 ? 0 : 1;
 }
 
 extern "C" int xerbla_(const char *routine, const int *param, size_t len) {
