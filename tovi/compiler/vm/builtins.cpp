@@ -48,8 +48,10 @@
 #include "tovi/numeric/tokens.h"
 // Files, paths, directories, externals, timers and the environment.
 #include "tovi/system/dirs.h"
+#include "tovi/system/externals.h"
 #include "tovi/system/files.h"
 #include "tovi/system/paths.h"
+#include "tovi/system/timers.h"
 
 extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
     {"rows", 1, 1, 1, {0, 0}, 1, 1},
@@ -616,6 +618,9 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_files_builtins,
     tovi_paths_builtins,
     tovi_dirs_builtins,
+    tovi_externals_builtins,
+    tovi_timers_builtins,
+    tovi_environment_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
