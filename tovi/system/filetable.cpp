@@ -123,8 +123,11 @@ int open_mode(const char *name, bool rd, bool wr, bool app, bool quiet) {
     fd = open(name, O_WRONLY | O_CREAT | O_EXCL | OPEN_FLAGS, FILE_USER_MODE);
     if (fd < 0 && errno == EEXIST) {
       struct stat st;
-      if (stat(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
+      const bool found = stat(name, &st) == 0;
+      if (found && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
         fd = open(name, O_WRONLY | OPEN_FLAGS);
+      else if (found && (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)))
+        return -603;
       else
         errno = EEXIST;
     }
