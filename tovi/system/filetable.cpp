@@ -53,8 +53,11 @@ void tovi_fh_close(int index) {
 }
 
 void tovi_fh_close_level() {
+  // At the engine's prompt the level is that of its tovi statements, which
+  // opened the handles; nested runs keep theirs.
+  const int level = tovi_depth > 0 ? tovi_depth : 1;
   for (int i = 0; i < TOVI_FH_SLOTS; ++i)
-    if (tovi_fh_table[i] && tovi_fh_table[i]->depth == tovi_depth) tovi_fh_close(i);
+    if (tovi_fh_table[i] && tovi_fh_table[i]->depth == level) tovi_fh_close(i);
 }
 
 void tovi_fh_close_temp() {

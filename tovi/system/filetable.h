@@ -52,8 +52,9 @@ int tovi_fh_free_slot();
 bool tovi_fh_new(int index);
 // Closes the descriptor (through the file layer) and frees the slot.
 void tovi_fh_close(int index);
-// Every handle of the current depth (tovi clear), and those of it marked to
-// close at the statement's end.
+// Every handle of the current depth (tovi_clear; at the prompt, those its
+// tovi statements opened), and those of it marked to close at the
+// statement's end.
 void tovi_fh_close_level();
 void tovi_fh_close_temp();
 
