@@ -1,4 +1,4 @@
-* writing Tovi files: CR LF after each fput(), writes and seeks refused by the mode, seek and truncation positions, a failed write that fails every later transfer, handles closed with the statement or by tovi clear, the matrix stream of each kind of value, unlink() of a link, and tmpfilename()
+* writing Tovi files: CR LF after each fput(), writes and seeks refused by the mode, seek and truncation positions (past 2 GiB too), a failed write that fails every later transfer, handles closed with the statement or by tovi clear, the matrix stream of each kind of value, unlink() of a link, and tmpfilename()
 tovi fh = fopen("out.txt", "w"); fput(fh, "ab"); fput(fh, ""); fwrite(fh, "c" + char(0)); fclose(fh)
 tovi fh = fopen("out.txt", "r"); ascii(fread(fh, 100)); fclose(fh)
 tovi fh = fopen("text.txt", "r"); fget(fh); fstatus(fh); _fput(fh, "x"); fstatus(fh); _fwrite(fh, "x"); _ftruncate(fh)
@@ -12,6 +12,7 @@ tovi fh = fopen("text.txt", "a"); _fseek(fh, 0, -1); fput(fh, "more"); fclose(fh
 capture noisily tovi fh = fopen("text.txt", "a"); fseek(fh, 0, 1)
 tovi fclose(fh)
 tovi fh = fopen("text.txt", "rw"); fget(fh); _ftruncate(fh); _fseek(fh, 0, 1); rows(fget(fh)); fclose(fh)
+tovi fh = fopen("big.bin", "rw"); _fseek(fh, 0, 1); _fseek(fh, 2^31 + 5, -1); ascii(fread(fh, 1)); fwrite(fh, "x"); _fseek(fh, -1, 0); ascii(fread(fh, 1)); _ftruncate(fh); _fseek(fh, 0, 1); fclose(fh)
 tovi fh = fopen("/dev/full", "rw"); _fput(fh, "x"); fstatus(fh)
 tovi _fwrite(fh, "y"), _fseek(fh, 0, -1), _ftruncate(fh), _fputmatrix(fh, 1), rows(_fread(fh, 1)), rows(_fget(fh)), fstatus(fh)
 capture noisily tovi fwrite(fh, "y")
