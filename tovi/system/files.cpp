@@ -21,19 +21,19 @@
 #include "tovi/system/filetable.h"
 #include "w/console.h"
 
+namespace {
+
+// A value (3102), 1 x 1 (3204), of the element type (else code).
+bool scalar_checks(const tovi_value *v, int16_t eltype, int code) {
+  vm_status = tovi_is_function(v) ? 3102 : v->rows != 1 || v->cols != 1 ? 3204
+              : v->eltype != eltype ? code : 0;
+  return vm_status != 0;
+}
+
+}  // namespace
+
 bool tovi_text_arg(const tovi_value *v, std::string_view *out, char *buf) {
-  if (tovi_is_function(v)) {
-    vm_status = 3102;
-    return true;
-  }
-  if (v->rows != 1 || v->cols != 1) {
-    vm_status = 3204;
-    return true;
-  }
-  if (v->eltype != TV_STRING) {
-    vm_status = 3254;
-    return true;
-  }
+  if (scalar_checks(v, TV_STRING, 3254)) return true;
   int32_t len;
   const char *t = tovi_str_element(v, 0, 0, buf, &len);
   *out = std::string_view(t, (size_t)len);
@@ -41,18 +41,7 @@ bool tovi_text_arg(const tovi_value *v, std::string_view *out, char *buf) {
 }
 
 bool tovi_number_arg(const tovi_value *v, double *out) {
-  if (tovi_is_function(v)) {
-    vm_status = 3102;
-    return true;
-  }
-  if (v->rows != 1 || v->cols != 1) {
-    vm_status = 3204;
-    return true;
-  }
-  if (v->eltype != TV_REAL) {
-    vm_status = 3253;
-    return true;
-  }
+  if (scalar_checks(v, TV_REAL, 3253)) return true;
   *out = tovi_is_view(v) ? tovi_view_get(v, 0, 0) : tovi_reals(v)[0];
   return false;
 }
