@@ -24,7 +24,7 @@ capture noisily tovi timer_value("1")
 tovi timer_on(1.9); timer_off(1); timer_value(1)[2]; timer_clear(1); timer_value(1)[2]
 timer on 7
 tovi timer_off(7); timer_value(7)[2]
-timer list 7
+quietly timer list 7
 display r(nt7)
 tovi timer_clear()
 tovi byteorder(), nuvraversion(), nuvrasetversion()
