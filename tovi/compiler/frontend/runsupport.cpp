@@ -1,7 +1,7 @@
 // Run support of Tovi statements: the statement function run with the
 // machine's registers saved around it (a statement may run inside running
-// Tovi code through a command that runs tovi), the clean-up after it, the
-// file-handle table and the services the built-ins share.
+// Tovi code through a command that runs tovi), the clean-up after it, and
+// the services the built-ins share.
 #include "tovi/compiler/frontend/runsupport.h"
 
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 #include <cstring>
+#include <string>
 
 #include "engine/core/cells.h"
 #include "engine/output/output.h"
@@ -134,48 +135,6 @@ int tovi_run_statement() {
   return code;
 }
 
-// ---- file handles ---------------------------------------------------------------
-
-tovi_fh_record *tovi_fh_table[TOVI_FH_SLOTS];
-
-void tovi_fh_init() {
-  for (auto &slot : tovi_fh_table) slot = nullptr;
-}
-
-int tovi_fh_free_slot() {
-  for (int i = 0; i < TOVI_FH_SLOTS; ++i)
-    if (!tovi_fh_table[i]) return i;
-  return -1;
-}
-
-bool tovi_fh_new(int index) {
-  if (index < 0 || index >= TOVI_FH_SLOTS || tovi_fh_table[index]) return true;
-  auto *rec = new (std::nothrow) tovi_fh_record{nullptr, tovi_depth, false};
-  if (!rec) return true;
-  tovi_fh_table[index] = rec;
-  return false;
-}
-
-void tovi_fh_close(int index) {
-  tovi_fh_record *rec = tovi_fh_table[index];
-  if (!rec) return;
-  if (rec->fp) (void)fclose(rec->fp);
-  delete rec;
-  tovi_fh_table[index] = nullptr;
-}
-
-void tovi_fh_close_level() {
-  for (int i = 0; i < TOVI_FH_SLOTS; ++i)
-    if (tovi_fh_table[i] && tovi_fh_table[i]->depth == tovi_depth) tovi_fh_close(i);
-}
-
-void tovi_fh_close_temp() {
-  for (int i = 0; i < TOVI_FH_SLOTS; ++i)
-    if (tovi_fh_table[i] && tovi_fh_table[i]->depth == tovi_depth &&
-        tovi_fh_table[i]->close_at_end)
-      tovi_fh_close(i);
-}
-
 // ---- services of the built-ins ------------------------------------------------
 
 int tovi_real_to_int(double x, int32_t *out) {
@@ -204,10 +163,12 @@ void tovi_path_dot(char *path, const char *suffix) {
 }
 
 int tovi_chdir(const char *path) {
-  char buf[4096];
-  snprintf(buf, sizeof buf, "%s", path);
-  if (strcmp(buf, ".") != 0 && strcmp(buf, "..") != 0) tovi_path_dot(buf, nullptr);
-  return chdir(buf) == 0 ? 0 : 1;
+  // Whole, however long: the system refuses what it cannot take.
+  std::string buf(path);
+  if (buf != "." && buf != "..") {
+    for (int k = 0; k < 2 && !buf.empty() && buf.back() == '.'; ++k) buf.pop_back();
+  }
+  return chdir(buf.c_str()) == 0 ? 0 : 1;
 }
 
 extern "C" int xerbla_(const char *routine, const int *param, size_t len) {

@@ -20,21 +20,8 @@ tovi_value *tovi_find_istmt();
 // Drops the stack slots above saved.
 void tovi_stack_unwind(tovi_value **saved);
 
-// Open files of the file built-ins: 50 slots.
-constexpr int TOVI_FH_SLOTS = 50;
-struct tovi_fh_record {
-  FILE *fp;
-  int32_t depth;       // tovi_depth when opened
-  bool close_at_end;   // closed when the statement ends
-};
-extern tovi_fh_record *tovi_fh_table[TOVI_FH_SLOTS];
-void tovi_fh_init();
-int tovi_fh_free_slot();
-// Makes the slot's record (opened at the current depth); true on failure.
-bool tovi_fh_new(int index);
-void tovi_fh_close(int index);
-void tovi_fh_close_level();
-void tovi_fh_close_temp();
+// The table of open Tovi file handles.
+#include "tovi/system/filetable.h"
 
 // The nearest integer to x, halves up, into *out: 0; 1 when missing, above
 // 2147483647 or at most -2147483648.

@@ -260,7 +260,9 @@ int tovi_memory_cmd() {
     print_in(OUT_TEXT, "  ");
     print_in(OUT_TEXT, std::string(51, '-') + "\n");
   };
-  auto row = [](const char *label, bool counted, int32_t count, int32_t bytes) {
+  auto row = [](const char *label, bool counted, int64_t count64, int64_t bytes64) {
+    const int32_t count = (int32_t)std::min<int64_t>(count64, INT32_MAX);
+    const int32_t bytes = (int32_t)std::min<int64_t>(bytes64, INT32_MAX);
     std::string l = std::string("  ") + label;
     l.append(23 - std::strlen(label), ' ');
     print_in(OUT_TEXT, l);
@@ -290,10 +292,10 @@ int tovi_memory_cmd() {
   } results[] = {
       {"Nf_al", (double)rec.n_autoloaded}, {"Nf_ado", (double)rec.n_scoped},
       {"Nf_def", (double)rec.n_other},     {"Nm", (double)rec.n_values},
-      {"Ntotal", (double)rec.n_total},     {"Mf_al", (double)(uint32_t)rec.b_autoloaded},
-      {"Mf_ado", (double)(uint32_t)rec.b_scoped}, {"Mf_def", (double)(uint32_t)rec.b_other},
-      {"Mm", (double)(uint32_t)rec.b_values},     {"Moh", (double)(uint32_t)rec.overhead},
-      {"Mtotal", (double)(uint32_t)rec.b_total},
+      {"Ntotal", (double)rec.n_total},     {"Mf_al", (double)rec.b_autoloaded},
+      {"Mf_ado", (double)rec.b_scoped}, {"Mf_def", (double)rec.b_other},
+      {"Mm", (double)rec.b_values},     {"Moh", (double)rec.overhead},
+      {"Mtotal", (double)rec.b_total},
   };
   for (const auto &r : results)
     if (int rc = rret_setnum(r.name, r.value)) return rc;

@@ -273,10 +273,8 @@ void tovi_memory_totals(tovi_memory_record *rec) {
   }
   const int64_t count = n[0] + n[1] + n[2] + n[3];
   const int64_t overhead = TOVI_OBJECT_OVERHEAD * count;
-  auto c = [](int64_t x) { return (int32_t)std::min<int64_t>(x, INT32_MAX); };
-  *rec = {c(n[0]), c(n[1]), c(n[2]), c(n[3]), c(count),
-          c(b[0]), c(b[1]), c(b[2]), c(b[3]), c(overhead),
-          c(b[0] + b[1] + b[2] + b[3] + overhead)};
+  *rec = {n[0], n[1], n[2], n[3], count, b[0], b[1], b[2], b[3], overhead,
+          b[0] + b[1] + b[2] + b[3] + overhead};
 }
 
 uint64_t tovi_memory_used() {

@@ -15,8 +15,8 @@ extern uint32_t m_albytes;
 // Counts and bytes of autoloaded, scoped and other functions and of the
 // allocated values, in this order.
 struct tovi_memory_record {
-  int32_t n_autoloaded, n_scoped, n_other, n_values, n_total;
-  int32_t b_autoloaded, b_scoped, b_other, b_values, overhead, b_total;
+  int64_t n_autoloaded, n_scoped, n_other, n_values, n_total;
+  int64_t b_autoloaded, b_scoped, b_other, b_values, overhead, b_total;
 };
 constexpr int32_t TOVI_OBJECT_OVERHEAD = 68;
 // Pairs (total, free): bytes, scalars, keys.

@@ -48,6 +48,12 @@
 #include "tovi/numeric/patterns.h"
 #include "tovi/numeric/strings.h"
 #include "tovi/numeric/tokens.h"
+// Files, paths, directories, externals, timers and the environment.
+#include "tovi/system/dirs.h"
+#include "tovi/system/externals.h"
+#include "tovi/system/files.h"
+#include "tovi/system/paths.h"
+#include "tovi/system/timers.h"
 
 extern constexpr tovi_builtin_row tovi_builtins[TOVI_BUILTIN_ROWS + 1] = {
     {"rows", 1, 1, 1, {0, 0}, 1, 1},
@@ -612,6 +618,13 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_svd_builtins,
     tovi_cross_builtins,
     tovi_fft_builtins,
+    // Files, paths, directories, externals, timers and the environment.
+    tovi_files_builtins,
+    tovi_paths_builtins,
+    tovi_dirs_builtins,
+    tovi_externals_builtins,
+    tovi_timers_builtins,
+    tovi_environment_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.

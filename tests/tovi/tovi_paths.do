@@ -1,0 +1,16 @@
+* path built-ins by this system's rules: joins with "/" and leading "../", absolute and URL tests, suffixes within their lengths and lists, the last component, the ado-tree folder, and a backslash and a colon as ordinary name characters
+tovi pathjoin("/a/b", "../x"), pathjoin("/a/", "y/z"), pathjoin("ab", "../x"), pathjoin("a", "../x")
+tovi pathjoin("/a/b/", "../../x"), pathjoin("", "y"), pathjoin("y", ""), pathjoin("a\b", "c:d"), pathjoin("/a", "/b")
+tovi pathjoin("http://h/a/b", "../c\d")
+capture noisily tovi pathjoin(250 * "a", 249 * "b")
+tovi strlen(pathjoin(250 * "a", 248 * "b"))
+tovi pathisabs("/x"), pathisabs("x"), pathisabs("c:\x"), pathisabs("\x"), pathisabs("h://x")
+tovi pathisurl("c://x"), pathisurl("://x"), pathisurl("a b://x"), pathisurl("a-1://x")
+tovi "[" + pathbasename("/a/") + "]", pathbasename("a\b"), pathbasename("c:x"), pathbasename("/x/y.z")
+tovi pathsuffix("a.txt"), "[" + pathsuffix(".profile") + pathsuffix("a") + pathsuffix("dir.d/file") + "]", pathsuffix("a."), pathsuffix("x.abcdefghij")
+tovi "[" + pathsuffix("x.abcdefghijk") + "]", pathrmsuffix("x.abcdefghijk"), pathrmsuffix("d.x/a"), pathrmsuffix(".profile"), pathsuffix("a\b.c")
+tovi pathasciisuffix("a.TXT"), pathasciisuffix("a.txt"), pathasciisuffix("a.abcdefghi"), pathnuvrasuffix("a.tlib"), pathnuvrasuffix("a.txt")
+tovi adosubdir("xyz.ado"), adosubdir("my.style"), "[" + adosubdir("") + "]"
+capture noisily tovi pathbasename(499 * "a")
+capture noisily tovi pathsuffix(1)
+capture noisily tovi pathsuffix(("a", "b"))
