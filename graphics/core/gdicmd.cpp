@@ -153,6 +153,7 @@ int sub_init() {
   cmd_state.in_mode = 3;
   cmd_state.exp_mode = 3;
   cmd_state.weight_mode = 3;
+  cmd_state.options_mode = 0;
   if (int rc = cmd_parse()) return rc;
   const int usepens = opt_switch("usepens", 7, 0), live = opt_switch("live", 4, 0);
   if (int rc = opt_finish()) return rc;
