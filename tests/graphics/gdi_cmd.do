@@ -109,6 +109,9 @@ try _natscale -1e307 1e307 5
 return list
 try _natscale -1e308 1e308 5
 return list
+try _natscale -1e308 8e307 5
+try gdi natscale -1e308 8e307 5
+return list
 try _tsnatscale 1960 2010 6, yearly
 return list
 try _tsnatscale . . 5, y
