@@ -8,6 +8,7 @@ set graphics off
 display "`gdi(xbeta)' `gdi(newjitterseed)' `gdi(topwindow)'"
 display c(jitterseed)
 display c(jitterseed)
+display "[`_gedi(pref)'] [`_gedi(pref x y)'] [`_gedi(mode)'] [`_gedi(dragging)'] [`_gedi(browser nameof x)'] [`_gedi(other)'] [`gdi(nosuch)'] [`gdi(topwindow)']"
 try gdi moveto 1 1
 try gdi resetregs
 try gdi record = no
