@@ -16,15 +16,6 @@ struct Cell {
 constexpr Cell CELLS[] = {{'#', 300, 0}, {'-', 1300, 900}, {'.', 500, 150}, {'_', 3000, 2400},
                           {'l', 3000, 3000}};
 
-// Rounds to the nearest integer, saturating (NaN as 0).
-int32_t round_int(double v) {
-  v = std::floor(v + 0.5);
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return (int32_t)v;
-}
-
 void scale_of(double from, double to, double *scale, double *offset, double *inverse) {
   const double range = to - from;
   *scale = range == 0 ? 0 : 65000.0 / range;
@@ -36,13 +27,13 @@ void emit(DashPen *p, int32_t h0, int32_t v0, int32_t h1, int32_t v1) {
   const double x0 = (h0 - p->hoffset) * p->hinverse, y0 = (v0 - p->voffset) * p->vinverse;
   const double x1 = (h1 - p->hoffset) * p->hinverse, y1 = (v1 - p->voffset) * p->vinverse;
   if (p->segment_fn)
-    p->segment_fn(p->user, round_int(x0), round_int(y0), round_int(x1), round_int(y1), 0);
+    p->segment_fn(p->user, gdi_round(x0), gdi_round(y0), gdi_round(x1), gdi_round(y1), 0);
   else
     (void)gdi_line(x0, y0, x1, y1);
 }
 
 int32_t distance(int64_t dv, int64_t dh) {
-  return round_int(std::sqrt((double)(dv * dv + dh * dh)));
+  return gdi_round(std::sqrt((double)(dv * dv + dh * dh)));
 }
 
 }  // namespace
@@ -123,7 +114,7 @@ void dash_set_pattern(DashPen *pen, const char *text) {
 
 void dash_lineto(DashPen *p, double v, double h) {
   if (p->block[0] == 0) {
-    const int32_t hi = round_int(h), vi = round_int(v);
+    const int32_t hi = gdi_round(h), vi = gdi_round(v);
     if (p->state == 0) {
       p->cur_h = hi, p->cur_v = vi, p->state = 1;
       return;
@@ -139,8 +130,8 @@ void dash_lineto(DashPen *p, double v, double h) {
     return;
   }
   const int32_t *e = p->block + 1;
-  const int32_t V = round_int(v * p->vscale + p->voffset);
-  const int32_t H = round_int(h * p->hscale + p->hoffset);
+  const int32_t V = gdi_round(v * p->vscale + p->voffset);
+  const int32_t H = gdi_round(h * p->hscale + p->hoffset);
   if (p->state == 0) {
     p->cur_h = H, p->cur_v = V, p->state = 1;
     return;
@@ -167,8 +158,8 @@ void dash_lineto(DashPen *p, double v, double h) {
     }
     int32_t ph = H, pv = V;
     if (len != 0) {
-      ph = p->cur_h + round_int((double)((int64_t)H - p->cur_h) * (double)seg / len);
-      pv = p->cur_v + round_int((double)((int64_t)V - p->cur_v) * (double)seg / len);
+      ph = p->cur_h + gdi_round((double)((int64_t)H - p->cur_h) * (double)seg / len);
+      pv = p->cur_v + gdi_round((double)((int64_t)V - p->cur_v) * (double)seg / len);
     }
     if (k % 2 == 0) {
       emit(p, p->cur_h, p->cur_v, ph, pv);

@@ -29,10 +29,6 @@ GraphContext *gdi_current = nullptr;
 
 namespace {
 
-// Until graph windows hold contexts of their own, every graph is drawn in
-// the built-in context, whatever the graphics display setting says.
-GraphContext *gph_find_by_name(const char *) { return &gph_builtin; }
-
 GraphContext *cur() { return gdi_current; }
 
 int32_t scaled(double beta, uint8_t transform, double v) {

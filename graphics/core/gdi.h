@@ -122,6 +122,8 @@ void gedi_query(const char *text, char *out, size_t cap);
 [[nodiscard]] int tsnatscale_cmd();
 // The series subcommands' argument parsers (the rest of the line).
 [[nodiscard]] int gdi_cmd_series(const char *sub);
+// Nothing may follow: the first token left gives "... not allowed", 101.
+[[nodiscard]] int gdi_no_more();
 // An integer (198 when not one) or a real (missing values when allowed).
 [[nodiscard]] int gdi_read_int(int32_t *v);
 [[nodiscard]] int gdi_read_real(double *v, bool allow_missing);

@@ -59,12 +59,6 @@ constexpr Word CONNECT[] = {{"direct", 0, 1},
 
 int need_equals() { return tok_is(tok_next(tok_chars_std), "=") ? 0 : 198; }
 
-// Nothing may follow: the first token left gives "... not allowed".
-int no_more() {
-  const char *t = tok_next(tok_chars_std);
-  return *t ? err_notallowed(t) : 0;
-}
-
 // "= exp": the expression evaluated once, at the first observation of the
 // command's range.
 int read_exp(double *v) {
@@ -102,7 +96,7 @@ int read_abbrev(const Word *words, int32_t *code) {
   for (const Word *k = words; k->word && !hit; ++k)
     if (word_is(w.c_str(), *k)) hit = k;
   if (!hit) return err_notallowed(w.c_str());
-  if (int rc = no_more()) return rc;
+  if (int rc = gdi_no_more()) return rc;
   *code = hit->code;
   return 0;
 }
@@ -112,7 +106,7 @@ int read_rgb(int32_t rgb[3]) {
   if (need_equals()) return 198;
   for (int i = 0; i < 3; ++i)
     if (gdi_read_int(&rgb[i])) return 198;
-  if (int rc = no_more()) return rc;
+  if (int rc = gdi_no_more()) return rc;
   if (int rc = chk_intrange("red value", rgb[0], 0, 255)) return rc;
   if (int rc = chk_intrange("green value", rgb[1], 0, 255)) return rc;
   return chk_intrange("blue value", rgb[2], 0, 255);
@@ -163,14 +157,14 @@ int sub_init() {
 }
 
 int sub_none(int (*op)()) {
-  if (int rc = no_more()) return rc;
+  if (int rc = gdi_no_more()) return rc;
   return op();
 }
 
 int sub_sleep() {
   double t;
   if (gdi_read_real(&t, false)) return 198;
-  if (int rc = no_more()) return rc;
+  if (int rc = gdi_no_more()) return rc;
   if (int rc = chk_realrange("time", t, 1, 100000)) return rc;
   return gdi_sleep(gdi_round(t));
 }
@@ -243,7 +237,7 @@ int sub_textfont() {
   if (need_equals()) return 198;
   const std::string name = tok_next(tok_chars_std);
   if (name.empty()) return 198;
-  if (int rc = no_more()) return rc;
+  if (int rc = gdi_no_more()) return rc;
   return gdi_textfont(name.c_str());
 }
 
@@ -278,7 +272,7 @@ int sub_pieslice() {
   if (missing) return 0;
   for (int i = 2; i < 5; ++i)
     if (gdi_read_real(&v[i], false)) return 198;
-  if (int rc = no_more()) return rc;
+  if (int rc = gdi_no_more()) return rc;
   return gdi_pieslice(v[0], v[1], v[2], v[3], v[4]);
 }
 
@@ -389,6 +383,11 @@ const Sub SUBS[] = {
 };
 
 }  // namespace
+
+int gdi_no_more() {
+  const char *t = tok_next(tok_chars_std);
+  return *t ? err_notallowed(t) : 0;
+}
 
 int gdi_read_int(int32_t *v) { return parse_int(tok_next(tok_chars_name), v) ? 198 : 0; }
 

@@ -31,10 +31,6 @@ void put_num(char *out, size_t cap, double v) {
   put(out, cap, s.c_str());
 }
 
-// Graph window: subsystem 23.  Until the graph windows exist, the built-in
-// context stands for the window of every name.
-GraphContext *gph_find_by_name(const char *) { return &gph_builtin; }
-
 // Graph Editor: subsystem 23.  Until its object browser exists, no object
 // has a browser name.
 const char *gui_browser_object_name(GraphContext *, cls_key) { return ""; }

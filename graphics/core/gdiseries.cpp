@@ -222,19 +222,15 @@ int gdi_scatterweight(int32_t s, int32_t xv, int32_t yv, int32_t wv, double size
 int gdi_cmd_series(const char *sub) {
   int32_t s, xv, yv;
   if (gdi_read_int(&s) || gdi_read_int(&xv) || gdi_read_int(&yv)) return 198;
-  auto no_more = [] {
-    const char *t = tok_next(tok_chars_std);
-    return *t ? err_notallowed(t) : 0;
-  };
   if (strcmp(sub, "pointcloud") == 0) {
     double b[4];
     for (double &v : b)
       if (gdi_read_real(&v, false)) return 198;
-    if (int rc = no_more()) return rc;
+    if (int rc = gdi_no_more()) return rc;
     return gdi_pointcloud(s, xv, yv, b[0], b[1], b[2], b[3]);
   }
   if (strcmp(sub, "scatter") == 0 || strcmp(sub, "scatterline") == 0) {
-    if (int rc = no_more()) return rc;
+    if (int rc = gdi_no_more()) return rc;
     return gdi_scatter(s, xv - 1, yv - 1, sub[7] == 'l');
   }
   int32_t vv;
@@ -253,7 +249,7 @@ int gdi_cmd_series(const char *sub) {
     if (*t) {
       if (!tok_is(t, "%")) return err_report(120);
       if (tok_fmt(fmt, is_str ? 2 : 1) < 0) return err_report(120);
-      if (int rc = no_more()) return rc;
+      if (int rc = gdi_no_more()) return rc;
     }
     return gdi_scattervalue(s, xv - 1, yv - 1, vv - 1, fmt);
   }
@@ -262,11 +258,11 @@ int gdi_cmd_series(const char *sub) {
     if (key.empty()) return err_required("__key()");
     cls_key obj;
     if (int rc = cls_parse_keytext(&obj, key.c_str())) return err_report(rc);
-    if (int rc = no_more()) return rc;
+    if (int rc = gdi_no_more()) return rc;
     return gdi_scatterlabel(s, xv - 1, yv - 1, vv - 1, obj);
   }
   double size;
   if (gdi_read_real(&size, false)) return 198;
-  if (int rc = no_more()) return rc;
+  if (int rc = gdi_no_more()) return rc;
   return gdi_scatterweight(s, xv - 1, yv - 1, vv - 1, size);
 }

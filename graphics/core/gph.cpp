@@ -8,6 +8,7 @@
 #include "graphics/core/gphctx.h"
 
 void gph_window_close(const char *) {}
+GraphContext *gph_find_by_name(const char *) { return &gph_builtin; }
 void gph_window_activate(const char *) {}
 void gph_window_rename(const char *, const char *) {}
 

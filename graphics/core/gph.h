@@ -14,6 +14,9 @@ void gph_window_close(const char *name);
 // The current graph's name, ._Gr_Global.current_graph; "" when that member
 // is missing or no string.
 const char *gph_current_name();
+// The context of the graph window of that name.  Until graph windows hold
+// contexts of their own, the built-in context stands for every one.
+GraphContext *gph_find_by_name(const char *name);
 // Brings the graph window of that name to the top; nothing when none.
 void gph_window_activate(const char *name);
 // Renames the graph window from to to; nothing when none.

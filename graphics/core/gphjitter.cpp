@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "graphics/core/gdi.h"
 #include "graphics/core/gph.h"
 
 namespace {
@@ -39,12 +40,7 @@ void gph_jitter(double *x, double *y, uint32_t *state, double xlo, double xhi, d
   else if (*y > yhi) *y = yhi;
 }
 
-uint32_t gph_jitter_state(double seed) {
-  if (!(seed == seed)) return 0;
-  if (seed >= 2147483647.0) return 2147483647u;
-  if (seed <= -2147483648.0) return (uint32_t)INT32_MIN;
-  return (uint32_t)(int32_t)seed;
-}
+uint32_t gph_jitter_state(double seed) { return (uint32_t)gdi_saturate(seed); }
 
 int32_t gph_random_seed() {
   const int32_t a = gph_rand_int(&seed_source, 1000, 99999);
