@@ -364,3 +364,20 @@ TEST_F(GdiGraph, PenWithoutCallbacksDrawsThroughGdi) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdiGraph, TextIsCutAndItsDirectivesReplaced) {
+  ASSERT_EQ(gdi_init(6, 4, 255, 255, 255, false, false), 0);
+  rec.trace.clear();
+  const std::string long_text(600, 'a');
+  ASSERT_EQ(gdi_text(1, 2, long_text.c_str()), 0);
+  ASSERT_EQ(gdi_text(1, 2, ""), 0);  // nothing drawn
+  ASSERT_EQ(gdi_ctext("x{c -}y"), 0);
+  const auto l = lines();
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0], "text 1 2 503 " + std::string(503, 'a'));
+  EXPECT_EQ(l[1], "ctext 3 x-y");
+}
+
+}  // namespace
