@@ -44,6 +44,8 @@
 #include "engine/interchange/xml/xmluse.h"
 #include "engine/interchange/odbc/odbc.h"
 #include "engine/interp/dispatch.h"
+#include "graphics/core/gdi.h"
+#include "graphics/core/natscale.h"
 #include "graphics/core/sersetcmd.h"
 #include "tovi/compiler/frontend/runner.h"
 #include "tovi/compiler/library/subcmds.h"
@@ -167,7 +169,7 @@ static constexpr CmdEntry full_table[] = {
     {"_merge", 4, 0, 0, merge_cmd},
     {"_mlmatbysum", 11, 0, 0, mlmatbysum_opts_cmd},
     {"_mlogit", 7, 0, 0, mlogit_cmd},
-    {"_natscale", 9},
+    {"_natscale", 9, 0, 0, natscale_cmd},
     {"_ologit", 7, 0, 0, ologit_cmd},
     {"_oprobit", 8, 0, 0, oprobit_cmd},
     {"_parse", 6, 0, 0, parse_cmd_family},
@@ -182,7 +184,7 @@ static constexpr CmdEntry full_table[] = {
     {"_rmcoll", 7, 0, 0, rmcoll_cmd},
     {"_svy", 4, 0, 0, svy_cmd},
     {"_tobit", 6, 0, 0, tobit_cmd},
-    {"_tsnatscale", 9},
+    {"_tsnatscale", 9, 0, 0, tsnatscale_cmd},
     {"_XTRENORM", 9, 0, 0, xtrenorm_cmd},
     {"_XTLLCalc", 6, 0, 0, xtllcalc_cmd},
     {"_GetAdap", 6, 0, 0, getadap_cmd},
@@ -274,7 +276,7 @@ static constexpr CmdEntry full_table[] = {
     {"generate", 1, 0, 0, generate_cmd},
     {"gettoken", 8, 0, 0, gettoken_cmd},
     {"global", 2, 0, 0, global_cmd},
-    {"gdi", 3},
+    {"gdi", 3, 0, 0, gdi_cmd},
     {"gph", 3, 0, 800},
     {"graph", 2, 0, 800},
     {"graph7", 6},

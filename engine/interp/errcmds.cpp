@@ -27,6 +27,7 @@
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
+#include "graphics/core/gph.h"
 #include "graphics/core/serset.h"
 #include "tovi/compiler/values/dictionary.h"
 #include "w/console.h"
@@ -211,6 +212,7 @@ void discard_all() {
   ret_clear_slots();
   prog_discard_ado();
   tovi_unload_autoloaded();  // the matrix language's droppable functions
+  gdi_close();
   cls_clear_all();
   serset_drop_all();
 }

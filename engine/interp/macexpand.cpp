@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <ctime>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "engine/output/output.h"
 #include "engine/session/cvalue.h"
 #include "engine/session/settings.h"
+#include "graphics/core/gdi.h"
 
 namespace {
 
@@ -295,6 +297,16 @@ int macro_fncall(char *start, char *open, char *close, const char *name) {
     char *buf = achar_line();
     if (!buf) return EXP_FULL;
     cvalue_text(set_name("", a, (size_t)(b - a)), buf, (size_t)line_capacity);
+    const int rc = macro_splice(start, close + 1, buf);
+    achar_release(buf);
+    return rc;
+  }
+  if (strcmp(fn, "gdi") == 0 || strcmp(fn, "_gedi") == 0) {
+    char *buf = achar_line();
+    if (!buf) return EXP_FULL;
+    const std::string arg(a, (size_t)(b - a));
+    if (fn[0] == 'g') gdi_query(arg.c_str(), buf, (size_t)line_capacity);
+    else gedi_query(arg.c_str(), buf, (size_t)line_capacity);
     const int rc = macro_splice(start, close + 1, buf);
     achar_release(buf);
     return rc;

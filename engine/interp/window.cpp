@@ -143,8 +143,7 @@ int wm_graph(void (*act)(const char *name)) {
   int rc;
   const std::string name = wm_name(&rc);
   if (rc) return rc;
-  const char *target = name.empty() ? gph_current_name() : name.c_str();
-  if (target) act(target);
+  act(name.c_str());
   return 0;
 }
 

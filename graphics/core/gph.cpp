@@ -1,28 +1,16 @@
-// The session's view of the drawing layer, and the stand-ins for the screen
-// device and the graph windows: no graph is shown yet, so ending one and
-// closing its windows do nothing, and the screen device draws nothing.
+// The stand-ins for the screen device and the graph windows: no graph is
+// shown yet, so closing its windows does nothing, and the screen device
+// draws nothing.
 #include "graphics/core/gph.h"
 
-#include <ctime>
 #include <vector>
 
 #include "graphics/core/gphctx.h"
 
-void gdi_close() {}
 void gph_window_close(const char *) {}
-const char *gph_current_name() { return nullptr; }
+GraphContext *gph_find_by_name(const char *) { return &gph_builtin; }
 void gph_window_activate(const char *) {}
 void gph_window_rename(const char *, const char *) {}
-
-// The graph layer's generator: a 32-bit xorshift seeded from the clock.
-int32_t gph_random_seed() {
-  static uint32_t state = 0;
-  if (state == 0) state = (uint32_t)time(nullptr) | 1u;
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return (int32_t)((state & 0x7fffffffu) | 1u);
-}
 
 // Graphics display off: the page is finished at the end record or at the
 // end of output, whichever comes first.

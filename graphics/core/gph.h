@@ -6,18 +6,23 @@
 
 struct GraphContext;
 
-// Ends the current graph of the drawing layer.
+// Ends the current gdi graph (the end record and the end of output); nothing
+// when there is none.
 void gdi_close();
 // Closes the graph window of that name; with none, every graph window.
 void gph_window_close(const char *name);
-// The name of the current graph's window, or null when there is none.
+// The current graph's name, ._Gr_Global.current_graph; "" when that member
+// is missing or no string.
 const char *gph_current_name();
+// The context of the graph window of that name.  Until graph windows hold
+// contexts of their own, the built-in context stands for every one.
+GraphContext *gph_find_by_name(const char *name);
 // Brings the graph window of that name to the top; nothing when none.
 void gph_window_activate(const char *name);
 // Renames the graph window from to to; nothing when none.
 void gph_window_rename(const char *from, const char *to);
-// A new random jitter seed: an odd positive integer from the graph layer's
-// own generator; every call draws anew.
+// A new jitter seed, odd, 10001 to 999999, from the jitter generator's own
+// seed source (which starts at 1001 with the process); every call draws anew.
 int32_t gph_random_seed();
 
 // The screen device, every context's own device.  With graphics display
