@@ -423,6 +423,8 @@ void dlg_set_wait_cursor(bool on) {
   if (ui().set_wait_cursor) ui().set_wait_cursor(on);
 }
 
+UiId dlg_tab_brush(UiId, UiId) { return 0; }
+
 FontDesc dlg_gui_font_desc() {
   FontDesc f{};
   f.height = -11;

@@ -111,6 +111,9 @@ FontDesc dlg_gui_font_desc();
 void dlg_set_gui_font(UiId window);
 // The size of text in the default GUI font; false without a measure.
 bool dlg_text_extent(UiId window, const char *text, int *cx, int *cy);
+// The brush a tab page is painted with: none, as Qt paints tab pages with
+// the style's own background.
+UiId dlg_tab_brush(UiId dialog_window, UiId window);
 // The texts of the array for a command line: one bare, several each in
 // double quotes, compound quotes for a text holding a double quote or a
 // parenthesis, empty slots skipped; 912 when the buffer is too small.
