@@ -14,6 +14,8 @@
 #include "engine/class/clsnamed.h"
 #include "engine/class/clspath.h"
 #include "engine/core/cells.h"
+#include "engine/interp/tokenizer.h"
+#include "engine/session/setcmd.h"
 
 namespace {
 
@@ -240,6 +242,20 @@ TEST_F(InstanceTest, TheTableRefusesASixthOpenDialogAndEvictsClosedOnes) {
   EXPECT_EQ(dlgtab_count_names(), 5);
   dlgtab_cancel_all();
   EXPECT_EQ(dlgtab_count_names(), 0);
+}
+
+TEST_F(InstanceTest, MaxdbWaitsForAnEmptyTable) {
+  ASSERT_EQ(make("inst", "one_dlg"), 0);
+  dlgtab_add("one_dlg");
+  tok_set("maxdb 10");
+  EXPECT_EQ(set_cmd(), 110);
+  EXPECT_NE(errors().find("all dialogs must be cleared before using -set maxdb-; type -discard-"),
+            std::string::npos);
+  EXPECT_EQ(maxdb, 50);
+  dlgtab_cancel_all();
+  tok_set("maxdb 10");
+  EXPECT_EQ(set_cmd(), 0);
+  EXPECT_EQ(maxdb, 10);
 }
 
 }  // namespace
