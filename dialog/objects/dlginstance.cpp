@@ -262,12 +262,7 @@ int dlg_instantiate(dlg_resource *res, bool from_gui, const char *message) {
   if (int rc = cls_find_or_new(&dk, name, "d_resource", false)) return rc;
   (void)cls_deref(&dk, nullptr, nullptr, nullptr);
   if (cls_member_key(dk, "_dlg_hwnd")) {
-    if (debug) {
-      const unsigned char cls = out_class;
-      out_class = OUT_ERROR;
-      (void)out_text((std::string("Dialog ") + name + " is already on the screen; no action taken\n").c_str());
-      out_class = cls;
-    }
+    dlg_debug_msg((std::string("Dialog ") + name + " is already on the screen; no action taken").c_str());
     return 0;
   }
   setter s{dk};

@@ -38,13 +38,6 @@ cls_key value_key(const char *msg) {
   return k;
 }
 
-void error_always(const std::string &text) {
-  const unsigned char cls = out_class;
-  out_class = OUT_ERROR;
-  (void)out_text(text.c_str());
-  out_class = cls;
-}
-
 // The text of a value argument: a quoted token's content, else the token
 // evaluated as a default specification.
 std::string text_argument() {
@@ -270,7 +263,7 @@ int parent_callthru() {
   const char *t = tok_next(tok_chars_std);
   const std::string action = t[0] == '"' ? t + 1 : t;
   if (action.empty()) {
-    error_always("parent dialog callthru call not specified\n");
+    dlg_error_msg("parent dialog callthru call not specified");
     return 111;
   }
   ctrlinfo ci;
@@ -336,7 +329,7 @@ int prop_create(const char *classname) {
   } else {
     (void)cls_deref(&k, nullptr, nullptr, nullptr);
     if (!cls_isa(k, classname)) {
-      error_always("dialog error: " + name + " already used by a different object type\n");
+      dlg_error_msg(("dialog error: " + name + " already used by a different object type").c_str());
       return 4009;
     }
   }
