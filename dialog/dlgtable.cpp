@@ -24,10 +24,10 @@ int entry_state(const char *name) {
   return cls_member_key(k, "_dlg_hwnd") ? 1 : 0;
 }
 
-// The first slot whose object no longer exists; -1 when none.
-int find_gone() {
+// The first slot whose object is in state (0 closed, -1 gone); -1 when none.
+int find_state(int state) {
   for (int i = 0; i < used_slots(); ++i)
-    if (names[i][0] && entry_state(names[i]) < 0) return i;
+    if (names[i][0] && entry_state(names[i]) == state) return i;
   return -1;
 }
 
@@ -63,8 +63,7 @@ bool dlgtab_contains(const char *name) {
 }
 
 int dlgtab_find_closed() {
-  for (int i = 0; i < used_slots(); ++i)
-    if (names[i][0] && entry_state(names[i]) == 0) return i;
+  if (const int i = find_state(0); i >= 0) return i;
   (void)stopbox(0, "This error box should never appear.", "If you see it, call Halvex tech support",
                 "and report dialog error 1057.");
   return -1;
@@ -89,9 +88,10 @@ void dlgtab_remove(const char *name) {
 void dlgtab_add(const char *name) {
   if (!name || !*name || dlgtab_contains(name)) return;
   if (count >= used_slots()) {
-    int i = dlgtab_find_closed();
-    if (i < 0) i = find_gone();
-    if (i < 0) return;  // every entry is on the screen: the table stays full
+    int i = find_state(0);
+    if (i < 0) i = find_state(-1);
+    // Every entry is on the screen: the box says so and the table stays full.
+    if (i < 0 && (i = dlgtab_find_closed()) < 0) return;
     dlgtab_remove_at(i);
   }
   txt_lcopy(names[count], name, DLG_TABLE_NAME);

@@ -17,7 +17,8 @@ int dlgtab_count_names();
 bool dlgtab_contains(const char *name);
 // Enters the name; when the table is full the first closed entry (else the
 // first whose object is gone) is evicted and its object dropped.  With
-// neither, the name is not entered.
+// neither, the stop box of dlgtab_find_closed shows and the name is not
+// entered.
 void dlgtab_add(const char *name);
 // The slot of the first entry whose object exists and is closed; -1, after
 // a stop box, when there is none.

@@ -356,6 +356,15 @@ TEST_F(ListTest, StyleListsShareTheirArraysFromVersionNine) {
   EXPECT_EQ(items(rck, c.c_str()), (std::vector<std::string>{"Default", "Circle", "X"}));
   EXPECT_EQ(v, "lst");
   EXPECT_EQ(lists("linewidths", ""), 4012);
+  // The open graphs, split at every blank.
+  cls_key g;
+  ASSERT_EQ(cls_new_named(&g, "_Gr_Global", "d_dialog", true), 0);
+  (void)cls_deref(&g, nullptr, nullptr, nullptr);
+  ASSERT_EQ(cls_setmember_string(g, "graphlist", "Graph g2"), 0);
+  ASSERT_EQ(lists("graphs", "keep", &c, &v), 0);
+  EXPECT_EQ(c, "_dc_graphs");
+  EXPECT_EQ(v, "keep");
+  EXPECT_EQ(items(rck, "_dc_graphs"), (std::vector<std::string>{"Graph", "g2"}));
   ASSERT_EQ(dlg_set_num(rck, "_dlg_version", 800), 0);
   ASSERT_EQ(lists("colors", "", &c, &v), 0);
   EXPECT_EQ(c, "_dclst_0");

@@ -216,6 +216,8 @@ TEST_F(InstanceTest, TheTableRefusesASixthOpenDialogAndEvictsClosedOnes) {
   // With every entry open a new name is not entered.
   dlgtab_add("b1");
   EXPECT_FALSE(dlgtab_contains("b1"));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].second.find("dialog error 1057."), std::string::npos);
   EXPECT_EQ(dlgtab_count_names(), 5);
 
   // Two closed: the first closed one is dropped, the new name comes last.
@@ -238,6 +240,7 @@ TEST_F(InstanceTest, TheTableRefusesASixthOpenDialogAndEvictsClosedOnes) {
   open("a4");
   dlgtab_add("last_dlg");
   EXPECT_TRUE(dlgtab_contains("last_dlg"));
+  EXPECT_EQ(boxes.size(), 2u);
   EXPECT_FALSE(dlgtab_contains("new_dlg"));
   EXPECT_EQ(dlgtab_count_names(), 5);
   dlgtab_cancel_all();
