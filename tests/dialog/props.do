@@ -53,6 +53,11 @@ display `.b.value'
 .arr = {1, 2, 3}
 .p.storeClsArraySize arr
 display `.p.value'
+.words = {"a b", "c"}
+.s.storeClsArrayToQuotedStr words
+display `"[`.s.value']"'
+.s.storeDialogClassName
+display "[`.s.value']"
 .q = .d_parent.new
 .q._dlg_rsrcname = "arr"
 capture noisily .q.callthru
