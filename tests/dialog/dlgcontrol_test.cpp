@@ -17,6 +17,8 @@
 #include "engine/class/clspath.h"
 #include "engine/core/cells.h"
 #include "engine/core/chars.h"
+#include "engine/core/objstore.h"
+#include "engine/core/valuelabels.h"
 #include "engine/estim/constraint.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/results.h"
@@ -303,6 +305,11 @@ TEST_F(ListTest, NamesWordsAndTheirFailures) {
   ASSERT_EQ(lists("scalar", "vals", &c, &v), 0);
   EXPECT_EQ(items(rck, c.c_str()), std::vector<std::string>{"sc1"});
   EXPECT_EQ(v, "vals");
+  ASSERT_NE(obj_create_copy1("yesno", VLAB_OBJTYPE, 0, "", 0), nullptr);
+  ASSERT_EQ(lists("valuel", "", &c), 0);  // shorter than the keyword allows: a LIST name
+  EXPECT_EQ(c, "valuel");
+  ASSERT_EQ(lists("valuelab", "", &c), 0);
+  EXPECT_EQ(items(rck, c.c_str()), std::vector<std::string>{"yesno"});
   ASSERT_EQ(constraint_define_text(1, std::string(40, 'x').c_str()), 0);
   ASSERT_EQ(lists("constraint", "", &c, &v), 0);
   EXPECT_EQ(items(rck, c.c_str()), std::vector<std::string>{"1: " + std::string(33, 'x') + "..."});
