@@ -377,7 +377,7 @@ int cr_lists_new(cls_key dialog, char *contents, char *values) {
 
 int cr_lists_refill(cls_key dialog, const char *contents_spec, const char *values_spec,
                     const char *contents_array, const char *values_array) {
-  // The specs are copied whole, so that the control's members stay as they are.
+  // contents_spec and values_spec are copied whole, so that the control's members stay as they are.
   char c[DLG_LIST_CONTENTS_SIZE], v[DLG_LIST_VALUES_SIZE];
   txt_lcopy(c, contents_spec ? contents_spec : "", sizeof c);
   txt_lcopy(v, values_spec ? values_spec : "", sizeof v);

@@ -20,7 +20,8 @@ constexpr size_t DLG_LIST_VALUES_SIZE = 504;
 [[nodiscard]] int cr_lists(cls_key dialog, char *contents, char *values, bool refill,
                            const char *contents_array, const char *values_array);
 [[nodiscard]] int cr_lists_new(cls_key dialog, char *contents, char *values);
-// Rebuilds a control's lists from its specs, which stay unchanged.
+// Rebuilds a control's lists from its contents_spec and values_spec texts, which
+// stay unchanged.
 [[nodiscard]] int cr_lists_refill(cls_key dialog, const char *contents_spec,
                                   const char *values_spec, const char *contents_array,
                                   const char *values_array);
