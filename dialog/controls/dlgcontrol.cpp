@@ -87,8 +87,10 @@ void postnew_string(cls_key obj, bool color) {
   int rgb[3];
   if (color && (!out[0] || !color_parse_rgb(out, rgb))) txt_lcopy(out, "255 0 0", sizeof out);
   if (empty) {
-    if (cls_typeof(value) == CLS_STRING) (void)cls_set_string(value, out);
-    else (void)dlg_set_str(obj, "value", out);
+    if (cls_typeof(value) == CLS_STRING)
+      (void)cls_set_string(value, out);
+    else
+      (void)dlg_set_str(obj, "value", out);
   }
   (void)dlg_set_str(obj, "defaultval", out);
 }
@@ -104,9 +106,12 @@ std::string value_text(cls_key value) {
   if (is_missing(x) || std::isnan(x)) return "";
   const double t = std::trunc(x);
   int32_t n;
-  if (t >= (double)std::numeric_limits<int32_t>::max()) n = std::numeric_limits<int32_t>::max();
-  else if (t <= (double)std::numeric_limits<int32_t>::min()) n = std::numeric_limits<int32_t>::min();
-  else n = (int32_t)t;
+  if (t >= (double)std::numeric_limits<int32_t>::max())
+    n = std::numeric_limits<int32_t>::max();
+  else if (t <= (double)std::numeric_limits<int32_t>::min())
+    n = std::numeric_limits<int32_t>::min();
+  else
+    n = (int32_t)t;
   return std::to_string(n);
 }
 
@@ -276,8 +281,8 @@ UiId ctl_create_common(UiId parent, cls_key obj, int ctrlid, const ctl_shape &sh
   if (pos[2] == DLG_POS_DEFAULT && shape.default_cx) pos[2] = shape.default_cx;
   if (cls_key k = cls_member_key(obj, "pos")) (void)cls_set_blob(k, pos, sizeof pos);
   const UiRect r = dlg_scale_rect({pos[0], pos[1], pos[2], pos[3]});
-  const UiId w = ui().control_create(parent, shape.ui_kind, r,
-                                     shape.shows_label && label ? label : "");
+  const UiId w =
+      ui().control_create(parent, shape.ui_kind, r, shape.shows_label && label ? label : "");
   if (!w) return 0;
   if (ui().window_set_ctrl_id) ui().window_set_ctrl_id(w, ctrlid);
   dlg_tooltip_create(w, obj, tooltip);

@@ -39,8 +39,10 @@ struct setter {
   setter &pos(const dlg_position &p) {
     if (rc) return *this;
     const int32_t v[4] = {p.x, p.y, p.cx, p.cy};
-    if (const cls_key k = cls_member_key(obj, "pos")) rc = cls_set_blob(k, v, sizeof v);
-    else rc = cls_setmember_blob(obj, "pos", v, sizeof v);
+    if (const cls_key k = cls_member_key(obj, "pos"))
+      rc = cls_set_blob(k, v, sizeof v);
+    else
+      rc = cls_setmember_blob(obj, "pos", v, sizeof v);
     return *this;
   }
 };
@@ -70,8 +72,10 @@ int list_members(setter &s, cls_key dialog, const char *contents, const char *va
 }
 
 void selchange(setter &s, const char *onselchange, const char *onselchangelist) {
-  if (onselchange[0]) s.str("onselchange", onselchange);
-  else s.str("onselchangelist", onselchangelist);
+  if (onselchange[0])
+    s.str("onselchange", onselchange);
+  else
+    s.str("onselchangelist", onselchangelist);
 }
 
 int make_control(cls_key page, cls_key dialog, const dlg_ctrldef *def) {
@@ -88,8 +92,11 @@ int make_control(cls_key page, cls_key dialog, const dlg_ctrldef *def) {
     case DLG_BUTTON: {
       auto *r = static_cast<const dlg_ctl_button *>(def->def);
       if (int rc = control_begin(page, r, "d_button", &s)) return rc;
-      return s.str("label", r->label).str("error", r->error).str("tooltip", r->tooltip)
-          .str("onpush", r->onpush).rc;
+      return s.str("label", r->label)
+          .str("error", r->error)
+          .str("tooltip", r->tooltip)
+          .str("onpush", r->onpush)
+          .rc;
     }
     case DLG_TEXT: {
       auto *r = static_cast<const dlg_ctl_text *>(def->def);
@@ -107,8 +114,10 @@ int make_control(cls_key page, cls_key dialog, const dlg_ctrldef *def) {
       s.str("label", r->label).str("error", r->error).str("default", r->default_);
       s.num("nomemory", r->nomemory).str("altvalue", r->option).str("tooltip", r->tooltip);
       s.num("loc", r->loc == 1 || r->loc == 3 ? r->loc : 2);
-      return s.str("onclickon", r->onclickon).str("onclickoff", r->onclickoff)
-          .num("msgcount", 0).rc;
+      return s.str("onclickon", r->onclickon)
+          .str("onclickoff", r->onclickoff)
+          .num("msgcount", 0)
+          .rc;
     }
     case DLG_GROUPBOX:
     case DLG_FRAME: {
@@ -143,7 +152,8 @@ int make_control(cls_key page, cls_key dialog, const dlg_ctrldef *def) {
       s.str("label", r->label).str("error", r->error).str("default", r->default_);
       s.num("nomemory", r->nomemory).str("altvalue", r->option).str("tooltip", r->tooltip);
       if (int rc = list_members(s, dialog, r->contents, r->values)) return rc;
-      s.num("dropdown", r->dropdown).num("dropdownlist", r->dropdownlist)
+      s.num("dropdown", r->dropdown)
+          .num("dropdownlist", r->dropdownlist)
           .num("appendtxt", r->append);
       selchange(s, r->onselchange, r->onselchangelist);
       return s.num("iStart", 0).num("iEnd", 0).rc;
@@ -152,8 +162,11 @@ int make_control(cls_key page, cls_key dialog, const dlg_ctrldef *def) {
       auto *r = static_cast<const dlg_ctl_color *>(def->def);
       if (int rc = control_begin(page, r, "d_color", &s)) return rc;
       s.str("default", r->default_).num("nomemory", r->nomemory).str("altvalue", r->option);
-      return s.str("tooltip", r->tooltip).str("label", r->label).str("error", r->error)
-          .str("onchange", r->onchange).rc;
+      return s.str("tooltip", r->tooltip)
+          .str("label", r->label)
+          .str("error", r->error)
+          .str("onchange", r->onchange)
+          .rc;
     }
     case DLG_VARLIST: {
       auto *r = static_cast<const dlg_ctl_varlist *>(def->def);
@@ -168,8 +181,8 @@ int make_control(cls_key page, cls_key dialog, const dlg_ctrldef *def) {
       auto *r = static_cast<const dlg_ctl_spinner *>(def->def);
       if (int rc = control_begin(page, r, "d_spinner", &s)) return rc;
       s.str("label", r->label).str("error", r->error);
-      s.str("default", r->default_[0] ? r->default_
-                                      : ("literal " + std::to_string(r->min)).c_str());
+      s.str("default",
+            r->default_[0] ? r->default_ : ("literal " + std::to_string(r->min)).c_str());
       s.num("nomemory", r->nomemory).str("altvalue", r->option).str("tooltip", r->tooltip);
       s.str("onchange", r->onchange);
       return s.num("max", r->max < r->min ? r->min : r->max).num("min", r->min).rc;
@@ -181,8 +194,11 @@ int make_control(cls_key page, cls_key dialog, const dlg_ctrldef *def) {
       s.num("nomemory", r->nomemory).str("altvalue", r->option).str("tooltip", r->tooltip);
       s.str("onchange", r->onchange).num("buttonwidth", r->buttonwidth);
       s.str("dialogtitle", r->dialogtitle).num("iStart", 0).num("iEnd", 0);
-      return s.num("save", r->save).str("filter", r->filter).str("defext", r->defext)
-          .num("multiselect", r->multiselect).rc;
+      return s.num("save", r->save)
+          .str("filter", r->filter)
+          .str("defext", r->defext)
+          .num("multiselect", r->multiselect)
+          .rc;
     }
     case DLG_EXP: {
       auto *r = static_cast<const dlg_ctl_exp *>(def->def);
@@ -236,7 +252,8 @@ int make_button(cls_key dialog, const dlg_button &b, const char *tabmember) {
 
 int refuse_too_many(bool from_gui) {
   if (from_gui) {
-    (void)stopbox(0, "Too many dialogs are already up.", "Close one or more before opening new ones.",
+    (void)stopbox(0, "Too many dialogs are already up.",
+                  "Close one or more before opening new ones.",
                   "See help maxdb for more information.\n");
   } else {
     const unsigned char cls = out_class;
@@ -262,11 +279,13 @@ int dlg_instantiate(dlg_resource *res, bool from_gui, const char *message) {
   if (int rc = cls_find_or_new(&dk, name, "d_resource", false)) return rc;
   (void)cls_deref(&dk, nullptr, nullptr, nullptr);
   if (cls_member_key(dk, "_dlg_hwnd")) {
-    dlg_debug_msg((std::string("Dialog ") + name + " is already on the screen; no action taken").c_str());
+    dlg_debug_msg(
+        (std::string("Dialog ") + name + " is already on the screen; no action taken").c_str());
     return 0;
   }
   setter s{dk};
-  s.num("_dlg_dialog_cmd_call", from_gui ? 0 : 1).num("_dlg_asynchronous", res->synchronous_only ? 0 : 1);
+  s.num("_dlg_dialog_cmd_call", from_gui ? 0 : 1)
+      .num("_dlg_asynchronous", res->synchronous_only ? 0 : 1);
   s.num("_dlg_modal", res->modal ? 1 : 0);
   if (res->is_child) {
     s.num("_dlg_isChild", 1);
@@ -309,8 +328,8 @@ int dlg_instantiate(dlg_resource *res, bool from_gui, const char *message) {
                                   res->scripts[i]->nlines))
       return rc;
   for (int32_t i = 0; i < res->nlists; ++i)
-    if (int rc = make_block_array(dk, res->lists[i]->name, res->lists[i]->items,
-                                  res->lists[i]->nitems))
+    if (int rc =
+            make_block_array(dk, res->lists[i]->name, res->lists[i]->items, res->lists[i]->nitems))
       return rc;
   for (int32_t i = 0; i < res->nprograms; ++i)
     if (int rc = make_block_array(dk, res->programs[i]->name, res->programs[i]->lines,

@@ -21,12 +21,12 @@
 #include "engine/core/checks.h"
 #include "engine/core/objstore.h"
 #include "engine/core/text.h"
+#include "engine/core/valuelabels.h"
 #include "engine/estim/constraint.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/results.h"
 #include "engine/interp/scalars.h"
 #include "engine/interp/tokenizer.h"
-#include "engine/core/valuelabels.h"
 #include "engine/matrix/estholds.h"
 #include "engine/matrix/matstore.h"
 
@@ -37,8 +37,21 @@ constexpr int CONSTRAINT_OBJTYPE = 13;
 constexpr size_t WORDS_MAX = DLG_VALUE_SIZE - 1;  // text split into words
 
 enum list_kind {
-  K_LIST, K_MATRIX, K_VECTOR, K_COLUMN, K_ROW, K_SQUARE, K_SCALAR, K_GLOBAL, K_CONSTRAINT,
-  K_ESTIMATES, K_VALUELABELS, K_STYLE, K_GRAPHS, K_CHAR, K_ERETURN
+  K_LIST,
+  K_MATRIX,
+  K_VECTOR,
+  K_COLUMN,
+  K_ROW,
+  K_SQUARE,
+  K_SCALAR,
+  K_GLOBAL,
+  K_CONSTRAINT,
+  K_ESTIMATES,
+  K_VALUELABELS,
+  K_STYLE,
+  K_GRAPHS,
+  K_CHAR,
+  K_ERETURN
 };
 
 struct keyword {
@@ -86,8 +99,9 @@ const keyword KEYWORDS[] = {
 const keyword *match(const std::string &w) {
   for (const keyword &k : KEYWORDS) {
     const size_t n = strlen(k.word);
-    if (k.min == 0 ? w == k.word
-                   : w.size() >= (size_t)k.min && w.size() <= n && !strncmp(w.c_str(), k.word, w.size()))
+    if (k.min == 0
+            ? w == k.word
+            : w.size() >= (size_t)k.min && w.size() <= n && !strncmp(w.c_str(), k.word, w.size()))
       return &k;
   }
   return nullptr;
@@ -315,8 +329,8 @@ int dlg_numbered_array(cls_key dialog, const char *prefix, char *name, cls_key *
   return 1001;
 }
 
-int cr_lists(cls_key dialog, char *contents, char *values, bool refill,
-             const char *contents_array, const char *values_array) {
+int cr_lists(cls_key dialog, char *contents, char *values, bool refill, const char *contents_array,
+             const char *values_array) {
   const double version = dlg_get_num(dialog, "_dlg_version");
   if (is_missing(version)) {
     dlg_debug_msg("cr_lists did not get version key");

@@ -24,7 +24,9 @@ class ControlFilter : public QObject {
     const UiId id = handle_of(w);
     switch (e->type()) {
       case QEvent::FocusIn: dlg_note_focus(id); return false;
-      case QEvent::FocusOut: (void)dlg_focus_leave(id, handle_of(QApplication::focusWidget())); return false;
+      case QEvent::FocusOut:
+        (void)dlg_focus_leave(id, handle_of(QApplication::focusWidget()));
+        return false;
       case QEvent::MouseButtonPress: (void)dlg_click_activate(id); return false;
       case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(e);

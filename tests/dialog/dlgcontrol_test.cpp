@@ -104,8 +104,10 @@ TEST_F(ControlTest, PostnewAppliesTheDefaultByKind) {
     const cls_key c = control(r.cls, name.c_str());
     ASSERT_EQ(dlg_set_str(c, "default", r.def), 0);
     ASSERT_EQ(dlg_set_num(c, "nomemory", r.nomemory), 0);
-    if (r.value) ASSERT_EQ(dlg_set_str(c, "value", r.value), 0);
-    else ASSERT_EQ(dlg_set_num(c, "value", r.num), 0);
+    if (r.value)
+      ASSERT_EQ(dlg_set_str(c, "value", r.value), 0);
+    else
+      ASSERT_EQ(dlg_set_num(c, "value", r.num), 0);
     EXPECT_EQ(cls_run_member("postnew", c), 0);
     if (r.value) {
       EXPECT_EQ(str(c, "value"), r.want_value) << name;
@@ -159,8 +161,8 @@ TEST_F(ControlTest, ColoursAreThreeBytesWithSingleBlanks) {
   const struct {
     const char *text;
     bool ok;
-  } rows[] = {{"1 2 3", true},   {"1  2 3", false},    {"1 2 3 4", false}, {"256 0 0", false},
-              {"a 0 0", false},  {"255 255 255", true}, {"1 2", false},     {"", false},
+  } rows[] = {{"1 2 3", true},        {"1  2 3", false},     {"1 2 3 4", false}, {"256 0 0", false},
+              {"a 0 0", false},       {"255 255 255", true}, {"1 2", false},     {"", false},
               {"100 100 1009", true}, {"1 2 ", false}};
   for (const auto &r : rows) {
     int rgb[3];
@@ -352,7 +354,8 @@ TEST_F(ListTest, StyleListsShareTheirArraysFromVersionNine) {
   ASSERT_EQ(lists("colors", "", &c, &v), 0);
   EXPECT_EQ(c, "_dc_colors");
   EXPECT_EQ(v, "_dv_colors");
-  EXPECT_EQ(items(rck, "_dc_colors"), (std::vector<std::string>{"Default", "Custom", "Red", "Blue"}));
+  EXPECT_EQ(items(rck, "_dc_colors"),
+            (std::vector<std::string>{"Default", "Custom", "Red", "Blue"}));
   EXPECT_EQ(items(rck, "_dv_colors"), (std::vector<std::string>{"", "custom", "red", "blue"}));
   ASSERT_EQ(lists("colors", "", &c, &v), 0);
   EXPECT_EQ(c, "_dc_colors");

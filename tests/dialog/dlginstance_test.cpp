@@ -76,10 +76,26 @@ struct InstanceTest : DialogTest {
 
 TEST_F(InstanceTest, TheDialogObjectHoldsItsMembersInOrder) {
   ASSERT_EQ(make("inst", "inst_dlg", false, "hello"), 0);
-  const std::vector<std::string> want = {
-      "_dlg_dialog_cmd_call", "_dlg_asynchronous", "_dlg_modal", "_dlg_isChild", "_dlg_rsrcname",
-      "_dlg_rsrcfname", "_dlg_version", "__MESSAGE", "ok1", "_dlg_btnok", "can1",
-      "_dlg_btncancel", "sub1", "_dlg_btnsubmit", "pos", "main", "opts", "s1", "lst", "command"};
+  const std::vector<std::string> want = {"_dlg_dialog_cmd_call",
+                                         "_dlg_asynchronous",
+                                         "_dlg_modal",
+                                         "_dlg_isChild",
+                                         "_dlg_rsrcname",
+                                         "_dlg_rsrcfname",
+                                         "_dlg_version",
+                                         "__MESSAGE",
+                                         "ok1",
+                                         "_dlg_btnok",
+                                         "can1",
+                                         "_dlg_btncancel",
+                                         "sub1",
+                                         "_dlg_btnsubmit",
+                                         "pos",
+                                         "main",
+                                         "opts",
+                                         "s1",
+                                         "lst",
+                                         "command"};
   EXPECT_EQ(members("inst_dlg"), want);
   EXPECT_EQ(num("inst_dlg._dlg_dialog_cmd_call"), 1);
   EXPECT_EQ(num("inst_dlg._dlg_isChild"), 0);
@@ -107,8 +123,8 @@ TEST_F(InstanceTest, ControlsGetTheirMembersByKindAndTheirDefaults) {
   ASSERT_EQ(make("inst", "inst_dlg", true), 0);
   EXPECT_EQ(num("inst_dlg._dlg_dialog_cmd_call"), 0);
   const std::vector<std::string> checkbox = {
-      "pos", "_dlg_rsrcname", "label", "error", "groupbox", "default", "nomemory", "altvalue",
-      "tooltip", "onclickon", "onclickoff", "msgcount", "defaultval"};
+      "pos",      "_dlg_rsrcname", "label",     "error",      "groupbox", "default",   "nomemory",
+      "altvalue", "tooltip",       "onclickon", "onclickoff", "msgcount", "defaultval"};
   EXPECT_EQ(members("inst_dlg.main.c1"), checkbox);
   EXPECT_EQ(str("inst_dlg.main.c1.altvalue"), "useit");
   EXPECT_EQ(str("inst_dlg.main.c1.onclickon"), "script s1");
@@ -224,8 +240,10 @@ TEST_F(InstanceTest, TheTableRefusesASixthOpenDialogAndEvictsClosedOnes) {
   dlgtab_clear();
   for (const char *n : names) ASSERT_EQ(cls_drop(n, false), 0);
   for (int i = 0; i < 5; ++i) {
-    if (i == 1 || i == 3) ASSERT_EQ(cls_new_named(nullptr, names[i], "d_resource", true), 0);
-    else open(names[i]);
+    if (i == 1 || i == 3)
+      ASSERT_EQ(cls_new_named(nullptr, names[i], "d_resource", true), 0);
+    else
+      open(names[i]);
     dlgtab_add(names[i]);
   }
   EXPECT_EQ(dlgtab_count_open(), 3);
