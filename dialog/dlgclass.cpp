@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "dialog/controls/dlgcontrol.h"
+#include "dialog/objects/dlgprops.h"
 #include "engine/class/clsobject.h"
 #include "engine/core/errors.h"
 #include "engine/core/cells.h"
@@ -95,7 +97,7 @@ const resolver_row RESOLVERS[] = {
     {{"d_checkbox"}, resolve_none},
     {{"d_color"}, resolve_none},
     {{"d_combobox"}, resolve_none},
-    {{"d_control"}, resolve_none},
+    {{"d_control"}, ctl_resolve},
     {{"d_edit"}, resolve_none},
     {{"d_exp"}, resolve_none},
     {{"d_frame"}, resolve_none},
@@ -106,11 +108,11 @@ const resolver_row RESOLVERS[] = {
     {{"d_text"}, resolve_none},
     {{"d_varlist"}, resolve_none},
     {{"d_dialog", "d_resource"}, resolve_none},
-    {{"d_string", "d_pstring"}, resolve_none},
-    {{"d_boolean", "d_pboolean"}, resolve_none},
-    {{"d_double", "d_pdouble"}, resolve_none},
+    {{"d_string", "d_pstring"}, prop_resolve_string},
+    {{"d_boolean", "d_pboolean"}, prop_resolve_boolean},
+    {{"d_double", "d_pdouble"}, prop_resolve_double},
     {{"d_child"}, resolve_none},
-    {{"d_parent"}, resolve_none},
+    {{"d_parent"}, prop_resolve_parent},
     {{"d_textbox"}, resolve_none},
     {{"d_rsrcbtn", "d_position", "d_child_cnt", "d_property", "d_persistent"}, resolve_plain},
 };

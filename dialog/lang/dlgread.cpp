@@ -25,7 +25,10 @@ static int32_t readers_open = 0;
 int32_t dlg_readers_open() { return readers_open; }
 
 void dlg_debug_msg(const char *text) {
-  if (!debug) return;
+  if (debug) dlg_error_msg(text);
+}
+
+void dlg_error_msg(const char *text) {
   const unsigned char cls = out_class;
   out_class = OUT_ERROR;
   out_text(text);

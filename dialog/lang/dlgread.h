@@ -42,6 +42,8 @@ void *dlg_zalloc(size_t size);
 
 // Prints text and a line end in the error class while `debug` is on.
 void dlg_debug_msg(const char *text);
+// The same whatever debug says.
+void dlg_error_msg(const char *text);
 
 // State handlers; each reads the current line through the tokenizer.
 [[nodiscard]] int dlg_version(dlg_resource *res);

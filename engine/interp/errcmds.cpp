@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/dlgtable.h"
 #include "engine/class/clsstore.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -213,6 +214,7 @@ void discard_all() {
   prog_discard_ado();
   tovi_unload_autoloaded();  // the matrix language's droppable functions
   gdi_close();
+  dlgtab_cancel_all();  // before the dialog objects go with the class store
   cls_clear_all();
   serset_drop_all();
 }

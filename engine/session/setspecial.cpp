@@ -668,7 +668,7 @@ int set_maxdb(const SetEntry &e) {
   bool perm;
   if (int rc = set_opt_permanently(&perm)) return rc;
   if (int rc = chk_intrange("maxdb", v, 5, 500)) return rc;
-  if (dlg_count_open() > 0) {
+  if (dlgtab_count_names() > 0) {
     error_line("all dialogs must be cleared before using -set maxdb-; type -discard-\n");
     return 110;
   }

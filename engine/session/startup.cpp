@@ -294,7 +294,7 @@ int eng_init(int argc, char **argv) {
   eng_swap_requested = 0;
   eng_swap_dir[0] = 0;
   net_prefs_load();
-  dlg_table_clear();
+  dlgtab_clear();
   break_install_handlers();
   mem_read_prefs();
   int arg = 1;

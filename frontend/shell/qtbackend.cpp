@@ -19,7 +19,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "dialog/controls/dlgcontrol.h"
 #include "engine/output/pane.h"
+#include "frontend/dialog/dlgcontrolqt.h"
 #include "frontend/dialog/dlgwindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
@@ -216,10 +218,12 @@ void qt_backend_install() {
     QObject::connect(signal_notifier, &QSocketNotifier::activated, [] { pump_signal_drain(); });
   }
   ui_set_backend(&QT);
+  dlg_subclass_window = qdlg_subclass_window;
 }
 
 void qt_backend_remove() {
   ui_set_backend(nullptr);
+  dlg_subclass_window = nullptr;
   delete signal_notifier;
   signal_notifier = nullptr;
 }
