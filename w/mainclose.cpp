@@ -18,7 +18,6 @@
 
 CloseHooks close_hooks;
 bool mainwin_attention = true;
-bool mainwin_started = false;
 
 namespace {
 
@@ -82,7 +81,7 @@ bool mainwin_close_check(UiId owner) {
 }
 
 bool mainwin_query_open() {
-  if (!mainwin_started) return false;
+  if (!eng_gui_started) return false;
   if (!eng_batch_mode) {
     mainwin_attention = true;
     return true;

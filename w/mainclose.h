@@ -21,8 +21,6 @@ extern CloseHooks close_hooks;
 // Set when the user restores the main window; cleared by the attention
 // wait.  Starts set.
 extern bool mainwin_attention;
-// Set once the menus are built and the main window may be restored.
-extern bool mainwin_started;
 
 // True when the main window may close (the exit command was submitted).
 bool mainwin_close_check(UiId owner);

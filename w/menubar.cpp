@@ -51,7 +51,11 @@ UiId doedit_menu = 0, manage_menu = 0, load_menu = 0, save_menu = 0, delete_menu
 UiId web_menu = 0;
 int doedit_next = DOEDIT_FIRST_ID;
 
+// The list's own follower before the bar was built (a window's menu).
+void (*recent_follower)(const RecentMenu &) = nullptr;
+
 void recent_changed(const RecentMenu &list) {
+  if (recent_follower) recent_follower(list);
   if (!open_recent) return;
   MenuNode *n = menu_node(open_recent);
   if (!n) return;
@@ -134,6 +138,7 @@ void build() {
   fill(web_menu, {{126, "&Main Web Site"}, {127, "User &Support"}, {128, "&Frequently Asked Questions"}});
   fill(help, {{0, nullptr}, {CMD_ABOUT, "&About Nuvra"}});
 
+  if (recent_datasets.changed != recent_changed) recent_follower = recent_datasets.changed;
   recent_datasets.changed = recent_changed;
   recent_fillmenu(recent_datasets, "Recent_Files");
   recent_changed(recent_datasets);

@@ -518,7 +518,7 @@ TEST_F(Menus, CloseChecksAndExitSequence) {
 
 TEST_F(Menus, RestoringTheMinimisedWindowInBatch) {
   eng_batch_mode = 1;
-  mainwin_started = true;
+  eng_gui_started = 1;
   std::snprintf(batch_job_name, sizeof batch_job_name, "job");
   std::snprintf(batch_log_path, sizeof batch_log_path, "/x/job.log");
   UiFake &f = ui_fake();
@@ -534,7 +534,7 @@ TEST_F(Menus, RestoringTheMinimisedWindowInBatch) {
   EXPECT_EQ(f.boxes.size(), 2u);
   keyq.restore_requested = false;
   eng_batch_mode = 0;
-  mainwin_started = false;
+  eng_gui_started = 0;
 }
 
 }  // namespace
