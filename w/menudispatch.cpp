@@ -172,6 +172,13 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
   }
   switch (id) {
     case CMD_SAVE: then_command(file_save_data); break;
+    case CMD_SAVE_GRAPH:
+    case CMD_SAVE_GRAPH_ASK: {
+      GraphSaveTarget none;
+      GraphSaveTarget *g = dispatch_hooks.current_graph ? dispatch_hooks.current_graph() : nullptr;
+      (void)file_save_graph(g ? *g : none, id == CMD_SAVE_GRAPH_ASK);
+      break;
+    }
     case CMD_OPEN_GRAPH: file_open_graph(); break;
     case CMD_DATA_EDITOR: editor_or_typed("edit"); break;
     case CMD_DATA_BROWSER: editor_or_typed("browse"); break;

@@ -22,6 +22,8 @@ struct MenuDispatchHooks {
   void (*register_file_types)(bool forced) = nullptr;
   void (*close_main)() = nullptr;               // asks the main window to close
   void (*forward)(int id) = nullptr;            // passes id to the active child
+  // The current graph shown in a window, null when none.
+  struct GraphSaveTarget *(*current_graph)() = nullptr;
   // The physical memory in bytes; false when it cannot be read.
   bool (*memory)(uint64_t *total, uint64_t *avail) = nullptr;
 };

@@ -3,6 +3,7 @@
 // `window menu`, the dispatcher's actions and key queue, the File menu's
 // dialogs and commands, the item states and the close checks.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -15,7 +16,10 @@
 #include "session/session_dir.h"
 #include "support/command.h"
 #include "engine/session/paths.h"
+#include "graphics/core/gphstream.h"
+#include "support/files.h"
 #include "w/batchlog.h"
+#include "w/filemenu.h"
 #include "w/console.h"
 #include "w/keyq_text.h"
 #include "w/keyqueue.h"
@@ -429,6 +433,71 @@ TEST_F(Menus, FileMenuDialogsAndCommands) {
   // Cancel queues nothing.
   dispatch_menu_command(0, 142, 0);
   EXPECT_EQ(queued(), "");
+}
+
+// ---- Save Graph ------------------------------------------------------------------
+
+TEST_F(Menus, SaveGraphFormatsAndRefusals) {
+  UiFake &f = ui_fake();
+  GraphSaveTarget g;
+  EXPECT_FALSE(file_save_graph(g, false));
+  EXPECT_EQ(boxes(), std::vector<std::string>{"There is no current graph to save."});
+  // A live graph with a file name saves without a dialog.
+  g.shown = g.has_name = true;
+  g.name = "Graph";
+  g.file = dir + "/g.gph";
+  EXPECT_TRUE(file_save_graph(g, false));
+  EXPECT_EQ(queued(), "graph save Graph \"" + dir + "/g.gph\"\r");
+  keyq_reset();
+  write_file("g.gph", "x");
+  EXPECT_TRUE(file_save_graph(g, false));
+  EXPECT_EQ(queued(), "graph save Graph \"" + dir + "/g.gph\", replace\r");
+  keyq_reset();
+  EXPECT_TRUE(f.file_requests.empty());
+  // 48 always asks; the filters' order, with the live graph's first.
+  f.file_answers = {{dir + "/fig", 4}};
+  static const std::string png_bytes = "PNGDATA";
+  graph_writers.png = [](GraphSaveTarget &, int fd) {
+    return ::write(fd, png_bytes.data(), png_bytes.size()) != (ssize_t)png_bytes.size();
+  };
+  EXPECT_FALSE(file_save_graph(g, true));
+  ASSERT_EQ(f.file_requests.size(), 1u);
+  EXPECT_EQ(f.file_requests[0].title, "Save Nuvra Graph File");
+  EXPECT_EQ(f.file_requests[0].filters.size(), 9u);
+  EXPECT_EQ(f.file_requests[0].filters[4].first, "Portable Network Graphics (*.png)");
+  EXPECT_EQ(read_file("fig.PNG"), png_bytes);
+  EXPECT_EQ(g.file, dir + "/fig.PNG");
+  // PostScript and EPS go to graph export.
+  f.file_answers = {{dir + "/p.ps", 6}, {dir + "/e.eps", 7}};
+  (void)file_save_graph(g, true);
+  (void)file_save_graph(g, true);
+  EXPECT_EQ(queued(), "graph export \"" + dir + "/p.ps\", as(ps) replace\r"
+                      "graph export \"" + dir + "/e.eps\", as(eps) preview(on) replace\r");
+  keyq_reset();
+  // As-is: the stream and the byte 15; without a name the live filter is gone.
+  static GphStream st{};
+  gph_stream_create(&st, 1);
+  gph_stream_reset_write(&st);
+  for (char c : std::string("abc")) gph_stream_put_byte(&st, (uint8_t)c);
+  g.has_name = false;
+  g.stream = &st;
+  f.file_answers = {{dir + "/a.gph", 0}};
+  (void)file_save_graph(g, true);
+  EXPECT_EQ(f.file_requests.back().filters.size(), 8u);
+  EXPECT_EQ(read_file("a.gph"), std::string("abc\x0f"));
+  gph_stream_close(&st);
+  // A missing folder.
+  f.boxes.clear();
+  f.file_answers = {{dir + "/nosuch/b.png", 3}};
+  (void)file_save_graph(g, true);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Path or file not found:|" + dir + "/nosuch/b.png"});
+  // A file name beyond 498 characters is refused.
+  f.boxes.clear();
+  f.file_answers = {{dir + "/" + std::string(500, 'n') + ".png", 3}};
+  (void)file_save_graph(g, true);
+  ASSERT_EQ(f.boxes.size(), 1u);
+  EXPECT_EQ(boxes()[0].rfind("The graph's file name is too long:", 0), 0u);
+  graph_writers = GraphWriters();
 }
 
 // ---- menu states -----------------------------------------------------------------
