@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "engine/core/errors.h"
 #include "engine/interp/dispatch.h"
@@ -48,33 +49,35 @@ void menu_notify(UiId menu) {
   if (ui().menu_changed) ui().menu_changed(menu);
 }
 
-void menu_append_item(UiId menu, int id, const std::string &text) {
+namespace {
+
+void append(UiId menu, MenuItem it) {
   MenuNode *n = menu_node(menu);
   if (!n) return;
+  n->items.push_back(std::move(it));
+  menu_notify(menu);
+}
+
+}  // namespace
+
+void menu_append_item(UiId menu, int id, const std::string &text) {
   MenuItem it;
   it.id = id;
   it.text = text;
-  n->items.push_back(it);
-  menu_notify(menu);
+  append(menu, std::move(it));
 }
 
 void menu_append_sub(UiId menu, UiId sub, const std::string &text) {
-  MenuNode *n = menu_node(menu);
-  if (!n) return;
   MenuItem it;
   it.submenu = sub;
   it.text = text;
-  n->items.push_back(it);
-  menu_notify(menu);
+  append(menu, std::move(it));
 }
 
 void menu_append_sep(UiId menu) {
-  MenuNode *n = menu_node(menu);
-  if (!n) return;
   MenuItem it;
   it.separator = true;
-  n->items.push_back(it);
-  menu_notify(menu);
+  append(menu, std::move(it));
 }
 
 void menu_remove_at(UiId menu, int pos) {

@@ -21,6 +21,7 @@
 #include "frontend/shell/textcodec.h"
 #include "w/bootstrap.h"
 #include "w/mainclose.h"
+#include "w/menudispatch.h"
 #include "w/bridge.h"
 #include "w/brushes.h"
 #include "w/keyqueue.h"
@@ -70,6 +71,10 @@ MainFrame::MainFrame() {
     if (the_frame) the_frame->FillRecentMenu();
   };
   recent_fillmenu(recent_datasets, "Recent_Files");
+  // Exit of the menus asks the window to close, which runs the close checks.
+  dispatch_hooks.close_main = [] {
+    if (the_frame) the_frame->close();
+  };
   // A log-off or shutdown while the program runs is refused.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &m) {
     if (!mainwin_query_logoff()) m.cancel();

@@ -19,6 +19,7 @@
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/menubar.h"
 #include "frontend/shell/nuvraapp.h"
+#include "w/keyq_text.h"
 #include "w/keyqueue.h"
 #include "w/menufile.h"
 #include "w/menutable.h"
@@ -26,10 +27,8 @@
 
 namespace {
 
-QString queued() {
-  std::string s;
-  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
-    s += (char)keyq.buffer[i];
+QString queued_text() {
+  const std::string s = queued();
   return QString::fromLatin1(s.data(), (int)s.size());
 }
 
@@ -85,7 +84,7 @@ class MenubarTest : public QObject {
       QAction *sum = by_text(data->actions(), "&Summary of data");
       check(sum != nullptr, "the file's Data item");
       if (sum) sum->trigger();
-      check(queued() == QString::fromLatin1("\xff" "display 12345\r"), "queued: " + queued());
+      check(queued_text() == QString::fromLatin1("\xff" "display 12345\r"), "queued: " + queued_text());
       keyq_reset();
       // No variables: Save grayed when File opens.
       emit file->aboutToShow();
