@@ -430,8 +430,17 @@ TEST_F(Menus, FileMenuDialogsAndCommands) {
   dispatch_menu_command(0, 160, 0);
   EXPECT_EQ(queued(), "use `\"/d/\\$x.dta\"', clear\r");
   keyq_reset();
+  // Filename types the quoted name at the caret and runs nothing (without a
+  // Command window the text goes to the key queue as typed).
+  f.file_answers = {{"/d/f.do", 1}};
+  dispatch_menu_command(0, 130, 0);
+  EXPECT_EQ(f.file_requests.back().title, "Choose File Name");
+  EXPECT_EQ(f.file_requests.back().filters.size(), 5u);
+  EXPECT_EQ(queued(), " \"/d/f.do\" ");
+  keyq_reset();
   // Cancel queues nothing.
   dispatch_menu_command(0, 142, 0);
+  EXPECT_EQ(f.file_requests.back().title, "Select Batch File to Do");
   EXPECT_EQ(queued(), "");
 }
 
