@@ -34,7 +34,9 @@ int exit_save_dialog(UiId owner, const char *message, const char *caption) {
 bool exit_submit(bool save) {
   if (close_hooks.close_viewers) close_hooks.close_viewers();
   out_flush();
-  break_request();
+  // Both the pending and the deferred request, without the refusal box of
+  // the menu's Break: whatever runs stops as soon as it may.
+  break_pending = 1;
   break_deferred = 1;
   keyq.read_index = keyq.write_index;
   if (hook(close_hooks.matrix_interactive)) {

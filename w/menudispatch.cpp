@@ -231,9 +231,14 @@ void about_box(UiId owner) {
   (void)owner;
   std::string total, avail;
   about_memory_lines(total, avail);
-  const std::string t = "Total physical memory: " + total;
-  const std::string a = "Available physical memory: " + avail;
-  (void)stopbox(1, "Nuvra 10", t.c_str(), a.c_str());
+  if (ui().about_box) {
+    ui().about_box("Nuvra 10.0", total.c_str(), avail.c_str());
+  } else {
+    const std::string t = "Total physical memory: " + total;
+    const std::string a = "Available physical memory: " + avail;
+    (void)stopbox(1, "Nuvra 10.0", t.c_str(), a.c_str());
+  }
+  if (const UiFrameOps *f = ui_frame(); f && f->activate_command) f->activate_command();
 }
 
 std::string toolbar_tip(int id) {

@@ -228,6 +228,8 @@ struct UiBackend {
   void (*menu_track)(UiId menu, int x, int y, int align) = nullptr;
   // A file dialog owned by the main window; false when cancelled.
   bool (*file_dialog)(const UiFileDialogRequest &req, UiFileDialogResult *out) = nullptr;
+  // The About box: the product and version line and the two memory lines.
+  void (*about_box)(const char *product, const char *total, const char *avail) = nullptr;
   // The Save / Don't Save / Cancel box of the exits: 6, 7 or 2.
   int (*exit_save_dialog)(const char *message, const char *caption) = nullptr;
 };

@@ -4,7 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -174,4 +179,28 @@ int qexit_save_dialog(const char *message, const char *caption) {
   while (!done) ui().pump(true);
   QAbstractButton *b = box.clickedButton();
   return b == save ? 6 : b == dont ? 7 : 2;
+}
+
+void qabout_box(const char *product, const char *total, const char *avail) {
+  QDialog d(MainFrame::instance());
+  d.setObjectName("AboutBox");
+  d.setWindowTitle("About Nuvra");
+  auto *layout = new QVBoxLayout(&d);
+  layout->addWidget(new QLabel(text_to_qstring(product), &d));
+  auto *form = new QFormLayout;
+  auto *t = new QLabel(text_to_qstring(total), &d);
+  auto *a = new QLabel(text_to_qstring(avail), &d);
+  t->setObjectName("total");
+  a->setObjectName("avail");
+  form->addRow("Total physical memory:", t);
+  form->addRow("Available physical memory:", a);
+  layout->addLayout(form);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &d);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+  layout->addWidget(buttons);
+  d.setWindowModality(Qt::ApplicationModal);
+  bool done = false;
+  QObject::connect(&d, &QDialog::finished, [&done](int) { done = true; });
+  d.open();
+  while (!done) ui().pump(true);
 }

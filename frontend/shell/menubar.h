@@ -13,6 +13,7 @@ void qmenu_attach(UiId bar);
 void qmenu_track(UiId menu, int x, int y, int align);
 bool qfile_dialog(const UiFileDialogRequest &req, UiFileDialogResult *out);
 int qexit_save_dialog(const char *message, const char *caption);
+void qabout_box(const char *product, const char *total, const char *avail);
 // The QMenu shown for a menu, null when none was made.
 QMenu *qmenu_of(UiId menu);
 // The bar attached last, null before.

@@ -209,6 +209,7 @@ const UiBackend QT = {
     .menu_attach = qmenu_attach,
     .menu_track = qmenu_track,
     .file_dialog = qfile_dialog,
+    .about_box = qabout_box,
     .exit_save_dialog = qexit_save_dialog,
 };
 

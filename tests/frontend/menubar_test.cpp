@@ -5,7 +5,9 @@
 // three answers.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include "frontend/shell/nuvraapp.h"
 #include "w/keyq_text.h"
 #include "w/keyqueue.h"
+#include "w/menudispatch.h"
 #include "w/menufile.h"
 #include "w/menutable.h"
 #include "w/procsetup.h"
@@ -113,6 +116,17 @@ class MenubarTest : public QObject {
         check(qexit_save_dialog("Save changes to data before exiting?", "Exit Nuvra") == atoi(button),
               QString("button ") + button);
       }
+      // The About box shows both memory figures.
+      QString total;
+      QTimer::singleShot(100, [&total] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (w->objectName() == "AboutBox" && w->isVisible()) {
+            if (auto *l = w->findChild<QLabel *>("total")) total = l->text();
+            static_cast<QDialog *>(w)->accept();
+          }
+      });
+      dispatch_menu_command(0, 144, 0);
+      check(total.endsWith(" KB") || total == "not available", "About: " + total);
       keyq_push_string("exit, clear\r");
     });
 
