@@ -80,6 +80,15 @@ QMenu *make(UiId menu) {
   return m;
 }
 
+// Shows the dialog and turns the engine's wait until it is finished: no
+// nested loop of its own.
+void open_and_wait(QDialog &d) {
+  bool done = false;
+  QObject::connect(&d, &QDialog::finished, [&done](int) { done = true; });
+  d.open();
+  while (!done) ui().pump(true);
+}
+
 }  // namespace
 
 QMenu *qmenu_of(UiId menu) {
@@ -149,10 +158,7 @@ bool qfile_dialog(const UiFileDialogRequest &req, UiFileDialogResult *out) {
   if (!req.default_ext.empty()) d.setDefaultSuffix(text_to_qstring(req.default_ext));
   if (!req.initial_name.empty() && req.initial_name.find('*') == std::string::npos)
     d.selectFile(text_to_qstring(req.initial_name));
-  bool done = false;
-  QObject::connect(&d, &QDialog::finished, [&done](int) { done = true; });
-  d.open();
-  while (!done) ui().pump(true);
+  open_and_wait(d);
   if (d.result() != QDialog::Accepted) return false;
   out->paths.clear();
   for (const QString &f : d.selectedFiles()) out->paths.push_back(text_from_qstring(f));
@@ -173,10 +179,7 @@ int qexit_save_dialog(const char *message, const char *caption) {
   dont->setObjectName("7");
   cancel->setObjectName("2");
   box.setWindowModality(Qt::ApplicationModal);
-  bool done = false;
-  QObject::connect(&box, &QDialog::finished, [&done](int) { done = true; });
-  box.open();
-  while (!done) ui().pump(true);
+  open_and_wait(box);
   QAbstractButton *b = box.clickedButton();
   return b == save ? 6 : b == dont ? 7 : 2;
 }
@@ -199,8 +202,5 @@ void qabout_box(const char *product, const char *total, const char *avail) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
   layout->addWidget(buttons);
   d.setWindowModality(Qt::ApplicationModal);
-  bool done = false;
-  QObject::connect(&d, &QDialog::finished, [&done](int) { done = true; });
-  d.open();
-  while (!done) ui().pump(true);
+  open_and_wait(d);
 }
