@@ -37,7 +37,6 @@ void gui_show_main(int state) {
                                         : state == GUI_MINIMISED ? (int)UI_SHOW_MINIMIZED
                                                                  : (int)UI_SHOW_NORMAL);
 }
-void gui_startup_menus() {}
 void gui_delete_fonts() {}
 
 int gui_os_family = 1;

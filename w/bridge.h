@@ -25,8 +25,6 @@ enum : int { GUI_SHOWN = 0, GUI_HIDDEN = 1, GUI_MINIMISED = 2 };
 extern int gui_main_state;
 void gui_show_main(int state);
 
-// Builds the menu bar from the menu definition file.
-void gui_startup_menus();
 // Brings the Command window forward and gives it the keyboard focus.
 void gui_activate_command();
 // Deletes the text panes' fonts and brushes.

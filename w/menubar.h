@@ -1,8 +1,59 @@
-// The main menu bar's state as the console layer sets it: grayed while an
-// editor holds the engine, enabled otherwise.
+// The main window's built-in menu bar: fixed menus with fixed command ids,
+// the empty menus the definition file fills, each top-level menu entered in
+// the menu table under its tag, and the states items take when a menu is
+// about to open.
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
 
-// Enables (on) or grays (off) the whole menu bar.
+#include "w/uibackend.h"
+
+// Fixed command ids the bar and its dispatcher share.
+enum MenuCmd : int {
+  CMD_SAVE = 46, CMD_SAVE_GRAPH = 47, CMD_SAVE_GRAPH_ASK = 48, CMD_OPEN_GRAPH = 49,
+  CMD_LOG_BUTTON = 79, CMD_NEW_VIEWER = 80, CMD_DATA_EDITOR = 86, CMD_DATA_BROWSER = 87,
+  CMD_LOG_BEGIN = 110, CMD_LOG_CLOSE = 111, CMD_LOG_SUSPEND = 112, CMD_LOG_RESUME = 113,
+  CMD_LOG_VIEW = 114, CMD_LOG_TRANSLATE = 115, CMD_VIEW = 118, CMD_FILENAME = 130,
+  CMD_EXIT = 141, CMD_DO = 142, CMD_ABOUT = 144, CMD_PRINT_TEXT = 149, CMD_PRINT = 150,
+  CMD_COMMAND = 154, CMD_REVIEW = 155, CMD_VARIABLES = 156, CMD_FACTORY = 159, CMD_OPEN = 160,
+  CMD_SAVE_AS = 161, CMD_ASSOC = 170, CMD_PREFS_GENERAL = 0xF800, CMD_PREFS_GRAPH = 0xF900,
+};
+constexpr int DOEDIT_FIRST_ID = 3001;
+constexpr int DOEDIT_LAST_ID = 3999;
+
+// The program's state the menus follow; each hook left null reads false
+// (none), until the window that owns the state sets it.
+struct MenuStateHooks {
+  bool (*modal)() = nullptr;            // the Data Editor or a dialog holds the engine
+  bool (*busy)() = nullptr;             // a command executes
+  int (*log_state)() = nullptr;         // 0 no log, 1 on, 2 suspended
+  bool (*graph_shown)() = nullptr;      // a current graph shown in a window
+  bool (*graph_editing)() = nullptr;    // a graph in the Graph Editor
+  bool (*results_selection)() = nullptr;
+  bool (*dataeditor_open)() = nullptr;
+  bool (*dataeditor_browse)() = nullptr;
+  std::vector<std::string> (*pref_sets)() = nullptr;
+  // Do-file Editor windows in z-order: window and title.
+  std::vector<std::pair<UiId, std::string>> (*doedit_windows)() = nullptr;
+};
+extern MenuStateHooks menu_hooks;
+
+// Builds the bar once (then only attaches it again).
+void menubar_build();
+// The bar, then the menu definition file; the table's mark set after both.
+void menus_build();
+// Sets the states of a menu about to open.
+void menu_on_popup(UiId menu);
+// Enables (on) or grays (off) the bar for the modal states.
 void menubar_enable(bool on);
 // The state last asked for; true at start.
 bool menubar_enabled();
+void menu_enable_all_but_exit(UiId menu, bool on);
+// Deletes the items from position first on (first out of range: all).
+void menu_delete_from(UiId menu, int first);
+void menu_doedit_rebuild();
+void menu_doedit_add(UiId menu, UiId window, const std::string &title);
+void menu_doedit_remove(UiId menu, const std::string &title);
+// The window of a Do-file Editor entry's id, 0 when none.
+UiId menu_doedit_window(int id);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct FontDesc;
 struct VarClickTarget;
@@ -127,6 +129,23 @@ struct UiFrameOps {
   void (*window_activate)(UiId window) = nullptr;
 };
 
+// A file dialog's request and its answer (the system's open and save
+// dialogs and the folder chooser).
+enum UiFileDialogKind : int { UI_FILE_OPEN = 0, UI_FILE_SAVE = 1, UI_FILE_FOLDER = 2 };
+struct UiFileDialogRequest {
+  int kind = UI_FILE_OPEN;
+  std::string title, folder, initial_name, default_ext;
+  // Pairs of a description and its pattern, the first selected.
+  std::vector<std::pair<std::string, std::string>> filters;
+  bool multiple = false;
+  bool must_exist = false;
+  bool overwrite_prompt = false;
+};
+struct UiFileDialogResult {
+  std::vector<std::string> paths;
+  int filter = 0;  // index of the filter chosen
+};
+
 struct UiBackend {
   const char *name;
   // Handles what waits (input, timers, window events); with block, first
@@ -198,6 +217,21 @@ struct UiBackend {
   void (*screen_dpi)(int *x, int *y) = nullptr;
   // Moves and sizes a window inside its parent, repainting what it covered.
   void (*window_move)(UiId id, UiRect rect) = nullptr;
+
+  // Menus: the console layer keeps every menu's items (w/menutable.h); a
+  // back end that shows them is told when a menu's items change, when the
+  // menu bar is attached to the main window, and asked to show a popup
+  // menu at a screen position (align 0 centre, 1 left edge, 2 right edge
+  // at x), returning once it is gone.
+  void (*menu_changed)(UiId menu) = nullptr;
+  void (*menu_attach)(UiId bar) = nullptr;
+  void (*menu_track)(UiId menu, int x, int y, int align) = nullptr;
+  // A file dialog owned by the main window; false when cancelled.
+  bool (*file_dialog)(const UiFileDialogRequest &req, UiFileDialogResult *out) = nullptr;
+  // The About box: the product and version line and the two memory lines.
+  void (*about_box)(const char *product, const char *total, const char *avail) = nullptr;
+  // The Save / Don't Save / Cancel box of the exits: 6, 7 or 2.
+  int (*exit_save_dialog)(const char *message, const char *caption) = nullptr;
 };
 
 // The back end in force; the terminal's unless another was set.

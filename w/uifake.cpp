@@ -465,6 +465,27 @@ const UiBackend FAKE = {
       rec("window_move", id, (int)r.x, (int)r.y, (int)r.cx, (int)r.cy);
       if (FakeWindow *w = win(id)) w->x = r.x, w->y = r.y, w->cx = r.cx, w->cy = r.cy;
     },
+    .menu_changed = [](UiId menu) { rec("menu_changed", menu); },
+    .menu_attach = [](UiId bar) { rec("menu_attach", bar); },
+    .menu_track = [](UiId menu, int x, int y, int align) { rec("menu_track", menu, x, y, align); },
+    .file_dialog = [](const UiFileDialogRequest &req, UiFileDialogResult *out) {
+      rec("file_dialog", req.kind, req.title.c_str());
+      fake.file_requests.push_back(req);
+      if (fake.file_answers.empty()) return false;
+      FakeFileAnswer a = fake.file_answers.front();
+      fake.file_answers.pop_front();
+      if (a.path.empty()) return false;
+      out->paths = {a.path};
+      out->filter = a.filter;
+      return true;
+    },
+    .exit_save_dialog = [](const char *message, const char *caption) {
+      rec("exit_save_dialog", message, caption);
+      if (fake.exit_answers.empty()) return 2;
+      const int a = fake.exit_answers.front();
+      fake.exit_answers.pop_front();
+      return a;
+    },
 };
 
 }  // namespace

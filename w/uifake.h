@@ -38,11 +38,21 @@ struct FakeBox {
   std::string caption, text;
 };
 
+// A file dialog's scripted answer: the path chosen (empty: cancel) and the
+// filter.
+struct FakeFileAnswer {
+  std::string path;
+  int filter = 0;
+};
+
 struct UiFake {
   std::vector<std::string> calls;  // "name(arg,arg)" of every call, in order
   std::map<UiId, FakeWindow> windows;
   std::deque<int> box_answers;  // each box takes the first; none: OK or No
   std::vector<FakeBox> boxes;
+  std::deque<FakeFileAnswer> file_answers;  // each file dialog takes the first; none: cancel
+  std::vector<UiFileDialogRequest> file_requests;
+  std::deque<int> exit_answers;  // the exit save dialog's; none: Cancel
   std::deque<std::string> input;  // each blocking turn queues the first text
   bool input_over = false;        // the script ran out
   WinMetrics metrics{1024, 768, 6, true, 656, 542, 666, 20};

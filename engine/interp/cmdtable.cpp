@@ -135,6 +135,7 @@
 #include "viewer/translate.h"
 #include "viewer/trsettings.h"
 #include "viewer/type.h"
+#include "w/menutable.h"
 #include "w/winsvc.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
@@ -374,7 +375,7 @@ static constexpr CmdEntry full_table[] = {
     {"syntax", 6, 0, 0, syntax_cmd},
     {"sysdir", 6, 0, 0, sysdir_cmd},
     {"subwin", 6},
-    {"sysmenu", 7},
+    {"sysmenu", 7, 0, 0, sysmenu_cmd},
     {"serset", 6, 0, 0, serset_cmd},
     {"stypop", 6},
     {"testfv", 6, 0, 0, testfv_cmd},
@@ -414,7 +415,7 @@ static constexpr CmdEntry full_table[] = {
     {"wdctl", 5},
     {"wdupdate", 8},
     {"window", 3, 0, 0, window_cmd},
-    {"wmenu", 5},
+    {"wmenu", 5, 0, 0, wmenu_cmd},
     {"xmlsave", 6, 0, 0, xmlsave_cmd},
     {"xmluse", 6, 0, 0, xmluse_cmd},
     {"xshell", 3, 0, 0, xshell_cmd},

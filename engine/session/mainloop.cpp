@@ -15,6 +15,7 @@
 #include "engine/session/sysinfo.h"
 #include "net/update.h"
 #include "w/batchlog.h"
+#include "w/menubar.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
@@ -99,7 +100,7 @@ int eng_main(int argc, char **argv) {
   }
   if (eng_swap_requested && update_swap_start()) eng_exit(0);
 
-  gui_startup_menus();
+  menus_build();
   eng_gui_started = 1;
   if (eng_batch_mode == 0)
     gui_show_main(gui_initial_show == 1   ? GUI_HIDDEN

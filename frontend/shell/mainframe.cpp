@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QSessionManager>
 #include <QMdiArea>
 #include <QShortcut>
 #include <QStatusBar>
@@ -19,6 +20,8 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
 #include "w/bootstrap.h"
+#include "w/mainclose.h"
+#include "w/menudispatch.h"
 #include "w/bridge.h"
 #include "w/brushes.h"
 #include "w/keyqueue.h"
@@ -68,6 +71,14 @@ MainFrame::MainFrame() {
     if (the_frame) the_frame->FillRecentMenu();
   };
   recent_fillmenu(recent_datasets, "Recent_Files");
+  // Exit of the menus asks the window to close, which runs the close checks.
+  dispatch_hooks.close_main = [] {
+    if (the_frame) the_frame->close();
+  };
+  // A log-off or shutdown while the program runs is refused.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &m) {
+    if (!mainwin_query_logoff()) m.cancel();
+  });
 }
 
 MainFrame::~MainFrame() {
@@ -178,11 +189,11 @@ void MainFrame::SaveWindowState() {
   floatframe_save_placement(floating_results_);
 }
 
-// Closing never destroys the window: the engine is asked to end the
-// session, and its exit ends the program.
+// Closing never destroys the window: after the close checks the engine is
+// asked to end the session, and its exit ends the program.
 void MainFrame::closeEvent(QCloseEvent *event) {
   event->ignore();
-  keyq_push_string("exit, clear\r");
+  (void)mainwin_close_check(0);
 }
 
 // ---- the window list over the frame's widgets ----------------------------------

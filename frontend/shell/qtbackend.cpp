@@ -25,6 +25,7 @@
 #include "frontend/dialog/dlgwindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
+#include "frontend/shell/menubar.h"
 #include "frontend/shell/textcodec.h"
 #include "w/bridge.h"
 #include "w/fontprefs.h"
@@ -206,6 +207,12 @@ const UiBackend QT = {
     .text_extent = qdlg_text_extent,
     .screen_dpi = qdlg_screen_dpi,
     .window_move = qdlg_window_move,
+    .menu_changed = qmenu_changed,
+    .menu_attach = qmenu_attach,
+    .menu_track = qmenu_track,
+    .file_dialog = qfile_dialog,
+    .about_box = qabout_box,
+    .exit_save_dialog = qexit_save_dialog,
 };
 
 }  // namespace

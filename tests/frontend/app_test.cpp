@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -35,14 +38,24 @@ class AppTest : public QObject {
     QCOMPARE(QString(c.argv[1]), QString("/q"));
     QCOMPARE(QString(c.argv[2]), QString("\"my file.do\""));
     QCOMPARE(app->OpenDocumentFile("auto.dta"), 0u);
-    // Closing the main window asks the engine to end the session.
+    // Closing the main window asks whether to exit, then the engine to end
+    // the session.
     bool visible = false;
+    QString question;
     QTimer::singleShot(100, [&] {
       visible = f->isVisible();
+      QTimer::singleShot(100, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+            question = box->text();
+            box->button(QMessageBox::Yes)->click();
+          }
+      });
       f->close();
     });
     QCOMPARE(app->Run(), 0);
     QVERIFY(visible);
+    QCOMPARE(question, QString("Exit Nuvra...\nAre you sure?"));
     QVERIFY(MainFrame::instance());  // the frame is not destroyed by closing
     app->ExitInstance();
     QVERIFY(!MainFrame::instance());

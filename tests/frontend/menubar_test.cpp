@@ -1,0 +1,165 @@
+// The menu bar on screen with the engine in-process: the eight menus in
+// order, File's first item and its shortcut text, a definition-file item
+// that queues its silent command, Save grayed without variables when File
+// opens, a tracked popup aligned by its right edge, and the exit save box's
+// three answers.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <vector>
+
+#include "engine/interp/macros.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/menubar.h"
+#include "frontend/shell/nuvraapp.h"
+#include "w/keyq_text.h"
+#include "w/keyqueue.h"
+#include "w/menudispatch.h"
+#include "w/menufile.h"
+#include "w/menutable.h"
+#include "w/procsetup.h"
+
+namespace {
+
+QString queued_text() {
+  const std::string s = queued();
+  return QString::fromLatin1(s.data(), (int)s.size());
+}
+
+QAction *by_text(const QList<QAction *> &acts, const QString &text) {
+  for (QAction *a : acts)
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+QAction *by_id(QMenu *m, int id) {
+  for (QAction *a : m->actions())
+    if (!a->menu() && a->data().toInt() == id) return a;
+  return nullptr;
+}
+
+}  // namespace
+
+class MenubarTest : public QObject {
+  Q_OBJECT
+ public:
+  NuvraApp *app = nullptr;
+
+ private slots:
+  void barDispatchStatesTrackAndExitBox() {
+    QVERIFY(app->InitInstance());
+    MainFrame *f = MainFrame::instance();
+    f->show();
+    std::vector<std::function<void()>> steps;
+    size_t next = 0;
+    bool in_step = false;
+    QStringList failures;
+    auto check = [&](bool ok, const QString &what) {
+      if (!ok) failures << what;
+    };
+    QRect popup;
+
+    steps.push_back([&] {
+      const QByteArray src = qgetenv("NUVRA_TEST_SRC");
+      (void)macro_set("S_ADO", (src + "/tests/frontend/shell").constData());
+      (void)menufile_load();
+      menu_table.mark = menu_table_count();
+      QMenuBar *bar = qmenu_bar();
+      check(bar != nullptr, "a menu bar");
+      if (!bar) return;
+      QStringList titles;
+      for (QAction *a : bar->actions()) titles << a->text();
+      check(titles == QStringList({"&File", "&Edit", "&Data", "&Graphics", "&Statistics", "&User",
+                                   "&Window", "&Help"}),
+            "menus: " + titles.join(","));
+      QMenu *file = by_text(bar->actions(), "&File")->menu();
+      check(file->actions().at(0)->text() == "&Open...\tCtrl+O", "File > Open with Ctrl+O");
+      QMenu *data = by_text(bar->actions(), "&Data")->menu();
+      QAction *sum = by_text(data->actions(), "&Summary of data");
+      check(sum != nullptr, "the file's Data item");
+      if (sum) sum->trigger();
+      check(queued_text() == QString::fromLatin1("\xff" "display 12345\r"), "queued: " + queued_text());
+      keyq_reset();
+      // No variables: Save grayed when File opens.
+      emit file->aboutToShow();
+      QAction *save = by_id(file, 46);
+      check(save && !save->isEnabled(), "Save grayed");
+      QTimer::singleShot(200, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) {
+            popup = m->geometry();
+            m->hide();
+          }
+      });
+      keyq_push_string(
+          "window menu popup p\rwindow menu append item p One \"display 1\"\r"
+          "window menu track p 400 300 right\r");
+    });
+    steps.push_back([&] {
+      check(popup.isValid() && popup.x() + popup.width() == 400 && popup.y() == 300,
+            QString("popup at %1,%2 %3 wide").arg(popup.x()).arg(popup.y()).arg(popup.width()));
+      for (const char *button : {"6", "7", "2"}) {
+        QTimer::singleShot(100, [button] {
+          for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "EXITSAVEDLG" && w->isVisible())
+              if (auto *b = w->findChild<QAbstractButton *>(button)) b->click();
+        });
+        check(qexit_save_dialog("Save changes to data before exiting?", "Exit Nuvra") == atoi(button),
+              QString("button ") + button);
+      }
+      // The About box shows both memory figures.
+      QString total;
+      QTimer::singleShot(100, [&total] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (w->objectName() == "AboutBox" && w->isVisible()) {
+            if (auto *l = w->findChild<QLabel *>("total")) total = l->text();
+            static_cast<QDialog *>(w)->accept();
+          }
+      });
+      dispatch_menu_command(0, 144, 0);
+      check(total.endsWith(" KB") || total == "not available", "About: " + total);
+      keyq_push_string("exit, clear\r");
+    });
+
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      if (in_step || !keyq.waiting || keyq_not_empty() || next >= steps.size()) return;
+      in_step = true;
+      steps[next++]();
+      in_step = false;
+    });
+    driver.start(30);
+    QCOMPARE(app->Run(), 0);
+    driver.stop();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
+    QCOMPARE(next, steps.size());
+    app->ExitInstance();
+  }
+};
+
+int main(int, char **) {
+  QTemporaryDir dir;
+  if (!dir.isValid() || !QDir::setCurrent(dir.path())) return 2;
+  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+  process_setup();
+  static char prog[] = "wnuvra", q[] = "-q";
+  char *argv[] = {prog, q, nullptr};
+  NuvraApp app(2, argv);
+  MenubarTest test;
+  test.app = &app;
+  static char name[] = "qtest_menubar";
+  char *targv[] = {name, nullptr};
+  return QTest::qExec(&test, 1, targv);
+}
+
+#include "menubar_test.moc"

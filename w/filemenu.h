@@ -1,0 +1,35 @@
+// The File menu's actions that pick a file: a file dialog, then a command
+// pushed as if typed (echoed, entered in the Review history), or the name
+// put into the Command window.
+#pragma once
+#include <string>
+
+void file_open_data();
+void file_open_graph();
+void file_do();
+void file_filename();
+void file_save_data();
+// False when the dialog was cancelled (or the name cannot be quoted).
+bool file_save_data_as();
+
+struct GphStream;
+// The graph Save Graph works on, as its window describes it.
+struct GraphSaveTarget {
+  bool shown = false;     // it has a window and something is drawn
+  bool has_name = false;  // a live graph that `graph save` can write
+  bool editing = false;   // in the Graph Editor: `graph save` runs at once
+  std::string name;       // the graph's name
+  std::string file;       // its file name, "" before the first save
+  GphStream *stream = nullptr;  // the recorded primitives
+};
+// Writers of the formats the front end writes itself; each returns true
+// on failure.  Null: the format cannot be written here.
+struct GraphWriters {
+  bool (*wmf)(GraphSaveTarget &g, int fd) = nullptr;
+  bool (*emf)(GraphSaveTarget &g, int fd) = nullptr;
+  bool (*png)(GraphSaveTarget &g, int fd) = nullptr;
+  bool (*tif)(GraphSaveTarget &g, int fd) = nullptr;
+};
+extern GraphWriters graph_writers;
+// Save Graph: true only when a `graph save` was queued or ran without error.
+bool file_save_graph(GraphSaveTarget &g, bool always_ask);
