@@ -107,7 +107,10 @@ static bool finish(GraphContext *c) {
 
 // An int32 argument that the stream holds as int16, kept and written as
 // the same clamped value.
-static int32_t clamp16(int32_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+static int32_t clamp16(int32_t v) {
+  if ((uint32_t)v + 32768u <= 65535u) [[likely]] return v;
+  return v < 0 ? -32768 : 32767;
+}
 static void put_coord(GraphContext *c, int32_t *field, int32_t v) {
   *field = clamp16(v);
   put_i16(c, (int16_t)*field);
@@ -135,38 +138,68 @@ static bool simple(GraphContext *c, int32_t opcode) {
 
 // ---- drawing -------------------------------------------------------------
 
-// A record of opcode and n bytes of int16 operands, the drawing records'
-// shape, written in one piece: the hot path of recording.
-static bool coords(GraphContext *c, int32_t op, const int16_t *v, int32_t n) {
+// The drawing records' shape, an opcode and n int16 operands, is written
+// in place: the hot path of recording.  coord_slot gives where the len
+// bytes go, the stream's buffer (spilled first when the record would fill
+// it) or, when the stream is not writing, the caller's scratch; the mirror
+// takes them from there once they are written.
+static uint8_t *coord_slot(GraphContext *c, int32_t op, int32_t len, uint8_t *scratch) {
   c->opcode = op;
-  if (!c->record_off) {
-    uint8_t rec[1 + 8];
-    rec[0] = (uint8_t)op;
-    std::memcpy(rec + 1, v, (size_t)n * 2);
-    GphStream *s = &c->stream;
-    if (s->mode == GPH_MODE_WRITE) gph_stream_put_raw(s, rec, 1 + n * 2);
-    if (c->mirror) mirror_put(c->mirror, rec, 1 + n * 2);
+  GphStream *s = &c->stream;
+  uint8_t *at = scratch;
+  if (s->mode == GPH_MODE_WRITE) {
+    if (s->count + len >= GPH_BUF_SIZE) gph_stream_spill(s);
+    if (s->mode == GPH_MODE_WRITE) {
+      at = s->buf + s->count;
+      s->count += len;
+    }
   }
-  return gph_apply_device(c, op);  // drawing records change no state
+  at[0] = (uint8_t)op;
+  return at;
+}
+static void put_coord16(uint8_t *at, int32_t v) {
+  const int16_t h = (int16_t)v;
+  std::memcpy(at, &h, 2);
 }
 
 static bool two_points(GraphContext *c, int32_t op, int32_t x0, int32_t y0, int32_t x1,
                        int32_t y1) {
-  c->x0 = clamp16(x0), c->y0 = clamp16(y0), c->x1 = clamp16(x1), c->y1 = clamp16(y1);
-  const int16_t v[4] = {(int16_t)c->x0, (int16_t)c->y0, (int16_t)c->x1, (int16_t)c->y1};
-  return coords(c, op, v, 4);
+  x0 = clamp16(x0), y0 = clamp16(y0), x1 = clamp16(x1), y1 = clamp16(y1);
+  c->x0 = x0, c->y0 = y0, c->x1 = x1, c->y1 = y1;
+  if (c->record_off) {
+    c->opcode = op;
+  } else {
+    uint8_t rec[9];
+    uint8_t *at = coord_slot(c, op, 9, rec);
+    put_coord16(at + 1, c->x0), put_coord16(at + 3, c->y0), put_coord16(at + 5, c->x1);
+    put_coord16(at + 7, c->y1);
+    if (c->mirror) mirror_put(c->mirror, at, 9);
+  }
+  return gph_apply_device(c, op);  // drawing records change no state
+}
+
+// One point's record; the point is (x0, y0) or, with second, (x1, y1).
+static bool one_point(GraphContext *c, int32_t op, int32_t x, int32_t y, bool second) {
+  x = clamp16(x), y = clamp16(y);
+  if (second) c->x1 = x, c->y1 = y;
+  else c->x0 = x, c->y0 = y;
+  if (c->record_off) {
+    c->opcode = op;
+  } else {
+    uint8_t rec[5];
+    uint8_t *at = coord_slot(c, op, 5, rec);
+    put_coord16(at + 1, second ? c->x1 : c->x0), put_coord16(at + 3, second ? c->y1 : c->y0);
+    if (c->mirror) mirror_put(c->mirror, at, 5);
+  }
+  return gph_apply_device(c, op);
 }
 
 static bool first_point(GraphContext *c, int32_t op, int32_t x0, int32_t y0) {
-  c->x0 = clamp16(x0), c->y0 = clamp16(y0);
-  const int16_t v[2] = {(int16_t)c->x0, (int16_t)c->y0};
-  return coords(c, op, v, 2);
+  return one_point(c, op, x0, y0, false);
 }
 
 static bool second_point(GraphContext *c, int32_t op, int32_t x1, int32_t y1) {
-  c->x1 = clamp16(x1), c->y1 = clamp16(y1);
-  const int16_t v[2] = {(int16_t)c->x1, (int16_t)c->y1};
-  return coords(c, op, v, 2);
+  return one_point(c, op, x1, y1, true);
 }
 
 bool gph_line(GraphContext *c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
