@@ -169,10 +169,13 @@ static bool two_points(GraphContext *c, int32_t op, int32_t x0, int32_t y0, int3
   if (c->record_off) {
     c->opcode = op;
   } else {
+    // The four int16 operands in the stream's (little-endian) order as one
+    // word, so that a single value lives across a spill.
+    const uint64_t ops = (uint64_t)(uint16_t)x0 | (uint64_t)(uint16_t)y0 << 16 |
+                         (uint64_t)(uint16_t)x1 << 32 | (uint64_t)(uint16_t)y1 << 48;
     uint8_t rec[9];
     uint8_t *at = coord_slot(c, op, 9, rec);
-    put_coord16(at + 1, c->x0), put_coord16(at + 3, c->y0), put_coord16(at + 5, c->x1);
-    put_coord16(at + 7, c->y1);
+    std::memcpy(at + 1, &ops, 8);
     if (c->mirror) mirror_put(c->mirror, at, 9);
   }
   return gph_apply_device(c, op);  // drawing records change no state
