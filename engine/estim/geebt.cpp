@@ -46,6 +46,34 @@ GeeCell gee_cell(int32_t v) {
 
 inline double gee_get(const unsigned char *rec, GeeCell c) { return cell_value(rec + c.off, c.type); }
 
+// The sum of a[i] * b[i], added from i = 0 up starting at 0.  Panels are
+// short: the common lengths are unrolled, with the same additions in the
+// same order.
+template <int M>
+inline double gee_dot_n(const double *a, const double *b) {
+  double sum = 0;
+  for (int i = 0; i < M; ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+inline double gee_dot(const double *a, const double *b, int32_t m) {
+  switch (m) {
+    case 1: return gee_dot_n<1>(a, b);
+    case 2: return gee_dot_n<2>(a, b);
+    case 3: return gee_dot_n<3>(a, b);
+    case 4: return gee_dot_n<4>(a, b);
+    case 5: return gee_dot_n<5>(a, b);
+    case 6: return gee_dot_n<6>(a, b);
+    case 7: return gee_dot_n<7>(a, b);
+    case 8: return gee_dot_n<8>(a, b);
+    default: {
+      double sum = 0;
+      for (int32_t i = 0; i < m; ++i) sum += a[i] * b[i];
+      return sum;
+    }
+  }
+}
+
 // The run of one _GEEBT.
 struct GeeRun {
   int32_t muvar = 0, nvar = 0, byvar = 0, wvar = 0, depvar = 0, scorevar = 0, tvar = 0;
@@ -278,10 +306,7 @@ void gee_form_z(GeeRun *g, int32_t m, bool use_rinv, double scale) {
     }
     for (int32_t l = 0; l < m; ++l) xj[l] = g->X[l * ms + j];
     for (int32_t i = 0; i < m; ++i) {
-      const double *ri = g->rinvt + (size_t)i * n;
-      double sum = 0;
-      for (int32_t l = 0; l < m; ++l) sum += ri[l] * xj[l];
-      z[i] = scale * sum;
+      z[i] = scale * gee_dot(g->rinvt + (size_t)i * n, xj, m);
     }
   }
 }
@@ -298,6 +323,8 @@ int gee_panel(GeeRun *g, int32_t a, int32_t b) {
   for (int32_t i = 0; i < m; ++i) {
     const int32_t obs = a + i;
     unsigned char *rec = data_recordptr(obs);
+    // The records lie in the order of the map: ask for a later one early.
+    if (obs + 8 <= dataset.N) __builtin_prefetch(data_recordptr(obs + 8));
     double *x = g->X + (size_t)i * ms;
     for (int32_t j = 0; j < nreg; ++j) x[j] = gee_get(rec, cells[j]);
     if (g->constant) x[nreg] = 1;
@@ -344,17 +371,16 @@ int gee_panel(GeeRun *g, int32_t a, int32_t b) {
   double *A = g->A, *B = g->B;
   if (!g->variance) {
     gee_form_z(g, m, g->corr != 1, 1.0);
+    // Z scaled by the weights once: every product below starts with wi * z.
     for (int32_t j = 0; j < k; ++j) {
-      const double *zj = g->Z + (size_t)j * n;
-      double sum = 0;
-      for (int32_t i = 0; i < m; ++i) sum += wi[i] * zj[i] * g->r[i];
-      B[j] += sum;
-      for (int32_t j2 = j; j2 < k; ++j2) {
-        const double *z2 = g->Z + (size_t)j2 * n;
-        double t = 0;
-        for (int32_t i = 0; i < m; ++i) t += wi[i] * z2[i] * g->X[i * ms + j];
-        A[(size_t)j2 * ms + j] += t;
-      }
+      double *zj = g->Z + (size_t)j * n;
+      for (int32_t i = 0; i < m; ++i) zj[i] = wi[i] * zj[i];
+    }
+    double xj[800];
+    for (int32_t j = 0; j < k; ++j) {
+      B[j] += gee_dot(g->Z + (size_t)j * n, g->r, m);
+      for (int32_t i = 0; i < m; ++i) xj[i] = g->X[i * ms + j];
+      for (int32_t j2 = j; j2 < k; ++j2) A[(size_t)j2 * ms + j] += gee_dot(g->Z + (size_t)j2 * n, xj, m);
     }
     return 0;
   }
