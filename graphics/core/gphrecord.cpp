@@ -138,14 +138,15 @@ static bool simple(GraphContext *c, int32_t opcode) {
 
 // ---- drawing -------------------------------------------------------------
 
-// The drawing records' shape, an opcode and n int16 operands, is written
-// in place: the hot path of recording.  coord_slot gives where the len
-// bytes go, the stream's buffer (spilled first when the record would fill
-// it) or, when the stream is not writing, the caller's scratch; the mirror
-// takes them from there once they are written.
-static uint8_t *coord_slot(GraphContext *c, int32_t op, int32_t len, uint8_t *scratch) {
-  c->opcode = op;
+// The drawing records' shape, an opcode and up to four int16 operands, is
+// the hot path of recording.  The operands come packed in one word in the
+// stream's (little-endian) order.  The common case, a writing stream with
+// room and no mirror, stores the record straight into the buffer; every
+// other case goes through coords_slow, which also makes the device call,
+// so that the fast path keeps nothing across a call.
+[[gnu::noinline]] static bool coords_slow(GraphContext *c, int32_t op, uint64_t ops, int32_t len) {
   GphStream *s = &c->stream;
+  uint8_t scratch[9];
   uint8_t *at = scratch;
   if (s->mode == GPH_MODE_WRITE) {
     if (s->count + len >= GPH_BUF_SIZE) gph_stream_spill(s);
@@ -155,30 +156,31 @@ static uint8_t *coord_slot(GraphContext *c, int32_t op, int32_t len, uint8_t *sc
     }
   }
   at[0] = (uint8_t)op;
-  return at;
+  std::memcpy(at + 1, &ops, (size_t)len - 1);
+  if (c->mirror) mirror_put(c->mirror, at, len);
+  return gph_apply_device(c, op);
 }
-static void put_coord16(uint8_t *at, int32_t v) {
-  const int16_t h = (int16_t)v;
-  std::memcpy(at, &h, 2);
+
+static bool coords(GraphContext *c, int32_t op, uint64_t ops, int32_t len) {
+  c->opcode = op;
+  if (c->record_off) return gph_apply_device(c, op);
+  GphStream *s = &c->stream;
+  if (s->mode != GPH_MODE_WRITE || s->count + len >= GPH_BUF_SIZE || c->mirror)
+    return coords_slow(c, op, ops, len);
+  uint8_t *at = s->buf + s->count;
+  s->count += len;
+  at[0] = (uint8_t)op;
+  std::memcpy(at + 1, &ops, (size_t)len - 1);
+  return gph_apply_device(c, op);  // drawing records change no state
 }
+
+static uint64_t pack16(int32_t a, int32_t b) { return (uint64_t)(uint16_t)a | (uint64_t)(uint16_t)b << 16; }
 
 static bool two_points(GraphContext *c, int32_t op, int32_t x0, int32_t y0, int32_t x1,
                        int32_t y1) {
   x0 = clamp16(x0), y0 = clamp16(y0), x1 = clamp16(x1), y1 = clamp16(y1);
   c->x0 = x0, c->y0 = y0, c->x1 = x1, c->y1 = y1;
-  if (c->record_off) {
-    c->opcode = op;
-  } else {
-    // The four int16 operands in the stream's (little-endian) order as one
-    // word, so that a single value lives across a spill.
-    const uint64_t ops = (uint64_t)(uint16_t)x0 | (uint64_t)(uint16_t)y0 << 16 |
-                         (uint64_t)(uint16_t)x1 << 32 | (uint64_t)(uint16_t)y1 << 48;
-    uint8_t rec[9];
-    uint8_t *at = coord_slot(c, op, 9, rec);
-    std::memcpy(at + 1, &ops, 8);
-    if (c->mirror) mirror_put(c->mirror, at, 9);
-  }
-  return gph_apply_device(c, op);  // drawing records change no state
+  return coords(c, op, pack16(x0, y0) | pack16(x1, y1) << 32, 9);
 }
 
 // One point's record; the point is (x0, y0) or, with second, (x1, y1).
@@ -186,15 +188,7 @@ static bool one_point(GraphContext *c, int32_t op, int32_t x, int32_t y, bool se
   x = clamp16(x), y = clamp16(y);
   if (second) c->x1 = x, c->y1 = y;
   else c->x0 = x, c->y0 = y;
-  if (c->record_off) {
-    c->opcode = op;
-  } else {
-    uint8_t rec[5];
-    uint8_t *at = coord_slot(c, op, 5, rec);
-    put_coord16(at + 1, second ? c->x1 : c->x0), put_coord16(at + 3, second ? c->y1 : c->y0);
-    if (c->mirror) mirror_put(c->mirror, at, 5);
-  }
-  return gph_apply_device(c, op);
+  return coords(c, op, pack16(x, y), 5);
 }
 
 static bool first_point(GraphContext *c, int32_t op, int32_t x0, int32_t y0) {
