@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -32,6 +33,47 @@ namespace {
 enum Link { L_LOG = 1, L_LOGIT, L_RECIP, L_PROBIT, L_IDENT, L_CLOGLOG, L_NBINOM, L_POWER, L_OPOWER };
 enum Family { F_POISS = 1, F_BINOM, F_GAMMA, F_GAUSS, F_NBINOM, F_IGAUSS };
 
+// A column read per cell: its offset in the record and storage type, looked
+// up once per run instead of once per cell.
+struct GeeCell {
+  size_t off = 0;
+  int type = 0;
+};
+
+GeeCell gee_cell(int32_t v) {
+  return v ? GeeCell{(size_t)var_table.offsets[v - 1], var_table.types[v - 1]} : GeeCell{};
+}
+
+inline double gee_get(const unsigned char *rec, GeeCell c) { return cell_value(rec + c.off, c.type); }
+
+// The sum of a[i] * b[i], added from i = 0 up starting at 0.  Panels are
+// short: the common lengths are unrolled, with the same additions in the
+// same order.
+template <int M>
+inline double gee_dot_n(const double *a, const double *b) {
+  double sum = 0;
+  for (int i = 0; i < M; ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+inline double gee_dot(const double *a, const double *b, int32_t m) {
+  switch (m) {
+    case 1: return gee_dot_n<1>(a, b);
+    case 2: return gee_dot_n<2>(a, b);
+    case 3: return gee_dot_n<3>(a, b);
+    case 4: return gee_dot_n<4>(a, b);
+    case 5: return gee_dot_n<5>(a, b);
+    case 6: return gee_dot_n<6>(a, b);
+    case 7: return gee_dot_n<7>(a, b);
+    case 8: return gee_dot_n<8>(a, b);
+    default: {
+      double sum = 0;
+      for (int32_t i = 0; i < m; ++i) sum += a[i] * b[i];
+      return sum;
+    }
+  }
+}
+
 // The run of one _GEEBT.
 struct GeeRun {
   int32_t muvar = 0, nvar = 0, byvar = 0, wvar = 0, depvar = 0, scorevar = 0, tvar = 0;
@@ -43,11 +85,14 @@ struct GeeRun {
   double nba = 0, pow = 0;
   bool limit = false;  // power links at p = 0: the log and logit forms
   const int32_t *regs = nullptr;
+  std::vector<GeeCell> regcells;
+  GeeCell mucell, ncell, bycell, wcell, depcell, tcell;
   int32_t ms = 0;
   double *block = nullptr;  // r, V, c, s, then the strided rows X
   double *r = nullptr, *V = nullptr, *c = nullptr, *s = nullptr, *X = nullptr;
   double *work = nullptr;   // the sweep of R for the current time pattern
   double *rinv = nullptr;   // its m x m inverse, stride n
+  double *rinvt = nullptr;  // the same transposed, so that Z reads its rows in order
   double *Z = nullptr;      // X'R^-1 of the panel, k x n
   double *A = nullptr;      // xx, lower triangle, stride matsize
   double *B = nullptr;      // xy: k x 1, or k x k lower triangle, stride matsize
@@ -216,7 +261,7 @@ int gee_rinv_for_pattern(GeeRun *g, int32_t a, int32_t m) {
   for (int32_t i = 0; i < m; ++i) {
     int32_t q = i;
     if (g->tvar) {
-      const double t = data_getnum(g->tvar, a + i);
+      const double t = gee_get(data_recordptr(a + i), g->tcell);
       if (!(t >= 1 && t < (double)n + 1)) return err_invalid("t()");
       q = (int32_t)t - 1;
       if (g->pattern[q]) return err_invalid("t()");
@@ -238,6 +283,7 @@ int gee_rinv_for_pattern(GeeRun *g, int32_t a, int32_t m) {
     for (int32_t j = 0; j < n; ++j) {
       const double x = i < J && j < J ? g->work[i * ms + j] : 0.0;
       g->rinv[(size_t)i * n + j] = x;
+      g->rinvt[(size_t)j * n + i] = x;
     }
   // The scratch copy of the inverse, as the stored form of this pattern.
   for (int32_t i = 0; i < n; ++i)
@@ -251,16 +297,16 @@ int gee_rinv_for_pattern(GeeRun *g, int32_t a, int32_t m) {
 void gee_form_z(GeeRun *g, int32_t m, bool use_rinv, double scale) {
   const int32_t k = g->k, n = g->n;
   const size_t ms = (size_t)g->ms;
+  double xj[800];
   for (int32_t j = 0; j < k; ++j) {
     double *z = g->Z + (size_t)j * n;
     if (!use_rinv) {
       for (int32_t i = 0; i < m; ++i) z[i] = scale * g->X[i * ms + j];
       continue;
     }
+    for (int32_t l = 0; l < m; ++l) xj[l] = g->X[l * ms + j];
     for (int32_t i = 0; i < m; ++i) {
-      double sum = 0;
-      for (int32_t l = 0; l < m; ++l) sum += g->rinv[(size_t)l * n + i] * g->X[l * ms + j];
-      z[i] = scale * sum;
+      z[i] = scale * gee_dot(g->rinvt + (size_t)i * n, xj, m);
     }
   }
 }
@@ -272,21 +318,28 @@ int gee_panel(GeeRun *g, int32_t a, int32_t b) {
   if (m > n) return err_report(134);
   if (int rc = gee_rinv_for_pattern(g, a, m)) return rc;
   const bool want_score = g->scorevar != 0;
+  const GeeCell *cells = g->regcells.data();
+  double wi[800];
   for (int32_t i = 0; i < m; ++i) {
     const int32_t obs = a + i;
+    unsigned char *rec = data_recordptr(obs);
+    // The records lie in the order of the map: ask for a later one early.
+    if (obs + 8 <= dataset.N) __builtin_prefetch(data_recordptr(obs + 8));
     double *x = g->X + (size_t)i * ms;
-    for (int32_t j = 0; j < nreg; ++j) x[j] = data_getnum(g->regs[j], obs);
+    for (int32_t j = 0; j < nreg; ++j) x[j] = gee_get(rec, cells[j]);
     if (g->constant) x[nreg] = 1;
-    const double eta = data_getnum(g->muvar, obs);
-    const double N = data_getnum(g->nvar, obs);
+    const double eta = gee_get(rec, g->mucell);
+    const double N = gee_get(rec, g->ncell);
+    wi[i] = gee_get(rec, g->wcell);
     double mu = eta, d = 1, sf = 1;
     if (int rc = gee_link_step(g, eta, N, &mu, &d, &sf, want_score)) return rc;
     if (g->link != L_IDENT) {
-      data_putnum(g->muvar, obs, mu);
+      if (g->mucell.type == TYPE_DOUBLE) memcpy(rec + g->mucell.off, &mu, 8);
+      else data_putnum(g->muvar, obs, mu);
       gee_row_scale(g->X, g->ms, d, i, nreg, g->constant);
     }
     g->s[i] = sf;
-    const double y = data_getnum(g->depvar, obs);
+    const double y = gee_get(rec, g->depcell);
     if (g->variance) {
       g->r[i] = y - mu;
     } else {
@@ -308,7 +361,7 @@ int gee_panel(GeeRun *g, int32_t a, int32_t b) {
   } else {
     for (int32_t i = 0; i < m; ++i) g->V[i] = g->c[i] = 1;
   }
-  const double w0 = data_getnum(g->wvar, a);
+  const double w0 = wi[0];
   if (g->variance) {
     double ss = 0;
     for (int32_t i = 0; i < m; ++i) ss += g->r[i] * g->r[i];
@@ -318,19 +371,16 @@ int gee_panel(GeeRun *g, int32_t a, int32_t b) {
   double *A = g->A, *B = g->B;
   if (!g->variance) {
     gee_form_z(g, m, g->corr != 1, 1.0);
-    double wi[800];
-    for (int32_t i = 0; i < m; ++i) wi[i] = data_getnum(g->wvar, a + i);
+    // Z scaled by the weights once: every product below starts with wi * z.
     for (int32_t j = 0; j < k; ++j) {
-      const double *zj = g->Z + (size_t)j * n;
-      double sum = 0;
-      for (int32_t i = 0; i < m; ++i) sum += wi[i] * zj[i] * g->r[i];
-      B[j] += sum;
-      for (int32_t j2 = j; j2 < k; ++j2) {
-        const double *z2 = g->Z + (size_t)j2 * n;
-        double t = 0;
-        for (int32_t i = 0; i < m; ++i) t += wi[i] * z2[i] * g->X[i * ms + j];
-        A[(size_t)j2 * ms + j] += t;
-      }
+      double *zj = g->Z + (size_t)j * n;
+      for (int32_t i = 0; i < m; ++i) zj[i] = wi[i] * zj[i];
+    }
+    double xj[800];
+    for (int32_t j = 0; j < k; ++j) {
+      B[j] += gee_dot(g->Z + (size_t)j * n, g->r, m);
+      for (int32_t i = 0; i < m; ++i) xj[i] = g->X[i * ms + j];
+      for (int32_t j2 = j; j2 < k; ++j2) A[(size_t)j2 * ms + j] += gee_dot(g->Z + (size_t)j2 * n, xj, m);
     }
     return 0;
   }
@@ -374,9 +424,9 @@ int gee_panel_loop(GeeRun *g) {
   const int32_t N = dataset.N;
   int32_t a = 1;
   while (a <= N) {
-    const double id = data_getnum(g->byvar, a);
+    const double id = gee_get(data_recordptr(a), g->bycell);
     int32_t b = a;
-    while (b < N && data_getnum(g->byvar, b + 1) == id) ++b;
+    while (b < N && gee_get(data_recordptr(b + 1), g->bycell) == id) ++b;
     if (int rc = gee_panel(g, a, b)) return rc;
     a = b + 1;
   }
@@ -430,7 +480,8 @@ int gee_run(GeeRun *g) {
   g->A = g->work ? static_cast<double *>(mem_alloc((uint32_t)square)) : nullptr;
   g->B = g->A ? static_cast<double *>(mem_alloc((uint32_t)square)) : nullptr;
   g->rinv = g->B ? static_cast<double *>(mem_alloc((uint32_t)nn)) : nullptr;
-  g->Rm = g->rinv ? static_cast<double *>(mem_alloc((uint32_t)nn)) : nullptr;
+  g->rinvt = g->rinv ? static_cast<double *>(mem_alloc((uint32_t)nn)) : nullptr;
+  g->Rm = g->rinvt ? static_cast<double *>(mem_alloc((uint32_t)nn)) : nullptr;
   g->Z = g->Rm ? static_cast<double *>(mem_alloc((uint32_t)kn)) : nullptr;
   g->b = g->Z ? static_cast<double *>(mem_alloc((uint32_t)(g->k * sizeof(double)))) : nullptr;
   g->pattern = g->b ? static_cast<uint8_t *>(mem_alloc((uint32_t)(2 * g->n))) : nullptr;
@@ -462,6 +513,10 @@ int gee_run(GeeRun *g) {
     for (int32_t j = 0; j < n; ++j) g->Rm[(size_t)i * n + j] = mat_el(&v, i, j);
   if (g->variance)
     if (int rc = scalar_getnum(g->phi, &g->dispersion, true)) return rc;
+  g->regcells.resize((size_t)g->nreg);
+  for (int32_t j = 0; j < g->nreg; ++j) g->regcells[(size_t)j] = gee_cell(g->regs[j]);
+  g->mucell = gee_cell(g->muvar), g->ncell = gee_cell(g->nvar), g->bycell = gee_cell(g->byvar);
+  g->wcell = gee_cell(g->wvar), g->depcell = gee_cell(g->depvar), g->tcell = gee_cell(g->tvar);
   int rc = gee_panel_loop(g);
   if (int rs = gee_store_results(g)) rc = rc ? rc : rs;
   if (rc) return rc;
@@ -470,7 +525,7 @@ int gee_run(GeeRun *g) {
 }
 
 void gee_free(GeeRun *g) {
-  for (void *p : {(void *)g->pattern, (void *)g->b, (void *)g->Z, (void *)g->Rm, (void *)g->rinv,
+  for (void *p : {(void *)g->pattern, (void *)g->b, (void *)g->Z, (void *)g->Rm, (void *)g->rinv, (void *)g->rinvt,
                   (void *)g->B, (void *)g->A, (void *)g->block})
     if (p) mem_free(p);
   if (g->work) mat_work_free(g->work);

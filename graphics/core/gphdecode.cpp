@@ -210,11 +210,12 @@ int gph_decode(GraphContext *c, GphStream *s, int opcode) {
 
 int gph_decode_all(GraphContext *c, GphStream *s) {
   for (;;) {
-    // Lines and rectangles, the bulk of a graph, are taken in one piece
-    // while the buffer holds them in this system's order.
+    // Lines and rectangles, the bulk of a graph, are taken in one piece,
+    // run after run, while the buffer holds them in this system's order.
     if (gph_stream_ready(s, 9) && s->byte_order == GPH_ORDER_LSB) {
-      const uint8_t *p = s->buf + s->rpos;
-      if (p[0] == GPH_OP_LINE || p[0] == GPH_OP_RECT) {
+      for (;;) {
+        const uint8_t *p = s->buf + s->rpos;
+        if (s->count - s->rpos < 9 || (p[0] != GPH_OP_LINE && p[0] != GPH_OP_RECT)) break;
         int16_t v[4];
         std::memcpy(v, p + 1, 8);
         s->rpos += 9;
@@ -222,7 +223,7 @@ int gph_decode_all(GraphContext *c, GphStream *s) {
         c->opcode = op;
         c->x0 = v[0], c->y0 = v[1], c->x1 = v[2], c->y1 = v[3];
         if (gph_apply_device(c, op)) return 1;
-        continue;
+        if (s->error != GPH_ERR_NONE || s->mode != GPH_MODE_READ) break;
       }
     }
     if (int rc = gph_decode(c, s, gph_stream_getc(s)); rc != 0) return rc;

@@ -107,7 +107,10 @@ static bool finish(GraphContext *c) {
 
 // An int32 argument that the stream holds as int16, kept and written as
 // the same clamped value.
-static int32_t clamp16(int32_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+static int32_t clamp16(int32_t v) {
+  if ((uint32_t)v + 32768u <= 65535u) [[likely]] return v;
+  return v < 0 ? -32768 : 32767;
+}
 static void put_coord(GraphContext *c, int32_t *field, int32_t v) {
   *field = clamp16(v);
   put_i16(c, (int16_t)*field);
@@ -135,38 +138,65 @@ static bool simple(GraphContext *c, int32_t opcode) {
 
 // ---- drawing -------------------------------------------------------------
 
-// A record of opcode and n bytes of int16 operands, the drawing records'
-// shape, written in one piece: the hot path of recording.
-static bool coords(GraphContext *c, int32_t op, const int16_t *v, int32_t n) {
-  c->opcode = op;
-  if (!c->record_off) {
-    uint8_t rec[1 + 8];
-    rec[0] = (uint8_t)op;
-    std::memcpy(rec + 1, v, (size_t)n * 2);
-    GphStream *s = &c->stream;
-    if (s->mode == GPH_MODE_WRITE) gph_stream_put_raw(s, rec, 1 + n * 2);
-    if (c->mirror) mirror_put(c->mirror, rec, 1 + n * 2);
+// The drawing records' shape, an opcode and up to four int16 operands, is
+// the hot path of recording.  The operands come packed in one word in the
+// stream's (little-endian) order.  The common case, a writing stream with
+// room and no mirror, stores the record straight into the buffer; every
+// other case goes through coords_slow, which also makes the device call,
+// so that the fast path keeps nothing across a call.
+[[gnu::noinline]] static bool coords_slow(GraphContext *c, int32_t op, uint64_t ops, int32_t len) {
+  GphStream *s = &c->stream;
+  uint8_t scratch[9];
+  uint8_t *at = scratch;
+  if (s->mode == GPH_MODE_WRITE) {
+    if (s->count + len >= GPH_BUF_SIZE) gph_stream_spill(s);
+    if (s->mode == GPH_MODE_WRITE) {
+      at = s->buf + s->count;
+      s->count += len;
+    }
   }
+  at[0] = (uint8_t)op;
+  std::memcpy(at + 1, &ops, (size_t)len - 1);
+  if (c->mirror) mirror_put(c->mirror, at, len);
+  return gph_apply_device(c, op);
+}
+
+static bool coords(GraphContext *c, int32_t op, uint64_t ops, int32_t len) {
+  c->opcode = op;
+  if (c->record_off) return gph_apply_device(c, op);
+  GphStream *s = &c->stream;
+  if (s->mode != GPH_MODE_WRITE || s->count + len >= GPH_BUF_SIZE || c->mirror)
+    return coords_slow(c, op, ops, len);
+  uint8_t *at = s->buf + s->count;
+  s->count += len;
+  at[0] = (uint8_t)op;
+  std::memcpy(at + 1, &ops, (size_t)len - 1);
   return gph_apply_device(c, op);  // drawing records change no state
 }
 
+static uint64_t pack16(int32_t a, int32_t b) { return (uint64_t)(uint16_t)a | (uint64_t)(uint16_t)b << 16; }
+
 static bool two_points(GraphContext *c, int32_t op, int32_t x0, int32_t y0, int32_t x1,
                        int32_t y1) {
-  c->x0 = clamp16(x0), c->y0 = clamp16(y0), c->x1 = clamp16(x1), c->y1 = clamp16(y1);
-  const int16_t v[4] = {(int16_t)c->x0, (int16_t)c->y0, (int16_t)c->x1, (int16_t)c->y1};
-  return coords(c, op, v, 4);
+  x0 = clamp16(x0), y0 = clamp16(y0), x1 = clamp16(x1), y1 = clamp16(y1);
+  c->x0 = x0, c->y0 = y0, c->x1 = x1, c->y1 = y1;
+  return coords(c, op, pack16(x0, y0) | pack16(x1, y1) << 32, 9);
+}
+
+// One point's record; the point is (x0, y0) or, with second, (x1, y1).
+static bool one_point(GraphContext *c, int32_t op, int32_t x, int32_t y, bool second) {
+  x = clamp16(x), y = clamp16(y);
+  if (second) c->x1 = x, c->y1 = y;
+  else c->x0 = x, c->y0 = y;
+  return coords(c, op, pack16(x, y), 5);
 }
 
 static bool first_point(GraphContext *c, int32_t op, int32_t x0, int32_t y0) {
-  c->x0 = clamp16(x0), c->y0 = clamp16(y0);
-  const int16_t v[2] = {(int16_t)c->x0, (int16_t)c->y0};
-  return coords(c, op, v, 2);
+  return one_point(c, op, x0, y0, false);
 }
 
 static bool second_point(GraphContext *c, int32_t op, int32_t x1, int32_t y1) {
-  c->x1 = clamp16(x1), c->y1 = clamp16(y1);
-  const int16_t v[2] = {(int16_t)c->x1, (int16_t)c->y1};
-  return coords(c, op, v, 2);
+  return one_point(c, op, x1, y1, true);
 }
 
 bool gph_line(GraphContext *c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
