@@ -61,6 +61,18 @@ inline bool row_has_missing(const tovi_value *v, int32_t i, double *buf) {
   return miss;
 }
 
+// Whether the count doubles at x hold no missing value, tested two at a
+// time.
+inline bool block_clean(const double *x, int64_t count) {
+  const double_pair m = {sys_missing, sys_missing};
+  mask_pair any = {0, 0};
+  int64_t k = 0;
+  for (; k + 2 <= count; k += 2) any |= *reinterpret_cast<const double_pair *>(x + k) >= m;
+  bool miss = any[0] | any[1];
+  if (k < count) miss |= x[k] >= sys_missing;
+  return !miss;
+}
+
 // The roles of the arguments of each form, in order: X and Z the
 // operands, c a constant switch, w the weights, d a deviation vector.
 const char *cross_roles(int argc, bool dev) {
@@ -271,10 +283,16 @@ struct cross_run {
   // is another object with n rows, nor in its weight.  One poll step.
   bool row_ok(int32_t i, bool *stop) {
     if (tovi_break_poll()) return *stop = true, false;
+    return row_usable(i);
+  }
+  // The same without the poll step.
+  bool row_usable(int32_t i) {
     if (row_has_missing(o.Z, i, scan.data())) return false;
     if (o.X != o.Z && !xscalar && row_has_missing(o.X, i, scan.data())) return false;
     return !wrows || vec_el(o.w, i) < sys_missing;
   }
+
+  int32_t clean_to = 0;  // rows below this one hold no missing value
 
   // The symmetric form, into r (c x c).
   bool symmetric(double *r) {
@@ -285,12 +303,17 @@ struct cross_run {
       if constexpr (!Quad) g.update(r, c);
       g.nb = 0;
     };
+    // Rows by blocks, their poll steps taken together; an array's block
+    // with no missing value and no weights is tested once.
+    constexpr int32_t STEP = row_group::BLOCK;
+    const bool whole_rows = !wrows && !tovi_is_view(o.X);
     for (int32_t i = 0; i < n; ++i) {
-      bool stop = false;
-      if (!row_ok(i, &stop)) {
-        if (stop) return false;
-        continue;
+      if (i % STEP == 0) {
+        const int32_t m = std::min(STEP, n - i);
+        if (tovi_break_poll_rows(m)) return false;
+        clean_to = whole_rows && block_clean(tovi_reals(o.X) + (int64_t)i * p, (int64_t)m * p) ? i + m : 0;
       }
+      if (i >= clean_to && !row_usable(i)) continue;
       const double *tr = g.take(o.X, i, Dev ? dx : nullptr, wrows ? vec_el(o.w, i) : 1);
       if constexpr (Quad) {
         const double wi = g.w[0];
