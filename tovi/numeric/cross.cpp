@@ -131,15 +131,16 @@ constexpr int32_t REG_COLS = 16;
 
 // Rows [0, nb) of p (weights w) added to row j of the symmetric result,
 // elements 0 .. 2P - 1 two at a time and, with Tail, element 2P alone;
-// each element's terms added in the rows' order.
-template <int P, bool Tail>
+// each element's terms added in the rows' order.  Unit: every weight is 1,
+// whose product with an element is the element itself.
+template <int P, bool Tail, bool Unit>
 void row_in_registers(double *row, int32_t j, const double *const *p, const double *w, int nb) {
   double_pair acc[P > 0 ? P : 1];
   for (int q = 0; q < P; ++q) acc[q] = pair_at(row + 2 * q);
   double t = Tail ? row[2 * P] : 0;
   for (int b = 0; b < nb; ++b) {
     const double *x = p[b];
-    const double a = w[b] * x[j];
+    const double a = Unit ? x[j] : w[b] * x[j];
     const double_pair a2 = {a, a};
     for (int q = 0; q < P; ++q) acc[q] += a2 * pair_at(x + 2 * q);
     if (Tail) t += a * x[2 * P];
@@ -150,9 +151,14 @@ void row_in_registers(double *row, int32_t j, const double *const *p, const doub
 
 template <int P>
 void row_in_registers(double *row, int32_t j, const double *const *p, const double *w, int nb,
-                      bool tail) {
-  if (tail) row_in_registers<P, true>(row, j, p, w, nb);
-  else row_in_registers<P, false>(row, j, p, w, nb);
+                      bool tail, bool unit) {
+  if (unit) {
+    if (tail) row_in_registers<P, true, true>(row, j, p, w, nb);
+    else row_in_registers<P, false, true>(row, j, p, w, nb);
+  } else {
+    if (tail) row_in_registers<P, true, false>(row, j, p, w, nb);
+    else row_in_registers<P, false, false>(row, j, p, w, nb);
+  }
 }
 
 // Rows taken together, each row's terms added to every element of the
@@ -166,7 +172,8 @@ struct row_group {
   const double *p[BLOCK] = {};
   double w[BLOCK] = {};
   int nb = 0;
-  int cap;  // rows a group takes
+  int cap;            // rows a group takes
+  bool unit = false;  // every weight is 1
   int32_t len;
   bool con;
   std::vector<double> buf[BLOCK];
@@ -208,15 +215,15 @@ struct row_group {
         const bool tail = n % 2 && n == c;
         double *row = r + (int64_t)j * c;
         switch (tail ? n / 2 : (n + 1) / 2) {
-          case 0: row_in_registers<0>(row, j, p, w, whole, tail); break;
-          case 1: row_in_registers<1>(row, j, p, w, whole, tail); break;
-          case 2: row_in_registers<2>(row, j, p, w, whole, tail); break;
-          case 3: row_in_registers<3>(row, j, p, w, whole, tail); break;
-          case 4: row_in_registers<4>(row, j, p, w, whole, tail); break;
-          case 5: row_in_registers<5>(row, j, p, w, whole, tail); break;
-          case 6: row_in_registers<6>(row, j, p, w, whole, tail); break;
-          case 7: row_in_registers<7>(row, j, p, w, whole, tail); break;
-          default: row_in_registers<8>(row, j, p, w, whole, tail); break;
+          case 0: row_in_registers<0>(row, j, p, w, whole, tail, unit); break;
+          case 1: row_in_registers<1>(row, j, p, w, whole, tail, unit); break;
+          case 2: row_in_registers<2>(row, j, p, w, whole, tail, unit); break;
+          case 3: row_in_registers<3>(row, j, p, w, whole, tail, unit); break;
+          case 4: row_in_registers<4>(row, j, p, w, whole, tail, unit); break;
+          case 5: row_in_registers<5>(row, j, p, w, whole, tail, unit); break;
+          case 6: row_in_registers<6>(row, j, p, w, whole, tail, unit); break;
+          case 7: row_in_registers<7>(row, j, p, w, whole, tail, unit); break;
+          default: row_in_registers<8>(row, j, p, w, whole, tail, unit); break;
         }
       }
     } else {
@@ -299,6 +306,7 @@ struct cross_run {
     const int32_t c = p + xcon;
     std::vector<double> lod(Quad ? (size_t)c : 0);
     row_group g(c, xcon, Dev ? ex : 1, !Quad && c <= REG_COLS ? row_group::BLOCK : row_group::GROUP);
+    g.unit = !wrows;
     const auto flush = [&] {
       if constexpr (!Quad) g.update(r, c);
       g.nb = 0;
