@@ -47,20 +47,6 @@ const double *row_of(const tovi_value *v, int32_t i, const double *dev, double *
 typedef double double_pair __attribute__((vector_size(16), aligned(8)));
 typedef long long mask_pair __attribute__((vector_size(16)));
 
-// Whether row i of v holds a missing value; the row is tested two
-// elements at a time.
-inline bool row_has_missing(const tovi_value *v, int32_t i, double *buf) {
-  const double *r = row_of(v, i, nullptr, buf);
-  const int32_t c = v->cols;
-  const double_pair m = {sys_missing, sys_missing};
-  mask_pair any = {0, 0};
-  int32_t j = 0;
-  for (; j + 2 <= c; j += 2) any |= *reinterpret_cast<const double_pair *>(r + j) >= m;
-  bool miss = any[0] | any[1];
-  if (j < c) miss |= r[j] >= sys_missing;
-  return miss;
-}
-
 // Whether the count doubles at x hold no missing value, tested two at a
 // time.
 inline bool block_clean(const double *x, int64_t count) {
@@ -71,6 +57,11 @@ inline bool block_clean(const double *x, int64_t count) {
   bool miss = any[0] | any[1];
   if (k < count) miss |= x[k] >= sys_missing;
   return !miss;
+}
+
+// Whether row i of v holds a missing value.
+inline bool row_has_missing(const tovi_value *v, int32_t i, double *buf) {
+  return !block_clean(row_of(v, i, nullptr, buf), v->cols);
 }
 
 // The roles of the arguments of each form, in order: X and Z the
