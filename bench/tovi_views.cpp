@@ -3,9 +3,11 @@
 // View1 within 1.5 x, and through a View2 of the same observations within
 // 2 x, a plain loop of data_getnum over the same cells (BM_View1, BM_View2 /
 // BM_PlainGetnum), with the observation map in record order and shuffled,
-// and no allocation while summing ("allocs").  nv_view() of a View1 over
-// the 10^7 observations reads no cell and allocates (cols + 1) x 4 bytes
-// for its index ("view_bytes", BM_MakeView1).
+// and no allocation while summing ("allocs", per pass).  BM_SumView1 and
+// BM_SumView2 sum the same views with the sum() built-in, which reads a
+// view a column run at a time, against the same floor.  nv_view() of a
+// View1 over the 10^7 observations reads no cell and allocates (cols + 1)
+// x 4 bytes for its index ("view_bytes", BM_MakeView1).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "bench/data_area.h"
 #include "tovi/compiler/values/elements.h"
 #include "tovi/compiler/vm/vm.h"
+#include "tovi/numeric/sums.h"
 #include "tovi/system/dataset.h"
 
 namespace {
@@ -86,7 +89,9 @@ void BM_PlainGetnum(benchmark::State &state) {
   state.SetItemsProcessed((int64_t)state.iterations() * NOBS);
 }
 
-void view_sum(benchmark::State &state, bool view2) {
+// The sum of the view's elements: each through tovi_view_get_at, or with
+// builtin through sum(V) as Tovi code calls it.
+void view_sum(benchmark::State &state, bool view2, bool builtin) {
   if (!data_ready(state.range(0) != 0)) return state.SkipWithError("no data area");
   tovi_value *v = real_of(0);
   v->refs = 1;
@@ -94,18 +99,27 @@ void view_sum(benchmark::State &state, bool view2) {
   allocations = 0;
   mem_fail_hook = count_allocation;
   for (auto _ : state) {
+    if (builtin) {
+      (void)vm_push(v);
+      tovi_bi_sum(1);
+      benchmark::DoNotOptimize(tovi_reals(*vm_top)[0]);
+      vm_drop();
+      continue;
+    }
     double sum = 0;
     for (int64_t k = 0; k < NOBS; ++k) sum += tovi_view_get_at(v, k);
     benchmark::DoNotOptimize(sum);
   }
   mem_fail_hook = nullptr;
-  state.counters["allocs"] = (double)allocations;
+  state.counters["allocs"] = benchmark::Counter((double)allocations, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed((int64_t)state.iterations() * NOBS);
   tovi_unref(v);
 }
 
-void BM_View1(benchmark::State &state) { view_sum(state, false); }
-void BM_View2(benchmark::State &state) { view_sum(state, true); }
+void BM_View1(benchmark::State &state) { view_sum(state, false, false); }
+void BM_View2(benchmark::State &state) { view_sum(state, true, false); }
+void BM_SumView1(benchmark::State &state) { view_sum(state, false, true); }
+void BM_SumView2(benchmark::State &state) { view_sum(state, true, true); }
 
 void BM_MakeView1(benchmark::State &state) {
   if (!data_ready(false)) return state.SkipWithError("no data area");
@@ -122,4 +136,6 @@ void BM_MakeView1(benchmark::State &state) {
 BENCHMARK(BM_PlainGetnum)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View1)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View2)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumView1)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumView2)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeView1)->Unit(benchmark::kMicrosecond);

@@ -47,18 +47,21 @@ const double *row_of(const tovi_value *v, int32_t i, const double *dev, double *
 typedef double double_pair __attribute__((vector_size(16), aligned(8)));
 typedef long long mask_pair __attribute__((vector_size(16)));
 
-// Whether row i of v holds a missing value; the row is tested two
-// elements at a time.
-inline bool row_has_missing(const tovi_value *v, int32_t i, double *buf) {
-  const double *r = row_of(v, i, nullptr, buf);
-  const int32_t c = v->cols;
+// Whether the count doubles at x hold no missing value, tested two at a
+// time.
+inline bool block_clean(const double *x, int64_t count) {
   const double_pair m = {sys_missing, sys_missing};
   mask_pair any = {0, 0};
-  int32_t j = 0;
-  for (; j + 2 <= c; j += 2) any |= *reinterpret_cast<const double_pair *>(r + j) >= m;
+  int64_t k = 0;
+  for (; k + 2 <= count; k += 2) any |= *reinterpret_cast<const double_pair *>(x + k) >= m;
   bool miss = any[0] | any[1];
-  if (j < c) miss |= r[j] >= sys_missing;
-  return miss;
+  if (k < count) miss |= x[k] >= sys_missing;
+  return !miss;
+}
+
+// Whether row i of v holds a missing value.
+inline bool row_has_missing(const tovi_value *v, int32_t i, double *buf) {
+  return !block_clean(row_of(v, i, nullptr, buf), v->cols);
 }
 
 // The roles of the arguments of each form, in order: X and Z the
@@ -109,25 +112,73 @@ inline void quad_add(double *r, double *lo, double t) {
   accum_add_dev(lo, *r, old, t);
 }
 
-// Up to four rows taken together, each row's terms added to every element
-// of the result in the rows' order, as one row at a time would add them:
-// the result is read and written once per four rows.
-struct rows_of_four {
-  static constexpr int GROUP = 4;
-  const double *p[GROUP] = {};
-  double w[GROUP] = {};
+// Two doubles from p / into p.
+inline double_pair pair_at(const double *p) { return *reinterpret_cast<const double_pair *>(p); }
+inline void pair_put(double *p, double_pair v) { *reinterpret_cast<double_pair *>(p) = v; }
+
+// Columns up to which the symmetric form holds a row of the result in
+// registers while it adds a block of rows.
+constexpr int32_t REG_COLS = 16;
+
+// Rows [0, nb) of p (weights w) added to row j of the symmetric result,
+// elements 0 .. 2P - 1 two at a time and, with Tail, element 2P alone;
+// each element's terms added in the rows' order.  Unit: every weight is 1,
+// whose product with an element is the element itself.
+template <int P, bool Tail, bool Unit>
+void row_in_registers(double *row, int32_t j, const double *const *p, const double *w, int nb) {
+  double_pair acc[P > 0 ? P : 1];
+  for (int q = 0; q < P; ++q) acc[q] = pair_at(row + 2 * q);
+  double t = Tail ? row[2 * P] : 0;
+  for (int b = 0; b < nb; ++b) {
+    const double *x = p[b];
+    const double a = Unit ? x[j] : w[b] * x[j];
+    const double_pair a2 = {a, a};
+    for (int q = 0; q < P; ++q) acc[q] += a2 * pair_at(x + 2 * q);
+    if (Tail) t += a * x[2 * P];
+  }
+  for (int q = 0; q < P; ++q) pair_put(row + 2 * q, acc[q]);
+  if (Tail) row[2 * P] = t;
+}
+
+template <int P>
+void row_in_registers(double *row, int32_t j, const double *const *p, const double *w, int nb,
+                      bool tail, bool unit) {
+  if (unit) {
+    if (tail) row_in_registers<P, true, true>(row, j, p, w, nb);
+    else row_in_registers<P, false, true>(row, j, p, w, nb);
+  } else {
+    if (tail) row_in_registers<P, true, false>(row, j, p, w, nb);
+    else row_in_registers<P, false, false>(row, j, p, w, nb);
+  }
+}
+
+// Rows taken together, each row's terms added to every element of the
+// result in the rows' order, as one row at a time would add them: whole
+// fours without a test, the rest skipping a zero factor.  The result is
+// read and written once per group: the symmetric form of up to REG_COLS
+// columns takes groups of BLOCK rows and keeps a row of the result in
+// registers, any other groups of four.
+struct row_group {
+  static constexpr int GROUP = 4, BLOCK = 32;
+  const double *p[BLOCK] = {};
+  double w[BLOCK] = {};
   int nb = 0;
+  int cap;            // rows a group takes
+  bool unit = false;  // every weight is 1
   int32_t len;
   bool con;
-  std::vector<double> buf[GROUP];
+  std::vector<double> buf[BLOCK];
 
-  // Rows of len elements, the last the constant con_value when con.
-  rows_of_four(int32_t len_, bool con_, double con_value) : len(len_), con(con_) {
-    for (std::vector<double> &b : buf) {
-      b.assign((size_t)len, 0);
-      if (con) b[(size_t)len - 1] = con_value;
+  // Rows of len elements, the last the constant con_value when con; cap
+  // rows a group.
+  row_group(int32_t len_, bool con_, double con_value, int cap_)
+      : cap(cap_), len(len_), con(con_) {
+    for (int b = 0; b < cap; ++b) {
+      buf[b].assign((size_t)len, 0);
+      if (con) buf[b][(size_t)len - 1] = con_value;
     }
   }
+  bool full() const { return nb == cap; }
   // Row i of v (less dev) with weight wi: in place when nothing is
   // appended or subtracted.
   const double *take(const tovi_value *v, int32_t i, const double *dev, double wi) {
@@ -144,30 +195,57 @@ struct rows_of_four {
     w[nb++] = wi;
     return p[nb - 1];
   }
-  // The symmetric form's lower triangle (lower) of the c x c r.
+  // The symmetric form's lower triangle (lower) of the c x c r.  Row j's
+  // elements 0 .. j in registers: an odd count below c takes element
+  // j + 1 too, above the diagonal, where the mirror writes later.
   void update(double *r, int32_t c) const {
+    const int whole = nb - nb % GROUP;
+    if (whole && c <= REG_COLS) {
+      for (int32_t j = 0; j < c; ++j) {
+        const int32_t n = j + 1;
+        const bool tail = n % 2 && n == c;
+        double *row = r + (int64_t)j * c;
+        switch (tail ? n / 2 : (n + 1) / 2) {
+          case 0: row_in_registers<0>(row, j, p, w, whole, tail, unit); break;
+          case 1: row_in_registers<1>(row, j, p, w, whole, tail, unit); break;
+          case 2: row_in_registers<2>(row, j, p, w, whole, tail, unit); break;
+          case 3: row_in_registers<3>(row, j, p, w, whole, tail, unit); break;
+          case 4: row_in_registers<4>(row, j, p, w, whole, tail, unit); break;
+          case 5: row_in_registers<5>(row, j, p, w, whole, tail, unit); break;
+          case 6: row_in_registers<6>(row, j, p, w, whole, tail, unit); break;
+          case 7: row_in_registers<7>(row, j, p, w, whole, tail, unit); break;
+          default: row_in_registers<8>(row, j, p, w, whole, tail, unit); break;
+        }
+      }
+    } else {
+      for (int g = 0; g < whole; g += GROUP) fours(r, c, g);
+    }
     for (int32_t j = 0; j < c; ++j) {
       double *row = r + (int64_t)j * c;
-      if (nb == GROUP) {
-        double a[GROUP];
-        for (int b = 0; b < GROUP; ++b) a[b] = w[b] * p[b][j];
-        for (int32_t k = 0; k <= j; ++k) {
-          double v = row[k];
-          for (int b = 0; b < GROUP; ++b) v += a[b] * p[b][k];
-          row[k] = v;
-        }
-      } else {
-        for (int b = 0; b < nb; ++b) {
-          const double a = w[b] * p[b][j];
-          if (a == 0) continue;
-          for (int32_t k = 0; k <= j; ++k) row[k] += a * p[b][k];
-        }
+      for (int b = whole; b < nb; ++b) {
+        const double a = w[b] * p[b][j];
+        if (a == 0) continue;
+        for (int32_t k = 0; k <= j; ++k) row[k] += a * p[b][k];
+      }
+    }
+  }
+  // Rows g .. g + 3 into the lower triangle of r.
+  void fours(double *r, int32_t c, int g) const {
+    const double *const *q = p + g;
+    for (int32_t j = 0; j < c; ++j) {
+      double *row = r + (int64_t)j * c;
+      double a[GROUP];
+      for (int b = 0; b < GROUP; ++b) a[b] = w[g + b] * q[b][j];
+      for (int32_t k = 0; k <= j; ++k) {
+        double v = row[k];
+        for (int b = 0; b < GROUP; ++b) v += a[b] * q[b][k];
+        row[k] = v;
       }
     }
   }
   // The general form: rows of x against rows of z into the d x e r.
-  static void update_pair(double *r, int32_t d, int32_t e, const rows_of_four &x,
-                          const rows_of_four &z) {
+  static void update_pair(double *r, int32_t d, int32_t e, const row_group &x,
+                          const row_group &z) {
     for (int32_t j = 0; j < d; ++j) {
       double *row = r + (int64_t)j * e;
       if (x.nb == GROUP) {
@@ -203,26 +281,38 @@ struct cross_run {
   // is another object with n rows, nor in its weight.  One poll step.
   bool row_ok(int32_t i, bool *stop) {
     if (tovi_break_poll()) return *stop = true, false;
+    return row_usable(i);
+  }
+  // The same without the poll step.
+  bool row_usable(int32_t i) {
     if (row_has_missing(o.Z, i, scan.data())) return false;
     if (o.X != o.Z && !xscalar && row_has_missing(o.X, i, scan.data())) return false;
     return !wrows || vec_el(o.w, i) < sys_missing;
   }
 
+  int32_t clean_to = 0;  // rows below this one hold no missing value
+
   // The symmetric form, into r (c x c).
   bool symmetric(double *r) {
     const int32_t c = p + xcon;
     std::vector<double> lod(Quad ? (size_t)c : 0);
-    rows_of_four g(c, xcon, Dev ? ex : 1);
+    row_group g(c, xcon, Dev ? ex : 1, !Quad && c <= REG_COLS ? row_group::BLOCK : row_group::GROUP);
+    g.unit = !wrows;
     const auto flush = [&] {
       if constexpr (!Quad) g.update(r, c);
       g.nb = 0;
     };
+    // Rows by blocks, their poll steps taken together; an array's block
+    // with no missing value and no weights is tested once.
+    constexpr int32_t STEP = row_group::BLOCK;
+    const bool whole_rows = !wrows && !tovi_is_view(o.X);
     for (int32_t i = 0; i < n; ++i) {
-      bool stop = false;
-      if (!row_ok(i, &stop)) {
-        if (stop) return false;
-        continue;
+      if (i % STEP == 0) {
+        const int32_t m = std::min(STEP, n - i);
+        if (tovi_break_poll_rows(m)) return false;
+        clean_to = whole_rows && block_clean(tovi_reals(o.X) + (int64_t)i * p, (int64_t)m * p) ? i + m : 0;
       }
+      if (i >= clean_to && !row_usable(i)) continue;
       const double *tr = g.take(o.X, i, Dev ? dx : nullptr, wrows ? vec_el(o.w, i) : 1);
       if constexpr (Quad) {
         const double wi = g.w[0];
@@ -235,7 +325,7 @@ struct cross_run {
           quad_add(row + j, &lod[(size_t)j], a * tj);
         }
         g.nb = 0;
-      } else if (g.nb == rows_of_four::GROUP) {
+      } else if (g.full()) {
         flush();
       }
     }
@@ -256,11 +346,11 @@ struct cross_run {
   bool general(double *r) {
     const int32_t d = p + xcon, e = q + zcon;
     std::vector<double> lo(Quad ? (size_t)d * e : 0);
-    rows_of_four gx(d, xcon, Dev ? ex : 1), gz(e, zcon, Dev ? ez : 1);
+    row_group gx(d, xcon, Dev ? ex : 1, row_group::GROUP), gz(e, zcon, Dev ? ez : 1, row_group::GROUP);
     const double xval =
         xscalar ? (tovi_is_view(o.X) ? tovi_view_get(o.X, 0, 0) : tovi_reals(o.X)[0]) : 0;
     const auto flush = [&] {
-      if constexpr (!Quad) rows_of_four::update_pair(r, d, e, gx, gz);
+      if constexpr (!Quad) row_group::update_pair(r, d, e, gx, gz);
       gx.nb = gz.nb = 0;
     };
     for (int32_t i = 0; i < n; ++i) {
@@ -280,7 +370,7 @@ struct cross_run {
           for (int32_t k = 0; k < e; ++k) quad_add(row + k, lrow + k, a * rz[k]);
         }
         gx.nb = gz.nb = 0;
-      } else if (gx.nb == rows_of_four::GROUP) {
+      } else if (gx.full()) {
         flush();
       }
     }

@@ -4,6 +4,7 @@
 // the summary commands' own step (CompensatedSum).
 #include "tovi/numeric/sums.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,6 +34,31 @@ bool flag_arg(int argc, int with, bool *flag) {
   return true;
 }
 
+// Elements read from a view at a time.
+constexpr int64_t VIEW_RUN = 512;
+
+// Elements q, q + 1, ... (at most left of them) of the group from
+// position start, step apart, of the view x into buf; returns how many.
+// A column (step = cols) and whole rows (step 1 from a row's start) are
+// read a column run at a time, anything else one element.
+int64_t view_chunk(const tovi_value *x, int64_t start, int64_t step, int64_t q, int64_t left,
+                   double *buf) {
+  const int32_t c = x->cols;
+  const int64_t k = start + q * step;
+  if (step == c && c > 1) {
+    const int64_t m = std::min(left, VIEW_RUN);
+    tovi_view_column(x, (int32_t)(k % c), (int32_t)(k / c), (int32_t)m, buf, 1);
+    return m;
+  }
+  if (step == 1 && c <= VIEW_RUN && k % c == 0 && left % c == 0) {
+    const int64_t rows = std::min(left / c, VIEW_RUN / c);
+    tovi_view_rows(x, (int32_t)(k / c), (int32_t)rows, buf);
+    return rows * c;
+  }
+  buf[0] = tovi_view_get_at(x, k);
+  return 1;
+}
+
 // One group of count elements of x from position start, step apart, into
 // out[0] (and out[n_out] for the imaginary part).  View: x is a real view.
 template <class Sum, bool View>
@@ -42,8 +68,11 @@ void group(const tovi_value *x, int64_t start, int64_t step, int64_t count, bool
   const double *re = View ? nullptr : tovi_reals(x), *im = complex ? re + tovi_count(x) : nullptr;
   Sum s, t;
   bool missing = false;
+  double buf[View ? VIEW_RUN : 1];
+  int64_t from = 0, to = 0;  // the elements of the group in buf
   for (int64_t q = 0, k = start; q < count; ++q, k += step) {
-    const double e = View ? tovi_view_get_at(x, k) : re[k];
+    if (View && q == to) from = q, to = q + view_chunk(x, start, step, q, count - q, buf);
+    const double e = View ? buf[q - from] : re[k];
     if (e < sys_missing) {
       s.add(e);
       if (complex) t.add(im[k]);

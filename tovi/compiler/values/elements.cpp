@@ -103,8 +103,59 @@ static bool view_cell(const tovi_value *v, int32_t i, int32_t j, int *var, int *
   return *var && *obs;
 }
 
-double tovi_view_get_at(const tovi_value *v, int64_t k) {
-  return tovi_view_get(v, (int32_t)(k / v->cols), (int32_t)(k % v->cols));
+// One column run of storage type Type at cell offset off; rows whose
+// observation no longer exists read as missing.
+template <int Type>
+static void column_run(const tovi_value *v, int type, size_t off, int32_t i0, int32_t n,
+                       double *out, int64_t stride) {
+  const int32_t *ix = static_cast<const int32_t *>(v->data);
+  const int32_t *map = dataset.map, N = dataset.N;
+  const unsigned char *base = dataset.base;
+  const size_t width = (size_t)dataset.width;
+  const auto cell = [&](int64_t o) {
+    return cell_value(base + (size_t)map[o - 1] * width + off, Type ? Type : type);
+  };
+  if (v->org != TV_VIEW1) {
+    const int32_t *obs = ix + v->cols + i0;
+    for (int32_t t = 0; t < n; ++t, out += stride) {
+      const int64_t o = obs[t];
+      *out = o >= 1 && o <= N ? cell(o) : sys_missing;
+    }
+    return;
+  }
+  // A View1's observations are consecutive: the rows that exist are one
+  // stretch [lo, hi) of the run.
+  const int64_t first = (int64_t)ix[v->cols] + i0;
+  const int32_t lo = (int32_t)std::clamp<int64_t>(1 - first, 0, n);
+  const int32_t hi = (int32_t)std::clamp<int64_t>(N + 1 - first, lo, n);
+  int32_t t = 0;
+  for (; t < lo; ++t, out += stride) *out = sys_missing;
+  for (; t < hi; ++t, out += stride) *out = cell(first + t);
+  for (; t < n; ++t, out += stride) *out = sys_missing;
+}
+
+void tovi_view_column(const tovi_value *v, int32_t j, int32_t i0, int32_t n, double *out,
+                      int64_t stride) {
+  const int32_t var = tovi_view_var(v, j);
+  if (!var) {
+    for (int32_t t = 0; t < n; ++t) out[t * stride] = sys_missing;
+    return;
+  }
+  const int type = var_table.types[var - 1];
+  const size_t off = (size_t)var_table.offsets[var - 1];
+  switch (type) {
+    case TYPE_DOUBLE: return column_run<TYPE_DOUBLE>(v, type, off, i0, n, out, stride);
+    case TYPE_FLOAT: return column_run<TYPE_FLOAT>(v, type, off, i0, n, out, stride);
+    case TYPE_LONG: return column_run<TYPE_LONG>(v, type, off, i0, n, out, stride);
+    case TYPE_INT: return column_run<TYPE_INT>(v, type, off, i0, n, out, stride);
+    case TYPE_BYTE: return column_run<TYPE_BYTE>(v, type, off, i0, n, out, stride);
+    default: return column_run<0>(v, type, off, i0, n, out, stride);
+  }
+}
+
+void tovi_view_rows(const tovi_value *v, int32_t i0, int32_t n, double *out) {
+  const int32_t c = v->cols;
+  for (int32_t j = 0; j < c; ++j) tovi_view_column(v, j, i0, n, out + j, c);
 }
 
 void tovi_view_put(const tovi_value *v, int32_t i, int32_t j, double x) {

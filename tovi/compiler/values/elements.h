@@ -51,7 +51,21 @@ inline double tovi_view_get(const tovi_value *v, int32_t i, int32_t j) {
   const int32_t obs = tovi_view_obs(v, i), var = tovi_view_var(v, j);
   return obs && var ? data_getnum(var, obs) : sys_missing;
 }
-double tovi_view_get_at(const tovi_value *v, int64_t k);
+// Element k in row order; a one-column view takes k as its row, with no
+// division.
+inline double tovi_view_get_at(const tovi_value *v, int64_t k) {
+  const int32_t c = v->cols;
+  if (c == 1) return tovi_view_get(v, (int32_t)k, 0);
+  return tovi_view_get(v, (int32_t)(k / c), (int32_t)(k % c));
+}
+// Rows i0 .. i0 + n - 1 of column j into out[0], out[stride], ...: the
+// variable's storage type and cell offset are taken once for the run, so
+// a pass over a view reads each column as one run of observations.
+void tovi_view_column(const tovi_value *v, int32_t j, int32_t i0, int32_t n, double *out,
+                      int64_t stride);
+// Rows i0 .. i0 + n - 1 of a view into out, in row order (n * cols
+// elements), a column run at a time.
+void tovi_view_rows(const tovi_value *v, int32_t i0, int32_t n, double *out);
 void tovi_view_put(const tovi_value *v, int32_t i, int32_t j, double x);
 void tovi_view_put_at(const tovi_value *v, int64_t k, double x);
 // buf has room for the widest string variable and its NUL; the returned
