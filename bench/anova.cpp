@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/cmdratio.h"
 #include "bench/data_area.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -46,17 +47,7 @@ bool engine_ready() {
 
 void BM_AnovaTwoWayWithInteraction(benchmark::State &state) {
   if (!engine_ready()) return state.SkipWithError("no data area");
-  double best_cmd = 1e300, best_floor = 1e300;
-  for (auto _ : state) {
-    int rc = 0;
-    best_cmd = std::min(best_cmd, bench_seconds([&] { rc = bench_exec("quietly anova y a b a*b"); }));
-    if (rc) return state.SkipWithError("the command failed");
-    best_floor = std::min(best_floor, bench_seconds([&] { rc = bench_exec("quietly summarize y"); }));
-    if (rc) return state.SkipWithError("summarize failed");
-  }
-  state.counters["ns_per_obs"] = best_cmd * 1e9 / OBS;
-  state.counters["floor_ns_per_obs"] = best_floor * 1e9 / OBS;
-  state.counters["ratio"] = best_cmd / best_floor;
+  bench_cmd_against_cmd(state, "quietly anova y a b a*b", "quietly summarize y", OBS);
 }
 
 BENCHMARK(BM_AnovaTwoWayWithInteraction)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,33 @@ inline void bench_map_order(int32_t n, bool shuffled) {
   if (!shuffled) return;
   uint64_t s = BENCH_SEED;
   for (int32_t i = n - 1; i > 0; --i) std::swap(dataset.map[i], dataset.map[bench_xorshift(s) % (uint64_t)(i + 1)]);
+}
+
+// A random-intercept probit panel: panels of t consecutive observations,
+// y in variable 1 and x1..x_nx standard normal in 2..nx + 1, with the
+// cells copied out row by row (the nx covariates, then a 1) into X and y.
+inline void bench_fill_panel_probit(int nx, int32_t obs, int32_t t, std::vector<double> &X,
+                                    std::vector<double> &yv) {
+  const size_t k = (size_t)nx + 1;
+  X.resize((size_t)obs * k);
+  yv.resize((size_t)obs);
+  std::mt19937_64 gen(12345);
+  std::normal_distribution<double> nd;
+  double u = 0;
+  for (int32_t i = 1; i <= obs; ++i) {
+    if ((i - 1) % t == 0) u = 0.7 * nd(gen);
+    double xb = -0.2 + u;
+    for (int j = 1; j <= nx; ++j) {
+      const double x = nd(gen);
+      data_putnum(j + 1, i, x);
+      X[(size_t)(i - 1) * k + (size_t)(j - 1)] = x;
+      xb += 0.1 * j * x;
+    }
+    X[(size_t)(i - 1) * k + (size_t)nx] = 1;
+    const double y = xb + nd(gen) > 0 ? 1 : 0;
+    data_putnum(1, i, y);
+    yv[(size_t)(i - 1)] = y;
+  }
 }
 
 // Runs one command line through the dispatcher; its return code.

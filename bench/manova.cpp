@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "bench/cmdratio.h"
 #include "bench/data_area.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -45,17 +46,7 @@ bool engine_ready() {
 
 void BM_ManovaTwoWayWithInteraction(benchmark::State &state) {
   if (!engine_ready()) return state.SkipWithError("no data area");
-  double best_cmd = 1e300, best_floor = 1e300;
-  for (auto _ : state) {
-    int rc = 0;
-    best_cmd = std::min(best_cmd, bench_seconds([&] { rc = bench_exec("quietly manova y1 y2 y3 = a b a*b"); }));
-    if (rc) return state.SkipWithError("the command failed");
-    best_floor = std::min(best_floor, bench_seconds([&] { rc = bench_exec("quietly anova y1 a b a*b"); }));
-    if (rc) return state.SkipWithError("anova failed");
-  }
-  state.counters["ns_per_obs"] = best_cmd * 1e9 / OBS;
-  state.counters["floor_ns_per_obs"] = best_floor * 1e9 / OBS;
-  state.counters["ratio"] = best_cmd / best_floor;
+  bench_cmd_against_cmd(state, "quietly manova y1 y2 y3 = a b a*b", "quietly anova y1 a b a*b", OBS);
 }
 
 BENCHMARK(BM_ManovaTwoWayWithInteraction)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "bench/cmdratio.h"
 #include "bench/data_area.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -36,18 +37,7 @@ bool engine_ready() {
 
 void BM_TabulateSummarize300Groups(benchmark::State &state) {
   if (!engine_ready()) return state.SkipWithError("no data area");
-  double best_cmd = 1e300, best_floor = 1e300;
-  for (auto _ : state) {
-    int rc = 0;
-    best_cmd = std::min(best_cmd,
-                        bench_seconds([&] { rc = bench_exec("quietly tabulate g, summarize(y)"); }));
-    if (rc) return state.SkipWithError("the command failed");
-    best_floor = std::min(best_floor, bench_seconds([&] { rc = bench_exec("quietly tabulate g"); }));
-    if (rc) return state.SkipWithError("tabulate failed");
-  }
-  state.counters["ns_per_obs"] = best_cmd * 1e9 / OBS;
-  state.counters["floor_ns_per_obs"] = best_floor * 1e9 / OBS;
-  state.counters["ratio"] = best_cmd / best_floor;
+  bench_cmd_against_cmd(state, "quietly tabulate g, summarize(y)", "quietly tabulate g", OBS);
 }
 
 BENCHMARK(BM_TabulateSummarize300Groups)->Unit(benchmark::kMillisecond)->Iterations(7);

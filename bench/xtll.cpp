@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "bench/data_area.h"
@@ -28,28 +27,10 @@ bool engine_ready() {
   if (state != 0) return state > 0;
   state = -1;
   if (!bench_yx_dataset(256u * 1024 * 1024, K, OBS)) return false;
-  X.resize((size_t)OBS * K);
-  yv.resize((size_t)OBS);
   xbv.resize((size_t)OBS);
   Sv.resize((size_t)OBS / T);
   Hv.resize((size_t)OBS / T);
-  std::mt19937_64 gen(12345);
-  std::normal_distribution<double> nd;
-  double u = 0;
-  for (int32_t i = 1; i <= OBS; ++i) {
-    if ((i - 1) % T == 0) u = 0.7 * nd(gen);
-    double xb = -0.2 + u;
-    for (int j = 1; j <= NX; ++j) {
-      const double x = nd(gen);
-      data_putnum(j + 1, i, x);
-      X[(size_t)(i - 1) * K + (size_t)(j - 1)] = x;
-      xb += 0.1 * j * x;
-    }
-    X[(size_t)(i - 1) * K + NX] = 1;
-    const double y = xb + nd(gen) > 0 ? 1 : 0;
-    data_putnum(1, i, y);
-    yv[(size_t)(i - 1)] = y;
-  }
+  bench_fill_panel_probit(NX, OBS, T, X, yv);
   if (bench_exec("generate id = ceil(_n / 10)") || bench_exec("generate w = 1") ||
       bench_exec("matrix b0 = (.1, .2, .3, .4, .5, -.2, -.4)") ||
       bench_exec("generate double xb = .1*x1 + .2*x2 + .3*x3 + .4*x4 + .5*x5 - .2") ||
