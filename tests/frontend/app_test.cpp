@@ -15,8 +15,8 @@
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
 #include "platform/settings_store.h"
-#include "w/procsetup.h"
 #include "w/winpos.h"
+#include "session_driver.h"
 
 class AppTest : public QObject {
   Q_OBJECT
@@ -64,10 +64,7 @@ class AppTest : public QObject {
 
 int main(int, char **) {
   QTemporaryDir dir;
-  if (!dir.isValid() || !QDir::setCurrent(dir.path())) return 2;
-  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-  process_setup();
+  if (!session_scratch(dir)) return 2;
   reg_set_active("Work");  // a set left active is cleared at start
   static char prog[] = "wnuvra", q[] = "-q", file[] = "my file.do";
   char *argv[] = {prog, q, file, nullptr};

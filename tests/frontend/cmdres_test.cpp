@@ -23,7 +23,7 @@
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
 #include "w/keyqueue.h"
-#include "w/procsetup.h"
+#include "session_driver.h"
 
 namespace {
 // The text of the Results pane's stored lines.
@@ -47,7 +47,6 @@ class CmdResTest : public QObject {
 
     // Each step runs at a wait of the engine for a key with the queue empty.
     std::vector<std::function<void()>> steps;
-    size_t next = 0;
     QString pushed;
     QTimer *ticker = nullptr;
     int ticks = 0;
@@ -220,14 +219,9 @@ class CmdResTest : public QObject {
         keyq_push_string("exit, clear\r");
     });
 
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      if (!keyq.waiting || keyq_not_empty() || next >= steps.size()) return;
-      steps[next++]();
-    });
-    driver.start(30);
-    QCOMPARE(app->Run(), 0);
-    driver.stop();
+    int rc = -1;
+    const size_t next = session_run_steps(app, steps, &rc);
+    QCOMPARE(rc, 0);
     QCOMPARE(pushed, QString("display 6*7\r"));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
     QCOMPARE(next, steps.size());
@@ -237,10 +231,7 @@ class CmdResTest : public QObject {
 
 int main(int, char **) {
   QTemporaryDir dir;
-  if (!dir.isValid() || !QDir::setCurrent(dir.path())) return 2;
-  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-  process_setup();
+  if (!session_scratch(dir)) return 2;
   static char prog[] = "wnuvra", q[] = "-q";
   char *argv[] = {prog, q, nullptr};
   NuvraApp app(2, argv);

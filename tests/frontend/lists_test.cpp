@@ -34,10 +34,10 @@
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
-#include "w/procsetup.h"
 #include "w/recent.h"
 #include "w/review.h"
 #include "w/varwin.h"
+#include "session_driver.h"
 
 namespace {
 
@@ -107,8 +107,6 @@ class ListsTest : public QObject {
     write_text("vars.do", VARS_DO);
 
     std::vector<std::function<void()>> steps;
-    size_t next = 0;
-    bool in_step = false;
     QStringList failures;
     auto check = [&](bool ok, const QString &what) {
       if (!ok) failures << what;
@@ -356,16 +354,9 @@ class ListsTest : public QObject {
       keyq_push_string("exit, clear\r");
     });
 
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      if (in_step || !keyq.waiting || keyq_not_empty() || next >= steps.size()) return;
-      in_step = true;
-      steps[next++]();
-      in_step = false;
-    });
-    driver.start(30);
-    QCOMPARE(app->Run(), 0);
-    driver.stop();
+    int rc = -1;
+    const size_t next = session_run_steps(app, steps, &rc);
+    QCOMPARE(rc, 0);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
     QCOMPARE(next, steps.size());
     app->ExitInstance();
@@ -374,10 +365,7 @@ class ListsTest : public QObject {
 
 int main(int, char **) {
   QTemporaryDir dir;
-  if (!dir.isValid() || !QDir::setCurrent(dir.path())) return 2;
-  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-  process_setup();
+  if (!session_scratch(dir)) return 2;
   // The main window's saved rectangle, where it opens.
   if (reg_write_setting("Nuvra", "NuvraWin", "20,30,900,650")) return 2;
   static char prog[] = "wnuvra", q[] = "-q";

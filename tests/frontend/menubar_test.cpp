@@ -26,7 +26,7 @@
 #include "w/menudispatch.h"
 #include "w/menufile.h"
 #include "w/menutable.h"
-#include "w/procsetup.h"
+#include "session_driver.h"
 
 namespace {
 
@@ -60,8 +60,6 @@ class MenubarTest : public QObject {
     MainFrame *f = MainFrame::instance();
     f->show();
     std::vector<std::function<void()>> steps;
-    size_t next = 0;
-    bool in_step = false;
     QStringList failures;
     auto check = [&](bool ok, const QString &what) {
       if (!ok) failures << what;
@@ -130,16 +128,9 @@ class MenubarTest : public QObject {
       keyq_push_string("exit, clear\r");
     });
 
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      if (in_step || !keyq.waiting || keyq_not_empty() || next >= steps.size()) return;
-      in_step = true;
-      steps[next++]();
-      in_step = false;
-    });
-    driver.start(30);
-    QCOMPARE(app->Run(), 0);
-    driver.stop();
+    int rc = -1;
+    const size_t next = session_run_steps(app, steps, &rc);
+    QCOMPARE(rc, 0);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
     QCOMPARE(next, steps.size());
     app->ExitInstance();
@@ -148,10 +139,7 @@ class MenubarTest : public QObject {
 
 int main(int, char **) {
   QTemporaryDir dir;
-  if (!dir.isValid() || !QDir::setCurrent(dir.path())) return 2;
-  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-  process_setup();
+  if (!session_scratch(dir)) return 2;
   static char prog[] = "wnuvra", q[] = "-q";
   char *argv[] = {prog, q, nullptr};
   NuvraApp app(2, argv);

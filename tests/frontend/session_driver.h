@@ -1,0 +1,44 @@
+// For QtTests that run the windowed program with its engine in-process: a
+// scratch folder as the current directory, settings store and runtime
+// folder, and a driver that runs the test's steps one at a time, each when
+// the engine waits for a key with nothing queued.
+#pragma once
+#include <QDir>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "frontend/shell/nuvraapp.h"
+#include "w/keyqueue.h"
+#include "w/procsetup.h"
+
+// False when the folder cannot be had.
+inline bool session_scratch(const QTemporaryDir &dir) {
+  if (!dir.isValid() || !QDir::setCurrent(dir.path())) return false;
+  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+  process_setup();
+  return true;
+}
+
+// Runs the program's loop with the steps; *rc is Run's status.  A step
+// that waits in a loop of its own is not entered again meanwhile.  The
+// number of steps run.
+inline size_t session_run_steps(NuvraApp *app, const std::vector<std::function<void()>> &steps,
+                                int *rc) {
+  size_t next = 0;
+  bool in_step = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (in_step || !keyq.waiting || keyq_not_empty() || next >= steps.size()) return;
+    in_step = true;
+    steps[next++]();
+    in_step = false;
+  });
+  driver.start(30);
+  *rc = app->Run();
+  driver.stop();
+  return next;
+}
