@@ -9,7 +9,7 @@
 
 #include "engine/class/clsstore.h"
 
-// The size of a default specification's text (5,399 characters and a NUL).
+// The size of the text that gives a default value (5,399 characters and a NUL).
 constexpr size_t DLG_VALUE_SIZE = 5400;
 
 // Adds the member or replaces its value; the class store's code, its
@@ -37,6 +37,6 @@ double dlg_result_value(char letter, const char *name);
 double dlg_value_token(char *out, size_t size);
 // dlg_value_token over text, the tokenizer saved and restored around it.
 double dlg_value_of(const char *text, char *out, size_t size);
-// The default specification text, which the caller has made the parse
+// The text that gives a default value, which the caller has made the parse
 // string, evaluated as text into out (DLG_VALUE_SIZE bytes).
 void dlg_eval_default(const char *text, char *out);

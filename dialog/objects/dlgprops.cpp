@@ -39,7 +39,7 @@ cls_key value_key(const char *msg) {
 }
 
 // The text of a value argument: a quoted token's content, else the token
-// evaluated as a default specification.
+// evaluated as the text that gives a default value.
 std::string text_argument() {
   const std::string tok = tok_next(tok_chars_std);
   if (tok[0] == '"') return tok.substr(1, PROP_TEXT_MAX);
