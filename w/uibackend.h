@@ -209,6 +209,8 @@ struct UiBackend {
   // The window's own tooltip (plain text, wrapped at 300 pixels, shown 30
   // seconds); an empty text removes it.
   void (*window_set_tooltip)(UiId id, const char *text) = nullptr;
+  // Whether an edit control has a non-empty selection.
+  bool (*edit_has_selection)(UiId id) = nullptr;
   // The wait cursor over every window of the program, or the normal one.
   void (*set_wait_cursor)(bool on) = nullptr;
   // The size in pixels of text in the default GUI font; false without one.

@@ -455,6 +455,10 @@ const UiBackend FAKE = {
       rec("window_set_tooltip", id, text);
       if (FakeWindow *w = win(id)) w->tooltip = text ? text : "";
     },
+    .edit_has_selection = [](UiId id) {
+      const FakeWindow *w = win(id);
+      return w && w->selection;
+    },
     .set_wait_cursor = [](bool on) {
       rec("set_wait_cursor", on);
       fake.wait_cursor = on;

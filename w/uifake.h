@@ -31,6 +31,7 @@ struct FakeWindow {
   int ctrlid = 0;
   bool tab_stop = true;
   std::string tooltip;
+  bool selection = false;  // an edit control's selection is not empty
 };
 
 struct FakeBox {

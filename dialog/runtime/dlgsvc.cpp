@@ -18,6 +18,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/session/setcmd.h"
 #include "w/fontprefs.h"
+#include "w/menutable.h"
 #include "w/msgbox.h"
 #include "w/winsvc.h"
 
@@ -424,6 +425,15 @@ void dlg_set_wait_cursor(bool on) {
 }
 
 UiId dlg_tab_brush(UiId, UiId) { return 0; }
+
+void dlg_menu_copypaste(UiId edit_window, UiId menu) {
+  if (!menu || menu != menu_by_tag("nvEdit")) return;
+  const bool selected = ui().edit_has_selection && ui().edit_has_selection(edit_window);
+  std::string clip;
+  const bool text = ui().clipboard_get_text && ui().clipboard_get_text(&clip) && !clip.empty();
+  menu_enable_id(menu, 146, selected);
+  menu_enable_id(menu, 147, text);
+}
 
 FontDesc dlg_gui_font_desc() {
   FontDesc f{};

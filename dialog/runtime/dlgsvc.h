@@ -111,6 +111,9 @@ FontDesc dlg_gui_font_desc();
 void dlg_set_gui_font(UiId window);
 // The size of text in the default GUI font; false without a measure.
 bool dlg_text_extent(UiId window, const char *text, int *cx, int *cy);
+// When menu is the main window's Edit menu: Copy enabled while the edit
+// control has a non-empty selection, Paste while the clipboard holds text.
+void dlg_menu_copypaste(UiId edit_window, UiId menu);
 // The brush a tab page is painted with: none, as Qt paints tab pages with
 // the style's own background.
 UiId dlg_tab_brush(UiId dialog_window, UiId window);

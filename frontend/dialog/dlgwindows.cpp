@@ -7,8 +7,11 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -85,6 +88,14 @@ void qdlg_window_set_tooltip(UiId id, const char *text) {
   // Plain text: a tip that looks like markup is shown as it stands.
   w->setToolTip(Qt::mightBeRichText(t) ? t.toHtmlEscaped() : t);
   w->setToolTipDuration(t.isEmpty() ? -1 : 30000);
+}
+
+bool qdlg_edit_has_selection(UiId id) {
+  QWidget *w = handle_widget(id);
+  if (auto *line = qobject_cast<QLineEdit *>(w)) return line->hasSelectedText();
+  if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) return plain->textCursor().hasSelection();
+  if (auto *rich = qobject_cast<QTextEdit *>(w)) return rich->textCursor().hasSelection();
+  return false;
 }
 
 void qdlg_set_wait_cursor(bool on) {

@@ -15,6 +15,7 @@ UiId qdlg_window_focused();
 UiId qdlg_window_sibling(UiId id, bool backward);
 bool qdlg_window_tab_stop(UiId id);
 void qdlg_window_set_tooltip(UiId id, const char *text);
+bool qdlg_edit_has_selection(UiId id);
 void qdlg_set_wait_cursor(bool on);
 bool qdlg_text_extent(UiId id, const char *text, int *cx, int *cy);
 void qdlg_screen_dpi(int *x, int *y);

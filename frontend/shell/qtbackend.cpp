@@ -203,6 +203,7 @@ const UiBackend QT = {
     .window_sibling = qdlg_window_sibling,
     .window_tab_stop = qdlg_window_tab_stop,
     .window_set_tooltip = qdlg_window_set_tooltip,
+    .edit_has_selection = qdlg_edit_has_selection,
     .set_wait_cursor = qdlg_set_wait_cursor,
     .text_extent = qdlg_text_extent,
     .screen_dpi = qdlg_screen_dpi,

@@ -14,6 +14,8 @@
 #include "engine/core/cells.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
+#include "w/menubar.h"
+#include "w/menutable.h"
 #include "w/uifake.h"
 
 namespace {
@@ -382,6 +384,29 @@ TEST_F(ServiceTest, FocusNotesAndLeaving) {
   EXPECT_TRUE(ui_fake().wait_cursor);
   dlg_set_wait_cursor(false);
   EXPECT_FALSE(ui_fake().wait_cursor);
+}
+
+TEST_F(ServiceTest, EditMenuCopyAndPasteFollowTheSelectionAndTheClipboard) {
+  menu_table_clear();
+  menubar_build();
+  const UiId edit = menu_by_tag("nvEdit");
+  ASSERT_NE(edit, 0u);
+  auto enabled = [&](int id) { return menu_find_id(edit, id) && menu_find_id(edit, id)->enabled; };
+  ui_fake().clipboard = "";
+  dlg_menu_copypaste(hc, edit);
+  EXPECT_FALSE(enabled(146));
+  EXPECT_FALSE(enabled(147));
+  ui_fake().windows[hc].selection = true;
+  ui_fake().clipboard = "x";
+  dlg_menu_copypaste(hc, edit);
+  EXPECT_TRUE(enabled(146));
+  EXPECT_TRUE(enabled(147));
+  // Another menu is left as it is.
+  const UiId file = menu_by_tag("nvFile");
+  ui_fake().windows[hc].selection = false;
+  dlg_menu_copypaste(hc, file);
+  EXPECT_TRUE(enabled(146));
+  menu_table_clear();
 }
 
 }  // namespace
