@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -180,15 +181,22 @@ TEST(Terminal, MoreStopsAndTakesSpaceEnterAndQ) {
   s.take();
   s.send("creturn list\r");
   ASSERT_TRUE(s.wait_for("--more--", true)) << plain(s.take());
+  // The prompt shows a moment before the program reads its keys raw; a key
+  // sent in that moment is echoed by the terminal (an Enter as a newline),
+  // so each key goes once the prompt has settled.
+  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+  settle();
   s.take();
   s.send(" ");  // a page
   ASSERT_TRUE(s.wait_for("--more--", true));
+  settle();
   std::string page = s.take();
   int lines = 0;
   for (char c : page) lines += c == '\n';
   EXPECT_EQ(lines, 23) << plain(page);
   s.send("\r");  // a line
   ASSERT_TRUE(s.wait_for("--more--", true));
+  settle();
   page = s.take();
   lines = 0;
   for (char c : page) lines += c == '\n';
