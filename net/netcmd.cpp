@@ -87,6 +87,12 @@ int net_file_arg(char *dst, const char *arg) {
 // A downloaded file is rewritten with CR LF when its suffix is a text one,
 // unless it is a PNG picture or holds a NUL byte: those are copied as they
 // are, so that binary files never get corrupted.
+std::string net_lowered(const char *s) {
+  std::string r(s);
+  for (char &c : r) c = (char)tolower((unsigned char)c);
+  return r;
+}
+
 bool net_looks_binary(const char *path) {
   FILE *f = fopen(path, "rb");
   if (!f) return false;
@@ -557,12 +563,6 @@ bool same_bytes(const char *a, const char *b, int *rc) {
   return same;
 }
 
-std::string lowered(const char *s) {
-  std::string r(s);
-  for (char &c : r) c = (char)tolower((unsigned char)c);
-  return r;
-}
-
 // The target of an installation file (ado dir / subdir / name) or of an
 // ancillary one (the other directory or the current one).
 std::string file_target(const PackageRecord *rec, int i) {
@@ -631,7 +631,7 @@ int net_install(bool get) {
       out_class = OUT_TEXT;
       return no_action(rc < 0 ? -rc : rc);
     }
-    const std::string installed = lowered(path_basename(rec->files[i]));
+    const std::string installed = net_lowered(path_basename(rec->files[i]));
     if (path_asciisuffix(installed.c_str()) && !net_looks_binary(tmp)) {
       char text[TMP_PATH_SIZE];
       tmp_newname(text);
@@ -844,7 +844,7 @@ int ado_args(bool required, PackageCriterion *crit, std::string *find, std::stri
   opt_text("from", 1, from, sizeof from);
   if (int rc = opt_finish()) return rc;
   if (strlen(found) > 80) return err_report(198);
-  if (find) *find = lowered(found);
+  if (find) *find = net_lowered(found);
   *dir = *from ? from : sysdir_get("PLUS");
   if (!dir->empty() && dir->back() != '/') *dir += '/';
   return 0;

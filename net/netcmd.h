@@ -1,6 +1,7 @@
 // The `net` command (package sites, descriptions, installation) and the
 // `ado` command (installed packages), and the package display they share.
 #pragma once
+#include <string>
 
 struct PackageRecord;
 
@@ -20,6 +21,8 @@ constexpr int NET_FILE_SIZE = 499;
 // True for a PNG picture or a file holding a NUL byte in its first 4,096
 // bytes: such a download is copied as it is even under a text suffix.
 bool net_looks_binary(const char *path);
+// A copy of s in lower case (ASCII letters).
+std::string net_lowered(const char *s);
 
 [[nodiscard]] int net_cmd();
 [[nodiscard]] int mkdir_cmd();

@@ -246,11 +246,7 @@ int into_arg(const char *given, std::string *dir) {
 }
 
 // The executable's class folder: this build's platform word in lower case.
-std::string exe_class() {
-  std::string c = pkg_platform_word;
-  for (char &ch : c) ch = (char)tolower((unsigned char)ch);
-  return c;
-}
+std::string exe_class() { return net_lowered(pkg_platform_word); }
 
 void row(const char *label, const std::string &value) {
   out_class = OUT_TEXT;
@@ -335,16 +331,12 @@ struct UpdateFile {
   int32_t tmp = 0;  // the examined copy's temporary file
 };
 
-std::string lowered(std::string s) {
-  for (char &c : s) c = (char)tolower((unsigned char)c);
-  return s;
-}
-
 // The lines of "contents" dated after level and meant for this platform.
 // A local name is taken without any folder part, so that a list from a
 // site can only name files inside the target folder.
 std::vector<UpdateFile> relevant_files(const char *contents, double level) {
   std::vector<UpdateFile> files;
+  const std::string platform = exe_class();
   FILE *f = fopen(contents, "rb");
   char buf[1024];
   while (f && fgets(buf, sizeof buf, f)) {
@@ -362,7 +354,7 @@ std::vector<UpdateFile> relevant_files(const char *contents, double level) {
     u.local = path_basename(at + 1 < w.size() ? w[at + 1].c_str() : w[at].c_str());
     if (u.local.empty() || u.local == "." || u.local == "..") continue;
     bool mine = at + 2 >= w.size();
-    for (size_t i = at + 2; i < w.size(); ++i) mine = mine || lowered(w[i]) == exe_class();
+    for (size_t i = at + 2; i < w.size(); ++i) mine = mine || net_lowered(w[i].c_str()) == platform;
     if (mine) files.push_back(u);
   }
   if (f) fclose(f);
@@ -434,7 +426,7 @@ int ado_log(const std::string &target, bool lettered, const std::string &avbl_te
     tmp_name_at(from, u.tmp);
     tmp_newname(to);
     u.tmp = tmp_file_counter;
-    int rc = path_asciisuffix(lowered(u.local).c_str()) && !net_looks_binary(from)
+    int rc = path_asciisuffix(net_lowered(u.local.c_str()).c_str()) && !net_looks_binary(from)
                  ? copytextfile(from, to, true)
                  : file_copy(from, to, FO_WRITE | FO_QUIET);
     if (rc) return rc < 0 ? -rc : rc;
@@ -497,8 +489,7 @@ int update_ado(const std::string &from, const std::string &into, bool lettered, 
     out_line_in(OUT_TEXT, {"ado-files already up to date"});
     return 0;
   }
-  if (int rc = writable_dir(target)) return rc;
-  if (int rc = dir_lock(target.c_str(), false)) return rc;
+  if (int rc = dir_lock(target.c_str(), true)) return rc;
   int installed = 0;
   const int rc = ado_log(target, lettered, avbl_text, inst, &installed);
   dir_unlock(target.c_str());
