@@ -212,19 +212,27 @@ int gph_decode_all(GraphContext *c, GphStream *s) {
   for (;;) {
     // Lines and rectangles, the bulk of a graph, are taken in one piece,
     // run after run, while the buffer holds them in this system's order.
+    // Only a device call can change the stream or the device, so the read
+    // position is kept in a local and written back around each call.
     if (gph_stream_ready(s, 9) && s->byte_order == GPH_ORDER_LSB) {
-      for (;;) {
-        const uint8_t *p = s->buf + s->rpos;
-        if (s->count - s->rpos < 9 || (p[0] != GPH_OP_LINE && p[0] != GPH_OP_RECT)) break;
+      const uint8_t *buf = s->buf;
+      int32_t r = s->rpos, n = s->count;
+      bool device = c->device_on && c->device.fn;
+      while (n - r >= 9 && (buf[r] == GPH_OP_LINE || buf[r] == GPH_OP_RECT)) {
         int16_t v[4];
-        std::memcpy(v, p + 1, 8);
-        s->rpos += 9;
-        const int32_t op = p[0];
+        std::memcpy(v, buf + r + 1, 8);
+        const int32_t op = buf[r];
+        r += 9;
         c->opcode = op;
         c->x0 = v[0], c->y0 = v[1], c->x1 = v[2], c->y1 = v[3];
-        if (gph_apply_device(c, op)) return 1;
+        if (!device) continue;
+        s->rpos = r;
+        if (c->device.fn(c->device.user, op)) return 1;
         if (s->error != GPH_ERR_NONE || s->mode != GPH_MODE_READ) break;
+        r = s->rpos, n = s->count;
+        device = c->device_on && c->device.fn;
       }
+      if (s->error == GPH_ERR_NONE && s->mode == GPH_MODE_READ) s->rpos = r;
     }
     if (int rc = gph_decode(c, s, gph_stream_getc(s)); rc != 0) return rc;
   }
