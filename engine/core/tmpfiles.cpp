@@ -21,6 +21,7 @@ bool data_refresh_requested = false;
 
 static char folder[TMP_DIR_MAX + 1] = "";
 static int32_t slot = 0;
+static bool slot_claimed = false;  // this copy made the marker of `slot`
 
 const char *tmp_dir() { return folder; }
 int32_t tmp_slot() { return slot; }
@@ -104,6 +105,7 @@ bool tmp_claim_slot() {
       return false;
     }
     slot = s;
+    slot_claimed = true;
     return true;
   }
   return false;
@@ -116,6 +118,9 @@ bool tmp_slot_taken() {
 }
 
 void tmp_erase_marker() {
+  // Only a marker this copy made: without one, slot 0's may be another's.
+  if (!slot_claimed) return;
+  slot_claimed = false;
   char name[TMP_PATH_SIZE];
   marker_name(name, slot);
   file_unlink(name);

@@ -49,6 +49,7 @@ void tmp_eraseall(int32_t counter);
 bool tmp_claim_slot();
 // True when this copy's slot marker exists.
 bool tmp_slot_taken();
+// Removes the marker this copy claimed, once; nothing when it claimed none.
 void tmp_erase_marker();
 
 // Writes "__" and the name counter as 6 base-36 digits (9 bytes with the

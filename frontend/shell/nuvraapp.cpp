@@ -2,6 +2,7 @@
 // the engine's run, and the state saved after it.
 #include "frontend/shell/nuvraapp.h"
 
+#include "engine/core/tmpfiles.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/paths.h"
 #include "engine/session/settings.h"
@@ -65,6 +66,9 @@ int NuvraApp::Run() {
 }
 
 int NuvraApp::ExitInstance() {
+  // A start that ended before the engine ran (a registration switch) still
+  // claimed a temporary slot; the engine's own exit has already freed it.
+  tmp_erase_marker();
   qt_backend_remove();
   frame_.reset();
   handles_clear();

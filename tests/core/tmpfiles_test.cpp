@@ -64,6 +64,18 @@ TEST_F(TmpEnv, InitDirTrimsTheFolderAndClaimsTheFirstFreeSlot) {
   EXPECT_FALSE(tmp_slot_taken());
 }
 
+// Erasing twice leaves a marker that another copy made in between, and the
+// marker planted for slot 0 is never touched.
+TEST_F(TmpEnv, EraseMarkerRemovesOnlyTheMarkerThisCopyClaimed) {
+  claim_slot_1();
+  tmp_erase_marker();
+  EXPECT_FALSE(ScratchDir::exists(dir / "NV_000001000000.tmp"));
+  ScratchDir::write(dir / "NV_000001000000.tmp", "x");
+  tmp_erase_marker();
+  EXPECT_TRUE(ScratchDir::exists(dir / "NV_000001000000.tmp"));
+  EXPECT_TRUE(ScratchDir::exists(dir / "NV_000000000000.tmp"));
+}
+
 // A value longer than the folder limit is skipped, never cut and used.
 TEST_F(TmpEnv, InitDirSkipsAValueTooLong) {
   ScratchDir other;

@@ -14,7 +14,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work" || exit 2
-export NUVRA_PREFS_DIR=$work/prefs QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
+# Killed instances leave their temporary slot markers in the work folder.
+export NUVRA_PREFS_DIR=$work/prefs QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work NUVRATMP=$work
 slots=$work/nuvra
 # A slot is held when the system lists a lock on its file; looking there,
 # rather than trying the lock, never makes an instance skip a free slot.
