@@ -179,6 +179,22 @@ int restyle(cls_key obj, int32_t n) {
 
 // ---- applying a style name ---------------------------------------------------------
 
+// The instance a whole path names, context first; null when none.
+cls_key object_at(const std::string &path) {
+  const char *p = path.c_str();
+  (void)cls_strip_global(&p);
+  int type;
+  cls_key key = CLS_NULL;
+  if (!*p) return CLS_NULL;
+  if (!cls_resolve_in_context(p, &type, &key) && !cls_resolve(p, &type, &key)) return CLS_NULL;
+  return cls_typeof(key) == CLS_INSTANCE ? key : CLS_NULL;
+}
+
+bool is_style_object(const std::string &path) {
+  const cls_key obj = object_at(path);
+  return obj && cls_isa(obj, "style");
+}
+
 int apply_name(cls_key obj, const std::string &name);
 
 // Looks name up for obj and applies it: 0, a program's code, or NOT_FOUND.
@@ -221,8 +237,7 @@ int lookup_apply(cls_key obj, std::string name) {
     }
     return restyle(obj, i + 1);
   }
-  const cls_key target = cls_find_key_in_context(name.c_str());
-  if (target && cls_typeof(target) == CLS_INSTANCE && cls_isa(target, "style")) {
+  if (is_style_object(name)) {
     const int rc = run_with("Restyle", obj, name);
     return rc == -1 ? 0 : rc;
   }
@@ -267,11 +282,8 @@ int grid_shift_at() {
   if (path.empty() || suffix.empty() || xtext.empty() || path.size() > PATH_MAX_CHARS ||
       parse_real(xtext.c_str(), &x, true))
     return err_report(198);
-  int type;
-  cls_key obj;
-  if (!cls_resolve_in_context(path.c_str(), &type, &obj) || type != CLS_INSTANCE ||
-      suffix.size() > 30)
-    return 0;
+  const cls_key obj = object_at(path);
+  if (!obj || suffix.size() > 30) return 0;
   for (const char *side : {"min", "max"}) {
     const cls_key m = cls_member_key(obj, (side + suffix).c_str());
     if (cls_typeof(m) != CLS_DOUBLE) continue;
@@ -320,9 +332,8 @@ int style_setting() {
 int style_reset_attrib() {
   const std::string src = tok_next(tok_chars_min);
   const std::string attr = tok_next(tok_chars_min);
-  int type;
-  cls_key key = CLS_NULL;
-  if (src.empty() || !cls_resolve_in_context(src.c_str(), &type, &key) || !key) {
+  const cls_key key = object_at(src);
+  if (!key) {
     note({"(note:  in style._restyle ", "source class not specified or found.", ")\n"});
     return 0;
   }
