@@ -13,7 +13,6 @@ StrokeState stroke_state = {0, STROKE_ASPECT, 0, 0, 0};
 namespace {
 
 constexpr uint8_t PEN_LIFT = 255;
-constexpr int32_t MOVETO = 50, LINETO = 49;
 constexpr double TWO_PI = 6.283185307179586476925286766559;
 
 int32_t rnd(double v) { return (int32_t)std::floor(v + 0.5); }
@@ -117,11 +116,11 @@ void stroke_draw_text(GraphContext *ctx, int32_t x, int32_t y, int32_t n, const 
       if (gl.draw[k]) {
         ctx->x1 = vx;
         ctx->y1 = vy;
-        (void)device(user, LINETO);
+        (void)device(user, GPH_OP_LINETO);
       } else {
         ctx->x0 = vx;
         ctx->y0 = vy;
-        (void)device(user, MOVETO);
+        (void)device(user, GPH_OP_MOVETO);
       }
     }
     advance += gl.advance;
