@@ -217,6 +217,14 @@ bool is_instance(const char *name) {
   return cls_find_name(name, &type, nullptr, &key) && cls_typeof(key) == CLS_INSTANCE;
 }
 
+// Releases obj and its label object where they are instances.
+void drop_lists(const char *obj) {
+  char label_obj[CLS_NAME_MAX + 1];
+  gstyle_label_name(label_obj, obj);
+  if (is_instance(obj)) (void)cls_drop(obj, false);
+  if (is_instance(label_obj)) (void)cls_drop(label_obj, false);
+}
+
 int populate(const char *obj, const char *kind) {
   const char *found = macro_find("S_ADO");
   if (!found) return 1;
@@ -237,8 +245,7 @@ int populate(const char *obj, const char *kind) {
   if (cls_find_name(label_obj, &type, nullptr, &key) && cls_typeof(key) != CLS_INSTANCE) return 1;
   if (store_array(obj, kind, list->names, list->count)) return 1;
   if (store_array(label_obj, kind, list->labels, list->count)) {
-    if (is_instance(obj)) (void)cls_drop(obj, false);
-    if (is_instance(label_obj)) (void)cls_drop(label_obj, false);
+    drop_lists(obj);
     return 1;
   }
   return 0;
@@ -308,16 +315,19 @@ bool next_word(std::string *w) {
 
 bool at_end() { return tok_next(tok_chars_file)[0] == '\0'; }
 
+// The optional extension that ends the line; false for a bad form.
+bool last_ext(std::string *ext) {
+  const char *t = tok_next(tok_chars_file);
+  if (!t[0]) return true;
+  *ext = t[0] == '"' ? t + 1 : t;
+  return !ext->empty() && ext->size() <= (size_t)STYLE_NAME_MAX && at_end();
+}
+
 int done() { return break_pending ? 1 : 0; }
 
 int stypop_populate() {
   std::string obj, kind, ext;
-  if (!next_word(&obj) || !next_word(&kind)) return err_report(198);
-  const char *t = tok_next(tok_chars_file);
-  if (t[0]) {
-    ext = t[0] == '"' ? t + 1 : t;
-    if (ext.empty() || ext.size() > (size_t)STYLE_NAME_MAX || !at_end()) return err_report(198);
-  }
+  if (!next_word(&obj) || !next_word(&kind) || !last_ext(&ext)) return err_report(198);
   if (ext.empty()) {
     (void)gstyle_lookup(obj.c_str(), kind.c_str());
   } else {
@@ -329,22 +339,14 @@ int stypop_populate() {
 int stypop_clear() {
   std::string obj;
   if (!next_word(&obj) || !at_end()) return err_report(198);
-  char label_obj[CLS_NAME_MAX + 1];
-  gstyle_label_name(label_obj, obj.c_str());
-  if (is_instance(obj.c_str())) (void)cls_drop(obj.c_str(), false);
-  if (is_instance(label_obj)) (void)cls_drop(label_obj, false);
+  drop_lists(obj.c_str());
   return done();
 }
 
 int stypop_stylefile() {
   std::string kind, name, ext;
-  if (!next_word(&kind) || !next_word(&name)) return err_report(198);
-  const char *t = tok_next(tok_chars_file);
-  if (t[0]) {
-    ext = t[0] == '"' ? t + 1 : t;
-    if (ext.empty() || ext.size() > (size_t)STYLE_NAME_MAX || !at_end()) return err_report(198);
-    std::snprintf(gstyle_ext, sizeof gstyle_ext, "%s", ext.c_str());
-  }
+  if (!next_word(&kind) || !next_word(&name) || !last_ext(&ext)) return err_report(198);
+  if (!ext.empty()) std::snprintf(gstyle_ext, sizeof gstyle_ext, "%s", ext.c_str());
   std::string path;
   const int found = find_style_file(kind.c_str(), name.c_str(), &path);
   rret_clear();
