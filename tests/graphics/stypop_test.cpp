@@ -127,6 +127,16 @@ TEST_F(StyleLists, AnObjectThatIsNoInstanceIsLeftAlone) {
   EXPECT_EQ(gstyle_lookup_ext("__X", "color", std::string(34, 'x').c_str()), 1);
 }
 
+TEST_F(StyleLists, ABreakStopsTheScanWithCodeOne) {
+  test_write_file(base + "color-red.style", "sequence 1\n");
+  break_pending = 1;
+  EXPECT_EQ(run_command_line(line, "stypop populate __STYLES color"), 1);
+  break_pending = 0;
+  EXPECT_EQ(cls_find_key("__STYLES"), CLS_NULL);
+  EXPECT_EQ(run_command_line(line, "stypop populate __STYLES color"), 0);
+  EXPECT_EQ(texts("__STYLES.color"), (std::vector<std::string>{"red"}));
+}
+
 TEST(StyleLabelName, LongNamesKeepTwentySixCharacters) {
   char out[33];
   gstyle_label_name(out, "abcdefghijklmnopqrstuvwxyz1234");
