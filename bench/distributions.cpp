@@ -2,7 +2,11 @@
 // and the distribution evaluations each inverse spends on its search.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
+#include "bench/timing.h"
 #include "engine/expr/distrib.h"
+#include "graphics/core/binormal.h"
 #include "w/console.h"
 
 template <class F>
@@ -24,6 +28,33 @@ static void BM_IbetaFraction(benchmark::State &s) { run(s, [] { return fn_ibeta(
 static void BM_IbetaAsymptotic(benchmark::State &s) { run(s, [] { return fn_ibeta(2000, 2000, 0.5); }); }
 static void BM_Ftail(benchmark::State &s) { run(s, [] { return fn_Ftail(3.2, 4, 12); }); }
 static void BM_Ttail(benchmark::State &s) { run(s, [] { return fn_ttail(1.5, 7); }); }
+// binormal() over the grid of the reference values (h and k each of eight
+// points, six correlations), against a floor of one normal() per call at
+// the same points: the ratio is the cost of a call in normal() calls.
+static void BM_BinormalGrid(benchmark::State &s) {
+  static constexpr double hk[] = {-8.0, -2.5, -0.3, 0.0, 0.7, 1.5, 3.0, 8.0};
+  static constexpr double rs[] = {-0.999999, -0.9, -0.5, 0.0, 0.8, 0.99999};
+  BenchTook bin, nor;
+  int64_t calls = 0;
+  for (auto _ : s) {
+    double sum = 0;
+    bin.keep_best(bench_time_of([&] {
+      for (double h : hk)
+        for (double k : hk)
+          for (double r : rs) sum += binormal_prob(h, k, r);
+    }));
+    nor.keep_best(bench_time_of([&] {
+      for (double h : hk)
+        for (double k : hk)
+          for (double r : rs) sum += fn_normal(h + k * r);
+    }));
+    benchmark::DoNotOptimize(sum);
+    calls += 8 * 8 * 6;
+  }
+  s.counters["ratio"] = bin.cpu / nor.cpu;
+  s.SetItemsProcessed(calls);
+}
+BENCHMARK(BM_BinormalGrid);
 BENCHMARK(BM_Invnormal);
 BENCHMARK(BM_InvnormalTail);
 BENCHMARK(BM_Lngamma);

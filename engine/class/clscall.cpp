@@ -12,6 +12,7 @@
 #include "dialog/dlgclass.h"
 #include "engine/class/clsitem.h"
 #include "engine/class/clsobject.h"
+#include "engine/class/clsstyle.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/interp/dispatch.h"
@@ -95,9 +96,10 @@ int cls_find_member_program(prog_record **found, cls_handler *handler, const cha
   return find_from(found, handler, program, classtype, skipself, 0);
 }
 
-// The dialog system's classes answer through its resolver table; the class
-// system's own grid, null and style have no handlers yet.
+// The graph classes grid, null and style answer through their own table,
+// the dialog system's classes through its resolver table.
 cls_handler cls_builtin_class_table(const char *program, const char *classname) {
+  if (cls_handler h = cls_graph_class_table(classname, program)) return h;
   return dlg_method_table(classname, program);
 }
 

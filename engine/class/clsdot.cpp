@@ -33,9 +33,9 @@ bool type_word(const std::string &w) {
          w == "array";
 }
 
-// Makes the key item owner designate value: the value's count rises, the
-// old target's falls (which may release it).
-int rebind(cls_key owner, cls_key value) {
+}  // namespace
+
+int cls_rebind(cls_key owner, cls_key value) {
   int type;
   uint32_t size;
   char *d = static_cast<char *>(cls_lookup(owner, &type, &size, nullptr));
@@ -45,8 +45,6 @@ int rebind(cls_key owner, cls_key value) {
   memcpy(d, &value, sizeof value);
   return old ? cls_decref(old) : 0;
 }
-
-}  // namespace
 
 void cls_log_line(const char *line) {
   if (!(cls_log_level == 2 || (cls_log_level == 1 && !prog_running))) return;
@@ -133,7 +131,7 @@ int cls_assign() {
     if (int rc = cls_array_set(owner, index, value)) return err_report(rc);
     return 0;
   }
-  if (int rc = rebind(owner, value)) {
+  if (int rc = cls_rebind(owner, value)) {
     (void)cls_unlink(value);
     return err_report(rc);
   }

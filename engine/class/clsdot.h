@@ -15,6 +15,10 @@
 // The assignment whose target path is the next token: a return code, -1
 // when the target does not exist.
 [[nodiscard]] int cls_assign();
+// Makes the key item owner designate value: the value's count rises, the
+// old target's falls (which may release it).  4028 when owner is no key
+// item.
+[[nodiscard]] int cls_rebind(cls_key owner, cls_key value);
 // A top-level declaration whose first word is tok.
 [[nodiscard]] int cls_declare_global(const char *tok);
 // Appends line to the __LOG array of the object it names, when the

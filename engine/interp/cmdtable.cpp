@@ -47,6 +47,7 @@
 #include "graphics/core/gdi.h"
 #include "graphics/core/natscale.h"
 #include "graphics/core/sersetcmd.h"
+#include "graphics/core/stypop.h"
 #include "tovi/compiler/frontend/runner.h"
 #include "tovi/compiler/library/subcmds.h"
 #include "tovi/compiler/library/tlibcmd.h"
@@ -377,7 +378,7 @@ static constexpr CmdEntry full_table[] = {
     {"subwin", 6},
     {"sysmenu", 7, 0, 0, sysmenu_cmd},
     {"serset", 6, 0, 0, serset_cmd},
-    {"stypop", 6},
+    {"stypop", 6, 0, 0, stypop_cmd},
     {"testfv", 6, 0, 0, testfv_cmd},
     {"tabdisp", 4, 0, 0, tabdisp_cmd},
     {"tabulate", 2, 0, 0, tabulate_cmd},

@@ -10,6 +10,7 @@
 #include "engine/output/qtag.h"
 #include "engine/output/transmap.h"
 #include "engine/session/settings.h"
+#include "graphics/core/gphscheme.h"
 #include "w/bridge.h"
 #include "platform/settings_store.h"
 #include "viewer/trsettings.h"
@@ -116,6 +117,7 @@ static constexpr PrefGroup pref_groups[] = {
 };
 
 void prefs_defaults() {
+  gph_schemes_init();
   for (const PrefGroup &g : pref_groups) g.defaults();
 }
 

@@ -66,3 +66,8 @@ double binormal_prob(double h, double k, double r) {
   if (is_missing(m) || is_missing(o)) return sys_missing;
   return floor_tiny((fn_normal(h) + fn_normal(k)) * 0.5 + m + o - math_acos(r) / TWO_PI);
 }
+
+double circle_ordinate(double x) {
+  const double x2 = x * x;
+  return x2 <= 1 ? math_sqrt(1 - x2) : 0;
+}

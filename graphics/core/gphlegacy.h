@@ -12,3 +12,7 @@ void gph_old_end(bool keep);
 // graph records from its page record on is mirrored into gr7_saving_fd.
 extern unsigned char gr7_saving_open;
 extern int32_t gr7_saving_fd;
+
+// The text cell of the page: its height in rows and width in columns.
+extern int32_t gr7_cell_rows, gr7_cell_cols;
+void gr7_text_size(int32_t height, int32_t width);

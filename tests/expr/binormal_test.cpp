@@ -31,3 +31,11 @@ TEST(Binormal, SeriesOfZeroTermsIsZero) {
   EXPECT_EQ(binormal_piece(0, 2), 0);
   EXPECT_GT(binormal_series(1, 0.5), 0);
 }
+
+TEST(CircleOrdinate, InsideAndOutsideTheCircle) {
+  const struct {
+    double x, want;
+  } cases[] = {{1, 0}, {-0.6, 0.8}, {0, 1}, {1.0000001, 0}, {-2, 0}, {sys_missing, 0},
+               {missing_value(3), 0}};
+  for (const auto &c : cases) EXPECT_NEAR(circle_ordinate(c.x), c.want, 1e-15) << c.x;
+}
