@@ -188,7 +188,10 @@ int data_pass(ExactCmd &w, int *ndistinct, double *max_w) {
         error_line("data has missing values");
         return 416;
       }
-      s.tobs[k] += wt * y * x;
+      // Cancelled to within eps of 0 it is 0, as the expansion makes its
+      // partial sums: the observed statistics are then found among them.
+      const double d = wt * y * x, t = s.tobs[k] + d;
+      s.tobs[k] = t != 0 && std::fabs(t) < std::fabs(d) * r.eps ? 0 : t;
     }
     for (int32_t c = 0; c < s.ncond; ++c) {
       ExactCondVar &cv = s.conds[c];
@@ -380,8 +383,12 @@ int write_result(ExactCmd &w, int row) {
   const int32_t b = exact_hash(s.tobs, c, row);
   ExactNode *parent = nullptr;
   const ExactNode *found = exact_tree_search(st.table[b], s.tobs, c, key, &parent);
-  if (!found) return r.rc ? r.rc : 498;
-  if (int rc = rret_setnum("n", found->weight)) return rc;
+  if (r.rc) return r.rc;
+  // Poisson without strata admits no events, so observed events lie outside
+  // the distribution: their weight there is 0.  Elsewhere the observed
+  // outcome is one of those enumerated, and its absence a fault.
+  if (!found && !(r.poisson && r.nstrata == 0)) return 498;
+  if (int rc = rret_setnum("n", found ? found->weight : 0)) return rc;
   if (int rc = rret_setnum("N", s.sw)) return rc;
   if (int rc = rret_setnum("sy", s.sy)) return rc;
   data_touch();
@@ -407,7 +414,11 @@ int exact_msa_run(ExactCmd &w) {
   if (int rc = read_options(w)) return rc;
   r.eps_digits = std::floor(std::log10(r.eps));
   for (int32_t v : w.cov)
-    if (!strcmp(var_table.names[v - 1], w.fname)) return err_report(110);
+    if (!strcmp(var_table.names[v - 1], w.fname)) {
+      out_error(w.fname);
+      out_text(" already defined\n");
+      return 110;
+    }
   if (int rc = exact_condvars_parse(&s, w.cov.data())) return rc;
   if (int rc = count_strata(w)) return rc;
   w.x.assign((size_t)s.k, 0);
@@ -424,8 +435,8 @@ int exact_msa_run(ExactCmd &w) {
   if (s.nbinary > 1 || (r.nstrata > 0 && s.nbinary > 0))
     if (int rc = exact_cross_pass(&s, w.cov.data())) return rc;
   if (int rc = exact_table_init(s, ndistinct)) return rc;
-  r.big_ln = 0.9 * std::log(DBL_MAX);
-  r.small_ln = 0.9 * std::log(DBL_MIN);
+  r.big_ln = 0.9 * std::log(sys_missing);
+  r.small_ln = 0.9 * std::log(2 * DBL_MIN);
   if (int rc = build_multipliers(w, max_w)) return rc;
   // The root: all statistics 0, weight 1 (Poisson: 0, read as the empty
   // product) in the row of the observation before the first.
