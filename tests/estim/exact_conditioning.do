@@ -1,4 +1,4 @@
-* _exact_msa conditioning and expansion by hand: condcons keeps the observed event total, an fweight of 4 gives binomial factors, Poisson exposure factors, Poisson without conditioning, a binary condition variable's excess is not expanded, a cancelling covariate merges two paths, and the observed statistics cancelled alike are found among them
+* _exact_msa conditioning and expansion by hand: condcons keeps the observed event total, an fweight of 4 gives binomial factors, Poisson exposure factors, Poisson without conditioning, a binary condition variable's excess is not expanded, a cancelling covariate merges two paths, and the observed statistics cancelled alike are found among them; weights all 0 and a Poisson model without events get a multiplier table of two entries
 set type double
 drop _all
 input y x one
@@ -67,3 +67,20 @@ display r(n)
 list
 assert _N == 7
 assert wt == 2 if x == 0
+* weights that are all 0, and a Poisson model without events: one row of weight 1
+drop _all
+input y x w
+1 1 0
+0 2 0
+end
+_exact_msa y x [fw=w], f(wt) nolog
+display r(n), r(N), r(sy)
+list
+drop _all
+input y x
+0 1
+0 2
+end
+_exact_msa y x, f(wt) poisson condcons nolog
+display r(n), r(N), r(sy)
+list
