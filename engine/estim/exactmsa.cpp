@@ -402,6 +402,8 @@ int exact_msa_run(ExactCmd &w) {
   cmd_state.weight_mode = 0;
   cmd_state.weight_types = WGT_FW;
   cmd_state.options_mode = 0;
+  // The result replaces the data, which the later groups of by would read.
+  cmd_state.by_mode = 3;
   if (int rc = cmd_parse()) return rc;
   (void)weight_assume(WGT_FW);
   if (parsed_varlist.count < 2) return err_report(102);

@@ -1,4 +1,4 @@
-* _exact_msa options: f() required, eps() lookups and range, hashsize() and blocksize() notes, memory() raised to its floor, condvars() outside the covariates, an unknown option ignored, if not restricting; a refusal before the enumeration keeps the data
+* _exact_msa options: f() required, eps() lookups and range, hashsize() and blocksize() notes, memory() raised to its floor, condvars() outside the covariates, an unknown option ignored, if not restricting, by refused; a refusal before the enumeration keeps the data
 set type double
 drop _all
 input y x z
@@ -37,6 +37,11 @@ capture noisily _exact_msa y x, f(x)
 display _rc
 check `sig'
 capture noisily _exact_msa y x, f(wt) condvars(z)
+display _rc
+check `sig'
+* under by the later groups would read the result in place of their data
+sort z
+capture noisily by z: _exact_msa y x, f(wt)
 display _rc
 check `sig'
 scalar small = 1e-20
