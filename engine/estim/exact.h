@@ -125,3 +125,5 @@ void exact_obs_update(int32_t obs, ExactSpec *spec, double w, double *x, double 
 void exact_expand(ExactNode *node, double w, const double *x, double *tbuf, double exposure,
                   const ExactSpec &spec, int row);
 bool exact_feasible(const ExactSpec &spec, const double *t, const double c[2]);
+// "total number of events (...) is too large for an exact Poisson model".
+void exact_events_message(double events);

@@ -219,6 +219,15 @@ bool exact_feasible(const ExactSpec &spec, const double *t, const double c[2]) {
   return true;
 }
 
+void exact_events_message(double events) {
+  char msg[160];
+  snprintf(msg, sizeof msg, "{error}{p}total number of events (%12.8g) ", events);
+  out_class = OUT_ERROR;
+  out_qtag(msg);
+  out_qtag("is too large for an exact Poisson model{p_end}\n");
+  out_flush();
+}
+
 // ln(i + 1) from the multiplier table when it holds index i.
 static double ln_index(int64_t i) {
   const std::vector<double> &m = exact_run.mult_table;
@@ -232,12 +241,7 @@ static double poisson_factorial(int64_t y, const ExactSpec &spec) {
   if (y < (int64_t)m.size()) return m[(size_t)y];
   const double g = fn_lngamma((double)y + 1);
   if (g > exact_run.big_ln) {
-    char msg[160];
-    snprintf(msg, sizeof msg, "{error}{p}total number of events (%12.8g) ", spec.strat_events);
-    out_class = OUT_ERROR;
-    out_qtag(msg);
-    out_qtag("is too large for an exact Poisson model{p_end}\n");
-    out_flush();
+    exact_events_message(spec.strat_events);
     exact_run.rc = 459;
     return 0;
   }

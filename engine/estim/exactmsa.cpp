@@ -221,11 +221,7 @@ int build_multipliers(const ExactCmd &w, double max_w) {
     len = (size_t)std::clamp(std::trunc(max_w), 0.0, 100.0);
   } else {
     if (fn_lngamma(max_events + 1) > r.big_ln) {
-      char msg[160];
-      snprintf(msg, sizeof msg, "{error}{p}total number of events (%12.8g) ", max_events);
-      out_class = OUT_ERROR;
-      out_qtag(msg);
-      out_qtag("is too large for an exact Poisson model{p_end}\n");
+      exact_events_message(max_events);
       rc = 459;
     }
     len = (size_t)std::clamp(std::trunc(max_events) + 1, 0.0, 100.0);
