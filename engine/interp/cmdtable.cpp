@@ -114,6 +114,7 @@
 #include "engine/tables/tabdisp.h"
 #include "engine/estim/byobs.h"
 #include "engine/estim/clogit.h"
+#include "engine/estim/exactmsa.h"
 #include "engine/estim/gee.h"
 #include "engine/estim/mlevel.h"
 #include "engine/estim/constraint.h"
@@ -207,7 +208,7 @@ static constexpr CmdEntry full_table[] = {
     {"_sfevdstd", 8},
     {"_varfstd", 7},
     {"_fevdstd", 7},
-    {"_exact_msa", 2},
+    {"_exact_msa", 2, 0, 0, exact_msa_cmd},
     {"about", 5, 0, 0, about},
     {"about_dlg", 9},
     {"ado", 3, 0, 0, ado_cmd},
