@@ -17,6 +17,8 @@ capture noisily matrix list M
 capture noisily matrix list A
 tovi rows(nv_matrixcolstripe("A")), cols(nv_matrixcolstripe("A"))
 capture noisily tovi nv_matrix("A", "x")
+capture noisily tovi nv_matrix(1, "x")
+capture noisily tovi nv_matrixcolstripe(1, 1)
 capture noisily tovi nv_matrix("s(A)", X)
 capture noisily tovi nv_matrix("c(A)", X)
 capture noisily tovi nv_matrix("x[A]", X)

@@ -28,6 +28,7 @@ scalar list
 capture noisily tovi nv_numscalar("s2", (1, 2))
 capture noisily tovi nv_numscalar("s2", "1")
 capture noisily tovi nv_strscalar("s2", 1)
+capture noisily tovi nv_numscalar(1, "1")
 tovi nv_strscalar("long", 300 * "a")
 display strlen(long)
 tovi strlen(nv_strscalar("long"))

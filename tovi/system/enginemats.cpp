@@ -18,7 +18,6 @@
 #include "tovi/numeric/transpose.h"
 #include "tovi/system/engineobjs.h"
 #include "tovi/system/objname.h"
-#include "tovi/system/paths.h"
 
 namespace {
 
@@ -31,12 +30,6 @@ constexpr int32_t MAT_DIM_MAX = 32767;
 
 int ns_type(int kind) {
   return kind == TOVI_OBJ_PLAIN ? MAT_USER_TYPE : kind == TOVI_OBJ_R ? RES_RMAT : RES_EMAT;
-}
-
-bool name_arg(const tovi_value *v, tovi_objname *out) {
-  std::string_view t;
-  if (tovi_path_arg(v, &t)) return true;
-  return tovi_objname_parse(std::string(t.substr(0, t.find('\0'))), out);
 }
 
 // A write's name: writable, and a plain, r() or e() name.
@@ -99,9 +92,11 @@ bool store_aside(const tovi_value *x, int type, bool names) {
 
 void tovi_bi_nv_matrix(int argc) {
   vm_builtin_name = "nv_matrix()";
-  if (argc == 2 && matrix_arg(*vm_top)) return;
+  std::string text;
   tovi_objname n;
-  if (name_arg(tovi_arg(argc, 0), &n)) return;
+  if (tovi_objname_text(tovi_arg(argc, 0), &text) || (argc == 2 && matrix_arg(*vm_top)) ||
+      tovi_objname_parse(text, &n))
+    return;
   if (argc == 1) {
     MatrixRef ref;
     open_ref(n, &ref);
@@ -137,9 +132,11 @@ void tovi_bi_nv_matrix(int argc) {
 void tovi_bi_nv_replacematrix(int argc) {
   vm_builtin_name = "nv_replacematrix()";
   const tovi_value *x = *vm_top;
-  if (matrix_arg(x)) return;
+  std::string text;
   tovi_objname n;
-  if (name_arg(tovi_arg(argc, 0), &n) || write_name(n)) return;
+  if (tovi_objname_text(tovi_arg(argc, 0), &text) || matrix_arg(x) || tovi_objname_parse(text, &n) ||
+      write_name(n))
+    return;
   MatrixRef ref;
   open_ref(n, &ref);
   if (x->rows != ref.rows || x->cols != ref.cols) {
@@ -248,6 +245,8 @@ void set_stripe(int argc, const tovi_objname &n, bool columns) {
 
 void stripe_builtin(int argc, bool columns) {
   vm_builtin_name = columns ? "nv_matrixcolstripe()" : "nv_matrixrowstripe()";
+  std::string text;
+  if (tovi_objname_text(tovi_arg(argc, 0), &text)) return;
   if (argc == 2) {
     const tovi_value *S = *vm_top;
     if (tovi_require_matrix(S) || tovi_require_array(S) || tovi_require_string(S)) return;
@@ -257,7 +256,7 @@ void stripe_builtin(int argc, bool columns) {
     }
   }
   tovi_objname n;
-  if (name_arg(tovi_arg(argc, 0), &n)) return;
+  if (tovi_objname_parse(text, &n)) return;
   if (argc == 1) return read_stripe(argc, n, columns);
   if (write_name(n)) return;
   set_stripe(argc, n, columns);

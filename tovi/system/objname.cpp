@@ -9,6 +9,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/variables.h"
 #include "tovi/compiler/vm/vmregs.h"
+#include "tovi/system/paths.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ size_t skip_blanks(std::string_view t, size_t i) {
 }
 
 }  // namespace
+
+bool tovi_objname_text(const tovi_value *v, std::string *out, size_t max) {
+  std::string_view t;
+  if (tovi_path_arg(v, &t)) return true;
+  out->assign(t.substr(0, std::min(t.find('\0'), max)));
+  return false;
+}
 
 bool tovi_objname_parse_char(std::string_view text, tovi_objname *out) {
   *out = tovi_objname{};

@@ -2,7 +2,11 @@
 // name, r(name), e(name), s(name), c(name) and owner[name], parsed into one
 // record, and the rule of which of them a write may change.
 #pragma once
+#include <cstddef>
+#include <string>
 #include <string_view>
+
+struct tovi_value;
 
 enum : int {
   TOVI_OBJ_PLAIN = 1,
@@ -18,6 +22,13 @@ struct tovi_objname {
   char name[33] = {};      // the name, or the owner of a characteristic
   char charname[33] = {};  // the characteristic's name (kind 6)
 };
+
+// A name or text argument of these built-ins: a value (3102), not a view
+// (3103), a string (3254), 1 x 1 (3204).  Its text up to a zero byte (the
+// engine keeps NUL-terminated texts), cut to max characters, into out;
+// true with the status set.
+[[nodiscard]] bool tovi_objname_text(const tovi_value *v, std::string *out,
+                                     size_t max = std::string::npos);
 
 // Parses text into out.  True with status 3300 when it is not a name of
 // this syntax; the engine's name message is printed first, except for

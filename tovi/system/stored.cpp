@@ -18,7 +18,6 @@
 #include "tovi/numeric/strings.h"
 #include "tovi/system/engineobjs.h"
 #include "tovi/system/objname.h"
-#include "tovi/system/paths.h"
 
 namespace {
 
@@ -28,21 +27,10 @@ constexpr size_t MACRO_TEXT_MAX = 165200;
 constexpr size_t CHAR_TEXT_CUT = 67784;
 constexpr size_t STRSCALAR_MAX = 244;
 
-// A name or text argument: a value (3102), not a view (3103), a string
-// (3254), 1 x 1 (3204).
-bool text_arg(const tovi_value *v, std::string *out, size_t max = std::string::npos) {
-  std::string_view t;
-  if (tovi_path_arg(v, &t)) return true;
-  // The engine keeps NUL-terminated texts.
-  t = t.substr(0, std::min(t.find('\0'), max));
-  out->assign(t);
-  return false;
-}
-
 // The name argument, parsed.
 bool name_arg(const tovi_value *v, tovi_objname *out) {
   std::string t;
-  return text_arg(v, &t) || tovi_objname_parse(t, out);
+  return tovi_objname_text(v, &t) || tovi_objname_parse(t, out);
 }
 
 // A store's return code as the status: 950 (memory refused, the store's
@@ -81,13 +69,13 @@ int result_store(int kind) { return kind == TOVI_OBJ_R ? RES_R : kind == TOVI_OB
 void tovi_bi_nv_local(int argc) {
   vm_builtin_name = "nv_local()";
   std::string name, text;
-  if (text_arg(tovi_arg(argc, 0), &name)) return;
+  if (tovi_objname_text(tovi_arg(argc, 0), &name)) return;
   if (argc == 1) {
     const char *t = nullptr;
     if (!name.empty() && name.size() < (size_t)NAME_MAX_LEN) t = macro_find(("_" + name).c_str());
     return return_text(argc, t);
   }
-  if (text_arg(*vm_top, &text, MACRO_TEXT_MAX)) return;
+  if (tovi_objname_text(*vm_top, &text, MACRO_TEXT_MAX)) return;
   char stored[LMACNAME_SIZE];
   if (lmacname_check(stored, name.c_str())) {
     vm_status = 3300;
@@ -120,7 +108,7 @@ void tovi_bi_nv_global(int argc) {
     return return_text(argc, t);
   }
   std::string text;
-  if (text_arg(*vm_top, &text, n.kind == TOVI_OBJ_CHAR ? CHAR_TEXT_CUT : MACRO_TEXT_MAX)) return;
+  if (tovi_objname_text(*vm_top, &text, n.kind == TOVI_OBJ_CHAR ? CHAR_TEXT_CUT : MACRO_TEXT_MAX)) return;
   if (tovi_objname_writable(n, true)) return;
   int rc = 0;
   switch (n.kind) {
@@ -143,9 +131,11 @@ void tovi_bi_nv_global(int argc) {
 void tovi_bi_nv_numscalar(int argc) {
   vm_builtin_name = "nv_numscalar()";
   const tovi_value *x = argc == 2 ? *vm_top : nullptr;
-  if (x && value_arg(x, TV_REAL)) return;
+  std::string text;
   tovi_objname n;
-  if (name_arg(tovi_arg(argc, 0), &n)) return;
+  if (tovi_objname_text(tovi_arg(argc, 0), &text) || (x && value_arg(x, TV_REAL)) ||
+      tovi_objname_parse(text, &n))
+    return;
   if (n.kind == TOVI_OBJ_CHAR) {
     vm_status = 3300;
     return;
@@ -200,9 +190,11 @@ void tovi_bi_nv_numscalar(int argc) {
 void tovi_bi_nv_strscalar(int argc) {
   vm_builtin_name = "nv_strscalar()";
   const tovi_value *x = argc == 2 ? *vm_top : nullptr;
-  if (x && value_arg(x, TV_STRING)) return;
+  std::string text;
   tovi_objname n;
-  if (name_arg(tovi_arg(argc, 0), &n)) return;
+  if (tovi_objname_text(tovi_arg(argc, 0), &text) || (x && value_arg(x, TV_STRING)) ||
+      tovi_objname_parse(text, &n))
+    return;
   if (!x) {
     const char *t = nullptr;
     if (n.kind == TOVI_OBJ_PLAIN) {
