@@ -24,8 +24,9 @@ bool refuse_name(std::string_view text) {
   return refuse();
 }
 
-// A part of 1 to 32 characters that name_check takes, into dst (33 bytes).
-bool take_part(std::string_view part, char *dst) {
+// A name (or owner) of 1 to 32 characters that name_check takes, into dst
+// (33 bytes).
+bool take_name(std::string_view part, char *dst) {
   if (part.empty() || part.size() > (size_t)NAME_MAX_LEN) return false;
   const std::string s(part);
   if (s.find('\0') != std::string::npos || name_check(s.c_str(), false)) return false;
@@ -64,8 +65,8 @@ bool tovi_objname_parse_char(std::string_view text, tovi_objname *out) {
     ok = i < text.size() && text[i] == ']';
     if (ok) ok = skip_blanks(text, i + 1) == text.size();
   }
-  if (!ok || !take_part(owner, out->name) ||
-      !take_part(text.substr(name_at, name_end - name_at), out->charname))
+  if (!ok || !take_name(owner, out->name) ||
+      !take_name(text.substr(name_at, name_end - name_at), out->charname))
     return refuse_name(text);
   if (strcmp(out->name, "_dta") != 0 && var_index(out->name) == 0) return refuse();
   out->kind = TOVI_OBJ_CHAR;
@@ -95,7 +96,7 @@ bool tovi_objname_parse(std::string_view text, tovi_objname *out) {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     if (name.empty()) return refuse_name(t);
   }
-  if (!take_part(name, out->name)) return refuse_name(t);
+  if (!take_name(name, out->name)) return refuse_name(t);
   if (kind == TOVI_OBJ_E && strcmp(out->name, "sample") == 0) return refuse();
   out->kind = kind;
   return false;
