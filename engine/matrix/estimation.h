@@ -3,6 +3,7 @@
 // record of posted results, and the small services estimators share.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 // Kind of the last built-in estimation; 0 when there are no results.
 extern int32_t est_kind;
@@ -11,6 +12,33 @@ extern int32_t est_kind;
 extern uint8_t est_tsop;
 // The result class 0 to 9 of est_kind (0: no coefficient results).
 int est_kind_class();
+
+// The command names of the estimation kinds; codes not listed have none.
+// Two kinds share "regress": a name gives the first code that has it.
+struct EstKindName {
+  int32_t code;
+  const char *name;
+};
+inline constexpr EstKindName est_kind_names[] = {
+    {1, "regress"}, {2, "anova"},   {3, "probit"},   {4, "logit"},    {5, "cox"},
+    {6, "clogit"},  {7, "pcmp"},    {8, "tobit"},    {9, "cnr"},      {10, "mlogit"},
+    {11, "regress"}, {12, "huber"}, {13, "oprobit"}, {14, "ologit"},  {15, "qreg"},
+    {18, "user1"},  {19, "user2"},  {20, "regr"},    {23, "xtnorm1"}, {24, "cox2"},
+    {25, "manova"},
+};
+// The name of a kind, "" when it has none.
+constexpr const char *est_kind_name(int32_t code) {
+  for (const EstKindName &k : est_kind_names)
+    if (k.code == code) return k.name;
+  return "";
+}
+// The code of a name (exact, case included), 0 when no kind has it.
+constexpr int32_t est_kind_code(std::string_view name) {
+  for (const EstKindName &k : est_kind_names)
+    if (name == k.name) return k.code;
+  return 0;
+}
+static_assert(est_kind_code("regress") == 1 && est_kind_name(11)[0] == 'r' && !est_kind_name(16)[0]);
 
 // Object type of the posted coefficient vector `_b` and variance matrix
 // `VCE`, which e(b) and e(V) stand for.

@@ -7,6 +7,7 @@
 
 #include "tovi/compiler/vm/builtins.h"
 #include "tovi/system/dataset.h"
+#include "tovi/system/engineobjs.h"
 #include "vm_fixture.h"
 
 namespace {
@@ -148,6 +149,8 @@ TEST_F(Builtins, OpcodesStillOnTheStandIn) {
 
   // The dataset built-ins are written.
   for (const tovi_builtin_reg &r : tovi_dataset_builtins) expected.erase(r.opcode);
+  // So are those of the engine's named things and command lines.
+  for (const tovi_builtin_reg &r : tovi_engineobj_builtins) expected.erase(r.opcode);
   for (int op = 1; op <= TOVI_BUILTIN_OPCODE_MAX; ++op)
     if (vm_builtin_is_stand_in(op)) actual.insert(op);
   EXPECT_EQ(actual, expected);

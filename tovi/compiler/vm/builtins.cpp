@@ -50,6 +50,8 @@
 #include "tovi/numeric/tokens.h"
 // Files, paths, directories, externals, timers and the environment.
 #include "tovi/system/dirs.h"
+// Engine objects and command lines.
+#include "tovi/system/engineobjs.h"
 #include "tovi/system/externals.h"
 #include "tovi/system/files.h"
 #include "tovi/system/paths.h"
@@ -625,6 +627,8 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_externals_builtins,
     tovi_timers_builtins,
     tovi_environment_builtins,
+    // Engine objects and command lines.
+    tovi_engineobj_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
