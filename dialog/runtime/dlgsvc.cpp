@@ -10,6 +10,7 @@
 
 #include "dialog/lang/dlgread.h"
 #include "dialog/objects/dlgmember.h"
+#include "dialog/runtime/dlgwindow.h"
 #include "engine/class/clsobject.h"
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
@@ -191,6 +192,7 @@ bool dlg_key_default(cls_key control, UiId dialog_window, int key, bool shift) {
   const int id = key == 27 ? 98 : shift ? 99 : 97;
   if (!cls_member_key(rck, member)) return false;
   dlg_sent_commands.push_back({ci.hr, id, dlg_get_id(rck, member)});
+  dlg_window_command(ci.hr, id, 0);
   return true;
 }
 
