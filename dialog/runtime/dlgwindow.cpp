@@ -106,7 +106,9 @@ UiRect window_rect(UiId w) {
 void place(cls_key dk, UiId parent, bool center, const int32_t pos[4], int32_t P, int32_t B,
            int32_t *px, int32_t *py) {
   const int32_t cx = pos[2], cy = pos[3];
-  if (center || dlg_placement.x == -1) {
+  // A dialog centred now stands at the centre: the cascade starts after it.
+  const bool centred = center || dlg_placement.x == -1;
+  if (centred) {
     const UiRect r = window_rect(parent);
     dlg_placement.x = r.x + (r.cx - cx) / 2;
     dlg_placement.y = r.y + (r.cy - (cy + 100)) / 2;
@@ -128,7 +130,7 @@ void place(cls_key dk, UiId parent, bool center, const int32_t pos[4], int32_t P
       (void)dlg_set_position(dk, sx, sy);
     }
   }
-  if (dlg_get_num(dk, "_dlg_reset") != 1 && !given) {
+  if (dlg_get_num(dk, "_dlg_reset") != 1 && !given && !centred) {
     constexpr int32_t D = 25;
     UiRect a{0, 0, 0, 0};
     if (ops()->work_area) (void)ops()->work_area(x, y, &a);
