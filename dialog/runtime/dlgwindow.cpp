@@ -368,6 +368,7 @@ UiId create_resource(cls_key dk, UiId parent, bool center) {
   const bool child = dlg_get_num(dk, "_dlg_isChild") == 1;
   UiId hr = ops()->window_create(owner, client, title ? title : "", child);
   if (hr) {
+    closed.erase(hr);  // a back end made anew may give an id again
     windows[hr] = {dk, before};
     if (ui().window_set_data) ui().window_set_data(hr, dk);
     bool ok = dlg_set_id(dk, "_dlg_hwnd", hr) == 0;

@@ -17,6 +17,7 @@
 #include "dialog/runtime/dlgwindow.h"
 #include "dialog_fixture.h"
 #include "engine/class/clspath.h"
+#include "engine/interp/frontend.h"
 #include "engine/interp/pipeline.h"
 #include "engine/interp/tokenizer.h"
 #include "w/cmdwin.h"
@@ -30,6 +31,7 @@ struct WindowTest : DialogTest {
   static inline std::vector<int> busy_seen;
   static inline std::string cmdwin;
   static inline CmdWinOps cmdwin_ops{};
+  std::vector<char> line = std::vector<char>(4096, '\0');
 
   static const char *program(const char *name) {
     runs.emplace_back(name);
@@ -49,6 +51,7 @@ struct WindowTest : DialogTest {
     f.windows[f.main].cx = 800;
     f.windows[f.main].cy = 600;
     ASSERT_FALSE(keyq_alloc(nullptr));
+    cmd_line = line.data();
     commands = {{"command", "regress y x"}};
     codes.clear();
     runs.clear();
@@ -74,6 +77,7 @@ struct WindowTest : DialogTest {
     dlg_program_rc_seam = nullptr;
     cmdwin_register(nullptr);
     keyq_free();
+    cmd_line = nullptr;
     ui_fake_remove();
     DialogTest::TearDown();
   }

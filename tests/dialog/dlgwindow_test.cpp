@@ -271,9 +271,10 @@ TEST_F(WindowTest, MethodsOfDialogsAndPages) {
   EXPECT_EQ(run(a, "GetSubmit s"), 0);
   EXPECT_STREQ(cls_member_string(member(a, "s"), "value"), "regress y x");
   ASSERT_EQ(cls_setmember_array(a, "S"), 0);
-  ASSERT_EQ(cls_array_set_string(member(a, "S"), 0, "program fromscript"), 0);
+  ASSERT_EQ(cls_array_set_string(member(a, "S"), 0, "program command"), 0);
+  runs.clear();
   EXPECT_EQ(run(a, "Execute \"script S\""), 0);
-  EXPECT_EQ(runs.back(), "fromscript");
+  EXPECT_EQ(runs, std::vector<std::string>{"command"});
 }
 
 TEST_F(WindowTest, MethodsWithoutAWindow) {
