@@ -8,6 +8,7 @@
 #include "dlgwindow_fixture.h"
 #include "engine/class/clsnamed.h"
 #include "engine/core/cells.h"
+#include "engine/interp/results.h"
 
 namespace {
 
@@ -230,6 +231,37 @@ TEST_F(WindowTest, TemporaryNamesAreTheSmallestFree) {
 
 TEST_F(WindowTest, EstimationDialogsByTheirResults) {
   char name[33];
+  eret_clear();
+  EXPECT_FALSE(dlg_predict_name(name));
+  EXPECT_FALSE(dlg_mfx_name(name));
+  const struct {
+    const char *cmd, *cmd2, *predict, *dialog;
+  } cases[] = {{"xttobit", "", "", "xttobit_p"},     {"eivreg", "", "", "cnsreg_p"},
+               {"streg", "streg", "weibhet_gp", "streghet1_p"},
+               {"streg", "streg", "lnorma_p", "streg2_p"},
+               {"streg", "streg", "myown_p", "myown_p"},
+               {"logit", "", "logit_p", "logit_p"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.predict);
+    eret_clear();
+    ASSERT_EQ(eret_setstr("cmd", c.cmd), 0);
+    if (c.cmd2[0]) {
+      ASSERT_EQ(eret_setstr("cmd2", c.cmd2), 0);
+    }
+    if (c.predict[0]) {
+      ASSERT_EQ(eret_setstr("predict", c.predict), 0);
+    }
+    ASSERT_TRUE(dlg_predict_name(name));
+    EXPECT_STREQ(name, c.dialog);
+  }
+  ASSERT_TRUE(dlg_estat_name(name));
+  EXPECT_STREQ(name, "estat");
+  ASSERT_TRUE(dlg_mfx_name(name));
+  EXPECT_STREQ(name, "mfx");
+  ASSERT_EQ(eret_setstr("estat_cmd", "logit_estat"), 0);
+  ASSERT_TRUE(dlg_estat_name(name));
+  EXPECT_STREQ(name, "logit_estat");
+  eret_clear();
   EXPECT_FALSE(dlg_estat_name(name));
   EXPECT_EQ(dlg_open("estat", "", false, nullptr, 0, false), 301);
   ASSERT_EQ(boxes.size(), 1u);
