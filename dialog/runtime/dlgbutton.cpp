@@ -54,8 +54,6 @@ cls_key button_of(cls_key dialog, int n) {
   return name && *name ? deref(cls_member_key(dialog, name)) : CLS_NULL;
 }
 
-cls_key find(const std::string &path) { return path.empty() ? CLS_NULL : deref(cls_find_key(path.c_str())); }
-
 // The mode a button's target asks for; MODE_NONE for anything else.
 int target_mode(const std::string &target) {
   tok_fullstate saved;
@@ -92,12 +90,12 @@ int deliver_to_parent(cls_key dialog, int n, const std::string &cmd) {
   if (!exit) return 0;
   const std::string exit_string = exit;
   const std::string parent_name = dlg_member_text(dialog, "_parent");
-  const cls_key parent = find(parent_name);
+  const cls_key parent = dlg_object(parent_name);
   if (!parent) {
     dlg_debug_msg("process_btn cannot get parent key");
     return 111;
   }
-  const cls_key value = find(parent_name + "." + exit_string + ".value");
+  const cls_key value = dlg_object(parent_name + "." + exit_string + ".value");
   if (!value) {
     dlg_error_msg((exit_string + " does not exist in parent").c_str());
     return 0;
@@ -234,7 +232,7 @@ void dlg_press_submit(UiId, cls_key dialog) {
   (void)process_btn(dialog, DLG_BTN_SUBMIT);
   if (dlg_watch_closed(watch)) return;
   const std::string backup = dlg_member_text(dialog, "_dlg_CLSBCK");
-  if (backup.empty() || !find(backup) || dlg_member_text(dialog, "_dlg_CLSRNAME").empty()) return;
+  if (backup.empty() || !dlg_object(backup) || dlg_member_text(dialog, "_dlg_CLSRNAME").empty()) return;
   (void)cls_drop(backup.c_str(), false);
   (void)dlg_clone_object(dialog, CLS_NULL, backup.c_str());
 }
@@ -282,7 +280,7 @@ void dlg_press_reset(UiId hr, cls_key dialog) {
     (void)cls_drop(tmpname, false);
     return;
   }
-  const cls_key fresh = find(rsrcname);
+  const cls_key fresh = dlg_object(rsrcname);
   if (fresh) {
     for (size_t i = 0; i < kept.size(); ++i)
       if (!kept[i].empty()) (void)dlg_set_str(fresh, kept_names[i], kept[i].c_str());
@@ -314,14 +312,14 @@ bool dlg_close_children(cls_key dialog, bool discard) {
   for (const auto &[member, link] : dlg_instance_members(dialog)) {
     if (!cls_isa(link, "d_child")) continue;
     const std::string name = dlg_member_text(link, "_dlg_rsrcname");
-    const cls_key child = find(name);
+    const cls_key child = dlg_object(name);
     if (!child) continue;
     if (!dlg_close_children(child, discard) && !discard) return false;
     if (!discard) {
       (void)dlg_set_str(child, "_dlg_CLSTODO", "_dlg_btncancel");
       if (process_btn(child, DLG_BTN_CANCEL)) return false;
     }
-    if (const cls_key c = find(name))
+    if (const cls_key c = dlg_object(name))
       if (const UiId w = dlg_get_id(c, "_dlg_hwnd")) dlg_window_close(w);
     if (discard) (void)cls_drop(name.c_str(), false);
   }
@@ -331,7 +329,7 @@ bool dlg_close_children(cls_key dialog, bool discard) {
 bool dlg_open_child(cls_key dialog, cls_key *child) {
   for (const auto &[member, link] : dlg_instance_members(dialog)) {
     if (!cls_isa(link, "d_child")) continue;
-    const cls_key c = find(dlg_member_text(link, "_dlg_rsrcname"));
+    const cls_key c = dlg_object(dlg_member_text(link, "_dlg_rsrcname"));
     if (c && cls_member_key(c, "_dlg_hwnd") && dlg_is_dialog_window(dlg_get_id(c, "_dlg_hwnd"))) {
       *child = c;
       return true;
@@ -352,13 +350,13 @@ void dlg_discard_objects(cls_key dialog) {
   const std::string name = dlg_member_text(dialog, "_dlg_CLSRNAME");
   const std::string backup = dlg_member_text(dialog, "_dlg_CLSBCK");
   if (todo == "_dlg_btnok") {
-    if (!backup.empty() && find(backup)) (void)cls_drop(backup.c_str(), false);
+    if (!backup.empty() && dlg_object(backup)) (void)cls_drop(backup.c_str(), false);
     char tmp[16];
     if (name.empty() || dlg_temp_name(tmp) || !dlg_clone_object(dialog, CLS_NULL, tmp)) return;
     (void)cls_drop(name.c_str(), false);
     (void)cls_rename(name.c_str(), tmp);
   } else if (todo == "_dlg_btncancel") {
-    const cls_key b = find(backup);
+    const cls_key b = dlg_object(backup);
     if (!b) return;
     dlg_copy_persistent(dialog, b, "d_persistent");
     dlg_copy_persistent(dialog, b, "d_child");

@@ -34,17 +34,6 @@ namespace {
 
 int nothing() { return 0; }
 
-cls_key find(const std::string &path) {
-  if (path.empty()) return CLS_NULL;
-  cls_key k = cls_find_key(path.c_str());
-  if (k) (void)cls_deref(&k, nullptr, nullptr, nullptr);
-  return k;
-}
-
-std::string argument() {
-  const char *t = tok_next(tok_chars_std);
-  return t[0] == '"' ? t + 1 : t;
-}
 
 int fail_always(const char *msg) {
   dlg_error_msg(msg);
@@ -85,7 +74,7 @@ cls_key child_of_link(const char *no_name, const char *no_child) {
   }
   const char *text = cls_get_string(name, nullptr);
   if (!text) return CLS_NULL;
-  const cls_key child = find(text);
+  const cls_key child = dlg_object(text);
   if (!child) dlg_debug_msg(no_child);
   return child;
 }
@@ -95,7 +84,7 @@ int set_child_text(const char *method, const char *m1, const char *m2) {
   const cls_key child =
       child_of_link((base + " rsrcname key not found").c_str(), (base + " CLSRNAME not found").c_str());
   if (!child) return 111;
-  const std::string text = argument();
+  const std::string text = dlg_word();
   if (text.empty()) return fail_always((base + " value not found").c_str());
   if (dlg_set_str(child, m1, text.c_str())) return 111;
   if (m2 && dlg_set_str(child, m2, text.c_str())) return 111;
@@ -115,7 +104,7 @@ int child_callthru() {
   const cls_key child = child_of_link("child dialog callthru rsrcname key not found",
                                       "child dialog callthru resource not found");
   if (!child) return 111;
-  const std::string action = argument();
+  const std::string action = dlg_word();
   if (action.empty()) return fail_always("child dialog callthru call not specified");
   ctrlinfo ci;
   ctrlinfo_init(&ci);
@@ -125,20 +114,19 @@ int child_callthru() {
 }
 
 int child_dlg_settitle() {
-  const std::string text = argument();
+  const std::string text = dlg_word();
   const char *name = cls_member_string(cls_ctx.context, "_dlg_rsrcname");
   if (!name) {
     dlg_debug_msg("Unable to obtain resource name");
     return 111;
   }
-  const cls_key child = find(name);
+  const cls_key child = dlg_object(name);
   const UiId hr = child ? dlg_get_id(child, "_dlg_hwnd") : 0;
   if (!hr) {
     dlg_debug_msg("child_dlg_settitle handle for resource not found");
     return 111;
   }
-  (void)dlg_set_first_page_label(child, text.c_str());
-  if (ui().dialog && ui().dialog->set_title) ui().dialog->set_title(hr, text.c_str());
+  (void)dlg_set_title(child, CLS_NULL, text.c_str());
   return 0;
 }
 
@@ -161,7 +149,7 @@ int child_create() {
       const char *n = cls_member_string(cls_ctx.context, "_dlg_rsrcname");
       return std::string(n ? n : "");
     }();
-    const cls_key child = find(child_name);
+    const cls_key child = dlg_object(child_name);
     if (!child) return 111;
     if (!r.cls) {
       if (cls_member_key(child, name.c_str())) return 0;
@@ -188,12 +176,12 @@ int child_create() {
 int dlg_create_child() {
   cls_key cur = cls_ctx.context;
   const std::string curname = dlg_member_text(cur, "_dlg_rsrcname");
-  const cls_key curdlg = find(curname);
+  const cls_key curdlg = dlg_object(curname);
   // A page asks for its dialog.
   if (curdlg && dlg_is_page(cur)) cur = curdlg;
   const UiId curwnd = curdlg ? dlg_get_id(curdlg, "_dlg_hwnd") : 0;
   const std::string curfname = dlg_member_text(cur, "_dlg_rsrcfname");
-  std::string dlgname = argument();
+  std::string dlgname = dlg_word();
   if (dlgname.empty()) {
     dlg_debug_msg("dlg_create missing name for CHILD");
     return 198;
@@ -224,7 +212,7 @@ int dlg_create_child() {
     const char *bp = cls_member_string(cur, "_dlg_baseParent");
     if (!bp) return fail_always("unexpected error, unable to obtain name of baseParent");
     prefix = bp;
-    base = find(prefix + "_dlg");
+    base = dlg_object(prefix + "_dlg");
     if (!base) return fail_always("unexpected error, unable to obtain key for base parent");
   }
   cls_key counter = cls_member_key(base, "_dlg_childCount");
@@ -284,7 +272,7 @@ int dlg_create_child() {
     return rc;
   }
   if (int r = dlg_set_str(link, "_dlg_rsrcname", childname.c_str())) return r;
-  const cls_key child = find(childname);
+  const cls_key child = dlg_object(childname);
   if (!child) return fail_always(("dlg_create unable get key for" + childname).c_str());
   if (dlg_set_num(child, "_dlg_isChild", 1))
     return fail_always("dlg_create unable to set child status");

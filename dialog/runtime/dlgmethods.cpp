@@ -28,11 +28,6 @@ namespace {
 
 int nothing() { return 0; }
 
-// One token, a leading double quote dropped.
-std::string argument() {
-  const char *t = tok_next(tok_chars_std);
-  return t[0] == '"' ? t + 1 : t;
-}
 
 cls_key current() { return cls_ctx.context; }
 
@@ -70,7 +65,7 @@ int dlg_execute() {
   cls_key dk;
   const UiId hr = dialog_window("dlg_execute handle for resource not found", &dk);
   if (!hr) return 111;
-  const std::string action = argument();
+  const std::string action = dlg_word();
   ctrlinfo ci;
   ctrlinfo_init(&ci);
   ci.rck = dk;
@@ -120,34 +115,23 @@ int dlg_getsubmit() {
   return cls_set_string(value, cmd.data()) ? 111 : 0;
 }
 
-void set_caption(cls_key dk, const std::string &text) {
-  const UiId hr = dk ? dlg_get_id(dk, "_dlg_hwnd") : 0;
-  if (hr && ui().dialog && ui().dialog->set_title) ui().dialog->set_title(hr, text.c_str());
-}
-
 int dlg_settitle() {
-  const std::string text = argument();
+  const std::string text = dlg_word();
   const cls_key obj = current();
   const cls_key dk = dlg_dialog_of(obj);
   if (!dk) {
     dlg_debug_msg("dlg_settitle rsrcname not found");
     return 111;
   }
-  int rc;
-  if (dlg_is_page(obj))
-    rc = cls_member_key(obj, "label") ? dlg_set_str(obj, "label", text.c_str()) : 111;
-  else
-    rc = dlg_set_first_page_label(dk, text.c_str());
-  if (rc) {
+  if (dlg_set_title(dk, dlg_is_page(obj) ? obj : CLS_NULL, text.c_str())) {
     dlg_debug_msg("dlg_settitle label not found");
     return 111;
   }
-  set_caption(dk, text);
   return 0;
 }
 
 int dlg_settabtitle() {
-  const std::string text = argument();
+  const std::string text = dlg_word();
   const cls_key page = current();
   if (!cls_member_key(page, "tabtitle") || dlg_set_str(page, "tabtitle", text.c_str())) {
     dlg_debug_msg("dlg_settabtitle tabtitle not found");
@@ -205,6 +189,18 @@ void dlg_submit_command(cls_key dialog, char *buf) {
   if (dlg_program_exec(buf, uaction.c_str(), lines, dialog, ctl, false) ||
       dlg_watch_closed(watch))
     buf[0] = '\0';
+}
+
+int dlg_set_title(cls_key dialog, cls_key page, const char *text) {
+  int rc;
+  if (page)
+    rc = cls_member_key(page, "label") ? dlg_set_str(page, "label", text) : 111;
+  else
+    rc = dlg_set_first_page_label(dialog, text);
+  if (rc) return 111;
+  const UiId hr = dlg_get_id(dialog, "_dlg_hwnd");
+  if (hr && ui().dialog && ui().dialog->set_title) ui().dialog->set_title(hr, text);
+  return 0;
 }
 
 cls_handler dlg_class_method(const char *m) {

@@ -356,6 +356,13 @@ std::vector<std::pair<std::string, cls_key>> dlg_instance_members(cls_key obj) {
   return out;
 }
 
+cls_key dlg_object(const std::string &path) {
+  if (path.empty()) return CLS_NULL;
+  cls_key k = cls_find_key(path.c_str());
+  if (k) (void)cls_deref(&k, nullptr, nullptr, nullptr);
+  return k;
+}
+
 std::string dlg_member_text(cls_key obj, const char *member) {
   const char *s = cls_member_string(obj, member);
   return s ? s : "";

@@ -60,5 +60,8 @@ void dlg_copy_persistent(cls_key src, cls_key dst, const char *classname);
 
 // The instance members of obj added at run time, with their names, in order.
 std::vector<std::pair<std::string, cls_key>> dlg_instance_members(cls_key obj);
+// The object a path names from the top level, key items followed; null
+// for an empty path or none.
+cls_key dlg_object(const std::string &path);
 // The text of a string member, "" when absent.
 std::string dlg_member_text(cls_key obj, const char *member);

@@ -40,6 +40,10 @@ extern dlg_control_create_fn dlg_control_creators[19];
 // without a Submit button, a valid PROGRAM name, or when it fails.
 void dlg_submit_command(cls_key dialog, char *buf);
 
+// The first page's label and the dialog window's caption become text
+// (page: that page's label); 111 without the label.
+[[nodiscard]] int dlg_set_title(cls_key dialog, cls_key page, const char *text);
+
 // The method resolver of d_dialog and d_resource.
 cls_handler dlg_class_method(const char *method);
 

@@ -87,6 +87,13 @@ struct WindowTest : DialogTest {
     EXPECT_EQ(dlg_open(rsrc, base, false, nullptr, 0, false), 0);
     return object(std::string(base[0] ? base : rsrc) + "_dlg");
   }
+  // Loads rsrc as the object instance without a window.
+  static int load(const char *rsrc, const char *instance, bool from_gui = false) {
+    auto res = std::make_unique<dlg_resource>();
+    std::snprintf(res->name, sizeof res->name, "%s", rsrc);
+    std::snprintf(res->instance, sizeof res->instance, "%s", instance);
+    return dlg_load(res.get(), false, from_gui, false, nullptr);
+  }
   static cls_key object(const std::string &name) {
     cls_key k = cls_find_key(name.c_str());
     if (k) (void)cls_deref(&k, nullptr, nullptr, nullptr);

@@ -135,10 +135,7 @@ TEST_F(WindowTest, NoPageOrNoPosMakesNoWindowAndTheNameLeaves) {
   EXPECT_EQ(dlg_open("nopage", "", false, nullptr, 0, false), 0);
   EXPECT_FALSE(object("nopage_dlg"));
   EXPECT_FALSE(dlgtab_contains("nopage_dlg"));
-  auto res = std::make_unique<dlg_resource>();
-  std::snprintf(res->name, sizeof res->name, "onepage");
-  std::snprintf(res->instance, sizeof res->instance, "short_dlg");
-  ASSERT_EQ(dlg_load(res.get(), false, true, false, nullptr), 0);
+  ASSERT_EQ(load("onepage", "short_dlg", true), 0);
   ASSERT_EQ(cls_member_clear(object("short_dlg"), "pos"), 0);
   EXPECT_EQ(dlg_show("short_dlg", false, 0, false), 0);
   EXPECT_FALSE(object("short_dlg"));
@@ -160,10 +157,7 @@ TEST_F(WindowTest, ActionsRunInOrderAndASecondShowActivates) {
 
 TEST_F(WindowTest, ActionsOfACommandOpenedSynchronousDialogRunWithTheBusyFlagsClear) {
   cmd_busy = 1;
-  auto res = std::make_unique<dlg_resource>();
-  std::snprintf(res->name, sizeof res->name, "sync");
-  std::snprintf(res->instance, sizeof res->instance, "sync_dlg");
-  ASSERT_EQ(dlg_load(res.get(), false, false, false, nullptr), 0);
+  ASSERT_EQ(load("sync", "sync_dlg"), 0);
   ASSERT_EQ(dlg_show("sync_dlg", false, 0, false), 0);
   ASSERT_EQ(busy_seen.size(), 1u);
   EXPECT_EQ(busy_seen[0], 0);
@@ -188,10 +182,7 @@ TEST_F(WindowTest, LoadingLeavesTheEngineAsItWasOnEveryExit) {
     char line[] = "first second third";
     tok_set(line);
     (void)tok_next(tok_chars_std);
-    auto res = std::make_unique<dlg_resource>();
-    std::snprintf(res->name, sizeof res->name, "%s", c.name);
-    std::snprintf(res->instance, sizeof res->instance, "%s_x", c.name);
-    EXPECT_EQ(dlg_load(res.get(), false, c.from_gui, false, nullptr), c.rc);
+    EXPECT_EQ(load(c.name, (std::string(c.name) + "_x").c_str(), c.from_gui), c.rc);
     EXPECT_EQ(cmd_busy, c.busy);
     EXPECT_STREQ(tok_rest(), " second third");
     EXPECT_FALSE(ui_fake().wait_cursor);
@@ -310,10 +301,7 @@ TEST_F(WindowTest, MethodsOfDialogsAndPages) {
 }
 
 TEST_F(WindowTest, MethodsWithoutAWindow) {
-  auto res = std::make_unique<dlg_resource>();
-  std::snprintf(res->name, sizeof res->name, "onepage");
-  std::snprintf(res->instance, sizeof res->instance, "onepage_dlg");
-  ASSERT_EQ(dlg_load(res.get(), false, false, false, nullptr), 0);
+  ASSERT_EQ(load("onepage", "onepage_dlg"), 0);
   const cls_key a = object("onepage_dlg");
   EXPECT_EQ(run(a, "Ok"), 111);
   EXPECT_EQ(errors(), "");
