@@ -9,6 +9,8 @@
 
 #include "dialog/controls/dlgcontrol.h"
 #include "dialog/objects/dlgprops.h"
+#include "dialog/runtime/dlgchild.h"
+#include "dialog/runtime/dlgwindow.h"
 #include "engine/class/clsobject.h"
 #include "engine/core/errors.h"
 #include "engine/core/cells.h"
@@ -107,11 +109,11 @@ const resolver_row RESOLVERS[] = {
     {{"d_spinner"}, resolve_none},
     {{"d_text"}, resolve_none},
     {{"d_varlist"}, resolve_none},
-    {{"d_dialog", "d_resource"}, resolve_none},
+    {{"d_dialog", "d_resource"}, dlg_class_method},
     {{"d_string", "d_pstring"}, prop_resolve_string},
     {{"d_boolean", "d_pboolean"}, prop_resolve_boolean},
     {{"d_double", "d_pdouble"}, prop_resolve_double},
-    {{"d_child"}, resolve_none},
+    {{"d_child"}, child_resolve},
     {{"d_parent"}, prop_resolve_parent},
     {{"d_textbox"}, resolve_none},
     {{"d_rsrcbtn", "d_position", "d_child_cnt", "d_property", "d_persistent"}, resolve_plain},

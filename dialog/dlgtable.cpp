@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "dialog/objects/dlgctx.h"
+#include "dialog/runtime/dlgbutton.h"
+#include "dialog/runtime/dlgwindow.h"
 #include "engine/class/clsobject.h"
 #include "engine/class/clspath.h"
 #include "engine/core/text.h"
@@ -38,9 +41,20 @@ void dlgtab_clear() {
   count = 0;
 }
 
-// Dialog windows press their own Cancel when they are destroyed with the
-// class store; until the dialog windows exist no entry is open.
-void dlgtab_cancel_all() { dlgtab_clear(); }
+void dlgtab_cancel_all() {
+  for (int i = 0; i < used_slots(); ++i) {
+    if (!names[i][0]) continue;
+    cls_key k = cls_find_key(names[i]);
+    if (k) (void)cls_deref(&k, nullptr, nullptr, nullptr);
+    const UiId hr = k ? dlg_get_id(k, "_dlg_hwnd") : 0;
+    if (!hr || !dlg_is_dialog_window(hr)) continue;
+    char name[DLG_TABLE_NAME];
+    txt_lcopy(name, names[i], sizeof name);
+    dlg_press_cancel(hr, k);
+    (void)cls_drop(name, false);
+  }
+  dlgtab_clear();
+}
 
 int dlgtab_count_open() {
   int n = 0;

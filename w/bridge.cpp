@@ -10,12 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/checks.h"
 #include "engine/core/tmpfiles.h"
@@ -233,6 +235,37 @@ void gui_get_varclick_target(VarClickTarget *out) {
   reach(&UiFrameOps::vars_get_click_target, out);
 }
 void gui_varclick_send(const char *text) { reach(&UiFrameOps::vars_click_send, text); }
+
+// The callbacks of click targets seen so far; an index stands for each.
+static std::vector<void (*)(const char *, UiId)> varclick_callbacks;
+
+VarClickSaved varclick_save(const VarClickTarget &t) {
+  VarClickSaved s{};
+  std::memcpy(s.title, t.title, sizeof s.title);
+  s.title[sizeof s.title - 1] = '\0';
+  s.window = t.window;
+  if (t.insert) {
+    auto it = std::find(varclick_callbacks.begin(), varclick_callbacks.end(), t.insert);
+    if (it == varclick_callbacks.end()) it = varclick_callbacks.insert(it, t.insert);
+    s.callback = (int32_t)(it - varclick_callbacks.begin()) + 1;
+  }
+  return s;
+}
+
+VarClickTarget varclick_load(const VarClickSaved &s) {
+  VarClickTarget t{};
+  std::memcpy(t.title, s.title, sizeof t.title);
+  t.title[sizeof t.title - 1] = '\0';
+  t.window = s.window;
+  if (s.callback > 0 && (size_t)s.callback <= varclick_callbacks.size())
+    t.insert = varclick_callbacks[(size_t)s.callback - 1];
+  return t;
+}
+
+// Graph frames and the Graph Editor come with the graph window; until then
+// no window is a graph frame and the debug level is 0.
+bool gui_is_graph_frame(UiId) { return false; }
+int gui_gedi_debug_level() { return 0; }
 void gui_vars_reset_columns() { reach(&UiFrameOps::vars_reset_columns); }
 
 // ---- graph and Do-file Editor windows ------------------------------------------------

@@ -138,3 +138,9 @@ void gui_graph_print(GraphContext *context);
 // A new Do-file Editor frame at the "DoeWin" placement with path open in it
 // (none or "": a new document); none when it cannot be made.
 UiId gui_doedit_open(const char *path);
+
+// True when the window is a graph frame (the frame of graph windows).
+bool gui_is_graph_frame(UiId window);
+// The Graph Editor's debug level (0 to 4); at 3 and 4 the commands that
+// dialogs queue hidden are echoed.
+int gui_gedi_debug_level();

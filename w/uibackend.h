@@ -146,6 +146,30 @@ struct UiFileDialogResult {
   int filter = 0;  // index of the filter chosen
 };
 
+// The windows of a dialog of the dialog system: its top-level window, the
+// tab control, the page windows and the dialog's own buttons.  Rectangles
+// of a top-level window are in screen coordinates and give its client area;
+// the others are in their parent's client area.  Windows are made hidden.
+struct UiDialogOps {
+  // Owned by owner (0: none); child: the frame of a child dialog.
+  UiId (*window_create)(UiId owner, UiRect client, const char *title, bool child) = nullptr;
+  UiId (*tab_create)(UiId dialog, UiRect rect) = nullptr;
+  void (*tab_insert)(UiId tab, int index, const char *text, UiId page) = nullptr;
+  void (*tab_set_text)(UiId tab, int index, const char *text) = nullptr;
+  void (*tab_select)(UiId tab, int index) = nullptr;
+  UiId (*page_create)(UiId dialog, UiRect rect, const char *caption) = nullptr;
+  // The text buttons 97 OK (the default button), 98 Cancel, 99 Submit, or
+  // a picture button of btnid 5 Help, 4 Reset, 6 Copy with its tooltip.
+  UiId (*button_create)(UiId dialog, int id, int btnid, UiRect rect, const char *text) = nullptr;
+  void (*set_title)(UiId window, const char *text) = nullptr;
+  void (*show)(UiId window, bool on) = nullptr;
+  void (*destroy)(UiId window) = nullptr;
+  // The client area of a window in screen coordinates (0: the main window).
+  bool (*window_rect)(UiId window, UiRect *out) = nullptr;
+  // The work area of the screen nearest to a point.
+  bool (*work_area)(int x, int y, UiRect *out) = nullptr;
+};
+
 struct UiBackend {
   const char *name;
   // Handles what waits (input, timers, window events); with block, first
@@ -234,6 +258,8 @@ struct UiBackend {
   void (*about_box)(const char *product, const char *total, const char *avail) = nullptr;
   // The Save / Don't Save / Cancel box of the exits: 6, 7 or 2.
   int (*exit_save_dialog)(const char *message, const char *caption) = nullptr;
+  // Dialog windows; null for a back end that makes none.
+  const UiDialogOps *dialog = nullptr;
 };
 
 // The back end in force; the terminal's unless another was set.

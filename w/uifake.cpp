@@ -375,6 +375,82 @@ const UiFrameOps FRAME = {
     .window_activate = [](UiId window) { rec("window_activate", window); },
 };
 
+// Dialog windows: "resource" (a dialog's top window, its client area as
+// x, y, cx, cy), "tab", "page" and "button" windows inside it.
+UiId fake_dialog_part(const char *kind, UiId parent, UiRect r, const char *text) {
+  const UiId id = fake.add_window(kind, parent);
+  FakeWindow &w = fake.windows[id];
+  w.x = r.x, w.y = r.y, w.cx = r.cx, w.cy = r.cy;
+  w.text = text ? text : "";
+  w.visible = false;
+  return id;
+}
+
+const UiDialogOps DIALOG = {
+    .window_create = [](UiId owner, UiRect r, const char *title, bool child) {
+      rec("dialog_window_create", owner, title, child);
+      const UiId id = fake_dialog_part("resource", owner, r, title);
+      fake.windows[id].owned = child;
+      return id;
+    },
+    .tab_create = [](UiId dialog, UiRect r) {
+      rec("dialog_tab_create", dialog, (int)r.x, (int)r.y, (int)r.cx, (int)r.cy);
+      return fake_dialog_part("tab", dialog, r, "");
+    },
+    .tab_insert = [](UiId tab, int index, const char *text, UiId page) {
+      rec("dialog_tab_insert", tab, index, text, page);
+      if (FakeWindow *w = win(tab)) {
+        w->tabs.insert(w->tabs.begin() + std::min<size_t>((size_t)index, w->tabs.size()), text);
+        w->tab_pages.insert(w->tab_pages.begin() + std::min<size_t>((size_t)index, w->tab_pages.size()), page);
+      }
+    },
+    .tab_set_text = [](UiId tab, int index, const char *text) {
+      rec("dialog_tab_set_text", tab, index, text);
+      if (FakeWindow *w = win(tab); w && index >= 0 && (size_t)index < w->tabs.size())
+        w->tabs[(size_t)index] = text;
+    },
+    .tab_select = [](UiId tab, int index) {
+      rec("dialog_tab_select", tab, index);
+      if (FakeWindow *w = win(tab)) w->tab_sel = index;
+    },
+    .page_create = [](UiId dialog, UiRect r, const char *caption) {
+      rec("dialog_page_create", dialog, caption);
+      return fake_dialog_part("page", dialog, r, caption);
+    },
+    .button_create = [](UiId dialog, int id, int btnid, UiRect r, const char *text) {
+      rec("dialog_button_create", dialog, id, btnid, text);
+      const UiId b = fake_dialog_part("button", dialog, r, text);
+      fake.windows[b].ctrlid = id;
+      fake.windows[b].btnid = btnid;
+      fake.windows[b].visible = true;
+      return b;
+    },
+    .set_title = [](UiId window, const char *text) {
+      rec("dialog_set_title", window, text);
+      if (FakeWindow *w = win(window)) w->text = text ? text : "";
+    },
+    .show = [](UiId window, bool on) {
+      rec("dialog_show", window, on);
+      if (FakeWindow *w = win(window)) w->visible = on;
+    },
+    .destroy = [](UiId window) {
+      rec("dialog_destroy", window);
+      for (auto &[id, w] : fake.windows)
+        if (w.parent == window && w.kind != "resource") w.destroyed = true;
+      if (FakeWindow *w = win(window)) w->destroyed = true;
+    },
+    .window_rect = [](UiId window, UiRect *out) {
+      const FakeWindow *w = win(window ? window : fake.main);
+      if (!w) return false;
+      *out = {w->x, w->y, w->cx, w->cy};
+      return true;
+    },
+    .work_area = [](int, int, UiRect *out) {
+      *out = fake.work_area;
+      return true;
+    },
+};
+
 uint32_t fake_data(UiId id) {
   FakeWindow *w = win(id);
   return w ? w->data : 0;
@@ -490,6 +566,7 @@ const UiBackend FAKE = {
       fake.exit_answers.pop_front();
       return a;
     },
+    .dialog = &DIALOG,
 };
 
 }  // namespace

@@ -32,6 +32,12 @@ struct FakeWindow {
   bool tab_stop = true;
   std::string tooltip;
   bool selection = false;  // an edit control's selection is not empty
+  // Dialog windows: a tab control's tab texts and pages and its selection,
+  // a picture button's btnid.
+  std::vector<std::string> tabs;
+  std::vector<UiId> tab_pages;
+  int tab_sel = -1;
+  int btnid = 0;
 };
 
 struct FakeBox {
@@ -75,6 +81,9 @@ struct UiFake {
   bool wait_cursor = false;
   int dpi_x = 96, dpi_y = 96;
   int char_cx = 6, char_cy = 13;  // text extents: this much per character, one line
+  // The work area dialogs are placed in; the main window's client area is
+  // its x, y, cx, cy.
+  UiRect work_area{0, 0, 800, 600};
 
   UiId add_window(const char *kind, UiId parent = 0);
   // The calls whose name is name.

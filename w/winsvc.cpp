@@ -31,6 +31,10 @@ void win_activate(UiId window) {
   if (window && f && f->window_activate) f->window_activate(window);
 }
 
+void win_activate_next(UiId window) {
+  if (window && ui().window_focused && ui().window_focused() == window) cmdwin_activate();
+}
+
 bool win_show_onscreen(UiRect *w, const UiRect &s) {
   const int64_t sr = (int64_t)s.x + s.cx, sb = (int64_t)s.y + s.cy;
   const int64_t x0 = w->x, y0 = w->y;

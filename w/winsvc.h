@@ -10,6 +10,9 @@
 
 // Brings the window to the top and gives it the focus (nothing for none).
 void win_activate(UiId window);
+// When the window is the one that has the focus, the Command window gets
+// it (the window goes, and the focus does not stay with it).
+void win_activate_next(UiId window);
 // A rectangle lying wholly outside screen s is moved back: one lying right
 // of it ends with its right edge on the screen's right edge, one left of it
 // with its left edge on the screen's left edge, and the same for the top

@@ -29,11 +29,6 @@ namespace {
 
 int nothing() { return 0; }
 
-// The next token without the opening quote a quoted token keeps.
-std::string word() {
-  const char *t = tok_next(tok_chars_std);
-  return t[0] == '"' ? t + 1 : t;
-}
 
 // How a kind treats its default.
 enum default_kind { DEF_NONE, DEF_NUMERIC, DEF_STRING, DEF_COLOR };
@@ -190,7 +185,7 @@ int control_setoption() {
     dlg_debug_msg("control_setoption option not found");
     return 111;
   }
-  return dlg_set_str(cls_ctx.context, "altvalue", word().c_str());
+  return dlg_set_str(cls_ctx.context, "altvalue", dlg_word().c_str());
 }
 
 int control_settooltip() {
@@ -199,7 +194,7 @@ int control_settooltip() {
     dlg_debug_msg("control_settooltip tooltip not found");
     return 111;
   }
-  const std::string text = word();
+  const std::string text = dlg_word();
   if (int rc = dlg_set_str(obj, "tooltip", text.c_str())) return rc;
   if (const UiId w = dlg_get_id(obj, "cwnd")) {
     ctrlinfo ci;

@@ -5,15 +5,15 @@
 #include "engine/core/text.h"
 
 dlg_program_seam_fn dlg_program_seam = nullptr;
+dlg_program_rc_fn dlg_program_rc_seam = nullptr;
 
 int dlg_program_exec(char *cmd, const char *name, cls_key lines, cls_key dialog, char *ctlname,
                      bool boxes) {
   (void)lines;
-  (void)dialog;
   (void)boxes;
   cmd[0] = '\0';
   if (ctlname) ctlname[0] = '\0';
   if (dlg_program_seam)
     if (const char *text = dlg_program_seam(name)) txt_lcopy(cmd, text, (int)DLG_CMD_SIZE);
-  return 0;
+  return dlg_program_rc_seam ? dlg_program_rc_seam(name, dialog) : 0;
 }

@@ -19,3 +19,6 @@ constexpr size_t DLG_CMD_SIZE = 5000;
 // Test seam of the stand-in: the command for a PROGRAM name (null: none).
 using dlg_program_seam_fn = const char *(*)(const char *name);
 extern dlg_program_seam_fn dlg_program_seam;
+// And the return code it gives for a PROGRAM name (null: 0).
+using dlg_program_rc_fn = int (*)(const char *name, cls_key dialog);
+extern dlg_program_rc_fn dlg_program_rc_seam;

@@ -35,17 +35,11 @@ void trace_line(const char *a, const char *b) {
   out_class = cls;
 }
 
-// The next token, without the opening quote a quoted token keeps.
-std::string word() {
-  const char *t = tok_next(tok_chars_std);
-  return t[0] == '"' ? t + 1 : t;
-}
-
 // The member name of a script or program action, refused (empty) when
 // more follows it or the nesting is too deep.
 cls_key block_member(cls_key rck, std::string *name) {
-  *name = word();
-  if (!word().empty() || dlg_nest_depth > DLG_NEST_MAX || name->empty()) return CLS_NULL;
+  *name = dlg_word();
+  if (!dlg_word().empty() || dlg_nest_depth > DLG_NEST_MAX || name->empty()) return CLS_NULL;
   cls_key k = cls_member_key(rck, name->c_str());
   if (k) (void)cls_deref(&k, nullptr, nullptr, nullptr);
   return k;
@@ -79,7 +73,7 @@ bool run_program(const ctrlinfo *ctx) {
 }
 
 bool dispatch(const ctrlinfo *ctx) {
-  const std::string kw = word();
+  const std::string kw = dlg_word();
   if (kw == ".") return false;
   if (kw == "action") return ctx->cck && dlg_run_method(tok_rest(), ctx->cck) == 0;
   if (kw == "gaction") return dlg_run_method(tok_rest(), ctx->rck) == 0;
@@ -91,6 +85,11 @@ bool dispatch(const ctrlinfo *ctx) {
 }
 
 }  // namespace
+
+std::string dlg_word() {
+  const char *t = tok_next(tok_chars_std);
+  return t[0] == '"' ? t + 1 : t;
+}
 
 bool handle_message(const ctrlinfo *ctx, const char *text) {
   if (!text || !*txt_skip_spaces(text)) return false;

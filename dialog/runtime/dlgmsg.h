@@ -2,6 +2,8 @@
 // gaction, script, view, program, or a bare member path), the loop guard
 // of click actions and the nesting limit of scripts and programs.
 #pragma once
+#include <string>
+
 #include "dialog/objects/dlgctx.h"
 
 // Scripts and programs running at once; more than DLG_NEST_MAX refuses.
@@ -9,6 +11,10 @@ extern int dlg_nest_depth;
 constexpr int DLG_NEST_MAX = 20;
 // Longest action line; longer text is cut.
 constexpr int DLG_ACTION_MAX = 4095;
+
+// The next token of the tokenizer, without the opening double quote that
+// a quoted token keeps: the one argument of an action or a method.
+std::string dlg_word();
 
 // Runs one action line in the context: true when it ran and succeeded;
 // false for an empty line, ".", or an action failed or refused.

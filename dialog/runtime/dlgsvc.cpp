@@ -1,6 +1,7 @@
 // The services of the dialog controls.  Methods work on the class
 // system's current object and find its members by plain name; windows are
 // ids of the back end's handle table, kept in 4-byte blob members.
+#include "dialog/runtime/dlgmsg.h"
 #include "dialog/runtime/dlgsvc.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "dialog/lang/dlgread.h"
 #include "dialog/objects/dlgmember.h"
+#include "dialog/runtime/dlgwindow.h"
 #include "engine/class/clsobject.h"
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
@@ -71,11 +73,6 @@ int value_item(cls_key *k, std::string *text) {
   return 0;
 }
 
-// The argument of a text method: one token, a leading double quote dropped.
-std::string argument() {
-  const char *t = tok_next(tok_chars_std);
-  return t[0] == '"' ? t + 1 : t;
-}
 
 int store(cls_key k, std::string text, size_t capacity) {
   if (text.size() > capacity) text.resize(capacity);
@@ -101,7 +98,7 @@ int insert(size_t capacity, bool smart) {
   cls_key k;
   std::string value;
   if (int rc = value_item(&k, &value)) return rc;
-  const std::string arg = argument();
+  const std::string arg = dlg_word();
   if (arg.empty()) return 0;
   size_t s = offset("iStart", value.size()), e = offset("iEnd", value.size());
   if (s > e) std::swap(s, e);
@@ -191,6 +188,7 @@ bool dlg_key_default(cls_key control, UiId dialog_window, int key, bool shift) {
   const int id = key == 27 ? 98 : shift ? 99 : 97;
   if (!cls_member_key(rck, member)) return false;
   dlg_sent_commands.push_back({ci.hr, id, dlg_get_id(rck, member)});
+  dlg_window_command(ci.hr, id, 0);
   return true;
 }
 
@@ -245,7 +243,7 @@ int dlg_value_append(size_t capacity) {
   cls_key k;
   std::string value;
   if (int rc = value_item(&k, &value)) return rc;
-  std::string arg = argument();
+  std::string arg = dlg_word();
   arg.resize(std::min(arg.size(), capacity > value.size() ? capacity - value.size() : 0));
   return store(k, value + arg, capacity);
 }
@@ -254,7 +252,7 @@ int dlg_value_prepend(size_t capacity) {
   cls_key k;
   std::string value;
   if (int rc = value_item(&k, &value)) return rc;
-  const std::string arg = argument();
+  const std::string arg = dlg_word();
   return store(k, arg + value, capacity);
 }
 

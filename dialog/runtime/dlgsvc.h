@@ -41,7 +41,7 @@ struct dlg_sent_command {
   int id;
   UiId button;
 };
-// Until dialog windows carry out their buttons' commands, each is kept here.
+// Each command sent is kept here; a dialog window carries it out.
 extern std::vector<dlg_sent_command> dlg_sent_commands;
 // Activates the control's dialog window; false when there is none.
 bool dlg_click_activate(UiId control_window);

@@ -37,6 +37,7 @@
 #include "engine/datacmd/datasignature.h"
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
+#include "dialog/runtime/dlgopen.h"
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
 #include "engine/interchange/haver/haver.h"
@@ -154,7 +155,7 @@ static constexpr CmdEntry full_table[] = {
     {"_cnreg", 6, 0, 0, cnreg_cmd},
     {"_datasignature", 8, 0, 0, datasignature_cmd},
     {"_describe", 9, 0, 0, describe_cmd},
-    {"_dialog", 7},
+    {"_dialog", 7, 0, 0, dialog_cmd},
     {"_estimates", 4, 800, 0, estholds_cmd},
     {"_test", 5, 0, 0, test_cmd},
     {"_findhlpalias", 12, 0, 0, findhlpalias_cmd},

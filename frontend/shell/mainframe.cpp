@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "dialog/runtime/dlgopen.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
@@ -74,6 +75,10 @@ MainFrame::MainFrame() {
   // Exit of the menus asks the window to close, which runs the close checks.
   dispatch_hooks.close_main = [] {
     if (the_frame) the_frame->close();
+  };
+  // Dialogs of the menus open over the main window.
+  dispatch_hooks.dlg_open = [](const char *dlg, const char *name, const char *message) {
+    return dlg_open(dlg, name ? name : "", false, message, 0, false);
   };
   // A log-off or shutdown while the program runs is refused.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &m) {

@@ -22,6 +22,7 @@
 #include "dialog/controls/dlgcontrol.h"
 #include "engine/output/pane.h"
 #include "frontend/dialog/dlgcontrolqt.h"
+#include "frontend/dialog/dlgframe.h"
 #include "frontend/dialog/dlgwindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
@@ -214,6 +215,7 @@ const UiBackend QT = {
     .file_dialog = qfile_dialog,
     .about_box = qabout_box,
     .exit_save_dialog = qexit_save_dialog,
+    .dialog = qdlg_dialog_ops(),
 };
 
 }  // namespace

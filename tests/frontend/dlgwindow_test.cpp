@@ -1,0 +1,196 @@
+// Dialog windows on real widgets: the tab bar of a two-page dialog, the
+// places and tooltips of the buttons, tab clicks, typing and OK delivering
+// the command with Enter into the key queue, Escape as Cancel, and the
+// button row below the tab frame in a grab of the window.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dialog/dlgclass.h"
+#include "dialog/dlgtable.h"
+#include "dialog/objects/dlgctx.h"
+#include "dialog/program/dlgprog.h"
+#include "dialog/runtime/dlgopen.h"
+#include "dialog/runtime/dlgsvc.h"
+#include "dialog/runtime/dlgwindow.h"
+#include "engine/class/clsobject.h"
+#include "engine/class/clspath.h"
+#include "engine/class/clsstore.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/interp/frontend.h"
+#include "engine/interp/macros.h"
+#include "engine/session/settings.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/qtbackend.h"
+#include "w/cmdwin.h"
+#include "w/keyqueue.h"
+
+namespace {
+
+std::string cmdwin_text_held;
+std::vector<char> line(4096, '\0');
+
+const char *program(const char *name) {
+  return std::string(name) == "command" ? "regress y x" : nullptr;
+}
+
+std::string queued() {
+  std::string s;
+  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
+    s += (char)keyq.buffer[i];
+  return s;
+}
+
+cls_key object(const char *name) {
+  cls_key k = cls_find_key(name);
+  if (k) (void)cls_deref(&k, nullptr, nullptr, nullptr);
+  return k;
+}
+
+QWidget *dialog_widget(const char *name) {
+  const cls_key k = object(name);
+  return k ? handle_widget(dlg_get_id(k, "_dlg_hwnd")) : nullptr;
+}
+
+QPushButton *button(QWidget *d, const QString &text) {
+  for (QPushButton *b : d->findChildren<QPushButton *>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+class DialogWindowTest : public QObject {
+  Q_OBJECT
+
+  CmdWinOps ops{};
+
+ private slots:
+  void initTestCase() {
+    qt_backend_install();
+    obj_delete_all();
+    obj_reset();
+    QCOMPARE(cls_reset(), 0);
+    QVERIFY(!achar_init(nullptr));
+    QCOMPARE(dlg_builtin_class("d_resource"), -1);
+    const char *src = std::getenv("NUVRA_TEST_SRC");
+    const std::string ado = std::string(src ? src : ".") + "/tests/dialog/files";
+    QCOMPARE(macro_set("S_ADO", ado.c_str()), 0);
+    QVERIFY(!keyq_alloc(nullptr));
+    cmd_line = line.data();
+    ops.text = [] { return cmdwin_text_held; };
+    ops.replace_all = [](const char *t) { cmdwin_text_held = t; };
+    ops.insert = [](const char *t) { cmdwin_text_held += t; };
+    ops.clear = [] { cmdwin_text_held.clear(); };
+    cmdwin_register(&ops);
+    dlg_program_seam = program;
+    maxdb = 50;
+    guixeqcmd = 1;
+  }
+  void cleanupTestCase() {
+    dlgtab_clear();
+    dlg_program_seam = nullptr;
+    cmdwin_register(nullptr);
+    cmd_line = nullptr;
+    keyq_free();
+    cls_free_all();
+    obj_delete_all();
+    achar_free();
+    qt_backend_remove();
+  }
+  void init() { keyq_reset(); }
+
+  void twoPagesShowATabBarAndTheFirstPage() {
+    QCOMPARE(dlg_open("twopage", "", false, nullptr, 0, false), 0);
+    QWidget *d = dialog_widget("twopage_dlg");
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(d->windowTitle(), QString("Two pages"));
+    auto *bar = d->findChild<QTabBar *>();
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->count(), 2);
+    QCOMPARE(bar->tabText(0), QString("First"));
+    QCOMPARE(bar->tabText(1), QString("Second"));
+    const cls_key dk = object("twopage_dlg");
+    QWidget *first = handle_widget(dlg_get_id(object("twopage_dlg.main"), "_dlg_dwnd"));
+    QWidget *second = handle_widget(dlg_get_id(object("twopage_dlg.opts"), "_dlg_dwnd"));
+    QVERIFY(first && second);
+    QVERIFY(first->isVisible());
+    QVERIFY(!second->isVisible());
+    // OK, Cancel, Submit at the right, W = 80 at 96 dots per inch.
+    const int W = (int)std::trunc(80 * dlg_dpi_scale_x());
+    const int right = d->width();
+    QCOMPARE(button(d, "OK")->x(), right - 3 * (W + 5) + 1);
+    QCOMPARE(button(d, "Cancel")->x(), right - 2 * (W + 5) + 1);
+    QCOMPARE(button(d, "Submit")->x(), right - W - 4);
+    QVERIFY(button(d, "OK")->isDefault());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QVERIFY(second->isVisible());
+    QCOMPARE(bar->currentIndex(), 1);
+    // The button row lies below the tab frame, also in the window's picture.
+    QWidget *tabs = d->findChild<QWidget *>("DialogTabs");
+    QVERIFY(tabs);
+    QVERIFY(button(d, "OK")->geometry().top() > tabs->geometry().bottom());
+    const QImage shot = d->grab().toImage();
+    QCOMPARE(shot.size(), d->size() * shot.devicePixelRatio());
+    const QRect okr = button(d, "OK")->geometry();
+    QVERIFY(shot.copy(okr) != shot.copy(okr.translated(0, -okr.height() - 2)));
+    (void)dk;
+  }
+
+  void pictureButtonsAtTheLeftWithTheirTooltips() {
+    QCOMPARE(dlg_open("onepage", "", false, nullptr, 0, false), 0);
+    QWidget *d = dialog_widget("onepage_dlg");
+    QVERIFY(d);
+    QVERIFY(!d->findChild<QTabBar *>()->isVisible());
+    std::vector<QPushButton *> pictures;
+    for (QPushButton *b : d->findChildren<QPushButton *>())
+      if (b->property("btnid").isValid()) pictures.push_back(b);
+    QCOMPARE(pictures.size(), size_t(3));
+    std::sort(pictures.begin(), pictures.end(),
+              [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
+    const char *tips[] = {"Help", "Reset", "Copy Command to Clipboard"};
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(pictures[(size_t)i]->x(), 5 + 25 * i);
+      QCOMPARE(pictures[(size_t)i]->width(), 20);
+      QCOMPARE(pictures[(size_t)i]->toolTip(), QString(tips[i]));
+    }
+    QTest::mouseClick(button(d, "Cancel"), Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+  }
+
+  void typingAndOkQueueTheCommand() {
+    QCOMPARE(dlg_open("onepage", "typed", false, nullptr, 0, false), 0);
+    QWidget *d = dialog_widget("typed_dlg");
+    QVERIFY(d);
+    auto *edit = d->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    QTest::keyClicks(edit, "y x");
+    QCOMPARE(edit->text(), QString("y x"));
+    QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
+    QCOMPARE(queued(), std::string("regress y x\r"));
+    QVERIFY(!d->isVisible());
+    QVERIFY(!dlg_get_id(object("typed_dlg"), "_dlg_hwnd"));
+  }
+
+  void escapeInAControlIsCancel() {
+    QCOMPARE(dlg_open("onepage", "esc", false, nullptr, 0, false), 0);
+    QWidget *d = dialog_widget("esc_dlg");
+    QVERIFY(d);
+    auto *edit = d->findChild<QLineEdit *>();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(queued(), std::string());
+    QVERIFY(!dlg_get_id(object("esc_dlg"), "_dlg_hwnd"));
+  }
+};
+
+QTEST_MAIN(DialogWindowTest)
+#include "dlgwindow_test.moc"
