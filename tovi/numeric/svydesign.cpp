@@ -43,7 +43,7 @@ bool svy_zeroed(tovi_value *v, int32_t rows, int32_t cols) {
 }
 
 void svy_fail(int rc) {
-  if ((rc >= 460 && rc <= 467) || rc == 2000) rc = err_report(rc);
+  if ((rc >= 460 && rc <= 467) || rc == 2000) (void)err_report(rc);
   vm_status = rc;
 }
 
