@@ -346,3 +346,31 @@ int svy_walk_all(svy_design &d, int (*check)(const svy_design &)) {
   }
   return 0;
 }
+
+bool svy_stage_setup(svy_design &d, tovi_value *strata_out, tovi_value *single_out, tovi_value *cert_out,
+                     svy_block &grand, svy_block &units) {
+  const int32_t S = d.stages;
+  if (!svy_zeroed(strata_out, 1, S) || !svy_zeroed(single_out, 1, S) || !svy_zeroed(cert_out, 1, S))
+    return false;
+  d.stage_strata = tovi_reals(strata_out);
+  d.stage_singletons = tovi_reals(single_out);
+  d.stage_certainty = tovi_reals(cert_out);
+  if (d.method == 3 || !d.strata) {
+    if (!grand.take(d.dim)) return false;
+    d.grand_mean = grand.d();
+  }
+  if (S > 1) {
+    if (!units.take(2 * (int64_t)d.n, 4)) return false;
+    d.unitnum[0] = units.i();
+    d.unitnum[1] = units.i() + d.n;
+  }
+  return true;
+}
+
+bool svy_grand_mean(svy_design &d) {
+  if (!d.grand_mean) return true;
+  svyvar_grand_total(d, d.grand_mean);
+  for (int32_t a = 0; a < d.dim; ++a)
+    d.grand_mean[a] = d.total_weight == 0 ? 0 : d.grand_mean[a] / d.total_weight;
+  return !tovi_break_poll();
+}

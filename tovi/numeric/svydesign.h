@@ -126,6 +126,13 @@ void svy_fail(int rc);
 // census flag and the sampling-fraction vector.
 [[nodiscard]] bool svy_design_args(svy_design &d, const tovi_value *fpc, const tovi_value *strata,
                                    const tovi_value *units, double *census, svy_block &frac);
+// The per-stage outputs of a walk resized to zero 1 x S rows, the grand
+// mean (method 3, or no strata) and the unit numbers (more than one stage).
+[[nodiscard]] bool svy_stage_setup(svy_design &d, tovi_value *strata_out, tovi_value *single_out,
+                                   tovi_value *cert_out, svy_block &grand, svy_block &units);
+// The grand mean: the grand total over the total weight (0 when that is
+// 0); false on Break at the pass's poll.
+[[nodiscard]] bool svy_grand_mean(svy_design &d);
 // The walk over every stage, each added unless method 0 met a singleton;
 // after the first stage, check (when given) may end it with a status.  0 or
 // the status.

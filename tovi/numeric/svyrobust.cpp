@@ -162,22 +162,7 @@ bool robust_run(tovi_value *const *a) {
   double census = 0;
   if (!svy_design_args(d, a[17], a[18], a[19], &census, frac)) return false;
   // 8. The per-stage outputs, the grand mean and the unit numbers.
-  const int32_t S = d.stages;
-  if (want_d) {
-    if (!svy_zeroed(a[6], 1, S) || !svy_zeroed(a[7], 1, S) || !svy_zeroed(a[8], 1, S)) return false;
-    d.stage_strata = tovi_reals(a[6]);
-    d.stage_singletons = tovi_reals(a[7]);
-    d.stage_certainty = tovi_reals(a[8]);
-    if (d.method == 3 || !d.strata) {
-      if (!grand.take(M)) return false;
-      d.grand_mean = grand.d();
-    }
-    if (S > 1) {
-      if (!units.take(2 * (int64_t)N, 4)) return false;
-      d.unitnum[0] = units.i();
-      d.unitnum[1] = units.i() + N;
-    }
-  }
+  if (want_d && !svy_stage_setup(d, a[6], a[7], a[8], grand, units)) return false;
   // 9. Poststrata.
   const tovi_value *post = a[20];
   int32_t P = 0;
@@ -244,11 +229,7 @@ bool robust_run(tovi_value *const *a) {
   if (want_d) {
     d.score = d.has_post ? score_post : score_plain;
     d.srs = srs_terms;
-    if (d.grand_mean) {
-      svyvar_grand_total(d, d.grand_mean);
-      for (int32_t j = 0; j < M; ++j) d.grand_mean[j] = s.W == 0 ? 0 : d.grand_mean[j] / s.W;
-      if (tovi_break_poll()) return false;
-    }
+    if (!svy_grand_mean(d)) return false;
     if (int rc = svy_walk_all(d, all_omitted)) return svy_fail(rc), false;
     // The finish: the scale factors, then each matrix made whole.
     double h = minus < 2 ? 1 : (Nn - minus == 0 ? 0 : (Nn - 1) / (Nn - minus));

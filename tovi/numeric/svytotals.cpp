@@ -40,12 +40,24 @@ inline int32_t std_of(const svy_stats &s, int32_t i) { return (int32_t)svy_at(s.
 inline int32_t post_of(const svy_stats &s, int32_t i) { return (int32_t)svy_at(s.post, i, 0) - 1; }
 inline double q_over(double num, double den) { return den == 0 ? 0 : num / (den * den); }
 
-// The poststratum factor size_p / W_p^2 of row i; false when W_p is 0.
-bool post_factor(const svy_stats &s, int32_t i, int32_t *p, double *Wp, double *fp) {
-  *p = post_of(s, i);
-  *Wp = s.wsums[*p];
-  if (*Wp == 0) return false;
-  *fp = s.sizes[*p] / (*Wp * *Wp);
+// The start of every score: z zeroed.  A plain form goes on for a row in a
+// group; a poststratified one for a row whose poststratum has weight, with
+// its poststratum p, weight sum Wp and factor fp = size_p / W_p^2.
+bool in_group(double *z, const svy_design &d, int64_t h) {
+  std::fill_n(z, d.dim, 0.0);
+  return h >= 0 && h < d.groups;
+}
+struct post_row {
+  int32_t p = 0;
+  double Wp = 0, fp = 0;
+};
+bool post_start(double *z, const svy_design &d, int32_t i, post_row *r) {
+  std::fill_n(z, d.dim, 0.0);
+  const svy_stats &s = stats_of(d);
+  r->p = post_of(s, i);
+  r->Wp = s.wsums[r->p];
+  if (r->Wp == 0) return false;
+  r->fp = s.sizes[r->p] / (r->Wp * r->Wp);
   return true;
 }
 
@@ -60,17 +72,16 @@ double tp_all(const svy_stats &s, int32_t p, int64_t e) {
 
 void score_total(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  std::fill_n(z, d.dim, 0.0);
-  if (h < 0 || h >= s.G) return;
+  if (!in_group(z, d, h)) return;
   for (int32_t v = 0; v < s.K; ++v) z[v * s.G + h] = y_at(s, i, v);
 }
 
 void score_total_post(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  int32_t p;
-  double Wp, fp;
-  std::fill_n(z, d.dim, 0.0);
-  if (!post_factor(s, i, &p, &Wp, &fp)) return;
+  post_row r;
+  if (!post_start(z, d, i, &r)) return;
+  const int32_t p = r.p;
+  const double Wp = r.Wp, fp = r.fp;
   for (int32_t v = 0; v < s.K; ++v) {
     const double y = y_at(s, i, v);
     for (int32_t g = 0; g < s.G; ++g) {
@@ -82,8 +93,7 @@ void score_total_post(double *z, const svy_design &d, int32_t i, int64_t h) {
 
 void score_mean(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  std::fill_n(z, d.dim, 0.0);
-  if (h < 0 || h >= s.G) return;
+  if (!in_group(z, d, h)) return;
   const double Wg = s.Wgrp[h];
   for (int32_t v = 0; v < s.K; ++v) {
     const int64_t e = (int64_t)v * s.G + h;
@@ -93,10 +103,10 @@ void score_mean(double *z, const svy_design &d, int32_t i, int64_t h) {
 
 void score_mean_post(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  int32_t p;
-  double Wp, fp;
-  std::fill_n(z, d.dim, 0.0);
-  if (!post_factor(s, i, &p, &Wp, &fp)) return;
+  post_row r;
+  if (!post_start(z, d, i, &r)) return;
+  const int32_t p = r.p;
+  const double Wp = r.Wp, fp = r.fp;
   for (int32_t v = 0; v < s.K; ++v) {
     const double y = y_at(s, i, v);
     for (int32_t g = 0; g < s.G; ++g) {
@@ -111,8 +121,7 @@ void score_mean_post(double *z, const svy_design &d, int32_t i, int64_t h) {
 
 void score_mean_std(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  std::fill_n(z, d.dim, 0.0);
-  if (h < 0 || h >= s.G) return;
+  if (!in_group(z, d, h)) return;
   const int32_t st = std_of(s, i);
   const double ws = s.WS[(int64_t)st * s.G + h], sw = s.SW[(int64_t)st * s.G + h];
   for (int32_t v = 0; v < s.K; ++v) {
@@ -123,10 +132,10 @@ void score_mean_std(double *z, const svy_design &d, int32_t i, int64_t h) {
 
 void score_mean_post_std(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  int32_t p;
-  double Wp, fp;
-  std::fill_n(z, d.dim, 0.0);
-  if (!post_factor(s, i, &p, &Wp, &fp)) return;
+  post_row r;
+  if (!post_start(z, d, i, &r)) return;
+  const int32_t p = r.p;
+  const double Wp = r.Wp, fp = r.fp;
   const int32_t st = std_of(s, i);
   for (int32_t v = 0; v < s.K; ++v) {
     const double y = y_at(s, i, v);
@@ -149,8 +158,7 @@ void score_mean_post_std(double *z, const svy_design &d, int32_t i, int64_t h) {
 
 void score_ratio(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  std::fill_n(z, d.dim, 0.0);
-  if (h < 0 || h >= s.G) return;
+  if (!in_group(z, d, h)) return;
   for (int32_t m = 0; 2 * m + 1 < s.K; ++m) {
     const double N = s.T[(int64_t)2 * m * s.G + h], D = s.T[(int64_t)(2 * m + 1) * s.G + h];
     z[(int64_t)m * s.G + h] = q_over(D * y_at(s, i, 2 * m) - N * y_at(s, i, 2 * m + 1), D);
@@ -159,10 +167,10 @@ void score_ratio(double *z, const svy_design &d, int32_t i, int64_t h) {
 
 void score_ratio_post(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  int32_t p;
-  double Wp, fp;
-  std::fill_n(z, d.dim, 0.0);
-  if (!post_factor(s, i, &p, &Wp, &fp)) return;
+  post_row r;
+  if (!post_start(z, d, i, &r)) return;
+  const int32_t p = r.p;
+  const double Wp = r.Wp, fp = r.fp;
   for (int32_t m = 0; 2 * m + 1 < s.K; ++m) {
     const double yn = y_at(s, i, 2 * m), yd = y_at(s, i, 2 * m + 1);
     for (int32_t g = 0; g < s.G; ++g) {
@@ -177,8 +185,7 @@ void score_ratio_post(double *z, const svy_design &d, int32_t i, int64_t h) {
 
 void score_ratio_std(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  std::fill_n(z, d.dim, 0.0);
-  if (h < 0 || h >= s.G) return;
+  if (!in_group(z, d, h)) return;
   const int32_t st = std_of(s, i);
   const double sw = s.SW[(int64_t)st * s.G + h];
   const double *TS = s.TS + (int64_t)st * s.GK;
@@ -190,10 +197,10 @@ void score_ratio_std(double *z, const svy_design &d, int32_t i, int64_t h) {
 
 void score_ratio_post_std(double *z, const svy_design &d, int32_t i, int64_t h) {
   const svy_stats &s = stats_of(d);
-  int32_t p;
-  double Wp, fp;
-  std::fill_n(z, d.dim, 0.0);
-  if (!post_factor(s, i, &p, &Wp, &fp)) return;
+  post_row r;
+  if (!post_start(z, d, i, &r)) return;
+  const int32_t p = r.p;
+  const double Wp = r.Wp, fp = r.fp;
   const int32_t st = std_of(s, i);
   for (int32_t m = 0; 2 * m + 1 < s.K; ++m) {
     const double yn = y_at(s, i, 2 * m), yd = y_at(s, i, 2 * m + 1);
@@ -472,19 +479,7 @@ bool svy_run(tovi_value *const *a) {
   double census = 0;
   if (!svy_design_args(d, a[23], a[24], a[25], &census, frac)) return false;
   // 8. The per-stage outputs.
-  const int32_t S = d.stages;
-  if (want_v) {
-    if (!svy_zeroed(a[12], 1, S) || !svy_zeroed(a[13], 1, S) || !svy_zeroed(a[14], 1, S)) return false;
-    if (d.method == 3 || !d.strata) {
-      if (!grand.take(L)) return false;
-      d.grand_mean = grand.d();
-    }
-    if (S > 1) {
-      if (!units.take(2 * (int64_t)N, 4)) return false;
-      d.unitnum[0] = units.i();
-      d.unitnum[1] = units.i() + N;
-    }
-  }
+  if (want_v && !svy_stage_setup(d, a[12], a[13], a[14], grand, units)) return false;
   // 9. Poststrata.
   const tovi_value *post = a[26];
   d.has_post = post->rows > 0;
@@ -504,12 +499,7 @@ bool svy_run(tovi_value *const *a) {
   if (d.multiplier && stat != ST_TOTAL) return vm_status = 198, false;
   // 11. The information vector and the scratch vectors.
   if (!svy_zeroed(a[4], 1, 10) || !svy_scratch(d, scratch)) return false;
-  if (want_v) {
-    d.variance = tovi_reals(a[1]);
-    d.stage_strata = tovi_reals(a[12]);
-    d.stage_singletons = tovi_reals(a[13]);
-    d.stage_certainty = tovi_reals(a[14]);
-  }
+  if (want_v) d.variance = tovi_reals(a[1]);
   if (d.want_srs) {
     d.srs_all = tovi_reals(a[2]);
     d.srs_sub = tovi_reals(a[3]);
@@ -553,11 +543,7 @@ bool svy_run(tovi_value *const *a) {
   if (want_v) {
     d.score = pick_score(stat, d.has_post, s.Q > 0);
     d.srs = srs_terms;
-    if (d.grand_mean) {
-      svyvar_grand_total(d, d.grand_mean);
-      for (int32_t j = 0; j < L; ++j) d.grand_mean[j] = s.W == 0 ? 0 : d.grand_mean[j] / s.W;
-      if (tovi_break_poll()) return false;
-    }
+    if (!svy_grand_mean(d)) return false;
     rc = svy_walk_all(d, nullptr);
     if (!rc) svy_finish(d, s, err, n_a, W_a, nz);
   }
