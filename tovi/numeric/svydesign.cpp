@@ -374,3 +374,15 @@ bool svy_grand_mean(svy_design &d) {
     d.grand_mean[a] = d.total_weight == 0 ? 0 : d.grand_mean[a] / d.total_weight;
   return !tovi_break_poll();
 }
+
+void svy_handler(int argc, const char *name, int nargs, bool (*run)(tovi_value *const *a)) {
+  vm_builtin_name = name;
+  if (tovi_break_poll()) return;
+  if (argc != nargs) {
+    vm_status = 3001;
+    return;
+  }
+  tovi_value *a[32];
+  for (int k = 0; k < nargs; ++k) a[k] = tovi_arg(argc, k);
+  if (run(a)) (void)tovi_return_void(argc);
+}

@@ -133,6 +133,10 @@ void svy_fail(int rc);
 // The grand mean: the grand total over the total weight (0 when that is
 // 0); false on Break at the pass's poll.
 [[nodiscard]] bool svy_grand_mean(svy_design &d);
+// A survey built-in's handler: its name, the first poll, the argument
+// count (3001), then run over the arguments in order; the empty result on
+// success.
+void svy_handler(int argc, const char *name, int nargs, bool (*run)(tovi_value *const *a));
 // The walk over every stage, each added unless method 0 met a singleton;
 // after the first stage, check (when given) may end it with a status.  0 or
 // the status.

@@ -264,15 +264,4 @@ bool robust_run(tovi_value *const *a) {
 
 }  // namespace
 
-void tovi_bi__robust(int argc) {
-  vm_builtin_name = "_robust()";
-  if (tovi_break_poll()) return;
-  if (argc != ROBUST_ARGS) {
-    vm_status = 3001;
-    return;
-  }
-  tovi_value *a[ROBUST_ARGS];
-  for (int k = 0; k < ROBUST_ARGS; ++k) a[k] = tovi_arg(argc, k);
-  if (!robust_run(a)) return;
-  (void)tovi_return_void(argc);
-}
+void tovi_bi__robust(int argc) { svy_handler(argc, "_robust()", ROBUST_ARGS, robust_run); }

@@ -559,15 +559,4 @@ bool svy_run(tovi_value *const *a) {
 
 }  // namespace
 
-void tovi_bi__svy(int argc) {
-  vm_builtin_name = "_svy()";
-  if (tovi_break_poll()) return;
-  if (argc != SVY_ARGS) {
-    vm_status = 3001;
-    return;
-  }
-  tovi_value *a[SVY_ARGS];
-  for (int k = 0; k < SVY_ARGS; ++k) a[k] = tovi_arg(argc, k);
-  if (!svy_run(a)) return;
-  (void)tovi_return_void(argc);
-}
+void tovi_bi__svy(int argc) { svy_handler(argc, "_svy()", SVY_ARGS, svy_run); }
