@@ -162,10 +162,10 @@ int svyvar_stage_walk(svy_design &d, int stage) {
   double *total = d.utot, *m = d.smean;
   int32_t g = 0;
   for (int32_t h = 0; h < d.n;) {
-    // 1. The run's fpc.
+    // The run's fpc.
     const double I = F.fpc ? svy_at(d.fpc, h, stage) : 0;
     if (I < 0) return 460;
-    // 2. First pass: activity, unit count, stratum total, unit numbers.
+    // First pass: activity, unit count, stratum total, unit numbers.
     double k = 0, Y = 0, H = 0;
     bool active = false;
     if (need_mean) std::fill_n(total, dim, 0.0);
@@ -191,10 +191,10 @@ int svyvar_stage_walk(svy_design &d, int stage) {
       if (F.units) k += 1;
     }
     const int32_t end = j;
-    // 3. The poll of the run.
+    // The poll of the run.
     if (tovi_break_poll()) return 1;
     if (stage1 && !F.strata && !F.units) active = d.member_weight != 0;
-    // 4. The first stage's bookkeeping.
+    // The first stage's bookkeeping.
     if (stage1) {
       if (!active) {
         d.strata_omitted += 1;
@@ -214,7 +214,7 @@ int svyvar_stage_walk(svy_design &d, int stage) {
         d.strata_used += 1;
       }
     }
-    // 5. The stage's counts.
+    // The stage's counts.
     bool certainty = false;
     if (active) {
       d.stage_strata[stage] += 1;
@@ -226,12 +226,12 @@ int svyvar_stage_walk(svy_design &d, int stage) {
         d.singleton_seen = 1;
       }
     }
-    // 6. Runs that contribute nothing (also one that counts no unit).
+    // Runs that contribute nothing (also one that counts no unit).
     if (!active || certainty || (k == 1 && d.method != 3) || k < 1) {
       h = end;
       continue;
     }
-    // 7. The centring vector.
+    // The centring vector.
     if (k == 1) {
       std::copy_n(d.grand_mean, dim, m);
     } else if (stage1 && !F.strata && !d.multiplier) {
@@ -241,7 +241,7 @@ int svyvar_stage_walk(svy_design &d, int stage) {
     } else {
       for (int32_t a = 0; a < dim; ++a) m[a] = total[a] / k;
     }
-    // 8. The stratum factor.
+    // The stratum factor.
     double c = k >= 2 && (d.svy || d.minus) ? k / (k - 1) : 1;
     if (d.multiplier) {
       const double w0 = svy_at(d.weight, h, 0);
@@ -261,8 +261,8 @@ int svyvar_stage_walk(svy_design &d, int stage) {
       }
     }
     const bool carry = !F.last && F.units && d.frac;
-    // 9. Second pass: the unit totals about m.  The stratum mean is done
-    // with: its buffer takes the centred totals.
+    // Second pass: the unit totals about m.  The stratum total is no
+    // longer needed: its buffer holds each unit's total.
     double *u = total;
     for (j = h; j < end;) {
       const int32_t first = j;

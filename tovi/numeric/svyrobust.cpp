@@ -145,7 +145,7 @@ bool robust_run(tovi_value *const *a) {
     eq.i()[j] = e;
   }
   s.eq = eq.i();
-  // 5. The subpopulation total, the SRS outputs, D and the stage matrix.
+  // The subpopulation total, the SRS outputs, D and the stage matrix.
   if (!t.take(M)) return false;
   s.t = t.d();
   d.want_srs = a[1]->rows > 0;
@@ -153,17 +153,17 @@ bool robust_run(tovi_value *const *a) {
   if (d.want_srs && (!svy_zeroed(a[1], M, M) || !svy_zeroed(a[2], M, M))) return false;
   if (want_d && (!svy_zeroed(a[0], M, M) || !q.take((int64_t)M * M))) return false;
   d.stage_q = q.d();
-  // 6. Weights and their type.
+  // Weights and their type.
   if (weights->rows != N) return vm_status = 3200, false;
   const double wtype = tovi_reals(a[15])[0];
   if (!is_integer(wtype) || wtype < 0 || wtype > 2) return vm_status = 3300, false;
   d.freq = wtype == 1;
-  // 7. Strata, units and fpc.
+  // Strata, units and fpc.
   double census = 0;
   if (!svy_design_args(d, a[17], a[18], a[19], &census, frac)) return false;
-  // 8. The per-stage outputs, the grand mean and the unit numbers.
+  // The per-stage outputs, the grand mean and the unit numbers.
   if (want_d && !svy_stage_setup(d, a[6], a[7], a[8], grand, units)) return false;
-  // 9. Poststrata.
+  // Poststrata.
   const tovi_value *post = a[20];
   int32_t P = 0;
   d.has_post = post->rows > 0;
@@ -176,19 +176,19 @@ bool robust_run(tovi_value *const *a) {
     s.wsums = tovi_reals(a[5]);
     s.T = T.d();
   }
-  // 10. The information vector and the scratch vectors.
+  // The information vector and the scratch vectors.
   if (!svy_zeroed(a[3], 1, 9) || !svy_scratch(d, scratch)) return false;
   if (d.want_srs) {
     d.srs_all = tovi_reals(a[1]);
     d.srs_sub = tovi_reals(a[2]);
   }
   if (want_d) d.variance = tovi_reals(a[0]);
-  // 11. The poststratum pass.
+  // The poststratum pass.
   if (d.has_post) {
     if (int rc = svyvar_post_check(d, post, tovi_reals(a[4]), tovi_reals(a[5]), P)) return svy_fail(rc), false;
     if (tovi_break_poll()) return false;
   }
-  // 12. The weight pass.
+  // The weight pass.
   double n_sub = 0;
   for (int32_t i = 0; i < N; ++i) {
     const double w = svy_at(weights, i, 0);
@@ -216,7 +216,7 @@ bool robust_run(tovi_value *const *a) {
     }
   }
   if (tovi_break_poll()) return false;
-  // 13. Counts by the weight type.
+  // Counts by the weight type.
   double Nn = N;
   if (d.freq) {
     Nn = std::trunc(s.W);
@@ -225,7 +225,7 @@ bool robust_run(tovi_value *const *a) {
   const double wbar = s.W / N;
   d.total_weight = s.W;
   d.member_weight = s.W_sub;
-  // 14. The walk.
+  // The walk.
   if (want_d) {
     d.score = d.has_post ? score_post : score_plain;
     d.srs = srs_terms;
@@ -254,7 +254,7 @@ bool robust_run(tovi_value *const *a) {
       svyvar_mirror(d.srs_sub, M);
     }
   }
-  // 15, 16. Omitted observations and the information vector.
+  // Omitted observations and the information vector.
   if (d.freq) d.obs_omitted = std::trunc(d.weight_omitted);
   const double info[9] = {Nn - d.obs_omitted, d.strata_used, d.units_used, s.W - d.weight_omitted,
                           n_sub, s.W_sub, census, d.singleton_seen, d.strata_omitted};

@@ -417,7 +417,7 @@ bool svy_run(tovi_value *const *a) {
   const int stat = (int)statx;
   const double stages = tovi_reals(a[22])[0];
   if (!(stages >= 1) || stages >= 2147483648.0) return vm_status = 3300, false;
-  // 4. Shapes and counts.
+  // Shapes and counts.
   const tovi_value *Y = a[16], *marker = a[17], *group = a[18];
   const int32_t N = Y->rows;
   if (N == 0) return svy_fail(2000), false;
@@ -450,7 +450,7 @@ bool svy_run(tovi_value *const *a) {
   d.method = (int32_t)method;
   d.groups = s.G;
   d.stats = &s;
-  // 5. Estimates, codes, counts; the variance and SRS outputs.
+  // Estimates, codes, counts; the variance and SRS outputs.
   svy_block T, TS, cells, frac, grand, units, q, scratch;
   if (!svy_zeroed(a[0], 1, L) || !svy_zeroed(a[5], 1, L) || !T.take(s.GK) || !svy_zeroed(a[6], 1, L) ||
       !svy_zeroed(a[7], 1, L))
@@ -461,7 +461,7 @@ bool svy_run(tovi_value *const *a) {
   if (d.want_srs && (!svy_zeroed(a[2], L, L) || !svy_zeroed(a[3], L, L))) return false;
   if (want_v && (!svy_zeroed(a[1], L, L) || !q.take((int64_t)L * L))) return false;
   d.stage_q = q.d();
-  // 6. Standard strata.
+  // Standard strata.
   const tovi_value *stdst = a[19];
   bool within = false;
   if (stdst->rows > 0) {
@@ -472,15 +472,15 @@ bool svy_run(tovi_value *const *a) {
       return false;
     s.stdst = stdst;
   }
-  // 7. Weights and the design.
+  // Weights and the design.
   const tovi_value *weights = a[21];
   if (weights->rows != N) return vm_status = 3200, false;
   d.weight = weights;
   double census = 0;
   if (!svy_design_args(d, a[23], a[24], a[25], &census, frac)) return false;
-  // 8. The per-stage outputs.
+  // The per-stage outputs.
   if (want_v && !svy_stage_setup(d, a[12], a[13], a[14], grand, units)) return false;
-  // 9. Poststrata.
+  // Poststrata.
   const tovi_value *post = a[26];
   d.has_post = post->rows > 0;
   if (d.has_post) {
@@ -493,11 +493,11 @@ bool svy_run(tovi_value *const *a) {
     s.TP = s.WP + R * s.G;
     s.post = post;
   }
-  // 10. Multiplier mode.
+  // Multiplier mode.
   const double mult = tovi_reals(a[28])[0];
   d.multiplier = mult != 0 && mult < sys_missing;
   if (d.multiplier && stat != ST_TOTAL) return vm_status = 198, false;
-  // 11. The information vector and the scratch vectors.
+  // The information vector and the scratch vectors.
   if (!svy_zeroed(a[4], 1, 10) || !svy_scratch(d, scratch)) return false;
   if (want_v) d.variance = tovi_reals(a[1]);
   if (d.want_srs) {
@@ -509,14 +509,14 @@ bool svy_run(tovi_value *const *a) {
     s.WS = tovi_reals(a[11]);
     s.TS = TS.d();
   }
-  // 12. The poststratum pass.
+  // The poststratum pass.
   if (d.has_post) {
     s.sizes = tovi_reals(a[8]);
     s.wsums = tovi_reals(a[9]);
     if (int rc = svyvar_post_check(d, post, tovi_reals(a[8]), tovi_reals(a[9]), s.P)) return svy_fail(rc), false;
     if (tovi_break_poll()) return false;
   }
-  // 13. The weight pass.
+  // The weight pass.
   double *n_a = tovi_reals(a[6]), *W_a = tovi_reals(a[7]), *err = tovi_reals(a[5]);
   double n = 0, nz = 0, Wg = 0;
   if (int rc = svy_sums(d, s, n_a, W_a, &n, &nz, &Wg)) return svy_fail(rc), false;
@@ -525,9 +525,9 @@ bool svy_run(tovi_value *const *a) {
   d.group_wsum = W_a;
   d.total_weight = s.W;
   d.member_weight = Wg;
-  // 14. Standardisation weights.
+  // Standardisation weights.
   if (s.Q && !std_normalize(s, within)) return false;
-  // 15. Error codes and the group values for every variable.
+  // Error codes and the group values for every variable.
   const int32_t Kp = stat == ST_RATIO ? K / 2 : K;
   for (int32_t g = 0; g < s.G; ++g) {
     if (W_a[g] == 0) err[g] = 3;
@@ -538,7 +538,7 @@ bool svy_run(tovi_value *const *a) {
       err[e] = err[g];
     }
   }
-  // 16. The variance.
+  // The variance.
   int rc = 0;
   if (want_v) {
     d.score = pick_score(stat, d.has_post, s.Q > 0);
@@ -547,10 +547,10 @@ bool svy_run(tovi_value *const *a) {
     rc = svy_walk_all(d, nullptr);
     if (!rc) svy_finish(d, s, err, n_a, W_a, nz);
   }
-  // 17. The estimates, whatever the walk gave.
+  // The estimates, whatever the walk gave.
   svy_estimates(s, tovi_reals(a[0]), err, L);
   if (rc) return svy_fail(rc), false;
-  // 18. The information vector.
+  // The information vector.
   const double info[10] = {N - d.obs_omitted, (double)s.G, d.strata_used, d.units_used,
                            s.W - d.weight_omitted, n, Wg, census, d.singleton_seen, d.strata_omitted};
   std::copy_n(info, 10, tovi_reals(a[4]));
