@@ -79,7 +79,8 @@ tovi_value *scalar(double x) { return tovi_new_real(x); }
 // The 23 arguments, each held once more than the stack holds it.
 std::vector<tovi_value *> arguments(bool views) {
   std::vector<tovi_value *> a;
-  for (int k = 0; k < 9; ++k) a.push_back(scalar(0));
+  // D, no SRS matrices (the floors compute D alone), the other outputs.
+  for (int k = 0; k < 9; ++k) a.push_back(k == 1 ? tovi_alloc("", TV_REAL, 0, 0) : scalar(0));
   if (views) {
     a.push_back(view({VAR_E}));
     a.push_back(view({2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));

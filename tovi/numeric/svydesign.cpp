@@ -119,30 +119,35 @@ int svyvar_post_check(svy_design &d, const tovi_value *post, double *sizes, doub
 
 namespace {
 
-// The columns of one stage and the rule that ends a stratum run.
+// The columns of one stage, and the keys of the stratum run being walked:
+// each row's stratum and unit values are read once per pass.
 struct stage_form {
   const svy_design &d;
   int stage;
   bool strata, units, fpc, last;
-  const int32_t *prev, *out;  // unit numbers of the previous stage, of this one
+  const int32_t *prev;  // unit numbers of the previous stage
+  int32_t *out;         // this stage's, when a later stage reads them
+  double skey = 0;
+  int32_t pkey = 0;
 
   stage_form(const svy_design &dd, int s)
       : d(dd), stage(s), strata(d.strata && s < d.strata->cols), units(d.units && s < d.units->cols),
-        fpc(d.fpc && s < d.fpc->cols), last(s == d.stages - 1),
-        prev(s > 0 ? d.unitnum[s % 2] : nullptr), out(d.stages > 1 ? d.unitnum[(s + 1) % 2] : nullptr) {}
-  bool same_stratum(int32_t j, int32_t h) const {
-    if (strata && svy_at(d.strata, j, stage) != svy_at(d.strata, h, stage)) return false;
-    return !prev || prev[j] == prev[h];
+        fpc(d.fpc && s < d.fpc->cols), last(s == d.stages - 1), prev(s > 0 ? d.unitnum[s % 2] : nullptr),
+        out(units && !last && d.stages > 1 ? d.unitnum[(s + 1) % 2] : nullptr) {}
+  // Row h starts a stratum run.
+  void start(int32_t h) {
+    if (strata) skey = svy_at(d.strata, h, stage);
+    if (prev) pkey = prev[h];
   }
-  bool same_unit(int32_t j, int32_t first) const {
-    return units && svy_at(d.units, j, stage) == svy_at(d.units, first, stage);
+  bool in_run(int32_t j) const {
+    if (strata && svy_at(d.strata, j, stage) != skey) return false;
+    return !prev || prev[j] == pkey;
   }
+  double unit(int32_t j) const { return svy_at(d.units, j, stage); }
 };
 
-bool row_active(const svy_design &d, int32_t i, double v) {
-  if (v == 0) return false;
-  const int64_t a = svy_membership(d, i);
-  return d.svy ? a >= 0 : a != 0;
+bool row_active(const svy_design &d, int64_t member, double v) {
+  return v != 0 && (d.svy ? member >= 0 : member != 0);
 }
 
 // _svy() leaves the rows of a group without weight out of the second pass.
@@ -153,9 +158,8 @@ bool row_left_out(const svy_design &d, int64_t h) {
 }  // namespace
 
 int svyvar_stage_walk(svy_design &d, int stage) {
-  const stage_form F(d, stage);
+  stage_form F(d, stage);
   const int32_t dim = d.dim;
-  int32_t *unit_out = F.units && !F.last ? const_cast<int32_t *>(F.out) : nullptr;
   const bool stage1 = stage == 0;
   const bool need_mean = F.strata || !stage1 || d.multiplier;
   const bool freq_rows = d.freq && !F.units;
@@ -166,29 +170,40 @@ int svyvar_stage_walk(svy_design &d, int stage) {
     const double I = F.fpc ? svy_at(d.fpc, h, stage) : 0;
     if (I < 0) return 460;
     // First pass: activity, unit count, stratum total, unit numbers.
+    F.start(h);
     double k = 0, Y = 0, H = 0;
     bool active = false;
     if (need_mean) std::fill_n(total, dim, 0.0);
+    double ukey = F.units ? F.unit(h) : 0;
     int32_t j = h;
-    while (j < d.n && F.same_stratum(j, h)) {
-      const int32_t first = j;
-      do {
-        if (F.fpc && std::fabs(I - svy_at(d.fpc, j, stage)) / (I + 1) > 1e-7) return 461;
-        const double v = svy_walk_weight(d, j);
-        active = active || row_active(d, j, v);
-        Y += 1;
-        H += v;
-        if (need_mean) {
-          d.score(d.zbuf, d, j, svy_membership(d, j));
-          for (int32_t a = 0; a < dim; ++a) total[a] += v * d.zbuf[a];
+    do {
+      if (F.fpc && std::fabs(I - svy_at(d.fpc, j, stage)) / (I + 1) > 1e-7) return 461;
+      const double v = svy_walk_weight(d, j);
+      const int64_t mem = svy_membership(d, j);
+      active = active || row_active(d, mem, v);
+      Y += 1;
+      H += v;
+      if (need_mean) {
+        d.score(d.zbuf, d, j, mem);
+        for (int32_t a = 0; a < dim; ++a) total[a] += v * d.zbuf[a];
+      }
+      if (F.units) {
+        // A new unit at a new value.
+        const double uj = F.unit(j);
+        if (uj != ukey) {
+          ++g;
+          k += 1;
+          ukey = uj;
         }
-        if (unit_out) unit_out[j] = g;
-        if (freq_rows) k += std::trunc(svy_at(d.weight, j, 0));
-        else if (!F.units) k += 1;
-        ++j;
-      } while (j < d.n && F.same_stratum(j, h) && F.same_unit(j, first));
+        if (F.out) F.out[j] = g;
+      } else {
+        k += freq_rows ? std::trunc(svy_at(d.weight, j, 0)) : 1;
+      }
+      ++j;
+    } while (j < d.n && F.in_run(j));
+    if (F.units) {
       ++g;
-      if (F.units) k += 1;
+      k += 1;
     }
     const int32_t end = j;
     // The poll of the run.
@@ -264,30 +279,37 @@ int svyvar_stage_walk(svy_design &d, int stage) {
     // Second pass: the unit totals about m.  The stratum total is no
     // longer needed: its buffer holds each unit's total.
     double *u = total;
-    for (j = h; j < end;) {
-      const int32_t first = j;
-      std::fill_n(u, dim, 0.0);
-      double cu = c;
-      do {
-        const int64_t mem = svy_membership(d, j);
-        if (!row_left_out(d, mem)) {
-          const double v = svy_walk_weight(d, j);
-          d.score(d.zbuf, d, j, mem);
-          if (carry) d.frac[j] *= f;
-          if (stage1 && d.want_srs) d.srs(d, d.zbuf, v, mem);
-          if (freq_rows) {
-            std::copy_n(d.zbuf, dim, u);
-            cu = c * v;
-          } else {
-            for (int32_t a = 0; a < dim; ++a) u[a] += v * d.zbuf[a];
-          }
-        } else if (!F.units) {
-          cu = 0;
+    std::fill_n(u, dim, 0.0);
+    double cu = c, ukey2 = F.units ? F.unit(h) : 0;
+    for (j = h; j < end; ++j) {
+      if (F.units) {
+        const double uj = F.unit(j);
+        if (uj != ukey2) {
+          svyvar_outer_acc(d, u, m, cu, d.stage_q);
+          std::fill_n(u, dim, 0.0);
+          ukey2 = uj;
         }
-        ++j;
-      } while (j < end && F.same_unit(j, first));
+      }
+      const int64_t mem = svy_membership(d, j);
+      if (row_left_out(d, mem)) continue;
+      const double v = svy_walk_weight(d, j);
+      d.score(d.zbuf, d, j, mem);
+      if (carry) d.frac[j] *= f;
+      if (stage1 && d.want_srs) d.srs(d, d.zbuf, v, mem);
+      if (F.units) {
+        for (int32_t a = 0; a < dim; ++a) u[a] += v * d.zbuf[a];
+        continue;
+      }
+      // Each row its own unit.
+      if (freq_rows) {
+        std::copy_n(d.zbuf, dim, u);
+        cu = c * v;
+      } else {
+        for (int32_t a = 0; a < dim; ++a) u[a] = v * d.zbuf[a];
+      }
       svyvar_outer_acc(d, u, m, cu, d.stage_q);
     }
+    if (F.units) svyvar_outer_acc(d, u, m, cu, d.stage_q);
     h = end;
   }
   return 0;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/cells.h"
 #include "tovi/compiler/values/elements.h"
 #include "tovi/compiler/values/tovivalue.h"
 
@@ -21,6 +22,16 @@ using svy_srs_fn = void (*)(svy_design &d, const double *z, double v, int64_t me
 // Element (i, j) of a per-observation real argument, an array or a view.
 inline double svy_at(const tovi_value *v, int32_t i, int32_t j) {
   return tovi_is_view(v) ? tovi_view_get(v, i, j) : tovi_reals(v)[(int64_t)i * v->cols + j];
+}
+
+// Row i of a real view into out (its columns), as element-by-element
+// reads would give it: the observation found once for the row.
+inline void svy_view_row(const tovi_value *v, int32_t i, double *out) {
+  const int32_t obs = tovi_view_obs(v, i);
+  for (int32_t j = 0; j < v->cols; ++j) {
+    const int32_t var = tovi_view_var(v, j);
+    out[j] = obs && var ? data_getnum(var, obs) : sys_missing;
+  }
 }
 
 // Matrices the walk accumulates hold their lower triangle only (element

@@ -22,6 +22,7 @@ struct robust_stats {
   const double *sizes = nullptr, *wsums = nullptr;
   double *T = nullptr;  // P x M poststratum score totals
   double *t = nullptr;  // the subpopulation score total
+  double *srow = nullptr, *xrow = nullptr;  // one row of a view of scores, of X
   double W = 0, W_sub = 0;
 };
 
@@ -38,13 +39,12 @@ void score_plain(double *z, const svy_design &d, int32_t i, int64_t a) {
     std::fill_n(z, d.dim, 0.0);
     return;
   }
-  if (!tovi_is_view(s.scores) && !tovi_is_view(s.X)) {
-    const double *sr = tovi_reals(s.scores) + (int64_t)i * s.scores->cols;
-    const double *xr = tovi_reals(s.X) + (int64_t)i * d.dim;
-    for (int32_t j = 0; j < d.dim; ++j) z[j] = sr[s.eq[j]] * xr[j];
-    return;
-  }
-  for (int32_t j = 0; j < d.dim; ++j) z[j] = score_x(s, i, j);
+  // A view's row is read into its buffer, each cell once.
+  const double *sr = tovi_reals(s.scores) + (int64_t)i * s.scores->cols;
+  const double *xr = tovi_reals(s.X) + (int64_t)i * d.dim;
+  if (tovi_is_view(s.scores)) svy_view_row(s.scores, i, s.srow), sr = s.srow;
+  if (tovi_is_view(s.X)) svy_view_row(s.X, i, s.xrow), xr = s.xrow;
+  for (int32_t j = 0; j < d.dim; ++j) z[j] = sr[s.eq[j]] * xr[j];
 }
 
 void score_post(double *z, const svy_design &d, int32_t i, int64_t a) {
@@ -138,8 +138,10 @@ bool robust_run(tovi_value *const *a) {
   d.stats = &s;
   s.scores = scores;
   s.X = X;
-  svy_block eq, t, q, frac, grand, units, scratch, T;
-  if (!eq.take(M, 4)) return false;
+  svy_block eq, rows, t, q, frac, grand, units, scratch, T;
+  if (!eq.take(M, 4) || !rows.take((int64_t)E + M)) return false;
+  s.srow = rows.d();
+  s.xrow = rows.d() + E;
   for (int32_t j = 0, e = 0; j < M; ++j) {
     if (e < E - 1 && j == end[e]) ++e;
     eq.i()[j] = e;
