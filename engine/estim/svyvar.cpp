@@ -93,10 +93,13 @@ void rob_accum_scaled(int n, double *u, double *A, double a, double b) {
 }
 
 void rob_accum_plain(int n, const double *u, double *A, double x) {
-  const size_t ms = (size_t)matsize;
+  svy_outer_lower(n, u, A, (size_t)matsize, x);
+}
+
+void svy_outer_lower(int n, const double *u, double *A, size_t stride, double x) {
   for (int i = 0; i < n; ++i) {
     const double xi = x * u[i];
-    double *row = A + (size_t)i * ms;
+    double *row = A + (size_t)i * stride;
     for (int j = 0; j <= i; ++j) row[j] += xi * u[j];
   }
 }

@@ -3,6 +3,7 @@
 // walked in (stratum, PSU) order, and rank-one updates of accumulators kept
 // in matsize-strided work arrays (element (i, j) at i * matsize + j).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Checks the fpc of observation obs against prev, the value last seen in
@@ -33,5 +34,7 @@ void rob_accum_centered(int n, double *u, const double *ubar, double *A, double 
 void rob_accum_scaled(int n, double *u, double *A, double a, double b);
 // A(i, j) += x u_i u_j for j <= i.
 void rob_accum_plain(int n, const double *u, double *A, double x);
+// The same in an array whose rows lie stride elements apart.
+void svy_outer_lower(int n, const double *u, double *A, size_t stride, double x);
 // A(i, j) = x A(i, j) for j <= i.
 void svy_scale_lower(int n, double *A, double x);

@@ -38,6 +38,7 @@
 #include "tovi/numeric/stopping.h"
 #include "tovi/numeric/strdates.h"
 #include "tovi/numeric/sums.h"
+#include "tovi/numeric/survey.h"
 #include "tovi/numeric/svd.h"
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/uniform.h"
@@ -620,6 +621,8 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_svd_builtins,
     tovi_cross_builtins,
     tovi_fft_builtins,
+    // Survey variances.
+    tovi_survey_builtins,
     // Files, paths, directories, externals, timers and the environment.
     tovi_files_builtins,
     tovi_paths_builtins,
