@@ -13,6 +13,13 @@ namespace {
 bool same_shape(const Gmat *a, const Gmat *b) { return a->rows == b->rows && a->cols == b->cols; }
 bool has_shape(const Gmat *a, int64_t r, int64_t c) { return a->rows == r && a->cols == c; }
 
+// The last column + 1 of row i that an element-wise write visits: a packed
+// symmetric matrix keeps one cell for [i][j] and [j][i], which must be
+// written once (twice would add or scale it twice).
+int32_t row_end(const Gmat *out, int32_t i) {
+  return out->kind == MAT_SYMMETRIC && i + 1 < out->cols ? i + 1 : out->cols;
+}
+
 }  // namespace
 
 int gmat_err_shape(const char *what) {
@@ -121,21 +128,22 @@ int gmat_kron(const Gmat *A, const Gmat *B, Gmat *out) {
 
 void gmat_fill(Gmat *A, double x) {
   for (int32_t i = 0; i < A->rows; ++i)
-    for (int32_t j = 0; j < A->cols; ++j) mat_set_el(A, i, j, x);
+    for (int32_t j = 0; j < row_end(A, i); ++j) mat_set_el(A, i, j, x);
 }
 
 int gmat_add(const Gmat *A, const Gmat *B, Gmat *out) {
   if (!same_shape(B, A)) return gmat_err_shape("second matrix for addition");
   if (!same_shape(out, A)) return gmat_err_shape("output matrix for addition");
   for (int32_t i = 0; i < A->rows; ++i)
-    for (int32_t j = 0; j < A->cols; ++j) mat_set_el(out, i, j, mat_el(A, i, j) + mat_el(B, i, j));
+    for (int32_t j = 0; j < row_end(out, i); ++j)
+      mat_set_el(out, i, j, mat_el(A, i, j) + mat_el(B, i, j));
   return 0;
 }
 
 int gmat_add_to(Gmat *A, const Gmat *B) {
   if (!same_shape(B, A)) return gmat_err_shape("second matrix");
   for (int32_t i = 0; i < A->rows; ++i)
-    for (int32_t j = 0; j < A->cols; ++j) mat_set_el(A, i, j, mat_el(A, i, j) + mat_el(B, i, j));
+    for (int32_t j = 0; j < row_end(A, i); ++j) mat_set_el(A, i, j, mat_el(A, i, j) + mat_el(B, i, j));
   return 0;
 }
 
@@ -143,7 +151,8 @@ int gmat_sub(const Gmat *A, const Gmat *B, Gmat *out) {
   if (!same_shape(B, A)) return gmat_err_shape("subtraction matrix");
   if (!same_shape(out, A)) return gmat_err_shape("output matrix for subtraction");
   for (int32_t i = 0; i < A->rows; ++i)
-    for (int32_t j = 0; j < A->cols; ++j) mat_set_el(out, i, j, mat_el(A, i, j) - mat_el(B, i, j));
+    for (int32_t j = 0; j < row_end(out, i); ++j)
+      mat_set_el(out, i, j, mat_el(A, i, j) - mat_el(B, i, j));
   return 0;
 }
 
@@ -215,7 +224,7 @@ int gmat_dot(const Gmat *a, const Gmat *b, double *s) {
 
 void gmat_scale(Gmat *A, double x) {
   for (int32_t i = 0; i < A->rows; ++i)
-    for (int32_t j = 0; j < A->cols; ++j) mat_set_el(A, i, j, x * mat_el(A, i, j));
+    for (int32_t j = 0; j < row_end(A, i); ++j) mat_set_el(A, i, j, x * mat_el(A, i, j));
 }
 
 int gmat_scale_to(const Gmat *A, double x, Gmat *out) {
@@ -225,6 +234,6 @@ int gmat_scale_to(const Gmat *A, double x, Gmat *out) {
     return gmat_err_line("    scalar times matrix cannot be computed\n");
   }
   for (int32_t i = 0; i < A->rows; ++i)
-    for (int32_t j = 0; j < A->cols; ++j) mat_set_el(out, i, j, x * mat_el(A, i, j));
+    for (int32_t j = 0; j < row_end(out, i); ++j) mat_set_el(out, i, j, x * mat_el(A, i, j));
   return 0;
 }

@@ -2,6 +2,7 @@
 // of z_h'(G_h V2 G_k' + (S (x) Phi_h) Sig0 (S (x) Phi_k)') z_k, Phi_h being
 // J A_h J', accumulated into the caller's result matrix.
 #include <cstring>
+#include <vector>
 
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
@@ -67,6 +68,15 @@ int sf_run(SfRun &r) {
   if (r.m[SF_RESULT].rows < r.eqs || r.m[SF_RESULT].cols < r.eqs)
     return gmat_err_shape("result matrix");
   gmat_fill(&r.m[SF_RESULT], 0);
+  // Elements [j][i] and [i][j] hold different sums: a packed symmetric
+  // result would add both into one element, so it is stored dense first.
+  if (r.m[SF_RESULT].kind != MAT_DENSE) {
+    const std::vector<double> zeros((size_t)r.m[SF_RESULT].rows * r.m[SF_RESULT].cols, 0.0);
+    mat_cur_type = MAT_USER_TYPE;
+    if (!mat_store(r.name[SF_RESULT], MAT_DENSE, zeros.data(), r.m[SF_RESULT].cols, 0,
+                   r.m[SF_RESULT].rows - 1, 0, r.m[SF_RESULT].cols - 1))
+      return 950;
+  }
 
   Gmat *m = r.m;
   const int64_t rj = m[SF_J].rows, R = (int64_t)m[SF_S].rows * rj, Cq = (int64_t)m[SF_S].cols * rj;
