@@ -8,7 +8,6 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
-#include "engine/interp/cmdstate.h"
 #include "engine/output/output.h"
 #include "engine/tables/var/varse.h"
 #include "engine/tables/var/varwork.h"
@@ -186,12 +185,7 @@ int fv_run(FvRun &r) {
 }  // namespace
 
 int fevdstd_cmd() {
-  cmd_state.varlist_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   FvRun run;
   return fv_run(run);
 }

@@ -7,7 +7,6 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
-#include "engine/interp/cmdstate.h"
 #include "engine/output/output.h"
 #include "engine/tables/var/varse.h"
 #include "engine/tables/var/varwork.h"
@@ -133,12 +132,7 @@ int sf_run(SfRun &r) {
 }  // namespace
 
 int sfevdstd_cmd() {
-  cmd_state.varlist_mode = 3;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = cmd_parse_options_only(true)) return rc;
   SfRun run;
   return sf_run(run);
 }
