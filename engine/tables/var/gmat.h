@@ -12,16 +12,16 @@ using Gmat = MatrixView;
 
 // The message forms (all in the error class).  Shape error: the text as a
 // paragraph, "does not have the correct dimensions" and the 503 message.
-int gmat_err_shape(const char *what);
+[[nodiscard]] int gmat_err_shape(const char *what);
 // Allocation error: "{p 0 4}", what, " improperly allocated" and, when both
 // dimensions differ, the expected and received shapes; then 503's message.
-int gmat_err_alloc(const char *what, int64_t er, int64_t ec, int32_t rr, int32_t rc);
+[[nodiscard]] int gmat_err_alloc(const char *what, int64_t er, int64_t ec, int32_t rr, int32_t rc);
 // A line that ends in "\n", flushed, then 503's message.
-int gmat_err_line(const char *line);
+[[nodiscard]] int gmat_err_line(const char *line);
 // what " is not a vector"; 503 without the reporter's message.
-int gmat_err_notvector(const char *what);
+[[nodiscard]] int gmat_err_notvector(const char *what);
 // what " is not a GMAT"; 498 without the reporter's message.
-int gmat_err_notgmat(const char *what);
+[[nodiscard]] int gmat_err_notgmat(const char *what);
 
 // out = A W B' through work = W B'.
 [[nodiscard]] int gmat_quadform(const Gmat *A, const Gmat *W, const Gmat *B, Gmat *out, Gmat *work);

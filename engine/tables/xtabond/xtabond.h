@@ -43,7 +43,7 @@ struct xtab_state {
 
 // "internal xtabond error", ": " and the detail (none for null), a line
 // end, in the error class; 298.
-int xtab_internal_error(const char *detail);
+[[nodiscard]] int xtab_internal_error(const char *detail);
 // The two lines of the retired commands; 499.
 [[nodiscard]] int xtab_outdated();
 
@@ -78,7 +78,7 @@ bool xtab_in_sample(const xtab_state *st, int64_t obs);
                               bool work, bool keep = false);
 void xtab_reopen(xtab_state *st);
 // Drops the work matrices, and on failure (rc nonzero) the results not kept.
-int xtab_finish(xtab_state *st, int rc);
+[[nodiscard]] int xtab_finish(xtab_state *st, int rc);
 
 [[nodiscard]] int xtzv_cmd();
 [[nodiscard]] int xta2_cmd();
