@@ -1,6 +1,7 @@
 // The dynamic-panel moment commands: _xtzv (sum of Zi'vi), _xta2 (sum of
 // (Zi'vi)(Zi'vi)'), _xtzw (Z'y, Z'W and A = sum of Zi'H Zi) and _xtwhw (w'W,
 // Z'Hw and w'Hw), each one pass over the panels 1..imax.
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -57,11 +58,11 @@ int xtab_zi_times(const xtab_state *st, const std::vector<double> &x, const char
                   std::vector<double> &h) {
   const int64_t L = st->L, r0 = (int64_t)st->tmin - st->lags - 2;
   if (r0 < 0 || r0 + (int64_t)x.size() > st->T) return xtab_internal_error(what);
+  // Row by row of Zi; each h[q] still adds its terms in time order.
   h.assign((size_t)L, 0.0);
-  for (int64_t q = 0; q < L; ++q) {
-    double s = 0;
-    for (size_t i = 0; i < x.size(); ++i) s += st->zel[(r0 + (int64_t)i) * L + q] * x[i];
-    h[(size_t)q] = s;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double xi = x[i], *zr = st->zel + (r0 + (int64_t)i) * L;
+    for (int64_t q = 0; q < L; ++q) h[(size_t)q] += zr[q] * xi;
   }
   return 0;
 }
@@ -147,9 +148,10 @@ int xtzw_run(xtab_state *st) {
   if (int rc = xtab_create(st, hztname, T, L, true)) return rc;
   xtab_reopen(st);
   double *zw = xtab_view(st, 0)->el, *a = xtab_view(st, 1)->el, *zy = xtab_view(st, 3)->el;
-  double *c = xtab_view(st, 6)->el;  // H times one column of Zi, in hzt's first column
   const int32_t y = parsed_varlist.vars[0];
-  std::vector<double> col, h;
+  // H times one column of Zi, formed in a vector of its own (the work
+  // matrix's column would be read with a stride of L).
+  std::vector<double> col, h, c((size_t)T);
   st->start = 0;
   for (int32_t k = 1; k <= st->imax; ++k) {
     if (int rc = xtab_next_panel(st, k)) return rc;
@@ -167,15 +169,15 @@ int xtzw_run(xtab_state *st) {
         c[0] = z[q];
       } else {
         c[0] = z[q] - 0.5 * z[L + q];
-        c[(T - 1) * L] = z[(T - 1) * L + q] - 0.5 * z[(T - 2) * L + q];
+        c[(size_t)T - 1] = z[(T - 1) * L + q] - 0.5 * z[(T - 2) * L + q];
         for (int64_t r = 1; r + 1 < T; ++r)
-          c[r * L] = z[r * L + q] - 0.5 * z[(r - 1) * L + q] - 0.5 * z[(r + 1) * L + q];
+          c[(size_t)r] = z[r * L + q] - 0.5 * z[(r - 1) * L + q] - 0.5 * z[(r + 1) * L + q];
       }
       for (int64_t p = 0; p <= q; ++p) {
-        double s = 0;
-        for (int64_t r = 0; r < T; ++r) s += z[r * L + p] * c[r * L];
-        a[q * L + p] += s;
-        if (p < q) a[p * L + q] += s;
+        double sum = 0;
+        for (int64_t r = 0; r < T; ++r) sum += z[r * L + p] * c[(size_t)r];
+        a[q * L + p] += sum;
+        if (p < q) a[p * L + q] += sum;
       }
     }
   }
