@@ -46,6 +46,11 @@ matrix R = J(3, 3, 0)
 capture noisily _sfevdstd, stdsfevdm(R) `sfin' `sfwork' eqs(3) im1(0)
 display "r(" _rc ")"
 nowork `sfnames'
+* a result smaller than eqs x eqs is refused before anything is written into it
+matrix R1 = (0)
+capture noisily _sfevdstd, stdsfevdm(R1) `sfin' `sfwork' eqs(2) im1(0)
+display "r(" _rc ")"
+nowork `sfnames'
 * a failure keeps the partial sums: Z0 of one row stops at the second pair
 matrix sfZ0 = sfZ0[1, 1...]
 matrix R = J(2, 2, 7)

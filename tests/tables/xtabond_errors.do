@@ -70,6 +70,10 @@ local ti3 3
 capture noisily _xtzv v, zimat(Zi) zivars(zv1) timac(ti3) lvmac(lv3) `vars' imax(2) tmin(3) tmax(4) lags(1) zwords(1) zvname(zv)
 display "r(" _rc ")"
 left zv Zi
+* equations beyond what a matrix can hold are refused before Zi is made
+capture noisily _xtzv v, zivars(zv) timac(ti) lvmac(lv) zimat(Zi) tmin(3) tmax(2147483000) lags(1) zwords(2) `vars' imax(2) zvname(zv)
+display "r(" _rc ")"
+left zv Zi
 * every command drops the results it made when the panel loop fails
 capture noisily _xta2 v, `base' `vars' imax(3) a2name(a2) hzname(hz)
 display "r(" _rc ")"

@@ -9,9 +9,6 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 
-namespace {
-constexpr int64_t VARSE_DIM_MAX = 32767;  // the store's dimensions are 16-bit
-}
 
 bool varse_name_opt(const char *name, int minlen, char *buf) {
   buf[0] = 0;
@@ -38,9 +35,8 @@ VarseWork::~VarseWork() {
 }
 
 int VarseWork::create(const char *name, int64_t rows, int64_t cols, Gmat *view) {
-  if (rows < 1 || cols < 1 || rows > VARSE_DIM_MAX || cols > VARSE_DIM_MAX) return err_report(950);
   mat_cur_type = MAT_USER_TYPE;
-  if (int rc = mat_create_user(view, name, MAT_DENSE, (int32_t)rows, (int32_t)cols)) return rc;
+  if (int rc = mat_create_user(view, name, MAT_DENSE, mat_dim64(rows), mat_dim64(cols))) return rc;
   names.emplace_back(name);
   gmat_fill(view, 0);
   return 0;

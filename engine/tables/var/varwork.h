@@ -31,7 +31,7 @@ struct VarseWork {
   VarseWork &operator=(const VarseWork &) = delete;
   ~VarseWork();
   // Creates name dense with the shape (an existing matrix of the name is
-  // replaced) and records it; the store's code, 950 for a shape beyond the
-  // store's limits.
+  // replaced) and records it; the store's code (950 for a shape beyond its
+  // limits).
   [[nodiscard]] int create(const char *name, int64_t rows, int64_t cols, Gmat *view);
 };

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int64_t XTAB_DIM_MAX = 32767;  // the store's dimensions are 16-bit
-
 // name(mac) into buf as "_mac": 0, 198 when too long or not a name, or 1
 // when absent or empty (the caller decides).
 int xtab_macro_opt(const char *name, int minlen, char *buf) {
@@ -322,13 +320,13 @@ int xtab_build_zi(xtab_state *st) {
 }
 
 int xtab_create(xtab_state *st, const char *name, int64_t rows, int64_t cols, bool work, bool keep) {
-  if (rows < 1 || cols < 1 || rows > XTAB_DIM_MAX || cols > XTAB_DIM_MAX) return err_report(950);
   XtabMat m;
   snprintf(m.name, sizeof m.name, "%s", name);
   m.work = work;
   m.keep = keep;
   mat_cur_type = MAT_USER_TYPE;
-  if (int rc = mat_create_user(&m.view, name, MAT_DENSE, (int32_t)rows, (int32_t)cols)) return rc;
+  if (int rc = mat_create_user(&m.view, name, MAT_DENSE, mat_dim64(rows), mat_dim64(cols)))
+    return rc;
   m.created = true;
   std::fill(m.view.el, m.view.el + rows * cols, 0.0);
   if (strcmp(name, st->zimat) == 0) st->zi = (int)st->mats.size();
