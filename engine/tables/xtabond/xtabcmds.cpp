@@ -173,7 +173,25 @@ int xtzw_run(xtab_state *st) {
         for (int64_t r = 1; r + 1 < T; ++r)
           c[(size_t)r] = z[r * L + q] - 0.5 * z[(r - 1) * L + q] - 0.5 * z[(r + 1) * L + q];
       }
-      for (int64_t p = 0; p <= q; ++p) {
+      // Four columns p at a time, so that four sums advance together; each
+      // still adds its terms in row order.
+      int64_t p = 0;
+      for (; p + 3 <= q; p += 4) {
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int64_t r = 0; r < T; ++r) {
+          const double cr = c[(size_t)r], *zr = z + r * L + p;
+          s0 += zr[0] * cr;
+          s1 += zr[1] * cr;
+          s2 += zr[2] * cr;
+          s3 += zr[3] * cr;
+        }
+        const double sums[4] = {s0, s1, s2, s3};
+        for (int u = 0; u < 4; ++u) {
+          a[q * L + p + u] += sums[u];
+          if (p + u < q) a[(p + u) * L + q] += sums[u];
+        }
+      }
+      for (; p <= q; ++p) {
         double sum = 0;
         for (int64_t r = 0; r < T; ++r) sum += z[r * L + p] * c[(size_t)r];
         a[q * L + p] += sum;
