@@ -7,7 +7,6 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
-#include "engine/interp/cmdstate.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
 #include "engine/tables/var/varse.h"
@@ -84,13 +83,7 @@ int vf_run(VarseWork &work) {
 }  // namespace
 
 int varfstd_cmd() {
-  cmd_state.varlist_mode = 1;
-  cmd_state.tsop_mode = 0;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.options_mode = 0;
-  if (int rc = cmd_parse()) return rc;
+  if (int rc = cmd_parse_varlist_options()) return rc;
   VarseWork work;
   return vf_run(work);
 }

@@ -19,9 +19,8 @@ namespace {
 
 // The standard parse under the modes of the dynamic-panel commands.
 int xtab_parse(xtab_state *st) {
-  xtab_parse_modes();
   st->mats.reserve(8);
-  return cmd_parse();
+  return cmd_parse_varlist_options();
 }
 
 // After the options: the final check, the time-series variables and the

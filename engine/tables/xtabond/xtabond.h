@@ -47,9 +47,7 @@ struct xtab_state {
 // The two lines of the retired commands; 499.
 [[nodiscard]] int xtab_outdated();
 
-// The parse of every command: modes, the standard parse (run by the
-// caller after it set its own option readers up), then the common options.
-void xtab_parse_modes();
+// The common options, read after the standard parse.
 [[nodiscard]] int xtab_parse_common(xtab_state *st);
 // wvmac() and wwords(): 198 when missing, empty, too long or 0.
 [[nodiscard]] int xtab_parse_wv(xtab_state *st);

@@ -16,7 +16,6 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/core/variables.h"
-#include "engine/interp/cmdstate.h"
 #include "engine/interp/macros.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
@@ -123,15 +122,6 @@ int xtab_outdated() {
 }
 
 int xtab_retired_cmd() { return xtab_outdated(); }
-
-void xtab_parse_modes() {
-  cmd_state.varlist_mode = 1;
-  cmd_state.tsop_mode = 0;
-  cmd_state.if_mode = 3;
-  cmd_state.in_mode = 3;
-  cmd_state.weight_mode = 3;
-  cmd_state.options_mode = 0;
-}
 
 int xtab_name_opt(const char *name, int minlen, char *buf, bool check) {
   buf[0] = 0;
