@@ -9,7 +9,7 @@ T x T tridiagonal (1, -1/2) matrix:
   zv = sum Zi'vi (v 0 outside the sample or missing), a2 = sum hi hi' with
   hi = Zi'vi (v 0 only when missing) and hz the last panel's hi;
   zy = sum Zi'yi, zw = sum Zi'Wi (W = x z2), A = sum Zi'H Zi;
-  ww = sum wi'Wi; one-step: Hi tridiagonal over the panel's in-sample times
+  ww = sum wi'Wi; without res1(): Hi tridiagonal over the panel's in-sample times
   (consecutive in-sample times linked across a gap), zh = sum Zi'Hi wi,
   wHw = sum wi'Hi wi; robust: Hi = ei ei'.
 Writes tests/tables/xtabond.input (the data) and tests/tables/xtabond.refs

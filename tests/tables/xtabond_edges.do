@@ -1,4 +1,4 @@
-* the dynamic-panel commands' edge cases: out-of-sample rows, one instrument, two equations, the one-step and robust terms, replaced results, skipped panel numbers, and times past the last observation
+* the dynamic-panel commands' edge cases: out-of-sample rows, one instrument, two equations, the tridiagonal and robust terms, replaced results, skipped panel numbers, and times past the last observation
 program show
   * a matrix's elements on one line
   args m
@@ -56,7 +56,7 @@ local lv 2 2
 local wv v
 _xtzw y, aname(a) zwname(zw) zyname(zy) hzname(w1) hztname(w2) zitname(w3) zimat(Zi) zivars(zv) timac(ti) lvmac(lv) touse(tu) ivar(id) tvar(t) imax(2) tmin(3) tmax(4) lags(1) zwords(2) wvmac(wv) wwords(1)
 show a
-* one-step: w = (1, 1) adds 1, a single time adds w^2, a gap links the times around it; robust: (sum w e)^2 per panel
+* tridiagonal H: w = (1, 1) adds 1, a single time adds w^2, a gap links the times around it; robust: (sum w e)^2 per panel
 drop _all
 input long id long t byte tu y w e
 1 1 1 2 0 0
@@ -81,7 +81,7 @@ local lv 2
 local wv w
 local common zimat(Zi) zivars(zv) timac(ti) lvmac(lv) touse(tu) ivar(id) tvar(t) imax(3) tmin(3) tmax(5) lags(1) zwords(1) wvmac(wv) wwords(1)
 _xtwhw w, zhname(zh) wwname(ww) hwname(w4) wtname(w5) `common'
-display "one-step wHw: " r(wHw)
+display "tridiagonal wHw: " r(wHw)
 show zh
 show ww
 _xtwhw w, zhname(zh) wwname(ww) hwname(w4) wtname(w5) res1(e) `common'
