@@ -539,3 +539,10 @@ int cmd_parse_using_options() {
   cmd_state.using_mode = 1;
   return cmd_parse();
 }
+
+int cmd_parse_varlist_options() {
+  options_only_modes(true);
+  cmd_state.varlist_mode = 1;
+  cmd_state.tsop_mode = 0;
+  return cmd_parse();
+}

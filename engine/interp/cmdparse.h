@@ -95,3 +95,6 @@ const char *weight_type_name();
 int weight_assume(int kind);
 // The same with a required using file and options allowed.
 [[nodiscard]] int cmd_parse_using_options();
+// A required variable list (time-series operators allowed) and options;
+// every other part is refused with its message.
+[[nodiscard]] int cmd_parse_varlist_options();

@@ -128,6 +128,8 @@
 #include "engine/tables/testcmd.h"
 #include "engine/tables/tobit.h"
 #include "engine/tables/xtre.h"
+#include "engine/tables/var/varse.h"
+#include "engine/tables/xtabond/xtabond.h"
 #include "viewer/which.h"
 #include "net/netcmd.h"
 #include "net/sysdir.h"
@@ -199,16 +201,16 @@ static constexpr CmdEntry full_table[] = {
     {"_LOWESS", 7, 0, 0, lowess_cmd},
     {"_kalman1", 8, 0, 0, kalman_cmd},
     {"_qreg", 5, 0, 0, qreg_cmd},
-    {"_xtarm", 6},
-    {"_xtmka", 6},
-    {"_xtmkz", 6},
-    {"_xtzw", 4},
-    {"_xtzv", 4},
-    {"_xtwhw", 5},
-    {"_xta2", 4},
-    {"_sfevdstd", 8},
-    {"_varfstd", 7},
-    {"_fevdstd", 7},
+    {"_xtarm", 6, 0, 0, xtab_retired_cmd},
+    {"_xtmka", 6, 0, 0, xtab_retired_cmd},
+    {"_xtmkz", 6, 0, 0, xtab_retired_cmd},
+    {"_xtzw", 4, 0, 0, xtzw_cmd},
+    {"_xtzv", 4, 0, 0, xtzv_cmd},
+    {"_xtwhw", 5, 0, 0, xtwhw_cmd},
+    {"_xta2", 4, 0, 0, xta2_cmd},
+    {"_sfevdstd", 8, 0, 0, sfevdstd_cmd},
+    {"_varfstd", 7, 0, 0, varfstd_cmd},
+    {"_fevdstd", 7, 0, 0, fevdstd_cmd},
     {"_exact_msa", 2, 0, 0, exact_msa_cmd},
     {"about", 5, 0, 0, about},
     {"about_dlg", 9},

@@ -96,6 +96,12 @@ void mat_drop_user(const char *name);
 void mat_drop_ns(const char *name, int type);
 [[nodiscard]] int mat_create_user(MatrixView *view, const char *name, int kind, int32_t rows,
                                   int32_t cols);
+// A dimension computed in 64 bits, held to 0..INT32_MAX for creation: a
+// value beyond the store's limits stays beyond them, and creation refuses
+// it with the store's message.
+constexpr int32_t mat_dim64(int64_t n) {
+  return n < 0 ? 0 : n > INT32_MAX ? INT32_MAX : (int32_t)n;
+}
 [[nodiscard]] int mat_create_prefixed(MatrixView *view, const char *prefixed, int kind,
                                       int32_t rows, int32_t cols);
 int mat_rename(const char *oldname, const char *newname);
