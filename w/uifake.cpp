@@ -2,7 +2,10 @@
 // records its call and keeps the state a test looks at.
 #include "w/uifake.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -489,6 +492,13 @@ const UiBackend FAKE = {
       const int a = fake.exit_answers.front();
       fake.exit_answers.pop_front();
       return a;
+    },
+    // The fake has no events: it blocks on the descriptor alone.
+    .wait_fd = [](int fd) {
+      rec("wait_fd");
+      pollfd p{fd, POLLIN, 0};
+      while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+      }
     },
 };
 

@@ -53,6 +53,18 @@ void qt_drain() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// The descriptor is one more source of events: the wait turns, handling
+// the windows' events, until it is readable.
+void qt_wait_fd(int fd) {
+  QSocketNotifier n(fd, QSocketNotifier::Read);
+  bool ready = false;
+  QObject::connect(&n, &QSocketNotifier::activated, [&ready, &n] {
+    ready = true;
+    n.setEnabled(false);
+  });
+  while (!ready) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 bool qt_input_ready() { return false; }
 bool qt_input_ended() { return false; }
 void qt_beep() { QApplication::beep(); }
@@ -214,6 +226,7 @@ const UiBackend QT = {
     .file_dialog = qfile_dialog,
     .about_box = qabout_box,
     .exit_save_dialog = qexit_save_dialog,
+    .wait_fd = qt_wait_fd,
 };
 
 }  // namespace
