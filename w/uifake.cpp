@@ -376,6 +376,16 @@ const UiFrameOps FRAME = {
         if (w.parent == frame) w.destroyed = true;
     },
     .window_activate = [](UiId window) { rec("window_activate", window); },
+    .window_close = [](UiId window) {
+      rec("window_close", window);
+      if (FakeWindow *w = win(window)) w->destroyed = true;
+    },
+    // Made when first asked for, so that the ids of the other windows stay.
+    .results_frame = [] {
+      if (!fake.results_frame) fake.results_frame = fake.add_window("resultsframe", fake.main);
+      return fake.results_frame;
+    },
+    .command = [](int id) { rec("command", id); },
 };
 
 uint32_t fake_data(UiId id) {
