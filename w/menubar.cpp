@@ -258,6 +258,14 @@ void menu_doedit_rebuild() {
   for (const auto &[w, title] : menu_hooks.doedit_windows()) menu_doedit_add(doedit_menu, w, title);
 }
 
+std::string menu_pref_set_text(int id) {
+  const UiId menu = id < 7050 ? load_menu : id < 7100 ? save_menu : delete_menu;
+  if (const MenuNode *n = menu_node(menu))
+    for (const MenuItem &it : n->items)
+      if (!it.separator && !it.submenu && it.id == id) return it.text.substr(0, 32);
+  return "";
+}
+
 UiId menu_doedit_window(int id) {
   const MenuNode *n = menu_node(doedit_menu);
   if (!n) return 0;

@@ -55,5 +55,8 @@ void menu_delete_from(UiId menu, int first);
 void menu_doedit_rebuild();
 void menu_doedit_add(UiId menu, UiId window, const std::string &title);
 void menu_doedit_remove(UiId menu, const std::string &title);
+// The set name of a Load (7000-7049), Save (7050-7099) or Delete
+// (7100-7149) item; "" when the submenu has no such item.
+std::string menu_pref_set_text(int id);
 // The window of a Do-file Editor entry's id, 0 when none.
 UiId menu_doedit_window(int id);
