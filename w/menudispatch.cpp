@@ -147,6 +147,7 @@ void gui_print_window(bool text_only) {
 
 void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
   (void)lparam;
+  if (dispatch_hooks.frame_command && dispatch_hooks.frame_command(id)) return;
   if (id >= MENU_FIRST_ID && id < MENU_FIRST_ID + MENU_TABLE_MAX) {
     const char *p = menu_action(id);
     if (!p) return;

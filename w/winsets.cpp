@@ -205,6 +205,25 @@ void viewer_write_saved_topics(const std::vector<ViewerTopic> &topics) {
   }
 }
 
+ViewerPaneHooks viewer_pane_hooks;
+
+std::string viewer_topic_to_show(const std::string &saved) {
+  return persistvtopic ? saved : "help viewer";
+}
+
+void viewer_reopen(const std::vector<ViewerTopic> &topics, bool force_topics) {
+  const unsigned char kept = persistvtopic;
+  if (force_topics) persistvtopic = 1;
+  for (const ViewerTopic &t : topics) {
+    if (!viewer_pane_hooks.make || !viewer_pane_hooks.open) break;
+    void *v = viewer_pane_hooks.make();
+    if (!v) continue;
+    if (viewer_pane_hooks.open(v, viewer_topic_to_show(t.topic).c_str()) && viewer_pane_hooks.show)
+      viewer_pane_hooks.show(v);
+  }
+  persistvtopic = kept;
+}
+
 bool viewer_find_saved_topic(int id, const std::vector<ViewerTopic> &topics, std::string *topic) {
   for (const ViewerTopic &t : topics)
     if (t.id == id) {

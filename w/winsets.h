@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "w/uibackend.h"
+
 // Longest set name.
 constexpr size_t WINSET_NAME_LEN = 32;
 // How many sets the menus list; more can still be loaded and saved by name.
@@ -90,5 +92,28 @@ struct ViewerTopic {
 constexpr size_t VIEWER_TOPIC_MAX = 255;
 std::vector<ViewerTopic> viewer_read_saved_topics();
 void viewer_write_saved_topics(const std::vector<ViewerTopic> &topics);
+// What the frame asks of the Viewer code to reopen Viewers in their panes;
+// the Viewer fills these in, each left null does nothing (no Viewer opens).
+struct ViewerPaneHooks {
+  // A new Viewer record; null when none can be made.
+  void *(*make)() = nullptr;
+  // Opens topic (a help link) in it: false when that fails.
+  bool (*open)(void *viewer, const char *topic) = nullptr;
+  // Shows its window (in the pane being restored, when there is one).
+  void (*show)(void *viewer) = nullptr;
+  // Frees the history, then the Viewer, of a pane's frame window.
+  void (*destroy)(UiId frame) = nullptr;
+  // The topic a pane's Viewer shows (at most 255 characters); false when
+  // the window has no Viewer.
+  bool (*topic)(UiId frame, std::string *out) = nullptr;
+};
+extern ViewerPaneHooks viewer_pane_hooks;
+// The topic a reopened Viewer shows: the saved one with `persistvtopic`,
+// else "help viewer".
+std::string viewer_topic_to_show(const std::string &saved);
+// Opens one new Viewer per record at its topic (ReopenViewers); with
+// force_topics the saved topics are shown whatever `persistvtopic` says.
+void viewer_reopen(const std::vector<ViewerTopic> &topics, bool force_topics);
+
 // True and the topic when a record has the pane id.
 bool viewer_find_saved_topic(int id, const std::vector<ViewerTopic> &topics, std::string *topic);
