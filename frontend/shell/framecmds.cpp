@@ -28,7 +28,7 @@
 #include "w/winpos.h"
 #include "w/winprefs.h"
 
-void (*MainFrame::command_tap)(int id) = nullptr;
+bool (*MainFrame::command_tap)(int id) = nullptr;
 
 namespace {
 
@@ -99,7 +99,7 @@ void MainFrame::install_accelerators() {
 NvToolBar *MainFrame::toolbar() const { return qobject_cast<NvToolBar *>(toolbar_.data()); }
 
 void MainFrame::OnCommand(int id) {
-  if (command_tap) command_tap(id);
+  if (command_tap && command_tap(id)) return;
   dispatch_menu_command(0, id, 0);
 }
 

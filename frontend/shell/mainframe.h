@@ -131,8 +131,8 @@ class MainFrame : public QMainWindow {
   // menu dispatcher.  FrameCommand answers the frame's own ids only.
   void OnCommand(int id);
   bool FrameCommand(int id);
-  // Sees every id the command entry receives (tests).
-  static void (*command_tap)(int id);
+  // Sees every id the command entry receives (tests); true stops it there.
+  static bool (*command_tap)(int id);
   NvToolBar *toolbar() const;
   // The items of a toolbar button's drop-down; the print targets.
   std::vector<DropItem> DropDownItems(int id);
