@@ -121,15 +121,16 @@ bool MainFrame::FrameCommand(int id) {
         if (t.kind == PRINT_GRAPH || t.kind == PRINT_DOEDIT) {
           if (w) QMetaObject::invokeMethod(w, "print");
         } else {
-          if (t.kind == PRINT_VIEWER) SetDockedViewerTitle(t.window, FindViewerPaneByWindow(t.window)->windowTitle());
+          // A Viewer's pane is selected first, so that it is the one printed.
+          if (t.kind == PRINT_VIEWER) show_pane_with_focus(FindViewerPaneByWindow(t.window));
           gui_print_window(false);
         }
       }
     return true;
   }
   if (id >= 4000 && id <= 5000) {
-    // The dispatcher brings the Viewer forward; a docked one's pane is
-    // selected too.
+    // The dispatcher brings the Viewer forward; a docked one's pane (the
+    // Viewer marks it with its menu id) is selected too.
     for (QDockWidget *d : ViewerPanes())
       if (d->property("menuId").toInt() == id) show_pane_with_focus(d);
     return false;

@@ -30,7 +30,11 @@
 #include "w/menubar.h"
 #include "w/menutable.h"
 #include "w/recent.h"
+#include "w/shell.h"
 #include "w/winsets.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -385,6 +389,27 @@ class ToolbarTest : public QObject {
     const std::vector<QDockWidget *> panes = frame->ViewerPanes();
     QCOMPARE((int)panes.size(), 1);
     QVERIFY(panes[0] != d);
+  }
+
+  void shellWaitsAmongTheWindowsEvents() {
+    // The child reads a pipe that only a timer of the windows closes: it
+    // can end only if the windows' events are handled while shell waits.
+    int fds[2];
+    QVERIFY(pipe2(fds, O_CLOEXEC) == 0);
+    const int saved_in = dup(STDIN_FILENO);
+    QVERIFY(dup2(fds[0], STDIN_FILENO) == STDIN_FILENO);
+    ::close(fds[0]);
+    const int write_end = fds[1];
+    bool fired = false;
+    QTimer::singleShot(0, [&] {
+      fired = true;
+      ::close(write_end);
+    });
+    const int rc = shell_run("read x");
+    QVERIFY(dup2(saved_in, STDIN_FILENO) == STDIN_FILENO);
+    ::close(saved_in);
+    QCOMPARE(rc, 0);
+    QVERIFY(fired);
   }
 
   void viewerPanes() {
