@@ -20,6 +20,7 @@
 #include "engine/session/settings.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
+#include "frame_test_main.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/toolbar.h"
 #include "platform/settings_store.h"
@@ -102,6 +103,21 @@ QDockWidget *open_viewer(const char *topic) {
   return MainFrame::instance()->FindViewerPaneByWindow(static_cast<FakeViewer *>(v)->frame);
 }
 
+// Puts a window's item and the separator after it into a window submenu
+// (the Viewer or Graph submenu), as the windows do when they open; removed
+// again at the end of the scope.
+struct WindowItem {
+  MenuNode *menu;
+  WindowItem(int which, int id, const char *text) : menu(menu_node(menubar_submenu(which))) {
+    MenuItem it, sep;
+    it.id = id;
+    it.text = text;
+    sep.separator = true;
+    menu->items.insert(menu->items.begin() + 2, {it, sep});
+  }
+  ~WindowItem() { menu->items.erase(menu->items.begin() + 2, menu->items.begin() + 4); }
+};
+
 QString stored(const char *subkey, const char *name) {
   std::vector<char> buf(1 << 20);
   const RegRootScope root;
@@ -119,10 +135,7 @@ class ToolbarTest : public QObject {
   MainFrame *make() {
     frame.reset();
     frame = std::make_unique<MainFrame>();
-    frame->resize(800, 600);
-    frame->show();
-    frame->activateWindow();
-    if (!QTest::qWaitForWindowExposed(frame.get())) return nullptr;
+    if (!show_frame(frame.get(), 800, 600)) return nullptr;
     settle();
     return frame.get();
   }
@@ -209,13 +222,7 @@ class ToolbarTest : public QObject {
     QVERIFY(!g[0].enabled);
     QVERIFY(!bar()->button(5)->isEnabled());
     // One Viewer in the Window menu's Viewer submenu.
-    MenuNode *vm = menu_node(menubar_submenu(MENU_SUB_VIEWER));
-    MenuItem v;
-    v.id = 4000;
-    v.text = "Viewer (help regress)";
-    MenuItem sep;
-    sep.separator = true;
-    vm->items.insert(vm->items.begin() + 2, {v, sep});
+    const WindowItem viewer(MENU_SUB_VIEWER, 4000, "Viewer (help regress)");
     QMenu *m = bar()->button(4)->menu();
     emit m->aboutToShow();
     const QList<QAction *> acts = m->actions();
@@ -225,7 +232,6 @@ class ToolbarTest : public QObject {
     QVERIFY(acts[1]->isSeparator());
     QCOMPARE(acts[2]->text(), QString("Close All Viewers"));
     QCOMPARE(acts[2]->data().toInt(), 187);
-    vm->items.erase(vm->items.begin() + 2, vm->items.begin() + 4);
   }
 
   void printTargetsEqualThePrintSubmenu() {
@@ -233,13 +239,7 @@ class ToolbarTest : public QObject {
     QDockWidget *d = open_viewer("help regress");
     QVERIFY(d);
     frame->SetDockedViewerTitle(handle_of(d->widget()), "Viewer (regress)");
-    MenuNode *gm = menu_node(menubar_submenu(MENU_SUB_GRAPH));
-    MenuItem g;
-    g.id = 5000;
-    g.text = "Graph";
-    MenuItem sep;
-    sep.separator = true;
-    gm->items.insert(gm->items.begin() + 2, {g, sep});
+    const WindowItem graph(MENU_SUB_GRAPH, 5000, "Graph");
     static UiId editor;
     editor = 77;
     menu_hooks.doedit_windows = [] {
@@ -266,7 +266,6 @@ class ToolbarTest : public QObject {
     const std::vector<DropItem> drop = frame->DropDownItems(150);
     QCOMPARE(drop.size(), t.size());
     for (size_t i = 0; i < t.size(); ++i) QCOMPARE(drop[i].id, t[i].command_id);
-    gm->items.erase(gm->items.begin() + 2, gm->items.begin() + 4);
   }
 
   void buttonStates() {
@@ -486,15 +485,6 @@ class ToolbarTest : public QObject {
   }
 };
 
-int main(int argc, char **argv) {
-  QApplication app(argc, argv);
-  QTemporaryDir dir;
-  if (!dir.isValid()) return 2;
-  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-  ToolbarTest test;
-  test.set_prefs(dir.path() + "/prefs");
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char **argv) { return run_with_scratch_prefs<ToolbarTest>(argc, argv); }
 
 #include "toolbar_test.moc"
