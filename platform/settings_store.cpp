@@ -560,6 +560,40 @@ int reg_delete_subtree(const char *parent, const char *subkey) {
   return found ? 0 : REG_ERROR_FILE_NOT_FOUND;
 }
 
+std::vector<std::string> reg_list_subkeys(const char *parent) {
+  std::vector<std::string> out;
+  const std::string dir = store_dir();
+  if (dir.empty()) return out;
+  cache_refresh(store_path(dir));
+  const std::string_view par = parent ? parent : "";
+  for (size_t i = 1; i < cache.file.size(); ++i) {
+    std::string_view name = cache.file[i].name;
+    if (!par.empty()) {
+      if (name.size() <= par.size() + 1 || !in_subtree(name, par) || name == par) continue;
+      name.remove_prefix(par.size() + 1);
+    }
+    // A key further down counts as the child it lies in.
+    name = name.substr(0, name.find('\\'));
+    if (name.empty()) continue;
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const std::string &o) { return same_name(o, name); });
+    if (!seen) out.emplace_back(name);
+  }
+  return out;
+}
+
+std::vector<std::string> reg_list_names(const char *subkey) {
+  std::vector<std::string> out;
+  const std::string dir = store_dir();
+  if (dir.empty()) return out;
+  cache_refresh(store_path(dir));
+  if (cache.file.empty()) return out;
+  const StoreSection *sec = find_section(cache.file, subkey ? subkey : "");
+  if (!sec) return out;
+  for (const StoreEntry &e : sec->entries)
+    if (!e.kept_line) out.push_back(e.name);
+  return out;
+}
+
 char *reg_store_file(char *buf, size_t size) {
   if (size == 0) return buf;
   std::string dir = store_dir();

@@ -3,6 +3,8 @@
 // the engine and the console layer is read and written through it.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <vector>
 
 // The store lives in $NUVRA_PREFS_DIR, else $XDG_CONFIG_HOME/nuvra, else
 // ~/.config/nuvra.  The default settings are the file "Nuvra10.ini"; a named
@@ -40,6 +42,12 @@ bool reg_delete_setting(const char *subkey, const char *name);
 // store could not be changed.
 enum : int { REG_ERROR_FILE_NOT_FOUND = 2, REG_ERROR_ACCESS = 5, REG_ERROR_BADKEY = 1010 };
 [[nodiscard]] int reg_delete_subtree(const char *parent, const char *subkey);
+
+// The keys directly below parent ("" or null: the top-level keys) and the
+// value names of subkey, in the file of the set in force, in file order,
+// with their letter case as stored.
+std::vector<std::string> reg_list_subkeys(const char *parent);
+std::vector<std::string> reg_list_names(const char *subkey);
 
 // The window-settings set in force: null or "" selects the default settings;
 // a longer name is cut to 32 characters.  `reg_active_set` is "" when none.

@@ -14,6 +14,7 @@
 #include "platform/settings_store.h"
 #include "w/bridge.h"
 #include "w/console.h"
+#include "w/cwd.h"
 #include "w/fontdefaults.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
@@ -91,8 +92,11 @@ void gui_bootstrap(UiId command, UiId command_edit, UiId review, UiId results_te
   gui_main_pid = (int)getpid();
 
   console_windows.status_bar = status_bar;
-  char cwd[500];
-  gui_status_set(get_cwd(cwd) ? cwd : "");
+  std::string cwd;
+  (void)get_cwd(&cwd);
+  gui_status_set(cwd.c_str());
+  cwd_save(CWD_RUN);
+  cwd_save(CWD_DIALOG);
 
   console_windows.command = command;
   console_windows.command_edit = command_edit;

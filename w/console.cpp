@@ -1,5 +1,5 @@
 // Console layer for the terminal back end: the Break flag, the poll, the
-// bell, the current folder, the status-bar text and raw terminal keys.
+// bell, the status-bar text and raw terminal keys.
 #include "w/console.h"
 
 #include <unistd.h>
@@ -38,14 +38,6 @@ void gui_beep10() {
   fflush(stdout);
   ssize_t rc = write(fd, BELLS, sizeof BELLS - 1);
   (void)rc;
-}
-
-char *get_cwd(char *buf) {
-  if (!getcwd(buf, 500)) {
-    buf[0] = 0;
-    return nullptr;
-  }
-  return buf;
 }
 
 void gui_status_set(const char *text) {

@@ -1,5 +1,5 @@
 // The console layer's services to the engine: the Break flag, the poll
-// counter and the message pump, the bell, the current folder, the status-bar
+// counter and the message pump, the bell, the status-bar
 // text and raw keys from the terminal.  The status bar's text is kept here
 // and shown by the back end in force (nowhere on a terminal).
 #pragma once
@@ -59,10 +59,6 @@ void pump_set_hook(void (*hook)());
 
 // Sounds the bell ten times (BEL to a terminal; nothing otherwise).
 void gui_beep10();
-
-// The current folder (at most 499 characters) into buf, which holds at
-// least 500 bytes; null with buf emptied on failure.
-char *get_cwd(char *buf);
 
 // The status bar: its simple part's text (at most 511 bytes kept).
 void gui_status_set(const char *text);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/core/datamem.h"
+#include "w/bridge.h"
 #include "w/menufile.h"
 #include "w/menutable.h"
 #include "w/recent.h"
@@ -258,6 +259,25 @@ void menu_doedit_rebuild() {
   for (const auto &[w, title] : menu_hooks.doedit_windows()) menu_doedit_add(doedit_menu, w, title);
 }
 
+UiId menubar_submenu(int which) {
+  switch (which) {
+    case MENU_SUB_RECENT: return open_recent;
+    case MENU_SUB_PRINT: return print_menu;
+    case MENU_SUB_GRAPH: return graph_menu;
+    case MENU_SUB_VIEWER: return viewer_menu;
+    case MENU_SUB_DOEDIT: return doedit_menu;
+    default: return 0;
+  }
+}
+
+std::string menu_pref_set_text(int id) {
+  const UiId menu = id < 7050 ? load_menu : id < 7100 ? save_menu : delete_menu;
+  if (const MenuNode *n = menu_node(menu))
+    for (const MenuItem &it : n->items)
+      if (!it.separator && !it.submenu && it.id == id) return it.text.substr(0, 32);
+  return "";
+}
+
 UiId menu_doedit_window(int id) {
   const MenuNode *n = menu_node(doedit_menu);
   if (!n) return 0;
@@ -278,7 +298,7 @@ void menu_on_popup(UiId menu) {
     set_enabled(menu, CMD_SAVE, vars && !is_modal);
     set_enabled(menu, CMD_SAVE_AS, vars && !is_modal);
   } else if (menu == print_menu) {
-    // The main frame refills it.
+    gui_fill_print_menu(menu);
   } else if (menu == doedit_menu) {
     menu_doedit_rebuild();
   } else if (menu == log_menu) {

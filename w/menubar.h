@@ -55,5 +55,12 @@ void menu_delete_from(UiId menu, int first);
 void menu_doedit_rebuild();
 void menu_doedit_add(UiId menu, UiId window, const std::string &title);
 void menu_doedit_remove(UiId menu, const std::string &title);
+// The bar's submenus that the toolbar's drop-downs read (0 before the bar
+// is built).
+enum MenuSub : int { MENU_SUB_RECENT, MENU_SUB_PRINT, MENU_SUB_GRAPH, MENU_SUB_VIEWER, MENU_SUB_DOEDIT };
+UiId menubar_submenu(int which);
+// The set name of a Load (7000-7049), Save (7050-7099) or Delete
+// (7100-7149) item; "" when the submenu has no such item.
+std::string menu_pref_set_text(int id);
 // The window of a Do-file Editor entry's id, 0 when none.
 UiId menu_doedit_window(int id);

@@ -19,6 +19,7 @@
 #include "w/pump.h"
 #include "w/recent.h"
 #include "w/winprefs.h"
+#include "w/winsets.h"
 
 MenuDispatchHooks dispatch_hooks;
 
@@ -146,6 +147,7 @@ void gui_print_window(bool text_only) {
 
 void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
   (void)lparam;
+  if (dispatch_hooks.frame_command && dispatch_hooks.frame_command(id)) return;
   if (id >= MENU_FIRST_ID && id < MENU_FIRST_ID + MENU_TABLE_MAX) {
     const char *p = menu_action(id);
     if (!p) return;
@@ -163,6 +165,18 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
   if (id >= RECENT_FIRST_ID && id < RECENT_FIRST_ID + RECENT_MAX) {
     const size_t p = (size_t)(id - RECENT_FIRST_ID);
     if (p < recent_datasets.items.size()) (void)recent_use(recent_datasets.items[p].c_str());
+    return;
+  }
+  if (id >= 7000 && id < 7150) {
+    // Load, save over or delete the set the item names.
+    const std::string name = menu_pref_set_text(id);
+    if (name.empty()) return;
+    if (id < 7050)
+      (void)winset_load(name);
+    else if (id < 7100)
+      (void)winset_save(name);
+    else
+      winset_delete_asked(name);
     return;
   }
   if (id >= 3000 && id <= DOEDIT_LAST_ID) {
@@ -193,7 +207,9 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     case CMD_PRINT_TEXT: gui_print_window(true); break;
     case CMD_PRINT: gui_print_window(false); break;
     case CMD_COMMAND: cmdwin_activate(); break;
-    case 157: prefs_save_all(); break;
+    case 157: winset_save_settings(); break;
+    case 158: winset_load_settings(); break;
+    case 6999: winset_new(); break;
     case CMD_OPEN: then_command(file_open_data); break;
     case CMD_SAVE_AS: (void)file_save_data_as(); cmdwin_activate(); break;
     case CMD_ASSOC: restore_associations(); break;

@@ -24,6 +24,9 @@ struct MenuDispatchHooks {
   void (*forward)(int id) = nullptr;            // passes id to the active child
   // The current graph shown in a window, null when none.
   struct GraphSaveTarget *(*current_graph)() = nullptr;
+  // The main frame's own commands (layouts, panes, print targets and the
+  // toolbar's lists): true when the frame took the command.
+  bool (*frame_command)(int id) = nullptr;
   // The physical memory in bytes; false when it cannot be read.
   bool (*memory)(uint64_t *total, uint64_t *avail) = nullptr;
 };

@@ -127,6 +127,12 @@ struct UiFrameOps {
   void (*frame_destroy)(UiId frame) = nullptr;
   // Any window: brings it to the top and gives it the focus.
   void (*window_activate)(UiId window) = nullptr;
+  // Asks a window to close as its close box does (it may ask to save).
+  void (*window_close)(UiId window) = nullptr;
+  // The frame of the Results window: the floating frame when it floats.
+  UiId (*results_frame)() = nullptr;
+  // The main frame's command entry, as a menu item or a button reaches it.
+  void (*command)(int id) = nullptr;
 };
 
 // A file dialog's request and its answer (the system's open and save
@@ -260,6 +266,10 @@ struct UiBackend {
   int (*exit_save_dialog)(const char *message, const char *caption) = nullptr;
   // Dialog windows; null for a back end that makes none.
   const UiDialogOps *dialog = nullptr;
+  // Waits until fd is readable, handling the events that come meanwhile
+  // (a started program's process descriptor).  A back end without it
+  // leaves the caller to block.
+  void (*wait_fd)(int fd) = nullptr;
 };
 
 // The back end in force; the terminal's unless another was set.

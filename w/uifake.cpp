@@ -2,7 +2,10 @@
 // records its call and keeps the state a test looks at.
 #include "w/uifake.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -373,6 +376,16 @@ const UiFrameOps FRAME = {
         if (w.parent == frame) w.destroyed = true;
     },
     .window_activate = [](UiId window) { rec("window_activate", window); },
+    .window_close = [](UiId window) {
+      rec("window_close", window);
+      if (FakeWindow *w = win(window)) w->destroyed = true;
+    },
+    // Made when first asked for, so that the ids of the other windows stay.
+    .results_frame = [] {
+      if (!fake.results_frame) fake.results_frame = fake.add_window("resultsframe", fake.main);
+      return fake.results_frame;
+    },
+    .command = [](int id) { rec("command", id); },
 };
 
 // Dialog windows: "resource" (a dialog's top window, its client area as
@@ -567,6 +580,13 @@ const UiBackend FAKE = {
       return a;
     },
     .dialog = &DIALOG,
+    // The fake has no events: it blocks on the descriptor alone.
+    .wait_fd = [](int fd) {
+      rec("wait_fd");
+      pollfd p{fd, POLLIN, 0};
+      while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+      }
+    },
 };
 
 }  // namespace

@@ -73,6 +73,7 @@ struct UiFake {
   std::vector<UiId> graph_frames;    // the last is the topmost
   int vars_refreshes = 0;
   UiId main = 0;
+  UiId results_frame = 0;  // the Results frame, made when first asked for
   // The main frame's window list: refreshed from the windows above, locked
   // by the frame's lock operations.
   WinList winlist;

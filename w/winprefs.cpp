@@ -121,6 +121,12 @@ void prefs_windows_load() {
   prefs_window_settings_load();
 }
 
+void prefs_factory_reset() {
+  WinMetrics m{};
+  ui().metrics(&m);
+  winpos_defaults(m);
+}
+
 void prefs_windows_save() {
   int x = 0, y = 0, cx = 0, cy = 0;
   bool maximized = false;

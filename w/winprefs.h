@@ -30,3 +30,6 @@ void prefs_fonts_save();
 void prefs_windows_load();
 // The eight window settings of the docking panes and floating windows.
 void prefs_window_settings_load();
+// Factory settings of the window placements: every placement, the main
+// window's included, back to the defaults computed from the screen.
+void prefs_factory_reset();

@@ -142,6 +142,9 @@
 #include "viewer/type.h"
 #include "w/menutable.h"
 #include "w/winsvc.h"
+#include "w/cwd.h"
+#include "w/shell.h"
+#include "w/subwin.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -227,8 +230,8 @@ static constexpr CmdEntry full_table[] = {
     {"beep", 2, 0, 0, beep_cmd},
     {"cat", 3, 0, 0, type_cmd},
     {"capture", 3, 0, 0, capture_cmd},
-    {"chdir", 5},
-    {"cd", 2},
+    {"chdir", 5, 0, 0, cd_cmd},
+    {"cd", 2, 0, 0, cd_cmd},
     {"char", 4, 0, 0, char_cmd},
     {"checksum", 8, 0, 0, checksum_cmd},
     {"chelp", 2, 0, 0, chelp_cmd},
@@ -349,10 +352,10 @@ static constexpr CmdEntry full_table[] = {
     {"postclose", 9, 0, 0, postclose_cmd},
     {"postutil", 8, 0, 0, postutil_cmd},
     {"preserve", 8, 0, 0, preserve_cmd},
-    {"printgr", 7},
+    {"printgr", 7, 0, 0, printgr_cmd},
     {"program", 2, 0, 0, program_cmd},
     {"push", 4, 0, 0, push_cmd},
-    {"pwd", 3},
+    {"pwd", 3, 0, 0, pwd_cmd},
     {"predict", 3, 0, 600, predict_cmd},
     {"quietly", 3, 0, 0, quietly_cmd},
     {"query", 1, 0, 0, query_cmd},
@@ -379,7 +382,7 @@ static constexpr CmdEntry full_table[] = {
     {"summarize", 2, 0, 0, summarize_cmd},
     {"syntax", 6, 0, 0, syntax_cmd},
     {"sysdir", 6, 0, 0, sysdir_cmd},
-    {"subwin", 6},
+    {"subwin", 6, 0, 0, subwin_cmd},
     {"sysmenu", 7, 0, 0, sysmenu_cmd},
     {"serset", 6, 0, 0, serset_cmd},
     {"stypop", 6, 0, 0, stypop_cmd},
@@ -415,7 +418,7 @@ static constexpr CmdEntry full_table[] = {
     {"view", 4},
     {"while", 2, 0, 0, while_cmd},
     {"which", 4, 0, 0, which_entry},
-    {"winexec", 7},
+    {"winexec", 7, 0, 0, winexec_cmd},
     {"wdlg", 4},
     {"wdctl", 5},
     {"wdupdate", 8},

@@ -18,6 +18,7 @@
 #include "graphics/core/gph.h"
 #include "platform/settings_store.h"
 #include "viewer/viewer.h"
+#include "w/bridge.h"
 #include "w/recent.h"
 #include "w/winprefs.h"
 #include "w/msgbox.h"
@@ -116,7 +117,9 @@ int window_stopbox_owned(const void *owner, bool noisy) {
 
 namespace {
 
-constexpr size_t WM_PREFS_NAME_MAX = 34;
+// A longer name is refused: the set's name is kept to this length, so a
+// longer one would load or overwrite another set.
+constexpr size_t WM_PREFS_NAME_MAX = 32;
 
 // The optional name of an operation; *rc gets 101 for a word after it.
 std::string wm_name(int *rc) {
@@ -182,16 +185,19 @@ int wm_close_viewer() {
 int wm_forward_viewer() { return wm_viewer(false); }
 int wm_print_viewer() { return wm_viewer(true); }
 
+// With a main window the frame loads or saves the whole arrangement; at a
+// terminal the set's window preferences are what there is.
 int wm_prefs_load() {
   std::string name;
   if (int rc = wm_prefs_name(&name)) return rc;
-  reg_set_active(name.c_str());
+  if (gui_prefs_load_set(name.c_str()) != 0) reg_set_active(name.c_str());
   return 0;
 }
 
 int wm_prefs_save() {
   std::string name;
   if (int rc = wm_prefs_name(&name)) return rc;
+  if (gui_prefs_save_set(name.c_str()) == 0) return 0;
   const std::string active = reg_active_set();
   reg_set_active(name.c_str());
   prefs_save_all();

@@ -16,7 +16,7 @@
 // leading double quote dropped; a word after it is not allowed, 101):
 // graph windows by name or the current one, Viewers by name or the first
 // one, and named sets of window preferences.  rename needs two names
-// (100); the preference sets need a name of at most 34 characters (198).
+// (100); the preference sets need a name of at most 32 characters (198).
 [[nodiscard]] int wm_close_graph();
 [[nodiscard]] int wm_forward_graph();
 [[nodiscard]] int wm_rename_graph();

@@ -17,6 +17,7 @@
 #include "engine/tables/more.h"
 #include "engine/tables/textwrap.h"
 #include "w/console.h"
+#include "w/cwd.h"
 
 unsigned char out_class = OUT_TEXT;
 unsigned char out_threshold = 0;
@@ -221,8 +222,8 @@ void more_set(int32_t value) {
 // ---- status bar --------------------------------------------------------
 
 static void post_cwd() {
-  char cwd[500];
-  if (get_cwd(cwd)) gui_status_set(cwd);
+  std::string cwd;
+  if (get_cwd(&cwd)) gui_status_set(cwd.c_str());
 }
 
 static bool status_echoed() { return out_threshold < 3 && (netdebug || debug); }

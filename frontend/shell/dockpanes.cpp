@@ -121,14 +121,23 @@ void MainFrame::destroy_panes() {
 }
 
 void MainFrame::save_layout(const QString &name) {
+  save_layout(name, false);
+}
+
+// Layouts live in the default settings, beside the built-in ones, whatever
+// set is being saved.
+void MainFrame::save_layout(const QString &name, bool drop_floating_viewers) {
+  const RegRootScope root;
   QStringList names;
-  for (QDockWidget *d : panes_) names << d->objectName();
+  for (QDockWidget *d : panes_)
+    if (!(drop_floating_viewers && IsViewerPane(d) && d->isFloating())) names << d->objectName();
   const QByteArray key = layout_key(name).toLatin1();
   (void)reg_write_setting(key.constData(), "state", saveState().toBase64().constData());
   (void)reg_write_setting(key.constData(), "panes", names.join(',').toLatin1().constData());
 }
 
 bool MainFrame::read_layout(const QString &name, QByteArray *state, QStringList *listed) const {
+  const RegRootScope root;
   const QByteArray key = layout_key(name).toLatin1();
   std::vector<char> buf(1 << 20);
   if (!reg_read_setting(key.constData(), "state", nullptr, buf.data(), buf.size())) return false;
@@ -157,9 +166,12 @@ void MainFrame::ApplyLayout(const char *name_text) {
     for (int id : {PANE_VARIABLES, PANE_COMMAND, PANE_REVIEW})
       if (!pane(id)) create_pane(id, Qt::TopDockWidgetArea, nullptr, Qt::Horizontal)->close();
   } else if (loaded) {
-    for (const QString &n : listed)
+    for (const QString &n : listed) {
       if (int id = pane_id_of(n); id && !pane(id))
         create_pane(id, Qt::TopDockWidgetArea, nullptr, Qt::Horizontal);
+      // Viewer panes come back empty; their Viewers reopen at their topics.
+      if (int id = viewer_pane_id_of(n); id && !pane(id)) make_viewer_dock(id);
+    }
     loaded = restoreState(state);
   }
   if (!loaded) {
@@ -389,7 +401,10 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
     // A docked Viewer's pane goes with its Viewer; a main pane stays, closed.
     const int id = dock->property("paneId").toInt();
     if (docked_viewers_.contains(id)) {
-      if (QWidget *viewer = docked_viewers_.take(id)) viewer->deleteLater();
+      if (QWidget *viewer = docked_viewers_.take(id)) {
+        if (viewer_pane_hooks.destroy) viewer_pane_hooks.destroy(handle_of(viewer));
+        viewer->deleteLater();
+      }
       panes_.erase(std::find(panes_.begin(), panes_.end(), dock));
       dock->deleteLater();
     }

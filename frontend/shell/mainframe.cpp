@@ -44,9 +44,8 @@ MainFrame::MainFrame() {
   status_label_->setObjectName("StatusText");
   statusBar()->setObjectName("StatusBar");
   statusBar()->addWidget(status_label_, 1);
-  // The toolbar's buttons come with the toolbar's own code.
-  toolbar_ = new QToolBar("Nuvra Toolbar", this);
-  toolbar_->setObjectName("Nuvra Toolbar");
+  toolbar_ = new NvToolBar(
+      this, [this](int id) { OnCommand(id); }, [this](int id) { return DropDownItems(id); });
   addToolBar(Qt::TopToolBarArea, toolbar_);
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("Workspace");
@@ -57,14 +56,7 @@ MainFrame::MainFrame() {
   mdi_->setActiveSubWindow(child_);
   child_->showMaximized();
   qApp->installEventFilter(this);
-  // The focus moves between the panes and the Results window from any of
-  // the frame's windows.
-  auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
-  next->setContext(Qt::ApplicationShortcut);
-  connect(next, &QShortcut::activated, this, [this] { CyclePaneFocus(true); });
-  auto *prev = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
-  prev->setContext(Qt::ApplicationShortcut);
-  connect(prev, &QShortcut::activated, this, [this] { CyclePaneFocus(false); });
+  install_accelerators();
   ApplyLayout("NormalLayout");
   recent_menu_ = new QMenu("Open Recent", this);
   recent_menu_->setObjectName("OpenRecent");
@@ -186,20 +178,6 @@ void MainFrame::FillRecentMenu() {
 }
 
 void MainFrame::SaveRecentMenus() { recent_save(recent_datasets, "Recent_Files"); }
-void MainFrame::CloseViewerPanes(bool) {}
-void MainFrame::SaveWindowState() {
-  if (ReviewView *v = ReviewView::instance()) v->SaveColumns();
-  if (VariableView *v = VariableView::instance()) v->SaveColumns();
-  childframe_save_placement(child_);
-  floatframe_save_placement(floating_results_);
-}
-
-// Closing never destroys the window: after the close checks the engine is
-// asked to end the session, and its exit ends the program.
-void MainFrame::closeEvent(QCloseEvent *event) {
-  event->ignore();
-  (void)mainwin_close_check(0);
-}
 
 // ---- the window list over the frame's widgets ----------------------------------
 
@@ -333,6 +311,24 @@ const UiFrameOps OPS = {
         },
     .set_document_name = [](const char *n) { the_frame->set_document_name(text_to_qstring(n ? n : "")); },
     .maximize_results_child = [] { the_frame->MaximizeResultsChild(); },
+    .restore_persistent_viewers = [] { the_frame->RestorePersistentViewers({}); },
+    .viewer_pane_create = [](int x, int y, int cx, int cy) {
+      QDockWidget *d = the_frame->CreateViewerPane(x, y, cx, cy);
+      return d ? handle_of(d->widget()) : UiId(0);
+    },
+    .first_docked_viewer = [] { return the_frame->GetFirstDockedViewer(); },
+    .next_docked_viewer = [](UiId w) { return the_frame->GetNextDockedViewer(w); },
+    .close_docked_viewer = [](UiId w) { the_frame->CloseDockedViewer(w, true); },
+    .viewer_docked_visible = [](UiId w) {
+      QDockWidget *d = the_frame->FindViewerPaneByWindow(w);
+      return d && !d->isFloating() && d->isVisible();
+    },
+    .docked_viewer_placement = [](UiId w, int *x, int *y, int *cx, int *cy) {
+      the_frame->GetDockedViewerPlacement(x, y, cx, cy, w);
+    },
+    .set_docked_viewer_title = [](UiId w, const char *t) {
+      the_frame->SetDockedViewerTitle(w, text_to_qstring(t ? t : ""));
+    },
     .close_pane_of_window = [](UiId w) { the_frame->ClosePaneOfWindow(w); },
     .pane_window = [](int id) {
       QDockWidget *d = the_frame->pane(id);
@@ -374,6 +370,9 @@ const UiFrameOps OPS = {
     .set_float_results = [](bool on) { the_frame->SetFloatResults(on); },
     .invalidate_results = [] { the_frame->InvalidateResults(); },
     .close_all_graphs = [] { the_frame->CloseAllGraphs(); },
+    .fill_print_menu = [](UiId menu) { the_frame->FillPrintMenu(menu); },
+    .load_window_settings_set = [](const char *name) { (void)winset_load(name); },
+    .save_window_settings_set = [](const char *name) { (void)winset_save(name); },
     // Shortcuts are the menus' own; the frame translates nothing itself.
     .set_bar_state = [](int index, bool on) { the_frame->SetBarState(index, on); },
     .translate_accel = [](UiId, int, int) { return 0; },
@@ -441,6 +440,15 @@ const UiFrameOps OPS = {
         w->setFocus();
       }
     },
+    .window_close = [](UiId id) {
+      if (QWidget *w = handle_widget(id)) w->close();
+    },
+    .results_frame = [] {
+      QWidget *f = the_frame->floating_results() ? (QWidget *)the_frame->floating_results()
+                                                 : (QWidget *)the_frame->results_child();
+      return handle_of(f);
+    },
+    .command = [](int id) { the_frame->OnCommand(id); },
 };
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include <QToolBar>
 
 #include "frontend/shell/childframe.h"
+#include "frontend/shell/toolbar.h"
 #include "w/uibackend.h"
+#include "w/winsets.h"
 #include "w/winlist.h"
 
 class QDockWidget;
@@ -116,13 +118,48 @@ class MainFrame : public QMainWindow {
   // The File menu's Open Recent submenu: the recent datasets, ids 2000 on.
   QMenu *recent_menu() const { return recent_menu_; }
   void FillRecentMenu();
-  // The state saved at the end of the run (its owners come later).
+  // The state saved at the end of the run and by the window-settings
+  // sets; once the main window has closed, SaveWindowState does nothing.
   void SaveRecentMenus();
-  void CloseViewerPanes(bool only_floating);
-  void SaveWindowState();
+  std::vector<ViewerTopic> CloseViewerPanes(bool only_floating);
+  void SaveWindowState(bool drop_floating_viewers = true);
+  void LoadWindowState();
+  void SaveColumnLayouts();
+  bool closing() const { return closing_; }
+
+  // The command entry: the frame's own commands, every other id to the
+  // menu dispatcher.  FrameCommand answers the frame's own ids only.
+  void OnCommand(int id);
+  bool FrameCommand(int id);
+  // Sees every id the command entry receives (tests); true stops it there.
+  static bool (*command_tap)(int id);
+  NvToolBar *toolbar() const;
+  // The items of a toolbar button's drop-down; the print targets.
+  std::vector<DropItem> DropDownItems(int id);
+  const std::vector<PrintTarget> &BuildPrintTargets();
+  void FillPrintMenu(UiId menu);
+  // Factory (159), Maximized (189) and Compact (190) window settings.
+  void FactorySettings();
+  void MaximizedWindowSettings();
+  void CompactWindowSettings();
+
+  // Viewer panes: each a dock with a plain frame window inside that the
+  // Viewer's window goes into.
+  QDockWidget *CreateViewerPane(int x, int y, int cx, int cy);
+  QDockWidget *FindViewerPaneByWindow(UiId window) const;
+  UiId GetFirstDockedViewer() const;
+  UiId GetNextDockedViewer(UiId window) const;
+  void CloseDockedViewer(UiId window, bool viewer_gone);
+  void SetDockedViewerTitle(UiId window, const QString &text);
+  void GetDockedViewerPlacement(int *x, int *y, int *cx, int *cy, UiId window);
+  std::vector<ViewerTopic> CollectViewerTopics() const;
+  void RestorePersistentViewers(std::vector<ViewerTopic> topics);
+  bool IsViewerPane(const QDockWidget *dock) const;
+  std::vector<QDockWidget *> ViewerPanes() const;
 
  protected:
   void closeEvent(QCloseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
   void changeEvent(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -131,6 +168,7 @@ class MainFrame : public QMainWindow {
                            Qt::Orientation split);
   void destroy_panes();
   void save_layout(const QString &name);
+  void save_layout(const QString &name, bool drop_floating_viewers);
   // Reads a stored layout: its state and the panes it lists; false when it
   // is missing or its state cannot be decoded.
   bool read_layout(const QString &name, QByteArray *state, QStringList *listed) const;
@@ -138,6 +176,11 @@ class MainFrame : public QMainWindow {
   void pane_float_changed(QDockWidget *dock, bool floating);
   void lock_splitters_now();
   void update_title();
+  void install_accelerators();
+  void layout_settings(const char *layout, bool compact);
+  void remove_viewer_pane(int id);
+  QDockWidget *make_viewer_dock(int id);
+  QString pane_state_without_floating_viewers();
 
   QLabel *status_label_ = nullptr;
   QMenu *recent_menu_ = nullptr;
@@ -147,6 +190,10 @@ class MainFrame : public QMainWindow {
   FloatingFrame *floating_results_ = nullptr;
   std::vector<QDockWidget *> panes_;
   QMap<int, QPointer<QWidget>> docked_viewers_;
+  int viewer_counter_ = 0;
+  QDockWidget *restoring_pane_ = nullptr;
+  bool closing_ = false;
+  std::vector<PrintTarget> print_targets_;
   QString document_name_;
   bool title_guard_ = false;
   uint32_t bar_states_ = 1u << 3;
@@ -155,6 +202,9 @@ class MainFrame : public QMainWindow {
   WinList winlist_;
   std::deque<std::string> pending_graphs_;
 };
+
+// The id of a Viewer pane from its dock's name ("Viewer12"), 0 for another.
+int viewer_pane_id_of(const QString &name);
 
 // The frame's windows as the window list sees them.
 const WinListHost *window_host();

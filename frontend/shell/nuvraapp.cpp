@@ -61,7 +61,8 @@ int NuvraApp::Run() {
   const int rc = eng_main(cmdline_.argc, cmdline_.argv);
   frame_->SaveRecentMenus();
   if (!persistfv) frame_->CloseViewerPanes(true);
-  frame_->SaveWindowState();
+  frame_->SaveWindowState(true);
+  frame_->SaveColumnLayouts();
   return rc;
 }
 

@@ -54,6 +54,18 @@ void qt_drain() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// The descriptor is one more source of events: the wait turns, handling
+// the windows' events, until it is readable.
+void qt_wait_fd(int fd) {
+  QSocketNotifier n(fd, QSocketNotifier::Read);
+  bool ready = false;
+  QObject::connect(&n, &QSocketNotifier::activated, [&ready, &n] {
+    ready = true;
+    n.setEnabled(false);
+  });
+  while (!ready) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 bool qt_input_ready() { return false; }
 bool qt_input_ended() { return false; }
 void qt_beep() { QApplication::beep(); }
@@ -216,6 +228,7 @@ const UiBackend QT = {
     .about_box = qabout_box,
     .exit_save_dialog = qexit_save_dialog,
     .dialog = qdlg_dialog_ops(),
+    .wait_fd = qt_wait_fd,
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
+#include "frame_test_main.h"
 #include "frontend/shell/qtbackend.h"
 #include "platform/settings_store.h"
 #include "w/bootstrap.h"
@@ -62,13 +63,7 @@ class MainFrameTest : public QObject {
   MainFrame *make(bool show = true) {
     frame.reset();
     frame = std::make_unique<MainFrame>();
-    if (show) {
-      frame->resize(780, 560);
-      frame->show();
-      frame->activateWindow();
-      if (!QTest::qWaitForWindowExposed(frame.get())) return nullptr;
-      QCoreApplication::processEvents();
-    }
+    if (show && !show_frame(frame.get(), 780, 560)) return nullptr;
     return frame.get();
   }
   QDockWidget *pane(int id) { return frame->pane(id); }
@@ -418,15 +413,6 @@ class MainFrameTest : public QObject {
   void set_prefs(const QString &p) { prefs = p; }
 };
 
-int main(int argc, char **argv) {
-  QApplication app(argc, argv);
-  QTemporaryDir dir;
-  if (!dir.isValid()) return 2;
-  qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-  MainFrameTest test;
-  test.set_prefs(dir.path() + "/prefs");
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char **argv) { return run_with_scratch_prefs<MainFrameTest>(argc, argv); }
 
 #include "mainframe_test.moc"

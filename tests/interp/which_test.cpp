@@ -207,7 +207,7 @@ int wm(int (*op)(), const char *args) {
 TEST_F(ExtFnTest, WindowManageNamesAndPreferenceSets) {
   ScopedEnv prefs("NUVRA_PREFS_DIR", dir / "prefs");
   OutputRecorder rec;
-  const std::string name34(34, 'p'), name35(35, 'p');
+  const std::string name32(32, 'p'), name33(33, 'p'), name34(34, 'p');
   struct Case {
     int (*op)();
     std::string args;
@@ -219,7 +219,8 @@ TEST_F(ExtFnTest, WindowManageNamesAndPreferenceSets) {
       {wm_rename_graph, "g1 g2", 0},    {wm_rename_graph, "g1 g2 g3", 101},
       {wm_close_viewer, "", 0},         {wm_forward_viewer, "\"#1\"", 0},
       {wm_print_viewer, "v x", 101},    {wm_prefs_load, "", 198},
-      {wm_prefs_load, name35, 198},     {wm_prefs_save, name35, 198},
+      {wm_prefs_load, name33, 198},     {wm_prefs_save, name33, 198},
+      {wm_prefs_load, name34, 198},     {wm_prefs_save, name34, 198},
       {wm_prefs_save, "Work extra", 101}, {wm_prefs_save, "Work", 0},
   };
   for (const Case &c : cases) EXPECT_EQ(wm(c.op, c.args.c_str()), c.rc) << c.args;
@@ -228,7 +229,7 @@ TEST_F(ExtFnTest, WindowManageNamesAndPreferenceSets) {
   // Saving writes the named set and leaves the set in force as it was.
   EXPECT_TRUE(ScratchDir::exists(dir / "prefs/MultipleWinPrefs/Work.ini"));
   EXPECT_STREQ(reg_active_set(), "");
-  EXPECT_EQ(wm(wm_prefs_load, name34.c_str()), 0);
+  EXPECT_EQ(wm(wm_prefs_load, name32.c_str()), 0);
   EXPECT_STREQ(reg_active_set(), std::string(32, 'p').c_str());
   reg_set_active("");
 }

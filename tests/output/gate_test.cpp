@@ -7,6 +7,7 @@
 #include "support/recorder.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
+#include "w/cwd.h"
 
 // The gate writing into a test stream in place of the results stream.
 class GateTest : public StreamTest {
@@ -200,8 +201,9 @@ TEST(StatusBar, AppendKeepsAtMost511Bytes) {
   out_status_append("");
   EXPECT_EQ(std::string(gui_status_text()).size(), 511u);
   out_status_text(nullptr);
-  char cwd[500];
-  EXPECT_STREQ(gui_status_text(), get_cwd(cwd));
+  std::string cwd;
+  ASSERT_TRUE(get_cwd(&cwd));
+  EXPECT_EQ(gui_status_text(), cwd);
   out_status_text("");
   EXPECT_STREQ(gui_status_text(), "");
 }

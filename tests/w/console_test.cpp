@@ -7,14 +7,15 @@
 
 #include "viewer/morekey.h"
 #include "w/console.h"
+#include "w/cwd.h"
 #include "w/pump.h"
 
 TEST(Console, CurrentFolder) {
-  char buf[500];
-  ASSERT_EQ(get_cwd(buf), buf);
+  std::string now;
+  ASSERT_TRUE(get_cwd(&now));
   char expected[4096];
   ASSERT_NE(getcwd(expected, sizeof expected), nullptr);
-  EXPECT_STREQ(buf, expected);
+  EXPECT_EQ(now, expected);
 }
 
 TEST(Console, BreakRequestSetsThePendingCode) {

@@ -1,0 +1,277 @@
+// The main frame's commands: the command entry with the accelerator table,
+// the commands the frame answers itself (panes, print targets, the
+// toolbar's lists, the three layout commands), saving and applying the
+// window state for the window-settings sets, and closing.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDockWidget>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShortcut>
+
+#include "engine/session/filelayer.h"
+#include "engine/session/settings.h"
+#include "frontend/shell/consolewindows.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/textcodec.h"
+#include "w/bootstrap.h"
+#include "w/bridge.h"
+#include "w/mainclose.h"
+#include "w/menubar.h"
+#include "w/menudispatch.h"
+#include "w/menutable.h"
+#include "w/recent.h"
+#include "w/winpos.h"
+#include "w/winprefs.h"
+
+bool (*MainFrame::command_tap)(int id) = nullptr;
+
+namespace {
+
+struct Accel {
+  QKeyCombination key;
+  int id;
+};
+
+const Accel ACCELERATORS[] = {
+    {Qt::CTRL | Qt::Key_1, 151},  {Qt::CTRL | Qt::Key_2, 152},  {Qt::CTRL | Qt::Key_3, 80},
+    {Qt::CTRL | Qt::Key_4, 154},  {Qt::CTRL | Qt::Key_5, 155},  {Qt::CTRL | Qt::Key_6, 156},
+    {Qt::CTRL | Qt::Key_7, 86},   {Qt::CTRL | Qt::Key_8, 85},   {Qt::CTRL | Qt::Key_9, 172},
+    {Qt::CTRL | Qt::Key_O, 160},  {Qt::CTRL | Qt::Key_S, 46},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_S, 161},  {Qt::CTRL | Qt::Key_L, 79},
+    {Qt::CTRL | Qt::Key_K, 89},   {Qt::CTRL | Qt::SHIFT | Qt::Key_C, 131},
+    {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_C, 171},
+    {Qt::CTRL | Qt::Key_Tab, 175}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 176},
+};
+
+void show_pane_with_focus(QDockWidget *d) {
+  if (!d) return;
+  d->show();
+  d->raise();
+  d->activateWindow();
+  if (d->widget()) d->widget()->setFocus();
+}
+
+}  // namespace
+
+void MainFrame::install_accelerators() {
+  for (const Accel &a : ACCELERATORS) {
+    auto *s = new QShortcut(QKeySequence(a.key), this);
+    s->setObjectName(QString("accel%1").arg(a.id));
+    s->setContext(Qt::ApplicationShortcut);
+    const int id = a.id;
+    connect(s, &QShortcut::activated, this, [this, id] { OnCommand(id); });
+  }
+  dispatch_hooks.frame_command = [](int id) {
+    MainFrame *f = MainFrame::instance();
+    return f && f->FrameCommand(id);
+  };
+  menu_hooks.pref_sets = [] { return winpref_list_sets(); };
+  winset_frame.save_state = [](bool drop) {
+    if (MainFrame *f = MainFrame::instance()) f->SaveWindowState(drop);
+  };
+  winset_frame.load_state = [] {
+    if (MainFrame *f = MainFrame::instance()) f->LoadWindowState();
+  };
+  winset_frame.ask_name = [](std::string *name) {
+    QInputDialog d(MainFrame::instance());
+    d.setObjectName("NewWinPrefDialog");
+    d.setWindowTitle("Define new preferences set");
+    d.setLabelText("New preferences name:");
+    d.setTextValue("");
+    if (auto *edit = d.findChild<QLineEdit *>()) edit->setMaxLength((int)WINSET_NAME_LEN);
+    bool done = false, ok = false;
+    QObject::connect(&d, &QDialog::finished, [&](int r) {
+      done = true;
+      ok = r == QDialog::Accepted;
+    });
+    d.open();
+    while (!done) ui().pump(true);
+    *name = text_from_qstring(d.textValue());
+    return ok;
+  };
+}
+
+NvToolBar *MainFrame::toolbar() const { return qobject_cast<NvToolBar *>(toolbar_.data()); }
+
+void MainFrame::OnCommand(int id) {
+  if (command_tap && command_tap(id)) return;
+  dispatch_menu_command(0, id, 0);
+}
+
+bool MainFrame::FrameCommand(int id) {
+  switch (id) {
+    case 150: gui_print_window(false); return true;
+    case 154: show_pane_with_focus(pane(PANE_COMMAND)); return true;
+    case 155: show_pane_with_focus(pane(PANE_REVIEW)); return true;
+    case 156: show_pane_with_focus(pane(PANE_VARIABLES)); return true;
+    case 159: FactorySettings(); return true;
+    case 189: MaximizedWindowSettings(); return true;
+    case 190: CompactWindowSettings(); return true;
+    default: break;
+  }
+  if (id >= PRINT_FIRST_ID && id < 6999) {
+    for (const PrintTarget &t : print_targets_)
+      if (t.command_id == id) {
+        QWidget *w = handle_widget(t.window);
+        if (t.kind == PRINT_GRAPH || t.kind == PRINT_DOEDIT) {
+          if (w) QMetaObject::invokeMethod(w, "print");
+        } else {
+          // A Viewer's pane is selected first, so that it is the one printed.
+          if (t.kind == PRINT_VIEWER) show_pane_with_focus(FindViewerPaneByWindow(t.window));
+          gui_print_window(false);
+        }
+      }
+    return true;
+  }
+  if (id >= 4000 && id <= 5000) {
+    // The dispatcher brings the Viewer forward; a docked one's pane (the
+    // Viewer marks it with its menu id) is selected too.
+    for (QDockWidget *d : ViewerPanes())
+      if (d->property("menuId").toInt() == id) show_pane_with_focus(d);
+    return false;
+  }
+  if (id >= 10500 && id <= 10999) {
+    const size_t p = (size_t)(id - 10500);
+    if (p < recent_datasets.items.size() && file_exists(recent_datasets.items[p].c_str()))
+      (void)recent_use(recent_datasets.items[p].c_str());
+    return true;
+  }
+  return false;
+}
+
+std::vector<DropItem> MainFrame::DropDownItems(int id) {
+  if (id != 150) return toolbar_dropdown(id);
+  std::vector<DropItem> out;
+  for (const PrintTarget &t : BuildPrintTargets()) {
+    DropItem d;
+    d.id = t.command_id;
+    d.text = t.caption;
+    d.window = t.window;
+    out.push_back(d);
+  }
+  return out;
+}
+
+const std::vector<PrintTarget> &MainFrame::BuildPrintTargets() {
+  std::vector<ViewerPaneInfo> viewers;
+  for (QDockWidget *d : ViewerPanes())
+    if (QWidget *frame = docked_viewers_.value(d->property("paneId").toInt()))
+      viewers.push_back({handle_of(frame), text_from_qstring(d->windowTitle())});
+  QString title = "Results";
+  if (QMdiSubWindow *s = mdi_->activeSubWindow()) title = s->windowTitle();
+  else if (child_) title = child_->windowTitle();
+  print_targets_ = print_targets(text_from_qstring(title), viewers);
+  return print_targets_;
+}
+
+void MainFrame::FillPrintMenu(UiId menu) { print_menu_fill(menu, BuildPrintTargets()); }
+
+// ---- saving and applying the window state ------------------------------------------
+
+void MainFrame::SaveWindowState(bool drop_floating_viewers) {
+  if (closing_) return;
+  childframe_save_placement(child_);
+  if (floating_results_) {
+    floatframe_save_placement(floating_results_);
+  } else {
+    const WindowPlacement &p = winpos.entry[WIN_TEXTF];
+    const int16_t v[5] = {p.show, p.x, p.y, p.cx, p.cy};
+    winrec_write(v, 5, "TextWinf");
+  }
+  save_layout(QString::fromLatin1(winset_layout_name().c_str()), drop_floating_viewers);
+  const WindowPlacement &h = winpos.entry[WIN_HLP];
+  const int16_t hv[5] = {h.show, h.x, h.y, h.cx, h.cy};
+  winrec_write(hv, 5, "HlpWin");
+  std::vector<ViewerTopic> topics;
+  for (const ViewerTopic &t : CollectViewerTopics()) {
+    QDockWidget *d = pane(t.id);
+    if (!(drop_floating_viewers && d && d->isFloating())) topics.push_back(t);
+  }
+  viewer_write_saved_topics(topics);
+}
+
+void MainFrame::SaveColumnLayouts() {
+  if (ReviewView *v = ReviewView::instance()) v->SaveColumns();
+  if (VariableView *v = VariableView::instance()) v->SaveColumns();
+}
+
+void MainFrame::LoadWindowState() {
+  const bool had_results = results_view() != nullptr;
+  const std::vector<ViewerTopic> floating = CloseViewerPanes(true);
+  (void)CloseViewerPanes(false);
+  ApplyLayout(winset_layout_name().c_str());
+  RestorePersistentViewers({});
+  viewer_reopen(floating, true);
+  int16_t main[4];
+  std::memcpy(main, winpos.main, sizeof main);
+  if (winrec_read(main, 4, "NuvraWin") == 4) setGeometry(main[0], main[1], main[2], main[3]);
+  if (had_results) {
+    SetFloatResults(floatresults != 0);
+    if (!floatresults) childframe_place(child_, true, false);
+  }
+  update();
+  RefreshWindowList();
+}
+
+// Factory, Maximized and Compact window settings share their first steps.
+void MainFrame::layout_settings(const char *layout, bool compact) {
+  const bool had_results = results_view() != nullptr;
+  std::vector<ViewerTopic> kept = CloseViewerPanes(true);
+  (void)CloseViewerPanes(false);
+  ApplyLayout(layout);
+  prefs_factory_reset();
+  if (compact) {
+    pinnable = 1;
+    SetPinnable(true);
+  }
+  viewer_reopen(kept, true);
+  if (had_results) {
+    SetFloatResults(floatresults != 0);
+    childframe_restore_and_place(child_);
+    if (compact) MaximizeResultsChild(), childframe_maximize_if_pending(child_);
+  }
+  showNormal();
+  setGeometry(winpos.main[0], winpos.main[1], winpos.main[2], winpos.main[3]);
+}
+
+void MainFrame::FactorySettings() { layout_settings("DefaultLayout", false); }
+
+void MainFrame::CompactWindowSettings() { layout_settings("CompactLayout", true); }
+
+void MainFrame::MaximizedWindowSettings() {
+  layout_settings("DefaultLayout", false);
+  const std::vector<ViewerTopic> kept = CloseViewerPanes(true);
+  (void)CloseViewerPanes(false);
+  prefs_factory_reset();
+  floatwindows = floatresults = dockingguides = dockable = 1;
+  pinnable = 1;
+  SetPinnable(true);
+  viewer_reopen(kept, true);
+  if (child_) child_->showNormal();
+  SetFloatResults(true);
+  SetFloatWindows(true);
+  for (int id : {PANE_COMMAND, PANE_REVIEW, PANE_VARIABLES})
+    if (QDockWidget *d = pane(id); d && !d->isFloating()) d->setFloating(true);
+  showMaximized();
+}
+
+// ---- closing ---------------------------------------------------------------------
+
+// Closing never destroys the window: the state is saved once, here, then
+// the close checks decide, and the engine's exit ends the program.
+void MainFrame::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  if (!persistfv) (void)CloseViewerPanes(true);
+  SaveWindowState(true);
+  closing_ = true;
+  SaveColumnLayouts();
+  (void)mainwin_close_check(0);
+}
+
+// The toolbars' own menu of the window is not offered.
+void MainFrame::contextMenuEvent(QContextMenuEvent *event) { event->accept(); }

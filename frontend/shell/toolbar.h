@@ -1,0 +1,58 @@
+// The main window's toolbar "Nuvra Toolbar" with its split buttons and
+// their drop-down lists, and the graph frames' "Object properties" toolbar
+// whose buttons follow the kind of the selected object.
+#pragma once
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <vector>
+
+#include "w/toolbars.h"
+
+class NvToolBar : public QToolBar {
+  Q_OBJECT
+ public:
+  // command: where the buttons and the drop-down items send their ids;
+  // fill: the items of a button's drop-down (the frame's lists).
+  NvToolBar(QWidget *parent, std::function<void(int)> command,
+            std::function<std::vector<DropItem>(int)> fill);
+  // Enables or disables the button at a 0-based position (separators are
+  // not counted); nothing for a position that has no button.
+  void SetControlEnabled(bool on, int position);
+  // Reloads the buttons from the toolbar's resource.
+  void ResetToDefault();
+  // The states the frame's update rules give the buttons.
+  void UpdateStates();
+  QToolButton *button(int position) const;
+  int count() const { return (int)buttons_.size(); }
+
+ private:
+  void load();
+  void fill_menu(int id, QMenu *menu);
+  std::function<void(int)> command_;
+  std::function<std::vector<DropItem>(int)> fill_;
+  std::vector<QToolButton *> buttons_;
+};
+
+class CCSToolBar : public QToolBar {
+  Q_OBJECT
+ public:
+  explicit CCSToolBar(QWidget *parent);
+  // Loads the buttons of an object kind's resource: false (kind kept) when
+  // it cannot be loaded; with reset the bar may be moved and docked.
+  bool LoadObjectToolBar(int kind, bool reset);
+  void ResetToDefault();
+  int kind() const { return kind_; }
+  int resource() const { return resource_; }
+
+ protected:
+  // No context menu.
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+ private:
+  int kind_ = 0;
+  int resource_ = 0;
+};
+
+// The 18 by 18 picture of a toolbar button.
+QIcon toolbar_icon(int id);
