@@ -20,6 +20,7 @@
 #include "engine/output/output.h"
 #include "engine/session/mainloop.h"
 #include "tovi/compiler/frontend/runner.h"
+#include "viewer/find.h"
 #include "viewer/hlstore.h"
 #include "viewer/pagegen.h"
 #include "viewer/viewerset.h"
@@ -266,7 +267,10 @@ bool load_page(ViewerLinkContext *ctx, int kind, const ViewerLinkParts &parts) {
   v->pane.newest = e.count;
   if (ui().set_wait_cursor) ui().set_wait_cursor(false);
   busy_end(v);
-  if (!v->frame) viewer_show_window(v);
+  if (!v->frame) {
+    viewer_show_window(v);
+    findbar_create(v);
+  }
   viewer_update_page(v);
   return true;
 }

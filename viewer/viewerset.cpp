@@ -181,7 +181,6 @@ void viewer_show_window(Viewer *v) {
   viewer_enable_button(v, VB_BACK, v->history && v->history->cur > 0);
   viewer_enable_button(v, VB_FORWARD, v->history && v->history->cur < v->history->last);
   viewer_enable_button(v, VB_REFRESH, true);
-  viewer_set_title(v);
 }
 
 void viewer_free_history(Viewer *v) {

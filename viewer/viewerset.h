@@ -67,6 +67,7 @@ struct Viewer {
   int search_mode = 0;
   int menu_id = 0;            // 4000..4999, or 0 without a Window-menu item
   std::string title;          // the title set last
+  std::string status;         // the status bar's text
 };
 
 // Front-end parts of a Viewer's window that follow the record: told when
@@ -83,8 +84,8 @@ int viewer_count();
 Viewer *viewer_of_window(UiId window);
 Viewer *viewer_from_menu_id(int id);
 // Gives the Viewer its window: a docking pane at the Viewer placement
-// (cascaded from the first Viewer), the template refreshed from it, its
-// Window-menu item.  Nothing when it has one.
+// (cascaded from the first Viewer), the template refreshed from it, a
+// Window-menu slot (its item comes with the title).  Nothing when it has one.
 void viewer_show_window(Viewer *viewer);
 // Deletes the stores of every history entry (the frame's close request).
 void viewer_free_history(Viewer *viewer);
