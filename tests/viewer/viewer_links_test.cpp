@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "engine/session/settings.h"
 #include "session/session_dir.h"
 #include "support/command.h"
+#include "support/loopback_server.h"
+#include "net/netcmd.h"
 #include "tovi/compiler/frontend/runner.h"
 #include "viewer/hlstore.h"
 #include "viewer/morekey.h"
@@ -460,6 +463,63 @@ TEST_F(ViewerTest, UpdateAndAdoErrorsShowTheirCodes) {
   ASSERT_TRUE(viewer_goto(v, "ado bogus", -1));
   EXPECT_NE(page_text(v).find("r(198);"), std::string::npos);
   EXPECT_NE(page_text(v).find("click here to return to the previous screen"), std::string::npos) << page_text(v);
+}
+
+// The kinds of the command links laid into the page shown.
+std::vector<int> page_link_kinds(Viewer *v) {
+  std::vector<int> kinds;
+  for (int32_t i = 1; i <= hlstore_count(v->pane.help_store); ++i) {
+    const unsigned char *l = hlstore_get_line(v->pane.help_store, i, nullptr);
+    const unsigned char *links = l ? qline_links(l) : nullptr;
+    for (int k = 0; links && k < outrun_count(links); ++k) {
+      int kind = 0;
+      (void)outrun_data(outrun_get(links, k), &kind);
+      kinds.push_back(kind);
+    }
+  }
+  return kinds;
+}
+
+TEST_F(ViewerTest, RemoteHelpFollowsOneRedirectAndConfirmsItsCommands) {
+  LoopbackServer server(std::map<std::string, std::string>{{"/pkg/first.hlp", ".h other\nnot shown\n"},
+                         {"/pkg/other.hlp", "{qtag}\nsee {nuvra describe:run it} and {tovicmd m:go}\n"}});
+  Viewer *v = viewer_new();
+  const std::string first = server.url("/pkg/first.hlp");
+  ASSERT_TRUE(viewer_goto(v, ("rnethelp " + first).c_str(), -1));
+  const std::string text = page_text(v);
+  EXPECT_EQ(text.find(first + " redirects to "), text.find("http")) << text;
+  EXPECT_NE(text.find("/pkg/other.hlp:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("not shown"), std::string::npos);
+  EXPECT_NE(text.find("see run it and go"), std::string::npos) << text;
+  EXPECT_NE(text.find("(remote file ends)"), std::string::npos);
+  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(page_link_kinds(v), (std::vector<int>{22, 24}));
+  write_file("local.qtag", "{qtag}\n{nuvra describe:run it} and {tovicmd m:go}\n");
+  ASSERT_TRUE(viewer_goto(v, "local.qtag", -2));
+  EXPECT_EQ(page_link_kinds(v), (std::vector<int>{21, 23}));
+}
+
+TEST_F(ViewerTest, NetPagesComeBackWithTheirOwnSite) {
+  for (const char *d : {"siteA", "siteB"}) {
+    ASSERT_EQ(mkdir(d, 0755), 0);
+    write_file(std::string(d) + "/nuvra.toc", std::string("d site ") + d + "\n");
+  }
+  Viewer *v = viewer_new();
+  ASSERT_TRUE(viewer_goto(v, ("net from " + path("siteA")).c_str(), -1));
+  const std::string site_a = net_site();
+  ASSERT_TRUE(viewer_goto(v, ("net from " + path("siteB")).c_str(), -1));
+  const std::string site_b = net_site();
+  EXPECT_NE(site_a, site_b);
+  EXPECT_NE(page_text(v).find("site siteB"), std::string::npos);
+  viewer_back(v);
+  EXPECT_EQ(net_site(), site_a);
+  EXPECT_FALSE(net_site_loaded());
+  viewer_forward(v);
+  EXPECT_EQ(net_site(), site_b);
+  // A net request after Back reads the older site again.
+  viewer_back(v);
+  ASSERT_TRUE(viewer_goto(v, "net", -1));
+  EXPECT_NE(page_text(v).find("site siteA"), std::string::npos) << page_text(v);
 }
 
 // --more-- answers a blank at once whenever nobody is to be asked.
