@@ -550,12 +550,11 @@ std::string viewer_link_status(int kind, const char *text) {
   }
 }
 
-int view_cmd() {
-  if (eng_batch_mode) return err_report(8002);
-  if (help_busy) {
-    out_text("help system busy -- cannot complete request\n");
-    return 0;
-  }
+namespace {
+
+// The rest of the parse string in the first Viewer (the contents for none),
+// the executing flag clear meanwhile.
+void view_rest() {
   const unsigned char busy = cmd_busy;
   cmd_busy = 0;
   const std::string rest = trimmed(txt_skip_spaces(tok_rest()));
@@ -567,5 +566,26 @@ int view_cmd() {
   }
   cmd_busy = busy;
   if (!busy) gui_set_ready();
+}
+
+}  // namespace
+
+int view_cmd() {
+  if (eng_batch_mode) return err_report(8002);
+  if (help_busy) {
+    out_text("help system busy -- cannot complete request\n");
+    return 0;
+  }
+  view_rest();
+  return 0;
+}
+
+int viewer_dialog_help() {
+  if (eng_batch_mode) return 1;
+  if (help_busy) {
+    (void)stopbox(BOX_STOP, "The help system is busy.", "Please try your request again later.");
+    return 1;
+  }
+  view_rest();
   return 0;
 }

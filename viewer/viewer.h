@@ -24,6 +24,11 @@ void viewer_close(const char *name);
 // Brings the Viewer forward; with print, also prints its window.
 void viewer_activate(Viewer *viewer, bool print);
 
+// The Help button of dialogs: the rest of the parse string as a topic
+// (empty: the contents) shown as `view` shows it; 1 without doing anything in
+// batch mode or while the help system is busy (after a box), else 0.
+[[nodiscard]] int viewer_dialog_help();
+
 // A tap sees every link a Viewer is asked to show while no Viewer window
 // can open.
 using viewer_goto_tap_fn = void (*)(void *user, const char *link, int kind);

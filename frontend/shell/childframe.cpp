@@ -26,6 +26,7 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/viewer/panepaint.h"
 #include "w/bridge.h"
 #include "w/cmdwin.h"
 #include "w/prefsdlg.h"
@@ -40,11 +41,7 @@ void results_changed() {
   if (ResultsText *t = ResultsText::shown()) t->sync();
 }
 
-QColor class_colour(int cls) {
-  const PaneClassStyle &st = pane_results.styles[cls];
-  return QColor(std::clamp(st.red, 0, 255), std::clamp(st.green, 0, 255),
-                std::clamp(st.blue, 0, 255));
-}
+QColor class_colour(int cls) { return pane_class_colour(&pane_results, cls); }
 }  // namespace
 
 ResultsView::ResultsView(QWidget *parent) : QWidget(parent) {
