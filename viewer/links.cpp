@@ -570,6 +570,15 @@ void view_rest() {
 
 }  // namespace
 
+void viewer_menu_command(int id) {
+  if (help_busy) return;
+  if (id == 80) (void)viewer_goto(viewer_new(), "contents", LINK_HELP);
+  else if (id == 187) viewer_close("_all");
+  else viewer_activate(viewer_from_menu_id(id), false);
+}
+
+void viewer_menu_install() { dispatch_hooks.viewer_command = viewer_menu_command; }
+
 int view_cmd() {
   if (eng_batch_mode) return err_report(8002);
   if (help_busy) {

@@ -62,5 +62,11 @@ struct ViewerLinkHooks {
 };
 extern ViewerLinkHooks viewer_link_hooks;
 
+// The menu commands of the Viewers: 80 a new Viewer with the contents, 187
+// every Viewer closed, 4000 to 4999 the Viewer of that Window-menu item
+// brought forward.  viewer_menu_install hands it to the menu dispatcher.
+void viewer_menu_command(int id);
+void viewer_menu_install();
+
 // view [TOPIC | FILE [, asis qtag help adopath]]
 [[nodiscard]] int view_cmd();

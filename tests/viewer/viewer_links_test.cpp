@@ -332,7 +332,13 @@ TEST_F(ViewerTest, WindowMenuItemsAndCloseAllViewers) {
   ASSERT_NE(menu_find_id(menu, 4000), nullptr);
   EXPECT_EQ(menu_find_id(menu, 4000)->text, "Viewer (#1) [help p1]");
   EXPECT_TRUE(menu_find_id(menu, 187)->enabled);
-  viewer_close(nullptr);
+  // The dispatcher's Viewer commands: a new Viewer, then Close All Viewers.
+  viewer_menu_install();
+  dispatch_menu_command(0, CMD_NEW_VIEWER, 0);
+  EXPECT_EQ(viewer_count(), 2);
+  EXPECT_EQ(viewer_first()->history->entries[0].text, std::string("p1"));
+  dispatch_menu_command(0, 187, 0);
+  EXPECT_EQ(viewer_count(), 0);
   EXPECT_EQ(menu_item_count(menu), 3);
   EXPECT_FALSE(menu_find_id(menu, 187)->enabled);
   menu_model_clear();
