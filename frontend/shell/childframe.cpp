@@ -26,6 +26,7 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/viewer/panemenu.h"
 #include "frontend/viewer/panepaint.h"
 #include "w/bridge.h"
 #include "w/cmdwin.h"
@@ -280,22 +281,12 @@ void ResultsText::keyPressEvent(QKeyEvent *e) {
 
 QMenu *ResultsText::build_context_menu() {
   auto *m = new QMenu(this);
-  const bool sel = pane_results.sel.active != 0;
-  auto add = [this, m](const char *text, int id, bool on) {
-    QAction *a = m->addAction(text, [this, id] { command(id); });
-    a->setEnabled(on);
-  };
-  add(sel ? "&Copy Text\tCtrl+C" : "&Copy\tCtrl+C", 146, sel);
-  add("Copy &Table", 131, sel);
-  add("Copy Table as &HTML", 171, sel);
-  add("Copy as Picture", 163, sel);
+  const auto run = [this](int id) { command(id); };
+  pane_menu_copy_items(m, pane_results.sel.active != 0, run);
   m->addSeparator();
-  add("Select &All\tCtrl+A", 32881, true);
+  pane_menu_item(m, "Select &All\tCtrl+A", 32881, true, run);
   m->addSeparator();
-  add("P&references...", 0xF800, true);
-  add("&Font...", 0xF200, true);
-  m->addSeparator();
-  add("&Print...", 150, true);
+  pane_menu_tail_items(m, run);
   return m;
 }
 

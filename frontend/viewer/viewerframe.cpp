@@ -23,6 +23,7 @@
 #include "engine/session/settings.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/viewer/panemenu.h"
 #include "frontend/viewer/panepaint.h"
 #include "viewer/find.h"
 #include "viewer/links.h"
@@ -424,31 +425,21 @@ QMenu *ViewerFrame::build_context_menu(int32_t line, int32_t col) {
     int index = -1;
     on_link = l && qline_links(l) && outrun_find(qline_links(l), col, &index);
   }
-  auto add = [&](const char *text, int id, bool enabled) {
-    QAction *a = menu->addAction(text, this, [this, id] { command(id); });
-    a->setEnabled(enabled);
-    a->setData(id);
-  };
-  add("&Back", 177, h && h->cur > 0);
-  add("Forward", 178, h && h->cur < h->last);
+  const auto run = [this](int id) { command(id); };
+  pane_menu_item(menu, "&Back", 177, h && h->cur > 0, run);
+  pane_menu_item(menu, "Forward", 178, h && h->cur < h->last, run);
   menu->addSeparator();
-  add("&Open New Viewer", 185, true);
-  add("&Open Link in New Viewer", 186, on_link);
-  add("Close All Viewers But This One", 191, true);
+  pane_menu_item(menu, "&Open New Viewer", 185, true, run);
+  pane_menu_item(menu, "&Open Link in New Viewer", 186, on_link, run);
+  pane_menu_item(menu, "Close All Viewers But This One", 191, true, run);
   menu->addSeparator();
-  add(sel ? "&Copy Text\tCtrl+C" : "&Copy\tCtrl+C", 146, sel);
-  add("Copy &Table", 131, sel);
-  add("Copy Table as &HTML", 171, sel);
-  add("Copy as Picture", 163, sel);
+  pane_menu_copy_items(menu, sel, run);
   menu->addSeparator();
-  add("Select &All\tCtrl+A", 32881, true);
+  pane_menu_item(menu, "Select &All\tCtrl+A", 32881, true, run);
   menu->addSeparator();
-  add("&Find in Viewer...\tCtrl+F", 0xF400, true);
+  pane_menu_item(menu, "&Find in Viewer...\tCtrl+F", 0xF400, true, run);
   menu->addSeparator();
-  add("P&references...", 0xF800, true);
-  add("&Font...", 0xF200, true);
-  menu->addSeparator();
-  add("&Print...", 150, true);
+  pane_menu_tail_items(menu, run);
   return menu;
 }
 
