@@ -426,6 +426,7 @@ bool viewer_goto(Viewer *viewer, const char *link, int kind) {
     return false;
   }
   Viewer *v = ctx.viewer;
+  if (v != viewer) viewer_discard(viewer);
   if (!refresh && v->history) {
     viewer_history *h = v->history;
     for (int i = h->cur + 1; i <= h->last; ++i) {

@@ -245,6 +245,24 @@ TEST_F(ViewerTest, BackTwiceThenALinkDeletesTheForwardPages) {
   EXPECT_FALSE(v->button_on[VB_FORWARD]);
 }
 
+TEST_F(ViewerTest, AnAdoPageIsMadeAgainOnBack) {
+  Viewer *v = viewer_new();
+  ASSERT_TRUE(viewer_goto(v, "ado", -1));
+  const std::string made = page_text(v);
+  // A line the generator never writes: gone once the page is made again.
+  ASSERT_GT(hlstore_append(v->pane.help_store, "\0\0\0\0", 4), 0);
+  ASSERT_TRUE(viewer_goto(v, "p1", 12));
+  cmd_busy = 1;
+  viewer_back(v);
+  EXPECT_EQ(v->history->cur, 1);
+  EXPECT_EQ(last_box().text.substr(0, 44), "Nuvra is busy and cannot accept your request");
+  cmd_busy = 0;
+  viewer_back(v);
+  EXPECT_EQ(v->history->cur, 0);
+  EXPECT_EQ(page_text(v), made);
+  EXPECT_EQ(v->pane.newest, v->history->entries[0].count);
+}
+
 TEST_F(ViewerTest, MissingTopicAsksForASearch) {
   // A new Viewer whose first page fails is not kept, nor its store.
   EXPECT_FALSE(viewer_goto(viewer_new(), "nosuch", 12));
