@@ -427,6 +427,11 @@ bool viewer_goto(Viewer *viewer, const char *link, int kind) {
   }
   Viewer *v = ctx.viewer;
   if (v != viewer) viewer_discard(viewer);
+  if (!v->frame) {
+    // The main frame made no pane for it: nothing can show the page.
+    viewer_discard(v);
+    return false;
+  }
   if (!refresh && v->history) {
     viewer_history *h = v->history;
     for (int i = h->cur + 1; i <= h->last; ++i) {
