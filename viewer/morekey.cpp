@@ -17,7 +17,8 @@ int results_more_prompt() {
   if (keyq.raw_wait || more == 1 || eng_batch_mode || gui_main_state == GUI_MINIMISED ||
       keyq_not_empty() || cmdwin_line_length() > 0 || gui_editing_mode == 1)
     return ' ';
-  if (!ui_frame() && !console_input_is_terminal()) return ' ';
+  // A terminal console has no windows to bring up to date: one raw key.
+  if (!ui_frame()) return console_input_is_terminal() ? keyq_get_rawkey() : ' ';
   recent_commit(true);
   gui_vars_refresh();
   gui_set_bar_state(BAR_MORE, true);
