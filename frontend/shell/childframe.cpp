@@ -141,18 +141,9 @@ void ResultsText::resizeEvent(QResizeEvent *e) {
 }
 
 void ResultsText::paintEvent(QPaintEvent *e) {
-  QWidget *vp = viewport();
-  // The back buffer follows `doublebuffer` at every paint.
-  if (doublebuffer && back_.size() != vp->size()) back_ = QPixmap(vp->size());
-  if (!doublebuffer) back_ = QPixmap();
-  QPainter out(vp);
-  QPainter buffered;
-  QPainter *p = &out;
-  if (!back_.isNull()) {
-    buffered.begin(&back_);
-    p = &buffered;
-  }
   const QRect r = e->rect();
+  PanePainter painter(viewport(), &back_, r);
+  QPainter *p = painter.painter();
   p->fillRect(r.adjusted(-1, -1, 1, 1), class_colour(0));
   p->setFont(font_);
   const int h = row_height();
@@ -185,10 +176,6 @@ void ResultsText::paintEvent(QPaintEvent *e) {
       p->drawText(col * char_w_, y, text_to_qstring(piece));
       col = end;
     }
-  }
-  if (p == &buffered) {
-    buffered.end();
-    out.drawPixmap(r, back_, r);
   }
 }
 

@@ -4,7 +4,11 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QPainter>
 #include <QPen>
+#include <QPixmap>
+
+class QWidget;
 
 struct OutputPane;
 
@@ -14,3 +18,20 @@ QColor pane_class_colour(const OutputPane *pane, int cls);
 QPen pane_pen(const QColor &colour);
 // The font with italic, bold (weight 700) or underline on as asked.
 QFont font_variant(const QFont &font, bool italic, bool bold, bool underline);
+
+// The painter of a text pane's paint event: onto the back buffer while
+// `doublebuffer` is on (made again at the viewport's size), else onto the
+// viewport itself; the end of its life copies the buffer to the screen.
+class PanePainter {
+ public:
+  PanePainter(QWidget *viewport, QPixmap *back, const QRect &rect);
+  ~PanePainter();
+  QPainter *operator->() { return p_; }
+  QPainter *painter() { return p_; }
+
+ private:
+  QPainter out_, buffered_;
+  QPainter *p_;
+  QPixmap *back_;
+  QRect rect_;
+};

@@ -110,17 +110,9 @@ void ViewerPane::resizeEvent(QResizeEvent *e) {
 }
 
 void ViewerPane::paintEvent(QPaintEvent *e) {
-  QWidget *vp = viewport();
-  if (doublebuffer && back_.size() != vp->size()) back_ = QPixmap(vp->size());
-  if (!doublebuffer) back_ = QPixmap();
-  QPainter out(vp);
-  QPainter buffered;
-  QPainter *p = &out;
-  if (!back_.isNull()) {
-    buffered.begin(&back_);
-    p = &buffered;
-  }
   const QRect r = e->rect();
+  PanePainter painter(viewport(), &back_, r);
+  QPainter *p = painter.painter();
   const OutputPane &pane = v_->pane;
   p->fillRect(r.adjusted(-1, -1, 1, 1), pane_class_colour(&pane, 0));
   p->setFont(font_);
@@ -146,10 +138,6 @@ void ViewerPane::paintEvent(QPaintEvent *e) {
       p->setPen(pane_pen(sel ? palette().color(QPalette::HighlightedText) : pane_class_colour(&pane, cls)));
       p->drawText(cell.left(), y + ascent_, text_to_qstring(shown.substr((size_t)col, 1)));
     }
-  }
-  if (p == &buffered) {
-    buffered.end();
-    out.drawPixmap(r, back_, r);
   }
 }
 
