@@ -22,6 +22,7 @@
 #include "engine/session/settings.h"
 #include "session/session_dir.h"
 #include "support/command.h"
+#include "viewer/store_files.h"
 #include "support/loopback_server.h"
 #include "net/netcmd.h"
 #include "tovi/compiler/frontend/runner.h"
@@ -77,15 +78,7 @@ class ViewerTest : public SessionDir {
   }
   int run(const std::string &cmd) { return run_command_line(line, cmd); }
   // The help line stores whose files are left in the temporary folder.
-  int store_files() const {
-    int n = 0;
-    if (DIR *d = opendir(dir.c_str())) {
-      while (dirent *e = readdir(d))
-        if (strncmp(e->d_name, "NVi", 3) == 0) ++n;
-      closedir(d);
-    }
-    return n;
-  }
+  int store_files() const { return hlstore_files_in(dir); }
   static std::string page_text(Viewer *v) {
     std::string all;
     for (int32_t i = 1; i <= hlstore_count(v->pane.help_store); ++i) {
