@@ -29,6 +29,7 @@
 #include "w/menudispatch.h"
 #include "w/msgbox.h"
 #include "w/prefsdlg.h"
+#include "w/winsets.h"
 
 bool help_busy = false;
 ViewerLinkHooks viewer_link_hooks;
@@ -583,7 +584,22 @@ void viewer_menu_command(int id) {
   else viewer_activate(viewer_from_menu_id(id), false);
 }
 
-void viewer_menu_install() { dispatch_hooks.viewer_command = viewer_menu_command; }
+void viewer_hooks_install() {
+  dispatch_hooks.viewer_command = viewer_menu_command;
+  viewer_pane_hooks.make = []() -> void * { return viewer_new(); };
+  viewer_pane_hooks.open = [](void *v, const char *topic) {
+    return viewer_goto(static_cast<Viewer *>(v), topic, -1);
+  };
+  viewer_pane_hooks.show = [](void *v) { viewer_show_window(static_cast<Viewer *>(v)); };
+  viewer_pane_hooks.destroy = viewer_frame_closed;
+  viewer_pane_hooks.topic = [](UiId frame, std::string *out) {
+    const Viewer *v = viewer_of_window(frame);
+    if (!v || !v->history || v->history->cur < 0) return false;
+    const history_entry &e = v->history->entries[v->history->cur];
+    *out = viewer_link_status(e.kind, e.text).substr(0, LINK_TEXT_MAX);
+    return true;
+  };
+}
 
 int view_cmd() {
   if (eng_batch_mode) return err_report(8002);

@@ -64,9 +64,12 @@ extern ViewerLinkHooks viewer_link_hooks;
 
 // The menu commands of the Viewers: 80 a new Viewer with the contents, 187
 // every Viewer closed, 4000 to 4999 the Viewer of that Window-menu item
-// brought forward.  viewer_menu_install hands it to the menu dispatcher.
+// brought forward.
 void viewer_menu_command(int id);
-void viewer_menu_install();
+// Hands the Viewers' commands to the menu dispatcher and the Viewers'
+// records to the main frame's Viewer panes (new, open a topic, show, close,
+// the topic shown).
+void viewer_hooks_install();
 
 // view [TOPIC | FILE [, asis qtag help adopath]]
 [[nodiscard]] int view_cmd();

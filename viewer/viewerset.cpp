@@ -16,6 +16,7 @@
 #include "w/winsvc.h"
 
 void (*viewer_window_changed)(Viewer *viewer) = nullptr;
+void (*viewer_record_freed)(Viewer *viewer) = nullptr;
 
 namespace {
 
@@ -194,6 +195,7 @@ void viewer_destroy(Viewer *v) {
   menu_item_remove(v);
   history_free(v);
   open_viewers.erase(std::remove(open_viewers.begin(), open_viewers.end(), v), open_viewers.end());
+  if (viewer_record_freed) viewer_record_freed(v);
   delete v->history;
   delete v;
 }
@@ -201,6 +203,7 @@ void viewer_destroy(Viewer *v) {
 void viewer_discard(Viewer *v) {
   if (!v || v->frame) return;
   history_free(v);
+  if (viewer_record_freed) viewer_record_freed(v);
   delete v->history;
   delete v;
 }
@@ -286,6 +289,7 @@ void viewer_set_clear() {
   for (Viewer *v : each) {
     menu_item_remove(v);
     history_free(v);
+    if (viewer_record_freed) viewer_record_freed(v);
     delete v->history;
     delete v;
   }

@@ -73,6 +73,8 @@ struct Viewer {
 // Front-end parts of a Viewer's window that follow the record: told when
 // the page, the buttons or the find bar changed.  None by default.
 extern void (*viewer_window_changed)(Viewer *viewer);
+// Told just before a record is freed, so that its window lets go of it.
+extern void (*viewer_record_freed)(Viewer *viewer);
 
 // A new record from the template: the number after the largest of the
 // open Viewers (1 when none), the next id, no name, no window.

@@ -3,7 +3,6 @@
 // frame's widgets, and the queue of pending graph paths.  The panes and
 // their layouts are in dockpanes.cpp.
 #include "frontend/shell/mainframe.h"
-#include "frontend/viewer/viewerframe.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +23,6 @@
 #include "w/bootstrap.h"
 #include "w/mainclose.h"
 #include "w/menudispatch.h"
-#include "viewer/links.h"
 #include "w/bridge.h"
 #include "w/brushes.h"
 #include "w/keyqueue.h"
@@ -74,9 +72,6 @@ MainFrame::MainFrame() {
   dispatch_hooks.dlg_open = [](const char *dlg, const char *name, const char *message) {
     return dlg_open(dlg, name ? name : "", false, message, 0, false);
   };
-  // The Viewers' menu commands, and their windows following their records.
-  viewer_menu_install();
-  viewerframe_install();
   // A log-off or shutdown while the program runs is refused.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &m) {
     if (!mainwin_query_logoff()) m.cancel();

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include "engine/output/panecopy.h"
 #include "engine/output/qstream.h"
 #include "engine/session/settings.h"
+#include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "frontend/viewer/panemenu.h"
@@ -446,11 +448,7 @@ bool ViewerFrame::handle_key(QKeyEvent *e) {
     case Qt::Key_F4: {
       if (!ctrl) return false;
       // The record goes with the Viewer; the window follows it.
-      Viewer *v = v_;
-      frames.remove(v);
-      hide();
-      deleteLater();
-      viewer_close_one(v);
+      viewer_close_one(v_);
       return true;
     }
     case Qt::Key_A:
@@ -493,6 +491,22 @@ void ViewerFrame::contextMenuEvent(QContextMenuEvent *e) {
 
 void viewerframe_install() {
   viewer_window_changed = [](Viewer *v) {
-    if (ViewerFrame *f = ViewerFrame::of(v)) f->sync();
+    ViewerFrame *f = ViewerFrame::of(v);
+    if (!f) {
+      // The first change after the main frame made the pane: the Viewer's
+      // window goes into the pane's frame window.
+      QWidget *host = handle_widget(v->frame);
+      if (!host || !host->layout()) return;
+      f = new ViewerFrame(v, host);
+      host->layout()->addWidget(f);
+    }
+    f->sync();
+  };
+  viewer_record_freed = [](Viewer *v) {
+    if (ViewerFrame *f = ViewerFrame::of(v)) {
+      frames.remove(v);
+      f->hide();
+      f->deleteLater();
+    }
   };
 }

@@ -333,7 +333,7 @@ TEST_F(ViewerTest, NamedAndNewViewersNumbersAndTitles) {
 TEST_F(ViewerTest, WindowMenuItemsAndCloseAllViewers) {
   menu_table_clear();
   menubar_build();
-  const UiId menu = menubar_viewer_menu();
+  const UiId menu = menubar_submenu(MENU_SUB_VIEWER);
   ASSERT_EQ(menu_item_count(menu), 3);
   ASSERT_TRUE(viewer_goto(viewer_new(), "p1", 12));
   EXPECT_EQ(menu_item_count(menu), 5);
@@ -344,7 +344,7 @@ TEST_F(ViewerTest, WindowMenuItemsAndCloseAllViewers) {
   EXPECT_EQ(menu_find_id(menu, 4000)->text, "Viewer (#1) [help p1]");
   EXPECT_TRUE(menu_find_id(menu, 187)->enabled);
   // The dispatcher's Viewer commands: a new Viewer, then Close All Viewers.
-  viewer_menu_install();
+  viewer_hooks_install();
   dispatch_menu_command(0, CMD_NEW_VIEWER, 0);
   EXPECT_EQ(viewer_count(), 2);
   EXPECT_EQ(viewer_first()->history->entries[0].text, std::string("p1"));
