@@ -3,3 +3,5 @@
 #include "editors/dataedit.h"
 
 bool dataedit_is_open() { return false; }
+
+int gui_editing_mode = 0;

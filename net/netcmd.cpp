@@ -770,6 +770,13 @@ int net_install(bool get) {
 const char *const net_krv_default = "http://www.nuvra.com/krv/";
 const char *const net_pq_default = "http://www.nuvra.com/pq/";
 
+const char *net_site() { return net.site; }
+bool net_site_loaded() { return net.loaded; }
+void net_site_set(const char *site) {
+  snprintf(net.site, sizeof net.site, "%s", site ? site : "");
+  net.loaded = false;
+}
+
 int net_cmd() {
   const int32_t mark = tmp_file_counter;
   net.running = true;

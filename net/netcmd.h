@@ -25,6 +25,11 @@ bool net_looks_binary(const char *path);
 std::string net_lowered(const char *s);
 
 [[nodiscard]] int net_cmd();
+// The current site ("" before `net from`), whether its table is loaded, and
+// making another site current with its table to be read again.
+const char *net_site();
+bool net_site_loaded();
+void net_site_set(const char *site);
 [[nodiscard]] int mkdir_cmd();
 [[nodiscard]] int rmdir_cmd();
 [[nodiscard]] int copy_cmd();

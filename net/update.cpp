@@ -629,7 +629,7 @@ void update_startup_check(int *notes) {
   if (rc == 0 && (avbl_exe > inst_exe || avbl_ado > inst_ado)) {
     out_text("update available.");
     out_newline();
-    viewer_goto(viewer_get(), "query", 17);
+    (void)viewer_goto(viewer_get(), "query", 17);
   } else {
     out_text("Nuvra is up to date.");
     out_newline();

@@ -32,6 +32,11 @@ void pump_pending() {
 void pump_set_hook(void (*hook)()) { pump_hook = hook; }
 
 void gui_beep10() {
+  // With windows the back end sounds the bell; a terminal gets BEL.
+  if (ui_frame()) {
+    for (int i = 0; i < 10; ++i) ui().beep();
+    return;
+  }
   int fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : isatty(STDERR_FILENO) ? STDERR_FILENO : -1;
   if (fd < 0) return;
   static constexpr char BELLS[] = "\a\a\a\a\a\a\a\a\a\a";

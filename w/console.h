@@ -57,7 +57,8 @@ void pump_pending();
 // stand-in); null restores the regular poll.
 void pump_set_hook(void (*hook)());
 
-// Sounds the bell ten times (BEL to a terminal; nothing otherwise).
+// Sounds the bell ten times: through the back end while there is a main
+// window, else BEL to a terminal (nothing without one).
 void gui_beep10();
 
 // The status bar: its simple part's text (at most 511 bytes kept).

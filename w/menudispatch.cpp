@@ -179,6 +179,10 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
       winset_delete_asked(name);
     return;
   }
+  if (id == CMD_NEW_VIEWER || id == 187 || (id >= 4000 && id <= 4999)) {
+    if (dispatch_hooks.viewer_command) dispatch_hooks.viewer_command(id);
+    return;
+  }
   if (id >= 3000 && id <= DOEDIT_LAST_ID) {
     const UiId w = menu_doedit_window(id);
     if (const UiFrameOps *f = ui_frame(); w && f && f->window_activate) f->window_activate(w);

@@ -27,6 +27,9 @@ struct MenuDispatchHooks {
   // The main frame's own commands (layouts, panes, print targets and the
   // toolbar's lists): true when the frame took the command.
   bool (*frame_command)(int id) = nullptr;
+  // The Viewers' commands: New Viewer (80), Close All Viewers (187) and
+  // the Viewers' Window-menu items (4000 to 4999).
+  void (*viewer_command)(int id) = nullptr;
   // The physical memory in bytes; false when it cannot be read.
   bool (*memory)(uint64_t *total, uint64_t *avail) = nullptr;
 };

@@ -63,6 +63,13 @@ int stopbox_owned(int kind, const void *owner, const char *line1, const char *li
   return stopbox_show(kind, text.c_str());
 }
 
+int stopbox_caption(int kind, const void *owner, const char *caption, const char *text) {
+  (void)owner;
+  if (kind < 0 || kind > 5) return 2;
+  if (tap_fn) tap_fn(tap_user, kind, text);
+  return ui().message_box(kind, caption, text);
+}
+
 int stopbox(int kind, const char *line1, const char *line2, const char *line3,
             const char *line4) {
   return stopbox_owned(kind, nullptr, line1, line2, line3, line4);

@@ -4,8 +4,8 @@
 #pragma once
 
 // Kinds of box: 0 and 4 stop (error icon, OK), 1 and 2 note (information
-// icon, OK), 3 and 5 question (Yes and No).
-enum : int { BOX_STOP = 0, BOX_NOTE = 1, BOX_QUESTION = 3, BOX_ABORT = 4 };
+// icon, OK), 3 and 5 question (Yes and No; 5 with No as the default).
+enum : int { BOX_STOP = 0, BOX_NOTE = 1, BOX_QUESTION = 3, BOX_ABORT = 4, BOX_QUESTION_NO = 5 };
 
 // Shows a box of the given kind; its text's lines end in CR LF or LF (an
 // empty text is one empty line).  Returns 1 for a stop box, 0 for a note
@@ -24,6 +24,9 @@ int stopbox(int kind, const char *line1, const char *line2 = nullptr,
             const char *line3 = nullptr, const char *line4 = nullptr);
 int stopbox_owned(int kind, const void *owner, const char *line1, const char *line2 = nullptr,
                   const char *line3 = nullptr, const char *line4 = nullptr);
+
+// A box with its own caption; the text's lines end in LF or CR LF.
+int stopbox_caption(int kind, const void *owner, const char *caption, const char *text);
 
 // With a text: collects one start-up message in the first of four empty
 // slots; when all four are taken, they are shown first and the text becomes

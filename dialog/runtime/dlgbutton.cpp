@@ -14,7 +14,7 @@
 #include "dialog/objects/dlgctx.h"
 #include "dialog/objects/dlgmember.h"
 #include "dialog/program/dlgprog.h"
-#include "dialog/runtime/dlghelp.h"
+#include "viewer/viewer.h"
 #include "dialog/runtime/dlgmsg.h"
 #include "dialog/runtime/dlgopen.h"
 #include "dialog/runtime/dlgsvc.h"

@@ -10,7 +10,7 @@
 #include "dialog/lang/dlgread.h"
 #include "dialog/objects/dlgmember.h"
 #include "dialog/program/dlgprog.h"
-#include "dialog/runtime/dlghelp.h"
+#include "viewer/viewer.h"
 #include "engine/class/clsdot.h"
 #include "engine/class/clsobject.h"
 #include "engine/core/cells.h"

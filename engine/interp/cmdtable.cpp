@@ -52,6 +52,7 @@
 #include "tovi/compiler/frontend/runner.h"
 #include "tovi/compiler/library/subcmds.h"
 #include "tovi/compiler/library/tlibcmd.h"
+#include "viewer/links.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
 #include "engine/interp/display.h"
@@ -415,7 +416,7 @@ static constexpr CmdEntry full_table[] = {
     {"use_dlg", 7},
     {"unabcmd", 7, 0, 0, unabcmd_cmd},
     {"version", 4, 0, 0, version_cmd},
-    {"view", 4},
+    {"view", 4, 0, 0, view_cmd},
     {"while", 2, 0, 0, while_cmd},
     {"which", 4, 0, 0, which_entry},
     {"winexec", 7, 0, 0, winexec_cmd},

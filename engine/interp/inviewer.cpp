@@ -48,7 +48,7 @@ int inviewer_run() {
   if (void *o = obj_lookup(INVIEWER_LOG, LOG_OBJTYPE)) obj_delete(o);
   qstream_attach_sink(s);
   const std::string link = std::string("\"") + path + "\", qtag";
-  viewer_goto(viewer_get(), link.c_str(), 0);
+  (void)viewer_goto(viewer_get(), link.c_str(), -2);
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/output/ringbuf.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
+#include "viewer/hlstore.h"
 #include "viewer/morekey.h"
 #include "w/console.h"
 
@@ -127,6 +128,7 @@ int32_t pane_lowest_top(const OutputPane *pane) {
 
 const unsigned char *pane_line(const OutputPane *pane, int32_t n) {
   int32_t len = 0;
+  if (pane->help_store && pane->uses_help_store) return hlstore_get_line(pane->help_store, n + 1, &len);
   return pane->ring ? ringbuf_line(pane->ring, n + 1, &len) : nullptr;
 }
 
@@ -319,7 +321,12 @@ static bool pane_hidden(const OutputPane *p) {
 static void store_line(OutputPane *p, const unsigned char *line, int code) {
   const int32_t lowest = pane_lowest_top(p);
   if (p->follow_end && p->top < p->newest - p->rows) p->top = std::max(p->newest - p->rows, lowest);
-  if (p->ring) {
+  if (p->help_store && p->uses_help_store) {
+    const int32_t size = qline_size(line);
+    const int32_t n = p->last_was_final ? hlstore_append(p->help_store, line, size)
+                                        : hlstore_replace_last(p->help_store, line, size);
+    if (n > 0) p->newest = n;
+  } else if (p->ring) {
     const int32_t size = qline_size(line);
     const int32_t n = p->last_was_final ? ringbuf_add(p->ring, line, size)
                                         : ringbuf_replace_last(p->ring, line, size);
@@ -358,7 +365,7 @@ int pane_stream_sink(void *data, const unsigned char *line, int code) {
     if (code == QSINK_LINE) fputc('\n', p->out);
     if (code == QSINK_MORE) {
       fflush(p->out);
-      key = more_wait_key();
+      key = results_more_prompt();
       fputs("\r\x1b[K", p->out);
     }
   } else if (code == QSINK_LINE) {

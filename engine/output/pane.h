@@ -10,6 +10,7 @@
 #include "w/fontprefs.h"
 
 struct LineRing;
+struct hlstore;
 
 // Applied colour and look of one style class.
 struct PaneClassStyle {
@@ -56,6 +57,7 @@ struct OutputPane {
   FontDesc font;               // stored only; the front end chooses it
   LineRing *ring;               // the Results pane's line store
   unsigned char uses_help_store;
+  hlstore *help_store;          // a Viewer's page: the line source when set
   PaneSelection sel;
 };
 
@@ -86,7 +88,8 @@ void pane_on_size(OutputPane *pane, int height, int width);
 void pane_cell_default(OutputPane *pane);
 // The lowest line number the pane can show in its first row.
 int32_t pane_lowest_top(const OutputPane *pane);
-// The stored line of row index n (from 0; the ring's line n + 1), or null.
+// The stored line of row index n (from 0; line n + 1 of the ring or of the
+// help line store), or null.
 const unsigned char *pane_line(const OutputPane *pane, int32_t n);
 void pane_select_all(OutputPane *pane);
 void pane_clear_selection(OutputPane *pane);

@@ -26,6 +26,8 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/viewer/panemenu.h"
+#include "frontend/viewer/panepaint.h"
 #include "w/bridge.h"
 #include "w/cmdwin.h"
 #include "w/prefsdlg.h"
@@ -40,11 +42,7 @@ void results_changed() {
   if (ResultsText *t = ResultsText::shown()) t->sync();
 }
 
-QColor class_colour(int cls) {
-  const PaneClassStyle &st = pane_results.styles[cls];
-  return QColor(std::clamp(st.red, 0, 255), std::clamp(st.green, 0, 255),
-                std::clamp(st.blue, 0, 255));
-}
+QColor class_colour(int cls) { return pane_class_colour(&pane_results, cls); }
 }  // namespace
 
 ResultsView::ResultsView(QWidget *parent) : QWidget(parent) {
@@ -143,18 +141,9 @@ void ResultsText::resizeEvent(QResizeEvent *e) {
 }
 
 void ResultsText::paintEvent(QPaintEvent *e) {
-  QWidget *vp = viewport();
-  // The back buffer follows `doublebuffer` at every paint.
-  if (doublebuffer && back_.size() != vp->size()) back_ = QPixmap(vp->size());
-  if (!doublebuffer) back_ = QPixmap();
-  QPainter out(vp);
-  QPainter buffered;
-  QPainter *p = &out;
-  if (!back_.isNull()) {
-    buffered.begin(&back_);
-    p = &buffered;
-  }
   const QRect r = e->rect();
+  PanePainter painter(viewport(), &back_, r);
+  QPainter *p = painter.painter();
   p->fillRect(r.adjusted(-1, -1, 1, 1), class_colour(0));
   p->setFont(font_);
   const int h = row_height();
@@ -187,10 +176,6 @@ void ResultsText::paintEvent(QPaintEvent *e) {
       p->drawText(col * char_w_, y, text_to_qstring(piece));
       col = end;
     }
-  }
-  if (p == &buffered) {
-    buffered.end();
-    out.drawPixmap(r, back_, r);
   }
 }
 
@@ -283,22 +268,12 @@ void ResultsText::keyPressEvent(QKeyEvent *e) {
 
 QMenu *ResultsText::build_context_menu() {
   auto *m = new QMenu(this);
-  const bool sel = pane_results.sel.active != 0;
-  auto add = [this, m](const char *text, int id, bool on) {
-    QAction *a = m->addAction(text, [this, id] { command(id); });
-    a->setEnabled(on);
-  };
-  add(sel ? "&Copy Text\tCtrl+C" : "&Copy\tCtrl+C", 146, sel);
-  add("Copy &Table", 131, sel);
-  add("Copy Table as &HTML", 171, sel);
-  add("Copy as Picture", 163, sel);
+  const auto run = [this](int id) { command(id); };
+  pane_menu_copy_items(m, pane_results.sel.active != 0, run);
   m->addSeparator();
-  add("Select &All\tCtrl+A", 32881, true);
+  pane_menu_item(m, "Select &All\tCtrl+A", 32881, true, run);
   m->addSeparator();
-  add("P&references...", 0xF800, true);
-  add("&Font...", 0xF200, true);
-  m->addSeparator();
-  add("&Print...", 150, true);
+  pane_menu_tail_items(m, run);
   return m;
 }
 

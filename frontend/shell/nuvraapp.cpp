@@ -7,6 +7,8 @@
 #include "engine/session/paths.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/handles.h"
+#include "frontend/viewer/viewerframe.h"
+#include "viewer/links.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/qtbackend.h"
 #include "platform/settings_store.h"
@@ -40,6 +42,10 @@ NuvraApp::~NuvraApp() {
 bool NuvraApp::InitInstance() {
   qt_backend_install();
   frame_ = std::make_unique<MainFrame>();
+  // The Viewers' commands and panes, and their windows following their
+  // records.
+  viewer_hooks_install();
+  viewerframe_install();
   if (cmdline_parse(&cmdline_, argc_, argv_)) return false;
   gui_automation_mode = cmdline_.embedded || cmdline_.automation ? 1 : 0;
   // Registering with the session bus comes with the automation service;

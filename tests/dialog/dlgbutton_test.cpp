@@ -5,7 +5,7 @@
 // links, names, exit strings and actions.
 #include <cstring>
 
-#include "dialog/runtime/dlghelp.h"
+#include "viewer/viewer.h"
 #include "dlgwindow_fixture.h"
 #include "engine/class/clsnamed.h"
 #include "engine/core/cells.h"
@@ -165,9 +165,14 @@ TEST_F(WindowTest, ResetOfASynchronousDialogWhileBusy) {
 
 TEST_F(WindowTest, HelpAndCopy) {
   const cls_key a = open("onepage");
-  viewer_help_topic.clear();
+  // The Help button's topic reaches a new Viewer: without a help file for
+  // it there, the Viewer offers a keyword search for it.
+  ui_fake().boxes.clear();
   dlg_window_command(window(a), DLG_ID_OTHER, dlg_get_id(member(a, "hlp1"), "cwnd"));
-  EXPECT_EQ(viewer_help_topic, "help regress##|_new");
+  ASSERT_FALSE(ui_fake().boxes.empty());
+  EXPECT_EQ(ui_fake().boxes.back().caption, "Search?");
+  EXPECT_NE(ui_fake().boxes.back().text.find("A help file for \"regress\" was not found."),
+            std::string::npos);
   dlg_window_command(window(a), DLG_ID_OTHER, dlg_get_id(member(a, "cpy1"), "cwnd"));
   EXPECT_EQ(ui_fake().clipboard, "regress y x");
   EXPECT_TRUE(alive(window(a)));

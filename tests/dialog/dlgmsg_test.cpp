@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialog/program/dlgprog.h"
-#include "dialog/runtime/dlghelp.h"
+#include "viewer/viewer.h"
 #include "dialog/runtime/dlgmsg.h"
 #include "dialog_fixture.h"
 #include "engine/class/clscall.h"
@@ -23,6 +23,7 @@ struct Call {
   std::string args;
 };
 std::vector<Call> calls;
+std::vector<std::string> help_links;
 int (*on_call)(const char *name) = nullptr;
 
 int record(const char *name, cls_key obj) {
@@ -51,7 +52,7 @@ struct MessageTest : DialogTest {
     calls.clear();
     on_call = nullptr;
     cls_member_hook = record;
-    viewer_help_topic.clear();
+    help_links.clear();
     dlg_program_seam = nullptr;
   }
   void TearDown() override {
@@ -143,8 +144,10 @@ TEST_F(MessageTest, AScriptThatRunsItselfStopsSilently) {
 }
 
 TEST_F(MessageTest, ViewHandsTheTopicOver) {
+  viewer_set_goto_tap([](void *, const char *link, int) { help_links.push_back(link); }, nullptr);
   EXPECT_TRUE(handle_message(&ctx, "view help regress"));
-  EXPECT_EQ(viewer_help_topic, "help regress");
+  viewer_set_goto_tap(nullptr, nullptr);
+  EXPECT_EQ(help_links, std::vector<std::string>{"help regress"});
 }
 
 TEST_F(MessageTest, ProgramsRunAndTheirCommandIsDropped) {

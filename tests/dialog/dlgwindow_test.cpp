@@ -4,7 +4,7 @@
 // pages.
 #include <cstring>
 
-#include "dialog/runtime/dlghelp.h"
+#include "viewer/viewer.h"
 #include "dlgwindow_fixture.h"
 #include "engine/class/clsnamed.h"
 #include "engine/core/cells.h"

@@ -20,6 +20,7 @@
 #include "session/session_dir.h"
 #include "support/command.h"
 #include "support/loopback_server.h"
+#include "viewer/store_files.h"
 #include "net/websearch.h"
 #include "viewer/kwsearch.h"
 #include "w/console.h"
@@ -99,15 +100,7 @@ class ConsoleHelp : public SessionDir {
     return help_cmd(false);
   }
   // The store files left in the temporary folder.
-  int store_files() const {
-    int n = 0;
-    if (DIR *d = opendir(dir.c_str())) {
-      while (dirent *e = readdir(d))
-        if (strncmp(e->d_name, "NVi", 3) == 0) ++n;
-      closedir(d);
-    }
-    return n;
-  }
+  int store_files() const { return hlstore_files_in(dir); }
   // The lines the pane got after the n-th --more-- prompt (1-based), or
   // before the first for n 0.
   std::vector<std::string> after_prompt(int n) const {

@@ -45,7 +45,7 @@ TEST(Console, StatusTextIsKeptAndBounded) {
 
 TEST(Console, MoreKeyIsASpaceWithoutATerminal) {
   if (console_input_is_terminal()) GTEST_SKIP() << "standard input is a terminal";
-  EXPECT_EQ(more_wait_key(), ' ');
+  EXPECT_EQ(results_more_prompt(), ' ');
 }
 
 TEST(Console, BeepWithoutATerminalDoesNothing) {

@@ -41,11 +41,16 @@ unsigned char tovi_end_ends = 0;
 int tovi_source_line = 1;
 tovi_line_source_fn tovi_line_source = nullptr;
 
+bool tovi_at_prompt = false;
+
 bool tovi_read_line(char *buffer, size_t size, bool first, bool newline_first) {
   if (cmd_source() != 4) console_prompt_text = first ? ": " : "> ";
   ++tovi_source_line;
   if (tovi_line_source) return tovi_line_source(buffer, size);
-  if (cmd_read_source_line(cmd_source(), line_capacity, newline_first)) return true;
+  tovi_at_prompt = first && (tovi_mode == 2 || tovi_mode == 4);
+  const bool ended = cmd_read_source_line(cmd_source(), line_capacity, newline_first);
+  tovi_at_prompt = false;
+  if (ended) return true;
   if (buffer == cmd_line) {
     if (executing) {
       const bool show = trace != 0;

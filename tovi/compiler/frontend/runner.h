@@ -42,6 +42,8 @@ void tovi_compile_break();
 // The form of the running tovi command: 1 `tovi` statement, 2 `tovi` alone,
 // 3 `tovi:` statement, 4 `tovi:` alone.
 extern int tovi_mode;
+// True while the interactive Tovi prompt waits for a statement.
+extern bool tovi_at_prompt;
 
 // The handler of the tovi command.
 [[nodiscard]] int tovi_cmd();

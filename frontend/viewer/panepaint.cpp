@@ -1,0 +1,45 @@
+// Colours, pens and font variants of the text panes.
+#include "frontend/viewer/panepaint.h"
+
+#include <QWidget>
+#include <algorithm>
+
+#include "engine/output/pane.h"
+#include "engine/session/settings.h"
+
+QColor pane_class_colour(const OutputPane *pane, int cls) {
+  const PaneClassStyle &st = pane->styles[std::clamp(cls, 0, PANE_CLASSES - 1)];
+  return QColor(std::clamp(st.red, 0, 255), std::clamp(st.green, 0, 255), std::clamp(st.blue, 0, 255));
+}
+
+QPen pane_pen(const QColor &colour) {
+  QPen pen(colour);
+  pen.setWidth(1);
+  pen.setStyle(Qt::SolidLine);
+  return pen;
+}
+
+QFont font_variant(const QFont &font, bool italic, bool bold, bool underline) {
+  QFont f(font);
+  if (italic) f.setItalic(true);
+  if (bold) f.setWeight(QFont::Bold);
+  if (underline) f.setUnderline(true);
+  return f;
+}
+
+PanePainter::PanePainter(QWidget *viewport, QPixmap *back, const QRect &rect)
+    : out_(viewport), p_(&out_), back_(back), rect_(rect) {
+  // The back buffer follows `doublebuffer` at every paint.
+  if (doublebuffer && back->size() != viewport->size()) *back = QPixmap(viewport->size());
+  if (!doublebuffer) *back = QPixmap();
+  if (!back->isNull()) {
+    buffered_.begin(back);
+    p_ = &buffered_;
+  }
+}
+
+PanePainter::~PanePainter() {
+  if (p_ != &buffered_) return;
+  buffered_.end();
+  out_.drawPixmap(rect_, *back_, rect_);
+}

@@ -1,0 +1,190 @@
+// The Viewer's window over a record loaded on the fake back end: toolbar and
+// box positions, the find bar taking 26 pixels, keys, the context menu's
+// states, the painted band and page, Copy Table and links opened in a new
+// Viewer.
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/tmpfiles.h"
+#include "engine/interp/macros.h"
+#include "engine/output/pane.h"
+#include "engine/session/mainloop.h"
+#include "frontend/viewer/viewerframe.h"
+#include "viewer/links.h"
+#include "viewer/viewerset.h"
+#include "w/uifake.h"
+
+class ViewerWindowTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  Viewer *v_ = nullptr;
+  ViewerFrame *frame_ = nullptr;
+
+  static void write(const std::string &path, const std::string &text) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    QVERIFY(f);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    const std::string d = dir_.path().toStdString();
+    setenv("NUVRATMP", d.c_str(), 1);
+    setenv("NUVRA_PREFS_DIR", (d + "/prefs").c_str(), 1);
+    QVERIFY(tmp_init_dir());
+    ui_fake_install(true);
+    eng_batch_mode = 0;
+    pane_template_init();
+    viewerframe_install();
+    write(d + "/page.qtag",
+          "{qtag}\n{c |} a {c |} b {c |}\n{hline 9}\nsee {help regress:the link} here\n"
+          "line 4\nline 5\nline 6\n");
+    write(d + "/next.qtag", "{qtag}\nsecond page\n");
+    write(d + "/regress.nvhlp", "{qtag}\nregress help\n");
+    QCOMPARE(macro_set("S_ADO", d.c_str()), 0);
+  }
+
+  void init() {
+    const std::string d = dir_.path().toStdString();
+    Viewer *v = viewer_new();
+    QVERIFY(viewer_goto(v, ("\"" + d + "/page.qtag\"").c_str(), -2));
+    QVERIFY(viewer_goto(v, ("\"" + d + "/next.qtag\"").c_str(), -2));
+    viewer_back(v);
+    v_ = v;
+    frame_ = new ViewerFrame(v_);
+    frame_->resize(600, 400);
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_));
+  }
+
+  void cleanup() {
+    delete frame_;
+    frame_ = nullptr;
+    viewer_set_clear();
+  }
+
+  void toolbarAndBoxPositions() {
+    const int columns[] = {0, 1, 2, 3, 4};
+    const int image[] = {VB_BACK, VB_FORWARD, VB_REFRESH, VB_PRINT, VB_FIND};
+    for (int i = 0; i < 5; ++i)
+      QCOMPARE(frame_->button(image[i])->geometry(), QRect(35 * columns[i], 0, 32, 32));
+    const int text[] = {VB_ADVICE, VB_CONTENTS, VB_WHATSNEW, VB_NEWS};
+    for (int i = 0; i < 4; ++i)
+      QCOMPARE(frame_->button(text[i])->geometry(), QRect(73 * i, 35, 70, 22));
+    frame_->resize(460, 300);
+    const int left = frame_->command_box()->x();
+    QCOMPARE(frame_->command_box()->width(), 110);
+    QCOMPARE(frame_->search_mode()->x(), left + 115);
+    QCOMPARE(frame_->search_box()->x(), left + 142);
+    frame_->resize(461, 300);
+    QCOMPARE(frame_->command_box()->width(), 461 - left - 195);
+    QCOMPARE(frame_->search_mode()->x(), 461 - 190);
+    QCOMPARE(frame_->search_box()->x(), 461 - 170);
+    QCOMPARE(frame_->command_box()->maxLength(), 255);
+    QCOMPARE(frame_->find_bar()->phrase()->maxLength(), 255);
+  }
+
+  void findBarTakesTwentySixPixels() {
+    const int h = frame_->pane()->height();
+    QCOMPARE(frame_->pane()->y(), 61);
+    QTest::keyClick(frame_->pane(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(v_->findbar_shown);
+    QVERIFY(frame_->find_bar()->isVisible());
+    QCOMPARE(frame_->pane()->height(), h - 26);
+    QCOMPARE(frame_->find_bar()->geometry().bottom() + 1, frame_->status_bar()->y());
+    QTest::keyClick(frame_->pane(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!frame_->find_bar()->isVisible());
+    QCOMPARE(frame_->pane()->height(), h);
+  }
+
+  void keysGoBackSelectRefreshAndClose() {
+    QCOMPARE(v_->history->cur, 0);
+    viewer_forward(v_);
+    QCOMPARE(v_->history->cur, 1);
+    QTest::keyClick(frame_->pane(), Qt::Key_Backspace);
+    QCOMPARE(v_->history->cur, 0);
+    QTest::keyClick(frame_->pane(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(v_->pane.sel.active, (unsigned char)1);
+    v_->pane.top = 2;
+    QTest::keyClick(frame_->pane(), Qt::Key_F5);
+    QCOMPARE(v_->pane.top, 2);
+    QCOMPARE(v_->history->last, 1);
+    QTest::keyClick(frame_->pane(), Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(viewer_count(), 0);
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame_ = nullptr;
+  }
+
+  void contextMenuStates() {
+    QMenu *menu = frame_->build_context_menu(-1, -1);
+    QStringList enabled, disabled;
+    for (QAction *a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      (a->isEnabled() ? enabled : disabled) << a->text();
+    }
+    delete menu;
+    QCOMPARE(disabled, (QStringList{"&Back", "&Open Link in New Viewer", "&Copy\tCtrl+C",
+                                    "Copy &Table", "Copy Table as &HTML", "Copy as Picture"}));
+    QVERIFY(enabled.contains("Forward"));
+    pane_select_all(&v_->pane);
+    menu = frame_->build_context_menu(2, 5);
+    QStringList texts;
+    for (QAction *a : menu->actions())
+      if (!a->isSeparator() && a->isEnabled()) texts << a->text();
+    delete menu;
+    QVERIFY(texts.contains("&Copy Text\tCtrl+C"));
+    QVERIFY(texts.contains("Copy &Table"));
+    QVERIFY(texts.contains("&Open Link in New Viewer"));
+  }
+
+  void grabShowsTheBandThePageAndTheSelection() {
+    const QImage img = frame_->grab().toImage();
+    const QPalette pal = frame_->palette();
+    QCOMPARE(img.pixel(300, 20), pal.color(QPalette::Light).rgb());
+    QCOMPARE(img.pixel(300, 32), pal.color(QPalette::Mid).rgb());
+    QCOMPARE(img.pixel(300, 33), QColor(Qt::white).rgb());
+    QCOMPARE(img.pixel(300, 60), pal.color(QPalette::Dark).rgb());
+    ViewerPane *pane = frame_->pane();
+    const QImage page = pane->viewport()->grab().toImage();
+    const QColor bg(v_->pane.styles[0].red, v_->pane.styles[0].green, v_->pane.styles[0].blue);
+    QCOMPARE(page.pixel(page.width() - 2, page.height() - 2), bg.rgb());
+    // Line 4 of the page ("line 4") selected: its cells are highlighted.
+    v_->pane.sel = PaneSelection{1, 3, 0, 3, 5, -1, -1, -1, -1};
+    pane->viewport()->repaint();
+    const QImage sel = pane->viewport()->grab().toImage();
+    const int y = v_->pane.top_margin + 3 * pane->row_height() + 1;
+    QCOMPARE(sel.pixel(v_->pane.left_margin + 1, y), pane->palette().color(QPalette::Highlight).rgb());
+    QCOMPARE(sel.pixel(v_->pane.left_margin + 1, y - pane->row_height()), bg.rgb());
+  }
+
+  void copyTableGivesTabSeparatedCells() {
+    v_->pane.sel = PaneSelection{1, 0, 0, 0, 8, -1, -1, -1, -1};
+    frame_->command(131);
+    QCOMPARE(QGuiApplication::clipboard()->text().left(3), QString("a\tb"));
+  }
+
+  void shiftAndMiddleClicksOpenANewViewer() {
+    ViewerPane *pane = frame_->pane();
+    const QPoint at(v_->pane.left_margin + 6 * pane->char_width() + 1,
+                    v_->pane.top_margin + 2 * pane->row_height() + 2);
+    const int before = viewer_count();
+    frame_->follow_link(2, 6, true);
+    QCOMPARE(viewer_count(), before + 1);
+    QTest::mouseClick(pane->viewport(), Qt::MiddleButton, Qt::NoModifier, at);
+    QCOMPARE(viewer_count(), before + 2);
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
+    QCOMPARE(viewer_count(), before + 3);
+  }
+};
+
+QTEST_MAIN(ViewerWindowTest)
+#include "viewer_test.moc"
