@@ -171,8 +171,10 @@ TEST_F(Ole, DoCommandRunsAtOnceUnexpandedWithoutHistory) {
 TEST_F(Ole, CallsDuringARunningCommandsPoll) {
   ASSERT_EQ(scalar_setnum("moment", 7), 0);
   OleReply busy, value, queued;
+  bool asked = false;
   ui_fake().on_drain = [&] {
-    ui_fake().on_drain = nullptr;
+    if (asked) return;
+    asked = true;
     busy = ole_do_command("scalar moment = 8");
     value = ole_scalar_numeric("moment");
     queued = ole_do_command_async("display 1");
@@ -187,6 +189,7 @@ TEST_F(Ole, CallsDuringARunningCommandsPoll) {
   double x = 0;
   ASSERT_EQ(scalar_getnum("moment", &x, false), 0);
   EXPECT_EQ(x, 7);  // the refused command did not run
+  ui_fake().on_drain = nullptr;
 }
 
 TEST_F(Ole, QueuedCommandIsWholeOrNothing) {
