@@ -268,9 +268,16 @@ TEST_F(Ole, BreakEndsALoopOrWaitsUnderNobreak) {
   EXPECT_EQ(run_busy("sleep 100000"), 1);
   EXPECT_EQ(rec.all(), "");  // no message of its own
   break_pending = 0;
-  // Held back while Break is disallowed, pending once it is allowed again.
-  EXPECT_EQ(run_busy("nobreak sleep 0"), 0);
-  EXPECT_EQ(break_pending, 1);
+  // Held back while Break is disallowed; the command runs on, and the Break
+  // takes effect once it is allowed again.
+  bool held = false;
+  ui_fake().on_drain = [&] {
+    (void)call("UtilSetNuvraBreak", {});
+    held = break_pending == 0 && break_deferred == 1;
+  };
+  EXPECT_EQ(run_busy("nobreak sleep 0"), 1);
+  EXPECT_TRUE(held);
+  EXPECT_EQ(break_deferred, 0);
   ui_fake().on_drain = nullptr;
 }
 
