@@ -70,10 +70,11 @@ struct OleArg {
 
 // The methods in their dispatch-id order (1 to 51): name, the bus types of
 // the arguments (s text, i long, u unsigned long, q unsigned short, d
-// double) and the call.
+// double), their names separated by blanks, and the call.
 struct OleMethod {
   const char *name;
   const char *args;
+  const char *arg_names;
   OleReply (*call)(const OleArg *args);
 };
 constexpr int OLE_METHOD_COUNT = 51;
