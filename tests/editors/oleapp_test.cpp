@@ -334,6 +334,10 @@ TEST_F(Ole, MacrosScalarsAndResults) {
   ASSERT_EQ(run("_regress y x1 x2"), 0);
   EXPECT_EQ(ole_return_type("e(N)").value.i, 1);
   EXPECT_EQ(ole_return_numeric("e(N)").value.d, 5);
+  ASSERT_EQ(run("correlate y x1"), 0);
+  EXPECT_EQ(ole_return_type("r(C)").value.i, 3);
+  EXPECT_EQ(ole_return_string("r(C)").value.s, "matrix");
+  EXPECT_EQ(ole_return_numeric("r(C)").value.d, sys_missing);
   ASSERT_EQ(run("matrix A = (1, 2 \\ 3, 4)"), 0);
   ASSERT_EQ(run("return clear"), 0);
   ASSERT_EQ(run("summarize y"), 0);
