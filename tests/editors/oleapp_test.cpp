@@ -16,6 +16,7 @@
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
+#include "engine/interp/results.h"
 #include "engine/interp/scalars.h"
 #include "engine/output/output.h"
 #include "engine/session/mainloop.h"
@@ -334,10 +335,14 @@ TEST_F(Ole, MacrosScalarsAndResults) {
   ASSERT_EQ(run("_regress y x1 x2"), 0);
   EXPECT_EQ(ole_return_type("e(N)").value.i, 1);
   EXPECT_EQ(ole_return_numeric("e(N)").value.d, 5);
-  ASSERT_EQ(run("correlate y x1"), 0);
-  EXPECT_EQ(ole_return_type("r(C)").value.i, 3);
-  EXPECT_EQ(ole_return_string("r(C)").value.s, "matrix");
-  EXPECT_EQ(ole_return_numeric("r(C)").value.d, sys_missing);
+  // A matrix a running program has posted with return.
+  ASSERT_EQ(run("matrix M2 = (1, 2)"), 0);
+  prog_results_class = RCLASS_R;
+  ASSERT_EQ(run("return matrix C = M2"), 0);
+  prog_results_class = RCLASS_NONE;
+  EXPECT_EQ(ole_return_type(" C ").value.i, 3);
+  EXPECT_EQ(ole_return_string("C").value.s, "matrix");
+  EXPECT_EQ(ole_return_numeric("C").value.d, sys_missing);
   ASSERT_EQ(run("matrix A = (1, 2 \\ 3, 4)"), 0);
   ASSERT_EQ(run("return clear"), 0);
   ASSERT_EQ(run("summarize y"), 0);
