@@ -328,7 +328,8 @@ OleReply ole_scalar_type(const char *arg) {
 OleReply ole_scalar_numeric(const char *arg) {
   const std::string name = ole_name(arg);
   int32_t len = 0;
-  if (scalar_lookup(name.c_str(), &len) != 0 || len != 0) return with_double(OLE_BAD_ARG, sys_missing);
+  if (scalar_lookup(name.c_str(), &len) != 0 || len != 0)
+    return with_double(OLE_BAD_ARG, sys_missing);
   double x = sys_missing;
   if (scalar_getnum(name.c_str(), &x, true) != 0) return with_double(OLE_E_FAIL, sys_missing);
   return with_double(OLE_S_OK, x);
@@ -363,8 +364,8 @@ OleReply ole_return_numeric(const char *arg) {
   if (r.which == RES_CVALUE) {
     double num = sys_missing;
     const char *text;
-    return with_double(OLE_S_OK, cvalue(r.name.c_str(), &num, &text) == CVAL_NUMBER ? num
-                                                                                  : sys_missing);
+    return with_double(OLE_S_OK,
+                       cvalue(r.name.c_str(), &num, &text) == CVAL_NUMBER ? num : sys_missing);
   }
   (void)res_find(r.which, r.name.c_str());
   return with_double(OLE_S_OK, res_found_num());
@@ -408,7 +409,8 @@ OleReply ole_matrix_names(const char *arg, bool columns, bool wrapped) {
   LineBuffer buf;
   if (!buf.p) return status_only(OLE_NO_MEMORY);
   std::vector<const char *> names((size_t)n, "");
-  if (int rc = mat_ref_names(name.c_str(), names.data(), n, buf.p, (size_t)line_bufsize, columns, 2))
+  if (int rc =
+          mat_ref_names(name.c_str(), names.data(), n, buf.p, (size_t)line_bufsize, columns, 2))
     return status_only(rc == 1 ? OLE_E_FAIL : OLE_NO_MEMORY);
   OleReply r;
   ReplyBudget budget;
@@ -440,8 +442,7 @@ OleReply ole_variable_data_by_name(const char *name, int64_t first, int64_t last
   return ole_variable_data(variable_of(name), as_signed(first), as_signed(last), wrapped);
 }
 
-OleReply ole_variables_data(int64_t var1, int64_t var2, int64_t first, int64_t last,
-                            bool wrapped) {
+OleReply ole_variables_data(int64_t var1, int64_t var2, int64_t first, int64_t last, bool wrapped) {
   if (!var_in_range(var1) || !var_in_range(var2) || first < 1 || last > dataset.N)
     return status_only(OLE_BAD_ARG);
   const int64_t count = var2 - var1 + 1;
@@ -551,23 +552,30 @@ OleReply error_code(const OleArg *) { return with_int(OLE_S_OK, capture_rc); }
 
 const OleMethod ole_methods[OLE_METHOD_COUNT] = {
     {"DoCommand", "s", "nuvraCommand", [](const OleArg *a) { return ole_do_command(S(a)); }},
-    {"DoCommandAsync", "s", "nuvraCommand", [](const OleArg *a) { return ole_do_command_async(S(a)); }},
+    {"DoCommandAsync", "s", "nuvraCommand",
+     [](const OleArg *a) { return ole_do_command_async(S(a)); }},
     {"MacroValue", "s", "macroName", [](const OleArg *a) { return ole_macro_value(S(a)); }},
     {"ScalarType", "s", "scalarName", [](const OleArg *a) { return ole_scalar_type(S(a)); }},
     {"ScalarNumeric", "s", "scalarName", [](const OleArg *a) { return ole_scalar_numeric(S(a)); }},
     {"ScalarString", "s", "scalarName", [](const OleArg *a) { return ole_scalar_string(S(a)); }},
     {"NvReturnType", "s", "nvReturnName", [](const OleArg *a) { return ole_return_type(S(a)); }},
-    {"NvReturnNumeric", "s", "nvReturnName", [](const OleArg *a) { return ole_return_numeric(S(a)); }},
-    {"NvReturnString", "s", "nvReturnName", [](const OleArg *a) { return ole_return_string(S(a)); }},
+    {"NvReturnNumeric", "s", "nvReturnName",
+     [](const OleArg *a) { return ole_return_numeric(S(a)); }},
+    {"NvReturnString", "s", "nvReturnName",
+     [](const OleArg *a) { return ole_return_string(S(a)); }},
     {"MatrixData", "s", "matrixName", [](const OleArg *a) { return ole_matrix_data(S(a), false); }},
-    {"MatrixDataAsVariants", "s", "matrixName", [](const OleArg *a) { return ole_matrix_data(S(a), true); }},
-    {"MatrixRowNames", "s", "matrixName", [](const OleArg *a) { return ole_matrix_names(S(a), false, false); }},
-    {"MatrixColNames", "s", "matrixName", [](const OleArg *a) { return ole_matrix_names(S(a), true, false); }},
+    {"MatrixDataAsVariants", "s", "matrixName",
+     [](const OleArg *a) { return ole_matrix_data(S(a), true); }},
+    {"MatrixRowNames", "s", "matrixName",
+     [](const OleArg *a) { return ole_matrix_names(S(a), false, false); }},
+    {"MatrixColNames", "s", "matrixName",
+     [](const OleArg *a) { return ole_matrix_names(S(a), true, false); }},
     {"MatrixRowNamesAsVariants", "s", "matrixName",
      [](const OleArg *a) { return ole_matrix_names(S(a), false, true); }},
     {"MatrixColNamesAsVariants", "s", "matrixName",
      [](const OleArg *a) { return ole_matrix_names(S(a), true, true); }},
-    {"MatrixRowDim", "s", "matrixName", [](const OleArg *a) { return ole_matrix_dim(S(a), false); }},
+    {"MatrixRowDim", "s", "matrixName",
+     [](const OleArg *a) { return ole_matrix_dim(S(a), false); }},
     {"MatrixColDim", "s", "matrixName", [](const OleArg *a) { return ole_matrix_dim(S(a), true); }},
     {"VariableData", "iii", "variableIndex startObservation endObservation",
      [](const OleArg *a) { return ole_variable_data(a[0].n, a[1].n, a[2].n, false); }},
@@ -579,7 +587,8 @@ const OleMethod ole_methods[OLE_METHOD_COUNT] = {
      [](const OleArg *a) { return ole_variable_data_by_name(S(a), a[1].n, a[2].n, true); }},
     {"VariablesData", "uuuu", "startVariableIndex endVariableIndex startObservation endObservation",
      [](const OleArg *a) { return ole_variables_data(a[0].n, a[1].n, a[2].n, a[3].n, false); }},
-    {"VariablesDataAsVariants", "uuuu", "startVariableIndex endVariableIndex startObservation endObservation",
+    {"VariablesDataAsVariants", "uuuu",
+     "startVariableIndex endVariableIndex startObservation endObservation",
      [](const OleArg *a) { return ole_variables_data(a[0].n, a[1].n, a[2].n, a[3].n, true); }},
     {"VariablesAllData", "uu", "startObservation endObservation",
      [](const OleArg *a) { return ole_variables_all_data(a[0].n, a[1].n, false); }},
@@ -588,7 +597,8 @@ const OleMethod ole_methods[OLE_METHOD_COUNT] = {
     {"NvVariableIndex", "s", "variableName", variable_index},
     {"VariableLabel", "s", "variableName", variable_label},
     {"VariableLabelArray", "", "", [](const OleArg *) { return per_variable(PER_LABEL, false); }},
-    {"VariableLabelAsVariants", "", "", [](const OleArg *) { return per_variable(PER_LABEL, true); }},
+    {"VariableLabelAsVariants", "", "",
+     [](const OleArg *) { return per_variable(PER_LABEL, true); }},
     {"NvVariableName", "i", "variableIndex", variable_name},
     {"VariableNameArray", "", "", [](const OleArg *) { return per_variable(PER_NAME, false); }},
     {"VariableNameAsVariants", "", "", [](const OleArg *) { return per_variable(PER_NAME, true); }},
@@ -596,7 +606,8 @@ const OleMethod ole_methods[OLE_METHOD_COUNT] = {
     {"VariableTypeArray", "", "", [](const OleArg *) { return per_variable(PER_TYPE, false); }},
     {"VariableTypeAsVariants", "", "", [](const OleArg *) { return per_variable(PER_TYPE, true); }},
     {"VariableValLabel", "i", "variableIndex", variable_value_label},
-    {"VariableValLabelArray", "", "", [](const OleArg *) { return per_variable(PER_VALLABEL, false); }},
+    {"VariableValLabelArray", "", "",
+     [](const OleArg *) { return per_variable(PER_VALLABEL, false); }},
     {"VariableValLabelAsVariants", "", "",
      [](const OleArg *) { return per_variable(PER_VALLABEL, true); }},
     {"VariableValLabelCount", "s", "valueLabelName", value_label_count},

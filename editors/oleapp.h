@@ -131,8 +131,7 @@ OleReply ole_matrix_dim(const char *name, bool columns);
 
 OleReply ole_variable_data(int64_t var, int64_t first, int64_t last, bool wrapped);
 OleReply ole_variable_data_by_name(const char *name, int64_t first, int64_t last, bool wrapped);
-OleReply ole_variables_data(int64_t var1, int64_t var2, int64_t first, int64_t last,
-                            bool wrapped);
+OleReply ole_variables_data(int64_t var1, int64_t var2, int64_t first, int64_t last, bool wrapped);
 OleReply ole_variables_all_data(int64_t first, int64_t last, bool wrapped);
 // The cell operations outside the bus interface.
 OleReply ole_cell_numeric(int64_t var, int64_t obs);

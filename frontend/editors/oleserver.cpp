@@ -48,8 +48,7 @@ class OleObject : public QDBusVirtualObject {
     // waits for the main thread's next pump.
     if (QThread::currentThread() != thread()) {
       QMetaObject::invokeMethod(
-          this, [this, message, connection] { answer(message, connection); },
-          Qt::QueuedConnection);
+          this, [this, message, connection] { answer(message, connection); }, Qt::QueuedConnection);
       return true;
     }
     answer(message, connection);
@@ -89,15 +88,15 @@ class OleObject : public QDBusVirtualObject {
     for (const OleMethod &m : ole_methods)
       if (message.member() == QLatin1String(m.name)) method = &m;
     if (!method) {
-      connection.send(message.createErrorReply(QDBusError::UnknownMethod,
-                                               "no method " + message.member()));
+      connection.send(
+          message.createErrorReply(QDBusError::UnknownMethod, "no method " + message.member()));
       return;
     }
     QString signature;
     for (const char *c = method->args; *c; ++c) signature += bus_type(*c);
     if (message.signature() != signature) {
-      connection.send(message.createErrorReply(
-          QDBusError::InvalidArgs, message.member() + " takes (" + signature + ")"));
+      connection.send(message.createErrorReply(QDBusError::InvalidArgs,
+                                               message.member() + " takes (" + signature + ")"));
       return;
     }
     if (!admit(message, connection)) {
@@ -165,7 +164,8 @@ QVariant ole_to_bus(const OleValue &v) {
       return QVariant::fromValue(QList<int>(v.iv.begin(), v.iv.end()));
     case OLE_ARR_VAR: {
       QVariantList list;
-      for (const OleValue &item : v.items) list << QVariant::fromValue(QDBusVariant(ole_to_bus(item)));
+      for (const OleValue &item : v.items)
+        list << QVariant::fromValue(QDBusVariant(ole_to_bus(item)));
       return list;
     }
     default: return QVariantList();  // NULL and nothing: an empty av
@@ -181,16 +181,18 @@ QString ole_introspection() {
     for (int i = 0; m.args[i]; ++i)
       xml += QString("      <arg name=\"%1\" type=\"%2\" direction=\"in\"/>\n")
                  .arg(i < names.size() ? names[i] : QString("arg%1").arg(i), bus_type(m.args[i]));
-    xml += "      <arg name=\"status\" type=\"i\" direction=\"out\"/>\n"
-           "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n";
+    xml +=
+        "      <arg name=\"status\" type=\"i\" direction=\"out\"/>\n"
+        "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n";
     xml += QString("      <annotation name=\"org.nuvra.DispId\" value=\"%1\"/>\n").arg(k + 1);
     xml += "    </method>\n";
   }
-  xml += "    <signal name=\"OnFinish\">\n"
-         "      <arg name=\"noCommand\" type=\"i\"/>\n"
-         "      <annotation name=\"org.nuvra.DispId\" value=\"1\"/>\n"
-         "    </signal>\n"
-         "  </interface>\n";
+  xml +=
+      "    <signal name=\"OnFinish\">\n"
+      "      <arg name=\"noCommand\" type=\"i\"/>\n"
+      "      <annotation name=\"org.nuvra.DispId\" value=\"1\"/>\n"
+      "    </signal>\n"
+      "  </interface>\n";
   return xml;
 }
 
@@ -199,8 +201,7 @@ bool ole_start() {
   qDBusRegisterMetaType<QList<int>>();
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    std::fprintf(stderr, "wnuvra: no session bus: %s\n",
-                 qPrintable(bus.lastError().message()));
+    std::fprintf(stderr, "wnuvra: no session bus: %s\n", qPrintable(bus.lastError().message()));
     return false;
   }
   server = new OleObject;

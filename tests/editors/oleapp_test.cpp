@@ -103,10 +103,12 @@ TEST_F(Ole, FiltersOfDoCommand) {
     const char *command;
     int32_t code;  // -1: handed on to the interpreter
   } cases[] = {
-      {"  exit  ", 0},          {"exitnow", 0},      {"EXIT", -1},
-      {"input", 10001},         {"inp x", 10001},    {"in x", -1},
-      {"pro de x", 10001},      {"program define x", 10001},
-      {"program define", -1},   {"program drop x", -1}, {"program x", -1},
+      {"  exit  ", 0},        {"exitnow", 0},
+      {"EXIT", -1},           {"input", 10001},
+      {"inp x", 10001},       {"in x", -1},
+      {"pro de x", 10001},    {"program define x", 10001},
+      {"program define", -1}, {"program drop x", -1},
+      {"program x", -1},
   };
   for (const auto &c : cases) {
     rec.clear();
@@ -287,8 +289,10 @@ TEST_F(Ole, ShowModes) {
   console_windows.main = main;
   const struct {
     int mode, state, show;
-  } steps[] = {{2, GUI_MINIMISED, UI_SHOW_MINIMIZED}, {0, GUI_SHOWN, UI_SHOW_NORMAL},
-               {1, GUI_HIDDEN, UI_HIDE},              {5, GUI_SHOWN, UI_SHOW_NORMAL},
+  } steps[] = {{2, GUI_MINIMISED, UI_SHOW_MINIMIZED},
+               {0, GUI_SHOWN, UI_SHOW_NORMAL},
+               {1, GUI_HIDDEN, UI_HIDE},
+               {5, GUI_SHOWN, UI_SHOW_NORMAL},
                {65536 + 1, GUI_HIDDEN, UI_HIDE}};
   for (const auto &s : steps) {
     EXPECT_EQ(call("UtilShowNuvra", {num(s.mode)}).status, OLE_S_OK);

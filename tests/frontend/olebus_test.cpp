@@ -119,8 +119,8 @@ class OleBusTest : public QObject {
     env.insert("XDG_RUNTIME_DIR", dir.path());
     env.insert("XDG_DATA_HOME", dir.filePath("data"));
     daemon.setProcessEnvironment(env);
-    daemon.start("dbus-daemon", {"--config-file=" + dir.filePath("bus.conf"), "--nofork",
-                                 "--print-address=1"});
+    daemon.start("dbus-daemon",
+                 {"--config-file=" + dir.filePath("bus.conf"), "--nofork", "--print-address=1"});
     QVERIFY(daemon.waitForStarted());
     QVERIFY(eventually([&] {
       address += QString::fromUtf8(daemon.readAllStandardOutput());
@@ -179,8 +179,7 @@ class OleBusTest : public QObject {
       QCOMPARE(value(call(bus, first_owner, "DoCommand", {QString::fromUtf8(c)})).toInt(), 0);
     const QDBusMessage r = call(bus, first_owner, "VariableLabel", {QString("x")});
     QCOMPARE(value(r).toString(), QString::fromUtf8("café"));
-    const QDBusMessage data =
-        call(bus, first_owner, "VariableData", {1, 1, 2});
+    const QDBusMessage data = call(bus, first_owner, "VariableData", {1, 1, 2});
     QCOMPARE(status(data), 0);
     const QDBusArgument arg = value(data).value<QDBusArgument>();
     QList<double> xs;
