@@ -171,6 +171,14 @@ class OleBusTest : public QObject {
     QVERIFY(eventually([&] { return finishes == 1; }));
     QCOMPARE(finish_args, QList<int>{1});
     QCOMPARE(value(call(bus, first_owner, "UtilIsNuvraFree")).toInt(), 1);
+    // _rc is what the queued capture stored; a failing DoCommand leaves it.
+    QCOMPARE(status(call(bus, first_owner, "DoCommandAsync", {QString("capture bogus")})), 0);
+    QCOMPARE(status(call(bus, first_owner, "UtilIsNuvraFreeEvent")), 0);
+    QVERIFY(eventually([&] { return finishes == 2; }));
+    QCOMPARE(value(call(bus, first_owner, "UtilNuvraErrorCode")).toInt(), 199);
+    QCOMPARE(value(call(bus, first_owner, "DoCommand", {QString("bogus")})).toInt(), 199);
+    QCOMPARE(value(call(bus, first_owner, "DoCommand", {QString("scalar")})).toInt(), 198);
+    QCOMPARE(value(call(bus, first_owner, "UtilNuvraErrorCode")).toInt(), 199);
   }
 
   void textCrossesAsUtf8() {
