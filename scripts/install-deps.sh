@@ -6,7 +6,8 @@
 # all it does nothing.  The windowed program is built on Qt 6 (the base
 # and SVG modules) with the Liberation and DejaVu fonts; the Hershey fonts let a
 # test regenerate the stroke font's table from them; xvfb and xauth give
-# the few window tests that need a real display one.  With the argument
+# the few window tests that need a real display one; dbus-daemon and
+# dbus-bin give the automation tests a private session bus.  With the argument
 # "fuzz" also clang and its runtime libraries (libFuzzer and the
 # sanitizers), which `make fuzz` builds with.
 set -eu
@@ -14,7 +15,7 @@ pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchma
       zlib1g-dev libminizip-dev unzip zip ghostscript python3 libopenblas-dev
       python3-pandas unixodbc-dev libsqliteodbc sqlite3 libxml2-utils
       qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core hershey-fonts-data
-      xvfb xauth)
+      xvfb xauth dbus-daemon dbus-bin)
 [ "${1:-}" = fuzz ] && pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -70,7 +70,10 @@ void fake_pump(bool block) {
 
 bool fake_ready() { return !fake.input.empty() || fake.input_over; }
 bool fake_ended() { return fake.input_over; }
-void fake_drain() { ++fake.drains; }
+void fake_drain() {
+  ++fake.drains;
+  if (fake.on_drain) fake.on_drain();
+}
 void fake_beep() { rec("beep"); }
 
 int fake_box(int kind, const char *caption, const char *text) {

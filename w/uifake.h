@@ -3,6 +3,7 @@
 // record what they were asked.  Tests of the windows' logic run on it.
 #pragma once
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ struct UiFake {
   std::string status, clipboard, title, document_name;
   bool has_main = false;
   int pump_turns = 0, drains = 0;
+  // Runs at every drain: what arrives while a long command polls.
+  std::function<void()> on_drain;
   UiId next_id = 1;
   UiId panes[3] = {0, 0, 0};  // windows of the Command, Variables, Review panes
   std::map<UiId, int> viewer_panes;  // Viewer window -> its pane id

@@ -4,6 +4,7 @@
 // which is gone again before the reader returns.
 #include "engine/matrix/matref.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/estpost.h"
 #include "engine/matrix/matstore.h"
+#include "engine/matrix/matstripe.h"
 #include "engine/output/output.h"
 
 namespace {
@@ -94,6 +96,15 @@ int mat_ref_values(const char *text, double *values) {
   mat_copy_view(&v, values);
   if (scratch) mat_drop_user("<mat1>");
   return 0;
+}
+
+int mat_ref_names(const char *text, const char **names, int64_t count, char *buf, size_t size,
+                  bool columns, int form) {
+  int64_t n = 0;
+  if (mat_ref_dims(text, &n, columns ? 2 : 1) != 0) return 1;
+  int32_t written = 0;
+  return mat_names_list(text, names, (int32_t)std::min(count, n), buf, size, columns, form,
+                        &written);
 }
 
 bool eb_ev_posted(int type, char letter) {

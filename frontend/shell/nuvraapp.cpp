@@ -2,10 +2,13 @@
 // the engine's run, and the state saved after it.
 #include "frontend/shell/nuvraapp.h"
 
+#include <cstdio>
+
 #include "engine/core/tmpfiles.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/paths.h"
 #include "engine/session/settings.h"
+#include "frontend/editors/oleserver.h"
 #include "frontend/shell/handles.h"
 #include "frontend/viewer/viewerframe.h"
 #include "viewer/links.h"
@@ -48,9 +51,13 @@ bool NuvraApp::InitInstance() {
   viewerframe_install();
   if (cmdline_parse(&cmdline_, argc_, argv_)) return false;
   gui_automation_mode = cmdline_.embedded || cmdline_.automation ? 1 : 0;
-  // Registering with the session bus comes with the automation service;
-  // either switch ends the program without running the engine.
-  if (cmdline_.shell_command != CMDLINE_FILE_NEW) return false;
+  // Registering writes or removes the bus's activation file; either switch
+  // ends the program without running the engine.
+  if (cmdline_.shell_command != CMDLINE_FILE_NEW) {
+    if (!ole_register(cmdline_.shell_command == CMDLINE_REGISTER))
+      std::fprintf(stderr, "wnuvra: cannot write %s\n", qPrintable(ole_service_path()));
+    return false;
+  }
   reg_set_active(nullptr);
   gui_bootstrap(GetCommandWindow(), GetCommandEditWindow(), GetReviewWindow(),
                 GetResultsTextWindow(), GetResultsStatusBarWindow(), GetVariablesWindow(),
@@ -60,6 +67,7 @@ bool NuvraApp::InitInstance() {
   if (floatresults) frame_->SetFloatResults(true);
   gui_lock_splitters(locksplitters != 0);
   gui_refresh_window_list();
+  if (gui_automation_mode && !ole_start()) return false;
   return true;
 }
 

@@ -7,7 +7,7 @@ wnuvra=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/nvstart.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
-export NUVRA_PREFS_DIR=$work/prefs XDG_RUNTIME_DIR=$work
+export NUVRA_PREFS_DIR=$work/prefs XDG_RUNTIME_DIR=$work XDG_DATA_HOME=$work/data
 status=0
 msg=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$wnuvra" -q 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "no display: exit status $rc"; status=1; }
