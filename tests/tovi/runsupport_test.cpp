@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "support/recorder.h"
 #include "support/scoped_env.h"
 #include "tovi/compiler/compiler/compile.h"
+#include "tovi/compiler/frontend/runner.h"
 #include "tovi/compiler/frontend/runsupport.h"
 #include "tovi/compiler/vm/datanames.h"
 #include "tovi/compiler/vm/opsupport.h"
@@ -279,17 +281,32 @@ TEST_F(Statements, NestedRunKeepsTheRegisters) {
 
 namespace {
 
-// Sends SIGINT to the process after a pause, while the statement runs.
+// Sends SIGINT to the process while the statement's loop runs.  A Break
+// that lands before execution begins is cleared with the statement's start,
+// so the signal waits until the machine has been executing for a while (on
+// a loaded machine the compile alone can take longer than the pause), and
+// it is sent again until the statement has ended.
 struct BreakLater {
   std::thread t;
+  std::atomic<bool> done{false};
   explicit BreakLater(int ms) {
     break_install_handlers();
-    t = std::thread([ms] {
+    t = std::thread([this, ms] {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-      kill(getpid(), SIGINT);
+      auto executing = [] { return __atomic_load_n(&tovi_phase, __ATOMIC_RELAXED) == 3; };
+      while (!done) {
+        if (executing()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          if (executing() && !done) kill(getpid(), SIGINT);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      }
     });
   }
-  ~BreakLater() { t.join(); }
+  ~BreakLater() {
+    done = true;
+    t.join();
+  }
 };
 
 TEST_F(Statements, BreakEndsAnEndlessLoopWithoutATraceback) {
