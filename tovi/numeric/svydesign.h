@@ -25,12 +25,12 @@ inline double svy_at(const tovi_value *v, int32_t i, int32_t j) {
 }
 
 // The rows of a per-observation real argument as the passes read them: an
-// array's in place; a view's through a window of consecutive rows, each
-// column read as one run of observations, so that a row's cells cost no
-// more than a few loads.  The passes read rows nearly in order: a row
-// outside the window refills it from that row.  The window only holds
-// what element reads would give; after a write to the dataset it is
-// emptied.
+// array's in place; a view's through a window of consecutive rows that
+// tovi_view_rows fills (a column run or a record at a time), so that a
+// row's cells cost no more than a few loads.  The passes read rows nearly
+// in order: a row outside the window refills it from that row.  The
+// window holds what element reads would give; after a write to the
+// dataset it is emptied.
 struct svy_rows {
   const tovi_value *v = nullptr;
   double *buf = nullptr;  // the window's room (views)
