@@ -1,6 +1,9 @@
 // Element access: the shape rule and the require checks, missing values,
 // counted-string comparison and rewriting, and views over a dataset of
 // every storage type, observations past the end included.
+#include <bit>
+#include <vector>
+
 #include "core/data_fixture.h"
 #include "support/recorder.h"
 #include "tovi/compiler/values/transfer.h"
@@ -219,6 +222,32 @@ TEST_F(Views, CellsPastTheDataReadEmptyAndIgnoreWrites) {
   tovi_sview_put(str, 0, 0, "x");
   EXPECT_EQ(dataset.N, 3);
   EXPECT_STREQ(data_getstr(6, 3, buf), "t3");
+}
+
+TEST_F(Views, RowReadsGiveWhatElementReadsGive) {
+  data_putnum(5, 2, missing_value(3));
+  // Double variables only (read a record at a time), mixed types, a
+  // variable that does not exist, more than 16 columns; rows before and
+  // past the data.
+  const std::vector<int32_t> doubles = {5, 5}, mixed = {5, 4, 1, 9}, wide(18, 5);
+  std::vector<int32_t> wide_mixed = wide;
+  wide_mixed[17] = 2;
+  const std::vector<int32_t> *sets[] = {&doubles, &mixed, &wide, &wide_mixed};
+  for (const std::vector<int32_t> *vars : sets)
+    for (int32_t first : {-1, 0, 1, 2, 3}) {
+      const int32_t c = (int32_t)vars->size();
+      tovi_value *v = tovi_alloc_view(TV_REAL, TV_VIEW1, 3, c);
+      auto *ix = static_cast<int32_t *>(v->data);
+      std::copy(vars->begin(), vars->end(), ix);
+      ix[c] = first;
+      std::vector<double> out((size_t)(2 * c), -1);
+      tovi_view_rows(v, 1, 2, out.data());
+      for (int32_t r = 0; r < 2; ++r)
+        for (int32_t j = 0; j < c; ++j)
+          EXPECT_EQ(std::bit_cast<uint64_t>(out[(size_t)(r * c + j)]),
+                    std::bit_cast<uint64_t>(tovi_view_get(v, r + 1, j)))
+              << c << " " << first << " " << r << " " << j;
+    }
 }
 
 TEST_F(Views, MaterialisingCopiesEveryCell) {

@@ -1,7 +1,10 @@
 // _robust() and _svy() where no statement reaches: a wrong argument count,
 // a function as any argument, a Break at every poll of a multistage walk,
 // and an allocation refused at each point of a call, each leaving the
-// arguments for the machine to release.
+// arguments for the machine to release; strata of more units than the walk
+// keeps totals for.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,43 @@ TEST_F(Survey, RefusedAllocationsAreReportedAsMemory) {
     EXPECT_TRUE(done) << k;
     EXPECT_GT(refusals, 5) << k;
     vm_first_error = 0;
+  }
+}
+
+// A stratum with more units than the walk keeps totals for between its
+// passes sums its rows again; one with fewer uses the kept totals.  Each
+// row is its own unit, so D is k/(k-1) x the centred sum of squares of w y
+// in each stratum.
+TEST_F(Survey, StrataOfManyUnits) {
+  constexpr int32_t rows = 70000;
+  std::vector<double> y, w, units;
+  for (int32_t i = 0; i < rows; ++i) {
+    y.push_back((double)(i * 37 % 17) / 4 - 2);
+    w.push_back(1 + i % 3);
+    units.push_back(i + 1);
+  }
+  for (int32_t per : {rows, rows / 2, 7}) {
+    std::vector<double> strata;
+    for (int32_t i = 0; i < rows; ++i) strata.push_back(1 + i / per);
+    held h({Bi::r1(0), Bi::empty(0, 0), Bi::empty(0, 0), Bi::r1(0), Bi::r1(0), Bi::r1(0), Bi::r1(0),
+            Bi::r1(0), Bi::r1(0), column(y), column(std::vector<double>(rows, 1.0)), Bi::r1(1),
+            Bi::empty(0, 1), column(std::vector<double>(rows, 1.0)), column(w), Bi::r1(0), Bi::r1(1),
+            Bi::empty(0, 0), column(strata), column(units), Bi::empty(0, 0), Bi::r1(1), Bi::r1(1)});
+    ASSERT_EQ(raw_call(ROBUST, h.a), 0) << per;
+    long double want = 0;
+    for (int32_t h0 = 0; h0 < rows; h0 += per) {
+      const int32_t k = std::min(per, rows - h0);
+      long double mean = 0, ss = 0;
+      for (int32_t i = h0; i < h0 + k; ++i) mean += (long double)w[(size_t)i] * y[(size_t)i];
+      mean /= k;
+      for (int32_t i = h0; i < h0 + k; ++i) {
+        const long double e = (long double)w[(size_t)i] * y[(size_t)i] - mean;
+        ss += e * e;
+      }
+      want += ss * k / (k - 1);
+    }
+    const double got = tovi_reals(h.a[0])[0];
+    EXPECT_LT(std::fabs(got - (double)want) / (double)want, 1e-12) << per << " " << got;
   }
 }
 

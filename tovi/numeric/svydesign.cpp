@@ -26,12 +26,60 @@ bool svy_block::take(int64_t count, int32_t elsize) {
   return true;
 }
 
+void svy_rows::fill(int32_t i) const {
+  lo = i;
+  hi = (int32_t)std::min<int64_t>(v->rows, (int64_t)i + room);
+  tovi_view_rows(v, lo, hi - lo, buf);
+  base = buf;
+}
+
+void svy_reader(svy_design &d, svy_rows &r, const tovi_value *v) {
+  r = svy_rows{};
+  if (!v) return;
+  r.v = v;
+  r.cols = v->cols;
+  if (!tovi_is_view(v)) {
+    r.base = tovi_reals(v);
+    r.hi = v->rows;
+  }
+  d.readers[d.nreaders++] = &r;
+}
+
+void svy_drop_windows(const svy_design &d) {
+  for (int32_t k = 0; k < d.nreaders; ++k) d.readers[k]->drop();
+}
+
 bool svy_scratch(svy_design &d, svy_block &b) {
-  if (!b.take(4 * (int64_t)d.dim)) return false;
+  // Room for a run's unit totals, and a window of a few thousand cells a
+  // view.
+  constexpr int64_t UNIT_CELLS = 65536, WINDOW_CELLS = 2048;
+  svy_reader(d, d.weight_rows, d.weight);
+  svy_reader(d, d.member_rows, d.member);
+  svy_reader(d, d.strata_rows, d.strata);
+  svy_reader(d, d.units_rows, d.units);
+  svy_reader(d, d.fpc_rows, d.fpc);
+  const int64_t dim = d.dim;
+  d.unit_room = (int32_t)std::clamp<int64_t>(UNIT_CELLS / std::max<int64_t>(dim, 1), 1, std::max(d.n, 1));
+  int64_t cells = (4 + (int64_t)d.unit_room) * dim;
+  for (int32_t k = 0; k < d.nreaders; ++k) {
+    svy_rows &r = *d.readers[k];
+    if (!tovi_is_view(r.v)) continue;
+    r.room = (int32_t)std::clamp<int64_t>(WINDOW_CELLS / std::max(r.cols, 1), 1, std::max(r.v->rows, 1));
+    cells += (int64_t)r.room * r.cols;
+  }
+  if (!b.take(cells)) return false;
   d.zbuf = b.d();
   d.utot = d.zbuf + d.dim;
   d.smean = d.utot + d.dim;
   d.srsbuf = d.smean + d.dim;
+  d.unit_tot = d.srsbuf + d.dim;
+  double *w = d.unit_tot + (int64_t)d.unit_room * dim;
+  for (int32_t k = 0; k < d.nreaders; ++k) {
+    svy_rows &r = *d.readers[k];
+    if (!tovi_is_view(r.v)) continue;
+    r.buf = w;
+    w += (int64_t)r.room * r.cols;
+  }
   return true;
 }
 
@@ -87,7 +135,7 @@ void svyvar_mirror(double *a, int32_t dim) {
 void svyvar_grand_total(svy_design &d, double *total) {
   std::fill_n(total, d.dim, 0.0);
   for (int32_t i = 0; i < d.n; ++i) {
-    double w = svy_at(d.weight, i, 0);
+    double w = d.weight_rows.at(i, 0);
     if (d.has_post) w *= d.post_scale;
     d.score(d.zbuf, d, i, svy_membership(d, i));
     for (int32_t a = 0; a < d.dim; ++a) total[a] += w * d.zbuf[a];
@@ -136,14 +184,14 @@ struct stage_form {
         out(units && !last && d.stages > 1 ? d.unitnum[(s + 1) % 2] : nullptr) {}
   // Row h starts a stratum run.
   void start(int32_t h) {
-    if (strata) skey = svy_at(d.strata, h, stage);
+    if (strata) skey = d.strata_rows.at(h, stage);
     if (prev) pkey = prev[h];
   }
   bool in_run(int32_t j) const {
-    if (strata && svy_at(d.strata, j, stage) != skey) return false;
+    if (strata && d.strata_rows.at(j, stage) != skey) return false;
     return !prev || prev[j] == pkey;
   }
-  double unit(int32_t j) const { return svy_at(d.units, j, stage); }
+  double unit(int32_t j) const { return d.units_rows.at(j, stage); }
 };
 
 bool row_active(const svy_design &d, int64_t member, double v) {
@@ -163,30 +211,34 @@ int svyvar_stage_walk(svy_design &d, int stage) {
   const bool stage1 = stage == 0;
   const bool need_mean = F.strata || !stage1 || d.multiplier;
   const bool freq_rows = d.freq && !F.units;
+  // Units whose totals the first pass can keep: a second pass that adds no
+  // row's SRS terms then needs no score again.
+  const bool keep = F.units && !(stage1 && d.want_srs);
   double *total = d.utot, *m = d.smean;
   int32_t g = 0;
   for (int32_t h = 0; h < d.n;) {
     // The run's fpc.
-    const double I = F.fpc ? svy_at(d.fpc, h, stage) : 0;
+    const double I = F.fpc ? d.fpc_rows.at(h, stage) : 0;
     if (I < 0) return 460;
-    // First pass: activity, unit count, stratum total, unit numbers.
+    // First pass: activity, unit count, stratum total, unit numbers, and
+    // the unit totals while they fit (ut the one being summed, kept the
+    // number begun).
     F.start(h);
     double k = 0, Y = 0, H = 0;
     bool active = false;
     if (need_mean) std::fill_n(total, dim, 0.0);
     double ukey = F.units ? F.unit(h) : 0;
+    double *ut = keep ? d.unit_tot : nullptr;
+    int32_t kept = keep ? 1 : 0;
+    if (ut) std::fill_n(ut, dim, 0.0);
     int32_t j = h;
     do {
-      if (F.fpc && std::fabs(I - svy_at(d.fpc, j, stage)) / (I + 1) > 1e-7) return 461;
+      if (F.fpc && std::fabs(I - d.fpc_rows.at(j, stage)) / (I + 1) > 1e-7) return 461;
       const double v = svy_walk_weight(d, j);
       const int64_t mem = svy_membership(d, j);
       active = active || row_active(d, mem, v);
       Y += 1;
       H += v;
-      if (need_mean) {
-        d.score(d.zbuf, d, j, mem);
-        for (int32_t a = 0; a < dim; ++a) total[a] += v * d.zbuf[a];
-      }
       if (F.units) {
         // A new unit at a new value.
         const double uj = F.unit(j);
@@ -194,10 +246,23 @@ int svyvar_stage_walk(svy_design &d, int stage) {
           ++g;
           k += 1;
           ukey = uj;
+          if (ut && kept < d.unit_room) {
+            ut = d.unit_tot + (int64_t)kept++ * dim;
+            std::fill_n(ut, dim, 0.0);
+          } else {
+            ut = nullptr;
+          }
         }
         if (F.out) F.out[j] = g;
       } else {
-        k += freq_rows ? std::trunc(svy_at(d.weight, j, 0)) : 1;
+        k += freq_rows ? std::trunc(d.weight_rows.at(j, 0)) : 1;
+      }
+      if (need_mean || ut) {
+        d.score(d.zbuf, d, j, mem);
+        if (need_mean)
+          for (int32_t a = 0; a < dim; ++a) total[a] += v * d.zbuf[a];
+        if (ut && !row_left_out(d, mem))
+          for (int32_t a = 0; a < dim; ++a) ut[a] += v * d.zbuf[a];
       }
       ++j;
     } while (j < d.n && F.in_run(j));
@@ -219,11 +284,14 @@ int svyvar_stage_walk(svy_design &d, int stage) {
           d.obs_omitted += Y;
           d.weight_omitted += H;
         }
-        if (d.marker)
+        if (d.marker) {
           for (int32_t r = h; r < end; ++r) {
             if (tovi_is_view(d.marker)) tovi_view_put(d.marker, r, 0, 0);
             else tovi_reals(d.marker)[r] = 0;
           }
+          // The marker's variable may be one the walk reads.
+          if (tovi_is_view(d.marker)) svy_drop_windows(d);
+        }
       } else {
         d.units_used += k;
         d.strata_used += 1;
@@ -259,7 +327,7 @@ int svyvar_stage_walk(svy_design &d, int stage) {
     // The stratum factor.
     double c = k >= 2 && (d.svy || d.minus) ? k / (k - 1) : 1;
     if (d.multiplier) {
-      const double w0 = svy_at(d.weight, h, 0);
+      const double w0 = d.weight_rows.at(h, 0);
       c = w0 == 1 && k > 1 ? (k - 1) / k : w0;
     }
     double f = 0;
@@ -276,6 +344,16 @@ int svyvar_stage_walk(svy_design &d, int stage) {
       }
     }
     const bool carry = !F.last && F.units && d.frac;
+    if (ut) {
+      // Second pass over the kept unit totals about m; the rows only carry
+      // the sampling fraction.
+      if (carry)
+        for (j = h; j < end; ++j)
+          if (!row_left_out(d, svy_membership(d, j))) d.frac[j] *= f;
+      for (int32_t t = 0; t < kept; ++t) svyvar_outer_acc(d, d.unit_tot + (int64_t)t * dim, m, c, d.stage_q);
+      h = end;
+      continue;
+    }
     // Second pass: the unit totals about m.  The stratum total is no
     // longer needed: its buffer holds each unit's total.
     double *u = total;

@@ -24,15 +24,30 @@ inline double svy_at(const tovi_value *v, int32_t i, int32_t j) {
   return tovi_is_view(v) ? tovi_view_get(v, i, j) : tovi_reals(v)[(int64_t)i * v->cols + j];
 }
 
-// Row i of a real view into out (its columns), as element-by-element
-// reads would give it: the observation found once for the row.
-inline void svy_view_row(const tovi_value *v, int32_t i, double *out) {
-  const int32_t obs = tovi_view_obs(v, i);
-  for (int32_t j = 0; j < v->cols; ++j) {
-    const int32_t var = tovi_view_var(v, j);
-    out[j] = obs && var ? data_getnum(var, obs) : sys_missing;
+// The rows of a per-observation real argument as the passes read them: an
+// array's in place; a view's through a window of consecutive rows that
+// tovi_view_rows fills (a column run or a record at a time), so that a
+// row's cells cost no more than a few loads.  The passes read rows nearly
+// in order: a row outside the window refills it from that row.  The
+// window holds what element reads would give; after a write to the
+// dataset it is emptied.
+struct svy_rows {
+  const tovi_value *v = nullptr;
+  double *buf = nullptr;  // the window's room (views)
+  int32_t cols = 0, room = 0;
+  mutable const double *base = nullptr;  // row lo
+  mutable int32_t lo = 0, hi = 0;
+  const double *row(int32_t i) const {
+    if (i < lo || i >= hi) [[unlikely]]
+      fill(i);
+    return base + (int64_t)(i - lo) * cols;
   }
-}
+  double at(int32_t i, int32_t j) const { return row(i)[j]; }
+  void fill(int32_t i) const;
+  void drop() const {
+    if (buf) lo = hi = 0;
+  }
+};
 
 // Matrices the walk accumulates hold their lower triangle only (element
 // (a, b), b <= a, at a * dim + b) until the built-in finishes them.
@@ -56,6 +71,16 @@ struct svy_design {
          weight_omitted = 0, singleton_seen = 0;
   double *zbuf = nullptr, *utot = nullptr, *smean = nullptr;
   double *srsbuf = nullptr;  // the SRS terms of one row
+  // The unit totals of a stratum run, made in its first pass, so that a
+  // second pass with no row's SRS terms to add reads no scores again; room
+  // for unit_room of them (a run with more units sums its rows again).
+  double *unit_tot = nullptr;
+  int32_t unit_room = 0;
+  // Readers of weight, member, strata, units and fpc, and every reader of
+  // the call (the built-in's own among them), whose windows share one block.
+  svy_rows weight_rows, member_rows, strata_rows, units_rows, fpc_rows;
+  svy_rows *readers[12] = {};
+  int32_t nreaders = 0;
 
   // What tells the two built-ins apart in the walk.
   bool svy = false;         // _svy() rules (else _robust())
@@ -74,13 +99,13 @@ struct svy_design {
 // The weight the walk gives row i.
 inline double svy_walk_weight(const svy_design &d, int32_t i) {
   if (d.multiplier) return 1;
-  const double w = svy_at(d.weight, i, 0);
+  const double w = d.weight_rows.at(i, 0);
   return d.has_post ? w * d.post_scale : w;
 }
 // The membership a row's score is called with: the truncated member value,
 // less 1 for _svy()'s groups.
 inline int64_t svy_membership(const svy_design &d, int32_t i) {
-  const double x = svy_at(d.member, i, 0);
+  const double x = d.member_rows.at(i, 0);
   const int64_t a = x >= 9.2e18 ? INT64_MAX : x <= -9.2e18 ? INT64_MIN + 1 : (int64_t)x;
   return d.svy ? a - 1 : a;
 }
@@ -119,8 +144,14 @@ struct svy_block {
   int32_t *i() const { return static_cast<int32_t *>(p); }
 };
 
-// The scratch vectors of d (four of dim elements) in one block.
+// Binds r to the argument v (null: none) and lists it among d's readers.
+void svy_reader(svy_design &d, svy_rows &r, const tovi_value *v);
+// The scratch vectors of d (four of dim elements), the room for unit
+// totals and the windows of its readers (weight, member, strata, units and
+// fpc bound here, after the built-in's own) in one block.
 [[nodiscard]] bool svy_scratch(svy_design &d, svy_block &b);
+// Every reader's window emptied: the walk has written the dataset.
+void svy_drop_windows(const svy_design &d);
 
 // Output argument v resized to a zero rows x cols real array; false with
 // the status of the failed resize.

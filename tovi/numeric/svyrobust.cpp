@@ -17,12 +17,11 @@ constexpr int ROBUST_ARGS = 23;
 
 // The sums the score functions and the SRS terms read.
 struct robust_stats {
-  const tovi_value *scores = nullptr, *X = nullptr, *post = nullptr;
+  svy_rows scores, X, post;
   const int32_t *eq = nullptr;  // the equation of each column of X
   const double *sizes = nullptr, *wsums = nullptr;
   double *T = nullptr;  // P x M poststratum score totals
   double *t = nullptr;  // the subpopulation score total
-  double *srow = nullptr, *xrow = nullptr;  // one row of a view of scores, of X
   double W = 0, W_sub = 0;
 };
 
@@ -30,7 +29,7 @@ const robust_stats &stats_of(const svy_design &d) { return *static_cast<const ro
 
 // Column j's score times the design matrix at row i.
 inline double score_x(const robust_stats &s, int32_t i, int32_t j) {
-  return svy_at(s.scores, i, s.eq[j]) * svy_at(s.X, i, j);
+  return s.scores.at(i, s.eq[j]) * s.X.at(i, j);
 }
 
 void score_plain(double *z, const svy_design &d, int32_t i, int64_t a) {
@@ -39,17 +38,13 @@ void score_plain(double *z, const svy_design &d, int32_t i, int64_t a) {
     std::fill_n(z, d.dim, 0.0);
     return;
   }
-  // A view's row is read into its buffer, each cell once.
-  const double *sr = tovi_reals(s.scores) + (int64_t)i * s.scores->cols;
-  const double *xr = tovi_reals(s.X) + (int64_t)i * d.dim;
-  if (tovi_is_view(s.scores)) svy_view_row(s.scores, i, s.srow), sr = s.srow;
-  if (tovi_is_view(s.X)) svy_view_row(s.X, i, s.xrow), xr = s.xrow;
+  const double *sr = s.scores.row(i), *xr = s.X.row(i);
   for (int32_t j = 0; j < d.dim; ++j) z[j] = sr[s.eq[j]] * xr[j];
 }
 
 void score_post(double *z, const svy_design &d, int32_t i, int64_t a) {
   const robust_stats &s = stats_of(d);
-  const int32_t p = (int32_t)svy_at(s.post, i, 0) - 1;
+  const int32_t p = (int32_t)s.post.at(i, 0) - 1;
   const double Wp = s.wsums[p];
   if (Wp == 0) {
     std::fill_n(z, d.dim, 0.0);
@@ -57,7 +52,8 @@ void score_post(double *z, const svy_design &d, int32_t i, int64_t a) {
   }
   const double f = s.sizes[p] / (Wp * Wp);
   const double *Tp = s.T + (int64_t)p * d.dim;
-  for (int32_t j = 0; j < d.dim; ++j) z[j] = ((a != 0 ? Wp * score_x(s, i, j) : 0) - Tp[j]) * f;
+  const double *sr = s.scores.row(i), *xr = s.X.row(i);
+  for (int32_t j = 0; j < d.dim; ++j) z[j] = ((a != 0 ? Wp * (sr[s.eq[j]] * xr[j]) : 0) - Tp[j]) * f;
 }
 
 void srs_terms(svy_design &d, const double *z, double v, int64_t a) {
@@ -136,12 +132,8 @@ bool robust_run(tovi_value *const *a) {
   d.method = (int32_t)method;
   d.minus = minus != 0;
   d.stats = &s;
-  s.scores = scores;
-  s.X = X;
-  svy_block eq, rows, t, q, frac, grand, units, scratch, T;
-  if (!eq.take(M, 4) || !rows.take((int64_t)E + M)) return false;
-  s.srow = rows.d();
-  s.xrow = rows.d() + E;
+  svy_block eq, t, q, frac, grand, units, scratch, T;
+  if (!eq.take(M, 4)) return false;
   for (int32_t j = 0, e = 0; j < M; ++j) {
     if (e < E - 1 && j == end[e]) ++e;
     eq.i()[j] = e;
@@ -173,12 +165,14 @@ bool robust_run(tovi_value *const *a) {
     if (post->rows != N || post->cols != 2) return vm_status = 3200, false;
     if ((P = svyvar_index_max(post, 0)) < 0) return false;
     if (!svy_zeroed(a[4], 1, P) || !svy_zeroed(a[5], 1, P) || !T.take((int64_t)P * M)) return false;
-    s.post = post;
     s.sizes = tovi_reals(a[4]);
     s.wsums = tovi_reals(a[5]);
     s.T = T.d();
   }
-  // The information vector and the scratch vectors.
+  // The information vector, the scratch vectors and the readers.
+  svy_reader(d, s.scores, scores);
+  svy_reader(d, s.X, X);
+  svy_reader(d, s.post, d.has_post ? post : nullptr);
   if (!svy_zeroed(a[3], 1, 9) || !svy_scratch(d, scratch)) return false;
   if (d.want_srs) {
     d.srs_all = tovi_reals(a[1]);
@@ -193,7 +187,7 @@ bool robust_run(tovi_value *const *a) {
   // The weight pass.
   double n_sub = 0;
   for (int32_t i = 0; i < N; ++i) {
-    const double w = svy_at(weights, i, 0);
+    const double w = d.weight_rows.at(i, 0);
     const bool in_sub = svy_membership(d, i) > 0;
     if (!d.has_post) {
       s.W += w;
@@ -203,7 +197,7 @@ bool robust_run(tovi_value *const *a) {
       }
       continue;
     }
-    const int32_t p = (int32_t)svy_at(post, i, 0) - 1;
+    const int32_t p = (int32_t)s.post.at(i, 0) - 1;
     const double Wp = s.wsums[p];
     const double fw = Wp == 0 ? 0 : s.sizes[p] * d.post_scale / Wp * w;
     s.W += fw;

@@ -19,7 +19,7 @@ enum : int { ST_TOTAL = 1, ST_MEAN = 2, ST_RATIO = 3 };
 // The sums of the weight pass; cells of the poststrata are r = p + P s with
 // standard strata, else p.
 struct svy_stats {
-  const tovi_value *Y = nullptr, *stdst = nullptr, *post = nullptr;
+  svy_rows Y, stdst, post;
   int stat = ST_MEAN;
   int32_t G = 0, K = 0, Q = 0, P = 0;
   int64_t GK = 0;
@@ -35,9 +35,9 @@ struct svy_stats {
 
 const svy_stats &stats_of(const svy_design &d) { return *static_cast<const svy_stats *>(d.stats); }
 
-inline double y_at(const svy_stats &s, int32_t i, int64_t v) { return svy_at(s.Y, i, (int32_t)v); }
-inline int32_t std_of(const svy_stats &s, int32_t i) { return (int32_t)svy_at(s.stdst, i, 0) - 1; }
-inline int32_t post_of(const svy_stats &s, int32_t i) { return (int32_t)svy_at(s.post, i, 0) - 1; }
+inline double y_at(const svy_stats &s, int32_t i, int64_t v) { return s.Y.at(i, (int32_t)v); }
+inline int32_t std_of(const svy_stats &s, int32_t i) { return (int32_t)s.stdst.at(i, 0) - 1; }
+inline int32_t post_of(const svy_stats &s, int32_t i) { return (int32_t)s.post.at(i, 0) - 1; }
 inline double q_over(double num, double den) { return den == 0 ? 0 : num / (den * den); }
 
 // The start of every score: z zeroed.  A plain form goes on for a row in a
@@ -275,7 +275,7 @@ int svy_sums(svy_design &d, svy_stats &s, double *n_g, double *W_g, double *n, d
   const bool post = d.has_post, std = s.Q > 0;
   const double U = d.post_scale;
   for (int32_t i = 0; i < d.n; ++i) {
-    const double w = svy_at(d.weight, i, 0);
+    const double w = d.weight_rows.at(i, 0);
     double t = 1;
     int32_t p = 0, st = 0;
     if (post) {
@@ -294,7 +294,7 @@ int svy_sums(svy_design &d, svy_stats &s, double *n_g, double *W_g, double *n, d
     }
     if (std) {
       st = std_of(s, i);
-      const double sw = svy_at(s.stdst, i, 1);
+      const double sw = s.stdst.at(i, 1);
       if (sw < 0) return 467;
       double &cell = s.SW[(int64_t)st * s.G + h];
       if (cell == 0) cell = sw;
@@ -433,7 +433,6 @@ bool svy_run(tovi_value *const *a) {
   if (stat == ST_RATIO && K % 2 != 0) return vm_status = 3200, false;
   svy_design d;
   svy_stats s;
-  s.Y = Y;
   s.stat = stat;
   s.G = (int32_t)top;
   s.K = K;
@@ -470,7 +469,6 @@ bool svy_run(tovi_value *const *a) {
     if ((s.Q = svyvar_index_max(stdst, 0)) < 0) return false;
     if (!TS.take((int64_t)s.Q * s.GK) || !svy_zeroed(a[10], s.Q, s.G) || !svy_zeroed(a[11], s.Q, s.G))
       return false;
-    s.stdst = stdst;
   }
   // Weights and the design.
   const tovi_value *weights = a[21];
@@ -491,13 +489,15 @@ bool svy_run(tovi_value *const *a) {
     if (!cells.take(R * (s.G + s.GK))) return false;
     s.WP = cells.d();
     s.TP = s.WP + R * s.G;
-    s.post = post;
   }
   // Multiplier mode.
   const double mult = tovi_reals(a[28])[0];
   d.multiplier = mult != 0 && mult < sys_missing;
   if (d.multiplier && stat != ST_TOTAL) return vm_status = 198, false;
-  // The information vector and the scratch vectors.
+  // The information vector, the scratch vectors and the readers.
+  svy_reader(d, s.Y, Y);
+  svy_reader(d, s.stdst, s.Q ? stdst : nullptr);
+  svy_reader(d, s.post, d.has_post ? post : nullptr);
   if (!svy_zeroed(a[4], 1, 10) || !svy_scratch(d, scratch)) return false;
   if (want_v) d.variance = tovi_reals(a[1]);
   if (d.want_srs) {

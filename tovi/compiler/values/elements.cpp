@@ -153,9 +153,43 @@ void tovi_view_column(const tovi_value *v, int32_t j, int32_t i0, int32_t n, dou
   }
 }
 
+// Columns j0 .. j0 + m - 1 (m <= 16) of rows i0 .. i0 + n - 1 of a View1
+// into out (row stride c) a record at a time, when every one is a double
+// variable: the cells of a row lie in one record, which is then read once
+// for all of them.  False, with nothing read, for any other columns.
+static bool double_records(const tovi_value *v, int32_t j0, int32_t m, int32_t i0, int32_t n,
+                           double *out, int32_t c) {
+  size_t off[16];
+  for (int32_t j = 0; j < m; ++j) {
+    const int32_t var = tovi_view_var(v, j0 + j);
+    if (!var || var_table.types[var - 1] != TYPE_DOUBLE) return false;
+    off[j] = (size_t)var_table.offsets[var - 1];
+  }
+  const int32_t *ix = static_cast<const int32_t *>(v->data);
+  const int32_t *map = dataset.map, N = dataset.N;
+  const unsigned char *base = dataset.base;
+  const size_t width = (size_t)dataset.width;
+  const int64_t first = (int64_t)ix[c] + i0;
+  const int32_t lo = (int32_t)std::clamp<int64_t>(1 - first, 0, n);
+  const int32_t hi = (int32_t)std::clamp<int64_t>(N + 1 - first, lo, n);
+  for (int32_t t = 0; t < n; ++t, out += c) {
+    if (t < lo || t >= hi) {
+      std::fill_n(out + j0, m, sys_missing);
+      continue;
+    }
+    const unsigned char *rec = base + (size_t)map[first + t - 1] * width;
+    for (int32_t j = 0; j < m; ++j) memcpy(out + j0 + j, rec + off[j], 8);
+  }
+  return true;
+}
+
 void tovi_view_rows(const tovi_value *v, int32_t i0, int32_t n, double *out) {
   const int32_t c = v->cols;
-  for (int32_t j = 0; j < c; ++j) tovi_view_column(v, j, i0, n, out + j, c);
+  for (int32_t j0 = 0; j0 < c; j0 += 16) {
+    const int32_t m = std::min(c - j0, 16);
+    if (c > 1 && v->org == TV_VIEW1 && double_records(v, j0, m, i0, n, out, c)) continue;
+    for (int32_t j = j0; j < j0 + m; ++j) tovi_view_column(v, j, i0, n, out + j, c);
+  }
 }
 
 void tovi_view_put(const tovi_value *v, int32_t i, int32_t j, double x) {

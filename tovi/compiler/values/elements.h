@@ -64,7 +64,8 @@ inline double tovi_view_get_at(const tovi_value *v, int64_t k) {
 void tovi_view_column(const tovi_value *v, int32_t j, int32_t i0, int32_t n, double *out,
                       int64_t stride);
 // Rows i0 .. i0 + n - 1 of a view into out, in row order (n * cols
-// elements), a column run at a time.
+// elements): the double variables of a View1 a record at a time, the
+// others a column run at a time.
 void tovi_view_rows(const tovi_value *v, int32_t i0, int32_t n, double *out);
 void tovi_view_put(const tovi_value *v, int32_t i, int32_t j, double x);
 void tovi_view_put_at(const tovi_value *v, int64_t k, double x);
