@@ -55,6 +55,7 @@
 #include "tovi/system/engineobjs.h"
 // Saved estimation objects, variable metadata and value labels.
 #include "tovi/system/estobjs.h"
+#include "tovi/system/varmeta.h"
 #include "tovi/system/externals.h"
 #include "tovi/system/files.h"
 #include "tovi/system/paths.h"
@@ -636,6 +637,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_engineobj_builtins,
     // Saved estimation objects, variable metadata and value labels.
     tovi_estobj_builtins,
+    tovi_varmeta_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
