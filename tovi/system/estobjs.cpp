@@ -529,7 +529,10 @@ int stripe_get(void *obj, tovi_value *r, tovi_value *s) {
   const auto *e = static_cast<const StripeElement *>(obj);
   char buf[512];
   for (int64_t i = 0; i < k; ++i) {
-    if (stripe_names_text(e + i, 1, 2, false, true, sizeof buf, buf)) return 459;
+    // Quoted only when the equation needs it to read back.
+    const std::string_view eq(e[i].eq, strnlen(e[i].eq, sizeof e[i].eq));
+    const bool quoted = eq.find_first_of(" \":`'") != std::string_view::npos;
+    if (stripe_names_text(e + i, 1, 2, false, quoted, sizeof buf, buf)) return 459;
     std::string_view t(buf);
     if (t.size() >= 4 && t.substr(0, 2) == "`\"") t = t.substr(2, t.size() - 4);
     if (tovi_str_set(tovi_strs(s), i, t.data(), (int32_t)t.size())) return -1;
