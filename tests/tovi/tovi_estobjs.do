@@ -87,6 +87,7 @@ end
 mkem
 tovi R = S = .; nv_sys_getematrix("e(M)", R, S); R; nv_sys_putematrix("e(M2)", R, S); R2 = S2 = .; nv_sys_getematrix("e(M2)", R2, S2); R2 == R
 tovi nv_sys_getematrix("b", R, S); nv_sys_putematrix("b", (1, 1, 1, ., 1, 0, 1, 1, 5), J(1, 0, "")); nv_sys_putematrix("e(M)", (1, 1, 1, ., 1, 0, 1, 1, 5), J(1, 0, "")); nv_sys_putematrix("e(Q)", (1, 1, 2, ., 1, 0, 1, 1, 5), J(1, 0, ""))
+tovi nv_sys_getusb(40*"a", R, S); nv_sys_putusb(40*"a", (1, 1, 13, 4, 1), J(1, 0, "")); nv_sys_getusbstripe(40*"a", R, S); nv_sys_putusbstripe(40*"a", (1, 0, 15, .), J(1, 0, "")); nv_sys_getematrix("e(" + 40*"a" + ")", R, S); nv_sys_putematrix("e(" + 40*"a" + ")", (1, 1, 1, ., 1, 0, 1, 1, 5), J(1, 0, ""))
 capture noisily tovi nv_sys_getusb(1, R, S)
 capture noisily tovi nv_sys_getusb(("a", "b"), R, S)
 capture noisily tovi V = .; nv_view(V, 1, 1); nv_sys_getusb(V, R, S)

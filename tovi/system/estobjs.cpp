@@ -676,6 +676,9 @@ bool name_arg(const tovi_value *v, std::string *out) {
   return false;
 }
 
+// A name the store can hold: no object has a longer one.
+bool storable(const std::string &name) { return name.size() <= OBJ_NAME_MAX; }
+
 // The argument checks of a get and the emptied R and S; true with the
 // status set.
 bool get_args(std::string *name, tovi_value *r, tovi_value *s) {
@@ -715,7 +718,7 @@ void tovi_bi_nv_sys_getusb(int) {
   tovi_value *r = tovi_arg(3, 1), *s = tovi_arg(3, 2);
   std::string name;
   if (get_args(&name, r, s)) return;
-  void *obj = obj_find(name.c_str(), USB_TYPE, nullptr);
+  void *obj = storable(name) ? obj_find(name.c_str(), USB_TYPE, nullptr) : nullptr;
   finish(obj ? get_any(obj, r, s) : 111);
 }
 
@@ -724,7 +727,7 @@ void tovi_bi_nv_sys_putusb(int) {
   const tovi_value *r = tovi_arg(3, 1), *s = tovi_arg(3, 2);
   std::string name;
   if (put_args(&name, r, s)) return;
-  if (ncols(r) <= 3) return finish(459);
+  if (ncols(r) <= 3 || !storable(name)) return finish(459);
   if (obj_find(name.c_str(), USB_TYPE, nullptr)) return finish(110);
   // A stripe is made under its own kind, and 110 guards that kind too.
   if (rv(r)[2] == 15 && obj_find(name.c_str(), STRIPE_TYPE, nullptr)) return finish(110);
@@ -736,7 +739,7 @@ void tovi_bi_nv_sys_getusbstripe(int) {
   tovi_value *r = tovi_arg(3, 1), *s = tovi_arg(3, 2);
   std::string name;
   if (get_args(&name, r, s)) return;
-  void *obj = obj_find(name.c_str(), STRIPE_TYPE, nullptr);
+  void *obj = storable(name) ? obj_find(name.c_str(), STRIPE_TYPE, nullptr) : nullptr;
   if (!obj) return finish(111);
   finish(obj_head(obj)->attr2 == 15 ? stripe_get(obj, r, s) : 459);
 }
@@ -746,7 +749,7 @@ void tovi_bi_nv_sys_putusbstripe(int) {
   const tovi_value *r = tovi_arg(3, 1), *s = tovi_arg(3, 2);
   std::string name;
   if (put_args(&name, r, s)) return;
-  if (ncols(r) <= 3) return finish(459);
+  if (ncols(r) <= 3 || !storable(name)) return finish(459);
   if (obj_find(name.c_str(), STRIPE_TYPE, nullptr)) return finish(110);
   finish(rv(r)[2] == 15 ? stripe_put(name.c_str(), r, s) : 459);
 }
@@ -756,7 +759,9 @@ void tovi_bi_nv_sys_getematrix(int) {
   tovi_value *r = tovi_arg(3, 1), *s = tovi_arg(3, 2);
   std::string text, name;
   if (get_args(&text, r, s)) return;
-  void *obj = ematrix_name(text, &name) ? obj_find(name.c_str(), EMAT_TYPE, nullptr) : nullptr;
+  void *obj = ematrix_name(text, &name) && storable(name)
+                  ? obj_find(name.c_str(), EMAT_TYPE, nullptr)
+                  : nullptr;
   if (!obj) return finish(111);
   if (obj_head(obj)->attr2 != 1) return finish(459);
   mat_cur_type = EMAT_TYPE;
@@ -769,7 +774,9 @@ void tovi_bi_nv_sys_putematrix(int) {
   std::string text, name;
   if (put_args(&text, r, s)) return;
   if (ncols(r) <= 3) return finish(459);
-  if (!ematrix_name(text, &name) || obj_find(name.c_str(), EMAT_TYPE, nullptr)) return finish(110);
+  if (!ematrix_name(text, &name)) return finish(110);
+  if (!storable(name)) return finish(459);
+  if (obj_find(name.c_str(), EMAT_TYPE, nullptr)) return finish(110);
   if (rv(r)[2] != 1) return finish(459);
   mat_cur_type = EMAT_TYPE;
   finish(matrix_put(name.c_str(), r, s));
