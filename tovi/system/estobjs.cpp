@@ -106,7 +106,7 @@ bool set_field_text(tovi_value *s, int64_t k, const unsigned char *field, size_t
 // byte, the rest of the field zero.
 void put_field_text(unsigned char *field, size_t width, size_t max, std::string_view t) {
   memset(field, 0, width);
-  memcpy(field, t.data(), std::min(t.size(), max));
+  if (!t.empty()) memcpy(field, t.data(), std::min(t.size(), max));
 }
 
 template <class T>
@@ -432,7 +432,8 @@ int raw_put(const char *name, const tovi_value *r, const tovi_value *s) {
   if (!whole(x[1], &a1) || !whole(x[2], &a2) || !whole(x[3], &size) || a1 != (int64_t)b.size() ||
       size != a1)
     return 459;
-  if (!obj_create_copy(name, USB_TYPE, (int32_t)a1, (int32_t)a2, b.data(), (uint32_t)b.size()))
+  if (!obj_create_copy(name, USB_TYPE, (int32_t)a1, (int32_t)a2, b.empty() ? "" : b.data(),
+                       (uint32_t)b.size()))
     return 950;
   return pending();
 }
