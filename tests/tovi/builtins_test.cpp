@@ -8,6 +8,8 @@
 #include "tovi/compiler/vm/builtins.h"
 #include "tovi/system/dataset.h"
 #include "tovi/system/engineobjs.h"
+#include "tovi/system/estobjs.h"
+#include "tovi/system/varmeta.h"
 #include "vm_fixture.h"
 
 namespace {
@@ -151,6 +153,9 @@ TEST_F(Builtins, OpcodesStillOnTheStandIn) {
   for (const tovi_builtin_reg &r : tovi_dataset_builtins) expected.erase(r.opcode);
   // So are those of the engine's named things and command lines.
   for (const tovi_builtin_reg &r : tovi_engineobj_builtins) expected.erase(r.opcode);
+  // And those of saved estimation objects, variable metadata and value labels.
+  for (const tovi_builtin_reg &r : tovi_estobj_builtins) expected.erase(r.opcode);
+  for (const tovi_builtin_reg &r : tovi_varmeta_builtins) expected.erase(r.opcode);
   for (int op = 1; op <= TOVI_BUILTIN_OPCODE_MAX; ++op)
     if (vm_builtin_is_stand_in(op)) actual.insert(op);
   EXPECT_EQ(actual, expected);

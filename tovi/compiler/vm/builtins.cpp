@@ -53,6 +53,9 @@
 #include "tovi/system/dirs.h"
 // Engine objects and command lines.
 #include "tovi/system/engineobjs.h"
+// Saved estimation objects, variable metadata and value labels.
+#include "tovi/system/estobjs.h"
+#include "tovi/system/varmeta.h"
 #include "tovi/system/externals.h"
 #include "tovi/system/files.h"
 #include "tovi/system/paths.h"
@@ -632,6 +635,9 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_environment_builtins,
     // Engine objects and command lines.
     tovi_engineobj_builtins,
+    // Saved estimation objects, variable metadata and value labels.
+    tovi_estobj_builtins,
+    tovi_varmeta_builtins,
 };
 
 // Each opcode listed is one of the built-in table's, given once.
