@@ -38,10 +38,6 @@ namespace {
 std::string cmdwin_text_held;
 std::vector<char> line(4096, '\0');
 
-const char *program(const char *name) {
-  return std::string(name) == "command" ? "regress y x" : nullptr;
-}
-
 std::string queued() {
   std::string s;
   for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
@@ -91,13 +87,11 @@ class DialogWindowTest : public QObject {
     ops.insert = [](const char *t) { cmdwin_text_held += t; };
     ops.clear = [] { cmdwin_text_held.clear(); };
     cmdwin_register(&ops);
-    dlg_program_seam = program;
     maxdb = 50;
     guixeqcmd = 1;
   }
   void cleanupTestCase() {
     dlgtab_clear();
-    dlg_program_seam = nullptr;
     cmdwin_register(nullptr);
     cmd_line = nullptr;
     keyq_free();
