@@ -381,7 +381,8 @@ int dlg_st_repfile(dlg_progdata *pd) {
     std::string file = dlg_objref_value(&ref);
     if (file.empty()) continue;
     if (file.find('.') == std::string::npos) {
-      if (const char *ext = cls_member_string(ref.key, "defext"))
+      const char *ext = cls_member_string(ref.key, "defext");
+      if (ext && *ext)
         file += std::string(".") + ext;
       else
         dlg_prog_msg(std::string("object ") + ref.name + ".defext" + " not found");

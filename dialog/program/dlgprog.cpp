@@ -290,7 +290,8 @@ void required_box(const dlg_progdata *pd) {
   char title[DLG_PNAME_SIZE];
   const std::string L = dlg_ctrl_errlabel(pd->dlg, pd->rcname, title);
   const std::string T = std::string(title).substr(0, 129);
-  const cls_key tabs = cls_member_key(pd->dlg, "_dlg_tablist");
+  cls_key tabs = cls_member_key(pd->dlg, "_dlg_tablist");
+  if (tabs) (void)cls_deref(&tabs, nullptr, nullptr, nullptr);
   const int32_t npages = tabs ? cls_array_lastindex(tabs) + 1 : 0;
   const UiId hr = dialog_window(pd);
   if (hr && ui().window_enabled && !ui().window_enabled(hr)) {
