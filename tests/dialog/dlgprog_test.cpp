@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog/program/dlgprog.h"
+#include "dialog/runtime/dlgsvc.h"
 #include "dlgwindow_fixture.h"
 #include "engine/class/clsnamed.h"
 #include "engine/core/cells.h"
@@ -495,6 +496,18 @@ TEST_F(ProgTest, StopboxAndNuvra) {
   rec.clear();
   EXPECT_EQ(exec({"nuvra hidden zz"}).rc, 9002);
   EXPECT_EQ(errors(), "nuvra hidden; zz invalid modifier\n");
+  // At once: _rc tells whether the last command failed.
+  const std::vector<std::string> tail = {"if _rc {", "put \"failed\"", "}"};
+  std::vector<std::string> lines = {"put \"scalar s = 1\"", "nuvra hidden"};
+  lines.insert(lines.end(), tail.begin(), tail.end());
+  o = exec(lines);
+  EXPECT_EQ(o.rc, 0);
+  EXPECT_EQ(o.cmd, "");
+  lines = {"put \"frobnicate_no_such\"", "nuvra hidden immediate"};
+  lines.insert(lines.end(), tail.begin(), tail.end());
+  o = exec(lines);
+  EXPECT_EQ(o.rc, 0);
+  EXPECT_EQ(o.cmd, "failed");
   // While a command runs nothing runs at once.
   cmd_busy = 1;
   o = exec({"put \"scalar s = 1\"", "nuvra hidden"});
@@ -521,6 +534,10 @@ TEST_F(ProgTest, RequiredFieldBox) {
   // One page: the first line is empty.
   ASSERT_EQ(cls_array_pop(member(dk, "_dlg_tablist")), 0);
   EXPECT_EQ(box_of({"require main.ed"}), "\n\"Variable\" must be filled in.");
+  // Neither a label nor a tab.
+  cls_key prop;
+  ASSERT_EQ(cls_setmember_object(dk, "prop", "d_string", &prop), 0);
+  EXPECT_EQ(box_of({"require prop"}), "A required field is not filled in");
   boxes.clear();
   (void)exec({"require main.ed"}, false);
   EXPECT_TRUE(boxes.empty());
@@ -542,6 +559,11 @@ TEST_F(ProgTest, RequiredFieldBoxOfADisabledDialog) {
             "An error exists on the \"Program test\" dialog.\n"
             "Return to that dialog and resolve the issue before proceeding.\n\n"
             "Details:  On the \"Main\" tab, \"Variable\" must be filled in.");
+  ASSERT_EQ(dlg_set_first_page_label(dk, ""), 0);
+  boxes.clear();
+  EXPECT_EQ(exec({"require main.ed"}, true).rc, 101);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().second.substr(0, 35), "An error exists on another dialog.\n");
 }
 
 TEST_F(ProgTest, CloseEndsTheRun) {
