@@ -58,6 +58,13 @@ int one_object(dlg_progdata *pd, dlg_objref *ref) {
   return dlg_prog_end_check();
 }
 
+// The next object of a list whose first object is required (9015 when the
+// line has none); after the first, -1 at the end of the line.
+int next_listed(dlg_progdata *pd, dlg_objref *ref, bool first) {
+  const int r = dlg_objref_expect(pd, ref, !first);
+  return r == 9015 && !first ? -1 : r;
+}
+
 }  // namespace
 
 int dlg_st_option(dlg_progdata *pd, bool hidden_too) {
@@ -288,9 +295,9 @@ int dlg_st_varlist(dlg_progdata *pd) {
 int dlg_st_require(dlg_progdata *pd) {
   for (bool first = true;; first = false) {
     dlg_objref ref;
-    const int r = dlg_objref_expect(pd, &ref, !first);
-    if (r == 9015 && !first) return 0;
-    if (r) return r;
+    const int r = next_listed(pd, &ref, first);
+    if (r < 0) return 0;
+    if (r > 0) return r;
     if (ref.hidden) continue;
     if (ref.kind == DLG_T_STR) {
       if (!dlg_objref_value(&ref).empty()) continue;
@@ -369,9 +376,9 @@ int dlg_st_weight(dlg_progdata *pd) {
 int dlg_st_repfile(dlg_progdata *pd) {
   for (bool first = true;; first = false) {
     dlg_objref ref;
-    const int r = dlg_objref_expect(pd, &ref, !first);
-    if (r == 9015 && !first) return 0;
-    if (r) return r;
+    const int r = next_listed(pd, &ref, first);
+    if (r < 0) return 0;
+    if (r > 0) return r;
     if (ref.hidden) continue;
     if (ref.kind != DLG_T_STR) {
       dlg_prog_msg("Non T_STR object in repfile");

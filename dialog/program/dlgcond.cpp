@@ -283,8 +283,9 @@ int eval(dlg_progdata *pd, const char *b, const char *e, bool *truth, int depth)
   for (char op : {'|', '&'})
     if (const char *p = find_outside(b, e, op)) {
       bool l = false, r = false;
-      if (int rc = eval(pd, b, p, &l, depth + 1)) return rc;
-      if (int rc = eval(pd, p + 1, e, &r, depth + 1)) return rc;
+      // Operands of a chain do not nest: only groups and negations count.
+      if (int rc = eval(pd, b, p, &l, depth)) return rc;
+      if (int rc = eval(pd, p + 1, e, &r, depth)) return rc;
       *truth = op == '|' ? l || r : l && r;
       return 0;
     }

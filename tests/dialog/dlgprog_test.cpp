@@ -446,6 +446,9 @@ TEST_F(ProgTest, Conditions) {
   std::string deep(250, '(');
   deep += "main.ck" + std::string(250, ')');
   EXPECT_EQ(exec({"if " + deep + " {", "}"}).rc, 9008);
+  std::string chain = "main.e2";
+  for (int i = 0; i < 300; ++i) chain += "|main.e2";
+  EXPECT_EQ(exec({"if " + chain + "|main.ck {", "put \"yes\"", "}"}).cmd, "yes");
   std::vector<std::string> nest;
   for (int i = 0; i < 250; ++i) nest.push_back("if main.ck {");
   for (int i = 0; i < 250; ++i) nest.push_back("}");
