@@ -172,7 +172,7 @@ UiId dialog_window(const dlg_progdata *pd) { return dlg_get_id(pd->dlg, "_dlg_hw
 
 int st_stopbox(dlg_progdata *pd) {
   const UiId hr = dialog_window(pd);
-  const int r = window_stopbox_owned(hr ? &hr : nullptr, false);
+  const int r = stopbox_parse_show(hr ? &hr : nullptr, false);
   if (r == 0) return 0;
   if (r == 1) return 9998;
   dlg_prog_msg("program syntax error");
