@@ -211,7 +211,8 @@ int st_nuvra(dlg_progdata *pd) {
   const UiId owner = dialog_window(pd);
   bool refused = false;
   if (!hidden) {
-    if ((uint64_t)cmd.size() + 1 > keyq_room()) {
+    // Room for the text and Enter (and the clearing key of a console).
+    if ((uint64_t)cmd.size() + 2 > keyq_room()) {
       refused = true;
     } else {
       cmdwin_set_text(cmd.c_str());
