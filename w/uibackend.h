@@ -236,6 +236,8 @@ struct UiBackend {
   // Whether the window takes the focus by Tab now: a tab stop that is
   // visible and enabled.
   bool (*window_tab_stop)(UiId id) = nullptr;
+  // Whether the window takes input now (not disabled by a modal state).
+  bool (*window_enabled)(UiId id) = nullptr;
   // The window's own tooltip (plain text, wrapped at 300 pixels, shown 30
   // seconds); an empty text removes it.
   void (*window_set_tooltip)(UiId id, const char *text) = nullptr;

@@ -543,6 +543,10 @@ const UiBackend FAKE = {
     .window_focused = [] { return fake.focus; },
     .window_sibling = fake_sibling,
     .window_tab_stop = fake_tab_stop,
+    .window_enabled = [](UiId id) {
+      const FakeWindow *w = win(id);
+      return !w || w->enabled;
+    },
     .window_set_tooltip = [](UiId id, const char *text) {
       rec("window_set_tooltip", id, text);
       if (FakeWindow *w = win(id)) w->tooltip = text ? text : "";

@@ -147,7 +147,7 @@ int process_btn(cls_key dialog, int n) {
   const dlg_watch watch = dlg_watch_of(dialog);
   const UiId owner = watch.window;
   std::vector<char> buf(DLG_CMD_SIZE);
-  char ctl[33] = "";
+  char ctl[DLG_CTLNAME_SIZE] = "";
   const cls_key lines = deref(cls_member_key(dialog, uaction.c_str()));
   const int rc = dlg_program_exec(buf.data(), uaction.c_str(), lines, dialog, ctl, true);
   if (dlg_watch_closed(watch)) return rc;

@@ -184,7 +184,7 @@ void dlg_submit_command(cls_key dialog, char *buf) {
   if (name_check(uaction.c_str(), false)) return;
   cls_key lines = cls_member_key(dialog, uaction.c_str());
   if (lines) (void)cls_deref(&lines, nullptr, nullptr, nullptr);
-  char ctl[33] = "";
+  char ctl[DLG_CTLNAME_SIZE] = "";
   const dlg_watch watch = dlg_watch_of(dialog);
   if (dlg_program_exec(buf, uaction.c_str(), lines, dialog, ctl, false) ||
       dlg_watch_closed(watch))

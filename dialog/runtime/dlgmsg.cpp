@@ -65,7 +65,7 @@ bool run_program(const ctrlinfo *ctx) {
   const cls_key lines = block_member(ctx->rck, &name);
   if (!lines) return false;
   std::vector<char> cmd(DLG_CMD_SIZE);
-  char ctl[33];
+  char ctl[DLG_CTLNAME_SIZE];
   ++dlg_nest_depth;
   (void)dlg_program_exec(cmd.data(), name.c_str(), lines, ctx->rck, ctl, true);
   --dlg_nest_depth;
@@ -141,8 +141,9 @@ int dlg_run_method(const char *line, cls_key obj) {
   return rc;
 }
 
-int dlg_program_run(cls_key dialog, const char *name, char *buffer, int *flag) {
+int dlg_program_run(cls_key dialog, const char *name, char *buffer, int *flag, char *ctlname) {
   buffer[0] = '\0';
+  if (ctlname) ctlname[0] = '\0';
   if (flag) *flag = 0;
   if (dlg_nest_depth > DLG_NEST_MAX) {
     dlg_debug_msg("program nested too deeply");
@@ -156,9 +157,10 @@ int dlg_program_run(cls_key dialog, const char *name, char *buffer, int *flag) {
     }
     return 9016;
   }
-  char ctl[33];
+  bool closed = false;
   ++dlg_nest_depth;
-  const int rc = dlg_program_exec(buffer, name, lines, dialog, ctl, false);
+  const int rc = dlg_program_exec(buffer, name, lines, dialog, ctlname, false, &closed);
   --dlg_nest_depth;
+  if (flag && closed) *flag = 1;
   return rc;
 }

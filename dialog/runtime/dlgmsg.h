@@ -27,5 +27,8 @@ bool handle_message_guarded(const ctrlinfo *ctx, const char *text, const char *l
 // line's return code.  The engine's busy flag is kept.
 [[nodiscard]] int dlg_run_method(const char *line, cls_key obj);
 // Runs the PROGRAM member name of dialog; buffer (DLG_CMD_SIZE bytes)
-// receives the command.  9996 nested too deeply, 9016 no such member.
-[[nodiscard]] int dlg_program_run(cls_key dialog, const char *name, char *buffer, int *flag);
+// receives the command, ctlname (may be null; DLG_CTLNAME_SIZE bytes) the
+// control a failure concerns; *flag (may be null) becomes 1 when the run
+// closed the dialog.  9996 nested too deeply, 9016 no such member.
+[[nodiscard]] int dlg_program_run(cls_key dialog, const char *name, char *buffer, int *flag,
+                                  char *ctlname = nullptr);

@@ -18,6 +18,7 @@ const char tok_chars_std[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
 const char tok_chars_name[] = " \\\"'`~:;,<>/?!@|#$%^&*()=[]{}";
 const char tok_chars_min[] = " \\\"'`:;,={}";
 const char tok_chars_file[] = " \"'`;,<>()=[]{}|";
+const char tok_chars_prog[] = " |&()[]{}";
 
 static const char empty_text[] = "";
 static const char *cursor = empty_text;

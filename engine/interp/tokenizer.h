@@ -35,6 +35,7 @@ extern const char tok_chars_std[];   // command words, options, arguments
 extern const char tok_chars_name[];  // names and ranges: no minus, no plus
 extern const char tok_chars_min[];   // free arguments
 extern const char tok_chars_file[];  // file names
+extern const char tok_chars_prog[];  // dialog PROGRAM lines (quotes are always strings)
 
 // Makes text the parse string; forgets the last token and any push-back.
 void tok_set(const char *text);

@@ -10,7 +10,8 @@
 // No).  198 without a kind and 101 for another word, each reported only
 // when noisy.
 [[nodiscard]] int window_stopbox(bool noisy);
-[[nodiscard]] int window_stopbox_owned(const void *owner, bool noisy);
+// The same with the box owned by owner (a window id; null: the main window).
+[[nodiscard]] int stopbox_parse_show(const void *owner, bool noisy);
 
 // The operations of «window manage», each reading an optional name (a
 // leading double quote dropped; a word after it is not allowed, 101):

@@ -81,6 +81,11 @@ bool qdlg_window_tab_stop(UiId id) {
   return w && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden();
 }
 
+bool qdlg_window_enabled(UiId id) {
+  QWidget *w = handle_widget(id);
+  return !w || w->isEnabled();
+}
+
 void qdlg_window_set_tooltip(UiId id, const char *text) {
   QWidget *w = handle_widget(id);
   if (!w) return;

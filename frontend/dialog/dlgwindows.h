@@ -14,6 +14,7 @@ void qdlg_window_focus(UiId id);
 UiId qdlg_window_focused();
 UiId qdlg_window_sibling(UiId id, bool backward);
 bool qdlg_window_tab_stop(UiId id);
+bool qdlg_window_enabled(UiId id);
 void qdlg_window_set_tooltip(UiId id, const char *text);
 bool qdlg_edit_has_selection(UiId id);
 void qdlg_set_wait_cursor(bool on);

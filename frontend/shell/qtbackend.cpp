@@ -215,6 +215,7 @@ const UiBackend QT = {
     .window_focused = qdlg_window_focused,
     .window_sibling = qdlg_window_sibling,
     .window_tab_stop = qdlg_window_tab_stop,
+    .window_enabled = qdlg_window_enabled,
     .window_set_tooltip = qdlg_window_set_tooltip,
     .edit_has_selection = qdlg_edit_has_selection,
     .set_wait_cursor = qdlg_set_wait_cursor,

@@ -58,8 +58,8 @@ TEST_F(WindowTest, OkDeliversToItsTarget) {
 }
 
 TEST_F(WindowTest, AFailingProgramLeavesTheDialogOpen) {
-  codes["command"] = 198;
   const cls_key a = open("onepage");
+  set_program(a, "command", {"require main.e1"});
   press(a, DLG_ID_OK);
   EXPECT_TRUE(alive(window(a)));
   EXPECT_STREQ(cls_member_string(a, "_dlg_CLSTODO"), "");
@@ -233,7 +233,6 @@ TEST_F(WindowTest, ChildrenAreNumberedInTheirFamily) {
 }
 
 TEST_F(WindowTest, TheChildsCommandGoesToItsParent) {
-  commands["command"] = "kid command";
   const cls_key p = open("p");
   ASSERT_EQ(run(p, "create STRING res"), 0);
   ASSERT_EQ(run(p, "create CHILD kid"), 0);
@@ -241,6 +240,7 @@ TEST_F(WindowTest, TheChildsCommandGoesToItsParent) {
   ASSERT_EQ(run(link, "setExitString res"), 0);
   ASSERT_EQ(run(link, "setOkAction \"create STRING flag\""), 0);
   const cls_key c1 = object("p_c1");
+  set_program(c1, "command", {"put \"kid command\""});
   // OK on the parent while the child is open.
   press(p, DLG_ID_OK);
   EXPECT_TRUE(alive(window(p)));

@@ -53,12 +53,10 @@ struct MessageTest : DialogTest {
     on_call = nullptr;
     cls_member_hook = record;
     help_links.clear();
-    dlg_program_seam = nullptr;
   }
   void TearDown() override {
     cls_member_hook = nullptr;
     on_call = nullptr;
-    dlg_program_seam = nullptr;
     cmd_line = nullptr;
     DialogTest::TearDown();
   }
@@ -151,18 +149,10 @@ TEST_F(MessageTest, ViewHandsTheTopicOver) {
 }
 
 TEST_F(MessageTest, ProgramsRunAndTheirCommandIsDropped) {
-  script("command", {"put \"regress\""});
-  static int runs = 0;
-  runs = 0;
-  dlg_program_seam = [](const char *name) -> const char * {
-    ++runs;
-    return strcmp(name, "command") ? nullptr : "regress y x";
-  };
+  script("command", {"put \"regress y x\""});
   EXPECT_TRUE(handle_message(&ctx, "program command"));
-  EXPECT_EQ(runs, 1);
   EXPECT_FALSE(handle_message(&ctx, "program command x"));
   EXPECT_FALSE(handle_message(&ctx, "program nosuch"));
-  EXPECT_EQ(runs, 1);
   char buf[DLG_CMD_SIZE] = "old";
   EXPECT_EQ(dlg_program_run(rck, "command", buf, nullptr), 0);
   EXPECT_STREQ(buf, "regress y x");
@@ -177,7 +167,6 @@ TEST_F(MessageTest, ProgramsRunAndTheirCommandIsDropped) {
   EXPECT_FALSE(handle_message(&ctx, "program command"));
   dlg_nest_depth = 0;
   EXPECT_EQ(errors(), "program nested too deeply\n");
-  EXPECT_EQ(runs, 2);
 }
 
 TEST_F(MessageTest, DebugTracesEachLineAndTheCallerKeepsItsTokens) {

@@ -1,7 +1,6 @@
 // Dialogs opened on the fake back end: a main window of 800 x 600 at the
 // origin in a work area of the same size, a Command window that keeps its
-// text, the key queue, and PROGRAMs whose commands and return codes the
-// test gives by name, each run recorded.
+// text, the key queue, and the lines of a dialog's PROGRAMs set by tests.
 #pragma once
 #include <map>
 #include <string>
@@ -16,6 +15,7 @@
 #include "dialog/runtime/dlgopen.h"
 #include "dialog/runtime/dlgwindow.h"
 #include "dialog_fixture.h"
+#include "engine/class/clsnamed.h"
 #include "engine/class/clspath.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/pipeline.h"
@@ -25,24 +25,9 @@
 #include "w/uifake.h"
 
 struct WindowTest : DialogTest {
-  static inline std::map<std::string, std::string> commands;
-  static inline std::map<std::string, int> codes;
-  static inline std::vector<std::string> runs;
-  static inline std::vector<int> busy_seen;
   static inline std::string cmdwin;
   static inline CmdWinOps cmdwin_ops{};
   std::vector<char> line = std::vector<char>(4096, '\0');
-
-  static const char *program(const char *name) {
-    runs.emplace_back(name);
-    busy_seen.push_back(cmd_busy);
-    auto it = commands.find(name);
-    return it == commands.end() ? nullptr : it->second.c_str();
-  }
-  static int program_rc(const char *name, cls_key) {
-    auto it = codes.find(name);
-    return it == codes.end() ? 0 : it->second;
-  }
 
   void SetUp() override {
     DialogTest::SetUp();
@@ -52,10 +37,6 @@ struct WindowTest : DialogTest {
     f.windows[f.main].cy = 600;
     ASSERT_FALSE(keyq_alloc(nullptr));
     cmd_line = line.data();
-    commands = {{"command", "regress y x"}};
-    codes.clear();
-    runs.clear();
-    busy_seen.clear();
     cmdwin.clear();
     cmdwin_ops = {};
     cmdwin_ops.text = [] { return cmdwin; };
@@ -63,8 +44,6 @@ struct WindowTest : DialogTest {
     cmdwin_ops.insert = [](const char *t) { cmdwin += t; };
     cmdwin_ops.clear = [] { cmdwin.clear(); };
     cmdwin_register(&cmdwin_ops);
-    dlg_program_seam = program;
-    dlg_program_rc_seam = program_rc;
     dlg_placement = dlg_placement_state{};
     dlgtab_clear();
     maxdb = 50;
@@ -73,8 +52,6 @@ struct WindowTest : DialogTest {
   }
   void TearDown() override {
     dlgtab_clear();
-    dlg_program_seam = nullptr;
-    dlg_program_rc_seam = nullptr;
     cmdwin_register(nullptr);
     keyq_free();
     cmd_line = nullptr;
@@ -125,6 +102,20 @@ struct WindowTest : DialogTest {
     return s;
   }
   static int run(cls_key obj, const char *line) { return dlg_run_method(line, obj); }
+  // Makes the lines the PROGRAM name of the dialog object.
+  static void set_program(cls_key dk, const char *name, const std::vector<std::string> &lines) {
+    ASSERT_EQ(cls_setmember_array(dk, name), 0);
+    const cls_key a = member(dk, name);
+    while (cls_array_lastindex(a) >= 0) ASSERT_EQ(cls_array_pop(a), 0);
+    for (const std::string &l : lines) ASSERT_EQ(cls_array_push_string(a, l.c_str()), 0);
+  }
+  // The names of the members the dialog's actions made, in order.
+  static std::vector<std::string> made(cls_key dk) {
+    std::vector<std::string> out;
+    for (const auto &[name, k] : dlg_instance_members(dk))
+      if (name.rfind("ran_", 0) == 0) out.push_back(name.substr(4));
+    return out;
+  }
   static void press(cls_key dk, int id) { dlg_window_command(window(dk), id, 0); }
   std::string box_text(size_t i) const { return i < boxes.size() ? boxes[i].second : ""; }
 };

@@ -145,7 +145,7 @@ TEST_F(WindowTest, NoPageOrNoPosMakesNoWindowAndTheNameLeaves) {
 
 TEST_F(WindowTest, ActionsRunInOrderAndASecondShowActivates) {
   const cls_key a = open("onepage");
-  EXPECT_EQ(runs, (std::vector<std::string>{"PREINIT_SCRIPTED", "PREINIT_PROGRAM",
+  EXPECT_EQ(made(a), (std::vector<std::string>{"PREINIT_SCRIPTED", "PREINIT_PROGRAM",
                                             "main_PREINIT_PROGRAM", "main_POSTINIT_PROGRAM",
                                             "POSTINIT_PROGRAM"}));
   EXPECT_EQ(dlg_get_num(a, "_dlg_dialog_cmd_call"), 0);
@@ -159,8 +159,7 @@ TEST_F(WindowTest, ActionsOfACommandOpenedSynchronousDialogRunWithTheBusyFlagsCl
   cmd_busy = 1;
   ASSERT_EQ(load("sync", "sync_dlg"), 0);
   ASSERT_EQ(dlg_show("sync_dlg", false, 0, false), 0);
-  ASSERT_EQ(busy_seen.size(), 1u);
-  EXPECT_EQ(busy_seen[0], 0);
+  EXPECT_EQ(made(object("sync_dlg")), std::vector<std::string>{"idle"});
   EXPECT_EQ(cmd_busy, 1);
 }
 
@@ -295,9 +294,9 @@ TEST_F(WindowTest, MethodsOfDialogsAndPages) {
   EXPECT_STREQ(cls_member_string(member(a, "s"), "value"), "regress y x");
   ASSERT_EQ(cls_setmember_array(a, "S"), 0);
   ASSERT_EQ(cls_array_set_string(member(a, "S"), 0, "program command"), 0);
-  runs.clear();
+  set_program(a, "command", {"call gaction create STRING ran_command"});
   EXPECT_EQ(run(a, "Execute \"script S\""), 0);
-  EXPECT_EQ(runs, std::vector<std::string>{"command"});
+  EXPECT_EQ(made(a).back(), "command");
 }
 
 TEST_F(WindowTest, MethodsWithoutAWindow) {

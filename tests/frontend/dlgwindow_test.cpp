@@ -4,6 +4,7 @@
 // button row below the tab frame in a grab of the window.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
@@ -17,6 +18,7 @@
 #include "dialog/dlgtable.h"
 #include "dialog/objects/dlgctx.h"
 #include "dialog/program/dlgprog.h"
+#include "dialog/objects/dlgmember.h"
 #include "dialog/runtime/dlgopen.h"
 #include "dialog/runtime/dlgsvc.h"
 #include "dialog/runtime/dlgwindow.h"
@@ -37,10 +39,6 @@ namespace {
 
 std::string cmdwin_text_held;
 std::vector<char> line(4096, '\0');
-
-const char *program(const char *name) {
-  return std::string(name) == "command" ? "regress y x" : nullptr;
-}
 
 std::string queued() {
   std::string s;
@@ -91,13 +89,11 @@ class DialogWindowTest : public QObject {
     ops.insert = [](const char *t) { cmdwin_text_held += t; };
     ops.clear = [] { cmdwin_text_held.clear(); };
     cmdwin_register(&ops);
-    dlg_program_seam = program;
     maxdb = 50;
     guixeqcmd = 1;
   }
   void cleanupTestCase() {
     dlgtab_clear();
-    dlg_program_seam = nullptr;
     cmdwin_register(nullptr);
     cmd_line = nullptr;
     keyq_free();
@@ -178,6 +174,35 @@ class DialogWindowTest : public QObject {
     QCOMPARE(queued(), std::string("regress y x\r"));
     QVERIFY(!d->isVisible());
     QVERIFY(!dlg_get_id(object("typed_dlg"), "_dlg_hwnd"));
+  }
+
+  void okWithAnEmptyRequiredFieldShowsTheBoxAndStaysOpen() {
+    QCOMPARE(dlg_open("prog", "", false, nullptr, 0, false), 0);
+    QWidget *d = dialog_widget("prog_dlg");
+    QVERIFY(d);
+    // The stop box waits for its OK; a timer reads and answers it.
+    QString seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&seen] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (box && box->objectName() == "StopBox" && box->isVisible()) {
+          seen = box->text();
+          box->button(QMessageBox::Ok)->click();
+        }
+      }
+    });
+    answer.start(20);
+    QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
+    answer.stop();
+    QCOMPARE(seen, QString("On the \"Main\" tab,\n\"Variable\" must be filled in."));
+    QVERIFY(d->isVisible());
+    QCOMPARE(queued(), std::string());
+    // Filled in, OK queues the command and closes the window.
+    QCOMPARE(dlg_set_str(object("prog_dlg.main.ed"), "value", "mpg"), 0);
+    QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
+    QCOMPARE(queued(), std::string("summarize mpg\r"));
+    QVERIFY(!d->isVisible());
   }
 
   void escapeInAControlIsCancel() {
