@@ -25,6 +25,7 @@
 #include "tovi/numeric/eigen.h"
 #include "tovi/numeric/extremes.h"
 #include "tovi/numeric/fft.h"
+#include "tovi/numeric/ghk.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
 #include "tovi/numeric/invsym.h"
@@ -623,6 +624,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_fft_builtins,
     // Survey variances.
     tovi_survey_builtins,
+    tovi_ghk_builtins,
     // Files, paths, directories, externals, timers and the environment.
     tovi_files_builtins,
     tovi_paths_builtins,
