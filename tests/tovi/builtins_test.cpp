@@ -142,7 +142,8 @@ TEST_F(Builtins, OpcodesStillOnTheStandIn) {
   const std::pair<int, int> standing[] = {
       {19, 21}, {58, 65}, {80, 80}, {84, 87}, {111, 112}, {114, 118}, {122, 125},
       {130, 130}, {142, 144}, {146, 150}, {242, 272}, {274, 274},
-      {354, 354}, {409, 416}, {418, 438}};
+      {354, 354}, {409, 416}, {418, 421},
+      {423, 423}, {425, 426}, {428, 431}, {433, 438}};
   std::set<int> expected, actual;
   for (auto [lo, hi] : standing)
     for (int op = lo; op <= hi; ++op) expected.insert(op);

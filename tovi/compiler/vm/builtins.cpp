@@ -42,6 +42,7 @@
 #include "tovi/numeric/survey.h"
 #include "tovi/numeric/svd.h"
 #include "tovi/numeric/traces.h"
+#include "tovi/numeric/xtdpd_inst.h"
 #include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
 // Texts, patterns, tokens, output and byte buffers.
@@ -625,6 +626,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     // Survey variances.
     tovi_survey_builtins,
     tovi_ghk_builtins,
+    tovi_xtdpd_inst_builtins,
     // Files, paths, directories, externals, timers and the environment.
     tovi_files_builtins,
     tovi_paths_builtins,
