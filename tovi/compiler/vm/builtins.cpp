@@ -43,6 +43,7 @@
 #include "tovi/numeric/svd.h"
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/xtdpd_inst.h"
+#include "tovi/numeric/xtgm_design.h"
 #include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
 // Texts, patterns, tokens, output and byte buffers.
@@ -627,6 +628,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_survey_builtins,
     tovi_ghk_builtins,
     tovi_xtdpd_inst_builtins,
+    tovi_xtgm_design_builtins,
     // Files, paths, directories, externals, timers and the environment.
     tovi_files_builtins,
     tovi_paths_builtins,
