@@ -42,6 +42,7 @@
 #include "tovi/numeric/survey.h"
 #include "tovi/numeric/svd.h"
 #include "tovi/numeric/traces.h"
+#include "tovi/numeric/xtdpd_accum.h"
 #include "tovi/numeric/xtdpd_inst.h"
 #include "tovi/numeric/xtgm_design.h"
 #include "tovi/numeric/uniform.h"
@@ -627,6 +628,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     // Survey variances.
     tovi_survey_builtins,
     tovi_ghk_builtins,
+    tovi_xtdpd_accum_builtins,
     tovi_xtdpd_inst_builtins,
     tovi_xtgm_design_builtins,
     // Files, paths, directories, externals, timers and the environment.
