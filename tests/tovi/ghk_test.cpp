@@ -12,9 +12,6 @@
 
 #include "builtin_fixture.h"
 #include "engine/expr/distrib.h"
-#include "engine/session/settings.h"
-#include "w/console.h"
-#include "w/uibackend.h"
 
 namespace {
 
@@ -262,26 +259,11 @@ TEST_F(Ghk, HaltonPointsAreTheExactSequenceRounded) {
   }
 }
 
-// A stand-in drain that asks for a Break once called `drains_left` times.
-const UiBackend *saved = nullptr;
-UiBackend counting;
-int drains_left = 0;
-void counting_drain() {
-  if (--drains_left == 0) break_pending = 1;
-}
-
 TEST_F(Ghk, BreakAtEveryPoll) {
-  saved = &ui();
-  counting = *saved;
-  counting.drain = counting_drain;
-  ui_set_backend(&counting);
-  const int32_t rate = pollrate, time = polltime;
-  pollrate = 1;
-  polltime = 0;
+  BreakAfterDrains breaks_at;
   int breaks = 0;
   for (int n = 1; n < 200; ++n) {
-    drains_left = n;
-    poll_counter = 0;
+    breaks_at.arm(n);
     const ghk_out o = run_ghk({row({0.3, 0.2, 0.1}), real(3, 3, {1, .5, 0, .5, 1, 0, 0, 0, 1}), row({1, 1, 20})});
     const bool stopped = break_pending != 0;
     break_pending = 0;
@@ -294,9 +276,6 @@ TEST_F(Ghk, BreakAtEveryPoll) {
   }
   // The entry, three pivots and twenty draws.
   EXPECT_GE(breaks, 24);
-  pollrate = rate;
-  polltime = time;
-  ui_set_backend(saved);
 }
 
 }  // namespace
