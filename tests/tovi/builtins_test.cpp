@@ -143,7 +143,7 @@ TEST_F(Builtins, OpcodesStillOnTheStandIn) {
       {19, 21}, {58, 65}, {80, 80}, {84, 87}, {111, 112}, {114, 118}, {122, 125},
       {130, 130}, {142, 144}, {146, 150}, {242, 272}, {274, 274},
       {354, 354}, {409, 416}, {418, 418},
-      {420, 420}, {428, 431}, {433, 433}};
+      {420, 420}, {430, 431}, {433, 433}};
   std::set<int> expected, actual;
   for (auto [lo, hi] : standing)
     for (int op = lo; op <= hi; ++op) expected.insert(op);

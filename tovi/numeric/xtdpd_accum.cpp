@@ -213,3 +213,119 @@ void tovi_bi__xtdpd_glsaccum3i(int) {
   }
   (void)tovi_return_void(8);
 }
+
+void tovi_bi__xtdpd_mka3ji(int) {
+  vm_builtin_name = "_xtdpd_mka3ji()";
+  if (tovi_break_poll()) return;
+  const tovi_value *Z = tovi_arg(10, 0), *u = tovi_arg(10, 1), *P = tovi_arg(10, 2), *E = tovi_arg(10, 4);
+  tovi_value *A = tovi_arg(10, 7), *H = tovi_arg(10, 8), *HZ = tovi_arg(10, 9);
+  if (!real_array(A)) return;
+  for (int a : {6, 5})
+    if (!real_scalar(tovi_arg(10, a))) return;
+  if (!real_array(E) || !real_scalar(tovi_arg(10, 3)) || !real_array(P)) return;
+  if (tovi_require_matrix(u) || tovi_require_array(u) || tovi_require_real(u)) return;
+  if (u->rows != 1 && u->cols != 1) return (void)(vm_status = 3201);
+  if (!real_array(Z) || !output(H) || !output(HZ)) return;
+  static constexpr bool out[10] = {false, false, false, false, false, false, false, true, true, true};
+  if (!svy_outputs_apart(10, out)) return;
+  const int64_t q = Z->cols, N = scalar_of(tovi_arg(10, 3)), j = scalar_of(tovi_arg(10, 5));
+  const int64_t T = scalar_of(tovi_arg(10, 6));
+  if (N < 0 || T < 0) return (void)(vm_status = 3300);
+  // Every panel's rows, and its length against T, before anything changes.
+  if (N > P->rows || (N > 0 && (P->cols < 5 || j < 1 || j > E->cols))) return (void)(vm_status = 3200);
+  int64_t total = 0;
+  for (int64_t i = 0; i < N; ++i) {
+    const int64_t k = whole(tovi_reals(P)[i * P->cols + 4]);
+    if (k == INT64_MIN || k > T) return (void)(vm_status = 3200);
+    if (k > 0) total += k;
+  }
+  if (total > Z->rows || total > tovi_count(u) || total > E->rows) return (void)(vm_status = 3200);
+  if (!zeroed(A, q, q) || !zeroed(H, T, T) || !zeroed(HZ, T, q)) return;
+  double *h = tovi_reals(H);
+  const double *uu = tovi_reals(u), *e = tovi_reals(E);
+  int64_t B = 0;
+  for (int64_t i = 0; i < N; ++i) {
+    if (tovi_break_poll()) return;
+    const int64_t k = whole(tovi_reals(P)[i * P->cols + 4]);
+    if (k <= 0) continue;
+    for (int64_t r = 0; r < k; ++r)
+      for (int64_t s = 0; s < k; ++s) h[r * T + s] = uu[B + r] * e[(B + s) * E->cols + j - 1];
+    for (int64_t r = 0; r < k; ++r)
+      for (int64_t s = r; s < k; ++s) h[r * T + s] = h[s * T + r] = h[r * T + s] + h[s * T + r];
+    xtdpd_block_mult({h, T, 0, k - 1, 0, k - 1}, false, rows_of(Z, B, B + k - 1), false, tovi_reals(HZ), q, 0,
+                     k - 1, 0, q - 1, false);
+    xtdpd_block_mult(rows_of(Z, B, B + k - 1), true, {tovi_reals(HZ), q, 0, k - 1, 0, q - 1}, false,
+                     tovi_reals(A), q, 0, q - 1, 0, q - 1, true);
+    B += k;
+  }
+  (void)tovi_return_void(10);
+}
+
+void tovi_bi__xtdpd_level_mka2i(int) {
+  vm_builtin_name = "_xtdpd_level_mka2i()";
+  if (tovi_break_poll()) return;
+  tovi_value *G = tovi_arg(13, 10), *M = tovi_arg(13, 11), *S = tovi_arg(13, 12);
+  if (!real_scalar(tovi_arg(13, 0)) || !output(S)) return;
+  for (tovi_value *v : {G, M}) {
+    if (!output(v)) return;
+    if (v->rows != 1 && v->cols != 1) return (void)(vm_status = 3201);
+  }
+  for (int a = 9; a >= 1; --a)
+    if (!real_array(tovi_arg(13, a))) return;
+  static constexpr bool out[13] = {false, false, false, false, false, false, false,
+                                   false, false, false, true,  true,  true};
+  if (!svy_outputs_apart(13, out)) return;
+  const tovi_value *Z1 = tovi_arg(13, 1), *Z2 = tovi_arg(13, 2), *Z3 = tovi_arg(13, 3), *Z4 = tovi_arg(13, 4);
+  const tovi_value *P1 = tovi_arg(13, 5), *P2 = tovi_arg(13, 6), *e1 = tovi_arg(13, 7), *e2 = tovi_arg(13, 8);
+  const tovi_value *X = tovi_arg(13, 9);
+  const bool cross = tovi_reals(tovi_arg(13, 0))[0] != 0;
+  const int64_t v = Z1->cols, w = Z2->cols, s = Z4->cols, B = v + w, nm = B + s, r = X->cols;
+  if (Z3->cols != s || (P1->rows > 0 && (P1->cols < 7 || P2->cols < 3 || P2->rows < P1->rows)))
+    return (void)(vm_status = 3200);
+  // Each panel's ranges in both row sets first.
+  auto range = [](const double *p, int a, int b, int64_t *lo, int64_t *hi) {
+    *lo = whole(p[a]);
+    *hi = whole(p[b]);
+    return *lo != INT64_MIN && *hi != INT64_MIN && *lo >= 1 && *hi >= *lo - 1;
+  };
+  for (int64_t i = 0; i < P1->rows; ++i) {
+    const double *p1 = tovi_reals(P1) + i * P1->cols, *p2 = tovi_reals(P2) + i * P2->cols;
+    const int64_t k1 = whole(p1[4]), k2 = whole(p2[2]);
+    int64_t lo, hi;
+    if (k1 == INT64_MIN || k2 == INT64_MIN) return (void)(vm_status = 3200);
+    if (k1 > 0 && (!range(p1, 5, 6, &lo, &hi) || hi > Z1->rows || hi > Z3->rows || hi > tovi_count(e1) ||
+                   (cross && hi > X->rows)))
+      return (void)(vm_status = 3200);
+    if (k2 > 0 && (!range(p2, 0, 1, &lo, &hi) || hi > Z2->rows || hi > Z4->rows || hi > tovi_count(e2)))
+      return (void)(vm_status = 3200);
+  }
+  if (!zeroed(S, nm, cross ? r : nm) || (cross && !zeroed(G, 1, r)) || !zeroed(M, 1, nm)) return;
+  double *m = tovi_reals(M);
+  const xtdpd_block bm{m, nm, 0, 0, 0, nm - 1}, bg{tovi_reals(G), r, 0, 0, 0, r - 1};
+  for (int64_t i = 0; i < P1->rows; ++i) {
+    if (tovi_break_poll()) return;
+    const double *p1 = tovi_reals(P1) + i * P1->cols, *p2 = tovi_reals(P2) + i * P2->cols;
+    const int64_t k1 = whole(p1[4]), k2 = whole(p2[2]);
+    if (k1 <= 0 && k2 <= 0) continue;
+    const int64_t R = whole(p1[5]) - 1, U = whole(p1[6]) - 1, O = whole(p2[0]) - 1, Pl = whole(p2[1]) - 1;
+    // One segment of M: e' Z over the rows, or 0 when the set is empty.
+    auto segment = [&](bool any, const tovi_value *e, const tovi_value *Zs, int64_t r0, int64_t r1, int64_t c0,
+                       bool add) {
+      if (any) xtdpd_block_mult(column(e, r0, r1), true, rows_of(Zs, r0, r1), false, m, nm, 0, 0, c0,
+                                c0 + Zs->cols - 1, add);
+      else if (!add) std::fill_n(m + c0, Zs->cols, 0.0);
+    };
+    segment(k1 > 0, e1, Z1, R, U, 0, false);
+    segment(k2 > 0, e2, Z2, O, Pl, v, false);
+    segment(k1 > 0, e1, Z3, R, U, B, false);
+    segment(k2 > 0, e2, Z4, O, Pl, B, true);
+    if (!cross) {
+      xtdpd_block_mult(bm, true, bm, false, tovi_reals(S), nm, 0, nm - 1, 0, nm - 1, true);
+    } else {
+      if (k1 > 0) xtdpd_block_mult(column(e1, R, U), true, rows_of(X, R, U), false, tovi_reals(G), r, 0, 0, 0, r - 1, false);
+      else std::fill_n(tovi_reals(G), r, 0.0);
+      xtdpd_block_mult(bm, true, bg, false, tovi_reals(S), r, 0, nm - 1, 0, r - 1, true);
+    }
+  }
+  (void)tovi_return_void(13);
+}

@@ -1,6 +1,7 @@
 // The dynamic-panel block product and the weight accumulators built on it:
 // a block of one matrix times a block of another into a block of a third,
-// sums over panels of outer products of moment vectors, and GLS sums.
+// sums over panels of outer products of moment vectors, GLS sums, the
+// two-residual weight sums and the moments of a two-part equation system.
 #pragma once
 #include <cstdint>
 
@@ -26,9 +27,13 @@ void xtdpd_block_mult(const xtdpd_block &X, bool tx, const xtdpd_block &Y, bool 
 void tovi_bi__xtdpd_glsaccum3i(int argc);
 void tovi_bi__xtdpd_inmult3i(int argc);
 void tovi_bi__xtdpd_inmult4i(int argc);
+void tovi_bi__xtdpd_level_mka2i(int argc);
+void tovi_bi__xtdpd_mka3ji(int argc);
 
 inline constexpr tovi_builtin_reg tovi_xtdpd_accum_builtins[] = {
     {423, tovi_bi__xtdpd_glsaccum3i},
     {425, tovi_bi__xtdpd_inmult3i},
     {426, tovi_bi__xtdpd_inmult4i},
+    {428, tovi_bi__xtdpd_level_mka2i},
+    {429, tovi_bi__xtdpd_mka3ji},
 };
