@@ -44,6 +44,7 @@
 #include "tovi/numeric/traces.h"
 #include "tovi/numeric/xtdpd_accum.h"
 #include "tovi/numeric/xtdpd_inst.h"
+#include "tovi/numeric/xtdpd_sys.h"
 #include "tovi/numeric/xtgm_design.h"
 #include "tovi/numeric/xtgm_work.h"
 #include "tovi/numeric/uniform.h"
@@ -631,6 +632,7 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_ghk_builtins,
     tovi_xtdpd_accum_builtins,
     tovi_xtdpd_inst_builtins,
+    tovi_xtdpd_sys_builtins,
     tovi_xtgm_design_builtins,
     tovi_xtgm_work_builtins,
     // Files, paths, directories, externals, timers and the environment.
