@@ -92,9 +92,9 @@ TEST_F(Builtins, VoidResultsLeaveOneEmptyReal) {
   // A built-in not written yet names itself.
   OutputRecorder rec;
   top_registers();
-  run(statement(Asm().op(PUSH_ONE).builtin(416, 1).op(RETURN)));
+  run(statement(Asm().op(PUSH_ONE).builtin(410, 1).op(RETURN)));
   EXPECT_EQ(vm_first_error, 3996);
-  EXPECT_PRED_FORMAT2(testing::IsSubstring, "nv_sys_lastest():  3996  built-in unallocated", rec.all());
+  EXPECT_PRED_FORMAT2(testing::IsSubstring, "nv_sys_getusb():  3996  built-in unallocated", rec.all());
 }
 
 TEST_F(Builtins, ExitCodes) {
