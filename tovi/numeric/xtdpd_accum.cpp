@@ -9,6 +9,7 @@
 
 #include "engine/core/cells.h"
 #include "tovi/numeric/frame.h"
+#include "tovi/numeric/kernargs.h"
 #include "tovi/numeric/svydesign.h"
 
 void xtdpd_block_mult(const xtdpd_block &X, bool tx, const xtdpd_block &Y, bool ty, double *out,
@@ -35,24 +36,12 @@ void xtdpd_block_mult(const xtdpd_block &X, bool tx, const xtdpd_block &Y, bool 
 
 namespace {
 
-bool real_array(const tovi_value *v) {
-  return !tovi_require_matrix(v) && !tovi_require_array(v) && !tovi_require_real(v);
-}
-bool real_scalar(const tovi_value *v) {
-  return !tovi_require_matrix(v) && !tovi_require_array(v) && !tovi_require_scalar(v) &&
-         !tovi_require_real(v);
-}
-bool output(const tovi_value *v) { return !tovi_require_matrix(v) && !tovi_require_array(v); }
 bool real_vector(const tovi_value *v) {
   if (tovi_require_matrix(v) || tovi_require_array(v)) return false;
   if (v->rows != 1 && v->cols != 1) return vm_status = 3201, false;
   return !tovi_require_real(v);
 }
 
-inline int64_t whole(double x) {
-  return x < sys_missing && x > -9.0e15 && x < 9.0e15 ? (int64_t)std::trunc(x) : INT64_MIN;
-}
-inline int64_t scalar_of(const tovi_value *v) { return whole(tovi_reals(v)[0]); }
 
 // Block rows r0 .. r1 and columns c0 .. c1 (from 1) of v, or false when
 // they leave it (an empty range is r1 = r0 - 1).
@@ -83,9 +72,9 @@ void tovi_bi__xtdpd_inmult3i(int) {
   tovi_value *Out = tovi_arg(18, 10);
   for (int a = 0; a < 18; ++a) {
     const tovi_value *v = tovi_arg(18, a);
-    if (a == 0 || a == 5 || a == 10 ? !real_array(v) : !real_scalar(v)) return;
+    if (a == 0 || a == 5 || a == 10 ? !kern_real_array(v) : !kern_real_scalar(v)) return;
   }
-  auto s = [](int a) { return scalar_of(tovi_arg(18, a)); };
+  auto s = [](int a) { return kern_scalar_of(tovi_arg(18, a)); };
   xtdpd_block bx, by, bo;
   const bool tx = tovi_reals(tovi_arg(18, 16))[0] != 0, ty = tovi_reals(tovi_arg(18, 17))[0] != 0;
   if (!block_of(X, s(1), s(2), s(3), s(4), &bx) || !block_of(Y, s(6), s(7), s(8), s(9), &by) ||
@@ -111,14 +100,14 @@ void tovi_bi__xtdpd_inmult4i(int) {
   const tovi_value *P = tovi_arg(10, 0), *e = tovi_arg(10, 3), *f = tovi_arg(10, 4);
   const tovi_value *Z = tovi_arg(10, 5), *W = tovi_arg(10, 6);
   tovi_value *u = tovi_arg(10, 7), *v = tovi_arg(10, 8), *A = tovi_arg(10, 9);
-  if (!real_array(P) || !real_scalar(tovi_arg(10, 1)) || !real_scalar(tovi_arg(10, 2)) ||
-      !real_vector(e) || !real_vector(f) || !real_array(Z) || !real_array(W) || !output(u) ||
-      !output(v) || !output(A))
+  if (!kern_real_array(P) || !kern_real_scalar(tovi_arg(10, 1)) || !kern_real_scalar(tovi_arg(10, 2)) ||
+      !real_vector(e) || !real_vector(f) || !kern_real_array(Z) || !kern_real_array(W) || !kern_output(u) ||
+      !kern_output(v) || !kern_output(A))
     return;
   static constexpr bool out[10] = {false, false, false, false, false, false, false, true, true, true};
   if (!svy_outputs_apart(10, out)) return;
   const bool square = Z == W;
-  const int64_t c = scalar_of(tovi_arg(10, 1)), N = scalar_of(tovi_arg(10, 2));
+  const int64_t c = kern_scalar_of(tovi_arg(10, 1)), N = kern_scalar_of(tovi_arg(10, 2));
   const int64_t h = Z->cols, l = W->cols;
   if (c < 1 || c > P->cols || N < 0 || N > P->rows) {
     vm_status = 3200;
@@ -126,7 +115,7 @@ void tovi_bi__xtdpd_inmult4i(int) {
   }
   int64_t total = 0;
   for (int64_t i = 0; i < N; ++i) {
-    const int64_t k = whole(tovi_reals(P)[i * P->cols + c - 1]);
+    const int64_t k = kern_whole(tovi_reals(P)[i * P->cols + c - 1]);
     if (k == INT64_MIN) return (void)(vm_status = 3200);
     if (k > 0) total += k;
   }
@@ -141,7 +130,7 @@ void tovi_bi__xtdpd_inmult4i(int) {
   int64_t offset = 0;
   for (int64_t i = 0; i < N; ++i) {
     if (tovi_break_poll()) return;
-    const int64_t k = whole(tovi_reals(P)[i * P->cols + c - 1]);
+    const int64_t k = kern_whole(tovi_reals(P)[i * P->cols + c - 1]);
     if (k <= 0) continue;
     const int64_t r0 = offset, r1 = offset + k - 1;
     if (square) {
@@ -162,14 +151,14 @@ void tovi_bi__xtdpd_glsaccum3i(int) {
   if (tovi_break_poll()) return;
   const tovi_value *Z = tovi_arg(8, 0), *W = tovi_arg(8, 1), *Q = tovi_arg(8, 2), *X = tovi_arg(8, 3);
   tovi_value *WX = tovi_arg(8, 5), *idx = tovi_arg(8, 6), *A = tovi_arg(8, 7);
-  if (!real_array(Z) || tovi_require_matrix(W) || tovi_require_array(W)) return;
+  if (!kern_real_array(Z) || tovi_require_matrix(W) || tovi_require_array(W)) return;
   if (W->rows != W->cols) return (void)(vm_status = 3205);
-  if (tovi_require_real(W) || !real_array(Q) || !real_array(X) || !real_scalar(tovi_arg(8, 4)) ||
-      !output(A) || !output(WX) || !output(idx))
+  if (tovi_require_real(W) || !kern_real_array(Q) || !kern_real_array(X) || !kern_real_scalar(tovi_arg(8, 4)) ||
+      !kern_output(A) || !kern_output(WX) || !kern_output(idx))
     return;
   static constexpr bool out[8] = {false, false, false, false, false, true, true, true};
   if (!svy_outputs_apart(8, out)) return;
-  const int64_t c = Z->cols, d = X->cols, T = scalar_of(tovi_arg(8, 4)), b = W->rows;
+  const int64_t c = Z->cols, d = X->cols, T = kern_scalar_of(tovi_arg(8, 4)), b = W->rows;
   if (d == 0) {
     if (zeroed(A, c, 0)) (void)tovi_return_void(8);
     return;
@@ -178,14 +167,14 @@ void tovi_bi__xtdpd_glsaccum3i(int) {
   // Every panel's rows and index list first.
   for (int64_t i = 0; i < Q->rows; ++i) {
     const double *q = tovi_reals(Q) + i * Q->cols;
-    const int64_t k = Q->cols > 0 ? whole(q[0]) : INT64_MIN;
+    const int64_t k = Q->cols > 0 ? kern_whole(q[0]) : INT64_MIN;
     if (k == INT64_MIN) return (void)(vm_status = 3200);
     if (k <= 0) continue;
-    const int64_t E = Q->cols > 1 ? whole(q[1]) : INT64_MIN;
+    const int64_t E = Q->cols > 1 ? kern_whole(q[1]) : INT64_MIN;
     if (k > T || k + 3 > Q->cols || E == INT64_MIN || E < 1 || E - 1 + k > Z->rows || E - 1 + k > X->rows)
       return (void)(vm_status = 3200);
     for (int64_t a = 0; a < k; ++a) {
-      const int64_t w = whole(q[3 + a]);
+      const int64_t w = kern_whole(q[3 + a]);
       if (w < 1 || w > b) return (void)(vm_status = 3300);
     }
   }
@@ -195,9 +184,9 @@ void tovi_bi__xtdpd_glsaccum3i(int) {
   for (int64_t i = 0; i < Q->rows; ++i) {
     if (tovi_break_poll()) return;
     const double *q = tovi_reals(Q) + i * Q->cols;
-    const int64_t k = whole(q[0]);
+    const int64_t k = kern_whole(q[0]);
     if (k <= 0) continue;
-    const int64_t E = whole(q[1]);
+    const int64_t E = kern_whole(q[1]);
     std::copy_n(q + 3, k, ix);
     std::fill_n(wx, T * d, 0.0);
     for (int64_t a = 0; a < k; ++a) {
@@ -219,23 +208,23 @@ void tovi_bi__xtdpd_mka3ji(int) {
   if (tovi_break_poll()) return;
   const tovi_value *Z = tovi_arg(10, 0), *u = tovi_arg(10, 1), *P = tovi_arg(10, 2), *E = tovi_arg(10, 4);
   tovi_value *A = tovi_arg(10, 7), *H = tovi_arg(10, 8), *HZ = tovi_arg(10, 9);
-  if (!real_array(A)) return;
+  if (!kern_real_array(A)) return;
   for (int a : {6, 5})
-    if (!real_scalar(tovi_arg(10, a))) return;
-  if (!real_array(E) || !real_scalar(tovi_arg(10, 3)) || !real_array(P)) return;
+    if (!kern_real_scalar(tovi_arg(10, a))) return;
+  if (!kern_real_array(E) || !kern_real_scalar(tovi_arg(10, 3)) || !kern_real_array(P)) return;
   if (tovi_require_matrix(u) || tovi_require_array(u) || tovi_require_real(u)) return;
   if (u->rows != 1 && u->cols != 1) return (void)(vm_status = 3201);
-  if (!real_array(Z) || !output(H) || !output(HZ)) return;
+  if (!kern_real_array(Z) || !kern_output(H) || !kern_output(HZ)) return;
   static constexpr bool out[10] = {false, false, false, false, false, false, false, true, true, true};
   if (!svy_outputs_apart(10, out)) return;
-  const int64_t q = Z->cols, N = scalar_of(tovi_arg(10, 3)), j = scalar_of(tovi_arg(10, 5));
-  const int64_t T = scalar_of(tovi_arg(10, 6));
+  const int64_t q = Z->cols, N = kern_scalar_of(tovi_arg(10, 3)), j = kern_scalar_of(tovi_arg(10, 5));
+  const int64_t T = kern_scalar_of(tovi_arg(10, 6));
   if (N < 0 || T < 0) return (void)(vm_status = 3300);
   // Every panel's rows, and its length against T, before anything changes.
   if (N > P->rows || (N > 0 && (P->cols < 5 || j < 1 || j > E->cols))) return (void)(vm_status = 3200);
   int64_t total = 0;
   for (int64_t i = 0; i < N; ++i) {
-    const int64_t k = whole(tovi_reals(P)[i * P->cols + 4]);
+    const int64_t k = kern_whole(tovi_reals(P)[i * P->cols + 4]);
     if (k == INT64_MIN || k > T) return (void)(vm_status = 3200);
     if (k > 0) total += k;
   }
@@ -246,7 +235,7 @@ void tovi_bi__xtdpd_mka3ji(int) {
   int64_t B = 0;
   for (int64_t i = 0; i < N; ++i) {
     if (tovi_break_poll()) return;
-    const int64_t k = whole(tovi_reals(P)[i * P->cols + 4]);
+    const int64_t k = kern_whole(tovi_reals(P)[i * P->cols + 4]);
     if (k <= 0) continue;
     for (int64_t r = 0; r < k; ++r)
       for (int64_t s = 0; s < k; ++s) h[r * T + s] = uu[B + r] * e[(B + s) * E->cols + j - 1];
@@ -265,13 +254,13 @@ void tovi_bi__xtdpd_level_mka2i(int) {
   vm_builtin_name = "_xtdpd_level_mka2i()";
   if (tovi_break_poll()) return;
   tovi_value *G = tovi_arg(13, 10), *M = tovi_arg(13, 11), *S = tovi_arg(13, 12);
-  if (!real_scalar(tovi_arg(13, 0)) || !output(S)) return;
+  if (!kern_real_scalar(tovi_arg(13, 0)) || !kern_output(S)) return;
   for (tovi_value *v : {G, M}) {
-    if (!output(v)) return;
+    if (!kern_output(v)) return;
     if (v->rows != 1 && v->cols != 1) return (void)(vm_status = 3201);
   }
   for (int a = 9; a >= 1; --a)
-    if (!real_array(tovi_arg(13, a))) return;
+    if (!kern_real_array(tovi_arg(13, a))) return;
   static constexpr bool out[13] = {false, false, false, false, false, false, false,
                                    false, false, false, true,  true,  true};
   if (!svy_outputs_apart(13, out)) return;
@@ -284,13 +273,13 @@ void tovi_bi__xtdpd_level_mka2i(int) {
     return (void)(vm_status = 3200);
   // Each panel's ranges in both row sets first.
   auto range = [](const double *p, int a, int b, int64_t *lo, int64_t *hi) {
-    *lo = whole(p[a]);
-    *hi = whole(p[b]);
+    *lo = kern_whole(p[a]);
+    *hi = kern_whole(p[b]);
     return *lo != INT64_MIN && *hi != INT64_MIN && *lo >= 1 && *hi >= *lo - 1;
   };
   for (int64_t i = 0; i < P1->rows; ++i) {
     const double *p1 = tovi_reals(P1) + i * P1->cols, *p2 = tovi_reals(P2) + i * P2->cols;
-    const int64_t k1 = whole(p1[4]), k2 = whole(p2[2]);
+    const int64_t k1 = kern_whole(p1[4]), k2 = kern_whole(p2[2]);
     int64_t lo, hi;
     if (k1 == INT64_MIN || k2 == INT64_MIN) return (void)(vm_status = 3200);
     if (k1 > 0 && (!range(p1, 5, 6, &lo, &hi) || hi > Z1->rows || hi > Z3->rows || hi > tovi_count(e1) ||
@@ -305,9 +294,10 @@ void tovi_bi__xtdpd_level_mka2i(int) {
   for (int64_t i = 0; i < P1->rows; ++i) {
     if (tovi_break_poll()) return;
     const double *p1 = tovi_reals(P1) + i * P1->cols, *p2 = tovi_reals(P2) + i * P2->cols;
-    const int64_t k1 = whole(p1[4]), k2 = whole(p2[2]);
+    const int64_t k1 = kern_whole(p1[4]), k2 = kern_whole(p2[2]);
     if (k1 <= 0 && k2 <= 0) continue;
-    const int64_t R = whole(p1[5]) - 1, U = whole(p1[6]) - 1, O = whole(p2[0]) - 1, Pl = whole(p2[1]) - 1;
+    const int64_t R = kern_whole(p1[5]) - 1, U = kern_whole(p1[6]) - 1;
+    const int64_t O = kern_whole(p2[0]) - 1, Pl = kern_whole(p2[1]) - 1;
     // One segment of M: e' Z over the rows, or 0 when the set is empty.
     auto segment = [&](bool any, const tovi_value *e, const tovi_value *Zs, int64_t r0, int64_t r1, int64_t c0,
                        bool add) {
@@ -322,8 +312,11 @@ void tovi_bi__xtdpd_level_mka2i(int) {
     if (!cross) {
       xtdpd_block_mult(bm, true, bm, false, tovi_reals(S), nm, 0, nm - 1, 0, nm - 1, true);
     } else {
-      if (k1 > 0) xtdpd_block_mult(column(e1, R, U), true, rows_of(X, R, U), false, tovi_reals(G), r, 0, 0, 0, r - 1, false);
-      else std::fill_n(tovi_reals(G), r, 0.0);
+      if (k1 > 0)
+        xtdpd_block_mult(column(e1, R, U), true, rows_of(X, R, U), false, tovi_reals(G), r, 0, 0, 0, r - 1,
+                         false);
+      else
+        std::fill_n(tovi_reals(G), r, 0.0);
       xtdpd_block_mult(bm, true, bg, false, tovi_reals(S), r, 0, nm - 1, 0, r - 1, true);
     }
   }

@@ -11,28 +11,17 @@
 #include "engine/core/datamem.h"
 #include "tovi/compiler/vm/datanames.h"
 #include "tovi/numeric/frame.h"
+#include "tovi/numeric/kernargs.h"
 
 namespace {
 
 // The time of a panel without usable rows.
 constexpr double NOT_FOUND = 2147483647;
 
-bool check_matrix(const tovi_value *v) {
-  return !tovi_require_matrix(v) && !tovi_require_array(v) && !tovi_require_real(v);
-}
-bool check_scalar(const tovi_value *v) {
-  return !tovi_require_matrix(v) && !tovi_require_array(v) && !tovi_require_scalar(v) &&
-         !tovi_require_real(v);
-}
 
 // Element (i, j) of an array, both from 0.
 inline double &at(const tovi_value *v, int64_t i, int64_t j) { return tovi_reals(v)[i * v->cols + j]; }
 
-// A stored count, lag or row number truncated to a whole number, or
-// INT64_MIN when it is missing or too large to be any row or lag.
-inline int64_t whole(double x) {
-  return x < sys_missing && x > -9.0e15 && x < 9.0e15 ? (int64_t)std::trunc(x) : INT64_MIN;
-}
 
 // The rows first .. last (from 1) lie in a matrix of `rows` rows, or are an
 // empty range.
@@ -56,7 +45,7 @@ bool getpinfo_run(const tovi_value *P, const tovi_value *D, const tovi_value *R,
   // Every panel's rows, and R's room for its usable ones, before any write.
   if (np > 0 && (P->cols < 7 || D->cols < 4 || R->rows < np)) return fail(3200);
   for (int64_t i = 0; i < np; ++i) {
-    const int64_t first = whole(at(P, i, 0)), last = whole(at(P, i, 1));
+    const int64_t first = kern_whole(at(P, i, 0)), last = kern_whole(at(P, i, 1));
     if (!rows_fit(first, last, D->rows) || (last >= first && last > dataset.N)) return fail(3200);
     int64_t k = 0;
     for (int64_t r = first; r <= last; ++r) k += at(D, r - 1, 2) > 0;
@@ -65,7 +54,7 @@ bool getpinfo_run(const tovi_value *P, const tovi_value *D, const tovi_value *R,
   double total = 0;
   for (int64_t i = 0; i < np; ++i) {
     if (tovi_break_poll()) return false;
-    const int64_t first = whole(at(P, i, 0)), last = whole(at(P, i, 1));
+    const int64_t first = kern_whole(at(P, i, 0)), last = kern_whole(at(P, i, 1));
     double g = NOT_FOUND;
     int64_t k = 0;
     for (int64_t r = first; r <= last; ++r) {
@@ -95,8 +84,8 @@ void tovi_bi__xtdpd_getpinfoi(int) {
   vm_builtin_name = "_xtdpd_getpinfoi()";
   if (tovi_break_poll()) return;
   tovi_value *P = tovi_arg(4, 0), *D = tovi_arg(4, 1), *R = tovi_arg(4, 2), *v = tovi_arg(4, 3);
-  if (!check_matrix(P) || !check_matrix(D) || !check_matrix(R) || !check_scalar(v)) return;
-  const int64_t var = whole(tovi_reals(v)[0]);
+  if (!kern_real_array(P) || !kern_real_array(D) || !kern_real_array(R) || !kern_real_scalar(v)) return;
+  const int64_t var = kern_whole(tovi_reals(v)[0]);
   if (var < 1 || var > var_table.count) {
     vm_status = 3300;
     return;
@@ -110,13 +99,13 @@ void tovi_bi__xtdpd_mkzlev_infoi(int) {
   vm_builtin_name = "_xtdpd_mkzlev_infoi()";
   if (tovi_break_poll()) return;
   tovi_value *A = tovi_arg(2, 0), *B = tovi_arg(2, 1);
-  if (!check_matrix(A) || !check_matrix(B)) return;
+  if (!kern_real_array(A) || !kern_real_array(B)) return;
   if (A->rows > 0 && (A->cols < 5 || B->cols < 3)) {
     vm_status = 3200;
     return;
   }
   for (int64_t i = 0; i < A->rows; ++i)
-    if (!rows_fit(whole(at(A, i, 0)), whole(at(A, i, 1)), B->rows)) {
+    if (!rows_fit(kern_whole(at(A, i, 0)), kern_whole(at(A, i, 1)), B->rows)) {
       vm_status = 3200;
       return;
     }
@@ -124,7 +113,7 @@ void tovi_bi__xtdpd_mkzlev_infoi(int) {
   for (int64_t i = 0; i < A->rows; ++i) {
     if (tovi_break_poll()) return;
     double count = 0;
-    for (int64_t r = whole(at(A, i, 0)); r <= whole(at(A, i, 1)); ++r) count += at(B, r - 1, 2) == 1;
+    for (int64_t r = kern_whole(at(A, i, 0)); r <= kern_whole(at(A, i, 1)); ++r) count += at(B, r - 1, 2) == 1;
     at(A, i, 2) = c;
     at(A, i, 3) = c + count - 1;
     at(A, i, 4) = count;
@@ -139,15 +128,15 @@ void tovi_bi__xtdpd_update_tinfoi(int) {
   vm_builtin_name = "_xtdpd_update_tinfoi()";
   if (tovi_break_poll()) return;
   tovi_value *Pn = tovi_arg(7, 0), *T = tovi_arg(7, 6), *name = tovi_arg(7, 5);
-  if (!check_matrix(T)) return;
+  if (!kern_real_array(T)) return;
   if (tovi_require_matrix(name) || tovi_require_array(name) || tovi_require_scalar(name) ||
       tovi_require_string(name))
     return;
   for (int k : {4, 3, 2, 1})
-    if (!check_scalar(tovi_arg(7, k))) return;
-  if (!check_matrix(Pn)) return;
-  const int64_t g = whole(tovi_reals(tovi_arg(7, 1))[0]), h = whole(tovi_reals(tovi_arg(7, 2))[0]);
-  const int64_t e = whole(tovi_reals(tovi_arg(7, 3))[0]), n = whole(tovi_reals(tovi_arg(7, 4))[0]);
+    if (!kern_real_scalar(tovi_arg(7, k))) return;
+  if (!kern_real_array(Pn)) return;
+  const int64_t g = kern_whole(tovi_reals(tovi_arg(7, 1))[0]), h = kern_whole(tovi_reals(tovi_arg(7, 2))[0]);
+  const int64_t e = kern_whole(tovi_reals(tovi_arg(7, 3))[0]), n = kern_whole(tovi_reals(tovi_arg(7, 4))[0]);
   if (g == INT64_MIN || h == INT64_MIN || e < 1 || n < 0) {
     vm_status = 3300;
     return;
@@ -164,7 +153,7 @@ void tovi_bi__xtdpd_update_tinfoi(int) {
     return;
   }
   for (int64_t j = 0; j < Pn->rows; ++j)
-    if (!rows_fit(whole(at(Pn, j, 0)), whole(at(Pn, j, 1)), dataset.N)) {
+    if (!rows_fit(kern_whole(at(Pn, j, 0)), kern_whole(at(Pn, j, 1)), dataset.N)) {
       vm_status = 3200;
       return;
     }
@@ -175,7 +164,7 @@ void tovi_bi__xtdpd_update_tinfoi(int) {
     for (int64_t j = 0; j < Pn->rows; ++j) {
       if (tovi_break_poll()) return;
       int64_t count = 0;
-      for (int64_t o = whole(at(Pn, j, 0)); o <= whole(at(Pn, j, 1)); ++o) {
+      for (int64_t o = kern_whole(at(Pn, j, 0)); o <= kern_whole(at(Pn, j, 1)); ++o) {
         const double x = data_getnum(var, (int32_t)o);
         count += x < sys_missing && t - (double)h <= x && x <= t - (double)g;
       }
@@ -217,7 +206,7 @@ bool mkz_walk(const mkz_args &a) {
   int64_t o = 1;
   for (int64_t p = 0; p < P->rows; ++p) {
     if (WRITE && tovi_break_poll()) return false;
-    const int64_t first = whole(at(P, p, 2)), count = whole(at(P, p, 4));
+    const int64_t first = kern_whole(at(P, p, 2)), count = kern_whole(at(P, p, 4));
     if (!WRITE && (count == INT64_MIN || first == INT64_MIN ||
                    (count > 0 && !rows_fit(first, first + count - 1, D->rows))))
       return fail(3200);
@@ -235,7 +224,7 @@ bool mkz_walk(const mkz_args &a) {
           const double tq = at(T, q, 0);
           if (!WRITE && !(std::fabs(tq) < 9.0e15)) return fail(3200);
           if (tq < t) {
-            col += whole(at(T, q, 3 * j - 2));
+            col += kern_whole(at(T, q, 3 * j - 2));
             ++q;
           } else if (tq > t) {
             // The skipped periods in one step.
@@ -249,7 +238,7 @@ bool mkz_walk(const mkz_args &a) {
             break;
           }
         }
-        const int64_t src = r + (int64_t)s, L0 = whole(lo), L1 = whole(hi);
+        const int64_t src = r + (int64_t)s, L0 = kern_whole(lo), L1 = kern_whole(hi);
         if (!WRITE) {
           if (L0 == INT64_MIN || L1 == INT64_MIN || col == INT64_MIN || src > D->rows) return fail(3200);
           // Leads past the last row, and elements past Z's end or its row.
@@ -261,7 +250,7 @@ bool mkz_walk(const mkz_args &a) {
           if (WRITE) z[(w - 1) * a.m + col - 1] = lag_value(D, src, L, j);
         ++w;
       }
-      offset += whole(at(T, T->rows - 1, 3 * j - 2));
+      offset += kern_whole(at(T, T->rows - 1, 3 * j - 2));
       if (!WRITE && offset == INT64_MIN) return fail(3200);
     }
     if (a.n > 0) o = w;
@@ -275,12 +264,12 @@ void tovi_bi__xtdpd_mkzi(int) {
   vm_builtin_name = "_xtdpd_mkzi()";
   if (tovi_break_poll()) return;
   tovi_value *Z = tovi_arg(7, 6);
-  if (!check_matrix(Z) || !check_scalar(tovi_arg(7, 5))) return;
+  if (!kern_real_array(Z) || !kern_real_scalar(tovi_arg(7, 5))) return;
   for (int k : {4, 3, 2})
-    if (!check_matrix(tovi_arg(7, k))) return;
-  if (!check_scalar(tovi_arg(7, 1)) || !check_scalar(tovi_arg(7, 0))) return;
-  mkz_args a{tovi_arg(7, 2), tovi_arg(7, 3), tovi_arg(7, 4), Z, whole(tovi_reals(tovi_arg(7, 1))[0]),
-             whole(tovi_reals(tovi_arg(7, 5))[0])};
+    if (!kern_real_array(tovi_arg(7, k))) return;
+  if (!kern_real_scalar(tovi_arg(7, 1)) || !kern_real_scalar(tovi_arg(7, 0))) return;
+  mkz_args a{tovi_arg(7, 2), tovi_arg(7, 3), tovi_arg(7, 4), Z, kern_whole(tovi_reals(tovi_arg(7, 1))[0]),
+             kern_whole(tovi_reals(tovi_arg(7, 5))[0])};
   if (a.m < 0 || a.n < 0) {
     vm_status = 3300;
     return;

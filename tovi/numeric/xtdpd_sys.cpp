@@ -11,6 +11,7 @@
 
 #include "engine/core/cells.h"
 #include "tovi/numeric/frame.h"
+#include "tovi/numeric/kernargs.h"
 #include "tovi/numeric/svydesign.h"
 #include "tovi/numeric/xtdpd_accum.h"
 
@@ -22,21 +23,12 @@ struct sys_args {
   int64_t N, q;
 };
 
-inline int64_t whole(double x) {
-  return x < sys_missing && x > -9.0e15 && x < 9.0e15 ? (int64_t)std::trunc(x) : INT64_MIN;
-}
-inline int64_t scalar_of(const tovi_value *v) { return whole(tovi_reals(v)[0]); }
 
-bool real_array(const tovi_value *v) {
-  return !tovi_require_matrix(v) && !tovi_require_array(v) && !tovi_require_real(v);
-}
 bool one_col(const tovi_value *v) {
-  if (!real_array(v)) return false;
+  if (!kern_real_array(v)) return false;
   if (v->cols != 1) return vm_status = 3203, false;
   return true;
 }
-bool real_scalar(const tovi_value *v) { return real_array(v) && !tovi_require_scalar(v); }
-bool output(const tovi_value *v) { return !tovi_require_matrix(v) && !tovi_require_array(v); }
 
 xtdpd_block rows_of(const tovi_value *v, int64_t r0, int64_t r1) {
   return {tovi_reals(v), v->cols, r0, r1, 0, v->cols - 1};
@@ -72,10 +64,10 @@ void sys_run(sys_args &a, bool shared_required) {
   };
   for (int64_t i = 0; i < a.N; ++i) {
     const double *p1 = tovi_reals(a.P1) + i * a.P1->cols, *p2 = tovi_reals(a.P2) + i * a.P2->cols;
-    const int64_t k1 = whole(p1[4]), k2 = whole(p2[2]);
+    const int64_t k1 = kern_whole(p1[4]), k2 = kern_whole(p2[2]);
     if (k1 == INT64_MIN || k2 == INT64_MIN) return (void)(vm_status = 3200);
-    if (k1 >= 1 && !fits(whole(p1[5]), whole(p1[6]), {a.Z1, a.Z3, a.X1, a.y1})) return (void)(vm_status = 3200);
-    if (k2 >= 1 && !fits(whole(p2[0]), whole(p2[1]), {a.Z2, a.Z4, a.X2, a.y2})) return (void)(vm_status = 3200);
+    if (k1 >= 1 && !fits(kern_whole(p1[5]), kern_whole(p1[6]), {a.Z1, a.Z3, a.X1, a.y1})) return (void)(vm_status = 3200);
+    if (k2 >= 1 && !fits(kern_whole(p2[0]), kern_whole(p2[1]), {a.Z2, a.Z4, a.X2, a.y2})) return (void)(vm_status = 3200);
   }
   if (!svy_zeroed(a.G, (int32_t)nz, (int32_t)u) || !svy_zeroed(a.h, 1, (int32_t)u) ||
       !svy_zeroed(a.L, (int32_t)nz, (int32_t)u) || !svy_zeroed(a.m, (int32_t)nz, 1))
@@ -85,9 +77,9 @@ void sys_run(sys_args &a, bool shared_required) {
   for (int64_t i = 0; i < a.N; ++i) {
     if (tovi_break_poll()) return;
     const double *p1 = tovi_reals(a.P1) + i * a.P1->cols, *p2 = tovi_reals(a.P2) + i * a.P2->cols;
-    const bool has1 = whole(p1[4]) >= 1, has2 = whole(p2[2]) >= 1;
+    const bool has1 = kern_whole(p1[4]) >= 1, has2 = kern_whole(p2[2]) >= 1;
     if (!has1 && !has2) continue;
-    const int64_t R = whole(p1[5]) - 1, U = whole(p1[6]) - 1, W = whole(p2[0]) - 1, V = whole(p2[1]) - 1;
+    const int64_t R = kern_whole(p1[5]) - 1, U = kern_whole(p1[6]) - 1, W = kern_whole(p2[0]) - 1, V = kern_whole(p2[1]) - 1;
     if (has1) block_terms(a, a.Z1, a.X1, a.y1, R, U, 0, u, false);
     else block_zero(a, 0, o, u);
     if (t > 0) {
@@ -109,8 +101,8 @@ void sys_run(sys_args &a, bool shared_required) {
 bool sys_checks(int argc, const int *kind) {
   for (int k = argc - 1; k >= 0; --k) {
     const tovi_value *v = tovi_arg(argc, k);
-    const bool ok = kind[k] == 0 ? real_array(v) : kind[k] == 1 ? one_col(v) : kind[k] == 2 ? real_scalar(v)
-                                                                                            : output(v);
+    const bool ok = kind[k] == 0 ? kern_real_array(v) : kind[k] == 1 ? one_col(v) : kind[k] == 2 ? kern_real_scalar(v)
+                                                                                            : kern_output(v);
     if (!ok) return false;
   }
   return true;
@@ -128,7 +120,7 @@ void tovi_bi__xtdpd_mka3j_sysi(int) {
   if (!svy_outputs_apart(17, out)) return;
   auto A = [](int k) { return tovi_arg(17, k); };
   sys_args a{A(0), A(1), A(2), A(3), A(4), A(5), A(6), A(7), A(10), A(11), A(12),
-             A(13), A(14), A(15), A(16), scalar_of(A(8)), scalar_of(A(9))};
+             A(13), A(14), A(15), A(16), kern_scalar_of(A(8)), kern_scalar_of(A(9))};
   sys_run(a, false);
   if (!vm_status) (void)tovi_return_void(17);
 }
@@ -143,7 +135,7 @@ void tovi_bi__xtdpd_mka3j_zL0i(int) {
   if (!svy_outputs_apart(16, out)) return;
   auto A = [](int k) { return tovi_arg(16, k); };
   sys_args a{A(0), nullptr, A(1), A(2), A(3), A(4), A(5), A(6), A(9), A(10), A(11),
-             A(12), A(13), A(14), A(15), scalar_of(A(7)), scalar_of(A(8))};
+             A(12), A(13), A(14), A(15), kern_scalar_of(A(7)), kern_scalar_of(A(8))};
   sys_run(a, true);
   if (!vm_status) (void)tovi_return_void(16);
 }

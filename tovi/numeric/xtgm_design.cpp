@@ -10,29 +10,17 @@
 
 #include "engine/core/cells.h"
 #include "tovi/numeric/frame.h"
+#include "tovi/numeric/kernargs.h"
 #include "tovi/numeric/svydesign.h"
 
 namespace {
 
-bool real_array(const tovi_value *v) {
-  return !tovi_require_matrix(v) && !tovi_require_array(v) && !tovi_require_real(v);
-}
-// A real 1 x 1 value: value, array, real, then its shape (3204).
-bool real_scalar(const tovi_value *v) { return real_array(v) && !tovi_require_scalar(v); }
-// A real value, an array or a view.
-bool real_value(const tovi_value *v) { return !tovi_require_matrix(v) && !tovi_require_real(v); }
 
 inline bool fail(int status) {
   vm_status = status;
   return false;
 }
 
-// A number used as a count or index, truncated; INT64_MIN when missing or
-// too large to be any row, column or count.
-inline int64_t whole(double x) {
-  return x < sys_missing && x > -9.0e15 && x < 9.0e15 ? (int64_t)std::trunc(x) : INT64_MIN;
-}
-inline int64_t scalar_of(const tovi_value *v) { return whole(tovi_reals(v)[0]); }
 
 // Element (i, j), both from 0, of a real array or view.
 inline double get(const tovi_value *v, int64_t i, int64_t j) {
@@ -63,7 +51,7 @@ void tovi_bi__2x2(int) {
   double x[4];
   for (int k = 0; k < 4; ++k) {
     const tovi_value *v = tovi_arg(4, k);
-    if (!real_value(v)) return;
+    if (!kern_real_value(v)) return;
     if (tovi_count(v) == 0) {
       vm_status = 3200;
       return;
@@ -79,8 +67,8 @@ void tovi_bi__2x2(int) {
 void tovi_bi_i_xtgm_cpyin(int) {
   vm_builtin_name = "i_xtgm_cpyin()";
   tovi_value *T = tovi_arg(4, 0), *r = tovi_arg(4, 1), *A = tovi_arg(4, 2), *B = tovi_arg(4, 3);
-  if (!real_array(T) || !real_scalar(r) || !real_array(A) || !real_array(B)) return;
-  const int64_t r0 = scalar_of(r), k = A->cols;
+  if (!kern_real_array(T) || !kern_real_scalar(r) || !kern_real_array(A) || !kern_real_array(B)) return;
+  const int64_t r0 = kern_scalar_of(r), k = A->cols;
   const bool a_fits = A->rows == 0 || k == 0 || (span_fits(r0, A->rows, T->rows) && k <= T->cols);
   const bool b_fits = k == 0 || B->cols == 0 ||
                       (span_fits(r0, k, T->rows) && k + B->cols <= T->cols && B->rows >= k);
@@ -100,15 +88,15 @@ void tovi_bi_i_xtgm_finishZaug(int) {
   vm_builtin_name = "i_xtgm_finishZaug()";
   tovi_value *Z1 = tovi_arg(7, 0), *Z2 = tovi_arg(7, 1), *M = tovi_arg(7, 2), *R = tovi_arg(7, 3);
   const tovi_value *b = tovi_arg(7, 4), *g = tovi_arg(7, 5), *c = tovi_arg(7, 6);
-  if (!real_array(Z1) || !real_array(Z2) || !real_array(M) || !real_array(R) || !real_array(b)) return;
+  if (!kern_real_array(Z1) || !kern_real_array(Z2) || !kern_real_array(M) || !kern_real_array(R) || !kern_real_array(b)) return;
   if (b->rows != 1) {
     vm_status = 3202;
     return;
   }
-  if (!real_scalar(g) || !real_scalar(c)) return;
+  if (!kern_real_scalar(g) || !kern_real_scalar(c)) return;
   static constexpr bool out[7] = {true, true};
   if (!svy_outputs_apart(7, out)) return;
-  const int64_t k = R->cols, d = M->cols, g0 = scalar_of(g), col = scalar_of(c);
+  const int64_t k = R->cols, d = M->cols, g0 = kern_scalar_of(g), col = kern_scalar_of(c);
   if (k > d || (R->rows > 0 && (!span_fits(g0 + 1, R->rows, M->rows) || col < 1 || col > d || b->cols < k))) {
     vm_status = 3200;
     return;
@@ -136,17 +124,17 @@ void tovi_bi_i_xtgm_setZaugZb(int) {
   vm_builtin_name = "i_xtgm_setZaugZb()";
   tovi_value *Zaug = tovi_arg(8, 0), *Zb = tovi_arg(8, 1);
   for (int a = 2; a < 6; ++a)
-    if (!real_scalar(tovi_arg(8, a))) return;
+    if (!kern_real_scalar(tovi_arg(8, a))) return;
   const tovi_value *X = tovi_arg(8, 6), *b = tovi_arg(8, 7);
-  if (!real_value(X) || !real_array(b)) return;
+  if (!kern_real_value(X) || !kern_real_array(b)) return;
   // The outputs are resized: values of their own, not views.
   if (tovi_require_matrix(Zaug) || tovi_require_array(Zaug) || tovi_require_matrix(Zb) ||
       tovi_require_array(Zb))
     return;
   static constexpr bool out[8] = {true, true};
   if (!svy_outputs_apart(8, out)) return;
-  const int64_t c = scalar_of(tovi_arg(8, 2)), n = scalar_of(tovi_arg(8, 3));
-  const int64_t r0 = scalar_of(tovi_arg(8, 4)), r1 = scalar_of(tovi_arg(8, 5));
+  const int64_t c = kern_scalar_of(tovi_arg(8, 2)), n = kern_scalar_of(tovi_arg(8, 3));
+  const int64_t r0 = kern_scalar_of(tovi_arg(8, 4)), r1 = kern_scalar_of(tovi_arg(8, 5));
   const int64_t count = r0 == INT64_MIN || r1 == INT64_MIN ? -1 : r1 - r0 + 1, k = X->cols;
   if (c < 0 || n < 0 || count < 0 || count + c > INT32_MAX || n + 1 > INT32_MAX) {
     vm_status = 3300;
@@ -177,12 +165,12 @@ void tovi_bi_i_xtgm_bbsetup(int) {
   vm_builtin_name = "i_xtgm_bbsetup()";
   tovi_value *out = tovi_arg(6, 0);
   const tovi_value *s = tovi_arg(6, 1), *P = tovi_arg(6, 2), *I = tovi_arg(6, 3);
-  if (!real_array(out)) return;
+  if (!kern_real_array(out)) return;
   if (out->rows != 1) {
     vm_status = 3202;
     return;
   }
-  if (!real_array(s)) return;
+  if (!kern_real_array(s)) return;
   if (s->rows != 1) {
     vm_status = 3202;
     return;
@@ -196,8 +184,8 @@ void tovi_bi_i_xtgm_bbsetup(int) {
     vm_status = 3203;
     return;
   }
-  if (!real_value(I) || !real_scalar(tovi_arg(6, 4)) || !real_scalar(tovi_arg(6, 5))) return;
-  const int64_t count = scalar_of(tovi_arg(6, 4)), row = scalar_of(tovi_arg(6, 5));
+  if (!kern_real_value(I) || !kern_real_scalar(tovi_arg(6, 4)) || !kern_real_scalar(tovi_arg(6, 5))) return;
+  const int64_t count = kern_scalar_of(tovi_arg(6, 4)), row = kern_scalar_of(tovi_arg(6, 5));
   if (count < 0 || count > P->rows || count > s->cols || count > I->cols ||
       (count > 0 && (row < 1 || row > I->rows))) {
     vm_status = 3200;
@@ -209,7 +197,7 @@ void tovi_bi_i_xtgm_bbsetup(int) {
     for (int64_t i = 0; i < count; ++i) {
       const tovi_value *m = target_of(P, count - 1 - i);
       if (!m) return;
-      const int64_t rn = whole(get(I, row - 1, i)), len = whole(tovi_reals(s)[i]);
+      const int64_t rn = kern_whole(get(I, row - 1, i)), len = kern_whole(tovi_reals(s)[i]);
       if (rn < 1 || rn > m->rows) {
         vm_status = 3300;
         return;
@@ -229,21 +217,21 @@ void tovi_bi_i_xtgm_update_Zgamma(int) {
   vm_builtin_name = "i_xtgm_update_Zgamma()";
   tovi_value *R = tovi_arg(10, 0);
   const tovi_value *Z = tovi_arg(10, 2), *s = tovi_arg(10, 7), *gamma = tovi_arg(10, 9);
-  if (!real_array(R) || !real_scalar(tovi_arg(10, 1)) || !real_value(Z)) return;
+  if (!kern_real_array(R) || !kern_real_scalar(tovi_arg(10, 1)) || !kern_real_value(Z)) return;
   for (int a : {3, 4, 5, 6})
-    if (!real_scalar(tovi_arg(10, a))) return;
-  if (!real_array(s)) return;
+    if (!kern_real_scalar(tovi_arg(10, a))) return;
+  if (!kern_real_array(s)) return;
   if (s->rows != 1) {
     vm_status = 3202;
     return;
   }
-  if (!real_scalar(tovi_arg(10, 8)) || !real_array(gamma)) return;
+  if (!kern_real_scalar(tovi_arg(10, 8)) || !kern_real_array(gamma)) return;
   if (gamma->cols != 1) {
     vm_status = 3203;
     return;
   }
-  const int64_t a = scalar_of(tovi_arg(10, 1)), r0 = scalar_of(tovi_arg(10, 3)),
-                r1 = scalar_of(tovi_arg(10, 4)), c0 = scalar_of(tovi_arg(10, 5));
+  const int64_t a = kern_scalar_of(tovi_arg(10, 1)), r0 = kern_scalar_of(tovi_arg(10, 3)),
+                r1 = kern_scalar_of(tovi_arg(10, 4)), c0 = kern_scalar_of(tovi_arg(10, 5));
   const bool blocks = tovi_reals(tovi_arg(10, 8))[0] != 0;
   const int64_t rows = r0 == INT64_MIN || r1 == INT64_MIN ? -1 : r1 - r0 + 1;
   const int64_t ncols = blocks ? s->cols : gamma->rows, G = gamma->rows;
@@ -267,14 +255,14 @@ void tovi_bi_i_xtgm_update_Zgamma(int) {
       } else {
         int64_t o = 0;
         for (int64_t j = 0; j < s->cols; ++j) {
-          const int64_t sj = whole(tovi_reals(s)[j]);
+          const int64_t sj = kern_whole(tovi_reals(s)[j]);
           if (sj == INT64_MIN) return (void)(vm_status = 3300);
           const double z = get(Z, t, c0 - 1 + j);
           if (sj < 2) {
             if (o < 0 || o >= G) return (void)(vm_status = 3200);
             sum += z * g[o];
           } else {
-            const int64_t v = whole(z);
+            const int64_t v = kern_whole(z);
             if (v < 1 || v > sj) return (void)(vm_status = 3300);
             if (o + v > G || o + v < 1) return (void)(vm_status = 3200);
             sum += g[o + v - 1];
@@ -291,12 +279,12 @@ void tovi_bi_i_xtgm_increment_index(int) {
   vm_builtin_name = "i_xtgm_increment_index()";
   tovi_value *idx = tovi_arg(6, 0);
   const tovi_value *Q = tovi_arg(6, 5);
-  if (!real_array(idx)) return;
+  if (!kern_real_array(idx)) return;
   if (idx->rows != 1) {
     vm_status = 3202;
     return;
   }
-  if (!real_scalar(tovi_arg(6, 1)) || !real_scalar(tovi_arg(6, 2))) return;
+  if (!kern_real_scalar(tovi_arg(6, 1)) || !kern_real_scalar(tovi_arg(6, 2))) return;
   tovi_value *vec[2];
   for (int k = 0; k < 2; ++k) {
     const tovi_value *p = tovi_arg(6, 3 + k);
@@ -308,8 +296,8 @@ void tovi_bi_i_xtgm_increment_index(int) {
     if (tovi_require_scalar(p)) return;
     if (!(vec[k] = target_of(p, 0))) return;
   }
-  if (!real_array(Q)) return;
-  const int64_t d = scalar_of(tovi_arg(6, 1)), q = scalar_of(tovi_arg(6, 2));
+  if (!kern_real_array(Q)) return;
+  const int64_t d = kern_scalar_of(tovi_arg(6, 1)), q = kern_scalar_of(tovi_arg(6, 2));
   if (d < 0 || q == INT64_MIN) {
     vm_status = 3300;
     return;
@@ -321,7 +309,7 @@ void tovi_bi_i_xtgm_increment_index(int) {
   // The digit that turns, and every point it and the wrapped ones read.
   int64_t turn = -1;
   for (int64_t i = d - 1; i >= 0 && turn < 0; --i) {
-    const int64_t h = whole(tovi_reals(idx)[i]);
+    const int64_t h = kern_whole(tovi_reals(idx)[i]);
     if (h != INT64_MIN && h < q) {
       if (h < 0) return (void)(vm_status = 3300);
       if (h + 1 > Q->rows) return (void)(vm_status = 3200);
@@ -332,7 +320,7 @@ void tovi_bi_i_xtgm_increment_index(int) {
   }
   double *A = tovi_reals(vec[0]), *W = tovi_reals(vec[1]);
   for (int64_t i = d - 1; i >= 0; --i) {
-    const int64_t p = i == turn ? whole(tovi_reals(idx)[i]) + 1 : 1;
+    const int64_t p = i == turn ? kern_whole(tovi_reals(idx)[i]) + 1 : 1;
     tovi_reals(idx)[i] = (double)p;
     A[i] = at(Q, p - 1, 0);
     W[i] = at(Q, p - 1, 1);

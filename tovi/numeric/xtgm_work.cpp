@@ -11,15 +11,11 @@
 #include "engine/core/cells.h"
 #include "engine/expr/mathfuncs.h"
 #include "tovi/numeric/frame.h"
+#include "tovi/numeric/kernargs.h"
 #include "tovi/numeric/svydesign.h"
 
 namespace {
 
-bool real_array(const tovi_value *v) {
-  return !tovi_require_matrix(v) && !tovi_require_array(v) && !tovi_require_real(v);
-}
-bool real_scalar(const tovi_value *v) { return real_array(v) && !tovi_require_scalar(v); }
-bool real_value(const tovi_value *v) { return !tovi_require_matrix(v) && !tovi_require_real(v); }
 bool with_cols1(bool ok, const tovi_value *v) {
   if (ok && v->cols != 1) vm_status = 3203;
   return ok && v->cols == 1;
@@ -44,10 +40,6 @@ bool pointer_col(const tovi_value *v) {
   return true;
 }
 
-inline int64_t whole(double x) {
-  return x < sys_missing && x > -9.0e15 && x < 9.0e15 ? (int64_t)std::trunc(x) : INT64_MIN;
-}
-inline int64_t scalar_of(const tovi_value *v) { return whole(tovi_reals(v)[0]); }
 inline double get(const tovi_value *v, int64_t i, int64_t j) {
   return tovi_is_view(v) ? tovi_view_get(v, (int32_t)i, (int32_t)j) : tovi_reals(v)[i * v->cols + j];
 }
@@ -80,11 +72,11 @@ void tovi_bi_i_xtgm_get_mu_and_V(int) {
   tovi_value *Zaug = tovi_arg(8, 0);
   const tovi_value *y = tovi_arg(8, 3), *XB = tovi_arg(8, 4), *off = tovi_arg(8, 5), *fam = tovi_arg(8, 6),
                    *den = tovi_arg(8, 7);
-  if (!real_array(Zaug) || !real_scalar(tovi_arg(8, 1)) || !real_scalar(tovi_arg(8, 2)) || !real_value(y) ||
-      !real_array(XB) || !with_cols1(real_array(off), off) || !family_arg(fam) ||
-      !with_cols1(real_array(den), den))
+  if (!kern_real_array(Zaug) || !kern_real_scalar(tovi_arg(8, 1)) || !kern_real_scalar(tovi_arg(8, 2)) || !kern_real_value(y) ||
+      !kern_real_array(XB) || !with_cols1(kern_real_array(off), off) || !family_arg(fam) ||
+      !with_cols1(kern_real_array(den), den))
     return;
-  const int64_t r0 = scalar_of(tovi_arg(8, 1)), r1 = scalar_of(tovi_arg(8, 2));
+  const int64_t r0 = kern_scalar_of(tovi_arg(8, 1)), r1 = kern_scalar_of(tovi_arg(8, 2));
   if (r0 == INT64_MIN || r1 == INT64_MIN) return (void)(vm_status = 3300);
   const int64_t count = r1 >= r0 ? r1 - r0 + 1 : 0, n = Zaug->cols;
   family_kind f{is_logistic(fam), false};
@@ -111,17 +103,17 @@ void tovi_bi_i_xtgm_get_G(int) {
   vm_builtin_name = "i_xtgm_get_G()";
   const tovi_value *y = tovi_arg(11, 0), *off = tovi_arg(11, 1), *XB = tovi_arg(11, 2), *u = tovi_arg(11, 3);
   const tovi_value *A = tovi_arg(11, 8), *fam = tovi_arg(11, 9), *den = tovi_arg(11, 10);
-  if (!with_cols1(real_value(y), y) || !with_cols1(real_array(off), off) || !real_array(XB) ||
-      !with_cols1(real_array(u), u))
+  if (!with_cols1(kern_real_value(y), y) || !with_cols1(kern_real_array(off), off) || !kern_real_array(XB) ||
+      !with_cols1(kern_real_array(u), u))
     return;
   for (int a : {4, 5, 6, 7})
-    if (!real_scalar(tovi_arg(11, a))) return;
-  if (!family_arg(fam) || !with_cols1(real_array(den), den)) return;
+    if (!kern_real_scalar(tovi_arg(11, a))) return;
+  if (!family_arg(fam) || !with_cols1(kern_real_array(den), den)) return;
   // The factor is read as a square matrix over u.
-  if (!real_array(A)) return;
+  if (!kern_real_array(A)) return;
   if (A->rows != A->cols || A->cols > u->rows) return (void)(vm_status = 3200);
-  const int64_t r0 = scalar_of(tovi_arg(11, 4)), r1 = scalar_of(tovi_arg(11, 5));
-  const int64_t n = scalar_of(tovi_arg(11, 6)), k = scalar_of(tovi_arg(11, 7));
+  const int64_t r0 = kern_scalar_of(tovi_arg(11, 4)), r1 = kern_scalar_of(tovi_arg(11, 5));
+  const int64_t n = kern_scalar_of(tovi_arg(11, 6)), k = kern_scalar_of(tovi_arg(11, 7));
   if (r0 == INT64_MIN || r1 == INT64_MIN || n == INT64_MIN || k < 1 || k > n) return (void)(vm_status = 3300);
   family_kind f{is_logistic(fam), false};
   const bool rows = r1 >= r0;
@@ -154,24 +146,24 @@ void tovi_bi_i_xtgm_get_gamma(int) {
   vm_builtin_name = "i_xtgm_get_gamma()";
   const tovi_value *g0 = tovi_arg(7, 0), *R0 = tovi_arg(7, 1), *R1 = tovi_arg(7, 2), *V = tovi_arg(7, 4),
                    *s = tovi_arg(7, 5), *F = tovi_arg(7, 6);
-  if (!with_cols1(real_array(g0), g0) || !with_rows1(real_array(R0), R0) || !with_rows1(real_array(R1), R1) ||
-      !real_scalar(tovi_arg(7, 3)) || !pointer_col(V) || !with_rows1(real_array(s), s) || !pointer_col(F))
+  if (!with_cols1(kern_real_array(g0), g0) || !with_rows1(kern_real_array(R0), R0) || !with_rows1(kern_real_array(R1), R1) ||
+      !kern_real_scalar(tovi_arg(7, 3)) || !pointer_col(V) || !with_rows1(kern_real_array(s), s) || !pointer_col(F))
     return;
-  const int64_t k = scalar_of(tovi_arg(7, 3));
+  const int64_t k = kern_scalar_of(tovi_arg(7, 3));
   if (k < 1 || k > s->cols) return (void)(vm_status = 3300);
   if (k > V->rows || k > F->rows || k > R0->cols || k > R1->cols) return (void)(vm_status = 3200);
   // Every level's vector, factor rows and columns before any arithmetic.
   const tovi_value *bk = nullptr, *Mk = nullptr;
   int64_t cols = 0;
   for (int64_t l = k; l >= 1; --l) {
-    const int64_t w = whole(tovi_reals(s)[l - 1]), r = whole(tovi_reals(R0)[l - 1]);
+    const int64_t w = kern_whole(tovi_reals(s)[l - 1]), r = kern_whole(tovi_reals(R0)[l - 1]);
     if (w < 0) return (void)(vm_status = 3300);
     const tovi_value *bl = tovi_slots(V)[l - 1], *Ml = tovi_slots(F)[l - 1];
     if (!bl || !Ml) return (void)(vm_status = 3010);
     if (tovi_is_function(bl) || tovi_is_function(Ml) || tovi_is_view(bl) || tovi_is_view(Ml) ||
         bl->eltype != TV_REAL || Ml->eltype != TV_REAL)
       return (void)(vm_status = 3253);
-    const int64_t x = whole(tovi_reals(s)[k - 1]);
+    const int64_t x = kern_whole(tovi_reals(s)[k - 1]);
     // Level l's rows of its own factor: w of them from r0[l] (x for level k).
     const int64_t need = l == k ? x : w;
     if (tovi_count(bl) < w || (need > 0 && (r < 1 || r - 1 + need > Ml->rows)) || Ml->cols < w)
@@ -179,7 +171,7 @@ void tovi_bi_i_xtgm_get_gamma(int) {
     cols += w;
     if (l == k) bk = bl, Mk = Ml;
   }
-  const int64_t x = whole(tovi_reals(s)[k - 1]), rk = whole(tovi_reals(R0)[k - 1]) - 1;
+  const int64_t x = kern_whole(tovi_reals(s)[k - 1]), rk = kern_whole(tovi_reals(R0)[k - 1]) - 1;
   if (Mk->cols < cols || x > g0->rows) return (void)(vm_status = 3200);
   svy_block work;
   if (!work.take(x)) return;
@@ -187,7 +179,7 @@ void tovi_bi_i_xtgm_get_gamma(int) {
   for (int64_t i = 0; i < x; ++i) R[i] = tovi_reals(bk)[i];
   int64_t c = x;
   for (int64_t l = k - 1; l >= 1; --l) {
-    const int64_t w = whole(tovi_reals(s)[l - 1]), rl = whole(tovi_reals(R0)[l - 1]) - 1;
+    const int64_t w = kern_whole(tovi_reals(s)[l - 1]), rl = kern_whole(tovi_reals(R0)[l - 1]) - 1;
     const tovi_value *bl = tovi_slots(V)[l - 1], *Ml = tovi_slots(F)[l - 1];
     for (int64_t i = 0; i < x; ++i) {
       double S = 0;
