@@ -5,9 +5,9 @@ time (panel 3 without a usable observation), 2 instrument variables with
 missing values, periods 3, 4, 5, 7 and 8 listed (time 6 goes to period 7,
 and the observations after it one period on, their lags shifted by one
 row).  Variable 1 takes lags 2 to 3, variable 2 lags 1
-to 2.  Writes tests/tovi/tovi_xtdpd_inst.ref: the data (input), the
-caller's matrices and the expected P, R, relative times, T and Z as Tovi
-statements.  Never run by CI."""
+to 2.  Writes tests/tovi/tovi_xtdpd_{inst,accum,sys}.ref: the data
+(input), the caller's matrices and the expected P, R, relative times, T and
+Z as Tovi statements.  Never run by CI."""
 import random
 from fractions import Fraction as Fr
 
@@ -137,5 +137,8 @@ out += ["end", "generate double rel = .",
         mat("Pexp", P), mat("Rexp", R), mat("relexp", [[v] for v in rel]),
         mat("T0", [[t] + [0] * 6 for t in PERIODS] + [[0] * 7]), mat("Texp", T),
         f"tovi Z0 = J({total}, {M}, -1)", mat("Zexp", Z)]
-with open("tests/tovi/tovi_xtdpd_inst.ref", "w") as f:
-    f.write("\n".join(out) + "\n")
+# The same fixture beside each case that runs it (a case sees only its own
+# files).
+for topic in ("inst", "accum", "sys"):
+    with open(f"tests/tovi/tovi_xtdpd_{topic}.ref", "w") as f:
+        f.write("\n".join(out) + "\n")
