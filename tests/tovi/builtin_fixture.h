@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/session/settings.h"
 #include "operators_fixture.h"
 #include "tovi/compiler/vm/builtins.h"
+#include "w/console.h"
+#include "w/uibackend.h"
 
 struct Bi : OpsData {
   // Values are made as in a statement's run.
@@ -64,4 +67,31 @@ enum BiOp : int {
   BI_J2 = 113, BI_ORGTYPE = 121, BI_ISPOINTER = 221, BI_MISSINGOF = 290,
   BI_ISREALVALUES = 296, BI_FAVORSPEED = 298, BI_FILLMISSING = 299, BI_LINKCOUNT = 300,
   BI_DIAGONAL = 302, BI_COLSHAPE = 359,
+};
+
+// For its lifetime: a poll at every step, and the console's drain in force
+// with a stand-in that asks for a Break once arm(n) has let it run n times.
+struct BreakAfterDrains {
+  static inline int left = 0;
+  static void drain() {
+    if (--left == 0) break_pending = 1;
+  }
+  const UiBackend *saved = &ui();
+  UiBackend counting = *saved;
+  int32_t rate = pollrate, time = polltime;
+  BreakAfterDrains() {
+    counting.drain = drain;
+    ui_set_backend(&counting);
+    pollrate = 1;
+    polltime = 0;
+  }
+  ~BreakAfterDrains() {
+    pollrate = rate;
+    polltime = time;
+    ui_set_backend(saved);
+  }
+  void arm(int n) {
+    left = n;
+    poll_counter = 0;
+  }
 };

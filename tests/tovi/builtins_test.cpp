@@ -94,9 +94,9 @@ TEST_F(Builtins, VoidResultsLeaveOneEmptyReal) {
   // A built-in not written yet names itself.
   OutputRecorder rec;
   top_registers();
-  run(statement(Asm().op(PUSH_ONE).builtin(438, 1).op(RETURN)));
+  run(statement(Asm().op(PUSH_ONE).builtin(410, 1).op(RETURN)));
   EXPECT_EQ(vm_first_error, 3996);
-  EXPECT_PRED_FORMAT2(testing::IsSubstring, "i_xtgm_cpyin():  3996  built-in unallocated", rec.all());
+  EXPECT_PRED_FORMAT2(testing::IsSubstring, "nv_sys_getusb():  3996  built-in unallocated", rec.all());
 }
 
 TEST_F(Builtins, ExitCodes) {
@@ -143,8 +143,8 @@ TEST_F(Builtins, CallersVersion) {
 TEST_F(Builtins, OpcodesStillOnTheStandIn) {
   const std::pair<int, int> standing[] = {
       {19, 21}, {58, 65}, {80, 80}, {84, 87}, {111, 112}, {114, 118}, {122, 125},
-      {130, 130}, {142, 144}, {146, 150}, {242, 272}, {274, 274}, {297, 297},
-      {322, 322}, {354, 354}, {409, 416}, {418, 438}};
+      {130, 130}, {142, 144}, {146, 150}, {242, 272}, {274, 274},
+      {354, 354}, {409, 416}};
   std::set<int> expected, actual;
   for (auto [lo, hi] : standing)
     for (int op = lo; op <= hi; ++op) expected.insert(op);

@@ -111,32 +111,16 @@ TEST_F(Survey, ArgumentCountAndFunctions) {
   }
 }
 
-// The console's drain in force, and a stand-in that asks for a Break once
-// it has been called `drains_left` times.
-const UiBackend *saved = nullptr;
-UiBackend counting;
-int drains_left = 0;
-void counting_drain() {
-  if (--drains_left == 0) break_pending = 1;
-}
-
 TEST_F(Survey, BreakAtEveryPoll) {
   const design d;
-  saved = &ui();
-  counting = *saved;
-  counting.drain = counting_drain;
-  ui_set_backend(&counting);
-  const int32_t rate = pollrate, time = polltime;
-  pollrate = 1;
-  polltime = 0;
+  BreakAfterDrains breaks_at;
   for (int k : {ROBUST, SVY}) {
     std::string first;
     int breaks = 0;
     for (int n = 1; n < 2000; ++n) {
       held h(k == ROBUST ? robust_args(d) : svy_args(d));
       if (k == ROBUST) fill_fpc(h.a);
-      drains_left = n;
-      poll_counter = 0;
+      breaks_at.arm(n);
       const std::string out = eval_list(k, h.a);
       const bool stopped = break_pending != 0;
       break_pending = 0;
@@ -153,9 +137,6 @@ TEST_F(Survey, BreakAtEveryPoll) {
     // Polls at entry, per stratum run of each stage and per pass.
     EXPECT_GT(breaks, k == ROBUST ? 120 : 60) << k;
   }
-  pollrate = rate;
-  polltime = time;
-  ui_set_backend(saved);
 }
 
 // Lets `allowed` allocations through, then refuses every one.

@@ -25,6 +25,7 @@
 #include "tovi/numeric/eigen.h"
 #include "tovi/numeric/extremes.h"
 #include "tovi/numeric/fft.h"
+#include "tovi/numeric/ghk.h"
 #include "tovi/numeric/inplace.h"
 #include "tovi/numeric/inspect.h"
 #include "tovi/numeric/invsym.h"
@@ -41,6 +42,11 @@
 #include "tovi/numeric/survey.h"
 #include "tovi/numeric/svd.h"
 #include "tovi/numeric/traces.h"
+#include "tovi/numeric/xtdpd_accum.h"
+#include "tovi/numeric/xtdpd_inst.h"
+#include "tovi/numeric/xtdpd_sys.h"
+#include "tovi/numeric/xtgm_design.h"
+#include "tovi/numeric/xtgm_work.h"
 #include "tovi/numeric/uniform.h"
 #include "tovi/system/environment.h"
 // Texts, patterns, tokens, output and byte buffers.
@@ -626,6 +632,12 @@ constexpr std::span<const tovi_builtin_reg> registrations[] = {
     tovi_fft_builtins,
     // Survey variances.
     tovi_survey_builtins,
+    tovi_ghk_builtins,
+    tovi_xtdpd_accum_builtins,
+    tovi_xtdpd_inst_builtins,
+    tovi_xtdpd_sys_builtins,
+    tovi_xtgm_design_builtins,
+    tovi_xtgm_work_builtins,
     // Files, paths, directories, externals, timers and the environment.
     tovi_files_builtins,
     tovi_paths_builtins,

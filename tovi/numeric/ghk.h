@@ -1,0 +1,37 @@
+// The GHK simulator of multivariate normal probabilities, _ghk(), with its
+// derivatives, and the one-dimensional Halton sequences of ghalton(): both
+// advance their quasi-random coordinates by the one Halton step below.
+#pragma once
+#include "tovi/compiler/vm/builtins.h"
+
+// The first 20 primes: coordinate j (from 0) of a Halton point uses
+// ghk_primes[j].
+inline constexpr double ghk_primes[20] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29,
+                                          31, 37, 41, 43, 47, 53, 59, 61, 67, 71};
+
+// A point of a Halton sequence carried with twice the precision of a
+// double (hi + lo, |lo| <= half an ulp of hi): stepping a plain double
+// lets rounding drift build up until the step carries the wrong digit
+// (base 31 goes wrong at its 961st point), so each value is the correctly
+// rounded point of the exact sequence instead.
+struct halton_point {
+  double hi = 0, lo = 0;
+};
+
+// The next point of the Halton sequence in base b after x: the digit
+// carried is the largest power 1/b^k that lies above r = 1 - x - 100
+// machine epsilons, and the next point is (b + 1)/b^k + x - 1.  The search
+// ends for any b >= 2 (the power shrinks to 0).  Returns the new x.hi.
+double halton_next(halton_point &x, double b);
+
+// The radical inverse of the non-negative whole number h in base p, as a
+// point that halton_next can continue from.
+halton_point radical_inverse(double h, double p);
+
+void tovi_bi__ghk(int argc);
+void tovi_bi_ghalton(int argc);
+
+inline constexpr tovi_builtin_reg tovi_ghk_builtins[] = {
+    {297, tovi_bi__ghk},
+    {322, tovi_bi_ghalton},
+};
