@@ -91,12 +91,22 @@ TEST_F(Builtins, VoidResultsLeaveOneEmptyReal) {
     EXPECT_EQ(vm_builtin_name, nullptr);
     vm_drop();
   }
-  // A built-in not written yet names itself.
+  // A built-in not written yet names itself: the first opcode still on the
+  // stand-in, while there is one.
+  int op = 1;
+  while (op <= TOVI_BUILTIN_OPCODE_MAX && !vm_builtin_is_stand_in(op)) ++op;
+  if (op > TOVI_BUILTIN_OPCODE_MAX) return;
+  const tovi_builtin_row *row = tovi_builtins;
+  while (row->name[0] && row->opcode != op) ++row;
+  ASSERT_TRUE(row->name[0]) << op;
   OutputRecorder rec;
   top_registers();
-  run(statement(Asm().op(PUSH_ONE).builtin(410, 1).op(RETURN)));
+  Asm a;
+  for (int i = 0; i < row->min_args; ++i) a.op(PUSH_ONE);
+  run(statement(a.builtin(op, row->min_args).op(RETURN)));
   EXPECT_EQ(vm_first_error, 3996);
-  EXPECT_PRED_FORMAT2(testing::IsSubstring, "nv_sys_getusb():  3996  built-in unallocated", rec.all());
+  EXPECT_PRED_FORMAT2(testing::IsSubstring, std::string(row->name) + "():  3996  built-in unallocated",
+                      rec.all());
 }
 
 TEST_F(Builtins, ExitCodes) {
