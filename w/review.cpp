@@ -4,6 +4,8 @@
 // the actions on selected rows.
 #include "w/review.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -255,13 +257,7 @@ void review_run(const std::vector<int32_t> &sel) {
   cmdwin_set_text("");
 }
 
-int review_save(const char *path, const std::vector<int32_t> &sel, bool all) {
-  std::vector<int32_t> which = sel;
-  if (all) {
-    which.resize(rows.size());
-    std::iota(which.begin(), which.end(), 0);
-  }
-  const std::string text = review_selected_text(which);
+int review_write_text(const char *path, const std::string &text, int *err) {
   FileReplace out;
   int rc = file_replace_begin(path, FO_REPLACE, FILE_USER_MODE, &out);
   if (rc == 0) {
@@ -274,10 +270,22 @@ int review_save(const char *path, const std::vector<int32_t> &sel, bool all) {
     if (done == text.size()) {
       rc = file_replace_commit(&out);
     } else {
+      out.err = errno;
       file_replace_abort(&out);
       rc = 693;
     }
   }
+  if (err) *err = out.err;
+  return rc;
+}
+
+int review_save(const char *path, const std::vector<int32_t> &sel, bool all) {
+  std::vector<int32_t> which = sel;
+  if (all) {
+    which.resize(rows.size());
+    std::iota(which.begin(), which.end(), 0);
+  }
+  const int rc = review_write_text(path, review_selected_text(which), nullptr);
   if (rc) (void)stopbox(0, "Could not save contents of Review window to: ", path);
   return rc;
 }
