@@ -5,6 +5,7 @@
 
 #include "w/bootstrap.h"
 #include "w/bridge.h"
+#include "w/consolewins.h"
 #include "w/filemenu.h"
 #include "w/msgbox.h"
 #include "w/review.h"
@@ -29,9 +30,16 @@ std::string all_lines() {
 
 }  // namespace
 
-void review_show() { show_and_focus(console_windows.review); }
+// Without a framework window the console layer makes its own.
+void review_show() {
+  if (!console_windows.review) (void)review_create(true);
+  show_and_focus(console_windows.review);
+}
 
-void varwin_open() { show_and_focus(console_windows.variables); }
+void varwin_open() {
+  if (!console_windows.variables) (void)varwin_create(true);
+  show_and_focus(console_windows.variables);
+}
 
 bool review_contents_enabled() { return !review_rows().empty(); }
 

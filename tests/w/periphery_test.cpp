@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/interp/frontend.h"
 #include "engine/output/logcmd.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
@@ -25,6 +26,8 @@
 #include "viewer/viewer.h"
 #include "w/bootstrap.h"
 #include "w/bridge.h"
+#include "w/cmdwin.h"
+#include "w/consolewins.h"
 #include "w/fileassoc.h"
 #include "w/keyq_text.h"
 #include "w/keyqueue.h"
@@ -35,6 +38,7 @@
 #include "w/uifake.h"
 #include "w/updprompt.h"
 #include "w/varwin.h"
+#include "w/winpos.h"
 
 namespace {
 
@@ -394,6 +398,61 @@ TEST_F(Periphery, ReviewSaveKeepsTheOldFileWhenTheWriteFails) {
   EXPECT_FALSE(review_save_contents());
   EXPECT_EQ(slurp(path("keep.do")), "old contents\n");
   EXPECT_EQ(boxes().size(), 1u);
+}
+
+std::vector<std::vector<std::string>> made_lists;
+
+TEST_F(Periphery, ConsoleReviewWindowWithoutAFrameworkOne) {
+  uint32_t used = 0;
+  ASSERT_FALSE(review_init(&used));
+  made_lists.clear();
+  console_review_make = [](UiRect, const std::vector<std::string> &lines) {
+    made_lists.push_back(lines);
+    return ui_fake().add_window("control", ui_fake().main);
+  };
+  review_add("first", 1);
+  review_add("second", 1);
+  // Not asked for and its entry says hidden: nothing is made.
+  winpos_set(WINPOS_REVIEW_NF, 0, 10, 10, 200, 300);
+  EXPECT_FALSE(review_create(false));
+  // Review from the menu makes it, empty the first time, and focuses it.
+  dispatch_menu_command(0, CMD_REVIEW, 0);
+  ASSERT_NE(console_windows.review, 0u);
+  EXPECT_EQ(made_lists.back(), std::vector<std::string>{});
+  EXPECT_GE(ui_fake().count("window_activate"), 1);
+  // A click puts the line in the Command window (here, with no Command
+  // window, the queue's clear-line key and the text); a double click runs it.
+  review_console_click("summarize", false);
+  EXPECT_EQ(queued(), "\x18summarize");
+  review_console_click("list", true);
+  EXPECT_EQ(queued(), "\x18summarize\x18list\r");
+  // Closed and made again: the recent commands, oldest first.
+  review_console_destroyed();
+  EXPECT_EQ(console_windows.review, 0u);
+  ASSERT_TRUE(review_create(true));
+  EXPECT_EQ(made_lists.back(), (std::vector<std::string>{"first", "second"}));
+  console_review_make = nullptr;
+  review_free();
+}
+
+TEST_F(Periphery, ConsoleVariablesListLabelsAndMenu) {
+  varlabelpos = 8;
+  EXPECT_EQ(varwin_console_label_column(), 11);
+  EXPECT_EQ(varwin_console_name("a_rather_long_name"), "a_rather");
+  EXPECT_EQ(varwin_console_name("short"), "short");
+  static const VarSource none = {[] { return (int32_t)0; }, [] { return (int32_t)0; },
+                                 [](int32_t, VarRow *) {}};
+  varwin_set_source(&none);
+  bool enabled = true;
+  EXPECT_EQ(varwin_console_menu_text(-1, &enabled), "Define Notes for Data...");
+  EXPECT_FALSE(enabled);
+  static const VarSource one = {[] { return (int32_t)1; }, [] { return (int32_t)0; },
+                                [](int32_t, VarRow *r) { r->name = "price"; }};
+  varwin_set_source(&one);
+  EXPECT_EQ(varwin_console_menu_text(0, &enabled), "Define Notes for Variable 'price'...");
+  EXPECT_TRUE(enabled);
+  varwin_set_source(nullptr);
+  varlabelpos = 32;
 }
 
 TEST_F(Periphery, LabelPositionSetting) {
