@@ -430,6 +430,7 @@ bool qcolor_dialog(uint32_t initial, uint32_t custom[16], uint32_t *out) {
 void prefsheet_install() {
   prefs_sheet_show = sheet_show;
   translate_form = translate_show;
+  consolewins_install();
 }
 
 QDialog *prefsheet_current() { return current_sheet; }
