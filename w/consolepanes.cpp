@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "engine/session/filereplace.h"
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/consolewins.h"
@@ -57,7 +58,7 @@ bool review_save_contents() {
     return false;
   const char *path = r.paths[0].c_str();
   int err = 0;
-  if (review_write_text(path, all_lines(), &err) == 0) return true;
+  if (file_replace_write(path, all_lines(), FILE_USER_MODE, &err) == 0) return true;
   const char *first = "File error, could not save Review contents:";
   if (err == ENOENT || err == ENOTDIR)
     first = "Path or file not found:";

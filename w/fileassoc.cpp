@@ -43,19 +43,7 @@ const AssocClass classes[] = {
 const char *const older[] = {"NuvraData", "NuvraGraph"};
 
 bool write_file(const std::string &path, const std::string &text) {
-  FileReplace r;
-  if (file_replace_begin(path.c_str(), FO_REPLACE, 0644, &r) != 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(r.fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += (size_t)n;
-  }
-  if (done != text.size()) {
-    file_replace_abort(&r);
-    return false;
-  }
-  return file_replace_commit(&r) == 0;
+  return file_replace_write(path.c_str(), text, 0644, nullptr) == 0;
 }
 
 bool make_dirs(const std::string &path) {

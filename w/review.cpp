@@ -257,35 +257,13 @@ void review_run(const std::vector<int32_t> &sel) {
   cmdwin_set_text("");
 }
 
-int review_write_text(const char *path, const std::string &text, int *err) {
-  FileReplace out;
-  int rc = file_replace_begin(path, FO_REPLACE, FILE_USER_MODE, &out);
-  if (rc == 0) {
-    size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = write(out.fd, text.data() + done, text.size() - done);
-      if (n <= 0) break;
-      done += (size_t)n;
-    }
-    if (done == text.size()) {
-      rc = file_replace_commit(&out);
-    } else {
-      out.err = errno;
-      file_replace_abort(&out);
-      rc = 693;
-    }
-  }
-  if (err) *err = out.err;
-  return rc;
-}
-
 int review_save(const char *path, const std::vector<int32_t> &sel, bool all) {
   std::vector<int32_t> which = sel;
   if (all) {
     which.resize(rows.size());
     std::iota(which.begin(), which.end(), 0);
   }
-  const int rc = review_write_text(path, review_selected_text(which), nullptr);
+  const int rc = file_replace_write(path, review_selected_text(which), FILE_USER_MODE, nullptr);
   if (rc) (void)stopbox(0, "Could not save contents of Review window to: ", path);
   return rc;
 }

@@ -91,10 +91,6 @@ void review_run(const std::vector<int32_t> &rows);
 // line ended by CR LF, replacing the file whole; 0, or the file layer's
 // code after the stop box "Could not save contents of Review window to: ".
 [[nodiscard]] int review_save(const char *path, const std::vector<int32_t> &rows, bool all);
-// Writes text to path through the file layer's replacement, the old file
-// kept on any failure: 0 or the file layer's code, *err its errno.
-[[nodiscard]] int review_write_text(const char *path, const std::string &text, int *err);
-
 // The Review window as the menus and window commands reach it: shown with
 // the focus; every command, each followed by CR LF, to the clipboard or
 // (after a Save dialog) to a do-file.  False when nothing was copied or
