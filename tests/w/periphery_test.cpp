@@ -4,9 +4,11 @@
 // the Review and Variables panes, the label position setting and the file
 // associations written under the user's data folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -388,16 +390,24 @@ TEST_F(Periphery, ReviewContentsCopyAndSave) {
 }
 
 TEST_F(Periphery, ReviewSaveKeepsTheOldFileWhenTheWriteFails) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   review_list_created(0);
-  review_add_command("list", true);
-  // A full disk behind a symbolic link: nothing replaces the old file.
-  write_file("keep.do", "old contents\n");
-  ASSERT_EQ(symlink("/dev/full", path("full.do").c_str()), 0);
-  ui_fake().file_answers.push_back({path("full.do"), 0});
-  EXPECT_FALSE(review_save_contents());
-  EXPECT_EQ(slurp(path("keep.do")), "old contents\n");
-  EXPECT_EQ(boxes().size(), 1u);
+  review_add_command("list price mpg weight in 1/10", true);
+  write_file("keep.do", "old\n");
+  // Files may grow to 8 bytes only: the new contents cannot be written.
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 8;
+  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ui_fake().file_answers.push_back({path("keep.do"), 0});
+  const bool saved = review_save_contents();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(slurp(path("keep.do")), "old\n");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "File error, could not save Review contents:|" + path("keep.do"));
 }
 
 std::vector<std::vector<std::string>> made_lists;
