@@ -31,6 +31,7 @@
 #include "engine/core/errors.h"
 #include "engine/expr/dates.h"
 #include "engine/interp/results.h"
+#include "engine/session/prefs.h"
 #include "engine/session/settings.h"
 #include "net/websearch.h"
 #include "engine/core/options.h"
@@ -575,6 +576,7 @@ int update_all(const std::string &from) {
 bool update_exe_pending() { return file_exists(in_nuvra(bin_name().c_str()).c_str()) != 0; }
 
 time_t update_started_at = time(nullptr);
+int (*update_prompt_ask)(int interval, unsigned char *prompt) = nullptr;
 
 void update_startup_check(int *notes) {
   if (eng_batch_flag) return;
@@ -605,9 +607,17 @@ void update_startup_check(int *notes) {
   const double day = level_of(today, nullptr);
   const double last = stored("update_query_date");
   if (last > 0 && day - last < update_interval) return;
-  // Until the reminder dialog exists, asking first means not checking now
-  // (as its "next time" answer: nothing stored).
-  if (update_prompt) return;
+  if (update_prompt) {
+    const int a = update_prompt_ask ? update_prompt_ask(update_interval, &update_prompt)
+                                    : UPDATE_NEXT_TIME;
+    if (update_prompt_ask) (void)pref_write_int(SET_W, "update_prompt", update_prompt);
+    if (a == UPDATE_IN_DAYS) (void)reg_write_setting(SET_W, "update_query_date", today);
+    if (a == UPDATE_DISABLE) {
+      update_query = 0;
+      (void)pref_write_int(SET_W, "update_query", 0);
+    }
+    if (a != UPDATE_CHECK_NOW) return;
+  }
   const std::string site = cur_site.empty() ? default_site() : cur_site;
   out_class = OUT_TEXT;
   out_text(("Checking " + site + " for update... ").c_str());

@@ -13,9 +13,16 @@ bool update_exe_pending();
 // With a notes counter: adds the start-up note on a recorded newer update,
 // numbered from *notes + 1.  Without: the automatic check of an interactive
 // session, made within 10 seconds of the start, at most once every
-// `update_interval` days, never while a newer update is known or
-// `update_prompt` asks first.  Nothing in batch.
+// `update_interval` days, never while a newer update is known;
+// with `update_prompt` the reminder dialog asks first.  Nothing in batch.
 void update_startup_check(int *notes);
+// The reminder dialog a windowed session shows before the automatic check
+// when `update_prompt` is on: UPDATE_CHECK_NOW, _NEXT_TIME, _IN_DAYS or
+// _DISABLE, with *prompt set from its check box.  Null: the check waits
+// for the next start, as the "next time" answer.
+enum : int { UPDATE_CHECK_NOW = 1103, UPDATE_NEXT_TIME = 1104, UPDATE_IN_DAYS = 1105,
+             UPDATE_DISABLE = 1106 };
+extern int (*update_prompt_ask)(int interval, unsigned char *prompt);
 // When the session started (the automatic check's 10 seconds); tests set it.
 extern time_t update_started_at;
 // Puts the waiting executable in place (the old one kept with "_old",

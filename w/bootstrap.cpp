@@ -18,6 +18,7 @@
 #include "w/fontdefaults.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
+#include "w/menudispatch.h"
 #include "w/menutable.h"
 #include "w/theme.h"
 #include "w/winpos.h"
@@ -107,6 +108,8 @@ void gui_bootstrap(UiId command, UiId command_edit, UiId review, UiId results_te
   console_windows.results_status = results_status;
   prefs_windows_load();
   gui_load_fonts();
+  // The file associations, written when they are missing.
+  if (dispatch_hooks.register_file_types) dispatch_hooks.register_file_types(false);
 
   gui_activate_command();
   pump_pending();

@@ -25,8 +25,18 @@ namespace {
 
 using Filters = std::vector<std::pair<std::string, std::string>>;
 
-bool ask(int kind, const char *title, const Filters &filters, const char *initial,
-         const char *ext, bool must_exist, UiFileDialogResult *out) {
+const Filters all_files = {{"All Files (*.*)", "*.*"}};
+
+Filters with_all(std::initializer_list<std::pair<std::string, std::string>> first) {
+  Filters f(first);
+  f.insert(f.end(), all_files.begin(), all_files.end());
+  return f;
+}
+
+}  // namespace
+
+bool file_ask(int kind, const char *title, const Filters &filters, const char *initial,
+              const char *ext, bool must_exist, UiFileDialogResult *out) {
   if (!ui().file_dialog) return false;
   UiFileDialogRequest req;
   req.kind = kind;
@@ -41,21 +51,11 @@ bool ask(int kind, const char *title, const Filters &filters, const char *initia
 
 // Pushes head, the quoted name and tail, then Enter, as typed; refused
 // whole when it does not fit.
-bool push(const std::string &head, const std::string &name, const std::string &tail) {
+bool file_push_quoted(const std::string &head, const std::string &name, const std::string &tail) {
   std::string quoted;
   if (cmdquote_path(name, quoted) != 0) return false;
   return keyq_push_command((head + quoted + tail).c_str());
 }
-
-const Filters all_files = {{"All Files (*.*)", "*.*"}};
-
-Filters with_all(std::initializer_list<std::pair<std::string, std::string>> first) {
-  Filters f(first);
-  f.insert(f.end(), all_files.begin(), all_files.end());
-  return f;
-}
-
-}  // namespace
 
 void file_open_data() {
   const bool changed = data_change_count != 0;
@@ -63,31 +63,31 @@ void file_open_data() {
                          "Do you wish to continue and loose unsaved data? ") != 0)
     return;
   UiFileDialogResult r;
-  if (!ask(UI_FILE_OPEN, changed ? "Clear Current Data and Use New Data" : "Use New Data",
+  if (!file_ask(UI_FILE_OPEN, changed ? "Clear Current Data and Use New Data" : "Use New Data",
            with_all({{"Nuvra Data (*.dta)", "*.dta"}}), "*.dta", "dta", true, &r))
     return;
-  (void)push("use ", r.paths[0], ", clear");
+  (void)file_push_quoted("use ", r.paths[0], ", clear");
 }
 
 void file_open_graph() {
   UiFileDialogResult r;
-  if (!ask(UI_FILE_OPEN, "Open Nuvra Graph", with_all({{"Nuvra Graph (*.gph)", "*.gph"}}), "*.gph",
+  if (!file_ask(UI_FILE_OPEN, "Open Nuvra Graph", with_all({{"Nuvra Graph (*.gph)", "*.gph"}}), "*.gph",
            "gph", true, &r))
     return;
-  (void)push("graph use ", r.paths[0], "");
+  (void)file_push_quoted("graph use ", r.paths[0], "");
 }
 
 void file_do() {
   UiFileDialogResult r;
-  if (!ask(UI_FILE_OPEN, "Select Batch File to Do", with_all({{"Do Files (*.do)", "*.do"}}), "*.do",
+  if (!file_ask(UI_FILE_OPEN, "Select Batch File to Do", with_all({{"Do Files (*.do)", "*.do"}}), "*.do",
            "do", true, &r))
     return;
-  (void)push("do ", r.paths[0], "");
+  (void)file_push_quoted("do ", r.paths[0], "");
 }
 
 void file_filename() {
   UiFileDialogResult r;
-  if (!ask(UI_FILE_OPEN, "Choose File Name",
+  if (!file_ask(UI_FILE_OPEN, "Choose File Name",
            with_all({{"Data Files (*.dta)", "*.dta"},
                      {"Do Files (*.do)", "*.do"},
                      {"Ado Files (*.ado)", "*.ado"},
@@ -107,19 +107,19 @@ void file_save_data() {
     return;
   }
   if (stopbox(3, "Overwrite existing file?", name) != 0) return;
-  (void)push("save ", name, ", replace");
+  (void)file_push_quoted("save ", name, ", replace");
 }
 
 bool file_save_data_as() {
   UiFileDialogResult r;
-  if (!ask(UI_FILE_SAVE, "Save Nuvra Data File",
+  if (!file_ask(UI_FILE_SAVE, "Save Nuvra Data File",
            with_all({{"Nuvra Data (*.dta)", "*.dta"}, {"Nuvra 9 Data (*.dta)", "*.dta"}}), "*.dta",
            "dta", false, &r))
     return false;
   // Whether the file is there decides ", replace"; the probe creates
   // nothing.
   const bool exists = file_exists(r.paths[0].c_str()) != 0;
-  return push(r.filter == 1 ? "saveold " : "save ", r.paths[0], exists ? ", replace" : "");
+  return file_push_quoted(r.filter == 1 ? "saveold " : "save ", r.paths[0], exists ? ", replace" : "");
 }
 
 // ---- Save Graph ------------------------------------------------------------------
@@ -236,7 +236,7 @@ bool file_save_graph(GraphSaveTarget &g, bool always_ask) {
   }
   UiFileDialogResult r;
   const std::string initial = !g.file.empty() ? g.file : g.name;
-  if (!ask(UI_FILE_SAVE, "Save Nuvra Graph File", filters, initial.c_str(), "", false, &r))
+  if (!file_ask(UI_FILE_SAVE, "Save Nuvra Graph File", filters, initial.c_str(), "", false, &r))
     return false;
   const GraphFilter &f = *offered[r.filter >= 0 && r.filter < (int)offered.size() ? r.filter : 0];
   std::string file = r.paths[0];
@@ -251,9 +251,9 @@ bool file_save_graph(GraphSaveTarget &g, bool always_ask) {
   g.file = file;
   switch (f.format) {
     case GF_LIVE: return save_live(g);
-    case GF_PS: (void)push("graph export ", file, ", as(ps) replace"); return false;
-    case GF_EPS_PREVIEW: (void)push("graph export ", file, ", as(eps) preview(on) replace"); return false;
-    case GF_EPS: (void)push("graph export ", file, ", as(eps) preview(off) replace"); return false;
+    case GF_PS: (void)file_push_quoted("graph export ", file, ", as(ps) replace"); return false;
+    case GF_EPS_PREVIEW: (void)file_push_quoted("graph export ", file, ", as(eps) preview(on) replace"); return false;
+    case GF_EPS: (void)file_push_quoted("graph export ", file, ", as(eps) preview(off) replace"); return false;
     default: break;
   }
   if (ui().set_wait_cursor) ui().set_wait_cursor(true);

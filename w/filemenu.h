@@ -4,6 +4,18 @@
 #pragma once
 #include <string>
 
+#include "w/uibackend.h"
+
+// A file dialog of kind with its title, filters (the first selected),
+// initial name and default extension; false when cancelled or when no
+// back end shows one.  Save dialogs ask before overwriting.
+bool file_ask(int kind, const char *title,
+              const std::vector<std::pair<std::string, std::string>> &filters, const char *initial,
+              const char *ext, bool must_exist, UiFileDialogResult *out);
+// Pushes head, the quoted name and tail, then Enter, as typed; false when
+// the name cannot be quoted or the whole does not fit.
+bool file_push_quoted(const std::string &head, const std::string &name, const std::string &tail);
+
 void file_open_data();
 void file_open_graph();
 void file_do();

@@ -13,11 +13,15 @@
 #include "w/cmdwin.h"
 #include "w/filemenu.h"
 #include "w/keyqueue.h"
+#include "w/logdlg.h"
 #include "w/menubar.h"
 #include "w/menutable.h"
 #include "w/msgbox.h"
+#include "w/prefsdlg.h"
 #include "w/pump.h"
 #include "w/recent.h"
+#include "w/review.h"
+#include "w/varwin.h"
 #include "w/winprefs.h"
 #include "w/winsets.h"
 
@@ -217,6 +221,13 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     case CMD_OPEN: then_command(file_open_data); break;
     case CMD_SAVE_AS: (void)file_save_data_as(); cmdwin_activate(); break;
     case CMD_ASSOC: restore_associations(); break;
+    case CMD_LOG_BUTTON: case CMD_LOG_BEGIN: case CMD_LOG_CLOSE: case CMD_LOG_SUSPEND:
+    case CMD_LOG_RESUME: case CMD_LOG_TRANSLATE:
+      log_menu_command(id);
+      break;
+    case CMD_REVIEW: review_show(); break;
+    case CMD_VARIABLES: varwin_open(); break;
+    case CMD_PREFS_GENERAL: prefs_dialog_open(0); break;
     case 175: case 176: gui_cycle_pane_focus(id == 175); break;
     case 188: gui_close_all_graphs(); break;
     default: break;

@@ -4,6 +4,8 @@
 // the actions on selected rows.
 #include "w/review.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -261,23 +263,7 @@ int review_save(const char *path, const std::vector<int32_t> &sel, bool all) {
     which.resize(rows.size());
     std::iota(which.begin(), which.end(), 0);
   }
-  const std::string text = review_selected_text(which);
-  FileReplace out;
-  int rc = file_replace_begin(path, FO_REPLACE, FILE_USER_MODE, &out);
-  if (rc == 0) {
-    size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = write(out.fd, text.data() + done, text.size() - done);
-      if (n <= 0) break;
-      done += (size_t)n;
-    }
-    if (done == text.size()) {
-      rc = file_replace_commit(&out);
-    } else {
-      file_replace_abort(&out);
-      rc = 693;
-    }
-  }
+  const int rc = file_replace_write(path, review_selected_text(which), FILE_USER_MODE, nullptr);
   if (rc) (void)stopbox(0, "Could not save contents of Review window to: ", path);
   return rc;
 }

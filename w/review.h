@@ -91,6 +91,16 @@ void review_run(const std::vector<int32_t> &rows);
 // line ended by CR LF, replacing the file whole; 0, or the file layer's
 // code after the stop box "Could not save contents of Review window to: ".
 [[nodiscard]] int review_save(const char *path, const std::vector<int32_t> &rows, bool all);
+// The Review window as the menus and window commands reach it: shown with
+// the focus; every command, each followed by CR LF, to the clipboard or
+// (after a Save dialog) to a do-file.  False when nothing was copied or
+// saved (a stop box says why).
+void review_show();
+bool review_copy_contents();
+bool review_save_contents();
+// The Save and Copy items of the window's own menu: only with lines.
+bool review_contents_enabled();
+
 // Which items of the context menu are enabled (by the menu's ids).
 bool review_menu_enabled(int id, size_t selected);
 // Ids of the context menu.

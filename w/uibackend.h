@@ -176,6 +176,17 @@ struct UiDialogOps {
   bool (*work_area)(int x, int y, UiRect *out) = nullptr;
 };
 
+// A small dialog of radio buttons (ids and texts, one preset) under a
+// text, with an optional check box, OK and, unless no_cancel, Cancel.
+struct UiChoiceDialog {
+  std::string caption, text;
+  std::vector<std::pair<int, std::string>> radios;
+  int preset = 0;
+  std::string check_text;  // "" for no check box
+  bool check = false;
+  bool no_cancel = false;
+};
+
 struct UiBackend {
   const char *name;
   // Handles what waits (input, timers, window events); with block, first
@@ -272,6 +283,12 @@ struct UiBackend {
   // (a started program's process descriptor).  A back end without it
   // leaves the caller to block.
   void (*wait_fd)(int fd) = nullptr;
+  // A choice dialog owned by the main window: the chosen radio button's id
+  // (check set to the box), or -1 when cancelled.
+  int (*choice_dialog)(const UiChoiceDialog &req, bool *check) = nullptr;
+  // The colour chooser: starts at initial (0xRRGGBB), edits the 16 custom
+  // colours in place; false when cancelled.
+  bool (*color_dialog)(uint32_t initial, uint32_t custom[16], uint32_t *out) = nullptr;
 };
 
 // The back end in force; the terminal's unless another was set.

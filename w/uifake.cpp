@@ -594,6 +594,25 @@ const UiBackend FAKE = {
       while (poll(&p, 1, -1) < 0 && errno == EINTR) {
       }
     },
+    .choice_dialog = [](const UiChoiceDialog &req, bool *check) {
+      rec("choice_dialog", req.caption.c_str());
+      fake.choices.push_back(req);
+      *check = req.check;
+      if (!fake.check_answers.empty()) *check = fake.check_answers.front(), fake.check_answers.pop_front();
+      if (fake.choice_answers.empty()) return req.preset;
+      const int a = fake.choice_answers.front();
+      fake.choice_answers.pop_front();
+      return a;
+    },
+    .color_dialog = [](uint32_t initial, uint32_t *, uint32_t *out) {
+      rec("color_dialog", (int)initial);
+      if (fake.color_answers.empty()) return false;
+      const int64_t a = fake.color_answers.front();
+      fake.color_answers.pop_front();
+      if (a < 0) return false;
+      *out = (uint32_t)a;
+      return true;
+    },
 };
 
 }  // namespace

@@ -60,6 +60,13 @@ struct UiFake {
   std::vector<FakeBox> boxes;
   std::deque<FakeFileAnswer> file_answers;  // each file dialog takes the first; none: cancel
   std::vector<UiFileDialogRequest> file_requests;
+  // Choice dialogs: each takes the first answer (a radio id, -1 cancel;
+  // none: the preset) and the first check answer (none: as it came).
+  std::deque<int> choice_answers;
+  std::deque<bool> check_answers;
+  std::vector<UiChoiceDialog> choices;
+  // Colour dialogs: each takes the first (-1 cancel; none: cancel).
+  std::deque<int64_t> color_answers;
   std::deque<int> exit_answers;  // the exit save dialog's; none: Cancel
   std::deque<std::string> input;  // each blocking turn queues the first text
   bool input_over = false;        // the script ran out

@@ -57,6 +57,7 @@ void insert_command_text(const char *text, UiId) { cmdwin_insert_text(text); }
 
 void varwin_set_observer(const VarObserver *o) { observer = o; }
 void varwin_set_source(const VarSource *s) { source = s; }
+const VarSource &varwin_source() { return src(); }
 void varwin_set_text_ops(const VarTextOps *ops) { text_ops = ops; }
 const std::vector<VarRow> &varwin_rows() { return rows; }
 

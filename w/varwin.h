@@ -92,3 +92,10 @@ enum : int {
 };
 std::string varwin_menu_text(int id, const std::vector<int32_t> &selected);
 bool varwin_menu_enabled(int id, const std::vector<int32_t> &selected);
+
+// The Variables window shown in its pane with the focus (the menus and
+// window commands).
+void varwin_open();
+// The source of the rows in force (the engine's dataset unless a test set
+// another).
+const VarSource &varwin_source();

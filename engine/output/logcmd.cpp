@@ -148,6 +148,12 @@ static int log_set_on(LogRecord *log, bool on, bool quiet) {
   return 0;
 }
 
+int log_unnamed_state(const char **path) {
+  if (path) *path = log_unnamed.path;
+  if (log_unnamed.fd < 0) return 0;
+  return log_unnamed.is_on ? 1 : 2;
+}
+
 // ---- the command log -------------------------------------------------------------
 
 bool cmdlog_is_on() { return cmdlog_fd >= 0 && cmdlog_on; }

@@ -36,6 +36,10 @@ enum : int { LOG_NEW = 1, LOG_REPLACE = 2, LOG_APPEND = 3 };
 // to its Qtag or its text log set; true on failure.
 [[nodiscard]] bool log_attach(const LogRecord *log, bool attach);
 
+// The unnamed log's state: 0 none open, 1 on, 2 suspended; its file name
+// when path is given.
+int log_unnamed_state(const char **path);
+
 // The command log: true while a command log is open and on.
 bool cmdlog_is_on();
 // Records a line typed at the console (the command's own lines excepted),

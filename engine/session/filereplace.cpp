@@ -203,6 +203,28 @@ int file_replace_commit(FileReplace *r) {
   return rc;
 }
 
+int file_replace_write(const char *name, const std::string &text, mode_t new_mode, int *err) {
+  FileReplace out;
+  int rc = file_replace_begin(name, FO_REPLACE, new_mode, &out);
+  if (rc == 0) {
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = write(out.fd, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += (size_t)n;
+    }
+    if (done == text.size()) {
+      rc = file_replace_commit(&out);
+    } else {
+      out.err = errno;
+      file_replace_abort(&out);
+      rc = 693;
+    }
+  }
+  if (err) *err = out.err;
+  return rc;
+}
+
 void file_replace_abort(FileReplace *r) {
   if (r->fd >= 0) close(r->fd);
   r->fd = -1;

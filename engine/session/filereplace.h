@@ -40,6 +40,11 @@ struct FileReplace {
 // The same, but the descriptor stays open for writing: for logs, which are
 // put in place as soon as they are made and then grow.
 [[nodiscard]] int file_replace_publish(FileReplace *r);
+// Writes text as the whole new contents of name (replacing it) and commits
+// it; on any failure the old file stays.  0 or the codes above, *err (may be
+// null) the errno of the failure.
+[[nodiscard]] int file_replace_write(const char *name, const std::string &text, mode_t new_mode,
+                                     int *err);
 // Gives the file up: closes it and removes the temporary; the old file stays.
 void file_replace_abort(FileReplace *r);
 // The errno text of r's last failure ("" when none).

@@ -21,7 +21,11 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
 #include "w/bootstrap.h"
+#include "engine/output/logcmd.h"
+#include "w/fileassoc.h"
 #include "w/mainclose.h"
+#include "w/menubar.h"
+#include "w/updprompt.h"
 #include "w/menudispatch.h"
 #include "w/bridge.h"
 #include "w/brushes.h"
@@ -72,6 +76,12 @@ MainFrame::MainFrame() {
   dispatch_hooks.dlg_open = [](const char *dlg, const char *name, const char *message) {
     return dlg_open(dlg, name ? name : "", false, message, 0, false);
   };
+  // The file associations of this program (forced by Restore File
+  // Associations and `window manage associate`), the log state of the
+  // menus and the update reminder.
+  dispatch_hooks.register_file_types = [](bool forced) { register_file_types(forced); };
+  menu_hooks.log_state = [] { return log_unnamed_state(nullptr); };
+  update_prompt_install();
   // A log-off or shutdown while the program runs is refused.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &m) {
     if (!mainwin_query_logoff()) m.cancel();

@@ -82,14 +82,14 @@ QMenu *make(UiId menu) {
 
 // Shows the dialog and turns the engine's wait until it is finished: no
 // nested loop of its own.
+}  // namespace
+
 void open_and_wait(QDialog &d) {
   bool done = false;
   QObject::connect(&d, &QDialog::finished, [&done](int) { done = true; });
   d.open();
   while (!done) ui().pump(true);
 }
-
-}  // namespace
 
 QMenu *qmenu_of(UiId menu) {
   auto it = qmenus.find(menu);

@@ -11,6 +11,10 @@
 void qmenu_changed(UiId menu);
 void qmenu_attach(UiId bar);
 void qmenu_track(UiId menu, int x, int y, int align);
+class QDialog;
+// Opens a dialog window-modally and runs the engine's wait until it is
+// finished (no nested event loop of the dialog's own).
+void open_and_wait(QDialog &d);
 bool qfile_dialog(const UiFileDialogRequest &req, UiFileDialogResult *out);
 int qexit_save_dialog(const char *message, const char *caption);
 void qabout_box(const char *product, const char *total, const char *avail);

@@ -24,6 +24,7 @@
 #include "frontend/dialog/dlgcontrolqt.h"
 #include "frontend/dialog/dlgframe.h"
 #include "frontend/dialog/dlgwindows.h"
+#include "frontend/shell/prefsheet.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/menubar.h"
@@ -230,6 +231,8 @@ const UiBackend QT = {
     .exit_save_dialog = qexit_save_dialog,
     .dialog = qdlg_dialog_ops(),
     .wait_fd = qt_wait_fd,
+    .choice_dialog = qchoice_dialog,
+    .color_dialog = qcolor_dialog,
 };
 
 }  // namespace
@@ -243,6 +246,7 @@ void qt_backend_install() {
   }
   ui_set_backend(&QT);
   dlg_subclass_window = qdlg_subclass_window;
+  prefsheet_install();
 }
 
 void qt_backend_remove() {

@@ -11,15 +11,18 @@
 #include <vector>
 
 #include "frontend/shell/nuvraapp.h"
+#include "platform/settings_store.h"
 #include "w/keyqueue.h"
 #include "w/procsetup.h"
 
-// False when the folder cannot be had.
+// False when the folder cannot be had.  The automatic update check is off.
 inline bool session_scratch(const QTemporaryDir &dir) {
   if (!dir.isValid() || !QDir::setCurrent(dir.path())) return false;
   qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
   process_setup();
+  // No update reminder at start: it would wait for an answer.
+  (void)reg_write_setting("set_w", "update_query", "0");
   return true;
 }
 

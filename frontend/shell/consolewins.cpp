@@ -1,0 +1,160 @@
+// The console layer's own Review and Variables windows on screen, made only
+// for a bootstrap that handed over no framework windows: a list of past
+// commands, and a list of names with their labels at the label column.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "engine/session/settings.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/textcodec.h"
+#include "w/consolewins.h"
+#include "w/review.h"
+#include "w/varwin.h"
+
+namespace {
+
+// A captioned child of the main window that tells the console layer when
+// it goes.
+class ConsoleChild : public QWidget {
+ public:
+  ConsoleChild(const char *cls, const char *title, void (*gone)())
+      : QWidget(MainFrame::instance(), Qt::Tool), gone_(gone) {
+    setObjectName(cls);
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+  }
+  ~ConsoleChild() override { gone_(); }
+
+ private:
+  void (*gone_)();
+};
+
+class ReviewList : public QListWidget {
+ public:
+  explicit ReviewList(QWidget *parent) : QListWidget(parent) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent *e) override {
+    // The empty area only activates the window.
+    if (!itemAt(e->position().toPoint())) {
+      window()->activateWindow();
+      return;
+    }
+    QListWidget::mousePressEvent(e);
+  }
+  void contextMenuEvent(QContextMenuEvent *e) override {
+    QMenu m(this);
+    const bool lines = count() > 0;
+    m.addAction("&Save Review Contents...", [] { (void)review_save_contents(); })->setEnabled(lines);
+    m.addAction("&Copy Review Contents to Clipboard", [] { (void)review_copy_contents(); })
+        ->setEnabled(lines);
+    m.addSeparator();
+    m.addAction("&Font...");
+    m.exec(e->globalPos());
+  }
+};
+
+UiId make_review(UiRect r, const std::vector<std::string> &lines) {
+  auto *w = new ConsoleChild("NvReview", "Review", review_console_destroyed);
+  auto *list = new ReviewList(w);
+  list->setObjectName("list");
+  auto *v = new QVBoxLayout(w);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(list);
+  for (const std::string &l : lines) list->addItem(text_to_qstring(l));
+  list->scrollToBottom();
+  QObject::connect(list, &QListWidget::itemClicked, w, [](QListWidgetItem *it) {
+    review_console_click(text_from_qstring(it->text()), false);
+  });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, w, [](QListWidgetItem *it) {
+    review_console_click(text_from_qstring(it->text()), true);
+  });
+  if (r.cx > 0 && r.cy > 0) w->setGeometry(r.x, r.y, r.cx, r.cy);
+  w->show();
+  return handle_of(w);
+}
+
+// The names painted by hand, labels from the label column on.
+class VarsClient : public QWidget {
+ public:
+  explicit VarsClient(QWidget *parent) : QWidget(parent) {
+    setObjectName("NvVarsCl");
+    bar_ = new QScrollBar(Qt::Vertical, this);
+    connect(bar_, &QScrollBar::valueChanged, this, [this](int v) {
+      first_ = v;
+      update();
+    });
+  }
+  int first_ = 0;
+  QScrollBar *bar_;
+
+ protected:
+  int row_height() const { return fontMetrics().height() + 2; }
+  int count() const { return varwin_source().count ? varwin_source().count() : 0; }
+  void resizeEvent(QResizeEvent *) override {
+    const int w = bar_->sizeHint().width();
+    bar_->setGeometry(width() - w, 0, w, height());
+    const int rows = std::max(1, height() / row_height());
+    bar_->setRange(0, std::max(0, count() - rows));
+    bar_->setPageStep(rows);
+  }
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().base());
+    p.setPen(palette().text().color());
+    const int avg = fontMetrics().averageCharWidth();
+    const int n = count();
+    for (int i = first_, y = 0; i < n && y < height(); ++i, y += row_height()) {
+      VarRow row;
+      varwin_source().row(i + 1, &row);
+      if (row.name == "(e)") {
+        y -= row_height();
+        continue;
+      }
+      p.drawText(QRect(0, y, width(), row_height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 text_to_qstring(varwin_console_name(row.name)));
+      p.drawText(QRect(varwin_console_label_column() * avg, y, width(), row_height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, text_to_qstring(row.label));
+    }
+  }
+  void mousePressEvent(QMouseEvent *e) override {
+    const int r = first_ + (int)e->position().y() / row_height();
+    if (r >= count()) return;
+    VarRow row;
+    varwin_source().row(r + 1, &row);
+    varwin_console_click(row.name);
+  }
+  void contextMenuEvent(QContextMenuEvent *e) override {
+    int r = first_ + e->pos().y() / row_height();
+    if (r >= count()) r = -1;
+    bool enabled = false;
+    QMenu m(this);
+    m.addAction(text_to_qstring(varwin_console_menu_text(r, &enabled)))->setEnabled(enabled);
+    m.addSeparator();
+    m.addAction("&Font...");
+    m.exec(e->globalPos());
+  }
+};
+
+UiId make_vars(UiRect r) {
+  auto *w = new ConsoleChild("NvVars", "Variables", varwin_console_destroyed);
+  auto *v = new QVBoxLayout(w);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(new VarsClient(w));
+  if (r.cx > 0 && r.cy > 0) w->setGeometry(r.x, r.y, r.cx, r.cy);
+  w->show();
+  return handle_of(w);
+}
+
+}  // namespace
+
+void consolewins_install() {
+  console_review_make = make_review;
+  console_vars_make = make_vars;
+}

@@ -1,0 +1,95 @@
+// The console layer's own windows on screen, for a bootstrap that handed
+// over no framework windows: Review titled "Review" lists nothing the first
+// time and the recent commands when made again, a click fills the Command
+// window's line; Variables starts its labels 11 average character widths
+// from the left edge when `vlblpos` is 8.
+#include <QApplication>
+#include <QListWidget>
+#include <QtTest>
+
+#include "engine/interp/frontend.h"
+#include "engine/session/settings.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/qtbackend.h"
+#include "w/bootstrap.h"
+#include "w/consolewins.h"
+#include "w/keyq_text.h"
+#include "w/keyqueue.h"
+#include "w/varwin.h"
+
+namespace {
+
+void row(int32_t v, VarRow *out) {
+  out->name = v == 1 ? "x" : "y";
+  out->label = "LLLL";
+}
+const VarSource SOURCE = {[] { return (int32_t)2; }, [] { return (int32_t)0; }, row};
+
+}  // namespace
+
+class ConsoleWinsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    qt_backend_install();
+    QVERIFY(!keyq_alloc(nullptr));
+    uint32_t used = 0;
+    QVERIFY(!review_init(&used));
+  }
+
+  void reviewWindowListsAndClicks() {
+    console_windows = ConsoleWindows{};
+    review_add("sysuse auto", 1);
+    QVERIFY(review_create(true));
+    QWidget *w = handle_widget(console_windows.review);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QString("Review"));
+    QCOMPARE(w->findChild<QListWidget *>("list")->count(), 0);
+    w->close();
+    QTRY_COMPARE(console_windows.review, (UiId)0);
+    QVERIFY(review_create(true));
+    w = handle_widget(console_windows.review);
+    auto *list = w->findChild<QListWidget *>("list");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QString("sysuse auto"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    keyq_reset();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(QString::fromStdString(queued()), QString("\x18sysuse auto"));
+    w->close();
+  }
+
+  void variablesLabelsStartAtTheLabelColumn() {
+    console_windows = ConsoleWindows{};
+    varwin_set_source(&SOURCE);
+    varlabelpos = 8;
+    QVERIFY(varwin_create(true));
+    QWidget *w = handle_widget(console_windows.variables);
+    QCOMPARE(w->windowTitle(), QString("Variables"));
+    w->resize(300, 100);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QWidget *client = w->findChild<QWidget *>("NvVarsCl");
+    const QImage img = client->grab().toImage();
+    const int avg = client->fontMetrics().averageCharWidth();
+    const QRgb bg = img.pixel(img.width() / 2, img.height() - 2);
+    // The first text pixel right of the name column.
+    int first = -1;
+    for (int x = 3 * avg; x < img.width() - 30 && first < 0; ++x)
+      for (int y = 0; y < client->fontMetrics().height() + 2; ++y)
+        if (img.pixel(x, y) != bg) {
+          first = x;
+          break;
+        }
+    QVERIFY(first >= 11 * avg);
+    QVERIFY(first < 12 * avg);
+    w->close();
+    varwin_set_source(nullptr);
+    varlabelpos = 32;
+  }
+};
+
+QTEST_MAIN(ConsoleWinsTest)
+#include "consolewins_test.moc"
