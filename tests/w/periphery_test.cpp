@@ -26,6 +26,7 @@
 #include "support/files.h"
 #include "support/scoped_env.h"
 #include "viewer/viewer.h"
+#include "viewer/viewerset.h"
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/cmdwin.h"
@@ -46,6 +47,14 @@ namespace {
 
 std::vector<std::string> viewed;
 
+// The page the first open Viewer shows, as its kind and link text.
+std::string shown_page() {
+  const Viewer *v = viewer_first();
+  if (!v || !v->history || v->history->cur < 0) return "";
+  const history_entry &e = v->history->entries[v->history->cur];
+  return std::to_string(e.kind) + " " + e.text;
+}
+
 class Periphery : public SessionDir {
  protected:
   void SetUp() override {
@@ -63,6 +72,7 @@ class Periphery : public SessionDir {
   void TearDown() override {
     if (log_unnamed_state(nullptr)) (void)run("log close");
     viewer_set_goto_tap(nullptr, nullptr);
+    viewer_set_clear();
     translate_form = nullptr;
     dispatch_hooks = MenuDispatchHooks();
     linesize = saved_linesize;
@@ -151,7 +161,7 @@ TEST_F(Periphery, BeginOnAnExistingFileCanViewIt) {
   ui_fake().choice_answers.push_back(1103);
   dispatch_menu_command(0, CMD_LOG_BEGIN, 0);
   EXPECT_EQ(queued(), "");
-  EXPECT_EQ(viewed, std::vector<std::string>{"19 \"" + name + "\""});
+  EXPECT_EQ(shown_page(), "19 \"" + name + "\"");
 }
 
 TEST_F(Periphery, RefusalsInEachLogState) {
@@ -216,7 +226,7 @@ TEST_F(Periphery, ToolbarButtonFollowsTheLogState) {
   ui_fake().choice_answers.push_back(1103);
   dispatch_menu_command(0, CMD_LOG_BUTTON, 0);
   EXPECT_EQ(queued(), "");
-  EXPECT_EQ(viewed, std::vector<std::string>{"19 \"" + path("t.qtag") + "\""});
+  EXPECT_EQ(shown_page(), "19 \"" + path("t.qtag") + "\"");
   // Cancel does nothing.
   ui_fake().choice_answers.push_back(-1);
   dispatch_menu_command(0, CMD_LOG_BUTTON, 0);
