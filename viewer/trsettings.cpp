@@ -573,6 +573,27 @@ bool trsettings_save() {
 
 // ---- the command ---------------------------------------------------------
 
+int tr_query_row(const char *name, const char *value, const char *rname, const char *rvalue) {
+  out_class = OUT_TEXT;
+  out_spaces(22 - (int)strlen(name));
+  out_text(name);
+  out_qtag(" {c |} ");
+  out_class = OUT_RESULT;
+  out_text(value);
+  if (rname) {
+    out_class = OUT_TEXT;
+    out_spaces(33 - (int)strlen(value) - (int)strlen(rname));
+    out_text(rname);
+    out_qtag(" {c |} ");
+    out_class = OUT_RESULT;
+    out_text(rvalue);
+  }
+  out_class = OUT_TEXT;
+  if (out_newline()) return 1;
+  if (int rc = rret_setstr(name, value)) return rc;
+  return rname && strcmp(rname, " ") != 0 ? rret_setstr(rname, rvalue) : 0;
+}
+
 namespace {
 
 void pad_to(const char *text, int width) {
@@ -622,24 +643,8 @@ struct Shown {
   std::string name, value;
 };
 int query_row(const Shown &a, const Shown *b) {
-  out_class = OUT_TEXT;
-  out_spaces(22 - (int)a.name.size());
-  out_text(a.name.c_str());
-  out_qtag(" {c |} ");
-  out_class = OUT_RESULT;
-  out_text(a.value.c_str());
-  if (b) {
-    out_class = OUT_TEXT;
-    out_spaces(33 - (int)a.value.size() - (int)b->name.size());
-    out_text(b->name.c_str());
-    out_qtag(" {c |} ");
-    out_class = OUT_RESULT;
-    out_text(b->value.c_str());
-  }
-  out_class = OUT_TEXT;
-  if (out_newline()) return 1;
-  if (int rc = rret_setstr(a.name.c_str(), a.value.c_str())) return rc;
-  return b ? rret_setstr(b->name.c_str(), b->value.c_str()) : 0;
+  return tr_query_row(a.name.c_str(), a.value.c_str(), b ? b->name.c_str() : nullptr,
+                      b ? b->value.c_str() : nullptr);
 }
 
 void rule(const char *text) {

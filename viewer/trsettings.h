@@ -47,6 +47,13 @@ void tr_colours_load(PrintColourScheme *schemes, const char *group);
 PrintSettings *tr_prn_settings(int code);
 [[nodiscard]] int tr_prn_options(int code, PrintSettings *copy);
 
+// One row of a settings table: the name right-aligned to column 21, a bar,
+// the value, and with rname a second name and value whose bar stands in
+// column 59; each value is stored as r(name) (an empty one stores nothing,
+// and the right name " " stands for an empty right half).  1 on Break.
+[[nodiscard]] int tr_query_row(const char *name, const char *value, const char *rname,
+                               const char *rvalue);
+
 void trsettings_defaults();
 void trsettings_load();
 [[nodiscard]] bool trsettings_save();

@@ -1,25 +1,280 @@
-// The stand-ins for the screen device and the graph windows: no graph is
-// shown yet, so closing its windows does nothing, and the screen device
-// draws nothing.
+// The graph windows: the list of graphs that have a window (topmost first),
+// lookup by name, titles, sizes and menu slots, closing and renaming, the
+// page begin and end of a window, and the copy of the output settings into
+// a context.  Without a window front end every window is off-screen.
 #include "graphics/core/gph.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "engine/session/settings.h"
+#include "graphics/core/gdi.h"
 #include "graphics/core/gphctx.h"
+#include "graphics/core/gphscheme.h"
+#include "graphics/core/muldiv.h"
+#include "graphics/export/gexpsettings.h"
+#include "w/bridge.h"
+#include "w/winpos.h"
+#include "w/winsvc.h"
 
-void gph_window_close(const char *) {}
-GraphContext *gph_find_by_name(const char *) { return &gph_builtin; }
-void gph_window_activate(const char *) {}
-void gph_window_rename(const char *, const char *) {}
+namespace {
 
-// Graphics display off: the page is finished at the end record or at the
-// end of output, whichever comes first.
+// The graphs with a window, topmost first.
+std::vector<GraphContext *> windows;
+// Every context made for a graph (with or without a window yet).
+std::vector<GraphContext *> window_contexts;
+// The graph menu's slots: the context holding each, null when free.
+GraphContext *menu_slots[GPH_MENU_SLOTS];
+
+// An off-screen window is the context itself; a front-end window is its id.
+bool offscreen(const GraphContext *ctx) { return ctx->window == ctx; }
+UiId window_id(const GraphContext *ctx) {
+  return offscreen(ctx) ? 0 : (UiId)(uintptr_t)ctx->window;
+}
+
+void to_top(GraphContext *ctx) {
+  auto it = std::find(windows.begin(), windows.end(), ctx);
+  if (it == windows.end()) return;
+  std::rotate(windows.begin(), it, it + 1);
+  if (!offscreen(ctx)) win_activate(window_id(ctx));
+}
+
+// A size from doubles into the placement's 16-bit fields.
+int16_t to_int16(double v) {
+  if (!(v > 0)) return 0;
+  return v >= 32767 ? (int16_t)32767 : (int16_t)v;
+}
+
+GraphContext *named(GraphContext *ctx, void *arg) {
+  return std::strcmp(ctx->name, static_cast<const char *>(arg)) == 0 ? ctx : nullptr;
+}
+
+GraphContext *with_menu_id(GraphContext *ctx, void *arg) {
+  return ctx->menu_id == *static_cast<int32_t *>(arg) ? ctx : nullptr;
+}
+
+// The displayed size: the graph's own, or the settings' when the graph
+// does not keep its size.
+void shown_size_of(GraphContext *ctx) {
+  const bool own = ctx->use_gph_size || ctx->prefs_size[0] <= 0 || ctx->prefs_size[1] <= 0;
+  ctx->shown_size[0] = own ? ctx->xsize : ctx->prefs_size[0];
+  ctx->shown_size[1] = own ? ctx->ysize : ctx->prefs_size[1];
+}
+
+void window_forget(GraphContext *ctx) {
+  std::erase(windows, ctx);
+  gph_menu_remove(ctx);
+  ctx->backbuffer_ok = 0;
+  ctx->window = nullptr;
+}
+
+}  // namespace
+
+// ---- lookup --------------------------------------------------------------------
+
+GraphContext *gph_window_iterate(GphWindowFn fn, void *arg) {
+  // A copy: fn may close windows.
+  const std::vector<GraphContext *> list = windows;
+  for (GraphContext *ctx : list)
+    if (GraphContext *hit = fn(ctx, arg)) return hit;
+  return nullptr;
+}
+
+GraphContext *gph_current() {
+  if (!graphics) return &gph_builtin;
+  return windows.empty() ? nullptr : windows.front();
+}
+
+GraphContext *gph_current_or_default() {
+  GraphContext *ctx = gph_current();
+  return ctx ? ctx : &gph_builtin;
+}
+
+GraphContext *gph_find_by_name(const char *name) {
+  if (!name) return nullptr;
+  if (!graphics) return std::strcmp(name, gph_builtin.name) == 0 ? &gph_builtin : nullptr;
+  return gph_window_iterate(named, const_cast<char *>(name));
+}
+
+GraphContext *gph_from_menu_id(int32_t id) { return gph_window_iterate(with_menu_id, &id); }
+
+int32_t gph_next_serial() {
+  int32_t top = 0;
+  for (const GraphContext *c : windows) top = std::max(top, c->serial);
+  return top + 1;
+}
+
+void gph_window_title(const GraphContext *ctx, char *buf, size_t size) {
+  if (ctx->name[0]) snprintf(buf, size, "Graph (%s)", ctx->name);
+  else snprintf(buf, size, "Graph");
+}
+
+// ---- window management -------------------------------------------------------------
+
+void gph_window_refresh(GraphContext *ctx, bool show) {
+  int16_t w = ctx->placement[3], h = ctx->placement[4];
+  if (show) {
+    int16_t *p = ctx->placement;
+    winpos_get(WIN_GPHBRO, &p[0], &p[1], &p[2], &p[3], &p[4]);
+    // Keep the stored diagonal, take the graph's proportions.
+    const double d = std::hypot((double)p[3], (double)p[4]);
+    const double r = ctx->shown_size[0] > 0 ? ctx->shown_size[1] / ctx->shown_size[0] : 1.0;
+    const double nw = d / std::sqrt(r * r + 1);
+    w = to_int16(nw);
+    h = to_int16(r * nw);
+  }
+  if (!ctx->window) {
+    if (!show && !ctx->placement[0]) return;
+    ctx->creating = 1;
+    char title[64];
+    gph_window_title(ctx, title, sizeof title);
+    const UiId id = gui_graph_open(!autotabgraphs, ctx, nullptr, ctx->name, title, sizeof title);
+    ctx->window = id ? (void *)(uintptr_t)id : (void *)ctx;
+    windows.insert(windows.begin(), ctx);
+    gph_menu_add(ctx);
+    ctx->creating = 0;
+  } else if (!show) {
+    return;
+  }
+  if (show) {
+    if (w != ctx->placement[3] && h != ctx->placement[4]) {
+      ctx->placement[3] = w;
+      ctx->placement[4] = h;
+    }
+    if (!ctx->no_activate) to_top(ctx);
+    ctx->no_activate = 0;
+  }
+}
+
+void gph_window_activate(GraphContext *ctx) {
+  if (!ctx || !ctx->window) return;
+  gph_window_refresh(ctx, false);
+  to_top(ctx);
+}
+
+void gph_window_activate_name(const char *name) {
+  gph_window_activate(name && !name[0] ? gph_current() : gph_find_by_name(name));
+}
+
+void gph_window_destroyed(GraphContext *ctx) {
+  window_forget(ctx);
+  if (ctx == &gph_builtin) return;
+  gph_ctx_free(ctx);
+}
+
+static void window_close(GraphContext *ctx) {
+  if (!ctx || ctx == &gph_builtin || !ctx->window) return;
+  if (!offscreen(ctx)) gui_graph_close_view(window_id(ctx));
+  // A front end that destroyed the view has called gph_window_destroyed.
+  if (std::find(windows.begin(), windows.end(), ctx) != windows.end()) gph_window_destroyed(ctx);
+}
+
+void gph_window_close(const char *name) {
+  if (!name || std::strcmp(name, "_all") == 0) {
+    while (!windows.empty()) window_close(windows.front());
+    return;
+  }
+  window_close(name[0] ? gph_find_by_name(name) : gph_current());
+}
+
+void gph_window_rename(const char *from, const char *to) {
+  if (!from || !to || std::strlen(to) >= GPH_NAME_SIZE) return;
+  GraphContext *ctx = gph_find_by_name(from);
+  if (!ctx) return;
+  snprintf(ctx->name, sizeof ctx->name, "%s", to);
+  if (ctx->window) gph_menu_add(ctx);
+}
+
+void gph_window_redraw(GraphContext *ctx) {
+  if (!ctx || ctx->creating || !ctx->window) return;
+  // The device rectangle follows the client area; an off-screen window has
+  // no back buffer to replay onto.
+  ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
+  ctx->dev_rect[2] = ctx->placement[3];
+  ctx->dev_rect[3] = ctx->placement[4];
+}
+
+void gph_window_page_begin(GraphContext *ctx) {
+  ctx->drawn = 0;
+  if (!graphics) {
+    ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
+    ctx->dev_rect[2] = ctx->page_width;
+    ctx->dev_rect[3] = ctx->page_height;
+    return;
+  }
+  shown_size_of(ctx);
+  gph_window_refresh(ctx, true);
+  ctx->printing = ctx->metafile = 0;
+  // Fit the graph into the client area with its proportions.
+  int32_t w = ctx->placement[3], h = ctx->placement[4];
+  const double X = ctx->shown_size[0], Y = ctx->shown_size[1];
+  if (X > 0 && Y > 0 && w > 0 && h > 0) {
+    const int32_t x100 = (int32_t)std::lround(std::min(100 * X, 2e9));
+    const int32_t y100 = (int32_t)std::lround(std::min(100 * Y, 2e9));
+    if (X / Y < (double)w / h) w = muldiv_round(h, x100, y100);
+    else h = muldiv_round(w, y100, x100);
+    const double D = std::hypot((double)w, (double)h), q = Y / X;
+    const double W = D / std::sqrt(q * q + 1);
+    ctx->dev_rect[2] = (int32_t)std::min(W, 2e9);
+    ctx->dev_rect[3] = (int32_t)std::min(q * W, 2e9);
+  } else {
+    ctx->dev_rect[2] = w;
+    ctx->dev_rect[3] = h;
+  }
+  ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
+  ctx->backbuffer_ok = 0;
+}
+
+void gph_window_page_end(GraphContext *ctx) {
+  if (ctx->drawn) return;
+  if (graphics && ctx->backbuffer_ok) gph_window_blit(ctx);
+  ctx->drawn = 1;
+}
+
+// ---- graph menu slots ----------------------------------------------------------------
+
+void gph_menu_ids_clear() { std::fill(std::begin(menu_slots), std::end(menu_slots), nullptr); }
+
+void gph_menu_add(GraphContext *ctx) {
+  if (ctx->menu_id >= GPH_MENU_FIRST_ID) return;  // the item's text follows the title
+  for (int32_t i = 0; i < GPH_MENU_SLOTS; ++i) {
+    if (menu_slots[i]) continue;
+    menu_slots[i] = ctx;
+    ctx->menu_id = GPH_MENU_FIRST_ID + i;
+    return;
+  }
+  ctx->menu_id = 0;
+}
+
+void gph_menu_remove(GraphContext *ctx) {
+  if (ctx->menu_id < GPH_MENU_FIRST_ID) return;
+  menu_slots[ctx->menu_id - GPH_MENU_FIRST_ID] = nullptr;
+  ctx->menu_id = 0;
+}
+
+// ---- the device -------------------------------------------------------------------------
+
+// The page is begun at the page record and finished at the end record or at
+// the end of output, whichever comes first; with graphics display off
+// nothing else happens.
 bool gdi_device(void *user, int32_t code) {
   auto *ctx = static_cast<GraphContext *>(user);
-  if (code == GDEV_BEGIN) ctx->page_done = 0;
-  if (code != GPH_OP_END && code != GDEV_END) return false;
-  ctx->page_done = 1;
-  return true;
+  if (code == GDEV_BEGIN) {
+    ctx->page_done = 0;
+    return false;
+  }
+  if (code == GPH_OP_END || code == GDEV_END) {
+    if (!ctx->page_done && !ctx->printing && !ctx->metafile) gph_window_page_end(ctx);
+    ctx->page_done = 1;
+    return code == GPH_OP_END;
+  }
+  if (!graphics) return false;
+  if (code == GPH_OP_PAGE && !ctx->printing && !ctx->metafile) gph_window_page_begin(ctx);
+  flush_graph_display(ctx);
+  return false;
 }
 
 // Graph window: subsystem 23.
@@ -29,14 +284,9 @@ void gedi_ctx_init(GraphContext *ctx) {
   ctx->edit_dragable = ctx->edit_dragging = 0;
 }
 
-// Graph window: subsystem 23.  Until windows exist, the contexts made for
-// graphs stand for them, so that no two live graphs share a spill file.
-static std::vector<GraphContext *> window_contexts;
-
 int32_t gph_window_serial_max() {
   int32_t top = 0;
-  for (const GraphContext *c : window_contexts)
-    if (c->serial > top) top = c->serial;
+  for (const GraphContext *c : window_contexts) top = std::max(top, c->serial);
   return top;
 }
 
@@ -44,14 +294,61 @@ void gph_window_context_add(GraphContext *ctx) { window_contexts.push_back(ctx);
 
 void gph_window_context_remove(GraphContext *ctx) {
   std::erase(window_contexts, ctx);
+  if (ctx->window) window_forget(ctx);
 }
 
-// Graph window: subsystem 23.  The pen table stays zeros until the pen
-// schemes are loaded.
-void gph_ctx_load_prefs(GraphContext *) {}
+// ---- settings ---------------------------------------------------------------------------
 
-// Graph window: subsystem 23.
+void gph_ctx_load_prefs(GraphContext *ctx) {
+  int32_t scheme;
+  uint8_t nuvrafonts;
+  const char *face;
+  double xsize, ysize;
+  ctx->prefs_flag[0] = ctx->prefs_flag[1] = 0;
+  if (ctx->printing) {
+    const GphExportSettings &s = gexp_printer;
+    scheme = s.scheme, xsize = s.xsize, ysize = s.ysize, nuvrafonts = s.nuvrafonts, face = s.fontface;
+    ctx->use_gph_size = s.usegphsize;
+    ctx->scale_pens = 1;
+    ctx->margin_left = s.lmargin, ctx->margin_top = s.tmargin;
+    ctx->dpi[0] = ctx->dpi[1] = 300;
+    ctx->magnify[0] = s.mag, ctx->magnify[1] = s.xmag, ctx->magnify[2] = s.ymag;
+    ctx->prefs_flag[0] = s.preview;
+  } else if (ctx->metafile) {
+    const GphWmfSettings &s = gexp_wmf;
+    scheme = s.scheme, xsize = s.xsize, ysize = s.ysize, nuvrafonts = s.nuvrafonts, face = s.fontface;
+    ctx->use_gph_size = s.usegphsize;
+    ctx->scale_pens = 1;
+    ctx->margin_left = ctx->margin_top = 0;
+    ctx->dpi[0] = s.resx, ctx->dpi[1] = s.resy;
+    ctx->magnify[0] = s.mag, ctx->magnify[1] = s.xmag, ctx->magnify[2] = s.ymag;
+  } else {
+    const GphScreenSettings &s = gexp_screen;
+    scheme = s.scheme, xsize = s.xsize, ysize = s.ysize, nuvrafonts = s.nuvrafonts, face = s.fontface;
+    ctx->use_gph_size = s.usegphsize;
+    ctx->scale_pens = s.dithick;
+    ctx->margin_left = ctx->margin_top = 0;
+    ctx->dpi[0] = ctx->dpi[1] = 300;
+    ctx->magnify[0] = ctx->magnify[1] = ctx->magnify[2] = 100;
+  }
+  ctx->prefs_size[0] = xsize, ctx->prefs_size[1] = ysize;
+  ctx->stroke_font = nuvrafonts;
+  snprintf(ctx->font_face, sizeof ctx->font_face, "%s", face);
+  // A stored scheme number outside the table draws with the first scheme.
+  const GphScheme &sc = gph_schemes[scheme >= 0 && scheme < GPH_NSCHEMES ? scheme : 0];
+  for (int i = 0; i < GPH_PENS; ++i) {
+    GphPen &p = ctx->pens[i];
+    p.red = sc.pens[i][0], p.green = sc.pens[i][1], p.blue = sc.pens[i][2];
+    p.thickness = ctx->scale_pens ? sc.pens[i][3] : 1;
+    // Packed as unsigned: components out of 0..255 must not overflow.
+    p.packed = (int32_t)((uint32_t)p.red + 256u * (uint32_t)p.green + 65536u * (uint32_t)p.blue);
+  }
+  ctx->symbol_mag[0] = sc.symmag[0];
+  for (int m = 1; m < 8; ++m) ctx->symbol_mag[m] = muldiv_round(sc.symmag[0], sc.symmag[m], 100);
+  ctx->scheme_flag = sc.flag;
+}
+
+// Graph window: subsystem 23.  An off-screen window has nothing to show.
 void gph_replay(GraphContext *, void *, bool, bool) {}
-
-// Graph window: subsystem 23.
 void flush_graph_display(GraphContext *) {}
+void gph_window_blit(GraphContext *) {}

@@ -8,6 +8,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/text.h"
 #include "engine/session/settings.h"
+#include "graphics/core/gdi.h"
 #include "graphics/core/gph.h"
 
 GraphContext gph_builtin;
@@ -64,6 +65,7 @@ GraphContext *gph_ctx_new() {
 void gph_ctx_free(GraphContext *ctx) {
   gph_stream_close(&ctx->stream);
   if (ctx == &gph_builtin) return;
+  if (gdi_current == ctx) gdi_current = nullptr;
   gph_window_context_remove(ctx);
   mem_free(ctx);
 }
