@@ -258,8 +258,8 @@ void gph_menu_remove(GraphContext *ctx) {
 // ---- the device -------------------------------------------------------------------------
 
 // The page is begun at the page record and finished at the end record or at
-// the end of output, whichever comes first; with graphics display off
-// nothing else happens.
+// the end of output, whichever comes first; both answer "stop".  With
+// graphics display off nothing else happens.
 bool gdi_device(void *user, int32_t code) {
   auto *ctx = static_cast<GraphContext *>(user);
   if (code == GDEV_BEGIN) {
@@ -269,7 +269,7 @@ bool gdi_device(void *user, int32_t code) {
   if (code == GPH_OP_END || code == GDEV_END) {
     if (!ctx->page_done && !ctx->printing && !ctx->metafile) gph_window_page_end(ctx);
     ctx->page_done = 1;
-    return code == GPH_OP_END;
+    return true;
   }
   if (!graphics) return false;
   if (code == GPH_OP_PAGE && !ctx->printing && !ctx->metafile) gph_window_page_begin(ctx);

@@ -1,0 +1,235 @@
+// Graph windows without a window front end (off-screen): their size from
+// the stored placement, titles, lookup by name, closing, renaming, serials,
+// the settings copied into a context, and the devices' coordinate mapping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/core/tmpfiles.h"
+#include "engine/session/settings.h"
+#include "graphics/core/gdevunits.h"
+#include "graphics/core/gdi.h"
+#include "graphics/core/gph.h"
+#include "graphics/core/gphctx.h"
+#include "graphics/core/gphrecord.h"
+#include "graphics/core/gphscheme.h"
+#include "graphics/export/gexpsettings.h"
+#include "w/winpos.h"
+
+namespace {
+
+class GphWindows : public ::testing::Test {
+ protected:
+  unsigned char saved_graphics = graphics;
+  void SetUp() override {
+    if (!tmp_dir()[0]) {
+      ASSERT_TRUE(tmp_init_dir());
+    }
+    graphics = 1;
+    gph_menu_ids_clear();
+    gph_schemes_init();
+    gexp_prefs_defaults();
+    winpos_set(WIN_GPHBRO, 1, 10, 20, 800, 600);
+  }
+  void TearDown() override {
+    gph_window_close(nullptr);
+    graphics = saved_graphics;
+  }
+  // A graph drawn through gdi as the command draws it: init and end.
+  GraphContext *draw(const char *name = "") {
+    GraphContext *c = gph_find_by_name(name);
+    if (!c) c = gph_ctx_new();
+    snprintf(c->name, sizeof c->name, "%s", name);
+    gdev_set(c->own_device.fn, c->own_device.user, c);
+    gph_ctx_load_prefs(c);
+    gdev_begin(c);
+    (void)gph_page_begin(c, 6, 4, 32000, 32000, 255, 255, 255, 0, 1);
+    (void)gph_page_end(c);
+    (void)gdev_end(c);
+    return c;
+  }
+  static int count() {
+    int n = 0;
+    (void)gph_window_iterate(
+        [](GraphContext *, void *arg) -> GraphContext * {
+          ++*static_cast<int *>(arg);
+          return nullptr;
+        },
+        &n);
+    return n;
+  }
+};
+
+TEST_F(GphWindows, SizeKeepsTheDiagonalWithTheGraphsProportions) {
+  GraphContext *c = draw();
+  EXPECT_EQ(c->placement[3], 832);
+  EXPECT_EQ(c->placement[4], 554);
+  EXPECT_TRUE(c->drawn);
+  EXPECT_NE(c->window, nullptr);
+  // The device rectangle fits the client area with the graph's proportions.
+  EXPECT_NEAR((double)c->dev_rect[2] / c->dev_rect[3], 1.5, 0.01);
+}
+
+TEST_F(GphWindows, TitlesAndLookup) {
+  GraphContext *a = draw();
+  char title[64];
+  gph_window_title(a, title, sizeof title);
+  EXPECT_STREQ(title, "Graph");
+  GraphContext *b = draw("g1");
+  gph_window_title(b, title, sizeof title);
+  EXPECT_STREQ(title, "Graph (g1)");
+  EXPECT_EQ(gph_find_by_name("g1"), b);
+  EXPECT_EQ(gph_find_by_name("G1"), nullptr);
+  EXPECT_EQ(gph_find_by_name(""), a);
+  EXPECT_EQ(gph_current(), b);  // the newest window is the topmost
+  gph_window_activate_name("");
+  EXPECT_EQ(gph_current(), b);
+  gph_window_activate(a);
+  EXPECT_EQ(gph_current(), a);
+  EXPECT_EQ(gph_from_menu_id(b->menu_id), b);
+  EXPECT_GE(a->menu_id, GPH_MENU_FIRST_ID);
+}
+
+TEST_F(GphWindows, AnUnnamedGraphReusesTheUnnamedWindow) {
+  GraphContext *a = draw();
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(draw(), a);
+  EXPECT_EQ(count(), 1);
+}
+
+TEST_F(GphWindows, DisplayOffFindsOnlyTheBuiltInGraph) {
+  gph_stream_close(&gph_builtin.stream);
+  std::memset(&gph_builtin, 0, sizeof gph_builtin);
+  gph_builtin_init();
+  graphics = 0;
+  EXPECT_EQ(gph_find_by_name("Graph"), &gph_builtin);
+  EXPECT_EQ(gph_find_by_name(""), nullptr);
+  EXPECT_EQ(gph_find_by_name("g1"), nullptr);
+  EXPECT_EQ(gph_current(), &gph_builtin);
+  graphics = 1;
+}
+
+TEST_F(GphWindows, Closing) {
+  struct Case {
+    const char *name;
+    int left;  // windows left of "", "g1", "g2" drawn in this order
+  };
+  const Case cases[] = {{nullptr, 0}, {"_all", 0}, {"", 2}, {"g1", 2}, {"nosuch", 3}};
+  for (const Case &k : cases) {
+    draw();
+    draw("g1");
+    draw("g2");
+    ASSERT_EQ(count(), 3);
+    gph_window_close(k.name);
+    EXPECT_EQ(count(), k.left) << (k.name ? k.name : "null");
+    gph_window_close(nullptr);
+  }
+  // "" closes the current graph: the topmost.
+  draw("g1");
+  draw("g2");
+  gph_window_close("");
+  EXPECT_EQ(gph_find_by_name("g2"), nullptr);
+  EXPECT_NE(gph_find_by_name("g1"), nullptr);
+}
+
+TEST_F(GphWindows, ClosingForgetsTheGraphGdiDraws) {
+  gdi_current = draw("g1");
+  gph_window_close("g1");
+  EXPECT_EQ(gdi_current, nullptr);
+}
+
+TEST_F(GphWindows, Renaming) {
+  draw("g1");
+  gph_window_rename("g1", std::string(32, 'n').c_str());
+  EXPECT_NE(gph_find_by_name("g1"), nullptr);
+  gph_window_rename("g1", std::string(31, 'n').c_str());
+  EXPECT_EQ(gph_find_by_name("g1"), nullptr);
+  EXPECT_NE(gph_find_by_name(std::string(31, 'n').c_str()), nullptr);
+  gph_window_rename("nosuch", "x");
+  gph_window_rename(nullptr, "x");
+  EXPECT_EQ(gph_find_by_name("x"), nullptr);
+}
+
+TEST_F(GphWindows, SerialsCountFromTheWindows) {
+  EXPECT_EQ(gph_next_serial(), 1);
+  draw("a");
+  draw("b");
+  EXPECT_EQ(gph_next_serial(), 3);
+}
+
+TEST_F(GphWindows, SettingsCopiedPerOutput) {
+  gexp_screen.scheme = 3;
+  gexp_printer.lmargin = 1.5;
+  gexp_printer.tmargin = 0.5;
+  gexp_printer.mag = 90;
+  gexp_wmf.resx = 600;
+  gexp_wmf.resy = 150;
+  gph_schemes[3].pens[2][3] = 4;
+  gph_schemes[3].symmag[1] = 150;
+  gph_schemes[3].symmag[0] = 50;
+  GraphContext *c = draw();
+  struct Case {
+    uint8_t printing, metafile;
+    double left, top;
+    int32_t dpi_x, dpi_y, mag, thick2;
+    int32_t scheme;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 300, 300, 100, 1, 3},  // screen: thickness 1 unless displaythick
+      {1, 0, 1.5, 0.5, 300, 300, 90, 4, 2},
+      {0, 1, 0, 0, 600, 150, 100, 4, 2},
+  };
+  gexp_printer.scheme = gexp_wmf.scheme = 3;
+  for (const Case &k : cases) {
+    c->printing = k.printing;
+    c->metafile = k.metafile;
+    gph_ctx_load_prefs(c);
+    EXPECT_EQ(c->margin_left, k.left);
+    EXPECT_EQ(c->margin_top, k.top);
+    EXPECT_EQ(c->dpi[0], k.dpi_x);
+    EXPECT_EQ(c->dpi[1], k.dpi_y);
+    EXPECT_EQ(c->magnify[0], k.mag);
+    EXPECT_EQ(c->pens[2].thickness, k.thick2);
+    EXPECT_EQ(c->symbol_mag[0], 50);
+    EXPECT_EQ(c->symbol_mag[1], 75);  // 50 % of 150 %
+  }
+  c->printing = c->metafile = 0;
+  gexp_screen.dithick = 1;
+  gph_ctx_load_prefs(c);
+  EXPECT_EQ(c->pens[2].thickness, 4);
+  EXPECT_EQ(c->pens[1].packed,
+            gph_schemes[3].pens[1][0] + 256 * gph_schemes[3].pens[1][1] +
+                65536 * gph_schemes[3].pens[1][2]);
+  EXPECT_STREQ(c->font_face, "Arial");
+}
+
+TEST(GdevUnits, MappingOnADeviceRectangle) {
+  GraphContext c{};
+  c.dev_rect[0] = 0, c.dev_rect[1] = 0, c.dev_rect[2] = 601, c.dev_rect[3] = 401;
+  c.page_width = 32000, c.page_height = 21333;
+  c.ysize = 4;
+  struct Case {
+    int32_t v, dx, x, y;
+  };
+  const Case cases[] = {{0, 0, 0, 401}, {16000, 300, 300, 101}, {21333, 400, 400, 1},
+                        {32000, 600, 600, -199}, {27, 1, 1, 400}};
+  for (const Case &k : cases) {
+    EXPECT_EQ(gdev_dx(&c, k.v), k.dx) << k.v;
+    EXPECT_EQ(gdev_x(&c, k.v), k.x) << k.v;
+    EXPECT_EQ(gdev_y(&c, k.v), k.y) << k.v;
+  }
+  EXPECT_DOUBLE_EQ(gdev_inv_x(&c, 300), 16000);
+  // The inverse of y goes by the horizontal scale.
+  EXPECT_DOUBLE_EQ(gdev_inv_y(&c, 101), 16000);
+  EXPECT_DOUBLE_EQ(gdev_inv_y(&c, 401), 0);
+  c.xalpha = 100, c.xbeta = 2, c.xtransform = 2;
+  EXPECT_DOUBLE_EQ(gdev_xform_x(&c, 0), 100 + 2 * -749.5);
+  EXPECT_DOUBLE_EQ(gdev_xform_x(&c, std::exp(1.0)), 102);
+  c.xtransform = 1;
+  EXPECT_DOUBLE_EQ(gdev_xform_x(&c, 5), 110);
+  EXPECT_DOUBLE_EQ(gdev_to_points(&c, 21333), 288);
+}
+
+}  // namespace
