@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/session/settings.h"
+#include "graphics/core/gdevunits.h"
 #include "graphics/core/gdi.h"
+#include "graphics/core/gdidc.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphscheme.h"
 #include "graphics/core/muldiv.h"
@@ -56,13 +58,15 @@ GraphContext *with_menu_id(GraphContext *ctx, void *arg) {
   return ctx->menu_id == *static_cast<int32_t *>(arg) ? ctx : nullptr;
 }
 
-// The displayed size: the graph's own, or the settings' when the graph
-// does not keep its size.
-void shown_size_of(GraphContext *ctx) {
+}  // namespace
+
+void gph_shown_size(GraphContext *ctx) {
   const bool own = ctx->use_gph_size || ctx->prefs_size[0] <= 0 || ctx->prefs_size[1] <= 0;
   ctx->shown_size[0] = own ? ctx->xsize : ctx->prefs_size[0];
   ctx->shown_size[1] = own ? ctx->ysize : ctx->prefs_size[1];
 }
+
+namespace {
 
 void window_forget(GraphContext *ctx) {
   std::erase(windows, ctx);
@@ -205,7 +209,7 @@ void gph_window_page_begin(GraphContext *ctx) {
     ctx->dev_rect[3] = ctx->page_height;
     return;
   }
-  shown_size_of(ctx);
+  gph_shown_size(ctx);
   gph_window_refresh(ctx, true);
   ctx->printing = ctx->metafile = 0;
   // Fit the graph into the client area with its proportions.
@@ -257,9 +261,108 @@ void gph_menu_remove(GraphContext *ctx) {
 
 // ---- the device -------------------------------------------------------------------------
 
+namespace {
+
+uint32_t packed(int32_t r, int32_t g, int32_t b) {
+  return (uint32_t)(r & 0xFF) | (uint32_t)(g & 0xFF) << 8 | (uint32_t)(b & 0xFF) << 16;
+}
+
+// A length or position from doubles, held to the int32 range.
+int32_t held(double v) {
+  if (!(v == v)) return 0;
+  return (int32_t)std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0);
+}
+
+// The page on a metafile: resolution × size × magnification, the logical
+// window set to it, the background filled.
+void dc_page(GraphContext *ctx, GdiDc *dc) {
+  double xsize = ctx->xsize, ysize = ctx->ysize;
+  if (ctx->usepens && !ctx->use_gph_size) xsize = ctx->prefs_size[0], ysize = ctx->prefs_size[1];
+  const double mx = ctx->magnify[0] / 100.0 * ctx->magnify[1] / 100.0;
+  const double my = ctx->magnify[0] / 100.0 * ctx->magnify[2] / 100.0;
+  ctx->dev_rect[2] = ctx->dev_rect[0] + held(xsize * ctx->dpi[0] * mx);
+  ctx->dev_rect[3] = ctx->dev_rect[1] + held(ysize * ctx->dpi[1] * my);
+  dc->ops->window(dc->impl, ctx->dev_rect[0], ctx->dev_rect[1], ctx->dev_rect[2], ctx->dev_rect[3]);
+  int32_t r = ctx->background_rgb[0], g = ctx->background_rgb[1], b = ctx->background_rgb[2];
+  gdev_pen_colour(ctx, 0, &r, &g, &b);
+  ctx->dev_back_packed = (int32_t)packed(r, g, b);
+  dc->ops->pen(dc->impl, packed(r, g, b), 0);
+  dc->ops->brush(dc->impl, packed(r, g, b), false);
+  dc->ops->rectangle(dc->impl, ctx->dev_rect[0] - 1, ctx->dev_rect[1] - 1, ctx->dev_rect[2] + 1,
+                     ctx->dev_rect[3] + 1);
+  dc->ops->pen(dc->impl, (uint32_t)ctx->dev_line_packed, 1);
+  dc->ops->brush(dc->impl, 0, true);
+}
+
+void dc_point(GraphContext *ctx, int32_t x, int32_t y, bool line, GdiDc *dc) {
+  ctx->cur_x = x, ctx->cur_y = y;
+  ctx->dev_x = gdev_x(ctx, x), ctx->dev_y = gdev_y(ctx, y);
+  if (line) dc->ops->line_to(dc->impl, ctx->dev_x, ctx->dev_y);
+  else dc->ops->move_to(dc->impl, ctx->dev_x, ctx->dev_y);
+}
+
+void dc_pen_change(GraphContext *ctx, GdiDc *dc) {
+  int32_t r = ctx->line_rgb[0], g = ctx->line_rgb[1], b = ctx->line_rgb[2];
+  gdev_pen_colour(ctx, ctx->pen, &r, &g, &b);
+  double width = ctx->linewidth;
+  gdev_pen_width(ctx, ctx->pen, &width);
+  ctx->dev_line_packed = (int32_t)packed(r, g, b);
+  ctx->dev_linewidth = width;
+  ctx->dev_dash = ctx->linedash;
+  dc->ops->pen(dc->impl, packed(r, g, b), held(width));
+}
+
+void dc_shade_change(GraphContext *ctx, GdiDc *dc) {
+  int32_t r = ctx->shade_rgb[0], g = ctx->shade_rgb[1], b = ctx->shade_rgb[2];
+  gdev_pen_colour(ctx, ctx->pen, &r, &g, &b);
+  const double level = ctx->shadelevel / 100;
+  r = held(r * level), g = held(g * level), b = held(b * level);
+  ctx->dev_fill_packed = (int32_t)packed(r, g, b);
+  const uint8_t pattern = ctx->shadepattern;
+  if (pattern == 99) dc->ops->brush(dc->impl, 0, true);
+  else if (pattern == 100) dc->ops->brush(dc->impl, (uint32_t)ctx->dev_back_packed, false);
+  else dc->ops->brush(dc->impl, (uint32_t)ctx->dev_fill_packed, false);
+}
+
+void dc_rectangle(GraphContext *ctx, GdiDc *dc) {
+  int32_t l = gdev_x(ctx, ctx->x0), r = gdev_x(ctx, ctx->x1);
+  int32_t t = gdev_y(ctx, ctx->y1), b = gdev_y(ctx, ctx->y0);
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  if (t == b) t = b - 1;
+  if (l == r) r = l + 1;
+  dc->ops->rectangle(dc->impl, l, t, r, b);
+  ctx->cur_x = ctx->x1, ctx->cur_y = ctx->y1;
+}
+
+// The drawing records on the context's device context.
+void dc_draw(GraphContext *ctx, int32_t code) {
+  auto *dc = static_cast<GdiDc *>(ctx->output_dc);
+  switch (code) {
+    case GPH_OP_PAGE: dc_page(ctx, dc); break;
+    case GPH_OP_LINE:
+      dc_point(ctx, ctx->x0, ctx->y0, false, dc);
+      dc_point(ctx, ctx->x1, ctx->y1, true, dc);
+      break;
+    case GPH_OP_LINETO: dc_point(ctx, ctx->x1, ctx->y1, true, dc); break;
+    case GPH_OP_MOVETO: dc_point(ctx, ctx->x0, ctx->y0, false, dc); break;
+    case GPH_OP_RLINETO: dc_point(ctx, ctx->cur_x + ctx->x1, ctx->cur_y + ctx->y1, true, dc); break;
+    case GPH_OP_RMOVETO: dc_point(ctx, ctx->cur_x + ctx->x0, ctx->cur_y + ctx->y0, false, dc); break;
+    case GPH_OP_RECT: dc_rectangle(ctx, dc); break;
+    case GPH_OP_SETTING:
+      if (ctx->op_subcode == GPH_SET_PENCHANGE) dc_pen_change(ctx, dc);
+      else if (ctx->op_subcode == GPH_SET_SHADECHANGE) dc_shade_change(ctx, dc);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 // The page is begun at the page record and finished at the end record or at
 // the end of output, whichever comes first; both answer "stop".  With
-// graphics display off nothing else happens.
+// graphics display off nothing else happens.  Records are drawn on the
+// context's device context when it has one (a metafile being written).
 bool gdi_device(void *user, int32_t code) {
   auto *ctx = static_cast<GraphContext *>(user);
   if (code == GDEV_BEGIN) {
@@ -272,7 +375,9 @@ bool gdi_device(void *user, int32_t code) {
     return true;
   }
   if (!graphics) return false;
+  if (code == GPH_OP_PAGE) gph_ctx_pack_colours(ctx);
   if (code == GPH_OP_PAGE && !ctx->printing && !ctx->metafile) gph_window_page_begin(ctx);
+  if (ctx->output_dc) dc_draw(ctx, code);
   flush_graph_display(ctx);
   return false;
 }

@@ -35,6 +35,10 @@ int32_t gph_next_serial();
 // "Graph", or "Graph (NAME)" for a named graph, into buf.
 void gph_window_title(const GraphContext *ctx, char *buf, size_t size);
 
+// The displayed size in inches into shown_size: the graph's own, or the
+// settings' when the graph does not keep its size.
+void gph_shown_size(GraphContext *ctx);
+
 // ---- window management -----------------------------------------------------------
 // Makes sure the graph has a window (with show) and repaints it.  Without a
 // window front end the window is off-screen: the context stands as its

@@ -14,7 +14,10 @@
 GraphContext gph_builtin;
 
 void gph_ctx_pack_colours(GraphContext *ctx) {
-  auto pack = [](const int32_t *rgb) { return rgb[0] + 256 * rgb[1] + 65536 * rgb[2]; };
+  // Packed as unsigned: out-of-range components must not overflow.
+  auto pack = [](const int32_t *rgb) {
+    return (int32_t)((uint32_t)rgb[0] + 256u * (uint32_t)rgb[1] + 65536u * (uint32_t)rgb[2]);
+  };
   ctx->dev_line_packed = pack(ctx->line_rgb);
   ctx->dev_fill_packed = pack(ctx->shade_rgb);
   ctx->dev_text_packed = pack(ctx->text_rgb);

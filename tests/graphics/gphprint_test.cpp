@@ -5,17 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/tmpfiles.h"
 #include "engine/session/settings.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphdecode.h"
+#include "graphics/core/gphmeta.h"
 #include "graphics/core/gphprint.h"
 #include "graphics/core/gphrecord.h"
 #include "graphics/core/gphscheme.h"
@@ -188,6 +191,106 @@ TEST_F(GphPrint, PlaceableFileAndItsTemporary) {
   snprintf(out_name, sizeof out_name, "%s", blocked.c_str());
   EXPECT_TRUE(wmf_write_placeable(ctx, temp.c_str()));
   EXPECT_FALSE(exists(temp));
+  ctx->output_name = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class GphMeta : public GphPrint {
+ protected:
+  void SetUp() override {
+    GphPrint::SetUp();
+    graphics = 1;  // metafiles are drawn only with graphics display on
+    gph_stream_close(&ctx->stream);
+    std::memset(ctx, 0, sizeof *ctx);
+    gph_builtin_init();
+    gdev_set(gdev_rec_null, nullptr, ctx);
+    gdev_begin(ctx);
+    (void)gph_page_begin(ctx, 6, 4, 32000, 32000, 255, 255, 255, 0, 1);
+    (void)gph_line(ctx, 0, 0, 16000, 10666);
+    (void)gph_rect(ctx, 100, 100, 3000, 2000);
+    (void)gph_page_end(ctx);
+    (void)gdev_end(ctx);
+  }
+  static bool gdev_rec_null(void *, int32_t code) { return code == 15; }
+  static uint32_t u32(const std::string &b, size_t at) {
+    return (uint8_t)b[at] | (uint8_t)b[at + 1] << 8 | (uint8_t)b[at + 2] << 16 |
+           (uint32_t)(uint8_t)b[at + 3] << 24;
+  }
+  static int u16(const std::string &b, size_t at) { return (uint8_t)b[at] | (uint8_t)b[at + 1] << 8; }
+  // The functions of the WMF records after the headers, in order.
+  static std::vector<int> wmf_functions(const std::string &f) {
+    std::vector<int> v;
+    for (size_t at = 22 + 18; at + 6 <= f.size();) {
+      const uint32_t words = u32(f, at);
+      v.push_back(u16(f, at + 4));
+      if (words < 3) break;
+      at += 2 * (size_t)words;
+    }
+    return v;
+  }
+};
+
+TEST_F(GphMeta, PlaceableWmfOfASixByFourInchGraph) {
+  const std::string target = dir + "/g.wmf";
+  snprintf(out_name, sizeof out_name, "%s", target.c_str());
+  ctx->output_name = out_name;
+  ASSERT_FALSE(gph_export_wmf(ctx));
+  const std::string f = slurp(target);
+  ASSERT_GT(f.size(), 22u + 18u);
+  EXPECT_EQ(f.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+  EXPECT_EQ(u16(f, 10), 15240);
+  EXPECT_EQ(u16(f, 12), 10160);
+  EXPECT_EQ(u16(f, 14), 1000);
+  EXPECT_EQ(u32(f, 22 + 6) * 2, f.size() - 22);  // the metafile's size in words
+  const std::vector<int> fn = wmf_functions(f);
+  ASSERT_FALSE(fn.empty());
+  EXPECT_EQ(fn.back(), 0);  // the end record
+  EXPECT_NE(std::find(fn.begin(), fn.end(), 0x0213), fn.end());  // a line
+  EXPECT_EQ(std::count(fn.begin(), fn.end(), 0x041B), 2);       // background and rectangle
+  EXPECT_FALSE(ctx->metafile);
+  EXPECT_TRUE(ctx->drawn);
+  EXPECT_EQ(ctx->output_dc, nullptr);
+  // No temporary "nvr" file is left behind.
+  EXPECT_EQ(system(("ls " + std::string(tmp_dir()) + " | grep -q '^nvr'").c_str()) == 0, false);
+  ctx->output_name = nullptr;
+}
+
+TEST_F(GphMeta, AFailedWmfWriteLeavesNoFileAndNoTemporary) {
+  const std::string target = dir + "/sub/g.wmf";
+  snprintf(out_name, sizeof out_name, "%s", target.c_str());
+  ctx->output_name = out_name;
+  EXPECT_TRUE(gph_export_wmf(ctx));
+  EXPECT_FALSE(exists(target));
+  EXPECT_EQ(system(("ls " + std::string(tmp_dir()) + " | grep -q '^nvr'").c_str()) == 0, false);
+  EXPECT_EQ(ctx->output_dc, nullptr);
+  ctx->output_name = nullptr;
+}
+
+TEST_F(GphMeta, EmfRecordsAddUpToTheFile) {
+  const std::string target = dir + "/g.emf";
+  snprintf(out_name, sizeof out_name, "%s", target.c_str());
+  ctx->output_name = out_name;
+  ASSERT_FALSE(gph_export_emf(ctx));
+  const std::string f = slurp(target);
+  ASSERT_GE(f.size(), 88u);
+  EXPECT_EQ(u32(f, 0), 1u);  // the header record
+  EXPECT_EQ(u32(f, 40), 0x464D4520u);
+  EXPECT_EQ(u32(f, 48), f.size());
+  size_t at = 0, records = 0;
+  uint32_t last = 0;
+  while (at + 8 <= f.size()) {
+    last = u32(f, at);
+    const uint32_t size = u32(f, at + 4);
+    ASSERT_GE(size, 8u);
+    at += size;
+    ++records;
+  }
+  EXPECT_EQ(at, f.size());
+  EXPECT_EQ(last, 14u);  // the end-of-file record
+  EXPECT_EQ(records, u32(f, 52));
   ctx->output_name = nullptr;
 }
 

@@ -1,0 +1,24 @@
+// The device context that the screen device draws on: a table of drawing
+// functions over one output (a metafile record writer here; the raster back
+// buffer and the printer page plug in the same way).  A context's
+// `output_dc` points at one while an output is in progress.
+#pragma once
+#include <cstdint>
+
+struct GdiDcOps {
+  // The logical window: origin and extent (metafiles keep them).
+  void (*window)(void *impl, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void (*move_to)(void *impl, int32_t x, int32_t y);
+  void (*line_to)(void *impl, int32_t x, int32_t y);
+  // Drawn with the current pen and filled with the current brush.
+  void (*rectangle)(void *impl, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // A new solid pen, or brush (hollow: none), replaces the current one;
+  // colours are packed red + 256 green + 65536 blue.
+  void (*pen)(void *impl, uint32_t colour, int32_t width);
+  void (*brush)(void *impl, uint32_t colour, bool hollow);
+};
+
+struct GdiDc {
+  const GdiDcOps *ops;
+  void *impl;
+};
