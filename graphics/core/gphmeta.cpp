@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/filexfer.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
@@ -254,16 +255,7 @@ void meta_finish(MetaWriter *w, GraphContext *ctx) {
 }
 
 bool write_all(int fd, const std::vector<uint8_t> &b) {
-  const uint8_t *p = b.data();
-  size_t n = b.size();
-  while (n > 0) {
-    const ssize_t k = write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    p += k;
-    n -= (size_t)k;
-  }
-  return true;
+  return file_write_u(fd, b.data(), b.size()) == b.size();
 }
 
 MetaWriter *writer_of(GraphContext *ctx) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/filexfer.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
 #include "graphics/core/gph.h"
@@ -172,14 +173,7 @@ bool wmf_placeable_header(double w, double h, unsigned char out[22]) {
 }
 
 static bool write_all(int fd, const unsigned char *p, size_t n) {
-  while (n > 0) {
-    const ssize_t k = write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    p += k;
-    n -= (size_t)k;
-  }
-  return true;
+  return file_write_u(fd, p, n) == n;
 }
 
 bool wmf_write_placeable(GraphContext *ctx, const char *temp_name) {

@@ -2,27 +2,16 @@
 // around the page.
 #include "graphics/export/psdevice.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "engine/core/filexfer.h"
 #include "graphics/core/gphctx.h"
 
 namespace {
 
 void put(PsDevice *ps, const char *text) {
-  size_t left = std::strlen(text);
-  while (left > 0 && !ps->failed) {
-    const ssize_t n = write(ps->fd, text, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ps->failed = 1;
-      return;
-    }
-    text += n;
-    left -= (size_t)n;
-  }
+  const size_t n = std::strlen(text);
+  if (!ps->failed && file_write_u(ps->fd, text, n) != n) ps->failed = 1;
 }
 
 void trailer(PsDevice *ps) {
