@@ -14,6 +14,7 @@
 #include "graphics/core/gdevunits.h"
 #include "graphics/core/gdi.h"
 #include "graphics/core/gdidc.h"
+#include "graphics/core/gdiraster.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphscheme.h"
 #include "graphics/core/muldiv.h"
@@ -71,6 +72,9 @@ namespace {
 void window_forget(GraphContext *ctx) {
   std::erase(windows, ctx);
   gph_menu_remove(ctx);
+  gdi_raster_free(static_cast<GdiRaster *>(ctx->backbuffer));
+  ctx->backbuffer = nullptr;
+  ctx->output_dc = nullptr;
   ctx->backbuffer_ok = 0;
   ctx->window = nullptr;
 }
@@ -229,7 +233,13 @@ void gph_window_page_begin(GraphContext *ctx) {
     ctx->dev_rect[3] = h;
   }
   ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
-  ctx->backbuffer_ok = 0;
+  // The back buffer at the device rectangle's size; without one nothing is
+  // drawn (there is no visible window to draw on straight).
+  gdi_raster_free(static_cast<GdiRaster *>(ctx->backbuffer));
+  auto *raster = gdi_raster_new(ctx->dev_rect[2], ctx->dev_rect[3]);
+  ctx->backbuffer = raster;
+  ctx->backbuffer_ok = raster != nullptr;
+  ctx->output_dc = raster ? gdi_raster_dc(raster) : nullptr;
 }
 
 void gph_window_page_end(GraphContext *ctx) {
@@ -273,16 +283,20 @@ int32_t held(double v) {
   return (int32_t)std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0);
 }
 
-// The page on a metafile: resolution × size × magnification, the logical
-// window set to it, the background filled.
+// The page: on a metafile sized by resolution × size × magnification, with
+// the logical window set to it (a window's rectangle was fitted already);
+// then the background filled.
 void dc_page(GraphContext *ctx, GdiDc *dc) {
   double xsize = ctx->xsize, ysize = ctx->ysize;
   if (ctx->usepens && !ctx->use_gph_size) xsize = ctx->prefs_size[0], ysize = ctx->prefs_size[1];
-  const double mx = ctx->magnify[0] / 100.0 * ctx->magnify[1] / 100.0;
-  const double my = ctx->magnify[0] / 100.0 * ctx->magnify[2] / 100.0;
-  ctx->dev_rect[2] = ctx->dev_rect[0] + held(xsize * ctx->dpi[0] * mx);
-  ctx->dev_rect[3] = ctx->dev_rect[1] + held(ysize * ctx->dpi[1] * my);
-  dc->ops->window(dc->impl, ctx->dev_rect[0], ctx->dev_rect[1], ctx->dev_rect[2], ctx->dev_rect[3]);
+  if (ctx->metafile) {
+    const double mx = ctx->magnify[0] / 100.0 * ctx->magnify[1] / 100.0;
+    const double my = ctx->magnify[0] / 100.0 * ctx->magnify[2] / 100.0;
+    ctx->dev_rect[2] = ctx->dev_rect[0] + held(xsize * ctx->dpi[0] * mx);
+    ctx->dev_rect[3] = ctx->dev_rect[1] + held(ysize * ctx->dpi[1] * my);
+    dc->ops->window(dc->impl, ctx->dev_rect[0], ctx->dev_rect[1], ctx->dev_rect[2],
+                    ctx->dev_rect[3]);
+  }
   int32_t r = ctx->background_rgb[0], g = ctx->background_rgb[1], b = ctx->background_rgb[2];
   gdev_pen_colour(ctx, 0, &r, &g, &b);
   ctx->dev_back_packed = (int32_t)packed(r, g, b);

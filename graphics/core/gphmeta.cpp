@@ -18,6 +18,7 @@
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
 #include "graphics/core/gdidc.h"
+#include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphdecode.h"
@@ -275,7 +276,9 @@ MetaWriter *meta_start(GraphContext *ctx, bool emf) {
 
 void meta_done(GraphContext *ctx) {
   delete writer_of(ctx);
-  ctx->output_dc = nullptr;
+  // The window's back buffer, when it has one, is its device context again.
+  auto *raster = static_cast<GdiRaster *>(ctx->backbuffer);
+  ctx->output_dc = raster ? gdi_raster_dc(raster) : nullptr;
   ctx->drawn = 1;
   ctx->metafile = 0;
 }

@@ -1,0 +1,137 @@
+// The raster device context: GDI's drawing rules on a cairo image surface.
+// A line covers the pixels from its first point up to, not including, its
+// last; a rectangle's outline and fill cover left..right-1 by top..bottom-1.
+#include "graphics/core/gdiraster.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <new>
+
+#include "graphics/core/gdidc.h"
+
+struct GdiRaster {
+  cairo_surface_t *surface = nullptr;
+  cairo_t *cr = nullptr;
+  int32_t w = 0, h = 0;
+  int32_t x = 0, y = 0;  // the current point
+  uint32_t pen = 0;
+  int32_t pen_width = 1;
+  uint32_t brush = 0;
+  bool hollow = true;
+  GdiDc dc{};
+};
+
+namespace {
+
+void colour(cairo_t *cr, uint32_t c) {
+  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c >> 16 & 0xFF) / 255.0);
+}
+
+void fill_box(GdiRaster *r, uint32_t c, double l, double t, double rr, double b) {
+  if (rr <= l || b <= t) return;
+  colour(r->cr, c);
+  cairo_rectangle(r->cr, l, t, rr - l, b - t);
+  cairo_fill(r->cr);
+}
+
+void op_window(void *, int32_t, int32_t, int32_t, int32_t) {}
+
+void op_move(void *impl, int32_t x, int32_t y) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  r->x = x, r->y = y;
+}
+
+void op_line(void *impl, int32_t x, int32_t y) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  const int32_t w = std::max(r->pen_width, 1);
+  if ((r->x == x || r->y == y) && w == 1) {
+    // Axis-aligned thin lines exactly as GDI covers them: the last point
+    // is not drawn.
+    auto span = [](int32_t a, int32_t b, double *lo, double *hi) {
+      *lo = b >= a ? a : b + 1;
+      *hi = b >= a ? b : a + 1;
+    };
+    double lo, hi;
+    if (r->y == y) {
+      span(r->x, x, &lo, &hi);
+      fill_box(r, r->pen, lo, r->y, hi, r->y + 1);
+    } else {
+      span(r->y, y, &lo, &hi);
+      fill_box(r, r->pen, r->x, lo, r->x + 1, hi);
+    }
+  } else {
+    colour(r->cr, r->pen);
+    cairo_set_line_width(r->cr, w);
+    cairo_set_line_cap(r->cr, CAIRO_LINE_CAP_BUTT);
+    cairo_move_to(r->cr, r->x + 0.5, r->y + 0.5);
+    cairo_line_to(r->cr, x + 0.5, y + 0.5);
+    cairo_stroke(r->cr);
+  }
+  r->x = x, r->y = y;
+}
+
+void op_rect(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  if (!r->hollow) fill_box(r, r->brush, l, t, rr, b);
+  const int32_t w = std::max(r->pen_width, 1);
+  fill_box(r, r->pen, l, t, rr, std::min(t + w, b));
+  fill_box(r, r->pen, l, std::max(b - w, t), rr, b);
+  fill_box(r, r->pen, l, t, std::min(l + w, rr), b);
+  fill_box(r, r->pen, std::max(rr - w, l), t, rr, b);
+}
+
+void op_pen(void *impl, uint32_t c, int32_t width) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  r->pen = c;
+  r->pen_width = width;
+}
+
+void op_brush(void *impl, uint32_t c, bool hollow) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  r->brush = c;
+  r->hollow = hollow;
+}
+
+constexpr GdiDcOps RASTER_OPS = {op_window, op_move, op_line, op_rect, op_pen, op_brush};
+
+}  // namespace
+
+GdiRaster *gdi_raster_new(int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return nullptr;
+  auto *r = new (std::nothrow) GdiRaster;
+  if (!r) return nullptr;
+  r->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(r->surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(r->surface);
+    delete r;
+    return nullptr;
+  }
+  r->cr = cairo_create(r->surface);
+  cairo_set_antialias(r->cr, CAIRO_ANTIALIAS_NONE);
+  r->w = w, r->h = h;
+  r->dc = {&RASTER_OPS, r};
+  fill_box(r, 0xFFFFFF, 0, 0, w, h);
+  return r;
+}
+
+void gdi_raster_free(GdiRaster *r) {
+  if (!r) return;
+  cairo_destroy(r->cr);
+  cairo_surface_destroy(r->surface);
+  delete r;
+}
+
+GdiDc *gdi_raster_dc(GdiRaster *r) { return &r->dc; }
+int32_t gdi_raster_width(const GdiRaster *r) { return r->w; }
+int32_t gdi_raster_height(const GdiRaster *r) { return r->h; }
+
+uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= r->w || y >= r->h) return 0;
+  cairo_surface_flush(r->surface);
+  const unsigned char *data = cairo_image_surface_get_data(r->surface);
+  const int stride = cairo_image_surface_get_stride(r->surface);
+  uint32_t argb;
+  std::copy_n(data + (size_t)y * stride + 4 * (size_t)x, 4, reinterpret_cast<unsigned char *>(&argb));
+  return (argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16;
+}
