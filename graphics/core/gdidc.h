@@ -16,6 +16,14 @@ struct GdiDcOps {
   // colours are packed red + 256 green + 65536 blue.
   void (*pen)(void *impl, uint32_t colour, int32_t width);
   void (*brush)(void *impl, uint32_t colour, bool hollow);
+  // Filled shapes with the current pen and brush: an ellipse in its box,
+  // a closed polygon of n points (x, y pairs), and a pie of the ellipse in
+  // the box from the first radial point to the second, counter-clockwise.
+  void (*ellipse)(void *impl, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void (*polygon)(void *impl, const int32_t *xy, int32_t n);
+  void (*pie)(void *impl, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1,
+              int32_t y1, int32_t x2, int32_t y2);
+  void (*pixel)(void *impl, int32_t x, int32_t y, uint32_t colour);
 };
 
 struct GdiDc {

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "graphics/core/gdidc.h"
@@ -93,7 +94,60 @@ void op_brush(void *impl, uint32_t c, bool hollow) {
   r->hollow = hollow;
 }
 
-constexpr GdiDcOps RASTER_OPS = {op_window, op_move, op_line, op_rect, op_pen, op_brush};
+// Fill with the brush, then the outline with the pen, of the current path.
+void fill_stroke(GdiRaster *r) {
+  if (!r->hollow) {
+    colour(r->cr, r->brush);
+    cairo_fill_preserve(r->cr);
+  }
+  colour(r->cr, r->pen);
+  cairo_set_line_width(r->cr, std::max(r->pen_width, 1));
+  cairo_stroke(r->cr);
+}
+
+void op_ellipse(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  const double cx = (l + rr) / 2.0, cy = (t + b) / 2.0;
+  const double rx = std::max((rr - l - 1) / 2.0, 0.5), ry = std::max((b - t - 1) / 2.0, 0.5);
+  cairo_save(r->cr);
+  cairo_translate(r->cr, cx, cy);
+  cairo_scale(r->cr, rx, ry);
+  cairo_new_path(r->cr);
+  cairo_arc(r->cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(r->cr);
+  fill_stroke(r);
+}
+
+void op_polygon(void *impl, const int32_t *xy, int32_t n) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  if (n < 2) return;
+  cairo_new_path(r->cr);
+  cairo_move_to(r->cr, xy[0] + 0.5, xy[1] + 0.5);
+  for (int32_t i = 1; i < n; ++i) cairo_line_to(r->cr, xy[2 * i] + 0.5, xy[2 * i + 1] + 0.5);
+  cairo_close_path(r->cr);
+  fill_stroke(r);
+}
+
+void op_pie(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b, int32_t x1, int32_t y1,
+            int32_t x2, int32_t y2) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  const double cx = (l + rr) / 2.0, cy = (t + b) / 2.0, rad = (rr - l) / 2.0;
+  // Device y grows downwards: counter-clockwise on the page is a negative
+  // turn here.
+  const double a1 = std::atan2(y1 - cy, x1 - cx), a2 = std::atan2(y2 - cy, x2 - cx);
+  cairo_new_path(r->cr);
+  cairo_move_to(r->cr, cx, cy);
+  cairo_arc_negative(r->cr, cx, cy, rad, a1, a2);
+  cairo_close_path(r->cr);
+  fill_stroke(r);
+}
+
+void op_pixel(void *impl, int32_t x, int32_t y, uint32_t c) {
+  fill_box(static_cast<GdiRaster *>(impl), c, x, y, x + 1, y + 1);
+}
+
+constexpr GdiDcOps RASTER_OPS = {op_window, op_move,    op_line,   op_rect, op_pen,
+                                 op_brush,  op_ellipse, op_polygon, op_pie,  op_pixel};
 
 }  // namespace
 

@@ -349,6 +349,85 @@ void dc_rectangle(GraphContext *ctx, GdiDc *dc) {
   ctx->cur_x = ctx->x1, ctx->cur_y = ctx->y1;
 }
 
+int32_t rnd(double v) { return held(v); }
+
+// A marker of the symbol code at graph point (x, y) with the size in graph
+// units; codes 19 and up draw nothing but still move the current point.
+void dc_marker(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, int32_t size, int32_t code) {
+  ctx->cur_x = x, ctx->cur_y = y;
+  if (code > 18) return;
+  if (code >= 4 && code <= 7) size = size * 2 / 3;
+  if (code >= 1 && code <= 7) {
+    static constexpr int mag_slot[8] = {0, 1, 3, 4, 2, 5, 6, 7};  // O S T o d p x
+    size = muldiv_round(size, ctx->symbol_mag[mag_slot[code]], 100);
+  }
+  if (code == 8) size = rnd(std::sqrt(2.0 * size * size));
+  int32_t h = gdev_dx(ctx, size);
+  if (h <= 0) h = 1, code = 0;
+  const int32_t cx = gdev_x(ctx, x), cy = gdev_y(ctx, y);
+  int32_t l = cx - h, r = cx + h, t = cy - h, b = cy + h;
+  if (code == 11 || code == 13 || code == 14 || code == 16 || code == 17) {
+    int32_t o = rnd(std::sqrt(2.0) * size / 2);
+    if (code == 17) o = rnd(std::sqrt(2.0) * o / 2);
+    l = gdev_x(ctx, x - o), r = gdev_x(ctx, x + o), t = gdev_y(ctx, y + o), b = gdev_y(ctx, y - o);
+  } else if (code == 9) {
+    const int32_t w = rnd(2 * size / std::sqrt(3.0));
+    t = gdev_y(ctx, y + muldiv_round(4, size, 3)), b = gdev_y(ctx, y - muldiv_round(2, size, 3));
+    l = gdev_x(ctx, x - w), r = gdev_x(ctx, x + w);
+  } else if (code == 15) {
+    const int32_t w = rnd(size * std::sqrt(3.0) / 2);
+    t = gdev_y(ctx, y + size), b = gdev_y(ctx, y - size / 2);
+    l = gdev_x(ctx, x - w), r = gdev_x(ctx, x + w);
+  }
+  auto seg = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    dc->ops->move_to(dc->impl, x0, y0);
+    dc->ops->line_to(dc->impl, x1, y1);
+  };
+  switch (code) {
+    case 0:
+      if (ctx->scale_pens) seg(cx, cy, cx + 1, cy + 1);
+      else dc->ops->pixel(dc->impl, cx, cy, (uint32_t)ctx->dev_line_packed);
+      break;
+    case 1: case 4: case 14: dc->ops->ellipse(dc->impl, l, t, r, b); break;
+    case 2: case 13: {
+      const int32_t pts[] = {l, t, l, b, r, b, r, t};
+      dc->ops->polygon(dc->impl, pts, 4);
+      break;
+    }
+    case 3: case 9: case 15: {
+      const int32_t pts[] = {cx, t, l, b, r, b};
+      dc->ops->polygon(dc->impl, pts, 3);
+      break;
+    }
+    case 5: case 8: case 12: {
+      const int32_t pts[] = {cx, t, l, cy, cx, b, r, cy};
+      dc->ops->polygon(dc->impl, pts, 4);
+      break;
+    }
+    case 6: case 10: case 16:
+      seg(cx, t, cx, b + 1);
+      seg(l, cy, r + 1, cy);
+      break;
+    default:  // the crosses
+      seg(l, t, r + 1, b + 1);
+      seg(l, b, r + 1, t - 1);
+      break;
+  }
+}
+
+// A pie slice of the radius from angle a1 to a2 (degrees), counter-clockwise.
+void dc_pie(GraphContext *ctx, GdiDc *dc) {
+  const int32_t rad = gdev_dx(ctx, ctx->op_size);
+  const int32_t cx = gdev_x(ctx, ctx->x0), cy = gdev_y(ctx, ctx->y0);
+  const double a1 = ctx->op_angle1 * M_PI / 180, a2 = ctx->op_angle2 * M_PI / 180;
+  const int32_t x1 = cx + rnd(rad * std::cos(a1)), y1 = cy - rnd(rad * std::sin(a1));
+  const int32_t x2 = cx + rnd(rad * std::cos(a2)), y2 = cy - rnd(rad * std::sin(a2));
+  const double span = std::fabs(ctx->op_angle2 - ctx->op_angle1);
+  if (x1 == x2 && y1 == y2 && span < 1) return;
+  if (span == 360) dc->ops->ellipse(dc->impl, cx - rad, cy - rad, cx + rad, cy + rad);
+  else dc->ops->pie(dc->impl, cx - rad, cy - rad, cx + rad, cy + rad, x1, y1, x2, y2);
+}
+
 // The drawing records on the context's device context.
 void dc_draw(GraphContext *ctx, int32_t code) {
   auto *dc = static_cast<GdiDc *>(ctx->output_dc);
@@ -363,6 +442,12 @@ void dc_draw(GraphContext *ctx, int32_t code) {
     case GPH_OP_RLINETO: dc_point(ctx, ctx->cur_x + ctx->x1, ctx->cur_y + ctx->y1, true, dc); break;
     case GPH_OP_RMOVETO: dc_point(ctx, ctx->cur_x + ctx->x0, ctx->cur_y + ctx->y0, false, dc); break;
     case GPH_OP_RECT: dc_rectangle(ctx, dc); break;
+    case GPH_OP_POINT: dc_marker(ctx, dc, ctx->x0, ctx->y0, ctx->symbolsize, ctx->symbol); break;
+    case GPH_OP_CPOINT:
+      dc_marker(ctx, dc, ctx->cur_x, ctx->cur_y, ctx->symbolsize, ctx->symbol);
+      break;
+    case GPH_OP_SIZEDPOINT: dc_marker(ctx, dc, ctx->x0, ctx->y0, ctx->op_size, ctx->symbol); break;
+    case GPH_OP_PIESLICE: dc_pie(ctx, dc); break;
     case GPH_OP_SETTING:
       if (ctx->op_subcode == GPH_SET_PENCHANGE) dc_pen_change(ctx, dc);
       else if (ctx->op_subcode == GPH_SET_SHADECHANGE) dc_shade_change(ctx, dc);

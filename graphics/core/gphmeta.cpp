@@ -199,7 +199,58 @@ void op_brush(void *impl, uint32_t colour, bool hollow) {
   replace_object(w, &w->brush, index);
 }
 
-constexpr GdiDcOps META_OPS = {op_window, op_move, op_line, op_rect, op_pen, op_brush};
+void op_ellipse(void *impl, int32_t l, int32_t t, int32_t r, int32_t b) {
+  auto *w = static_cast<MetaWriter *>(impl);
+  grow_bounds(w, l, t);
+  grow_bounds(w, r, b);
+  if (w->emf) emf_record(w, 42, {l, t, r, b});  // EMR_ELLIPSE
+  else wmf_record(w, 0x0418, {c16(b), c16(r), c16(t), c16(l)});  // META_ELLIPSE
+}
+
+void op_polygon(void *impl, const int32_t *xy, int32_t n) {
+  auto *w = static_cast<MetaWriter *>(impl);
+  if (n < 1) return;
+  for (int32_t i = 0; i < n; ++i) grow_bounds(w, xy[2 * i], xy[2 * i + 1]);
+  if (w->emf) {
+    // EMR_POLYGON: the bounds, the count, the points.
+    put32(w->bytes, 3);
+    put32(w->bytes, 8 + 16 + 4 + 8 * (uint32_t)n);
+    for (int i = 0; i < 4; ++i) put32(w->bytes, (uint32_t)w->bounds[i]);
+    put32(w->bytes, (uint32_t)n);
+    for (int32_t i = 0; i < 2 * n; ++i) put32(w->bytes, (uint32_t)xy[i]);
+    ++w->records;
+    return;
+  }
+  // META_POLYGON: the count, then x, y pairs.
+  const uint32_t words = 3 + 1 + 2 * (uint32_t)n;
+  put32(w->bytes, words);
+  put16(w->bytes, 0x0324);
+  put16(w->bytes, n);
+  for (int32_t i = 0; i < 2 * n; ++i) put16(w->bytes, c16(xy[i]));
+  w->max_record = std::max(w->max_record, words);
+  ++w->records;
+}
+
+void op_pie(void *impl, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x1, int32_t y1,
+            int32_t x2, int32_t y2) {
+  auto *w = static_cast<MetaWriter *>(impl);
+  grow_bounds(w, l, t);
+  grow_bounds(w, r, b);
+  if (w->emf) emf_record(w, 47, {l, t, r, b, x1, y1, x2, y2});  // EMR_PIE
+  else  // META_PIE: the radials' points, then the box, each in reverse
+    wmf_record(w, 0x081A, {c16(y2), c16(x2), c16(y1), c16(x1), c16(b), c16(r), c16(t), c16(l)});
+}
+
+void op_pixel(void *impl, int32_t x, int32_t y, uint32_t colour) {
+  auto *w = static_cast<MetaWriter *>(impl);
+  grow_bounds(w, x, y);
+  if (w->emf) emf_record(w, 15, {x, y, (int32_t)colour});  // EMR_SETPIXELV
+  else  // META_SETPIXEL
+    wmf_record(w, 0x041F, {(int32_t)(colour & 0xFFFF), (int32_t)(colour >> 16), c16(y), c16(x)});
+}
+
+constexpr GdiDcOps META_OPS = {op_window, op_move,    op_line,   op_rect, op_pen,
+                               op_brush,  op_ellipse, op_polygon, op_pie,  op_pixel};
 
 // The 18-byte WMF header, its sizes filled when the file ends.
 void wmf_header(MetaWriter *w) {

@@ -250,6 +250,82 @@ TEST_F(GphWindows, RasterBackBufferHoldsExactlyWhatWasDrawn) {
   EXPECT_EQ(others, 0);
 }
 
+// A page on white with black lines and red fills, drawn by body, and the
+// colours of the back buffer: counts of black, red and other non-white
+// pixels.
+struct Drawn {
+  long black = 0, red = 0, others = 0;
+  GraphContext *ctx = nullptr;
+  GdiRaster *raster = nullptr;
+};
+template <typename Body>
+Drawn draw_raster(Body body) {
+  Drawn d;
+  GraphContext *c = d.ctx = gph_ctx_new();
+  gdev_set(c->own_device.fn, c->own_device.user, c);
+  gph_ctx_load_prefs(c);
+  gdev_begin(c);
+  (void)gph_page_begin(c, 6, 4, 32000, 32000, 255, 255, 255, 0, 1);
+  (void)gph_set_linergb(c, 0, 0, 0);
+  (void)gph_pen_change(c);
+  (void)gph_set_shadergb(c, 255, 0, 0);
+  (void)gph_set_shadelevel(c, 100);
+  (void)gph_set_shadepattern(c, 9);
+  (void)gph_shade_change(c);
+  body(c);
+  (void)gph_page_end(c);
+  (void)gdev_end(c);
+  d.raster = static_cast<GdiRaster *>(c->backbuffer);
+  if (!d.raster) return d;
+  for (int32_t y = 0; y < gdi_raster_height(d.raster); ++y)
+    for (int32_t x = 0; x < gdi_raster_width(d.raster); ++x) {
+      const uint32_t p = gdi_raster_pixel(d.raster, x, y);
+      if (p == 0) ++d.black;
+      else if (p == 0x0000FF) ++d.red;
+      else if (p != 0xFFFFFF) ++d.others;
+    }
+  return d;
+}
+
+TEST_F(GphWindows, MarkersAndPies) {
+  // A marker whose device size rounds to 0 is one dot in the line colour.
+  Drawn d = draw_raster([](GraphContext *c) {
+    (void)gph_set_symbol(c, 1);
+    (void)gph_point_sized(c, 16000, 10000, 1);
+  });
+  EXPECT_EQ(d.black, 1);
+  EXPECT_EQ(d.red + d.others, 0);
+  // Symbol 255 and 19-254 draw nothing but move the current point.
+  for (int code : {255, 19, 254}) {
+    d = draw_raster([code](GraphContext *c) {
+      (void)gph_set_symbol(c, code);
+      (void)gph_point_sized(c, 16000, 10000, 500);
+    });
+    EXPECT_EQ(d.black + d.red + d.others, 0) << code;
+    EXPECT_EQ(d.ctx->cur_x, 16000);
+    EXPECT_EQ(d.ctx->cur_y, 10000);
+  }
+  // A filled circle is red inside a black outline, nothing else.
+  d = draw_raster([](GraphContext *c) {
+    (void)gph_set_symbol(c, 1);
+    (void)gph_point_sized(c, 16000, 10000, 1000);
+  });
+  EXPECT_GT(d.red, 100);
+  EXPECT_GT(d.black, 20);
+  EXPECT_EQ(d.others, 0);
+  // A pie of 0 to 360 degrees is a full disc; coinciding radials under a
+  // degree apart draw nothing.
+  d = draw_raster([](GraphContext *c) { (void)gph_pieslice(c, 16000, 10000, 3000, 0, 360); });
+  const int32_t r = gdev_dx(d.ctx, 3000);
+  EXPECT_NEAR((double)(d.red + d.black), M_PI * r * r, 0.05 * M_PI * r * r);
+  EXPECT_EQ(d.others, 0);
+  d = draw_raster([](GraphContext *c) { (void)gph_pieslice(c, 16000, 10000, 3000, 10, 10.2); });
+  EXPECT_EQ(d.black + d.red + d.others, 0);
+  // A quarter is about a quarter of the disc.
+  d = draw_raster([](GraphContext *c) { (void)gph_pieslice(c, 16000, 10000, 3000, 0, 90); });
+  EXPECT_NEAR((double)(d.red + d.black), M_PI * r * r / 4, 0.1 * M_PI * r * r / 4);
+}
+
 TEST(GdevUnits, MappingOnADeviceRectangle) {
   GraphContext c{};
   c.dev_rect[0] = 0, c.dev_rect[1] = 0, c.dev_rect[2] = 601, c.dev_rect[3] = 401;
