@@ -30,3 +30,17 @@ struct GdiDc {
   const GdiDcOps *ops;
   void *impl;
 };
+
+struct GraphContext;
+
+// The screen device's drawing on a device context, shared by its record
+// handlers: a move (line false) or line to graph point (x, y), which
+// becomes the current point; a marker of the symbol code and size in graph
+// units (codes 19 and up draw nothing but move the current point).
+void gdev_point(GraphContext *ctx, int32_t x, int32_t y, bool line, GdiDc *dc);
+void gdev_marker(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, int32_t size, int32_t code);
+// A series record: its serset's observations drawn as markers or lines.
+void gdev_series(GraphContext *ctx, GdiDc *dc, int32_t code);
+// The label member's name for a value: "__D_%d", "__D_N%d" for a negative
+// value, "__D_M" and the value as "%2.0g" (trimmed) for a missing one.
+void gdev_label_name(double v, char *buf, int size);

@@ -308,12 +308,16 @@ void dc_page(GraphContext *ctx, GdiDc *dc) {
   dc->ops->brush(dc->impl, 0, true);
 }
 
-void dc_point(GraphContext *ctx, int32_t x, int32_t y, bool line, GdiDc *dc) {
+}  // namespace
+
+void gdev_point(GraphContext *ctx, int32_t x, int32_t y, bool line, GdiDc *dc) {
   ctx->cur_x = x, ctx->cur_y = y;
   ctx->dev_x = gdev_x(ctx, x), ctx->dev_y = gdev_y(ctx, y);
   if (line) dc->ops->line_to(dc->impl, ctx->dev_x, ctx->dev_y);
   else dc->ops->move_to(dc->impl, ctx->dev_x, ctx->dev_y);
 }
+
+namespace {
 
 void dc_pen_change(GraphContext *ctx, GdiDc *dc) {
   int32_t r = ctx->line_rgb[0], g = ctx->line_rgb[1], b = ctx->line_rgb[2];
@@ -351,9 +355,9 @@ void dc_rectangle(GraphContext *ctx, GdiDc *dc) {
 
 int32_t rnd(double v) { return held(v); }
 
-// A marker of the symbol code at graph point (x, y) with the size in graph
-// units; codes 19 and up draw nothing but still move the current point.
-void dc_marker(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, int32_t size, int32_t code) {
+}  // namespace
+
+void gdev_marker(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, int32_t size, int32_t code) {
   ctx->cur_x = x, ctx->cur_y = y;
   if (code > 18) return;
   if (code >= 4 && code <= 7) size = size * 2 / 3;
@@ -415,6 +419,8 @@ void dc_marker(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, int32_t size,
   }
 }
 
+namespace {
+
 // A pie slice of the radius from angle a1 to a2 (degrees), counter-clockwise.
 void dc_pie(GraphContext *ctx, GdiDc *dc) {
   const int32_t rad = gdev_dx(ctx, ctx->op_size);
@@ -434,20 +440,26 @@ void dc_draw(GraphContext *ctx, int32_t code) {
   switch (code) {
     case GPH_OP_PAGE: dc_page(ctx, dc); break;
     case GPH_OP_LINE:
-      dc_point(ctx, ctx->x0, ctx->y0, false, dc);
-      dc_point(ctx, ctx->x1, ctx->y1, true, dc);
+      gdev_point(ctx, ctx->x0, ctx->y0, false, dc);
+      gdev_point(ctx, ctx->x1, ctx->y1, true, dc);
       break;
-    case GPH_OP_LINETO: dc_point(ctx, ctx->x1, ctx->y1, true, dc); break;
-    case GPH_OP_MOVETO: dc_point(ctx, ctx->x0, ctx->y0, false, dc); break;
-    case GPH_OP_RLINETO: dc_point(ctx, ctx->cur_x + ctx->x1, ctx->cur_y + ctx->y1, true, dc); break;
-    case GPH_OP_RMOVETO: dc_point(ctx, ctx->cur_x + ctx->x0, ctx->cur_y + ctx->y0, false, dc); break;
+    case GPH_OP_LINETO: gdev_point(ctx, ctx->x1, ctx->y1, true, dc); break;
+    case GPH_OP_MOVETO: gdev_point(ctx, ctx->x0, ctx->y0, false, dc); break;
+    case GPH_OP_RLINETO: gdev_point(ctx, ctx->cur_x + ctx->x1, ctx->cur_y + ctx->y1, true, dc); break;
+    case GPH_OP_RMOVETO: gdev_point(ctx, ctx->cur_x + ctx->x0, ctx->cur_y + ctx->y0, false, dc); break;
     case GPH_OP_RECT: dc_rectangle(ctx, dc); break;
-    case GPH_OP_POINT: dc_marker(ctx, dc, ctx->x0, ctx->y0, ctx->symbolsize, ctx->symbol); break;
+    case GPH_OP_POINT: gdev_marker(ctx, dc, ctx->x0, ctx->y0, ctx->symbolsize, ctx->symbol); break;
     case GPH_OP_CPOINT:
-      dc_marker(ctx, dc, ctx->cur_x, ctx->cur_y, ctx->symbolsize, ctx->symbol);
+      gdev_marker(ctx, dc, ctx->cur_x, ctx->cur_y, ctx->symbolsize, ctx->symbol);
       break;
-    case GPH_OP_SIZEDPOINT: dc_marker(ctx, dc, ctx->x0, ctx->y0, ctx->op_size, ctx->symbol); break;
+    case GPH_OP_SIZEDPOINT: gdev_marker(ctx, dc, ctx->x0, ctx->y0, ctx->op_size, ctx->symbol); break;
     case GPH_OP_PIESLICE: dc_pie(ctx, dc); break;
+    case GPH_OP_POINTCLOUD:
+    case GPH_OP_SCATTER:
+    case GPH_OP_SCATTERLINE:
+    case GPH_OP_SCATTERLABEL:
+    case GPH_OP_SCATTERVALUE:
+    case GPH_OP_SCATTERWEIGHT: gdev_series(ctx, dc, code); break;
     case GPH_OP_SETTING:
       if (ctx->op_subcode == GPH_SET_PENCHANGE) dc_pen_change(ctx, dc);
       else if (ctx->op_subcode == GPH_SET_SHADECHANGE) dc_shade_change(ctx, dc);
