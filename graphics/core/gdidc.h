@@ -24,6 +24,16 @@ struct GdiDcOps {
   void (*pie)(void *impl, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1,
               int32_t y1, int32_t x2, int32_t y2);
   void (*pixel)(void *impl, int32_t x, int32_t y, uint32_t colour);
+  // Text, where the output draws it (null otherwise): the font (face, em
+  // height in pixels, angle in tenths of a degree counter-clockwise), the
+  // colour and alignment (horizontal 0 left, 1 centre, 2 right; vertical 2
+  // baseline, 3 bottom, else top), the extent of a string (width, height,
+  // ascent) and the string at an anchor.
+  void (*font)(void *impl, const char *face, int32_t height, int32_t angle, uint32_t colour,
+               int32_t halign, int32_t valign);
+  void (*text_extent)(void *impl, const char *text, int32_t *width, int32_t *height,
+                      int32_t *ascent);
+  void (*text)(void *impl, int32_t x, int32_t y, const char *text);
 };
 
 struct GdiDc {

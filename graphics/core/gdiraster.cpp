@@ -20,6 +20,10 @@ struct GdiRaster {
   int32_t pen_width = 1;
   uint32_t brush = 0;
   bool hollow = true;
+  // Text.
+  double font_px = 12, angle = 0;  // radians
+  uint32_t text_colour = 0;
+  int32_t halign = 0, valign = 0;
   GdiDc dc{};
 };
 
@@ -146,8 +150,53 @@ void op_pixel(void *impl, int32_t x, int32_t y, uint32_t c) {
   fill_box(static_cast<GdiRaster *>(impl), c, x, y, x + 1, y + 1);
 }
 
-constexpr GdiDcOps RASTER_OPS = {op_window, op_move,    op_line,   op_rect, op_pen,
-                                 op_brush,  op_ellipse, op_polygon, op_pie,  op_pixel};
+void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32_t c,
+             int32_t halign, int32_t valign) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  // fontconfig finds the face or its stand-in ("Arial": Liberation Sans).
+  cairo_select_font_face(r->cr, face && face[0] ? face : "Arial", CAIRO_FONT_SLANT_NORMAL,
+                         CAIRO_FONT_WEIGHT_NORMAL);
+  r->font_px = std::max(height, 1);
+  cairo_set_font_size(r->cr, r->font_px);
+  cairo_font_options_t *opt = cairo_font_options_create();
+  cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(r->cr, opt);
+  cairo_font_options_destroy(opt);
+  r->angle = angle * M_PI / 1800;
+  r->text_colour = c;
+  r->halign = halign, r->valign = valign;
+}
+
+void op_text_extent(void *impl, const char *text, int32_t *w, int32_t *h, int32_t *ascent) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  cairo_font_extents_t fe;
+  cairo_font_extents(r->cr, &fe);
+  cairo_text_extents_t te;
+  cairo_text_extents(r->cr, text, &te);
+  *w = (int32_t)std::lround(te.x_advance);
+  *h = (int32_t)std::lround(fe.ascent + fe.descent);
+  *ascent = (int32_t)std::lround(fe.ascent);
+}
+
+void op_text(void *impl, int32_t x, int32_t y, const char *text) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  int32_t w, h, ascent;
+  op_text_extent(impl, text, &w, &h, &ascent);
+  const double dx = r->halign == 1 ? -w / 2.0 : r->halign == 2 ? -w : 0;
+  const double dy = r->valign == 2 ? 0 : r->valign == 3 ? ascent - h : ascent;
+  cairo_save(r->cr);
+  cairo_translate(r->cr, x, y);
+  cairo_rotate(r->cr, -r->angle);
+  colour(r->cr, r->text_colour);
+  cairo_move_to(r->cr, dx, dy);
+  cairo_show_text(r->cr, text);
+  cairo_restore(r->cr);
+}
+
+constexpr GdiDcOps RASTER_OPS = {op_window, op_move,    op_line,    op_rect, op_pen,
+                                 op_brush,  op_ellipse, op_polygon, op_pie,  op_pixel,
+                                 op_font,   op_text_extent, op_text};
 
 }  // namespace
 

@@ -434,6 +434,56 @@ void dc_pie(GraphContext *ctx, GdiDc *dc) {
   else dc->ops->pie(dc->impl, cx - rad, cy - rad, cx + rad, cy + rad, x1, y1, x2, y2);
 }
 
+// The text change: the font's em height from the text size in points of a
+// page ysize inches high, the angle and alignments.
+void dc_text_change(GraphContext *ctx, GdiDc *dc) {
+  int32_t r = ctx->text_rgb[0], g = ctx->text_rgb[1], b = ctx->text_rgb[2];
+  gdev_pen_colour(ctx, ctx->pen, &r, &g, &b);
+  ctx->dev_text_packed = (int32_t)packed(r, g, b);
+  if (!dc->ops->font) return;
+  const double px = ctx->ysize > 0
+                        ? (ctx->dev_rect[3] - ctx->dev_rect[1]) * ctx->textsize / ctx->ysize / 72
+                        : 0;
+  dc->ops->font(dc->impl, ctx->font_face, held(px), ctx->textangle, packed(r, g, b),
+                ctx->texthalign, ctx->textvalign);
+}
+
+// Text at graph point (x, y); the text box follows the drawn extent,
+// rotated about the anchor, in graph units.
+void dc_text(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, const char *text) {
+  ctx->cur_x = x, ctx->cur_y = y;
+  if (!dc->ops->text) return;
+  int32_t w, h, ascent;
+  dc->ops->text_extent(dc->impl, text, &w, &h, &ascent);
+  const double a = ctx->textangle * M_PI / 1800;
+  if (ctx->textvalign == 1) {
+    const int32_t span = ctx->dev_rect[3] - ctx->dev_rect[1] - 1;
+    const int32_t d = muldiv_round(h, ctx->page_height, span);
+    x = rnd(x - std::sin(a) * d / 2.0);
+    y = rnd(y + std::cos(a) * d / 2.0);
+  }
+  const int32_t ax = gdev_x(ctx, x), ay = gdev_y(ctx, y);
+  // Middle-aligned text is drawn top-aligned from the shifted anchor.
+  dc->ops->text(dc->impl, ax, ay, text);
+  const double lx = ctx->texthalign == 1 ? -w / 2.0 : ctx->texthalign == 2 ? -w : 0;
+  double ty = 0;
+  if (ctx->textvalign == 2) ty = -ascent;
+  else if (ctx->textvalign == 3) ty = -h;
+  double gx[4], gy[4];
+  const double cx[4] = {lx, lx + w, lx, lx + w}, cy[4] = {ty, ty, ty + h, ty + h};
+  for (int i = 0; i < 4; ++i) {
+    // Counter-clockwise on the page is clockwise in device units (y down).
+    const double rx = cx[i] * std::cos(a) + cy[i] * std::sin(a);
+    const double ry = -cx[i] * std::sin(a) + cy[i] * std::cos(a);
+    gx[i] = gdev_inv_x(ctx, held(ax + rx));
+    gy[i] = gdev_inv_y(ctx, held(ay + ry));
+  }
+  ctx->text_box[0] = held(std::floor(*std::min_element(gx, gx + 4)));
+  ctx->text_box[1] = held(std::ceil(*std::min_element(gy, gy + 4)));
+  ctx->text_box[2] = held(std::ceil(*std::max_element(gx, gx + 4)));
+  ctx->text_box[3] = held(std::floor(*std::max_element(gy, gy + 4)));
+}
+
 // The drawing records on the context's device context.
 void dc_draw(GraphContext *ctx, int32_t code) {
   auto *dc = static_cast<GdiDc *>(ctx->output_dc);
@@ -454,6 +504,8 @@ void dc_draw(GraphContext *ctx, int32_t code) {
       break;
     case GPH_OP_SIZEDPOINT: gdev_marker(ctx, dc, ctx->x0, ctx->y0, ctx->op_size, ctx->symbol); break;
     case GPH_OP_PIESLICE: dc_pie(ctx, dc); break;
+    case GPH_OP_TEXT: dc_text(ctx, dc, ctx->x0, ctx->y0, ctx->op_text); break;
+    case GPH_OP_CTEXT: dc_text(ctx, dc, ctx->cur_x, ctx->cur_y, ctx->op_text); break;
     case GPH_OP_POINTCLOUD:
     case GPH_OP_SCATTER:
     case GPH_OP_SCATTERLINE:
@@ -463,6 +515,7 @@ void dc_draw(GraphContext *ctx, int32_t code) {
     case GPH_OP_SETTING:
       if (ctx->op_subcode == GPH_SET_PENCHANGE) dc_pen_change(ctx, dc);
       else if (ctx->op_subcode == GPH_SET_SHADECHANGE) dc_shade_change(ctx, dc);
+      else if (ctx->op_subcode == GPH_SET_TEXTCHANGE) dc_text_change(ctx, dc);
       break;
     default: break;
   }

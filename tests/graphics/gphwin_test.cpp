@@ -326,6 +326,34 @@ TEST_F(GphWindows, MarkersAndPies) {
   EXPECT_NEAR((double)(d.red + d.black), M_PI * r * r / 4, 0.1 * M_PI * r * r / 4);
 }
 
+TEST_F(GphWindows, TextIsDrawnWithoutAntialiasingAndBoxedByItsExtent) {
+  auto text = [](int32_t angle, int32_t valign) {
+    return draw_raster([=](GraphContext *c) {
+      (void)gph_set_textrgb(c, 0, 0, 0);
+      (void)gph_set_textsize(c, 24);
+      (void)gph_set_textangle(c, angle);
+      (void)gph_set_texthalign(c, 0);
+      (void)gph_set_textvalign(c, valign);
+      (void)gph_text_change(c);
+      (void)gph_text(c, 16000, 10000, "Hello");
+    });
+  };
+  Drawn d = text(0, 0);
+  EXPECT_GT(d.black, 50);
+  EXPECT_EQ(d.red + d.others, 0);  // black on white alone
+  const int32_t *box = d.ctx->text_box;
+  EXPECT_NEAR(box[0], 16000, 60);  // left at the anchor
+  EXPECT_NEAR(box[3], 10000, 60);  // top at the anchor
+  EXPECT_GT(box[2] - box[0], box[3] - box[1]);  // wider than high
+  // Middle-aligned text at 90 degrees moves across its direction only.
+  const Drawn top = text(900, 0), mid = text(900, 1);
+  const int32_t *bt = top.ctx->text_box, *bm = mid.ctx->text_box;
+  EXPECT_GT(bt[3] - bt[1], bt[2] - bt[0]);  // now higher than wide
+  EXPECT_NEAR(bm[1], bt[1], 2);
+  EXPECT_NEAR(bm[3], bt[3], 2);
+  EXPECT_GT(std::abs(bm[0] - bt[0]), 100);
+}
+
 TEST(GdevUnits, MappingOnADeviceRectangle) {
   GraphContext c{};
   c.dev_rect[0] = 0, c.dev_rect[1] = 0, c.dev_rect[2] = 601, c.dev_rect[3] = 401;
