@@ -4,6 +4,7 @@
 #include "graphics/core/gdiraster.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -237,4 +238,9 @@ uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y) {
   uint32_t argb;
   std::copy_n(data + (size_t)y * stride + 4 * (size_t)x, 4, reinterpret_cast<unsigned char *>(&argb));
   return (argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16;
+}
+
+void gdi_raster_shutdown() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }

@@ -21,6 +21,12 @@
 
 namespace {
 
+// The font caches that text filled are freed when the tests end.
+struct FontCaches : ::testing::Environment {
+  void TearDown() override { gdi_raster_shutdown(); }
+};
+const auto *font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
+
 class GphWindows : public ::testing::Test {
  protected:
   unsigned char saved_graphics = graphics;
