@@ -573,6 +573,18 @@ bool trsettings_save() {
 
 // ---- the command ---------------------------------------------------------
 
+int tr_quoted_value(std::string *text) {
+  const char *start, *end, *rest;
+  const char *tok = tok_next(tok_chars_std);
+  if (tok[0] != '"' || tok_quoted(nullptr, &start, &end, &rest) || start == nullptr)
+    return err_line("\"\" required", 198);
+  const std::string got(start, end);
+  tok_set(const_cast<char *>(rest));
+  if (tok_next(tok_chars_std)[0]) return err_report(198);
+  *text = got;
+  return 0;
+}
+
 int tr_query_row(const char *name, const char *value, const char *rname, const char *rvalue) {
   out_class = OUT_TEXT;
   out_spaces(22 - (int)strlen(name));
@@ -758,13 +770,8 @@ int query_prn(PrnTranslator *t) {
 int set_value(void *rec, const Setting &s) {
   switch (s.kind) {
     case TEXT: {
-      const char *start, *end, *rest;
-      const char *tok = tok_next(tok_chars_std);
-      if (tok[0] != '"' || tok_quoted(nullptr, &start, &end, &rest) || start == nullptr)
-        return err_line("\"\" required", 198);
-      const std::string text(start, end);
-      tok_set(const_cast<char *>(rest));
-      if (int rc = nothing_more()) return rc;
+      std::string text;
+      if (int rc = tr_quoted_value(&text)) return rc;
       text_keep(field<char>(rec, s), text.data(), text.size());
       return 0;
     }

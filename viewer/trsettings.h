@@ -2,6 +2,7 @@
 // `translator` command that shows, changes and resets them, and their
 // settings groups "tr" + the translator's name.
 #pragma once
+#include <string>
 
 constexpr int TR_TEXT_SIZE = 80;  // text fields; 47 characters are kept
 constexpr int TR_TEXT_KEEP = 47;
@@ -53,6 +54,10 @@ PrintSettings *tr_prn_settings(int code);
 // and the right name " " stands for an empty right half).  1 on Break.
 [[nodiscard]] int tr_query_row(const char *name, const char *value, const char *rname,
                                const char *rvalue);
+
+// A setting's text value: a quoted text and nothing after it, into *text;
+// otherwise "\"\" required" (198), or 198 for something that follows.
+[[nodiscard]] int tr_quoted_value(std::string *text);
 
 void trsettings_defaults();
 void trsettings_load();

@@ -160,13 +160,8 @@ int set_scheme() {
 }
 
 int set_fontface() {
-  const char *start, *end, *rest;
-  const char *tok = tok_next(tok_chars_std);
-  if (tok[0] != '"' || tok_quoted(nullptr, &start, &end, &rest) || start == nullptr)
-    return err_line("\"\" required", 198);
-  const std::string text(start, end);
-  tok_set(const_cast<char *>(rest));
-  if (int rc = nothing_more()) return rc;
+  std::string text;
+  if (int rc = tr_quoted_value(&text)) return rc;
   snprintf(gexp_screen.fontface, sizeof gexp_screen.fontface, "%.*s", (int)GEXP_FONT_KEEP,
            text.c_str());
   return 0;

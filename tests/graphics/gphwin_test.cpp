@@ -212,50 +212,6 @@ TEST_F(GphWindows, SettingsCopiedPerOutput) {
   EXPECT_STREQ(c->font_face, "Arial");
 }
 
-TEST_F(GphWindows, RasterBackBufferHoldsExactlyWhatWasDrawn) {
-  GraphContext *c = gph_ctx_new();
-  gdev_set(c->own_device.fn, c->own_device.user, c);
-  gph_ctx_load_prefs(c);
-  gdev_begin(c);
-  (void)gph_page_begin(c, 6, 4, 32000, 32000, 255, 255, 255, 0, 1);
-  (void)gph_set_linergb(c, 0, 0, 0);
-  (void)gph_pen_change(c);
-  (void)gph_line(c, 1000, 5000, 9000, 5000);
-  (void)gph_set_linergb(c, 255, 0, 0);
-  (void)gph_pen_change(c);
-  (void)gph_set_shadergb(c, 255, 0, 0);
-  (void)gph_set_shadelevel(c, 100);
-  (void)gph_set_shadepattern(c, 9);
-  (void)gph_shade_change(c);
-  (void)gph_rect(c, 12000, 8000, 20000, 14000);
-  (void)gph_rect(c, 25000, 2000, 25000, 2000);  // both corners on one point
-  (void)gph_page_end(c);
-  (void)gdev_end(c);
-  auto *r = static_cast<GdiRaster *>(c->backbuffer);
-  ASSERT_NE(r, nullptr);
-  ASSERT_TRUE(c->backbuffer_ok);
-  const int32_t ly = gdev_y(c, 5000), lx0 = gdev_x(c, 1000), lx1 = gdev_x(c, 9000);
-  const int32_t rl = gdev_x(c, 12000), rr = gdev_x(c, 20000);
-  const int32_t rt = gdev_y(c, 14000), rb = gdev_y(c, 8000);
-  const int32_t px = gdev_x(c, 25000), py = gdev_y(c, 2000);
-  long others = 0, black = 0, red = 0;
-  for (int32_t y = 0; y < gdi_raster_height(r); ++y)
-    for (int32_t x = 0; x < gdi_raster_width(r); ++x) {
-      const uint32_t p = gdi_raster_pixel(r, x, y);
-      const bool on_line = y == ly && x >= lx0 && x < lx1;
-      const bool in_rect = (x >= rl && x < rr && y >= rt && y < rb) ||
-                           (x == px && y == py - 1);  // one pixel: top = bottom - 1
-      if (p == 0x000000) ++black;
-      else if (p == 0x0000FF) ++red;
-      else if (p != 0xFFFFFF) ++others;
-      EXPECT_EQ(p, on_line ? 0x000000u : in_rect ? 0x0000FFu : 0xFFFFFFu) << x << "," << y;
-      if (::testing::Test::HasFailure()) return;
-    }
-  EXPECT_EQ(black, lx1 - lx0);
-  EXPECT_EQ(red, (long)(rr - rl) * (rb - rt) + 1);
-  EXPECT_EQ(others, 0);
-}
-
 // A page on white with black lines and red fills, drawn by body, and the
 // colours of the back buffer: counts of black, red and other non-white
 // pixels.
@@ -291,6 +247,36 @@ Drawn draw_raster(Body body) {
       else if (p != 0xFFFFFF) ++d.others;
     }
   return d;
+}
+
+TEST_F(GphWindows, RasterBackBufferHoldsExactlyWhatWasDrawn) {
+  const Drawn d = draw_raster([](GraphContext *c) {
+    (void)gph_line(c, 1000, 5000, 9000, 5000);
+    (void)gph_set_linergb(c, 255, 0, 0);
+    (void)gph_pen_change(c);
+    (void)gph_rect(c, 12000, 8000, 20000, 14000);
+    (void)gph_rect(c, 25000, 2000, 25000, 2000);  // both corners on one point
+  });
+  GraphContext *c = d.ctx;
+  GdiRaster *r = d.raster;
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(c->backbuffer_ok);
+  const int32_t ly = gdev_y(c, 5000), lx0 = gdev_x(c, 1000), lx1 = gdev_x(c, 9000);
+  const int32_t rl = gdev_x(c, 12000), rr = gdev_x(c, 20000);
+  const int32_t rt = gdev_y(c, 14000), rb = gdev_y(c, 8000);
+  const int32_t px = gdev_x(c, 25000), py = gdev_y(c, 2000);
+  for (int32_t y = 0; y < gdi_raster_height(r); ++y)
+    for (int32_t x = 0; x < gdi_raster_width(r); ++x) {
+      const uint32_t p = gdi_raster_pixel(r, x, y);
+      const bool on_line = y == ly && x >= lx0 && x < lx1;
+      const bool in_rect = (x >= rl && x < rr && y >= rt && y < rb) ||
+                           (x == px && y == py - 1);  // one pixel: top = bottom - 1
+      EXPECT_EQ(p, on_line ? 0x000000u : in_rect ? 0x0000FFu : 0xFFFFFFu) << x << "," << y;
+      if (::testing::Test::HasFailure()) return;
+    }
+  EXPECT_EQ(d.black, lx1 - lx0);
+  EXPECT_EQ(d.red, (long)(rr - rl) * (rb - rt) + 1);
+  EXPECT_EQ(d.others, 0);
 }
 
 TEST_F(GphWindows, MarkersAndPies) {
