@@ -24,6 +24,10 @@ struct GdiDcOps {
   void (*pie)(void *impl, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1,
               int32_t y1, int32_t x2, int32_t y2);
   void (*pixel)(void *impl, int32_t x, int32_t y, uint32_t colour);
+  // A pattern brush of 8 by 8 bits, one byte a row from the top, most
+  // significant bit leftmost: 0 bits in fill, 1 bits in back (null where
+  // the output has none: a solid brush of fill stands in).
+  void (*hatch)(void *impl, uint32_t fill, uint32_t back, const uint8_t rows[8]);
   // Text, where the output draws it (null otherwise): the font (face, em
   // height in pixels, angle in tenths of a degree counter-clockwise), the
   // colour and alignment (horizontal 0 left, 1 centre, 2 right; vertical 2

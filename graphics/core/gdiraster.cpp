@@ -21,6 +21,7 @@ struct GdiRaster {
   int32_t pen_width = 1;
   uint32_t brush = 0;
   bool hollow = true;
+  cairo_pattern_t *hatch = nullptr;  // a pattern brush, when set
   // Text.
   double font_px = 12, angle = 0;  // radians
   uint32_t text_colour = 0;
@@ -77,9 +78,19 @@ void op_line(void *impl, int32_t x, int32_t y) {
   r->x = x, r->y = y;
 }
 
+// The brush as the source: its pattern or its colour.
+void brush_source(GdiRaster *r) {
+  if (r->hatch) cairo_set_source(r->cr, r->hatch);
+  else colour(r->cr, r->brush);
+}
+
 void op_rect(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b) {
   auto *r = static_cast<GdiRaster *>(impl);
-  if (!r->hollow) fill_box(r, r->brush, l, t, rr, b);
+  if (!r->hollow && rr > l && b > t) {
+    brush_source(r);
+    cairo_rectangle(r->cr, l, t, rr - l, b - t);
+    cairo_fill(r->cr);
+  }
   const int32_t w = std::max(r->pen_width, 1);
   fill_box(r, r->pen, l, t, rr, std::min(t + w, b));
   fill_box(r, r->pen, l, std::max(b - w, t), rr, b);
@@ -93,16 +104,44 @@ void op_pen(void *impl, uint32_t c, int32_t width) {
   r->pen_width = width;
 }
 
+void drop_hatch(GdiRaster *r) {
+  if (r->hatch) cairo_pattern_destroy(r->hatch);
+  r->hatch = nullptr;
+}
+
 void op_brush(void *impl, uint32_t c, bool hollow) {
   auto *r = static_cast<GdiRaster *>(impl);
+  drop_hatch(r);
   r->brush = c;
   r->hollow = hollow;
+}
+
+void op_hatch(void *impl, uint32_t fill, uint32_t back, const uint8_t rows[8]) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  drop_hatch(r);
+  cairo_surface_t *tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+  cairo_surface_flush(tile);
+  unsigned char *data = cairo_image_surface_get_data(tile);
+  const int stride = cairo_image_surface_get_stride(tile);
+  auto rgb = [](uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); };
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint32_t px = rows[y] >> (7 - x) & 1 ? rgb(back) : rgb(fill);
+      std::copy_n(reinterpret_cast<const unsigned char *>(&px), 4, data + y * stride + 4 * x);
+    }
+  cairo_surface_mark_dirty(tile);
+  r->hatch = cairo_pattern_create_for_surface(tile);
+  cairo_surface_destroy(tile);
+  cairo_pattern_set_extend(r->hatch, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(r->hatch, CAIRO_FILTER_NEAREST);
+  r->brush = fill;
+  r->hollow = false;
 }
 
 // Fill with the brush, then the outline with the pen, of the current path.
 void fill_stroke(GdiRaster *r) {
   if (!r->hollow) {
-    colour(r->cr, r->brush);
+    brush_source(r);
     cairo_fill_preserve(r->cr);
   }
   colour(r->cr, r->pen);
@@ -197,7 +236,7 @@ void op_text(void *impl, int32_t x, int32_t y, const char *text) {
 
 constexpr GdiDcOps RASTER_OPS = {op_window, op_move,    op_line,    op_rect, op_pen,
                                  op_brush,  op_ellipse, op_polygon, op_pie,  op_pixel,
-                                 op_font,   op_text_extent, op_text};
+                                 op_hatch,  op_font,    op_text_extent, op_text};
 
 }  // namespace
 
@@ -221,6 +260,7 @@ GdiRaster *gdi_raster_new(int32_t w, int32_t h) {
 
 void gdi_raster_free(GdiRaster *r) {
   if (!r) return;
+  drop_hatch(r);
   cairo_destroy(r->cr);
   cairo_surface_destroy(r->surface);
   delete r;

@@ -337,9 +337,21 @@ void dc_shade_change(GraphContext *ctx, GdiDc *dc) {
   r = held(r * level), g = held(g * level), b = held(b * level);
   ctx->dev_fill_packed = (int32_t)packed(r, g, b);
   const uint8_t pattern = ctx->shadepattern;
-  if (pattern == 99) dc->ops->brush(dc->impl, 0, true);
+  // The hatch bitmaps of shade patterns 0 to 8: 0 bits in the fill colour,
+  // 1 bits in the background.
+  static constexpr uint8_t HATCH[9][8] = {
+      {0x7F, 0xFF, 0xFF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF}, {0x7F, 0xFF, 0xF7, 0xFF, 0x7F, 0xFF, 0xF7, 0xFF},
+      {0x77, 0xFF, 0xDD, 0xFF, 0x77, 0xFF, 0xDD, 0xFF}, {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE},
+      {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F}, {0xBE, 0xDD, 0xEB, 0xF7, 0xEB, 0xDD, 0xBE, 0x7F},
+      {0x77, 0xBB, 0xDD, 0xEE, 0x77, 0xBB, 0xDD, 0xEE}, {0xEE, 0xDD, 0xBB, 0x77, 0xEE, 0xDD, 0xBB, 0x77},
+      {0xAA, 0xDD, 0xAA, 0x77, 0xAA, 0xDD, 0xAA, 0x77}};
+  if (pattern <= 8 && dc->ops->hatch)
+    dc->ops->hatch(dc->impl, (uint32_t)ctx->dev_fill_packed, (uint32_t)ctx->dev_back_packed,
+                   HATCH[pattern]);
+  else if (pattern == 99) dc->ops->brush(dc->impl, 0, true);
   else if (pattern == 100) dc->ops->brush(dc->impl, (uint32_t)ctx->dev_back_packed, false);
-  else dc->ops->brush(dc->impl, (uint32_t)ctx->dev_fill_packed, false);
+  else if (pattern <= 9) dc->ops->brush(dc->impl, (uint32_t)ctx->dev_fill_packed, false);
+  else dc->ops->brush(dc->impl, 0, true);  // no brush of the device's own
 }
 
 void dc_rectangle(GraphContext *ctx, GdiDc *dc) {

@@ -249,10 +249,11 @@ void op_pixel(void *impl, int32_t x, int32_t y, uint32_t colour) {
     wmf_record(w, 0x041F, {(int32_t)(colour & 0xFFFF), (int32_t)(colour >> 16), c16(y), c16(x)});
 }
 
-// Text is not written to metafiles yet.
+// Hatch patterns (a solid brush stands in) and text are not written to
+// metafiles yet.
 constexpr GdiDcOps META_OPS = {op_window, op_move,    op_line,    op_rect, op_pen,  op_brush,
                                op_ellipse, op_polygon, op_pie,    op_pixel, nullptr, nullptr,
-                               nullptr};
+                               nullptr,    nullptr};
 
 // The 18-byte WMF header, its sizes filled when the file ends.
 void wmf_header(MetaWriter *w) {

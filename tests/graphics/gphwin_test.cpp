@@ -279,6 +279,27 @@ TEST_F(GphWindows, RasterBackBufferHoldsExactlyWhatWasDrawn) {
   EXPECT_EQ(d.others, 0);
 }
 
+TEST_F(GphWindows, HatchPatternShowsTheFillOnTheBackground) {
+  const Drawn d = draw_raster([](GraphContext *c) {
+    (void)gph_set_linergb(c, 255, 255, 255);  // a white outline
+    (void)gph_pen_change(c);
+    (void)gph_set_shadepattern(c, 3);  // falling diagonals
+    (void)gph_shade_change(c);
+    (void)gph_rect(c, 8000, 8000, 16000, 16000);
+  });
+  GraphContext *c = d.ctx;
+  const int32_t l = gdev_x(c, 8000) + 1, r = gdev_x(c, 16000) - 1;
+  const int32_t t = gdev_y(c, 16000) + 1, b = gdev_y(c, 8000) - 1;
+  ASSERT_GT(r - l, 16);
+  for (int32_t y = t; y < b; ++y)
+    for (int32_t x = l; x < r; ++x) {
+      const bool diagonal = (x - y) % 8 == 0;
+      EXPECT_EQ(gdi_raster_pixel(d.raster, x, y), diagonal ? 0x0000FFu : 0xFFFFFFu) << x << "," << y;
+      if (::testing::Test::HasFailure()) return;
+    }
+  EXPECT_EQ(d.others, 0);
+}
+
 TEST_F(GphWindows, MarkersAndPies) {
   // A marker whose device size rounds to 0 is one dot in the line colour.
   Drawn d = draw_raster([](GraphContext *c) {
