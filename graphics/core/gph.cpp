@@ -18,6 +18,7 @@
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphscheme.h"
 #include "graphics/core/muldiv.h"
+#include "graphics/core/strokefont.h"
 #include "graphics/export/gexpsettings.h"
 #include "w/bridge.h"
 #include "w/winpos.h"
@@ -452,6 +453,10 @@ void dc_text_change(GraphContext *ctx, GdiDc *dc) {
   int32_t r = ctx->text_rgb[0], g = ctx->text_rgb[1], b = ctx->text_rgb[2];
   gdev_pen_colour(ctx, ctx->pen, &r, &g, &b);
   ctx->dev_text_packed = (int32_t)packed(r, g, b);
+  if (ctx->stroke_font) {
+    stroke_set_text(ctx, ctx->textsize, ctx->textangle, ctx->texthalign, ctx->textvalign);
+    return;
+  }
   if (!dc->ops->font) return;
   const double px = ctx->ysize > 0
                         ? (ctx->dev_rect[3] - ctx->dev_rect[1]) * ctx->textsize / ctx->ysize / 72
@@ -464,6 +469,17 @@ void dc_text_change(GraphContext *ctx, GdiDc *dc) {
 // rotated about the anchor, in graph units.
 void dc_text(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, const char *text) {
   ctx->cur_x = x, ctx->cur_y = y;
+  if (ctx->stroke_font) {
+    // The strokes come back through this device in the text colour; the
+    // pen and the record's operands are restored afterwards.
+    const int32_t saved[4] = {ctx->x0, ctx->y0, ctx->x1, ctx->y1};
+    dc->ops->pen(dc->impl, (uint32_t)ctx->dev_text_packed, held(ctx->dev_linewidth));
+    stroke_draw_text(ctx, x, y, (int32_t)std::strlen(text), text, ctx, gdi_device);
+    dc->ops->pen(dc->impl, (uint32_t)ctx->dev_line_packed, held(ctx->dev_linewidth));
+    ctx->x0 = saved[0], ctx->y0 = saved[1], ctx->x1 = saved[2], ctx->y1 = saved[3];
+    ctx->cur_x = x, ctx->cur_y = y;
+    return;
+  }
   if (!dc->ops->text) return;
   int32_t w, h, ascent;
   dc->ops->text_extent(dc->impl, text, &w, &h, &ascent);

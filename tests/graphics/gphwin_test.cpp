@@ -367,6 +367,26 @@ TEST_F(GphWindows, TextIsDrawnWithoutAntialiasingAndBoxedByItsExtent) {
   EXPECT_GT(std::abs(bm[0] - bt[0]), 100);
 }
 
+TEST_F(GphWindows, StrokeFontDrawsInTheTextColourAndThePenComesBack) {
+  gexp_screen.nuvrafonts = 1;
+  Drawn d = draw_raster([](GraphContext *c) {
+    (void)gph_set_textrgb(c, 255, 0, 0);
+    (void)gph_set_textsize(c, 24);
+    (void)gph_text_change(c);
+    (void)gph_text(c, 16000, 10000, "Hello");
+  });
+  EXPECT_GT(d.red, 20);
+  EXPECT_EQ(d.black + d.others, 0);
+  EXPECT_EQ(d.ctx->cur_x, 16000);
+  d = draw_raster([](GraphContext *c) {
+    (void)gph_set_textrgb(c, 255, 0, 0);
+    (void)gph_text_change(c);
+    (void)gph_text(c, 16000, 10000, "Hello");
+    (void)gph_line(c, 1000, 5000, 9000, 5000);
+  });
+  EXPECT_EQ(d.black, gdev_x(d.ctx, 9000) - gdev_x(d.ctx, 1000));  // the line colour is back
+}
+
 TEST(GdevUnits, MappingOnADeviceRectangle) {
   GraphContext c{};
   c.dev_rect[0] = 0, c.dev_rect[1] = 0, c.dev_rect[2] = 601, c.dev_rect[3] = 401;
