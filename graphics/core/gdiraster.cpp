@@ -11,6 +11,7 @@
 #include <new>
 
 #include "graphics/core/gdidc.h"
+#include "w/uibackend.h"
 
 struct GdiRaster {
   cairo_surface_t *surface = nullptr;
@@ -281,6 +282,8 @@ uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y) {
 }
 
 void gdi_raster_shutdown() {
+  // A window front end shares the font library and frees it itself.
+  if (ui_frame()) return;
   cairo_debug_reset_static_data();
   FcFini();
 }

@@ -17,5 +17,6 @@ int32_t gdi_raster_height(const GdiRaster *r);
 // The colour of a pixel, packed red + 256 green + 65536 blue; 0 outside.
 uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y);
 // Frees the font caches that drawing text filled (none may be drawing):
-// at exit, so that nothing the process allocated outlives it.
+// at exit, so that nothing the process allocated outlives it; nothing while
+// a window front end, which shares the font library, is up.
 void gdi_raster_shutdown();
