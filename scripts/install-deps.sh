@@ -12,9 +12,9 @@
 # sanitizers), which `make fuzz` builds with.
 set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
-      zlib1g-dev libminizip-dev unzip zip ghostscript python3 libopenblas-dev
+      zlib1g-dev libminizip-dev libcairo2-dev unzip zip ghostscript python3 libopenblas-dev
       python3-pandas unixodbc-dev libsqliteodbc sqlite3 libxml2-utils
-      libcairo2-dev qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core hershey-fonts-data
+      qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core hershey-fonts-data
       xvfb xauth)
 [ "${1:-}" = fuzz ] && pkgs+=(clang libclang-rt-dev)
 missing=()
