@@ -573,6 +573,39 @@ bool trsettings_save() {
 
 // ---- the command ---------------------------------------------------------
 
+int tr_quoted_value(std::string *text) {
+  const char *start, *end, *rest;
+  const char *tok = tok_next(tok_chars_std);
+  if (tok[0] != '"' || tok_quoted(nullptr, &start, &end, &rest) || start == nullptr)
+    return err_line("\"\" required", 198);
+  const std::string got(start, end);
+  tok_set(const_cast<char *>(rest));
+  if (tok_next(tok_chars_std)[0]) return err_report(198);
+  *text = got;
+  return 0;
+}
+
+int tr_query_row(const char *name, const char *value, const char *rname, const char *rvalue) {
+  out_class = OUT_TEXT;
+  out_spaces(22 - (int)strlen(name));
+  out_text(name);
+  out_qtag(" {c |} ");
+  out_class = OUT_RESULT;
+  out_text(value);
+  if (rname) {
+    out_class = OUT_TEXT;
+    out_spaces(33 - (int)strlen(value) - (int)strlen(rname));
+    out_text(rname);
+    out_qtag(" {c |} ");
+    out_class = OUT_RESULT;
+    out_text(rvalue);
+  }
+  out_class = OUT_TEXT;
+  if (out_newline()) return 1;
+  if (int rc = rret_setstr(name, value)) return rc;
+  return rname && strcmp(rname, " ") != 0 ? rret_setstr(rname, rvalue) : 0;
+}
+
 namespace {
 
 void pad_to(const char *text, int width) {
@@ -622,24 +655,8 @@ struct Shown {
   std::string name, value;
 };
 int query_row(const Shown &a, const Shown *b) {
-  out_class = OUT_TEXT;
-  out_spaces(22 - (int)a.name.size());
-  out_text(a.name.c_str());
-  out_qtag(" {c |} ");
-  out_class = OUT_RESULT;
-  out_text(a.value.c_str());
-  if (b) {
-    out_class = OUT_TEXT;
-    out_spaces(33 - (int)a.value.size() - (int)b->name.size());
-    out_text(b->name.c_str());
-    out_qtag(" {c |} ");
-    out_class = OUT_RESULT;
-    out_text(b->value.c_str());
-  }
-  out_class = OUT_TEXT;
-  if (out_newline()) return 1;
-  if (int rc = rret_setstr(a.name.c_str(), a.value.c_str())) return rc;
-  return b ? rret_setstr(b->name.c_str(), b->value.c_str()) : 0;
+  return tr_query_row(a.name.c_str(), a.value.c_str(), b ? b->name.c_str() : nullptr,
+                      b ? b->value.c_str() : nullptr);
 }
 
 void rule(const char *text) {
@@ -753,13 +770,8 @@ int query_prn(PrnTranslator *t) {
 int set_value(void *rec, const Setting &s) {
   switch (s.kind) {
     case TEXT: {
-      const char *start, *end, *rest;
-      const char *tok = tok_next(tok_chars_std);
-      if (tok[0] != '"' || tok_quoted(nullptr, &start, &end, &rest) || start == nullptr)
-        return err_line("\"\" required", 198);
-      const std::string text(start, end);
-      tok_set(const_cast<char *>(rest));
-      if (int rc = nothing_more()) return rc;
+      std::string text;
+      if (int rc = tr_quoted_value(&text)) return rc;
       text_keep(field<char>(rec, s), text.data(), text.size());
       return 0;
     }

@@ -2,6 +2,7 @@
 // `translator` command that shows, changes and resets them, and their
 // settings groups "tr" + the translator's name.
 #pragma once
+#include <string>
 
 constexpr int TR_TEXT_SIZE = 80;  // text fields; 47 characters are kept
 constexpr int TR_TEXT_KEEP = 47;
@@ -46,6 +47,17 @@ void tr_colours_load(PrintColourScheme *schemes, const char *group);
 // a copy with the run's options applied.
 PrintSettings *tr_prn_settings(int code);
 [[nodiscard]] int tr_prn_options(int code, PrintSettings *copy);
+
+// One row of a settings table: the name right-aligned to column 21, a bar,
+// the value, and with rname a second name and value whose bar stands in
+// column 59; each value is stored as r(name) (an empty one stores nothing,
+// and the right name " " stands for an empty right half).  1 on Break.
+[[nodiscard]] int tr_query_row(const char *name, const char *value, const char *rname,
+                               const char *rvalue);
+
+// A setting's text value: a quoted text and nothing after it, into *text;
+// otherwise "\"\" required" (198), or 198 for something that follows.
+[[nodiscard]] int tr_quoted_value(std::string *text);
 
 void trsettings_defaults();
 void trsettings_load();

@@ -38,6 +38,7 @@
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
 #include "dialog/runtime/dlgopen.h"
+#include "graphics/export/gexpsettings.h"
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
 #include "engine/interchange/haver/haver.h"
@@ -291,7 +292,7 @@ static constexpr CmdEntry full_table[] = {
     {"graph", 2, 0, 800},
     {"graph7", 6},
     {"gr7", 3},
-    {"gprefs", 6},
+    {"gprefs", 6, 0, 0, gprefs_cmd},
     {"HELPCHK", 7, 0, 0, helpchk_cmd},
     {"haver", 5, 0, 0, haver_cmd},
     {"hexdump", 7, 0, 0, hexdump_cmd},

@@ -161,7 +161,7 @@ int wm_prefs_name(std::string *name) {
 }  // namespace
 
 int wm_close_graph() { return wm_graph(gph_window_close); }
-int wm_forward_graph() { return wm_graph(gph_window_activate); }
+int wm_forward_graph() { return wm_graph(gph_window_activate_name); }
 
 int wm_rename_graph() {
   const std::string from = unquoted(tok_next(tok_chars_std));

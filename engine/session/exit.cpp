@@ -20,6 +20,7 @@
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
 #include "engine/session/mainloop.h"
+#include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/serset.h"
@@ -40,6 +41,7 @@ static void results_flush() {
 static void graphs_close() {
   gdi_close();
   gph_window_close(nullptr);
+  gdi_raster_shutdown();
 }
 
 static void gph_spill_close() { gph_stream_close(&gph_builtin.stream); }

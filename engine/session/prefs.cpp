@@ -11,6 +11,7 @@
 #include "engine/output/transmap.h"
 #include "engine/session/settings.h"
 #include "graphics/core/gphscheme.h"
+#include "graphics/export/gexpsettings.h"
 #include "w/bridge.h"
 #include "platform/settings_store.h"
 #include "viewer/trsettings.h"
@@ -93,12 +94,14 @@ struct PrefGroup {
 // In the order in which the groups are defaulted, loaded and saved.
 static constexpr PrefGroup pref_groups[] = {
     {"global", global_defaults, global_load, global_save},
-    {"gexport", group_nothing, group_nothing, group_nothing_saved},
-    {"gscreen", group_nothing, group_nothing, group_nothing_saved},
-    {"gprinter", group_nothing, group_nothing, group_nothing_saved},
-    {"gpsprinter", group_nothing, group_nothing, group_nothing_saved},
-    {"gepsprinter", group_nothing, group_nothing, group_nothing_saved},
-    {"gwmf", group_nothing, group_nothing, group_nothing_saved},
+    // The graph output records; gexport holds the custom pen schemes.  A
+    // batch run saves them too: gprefs changes them for later sessions.
+    {"gexport", group_nothing, gexp_prefs_load_schemes, gexp_prefs_save_schemes, true},
+    {"gscreen", gexp_prefs_defaults, gexp_prefs_load_screen, gexp_prefs_save_screen, true},
+    {"gprinter", group_nothing, gexp_prefs_load_printer, gexp_prefs_save_printer, true},
+    {"gpsprinter", group_nothing, gexp_prefs_load_ps, gexp_prefs_save_ps, true},
+    {"gepsprinter", group_nothing, gexp_prefs_load_eps, gexp_prefs_save_eps, true},
+    {"gwmf", group_nothing, gexp_prefs_load_metafile, gexp_prefs_save_metafile, true},
     {"trmap", transmap_defaults, transmap_load, transmap_save, true},
     {"trqtag2ps", group_nothing, group_nothing, group_nothing_saved},
     {"trtxt2ps", group_nothing, group_nothing, group_nothing_saved},

@@ -44,6 +44,8 @@ int gdi_init(double xsize, double ysize, int32_t r, int32_t g, int32_t b, bool u
   if (!live) gph_clear_current_name();
   const char *name = gph_current_name();
   GraphContext *c = gph_find_by_name(name);
+  if (!c) c = gph_ctx_new();
+  if (!c) return err_report(950);
   snprintf(c->name, sizeof c->name, "%s", name);
   gdi_current = c;
   gph_set_record(c, true);

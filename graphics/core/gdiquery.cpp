@@ -78,7 +78,8 @@ void gdi_query(const char *name, char *out, size_t cap) {
   const std::string n = name;
   const GraphContext *c = gdi_current;
   if (n == "topwindow") {
-    put(out, cap, gph_builtin.name);
+    const GraphContext *top = gph_current();
+    put(out, cap, top ? top->name : "");
     return;
   }
   if (!c) {

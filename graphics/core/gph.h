@@ -1,7 +1,9 @@
 // The drawing layer as far as the session and the graph windows reach it:
-// ending the current graph, the graph windows, and the stand-ins for the
-// screen device and the window glue that the graph context calls.
+// ending the current graph, the list of graph windows with their lookup,
+// titles and menu slots, copying the output settings into a context, and
+// the screen device that every context draws through.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct GraphContext;
@@ -9,21 +11,66 @@ struct GraphContext;
 // Ends the current gdi graph (the end record and the end of output); nothing
 // when there is none.
 void gdi_close();
-// Closes the graph window of that name; with none, every graph window.
-void gph_window_close(const char *name);
 // The current graph's name, ._Gr_Global.current_graph; "" when that member
 // is missing or no string.
 const char *gph_current_name();
-// The context of the graph window of that name.  Until graph windows hold
-// contexts of their own, the built-in context stands for every one.
-GraphContext *gph_find_by_name(const char *name);
-// Brings the graph window of that name to the top; nothing when none.
-void gph_window_activate(const char *name);
-// Renames the graph window from to to; nothing when none.
-void gph_window_rename(const char *from, const char *to);
 // A new jitter seed, odd, 10001 to 999999, from the jitter generator's own
 // seed source (which starts at 1001 with the process); every call draws anew.
 int32_t gph_random_seed();
+
+// ---- lookup --------------------------------------------------------------------
+// fn for every graph window, topmost first; its first non-null result.
+using GphWindowFn = GraphContext *(*)(GraphContext *ctx, void *arg);
+GraphContext *gph_window_iterate(GphWindowFn fn, void *arg);
+// With graphics display off the built-in context; else the topmost graph
+// window's, or null when there is none.
+GraphContext *gph_current();
+GraphContext *gph_current_or_default();
+// With graphics display on, the graph window whose name equals name (case
+// matters); off, the built-in context for "Graph".  Null when none.
+GraphContext *gph_find_by_name(const char *name);
+GraphContext *gph_from_menu_id(int32_t id);
+// One more than the largest serial among the graph windows; 1 for none.
+int32_t gph_next_serial();
+// "Graph", or "Graph (NAME)" for a named graph, into buf.
+void gph_window_title(const GraphContext *ctx, char *buf, size_t size);
+
+// The displayed size in inches into shown_size: the graph's own, or the
+// settings' when the graph does not keep its size.
+void gph_shown_size(GraphContext *ctx);
+
+// ---- window management -----------------------------------------------------------
+// Makes sure the graph has a window (with show) and repaints it.  Without a
+// window front end the window is off-screen: the context stands as its
+// handle and its client area has the placement's size.
+void gph_window_refresh(GraphContext *ctx, bool show);
+// Refreshes the graph's window, if it has one, and brings it to the top.
+void gph_window_activate(GraphContext *ctx);
+// The same for the graph window of that name ("" the current graph).
+void gph_window_activate_name(const char *name);
+// Null or "_all": every graph window; "": the current graph's; else the
+// window of that name; nothing when there is none.
+void gph_window_close(const char *name);
+// The graph named from is named to; nothing when either is missing, no
+// graph has the old name, or the new name has 32 or more characters.
+void gph_window_rename(const char *from, const char *to);
+// Redraws a graph window with the current settings.
+void gph_window_redraw(GraphContext *ctx);
+// The window of ctx has gone: its menu slot freed, its stream closed, the
+// context freed.
+void gph_window_destroyed(GraphContext *ctx);
+// At the page record and at the page's end, for the screen device.
+void gph_window_page_begin(GraphContext *ctx);
+void gph_window_page_end(GraphContext *ctx);
+
+// ---- graph menu slots ---------------------------------------------------------------
+// 1000 slots; slot i is command id 5000 + i.  Without a menu bar only the
+// slots are kept.
+constexpr int32_t GPH_MENU_SLOTS = 1000;
+constexpr int32_t GPH_MENU_FIRST_ID = 5000;
+void gph_menu_ids_clear();
+void gph_menu_add(GraphContext *ctx);
+void gph_menu_remove(GraphContext *ctx);
 
 // The screen device, every context's own device.  With graphics display
 // off it draws nothing and answers "stop" for the end record (15) and the
@@ -32,15 +79,19 @@ bool gdi_device(void *user, int32_t code);
 // The Graph Editor's part of a new context: nothing selected or dragged.
 void gedi_ctx_init(GraphContext *ctx);
 
-// Graph windows and their contexts: the highest serial in use (0 when
-// none), and the contexts that hold one.
+// Every context made for a graph, so that no two live graphs share a spill
+// file: the highest serial in use (0 when none), and the list itself.
 int32_t gph_window_serial_max();
 void gph_window_context_add(GraphContext *ctx);
 void gph_window_context_remove(GraphContext *ctx);
-// Copies the output settings of the output in progress into the context.
+// Copies the output settings of the output in progress into the context:
+// the printer record while printing, the metafile record while writing a
+// metafile, else the screen record, and the pens of its scheme.
 void gph_ctx_load_prefs(GraphContext *ctx);
 // Replays the graph's stream onto its window's device.
 void gph_replay(GraphContext *ctx, void *hdc, bool printing, bool metafile);
 // Shows the back buffer of a graph drawn in a visible window every 100th
 // record.
 void flush_graph_display(GraphContext *ctx);
+// Copies a graph's back buffer to its window (nothing off-screen).
+void gph_window_blit(GraphContext *ctx);

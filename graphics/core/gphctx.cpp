@@ -8,12 +8,16 @@
 #include "engine/core/memory.h"
 #include "engine/core/text.h"
 #include "engine/session/settings.h"
+#include "graphics/core/gdi.h"
 #include "graphics/core/gph.h"
 
 GraphContext gph_builtin;
 
 void gph_ctx_pack_colours(GraphContext *ctx) {
-  auto pack = [](const int32_t *rgb) { return rgb[0] + 256 * rgb[1] + 65536 * rgb[2]; };
+  // Packed as unsigned: out-of-range components must not overflow.
+  auto pack = [](const int32_t *rgb) {
+    return (int32_t)((uint32_t)rgb[0] + 256u * (uint32_t)rgb[1] + 65536u * (uint32_t)rgb[2]);
+  };
   ctx->dev_line_packed = pack(ctx->line_rgb);
   ctx->dev_fill_packed = pack(ctx->shade_rgb);
   ctx->dev_text_packed = pack(ctx->text_rgb);
@@ -64,6 +68,7 @@ GraphContext *gph_ctx_new() {
 void gph_ctx_free(GraphContext *ctx) {
   gph_stream_close(&ctx->stream);
   if (ctx == &gph_builtin) return;
+  if (gdi_current == ctx) gdi_current = nullptr;
   gph_window_context_remove(ctx);
   mem_free(ctx);
 }

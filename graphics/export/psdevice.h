@@ -1,4 +1,4 @@
-// The PostScript writer's record, owned by the caller for one export: the
+// The PostScript writer: its record, owned by the caller for one export, owned by the caller for one export: the
 // graph it draws and the writer's copy of the pen scheme, which the pen
 // colour and width rules read.
 #pragma once
@@ -17,4 +17,12 @@ struct PsDevice {
   PsPen pens[10];
   // The overall and the seven lettered symbol magnifications (percent).
   int32_t symmag[8];
+  uint8_t eps;        // Encapsulated PostScript
+  uint8_t page_done;  // the trailer has been written
+  uint8_t failed;     // a write fell short
 };
+
+// The writer as a graph device with its record as user data: the header at
+// the page record, the trailer ("S showpage", "%%EOF") at the end record or
+// at the end of output, whichever comes first.  "Stop" for the end record.
+bool ps_device(void *user, int32_t code);

@@ -17,6 +17,7 @@
 #include "engine/class/clspath.h"
 #include "engine/core/cells.h"
 #include "gph_fixture.h"
+#include "engine/session/settings.h"
 #include "graphics/core/dashpen.h"
 #include "graphics/core/gdi.h"
 #include "graphics/core/gph.h"
@@ -243,10 +244,14 @@ TEST(TsNatScale, MatchesTheCalendarReference) {
 
 // ---- names, the dirty flag and gdi init -------------------------------------------
 
+// With graphics display off every graph is drawn on the built-in context,
+// where the recorder stands in for the screen device.
 struct GdiGraph : ClassStore {
   GdevRecorder rec{};
+  unsigned char saved_graphics = graphics;
   void SetUp() override {
     ClassStore::SetUp();
+    graphics = 0;
     expect_empty = false;
     if (!tmp_dir()[0]) {
       ASSERT_TRUE(tmp_init_dir());
@@ -260,6 +265,7 @@ struct GdiGraph : ClassStore {
   void TearDown() override {
     gdi_close();
     gph_stream_close(&gph_builtin.stream);
+    graphics = saved_graphics;
     ClassStore::TearDown();
   }
   std::vector<std::string> lines() const {

@@ -1,0 +1,289 @@
+// The raster device context: GDI's drawing rules on a cairo image surface.
+// A line covers the pixels from its first point up to, not including, its
+// last; a rectangle's outline and fill cover left..right-1 by top..bottom-1.
+#include "graphics/core/gdiraster.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "graphics/core/gdidc.h"
+#include "w/uibackend.h"
+
+struct GdiRaster {
+  cairo_surface_t *surface = nullptr;
+  cairo_t *cr = nullptr;
+  int32_t w = 0, h = 0;
+  int32_t x = 0, y = 0;  // the current point
+  uint32_t pen = 0;
+  int32_t pen_width = 1;
+  uint32_t brush = 0;
+  bool hollow = true;
+  cairo_pattern_t *hatch = nullptr;  // a pattern brush, when set
+  // Text.
+  double font_px = 12, angle = 0;  // radians
+  uint32_t text_colour = 0;
+  int32_t halign = 0, valign = 0;
+  GdiDc dc{};
+};
+
+namespace {
+
+void colour(cairo_t *cr, uint32_t c) {
+  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c >> 16 & 0xFF) / 255.0);
+}
+
+void fill_box(GdiRaster *r, uint32_t c, double l, double t, double rr, double b) {
+  if (rr <= l || b <= t) return;
+  colour(r->cr, c);
+  cairo_rectangle(r->cr, l, t, rr - l, b - t);
+  cairo_fill(r->cr);
+}
+
+void op_window(void *, int32_t, int32_t, int32_t, int32_t) {}
+
+void op_move(void *impl, int32_t x, int32_t y) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  r->x = x, r->y = y;
+}
+
+void op_line(void *impl, int32_t x, int32_t y) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  const int32_t w = std::max(r->pen_width, 1);
+  if ((r->x == x || r->y == y) && w == 1) {
+    // Axis-aligned thin lines exactly as GDI covers them: the last point
+    // is not drawn.
+    auto span = [](int32_t a, int32_t b, double *lo, double *hi) {
+      *lo = b >= a ? a : b + 1;
+      *hi = b >= a ? b : a + 1;
+    };
+    double lo, hi;
+    if (r->y == y) {
+      span(r->x, x, &lo, &hi);
+      fill_box(r, r->pen, lo, r->y, hi, r->y + 1);
+    } else {
+      span(r->y, y, &lo, &hi);
+      fill_box(r, r->pen, r->x, lo, r->x + 1, hi);
+    }
+  } else {
+    colour(r->cr, r->pen);
+    cairo_set_line_width(r->cr, w);
+    cairo_set_line_cap(r->cr, CAIRO_LINE_CAP_BUTT);
+    cairo_move_to(r->cr, r->x + 0.5, r->y + 0.5);
+    cairo_line_to(r->cr, x + 0.5, y + 0.5);
+    cairo_stroke(r->cr);
+  }
+  r->x = x, r->y = y;
+}
+
+// The brush as the source: its pattern or its colour.
+void brush_source(GdiRaster *r) {
+  if (r->hatch) cairo_set_source(r->cr, r->hatch);
+  else colour(r->cr, r->brush);
+}
+
+void op_rect(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  if (!r->hollow && rr > l && b > t) {
+    brush_source(r);
+    cairo_rectangle(r->cr, l, t, rr - l, b - t);
+    cairo_fill(r->cr);
+  }
+  const int32_t w = std::max(r->pen_width, 1);
+  fill_box(r, r->pen, l, t, rr, std::min(t + w, b));
+  fill_box(r, r->pen, l, std::max(b - w, t), rr, b);
+  fill_box(r, r->pen, l, t, std::min(l + w, rr), b);
+  fill_box(r, r->pen, std::max(rr - w, l), t, rr, b);
+}
+
+void op_pen(void *impl, uint32_t c, int32_t width) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  r->pen = c;
+  r->pen_width = width;
+}
+
+void drop_hatch(GdiRaster *r) {
+  if (r->hatch) cairo_pattern_destroy(r->hatch);
+  r->hatch = nullptr;
+}
+
+void op_brush(void *impl, uint32_t c, bool hollow) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  drop_hatch(r);
+  r->brush = c;
+  r->hollow = hollow;
+}
+
+void op_hatch(void *impl, uint32_t fill, uint32_t back, const uint8_t rows[8]) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  drop_hatch(r);
+  cairo_surface_t *tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+  cairo_surface_flush(tile);
+  unsigned char *data = cairo_image_surface_get_data(tile);
+  const int stride = cairo_image_surface_get_stride(tile);
+  auto rgb = [](uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); };
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint32_t px = rows[y] >> (7 - x) & 1 ? rgb(back) : rgb(fill);
+      std::copy_n(reinterpret_cast<const unsigned char *>(&px), 4, data + y * stride + 4 * x);
+    }
+  cairo_surface_mark_dirty(tile);
+  r->hatch = cairo_pattern_create_for_surface(tile);
+  cairo_surface_destroy(tile);
+  cairo_pattern_set_extend(r->hatch, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(r->hatch, CAIRO_FILTER_NEAREST);
+  r->brush = fill;
+  r->hollow = false;
+}
+
+// Fill with the brush, then the outline with the pen, of the current path.
+void fill_stroke(GdiRaster *r) {
+  if (!r->hollow) {
+    brush_source(r);
+    cairo_fill_preserve(r->cr);
+  }
+  colour(r->cr, r->pen);
+  cairo_set_line_width(r->cr, std::max(r->pen_width, 1));
+  cairo_stroke(r->cr);
+}
+
+void op_ellipse(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  const double cx = (l + rr) / 2.0, cy = (t + b) / 2.0;
+  const double rx = std::max((rr - l - 1) / 2.0, 0.5), ry = std::max((b - t - 1) / 2.0, 0.5);
+  cairo_save(r->cr);
+  cairo_translate(r->cr, cx, cy);
+  cairo_scale(r->cr, rx, ry);
+  cairo_new_path(r->cr);
+  cairo_arc(r->cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(r->cr);
+  fill_stroke(r);
+}
+
+void op_polygon(void *impl, const int32_t *xy, int32_t n) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  if (n < 2) return;
+  cairo_new_path(r->cr);
+  cairo_move_to(r->cr, xy[0] + 0.5, xy[1] + 0.5);
+  for (int32_t i = 1; i < n; ++i) cairo_line_to(r->cr, xy[2 * i] + 0.5, xy[2 * i + 1] + 0.5);
+  cairo_close_path(r->cr);
+  fill_stroke(r);
+}
+
+void op_pie(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b, int32_t x1, int32_t y1,
+            int32_t x2, int32_t y2) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  const double cx = (l + rr) / 2.0, cy = (t + b) / 2.0, rad = (rr - l) / 2.0;
+  // Device y grows downwards: counter-clockwise on the page is a negative
+  // turn here.
+  const double a1 = std::atan2(y1 - cy, x1 - cx), a2 = std::atan2(y2 - cy, x2 - cx);
+  cairo_new_path(r->cr);
+  cairo_move_to(r->cr, cx, cy);
+  cairo_arc_negative(r->cr, cx, cy, rad, a1, a2);
+  cairo_close_path(r->cr);
+  fill_stroke(r);
+}
+
+void op_pixel(void *impl, int32_t x, int32_t y, uint32_t c) {
+  fill_box(static_cast<GdiRaster *>(impl), c, x, y, x + 1, y + 1);
+}
+
+void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32_t c,
+             int32_t halign, int32_t valign) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  // fontconfig finds the face or its stand-in ("Arial": Liberation Sans).
+  cairo_select_font_face(r->cr, face && face[0] ? face : "Arial", CAIRO_FONT_SLANT_NORMAL,
+                         CAIRO_FONT_WEIGHT_NORMAL);
+  r->font_px = std::max(height, 1);
+  cairo_set_font_size(r->cr, r->font_px);
+  cairo_font_options_t *opt = cairo_font_options_create();
+  cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(r->cr, opt);
+  cairo_font_options_destroy(opt);
+  r->angle = angle * M_PI / 1800;
+  r->text_colour = c;
+  r->halign = halign, r->valign = valign;
+}
+
+void op_text_extent(void *impl, const char *text, int32_t *w, int32_t *h, int32_t *ascent) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  cairo_font_extents_t fe;
+  cairo_font_extents(r->cr, &fe);
+  cairo_text_extents_t te;
+  cairo_text_extents(r->cr, text, &te);
+  *w = (int32_t)std::lround(te.x_advance);
+  *h = (int32_t)std::lround(fe.ascent + fe.descent);
+  *ascent = (int32_t)std::lround(fe.ascent);
+}
+
+void op_text(void *impl, int32_t x, int32_t y, const char *text) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  int32_t w, h, ascent;
+  op_text_extent(impl, text, &w, &h, &ascent);
+  const double dx = r->halign == 1 ? -w / 2.0 : r->halign == 2 ? -w : 0;
+  const double dy = r->valign == 2 ? 0 : r->valign == 3 ? ascent - h : ascent;
+  cairo_save(r->cr);
+  cairo_translate(r->cr, x, y);
+  cairo_rotate(r->cr, -r->angle);
+  colour(r->cr, r->text_colour);
+  cairo_move_to(r->cr, dx, dy);
+  cairo_show_text(r->cr, text);
+  cairo_restore(r->cr);
+}
+
+constexpr GdiDcOps RASTER_OPS = {op_window, op_move,    op_line,    op_rect, op_pen,
+                                 op_brush,  op_ellipse, op_polygon, op_pie,  op_pixel,
+                                 op_hatch,  op_font,    op_text_extent, op_text};
+
+}  // namespace
+
+GdiRaster *gdi_raster_new(int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return nullptr;
+  auto *r = new (std::nothrow) GdiRaster;
+  if (!r) return nullptr;
+  r->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(r->surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(r->surface);
+    delete r;
+    return nullptr;
+  }
+  r->cr = cairo_create(r->surface);
+  cairo_set_antialias(r->cr, CAIRO_ANTIALIAS_NONE);
+  r->w = w, r->h = h;
+  r->dc = {&RASTER_OPS, r};
+  fill_box(r, 0xFFFFFF, 0, 0, w, h);
+  return r;
+}
+
+void gdi_raster_free(GdiRaster *r) {
+  if (!r) return;
+  drop_hatch(r);
+  cairo_destroy(r->cr);
+  cairo_surface_destroy(r->surface);
+  delete r;
+}
+
+GdiDc *gdi_raster_dc(GdiRaster *r) { return &r->dc; }
+int32_t gdi_raster_width(const GdiRaster *r) { return r->w; }
+int32_t gdi_raster_height(const GdiRaster *r) { return r->h; }
+
+uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= r->w || y >= r->h) return 0;
+  cairo_surface_flush(r->surface);
+  const unsigned char *data = cairo_image_surface_get_data(r->surface);
+  const int stride = cairo_image_surface_get_stride(r->surface);
+  uint32_t argb;
+  std::copy_n(data + (size_t)y * stride + 4 * (size_t)x, 4, reinterpret_cast<unsigned char *>(&argb));
+  return (argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16;
+}
+
+void gdi_raster_shutdown() {
+  // A window front end shares the font library and frees it itself.
+  if (ui_frame()) return;
+  cairo_debug_reset_static_data();
+  FcFini();
+}
