@@ -5,6 +5,7 @@
 #include "tovi/numeric/ghk.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/cells.h"
@@ -37,11 +38,38 @@ inline bool dd_less(halton_point a, halton_point b) { return a.hi < b.hi || (a.h
 
 }  // namespace
 
-double halton_next(halton_point &x, double b) {
-  const halton_point r = dd_add({1 - 100 * 0x1p-52, 0}, {-x.hi, -x.lo});
+void halton_base_init(halton_base &t, double b) {
+  t.b = b;
   halton_point h{1, 0};
-  while (dd_less(r, h) && h.hi > 0) h = dd_div(h, b);
-  x = dd_add(dd_add(dd_mul(h, b + 1), x), {-1, 0});
+  for (int k = 0; k < HALTON_POWERS; ++k, h = dd_div(h, b)) {
+    t.h[k] = h;
+    t.carry[k] = dd_mul(h, b + 1);
+  }
+}
+
+const halton_base *halton_primes() {
+  static const std::array<halton_base, 20> table = [] {
+    std::array<halton_base, 20> t;
+    for (int j = 0; j < 20; ++j) halton_base_init(t[(size_t)j], ghk_primes[j]);
+    return t;
+  }();
+  return table.data();
+}
+
+double halton_next(halton_point &x, const halton_base &t) {
+  const halton_point r = dd_add({1 - 100 * 0x1p-52, 0}, {-x.hi, -x.lo});
+  int k = 0;
+  while (k < HALTON_POWERS && dd_less(r, t.h[k]) && t.h[k].hi > 0) ++k;
+  halton_point carry;
+  if (k < HALTON_POWERS) {
+    carry = t.carry[k];
+  } else {
+    // A start within a few ulps of 1: the powers beyond the table.
+    halton_point h = dd_div(t.h[HALTON_POWERS - 1], t.b);
+    while (dd_less(r, h) && h.hi > 0) h = dd_div(h, t.b);
+    carry = dd_mul(h, t.b + 1);
+  }
+  x = dd_add(dd_add(carry, x), {-1, 0});
   return x.hi;
 }
 
@@ -271,18 +299,19 @@ int ghk_simulate(const ghk_work &w, const ghk_options &o, const tovi_value *U, d
     dr.u[0] = a - std::floor(a);
     for (int32_t j = 1; j < k; ++j) dr.pt[j] = radical_inverse(h, ghk_primes[j - 1]);
   }
+  const halton_base *primes = halton_primes();
   double mean = 0, g = 0;
   int64_t row = 0;
   for (int32_t r = 0; r < o.N; ++r) {
     if (tovi_break_poll()) return 1;
     switch (o.method) {
       case 1:
-        for (int32_t j = 0; j < k; ++j) dr.u[j] = halton_next(dr.pt[j], ghk_primes[j]);
+        for (int32_t j = 0; j < k; ++j) dr.u[j] = halton_next(dr.pt[j], primes[j]);
         break;
       case 2: {
         const double a = dr.u[0] + step;
         dr.u[0] = a - std::floor(a);
-        for (int32_t j = 1; j < k; ++j) dr.u[j] = halton_next(dr.pt[j], ghk_primes[j - 1]);
+        for (int32_t j = 1; j < k; ++j) dr.u[j] = halton_next(dr.pt[j], primes[j - 1]);
         break;
       }
       case 3:
@@ -463,6 +492,8 @@ void tovi_bi_ghalton(int) {
   if (!res) return;
   double *out = tovi_reals(res);
   halton_point pt{x, 0};
+  halton_base powers;
+  halton_base_init(powers, base);
   constexpr int32_t BLOCK = 1 << 16;
   for (int32_t i0 = 0; i0 < len; i0 += BLOCK) {
     if (tovi_break_poll_inner(std::min(BLOCK, len - i0))) {
@@ -470,7 +501,7 @@ void tovi_bi_ghalton(int) {
       return;
     }
     const int32_t i1 = std::min(len, i0 + BLOCK);
-    for (int32_t i = i0; i < i1; ++i) out[i] = halton_next(pt, base);
+    for (int32_t i = i0; i < i1; ++i) out[i] = halton_next(pt, powers);
   }
   (void)tovi_return(3, res);
 }

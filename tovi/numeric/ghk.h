@@ -18,11 +18,23 @@ struct halton_point {
   double hi = 0, lo = 0;
 };
 
-// The next point of the Halton sequence in base b after x: the digit
+// The powers a Halton step in base b reads: 1/b^k and (b + 1)/b^k for
+// k = 0 .. HALTON_POWERS - 1, each worked out as the step would work it
+// out, so that a point is the same whether read from here or recomputed.
+inline constexpr int HALTON_POWERS = 64;
+struct halton_base {
+  double b = 2;
+  halton_point h[HALTON_POWERS], carry[HALTON_POWERS];
+};
+void halton_base_init(halton_base &t, double b);
+// The powers of ghk_primes[0 .. 19], made once.
+const halton_base *halton_primes();
+
+// The next point of the Halton sequence in base t.b after x: the digit
 // carried is the largest power 1/b^k that lies above r = 1 - x - 100
 // machine epsilons, and the next point is (b + 1)/b^k + x - 1.  The search
 // ends for any b >= 2 (the power shrinks to 0).  Returns the new x.hi.
-double halton_next(halton_point &x, double b);
+double halton_next(halton_point &x, const halton_base &t);
 
 // The radical inverse of the non-negative whole number h in base p, as a
 // point that halton_next can continue from.
