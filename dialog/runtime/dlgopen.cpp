@@ -138,6 +138,9 @@ int dialog_create(bool show) {
     return rc;
   };
   if (int rc = cmd_parse_options_only(true)) return finish(rc);
+  // An instance given by name takes no __NAME(): the command says so in its
+  // own words, before the option checker would.
+  if (instance[0] && opt_find("__NAME", 6, true)) return finish(err_line("option __NAME not allowed", 198));
   if (!instance[0]) {
     char base[DLG_NAME_MAX + 1];
     if (!opt_string("__NAME", 6, base, sizeof base, 1)) return finish(909);
