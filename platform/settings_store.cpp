@@ -487,6 +487,17 @@ char *reg_read_setting(const char *subkey, const char *name, const char *dflt, c
 
 bool reg_write_setting(const char *subkey, const char *name, const char *text) {
   std::string_view sk = subkey ? subkey : "", nm = name ? name : "", val = text ? text : "";
+  // A value the file already holds needs no write: the cache, checked
+  // against the file's identity, answers without the lock and a reread
+  // (a session's exit saves every value, most of them unchanged).
+  if (std::string dir = store_dir(); !dir.empty()) {
+    cache_refresh(store_path(dir));
+    auto it = cache.index.find(index_key(sk, nm));
+    if (cache.readable && it != cache.index.end() && it->second->value == val) {
+      write_cause.clear();
+      return false;
+    }
+  }
   return update_store(true, [&](StoreFile &file) {
     StoreSection *sec = find_section(file, sk);
     if (!sec) {

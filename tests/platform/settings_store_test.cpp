@@ -189,6 +189,23 @@ TEST_F(SettingsStore, ALargeStoreIsParsedOnce) {
   EXPECT_EQ(stored("set_w", "maxiter"), "70");
 }
 
+// Writing a value the file already holds touches nothing: no reread under
+// the lock, no rewrite (the file keeps its inode); once another session has
+// changed it, the same write stores the value again.
+TEST_F(SettingsStore, WritingAnUnchangedValueLeavesTheFile) {
+  ASSERT_FALSE(reg_write_setting("set_w", "linesize", "100"));
+  struct stat before, after;
+  ASSERT_EQ(stat(store().c_str(), &before), 0);
+  const int parses = reg_store_parses();
+  ASSERT_FALSE(reg_write_setting("SET_W", "LineSize", "100"));
+  ASSERT_EQ(stat(store().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(reg_store_parses(), parses);
+  std::ofstream(store(), std::ios::binary) << "[set_w]\nlinesize=90\n";
+  ASSERT_FALSE(reg_write_setting("set_w", "linesize", "100"));
+  EXPECT_EQ(file_text(store()), "[set_w]\nlinesize=100\n");
+}
+
 // A store that exists but is no settings file gives the defaults, says so,
 // and is not overwritten by a later write, which names the cause.
 TEST_F(SettingsStore, AnUnreadableStoreGivesTheDefaults) {
