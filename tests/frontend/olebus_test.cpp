@@ -133,12 +133,19 @@ class OleBusTest : public QObject {
     QDBusConnection bus = QDBusConnection::connectToBus(address, "first");
     QVERIFY(bus.isConnected());
     QVERIFY(bus.connect(QString(), PATH, IFACE, "OnFinish", this, SLOT(onFinish(int))));
-    const QDBusMessage r = call(bus, SERVICE, "DoCommand", {QString("display 1")});
+    // The first call starts the program and makes this connection its owner;
+    // on a loaded machine the engine may still be starting (busy, 170), so
+    // the command waits until the program says it is free.
+    const QDBusMessage f = call(bus, SERVICE, "UtilIsNuvraFree");
+    QCOMPARE(f.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(status(f), 0);
+    first_owner = f.service();
+    QVERIFY(!first_owner.isEmpty());
+    QVERIFY(eventually([&] { return value(call(bus, first_owner, "UtilIsNuvraFree")).toInt() == 1; }));
+    const QDBusMessage r = call(bus, first_owner, "DoCommand", {QString("display 1")});
     QCOMPARE(r.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(status(r), 0);
     QCOMPARE(value(r).toInt(), 0);
-    first_owner = r.service();
-    QVERIFY(!first_owner.isEmpty());
     // The process gave up the well-known name: the next client starts anew.
     QVERIFY(eventually([&] { return !bus.interface()->isServiceRegistered(SERVICE).value(); }));
   }
