@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "graphics/core/gdidc.h"
 #include "w/uibackend.h"
@@ -27,6 +28,9 @@ struct GdiRaster {
   double font_px = 12, angle = 0;  // radians
   uint32_t text_colour = 0;
   int32_t halign = 0, valign = 0;
+  // An open path: its figures, each a list of x, y pairs.
+  bool in_path = false;
+  std::vector<std::vector<int32_t>> figures;
   GdiDc dc{};
 };
 
@@ -48,10 +52,18 @@ void op_window(void *, int32_t, int32_t, int32_t, int32_t) {}
 void op_move(void *impl, int32_t x, int32_t y) {
   auto *r = static_cast<GdiRaster *>(impl);
   r->x = x, r->y = y;
+  if (r->in_path) r->figures.push_back({x, y});
 }
 
 void op_line(void *impl, int32_t x, int32_t y) {
   auto *r = static_cast<GdiRaster *>(impl);
+  if (r->in_path) {
+    if (r->figures.empty()) r->figures.push_back({r->x, r->y});
+    r->figures.back().push_back(x);
+    r->figures.back().push_back(y);
+    r->x = x, r->y = y;
+    return;
+  }
   const int32_t w = std::max(r->pen_width, 1);
   if ((r->x == x || r->y == y) && w == 1) {
     // Axis-aligned thin lines exactly as GDI covers them: the last point
@@ -139,15 +151,40 @@ void op_hatch(void *impl, uint32_t fill, uint32_t back, const uint8_t rows[8]) {
   r->hollow = false;
 }
 
-// Fill with the brush, then the outline with the pen, of the current path.
-void fill_stroke(GdiRaster *r) {
-  if (!r->hollow) {
+// Fill with the brush (unless only outlined), then the outline with the
+// pen, of the current path.
+void fill_stroke(GdiRaster *r, bool fill = true) {
+  if (fill && !r->hollow) {
     brush_source(r);
     cairo_fill_preserve(r->cr);
   }
   colour(r->cr, r->pen);
   cairo_set_line_width(r->cr, std::max(r->pen_width, 1));
   cairo_stroke(r->cr);
+}
+
+void op_path_begin(void *impl) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  r->figures.clear();
+  r->in_path = true;
+}
+
+bool op_path_end(void *impl, bool fill) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  if (!r->in_path) return false;
+  r->in_path = false;
+  cairo_new_path(r->cr);
+  for (size_t f = 0; f < r->figures.size(); ++f) {
+    const std::vector<int32_t> &xy = r->figures[f];
+    cairo_move_to(r->cr, xy[0] + 0.5, xy[1] + 0.5);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(r->cr, xy[i] + 0.5, xy[i + 1] + 0.5);
+    if (fill && f + 1 == r->figures.size()) cairo_close_path(r->cr);
+  }
+  r->figures.clear();
+  cairo_set_fill_rule(r->cr, CAIRO_FILL_RULE_EVEN_ODD);
+  fill_stroke(r, fill);
+  cairo_set_fill_rule(r->cr, CAIRO_FILL_RULE_WINDING);
+  return true;
 }
 
 void op_ellipse(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b) {
@@ -237,7 +274,8 @@ void op_text(void *impl, int32_t x, int32_t y, const char *text) {
 
 constexpr GdiDcOps RASTER_OPS = {op_window, op_move,    op_line,    op_rect, op_pen,
                                  op_brush,  op_ellipse, op_polygon, op_pie,  op_pixel,
-                                 op_hatch,  op_font,    op_text_extent, op_text};
+                                 op_hatch,  op_font,    op_text_extent, op_text,
+                                 op_path_begin, op_path_end};
 
 }  // namespace
 

@@ -34,7 +34,7 @@ struct Trace {
       [](void *i, int32_t x, int32_t y, uint32_t) {
         add(i, "p " + std::to_string(x) + " " + std::to_string(y));
       },
-      nullptr, nullptr, nullptr, nullptr,
+      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
   };
 };
 
