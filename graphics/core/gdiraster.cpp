@@ -55,38 +55,41 @@ void op_move(void *impl, int32_t x, int32_t y) {
   if (r->in_path) r->figures.push_back({x, y});
 }
 
+// A line from (x0, y0) to (x1, y1) in the pen: thin axis-aligned lines
+// exactly as GDI covers them (the last point is not drawn).
+void segment(GdiRaster *r, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const int32_t w = std::max(r->pen_width, 1);
+  if ((x0 == x1 || y0 == y1) && w == 1) {
+    auto span = [](int32_t a, int32_t b, double *lo, double *hi) {
+      *lo = b >= a ? a : b + 1;
+      *hi = b >= a ? b : a + 1;
+    };
+    double lo, hi;
+    if (y0 == y1) {
+      span(x0, x1, &lo, &hi);
+      fill_box(r, r->pen, lo, y0, hi, y0 + 1);
+    } else {
+      span(y0, y1, &lo, &hi);
+      fill_box(r, r->pen, x0, lo, x0 + 1, hi);
+    }
+    return;
+  }
+  colour(r->cr, r->pen);
+  cairo_set_line_width(r->cr, w);
+  cairo_set_line_cap(r->cr, CAIRO_LINE_CAP_BUTT);
+  cairo_move_to(r->cr, x0 + 0.5, y0 + 0.5);
+  cairo_line_to(r->cr, x1 + 0.5, y1 + 0.5);
+  cairo_stroke(r->cr);
+}
+
 void op_line(void *impl, int32_t x, int32_t y) {
   auto *r = static_cast<GdiRaster *>(impl);
   if (r->in_path) {
     if (r->figures.empty()) r->figures.push_back({r->x, r->y});
     r->figures.back().push_back(x);
     r->figures.back().push_back(y);
-    r->x = x, r->y = y;
-    return;
-  }
-  const int32_t w = std::max(r->pen_width, 1);
-  if ((r->x == x || r->y == y) && w == 1) {
-    // Axis-aligned thin lines exactly as GDI covers them: the last point
-    // is not drawn.
-    auto span = [](int32_t a, int32_t b, double *lo, double *hi) {
-      *lo = b >= a ? a : b + 1;
-      *hi = b >= a ? b : a + 1;
-    };
-    double lo, hi;
-    if (r->y == y) {
-      span(r->x, x, &lo, &hi);
-      fill_box(r, r->pen, lo, r->y, hi, r->y + 1);
-    } else {
-      span(r->y, y, &lo, &hi);
-      fill_box(r, r->pen, r->x, lo, r->x + 1, hi);
-    }
   } else {
-    colour(r->cr, r->pen);
-    cairo_set_line_width(r->cr, w);
-    cairo_set_line_cap(r->cr, CAIRO_LINE_CAP_BUTT);
-    cairo_move_to(r->cr, r->x + 0.5, r->y + 0.5);
-    cairo_line_to(r->cr, x + 0.5, y + 0.5);
-    cairo_stroke(r->cr);
+    segment(r, r->x, r->y, x, y);
   }
   r->x = x, r->y = y;
 }
@@ -151,10 +154,9 @@ void op_hatch(void *impl, uint32_t fill, uint32_t back, const uint8_t rows[8]) {
   r->hollow = false;
 }
 
-// Fill with the brush (unless only outlined), then the outline with the
-// pen, of the current path.
-void fill_stroke(GdiRaster *r, bool fill = true) {
-  if (fill && !r->hollow) {
+// Fill with the brush, then the outline with the pen, of the current path.
+void fill_stroke(GdiRaster *r) {
+  if (!r->hollow) {
     brush_source(r);
     cairo_fill_preserve(r->cr);
   }
@@ -173,17 +175,31 @@ bool op_path_end(void *impl, bool fill) {
   auto *r = static_cast<GdiRaster *>(impl);
   if (!r->in_path) return false;
   r->in_path = false;
-  cairo_new_path(r->cr);
-  for (size_t f = 0; f < r->figures.size(); ++f) {
-    const std::vector<int32_t> &xy = r->figures[f];
-    cairo_move_to(r->cr, xy[0] + 0.5, xy[1] + 0.5);
-    for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(r->cr, xy[i] + 0.5, xy[i + 1] + 0.5);
-    if (fill && f + 1 == r->figures.size()) cairo_close_path(r->cr);
-  }
+  std::vector<std::vector<int32_t>> figures = std::move(r->figures);
   r->figures.clear();
-  cairo_set_fill_rule(r->cr, CAIRO_FILL_RULE_EVEN_ODD);
-  fill_stroke(r, fill);
-  cairo_set_fill_rule(r->cr, CAIRO_FILL_RULE_WINDING);
+  // The fill covers every figure, closed, by the alternate rule ...
+  if (fill && !r->hollow && !figures.empty()) {
+    cairo_new_path(r->cr);
+    for (const std::vector<int32_t> &xy : figures) {
+      cairo_move_to(r->cr, xy[0] + 0.5, xy[1] + 0.5);
+      for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(r->cr, xy[i] + 0.5, xy[i + 1] + 0.5);
+      cairo_close_path(r->cr);
+    }
+    cairo_set_fill_rule(r->cr, CAIRO_FILL_RULE_EVEN_ODD);
+    brush_source(r);
+    cairo_fill(r->cr);
+    cairo_set_fill_rule(r->cr, CAIRO_FILL_RULE_WINDING);
+  }
+  // ... and the outline follows the figures' lines, the last one closed
+  // when filled.
+  for (size_t f = 0; f < figures.size(); ++f) {
+    std::vector<int32_t> &xy = figures[f];
+    if (fill && f + 1 == figures.size()) {
+      xy.push_back(xy[0]);
+      xy.push_back(xy[1]);
+    }
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) segment(r, xy[i - 2], xy[i - 1], xy[i], xy[i + 1]);
+  }
   return true;
 }
 
