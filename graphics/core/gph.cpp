@@ -57,12 +57,10 @@ int16_t to_int16(double v) {
 // A position: negative ones too.
 int16_t pos_int16(int32_t v) { return (int16_t)std::clamp(v, -32768, 32767); }
 
-// The client area of a window: an off-screen one has the size of its
-// placement unless a move gave it one.
-void client_size(const GraphContext *ctx, int32_t *w, int32_t *h) {
-  const bool moved = ctx->client[0] > 0 && ctx->client[1] > 0;
-  *w = moved ? ctx->client[0] : ctx->placement[3];
-  *h = moved ? ctx->client[1] : ctx->placement[4];
+// The rectangle of a window: the placement's until a move gives it one.
+UiRect window_rect(const GraphContext *ctx) {
+  const int16_t *r = ctx->moved_rect[2] > 0 ? ctx->moved_rect : ctx->placement + 1;
+  return {r[0], r[1], r[2], r[3]};
 }
 
 GraphContext *named(GraphContext *ctx, void *arg) {
@@ -91,7 +89,7 @@ void window_forget(GraphContext *ctx) {
   ctx->output_dc = nullptr;
   ctx->backbuffer_ok = 0;
   ctx->window = nullptr;
-  ctx->client[0] = ctx->client[1] = 0;
+  std::memset(ctx->moved_rect, 0, sizeof ctx->moved_rect);
 }
 
 }  // namespace
@@ -213,10 +211,9 @@ void gph_window_rename(const char *from, const char *to) {
 
 void gph_window_redraw(GraphContext *ctx) {
   if (!ctx || ctx->creating || !ctx->window) return;
-  int32_t w, h;
-  client_size(ctx, &w, &h);
+  const UiRect r = window_rect(ctx);
   ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
-  ctx->dev_rect[2] = w, ctx->dev_rect[3] = h;
+  ctx->dev_rect[2] = r.cx, ctx->dev_rect[3] = r.cy;
   // A graph still being drawn is shown when its end comes.
   if (!ctx->backbuffer_ok || !ctx->drawn) return;
   gph_replay(ctx, nullptr, false, false);
@@ -224,14 +221,11 @@ void gph_window_redraw(GraphContext *ctx) {
 
 void gph_window_move(GraphContext *ctx, int32_t left, int32_t top, int32_t width, int32_t height) {
   if (!ctx || !ctx->window) return;
-  int16_t *p = ctx->placement;
-  int32_t w, h;
-  client_size(ctx, &w, &h);
-  UiRect r = window_move_rect({p[1], p[2], w, h}, left, top, width, height);
+  UiRect r = window_move_rect(window_rect(ctx), left, top, width, height);
   // Kept in place, the window steps up by 32 pixels.
   if (left == -1 && top == -1) r.y -= 32;
-  p[1] = pos_int16(r.x), p[2] = pos_int16(r.y);
-  ctx->client[0] = to_int16(r.cx), ctx->client[1] = to_int16(r.cy);
+  ctx->moved_rect[0] = pos_int16(r.x), ctx->moved_rect[1] = pos_int16(r.y);
+  ctx->moved_rect[2] = to_int16(r.cx), ctx->moved_rect[3] = to_int16(r.cy);
   gph_window_redraw(ctx);
 }
 
@@ -247,8 +241,8 @@ void gph_window_page_begin(GraphContext *ctx) {
   gph_window_refresh(ctx, true);
   ctx->printing = ctx->metafile = 0;
   // Fit the graph into the client area with its proportions.
-  int32_t w, h;
-  client_size(ctx, &w, &h);
+  const UiRect client = window_rect(ctx);
+  int32_t w = client.cx, h = client.cy;
   const double X = ctx->shown_size[0], Y = ctx->shown_size[1];
   if (X > 0 && Y > 0 && w > 0 && h > 0) {
     const int32_t x100 = (int32_t)std::lround(std::min(100 * X, 2e9));

@@ -34,7 +34,7 @@ void gph_ctx_init(GraphContext *ctx) {
   ctx->menu_id = 0;
   ctx->backbuffer_ok = ctx->no_activate = ctx->creating = ctx->print_cancelled = 0;
   std::memset(ctx->placement, 0, sizeof ctx->placement);
-  ctx->client[0] = ctx->client[1] = 0;
+  std::memset(ctx->moved_rect, 0, sizeof ctx->moved_rect);
   ctx->backbuffer = ctx->window_dc = ctx->print_dialog = ctx->memory_dc = ctx->output_dc = nullptr;
   ctx->file_name[0] = 0;
   for (GphPen &p : ctx->pens) p.flag[0] = p.flag[1] = 0;

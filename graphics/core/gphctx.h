@@ -205,7 +205,7 @@ struct GraphContext {
   void *backbuffer, *window_dc, *print_dialog, *memory_dc, *output_dc;
   uint8_t backbuffer_ok, no_activate;
   int16_t placement[5];
-  int16_t client[2];  // an off-screen window's client area: width, height
+  int16_t moved_rect[4];  // a moved window's x, y, width, height (width 0: never moved)
   uint8_t creating, print_cancelled;
   double shown_size[2];  // inches
   // The screen device's part.
