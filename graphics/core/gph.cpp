@@ -140,6 +140,14 @@ void gph_window_refresh(GraphContext *ctx, bool show) {
   if (show) {
     int16_t *p = ctx->placement;
     winpos_get(WIN_GPHBRO, &p[0], &p[1], &p[2], &p[3], &p[4]);
+    if (p[3] <= 0 || p[4] <= 0) {
+      // No window front end has read the placements: the default layout
+      // stands, as for a first start.
+      WinMetrics m{};
+      ui().metrics(&m);
+      winpos_defaults(m);
+      winpos_get(WIN_GPHBRO, &p[0], &p[1], &p[2], &p[3], &p[4]);
+    }
     // Keep the stored diagonal, take the graph's proportions.
     const double d = std::hypot((double)p[3], (double)p[4]);
     const double r = ctx->shown_size[0] > 0 ? ctx->shown_size[1] / ctx->shown_size[0] : 1.0;
