@@ -4,6 +4,7 @@
 // polygons and paths, and the printer's tints in place of hatches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -317,6 +318,34 @@ TEST_F(GdevDraw, TheBackgroundShadeIsTheFillColour) {
   shade(255, 0, 0, 100, 100);
   EXPECT_EQ(ctx->dev_fill_packed, ctx->dev_back_packed);
   end();
+}
+
+TEST_F(GdevDraw, WithGraphicsDisplayOffNothingIsDrawnAndTheEndStops) {
+  page();
+  graphics = 0;
+  (void)gph_line(ctx, gx(0), gy(34), gx(20), gy(34));
+  (void)gph_rect(ctx, gx(10), gy(30), gx(30), gy(10));
+  (void)gph_text(ctx, gx(2), gy(5), "HI");
+  EXPECT_TRUE(gdi_device(ctx, GPH_OP_END));
+  EXPECT_TRUE(gdi_device(ctx, GDEV_END));
+  EXPECT_TRUE(ink().empty());
+}
+
+TEST_F(GdevDraw, ArialIsDrawnWithLiberationSans) {
+  auto draw = [&](const char *face) {
+    page();
+    snprintf(ctx->font_face, sizeof ctx->font_face, "%s", face);
+    (void)gph_set_textrgb(ctx, 0, 0, 0);
+    (void)gph_set_textsize(ctx, 90);
+    (void)gph_text_change(ctx);
+    (void)gph_text(ctx, gx(2), gy(5), "Rag");
+    end();
+    return rows();
+  };
+  const std::vector<std::string> arial = draw("Arial"), sans = draw("Liberation Sans");
+  EXPECT_EQ(arial, sans);
+  EXPECT_NE(draw("Liberation Serif"), sans);  // the faces do differ
+  EXPECT_LT(std::count(sans.begin(), sans.end(), std::string(SIDE, '.')), SIDE);  // ink
 }
 
 }  // namespace

@@ -258,6 +258,23 @@ TEST_F(GphMeta, PlaceableWmfOfASixByFourInchGraph) {
   ctx->output_name = nullptr;
 }
 
+TEST_F(GphMeta, AnotherReaderSeesTheLineAndTheRectangle) {
+  if (system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no wmf2svg here";
+  const std::string target = dir + "/r.wmf", svg = dir + "/r.svg";
+  snprintf(out_name, sizeof out_name, "%s", target.c_str());
+  ctx->output_name = out_name;
+  ASSERT_FALSE(gph_export_wmf(ctx));
+  ctx->output_name = nullptr;
+  ASSERT_EQ(system(("wmf2svg -o '" + svg + "' '" + target + "' 2>/dev/null").c_str()), 0);
+  const std::string text = slurp(svg);
+  EXPECT_NE(text.find("<svg"), std::string::npos) << text;
+  EXPECT_NE(text.find("<line"), std::string::npos) << text;
+  // The background and the rectangle.
+  size_t rects = 0;
+  for (size_t at = text.find("<rect"); at != std::string::npos; at = text.find("<rect", at + 1)) ++rects;
+  EXPECT_EQ(rects, 2u) << text;
+}
+
 TEST_F(GphMeta, AFailedWmfWriteLeavesNoFileAndNoTemporary) {
   const std::string target = dir + "/sub/g.wmf";
   snprintf(out_name, sizeof out_name, "%s", target.c_str());
