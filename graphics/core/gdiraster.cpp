@@ -182,7 +182,8 @@ bool op_path_end(void *impl, bool fill) {
     cairo_new_path(r->cr);
     for (const std::vector<int32_t> &xy : figures) {
       cairo_move_to(r->cr, xy[0] + 0.5, xy[1] + 0.5);
-      for (size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(r->cr, xy[i] + 0.5, xy[i + 1] + 0.5);
+      for (size_t i = 2; i + 1 < xy.size(); i += 2)
+        cairo_line_to(r->cr, xy[i] + 0.5, xy[i + 1] + 0.5);
       cairo_close_path(r->cr);
     }
     cairo_set_fill_rule(r->cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -198,7 +199,8 @@ bool op_path_end(void *impl, bool fill) {
       xy.push_back(xy[0]);
       xy.push_back(xy[1]);
     }
-    for (size_t i = 2; i + 1 < xy.size(); i += 2) segment(r, xy[i - 2], xy[i - 1], xy[i], xy[i + 1]);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2)
+      segment(r, xy[i - 2], xy[i - 1], xy[i], xy[i + 1]);
   }
   return true;
 }

@@ -342,10 +342,6 @@ void dc_page(GraphContext *ctx, GdiDc *dc) {
   dc->ops->brush(dc->impl, 0, true);
 }
 
-}  // namespace
-
-namespace {
-
 // The dashed-line pen's callbacks: undashed moves and lines in graph units
 // on the device context of the call in progress.
 struct DashCall {
@@ -429,7 +425,8 @@ void dc_shade_change(GraphContext *ctx, GdiDc *dc) {
   int32_t rgb[3] = {ctx->shade_rgb[0], ctx->shade_rgb[1], ctx->shade_rgb[2]};
   gdev_pen_colour(ctx, ctx->pen, &rgb[0], &rgb[1], &rgb[2]);
   const double level = ctx->shadelevel / 100;
-  ctx->dev_fill_packed = (int32_t)packed(held(rgb[0] * level), held(rgb[1] * level), held(rgb[2] * level));
+  ctx->dev_fill_packed =
+      (int32_t)packed(held(rgb[0] * level), held(rgb[1] * level), held(rgb[2] * level));
   const uint8_t pattern = ctx->shadepattern;
   // The hatch bitmaps of shade patterns 0 to 8: 0 bits in the fill colour,
   // 1 bits in the background.

@@ -210,7 +210,8 @@ TEST_F(GdevDraw, APolygonIsClosedFilledAndOutlined) {
   (void)gph_poly_end(ctx);
   end();
   const std::string blank(SIDE, '.');
-  const std::string edge = std::string(10, '.') + std::string(21, '#') + std::string(SIDE - 31, '.');
+  const std::string edge =
+      std::string(10, '.') + std::string(21, '#') + std::string(SIDE - 31, '.');
   const std::string inside =
       std::string(10, '.') + "#" + std::string(19, 'r') + "#" + std::string(SIDE - 31, '.');
   for (int32_t y = 0; y < SIDE; ++y) {
