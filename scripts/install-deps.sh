@@ -3,7 +3,7 @@
 # interpreter, Python for a loopback HTTP server, pandas as an independent
 # reader of transport files and xmllint as one of XML files among them), only those
 # that dpkg does not already report as installed (cairo draws graphs into
-# raster images); on a machine that has them
+# raster images, libwmf's wmf2svg reads the metafiles back); on a machine that has them
 # all it does nothing.  The windowed program is built on Qt 6 (the base
 # and SVG modules) with the Liberation and DejaVu fonts; the Hershey fonts let a
 # test regenerate the stroke font's table from them; xvfb and xauth give
@@ -16,7 +16,7 @@ pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchma
       zlib1g-dev libminizip-dev libcairo2-dev unzip zip ghostscript python3 libopenblas-dev
       python3-pandas unixodbc-dev libsqliteodbc sqlite3 libxml2-utils
       qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core hershey-fonts-data
-      xvfb xauth dbus-daemon dbus-bin)
+      xvfb xauth dbus-daemon dbus-bin libwmf-bin)
 [ "${1:-}" = fuzz ] && pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do

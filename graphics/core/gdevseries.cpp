@@ -1,7 +1,7 @@
 // The series records on a device context: each walks its serset's
 // observations in one device call (point cloud, scatter, connected line,
-// weighted markers; value and label texts find their text here), making the
-// serset current for the walk and the one before current again.
+// weighted markers, value and label texts), making the serset current for
+// the walk and the one before current again.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +89,30 @@ void scatterline(GraphContext *ctx, GdiDc *dc, int32_t nobs) {
   }
 }
 
+// Value and label texts at the transformed points (no jitter): the value
+// formatted by the label format, or the label object's member named after
+// it (nothing for an empty or absent member).
+void texts(GraphContext *ctx, GdiDc *dc, int32_t nobs, bool labels) {
+  char text[GPH_TEXT_SIZE];
+  for (int32_t i = 0; i < nobs; ++i) {
+    const double vx = serset_value(ctx->xvar, i), vy = serset_value(ctx->yvar, i);
+    if (missing(vx) || missing(vy)) continue;
+    if (labels) {
+      char name[64];
+      gdev_label_name(serset_value(ctx->op_label_var, i), name, sizeof name);
+      const char *label = cls_member_string((cls_key)ctx->op_object_key, name);
+      if (!label || !*label) continue;
+      snprintf(text, sizeof text, "%s", label);
+    } else {
+      gdi_value_text(ctx->op_label_var, i, ctx->op_label_format, text, sizeof text);
+    }
+    const int32_t x = gdi_saturate(gdev_xform_x(ctx, vx));
+    const int32_t y = gdi_saturate(gdev_xform_y(ctx, vy));
+    gdev_text(ctx, dc, x, y, text);
+    flush_graph_display(ctx);
+  }
+}
+
 }  // namespace
 
 void gdev_label_name(double v, char *buf, int size) {
@@ -112,7 +136,9 @@ void gdev_series(GraphContext *ctx, GdiDc *dc, int32_t code) {
     case GPH_OP_SCATTER: scatter(ctx, dc, nobs, false); break;
     case GPH_OP_SCATTERWEIGHT: scatter(ctx, dc, nobs, true); break;
     case GPH_OP_SCATTERLINE: scatterline(ctx, dc, nobs); break;
-    default: break;  // value and label texts: drawn once text is drawn
+    case GPH_OP_SCATTERVALUE: texts(ctx, dc, nobs, false); break;
+    case GPH_OP_SCATTERLABEL: texts(ctx, dc, nobs, true); break;
+    default: break;
   }
   serset_select(before);
 }

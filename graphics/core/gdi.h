@@ -102,6 +102,11 @@ void gdi_maybedraw(bool on);
 [[nodiscard]] int gdi_scatter(int32_t s, int32_t xv, int32_t yv, int line);
 [[nodiscard]] int gdi_scattervalue(int32_t s, int32_t xv, int32_t yv, int32_t vv,
                                    const char *format);
+// The text scattervalue draws for variable var of the current serset at
+// obs: a string by the justification and width of the format ("%s" without
+// one), a number by the display format ("%10.0g" without one), trimmed;
+// cut to the text record's length.
+void gdi_value_text(int var, int32_t obs, const char *format, char *out, size_t cap);
 [[nodiscard]] int gdi_scatterlabel(int32_t s, int32_t xv, int32_t yv, int32_t vv,
                                    uint32_t object);
 [[nodiscard]] int gdi_scatterweight(int32_t s, int32_t xv, int32_t yv, int32_t wv,

@@ -38,6 +38,14 @@ struct GdiDcOps {
   void (*text_extent)(void *impl, const char *text, int32_t *width, int32_t *height,
                       int32_t *ascent);
   void (*text)(void *impl, int32_t x, int32_t y, const char *text);
+  // A path, where the output keeps one (null otherwise: moves and lines are
+  // drawn as they come): after path_begin, moves start figures and lines
+  // extend them instead of drawing; path_end draws them, with fill the
+  // last figure closed and all of them filled (alternate rule) and
+  // outlined, else only outlined.  path_end is false when no path was
+  // open.
+  void (*path_begin)(void *impl);
+  bool (*path_end)(void *impl, bool fill);
 };
 
 struct GdiDc {
@@ -49,11 +57,16 @@ struct GraphContext;
 
 // The screen device's drawing on a device context, shared by its record
 // handlers: a move (line false) or line to graph point (x, y), which
-// becomes the current point; a marker of the symbol code and size in graph
+// becomes the current point (under a dash pattern the line is cut into its
+// dashes, the pattern running on across vertices; inside a path it is
+// solid); a marker of the symbol code and size in graph
 // units (codes 19 and up draw nothing but move the current point).
 void gdev_point(GraphContext *ctx, int32_t x, int32_t y, bool line, GdiDc *dc);
 void gdev_marker(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, int32_t size, int32_t code);
-// A series record: its serset's observations drawn as markers or lines.
+// Text at graph point (x, y), which becomes the current point.
+void gdev_text(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, const char *text);
+// A series record: its serset's observations drawn as markers, lines or
+// texts.
 void gdev_series(GraphContext *ctx, GdiDc *dc, int32_t code);
 // The label member's name for a value: "__D_%d", "__D_N%d" for a negative
 // value, "__D_M" and the value as "%2.0g" (trimmed) for a missing one.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "graphics/core/gdidc.h"
 #include "w/uibackend.h"
@@ -27,6 +28,9 @@ struct GdiRaster {
   double font_px = 12, angle = 0;  // radians
   uint32_t text_colour = 0;
   int32_t halign = 0, valign = 0;
+  // An open path: its figures, each a list of x, y pairs.
+  bool in_path = false;
+  std::vector<std::vector<int32_t>> figures;
   GdiDc dc{};
 };
 
@@ -48,33 +52,44 @@ void op_window(void *, int32_t, int32_t, int32_t, int32_t) {}
 void op_move(void *impl, int32_t x, int32_t y) {
   auto *r = static_cast<GdiRaster *>(impl);
   r->x = x, r->y = y;
+  if (r->in_path) r->figures.push_back({x, y});
 }
 
-void op_line(void *impl, int32_t x, int32_t y) {
-  auto *r = static_cast<GdiRaster *>(impl);
+// A line from (x0, y0) to (x1, y1) in the pen: thin axis-aligned lines
+// exactly as GDI covers them (the last point is not drawn).
+void segment(GdiRaster *r, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   const int32_t w = std::max(r->pen_width, 1);
-  if ((r->x == x || r->y == y) && w == 1) {
-    // Axis-aligned thin lines exactly as GDI covers them: the last point
-    // is not drawn.
+  if ((x0 == x1 || y0 == y1) && w == 1) {
     auto span = [](int32_t a, int32_t b, double *lo, double *hi) {
       *lo = b >= a ? a : b + 1;
       *hi = b >= a ? b : a + 1;
     };
     double lo, hi;
-    if (r->y == y) {
-      span(r->x, x, &lo, &hi);
-      fill_box(r, r->pen, lo, r->y, hi, r->y + 1);
+    if (y0 == y1) {
+      span(x0, x1, &lo, &hi);
+      fill_box(r, r->pen, lo, y0, hi, y0 + 1);
     } else {
-      span(r->y, y, &lo, &hi);
-      fill_box(r, r->pen, r->x, lo, r->x + 1, hi);
+      span(y0, y1, &lo, &hi);
+      fill_box(r, r->pen, x0, lo, x0 + 1, hi);
     }
+    return;
+  }
+  colour(r->cr, r->pen);
+  cairo_set_line_width(r->cr, w);
+  cairo_set_line_cap(r->cr, CAIRO_LINE_CAP_BUTT);
+  cairo_move_to(r->cr, x0 + 0.5, y0 + 0.5);
+  cairo_line_to(r->cr, x1 + 0.5, y1 + 0.5);
+  cairo_stroke(r->cr);
+}
+
+void op_line(void *impl, int32_t x, int32_t y) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  if (r->in_path) {
+    if (r->figures.empty()) r->figures.push_back({r->x, r->y});
+    r->figures.back().push_back(x);
+    r->figures.back().push_back(y);
   } else {
-    colour(r->cr, r->pen);
-    cairo_set_line_width(r->cr, w);
-    cairo_set_line_cap(r->cr, CAIRO_LINE_CAP_BUTT);
-    cairo_move_to(r->cr, r->x + 0.5, r->y + 0.5);
-    cairo_line_to(r->cr, x + 0.5, y + 0.5);
-    cairo_stroke(r->cr);
+    segment(r, r->x, r->y, x, y);
   }
   r->x = x, r->y = y;
 }
@@ -148,6 +163,46 @@ void fill_stroke(GdiRaster *r) {
   colour(r->cr, r->pen);
   cairo_set_line_width(r->cr, std::max(r->pen_width, 1));
   cairo_stroke(r->cr);
+}
+
+void op_path_begin(void *impl) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  r->figures.clear();
+  r->in_path = true;
+}
+
+bool op_path_end(void *impl, bool fill) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  if (!r->in_path) return false;
+  r->in_path = false;
+  std::vector<std::vector<int32_t>> figures = std::move(r->figures);
+  r->figures.clear();
+  // The fill covers every figure, closed, by the alternate rule ...
+  if (fill && !r->hollow && !figures.empty()) {
+    cairo_new_path(r->cr);
+    for (const std::vector<int32_t> &xy : figures) {
+      cairo_move_to(r->cr, xy[0] + 0.5, xy[1] + 0.5);
+      for (size_t i = 2; i + 1 < xy.size(); i += 2)
+        cairo_line_to(r->cr, xy[i] + 0.5, xy[i + 1] + 0.5);
+      cairo_close_path(r->cr);
+    }
+    cairo_set_fill_rule(r->cr, CAIRO_FILL_RULE_EVEN_ODD);
+    brush_source(r);
+    cairo_fill(r->cr);
+    cairo_set_fill_rule(r->cr, CAIRO_FILL_RULE_WINDING);
+  }
+  // ... and the outline follows the figures' lines, the last one closed
+  // when filled.
+  for (size_t f = 0; f < figures.size(); ++f) {
+    std::vector<int32_t> &xy = figures[f];
+    if (fill && f + 1 == figures.size()) {
+      xy.push_back(xy[0]);
+      xy.push_back(xy[1]);
+    }
+    for (size_t i = 2; i + 1 < xy.size(); i += 2)
+      segment(r, xy[i - 2], xy[i - 1], xy[i], xy[i + 1]);
+  }
+  return true;
 }
 
 void op_ellipse(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b) {
@@ -237,7 +292,8 @@ void op_text(void *impl, int32_t x, int32_t y, const char *text) {
 
 constexpr GdiDcOps RASTER_OPS = {op_window, op_move,    op_line,    op_rect, op_pen,
                                  op_brush,  op_ellipse, op_polygon, op_pie,  op_pixel,
-                                 op_hatch,  op_font,    op_text_extent, op_text};
+                                 op_hatch,  op_font,    op_text_extent, op_text,
+                                 op_path_begin, op_path_end};
 
 }  // namespace
 

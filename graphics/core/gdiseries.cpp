@@ -145,33 +145,38 @@ int gdi_scatter(int32_t s, int32_t xv, int32_t yv, int line) {
   return 0;
 }
 
+void gdi_value_text(int var, int32_t obs, const char *format, char *out, size_t cap) {
+  const bool is_str = !type_is_num(serset_type(var));
+  const char *fmt = format && *format ? format : is_str ? "%s" : "%10.0g";
+  if (is_str) {
+    // A string display format as the C format of its justification and
+    // width.
+    std::string cfmt = "%";
+    for (const char *p = fmt + 1; *p && *p != 's'; ++p)
+      if (*p == '-' || (*p >= '0' && *p <= '9')) cfmt += *p;
+    cfmt += 's';
+    char sval[256];
+    serset_string(var, obs, sval);
+    snprintf(out, cap, cfmt.c_str(), sval);
+  } else {
+    char num[256];
+    snprintf(out, cap, "%s", trimmed(numfmt_number_to(num, fmt, serset_value(var, obs))).c_str());
+  }
+  cut_text(out);
+}
+
 int gdi_scattervalue(int32_t s, int32_t xv, int32_t yv, int32_t vv, const char *format) {
   GraphContext *c = gdi_current;
   if (!c) return 198;
   SersetVisit visit(s);
   if (!visit.ok) return 0;
-  const bool is_str = !type_is_num(serset_type(vv));
-  const char *fmt = format && *format ? format : is_str ? "%s" : "%10.0g";
-  // A string display format as the C format of its justification and width.
-  std::string cfmt = "%";
-  if (is_str)
-    for (const char *p = fmt + 1; *p && *p != 's'; ++p)
-      if (*p == '-' || (*p >= '0' && *p <= '9')) cfmt += *p;
-  cfmt += 's';
   Placer place(c, false);
   const int32_t n = serset_current_nobs();
-  char text[512], sval[256];
+  char text[512];
   for (int32_t i = 0; i < n; ++i) {
     const double x = serset_value(xv, i), y = serset_value(yv, i);
     if (is_missing(x) || is_missing(y)) continue;
-    if (is_str) {
-      serset_string(vv, i, sval);
-      snprintf(text, sizeof text, cfmt.c_str(), sval);
-    } else {
-      char num[256];
-      snprintf(text, sizeof text, "%s", trimmed(numfmt_number_to(num, fmt, serset_value(vv, i))).c_str());
-    }
-    cut_text(text);
+    gdi_value_text(vv, i, format, text, sizeof text);
     int32_t X, Y;
     place.at(x, y, &X, &Y);
     (void)gph_text(c, X, Y, text);

@@ -16,11 +16,14 @@
 #include "graphics/core/gdidc.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gphctx.h"
+#include "graphics/core/gphdecode.h"
 #include "graphics/core/gphscheme.h"
 #include "graphics/core/muldiv.h"
 #include "graphics/core/strokefont.h"
 #include "graphics/export/gexpsettings.h"
 #include "w/bridge.h"
+#include "w/uibackend.h"
+#include "w/console.h"
 #include "w/winpos.h"
 #include "w/winsvc.h"
 
@@ -51,6 +54,14 @@ int16_t to_int16(double v) {
   if (!(v > 0)) return 0;
   return v >= 32767 ? (int16_t)32767 : (int16_t)v;
 }
+// A position: negative ones too.
+int16_t pos_int16(int32_t v) { return (int16_t)std::clamp(v, -32768, 32767); }
+
+// The rectangle of a window: the placement's until a move gives it one.
+UiRect window_rect(const GraphContext *ctx) {
+  const int16_t *r = ctx->moved_rect[2] > 0 ? ctx->moved_rect : ctx->placement + 1;
+  return {r[0], r[1], r[2], r[3]};
+}
 
 GraphContext *named(GraphContext *ctx, void *arg) {
   return std::strcmp(ctx->name, static_cast<const char *>(arg)) == 0 ? ctx : nullptr;
@@ -78,6 +89,7 @@ void window_forget(GraphContext *ctx) {
   ctx->output_dc = nullptr;
   ctx->backbuffer_ok = 0;
   ctx->window = nullptr;
+  std::memset(ctx->moved_rect, 0, sizeof ctx->moved_rect);
 }
 
 }  // namespace
@@ -128,6 +140,14 @@ void gph_window_refresh(GraphContext *ctx, bool show) {
   if (show) {
     int16_t *p = ctx->placement;
     winpos_get(WIN_GPHBRO, &p[0], &p[1], &p[2], &p[3], &p[4]);
+    if (p[3] <= 0 || p[4] <= 0) {
+      // No window front end has read the placements: the default layout
+      // stands, as for a first start.
+      WinMetrics m{};
+      ui().metrics(&m);
+      winpos_defaults(m);
+      winpos_get(WIN_GPHBRO, &p[0], &p[1], &p[2], &p[3], &p[4]);
+    }
     // Keep the stored diagonal, take the graph's proportions.
     const double d = std::hypot((double)p[3], (double)p[4]);
     const double r = ctx->shown_size[0] > 0 ? ctx->shown_size[1] / ctx->shown_size[0] : 1.0;
@@ -199,11 +219,22 @@ void gph_window_rename(const char *from, const char *to) {
 
 void gph_window_redraw(GraphContext *ctx) {
   if (!ctx || ctx->creating || !ctx->window) return;
-  // The device rectangle follows the client area; an off-screen window has
-  // no back buffer to replay onto.
+  const UiRect r = window_rect(ctx);
   ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
-  ctx->dev_rect[2] = ctx->placement[3];
-  ctx->dev_rect[3] = ctx->placement[4];
+  ctx->dev_rect[2] = r.cx, ctx->dev_rect[3] = r.cy;
+  // A graph still being drawn is shown when its end comes.
+  if (!ctx->backbuffer_ok || !ctx->drawn) return;
+  gph_replay(ctx, nullptr, false, false);
+}
+
+void gph_window_move(GraphContext *ctx, int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (!ctx || !ctx->window) return;
+  UiRect r = window_move_rect(window_rect(ctx), left, top, width, height);
+  // Kept in place, the window steps up by 32 pixels.
+  if (left == -1 && top == -1) r.y -= 32;
+  ctx->moved_rect[0] = pos_int16(r.x), ctx->moved_rect[1] = pos_int16(r.y);
+  ctx->moved_rect[2] = to_int16(r.cx), ctx->moved_rect[3] = to_int16(r.cy);
+  gph_window_redraw(ctx);
 }
 
 void gph_window_page_begin(GraphContext *ctx) {
@@ -218,7 +249,8 @@ void gph_window_page_begin(GraphContext *ctx) {
   gph_window_refresh(ctx, true);
   ctx->printing = ctx->metafile = 0;
   // Fit the graph into the client area with its proportions.
-  int32_t w = ctx->placement[3], h = ctx->placement[4];
+  const UiRect client = window_rect(ctx);
+  int32_t w = client.cx, h = client.cy;
   const double X = ctx->shown_size[0], Y = ctx->shown_size[1];
   if (X > 0 && Y > 0 && w > 0 && h > 0) {
     const int32_t x100 = (int32_t)std::lround(std::min(100 * X, 2e9));
@@ -284,20 +316,21 @@ int32_t held(double v) {
   return (int32_t)std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0);
 }
 
-// The page: on a metafile sized by resolution × size × magnification, with
-// the logical window set to it (a window's rectangle was fitted already);
-// then the background filled.
+// The page: on a printer or a metafile sized by resolution × size ×
+// magnification from the margins (a metafile's logical window set to it; a
+// window's rectangle was fitted already); then the background filled.
 void dc_page(GraphContext *ctx, GdiDc *dc) {
   double xsize = ctx->xsize, ysize = ctx->ysize;
   if (ctx->usepens && !ctx->use_gph_size) xsize = ctx->prefs_size[0], ysize = ctx->prefs_size[1];
-  if (ctx->metafile) {
+  if (ctx->printing || ctx->metafile) {
     const double mx = ctx->magnify[0] / 100.0 * ctx->magnify[1] / 100.0;
     const double my = ctx->magnify[0] / 100.0 * ctx->magnify[2] / 100.0;
     ctx->dev_rect[2] = ctx->dev_rect[0] + held(xsize * ctx->dpi[0] * mx);
     ctx->dev_rect[3] = ctx->dev_rect[1] + held(ysize * ctx->dpi[1] * my);
+  }
+  if (ctx->metafile)
     dc->ops->window(dc->impl, ctx->dev_rect[0], ctx->dev_rect[1], ctx->dev_rect[2],
                     ctx->dev_rect[3]);
-  }
   int32_t r = ctx->background_rgb[0], g = ctx->background_rgb[1], b = ctx->background_rgb[2];
   gdev_pen_colour(ctx, 0, &r, &g, &b);
   ctx->dev_back_packed = (int32_t)packed(r, g, b);
@@ -309,13 +342,70 @@ void dc_page(GraphContext *ctx, GdiDc *dc) {
   dc->ops->brush(dc->impl, 0, true);
 }
 
+// The dashed-line pen's callbacks: undashed moves and lines in graph units
+// on the device context of the call in progress.
+struct DashCall {
+  GraphContext *ctx;
+  GdiDc *dc;
+};
+void dash_move(void *user, int32_t x, int32_t y, int32_t) {
+  auto *c = static_cast<DashCall *>(user);
+  c->dc->ops->move_to(c->dc->impl, gdev_x(c->ctx, x), gdev_y(c->ctx, y));
+}
+void dash_line(void *user, int32_t x, int32_t y, int32_t) {
+  auto *c = static_cast<DashCall *>(user);
+  c->dc->ops->line_to(c->dc->impl, gdev_x(c->ctx, x), gdev_y(c->ctx, y));
+}
+void dash_segment(void *user, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t) {
+  dash_move(user, x0, y0, 0);
+  dash_line(user, x1, y1, 0);
+}
+
+// The pen over a square of the page's longer side, walking the device's
+// copy of the dash pattern.
+void dash_restart(GraphContext *ctx) {
+  int32_t block[DASH_BLOCK];
+  block[0] = ctx->dev_dash.count;
+  std::copy(ctx->dev_dash.pos, ctx->dev_dash.pos + GPH_DASH_MAX, block + 1);
+  const double range = std::max(ctx->page_width, ctx->page_height);
+  DashPen *pen = &ctx->dev_dashpen;
+  dash_init(pen, block, 0, range, 0, range);
+  dash_set_move_callback(pen, dash_move);
+  dash_set_line_callback(pen, dash_line);
+  dash_set_segment_callback(pen, dash_segment);
+}
+
+bool same_pattern(const DashPen &pen, const GphDash &dash) {
+  return pen.block[0] == dash.count && std::equal(dash.pos, dash.pos + GPH_DASH_MAX, pen.block + 1);
+}
+
 }  // namespace
 
 void gdev_point(GraphContext *ctx, int32_t x, int32_t y, bool line, GdiDc *dc) {
+  const int32_t from_x = ctx->cur_x, from_y = ctx->cur_y;
   ctx->cur_x = x, ctx->cur_y = y;
   ctx->dev_x = gdev_x(ctx, x), ctx->dev_y = gdev_y(ctx, y);
-  if (line) dc->ops->line_to(dc->impl, ctx->dev_x, ctx->dev_y);
-  else dc->ops->move_to(dc->impl, ctx->dev_x, ctx->dev_y);
+  // A path's outline is drawn solid: its dashes would be figures of their
+  // own, and nothing would be filled.
+  if (ctx->dev_dash.count == 0 || ctx->dev_path) {
+    if (line) dc->ops->line_to(dc->impl, ctx->dev_x, ctx->dev_y);
+    else dc->ops->move_to(dc->impl, ctx->dev_x, ctx->dev_y);
+    return;
+  }
+  DashPen *pen = &ctx->dev_dashpen;
+  // A move starts the pattern anew; so does a line after the pattern
+  // changed, from the point it starts at.
+  if (!line || !same_pattern(*pen, ctx->dev_dash)) {
+    dash_restart(ctx);
+    if (line) dash_lineto(pen, from_y, from_x);
+  }
+  DashCall call{ctx, dc};
+  dash_set_user_data(pen, &call);
+  dash_lineto(pen, y, x);
+  dash_set_user_data(pen, nullptr);
+  // The device's own point stays with the graph's, wherever the last dash
+  // ended.
+  dc->ops->move_to(dc->impl, ctx->dev_x, ctx->dev_y);
 }
 
 namespace {
@@ -332,11 +422,11 @@ void dc_pen_change(GraphContext *ctx, GdiDc *dc) {
 }
 
 void dc_shade_change(GraphContext *ctx, GdiDc *dc) {
-  int32_t r = ctx->shade_rgb[0], g = ctx->shade_rgb[1], b = ctx->shade_rgb[2];
-  gdev_pen_colour(ctx, ctx->pen, &r, &g, &b);
+  int32_t rgb[3] = {ctx->shade_rgb[0], ctx->shade_rgb[1], ctx->shade_rgb[2]};
+  gdev_pen_colour(ctx, ctx->pen, &rgb[0], &rgb[1], &rgb[2]);
   const double level = ctx->shadelevel / 100;
-  r = held(r * level), g = held(g * level), b = held(b * level);
-  ctx->dev_fill_packed = (int32_t)packed(r, g, b);
+  ctx->dev_fill_packed =
+      (int32_t)packed(held(rgb[0] * level), held(rgb[1] * level), held(rgb[2] * level));
   const uint8_t pattern = ctx->shadepattern;
   // The hatch bitmaps of shade patterns 0 to 8: 0 bits in the fill colour,
   // 1 bits in the background.
@@ -346,13 +436,26 @@ void dc_shade_change(GraphContext *ctx, GdiDc *dc) {
       {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F}, {0xBE, 0xDD, 0xEB, 0xF7, 0xEB, 0xDD, 0xBE, 0x7F},
       {0x77, 0xBB, 0xDD, 0xEE, 0x77, 0xBB, 0xDD, 0xEE}, {0xEE, 0xDD, 0xBB, 0x77, 0xEE, 0xDD, 0xBB, 0x77},
       {0xAA, 0xDD, 0xAA, 0x77, 0xAA, 0xDD, 0xAA, 0x77}};
-  if (pattern <= 8 && dc->ops->hatch)
+  if (pattern <= 8 && ctx->printing) {
+    // A printer gets a solid tint of the mapped colour, lighter for the
+    // lower patterns; the tint is the fill colour.
+    const double k = ctx->shadelevel * (0.1 * pattern + 0.1) / 100;
+    for (int32_t &c : rgb) c = held(255 - (255 - c) * k);
+    ctx->dev_fill_packed = (int32_t)packed(rgb[0], rgb[1], rgb[2]);
+    dc->ops->brush(dc->impl, (uint32_t)ctx->dev_fill_packed, false);
+  } else if (pattern <= 8 && dc->ops->hatch) {
     dc->ops->hatch(dc->impl, (uint32_t)ctx->dev_fill_packed, (uint32_t)ctx->dev_back_packed,
                    HATCH[pattern]);
-  else if (pattern == 99) dc->ops->brush(dc->impl, 0, true);
-  else if (pattern == 100) dc->ops->brush(dc->impl, (uint32_t)ctx->dev_back_packed, false);
-  else if (pattern <= 9) dc->ops->brush(dc->impl, (uint32_t)ctx->dev_fill_packed, false);
-  else dc->ops->brush(dc->impl, 0, true);  // no brush of the device's own
+  } else if (pattern == 99) {
+    dc->ops->brush(dc->impl, 0, true);
+  } else if (pattern == 100) {
+    ctx->dev_fill_packed = ctx->dev_back_packed;
+    dc->ops->brush(dc->impl, (uint32_t)ctx->dev_back_packed, false);
+  } else if (pattern <= 9) {
+    dc->ops->brush(dc->impl, (uint32_t)ctx->dev_fill_packed, false);
+  } else {
+    dc->ops->brush(dc->impl, 0, true);  // no brush of the device's own
+  }
 }
 
 void dc_rectangle(GraphContext *ctx, GdiDc *dc) {
@@ -465,17 +568,23 @@ void dc_text_change(GraphContext *ctx, GdiDc *dc) {
                 ctx->texthalign, ctx->textvalign);
 }
 
+}  // namespace
+
 // Text at graph point (x, y); the text box follows the drawn extent,
 // rotated about the anchor, in graph units.
-void dc_text(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, const char *text) {
+void gdev_text(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, const char *text) {
   ctx->cur_x = x, ctx->cur_y = y;
   if (ctx->stroke_font) {
-    // The strokes come back through this device in the text colour; the
-    // pen and the record's operands are restored afterwards.
+    // The strokes come back through this device in the text colour and
+    // solid (letters cut into dashes would not read); the pen, its dash
+    // pattern and the record's operands are restored afterwards.
     const int32_t saved[4] = {ctx->x0, ctx->y0, ctx->x1, ctx->y1};
+    const GphDash dash = ctx->dev_dash;
+    ctx->dev_dash.count = 0;
     dc->ops->pen(dc->impl, (uint32_t)ctx->dev_text_packed, held(ctx->dev_linewidth));
     stroke_draw_text(ctx, x, y, (int32_t)std::strlen(text), text, ctx, gdi_device);
     dc->ops->pen(dc->impl, (uint32_t)ctx->dev_line_packed, held(ctx->dev_linewidth));
+    ctx->dev_dash = dash;
     ctx->x0 = saved[0], ctx->y0 = saved[1], ctx->x1 = saved[2], ctx->y1 = saved[3];
     ctx->cur_x = x, ctx->cur_y = y;
     return;
@@ -512,6 +621,19 @@ void dc_text(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, const char *tex
   ctx->text_box[3] = held(std::floor(*std::max_element(gy, gy + 4)));
 }
 
+namespace {
+
+// A path or polygon: begun on the device context, then drawn when it ends.
+void dc_path_begin(GraphContext *ctx, GdiDc *dc) {
+  if (!dc->ops->path_begin) return;
+  dc->ops->path_begin(dc->impl);
+  ctx->dev_path = 1;
+}
+void dc_path_end(GraphContext *ctx, GdiDc *dc, bool fill) {
+  ctx->dev_path = 0;
+  if (dc->ops->path_end) (void)dc->ops->path_end(dc->impl, fill);
+}
+
 // The drawing records on the context's device context.
 void dc_draw(GraphContext *ctx, int32_t code) {
   auto *dc = static_cast<GdiDc *>(ctx->output_dc);
@@ -532,8 +654,17 @@ void dc_draw(GraphContext *ctx, int32_t code) {
       break;
     case GPH_OP_SIZEDPOINT: gdev_marker(ctx, dc, ctx->x0, ctx->y0, ctx->op_size, ctx->symbol); break;
     case GPH_OP_PIESLICE: dc_pie(ctx, dc); break;
-    case GPH_OP_TEXT: dc_text(ctx, dc, ctx->x0, ctx->y0, ctx->op_text); break;
-    case GPH_OP_CTEXT: dc_text(ctx, dc, ctx->cur_x, ctx->cur_y, ctx->op_text); break;
+    case GPH_OP_TEXT: gdev_text(ctx, dc, ctx->x0, ctx->y0, ctx->op_text); break;
+    case GPH_OP_CTEXT: gdev_text(ctx, dc, ctx->cur_x, ctx->cur_y, ctx->op_text); break;
+    case GPH_OP_POLYBEGIN:
+    case GPH_OP_PATHBEGIN: dc_path_begin(ctx, dc); break;
+    case GPH_OP_POLYEND: dc_path_end(ctx, dc, true); break;
+    case GPH_OP_PATHEND: dc_path_end(ctx, dc, false); break;
+    case GPH_OP_SLEEP: (void)sleep_pumping((uint32_t)std::max(ctx->op_sleep, 0)); break;
+    case GPH_OP_UPDATE:
+      gph_window_blit(ctx);
+      pump_pending();
+      break;
     case GPH_OP_POINTCLOUD:
     case GPH_OP_SCATTER:
     case GPH_OP_SCATTERLINE:
@@ -645,7 +776,24 @@ void gph_ctx_load_prefs(GraphContext *ctx) {
   ctx->scheme_flag = sc.flag;
 }
 
-// Graph window: subsystem 23.  An off-screen window has nothing to show.
-void gph_replay(GraphContext *, void *, bool, bool) {}
+// Graph window: subsystem 23.  The replay of a graph's stream through its
+// own device onto dc (null: the device context it has).
+void gph_replay(GraphContext *ctx, void *dc, bool printing, bool metafile) {
+  ctx->printing = printing, ctx->metafile = metafile;
+  if (dc) ctx->output_dc = dc;
+  if (gph_stream_rewind(&ctx->stream)) {
+    auto *out = static_cast<GdiDc *>(ctx->output_dc);
+    if (out && out->ops->text) out->ops->text(out->impl, 20, 20, "The graph could not be recorded");
+    return;
+  }
+  gdev_set(ctx->own_device.fn, ctx->own_device.user, ctx);
+  gph_ctx_load_prefs(ctx);
+  gdev_begin(ctx);
+  gph_ctx_pack_colours(ctx);
+  ctx->drawn = 0;
+  (void)gph_decode_all(ctx, &ctx->stream);
+  (void)gdev_end(ctx);
+}
+// An off-screen window has nothing to show.
 void flush_graph_display(GraphContext *) {}
 void gph_window_blit(GraphContext *) {}

@@ -54,8 +54,13 @@ void gph_window_close(const char *name);
 // The graph named from is named to; nothing when either is missing, no
 // graph has the old name, or the new name has 32 or more characters.
 void gph_window_rename(const char *from, const char *to);
-// Redraws a graph window with the current settings.
+// Redraws a graph window with the current settings: a drawn graph is
+// replayed at the window's size.
 void gph_window_redraw(GraphContext *ctx);
+// Moves and sizes the graph's window and redraws it: left and top both -1
+// keep the left edge and raise the top edge by 32 pixels; width and height
+// both -1 keep the size.
+void gph_window_move(GraphContext *ctx, int32_t left, int32_t top, int32_t width, int32_t height);
 // The window of ctx has gone: its menu slot freed, its stream closed, the
 // context freed.
 void gph_window_destroyed(GraphContext *ctx);
@@ -88,8 +93,11 @@ void gph_window_context_remove(GraphContext *ctx);
 // the printer record while printing, the metafile record while writing a
 // metafile, else the screen record, and the pens of its scheme.
 void gph_ctx_load_prefs(GraphContext *ctx);
-// Replays the graph's stream onto its window's device.
-void gph_replay(GraphContext *ctx, void *hdc, bool printing, bool metafile);
+// Replays the graph's stream through its own device, with the settings of
+// the output the flags name, onto the device context dc (null: the one the
+// context has); on a stream that cannot be rewound it writes "The graph
+// could not be recorded" there.
+void gph_replay(GraphContext *ctx, void *dc, bool printing, bool metafile);
 // Shows the back buffer of a graph drawn in a visible window every 100th
 // record.
 void flush_graph_display(GraphContext *ctx);

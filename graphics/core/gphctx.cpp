@@ -24,6 +24,8 @@ void gph_ctx_pack_colours(GraphContext *ctx) {
   ctx->dev_back_packed = pack(ctx->background_rgb);
   ctx->dev_pen = ctx->dev_brush = ctx->dev_font = ctx->dev_bitmap = nullptr;
   ctx->dev_linewidth = 1.0;
+  ctx->dev_dash = ctx->linedash;
+  ctx->dev_path = 0;
 }
 
 void gph_ctx_init(GraphContext *ctx) {
@@ -32,6 +34,7 @@ void gph_ctx_init(GraphContext *ctx) {
   ctx->menu_id = 0;
   ctx->backbuffer_ok = ctx->no_activate = ctx->creating = ctx->print_cancelled = 0;
   std::memset(ctx->placement, 0, sizeof ctx->placement);
+  std::memset(ctx->moved_rect, 0, sizeof ctx->moved_rect);
   ctx->backbuffer = ctx->window_dc = ctx->print_dialog = ctx->memory_dc = ctx->output_dc = nullptr;
   ctx->file_name[0] = 0;
   for (GphPen &p : ctx->pens) p.flag[0] = p.flag[1] = 0;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/core/dashpen.h"
 #include "graphics/core/gphstream.h"
 
 // An output device: (user data, operation code) -> "stop".  Codes 0-255
@@ -204,6 +205,7 @@ struct GraphContext {
   void *backbuffer, *window_dc, *print_dialog, *memory_dc, *output_dc;
   uint8_t backbuffer_ok, no_activate;
   int16_t placement[5];
+  int16_t moved_rect[4];  // a moved window's x, y, width, height (width 0: never moved)
   uint8_t creating, print_cancelled;
   double shown_size[2];  // inches
   // The screen device's part.
@@ -211,6 +213,8 @@ struct GraphContext {
   int32_t dev_line_packed, dev_fill_packed, dev_text_packed, dev_back_packed;
   double dev_linewidth;
   GphDash dev_dash;
+  DashPen dev_dashpen;  // walks dev_dash along the device's lines
+  uint8_t dev_path;     // a path or polygon is open on the device context
   uint8_t page_done;
   // Device slots.
   GphDevSlot own_device;  // the window's own device

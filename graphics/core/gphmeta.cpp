@@ -23,6 +23,7 @@
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphdecode.h"
 #include "graphics/core/gphprint.h"
+#include "graphics/export/gexpsettings.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct MetaWriter {
   int32_t pen = -1, brush = -1;
   uint32_t handles_max = 0;
   int32_t bounds[4] = {0, 0, 0, 0};
+  bool path_open = false;  // EMF: inside a path bracket
   GdiDc dc{};
   FileReplace file;   // EMF: the output file
   char temp[512]{};   // WMF: the temporary file of the metafile proper
@@ -249,11 +251,32 @@ void op_pixel(void *impl, int32_t x, int32_t y, uint32_t colour) {
     wmf_record(w, 0x041F, {(int32_t)(colour & 0xFFFF), (int32_t)(colour >> 16), c16(y), c16(x)});
 }
 
+// Paths: an enhanced metafile keeps the path bracket; a Windows metafile
+// has none, and its lines are drawn as they come.
+void op_path_begin(void *impl) {
+  auto *w = static_cast<MetaWriter *>(impl);
+  if (!w->emf) return;
+  emf_record(w, 59, {});  // EMR_BEGINPATH
+  w->path_open = true;
+}
+
+bool op_path_end(void *impl, bool fill) {
+  auto *w = static_cast<MetaWriter *>(impl);
+  if (!w->path_open) return false;
+  w->path_open = false;
+  if (fill) emf_record(w, 61, {});  // EMR_CLOSEFIGURE
+  emf_record(w, 60, {});            // EMR_ENDPATH
+  // EMR_STROKEANDFILLPATH or EMR_STROKEPATH over the bounds drawn.
+  emf_record(w, fill ? 63 : 64, {w->bounds[0], w->bounds[1], w->bounds[2], w->bounds[3]});
+  return true;
+}
+
 // Hatch patterns (a solid brush stands in) and text are not written to
 // metafiles yet.
-constexpr GdiDcOps META_OPS = {op_window, op_move,    op_line,    op_rect, op_pen,  op_brush,
-                               op_ellipse, op_polygon, op_pie,    op_pixel, nullptr, nullptr,
-                               nullptr,    nullptr};
+constexpr GdiDcOps META_OPS = {op_window, op_move,    op_line,    op_rect,  op_pen,
+                               op_brush,  op_ellipse, op_polygon, op_pie,   op_pixel,
+                               nullptr,   nullptr,    nullptr,    nullptr,  op_path_begin,
+                               op_path_end};
 
 // The 18-byte WMF header, its sizes filled when the file ends.
 void wmf_header(MetaWriter *w) {
@@ -339,14 +362,8 @@ void meta_done(GraphContext *ctx) {
 
 // The replay of the graph's stream onto the context's device context.
 void meta_replay(GraphContext *ctx) {
-  ctx->metafile = 1;
-  gph_ctx_load_prefs(ctx);
   ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
-  if (gph_stream_rewind(&ctx->stream)) return;
-  gdev_set(ctx->own_device.fn, ctx->own_device.user, ctx);
-  gdev_begin(ctx);
-  (void)gph_decode_all(ctx, &ctx->stream);
-  (void)gdev_end(ctx);
+  gph_replay(ctx, nullptr, false, true);
 }
 
 }  // namespace
@@ -409,4 +426,35 @@ bool gph_export_emf(GraphContext *ctx) {
   if (gph_emf_begin(ctx)) return true;
   meta_replay(ctx);
   return gph_emf_end(ctx);
+}
+
+// ---- the clipboard -----------------------------------------------------------------
+
+namespace {
+
+bool copy_make(GraphContext *ctx, bool emf, GphClipMeta *out) {
+  if (!ctx->window) return false;
+  MetaWriter *w = meta_start(ctx, emf);
+  meta_replay(ctx);
+  meta_finish(w, ctx);
+  out->emf = emf;
+  out->mode = MM_ANISOTROPIC;
+  out->xext = (int32_t)std::min(ctx->shown_size[0] * 2540, 2e9);
+  out->yext = (int32_t)std::min(ctx->shown_size[1] * 2540, 2e9);
+  out->bytes = std::move(w->bytes);
+  meta_done(ctx);
+  return true;
+}
+
+}  // namespace
+
+bool gph_copy_wmf(GraphContext *ctx, GphClipMeta *out) { return copy_make(ctx, false, out); }
+bool gph_copy_emf(GraphContext *ctx, GphClipMeta *out) { return copy_make(ctx, true, out); }
+
+void gph_copy(GraphContext *ctx) {
+  // The metafile is made as for a clipboard; without a window front end's
+  // clipboard it goes no further.
+  GphClipMeta clip;
+  if (gexp_wmf.copyasemf) (void)gph_copy_emf(ctx, &clip);
+  else (void)gph_copy_wmf(ctx, &clip);
 }

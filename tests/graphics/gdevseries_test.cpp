@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/class/clsnamed.h"
+#include "engine/class/clsobject.h"
+#include "engine/class/clspath.h"
 #include "engine/core/cells.h"
 #include "engine/core/tmpfiles.h"
 #include "graphics/core/gdidc.h"
@@ -34,7 +37,15 @@ struct Trace {
       [](void *i, int32_t x, int32_t y, uint32_t) {
         add(i, "p " + std::to_string(x) + " " + std::to_string(y));
       },
-      nullptr, nullptr, nullptr, nullptr,
+      nullptr,
+      nullptr,
+      // Texts: no extent, the text and its anchor written down.
+      [](void *, const char *, int32_t *w, int32_t *h, int32_t *a) { *w = *h = *a = 0; },
+      [](void *i, int32_t x, int32_t y, const char *text) {
+        add(i, "t " + std::to_string(x) + " " + std::to_string(y) + " [" + text + "]");
+      },
+      nullptr,
+      nullptr,
   };
 };
 
@@ -116,6 +127,66 @@ TEST_F(GdevSeries, ScatterLineConnectRules) {
     EXPECT_EQ(t.ops, k.ops) << (int)k.type << " " << (int)k.missing;
     serset_drop_all();
   }
+}
+
+TEST_F(GdevSeries, ValueAndLabelTextsAtTheTransformedPoints) {
+  // x, y, a number, a string; the second observation has no y.
+  serset_begin();
+  EXPECT_FALSE(serset_add_var("x", "%9.0g", TYPE_DOUBLE));
+  EXPECT_FALSE(serset_add_var("y", "%9.0g", TYPE_DOUBLE));
+  EXPECT_FALSE(serset_add_var("v", "%9.0g", TYPE_DOUBLE));
+  EXPECT_FALSE(serset_add_var("s", "%9s", 3));
+  EXPECT_EQ(serset_commit(), 0);
+  struct Obs {
+    double x, y, v;
+    const char *s;
+  };
+  const double M = sys_missing;
+  for (const Obs &o : {Obs{1, 2, 3, "ab1"}, Obs{4, M, 7.25, "ab2"}, Obs{5.9, 7, -2, "ab3"},
+                       Obs{8, 9, missing_value(2), "ab4"}}) {
+    unsigned char *rec = serset_append_obs();
+    serset_put_value(rec, 0, o.x);
+    serset_put_value(rec, 1, o.y);
+    serset_put_value(rec, 2, o.v);
+    serset_put_string(rec, 3, o.s);
+  }
+  ASSERT_EQ(serset_build_end(0), 0);
+  const int32_t id = serset_current_id();
+  // Graph x = 100 + 10 x, truncated; y as is (device y = 32002 - y).
+  ctx.xalpha = 100, ctx.xbeta = 10;
+  ctx.serset = id, ctx.xvar = 0, ctx.yvar = 1;
+  struct Case {
+    int32_t var;
+    const char *format;
+    std::vector<std::string> ops;
+  };
+  const std::vector<Case> cases = {
+      {2, "", {"t 110 32000 [3]", "t 159 31995 [-2]", "t 180 31993 [.b]"}},
+      {2, "%6.2f", {"t 110 32000 [3.00]", "t 159 31995 [-2.00]", "t 180 31993 [.b]"}},
+      {3, "", {"t 110 32000 [ab1]", "t 159 31995 [ab3]", "t 180 31993 [ab4]"}},
+      {3, "%-5s", {"t 110 32000 [ab1  ]", "t 159 31995 [ab3  ]", "t 180 31993 [ab4  ]"}},
+  };
+  for (const Case &k : cases) {
+    ctx.op_label_var = k.var;
+    snprintf(ctx.op_label_format, sizeof ctx.op_label_format, "%s", k.format);
+    Trace t;
+    gdev_series(&ctx, &t.dc, GPH_OP_SCATTERVALUE);
+    EXPECT_EQ(t.ops, k.ops) << k.var << " " << k.format;
+  }
+  // Labels: the object's members named after the values; an empty member
+  // draws nothing, and so does one that is not there (__D_M.b).
+  cls_key cls = 0, obj = 0;
+  ASSERT_EQ(cls_new_classtype(&cls, "gdevlbl"), 0);
+  ASSERT_EQ(cls_new_named(&obj, "gdevlab", "gdevlbl", false), 0);
+  const cls_key lab = cls_find_key("gdevlab");
+  ASSERT_EQ(cls_setmember_string(lab, "__D_3", "three"), 0);
+  ASSERT_EQ(cls_setmember_string(lab, "__D_N2", ""), 0);
+  ctx.op_label_var = 2;
+  ctx.op_object_key = (int32_t)lab;
+  Trace t;
+  gdev_series(&ctx, &t.dc, GPH_OP_SCATTERLABEL);
+  EXPECT_EQ(t.ops, (std::vector<std::string>{"t 110 32000 [three]"}));
+  EXPECT_EQ(serset_current_id(), id);
 }
 
 TEST(GdevLabels, MemberNamesOfValues) {

@@ -258,6 +258,23 @@ TEST_F(GphMeta, PlaceableWmfOfASixByFourInchGraph) {
   ctx->output_name = nullptr;
 }
 
+TEST_F(GphMeta, AnotherReaderSeesTheLineAndTheRectangle) {
+  if (system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no wmf2svg here";
+  const std::string target = dir + "/r.wmf", svg = dir + "/r.svg";
+  snprintf(out_name, sizeof out_name, "%s", target.c_str());
+  ctx->output_name = out_name;
+  ASSERT_FALSE(gph_export_wmf(ctx));
+  ctx->output_name = nullptr;
+  ASSERT_EQ(system(("wmf2svg -o '" + svg + "' '" + target + "' 2>/dev/null").c_str()), 0);
+  const std::string text = slurp(svg);
+  EXPECT_NE(text.find("<svg"), std::string::npos) << text;
+  EXPECT_NE(text.find("<line"), std::string::npos) << text;
+  // The background and the rectangle.
+  size_t rects = 0;
+  for (size_t at = text.find("<rect"); at != std::string::npos; at = text.find("<rect", at + 1)) ++rects;
+  EXPECT_EQ(rects, 2u) << text;
+}
+
 TEST_F(GphMeta, AFailedWmfWriteLeavesNoFileAndNoTemporary) {
   const std::string target = dir + "/sub/g.wmf";
   snprintf(out_name, sizeof out_name, "%s", target.c_str());
@@ -292,6 +309,86 @@ TEST_F(GphMeta, EmfRecordsAddUpToTheFile) {
   EXPECT_EQ(last, 14u);  // the end-of-file record
   EXPECT_EQ(records, u32(f, 52));
   ctx->output_name = nullptr;
+}
+
+// The record types of an EMF file after its header, in order.
+std::vector<uint32_t> emf_types(const std::string &f) {
+  std::vector<uint32_t> v;
+  for (size_t at = 88; at + 8 <= f.size();) {
+    const uint32_t size = (uint8_t)f[at + 4] | (uint8_t)f[at + 5] << 8 | (uint8_t)f[at + 6] << 16 |
+                          (uint32_t)(uint8_t)f[at + 7] << 24;
+    v.push_back((uint8_t)f[at] | (uint8_t)f[at + 1] << 8);
+    if (size < 8) break;
+    at += size;
+  }
+  return v;
+}
+
+TEST_F(GphMeta, AnEmfKeepsPolygonsAndPathsInPathBrackets) {
+  gdev_set(gdev_rec_null, nullptr, ctx);
+  gdev_begin(ctx);
+  (void)gph_page_begin(ctx, 6, 4, 32000, 32000, 255, 255, 255, 0, 1);
+  (void)gph_poly_begin(ctx);
+  (void)gph_moveto(ctx, 1000, 1000);
+  (void)gph_lineto(ctx, 9000, 1000);
+  (void)gph_lineto(ctx, 5000, 8000);
+  (void)gph_poly_end(ctx);
+  (void)gph_path_begin(ctx);
+  (void)gph_moveto(ctx, 12000, 1000);
+  (void)gph_lineto(ctx, 15000, 4000);
+  (void)gph_path_end(ctx);
+  (void)gph_page_end(ctx);
+  (void)gdev_end(ctx);
+  const std::string target = dir + "/p.emf";
+  snprintf(out_name, sizeof out_name, "%s", target.c_str());
+  ctx->output_name = out_name;
+  ASSERT_FALSE(gph_export_emf(ctx));
+  std::vector<uint32_t> t = emf_types(slurp(target));
+  // From the path bracket on: begin, move, two lines, close, end, stroke
+  // and fill; begin, move, line, end, stroke.
+  const auto begin = std::find(t.begin(), t.end(), 59u);
+  ASSERT_NE(begin, t.end());
+  const std::vector<uint32_t> tail(begin, begin + std::min<ptrdiff_t>(t.end() - begin, 13));
+  EXPECT_EQ(tail, (std::vector<uint32_t>{59, 27, 54, 54, 61, 60, 63, 59, 27, 54, 60, 64, 14}));
+  // A Windows metafile has no paths: the same lines are drawn as lines.
+  const std::string wmf = dir + "/p.wmf";
+  snprintf(out_name, sizeof out_name, "%s", wmf.c_str());
+  ASSERT_FALSE(gph_export_wmf(ctx));
+  const std::vector<int> fn = wmf_functions(slurp(wmf));
+  EXPECT_EQ(std::count(fn.begin(), fn.end(), 0x0213), 3);  // META_LINETO
+  ctx->output_name = nullptr;
+}
+
+TEST_F(GphMeta, ACopyMakesTheClipboardsMetafileOfAGraphWithAWindow) {
+  GphClipMeta clip;
+  EXPECT_FALSE(gph_copy_wmf(ctx, &clip));  // no window: nothing
+  EXPECT_TRUE(clip.bytes.empty());
+  ctx->window = ctx;  // an off-screen window
+  ctx->drawn = 0;
+  ASSERT_TRUE(gph_copy_wmf(ctx, &clip));
+  EXPECT_FALSE(clip.emf);
+  EXPECT_EQ(clip.mode, 8);
+  EXPECT_EQ(clip.xext, 15240);
+  EXPECT_EQ(clip.yext, 10160);
+  // The metafile proper, without a placeable header.
+  const std::string w(clip.bytes.begin(), clip.bytes.end());
+  ASSERT_GE(w.size(), 18u);
+  EXPECT_EQ(u16(w, 0), 1);
+  EXPECT_EQ(u16(w, 2), 9);
+  EXPECT_EQ(u32(w, 6) * 2, w.size());
+  EXPECT_TRUE(ctx->drawn);
+  EXPECT_FALSE(ctx->metafile);
+  ASSERT_TRUE(gph_copy_emf(ctx, &clip));
+  EXPECT_TRUE(clip.emf);
+  const std::string e(clip.bytes.begin(), clip.bytes.end());
+  EXPECT_EQ(u32(e, 0), 1u);
+  EXPECT_EQ(u32(e, 48), e.size());
+  // The copy itself leaves the clipboard alone and the graph as it was.
+  ctx->drawn = 0;
+  gph_copy(ctx);
+  EXPECT_TRUE(ctx->drawn);
+  EXPECT_FALSE(ctx->metafile);
+  ctx->window = nullptr;
 }
 
 }  // namespace

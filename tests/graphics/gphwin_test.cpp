@@ -387,6 +387,55 @@ TEST_F(GphWindows, StrokeFontDrawsInTheTextColourAndThePenComesBack) {
   EXPECT_EQ(d.black, gdev_x(d.ctx, 9000) - gdev_x(d.ctx, 1000));  // the line colour is back
 }
 
+TEST_F(GphWindows, MovingAWindowRedrawsItAtItsNewSize) {
+  const Drawn d = draw_raster([](GraphContext *c) { (void)gph_line(c, 0, 16000, 32000, 16000); });
+  GraphContext *c = d.ctx;
+  ASSERT_TRUE(c->drawn);
+  const int16_t x = c->placement[1], y = c->placement[2];
+  EXPECT_EQ(c->moved_rect[2], 0);
+  const int32_t w = c->dev_rect[2], h = c->dev_rect[3];
+  // Kept in place: the top edge steps up by 32 pixels, the size stays.
+  gph_window_move(c, -1, -1, -1, -1);
+  EXPECT_EQ(c->moved_rect[0], x);
+  EXPECT_EQ(c->moved_rect[1], y - 32);
+  EXPECT_EQ(c->dev_rect[2], w);
+  EXPECT_EQ(c->dev_rect[3], h);
+  // A client area of 400 by 300 fits the 6 by 4 inch graph as 400 by 266
+  // (the height 267 first, then the diagonal kept at the proportions).
+  gph_window_move(c, 5, 6, 400, 300);
+  EXPECT_EQ(c->moved_rect[0], 5);
+  EXPECT_EQ(c->moved_rect[1], 6);
+  ASSERT_EQ(c->dev_rect[2], 400);
+  ASSERT_EQ(c->dev_rect[3], 266);
+  auto *r = static_cast<GdiRaster *>(c->backbuffer);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(gdi_raster_width(r), 400);
+  EXPECT_EQ(gdi_raster_height(r), 266);
+  EXPECT_TRUE(c->drawn);
+  // The replay drew the line again, across the new back buffer.
+  const int32_t ly = gdev_y(c, 16000);
+  for (int32_t px = 0; px < 399; ++px) EXPECT_EQ(gdi_raster_pixel(r, px, ly), 0u) << px;
+  EXPECT_EQ(gdi_raster_pixel(r, 200, ly - 2), 0xFFFFFFu);
+  // A second graph in the moved window keeps the window's size.
+  GraphContext *again = draw();
+  EXPECT_EQ(again, c);
+  EXPECT_EQ(c->dev_rect[2], 400);
+}
+
+TEST_F(GphWindows, RedrawReplaysOnlyADrawnGraph) {
+  const Drawn d = draw_raster([](GraphContext *c) { (void)gph_line(c, 0, 16000, 32000, 16000); });
+  GraphContext *c = d.ctx;
+  void *before = c->backbuffer;
+  c->drawn = 0;
+  gph_window_redraw(c);
+  EXPECT_EQ(c->backbuffer, before);  // nothing replayed
+  c->drawn = 1;
+  gph_window_redraw(c);
+  EXPECT_NE(c->backbuffer, nullptr);
+  EXPECT_TRUE(c->drawn);
+  EXPECT_EQ(gdi_raster_pixel(static_cast<GdiRaster *>(c->backbuffer), 10, gdev_y(c, 16000)), 0u);
+}
+
 TEST(GdevUnits, MappingOnADeviceRectangle) {
   GraphContext c{};
   c.dev_rect[0] = 0, c.dev_rect[1] = 0, c.dev_rect[2] = 601, c.dev_rect[3] = 401;

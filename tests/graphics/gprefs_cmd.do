@@ -41,6 +41,7 @@ capture noisily gprefs query nosuch
 display _rc
 capture noisily gprefs set printer scheme whitebg
 display _rc
+gprefs set window xsize 20
 gprefs set window xsize 0.5
 gprefs set window ysize 20
 gprefs set window fontface "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij"
