@@ -34,24 +34,6 @@ std::string fmt(const char *format, ...) {
   return buf;
 }
 
-// Text between parentheses: "(", ")" and the backslash escaped, bytes from
-// 128 up as three octal digits.
-std::string ps_escape(const unsigned char *text, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = text[i];
-    if (c == '(' || c == ')' || c == '\\') {
-      out += '\\';
-      out += (char)c;
-    } else if (c >= 128) {
-      out += fmt("\\%3o", c);
-    } else {
-      out += (char)c;
-    }
-  }
-  return out;
-}
-
 std::string line_text(const unsigned char *line) {
   if (!line) return "";
   int len = 0;
@@ -311,6 +293,22 @@ void write_line(PsJob *job, const unsigned char *line) {
 }
 
 }  // namespace
+
+std::string ps_escape(const unsigned char *text, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = text[i];
+    if (c == '(' || c == ')' || c == '\\') {
+      out += '\\';
+      out += (char)c;
+    } else if (c >= 128) {
+      out += fmt("\\%3o", c);
+    } else {
+      out += (char)c;
+    }
+  }
+  return out;
+}
 
 void ps_job_measure(PsJob *job) {
   const double fs = job->font_size > 0 ? job->font_size : 10;

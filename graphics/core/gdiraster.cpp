@@ -281,6 +281,19 @@ uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y) {
   return (argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16;
 }
 
+void gdi_raster_read_rgb(const GdiRaster *r, int32_t x, int32_t y, int32_t n, uint8_t *rgb) {
+  std::fill_n(rgb, 3 * (size_t)std::max(n, 0), uint8_t{0});
+  if (y < 0 || y >= r->h) return;
+  cairo_surface_flush(r->surface);
+  const unsigned char *row =
+      cairo_image_surface_get_data(r->surface) + (size_t)y * cairo_image_surface_get_stride(r->surface);
+  for (int32_t i = std::max(0, -x); i < n && x + i < r->w; ++i) {
+    uint32_t argb;
+    std::copy_n(row + 4 * (size_t)(x + i), 4, reinterpret_cast<unsigned char *>(&argb));
+    rgb[3 * i] = (uint8_t)(argb >> 16), rgb[3 * i + 1] = (uint8_t)(argb >> 8), rgb[3 * i + 2] = (uint8_t)argb;
+  }
+}
+
 void gdi_raster_shutdown() {
   // A window front end shares the font library and frees it itself.
   if (ui_frame()) return;
