@@ -59,6 +59,8 @@ extern int ps_page_counter;
 // The writer.  Writes go through the file layer's sticky write check, whose
 // flag the caller tests at the end.
 int ps_text_writer(PsJob *job, const unsigned char *line, int code);
+// A line of PostScript from a printf format (at most 511 characters).
+std::string ps_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Text for between the parentheses of a PostScript string: "(", ")" and
 // the backslash escaped, bytes from 128 up as a backslash and three octal
 // digits.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,16 +32,6 @@ void put(PsDevice *ps, const std::string &text) {
   if (ps->failed) return;
   const std::string line = text + "\r\n";
   if (file_write_checked(ps->fd, line.data(), line.size())) ps->failed = 1;
-}
-
-std::string fmt(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char *format, ...) {
-  char buf[1024];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  return buf;
 }
 
 // ---- the prolog ------------------------------------------------------------------
@@ -162,7 +151,7 @@ std::string colour_statement(const PsDevice *ps, char which) {
 
 void procedures(PsDevice *ps) {
   for (const PsProc &p : PROCS) {
-    put(ps, fmt("/%s {", p.name));
+    put(ps, ps_format("/%s {", p.name));
     std::string indent = "\t";
     for (const char *const *st = p.body; *st; ++st) {
       const std::string s = *st;
@@ -183,21 +172,21 @@ void procedures(PsDevice *ps) {
   put(ps, "/rm {rmoveto} def ");
   put(ps, "/S {stroke} def ");
   const char *set = ps->prcmyk ? "Slcmyk setcmykcolor" : "Slrgb setrgbcolor";
-  put(ps, fmt("/L {Slw setlinewidth %s lineto Lcs S Lcr} def ", set));
-  put(ps, fmt("/PL {Slw setlinewidth %s lineto} def ", set));
+  put(ps, ps_format("/L {Slw setlinewidth %s lineto Lcs S Lcr} def ", set));
+  put(ps, ps_format("/PL {Slw setlinewidth %s lineto} def ", set));
   for (const char *line : MAKE_FONT) put(ps, line);
   const char *f = ps->fontface;
-  put(ps, fmt("/%s /%s-Latin1 MF", f, f));
-  put(ps, fmt("/reg {/%s-Latin1 findfont 1 scalefont setfont } def ", f));
-  put(ps, fmt("/fntsize {/%s-Latin1 findfont exch scalefont setfont } def ", f));
+  put(ps, ps_format("/%s /%s-Latin1 MF", f, f));
+  put(ps, ps_format("/reg {/%s-Latin1 findfont 1 scalefont setfont } def ", f));
+  put(ps, ps_format("/fntsize {/%s-Latin1 findfont exch scalefont setfont } def ", f));
 }
 
 // A colour in 0..1 as its three RGB or four CMYK values, "%.3f" each.
 std::string colour_values(const PsDevice *ps, const double rgb[3]) {
-  if (!ps->prcmyk) return fmt("%.3f %.3f %.3f", rgb[0], rgb[1], rgb[2]);
+  if (!ps->prcmyk) return ps_format("%.3f %.3f %.3f", rgb[0], rgb[1], rgb[2]);
   double c, m, y, k;
   ps_cmyk(rgb[0], rgb[1], rgb[2], &c, &m, &y, &k);
-  return fmt("%.3f %.3f %.3f %.3f", c, m, y, k);
+  return ps_format("%.3f %.3f %.3f %.3f", c, m, y, k);
 }
 
 // An upper value of the integer bounding box: a whole number as it is,
@@ -220,33 +209,33 @@ void prolog(PsDevice *ps) {
   if (ps->eps) {
     put(ps, "%!PS-Adobe-2.0 EPSF-2.0");
     put(ps, "%% This is a Nuvra generated postscript file");
-    put(ps, fmt("%%%%BoundingBox: %d %d %d %d", 0, 0, box_upper(bw), box_upper(bh)));
-    put(ps, fmt("%%%%HiResBoundingBox: %.3f %.3f %.3f %.3f", 0.0, 0.0, bw, bh));
-    put(ps, fmt("%%%%DocumentNeededResources: font %s", ps->fontface));
+    put(ps, ps_format("%%%%BoundingBox: %d %d %d %d", 0, 0, box_upper(bw), box_upper(bh)));
+    put(ps, ps_format("%%%%HiResBoundingBox: %.3f %.3f %.3f %.3f", 0.0, 0.0, bw, bh));
+    put(ps, ps_format("%%%%DocumentNeededResources: font %s", ps->fontface));
   } else {
     put(ps, "%!PS-Adobe-2.0");
     put(ps, "%% This is a Nuvra generated postscript file");
   }
-  put(ps, fmt("/xratio %.6f def", ps->xratio));
-  put(ps, fmt("/yratio %.6f def", ps->yratio));
+  put(ps, ps_format("/xratio %.6f def", ps->xratio));
+  put(ps, ps_format("/yratio %.6f def", ps->yratio));
   procedures(ps);
   const double top = ps->pageheight - (mag * ps->out_ysize * ymag + ps->tmargin);
   if (ps->eps && landscape) {
-    put(ps, fmt("%.4f %.4f translate", 0.0, W));
+    put(ps, ps_format("%.4f %.4f translate", 0.0, W));
     put(ps, "-90 rotate");
   } else if (!ps->eps && ps->orientation == 0) {
-    put(ps, fmt("%.4f %.4f translate", ps->lmargin * 72, top * 72));
+    put(ps, ps_format("%.4f %.4f translate", ps->lmargin * 72, top * 72));
   } else if (!ps->eps && landscape) {
-    put(ps, fmt("%.4f %.4f translate", (ps->pagewidth - (mag * ps->out_ysize * ymag + ps->tmargin)) * 72,
+    put(ps, ps_format("%.4f %.4f translate", (ps->pagewidth - (mag * ps->out_ysize * ymag + ps->tmargin)) * 72,
                 (ps->pageheight - ps->lmargin) * 72));
     put(ps, "-90 rotate");
   }
-  put(ps, fmt("/Slw %.3f def", ps->slw));
+  put(ps, ps_format("/Slw %.3f def", ps->slw));
   int32_t r = ctx->background_rgb[0], g = ctx->background_rgb[1], b = ctx->background_rgb[2];
   ps_pen_colour(ps, 0, &r, &g, &b);
   const double bg[3] = {r / 255.0, g / 255.0, b / 255.0};
   put(ps, colour_values(ps, bg) + (ps->prcmyk ? " setcmykcolor" : " setrgbcolor"));
-  put(ps, fmt("%d %d %.3f %.3f Sbgfill", 0, 0, W, H));
+  put(ps, ps_format("%d %d %.3f %.3f Sbgfill", 0, 0, W, H));
 }
 
 void trailer(PsDevice *ps) {
@@ -265,7 +254,7 @@ bool same(const double a[3], const double b[3]) { return a[0] == b[0] && a[1] ==
 void define_colour(PsDevice *ps, const char *stem, double cache[3], const double rgb[3]) {
   if (same(cache, rgb)) return;
   std::copy_n(rgb, 3, cache);
-  put(ps, fmt("/%s%s {", stem, ps->prcmyk ? "cmyk" : "rgb") + colour_values(ps, rgb) + "} def");
+  put(ps, ps_format("/%s%s {", stem, ps->prcmyk ? "cmyk" : "rgb") + colour_values(ps, rgb) + "} def");
 }
 
 // The pen from the state: rgb the colour to draw lines in (the line colour,
@@ -279,7 +268,7 @@ void pen_change(PsDevice *ps, const int32_t rgb[3]) {
   ps->dash_copy = ctx->linedash;
   if (width != ps->slw) {
     ps->slw = width;
-    put(ps, fmt("/Slw %.3f def", width));
+    put(ps, ps_format("/Slw %.3f def", width));
   }
   const double c[3] = {r / 255.0, g / 255.0, b / 255.0};
   define_colour(ps, "Sl", ps->line_rgb, c);
@@ -322,7 +311,7 @@ void text_change(PsDevice *ps) {
 bool dashed(const PsDevice *ps) { return ps->dash_copy.count > 0 && !ps->polygon_open; }
 
 void dash_segment(void *user, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t) {
-  put(static_cast<PsDevice *>(user), fmt("%d %d %d %d Sln", x0, y0, x1, y1));
+  put(static_cast<PsDevice *>(user), ps_format("%d %d %d %d Sln", x0, y0, x1, y1));
 }
 
 // The dashed-line pen restarted at a move, over the larger page extent on
@@ -341,19 +330,19 @@ void dash_start(PsDevice *ps, int32_t x, int32_t y) {
 void move_to(PsDevice *ps, int32_t x, int32_t y) {
   GraphContext *ctx = ps->ctx;
   ctx->cur_x = ctx->dev_x = x, ctx->cur_y = ctx->dev_y = y;
-  if (ps->polygon_open) put(ps, fmt("%d %d Sm", x, y));
+  if (ps->polygon_open) put(ps, ps_format("%d %d Sm", x, y));
   else if (dashed(ps)) dash_start(ps, x, y);
 }
 
 void line_to(PsDevice *ps, int32_t x, int32_t y) {
   GraphContext *ctx = ps->ctx;
   if (ps->polygon_open) {
-    put(ps, fmt("%d %d SPl", x, y));
+    put(ps, ps_format("%d %d SPl", x, y));
   } else if (dashed(ps)) {
     dash_lineto(&ps->dash, y, x);
   } else {
-    put(ps, fmt("%d %d Sm", ctx->cur_x, ctx->cur_y));
-    put(ps, fmt("%d %d Sl", x, y));
+    put(ps, ps_format("%d %d Sm", ctx->cur_x, ctx->cur_y));
+    put(ps, ps_format("%d %d Sl", x, y));
   }
   ctx->cur_x = ctx->dev_x = x, ctx->cur_y = ctx->dev_y = y;
 }
@@ -364,7 +353,7 @@ void line(PsDevice *ps, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     line_to(ps, x1, y1);
     return;
   }
-  put(ps, fmt("%d %d %d %d Sln", x0, y0, x1, y1));
+  put(ps, ps_format("%d %d %d %d Sln", x0, y0, x1, y1));
   GraphContext *ctx = ps->ctx;
   ctx->cur_x = ctx->dev_x = x1, ctx->cur_y = ctx->dev_y = y1;
 }
@@ -372,7 +361,7 @@ void line(PsDevice *ps, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 // ---- shapes ------------------------------------------------------------------------------------
 
 void rect(PsDevice *ps, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  put(ps, fmt("%d %d %d %d %d Srect", std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+  put(ps, ps_format("%d %d %d %d %d Srect", std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
               std::max(y0, y1), ps->sfill));
 }
 
@@ -387,11 +376,11 @@ void marker(PsDevice *ps, int32_t x, int32_t y, int32_t s, int32_t code) {
   const int32_t sm = muldiv_round(s, m, 100);
   const int32_t half = irnd(std::sqrt(2.0) * s / 2);
   auto shape = [&](const char *name, int32_t r, bool filled) {
-    if (filled) put(ps, fmt("%d %d %d %d %s", x, y, r, ps->sfill, name));
-    else put(ps, fmt("%d %d %d %s", x, y, r, name));
+    if (filled) put(ps, ps_format("%d %d %d %d %s", x, y, r, ps->sfill, name));
+    else put(ps, ps_format("%d %d %d %s", x, y, r, name));
   };
   switch (code) {
-    case 0: put(ps, fmt("%d %d Spt", x, y)); break;
+    case 0: put(ps, ps_format("%d %d Spt", x, y)); break;
     case 1:
     case 4: shape("Scc ", sm, true); break;
     case 2: rect(ps, x - sm, y - sm, x + sm, y + sm); break;
@@ -449,7 +438,7 @@ void text(PsDevice *ps, int32_t x, int32_t y, const char *s, int32_t len) {
   if (ps->texthalign > 2) return;
   const std::string escaped =
       ps_escape(reinterpret_cast<const unsigned char *>(s), (size_t)std::max(len, 0));
-  put(ps, fmt("%d %d %.3f %d (", x, y, (double)ps->textangle, g) + escaped + ") " +
+  put(ps, ps_format("%d %d %.3f %d (", x, y, (double)ps->textangle, g) + escaped + ") " +
               PROC[ps->texthalign]);
 }
 
@@ -458,7 +447,7 @@ void pie(PsDevice *ps) {
   const int32_t a0 = irnd(ctx->op_angle1), a1 = irnd(ctx->op_angle2);
   int32_t from = a0 % 360, to = a1 % 360;
   if (std::fabs(ctx->op_angle2 - ctx->op_angle1) == 360) to = from + 360;
-  put(ps, fmt("%d %d %d %.3f %.3f %d Spie", ctx->x0, ctx->y0, ctx->op_size, (double)from,
+  put(ps, ps_format("%d %d %d %.3f %.3f %d Spie", ctx->x0, ctx->y0, ctx->op_size, (double)from,
               (double)to, ps->sfill));
 }
 
@@ -508,11 +497,11 @@ void drawing(PsDevice *ps, int32_t code) {
     case GPH_OP_TEXT: text(ps, ctx->x0, ctx->y0, ctx->op_text, ctx->op_text_len); break;
     case GPH_OP_POLYBEGIN:
       put(ps, "Sbp");
-      put(ps, fmt("%d %d Sm", ctx->cur_x, ctx->cur_y));
+      put(ps, ps_format("%d %d Sm", ctx->cur_x, ctx->cur_y));
       ps->polygon_open = 1;
       break;
     case GPH_OP_POLYEND:
-      put(ps, fmt("%d Sep", ps->sfill));
+      put(ps, ps_format("%d Sep", ps->sfill));
       ps->polygon_open = 0;
       break;
     case GPH_OP_PIESLICE: pie(ps); break;

@@ -30,31 +30,10 @@
 #include "support/recorder.h"
 #include "w/msgbox.h"
 #include "w/winpos.h"
+#include "support/files.h"
+#include "tests/graphics/export_tools.h"
 
 namespace {
-
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool have_pil() { return std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0; }
-
-std::string python(const std::string &program, const std::string &file) {
-  const std::string script = file + ".py";
-  std::ofstream(script) << program;
-  const std::string cmd = "/usr/bin/python3 " + script + " " + file + " 2>&1";
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
-  }
-  unlink(script.c_str());
-  return out;
-}
 
 uint32_t be32(const std::string &s, size_t at) {
   return (uint32_t)(uint8_t)s[at] << 24 | (uint32_t)(uint8_t)s[at + 1] << 16 |
@@ -139,7 +118,7 @@ TEST_F(ImgExport, PngChunksStreamAndPixels) {
   const int fd = create("g.png");
   ASSERT_FALSE(png_export(ctx, "g.png", fd, false));
   close(fd);
-  const std::string f = slurp(dir + "/g.png");
+  const std::string f = test_read_file(dir + "/g.png");
   ASSERT_EQ(f.substr(0, 8), "\x89PNG\r\n\x1A\n");
   size_t at = 8;
   std::vector<std::string> types;
@@ -194,12 +173,12 @@ TEST_F(ImgExport, PngChunksStreamAndPixels) {
   EXPECT_EQ(at_px(330, 240), std::string("\xFF\0\0", 3));
   EXPECT_EQ(at_px(50, 150), std::string("\0\0\0", 3));
   if (have_pil()) {
-    const std::string out = python(
+    const std::string out = run_python(
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nprint(im.size, im.mode)\n"
         "open(sys.argv[1] + '.rgb', 'wb').write(im.convert('RGB').tobytes())\n",
         dir + "/g.png");
     EXPECT_EQ(out, "(400, 300) RGB\n");
-    EXPECT_EQ(slurp(dir + "/g.png.rgb"), px);
+    EXPECT_EQ(test_read_file(dir + "/g.png.rgb"), px);
   }
 }
 
@@ -210,7 +189,7 @@ TEST_F(ImgExport, TiffDirectoryStripsAndColourMap) {
   const int fd = create("g.tif");
   ASSERT_FALSE(tif_export(ctx, "g.tif", fd, false, 0, 100, 100));
   close(fd);
-  const std::string f = slurp(dir + "/g.tif");
+  const std::string f = test_read_file(dir + "/g.tif");
   ASSERT_GT(f.size(), 8u);
   EXPECT_EQ(f.substr(0, 4), std::string("MM\0\x2A", 4));
   const uint32_t D = be32(f, 4);
@@ -251,7 +230,7 @@ TEST_F(ImgExport, TiffDirectoryStripsAndColourMap) {
   EXPECT_EQ(map(0, 3), 0u);
   EXPECT_EQ(f.size(), D + 224u + 1536u);
   if (have_pil()) {
-    EXPECT_EQ(python("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+    EXPECT_EQ(run_python("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
                      "print(im.size, im.mode)\n",
                      dir + "/g.tif"),
               "(100, 100) P\n");
@@ -265,7 +244,7 @@ TEST_F(ImgExport, TiffScaledKeepsTheColoursWhereTheyAre) {
     const int fd = create("g.tif");
     ASSERT_FALSE(tif_export(ctx, "g.tif", fd, false, 7, w, h));
     close(fd);
-    const std::string out = python(
+    const std::string out = run_python(
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nw, h = im.size\n"
         "rgb = im.convert('RGB')\n"
         "print(im.size, im.mode, rgb.getpixel((w * 33 // 40, h * 4 // 5)), rgb.getpixel((2, 2)),"
@@ -402,7 +381,7 @@ TEST_F(ImgExport, NoBackBufferOrTooLargeIsRefusedSilently) {
   EXPECT_TRUE(tif_export(ctx, "n", fd, false, 0, 65536, 10));
   EXPECT_TRUE(tif_export(ctx, "n", fd, false, 0, 10, 70000));
   close(fd);
-  EXPECT_EQ(slurp(dir + "/n.out"), "");
+  EXPECT_EQ(test_read_file(dir + "/n.out"), "");
   EXPECT_EQ(rec.all(), "");
 }
 

@@ -23,27 +23,22 @@
 #include "engine/session/settings.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
+#include "graphics/core/gphctx.h"
 #include "graphics/core/gphdecode.h"
 #include "graphics/core/gphprint.h"
-#include "graphics/core/gphctx.h"
 #include "graphics/core/gphrecord.h"
 #include "graphics/core/gphscheme.h"
 #include "graphics/export/gexpsettings.h"
 #include "graphics/export/psdevice.h"
 #include "w/winpos.h"
+#include "support/files.h"
+#include "tests/graphics/export_tools.h"
 
 namespace {
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string fixture(const char *name) {
   const char *src = std::getenv("NUVRA_TEST_SRC");
-  return slurp(std::string(src ? src : ".") + "/tests/graphics/psexport/" + name);
+  return test_read_file(std::string(src ? src : ".") + "/tests/graphics/psexport/" + name);
 }
 
 std::vector<std::string> split_lines(const std::string &text) {
@@ -56,29 +51,6 @@ std::vector<std::string> split_lines(const std::string &text) {
     at = end + 2;
   }
   return v;
-}
-
-bool have(const char *tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool have_pil() {
-  return std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0;
-}
-
-// The output of a Python program given the file as its argument.
-std::string python(const std::string &program, const std::string &file) {
-  const std::string script = file + ".py";
-  std::ofstream(script) << program;
-  const std::string cmd = "/usr/bin/python3 " + script + " " + file + " 2>&1";
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
-  }
-  unlink(script.c_str());
-  return out;
 }
 
 class PsExport : public ::testing::Test {
@@ -135,7 +107,7 @@ class PsExport : public ::testing::Test {
     if (end) (void)gph_page_end(ctx);
     (void)gdev_end(ctx);
   }
-  std::string text() const { return slurp(path); }
+  std::string text() const { return test_read_file(path); }
   std::vector<std::string> lines() const { return split_lines(text()); }
   // The page body: the lines after the prolog, before the trailer.
   std::vector<std::string> body() const {
@@ -456,20 +428,20 @@ void every_primitive() {
 }
 
 TEST_F(PsExport, TheInterpreterReadsPostScriptAndEps) {
-  if (!have("gs")) GTEST_SKIP() << "no PostScript interpreter";
+  if (!have_tool("gs")) GTEST_SKIP() << "no PostScript interpreter";
   for (bool eps : {false, true}) {
     graph(eps, every_primitive);
     const std::string cmd = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage " + path +
                             " >" + dir + "/gs.out 2>&1 </dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir + "/gs.out");
-    EXPECT_EQ(slurp(dir + "/gs.out"), "");
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << test_read_file(dir + "/gs.out");
+    EXPECT_EQ(test_read_file(dir + "/gs.out"), "");
     close(fd);
     fd = -1;
   }
 }
 
 TEST_F(PsExport, TheEpsShowsItsRectangleWhereTheGraphPutsIt) {
-  if (!have("gs") || !have_pil()) GTEST_SKIP() << "no interpreter or no PIL";
+  if (!have_tool("gs") || !have_pil()) GTEST_SKIP() << "no interpreter or no PIL";
   graph(true, [] {
     GraphContext *c = &gph_builtin;
     (void)gph_set_linergb(c, 0, 0, 0), (void)gph_pen_change(c);
@@ -484,7 +456,7 @@ TEST_F(PsExport, TheEpsShowsItsRectangleWhereTheGraphPutsIt) {
   // The rectangle 8000..16000 by 5333..10666 of 32000 by 21333 units is
   // 108..216 by 72..144 points from the lower left: rows 144..216 from the
   // top, its outline drawn over the edge pixels.
-  const std::string out = python(
+  const std::string out = run_python(
       "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
       "print(im.size)\n"
       "red = [(x, y) for y in range(im.size[1]) for x in range(im.size[0]) "
@@ -572,12 +544,12 @@ TEST_F(EpsPreview, HeaderPostScriptAndTiff) {
   ctx = saved;
   close(fd);
   fd = -1;
-  const std::string plain = slurp(path);
+  const std::string plain = test_read_file(path);
   EXPECT_EQ(eps_add_preview(c, &ps, path.c_str()), 691);
-  EXPECT_EQ(slurp(path), plain);
+  EXPECT_EQ(test_read_file(path), plain);
   ps.preview = 1;
   ASSERT_EQ(eps_add_preview(c, &ps, path.c_str()), 0);
-  const std::string t = slurp(path);
+  const std::string t = test_read_file(path);
   ASSERT_GT(t.size(), 32u + plain.size());
   EXPECT_EQ(t.substr(0, 4), "\xC5\xD0\xD3\xC6");
   auto le = [&](size_t at) {
@@ -595,7 +567,7 @@ TEST_F(EpsPreview, HeaderPostScriptAndTiff) {
   if (have_pil()) {
     const std::string tif = dir + "/preview.tif";
     std::ofstream(tif, std::ios::binary) << t.substr(32 + plain.size());
-    EXPECT_EQ(python("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+    EXPECT_EQ(run_python("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
                      "print(im.size, im.mode)\n",
                      tif),
               "(432, 288) P\n");
