@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "bench/scatter_serset.h"
 #include "engine/core/cells.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/session/settings.h"
@@ -25,27 +26,6 @@
 #include "w/winpos.h"
 
 namespace {
-
-constexpr int32_t OBS = 1000000;
-
-int32_t make_serset() {
-  static int32_t id = -1;
-  if (id >= 0) return id;
-  if (!tmp_dir()[0]) (void)tmp_init_dir();
-  serset_init();
-  serset_begin();
-  (void)serset_add_var("x", "%9.0g", TYPE_DOUBLE);
-  (void)serset_add_var("y", "%9.0g", TYPE_DOUBLE);
-  if (serset_commit()) return -1;
-  for (int32_t i = 0; i < OBS; ++i) {
-    unsigned char *rec = serset_append_obs();
-    serset_put_value(rec, 0, (i % 1000) * 0.37);
-    serset_put_value(rec, 1, (i % 777) * 0.51 + (i / 1000) * 0.013);
-  }
-  if (serset_build_end(0)) return -1;
-  id = serset_current_id();
-  return id;
-}
 
 // The scatter drawn into an off-screen window of 1000 by 800; its context.
 GraphContext *draw(int32_t id) {
@@ -72,7 +52,7 @@ int null_fd() {
 }
 
 void BM_PngExport(benchmark::State &state) {
-  const int32_t id = make_serset();
+  const int32_t id = scatter_serset();
   if (id < 0) return state.SkipWithError("no serset");
   GraphContext *c = draw(id);
   if (!c || !c->backbuffer) return state.SkipWithError("no back buffer");
@@ -84,20 +64,20 @@ void BM_PngExport(benchmark::State &state) {
 BENCHMARK(BM_PngExport)->Unit(benchmark::kMillisecond);
 
 void BM_ScatterDrawAndPng(benchmark::State &state) {
-  const int32_t id = make_serset();
+  const int32_t id = scatter_serset();
   if (id < 0) return state.SkipWithError("no serset");
   for (auto _ : state) {
     GraphContext *c = draw(id);
     benchmark::DoNotOptimize(png_export(c, "g.png", null_fd(), false));
   }
-  state.SetItemsProcessed(state.iterations() * OBS);
+  state.SetItemsProcessed(state.iterations() * SCATTER_OBS);
 }
 BENCHMARK(BM_ScatterDrawAndPng)->Unit(benchmark::kMillisecond);
 
 // The floor: the same dots set in a white RGB buffer of rows with their
 // filter byte, deflated at level 0 into a buffer.
 void BM_PngFloor(benchmark::State &state) {
-  const int32_t id = make_serset();
+  const int32_t id = scatter_serset();
   GraphContext *c = id < 0 ? nullptr : draw(id);
   if (!c || serset_swap_in(id)) return state.SkipWithError("no serset");
   const int32_t w = c->dev_rect[2], h = c->dev_rect[3];
@@ -106,7 +86,7 @@ void BM_PngFloor(benchmark::State &state) {
   for (auto _ : state) {
     std::fill(rows.begin(), rows.end(), 0xFF);
     for (int32_t y = 0; y < h; ++y) rows[(size_t)y * (1 + 3 * w)] = 0;
-    for (int32_t i = 0; i < OBS; ++i) {
+    for (int32_t i = 0; i < SCATTER_OBS; ++i) {
       const int32_t x = gdev_x(c, gdi_saturate(gdev_xform_x(c, serset_value(0, i))));
       const int32_t y = gdev_y(c, gdi_saturate(gdev_xform_y(c, serset_value(1, i))));
       if (x < 0 || y < 0 || x >= w || y >= h) continue;

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "graphics/core/gphctx.h"
+#include "graphics/core/gphrecord.h"
+
 inline bool have_tool(const char *tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -29,4 +32,15 @@ inline std::string run_python(const std::string &program, const std::string &fil
   }
   unlink(script.c_str());
   return out;
+}
+
+// A black pen and a solid fill of red, green, blue, as a graph program
+// starts its drawing.
+inline void export_pens(GraphContext *c, int32_t red, int32_t green, int32_t blue) {
+  (void)gph_set_linergb(c, 0, 0, 0);
+  (void)gph_pen_change(c);
+  (void)gph_set_shadergb(c, red, green, blue);
+  (void)gph_set_shadelevel(c, 100);
+  (void)gph_set_shadepattern(c, 9);
+  (void)gph_shade_change(c);
 }

@@ -87,9 +87,8 @@ class ImgExport : public ::testing::Test {
     gdev_begin(c);
     (void)gph_page_begin(c, 4, 3, 32000, 32000, 255, 255, 255, 0, 1);
     // Lines 3 pixels wide: 241 of the page's 32000 units on 399 pixels.
-    (void)gph_set_linergb(c, 0, 0, 0), (void)gph_set_linewidth(c, 241), (void)gph_pen_change(c);
-    (void)gph_set_shadergb(c, 255, 0, 0), (void)gph_set_shadelevel(c, 100);
-    (void)gph_set_shadepattern(c, 9), (void)gph_shade_change(c);
+    (void)gph_set_linewidth(c, 241);
+    export_pens(c, 255, 0, 0);
     (void)gph_line(c, 0, 12000, 32000, 12000);
     (void)gph_rect(c, 24000, 2000, 30000, 8000);
     (void)gph_page_end(c);

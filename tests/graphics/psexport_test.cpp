@@ -120,12 +120,7 @@ class PsExport : public ::testing::Test {
   // The pen, shade and text definitions of a black, filled, 12-point start.
   static void pens() {
     GraphContext *c = &gph_builtin;
-    (void)gph_set_linergb(c, 0, 0, 0);
-    (void)gph_pen_change(c);
-    (void)gph_set_shadergb(c, 0, 0, 0);
-    (void)gph_set_shadelevel(c, 100);
-    (void)gph_set_shadepattern(c, 9);
-    (void)gph_shade_change(c);
+    export_pens(c, 0, 0, 0);
     (void)gph_set_textrgb(c, 0, 0, 0);
     (void)gph_text_change(c);
   }
@@ -268,9 +263,7 @@ TEST_F(PsExport, RecordsAndTheLinesTheyWrite) {
   for (const Case &k : cases) {
     graph(false, [&] {
       // Known starting values, which the cases change.
-      (void)gph_set_linergb(c, 0, 0, 0), (void)gph_pen_change(c);
-      (void)gph_set_shadergb(c, 0, 0, 0), (void)gph_set_shadelevel(c, 100);
-      (void)gph_set_shadepattern(c, 9), (void)gph_shade_change(c);
+      export_pens(c, 0, 0, 0);
       k.draw();
     });
     auto v = body();
@@ -405,9 +398,7 @@ TEST_F(PsExport, TrailerOnceAtTheEndRecordOrAtTheEndOfOutput) {
 void every_primitive() {
   GraphContext *c = &gph_builtin;
   const int32_t dash[] = {0, 600, 900};
-  (void)gph_set_linergb(c, 0, 0, 0), (void)gph_pen_change(c);
-  (void)gph_set_shadergb(c, 255, 0, 0), (void)gph_set_shadelevel(c, 100);
-  (void)gph_set_shadepattern(c, 9), (void)gph_shade_change(c);
+  export_pens(c, 255, 0, 0);
   (void)gph_set_textrgb(c, 0, 0, 0), (void)gph_text_change(c);
   (void)gph_rect(c, 8000, 5333, 16000, 10666);
   (void)gph_line(c, 0, 0, 32000, 21333);
@@ -443,11 +434,8 @@ TEST_F(PsExport, TheInterpreterReadsPostScriptAndEps) {
 TEST_F(PsExport, TheEpsShowsItsRectangleWhereTheGraphPutsIt) {
   if (!have_tool("gs") || !have_pil()) GTEST_SKIP() << "no interpreter or no PIL";
   graph(true, [] {
-    GraphContext *c = &gph_builtin;
-    (void)gph_set_linergb(c, 0, 0, 0), (void)gph_pen_change(c);
-    (void)gph_set_shadergb(c, 255, 0, 0), (void)gph_set_shadelevel(c, 100);
-    (void)gph_set_shadepattern(c, 9), (void)gph_shade_change(c);
-    (void)gph_rect(c, 8000, 5333, 16000, 10666);
+    export_pens(&gph_builtin, 255, 0, 0);
+    (void)gph_rect(&gph_builtin, 8000, 5333, 16000, 10666);
   });
   const std::string png = dir + "/g.png";
   const std::string cmd = "gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile=" +
