@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cells.h"
 #include "engine/core/filexfer.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/session/filelayer.h"
@@ -28,6 +29,7 @@
 #include "graphics/core/gphprint.h"
 #include "graphics/core/gphrecord.h"
 #include "graphics/core/gphscheme.h"
+#include "graphics/core/serset.h"
 #include "graphics/export/gexpsettings.h"
 #include "graphics/export/psdevice.h"
 #include "w/winpos.h"
@@ -311,6 +313,43 @@ TEST_F(PsExport, LetteredMarkersTakeTheSchemesMagnification) {
     (void)gph_point(c, 100, 200);
   }, true, [](PsDevice *p) { p->symmag[3] = 200; });
   EXPECT_EQ(body().back(), "40 140 160 260 1 Srect");
+}
+
+TEST_F(PsExport, SeriesAreWrittenAsTheirElements) {
+  serset_init();
+  serset_begin();
+  ASSERT_FALSE(serset_add_var("a", "%9.0g", TYPE_DOUBLE));
+  ASSERT_FALSE(serset_add_var("b", "%9.0g", TYPE_DOUBLE));
+  ASSERT_EQ(serset_commit(), 0);
+  for (const auto &[a, b] : {std::pair{1.0, 1.0}, {2.0, sys_missing}, {3.0, 3.0}, {4.0, 4.0}}) {
+    unsigned char *rec = serset_append_obs();
+    serset_put_value(rec, 0, a);
+    serset_put_value(rec, 1, b);
+  }
+  ASSERT_EQ(serset_build_end(0), 0);
+  const int32_t id = serset_current_id();
+  GraphContext *c = ctx;
+  graph(false, [&] {
+    pens();
+    (void)gph_set_xbeta(c, 1000), (void)gph_set_ybeta(c, 1000);
+    (void)gph_set_textvalign(c, 2), (void)gph_text_change(c);
+    (void)gph_set_symbol(c, 10), (void)gph_set_symbolsize(c, 50);
+    // The series records as a replay of a stored graph hands them over.
+    c->serset = id, c->xvar = 0, c->yvar = 1, c->op_label_var = 1;
+    std::snprintf(c->op_label_format, sizeof c->op_label_format, "%%4.1f");
+    (void)gph_apply_device(c, GPH_OP_SCATTER);
+    (void)gph_apply_device(c, GPH_OP_SCATTERLINE);  // a missing value breaks the line
+    (void)gph_apply_device(c, GPH_OP_SCATTERVALUE);
+  });
+  auto v = body();
+  ASSERT_GE(v.size(), 3u);
+  v.erase(v.begin(), v.begin() + 3);
+  const std::vector<std::string> want = {
+      "1000 1000 50 Splu", "3000 3000 50 Splu", "4000 4000 50 Splu", "3000 3000 Sm", "4000 4000 Sl",
+      "1000 1000 0.000 889 (1.0) Stxtl", "3000 3000 0.000 889 (3.0) Stxtl",
+      "4000 4000 0.000 889 (4.0) Stxtl"};
+  EXPECT_EQ(v, want);
+  serset_drop_all();
 }
 
 // ---- text --------------------------------------------------------------------------------------
