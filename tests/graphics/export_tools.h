@@ -9,7 +9,9 @@
 #include <string>
 
 #include "graphics/core/gphctx.h"
+#include "graphics/core/gph.h"
 #include "graphics/core/gphrecord.h"
+#include "w/winpos.h"
 
 inline bool have_tool(const char *tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -43,4 +45,23 @@ inline void export_pens(GraphContext *c, int32_t red, int32_t green, int32_t blu
   (void)gph_set_shadelevel(c, 100);
   (void)gph_set_shadepattern(c, 9);
   (void)gph_shade_change(c);
+}
+
+// A graph of xsize by ysize inches drawn by its screen device into a new
+// off-screen window whose stored placement is w by h pixels: body draws
+// between the page and end records.  The context (its window closes with
+// the others).
+template <typename Body>
+GraphContext *export_window(int16_t w, int16_t h, double xsize, double ysize, Body body) {
+  winpos_set(WIN_GPHBRO, 1, 10, 20, w, h);
+  GraphContext *c = gph_ctx_new();
+  if (!c) return nullptr;
+  gdev_set(c->own_device.fn, c->own_device.user, c);
+  gph_ctx_load_prefs(c);
+  gdev_begin(c);
+  (void)gph_page_begin(c, xsize, ysize, 32000, 32000, 255, 255, 255, 0, 1);
+  body(c);
+  (void)gph_page_end(c);
+  (void)gdev_end(c);
+  return c;
 }

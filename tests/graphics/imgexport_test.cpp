@@ -78,21 +78,15 @@ class ImgExport : public ::testing::Test {
   // red rectangle with a black outline in the bottom-right quarter and a
   // black horizontal line across the middle, on white.
   void draw() {
-    winpos_set(WIN_GPHBRO, 1, 10, 20, 400, 300);
-    ctx = gph_ctx_new();
+    ctx = export_window(400, 300, 4, 3, [](GraphContext *c) {
+      // Lines 3 pixels wide: 241 of the page's 32000 units on 399 pixels.
+      (void)gph_set_linewidth(c, 241);
+      export_pens(c, 255, 0, 0);
+      (void)gph_line(c, 0, 12000, 32000, 12000);
+      (void)gph_rect(c, 24000, 2000, 30000, 8000);
+    });
     ASSERT_NE(ctx, nullptr);
     GraphContext *c = ctx;
-    gdev_set(c->own_device.fn, c->own_device.user, c);
-    gph_ctx_load_prefs(c);
-    gdev_begin(c);
-    (void)gph_page_begin(c, 4, 3, 32000, 32000, 255, 255, 255, 0, 1);
-    // Lines 3 pixels wide: 241 of the page's 32000 units on 399 pixels.
-    (void)gph_set_linewidth(c, 241);
-    export_pens(c, 255, 0, 0);
-    (void)gph_line(c, 0, 12000, 32000, 12000);
-    (void)gph_rect(c, 24000, 2000, 30000, 8000);
-    (void)gph_page_end(c);
-    (void)gdev_end(c);
     ASSERT_NE(c->backbuffer, nullptr);
     ASSERT_EQ(c->dev_rect[2], 400);
     ASSERT_EQ(c->dev_rect[3], 300);

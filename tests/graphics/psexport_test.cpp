@@ -553,15 +553,8 @@ class EpsPreview : public PsExport {
 
 TEST_F(EpsPreview, HeaderPostScriptAndTiff) {
   // A back buffer for the graph: an off-screen window of 600 by 400, drawn.
-  winpos_set(WIN_GPHBRO, 1, 10, 20, 600, 400);
-  GraphContext *c = gph_ctx_new();
+  GraphContext *c = export_window(600, 400, 6, 4, [](GraphContext *) {});
   ASSERT_NE(c, nullptr);
-  gdev_set(c->own_device.fn, c->own_device.user, c);
-  gph_ctx_load_prefs(c);
-  gdev_begin(c);
-  (void)gph_page_begin(c, 6, 4, 32000, 32000, 255, 255, 255, 0, 1);
-  (void)gph_page_end(c);
-  (void)gdev_end(c);
   ASSERT_NE(c->backbuffer, nullptr);
   EXPECT_EQ(c->dev_rect[2], 600);
   // The EPS of the graph without and with the preview flag.
