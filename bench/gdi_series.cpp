@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/scatter_serset.h"
 #include "engine/core/cells.h"
 #include "engine/core/tmpfiles.h"
 #include "graphics/core/gdi.h"
@@ -18,33 +19,12 @@
 
 namespace {
 
-constexpr int32_t OBS = 1000000;
-
 struct Cleanup {
   ~Cleanup() {
     serset_drop_all();
     gph_stream_close(&gph_builtin.stream);
   }
 } cleanup;
-
-int32_t make_serset() {
-  static int32_t id = -1;
-  if (id >= 0) return id;
-  if (!tmp_dir()[0]) (void)tmp_init_dir();
-  serset_init();
-  serset_begin();
-  (void)serset_add_var("x", "%9.0g", TYPE_DOUBLE);
-  (void)serset_add_var("y", "%9.0g", TYPE_DOUBLE);
-  if (serset_commit()) return -1;
-  for (int32_t i = 0; i < OBS; ++i) {
-    unsigned char *rec = serset_append_obs();
-    serset_put_value(rec, 0, (i % 1000) * 0.37);
-    serset_put_value(rec, 1, (i % 777) * 0.51);
-  }
-  if (serset_build_end(0)) return -1;
-  id = serset_current_id();
-  return id;
-}
 
 void start_graph() {
   (void)gdi_init(6, 4, 255, 255, 255, false, false);
@@ -55,25 +35,25 @@ void start_graph() {
 }
 
 void BM_GdiScatter(benchmark::State &state) {
-  const int32_t id = make_serset();
+  const int32_t id = scatter_serset();
   if (id < 0) return state.SkipWithError("no serset");
   for (auto _ : state) {
     start_graph();
     benchmark::DoNotOptimize(gdi_scatter(id, 0, 1, 0));
     gdi_close();
   }
-  state.SetItemsProcessed(state.iterations() * OBS);
+  state.SetItemsProcessed(state.iterations() * SCATTER_OBS);
 }
 BENCHMARK(BM_GdiScatter)->Unit(benchmark::kMillisecond);
 
 void BM_GdiScatterFloor(benchmark::State &state) {
-  const int32_t id = make_serset();
+  const int32_t id = scatter_serset();
   if (id < 0 || serset_swap_in(id)) return state.SkipWithError("no serset");
   std::vector<uint8_t> v;
   const double xb = 80, xa = 100, yb = 50, ya = 0;
   for (auto _ : state) {
     v.clear();
-    for (int32_t i = 0; i < OBS; ++i) {
+    for (int32_t i = 0; i < SCATTER_OBS; ++i) {
       const double x = serset_value(0, i), y = serset_value(1, i);
       if (is_missing(x) || is_missing(y)) continue;
       const int16_t xy[2] = {(int16_t)gdi_saturate(xb * x + xa), (int16_t)gdi_saturate(yb * y + ya)};
@@ -83,7 +63,7 @@ void BM_GdiScatterFloor(benchmark::State &state) {
     }
     benchmark::DoNotOptimize(v.data());
   }
-  state.SetItemsProcessed(state.iterations() * OBS);
+  state.SetItemsProcessed(state.iterations() * SCATTER_OBS);
 }
 BENCHMARK(BM_GdiScatterFloor)->Unit(benchmark::kMillisecond);
 

@@ -24,33 +24,6 @@ void emit(const PsJob *job, const std::string &text) {
   (void)file_write_checked(job->fd, line.data(), line.size());
 }
 
-std::string fmt(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char *format, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  return buf;
-}
-
-// Text between parentheses: "(", ")" and the backslash escaped, bytes from
-// 128 up as three octal digits.
-std::string ps_escape(const unsigned char *text, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = text[i];
-    if (c == '(' || c == ')' || c == '\\') {
-      out += '\\';
-      out += (char)c;
-    } else if (c >= 128) {
-      out += fmt("\\%3o", c);
-    } else {
-      out += (char)c;
-    }
-  }
-  return out;
-}
 
 std::string line_text(const unsigned char *line) {
   if (!line) return "";
@@ -60,13 +33,13 @@ std::string line_text(const unsigned char *line) {
 }
 
 void font_block(const PsJob *job, const char *font) {
-  emit(job, fmt("/%s findfont", font));
+  emit(job, ps_format("/%s findfont", font));
   emit(job, "\t\tdup length dict begin");
   emit(job, "\t\t{1 index /FID ne {def} {pop pop} ifelse} forall");
   emit(job, "\t\t/Encoding ISOLatin1Encoding def");
   emit(job, "\t\tcurrentdict");
   emit(job, "end");
-  emit(job, fmt("/%s-Latin1 exch definefont pop", font));
+  emit(job, ps_format("/%s-Latin1 exch definefont pop", font));
   emit(job, "");
 }
 
@@ -104,7 +77,7 @@ const BoxProc box_procs[] = {
 
 void box_proc(const PsJob *job, const BoxProc &p) {
   const bool cell = strcmp(p.name, "dash") == 0 || strcmp(p.name, "uldash") == 0;
-  emit(job, fmt("/%s {\n\tcp\n\t/y0 exch def\n\t/x0 exch def\n\t/fsize %i def\n\t/fwidth %f def\n",
+  emit(job, ps_format("/%s {\n\tcp\n\t/y0 exch def\n\t/x0 exch def\n\t/fsize %i def\n\t/fwidth %f def\n",
                 p.name, job->font_size, COURIER_WIDTH));
   emit(job, p.xa);
   if (!cell) {
@@ -163,24 +136,24 @@ void prolog(PsJob *job) {
   emit(job, "%!PS-Adobe-2.0");
   emit(job, "%% This is a Nuvra generated postscript file");
   emit(job, "%%Pages: (atend)");
-  emit(job, fmt("%f setlinewidth", job->line_width));
+  emit(job, ps_format("%f setlinewidth", job->line_width));
   emit(job, "");
   emit(job, "/cp {currentpoint} def");
   emit(job, "");
   for (const char *f : {"Helvetica", "Courier", "Courier-Oblique", "Courier-Bold", "Courier-BoldOblique"})
     font_block(job, f);
   const int fs = job->font_size;
-  emit(job, fmt("/reg {/Courier-Latin1 findfont %i scalefont setfont } def", fs));
-  emit(job, fmt("/it {/Courier-Oblique-Latin1 findfont %i scalefont setfont } def", fs));
-  emit(job, fmt("/bf {/Courier-Bold-Latin1 findfont %i scalefont setfont} def", fs));
-  emit(job, fmt("/bfit {/Courier-BoldOblique-Latin1 findfont %i scalefont setfont} def", fs));
+  emit(job, ps_format("/reg {/Courier-Latin1 findfont %i scalefont setfont } def", fs));
+  emit(job, ps_format("/it {/Courier-Oblique-Latin1 findfont %i scalefont setfont } def", fs));
+  emit(job, ps_format("/bf {/Courier-Bold-Latin1 findfont %i scalefont setfont} def", fs));
+  emit(job, ps_format("/bfit {/Courier-BoldOblique-Latin1 findfont %i scalefont setfont} def", fs));
   emit(job, "");
-  emit(job, fmt("/line {%i mul} def", fs));
-  emit(job, fmt("/nextline {cp exch pop 1 line sub %i exch moveto clear} def", (int)job->margin_left));
+  emit(job, ps_format("/line {%i mul} def", fs));
+  emit(job, ps_format("/nextline {cp exch pop 1 line sub %i exch moveto clear} def", (int)job->margin_left));
   emit(job, "");
   box_proc(job, box_procs[0]);
   box_proc(job, box_procs[1]);
-  emit(job, fmt("/bs {clear cp exch %i %f mul sub exch moveto clear} def", fs, COURIER_WIDTH));
+  emit(job, ps_format("/bs {clear cp exch %i %f mul sub exch moveto clear} def", fs, COURIER_WIDTH));
   emit(job, "");
   for (size_t i = 2; i < sizeof box_procs / sizeof box_procs[0]; ++i) box_proc(job, box_procs[i]);
   if (job->logo) mark_procs(job->fd);
@@ -190,7 +163,7 @@ void prolog(PsJob *job) {
   } colours[] = {{"error", 4}, {"standard", 2}, {"link", 6}, {"results", 1}, {"input", 5}, {"hilite", 7}};
   for (const auto &c : colours) {
     const SchemeEntry &s = job->scheme[c.cls];
-    emit(job, fmt("/%s {%f %f %f setrgbcolor} def", c.name, s.red / 255.0, s.green / 255.0,
+    emit(job, ps_format("/%s {%f %f %f setrgbcolor} def", c.name, s.red / 255.0, s.green / 255.0,
                   s.blue / 255.0));
   }
   emit(job, "");
@@ -200,19 +173,19 @@ void page_open(PsJob *job, const unsigned char *header, int lines) {
   const int left = (int)job->margin_left;
   const double body = (double)lines * job->font_size;
   emit(job, "newpath");
-  emit(job, fmt("%%%%Page: Page %d", ps_page_counter));
-  emit(job, fmt("%f setlinewidth", job->line_width));
-  emit(job, fmt("%i %i 2 line sub moveto", left, (int)(body + job->margin_top + job->margin_bottom)));
+  emit(job, ps_format("%%%%Page: Page %d", ps_page_counter));
+  emit(job, ps_format("%f setlinewidth", job->line_width));
+  emit(job, ps_format("%i %i 2 line sub moveto", left, (int)(body + job->margin_top + job->margin_bottom)));
   if (job->header) {
     const std::string text =
         header ? line_text(header)
                : ps_escape(reinterpret_cast<const unsigned char *>(job->header_text), strlen(job->header_text));
     emit(job, "reg (" + text + ") show");
   }
-  emit(job, fmt("%i %i 1 line sub moveto", left, (int)(body + job->margin_bottom)));
+  emit(job, ps_format("%i %i 1 line sub moveto", left, (int)(body + job->margin_bottom)));
   if (job->logo) {
     const double width = job->columns * job->font_size * COURIER_WIDTH;
-    emit(job, fmt("%i %i ", job->font_size, (int)width) + "(" +
+    emit(job, ps_format("%i %i ", job->font_size, (int)width) + "(" +
                   ps_escape(reinterpret_cast<const unsigned char *>(job->user_text), strlen(job->user_text)) +
                   ") (" +
                   ps_escape(reinterpret_cast<const unsigned char *>(job->project_text),
@@ -292,10 +265,10 @@ void write_line(PsJob *job, const unsigned char *line) {
       out += "(" + ps_escape(text + start, (size_t)n) + ") show ";
       if (underline) {
         for (int k = 0; k < n; ++k) out += "bs ";
-        out += fmt("clear cp stroke moveto cp newpath moveto clear cp %i .05 mul setlinewidth moveto ",
+        out += ps_format("clear cp stroke moveto cp newpath moveto clear cp %i .05 mul setlinewidth moveto ",
                    job->font_size);
         for (int k = 0; k < n; ++k) out += "uldash ";
-        out += fmt("clear cp stroke moveto clear cp newpath moveto cp %f setlinewidth stroke moveto ",
+        out += ps_format("clear cp stroke moveto clear cp newpath moveto cp %f setlinewidth stroke moveto ",
                    job->line_width);
       }
     }
@@ -311,6 +284,31 @@ void write_line(PsJob *job, const unsigned char *line) {
 }
 
 }  // namespace
+
+std::string ps_format(const char *format, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  return buf;
+}
+
+std::string ps_escape(const unsigned char *text, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = text[i];
+    if (c == '(' || c == ')' || c == '\\') {
+      out += '\\';
+      out += (char)c;
+    } else if (c >= 128) {
+      out += ps_format("\\%3o", c);
+    } else {
+      out += (char)c;
+    }
+  }
+  return out;
+}
 
 void ps_job_measure(PsJob *job) {
   const double fs = job->font_size > 0 ? job->font_size : 10;
@@ -339,7 +337,7 @@ int ps_text_writer(PsJob *job, const unsigned char *line, int code) {
       break;
     case PS_CMDNUMBER:
       if (job->cmdnumber && line)
-        emit(job, fmt("cp cp exch %i sub exch moveto standard reg (",
+        emit(job, ps_format("cp cp exch %i sub exch moveto standard reg (",
                       (int)(job->font_size * COURIER_WIDTH * 2)) +
                       line_text(line) + ") show moveto");
       break;
@@ -352,7 +350,7 @@ int ps_text_writer(PsJob *job, const unsigned char *line, int code) {
         job->own_page_open = 0;
       }
       emit(job, "%%Trailer");
-      emit(job, fmt("%%%%Pages: %d", ps_page_counter - 1));
+      emit(job, ps_format("%%%%Pages: %d", ps_page_counter - 1));
       emit(job, "%%EOF");
       break;
     default:

@@ -3,6 +3,8 @@
 // procedures, one page per layout page with laid-out lines as coloured
 // Courier text, and a trailer.
 #pragma once
+#include <cstddef>
+#include <string>
 
 #include "engine/output/pane.h"
 
@@ -57,6 +59,12 @@ extern int ps_page_counter;
 // The writer.  Writes go through the file layer's sticky write check, whose
 // flag the caller tests at the end.
 int ps_text_writer(PsJob *job, const unsigned char *line, int code);
+// A line of PostScript from a printf format (at most 511 characters).
+std::string ps_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Text for between the parentheses of a PostScript string: "(", ")" and
+// the backslash escaped, bytes from 128 up as a backslash and three octal
+// digits.
+std::string ps_escape(const unsigned char *text, size_t n);
 // The procedures of the mark block, for other PostScript writers.
 void ps_mark_prolog(int fd);
 // Characters per line and lines per page from the page size, margins and

@@ -12,6 +12,7 @@
 #include "engine/output/numfmt.h"
 #include "graphics/core/gdevunits.h"
 #include "graphics/core/gdi.h"
+#include "graphics/core/gdevseries.h"
 #include "graphics/core/gdidc.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
@@ -25,7 +26,7 @@ bool missing(double v) { return !(v < sys_missing); }
 // The point cloud: the first variable's range onto box values 0 and 2
 // (vertical), the second's onto 1 and 3 (horizontal).  A variable whose
 // minimum equals its maximum maps onto its box's first value.
-void pointcloud(GraphContext *ctx, GdiDc *dc, int32_t nobs) {
+void pointcloud(GraphContext *ctx, const GdevSeriesOut *out, int32_t nobs) {
   const int32_t *box = ctx->op_cloud_box;
   const double min0 = serset_min(ctx->xvar), max0 = serset_max(ctx->xvar);
   const double min1 = serset_min(ctx->yvar), max1 = serset_max(ctx->yvar);
@@ -37,12 +38,12 @@ void pointcloud(GraphContext *ctx, GdiDc *dc, int32_t nobs) {
     if (missing(a) || missing(b)) continue;
     const int32_t y = gdi_saturate(map(a, min0, max0, box[0], box[2]));
     const int32_t x = gdi_saturate(map(b, min1, max1, box[1], box[3]));
-    gdev_marker(ctx, dc, x, y, ctx->symbolsize, ctx->symbol);
+    out->marker(out->user, x, y, ctx->symbolsize, ctx->symbol);
     flush_graph_display(ctx);
   }
 }
 
-void scatter(GraphContext *ctx, GdiDc *dc, int32_t nobs, bool weighted) {
+void scatter(GraphContext *ctx, const GdevSeriesOut *out, int32_t nobs, bool weighted) {
   uint32_t state = gph_jitter_state(ctx->jitterseed);
   for (int32_t i = 0; i < nobs; ++i) {
     const double vx = serset_value(ctx->xvar, i), vy = serset_value(ctx->yvar, i);
@@ -57,7 +58,7 @@ void scatter(GraphContext *ctx, GdiDc *dc, int32_t nobs, bool weighted) {
     if (ctx->jitter != 0)
       gph_jitter(&x, &y, &state, gdev_xform_x(ctx, ctx->xmin), gdev_xform_x(ctx, ctx->xmax),
                  gdev_xform_y(ctx, ctx->ymin), gdev_xform_y(ctx, ctx->ymax), ctx->jitter);
-    gdev_marker(ctx, dc, gdi_saturate(x), gdi_saturate(y), size, ctx->symbol);
+    out->marker(out->user, gdi_saturate(x), gdi_saturate(y), size, ctx->symbol);
     flush_graph_display(ctx);
   }
   ctx->jitterseed = state;
@@ -66,7 +67,7 @@ void scatter(GraphContext *ctx, GdiDc *dc, int32_t nobs, bool weighted) {
 // Connected points: straight, horizontal or vertical steps first, or
 // straight with a new line wherever x decreases; a missing observation
 // breaks the line unless missing values are connected over.
-void scatterline(GraphContext *ctx, GdiDc *dc, int32_t nobs) {
+void scatterline(GraphContext *ctx, const GdevSeriesOut *out, int32_t nobs) {
   bool started = false;
   for (int32_t i = 0; i < nobs; ++i) {
     const double vx = serset_value(ctx->xvar, i), vy = serset_value(ctx->yvar, i);
@@ -78,37 +79,34 @@ void scatterline(GraphContext *ctx, GdiDc *dc, int32_t nobs) {
     const int32_t y = gdi_saturate(gdev_xform_y(ctx, vy));
     if (started && ctx->connect_type == 4 && x < ctx->cur_x) started = false;
     if (!started) {
-      gdev_point(ctx, x, y, false, dc);
+      out->point(out->user, x, y, false);
       started = true;
       continue;
     }
-    if (ctx->connect_type == 2) gdev_point(ctx, x, ctx->cur_y, true, dc);
-    else if (ctx->connect_type == 3) gdev_point(ctx, ctx->cur_x, y, true, dc);
-    gdev_point(ctx, x, y, true, dc);
+    if (ctx->connect_type == 2) out->point(out->user, x, ctx->cur_y, true);
+    else if (ctx->connect_type == 3) out->point(out->user, ctx->cur_x, y, true);
+    out->point(out->user, x, y, true);
     flush_graph_display(ctx);
   }
 }
 
-// Value and label texts at the transformed points (no jitter): the value
-// formatted by the label format, or the label object's member named after
-// it (nothing for an empty or absent member).
-void texts(GraphContext *ctx, GdiDc *dc, int32_t nobs, bool labels) {
-  char text[GPH_TEXT_SIZE];
+// Texts at the transformed points (no jitter): scattervalue's formatted
+// values, scatterlabel's values handed over for the device to look up.
+void texts(GraphContext *ctx, const GdevSeriesOut *out, int32_t nobs, bool value) {
+  if (value ? !out->text : !out->label) return;
+  const int var = ctx->op_label_var;
   for (int32_t i = 0; i < nobs; ++i) {
     const double vx = serset_value(ctx->xvar, i), vy = serset_value(ctx->yvar, i);
     if (missing(vx) || missing(vy)) continue;
-    if (labels) {
-      char name[64];
-      gdev_label_name(serset_value(ctx->op_label_var, i), name, sizeof name);
-      const char *label = cls_member_string((cls_key)ctx->op_object_key, name);
-      if (!label || !*label) continue;
-      snprintf(text, sizeof text, "%s", label);
-    } else {
-      gdi_value_text(ctx->op_label_var, i, ctx->op_label_format, text, sizeof text);
-    }
     const int32_t x = gdi_saturate(gdev_xform_x(ctx, vx));
     const int32_t y = gdi_saturate(gdev_xform_y(ctx, vy));
-    gdev_text(ctx, dc, x, y, text);
+    if (!value) {
+      out->label(out->user, x, y, serset_value(var, i));
+    } else {
+      char text[GPH_TEXT_SIZE];
+      gdi_value_text(var, i, ctx->op_label_format, text, sizeof text);
+      out->text(out->user, x, y, text);
+    }
     flush_graph_display(ctx);
   }
 }
@@ -127,18 +125,61 @@ void gdev_label_name(double v, char *buf, int size) {
   }
 }
 
-void gdev_series(GraphContext *ctx, GdiDc *dc, int32_t code) {
+void gdev_series_walk(GraphContext *ctx, const GdevSeriesOut *out, int32_t code) {
   const int32_t before = serset_current_id();
   if (serset_swap_in(ctx->serset)) return;
   const int32_t nobs = serset_current_nobs();
   switch (code) {
-    case GPH_OP_POINTCLOUD: pointcloud(ctx, dc, nobs); break;
-    case GPH_OP_SCATTER: scatter(ctx, dc, nobs, false); break;
-    case GPH_OP_SCATTERWEIGHT: scatter(ctx, dc, nobs, true); break;
-    case GPH_OP_SCATTERLINE: scatterline(ctx, dc, nobs); break;
-    case GPH_OP_SCATTERVALUE: texts(ctx, dc, nobs, false); break;
-    case GPH_OP_SCATTERLABEL: texts(ctx, dc, nobs, true); break;
+    case GPH_OP_POINTCLOUD: pointcloud(ctx, out, nobs); break;
+    case GPH_OP_SCATTER: scatter(ctx, out, nobs, false); break;
+    case GPH_OP_SCATTERWEIGHT: scatter(ctx, out, nobs, true); break;
+    case GPH_OP_SCATTERLINE: scatterline(ctx, out, nobs); break;
+    case GPH_OP_SCATTERVALUE: texts(ctx, out, nobs, true); break;
+    case GPH_OP_SCATTERLABEL: texts(ctx, out, nobs, false); break;
     default: break;
   }
   serset_select(before);
+}
+
+namespace {
+
+struct DcSeries {
+  GraphContext *ctx;
+  GdiDc *dc;
+};
+
+void dc_marker(void *user, int32_t x, int32_t y, int32_t size, int32_t code) {
+  auto *d = static_cast<DcSeries *>(user);
+  gdev_marker(d->ctx, d->dc, x, y, size, code);
+}
+
+void dc_point(void *user, int32_t x, int32_t y, bool line) {
+  auto *d = static_cast<DcSeries *>(user);
+  gdev_point(d->ctx, x, y, line, d->dc);
+}
+
+void dc_text(void *user, int32_t x, int32_t y, const char *text) {
+  auto *d = static_cast<DcSeries *>(user);
+  gdev_text(d->ctx, d->dc, x, y, text);
+}
+
+// The label object's member named after the value; nothing for an empty or
+// absent member.
+void dc_label(void *user, int32_t x, int32_t y, double value) {
+  auto *d = static_cast<DcSeries *>(user);
+  char name[64];
+  gdev_label_name(value, name, sizeof name);
+  const char *label = cls_member_string((cls_key)d->ctx->op_object_key, name);
+  if (!label || !*label) return;
+  char text[GPH_TEXT_SIZE];
+  snprintf(text, sizeof text, "%s", label);
+  gdev_text(d->ctx, d->dc, x, y, text);
+}
+
+}  // namespace
+
+void gdev_series(GraphContext *ctx, GdiDc *dc, int32_t code) {
+  DcSeries d{ctx, dc};
+  const GdevSeriesOut out{&d, dc_marker, dc_point, dc_text, dc_label};
+  gdev_series_walk(ctx, &out, code);
 }

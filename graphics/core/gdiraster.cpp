@@ -242,8 +242,17 @@ void op_pie(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b, int32_t x1,
   fill_stroke(r);
 }
 
+// A pixel goes straight into the image: a fill through cairo for each dot
+// of a large scatter costs ten times the rest of drawing and export.
 void op_pixel(void *impl, int32_t x, int32_t y, uint32_t c) {
-  fill_box(static_cast<GdiRaster *>(impl), c, x, y, x + 1, y + 1);
+  auto *r = static_cast<GdiRaster *>(impl);
+  if (x < 0 || y < 0 || x >= r->w || y >= r->h) return;
+  cairo_surface_flush(r->surface);
+  unsigned char *data = cairo_image_surface_get_data(r->surface);
+  const uint32_t argb = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  std::copy_n(reinterpret_cast<const unsigned char *>(&argb), 4,
+              data + (size_t)y * cairo_image_surface_get_stride(r->surface) + 4 * (size_t)x);
+  cairo_surface_mark_dirty_rectangle(r->surface, x, y, 1, 1);
 }
 
 void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32_t c,
@@ -335,6 +344,19 @@ uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y) {
   uint32_t argb;
   std::copy_n(data + (size_t)y * stride + 4 * (size_t)x, 4, reinterpret_cast<unsigned char *>(&argb));
   return (argb >> 16 & 0xFF) | (argb & 0xFF00) | (argb & 0xFF) << 16;
+}
+
+void gdi_raster_read_rgb(const GdiRaster *r, int32_t x, int32_t y, int32_t n, uint8_t *rgb) {
+  std::fill_n(rgb, 3 * (size_t)std::max(n, 0), uint8_t{0});
+  if (y < 0 || y >= r->h) return;
+  cairo_surface_flush(r->surface);
+  const unsigned char *row =
+      cairo_image_surface_get_data(r->surface) + (size_t)y * cairo_image_surface_get_stride(r->surface);
+  for (int32_t i = std::max(0, -x); i < n && x + i < r->w; ++i) {
+    uint32_t argb;
+    std::copy_n(row + 4 * (size_t)(x + i), 4, reinterpret_cast<unsigned char *>(&argb));
+    rgb[3 * i] = (uint8_t)(argb >> 16), rgb[3 * i + 1] = (uint8_t)(argb >> 8), rgb[3 * i + 2] = (uint8_t)argb;
+  }
 }
 
 void gdi_raster_shutdown() {

@@ -16,6 +16,9 @@ int32_t gdi_raster_width(const GdiRaster *r);
 int32_t gdi_raster_height(const GdiRaster *r);
 // The colour of a pixel, packed red + 256 green + 65536 blue; 0 outside.
 uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y);
+// n pixels of row y from column x as red, green, blue bytes into rgb (3 n
+// bytes); black outside the raster.  The exporters' capture.
+void gdi_raster_read_rgb(const GdiRaster *r, int32_t x, int32_t y, int32_t n, uint8_t *rgb);
 // Frees the font caches that drawing text filled (none may be drawing):
 // at exit, so that nothing the process allocated outlives it; nothing while
 // a window front end, which shares the font library, is up.

@@ -22,6 +22,7 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphdecode.h"
+#include "graphics/export/gexpsettings.h"
 #include "graphics/export/psdevice.h"
 
 extern char **environ;
@@ -118,9 +119,15 @@ bool gph_print_begin(GraphContext *ctx, bool use_default) {
   gph_ctx_load_prefs(ctx);
   ctx->dev_rect[0] = (int32_t)std::lround(ctx->dpi[0] * ctx->margin_left);
   ctx->dev_rect[1] = (int32_t)std::lround(ctx->dpi[1] * ctx->margin_top);
+  // The PostScript settings place the page; the printer's own record gives
+  // the margins and, through the context, the pens.
   PsDevice &ps = job->ps;
   ps.ctx = ctx;
   ps.fd = job->file.fd;
+  ps.eps = 0;
+  ps_load_settings(&ps);
+  ps.lmargin = gexp_printer.lmargin;
+  ps.tmargin = gexp_printer.tmargin;
   for (int i = 0; i < GPH_PENS; ++i)
     ps.pens[i] = {ctx->pens[i].red, ctx->pens[i].green, ctx->pens[i].blue, ctx->pens[i].thickness};
   for (int m = 0; m < 8; ++m) ps.symmag[m] = ctx->symbol_mag[m];

@@ -106,8 +106,9 @@ TEST_F(GphPrint, ToTheOutputFileWithThePrintersMargins) {
   EXPECT_FALSE(gph_print_end(ctx, false));
   after_print();
   const std::string ps = slurp(target);
-  EXPECT_EQ(ps.rfind("%!PS-Adobe-2.0\n", 0), 0u) << ps;
-  EXPECT_NE(ps.find("S showpage\n%%EOF\n"), std::string::npos) << ps;
+  EXPECT_EQ(ps.rfind("%!PS-Adobe-2.0\r\n", 0), 0u) << ps;
+  EXPECT_NE(ps.find("S showpage\r\n%%EOF\r\n"), std::string::npos) << ps;
+  EXPECT_NE(ps.find("\r\n0 0 100 100 Sln\r\n"), std::string::npos) << ps;
   EXPECT_EQ(ps.find("S showpage"), ps.rfind("S showpage"));  // one trailer
   ctx->output_name = nullptr;
 }
@@ -131,7 +132,7 @@ TEST_F(GphPrint, ThroughLpToTheQueue) {
   after_print();
   EXPECT_EQ(slurp(dir + "/lp.args"), "-d office\n");
   const std::string in = slurp(dir + "/lp.in");
-  EXPECT_EQ(in.rfind("%!PS-Adobe-2.0\n", 0), 0u) << in;
+  EXPECT_EQ(in.rfind("%!PS-Adobe-2.0\r\n", 0), 0u) << in;
   EXPECT_NE(in.find("%%EOF"), std::string::npos);
 }
 
