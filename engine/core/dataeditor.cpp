@@ -217,13 +217,7 @@ int edop_addobs(EditOp &op, int32_t obs) {
   return ED_OBS;
 }
 
-// The first var<k>, k from the variable count plus one, that is free.
-std::string ed_nextname() {
-  for (int k = var_table.count + 1;; ++k) {
-    std::string name = "var" + std::to_string(k);
-    if (var_index(name.c_str()) == 0) return name;
-  }
-}
+std::string ed_nextname() { return ed_new_var_name(1); }
 
 // A new column of the type, filled with "" or missing: its variable, or 0.
 int edop_addvar(EditOp &op, int type) {
@@ -477,6 +471,13 @@ int ed_run(int bit, F &&operation, bool quiet = false, int *refused = nullptr) {
 size_t column(int col) { return col < 1 ? (size_t)-1 : (size_t)col - 1; }
 
 }  // namespace
+
+std::string ed_new_var_name(int k) {
+  for (int n = var_table.count + 1;; ++n) {
+    std::string name = "var" + std::to_string(n);
+    if (var_index(name.c_str()) == 0 && --k <= 0) return name;
+  }
+}
 
 void ed_begin(int bits) {
   ed.bits = bits;
