@@ -171,7 +171,9 @@ int session(EditorState &s, int editing) {
 
   dedit_column_widths();
   set_command_window(false);
+  UiId frame = 0;  // the exempt window of the lock, kept past the frame's end
   if (create_window(s)) {
+    frame = s.frame;
     gui_refresh_window_list();
     gui_editor_lock(s.frame, true);
     loop_running = true;
@@ -190,7 +192,7 @@ int session(EditorState &s, int editing) {
     (void)var_order_list();
   }
   set_command_window(true);
-  gui_editor_lock(s.frame, false);
+  if (frame) gui_editor_lock(frame, false);
   modal_loop_level = saved_level;
   gui_set_ready();
   set_bars(true, s.editing);
@@ -235,6 +237,7 @@ int dedit_command(int editing) {
   cmd_state.using_mode = 3;
   cmd_state.exp_mode = 3;
   cmd_state.by_mode = 3;
+  cmd_state.options_mode = 0;
   if (int rc = cmd_parse()) return rc;
   EditorState s;
   try {

@@ -32,6 +32,11 @@ int add_internal(const char *name, int type) {
   return rc;
 }
 
+int no_observations() {
+  (void)err_report(2000);
+  return 2000;
+}
+
 }  // namespace
 
 int dedit_subset_begin() {
@@ -41,7 +46,7 @@ int dedit_subset_begin() {
     s.rows_shown = dataset.N;
     return 0;
   }
-  if (dataset.N == 0) return err_report(2000);
+  if (dataset.N == 0) return no_observations();
   s.subset = 1;
   (void)tmp_varname(s.aux_names[0]);
   (void)tmp_varname(s.aux_names[1]);
@@ -69,7 +74,7 @@ int dedit_subset_begin() {
     drop_last_var();
     s.subset = 0;
     s.rows_shown = dataset.N;
-    return marked == 0 ? err_report(2000) : 0;
+    return marked == 0 ? no_observations() : 0;
   }
   cmd_state.nvars_visible = var_table.count;
   dedit_subset_rebuild();
