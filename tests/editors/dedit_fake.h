@@ -18,6 +18,7 @@
 #include "support/recorder.h"
 #include "w/keyqueue.h"
 #include "w/uifake.h"
+#include "w/winprefs.h"
 
 struct PaintedText {
   int x, y;
@@ -158,8 +159,10 @@ inline const DeditHost &fake_dedit_host() {
 struct DeditTest : DataArea {
   OutputRecorder rec;
   std::vector<char> line;
+  bool saved_preserve = dataedit_preserve;
   void SetUp() override {
     DataArea::SetUp();
+    dataedit_preserve = false;  // no Preserve at opening unless a test asks
     ASSERT_FALSE(keyq_alloc(nullptr));
     ui_fake_install(true);
     fake_dedit = FakeDedit{};
@@ -167,6 +170,7 @@ struct DeditTest : DataArea {
   }
   void TearDown() override {
     dedit_set_host(nullptr);
+    dataedit_preserve = saved_preserve;
     ui_fake_remove();
     keyq_free();
     DataArea::TearDown();

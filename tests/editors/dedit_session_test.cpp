@@ -19,15 +19,6 @@
 namespace {
 
 struct DeditSession : DeditTest {
-  bool saved_preserve = dataedit_preserve;
-  void SetUp() override {
-    DeditTest::SetUp();
-    dataedit_preserve = false;
-  }
-  void TearDown() override {
-    dataedit_preserve = saved_preserve;
-    DeditTest::TearDown();
-  }
   void clear_data() {
     ASSERT_EQ(run("drop _all"), 0);
     dataset.N = 0;
