@@ -105,6 +105,7 @@ bool create_window(EditorState &s) {
     s.button_enabled[p] = 1;
   }
   dedit_layout(1);
+  place_children(s, r.cx, r.cy);
   return true;
 }
 

@@ -62,7 +62,6 @@ struct FakeDedit {
   UiRect frame_rect{};
   UiRect grid{};
   bool frame_alive = false;
-  bool sized = false;
   std::string title, edit_text, label;
   bool edit_selected = false;
   std::vector<std::string> buttons;
@@ -92,13 +91,7 @@ inline const DeditHost &fake_dedit_host() {
         fake_dedit.frame_alive = false;
       },
       .frame_move = [](UiId, UiRect r) { fake_dedit.frame_rect = r; },
-      .frame_activate = [](UiId) {
-        fake_dedit.calls.push_back("frame_activate");
-        if (!fake_dedit.sized) {
-          fake_dedit.sized = true;
-          dedit_frame_sized(fake_dedit.frame_rect.cx, fake_dedit.frame_rect.cy);
-        }
-      },
+      .frame_activate = [](UiId) { fake_dedit.calls.push_back("frame_activate"); },
       .work_area = [](UiRect, UiRect *out) { *out = fake_dedit.work; },
       .measure = [](const FontDesc *, int *h, int *w, int *bh, int *bw) {
         *h = fake_dedit.h, *w = fake_dedit.w, *bh = 13, *bw = 6;
