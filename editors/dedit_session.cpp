@@ -154,6 +154,8 @@ int session(EditorState &s, int editing) {
                   : empty      ? ED_EDIT | ED_DROP | ED_SORT
                                : ED_ECHO | ED_EDIT | ED_DROP | ED_SORT;
   ed_begin(s.permissions);
+  // The shell reads its other fonts at start; the editor's on first use.
+  if (!font_editor.face[0]) font_editor_load();
   s.grid_logfont = &font_editor;
   s.top_row = s.left_column = s.prev_top_row = s.prev_left_column = 1;
   s.current_column = s.current_row = 1;
