@@ -13,6 +13,7 @@
 #include "engine/interp/varabbrev.h"
 #include "engine/output/numfmt.h"
 #include "w/bootstrap.h"
+#include "w/prefsdlg.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ DeditColours colours() {
   const DeditHost *h = dedit_host();
   return h && h->colours ? h->colours() : DeditColours{};
 }
-
-// The preferences keep colours as 0x00BBGGRR.
-uint32_t pref_rgb(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 DeditPainter *painter() {
   if (whole_painter) return whole_painter;
@@ -383,8 +381,8 @@ void dedit_paint_cell(int32_t k, int32_t r, int mode) {
   const ValueLabelSet *set = column_labels(var);
   const bool is_str = type_is_str(var_table.types[var - 1]);
   const uint32_t fg = selected ? c.highlight_text
-                      : is_str ? pref_rgb(dataedit_string_color)
-                      : set    ? pref_rgb(dataedit_label_color)
+                      : is_str ? bgr_to_rgb(dataedit_string_color)
+                      : set    ? bgr_to_rgb(dataedit_label_color)
                                : c.window_text;
   const std::string text = dedit_display_text(var, obs, set);
   const int x = s.column_edge[k] - 1 - ((int)text.size() + 1) * s.char_width;

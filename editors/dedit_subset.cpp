@@ -15,13 +15,7 @@
 
 namespace {
 
-// Drops the last variable as the command's end would.
-void drop_last_var() {
-  const int32_t visible = cmd_state.nvars_visible;
-  cmd_state.nvars_visible = var_table.count - 1;
-  cmd_drop_unkept_vars();
-  cmd_state.nvars_visible = visible;
-}
+void drop_last_var() { ed_cut_vars(var_table.count - 1); }
 
 // Adds the variable in the engine's internal mode; its code.
 int add_internal(const char *name, int type) {

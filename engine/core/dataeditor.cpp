@@ -102,13 +102,6 @@ void edlog_push_gen(EditOp &op, int var) {
     edlog_push(op, LOG_GEN_BYTE, var, var);
 }
 
-// Variables above keep go, with the sort keys from the first of them on.
-void ed_cut_vars(int32_t keep) {
-  const int32_t visible = cmd_state.nvars_visible;
-  cmd_state.nvars_visible = keep;
-  cmd_drop_unkept_vars();
-  cmd_state.nvars_visible = visible;
-}
 
 const char *name_of(int v) { return var_table.names[v - 1]; }
 
@@ -471,6 +464,13 @@ int ed_run(int bit, F &&operation, bool quiet = false, int *refused = nullptr) {
 size_t column(int col) { return col < 1 ? (size_t)-1 : (size_t)col - 1; }
 
 }  // namespace
+
+void ed_cut_vars(int32_t keep) {
+  const int32_t visible = cmd_state.nvars_visible;
+  cmd_state.nvars_visible = keep;
+  cmd_drop_unkept_vars();
+  cmd_state.nvars_visible = visible;
+}
 
 std::string ed_new_var_name(int k) {
   for (int n = var_table.count + 1;; ++n) {

@@ -25,6 +25,8 @@ void ed_begin(int bits);
 // Ends editing: the editor's own snapshot is discarded and the level's
 // preserve is put back.
 void ed_end();
+// Variables above keep go, with the sort keys from the first of them on.
+void ed_cut_vars(int32_t keep);
 // The k-th free name var<n>, n counting from the variable count plus one:
 // the name a variable typed into the k-th column after the list would get.
 std::string ed_new_var_name(int k);

@@ -257,6 +257,9 @@ const DeditHost HOST = {
 }  // namespace
 
 const DeditHost *dedit_qt_host() { return &HOST; }
+std::unique_ptr<DeditPainter> dedit_qt_image_painter(QImage *image, const QFont &font, const QRegion *clip) {
+  return std::make_unique<ImagePainter>(image, font, clip);
+}
 DeditFrame *dedit_qt_frame() { return the_frame; }
 
 // ---- the grid -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "editors/dedit.h"
@@ -74,6 +75,10 @@ class DeditFrame : public QWidget {
   bool editing_;
 };
 
+// A painter drawing the grid into an image in the font (clipped to clip
+// when given), as the grid's own repaints do.
+std::unique_ptr<DeditPainter> dedit_qt_image_painter(QImage *image, const QFont &font,
+                                                     const QRegion *clip = nullptr);
 // The session's host over these windows; set by the Qt back end.
 const DeditHost *dedit_qt_host();
 // The frame of the running session, null without one.

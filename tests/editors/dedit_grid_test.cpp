@@ -12,6 +12,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "w/bootstrap.h"
+#include "w/prefsdlg.h"
 
 namespace {
 
@@ -121,10 +122,8 @@ TEST_F(DeditGrid, CellTextsAndColours) {
   ASSERT_EQ(run("generate lab = _n"), 0);
   ASSERT_EQ(run("label define yn 1 \"yes\""), 0);
   ASSERT_EQ(run("label values lab yn"), 0);
-  const uint32_t string_rgb = ((dataedit_string_color & 0xFF) << 16) | (dataedit_string_color & 0xFF00) |
-                              ((dataedit_string_color >> 16) & 0xFF);
-  const uint32_t label_rgb = ((dataedit_label_color & 0xFF) << 16) | (dataedit_label_color & 0xFF00) |
-                             ((dataedit_label_color >> 16) & 0xFF);
+  const uint32_t string_rgb = bgr_to_rgb(dataedit_string_color);
+  const uint32_t label_rgb = bgr_to_rgb(dataedit_label_color);
   ASSERT_EQ(session("edit", {[&] {
               const struct {
                 int var;

@@ -20,6 +20,7 @@
 #include "session_driver.h"
 #include "w/bootstrap.h"
 #include "w/keyqueue.h"
+#include "w/prefsdlg.h"
 #include "w/winprefs.h"
 
 namespace {
@@ -94,8 +95,7 @@ class DataEditorTest : public QObject {
               "row-number column in the button face");
         check(near(img.pixel(e0 + 3, pitch + 2), pal.color(QPalette::Highlight)), "current cell highlighted");
         check(!near(img.pixel(e1 + 3, pitch + 2), pal.color(QPalette::Highlight)), "next cell not highlighted");
-        const QColor string_colour((int)(dataedit_string_color & 0xFF), (int)((dataedit_string_color >> 8) & 0xFF),
-                                   (int)((dataedit_string_color >> 16) & 0xFF));
+        const QColor string_colour(QRgb(bgr_to_rgb(dataedit_string_color)));
         check(has_colour(img, QRect(e1 + 1, 2 * pitch, e2 - e1 - 1, pitch - 1), string_colour),
               "a string in its colour (second row)");
         // An arrow key moves the highlight one cell right.
