@@ -40,7 +40,7 @@ struct TextRecorder : DeditPainter {
 };
 
 bool make_dataset() {
-  if (!bench_engine(600u << 20)) return false;
+  if (!bench_engine(800u << 20)) return false;
   data_clear(true);
   for (const char *v : {"a", "b", "c", "d", "lab"})
     if (var_add(v, TYPE_DOUBLE)) return false;

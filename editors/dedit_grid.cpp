@@ -374,7 +374,8 @@ void dedit_paint_cell(int32_t k, int32_t r, int mode) {
   const DeditColours c = colours();
   const bool selected = mode == DCELL_SELECTED;
   const UiRect rect = cell_rect(k, r);
-  p->fill(rect, selected ? c.highlight : c.window);
+  // A whole repaint has just filled the data area in the window colour.
+  if (selected || !whole_painter) p->fill(rect, selected ? c.highlight : c.window);
   const int var = dedit_position_var(pos);
   const int32_t obs = row_obs(vrow);
   if (!var || !obs_exists(obs)) return;

@@ -34,28 +34,44 @@ DeditFrame *the_frame = nullptr;
 QColor rgb(uint32_t c) { return QColor((int)((c >> 16) & 0xFF), (int)((c >> 8) & 0xFF), (int)(c & 0xFF)); }
 QRect qrect(UiRect r) { return QRect(r.x, r.y, r.cx, r.cy); }
 
-// Draws into an image through one QPainter held for the painter's life.
+// Draws into an image through one QPainter held for the painter's life;
+// the pen and the text background change only when their colour does.
 class ImagePainter : public DeditPainter {
  public:
-  ImagePainter(QImage *image, const QFont &font, const QRegion *clip) : p_(image), fm_(font) {
+  ImagePainter(QImage *image, const QFont &font, const QRegion *clip) : p_(image), ascent_(QFontMetrics(font).ascent()) {
     p_.setFont(font);
+    p_.setBackgroundMode(Qt::OpaqueMode);
     if (clip) p_.setClipRegion(*clip);
   }
   void fill(UiRect r, uint32_t c) override { p_.fillRect(qrect(r), rgb(c)); }
+  // The grid's lines are all straight across or down: a one-pixel fill.
   void line(int x1, int y1, int x2, int y2, uint32_t c) override {
-    p_.setPen(rgb(c));
+    if (x1 == x2 || y1 == y2) {
+      p_.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                  rgb(c));
+      return;
+    }
+    pen(c);
     p_.drawLine(x1, y1, x2, y2);
   }
   void text(int x, int y, const char *s, uint32_t fg, uint32_t bg) override {
-    const QString t = text_to_qstring(s);
-    p_.fillRect(QRect(x, y, fm_.horizontalAdvance(t), fm_.height()), rgb(bg));
-    p_.setPen(rgb(fg));
-    p_.drawText(x, y + fm_.ascent(), t);
+    pen(fg);
+    if (bg != background_) {
+      background_ = bg;
+      p_.setBackground(rgb(bg));
+    }
+    p_.drawText(x, y + ascent_, text_to_qstring(s));
   }
 
  private:
+  void pen(uint32_t c) {
+    if (c == pen_) return;
+    pen_ = c;
+    p_.setPen(rgb(c));
+  }
   QPainter p_;
-  QFontMetrics fm_;
+  int ascent_;
+  uint32_t pen_ = 0xFF000000, background_ = 0xFF000000;  // none yet
 };
 
 // The session's drawing outside a whole repaint: each call goes into the

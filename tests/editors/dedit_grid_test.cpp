@@ -100,11 +100,12 @@ TEST_F(DeditGrid, AtMostAHundredColumnsAreLaidOutAndDrawn) {
               RecordingPainter p;
               dedit_paint_grid(p);
               int cells = 0;
-              for (size_t i = 3; i < p.fills.size(); ++i) {
-                EXPECT_LE(p.fills[i].x + p.fills[i].cx, s().column_edge[100]);
+              for (const PaintedText &t : p.texts) {
+                if (t.y < s().row_pitch || t.x < s().column_edge[0]) continue;  // headers, row numbers
+                EXPECT_LE(t.x, s().column_edge[100]);
                 ++cells;
               }
-              EXPECT_EQ(cells, 100 * s().visible_rows);
+              EXPECT_EQ(cells, 100 * 2);  // two observations in each of the 100 columns
             }}),
             0);
 }
