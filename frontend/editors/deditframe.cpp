@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -25,6 +26,7 @@
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "w/fontdefaults.h"
+#include "w/prefsdlg.h"
 #include "w/winsvc.h"
 
 namespace {
@@ -466,12 +468,25 @@ void DeditFrame::paintEvent(QPaintEvent *) {
 }
 
 void DeditFrame::resizeEvent(QResizeEvent *) {
+  // Never lower than three rows of the grid nor narrower than its row numbers.
+  if (const EditorState *s = dedit_state(); s && s->row_pitch > 0)
+    setMinimumSize(s->column_edge[0], s->button_height + s->text_height + 17 + s->data_top + 3 * s->row_pitch);
   dedit_frame_sized(width(), height());
   if (isVisible()) dedit_frame_moved(UiRect{x(), y(), width(), height()});
 }
 
 void DeditFrame::moveEvent(QMoveEvent *) {
   if (isVisible()) dedit_frame_moved(UiRect{x(), y(), width(), height()});
+}
+
+// The band's menu stands for the frame's system-menu item.
+void DeditFrame::contextMenuEvent(QContextMenuEvent *e) {
+  QMenu menu(this);
+  bool chosen = false;
+  menu.addAction("P&references...", [&chosen] { chosen = true; });
+  menu.popup(e->globalPos());
+  while (menu.isVisible()) ui().pump(true);
+  if (chosen) prefs_dialog_open(2);
 }
 
 void DeditFrame::closeEvent(QCloseEvent *e) {

@@ -63,6 +63,7 @@ class DeditFrame : public QWidget {
   void resizeEvent(QResizeEvent *) override;
   void moveEvent(QMoveEvent *) override;
   void closeEvent(QCloseEvent *) override;
+  void contextMenuEvent(QContextMenuEvent *) override;
   void keyPressEvent(QKeyEvent *e) override { handleKey(e, false); }
   void keyReleaseEvent(QKeyEvent *e) override { handleKey(e, true); }
 
