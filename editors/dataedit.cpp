@@ -1,7 +1,5 @@
-// The Data Editor's open test; no editor session exists yet, so it is never
-// open.
+// The GUI editing mode the windows owned by the front end read; whether the
+// Data Editor is open is answered by its session (editors/dedit_session).
 #include "editors/dataedit.h"
-
-bool dataedit_is_open() { return false; }
 
 int gui_editing_mode = 0;

@@ -67,14 +67,11 @@ SchemeEntry &entry_of(int page, int entry) {
   return p->schemes[p->scheme][entry];
 }
 
-// Colours of the Data Editor are kept as 0x00BBGGRR.
-uint32_t bgr_to_rgb(uint32_t c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 int32_t number(const std::string &text) { return (int32_t)std::strtol(text.c_str(), nullptr, 10); }
 
 }  // namespace
+
+uint32_t bgr_to_rgb(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 bool prefs_is_open() { return sheet_open; }
 

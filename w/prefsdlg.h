@@ -23,6 +23,10 @@ extern bool (*prefs_sheet_show)(int page);
 extern void (*prefs_viewers_changed)();
 extern void (*prefs_dataedit_changed)();
 
+// The Data Editor's colours are kept as 0x00BBGGRR: the same colour as
+// 0xRRGGBB (either way round).
+uint32_t bgr_to_rgb(uint32_t c);
+
 // The Data Editor's options the sheet edits.
 extern bool dataedit_autopreserve, dataedit_copy_names, dataedit_copy_labels;
 

@@ -102,13 +102,6 @@ void edlog_push_gen(EditOp &op, int var) {
     edlog_push(op, LOG_GEN_BYTE, var, var);
 }
 
-// Variables above keep go, with the sort keys from the first of them on.
-void ed_cut_vars(int32_t keep) {
-  const int32_t visible = cmd_state.nvars_visible;
-  cmd_state.nvars_visible = keep;
-  cmd_drop_unkept_vars();
-  cmd_state.nvars_visible = visible;
-}
 
 const char *name_of(int v) { return var_table.names[v - 1]; }
 
@@ -217,13 +210,7 @@ int edop_addobs(EditOp &op, int32_t obs) {
   return ED_OBS;
 }
 
-// The first var<k>, k from the variable count plus one, that is free.
-std::string ed_nextname() {
-  for (int k = var_table.count + 1;; ++k) {
-    std::string name = "var" + std::to_string(k);
-    if (var_index(name.c_str()) == 0) return name;
-  }
-}
+std::string ed_nextname() { return ed_new_var_name(1); }
 
 // A new column of the type, filled with "" or missing: its variable, or 0.
 int edop_addvar(EditOp &op, int type) {
@@ -477,6 +464,20 @@ int ed_run(int bit, F &&operation, bool quiet = false, int *refused = nullptr) {
 size_t column(int col) { return col < 1 ? (size_t)-1 : (size_t)col - 1; }
 
 }  // namespace
+
+void ed_cut_vars(int32_t keep) {
+  const int32_t visible = cmd_state.nvars_visible;
+  cmd_state.nvars_visible = keep;
+  cmd_drop_unkept_vars();
+  cmd_state.nvars_visible = visible;
+}
+
+std::string ed_new_var_name(int k) {
+  for (int n = var_table.count + 1;; ++n) {
+    std::string name = "var" + std::to_string(n);
+    if (var_index(name.c_str()) == 0 && --k <= 0) return name;
+  }
+}
 
 void ed_begin(int bits) {
   ed.bits = bits;

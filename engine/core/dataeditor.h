@@ -4,6 +4,7 @@
 // stop box when it fails, and echoed as "- " commands when asked.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Permission bits of ed_begin.
@@ -24,6 +25,11 @@ void ed_begin(int bits);
 // Ends editing: the editor's own snapshot is discarded and the level's
 // preserve is put back.
 void ed_end();
+// Variables above keep go, with the sort keys from the first of them on.
+void ed_cut_vars(int32_t keep);
+// The k-th free name var<n>, n counting from the variable count plus one:
+// the name a variable typed into the k-th column after the list would get.
+std::string ed_new_var_name(int k);
 // The variable numbers the columns show (column 1 first).
 const std::vector<int32_t> &ed_columns();
 

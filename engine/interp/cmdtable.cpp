@@ -38,6 +38,7 @@
 #include "engine/datacmd/describe.h"
 #include "engine/datacmd/dropkeep.h"
 #include "dialog/runtime/dlgopen.h"
+#include "editors/dedit.h"
 #include "graphics/export/gexpsettings.h"
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
@@ -228,7 +229,7 @@ static constexpr CmdEntry full_table[] = {
     {"by", 2, 0, 0, by_cmd},
     {"bysort", 3, 0, 0, bysort_cmd},
     {"break", 5, 0, 0, break_cmd},
-    {"browse", 2},
+    {"browse", 2, 0, 0, browse_cmd},
     {"beep", 2, 0, 0, beep_cmd},
     {"cat", 3, 0, 0, type_cmd},
     {"capture", 3, 0, 0, capture_cmd},
@@ -263,7 +264,7 @@ static constexpr CmdEntry full_table[] = {
     {"datatimer", 8, 0, 0, datatimer_cmd},
     {"di_g", 4, 0, 0, di_g_cmd},
     {"dumpfv", 6, 0, 0, dumpfv_cmd},
-    {"edit", 2},
+    {"edit", 2, 0, 0, edit_cmd},
     {"else", 4, 0, 0, else_cmd},
     {"encode", 2, 0, 0, encode_cmd},
     {"erase", 5, 0, 0, erase_cmd},

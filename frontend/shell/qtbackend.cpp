@@ -24,6 +24,7 @@
 #include "frontend/dialog/dlgcontrolqt.h"
 #include "frontend/dialog/dlgframe.h"
 #include "frontend/dialog/dlgwindows.h"
+#include "frontend/editors/deditframe.h"
 #include "frontend/shell/prefsheet.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
@@ -247,11 +248,13 @@ void qt_backend_install() {
   ui_set_backend(&QT);
   dlg_subclass_window = qdlg_subclass_window;
   prefsheet_install();
+  dedit_set_host(dedit_qt_host());
 }
 
 void qt_backend_remove() {
   ui_set_backend(nullptr);
   dlg_subclass_window = nullptr;
+  dedit_set_host(nullptr);
   delete signal_notifier;
   signal_notifier = nullptr;
 }

@@ -1,0 +1,153 @@
+// The Data Editor's windows with the engine in-process: edit and browse
+// refuse bad words without a window, edit opens the frame and returns 0
+// once it is closed; the grid's picture shows the header band and the
+// row-number column in the button face, the current cell in the highlight
+// colour and a string in its colour preference; arrow keys move the
+// highlight; the back buffer gives the same picture.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <vector>
+
+#include "editors/dedit.h"
+#include "engine/interp/pipeline.h"
+#include "engine/session/settings.h"
+#include "frontend/editors/deditframe.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/nuvraapp.h"
+#include "session_driver.h"
+#include "w/bootstrap.h"
+#include "w/keyqueue.h"
+#include "w/prefsdlg.h"
+#include "w/winprefs.h"
+
+namespace {
+
+bool near(QRgb a, QColor b) {
+  return std::abs(qRed(a) - b.red()) < 8 && std::abs(qGreen(a) - b.green()) < 8 &&
+         std::abs(qBlue(a) - b.blue()) < 8;
+}
+
+// Whether some pixel of the rectangle is mostly the colour.
+bool has_colour(const QImage &img, QRect r, QColor c) {
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QRgb p = img.pixel(x, y);
+      if (std::abs(qRed(p) - c.red()) < 60 && std::abs(qGreen(p) - c.green()) < 60 &&
+          std::abs(qBlue(p) - c.blue()) < 60 && (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)))
+        return true;
+    }
+  return false;
+}
+
+QImage grid_picture(DeditFrame *f) {
+  QApplication::processEvents();
+  return f->grid()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+class DataEditorTest : public QObject {
+  Q_OBJECT
+ public:
+  NuvraApp *app = nullptr;
+
+ private slots:
+  void editorOpensPaintsAndCloses() {
+    QVERIFY(app->InitInstance());
+    MainFrame::instance()->show();
+    dataedit_preserve = false;
+    QStringList failures;
+    auto check = [&](bool ok, const QString &what) {
+      if (!ok) failures << what;
+    };
+    int rc_nosuch = -1, rc_bogus = -1, rc_edit = -1;
+    bool opened = false;
+    std::vector<std::function<void()>> steps;
+    steps.push_back([&] {
+      keyq_push_string("set obs 5\rgenerate x = _n\rgenerate str5 s = \"abc\"\redit nosuch\r");
+    });
+    steps.push_back([&] {
+      rc_nosuch = cmd_last_rc;
+      check(dedit_qt_frame() == nullptr, "no window for a bad name");
+      keyq_push_string("edit, bogus\r");
+    });
+    steps.push_back([&] {
+      rc_bogus = cmd_last_rc;
+      // Once the frame shows, look at it and close it; the command then returns.
+      auto *poll = new QTimer(app);
+      QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        DeditFrame *f = dedit_qt_frame();
+        if (!f || !f->isVisible() || !dedit_state()) return;
+        poll->stop();
+        poll->deleteLater();
+        opened = true;
+        f->resize(700, 400);
+        QTest::qWait(100);
+        const EditorState &s = *dedit_state();
+        const QPalette pal = QApplication::palette();
+        const QImage img = grid_picture(f);
+        const int pitch = s.row_pitch, e0 = s.column_edge[0], e1 = s.column_edge[1], e2 = s.column_edge[2];
+        check(near(img.pixel(e0 / 2, 3), pal.color(QPalette::Button)), "header band in the button face");
+        check(near(img.pixel(3, s.data_top + 2 * pitch + pitch / 2), pal.color(QPalette::Button)),
+              "row-number column in the button face");
+        check(near(img.pixel(e0 + 3, pitch + 2), pal.color(QPalette::Highlight)), "current cell highlighted");
+        check(!near(img.pixel(e1 + 3, pitch + 2), pal.color(QPalette::Highlight)), "next cell not highlighted");
+        const QColor string_colour(QRgb(bgr_to_rgb(dataedit_string_color)));
+        check(has_colour(img, QRect(e1 + 1, 2 * pitch, e2 - e1 - 1, pitch - 1), string_colour),
+              "a string in its colour (second row)");
+        // An arrow key moves the highlight one cell right.
+        QTest::keyClick(f->grid(), Qt::Key_Right);
+        const QImage moved = grid_picture(f);
+        check(dedit_state()->current_column == 2, "current column 2");
+        check(near(moved.pixel(e1 + 3, pitch + 2), pal.color(QPalette::Highlight)), "highlight moved right");
+        check(!near(moved.pixel(e0 + 3, pitch + 2), pal.color(QPalette::Highlight)), "old cell normal again");
+        QTest::keyClick(f->grid(), Qt::Key_Down);
+        check(dedit_state()->current_row == 2, "current row 2");
+        // The back buffer draws the same picture.
+        doublebuffer = 0;
+        dedit_invalidate();
+        const QImage direct = grid_picture(f);
+        doublebuffer = 1;
+        dedit_invalidate();
+        const QImage buffered = grid_picture(f);
+        check(direct == buffered, "same picture with doublebuffer on");
+        f->close();
+      });
+      poll->start(20);
+      keyq_push_string("edit\r");
+    });
+    steps.push_back([&] {
+      rc_edit = cmd_last_rc;
+      check(dedit_state() == nullptr, "session over");
+      keyq_push_string("exit, clear\r");
+    });
+    int rc = -1;
+    const size_t next = session_run_steps(app, steps, &rc);
+    QCOMPARE(rc, 0);
+    QCOMPARE(next, steps.size());
+    QCOMPARE(rc_nosuch, 111);
+    QCOMPARE(rc_bogus, 198);
+    QVERIFY(opened);
+    QCOMPARE(rc_edit, 0);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
+    app->ExitInstance();
+  }
+};
+
+int main(int, char **) {
+  QTemporaryDir dir;
+  if (!session_scratch(dir)) return 2;
+  static char prog[] = "wnuvra", q[] = "-q";
+  char *argv[] = {prog, q, nullptr};
+  NuvraApp app(2, argv);
+  DataEditorTest test;
+  test.app = &app;
+  static char name[] = "qtest_dataeditor";
+  char *targv[] = {name, nullptr};
+  return QTest::qExec(&test, 1, targv);
+}
+
+#include "dataeditor_test.moc"
