@@ -3,7 +3,7 @@
 // - _xtdpd_inmult3i() accumulating Z_i' Z_i over 1,000 panels of 10 rows of
 //   block-diagonal lag instruments (45 columns) within 2 x a plain loop
 //   skipping zeros the same way (BM_Inmult3i), with no allocation inside
-//   the panel loop beyond the empty result every call returns
+//   the panel loop, the empty result every call returns included
 //   ("engine_allocs", "heap_allocs", per pass of 1,000 calls);
 // - _ghk() for m = 5 and N = 1,000 draws over 10^4 observations within
 //   1.5 x a plain loop of the same recursion without derivatives

@@ -4,6 +4,7 @@
 // differences under the same draws, Halton points equal to the exact
 // sequence rounded once, the statuses, and a Break at every poll.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -256,6 +257,46 @@ TEST_F(Ghk, HaltonPointsAreTheExactSequenceRounded) {
   for (const Case &c : bad) {
     (void)halton(c.n, c.b, c.u0, &status);
     EXPECT_EQ(status, c.status) << c.n << " " << c.b << " " << c.u0;
+  }
+}
+
+// The radical inverse of i in base b rounded once: its digits reversed
+// into num / b^K in whole numbers (exact below 2^53), then one division.
+double exact_radical_inverse(uint64_t i, uint64_t b) {
+  uint64_t num = 0, den = 1;
+  for (; i; i /= b) num = num * b + i % b, den *= b;
+  return (double)num / (double)den;
+}
+
+// Long runs against the exact points: the table's primes, composite bases,
+// 65521 (whose points 6748663 and 9631587 a sum of two doubles carried
+// from step to step rounds one unit off), a base whose points pass 2^44
+// in their denominator, where the step goes on as a sum of two doubles,
+// and starts that are themselves points (0.5 is point 3 in base 6).
+TEST_F(Ghk, HaltonPointsAreExactOverLongRuns) {
+  struct Run {
+    double b, start;
+    uint64_t start_index, n;
+  };
+  std::vector<Run> runs;
+  for (double p : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71})
+    runs.push_back({p, 0, 0, 100000});
+  runs.insert(runs.end(), {{65521, 0, 0, 6800000},
+                           {4200000, 0, 0, 4300000},
+                           {1000, 0, 0, 1000000},
+                           {6, 0.5, 3, 100000},
+                           {10, 0.5, 5, 100000},
+                           {4, 0.75, 3, 100000},
+                           {2, 0.375, 6, 100000}});
+  for (const Run &r : runs) {
+    int status = 0;
+    const std::vector<double> v = halton((double)r.n, r.b, r.start, &status);
+    ASSERT_EQ(status, 0) << r.b;
+    ASSERT_EQ(v.size(), r.n);
+    uint64_t bad = 0, first_bad = 0;
+    for (uint64_t i = 0; i < r.n; ++i)
+      if (v[i] != exact_radical_inverse(r.start_index + 1 + i, (uint64_t)r.b) && !bad++) first_bad = i + 1;
+    EXPECT_EQ(bad, 0u) << "base " << r.b << " start " << r.start << ": first at point " << first_bad;
   }
 }
 

@@ -129,6 +129,41 @@ TEST_F(Values, CachesRecycleScalarsWithoutTheAllocator) {
   EXPECT_EQ(tovi_reals(again)[0], -7.25);
 }
 
+// A value without elements has no block of its own: making one (the result
+// of every void built-in) never calls the allocator, so it cannot be
+// refused, and its storage moves, resizes and frees like any other.
+TEST_F(Values, EmptyValuesTakeNoBlock) {
+  tovi_value *a = real(2, 2), *b = real(1, 3), *c = real(1, 1);
+  for (tovi_value *v : {a, b, c}) tovi_free_value(v);
+  ASSERT_EQ(tovi_header_cache_count(), 3);
+  allocator_calls = 0;
+  mem_fail_hook = count_call;
+  tovi_value *e = tovi_alloc("", TV_REAL, 0, 0), *z = tovi_alloc("", TV_COMPLEX, 0, 4);
+  EXPECT_EQ(allocator_calls, 0);
+  mem_fail_hook = refuse_all;
+  tovi_value *f = tovi_alloc("", TV_REAL, 0, 0);
+  mem_fail_hook = nullptr;
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(z, nullptr);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(e->size, 0);
+  tovi_free_value(f);
+  // Resized into a matrix it gets a block of its own; the stolen block of
+  // another value and an empty one trade places.
+  tovi_resize(e, TV_REAL, TV_ARRAY, 2, 2);
+  ASSERT_EQ(vm_status, 0);
+  for (int k = 0; k < 4; ++k) tovi_reals(e)[k] = k;
+  e->refs = 1;
+  EXPECT_EQ(tovi_assign(z, e, true), 0);
+  EXPECT_EQ(z->rows, 2);
+  EXPECT_EQ(tovi_reals(z)[3], 3);
+  EXPECT_EQ(e->rows, 0);
+  tovi_value *s = tovi_alloc("", TV_STRING, 0, 0);
+  tovi_resize(s, TV_STRING, TV_ARRAY, 0, 3);
+  for (tovi_value *v : {e, z, s}) tovi_free_value(v);
+  EXPECT_TRUE(live_values().empty());
+}
+
 TEST_F(Values, AssignmentCopiesStealsAndMaterialises) {
   tovi_value *a = real(2, 2, {1, 2, 3, 4});
   void *block = a->data;

@@ -45,6 +45,23 @@ void halton_base_init(halton_base &t, double b) {
     t.h[k] = h;
     t.carry[k] = dd_mul(h, b + 1);
   }
+  t.wholes = 0;
+  for (double w = 1; w <= (double)HALTON_WHOLE && t.wholes < HALTON_POWERS; w *= b)
+    t.whole[t.wholes++] = (int64_t)w;
+}
+
+halton_point halton_start(double x, const halton_base &t) {
+  halton_point p{x, 0};
+  for (int32_t K = 0; K < t.wholes; ++K) {
+    const double w = (double)t.whole[K], y = x * w;
+    if (std::fma(x, w, -y) == 0 && y == std::floor(y)) {
+      p.num = (int64_t)y;
+      p.den = t.whole[K];
+      p.K = K;
+      break;
+    }
+  }
+  return p;
 }
 
 const halton_base *halton_primes() {
@@ -56,7 +73,32 @@ const halton_base *halton_primes() {
   return table.data();
 }
 
-double halton_next(halton_point &x, const halton_base &t) {
+double halton_carry(halton_point &x, const halton_base &t) {
+  if (x.den) {
+    // 1 - x is (den - num) / den: the digit carried is at the first power
+    // b^j (j = K - 1 down to 0) below den - num, and the point gains
+    // (b + 1) b^j - b^K; past the last digit it becomes 1 / b^(K + 1).
+    const int64_t d = x.den - x.num;
+    int32_t j = x.K - 1;
+    while (j >= 0 && d <= t.whole[j]) --j;
+    if (j >= 0) {
+      x.num += t.whole[j + 1] + t.whole[j] - x.den;
+      x.hi = (double)x.num / (double)x.den;
+      return x.hi;
+    }
+    if (x.K + 1 < t.wholes) {
+      x.den = t.whole[++x.K];
+      x.num = 1;
+      x.hi = 1 / (double)x.den;
+      return x.hi;
+    }
+    // The next denominator is beyond the form: on as the two-part sum.
+    const double n = (double)x.num, den = (double)x.den;
+    x.hi = n / den;
+    x.lo = std::fma(-x.hi, den, n) / den;
+    x.den = 0;
+    x.K = 0;
+  }
   const halton_point r = dd_add({1 - 100 * 0x1p-52, 0}, {-x.hi, -x.lo});
   int k = 0;
   while (k < HALTON_POWERS && dd_less(r, t.h[k]) && t.h[k].hi > 0) ++k;
@@ -84,7 +126,13 @@ halton_point radical_inverse(double h, double p) {
   }
   if (k == 0) {
     const double q = num / den;
-    return dd_fast(q, std::fma(-q, den, num) / den);
+    halton_point x = dd_fast(q, std::fma(-q, den, num) / den);
+    if (den <= (double)HALTON_WHOLE && num == std::floor(num)) {
+      x.num = (int64_t)num;
+      x.den = (int64_t)den;
+      for (double w = den; w > 1; w /= p) ++x.K;
+    }
+    return x;
   }
   // Beyond that, the plain sum of the digits.
   double f = 1, sum = 0;
@@ -405,7 +453,7 @@ void tovi_bi__ghk(int argc) {
 
   svy_block wblock, bblock, pblock;
   if (!wblock.take(2 * (int64_t)n * n + 3 * (int64_t)n + 7 * (int64_t)n + 1)) return;
-  if (!pblock.take(2 * (int64_t)n)) return;
+  if (!pblock.take(n, (int32_t)sizeof(halton_point))) return;
   if (!bblock.take(n, 1)) return;
   ghk_work w;
   w.n = n;
@@ -491,9 +539,9 @@ void tovi_bi_ghalton(int) {
   tovi_value *res = tovi_alloc("", TV_REAL, len, 1);
   if (!res) return;
   double *out = tovi_reals(res);
-  halton_point pt{x, 0};
   halton_base powers;
   halton_base_init(powers, base);
+  halton_point pt = halton_start(x, powers);
   constexpr int32_t BLOCK = 1 << 16;
   for (int32_t i0 = 0; i0 < len; i0 += BLOCK) {
     if (tovi_break_poll_inner(std::min(BLOCK, len - i0))) {

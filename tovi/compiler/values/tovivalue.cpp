@@ -10,6 +10,9 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
@@ -36,7 +39,20 @@ static constexpr int32_t SPARE_MIN = 1 << 20, SPARE_MAX = 1 << 26;
 static void *spare_block = nullptr;
 static int32_t spare_size = 0;
 
+// A value with no elements needs no block: its data is this shared word,
+// which nothing reads or writes (poisoned under the address sanitizer) and
+// no release frees, so that an empty result (every void built-in's) costs
+// no allocation.
+alignas(16) static unsigned char empty_block[16];
+#if defined(__SANITIZE_ADDRESS__)
+static const bool empty_poisoned = [] {
+  __asan_poison_memory_region(empty_block, sizeof empty_block);
+  return true;
+}();
+#endif
+
 static void *block_get(int32_t size) {
+  if (size == 0) return empty_block;
   if (size == 8 && block_count > 0) return block_cache[--block_count];
   if (spare_block && size == spare_size) {
     if (mem_fail_hook && mem_fail_hook((uint32_t)size)) return nullptr;
@@ -48,7 +64,7 @@ static void *block_get(int32_t size) {
 }
 
 void tovi_block_free(void *block, int32_t size) {
-  if (!block) return;
+  if (!block || block == empty_block) return;
   if (size == 8 && block_count < TOVI_BLOCK_CACHE) {
     block_cache[block_count++] = block;
     return;
