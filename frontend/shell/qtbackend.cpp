@@ -21,6 +21,7 @@
 
 #include "dialog/controls/dlgcontrol.h"
 #include "engine/output/pane.h"
+#include "frontend/dialog/builtinqt.h"
 #include "frontend/dialog/dlgcontrolqt.h"
 #include "frontend/dialog/dlgframe.h"
 #include "frontend/dialog/dlgwindows.h"
@@ -247,6 +248,7 @@ void qt_backend_install() {
   ui_set_backend(&QT);
   dlg_subclass_window = qdlg_subclass_window;
   prefsheet_install();
+  builtin_dialogs_install();
 }
 
 void qt_backend_remove() {
