@@ -329,6 +329,9 @@ bool label_create(UiId) {
   lw.values->setObjectName("values");
   lw.values->setColumnCount(3);
   lw.values->setHeaderHidden(true);
+  // The empty first column is there only so that the values can stand
+  // right-aligned in the second: it takes no room.
+  lw.values->header()->setMinimumSectionSize(0);
   lw.values->setRootIsDecorated(false);
   lw.values->setGeometry(304, 30, 268, 180);
   QObject::connect(lw.values, &QTreeWidget::itemClicked, [](QTreeWidgetItem *it, int) {

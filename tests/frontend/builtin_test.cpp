@@ -140,6 +140,7 @@ class BuiltinDialogTest : public QObject {
     QCOMPARE(run("label define yn 0 \"No\" 1000 \"Thousand\""), 0);
     std::pair<int, int> short_ink{-1, -1}, long_ink{-1, -1};
     soon([&] {
+      QTimer::singleShot(0, labeldlg_close);  // closes even when a check below fails
       labeldlg_click_name(0);
       QWidget *w = builtin_dialog_window("labeldlg");
       QVERIFY(w);
@@ -155,7 +156,6 @@ class BuiltinDialogTest : public QObject {
                               int(r0.bottom() * dpr));
       long_ink = ink_columns(img, int(x0 * dpr), int(x1 * dpr), int(r1.top() * dpr),
                              int(r1.bottom() * dpr));
-      labeldlg_close();
     });
     QCOMPARE(labeldlg_open(0), 0);
     QVERIFY(short_ink.first >= 0 && long_ink.first >= 0);
@@ -173,6 +173,7 @@ class BuiltinDialogTest : public QObject {
     QSize size;
     QString top_title;
     soon([&] {
+      QTimer::singleShot(0, notes_close);
       QWidget *w = builtin_dialog_window("notes");
       QVERIFY(w);
       auto *t = w->findChild<QGroupBox *>("top");
@@ -182,7 +183,6 @@ class BuiltinDialogTest : public QObject {
       bottom = b->geometry().top();
       top_title = t->title();
       size = w->grab().size() / w->devicePixelRatioF();
-      notes_close();
     });
     QCOMPARE(notes_dlg_run(0, 0), 0);
     QCOMPARE(bottom - top, 146);
