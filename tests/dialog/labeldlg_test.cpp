@@ -8,6 +8,7 @@
 #include "builtin_fixture.h"
 #include "dialog/builtin/builtincmd.h"
 #include "dialog/builtin/labeldlg.h"
+#include "engine/core/memory.h"
 #include "engine/core/valuelabels.h"
 
 namespace {
@@ -204,6 +205,23 @@ TEST_F(LabelDlg, AddThenModifyEchoTheirCommands) {
   EXPECT_TRUE(value_forms[2].modify);
   EXPECT_EQ(value_forms[2].value, "1");
   EXPECT_EQ(value_forms[2].text, "Yes");
+}
+
+TEST_F(LabelDlg, AModifyThatCannotBeStoredKeepsTheOldText) {
+  // Room for the set without its entry, none for the long new text.
+  mem_fail_hook = [](uint32_t size) { return size > 10000; };
+  value_answers = {{"", std::string(20000, 'x')}};
+  EXPECT_EQ(edit([&] {
+              labeldlg_click_name(name_index("yn"));
+              labeldlg_click_row(1);
+              labeldlg_add_modify(true);
+            }),
+            0);
+  mem_fail_hook = nullptr;
+  EXPECT_EQ(label("yn", 1), "Yes");
+  EXPECT_EQ(label("yn", 0), "No");
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"Unable to add value/modify label for\r\n1"}));
+  EXPECT_FALSE(contains(rec.all(), "- label define"));
 }
 
 TEST_F(LabelDlg, DropsAValueALabelOrEverything) {
