@@ -495,6 +495,12 @@ bool notes_create(UiId, const char *title) {
   w->setObjectName("NotesDlg");
   w->setWindowTitle(qs(title));
   w->setFixedSize(NOTES_W, NOTES_H);
+  // Placed once from the main window, and there every later time.
+  static QPoint place(-1, -1);
+  if (place.x() < 0)
+    if (QWidget *m = main_window())
+      place = m->mapToGlobal(QPoint((m->width() - NOTES_W) / 2, (m->height() - 240) / 2));
+  if (place.x() >= 0) w->move(place);
   const QRect r = w->rect().adjusted(10, 10, -10, -10);
   nw.top = make_notes_panel(w, r.left(), r.top(), r.width(), false);
   nw.bottom = make_notes_panel(w, r.left(), r.top() + NOTES_STEP, r.width(), true);

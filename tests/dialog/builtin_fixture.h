@@ -8,15 +8,13 @@
 
 #include "engine/session/mainloop.h"
 #include "interp/programs_fixture.h"
-#include "w/cmdwin.h"
+#include "support/cmdwin_standin.h"
 #include "w/keyqueue.h"
 #include "w/uifake.h"
 
 class BuiltinTest : public ProgramsDataTest {
  protected:
-  static inline std::string cmdwin;
-  static inline std::vector<std::string> submitted;
-  static inline CmdWinOps cmdwin_ops{};
+  static inline std::string &cmdwin = CmdWinStandIn::text;
   OutputRecorder rec;
 
   void SetUp() override {
@@ -26,21 +24,20 @@ class BuiltinTest : public ProgramsDataTest {
     f.windows[f.main].cx = 800;
     f.windows[f.main].cy = 600;
     ASSERT_FALSE(keyq_alloc(nullptr));
-    cmdwin.clear();
-    submitted.clear();
-    cmdwin_ops = {};
-    cmdwin_ops.text = [] { return cmdwin; };
-    cmdwin_ops.replace_all = [](const char *t) { cmdwin = t; };
-    cmdwin_ops.insert = [](const char *t) { cmdwin += t; };
-    cmdwin_ops.clear = [] { cmdwin.clear(); };
-    cmdwin_register(&cmdwin_ops);
+    CmdWinStandIn::install();
     eng_batch_mode = 0;
   }
   void TearDown() override {
-    cmdwin_register(nullptr);
+    CmdWinStandIn::remove();
     keyq_free();
     ui_fake_remove();
     ProgramsDataTest::TearDown();
+  }
+  // Opens a modal dialog, runs the actions at its wait and closes it.
+  static int modal(std::function<void()> actions, void (*close)(), int (*open)()) {
+    then(std::move(actions));
+    then(close);
+    return open();
   }
   // What the user does at the next wait of a modal loop.
   static void then(std::function<void()> action) { ui_fake().turns.push_back(std::move(action)); }

@@ -94,9 +94,7 @@ class LabelDlg : public BuiltinTest {
   }
   // Opens the editor, runs the actions at its wait and closes it.
   int edit(std::function<void()> actions) {
-    then(std::move(actions));
-    then([] { labeldlg_close(); });
-    return labeldlg_open(0);
+    return modal(std::move(actions), labeldlg_close, [] { return labeldlg_open(0); });
   }
   static int name_index(const std::string &name) {
     const auto &n = labeldlg().names;

@@ -87,10 +87,9 @@ class NotesDlg : public BuiltinTest {
     return panel(s.top) + "|" + panel(s.bottom) + "|" + (s.prev_on ? "<" : "-") +
            (s.next_on ? ">" : "-");
   }
-  int edit(std::function<void()> actions, int start = 0) {
-    then(std::move(actions));
-    then([] { notes_close(); });
-    return notes_dlg_run(start, 0);
+  int edit(std::function<void()> actions, bool variable = false) {
+    return modal(std::move(actions), notes_close,
+                 variable ? +[] { return notes_dlg_run(1, 0); } : +[] { return notes_dlg_run(0, 0); });
   }
 };
 
@@ -126,7 +125,7 @@ TEST_F(NotesDlg, PagesThroughTheNotes) {
 
 TEST_F(NotesDlg, TitlesOfTheDatasetAndOfAVariable) {
   EXPECT_EQ(edit([] { EXPECT_EQ(notes_dlg().title, "Define Notes for Data"); }), 0);
-  EXPECT_EQ(edit([] { EXPECT_EQ(notes_dlg().title, "Define Notes for variable 'price'"); }, 1), 0);
+  EXPECT_EQ(edit([] { EXPECT_EQ(notes_dlg().title, "Define Notes for variable 'price'"); }, true), 0);
   EXPECT_EQ(notes_dlg().owner, "price");
 }
 

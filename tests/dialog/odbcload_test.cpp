@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "builtin_fixture.h"
+#include "engine/core/datamem.h"
 #include "dialog/builtin/odbcload.h"
 #include "support/scoped_env.h"
+#include "support/sqlite_odbc.h"
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -24,25 +26,13 @@ class OdbcLoad : public BuiltinTest {
     // The SQLite driver keeps what it parses for every connection.
     __lsan_disable();
 #endif
-    std::string drv;
-    for (const char *d : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
-                          "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so"})
-      if (std::filesystem::exists(d)) drv = d;
-    if (drv.empty() || system("command -v sqlite3 >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "the SQLite ODBC driver is not installed";
-    std::filesystem::create_directories(dir / "sys");
-    ScratchDir::write(dir / "sys/odbcinst.ini", "[SQLite3]\nDriver=" + drv + "\n");
-    ScratchDir::write(dir / "odbc.ini", "[testdsn]\nDriver=SQLite3\nDatabase=" + (dir / "test.db") +
-                                            "\n[other]\nDriver=SQLite3\nDatabase=" +
-                                            (dir / "none.db") + "\n");
-    ScratchDir::write(dir / "make.sql",
-                      "CREATE TABLE people (id INTEGER, amount REAL, name TEXT);"
-                      "INSERT INTO people VALUES (1, 2.5, 'a'), (3, 4.5, 'b');"
-                      "CREATE TABLE places (town TEXT);");
-    ASSERT_EQ(system(("sqlite3 '" + (dir / "test.db") + "' < '" + (dir / "make.sql") + "'").c_str()),
-              0);
-    env.push_back(std::make_unique<ScopedEnv>("ODBCSYSINI", dir / "sys"));
-    env.push_back(std::make_unique<ScopedEnv>("ODBCINI", dir / "odbc.ini"));
+    const std::string drv = sqlite_odbc_driver();
+    if (drv.empty()) GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    ASSERT_TRUE(sqlite_odbc_setup(dir, drv, {{"testdsn", "test.db"}, {"other", "none.db"}},
+                                  "CREATE TABLE people (id INTEGER, amount REAL, name TEXT);"
+                                  "INSERT INTO people VALUES (1, 2.5, 'a'), (3, 4.5, 'b');"
+                                  "CREATE TABLE places (town TEXT);",
+                                  env));
     odbcload() = odbcload_state{};
   }
   void TearDown() override {
@@ -93,6 +83,23 @@ TEST_F(OdbcLoad, OkSubmitsTheCommandThroughTheCommandWindow) {
   EXPECT_EQ(cmdwin, "");  // submitted from there
   EXPECT_EQ(queued(), "odbc load id amount , table(\"people\") dsn(\"testdsn\") \\r");
   EXPECT_FALSE(odbcload().open);
+  // The command loads what was chosen.
+  EXPECT_EQ(exec("odbc load id amount , table(\"people\") dsn(\"testdsn\") "), 0);
+  EXPECT_EQ(dataset.N, 2);
+  EXPECT_EQ(var_table.count, 2);
+}
+
+TEST_F(OdbcLoad, ATextTheQuotingRefusesKeepsTheDialogOpen) {
+  then([] {
+    choose({"id"});
+    odbcload().user = "a\"'b";
+    EXPECT_FALSE(odbcload_ok());
+    EXPECT_FALSE(odbcload().done);
+    odbcload_cancel();
+  });
+  EXPECT_EQ(exec("odbcload_dlg"), 0);
+  EXPECT_EQ(box_texts().size(), 1u);
+  EXPECT_EQ(queued(), "");
 }
 
 TEST_F(OdbcLoad, TheCommandsOfEachMode) {
