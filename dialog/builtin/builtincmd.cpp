@@ -7,6 +7,7 @@
 #include "dialog/builtin/labeldlg.h"
 #include "dialog/builtin/notesdlg.h"
 #include "dialog/builtin/odbcload.h"
+#include "dialog/builtin/builtinrun.h"
 #include "engine/core/errors.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/pipeline.h"
@@ -70,7 +71,7 @@ int dlg_builtin_open(const char *name) {
 }
 
 int dlg_builtin_cmd() {
-  if (eng_batch_mode) return err_report(8002);
+  if (builtin_no_windows()) return err_report(8002);
   if (tok_skip_spaces()[0]) return err_report(198);
   return dlg_builtin_open(cmd_word);
 }

@@ -10,6 +10,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
+#include "engine/session/mainloop.h"
 #include "w/uibackend.h"
 
 int builtin_run_command(const char *text, bool echo) {
@@ -32,6 +33,8 @@ int builtin_run_command(const char *text, bool echo) {
   out_flush();
   return rc;
 }
+
+bool builtin_no_windows() { return eng_batch_mode || !ui().dialog; }
 
 bool builtin_wait() {
   if (ui().input_ended && ui().input_ended()) return false;

@@ -135,6 +135,7 @@ bool labeldlg_value_accept(const char *value, const char *text) {
 }
 
 int labeldlg_open(UiId owner) {
+  if (builtin_no_windows()) return err_report(8002);
   if (st.open) return 0;
   st = labeldlg_state{};
   st.open = true;

@@ -153,6 +153,7 @@ void notes_show(int mode) {
 }
 
 int notes_dlg_open() {
+  if (builtin_no_windows()) return err_report(8002);
   if (var_table.count == 0) return err_report(111);
   return notes_dlg_run(0, 0);
 }

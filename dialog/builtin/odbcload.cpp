@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dialog/builtin/builtinrun.h"
+#include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/interchange/odbc/odbcdlg.h"
 #include "engine/interp/frontend.h"
@@ -175,6 +176,7 @@ bool odbcload_ok() {
 void odbcload_cancel() { st.done = true; }
 
 int odbcload_dlg_open() {
+  if (builtin_no_windows()) return err_report(8002);
   if (st.open) return 0;
   st = odbcload_state{};
   st.open = true;

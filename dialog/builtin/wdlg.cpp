@@ -415,7 +415,7 @@ void wdlg_reset() {
 }
 
 int wdctl_cmd() {
-  if (eng_batch_mode) return err_report(8002);
+  if (builtin_no_windows()) return err_report(8002);
   if (box.shown)
     return err_line("You cannot define dialog controls while a dialog is on the screen", 198);
   const std::string word = next(tok_chars_std);
@@ -432,7 +432,7 @@ int wdctl_cmd() {
 }
 
 int wdupdate(bool quiet) {
-  if (eng_batch_mode) return quiet ? 0 : err_report(8002);
+  if (builtin_no_windows()) return quiet ? 0 : err_report(8002);
   if (!box.shown) {
     if (!quiet) {
       const unsigned char saved = out_class;
@@ -472,7 +472,7 @@ int wdupdate_cmd() {
 }
 
 int wdlg_cmd() {
-  if (eng_batch_mode) return err_report(8002);
+  if (builtin_no_windows()) return err_report(8002);
   tok_state start;
   tok_save(&start);
   if (next(tok_chars_std) == "update") return wdupdate(false);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialog/builtin/builtinrun.h"
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
@@ -54,7 +55,7 @@ std::vector<std::pair<std::string, std::string>> filter_pairs(const std::string 
 }  // namespace
 
 int window_file_dialog(bool save) {
-  if (eng_batch_mode) return err_report(8002);
+  if (builtin_no_windows()) return err_report(8002);
   LineBuffer buf;
   if (!buf.p) return 9710;
   std::string name, title, filter, ext, extra;

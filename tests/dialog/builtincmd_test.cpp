@@ -33,9 +33,15 @@ TEST_F(BuiltinCmd, TheSixAskTheMainWindow) {
   // The log dialog's call runs with the engine not busy, and the flag comes
   // back after it.
   cmd_busy = 1;
+  ui_fake().calls.clear();
   EXPECT_EQ(dlg_builtin_open("log_dlg"), 0);
   EXPECT_EQ(cmd_busy, 1);
+  EXPECT_EQ(ui_fake().calls, std::vector<std::string>{"command(79)"});
+  // Called while idle, the command bars are told the engine is ready after.
   cmd_busy = 0;
+  ui_fake().calls.clear();
+  EXPECT_EQ(dlg_builtin_open("log_dlg"), 0);
+  EXPECT_EQ(ui_fake().calls, (std::vector<std::string>{"command(79)", "set_bar_state(3,true)"}));
 }
 
 TEST_F(BuiltinCmd, WordsAfterTheCommandAndUnknownNames) {
@@ -56,6 +62,16 @@ TEST_F(BuiltinCmd, BatchModeIgnoresThem) {
   }
   eng_batch_mode = 0;
   EXPECT_EQ(ui_fake().count("command"), 0);
+}
+
+TEST_F(BuiltinCmd, TheTerminalMakesNoWindowsToWaitOn) {
+  ui_set_backend(&ui_terminal_backend());
+  for (const char *line : {"labeldefine_dlg", "notes_dlg", "odbcload_dlg", "wdlg \"T\" . . 10 10",
+                           "wdctl edit 1 1 1 1 m", "window fsave f \"T\" \"A|*.*\""}) {
+    rec.clear();
+    EXPECT_EQ(exec(line), 0) << line;
+    EXPECT_TRUE(contains(rec.all(), "request ignored because of batch mode")) << line;
+  }
 }
 
 class FileDialog : public BuiltinTest {
