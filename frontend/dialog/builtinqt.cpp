@@ -41,6 +41,14 @@ QString literal_label(const char *text) { return qs(text).replace("&", "&&"); }
 
 QWidget *main_window() { return MainFrame::instance(); }
 
+// A window going away: hidden now, deleted once the event that asked for it
+// (perhaps a click of its own button) is over.
+void drop_window(QWidget *w) {
+  if (!w) return;
+  w->hide();
+  w->deleteLater();
+}
+
 // ---- the programmable dialog box ----------------------------------------------------
 
 class WdlgWindow;
@@ -221,10 +229,7 @@ bool wdlg_create(const char *title, UiRect rect) {
 }
 
 void wdlg_destroy() {
-  if (wdlg_window) {
-    wdlg_window->hide();
-    wdlg_window->deleteLater();
-  }
+  drop_window(wdlg_window);
   wdlg_window = nullptr;
   wdlg_widgets.clear();
 }
@@ -350,10 +355,7 @@ bool label_create(UiId) {
 }
 
 void label_destroy() {
-  if (lw.window) {
-    lw.window->hide();
-    lw.window->deleteLater();
-  }
+  drop_window(lw.window);
   lw = LabelWidgets{};
 }
 
@@ -516,10 +518,7 @@ bool notes_create(UiId, const char *title) {
 }
 
 void notes_destroy() {
-  if (nw.window) {
-    nw.window->hide();
-    nw.window->deleteLater();
-  }
+  drop_window(nw.window);
   nw = NotesWidgets{};
 }
 
@@ -695,10 +694,7 @@ bool odbc_create() {
 }
 
 void odbc_destroy() {
-  if (ow.window) {
-    ow.window->hide();
-    ow.window->deleteLater();
-  }
+  drop_window(ow.window);
   ow = OdbcWidgets{};
 }
 
