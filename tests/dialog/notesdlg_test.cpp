@@ -11,6 +11,7 @@
 #include "dialog/builtin/notesdlg.h"
 #include "engine/core/chars.h"
 #include "engine/session/cvalue.h"
+#include "w/varwin.h"
 
 namespace {
 
@@ -127,6 +128,24 @@ TEST_F(NotesDlg, TitlesOfTheDatasetAndOfAVariable) {
   EXPECT_EQ(edit([] { EXPECT_EQ(notes_dlg().title, "Define Notes for Data"); }), 0);
   EXPECT_EQ(edit([] { EXPECT_EQ(notes_dlg().title, "Define Notes for variable 'price'"); }, true), 0);
   EXPECT_EQ(notes_dlg().owner, "price");
+}
+
+TEST_F(NotesDlg, TheVariablesWindowOpensTheEditorOfItsVariable) {
+  ASSERT_EQ(exec("generate weight = 2"), 0);
+  varwin_refresh();
+  std::string title;
+  then([&] {
+    title = notes_dlg().title;
+    notes_close();
+  });
+  varwin_notes({1}, false);
+  EXPECT_EQ(title, "Define Notes for variable 'weight'");
+  then([&] {
+    title = notes_dlg().title;
+    notes_close();
+  });
+  varwin_notes({1}, true);
+  EXPECT_EQ(title, "Define Notes for Data");
 }
 
 TEST_F(NotesDlg, AddRunsTheNotesCommandAndShowsTheNewNote) {
