@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "dialog/runtime/dlgbuiltin.h"
+#include "dialog/builtin/builtincmd.h"
 #include "dialog/runtime/dlgsvc.h"
 #include "editors/dataedit.h"
 #include "engine/core/errors.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialog/builtin/wdlg.h"
 #include "engine/core/errors.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/tokenizer.h"
@@ -117,8 +118,10 @@ const Word forward_words[] = {
     {"log", 0, wm_forward_viewer},
     {"help", 0, wm_forward_viewer},
     {"viewer", 0, wm_forward_viewer},
-    // Programmable dialogs are brought forward by their own windows.
-    {"dialog", 6, [] { return 0; }},
+    {"dialog", 6, [] {
+       wdlg_bring_forward();
+       return 0;
+     }},
     {"doeditor", 8, [] {
        activate(first_doedit());
        return 0;

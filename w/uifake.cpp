@@ -58,6 +58,12 @@ FakeWindow *win(UiId id) {
 void fake_pump(bool block) {
   ++fake.pump_turns;
   if (!block) return;
+  if (!fake.turns.empty()) {
+    const std::function<void()> action = std::move(fake.turns.front());
+    fake.turns.pop_front();
+    action();
+    return;
+  }
   if (fake.input.empty()) {
     // Nothing more will come: the end of the console's input.
     fake.input_over = true;

@@ -69,6 +69,9 @@ struct UiFake {
   std::deque<int64_t> color_answers;
   std::deque<int> exit_answers;  // the exit save dialog's; none: Cancel
   std::deque<std::string> input;  // each blocking turn queues the first text
+  // Each blocking turn runs the first action instead when there is one: what
+  // the user does while an engine-owned modal window waits.
+  std::deque<std::function<void()>> turns;
   bool input_over = false;        // the script ran out
   WinMetrics metrics{1024, 768, 6, true, 656, 542, 666, 20};
   bool classic = false;

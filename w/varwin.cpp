@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/builtin/notesdlg.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/valuelabels.h"
+#include "engine/core/variables.h"
 #include "w/bootstrap.h"
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
@@ -179,6 +181,17 @@ void varwin_char(const char *text) {
   cmdwin_set_text(held.c_str());
   cmdwin_activate();
   cmdwin_insert_text(text);
+}
+
+void varwin_notes(const std::vector<int32_t> &selected, bool for_data) {
+  int var = 0;
+  if (!for_data) {
+    const std::vector<int32_t> sel = in_order(selected);
+    if (sel.size() != 1) return;
+    var = var_index(rows[(size_t)sel[0]].name.c_str());
+    if (var <= 0) return;
+  }
+  (void)notes_dlg_run(var, 0);
 }
 
 void varwin_drop(const std::vector<int32_t> &selected) {

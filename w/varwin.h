@@ -83,6 +83,9 @@ void varwin_enter();
 void varwin_char(const char *utf);
 // The Drop command: asks and then submits "drop " and the names.
 void varwin_drop(const std::vector<int32_t> &selected);
+// Define Notes: the notes editor of the one selected variable (for_data:
+// of the dataset).
+void varwin_notes(const std::vector<int32_t> &selected, bool for_data);
 
 // The context menu's ids and, for the selection, each item's text and
 // whether it is enabled.

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialog/filedialog.h"
+#include "dialog/builtin/winfiledlg.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/interp/dispatch.h"
@@ -57,8 +57,8 @@ constexpr WindowSub window_subs[] = {
     {"control", 1, [] { return run_table_command("wdctl"); }},
     {"dialog", 1, [] { return run_table_command("wdlg"); }},
     {"menu", 1, window_menu},
-    {"fopen", 2, [] { return dlg_file_dialog(0); }},
-    {"fsave", 2, [] { return dlg_file_dialog(1); }},
+    {"fopen", 2, [] { return window_file_dialog(false); }},
+    {"fsave", 2, [] { return window_file_dialog(true); }},
     {"manage", 3, [] { return run_table_command("subwin"); }},
     {"push", 4, [] { return run_table_command("push"); }},
 };

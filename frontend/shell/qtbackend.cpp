@@ -21,6 +21,7 @@
 
 #include "dialog/controls/dlgcontrol.h"
 #include "engine/output/pane.h"
+#include "frontend/dialog/builtinqt.h"
 #include "frontend/dialog/dlgcontrolqt.h"
 #include "frontend/dialog/dlgframe.h"
 #include "frontend/dialog/dlgwindows.h"
@@ -249,6 +250,7 @@ void qt_backend_install() {
   dlg_subclass_window = qdlg_subclass_window;
   prefsheet_install();
   dedit_set_host(dedit_qt_host());
+  builtin_dialogs_install();
 }
 
 void qt_backend_remove() {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -170,12 +171,17 @@ QMenu *VariableView::build_context_menu() {
   return m;
 }
 
-// The rename, relabel and format dialogs and the notes editor open once
-// the dialog system has them.
+// The rename, relabel and format dialogs open once the dialog system has
+// them.
 void VariableView::command(int id) {
   if (id == VARWIN_DROP) {
     varwin_drop(selected_rows());
   } else if (id == VARWIN_FONT) {
     choose_font();
+  } else if (id == VARWIN_NOTES_VAR || id == VARWIN_NOTES_DATA) {
+    // Once the menu is gone: the editor waits in the engine's own wait.
+    QTimer::singleShot(0, [sel = selected_rows(), data = id == VARWIN_NOTES_DATA] {
+      varwin_notes(sel, data);
+    });
   }
 }

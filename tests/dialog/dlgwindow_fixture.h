@@ -20,13 +20,13 @@
 #include "engine/interp/frontend.h"
 #include "engine/interp/pipeline.h"
 #include "engine/interp/tokenizer.h"
+#include "support/cmdwin_standin.h"
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
 #include "w/uifake.h"
 
 struct WindowTest : DialogTest {
-  static inline std::string cmdwin;
-  static inline CmdWinOps cmdwin_ops{};
+  static inline std::string &cmdwin = CmdWinStandIn::text;
   std::vector<char> line = std::vector<char>(4096, '\0');
 
   void SetUp() override {
@@ -37,13 +37,7 @@ struct WindowTest : DialogTest {
     f.windows[f.main].cy = 600;
     ASSERT_FALSE(keyq_alloc(nullptr));
     cmd_line = line.data();
-    cmdwin.clear();
-    cmdwin_ops = {};
-    cmdwin_ops.text = [] { return cmdwin; };
-    cmdwin_ops.replace_all = [](const char *t) { cmdwin = t; };
-    cmdwin_ops.insert = [](const char *t) { cmdwin += t; };
-    cmdwin_ops.clear = [] { cmdwin.clear(); };
-    cmdwin_register(&cmdwin_ops);
+    CmdWinStandIn::install();
     dlg_placement = dlg_placement_state{};
     dlgtab_clear();
     maxdb = 50;
@@ -52,7 +46,7 @@ struct WindowTest : DialogTest {
   }
   void TearDown() override {
     dlgtab_clear();
-    cmdwin_register(nullptr);
+    CmdWinStandIn::remove();
     keyq_free();
     cmd_line = nullptr;
     ui_fake_remove();

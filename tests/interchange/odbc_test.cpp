@@ -13,6 +13,7 @@
 #include "engine/interchange/odbc/odbcwrite.h"
 #include "support/command.h"
 #include "support/scoped_env.h"
+#include "support/sqlite_odbc.h"
 #include "tests/interp/programs_fixture.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -73,25 +74,14 @@ class OdbcDialog : public ProgramsDataTest {
     // (in code it unloads again); those are its leaks, not ours.
     __lsan_disable();
 #endif
-    std::string drv;
-    for (const char *d : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
-                          "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so"})
-      if (std::filesystem::exists(d)) drv = d;
-    if (drv.empty() || system("command -v sqlite3 >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "the SQLite ODBC driver is not installed";
-    std::filesystem::create_directories(dir / "sys");
-    ScratchDir::write(dir / "sys/odbcinst.ini", "[SQLite3]\nDriver=" + drv + "\n");
-    ScratchDir::write(dir / "odbc.ini",
-                      "[testdsn]\nDriver=SQLite3\nDatabase=" + (dir / "test.db") +
-                          "\n[second]\nDriver=SQLite3\nDatabase=" + (dir / "test.db") +
-                          "\n[x$y]\nDriver=SQLite3\nDatabase=" + (dir / "test.db") + "\n");
+    const std::string drv = sqlite_odbc_driver();
+    if (drv.empty()) GTEST_SKIP() << "the SQLite ODBC driver is not installed";
     const std::string sql =
         "CREATE TABLE people (id INTEGER, \"First Name\" TEXT); INSERT INTO people VALUES (1, 'a');"
         "CREATE TABLE other (x INTEGER);";
-    ScratchDir::write(dir / "make.sql", sql);
-    ASSERT_EQ(system(("sqlite3 '" + (dir / "test.db") + "' < '" + (dir / "make.sql") + "'").c_str()), 0);
-    env.push_back(std::make_unique<ScopedEnv>("ODBCSYSINI", dir / "sys"));
-    env.push_back(std::make_unique<ScopedEnv>("ODBCINI", dir / "odbc.ini"));
+    ASSERT_TRUE(sqlite_odbc_setup(dir, drv, {{"testdsn", "test.db"}, {"second", "test.db"},
+                                             {"x$y", "test.db"}},
+                                  sql, env));
   }
   void TearDown() override {
     ProgramsDataTest::TearDown();

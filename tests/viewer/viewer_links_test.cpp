@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/runtime/dlgbuiltin.h"
+#include "dialog/builtin/builtincmd.h"
 #include "editors/dataedit.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"

@@ -1,0 +1,196 @@
+// The built-in dialogs on real widgets: the programmable dialog box's keys
+// (Tab in the focus order, Enter, Esc and F1 pressing their buttons), typed
+// text reaching its macro, the box's wait making no turn without an event,
+// the value-label editor's right-aligned value column in a grab, and the
+// notes editor's two panels 146 pixels apart.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog/builtin/labeldlg.h"
+#include "dialog/builtin/notesdlg.h"
+#include "dialog/builtin/wdlg.h"
+#include "engine/core/chars.h"
+#include "engine/core/datamem.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/interp/frontend.h"
+#include "engine/interp/macros.h"
+#include "engine/session/mainloop.h"
+#include "frontend/dialog/builtinqt.h"
+#include "frontend/shell/qtbackend.h"
+#include "support/command.h"
+#include "w/keyqueue.h"
+
+namespace {
+
+std::vector<char> line;
+
+int run(const std::string &cmd) { return run_command_line(line, cmd); }
+
+std::string g(const char *name) {
+  const char *v = macro_find(name);
+  return v ? v : "<none>";
+}
+
+// Runs act once the engine waits in the dialog's loop.
+void soon(std::function<void()> act) { QTimer::singleShot(0, act); }
+
+// The columns holding dark pixels in the rows of image between y0 and y1.
+std::pair<int, int> ink_columns(const QImage &img, int x0, int x1, int y0, int y1) {
+  int first = -1, last = -1;
+  for (int x = x0; x < x1 && x < img.width(); ++x)
+    for (int y = y0; y < y1 && y < img.height(); ++y)
+      if (qGray(img.pixel(x, y)) < 128) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+}  // namespace
+
+class BuiltinDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    qt_backend_install();
+    QVERIFY(!achar_init(nullptr));
+    QVERIFY(!review_init(nullptr));
+    mem_defaults();
+    QVERIFY(!mem_alloc_tables());
+    QVERIFY(!keyq_alloc(nullptr));
+    eng_batch_mode = 0;
+  }
+  void cleanupTestCase() {
+    keyq_free();
+    obj_delete_all();
+    mem_free_tables();
+    review_free();
+    achar_free();
+    qt_backend_remove();
+  }
+
+  void boxKeysFollowTheFocusOrderAndPressTheirButtons() {
+    QCOMPARE(macro_set("okc", "global pressed ok"), 0);
+    QCOMPARE(macro_set("esc", "global pressed esc"), 0);
+    QCOMPARE(macro_set("hlp", "global pressed help"), 0);
+    QCOMPARE(macro_set("lst", "a b c"), 0);
+    QCOMPARE(run("wdctl check \"Box\" 5 5 60 10 chk"), 0);            // 0
+    QCOMPARE(run("wdctl edit 5 20 80 12 ed"), 0);                     // 1
+    QCOMPARE(run("wdctl scombo lst 5 36 80 12 cb"), 0);              // 2
+    QCOMPARE(run("wdctl radbegin \"r1\" 5 52 40 10 r1"), 0);         // 3
+    QCOMPARE(run("wdctl radend \"r2\" 50 52 40 10 r2"), 0);          // 4
+    QCOMPARE(run("wdctl button \"OK\" 5 70 40 14 okc default"), 0);  // 5
+    QCOMPARE(run("wdctl button \"Esc\" 50 70 40 14 esc escape"), 0); // 6
+    QCOMPARE(run("wdctl button \"Help\" 95 70 40 14 hlp help"), 0);  // 7
+    QString caption;
+    QWidget *focus_after_tab = nullptr, *edit = nullptr;
+    int idle_turns = -1;
+    soon([&] {
+      QWidget *box = builtin_dialog_window("wdlg");
+      QVERIFY(box && box->isVisible());
+      caption = box->windowTitle();
+      QApplication::setActiveWindow(box);
+      auto *check = box->findChild<QCheckBox *>();
+      edit = box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+      QVERIFY(check && edit);
+      check->setFocus();
+      QTest::keyClick(check, Qt::Key_Tab);
+      focus_after_tab = QApplication::focusWidget();
+      QTest::keyClicks(edit, "typed");
+      QCOMPARE(g("ed"), std::string("typed"));
+      QTest::keyClick(edit, Qt::Key_Return);
+      QCOMPARE(g("pressed"), std::string("ok"));
+      QTest::keyClick(edit, Qt::Key_Escape);
+      QCOMPARE(g("pressed"), std::string("esc"));
+      QTest::keyClick(edit, Qt::Key_F1);
+      QCOMPARE(g("pressed"), std::string("help"));
+      QTest::mouseClick(check, Qt::LeftButton);
+      QCOMPARE(g("chk"), std::string("1"));
+      // The box is idle now: the wait turns only for the one timer below.
+      QCoreApplication::sendPostedEvents();
+      const int before = qt_wait_turns();
+      QTimer::singleShot(100, [&, before, box] {
+        idle_turns = qt_wait_turns() - before;
+        box->close();
+      });
+    });
+    QCOMPARE(run("wdlg \"Keys\" . . 160 100"), 0);
+    QCOMPARE(caption, QString("Keys"));
+    QCOMPARE(focus_after_tab, edit);
+    QVERIFY2(idle_turns >= 0 && idle_turns <= 20, QByteArray::number(idle_turns));
+    QVERIFY(!wdlg_shown());
+  }
+
+  void labelEditorRightAlignsItsValues() {
+    QCOMPARE(run("label define yn 0 \"No\" 1000 \"Thousand\""), 0);
+    std::pair<int, int> short_ink{-1, -1}, long_ink{-1, -1};
+    soon([&] {
+      QTimer::singleShot(0, labeldlg_close);  // closes even when a check below fails
+      labeldlg_click_name(0);
+      QWidget *w = builtin_dialog_window("labeldlg");
+      QVERIFY(w);
+      auto *tree = w->findChild<QTreeWidget *>("values");
+      QVERIFY(tree && tree->topLevelItemCount() == 2);
+      QCOMPARE(tree->columnWidth(0), 0);
+      const QImage img = tree->viewport()->grab().toImage();
+      const int x0 = tree->columnViewportPosition(1), x1 = x0 + tree->columnWidth(1);
+      const QRect r0 = tree->visualItemRect(tree->topLevelItem(0));
+      const QRect r1 = tree->visualItemRect(tree->topLevelItem(1));
+      const qreal dpr = img.devicePixelRatio();
+      short_ink = ink_columns(img, int(x0 * dpr), int(x1 * dpr), int(r0.top() * dpr),
+                              int(r0.bottom() * dpr));
+      long_ink = ink_columns(img, int(x0 * dpr), int(x1 * dpr), int(r1.top() * dpr),
+                             int(r1.bottom() * dpr));
+    });
+    QCOMPARE(labeldlg_open(0), 0);
+    QVERIFY(short_ink.first >= 0 && long_ink.first >= 0);
+    // "0" ends where "1000" ends, and starts well to its right.
+    QVERIFY2(std::abs(short_ink.second - long_ink.second) <= 2,
+             QByteArray::number(short_ink.second) + " " + QByteArray::number(long_ink.second));
+    QVERIFY(short_ink.first > long_ink.first + 5);
+  }
+
+  void notesPanelsStand146Apart() {
+    QCOMPARE(char_set("_dta", "note1", "first"), 0);
+    QCOMPARE(char_set("_dta", "note2", "second"), 0);
+    QCOMPARE(char_set("_dta", "note0", "2"), 0);
+    int top = -1, bottom = -1;
+    QSize size;
+    QString top_title;
+    soon([&] {
+      QTimer::singleShot(0, notes_close);
+      QWidget *w = builtin_dialog_window("notes");
+      QVERIFY(w);
+      auto *t = w->findChild<QGroupBox *>("top");
+      auto *b = w->findChild<QGroupBox *>("bottom");
+      QVERIFY(t && b);
+      top = t->geometry().top();
+      bottom = b->geometry().top();
+      top_title = t->title();
+      size = w->grab().size() / w->devicePixelRatioF();
+    });
+    QCOMPARE(notes_dlg_run(0, 0), 0);
+    QCOMPARE(bottom - top, 146);
+    QCOMPARE(top, 10);
+    QCOMPARE(top_title, QString("note1"));
+    QCOMPARE(size, QSize(440, 362));
+  }
+};
+
+QTEST_MAIN(BuiltinDialogTest)
+#include "builtin_test.moc"
