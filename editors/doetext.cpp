@@ -8,6 +8,7 @@
 
 #include "w/msgbox.h"
 #include "w/uibackend.h"
+#include "w/winsvc.h"
 
 void DoeBuffer::beep() { ui().beep(); }
 
@@ -65,7 +66,8 @@ void doe_extend_lines(std::string_view t, int64_t *start, int64_t *end, bool wit
 // ---- the text limit ---------------------------------------------------------------------
 
 bool doe_fits(int64_t length, int64_t selected, int64_t added) {
-  return length - selected + added <= DOE_LIMIT;
+  if (length < 0 || selected < 0 || added < 0 || selected > length) return false;
+  return edit_paste_fits((size_t)length, (size_t)selected, (size_t)added, (size_t)DOE_LIMIT);
 }
 
 static std::string limit_line(const char *format) {

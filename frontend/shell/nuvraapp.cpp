@@ -8,6 +8,7 @@
 #include "engine/session/mainloop.h"
 #include "engine/session/paths.h"
 #include "engine/session/settings.h"
+#include "frontend/editors/doeframe.h"
 #include "frontend/editors/oleserver.h"
 #include "frontend/shell/handles.h"
 #include "frontend/viewer/viewerframe.h"
@@ -49,6 +50,7 @@ bool NuvraApp::InitInstance() {
   // records.
   viewer_hooks_install();
   viewerframe_install();
+  doedit_frontend_install();
   if (cmdline_parse(&cmdline_, argc_, argv_)) return false;
   gui_automation_mode = cmdline_.embedded || cmdline_.automation ? 1 : 0;
   // Registering writes or removes the bus's activation file; either switch

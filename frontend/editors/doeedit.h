@@ -1,0 +1,93 @@
+// What the two Do-file Editor layers share in their widgets: the text
+// control over QPlainTextEdit with its buffer for the editor's text rules,
+// the shared font and tab stops, Rich Text to and from the control, and
+// the dialogs (Go to Line, preferences, find and replace).
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+#include "editors/doeprefs.h"
+#include "editors/doetext.h"
+#include "editors/rtfsub.h"
+
+// The control's text and selection as the text rules see them.
+struct QtDoeBuffer : DoeBuffer {
+  QPlainTextEdit *edit;
+  explicit QtDoeBuffer(QPlainTextEdit *e) : edit(e) {}
+  int64_t length() const override;
+  std::string text(int64_t a, int64_t b) const override;
+  void selection(int64_t *start, int64_t *end) const override;
+  void select(int64_t start, int64_t end) override;
+  void replace(int64_t a, int64_t b, const std::string &s, bool undoable) override;
+  void clear_undo() override;
+};
+
+// The shared font record as a font, and applying it with the tab stops.
+QFont doe_font();
+void doe_apply_format(QPlainTextEdit *edit);
+// The families the preferences offer: fixed pitch and scalable.
+QStringList doe_font_families();
+
+// The control's text with its runs, and loading a document into it.
+RtfDoc doe_document_of(QPlainTextEdit *edit);
+void doe_load_document(QPlainTextEdit *edit, const RtfDoc &doc, bool replace);
+
+// Waits on the dialog opened modally until it is finished.
+void doe_wait(QDialog &d);
+
+// Go to Line: the caret's line in a field of 5 characters, "of N" beside;
+// OK with a number closes, with anything else beeps and stays.
+class DoeGotoDialog : public QDialog {
+  Q_OBJECT
+ public:
+  DoeGotoDialog(QWidget *parent, int64_t line, int64_t count);
+  unsigned line() const { return line_; }
+  QLineEdit *field() const { return field_; }
+  void ok();
+
+ private:
+  QLineEdit *field_;
+  unsigned line_ = 0;
+};
+// The dialog over the control: the caret goes to the chosen line.
+void doe_goto_line_dialog(QPlainTextEdit *edit);
+
+// The preferences dialog: font, size, spaces per tab, the two switches.
+// framed: numbers that are not integers keep the dialog open; else they
+// read as 0 and the check boxes change the switches at once.
+class DoePrefsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  DoePrefsDialog(QWidget *parent, bool framed);
+  QComboBox *fonts;
+  QLineEdit *size, *tabs;
+  QCheckBox *autoindent, *autosave;
+  DoePrefs kept;  // the values at opening
+  void ok();
+
+ private:
+  bool framed_;
+};
+
+// The find and replace dialog, modeless; each button hands its request to
+// the window that opened it.
+class DoeFindDialog : public QDialog {
+  Q_OBJECT
+ public:
+  DoeFindDialog(QWidget *parent, bool replace);
+  QLineEdit *find, *repl;
+  QCheckBox *whole, *match_case;
+  QRadioButton *up, *down;
+  QPushButton *next, *replace_one, *replace_all;
+  std::function<void(int flags)> request;
+
+ private:
+  void send(int extra);
+};
