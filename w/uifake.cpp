@@ -576,6 +576,7 @@ const UiBackend FAKE = {
       fake.file_answers.pop_front();
       if (a.path.empty()) return false;
       out->paths = {a.path};
+      out->paths.insert(out->paths.end(), a.more.begin(), a.more.end());
       out->filter = a.filter;
       return true;
     },
