@@ -136,10 +136,13 @@ CDoFileView::CDoFileView(CDoFileEditor *frame) : QPlainTextEdit(frame), frame_(f
 }
 
 void CDoFileView::AppendText(const std::string &text) {
+  std::string lines;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lines += text[i];
   QTextCursor c(document());
   c.movePosition(QTextCursor::End);
   c.joinPreviousEditBlock();
-  c.insertText(text_to_qstring(text));
+  c.insertText(text_to_qstring(lines));
   c.endEditBlock();
   setTextCursor(c);
 }

@@ -24,7 +24,7 @@ class CDoFileView : public QPlainTextEdit {
   QString path, title;
   bool untitled = true;
   bool rich = false;
-  // The text at the end, not undoable.
+  // The text (lines ending in CR LF or LF) at the end, not undoable.
   void AppendText(const std::string &text);
   // The clipboard's text over the selection when the result fits; false
   // when it would not (no text on the clipboard: true, nothing done).

@@ -5,15 +5,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include "editors/doerun.h"
 #include "engine/core/tmpfiles.h"
 #include "frontend/editors/doeframe.h"
+#include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
 #include "w/bridge.h"
+#include "w/review.h"
 #include "engine_text.h"
 #include "session_driver.h"
 
@@ -55,6 +58,22 @@ class DoEditRunTest : public QObject {
       check(shown, "the do-file's own line ran: " + l.join("|"));
       for (const QString &line : l) check(!line.startsWith("r("), "no error: " + line);
       if (f) f->close();
+      // Send to Do-file Editor: the selected commands in a new frame.
+      ReviewView *r = ReviewView::instance();
+      check(r != nullptr, "the Review window");
+      if (r) {
+        r->list()->selectAll();
+        r->command(REVIEW_SEND_DOEDIT);
+        CDoFileEditor *sent = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (auto *e = qobject_cast<CDoFileEditor *>(w); e && e != f && e->isVisible()) sent = e;
+        check(sent && sent->GetActiveEditView()->toPlainText() == pushed.chopped(1) + "\n",
+              "the Review's command sent: " + (sent ? sent->GetActiveEditView()->toPlainText() : "no frame"));
+        if (sent) {
+          sent->GetActiveEditView()->document()->setModified(false);
+          sent->close();
+        }
+      }
       keyq_push_string("exit, clear\r");
     });
     int rc = -1;
