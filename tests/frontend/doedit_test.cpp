@@ -454,6 +454,51 @@ class DoEditWindowsTest : public QObject {
     QCOMPARE(w->edit()->textCursor().selectionEnd(), 8);
   }
 
+  void autoSaveAndGoToLine() {
+    doedit_autosave = true;
+    // Framed: an untitled modified document offers the save dialog and runs
+    // whatever the answer.
+    CDoFileEditor *f = frame();
+    CDoFileView *v = f->NewDocument();
+    v->setPlainText("display 1");
+    v->document()->setModified(true);
+    f->OnCommand(32846);
+    QCOMPARE(ui_fake().count("file_dialog"), 1);
+    QCOMPARE(queued(), "do \"" + doe_session_dofile() + "\"\r");
+    // Single window: a cancelled Save As runs nothing.
+    keyq_reset();
+    DoeWindow *w = doewindow_open(true, nullptr);
+    w->edit()->setPlainText("display 2");
+    w->OnCommand(142);
+    QCOMPARE(ui_fake().count("file_dialog"), 2);
+    QCOMPARE(queued(), std::string());
+    doedit_autosave = false;
+
+    // Go to Line: a non-number beeps and keeps the dialog; 9999 of 20
+    // lines goes to the last.
+    {
+      DoeGotoDialog d(f, 1, 20);
+      QCOMPARE(d.field()->maxLength(), 5);
+      d.field()->setText("x");
+      d.ok();
+      QCOMPARE(ui_fake().count("beep"), 1);
+      QCOMPARE(d.result(), 0);
+      d.field()->setText("9999");
+      d.ok();
+      QCOMPARE(d.result(), (int)QDialog::Accepted);
+      QCOMPARE(d.line(), 9999u);
+    }
+    v->setPlainText(QString(19, '\n') + "last");
+    QTimer::singleShot(0, f, [f] {
+      auto *g = f->findChild<DoeGotoDialog *>();
+      QVERIFY(g);
+      g->field()->setText("9999");
+      g->ok();
+    });
+    f->OnCommand(32843);
+    QCOMPARE(v->textCursor().position(), 19);
+  }
+
   void previewSavedAndUnsaved() {
     ui_fake_install(false);
     std::vector<std::pair<std::string, int>> links;
