@@ -114,7 +114,7 @@ class DoEditWindowsTest : public QObject {
     CDoFileEditor *f = frame();
     f->OnCommand(57600);
     f->OnCommand(57600);
-    ui_fake().file_answers.push_back({d_ + "/f.do", 0, {}});
+    ui_fake().file_answers.push_back({d_ + "/f.do", 0});
     f->OnCommand(57601);
     QTabWidget *t = f->tabs();
     QCOMPARE(t->count(), 3);
@@ -126,7 +126,7 @@ class DoEditWindowsTest : public QObject {
     f->OnCommand(57600);
     QCOMPARE(t->tabText(3), QString("Untitled3.do"));
     // Opening f.do again activates its tab.
-    ui_fake().file_answers.push_back({d_ + "/f.do", 0, {}});
+    ui_fake().file_answers.push_back({d_ + "/f.do", 0});
     f->OnCommand(57601);
     QCOMPARE(t->count(), 4);
     QCOMPARE(t->currentIndex(), 2);
@@ -216,7 +216,7 @@ class DoEditWindowsTest : public QObject {
         {d_ + "/a.txt", 0, d_ + "/a.txt", false},
     };
     for (const auto &c : cases) {
-      ui_fake().file_answers.push_back({c.typed, c.filter, {}});
+      ui_fake().file_answers.push_back({c.typed, c.filter});
       QVERIFY(f->SaveAs(v));
       const std::string bytes = slurp(c.written);
       QCOMPARE(bytes.substr(0, 5) == "{\\rtf", c.rich);
@@ -224,8 +224,8 @@ class DoEditWindowsTest : public QObject {
       QCOMPARE(v->title, QString::fromStdString(doe_title_of(c.written)));
     }
     // An existing name asks; No shows the dialog again.
-    ui_fake().file_answers.push_back({d_ + "/a.txt", 0, {}});
-    ui_fake().file_answers.push_back({d_ + "/b.txt", 0, {}});
+    ui_fake().file_answers.push_back({d_ + "/a.txt", 0});
+    ui_fake().file_answers.push_back({d_ + "/b.txt", 0});
     ui_fake().box_answers.push_back(1);
     QVERIFY(f->SaveAs(v));
     QCOMPARE(last_box(), QString::fromStdString("The file " + d_ + "/a.txt already exists. Do you want to replace it?"));
@@ -254,7 +254,7 @@ class DoEditWindowsTest : public QObject {
     c.insertText("plain ");
     c.insertText("strong", bold);
     c.insertText("\nnext");
-    ui_fake().file_answers.push_back({d_ + "/r.rtf", 0, {}});
+    ui_fake().file_answers.push_back({d_ + "/r.rtf", 0});
     QVERIFY(f->SaveAs(r));
     QVERIFY(f->OpenFile(QString::fromStdString(d_ + "/r.rtf")));
     CDoFileView *back = f->GetActiveEditView();
@@ -372,7 +372,8 @@ class DoEditWindowsTest : public QObject {
     // Open of three files fills this window and opens two more.
     for (const char *name : {"/a.do", "/b.do", "/c.do"}) spit(d_ + name, std::string("* ") + name);
     const int windows = single_windows().size();
-    ui_fake().file_answers.push_back({d_ + "/a.do", 0, {d_ + "/b.do", d_ + "/c.do"}});
+    ui_fake().file_answers.push_back({d_ + "/a.do", 0});
+    ui_fake().file_more = {d_ + "/b.do", d_ + "/c.do"};
     next->OnCommand(160);
     QCOMPARE(next->windowTitle(), QString("a.do"));
     QCOMPARE(single_windows().size(), windows + 2);
@@ -395,7 +396,7 @@ class DoEditWindowsTest : public QObject {
     QCOMPARE(last_box(), QString("You have reached the maximum number of characters\r\n"
                                  "that the Do-file Editor can hold (131071 bytes).  No more\r\n"
                                  "text may be inserted."));
-    ui_fake().file_answers.push_back({d_ + "/a.do", 0, {}});
+    ui_fake().file_answers.push_back({d_ + "/a.do", 0});
     next->OnCommand(162);
     QCOMPARE(last_box(), QString::fromStdString("Could not insert file\r\n" + d_ +
                                                 "/a.do\r\nbecause the Do-file Editor may only contain 131071 bytes"));
