@@ -8,9 +8,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "editors/doefile.h"
 #include "editors/doefind.h"
 #include "frontend/shell/textcodec.h"
 #include "w/fontdefaults.h"
@@ -150,6 +153,73 @@ void doe_load_document(QPlainTextEdit *edit, const RtfDoc &doc, bool replace) {
     edit->document()->clearUndoRedoStacks();
     edit->moveCursor(QTextCursor::Start);
   }
+}
+
+void doe_build_menus(QMainWindow *w, std::span<const DoeMenu> menus, std::map<int, QAction *> &actions,
+                     const std::function<void(int)> &command, const std::function<void()> &shown,
+                     const std::function<void(QMenu *)> &fill) {
+  for (const DoeMenu &m : menus) {
+    QMenu *menu = w->menuBar()->addMenu(m.title);
+    for (const DoeItem &it : m.items) {
+      if (it.id == 0) {
+        menu->addSeparator();
+      } else if (it.id < 0) {
+        QMenu *sub = menu->addMenu(it.text);
+        QObject::connect(sub, &QMenu::aboutToShow, w, [fill, sub] {
+          if (fill) fill(sub);
+        });
+      } else {
+        QAction *a = menu->addAction(it.text);
+        a->setObjectName(QString("id%1").arg(it.id));
+        const int id = it.id;
+        QObject::connect(a, &QAction::triggered, w, [command, id] { command(id); });
+        actions[id] = a;
+      }
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, w, shown);
+  }
+}
+
+QToolBar *doe_build_toolbar(QMainWindow *w, const char *name, std::span<const DoeItem> items,
+                            const std::function<void(int)> &command) {
+  QToolBar *bar = w->addToolBar(name);
+  bar->setObjectName(name);
+  for (const DoeItem &it : items) {
+    if (!it.id) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction *b = bar->addAction(it.text);
+    b->setObjectName(QString("button%1").arg(it.id));
+    b->setToolTip(it.text);
+    const int id = it.id;
+    QObject::connect(b, &QAction::triggered, w, [command, id] { command(id); });
+  }
+  return bar;
+}
+
+int doe_accel_find(std::span<const DoeAccel> table, int key, Qt::KeyboardModifiers mods) {
+  mods &= Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+  for (const DoeAccel &a : table)
+    if (a.key.key() == key && a.key.keyboardModifiers() == mods) return a.id;
+  return 0;
+}
+
+UiFileDialogRequest doe_file_request(int kind, const char *title, const char *default_ext) {
+  UiFileDialogRequest req;
+  req.kind = kind;
+  req.title = title;
+  req.initial_name = kind == UI_FILE_OPEN ? "*.do" : "";
+  req.default_ext = default_ext;
+  for (const DoeFilter &f : doe_filters) req.filters.push_back({f.desc, f.pattern});
+  return req;
+}
+
+bool doe_mime_fits(QPlainTextEdit *edit, const QMimeData *source) {
+  QtDoeBuffer buf(edit);
+  int64_t s, e;
+  buf.selection(&s, &e);
+  return doe_fits(buf.length(), e - s, source->text().size());
 }
 
 void doe_wait(QDialog &d) {

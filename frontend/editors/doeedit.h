@@ -11,11 +11,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMainWindow>
+#include <QToolBar>
 #include <functional>
+#include <map>
+#include <span>
+#include <vector>
 
 #include "editors/doeprefs.h"
 #include "editors/doetext.h"
 #include "editors/rtfsub.h"
+#include "w/uibackend.h"
 
 // The control's text and selection as the text rules see them.
 struct QtDoeBuffer : DoeBuffer {
@@ -38,6 +44,35 @@ QStringList doe_font_families();
 // The control's text with its runs, and loading a document into it.
 RtfDoc doe_document_of(QPlainTextEdit *edit);
 void doe_load_document(QPlainTextEdit *edit, const RtfDoc &doc, bool replace);
+
+// Menus, toolbars and key tables of the two layers: an item of id 0 is a
+// separator, of id -1 a submenu that fill fills when it is about to show.
+struct DoeItem {
+  int id;
+  const char *text;
+};
+struct DoeMenu {
+  const char *title;
+  std::vector<DoeItem> items;
+};
+struct DoeAccel {
+  QKeyCombination key;
+  int id;
+};
+// Adds the menus to the window's menu bar: each item's action runs
+// command(id) and is kept in actions; shown runs before a menu shows.
+void doe_build_menus(QMainWindow *w, std::span<const DoeMenu> menus, std::map<int, QAction *> &actions,
+                     const std::function<void(int)> &command, const std::function<void()> &shown,
+                     const std::function<void(QMenu *)> &fill = nullptr);
+// A toolbar of text buttons named "buttonID".
+QToolBar *doe_build_toolbar(QMainWindow *w, const char *name, std::span<const DoeItem> items,
+                            const std::function<void(int)> &command);
+// The command of a key in the table, 0 for none.
+int doe_accel_find(std::span<const DoeAccel> table, int key, Qt::KeyboardModifiers mods);
+// The file dialogs' request: the editor's filters, "*.do" for opening.
+UiFileDialogRequest doe_file_request(int kind, const char *title, const char *default_ext);
+// Whether the dropped or pasted text fits the control's limit.
+bool doe_mime_fits(QPlainTextEdit *edit, const QMimeData *source);
 
 // Waits on the dialog opened modally until it is finished.
 void doe_wait(QDialog &d);

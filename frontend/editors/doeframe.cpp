@@ -49,17 +49,7 @@ enum : int {
   ID_DO_SELECTION = 32848, ID_DO_BOTTOM = 32849, ID_VIEWER = 32850,
 };
 
-struct Item {
-  int id;  // 0: a separator
-  const char *text;
-};
-
-struct Menu {
-  const char *title;
-  std::vector<Item> items;
-};
-
-const Menu MENUS[] = {
+const DoeMenu MENUS[] = {
     {"&File", {{ID_NEW, "&New\tCtrl+N"}, {ID_OPEN, "&Open...\tCtrl+O"}, {ID_CLOSE, "&Close"},
                {ID_SAVE, "&Save\tCtrl+S"}, {ID_SAVE_AS, "Save &As..."}, {ID_INSERT, "Insert File..."},
                {0, ""}, {ID_PRINT, "&Print...\tCtrl+P"}, {ID_PREVIEW_PRINT, "Print Pre&view"},
@@ -77,17 +67,13 @@ const Menu MENUS[] = {
                 {ID_DO_BOTTOM, "Do to &Bottom\tCtrl+Shift+D"}, {0, ""}, {ID_VIEWER, "&Preview File in Viewer"}}},
 };
 
-const Item TOOLBAR[] = {{ID_NEW, "New"},     {ID_OPEN, "Open"},   {ID_SAVE, "Save"},
+const DoeItem TOOLBAR[] = {{ID_NEW, "New"},     {ID_OPEN, "Open"},   {ID_SAVE, "Save"},
                         {ID_PRINT, "Print"}, {ID_FIND, "Find"},   {ID_CUT, "Cut"},
                         {ID_COPY, "Copy"},   {ID_PASTE, "Paste"}, {ID_UNDO, "Undo"},
                         {ID_REDO, "Redo"},   {ID_VIEWER, "Preview File in Viewer"},
                         {ID_RUN, "Run"},     {ID_DO, "Do"}};
 
-struct Accel {
-  QKeyCombination key;
-  int id;
-};
-const Accel ACCELS[] = {
+const DoeAccel ACCELS[] = {
     {Qt::CTRL | Qt::Key_U, ID_CASE},          {Qt::CTRL | Qt::Key_Y, ID_DELETE_LINE},
     {Qt::CTRL | Qt::Key_F, ID_FIND},          {Qt::CTRL | Qt::Key_H, ID_REPLACE},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_Y, ID_SELECT_LINE}, {Qt::CTRL | Qt::SHIFT | Qt::Key_I, ID_SHIFT_LEFT},
@@ -99,13 +85,7 @@ const Accel ACCELS[] = {
     {Qt::CTRL | Qt::Key_S, ID_SAVE},          {Qt::CTRL | Qt::Key_P, ID_PRINT},
 };
 
-// Keys of shifted letters arrive as the letter with Shift.
-int accel_of(int key, Qt::KeyboardModifiers mods) {
-  mods &= Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
-  for (const Accel &a : ACCELS)
-    if (a.key.key() == key && a.key.keyboardModifiers() == mods) return a.id;
-  return 0;
-}
+int accel_of(int key, Qt::KeyboardModifiers mods) { return doe_accel_find(ACCELS, key, mods); }
 
 std::string qs(const QString &s) { return text_from_qstring(s); }
 
@@ -113,15 +93,6 @@ std::string qs(const QString &s) { return text_from_qstring(s); }
 // leaves the present one.
 void restore_cwd(const char *cwd) {
   if (::chdir(cwd) != 0) return;
-}
-
-UiFileDialogRequest doe_request(int kind, const char *title) {
-  UiFileDialogRequest req;
-  req.kind = kind;
-  req.title = title;
-  req.initial_name = kind == UI_FILE_OPEN ? "*.do" : "";
-  for (const DoeFilter &f : doe_filters) req.filters.push_back({f.desc, f.pattern});
-  return req;
 }
 
 }  // namespace
@@ -204,10 +175,10 @@ void CDoFileView::keyPressEvent(QKeyEvent *e) {
 void CDoFileView::contextMenuEvent(QContextMenuEvent *e) {
   QMenu menu(this);
   menu.setObjectName("Contextual Menu");
-  const Item items[] = {{ID_UNDO, "Undo"}, {ID_REDO, "Redo"}, {ID_CUT, "Cut"}, {ID_COPY, "Copy"},
+  const DoeItem items[] = {{ID_UNDO, "Undo"}, {ID_REDO, "Redo"}, {ID_CUT, "Cut"}, {ID_COPY, "Copy"},
                         {ID_PASTE, "Paste"}, {ID_CLEAR, "Clear"}, {0, ""}, {ID_SELECT_ALL, "Select All"},
                         {ID_CASE, "Change Case"}, {0, ""}, {ID_PREFS, "Pre&ferences..."}};
-  for (const Item &it : items) {
+  for (const DoeItem &it : items) {
     if (!it.id) {
       menu.addSeparator();
       continue;
@@ -224,10 +195,7 @@ void CDoFileView::contextMenuEvent(QContextMenuEvent *e) {
 // Drops and the control's own paste go through the limit too.
 void CDoFileView::insertFromMimeData(const QMimeData *source) {
   if (!source || !source->hasText()) return;
-  QtDoeBuffer buf(this);
-  int64_t s, e;
-  buf.selection(&s, &e);
-  if (!doe_fits(buf.length(), e - s, source->text().size())) {
+  if (!doe_mime_fits(this, source)) {
     doe_refuse_paste(DOE_FRAMED, frame_);
     return;
   }
@@ -245,30 +213,8 @@ CDoFileEditor::CDoFileEditor(int counter) : QMainWindow(nullptr), counter_(count
   tabs_->setObjectName("DoFileTabs");
   tabs_->setDocumentMode(true);
   setCentralWidget(tabs_);
-  for (const Menu &m : MENUS) {
-    QMenu *menu = menuBar()->addMenu(m.title);
-    for (const Item &it : m.items) {
-      if (!it.id) {
-        menu->addSeparator();
-        continue;
-      }
-      QAction *a = menu->addAction(it.text);
-      a->setObjectName(QString("id%1").arg(it.id));
-      const int id = it.id;
-      connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-      actions_[id] = a;
-    }
-    connect(menu, &QMenu::aboutToShow, this, &CDoFileEditor::UpdateCommands);
-  }
-  toolbar_ = addToolBar("Standard");
-  toolbar_->setObjectName("Standard");
-  for (const Item &it : TOOLBAR) {
-    QAction *b = toolbar_->addAction(it.text);
-    b->setObjectName(QString("button%1").arg(it.id));
-    b->setToolTip(it.text);
-    const int id = it.id;
-    connect(b, &QAction::triggered, this, [this, id] { OnCommand(id); });
-  }
+  doe_build_menus(this, MENUS, actions_, [this](int id) { OnCommand(id); }, [this] { UpdateCommands(); });
+  toolbar_ = doe_build_toolbar(this, "Standard", TOOLBAR, [this](int id) { OnCommand(id); });
   status_ = new QLabel;
   status_->setObjectName("pane0");
   statusBar()->addWidget(status_, 1);
@@ -363,7 +309,7 @@ bool CDoFileEditor::OpenFile(const QString &path) {
 void CDoFileEditor::Open() {
   char cwd[PATH_MAX];
   if (!::getcwd(cwd, sizeof cwd)) return;
-  UiFileDialogRequest req = doe_request(UI_FILE_OPEN, "Open Nuvra File");
+  UiFileDialogRequest req = doe_file_request(UI_FILE_OPEN, "Open Nuvra File", "");
   req.multiple = req.must_exist = true;
   UiFileDialogResult r;
   if (!ui().file_dialog || !ui().file_dialog(req, &r)) return;
@@ -380,7 +326,7 @@ void CDoFileEditor::InsertFile() {
   CDoFileView *v = GetActiveEditView();
   char cwd[PATH_MAX];
   if (!v || !::getcwd(cwd, sizeof cwd)) return;
-  UiFileDialogRequest req = doe_request(UI_FILE_OPEN, "Insert File");
+  UiFileDialogRequest req = doe_file_request(UI_FILE_OPEN, "Insert File", "");
   req.must_exist = true;
   UiFileDialogResult r;
   if (!ui().file_dialog || !ui().file_dialog(req, &r) || r.paths.empty()) return;
@@ -415,7 +361,7 @@ bool CDoFileEditor::Save(CDoFileView *v) {
 
 bool CDoFileEditor::PromptSaveName(QString *name) {
   for (;;) {
-    UiFileDialogRequest req = doe_request(UI_FILE_SAVE, "Save Nuvra File");
+    UiFileDialogRequest req = doe_file_request(UI_FILE_SAVE, "Save Nuvra File", "");
     UiFileDialogResult r;
     if (!ui().file_dialog || !ui().file_dialog(req, &r) || r.paths.empty()) return false;
     const std::string n = doe_with_filter_ext(r.paths[0], r.filter);

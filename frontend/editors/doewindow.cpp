@@ -32,16 +32,7 @@ int DoeWindow::format = 1;
 
 namespace {
 
-struct Item {
-  int id;  // 0: a separator, -1: the Open Recent submenu
-  const char *text;
-};
-struct Menu {
-  const char *title;
-  std::vector<Item> items;
-};
-
-const Menu MENUS[] = {
+const DoeMenu MENUS[] = {
     {"&File", {{167, "&New\tCtrl+N"}, {160, "&Open...\tCtrl+O"}, {-1, "Open Recent"}, {141, "&Close\tAlt+F4"},
                {0, ""}, {46, "&Save\tCtrl+S"}, {161, "Save &As...\tShift+Ctrl+S"}, {0, ""},
                {162, "&Insert File..."}, {0, ""}, {150, "&Print...\tCtrl+P"}}},
@@ -56,16 +47,12 @@ const Menu MENUS[] = {
                 {109, "Do to &Bottom\tCtrl+Shift+D"}, {0, ""}, {174, "&Preview file in Viewer"}}},
 };
 
-const Item TOOLBAR[] = {{167, "New"}, {160, "Open"}, {46, "Save"}, {0, ""}, {150, "Print"}, {0, ""},
+const DoeItem TOOLBAR[] = {{167, "New"}, {160, "Open"}, {46, "Save"}, {0, ""}, {150, "Print"}, {0, ""},
                         {168, "Find"}, {0, ""}, {166, "Cut"}, {146, "Copy"}, {147, "Paste"},
                         {165, "Undo"}, {0, ""}, {142, "Do current file"}, {0, ""},
                         {169, "Run current file"}, {0, ""}, {174, "Preview file in Viewer"}};
 
-struct Accel {
-  QKeyCombination key;
-  int id;
-};
-const Accel ACCELS[] = {
+const DoeAccel ACCELS[] = {
     {Qt::CTRL | Qt::Key_B, 104}, {Qt::CTRL | Qt::Key_Y, 95}, {Qt::CTRL | Qt::Key_D, 142},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_D, 109}, {Qt::CTRL | Qt::Key_F, 168}, {Qt::CTRL | Qt::Key_G, 90},
     {QKeyCombination(Qt::Key_F3), 90}, {Qt::CTRL | Qt::Key_L, 105}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Y, 96},
@@ -77,12 +64,7 @@ const Accel ACCELS[] = {
     {Qt::CTRL | Qt::Key_O, 160}, {Qt::CTRL | Qt::Key_Tab, 175}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 176},
 };
 
-int accel_of(int key, Qt::KeyboardModifiers mods) {
-  mods &= Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
-  for (const Accel &a : ACCELS)
-    if (a.key.key() == key && a.key.keyboardModifiers() == mods) return a.id;
-  return 0;
-}
+int accel_of(int key, Qt::KeyboardModifiers mods) { return doe_accel_find(ACCELS, key, mods); }
 
 std::string qs(const QString &s) { return text_from_qstring(s); }
 
@@ -92,16 +74,6 @@ bool recent_loaded = false;
 DoeFindDialog *find_dialog = nullptr;
 DoeWindow *find_owner = nullptr;
 DoePrefsDialog *prefs_dialog = nullptr;
-
-UiFileDialogRequest request(int kind, const char *title) {
-  UiFileDialogRequest req;
-  req.kind = kind;
-  req.title = title;
-  req.initial_name = kind == UI_FILE_OPEN ? "*.do" : "";
-  req.default_ext = "do";
-  for (const DoeFilter &f : doe_filters) req.filters.push_back({f.desc, f.pattern});
-  return req;
-}
 
 }  // namespace
 
@@ -146,10 +118,7 @@ void DoeSingleEdit::keyPressEvent(QKeyEvent *e) {
 
 void DoeSingleEdit::insertFromMimeData(const QMimeData *source) {
   if (!source || !source->hasText()) return;
-  QtDoeBuffer buf(this);
-  int64_t s, e;
-  buf.selection(&s, &e);
-  if (!doe_fits(buf.length(), e - s, source->text().size())) {
+  if (!doe_mime_fits(this, source)) {
     doe_refuse_paste(DOE_SINGLE, this);
     return;
   }
@@ -167,44 +136,18 @@ DoeWindow::DoeWindow() : QMainWindow(nullptr) {
     recent_fillmenu(recent_dofiles, "Recent_DoFiles");
     recent_loaded = true;
   }
-  for (const Menu &m : MENUS) {
-    QMenu *menu = menuBar()->addMenu(m.title);
-    for (const Item &it : m.items) {
-      if (it.id == 0) {
-        menu->addSeparator();
-      } else if (it.id < 0) {
-        QMenu *recent = menu->addMenu(it.text);
+  doe_build_menus(
+      this, MENUS, actions_, [this](int id) { OnCommand(id); }, [this] { UpdateCommands(); },
+      [this](QMenu *recent) {
         recent->setObjectName("OpenRecent");
-        connect(recent, &QMenu::aboutToShow, this, [this, recent] {
-          recent->clear();
-          for (size_t i = 0; i < recent_dofiles.items.size() && i < RECENT_MAX; ++i) {
-            const int id = 2000 + (int)i;
-            connect(recent->addAction(text_to_qstring(recent_dofiles.items[i])), &QAction::triggered, this,
-                    [this, id] { OnCommand(id); });
-          }
-        });
-      } else {
-        QAction *a = menu->addAction(it.text);
-        a->setObjectName(QString("id%1").arg(it.id));
-        const int id = it.id;
-        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        actions_[id] = a;
-      }
-    }
-    connect(menu, &QMenu::aboutToShow, this, &DoeWindow::UpdateCommands);
-  }
-  QToolBar *bar = addToolBar("Toolbar");
-  bar->setObjectName("toolbar12346");
-  for (const Item &it : TOOLBAR) {
-    if (!it.id) {
-      bar->addSeparator();
-      continue;
-    }
-    QAction *b = bar->addAction(it.text);
-    b->setObjectName(QString("button%1").arg(it.id));
-    const int id = it.id;
-    connect(b, &QAction::triggered, this, [this, id] { OnCommand(id); });
-  }
+        recent->clear();
+        for (size_t i = 0; i < recent_dofiles.items.size() && i < RECENT_MAX; ++i) {
+          const int id = 2000 + (int)i;
+          connect(recent->addAction(text_to_qstring(recent_dofiles.items[i])), &QAction::triggered, this,
+                  [this, id] { OnCommand(id); });
+        }
+      });
+  (void)doe_build_toolbar(this, "toolbar12346", TOOLBAR, [this](int id) { OnCommand(id); });
   status_ = new QLabel("Line number: 1");
   status_->setObjectName("status3");
   statusBar()->addWidget(status_, 1);
@@ -285,7 +228,7 @@ void DoeWindow::OpenDialog(bool insert) {
       stopbox_caption(BOX_QUESTION_NO, this, "Open new file",
                       "You have not saved changes you have made.\nAre you sure you want to open a new file?") != 0)
     return;
-  UiFileDialogRequest req = request(UI_FILE_OPEN, insert ? "Insert do-file" : "Open do-file");
+  UiFileDialogRequest req = doe_file_request(UI_FILE_OPEN, insert ? "Insert do-file" : "Open do-file", "do");
   req.multiple = req.must_exist = true;
   UiFileDialogResult r;
   if (!ui().file_dialog || !ui().file_dialog(req, &r)) return;
@@ -317,7 +260,7 @@ int DoeWindow::Save() {
 }
 
 int DoeWindow::SaveAs() {
-  UiFileDialogRequest req = request(UI_FILE_SAVE, "Save do-file");
+  UiFileDialogRequest req = doe_file_request(UI_FILE_SAVE, "Save do-file", "do");
   req.initial_name = path_.isEmpty() ? qs(windowTitle()) : doe_title_of(qs(path_));
   req.overwrite_prompt = true;
   UiFileDialogResult r;
