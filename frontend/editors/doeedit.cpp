@@ -215,11 +215,14 @@ UiFileDialogRequest doe_file_request(int kind, const char *title, const char *de
   return req;
 }
 
-bool doe_mime_fits(QPlainTextEdit *edit, const QMimeData *source) {
+bool doe_mime_allowed(QPlainTextEdit *edit, const QMimeData *source, int layer, const void *owner) {
+  if (!source || !source->hasText()) return false;
   QtDoeBuffer buf(edit);
   int64_t s, e;
   buf.selection(&s, &e);
-  return doe_fits(buf.length(), e - s, source->text().size());
+  if (doe_fits(buf.length(), e - s, source->text().size())) return true;
+  doe_refuse_paste(layer, owner);
+  return false;
 }
 
 void doe_wait(QDialog &d) {

@@ -71,8 +71,9 @@ QToolBar *doe_build_toolbar(QMainWindow *w, const char *name, std::span<const Do
 int doe_accel_find(std::span<const DoeAccel> table, int key, Qt::KeyboardModifiers mods);
 // The file dialogs' request: the editor's filters, "*.do" for opening.
 UiFileDialogRequest doe_file_request(int kind, const char *title, const char *default_ext);
-// Whether the dropped or pasted text fits the control's limit.
-bool doe_mime_fits(QPlainTextEdit *edit, const QMimeData *source);
+// Whether the dropped or pasted text may go in: it is text and fits the
+// limit; a refusal has shown the layer's paste message.
+bool doe_mime_allowed(QPlainTextEdit *edit, const QMimeData *source, int layer, const void *owner);
 
 // Waits on the dialog opened modally until it is finished.
 void doe_wait(QDialog &d);

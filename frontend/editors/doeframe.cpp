@@ -194,12 +194,7 @@ void CDoFileView::contextMenuEvent(QContextMenuEvent *e) {
 
 // Drops and the control's own paste go through the limit too.
 void CDoFileView::insertFromMimeData(const QMimeData *source) {
-  if (!source || !source->hasText()) return;
-  if (!doe_mime_fits(this, source)) {
-    doe_refuse_paste(DOE_FRAMED, frame_);
-    return;
-  }
-  QPlainTextEdit::insertFromMimeData(source);
+  if (doe_mime_allowed(this, source, DOE_FRAMED, frame_)) QPlainTextEdit::insertFromMimeData(source);
 }
 
 // ---- the frame -------------------------------------------------------------------------------

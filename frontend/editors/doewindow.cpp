@@ -117,12 +117,7 @@ void DoeSingleEdit::keyPressEvent(QKeyEvent *e) {
 }
 
 void DoeSingleEdit::insertFromMimeData(const QMimeData *source) {
-  if (!source || !source->hasText()) return;
-  if (!doe_mime_fits(this, source)) {
-    doe_refuse_paste(DOE_SINGLE, this);
-    return;
-  }
-  QPlainTextEdit::insertFromMimeData(source);
+  if (doe_mime_allowed(this, source, DOE_SINGLE, this)) QPlainTextEdit::insertFromMimeData(source);
 }
 
 // ---- the window --------------------------------------------------------------------------------

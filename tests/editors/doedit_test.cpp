@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "editors/doefile.h"
@@ -20,6 +18,8 @@
 #include "editors/doetext.h"
 #include "engine/core/tmpfiles.h"
 #include "platform/settings_store.h"
+#include "support/files.h"
+#include "w/keyq_text.h"
 #include "viewer/viewer.h"
 #include "w/fontdefaults.h"
 #include "w/keyqueue.h"
@@ -30,24 +30,6 @@
 
 namespace {
 
-std::string queued() {
-  std::string s;
-  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
-    s += (char)keyq.buffer[i];
-  return s;
-}
-
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void spit(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 std::string last_box() { return ui_fake().boxes.empty() ? "" : ui_fake().boxes.back().text; }
 
@@ -117,7 +99,7 @@ TEST_F(DoEdit, RunningTextByModeAndSelection) {
     const int rc = doe_run(buf, c.layer, c.run, c.mode, nullptr, nullptr);
     if (c.file) {
       EXPECT_EQ(rc, 0) << c.what;
-      EXPECT_EQ(slurp(path), c.file) << c.what;
+      EXPECT_EQ(test_read_file(path), c.file) << c.what;
       EXPECT_EQ(queued(), std::string(c.run ? "run" : "do") + " \"" + path + "\"\r") << c.what;
       EXPECT_EQ(buf.beeps, 0) << c.what;
     } else {
@@ -178,7 +160,7 @@ TEST_F(DoEdit, TemporaryFolderIsQuotedOrRefused) {
     esc += c;
   }
   EXPECT_EQ(queued(), "do `\"" + esc + "\"'\r");
-  EXPECT_EQ(slurp(path), "display \"ran\"\r\n");
+  EXPECT_EQ(test_read_file(path), "display \"ran\"\r\n");
 
   for (const char *bad : {"/r\"'s", "/ctl\x01x"}) {
     keyq_reset();
@@ -325,8 +307,8 @@ TEST_F(DoEdit, TextLimit) {
   // Opening 131071 bytes passes, 131072 is refused; Insert File counts the
   // text that stays.
   const std::string ok = dir + "/ok.do", big = dir + "/big.do";
-  spit(ok, std::string(DOE_LIMIT, 'a'));
-  spit(big, std::string(DOE_LIMIT + 1, 'a'));
+  test_write_file(ok, std::string(DOE_LIMIT, 'a'));
+  test_write_file(big, std::string(DOE_LIMIT + 1, 'a'));
   RtfDoc doc;
   DoeReadRequest open;
   EXPECT_TRUE(doe_read_file(ok, open, &doc));
@@ -395,7 +377,7 @@ TEST_F(DoEdit, DocumentNamesAndFormats) {
   doc.text = "one\ntwo";
   const std::string plain = dir + "/p.do";
   ASSERT_TRUE(doe_write_file(plain, doc, false));
-  EXPECT_EQ(slurp(plain), "one\r\ntwo");
+  EXPECT_EQ(test_read_file(plain), "one\r\ntwo");
   RtfDoc back;
   ASSERT_TRUE(doe_read_file(plain, DoeReadRequest{}, &back));
   EXPECT_EQ(back.text, "one\ntwo");
@@ -411,7 +393,7 @@ TEST_F(DoEdit, DocumentNamesAndFormats) {
   rtf_append(rich, "caf\xe9\tend", other);
   const std::string rtf = dir + "/r.rtf";
   ASSERT_TRUE(doe_write_file(rtf, rich, true));
-  EXPECT_EQ(slurp(rtf).substr(0, 5), "{\\rtf");
+  EXPECT_EQ(test_read_file(rtf).substr(0, 5), "{\\rtf");
   RtfDoc read;
   DoeReadRequest as_rich;
   as_rich.rich = true;

@@ -10,8 +10,6 @@
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "editors/doefile.h"
 #include "editors/doerun.h"
@@ -20,6 +18,8 @@
 #include "frontend/editors/doewindow.h"
 #include "frontend/shell/handles.h"
 #include "platform/settings_store.h"
+#include "support/files.h"
+#include "w/keyq_text.h"
 #include "viewer/viewer.h"
 #include "w/fontdefaults.h"
 #include "w/keyqueue.h"
@@ -29,24 +29,6 @@
 
 namespace {
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void spit(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string queued() {
-  std::string s;
-  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
-    s += (char)keyq.buffer[i];
-  return s;
-}
 
 QString caption(QAction *a) { return a->text().section('\t', 0, 0).remove('&'); }
 QString last_box() { return ui_fake().boxes.empty() ? "" : QString::fromStdString(ui_fake().boxes.back().text); }
@@ -87,7 +69,7 @@ class DoEditWindowsTest : public QObject {
     QVERIFY(!keyq_alloc(nullptr));
     ui_fake_install(true);
     doedit_frontend_install();
-    spit(d_ + "/f.do", "display 1\r\ndisplay 2\r\n");
+    test_write_file(d_ + "/f.do", "display 1\r\ndisplay 2\r\n");
   }
 
   void init() {
@@ -169,7 +151,7 @@ class DoEditWindowsTest : public QObject {
     v->setFocus();
     QTest::keyClick(v, Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(queued(), "do \"" + doe_session_dofile() + "\"\r");
-    QCOMPARE(slurp(doe_session_dofile()), std::string("display 1\r\ndisplay 2\r\ndisplay 3\r\n"));
+    QCOMPARE(test_read_file(doe_session_dofile()), std::string("display 1\r\ndisplay 2\r\ndisplay 3\r\n"));
     // Enter with auto-indent keeps the line's leading blanks.
     doedit_autoindent = true;
     v->setPlainText("  \tx");
@@ -218,7 +200,7 @@ class DoEditWindowsTest : public QObject {
     for (const auto &c : cases) {
       ui_fake().file_answers.push_back({c.typed, c.filter});
       QVERIFY(f->SaveAs(v));
-      const std::string bytes = slurp(c.written);
+      const std::string bytes = test_read_file(c.written);
       QCOMPARE(bytes.substr(0, 5) == "{\\rtf", c.rich);
       if (!c.rich) QCOMPARE(bytes, std::string("x\r\ny"));
       QCOMPARE(v->title, QString::fromStdString(doe_title_of(c.written)));
@@ -370,7 +352,7 @@ class DoEditWindowsTest : public QObject {
     QCOMPARE(next->windowTitle(), QString("Untitled%1.do").arg(n + 1));
 
     // Open of three files fills this window and opens two more.
-    for (const char *name : {"/a.do", "/b.do", "/c.do"}) spit(d_ + name, std::string("* ") + name);
+    for (const char *name : {"/a.do", "/b.do", "/c.do"}) test_write_file(d_ + name, std::string("* ") + name);
     const int windows = single_windows().size();
     ui_fake().file_answers.push_back({d_ + "/a.do", 0});
     ui_fake().file_more = {d_ + "/b.do", d_ + "/c.do"};
@@ -384,8 +366,8 @@ class DoEditWindowsTest : public QObject {
 
     // The limit: 131072 bytes refused, 131071 opened; typing at the limit;
     // Insert File past it.
-    spit(d_ + "/big.do", std::string(DOE_LIMIT + 1, 'b'));
-    spit(d_ + "/full.do", std::string(DOE_LIMIT, 'f'));
+    test_write_file(d_ + "/big.do", std::string(DOE_LIMIT + 1, 'b'));
+    test_write_file(d_ + "/full.do", std::string(DOE_LIMIT, 'f'));
     QVERIFY(!next->ReadFile(QString::fromStdString(d_ + "/big.do"), false, false));
     QCOMPARE(last_box(), QString::fromStdString("Could not open file\r\n" + d_ + "/big.do\r\nbecause it is larger than 131071 bytes"));
     QVERIFY(next->ReadFile(QString::fromStdString(d_ + "/full.do"), false, false));
@@ -418,7 +400,7 @@ class DoEditWindowsTest : public QObject {
     QCOMPARE(QString::fromStdString(ui_fake().calls.front()),
              QString("exit_save_dialog(Save changes to Do-file Editor before exiting?,Save changes)"));
     // Destroying deletes the session do-file and sets the state to 0.
-    spit(doe_session_dofile(), "x");
+    test_write_file(doe_session_dofile(), "x");
     next->edit()->document()->setModified(false);
     QVERIFY(next->close());
     flush_deletes();
@@ -450,7 +432,7 @@ class DoEditWindowsTest : public QObject {
     w->edit()->setTextCursor(c);
     w->OnCommand(108);
     QCOMPARE(queued(), "do \"" + doe_session_dofile() + "\"\r");
-    QCOMPARE(slurp(doe_session_dofile()), std::string("two\r\n"));
+    QCOMPARE(test_read_file(doe_session_dofile()), std::string("two\r\n"));
     QCOMPARE(w->edit()->textCursor().selectionStart(), 4);
     QCOMPARE(w->edit()->textCursor().selectionEnd(), 8);
   }
