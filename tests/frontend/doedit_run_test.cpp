@@ -57,6 +57,10 @@ class DoEditRunTest : public QObject {
       for (const QString &line : l) shown = shown || line.startsWith("|3.14");
       check(shown, "the do-file's own line ran: " + l.join("|"));
       for (const QString &line : l) check(!line.startsWith("r("), "no error: " + line);
+      // Results shows the command with the temporary path after the word.
+      bool echoed = false;
+      for (const QString &line : l) echoed = echoed || line.startsWith(". " + pushed.chopped(2));
+      check(echoed, "the command echoed: " + l.join("|"));
       if (f) f->close();
       // Send to Do-file Editor: the selected commands in a new frame.
       ReviewView *r = ReviewView::instance();
