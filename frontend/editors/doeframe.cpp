@@ -613,6 +613,12 @@ bool doeframe_open_file(UiId frame, const char *path) {
   return f->OpenFile(text_to_qstring(path));
 }
 
+UiId doeframe_first() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *f = qobject_cast<CDoFileEditor *>(w); f && f->isVisible()) return handle_of(f);
+  return 0;
+}
+
 static std::vector<std::pair<UiId, std::string>> doedit_windows() {
   std::vector<std::pair<UiId, std::string>> out;
   QWidget *active = QApplication::activeWindow();

@@ -98,6 +98,8 @@ class CDoFileEditor : public QMainWindow {
 // The frames the bridge makes and fills (the main frame's table).
 UiId doeframe_create();
 bool doeframe_open_file(UiId frame, const char *path);
+// The first framed editor among the top-level windows, 0 for none.
+UiId doeframe_first();
 // The hooks of the console layer over the editor windows: their list for
 // the Window menu and the window commands, closing them at exit, the
 // window settings read again.

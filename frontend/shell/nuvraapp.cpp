@@ -94,6 +94,8 @@ int NuvraApp::ExitInstance() {
 
 UiId NuvraApp::OpenDocumentFile(const char *path) {
   if (!path || !path_asciisuffix(path)) return 0;
+  // The first framed editor takes the file; without one a new frame opens.
+  if (const UiId frame = doeframe_first()) return doeframe_open_file(frame, path) ? frame : 0;
   return gui_doedit_open(path);
 }
 

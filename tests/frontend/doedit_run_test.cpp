@@ -61,7 +61,18 @@ class DoEditRunTest : public QObject {
       bool echoed = false;
       for (const QString &line : l) echoed = echoed || line.startsWith(". " + pushed.chopped(2));
       check(echoed, "the command echoed: " + l.join("|"));
-      if (f) f->close();
+      // A text file the program is asked to open goes into this frame.
+      if (f) {
+        const QString o = QDir::currentPath() + "/o.do";
+        QFile file(o);
+        check(file.open(QIODevice::WriteOnly) && file.write("display 5\r\n") > 0, "o.do written");
+        file.close();
+        const int tabs = f->tabs()->count();
+        check(app->OpenDocumentFile(o.toLocal8Bit().constData()) != 0, "OpenDocumentFile answers a frame");
+        check(f->tabs()->count() == tabs + 1 && f->GetActiveEditView()->title == "o.do",
+              "o.do opened in the first frame");
+        f->close();
+      }
       // Send to Do-file Editor: the selected commands in a new frame.
       ReviewView *r = ReviewView::instance();
       check(r != nullptr, "the Review window");
