@@ -26,7 +26,7 @@
 int64_t QtDoeBuffer::length() const { return edit->document()->characterCount() - 1; }
 
 std::string QtDoeBuffer::text(int64_t a, int64_t b) const {
-  return text_from_qstring(edit->toPlainText().mid((int)a, (int)(b - a)));
+  return text_from_qstring(doe_plain_text(edit).mid((int)a, (int)(b - a)));
 }
 
 void QtDoeBuffer::selection(int64_t *start, int64_t *end) const {
@@ -54,6 +54,13 @@ void QtDoeBuffer::replace(int64_t a, int64_t b, const std::string &s, bool undoa
   c.insertText(text_to_qstring(s));
   c.endEditBlock();
   edit->setTextCursor(c);
+}
+
+QString doe_plain_text(QPlainTextEdit *edit) {
+  QString t = edit->document()->toRawText();
+  t.replace(QChar::ParagraphSeparator, '\n');
+  t.replace(QChar::LineSeparator, '\n');
+  return t;
 }
 
 void QtDoeBuffer::clear_undo() { edit->document()->clearUndoRedoStacks(); }

@@ -35,6 +35,10 @@ struct QtDoeBuffer : DoeBuffer {
   void clear_undo() override;
 };
 
+// The control's text with "\n" line ends, every other character kept (a
+// no-break space stays one).
+QString doe_plain_text(QPlainTextEdit *edit);
+
 // The shared font record as a font, and applying it with the tab stops.
 QFont doe_font();
 void doe_apply_format(QPlainTextEdit *edit);

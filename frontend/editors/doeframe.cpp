@@ -342,7 +342,7 @@ void CDoFileEditor::InsertFile() {
 
 bool CDoFileEditor::WriteView(CDoFileView *v, const QString &path, bool rich) {
   RtfDoc doc = rich ? doe_document_of(v) : RtfDoc{};
-  if (!rich) doc.text = qs(v->toPlainText());
+  if (!rich) doc.text = qs(doe_plain_text(v));
   return doe_write_file(qs(path), doc, rich);
 }
 

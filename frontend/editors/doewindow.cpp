@@ -246,7 +246,7 @@ int DoeWindow::Save() {
   if (!path_.isEmpty() && !doe_title_of(qs(path_)).empty() && (format == 1 || format == 2)) {
     const bool rich = format == 2;
     RtfDoc doc = rich ? doe_document_of(edit_) : RtfDoc{};
-    if (!rich) doc.text = qs(edit_->toPlainText());
+    if (!rich) doc.text = qs(doe_plain_text(edit_));
     if (!doe_write_file(qs(path_), doc, rich)) return 1;
     edit_->document()->setModified(false);
     return 0;
@@ -264,7 +264,7 @@ int DoeWindow::SaveAs() {
   if (!doe_name_ok(name)) return 1;
   const bool rich = r.filter == DOE_FILTER_RTF;
   RtfDoc doc = rich ? doe_document_of(edit_) : RtfDoc{};
-  if (!rich) doc.text = qs(edit_->toPlainText());
+  if (!rich) doc.text = qs(doe_plain_text(edit_));
   if (!doe_write_file(name, doc, rich)) return 1;
   SetPath(text_to_qstring(name));
   format = rich ? 2 : 1;

@@ -205,6 +205,12 @@ class DoEditWindowsTest : public QObject {
       if (!c.rich) QCOMPARE(bytes, std::string("x\r\ny"));
       QCOMPARE(v->title, QString::fromStdString(doe_title_of(c.written)));
     }
+    // A no-break space is written back as it was read.
+    test_write_file(d_ + "/nb.do", "a\xa0" "b\r\n");
+    QVERIFY(f->OpenFile(QString::fromStdString(d_ + "/nb.do")));
+    QVERIFY(f->Save(f->GetActiveEditView()));
+    QCOMPARE(test_read_file(d_ + "/nb.do"), std::string("a\xa0" "b\r\n"));
+    f->tabs()->setCurrentWidget(v);
     // An existing name asks; No shows the dialog again.
     ui_fake().file_answers.push_back({d_ + "/a.txt", 0});
     ui_fake().file_answers.push_back({d_ + "/b.txt", 0});
