@@ -582,6 +582,8 @@ const UiBackend FAKE = {
       fake.file_answers.pop_front();
       if (a.path.empty()) return false;
       out->paths = {a.path};
+      out->paths.insert(out->paths.end(), fake.file_more.begin(), fake.file_more.end());
+      fake.file_more.clear();
       out->filter = a.filter;
       return true;
     },

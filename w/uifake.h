@@ -60,6 +60,8 @@ struct UiFake {
   std::vector<FakeBox> boxes;
   std::deque<FakeFileAnswer> file_answers;  // each file dialog takes the first; none: cancel
   std::vector<UiFileDialogRequest> file_requests;
+  // Further names the next answered file dialog gives after its first.
+  std::vector<std::string> file_more;
   // Choice dialogs: each takes the first answer (a radio id, -1 cancel;
   // none: the preset) and the first check answer (none: as it came).
   std::deque<int> choice_answers;

@@ -23,6 +23,7 @@ bool dataedit_labels = true;
 bool dataedit_vnames = true;
 bool doedit_autoindent = false;
 bool doedit_autosave = false;
+void (*doedit_settings_reread)() = nullptr;
 
 namespace {
 
@@ -119,6 +120,7 @@ void prefs_windows_load() {
     f->frame_move(console_windows.main, winpos.main[0], winpos.main[1], winpos.main[2],
                   winpos.main[3]);
   prefs_window_settings_load();
+  if (doedit_settings_reread) doedit_settings_reread();
 }
 
 void prefs_factory_reset() {

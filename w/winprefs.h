@@ -28,6 +28,9 @@ void prefs_fonts_save();
 // them, moves the main window to "NuvraWin" and reads the docking settings
 // again (passing `pinnable` to the main frame).
 void prefs_windows_load();
+// Run at the end of prefs_windows_load: the Do-file Editor's windows open
+// the single-document window the stored placement asks for (none: nothing).
+extern void (*doedit_settings_reread)();
 // The eight window settings of the docking panes and floating windows.
 void prefs_window_settings_load();
 // Factory settings of the window placements: every placement, the main

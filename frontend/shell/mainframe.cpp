@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "dialog/runtime/dlgopen.h"
+#include "frontend/editors/doeframe.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
@@ -419,6 +420,8 @@ const UiFrameOps OPS = {
       if (VariableView *v = VariableView::instance()) v->ReloadFont();
     },
     .graph_frame_topmost = [] { return the_frame->GetTopmostGraphFrame(); },
+    .doedit_create = doeframe_create,
+    .doedit_open_file = doeframe_open_file,
     .frame_rect = [](UiId id, int *x, int *y, int *cx, int *cy, bool *maximized) {
       QWidget *w = frame_widget(id);
       if (!w) return false;

@@ -8,6 +8,7 @@
 #include "engine/session/mainloop.h"
 #include "engine/session/paths.h"
 #include "engine/session/settings.h"
+#include "frontend/editors/doeframe.h"
 #include "frontend/editors/oleserver.h"
 #include "frontend/shell/handles.h"
 #include "frontend/viewer/viewerframe.h"
@@ -49,6 +50,7 @@ bool NuvraApp::InitInstance() {
   // records.
   viewer_hooks_install();
   viewerframe_install();
+  doedit_frontend_install();
   if (cmdline_parse(&cmdline_, argc_, argv_)) return false;
   gui_automation_mode = cmdline_.embedded || cmdline_.automation ? 1 : 0;
   // Registering writes or removes the bus's activation file; either switch
@@ -92,6 +94,8 @@ int NuvraApp::ExitInstance() {
 
 UiId NuvraApp::OpenDocumentFile(const char *path) {
   if (!path || !path_asciisuffix(path)) return 0;
+  // The first framed editor takes the file; without one a new frame opens.
+  if (const UiId frame = doeframe_first()) return doeframe_open_file(frame, path) ? frame : 0;
   return gui_doedit_open(path);
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "engine/interp/pipeline.h"
+#include "frontend/editors/doeframe.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
@@ -202,8 +203,11 @@ void ReviewView::command(int id, const QString &path) {
     case REVIEW_SELECT_ALL: list()->selectAll(); break;
     case REVIEW_CLEAR_ALL: review_clear_all(); break;
     case REVIEW_DO_SELECTED: review_run(sel); break;
-    // The Do-file Editor takes the commands once it is built.
-    case REVIEW_SEND_DOEDIT: break;
+    // A new Do-file Editor takes the commands, each on a line of its own.
+    case REVIEW_SEND_DOEDIT:
+      if (auto *f = qobject_cast<CDoFileEditor *>(handle_widget(gui_doedit_open(nullptr))))
+        if (CDoFileView *v = f->GetActiveEditView()) v->AppendText(review_selected_text(sel));
+      break;
     case REVIEW_SAVE_ALL:
     case REVIEW_SAVE_SELECTED: {
       QString file = path;

@@ -1,0 +1,515 @@
+// The Do-file Editor's windows on the fake back end: the framed editor's
+// tabs, titles, Tools captions, status line, keys, limited paste, save
+// names and formats, closing and placement; the preferences' font, tab
+// stops and dialogs; the single-document window's titles, opening several
+// files, limits, character moves, closing and destruction; Preview.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+
+#include "editors/doefile.h"
+#include "editors/doerun.h"
+#include "engine/core/tmpfiles.h"
+#include "frontend/editors/doeframe.h"
+#include "frontend/editors/doewindow.h"
+#include "frontend/shell/handles.h"
+#include "platform/settings_store.h"
+#include "support/files.h"
+#include "w/keyq_text.h"
+#include "viewer/viewer.h"
+#include "w/fontdefaults.h"
+#include "w/keyqueue.h"
+#include "w/uifake.h"
+#include "w/winpos.h"
+#include "w/winprefs.h"
+
+namespace {
+
+
+QString caption(QAction *a) { return a->text().section('\t', 0, 0).remove('&'); }
+QString last_box() { return ui_fake().boxes.empty() ? "" : QString::fromStdString(ui_fake().boxes.back().text); }
+
+QList<DoeWindow *> single_windows() {
+  QList<DoeWindow *> out;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *d = qobject_cast<DoeWindow *>(w); d && d->isVisible()) out << d;
+  return out;
+}
+
+void flush_deletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class DoEditWindowsTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  std::string d_;
+
+  CDoFileEditor *frame() {
+    auto *f = new CDoFileEditor(1);
+    f->resize(600, 400);
+    f->show();
+    return f;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    d_ = dir_.path().toStdString();
+    setenv("NUVRATMP", d_.c_str(), 1);
+    setenv("NUVRA_PREFS_DIR", (d_ + "/prefs").c_str(), 1);
+    QVERIFY(tmp_init_dir());
+    QVERIFY(!keyq_alloc(nullptr));
+    ui_fake_install(true);
+    doedit_frontend_install();
+    test_write_file(d_ + "/f.do", "display 1\r\ndisplay 2\r\n");
+  }
+
+  void init() {
+    ui_fake().boxes.clear();
+    ui_fake().calls.clear();
+    ui_fake().file_answers.clear();
+    ui_fake().exit_answers.clear();
+    ui_fake().box_answers.clear();
+    keyq_reset();
+  }
+
+  void cleanup() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->property("doedit").toInt() == 1) {
+        if (auto *f = qobject_cast<CDoFileEditor *>(w))
+          for (CDoFileView *v : f->views()) v->document()->setModified(false);
+        if (auto *s = qobject_cast<DoeWindow *>(w)) s->edit()->document()->setModified(false);
+        w->close();
+      }
+    flush_deletes();
+  }
+
+  void framedTabsAndFrames() {
+    CDoFileEditor *f = frame();
+    f->OnCommand(57600);
+    f->OnCommand(57600);
+    ui_fake().file_answers.push_back({d_ + "/f.do", 0});
+    f->OnCommand(57601);
+    QTabWidget *t = f->tabs();
+    QCOMPARE(t->count(), 3);
+    QCOMPARE(t->tabText(0), QString("Untitled1.do"));
+    QCOMPARE(t->tabText(1), QString("Untitled2.do"));
+    QCOMPARE(t->tabText(2), QString("f.do"));
+    QCOMPARE(f->windowTitle(), QString("Nuvra Do-File Editor - f.do"));
+    QCOMPARE(f->GetActiveEditView()->toPlainText(), QString("display 1\ndisplay 2\n"));
+    f->OnCommand(57600);
+    QCOMPARE(t->tabText(3), QString("Untitled3.do"));
+    // Opening f.do again activates its tab.
+    ui_fake().file_answers.push_back({d_ + "/f.do", 0});
+    f->OnCommand(57601);
+    QCOMPARE(t->count(), 4);
+    QCOMPARE(t->currentIndex(), 2);
+    // `doedit f.do` twice: two frames, one document each.
+    const UiId a = doeframe_create(), b = doeframe_create();
+    QVERIFY(a && b && a != b);
+    QVERIFY(doeframe_open_file(a, (d_ + "/f.do").c_str()));
+    QVERIFY(doeframe_open_file(b, (d_ + "/f.do").c_str()));
+    for (UiId id : {a, b}) {
+      auto *g = qobject_cast<CDoFileEditor *>(handle_widget(id));
+      QVERIFY(g);
+      QCOMPARE(g->tabs()->count(), 1);
+      QCOMPARE(g->tabs()->tabText(0), QString("f.do"));
+      g->show();
+    }
+  }
+
+  void toolsCaptionStatusAndKeys() {
+    CDoFileEditor *f = frame();
+    CDoFileView *v = f->NewDocument();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->status_text(), QString("line number: 1"));
+    v->setPlainText("display 1\ndisplay 2\ndisplay 3");
+    QTextCursor c = v->textCursor();
+    c.setPosition(0);
+    v->setTextCursor(c);
+    QCOMPARE(caption(f->action(32846)), QString("Do"));
+    QVERIFY(!f->action(32848)->isEnabled());
+    c.setPosition(12);
+    c.setPosition(14, QTextCursor::KeepAnchor);
+    v->setTextCursor(c);
+    QCOMPARE(caption(f->action(32846)), QString("Do Selected Lines"));
+    QVERIFY(f->action(32848)->isEnabled());
+    QCOMPARE(f->status_text(), QString("line number: 2"));
+    c.setPosition(25);
+    v->setTextCursor(c);
+    QCOMPARE(f->status_text(), QString("line number: 3"));
+    // Ctrl+D runs the text.
+    f->activateWindow();
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(queued(), "do \"" + doe_session_dofile() + "\"\r");
+    QCOMPARE(test_read_file(doe_session_dofile()), std::string("display 1\r\ndisplay 2\r\ndisplay 3\r\n"));
+    // Enter with auto-indent keeps the line's leading blanks.
+    doedit_autoindent = true;
+    v->setPlainText("  \tx");
+    v->moveCursor(QTextCursor::End);
+    QTest::keyClick(v, Qt::Key_Return);
+    QCOMPARE(v->toPlainText(), QString("  \tx\n  \t"));
+    doedit_autoindent = false;
+  }
+
+  void limitedPaste() {
+    CDoFileEditor *f = frame();
+    CDoFileView *v = f->NewDocument();
+    v->setPlainText(QString(DOE_LIMIT - 6, 'x'));
+    ui_fake().clipboard = "0123456789";
+    QTextCursor c = v->textCursor();
+    c.setPosition(0);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    v->setTextCursor(c);
+    f->OnCommand(57637);
+    QCOMPARE(v->document()->characterCount() - 1, (int)DOE_LIMIT - 1);
+    QVERIFY(ui_fake().boxes.empty());
+    v->setPlainText(QString(DOE_LIMIT - 6, 'x'));
+    v->document()->setModified(false);
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(v->document()->characterCount() - 1, (int)DOE_LIMIT - 6);
+    QCOMPARE(last_box(), QString("Could not paste text\r\nbecause the Do-file Editor may only contain 131071 bytes"));
+    QVERIFY(v->document()->isModified());
+  }
+
+  void saveNamesFormatsAndQuestions() {
+    CDoFileEditor *f = frame();
+    CDoFileView *v = f->NewDocument();
+    v->setPlainText("x\ny");
+    const struct {
+      std::string typed;
+      int filter;
+      std::string written;
+      bool rich;
+    } cases[] = {
+        {d_ + "/prog", 1, d_ + "/prog.ado", false},
+        {d_ + "/notes.RTF", 7, d_ + "/notes.RTF", false},
+        {d_ + "/notes.rtf", 0, d_ + "/notes.rtf", true},
+        {d_ + "/a.txt", 0, d_ + "/a.txt", false},
+    };
+    for (const auto &c : cases) {
+      ui_fake().file_answers.push_back({c.typed, c.filter});
+      QVERIFY(f->SaveAs(v));
+      const std::string bytes = test_read_file(c.written);
+      QCOMPARE(bytes.substr(0, 5) == "{\\rtf", c.rich);
+      if (!c.rich) QCOMPARE(bytes, std::string("x\r\ny"));
+      QCOMPARE(v->title, QString::fromStdString(doe_title_of(c.written)));
+    }
+    // A no-break space is written back as it was read.
+    test_write_file(d_ + "/nb.do", "a\xa0" "b\r\n");
+    QVERIFY(f->OpenFile(QString::fromStdString(d_ + "/nb.do")));
+    QVERIFY(f->Save(f->GetActiveEditView()));
+    QCOMPARE(test_read_file(d_ + "/nb.do"), std::string("a\xa0" "b\r\n"));
+    f->tabs()->setCurrentWidget(v);
+    // An existing name asks; No shows the dialog again.
+    ui_fake().file_answers.push_back({d_ + "/a.txt", 0});
+    ui_fake().file_answers.push_back({d_ + "/b.txt", 0});
+    ui_fake().box_answers.push_back(1);
+    QVERIFY(f->SaveAs(v));
+    QCOMPARE(last_box(), QString::fromStdString("The file " + d_ + "/a.txt already exists. Do you want to replace it?"));
+    QCOMPARE(QString::fromStdString(ui_fake().boxes.back().caption), QString("Nuvra 10"));
+    QCOMPARE(v->path, QString::fromStdString(d_ + "/b.txt"));
+
+    // Closing a modified untitled document asks; Yes, then a cancelled
+    // save dialog, keeps it.
+    CDoFileView *u = f->NewDocument();
+    u->setPlainText("y");
+    u->document()->setModified(true);
+    ui_fake().exit_answers.push_back(6);
+    ui_fake().calls.clear();
+    f->CloseDocument(u);
+    QCOMPARE(f->tabs()->indexOf(u) >= 0, true);
+    QCOMPARE(QString::fromStdString(ui_fake().calls.front()),
+             QString("exit_save_dialog(The file Untitled2.do has been modified. Do you want to save changes?,Nuvra 10)"));
+
+    // Rich Text written and read back keeps the text, the face and bold.
+    CDoFileView *r = f->NewDocument();
+    QTextCursor c(r->document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontFamilies({"Liberation Mono"});
+    bold.setFontPointSize(12);
+    c.insertText("plain ");
+    c.insertText("strong", bold);
+    c.insertText("\nnext");
+    ui_fake().file_answers.push_back({d_ + "/r.rtf", 0});
+    QVERIFY(f->SaveAs(r));
+    QVERIFY(f->OpenFile(QString::fromStdString(d_ + "/r.rtf")));
+    CDoFileView *back = f->GetActiveEditView();
+    QCOMPARE(back->toPlainText(), QString("plain strong\nnext"));
+    const RtfDoc doc = doe_document_of(back);
+    bool found = false;
+    for (const RtfRun &run : doc.runs)
+      if (doc.text.substr((size_t)run.start, 6) == "strong") {
+        found = true;
+        QVERIFY(run.bold);
+        QCOMPARE(run.points, 12);
+        QCOMPARE(QString::fromStdString(run.face), QString("Liberation Mono"));
+      }
+    QVERIFY(found);
+  }
+
+  void closingAsksEachAndKeepsPlacement() {
+    CDoFileEditor *f = frame();
+    CDoFileView *one = f->NewDocument();
+    one->setPlainText("1");
+    one->document()->setModified(true);
+    CDoFileView *two = f->NewDocument();
+    two->setPlainText("2");
+    two->document()->setModified(true);
+    ui_fake().exit_answers = {7, 2};
+    QVERIFY(!f->close());
+    QCOMPARE(f->tabs()->count(), 1);
+    QCOMPARE(f->GetActiveEditView(), one);
+    f->setGeometry(40, 50, 500, 300);
+    const QRect r = f->normalGeometry();
+    ui_fake().exit_answers = {7};
+    QVERIFY(f->close());
+    int16_t show, x, y, cx, cy;
+    winpos_get(WIN_DOE, &show, &x, &y, &cx, &cy);
+    QCOMPARE((int)show, 1);
+    QCOMPARE(QRect(x, y, cx, cy), r);
+    flush_deletes();
+  }
+
+  void preferencesFontTabsAndDialogs() {
+    font_doedit_reset_flags();
+    CDoFileEditor *f = frame();
+    CDoFileView *a = f->NewDocument();
+    CDoFileView *b = f->NewDocument();
+    QCOMPARE(a->font().family(), QString("Liberation Mono"));
+    QCOMPARE(a->font().pointSize(), 10);
+    QCOMPARE(a->tabStopDistance(), 6.0 * a->logicalDpiX() / 12);
+    a->setPlainText("x");
+    a->document()->setModified(true);
+    b->document()->setModified(false);
+    QTimer::singleShot(0, f, [f] {
+      auto *d = f->findChild<DoePrefsDialog *>();
+      QVERIFY(d);
+      d->size->setText("14");
+      d->ok();
+    });
+    f->OnCommand(32839);
+    for (CDoFileView *v : {a, b}) QCOMPARE(v->font().pointSize(), 14);
+    QVERIFY(a->document()->isModified());
+    QVERIFY(!b->document()->isModified());
+    char buf[64];
+    QCOMPARE(QString(reg_read_setting("DoEdwind", "Exists", "", buf, sizeof buf)), QString("Exists"));
+    QCOMPARE(QString(reg_read_setting("DoEdwind", "Size", "", buf, sizeof buf)), QString("14"));
+    QCOMPARE(QString(reg_read_setting("DoEdwind", "Ntabs", "", buf, sizeof buf)), QString("6"));
+    QCOMPARE(QString(reg_read_setting("DoEdwind", "Facename", "", buf, sizeof buf)), QString("Liberation Mono"));
+    QCOMPARE(QString(reg_read_setting("DoEditor", "Autoindent", "", buf, sizeof buf)), QString("no"));
+    QCOMPARE(QString(reg_read_setting("DoEditor", "Autosave", "", buf, sizeof buf)), QString("no"));
+    // A size that is not an integer keeps the framed dialog open.
+    DoePrefsDialog framed(f, true);
+    framed.size->setText("big");
+    framed.ok();
+    QCOMPARE(framed.result(), 0);
+    QCOMPARE(last_box(), QString("Please enter an integer."));
+
+    // The single window's Cancel undoes a ticked Auto-indent.
+    DoeWindow *w = doewindow_open(true, nullptr);
+    QVERIFY(w);
+    doedit_autoindent = false;
+    QTimer::singleShot(0, w, [w] {
+      auto *d = w->findChild<DoePrefsDialog *>();
+      QVERIFY(d);
+      d->autoindent->setChecked(true);
+      QVERIFY(doedit_autoindent);
+      for (QPushButton *p : d->findChildren<QPushButton *>())
+        if (p->text() == "&Cancel") p->click();
+    });
+    w->OnCommand(106);
+    QVERIFY(!doedit_autoindent);
+    // Fixed-pitch scalable families only.
+    const QStringList fams = doe_font_families();
+    QVERIFY(fams.contains("Liberation Mono"));
+    QVERIFY(!fams.contains("Liberation Sans"));
+    font_doedit_reset_flags();
+  }
+
+  void singleWindow() {
+    // Reading the window settings again with an editor open and a stored
+    // non-zero state opens a single-document window.
+    CDoFileEditor *f = frame();
+    f->NewDocument();
+    const int16_t rec[5] = {1, 30, 40, 400, 300};
+    winrec_write(rec, 5, "DoeWin");
+    const int before = single_windows().size();
+    prefs_windows_load();
+    QCOMPARE(single_windows().size(), before + 1);
+    DoeWindow *w = single_windows().last();
+    QCOMPARE(w->status_text(), QString("Line number: 1"));
+    const int n = DoeWindow::counter;
+    QCOMPARE(w->windowTitle(), QString("Untitled%1.do").arg(n));
+    w->close();
+    flush_deletes();
+    DoeWindow *next = doewindow_open(true, nullptr);
+    QCOMPARE(next->windowTitle(), QString("Untitled%1.do").arg(n + 1));
+
+    // Open of three files fills this window and opens two more.
+    for (const char *name : {"/a.do", "/b.do", "/c.do"}) test_write_file(d_ + name, std::string("* ") + name);
+    const int windows = single_windows().size();
+    ui_fake().file_answers.push_back({d_ + "/a.do", 0});
+    ui_fake().file_more = {d_ + "/b.do", d_ + "/c.do"};
+    next->OnCommand(160);
+    QCOMPARE(next->windowTitle(), QString("a.do"));
+    QCOMPARE(single_windows().size(), windows + 2);
+    QStringList titles;
+    for (DoeWindow *s : single_windows()) titles << s->windowTitle();
+    QVERIFY(titles.contains("b.do") && titles.contains("c.do"));
+    QCOMPARE(next->edit()->toPlainText(), QString("* /a.do"));
+
+    // The limit: 131072 bytes refused, 131071 opened; typing at the limit;
+    // Insert File past it.
+    test_write_file(d_ + "/big.do", std::string(DOE_LIMIT + 1, 'b'));
+    test_write_file(d_ + "/full.do", std::string(DOE_LIMIT, 'f'));
+    QVERIFY(!next->ReadFile(QString::fromStdString(d_ + "/big.do"), false, false));
+    QCOMPARE(last_box(), QString::fromStdString("Could not open file\r\n" + d_ + "/big.do\r\nbecause it is larger than 131071 bytes"));
+    QVERIFY(next->ReadFile(QString::fromStdString(d_ + "/full.do"), false, false));
+    next->edit()->moveCursor(QTextCursor::End);
+    ui_fake().boxes.clear();
+    QTest::keyClick(next->edit(), Qt::Key_X);
+    QCOMPARE(next->edit()->document()->characterCount() - 1, (int)DOE_LIMIT);
+    QCOMPARE(last_box(), QString("You have reached the maximum number of characters\r\n"
+                                 "that the Do-file Editor can hold (131071 bytes).  No more\r\n"
+                                 "text may be inserted."));
+    ui_fake().file_answers.push_back({d_ + "/a.do", 0});
+    next->OnCommand(162);
+    QCOMPARE(last_box(), QString::fromStdString("Could not insert file\r\n" + d_ +
+                                                "/a.do\r\nbecause the Do-file Editor may only contain 131071 bytes"));
+
+    // Move character left between a and b.
+    next->edit()->setPlainText("abc");
+    QTextCursor c = next->edit()->textCursor();
+    c.setPosition(1);
+    next->edit()->setTextCursor(c);
+    next->OnCommand(99);
+    QCOMPARE(next->edit()->toPlainText(), QString("bac"));
+    QCOMPARE(next->edit()->textCursor().position(), 0);
+
+    // Closing modified asks; Save with a cancelled dialog keeps it.
+    ui_fake().exit_answers = {6};
+    ui_fake().calls.clear();
+    QVERIFY(!next->close());
+    QVERIFY(ui_fake().count("exit_save_dialog") == 1);
+    QCOMPARE(QString::fromStdString(ui_fake().calls.front()),
+             QString("exit_save_dialog(Save changes to Do-file Editor before exiting?,Save changes)"));
+    // Destroying deletes the session do-file and sets the state to 0.
+    test_write_file(doe_session_dofile(), "x");
+    next->edit()->document()->setModified(false);
+    QVERIFY(next->close());
+    flush_deletes();
+    QVERIFY(!QFile::exists(QString::fromStdString(doe_session_dofile())));
+    int16_t show, x, y, cx, cy;
+    winpos_get(WIN_DOE, &show, &x, &y, &cx, &cy);
+    QCOMPARE((int)show, 0);
+  }
+
+  void singleFindAndRun() {
+    DoeWindow *w = doewindow_open(true, nullptr);
+    w->edit()->setPlainText("ab x ab");
+    w->OnCommand(168);
+    auto *d = w->findChild<DoeFindDialog *>();
+    QVERIFY(d);
+    d->find->setText("ab");
+    d->next->click();
+    QCOMPARE(w->edit()->textCursor().selectionStart(), 0);
+    d->next->click();
+    QCOMPARE(w->edit()->textCursor().selectionStart(), 5);
+    w->OnCommand(90);
+    QCOMPARE(last_box(), QString("Nuvra has finished searching the document"));
+    d->close();
+    // Do Selection runs the whole lines with their break.
+    w->edit()->setPlainText("one\ntwo\nthree");
+    QTextCursor c = w->edit()->textCursor();
+    c.setPosition(5);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    w->edit()->setTextCursor(c);
+    w->OnCommand(108);
+    QCOMPARE(queued(), "do \"" + doe_session_dofile() + "\"\r");
+    QCOMPARE(test_read_file(doe_session_dofile()), std::string("two\r\n"));
+    QCOMPARE(w->edit()->textCursor().selectionStart(), 4);
+    QCOMPARE(w->edit()->textCursor().selectionEnd(), 8);
+  }
+
+  void autoSaveAndGoToLine() {
+    doedit_autosave = true;
+    // Framed: an untitled modified document offers the save dialog and runs
+    // whatever the answer.
+    CDoFileEditor *f = frame();
+    CDoFileView *v = f->NewDocument();
+    v->setPlainText("display 1");
+    v->document()->setModified(true);
+    f->OnCommand(32846);
+    QCOMPARE(ui_fake().count("file_dialog"), 1);
+    QCOMPARE(queued(), "do \"" + doe_session_dofile() + "\"\r");
+    // Single window: a cancelled Save As runs nothing.
+    keyq_reset();
+    DoeWindow *w = doewindow_open(true, nullptr);
+    w->edit()->setPlainText("display 2");
+    w->OnCommand(142);
+    QCOMPARE(ui_fake().count("file_dialog"), 2);
+    QCOMPARE(queued(), std::string());
+    doedit_autosave = false;
+
+    // Go to Line: a non-number beeps and keeps the dialog; 9999 of 20
+    // lines goes to the last.
+    {
+      DoeGotoDialog d(f, 1, 20);
+      QCOMPARE(d.field()->maxLength(), 5);
+      d.field()->setText("x");
+      d.ok();
+      QCOMPARE(ui_fake().count("beep"), 1);
+      QCOMPARE(d.result(), 0);
+      d.field()->setText("9999");
+      d.ok();
+      QCOMPARE(d.result(), (int)QDialog::Accepted);
+      QCOMPARE(d.line(), 9999u);
+    }
+    v->setPlainText(QString(19, '\n') + "last");
+    QTimer::singleShot(0, f, [f] {
+      auto *g = f->findChild<DoeGotoDialog *>();
+      QVERIFY(g);
+      g->field()->setText("9999");
+      g->ok();
+    });
+    f->OnCommand(32843);
+    QCOMPARE(v->textCursor().position(), 19);
+  }
+
+  void previewSavedAndUnsaved() {
+    ui_fake_install(false);
+    std::vector<std::pair<std::string, int>> links;
+    viewer_set_goto_tap([](void *u, const char *link, int kind) {
+      static_cast<std::vector<std::pair<std::string, int>> *>(u)->push_back({link, kind});
+    }, &links);
+    CDoFileEditor *f = frame();
+    QVERIFY(f->OpenFile(QString::fromStdString(d_ + "/f.do")));
+    f->OnCommand(32850);
+    QCOMPARE((int)links.size(), 1);
+    QCOMPARE(links[0].first, "\"" + d_ + "/f.do\"");
+    QCOMPARE(links[0].second, 19);
+    CDoFileView *u = f->NewDocument();
+    u->setPlainText("x");
+    f->OnCommand(32850);
+    QCOMPARE((int)links.size(), 1);
+    QCOMPARE(last_box(), QString("File must be saved before previewing!"));
+    QCOMPARE(QString::fromStdString(ui_fake().boxes.back().caption), QString("Error"));
+    viewer_set_goto_tap(nullptr, nullptr);
+    ui_fake_install(true);
+  }
+};
+
+QTEST_MAIN(DoEditWindowsTest)
+#include "doedit_test.moc"
