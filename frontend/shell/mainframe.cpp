@@ -58,7 +58,9 @@ MainFrame::MainFrame() {
   child_ = new ChildFrame;
   mdi_->addSubWindow(child_);
   mdi_->setActiveSubWindow(child_);
-  child_->showMaximized();
+  // Placed from its record ("TextWin") or the defaults; a maximize it asks
+  // for waits until the engine has started.
+  childframe_place(child_, true, true);
   qApp->installEventFilter(this);
   install_accelerators();
   ApplyLayout("NormalLayout");
@@ -314,6 +316,7 @@ const UiFrameOps OPS = {
           if (on) {
             kept = the_frame->windowTitle();
             the_frame->SetMainTitle(text_to_qstring(t ? t : ""));
+            ++the_frame->attention_requests;
             QApplication::alert(the_frame);
           } else {
             the_frame->SetMainTitle(kept);

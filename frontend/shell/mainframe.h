@@ -93,6 +93,8 @@ class MainFrame : public QMainWindow {
   // The command bars' states (3: the engine waits for input); the bars
   // read them when they update.
   void SetBarState(int index, bool on);
+  // Requests for the user's attention made so far (each also alerts).
+  int attention_requests = 0;
   bool bar_state(int index) const { return index >= 0 && index < 32 && (bar_states_ >> index & 1u); }
   void MaximizeResultsChild();
 
