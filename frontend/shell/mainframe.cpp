@@ -28,6 +28,9 @@
 #include "w/updprompt.h"
 #include "w/menudispatch.h"
 #include "w/bridge.h"
+#include "w/pump.h"
+#include "engine/session/mainloop.h"
+#include "tovi/compiler/frontend/runner.h"
 #include "w/brushes.h"
 #include "w/keyqueue.h"
 #include "w/recent.h"
@@ -84,6 +87,19 @@ MainFrame::MainFrame() {
   dispatch_hooks.register_file_types = [](bool forced) { register_file_types(forced); };
   menu_hooks.log_state = [] { return log_unnamed_state(nullptr); };
   update_prompt_install();
+  // What the close checks read of the windows.  The Graph Editor's check
+  // stays unset until the Graph Editor exists.
+  close_hooks.dataeditor_holds = [] { return modal_loop_level == 1; };
+  close_hooks.dialog_holds = [] { return modal_loop_level == 2; };
+  close_hooks.close_doeditors = [] { return !the_frame || the_frame->CloseDoEditors(); };
+  close_hooks.main_minimized = [] { return the_frame && the_frame->isMinimized(); };
+  close_hooks.main_restore = [] {
+    if (the_frame) the_frame->showNormal();
+  };
+  close_hooks.matrix_interactive = [] { return eng_toplevel_running && tovi_at_prompt; };
+  close_hooks.close_dialogs = [] {
+    if (the_frame) the_frame->CloseDialogWindows();
+  };
   // A log-off or shutdown while the program runs is refused.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &m) {
     if (!mainwin_query_logoff()) m.cancel();
@@ -92,6 +108,7 @@ MainFrame::MainFrame() {
 
 MainFrame::~MainFrame() {
   recent_datasets.changed = nullptr;
+  close_hooks = CloseHooks();
   qApp->removeEventFilter(this);
   if (the_frame == this) the_frame = nullptr;
 }

@@ -123,6 +123,10 @@ class MainFrame : public QMainWindow {
   // The state saved at the end of the run and by the window-settings
   // sets; once the main window has closed, SaveWindowState does nothing.
   void SaveRecentMenus();
+  // The close checks' walks: every Do-file Editor asked to close (false when
+  // one stays open), every dialog-system window closed by its close box.
+  bool CloseDoEditors();
+  void CloseDialogWindows();
   std::vector<ViewerTopic> CloseViewerPanes(bool only_floating);
   void SaveWindowState(bool drop_floating_viewers = true);
   void LoadWindowState();

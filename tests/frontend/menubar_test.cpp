@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "w/menudispatch.h"
 #include "w/menufile.h"
 #include "w/menutable.h"
+#include "w/pump.h"
 #include "session_driver.h"
 
 namespace {
@@ -53,6 +56,15 @@ class MenubarTest : public QObject {
   Q_OBJECT
  public:
   NuvraApp *app = nullptr;
+  // A stand-in Do-file Editor refuses to close, as one whose save question
+  // was cancelled does.
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Close && watched->objectName() == "NvDoedit") {
+      event->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
 
  private slots:
   void barDispatchStatesTrackAndExitBox() {
@@ -125,6 +137,36 @@ class MenubarTest : public QObject {
       });
       dispatch_menu_command(0, 144, 0);
       check(total.endsWith(" KB") || total == "not available", "About: " + total);
+      // Closing the main window while the Data Editor's loop runs is refused
+      // with a stop box, and nothing is typed.
+      QString said;
+      auto answer_box = [&said](const char *button) {
+        QTimer::singleShot(50, [&said, button] {
+          for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible()) {
+              said = b->text();
+              if (QAbstractButton *a = b->button(strcmp(button, "No") == 0 ? QMessageBox::No : QMessageBox::Ok))
+                a->click();
+            }
+        });
+      };
+      modal_loop_level = 1;
+      answer_box("Ok");
+      f->close();
+      modal_loop_level = 0;
+      check(said == "You must exit the Data Editor before closing Nuvra." && queued_text().isEmpty(),
+            "the Data Editor's loop refuses the close: " + said);
+      // A Do-file Editor that will not close keeps the program running,
+      // before anything is asked.
+      said.clear();
+      QWidget editor;
+      editor.setObjectName("NvDoedit");
+      editor.installEventFilter(this);
+      editor.show();
+      f->close();
+      check(said.isEmpty() && editor.isVisible() && queued_text().isEmpty(),
+            "an editor that stays open refuses the close: " + said);
+      editor.hide();
       keyq_push_string("exit, clear\r");
     });
 

@@ -563,10 +563,31 @@ TEST_F(Menus, CloseChecksAndExitSequence) {
   EXPECT_EQ(f.boxes.back().caption, "Close Nuvra");
   EXPECT_EQ(boxes().back(), "Exit Nuvra...|Are you sure?");
   EXPECT_EQ(queued(), "");
+  // The Do-file Editor's exit and the dialog windows' closing come only
+  // with an allowed close, in that order.
+  static std::vector<std::string> order;
+  order.clear();
+  close_hooks.doedit_exit = [] { order.push_back("doedit"); };
+  close_hooks.close_dialogs = [] { order.push_back("dialogs"); };
+  f.box_answers = {1};
+  EXPECT_FALSE(mainwin_close_check(0));
+  EXPECT_TRUE(order.empty());
   f.box_answers = {0};
   EXPECT_TRUE(mainwin_close_check(0));
+  EXPECT_EQ(order, (std::vector<std::string>{"doedit", "dialogs"}));
   // Without a Command window the line is typed: Ctrl+X empties it first.
   EXPECT_EQ(queued(), "\x18" "exit, clear\r");
+  // A Do-file Editor that stays open (its own question cancelled) keeps
+  // everything as it was.
+  keyq_reset();
+  order.clear();
+  close_hooks.close_doeditors = [] { return false; };
+  EXPECT_FALSE(mainwin_close_check(0));
+  EXPECT_TRUE(order.empty());
+  EXPECT_EQ(queued(), "");
+  close_hooks.close_doeditors = nullptr;
+  close_hooks.doedit_exit = nullptr;
+  close_hooks.close_dialogs = nullptr;
   keyq_reset();
   break_pending = 0;
   // Changed data, Save: the save command, then exit.
