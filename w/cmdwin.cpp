@@ -85,6 +85,13 @@ void cmdwin_choose_font() {
   cmdwin_apply_font();
 }
 
+bool cmdwin_focused() {
+  const UiId e = console_windows.command_edit;
+  return ops && e && ui().window_focused && ui().window_focused() == e;
+}
+
+bool cmdwin_has_selection() { return ops && !ops->selection_empty(); }
+
 int cmdwin_line_length() {
   if (!ops) return 0;
   const std::string t = ops->text();

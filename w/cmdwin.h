@@ -49,6 +49,9 @@ void cmdwin_set_text(const char *text);
 void cmdwin_submit();
 void cmdwin_insert_text(const char *text);
 void cmdwin_activate();
+// Whether the control has the keyboard focus, and a non-empty selection.
+bool cmdwin_focused();
+bool cmdwin_has_selection();
 // The length of the control's first line.
 int cmdwin_line_length();
 // Gives the control the Command window's font (w/fontdefaults).

@@ -206,7 +206,7 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     case CMD_DATA_BROWSER: editor_or_typed("browse"); break;
     case 89: break_request(); break;
     case CMD_FILENAME: then_command(file_filename); break;
-    case 131: case 146: case 163: case 171:
+    case 131: case 146: case 147: case 163: case 171:
       if (dispatch_hooks.forward) dispatch_hooks.forward(id);
       break;
     case CMD_EXIT: exit_command(); break;

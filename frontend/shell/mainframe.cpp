@@ -29,6 +29,9 @@
 #include "w/menudispatch.h"
 #include "w/bridge.h"
 #include "w/pump.h"
+#include "w/cmdwin.h"
+#include "editors/dataedit.h"
+#include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
 #include "tovi/compiler/frontend/runner.h"
 #include "w/brushes.h"
@@ -87,6 +90,42 @@ MainFrame::MainFrame() {
   dispatch_hooks.register_file_types = [](bool forced) { register_file_types(forced); };
   menu_hooks.log_state = [] { return log_unnamed_state(nullptr); };
   update_prompt_install();
+  // The Edit menu's copies and paste go to the window with the focus: the
+  // Command window copies its own selection; otherwise the Results window
+  // copies (when it is the focused pane).  Paste goes into the Command
+  // window from it and from Results, else to the window with the focus.
+  dispatch_hooks.forward = [](int id) {
+    CmdEdit *c = CmdEdit::instance();
+    QWidget *focus = QApplication::focusWidget();
+    const bool in_command = c && focus == c;
+    if (id == 147) {
+      if (!focus || in_command || qobject_cast<ResultsText *>(focus)) {
+        cmdwin_activate();
+        if (c) (void)c->paste_limited();
+      } else {
+        QMetaObject::invokeMethod(focus, "paste");
+      }
+      return;
+    }
+    if (in_command) {
+      if (id == 146) c->copy();
+      return;
+    }
+    if (ResultsView *v = the_frame ? the_frame->results_view() : nullptr) v->text_area()->command(id);
+  };
+  // What the menus' states read of the windows.
+  menu_hooks.modal = [] { return modal_loop_level != 0; };
+  menu_hooks.busy = [] { return eng_toplevel_running != 0; };
+  menu_hooks.results_selection = [] { return pane_results.sel.active != 0; };
+  menu_hooks.dataeditor_open = [] { return dataedit_is_open(); };
+  menu_hooks.graph_editing = [] { return gui_editing_mode == 3; };
+  menu_hooks.doedit_windows = [] {
+    std::vector<std::pair<UiId, std::string>> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->objectName() == "NvDoedit" && w->isVisible())
+        out.emplace_back(handle_of(w), text_from_qstring(w->windowTitle()));
+    return out;
+  };
   // What the close checks read of the windows.  The Graph Editor's check
   // stays unset until the Graph Editor exists.
   close_hooks.dataeditor_holds = [] { return modal_loop_level == 1; };

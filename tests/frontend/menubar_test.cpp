@@ -5,6 +5,7 @@
 // three answers.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "engine/interp/macros.h"
+#include "frontend/shell/childframe.h"
+#include "frontend/shell/consolewindows.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/menubar.h"
 #include "frontend/shell/nuvraapp.h"
@@ -103,6 +106,40 @@ class MenubarTest : public QObject {
       emit file->aboutToShow();
       QAction *save = by_id(file, 46);
       check(save && !save->isEnabled(), "Save grayed");
+      // While the Data Editor's loop holds the engine File offers only Exit.
+      modal_loop_level = 1;
+      emit file->aboutToShow();
+      bool all_gray = true;
+      for (QAction *a : file->actions())
+        if (!a->isSeparator() && a->isEnabled() != (a->data().toInt() == 141)) all_gray = false;
+      check(all_gray, "File grayed but Exit while the Data Editor holds the engine");
+      modal_loop_level = 0;
+      emit file->aboutToShow();
+      // Edit with text on the clipboard and the Results window focused:
+      // Paste puts it into the Command window.
+      QMenu *edit = by_text(bar->actions(), "&Edit")->menu();
+      QGuiApplication::clipboard()->setText("display 77");
+      f->results_view()->text_area()->setFocus();
+      emit edit->aboutToShow();
+      QAction *paste = by_id(edit, 147);
+      check(paste && paste->isEnabled() && paste->text() == "&Paste Text in Command Window\tCtrl+V",
+            "Paste offered from Results: " + (paste ? paste->text() : QString()));
+      if (paste) paste->trigger();
+      CmdEdit *cmd = CmdEdit::instance();
+      check(cmd && cmd->toPlainText() == "display 77", "pasted into the Command window");
+      // From the Command window: Copy follows its own selection.
+      if (cmd) {
+        cmd->setFocus();
+        cmd->selectAll();
+        emit edit->aboutToShow();
+        QAction *copy = by_id(edit, 146);
+        check(copy && copy->isEnabled() && by_id(edit, 147)->text() == "&Paste\tCtrl+V",
+              "Copy of the Command window's selection");
+        QGuiApplication::clipboard()->clear();
+        if (copy) copy->trigger();
+        check(QGuiApplication::clipboard()->text() == "display 77", "copied from the Command window");
+        cmd->clear();
+      }
       QTimer::singleShot(200, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
           if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) {
