@@ -170,7 +170,7 @@ void ResultsText::paint_rows(QPainter *p, int64_t first, int64_t last, int64_t t
     const unsigned char *runs = qline_runs(line);
     const int y = (int)(row - top) * h + ascent_;
     const bool line_sel = marks && pane_line_selected(&pane_results, index);
-    auto selected = [&](int c) { return line_sel && pane_cell_selected(&pane_results, c, index); };
+    auto selected = [&](int c) { return pane_cell_selected(&pane_results, c, index); };
     int col = 0;
     while (col < len) {
       unsigned char attr = 0;
@@ -180,9 +180,13 @@ void ResultsText::paint_rows(QPainter *p, int64_t first, int64_t last, int64_t t
       if (cls == 0) cls = 3;
       // Within a run of one style, pieces of one selection state.
       while (col < end) {
-        const bool sel = selected(col);
-        int stop = col + 1;
-        while (stop < end && selected(stop) == sel) ++stop;
+        // A row outside the selection is drawn a whole run at a time.
+        const bool sel = line_sel && selected(col);
+        int stop = end;
+        if (line_sel) {
+          stop = col + 1;
+          while (stop < end && selected(stop) == sel) ++stop;
+        }
         // A selected cell is drawn inverted: the text's colour behind it,
         // the background's in front.
         if (sel)
