@@ -301,6 +301,20 @@ class CmdResTest : public QObject {
       const int command_height = font_command.height;
       cmdwin_choose_font();
       check(font_command.height == command_height, "a cancelled chooser keeps the font");
+      // The more command waits at --more-- for a key of the Command window.
+      cmd->setPlainText("more");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      // Enter during the --more-- wait is that key alone: the text stays.
+      check(keyq.raw_wait, "more waits at --more--");
+      cmd->setPlainText("describe");
+      QTest::keyClick(cmd, Qt::Key_Return);
+      check(queued() == "\r" && cmd->toPlainText() == "describe", "Enter at --more--: " + queued());
+    });
+    steps.push_back([&] {
+      check(!keyq.raw_wait && cmd->toPlainText() == "describe", "the text kept through --more--");
+      cmd->clear();
     });
     steps.push_back([&] {
       // notify with keys typed ahead returns 0 at once.
