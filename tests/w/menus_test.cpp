@@ -637,3 +637,23 @@ TEST_F(Menus, RestoringTheMinimisedWindowInBatch) {
 }
 
 }  // namespace
+
+// Table Copy Options: the stored option preset, the chosen button stored,
+// Cancel keeping what was in force.
+TEST_F(Menus, TableCopyOptionsDialog) {
+  UiFake &f = ui_fake();
+  gui_set_table_bar_option(3);
+  f.choice_answers = {1102, -1};
+  dispatch_menu_command(0, 133, 0);
+  ASSERT_EQ(f.choices.size(), 1u);
+  EXPECT_EQ(f.choices[0].caption, "Table Copy Options");
+  EXPECT_EQ(f.choices[0].text, "Vertical bars:");
+  EXPECT_EQ(f.choices[0].preset, 1103);
+  ASSERT_EQ(f.choices[0].radios.size(), 3u);
+  EXPECT_EQ(f.choices[0].radios[2].second, "&Smart remove");
+  EXPECT_EQ(gui_table_bar_option(), 2);
+  dispatch_menu_command(0, 133, 0);
+  EXPECT_EQ(f.choices[1].preset, 1102);
+  EXPECT_EQ(gui_table_bar_option(), 2);
+  gui_set_table_bar_option(1);
+}
