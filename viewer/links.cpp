@@ -18,6 +18,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/output/layout.h"
 #include "engine/output/output.h"
+#include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
 #include "tovi/compiler/frontend/runner.h"
 #include "viewer/find.h"
@@ -530,6 +531,18 @@ void viewer_refresh(Viewer *v) {
     return;
   }
   if (v->history->cur == 0) viewer_enable_button(v, VB_BACK, false);
+}
+
+bool viewer_link_at(const OutputPane *pane, int32_t line, int32_t col, std::string *text,
+                    int *kind) {
+  const unsigned char *l = pane_line(pane, line);
+  const unsigned char *links = l ? qline_links(l) : nullptr;
+  int index = -1;
+  const unsigned char *run = links ? outrun_find(links, col, &index) : nullptr;
+  if (!run) return false;
+  const char *data = outrun_data(run, kind);
+  *text = data ? data : "";
+  return true;
 }
 
 std::string viewer_link_status(int kind, const char *text) {

@@ -48,6 +48,12 @@ void viewer_back(Viewer *viewer);
 void viewer_forward(Viewer *viewer);
 void viewer_refresh(Viewer *viewer);
 
+// The link laid into a pane's line (an index of the pane) at a column: its
+// text and kind; false where there is none.
+struct OutputPane;
+bool viewer_link_at(const OutputPane *pane, int32_t line, int32_t col, std::string *text,
+                    int *kind);
+
 // The status-bar text of a link under the mouse.
 std::string viewer_link_status(int kind, const char *text);
 

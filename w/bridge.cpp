@@ -24,6 +24,7 @@
 #include "engine/session/prefs.h"
 #include "engine/session/settings.h"
 #include "platform/settings_store.h"
+#include "w/fontprefs.h"
 #include "w/bootstrap.h"
 #include "w/keyqueue.h"
 #include "w/winpos.h"
@@ -48,6 +49,11 @@ void results_set_linegap(int pixels) {
   gui_invalidate_results();
 }
 int results_get_linegap() { return pane_results.linegap; }
+
+void results_choose_font() {
+  if (!font_choose(&pane_results.font, true)) return;
+  gui_invalidate_results();
+}
 
 // A saved position outside 8 to 32 becomes 32; none keeps the current one.
 void varwin_prefs_load(const char *subkey) {

@@ -45,6 +45,9 @@ extern int gui_os_family;
 // and read back.
 void results_set_linegap(int pixels);
 int results_get_linegap();
+// The Results window's font chooser (fixed-pitch faces); a chosen font is
+// shown at once.
+void results_choose_font();
 // The Variables window's label position ("vlblpos" under the group).
 void varwin_prefs_load(const char *subkey);
 void varwin_prefs_save(const char *subkey);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/tables/varcomplete.h"
+#include "w/bootstrap.h"
+#include "w/fontdefaults.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
 #include "w/uibackend.h"
@@ -72,6 +74,23 @@ void cmdwin_insert_text(const char *text) {
 void cmdwin_activate() {
   if (ops && ops->activate) ops->activate();
 }
+
+void cmdwin_apply_font() {
+  if (console_windows.command_edit) ui().window_set_font(console_windows.command_edit, &font_command);
+}
+
+void cmdwin_choose_font() {
+  if (!font_choose(&font_command, false)) return;
+  font_write_prefs("Command", &font_command);
+  cmdwin_apply_font();
+}
+
+bool cmdwin_focused() {
+  const UiId e = console_windows.command_edit;
+  return ops && e && ui().window_focused && ui().window_focused() == e;
+}
+
+bool cmdwin_has_selection() { return ops && !ops->selection_empty(); }
 
 int cmdwin_line_length() {
   if (!ops) return 0;

@@ -49,8 +49,16 @@ void cmdwin_set_text(const char *text);
 void cmdwin_submit();
 void cmdwin_insert_text(const char *text);
 void cmdwin_activate();
+// Whether the control has the keyboard focus, and a non-empty selection.
+bool cmdwin_focused();
+bool cmdwin_has_selection();
 // The length of the control's first line.
 int cmdwin_line_length();
+// Gives the control the Command window's font (w/fontdefaults).
+void cmdwin_apply_font();
+// The font chooser over the Command window's font; a chosen font is saved
+// under "Command" and shown at once.
+void cmdwin_choose_font();
 // Resets the history position before a line is read.
 void cmdwin_show(bool force);
 // Enter typed in the control: during a raw-key wait 13 alone; otherwise the

@@ -10,7 +10,7 @@
 
 #include "engine/session/prefs.h"
 #include "platform/settings_store.h"
-#include "w/bootstrap.h"
+#include "w/cmdwin.h"
 #include "w/uibackend.h"
 
 FontDesc font_editor{};
@@ -19,11 +19,6 @@ DoEditFont font_doedit{};
 
 namespace {
 void set_face(char (&face)[32], const char *name) { std::snprintf(face, sizeof face, "%s", name); }
-
-// The Command window takes its font at once when it exists.
-void command_font_to_window() {
-  if (console_windows.command_edit) ui().window_set_font(console_windows.command_edit, &font_command);
-}
 
 long read_number(const char *group, const char *name, const char *dflt) {
   char buf[64];
@@ -46,7 +41,7 @@ void command_defaults() {
 
 void font_command_default() {
   command_defaults();
-  command_font_to_window();
+  cmdwin_apply_font();  // the Command window takes it at once
 }
 
 void font_doedit_default() {
@@ -69,7 +64,7 @@ void font_editor_load() {
 void font_command_load() {
   command_defaults();
   (void)font_read_prefs("Command", &font_command);
-  command_font_to_window();
+  cmdwin_apply_font();  // the Command window takes it at once
 }
 
 void font_doedit_load() {

@@ -8,6 +8,7 @@
 
 #include "engine/session/prefs.h"
 #include "platform/settings_store.h"
+#include "w/uibackend.h"
 
 namespace {
 
@@ -91,4 +92,12 @@ void gui_set_table_bar_option(int option) { bar_option = option >= 1 && option <
 void gui_table_bar_save() {
   const int o = gui_table_bar_option();
   (void)reg_write_setting("Table", "Barflag", BAR_TEXTS[o == 1 ? 0 : o == 2 ? 1 : 2]);
+}
+
+bool font_choose(FontDesc *f, bool fixed_only) {
+  if (!ui().font_dialog) return false;
+  FontDesc chosen = *f;
+  if (!ui().font_dialog(*f, fixed_only, &chosen)) return false;
+  *f = chosen;
+  return true;
 }

@@ -23,6 +23,11 @@ bool font_read_prefs(const char *group, FontDesc *f);
 // Saves the record of f under the group (nothing for none).
 void font_write_prefs(const char *group, const FontDesc *f);
 
+// The system's font chooser over f (only fixed-pitch faces with
+// fixed_only): true when a font was chosen, which is then in f; false when
+// cancelled or no window front end offers a chooser (f unchanged).
+bool font_choose(FontDesc *f, bool fixed_only);
+
 // The table-copy bar option: 1 remove all vertical bars, 2 none, 3 smart,
 // stored as "Table" "Barflag" "RmAll", "RmNone" or "RmSel" (any other text
 // reads 1).  Read from the store when first asked or by gui_table_bar_load;

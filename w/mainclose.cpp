@@ -51,6 +51,7 @@ bool exit_submit(bool save) {
   cmdwin_set_text(command);
   cmdwin_submit();
   recent_save(recent_datasets, "Recent_Files");
+  if (close_hooks.doedit_exit) close_hooks.doedit_exit();
   return true;
 }
 
@@ -79,7 +80,9 @@ bool mainwin_close_check(UiId owner) {
     // No is the default button: the question box's answer without a key.
     if (ui().message_box(5, "Close Nuvra", "Exit Nuvra...\r\nAre you sure?") != 0) return false;
   }
-  return exit_submit(save);
+  if (!exit_submit(save)) return false;
+  if (close_hooks.close_dialogs) close_hooks.close_dialogs();
+  return true;
 }
 
 bool mainwin_query_open() {

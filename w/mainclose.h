@@ -15,6 +15,12 @@ struct CloseHooks {
   void (*main_restore)() = nullptr;
   void (*close_viewers)() = nullptr;
   bool (*matrix_interactive)() = nullptr;  // a command runs in the matrix language's mode
+  // At the end of the exit sequence: the Do-file Editor saves its recent
+  // list ("Recent_DoFiles") and lets its menu bar go.
+  void (*doedit_exit)() = nullptr;
+  // Once the close is allowed: asks every window of the dialog system to
+  // close as its close box does.
+  void (*close_dialogs)() = nullptr;
 };
 extern CloseHooks close_hooks;
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/datamem.h"
 #include "w/bridge.h"
+#include "w/cmdwin.h"
 #include "w/menufile.h"
 #include "w/menutable.h"
 #include "w/recent.h"
@@ -315,6 +316,18 @@ void menu_on_popup(UiId menu) {
     set_enabled(menu, 147, false);
     const bool sel = hook(menu_hooks.results_selection);
     for (int id : {146, 131, 171, 163}) set_enabled(menu, id, sel);
+    // The window with the focus adjusts Copy and Paste for itself: the
+    // Command window by its selection, else the Results window offers to
+    // paste into the Command window.
+    std::string clip;
+    const bool text = ui().clipboard_get_text && ui().clipboard_get_text(&clip) && !clip.empty();
+    if (cmdwin_focused()) {
+      if (cmdwin_has_selection()) set_enabled(menu, 146, true);
+      set_enabled(menu, 147, text);
+    } else if (text) {
+      set_enabled(menu, 147, true);
+      menu_set_text_id(menu, 147, "&Paste Text in Command Window\tCtrl+V");
+    }
   } else if (menu == manage_menu || menu == load_menu || menu == save_menu || menu == delete_menu) {
     refill_prefs();
   } else if (menu == menu_by_tag("nvWindow")) {

@@ -12,6 +12,7 @@
 #include "w/bridge.h"
 #include "w/cmdwin.h"
 #include "w/filemenu.h"
+#include "w/fontprefs.h"
 #include "w/keyqueue.h"
 #include "w/logdlg.h"
 #include "w/menubar.h"
@@ -206,7 +207,7 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     case CMD_DATA_BROWSER: editor_or_typed("browse"); break;
     case 89: break_request(); break;
     case CMD_FILENAME: then_command(file_filename); break;
-    case 131: case 146: case 163: case 171:
+    case 131: case 146: case 147: case 163: case 171:
       if (dispatch_hooks.forward) dispatch_hooks.forward(id);
       break;
     case CMD_EXIT: exit_command(); break;
@@ -221,6 +222,7 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     case CMD_OPEN: then_command(file_open_data); break;
     case CMD_SAVE_AS: (void)file_save_data_as(); cmdwin_activate(); break;
     case CMD_ASSOC: restore_associations(); break;
+    case 133: tabcopy_dialog(); break;
     case CMD_LOG_BUTTON: case CMD_LOG_BEGIN: case CMD_LOG_CLOSE: case CMD_LOG_SUSPEND:
     case CMD_LOG_RESUME: case CMD_LOG_TRANSLATE:
       log_menu_command(id);
@@ -232,6 +234,20 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     case 188: gui_close_all_graphs(); break;
     default: break;
   }
+}
+
+void tabcopy_dialog() {
+  if (!ui().choice_dialog) return;
+  UiChoiceDialog d;
+  d.caption = "Table Copy Options";
+  d.text = "Vertical bars:";
+  d.radios = {{1101, "Remove &all"}, {1102, "Remove &none"}, {1103, "&Smart remove"}};
+  const int now = gui_table_bar_option();
+  d.preset = now == 2 ? 1102 : now == 3 ? 1103 : 1101;
+  bool check = false;
+  const int chosen = ui().choice_dialog(d, &check);
+  // Cancel keeps the option in force.
+  if (chosen >= 1101 && chosen <= 1103) gui_set_table_bar_option(chosen - 1100);
 }
 
 void about_memory_lines(std::string &total, std::string &avail) {

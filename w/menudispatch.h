@@ -42,5 +42,8 @@ void gui_print_window(bool text_only);
 // The About box's two memory lines ("%u KB" or "not available").
 void about_memory_lines(std::string &total, std::string &avail);
 void about_box(UiId owner);
+// The Table Copy Options dialog: how vertical bars go when tables are
+// copied (remove all, none, smart); Cancel keeps the option.
+void tabcopy_dialog();
 // The toolbar's tip for a command id; "" for none.
 std::string toolbar_tip(int id);

@@ -289,6 +289,9 @@ struct UiBackend {
   // The colour chooser: starts at initial (0xRRGGBB), edits the 16 custom
   // colours in place; false when cancelled.
   bool (*color_dialog)(uint32_t initial, uint32_t custom[16], uint32_t *out) = nullptr;
+  // The font chooser: starts at initial's face and size, offers only
+  // fixed-pitch faces with fixed_only; false when cancelled.
+  bool (*font_dialog)(const FontDesc &initial, bool fixed_only, FontDesc *out) = nullptr;
 };
 
 // The back end in force; the terminal's unless another was set.

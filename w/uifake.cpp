@@ -621,6 +621,15 @@ const UiBackend FAKE = {
       *out = (uint32_t)a;
       return true;
     },
+    .font_dialog = [](const FontDesc &initial, bool fixed_only, FontDesc *out) {
+      rec("font_dialog", initial.face, (int)initial.height, fixed_only);
+      if (fake.font_answers.empty()) return false;
+      const FontDesc a = fake.font_answers.front();
+      fake.font_answers.pop_front();
+      if (!a.face[0]) return false;
+      *out = a;
+      return true;
+    },
 };
 
 }  // namespace

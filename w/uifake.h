@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "w/fontprefs.h"
 #include "w/uibackend.h"
 #include "w/winlist.h"
 #include "w/winpos.h"
@@ -69,6 +70,8 @@ struct UiFake {
   std::vector<UiChoiceDialog> choices;
   // Colour dialogs: each takes the first (-1 cancel; none: cancel).
   std::deque<int64_t> color_answers;
+  // Font dialogs: each takes the first (an empty face cancels; none: cancel).
+  std::deque<FontDesc> font_answers;
   std::deque<int> exit_answers;  // the exit save dialog's; none: Cancel
   std::deque<std::string> input;  // each blocking turn queues the first text
   // Each blocking turn runs the first action instead when there is one: what

@@ -15,6 +15,7 @@
 #include "w/bridge.h"
 #include "w/fontdefaults.h"
 #include "w/fontprefs.h"
+#include "viewer/viewerset.h"
 #include "w/winpos.h"
 
 bool cmdwin_has_title = true;
@@ -123,10 +124,45 @@ void prefs_windows_load() {
   if (doedit_settings_reread) doedit_settings_reread();
 }
 
+namespace {
+// A Viewer takes the template's colours, its scheme and font again.
+void *viewer_colours_reset(Viewer *v, void *) {
+  pane_copy_template_colours(&v->pane);
+  pane_apply_scheme(&v->pane);
+  v->pane.font = pane_template_viewer.font;
+  return nullptr;
+}
+}  // namespace
+
 void prefs_factory_reset() {
+  // The platform's styles are always there: the setting turns them on.
+  xptheme = 1;
+  prefs_reset_all();
   WinMetrics m{};
   ui().metrics(&m);
   winpos_defaults(m);
+  floatwindows = floatresults = locksplitters = dockable = 0;
+  dockingguides = 1;
+  gui_set_docking_guides(true);
+  gui_lock_splitters(false);
+  gui_set_float_windows(false);
+  for (const Colour &c : COLOURS) *c.value = c.fallback;
+  // The colours and fonts of the text panes, the console windows' and the
+  // editors' fonts.
+  for (OutputPane *p : {&pane_template_results, &pane_template_viewer, &pane_results}) {
+    pane_scheme_reset(p);
+    pane_default_scheme(p);
+    pane_default_font(p);
+  }
+  (void)viewer_foreach(viewer_colours_reset, nullptr);
+  font_editor_default();
+  font_doedit_default();
+  font_command_default();
+  if (const UiFrameOps *f = ui_frame()) {
+    if (f->review_reload_font) f->review_reload_font();
+    if (f->vars_reload_font) f->vars_reload_font();
+  }
+  gui_invalidate_results();
 }
 
 void prefs_windows_save() {

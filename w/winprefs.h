@@ -33,6 +33,8 @@ void prefs_windows_load();
 extern void (*doedit_settings_reread)();
 // The eight window settings of the docking panes and floating windows.
 void prefs_window_settings_load();
-// Factory settings of the window placements: every placement, the main
-// window's included, back to the defaults computed from the screen.
+// Factory settings: every preference group and every placement (the main
+// window's included) back to its defaults, the docking options off but the
+// docking guides, the Data Editor's colours, the text panes' colours and
+// fonts and the editors' and console windows' fonts reset.
 void prefs_factory_reset();

@@ -136,12 +136,13 @@ int sleep_pumping(uint32_t ms) { return sleep_pumping_clocked(ms, monotonic_ms, 
 // ---- commands ----------------------------------------------------------
 
 int sleep_cmd() {
-  const std::string word = tok_next(tok_chars_std);
+  // The number is one word with its sign ("-1" waits until Break).
+  const std::string word = tok_next(tok_chars_min);
   if (word.empty()) return err_report(198);
   char *end = nullptr;
   const double v = std::strtod(word.c_str(), &end);
   if (end == word.c_str() || *end || !std::isfinite(v)) return err_notfound(word.c_str());
-  const std::string extra = tok_next(tok_chars_std);
+  const std::string extra = tok_next(tok_chars_min);
   if (!extra.empty()) return err_notallowed(extra.c_str());
   // The whole part, taken as an unsigned count: a negative one waits until
   // Break.

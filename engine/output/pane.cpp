@@ -372,7 +372,9 @@ int pane_stream_sink(void *data, const unsigned char *line, int code) {
     render_line(p, line);
     fputc('\n', p->out);
   } else if (code == QSINK_MORE) {
-    key = ' ';
+    // A window that shows the pane waits there for the key; plain output
+    // has nobody to ask.
+    key = p == &pane_results && pane_results_changed ? results_more_prompt() : ' ';
   }
   poll_step();
   return key;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -134,4 +135,15 @@ void html_clip_build(const std::string &text, std::string *out) {
   html_clip_set_offset("xxxxxxxxxx", &d, d.size());
   html_clip_set_offset("zzzzzzzzzz", &d, fragment);
   html_clip_set_offset("cccccccccc", &d, fragment_end);
+}
+
+std::string html_clip_fragment(const std::string &doc) {
+  auto offset = [&doc](const char *key) -> size_t {
+    const size_t at = doc.find(key);
+    if (at == std::string::npos) return std::string::npos;
+    return (size_t)strtoull(doc.c_str() + at + strlen(key), nullptr, 10);
+  };
+  const size_t a = offset("StartFragment:"), b = offset("EndFragment:");
+  if (a == std::string::npos || b == std::string::npos || a > b || b > doc.size()) return "";
+  return doc.substr(a, b - a);
 }

@@ -108,6 +108,7 @@ int eng_main(int argc, char **argv) {
                                           : GUI_SHOWN);
   else if (eng_invisible)
     gui_show_main(GUI_HIDDEN);
+  gui_maximize_results_child();
   if (!(eng_batch_mode != 0 && eng_invisible)) gui_restore_persistent_viewers();
 
   run_sysprofile(started);

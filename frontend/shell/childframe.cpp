@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -28,6 +29,10 @@
 #include "frontend/shell/textcodec.h"
 #include "frontend/viewer/panemenu.h"
 #include "frontend/viewer/panepaint.h"
+#include "viewer/links.h"
+#include "viewer/tabcopy.h"
+#include "viewer/viewer.h"
+#include "w/menudispatch.h"
 #include "w/bridge.h"
 #include "w/cmdwin.h"
 #include "w/prefsdlg.h"
@@ -145,18 +150,27 @@ void ResultsText::paintEvent(QPaintEvent *e) {
   PanePainter painter(viewport(), &back_, r);
   QPainter *p = painter.painter();
   p->fillRect(r.adjusted(-1, -1, 1, 1), class_colour(0));
-  p->setFont(font_);
   const int h = row_height();
   const int64_t first = std::max<int64_t>(r.top() / h, 0) + pane_results.top;
   const int64_t last = r.bottom() / h + (int64_t)pane_results.top;
+  paint_rows(p, first, last, pane_results.top, true);
+}
+
+void ResultsText::paint_rows(QPainter *p, int64_t first, int64_t last, int64_t top,
+                             bool marks) const {
+  p->setFont(font_);
+  const int h = row_height();
   for (int64_t row = last; row >= first; --row) {
     if (row < 0 || row > INT32_MAX - 1) continue;
-    const unsigned char *line = pane_line(&pane_results, (int32_t)row);
+    const int32_t index = (int32_t)row;
+    const unsigned char *line = pane_line(&pane_results, index);
     if (!line) continue;
     int len = 0;
     const unsigned char *text = qline_text(line, &len);
     const unsigned char *runs = qline_runs(line);
-    const int y = (int)(row - pane_results.top) * h + ascent_;
+    const int y = (int)(row - top) * h + ascent_;
+    const bool line_sel = marks && pane_line_selected(&pane_results, index);
+    auto selected = [&](int c) { return pane_cell_selected(&pane_results, c, index); };
     int col = 0;
     while (col < len) {
       unsigned char attr = 0;
@@ -164,19 +178,121 @@ void ResultsText::paintEvent(QPaintEvent *e) {
       if (end <= col || end > len) end = len;
       int cls = attr & QS_CLASS;
       if (cls == 0) cls = 3;
-      const bool sel = pane_results.sel.active && row + 1 >= pane_results.sel.anchor_line &&
-                       row + 1 <= pane_results.sel.end_line;
-      // A selected cell is drawn inverted: the text's colour behind it,
-      // the background's in front.
-      if (sel)
-        p->fillRect(QRect(col * char_w_, y - ascent_, (end - col) * char_w_, h),
-                    class_colour(cls));
-      p->setPen(class_colour(sel ? 0 : cls));
-      std::string piece((const char *)text + col, (size_t)(end - col));
-      p->drawText(col * char_w_, y, text_to_qstring(piece));
-      col = end;
+      // Within a run of one style, pieces of one selection state.
+      while (col < end) {
+        // A row outside the selection is drawn a whole run at a time.
+        const bool sel = line_sel && selected(col);
+        int stop = end;
+        if (line_sel) {
+          stop = col + 1;
+          while (stop < end && selected(stop) == sel) ++stop;
+        }
+        // A selected cell is drawn inverted: the text's colour behind it,
+        // the background's in front.
+        if (sel)
+          p->fillRect(QRect(col * char_w_, y - ascent_, (stop - col) * char_w_, h),
+                      class_colour(cls));
+        p->setPen(class_colour(sel ? 0 : cls));
+        std::string piece((const char *)text + col, (size_t)(stop - col));
+        p->drawText(col * char_w_, y, text_to_qstring(piece));
+        col = stop;
+      }
     }
   }
+}
+
+QImage ResultsText::selection_picture() const {
+  const PaneSelection &s = pane_results.sel;
+  if (!s.active) return QImage();
+  const int64_t first = std::max<int64_t>(std::min(s.anchor_line, s.end_line), 0);
+  // Select All ends at the newest line's number, one past its index.
+  const int64_t last =
+      std::min<int64_t>(std::max(s.anchor_line, s.end_line), (int64_t)pane_results.newest - 1);
+  if (last < first) return QImage();
+  const int h = row_height();
+  // A picture taller than an image may be keeps the first rows.
+  const int rows_kept = (int)std::min<int64_t>(last - first + 1, std::max(32000 / h, 1));
+  QImage img(std::max(viewport()->width(), 1), rows_kept * h, QImage::Format_RGB32);
+  img.fill(class_colour(0));
+  QPainter p(&img);
+  paint_rows(&p, first, first + rows_kept - 1, first, false);
+  return img;
+}
+
+bool ResultsText::cell_at(const QPoint &pos, int32_t *line, int32_t *col) const {
+  if (pos.y() < 0 || pos.x() < 0) return false;
+  const int64_t l = (int64_t)pane_results.top + pos.y() / row_height();
+  if (l >= pane_results.newest || l > INT32_MAX) return false;
+  *line = (int32_t)l;
+  *col = pos.x() / std::max(char_w_, 1);
+  return true;
+}
+
+void ResultsText::show_status(const QString &text) {
+  if (auto *v = qobject_cast<ResultsView *>(parentWidget())) {
+    if (text.isEmpty())
+      v->status_bar()->clearMessage();
+    else
+      v->status_bar()->showMessage(text);
+  }
+}
+
+// A press starts a selection at its cell; a drag extends it; a click that
+// did not move follows the link under it in the first Viewer.
+void ResultsText::mousePressEvent(QMouseEvent *e) {
+  setFocus();
+  int32_t line, col;
+  if (e->button() == Qt::LeftButton && cell_at(e->position().toPoint(), &line, &col)) {
+    PaneSelection &s = pane_results.sel;
+    s.anchor_line = s.end_line = line;
+    s.anchor_col = s.end_col = col;
+    s.active = 0;
+    dragging_ = true;
+    viewport()->update();
+  }
+  QAbstractScrollArea::mousePressEvent(e);
+}
+
+void ResultsText::mouseMoveEvent(QMouseEvent *e) {
+  int32_t line, col;
+  const bool on = cell_at(e->position().toPoint(), &line, &col);
+  if (dragging_ && (e->buttons() & Qt::LeftButton)) {
+    if (on) {
+      PaneSelection &s = pane_results.sel;
+      s.end_line = line;
+      s.end_col = col;
+      s.active = s.end_line != s.anchor_line || s.end_col != s.anchor_col;
+      viewport()->update();
+    }
+    return;
+  }
+  std::string text;
+  int kind = 0;
+  if (on && viewer_link_at(&pane_results, line, col, &text, &kind))
+    show_status(text_to_qstring(viewer_link_status(kind, text.c_str())));
+  else
+    show_status(QString());
+}
+
+void ResultsText::mouseReleaseEvent(QMouseEvent *e) {
+  if (e->button() != Qt::LeftButton || !dragging_) return;
+  dragging_ = false;
+  int32_t line, col;
+  PaneSelection &s = pane_results.sel;
+  if (!cell_at(e->position().toPoint(), &line, &col) || line != s.anchor_line ||
+      col != s.anchor_col)
+    return;
+  pane_clear_selection(&pane_results);
+  viewport()->update();
+  std::string text;
+  int kind = 0;
+  if (viewer_link_at(&pane_results, line, col, &text, &kind) && !help_busy)
+    (void)viewer_goto(viewer_get(), text.c_str(), kind);
+}
+
+void ResultsText::leaveEvent(QEvent *e) {
+  show_status(QString());
+  QAbstractScrollArea::leaveEvent(e);
 }
 
 void results_scroll(int request) {
@@ -198,34 +314,19 @@ void ResultsText::command(int id) {
     QWidget *focused = handle_widget(gui_focused_pane_window());
     if (focused && !focused->isAncestorOf(this)) return;
   }
-  std::string bytes;
   switch (id) {
-    case 146:
-      if (pane_copy_build(&pane_results, COPY_TEXT, &bytes))
-        QGuiApplication::clipboard()->setText(text_to_qstring(bytes));
-      break;
-    case 131:
-      if (pane_copy_build(&pane_results, COPY_TABLE, &bytes))
-        QGuiApplication::clipboard()->setText(text_to_qstring(bytes));
-      break;
-    case 171:
-      if (pane_copy_build(&pane_results, COPY_HTML, &bytes)) {
-        auto *md = new QMimeData;
-        md->setHtml(text_to_qstring(bytes));
-        QGuiApplication::clipboard()->setMimeData(md);
-      }
-      break;
+    case 146: pane_copy_to_clipboard(&pane_results, COPY_TEXT); break;
+    case 131: pane_copy_to_clipboard(&pane_results, COPY_TABLE); break;
+    case 171: pane_copy_to_clipboard(&pane_results, COPY_HTML); break;
     case 163:
-      if (pane_results.sel.active) {
-        auto *md = new QMimeData;
-        md->setImageData(viewport()->grab().toImage());
-        QGuiApplication::clipboard()->setMimeData(md);
-      }
+      if (pane_results.sel.active) pane_picture_to_clipboard(selection_picture());
       break;
     case 32881:
       pane_select_all(&pane_results);
       viewport()->update();
       break;
+    case 150: gui_print_window(true); break;
+    case 0xF200: results_choose_font(); break;
     case 0xF800: prefs_dialog_open(0); break;
     default: break;
   }
@@ -299,9 +400,7 @@ ChildFrame::ChildFrame(QWidget *parent) : QMdiSubWindow(parent) {
       }
     m->addSeparator();
     m->addAction("P&references...", [] { prefs_dialog_open(0); });
-    m->addAction("&Font...", [this] {
-      if (ResultsView *v = view()) v->text_area()->command(0xF200);
-    });
+    m->addAction("&Font...", [] { results_choose_font(); });
   }
 }
 
@@ -393,6 +492,19 @@ FloatingFrame::FloatingFrame(QWidget *owner, const QRect &rect) : QWidget(owner,
   view_ = new ResultsView(this);
   box->addWidget(view_);
   setGeometry(rect);
+  system_menu_ = new QMenu(this);
+  system_menu_->setObjectName("FloatingSystemMenu");
+  QAction *close = system_menu_->addAction("&Close\tAlt+F4");
+  close->setEnabled(false);
+  system_menu_->addSeparator();
+  system_menu_->addAction("P&references...", [] { prefs_dialog_open(0); });
+  system_menu_->addAction("&Font...", [] { results_choose_font(); });
+  auto *open = new QAction(this);
+  open->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
+  open->setShortcutContext(Qt::WindowShortcut);
+  connect(open, &QAction::triggered, this,
+          [this] { system_menu_->popup(mapToGlobal(QPoint(0, 0))); });
+  addAction(open);
 }
 
 void childframe_maximize_if_pending(ChildFrame *frame) {

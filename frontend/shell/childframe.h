@@ -4,6 +4,7 @@
 #pragma once
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QStatusBar>
@@ -12,6 +13,8 @@
 #include "w/fontprefs.h"
 
 class QMenu;
+class QMouseEvent;
+class QPainter;
 
 class ResultsText;
 
@@ -48,8 +51,12 @@ class ResultsText : public QAbstractScrollArea {
   bool has_back_buffer() const { return !back_.isNull(); }
   // The context menu as it is offered now.
   QMenu *build_context_menu();
-  // Runs a Results command id (146, 131, 171, 163, 32881).
+  // Runs a Results command id (146, 131, 171, 163, 32881, 150, 0xF200,
+  // 0xF800).
   void command(int id);
+  // The selected rows drawn as a picture (the rows' own colours, no
+  // selection marks); a null image without a selection.
+  QImage selection_picture() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -57,6 +64,10 @@ class ResultsText : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void leaveEvent(QEvent *event) override;
   // A font given to the view is the pane's font taken again.
   void changeEvent(QEvent *event) override;
 
@@ -67,6 +78,13 @@ class ResultsText : public QAbstractScrollArea {
   int ascent_ = 10, char_w_ = 8, font_h_ = 12;
   QPixmap back_;
   bool syncing_ = false;
+  bool dragging_ = false;
+  // Paints rows first to last with row top at the painter's y 0.
+  void paint_rows(QPainter *p, int64_t first, int64_t last, int64_t top, bool marks) const;
+  // The line index and column under a point of the viewport; false below
+  // the stored lines.
+  bool cell_at(const QPoint &pos, int32_t *line, int32_t *col) const;
+  void show_status(const QString &text);
 };
 
 // Scrolls the shown Results text area: a CMDWIN_SCROLL request.
@@ -96,6 +114,9 @@ class FloatingFrame : public QWidget {
  public:
   FloatingFrame(QWidget *owner, const QRect &rect);
   ResultsView *view() const { return view_; }
+  // The frame's own system menu (Alt+Space): Close grayed, the preferences
+  // and the font.
+  QMenu *system_menu() const { return system_menu_; }
   // Set by the main frame when it destroys the frame itself.
   bool close_allowed = false;
 
@@ -105,6 +126,7 @@ class FloatingFrame : public QWidget {
 
  private:
   ResultsView *view_ = nullptr;
+  QMenu *system_menu_ = nullptr;
 };
 
 // Places the child frame from entry "TextWin" of the placement table (its

@@ -15,6 +15,7 @@
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
 #include "w/varwin.h"
+#include "w/winsvc.h"
 
 namespace {
 CmdEdit *the_edit = nullptr;
@@ -113,6 +114,16 @@ void CmdEdit::keyPressEvent(QKeyEvent *e) {
       if (k >= Qt::Key_F1 && k <= Qt::Key_F9) key = CMDKEY_F1 + (k - Qt::Key_F1);
   }
   if (key && cmdwin_keydown(key, shift)) return;
+  // Typed text stays within the control's limit.
+  if (!ctrl && !e->text().isEmpty() && e->text().at(0).isPrint()) {
+    const QTextCursor c = textCursor();
+    const size_t selected = (size_t)(c.selectionEnd() - c.selectionStart());
+    if (!edit_paste_fits((size_t)toPlainText().size(), selected, (size_t)e->text().size(),
+                         CMDWIN_TEXT_LIMIT)) {
+      QApplication::beep();
+      return;
+    }
+  }
   QPlainTextEdit::keyPressEvent(e);
 }
 
@@ -137,7 +148,7 @@ QMenu *CmdEdit::build_context_menu() {
   add("Select &All", !all.isEmpty() && !(c.selectionStart() == 0 && c.selectionEnd() == all.size()),
       [this] { selectAll(); });
   m->addSeparator();
-  add("&Font...", true, [] {});
+  add("&Font...", true, [] { cmdwin_choose_font(); });
   return m;
 }
 

@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QShortcut>
 
+#include "dialog/runtime/dlgwindow.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/consolewindows.h"
@@ -271,6 +273,26 @@ void MainFrame::closeEvent(QCloseEvent *event) {
   closing_ = true;
   SaveColumnLayouts();
   (void)mainwin_close_check(0);
+}
+
+bool MainFrame::CloseDoEditors() {
+  // Each in turn; one whose own save question was cancelled stays, and the
+  // close stops there.
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    if (w->objectName() != "NvDoedit" || !w->isVisible()) continue;
+    const QPointer<QWidget> kept(w);
+    w->close();
+    if (kept && kept->isVisible()) return false;
+  }
+  return true;
+}
+
+void MainFrame::CloseDialogWindows() {
+  std::vector<UiId> open;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (dlg_is_dialog_window(handle_of(w))) open.push_back(handle_of(w));
+  for (UiId id : open)
+    if (dlg_is_dialog_window(id)) dlg_window_close_box(id);
 }
 
 // The toolbars' own menu of the window is not offered.

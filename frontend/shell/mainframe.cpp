@@ -29,6 +29,12 @@
 #include "w/updprompt.h"
 #include "w/menudispatch.h"
 #include "w/bridge.h"
+#include "w/pump.h"
+#include "w/cmdwin.h"
+#include "editors/dataedit.h"
+#include "engine/output/pane.h"
+#include "engine/session/mainloop.h"
+#include "tovi/compiler/frontend/runner.h"
 #include "w/brushes.h"
 #include "w/keyqueue.h"
 #include "w/recent.h"
@@ -59,7 +65,9 @@ MainFrame::MainFrame() {
   child_ = new ChildFrame;
   mdi_->addSubWindow(child_);
   mdi_->setActiveSubWindow(child_);
-  child_->showMaximized();
+  // Placed from its record ("TextWin") or the defaults; a maximize it asks
+  // for waits until the engine has started.
+  childframe_place(child_, true, true);
   qApp->installEventFilter(this);
   install_accelerators();
   ApplyLayout("NormalLayout");
@@ -83,6 +91,55 @@ MainFrame::MainFrame() {
   dispatch_hooks.register_file_types = [](bool forced) { register_file_types(forced); };
   menu_hooks.log_state = [] { return log_unnamed_state(nullptr); };
   update_prompt_install();
+  // The Edit menu's copies and paste go to the window with the focus: the
+  // Command window copies its own selection; otherwise the Results window
+  // copies (when it is the focused pane).  Paste goes into the Command
+  // window from it and from Results, else to the window with the focus.
+  dispatch_hooks.forward = [](int id) {
+    CmdEdit *c = CmdEdit::instance();
+    QWidget *focus = QApplication::focusWidget();
+    const bool in_command = c && focus == c;
+    if (id == 147) {
+      if (!focus || in_command || qobject_cast<ResultsText *>(focus)) {
+        cmdwin_activate();
+        if (c) (void)c->paste_limited();
+      } else {
+        QMetaObject::invokeMethod(focus, "paste");
+      }
+      return;
+    }
+    if (in_command) {
+      if (id == 146) c->copy();
+      return;
+    }
+    if (ResultsView *v = the_frame ? the_frame->results_view() : nullptr) v->text_area()->command(id);
+  };
+  // What the menus' states read of the windows.
+  menu_hooks.modal = [] { return modal_loop_level != 0; };
+  menu_hooks.busy = [] { return eng_toplevel_running != 0; };
+  menu_hooks.results_selection = [] { return pane_results.sel.active != 0; };
+  menu_hooks.dataeditor_open = [] { return dataedit_is_open(); };
+  menu_hooks.graph_editing = [] { return gui_editing_mode == 3; };
+  menu_hooks.doedit_windows = [] {
+    std::vector<std::pair<UiId, std::string>> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->objectName() == "NvDoedit" && w->isVisible())
+        out.emplace_back(handle_of(w), text_from_qstring(w->windowTitle()));
+    return out;
+  };
+  // What the close checks read of the windows.  The Graph Editor's check
+  // stays unset until the Graph Editor exists.
+  close_hooks.dataeditor_holds = [] { return modal_loop_level == 1; };
+  close_hooks.dialog_holds = [] { return modal_loop_level == 2; };
+  close_hooks.close_doeditors = [] { return !the_frame || the_frame->CloseDoEditors(); };
+  close_hooks.main_minimized = [] { return the_frame && the_frame->isMinimized(); };
+  close_hooks.main_restore = [] {
+    if (the_frame) the_frame->showNormal();
+  };
+  close_hooks.matrix_interactive = [] { return eng_toplevel_running && tovi_at_prompt; };
+  close_hooks.close_dialogs = [] {
+    if (the_frame) the_frame->CloseDialogWindows();
+  };
   // A log-off or shutdown while the program runs is refused.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &m) {
     if (!mainwin_query_logoff()) m.cancel();
@@ -91,6 +148,7 @@ MainFrame::MainFrame() {
 
 MainFrame::~MainFrame() {
   recent_datasets.changed = nullptr;
+  close_hooks = CloseHooks();
   qApp->removeEventFilter(this);
   if (the_frame == this) the_frame = nullptr;
 }
@@ -315,6 +373,7 @@ const UiFrameOps OPS = {
           if (on) {
             kept = the_frame->windowTitle();
             the_frame->SetMainTitle(text_to_qstring(t ? t : ""));
+            ++the_frame->attention_requests;
             QApplication::alert(the_frame);
           } else {
             the_frame->SetMainTitle(kept);

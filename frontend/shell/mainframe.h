@@ -93,6 +93,8 @@ class MainFrame : public QMainWindow {
   // The command bars' states (3: the engine waits for input); the bars
   // read them when they update.
   void SetBarState(int index, bool on);
+  // Requests for the user's attention made so far (each also alerts).
+  int attention_requests = 0;
   bool bar_state(int index) const { return index >= 0 && index < 32 && (bar_states_ >> index & 1u); }
   void MaximizeResultsChild();
 
@@ -121,6 +123,10 @@ class MainFrame : public QMainWindow {
   // The state saved at the end of the run and by the window-settings
   // sets; once the main window has closed, SaveWindowState does nothing.
   void SaveRecentMenus();
+  // The close checks' walks: every Do-file Editor asked to close (false when
+  // one stays open), every dialog-system window closed by its close box.
+  bool CloseDoEditors();
+  void CloseDialogWindows();
   std::vector<ViewerTopic> CloseViewerPanes(bool only_floating);
   void SaveWindowState(bool drop_floating_viewers = true);
   void LoadWindowState();

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
 
 #include "dialog/controls/dlgcontrol.h"
 #include "engine/output/pane.h"
@@ -185,6 +189,32 @@ void qt_repaint(UiId id) {
   if (QWidget *w = handle_widget(id)) w->update();
 }
 
+// The system's font chooser, not the platform's own: it opens over the main
+// window and the engine waits in its own wait until it is answered.
+bool qfont_dialog(const FontDesc &initial, bool fixed_only, FontDesc *out) {
+  QFont start = initial.face[0] ? font_from_desc(initial) : results_font();
+  QFontDialog d(start, MainFrame::instance());
+  d.setObjectName("FontDialog");
+  d.setOption(QFontDialog::DontUseNativeDialog);
+  if (fixed_only) d.setOption(QFontDialog::MonospacedFonts);
+  open_and_wait(d);
+  if (d.result() != QDialog::Accepted) return false;
+  const QFont f = d.selectedFont();
+  *out = initial;
+  std::snprintf(out->face, sizeof out->face, "%s", f.family().toLatin1().constData());
+  // The record keeps a character height in pixels, negative as the stored
+  // fonts have it.
+  const int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+  out->height = -std::max(px, 1);
+  out->width = 0;
+  out->weight = f.weight();
+  out->italic = f.italic() ? 1 : 0;
+  out->underline = f.underline() ? 1 : 0;
+  out->strikeout = f.strikeOut() ? 1 : 0;
+  out->pitch_family = fixed_only || QFontInfo(f).fixedPitch() ? 49 : 34;
+  return true;
+}
+
 const UiBackend QT = {
     .name = "qt",
     .pump = qt_pump,
@@ -235,6 +265,7 @@ const UiBackend QT = {
     .wait_fd = qt_wait_fd,
     .choice_dialog = qchoice_dialog,
     .color_dialog = qcolor_dialog,
+    .font_dialog = qfont_dialog,
 };
 
 }  // namespace

@@ -2,7 +2,16 @@
 #include "frontend/viewer/panemenu.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
+#include <QMimeData>
+#include <string>
+
+#include "engine/output/panecopy.h"
+#include "frontend/shell/textcodec.h"
 
 void pane_menu_item(QMenu *menu, const char *text, int id, bool enabled,
                     const std::function<void(int)> &command) {
@@ -23,4 +32,27 @@ void pane_menu_tail_items(QMenu *menu, const std::function<void(int)> &command) 
   pane_menu_item(menu, "&Font...", 0xF200, true, command);
   menu->addSeparator();
   pane_menu_item(menu, "&Print...", 150, true, command);
+}
+
+void pane_copy_to_clipboard(OutputPane *pane, int kind) {
+  std::string bytes;
+  if (!pane_copy_build(pane, kind, &bytes)) return;
+  if (kind != COPY_HTML) {
+    QGuiApplication::clipboard()->setText(text_to_qstring(bytes));
+    return;
+  }
+  auto *md = new QMimeData;
+  md->setHtml(text_to_qstring(html_clip_fragment(bytes)));
+  QGuiApplication::clipboard()->setMimeData(md);
+}
+
+void pane_picture_to_clipboard(const QImage &image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  auto *md = new QMimeData;
+  md->setImageData(image);
+  md->setData("image/png", png);
+  QGuiApplication::clipboard()->setMimeData(md);
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <functional>
 
+class QImage;
 class QMenu;
+struct OutputPane;
 
 // Adds an item running command id, enabled or grayed.
 void pane_menu_item(QMenu *menu, const char *text, int id, bool enabled,
@@ -13,3 +15,10 @@ void pane_menu_item(QMenu *menu, const char *text, int id, bool enabled,
 void pane_menu_copy_items(QMenu *menu, bool selection, const std::function<void(int)> &command);
 // Preferences, Font, a separator and Print.
 void pane_menu_tail_items(QMenu *menu, const std::function<void(int)> &command);
+
+// The pane's selection onto the clipboard as text (kind 0), a table (1) or
+// an HTML table (2: text/html with the bare fragment); nothing without a
+// selection.
+void pane_copy_to_clipboard(OutputPane *pane, int kind);
+// A picture onto the clipboard as image/png.
+void pane_picture_to_clipboard(const QImage &image);

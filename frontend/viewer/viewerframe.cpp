@@ -52,17 +52,7 @@ constexpr ImageButton TEXT_BUTTONS[] = {
     {"Advice", VB_ADVICE, 0}, {"Contents", VB_CONTENTS, 1}, {"What's New", VB_WHATSNEW, 2},
     {"News", VB_NEWS, 3}};
 
-void put_clipboard(OutputPane *pane, int kind) {
-  std::string bytes;
-  if (!pane_copy_build(pane, kind, &bytes)) return;
-  if (kind == COPY_HTML) {
-    auto *md = new QMimeData;
-    md->setHtml(text_to_qstring(bytes));
-    QGuiApplication::clipboard()->setMimeData(md);
-  } else {
-    QGuiApplication::clipboard()->setText(text_to_qstring(bytes));
-  }
-}
+void put_clipboard(OutputPane *pane, int kind) { pane_copy_to_clipboard(pane, kind); }
 
 }  // namespace
 
@@ -353,14 +343,9 @@ void ViewerFrame::paintEvent(QPaintEvent *) {
 }
 
 void ViewerFrame::follow_link(int32_t line, int32_t col, bool new_viewer) {
-  const unsigned char *l = pane_line(&v_->pane, line);
-  const unsigned char *links = l ? qline_links(l) : nullptr;
-  int index = -1;
-  const unsigned char *run = links ? outrun_find(links, col, &index) : nullptr;
-  if (!run) return;
+  std::string text;
   int kind = 0;
-  const char *data = outrun_data(run, &kind);
-  std::string text = data ? data : "";
+  if (!viewer_link_at(&v_->pane, line, col, &text, &kind)) return;
   if (new_viewer) text += text.find("##") == std::string::npos ? "##|_new" : "|_new";
   (void)viewer_goto(v_, text.c_str(), kind);
 }
@@ -385,11 +370,7 @@ void ViewerFrame::command(int id) {
     case 131: put_clipboard(&v->pane, COPY_TABLE); break;
     case 171: put_clipboard(&v->pane, COPY_HTML); break;
     case 163:
-      if (v->pane.sel.active) {
-        auto *md = new QMimeData;
-        md->setImageData(pane_->viewport()->grab().toImage());
-        QGuiApplication::clipboard()->setMimeData(md);
-      }
+      if (v->pane.sel.active) pane_picture_to_clipboard(pane_->viewport()->grab().toImage());
       break;
     case 185: (void)viewer_goto(viewer_new(), "contents##|_new", 12); break;
     case 186: follow_link(click_line_, click_col_, true); break;

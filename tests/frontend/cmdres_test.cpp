@@ -14,7 +14,17 @@
 #include <functional>
 #include <vector>
 
+#include <QFontDialog>
+#include <csignal>
+#include <string>
+
 #include "frontend/engine_text.h"
+#include "engine/interp/frontend.h"
+#include "engine/output/panecopy.h"
+#include "frontend/shell/childframe.h"
+#include "frontend/shell/qtbackend.h"
+#include "w/cmdwin.h"
+#include "w/fontdefaults.h"
 #include "engine/output/layout.h"
 #include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
@@ -53,6 +63,10 @@ class CmdResTest : public QObject {
     bool busy_seen_ready = false;
     QString title_before;
     int before = 0;
+    int attention_before = 0;
+    bool notify_alerted = false;
+    QTimer *interrupter = nullptr;
+    int turns_at_sleep = 0, sleep_turns = -1;
     QStringList failures;
     auto check = [&](bool ok, const QString &what) {
       if (!ok) failures << what;
@@ -72,6 +86,10 @@ class CmdResTest : public QObject {
     steps.push_back([&] {
       const QStringList l = results_lines();
       check(l.indexOf("101") >= 0 && l.indexOf("202") > l.indexOf("101"), "two commands in order");
+      char entry[256];
+      check(review_get(0, entry, sizeof entry) && QString(entry) == "display 200+2" &&
+                review_get(1, entry, sizeof entry) && QString(entry) == "display 100+1",
+            "the Review history holds both");
       for (int i = 0; i < 3; ++i) QTest::keyClick(cmd, Qt::Key_PageUp);
       check(cmd->toPlainText() == "display 6*7", "third newest: " + cmd->toPlainText());
       for (int i = 0; i < 3; ++i) QTest::keyClick(cmd, Qt::Key_PageDown);
@@ -110,9 +128,11 @@ class CmdResTest : public QObject {
       });
       ticker->start(20);
       cmd->setPlainText("sleep 300");
+      turns_at_sleep = qt_wait_turns();
       QTest::keyClick(cmd, Qt::Key_Return);
     });
     steps.push_back([&] {
+      sleep_turns = qt_wait_turns() - turns_at_sleep;
       delete ticker;
       // notify waits with the main window titled, and q is a Break.
       title_before = f->windowTitle();
@@ -121,6 +141,7 @@ class CmdResTest : public QObject {
     });
     steps.push_back([&] {
       check(f->windowTitle() == "Look here", "titled while notify waits: " + f->windowTitle());
+      notify_alerted = f->attention_requests > 0;
       keyq_push_key('q');
     });
     steps.push_back([&] {
@@ -137,6 +158,9 @@ class CmdResTest : public QObject {
       QTest::keyClick(cmd, Qt::Key_Up, Qt::ShiftModifier);
       check(pane_results.top == paged, "Shift+Up scrolls a line");
       check(ticks >= 5, QString("timer served while sleeping: %1").arg(ticks));
+      // One turn of the wait per event: no turns without one.
+      check(sleep_turns > 0 && sleep_turns <= 4 * ticks + 50,
+            QString("turns of the wait while sleeping: %1 for %2 ticks").arg(sleep_turns).arg(ticks));
       check(!busy_seen_ready, "busy while sleeping");
       check(f->bar_state(3), "ready again");
     });
@@ -148,6 +172,7 @@ class CmdResTest : public QObject {
       check(results_lines().contains("81"), "F2 macro from Results: " + results_lines().join("|"));
       QTest::keyClicks(res, "di");
       check(cmd->toPlainText() == "di", "letters typed in Results: " + cmd->toPlainText());
+      check(QApplication::focusWidget() == cmd, "the Command window takes the focus");
       cmd->clear();
       // Menus: no selection, then all rows selected.
       pane_clear_selection(&pane_results);
@@ -216,7 +241,107 @@ class CmdResTest : public QObject {
         check(!res->has_back_buffer(), "no back buffer with doublebuffer off");
         check(a == b, "same pixels either way");
         doublebuffer = 1;
-        keyq_push_string("exit, clear\r");
+        cmd->setPlainText("query");
+        QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      bool shown = false;
+      for (const QString &l : results_lines())
+        if (l.simplified().startsWith("set linegap 10 pixels")) shown = true;
+      check(shown, "query shows the line gap 10");
+      // Copy Table as HTML puts the bare fragment of the pane's document.
+      res->setFocus();
+      pane_select_all(&pane_results);
+      res->command(171);
+      std::string doc;
+      check(pane_copy_build(&pane_results, COPY_HTML, &doc), "an HTML document to copy");
+      const QMimeData *md = QGuiApplication::clipboard()->mimeData();
+      check(md && md->hasHtml() && md->html() == QString::fromLatin1(html_clip_fragment(doc).c_str()) &&
+                md->html().startsWith("<TABLE BORDER>"),
+            "text/html with the fragment");
+      // Copy as Picture: image/png of the selected rows only.
+      pane_results.sel = PaneSelection{};
+      pane_results.sel.active = 1;
+      pane_results.sel.anchor_line = pane_results.newest - 3;
+      pane_results.sel.end_line = pane_results.newest - 2;
+      pane_results.sel.end_col = -1;
+      res->command(163);
+      md = QGuiApplication::clipboard()->mimeData();
+      QImage pic;
+      check(md && md->hasFormat("image/png") && pic.loadFromData(md->data("image/png"), "PNG") &&
+                pic.height() == 2 * res->row_height(),
+            QString("a picture of the two selected rows: %1").arg(pic.height()));
+      pane_clear_selection(&pane_results);
+      // Ctrl+V in Results pastes into the Command window.
+      cmd->clear();
+      QGuiApplication::clipboard()->setText("display 5*5");
+      res->setFocus();
+      QTest::keyClick(res, Qt::Key_V, Qt::ControlModifier);
+      check(cmd->toPlainText() == "display 5*5", "Ctrl+V from Results: " + cmd->toPlainText());
+      cmd->clear();
+      // The Font item: the chooser's font is the Results window's at once.
+      const int rows_before = res->row_height();
+      QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (auto *d = qobject_cast<QFontDialog *>(w); d && d->objectName() == "FontDialog" && d->isVisible()) {
+            QFont f("Liberation Mono");
+            f.setPixelSize(24);
+            d->setCurrentFont(f);
+            d->accept();
+          }
+      });
+      res->command(0xF200);
+      check(pane_results.font.height == -24 && res->row_height() > rows_before,
+            QString("the Results font chosen: %1").arg(pane_results.font.height));
+      // Cancel keeps the font.
+      QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (auto *d = qobject_cast<QFontDialog *>(w); d && d->isVisible()) d->reject();
+      });
+      const int command_height = font_command.height;
+      cmdwin_choose_font();
+      check(font_command.height == command_height, "a cancelled chooser keeps the font");
+      // The more command waits at --more-- for a key of the Command window.
+      cmd->setPlainText("more");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      // Enter during the --more-- wait is that key alone: the text stays.
+      check(keyq.raw_wait, "more waits at --more--");
+      cmd->setPlainText("describe");
+      QTest::keyClick(cmd, Qt::Key_Return);
+      check(queued() == "\r" && cmd->toPlainText() == "describe", "Enter at --more--: " + queued());
+    });
+    steps.push_back([&] {
+      check(!keyq.raw_wait && cmd->toPlainText() == "describe", "the text kept through --more--");
+      cmd->clear();
+    });
+    steps.push_back([&] {
+      // notify with keys typed ahead returns 0 at once.
+      attention_before = f->attention_requests;
+      keyq_push_string("notify\rdisplay 555\r");
+    });
+    steps.push_back([&] {
+      const QStringList l = results_lines();
+      check(l.contains("555") && f->attention_requests == attention_before &&
+                !l.mid(l.size() - 6).contains("r(1);"),
+            "notify with keys typed ahead: " + l.mid(l.size() - 6).join("|"));
+      // A Break during sleep -1 ends it with r(1), wherever the signal lands.
+      interrupter = new QTimer(f);
+      QObject::connect(interrupter, &QTimer::timeout, [] {
+        if (eng_toplevel_running && !keyq.waiting) raise(SIGINT);
+      });
+      interrupter->start(20);
+      cmd->setPlainText("sleep -1");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      delete interrupter;
+      const QStringList l = results_lines();
+      const int at = l.lastIndexOf(". sleep -1");
+      check(at >= 0 && l.mid(at).contains("r(1);"), "Break ends sleep -1: " + l.mid(at).join("|"));
+      check(notify_alerted, "notify asked for attention");
+      keyq_push_string("exit, clear\r");
     });
 
     int rc = -1;

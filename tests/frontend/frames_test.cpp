@@ -56,6 +56,9 @@ class FramesTest : public QObject {
   void childPlacedFromTextWinAndSavedBack() {
     ChildFrame *c = frame->results_child();
     QVERIFY(c);
+    // The frame placed its child when it was made: no record, a small screen.
+    QCOMPARE(c->geometry(), QRect(1, 1, 495, 299));
+    QVERIFY(!c->maximize_pending);
     childframe_place(c, true, true);
     QCOMPARE(c->geometry(), QRect(1, 1, 495, 299));
     QVERIFY(!c->isMaximized());
@@ -86,13 +89,25 @@ class FramesTest : public QObject {
     for (const QString &t : items) QVERIFY2(!t.contains("Close"), qPrintable(t));
     QVERIFY(items.contains("P&references..."));
     QVERIFY(items.contains("&Font..."));
+    for (const QString &t : items)
+      QVERIFY2(!t.contains("Next") && !t.contains("Previous"), qPrintable(t));
     c->close();
+    QVERIFY(c->isVisible());
+    QTest::keyClick(c, Qt::Key_F4, Qt::ControlModifier);
     QVERIFY(c->isVisible());
     QVERIFY(frame->results_child());
     FloatingFrame f(frame.get(), QRect(30, 40, 320, 210));
     f.show();
     f.close();
     QVERIFY(f.isVisible());
+    // The floating frame's own system menu: Close grayed, then the
+    // preferences and the font.
+    QMenu *sys = f.system_menu();
+    QVERIFY(sys);
+    const QList<QAction *> acts = sys->actions();
+    QVERIFY(acts[0]->text().startsWith("&Close") && !acts[0]->isEnabled());
+    const QStringList ft = texts(sys);
+    QVERIFY(ft.contains("P&references...") && ft.contains("&Font..."));
   }
 
   void commandContextMenuAndGuardedPaste() {

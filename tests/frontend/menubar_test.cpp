@@ -5,19 +5,24 @@
 // three answers.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "engine/interp/macros.h"
+#include "frontend/shell/childframe.h"
+#include "frontend/shell/consolewindows.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/menubar.h"
 #include "frontend/shell/nuvraapp.h"
@@ -26,6 +31,7 @@
 #include "w/menudispatch.h"
 #include "w/menufile.h"
 #include "w/menutable.h"
+#include "w/pump.h"
 #include "session_driver.h"
 
 namespace {
@@ -53,6 +59,15 @@ class MenubarTest : public QObject {
   Q_OBJECT
  public:
   NuvraApp *app = nullptr;
+  // A stand-in Do-file Editor refuses to close, as one whose save question
+  // was cancelled does.
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Close && watched->objectName() == "NvDoedit") {
+      event->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
 
  private slots:
   void barDispatchStatesTrackAndExitBox() {
@@ -91,6 +106,40 @@ class MenubarTest : public QObject {
       emit file->aboutToShow();
       QAction *save = by_id(file, 46);
       check(save && !save->isEnabled(), "Save grayed");
+      // While the Data Editor's loop holds the engine File offers only Exit.
+      modal_loop_level = 1;
+      emit file->aboutToShow();
+      bool all_gray = true;
+      for (QAction *a : file->actions())
+        if (!a->isSeparator() && a->isEnabled() != (a->data().toInt() == 141)) all_gray = false;
+      check(all_gray, "File grayed but Exit while the Data Editor holds the engine");
+      modal_loop_level = 0;
+      emit file->aboutToShow();
+      // Edit with text on the clipboard and the Results window focused:
+      // Paste puts it into the Command window.
+      QMenu *edit = by_text(bar->actions(), "&Edit")->menu();
+      QGuiApplication::clipboard()->setText("display 77");
+      f->results_view()->text_area()->setFocus();
+      emit edit->aboutToShow();
+      QAction *paste = by_id(edit, 147);
+      check(paste && paste->isEnabled() && paste->text() == "&Paste Text in Command Window\tCtrl+V",
+            "Paste offered from Results: " + (paste ? paste->text() : QString()));
+      if (paste) paste->trigger();
+      CmdEdit *cmd = CmdEdit::instance();
+      check(cmd && cmd->toPlainText() == "display 77", "pasted into the Command window");
+      // From the Command window: Copy follows its own selection.
+      if (cmd) {
+        cmd->setFocus();
+        cmd->selectAll();
+        emit edit->aboutToShow();
+        QAction *copy = by_id(edit, 146);
+        check(copy && copy->isEnabled() && by_id(edit, 147)->text() == "&Paste\tCtrl+V",
+              "Copy of the Command window's selection");
+        QGuiApplication::clipboard()->clear();
+        if (copy) copy->trigger();
+        check(QGuiApplication::clipboard()->text() == "display 77", "copied from the Command window");
+        cmd->clear();
+      }
       QTimer::singleShot(200, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
           if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible()) {
@@ -125,6 +174,36 @@ class MenubarTest : public QObject {
       });
       dispatch_menu_command(0, 144, 0);
       check(total.endsWith(" KB") || total == "not available", "About: " + total);
+      // Closing the main window while the Data Editor's loop runs is refused
+      // with a stop box, and nothing is typed.
+      QString said;
+      auto answer_box = [&said](const char *button) {
+        QTimer::singleShot(50, [&said, button] {
+          for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible()) {
+              said = b->text();
+              if (QAbstractButton *a = b->button(strcmp(button, "No") == 0 ? QMessageBox::No : QMessageBox::Ok))
+                a->click();
+            }
+        });
+      };
+      modal_loop_level = 1;
+      answer_box("Ok");
+      f->close();
+      modal_loop_level = 0;
+      check(said == "You must exit the Data Editor before closing Nuvra." && queued_text().isEmpty(),
+            "the Data Editor's loop refuses the close: " + said);
+      // A Do-file Editor that will not close keeps the program running,
+      // before anything is asked.
+      said.clear();
+      QWidget editor;
+      editor.setObjectName("NvDoedit");
+      editor.installEventFilter(this);
+      editor.show();
+      f->close();
+      check(said.isEmpty() && editor.isVisible() && queued_text().isEmpty(),
+            "an editor that stays open refuses the close: " + said);
+      editor.hide();
       keyq_push_string("exit, clear\r");
     });
 

@@ -89,6 +89,18 @@ TEST(HtmlClip, TwoRowsOfTwoCellsAndTheOffsets) {
   EXPECT_EQ(field("EndFragment:"), doc.find("<!--EndFragment-->"));
 }
 
+TEST(HtmlClip, TheFragmentIsWhatTheOffsetsMark) {
+  std::string doc;
+  html_clip_build("a\tb\r\nc<d\r\n", &doc);
+  EXPECT_EQ(html_clip_fragment(doc),
+            "<TABLE BORDER><tr><td>a</td><td>b</td></tr><tr><td>c&lt;d</td></tr></TABLE>");
+  // Offsets that do not mark a piece of the document give nothing.
+  for (const char *bad : {"", "StartFragment:0000000009\r\nEndFragment:0000000003\r\n",
+                          "StartFragment:0000000001\r\nEndFragment:0000009999\r\n",
+                          "StartFragment:0000000001\r\n"})
+    EXPECT_EQ(html_clip_fragment(bad), "") << bad;
+}
+
 TEST(HtmlClip, CellsAreEscapedAndTabsHandledOnce) {
   std::string doc;
   html_clip_build("a<b&c\tP>|t|", &doc);

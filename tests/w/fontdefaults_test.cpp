@@ -2,12 +2,17 @@
 // is stored, the stored Do-file Editor section read over them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "engine/output/pane.h"
 #include "platform/settings_store.h"
+#include "w/bridge.h"
+#include "w/cmdwin.h"
 #include "w/fontdefaults.h"
+#include "w/uifake.h"
 
 TEST(FontDefaults, MissingSectionsGiveTheDefaultsAndStoredOnesAreRead) {
   char tmpl[] = "/tmp/nvfontsXXXXXX";
@@ -46,6 +51,52 @@ TEST(FontDefaults, MissingSectionsGiveTheDefaultsAndStoredOnesAreRead) {
   font_doedit_reset_flags();
   EXPECT_FALSE(font_doedit.loaded);
   EXPECT_EQ(font_doedit.ntabs, 6);
+  unsetenv("NUVRA_PREFS_DIR");
+  std::string rm = std::string("rm -rf ") + tmpl;
+  (void)std::system(rm.c_str());
+}
+
+// The font choosers of the Results and Command windows: the dialog starts at
+// the window's font, a chosen font is taken (the Command window's saved
+// under "Command"), a cancel changes nothing, and without a dialog (the
+// terminal) nothing happens.
+TEST(FontDefaults, ChoosersTakeTheChosenFontOnly) {
+  char tmpl[] = "/tmp/nvfontsXXXXXX";
+  ASSERT_TRUE(mkdtemp(tmpl));
+  setenv("NUVRA_PREFS_DIR", tmpl, 1);
+  ui_fake_install(true);
+  font_command_load();
+  FontDesc chosen = font_command;
+  std::snprintf(chosen.face, sizeof chosen.face, "%s", "DejaVu Sans");
+  chosen.height = -20;
+  ui_fake().font_answers = {chosen, FontDesc{}};
+  cmdwin_choose_font();
+  EXPECT_EQ(ui_fake().calls.back().rfind("font_dialog(Liberation Sans,-13,false)", 0), 0u)
+      << ui_fake().calls.back();
+  EXPECT_STREQ(font_command.face, "DejaVu Sans");
+  font_command_load();  // read back from the store
+  EXPECT_STREQ(font_command.face, "DejaVu Sans");
+  EXPECT_EQ(font_command.height, -20);
+  cmdwin_choose_font();  // cancelled
+  EXPECT_EQ(font_command.height, -20);
+  // The Results window's chooser offers fixed-pitch faces only.
+  const FontDesc before = pane_results.font;
+  FontDesc mono = before;
+  std::snprintf(mono.face, sizeof mono.face, "%s", "Liberation Mono");
+  mono.height = -17;
+  ui_fake().font_answers = {mono};
+  results_choose_font();
+  std::string asked;
+  for (const std::string &c : ui_fake().calls)
+    if (c.rfind("font_dialog(", 0) == 0) asked = c;
+  EXPECT_EQ(asked.substr(asked.size() - 6), ",true)") << asked;
+  EXPECT_EQ(pane_results.font.height, -17);
+  results_choose_font();  // no answer: cancelled
+  EXPECT_EQ(pane_results.font.height, -17);
+  pane_results.font = before;
+  ui_fake_remove();
+  FontDesc f = font_command;
+  EXPECT_FALSE(font_choose(&f, false));  // the terminal has no chooser
   unsetenv("NUVRA_PREFS_DIR");
   std::string rm = std::string("rm -rf ") + tmpl;
   (void)std::system(rm.c_str());

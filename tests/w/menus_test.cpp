@@ -563,10 +563,31 @@ TEST_F(Menus, CloseChecksAndExitSequence) {
   EXPECT_EQ(f.boxes.back().caption, "Close Nuvra");
   EXPECT_EQ(boxes().back(), "Exit Nuvra...|Are you sure?");
   EXPECT_EQ(queued(), "");
+  // The Do-file Editor's exit and the dialog windows' closing come only
+  // with an allowed close, in that order.
+  static std::vector<std::string> order;
+  order.clear();
+  close_hooks.doedit_exit = [] { order.push_back("doedit"); };
+  close_hooks.close_dialogs = [] { order.push_back("dialogs"); };
+  f.box_answers = {1};
+  EXPECT_FALSE(mainwin_close_check(0));
+  EXPECT_TRUE(order.empty());
   f.box_answers = {0};
   EXPECT_TRUE(mainwin_close_check(0));
+  EXPECT_EQ(order, (std::vector<std::string>{"doedit", "dialogs"}));
   // Without a Command window the line is typed: Ctrl+X empties it first.
   EXPECT_EQ(queued(), "\x18" "exit, clear\r");
+  // A Do-file Editor that stays open (its own question cancelled) keeps
+  // everything as it was.
+  keyq_reset();
+  order.clear();
+  close_hooks.close_doeditors = [] { return false; };
+  EXPECT_FALSE(mainwin_close_check(0));
+  EXPECT_TRUE(order.empty());
+  EXPECT_EQ(queued(), "");
+  close_hooks.close_doeditors = nullptr;
+  close_hooks.doedit_exit = nullptr;
+  close_hooks.close_dialogs = nullptr;
   keyq_reset();
   break_pending = 0;
   // Changed data, Save: the save command, then exit.
@@ -616,3 +637,23 @@ TEST_F(Menus, RestoringTheMinimisedWindowInBatch) {
 }
 
 }  // namespace
+
+// Table Copy Options: the stored option preset, the chosen button stored,
+// Cancel keeping what was in force.
+TEST_F(Menus, TableCopyOptionsDialog) {
+  UiFake &f = ui_fake();
+  gui_set_table_bar_option(3);
+  f.choice_answers = {1102, -1};
+  dispatch_menu_command(0, 133, 0);
+  ASSERT_EQ(f.choices.size(), 1u);
+  EXPECT_EQ(f.choices[0].caption, "Table Copy Options");
+  EXPECT_EQ(f.choices[0].text, "Vertical bars:");
+  EXPECT_EQ(f.choices[0].preset, 1103);
+  ASSERT_EQ(f.choices[0].radios.size(), 3u);
+  EXPECT_EQ(f.choices[0].radios[2].second, "&Smart remove");
+  EXPECT_EQ(gui_table_bar_option(), 2);
+  dispatch_menu_command(0, 133, 0);
+  EXPECT_EQ(f.choices[1].preset, 1102);
+  EXPECT_EQ(gui_table_bar_option(), 2);
+  gui_set_table_bar_option(1);
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/output/pane.h"
 #include "engine/session/settings.h"
 #include "platform/settings_store.h"
 #include "session/session_dir.h"
@@ -190,3 +191,30 @@ TEST_F(WinPrefs, LoadingPlacesTheWindowsAndReadsTheDockingSettings) {
 }
 
 }  // namespace
+
+// Factory Settings put back every window setting it names, not only the
+// placements: docking options, the Data Editor's colours, the Results
+// pane's colours, line gap and font, the Command window's font.
+TEST_F(WinPrefs, FactorySettingsResetTheWindowsSettings) {
+  floatresults = floatwindows = locksplitters = dockable = 1;
+  dockingguides = 0;
+  dataedit_string_color = 0x123456;
+  dataedit_label_color = 0x654321;
+  pane_results.linegap = 9;
+  pane_results.scheme = 3;
+  pane_results.font.height = -40;
+  font_command.height = -30;
+  winpos.entry[WIN_TEXT].cx = 7;
+  prefs_factory_reset();
+  EXPECT_EQ(floatresults + floatwindows + locksplitters + dockable, 0);
+  EXPECT_EQ(dockingguides, 1);
+  EXPECT_EQ(dataedit_string_color, 0x0000FFu);
+  EXPECT_EQ(dataedit_label_color, 0xFF0000u);
+  EXPECT_EQ(pane_results.linegap, 1);
+  EXPECT_EQ(pane_results.scheme, 0);
+  EXPECT_EQ(pane_results.font.height, -13);
+  EXPECT_EQ(font_command.height, -13);
+  EXPECT_NE(winpos.entry[WIN_TEXT].cx, 7);
+  EXPECT_EQ(ui_fake().count("set_docking_guides"), 1);
+  EXPECT_EQ(ui_fake().count("vars_reload_font"), 1);
+}

@@ -7,6 +7,8 @@ capture sleep 20
 display _rc
 capture sleep 1.9
 display _rc
+capture noisily sleep -0.4
+display _rc
 capture noisily notify a b
 display _rc
 capture notify "Look here"
