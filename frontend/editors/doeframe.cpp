@@ -623,7 +623,7 @@ static std::vector<std::pair<UiId, std::string>> doedit_windows() {
   std::vector<std::pair<UiId, std::string>> out;
   QWidget *active = QApplication::activeWindow();
   auto take = [&](QWidget *w) {
-    if (w->property("doedit").toInt() == 1 && !w->windowTitle().isEmpty() && w->isVisible())
+    if (w->objectName() == "NvDoedit" && w->isVisible())
       out.push_back({handle_of(w), qs(w->windowTitle())});
   };
   if (active) take(active);
@@ -634,13 +634,7 @@ static std::vector<std::pair<UiId, std::string>> doedit_windows() {
 
 void doedit_frontend_install() {
   menu_hooks.doedit_windows = doedit_windows;
-  close_hooks.close_doeditors = [] {
-    for (const auto &[id, title] : doedit_windows()) {
-      QWidget *w = handle_widget(id);
-      if (w && !w->close()) return false;
-    }
-    return true;
-  };
+  // Closing them at exit is the main frame's walk of the "NvDoedit" windows.
   doedit_settings_reread = [] {
     if (!doedit_windows().empty()) doewindow_open(false, nullptr);
   };

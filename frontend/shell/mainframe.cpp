@@ -120,13 +120,7 @@ MainFrame::MainFrame() {
   menu_hooks.results_selection = [] { return pane_results.sel.active != 0; };
   menu_hooks.dataeditor_open = [] { return dataedit_is_open(); };
   menu_hooks.graph_editing = [] { return gui_editing_mode == 3; };
-  menu_hooks.doedit_windows = [] {
-    std::vector<std::pair<UiId, std::string>> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (w->objectName() == "NvDoedit" && w->isVisible())
-        out.emplace_back(handle_of(w), text_from_qstring(w->windowTitle()));
-    return out;
-  };
+  // The open Do-file Editors are listed by the editors' own front end.
   // What the close checks read of the windows.  The Graph Editor's check
   // stays unset until the Graph Editor exists.
   close_hooks.dataeditor_holds = [] { return modal_loop_level == 1; };

@@ -59,7 +59,12 @@ class DoEditRunTest : public QObject {
       for (const QString &line : l) check(!line.startsWith("r("), "no error: " + line);
       // Results shows the command with the temporary path after the word.
       bool echoed = false;
-      for (const QString &line : l) echoed = echoed || line.startsWith(". " + pushed.chopped(2));
+      // (Lines the window wrapped are joined again.)
+      QStringList joined;
+      for (const QString &line : l)
+        if (line.startsWith("> ") && !joined.isEmpty()) joined.back() += line.mid(2);
+        else joined << line;
+      for (const QString &line : joined) echoed = echoed || line.startsWith(". " + pushed.chopped(2));
       check(echoed, "the command echoed: " + l.join("|"));
       // A text file the program is asked to open goes into this frame.
       if (f) {
