@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dialog/controls/dlgcontrol.h"
+#include "dialog/controls/dlgctls.h"
 #include "dialog/objects/dlgprops.h"
 #include "dialog/runtime/dlgchild.h"
 #include "dialog/runtime/dlgwindow.h"
@@ -94,17 +95,17 @@ struct resolver_row {
 };
 
 const resolver_row RESOLVERS[] = {
-    {{"d_button"}, resolve_none},
-    {{"d_browse"}, resolve_none},
-    {{"d_checkbox"}, resolve_none},
+    {{"d_button"}, button_resolve},
+    {{"d_browse"}, browse_resolve},
+    {{"d_checkbox"}, checkbox_resolve},
     {{"d_color"}, resolve_none},
-    {{"d_combobox"}, resolve_none},
+    {{"d_combobox"}, combobox_resolve},
     {{"d_control"}, ctl_resolve},
-    {{"d_edit"}, resolve_none},
+    {{"d_edit"}, edit_resolve},
     {{"d_exp"}, resolve_none},
-    {{"d_frame"}, resolve_none},
-    {{"d_groupbox"}, resolve_none},
-    {{"d_listbox"}, resolve_none},
+    {{"d_frame"}, frame_resolve},
+    {{"d_groupbox"}, groupbox_resolve},
+    {{"d_listbox"}, listbox_resolve},
     {{"d_radio"}, resolve_none},
     {{"d_spinner"}, resolve_none},
     {{"d_text"}, resolve_none},

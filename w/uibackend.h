@@ -10,6 +10,7 @@
 #include <vector>
 
 struct FontDesc;
+struct UiControlOps;
 struct VarClickTarget;
 struct WinMetrics;
 
@@ -289,6 +290,9 @@ struct UiBackend {
   // The colour chooser: starts at initial (0xRRGGBB), edits the 16 custom
   // colours in place; false when cancelled.
   bool (*color_dialog)(uint32_t initial, uint32_t custom[16], uint32_t *out) = nullptr;
+  // Controls of dialog pages (w/uicontrols.h); null for a back end that
+  // makes none.
+  const UiControlOps *controls = nullptr;
 };
 
 // The back end in force; the terminal's unless another was set.

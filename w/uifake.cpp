@@ -12,6 +12,7 @@
 #include "w/bridge.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
+#include "w/uifakectl.h"
 #include "w/varclick.h"
 
 static UiFake fake;
@@ -576,6 +577,7 @@ const UiBackend FAKE = {
       fake.file_answers.pop_front();
       if (a.path.empty()) return false;
       out->paths = {a.path};
+      out->paths.insert(out->paths.end(), a.more.begin(), a.more.end());
       out->filter = a.filter;
       return true;
     },
@@ -613,6 +615,7 @@ const UiBackend FAKE = {
       *out = (uint32_t)a;
       return true;
     },
+    .controls = ui_fake_control_ops(),
 };
 
 }  // namespace
@@ -620,6 +623,7 @@ const UiBackend FAKE = {
 void ui_fake_install(bool with_main) {
   fake = UiFake();
   active_view.clear();
+  ui_fake_controls_reset();
   if (with_main) {
     fake.has_main = true;
     fake.main = fake.add_window("main");

@@ -51,6 +51,7 @@ struct FakeBox {
 struct FakeFileAnswer {
   std::string path;
   int filter = 0;
+  std::vector<std::string> more = {};  // further paths of a multiple choice
 };
 
 struct UiFake {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog/controls/dlgcontrol.h"
+#include "dialog/controls/dlgctls.h"
 #include "dialog/lang/dlgread.h"
 #include "dialog/lang/dlgresource.h"
 #include "dialog/objects/dlgctx.h"
@@ -275,24 +276,28 @@ bool create_plain(UiId page_window, cls_key control, int id) {
   return ctl_create_common(page_window, control, id, shape) != 0;
 }
 
+bool exp_create(UiId page_window, cls_key control, int id) {
+  return editbutton_create(page_window, control, id, 80, 20, DLG_EXP_CAPACITY);
+}
+
 }  // namespace
 
 dlg_control_create_fn dlg_control_creators[19] = {
     nullptr,
-    create_plain<UI_CHECKBOX>,  // 1 checkbox
-    create_plain<UI_BUTTON>,    // 2 button
+    chk_create,                 // 1 checkbox
+    btn_create,                 // 2 button
     create_plain<UI_STATIC>,    // 3 text
     create_plain<UI_CHECKBOX>,  // 4 radio
-    create_plain<UI_STATIC>,    // 5 group box
-    create_plain<UI_EDIT>,      // 6 edit
-    create_plain<UI_STATIC>,    // 7 list box
-    create_plain<UI_EDIT>,      // 8 combo box
+    groupbox_create,            // 5 group box
+    edit_create,                // 6 edit
+    listbox_create,             // 7 list box
+    combobox_create,            // 8 combo box
     create_plain<UI_BUTTON>,    // 9 colour
     create_plain<UI_EDIT>,      // 10 variable list
     create_plain<UI_EDIT>,      // 11 spinner
-    create_plain<UI_EDIT>,      // 12 browse
-    create_plain<UI_EDIT>,      // 13 expression
-    create_plain<UI_STATIC>,    // 14 frame
+    browse_create,              // 12 browse
+    exp_create,                 // 13 expression
+    frame_create,               // 14 frame
     nullptr,
     nullptr,
     nullptr,

@@ -1,0 +1,115 @@
+// The control classes of dialog pages: their create routines, the method
+// resolvers the class registry hands out, the event routines that the page
+// command runs for a control's notices, and what every control window does
+// with focus, clicks and keys (the control's window procedure).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "dialog/objects/dlgctx.h"
+#include "engine/class/clscall.h"
+#include "w/uibackend.h"
+
+// Notices of a control window to its page.
+enum : int {
+  DLG_BN_CLICKED = 0,
+  DLG_LBN_SELCHANGE = 1,
+  DLG_LBN_DBLCLK = 2,
+  DLG_CBN_SELCHANGE = 1,
+  DLG_CBN_EDITCHANGE = 5,
+  DLG_EN_CHANGE = 768,
+  DLG_EN_UPDATE = 1024,
+};
+
+// What reaches a control window: the focus coming or going (other: the
+// window that gets it), a mouse button, a key going down, a character.
+enum dlg_event : int { DLG_EV_FOCUS_IN, DLG_EV_FOCUS_OUT, DLG_EV_MOUSE_DOWN, DLG_EV_KEY_DOWN,
+                       DLG_EV_CHAR };
+// Key codes of DLG_EV_KEY_DOWN and the characters of DLG_EV_CHAR below 32.
+enum : int { DLG_KEY_BACK = 8, DLG_KEY_TAB = 9, DLG_KEY_RETURN = 13, DLG_KEY_ESCAPE = 27,
+             DLG_KEY_UP = 38, DLG_KEY_DOWN = 40, DLG_KEY_F4 = 115 };
+
+// Capacities of the text fields.
+constexpr size_t DLG_EDIT_CAPACITY = 512;
+constexpr size_t DLG_BROWSE_CAPACITY = 499;
+constexpr size_t DLG_EXP_CAPACITY = 2064;
+// The longest text of a combo box.
+constexpr size_t DLG_COMBO_CAPACITY = 2064;
+// The most names one browse choice gives.
+constexpr size_t DLG_BROWSE_MAX_NAMES = 100;
+// The longest folder the browse controls remember.
+constexpr size_t DLG_BROWSE_FOLDER_MAX = 498;
+
+// The page command: a notice of a control window (code above); true when
+// it was handled.
+bool dlg_page_command(UiId control_window, int code);
+// The control window's procedure: true when the event is consumed (the
+// widget does not get it).
+bool dlg_control_event(UiId window, int event, int key, bool shift, UiId other);
+
+// The context of a control object, its main window as hc.
+ctrlinfo dlg_ctx_of(cls_key control);
+
+// ---- create routines ------------------------------------------------------------
+bool edit_create(UiId page, cls_key obj, int id);
+bool editbutton_create(UiId page, cls_key obj, int id, int32_t default_bw, int32_t default_cy,
+                       size_t capacity);
+bool btn_create(UiId page, cls_key obj, int id);
+bool chk_create(UiId page, cls_key obj, int id);
+bool browse_create(UiId page, cls_key obj, int id);
+bool combobox_create(UiId page, cls_key obj, int id);
+bool frame_create(UiId page, cls_key obj, int id);
+bool groupbox_create(UiId page, cls_key obj, int id);
+bool listbox_create(UiId page, cls_key obj, int id);
+
+// ---- method resolvers -------------------------------------------------------------
+cls_handler edit_resolve(const char *method);
+cls_handler button_resolve(const char *method);
+cls_handler checkbox_resolve(const char *method);
+cls_handler browse_resolve(const char *method);
+cls_handler combobox_resolve(const char *method);
+cls_handler frame_resolve(const char *method);
+cls_handler groupbox_resolve(const char *method);
+cls_handler listbox_resolve(const char *method);
+
+// ---- event routines: the action's result (true when it ran and succeeded)
+bool edit_changed(const ctrlinfo *ctx);
+bool editbutton_changed(const ctrlinfo *ctx);
+bool btn_push(const ctrlinfo *ctx);
+bool chk_check(const ctrlinfo *ctx);
+bool chk_uncheck(const ctrlinfo *ctx);
+void browse_filedialog(const ctrlinfo *ctx);
+[[nodiscard]] int browse_setpath(const ctrlinfo *ctx, const char *path);
+bool combobox_selchange(const ctrlinfo *ctx);
+// The same for a choice the user made.
+bool combobox_choose(const ctrlinfo *ctx);
+[[nodiscard]] int combobox_setvalue(const ctrlinfo *ctx, bool event);
+bool listbox_selchange(const ctrlinfo *ctx);
+bool listbox_dblclick(const ctrlinfo *ctx);
+// Selects the item whose value (else text) is value; a list of single
+// selection takes its first item when none matches.  False when the
+// selection cannot be made.
+bool listbox_select_value(const ctrlinfo *ctx, const char *value);
+
+// ---- shared by the control files ----------------------------------------------------
+// The text of a control window, whole.
+std::string dlg_window_text(UiId window);
+// The action in member of the context's control, when it has a text.
+bool dlg_run_event(const ctrlinfo *ctx, const char *member);
+// The common methods enable, disable, show and hide on cwnd and, for a kind
+// with a second window that goes with it, cwnd2.
+int ctl_enable();
+int ctl_disable();
+int ctl_show();
+int ctl_hide();
+int ctl_enable2();
+int ctl_disable2();
+int ctl_show2();
+int ctl_hide2();
+// setlabel of a kind that only stores label (routine names it in the
+// debug text); with window, the window shows it too.
+int ctl_setlabel_member(const char *routine, bool window);
+// The remembered folder of the browse controls ("" at start).
+const std::string &browse_remembered_path();
+void browse_forget_path();
