@@ -22,6 +22,7 @@
 #include "dialog/controls/dlgcontrol.h"
 #include "engine/output/pane.h"
 #include "frontend/dialog/dlgcontrolqt.h"
+#include "frontend/dialog/dlgctlwidgets.h"
 #include "frontend/dialog/dlgframe.h"
 #include "frontend/dialog/dlgwindows.h"
 #include "frontend/shell/prefsheet.h"
@@ -233,6 +234,7 @@ const UiBackend QT = {
     .wait_fd = qt_wait_fd,
     .choice_dialog = qchoice_dialog,
     .color_dialog = qcolor_dialog,
+    .controls = qdlg_control_ops(),
 };
 
 }  // namespace

@@ -1,0 +1,247 @@
+// The controls of the first set on real widgets, in the fixture dialog
+// controls/ctl.dlg: typing into fields, the dialog's Enter, Shift+Enter and
+// Escape from a field, the Tab walk, check box clicks, a drop-down list
+// chosen by keyboard, a multiple selection, the browse control's two
+// widgets in a grab and its file dialog answered by the test.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialog/controls/dlgctls.h"
+#include "dialog/dlgclass.h"
+#include "dialog/dlgtable.h"
+#include "dialog/objects/dlgctx.h"
+#include "dialog/objects/dlgmember.h"
+#include "dialog/runtime/dlgmsg.h"
+#include "dialog/runtime/dlgopen.h"
+#include "dialog/runtime/dlgsvc.h"
+#include "dialog/runtime/dlgwindow.h"
+#include "engine/class/clsobject.h"
+#include "engine/class/clspath.h"
+#include "engine/class/clsstore.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "engine/interp/frontend.h"
+#include "engine/interp/macros.h"
+#include "engine/session/settings.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/qtbackend.h"
+#include "w/cmdwin.h"
+#include "w/keyqueue.h"
+
+namespace {
+
+std::string cmdwin_text_held;
+std::vector<char> line(4096, '\0');
+
+std::string queued() {
+  std::string s;
+  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
+    s += (char)keyq.buffer[i];
+  return s;
+}
+
+cls_key object(const std::string &name) {
+  cls_key k = cls_find_key(name.c_str());
+  if (k) (void)cls_deref(&k, nullptr, nullptr, nullptr);
+  return k;
+}
+
+cls_key ctl(const char *name) { return object(std::string("ctl_dlg.main.") + name); }
+template <class W = QWidget>
+W *widget(const char *name, const char *member = "cwnd") {
+  return qobject_cast<W *>(handle_widget(dlg_get_id(ctl(name), member)));
+}
+std::string value(const char *name) {
+  const char *s = cls_member_string(ctl(name), "value");
+  return s ? s : "";
+}
+QWidget *dialog() {
+  const cls_key k = object("ctl_dlg");
+  return k ? handle_widget(dlg_get_id(k, "_dlg_hwnd")) : nullptr;
+}
+
+}  // namespace
+
+class DialogControlsTest : public QObject {
+  Q_OBJECT
+
+  CmdWinOps ops{};
+
+  void open() {
+    QCOMPARE(dlg_open("ctl", "", false, nullptr, 0, false), 0);
+    QWidget *d = dialog();
+    QVERIFY(d);
+    d->activateWindow();
+    QApplication::processEvents();
+  }
+
+ private slots:
+  void initTestCase() {
+    qt_backend_install();
+    obj_delete_all();
+    obj_reset();
+    QCOMPARE(cls_reset(), 0);
+    QVERIFY(!achar_init(nullptr));
+    QCOMPARE(dlg_builtin_class("d_resource"), -1);
+    const char *src = std::getenv("NUVRA_TEST_SRC");
+    const std::string ado = std::string(src ? src : ".") + "/tests/dialog/controls";
+    QCOMPARE(macro_set("S_ADO", ado.c_str()), 0);
+    QVERIFY(!keyq_alloc(nullptr));
+    cmd_line = line.data();
+    ops.text = [] { return cmdwin_text_held; };
+    ops.replace_all = [](const char *t) { cmdwin_text_held = t; };
+    ops.insert = [](const char *t) { cmdwin_text_held += t; };
+    ops.clear = [] { cmdwin_text_held.clear(); };
+    cmdwin_register(&ops);
+    maxdb = 50;
+    guixeqcmd = 1;
+  }
+  void cleanupTestCase() {
+    dlgtab_clear();
+    cmdwin_register(nullptr);
+    cmd_line = nullptr;
+    keyq_free();
+    cls_free_all();
+    obj_delete_all();
+    achar_free();
+    qt_backend_remove();
+  }
+  void init() {
+    keyq_reset();
+    open();
+  }
+  void cleanup() {
+    if (QWidget *d = dialog()) dlg_window_close(handle_of(d));
+    QApplication::processEvents();
+  }
+
+  void typingSetsValueAndNumbersOnlyRefusesLetters() {
+    auto *e0 = widget<QLineEdit>("e0");
+    QVERIFY(e0);
+    e0->setFocus();
+    QTest::keyClicks(e0, "price");
+    QCOMPARE(value("e0"), std::string("price"));
+    QCOMPARE(e0->maxLength(), 512);
+    auto *num = widget<QLineEdit>("num");
+    num->setFocus();
+    QTest::keyClicks(num, "1a2");
+    QCOMPARE(num->text(), QString("12"));
+    QCOMPARE(value("num"), std::string("12"));
+    // The max(5) field takes five characters.
+    auto *e5 = widget<QLineEdit>("e5");
+    QCOMPARE(e5->text(), QString("abcde"));
+    e5->setFocus();
+    e5->end(false);
+    QTest::keyClicks(e5, "xyz");
+    QCOMPARE(value("e5"), std::string("abcde"));
+    QCOMPARE(widget<QLineEdit>("pw")->echoMode(), QLineEdit::Password);
+  }
+
+  void enterShiftEnterAndEscapeInAField() {
+    auto *e0 = widget<QLineEdit>("e0");
+    e0->setFocus();
+    QTest::keyClick(e0, Qt::Key_Return, Qt::ShiftModifier);
+    QVERIFY(dialog());
+    QVERIFY(queued().find("display 1") != std::string::npos);
+    keyq_reset();
+    QTest::keyClick(widget<QLineEdit>("e0"), Qt::Key_Escape);
+    QVERIFY(!dialog());
+    QCOMPARE(queued(), std::string());
+    open();
+    QTest::keyClick(widget<QLineEdit>("e0"), Qt::Key_Return);
+    QVERIFY(!dialog());
+    QVERIFY(queued().find("display 1") != std::string::npos);
+  }
+
+  void tabSkipsHiddenAndDisabledControls() {
+    QCOMPARE(dlg_run_method("hide", ctl("e0")), 0);
+    QCOMPARE(dlg_run_method("disable", ctl("num")), 0);
+    auto *e5 = widget<QLineEdit>("e5");
+    e5->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(e5, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), widget("pw"));
+    QTest::keyClick(widget("pw"), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e5));
+  }
+
+  void checkBoxClicksAlternate() {
+    auto *c1 = widget<QCheckBox>("c1");
+    QVERIFY(c1);
+    QCOMPARE(c1->checkState(), Qt::Unchecked);
+    QCOMPARE(dlg_get_num(ctl("c1"), "value"), 0.0);
+    for (int i = 1; i <= 3; ++i) {
+      QTest::mouseClick(c1, Qt::LeftButton);
+      QCOMPARE(c1->checkState(), i % 2 ? Qt::Checked : Qt::Unchecked);
+      QCOMPARE(dlg_get_num(ctl("c1"), "value"), i % 2 ? 1.0 : 0.0);
+    }
+  }
+
+  void aDropDownListByKeyboardAndAMultipleSelection() {
+    auto *cdl = widget<QComboBox>("cdl");
+    QVERIFY(cdl);
+    QCOMPARE(value("cdl"), std::string("v1"));
+    cdl->setFocus();
+    QTest::keyClick(cdl, Qt::Key_Down);
+    QCOMPARE(cdl->currentIndex(), 1);
+    QCOMPARE(value("cdl"), std::string("v2"));
+    auto *lm = widget<QListWidget>("lm");
+    QVERIFY(lm);
+    for (int row : {1, 3}) {
+      const QRect r = lm->visualItemRect(lm->item(row));
+      QTest::mouseClick(lm->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    QCOMPARE(value("lm"), std::string("v2 v4"));
+  }
+
+  void theBrowseButtonStandsOnePixelRightOfTheField() {
+    QWidget *field = widget("br", "cwnd2"), *button = widget("br");
+    QVERIFY(field && button);
+    QCOMPARE(button->geometry().left(), field->geometry().right() + 2);
+    QCOMPARE(field->height(), button->height());
+    QCOMPARE(button->width(), 40);
+    // In a grab of the page both are painted at their places.
+    const QImage page = field->parentWidget()->grab().toImage();
+    QVERIFY(page.rect().contains(button->geometry()));
+    QVERIFY(page.rect().contains(field->geometry()));
+  }
+
+  void theFileDialogFillsTheField() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/chosen.do";
+    std::ofstream(path.toStdString()) << "*\n";
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        if (!d || !d->isVisible() || answered) continue;
+        answered = true;
+        d->selectFile(path);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+      }
+    });
+    poll.start(20);
+    QTest::mouseClick(widget("br"), Qt::LeftButton);
+    QVERIFY(answered);
+    QCOMPARE(widget<QLineEdit>("br", "cwnd2")->text(), path);
+    QCOMPARE(value("br"), path.toStdString());
+    QCOMPARE(browse_remembered_path(), dir.path().toStdString());
+  }
+};
+
+QTEST_MAIN(DialogControlsTest)
+#include "dlgctl_test.moc"
