@@ -28,18 +28,6 @@ namespace {
 
 int nothing() { return 0; }
 
-struct method_row {
-  const char *name;
-  cls_handler h;
-};
-
-template <size_t N>
-cls_handler lookup(const method_row (&table)[N], const char *p) {
-  for (const method_row &r : table)
-    if (!strcmp(p, r.name)) return r.h;
-  return nullptr;
-}
-
 int label_width(UiId window, const char *label) {
   int cx = 0, cy = 0;
   (void)dlg_text_extent(window, label ? label : "", &cx, &cy);
@@ -100,21 +88,8 @@ int chk_setlabel() {
 
 int chk_setposition() {
   const cls_key obj = cls_ctx.context;
-  const cls_key k = cls_member_key(obj, "pos");
-  if (!k) {
-    dlg_debug_msg("chk_setposition pos key not found");
-    return 111;
-  }
-  uint32_t size = 0;
-  const void *p = cls_get_blob(k, &size);
-  if (!p || size < sizeof(dlg_position)) {
-    dlg_debug_msg("chk_setposition pos not found");
-    return 111;
-  }
   dlg_position pos;
-  memcpy(&pos, p, sizeof pos);
-  if (int rc = dlg_parse_position(&pos)) return rc;
-  if (int rc = cls_set_blob(k, &pos, sizeof pos)) return err_report(rc);
+  if (int rc = dlg_update_position("chk_setposition", &pos)) return rc;
   const UiId box = dlg_get_id(obj, "cwnd"), frame = dlg_get_id(obj, "cwnd2");
   const bool group = dlg_get_num(obj, "groupbox") == 1;
   if (!box || (group && !frame)) return 0;
@@ -177,11 +152,11 @@ bool btn_create(UiId page, cls_key obj, int id) {
 bool btn_push(const ctrlinfo *ctx) { return dlg_run_event(ctx, "onpush"); }
 
 cls_handler button_resolve(const char *p) {
-  static const method_row table[] = {
+  static const dlg_method_row table[] = {
       {"destructor", nothing}, {"disable", ctl_disable}, {"enable", ctl_enable},
       {"hide", ctl_hide},      {"new", nothing},         {"setlabel", btn_setlabel},
       {"setposition", ctl_setposition}, {"show", ctl_show}, {"setfocus", ctl_setfocus}};
-  return lookup(table, p);
+  return dlg_method_lookup(table, p);
 }
 
 // ---- check box -------------------------------------------------------------------
@@ -231,12 +206,12 @@ bool chk_check(const ctrlinfo *ctx) { return chk_set(ctx, 1, "onclickon", "chk_m
 bool chk_uncheck(const ctrlinfo *ctx) { return chk_set(ctx, 0, "onclickoff", "chk_msg_clickoff"); }
 
 cls_handler checkbox_resolve(const char *p) {
-  static const method_row table[] = {
+  static const dlg_method_row table[] = {
       {"destructor", nothing}, {"disable", ctl_disable}, {"enable", ctl_enable},
       {"hide", ctl_hide2},     {"new", nothing},         {"show", ctl_show2},
       {"setlabel", chk_setlabel}, {"setoff", chk_setoff}, {"seton", chk_seton},
       {"setposition", chk_setposition}};
-  return lookup(table, p);
+  return dlg_method_lookup(table, p);
 }
 
 // ---- browse -----------------------------------------------------------------------------

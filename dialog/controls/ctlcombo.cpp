@@ -195,13 +195,6 @@ int combobox_clearall() {
   return dlg_set_str(ci.cck, "value", "");
 }
 
-bool begins_with(const std::string &item, const std::string &text) {
-  if (item.size() < text.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (std::tolower((unsigned char)item[i]) != std::tolower((unsigned char)text[i])) return false;
-  return true;
-}
-
 int combobox_delitem() {
   const ctrlinfo ci = cur();
   const std::string text = dlg_word();
@@ -209,15 +202,9 @@ int combobox_delitem() {
     dlg_debug_msg("combobox_delitem cwnd not found");
     return 111;
   }
-  const int n = ops() && ops()->list_count ? ops()->list_count(ci.hc) : 0;
-  // Items after the first are searched first, the first item last.
-  for (int k = 1; k <= n; ++k) {
-    const int i = k % n;
-    std::string item;
-    if (ops()->list_item(ci.hc, i, &item) && begins_with(item, text)) {
-      (void)ops()->list_delete(ci.hc, i);
-      return 0;
-    }
+  if (const int i = dlg_list_find(ci.hc, text, false); i >= 0) {
+    (void)ops()->list_delete(ci.hc, i);
+    return 0;
   }
   dlg_debug_msg("combobox_delitem combobox empty");
   return 111;
@@ -343,21 +330,7 @@ bool selchange(const ctrlinfo *ctx, bool user) {
   }
   (void)combobox_setvalue(ctx, false);
   std::string action;
-  bool found = false;
-  if (const char *list_name = cls_member_string(obj, "onselchangelist")) {
-    if (index < 0) return false;
-    cls_key list = *list_name ? cls_member_key(ctx->rck, list_name) : CLS_NULL;
-    if (list) (void)cls_deref(&list, nullptr, nullptr, nullptr);
-    if (list && cls_typeof(list) == CLS_ARRAY && cls_array_lastindex(list) >= 0) {
-      action = cls_array_text_at(list, std::min(index, cls_array_lastindex(list)));
-      found = true;
-    }
-  }
-  if (!found) {
-    const char *s = cls_member_string(obj, "onselchange");
-    if (!s) return false;
-    action = s;
-  }
+  if (!dlg_selchange_action(ctx, index, &action)) return false;
   if (dlg_index_value(ctx, index, &t, false) == 0) (void)dlg_set_str(obj, "value", t.c_str());
   return handle_message(ctx, action.c_str());
 }
@@ -368,10 +341,7 @@ bool combobox_selchange(const ctrlinfo *ctx) { return selchange(ctx, false); }
 bool combobox_choose(const ctrlinfo *ctx) { return selchange(ctx, true); }
 
 cls_handler combobox_resolve(const char *p) {
-  static const struct {
-    const char *name;
-    cls_handler h;
-  } table[] = {{"additem", combobox_additem},
+  static const dlg_method_row table[] = {{"additem", combobox_additem},
                {"append", combobox_append},
                {"clearlist", combobox_clearall},
                {"destructor", nothing},
@@ -390,7 +360,5 @@ cls_handler combobox_resolve(const char *p) {
                {"setposition", combobox_setposition},
                {"setvalue", combobox_setvalue_external},
                {"smartinsert", text_method<DLG_VALUE_SMARTINSERT>}};
-  for (const auto &r : table)
-    if (!strcmp(p, r.name)) return r.h;
-  return nullptr;
+  return dlg_method_lookup(table, p);
 }

@@ -87,21 +87,8 @@ int editbutton_setlabel() {
 
 int editbutton_setposition() {
   const cls_key obj = cls_ctx.context;
-  const cls_key k = cls_member_key(obj, "pos");
-  if (!k) {
-    dlg_debug_msg("editbutton_setposition pos key not found");
-    return 111;
-  }
-  uint32_t size = 0;
-  const void *p = cls_get_blob(k, &size);
-  if (!p || size < sizeof(dlg_position)) {
-    dlg_debug_msg("editbutton_setposition pos not found");
-    return 111;
-  }
   dlg_position pos;
-  memcpy(&pos, p, sizeof pos);
-  if (int rc = dlg_parse_position(&pos)) return rc;
-  if (int rc = cls_set_blob(k, &pos, sizeof pos)) return rc;
+  if (int rc = dlg_update_position("editbutton_setposition", &pos)) return rc;
   const UiId button = dlg_get_id(obj, "cwnd"), field = dlg_get_id(obj, "cwnd2");
   if (button && field) {
     const double b = dlg_get_num(obj, "buttonwidth");
@@ -152,17 +139,12 @@ bool edit_changed(const ctrlinfo *ctx) {
 }
 
 cls_handler edit_resolve(const char *p) {
-  static const struct {
-    const char *name;
-    cls_handler h;
-  } table[] = {{"new", nothing},          {"destructor", nothing},      {"enable", ctl_enable},
+  static const dlg_method_row table[] = {{"new", nothing},          {"destructor", nothing},      {"enable", ctl_enable},
                {"disable", ctl_disable},  {"show", ctl_show},           {"hide", ctl_hide},
                {"setlabel", edit_setlabel}, {"setvalue", edit_setvalue}, {"append", edit_append},
                {"prepend", edit_prepend}, {"insert", edit_insert},     {"smartinsert", edit_smartinsert},
                {"setposition", ctl_setposition}, {"setfocus", ctl_setfocus}};
-  for (const auto &r : table)
-    if (!strcmp(p, r.name)) return r.h;
-  return nullptr;
+  return dlg_method_lookup(table, p);
 }
 
 // ---- the edit-with-button form ---------------------------------------------------------
@@ -210,10 +192,7 @@ bool editbutton_changed(const ctrlinfo *ctx) {
 // capacity characters.
 template <size_t CAPACITY>
 cls_handler editbutton_resolve(const char *p) {
-  static const struct {
-    const char *name;
-    cls_handler h;
-  } table[] = {{"new", nothing},
+  static const dlg_method_row table[] = {{"new", nothing},
                {"destructor", nothing},
                {"enable", ctl_enable2},
                {"disable", ctl_disable2},
@@ -226,9 +205,7 @@ cls_handler editbutton_resolve(const char *p) {
                {"prepend", editbutton_value<DLG_VALUE_PREPEND, CAPACITY>},
                {"insert", editbutton_value<DLG_VALUE_INSERT, CAPACITY>},
                {"smartinsert", editbutton_value<DLG_VALUE_SMARTINSERT, CAPACITY>}};
-  for (const auto &r : table)
-    if (!strcmp(p, r.name)) return r.h;
-  return nullptr;
+  return dlg_method_lookup(table, p);
 }
 
 cls_handler browse_resolve(const char *p) { return editbutton_resolve<DLG_BROWSE_CAPACITY>(p); }

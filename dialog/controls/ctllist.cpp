@@ -25,18 +25,6 @@ namespace {
 
 int nothing() { return 0; }
 
-struct method_row {
-  const char *name;
-  cls_handler h;
-};
-
-template <size_t N>
-cls_handler lookup(const method_row (&table)[N], const char *p) {
-  for (const method_row &r : table)
-    if (!strcmp(p, r.name)) return r.h;
-  return nullptr;
-}
-
 const UiControlOps *ops() { return ui().controls; }
 
 bool multiple(cls_key obj) { return dlg_get_num(obj, "multiselect") == 1; }
@@ -147,12 +135,6 @@ int listbox_additem() {
   return 0;
 }
 
-bool same_text(const std::string &a, const std::string &b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
-         });
-}
-
 int listbox_delitem() {
   const ctrlinfo ci = cur();
   const std::string text = dlg_word();
@@ -160,14 +142,9 @@ int listbox_delitem() {
     dlg_debug_msg("listbox_delitem cwnd not found");
     return 0;
   }
-  const int n = ops()->list_count(ci.hc);
-  for (int k = 1; k <= n; ++k) {
-    const int i = k % n;
-    std::string item;
-    if (ops()->list_item(ci.hc, i, &item) && same_text(item, text)) {
-      (void)ops()->list_delete(ci.hc, i);
-      return 0;
-    }
+  if (const int i = dlg_list_find(ci.hc, text, true); i >= 0) {
+    (void)ops()->list_delete(ci.hc, i);
+    return 0;
   }
   dlg_debug_msg("listbox_delitem listbox already empty");
   return 0;
@@ -221,20 +198,20 @@ bool groupbox_create(UiId page, cls_key obj, int id) {
 }
 
 cls_handler frame_resolve(const char *p) {
-  static const method_row table[] = {{"new", nothing},        {"destructor", nothing},
+  static const dlg_method_row table[] = {{"new", nothing},        {"destructor", nothing},
                                      {"enable", ctl_enable},  {"disable", ctl_disable},
                                      {"show", ctl_show},      {"hide", ctl_hide},
                                      {"setposition", frame_setposition}};
-  return lookup(table, p);
+  return dlg_method_lookup(table, p);
 }
 
 cls_handler groupbox_resolve(const char *p) {
-  static const method_row table[] = {{"new", nothing},        {"destructor", nothing},
+  static const dlg_method_row table[] = {{"new", nothing},        {"destructor", nothing},
                                      {"enable", ctl_enable},  {"disable", ctl_disable},
                                      {"show", ctl_show},      {"hide", ctl_hide},
                                      {"setlabel", groupbox_setlabel},
                                      {"setposition", groupbox_setposition}};
-  return lookup(table, p);
+  return dlg_method_lookup(table, p);
 }
 
 // ---- list box ------------------------------------------------------------------------------
@@ -256,30 +233,15 @@ bool listbox_select_value(const ctrlinfo *ctx, const char *value) {
 
 bool listbox_selchange(const ctrlinfo *ctx) {
   const int k = sync_value(ctx);
-  const cls_key obj = ctx->cck;
   std::string action;
-  bool found = false;
-  if (const char *name = cls_member_string(obj, "onselchangelist")) {
-    if (k < 0) return false;
-    cls_key list = *name ? cls_member_key(ctx->rck, name) : CLS_NULL;
-    if (list) (void)cls_deref(&list, nullptr, nullptr, nullptr);
-    if (list && cls_typeof(list) == CLS_ARRAY && cls_array_lastindex(list) >= 0) {
-      action = cls_array_text_at(list, std::min(k, cls_array_lastindex(list)));
-      found = true;
-    }
-  }
-  if (!found) {
-    const char *s = cls_member_string(obj, "onselchange");
-    if (!s) return false;
-    action = s;
-  }
+  if (!dlg_selchange_action(ctx, k, &action)) return false;
   return handle_message(ctx, action.c_str());
 }
 
 bool listbox_dblclick(const ctrlinfo *ctx) { return dlg_run_event(ctx, "ondblclick"); }
 
 cls_handler listbox_resolve(const char *p) {
-  static const method_row table[] = {{"new", nothing},
+  static const dlg_method_row table[] = {{"new", nothing},
                                      {"destructor", nothing},
                                      {"enable", ctl_enable},
                                      {"disable", ctl_disable},
@@ -294,5 +256,5 @@ cls_handler listbox_resolve(const char *p) {
                                      {"forceselchange", listbox_forceselchange},
                                      {"setposition", ctl_setposition},
                                      {"setfocus", ctl_setfocus}};
-  return lookup(table, p);
+  return dlg_method_lookup(table, p);
 }

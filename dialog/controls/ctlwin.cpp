@@ -2,6 +2,7 @@
 // a control's notice into its event routine, and the window procedure of
 // every control kind (focus records, clicks, Tab, the dialog's Enter and
 // Escape, and what single kinds add), with the methods all kinds share.
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -130,6 +131,39 @@ std::string dlg_window_text(UiId window) {
   std::string t;
   if (ui().controls && ui().controls->text) (void)ui().controls->text(window, &t);
   return t;
+}
+
+bool dlg_selchange_action(const ctrlinfo *ctx, int index, std::string *action) {
+  if (const char *name = cls_member_string(ctx->cck, "onselchangelist")) {
+    if (index < 0) return false;
+    cls_key list = *name ? cls_member_key(ctx->rck, name) : CLS_NULL;
+    if (list) (void)cls_deref(&list, nullptr, nullptr, nullptr);
+    if (list && cls_typeof(list) == CLS_ARRAY && cls_array_lastindex(list) >= 0) {
+      const int32_t last = cls_array_lastindex(list);
+      *action = cls_array_text_at(list, index < last ? index : last);
+      return true;
+    }
+  }
+  const char *s = cls_member_string(ctx->cck, "onselchange");
+  if (!s) return false;
+  *action = s;
+  return true;
+}
+
+int dlg_list_find(UiId window, const std::string &text, bool whole) {
+  const UiControlOps *c = ui().controls;
+  const int n = c && c->list_count ? c->list_count(window) : 0;
+  for (int k = 1; k <= n; ++k) {
+    const int i = k % n;
+    std::string item;
+    if (!c->list_item(window, i, &item) || item.size() < text.size()) continue;
+    if (whole && item.size() != text.size()) continue;
+    bool same = true;
+    for (size_t j = 0; j < text.size() && same; ++j)
+      same = std::tolower((unsigned char)item[j]) == std::tolower((unsigned char)text[j]);
+    if (same) return i;
+  }
+  return -1;
 }
 
 bool dlg_run_event(const ctrlinfo *ctx, const char *member) {

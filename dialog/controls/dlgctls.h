@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "dialog/objects/dlgctx.h"
@@ -93,6 +94,26 @@ bool listbox_dblclick(const ctrlinfo *ctx);
 bool listbox_select_value(const ctrlinfo *ctx, const char *value);
 
 // ---- shared by the control files ----------------------------------------------------
+// A row of a control class's method table.
+struct dlg_method_row {
+  const char *name;
+  cls_handler handler;
+};
+template <size_t N>
+cls_handler dlg_method_lookup(const dlg_method_row (&table)[N], const char *method) {
+  for (const dlg_method_row &r : table)
+    if (!strcmp(method, r.name)) return r.handler;
+  return nullptr;
+}
+// The action a selection of item index runs: with an onselchangelist
+// member, nothing for no selection (false), else the list's element at
+// index (its last beyond it) when the list has any; otherwise onselchange
+// (false without it).
+bool dlg_selchange_action(const ctrlinfo *ctx, int index, std::string *action);
+// The first item of a combo or list box that text begins (whole: that
+// equals text), letter case ignored, searched from the second item on and
+// the first item last; -1 when none.
+int dlg_list_find(UiId window, const std::string &text, bool whole);
 // The text of a control window, whole.
 std::string dlg_window_text(UiId window);
 // The action in member of the context's control, when it has a text.

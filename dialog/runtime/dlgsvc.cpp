@@ -373,7 +373,7 @@ int dlg_parse_position(dlg_position *pos) {
 
 int ctl_setposition() { return ctl_setposition_named("ctl_setposition"); }
 
-int ctl_setposition_named(const char *routine) {
+int dlg_update_position(const char *routine, dlg_position *pos) {
   const cls_key k = dlg_cur_key("pos");
   if (!k) {
     dlg_debug_msg((std::string(routine) + " pos key not found").c_str());
@@ -385,10 +385,15 @@ int ctl_setposition_named(const char *routine) {
     dlg_debug_msg((std::string(routine) + " pos not found").c_str());
     return 111;
   }
+  memcpy(pos, p, sizeof *pos);
+  if (int rc = dlg_parse_position(pos)) return rc;
+  if (int rc = cls_set_blob(k, pos, sizeof *pos)) return err_report(rc);
+  return 0;
+}
+
+int ctl_setposition_named(const char *routine) {
   dlg_position pos;
-  memcpy(&pos, p, sizeof pos);
-  if (int rc = dlg_parse_position(&pos)) return rc;
-  if (int rc = cls_set_blob(k, &pos, sizeof pos)) return err_report(rc);
+  if (int rc = dlg_update_position(routine, &pos)) return rc;
   if (const UiId w = cur_window()) dlg_move_scaled(w, pos);
   return 0;
 }

@@ -103,6 +103,9 @@ UiRect dlg_scale_rect(UiRect r);
 [[nodiscard]] int ctl_setposition();
 // The same, routine naming the handler in the debug texts.
 [[nodiscard]] int ctl_setposition_named(const char *routine);
+// Its first steps: the current control's pos read, changed by the
+// arguments and stored; 111 (routine's debug texts) without pos.
+[[nodiscard]] int dlg_update_position(const char *routine, dlg_position *pos);
 void dlg_move_scaled(UiId window, const dlg_position &pos);
 void dlg_move_window(UiId window, UiRect r);
 [[nodiscard]] int dlg_set_position(cls_key dialog, double x, double y);

@@ -38,20 +38,11 @@
 #include "engine/session/settings.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
+#include "dialog_session.h"
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
 
 namespace {
-
-std::string cmdwin_text_held;
-std::vector<char> line(4096, '\0');
-
-std::string queued() {
-  std::string s;
-  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
-    s += (char)keyq.buffer[i];
-  return s;
-}
 
 cls_key object(const std::string &name) {
   cls_key k = cls_find_key(name.c_str());
@@ -78,7 +69,7 @@ QWidget *dialog() {
 class DialogControlsTest : public QObject {
   Q_OBJECT
 
-  CmdWinOps ops{};
+  DialogSession session;
 
   void open() {
     QCOMPARE(dlg_open("ctl", "", false, nullptr, 0, false), 0);
@@ -89,36 +80,8 @@ class DialogControlsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    qt_backend_install();
-    obj_delete_all();
-    obj_reset();
-    QCOMPARE(cls_reset(), 0);
-    QVERIFY(!achar_init(nullptr));
-    QCOMPARE(dlg_builtin_class("d_resource"), -1);
-    const char *src = std::getenv("NUVRA_TEST_SRC");
-    const std::string ado = std::string(src ? src : ".") + "/tests/dialog/controls";
-    QCOMPARE(macro_set("S_ADO", ado.c_str()), 0);
-    QVERIFY(!keyq_alloc(nullptr));
-    cmd_line = line.data();
-    ops.text = [] { return cmdwin_text_held; };
-    ops.replace_all = [](const char *t) { cmdwin_text_held = t; };
-    ops.insert = [](const char *t) { cmdwin_text_held += t; };
-    ops.clear = [] { cmdwin_text_held.clear(); };
-    cmdwin_register(&ops);
-    maxdb = 50;
-    guixeqcmd = 1;
-  }
-  void cleanupTestCase() {
-    dlgtab_clear();
-    cmdwin_register(nullptr);
-    cmd_line = nullptr;
-    keyq_free();
-    cls_free_all();
-    obj_delete_all();
-    achar_free();
-    qt_backend_remove();
-  }
+  void initTestCase() { session.begin("controls"); }
+  void cleanupTestCase() { session.end(); }
   void init() {
     keyq_reset();
     open();
@@ -155,15 +118,15 @@ class DialogControlsTest : public QObject {
     e0->setFocus();
     QTest::keyClick(e0, Qt::Key_Return, Qt::ShiftModifier);
     QVERIFY(dialog());
-    QVERIFY(queued().find("display 1") != std::string::npos);
+    QVERIFY(DialogSession::queued().find("display 1") != std::string::npos);
     keyq_reset();
     QTest::keyClick(widget<QLineEdit>("e0"), Qt::Key_Escape);
     QVERIFY(!dialog());
-    QCOMPARE(queued(), std::string());
+    QCOMPARE(DialogSession::queued(), std::string());
     open();
     QTest::keyClick(widget<QLineEdit>("e0"), Qt::Key_Return);
     QVERIFY(!dialog());
-    QVERIFY(queued().find("display 1") != std::string::npos);
+    QVERIFY(DialogSession::queued().find("display 1") != std::string::npos);
   }
 
   void tabSkipsHiddenAndDisabledControls() {
