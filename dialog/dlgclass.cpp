@@ -106,9 +106,9 @@ const resolver_row RESOLVERS[] = {
     {{"d_frame"}, frame_resolve},
     {{"d_groupbox"}, groupbox_resolve},
     {{"d_listbox"}, listbox_resolve},
-    {{"d_radio"}, resolve_none},
-    {{"d_spinner"}, resolve_none},
-    {{"d_text"}, resolve_none},
+    {{"d_radio"}, radio_resolve},
+    {{"d_spinner"}, spinner_resolve},
+    {{"d_text"}, text_resolve},
     {{"d_varlist"}, resolve_none},
     {{"d_dialog", "d_resource"}, dlg_class_method},
     {{"d_string", "d_pstring"}, prop_resolve_string},
@@ -116,7 +116,7 @@ const resolver_row RESOLVERS[] = {
     {{"d_double", "d_pdouble"}, prop_resolve_double},
     {{"d_child"}, child_resolve},
     {{"d_parent"}, prop_resolve_parent},
-    {{"d_textbox"}, resolve_none},
+    {{"d_textbox"}, textbox_resolve},
     {{"d_rsrcbtn", "d_position", "d_child_cnt", "d_property", "d_persistent"}, resolve_plain},
 };
 

@@ -6,6 +6,7 @@
 // set_text, as the user's change would be (the dialog system tells the two
 // apart by its flag).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ enum UiDlgControlKind : int {
   UI_DLG_LIST = 28,       // list of single selection
   UI_DLG_LIST_MULTI = 29, // list whose clicks toggle items
   UI_DLG_HIDDEN = 30,     // an invisible button of no size
+  UI_DLG_RADIO = 31,      // radio button that never checks itself
+  UI_DLG_STATIC = 32,     // one line of text
+  UI_DLG_TEXTBOX = 33,    // read-only text of several lines
+  UI_DLG_UPDOWN = 34,     // up and down arrows beside a text field
 };
 
 struct UiControlOps {
@@ -56,4 +61,10 @@ struct UiControlOps {
   void (*list_selected)(UiId id, std::vector<int> *out) = nullptr;
   // The width of a drop-down list when open.
   void (*list_drop_width)(UiId id, int pixels) = nullptr;
+  // Text alignment: 0 left, 1 centred, 2 right.
+  void (*set_align)(UiId id, int align) = nullptr;
+  // Up and down arrows placed at the right edge of field, stepping the
+  // whole number the field shows within low..high (a new text the user
+  // gave, which the field reports).
+  void (*updown_attach)(UiId arrows, UiId field, int32_t low, int32_t high) = nullptr;
 };

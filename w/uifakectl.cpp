@@ -44,7 +44,8 @@ UiId create(UiId parent, int kind, UiRect r, const char *text) {
   w.control_kind = kind;
   w.x = r.x, w.y = r.y, w.cx = r.cx, w.cy = r.cy;
   w.text = text ? text : "";
-  w.tab_stop = kind != UI_DLG_GROUPBOX && kind != UI_DLG_FRAME && kind != UI_DLG_HIDDEN;
+  w.tab_stop = kind != UI_DLG_GROUPBOX && kind != UI_DLG_FRAME && kind != UI_DLG_HIDDEN &&
+               kind != UI_DLG_STATIC && kind != UI_DLG_TEXTBOX && kind != UI_DLG_UPDOWN;
   if (kind == UI_DLG_HIDDEN) w.visible = false;
   FakeControl &c = controls[id];
   c.kind = kind;
@@ -176,6 +177,12 @@ const UiControlOps OPS = {
     },
     .list_drop_width = [](UiId id, int px) {
       if (FakeControl *c = ctl(id)) c->drop_width = px;
+    },
+    .set_align = [](UiId id, int align) {
+      if (FakeControl *c = ctl(id)) c->align = align;
+    },
+    .updown_attach = [](UiId arrows, UiId field, int32_t low, int32_t high) {
+      if (FakeControl *c = ctl(arrows)) c->buddy = field, c->low = low, c->high = high;
     },
 };
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <map>
 #include <set>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct FakeControl {
   int drop_width = 0;
   UiId edit = 0;  // a combo box's edit field
   UiId combo = 0; // the combo box of an edit field
+  int align = 0;
+  UiId buddy = 0;  // the field of up and down arrows, and their range
+  int32_t low = 0, high = 0;
 };
 
 // The controls made since the fake was installed, by window id.

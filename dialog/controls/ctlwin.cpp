@@ -185,6 +185,7 @@ bool dlg_page_command(UiId w, int code) {
       return true;
     }
     if (kind == DLG_EDIT) (void)edit_changed(&ci);
+    if (kind == DLG_SPINNER) (void)spinner_changed(&ci);
     if (kind == DLG_BROWSE || kind == DLG_EXP) (void)editbutton_changed(&ci);
     return true;
   }
@@ -197,6 +198,10 @@ bool dlg_page_command(UiId w, int code) {
       else if (state == 1) (void)chk_uncheck(&ci);
       return true;
     }
+    case DLG_RADIO:
+      if (code != DLG_BN_CLICKED) return false;
+      (void)rad_click(&ci);
+      return true;
     case DLG_BUTTON:
       if (code != DLG_BN_CLICKED) return false;
       dlg_tooltip_apply(ci.hc, obj);
@@ -230,6 +235,23 @@ bool dlg_control_event(UiId w, int ev, int key, bool shift, UiId other) {
     case DLG_COMBOBOX: return second ? combo_field_event(e) : common(e);
     case DLG_GROUPBOX:
       if (ev == DLG_EV_MOUSE_DOWN) return dlg_click_activate(w), true;
+      return common(e);
+    case DLG_RADIO:
+      if (ev == DLG_EV_KEY_DOWN && rad_key(w, key)) return true;
+      if (ev == DLG_EV_CHAR && key == ' ') {
+        const ctrlinfo ci = dlg_ctx_of(obj);
+        (void)rad_click(&ci);
+        return true;
+      }
+      return common(e);
+    case DLG_SPINNER:
+      if (ev == DLG_EV_MOUSE_DOWN) {
+        (void)dlg_click_activate(w);
+        if (ui().control_set_enabled) ui().control_set_enabled(w, true);
+        if (ui().window_focus) ui().window_focus(w);
+        return false;
+      }
+      if (ev == DLG_EV_KEY_DOWN && key != DLG_KEY_TAB) return false;
       return common(e);
     case DLG_CHECKBOX:
       // The frame of the group-box form only passes the focus on.

@@ -63,6 +63,13 @@ bool combobox_create(UiId page, cls_key obj, int id);
 bool frame_create(UiId page, cls_key obj, int id);
 bool groupbox_create(UiId page, cls_key obj, int id);
 bool listbox_create(UiId page, cls_key obj, int id);
+bool rad_create(UiId page, cls_key obj, int id);
+bool spinner_create(UiId page, cls_key obj, int id);
+bool text_create(UiId page, cls_key obj, int id);
+bool textbox_create(UiId page, cls_key obj, int id);
+// Closes a radio group left open: a page's controls start and end being
+// built with none open, whatever became of the build.
+void dlg_radio_group_reset();
 
 // ---- method resolvers -------------------------------------------------------------
 cls_handler edit_resolve(const char *method);
@@ -73,6 +80,10 @@ cls_handler combobox_resolve(const char *method);
 cls_handler frame_resolve(const char *method);
 cls_handler groupbox_resolve(const char *method);
 cls_handler listbox_resolve(const char *method);
+cls_handler radio_resolve(const char *method);
+cls_handler spinner_resolve(const char *method);
+cls_handler text_resolve(const char *method);
+cls_handler textbox_resolve(const char *method);
 
 // ---- event routines: the action's result (true when it ran and succeeded)
 bool edit_changed(const ctrlinfo *ctx);
@@ -88,6 +99,12 @@ bool combobox_choose(const ctrlinfo *ctx);
 [[nodiscard]] int combobox_setvalue(const ctrlinfo *ctx, bool event);
 bool listbox_selchange(const ctrlinfo *ctx);
 bool listbox_dblclick(const ctrlinfo *ctx);
+// A click on a radio: its group's radios unchecked but this one; 0 or 111.
+int rad_click(const ctrlinfo *ctx);
+// Up and Down on a radio: the focus to a neighbouring radio; true when
+// the key was one of them.
+bool rad_key(UiId window, int key);
+bool spinner_changed(const ctrlinfo *ctx);
 // Selects the item whose value (else text) is value; a list of single
 // selection takes its first item when none matches.  False when the
 // selection cannot be made.

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -42,6 +44,64 @@ class DialogCheck : public QCheckBox {
 
  protected:
   void nextCheckState() override {}
+};
+
+// A radio button that never checks itself and belongs to no exclusive
+// group: the dialog checks and unchecks the radios of a group.
+class DialogRadio : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  void nextCheckState() override {}
+};
+
+// Up and down arrows beside a field: a step changes the field's whole
+// number within the range, as typing would, and the field reports it.
+class UpDown : public QWidget {
+ public:
+  explicit UpDown(QWidget *parent) : QWidget(parent) {
+    up = new QToolButton(this);
+    down = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    down->setArrowType(Qt::DownArrow);
+    for (QToolButton *b : {up, down}) {
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setAutoRepeat(true);
+    }
+    setFocusPolicy(Qt::NoFocus);
+    QObject::connect(up, &QToolButton::clicked, this, [this] { step(1); });
+    QObject::connect(down, &QToolButton::clicked, this, [this] { step(-1); });
+  }
+  // Beside the field's right edge, as high as the field.
+  void attach(QLineEdit *f, int32_t lo, int32_t hi) {
+    low = lo, high = hi;
+    // Attached already at this place: only the range changes.
+    if (field == f && f->geometry() == placed) return;
+    field = f;
+    const QRect r = f->geometry();
+    const int w = 16;
+    f->setGeometry(r.x(), r.y(), std::max(0, r.width() - w), r.height());
+    setGeometry(r.x() + r.width() - w, r.y(), w, r.height());
+    up->setGeometry(0, 0, w, r.height() / 2);
+    down->setGeometry(0, r.height() / 2, w, r.height() - r.height() / 2);
+    placed = f->geometry();
+  }
+  QToolButton *up, *down;
+
+ private:
+  void step(int by) {
+    if (!field) return;
+    bool ok = false;
+    const qlonglong now = field->text().toLongLong(&ok);
+    qlonglong next = ok ? now + by : low;
+    next = std::clamp<qlonglong>(next, low, high);
+    field->setText(QString::number(next));
+    notify(field, DLG_EN_CHANGE);
+  }
+  QPointer<QLineEdit> field;
+  QRect placed;
+  int32_t low = 0, high = 0;
 };
 
 // The regular combo box: an edit field over a list that is always open.
@@ -117,6 +177,34 @@ UiId create(UiId parent, int kind, UiRect r, const char *text) {
       f->setFocusPolicy(Qt::NoFocus);
       w = f;
       break;
+    }
+    case UI_DLG_RADIO: {
+      auto *b = new DialogRadio(t, p);
+      b->setCheckable(true);
+      b->setAutoExclusive(false);
+      b->setFocusPolicy(Qt::StrongFocus);
+      QObject::connect(b, &QRadioButton::clicked, b, [b] { notify(b, DLG_BN_CLICKED); });
+      w = b;
+      break;
+    }
+    case UI_DLG_STATIC: {
+      auto *l = new QLabel(t, p);
+      l->setFocusPolicy(Qt::NoFocus);
+      w = l;
+      break;
+    }
+    case UI_DLG_TEXTBOX: {
+      auto *l = new QLabel(t, p);
+      l->setWordWrap(true);
+      l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      l->setFocusPolicy(Qt::NoFocus);
+      w = l;
+      break;
+    }
+    case UI_DLG_UPDOWN: {
+      auto *u = new UpDown(p);
+      u->show();
+      return handle_of(u);
     }
     case UI_DLG_COMBO: {
       auto *c = new OpenCombo(p, rect);
@@ -362,12 +450,16 @@ const UiControlOps OPS = {
       if (auto *c = qobject_cast<QCheckBox *>(object(id))) {
         const QSignalBlocker quiet(c);
         c->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+      } else if (auto *b = qobject_cast<QAbstractButton *>(object(id))) {
+        const QSignalBlocker quiet(b);
+        b->setChecked(state == 1);
       }
     },
     .check = [](UiId id) {
-      auto *c = qobject_cast<QCheckBox *>(object(id));
-      if (!c) return 0;
-      return c->checkState() == Qt::Checked ? 1 : c->checkState() == Qt::PartiallyChecked ? 2 : 0;
+      if (auto *c = qobject_cast<QCheckBox *>(object(id)))
+        return c->checkState() == Qt::Checked ? 1 : c->checkState() == Qt::PartiallyChecked ? 2 : 0;
+      auto *b = qobject_cast<QAbstractButton *>(object(id));
+      return b && b->isChecked() ? 1 : 0;
     },
     .list_add = list_add,
     .list_delete = list_delete,
@@ -379,6 +471,17 @@ const UiControlOps OPS = {
     .list_selected = list_selected,
     .list_drop_width = [](UiId id, int px) {
       if (auto *cb = qobject_cast<QComboBox *>(object(id))) cb->view()->setMinimumWidth(px);
+    },
+    .set_align = [](UiId id, int align) {
+      const Qt::Alignment h = align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft;
+      QObject *o = object(id);
+      if (auto *l = qobject_cast<QLabel *>(o)) l->setAlignment(h | (l->wordWrap() ? Qt::AlignTop : Qt::AlignVCenter));
+      else if (auto *e = qobject_cast<QLineEdit *>(o)) e->setAlignment(h | Qt::AlignVCenter);
+    },
+    .updown_attach = [](UiId arrows, UiId field, int32_t low, int32_t high) {
+      auto *u = dynamic_cast<UpDown *>(object(arrows));
+      auto *f = qobject_cast<QLineEdit *>(object(field));
+      if (u && f) u->attach(f, low, high);
     },
 };
 

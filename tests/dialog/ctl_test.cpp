@@ -28,12 +28,13 @@ struct CtlTest : WindowTest {
     ui_fake_ctl_notify = [](UiId w, int code) { (void)dlg_page_command(w, code); };
     browse_forget_path();
     ASSERT_TRUE(get_cwd(&cwd_before));
-    dk = open("ctl");
+    dk = open(dialog_name());
     ASSERT_TRUE(dk);
     main = member(dk, "main");
     open_log = log();
     clear_log();
   }
+  virtual const char *dialog_name() const { return "ctl"; }
   void TearDown() override {
     std::string now;
     EXPECT_TRUE(get_cwd(&now));
@@ -610,6 +611,156 @@ TEST_F(CtlTest, TabWalksThePageSkippingHiddenAndDisabledControls) {
   EXPECT_EQ(ui_fake().focus, w1("pw"));
   EXPECT_TRUE(key(w1("pw"), DLG_KEY_TAB, true));
   EXPECT_EQ(ui_fake().focus, w1("e5"));
+}
+
+// ---- the second set: radio groups, spinners, texts -------------------------------------
+
+struct Ctl2Test : CtlTest {
+  const char *dialog_name() const override { return "ctl2"; }
+};
+
+TEST_F(Ctl2Test, RadioGroups) {
+  // Three radios none at 1: the first checked; CheckRadioButton ran every
+  // radio's action at creation.
+  EXPECT_EQ(open_log, "r1on_r2off_r3off_");
+  // The second and third at 1 before the window is made: the third wins.
+  press(dk, DLG_ID_CANCEL);
+  ASSERT_EQ(load("ctl2", "ctl2_dlg", true), 0);
+  for (const char *q : {"q2", "q3"})
+    ASSERT_EQ(dlg_set_num(member(member(object("ctl2_dlg"), "main"), q), "value", 1), 0);
+  ASSERT_EQ(dlg_show("ctl2_dlg", false, 0, false), 0);
+  dk = object("ctl2_dlg");
+  main = member(dk, "main");
+  clear_log();
+  const double want[][3] = {{1, 0, 0}, {0, 0, 1}};
+  const char *names[][3] = {{"r1", "r2", "r3"}, {"q1", "q2", "q3"}};
+  for (int g = 0; g < 2; ++g)
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(num(names[g][i]), want[g][i]) << names[g][i];
+      EXPECT_EQ(fc(w1(names[g][i])).check, (int)want[g][i]) << names[g][i];
+    }
+  // Clicking the checked radio runs its onclickon and the others'
+  // onclickoff again.
+  click(w1("r1"));
+  EXPECT_EQ(log(), "r1on_r2off_r3off_");
+  clear_log();
+  EXPECT_EQ(call("r2", "seton"), 0);
+  EXPECT_EQ(log(), "r1off_r2on_r3off_");
+  EXPECT_EQ(num("r1"), 0);
+  EXPECT_EQ(num("r2"), 1);
+  EXPECT_EQ(fc(w1("r2")).check, 1);
+  EXPECT_EQ(fc(w1("r1")).check, 0);
+  // Up and Down move the focus without checking and stop at a non-radio;
+  // a blank clicks.
+  ui_fake().focus = w1("r2");
+  EXPECT_TRUE(key(w1("r2"), DLG_KEY_DOWN));
+  EXPECT_EQ(ui_fake().focus, w1("r3"));
+  EXPECT_EQ(num("r3"), 0);
+  EXPECT_TRUE(key(w1("r1"), DLG_KEY_UP));  // the log field is no radio
+  EXPECT_EQ(ui_fake().focus, w1("r3"));
+  clear_log();
+  EXPECT_TRUE(key(w1("r3"), ' '));
+  EXPECT_EQ(num("r3"), 1);
+  EXPECT_EQ(num("r2"), 0);
+  EXPECT_EQ(log(), "r1off_r2off_r3on_");
+  // setlabel: the text's width + 20.
+  EXPECT_EQ(call("r1", "setlabel \"Longer\""), 0);
+  EXPECT_EQ(win(w1("r1")).cx, 6 * 6 + 20);
+  EXPECT_EQ(text(w1("r1")), "Longer");
+  ASSERT_EQ(cls_member_clear(ctl("r1"), "value"), 0);
+  debug = 1;
+  EXPECT_EQ(call("r1", "seton"), 111);
+  EXPECT_NE(errors().find("rad_seton value not found\n"), std::string::npos);
+}
+
+TEST_F(Ctl2Test, AFailedPageLeavesNoRadioGroupOpen) {
+  // A first radio inside an open group fails its page ...
+  EXPECT_EQ(dlg_open("badradio", "", false, nullptr, 0, false), 0);
+  EXPECT_FALSE(window(object("badradio_dlg")));
+  // ... and the next dialog's first radios stand.
+  press(dk, DLG_ID_CANCEL);
+  const cls_key again = open("ctl2");
+  ASSERT_TRUE(window(again));
+  EXPECT_EQ(dlg_get_num(member(member(again, "main"), "r1"), "value"), 1);
+}
+
+TEST_F(Ctl2Test, Spinners) {
+  // Value missing and min 5: shows 5.
+  EXPECT_EQ(text(w1("s1")), "5");
+  EXPECT_EQ(fc(w1("s1")).align, 2);
+  const FakeControl &arrows = fc(w2("s1"));
+  EXPECT_EQ(arrows.buddy, w1("s1"));
+  EXPECT_EQ(arrows.low, 5);
+  EXPECT_EQ(arrows.high, 100);
+  // A bound beyond the 32-bit range goes to the arrows saturated; the
+  // members keep the numbers.
+  EXPECT_EQ(fc(w2("s2")).high, INT32_MAX);
+  EXPECT_EQ(call("s2", "setrange 0 1e12"), 0);
+  EXPECT_EQ(num("s2", "max"), 1e12);
+  EXPECT_EQ(fc(w2("s2")).high, INT32_MAX);
+  EXPECT_EQ(fc(w2("s2")).low, 0);
+  // Typing: "12a" puts back the value's text and runs onchange twice;
+  // "500" with max 100 stores 100 and keeps showing 500.
+  ASSERT_EQ(call("s1", "setvalue 7"), 0);
+  EXPECT_EQ(num("s1"), 7);
+  EXPECT_EQ(text(w1("s1")), "7");
+  clear_log();
+  ui_fake_select(w1("s1"), 0, 1);
+  type(w1("s1"), "12a");
+  EXPECT_EQ(num("s1"), 12);
+  EXPECT_EQ(text(w1("s1")), "12");
+  EXPECT_EQ(log(), "s1_s1_s1_s1_");  // 1, 12, then 12a refused and put back
+  ui_fake_select(w1("s1"), 0, 2);
+  type(w1("s1"), "500");
+  EXPECT_EQ(num("s1"), 100);
+  EXPECT_EQ(text(w1("s1")), "500");
+  struct Case {
+    const char *line;
+    int rc;
+    double value;
+  } cases[] = {{"setvalue 198", 198, 100}, {"setvalue abc", 109, 100}, {"setvalue global G", 0, 42}};
+  ASSERT_EQ(macro_set("G", "42"), 0);
+  for (const Case &c : cases) {
+    EXPECT_EQ(call("s1", c.line), c.rc) << c.line;
+    EXPECT_EQ(num("s1"), c.value) << c.line;
+  }
+  EXPECT_EQ(call("s1", "setdefault \"5\""), 109);
+  EXPECT_NE(errors().find("Quoted string not allowed\n"), std::string::npos);
+  // setrange: 10 5 gives 10, 10; ". 20" keeps min; a value outside becomes
+  // the new minimum.
+  EXPECT_EQ(call("s1", "setrange 10 5"), 0);
+  EXPECT_EQ(num("s1", "min"), 10);
+  EXPECT_EQ(num("s1", "max"), 10);
+  EXPECT_EQ(num("s1"), 10);
+  EXPECT_EQ(text(w1("s1")), "10");
+  EXPECT_EQ(call("s1", "setrange . 20"), 0);
+  EXPECT_EQ(num("s1", "min"), 10);
+  EXPECT_EQ(num("s1", "max"), 20);
+  EXPECT_EQ(fc(w2("s1")).high, 20);
+  cls_key bare;
+  ASSERT_EQ(cls_setmember_object(main, "bare", "d_spinner", &bare), 0);
+  (void)cls_deref(&bare, nullptr, nullptr, nullptr);
+  debug = 1;
+  EXPECT_EQ(run(bare, "setvalue 7"), 111);
+  EXPECT_NE(errors().find("spinner_setvalue min not found\n"), std::string::npos);
+}
+
+TEST_F(Ctl2Test, TextsAndTheTextBox) {
+  // A TEXT is 15 high and 3 below its pos, also after setposition.
+  EXPECT_EQ(win(w1("t1")).y, 63);
+  EXPECT_EQ(win(w1("t1")).cy, 15);
+  EXPECT_EQ(fc(w1("t1")).align, 1);
+  EXPECT_EQ(fc(w1("t2")).align, 2);
+  EXPECT_EQ(call("t1", "setposition 20 40 80 50"), 0);
+  EXPECT_EQ(win(w1("t1")).y, 43);
+  EXPECT_EQ(win(w1("t1")).cy, 15);
+  EXPECT_EQ(win(w1("t1")).cx, 80);
+  // The text box fills its rectangle, 30 high by default.
+  EXPECT_EQ(win(w1("tb")).control_kind, UI_DLG_TEXTBOX);
+  EXPECT_EQ(win(w1("tb")).y, 100);
+  EXPECT_EQ(win(w1("tb")).cy, 30);
+  EXPECT_EQ(call("tb", "setlabel \"Other\""), 0);
+  EXPECT_EQ(text(w1("tb")), "Other");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -50,7 +52,10 @@ cls_key object(const std::string &name) {
   return k;
 }
 
-cls_key ctl(const char *name) { return object(std::string("ctl_dlg.main.") + name); }
+// The dialog the case works in.
+std::string current = "ctl_dlg";
+
+cls_key ctl(const char *name) { return object(current + ".main." + name); }
 template <class W = QWidget>
 W *widget(const char *name, const char *member = "cwnd") {
   return qobject_cast<W *>(handle_widget(dlg_get_id(ctl(name), member)));
@@ -60,7 +65,7 @@ std::string value(const char *name) {
   return s ? s : "";
 }
 QWidget *dialog() {
-  const cls_key k = object("ctl_dlg");
+  const cls_key k = object(current);
   return k ? handle_widget(dlg_get_id(k, "_dlg_hwnd")) : nullptr;
 }
 
@@ -71,12 +76,20 @@ class DialogControlsTest : public QObject {
 
   DialogSession session;
 
-  void open() {
-    QCOMPARE(dlg_open("ctl", "", false, nullptr, 0, false), 0);
+  void open(const char *name = "ctl") {
+    current = std::string(name) + "_dlg";
+    QCOMPARE(dlg_open(name, "", false, nullptr, 0, false), 0);
     QWidget *d = dialog();
     QVERIFY(d);
     d->activateWindow();
     QApplication::processEvents();
+  }
+
+  // The second fixture instead of the first.
+  void second() {
+    if (QWidget *d = dialog()) dlg_window_close(handle_of(d));
+    QApplication::processEvents();
+    open("ctl2");
   }
 
  private slots:
@@ -203,6 +216,46 @@ class DialogControlsTest : public QObject {
     QCOMPARE(widget<QLineEdit>("br", "cwnd2")->text(), path);
     QCOMPARE(value("br"), path.toStdString());
     QCOMPARE(browse_remembered_path(), dir.path().toStdString());
+  }
+
+  void radioClicksAndArrowKeys() {
+    second();
+    auto *r1 = widget<QRadioButton>("r1"), *r2 = widget<QRadioButton>("r2"),
+         *r3 = widget<QRadioButton>("r3");
+    QVERIFY(r1 && r2 && r3);
+    QVERIFY(r1->isChecked());
+    QTest::mouseClick(r2, Qt::LeftButton);
+    QVERIFY(r2->isChecked());
+    QVERIFY(!r1->isChecked());
+    QCOMPARE(dlg_get_num(ctl("r2"), "value"), 1.0);
+    QCOMPARE(dlg_get_num(ctl("r1"), "value"), 0.0);
+    // Down moves the focus, checking nothing.
+    r2->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(r2, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(r3));
+    QVERIFY(r2->isChecked());
+    QVERIFY(!r3->isChecked());
+    QTest::keyClick(r3, Qt::Key_Space);
+    QVERIFY(r3->isChecked());
+    QVERIFY(!r2->isChecked());
+  }
+
+  void theSpinnersUpArrowStopsAtMax() {
+    second();
+    QCOMPARE(dlg_run_method("setvalue 99", ctl("s1")), 0);
+    auto *field = widget<QLineEdit>("s1");
+    QWidget *arrows = widget("s1", "cwnd2");
+    QVERIFY(field && arrows);
+    QCOMPARE(arrows->geometry().left(), field->geometry().right() + 1);
+    auto *up = arrows->findChildren<QToolButton *>().value(0);
+    QVERIFY(up);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(field->text(), QString("100"));
+    QCOMPARE(dlg_get_num(ctl("s1"), "value"), 100.0);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(field->text(), QString("100"));
+    QCOMPARE(dlg_get_num(ctl("s1"), "value"), 100.0);
   }
 };
 
