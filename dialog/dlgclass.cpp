@@ -98,7 +98,7 @@ const resolver_row RESOLVERS[] = {
     {{"d_button"}, button_resolve},
     {{"d_browse"}, browse_resolve},
     {{"d_checkbox"}, checkbox_resolve},
-    {{"d_color"}, resolve_none},
+    {{"d_color"}, color_resolve},
     {{"d_combobox"}, combobox_resolve},
     {{"d_control"}, ctl_resolve},
     {{"d_edit"}, edit_resolve},

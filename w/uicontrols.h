@@ -29,6 +29,7 @@ enum UiDlgControlKind : int {
   UI_DLG_STATIC = 32,     // one line of text
   UI_DLG_TEXTBOX = 33,    // read-only text of several lines
   UI_DLG_UPDOWN = 34,     // up and down arrows beside a text field
+  UI_DLG_SWATCH = 35,     // push button painted as a bevelled colour swatch
 };
 
 struct UiControlOps {
@@ -67,4 +68,6 @@ struct UiControlOps {
   // whole number the field shows within low..high (a new text the user
   // gave, which the field reports).
   void (*updown_attach)(UiId arrows, UiId field, int32_t low, int32_t high) = nullptr;
+  // The colour a swatch shows (0xRRGGBB), -1 for none: the bevel only.
+  void (*swatch_color)(UiId id, int32_t rgb) = nullptr;
 };

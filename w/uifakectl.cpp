@@ -184,6 +184,9 @@ const UiControlOps OPS = {
     .updown_attach = [](UiId arrows, UiId field, int32_t low, int32_t high) {
       if (FakeControl *c = ctl(arrows)) c->buddy = field, c->low = low, c->high = high;
     },
+    .swatch_color = [](UiId id, int32_t rgb) {
+      if (FakeControl *c = ctl(id)) c->swatch = rgb;
+    },
 };
 
 }  // namespace

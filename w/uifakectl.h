@@ -27,6 +27,7 @@ struct FakeControl {
   int align = 0;
   UiId buddy = 0;  // the field of up and down arrows, and their range
   int32_t low = 0, high = 0;
+  int32_t swatch = -1;  // the colour a swatch shows, -1 none
 };
 
 // The controls made since the fake was installed, by window id.

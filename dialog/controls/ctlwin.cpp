@@ -211,6 +211,10 @@ bool dlg_page_command(UiId w, int code) {
       if (code != DLG_BN_CLICKED) return false;
       browse_filedialog(&ci);
       return true;
+    case DLG_COLOR:
+      if (code != DLG_BN_CLICKED) return false;
+      (void)color_click(&ci);
+      return true;
     case DLG_LISTBOX:
       if (code == DLG_LBN_SELCHANGE) return listbox_selchange(&ci), true;
       if (code == DLG_LBN_DBLCLK) return listbox_dblclick(&ci), true;

@@ -67,6 +67,7 @@ bool rad_create(UiId page, cls_key obj, int id);
 bool spinner_create(UiId page, cls_key obj, int id);
 bool text_create(UiId page, cls_key obj, int id);
 bool textbox_create(UiId page, cls_key obj, int id);
+bool color_create(UiId page, cls_key obj, int id);
 // Closes a radio group left open: a page's controls start and end being
 // built with none open, whatever became of the build.
 void dlg_radio_group_reset();
@@ -84,6 +85,7 @@ cls_handler radio_resolve(const char *method);
 cls_handler spinner_resolve(const char *method);
 cls_handler text_resolve(const char *method);
 cls_handler textbox_resolve(const char *method);
+cls_handler color_resolve(const char *method);
 
 // ---- event routines: the action's result (true when it ran and succeeded)
 bool edit_changed(const ctrlinfo *ctx);
@@ -105,6 +107,14 @@ int rad_click(const ctrlinfo *ctx);
 // the key was one of them.
 bool rad_key(UiId window, int key);
 bool spinner_changed(const ctrlinfo *ctx);
+// A click on a colour swatch: the colour dialog, then value and onchange.
+bool color_click(const ctrlinfo *ctx);
+// The control's value as a colour; false when it is none.
+bool color_get_rgb(cls_key obj, int rgb[3]);
+// The swatch of window shows the control's colour (none: the bevel only).
+void color_show(UiId window, cls_key obj);
+// The 16 custom colours every colour dialog of the run shares.
+const uint32_t *color_custom_colors();
 // Selects the item whose value (else text) is value; a list of single
 // selection takes its first item when none matches.  False when the
 // selection cannot be made.

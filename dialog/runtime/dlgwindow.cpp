@@ -300,7 +300,7 @@ dlg_control_create_fn dlg_control_creators[19] = {
     edit_create,                // 6 edit
     listbox_create,             // 7 list box
     combobox_create,            // 8 combo box
-    create_plain<UI_BUTTON>,    // 9 colour
+    color_create,               // 9 colour
     create_plain<UI_EDIT>,      // 10 variable list
     spinner_create,             // 11 spinner
     browse_create,              // 12 browse

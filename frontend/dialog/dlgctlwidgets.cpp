@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -54,6 +55,40 @@ class DialogRadio : public QRadioButton {
 
  protected:
   void nextCheckState() override {}
+};
+
+// A colour swatch: a bevel of one-pixel lines (shadow at the bottom and
+// right, light at the top and left, the other way round while pressed),
+// and inside it, 2 pixels in, the colour; pressed, the colour moves one
+// pixel right and down over the button's face.
+class Swatch : public QAbstractButton {
+ public:
+  explicit Swatch(QWidget *parent) : QAbstractButton(parent) {}
+  int32_t rgb = -1;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    const QPalette &pal = palette();
+    const bool pressed = isDown();
+    const QColor shadow = pal.color(QPalette::Shadow), light = pal.color(QPalette::Light);
+    QRect r = rect();
+    p.fillRect(r, pal.color(QPalette::Button));
+    const int left = r.left(), top = r.top(), right = r.right() + 1, bottom = r.bottom() + 1;
+    p.setPen(pressed ? light : shadow);
+    p.drawLine(right - 1, bottom - 1, left, bottom - 1);
+    p.drawLine(right - 1, bottom - 1, right - 1, top);
+    p.setPen(pressed ? shadow : light);
+    p.drawLine(left, top, left, bottom - 1);
+    p.drawLine(left, top, right - 1, top);
+    r.adjust(2, 2, -2, -2);
+    if (rgb < 0) return;
+    if (pressed) {
+      p.fillRect(r, pal.color(QPalette::Button));
+      r.adjust(1, 1, 0, 0);
+    }
+    p.fillRect(r, QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255));
+  }
 };
 
 // Up and down arrows beside a field: a step changes the field's whole
@@ -199,6 +234,13 @@ UiId create(UiId parent, int kind, UiRect r, const char *text) {
       l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       l->setFocusPolicy(Qt::NoFocus);
       w = l;
+      break;
+    }
+    case UI_DLG_SWATCH: {
+      auto *b = new Swatch(p);
+      b->setFocusPolicy(Qt::StrongFocus);
+      QObject::connect(b, &QAbstractButton::clicked, b, [b] { notify(b, DLG_BN_CLICKED); });
+      w = b;
       break;
     }
     case UI_DLG_UPDOWN: {
@@ -482,6 +524,12 @@ const UiControlOps OPS = {
       auto *u = dynamic_cast<UpDown *>(object(arrows));
       auto *f = qobject_cast<QLineEdit *>(object(field));
       if (u && f) u->attach(f, low, high);
+    },
+    .swatch_color = [](UiId id, int32_t rgb) {
+      if (auto *b = dynamic_cast<Swatch *>(object(id))) {
+        b->rgb = rgb;
+        b->update();
+      }
     },
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialog/controls/dlgcontrol.h"
 #include "dialog/controls/dlgctls.h"
 #include "dlgwindow_fixture.h"
 #include "engine/core/cells.h"
@@ -761,6 +762,42 @@ TEST_F(Ctl2Test, TextsAndTheTextBox) {
   EXPECT_EQ(win(w1("tb")).cy, 30);
   EXPECT_EQ(call("tb", "setlabel \"Other\""), 0);
   EXPECT_EQ(text(w1("tb")), "Other");
+}
+
+TEST_F(Ctl2Test, ColourSwatch) {
+  EXPECT_EQ(value("col"), "255 0 0");
+  EXPECT_EQ(fc(w1("col")).swatch, 0xFF0000);
+  struct Case {
+    const char *line, *want;
+    int32_t swatch;
+  } cases[] = {{"setvalue 0 128 255", "0 128 255", 0x0080FF},
+               {"setvalue \"0 128 255\"", "0 128 255", 0x0080FF},
+               {"setvalue \"255 255 255\"", "255 255 255", 0xFFFFFF},
+               {"setvalue 300 0 0", "300 0 0", -1}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(call("col", c.line), 0) << c.line;
+    EXPECT_EQ(value("col"), c.want) << c.line;
+    EXPECT_EQ(fc(w1("col")).swatch, c.swatch) << c.line;
+  }
+  // A colour that does not parse: a click opens no dialog.
+  UiFake &f = ui_fake();
+  clear_log();
+  click(w1("col"));
+  EXPECT_EQ(f.count("color_dialog"), 0);
+  // Cancel changes nothing and runs nothing; a choice stores it and runs
+  // onchange once.
+  ASSERT_EQ(call("col", "setvalue 1 2 3"), 0);
+  f.color_answers = {-1, 0x102030};
+  click(w1("col"));
+  EXPECT_EQ(value("col"), "1 2 3");
+  EXPECT_EQ(log(), "");
+  click(w1("col"));
+  EXPECT_EQ(f.count("color_dialog"), 2);
+  EXPECT_EQ(value("col"), "16 32 48");
+  EXPECT_EQ(fc(w1("col")).swatch, 0x102030);
+  EXPECT_EQ(log(), "col_");
+  int rgb[3];
+  EXPECT_FALSE(color_parse_rgb("1  2 3", rgb));
 }
 
 }  // namespace

@@ -257,6 +257,29 @@ class DialogControlsTest : public QObject {
     QCOMPARE(field->text(), QString("100"));
     QCOMPARE(dlg_get_num(ctl("s1"), "value"), 100.0);
   }
+
+  void theColourSwatchInItsBevel() {
+    second();
+    QWidget *sw = widget("col");
+    QVERIFY(sw);
+    QCOMPARE(value("col"), std::string("255 0 0"));
+    const QImage up = sw->grab().toImage();
+    const int w = up.width(), h = up.height();
+    const QColor shadow = sw->palette().color(QPalette::Shadow);
+    QCOMPARE(up.pixel(w / 2, h - 1), shadow.rgb());
+    QCOMPARE(up.pixel(w - 1, h / 2), shadow.rgb());
+    QCOMPARE(up.pixel(2, 2), QColor(255, 0, 0).rgb());
+    QCOMPARE(up.pixel(w - 3, h - 3), QColor(255, 0, 0).rgb());
+    QVERIFY(up.pixel(1, 1) != QColor(255, 0, 0).rgb());
+    // Pressed, the colour moves one pixel right and down.
+    auto *b = qobject_cast<QAbstractButton *>(sw);
+    b->setDown(true);
+    const QImage down = sw->grab().toImage();
+    b->setDown(false);
+    QVERIFY(down.pixel(2, 2) != QColor(255, 0, 0).rgb());
+    QCOMPARE(down.pixel(3, 3), QColor(255, 0, 0).rgb());
+    QCOMPARE(down.pixel(w / 2, h - 1), sw->palette().color(QPalette::Light).rgb());
+  }
 };
 
 QTEST_MAIN(DialogControlsTest)
