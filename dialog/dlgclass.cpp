@@ -109,7 +109,7 @@ const resolver_row RESOLVERS[] = {
     {{"d_radio"}, radio_resolve},
     {{"d_spinner"}, spinner_resolve},
     {{"d_text"}, text_resolve},
-    {{"d_varlist"}, resolve_none},
+    {{"d_varlist"}, varlist_resolve},
     {{"d_dialog", "d_resource"}, dlg_class_method},
     {{"d_string", "d_pstring"}, prop_resolve_string},
     {{"d_boolean", "d_pboolean"}, prop_resolve_boolean},

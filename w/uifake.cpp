@@ -307,9 +307,18 @@ const UiFrameOps FRAME = {
       *out = FontDesc{};
       return true;
     },
-    .vars_clear_click_target = [](VarClickTarget *t) { rec("vars_clear_click_target", (const void *)t); },
-    .vars_set_click_target = [](const VarClickTarget *t) { rec("vars_set_click_target", (const void *)t); },
-    .vars_get_click_target = [](VarClickTarget *) { rec("vars_get_click_target"); },
+    .vars_clear_click_target = [](VarClickTarget *t) {
+      rec("vars_clear_click_target", (const void *)t);
+      *t = VarClickTarget{};
+    },
+    .vars_set_click_target = [](const VarClickTarget *t) {
+      rec("vars_set_click_target", (const void *)t);
+      fake.click_target = *t;
+    },
+    .vars_get_click_target = [](VarClickTarget *out) {
+      rec("vars_get_click_target");
+      *out = fake.click_target;
+    },
     .vars_click_send = [](const char *t) { rec("vars_click_send", t); },
     .vars_reset_columns = [] { rec("vars_reset_columns"); },
     .vars_reload_font = [] { rec("vars_reload_font"); },

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "w/uibackend.h"
+#include "w/varclick.h"
 #include "w/winlist.h"
 #include "w/winpos.h"
 
@@ -83,6 +84,7 @@ struct UiFake {
   std::map<UiId, int> viewer_panes;  // Viewer window -> its pane id
   std::vector<UiId> graph_frames;    // the last is the topmost
   int vars_refreshes = 0;
+  VarClickTarget click_target{};  // the Variables window's current target
   UiId main = 0;
   UiId results_frame = 0;  // the Results frame, made when first asked for
   // The main frame's window list: refreshed from the windows above, locked

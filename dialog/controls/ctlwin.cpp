@@ -186,6 +186,7 @@ bool dlg_page_command(UiId w, int code) {
     }
     if (kind == DLG_EDIT) (void)edit_changed(&ci);
     if (kind == DLG_SPINNER) (void)spinner_changed(&ci);
+    if (kind == DLG_VARLIST) (void)vl_changed(&ci);
     if (kind == DLG_BROWSE || kind == DLG_EXP) (void)editbutton_changed(&ci);
     return true;
   }
@@ -248,6 +249,7 @@ bool dlg_control_event(UiId w, int ev, int key, bool shift, UiId other) {
         return true;
       }
       return common(e);
+    case DLG_VARLIST: return vl_event(w, ev, key, shift, other);
     case DLG_SPINNER:
       if (ev == DLG_EV_MOUSE_DOWN) {
         (void)dlg_click_activate(w);

@@ -68,6 +68,7 @@ bool spinner_create(UiId page, cls_key obj, int id);
 bool text_create(UiId page, cls_key obj, int id);
 bool textbox_create(UiId page, cls_key obj, int id);
 bool color_create(UiId page, cls_key obj, int id);
+bool vl_create(UiId page, cls_key obj, int id);
 // Closes a radio group left open: a page's controls start and end being
 // built with none open, whatever became of the build.
 void dlg_radio_group_reset();
@@ -86,6 +87,7 @@ cls_handler spinner_resolve(const char *method);
 cls_handler text_resolve(const char *method);
 cls_handler textbox_resolve(const char *method);
 cls_handler color_resolve(const char *method);
+cls_handler varlist_resolve(const char *method);
 
 // ---- event routines: the action's result (true when it ran and succeeded)
 bool edit_changed(const ctrlinfo *ctx);
@@ -107,6 +109,12 @@ int rad_click(const ctrlinfo *ctx);
 // the key was one of them.
 bool rad_key(UiId window, int key);
 bool spinner_changed(const ctrlinfo *ctx);
+bool vl_changed(const ctrlinfo *ctx);
+// A variable-list field's procedure (true: consumed).
+bool vl_event(UiId window, int event, int key, bool shift, UiId other);
+// The field (of window) becomes the Variables window's click target, its
+// label the title.
+void vl_set_click_target(UiId window);
 // A click on a colour swatch: the colour dialog, then value and onchange.
 bool color_click(const ctrlinfo *ctx);
 // The control's value as a colour; false when it is none.

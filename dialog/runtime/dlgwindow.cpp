@@ -276,14 +276,6 @@ bool make_children(UiId hr, cls_key dk, const UiRect &client) {
 
 namespace {
 
-// Until each kind has its own create routine, a control stands as the
-// back end's plain control of the nearest kind.
-template <int UI_KIND>
-bool create_plain(UiId page_window, cls_key control, int id) {
-  const ctl_shape shape{UI_KIND, 0, 20, UI_KIND != UI_EDIT};
-  return ctl_create_common(page_window, control, id, shape) != 0;
-}
-
 bool exp_create(UiId page_window, cls_key control, int id) {
   return editbutton_create(page_window, control, id, 80, 20, DLG_EXP_CAPACITY);
 }
@@ -301,7 +293,7 @@ dlg_control_create_fn dlg_control_creators[19] = {
     listbox_create,             // 7 list box
     combobox_create,            // 8 combo box
     color_create,               // 9 colour
-    create_plain<UI_EDIT>,      // 10 variable list
+    vl_create,                  // 10 variable list
     spinner_create,             // 11 spinner
     browse_create,              // 12 browse
     exp_create,                 // 13 expression

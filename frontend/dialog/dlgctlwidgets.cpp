@@ -210,8 +210,11 @@ UiId create(UiId parent, int kind, UiRect r, const char *text) {
       auto *f = new QFrame(p);
       f->setFrameStyle(QFrame::Box | QFrame::Sunken);
       f->setFocusPolicy(Qt::NoFocus);
-      w = f;
-      break;
+      f->setGeometry(rect);
+      f->show();
+      // A frame lies under the controls it surrounds.
+      f->lower();
+      return handle_of(f);
     }
     case UI_DLG_RADIO: {
       auto *b = new DialogRadio(t, p);

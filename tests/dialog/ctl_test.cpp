@@ -800,4 +800,62 @@ TEST_F(Ctl2Test, ColourSwatch) {
   EXPECT_FALSE(color_parse_rgb("1  2 3", rgb));
 }
 
+TEST_F(Ctl2Test, VariableFields) {
+  const UiId field = w1("vl"), frame = w2("vl");
+  const auto *p = static_cast<const int32_t *>(dlg_get_ptr(ctl("vl"), "pos"));
+  EXPECT_EQ(p[2], 210);
+  EXPECT_EQ(p[3], 20);
+  EXPECT_EQ(win(frame).cx, 210);
+  EXPECT_EQ(win(frame).cy, 20);
+  EXPECT_EQ(win(field).x, 13);
+  EXPECT_EQ(win(field).y, 143);
+  EXPECT_EQ(win(field).cx, 210 - 17 - 7);
+  EXPECT_EQ(win(field).cy, 14);
+  // The focus makes the field the click target, its label the title; a
+  // clicked name arrives at the caret.
+  ASSERT_EQ(dlg_set_str(ctl("vl"), "onchange", "gaction main.log.append vl_"), 0);
+  (void)dlg_control_event(field, DLG_EV_FOCUS_IN, 0, false, 0);
+  VarClickTarget t = ui_fake().click_target;
+  EXPECT_STREQ(t.title, "Vars");
+  ASSERT_TRUE(t.insert);
+  clear_log();
+  t.insert(" price", t.window);
+  EXPECT_EQ(text(field), " price");
+  EXPECT_EQ(value("vl"), " price");
+  EXPECT_EQ(log(), "vl_");
+  // A VARNAME field takes the name alone, replacing its text.
+  ASSERT_EQ(call("vn", "setvalue \"old\""), 0);
+  (void)dlg_control_event(w1("vn"), DLG_EV_FOCUS_IN, 0, false, 0);
+  t = ui_fake().click_target;
+  t.insert(" mpg", t.window);
+  EXPECT_EQ(value("vn"), "mpg");
+  // setvalue changes value and text without onchange; typing runs it.
+  clear_log();
+  EXPECT_EQ(call("vl", "setvalue \"a b\""), 0);
+  EXPECT_EQ(text(field), "a b");
+  EXPECT_EQ(log(), "");
+  type(field, "c");
+  EXPECT_EQ(value("vl"), "a bc");
+  EXPECT_EQ(log(), "vl_");
+  // setlabel changes only the title the next focus gives.
+  EXPECT_EQ(call("vl", "setlabel \"Others\""), 0);
+  (void)dlg_control_event(field, DLG_EV_FOCUS_IN, 0, false, 0);
+  EXPECT_STREQ(ui_fake().click_target.title, "Others");
+  // Down with no variables beeps.
+  const int beeps = ui_fake().count("beep");
+  (void)dlg_control_event(field, DLG_EV_KEY_DOWN, DLG_KEY_DOWN, false, 0);
+  EXPECT_EQ(ui_fake().count("beep"), beeps + 1);
+  // The field holds 512 characters: a paste is cut there, a name that would
+  // pass them is refused with a beep.
+  paste(field, std::string(600, 'v'));
+  EXPECT_EQ(value("vl").size(), 512u);
+  t = ui_fake().click_target;
+  ASSERT_EQ(call("vl", "setvalue global N510"), 0);
+  ASSERT_EQ(macro_set("N510", std::string(510, 'n').c_str()), 0);
+  ASSERT_EQ(call("vl", "setvalue global N510"), 0);
+  t.insert(" price", t.window);
+  EXPECT_EQ(value("vl"), std::string(510, 'n'));
+  EXPECT_EQ(ui_fake().count("beep"), beeps + 2);
+}
+
 }  // namespace
