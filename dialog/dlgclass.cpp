@@ -85,10 +85,6 @@ cls_handler resolve_plain(const char *program) {
   return nullptr;
 }
 
-// The resolvers of the controls, properties, child links and dialogs come
-// with their classes; until then they answer nothing.
-cls_handler resolve_none(const char *) { return nullptr; }
-
 struct resolver_row {
   const char *names[5];
   cls_handler (*resolve)(const char *program);
@@ -102,7 +98,7 @@ const resolver_row RESOLVERS[] = {
     {{"d_combobox"}, combobox_resolve},
     {{"d_control"}, ctl_resolve},
     {{"d_edit"}, edit_resolve},
-    {{"d_exp"}, resolve_none},
+    {{"d_exp"}, exp_resolve},
     {{"d_frame"}, frame_resolve},
     {{"d_groupbox"}, groupbox_resolve},
     {{"d_listbox"}, listbox_resolve},

@@ -209,3 +209,4 @@ cls_handler editbutton_resolve(const char *p) {
 }
 
 cls_handler browse_resolve(const char *p) { return editbutton_resolve<DLG_BROWSE_CAPACITY>(p); }
+cls_handler exp_resolve(const char *p) { return editbutton_resolve<DLG_EXP_CAPACITY>(p); }

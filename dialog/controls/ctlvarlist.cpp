@@ -44,7 +44,9 @@ void vl_insert_name(const char *text, UiId window) {
   s = std::clamp(s, 0, (int)t.size());
   e = std::clamp(e, s, (int)t.size());
   const std::string name = text ? text : "";
-  if (t.size() - (size_t)(e - s) + name.size() > DLG_EDIT_CAPACITY) {
+  const size_t capacity =
+      dlg_ctrl_kind(object_of(window)) == DLG_EXP ? DLG_EXP_CAPACITY : DLG_EDIT_CAPACITY;
+  if (t.size() - (size_t)(e - s) + name.size() > capacity) {
     ui().beep();
     return;
   }

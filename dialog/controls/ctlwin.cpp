@@ -94,7 +94,10 @@ bool edit_event(const event &e) {
 // The text field of the edit-with-button form.
 bool editbutton_field_event(const event &e) {
   switch (e.ev) {
-    case DLG_EV_FOCUS_IN: return false;
+    case DLG_EV_FOCUS_IN:
+      // An expression's field takes the names the Variables window gives.
+      if (dlg_ctrl_kind(e.obj) == DLG_EXP) vl_set_click_target(e.w);
+      return false;
     case DLG_EV_FOCUS_OUT:
       keep_selection(e.obj, e.w);
       (void)dlg_focus_leave(e.w, e.other);

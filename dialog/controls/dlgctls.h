@@ -88,6 +88,7 @@ cls_handler text_resolve(const char *method);
 cls_handler textbox_resolve(const char *method);
 cls_handler color_resolve(const char *method);
 cls_handler varlist_resolve(const char *method);
+cls_handler exp_resolve(const char *method);
 
 // ---- event routines: the action's result (true when it ran and succeeded)
 bool edit_changed(const ctrlinfo *ctx);

@@ -185,6 +185,21 @@ TEST_F(CtlTest, APasteIsTakenToTheFieldsCapacityAndValueIsTheWholeField) {
   }
 }
 
+TEST_F(CtlTest, AnExpressionFieldTakesClickedNames) {
+  // The edit-with-button form of an expression holds 2,064 characters and
+  // is the Variables window's click target while it has the focus.
+  EXPECT_EQ(fc(w2("x1")).limit, 2064);
+  (void)dlg_control_event(w2("x1"), DLG_EV_FOCUS_IN, 0, false, 0);
+  const VarClickTarget t = ui_fake().click_target;
+  EXPECT_STREQ(t.title, "Exp");
+  EXPECT_EQ(t.window, w2("x1"));
+  t.insert(" price", t.window);
+  EXPECT_EQ(value("x1"), " price");
+  ASSERT_EQ(macro_set("Q2100", std::string(2100, 'q').c_str()), 0);
+  EXPECT_EQ(call("x1", "setvalue global Q2100"), 0);
+  EXPECT_EQ(value("x1").size(), 2064u);
+}
+
 // ---- the edit-with-button form -------------------------------------------------------------
 
 TEST_F(CtlTest, BrowseFieldAndButtonShareTheRectangle) {
