@@ -199,14 +199,17 @@ class DialogControlsTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.path() + "/chosen.do";
     std::ofstream(path.toStdString()) << "*\n";
+    // Answered at every turn until it goes: the dialog may still be
+    // reading its first folder when first seen.
     bool answered = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *d = qobject_cast<QFileDialog *>(w);
-        if (!d || !d->isVisible() || answered) continue;
+        if (!d || !d->isVisible()) continue;
         answered = true;
-        d->selectFile(path);
+        if (auto *name = d->findChild<QLineEdit *>("fileNameEdit")) name->setText(path);
+        else d->selectFile(path);
         QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
       }
     });
