@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dialog/controls/dlgcontrol.h"
+#include "dialog/controls/dlgctls.h"
 #include "dialog/objects/dlgprops.h"
 #include "dialog/runtime/dlgchild.h"
 #include "dialog/runtime/dlgwindow.h"
@@ -84,38 +85,34 @@ cls_handler resolve_plain(const char *program) {
   return nullptr;
 }
 
-// The resolvers of the controls, properties, child links and dialogs come
-// with their classes; until then they answer nothing.
-cls_handler resolve_none(const char *) { return nullptr; }
-
 struct resolver_row {
   const char *names[5];
   cls_handler (*resolve)(const char *program);
 };
 
 const resolver_row RESOLVERS[] = {
-    {{"d_button"}, resolve_none},
-    {{"d_browse"}, resolve_none},
-    {{"d_checkbox"}, resolve_none},
-    {{"d_color"}, resolve_none},
-    {{"d_combobox"}, resolve_none},
+    {{"d_button"}, button_resolve},
+    {{"d_browse"}, browse_resolve},
+    {{"d_checkbox"}, checkbox_resolve},
+    {{"d_color"}, color_resolve},
+    {{"d_combobox"}, combobox_resolve},
     {{"d_control"}, ctl_resolve},
-    {{"d_edit"}, resolve_none},
-    {{"d_exp"}, resolve_none},
-    {{"d_frame"}, resolve_none},
-    {{"d_groupbox"}, resolve_none},
-    {{"d_listbox"}, resolve_none},
-    {{"d_radio"}, resolve_none},
-    {{"d_spinner"}, resolve_none},
-    {{"d_text"}, resolve_none},
-    {{"d_varlist"}, resolve_none},
+    {{"d_edit"}, edit_resolve},
+    {{"d_exp"}, exp_resolve},
+    {{"d_frame"}, frame_resolve},
+    {{"d_groupbox"}, groupbox_resolve},
+    {{"d_listbox"}, listbox_resolve},
+    {{"d_radio"}, radio_resolve},
+    {{"d_spinner"}, spinner_resolve},
+    {{"d_text"}, text_resolve},
+    {{"d_varlist"}, varlist_resolve},
     {{"d_dialog", "d_resource"}, dlg_class_method},
     {{"d_string", "d_pstring"}, prop_resolve_string},
     {{"d_boolean", "d_pboolean"}, prop_resolve_boolean},
     {{"d_double", "d_pdouble"}, prop_resolve_double},
     {{"d_child"}, child_resolve},
     {{"d_parent"}, prop_resolve_parent},
-    {{"d_textbox"}, resolve_none},
+    {{"d_textbox"}, textbox_resolve},
     {{"d_rsrcbtn", "d_position", "d_child_cnt", "d_property", "d_persistent"}, resolve_plain},
 };
 

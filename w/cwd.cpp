@@ -43,6 +43,15 @@ bool cwd_restore(int slot) {
   return !dir.empty() && chdir(dir.c_str()) == 0;
 }
 
+const std::string &cwd_slot(int slot) {
+  static const std::string none;
+  return slot == CWD_RUN || slot == CWD_DIALOG ? cwd_slots[slot] : none;
+}
+
+void cwd_slot_set(int slot, const std::string &folder) {
+  if (slot == CWD_RUN || slot == CWD_DIALOG) cwd_slots[slot] = folder;
+}
+
 int cd_change(std::string *path, bool quiet) {
   if (path->empty()) return 170;
   if (chdir(path->c_str()) != 0) {

@@ -17,6 +17,10 @@ void cwd_save(int slot);
 // Changes back into the slot's folder; false when the slot is empty or the
 // change fails (the current folder is then unchanged).
 bool cwd_restore(int slot);
+// The folder a slot holds ("" when empty), and a folder put into it without
+// changing into it.
+const std::string &cwd_slot(int slot);
+void cwd_slot_set(int slot, const std::string &folder);
 
 // Changes into *path and rewrites it with the full new folder, which also
 // goes to the status bar's simple part; unless quiet, the folder is printed.

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct FontDesc;
+struct UiControlOps;
 struct VarClickTarget;
 struct WinMetrics;
 
@@ -292,6 +293,9 @@ struct UiBackend {
   // The font chooser: starts at initial's face and size, offers only
   // fixed-pitch faces with fixed_only; false when cancelled.
   bool (*font_dialog)(const FontDesc &initial, bool fixed_only, FontDesc *out) = nullptr;
+  // Controls of dialog pages (w/uicontrols.h); null for a back end that
+  // makes none.
+  const UiControlOps *controls = nullptr;
 };
 
 // The back end in force; the terminal's unless another was set.

@@ -12,6 +12,7 @@
 #include "w/bridge.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
+#include "w/uifakectl.h"
 #include "w/varclick.h"
 
 static UiFake fake;
@@ -312,9 +313,18 @@ const UiFrameOps FRAME = {
       *out = FontDesc{};
       return true;
     },
-    .vars_clear_click_target = [](VarClickTarget *t) { rec("vars_clear_click_target", (const void *)t); },
-    .vars_set_click_target = [](const VarClickTarget *t) { rec("vars_set_click_target", (const void *)t); },
-    .vars_get_click_target = [](VarClickTarget *) { rec("vars_get_click_target"); },
+    .vars_clear_click_target = [](VarClickTarget *t) {
+      rec("vars_clear_click_target", (const void *)t);
+      *t = VarClickTarget{};
+    },
+    .vars_set_click_target = [](const VarClickTarget *t) {
+      rec("vars_set_click_target", (const void *)t);
+      fake.click_target = *t;
+    },
+    .vars_get_click_target = [](VarClickTarget *out) {
+      rec("vars_get_click_target");
+      *out = fake.click_target;
+    },
     .vars_click_send = [](const char *t) { rec("vars_click_send", t); },
     .vars_reset_columns = [] { rec("vars_reset_columns"); },
     .vars_reload_font = [] { rec("vars_reload_font"); },
@@ -582,8 +592,7 @@ const UiBackend FAKE = {
       fake.file_answers.pop_front();
       if (a.path.empty()) return false;
       out->paths = {a.path};
-      out->paths.insert(out->paths.end(), fake.file_more.begin(), fake.file_more.end());
-      fake.file_more.clear();
+      out->paths.insert(out->paths.end(), a.more.begin(), a.more.end());
       out->filter = a.filter;
       return true;
     },
@@ -630,6 +639,7 @@ const UiBackend FAKE = {
       *out = a;
       return true;
     },
+    .controls = ui_fake_control_ops(),
 };
 
 }  // namespace
@@ -637,6 +647,7 @@ const UiBackend FAKE = {
 void ui_fake_install(bool with_main) {
   fake = UiFake();
   active_view.clear();
+  ui_fake_controls_reset();
   if (with_main) {
     fake.has_main = true;
     fake.main = fake.add_window("main");

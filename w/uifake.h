@@ -10,6 +10,7 @@
 
 #include "w/fontprefs.h"
 #include "w/uibackend.h"
+#include "w/varclick.h"
 #include "w/winlist.h"
 #include "w/winpos.h"
 
@@ -52,6 +53,7 @@ struct FakeBox {
 struct FakeFileAnswer {
   std::string path;
   int filter = 0;
+  std::vector<std::string> more = {};  // further paths of a multiple choice
 };
 
 struct UiFake {
@@ -61,8 +63,6 @@ struct UiFake {
   std::vector<FakeBox> boxes;
   std::deque<FakeFileAnswer> file_answers;  // each file dialog takes the first; none: cancel
   std::vector<UiFileDialogRequest> file_requests;
-  // Further names the next answered file dialog gives after its first.
-  std::vector<std::string> file_more;
   // Choice dialogs: each takes the first answer (a radio id, -1 cancel;
   // none: the preset) and the first check answer (none: as it came).
   std::deque<int> choice_answers;
@@ -90,6 +90,7 @@ struct UiFake {
   std::map<UiId, int> viewer_panes;  // Viewer window -> its pane id
   std::vector<UiId> graph_frames;    // the last is the topmost
   int vars_refreshes = 0;
+  VarClickTarget click_target{};  // the Variables window's current target
   UiId main = 0;
   UiId results_frame = 0;  // the Results frame, made when first asked for
   // The main frame's window list: refreshed from the windows above, locked

@@ -22,6 +22,7 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/uibackend.h"
+#include "w/uicontrols.h"
 
 UiId (*dlg_subclass_window)(UiId window, cls_key control) = nullptr;
 
@@ -265,38 +266,70 @@ cls_handler ctl_resolve(const char *p) {
   }
 }
 
-UiId ctl_create_common(UiId parent, cls_key obj, int ctrlid, const ctl_shape &shape) {
-  const char *label = cls_member_string(obj, "label");
-  const char *tooltip = cls_member_string(obj, "tooltip");
-  const void *raw = dlg_get_ptr(obj, "pos");
-  if (!raw || !ui().control_create) return 0;
-  int32_t pos[4];
-  std::memcpy(pos, raw, sizeof pos);
-  if (pos[3] == DLG_POS_DEFAULT) pos[3] = shape.default_cy;
-  if (pos[2] == DLG_POS_DEFAULT && shape.default_cx) pos[2] = shape.default_cx;
-  if (cls_key k = cls_member_key(obj, "pos")) (void)cls_set_blob(k, pos, sizeof pos);
-  const UiRect r = dlg_scale_rect({pos[0], pos[1], pos[2], pos[3]});
-  const UiId w =
-      ui().control_create(parent, shape.ui_kind, r, shape.shows_label && label ? label : "");
+UiId ctl_make_window(UiId parent, int kind, UiRect r, const char *text, int ctrlid, cls_key obj) {
+  const UiControlOps *c = ui().controls;
+  UiId w = 0;
+  if (kind >= UI_DLG_EDIT && c && c->create)
+    w = c->create(parent, kind, r, text);
+  else if (kind < UI_DLG_EDIT && ui().control_create)
+    w = ui().control_create(parent, kind, r, text);
   if (!w) return 0;
   if (ui().window_set_ctrl_id) ui().window_set_ctrl_id(w, ctrlid);
-  dlg_tooltip_create(w, obj, tooltip);
-  if (dlg_set_id(obj, "cwnd", w)) {
-    if (ui().control_destroy) ui().control_destroy(w);
-    return 0;
-  }
   if (ui().window_set_data) ui().window_set_data(w, obj);
   dlg_set_gui_font(w);
-  const UiId filter = dlg_subclass_window ? dlg_subclass_window(w, obj) : 0;
-  if (dlg_set_id(obj, "wndproc", filter)) {
-    if (ui().control_destroy) ui().control_destroy(w);
-    return 0;
+  return w;
+}
+
+void ctl_destroy_window(UiId w) {
+  if (w && ui().control_destroy) ui().control_destroy(w);
+}
+
+bool ctl_keep_window(cls_key obj, UiId w, const char *member, const char *proc) {
+  if (!dlg_set_id(obj, member, w)) {
+    const UiId filter = dlg_subclass_window ? dlg_subclass_window(w, obj) : 0;
+    if (!dlg_set_id(obj, proc, filter)) return true;
   }
+  ctl_destroy_window(w);
+  return false;
+}
+
+void ctl_apply_state(cls_key obj, UiId w, UiId w2) {
   const bool disabled = dlg_get_num(obj, "disabled") == 1;
-  if (ui().control_set_enabled) ui().control_set_enabled(w, !disabled);
-  if (!disabled) (void)dlg_set_num(obj, "disabled", 0);
   const bool hidden = dlg_get_num(obj, "hidden") == 1;
-  if (ui().control_set_visible) ui().control_set_visible(w, !hidden);
+  for (const UiId x : {w, w2}) {
+    if (!x) continue;
+    if (ui().control_set_enabled) ui().control_set_enabled(x, !disabled);
+    if (ui().control_set_visible) ui().control_set_visible(x, !hidden);
+  }
+  if (!disabled) (void)dlg_set_num(obj, "disabled", 0);
   if (!hidden) (void)dlg_set_num(obj, "hidden", 0);
+}
+
+bool ctl_read_pos(cls_key obj, int32_t default_cx, int32_t default_cy, int32_t pos[4]) {
+  const void *raw = dlg_get_ptr(obj, "pos");
+  if (!raw) return false;
+  std::memcpy(pos, raw, 4 * sizeof(int32_t));
+  if (pos[3] == DLG_POS_DEFAULT) pos[3] = default_cy;
+  if (pos[2] == DLG_POS_DEFAULT && default_cx) pos[2] = default_cx;
+  if (cls_key k = cls_member_key(obj, "pos")) (void)cls_set_blob(k, pos, 4 * sizeof(int32_t));
+  return true;
+}
+
+UiId ctl_create_common(UiId parent, cls_key obj, int ctrlid, const ctl_shape &shape) {
+  const char *label = cls_member_string(obj, "label");
+  return ctl_create_common(parent, obj, ctrlid, shape, shape.shows_label && label ? label : "");
+}
+
+UiId ctl_create_common(UiId parent, cls_key obj, int ctrlid, const ctl_shape &shape,
+                       const char *text) {
+  const char *tooltip = cls_member_string(obj, "tooltip");
+  int32_t pos[4];
+  if (!ctl_read_pos(obj, shape.default_cx, shape.default_cy, pos)) return 0;
+  const UiRect r = dlg_scale_rect({pos[0], pos[1], pos[2], pos[3]});
+  const UiId w = ctl_make_window(parent, shape.ui_kind, r, text, ctrlid, obj);
+  if (!w) return 0;
+  dlg_tooltip_create(w, obj, tooltip);
+  if (!ctl_keep_window(obj, w, "cwnd", "wndproc")) return 0;
+  ctl_apply_state(obj, w, 0);
   return w;
 }

@@ -7,6 +7,7 @@
 
 #include "dialog/objects/dlgctx.h"
 #include "engine/class/clscall.h"
+#include "w/uibackend.h"
 
 // The resolver of d_control's member programs.
 cls_handler ctl_resolve(const char *program);
@@ -44,3 +45,20 @@ extern UiId (*dlg_subclass_window)(UiId window, cls_key control);
 // font, subclassing, then disabled and hidden applied and made 0 or 1.
 // The window, or 0 (nothing left behind) when it cannot be made or kept.
 UiId ctl_create_common(UiId parent, cls_key obj, int ctrlid, const ctl_shape &shape);
+// The same with text as the window's text.
+UiId ctl_create_common(UiId parent, cls_key obj, int ctrlid, const ctl_shape &shape,
+                       const char *text);
+
+// The steps one by one.  A window of a kind (UiControlKind, or a dialog
+// control's UiDlgControlKind) inside parent with the identifier, the
+// object's key as user data and the GUI font; 0 when none is made.
+UiId ctl_make_window(UiId parent, int kind, UiRect r, const char *text, int ctrlid, cls_key obj);
+void ctl_destroy_window(UiId window);
+// Stores the window in member (cwnd, cwnd2) and subclasses it, the filter
+// in proc (wndproc, wndproc2); false, the window destroyed, on failure.
+bool ctl_keep_window(cls_key obj, UiId window, const char *member, const char *proc);
+// disabled and hidden applied to the windows (w2 may be 0), and made 0
+// unless exactly 1.
+void ctl_apply_state(cls_key obj, UiId w, UiId w2);
+// pos with the kind's defaults for "." written back; false without pos.
+bool ctl_read_pos(cls_key obj, int32_t default_cx, int32_t default_cy, int32_t pos[4]);

@@ -19,6 +19,7 @@
 #include "engine/core/text.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/setcmd.h"
+#include "w/uicontrols.h"
 #include "w/fontprefs.h"
 #include "w/menutable.h"
 #include "w/msgbox.h"
@@ -29,8 +30,8 @@ std::vector<dlg_sent_command> dlg_sent_commands;
 
 namespace {
 
-UiId cur_window() {
-  const void *p = dlg_cur_get_ptr("cwnd");
+UiId cur_window(const char *member = "cwnd") {
+  const void *p = dlg_cur_get_ptr(member);
   uint32_t id = 0;
   if (p) memcpy(&id, p, sizeof id);
   return id;
@@ -74,13 +75,13 @@ int value_item(cls_key *k, std::string *text) {
 }
 
 
+// The window member the text methods show their result in.
+const char *text_window = "cwnd";
+
 int store(cls_key k, std::string text, size_t capacity) {
   if (text.size() > capacity) text.resize(capacity);
   if (int rc = cls_set_string(k, text.c_str())) return err_report(rc);
-  if (const UiId w = cur_window()) {
-    dlg_ignore_change = true;
-    ui().control_set_text(w, text.c_str());
-  }
+  if (const UiId w = cur_window(text_window)) dlg_show_text(w, text.c_str());
   return 0;
 }
 
@@ -118,8 +119,10 @@ int insert(size_t capacity, bool smart) {
 
 // ---- lists --------------------------------------------------------------------------
 
+}  // namespace
+
 // The array a control's member names: a member of the dialog, else a path.
-cls_key list_of(const ctrlinfo *ctx, const char *member) {
+cls_key dlg_list_array(const ctrlinfo *ctx, const char *member) {
   const char *name = cls_member_string(ctx->cck, member);
   if (!name || !*name) return CLS_NULL;
   cls_key k = cls_member_key(ctx->rck, name);
@@ -127,8 +130,6 @@ cls_key list_of(const ctrlinfo *ctx, const char *member) {
   if (k) (void)cls_deref(&k, nullptr, nullptr, nullptr);
   return k && cls_typeof(k) == CLS_ARRAY ? k : CLS_NULL;
 }
-
-}  // namespace
 
 // ---- tooltips -----------------------------------------------------------------------
 
@@ -205,7 +206,33 @@ void dlg_note_focus(UiId control_window) {
 }
 
 void dlg_check_button(const ctrlinfo *ctx, int state) {
-  if (ctx->hc) ui().control_set_value(ctx->hc, state);
+  if (!ctx->hc) return;
+  if (ui().controls && ui().controls->set_check)
+    ui().controls->set_check(ctx->hc, state);
+  else
+    ui().control_set_value(ctx->hc, state);
+}
+
+void dlg_show_text(UiId window, const char *text) {
+  dlg_ignore_change = true;
+  if (ui().controls && ui().controls->set_text)
+    ui().controls->set_text(window, text);
+  else
+    ui().control_set_text(window, text);
+}
+
+int dlg_value_method(dlg_value_op op, size_t capacity, const char *window_member) {
+  text_window = window_member;
+  int rc = 0;
+  switch (op) {
+    case DLG_VALUE_SET: rc = dlg_value_set(capacity); break;
+    case DLG_VALUE_APPEND: rc = dlg_value_append(capacity); break;
+    case DLG_VALUE_PREPEND: rc = dlg_value_prepend(capacity); break;
+    case DLG_VALUE_INSERT: rc = dlg_value_insert(capacity); break;
+    case DLG_VALUE_SMARTINSERT: rc = dlg_value_smartinsert(capacity); break;
+  }
+  text_window = "cwnd";
+  return rc;
 }
 
 int ctl_setfocus() {
@@ -262,14 +289,14 @@ int dlg_value_smartinsert(size_t capacity) { return insert(capacity, true); }
 // ---- lists ------------------------------------------------------------------------------
 
 void dlg_list_value(const ctrlinfo *ctx, std::string *text) {
-  const cls_key contents = list_of(ctx, "contents"), values = list_of(ctx, "values");
+  const cls_key contents = dlg_list_array(ctx, "contents"), values = dlg_list_array(ctx, "values");
   if (!contents || !values) return;
   const int32_t i = cls_array_index_of(contents, text->c_str());
   if (i >= 0) *text = cls_array_text_at(values, i);
 }
 
 int32_t dlg_list_index(const ctrlinfo *ctx, std::string *text) {
-  const cls_key contents = list_of(ctx, "contents"), values = list_of(ctx, "values");
+  const cls_key contents = dlg_list_array(ctx, "contents"), values = dlg_list_array(ctx, "values");
   if (values) {
     const int32_t i = cls_array_index_of(values, text->c_str());
     if (i >= 0) {
@@ -286,8 +313,8 @@ int dlg_index_value(const ctrlinfo *ctx, int32_t index, std::string *text, bool 
     dlg_debug_msg("index2value failed; index <0");
     return 1;
   }
-  const cls_key contents = list_of(ctx, "contents");
-  const cls_key values = contents_only ? CLS_NULL : list_of(ctx, "values");
+  const cls_key contents = dlg_list_array(ctx, "contents");
+  const cls_key values = contents_only ? CLS_NULL : dlg_list_array(ctx, "values");
   const cls_key list = values ? values : contents;
   if (!list) return 1;
   *text = cls_array_text_at(list, index);
@@ -296,7 +323,7 @@ int dlg_index_value(const ctrlinfo *ctx, int32_t index, std::string *text, bool 
 
 bool dlg_longest_content(UiId control_window, std::string *text) {
   const ctrlinfo ci = from_window(control_window);
-  const cls_key contents = list_of(&ci, "contents");
+  const cls_key contents = dlg_list_array(&ci, "contents");
   text->clear();
   if (!contents) return false;
   for (int32_t i = 0; i <= cls_array_lastindex(contents); ++i) {
@@ -344,22 +371,29 @@ int dlg_parse_position(dlg_position *pos) {
   return 0;
 }
 
-int ctl_setposition() {
+int ctl_setposition() { return ctl_setposition_named("ctl_setposition"); }
+
+int dlg_update_position(const char *routine, dlg_position *pos) {
   const cls_key k = dlg_cur_key("pos");
   if (!k) {
-    dlg_debug_msg("ctl_setposition pos key not found");
+    dlg_debug_msg((std::string(routine) + " pos key not found").c_str());
     return 111;
   }
   uint32_t size = 0;
   const void *p = cls_get_blob(k, &size);
   if (!p || size < sizeof(dlg_position)) {
-    dlg_debug_msg("ctl_setposition pos not found");
+    dlg_debug_msg((std::string(routine) + " pos not found").c_str());
     return 111;
   }
+  memcpy(pos, p, sizeof *pos);
+  if (int rc = dlg_parse_position(pos)) return rc;
+  if (int rc = cls_set_blob(k, pos, sizeof *pos)) return err_report(rc);
+  return 0;
+}
+
+int ctl_setposition_named(const char *routine) {
   dlg_position pos;
-  memcpy(&pos, p, sizeof pos);
-  if (int rc = dlg_parse_position(&pos)) return rc;
-  if (int rc = cls_set_blob(k, &pos, sizeof pos)) return err_report(rc);
+  if (int rc = dlg_update_position(routine, &pos)) return rc;
   if (const UiId w = cur_window()) dlg_move_scaled(w, pos);
   return 0;
 }

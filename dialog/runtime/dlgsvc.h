@@ -66,8 +66,18 @@ int ctl_setfocus();
 [[nodiscard]] int dlg_value_prepend(size_t capacity);
 [[nodiscard]] int dlg_value_insert(size_t capacity);
 [[nodiscard]] int dlg_value_smartinsert(size_t capacity);
+// One of them with its result shown in the window of window_member.
+enum dlg_value_op { DLG_VALUE_SET, DLG_VALUE_APPEND, DLG_VALUE_PREPEND, DLG_VALUE_INSERT,
+                    DLG_VALUE_SMARTINSERT };
+[[nodiscard]] int dlg_value_method(dlg_value_op op, size_t capacity, const char *window_member);
+// A program's new text for a control window: dlg_ignore_change is set for
+// the change notice it causes.
+void dlg_show_text(UiId window, const char *text);
 
 // ---- lists of list controls --------------------------------------------------
+// The array a member of the control names (contents, values): a member of
+// the dialog, else the object of that path; null when there is none.
+cls_key dlg_list_array(const ctrlinfo *ctx, const char *member);
 // text, when an entry of the contents list, becomes the values entry at its
 // index.
 void dlg_list_value(const ctrlinfo *ctx, std::string *text);
@@ -91,6 +101,11 @@ UiRect dlg_scale_rect(UiRect r);
 [[nodiscard]] int dlg_parse_position(dlg_position *pos);
 // Method setposition of the controls.
 [[nodiscard]] int ctl_setposition();
+// The same, routine naming the handler in the debug texts.
+[[nodiscard]] int ctl_setposition_named(const char *routine);
+// Its first steps: the current control's pos read, changed by the
+// arguments and stored; 111 (routine's debug texts) without pos.
+[[nodiscard]] int dlg_update_position(const char *routine, dlg_position *pos);
 void dlg_move_scaled(UiId window, const dlg_position &pos);
 void dlg_move_window(UiId window, UiRect r);
 [[nodiscard]] int dlg_set_position(cls_key dialog, double x, double y);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog/controls/dlgcontrol.h"
+#include "dialog/controls/dlgctls.h"
 #include "dialog/lang/dlgread.h"
 #include "dialog/lang/dlgresource.h"
 #include "dialog/objects/dlgctx.h"
@@ -244,8 +245,16 @@ bool make_children(UiId hr, cls_key dk, const UiRect &client) {
     if (dlg_set_id(pk, "_dlg_dwnd", pw)) return false;
     store_click_target(pk);
     int id = DLG_ID_FIRST_CONTROL;
+    // No radio group stays open past its page, whatever becomes of it.
+    dlg_radio_group_reset();
+    bool built = true;
     for (const auto &[cname, ck] : dlg_instance_members(pk))
-      if (!dlg_create_control(pw, pk, ck, id++)) return false;
+      if (!dlg_create_control(pw, pk, ck, id++)) {
+        built = false;
+        break;
+      }
+    dlg_radio_group_reset();
+    if (!built) return false;
     if (pages.size() > 1) {
       if (ops()->tab_insert && tab)
         ops()->tab_insert(tab, k, dlg_member_text(pk, "tabtitle").c_str(), pw);
@@ -267,36 +276,32 @@ bool make_children(UiId hr, cls_key dk, const UiRect &client) {
 
 namespace {
 
-// Until each kind has its own create routine, a control stands as the
-// back end's plain control of the nearest kind.
-template <int UI_KIND>
-bool create_plain(UiId page_window, cls_key control, int id) {
-  const ctl_shape shape{UI_KIND, 0, 20, UI_KIND != UI_EDIT};
-  return ctl_create_common(page_window, control, id, shape) != 0;
+bool exp_create(UiId page_window, cls_key control, int id) {
+  return editbutton_create(page_window, control, id, 80, 20, DLG_EXP_CAPACITY);
 }
 
 }  // namespace
 
 dlg_control_create_fn dlg_control_creators[19] = {
     nullptr,
-    create_plain<UI_CHECKBOX>,  // 1 checkbox
-    create_plain<UI_BUTTON>,    // 2 button
-    create_plain<UI_STATIC>,    // 3 text
-    create_plain<UI_CHECKBOX>,  // 4 radio
-    create_plain<UI_STATIC>,    // 5 group box
-    create_plain<UI_EDIT>,      // 6 edit
-    create_plain<UI_STATIC>,    // 7 list box
-    create_plain<UI_EDIT>,      // 8 combo box
-    create_plain<UI_BUTTON>,    // 9 colour
-    create_plain<UI_EDIT>,      // 10 variable list
-    create_plain<UI_EDIT>,      // 11 spinner
-    create_plain<UI_EDIT>,      // 12 browse
-    create_plain<UI_EDIT>,      // 13 expression
-    create_plain<UI_STATIC>,    // 14 frame
+    chk_create,                 // 1 checkbox
+    btn_create,                 // 2 button
+    text_create,                // 3 text
+    rad_create,                 // 4 radio
+    groupbox_create,            // 5 group box
+    edit_create,                // 6 edit
+    listbox_create,             // 7 list box
+    combobox_create,            // 8 combo box
+    color_create,               // 9 colour
+    vl_create,                  // 10 variable list
+    spinner_create,             // 11 spinner
+    browse_create,              // 12 browse
+    exp_create,                 // 13 expression
+    frame_create,               // 14 frame
     nullptr,
     nullptr,
     nullptr,
-    create_plain<UI_STATIC>,  // 18 text box
+    textbox_create,             // 18 text box
 };
 
 bool dlg_create_control(UiId page_window, cls_key page, cls_key control, int id) {

@@ -150,9 +150,12 @@ bool qfile_dialog(const UiFileDialogRequest &req, UiFileDialogResult *out) {
   if (!req.overwrite_prompt) d.setOption(QFileDialog::DontConfirmOverwrite);
   QStringList filters;
   for (const auto &[desc, pattern] : req.filters) {
-    // The description holds its pattern already ("Nuvra Data (*.dta)").
-    filters << text_to_qstring(desc);
-    (void)pattern;
+    // A description that does not hold its pattern ("Nuvra Data (*.dta)")
+    // gets it in parentheses, the patterns of a list separated by blanks.
+    QString f = text_to_qstring(desc);
+    if (!f.contains('(') && !pattern.empty())
+      f += " (" + text_to_qstring(pattern).replace(';', ' ') + ")";
+    filters << f;
   }
   if (!filters.isEmpty()) d.setNameFilters(filters);
   if (!req.default_ext.empty()) d.setDefaultSuffix(text_to_qstring(req.default_ext));

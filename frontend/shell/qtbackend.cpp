@@ -27,6 +27,7 @@
 #include "engine/output/pane.h"
 #include "frontend/dialog/builtinqt.h"
 #include "frontend/dialog/dlgcontrolqt.h"
+#include "frontend/dialog/dlgctlwidgets.h"
 #include "frontend/dialog/dlgframe.h"
 #include "frontend/dialog/dlgwindows.h"
 #include "frontend/editors/deditframe.h"
@@ -266,6 +267,7 @@ const UiBackend QT = {
     .choice_dialog = qchoice_dialog,
     .color_dialog = qcolor_dialog,
     .font_dialog = qfont_dialog,
+    .controls = qdlg_control_ops(),
 };
 
 }  // namespace

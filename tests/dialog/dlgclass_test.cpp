@@ -95,7 +95,9 @@ TEST_F(DialogClassTest, PlainClassesAnswerOnlyNewAndDestructor) {
     }
     EXPECT_EQ(dlg_method_table(n, "setvalue"), nullptr) << n;
   }
-  EXPECT_EQ(dlg_method_table("d_checkbox", "new"), nullptr);
+  // A control class answers its own methods and leaves the rest to d_control.
+  EXPECT_NE(dlg_method_table("d_checkbox", "new"), nullptr);
+  EXPECT_EQ(dlg_method_table("d_checkbox", "setvalue"), nullptr);
   EXPECT_EQ(dlg_method_table("grid", "new"), nullptr);
   // Dispatch reaches the handler: the class has no stored program "new".
   EXPECT_EQ(cls_run_member("new", make("d_position")), 0);

@@ -32,20 +32,11 @@
 #include "engine/session/settings.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
+#include "dialog_session.h"
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
 
 namespace {
-
-std::string cmdwin_text_held;
-std::vector<char> line(4096, '\0');
-
-std::string queued() {
-  std::string s;
-  for (uint32_t i = keyq.read_index; i != keyq.write_index; i = (i + 1) % keyq.capacity)
-    s += (char)keyq.buffer[i];
-  return s;
-}
 
 cls_key object(const char *name) {
   cls_key k = cls_find_key(name);
@@ -69,39 +60,11 @@ QPushButton *button(QWidget *d, const QString &text) {
 class DialogWindowTest : public QObject {
   Q_OBJECT
 
-  CmdWinOps ops{};
+  DialogSession session;
 
  private slots:
-  void initTestCase() {
-    qt_backend_install();
-    obj_delete_all();
-    obj_reset();
-    QCOMPARE(cls_reset(), 0);
-    QVERIFY(!achar_init(nullptr));
-    QCOMPARE(dlg_builtin_class("d_resource"), -1);
-    const char *src = std::getenv("NUVRA_TEST_SRC");
-    const std::string ado = std::string(src ? src : ".") + "/tests/dialog/files";
-    QCOMPARE(macro_set("S_ADO", ado.c_str()), 0);
-    QVERIFY(!keyq_alloc(nullptr));
-    cmd_line = line.data();
-    ops.text = [] { return cmdwin_text_held; };
-    ops.replace_all = [](const char *t) { cmdwin_text_held = t; };
-    ops.insert = [](const char *t) { cmdwin_text_held += t; };
-    ops.clear = [] { cmdwin_text_held.clear(); };
-    cmdwin_register(&ops);
-    maxdb = 50;
-    guixeqcmd = 1;
-  }
-  void cleanupTestCase() {
-    dlgtab_clear();
-    cmdwin_register(nullptr);
-    cmd_line = nullptr;
-    keyq_free();
-    cls_free_all();
-    obj_delete_all();
-    achar_free();
-    qt_backend_remove();
-  }
+  void initTestCase() { session.begin("files"); }
+  void cleanupTestCase() { session.end(); }
   void init() { keyq_reset(); }
 
   void twoPagesShowATabBarAndTheFirstPage() {
@@ -171,7 +134,7 @@ class DialogWindowTest : public QObject {
     QTest::keyClicks(edit, "y x");
     QCOMPARE(edit->text(), QString("y x"));
     QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
-    QCOMPARE(queued(), std::string("regress y x\r"));
+    QCOMPARE(DialogSession::queued(), std::string("regress y x\r"));
     QVERIFY(!d->isVisible());
     QVERIFY(!dlg_get_id(object("typed_dlg"), "_dlg_hwnd"));
   }
@@ -197,11 +160,11 @@ class DialogWindowTest : public QObject {
     answer.stop();
     QCOMPARE(seen, QString("On the \"Main\" tab,\n\"Variable\" must be filled in."));
     QVERIFY(d->isVisible());
-    QCOMPARE(queued(), std::string());
+    QCOMPARE(DialogSession::queued(), std::string());
     // Filled in, OK queues the command and closes the window.
     QCOMPARE(dlg_set_str(object("prog_dlg.main.ed"), "value", "mpg"), 0);
     QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
-    QCOMPARE(queued(), std::string("summarize mpg\r"));
+    QCOMPARE(DialogSession::queued(), std::string("summarize mpg\r"));
     QVERIFY(!d->isVisible());
   }
 
@@ -212,7 +175,7 @@ class DialogWindowTest : public QObject {
     auto *edit = d->findChild<QLineEdit *>();
     QTest::keyClick(edit, Qt::Key_Escape);
     QVERIFY(!d->isVisible());
-    QCOMPARE(queued(), std::string());
+    QCOMPARE(DialogSession::queued(), std::string());
     QVERIFY(!dlg_get_id(object("esc_dlg"), "_dlg_hwnd"));
   }
 };

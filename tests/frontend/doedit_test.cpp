@@ -360,8 +360,7 @@ class DoEditWindowsTest : public QObject {
     // Open of three files fills this window and opens two more.
     for (const char *name : {"/a.do", "/b.do", "/c.do"}) test_write_file(d_ + name, std::string("* ") + name);
     const int windows = single_windows().size();
-    ui_fake().file_answers.push_back({d_ + "/a.do", 0});
-    ui_fake().file_more = {d_ + "/b.do", d_ + "/c.do"};
+    ui_fake().file_answers.push_back({d_ + "/a.do", 0, {d_ + "/b.do", d_ + "/c.do"}});
     next->OnCommand(160);
     QCOMPARE(next->windowTitle(), QString("a.do"));
     QCOMPARE(single_windows().size(), windows + 2);
