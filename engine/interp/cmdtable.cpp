@@ -48,6 +48,7 @@
 #include "engine/interchange/odbc/odbc.h"
 #include "engine/interp/dispatch.h"
 #include "graphics/core/gdi.h"
+#include "graphics/core/gphlegacy.h"
 #include "graphics/core/natscale.h"
 #include "graphics/core/sersetcmd.h"
 #include "graphics/core/stypop.h"
@@ -289,7 +290,7 @@ static constexpr CmdEntry full_table[] = {
     {"gettoken", 8, 0, 0, gettoken_cmd},
     {"global", 2, 0, 0, global_cmd},
     {"gdi", 3, 0, 0, gdi_cmd},
-    {"gph", 3, 0, 800},
+    {"gph", 3, 0, 800, gph_cmd},
     {"graph", 2, 0, 800},
     {"graph7", 6},
     {"gr7", 3},
