@@ -53,20 +53,6 @@ int read_int(int32_t *v, int32_t lo, int32_t hi, int rc) {
 
 // ---- open ------------------------------------------------------------------
 
-int open_saving(const char *file, bool replace) {
-  if (std::strlen(file) >= sizeof cmd_using) return 198;
-  std::snprintf(cmd_using, sizeof cmd_using, "%s", file);
-  if (int rc = fname_default_ext("gph")) return rc;
-  char name[CMD_USING_SIZE];
-  std::snprintf(name, sizeof name, "%s", cmd_using);
-  const int fd = file_open(name, FO_WRITE | FO_QUIET | (replace ? FO_REPLACE : 0));
-  if (fd < 0) return file_error(-fd, fname_shown(file, name).c_str());
-  gr7_saving_fd = fd;
-  gr7_saving_open = 1;
-  std::snprintf(gr7_saving_name, sizeof gr7_saving_name, "%s", name);
-  return 0;
-}
-
 int open_page() {
   cmd_state.varlist_mode = 3;
   cmd_state.if_mode = 3;
@@ -83,14 +69,12 @@ int open_page() {
   if (int rc = gr7_opt_size(&xsize, &ysize)) return rc;
   if (int rc = opt_finish()) return rc;
   if (sv)
-    if (int rc = open_saving(file, sv == 2)) return rc;
+    if (int rc = gr7_saving_begin(file, sv == 2)) return rc;
   bool was_open;
   gr7_open(&was_open, xsize, ysize, false);
   if (!gph_old_open) {
     // No graph could be started: the saving file goes unwritten.
-    if (gr7_saving_open) file_abandon(gr7_saving_fd);
-    gr7_saving_fd = -1;
-    gr7_saving_open = 0;
+    if (gr7_saving_open) gr7_saving_end(true);
     return 950;
   }
   gr7_pen(1);

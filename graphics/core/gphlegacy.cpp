@@ -2,9 +2,13 @@
 // operations, its saving file, and the arithmetic of its page boxes.
 #include "graphics/core/gphlegacy.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/interp/cmdstate.h"
+#include "engine/interp/fname.h"
+#include "engine/interp/tokenizer.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
 #include "graphics/core/gdi.h"
@@ -62,14 +66,34 @@ void gr7_open(bool *was_open, double xsize, double ysize, bool usepens) {
   gph_old_open = 1;
 }
 
+int gr7_saving_begin(const char *file, bool replace) {
+  if (std::strlen(file) >= sizeof cmd_using) return 198;
+  std::snprintf(cmd_using, sizeof cmd_using, "%s", file);
+  if (int rc = fname_default_ext("gph")) return rc;
+  char name[CMD_USING_SIZE];
+  std::snprintf(name, sizeof name, "%s", cmd_using);
+  const int fd = file_open(name, FO_WRITE | FO_QUIET | (replace ? FO_REPLACE : 0));
+  if (fd < 0) return file_error(-fd, fname_shown(file, name).c_str());
+  gr7_saving_fd = fd;
+  gr7_saving_open = 1;
+  std::snprintf(gr7_saving_name, sizeof gr7_saving_name, "%s", name);
+  return 0;
+}
+
+void gr7_saving_end(bool failed) {
+  if (gr7_saving_fd >= 0) {
+    if (failed) file_abandon(gr7_saving_fd);
+    else if (file_close(gr7_saving_fd) != 0) (void)file_unlink(gr7_saving_name);
+  }
+  gr7_saving_fd = -1;
+  gr7_saving_open = 0;
+}
+
 void gph_old_end(bool keep) {
   if (keep) return;
   gdi_close();
   gph_old_open = 0;
-  if (!gr7_saving_open) return;
-  if (gr7_saving_fd >= 0 && file_close(gr7_saving_fd) != 0) (void)file_unlink(gr7_saving_name);
-  gr7_saving_fd = -1;
-  gr7_saving_open = 0;
+  if (gr7_saving_open) gr7_saving_end(false);
 }
 
 void gr7_pen(int32_t n) {

@@ -17,6 +17,12 @@ void gph_old_end(bool keep);
 extern unsigned char gr7_saving_open;
 extern int32_t gr7_saving_fd;
 extern char gr7_saving_name[512];
+// Opens file (".gph" added when it has no extension) as the saving file of
+// the next page: an existing file is 602 unless replace; the file layer's
+// code after its message.
+[[nodiscard]] int gr7_saving_begin(const char *file, bool replace);
+// Closes the saving file; failed (or a failing close) leaves no new file.
+void gr7_saving_end(bool failed);
 
 // The text cell of the page: its height in rows and width in columns.
 extern int32_t gr7_cell_rows, gr7_cell_cols;
