@@ -99,6 +99,7 @@ int gr7_command(bool is_graph) {
   cmd_state.if_mode = 0;
   cmd_state.in_mode = 0;
   cmd_state.by_mode = 0;
+  cmd_state.tsop_mode = 0;
   cmd_state.options_mode = 0;
   cmd_state.weight_mode = graph_path ? 0 : 3;
   cmd_state.weight_types = WGT_AW | WGT_FW | WGT_IW;
