@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@
 #include "graphics/core/gphlegacy.h"
 #include "graphics/core/strokefont.h"
 #include "graphics/export/gr7common.h"
+#include "graphics/export/gr7frame.h"
+#include "graphics/core/muldiv.h"
 #include "support/command.h"
 #include "support/recorder.h"
 #include "w/console.h"
@@ -328,6 +332,165 @@ TEST_F(GphBreak, ReturnsOneAndClosesThePage) {
   }
   version = saved_version;
   prog_running = saved_running;
+}
+
+}  // namespace
+
+// ---- the shared frame of the older styles -----------------------------------------
+
+namespace {
+
+struct Frame : Page {
+  GraphMargins m{};
+  GraphBox page{};
+  void SetUp() override {
+    Page::SetUp();
+    gr7_frame_reset(&m);
+    gbox_init(&page, nullptr, GR7_ROWS, GR7_COLS);
+    rec.trace.clear();
+  }
+  // The device position of a page column and row.
+  static int32_t dx(int32_t col) { return gdi_round(gdi_graph_x(gdi_current, col)); }
+  static int32_t dy(int32_t row) { return gdi_round(gdi_graph_y(gdi_current, row)); }
+  std::vector<std::string> drawn(const char *kind) const {
+    std::vector<std::string> v;
+    std::istringstream in(rec.trace);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind(kind, 0) == 0) v.push_back(l);
+    return v;
+  }
+  static std::string text_at(int32_t row, int32_t col, const std::string &t) {
+    return "text " + std::to_string(dx(col)) + " " + std::to_string(dy(row)) + " " +
+           std::to_string(t.size()) + " " + t;
+  }
+  static std::string line_at(int32_t r0, int32_t c0, int32_t r1, int32_t c1) {
+    return "line " + std::to_string(dx(c0)) + " " + std::to_string(dy(r0)) + " " +
+           std::to_string(dx(c1)) + " " + std::to_string(dy(r1));
+  }
+};
+
+TEST_F(Frame, NoSlotUsedLeavesThePageAsThePlot) {
+  gr7_frame_layout(&page, &m);
+  EXPECT_EQ(m.plot.row0, 0);
+  EXPECT_EQ(m.plot.col1, 32000);
+  EXPECT_EQ(m.plot.row1, 23063);
+  EXPECT_EQ(m.inner.col0, 640);
+  EXPECT_EQ(m.inner.row0, 640);
+  EXPECT_EQ(m.inner.col1, 32000 - 640);
+}
+
+TEST_F(Frame, VerticalAxisLabelsTakeTheirWidthWithoutAGap) {
+  m.used[1][GR7_SLOT_LABELS] = 1;
+  gr7_frame_layout(&page, &m);
+  EXPECT_EQ(m.slot[1][GR7_SLOT_LABELS].col0, 0);
+  EXPECT_EQ(m.slot[1][GR7_SLOT_LABELS].col1, 3284);
+  EXPECT_EQ(m.plot.col0, 3284);
+  EXPECT_EQ(m.slot[1][GR7_SLOT_LABELS].rotate, 0);
+  // A title strip: its height from the text height, a fifth of it as a gap.
+  gr7_frame_reset(&m);
+  m.used[0][0] = 1;
+  gr7_frame_layout(&page, &m);
+  EXPECT_EQ(m.slot[0][0].row1, 646);  // 923 × 70%
+  EXPECT_EQ(m.plot.row0, 646 + 129);
+  EXPECT_EQ(gr7_frame_slot_size(0, 2, 0), 100);
+  EXPECT_EQ(gr7_frame_slot_size(0, 1, 4), 45);
+  EXPECT_EQ(gr7_frame_slot_size(55, 1, 4), 55);
+}
+
+TEST_F(Frame, TitlesTopLeftTheOthersCentredTheMainOneAcrossThePage) {
+  Gr7Titles t{};
+  std::snprintf(t.text[4], sizeof t.text[4], "main");
+  std::snprintf(t.text[0], sizeof t.text[0], "top");
+  m.used[0][0] = m.used[2][0] = m.used[1][GR7_SLOT_LABELS] = 1;
+  gr7_frame_layout(&page, &m);
+  const GraphBox &b1 = m.slot[2][0], &t1 = m.slot[0][0];
+  EXPECT_EQ(b1.col0, 0);
+  EXPECT_EQ(b1.col1, 32000);
+  EXPECT_EQ(b1.text_height, 923);  // at 100%
+  EXPECT_EQ(t1.col0, 3284);        // the strips span the plot box
+  gr7_draw_titles(&t, &m);
+  const auto texts = drawn("text");
+  ASSERT_EQ(texts.size(), 2u) << rec.trace;
+  EXPECT_EQ(texts[0], text_at(t1.row1 - muldiv_round(t1.text_height, 215, 1000), t1.col0, "top"));
+  EXPECT_EQ(texts[1], text_at(b1.row1 - muldiv_round(923, 215, 1000), 16000, "main"));
+  // Left alignment is the graph's start state; centring is set for the second.
+  EXPECT_EQ(gdi_current->texthalign, 1);
+  EXPECT_LT(rec.trace.find("setting texthalign 1"), rec.trace.find("main"));
+  EXPECT_GT(rec.trace.find("setting texthalign 1"), rec.trace.find("top"));
+}
+
+TEST_F(Frame, AxisDefaultsAndTheirDrawing) {
+  double lo = 0, hi = 10;
+  const struct {
+    bool junk;
+    int ticks;
+  } cases[] = {{true, 3}, {false, 0}};
+  for (const auto &c : cases) {
+    Gr7Axis a{};
+    a.min = &lo, a.max = &hi;
+    gr7_axis_derive(&a, c.junk);
+    ASSERT_EQ(a.label_count, 2);
+    EXPECT_EQ(a.label[0], 0);
+    EXPECT_EQ(a.label[1], 10);
+    ASSERT_EQ(a.tick_count, c.ticks);
+    if (c.junk) {
+      EXPECT_EQ(a.tick[0], 5);
+      EXPECT_EQ(a.tick[1], 2.5);
+      EXPECT_EQ(a.tick[2], 7.5);
+    }
+    gr7_axis_forget(&a);
+    EXPECT_EQ(a.label_count + a.tick_count, 0);
+  }
+  // Drawn on the left: labels right-aligned in their strip, ticks across the tick strip.
+  Gr7Axis a{};
+  a.min = &lo, a.max = &hi;
+  gr7_axis_derive(&a, true);
+  m.used[1][GR7_SLOT_LABELS] = m.used[1][GR7_SLOT_TICKS] = 1;
+  gr7_frame_layout(&page, &m);
+  gr7_draw_axis(&a, &m, 1, "%9.0g", nullptr, false);
+  const GraphBox &ls = m.slot[1][GR7_SLOT_LABELS], &ts = m.slot[1][GR7_SLOT_TICKS];
+  const int32_t top = m.inner.row0, bottom = m.inner.row1;
+  const auto texts = drawn("text"), lines = drawn("line");
+  ASSERT_EQ(texts.size(), 2u) << rec.trace;
+  EXPECT_EQ(texts[0], text_at(bottom + ls.text_height / 2, ls.col1, "0"));
+  EXPECT_EQ(texts[1], text_at(top + ls.text_height / 2, ls.col1, "10"));
+  ASSERT_EQ(lines.size(), 5u) << rec.trace;
+  EXPECT_EQ(lines[0], line_at(bottom, ts.col1, bottom, ts.col0));
+  EXPECT_EQ(lines[1], line_at(top, ts.col1, top, ts.col0));
+  const int32_t mid = gr7_axis_pos(&a, &m, 1, 5);
+  EXPECT_EQ(mid, (int32_t)(bottom + (top - bottom) * 0.5));
+  EXPECT_EQ(lines[2], line_at(mid, ts.col1, mid, ts.col0));
+}
+
+TEST_F(Frame, AutomaticListOnALogAxisStartsAboveZero) {
+  double lo = 0.5, hi = 1000;
+  Gr7Axis a{};
+  a.min = &lo, a.max = &hi;
+  a.log = 1, a.label_auto = a.tick_auto = 1;
+  gr7_axis_derive(&a, true);
+  ASSERT_GT(a.label_count, 1);
+  EXPECT_GT(a.label[0], 0);
+  EXPECT_EQ(a.label[0], 0.5);
+  EXPECT_EQ(a.tick_count, a.label_count);
+  EXPECT_EQ(lo, 0.5);
+  EXPECT_GE(hi, 1000);
+}
+
+TEST_F(Frame, BorderStyles) {
+  const GraphBox b{100, 200, 1000, 2000, 0, 0, 0};
+  gr7_frame_border(&b, 0);
+  EXPECT_TRUE(drawn("line").empty());
+  gr7_frame_border(&b, 1);
+  ASSERT_EQ(drawn("line").size(), 2u);
+  EXPECT_EQ(drawn("line")[0], line_at(1000, 2000, 1000, 200));
+  rec.trace.clear();
+  gr7_frame_border(&b, 2);
+  ASSERT_EQ(drawn("line").size(), 4u);
+  EXPECT_EQ(drawn("line")[0], line_at(100, 200, 100, 2000));
+  rec.trace.clear();
+  const GraphBox flat{100, 200, 100, 2000, 0, 0, 0};
+  gr7_frame_border(&flat, 2);
+  EXPECT_TRUE(drawn("line").empty());
 }
 
 }  // namespace
