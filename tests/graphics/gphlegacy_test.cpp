@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "class/class_fixture.h"
 #include "core/data_fixture.h"
+#include "gdi_fixture.h"
 #include "engine/core/options.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/cmdparse.h"
@@ -132,29 +132,11 @@ TEST(GraphBoxes, GridOfFiveCellsWithATotal) {
 
 // ---- the page on a graph ---------------------------------------------------
 
-// The built-in graph context made fresh, drawing to the recording device,
-// with graphics off.
-struct Builtin : ClassStore {
-  GdevRecorder rec{};
-  unsigned char saved_graphics = graphics;
-  void SetUp() override {
-    ClassStore::SetUp();
-    graphics = 0;
-    expect_empty = false;
-    if (!tmp_dir()[0]) {
-      ASSERT_TRUE(tmp_init_dir());
-    }
-    gph_stream_close(&gph_builtin.stream);
-    std::memset(&gph_builtin, 0, sizeof gph_builtin);
-    gph_builtin_init();
-    rec.ctx = &gph_builtin;
-    gph_builtin.own_device = {gdev_rec, &rec};
-  }
+// A gdi graph fixture whose old-style page is ended with it.
+struct Builtin : GdiGraph {
   void TearDown() override {
     gph_old_end(false);
-    gph_stream_close(&gph_builtin.stream);
-    graphics = saved_graphics;
-    ClassStore::TearDown();
+    GdiGraph::TearDown();
   }
 };
 
@@ -214,65 +196,6 @@ TEST_F(Page, AxisLabelNearTheRightEdgeIsRightAligned) {
   EXPECT_EQ(gdi_current->texthalign, 2);
   gr7_axis_text(&box, "1", 16000, 0);
   EXPECT_EQ(gdi_current->texthalign, 1);
-}
-
-// ---- bbox() and the posted boxes --------------------------------------------
-
-struct Options : ::testing::Test {
-  void SetUp() override { ASSERT_FALSE(achar_init(nullptr)); }
-  void TearDown() override { achar_free(); }
-  void parse(const std::string &text) {
-    line = text;
-    cmd_reset_state_noby();
-    cmd_state.varlist_mode = 3;
-    cmd_state.options_mode = 0;
-    tok_set(line.c_str());
-    ASSERT_EQ(cmd_parse(), 0);
-  }
-  std::string line;
-};
-
-TEST_F(Options, BboxCutsTheStripAndIsChecked) {
-  GraphBox box{}, strip{};
-  bool given = true;
-  parse(", bbox(100 0 10000 32000 500 300 0)");
-  ASSERT_EQ(gph_opt_bbox(&box, &strip, &given), 0);
-  EXPECT_TRUE(given);
-  EXPECT_EQ(box.row1, 9705);
-  EXPECT_EQ(strip.row0, 9705);
-  EXPECT_EQ(strip.row1 - strip.row0, 295);
-  ASSERT_EQ(gph_post_gbox(&box), 0);
-  {
-    OutputRecorder rec;
-    std::vector<char> buffer;
-    ASSERT_EQ(run_command_line(buffer, "display r(gbox)"), 0);
-    EXPECT_EQ(rec.all(), "100,0,9705,32000,500,300,0\n");
-  }
-  char buf[100];
-  EXPECT_STREQ(macro_get("S_G1", buf, sizeof buf), "100,0,9705,32000,500,300,0");
-  ASSERT_EQ(gph_post_dbox(&strip), 0);
-  EXPECT_STREQ(macro_get("S_G2", buf, sizeof buf), "9705,0,10000,32000,500,300,0");
-
-  const struct {
-    const char *line;
-    int rc;
-    bool given;
-  } cases[] = {
-      {", bbox(1 2 3)", 198, false},
-      {", bbox(0 0 100 100 0 300 0)", 198, true},        // no text height
-      {", bbox(0 0 100 100 100 32001 0)", 198, true},    // text too wide
-      {", bbox(0 0 100 100 100 100 2)", 198, true},      // rotate 0 or 1
-      {", bbox(100 0 50 100 100 100 0)", 198, true},     // row1 above row0
-      {", bbox(0 0 23064 100 100 100 0)", 198, true},    // below the page
-      {", bbox(0 0 23063 32000 .5 100 1)", 0, true},     // a fraction of a row
-      {", bbox", 0, false},
-      {"", 0, false},
-  };
-  for (const auto &c : cases) {
-    parse(c.line);
-    EXPECT_EQ(gph_opt_bbox(&box, &strip, &given), c.rc) << c.line;
-    EXPECT_EQ(given, c.given) << c.line;
-  }
 }
 
 // ---- random integers ---------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
+#include "engine/interp/macros.h"
+#include "graphics/core/gphlegacy.h"
 #include "graphics/export/gr7common.h"
 #include "support/command.h"
 #include "support/recorder.h"
@@ -165,6 +167,50 @@ TEST_F(Gr7, Titles) {
   ASSERT_EQ(gr7_opt_titles(&t), 0);
   EXPECT_EQ(std::string(t.text[0]).size(), 69u);
   EXPECT_EQ(finish(), 0);
+}
+
+// ---- bbox() and the posted boxes --------------------------------------------
+
+TEST_F(Gr7, BboxCutsTheStripAndIsChecked) {
+  GraphBox box{}, strip{};
+  bool given = true;
+  parse("y x, bbox(100 0 10000 32000 500 300 0)");
+  ASSERT_EQ(gph_opt_bbox(&box, &strip, &given), 0);
+  EXPECT_TRUE(given);
+  EXPECT_EQ(box.row1, 9705);
+  EXPECT_EQ(strip.row0, 9705);
+  EXPECT_EQ(strip.row1 - strip.row0, 295);
+  ASSERT_EQ(gph_post_gbox(&box), 0);
+  {
+    OutputRecorder rec;
+    ASSERT_EQ(run("display r(gbox)"), 0);
+    EXPECT_EQ(rec.all(), "100,0,9705,32000,500,300,0\n");
+  }
+  char buf[100];
+  EXPECT_STREQ(macro_get("S_G1", buf, sizeof buf), "100,0,9705,32000,500,300,0");
+  ASSERT_EQ(gph_post_dbox(&strip), 0);
+  EXPECT_STREQ(macro_get("S_G2", buf, sizeof buf), "9705,0,10000,32000,500,300,0");
+
+  const struct {
+    const char *line;
+    int rc;
+    bool given;
+  } cases[] = {
+      {"y x, bbox(1 2 3)", 198, false},
+      {"y x, bbox(0 0 100 100 0 300 0)", 198, true},        // no text height
+      {"y x, bbox(0 0 100 100 100 32001 0)", 198, true},    // text too wide
+      {"y x, bbox(0 0 100 100 100 100 2)", 198, true},      // rotate 0 or 1
+      {"y x, bbox(100 0 50 100 100 100 0)", 198, true},     // row1 above row0
+      {"y x, bbox(0 0 23064 100 100 100 0)", 198, true},    // below the page
+      {"y x, bbox(0 0 23063 32000 .5 100 1)", 0, true},     // a fraction of a row
+      {"y x, bbox", 0, false},
+      {"y x", 0, false},
+  };
+  for (const auto &c : cases) {
+    parse(c.line);
+    EXPECT_EQ(gph_opt_bbox(&box, &strip, &given), c.rc) << c.line;
+    EXPECT_EQ(given, c.given) << c.line;
+  }
 }
 
 // ---- by-groups ------------------------------------------------------------------
