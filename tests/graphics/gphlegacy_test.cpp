@@ -24,6 +24,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
 #include "graphics/core/gdevrec.h"
+#include "graphics/core/gphdecode.h"
 #include "graphics/core/gdi.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphlegacy.h"
@@ -273,11 +274,21 @@ struct Frame : Page {
     rec.trace.clear();
   }
   // The device position of a page column and row.
-  static int32_t dx(int32_t col) { return gdi_round(gdi_graph_x(gdi_current, col)); }
-  static int32_t dy(int32_t row) { return gdi_round(gdi_graph_y(gdi_current, row)); }
-  std::vector<std::string> drawn(const char *kind) const {
+  static int32_t dx(int32_t col) { return gdi_round(gdi_graph_x(&gph_builtin, col)); }
+  static int32_t dy(int32_t row) { return gdi_round(gdi_graph_y(&gph_builtin, row)); }
+  // The drawing as the graph's recorded stream holds it: the page ended,
+  // its stream read back from the start into the recording device.
+  std::string replayed() {
+    GraphContext *c = gdi_current;
+    gph_old_end(false);
+    rec.trace.clear();
+    EXPECT_FALSE(gph_stream_rewind(&c->stream));
+    EXPECT_EQ(gph_decode_all(c, &c->stream), 1);
+    return rec.trace;
+  }
+  std::vector<std::string> drawn(const char *kind, const std::string *from = nullptr) const {
     std::vector<std::string> v;
-    std::istringstream in(rec.trace);
+    std::istringstream in(from ? *from : rec.trace);
     for (std::string l; std::getline(in, l);)
       if (l.rfind(kind, 0) == 0) v.push_back(l);
     return v;
@@ -332,14 +343,15 @@ TEST_F(Frame, TitlesTopLeftTheOthersCentredTheMainOneAcrossThePage) {
   EXPECT_EQ(b1.text_height, 923);  // at 100%
   EXPECT_EQ(t1.col0, 3284);        // the strips span the plot box
   gr7_draw_titles(&t, &m);
-  const auto texts = drawn("text");
+  const std::string stream = replayed();
+  const auto texts = drawn("text", &stream);
   ASSERT_EQ(texts.size(), 2u) << rec.trace;
   EXPECT_EQ(texts[0], text_at(t1.row1 - muldiv_round(t1.text_height, 215, 1000), t1.col0, "top"));
   EXPECT_EQ(texts[1], text_at(b1.row1 - muldiv_round(923, 215, 1000), 16000, "main"));
   // Left alignment is the graph's start state; centring is set for the second.
-  EXPECT_EQ(gdi_current->texthalign, 1);
-  EXPECT_LT(rec.trace.find("setting texthalign 1"), rec.trace.find("main"));
-  EXPECT_GT(rec.trace.find("setting texthalign 1"), rec.trace.find("top"));
+  EXPECT_EQ(gph_builtin.texthalign, 1);
+  EXPECT_LT(stream.find("setting texthalign 1"), stream.find("main"));
+  EXPECT_GT(stream.find("setting texthalign 1"), stream.find("top"));
 }
 
 TEST_F(Frame, AxisDefaultsAndTheirDrawing) {
@@ -371,6 +383,7 @@ TEST_F(Frame, AxisDefaultsAndTheirDrawing) {
   m.used[1][GR7_SLOT_LABELS] = m.used[1][GR7_SLOT_TICKS] = 1;
   gr7_frame_layout(&page, &m);
   gr7_draw_axis(&a, &m, 1, "%9.0g", nullptr, false);
+  rec.trace = replayed();
   const GraphBox &ls = m.slot[1][GR7_SLOT_LABELS], &ts = m.slot[1][GR7_SLOT_TICKS];
   const int32_t top = m.inner.row0, bottom = m.inner.row1;
   const auto texts = drawn("text"), lines = drawn("line");
