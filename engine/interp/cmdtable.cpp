@@ -50,6 +50,8 @@
 #include "engine/interchange/odbc/odbc.h"
 #include "engine/interp/dispatch.h"
 #include "graphics/core/gdi.h"
+#include "graphics/core/gphlegacy.h"
+#include "graphics/export/gr7common.h"
 #include "graphics/core/natscale.h"
 #include "graphics/core/sersetcmd.h"
 #include "graphics/core/stypop.h"
@@ -291,10 +293,10 @@ static constexpr CmdEntry full_table[] = {
     {"gettoken", 8, 0, 0, gettoken_cmd},
     {"global", 2, 0, 0, global_cmd},
     {"gdi", 3, 0, 0, gdi_cmd},
-    {"gph", 3, 0, 800},
-    {"graph", 2, 0, 800},
-    {"graph7", 6},
-    {"gr7", 3},
+    {"gph", 3, 0, 800, gph_cmd},
+    {"graph", 2, 0, 800, graph7_cmd},
+    {"graph7", 6, 0, 0, graph7_cmd},
+    {"gr7", 3, 0, 0, graph7_cmd},
     {"gprefs", 6, 0, 0, gprefs_cmd},
     {"HELPCHK", 7, 0, 0, helpchk_cmd},
     {"haver", 5, 0, 0, haver_cmd},
@@ -350,7 +352,7 @@ static constexpr CmdEntry full_table[] = {
     {"outfile", 2, 0, 0, outfile_cmd},
     {"outsheet", 4, 0, 0, outsheet_cmd},
     {"parse", 3, 0, 0, parse_cmd},
-    {"plot", 2},
+    {"plot", 2, 0, 0, plot_cmd},
     {"plugin", 4, 0, 0, plugin_cmd},
     {"postfile", 8, 0, 0, postfile_cmd},
     {"post", 4, 0, 0, post_cmd},

@@ -41,7 +41,12 @@ int32_t scaled(double beta, uint8_t transform, double v) {
 
 int gdi_init(double xsize, double ysize, int32_t r, int32_t g, int32_t b, bool usepens,
              bool live) {
-  if (!live) gph_clear_current_name();
+  return gdi_start(xsize, ysize, r, g, b, usepens, live ? 2 : 1);
+}
+
+int gdi_start(double xsize, double ysize, int32_t r, int32_t g, int32_t b, bool usepens,
+              int mode) {
+  if (mode != 2) gph_clear_current_name();
   const char *name = gph_current_name();
   GraphContext *c = gph_find_by_name(name);
   if (!c) c = gph_ctx_new();
@@ -55,7 +60,7 @@ int gdi_init(double xsize, double ysize, int32_t r, int32_t g, int32_t b, bool u
   gph_ctx_load_prefs(c);
   gdev_begin(c);
   gph_set_force(c, true);
-  (void)gph_page_begin(c, xsize, ysize, 32000, 32000, r, g, b, usepens, live ? 2 : 1);
+  (void)gph_page_begin(c, xsize, ysize, 32000, 32000, r, g, b, usepens, mode);
   return gdi_resetregs();
 }
 

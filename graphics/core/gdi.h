@@ -36,6 +36,9 @@ inline double gdi_graph_y(const GraphContext *c, double y) {
 // ---- the operation layer: 198 when there is no current graph, else 0 ----
 [[nodiscard]] int gdi_init(double xsize, double ysize, int32_t r, int32_t g, int32_t b,
                            bool usepens, bool live);
+// The same with the page mode of gph_page_begin (0 the older engine's page).
+[[nodiscard]] int gdi_start(double xsize, double ysize, int32_t r, int32_t g, int32_t b,
+                            bool usepens, int mode);
 [[nodiscard]] int gdi_resetregs();
 [[nodiscard]] int gdi_force();
 // gdi_close is declared in gph.h.

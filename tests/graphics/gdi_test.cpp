@@ -16,6 +16,7 @@
 #include "engine/class/clsnamed.h"
 #include "engine/class/clspath.h"
 #include "engine/core/cells.h"
+#include "gdi_fixture.h"
 #include "gph_fixture.h"
 #include "engine/session/settings.h"
 #include "graphics/core/dashpen.h"
@@ -243,38 +244,6 @@ TEST(TsNatScale, MatchesTheCalendarReference) {
 }
 
 // ---- names, the dirty flag and gdi init -------------------------------------------
-
-// With graphics display off every graph is drawn on the built-in context,
-// where the recorder stands in for the screen device.
-struct GdiGraph : ClassStore {
-  GdevRecorder rec{};
-  unsigned char saved_graphics = graphics;
-  void SetUp() override {
-    ClassStore::SetUp();
-    graphics = 0;
-    expect_empty = false;
-    if (!tmp_dir()[0]) {
-      ASSERT_TRUE(tmp_init_dir());
-    }
-    gph_stream_close(&gph_builtin.stream);
-    std::memset(&gph_builtin, 0, sizeof gph_builtin);
-    gph_builtin_init();
-    rec.ctx = &gph_builtin;
-    gph_builtin.own_device = {gdev_rec, &rec};
-  }
-  void TearDown() override {
-    gdi_close();
-    gph_stream_close(&gph_builtin.stream);
-    graphics = saved_graphics;
-    ClassStore::TearDown();
-  }
-  std::vector<std::string> lines() const {
-    std::vector<std::string> v;
-    std::istringstream in(rec.trace);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-  }
-};
 
 TEST_F(GdiGraph, DirtyFlag) {
   GraphContext *c = &gph_builtin;

@@ -1,0 +1,8 @@
+// The remembered arguments of a command: typed alone, the command runs
+// again with the arguments it was last given.
+#pragma once
+
+// A non-empty rest of the line is stored under name; an empty rest is
+// replaced by the stored text (when there is one) and read from its start.
+// 0, or 950 when the text cannot be kept.
+[[nodiscard]] int cmd_remember(const char *name);
