@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -162,6 +163,45 @@ int exit_dialog(QWidget *owner, const QString &caption, const QString &text) {
   return answer;
 }
 
+// The delete options (two choices in a subset view, else three), answered
+// through the engine's wait: 1, 2, 4, or -1 for Cancel.
+int delete_dialog(QWidget *owner, const DeditDeleteChoice &c) {
+  QDialog box(owner);
+  box.setObjectName(c.three ? "NVDELETE" : "FTDELETE");
+  box.setWindowTitle("Data Editor Delete Options");
+  box.setWindowModality(Qt::ApplicationModal);
+  auto *all = new QVBoxLayout(&box);
+  const int ids[3] = {1104, 1105, 1106}, answers[3] = {1, 2, 4};
+  std::vector<QRadioButton *> radios;
+  for (int k = 0; k < (c.three ? 3 : 2); ++k) {
+    auto *r = new QRadioButton(text_to_qstring(c.labels[k]), &box);
+    r->setObjectName(QString("option%1").arg(ids[k]));
+    r->setChecked(answers[k] == c.preset);
+    all->addWidget(r);
+    radios.push_back(r);
+  }
+  auto *row = new QHBoxLayout;
+  auto *ok = new QPushButton("OK", &box), *cancel = new QPushButton("Cancel", &box);
+  ok->setObjectName("ok");
+  cancel->setObjectName("cancel");
+  ok->setDefault(true);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  all->addLayout(row);
+  int answer = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] {
+    answer = -1;
+    for (size_t k = 0; k < radios.size(); ++k)
+      if (radios[k]->isChecked()) answer = answers[k];
+  });
+  QObject::connect(cancel, &QPushButton::clicked, [&answer] { answer = -1; });
+  QObject::connect(&box, &QDialog::rejected, [&answer] { answer = -1; });
+  box.show();
+  if (owner) box.move(owner->geometry().center() - box.rect().center());
+  while (!answer) ui().pump(true);
+  return answer;
+}
+
 const DeditHost HOST = {
     .frame_create = [](const char *title, UiRect r, bool owned, bool browser) {
       the_frame = new DeditFrame(owned ? MainFrame::instance() : nullptr, text_to_qstring(title), !browser);
@@ -269,6 +309,23 @@ const DeditHost HOST = {
       k.window = c(QPalette::Base);
       k.window_text = c(QPalette::Text);
       return k;
+    },
+    .edit_box_get = [](UiId frame, std::string *text, int *a, int *n) {
+      auto *f = qobject_cast<DeditFrame *>(handle_object(frame));
+      if (!f) return;
+      QLineEdit *box = f->editBox();
+      *text = text_from_qstring(box->text());
+      *a = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+      *n = box->hasSelectedText() ? (int)box->selectionLength() : 0;
+    },
+    .edit_box_paste = [](UiId frame, const char *text) {
+      auto *f = qobject_cast<DeditFrame *>(handle_object(frame));
+      if (!f) return;
+      f->editBox()->setFocus();
+      f->editBox()->insert(text_to_qstring(text));
+    },
+    .delete_dialog = [](UiId frame, const DeditDeleteChoice &c) {
+      return delete_dialog(handle_widget(frame), c);
     },
 };
 
@@ -425,7 +482,39 @@ DeditFrame::DeditFrame(QWidget *owner, const QString &title, bool editing)
   edit_ = new QLineEdit(this);
   edit_->setObjectName("cellbox");
   edit_->setReadOnly(!editing);
+  edit_->setMaxLength(244);
+  // In the Browser the box shows the text but never takes the focus.
+  if (!editing) edit_->setFocusPolicy(Qt::NoFocus);
+  edit_->installEventFilter(this);
   grid_ = new DeditGridWidget(this);
+}
+
+// The cell box's keys: Tab, Enter and Escape belong to the session, copy
+// and paste to the frame's commands, the rest to the box itself.
+bool DeditFrame::eventFilter(QObject *watched, QEvent *event) {
+  if (watched != edit_ || event->type() != QEvent::KeyPress || !dedit_state()) return QWidget::eventFilter(watched, event);
+  auto *e = static_cast<QKeyEvent *>(event);
+  if (e->matches(QKeySequence::Copy)) {
+    dedit_copy();
+    return true;
+  }
+  if (e->matches(QKeySequence::Paste)) {
+    dedit_paste();
+    return true;
+  }
+  int key = 0;
+  switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: key = DK_TAB; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = DK_ENTER; break;
+    case Qt::Key_Escape: key = DK_ESCAPE; break;
+    default: return false;
+  }
+  dedit_state()->shift_down = (e->modifiers() & Qt::ShiftModifier) ? 1 : 0;
+  const bool handled = dedit_edit_box_key(key, DKM_DOWN);
+  if (dedit_state()) dedit_state()->shift_down = 0;
+  return handled;
 }
 
 void DeditFrame::setLabel(int x, int y, const QString &text) {
@@ -437,6 +526,11 @@ void DeditFrame::setLabel(int x, int y, const QString &text) {
 
 void DeditFrame::handleKey(QKeyEvent *e, bool release) {
   if (!dedit_state()) return;
+  if (!release && (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste))) {
+    if (e->matches(QKeySequence::Copy)) dedit_copy();
+    else dedit_paste();
+    return;
+  }
   const int key = virtual_key(e);
   bool to_box = false;
   // Alt combinations belong to the main window's menus.

@@ -66,6 +66,7 @@ class DeditFrame : public QWidget {
   void contextMenuEvent(QContextMenuEvent *) override;
   void keyPressEvent(QKeyEvent *e) override { handleKey(e, false); }
   void keyReleaseEvent(QKeyEvent *e) override { handleKey(e, true); }
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   DeditGridWidget *grid_;

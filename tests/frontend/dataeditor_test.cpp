@@ -5,6 +5,8 @@
 // colour and a string in its colour preference; arrow keys move the
 // highlight; the back buffer gives the same picture.
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "editors/dedit.h"
+#include "engine/core/cells.h"
 #include "engine/interp/pipeline.h"
 #include "engine/session/settings.h"
 #include "frontend/editors/deditframe.h"
@@ -114,6 +117,32 @@ class DataEditorTest : public QObject {
         dedit_invalidate();
         const QImage buffered = grid_picture(f);
         check(direct == buffered, "same picture with doublebuffer on");
+        // "7" typed over the first cell and Tab: the data, the echo, the picture.
+        QTest::keyClick(f->grid(), Qt::Key_Left);
+        QTest::keyClick(f->grid(), Qt::Key_Up);
+        const QRect cell(e0 + 1, pitch, e1 - e0 - 1, pitch - 1);
+        const QImage before = grid_picture(f).copy(cell);
+        QTest::keyClicks(f->grid(), "7");
+        check(f->editBox()->text() == "7", "the key went into the cell box");
+        QTest::keyClick(f->editBox(), Qt::Key_Tab);
+        check(data_getnum(1, 1) == 7, "x[1] is 7");
+        check(dedit_state()->current_column == 2, "Tab moved to the next column");
+        dedit_invalidate();
+        check(grid_picture(f).copy(cell) != before, "the cell shows the new value");
+        // Ctrl+C of a block puts tab-separated text on the clipboard.
+        dataedit_copy_names = false;
+        EditorSelection &sel = dedit_selection();
+        sel.state = 1;
+        sel.first_column = 1, sel.last_column = 2, sel.first_row = 1, sel.last_row = 2;
+        QTest::keyClick(f->grid(), Qt::Key_C, Qt::ControlModifier);
+        check(QGuiApplication::clipboard()->mimeData()->hasFormat("text/plain"), "text/plain on the clipboard");
+        check(QGuiApplication::clipboard()->text() == "7\tabc\r\n2\tabc\r\n", "the block's text copied");
+        dedit_clear_selection();
+        // Ctrl+V of a block pastes it at the current cell.
+        QGuiApplication::clipboard()->setText("40\r\n50\r\n");
+        QTest::keyClick(f->grid(), Qt::Key_Left);
+        QTest::keyClick(f->grid(), Qt::Key_V, Qt::ControlModifier);
+        check(data_getnum(1, 1) == 40 && data_getnum(1, 2) == 50, "the block pasted");
         f->close();
       });
       poll->start(20);
