@@ -121,6 +121,23 @@ struct DeditDeleteChoice {
   int preset = 1;
 };
 
+// Variable Properties as the session fills it and the dialog returns it.
+struct DeditVarProps {
+  std::string name, label, format;
+  std::vector<std::string> sets;  // "<None>", then every value-label set
+  int selected = 0;               // the entry of sets chosen
+  bool labels_enabled = true;     // the caption, the list, "Define/Modify..."
+  bool fields_enabled = true;     // the three fields and OK (off in the Browser)
+};
+
+// An item of a popup menu: a separator, a command, or a submenu.
+struct DeditMenuItem {
+  std::string text;
+  int command = 0;
+  bool enabled = true, checked = false, separator = false;
+  std::vector<DeditMenuItem> submenu;
+};
+
 // The window side of a session, given by the front end.
 struct DeditHost {
   // The frame at rect (screen) with its title; owned by the main window or
@@ -162,6 +179,12 @@ struct DeditHost {
   void (*edit_box_paste)(UiId frame, const char *text) = nullptr;
   // The delete options dialog: 1, 2, 4, or -1 when cancelled.
   int (*delete_dialog)(UiId frame, const DeditDeleteChoice &choice) = nullptr;
+  // Variable Properties: 1 for OK (the fields read back into props), -1.
+  int (*varprops_dialog)(UiId frame, DeditVarProps *props) = nullptr;
+  // A popup menu at the pointer: the chosen command, 0 for none.
+  int (*menu_popup)(UiId frame, const std::vector<DeditMenuItem> &items) = nullptr;
+  // The grid font changed: the frame places the box and the grid again.
+  void (*relayout)(UiId frame) = nullptr;
 };
 void dedit_set_host(const DeditHost *host);
 const DeditHost *dedit_host();
@@ -211,6 +234,33 @@ void dedit_after_change(int flags, int32_t old_top, int32_t old_left);
 void dedit_notify_change(int flags, int32_t old_top, int32_t old_left);
 // The delete options as they open for the current cell.
 DeditDeleteChoice dedit_delete_choice();
+
+// ---- dialogs and context menus ---------------------------------------------------
+
+enum : int { DCMD_COPY = 146, DCMD_PASTE = 147, DCMD_PROPERTIES = 179, DCMD_LABELS = 182,
+             DCMD_HIDE_LABELS = 184, DCMD_SELECT_VALUE = 9000, DCMD_ASSIGN_LABEL = 9101,
+             DCMD_FONT = 0xF200, DCMD_PREFERENCES = 0xF800, DCMD_CUT = 166, DCMD_SELECT_ALL = 102,
+             DCMD_CLEAR = 103 };
+// The value-label editor, set once it exists (null: the item does nothing).
+extern void (*dedit_label_editor_hook)();
+// Variable Properties for the current column: fills, runs and applies it;
+// 1 for OK, -1.
+int dedit_varprops_dialog();
+DeditVarProps dedit_varprops_fill();
+// OK's changes: the value-label set, then name, label and format.
+void dedit_varprops_apply(const DeditVarProps &props);
+// The value-label sets: "<None>" first.
+std::vector<std::string> dedit_label_sets();
+// The grid's context menu at (x, y) in the grid; its items; a choice.
+void dedit_grid_menu(int x, int y);
+std::vector<DeditMenuItem> dedit_grid_menu_items();
+void dedit_grid_menu_choose(int command, const std::vector<DeditMenuItem> &items);
+// The edit box's menu items for its state.
+std::vector<DeditMenuItem> dedit_edit_box_menu_items(bool has_selection);
+// A command of the frame (buttons 2, 5, 6, copy, paste, the dialogs).
+void dedit_frame_command(int command);
+// The grid font dialog: fixed-pitch fonts only.
+void dedit_choose_font();
 
 // ---- clipboard copy and paste -------------------------------------------------------
 

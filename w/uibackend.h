@@ -289,6 +289,9 @@ struct UiBackend {
   // The colour chooser: starts at initial (0xRRGGBB), edits the 16 custom
   // colours in place; false when cancelled.
   bool (*color_dialog)(uint32_t initial, uint32_t custom[16], uint32_t *out) = nullptr;
+  // The font chooser: starts at initial, fixed-pitch faces only when
+  // asked; false when cancelled.
+  bool (*font_dialog)(const FontDesc &initial, bool fixed_pitch, FontDesc *out) = nullptr;
 };
 
 // The back end in force; the terminal's unless another was set.

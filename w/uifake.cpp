@@ -614,6 +614,15 @@ const UiBackend FAKE = {
       *out = (uint32_t)a;
       return true;
     },
+    .font_dialog = [](const FontDesc &initial, bool fixed, FontDesc *out) {
+      rec("font_dialog", fixed ? 1 : 0);
+      fake.font_fixed_only = fixed;
+      if (fake.font_answers.empty()) return false;
+      *out = initial;
+      snprintf(out->face, sizeof out->face, "%s", fake.font_answers.front().c_str());
+      fake.font_answers.pop_front();
+      return true;
+    },
 };
 
 }  // namespace

@@ -67,6 +67,10 @@ struct UiFake {
   std::vector<UiChoiceDialog> choices;
   // Colour dialogs: each takes the first (-1 cancel; none: cancel).
   std::deque<int64_t> color_answers;
+  // Font dialogs: each takes the first face (none: cancel); the last
+  // request's fixed-pitch flag.
+  std::deque<std::string> font_answers;
+  bool font_fixed_only = false;
   std::deque<int> exit_answers;  // the exit save dialog's; none: Cancel
   std::deque<std::string> input;  // each blocking turn queues the first text
   bool input_over = false;        // the script ran out
