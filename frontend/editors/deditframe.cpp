@@ -16,14 +16,19 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGridLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "engine/session/settings.h"
+#include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
+#include "frontend/shell/menubar.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "w/fontdefaults.h"
@@ -202,6 +207,28 @@ int delete_dialog(QWidget *owner, const DeditDeleteChoice &c) {
   return answer;
 }
 
+void fill_menu(QMenu *menu, const std::vector<DeditMenuItem> &items, int *chosen) {
+  for (const DeditMenuItem &i : items) {
+    if (i.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    const QString text = text_to_qstring(i.text);
+    if (!i.submenu.empty() || i.command == 0) {
+      QMenu *sub = menu->addMenu(text);
+      sub->setEnabled(i.enabled);
+      fill_menu(sub, i.submenu, chosen);
+      continue;
+    }
+    QAction *a = menu->addAction(text);
+    a->setEnabled(i.enabled);
+    a->setCheckable(i.checked);
+    a->setChecked(i.checked);
+    a->setData(i.command);
+    QObject::connect(a, &QAction::triggered, [chosen, c = i.command] { *chosen = c; });
+  }
+}
+
 const DeditHost HOST = {
     .frame_create = [](const char *title, UiRect r, bool owned, bool browser) {
       the_frame = new DeditFrame(owned ? MainFrame::instance() : nullptr, text_to_qstring(title), !browser);
@@ -327,11 +354,102 @@ const DeditHost HOST = {
     .delete_dialog = [](UiId frame, const DeditDeleteChoice &c) {
       return delete_dialog(handle_widget(frame), c);
     },
+    .varprops_dialog = [](UiId frame, DeditVarProps *props) { return dedit_qt_varprops(handle_widget(frame), props); },
+    .menu_popup = [](UiId frame, const std::vector<DeditMenuItem> &items) {
+      return dedit_qt_menu(handle_widget(frame), items, QCursor::pos());
+    },
+    .relayout = [](UiId frame) {
+      if (QWidget *w = handle_widget(frame)) dedit_frame_sized(w->width(), w->height());
+    },
 };
 
 }  // namespace
 
 const DeditHost *dedit_qt_host() { return &HOST; }
+
+int dedit_qt_menu(QWidget *owner, const std::vector<DeditMenuItem> &items, const QPoint &at) {
+  QMenu menu(owner);
+  menu.setObjectName("DeditMenu");
+  int chosen = 0;
+  fill_menu(&menu, items, &chosen);
+  menu.popup(at);
+  while (menu.isVisible()) ui().pump(true);
+  return chosen;
+}
+
+bool qfont_dialog(const FontDesc &initial, bool fixed_pitch, FontDesc *out) {
+  QFontDialog d(font_from_desc(initial), MainFrame::instance());
+  d.setObjectName("FontDialog");
+  d.setOption(QFontDialog::DontUseNativeDialog);
+  if (fixed_pitch) d.setOption(QFontDialog::MonospacedFonts);
+  open_and_wait(d);
+  if (d.result() != QDialog::Accepted) return false;
+  *out = initial;
+  font_desc_from_qfont(d.selectedFont(), out);
+  return true;
+}
+
+int dedit_qt_varprops(QWidget *owner, DeditVarProps *props) {
+  QDialog d(owner);
+  d.setObjectName("EDITVARS");
+  d.setWindowTitle("Variable Properties");
+  auto *grid = new QGridLayout(&d);
+  auto field = [&](int row, const char *caption, int id, const std::string &value) {
+    grid->addWidget(new QLabel(caption, &d), row, 0);
+    auto *e = new QLineEdit(text_to_qstring(value), &d);
+    e->setObjectName(QString("field%1").arg(id));
+    e->setMaxLength(244);
+    e->setEnabled(props->fields_enabled);
+    grid->addWidget(e, row, 1, 1, 2);
+    return e;
+  };
+  QLineEdit *name = field(0, "Name:", 1030, props->name);
+  QLineEdit *label = field(1, "Label:", 1031, props->label);
+  QLineEdit *format = field(2, "Format:", 1032, props->format);
+  auto *caption = new QLabel("Value label", &d);
+  caption->setObjectName("caption1101");
+  auto *list = new QComboBox(&d);
+  list->setObjectName("list1040");
+  auto *define = new QPushButton("Define/Modify...", &d);
+  define->setObjectName("button1102");
+  auto fill = [&](const std::vector<std::string> &sets, int selected) {
+    list->clear();
+    for (const std::string &t : sets) list->addItem(text_to_qstring(t));
+    list->setCurrentIndex(selected);
+  };
+  fill(props->sets, props->selected);
+  for (QWidget *w : {(QWidget *)caption, (QWidget *)list, (QWidget *)define}) w->setEnabled(props->labels_enabled);
+  grid->addWidget(caption, 3, 0);
+  grid->addWidget(list, 3, 1);
+  grid->addWidget(define, 3, 2);
+  auto *ok = new QPushButton("OK", &d), *cancel = new QPushButton("Cancel", &d);
+  ok->setObjectName("ok");
+  ok->setEnabled(props->fields_enabled);
+  ok->setDefault(true);
+  cancel->setObjectName("cancel");
+  grid->addWidget(ok, 4, 1);
+  grid->addWidget(cancel, 4, 2);
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+  QObject::connect(define, &QPushButton::clicked, [&] {
+    const std::string current = text_from_qstring(list->currentText());
+    if (dedit_label_editor_hook) dedit_label_editor_hook();
+    props->sets = dedit_label_sets();
+    int k = 0;
+    for (size_t i = 0; i < props->sets.size(); ++i)
+      if (props->sets[i] == current) k = (int)i;
+    fill(props->sets, k);
+  });
+  name->setFocus();
+  name->selectAll();
+  open_and_wait(d);
+  if (d.result() != QDialog::Accepted) return -1;
+  props->name = text_from_qstring(name->text());
+  props->label = text_from_qstring(label->text());
+  props->format = text_from_qstring(format->text());
+  props->selected = std::max(0, list->currentIndex());
+  return 1;
+}
 std::unique_ptr<DeditPainter> dedit_qt_image_painter(QImage *image, const QFont &font, const QRegion *clip) {
   return std::make_unique<ImagePainter>(image, font, clip);
 }
@@ -442,6 +560,10 @@ void DeditGridWidget::resizeEvent(QResizeEvent *e) {
 }
 
 void DeditGridWidget::mousePressEvent(QMouseEvent *e) {
+  if (e->button() == Qt::RightButton) {
+    dedit_grid_menu(e->position().toPoint().x(), e->position().toPoint().y());
+    return;
+  }
   if (e->button() == Qt::LeftButton) dedit_mouse_down(e->position().toPoint().x(), e->position().toPoint().y(), false);
 }
 
@@ -486,6 +608,18 @@ DeditFrame::DeditFrame(QWidget *owner, const QString &title, bool editing)
   // In the Browser the box shows the text but never takes the focus.
   if (!editing) edit_->setFocusPolicy(Qt::NoFocus);
   edit_->installEventFilter(this);
+  edit_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(edit_, &QLineEdit::customContextMenuRequested, this, [this](const QPoint &p) {
+    if (!dedit_state()) return;
+    const int chosen =
+        dedit_qt_menu(this, dedit_edit_box_menu_items(edit_->hasSelectedText()), edit_->mapToGlobal(p));
+    switch (chosen) {
+      case DCMD_CUT: edit_->cut(); break;
+      case DCMD_CLEAR: edit_->del(); break;
+      case DCMD_SELECT_ALL: edit_->selectAll(); break;
+      default: dedit_frame_command(chosen); break;
+    }
+  });
   grid_ = new DeditGridWidget(this);
 }
 

@@ -81,6 +81,13 @@ class DeditFrame : public QWidget {
 // when given), as the grid's own repaints do.
 std::unique_ptr<DeditPainter> dedit_qt_image_painter(QImage *image, const QFont &font,
                                                      const QRegion *clip = nullptr);
+// The system font dialog, owned by the main window, waited for through
+// the engine's wait; fixed_pitch offers monospaced faces only.
+bool qfont_dialog(const FontDesc &initial, bool fixed_pitch, FontDesc *out);
+// The Variable Properties dialog (EDITVARS) and a popup menu of the
+// session's items; both wait through the engine's wait.
+int dedit_qt_varprops(QWidget *owner, DeditVarProps *props);
+int dedit_qt_menu(QWidget *owner, const std::vector<DeditMenuItem> &items, const QPoint &at);
 // The session's host over these windows; set by the Qt back end.
 const DeditHost *dedit_qt_host();
 // The frame of the running session, null without one.

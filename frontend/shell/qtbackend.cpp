@@ -234,6 +234,7 @@ const UiBackend QT = {
     .wait_fd = qt_wait_fd,
     .choice_dialog = qchoice_dialog,
     .color_dialog = qcolor_dialog,
+    .font_dialog = qfont_dialog,
 };
 
 }  // namespace

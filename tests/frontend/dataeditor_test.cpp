@@ -6,6 +6,8 @@
 // highlight; the back buffer gives the same picture.
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDialog>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -143,6 +145,39 @@ class DataEditorTest : public QObject {
         QTest::keyClick(f->grid(), Qt::Key_Left);
         QTest::keyClick(f->grid(), Qt::Key_V, Qt::ControlModifier);
         check(data_getnum(1, 1) == 40 && data_getnum(1, 2) == 50, "the block pasted");
+        // A right click opens the grid's menu with its states.
+        bool menu_seen = false, copy_on = false, paste_on = false, font_on = false;
+        QTimer::singleShot(50, [&] {
+          auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+          if (!m) return;
+          menu_seen = true;
+          for (QAction *a : m->actions()) {
+            if (a->text() == "&Copy") copy_on = a->isEnabled();
+            if (a->text() == "&Paste") paste_on = a->isEnabled();
+            if (a->text() == "&Font...") font_on = a->isEnabled();
+          }
+          m->close();
+        });
+        QTest::mouseClick(f->grid()->viewport(), Qt::RightButton, {}, QPoint(e0 + 3, s.data_top + 3));
+        check(menu_seen, "the grid menu opened");
+        check(copy_on && paste_on && font_on, "Copy, Paste and Font enabled");
+        // The font dialog offers fixed-pitch faces; its OK lays the grid out again.
+        bool mono = false, dialog_seen = false;
+        QTimer::singleShot(50, [&] {
+          for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFontDialog *>(w); d && d->isVisible()) {
+              dialog_seen = true;
+              mono = d->testOption(QFontDialog::MonospacedFonts);
+              QFont big("Liberation Mono");
+              big.setPointSize(24);
+              d->setCurrentFont(big);
+              d->accept();
+            }
+        });
+        const int height_before = dedit_state()->text_height;
+        dedit_frame_command(DCMD_FONT);
+        check(dialog_seen && mono, "a fixed-pitch font dialog");
+        check(dedit_state()->text_height > height_before, "the grid laid out in the new font");
         f->close();
       });
       poll->start(20);
