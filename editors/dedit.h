@@ -255,6 +255,8 @@ std::vector<std::string> dedit_label_sets();
 void dedit_grid_menu(int x, int y);
 std::vector<DeditMenuItem> dedit_grid_menu_items();
 void dedit_grid_menu_choose(int command, const std::vector<DeditMenuItem> &items);
+// The shell's Edit menu while the session runs: Copy and Paste.
+void dedit_edit_menu_states(bool *copy, bool *paste);
 // The edit box's menu items for its state.
 std::vector<DeditMenuItem> dedit_edit_box_menu_items(bool has_selection);
 // A command of the frame (buttons 2, 5, 6, copy, paste, the dialogs).

@@ -276,6 +276,15 @@ void dedit_grid_menu(int x, int y) {
   dedit_grid_menu_choose(chosen, items);
 }
 
+void dedit_edit_menu_states(bool *copy, bool *paste) {
+  *copy = *paste = false;
+  if (!dedit_state()) return;
+  const std::vector<DeditMenuItem> items = dedit_grid_menu_items();
+  *copy = items[0].enabled;
+  // The shell's Paste does not look at the view being a subset.
+  *paste = st().editing && dedit_selection().state == 0 && clipboard_has_text();
+}
+
 std::vector<DeditMenuItem> dedit_edit_box_menu_items(bool has_selection) {
   const bool editing = dedit_state() && st().editing;
   return {item("Cu&t\tCtrl+X", DCMD_CUT, has_selection),

@@ -168,6 +168,7 @@ int session(EditorState &s, int editing) {
   dispatch_hooks.dataeditor_window = frame_hook_window;
   menu_hooks.dataeditor_open = frame_hook_open;
   menu_hooks.dataeditor_browse = frame_hook_browse;
+  menu_hooks.dataeditor_edit_states = dedit_edit_menu_states;
   close_hooks.dataeditor_holds = frame_hook_open;
   void (*saved_prefs_hook)() = prefs_dataedit_changed;
   prefs_dataedit_changed = dedit_invalidate;
@@ -208,6 +209,7 @@ int session(EditorState &s, int editing) {
   dispatch_hooks.dataeditor_window = nullptr;
   menu_hooks.dataeditor_open = nullptr;
   menu_hooks.dataeditor_browse = nullptr;
+  menu_hooks.dataeditor_edit_states = nullptr;
   close_hooks.dataeditor_holds = nullptr;
   gui_editing_mode = 0;
   state = nullptr;

@@ -315,6 +315,12 @@ void menu_on_popup(UiId menu) {
     set_enabled(menu, 147, false);
     const bool sel = hook(menu_hooks.results_selection);
     for (int id : {146, 131, 171, 163}) set_enabled(menu, id, sel);
+    if (hook(menu_hooks.dataeditor_open) && menu_hooks.dataeditor_edit_states) {
+      bool copy = false, paste = false;
+      menu_hooks.dataeditor_edit_states(&copy, &paste);
+      set_enabled(menu, 146, copy);
+      set_enabled(menu, 147, paste);
+    }
   } else if (menu == manage_menu || menu == load_menu || menu == save_menu || menu == delete_menu) {
     refill_prefs();
   } else if (menu == menu_by_tag("nvWindow")) {

@@ -9,6 +9,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/variables.h"
 #include "w/fontdefaults.h"
+#include "w/menubar.h"
 
 namespace {
 
@@ -300,6 +301,34 @@ TEST_F(DeditDialogs, EditBoxMenu) {
   EXPECT_TRUE(with[2].enabled);
   EXPECT_FALSE(browse[2].enabled);
   EXPECT_EQ(with[8].command, DCMD_FONT);
+}
+
+TEST_F(DeditDialogs, TheShellsEditMenuWhileTheSessionRuns) {
+  data();
+  const struct {
+    const char *command, *clip;
+    bool block, copy, paste;
+  } cases[] = {
+      {"edit", "5", false, true, true},
+      {"edit", "", false, true, false},
+      {"edit", "5", true, true, false},
+      {"browse", "5", false, true, false},
+  };
+  for (const auto &c : cases) {
+    ui_fake().clipboard = c.clip;
+    bool copy = false, paste = false, hooked = false;
+    ASSERT_EQ(session(c.command, {[&] {
+                if (c.block) dedit_selection().state = 1;
+                hooked = menu_hooks.dataeditor_edit_states != nullptr;
+                if (hooked) menu_hooks.dataeditor_edit_states(&copy, &paste);
+                dedit_selection().state = 0;
+              }}),
+              0);
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(copy, c.copy);
+    EXPECT_EQ(paste, c.paste);
+  }
+  EXPECT_EQ(menu_hooks.dataeditor_edit_states, nullptr);
 }
 
 TEST_F(DeditDialogs, GridFontOffersFixedPitchOnly) {
