@@ -220,6 +220,18 @@ void dedit_update_buttons();
 
 // ---- cell editing, the buttons' commands and the refresh ---------------------------
 
+// The system's wait cursor for the life of an operation.
+struct DeditWaitCursor {
+  DeditWaitCursor();
+  ~DeditWaitCursor();
+  DeditWaitCursor(const DeditWaitCursor &) = delete;
+  DeditWaitCursor &operator=(const DeditWaitCursor &) = delete;
+};
+// The focus back to the frame after an action.
+void dedit_focus_frame();
+// The text without leading and trailing blanks.
+std::string dedit_trim(const std::string &text);
+
 // The current cell: its column-list position and its observation.
 int32_t dedit_current_position();
 int32_t dedit_current_obs();

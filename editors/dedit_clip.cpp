@@ -33,15 +33,6 @@ struct ClipReader {
 };
 ClipReader clip;
 
-struct WaitCursor {
-  WaitCursor() {
-    if (ui().set_wait_cursor) ui().set_wait_cursor(true);
-  }
-  ~WaitCursor() {
-    if (ui().set_wait_cursor) ui().set_wait_cursor(false);
-  }
-};
-
 void refuse_copy() {
   (void)stopbox_owned(BOX_STOP, nullptr, "The Window clipboard will not accept",
                       "the amount of data you are trying to paste");
@@ -49,11 +40,6 @@ void refuse_copy() {
 
 void put_clipboard(const std::string &text) {
   if (!ui().clipboard_set_text || !ui().clipboard_set_text(text.c_str())) refuse_copy();
-}
-
-std::string trim(const std::string &t) {
-  const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
-  return a == std::string::npos ? "" : t.substr(a, b - a + 1);
 }
 
 int32_t obs_of_row(int64_t view_row) {
@@ -102,7 +88,7 @@ std::string dedit_copy_cell(int var, int32_t obs) {
   const char *set_name = var_table.label_names[var - 1];
   const ValueLabelSet *set = dataedit_copy_labels && set_name[0] ? vlab_find(set_name) : nullptr;
   char buf[512];
-  const std::string t = trim(numfmt_number_labeled_to(buf, format, data_getnum(var, obs), set));
+  const std::string t = dedit_trim(numfmt_number_labeled_to(buf, format, data_getnum(var, obs), set));
   return t == "." ? "" : t;
 }
 
@@ -136,7 +122,7 @@ void dedit_copy() {
   EditorState &s = st();
   const EditorSelection &sel = dedit_selection();
   if (sel.state != 0) {
-    WaitCursor wait;
+    DeditWaitCursor wait;
     const int64_t size = dedit_copy_size(sel.first_column, sel.first_row, sel.last_column, sel.last_row);
     std::string text;
     try {
@@ -182,7 +168,7 @@ void dedit_paste() {
   const int64_t row = (int64_t)s.top_row + s.current_row - 1;
   if (row > INT32_MAX) return;
   {
-    WaitCursor wait;
+    DeditWaitCursor wait;
     (void)insheet_paste_into_editor(dedit_current_position(), (int32_t)row, old_top, old_left);
   }
   if (!dedit_state()) return;

@@ -46,11 +46,6 @@ bool clipboard_has_text() {
   return ui().clipboard_get_text && ui().clipboard_get_text(&t) && !t.empty();
 }
 
-void focus_frame() {
-  const DeditHost *h = dedit_host();
-  if (h && h->frame_activate && st().frame) h->frame_activate(st().frame);
-}
-
 // The variable's value-label set becomes name ("" none) and is echoed.
 void attach_labels(int v, const std::string &name) {
   snprintf(var_table.label_names[v - 1], sizeof var_table.label_names[v - 1], "%s", name.c_str());
@@ -170,7 +165,7 @@ void dedit_varprops_apply(const DeditVarProps &props) {
     const std::string set = props.selected == 0 ? "" : props.sets[(size_t)props.selected];
     if (set != var_table.label_names[v - 1]) attach_labels(v, set);
   }
-  focus_frame();
+  dedit_focus_frame();
   const int32_t p = dedit_current_position();
   const int32_t old_top = s.top_row, old_left = s.left_column;
   const int flags = ed_rename(p, s.props_name) | ed_varlabel(p, s.props_label) | ed_format(p, s.props_format);
@@ -243,7 +238,7 @@ void dedit_grid_menu_choose(int command, const std::vector<DeditMenuItem> &items
     if (!flags) return;
     dedit_layout(1);
     dedit_after_change(flags, old_top, old_left);
-    focus_frame();
+    dedit_focus_frame();
     dedit_layout(2);
     dedit_invalidate();
     return;

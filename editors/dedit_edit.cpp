@@ -19,25 +19,6 @@ EditorState &st() { return *dedit_state(); }
 
 constexpr size_t COMMIT_MAX = 243;  // characters of a typed value kept
 
-std::string trim(const std::string &t) {
-  const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
-  return a == std::string::npos ? "" : t.substr(a, b - a + 1);
-}
-
-// The wait cursor for the life of an operation.
-struct WaitCursor {
-  WaitCursor() {
-    if (ui().set_wait_cursor) ui().set_wait_cursor(true);
-  }
-  ~WaitCursor() {
-    if (ui().set_wait_cursor) ui().set_wait_cursor(false);
-  }
-};
-
-void focus_frame() {
-  const DeditHost *h = dedit_host();
-  if (h && h->frame_activate && st().frame) h->frame_activate(st().frame);
-}
 
 // Lay out, clamp, lay out, show the current cell and repaint.
 void full_refresh() {
@@ -78,7 +59,7 @@ void preserve() {
   EditorState &s = st();
   dedit_note_changes();
   {
-    WaitCursor wait;
+    DeditWaitCursor wait;
     if (ed_preserve(&s.snapshot.held, s.current_column, s.current_row, s.left_column, s.top_row)) return;
   }
   s.snapshot.column_count = (int32_t)ed_columns().size();
@@ -96,7 +77,7 @@ void restore() {
   const int32_t old_top = s.top_row, old_left = s.left_column;
   int flags;
   {
-    WaitCursor wait;
+    DeditWaitCursor wait;
     flags = ed_restore(&s.snapshot.held, &c, &r, &l, &t);
   }
   if (flags) {
@@ -120,7 +101,7 @@ void sort() {
   const bool unchanged = data_change_count == 0;
   int flags;
   {
-    WaitCursor wait;
+    DeditWaitCursor wait;
     flags = ed_sort(dedit_current_position());
   }
   if (unchanged) data_change_count = 0;
@@ -151,6 +132,23 @@ void delete_rows_or_column() {
 
 }  // namespace
 
+DeditWaitCursor::DeditWaitCursor() {
+  if (ui().set_wait_cursor) ui().set_wait_cursor(true);
+}
+DeditWaitCursor::~DeditWaitCursor() {
+  if (ui().set_wait_cursor) ui().set_wait_cursor(false);
+}
+
+void dedit_focus_frame() {
+  const DeditHost *h = dedit_host();
+  if (dedit_state() && h && h->frame_activate && st().frame) h->frame_activate(st().frame);
+}
+
+std::string dedit_trim(const std::string &t) {
+  const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+  return a == std::string::npos ? "" : t.substr(a, b - a + 1);
+}
+
 int32_t dedit_current_position() { return st().left_column + st().current_column - 1; }
 
 int32_t dedit_current_obs() {
@@ -179,7 +177,7 @@ bool dedit_edit_box_key(int key, int message) {
   if (key == DK_TAB || key == DK_ENTER) {
     if (message == DKM_DOWN) {
       dedit_commit();
-      focus_frame();
+      dedit_focus_frame();
       bool to_box = false;
       (void)dedit_frame_key(key, DKM_DOWN, &to_box);
     }
@@ -187,7 +185,7 @@ bool dedit_edit_box_key(int key, int message) {
   }
   if (key == DK_ESCAPE && message == DKM_DOWN) {
     dedit_paint_cell(0, 0, DCELL_LABEL);
-    focus_frame();
+    dedit_focus_frame();
     return true;
   }
   if (key == DK_SCROLL_LOCK) return true;
@@ -269,7 +267,7 @@ void dedit_button(int id) {
     case 6: delete_rows_or_column(); break;
     default: break;
   }
-  if (dedit_state() && id != 0) focus_frame();
+  if (dedit_state() && id != 0) dedit_focus_frame();
 }
 
 DeditDeleteChoice dedit_delete_choice() {
@@ -299,10 +297,10 @@ DeditDeleteChoice dedit_delete_choice() {
   }
   // The value's own characters are measured: the padding of its display
   // format would cut a short number.
-  value = trim(value);
+  value = dedit_trim(value);
   std::string shown = is_str ? "\"" : "";
   if (value.size() < 10) shown += value + (is_str ? "\"" : "");
-  else shown += trim(value.substr(0, 10)) + "...";
+  else shown += dedit_trim(value.substr(0, 10)) + "...";
   c.labels[2] = "Delete &all " + std::to_string(ed_countequal(p, o)) + " obs. where " + name + " == " + shown;
   if (sel.state == 0) c.preset = 4;
   return c;

@@ -346,7 +346,9 @@ int ish_storage_type(int code) {
 
 bool name_taken(const std::string &n) { return var_index(n.c_str()) > 0; }
 
-int ish_name_from_text(const Insheet &s, const std::string &text, int col, std::string *out) {
+// The name a header text makes, before any clash with existing names;
+// "" when it makes none.
+std::string ish_name_text(const Insheet &s, const std::string &text) {
   std::string n;
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || isdigit((unsigned char)text[i]))) ++i;
@@ -356,8 +358,13 @@ int ish_name_from_text(const Insheet &s, const std::string &text, int col, std::
     else if (isdigit(c) || c == '_') n.push_back((char)c);
   }
   if (n.size() > 32) n.resize(32);
+  return n.empty() || name_check(n.c_str(), false) ? "" : n;
+}
+
+int ish_name_from_text(const Insheet &s, const std::string &text, int col, std::string *out) {
+  std::string n = ish_name_text(s, text);
   const std::string dflt = "v" + std::to_string(col);
-  if (n.empty() || name_check(n.c_str(), false)) n = dflt;
+  if (n.empty()) n = dflt;
   if (!name_taken(n)) {
     *out = n;
     return 0;
@@ -604,10 +611,8 @@ int64_t ish_unclosed_quote(const std::string &t) {
 // label.
 void ish_name_column(const Insheet &s, int var, int col, const std::string &text) {
   if (var < 1 || text.empty()) return;
+  if (ish_name_text(s, text) == var_table.names[var - 1]) return;
   std::string name;
-  for (unsigned char c : text)
-    if (isalnum(c) || c == '_') name.push_back((char)tolower(c));
-  if (name == var_table.names[var - 1]) return;
   if (ish_name_from_text(s, text, col, &name)) return;
   if (var_rename(var, name.c_str())) return;
   if (text != name) (void)varlab_set(var, text.substr(0, 80).c_str());

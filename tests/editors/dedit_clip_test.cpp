@@ -20,23 +20,10 @@ struct DeditClip : DeditTest {
     dataedit_copy_labels = saved_labels;
     DeditTest::TearDown();
   }
-  void data_xs() {
-    ASSERT_EQ(run("set obs 3"), 0);
-    ASSERT_EQ(run("generate x = _n"), 0);
-    ASSERT_EQ(run("generate str3 s = \"abc\""), 0);
-  }
   static void select(int32_t c0, int32_t r0, int32_t c1, int32_t r1) {
     EditorSelection &sel = dedit_selection();
     sel.state = 1;
     sel.first_column = c0, sel.first_row = r0, sel.last_column = c1, sel.last_row = r1;
-  }
-  static void go(int32_t p, int32_t r) {
-    s().left_column = s().prev_left_column = 1;
-    s().top_row = s().prev_top_row = 1;
-    s().current_column = p;
-    s().current_row = r;
-    s().prev_row = -1;
-    dedit_show_current();
   }
   // Copies the block in an editing session; the clipboard's text.
   std::string copied(int32_t c0, int32_t r0, int32_t c1, int32_t r1) {

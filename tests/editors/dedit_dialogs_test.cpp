@@ -54,20 +54,10 @@ struct DeditDialogs : DeditTest {
     DeditTest::TearDown();
   }
   void data() {
-    ASSERT_EQ(run("set obs 3"), 0);
-    ASSERT_EQ(run("generate x = _n"), 0);
-    ASSERT_EQ(run("generate str3 s = \"abc\""), 0);
+    data_xs();
     // The store lists the newest set first.
     ASSERT_EQ(run("label define other 7 \"seven\""), 0);
     ASSERT_EQ(run("label define lbl 1 \"one\" 2 \"two\""), 0);
-  }
-  static void go(int32_t p, int32_t r) {
-    s().left_column = s().prev_left_column = 1;
-    s().top_row = s().prev_top_row = 1;
-    s().current_column = p;
-    s().current_row = r;
-    s().prev_row = -1;
-    dedit_show_current();
   }
   static const DeditMenuItem *find(const std::vector<DeditMenuItem> &items, const std::string &prefix) {
     for (const DeditMenuItem &i : items) {
@@ -95,7 +85,7 @@ TEST_F(DeditDialogs, VariablePropertiesFields) {
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].name, "x");
   EXPECT_EQ(got[0].label, "the x");
-  EXPECT_EQ(got[0].format, "%9.0g");
+  EXPECT_EQ(got[0].format, "%8.0g");
   EXPECT_EQ(got[0].sets, (std::vector<std::string>{"<None>", "lbl", "other"}));
   EXPECT_EQ(got[0].sets[(size_t)got[0].selected], "lbl");
   EXPECT_TRUE(got[0].labels_enabled && got[0].fields_enabled);
@@ -113,10 +103,10 @@ TEST_F(DeditDialogs, VariablePropertiesChanges) {
     const char *box;
     const char *final_name, *final_format, *final_set;
   } cases[] = {
-      {"nothing changed", "", "", -1, "", "", "x", "%9.0g", ""},
-      {"a set chosen", "x", "%9.0g", 1, "- label values x lbl\n", "", "x", "%9.0g", "lbl"},
-      {"a new name", "y", "%9.0g", 0, "- rename x y\n", "", "y", "%9.0g", ""},
-      {"a bad format", "x", "%bad", 0, "", "%bad is not a valid display format.", "x", "%9.0g", ""},
+      {"nothing changed", "", "", -1, "", "", "x", "%8.0g", ""},
+      {"a set chosen", "x", "%8.0g", 1, "- label values x lbl\n", "", "x", "%8.0g", "lbl"},
+      {"a new name", "y", "%8.0g", 0, "- rename x y\n", "", "y", "%8.0g", ""},
+      {"a bad format", "x", "%bad", 0, "", "%bad is not a valid display format.", "x", "%8.0g", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

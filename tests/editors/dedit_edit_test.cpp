@@ -15,21 +15,6 @@
 namespace {
 
 struct DeditEdit : DeditTest {
-  // x byte 1 to 3, s str3 "abc" in every observation.
-  void data_xs() {
-    ASSERT_EQ(run("set obs 3"), 0);
-    ASSERT_EQ(run("generate byte x = _n"), 0);
-    ASSERT_EQ(run("generate str3 s = \"abc\""), 0);
-  }
-  // The current cell at column-list position p and view row r.
-  static void go(int32_t p, int32_t r) {
-    s().left_column = s().prev_left_column = 1;
-    s().top_row = s().prev_top_row = 1;
-    s().current_column = p;
-    s().current_row = r;
-    s().prev_row = -1;
-    dedit_show_current();
-  }
   static void type(const std::string &text, int key = DK_TAB) {
     fake_dedit.edit_text = text;
     fake_dedit.edit_sel_start = fake_dedit.edit_sel_len = 0;

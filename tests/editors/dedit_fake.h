@@ -201,4 +201,19 @@ struct DeditTest : DataArea {
     return run(command);
   }
   static EditorState &s() { return *dedit_state(); }
+  // x byte 1 to 3 and s str3 "abc" in every observation.
+  void data_xs() {
+    ASSERT_EQ(run("set obs 3"), 0);
+    ASSERT_EQ(run("generate byte x = _n"), 0);
+    ASSERT_EQ(run("generate str3 s = \"abc\""), 0);
+  }
+  // The current cell at column-list position p and view row r.
+  static void go(int32_t p, int32_t r) {
+    s().left_column = s().prev_left_column = 1;
+    s().top_row = s().prev_top_row = 1;
+    s().current_column = p;
+    s().current_row = r;
+    s().prev_row = -1;
+    dedit_show_current();
+  }
 };
