@@ -626,8 +626,16 @@ DeditFrame::DeditFrame(QWidget *owner, const QString &title, bool editing)
 // The cell box's keys: Tab, Enter and Escape belong to the session, copy
 // and paste to the frame's commands, the rest to the box itself.
 bool DeditFrame::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == edit_ && event->type() == QEvent::Wheel && dedit_state()) {
+    QCoreApplication::sendEvent(grid_->viewport(), event);
+    return true;
+  }
   if (watched != edit_ || event->type() != QEvent::KeyPress || !dedit_state()) return QWidget::eventFilter(watched, event);
   auto *e = static_cast<QKeyEvent *>(event);
+  if ((e->modifiers() & Qt::AltModifier) && e->key() == Qt::Key_F4) {
+    close();
+    return true;
+  }
   if (e->matches(QKeySequence::Copy)) {
     dedit_copy();
     return true;

@@ -140,6 +140,18 @@ TEST_F(DeditDialogs, VariablePropertiesChanges) {
   }
 }
 
+TEST_F(DeditDialogs, ADoubleClickOpensVariableProperties) {
+  data();
+  ASSERT_EQ(session("edit", {[&] {
+              go(1, 1);
+              dedit_mouse_down(s().column_edge[1] + 3, s().data_top + 3, true);
+              dedit_mouse_up();
+            }}),
+            0);
+  ASSERT_EQ(props_shown.size(), 1u);
+  EXPECT_EQ(props_shown[0].name, "s");
+}
+
 TEST_F(DeditDialogs, GridMenuStates) {
   data();
   const struct {
