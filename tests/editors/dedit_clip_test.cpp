@@ -193,6 +193,22 @@ TEST_F(DeditClip, ANamesLineNamesTheColumns) {
   EXPECT_EQ(data_getnum(2, 1), 31);
 }
 
+TEST_F(DeditClip, MoreColumnsThanMaxvarAreRefused) {
+  data_xs();
+  std::string line = "1";
+  for (int k = 1; k < maxvar; ++k) line += "\t1";
+  ui_fake().clipboard = line + "\n" + line + "\n";
+  int rc = -1;
+  ASSERT_EQ(session("edit", {[&] {
+              go(1, 1);
+              rc = insheet_paste_into_editor(1, 1, 1, 1);
+            }}),
+            0);
+  EXPECT_EQ(rc, 103);
+  EXPECT_EQ(var_table.count, 2);
+  EXPECT_EQ(data_getnum(1, 1), 1);
+}
+
 TEST_F(DeditClip, SingleValues) {
   const struct {
     std::string text;
