@@ -237,6 +237,9 @@ int32_t dedit_current_position();
 int32_t dedit_current_obs();
 // The box's text into the current cell (its first 243 characters).
 void dedit_commit();
+// A text into the current cell through the back end, then the refresh;
+// the change bits.
+int dedit_store_current(const std::string &text);
 // A key of the edit box (Data Editor only): Tab and Enter commit and move
 // the current cell, Escape puts the cell's text back; true when handled.
 bool dedit_edit_box_key(int key, int message);

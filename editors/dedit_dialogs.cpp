@@ -231,13 +231,7 @@ void dedit_grid_menu_choose(int command, const std::vector<DeditMenuItem> &items
     if (close != std::string::npos) text.resize(close);
     const size_t open = text.rfind('(');
     const std::string value = open == std::string::npos ? "" : text.substr(open + 1);
-    if (value.empty()) return;
-    const std::string old = dedit_view_cell_text(s.current_column, s.current_row);
-    const int32_t old_top = s.top_row, old_left = s.left_column;
-    const int flags = ed_setcell(dedit_current_position(), dedit_current_obs(), old.c_str(), value.c_str());
-    if (!flags) return;
-    dedit_layout(1);
-    dedit_after_change(flags, old_top, old_left);
+    if (value.empty() || !dedit_store_current(value)) return;
     dedit_focus_frame();
     dedit_layout(2);
     dedit_invalidate();

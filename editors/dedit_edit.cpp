@@ -164,12 +164,18 @@ void dedit_commit() {
   int a = 0, n = 0;
   h->edit_box_get(s.frame, &text, &a, &n);
   if (text.size() > COMMIT_MAX) text.resize(COMMIT_MAX);
+  (void)dedit_store_current(text);
+}
+
+int dedit_store_current(const std::string &text) {
+  EditorState &s = st();
   const std::string old = dedit_view_cell_text(s.current_column, s.current_row);
   const int32_t old_top = s.top_row, old_left = s.left_column;
   const int flags = ed_setcell(dedit_current_position(), dedit_current_obs(), old.c_str(), text.c_str());
-  if (!flags) return;
+  if (!flags) return 0;
   dedit_layout(1);
   dedit_after_change(flags, old_top, old_left);
+  return flags;
 }
 
 bool dedit_edit_box_key(int key, int message) {
