@@ -22,7 +22,7 @@ constexpr int DEDIT_VSCROLL_MAX = 99;
 enum : int {
   DK_TAB = 9, DK_ENTER = 13, DK_SHIFT = 16, DK_CTRL = 17, DK_PRIOR = 33, DK_NEXT = 34,
   DK_END = 35, DK_HOME = 36, DK_LEFT = 37, DK_UP = 38, DK_RIGHT = 39, DK_DOWN = 40,
-  DK_SCROLL_LOCK = 145,
+  DK_ESCAPE = 27, DK_SCROLL_LOCK = 145,
 };
 // Messages of dedit_key: a key going down, coming up, a character.
 enum : int { DKM_DOWN = 0, DKM_UP = 1, DKM_CHAR = 2 };
@@ -112,6 +112,32 @@ struct DeditColours {
   uint32_t window = 0xFFFFFF, window_text = 0x000000;
 };
 
+// The delete options dialog as the session fills it: two choices (a
+// subset view) or three, their texts, and the one checked at opening
+// (1 variable, 2 observation, 4 all observations where).
+struct DeditDeleteChoice {
+  bool three = true;
+  std::string labels[3];
+  int preset = 1;
+};
+
+// Variable Properties as the session fills it and the dialog returns it.
+struct DeditVarProps {
+  std::string name, label, format;
+  std::vector<std::string> sets;  // "<None>", then every value-label set
+  int selected = 0;               // the entry of sets chosen
+  bool labels_enabled = true;     // the caption, the list, "Define/Modify..."
+  bool fields_enabled = true;     // the three fields and OK (off in the Browser)
+};
+
+// An item of a popup menu: a separator, a command, or a submenu.
+struct DeditMenuItem {
+  std::string text;
+  int command = 0;
+  bool enabled = true, checked = false, separator = false;
+  std::vector<DeditMenuItem> submenu;
+};
+
 // The window side of a session, given by the front end.
 struct DeditHost {
   // The frame at rect (screen) with its title; owned by the main window or
@@ -147,6 +173,18 @@ struct DeditHost {
   // The pointer in grid coordinates.
   void (*cursor_pos)(UiId frame, int *x, int *y) = nullptr;
   DeditColours (*colours)() = nullptr;
+  // The cell edit box's text and its selection (start, length).
+  void (*edit_box_get)(UiId frame, std::string *text, int *sel_start, int *sel_len) = nullptr;
+  // Text typed into the box over its selection; the box takes the focus.
+  void (*edit_box_paste)(UiId frame, const char *text) = nullptr;
+  // The delete options dialog: 1, 2, 4, or -1 when cancelled.
+  int (*delete_dialog)(UiId frame, const DeditDeleteChoice &choice) = nullptr;
+  // Variable Properties: 1 for OK (the fields read back into props), -1.
+  int (*varprops_dialog)(UiId frame, DeditVarProps *props) = nullptr;
+  // A popup menu at the pointer: the chosen command, 0 for none.
+  int (*menu_popup)(UiId frame, const std::vector<DeditMenuItem> &items) = nullptr;
+  // The grid font changed: the frame places the box and the grid again.
+  void (*relayout)(UiId frame) = nullptr;
 };
 void dedit_set_host(const DeditHost *host);
 const DeditHost *dedit_host();
@@ -179,6 +217,81 @@ UiRect dedit_clamp_placement(UiRect stored, UiRect work);
 void dedit_note_changes();
 // The buttons' enabled states for the current cell.
 void dedit_update_buttons();
+
+// ---- cell editing, the buttons' commands and the refresh ---------------------------
+
+// The system's wait cursor for the life of an operation.
+struct DeditWaitCursor {
+  DeditWaitCursor();
+  ~DeditWaitCursor();
+  DeditWaitCursor(const DeditWaitCursor &) = delete;
+  DeditWaitCursor &operator=(const DeditWaitCursor &) = delete;
+};
+// The focus back to the frame after an action.
+void dedit_focus_frame();
+// The text without leading and trailing blanks.
+std::string dedit_trim(const std::string &text);
+
+// The current cell: its column-list position and its observation.
+int32_t dedit_current_position();
+int32_t dedit_current_obs();
+// The box's text into the current cell (its first 243 characters).
+void dedit_commit();
+// A text into the current cell through the back end, then the refresh;
+// the change bits.
+int dedit_store_current(const std::string &text);
+// A key of the edit box (Data Editor only): Tab and Enter commit and move
+// the current cell, Escape puts the cell's text back; true when handled.
+bool dedit_edit_box_key(int key, int message);
+// The refresh after a change with its bits, against the view (top row,
+// left column) before it; dedit_notify_change is the same for the paste.
+void dedit_after_change(int flags, int32_t old_top, int32_t old_left);
+void dedit_notify_change(int flags, int32_t old_top, int32_t old_left);
+// The delete options as they open for the current cell.
+DeditDeleteChoice dedit_delete_choice();
+
+// ---- dialogs and context menus ---------------------------------------------------
+
+enum : int { DCMD_COPY = 146, DCMD_PASTE = 147, DCMD_PROPERTIES = 179, DCMD_LABELS = 182,
+             DCMD_HIDE_LABELS = 184, DCMD_SELECT_VALUE = 9000, DCMD_ASSIGN_LABEL = 9101,
+             DCMD_FONT = 0xF200, DCMD_PREFERENCES = 0xF800, DCMD_CUT = 166, DCMD_SELECT_ALL = 102,
+             DCMD_CLEAR = 103 };
+// The value-label editor, set once it exists (null: the item does nothing).
+extern void (*dedit_label_editor_hook)();
+// Variable Properties for the current column: fills, runs and applies it;
+// 1 for OK, -1.
+int dedit_varprops_dialog();
+DeditVarProps dedit_varprops_fill();
+// OK's changes: the value-label set, then name, label and format.
+void dedit_varprops_apply(const DeditVarProps &props);
+// The value-label sets: "<None>" first.
+std::vector<std::string> dedit_label_sets();
+// The grid's context menu at (x, y) in the grid; its items; a choice.
+void dedit_grid_menu(int x, int y);
+std::vector<DeditMenuItem> dedit_grid_menu_items();
+void dedit_grid_menu_choose(int command, const std::vector<DeditMenuItem> &items);
+// The shell's Edit menu while the session runs: Copy and Paste.
+void dedit_edit_menu_states(bool *copy, bool *paste);
+// The edit box's menu items for its state.
+std::vector<DeditMenuItem> dedit_edit_box_menu_items(bool has_selection);
+// A command of the frame (buttons 2, 5, 6, copy, paste, the dialogs).
+void dedit_frame_command(int command);
+// The grid font dialog: fixed-pitch fonts only.
+void dedit_choose_font();
+
+// ---- clipboard copy and paste -------------------------------------------------------
+
+// The block's text: the names line by preference, then one line per row,
+// cells separated by tabs, every line ending CR LF.  Sizes in 64 bits.
+int64_t dedit_copy_size(int32_t first_pos, int32_t first_row, int32_t last_pos, int32_t last_row);
+std::string dedit_copy_text(int32_t first_pos, int32_t first_row, int32_t last_pos, int32_t last_row);
+// The text a cell copies as ("" for a system missing value).
+std::string dedit_copy_cell(int var, int32_t obs);
+// The frame's copy and paste commands.
+void dedit_copy();
+void dedit_paste();
+// The variable at a column-list position, -1 beyond the list.
+int dedit_column_variable(int32_t position);
 
 // ---- the subset view ------------------------------------------------------------------
 

@@ -360,13 +360,15 @@ void dedit_mouse_down(int x, int y, bool double_click) {
     dedit_paint_cells(true);
   }
   const int32_t old_top = s.top_row, old_left = s.left_column;
-  if (dedit_hit_click(x, y)) {
+  const bool hit = dedit_hit_click(x, y);
+  if (hit) {
     dedit_scroll_view(old_top, old_left);
     dedit_show_current();
     if (!double_click) sel.captured = true;
   }
   sel.anchor_column = sel.end_column = current_position();
   sel.anchor_row = sel.end_row = current_view_row();
+  if (hit && double_click) (void)dedit_varprops_dialog();
 }
 
 void dedit_mouse_move(int x, int y) {

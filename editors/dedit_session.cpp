@@ -168,6 +168,7 @@ int session(EditorState &s, int editing) {
   dispatch_hooks.dataeditor_window = frame_hook_window;
   menu_hooks.dataeditor_open = frame_hook_open;
   menu_hooks.dataeditor_browse = frame_hook_browse;
+  menu_hooks.dataeditor_edit_states = dedit_edit_menu_states;
   close_hooks.dataeditor_holds = frame_hook_open;
   void (*saved_prefs_hook)() = prefs_dataedit_changed;
   prefs_dataedit_changed = dedit_invalidate;
@@ -208,6 +209,7 @@ int session(EditorState &s, int editing) {
   dispatch_hooks.dataeditor_window = nullptr;
   menu_hooks.dataeditor_open = nullptr;
   menu_hooks.dataeditor_browse = nullptr;
+  menu_hooks.dataeditor_edit_states = nullptr;
   close_hooks.dataeditor_holds = nullptr;
   gui_editing_mode = 0;
   state = nullptr;
@@ -283,51 +285,6 @@ void dedit_note_changes() {
   // longer names every variable, so the dataset's order is left alone.
   int32_t user_vars = var_table.count - (state->subset ? 2 : 0);
   if ((int32_t)ed_columns().size() < user_vars) state->all_columns = 0;
-}
-
-void dedit_update_buttons() {
-  if (!state || !host) return;
-  EditorState &s = *state;
-  const bool has_var = dedit_position_var(s.left_column + s.current_column - 1) != 0;
-  const bool on[DEDIT_BUTTONS] = {s.editing != 0, s.editing && s.preserved, has_var,
-                                  has_var, has_var, has_var, s.editing && has_var};
-  for (int p = 0; p < DEDIT_BUTTONS; ++p) {
-    if (s.button_enabled[p] == (uint8_t)on[p]) continue;
-    s.button_enabled[p] = (uint8_t)on[p];
-    if (host->button_enable && s.buttons[p]) host->button_enable(s.buttons[p], on[p]);
-  }
-}
-
-void dedit_button(int id) {
-  if (!state) return;
-  EditorState &s = *state;
-  if (id < 0 || id >= DEDIT_BUTTONS || !s.button_enabled[id]) return;
-  if (id == 0) {
-    dedit_note_changes();
-    if (ed_preserve(&s.snapshot.held, s.current_column, s.current_row, s.left_column, s.top_row))
-      return;
-    s.snapshot.column_count = (int32_t)ed_columns().size();
-    s.preserved = 1;
-    s.changed = 0;
-    s.change_mark = data_change_count;
-    dedit_update_buttons();
-  } else if (id == 1) {
-    int32_t c, r, l, t;
-    if (!ed_restore(&s.snapshot.held, &c, &r, &l, &t)) return;
-    s.current_column = c, s.current_row = r, s.left_column = l, s.top_row = t;
-    s.prev_left_column = l, s.prev_top_row = t;
-    s.changed = 0;
-    s.change_mark = data_change_count;
-    dedit_subset_relocate();
-    dedit_subset_rebuild();
-    dedit_column_widths();
-    dedit_clamp_view(2);
-    dedit_layout(2);
-    dedit_set_scroll_ranges();
-    dedit_invalidate();
-    s.prev_row = -1;
-    dedit_show_current();
-  }
 }
 
 bool dedit_close_request() {

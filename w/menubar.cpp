@@ -316,12 +316,18 @@ void menu_on_popup(UiId menu) {
     set_enabled(menu, 147, false);
     const bool sel = hook(menu_hooks.results_selection);
     for (int id : {146, 131, 171, 163}) set_enabled(menu, id, sel);
-    // The window with the focus adjusts Copy and Paste for itself: the
-    // Command window by its selection, else the Results window offers to
-    // paste into the Command window.
+    // The Data Editor, while it holds the main window, answers for its
+    // grid; else the window with the focus adjusts Copy and Paste for
+    // itself: the Command window by its selection, else the Results window
+    // offers to paste into the Command window.
     std::string clip;
     const bool text = ui().clipboard_get_text && ui().clipboard_get_text(&clip) && !clip.empty();
-    if (cmdwin_focused()) {
+    if (hook(menu_hooks.dataeditor_open) && menu_hooks.dataeditor_edit_states) {
+      bool copy = false, paste = false;
+      menu_hooks.dataeditor_edit_states(&copy, &paste);
+      set_enabled(menu, 146, copy);
+      set_enabled(menu, 147, paste);
+    } else if (cmdwin_focused()) {
       if (cmdwin_has_selection()) set_enabled(menu, 146, true);
       set_enabled(menu, 147, text);
     } else if (text) {

@@ -33,6 +33,8 @@ struct MenuStateHooks {
   bool (*results_selection)() = nullptr;
   bool (*dataeditor_open)() = nullptr;
   bool (*dataeditor_browse)() = nullptr;
+  // The Data Editor's Copy (146) and Paste (147) states while it is open.
+  void (*dataeditor_edit_states)(bool *copy, bool *paste) = nullptr;
   std::vector<std::string> (*pref_sets)() = nullptr;
   // Do-file Editor windows in z-order: window and title.
   std::vector<std::pair<UiId, std::string>> (*doedit_windows)() = nullptr;

@@ -95,6 +95,7 @@ int fake_box(int kind, const char *caption, const char *text) {
 }
 
 bool fake_clip_set(const char *text) {
+  if (fake.clipboard_refuses) return false;
   fake.clipboard = text ? text : "";
   return true;
 }

@@ -81,6 +81,7 @@ struct UiFake {
   WinMetrics metrics{1024, 768, 6, true, 656, 542, 666, 20};
   bool classic = false;
   std::string status, clipboard, title, document_name;
+  bool clipboard_refuses = false;  // a text put on the clipboard is refused
   bool has_main = false;
   int pump_turns = 0, drains = 0;
   // Runs at every drain: what arrives while a long command polls.

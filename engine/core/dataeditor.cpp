@@ -495,6 +495,7 @@ void ed_end() {
 }
 
 const std::vector<int32_t> &ed_columns() { return ed.columns; }
+void ed_set_columns(const std::vector<int32_t> &columns) { ed.columns = columns; }
 
 int ed_dropvar(int col) {
   return ed_run(ED_DROP, [&](EditOp &op) { return edop_dropvar(op, column(col), true); });

@@ -32,6 +32,8 @@ void ed_cut_vars(int32_t keep);
 std::string ed_new_var_name(int k);
 // The variable numbers the columns show (column 1 first).
 const std::vector<int32_t> &ed_columns();
+// The window's new order of the columns (some may be left out).
+void ed_set_columns(const std::vector<int32_t> &columns);
 
 // Columns and observations count from 1.  Each returns the change bits of
 // what it did, 0 when nothing was done or a failure was shown.

@@ -21,6 +21,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
+#include "engine/core/rename.h"
 #include "engine/core/text.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/core/valuelabels.h"
@@ -35,7 +36,10 @@
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
+#include "engine/core/dataeditor.h"
+#include "editors/deditclip.h"
 #include "w/console.h"
+#include "w/msgbox.h"
 
 namespace {
 
@@ -342,7 +346,9 @@ int ish_storage_type(int code) {
 
 bool name_taken(const std::string &n) { return var_index(n.c_str()) > 0; }
 
-int ish_name_from_text(const Insheet &s, const std::string &text, int col, std::string *out) {
+// The name a header text makes, before any clash with existing names;
+// "" when it makes none.
+std::string ish_name_text(const Insheet &s, const std::string &text) {
   std::string n;
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || isdigit((unsigned char)text[i]))) ++i;
@@ -352,8 +358,13 @@ int ish_name_from_text(const Insheet &s, const std::string &text, int col, std::
     else if (isdigit(c) || c == '_') n.push_back((char)c);
   }
   if (n.size() > 32) n.resize(32);
+  return n.empty() || name_check(n.c_str(), false) ? "" : n;
+}
+
+int ish_name_from_text(const Insheet &s, const std::string &text, int col, std::string *out) {
+  std::string n = ish_name_text(s, text);
   const std::string dflt = "v" + std::to_string(col);
-  if (n.empty() || name_check(n.c_str(), false)) n = dflt;
+  if (n.empty()) n = dflt;
   if (!name_taken(n)) {
     *out = n;
     return 0;
@@ -571,6 +582,138 @@ int insheet_cmd() {
   cmd_state.nvars_visible = var_table.count;
   const std::string note = "(" + std::to_string(var_table.count) + " var" + (var_table.count > 1 ? "s" : "") +
                            ", " + std::to_string(dataset.N) + " obs)";
+  out_note({note.c_str()});
+  return 0;
+}
+
+// ---- the Data Editor's paste ---------------------------------------------------------
+
+namespace {
+
+// The line a double quote opens that the text never closes, or 0.
+int64_t ish_unclosed_quote(const std::string &t) {
+  int64_t line = 1, opened = 0;
+  bool inside = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '"') {
+      inside = !inside;
+      if (inside) opened = line;
+    } else if (c == '\n' || (c == '\r' && (i + 1 == t.size() || t[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return inside ? opened : 0;
+}
+
+// A header text names the column's variable: its name when the text
+// makes the same one, else a free name made from it with the text as its
+// label.
+void ish_name_column(const Insheet &s, int var, int col, const std::string &text) {
+  if (var < 1 || text.empty()) return;
+  if (ish_name_text(s, text) == var_table.names[var - 1]) return;
+  std::string name;
+  if (ish_name_from_text(s, text, col, &name)) return;
+  if (var_rename(var, name.c_str())) return;
+  if (text != name) (void)varlab_set(var, text.substr(0, 80).c_str());
+  data_touch();
+}
+
+}  // namespace
+
+bool insheet_text_is_single(const char *text, size_t size) {
+  const std::string_view t(text, std::min<size_t>(size, 246));
+  const size_t a = t.find_first_not_of(' ');
+  if (a != std::string_view::npos) {
+    const size_t q = t.find('"', a);
+    if (q != std::string_view::npos) {
+      const size_t r = t.find('"', q + 1);
+      return r != std::string_view::npos && r + 1 == t.size();
+    }
+  }
+  return t.find_first_of("\t\r\n") == std::string_view::npos;
+}
+
+bool insheet_clip_is_single() {
+  if (!dedit_clip_open(0)) return false;
+  char buf[247];
+  const int64_t n = dedit_clip_read(buf, 246);
+  dedit_clip_close();
+  return n > 0 && insheet_text_is_single(buf, (size_t)n);
+}
+
+int insheet_paste_into_editor(int32_t position, int32_t view_row, int32_t top, int32_t left) {
+  if (!dedit_clip_open(0)) return 0;
+  Insheet s;
+  std::string &text = s.src.mem;
+  char buf[65536];
+  for (int64_t n; (n = dedit_clip_read(buf, (int64_t)sizeof buf)) > 0;) text.append(buf, (size_t)n);
+  dedit_clip_close();
+  s.src.in_memory = true;
+  s.src.count = text.size();
+  const bool was_empty = dataset.N == 0 || ed_columns().empty();
+  auto fail = [&](int rc, int64_t line) {
+    const std::string msg = "error in line " + std::to_string(line) + " of clipboard data";
+    out_line_in(OUT_ERROR, {msg.c_str()});
+    if (was_empty) data_clear(false);
+    return rc;
+  };
+  if (const int64_t line = ish_unclosed_quote(text)) return fail(198, line);
+  if (!ish_skip_leading(s) || !s.src.rewind()) return 0;
+  const int d = ish_guess_delim(s);
+  if (d < 0) return fail(err_report(-d), s.line);
+  s.delim = d;
+  ish_set_stops(s);
+  std::vector<int> all;
+  if (int rc = ish_size_types(s, true, &all)) return rc == 1 ? 1 : fail(err_report(rc), s.line);
+  if (s.ncols >= maxvar) return err_report(103);
+  s.names = 0;
+  for (int k = 0; k < s.ncols; k++)
+    if (s.codes[(size_t)k] <= 5 && all[(size_t)k] > 5) s.names = 1;
+  if (s.names == 1) s.nrows = std::max<int64_t>(0, s.nrows - 1);
+  ish_restart(s);
+  IshField f;
+  std::vector<std::string> header;
+  if (s.names == 1) {
+    do {
+      if (int rc = ish_read_field(s, f)) return rc;
+      if (!f.exhausted) header.emplace_back(f.view);
+    } while (!f.ended_line);
+  }
+  bool refused = false, stopped = false;
+  for (int64_t r = 0; r < s.nrows && !stopped; ++r) {
+    const int64_t row = (int64_t)view_row + r;
+    if (row > INT32_MAX - 2) return fail(902, s.line);
+    const int32_t obs = dedit_row_to_obs((int32_t)row);
+    bool line_done = false;
+    for (int k = 0; k < s.ncols; ++k) {
+      std::string t;
+      if (!line_done) {
+        if (int rc = ish_read_field(s, f)) return rc;
+        if (!f.exhausted) t.assign(f.view);
+        line_done = f.ended_line;
+      }
+      if (stopped) continue;
+      const int var = dedit_column_variable(position + k);
+      const std::string old = var > 0 ? dedit_cell_text(var, obs) : "";
+      int why = 0;
+      const int flags = ed_setcell_quiet(position + k, obs, &why, old.c_str(), t.c_str());
+      if (why == 2) refused = true;
+      else if (why == 1) stopped = true;  // the back end showed why
+      dedit_notify_change(flags, top, left);
+    }
+    while (!line_done) {
+      if (int rc = ish_read_field(s, f)) return rc;
+      line_done = f.ended_line;
+    }
+  }
+  for (size_t k = 0; k < header.size() && (int)k < s.ncols; ++k)
+    ish_name_column(s, dedit_column_variable(position + (int32_t)k), position + (int)k, header[k]);
+  if (refused)
+    (void)stopbox(BOX_NOTE, "You attempted to paste one or more string",
+                  "values into numeric variables.  The contents", "of these cells, if any, are unchanged.");
+  const std::string note = "(" + std::to_string(s.ncols) + " var" + (s.ncols > 1 ? "s" : "") + ", " +
+                           std::to_string(s.nrows) + " obs pasted into editor)";
   out_note({note.c_str()});
   return 0;
 }

@@ -15,14 +15,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGridLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "engine/session/settings.h"
+#include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
+#include "frontend/shell/menubar.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "w/fontdefaults.h"
@@ -162,6 +168,67 @@ int exit_dialog(QWidget *owner, const QString &caption, const QString &text) {
   return answer;
 }
 
+// The delete options (two choices in a subset view, else three), answered
+// through the engine's wait: 1, 2, 4, or -1 for Cancel.
+int delete_dialog(QWidget *owner, const DeditDeleteChoice &c) {
+  QDialog box(owner);
+  box.setObjectName(c.three ? "NVDELETE" : "FTDELETE");
+  box.setWindowTitle("Data Editor Delete Options");
+  box.setWindowModality(Qt::ApplicationModal);
+  auto *all = new QVBoxLayout(&box);
+  const int ids[3] = {1104, 1105, 1106}, answers[3] = {1, 2, 4};
+  std::vector<QRadioButton *> radios;
+  for (int k = 0; k < (c.three ? 3 : 2); ++k) {
+    auto *r = new QRadioButton(text_to_qstring(c.labels[k]), &box);
+    r->setObjectName(QString("option%1").arg(ids[k]));
+    r->setChecked(answers[k] == c.preset);
+    all->addWidget(r);
+    radios.push_back(r);
+  }
+  auto *row = new QHBoxLayout;
+  auto *ok = new QPushButton("OK", &box), *cancel = new QPushButton("Cancel", &box);
+  ok->setObjectName("ok");
+  cancel->setObjectName("cancel");
+  ok->setDefault(true);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  all->addLayout(row);
+  int answer = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] {
+    answer = -1;
+    for (size_t k = 0; k < radios.size(); ++k)
+      if (radios[k]->isChecked()) answer = answers[k];
+  });
+  QObject::connect(cancel, &QPushButton::clicked, [&answer] { answer = -1; });
+  QObject::connect(&box, &QDialog::rejected, [&answer] { answer = -1; });
+  box.show();
+  if (owner) box.move(owner->geometry().center() - box.rect().center());
+  while (!answer) ui().pump(true);
+  return answer;
+}
+
+void fill_menu(QMenu *menu, const std::vector<DeditMenuItem> &items, int *chosen) {
+  for (const DeditMenuItem &i : items) {
+    if (i.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    const QString text = text_to_qstring(i.text);
+    if (!i.submenu.empty() || i.command == 0) {
+      QMenu *sub = menu->addMenu(text);
+      sub->setEnabled(i.enabled);
+      fill_menu(sub, i.submenu, chosen);
+      continue;
+    }
+    QAction *a = menu->addAction(text);
+    a->setEnabled(i.enabled);
+    a->setCheckable(i.checked);
+    a->setChecked(i.checked);
+    a->setData(i.command);
+    QObject::connect(a, &QAction::triggered, [chosen, c = i.command] { *chosen = c; });
+  }
+}
+
 const DeditHost HOST = {
     .frame_create = [](const char *title, UiRect r, bool owned, bool browser) {
       the_frame = new DeditFrame(owned ? MainFrame::instance() : nullptr, text_to_qstring(title), !browser);
@@ -270,11 +337,107 @@ const DeditHost HOST = {
       k.window_text = c(QPalette::Text);
       return k;
     },
+    .edit_box_get = [](UiId frame, std::string *text, int *a, int *n) {
+      auto *f = qobject_cast<DeditFrame *>(handle_object(frame));
+      if (!f) return;
+      QLineEdit *box = f->editBox();
+      *text = text_from_qstring(box->text());
+      *a = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+      *n = box->hasSelectedText() ? (int)box->selectionLength() : 0;
+    },
+    .edit_box_paste = [](UiId frame, const char *text) {
+      auto *f = qobject_cast<DeditFrame *>(handle_object(frame));
+      if (!f) return;
+      f->editBox()->setFocus();
+      f->editBox()->insert(text_to_qstring(text));
+    },
+    .delete_dialog = [](UiId frame, const DeditDeleteChoice &c) {
+      return delete_dialog(handle_widget(frame), c);
+    },
+    .varprops_dialog = [](UiId frame, DeditVarProps *props) { return dedit_qt_varprops(handle_widget(frame), props); },
+    .menu_popup = [](UiId frame, const std::vector<DeditMenuItem> &items) {
+      return dedit_qt_menu(handle_widget(frame), items, QCursor::pos());
+    },
+    .relayout = [](UiId frame) {
+      if (QWidget *w = handle_widget(frame)) dedit_frame_sized(w->width(), w->height());
+    },
 };
 
 }  // namespace
 
 const DeditHost *dedit_qt_host() { return &HOST; }
+
+int dedit_qt_menu(QWidget *owner, const std::vector<DeditMenuItem> &items, const QPoint &at) {
+  QMenu menu(owner);
+  menu.setObjectName("DeditMenu");
+  int chosen = 0;
+  fill_menu(&menu, items, &chosen);
+  menu.popup(at);
+  while (menu.isVisible()) ui().pump(true);
+  return chosen;
+}
+
+int dedit_qt_varprops(QWidget *owner, DeditVarProps *props) {
+  QDialog d(owner);
+  d.setObjectName("EDITVARS");
+  d.setWindowTitle("Variable Properties");
+  auto *grid = new QGridLayout(&d);
+  auto field = [&](int row, const char *caption, int id, const std::string &value) {
+    grid->addWidget(new QLabel(caption, &d), row, 0);
+    auto *e = new QLineEdit(text_to_qstring(value), &d);
+    e->setObjectName(QString("field%1").arg(id));
+    e->setMaxLength(244);
+    e->setEnabled(props->fields_enabled);
+    grid->addWidget(e, row, 1, 1, 2);
+    return e;
+  };
+  QLineEdit *name = field(0, "Name:", 1030, props->name);
+  QLineEdit *label = field(1, "Label:", 1031, props->label);
+  QLineEdit *format = field(2, "Format:", 1032, props->format);
+  auto *caption = new QLabel("Value label", &d);
+  caption->setObjectName("caption1101");
+  auto *list = new QComboBox(&d);
+  list->setObjectName("list1040");
+  auto *define = new QPushButton("Define/Modify...", &d);
+  define->setObjectName("button1102");
+  auto fill = [&](const std::vector<std::string> &sets, int selected) {
+    list->clear();
+    for (const std::string &t : sets) list->addItem(text_to_qstring(t));
+    list->setCurrentIndex(selected);
+  };
+  fill(props->sets, props->selected);
+  for (QWidget *w : {(QWidget *)caption, (QWidget *)list, (QWidget *)define}) w->setEnabled(props->labels_enabled);
+  grid->addWidget(caption, 3, 0);
+  grid->addWidget(list, 3, 1);
+  grid->addWidget(define, 3, 2);
+  auto *ok = new QPushButton("OK", &d), *cancel = new QPushButton("Cancel", &d);
+  ok->setObjectName("ok");
+  ok->setEnabled(props->fields_enabled);
+  ok->setDefault(true);
+  cancel->setObjectName("cancel");
+  grid->addWidget(ok, 4, 1);
+  grid->addWidget(cancel, 4, 2);
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+  QObject::connect(define, &QPushButton::clicked, [&] {
+    const std::string current = text_from_qstring(list->currentText());
+    if (dedit_label_editor_hook) dedit_label_editor_hook();
+    props->sets = dedit_label_sets();
+    int k = 0;
+    for (size_t i = 0; i < props->sets.size(); ++i)
+      if (props->sets[i] == current) k = (int)i;
+    fill(props->sets, k);
+  });
+  name->setFocus();
+  name->selectAll();
+  open_and_wait(d);
+  if (d.result() != QDialog::Accepted) return -1;
+  props->name = text_from_qstring(name->text());
+  props->label = text_from_qstring(label->text());
+  props->format = text_from_qstring(format->text());
+  props->selected = std::max(0, list->currentIndex());
+  return 1;
+}
 std::unique_ptr<DeditPainter> dedit_qt_image_painter(QImage *image, const QFont &font, const QRegion *clip) {
   return std::make_unique<ImagePainter>(image, font, clip);
 }
@@ -385,6 +548,10 @@ void DeditGridWidget::resizeEvent(QResizeEvent *e) {
 }
 
 void DeditGridWidget::mousePressEvent(QMouseEvent *e) {
+  if (e->button() == Qt::RightButton) {
+    dedit_grid_menu(e->position().toPoint().x(), e->position().toPoint().y());
+    return;
+  }
   if (e->button() == Qt::LeftButton) dedit_mouse_down(e->position().toPoint().x(), e->position().toPoint().y(), false);
 }
 
@@ -425,7 +592,59 @@ DeditFrame::DeditFrame(QWidget *owner, const QString &title, bool editing)
   edit_ = new QLineEdit(this);
   edit_->setObjectName("cellbox");
   edit_->setReadOnly(!editing);
+  edit_->setMaxLength(244);
+  // In the Browser the box shows the text but never takes the focus.
+  if (!editing) edit_->setFocusPolicy(Qt::NoFocus);
+  edit_->installEventFilter(this);
+  edit_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(edit_, &QLineEdit::customContextMenuRequested, this, [this](const QPoint &p) {
+    if (!dedit_state()) return;
+    const int chosen =
+        dedit_qt_menu(this, dedit_edit_box_menu_items(edit_->hasSelectedText()), edit_->mapToGlobal(p));
+    switch (chosen) {
+      case DCMD_CUT: edit_->cut(); break;
+      case DCMD_CLEAR: edit_->del(); break;
+      case DCMD_SELECT_ALL: edit_->selectAll(); break;
+      default: dedit_frame_command(chosen); break;
+    }
+  });
   grid_ = new DeditGridWidget(this);
+}
+
+// The cell box's keys: Tab, Enter and Escape belong to the session, copy
+// and paste to the frame's commands, the rest to the box itself.
+bool DeditFrame::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == edit_ && event->type() == QEvent::Wheel && dedit_state()) {
+    QCoreApplication::sendEvent(grid_->viewport(), event);
+    return true;
+  }
+  if (watched != edit_ || event->type() != QEvent::KeyPress || !dedit_state()) return QWidget::eventFilter(watched, event);
+  auto *e = static_cast<QKeyEvent *>(event);
+  if ((e->modifiers() & Qt::AltModifier) && e->key() == Qt::Key_F4) {
+    close();
+    return true;
+  }
+  if (e->matches(QKeySequence::Copy)) {
+    dedit_copy();
+    return true;
+  }
+  if (e->matches(QKeySequence::Paste)) {
+    dedit_paste();
+    return true;
+  }
+  int key = 0;
+  switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: key = DK_TAB; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = DK_ENTER; break;
+    case Qt::Key_Escape: key = DK_ESCAPE; break;
+    default: return false;
+  }
+  dedit_state()->shift_down = (e->modifiers() & Qt::ShiftModifier) ? 1 : 0;
+  const bool handled = dedit_edit_box_key(key, DKM_DOWN);
+  if (dedit_state()) dedit_state()->shift_down = 0;
+  return handled;
 }
 
 void DeditFrame::setLabel(int x, int y, const QString &text) {
@@ -437,6 +656,11 @@ void DeditFrame::setLabel(int x, int y, const QString &text) {
 
 void DeditFrame::handleKey(QKeyEvent *e, bool release) {
   if (!dedit_state()) return;
+  if (!release && (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste))) {
+    if (e->matches(QKeySequence::Copy)) dedit_copy();
+    else dedit_paste();
+    return;
+  }
   const int key = virtual_key(e);
   bool to_box = false;
   // Alt combinations belong to the main window's menus.

@@ -66,6 +66,7 @@ class DeditFrame : public QWidget {
   void contextMenuEvent(QContextMenuEvent *) override;
   void keyPressEvent(QKeyEvent *e) override { handleKey(e, false); }
   void keyReleaseEvent(QKeyEvent *e) override { handleKey(e, true); }
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   DeditGridWidget *grid_;
@@ -80,6 +81,10 @@ class DeditFrame : public QWidget {
 // when given), as the grid's own repaints do.
 std::unique_ptr<DeditPainter> dedit_qt_image_painter(QImage *image, const QFont &font,
                                                      const QRegion *clip = nullptr);
+// The Variable Properties dialog (EDITVARS) and a popup menu of the
+// session's items; both wait through the engine's wait.
+int dedit_qt_varprops(QWidget *owner, DeditVarProps *props);
+int dedit_qt_menu(QWidget *owner, const std::vector<DeditMenuItem> &items, const QPoint &at);
 // The session's host over these windows; set by the Qt back end.
 const DeditHost *dedit_qt_host();
 // The frame of the running session, null without one.

@@ -6,6 +6,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -74,6 +76,9 @@ struct FakeDedit {
   RecordingPainter painter;
   int waits = 0;
   std::function<void()> on_open;  // runs once the frame is sized
+  int edit_sel_start = 0, edit_sel_len = 0;  // the box's selection
+  std::deque<int> delete_answers;  // none left: cancel
+  std::vector<DeditDeleteChoice> delete_choices;
 };
 inline FakeDedit fake_dedit;
 
@@ -111,6 +116,8 @@ inline const DeditHost &fake_dedit_host() {
       .edit_box_set = [](UiId, const char *text, bool select) {
         fake_dedit.edit_text = text;
         fake_dedit.edit_selected = select;
+        fake_dedit.edit_sel_start = 0;
+        fake_dedit.edit_sel_len = select ? (int)fake_dedit.edit_text.size() : 0;
       },
       .label_set = [](UiId, int, int, const char *text) { fake_dedit.label = text; },
       .grid_invalidate = [](UiId, const UiRect *r) {
@@ -143,6 +150,25 @@ inline const DeditHost &fake_dedit_host() {
       },
       .cursor_pos = [](UiId, int *x, int *y) { *x = fake_dedit.cursor_x, *y = fake_dedit.cursor_y; },
       .colours = [] { return DeditColours{}; },
+      .edit_box_get = [](UiId, std::string *text, int *a, int *n) {
+        *text = fake_dedit.edit_text;
+        *a = fake_dedit.edit_sel_start;
+        *n = fake_dedit.edit_sel_len;
+      },
+      .edit_box_paste = [](UiId, const char *text) {
+        std::string &t = fake_dedit.edit_text;
+        const size_t a = std::min((size_t)fake_dedit.edit_sel_start, t.size());
+        t.replace(a, std::min((size_t)fake_dedit.edit_sel_len, t.size() - a), text);
+        fake_dedit.edit_sel_start = (int)(a + strlen(text));
+        fake_dedit.edit_sel_len = 0;
+      },
+      .delete_dialog = [](UiId, const DeditDeleteChoice &c) {
+        fake_dedit.delete_choices.push_back(c);
+        if (fake_dedit.delete_answers.empty()) return -1;
+        const int a = fake_dedit.delete_answers.front();
+        fake_dedit.delete_answers.pop_front();
+        return a;
+      },
   };
   return host;
 }
@@ -175,4 +201,19 @@ struct DeditTest : DataArea {
     return run(command);
   }
   static EditorState &s() { return *dedit_state(); }
+  // x byte 1 to 3 and s str3 "abc" in every observation.
+  void data_xs() {
+    ASSERT_EQ(run("set obs 3"), 0);
+    ASSERT_EQ(run("generate byte x = _n"), 0);
+    ASSERT_EQ(run("generate str3 s = \"abc\""), 0);
+  }
+  // The current cell at column-list position p and view row r.
+  static void go(int32_t p, int32_t r) {
+    s().left_column = s().prev_left_column = 1;
+    s().top_row = s().prev_top_row = 1;
+    s().current_column = p;
+    s().current_row = r;
+    s().prev_row = -1;
+    dedit_show_current();
+  }
 };

@@ -5,6 +5,10 @@
 // colour and a string in its colour preference; arrow keys move the
 // highlight; the back buffer gives the same picture.
 #include <QApplication>
+#include <QClipboard>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "editors/dedit.h"
+#include "engine/core/cells.h"
 #include "engine/interp/pipeline.h"
 #include "engine/session/settings.h"
 #include "frontend/editors/deditframe.h"
@@ -114,6 +119,65 @@ class DataEditorTest : public QObject {
         dedit_invalidate();
         const QImage buffered = grid_picture(f);
         check(direct == buffered, "same picture with doublebuffer on");
+        // "7" typed over the first cell and Tab: the data, the echo, the picture.
+        QTest::keyClick(f->grid(), Qt::Key_Left);
+        QTest::keyClick(f->grid(), Qt::Key_Up);
+        const QRect cell(e0 + 1, pitch, e1 - e0 - 1, pitch - 1);
+        const QImage before = grid_picture(f).copy(cell);
+        QTest::keyClicks(f->grid(), "7");
+        check(f->editBox()->text() == "7", "the key went into the cell box");
+        QTest::keyClick(f->editBox(), Qt::Key_Tab);
+        check(data_getnum(1, 1) == 7, "x[1] is 7");
+        check(dedit_state()->current_column == 2, "Tab moved to the next column");
+        dedit_invalidate();
+        check(grid_picture(f).copy(cell) != before, "the cell shows the new value");
+        // Ctrl+C of a block puts tab-separated text on the clipboard.
+        dataedit_copy_names = false;
+        EditorSelection &sel = dedit_selection();
+        sel.state = 1;
+        sel.first_column = 1, sel.last_column = 2, sel.first_row = 1, sel.last_row = 2;
+        QTest::keyClick(f->grid(), Qt::Key_C, Qt::ControlModifier);
+        check(QGuiApplication::clipboard()->mimeData()->hasFormat("text/plain"), "text/plain on the clipboard");
+        check(QGuiApplication::clipboard()->text() == "7\tabc\r\n2\tabc\r\n", "the block's text copied");
+        dedit_clear_selection();
+        // Ctrl+V of a block pastes it at the current cell.
+        QGuiApplication::clipboard()->setText("40\r\n50\r\n");
+        QTest::keyClick(f->grid(), Qt::Key_Left);
+        QTest::keyClick(f->grid(), Qt::Key_V, Qt::ControlModifier);
+        check(data_getnum(1, 1) == 40 && data_getnum(1, 2) == 50, "the block pasted");
+        // A right click opens the grid's menu with its states.
+        bool menu_seen = false, copy_on = false, paste_on = false, font_on = false;
+        QTimer::singleShot(50, [&] {
+          auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+          if (!m) return;
+          menu_seen = true;
+          for (QAction *a : m->actions()) {
+            if (a->text() == "&Copy") copy_on = a->isEnabled();
+            if (a->text() == "&Paste") paste_on = a->isEnabled();
+            if (a->text() == "&Font...") font_on = a->isEnabled();
+          }
+          m->close();
+        });
+        QTest::mouseClick(f->grid()->viewport(), Qt::RightButton, {}, QPoint(e0 + 3, s.data_top + 3));
+        check(menu_seen, "the grid menu opened");
+        check(copy_on && paste_on && font_on, "Copy, Paste and Font enabled");
+        // The font dialog offers fixed-pitch faces; its OK lays the grid out again.
+        bool mono = false, dialog_seen = false;
+        QTimer::singleShot(50, [&] {
+          for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFontDialog *>(w); d && d->isVisible()) {
+              dialog_seen = true;
+              mono = d->testOption(QFontDialog::MonospacedFonts);
+              QFont big("Liberation Mono");
+              big.setPointSize(24);
+              d->setCurrentFont(big);
+              d->accept();
+            }
+        });
+        const int height_before = dedit_state()->text_height;
+        dedit_frame_command(DCMD_FONT);
+        check(dialog_seen && mono, "a fixed-pitch font dialog");
+        check(dedit_state()->text_height > height_before, "the grid laid out in the new font");
         f->close();
       });
       poll->start(20);
