@@ -256,7 +256,8 @@ enum : int { DCMD_COPY = 146, DCMD_PASTE = 147, DCMD_PROPERTIES = 179, DCMD_LABE
              DCMD_HIDE_LABELS = 184, DCMD_SELECT_VALUE = 9000, DCMD_ASSIGN_LABEL = 9101,
              DCMD_FONT = 0xF200, DCMD_PREFERENCES = 0xF800, DCMD_CUT = 166, DCMD_SELECT_ALL = 102,
              DCMD_CLEAR = 103 };
-// The value-label editor, set once it exists (null: the item does nothing).
+// The value-label editor, owned by the session's frame (null: the item
+// does nothing).
 extern void (*dedit_label_editor_hook)();
 // Variable Properties for the current column: fills, runs and applies it;
 // 1 for OK, -1.

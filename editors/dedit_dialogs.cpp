@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/builtin/labeldlg.h"
 #include "editors/dedit.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -17,7 +18,12 @@
 #include "w/fontprefs.h"
 #include "w/prefsdlg.h"
 
-void (*dedit_label_editor_hook)() = nullptr;
+// The value-label editor over the session's frame.
+static void open_label_editor() {
+  const EditorState *e = dedit_state();
+  (void)labeldlg_open(e ? e->frame : 0);
+}
+void (*dedit_label_editor_hook)() = open_label_editor;
 
 namespace {
 

@@ -4,6 +4,7 @@
 // grid font dialog.
 #include <gtest/gtest.h>
 
+#include "dialog/builtin/labeldlg.h"
 #include "editors/dedit_fake.h"
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -349,6 +350,26 @@ TEST_F(DeditDialogs, GridFontOffersFixedPitchOnly) {
   // Cancelled: nothing changes.
   ASSERT_EQ(session("edit", {[&] { dedit_frame_command(DCMD_FONT); }}), 0);
   EXPECT_EQ(relayouts, 1);
+}
+
+// "Define/Modify Value Labels..." runs the value-label editor owned by the
+// editor's frame; the editor ends at once here, as if its Close were pressed.
+UiId label_owner = 0;
+
+TEST_F(DeditDialogs, LabelsItemOpensTheValueLabelEditorOverTheFrame) {
+  data();
+  static const LabelDlgView view{[](UiId owner) {
+                                   label_owner = owner;
+                                   labeldlg_close();
+                                   return true;
+                                 },
+                                 nullptr, nullptr};
+  const LabelDlgView *before = labeldlg_view;
+  labeldlg_view = &view;
+  label_owner = 0;
+  ASSERT_EQ(session("edit", {[&] { dedit_frame_command(DCMD_LABELS); }}), 0);
+  labeldlg_view = before;
+  EXPECT_EQ(label_owner, UiId(900));
 }
 
 }  // namespace
