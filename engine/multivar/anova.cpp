@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,13 +162,15 @@ int classify_list(AnovaTable *d, const char *text, uint8_t kind) {
 
 int anova_classify(AnovaTable *d) {
   const int size = 32 * 34 * (*d->nvars + 1);
-  std::vector<char> cat((size_t)size), cont((size_t)size);
+  // Left uninitialised: each read writes its terminator first, and a fit
+  // under by reads these once a group.
+  const std::unique_ptr<char[]> cat(new char[(size_t)size]), cont(new char[(size_t)size]);
   const int nw = *d->nvars > 0 ? *d->nvars : 1;
-  if (!opt_string("category", 2, cat.data(), size, nw)) return 9701;
-  if (!cat[0] && !opt_string("class", 2, cat.data(), size, nw)) return 9701;
-  if (!opt_string("continuous", 4, cont.data(), size, nw)) return 9701;
-  if (int rc = classify_list(d, cat.data(), AV_CATEGORICAL)) return rc;
-  if (int rc = classify_list(d, cont.data(), AV_CONTINUOUS)) return rc;
+  if (!opt_string("category", 2, cat.get(), size, nw)) return 9701;
+  if (!cat[0] && !opt_string("class", 2, cat.get(), size, nw)) return 9701;
+  if (!opt_string("continuous", 4, cont.get(), size, nw)) return 9701;
+  if (int rc = classify_list(d, cat.get(), AV_CATEGORICAL)) return rc;
+  if (int rc = classify_list(d, cont.get(), AV_CONTINUOUS)) return rc;
   const bool both = cat[0] && cont[0];
   for (int j = 0; j < *d->nvars; ++j) {
     if (d->kind[j] != AV_UNCLASSIFIED) continue;

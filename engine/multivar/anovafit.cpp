@@ -212,6 +212,12 @@ void AnovaLevelIndex::place(size_t l) {
 
 void AnovaLevelIndex::add(const float *key, int col) {
   const size_t l = cols.size();
+  // Room for the levels a small group meets, so that a fit under by does
+  // not grow the lists level by level.
+  if (l == 0) {
+    keys.reserve((size_t)n * 16);
+    cols.reserve(16);
+  }
   keys.insert(keys.end(), key, key + n);
   cols.push_back(col);
   if ((cols.size() + 1) * 2 > slots.size()) {

@@ -41,7 +41,17 @@ struct Fit {
   std::vector<double> L, V, b;
   RegressSummary s{};
   double mse = 0;
-  std::vector<double> work;  // matsize-strided, for the generalised inverses (grown as needed)
+  std::vector<double> &work = shared_work();  // matsize-strided, for the generalised inverses
+  // One area for every fit, kept between calls so that fits under by do not
+  // clear a fresh one each group (the sweep reads only the rows and columns
+  // it was given, all written first); a large one is given back.
+  static std::vector<double> &shared_work() {
+    static std::vector<double> w;
+    return w;
+  }
+  ~Fit() {
+    if (work.size() > (size_t)1 << 16) std::vector<double>().swap(work);
+  }
   double l(int i, int j) const { return L[(size_t)i * k + j]; }
   double v(int i, int j) const { return V[(size_t)i * k + j]; }
 };
@@ -63,7 +73,12 @@ int load_fit(const AnovaDesign *d, Fit *f) {
   f->L.assign((size_t)k * k, 0);
   f->V.assign((size_t)k * k, 0);
   f->b.assign((size_t)k, 0);
-  for (int i = 0; i < k; ++i) {
+  // The posted matrices are k x k (L sparse, V symmetric): read each in one
+  // walk of what is stored rather than element by element.
+  const bool walked = L.rows == k && L.cols == k && V.rows == k && V.cols == k && b.rows == 1 &&
+                      !mat_load_strided("L", f->L.data(), k) &&
+                      !mat_load_strided("VCE", f->V.data(), k) && !mat_load_strided("_b", f->b.data(), k);
+  for (int i = 0; i < k && !walked; ++i) {
     f->b[(size_t)i] = mat_el(&b, 0, i);
     for (int j = 0; j < k; ++j) {
       f->L[(size_t)i * k + j] = mat_el(&L, i, j);
@@ -71,7 +86,6 @@ int load_fit(const AnovaDesign *d, Fit *f) {
     }
   }
   f->mse = f->s.df_r > 0 ? f->s.rss / f->s.df_r : 0;
-  f->work.clear();
   return 0;
 }
 
