@@ -21,6 +21,7 @@
 #include "engine/session/paths.h"
 #include "viewer/printsettings.h"
 #include "viewer/trconvert.h"
+#include "viewer/trgraph.h"
 #include "viewer/trsettings.h"
 
 const Translator translators[26] = {
@@ -154,6 +155,9 @@ int translate_cmd() {
   const int code = translator_code(tr.c_str());
   TextTrSettings text{};
   PsJob ps;
+  TrGraphOptions gopts;
+  const Translator *entry = translator_of(code);
+  const bool graph = entry && entry->family >= TRF_GRAPH_PS;
   if (code != 0) {
     if (tr_text_settings(code))
       if (int rc = tr_text_options(code, &text)) return rc;
@@ -163,7 +167,11 @@ int translate_cmd() {
       PrintSettings prn;
       if (int rc = tr_prn_options(code, &prn)) return rc;
     }
-    if (int rc = opt_finish()) return rc;
+    if (graph)
+      if (int rc = tr_graph_options(code, &gopts)) return rc;
+    // The bitmap translators ignore every option but their sizes.
+    if (entry->family != TRF_BITMAP)
+      if (int rc = opt_finish()) return rc;
   }
 
   // A window translator needs its window before anything is opened.
@@ -202,6 +210,8 @@ int translate_cmd() {
     rc = tr_file_to_ps(code, in, out, &ps, input.c_str(), output.c_str());
   } else if ((code == 13 || code == 14) && pane && out >= 0) {
     rc = tr_window_to_ps(pane, out, &ps, output.c_str());
+  } else if (graph) {
+    rc = tr_graph_convert({code, in, out, input.c_str(), output.c_str(), wname, gopts});
   } else {
     if (out >= 0) file_abandon(out);
     rc = not_yet(tr.c_str());
