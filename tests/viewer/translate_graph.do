@@ -46,5 +46,10 @@ translate v8.gph v8.wmf
 translate v8.gph v8.emf, translator(gph2emf)
 try translate v8.gph __PRINT, translator(gph2wmf)
 try translate cut.gph lost.wmf
+* printed to a file (the printer's PostScript), and with no printer queue
+translate @Graph win.prn, translator(Graph2prn)
+translate v8.gph v8.prn, translator(gph2prn)
+try translate cut.gph lost.prn, translator(gph2prn)
+try translate @Graph __PRINT
 set graphics off
 try translate v8.gph off.eps, translator(gph2eps) preview(on)

@@ -27,9 +27,10 @@ own.tif $own"
   fi
   cmp -s own.png own2.png || { echo "the window's picture changed"; exit 1; }
   cmp -s keep.ps v8.ps || { echo "the failed run lost keep.ps"; exit 1; }
-  for f in none.wmf none.png none.ps x.png lost.eps lost.wmf; do
+  for f in none.wmf none.png none.ps x.png lost.eps lost.wmf lost.prn; do
     [ -e $f ] && { echo "$f was written"; exit 1; }
   done
+  for f in win.prn v8.prn; do head -c 4 $f | grep -q '%!PS' || { echo "$f is not PostScript"; exit 1; }; done
   head -c 4 win.eps | od -An -tx1 | grep -q 'c5 d0 d3 c6' || { echo "win.eps lacks its preview"; exit 1; }
   head -c 4 off.eps | grep -q '%!PS' || { echo "off.eps is not plain EPS"; exit 1; }
   if command -v wmf2svg >/dev/null 2>&1; then
