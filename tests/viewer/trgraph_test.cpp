@@ -26,6 +26,7 @@
 #include "graphics/core/gphscheme.h"
 #include "graphics/export/gexpsettings.h"
 #include "graphics/export/pngexport.h"
+#include "session/session_dir.h"
 #include "support/command.h"
 #include "support/files.h"
 #include "support/recorder.h"
@@ -33,24 +34,14 @@
 
 namespace {
 
-class TrGraph : public ::testing::Test {
+class TrGraph : public SessionDir {
  protected:
   unsigned char saved_graphics = graphics;
-  std::string dir, old_cwd;
   std::vector<char> line;
   std::string said;
   GraphContext *ctx = nullptr;
   void SetUp() override {
-    if (!tmp_dir()[0]) {
-      ASSERT_TRUE(tmp_init_dir());
-    }
-    char tmpl[] = "/tmp/trgraphXXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    dir = tmpl;
-    char cwd[4096];
-    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
-    old_cwd = cwd;
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    SessionDir::SetUp();
     ASSERT_FALSE(achar_init(nullptr));
     graphics = 1;
     gph_menu_ids_clear();
@@ -70,8 +61,7 @@ class TrGraph : public ::testing::Test {
     file_write_reset();
     gph_window_close(nullptr);
     graphics = saved_graphics;
-    (void)!chdir(old_cwd.c_str());
-    (void)!std::system(("rm -rf " + dir).c_str());
+    SessionDir::TearDown();
   }
   int run(const std::string &cmd) {
     // What the command takes of the line-buffer arena, given back after it
