@@ -16,6 +16,7 @@
 #include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
 #include "frontend/viewer/viewerframe.h"
+#include "viewer/find.h"
 #include "viewer/links.h"
 #include "viewer/viewerset.h"
 #include "w/uifake.h"
@@ -149,7 +150,7 @@ class ViewerWindowTest : public QObject {
   void grabShowsTheBandThePageAndTheSelection() {
     const QImage img = frame_->grab().toImage();
     const QPalette pal = frame_->palette();
-    QCOMPARE(img.pixel(300, 20), pal.color(QPalette::Light).rgb());
+    QCOMPARE(img.pixel(300, 2), pal.color(QPalette::Light).rgb());  // above the command box
     QCOMPARE(img.pixel(300, 32), pal.color(QPalette::Mid).rgb());
     QCOMPARE(img.pixel(300, 33), QColor(Qt::white).rgb());
     QCOMPARE(img.pixel(300, 60), pal.color(QPalette::Dark).rgb());
@@ -183,6 +184,75 @@ class ViewerWindowTest : public QObject {
     QCOMPARE(viewer_count(), before + 2);
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
     QCOMPARE(viewer_count(), before + 3);
+  }
+
+  void commandBoxShowsThePageAndEnterRerunsIt() {
+    QVERIFY(viewer_goto(v_, "regress", 12));
+    QCOMPARE(frame_->command_box()->text(), QString("help regress"));
+    QCOMPARE(frame_->command_box()->selectedText(), QString("help regress"));
+    const int cur = v_->history->cur;
+    QTest::keyClick(frame_->command_box(), Qt::Key_Return);
+    QCOMPARE(v_->history->cur, cur + 1);
+    QCOMPARE(std::string(v_->history->entries[cur + 1].text), std::string("regress"));
+    QCOMPARE((int)v_->history->entries[cur + 1].kind, 12);
+    QVERIFY(viewer_goto(v_, "help regress##syntax", -1));
+    QCOMPARE(frame_->command_box()->text(), QString("help regress##syntax"));
+  }
+
+  void searchModeMenuChecksTheCurrentMode() {
+    v_->search_mode = 2;
+    QMenu *menu = frame_->build_search_menu();
+    const QList<QAction *> items = menu->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0]->text(), QString("Search documentation and FAQs"));
+    QVERIFY(!items[0]->isChecked() && !items[1]->isChecked() && items[2]->isChecked());
+    items[1]->trigger();
+    QCOMPARE(v_->search_mode, 1);
+    delete menu;
+    v_->search_mode = 0;
+  }
+
+  void boxesToggleTheFindBarAndRefuseLongPastes() {
+    for (QLineEdit *box : {frame_->command_box(), frame_->search_box()}) {
+      QVERIFY(!v_->findbar_shown);
+      QTest::keyClick(box, Qt::Key_F, Qt::ControlModifier);
+      QVERIFY(v_->findbar_shown);
+      findbar_show(v_, false);
+      box->setText("abc");
+      box->deselect();
+      QGuiApplication::clipboard()->setText(QString(253, 'p'));
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(box->text(), QString("abc"));
+      QGuiApplication::clipboard()->setText(QString(252, 'p'));
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(box->text().size(), 255);
+    }
+  }
+
+  void boxMenuItemsAndStates() {
+    QLineEdit *box = frame_->command_box();
+    box->setText("text");
+    box->deselect();
+    QGuiApplication::clipboard()->setText("clip");
+    QMenu *menu = frame_->build_box_menu(box);
+    const QList<QAction *> items = menu->actions();
+    QCOMPARE(items.size(), 6);
+    const char *texts[] = {"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "Cle&ar\tDel", "", "Select A&ll\tCtrl+A"};
+    const bool enabled[] = {false, false, true, false, true, true};
+    for (int i = 0; i < 6; ++i) {
+      if (i == 4) {
+        QVERIFY(items[i]->isSeparator());
+        continue;
+      }
+      QCOMPARE(items[i]->text(), QString(texts[i]));
+      QCOMPARE(items[i]->isEnabled(), enabled[i]);
+    }
+    items[5]->trigger();
+    QCOMPARE(box->selectedText(), QString("text"));
+    delete menu;
+    menu = frame_->build_box_menu(box);
+    QVERIFY(menu->actions()[0]->isEnabled() && menu->actions()[3]->isEnabled());
+    delete menu;
   }
 };
 

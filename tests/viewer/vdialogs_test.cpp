@@ -19,6 +19,7 @@
 #include "support/command.h"
 #include "support/scoped_env.h"
 #include "viewer/links.h"
+#include "viewer/vboxes.h"
 #include "viewer/viewer.h"
 #include "viewer/viewerset.h"
 #include "w/uifake.h"
@@ -239,6 +240,41 @@ TEST_F(VDialogs, AFileToViewReachesItsLinkOnceQuotedAndTheLogPresetsTheDialog) {
   std::string t;
   EXPECT_FALSE(viewer_dialog_view(&t));
   EXPECT_EQ(shown.back().text, file);
+}
+
+TEST_F(VDialogs, BoxesRunTheirLinks) {
+  const struct {
+    int mode;
+    const char *link;
+  } cases[] = {{0, "x"}, {1, "x, net"}, {2, "x, all"}};
+  for (const auto &c : cases) {
+    tapped.clear();
+    viewer_keyword_preset = 1;
+    Viewer *v = viewer_new();
+    v->search_mode = c.mode;
+    viewer_search_enter(v, "x");
+    ASSERT_EQ(tapped.size(), 1u);
+    EXPECT_EQ(tapped[0].first, c.link);
+    EXPECT_EQ(tapped[0].second, LINK_SEARCH);
+    EXPECT_EQ(viewer_keyword_preset, 0);
+  }
+  tapped.clear();
+  viewer_command_enter(viewer_new(), "help regress");
+  ASSERT_EQ(tapped.size(), 1u);
+  EXPECT_EQ(tapped[0], (std::pair<std::string, int>("help regress", -1)));
+  help_busy = true;
+  viewer_command_enter(viewer_new(), "help regress");
+  viewer_search_enter(viewer_new(), "x");
+  help_busy = false;
+  EXPECT_EQ(tapped.size(), 1u);
+  // The search-mode commands and the edit menu's states.
+  EXPECT_EQ(viewer_search_mode_of(33116), 0);
+  EXPECT_EQ(viewer_search_mode_of(33118), 2);
+  EXPECT_EQ(viewer_search_mode_of(33119), -1);
+  EXPECT_TRUE(viewer_edit_item_enabled(147, false, true));
+  EXPECT_FALSE(viewer_edit_item_enabled(147, true, false));
+  EXPECT_FALSE(viewer_edit_item_enabled(166, false, true));
+  EXPECT_TRUE(viewer_edit_item_enabled(102, false, false));
 }
 
 TEST_F(VDialogs, TheBrowserGetsTheTargetAsOneArgument) {
