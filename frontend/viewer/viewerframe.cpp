@@ -27,6 +27,7 @@
 #include "frontend/shell/textcodec.h"
 #include "frontend/viewer/panemenu.h"
 #include "frontend/viewer/panepaint.h"
+#include "frontend/viewer/vdlgform.h"
 #include "viewer/find.h"
 #include "viewer/links.h"
 #include "viewer/tabcopy.h"
@@ -578,6 +579,7 @@ void ViewerFrame::contextMenuEvent(QContextMenuEvent *e) {
 }
 
 void viewerframe_install() {
+  vdlgform_install();
   viewer_window_changed = [](Viewer *v) {
     ViewerFrame *f = ViewerFrame::of(v);
     if (!f) {

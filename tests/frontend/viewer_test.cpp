@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "engine/interp/macros.h"
 #include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
+#include "frontend/viewer/vdlgform.h"
 #include "frontend/viewer/viewerframe.h"
 #include "viewer/find.h"
 #include "viewer/links.h"
@@ -227,6 +230,32 @@ class ViewerWindowTest : public QObject {
       QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
       QCOMPARE(box->text().size(), 255);
     }
+  }
+
+  void smallDialogFormsShowAndAnswer() {
+    ViewerDialogForm f{"LOOKSRCH", "Keyword Search", "Keywords:", 0, true, "kept", VDLG_NET};
+    QDialog *d = vdlg_build(&f, frame_);
+    QCOMPARE(d->windowTitle(), QString("Keyword Search"));
+    auto *edit = d->findChild<QLineEdit *>("1001");
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), QString("kept"));
+    QCOMPARE(edit->maxLength(), 255);
+    QVERIFY(d->findChild<QRadioButton *>("1104")->isChecked());
+    QVERIFY(!d->findChild<QPushButton *>("86"));
+    edit->setText("words");
+    d->findChild<QRadioButton *>("1106")->setChecked(true);
+    d->accept();
+    QVERIFY(vdlg_finish(d, &f));
+    QCOMPARE(f.text, std::string("words"));
+    QCOMPARE(f.choice, VDLG_ALL);
+    delete d;
+    ViewerDialogForm v{"VIEW", "Choose File to View", "File or URL:", 86, false, "", 0};
+    d = vdlg_build(&v, frame_);
+    QVERIFY(d->findChild<QPushButton *>("86"));
+    QVERIFY(!d->findChild<QRadioButton *>("1103"));
+    d->reject();
+    QVERIFY(!vdlg_finish(d, &v));
+    delete d;
   }
 
   void boxMenuItemsAndStates() {
