@@ -62,18 +62,9 @@ void print_line(PrintJob *job, int left, int row, const unsigned char *line, boo
   const SchemeEntry *scheme = job->settings->colours.schemes[job->settings->colours.scheme & 3];
   int len = 0;
   const unsigned char *text = qline_text(line, &len);
-  const unsigned char *runs = qline_runs(line);
   if (number) left -= len + 1;
   const int y = (row + job->top) * s->line_height;
-  int start = runs[1];
-  for (int i = 0; i <= runs[0]; ++i) {
-    const unsigned char attr = runs[2 + 2 * i];
-    int end = runs[2 + 2 * i + 1];
-    if (end > len) end = len;
-    if (start >= end) {
-      start = end > start ? end : start;
-      continue;
-    }
+  qline_each_run(line, [&](unsigned char attr, int start, int end) {
     const int cls = attr & QS_CLASS;
     const uint32_t rgb = rgb_of(scheme[cls == 0 ? 3 : cls]);
     const bool bold = (attr & QS_FONT) == QS_BOLD || scheme[cls].bold;
@@ -93,8 +84,7 @@ void print_line(PrintJob *job, int left, int row, const unsigned char *line, boo
                    end - start, rgb);
     }
     if (variants) s->ops->font(s->impl, 0);
-    start = end;
-  }
+  });
 }
 
 int print_sink(void *data, const unsigned char *line, int request) {
