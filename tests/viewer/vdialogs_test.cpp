@@ -263,9 +263,11 @@ TEST_F(VDialogs, BoxesRunTheirLinks) {
   ASSERT_EQ(tapped.size(), 1u);
   EXPECT_EQ(tapped[0], (std::pair<std::string, int>("help regress", -1)));
   help_busy = true;
-  viewer_command_enter(viewer_new(), "help regress");
-  viewer_search_enter(viewer_new(), "x");
+  Viewer *busy = viewer_new();
+  viewer_command_enter(busy, "help regress");
+  viewer_search_enter(busy, "x");
   help_busy = false;
+  viewer_discard(busy);
   EXPECT_EQ(tapped.size(), 1u);
   // The search-mode commands and the edit menu's states.
   EXPECT_EQ(viewer_search_mode_of(33116), 0);
