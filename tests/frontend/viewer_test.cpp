@@ -4,6 +4,8 @@
 // Viewer.
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,7 +19,9 @@
 #include "engine/interp/macros.h"
 #include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
+#include "frontend/viewer/printdlg.h"
 #include "frontend/viewer/vdlgform.h"
+#include "platform/settings_store.h"
 #include "frontend/viewer/viewerframe.h"
 #include "viewer/find.h"
 #include "viewer/links.h"
@@ -256,6 +260,90 @@ class ViewerWindowTest : public QObject {
     d->reject();
     QVERIFY(!vdlg_finish(d, &v));
     delete d;
+  }
+
+  void outputSettingsEnablesAndWritesOnlyOnOk() {
+    QVERIFY(!reg_write_setting("qtagprn_t", "header", "old head"));
+    QVERIFY(!reg_write_setting("qtagprn_t", "doheader", "0"));
+    QDialog *d = output_settings_build("qtagprn_t", frame_);
+    auto *header = d->findChild<QCheckBox *>("1105");
+    auto *logo = d->findChild<QCheckBox *>("1106");
+    auto *htext = d->findChild<QLineEdit *>("1001");
+    QVERIFY(!header->isChecked() && logo->isChecked() && d->findChild<QCheckBox *>("1104")->isChecked());
+    QCOMPARE(htext->text(), QString("old head"));
+    QVERIFY(!htext->isEnabled());
+    QVERIFY(d->findChild<QLineEdit *>("1002")->isEnabled());
+    header->setChecked(true);
+    logo->setChecked(false);
+    QVERIFY(htext->isEnabled());
+    QVERIFY(!d->findChild<QLineEdit *>("1002")->isEnabled() && !d->findChild<QLineEdit *>("1003")->isEnabled());
+    htext->setText("new head");
+    d->reject();
+    QVERIFY(!output_settings_finish(d, "qtagprn_t"));
+    delete d;
+    OutputSettingsForm f;
+    print_output_settings_read("qtagprn_t", &f);
+    QCOMPARE(f.header, std::string("old head"));
+    QVERIFY(!f.doheader);
+    d = output_settings_build("qtagprn_t", frame_);
+    d->findChild<QLineEdit *>("1001")->setText("new head");
+    d->findChild<QLineEdit *>("1002")->setText("me");
+    d->findChild<QCheckBox *>("1105")->setChecked(true);
+    d->findChild<QCheckBox *>("1104")->setChecked(false);
+    d->accept();
+    QVERIFY(output_settings_finish(d, "qtagprn_t"));
+    delete d;
+    print_output_settings_read("qtagprn_t", &f);
+    QCOMPARE(f.header, std::string("new head"));
+    QCOMPARE(f.name, std::string("me"));
+    QVERIFY(f.doheader && !f.dolines && f.dologo);
+  }
+
+  void printerPreferencesMarginsAndCustomSchemes() {
+    PrintSettings s{};
+    s.margin_left = 1, s.margin_right = 0.5, s.margin_top = 2, s.margin_bottom = 1.25;
+    s.colours.scheme = 0;
+    QDialog *d = printer_prefs_build(&s, frame_);
+    QCOMPARE(d->findChild<QLineEdit *>("1031")->text(), QString("0.500"));
+    QCOMPARE(d->findChild<QLineEdit *>("1033")->text(), QString("1.250"));
+    auto *bold = d->findChild<QCheckBox *>("1102");
+    auto *ul = d->findChild<QCheckBox *>("1117");
+    QVERIFY(!bold->isEnabled() && !ul->isEnabled());
+    auto *list = d->findChild<QComboBox *>("1040");
+    QCOMPARE(list->count(), 4);
+    list->setCurrentIndex(2);
+    QVERIFY(bold->isEnabled() && ul->isEnabled());
+    bold->setChecked(!bold->isChecked());
+    list->setCurrentIndex(3);
+    QVERIFY(bold->isEnabled());
+    list->setCurrentIndex(1);
+    QVERIFY(!bold->isEnabled());
+    const SchemeEntry changed = s.colours.schemes[2][1];
+    d->findChild<QLineEdit *>("1030")->setText("abc");
+    d->findChild<QLineEdit *>("1031")->setText("");
+    d->findChild<QLineEdit *>("1032")->setText("0.75");
+    d->reject();
+    QVERIFY(!printer_prefs_finish(d, &s, "qtagprn_t"));
+    delete d;
+    QCOMPARE(s.colours.scheme, 0);
+    QVERIFY(s.colours.schemes[2][1].bold != changed.bold);
+    QCOMPARE(s.margin_left, 1.0);
+    d = printer_prefs_build(&s, frame_);
+    d->findChild<QLineEdit *>("1030")->setText("abc");
+    d->findChild<QLineEdit *>("1031")->setText("");
+    d->findChild<QLineEdit *>("1032")->setText("0.75");
+    d->accept();
+    QVERIFY(printer_prefs_finish(d, &s, "qtagprn_t"));
+    delete d;
+    QCOMPARE(s.margin_left, 1.0);
+    QCOMPARE(s.margin_right, 0.5);
+    QCOMPARE(s.margin_top, 0.75);
+    double m[4];
+    print_margins_read("qtagprn_t", m);
+    QCOMPARE(m[0], 1.0);
+    QCOMPARE(m[2], 0.75);
+    char buf[32];
+    QCOMPARE(std::string(reg_read_setting("qtagprn_t", "dleft", "", buf, sizeof buf)), std::string("1.000"));
   }
 
   void boxMenuItemsAndStates() {
