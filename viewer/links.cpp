@@ -11,6 +11,7 @@
 
 #include "dialog/builtin/builtincmd.h"
 #include "dialog/runtime/dlgsvc.h"
+#include "viewer/vdialogs.h"
 #include "editors/dataedit.h"
 #include "engine/core/errors.h"
 #include "engine/core/text.h"
@@ -599,6 +600,7 @@ void viewer_menu_command(int id) {
 
 void viewer_hooks_install() {
   dispatch_hooks.viewer_command = viewer_menu_command;
+  viewer_dialogs_install();
   viewer_pane_hooks.make = []() -> void * { return viewer_new(); };
   viewer_pane_hooks.open = [](void *v, const char *topic) {
     return viewer_goto(static_cast<Viewer *>(v), topic, -1);

@@ -21,6 +21,7 @@
 #include "engine/session/paths.h"
 #include "viewer/printsettings.h"
 #include "viewer/trconvert.h"
+#include "viewer/trgraph.h"
 #include "viewer/trsettings.h"
 
 const Translator translators[26] = {
@@ -154,21 +155,27 @@ int translate_cmd() {
   const int code = translator_code(tr.c_str());
   TextTrSettings text{};
   PsJob ps;
+  TrGraphOptions gopts;
+  PrintSettings prn{};
+  const Translator *entry = translator_of(code);
+  const bool graph = entry && entry->family >= TRF_GRAPH_PS;
   if (code != 0) {
     if (tr_text_settings(code))
       if (int rc = tr_text_options(code, &text)) return rc;
     if (tr_ps_settings(code))
       if (int rc = tr_ps_options(code, &ps)) return rc;
-    if (tr_prn_settings(code)) {
-      PrintSettings prn;
+    if (tr_prn_settings(code))
       if (int rc = tr_prn_options(code, &prn)) return rc;
-    }
-    if (int rc = opt_finish()) return rc;
+    if (graph)
+      if (int rc = tr_graph_options(code, &gopts)) return rc;
+    // The bitmap translators ignore every option but their sizes.
+    if (entry->family != TRF_BITMAP)
+      if (int rc = opt_finish()) return rc;
   }
 
   // A window translator needs its window before anything is opened.
   const OutputPane *pane = nullptr;
-  if (window && code != 0 && (code == 11 || code == 12 || code == 13 || code == 14)) {
+  if (window && code != 0 && ((code >= 11 && code <= 14) || code == 15 || code == 16)) {
     pane = tr_window_pane(in_kind.c_str());
     if (!pane) return err_line("Viewer not open", 601);
   }
@@ -202,6 +209,12 @@ int translate_cmd() {
     rc = tr_file_to_ps(code, in, out, &ps, input.c_str(), output.c_str());
   } else if ((code == 13 || code == 14) && pane && out >= 0) {
     rc = tr_window_to_ps(pane, out, &ps, output.c_str());
+  } else if (code >= 7 && code <= 9 && in >= 0) {
+    rc = tr_file_to_prn(code, in, out, &prn, input.c_str(), output.c_str());
+  } else if ((code == 15 || code == 16) && pane) {
+    rc = tr_window_to_prn(pane, out, &prn, output.c_str());
+  } else if (graph) {
+    rc = tr_graph_convert({code, in, out, input.c_str(), output.c_str(), wname, gopts});
   } else {
     if (out >= 0) file_abandon(out);
     rc = not_yet(tr.c_str());

@@ -4,6 +4,11 @@
 // leaves no output and no file message.
 #include "viewer/trconvert.h"
 
+#include <algorithm>
+
+#include "viewer/printsettings.h"
+#include "viewer/printsurf.h"
+
 #include <cstring>
 #include <string>
 
@@ -193,6 +198,55 @@ int tr_window_to_ps(const OutputPane *pane, int out, PsJob *copy, const char *ta
   ps_prepare(copy, true);
   const int rc = window_through_layout(pane, [&](PageLayout *pl) { return ps_begin(nullptr, pl, copy); });
   return finish(rc, out, nullptr, target, "PostScript");
+}
+
+namespace {
+
+// A print of lines fed by feed (a file or a window) through the layout onto
+// a PDF print file at out; without a print file there is no printer to
+// send to, and nothing is printed.  0, 1 on a Break, or a failure's code.
+template <class Feed>
+int print_through_layout(int out, PrintSettings *copy, Feed feed) {
+  if (out < 0) return 0;
+  PrintSurface *surface = print_pdf_open(out, copy->font_size);
+  if (!surface) return 693;
+  PrintJob job{copy, surface, 0, 0, 0, 0, 0, false, false, false};
+  print_margins(&job);
+  const int width = surface->width / surface->char_width - job.left - job.right;
+  const int lines = surface->height / surface->line_height - job.top - job.bottom;
+  int rc = width < 20 || lines < 1 ? 198 : feed(&job, width, lines);
+  if (print_pdf_close(surface) && rc == 0) rc = 693;
+  if (job.abort && rc == 0) rc = 693;
+  return rc;
+}
+
+int prn_begin(qstream *source, PageLayout *pl, PrintJob *job, int width, int lines) {
+  PrintSettings *c = job->settings;
+  copy_texts(pl, c->headertext, c->user, c->projecttext);
+  return pglayout_begin(source, pl, print_sink, job, std::min(width, 255), lines, job->left, job->top, c->logo != 0);
+}
+
+}  // namespace
+
+int tr_file_to_prn(int code, int in, int out, PrintSettings *copy, const char *source, const char *target) {
+  file_write_reset();
+  const int rc = print_through_layout(out, copy, [&](PrintJob *job, int width, int lines) {
+    return file_through_layout(in, code != 7, [&](qstream *s, PageLayout *pl) {
+      return prn_begin(s, pl, job, width, lines);
+    });
+  });
+  if (out < 0) return rc;
+  return finish(rc, out, source, target, ".prn");
+}
+
+int tr_window_to_prn(const OutputPane *pane, int out, PrintSettings *copy, const char *target) {
+  file_write_reset();
+  const int rc = print_through_layout(out, copy, [&](PrintJob *job, int width, int lines) {
+    return window_through_layout(pane, [&](PageLayout *pl) { return prn_begin(nullptr, pl, job, width, lines); });
+  });
+  if (out < 0) return rc;
+  if (int done = trans_finish(rc, -1, out, nullptr, target)) return done;
+  return 0;
 }
 
 const OutputPane *tr_window_pane(const char *kind) {

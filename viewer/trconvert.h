@@ -7,6 +7,7 @@
 
 struct OutputPane;
 struct PsJob;
+struct PrintSettings;
 
 // The layout sink of plain-text pages; data is the run's settings copy,
 // whose descriptor it writes to.  Answers 0 to every request.
@@ -25,6 +26,14 @@ int text_page_sink(void *data, const unsigned char *line, int request);
 [[nodiscard]] int tr_file_to_ps(int code, int in, int out, PsJob *copy, const char *source, const char *target);
 // Viewer2ps and Results2ps.
 [[nodiscard]] int tr_window_to_ps(const OutputPane *pane, int out, PsJob *copy, const char *target);
+// qtag2prn (code 7, Qtag in the scheme's colours), log2prn and txt2prn
+// (literal text): printed pages, into the print file out (a PDF) when out
+// is not negative; without one the print goes to no printer here and
+// nothing is said.  The file message with ".prn" for a print file.
+[[nodiscard]] int tr_file_to_prn(int code, int in, int out, PrintSettings *copy, const char *source,
+                                 const char *target);
+// Viewer2prn and Results2prn: the window's lines printed; no file message.
+[[nodiscard]] int tr_window_to_prn(const OutputPane *pane, int out, PrintSettings *copy, const char *target);
 // The window of a window translator, null when there is none (the Viewer
 // when none is open, the Results pane without its line store).
 const OutputPane *tr_window_pane(const char *kind);

@@ -50,6 +50,26 @@ const unsigned char *qline_markers(const unsigned char *line);
 const unsigned char *qline_runs(const unsigned char *line);
 const unsigned char *qline_text(const unsigned char *line, int *len);
 int attrrun_at(const unsigned char *runs, int column, unsigned char *attr);
+// Calls fn(attr, start, end) for each attribute run of a laid-out line
+// that holds text (its end held to the text's length).
+template <class Fn>
+void qline_each_run(const unsigned char *line, Fn fn) {
+  int len = 0;
+  (void)qline_text(line, &len);
+  const unsigned char *runs = qline_runs(line);
+  int start = runs[1];
+  for (int i = 0; i <= runs[0]; ++i) {
+    const unsigned char attr = runs[2 + 2 * i];
+    int end = runs[2 + 2 * i + 1];
+    if (end > len) end = len;
+    if (start >= end) {
+      start = end > start ? end : start;
+      continue;
+    }
+    fn(attr, start, end);
+    start = end;
+  }
+}
 bool attrrun_has_lines(const unsigned char *runs);
 void attrrun_lines_to_ascii(const unsigned char *runs, unsigned char *text);
 // Link runs of a link block: bytes start, end (exclusive), kind, data

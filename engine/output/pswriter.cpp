@@ -238,17 +238,8 @@ void write_line(PsJob *job, const unsigned char *line) {
   }
   int len = 0;
   const unsigned char *text = qline_text(line, &len);
-  const unsigned char *runs = qline_runs(line);
   std::string out;
-  int start = runs[1];
-  for (int i = 0; i <= runs[0]; ++i) {
-    const unsigned char attr = runs[2 + 2 * i];
-    int end = runs[2 + 2 * i + 1];
-    if (end > len) end = len;
-    if (start >= end) {
-      start = end > start ? end : start;
-      continue;
-    }
+  qline_each_run(line, [&](unsigned char attr, int start, int end) {
     const int n = end - start;
     if (attr & QS_LINES) {
       for (int c = start; c < end; ++c)
@@ -272,8 +263,7 @@ void write_line(PsJob *job, const unsigned char *line) {
                    job->line_width);
       }
     }
-    start = end;
-  }
+  });
   out += " nextline";
   emit(job, out);
   if (job->lines == 0 && ++job->line_count >= PS_OWN_PAGE_LINES) {

@@ -27,9 +27,12 @@
 #include "frontend/shell/textcodec.h"
 #include "frontend/viewer/panemenu.h"
 #include "frontend/viewer/panepaint.h"
+#include "frontend/viewer/vdlgform.h"
 #include "viewer/find.h"
 #include "viewer/links.h"
 #include "viewer/tabcopy.h"
+#include "viewer/vboxes.h"
+#include "w/winsvc.h"
 #include "w/menudispatch.h"
 #include "w/prefsdlg.h"
 
@@ -279,6 +282,24 @@ ViewerFrame::ViewerFrame(Viewer *viewer, QWidget *parent) : QWidget(parent), v_(
   search_ = new QLineEdit(this);
   search_->setObjectName("ViewerSearch");
   search_->setMaxLength(255);
+  for (QLineEdit *box : {command_, search_}) {
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    box->installEventFilter(this);
+    connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &at) {
+      QMenu *menu = build_box_menu(box);
+      menu->exec(box->mapToGlobal(at));
+      menu->deleteLater();
+    });
+  }
+  connect(command_, &QLineEdit::returnPressed, this,
+          [this] { viewer_command_enter(v_, text_from_qstring(command_->text())); });
+  connect(search_, &QLineEdit::returnPressed, this,
+          [this] { viewer_search_enter(v_, text_from_qstring(search_->text())); });
+  connect(mode_, &QToolButton::clicked, this, [this] {
+    QMenu *menu = build_search_menu();
+    menu->exec(mode_->mapToGlobal(QPoint(0, mode_->height())));
+    menu->deleteLater();
+  });
   pane_ = new ViewerPane(this, v_);
   find_ = new FindBar(this, v_);
   find_->hide();
@@ -320,6 +341,12 @@ void ViewerFrame::sync() {
   if (v_->findbar_shown && !was_shown) find_->phrase()->setFocus();
   if (!v_->findbar_shown && was_shown) command_->setFocus();
   find_->sync();
+  // The command box follows the page on screen.
+  if (const std::string shown = viewer_command_text(v_); shown != shown_command_) {
+    shown_command_ = shown;
+    command_->setText(text_to_qstring(shown));
+    command_->selectAll();
+  }
   status_->showMessage(text_to_qstring(v_->status));
   setWindowTitle(text_to_qstring(v_->title));
   pane_->sync();
@@ -382,6 +409,68 @@ void ViewerFrame::command(int id) {
     case 0xF800: prefs_dialog_open(1); break;
     default: break;
   }
+}
+
+QMenu *ViewerFrame::build_box_menu(QLineEdit *box) {
+  auto *menu = new QMenu(this);
+  const bool sel = box->hasSelectedText();
+  const bool can_paste = !QGuiApplication::clipboard()->text().isEmpty();
+  for (const ViewerMenuItem &item : viewer_edit_menu_items) {
+    if (!item.text) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction *a = menu->addAction(QString::fromLatin1(item.text));
+    a->setData(item.command);
+    a->setEnabled(viewer_edit_item_enabled(item.command, sel, can_paste));
+    connect(a, &QAction::triggered, this, [this, box, id = item.command] { box_command(box, id); });
+  }
+  return menu;
+}
+
+QMenu *ViewerFrame::build_search_menu() {
+  auto *menu = new QMenu(this);
+  for (const ViewerMenuItem &item : viewer_search_menu_items) {
+    QAction *a = menu->addAction(QString::fromLatin1(item.text));
+    a->setData(item.command);
+    a->setCheckable(true);
+    a->setChecked(viewer_search_mode_of(item.command) == v_->search_mode);
+    connect(a, &QAction::triggered, this, [this, id = item.command] { v_->search_mode = viewer_search_mode_of(id); });
+  }
+  return menu;
+}
+
+void ViewerFrame::box_command(QLineEdit *box, int id) {
+  switch (id) {
+    case 102: box->selectAll(); break;
+    case 103: box->del(); break;
+    case 146: box->copy(); break;
+    case 166: box->cut(); break;
+    case 147: {
+      const QString clip = QGuiApplication::clipboard()->text();
+      if (edit_paste_fits((size_t)box->text().size(), (size_t)box->selectedText().size(), (size_t)clip.size(),
+                          (size_t)box->maxLength()))
+        box->paste();
+      break;
+    }
+    default: break;
+  }
+}
+
+bool ViewerFrame::eventFilter(QObject *watched, QEvent *event) {
+  auto *box = qobject_cast<QLineEdit *>(watched);
+  if ((box != command_ && box != search_) || event->type() != QEvent::KeyPress)
+    return QWidget::eventFilter(watched, event);
+  auto *e = static_cast<QKeyEvent *>(event);
+  if (e->matches(QKeySequence::Paste)) {
+    box_command(box, 147);
+    return true;
+  }
+  if (e->key() == Qt::Key_F && (e->modifiers() & Qt::ControlModifier)) {
+    if (!help_busy) findbar_show(v_, !v_->findbar_shown);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QMenu *ViewerFrame::build_context_menu(int32_t line, int32_t col) {
@@ -471,6 +560,7 @@ void ViewerFrame::contextMenuEvent(QContextMenuEvent *e) {
 }
 
 void viewerframe_install() {
+  vdlgform_install();
   viewer_window_changed = [](Viewer *v) {
     ViewerFrame *f = ViewerFrame::of(v);
     if (!f) {

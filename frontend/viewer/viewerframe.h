@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWidget>
+#include <string>
 
 #include "viewer/viewerset.h"
 
@@ -96,15 +97,23 @@ class ViewerFrame : public QWidget {
   bool handle_key(QKeyEvent *event);
   // Runs the link at a cell: in a new Viewer when asked.
   void follow_link(int32_t line, int32_t col, bool new_viewer);
+  // The edit context menu of the command or search box.
+  QMenu *build_box_menu(QLineEdit *box);
+  // The search-mode menu with the current mode checked.
+  QMenu *build_search_menu();
 
  protected:
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void layout_children();
+  // A box's edit command (102 select all, 103 clear, 146 copy, 147 paste,
+  // 166 cut); a paste that does not fit the box does nothing.
+  void box_command(QLineEdit *box, int id);
   Viewer *v_;
   ViewerPane *pane_;
   FindBar *find_;
@@ -113,6 +122,7 @@ class ViewerFrame : public QWidget {
   QStatusBar *status_;
   QAbstractButton *buttons_[VB_COUNT] = {};
   int32_t click_line_ = -1, click_col_ = -1;
+  std::string shown_command_;  // what the command box was last given
 };
 
 // Makes the Viewer windows follow their records (the engine's change hook).

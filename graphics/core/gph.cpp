@@ -237,8 +237,27 @@ void gph_window_move(GraphContext *ctx, int32_t left, int32_t top, int32_t width
   gph_window_redraw(ctx);
 }
 
+namespace {
+
+// The graph being drawn into a back buffer of a set size for an export, and
+// that size: its page neither touches the window nor fits the client area.
+GraphContext *sized_ctx = nullptr;
+int32_t sized_w = 0, sized_h = 0;
+
+}  // namespace
+
 void gph_window_page_begin(GraphContext *ctx) {
   ctx->drawn = 0;
+  if (ctx == sized_ctx) {
+    ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
+    ctx->dev_rect[2] = sized_w, ctx->dev_rect[3] = sized_h;
+    gdi_raster_free(static_cast<GdiRaster *>(ctx->backbuffer));
+    auto *raster = gdi_raster_new(sized_w, sized_h);
+    ctx->backbuffer = raster;
+    ctx->backbuffer_ok = raster != nullptr;
+    ctx->output_dc = raster ? gdi_raster_dc(raster) : nullptr;
+    return;
+  }
   if (!graphics) {
     ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
     ctx->dev_rect[2] = ctx->page_width;
@@ -277,7 +296,7 @@ void gph_window_page_begin(GraphContext *ctx) {
 
 void gph_window_page_end(GraphContext *ctx) {
   if (ctx->drawn) return;
-  if (graphics && ctx->backbuffer_ok) gph_window_blit(ctx);
+  if (graphics && ctx->backbuffer_ok && ctx != sized_ctx) gph_window_blit(ctx);
   ctx->drawn = 1;
 }
 
@@ -786,14 +805,42 @@ void gph_replay(GraphContext *ctx, void *dc, bool printing, bool metafile) {
     if (out && out->ops->text) out->ops->text(out->impl, 20, 20, "The graph could not be recorded");
     return;
   }
+  (void)gph_replay_stream(ctx, &ctx->stream, printing, metafile);
+}
+
+int gph_replay_stream(GraphContext *ctx, GphStream *s, bool printing, bool metafile) {
+  ctx->printing = printing, ctx->metafile = metafile;
   gdev_set(ctx->own_device.fn, ctx->own_device.user, ctx);
   gph_ctx_load_prefs(ctx);
   gdev_begin(ctx);
   gph_ctx_pack_colours(ctx);
   ctx->drawn = 0;
-  (void)gph_decode_all(ctx, &ctx->stream);
+  const int rc = gph_decode_all(ctx, s);
   (void)gdev_end(ctx);
+  return rc;
 }
+bool gph_sized_export(GraphContext *ctx, int32_t width, int32_t height,
+                      bool (*fn)(GraphContext *ctx, void *arg), void *arg) {
+  if (!ctx || !ctx->window || width <= 0 || height <= 0 || sized_ctx) return true;
+  // What the window's own drawing owns, put back on every path.
+  void *const backbuffer = ctx->backbuffer, *const output_dc = ctx->output_dc;
+  const uint8_t backbuffer_ok = ctx->backbuffer_ok, drawn = ctx->drawn, page_done = ctx->page_done;
+  int32_t dev_rect[4];
+  std::memcpy(dev_rect, ctx->dev_rect, sizeof dev_rect);
+  const double shown[2] = {ctx->shown_size[0], ctx->shown_size[1]};
+  ctx->backbuffer = nullptr, ctx->output_dc = nullptr, ctx->backbuffer_ok = 0;
+  sized_ctx = ctx, sized_w = width, sized_h = height;
+  gph_replay(ctx, nullptr, false, false);
+  sized_ctx = nullptr;
+  const bool failed = !ctx->backbuffer_ok || !ctx->drawn || fn(ctx, arg);
+  gdi_raster_free(static_cast<GdiRaster *>(ctx->backbuffer));
+  ctx->backbuffer = backbuffer, ctx->output_dc = output_dc, ctx->backbuffer_ok = backbuffer_ok;
+  ctx->drawn = drawn, ctx->page_done = page_done;
+  std::memcpy(ctx->dev_rect, dev_rect, sizeof dev_rect);
+  ctx->shown_size[0] = shown[0], ctx->shown_size[1] = shown[1];
+  return failed;
+}
+
 // An off-screen window has nothing to show.
 void flush_graph_display(GraphContext *) {}
 void gph_window_blit(GraphContext *) {}

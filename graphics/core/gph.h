@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct GraphContext;
+struct GphStream;
 
 // Ends the current gdi graph (the end record and the end of output); nothing
 // when there is none.
@@ -98,6 +99,16 @@ void gph_ctx_load_prefs(GraphContext *ctx);
 // context has); on a stream that cannot be rewound it writes "The graph
 // could not be recorded" there.
 void gph_replay(GraphContext *ctx, void *dc, bool printing, bool metafile);
+// The same from a stream that is read already (a graph file's, say), with
+// the device context the context has; the decoder's result.
+[[nodiscard]] int gph_replay_stream(GraphContext *ctx, GphStream *s, bool printing, bool metafile);
+// Replays the graph into a back buffer of its own of width by height pixels
+// and calls fn while the context holds it, so that an export can be made at
+// a set size; the window, its back buffer and device rectangle are as they
+// were afterwards, on every path.  fn's result; true, without calling fn,
+// when the graph has no window or cannot be drawn at that size.
+[[nodiscard]] bool gph_sized_export(GraphContext *ctx, int32_t width, int32_t height,
+                                    bool (*fn)(GraphContext *ctx, void *arg), void *arg);
 // Shows the back buffer of a graph drawn in a visible window every 100th
 // record.
 void flush_graph_display(GraphContext *ctx);

@@ -395,6 +395,14 @@ bool gph_wmf_end(GraphContext *ctx) {
   return failed;
 }
 
+void gph_meta_abort(GraphContext *ctx) {
+  MetaWriter *w = writer_of(ctx);
+  if (!w) return;
+  if (w->emf) file_replace_abort(&w->file);
+  else if (w->temp[0]) unlink(w->temp);
+  meta_done(ctx);
+}
+
 bool gph_export_wmf(GraphContext *ctx) {
   if (gph_wmf_begin(ctx)) return true;
   meta_replay(ctx);

@@ -14,6 +14,9 @@ struct GraphContext;
 // the output file; the temporary is deleted in every case.
 [[nodiscard]] bool gph_wmf_begin(GraphContext *ctx);
 [[nodiscard]] bool gph_wmf_end(GraphContext *ctx);
+// Gives up the metafile begun (either kind): nothing is written and the
+// output name keeps what it held.
+void gph_meta_abort(GraphContext *ctx);
 // Both halves around a replay with the metafile settings.
 [[nodiscard]] bool gph_export_wmf(GraphContext *ctx);
 // The EMF: its header record, the drawing records and the end-of-file

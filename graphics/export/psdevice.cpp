@@ -550,6 +550,17 @@ void ps_load_settings_from(PsDevice *ps, const GphExportSettings *s) {
 
 void ps_load_settings(PsDevice *ps) { ps_load_settings_from(ps, ps->eps ? &gexp_eps : &gexp_ps); }
 
+PsDevice *gexp_working_load(bool eps, GraphContext *ctx, int32_t fd) {
+  static PsDevice working[2];  // PostScript, EPS
+  PsDevice *ps = &working[eps ? 1 : 0];
+  *ps = PsDevice{};
+  ps->eps = eps;
+  ps->ctx = ctx;
+  ps->fd = fd;
+  ps_load_settings(ps);
+  return ps;
+}
+
 bool ps_device(void *user, int32_t code) {
   auto *ps = static_cast<PsDevice *>(user);
   switch (code) {

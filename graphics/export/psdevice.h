@@ -62,6 +62,12 @@ void ps_load_settings(PsDevice *ps);
 // The same from a settings record of that form (the printer's, say).
 void ps_load_settings_from(PsDevice *ps, const GphExportSettings *s);
 
+// The working record of a translation to PostScript (eps false) or EPS:
+// one record each, refilled from the stored settings of its group on every
+// run, so that a run's options never reach the stored settings.  ctx and
+// fd are the graph and the output of this run.
+PsDevice *gexp_working_load(bool eps, GraphContext *ctx, int32_t fd);
+
 // The writer as a graph device with its record as user data.  Every line
 // ends in CR LF and goes through the file layer's sticky write check (the
 // check is reset when an output begins); after a short write nothing more is

@@ -4,7 +4,11 @@
 // Viewer.
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -15,7 +19,11 @@
 #include "engine/interp/macros.h"
 #include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
+#include "frontend/viewer/printdlg.h"
+#include "frontend/viewer/vdlgform.h"
+#include "platform/settings_store.h"
 #include "frontend/viewer/viewerframe.h"
+#include "viewer/find.h"
 #include "viewer/links.h"
 #include "viewer/viewerset.h"
 #include "w/uifake.h"
@@ -149,7 +157,7 @@ class ViewerWindowTest : public QObject {
   void grabShowsTheBandThePageAndTheSelection() {
     const QImage img = frame_->grab().toImage();
     const QPalette pal = frame_->palette();
-    QCOMPARE(img.pixel(300, 20), pal.color(QPalette::Light).rgb());
+    QCOMPARE(img.pixel(300, 2), pal.color(QPalette::Light).rgb());  // above the command box
     QCOMPARE(img.pixel(300, 32), pal.color(QPalette::Mid).rgb());
     QCOMPARE(img.pixel(300, 33), QColor(Qt::white).rgb());
     QCOMPARE(img.pixel(300, 60), pal.color(QPalette::Dark).rgb());
@@ -183,6 +191,185 @@ class ViewerWindowTest : public QObject {
     QCOMPARE(viewer_count(), before + 2);
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
     QCOMPARE(viewer_count(), before + 3);
+  }
+
+  void commandBoxShowsThePageAndEnterRerunsIt() {
+    QVERIFY(viewer_goto(v_, "regress", 12));
+    QCOMPARE(frame_->command_box()->text(), QString("help regress"));
+    QCOMPARE(frame_->command_box()->selectedText(), QString("help regress"));
+    const int cur = v_->history->cur;
+    QTest::keyClick(frame_->command_box(), Qt::Key_Return);
+    QCOMPARE(v_->history->cur, cur + 1);
+    QCOMPARE(std::string(v_->history->entries[cur + 1].text), std::string("regress"));
+    QCOMPARE((int)v_->history->entries[cur + 1].kind, 12);
+    QVERIFY(viewer_goto(v_, "help regress##syntax", -1));
+    QCOMPARE(frame_->command_box()->text(), QString("help regress##syntax"));
+  }
+
+  void searchModeMenuChecksTheCurrentMode() {
+    v_->search_mode = 2;
+    QMenu *menu = frame_->build_search_menu();
+    const QList<QAction *> items = menu->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0]->text(), QString("Search documentation and FAQs"));
+    QVERIFY(!items[0]->isChecked() && !items[1]->isChecked() && items[2]->isChecked());
+    items[1]->trigger();
+    QCOMPARE(v_->search_mode, 1);
+    delete menu;
+    v_->search_mode = 0;
+  }
+
+  void boxesToggleTheFindBarAndRefuseLongPastes() {
+    for (QLineEdit *box : {frame_->command_box(), frame_->search_box()}) {
+      QVERIFY(!v_->findbar_shown);
+      QTest::keyClick(box, Qt::Key_F, Qt::ControlModifier);
+      QVERIFY(v_->findbar_shown);
+      findbar_show(v_, false);
+      box->setText("abc");
+      box->deselect();
+      QGuiApplication::clipboard()->setText(QString(253, 'p'));
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(box->text(), QString("abc"));
+      QGuiApplication::clipboard()->setText(QString(252, 'p'));
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(box->text().size(), 255);
+    }
+  }
+
+  void smallDialogFormsShowAndAnswer() {
+    ViewerDialogForm f{"LOOKSRCH", "Keyword Search", "Keywords:", 0, true, "kept", VDLG_NET};
+    QDialog *d = vdlg_build(&f, frame_);
+    QCOMPARE(d->windowTitle(), QString("Keyword Search"));
+    auto *edit = d->findChild<QLineEdit *>("1001");
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), QString("kept"));
+    QCOMPARE(edit->maxLength(), 255);
+    QVERIFY(d->findChild<QRadioButton *>("1104")->isChecked());
+    QVERIFY(!d->findChild<QPushButton *>("86"));
+    edit->setText("words");
+    d->findChild<QRadioButton *>("1106")->setChecked(true);
+    d->accept();
+    QVERIFY(vdlg_finish(d, &f));
+    QCOMPARE(f.text, std::string("words"));
+    QCOMPARE(f.choice, VDLG_ALL);
+    delete d;
+    ViewerDialogForm v{"VIEW", "Choose File to View", "File or URL:", 86, false, "", 0};
+    d = vdlg_build(&v, frame_);
+    QVERIFY(d->findChild<QPushButton *>("86"));
+    QVERIFY(!d->findChild<QRadioButton *>("1103"));
+    d->reject();
+    QVERIFY(!vdlg_finish(d, &v));
+    delete d;
+  }
+
+  void outputSettingsEnablesAndWritesOnlyOnOk() {
+    QVERIFY(!reg_write_setting("qtagprn_t", "header", "old head"));
+    QVERIFY(!reg_write_setting("qtagprn_t", "doheader", "0"));
+    QDialog *d = output_settings_build("qtagprn_t", frame_);
+    auto *header = d->findChild<QCheckBox *>("1105");
+    auto *logo = d->findChild<QCheckBox *>("1106");
+    auto *htext = d->findChild<QLineEdit *>("1001");
+    QVERIFY(!header->isChecked() && logo->isChecked() && d->findChild<QCheckBox *>("1104")->isChecked());
+    QCOMPARE(htext->text(), QString("old head"));
+    QVERIFY(!htext->isEnabled());
+    QVERIFY(d->findChild<QLineEdit *>("1002")->isEnabled());
+    header->setChecked(true);
+    logo->setChecked(false);
+    QVERIFY(htext->isEnabled());
+    QVERIFY(!d->findChild<QLineEdit *>("1002")->isEnabled() && !d->findChild<QLineEdit *>("1003")->isEnabled());
+    htext->setText("new head");
+    d->reject();
+    QVERIFY(!output_settings_finish(d, "qtagprn_t"));
+    delete d;
+    OutputSettingsForm f;
+    print_output_settings_read("qtagprn_t", &f);
+    QCOMPARE(f.header, std::string("old head"));
+    QVERIFY(!f.doheader);
+    d = output_settings_build("qtagprn_t", frame_);
+    d->findChild<QLineEdit *>("1001")->setText("new head");
+    d->findChild<QLineEdit *>("1002")->setText("me");
+    d->findChild<QCheckBox *>("1105")->setChecked(true);
+    d->findChild<QCheckBox *>("1104")->setChecked(false);
+    d->accept();
+    QVERIFY(output_settings_finish(d, "qtagprn_t"));
+    delete d;
+    print_output_settings_read("qtagprn_t", &f);
+    QCOMPARE(f.header, std::string("new head"));
+    QCOMPARE(f.name, std::string("me"));
+    QVERIFY(f.doheader && !f.dolines && f.dologo);
+  }
+
+  void printerPreferencesMarginsAndCustomSchemes() {
+    PrintSettings s{};
+    s.margin_left = 1, s.margin_right = 0.5, s.margin_top = 2, s.margin_bottom = 1.25;
+    s.colours.scheme = 0;
+    QDialog *d = printer_prefs_build(&s, frame_);
+    QCOMPARE(d->findChild<QLineEdit *>("1031")->text(), QString("0.500"));
+    QCOMPARE(d->findChild<QLineEdit *>("1033")->text(), QString("1.250"));
+    auto *bold = d->findChild<QCheckBox *>("1102");
+    auto *ul = d->findChild<QCheckBox *>("1117");
+    QVERIFY(!bold->isEnabled() && !ul->isEnabled());
+    auto *list = d->findChild<QComboBox *>("1040");
+    QCOMPARE(list->count(), 4);
+    list->setCurrentIndex(2);
+    QVERIFY(bold->isEnabled() && ul->isEnabled());
+    bold->setChecked(!bold->isChecked());
+    list->setCurrentIndex(3);
+    QVERIFY(bold->isEnabled());
+    list->setCurrentIndex(1);
+    QVERIFY(!bold->isEnabled());
+    const SchemeEntry changed = s.colours.schemes[2][1];
+    d->findChild<QLineEdit *>("1030")->setText("abc");
+    d->findChild<QLineEdit *>("1031")->setText("");
+    d->findChild<QLineEdit *>("1032")->setText("0.75");
+    d->reject();
+    QVERIFY(!printer_prefs_finish(d, &s, "qtagprn_t"));
+    delete d;
+    QCOMPARE(s.colours.scheme, 0);
+    QVERIFY(s.colours.schemes[2][1].bold != changed.bold);
+    QCOMPARE(s.margin_left, 1.0);
+    d = printer_prefs_build(&s, frame_);
+    d->findChild<QLineEdit *>("1030")->setText("abc");
+    d->findChild<QLineEdit *>("1031")->setText("");
+    d->findChild<QLineEdit *>("1032")->setText("0.75");
+    d->accept();
+    QVERIFY(printer_prefs_finish(d, &s, "qtagprn_t"));
+    delete d;
+    QCOMPARE(s.margin_left, 1.0);
+    QCOMPARE(s.margin_right, 0.5);
+    QCOMPARE(s.margin_top, 0.75);
+    double m[4];
+    print_margins_read("qtagprn_t", m);
+    QCOMPARE(m[0], 1.0);
+    QCOMPARE(m[2], 0.75);
+    char buf[32];
+    QCOMPARE(std::string(reg_read_setting("qtagprn_t", "dleft", "", buf, sizeof buf)), std::string("1.000"));
+  }
+
+  void boxMenuItemsAndStates() {
+    QLineEdit *box = frame_->command_box();
+    box->setText("text");
+    box->deselect();
+    QGuiApplication::clipboard()->setText("clip");
+    QMenu *menu = frame_->build_box_menu(box);
+    const QList<QAction *> items = menu->actions();
+    QCOMPARE(items.size(), 6);
+    const char *texts[] = {"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "Cle&ar\tDel", "", "Select A&ll\tCtrl+A"};
+    const bool enabled[] = {false, false, true, false, true, true};
+    for (int i = 0; i < 6; ++i) {
+      if (i == 4) {
+        QVERIFY(items[i]->isSeparator());
+        continue;
+      }
+      QCOMPARE(items[i]->text(), QString(texts[i]));
+      QCOMPARE(items[i]->isEnabled(), enabled[i]);
+    }
+    items[5]->trigger();
+    QCOMPARE(box->selectedText(), QString("text"));
+    delete menu;
+    menu = frame_->build_box_menu(box);
+    QVERIFY(menu->actions()[0]->isEnabled() && menu->actions()[3]->isEnabled());
+    delete menu;
   }
 };
 

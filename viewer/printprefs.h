@@ -1,0 +1,29 @@
+// The print dialogs' settings: "Output Settings" (header, name and project
+// texts with the line-number, header and logo options) and the margins of
+// "Printer Preferences", read from and written to a print section of the
+// settings store.
+#pragma once
+#include <string>
+
+struct OutputSettingsForm {
+  std::string header, name, project;  // 80 characters each
+  bool dolines = true, doheader = true, dologo = true;
+};
+// The form from the section: missing texts are empty, a missing option is
+// on, a stored one is on when its number is positive.
+void print_output_settings_read(const char *section, OutputSettingsForm *form);
+// OK: the texts and the options ("%d") written; true when a value could
+// not be stored.
+[[nodiscard]] bool print_output_settings_write(const char *section, const OutputSettingsForm &form);
+
+// The four margins in inches (left, right, top, bottom: dleft, dright,
+// dtop, dbottom), 1.0 when missing or not a number.
+void print_margins_read(const char *section, double margins[4]);
+[[nodiscard]] bool print_margins_write(const char *section, const double margins[4]);
+// A margin box as shown ("%.3f"), and what OK makes of its text: an empty
+// box keeps the value, a text that is not a number gives 1.
+std::string print_margin_text(double inches);
+double print_margin_parse(const std::string &text, double kept);
+// The bold, underline and colour controls of "Printer Preferences" are
+// enabled only for the custom schemes (2 and 3).
+inline bool print_scheme_editable(int scheme) { return scheme == 2 || scheme == 3; }

@@ -1,0 +1,29 @@
+// The graph converters of translate: a graph file or a Graph window replayed
+// through the PostScript/EPS writer, the printer or a metafile, and a Graph
+// window's picture as PNG or TIFF.
+#pragma once
+
+// The options a graph translator reads from the command: EPS preview(on|off)
+// (-1 when not given); width and height of the bitmap translators (0 when
+// not given or not above 0).
+struct TrGraphOptions {
+  int preview = -1;
+  int width = 0, height = 0;
+};
+// Reads the options of the graph translator code; 0 or the option's error.
+// The bitmap translators read only width and height.
+[[nodiscard]] int tr_graph_options(int code, TrGraphOptions *opts);
+
+// The inputs of one graph conversion: the open graph file (-1 for a window),
+// the output opened by translate (-1 for the printer), the names as typed
+// and the window name of `name` ("" when not given).
+struct TrGraphRun {
+  int code;
+  int in, out;
+  const char *source, *target;
+  const char *window;
+  TrGraphOptions opts;
+};
+// Runs the converter of run.code (a graph translator); the output is put in
+// place or given up here.  0, or the code after its message.
+[[nodiscard]] int tr_graph_convert(const TrGraphRun &run);
