@@ -17,6 +17,7 @@
 
 #include "dialog/runtime/dlgopen.h"
 #include "engine/session/settings.h"
+#include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
@@ -419,6 +420,13 @@ const UiFrameOps OPS = {
       if (VariableView *v = VariableView::instance()) v->ReloadFont();
     },
     .graph_frame_topmost = [] { return the_frame->GetTopmostGraphFrame(); },
+    .graph_frame_create = graphframe_create,
+    .graph_frame_of = graphframe_of,
+    .graph_view_create = graphframe_view_create,
+    .graph_view_count = graphframe_view_count,
+    .graph_active_view = graphframe_active_view,
+    .graph_next_child = graphframe_next_child,
+    .graph_close_child = graphframe_close_child,
     .frame_rect = [](UiId id, int *x, int *y, int *cx, int *cy, bool *maximized) {
       QWidget *w = frame_widget(id);
       if (!w) return false;

@@ -21,6 +21,7 @@
 #include "graphics/core/muldiv.h"
 #include "graphics/core/strokefont.h"
 #include "graphics/export/gexpsettings.h"
+#include "graphwin/graphwin.h"
 #include "w/bridge.h"
 #include "w/uibackend.h"
 #include "w/console.h"
@@ -279,6 +280,7 @@ void gph_window_page_end(GraphContext *ctx) {
   if (ctx->drawn) return;
   if (graphics && ctx->backbuffer_ok) gph_window_blit(ctx);
   ctx->drawn = 1;
+  gui_update_graph_title(ctx, ctx->name[0] ? ctx->name : "Graph");
 }
 
 // ---- graph menu slots ----------------------------------------------------------------
@@ -701,7 +703,8 @@ bool gdi_device(void *user, int32_t code) {
   if (code == GPH_OP_PAGE) gph_ctx_pack_colours(ctx);
   if (code == GPH_OP_PAGE && !ctx->printing && !ctx->metafile) gph_window_page_begin(ctx);
   if (ctx->output_dc) dc_draw(ctx, code);
-  flush_graph_display(ctx);
+  // Printing and metafiles have no window to show progress in.
+  if (!ctx->printing && !ctx->metafile) flush_graph_display(ctx);
   return false;
 }
 
@@ -794,6 +797,4 @@ void gph_replay(GraphContext *ctx, void *dc, bool printing, bool metafile) {
   (void)gph_decode_all(ctx, &ctx->stream);
   (void)gdev_end(ctx);
 }
-// An off-screen window has nothing to show.
-void flush_graph_display(GraphContext *) {}
-void gph_window_blit(GraphContext *) {}
+

@@ -1,0 +1,145 @@
+// The graph window's logic without a toolkit: the progress counter and the
+// blits of progressive display, document titles, the context menu and its
+// class-program items, and the name and page arithmetic of the frames.
+#include "graphwin/graphwin.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "engine/interp/frontend.h"
+#include "engine/session/paths.h"
+#include "engine/session/settings.h"
+#include "graphics/core/gdi.h"
+#include "graphics/core/gph.h"
+#include "graphics/core/gphctx.h"
+
+namespace {
+
+const GraphWinOps *win_ops = nullptr;
+int progress = 0;
+
+// The view of a graph drawn in a window of the front end; 0 for none or an
+// off-screen window (the context itself stands as its handle).
+UiId view_of(const GraphContext *ctx) {
+  if (!ctx || !ctx->window || ctx->window == ctx) return 0;
+  return (UiId)(uintptr_t)ctx->window;
+}
+
+bool shows(const GraphContext *ctx) {
+  return ctx && ctx->backbuffer_ok && view_of(ctx) && graphics && win_ops;
+}
+
+}  // namespace
+
+void graphwin_set_ops(const GraphWinOps *ops) { win_ops = ops; }
+int graphwin_progress() { return progress; }
+void graphwin_progress_reset() { progress = 0; }
+
+void flush_graph_display(GraphContext *ctx) {
+  if (!shows(ctx)) return;
+  if (++progress >= 100) gph_window_blit(ctx);
+}
+
+void gph_window_blit(GraphContext *ctx) {
+  if (!shows(ctx)) return;
+  if (win_ops->blit) win_ops->blit(ctx, view_of(ctx));
+  progress = 0;
+}
+
+std::string graphwin_title(const char *file_path, const char *title, bool dirty) {
+  std::string t;
+  if (file_path && file_path[0]) {
+    t = path_basename(file_path);
+    t += " (";
+    t += title ? title : "";
+    t += ")";
+  } else {
+    t = title ? title : "";
+  }
+  if (dirty) t += "*";
+  return t;
+}
+
+bool graphwin_has_extension(const char *name) {
+  if (!name) return false;
+  const char *dot = std::strrchr(name, '.');
+  if (!dot || dot == name) return false;
+  const char *ext = dot + 1;
+  if (std::strchr(ext, '/')) return false;
+  for (const char *p = ext; *p; ++p)
+    if (!std::isspace((unsigned char)*p)) return true;
+  return false;
+}
+
+void graph_to_window(int32_t w, int32_t h, int32_t *x, int32_t *y) {
+  // A page without area has no scale: the point stays as it came.
+  if (w <= 0 || h <= 0) return;
+  const int64_t fx = w > h ? 1 : h / w, fy = w < h ? 1 : w / h;
+  *x = (int32_t)((int64_t)*x * fx * w / 32000);
+  *y = (int32_t)((int64_t)*y * fy * h / 32000);
+}
+
+// ---- the context menu ----------------------------------------------------------------
+
+std::vector<GraphMenuEntry> graphwin_base_menu(bool editing) {
+  std::vector<GraphMenuEntry> m;
+  if (!editing) {
+    m.push_back({"&Save Graph...", GRAPHWIN_CMD_SAVE});
+    m.push_back({"&Copy Graph", GRAPHWIN_CMD_COPY});
+    m.push_back({"", 0});
+  }
+  m.push_back({"Start Graph Editor", GRAPHWIN_CMD_EDITOR});
+  if (!editing) {
+    m.push_back({"", 0});
+    m.push_back({"P&references...", GRAPHWIN_CMD_PREFS});
+    m.push_back({"", 0});
+    m.push_back({"&Print...", GRAPHWIN_CMD_PRINT});
+  }
+  return m;
+}
+
+bool graphwin_add_item(GraphContextItems *list, int index, const char *text, const char *kind,
+                       const char *command) {
+  // Only 10000 to 10100 reach the view: an item beyond would do nothing.
+  const int id = GRAPHWIN_ITEM_FIRST + (int)list->items.size();
+  if (id > GRAPHWIN_ITEM_LAST) return false;
+  static constexpr int OBJECT_MENU[10] = {33087, 33088, 33124, 33123, 33125,
+                                          33092, 33127, 33126, 33095, 33086};
+  GraphContextItem it;
+  it.index = index;
+  it.menu_command = index >= 0 && index <= 9 ? OBJECT_MENU[index] : -1;
+  it.item_id = id;
+  it.text = text ? text : "";
+  it.kind = kind ? kind : "";
+  it.command = command ? command : "";
+  list->items.push_back(std::move(it));
+  return true;
+}
+
+void graphwin_clear_items(GraphContextItems *list) { list->items.clear(); }
+
+void graphwin_run_item(GraphContextItems *list, int id) {
+  // Taken first: a command may add items anew.
+  std::vector<GraphContextItem> items = std::move(list->items);
+  list->items.clear();
+  for (const GraphContextItem &it : items)
+    if (it.item_id == id && it.kind == "CMD") submit_command(it.command.c_str(), false);
+}
+
+std::vector<GraphMenuEntry> graphwin_context_menu(bool editing, const GraphContextItems &list) {
+  std::vector<GraphMenuEntry> m = graphwin_base_menu(editing);
+  if (list.items.empty()) return m;
+  m.push_back({"", 0});
+  for (const GraphContextItem &it : list.items) m.push_back({it.text, it.item_id});
+  return m;
+}
+
+bool gui_graph_editing_active() { return false; }
+
+// ---- titles --------------------------------------------------------------------------
+
+void gui_update_graph_title(GraphContext *ctx, const char *title) {
+  if (!ctx || !title || !view_of(ctx) || !win_ops || !win_ops->set_title) return;
+  const bool dirty = gph_is_dirty(ctx);
+  win_ops->set_title(view_of(ctx), graphwin_title(ctx->file_name, title, dirty).c_str(), dirty);
+}

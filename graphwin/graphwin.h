@@ -1,0 +1,82 @@
+// The graph window's logic without a toolkit: progressive display of the
+// back buffer, the title of a graph document, the view's context menu and
+// the items that the graph's class programs add to it, and the small
+// arithmetic of names and page points that the frames share.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "w/uibackend.h"
+
+struct GraphContext;
+
+// What the window front end does for the graph windows: copy a graph's
+// back buffer to its view at once.  Null entries do nothing.
+struct GraphWinOps {
+  void (*blit)(GraphContext *ctx, UiId view) = nullptr;
+  // The view's document title and its modified mark.
+  void (*set_title)(UiId view, const char *title, bool modified) = nullptr;
+};
+// Installs the front end's operations (null: none, the windows are
+// off-screen).
+void graphwin_set_ops(const GraphWinOps *ops);
+// The calls of flush_graph_display since the last blit (one counter for
+// every graph).
+int graphwin_progress();
+void graphwin_progress_reset();
+
+// The document title: "TITLE*" without a file, else "BASE (TITLE)*", the
+// star only when dirty; BASE is the file path's last component.
+std::string graphwin_title(const char *file_path, const char *title, bool dirty);
+// Sets the graph window's document title and modified mark from the
+// context (nothing without context, title or window).
+void gui_update_graph_title(GraphContext *ctx, const char *title);
+
+// Whether a file name has an extension of its own: a "." that is not its
+// first character, followed by a non-blank text without "/".
+bool graphwin_has_extension(const char *name);
+
+// A point in graph units to pixels of a page of w by h pixels, the
+// shorter side's scale stretched by the whole ratio of the sides; a page
+// with no width or no height leaves the point.
+void graph_to_window(int32_t w, int32_t h, int32_t *x, int32_t *y);
+
+// ---- the context menu ------------------------------------------------------------------
+constexpr int GRAPHWIN_CMD_SAVE = 47, GRAPHWIN_CMD_SAVEAS = 48, GRAPHWIN_CMD_COPY = 146,
+              GRAPHWIN_CMD_PRINT = 148, GRAPHWIN_CMD_PREFS = 63744, GRAPHWIN_CMD_EDITOR = 32942;
+constexpr int GRAPHWIN_ITEM_FIRST = 10000, GRAPHWIN_ITEM_LAST = 10100;
+
+// One entry of a menu: id 0 is a separator.
+struct GraphMenuEntry {
+  std::string text;
+  int id = 0;
+};
+// The view's own menu: stopped, Save, Copy, Start Graph Editor,
+// Preferences and Print; started, Start Graph Editor alone.
+std::vector<GraphMenuEntry> graphwin_base_menu(bool editing);
+
+// An item that a class program added.
+struct GraphContextItem {
+  int index = 0;
+  int menu_command = -1;  // the Object menu's command of actions 0 to 9
+  int item_id = 0;
+  std::string text, kind, command;
+};
+struct GraphContextItems {
+  std::vector<GraphContextItem> items;
+};
+// Appends an item; false, adding nothing, once the routed ids are used up.
+bool graphwin_add_item(GraphContextItems *list, int index, const char *text, const char *kind,
+                       const char *command);
+void graphwin_clear_items(GraphContextItems *list);
+// Queues the command of each "CMD" item with the id, silently; then
+// empties the list.
+void graphwin_run_item(GraphContextItems *list, int id);
+// The base menu followed, when there are items, by a separator and them.
+std::vector<GraphMenuEntry> graphwin_context_menu(bool editing, const GraphContextItems &list);
+
+// Whether any graph frame has the Graph Editor started (none does until
+// the editor exists).
+bool gui_graph_editing_active();

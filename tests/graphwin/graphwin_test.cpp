@@ -1,0 +1,242 @@
+// The graph window's logic without a toolkit: progressive display blits
+// every 100th primitive of a windowed, back-buffered graph and never for
+// output without a window; document titles, extensions, page points; the
+// context menu and the items of the class programs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/tmpfiles.h"
+#include "engine/session/settings.h"
+#include "graphics/core/gdevunits.h"
+#include "graphics/core/gdi.h"
+#include "graphics/core/gdiraster.h"
+#include "graphics/core/gph.h"
+#include "graphics/core/gphctx.h"
+#include "graphics/core/gphrecord.h"
+#include "graphics/core/gphscheme.h"
+#include "graphics/export/gexpsettings.h"
+#include "graphwin/graphwin.h"
+#include "w/keyqueue.h"
+#include "w/winpos.h"
+
+namespace {
+
+int blits = 0;
+UiId last_view = 0;
+std::string last_title;
+const GraphWinOps COUNTING{
+    .blit = [](GraphContext *, UiId view) {
+      ++blits;
+      last_view = view;
+    },
+    .set_title = [](UiId, const char *t, bool) { last_title = t; },
+};
+
+struct FontCaches : ::testing::Environment {
+  void TearDown() override { gdi_raster_shutdown(); }
+};
+const auto *font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
+
+class Progressive : public ::testing::Test {
+ protected:
+  unsigned char saved_graphics = graphics;
+  GraphContext a{}, b{};
+  void SetUp() override {
+    graphics = 1;
+    blits = 0;
+    graphwin_set_ops(&COUNTING);
+    graphwin_progress_reset();
+    for (GraphContext *c : {&a, &b}) {
+      c->backbuffer_ok = 1;
+      c->window = (void *)(uintptr_t)(c == &a ? 7 : 8);
+    }
+  }
+  void TearDown() override {
+    graphwin_set_ops(nullptr);
+    graphics = saved_graphics;
+  }
+  void flush(GraphContext *c, int n) {
+    for (int i = 0; i < n; ++i) flush_graph_display(c);
+  }
+};
+
+TEST_F(Progressive, EveryHundredthCallBlitsAndTheCounterRunsAcrossGraphs) {
+  flush(&a, 250);
+  EXPECT_EQ(blits, 2);
+  EXPECT_EQ(graphwin_progress(), 50);
+  EXPECT_EQ(last_view, 7u);
+  flush(&b, 49);
+  EXPECT_EQ(blits, 2);
+  flush(&b, 1);
+  EXPECT_EQ(blits, 3);
+  EXPECT_EQ(last_view, 8u);
+  EXPECT_EQ(graphwin_progress(), 0);
+}
+
+TEST_F(Progressive, NothingMovesWithoutDisplayWindowOrBackBuffer) {
+  flush(&a, 30);
+  struct Case {
+    const char *what;
+    void (*make)(GraphContext *c);
+  } cases[] = {
+      {"graphics off", [](GraphContext *) { graphics = 0; }},
+      {"no window", [](GraphContext *c) { c->window = nullptr; }},
+      {"off-screen window", [](GraphContext *c) { c->window = c; }},
+      {"no back buffer", [](GraphContext *c) { c->backbuffer_ok = 0; }},
+      {"no front end", [](GraphContext *) { graphwin_set_ops(nullptr); }},
+  };
+  for (const Case &k : cases) {
+    GraphContext c = a;
+    k.make(&c);
+    flush(&c, 250);
+    gph_window_blit(&c);
+    EXPECT_EQ(blits, 0) << k.what;
+    EXPECT_EQ(graphwin_progress(), 30) << k.what;
+    graphics = 1;
+    graphwin_set_ops(&COUNTING);
+  }
+}
+
+// A graph drawn through gdi, then replayed to a printer page and to a
+// metafile: neither output shows progress.
+TEST_F(Progressive, PrintAndMetafileReplaysNeverFlush) {
+  if (!tmp_dir()[0]) {
+    ASSERT_TRUE(tmp_init_dir());
+  }
+  gph_schemes_init();
+  gexp_prefs_defaults();
+  winpos_set(WIN_GPHBRO, 1, 10, 20, 800, 600);
+  GraphContext *c = gph_ctx_new();
+  gdev_set(c->own_device.fn, c->own_device.user, c);
+  gph_ctx_load_prefs(c);
+  gdev_begin(c);
+  (void)gph_page_begin(c, 6, 4, 32000, 32000, 255, 255, 255, 0, 1);
+  for (int i = 0; i < 300; ++i) (void)gph_line(c, 100 * i, 0, 100 * i, 32000);
+  (void)gph_page_end(c);
+  (void)gdev_end(c);
+  void *offscreen = c->window;
+  c->window = (void *)(uintptr_t)9;
+  graphwin_progress_reset();
+  blits = 0;
+  GdiRaster *page = gdi_raster_new(200, 200);
+  gph_replay(c, gdi_raster_dc(page), true, false);
+  gph_replay(c, gdi_raster_dc(page), false, true);
+  EXPECT_EQ(blits, 0);
+  EXPECT_EQ(graphwin_progress(), 0);
+  gdi_raster_free(page);
+  c->window = offscreen;
+  gph_window_close(nullptr);
+}
+
+TEST(GraphTitle, FileNameGraphNameAndStar) {
+  struct {
+    const char *file, *title;
+    bool dirty;
+    const char *want;
+  } cases[] = {
+      {"", "Graph2", true, "Graph2*"},
+      {"/work/fig1.gph", "g1", true, "fig1.gph (g1)*"},
+      {"/work/fig1.gph", "g1", false, "fig1.gph (g1)"},
+      {"fig1.gph", "Graph", false, "fig1.gph (Graph)"},
+  };
+  for (const auto &k : cases) EXPECT_EQ(graphwin_title(k.file, k.title, k.dirty), k.want) << k.want;
+}
+
+TEST(GraphTitle, HasExtension) {
+  struct {
+    const char *name;
+    bool want;
+  } cases[] = {{".gph", false}, {"fig.", false}, {"a.b/fig", false},
+               {"fig. ", false}, {"fig.gph", true}, {"dir/fig.gph", true}, {"fig", false}};
+  for (const auto &k : cases) EXPECT_EQ(graphwin_has_extension(k.name), k.want) << k.name;
+}
+
+TEST(GraphToWindow, ScalesByTheSidesRatioAndLeavesAPageWithoutArea) {
+  struct {
+    int32_t w, h, x, y, wx, wy;
+  } cases[] = {
+      {400, 900, 16000, 16000, 400, 450},
+      {900, 400, 16000, 16000, 450, 400},
+      {500, 500, 32000, 0, 500, 0},
+      {0, 900, 123, 456, 123, 456},
+      {400, 0, 123, 456, 123, 456},
+  };
+  for (const auto &k : cases) {
+    int32_t x = k.x, y = k.y;
+    graph_to_window(k.w, k.h, &x, &y);
+    EXPECT_EQ(x, k.wx) << k.w << "x" << k.h;
+    EXPECT_EQ(y, k.wy) << k.w << "x" << k.h;
+  }
+}
+
+std::string texts(const std::vector<GraphMenuEntry> &m) {
+  std::string s;
+  for (const GraphMenuEntry &e : m) s += (e.id ? e.text + "=" + std::to_string(e.id) : "-") + ";";
+  return s;
+}
+
+TEST(GraphContextMenu, BaseMenuStoppedAndStarted) {
+  EXPECT_EQ(texts(graphwin_base_menu(false)),
+            "&Save Graph...=47;&Copy Graph=146;-;Start Graph Editor=32942;-;"
+            "P&references...=63744;-;&Print...=148;");
+  GraphContextItems items;
+  EXPECT_EQ(texts(graphwin_context_menu(true, items)), "Start Graph Editor=32942;");
+  ASSERT_TRUE(graphwin_add_item(&items, 5, "Properties", "CMD", "x"));
+  ASSERT_TRUE(graphwin_add_item(&items, 12, "Other", "CMD", "y"));
+  EXPECT_EQ(texts(graphwin_context_menu(true, items)),
+            "Start Graph Editor=32942;-;Properties=10000;Other=10001;");
+}
+
+TEST(GraphContextMenu, ItemIdsObjectCommandsAndTheLastRoutedId) {
+  GraphContextItems items;
+  for (int i = 0; i < 11; ++i) ASSERT_TRUE(graphwin_add_item(&items, i, "t", "CMD", ""));
+  EXPECT_EQ(items.items.front().item_id, 10000);
+  EXPECT_EQ(items.items.back().item_id, 10010);
+  EXPECT_EQ(items.items[0].menu_command, 33087);
+  EXPECT_EQ(items.items[9].menu_command, 33086);
+  EXPECT_EQ(items.items[10].menu_command, -1);
+  graphwin_clear_items(&items);
+  ASSERT_TRUE(graphwin_add_item(&items, 12, "t", "CMD", ""));
+  EXPECT_EQ(items.items[0].item_id, 10000);
+  EXPECT_EQ(items.items[0].menu_command, -1);
+  // 101 items use 10000 to 10100; a 102nd would carry an id no menu routes.
+  graphwin_clear_items(&items);
+  for (int i = 0; i < 101; ++i) ASSERT_TRUE(graphwin_add_item(&items, 20, "t", "CMD", ""));
+  EXPECT_FALSE(graphwin_add_item(&items, 20, "t", "CMD", ""));
+  EXPECT_EQ(items.items.size(), 101u);
+  EXPECT_EQ(items.items.back().item_id, 10100);
+}
+
+// What the key queue holds, taken out.
+std::string queued() {
+  std::string s;
+  while (keyq.read_index != keyq.write_index) {
+    s += (char)keyq.buffer[keyq.read_index];
+    keyq.read_index = (keyq.read_index + 1) % keyq.capacity;
+  }
+  return s;
+}
+
+TEST(GraphContextMenu, ChosenItemQueuesItsCommandSilently) {
+  if (!keyq.buffer) {
+    ASSERT_FALSE(keyq_alloc(nullptr));
+  }
+  keyq_reset();
+  GraphContextItems items;
+  ASSERT_TRUE(graphwin_add_item(&items, 20, "One", "CMD", "display 1"));
+  ASSERT_TRUE(graphwin_add_item(&items, 21, "Two", "CMD", "display 2"));
+  graphwin_run_item(&items, 10001);
+  EXPECT_TRUE(items.items.empty());
+  EXPECT_EQ(queued(), std::string("\xff") + "display 2\r");
+  // Kind "cmd" in lower case runs nothing; the list is emptied all the same.
+  ASSERT_TRUE(graphwin_add_item(&items, 20, "One", "cmd", "display 1"));
+  graphwin_run_item(&items, 10000);
+  EXPECT_TRUE(items.items.empty());
+  EXPECT_FALSE(keyq_not_empty());
+}
+
+TEST(GraphEditing, NoFrameEditsYet) { EXPECT_FALSE(gui_graph_editing_active()); }
+
+}  // namespace
