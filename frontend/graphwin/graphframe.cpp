@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <algorithm>
 #include <cstdio>
 
@@ -142,12 +143,6 @@ void GraphView::paintEvent(QPaintEvent *) {
   p.drawImage(0, 0, img);
 }
 
-void GraphView::resizeEvent(QResizeEvent *e) {
-  QWidget::resizeEvent(e);
-  auto *child = qobject_cast<GraphChild *>(parentWidget());
-  if (!child || child->GetTrackSize()) rebuild_ = true;
-}
-
 QMenu *GraphView::BuildContextMenu() {
   auto *menu = new QMenu(this);
   const GraphFrame *f = GetGraphFrame();
@@ -190,8 +185,21 @@ bool GraphView::OnCommand(int id) {
 
 void GraphChild::resizeEvent(QResizeEvent *e) {
   QMdiSubWindow::resizeEvent(e);
-  if (!track_size_)
-    if (GraphView *v = view()) v->SetRebuild(false);
+  // The view is marked once the move-size ends.
+  if (!track_size_ || e->size() == e->oldSize() || !view()) return;
+  for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+    if (auto *f = qobject_cast<GraphFrame *>(w)) {
+      f->NoteResize();
+      return;
+    }
+  view()->SetRebuild(true);
+}
+
+void GraphChild::ReportSize() {
+  GraphView *v = view();
+  if (!track_size_ || !v) return;
+  v->SetRebuild(true);
+  v->update();
 }
 
 void GraphChild::closeEvent(QCloseEvent *e) {
@@ -218,7 +226,15 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   area_->setDocumentMode(true);
   setCentralWidget(area_);
   graphwin_set_ops(&QT_OPS);
+  sizing_.setSingleShot(true);
+  sizing_.setInterval(200);
+  QObject::connect(&sizing_, &QTimer::timeout, this, [this] {
+    for (QMdiSubWindow *s : area_->subWindowList())
+      if (auto *c = qobject_cast<GraphChild *>(s)) c->ReportSize();
+  });
 }
+
+void GraphFrame::NoteResize() { sizing_.start(); }
 
 GraphView *GraphFrame::ActiveView() const {
   QMdiSubWindow *s = area_->activeSubWindow();

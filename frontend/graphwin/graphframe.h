@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QWidget>
 
 #include "graphwin/graphwin.h"
@@ -40,7 +41,6 @@ class GraphView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent *) override;
-  void resizeEvent(QResizeEvent *) override;
   void contextMenuEvent(QContextMenuEvent *) override;
 
  private:
@@ -59,6 +59,9 @@ class GraphChild : public QMdiSubWindow {
   GraphView *view() const { return qobject_cast<GraphView *>(widget()); }
   void SetTrackSize(bool on) { track_size_ = on; }
   bool GetTrackSize() const { return track_size_; }
+  // The size once a move-size of the frame has ended: marks the view for
+  // a rebuild and repaints it (nothing while tracking is off).
+  void ReportSize();
 
  protected:
   void resizeEvent(QResizeEvent *e) override;
@@ -78,12 +81,17 @@ class GraphFrame : public QMainWindow {
   bool editing = false;
   int graph_count = 0;
   Q_INVOKABLE void closeAllGraphs();
+  // A child frame's size changed: a burst of resizes is one move-size,
+  // which ends 200 ms after the last and then reports each child's size.
+  void NoteResize();
 
  protected:
   void closeEvent(QCloseEvent *e) override;
 
+
  private:
   QMdiArea *area_;
+  QTimer sizing_;
 };
 
 // The main frame's operations on graph frames (w/uibackend.h's UiFrameOps).

@@ -1,0 +1,285 @@
+// The graph frame with the engine in-process: a graph drawn with gdi opens
+// "Nuvra Graph" with one tab whose view shows the back buffer (red
+// rectangle at the device's pixels, white corners); a second graph is a
+// second tab or a second frame; repaints copy the back buffer without a
+// replay; a resize replays once at the new size; the context menu's items.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <vector>
+
+#include "engine/interp/frontend.h"
+#include "engine/session/settings.h"
+#include "frontend/graphwin/graphframe.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/nuvraapp.h"
+#include "graphics/core/gdevunits.h"
+#include "graphics/core/gdiraster.h"
+#include "graphics/core/gph.h"
+#include "graphics/core/gphctx.h"
+#include "frontend/session_driver.h"
+#include "w/keyqueue.h"
+
+namespace {
+
+int run(const char *cmd) {
+  int rc = -1;
+  if (!run_command_now(cmd, &rc, false)) return -999;
+  return rc;
+}
+
+// The red rectangle of the graph.
+int draw_red() {
+  int rc = run("gdi init 6 4 255 255 255");
+  rc |= run("gdi shadergb = 255 0 0");
+  // gdi init leaves shapes unfilled; pattern10 fills them solid.
+  rc |= run("gdi shadepattern = pattern10");
+  rc |= run("gdi shadechange");
+  rc |= run("gdi rectangle 8000 5000 24000 16000");
+  rc |= run("gdi end");
+  QApplication::processEvents();
+  return rc;
+}
+
+QList<GraphFrame *> frames() {
+  QList<GraphFrame *> v;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) v.push_back(f);
+  return v;
+}
+
+QImage picture(GraphView *v) {
+  QApplication::processEvents();
+  return v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool is(QRgb p, int r, int g, int b) { return qRed(p) == r && qGreen(p) == g && qBlue(p) == b; }
+bool red(QRgb p) { return is(p, 255, 0, 0); }
+bool white(QRgb p) { return is(p, 255, 255, 255); }
+
+void close_all() {
+  for (GraphFrame *f : frames()) f->close();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+class GraphWinTest : public QObject {
+  Q_OBJECT
+ public:
+  NuvraApp *app = nullptr;
+
+ private slots:
+  // Each check runs while the engine waits for a key, as a window's
+  // command would.
+  void graphWindows() {
+    QVERIFY(app->InitInstance());
+    MainFrame::instance()->show();
+    QApplication::processEvents();
+    std::vector<std::function<void()>> steps = {
+        [&] { aGraphAppearsInATab(); },
+        [&] { secondGraphIsATabOrAFrame(); },
+        [&] { repaintCopiesTheBackBuffer(); },
+        [&] { resizeReplaysOnceAtTheNewSize(); },
+        [&] { contextMenuItems(); },
+        [&] {
+          close_all();
+          keyq_push_string("exit, clear\r");
+        },
+    };
+    int rc = -1;
+    const size_t next = session_run_steps(app, steps, &rc);
+    QCOMPARE(rc, 0);
+    QCOMPARE(next, steps.size());
+    app->ExitInstance();
+  }
+
+ private:
+
+  void aGraphAppearsInATab() {
+    QCOMPARE(draw_red(), 0);
+    QCOMPARE(frames().size(), 1);
+    GraphFrame *f = frames().front();
+    QCOMPARE(f->windowTitle(), QString("Nuvra Graph"));
+    QCOMPARE(f->Views().size(), 1);
+    QCOMPARE(f->area()->viewMode(), QMdiArea::TabbedView);
+    QCOMPARE(f->area()->subWindowList().front()->windowTitle(), QString("Graph"));
+    GraphView *v = f->ActiveView();
+    GraphContext *ctx = v->GetGraphContext();
+    QVERIFY(ctx && ctx->drawn && ctx->backbuffer_ok);
+    const QImage img = picture(v);
+    // The rectangle's corners in the device's pixels.
+    const int l = gdev_x(ctx, 8000), r = gdev_x(ctx, 24000);
+    const int t = gdev_y(ctx, 16000), b = gdev_y(ctx, 5000);
+    QVERIFY(r - l > 20 && b - t > 20);
+    QVERIFY(red(img.pixel((l + r) / 2, (t + b) / 2)));
+    QVERIFY(white(img.pixel(1, 1)));
+    const int W = ctx->dev_rect[2], H = ctx->dev_rect[3];
+    QVERIFY(white(img.pixel(W - 2, H - 2)));
+    QVERIFY(white(img.pixel(1, H - 2)) && white(img.pixel(W - 2, 1)));
+    // The red area's edges (its right and bottom ones past its last pixel)
+    // lie within a pixel of the mapped corners.
+    const int my = (t + b) / 2, mx = (l + r) / 2;
+    auto first_red_x = [&](int from, int step) {
+      for (int x = from; x >= 0 && x < img.width(); x += step)
+        if (red(img.pixel(x, my))) return x;
+      return -100;
+    };
+    auto first_red_y = [&](int from, int step) {
+      for (int y = from; y >= 0 && y < img.height(); y += step)
+        if (red(img.pixel(mx, y))) return y;
+      return -100;
+    };
+    QVERIFY(std::abs(first_red_x(0, 1) - l) <= 1);
+    QVERIFY(std::abs(first_red_x(img.width() - 1, -1) + 1 - r) <= 1);
+    QVERIFY(std::abs(first_red_y(0, 1) - t) <= 1);
+    QVERIFY(std::abs(first_red_y(img.height() - 1, -1) + 1 - b) <= 1);
+  }
+
+  void secondGraphIsATabOrAFrame() {
+    close_all();
+    QCOMPARE(run("set autotabgraphs on"), 0);
+    // A named graph keeps its window: the next unnamed one gets its own.
+    auto name_active = [](const char *n) {
+      GraphContext *c = frames().front()->ActiveView()->GetGraphContext();
+      snprintf(c->name, sizeof c->name, "%s", n);
+    };
+    QCOMPARE(draw_red(), 0);
+    name_active("g1");
+    QCOMPARE(draw_red(), 0);
+    QCOMPARE(frames().size(), 1);
+    QCOMPARE(frames().front()->Views().size(), 2);
+    QCOMPARE(frames().front()->area()->subWindowList().back()->windowTitle(), QString("Graph"));
+    close_all();
+    QCOMPARE(run("set autotabgraphs off"), 0);
+    QCOMPARE(draw_red(), 0);
+    name_active("g1");
+    QCOMPARE(draw_red(), 0);
+    QCOMPARE(frames().size(), 2);
+    close_all();
+    QCOMPARE(frames().size(), 0);
+  }
+
+  void repaintCopiesTheBackBuffer() {
+    QCOMPARE(draw_red(), 0);
+    GraphView *v = frames().front()->ActiveView();
+    (void)picture(v);  // the first paint rebuilds at the client size
+    const int replays = v->replays();
+    const QImage before = picture(v);
+    const QImage again = picture(v);
+    QCOMPARE(v->replays(), replays);
+    QCOMPARE(before, again);
+    // While the graph is being drawn the window keeps its picture.
+    GraphContext *ctx = v->GetGraphContext();
+    ctx->drawn = 0;
+    auto *raster = static_cast<GdiRaster *>(ctx->backbuffer);
+    (void)raster;
+    QCOMPARE(picture(v), before);
+    QCOMPARE(v->replays(), replays);
+    ctx->drawn = 1;
+    // Without a back buffer every repaint replays and shows the rectangle.
+    ctx->backbuffer_ok = 0;
+    const QImage direct = picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 2);
+    QVERIFY(red(direct.pixel(direct.width() / 2, direct.height() / 2)));
+    ctx->backbuffer_ok = 1;
+    // A view without a graph paints nothing and replays nothing.
+    v->SetGraphContext(nullptr);
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 2);
+    v->SetGraphContext(ctx);
+    close_all();
+  }
+
+  void resizeReplaysOnceAtTheNewSize() {
+    QCOMPARE(draw_red(), 0);
+    GraphFrame *f = frames().front();
+    GraphView *v = f->ActiveView();
+    GraphContext *ctx = v->GetGraphContext();
+    (void)picture(v);
+    const int replays = v->replays();
+    // A burst of resizes is one move-size: the view keeps its picture
+    // meanwhile, then replays once at the new client size.
+    for (int i = 1; i <= 4; ++i) {
+      f->resize(f->width() + 30, f->height() + 15);
+      QApplication::processEvents();
+      (void)picture(v);
+    }
+    QCOMPARE(v->replays(), replays);
+    QTest::qWait(400);
+    const QImage img = picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    // The back buffer fits the client area with the graph's proportions.
+    const int W = ctx->dev_rect[2], H = ctx->dev_rect[3];
+    QVERIFY(W <= v->width() && H <= v->height());
+    QVERIFY(W >= v->width() - 2 || H >= v->height() - 2);
+    QVERIFY(std::abs((double)W / H - 1.5) < 0.02);
+    QVERIFY(red(img.pixel(W / 2, H / 2)));
+    // A move alone replays nothing.
+    f->move(f->x() + 30, f->y() + 20);
+    QTest::qWait(300);
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    // With size tracking off a resize of the child neither marks nor
+    // replays.
+    auto *child = qobject_cast<GraphChild *>(v->parentWidget());
+    child->SetTrackSize(false);
+    child->showNormal();
+    child->resize(child->width() - 100, child->height() - 50);
+    QApplication::processEvents();
+    QVERIFY(!v->GetRebuild());
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    child->SetTrackSize(true);
+    close_all();
+  }
+
+  void contextMenuItems() {
+    QCOMPARE(draw_red(), 0);
+    GraphView *v = frames().front()->ActiveView();
+    QMenu *m = v->BuildContextMenu();
+    QStringList texts;
+    for (QAction *a : m->actions()) texts << (a->isSeparator() ? "-" : a->text());
+    delete m;
+    QCOMPARE(texts.join("|"), QString("&Save Graph...|&Copy Graph|-|Start Graph Editor|-|"
+                                      "P&references...|-|&Print..."));
+    QVERIFY(graphwin_add_item(&v->items(), 20, "Say", "CMD", "display 1"));
+    m = v->BuildContextMenu();
+    QCOMPARE(m->actions().size(), 10);
+    QCOMPARE(m->actions().back()->text(), QString("Say"));
+    QCOMPARE(m->actions().back()->data().toInt(), 10000);
+    delete m;
+    keyq_reset();
+    QVERIFY(v->OnCommand(10000));
+    QVERIFY(v->items().items.empty());
+    QVERIFY(keyq_not_empty());
+    keyq_reset();
+    close_all();
+  }
+
+};
+
+int main(int, char **) {
+  QTemporaryDir dir;
+  if (!session_scratch(dir)) return 2;
+  static char prog[] = "wnuvra", q[] = "-q";
+  char *argv[] = {prog, q, nullptr};
+  NuvraApp app(2, argv);
+  GraphWinTest test;
+  test.app = &app;
+  static char name[] = "qtest_graphwin";
+  char *targv[] = {name, nullptr};
+  return QTest::qExec(&test, 1, targv);
+}
+
+#include "graphwin_test.moc"
