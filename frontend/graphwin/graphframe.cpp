@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
@@ -15,12 +16,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frontend/graphwin/graphcmds.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
-#include "graphics/core/gphmeta.h"
 
 namespace {
 
@@ -173,12 +174,30 @@ bool GraphView::OnCommand(int id) {
     return true;
   }
   switch (id) {
-    case GRAPHWIN_CMD_COPY: gph_copy(ctx_); return true;
-    case GRAPHWIN_CMD_PRINT:
+    case GRAPHWIN_CMD_SAVE: return graphwin_save(ctx_, false);
+    case GRAPHWIN_CMD_SAVEAS: return graphwin_save(ctx_, true);
+    case GRAPHWIN_CMD_COPY: graphwin_copy(ctx_); return true;
+    case GRAPHWIN_CMD_PRINT: graphwin_print(ctx_, this); return true;
     case GRAPHWIN_CMD_PREFS:
     case GRAPHWIN_CMD_EDITOR: return true;
     default: return false;
   }
+}
+
+void GraphView::keyPressEvent(QKeyEvent *e) {
+  static constexpr struct {
+    QKeySequence::StandardKey key;
+    int command;
+  } KEYS[] = {{QKeySequence::Copy, GRAPHWIN_CMD_COPY},
+              {QKeySequence::SaveAs, GRAPHWIN_CMD_SAVEAS},
+              {QKeySequence::Save, GRAPHWIN_CMD_SAVE},
+              {QKeySequence::Print, GRAPHWIN_CMD_PRINT}};
+  for (const auto &k : KEYS)
+    if (e->matches(k.key)) {
+      (void)OnCommand(k.command);
+      return;
+    }
+  QWidget::keyPressEvent(e);
 }
 
 // ---- the child frame -----------------------------------------------------------------------
@@ -226,6 +245,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   area_->setDocumentMode(true);
   setCentralWidget(area_);
   graphwin_set_ops(&QT_OPS);
+  graphwin_register_writers();
   sizing_.setSingleShot(true);
   sizing_.setInterval(200);
   QObject::connect(&sizing_, &QTimer::timeout, this, [this] {

@@ -42,6 +42,8 @@ class GraphView : public QWidget {
  protected:
   void paintEvent(QPaintEvent *) override;
   void contextMenuEvent(QContextMenuEvent *) override;
+  // Ctrl+C copies, Ctrl+S saves, Shift+Ctrl+S saves as, Ctrl+P prints.
+  void keyPressEvent(QKeyEvent *e) override;
 
  private:
   GraphContext *ctx_;

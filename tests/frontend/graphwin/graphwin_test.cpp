@@ -9,11 +9,19 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QSvgRenderer>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "engine/interp/frontend.h"
 #include "engine/session/settings.h"
+#include "frontend/graphwin/graphcmds.h"
 #include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
@@ -60,6 +68,9 @@ QImage picture(GraphView *v) {
 bool is(QRgb p, int r, int g, int b) { return qRed(p) == r && qGreen(p) == g && qBlue(p) == b; }
 bool red(QRgb p) { return is(p, 255, 0, 0); }
 bool white(QRgb p) { return is(p, 255, 255, 255); }
+// A rasterised PDF's colours come through a colour conversion.
+bool near_red(QRgb p) { return qRed(p) >= 240 && qGreen(p) < 16 && qBlue(p) < 16; }
+bool near_white(QRgb p) { return qRed(p) >= 240 && qGreen(p) >= 240 && qBlue(p) >= 240; }
 
 void close_all() {
   for (GraphFrame *f : frames()) f->close();
@@ -88,6 +99,8 @@ class GraphWinTest : public QObject {
         [&] { repaintCopiesTheBackBuffer(); },
         [&] { resizeReplaysOnceAtTheNewSize(); },
         [&] { contextMenuItems(); },
+        [&] { saveAsPngAndCopy(); },
+        [&] { printToPdf(); },
         [&] {
           close_all();
           keyq_push_string("exit, clear\r");
@@ -101,6 +114,110 @@ class GraphWinTest : public QObject {
   }
 
  private:
+  QTemporaryDir out;
+
+  // Save As answered with "DIR/f" and the PNG filter writes DIR/f.PNG, the
+  // back buffer's picture, and leaves the graph without a file; Ctrl+C puts
+  // a PNG, an SVG and a metafile on the clipboard.
+  void saveAsPngAndCopy() {
+    QCOMPARE(draw_red(), 0);
+    GraphView *v = frames().front()->ActiveView();
+    GraphContext *ctx = v->GetGraphContext();
+    (void)picture(v);
+    static std::string answer;
+    answer = out.path().toStdString() + "/f";
+    const UiBackend *qt = &ui();
+    static UiBackend scripted;
+    scripted = *qt;
+    scripted.file_dialog = [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
+      r->paths = {answer};
+      r->filter = -1;
+      for (size_t i = 0; i < req.filters.size(); ++i)
+        if (req.filters[i].second == "*.png") r->filter = (int)i;
+      return r->filter >= 0;
+    };
+    ui_set_backend(&scripted);
+    const bool saved = v->OnCommand(48);
+    ui_set_backend(qt);
+    QVERIFY(!saved);
+    QCOMPARE(QString(ctx->file_name), QString(""));
+    QImage png(QString::fromStdString(answer + ".PNG"));
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.width(), ctx->dev_rect[2]);
+    QCOMPARE(png.height(), ctx->dev_rect[3]);
+    QVERIFY(red(png.pixel(png.width() / 2, png.height() / 2)));
+    QVERIFY(white(png.pixel(1, 1)));
+    QCOMPARE(frames().front()->area()->subWindowList().front()->windowTitle(), QString("Graph"));
+
+    QApplication::clipboard()->clear();
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *m = QApplication::clipboard()->mimeData();
+    QVERIFY(m && m->hasFormat("image/png") && m->hasFormat("image/svg+xml"));
+    QImage cpng = QImage::fromData(m->data("image/png"), "PNG");
+    QVERIFY(red(cpng.pixel(cpng.width() / 2, cpng.height() / 2)));
+    QSvgRenderer svg(m->data("image/svg+xml"));
+    QVERIFY(svg.isValid());
+    QImage drawn(cpng.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+      QPainter p(&drawn);
+      svg.render(&p);
+    }
+    QVERIFY(red(drawn.pixel(drawn.width() / 2, drawn.height() / 2)));
+    const QByteArray meta = m->hasFormat("image/emf") ? m->data("image/emf") : m->data("image/wmf");
+    QVERIFY(meta.size() > 8);
+    if (m->hasFormat("image/emf")) QCOMPARE(meta.left(4), QByteArray("\x01\0\0\0", 4));
+    else QCOMPARE(meta.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));
+    close_all();
+  }
+
+  // Print to a PDF: one page with the red rectangle where the printer
+  // settings' margins and size put it.
+  void printToPdf() {
+    QCOMPARE(draw_red(), 0);
+    GraphView *v = frames().front()->ActiveView();
+    GraphContext *ctx = v->GetGraphContext();
+    (void)picture(v);
+    const QString pdf = out.path() + "/g.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(graphwin_print_to(ctx, &printer));
+    QVERIFY(ctx->drawn);
+    QVERIFY(QFile::exists(pdf));
+    // Where the page puts the graph, in inches.
+    ctx->printing = 1;
+    gph_ctx_load_prefs(ctx);
+    double xs = ctx->xsize, ys = ctx->ysize;
+    if (!ctx->use_gph_size && ctx->prefs_size[0] > 0) xs = ctx->prefs_size[0], ys = ctx->prefs_size[1];
+    const double W = xs * ctx->magnify[0] / 100.0 * ctx->magnify[1] / 100.0;
+    const double H = ys * ctx->magnify[0] / 100.0 * ctx->magnify[2] / 100.0;
+    const double left = ctx->margin_left, top = ctx->margin_top;
+    ctx->printing = 0;
+    gph_ctx_load_prefs(ctx);
+    if (std::system("command -v gs >/dev/null 2>&1") != 0) {
+      close_all();
+      return;
+    }
+    const QString png = out.path() + "/g.png";
+    const std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 -sOutputFile=" +
+                            png.toStdString() + " " + pdf.toStdString() + " >/dev/null 2>&1";
+    QCOMPARE(std::system(cmd.c_str()), 0);
+    QImage page(png);
+    QVERIFY(!page.isNull());
+    // A point in graph units (y up from the page's bottom) on the page.
+    const double pw = ctx->page_width, ph = ctx->page_height;
+    auto at = [&](double x, double y) {
+      return page.pixel((int)std::lround(72 * (left + x / pw * W)),
+                        (int)std::lround(72 * (top + (ph - y) / ph * H)));
+    };
+    QVERIFY(near_red(at(16000, 10500)));
+    QVERIFY(near_red(at(9000, 15000)) && near_red(at(23000, 6000)));
+    QVERIFY(near_white(at(7000, 10500)) && near_white(at(25000, 10500)));
+    QVERIFY(near_white(at(16000, 17000)) && near_white(at(16000, 4000)));
+    close_all();
+  }
 
   void aGraphAppearsInATab() {
     QCOMPARE(draw_red(), 0);
