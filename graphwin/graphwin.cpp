@@ -3,15 +3,22 @@
 // class-program items, and the name and page arithmetic of the frames.
 #include "graphwin/graphwin.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/class/clspath.h"
+#include "engine/class/clsstore.h"
 #include "engine/interp/frontend.h"
 #include "engine/session/paths.h"
 #include "engine/session/settings.h"
 #include "graphics/core/gdi.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
+#include "w/cmdquote.h"
+#include "w/filemenu.h"
 
 namespace {
 
@@ -142,4 +149,90 @@ void gui_update_graph_title(GraphContext *ctx, const char *title) {
   if (!ctx || !title || !view_of(ctx) || !win_ops || !win_ops->set_title) return;
   const bool dirty = gph_is_dirty(ctx);
   win_ops->set_title(view_of(ctx), graphwin_title(ctx->file_name, title, dirty).c_str(), dirty);
+}
+
+// ---- the graph document ------------------------------------------------------------------
+
+std::string graphwin_default_file(const char *member, const char *start_dir) {
+  if (!start_dir || !start_dir[0] || !member) return "";
+  std::string name = member;
+  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!name.empty() && blank((unsigned char)name.back())) name.pop_back();
+  size_t lead = 0;
+  while (lead < name.size() && blank((unsigned char)name[lead])) ++lead;
+  name.erase(0, lead);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  if (name.empty()) return "";
+  if (!graphwin_has_extension(name.c_str())) name += ".gph";
+  char joined[sizeof(GraphContext::file_name)];
+  std::string path;
+  if (path_isabs(name.c_str())) path = name;
+  else if (path_join(joined, sizeof joined, start_dir, name.c_str())) path = joined;
+  else return "";
+  struct stat st;
+  if (path.size() >= sizeof joined || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  return path;
+}
+
+void graphwin_resolve_default_file(GraphContext *ctx) {
+  if (!ctx || ctx->file_name[0]) return;
+  const std::string key = std::string(".") + ctx->name + ".filename";
+  const cls_key k = ctx->name[0] ? cls_find_key(key.c_str()) : CLS_NULL;
+  int type = 0;
+  const char *member = k != CLS_NULL ? cls_get_string(k, &type) : nullptr;
+  const std::string path = graphwin_default_file(member ? member : "", ctx->start_dir);
+  std::snprintf(ctx->file_name, sizeof ctx->file_name, "%s", path.c_str());
+}
+
+bool graphwin_open_line(const char *path, std::string *line) {
+  std::string quoted;
+  if (!path || cmdquote_path(path, quoted) != 0) return false;
+  *line = "graph use " + quoted + ", replace";
+  return true;
+}
+
+namespace {
+GraphContext *saving = nullptr;
+}
+
+GraphContext *graphwin_saving() { return saving; }
+
+bool graphwin_save(GraphContext *ctx, bool save_as) {
+  if (!ctx) return false;
+  char kept[sizeof ctx->file_name];
+  std::memcpy(kept, ctx->file_name, sizeof kept);
+  if (!save_as) graphwin_resolve_default_file(ctx);
+  GraphSaveTarget g;
+  g.shown = ctx->drawn != 0;
+  g.has_name = gph_has_name(ctx);
+  g.name = ctx->name;
+  g.file = ctx->file_name;
+  g.stream = &ctx->stream;
+  saving = ctx;
+  const bool saved = file_save_graph(g, save_as);
+  saving = nullptr;
+  // Only a graph file becomes the graph's file.
+  if (!saved || g.file.size() >= sizeof ctx->file_name) {
+    std::memcpy(ctx->file_name, kept, sizeof kept);
+    return false;
+  }
+  std::snprintf(ctx->file_name, sizeof ctx->file_name, "%s", g.file.c_str());
+  gui_update_graph_title(ctx, ctx->name[0] ? ctx->name : "Graph");
+  return true;
+}
+
+bool graphwin_save_modified(GraphContext *ctx) {
+  if (!ctx || !gph_is_dirty(ctx)) return true;
+  const int answer = ui().exit_save_dialog
+                         ? ui().exit_save_dialog("You have not saved changes you have made.\n"
+                                                 "Do you want to save changes before leaving edit mode?",
+                                                 "Save changes?")
+                         : 2;
+  if (answer == 2) return false;
+  if (answer == 7) {
+    gph_set_dirty(ctx, false);
+    gui_update_graph_title(ctx, ctx->name[0] ? ctx->name : "Graph");
+    return true;
+  }
+  return graphwin_save(ctx, false);
 }

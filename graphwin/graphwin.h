@@ -38,6 +38,33 @@ void gui_update_graph_title(GraphContext *ctx, const char *title);
 // first character, followed by a non-blank text without "/".
 bool graphwin_has_extension(const char *name);
 
+// ---- the graph document ------------------------------------------------------------------
+// The file a graph's drawing command named, for a graph without a file:
+// the member's text trimmed, its enclosing double quotes dropped, ".gph"
+// added without an extension, joined to the working directory of the
+// drawing unless absolute; "" when there is no directory, no name, no such
+// file (tested by stat, never opened) or the path is too long.
+std::string graphwin_default_file(const char *member, const char *start_dir);
+// The context's own: nothing when it has a file already; else its file
+// becomes the one ".NAME.filename" names (or stays empty).
+void graphwin_resolve_default_file(GraphContext *ctx);
+// The line that opens a graph file: graph use "PATH", replace (the path
+// quoted for the macro expander); false, after the stop box, when the
+// path cannot be quoted.
+bool graphwin_open_line(const char *path, std::string *line);
+// Save (save_as false: to the graph's own file without asking when it has
+// one, after resolving its default file) or Save As through the Save Graph
+// dialog; true only when the graph was saved as a graph file; otherwise the
+// graph's file path stays as it was.  The title follows a saved file.
+bool graphwin_save(GraphContext *ctx, bool save_as);
+// The graph a Save Graph dialog is writing, for the writers of its picture
+// formats (null otherwise).
+GraphContext *graphwin_saving();
+// Asked before a graph's window closes: true when it may close.  A dirty
+// graph asks "Save changes?": No clears its dirty mark, Yes saves (a
+// failed save keeps the window), Cancel keeps it.
+bool graphwin_save_modified(GraphContext *ctx);
+
 // A point in graph units to pixels of a page of w by h pixels, the
 // shorter side's scale stretched by the whole ratio of the sides; a page
 // with no width or no height leaves the point.

@@ -24,6 +24,7 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphmeta.h"
+#include "graphics/core/gphstream.h"
 #include "graphics/export/gexpsettings.h"
 #include "graphics/export/pngexport.h"
 #include "graphics/export/tifexport.h"
@@ -31,9 +32,6 @@
 #include "w/filemenu.h"
 
 namespace {
-
-// The graph a Save Graph dialog is writing (its writers get the target).
-GraphContext *saving = nullptr;
 
 QImage backbuffer_copy(GraphContext *ctx) {
   auto *r = static_cast<GdiRaster *>(ctx->backbuffer);
@@ -58,32 +56,23 @@ QByteArray png_bytes(GraphContext *ctx) {
 
 }  // namespace
 
+void graphwin_paint_unrecorded(QPainter *p) {
+  p->setPen(Qt::black);
+  const QFontMetrics fm(p->font());
+  p->drawText(20, 20 + fm.ascent(), "The graph could not be recorded");
+}
+
 void graphwin_register_writers() {
   graph_writers.png = [](GraphSaveTarget &, int fd) {
-    return !saving || png_export(saving, "", fd, true);
+    GraphContext *ctx = graphwin_saving();
+    return !ctx || png_export(ctx, "", fd, true);
   };
   graph_writers.tif = [](GraphSaveTarget &, int fd) {
-    return !saving || tif_export(saving, "", fd, true, 0, -1, -1);
+    GraphContext *ctx = graphwin_saving();
+    return !ctx || tif_export(ctx, "", fd, true, 0, -1, -1);
   };
 }
 
-bool graphwin_save(GraphContext *ctx, bool save_as) {
-  if (!ctx) return false;
-  GraphSaveTarget g;
-  g.shown = ctx->drawn != 0;
-  g.has_name = gph_has_name(ctx);
-  g.name = ctx->name;
-  g.file = ctx->file_name;
-  g.stream = &ctx->stream;
-  saving = ctx;
-  const bool saved = file_save_graph(g, save_as);
-  saving = nullptr;
-  // Only a graph file becomes the graph's file.
-  if (!saved || g.file.size() >= sizeof ctx->file_name) return false;
-  std::snprintf(ctx->file_name, sizeof ctx->file_name, "%s", g.file.c_str());
-  gui_update_graph_title(ctx, ctx->name[0] ? ctx->name : "Graph");
-  return true;
-}
 
 QMimeData *graphwin_copy_data(GraphContext *ctx) {
   auto *data = new QMimeData;
@@ -119,6 +108,23 @@ void graphwin_copy(GraphContext *ctx) {
 
 bool graphwin_print_to(GraphContext *ctx, QPrinter *printer) {
   if (!ctx) return false;
+  if (gph_stream_rewind(&ctx->stream)) {
+    // A page with the notice alone.
+    printer->setFullPage(true);
+    QPainter p;
+    const bool ok = p.begin(printer);
+    if (ok) {
+      const double k = printer->resolution() / 300.0;
+      p.scale(k, k);
+      QFont f = p.font();
+      f.setPixelSize(40);
+      p.setFont(f);
+      graphwin_paint_unrecorded(&p);
+      p.end();
+    }
+    ctx->drawn = 1;
+    return ok;
+  }
   // The page at 300 dots per inch: the margins, then the graph's size at
   // the printer settings' magnification.
   int32_t saved_rect[4];

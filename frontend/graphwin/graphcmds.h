@@ -11,10 +11,6 @@ class QPrinter;
 class QMimeData;
 class QWidget;
 
-// Save (save_as false: the graph's own file without asking when it has
-// one) or Save As; true only when the graph was saved as a graph file.
-// Otherwise the graph's file path stays as it was.
-bool graphwin_save(GraphContext *ctx, bool save_as);
 // The clipboard's picture of the graph (the caller owns it): image/png of
 // the back buffer, image/svg+xml, and image/emf or image/wmf by the copy
 // setting.
@@ -25,5 +21,8 @@ void graphwin_copy(GraphContext *ctx);
 bool graphwin_print_to(GraphContext *ctx, QPrinter *printer);
 // The print dialog, then the page.
 void graphwin_print(GraphContext *ctx, QWidget *owner);
+// "The graph could not be recorded" at (20, 20), in black.
+class QPainter;
+void graphwin_paint_unrecorded(QPainter *p);
 // The writers of the Save Graph dialog's picture formats.
 void graphwin_register_writers();

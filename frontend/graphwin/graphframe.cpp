@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
@@ -19,9 +20,11 @@
 #include "frontend/graphwin/graphcmds.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
+#include "engine/interp/frontend.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
+#include "graphics/core/gphstream.h"
 
 namespace {
 
@@ -104,6 +107,13 @@ void GraphView::paintEvent(QPaintEvent *) {
   GraphContext *ctx = ctx_;
   if (!ctx || ctx->creating || painting_) return;
   if (width() < 3 || height() < 3) return;
+  if ((rebuild_ || !ctx->backbuffer_ok) && ctx->drawn && gph_stream_rewind(&ctx->stream)) {
+    // Nothing to replay: the notice alone, and no device output.
+    p.fillRect(rect(), Qt::white);
+    graphwin_paint_unrecorded(&p);
+    rebuild_ = false;
+    return;
+  }
   if (!ctx->backbuffer_ok) {
     // Without a back buffer the stream is replayed for every repaint (a
     // graph still being drawn shows nothing new).
@@ -224,8 +234,9 @@ void GraphChild::ReportSize() {
 void GraphChild::closeEvent(QCloseEvent *e) {
   GraphView *v = view();
   GraphContext *ctx = v ? v->GetGraphContext() : nullptr;
-  // A graph still being drawn (or printed) keeps its window.
-  if (ctx && !ctx->drawn) {
+  // A graph still being drawn (or printed) keeps its window; so does one
+  // whose changes the user keeps by Cancel.
+  if (ctx && (!ctx->drawn || !graphwin_save_modified(ctx))) {
     e->ignore();
     return;
   }
@@ -244,6 +255,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   area_->setTabsMovable(true);
   area_->setDocumentMode(true);
   setCentralWidget(area_);
+  BuildMenus();
   graphwin_set_ops(&QT_OPS);
   graphwin_register_writers();
   sizing_.setSingleShot(true);
@@ -271,10 +283,58 @@ QList<GraphView *> GraphFrame::Views() const {
 
 void GraphFrame::closeAllGraphs() { close(); }
 
+// The frame's File and Edit menus: each command goes to the active view.
+void GraphFrame::BuildMenus() {
+  QMenu *file = menuBar()->addMenu("&File");
+  file->addAction("&Open...", this, [this] { OpenFiles(); });
+  auto route = [this](QMenu *m, const char *text, int id, QKeySequence key = {}) {
+    QAction *a = m->addAction(text, this, [this, id] {
+      if (GraphView *v = ActiveView()) (void)v->OnCommand(id);
+    });
+    a->setShortcut(key);
+    // The view takes its own keys; the menu's are shown only.
+    a->setShortcutContext(Qt::WidgetShortcut);
+  };
+  route(file, "&Save", GRAPHWIN_CMD_SAVE, QKeySequence::Save);
+  route(file, "Save &As...", GRAPHWIN_CMD_SAVEAS, QKeySequence::SaveAs);
+  file->addSeparator();
+  route(file, "&Print...", GRAPHWIN_CMD_PRINT, QKeySequence::Print);
+  file->addSeparator();
+  file->addAction("&Close", this, [this] {
+    if (QMdiSubWindow *s = area_->activeSubWindow()) s->close();
+  });
+  QMenu *edit = menuBar()->addMenu("&Edit");
+  route(edit, "&Copy Graph", GRAPHWIN_CMD_COPY, QKeySequence::Copy);
+}
+
+void GraphFrame::OpenFiles() {
+  if (!ui().file_dialog) return;
+  UiFileDialogRequest req;
+  req.kind = UI_FILE_OPEN;
+  req.title = "Open Graph";
+  req.filters = {{"Nuvra Graph (*.gph)", "*.gph"}, {"All files (*)", "*"}};
+  req.multiple = true;
+  req.must_exist = true;
+  UiFileDialogResult r;
+  if (!ui().file_dialog(req, &r)) return;
+  // Each file opens by its own echoed command, in the order chosen.
+  for (const std::string &path : r.paths) {
+    std::string line;
+    if (!graphwin_open_line(path.c_str(), &line)) return;
+    submit_command(line.c_str(), true);
+  }
+}
+
 void GraphFrame::closeEvent(QCloseEvent *e) {
   // Refused while any graph of the frame is still being drawn.
   for (GraphView *v : Views())
     if (GraphContext *ctx = v->GetGraphContext(); ctx && !ctx->drawn) {
+      e->ignore();
+      return;
+    }
+  // Each edited graph is asked about; Cancel keeps them all.
+  for (GraphView *v : Views())
+    if (!graphwin_save_modified(v->GetGraphContext())) {
       e->ignore();
       return;
     }

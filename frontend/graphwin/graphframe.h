@@ -86,12 +86,15 @@ class GraphFrame : public QMainWindow {
   // A child frame's size changed: a burst of resizes is one move-size,
   // which ends 200 ms after the last and then reports each child's size.
   void NoteResize();
+  // Open: the chosen graph files, each by a `graph use` line.
+  void OpenFiles();
 
  protected:
   void closeEvent(QCloseEvent *e) override;
 
 
  private:
+  void BuildMenus();
   QMdiArea *area_;
   QTimer sizing_;
 };

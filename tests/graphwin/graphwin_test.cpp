@@ -3,6 +3,8 @@
 // output without a window; document titles, extensions, page points; the
 // context menu and the items of the class programs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -238,5 +240,67 @@ TEST(GraphContextMenu, ChosenItemQueuesItsCommandSilently) {
 }
 
 TEST(GraphEditing, NoFrameEditsYet) { EXPECT_FALSE(gui_graph_editing_active()); }
+
+}  // namespace
+
+namespace {
+
+class GraphDocument : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    char tmpl[] = "/tmp/graphwin_docXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    FILE *f = std::fopen((dir + "/fig1.gph").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  void TearDown() override {
+    std::remove((dir + "/fig1.gph").c_str());
+    rmdir(dir.c_str());
+  }
+};
+
+TEST_F(GraphDocument, DefaultFileFromTheDrawingCommandsName) {
+  const std::string fig = dir + "/fig1.gph";
+  struct {
+    const char *member;
+    bool with_dir;
+    std::string want;
+  } cases[] = {
+      {"fig1", true, fig},
+      {" \"fig1\" ", true, fig},
+      {"fig1.gph", true, fig},
+      {"fig2", true, ""},       // no such file: Save asks
+      {"", true, ""},           // no name
+      {"fig1", false, ""},      // no working directory was stored
+      {fig.c_str(), true, fig}, // absolute
+  };
+  for (const auto &k : cases)
+    EXPECT_EQ(graphwin_default_file(k.member, k.with_dir ? dir.c_str() : ""), k.want) << k.member;
+  // A directory of that name is no graph file.
+  ASSERT_EQ(mkdir((dir + "/sub.gph").c_str(), 0700), 0);
+  EXPECT_EQ(graphwin_default_file("sub", dir.c_str()), "");
+  rmdir((dir + "/sub.gph").c_str());
+}
+
+TEST(GraphOpen, TheUseLineQuotesThePath) {
+  struct {
+    const char *path;
+    bool ok;
+    const char *want;
+  } cases[] = {
+      {"/d/my fig.gph", true, "graph use \"/d/my fig.gph\", replace"},
+      {"/d/a$b.gph", true, "graph use `\"/d/a\\$b.gph\"', replace"},
+  };
+  for (const auto &k : cases) {
+    std::string line;
+    EXPECT_EQ(graphwin_open_line(k.path, &line), k.ok) << k.path;
+    if (k.ok) {
+      EXPECT_EQ(line, k.want) << k.path;
+    }
+  }
+}
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
+#include "graphics/core/gphstream.h"
 #include "frontend/session_driver.h"
 #include "w/keyqueue.h"
 
@@ -101,6 +102,8 @@ class GraphWinTest : public QObject {
         [&] { contextMenuItems(); },
         [&] { saveAsPngAndCopy(); },
         [&] { printToPdf(); },
+        [&] { unrecordedGraph(); },
+        [&] { openQueuesUseLines(); },
         [&] {
           close_all();
           keyq_push_string("exit, clear\r");
@@ -169,6 +172,72 @@ class GraphWinTest : public QObject {
     QVERIFY(meta.size() > 8);
     if (m->hasFormat("image/emf")) QCOMPARE(meta.left(4), QByteArray("\x01\0\0\0", 4));
     else QCOMPARE(meta.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));
+    close_all();
+  }
+
+  // A graph whose stream cannot be rewound shows only the notice at (20,
+  // 20) when its back buffer is rebuilt.
+  void unrecordedGraph() {
+    QCOMPARE(draw_red(), 0);
+    GraphView *v = frames().front()->ActiveView();
+    GraphContext *ctx = v->GetGraphContext();
+    (void)picture(v);
+    gph_stream_close(&ctx->stream);
+    v->SetRebuild(true);
+    const QImage img = picture(v);
+    bool ink_near_notice = false;
+    for (int y = 15; y < 40 && !ink_near_notice; ++y)
+      for (int x = 20; x < 120 && !ink_near_notice; ++x)
+        ink_near_notice = !white(img.pixel(x, y)) && !red(img.pixel(x, y));
+    QVERIFY(ink_near_notice);
+    bool red_left = false;
+    for (int y = 0; y < img.height() && !red_left; ++y)
+      for (int x = 0; x < img.width() && !red_left; ++x) red_left = red(img.pixel(x, y));
+    QVERIFY(!red_left);
+    // Printed, the page holds the notice as its only text.
+    const QString pdf = out.path() + "/u.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(graphwin_print_to(ctx, &printer));
+    QVERIFY(ctx->drawn);
+    if (std::system("command -v gs >/dev/null 2>&1") == 0) {
+      const QString txt = out.path() + "/u.txt";
+      const std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=" +
+                              txt.toStdString() + " " + pdf.toStdString() + " >/dev/null 2>&1";
+      QCOMPARE(std::system(cmd.c_str()), 0);
+      QFile t(txt);
+      QVERIFY(t.open(QIODevice::ReadOnly));
+      QCOMPARE(QString::fromUtf8(t.readAll()).simplified(), QString("The graph could not be recorded"));
+    }
+    close_all();
+  }
+
+  // Open with three files chosen submits three echoed graph use lines in
+  // the order chosen.
+  void openQueuesUseLines() {
+    QCOMPARE(draw_red(), 0);
+    GraphFrame *f = frames().front();
+    const UiBackend *qt = &ui();
+    static UiBackend scripted;
+    scripted = *qt;
+    scripted.file_dialog = [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
+      if (!req.multiple) return false;
+      r->paths = {"/d/a.gph", "/d/b c.gph", "/d/c.gph"};
+      return true;
+    };
+    keyq_reset();
+    ui_set_backend(&scripted);
+    f->OpenFiles();
+    ui_set_backend(qt);
+    std::string queued;
+    while (keyq.read_index != keyq.write_index) {
+      queued += (char)keyq.buffer[keyq.read_index];
+      keyq.read_index = (keyq.read_index + 1) % keyq.capacity;
+    }
+    QCOMPARE(QString::fromStdString(queued),
+             QString("graph use \"/d/a.gph\", replace\rgraph use \"/d/b c.gph\", replace\r"
+                     "graph use \"/d/c.gph\", replace\r"));
     close_all();
   }
 
