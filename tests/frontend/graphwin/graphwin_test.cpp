@@ -350,6 +350,25 @@ class GraphWinTest : public QObject {
     QCOMPARE(frames().size(), 2);
     close_all();
     QCOMPARE(frames().size(), 0);
+    // A frame with a graph still being drawn in a background tab refuses
+    // to close, and keeps every tab.
+    QCOMPARE(run("set autotabgraphs on"), 0);
+    QCOMPARE(draw_red(), 0);
+    name_active("g1");
+    QCOMPARE(draw_red(), 0);
+    GraphFrame *f = frames().front();
+    GraphContext *first = f->Views().front()->GetGraphContext();
+    QVERIFY(f->ActiveView()->GetGraphContext() != first);
+    first->drawn = 0;
+    f->close();
+    QApplication::processEvents();
+    QCOMPARE(frames().size(), 1);
+    QCOMPARE(f->Views().size(), 2);
+    QCOMPARE(f->graph_count, 2);
+    first->drawn = 1;
+    close_all();
+    QCOMPARE(frames().size(), 0);
+    QCOMPARE(run("set autotabgraphs off"), 0);
   }
 
   void repaintCopiesTheBackBuffer() {
