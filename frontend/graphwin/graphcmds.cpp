@@ -33,16 +33,6 @@
 
 namespace {
 
-QImage backbuffer_copy(GraphContext *ctx) {
-  auto *r = static_cast<GdiRaster *>(ctx->backbuffer);
-  if (!r) return {};
-  int32_t stride = 0;
-  const unsigned char *data = gdi_raster_data(r, &stride);
-  return QImage(data, gdi_raster_width(r), gdi_raster_height(r), stride,
-                QImage::Format_ARGB32_Premultiplied)
-      .copy(0, 0, std::min(ctx->dev_rect[2], gdi_raster_width(r)),
-            std::min(ctx->dev_rect[3], gdi_raster_height(r)));
-}
 
 // The PNG writer's bytes, through a scratch file.
 QByteArray png_bytes(GraphContext *ctx) {
@@ -55,6 +45,15 @@ QByteArray png_bytes(GraphContext *ctx) {
 }
 
 }  // namespace
+
+QImage graphwin_backbuffer_image(GraphContext *ctx) {
+  auto *r = ctx ? static_cast<GdiRaster *>(ctx->backbuffer) : nullptr;
+  if (!r) return {};
+  int32_t stride = 0;
+  const unsigned char *data = gdi_raster_data(r, &stride);
+  return QImage(data, gdi_raster_width(r), gdi_raster_height(r), stride,
+                QImage::Format_ARGB32_Premultiplied);
+}
 
 void graphwin_paint_unrecorded(QPainter *p) {
   p->setPen(Qt::black);
@@ -78,7 +77,8 @@ QMimeData *graphwin_copy_data(GraphContext *ctx) {
   auto *data = new QMimeData;
   if (!ctx || !ctx->backbuffer) return data;
   data->setData("image/png", png_bytes(ctx));
-  const QImage img = backbuffer_copy(ctx);
+  const QImage img = graphwin_backbuffer_image(ctx).copy(
+      0, 0, ctx->dev_rect[2], ctx->dev_rect[3]);
   QByteArray svg;
   QBuffer buf(&svg);
   buf.open(QIODevice::WriteOnly);

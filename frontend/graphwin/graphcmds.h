@@ -4,6 +4,7 @@
 // dialog or into a PDF file.
 #pragma once
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 struct GraphContext;
@@ -21,6 +22,9 @@ void graphwin_copy(GraphContext *ctx);
 bool graphwin_print_to(GraphContext *ctx, QPrinter *printer);
 // The print dialog, then the page.
 void graphwin_print(GraphContext *ctx, QWidget *owner);
+// The back buffer as an image over its pixels (valid while it lives; null
+// without one).
+QImage graphwin_backbuffer_image(GraphContext *ctx);
 // "The graph could not be recorded" at (20, 20), in black.
 class QPainter;
 void graphwin_paint_unrecorded(QPainter *p);

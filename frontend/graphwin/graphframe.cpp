@@ -30,15 +30,6 @@ namespace {
 
 GraphView *view_widget(UiId id) { return qobject_cast<GraphView *>(handle_widget(id)); }
 
-// The back buffer as an image over its pixels (valid while it lives).
-QImage backbuffer_image(GraphContext *ctx) {
-  auto *r = static_cast<GdiRaster *>(ctx->backbuffer);
-  if (!r) return {};
-  int32_t stride = 0;
-  const unsigned char *data = gdi_raster_data(r, &stride);
-  return QImage(data, gdi_raster_width(r), gdi_raster_height(r), stride,
-                QImage::Format_ARGB32_Premultiplied);
-}
 
 // Whether the context still belongs to the view: the engine may have
 // released the graph (and freed the context) before the widget went.
@@ -97,9 +88,21 @@ GraphFrame *GraphView::GetGraphFrame() const {
 
 void GraphView::Blit() {
   if (!ctx_) return;
-  shown_ = backbuffer_image(ctx_).copy();
+  shown_ = graphwin_backbuffer_image(ctx_).copy();
   // Inside a repaint's own replay the picture shows when the repaint ends.
   if (!painting_ && isVisible()) repaint();
+}
+
+void GraphView::ReplayAtClientSize() {
+  // The back buffer at the client size, the graph's proportions kept, and
+  // the window left where it is.
+  painting_ = true;
+  ctx_->moved_rect[2] = (int16_t)std::min(width(), 32767);
+  ctx_->moved_rect[3] = (int16_t)std::min(height(), 32767);
+  ctx_->no_activate = 1;
+  gph_window_redraw(ctx_);
+  ++replays_;
+  painting_ = false;
 }
 
 void GraphView::paintEvent(QPaintEvent *) {
@@ -118,16 +121,10 @@ void GraphView::paintEvent(QPaintEvent *) {
     // Without a back buffer the stream is replayed for every repaint (a
     // graph still being drawn shows nothing new).
     if (!ctx->drawn) return;
-    painting_ = true;
-    ctx->moved_rect[2] = (int16_t)std::min(width(), 32767);
-    ctx->moved_rect[3] = (int16_t)std::min(height(), 32767);
-    ctx->no_activate = 1;
     ctx->backbuffer_ok = 1;
-    gph_window_redraw(ctx);
-    ++replays_;
-    painting_ = false;
+    ReplayAtClientSize();
     p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, backbuffer_image(ctx));
+    p.drawImage(0, 0, graphwin_backbuffer_image(ctx));
     ctx->backbuffer_ok = 0;
     return;
   }
@@ -138,19 +135,12 @@ void GraphView::paintEvent(QPaintEvent *) {
     return;
   }
   if (rebuild_) {
-    // The back buffer at the client size, the graph's proportions kept.
-    painting_ = true;
-    ctx->moved_rect[2] = (int16_t)std::min(width(), 32767);
-    ctx->moved_rect[3] = (int16_t)std::min(height(), 32767);
-    ctx->no_activate = 1;
-    gph_window_redraw(ctx);
-    ++replays_;
+    ReplayAtClientSize();
     rebuild_ = false;
-    painting_ = false;
     if (!ctx_ || !ctx->backbuffer_ok) return;
   }
   p.fillRect(rect(), Qt::white);
-  const QImage img = backbuffer_image(ctx);
+  const QImage img = graphwin_backbuffer_image(ctx);
   p.drawImage(0, 0, img);
 }
 

@@ -46,6 +46,7 @@ class GraphView : public QWidget {
   void keyPressEvent(QKeyEvent *e) override;
 
  private:
+  void ReplayAtClientSize();
   GraphContext *ctx_;
   UiId id_ = 0;
   bool rebuild_ = true, painting_ = false;

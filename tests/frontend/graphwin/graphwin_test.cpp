@@ -73,6 +73,19 @@ bool white(QRgb p) { return is(p, 255, 255, 255); }
 bool near_red(QRgb p) { return qRed(p) >= 240 && qGreen(p) < 16 && qBlue(p) < 16; }
 bool near_white(QRgb p) { return qRed(p) >= 240 && qGreen(p) >= 240 && qBlue(p) >= 240; }
 
+// Runs action with the file dialogs answered by answer.
+using FileDialogFn = bool (*)(const UiFileDialogRequest &, UiFileDialogResult *);
+template <typename Action>
+void with_file_dialog(FileDialogFn answer, Action action) {
+  const UiBackend *qt = &ui();
+  static UiBackend scripted;
+  scripted = *qt;
+  scripted.file_dialog = answer;
+  ui_set_backend(&scripted);
+  action();
+  ui_set_backend(qt);
+}
+
 void close_all() {
   for (GraphFrame *f : frames()) f->close();
   QApplication::processEvents();
@@ -129,19 +142,16 @@ class GraphWinTest : public QObject {
     (void)picture(v);
     static std::string answer;
     answer = out.path().toStdString() + "/f";
-    const UiBackend *qt = &ui();
-    static UiBackend scripted;
-    scripted = *qt;
-    scripted.file_dialog = [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
-      r->paths = {answer};
-      r->filter = -1;
-      for (size_t i = 0; i < req.filters.size(); ++i)
-        if (req.filters[i].second == "*.png") r->filter = (int)i;
-      return r->filter >= 0;
-    };
-    ui_set_backend(&scripted);
-    const bool saved = v->OnCommand(48);
-    ui_set_backend(qt);
+    bool saved = true;
+    with_file_dialog(
+        [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
+          r->paths = {answer};
+          r->filter = -1;
+          for (size_t i = 0; i < req.filters.size(); ++i)
+            if (req.filters[i].second == "*.png") r->filter = (int)i;
+          return r->filter >= 0;
+        },
+        [&] { saved = v->OnCommand(48); });
     QVERIFY(!saved);
     QCOMPARE(QString(ctx->file_name), QString(""));
     QImage png(QString::fromStdString(answer + ".PNG"));
@@ -218,18 +228,14 @@ class GraphWinTest : public QObject {
   void openQueuesUseLines() {
     QCOMPARE(draw_red(), 0);
     GraphFrame *f = frames().front();
-    const UiBackend *qt = &ui();
-    static UiBackend scripted;
-    scripted = *qt;
-    scripted.file_dialog = [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
-      if (!req.multiple) return false;
-      r->paths = {"/d/a.gph", "/d/b c.gph", "/d/c.gph"};
-      return true;
-    };
     keyq_reset();
-    ui_set_backend(&scripted);
-    f->OpenFiles();
-    ui_set_backend(qt);
+    with_file_dialog(
+        [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
+          if (!req.multiple) return false;
+          r->paths = {"/d/a.gph", "/d/b c.gph", "/d/c.gph"};
+          return true;
+        },
+        [&] { f->OpenFiles(); });
     std::string queued;
     while (keyq.read_index != keyq.write_index) {
       queued += (char)keyq.buffer[keyq.read_index];
