@@ -141,7 +141,43 @@ std::vector<GraphMenuEntry> graphwin_context_menu(bool editing, const GraphConte
   return m;
 }
 
-bool gui_graph_editing_active() { return false; }
+bool gui_graph_editing_active() { return win_ops && win_ops->editing_active && win_ops->editing_active(); }
+
+namespace {
+void frame_command(GraphContext *ctx, int id) {
+  if (UiId v = view_of(ctx); v && win_ops && win_ops->frame_command) win_ops->frame_command(v, id);
+}
+}  // namespace
+
+void gui_graph_toggle_editor(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_EDITOR); }
+void gui_graph_redraw_now(GraphContext *ctx) { frame_command(ctx, 32916); }
+void gui_graph_show_object_toolbar(GraphContext *ctx) { frame_command(ctx, 32917); }
+void gui_graph_pick_handle(GraphContext *ctx) { frame_command(ctx, 32960); }
+
+void gui_graph_clear_context_items(GraphContext *ctx) {
+  if (UiId v = view_of(ctx); v && win_ops && win_ops->clear_items) win_ops->clear_items(v);
+}
+
+void gui_graph_add_context_item(GraphContext *ctx, int index, const char *text, const char *kind,
+                                const char *command) {
+  if (UiId v = view_of(ctx); v && win_ops && win_ops->add_item)
+    win_ops->add_item(v, index, text, kind, command);
+}
+
+void gui_graph_show_context_menu(GraphContext *ctx) {
+  if (UiId v = view_of(ctx); v && win_ops && win_ops->show_menu) win_ops->show_menu(v);
+}
+
+char *gui_browser_object_path(GraphContext *, const char *, char *buf, size_t size) {
+  // The object browser comes with the Graph Editor: until then it holds
+  // no object.
+  if (buf && size) buf[0] = 0;
+  return buf;
+}
+
+void gph_activate_current() {
+  if (GraphContext *ctx = gph_current()) gph_window_activate(ctx);
+}
 
 // ---- titles --------------------------------------------------------------------------
 

@@ -18,6 +18,15 @@ struct GraphWinOps {
   void (*blit)(GraphContext *ctx, UiId view) = nullptr;
   // The view's document title and its modified mark.
   void (*set_title)(UiId view, const char *title, bool modified) = nullptr;
+  // A command to the graph frame of the view (it routes it to its active
+  // view); the active view's context items and its pending context menu;
+  // whether any graph frame has the Graph Editor started.
+  void (*frame_command)(UiId view, int id) = nullptr;
+  void (*clear_items)(UiId view) = nullptr;
+  void (*add_item)(UiId view, int index, const char *text, const char *kind,
+                   const char *command) = nullptr;
+  void (*show_menu)(UiId view) = nullptr;
+  bool (*editing_active)() = nullptr;
 };
 // Installs the front end's operations (null: none, the windows are
 // off-screen).
@@ -104,6 +113,21 @@ void graphwin_run_item(GraphContextItems *list, int id);
 // The base menu followed, when there are items, by a separator and them.
 std::vector<GraphMenuEntry> graphwin_context_menu(bool editing, const GraphContextItems &list);
 
-// Whether any graph frame has the Graph Editor started (none does until
-// the editor exists).
+// ---- services for the engine ----------------------------------------------------------
+// Each reaches the graph frame of the graph's window and does nothing for
+// a graph without a window (or one closed since).
+// Whether any graph frame has the Graph Editor started.
 bool gui_graph_editing_active();
+void gui_graph_toggle_editor(GraphContext *ctx);
+void gui_graph_redraw_now(GraphContext *ctx);
+void gui_graph_show_object_toolbar(GraphContext *ctx);
+void gui_graph_pick_handle(GraphContext *ctx);
+void gui_graph_clear_context_items(GraphContext *ctx);
+void gui_graph_add_context_item(GraphContext *ctx, int index, const char *text, const char *kind,
+                                const char *command);
+void gui_graph_show_context_menu(GraphContext *ctx);
+// The object's path in the frame's object browser, cut to size bytes and
+// always terminated; "" when the browser holds no such object.
+char *gui_browser_object_path(GraphContext *ctx, const char *name, char *buf, size_t size);
+// Brings the current graph's window to the front.
+void gph_activate_current();

@@ -47,6 +47,13 @@ bool still_bound(GraphContext *ctx, UiId view) {
              &b) != nullptr;
 }
 
+// The active view of the frame that holds view.
+GraphView *active_view_of(UiId view) {
+  GraphView *v = view_widget(view);
+  GraphFrame *f = v ? v->GetGraphFrame() : nullptr;
+  return f ? f->ActiveView() : nullptr;
+}
+
 const GraphWinOps QT_OPS{
     .blit = [](GraphContext *, UiId view) {
       if (GraphView *v = view_widget(view)) v->Blit();
@@ -59,6 +66,23 @@ const GraphWinOps QT_OPS{
         (void)modified;
         child->setWindowTitle(text_to_qstring(title));
       }
+    },
+    .frame_command = [](UiId view, int id) {
+      if (GraphView *v = active_view_of(view)) (void)v->OnCommand(id);
+    },
+    .clear_items = [](UiId view) {
+      if (GraphView *v = active_view_of(view)) graphwin_clear_items(&v->items());
+    },
+    .add_item = [](UiId view, int index, const char *text, const char *kind, const char *command) {
+      if (GraphView *v = active_view_of(view)) (void)graphwin_add_item(&v->items(), index, text, kind, command);
+    },
+    .show_menu = [](UiId view) {
+      if (GraphView *v = active_view_of(view)) v->ShowContextMenu();
+    },
+    .editing_active = [] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<GraphFrame *>(w); f && f->editing) return true;
+      return false;
     },
 };
 
@@ -156,6 +180,17 @@ QMenu *GraphView::BuildContextMenu() {
     a->setData(e.id);
   }
   return menu;
+}
+
+void GraphView::ShowContextMenu() {
+  if (!ctx_ || !HasContextPoint()) return;
+  const QPoint at = context_point_;
+  context_point_ = QPoint(-1, -1);
+  QMenu *menu = BuildContextMenu();
+  QAction *chosen = menu->exec(at);
+  const int id = chosen ? chosen->data().toInt() : 0;
+  delete menu;
+  if (id) (void)OnCommand(id);
 }
 
 void GraphView::contextMenuEvent(QContextMenuEvent *e) {

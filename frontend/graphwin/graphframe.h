@@ -38,6 +38,11 @@ class GraphView : public QWidget {
   // the class programs' items; false when the command is not the view's.
   bool OnCommand(int id);
   GraphContextItems &items() { return items_; }
+  // The screen point where the class programs' menu opens; none is
+  // (-1, -1).  ShowContextMenu shows it there once and forgets the point.
+  void SetContextPoint(QPoint p) { context_point_ = p; }
+  bool HasContextPoint() const { return context_point_ != QPoint(-1, -1); }
+  void ShowContextMenu();
 
  protected:
   void paintEvent(QPaintEvent *) override;
@@ -52,6 +57,7 @@ class GraphView : public QWidget {
   bool rebuild_ = true, painting_ = false;
   int replays_ = 0;
   QImage shown_;  // what the last blit put on the screen
+  QPoint context_point_{-1, -1};
   GraphContextItems items_;
 };
 

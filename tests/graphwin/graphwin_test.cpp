@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/tmpfiles.h"
 #include "engine/session/settings.h"
@@ -301,6 +302,60 @@ TEST(GraphOpen, TheUseLineQuotesThePath) {
       EXPECT_EQ(line, k.want) << k.path;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> reached;
+const GraphWinOps RECORDING{
+    .blit = nullptr,
+    .set_title = nullptr,
+    .frame_command = [](UiId v, int id) { reached.push_back(std::to_string(v) + " cmd " + std::to_string(id)); },
+    .clear_items = [](UiId v) { reached.push_back(std::to_string(v) + " clear"); },
+    .add_item = [](UiId v, int index, const char *text, const char *kind, const char *command) {
+      reached.push_back(std::to_string(v) + " add " + std::to_string(index) + " " + text + " " + kind +
+                        " " + command);
+    },
+    .show_menu = [](UiId v) { reached.push_back(std::to_string(v) + " menu"); },
+    .editing_active = [] { return false; },
+};
+
+void every_service(GraphContext *c) {
+  gui_graph_toggle_editor(c);
+  gui_graph_redraw_now(c);
+  gui_graph_show_object_toolbar(c);
+  gui_graph_pick_handle(c);
+  gui_graph_clear_context_items(c);
+  gui_graph_add_context_item(c, 3, "Unlock", "CMD", ".g1.unlock");
+  gui_graph_show_context_menu(c);
+}
+
+TEST(GraphServices, ReachTheFrameOfABoundWindowAndNothingElse) {
+  graphwin_set_ops(&RECORDING);
+  reached.clear();
+  GraphContext c{};
+  c.window = (void *)(uintptr_t)12;
+  every_service(&c);
+  const std::vector<std::string> want = {"12 cmd 32942", "12 cmd 32916", "12 cmd 32917",
+                                         "12 cmd 32960", "12 clear",
+                                         "12 add 3 Unlock CMD .g1.unlock", "12 menu"};
+  EXPECT_EQ(reached, want);
+  // Closed (no window), off-screen, or no context at all: nothing.
+  reached.clear();
+  c.window = nullptr;
+  every_service(&c);
+  c.window = &c;
+  every_service(&c);
+  every_service(nullptr);
+  EXPECT_TRUE(reached.empty());
+  EXPECT_FALSE(gui_graph_editing_active());
+  char buf[8] = "xxxxxxx";
+  EXPECT_EQ(gui_browser_object_path(&c, "title", buf, sizeof buf), buf);
+  EXPECT_STREQ(buf, "");
+  graphwin_set_ops(nullptr);
+  EXPECT_FALSE(gui_graph_editing_active());
 }
 
 }  // namespace

@@ -475,6 +475,15 @@ class GraphWinTest : public QObject {
     QVERIFY(v->items().items.empty());
     QVERIFY(keyq_not_empty());
     keyq_reset();
+    // The engine's services reach the frame's active view.
+    GraphContext *ctx = v->GetGraphContext();
+    gui_graph_add_context_item(ctx, 1, "Delete", "CMD", "display 2");
+    QCOMPARE((int)v->items().items.size(), 1);
+    QCOMPARE(v->items().items[0].menu_command, 33088);
+    gui_graph_clear_context_items(ctx);
+    QVERIFY(v->items().items.empty());
+    gui_graph_show_context_menu(ctx);  // no pending point: nothing shows
+    QVERIFY(!gui_graph_editing_active());
     close_all();
   }
 
