@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "frontend/graphwin/graphcmds.h"
+#include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
 #include "engine/interp/frontend.h"
@@ -232,6 +233,16 @@ void GraphView::keyPressEvent(QKeyEvent *e) {
       (void)OnCommand(k.command);
       return;
     }
+  if (e->matches(QKeySequence::Paste)) {
+    // A paste into a graph goes to the command line.
+    const UiFrameOps *ops = ui_frame();
+    if (ops && ops->activate_command) ops->activate_command();
+    QWidget *pane = ops && ops->pane_window ? handle_widget(ops->pane_window(60001)) : nullptr;
+    auto *edit = qobject_cast<CmdEdit *>(pane);
+    if (!edit && pane) edit = pane->findChild<CmdEdit *>();
+    if (edit) edit->paste();
+    return;
+  }
   QWidget::keyPressEvent(e);
 }
 

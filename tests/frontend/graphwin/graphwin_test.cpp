@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QDockWidget>
 #include <QPrinter>
 #include <QSvgRenderer>
 #include <cmath>
@@ -162,7 +164,20 @@ class GraphWinTest : public QObject {
     QVERIFY(white(png.pixel(1, 1)));
     QCOMPARE(frames().front()->area()->subWindowList().front()->windowTitle(), QString("Graph"));
 
+    // A paste into the graph goes to the command line.
+    QApplication::clipboard()->setText("display 5");
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+    QDockWidget *pane = MainFrame::instance()->pane(60001);
+    QVERIFY(pane != nullptr);
+    auto *cmd = pane->widget()->findChild<QPlainTextEdit *>();
+    if (!cmd) cmd = qobject_cast<QPlainTextEdit *>(pane->widget());
+    QVERIFY(cmd != nullptr);
+    QVERIFY(cmd->toPlainText().contains("display 5"));
+    cmd->clear();
+
     QApplication::clipboard()->clear();
+    v->activateWindow();
     v->setFocus();
     QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
     const QMimeData *m = QApplication::clipboard()->mimeData();
