@@ -16,6 +16,7 @@
 #include "graphics/core/gdi.h"
 #include "graphics/core/gphctx.h"
 #include "graphwin/graphwin.h"
+#include "graphwin/graphwin_tools.h"
 #include "w/keyqueue.h"
 #include "w/uifake.h"
 
@@ -27,14 +28,6 @@ const GraphWinOps TITLES{
     .set_title = [](UiId, const char *t, bool) { title = t; },
 };
 
-std::string take_queue() {
-  std::string s;
-  while (keyq.read_index != keyq.write_index) {
-    s += (char)keyq.buffer[keyq.read_index];
-    keyq.read_index = (keyq.read_index + 1) % keyq.capacity;
-  }
-  return s;
-}
 
 struct GraphDoc : ClassStore {
   GraphContext ctx{};
@@ -80,7 +73,7 @@ TEST_F(GraphDoc, SaveTakesTheNamedFileWithoutADialog) {
   make_fig1();
   EXPECT_TRUE(graphwin_save(&ctx, false));
   EXPECT_TRUE(ui_fake().file_requests.empty());
-  EXPECT_EQ(take_queue(), "graph save g1 \"" + dir + "/fig1.gph\", replace\r");
+  EXPECT_EQ(keyq_take_all(), "graph save g1 \"" + dir + "/fig1.gph\", replace\r");
   EXPECT_EQ(std::string(ctx.file_name), dir + "/fig1.gph");
   EXPECT_EQ(title, "fig1.gph (g1)*");
 }
@@ -88,7 +81,7 @@ TEST_F(GraphDoc, SaveTakesTheNamedFileWithoutADialog) {
 TEST_F(GraphDoc, SaveAsksWithoutThatFileAndKeepsThePathWhenCancelled) {
   EXPECT_FALSE(graphwin_save(&ctx, false));
   EXPECT_EQ(ui_fake().file_requests.size(), 1u);
-  EXPECT_EQ(take_queue(), "");
+  EXPECT_EQ(keyq_take_all(), "");
   EXPECT_EQ(std::string(ctx.file_name), "");
 }
 
@@ -102,7 +95,7 @@ TEST_F(GraphDoc, SaveChangesNoCancelYes) {
   EXPECT_TRUE(graphwin_save_modified(&ctx));
   EXPECT_FALSE(gph_is_dirty(&ctx));
   EXPECT_EQ(title, "g1");
-  EXPECT_EQ(take_queue(), "");
+  EXPECT_EQ(keyq_take_all(), "");
   // A clean graph closes without asking.
   const size_t asked = ui_fake().calls.size();
   EXPECT_TRUE(graphwin_save_modified(&ctx));
@@ -110,7 +103,7 @@ TEST_F(GraphDoc, SaveChangesNoCancelYes) {
   gph_set_dirty(&ctx, true);
   ui_fake().exit_answers = {6};
   EXPECT_TRUE(graphwin_save_modified(&ctx));
-  EXPECT_EQ(take_queue(), "graph save g1 \"" + dir + "/fig1.gph\", replace\r");
+  EXPECT_EQ(keyq_take_all(), "graph save g1 \"" + dir + "/fig1.gph\", replace\r");
 }
 
 }  // namespace

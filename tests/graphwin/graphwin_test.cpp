@@ -21,6 +21,7 @@
 #include "graphics/core/gphscheme.h"
 #include "graphics/export/gexpsettings.h"
 #include "graphwin/graphwin.h"
+#include "graphwin/graphwin_tools.h"
 #include "w/keyqueue.h"
 #include "w/winpos.h"
 
@@ -212,15 +213,6 @@ TEST(GraphContextMenu, ItemIdsObjectCommandsAndTheLastRoutedId) {
   EXPECT_EQ(items.items.back().item_id, 10100);
 }
 
-// What the key queue holds, taken out.
-std::string queued() {
-  std::string s;
-  while (keyq.read_index != keyq.write_index) {
-    s += (char)keyq.buffer[keyq.read_index];
-    keyq.read_index = (keyq.read_index + 1) % keyq.capacity;
-  }
-  return s;
-}
 
 TEST(GraphContextMenu, ChosenItemQueuesItsCommandSilently) {
   if (!keyq.buffer) {
@@ -232,7 +224,7 @@ TEST(GraphContextMenu, ChosenItemQueuesItsCommandSilently) {
   ASSERT_TRUE(graphwin_add_item(&items, 21, "Two", "CMD", "display 2"));
   graphwin_run_item(&items, 10001);
   EXPECT_TRUE(items.items.empty());
-  EXPECT_EQ(queued(), std::string("\xff") + "display 2\r");
+  EXPECT_EQ(keyq_take_all(), std::string("\xff") + "display 2\r");
   // Kind "cmd" in lower case runs nothing; the list is emptied all the same.
   ASSERT_TRUE(graphwin_add_item(&items, 20, "One", "cmd", "display 1"));
   graphwin_run_item(&items, 10000);

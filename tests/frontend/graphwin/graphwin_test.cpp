@@ -33,6 +33,7 @@
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphstream.h"
 #include "frontend/session_driver.h"
+#include "graphwin/graphwin_tools.h"
 #include "w/keyqueue.h"
 
 namespace {
@@ -74,6 +75,14 @@ bool white(QRgb p) { return is(p, 255, 255, 255); }
 // A rasterised PDF's colours come through a colour conversion.
 bool near_red(QRgb p) { return qRed(p) >= 240 && qGreen(p) < 16 && qBlue(p) < 16; }
 bool near_white(QRgb p) { return qRed(p) >= 240 && qGreen(p) >= 240 && qBlue(p) >= 240; }
+
+// The graph drawn and painted once: its view.
+GraphView *drawn_view() {
+  if (draw_red() != 0 || frames().isEmpty()) return nullptr;
+  GraphView *v = frames().front()->ActiveView();
+  if (v) (void)picture(v);
+  return v;
+}
 
 // Runs action with the file dialogs answered by answer.
 using FileDialogFn = bool (*)(const UiFileDialogRequest &, UiFileDialogResult *);
@@ -138,10 +147,9 @@ class GraphWinTest : public QObject {
   // back buffer's picture, and leaves the graph without a file; Ctrl+C puts
   // a PNG, an SVG and a metafile on the clipboard.
   void saveAsPngAndCopy() {
-    QCOMPARE(draw_red(), 0);
-    GraphView *v = frames().front()->ActiveView();
+    GraphView *v = drawn_view();
+    QVERIFY(v);
     GraphContext *ctx = v->GetGraphContext();
-    (void)picture(v);
     static std::string answer;
     answer = out.path().toStdString() + "/f";
     bool saved = true;
@@ -203,10 +211,9 @@ class GraphWinTest : public QObject {
   // A graph whose stream cannot be rewound shows only the notice at (20,
   // 20) when its back buffer is rebuilt.
   void unrecordedGraph() {
-    QCOMPARE(draw_red(), 0);
-    GraphView *v = frames().front()->ActiveView();
+    GraphView *v = drawn_view();
+    QVERIFY(v);
     GraphContext *ctx = v->GetGraphContext();
-    (void)picture(v);
     gph_stream_close(&ctx->stream);
     v->SetRebuild(true);
     const QImage img = picture(v);
@@ -251,12 +258,7 @@ class GraphWinTest : public QObject {
           return true;
         },
         [&] { f->OpenFiles(); });
-    std::string queued;
-    while (keyq.read_index != keyq.write_index) {
-      queued += (char)keyq.buffer[keyq.read_index];
-      keyq.read_index = (keyq.read_index + 1) % keyq.capacity;
-    }
-    QCOMPARE(QString::fromStdString(queued),
+    QCOMPARE(QString::fromStdString(keyq_take_all()),
              QString("graph use \"/d/a.gph\", replace\rgraph use \"/d/b c.gph\", replace\r"
                      "graph use \"/d/c.gph\", replace\r"));
     close_all();
@@ -265,10 +267,9 @@ class GraphWinTest : public QObject {
   // Print to a PDF: one page with the red rectangle where the printer
   // settings' margins and size put it.
   void printToPdf() {
-    QCOMPARE(draw_red(), 0);
-    GraphView *v = frames().front()->ActiveView();
+    GraphView *v = drawn_view();
+    QVERIFY(v);
     GraphContext *ctx = v->GetGraphContext();
-    (void)picture(v);
     const QString pdf = out.path() + "/g.pdf";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
