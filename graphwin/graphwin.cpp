@@ -43,7 +43,8 @@ int graphwin_progress() { return progress; }
 void graphwin_progress_reset() { progress = 0; }
 
 void flush_graph_display(GraphContext *ctx) {
-  if (!shows(ctx)) return;
+  // A printer page or a metafile being written has no window to show.
+  if (!shows(ctx) || ctx->printing || ctx->metafile) return;
   if (++progress >= 100) gph_window_blit(ctx);
 }
 
@@ -140,8 +141,6 @@ std::vector<GraphMenuEntry> graphwin_context_menu(bool editing, const GraphConte
   for (const GraphContextItem &it : list.items) m.push_back({it.text, it.item_id});
   return m;
 }
-
-bool gui_graph_editing_active() { return win_ops && win_ops->editing_active && win_ops->editing_active(); }
 
 namespace {
 void frame_command(GraphContext *ctx, int id) {

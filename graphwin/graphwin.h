@@ -19,14 +19,12 @@ struct GraphWinOps {
   // The view's document title and its modified mark.
   void (*set_title)(UiId view, const char *title, bool modified) = nullptr;
   // A command to the graph frame of the view (it routes it to its active
-  // view); the active view's context items and its pending context menu;
-  // whether any graph frame has the Graph Editor started.
+  // view); the active view's context items and its pending context menu.
   void (*frame_command)(UiId view, int id) = nullptr;
   void (*clear_items)(UiId view) = nullptr;
   void (*add_item)(UiId view, int index, const char *text, const char *kind,
                    const char *command) = nullptr;
   void (*show_menu)(UiId view) = nullptr;
-  bool (*editing_active)() = nullptr;
 };
 // Installs the front end's operations (null: none, the windows are
 // off-screen).
@@ -116,8 +114,6 @@ std::vector<GraphMenuEntry> graphwin_context_menu(bool editing, const GraphConte
 // ---- services for the engine ----------------------------------------------------------
 // Each reaches the graph frame of the graph's window and does nothing for
 // a graph without a window (or one closed since).
-// Whether any graph frame has the Graph Editor started.
-bool gui_graph_editing_active();
 void gui_graph_toggle_editor(GraphContext *ctx);
 void gui_graph_redraw_now(GraphContext *ctx);
 void gui_graph_show_object_toolbar(GraphContext *ctx);

@@ -80,11 +80,7 @@ const GraphWinOps QT_OPS{
     .show_menu = [](UiId view) {
       if (GraphView *v = active_view_of(view)) v->ShowContextMenu();
     },
-    .editing_active = [] {
-      for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<GraphFrame *>(w); f && f->editing) return true;
-      return false;
-    },
+
 };
 
 }  // namespace

@@ -703,8 +703,7 @@ bool gdi_device(void *user, int32_t code) {
   if (code == GPH_OP_PAGE) gph_ctx_pack_colours(ctx);
   if (code == GPH_OP_PAGE && !ctx->printing && !ctx->metafile) gph_window_page_begin(ctx);
   if (ctx->output_dc) dc_draw(ctx, code);
-  // Printing and metafiles have no window to show progress in.
-  if (!ctx->printing && !ctx->metafile) flush_graph_display(ctx);
+  flush_graph_display(ctx);
   return false;
 }
 

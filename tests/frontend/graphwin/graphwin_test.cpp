@@ -499,7 +499,6 @@ class GraphWinTest : public QObject {
     gui_graph_clear_context_items(ctx);
     QVERIFY(v->items().items.empty());
     gui_graph_show_context_menu(ctx);  // no pending point: nothing shows
-    QVERIFY(!gui_graph_editing_active());
     close_all();
   }
 
