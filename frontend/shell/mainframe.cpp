@@ -18,6 +18,7 @@
 #include "dialog/runtime/dlgopen.h"
 #include "frontend/editors/doeframe.h"
 #include "engine/session/settings.h"
+#include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
@@ -473,6 +474,13 @@ const UiFrameOps OPS = {
       if (VariableView *v = VariableView::instance()) v->ReloadFont();
     },
     .graph_frame_topmost = [] { return the_frame->GetTopmostGraphFrame(); },
+    .graph_frame_create = graphframe_create,
+    .graph_frame_of = graphframe_of,
+    .graph_view_create = graphframe_view_create,
+    .graph_view_count = graphframe_view_count,
+    .graph_active_view = graphframe_active_view,
+    .graph_next_child = graphframe_next_child,
+    .graph_close_child = graphframe_close_child,
     .doedit_create = doeframe_create,
     .doedit_open_file = doeframe_open_file,
     .frame_rect = [](UiId id, int *x, int *y, int *cx, int *cy, bool *maximized) {

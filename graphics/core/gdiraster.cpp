@@ -336,6 +336,12 @@ GdiDc *gdi_raster_dc(GdiRaster *r) { return &r->dc; }
 int32_t gdi_raster_width(const GdiRaster *r) { return r->w; }
 int32_t gdi_raster_height(const GdiRaster *r) { return r->h; }
 
+const unsigned char *gdi_raster_data(GdiRaster *r, int32_t *stride) {
+  cairo_surface_flush(r->surface);
+  *stride = cairo_image_surface_get_stride(r->surface);
+  return cairo_image_surface_get_data(r->surface);
+}
+
 uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x >= r->w || y >= r->h) return 0;
   cairo_surface_flush(r->surface);

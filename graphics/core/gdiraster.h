@@ -19,6 +19,9 @@ uint32_t gdi_raster_pixel(const GdiRaster *r, int32_t x, int32_t y);
 // n pixels of row y from column x as red, green, blue bytes into rgb (3 n
 // bytes); black outside the raster.  The exporters' capture.
 void gdi_raster_read_rgb(const GdiRaster *r, int32_t x, int32_t y, int32_t n, uint8_t *rgb);
+// The pixels, rows of 4-byte native-endian 0xAARRGGBB words stride bytes
+// apart (drawing flushed first): what a window copies to the screen.
+const unsigned char *gdi_raster_data(GdiRaster *r, int32_t *stride);
 // Frees the font caches that drawing text filled (none may be drawing):
 // at exit, so that nothing the process allocated outlives it; nothing while
 // a window front end, which shares the font library, is up.

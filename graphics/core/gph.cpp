@@ -21,6 +21,7 @@
 #include "graphics/core/muldiv.h"
 #include "graphics/core/strokefont.h"
 #include "graphics/export/gexpsettings.h"
+#include "graphwin/graphwin.h"
 #include "w/bridge.h"
 #include "w/uibackend.h"
 #include "w/console.h"
@@ -298,6 +299,7 @@ void gph_window_page_end(GraphContext *ctx) {
   if (ctx->drawn) return;
   if (graphics && ctx->backbuffer_ok && ctx != sized_ctx) gph_window_blit(ctx);
   ctx->drawn = 1;
+  gui_update_graph_title(ctx, ctx->name[0] ? ctx->name : "Graph");
 }
 
 // ---- graph menu slots ----------------------------------------------------------------
@@ -819,6 +821,8 @@ int gph_replay_stream(GraphContext *ctx, GphStream *s, bool printing, bool metaf
   (void)gdev_end(ctx);
   return rc;
 }
+bool gph_sized_export_running(const GraphContext *ctx) { return ctx && ctx == sized_ctx; }
+
 bool gph_sized_export(GraphContext *ctx, int32_t width, int32_t height,
                       bool (*fn)(GraphContext *ctx, void *arg), void *arg) {
   if (!ctx || !ctx->window || width <= 0 || height <= 0 || sized_ctx) return true;
@@ -840,7 +844,3 @@ bool gph_sized_export(GraphContext *ctx, int32_t width, int32_t height,
   ctx->shown_size[0] = shown[0], ctx->shown_size[1] = shown[1];
   return failed;
 }
-
-// An off-screen window has nothing to show.
-void flush_graph_display(GraphContext *) {}
-void gph_window_blit(GraphContext *) {}

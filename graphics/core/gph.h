@@ -109,6 +109,9 @@ void gph_replay(GraphContext *ctx, void *dc, bool printing, bool metafile);
 // when the graph has no window or cannot be drawn at that size.
 [[nodiscard]] bool gph_sized_export(GraphContext *ctx, int32_t width, int32_t height,
                                     bool (*fn)(GraphContext *ctx, void *arg), void *arg);
+// True while ctx is being drawn into the sized copy above: nothing of that
+// copy is shown in the graph's window.
+bool gph_sized_export_running(const GraphContext *ctx);
 // Shows the back buffer of a graph drawn in a visible window every 100th
 // record.
 void flush_graph_display(GraphContext *ctx);

@@ -1,0 +1,439 @@
+// The graph frame and its graph windows: tabs of a QMdiArea, each a child
+// frame with a view that copies the graph's back buffer to the screen as
+// the engine draws (every 100 primitives and at the end), repaints from it,
+// rebuilds it at the view's size after a resize, and routes the graph's
+// context menu and window commands.
+#include "frontend/graphwin/graphframe.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMenu>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cstdio>
+
+#include "frontend/graphwin/graphcmds.h"
+#include "frontend/shell/consolewindows.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/textcodec.h"
+#include "engine/interp/frontend.h"
+#include "graphics/core/gdiraster.h"
+#include "graphics/core/gph.h"
+#include "graphics/core/gphctx.h"
+#include "graphics/core/gphstream.h"
+
+namespace {
+
+GraphView *view_widget(UiId id) { return qobject_cast<GraphView *>(handle_widget(id)); }
+
+
+// Whether the context still belongs to the view: the engine may have
+// released the graph (and freed the context) before the widget went.
+struct Bound {
+  GraphContext *ctx;
+  UiId view;
+};
+bool still_bound(GraphContext *ctx, UiId view) {
+  Bound b{ctx, view};
+  return gph_window_iterate(
+             [](GraphContext *c, void *arg) -> GraphContext * {
+               auto *b = static_cast<Bound *>(arg);
+               return c == b->ctx && c->window == (void *)(uintptr_t)b->view ? c : nullptr;
+             },
+             &b) != nullptr;
+}
+
+// The active view of the frame that holds view.
+GraphView *active_view_of(UiId view) {
+  GraphView *v = view_widget(view);
+  GraphFrame *f = v ? v->GetGraphFrame() : nullptr;
+  return f ? f->ActiveView() : nullptr;
+}
+
+const GraphWinOps QT_OPS{
+    .blit = [](GraphContext *, UiId view) {
+      if (GraphView *v = view_widget(view)) v->Blit();
+    },
+    .set_title = [](UiId view, const char *title, bool modified) {
+      GraphView *v = view_widget(view);
+      if (!v) return;
+      if (auto *child = qobject_cast<GraphChild *>(v->parentWidget())) {
+        // The star of a dirty graph is part of the title itself.
+        (void)modified;
+        child->setWindowTitle(text_to_qstring(title));
+      }
+    },
+    .frame_command = [](UiId view, int id) {
+      if (GraphView *v = active_view_of(view)) (void)v->OnCommand(id);
+    },
+    .clear_items = [](UiId view) {
+      if (GraphView *v = active_view_of(view)) graphwin_clear_items(&v->items());
+    },
+    .add_item = [](UiId view, int index, const char *text, const char *kind, const char *command) {
+      if (GraphView *v = active_view_of(view)) (void)graphwin_add_item(&v->items(), index, text, kind, command);
+    },
+    .show_menu = [](UiId view) {
+      if (GraphView *v = active_view_of(view)) v->ShowContextMenu();
+    },
+
+};
+
+}  // namespace
+
+// ---- the view ----------------------------------------------------------------------------
+
+GraphView::GraphView(GraphContext *ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName("NvGphView");
+  // Every repaint covers the whole picture: nothing is erased between.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  id_ = handle_of(this);
+}
+
+GraphView::~GraphView() {
+  GraphContext *ctx = ctx_;
+  ctx_ = nullptr;
+  if (ctx && still_bound(ctx, id_)) gph_window_destroyed(ctx);
+}
+
+GraphFrame *GraphView::GetGraphFrame() const {
+  for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+    if (auto *f = qobject_cast<GraphFrame *>(w)) return f;
+  return nullptr;
+}
+
+void GraphView::Blit() {
+  if (!ctx_) return;
+  shown_ = graphwin_backbuffer_image(ctx_).copy();
+  // Inside a repaint's own replay the picture shows when the repaint ends.
+  if (!painting_ && isVisible()) repaint();
+}
+
+void GraphView::ReplayAtClientSize() {
+  // The back buffer at the client size, the graph's proportions kept, and
+  // the window left where it is.
+  painting_ = true;
+  ctx_->moved_rect[2] = (int16_t)std::min(width(), 32767);
+  ctx_->moved_rect[3] = (int16_t)std::min(height(), 32767);
+  ctx_->no_activate = 1;
+  gph_window_redraw(ctx_);
+  ++replays_;
+  painting_ = false;
+}
+
+void GraphView::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  GraphContext *ctx = ctx_;
+  if (!ctx || ctx->creating || painting_) return;
+  if (width() < 3 || height() < 3) return;
+  if ((rebuild_ || !ctx->backbuffer_ok) && ctx->drawn && gph_stream_rewind(&ctx->stream)) {
+    // Nothing to replay: the notice alone, and no device output.
+    p.fillRect(rect(), Qt::white);
+    graphwin_paint_unrecorded(&p);
+    rebuild_ = false;
+    return;
+  }
+  if (!ctx->backbuffer_ok) {
+    // Without a back buffer the stream is replayed for every repaint (a
+    // graph still being drawn shows nothing new).
+    if (!ctx->drawn) return;
+    ctx->backbuffer_ok = 1;
+    ReplayAtClientSize();
+    p.fillRect(rect(), Qt::white);
+    p.drawImage(0, 0, graphwin_backbuffer_image(ctx));
+    ctx->backbuffer_ok = 0;
+    return;
+  }
+  if (!ctx->drawn) {
+    // The engine is drawing: the window keeps what the blits put there.
+    p.fillRect(rect(), Qt::white);
+    if (!shown_.isNull()) p.drawImage(0, 0, shown_);
+    return;
+  }
+  if (rebuild_) {
+    ReplayAtClientSize();
+    rebuild_ = false;
+    if (!ctx_ || !ctx->backbuffer_ok) return;
+  }
+  p.fillRect(rect(), Qt::white);
+  const QImage img = graphwin_backbuffer_image(ctx);
+  p.drawImage(0, 0, img);
+}
+
+QMenu *GraphView::BuildContextMenu() {
+  auto *menu = new QMenu(this);
+  const GraphFrame *f = GetGraphFrame();
+  for (const GraphMenuEntry &e : graphwin_context_menu(f && f->editing, items_)) {
+    if (!e.id) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction *a = menu->addAction(text_to_qstring(e.text.c_str()));
+    a->setData(e.id);
+  }
+  return menu;
+}
+
+void GraphView::ShowContextMenu() {
+  if (!ctx_ || !HasContextPoint()) return;
+  const QPoint at = context_point_;
+  context_point_ = QPoint(-1, -1);
+  QMenu *menu = BuildContextMenu();
+  QAction *chosen = menu->exec(at);
+  const int id = chosen ? chosen->data().toInt() : 0;
+  delete menu;
+  if (id) (void)OnCommand(id);
+}
+
+void GraphView::contextMenuEvent(QContextMenuEvent *e) {
+  if (!ctx_) return;
+  QMenu *menu = BuildContextMenu();
+  QAction *chosen = menu->exec(e->globalPos());
+  const int id = chosen ? chosen->data().toInt() : 0;
+  delete menu;
+  if (id) (void)OnCommand(id);
+}
+
+bool GraphView::OnCommand(int id) {
+  if (!ctx_) return false;
+  if (id >= GRAPHWIN_ITEM_FIRST && id <= GRAPHWIN_ITEM_LAST) {
+    graphwin_run_item(&items_, id);
+    return true;
+  }
+  switch (id) {
+    case GRAPHWIN_CMD_SAVE: return graphwin_save(ctx_, false);
+    case GRAPHWIN_CMD_SAVEAS: return graphwin_save(ctx_, true);
+    case GRAPHWIN_CMD_COPY: graphwin_copy(ctx_); return true;
+    case GRAPHWIN_CMD_PRINT: graphwin_print(ctx_, this); return true;
+    case GRAPHWIN_CMD_PREFS:
+    case GRAPHWIN_CMD_EDITOR: return true;
+    default: return false;
+  }
+}
+
+void GraphView::keyPressEvent(QKeyEvent *e) {
+  static constexpr struct {
+    QKeySequence::StandardKey key;
+    int command;
+  } KEYS[] = {{QKeySequence::Copy, GRAPHWIN_CMD_COPY},
+              {QKeySequence::SaveAs, GRAPHWIN_CMD_SAVEAS},
+              {QKeySequence::Save, GRAPHWIN_CMD_SAVE},
+              {QKeySequence::Print, GRAPHWIN_CMD_PRINT}};
+  for (const auto &k : KEYS)
+    if (e->matches(k.key)) {
+      (void)OnCommand(k.command);
+      return;
+    }
+  if (e->matches(QKeySequence::Paste)) {
+    // A paste into a graph goes to the command line.
+    const UiFrameOps *ops = ui_frame();
+    if (ops && ops->activate_command) ops->activate_command();
+    QWidget *pane = ops && ops->pane_window ? handle_widget(ops->pane_window(60001)) : nullptr;
+    auto *edit = qobject_cast<CmdEdit *>(pane);
+    if (!edit && pane) edit = pane->findChild<CmdEdit *>();
+    if (edit) edit->paste();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+// ---- the child frame -----------------------------------------------------------------------
+
+void GraphChild::resizeEvent(QResizeEvent *e) {
+  QMdiSubWindow::resizeEvent(e);
+  // The view is marked once the move-size ends.
+  if (!track_size_ || e->size() == e->oldSize() || !view()) return;
+  for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+    if (auto *f = qobject_cast<GraphFrame *>(w)) {
+      f->NoteResize();
+      return;
+    }
+  view()->SetRebuild(true);
+}
+
+void GraphChild::ReportSize() {
+  GraphView *v = view();
+  if (!track_size_ || !v) return;
+  v->SetRebuild(true);
+  v->update();
+}
+
+void GraphChild::closeEvent(QCloseEvent *e) {
+  GraphView *v = view();
+  GraphContext *ctx = v ? v->GetGraphContext() : nullptr;
+  // A graph still being drawn (or printed) keeps its window; so does one
+  // whose changes the user keeps by Cancel.
+  if (ctx && (!ctx->drawn || !graphwin_save_modified(ctx))) {
+    e->ignore();
+    return;
+  }
+  QMdiSubWindow::closeEvent(e);
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window : Qt::WindowFlags()) {
+  setObjectName("NvGph");
+  setWindowTitle("Nuvra Graph");
+  setAttribute(Qt::WA_DeleteOnClose);
+  area_ = new QMdiArea(this);
+  area_->setViewMode(QMdiArea::TabbedView);
+  area_->setTabsClosable(true);
+  area_->setTabsMovable(true);
+  area_->setDocumentMode(true);
+  setCentralWidget(area_);
+  BuildMenus();
+  graphwin_set_ops(&QT_OPS);
+  graphwin_register_writers();
+  sizing_.setSingleShot(true);
+  sizing_.setInterval(200);
+  QObject::connect(&sizing_, &QTimer::timeout, this, [this] {
+    for (QMdiSubWindow *s : area_->subWindowList())
+      if (auto *c = qobject_cast<GraphChild *>(s)) c->ReportSize();
+  });
+}
+
+void GraphFrame::NoteResize() { sizing_.start(); }
+
+GraphView *GraphFrame::ActiveView() const {
+  QMdiSubWindow *s = area_->activeSubWindow();
+  if (!s && !area_->subWindowList().isEmpty()) s = area_->subWindowList().front();
+  return s ? qobject_cast<GraphView *>(s->widget()) : nullptr;
+}
+
+QList<GraphView *> GraphFrame::Views() const {
+  QList<GraphView *> v;
+  for (QMdiSubWindow *s : area_->subWindowList())
+    if (auto *g = qobject_cast<GraphView *>(s->widget())) v.push_back(g);
+  return v;
+}
+
+void GraphFrame::closeAllGraphs() { close(); }
+
+// The frame's File and Edit menus: each command goes to the active view.
+void GraphFrame::BuildMenus() {
+  QMenu *file = menuBar()->addMenu("&File");
+  file->addAction("&Open...", this, [this] { OpenFiles(); });
+  auto route = [this](QMenu *m, const char *text, int id, QKeySequence key = {}) {
+    QAction *a = m->addAction(text, this, [this, id] {
+      if (GraphView *v = ActiveView()) (void)v->OnCommand(id);
+    });
+    a->setShortcut(key);
+    // The view takes its own keys; the menu's are shown only.
+    a->setShortcutContext(Qt::WidgetShortcut);
+  };
+  route(file, "&Save", GRAPHWIN_CMD_SAVE, QKeySequence::Save);
+  route(file, "Save &As...", GRAPHWIN_CMD_SAVEAS, QKeySequence::SaveAs);
+  file->addSeparator();
+  route(file, "&Print...", GRAPHWIN_CMD_PRINT, QKeySequence::Print);
+  file->addSeparator();
+  file->addAction("&Close", this, [this] {
+    if (QMdiSubWindow *s = area_->activeSubWindow()) s->close();
+  });
+  QMenu *edit = menuBar()->addMenu("&Edit");
+  route(edit, "&Copy Graph", GRAPHWIN_CMD_COPY, QKeySequence::Copy);
+}
+
+void GraphFrame::OpenFiles() {
+  if (!ui().file_dialog) return;
+  UiFileDialogRequest req;
+  req.kind = UI_FILE_OPEN;
+  req.title = "Open Graph";
+  req.filters = {{"Nuvra Graph (*.gph)", "*.gph"}, {"All files (*)", "*"}};
+  req.multiple = true;
+  req.must_exist = true;
+  UiFileDialogResult r;
+  if (!ui().file_dialog(req, &r)) return;
+  // Each file opens by its own echoed command, in the order chosen.
+  for (const std::string &path : r.paths) {
+    std::string line;
+    if (!graphwin_open_line(path.c_str(), &line)) return;
+    submit_command(line.c_str(), true);
+  }
+}
+
+void GraphFrame::closeEvent(QCloseEvent *e) {
+  // Refused while any graph of the frame is still being drawn.
+  for (GraphView *v : Views())
+    if (GraphContext *ctx = v->GetGraphContext(); ctx && !ctx->drawn) {
+      e->ignore();
+      return;
+    }
+  // Each edited graph is asked about; Cancel keeps them all.
+  for (GraphView *v : Views())
+    if (!graphwin_save_modified(v->GetGraphContext())) {
+      e->ignore();
+      return;
+    }
+  for (QMdiSubWindow *s : area_->subWindowList()) delete s;
+  QMainWindow::closeEvent(e);
+}
+
+// ---- the main frame's operations ------------------------------------------------------------
+
+UiId graphframe_create(bool owned) {
+  QWidget *owner = nullptr;
+  if (owned)
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMainWindow *>(w) && w->objectName() != "NvGph" && w->isVisible()) {
+        owner = w;
+        break;
+      }
+  auto *f = new GraphFrame(owner);
+  return handle_of(f);
+}
+
+UiId graphframe_of(UiId window) {
+  for (QWidget *w = handle_widget(window); w; w = w->parentWidget())
+    if (auto *f = qobject_cast<GraphFrame *>(w)) return handle_of(f);
+  return 0;
+}
+
+UiId graphframe_view_create(UiId frame, const char *name, void *context, char *title,
+                            size_t title_size) {
+  auto *f = qobject_cast<GraphFrame *>(handle_widget(frame));
+  if (!f) return 0;
+  auto *child = new GraphChild;
+  auto *view = new GraphView(static_cast<GraphContext *>(context));
+  child->setWidget(view);
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  if (title && title_size && !title[0]) std::snprintf(title, title_size, "%s", name ? name : "Graph");
+  child->setWindowTitle(text_to_qstring(title ? title : "Graph"));
+  f->area()->addSubWindow(child);
+  child->showMaximized();
+  f->area()->setActiveSubWindow(child);
+  ++f->graph_count;
+  QObject::connect(child, &QObject::destroyed, f, [f] {
+    if (f->graph_count > 0) --f->graph_count;
+  });
+  return handle_of(view);
+}
+
+int graphframe_view_count(UiId frame) {
+  auto *f = qobject_cast<GraphFrame *>(handle_widget(frame));
+  return f ? (int)f->Views().size() : 0;
+}
+
+UiId graphframe_active_view(UiId frame) {
+  auto *f = qobject_cast<GraphFrame *>(handle_widget(frame));
+  GraphView *v = f ? f->ActiveView() : nullptr;
+  return v ? handle_of(v) : 0;
+}
+
+UiId graphframe_next_child(UiId frame) {
+  auto *f = qobject_cast<GraphFrame *>(handle_widget(frame));
+  if (!f) return 0;
+  f->area()->activateNextSubWindow();
+  return graphframe_active_view(frame);
+}
+
+void graphframe_close_child(UiId view) {
+  GraphView *v = view_widget(view);
+  if (!v) return;
+  if (auto *child = qobject_cast<GraphChild *>(v->parentWidget())) delete child;
+}

@@ -1,0 +1,520 @@
+// The graph frame with the engine in-process: a graph drawn with gdi opens
+// "Nuvra Graph" with one tab whose view shows the back buffer (red
+// rectangle at the device's pixels, white corners); a second graph is a
+// second tab or a second frame; repaints copy the back buffer without a
+// replay; a resize replays once at the new size; the context menu's items.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QDockWidget>
+#include <QPrinter>
+#include <QSvgRenderer>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "engine/interp/frontend.h"
+#include "engine/session/settings.h"
+#include "frontend/graphwin/graphcmds.h"
+#include "frontend/graphwin/graphframe.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/nuvraapp.h"
+#include "graphics/core/gdevunits.h"
+#include "graphics/core/gdiraster.h"
+#include "graphics/core/gph.h"
+#include "graphics/core/gphctx.h"
+#include "graphics/core/gphstream.h"
+#include "frontend/session_driver.h"
+#include "graphwin/graphwin_tools.h"
+#include "w/keyqueue.h"
+
+namespace {
+
+int run(const char *cmd) {
+  int rc = -1;
+  if (!run_command_now(cmd, &rc, false)) return -999;
+  return rc;
+}
+
+// The red rectangle of the graph.
+int draw_red() {
+  int rc = run("gdi init 6 4 255 255 255");
+  rc |= run("gdi shadergb = 255 0 0");
+  // gdi init leaves shapes unfilled; pattern10 fills them solid.
+  rc |= run("gdi shadepattern = pattern10");
+  rc |= run("gdi shadechange");
+  rc |= run("gdi rectangle 8000 5000 24000 16000");
+  rc |= run("gdi end");
+  QApplication::processEvents();
+  return rc;
+}
+
+QList<GraphFrame *> frames() {
+  QList<GraphFrame *> v;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) v.push_back(f);
+  return v;
+}
+
+QImage picture(GraphView *v) {
+  QApplication::processEvents();
+  return v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool is(QRgb p, int r, int g, int b) { return qRed(p) == r && qGreen(p) == g && qBlue(p) == b; }
+bool red(QRgb p) { return is(p, 255, 0, 0); }
+bool white(QRgb p) { return is(p, 255, 255, 255); }
+// A rasterised PDF's colours come through a colour conversion.
+bool near_red(QRgb p) { return qRed(p) >= 240 && qGreen(p) < 16 && qBlue(p) < 16; }
+bool near_white(QRgb p) { return qRed(p) >= 240 && qGreen(p) >= 240 && qBlue(p) >= 240; }
+
+// The graph drawn and painted once: its view.
+GraphView *drawn_view() {
+  if (draw_red() != 0 || frames().isEmpty()) return nullptr;
+  GraphView *v = frames().front()->ActiveView();
+  if (v) (void)picture(v);
+  return v;
+}
+
+// Runs action with the file dialogs answered by answer.
+using FileDialogFn = bool (*)(const UiFileDialogRequest &, UiFileDialogResult *);
+template <typename Action>
+void with_file_dialog(FileDialogFn answer, Action action) {
+  const UiBackend *qt = &ui();
+  static UiBackend scripted;
+  scripted = *qt;
+  scripted.file_dialog = answer;
+  ui_set_backend(&scripted);
+  action();
+  ui_set_backend(qt);
+}
+
+void close_all() {
+  for (GraphFrame *f : frames()) f->close();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+class GraphWinTest : public QObject {
+  Q_OBJECT
+ public:
+  NuvraApp *app = nullptr;
+
+ private slots:
+  // Each check runs while the engine waits for a key, as a window's
+  // command would.
+  void graphWindows() {
+    QVERIFY(app->InitInstance());
+    MainFrame::instance()->show();
+    QApplication::processEvents();
+    std::vector<std::function<void()>> steps = {
+        [&] { aGraphAppearsInATab(); },
+        [&] { secondGraphIsATabOrAFrame(); },
+        [&] { repaintCopiesTheBackBuffer(); },
+        [&] { resizeReplaysOnceAtTheNewSize(); },
+        [&] { contextMenuItems(); },
+        [&] { saveAsPngAndCopy(); },
+        [&] { printToPdf(); },
+        [&] { unrecordedGraph(); },
+        [&] { openQueuesUseLines(); },
+        [&] {
+          close_all();
+          keyq_push_string("exit, clear\r");
+        },
+    };
+    int rc = -1;
+    const size_t next = session_run_steps(app, steps, &rc);
+    QCOMPARE(rc, 0);
+    QCOMPARE(next, steps.size());
+    app->ExitInstance();
+  }
+
+ private:
+  QTemporaryDir out;
+
+  // Save As answered with "DIR/f" and the PNG filter writes DIR/f.PNG, the
+  // back buffer's picture, and leaves the graph without a file; Ctrl+C puts
+  // a PNG, an SVG and a metafile on the clipboard.
+  void saveAsPngAndCopy() {
+    GraphView *v = drawn_view();
+    QVERIFY(v);
+    GraphContext *ctx = v->GetGraphContext();
+    static std::string answer;
+    answer = out.path().toStdString() + "/f";
+    bool saved = true;
+    with_file_dialog(
+        [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
+          r->paths = {answer};
+          r->filter = -1;
+          for (size_t i = 0; i < req.filters.size(); ++i)
+            if (req.filters[i].second == "*.png") r->filter = (int)i;
+          return r->filter >= 0;
+        },
+        [&] { saved = v->OnCommand(48); });
+    QVERIFY(!saved);
+    QCOMPARE(QString(ctx->file_name), QString(""));
+    QImage png(QString::fromStdString(answer + ".PNG"));
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.width(), ctx->dev_rect[2]);
+    QCOMPARE(png.height(), ctx->dev_rect[3]);
+    QVERIFY(red(png.pixel(png.width() / 2, png.height() / 2)));
+    QVERIFY(white(png.pixel(1, 1)));
+    QCOMPARE(frames().front()->area()->subWindowList().front()->windowTitle(), QString("Graph"));
+
+    // A paste into the graph goes to the command line.
+    QApplication::clipboard()->setText("display 5");
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+    QDockWidget *pane = MainFrame::instance()->pane(60001);
+    QVERIFY(pane != nullptr);
+    auto *cmd = pane->widget()->findChild<QPlainTextEdit *>();
+    if (!cmd) cmd = qobject_cast<QPlainTextEdit *>(pane->widget());
+    QVERIFY(cmd != nullptr);
+    QVERIFY(cmd->toPlainText().contains("display 5"));
+    cmd->clear();
+
+    QApplication::clipboard()->clear();
+    v->activateWindow();
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *m = QApplication::clipboard()->mimeData();
+    QVERIFY(m && m->hasFormat("image/png") && m->hasFormat("image/svg+xml"));
+    QImage cpng = QImage::fromData(m->data("image/png"), "PNG");
+    QVERIFY(red(cpng.pixel(cpng.width() / 2, cpng.height() / 2)));
+    QSvgRenderer svg(m->data("image/svg+xml"));
+    QVERIFY(svg.isValid());
+    QImage drawn(cpng.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+      QPainter p(&drawn);
+      svg.render(&p);
+    }
+    QVERIFY(red(drawn.pixel(drawn.width() / 2, drawn.height() / 2)));
+    const QByteArray meta = m->hasFormat("image/emf") ? m->data("image/emf") : m->data("image/wmf");
+    QVERIFY(meta.size() > 8);
+    if (m->hasFormat("image/emf")) QCOMPARE(meta.left(4), QByteArray("\x01\0\0\0", 4));
+    else QCOMPARE(meta.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));
+    close_all();
+  }
+
+  // A graph whose stream cannot be rewound shows only the notice at (20,
+  // 20) when its back buffer is rebuilt.
+  void unrecordedGraph() {
+    GraphView *v = drawn_view();
+    QVERIFY(v);
+    GraphContext *ctx = v->GetGraphContext();
+    gph_stream_close(&ctx->stream);
+    v->SetRebuild(true);
+    const QImage img = picture(v);
+    bool ink_near_notice = false;
+    for (int y = 15; y < 40 && !ink_near_notice; ++y)
+      for (int x = 20; x < 120 && !ink_near_notice; ++x)
+        ink_near_notice = !white(img.pixel(x, y)) && !red(img.pixel(x, y));
+    QVERIFY(ink_near_notice);
+    bool red_left = false;
+    for (int y = 0; y < img.height() && !red_left; ++y)
+      for (int x = 0; x < img.width() && !red_left; ++x) red_left = red(img.pixel(x, y));
+    QVERIFY(!red_left);
+    // Printed, the page holds the notice as its only text.
+    const QString pdf = out.path() + "/u.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(graphwin_print_to(ctx, &printer));
+    QVERIFY(ctx->drawn);
+    if (std::system("command -v gs >/dev/null 2>&1") == 0) {
+      const QString txt = out.path() + "/u.txt";
+      const std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=" +
+                              txt.toStdString() + " " + pdf.toStdString() + " >/dev/null 2>&1";
+      QCOMPARE(std::system(cmd.c_str()), 0);
+      QFile t(txt);
+      QVERIFY(t.open(QIODevice::ReadOnly));
+      QCOMPARE(QString::fromUtf8(t.readAll()).simplified(), QString("The graph could not be recorded"));
+    }
+    close_all();
+  }
+
+  // Open with three files chosen submits three echoed graph use lines in
+  // the order chosen.
+  void openQueuesUseLines() {
+    QCOMPARE(draw_red(), 0);
+    GraphFrame *f = frames().front();
+    keyq_reset();
+    with_file_dialog(
+        [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
+          if (!req.multiple) return false;
+          r->paths = {"/d/a.gph", "/d/b c.gph", "/d/c.gph"};
+          return true;
+        },
+        [&] { f->OpenFiles(); });
+    QCOMPARE(QString::fromStdString(keyq_take_all()),
+             QString("graph use \"/d/a.gph\", replace\rgraph use \"/d/b c.gph\", replace\r"
+                     "graph use \"/d/c.gph\", replace\r"));
+    close_all();
+  }
+
+  // Print to a PDF: one page with the red rectangle where the printer
+  // settings' margins and size put it.
+  void printToPdf() {
+    GraphView *v = drawn_view();
+    QVERIFY(v);
+    GraphContext *ctx = v->GetGraphContext();
+    const QString pdf = out.path() + "/g.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(graphwin_print_to(ctx, &printer));
+    QVERIFY(ctx->drawn);
+    QVERIFY(QFile::exists(pdf));
+    // Where the page puts the graph, in inches.
+    ctx->printing = 1;
+    gph_ctx_load_prefs(ctx);
+    double xs = ctx->xsize, ys = ctx->ysize;
+    if (!ctx->use_gph_size && ctx->prefs_size[0] > 0) xs = ctx->prefs_size[0], ys = ctx->prefs_size[1];
+    const double W = xs * ctx->magnify[0] / 100.0 * ctx->magnify[1] / 100.0;
+    const double H = ys * ctx->magnify[0] / 100.0 * ctx->magnify[2] / 100.0;
+    const double left = ctx->margin_left, top = ctx->margin_top;
+    ctx->printing = 0;
+    gph_ctx_load_prefs(ctx);
+    if (std::system("command -v gs >/dev/null 2>&1") != 0) {
+      close_all();
+      return;
+    }
+    const QString png = out.path() + "/g.png";
+    const std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 -sOutputFile=" +
+                            png.toStdString() + " " + pdf.toStdString() + " >/dev/null 2>&1";
+    QCOMPARE(std::system(cmd.c_str()), 0);
+    QImage page(png);
+    QVERIFY(!page.isNull());
+    // A point in graph units (y up from the page's bottom) on the page.
+    const double pw = ctx->page_width, ph = ctx->page_height;
+    auto at = [&](double x, double y) {
+      return page.pixel((int)std::lround(72 * (left + x / pw * W)),
+                        (int)std::lround(72 * (top + (ph - y) / ph * H)));
+    };
+    QVERIFY(near_red(at(16000, 10500)));
+    QVERIFY(near_red(at(9000, 15000)) && near_red(at(23000, 6000)));
+    QVERIFY(near_white(at(7000, 10500)) && near_white(at(25000, 10500)));
+    QVERIFY(near_white(at(16000, 17000)) && near_white(at(16000, 4000)));
+    close_all();
+  }
+
+  void aGraphAppearsInATab() {
+    QCOMPARE(draw_red(), 0);
+    QCOMPARE(frames().size(), 1);
+    GraphFrame *f = frames().front();
+    QCOMPARE(f->windowTitle(), QString("Nuvra Graph"));
+    QCOMPARE(f->Views().size(), 1);
+    QCOMPARE(f->area()->viewMode(), QMdiArea::TabbedView);
+    QCOMPARE(f->area()->subWindowList().front()->windowTitle(), QString("Graph"));
+    GraphView *v = f->ActiveView();
+    GraphContext *ctx = v->GetGraphContext();
+    QVERIFY(ctx && ctx->drawn && ctx->backbuffer_ok);
+    const QImage img = picture(v);
+    // The rectangle's corners in the device's pixels.
+    const int l = gdev_x(ctx, 8000), r = gdev_x(ctx, 24000);
+    const int t = gdev_y(ctx, 16000), b = gdev_y(ctx, 5000);
+    QVERIFY(r - l > 20 && b - t > 20);
+    QVERIFY(red(img.pixel((l + r) / 2, (t + b) / 2)));
+    QVERIFY(white(img.pixel(1, 1)));
+    const int W = ctx->dev_rect[2], H = ctx->dev_rect[3];
+    QVERIFY(white(img.pixel(W - 2, H - 2)));
+    QVERIFY(white(img.pixel(1, H - 2)) && white(img.pixel(W - 2, 1)));
+    // The red area's edges (its right and bottom ones past its last pixel)
+    // lie within a pixel of the mapped corners.
+    const int my = (t + b) / 2, mx = (l + r) / 2;
+    auto first_red_x = [&](int from, int step) {
+      for (int x = from; x >= 0 && x < img.width(); x += step)
+        if (red(img.pixel(x, my))) return x;
+      return -100;
+    };
+    auto first_red_y = [&](int from, int step) {
+      for (int y = from; y >= 0 && y < img.height(); y += step)
+        if (red(img.pixel(mx, y))) return y;
+      return -100;
+    };
+    QVERIFY(std::abs(first_red_x(0, 1) - l) <= 1);
+    QVERIFY(std::abs(first_red_x(img.width() - 1, -1) + 1 - r) <= 1);
+    QVERIFY(std::abs(first_red_y(0, 1) - t) <= 1);
+    QVERIFY(std::abs(first_red_y(img.height() - 1, -1) + 1 - b) <= 1);
+  }
+
+  void secondGraphIsATabOrAFrame() {
+    close_all();
+    QCOMPARE(run("set autotabgraphs on"), 0);
+    // A named graph keeps its window: the next unnamed one gets its own.
+    auto name_active = [](const char *n) {
+      GraphContext *c = frames().front()->ActiveView()->GetGraphContext();
+      snprintf(c->name, sizeof c->name, "%s", n);
+    };
+    QCOMPARE(draw_red(), 0);
+    name_active("g1");
+    QCOMPARE(draw_red(), 0);
+    QCOMPARE(frames().size(), 1);
+    QCOMPARE(frames().front()->Views().size(), 2);
+    QCOMPARE(frames().front()->area()->subWindowList().back()->windowTitle(), QString("Graph"));
+    close_all();
+    QCOMPARE(run("set autotabgraphs off"), 0);
+    QCOMPARE(draw_red(), 0);
+    name_active("g1");
+    QCOMPARE(draw_red(), 0);
+    QCOMPARE(frames().size(), 2);
+    close_all();
+    QCOMPARE(frames().size(), 0);
+    // A frame with a graph still being drawn in a background tab refuses
+    // to close, and keeps every tab.
+    QCOMPARE(run("set autotabgraphs on"), 0);
+    QCOMPARE(draw_red(), 0);
+    name_active("g1");
+    QCOMPARE(draw_red(), 0);
+    GraphFrame *f = frames().front();
+    GraphContext *first = f->Views().front()->GetGraphContext();
+    QVERIFY(f->ActiveView()->GetGraphContext() != first);
+    first->drawn = 0;
+    f->close();
+    QApplication::processEvents();
+    QCOMPARE(frames().size(), 1);
+    QCOMPARE(f->Views().size(), 2);
+    QCOMPARE(f->graph_count, 2);
+    first->drawn = 1;
+    close_all();
+    QCOMPARE(frames().size(), 0);
+    QCOMPARE(run("set autotabgraphs off"), 0);
+  }
+
+  void repaintCopiesTheBackBuffer() {
+    QCOMPARE(draw_red(), 0);
+    GraphView *v = frames().front()->ActiveView();
+    (void)picture(v);  // the first paint rebuilds at the client size
+    const int replays = v->replays();
+    const QImage before = picture(v);
+    const QImage again = picture(v);
+    QCOMPARE(v->replays(), replays);
+    QCOMPARE(before, again);
+    // While the graph is being drawn the window keeps its picture.
+    GraphContext *ctx = v->GetGraphContext();
+    ctx->drawn = 0;
+    auto *raster = static_cast<GdiRaster *>(ctx->backbuffer);
+    (void)raster;
+    QCOMPARE(picture(v), before);
+    QCOMPARE(v->replays(), replays);
+    ctx->drawn = 1;
+    // Without a back buffer every repaint replays and shows the rectangle.
+    ctx->backbuffer_ok = 0;
+    const QImage direct = picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 2);
+    QVERIFY(red(direct.pixel(direct.width() / 2, direct.height() / 2)));
+    ctx->backbuffer_ok = 1;
+    // A view without a graph paints nothing and replays nothing.
+    v->SetGraphContext(nullptr);
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 2);
+    v->SetGraphContext(ctx);
+    close_all();
+  }
+
+  void resizeReplaysOnceAtTheNewSize() {
+    QCOMPARE(draw_red(), 0);
+    GraphFrame *f = frames().front();
+    GraphView *v = f->ActiveView();
+    GraphContext *ctx = v->GetGraphContext();
+    (void)picture(v);
+    const int replays = v->replays();
+    // A burst of resizes is one move-size: the view keeps its picture
+    // meanwhile, then replays once at the new client size.
+    for (int i = 1; i <= 4; ++i) {
+      f->resize(f->width() + 30, f->height() + 15);
+      QApplication::processEvents();
+      (void)picture(v);
+    }
+    QCOMPARE(v->replays(), replays);
+    QTest::qWait(400);
+    const QImage img = picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    // The back buffer fits the client area with the graph's proportions.
+    const int W = ctx->dev_rect[2], H = ctx->dev_rect[3];
+    QVERIFY(W <= v->width() && H <= v->height());
+    QVERIFY(W >= v->width() - 2 || H >= v->height() - 2);
+    QVERIFY(std::abs((double)W / H - 1.5) < 0.02);
+    QVERIFY(red(img.pixel(W / 2, H / 2)));
+    // A move alone replays nothing.
+    f->move(f->x() + 30, f->y() + 20);
+    QTest::qWait(300);
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    // With size tracking off a resize of the child neither marks nor
+    // replays.
+    auto *child = qobject_cast<GraphChild *>(v->parentWidget());
+    child->SetTrackSize(false);
+    child->showNormal();
+    child->resize(child->width() - 100, child->height() - 50);
+    QApplication::processEvents();
+    QVERIFY(!v->GetRebuild());
+    (void)picture(v);
+    QCOMPARE(v->replays(), replays + 1);
+    child->SetTrackSize(true);
+    close_all();
+  }
+
+  void contextMenuItems() {
+    QCOMPARE(draw_red(), 0);
+    GraphView *v = frames().front()->ActiveView();
+    QMenu *m = v->BuildContextMenu();
+    QStringList texts;
+    for (QAction *a : m->actions()) texts << (a->isSeparator() ? "-" : a->text());
+    delete m;
+    QCOMPARE(texts.join("|"), QString("&Save Graph...|&Copy Graph|-|Start Graph Editor|-|"
+                                      "P&references...|-|&Print..."));
+    QVERIFY(graphwin_add_item(&v->items(), 20, "Say", "CMD", "display 1"));
+    m = v->BuildContextMenu();
+    QCOMPARE(m->actions().size(), 10);
+    QCOMPARE(m->actions().back()->text(), QString("Say"));
+    QCOMPARE(m->actions().back()->data().toInt(), 10000);
+    delete m;
+    keyq_reset();
+    QVERIFY(v->OnCommand(10000));
+    QVERIFY(v->items().items.empty());
+    QVERIFY(keyq_not_empty());
+    keyq_reset();
+    // The engine's services reach the frame's active view.
+    GraphContext *ctx = v->GetGraphContext();
+    gui_graph_add_context_item(ctx, 1, "Delete", "CMD", "display 2");
+    QCOMPARE((int)v->items().items.size(), 1);
+    QCOMPARE(v->items().items[0].menu_command, 33088);
+    gui_graph_clear_context_items(ctx);
+    QVERIFY(v->items().items.empty());
+    gui_graph_show_context_menu(ctx);  // no pending point: nothing shows
+    close_all();
+  }
+
+};
+
+int main(int, char **) {
+  QTemporaryDir dir;
+  if (!session_scratch(dir)) return 2;
+  static char prog[] = "wnuvra", q[] = "-q";
+  char *argv[] = {prog, q, nullptr};
+  NuvraApp app(2, argv);
+  GraphWinTest test;
+  test.app = &app;
+  static char name[] = "qtest_graphwin";
+  char *targv[] = {name, nullptr};
+  return QTest::qExec(&test, 1, targv);
+}
+
+#include "graphwin_test.moc"
