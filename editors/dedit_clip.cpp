@@ -177,7 +177,8 @@ void dedit_paste() {
   dedit_set_scroll_ranges();
   dedit_column_widths();
   dedit_layout(2);
-  s.changed = 1;
+  // The change mark comes from the cells the paste changed: a paste that
+  // changed nothing (an empty or refused block) leaves it as it was.
   dedit_invalidate();
   dedit_scroll_view(old_top, old_left);
   s.prev_row = -1;

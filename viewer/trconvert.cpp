@@ -19,8 +19,11 @@
 #include "engine/output/qstream.h"
 #include "engine/output/ringbuf.h"
 #include "engine/session/filelayer.h"
+#include "viewer/hlstore.h"
 #include "viewer/pglayout.h"
 #include "viewer/translate.h"
+#include "viewer/viewer.h"
+#include "viewer/viewerset.h"
 #include "w/console.h"
 
 namespace {
@@ -147,15 +150,20 @@ template <class Begin>
 int window_through_layout(const OutputPane *pane, Begin begin) {
   PageLayout pl;
   int rc = begin(&pl);
-  LineRing *ring = pane->ring;
-  const int32_t last = ring ? ringbuf_next_number(ring) : 0;
-  for (int32_t n = ring ? ringbuf_first(ring) : 0; rc == 0 && n < last; ++n) {
-    if (break_pending) {
-      rc = 1;
-      break;
+  auto add = [&](const unsigned char *line) {
+    if (break_pending) return (void)(rc = 1);
+    if (line) (void)pglayout_add(&pl, line, QSINK_LINE);
+  };
+  if (pane->help_store && pane->uses_help_store) {
+    // A Viewer's page, line 1 on.
+    const int32_t count = hlstore_count(pane->help_store);
+    for (int32_t n = 0; rc == 0 && n < count; ++n) add(pane_line(pane, n));
+  } else if (LineRing *ring = pane->ring) {
+    const int32_t last = ringbuf_next_number(ring);
+    for (int32_t n = ringbuf_first(ring); rc == 0 && n < last; ++n) {
+      int32_t len = 0;
+      add(ringbuf_line(ring, n, &len));
     }
-    int32_t len = 0;
-    if (const unsigned char *line = ringbuf_line(ring, n, &len)) (void)pglayout_add(&pl, line, QSINK_LINE);
   }
   if (rc == 0) (void)pglayout_add(&pl, nullptr, QSINK_CLOSE);
   pglayout_end(&pl);
@@ -250,6 +258,8 @@ int tr_window_to_prn(const OutputPane *pane, int out, PrintSettings *copy, const
 }
 
 const OutputPane *tr_window_pane(const char *kind) {
-  if (strcmp(kind, "Results") == 0 && pane_results.ring) return &pane_results;
-  return nullptr;  // no Viewer is ever open here
+  if (strcmp(kind, "Results") == 0) return pane_results.ring ? &pane_results : nullptr;
+  // The Viewer's page: the first Viewer, as the window commands take it.
+  const Viewer *v = viewer_first();
+  return v && v->pane.help_store ? &v->pane : nullptr;
 }

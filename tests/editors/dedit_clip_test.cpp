@@ -119,23 +119,24 @@ TEST_F(DeditClip, Pastes) {
     const char *stop;      // the box shown, "" for none
     double x1, x2;         // x in observations 1 and 2 afterwards
     int32_t nobs;
+    bool changed;          // the session's change mark afterwards
   } cases[] = {
-      {"one value goes into the box", "edit", "12.5", 1, 1, false, "12.5", "", "", 1, 2, 3},
+      {"one value goes into the box", "edit", "12.5", 1, 1, false, "12.5", "", "", 1, 2, 3, false},
       {"a block pastes from the current cell", "edit", "7\t8\r\n9\t10\r\n", 1, 1, false, nullptr,
-       "(2 vars, 2 obs pasted into editor)", "", 7, 9, 3},
+       "(2 vars, 2 obs pasted into editor)", "", 7, 9, 3, true},
       {"a block past the end adds observations", "edit", "7\n8\n", 1, 3, false, nullptr,
-       "(1 var, 2 obs pasted into editor)", "", 1, 2, 4},
+       "(1 var, 2 obs pasted into editor)", "", 1, 2, 4, true},
       {"not into a selection", "edit", "7\t8\r\n", 1, 1, true, nullptr, "",
        "You cannot paste into a selection.\r\nPlease click on the top left cell of\r\n"
        "the area to which you wish to paste",
-       1, 2, 3},
-      {"the Browser pastes nothing", "browse", "7\t8\r\n", 1, 1, false, nullptr, "", "", 1, 2, 3},
+       1, 2, 3, false},
+      {"the Browser pastes nothing", "browse", "7\t8\r\n", 1, 1, false, nullptr, "", "", 1, 2, 3, false},
       {"an unclosed quote", "edit", "7\t8\n\"9\t10\n", 1, 1, false, nullptr, "error in line 2 of clipboard data",
-       "", 1, 2, 3},
+       "", 1, 2, 3, false},
       {"strings into numbers", "edit", "a\tb\nc\td\n", 1, 1, false, nullptr, "(2 vars, 2 obs pasted into editor)",
        "You attempted to paste one or more string\r\nvalues into numeric variables.  The contents\r\n"
        "of these cells, if any, are unchanged.",
-       1, 2, 3},
+       1, 2, 3, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +146,7 @@ TEST_F(DeditClip, Pastes) {
     ui_fake().boxes.clear();
     ui_fake().clipboard = c.clip;
     std::string box, out;
+    bool changed = false;
     ASSERT_EQ(session(c.command, {[&] {
                 go(c.column, c.row);
                 if (c.block) select(1, 1, 2, 2);
@@ -154,6 +156,7 @@ TEST_F(DeditClip, Pastes) {
                 dedit_paste();
                 out = rec.all();
                 box = fake_dedit.edit_text;
+                changed = s().changed != 0;
                 dedit_selection().state = 0;
               }}),
               0);
@@ -174,6 +177,7 @@ TEST_F(DeditClip, Pastes) {
     EXPECT_EQ(dataset.N, c.nobs);
     EXPECT_EQ(data_getnum(1, 1), c.x1);
     EXPECT_EQ(data_getnum(1, 2), c.x2);
+    EXPECT_EQ(changed, c.changed);
   }
 }
 

@@ -23,6 +23,9 @@
 #include "session/session_dir.h"
 #include "support/command.h"
 #include "viewer/store_files.h"
+#include "viewer/trconvert.h"
+#include "viewer/trsettings.h"
+#include "engine/session/filelayer.h"
 #include "support/loopback_server.h"
 #include "net/netcmd.h"
 #include "tovi/compiler/frontend/runner.h"
@@ -182,6 +185,25 @@ TEST_F(ViewerTest, BatchTerminalAndBusyAnswers) {
   EXPECT_EQ(tapped[0], "regress");
   EXPECT_EQ(tapped_kind, -2);
   EXPECT_EQ(viewer_count(), 0);
+}
+
+// The Viewer's window translators read the page shown in the first Viewer;
+// with none open there is no window to read ("Viewer not open").
+TEST_F(ViewerTest, ViewerTranslatorsReadTheShownPage) {
+  EXPECT_EQ(tr_window_pane("Viewer"), nullptr);
+  EXPECT_EQ(run("view help regress"), 0);
+  ASSERT_EQ(viewer_count(), 1);
+  const OutputPane *pane = tr_window_pane("Viewer");
+  ASSERT_EQ(pane, &viewer_first()->pane);
+  TextTrSettings text = *tr_text_settings(11);
+  std::string name = path("v.txt");
+  const int fd = file_open(name.data(), FO_WRITE);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(tr_window_to_text(pane, fd, &text, name.c_str()), 0);
+  const std::string out = read_file("v.txt");
+  EXPECT_NE(out.find("line two"), std::string::npos) << out;
+  EXPECT_NE(out.find("syntax line"), std::string::npos) << out;
+  EXPECT_LT(out.find("line two"), out.find("syntax line"));
 }
 
 TEST_F(ViewerTest, HelpPageOpensAViewerWithTitleAndMark) {
