@@ -44,26 +44,34 @@ int value_method(dlg_value_op op, size_t capacity, const char *window, const cha
 
 int edit_setlabel() { return ctl_setlabel_member("edit_setlabel", false); }
 
+// What the field holds: its `max` once the window exists, else 512.
+size_t edit_capacity(cls_key obj) {
+  size_t capacity = DLG_EDIT_CAPACITY;
+  if (size_t m; dlg_get_id(obj, "cwnd") && max_of(obj, &m)) capacity = m;
+  return capacity;
+}
+
 int edit_setvalue() {
   const cls_key obj = cls_ctx.context;
-  const UiId w = dlg_get_id(obj, "cwnd");
-  size_t capacity = DLG_EDIT_CAPACITY;
-  if (size_t m; w && max_of(obj, &m)) capacity = m;
-  const int rc = value_method(DLG_VALUE_SET, capacity, "cwnd", "edit_setvalue");
-  if (rc == 0 && w) {
+  const int rc = value_method(DLG_VALUE_SET, edit_capacity(obj), "cwnd", "edit_setvalue");
+  if (rc == 0 && dlg_get_id(obj, "cwnd")) {
     const ctrlinfo ci = dlg_ctx_of(obj);
     (void)edit_changed(&ci);
   }
   return rc;
 }
 
-int edit_append() { return value_method(DLG_VALUE_APPEND, DLG_EDIT_CAPACITY, "cwnd", "edit_append"); }
-int edit_prepend() {
-  return value_method(DLG_VALUE_PREPEND, DLG_EDIT_CAPACITY, "cwnd", "edit_prepend");
+int edit_append() {
+  return value_method(DLG_VALUE_APPEND, edit_capacity(cls_ctx.context), "cwnd", "edit_append");
 }
-int edit_insert() { return value_method(DLG_VALUE_INSERT, DLG_EDIT_CAPACITY, "cwnd", "edit_insert"); }
+int edit_prepend() {
+  return value_method(DLG_VALUE_PREPEND, edit_capacity(cls_ctx.context), "cwnd", "edit_prepend");
+}
+int edit_insert() {
+  return value_method(DLG_VALUE_INSERT, edit_capacity(cls_ctx.context), "cwnd", "edit_insert");
+}
 int edit_smartinsert() {
-  return value_method(DLG_VALUE_SMARTINSERT, DLG_EDIT_CAPACITY, "cwnd", "edit_smartinsert");
+  return value_method(DLG_VALUE_SMARTINSERT, edit_capacity(cls_ctx.context), "cwnd", "edit_smartinsert");
 }
 
 // ---- the edit-with-button form -------------------------------------------------------

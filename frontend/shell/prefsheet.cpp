@@ -160,10 +160,7 @@ QWidget *dataedit_page(QWidget *parent) {
   for (int i = 0; i < 2; ++i) {
     auto *b = named(new QPushButton(texts[i], w), 1022 + i);
     auto *sw = named(new Swatch(
-                         [i] {
-                           const uint32_t c = i == 0 ? dataedit_string_color : dataedit_label_color;
-                           return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-                         },
+                         [i] { return bgr_to_rgb(i == 0 ? dataedit_string_color : dataedit_label_color); },
                          w),
                      1002 + i);
     g->addWidget(b, 3 + i, 0);

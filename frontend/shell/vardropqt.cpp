@@ -15,6 +15,7 @@
 
 #include "dialog/runtime/dlgsvc.h"
 #include "frontend/shell/textcodec.h"
+#include "w/winsvc.h"
 
 VarDropList::VarDropList() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint) {
   setObjectName("vlhwnd");
@@ -163,7 +164,7 @@ void VarDropList::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void VarDropList::wheelEvent(QWheelEvent *e) {
-  vardrop_scroll_lines(&d_, e->angleDelta().y() > 0 ? -3 : 3);
+  vardrop_scroll_lines(&d_, -wheel_to_vscroll(e->angleDelta().y()));
   sync_bar();
   update();
 }

@@ -525,7 +525,10 @@ bool ViewerFrame::handle_key(QKeyEvent *e) {
       if (!ctrl) return false;
       command(32881);
       return true;
-    case Qt::Key_C: command(146); return true;
+    case Qt::Key_C:
+      if (!ctrl) return false;
+      command(146);
+      return true;
     case Qt::Key_F:
       if (!ctrl) return false;
       command(0xF400);

@@ -82,8 +82,10 @@ int gr7_saving_begin(const char *file, bool replace) {
 
 void gr7_saving_end(bool failed) {
   if (gr7_saving_fd >= 0) {
+    // A close that cannot put the file in place keeps the old one: nothing
+    // is removed after it.
     if (failed) file_abandon(gr7_saving_fd);
-    else if (file_close(gr7_saving_fd) != 0) (void)file_unlink(gr7_saving_name);
+    else (void)file_close(gr7_saving_fd);
   }
   gr7_saving_fd = -1;
   gr7_saving_open = 0;

@@ -101,6 +101,7 @@ TEST_F(CtlTest, EditKeepsItsMaxAndRunsItsActions) {
     std::string line, want, log;
   } cases[] = {
       {"e5", "setvalue \"123456789\"", "12345", "e5ch_"},
+      {"e5", "append \"zz\"", "12345", ""},  // append keeps to max too
       {"e0", "setvalue global Q600", std::string(512, 'q'), "e0ch_"},
       {"e0", "append \"zz\"", "abczz", ""},
       {"e0", "prepend \"zz\"", "zzabc", ""},
