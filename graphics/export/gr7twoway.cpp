@@ -495,10 +495,8 @@ int draw_all(const GraphBox *page) {
 
 int gr7_twoway() {
   tw = Twoway{};
-  GraphBox page, strip;
-  bool given = false;
-  if (int rc = gph_opt_bbox(&page, &strip, &given)) return rc;
-  if (!given) gbox_init(&page, &strip, GR7_ROWS, GR7_COLS);
+  GraphBox page;
+  if (int rc = gr7_page_box(&page)) return rc;
   if (int rc = parse_options()) return rc;
 
   int n = gr7_by_groups(tw.byvar, obs_range.first, obs_range.last, tw.starts, tw.ends, GROUPS_MAX);
