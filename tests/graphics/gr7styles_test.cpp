@@ -6,11 +6,13 @@
 // them the box-plot summaries of a variable.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gdi_fixture.h"
@@ -505,19 +507,32 @@ TEST_F(Styles, OnewayTextShrinksToFitASmallBand) {
 
 TEST_F(Styles, BreakClosesThePageAndPostsNothing) {
   ASSERT_EQ(run("set memory 40m"), 0);
-  ASSERT_EQ(run("set obs 1000000"), 0);
+  ASSERT_EQ(run("set obs 300000"), 0);
   ASSERT_EQ(run("generate y = mod(_n, 97)"), 0);
   ASSERT_EQ(run("generate x = mod(_n, 89)"), 0);
-  for (const char *c : {"graph7 y x", "graph7 y x, connect(s) bands(5)", "graph7 y, oneway"}) {
-    ASSERT_EQ(run("quietly summarize y in 1/5"), 0);
-    break_pending = 1;
-    EXPECT_EQ(run(c), 1) << c;
-    break_pending = 0;
-    EXPECT_EQ(gph_old_open, 0) << c;
-    EXPECT_EQ(rret_find("ymin"), 0) << c;
-    EXPECT_EQ(rret_find("xmin"), 0) << c;
-    EXPECT_NE(rret_find("N"), 0) << c;
-  }
+  const char *graphs[] = {"graph7 y x", "graph7 y x, connect(s) bands(5)", "graph7 y, oneway"};
+  // A Break before the ranges are known, and one while the page is drawn:
+  // the second comes from a watcher once the page is open.
+  for (bool drawing : {false, true})
+    for (const char *c : graphs) {
+      ASSERT_EQ(run("quietly summarize y in 1/5"), 0);
+      std::thread watcher;
+      if (drawing) {
+        watcher = std::thread([] {
+          while (!std::atomic_ref<unsigned char>(gph_old_open).load()) std::this_thread::yield();
+          break_pending = 1;
+        });
+      } else {
+        break_pending = 1;
+      }
+      EXPECT_EQ(run(c), 1) << c << (drawing ? " while drawing" : "");
+      if (watcher.joinable()) watcher.join();
+      break_pending = 0;
+      EXPECT_EQ(gph_old_open, 0) << c;
+      EXPECT_EQ(rret_find("ymin"), 0) << c;
+      EXPECT_EQ(rret_find("xmin"), 0) << c;
+      EXPECT_NE(rret_find("N"), 0) << c;
+    }
 }
 
 }  // namespace
