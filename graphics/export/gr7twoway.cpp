@@ -105,9 +105,8 @@ int axis_options(char letter, Gr7Axis *a) {
 
 // The error of a key option, 198.
 int key_error(int k) {
-  char msg[32];
-  std::snprintf(msg, sizeof msg, "error in option key%d()", k + 1);
-  (void)out_error(msg);
+  const std::string msg = "error in option key" + std::to_string(k + 1) + "()";
+  (void)out_error(msg.c_str());
   out_newline();
   return 198;
 }
@@ -115,8 +114,8 @@ int key_error(int k) {
 // key1() .. key4(): c(style), s(symbol), p(pen) and a quoted text.
 int key_option(int k, Gr7Key *key) {
   *key = {0, 255, 1, "X", ""};
-  char name[8];
-  std::snprintf(name, sizeof name, "key%d", k + 1);
+  const std::string key_name = "key" + std::to_string(k + 1);
+  const char *name = key_name.c_str();
   char text[400];
   if (!opt_text(name, 4, text, sizeof text) || !text[0]) return 0;
   bool seen[4] = {};
