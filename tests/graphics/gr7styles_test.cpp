@@ -206,7 +206,7 @@ TEST_F(Styles, ConnectionsDrawTheirPolylines) {
   } cases[] = {
       {"connect(L)", 2, 3},      // 1-2-3, then 1-2
       {"connect(l)", 1, 4},
-      {"connect(J)", 1, 8},      // across, then up, at each step
+      {"connect(J)", 1, 8},      // across, then up, for each later point
       {"connect(l) jitter(5)", 1, 4},
   };
   for (const auto &c : cases) {
