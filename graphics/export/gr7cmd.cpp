@@ -23,6 +23,7 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphlegacy.h"
 #include "graphics/export/gr7common.h"
+#include "graphics/export/gr7share.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct Gr7Style {
 constexpr Gr7Style STYLES[] = {
     {"twoway", 1, style_pending}, {"oneway", 1, style_pending}, {"matrix", 1, style_pending},
     {"box", 1, style_pending},    {"bar", 2, style_pending},    {"pie", 1, style_pending},
-    {"star", 2, style_pending},   {"histogram", 2, style_pending},
+    {"star", 2, style_pending},   {"histogram", 2, gr7_histogram},
 };
 
 const Gr7Style &style_of(const Gr7Style *twoway, const Gr7Style *histogram) {
