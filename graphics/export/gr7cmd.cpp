@@ -47,7 +47,7 @@ struct Gr7Style {
 // Tested in this order; the first present wins.
 constexpr Gr7Style STYLES[] = {
     {"twoway", 1, style_pending}, {"oneway", 1, style_pending}, {"matrix", 1, style_pending},
-    {"box", 1, style_pending},    {"bar", 2, gr7_bar},    {"pie", 1, style_pending},
+    {"box", 1, gr7_boxplot},    {"bar", 2, gr7_bar},    {"pie", 1, style_pending},
     {"star", 2, style_pending},   {"histogram", 2, gr7_histogram},
 };
 
