@@ -37,7 +37,15 @@ int gr7_bar_common_options(Gr7BarCommon *c, int pen_minlen) {
   return gr7_opt_titles(&c->titles);
 }
 
+int gr7_bar_begin(Gr7BarCommon *c, GraphBox *pagebox) {
+  c->nvars = parsed_varlist.count;
+  if (c->nvars < 1) return err_report(102);
+  if (c->nvars > GR7_BAR_VARS) return err_report(103);
+  return gr7_page_box(pagebox);
+}
+
 int gr7_bar_form_groups(Gr7BarCommon *c) {
+  if (int rc = opt_finish()) return rc;
   int n = gr7_by_groups(c->byvar, obs_range.first, obs_range.last, c->starts, c->ends,
                         GR7_BAR_GROUPS);
   if (n < 0) return err_report(-n);
@@ -85,6 +93,14 @@ void gr7_bar_margins(const Gr7BarCommon *c, GraphMargins *m) {
   m->used[1][GR7_SLOT_LABELS] = m->used[1][GR7_SLOT_TICKS] = 1;
   m->used[2][GR7_SLOT_LABELS] = 1;
   if (c->alt) m->used[2][GR7_SLOT_TITLE2] = 1;
+}
+
+void gr7_bar_open(Gr7BarCommon *c, const GraphMargins *m, int32_t row_lo, int32_t row_hi,
+                  double ymin, double ymax, bool *was_open) {
+  gr7_open(was_open, gr7_xsize, gr7_ysize, true);
+  gr7_linmap(&ymin, &ymax, row_lo, row_hi, &c->slope, &c->icpt);
+  gr7_draw_titles(&c->titles, m);
+  gr7_pen(1);
 }
 
 int32_t gr7_bar_row(const Gr7BarCommon *c, double y) {
@@ -251,11 +267,8 @@ int draw_bars(Gr7Bar &b, const GraphMargins &m) {
 int gr7_bar() {
   static Gr7Bar b;
   b = Gr7Bar{};
-  b.c.nvars = parsed_varlist.count;
-  if (b.c.nvars < 1) return err_report(102);
-  if (b.c.nvars > GR7_BAR_VARS) return err_report(103);
   GraphBox pagebox;
-  if (int rc = gr7_page_box(&pagebox)) return rc;
+  if (int rc = gr7_bar_begin(&b.c, &pagebox)) return rc;
   b.means = opt_switch("means", 1, 0) == 1;
   if (!b.means && b.c.nvars >= 2) b.stack = opt_switch("stack", 2, 0) == 1;
   b.c.axis = opt_switch("axis", 2, 1) == 1;
@@ -263,7 +276,6 @@ int gr7_bar() {
   std::memcpy(b.shades, shades, sizeof shades);
   if (int rc = gr7_opt_shading(2, b.c.nvars, b.shades)) return rc;
   if (int rc = gr7_bar_common_options(&b.c, 1)) return rc;
-  if (int rc = opt_finish()) return rc;
   if (int rc = gr7_bar_form_groups(&b.c)) return rc;
   if (!b.c.groups) return 0;
 
@@ -280,12 +292,7 @@ int gr7_bar() {
   m.plot.row0 = m.inner.row0;
 
   bool was_open = false;
-  gr7_open(&was_open, gr7_xsize, gr7_ysize, true);
-  const double lo = b.ymin, hi = b.ymax;
-  gr7_linmap(&lo, &hi, m.plot.row1, m.plot.row0, &b.c.slope, &b.c.icpt);
-
-  gr7_draw_titles(&b.c.titles, &m);
-  gr7_pen(1);
+  gr7_bar_open(&b.c, &m, m.plot.row1, m.plot.row0, b.ymin, b.ymax, &was_open);
   if (b.c.axis) {
     const int32_t base = b.ymin < 0 && b.ymax > 0 ? gr7_bar_row(&b.c, 0)
                          : b.ymin < 0            ? m.plot.row0

@@ -176,11 +176,8 @@ int draw_boxes(Gr7BoxPlot &b, const GraphMargins &m) {
 int gr7_boxplot() {
   static Gr7BoxPlot b;
   b = Gr7BoxPlot{};
-  b.c.nvars = parsed_varlist.count;
-  if (b.c.nvars < 1) return err_report(102);
-  if (b.c.nvars > GR7_BAR_VARS) return err_report(103);
   GraphBox pagebox;
-  if (int rc = gr7_page_box(&pagebox)) return rc;
+  if (int rc = gr7_bar_begin(&b.c, &pagebox)) return rc;
   b.c.axis = opt_switch("axis", 2, 1) == 1;
   b.vwidth = opt_switch("vwidth", 1, 0) == 1;
   if (b.vwidth) b.root = opt_switch("root", 1, 0) == 1;
@@ -189,7 +186,6 @@ int gr7_boxplot() {
   if (int rc = gr7_opt_trim(&b.trim, 2)) return rc;
   if (int rc = gr7_opt_size_pct(&b.size_pct, 'p', 2, 50)) return rc;
   if (int rc = gr7_bar_common_options(&b.c, 2)) return rc;
-  if (int rc = opt_finish()) return rc;
   if (int rc = gr7_bar_form_groups(&b.c)) return rc;
   if (!b.c.groups) return 0;
 
@@ -206,12 +202,7 @@ int gr7_boxplot() {
   m.inner.col0 = m.plot.col0, m.inner.col1 = m.plot.col1;
 
   bool was_open = false;
-  gr7_open(&was_open, gr7_xsize, gr7_ysize, true);
-  const double lo = b.ymin, hi = b.ymax;
-  gr7_linmap(&lo, &hi, m.inner.row1, m.inner.row0, &b.c.slope, &b.c.icpt);
-
-  gr7_draw_titles(&b.c.titles, &m);
-  gr7_pen(1);
+  gr7_bar_open(&b.c, &m, m.inner.row1, m.inner.row0, b.ymin, b.ymax, &was_open);
   if (b.c.axis) {
     gr7_line(m.inner.row0, m.plot.col0, m.plot.row1, m.plot.col0);
     gr7_line(m.plot.row1, m.plot.col0, m.plot.row1, m.plot.col1);

@@ -46,10 +46,12 @@ struct Gr7BarCommon {
   int32_t starts[GR7_BAR_GROUPS + 1] = {}, ends[GR7_BAR_GROUPS + 1] = {};
   double slope = 0, icpt = 0;  // row = slope × y + icpt
 };
+// The variable count (1 to 6) and the page box.
+[[nodiscard]] int gr7_bar_begin(Gr7BarCommon *c, GraphBox *pagebox);
 // The options both read (by, accumulate, totals, pen, gap, alt, the y
 // axis, titles); pen_minlen differs between them.
 [[nodiscard]] int gr7_bar_common_options(Gr7BarCommon *c, int pen_minlen);
-// The groups, the "Total" group appended, and the count of bars checked:
+// The last option check, then the groups, the "Total" group appended, and the count of bars checked:
 // 0 with groups set, or a return code; groups 0 after "no observations".
 [[nodiscard]] int gr7_bar_form_groups(Gr7BarCommon *c);
 int32_t gr7_bar_group_first(const Gr7BarCommon *c, int g);
@@ -57,6 +59,10 @@ bool gr7_bar_is_total(const Gr7BarCommon *c, int g);
 // Default labels and ticks once the range is widened; ymax moved off ymin.
 void gr7_bar_derive(Gr7BarCommon *c, double *ymin, double *ymax);
 void gr7_bar_margins(const Gr7BarCommon *c, GraphMargins *m);
+// Opens the page, maps ymin to row_lo and ymax to row_hi, draws the titles;
+// pen 1 after.
+void gr7_bar_open(Gr7BarCommon *c, const GraphMargins *m, int32_t row_lo, int32_t row_hi,
+                  double ymin, double ymax, bool *was_open);
 int32_t gr7_bar_row(const Gr7BarCommon *c, double y);
 // Ticks and labels in the l strips, grid lines across grid.
 void gr7_bar_yaxis(const Gr7BarCommon *c, const GraphMargins *m, const GraphBox *grid);
