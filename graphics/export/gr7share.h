@@ -10,7 +10,7 @@
 // into a; given set when any was given.  198 for a scale of other than
 // two numbers.
 [[nodiscard]] int gr7_opt_axis(char letter, Gr7Axis *a);
-// True when obs takes part by its weight: without weights always (w 1),
+// True when obs counts by its weight: without weights always (w 1),
 // with them only 0 < w < missing.
 bool gr7_obs_weight(int32_t obs, double *w);
 // True when obs passes the command's if.

@@ -84,7 +84,7 @@ TEST_F(Gr7BoxSum, FrequencyWeightsMatchRepeatedObservations) {
   };
   const Case cases[] = {
       {{1, 2, 3, 4}, {1, 1, 1, 1}},
-      {{1, 2, 3, 10, 40}, {3, 0, 2, 1, 1}},  // a weight of 0 takes no part
+      {{1, 2, 3, 10, 40}, {3, 0, 2, 1, 1}},  // a weight of 0 does not count
       {{2, 9, 3, 8, 1}, {4, 4, 4, 4, 4}},
   };
   for (const Case &c : cases) {
