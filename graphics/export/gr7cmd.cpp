@@ -23,8 +23,9 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphlegacy.h"
 #include "graphics/export/gr7common.h"
-#include "graphics/export/gr7ranges.h"
 #include "graphics/export/gr7oneway.h"
+#include "graphics/export/gr7ranges.h"
+#include "graphics/export/gr7share.h"
 #include "graphics/export/gr7textplot.h"
 #include "graphics/export/gr7twoway.h"
 
@@ -49,9 +50,9 @@ struct Gr7Style {
 
 // Tested in this order; the first present wins.
 constexpr Gr7Style STYLES[] = {
-    {"twoway", 1, gr7_twoway}, {"oneway", 1, gr7_oneway}, {"matrix", 1, style_pending},
-    {"box", 1, style_pending},    {"bar", 2, style_pending},    {"pie", 1, style_pending},
-    {"star", 2, style_pending},   {"histogram", 2, style_pending},
+    {"twoway", 1, gr7_twoway},    {"oneway", 1, gr7_oneway}, {"matrix", 1, style_pending},
+    {"box", 1, gr7_boxplot},      {"bar", 2, gr7_bar},       {"pie", 1, style_pending},
+    {"star", 2, style_pending},   {"histogram", 2, gr7_histogram},
 };
 
 const Gr7Style &style_of(const Gr7Style *twoway, const Gr7Style *histogram) {

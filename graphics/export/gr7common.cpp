@@ -11,6 +11,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
+#include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/core/valuelabels.h"
 #include "engine/interp/cmdparse.h"
@@ -62,6 +63,12 @@ bool digit_word(const char *name, int minlen, int n, char *out, int size) {
   return false;
 }
 
+// A character other than the digits the option takes: its message, 198.
+int bad_digits(const char *name) {
+  const std::string msg = std::string("option ") + name + "() incorrectly specified";
+  return err_line(msg.c_str(), 198);
+}
+
 }  // namespace
 
 int gr7_opt_pen(int minlen, int n, int32_t *pens) {
@@ -69,7 +76,7 @@ int gr7_opt_pen(int minlen, int n, int32_t *pens) {
   char word[512];
   if (!digit_word("pen", minlen, n, word, sizeof word)) return 0;
   for (int k = 0; word[k]; ++k) {
-    if (word[k] < '0' || word[k] > '9') return 198;
+    if (word[k] < '0' || word[k] > '9') return bad_digits("pen");
     pens[k] = word[k] - '0';
   }
   return 0;
@@ -101,7 +108,7 @@ int gr7_opt_shading(int minlen, int n, int32_t *shades) {
   char word[512];
   if (!digit_word("shading", minlen, n, word, sizeof word)) return 0;
   for (int k = 0; word[k]; ++k) {
-    if (word[k] < '1' || word[k] > '4') return 198;
+    if (word[k] < '1' || word[k] > '4') return bad_digits("shading");
     shades[k] = word[k] - '1';
   }
   return 0;
