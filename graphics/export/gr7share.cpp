@@ -62,14 +62,6 @@ bool gr7_obs_weight(int32_t obs, double *w) {
 
 bool gr7_obs_if(int32_t obs) { return !obs_range.if_given || cmd_touse(obs); }
 
-int gr7_page_box(GraphBox *box) {
-  GraphBox strip;
-  bool given = false;
-  if (int rc = gph_opt_bbox(box, &strip, &given)) return rc;
-  if (!given) gbox_init(box, &strip, GR7_ROWS, GR7_COLS);
-  return 0;
-}
-
 int gr7_draw_poll() {
   if (gdi_current) flush_graph_display(gdi_current);
   return break_pending ? 1 : 0;

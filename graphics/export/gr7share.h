@@ -15,8 +15,6 @@
 bool gr7_obs_weight(int32_t obs, double *w);
 // True when obs passes the command's if.
 bool gr7_obs_if(int32_t obs);
-// The page box: bbox() when given, else the full page (strip cut off).
-[[nodiscard]] int gr7_page_box(GraphBox *box);
 // Shows the drawing so far; 1 when a Break is pending.
 [[nodiscard]] int gr7_draw_poll();
 // Clears r() and the slots, posts gbox (and dbox when given), then the

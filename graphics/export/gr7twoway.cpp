@@ -213,7 +213,7 @@ int parse_options() {
   const int axis = opt_switch("axis", 2, -1), border = opt_switch("border", 2, -1);
   for (int k = 0; k < 4; ++k)
     if (int rc = key_option(k, &tw.keys[k])) return rc;
-  if (int rc = gr7_opt_pen(2, tw.ny, tw.pen)) return incorrectly("pen", rc);
+  if (int rc = gr7_opt_pen(2, tw.ny, tw.pen)) return rc;  // the parser prints its message
   static const char letters[] = "tyxr";
   for (int a = 0; a < 4; ++a)
     if (int rc = axis_options(letters[a], &tw.ax[a])) return rc;
