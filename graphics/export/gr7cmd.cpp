@@ -23,6 +23,7 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphlegacy.h"
 #include "graphics/export/gr7common.h"
+#include "graphics/export/gr7files.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ int gr7_command(bool is_graph) {
   if (graph_path) {
     tok_state at;
     tok_save(&at);
-    if (std::strcmp(tok_next(tok_chars_std), "using") == 0) return cmd_not_yet(cmd_word);
+    if (std::strcmp(tok_next(tok_chars_std), "using") == 0) return gr7_using();
     tok_restore(&at);
   }
   cmd_state.varlist_mode = 1;
