@@ -24,6 +24,7 @@
 #include "graphics/core/gphlegacy.h"
 #include "graphics/export/gr7common.h"
 #include "graphics/export/gr7files.h"
+#include "graphics/export/gr7pie.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ struct Gr7Style {
 // Tested in this order; the first present wins.
 constexpr Gr7Style STYLES[] = {
     {"twoway", 1, style_pending}, {"oneway", 1, style_pending}, {"matrix", 1, style_pending},
-    {"box", 1, style_pending},    {"bar", 2, style_pending},    {"pie", 1, style_pending},
-    {"star", 2, style_pending},   {"histogram", 2, style_pending},
+    {"box", 1, style_pending},    {"bar", 2, style_pending},    {"pie", 1, gr7_piechart},
+    {"star", 2, gr7_star},   {"histogram", 2, style_pending},
 };
 
 const Gr7Style &style_of(const Gr7Style *twoway, const Gr7Style *histogram) {
