@@ -61,20 +61,11 @@ bool xmed_load(MedianRecord &r, int32_t obs) {
 // the index variable, with target half the weights' sum.
 double xmed_weighted_median(MedianRecord &r, int index, int32_t first, int32_t last,
                             double target) {
-  double cum = 0, prev_v = sys_missing, prev_w = 0, last_v = sys_missing;
-  bool have_prev = false;
-  for (int32_t e = first; e <= last; ++e) {
-    if (!xmed_load(r, data_getlong(index, e))) continue;
-    const double v = r.value, w = r.weight;
-    last_v = v;
-    if (have_prev && cum == target) return (w * v + prev_w * prev_v) / (w + prev_w);
-    cum += w;
-    if (target < cum) return v;
-    prev_v = v;
-    prev_w = w;
-    have_prev = true;
-  }
-  return last_v;
+  return weighted_median_walk(index, first, last, target, [&r](int32_t obs, double *v, double *w) {
+    if (!xmed_load(r, obs)) return false;
+    *v = r.value, *w = r.weight;
+    return true;
+  });
 }
 
 MedianRecord x_record(const XmedParams &p) {

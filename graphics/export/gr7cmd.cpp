@@ -25,6 +25,10 @@
 #include "graphics/export/gr7common.h"
 #include "graphics/export/gr7files.h"
 #include "graphics/export/gr7pie.h"
+#include "graphics/export/gr7ranges.h"
+#include "graphics/export/gr7oneway.h"
+#include "graphics/export/gr7textplot.h"
+#include "graphics/export/gr7twoway.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ struct Gr7Style {
 
 // Tested in this order; the first present wins.
 constexpr Gr7Style STYLES[] = {
-    {"twoway", 1, style_pending}, {"oneway", 1, style_pending}, {"matrix", 1, style_pending},
+    {"twoway", 1, gr7_twoway}, {"oneway", 1, gr7_oneway}, {"matrix", 1, style_pending},
     {"box", 1, style_pending},    {"bar", 2, style_pending},    {"pie", 1, gr7_piechart},
     {"star", 2, gr7_star},   {"histogram", 2, style_pending},
 };
@@ -61,9 +65,11 @@ const Gr7Style &style_of(const Gr7Style *twoway, const Gr7Style *histogram) {
 int graphical() {
   const bool by = cmd_state.by_pass != 0;
   if (by) opt_reset();
-  for (int k = 0; k < 2; ++k) {
+  int *scratch[] = {&gr7_sort_var, &gr7_band_var};
+  for (int *s : scratch) {
     const int v = var_add_delete(TYPE_LONG, false);
     if (v < 0) return -v;
+    *s = v;
   }
   if (int rc = ts_make_vars()) return rc;
   gr7_xsize = 6, gr7_ysize = 4;
@@ -101,12 +107,13 @@ int gr7_command(bool is_graph) {
   cmd_state.if_mode = 0;
   cmd_state.in_mode = 0;
   cmd_state.by_mode = 0;
-  cmd_state.tsop_mode = 0;
+  // The text picture takes no time-series operators.
+  cmd_state.tsop_mode = graph_path ? 0 : 3;
   cmd_state.options_mode = 0;
   cmd_state.weight_mode = graph_path ? 0 : 3;
   cmd_state.weight_types = WGT_AW | WGT_FW | WGT_IW;
   if (int rc = cmd_parse()) return rc;
-  if (!graph_path) return cmd_not_yet("plot");
+  if (!graph_path) return gr7_text_plot();
   return graphical();
 }
 
