@@ -24,6 +24,7 @@
 #include "graphics/core/gphlegacy.h"
 #include "graphics/export/gr7common.h"
 #include "graphics/export/gr7files.h"
+#include "graphics/export/gr7matrix.h"
 #include "graphics/export/gr7pie.h"
 #include "graphics/export/gr7ranges.h"
 #include "graphics/export/gr7oneway.h"
@@ -51,7 +52,7 @@ struct Gr7Style {
 
 // Tested in this order; the first present wins.
 constexpr Gr7Style STYLES[] = {
-    {"twoway", 1, gr7_twoway}, {"oneway", 1, gr7_oneway}, {"matrix", 1, style_pending},
+    {"twoway", 1, gr7_twoway}, {"oneway", 1, gr7_oneway}, {"matrix", 1, gr7_matrix},
     {"box", 1, style_pending},    {"bar", 2, style_pending},    {"pie", 1, gr7_piechart},
     {"star", 2, gr7_star},   {"histogram", 2, style_pending},
 };

@@ -590,7 +590,7 @@ int gr7_using() {
     if (r.titles.text[i][0]) m.used[i / 2][i % 2] = 1;
   gr7_frame_layout(&page, &m);
   bool was_open = false;
-  gr7_open(&was_open, gr7_xsize, gr7_ysize, false);
+  gr7_open(&was_open, gr7_xsize, gr7_ysize, true);
   if (!gph_old_open) {
     if (gr7_saving_open) gr7_saving_end(true);
     return err_report(950);

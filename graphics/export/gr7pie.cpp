@@ -186,7 +186,7 @@ int gr7_piechart() {
   if (int rc = pie_shares(&o, obs_range.first, obs_range.last)) return rc;
   if (!o.positive) return err_noobs();
   bool was_open = false;
-  gr7_open(&was_open, gr7_xsize, gr7_ysize, false);
+  gr7_open(&was_open, gr7_xsize, gr7_ysize, true);
   pie_legend(&o, &m);
   int rc = 0;
   for (int g = 0; g < groups && rc == 0; ++g) {

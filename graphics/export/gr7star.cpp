@@ -173,7 +173,7 @@ int gr7_star() {
   static GraphMargins m;
   gr7_pie_layout(&o.titles, &page, &m, &o.area, &o.legend);
   bool was_open = false;
-  gr7_open(&was_open, gr7_xsize, gr7_ysize, false);
+  gr7_open(&was_open, gr7_xsize, gr7_ysize, true);
   star_legend(&o, &m);
   int rc = 0;
   int32_t k = 0;
