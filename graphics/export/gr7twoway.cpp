@@ -65,13 +65,21 @@ bool drawn(int j) { return visible(j) || (tw.con[j].style != 0 && !paired(tw.con
 
 // ---- options -----------------------------------------------------------------
 
+// "option NAME() incorrectly specified", 198, for an argument a parser refused.
+int incorrectly(const std::string &name, int rc) {
+  if (rc != 198) return rc;
+  (void)out_error(("option " + name + "() incorrectly specified").c_str());
+  out_newline();
+  return 198;
+}
+
 // The options of one axis (letter t, y, x or r) into a.
 int axis_options(char letter, Gr7Axis *a) {
   auto name = [letter](const char *rest) { return std::string(1, letter) + rest; };
   double v[GR7_AXIS_MAX + 1];
   const int n = opt_numlist(name("scale").c_str(), 2, v, 3, true);
   if (n) {
-    if (n != 2) return 198;
+    if (n != 2) return incorrectly(name("scale"), 198);
     a->scale_count = 2, a->scale[0] = v[0], a->scale[1] = v[1];
     a->given = 1;
   }
@@ -181,7 +189,8 @@ int parse_options() {
   if (int rc = gr7_opt_int(&tw.jitter, "jitter", 1, 0, 0, 30)) return rc;
   tw.oneway = opt_switch("oneway", 1, 0) == 1;
   bool needs_bands = false;
-  if (int rc = gr7_opt_connect(1, tw.ny, tw.ny, tw.con, &needs_bands)) return rc;
+  if (int rc = gr7_opt_connect(1, tw.ny, tw.ny, tw.con, &needs_bands))
+    return incorrectly("connect", rc);
   if (needs_bands) tw.sort = true;
   if (int rc = gr7_opt_int(&tw.bands, "bands", 2, 200, 3, 200)) return rc;
   if (int rc = gr7_opt_int(&tw.density, "density", 1, 5, 1, 300)) return rc;
@@ -197,7 +206,7 @@ int parse_options() {
   }
   static const int32_t plain[3] = {1, 3, 2}, by[3] = {4, 6, 5};
   for (int j = 0; j < tw.ny; ++j) tw.sym[j] = {j < 3 ? (tw.byvar ? by : plain)[j] : 0, nullptr, 0};
-  if (int rc = gr7_opt_symbol(1, tw.ny, tw.sym)) return rc;
+  if (int rc = gr7_opt_symbol(1, tw.ny, tw.sym)) return incorrectly("symbol", rc);
   if (int rc = gr7_opt_int(&tw.psize, "psize", 2, 100, 5, 800)) return rc;
   tw.marker = tw.psize * 48 / 100;
   if (int rc = gr7_opt_trim(&tw.trim, 2)) return rc;
@@ -205,7 +214,7 @@ int parse_options() {
   const int axis = opt_switch("axis", 2, -1), border = opt_switch("border", 2, -1);
   for (int k = 0; k < 4; ++k)
     if (int rc = key_option(k, &tw.keys[k])) return rc;
-  if (int rc = gr7_opt_pen(2, tw.ny, tw.pen)) return rc;
+  if (int rc = gr7_opt_pen(2, tw.ny, tw.pen)) return incorrectly("pen", rc);
   static const char letters[] = "tyxr";
   for (int a = 0; a < 4; ++a)
     if (int rc = axis_options(letters[a], &tw.ax[a])) return rc;

@@ -7,7 +7,7 @@ input y x g w
 3 3 2 1
 4 4 2 1
 end
-* page sizes: .5 and 20 pass to the style (not yet drawn), beyond them 198
+* page sizes: .5 and 20 pass to the style, beyond them 198
 foreach o in "xsize(.49)" "xsize(.5)" "xsize(20) ysize(.5)" "ysize(21)" "xsize(.)" "ysize(0.4999)" {
   capture noisily graph7 y x, `o'
   display "`o': " _rc
@@ -24,8 +24,8 @@ capture noisily graph7 y, bar
 display _rc
 capture noisily graph7 y
 display _rc
-* saving(): a failing style leaves no file behind, an existing file is 602, with replace it stays as it was
-capture noisily graph7 y x, saving(a)
+* saving(): a failing style leaves no file behind, an existing file is 602, with replace and a failing style it stays as it was
+capture noisily graph7 y x, saving(a) jitter(31)
 display _rc
 capture confirm file a.gph
 display _rc
@@ -34,7 +34,7 @@ file write fh "old" _n
 file close fh
 capture noisily graph7 y x, saving(a)
 display _rc
-capture noisily graph7 y x, saving(a, replace)
+capture noisily graph7 y x, saving(a, replace) jitter(31)
 display _rc
 type a.gph
 * by() groups: a missing value followed by a non-missing one is not sorted; trailing missing values are left out
