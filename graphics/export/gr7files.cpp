@@ -657,20 +657,7 @@ int asis_save(const char *filename, bool replace) {
   const std::string shown = fname_shown(filename, name);
   const int fd = file_open(name, FO_WRITE | FO_QUIET | (replace ? FO_REPLACE : 0));
   if (fd < 0) return file_error(-fd, shown.c_str());
-  file_write_reset();
-  unsigned char block[512];
-  size_t n = 0;
-  bool failed = false;
-  for (bool end = false; !end && !failed;) {
-    const int b = gph_stream_getc(&c->stream);
-    end = b < 0;
-    block[n++] = (unsigned char)(end ? (int)GPH_OP_END : b);
-    if (n == sizeof block || end) {
-      failed = file_write_checked(fd, block, n);
-      n = 0;
-    }
-  }
-  file_write_reset();
+  const bool failed = gph_stream_write_asis(&c->stream, fd);
   if (failed) {
     file_abandon(fd);
     return file_error(699, shown.c_str());
