@@ -11,6 +11,14 @@
 #include "graphics/core/muldiv.h"
 #include "graphics/core/natscale.h"
 
+int gr7_page_box(GraphBox *page) {
+  GraphBox strip;
+  bool given = false;
+  if (int rc = gph_opt_bbox(page, &strip, &given)) return rc;
+  if (!given) gbox_init(page, &strip, GR7_ROWS, GR7_COLS);
+  return 0;
+}
+
 void gr7_frame_reset(GraphMargins *m) {
   std::memset(m, 0, sizeof *m);
   m->label_width = 8;

@@ -20,6 +20,10 @@ struct GraphMargins {
   GraphBox inner;        // the plot box inset on all sides
 };
 
+// The page box of a style: the box of bbox() when given, else the whole
+// page, each less its bottom strip; bbox()'s code.
+[[nodiscard]] int gr7_page_box(GraphBox *page);
+
 void gr7_frame_reset(GraphMargins *m);
 int32_t gr7_frame_slot_size(int32_t size, int side, int slot);
 void gr7_frame_layout(const GraphBox *box, GraphMargins *m);

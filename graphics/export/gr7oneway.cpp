@@ -46,8 +46,6 @@ struct Gr7Oneway {
 
 Gr7Oneway ow;
 
-bool valid_weight(double w) { return w > 0 && w < sys_missing; }
-
 // The band's total weight and, in a rescale mode, its range; the Break code.
 int oneway_range() {
   ow.total_weight = 0;
@@ -60,7 +58,7 @@ int oneway_range() {
     if (is_missing(v)) continue;
     if (weight_spec.given) {
       const double w = gr7_weight(i);
-      if (!valid_weight(w)) continue;
+      if (!gr7_weight_counts(w)) continue;
       ow.total_weight += w;
     }
     if (ow.mode) {
@@ -152,7 +150,7 @@ int oneway_band(int group) {
     int32_t count = ow.jitter;
     if (weight_spec.given) {
       const double w = gr7_weight(i);
-      count = valid_weight(w) && ow.total_weight > 0 ? (int32_t)(w / ow.total_weight * base) : 0;
+      count = gr7_weight_counts(w) && ow.total_weight > 0 ? (int32_t)(w / ow.total_weight * base) : 0;
     }
     if (ow.jitter) {
       for (int32_t k = 0; k < count; ++k)
@@ -201,10 +199,8 @@ bool any_obs(int nvars) {
 
 int gr7_oneway() {
   ow = Gr7Oneway{};
-  GraphBox page, strip;
-  bool given = false;
-  if (int rc = gph_opt_bbox(&page, &strip, &given)) return rc;
-  if (!given) gbox_init(&page, &strip, GR7_ROWS, GR7_COLS);
+  GraphBox page;
+  if (int rc = gr7_page_box(&page)) return rc;
   const int nvars = parsed_varlist.count;
   if (nvars < 1) return err_report(102);
   if (nvars > VARS_MAX) return err_report(103);

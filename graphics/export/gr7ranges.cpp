@@ -73,12 +73,6 @@ void gr7_common_range(int count, double *ymins, double *ymaxs) {
 
 // ---- summaries ---------------------------------------------------------------
 
-namespace {
-
-bool valid_weight(double w) { return w > 0 && w < sys_missing; }
-
-}  // namespace
-
 int gr7_quartiles(int var, int index, int32_t from, int32_t to, double q[3]) {
   auto value_at = [&](int32_t pos) { return data_getnum(var, data_getlong(index, pos)); };
   while (to >= from && is_missing(value_at(to))) --to;
@@ -89,7 +83,7 @@ int gr7_quartiles(int var, int index, int32_t from, int32_t to, double q[3]) {
     for (int32_t pos = from; pos <= to; ++pos) {
       if (poll_step()) return 1;
       const double w = gr7_weight(data_getlong(index, pos));
-      if (valid_weight(w)) total += w;
+      if (gr7_weight_counts(w)) total += w;
     }
     if (total == 0) return 1;
   } else {
@@ -110,7 +104,7 @@ int gr7_quartiles(int var, int index, int32_t from, int32_t to, double q[3]) {
     while (!(have_cur && cum > target) && pos <= to) {
       const int32_t obs = data_getlong(index, pos++);
       const double w = gr7_weight(obs);
-      if (!valid_weight(w)) continue;
+      if (!gr7_weight_counts(w)) continue;
       if (have_cur) prev_v = cur_v, prev_w = cur_w, have_prev = true;
       cur_v = data_getnum(var, obs), cur_w = w, before = cum;
       cum += w;
@@ -129,7 +123,7 @@ int gr7_five_num(int32_t from, int32_t to, int var, int index, Gr7FiveNum *five)
   const double lo_fence = q[0] - 1.5 * iqr, hi_fence = q[2] + 1.5 * iqr;
   auto usable = [&](int32_t pos, double *v) {
     const int32_t obs = data_getlong(index, pos);
-    if (weight_spec.given && !valid_weight(gr7_weight(obs))) return false;
+    if (weight_spec.given && !gr7_weight_counts(gr7_weight(obs))) return false;
     *v = data_getnum(var, obs);
     return true;
   };

@@ -28,11 +28,7 @@ double gr7_weight(int32_t obs) {
   return weight_spec.given ? eval_expr_double(&weight_spec.exp, obs) : 1;
 }
 
-namespace {
-
-bool valid_weight(double w) { return w > 0 && w < sys_missing; }
-
-}  // namespace
+bool gr7_weight_counts(double w) { return w > 0 && w < sys_missing; }
 
 int gr7_weight_range(Gr7Panel *p, int32_t first, int32_t last) {
   if (!weight_spec.given) return 0;
@@ -41,7 +37,7 @@ int gr7_weight_range(Gr7Panel *p, int32_t first, int32_t last) {
     if (poll_step()) return 1;
     if (!cmd_touse(i)) continue;
     const double w = gr7_weight(i);
-    if (!valid_weight(w)) continue;
+    if (!gr7_weight_counts(w)) continue;
     if (w < p->wmin) p->wmin = w;
     if (w > p->wmax) p->wmax = w;
   }
@@ -60,7 +56,7 @@ bool gr7_panel_obs(const Gr7Panel *p, int32_t obs, double *x, double *y, double 
   if (gr7_panel_value(x, p->xvar, obs, p->xlog) || gr7_panel_value(y, p->yvar, obs, p->ylog))
     return false;
   *w = gr7_weight(obs);
-  return !weight_spec.given || valid_weight(*w);
+  return !weight_spec.given || gr7_weight_counts(*w);
 }
 
 // ---- labels ----------------------------------------------------------------------

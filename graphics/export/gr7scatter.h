@@ -48,6 +48,8 @@ struct Gr7Bands {
 // The weight of obs when the command has weights, else 1; weights that do
 // not count (0, negative, missing) are returned as they are.
 double gr7_weight(int32_t obs);
+// Whether a weight counts: 0 < w < missing.
+bool gr7_weight_counts(double w);
 // Whether obs qualifies for the panel (if, x and y under their logs, a
 // valid weight), with its values and weight.
 bool gr7_panel_obs(const Gr7Panel *p, int32_t obs, double *x, double *y, double *w);

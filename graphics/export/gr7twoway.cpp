@@ -105,9 +105,8 @@ int axis_options(char letter, Gr7Axis *a) {
 
 // The error of a key option, 198.
 int key_error(int k) {
-  char msg[32];
-  std::snprintf(msg, sizeof msg, "error in option key%d()", k + 1);
-  (void)out_error(msg);
+  const std::string msg = "error in option key" + std::to_string(k + 1) + "()";
+  (void)out_error(msg.c_str());
   out_newline();
   return 198;
 }
@@ -115,8 +114,8 @@ int key_error(int k) {
 // key1() .. key4(): c(style), s(symbol), p(pen) and a quoted text.
 int key_option(int k, Gr7Key *key) {
   *key = {0, 255, 1, "X", ""};
-  char name[8];
-  std::snprintf(name, sizeof name, "key%d", k + 1);
+  const std::string key_name = "key" + std::to_string(k + 1);
+  const char *name = key_name.c_str();
   char text[400];
   if (!opt_text(name, 4, text, sizeof text) || !text[0]) return 0;
   bool seen[4] = {};
@@ -495,10 +494,8 @@ int draw_all(const GraphBox *page) {
 
 int gr7_twoway() {
   tw = Twoway{};
-  GraphBox page, strip;
-  bool given = false;
-  if (int rc = gph_opt_bbox(&page, &strip, &given)) return rc;
-  if (!given) gbox_init(&page, &strip, GR7_ROWS, GR7_COLS);
+  GraphBox page;
+  if (int rc = gr7_page_box(&page)) return rc;
   if (int rc = parse_options()) return rc;
 
   int n = gr7_by_groups(tw.byvar, obs_range.first, obs_range.last, tw.starts, tw.ends, GROUPS_MAX);
