@@ -235,9 +235,8 @@ int matrix_draw(Gr7MatrixOpts *o, const GraphMargins *m) {
 int gr7_matrix() {
   static Gr7MatrixOpts o;
   o = {};
-  GraphBox page, strip;
-  bool given = false;
-  if (int rc = gph_opt_bbox(&page, &strip, &given)) return rc;
+  GraphBox page;
+  if (int rc = gr7_page_box(&page)) return rc;
   if (int rc = matrix_options(&o)) return rc;
   Gr7Panel &p = o.panel;
   p.pen = 2;
@@ -247,7 +246,6 @@ int gr7_matrix() {
     return rc;
   }
   if (int rc = gr7_weight_range(&p, obs_range.first, obs_range.last)) return rc;
-  if (!given) gbox_init(&page, nullptr, GR7_ROWS, GR7_COLS);
   static GraphMargins m;
   matrix_layout(&o, &m, &page);
   bool was_open = false;

@@ -10,7 +10,6 @@
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
-#include "engine/expr/eval.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/tsops.h"
@@ -20,6 +19,7 @@
 #include "graphics/core/gphlegacy.h"
 #include "graphics/core/muldiv.h"
 #include "graphics/export/gr7common.h"
+#include "graphics/export/gr7scatter.h"
 #include "w/console.h"
 
 // ---- the shared layout -------------------------------------------------------------
@@ -109,8 +109,8 @@ int pie_shares(Gr7PieOpts *o, int32_t first, int32_t last) {
     if (obs_range.if_given && !cmd_touse(i)) continue;
     double w = 1;
     if (weighted) {
-      w = eval_expr_double(&weight_spec.exp, i);
-      if (!(w > 0) || is_missing(w)) continue;
+      w = gr7_weight(i);
+      if (!gr7_weight_counts(w)) continue;
     }
     for (int k = 0; k < n; ++k) {
       const double v = data_getnum(varlist_var(k), i);
@@ -165,9 +165,8 @@ void pie_legend(Gr7PieOpts *o, const GraphMargins *m) {
 int gr7_piechart() {
   static Gr7PieOpts o;
   o = {};
-  GraphBox page, strip;
-  bool given = false;
-  if (int rc = gph_opt_bbox(&page, &strip, &given)) return rc;
+  GraphBox page;
+  if (int rc = gr7_page_box(&page)) return rc;
   if (int rc = pie_options(&o)) return rc;
   static int32_t starts[PIE_GROUPS + 1], ends[PIE_GROUPS + 1];
   int groups = gr7_by_groups(o.by, obs_range.first, obs_range.last, starts, ends, PIE_GROUPS);
@@ -180,7 +179,6 @@ int gr7_piechart() {
   } else {
     o.totals = false;
   }
-  if (!given) gbox_init(&page, nullptr, GR7_ROWS, GR7_COLS);
   static GraphMargins m;
   gr7_pie_layout(&o.titles, &page, &m, &o.area, &o.legend);
   if (int rc = pie_shares(&o, obs_range.first, obs_range.last)) return rc;

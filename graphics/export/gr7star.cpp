@@ -161,15 +161,13 @@ void star_legend(Gr7StarOpts *o, const GraphMargins *m) {
 int gr7_star() {
   static Gr7StarOpts o;
   o = {};
-  GraphBox page, strip;
-  bool given = false;
-  if (int rc = gph_opt_bbox(&page, &strip, &given)) return rc;
+  GraphBox page;
+  if (int rc = gr7_page_box(&page)) return rc;
   if (int rc = star_options(&o)) return rc;
   star_scale(&o);
   if (o.stars == 0) return err_noobs();
   if (o.stars > STAR_MAX) return err_report(134);
   star_angles(&o);
-  if (!given) gbox_init(&page, nullptr, GR7_ROWS, GR7_COLS);
   static GraphMargins m;
   gr7_pie_layout(&o.titles, &page, &m, &o.area, &o.legend);
   bool was_open = false;
