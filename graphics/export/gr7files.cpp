@@ -4,6 +4,7 @@
 // current graph's recorded stream into one.
 #include "graphics/export/gr7files.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -404,8 +405,11 @@ int new_record(Gr7Reader *r, int op) {
       if (ended()) return 0;
       if (sw <= 0 || sh <= 0) return -1;
       r->sw = sw, r->sh = sh;
-      if (r->asis && gdi_init(xs, ys, red, green, blue, r->usepens != 0, false) != 0) return -1;
-      return 0;
+      if (!r->asis) return 0;
+      // A page of no size is as damaged as stored extents of 0.
+      if (!(std::isfinite(xs) && std::isfinite(ys) && xs > 0 && ys > 0)) return -1;
+      if (gdi_init(xs, ys, red, green, blue, r->usepens != 0, false) != 0 || !gdi_current) return -1;
+      return gdi_current->page_width > 0 && gdi_current->page_height > 0 ? 0 : -1;
     }
     case GPH_OP_LINE:
     case GPH_OP_RECT: {

@@ -50,13 +50,14 @@ program define v1
   }
   file close h
 end
-* later NAME VERSION [DAMAGE]: a page of 32000 by 16000, a line, the end
+* later NAME VERSION [DAMAGE]: a page of 32000 by 16000 (6 by 3 inches), a line, the end
 program define later
   args name version damage
   file open h using `name'.gph, write binary replace
   local sw = cond("`damage'" == "extents", 0, 32000)
+  local xs = cond("`damage'" == "size", 0, 6)
   file write h %1bu (129) %1bu (132) %1bu (`version') %1bu (2)
-  file write h %1bu (0) %2bs (`sw') %2bs (16000) %8z (6) %8z (3) %1bu (0) %1bu (0) %1bu (0)
+  file write h %1bu (0) %2bs (`sw') %2bs (16000) %8z (`xs') %8z (3) %1bu (0) %1bu (0) %1bu (0)
   if "`damage'" == "dash" {
     file write h %1bu (148) %1bu (20) %2bs (23)
     forvalues i = 0/23 {
@@ -168,7 +169,7 @@ foreach v in 40 65 {
   capture noisily _asis use v`v'
   display "version `v': " _rc
 }
-foreach d in cut dash text extents {
+foreach d in cut dash text extents size {
   later bad 33 `d'
   capture noisily _asis use bad
   display "as-is `d': " _rc
