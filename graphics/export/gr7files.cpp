@@ -700,5 +700,7 @@ int asis_cmd() {
     if (int rc = opt_finish()) return rc;
     return asis_save(file.c_str(), replace);
   }
+  // No word at all: there is nothing to name as not allowed.
+  if (!w[0]) return err_report(198);
   return err_notallowed(w);
 }

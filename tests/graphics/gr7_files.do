@@ -132,8 +132,10 @@ foreach d in cut extents dash text {
 }
 drawn
 * _asis
-capture noisily _asis frob
-display _rc
+foreach c in "frob" "" "Use f" {
+  capture noisily _asis `c'
+  display "`c': " _rc
+}
 gdi init 6 4 255 255 255
 gdi line 0 0 1 1
 gdi text .5 .5 hello
