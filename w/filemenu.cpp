@@ -183,22 +183,7 @@ void write_direct(GraphSaveTarget &g, GraphFormat format) {
   bool failed = false;
   const char *msg = "";
   if (format == GF_ASIS) {
-    unsigned char block[512];
-    size_t n = 0;
-    bool end = false;
-    while (!end && !failed) {
-      const int c = gph_stream_getc(g.stream);
-      if (c < 0) {
-        block[n++] = 15;
-        end = true;
-      } else {
-        block[n++] = (unsigned char)c;
-      }
-      if (n == sizeof block || end) {
-        failed = ::write(r.fd, block, n) != (ssize_t)n;
-        n = 0;
-      }
-    }
+    failed = gph_stream_write_asis(g.stream, r.fd);
     msg = "Insufficient disk space:";
   } else {
     bool (*writer)(GraphSaveTarget &, int) = format == GF_WMF   ? graph_writers.wmf

@@ -52,6 +52,7 @@
 #include "graphics/core/gdi.h"
 #include "graphics/core/gphlegacy.h"
 #include "graphics/export/gr7common.h"
+#include "graphics/export/gr7files.h"
 #include "graphics/core/natscale.h"
 #include "graphics/core/sersetcmd.h"
 #include "graphics/core/stypop.h"
@@ -157,7 +158,7 @@
 // entry {name, min, from} exists from that version on, {name, min, 0,
 // before} only before it.
 static constexpr CmdEntry full_table[] = {
-    {"_asis", 5},
+    {"_asis", 5, 0, 0, asis_cmd},
     {"_byobs", 6, 0, 0, byobs_cmd},
     {"_clogit", 4, 0, 0, clogit_cmd},
     {"_clogit_lf", 10, 0, 0, clogit_lf_cmd},

@@ -174,6 +174,21 @@ void gph_stream_get_text(GphStream *s, char *buf, int32_t len) {
   buf[len] = 0;
 }
 
+bool gph_stream_write_asis(GphStream *s, int fd) {
+  unsigned char block[512];
+  size_t n = 0;
+  for (bool end = false; !end;) {
+    const int c = gph_stream_getc(s);
+    end = c < 0;
+    block[n++] = (unsigned char)(end ? 15 : c);
+    if (n == sizeof block || end) {
+      if (::write(fd, block, n) != (ssize_t)n) return true;
+      n = 0;
+    }
+  }
+  return false;
+}
+
 bool gph_stream_open(GphStream *s, const char *path) {
   s->error = GPH_ERR_NONE;
   if (s->is_open) {

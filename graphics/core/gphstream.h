@@ -123,6 +123,11 @@ int32_t gph_stream_get_int32z(GphStream *s);
 // Reads len bytes into buf and terminates it at buf[len] (buf holds len+1).
 void gph_stream_get_text(GphStream *s, char *buf, int32_t len);
 
+// Writes what is left to read of the stream into fd, and one end record
+// (15) after it, as an as-is graph file holds it: 512 bytes at a time.
+// True on a short write.
+bool gph_stream_write_asis(GphStream *s, int fd);
+
 // Opens a file for reading: with a path, that file read-only; with none,
 // the descriptor the caller put in fd (set external to read it to its end).
 // True on failure (error 2 already open, 3 not opened).

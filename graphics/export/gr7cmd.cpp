@@ -23,7 +23,10 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphlegacy.h"
 #include "graphics/export/gr7common.h"
+#include "graphics/export/gr7files.h"
+#include "graphics/export/gr7matrix.h"
 #include "graphics/export/gr7oneway.h"
+#include "graphics/export/gr7pie.h"
 #include "graphics/export/gr7ranges.h"
 #include "graphics/export/gr7share.h"
 #include "graphics/export/gr7textplot.h"
@@ -50,9 +53,9 @@ struct Gr7Style {
 
 // Tested in this order; the first present wins.
 constexpr Gr7Style STYLES[] = {
-    {"twoway", 1, gr7_twoway},    {"oneway", 1, gr7_oneway}, {"matrix", 1, style_pending},
-    {"box", 1, gr7_boxplot},      {"bar", 2, gr7_bar},       {"pie", 1, style_pending},
-    {"star", 2, style_pending},   {"histogram", 2, gr7_histogram},
+    {"twoway", 1, gr7_twoway},    {"oneway", 1, gr7_oneway}, {"matrix", 1, gr7_matrix},
+    {"box", 1, gr7_boxplot},      {"bar", 2, gr7_bar},       {"pie", 1, gr7_piechart},
+    {"star", 2, gr7_star},        {"histogram", 2, gr7_histogram},
 };
 
 const Gr7Style &style_of(const Gr7Style *twoway, const Gr7Style *histogram) {
@@ -99,7 +102,7 @@ int gr7_command(bool is_graph) {
   if (graph_path) {
     tok_state at;
     tok_save(&at);
-    if (std::strcmp(tok_next(tok_chars_std), "using") == 0) return cmd_not_yet(cmd_word);
+    if (std::strcmp(tok_next(tok_chars_std), "using") == 0) return gr7_using();
     tok_restore(&at);
   }
   cmd_state.varlist_mode = 1;

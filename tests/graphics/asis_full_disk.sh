@@ -1,0 +1,17 @@
+# Fixture of asis_full_disk.do: a file system of 64 KB holding an old f.gph.
+# Only where a tmpfs may be mounted here; skipped otherwise.
+case $1 in
+setup)
+  mkdir small && mount -t tmpfs -o size=64k tmpfs small 2>/dev/null || exit 77
+  head -c 5000 /dev/urandom > small/f.gph && cp small/f.gph old.copy || exit 1
+  ;;
+check)
+  cmp -s small/f.gph old.copy || { echo "the old file changed"; exit 1; }
+  [ "$(ls -A small)" = f.gph ] || { echo "left in the folder: $(ls -A small)"; exit 1; }
+  exit 0
+  ;;
+cleanup)
+  mountpoint -q small 2>/dev/null && umount small
+  ;;
+esac
+exit 0
