@@ -157,7 +157,7 @@ int draw_boxes(Gr7BoxPlot &b, const GraphMargins &m) {
         if (!b.empty[g * nv + j]) {
           gr7_pen(b.c.pens[j]);
           Gr7FiveNum five;
-          const int rc = gr7_five_num(var_of(j), first, last, &five);
+          const int rc = gr7_obs_five_num(var_of(j), first, last, &five);
           if (rc < 0) return 1;
           if (rc == 0) {
             gr7_box_vertical(&five, strip.col0, strip.col1, b.c.slope, b.c.icpt);

@@ -10,6 +10,7 @@
 #include "engine/core/datamem.h"
 #include "engine/interp/cmdparse.h"
 #include "graphics/core/gphlegacy.h"
+#include "graphics/export/gr7ranges.h"
 #include "graphics/export/gr7share.h"
 #include "w/console.h"
 
@@ -36,50 +37,23 @@ int sorted_values(int var, int32_t first, int32_t last, std::vector<Pos> *out) {
 }
 
 int quartiles_of(const std::vector<Pos> &x, double q[3]) {
-  const size_t n = x.size();
-  if (n < 2) return 1;
   const bool weighted = weight_spec.given != 0;
   double total = 0;
-  for (const Pos &p : x) total += weighted ? p.w : 1;
-  if (total == 0) return 1;
-  if (!weighted) {
-    for (int t = 0; t < 3; ++t) {
-      const double target = total * (t + 1) / 4;
-      const size_t k = (size_t)target;
-      q[t] = (double)k == target ? (x[k - 1].v + x[k].v) / 2 : x[std::min(k, n - 1)].v;
-    }
-    return 0;
-  }
-  // Walks on through the valid positions until the running weight passes
-  // each target in turn.
-  size_t at = n, prev = n;  // current and previous valid positions
-  double run = 0, before = 0;
-  size_t next = 0;
-  for (int t = 0; t < 3; ++t) {
-    const double target = total * (t + 1) / 4;
-    while (at == n || run <= target) {
-      while (next < n && !(x[next].w > 0)) ++next;
-      if (next >= n) break;
-      prev = at, at = next++;
-      before = run;
-      run += x[at].w;
-    }
-    q[t] = x[at].v;
-    if (before == target && prev < n)
-      q[t] = (x[prev].w * x[prev].v + x[at].w * x[at].v) / (x[prev].w + x[at].w);
-  }
-  return 0;
+  for (const Pos &p : x) total += p.w;
+  return gr7_quartiles_walk(
+      (int32_t)x.size(), weighted, total, [&](int32_t k) { return x[(size_t)k].v; },
+      [&](int32_t k) { return x[(size_t)k].w; }, [](double w) { return w > 0; }, q);
 }
 
 }  // namespace
 
-int gr7_quartiles(int var, int32_t first, int32_t last, double q[3]) {
+int gr7_obs_quartiles(int var, int32_t first, int32_t last, double q[3]) {
   std::vector<Pos> x;
   if (sorted_values(var, first, last, &x)) return -1;
   return quartiles_of(x, q);
 }
 
-int gr7_five_num(int var, int32_t first, int32_t last, Gr7FiveNum *five) {
+int gr7_obs_five_num(int var, int32_t first, int32_t last, Gr7FiveNum *five) {
   std::vector<Pos> x;
   if (sorted_values(var, first, last, &x)) return -1;
   double q[3];

@@ -34,17 +34,6 @@
 
 namespace {
 
-// A style not yet drawn: it forms its by-groups, as every style does
-// before drawing, and then answers that it is not there.
-int style_pending() {
-  const int by = gr7_by_option();
-  if (by < 0) return -by;
-  static int32_t starts[400], ends[400];
-  const int n = gr7_by_groups(by, obs_range.first, obs_range.last, starts, ends, 400);
-  if (n < 0) return err_report(-n);
-  return cmd_not_yet(cmd_word);
-}
-
 struct Gr7Style {
   const char *word;
   int minlen;

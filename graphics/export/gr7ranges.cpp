@@ -76,44 +76,18 @@ void gr7_common_range(int count, double *ymins, double *ymaxs) {
 int gr7_quartiles(int var, int index, int32_t from, int32_t to, double q[3]) {
   auto value_at = [&](int32_t pos) { return data_getnum(var, data_getlong(index, pos)); };
   while (to >= from && is_missing(value_at(to))) --to;
-  if (to - from + 1 < 2) return 1;
   const bool weighted = weight_spec.given;
   double total = 0;
-  if (weighted) {
+  if (weighted && to - from + 1 >= 2) {
     for (int32_t pos = from; pos <= to; ++pos) {
       if (poll_step()) return 1;
       const double w = gr7_weight(data_getlong(index, pos));
       if (gr7_weight_counts(w)) total += w;
     }
-    if (total == 0) return 1;
-  } else {
-    total = to - from + 1;
   }
-  // The weighted walk continues from one target to the next.
-  int32_t pos = from;
-  double cum = 0, cur_v = 0, cur_w = 0, before = 0, prev_v = 0, prev_w = 0;
-  bool have_cur = false, have_prev = false;
-  for (int k = 0; k < 3; ++k) {
-    const double target = total * (k + 1) / 4;
-    if (!weighted) {
-      const double whole = std::floor(target);
-      const int32_t at = from + (int32_t)whole;
-      q[k] = whole == target ? (value_at(at - 1) + value_at(at)) / 2 : value_at(at);
-      continue;
-    }
-    while (!(have_cur && cum > target) && pos <= to) {
-      const int32_t obs = data_getlong(index, pos++);
-      const double w = gr7_weight(obs);
-      if (!gr7_weight_counts(w)) continue;
-      if (have_cur) prev_v = cur_v, prev_w = cur_w, have_prev = true;
-      cur_v = data_getnum(var, obs), cur_w = w, before = cum;
-      cum += w;
-      have_cur = true;
-    }
-    q[k] = have_prev && before == target ? (cur_w * cur_v + prev_w * prev_v) / (cur_w + prev_w)
-                                         : cur_v;
-  }
-  return 0;
+  return gr7_quartiles_walk(
+      to - from + 1, weighted, total, [&](int32_t k) { return value_at(from + k); },
+      [&](int32_t k) { return gr7_weight(data_getlong(index, from + k)); }, gr7_weight_counts, q);
 }
 
 int gr7_five_num(int32_t from, int32_t to, int var, int index, Gr7FiveNum *five) {

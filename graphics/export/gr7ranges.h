@@ -22,6 +22,47 @@ void gr7_widen(double *lo, double *hi);
 void gr7_widen_all(int count, double *ymins, double *ymaxs);
 void gr7_common_range(int count, double *ymins, double *ymaxs);
 
+// The 25th, 50th and 75th percentiles of n values in increasing order,
+// value(k) for k = 0..n-1; with weights, weight(k) is the weight of value k
+// and counts(w) tells whether it counts, total the counted weights' sum.
+// A percentile that falls on the boundary between two counted values is
+// their weighted mean; unweighted, the plain mean.  1 when they cannot be
+// computed (fewer than two values, no weight), else 0.
+template <class Value, class Weight, class Counts>
+int gr7_quartiles_walk(int32_t n, bool weighted, double total, Value value, Weight weight,
+                       Counts counts, double q[3]) {
+  if (n < 2) return 1;
+  if (!weighted) total = n;
+  if (total == 0) return 1;
+  // The weighted walk continues from one target to the next.
+  int32_t k = 0;
+  double cum = 0, cur_v = 0, cur_w = 0, before = 0, prev_v = 0, prev_w = 0;
+  bool have_cur = false, have_prev = false;
+  for (int t = 0; t < 3; ++t) {
+    const double target = total * (t + 1) / 4;
+    if (!weighted) {
+      const double whole = (double)(int32_t)target;
+      const int32_t at = (int32_t)whole;
+      q[t] = whole == target ? (value(at - 1) + value(at)) / 2 : value(at);
+      continue;
+    }
+    while (!(have_cur && cum > target) && k < n) {
+      const double w = weight(k);
+      if (!counts(w)) {
+        ++k;
+        continue;
+      }
+      if (have_cur) prev_v = cur_v, prev_w = cur_w, have_prev = true;
+      cur_v = value(k++), cur_w = w, before = cum;
+      cum += w;
+      have_cur = true;
+    }
+    q[t] = have_prev && before == target ? (cur_w * cur_v + prev_w * prev_v) / (cur_w + prev_w)
+                                         : cur_v;
+  }
+  return 0;
+}
+
 // Quartiles of var over positions from..to of index (sorted by var,
 // missing last) into q[0..2]; 1 when they cannot be computed.
 int gr7_quartiles(int var, int index, int32_t from, int32_t to, double q[3]);

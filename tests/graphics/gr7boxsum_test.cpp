@@ -72,7 +72,7 @@ TEST_F(Gr7BoxSum, FiveNumbersOfKnownSets) {
     data(c.values);
     parse("y");
     Gr7FiveNum five{};
-    ASSERT_EQ(gr7_five_num(y(), 1, (int32_t)c.values.size(), &five), c.rc) << c.values.size();
+    ASSERT_EQ(gr7_obs_five_num(y(), 1, (int32_t)c.values.size(), &five), c.rc) << c.values.size();
     if (c.rc) continue;
     for (int k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(five.v[k], c.five.v[k]) << "value " << k;
   }
@@ -94,11 +94,11 @@ TEST_F(Gr7BoxSum, FrequencyWeightsMatchRepeatedObservations) {
     data(repeated);
     parse("y");
     Gr7FiveNum plain{};
-    ASSERT_EQ(gr7_five_num(y(), 1, (int32_t)repeated.size(), &plain), 0);
+    ASSERT_EQ(gr7_obs_five_num(y(), 1, (int32_t)repeated.size(), &plain), 0);
     data(c.values, c.weights);
     parse("y [fw=w]");
     Gr7FiveNum weighted{};
-    ASSERT_EQ(gr7_five_num(y(), 1, (int32_t)c.values.size(), &weighted), 0);
+    ASSERT_EQ(gr7_obs_five_num(y(), 1, (int32_t)c.values.size(), &weighted), 0);
     for (int k = 0; k < 5; ++k)
       EXPECT_DOUBLE_EQ(weighted.v[k], plain.v[k]) << "case of " << c.values.size() << ", value " << k;
   }
@@ -119,7 +119,7 @@ TEST_F(Gr7BoxSum, ExactRunningTotalsTakeTheWeightedMean) {
     data(c.values, c.weights);
     parse("y [fw=w]");
     Gr7FiveNum five{};
-    ASSERT_EQ(gr7_five_num(y(), 1, (int32_t)c.values.size(), &five), 0);
+    ASSERT_EQ(gr7_obs_five_num(y(), 1, (int32_t)c.values.size(), &five), 0);
     for (int k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(five.v[k], c.five.v[k]) << "value " << k;
   }
 }
@@ -128,7 +128,7 @@ TEST_F(Gr7BoxSum, NoPositiveWeightCannotBeSummarised) {
   data({1, 2, 3}, {0, 0, 0});
   parse("y [aw=w]");
   double q[3];
-  EXPECT_EQ(gr7_quartiles(y(), 1, 3, q), 1);
+  EXPECT_EQ(gr7_obs_quartiles(y(), 1, 3, q), 1);
 }
 
 }  // namespace
