@@ -21,86 +21,13 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "graphwin/gedprops.h"
+#include "graphwin/gedprops_fixture.h"
 #include "graphwin/graphwin_tools.h"
 #include "w/keyqueue.h"
 #include "w/toolbars.h"
 #include "w/uifake.h"
 
 namespace {
-
-// ---- fixture objects ---------------------------------------------------------------
-// The instance at a path, made (of class gobj) where it is missing; a step
-// "name[i]" is element i (from 1) of the array member name.
-cls_key object_at(const std::string &path) {
-  const size_t dot = path.rfind('.');
-  std::string step = dot == std::string::npos ? path : path.substr(dot + 1);
-  const size_t bracket = step.find('[');
-  if (bracket != std::string::npos) {
-    // An element: the array's slot, not what a path lookup leaves.
-    const cls_key arr = cls_find_key((path.substr(0, dot + 1) + step.substr(0, bracket)).c_str());
-    const cls_key el =
-        arr == CLS_NULL ? CLS_NULL : cls_array_get(arr, std::stoi(step.substr(bracket + 1)) - 1);
-    if (el != CLS_NULL) return el;
-  } else {
-    const cls_key k = cls_find_key(path.c_str());
-    if (k != CLS_NULL) return k;
-  }
-  if (dot == std::string::npos) {
-    EXPECT_EQ(cls_new_named(nullptr, path.c_str(), "gobj", false), 0);
-    return cls_find_key(path.c_str());
-  }
-  const cls_key owner = object_at(path.substr(0, dot));
-  cls_key obj;
-  EXPECT_EQ(cls_new_object("gobj", &obj), 0);
-  const size_t br = step.find('[');
-  if (br == std::string::npos) {
-    EXPECT_EQ(cls_add_dynamic(owner, obj, step.c_str(), false), 0);
-  } else {
-    const std::string name = step.substr(0, br);
-    const int32_t index = std::stoi(step.substr(br + 1)) - 1;
-    const std::string arr = path.substr(0, dot) + "." + name;
-    if (cls_find_key(arr.c_str()) == CLS_NULL) {
-      EXPECT_EQ(cls_setmember_array(owner, name.c_str()), 0);
-    }
-    EXPECT_EQ(cls_array_set(cls_find_key(arr.c_str()), index, obj), 0);
-    return obj;
-  }
-  return cls_find_key(path.c_str());
-}
-
-std::pair<cls_key, std::string> owner_and_name(const std::string &path) {
-  const size_t dot = path.rfind('.');
-  return {object_at(path.substr(0, dot)), path.substr(dot + 1)};
-}
-
-void put(const std::string &path, double v) {
-  const cls_key k = cls_find_key(path.c_str());
-  if (k != CLS_NULL) {
-    ASSERT_EQ(cls_set_double(k, v), 0);
-    return;
-  }
-  auto [owner, name] = owner_and_name(path);
-  ASSERT_EQ(cls_setmember_double(owner, name.c_str(), v), 0);
-}
-
-void put_text(const std::string &path, const char *text) {
-  auto [owner, name] = owner_and_name(path);
-  ASSERT_EQ(cls_setmember_string(owner, name.c_str(), text), 0);
-}
-
-void put_texts(const std::string &path, std::initializer_list<const char *> texts) {
-  auto [owner, name] = owner_and_name(path);
-  ASSERT_EQ(cls_setmember_array(owner, name.c_str()), 0);
-  const cls_key arr = cls_find_key(path.c_str());
-  for (const char *t : texts) ASSERT_EQ(cls_array_push_string(arr, t), 0);
-}
-
-// A style list of names and labels.
-void style_list(const char *list, std::initializer_list<const char *> names,
-                std::initializer_list<const char *> labels) {
-  put_texts(std::string("__STYLES.") + list, names);
-  put_texts(std::string("__STYLES_LABEL.") + list, labels);
-}
 
 int32_t caption_extent(const char *text, void *) { return (int32_t)std::strlen(text) * 7; }
 
@@ -121,24 +48,14 @@ struct Props : ::testing::Test {
       ASSERT_FALSE(keyq_alloc(nullptr));
     }
     keyq_reset();
-    cls_key ct;
-    for (const char *c : {"gobj", "piegraph_g", "lineplottype"}) ASSERT_EQ(cls_new_classtype(&ct, c), 0);
-    ASSERT_EQ(cls_new_named(nullptr, "__STYLES", "gobj", false), 0);
-    ASSERT_EQ(cls_new_named(nullptr, "__STYLES_LABEL", "gobj", false), 0);
-    style_list("color", {"black", "red", "blue"}, {"Black", "Red", "Blue"});
-    for (const char *l : {"linewidth", "symbolsize", "gsize", "dottypestyle", "margin", "symbol",
-                          "linepattern", "intensity", "clockdir", "arrowdir", "anglestyle",
-                          "lineplottype"}) {
-      const std::string a = std::string(l) + "1", b = std::string(l) + "2",
-                        c = std::string(l) + "3";
-      put_texts(std::string("__STYLES.") + l, {a.c_str(), b.c_str(), c.c_str()});
-      put_texts(std::string("__STYLES_LABEL.") + l, {"One", "Two", "Three"});
-    }
+    fixture_errors = 0;
+    gedprops_fixture_styles();
     object_at("g1.obj");
     sel.graph = "g1";
     sel.object = "g1.obj";
   }
   void TearDown() override {
+    EXPECT_EQ(fixture_errors, 0) << "fixture steps failed";
     keyq_reset();
     cls_clear_context();
     cls_free_all();
