@@ -216,11 +216,14 @@ void set_enabled(UiId w, bool on) {
 void ged_set_busy(GraphContext *ctx, bool on) {
   if (!ctx) return;
   GraphEditState &s = ctx->ged;
+  const bool again = on && s.busy;
   s.busy = on;
   const UiId frame = frame_of(ctx);
   stop_busy_timer(s);
   if (on) {
-    frame_was_enabled = enabled(frame);
+    // Switched on again while busy, the frame is disabled by the first
+    // switch: what it was before that is kept, or it would stay disabled.
+    if (!again) frame_was_enabled = enabled(frame);
     set_enabled(frame, false);
     if (ctx->window && ui().timer_start)
       s.busy_timer = (uint32_t)ui().timer_start(GED_BUSY_TIMER_MS, busy_fire, ctx);
@@ -365,6 +368,8 @@ namespace {
 
 enum class How { queued, now };
 
+GedRunner runner = nullptr;
+
 // Formats the line with the graph's name first; a line that would not fit
 // its buffer is never handed on (a cut line could name another object).
 bool send(GraphContext *ctx, How how, bool echo, const char *fmt, ...) {
@@ -379,12 +384,14 @@ bool send(GraphContext *ctx, How how, bool echo, const char *fmt, ...) {
     submit_command(line, echo);
     return true;
   }
-  if (!run_command_now(line, nullptr, echo)) return false;
+  if (!(runner ? runner(line, echo) : run_command_now(line, nullptr, echo))) return false;
   if (echo) review_add(line, 0);
   return true;
 }
 
 }  // namespace
+
+void ged_set_runner(GedRunner fn) { runner = fn; }
 
 bool ged_open_editor(GraphContext *ctx, bool echo) {
   if (!ctx) return false;

@@ -143,6 +143,12 @@ bool ged_dimensions(GraphContext *ctx, int32_t w, int32_t h, bool echo);
 bool ged_clear_selection_event(GraphContext *ctx, bool echo);
 bool ged_open_dialog(GraphContext *ctx, const char *name, bool echo);
 
+// What runs an immediate event line: true when it ran (tests put a
+// recorder in; null: run_command_now, which refuses while a command
+// executes).
+using GedRunner = bool (*)(const char *line, bool echo);
+void ged_set_runner(GedRunner fn);
+
 // The view's wrappers: the page size and the echo flag filled in; the
 // left click sets pending.
 struct GedPoint {
