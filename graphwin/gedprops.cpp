@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "dialog/runtime/dlgjoin.h"
 #include "engine/class/clsobject.h"
@@ -17,13 +18,12 @@
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
 #include "engine/interp/frontend.h"
+#include "graphics/core/gphctx.h"
 #include "graphics/core/stypop.h"
 #include "w/keyqueue.h"
 #include "w/msgbox.h"
 #include "w/uibackend.h"
 #include "w/toolbars.h"
-
-void (*gedprops_show_dialog)(const GedSelection *, const char *, const char *) = nullptr;
 
 const std::pair<const char *, const char *> grid_expand_items[7] = {
     {"Left 1 cell", "Expand left 1"},          {"Right 1 cell", "Expand right 1"},
@@ -38,35 +38,35 @@ namespace {
 
 // ---- the sets ------------------------------------------------------------------------
 constexpr GedPropSet SETS[] = {
-    {0, 212, "none", {32918}, 1},
-    {1, 208, "line", {32956, 32921, 32961, 32962, 32976}, 5},
-    {2, 216, "scatter sunflower", {32956, 32940, 32938, 32939, 32941}, 5},
-    {3, 209, "area", {32956, 32968, 32969, 32970, 32971}, 5},
-    {4, 223, "spike rcap rline", {32956, 32965, 32966, 32967, 33026}, 5},
-    {5, 222, "bar", {32956, 32972, 32974, 32973, 32975}, 5},
-    {6, 232, "barm", {32956, 32972, 32974, 32989, 32975}, 5},
-    {7, 210, "markerlabel", {32931, 32922, 32930, 32932}, 4},
-    {8, 204, "textbox", {32926, 32925, 32927, 32915, 32929}, 5},
-    {9, 211, "axis", {32920, 32991, 32992, 32993, 33000}, 5},
-    {10, 217, "arrow", {32950, 32951, 32952, 32953, 32954}, 5},
-    {11, 246, "pieslice", {33053, 33054, 33055, 33056}, 4},
-    {12, 228, "graph", {33008, 33009, 33010, 33007, 33011}, 5},
-    {13, 233, "bygraph", {33008, 33009, 33027, 33025, 33007, 33011}, 6},
-    {14, 227, "legend", {33001, 33002, 33004, 33005, 33006}, 5},
-    {15, 229, "plotregion grid", {33013, 33014, 33012}, 3},
-    {16, 224, "pcarrow", {32956, 32977, 32980, 32978, 32981, 32979}, 6},
-    {17, 226, "refline", {32994, 32995, 32996, 32999, 32998}, 5},
-    {18, 231, "dropline", {32956, 33020, 33021, 33022, 33023, 33019}, 6},
-    {19, 230, "connected rconnected", {32956, 33015, 33016, 33017, 33018, 33019}, 6},
-    {20, 240, "rectangle", {33029, 33030, 33031}, 3},
-    {21, 241, "marker", {33034, 33032, 33033, 33035}, 4},
-    {22, 242, "dotplotline", {33038, 33037, 33036}, 3},
-    {23, 243, "boxplot", {33039, 33040, 33041, 33042}, 4},
-    {24, 244, "barregion", {33043, 33044, 33046, 33047, 33122, 33045}, 6},
-    {25, 248, "boxregion", {33043, 33044, 33046, 33047, 33045}, 5},
-    {26, 245, "dotregion", {33049, 33050, 33051, 33048, 33052}, 5},
-    {27, 247, "grideditor", {33060, 33070}, 2},
-    {28, 225, "dot", {32956, 32983, 32984, 32985, 32986}, 5},
+    {0, 212, {32918}, 1},
+    {1, 208, {32956, 32921, 32961, 32962, 32976}, 5},
+    {2, 216, {32956, 32940, 32938, 32939, 32941}, 5},
+    {3, 209, {32956, 32968, 32969, 32970, 32971}, 5},
+    {4, 223, {32956, 32965, 32966, 32967, 33026}, 5},
+    {5, 222, {32956, 32972, 32974, 32973, 32975}, 5},
+    {6, 232, {32956, 32972, 32974, 32989, 32975}, 5},
+    {7, 210, {32931, 32922, 32930, 32932}, 4},
+    {8, 204, {32926, 32925, 32927, 32915, 32929}, 5},
+    {9, 211, {32920, 32991, 32992, 32993, 33000}, 5},
+    {10, 217, {32950, 32951, 32952, 32953, 32954}, 5},
+    {11, 246, {33053, 33054, 33055, 33056}, 4},
+    {12, 228, {33008, 33009, 33010, 33007, 33011}, 5},
+    {13, 233, {33008, 33009, 33027, 33025, 33007, 33011}, 6},
+    {14, 227, {33001, 33002, 33004, 33005, 33006}, 5},
+    {15, 229, {33013, 33014, 33012}, 3},
+    {16, 224, {32956, 32977, 32980, 32978, 32981, 32979}, 6},
+    {17, 226, {32994, 32995, 32996, 32999, 32998}, 5},
+    {18, 231, {32956, 33020, 33021, 33022, 33023, 33019}, 6},
+    {19, 230, {32956, 33015, 33016, 33017, 33018, 33019}, 6},
+    {20, 240, {33029, 33030, 33031}, 3},
+    {21, 241, {33034, 33032, 33033, 33035}, 4},
+    {22, 242, {33038, 33037, 33036}, 3},
+    {23, 243, {33039, 33040, 33041, 33042}, 4},
+    {24, 244, {33043, 33044, 33046, 33047, 33122, 33045}, 6},
+    {25, 248, {33043, 33044, 33046, 33047, 33045}, 5},
+    {26, 245, {33049, 33050, 33051, 33048, 33052}, 5},
+    {27, 247, {33060, 33070}, 2},
+    {28, 225, {32956, 32983, 32984, 32985, 32986}, 5},
 };
 static_assert(sizeof SETS / sizeof SETS[0] == GEDPROPS_KINDS + 1);
 
@@ -782,21 +782,6 @@ int make_field(const Row &row, const GedSelection &sel, const GedMeasure &m, Ged
 
 // ---- sets -------------------------------------------------------------------------------
 
-int gedprops_kind_of_word(const char *word) {
-  if (!word || !word[0]) return 0;
-  const std::string_view w(word);
-  for (const GedPropSet &s : SETS) {
-    std::string_view words(s.words);
-    while (!words.empty()) {
-      const size_t blank = words.find(' ');
-      if (words.substr(0, blank) == w) return s.kind;
-      if (blank == std::string_view::npos) break;
-      words.remove_prefix(blank + 1);
-    }
-  }
-  return -1;
-}
-
 const GedPropSet &gedprops_set_of_kind(int kind) {
   return kind >= 1 && kind <= GEDPROPS_KINDS ? SETS[kind] : SETS[0];
 }
@@ -814,6 +799,24 @@ const char *gedprops_id_text(int id) {
     case 32913: return "Grid Edit\nGrid Edit";
     default: return "";
   }
+}
+
+bool gedprops_selection(GraphContext *ctx, GedSelection *out) {
+  if (!ctx || !out) return false;
+  const GraphEditState &s = ctx->ged;
+  GedSelection sel;
+  sel.ctx = ctx;
+  sel.graph = ctx->name;
+  sel.object = s.toolbar_object;
+  sel.type = s.toolbar_type;
+  sel.kind = s.toolbar_kind;
+  sel.index = s.toolbar_index;
+  sel.is_key = s.toolbar_is_key != 0;
+  sel.is_key2 = s.toolbar_is_key2 != 0;
+  sel.key_view = s.toolbar_key_view;
+  sel.debug_level = ged_debug_level;
+  *out = std::move(sel);
+  return true;
 }
 
 int32_t gedprops_position(double value, int32_t count) {
@@ -1069,7 +1072,8 @@ int gedprops_button(int id, bool checked, const std::string &qualifier, const Ge
       return queue(fill(cmd->fmt, {bar, sel->object}), echoed(*sel));
     }
     case F_AXISRULE:
-      if (gedprops_show_dialog) gedprops_show_dialog(sel, "gr_ed_axis_rule", sel->object.c_str());
+      // The dialog's own result is for the dialog system to report.
+      (void)ged_show_dialog(sel->ctx, "gr_ed_axis_rule", sel->object.c_str());
       return 0;
     default:
       return 0;

@@ -9,21 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "graphwin/gedstate.h"
+
 // ---- control sets ------------------------------------------------------------------
 constexpr int GEDPROPS_NOTHING_RESOURCE = 212;
 constexpr int GEDPROPS_NOTHING_ID = 32918;
 constexpr int GEDPROPS_KINDS = 28;
 
+// The kind codes are ged_object_kind_b's.
 struct GedPropSet {
-  int kind;           // 0 for the "Nothing selected" set
+  int kind;  // 0 for the "Nothing selected" set
   int resource;
-  const char *words;  // the kind words, separated by one blank
   int ids[6];
   int count;
 };
-// The kind code of a kind word (without a "key_" or "key_2_" prefix): 1 to
-// 28, 0 for "none" and the empty word, -1 for any other word.
-int gedprops_kind_of_word(const char *word);
 // The set of a kind code; the "Nothing selected" set outside 1 to 28.
 const GedPropSet &gedprops_set_of_kind(int kind);
 // Registers every set's ids as the toolbar resource of its number.
@@ -33,6 +32,7 @@ void gedprops_register_resources();
 // What the Graph Editor's state holds of the object that the toolbar was
 // raised for, as `_gedi toolbar` left it.
 struct GedSelection {
+  GraphContext *ctx = nullptr;  // the graph (the Axis rule's dialog is owned by its frame)
   std::string graph;   // the graph's class-store name
   std::string object;  // toolbar_object: the object's path without the leading dot
   std::string type;    // toolbar_type: the kind word without its key prefix
@@ -110,9 +110,9 @@ int gedprops_button(int id, bool checked, const std::string &qualifier, const Ge
 // A grid-edit menu item (ids 33060 to 33079), echoed above debug level 2.
 int gedprops_grid_item(int id, int debug_level);
 
-// Where the "  Axis rule... " button opens its dialog (a dialog of the
-// dialog system owned by the graph's frame); null: nothing opens.
-extern void (*gedprops_show_dialog)(const GedSelection *sel, const char *name, const char *args);
+// The selection of a graph's editor state (ged_debug_level included);
+// false, leaving *out, without a context.
+bool gedprops_selection(GraphContext *ctx, GedSelection *out);
 
 // The grid editor's items {menu text, argument}, each table ended by a
 // pair with an empty text.
@@ -120,7 +120,6 @@ extern const std::pair<const char *, const char *> grid_expand_items[7];
 extern const std::pair<const char *, const char *> grid_contract_items[5];
 
 // ---- tools ---------------------------------------------------------------------------
-constexpr int GED_TOOL_POINTER = 1, GED_TOOL_GRID = 2, GED_TOOL_TEXT = 4, GED_TOOL_MARKER = 6;
 enum GedCursor : int { GED_CURSOR_ARROW = 0, GED_CURSOR_IBEAM = 1, GED_CURSOR_CROSS = 2 };
 struct GedToolPress {
   int32_t tool = GED_TOOL_POINTER;  // the view's tool after the press

@@ -16,9 +16,15 @@
 #include <QVariant>
 #include <QWidgetAction>
 
+#include <memory>
+
 #include "dialog/runtime/dlgsvc.h"
+#include "frontend/graphwin/graphframe.h"
+#include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
 #include "frontend/shell/toolbar.h"
+#include "graphics/core/gphctx.h"
+#include "graphwin/gedhooks.h"
 
 namespace {
 
@@ -184,4 +190,40 @@ bool gedprops_press_tool(QWidget *view, int id, const char *graph) {
   if (p.repaint) view->repaint();
   if (p.invalidate) view->update();
   return true;
+}
+
+// ---- the frame's toolbar -----------------------------------------------------------------
+
+namespace {
+
+// `_gedi toolbar`: the toolbar of the frame that holds the graph's view.
+void show_for_kind(GraphContext *ctx, int kind) {
+  if (!ctx || !ctx->window || ctx->window == ctx) return;
+  auto *view = qobject_cast<GraphView *>(handle_widget((UiId)(uintptr_t)ctx->window));
+  GraphFrame *frame = view ? view->GetGraphFrame() : nullptr;
+  GedPropsBar *props = frame ? gedprops_of(frame) : nullptr;
+  if (!props) return;
+  props->bar()->show();
+  (void)props->Load(kind);
+}
+
+const GedToolbarOps TOOLBAR_OPS{.show_for_kind = show_for_kind};
+
+}  // namespace
+
+GedPropsBar *gedprops_attach(GraphFrame *frame) {
+  auto *ccs = new CCSToolBar(frame);
+  frame->addToolBar(ccs);
+  ccs->hide();
+  auto current = std::make_shared<GedSelection>();
+  auto *props = new GedPropsBar(ccs, frame, [frame, current]() -> const GedSelection * {
+    GraphView *v = frame->ActiveView();
+    return v && gedprops_selection(v->GetGraphContext(), current.get()) ? current.get() : nullptr;
+  });
+  gedi_set_toolbar_ops(&TOOLBAR_OPS);
+  return props;
+}
+
+GedPropsBar *gedprops_of(const GraphFrame *frame) {
+  return frame ? frame->findChild<GedPropsBar *>() : nullptr;
 }

@@ -9,6 +9,7 @@
 #include "graphwin/gedprops.h"
 
 class CCSToolBar;
+class GraphFrame;
 class QWidget;
 
 class GedPropsBar : public QObject {
@@ -31,6 +32,13 @@ class GedPropsBar : public QObject {
   QWidget *owner_;
   std::function<const GedSelection *()> selection_;
 };
+
+// Gives a graph frame its "Object properties" toolbar (hidden until the
+// editor first raises it) standing for the active view's selection, and
+// has `_gedi toolbar` load it.
+GedPropsBar *gedprops_attach(GraphFrame *frame);
+// The toolbar of a frame, null when it has none.
+GedPropsBar *gedprops_of(const GraphFrame *frame);
 
 // A press of Add Text (32910), Add Marker (33028) or Grid Edit (32913) on a
 // view: its tool (kept as the view's property "ged_tool"), cursor and

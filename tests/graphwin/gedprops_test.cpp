@@ -20,6 +20,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "graphics/core/gphctx.h"
 #include "graphwin/gedprops.h"
 #include "graphwin/gedprops_fixture.h"
 #include "graphwin/graphwin_tools.h"
@@ -119,7 +120,7 @@ TEST_F(Props, EveryKindWordGivesItsSet) {
   gedprops_register_resources();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(gedprops_kind_of_word(c.word), c.kind);
+    EXPECT_EQ(ged_object_kind_b(c.word), c.kind);
     const GedPropSet &s = gedprops_set_of_kind(c.kind);
     EXPECT_EQ(s.resource, c.resource);
     EXPECT_EQ(std::vector<int>(s.ids, s.ids + s.count), c.ids);
@@ -131,7 +132,7 @@ TEST_F(Props, EveryKindWordGivesItsSet) {
     EXPECT_EQ(ids, c.ids);
   }
   // Words compare exactly; codes outside the table show "Nothing selected".
-  for (const char *w : {"Line", "lines", "key_line", "nothing"}) EXPECT_EQ(gedprops_kind_of_word(w), -1) << w;
+  for (const char *w : {"Line", "lines", "key_line", "nothing"}) EXPECT_EQ(ged_object_kind_b(w), -1) << w;
   EXPECT_EQ(gedprops_set_of_kind(29).resource, 212);
   EXPECT_EQ(gedprops_set_of_kind(-1).resource, 212);
 }
@@ -139,7 +140,7 @@ TEST_F(Props, EveryKindWordGivesItsSet) {
 TEST_F(Props, SetsEndWithMoreAndTheirControlsHaveRows) {
   for (int kind = 0; kind <= GEDPROPS_KINDS; ++kind) {
     const GedPropSet &s = gedprops_set_of_kind(kind);
-    SCOPED_TRACE(s.words);
+    SCOPED_TRACE(s.resource);
     const GedControl last = build(s.ids[s.count - 1], s.resource == 212 || s.resource == 247 ? 1 : 1);
     if (s.resource == 212) {
       EXPECT_EQ(last.shape, GED_LABEL);
@@ -731,16 +732,18 @@ TEST_F(Props, EveryControlQueuesItsCommand) {
   ASSERT_EQ(cls_new_object("lineplottype", &type), 0);
   ASSERT_EQ(cls_add_dynamic(object_at("g1.obj"), type, "type", false), 0);
   put_text("g1.obj.bargraph.bargraph", "g1.bar");
-  std::vector<std::string> dialogs;
-  static std::vector<std::string> *opened;
-  opened = &dialogs;
-  gedprops_show_dialog = [](const GedSelection *, const char *name, const char *args) {
-    opened->push_back(std::string(name) + " " + args);
-  };
+  static std::vector<std::string> dialogs;
+  dialogs.clear();
+  ged_set_dialog_opener([](const char *name, const char *args, uint32_t) {
+    dialogs.push_back(std::string(name) + " " + args);
+    return 0;
+  });
+  static GraphContext graph{};
+  sel.ctx = &graph;
   for (const Expect &e : TABLE) {
     SCOPED_TRACE(std::to_string(e.id) + " " + e.kind);
     sel.type = e.kind;
-    sel.kind = gedprops_kind_of_word(e.kind);
+    sel.kind = ged_object_kind_b(e.kind);
     sel.is_key2 = e.key2;
     sel.index = e.index;
     if (e.dottype) put("g1.obj.grstyle.dottype.styledex", e.dottype);
@@ -755,7 +758,7 @@ TEST_F(Props, EveryControlQueuesItsCommand) {
       EXPECT_EQ(n, e.line[0] ? 1 : 0);
     }
   }
-  gedprops_show_dialog = nullptr;
+  ged_set_dialog_opener(nullptr);
   EXPECT_EQ(dialogs, std::vector<std::string>{"gr_ed_axis_rule g1.obj"});
   // The table covers every id of every set.
   for (int kind = 0; kind <= GEDPROPS_KINDS; ++kind) {
@@ -862,6 +865,30 @@ TEST_F(Props, ToolButtonsSwitchAndSwitchBack) {
   GedToolPress p;
   EXPECT_FALSE(gedprops_tool_press(32911, 1, "g1", &p));
   EXPECT_EQ(keyq_take_all(), "");
+}
+
+TEST_F(Props, TheSelectionIsTheEditorStatesToolbar) {
+  static GraphContext graph{};
+  std::snprintf(graph.name, sizeof graph.name, "%s", "g1");
+  ged_reset_state(&graph);
+  graph.ged.toolbar_is_key2 = 1;
+  std::snprintf(graph.ged.toolbar_key_view, sizeof graph.ged.toolbar_key_view, "%s", "g1.key");
+  ged_set_toolbar(&graph, "rectangle", "g1.key.view", 2);
+  ged_set_debug(3);
+  GedSelection s;
+  ASSERT_TRUE(gedprops_selection(&graph, &s));
+  ged_set_debug(0);
+  EXPECT_EQ(s.ctx, &graph);
+  EXPECT_EQ(s.graph, "g1");
+  EXPECT_EQ(s.object, "g1.key.view");
+  EXPECT_EQ(s.type, "rectangle");
+  EXPECT_EQ(s.kind, 20);
+  EXPECT_EQ(s.index, 2);
+  EXPECT_TRUE(s.is_key2);
+  EXPECT_FALSE(s.is_key);
+  EXPECT_EQ(s.key_view, "g1.key");
+  EXPECT_EQ(s.debug_level, 3);
+  EXPECT_FALSE(gedprops_selection(nullptr, &s));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class GedPropsTest : public QObject {
 
   void lineSetShowsAndQueuesColor() {
     put("g1.plotregion1.plot1.style.line.color.styledex", 3);
-    QVERIFY(props->Load(gedprops_kind_of_word("line")));
+    QVERIFY(props->Load(ged_object_kind_b("line")));
     QCOMPARE(ccs->resource(), 208);
     QCOMPARE(ccs->actions().size(), 5);
     auto *color = find<QComboBox>(32921);
@@ -133,7 +133,7 @@ class GedPropsTest : public QObject {
   void scaleFieldRules() {
     put("g1.gmetric_mult", 2.5);
     sel.object = "g1";
-    QVERIFY(props->Load(gedprops_kind_of_word("graph")));
+    QVERIFY(props->Load(ged_object_kind_b("graph")));
     auto *scale = find<QLineEdit>(33009);
     QVERIFY(scale);
     QCOMPARE(scale->text(), QString("2.5"));
@@ -157,7 +157,7 @@ class GedPropsTest : public QObject {
     QVERIFY(cls_new_named(nullptr, "pie", "piegraph_g", false) == 0);
     sel.graph = "pie";
     sel.object = "pie";
-    QVERIFY(props->Load(gedprops_kind_of_word("graph")));
+    QVERIFY(props->Load(ged_object_kind_b("graph")));
     QVERIFY(!action_of(33010)->isVisible());
     QVERIFY(!props->Control(33010)->isEnabled());
     QVERIFY(action_of(33009)->isVisible());
@@ -166,7 +166,7 @@ class GedPropsTest : public QObject {
   void showGridFlipsAndGridMenusQueue() {
     put_text("g1.plotregion1.plot1.dlg_major", "major");
     put("g1.plotregion1.plot1.style.draw_major_grid.istrue", 1);
-    QVERIFY(props->Load(gedprops_kind_of_word("axis")));
+    QVERIFY(props->Load(ged_object_kind_b("axis")));
     auto *grid = qobject_cast<QToolButton *>(props->Control(32993));
     QVERIFY(grid && grid->isCheckable() && grid->isChecked());
     grid->click();
@@ -178,7 +178,7 @@ class GedPropsTest : public QObject {
     qobject_cast<QToolButton *>(props->Control(33000))->click();
     QCOMPARE(keyq_take_all(), std::string("\xffgr_ed_db g1.plotregion1.plot1\r"));
     sel.debug_level = 0;
-    QVERIFY(props->Load(gedprops_kind_of_word("grideditor")));
+    QVERIFY(props->Load(ged_object_kind_b("grideditor")));
     auto *expand = qobject_cast<QToolButton *>(props->Control(33060));
     QVERIFY(expand && expand->menu());
     QCOMPARE(expand->menu()->actions().size(), 6);
@@ -192,7 +192,7 @@ class GedPropsTest : public QObject {
   void orientationOfAHorizontalBarRegion() {
     put_text("g1.plotregion1.plot1.bargraph.bargraph", "g1.bar");
     put("g1.bar.horizontal.istrue", 1);
-    QVERIFY(props->Load(gedprops_kind_of_word("barregion")));
+    QVERIFY(props->Load(ged_object_kind_b("barregion")));
     auto *orient = find<QComboBox>(33046);
     QCOMPARE(orient->currentText(), QString("Horizontal"));
     emit orient->activated(0);
