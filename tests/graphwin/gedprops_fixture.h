@@ -11,6 +11,10 @@
 #include "engine/class/clsobject.h"
 #include "engine/class/clspath.h"
 #include "engine/class/clsstore.h"
+#include "engine/core/memory.h"
+#include "engine/core/objstore.h"
+#include "w/keyqueue.h"
+#include "w/uifake.h"
 
 inline int fixture_errors = 0;
 
@@ -99,4 +103,28 @@ inline void gedprops_fixture_styles() {
     put_texts(std::string("__STYLES.") + l, {a.c_str(), b.c_str(), c.c_str()});
     put_texts(std::string("__STYLES_LABEL.") + l, {"One", "Two", "Three"});
   }
+}
+
+// A fresh store with the styles above, the fake back end and an empty key
+// queue; false when the store or the queue cannot be had.
+inline bool gedprops_fixture_begin() {
+  obj_delete_all();
+  obj_reset();
+  // Index steps of paths are expressions.
+  if (cls_reset() != 0 || achar_init(nullptr)) return false;
+  ui_fake_install(false);
+  if (!keyq.buffer && keyq_alloc(nullptr)) return false;
+  keyq_reset();
+  fixture_errors = 0;
+  gedprops_fixture_styles();
+  return true;
+}
+
+inline void gedprops_fixture_end() {
+  keyq_reset();
+  cls_clear_context();
+  cls_free_all();
+  obj_delete_all();
+  achar_free();
+  ui_fake_remove();
 }

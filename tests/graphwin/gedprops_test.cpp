@@ -40,29 +40,14 @@ struct Props : ::testing::Test {
   GedMeasure measure{caption_extent, nullptr, 1.0};
 
   void SetUp() override {
-    obj_delete_all();
-    obj_reset();
-    ASSERT_EQ(cls_reset(), 0);
-    ASSERT_FALSE(achar_init(nullptr));  // index steps of paths are expressions
-    ui_fake_install(false);
-    if (!keyq.buffer) {
-      ASSERT_FALSE(keyq_alloc(nullptr));
-    }
-    keyq_reset();
-    fixture_errors = 0;
-    gedprops_fixture_styles();
+    ASSERT_TRUE(gedprops_fixture_begin());
     object_at("g1.obj");
     sel.graph = "g1";
     sel.object = "g1.obj";
   }
   void TearDown() override {
     EXPECT_EQ(fixture_errors, 0) << "fixture steps failed";
-    keyq_reset();
-    cls_clear_context();
-    cls_free_all();
-    obj_delete_all();
-    achar_free();
-    ui_fake_remove();
+    gedprops_fixture_end();
   }
 
   GedControl build(int id, int expect = 1) {

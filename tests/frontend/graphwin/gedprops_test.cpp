@@ -47,15 +47,7 @@ class GedPropsTest : public QObject {
 
  private slots:
   void init() {
-    obj_delete_all();
-    obj_reset();
-    QVERIFY(cls_reset() == 0);
-    QVERIFY(!achar_init(nullptr));
-    ui_fake_install(false);
-    if (!keyq.buffer) QVERIFY(!keyq_alloc(nullptr));
-    keyq_reset();
-    fixture_errors = 0;
-    gedprops_fixture_styles();
+    QVERIFY(gedprops_fixture_begin());
     object_at("g1.plotregion1.plot1");
     sel = GedSelection{};
     sel.graph = "g1";
@@ -71,12 +63,7 @@ class GedPropsTest : public QObject {
   void cleanup() {
     QCOMPARE(fixture_errors, 0);
     delete host;
-    keyq_reset();
-    cls_clear_context();
-    cls_free_all();
-    obj_delete_all();
-    achar_free();
-    ui_fake_remove();
+    gedprops_fixture_end();
   }
 
   void lineSetShowsAndQueuesColor() {
