@@ -1093,7 +1093,8 @@ int gedprops_grid_item(int id, int debug_level) {
   return queue(fill("_gm_dlg_edits , gridedit(%s)", {arg}), debug_level >= 3);
 }
 
-bool gedprops_tool_press(int id, int32_t current, const char *graph, GedToolPress *out) {
+bool gedprops_tool_press(GraphContext *ctx, int id, GedToolPress *out) {
+  if (!ctx) return false;
   int32_t tool;
   GedCursor cursor;
   switch (id) {
@@ -1103,13 +1104,14 @@ bool gedprops_tool_press(int id, int32_t current, const char *graph, GedToolPres
     default: return false;
   }
   GedToolPress p;
-  p.tool = current == tool ? GED_TOOL_POINTER : tool;
+  p.tool = ctx->ged.tool_mode == tool ? GED_TOOL_POINTER : tool;
   if (p.tool == tool) {
     p.cursor = cursor;
     p.repaint = id != 32913;
   }
   p.invalidate = id == 32913;
-  if (graph && graph[0]) (void)queue(fill(".%s.ModeChange", {graph}), false);
+  ged_set_tool_mode(ctx, p.tool);
+  (void)ged_mode_change(ctx, ged_debug_level > 2);
   if (out) *out = p;
   return true;
 }

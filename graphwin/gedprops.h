@@ -128,9 +128,10 @@ struct GedToolPress {
   bool invalidate = false;    // invalidate the whole view
 };
 // The tool buttons Add Text (32910), Add Marker (33028) and Grid Edit
-// (32913): the requested tool, or the pointer when it is active already;
-// queues ".GRAPH.ModeChange".  False for another id.
-bool gedprops_tool_press(int id, int32_t current, const char *graph, GedToolPress *out);
+// (32913) on a graph: its tool becomes the requested one, or the pointer
+// when that one is active already, and ".GRAPH.ModeChange" tells the graph.
+// False for another id or no graph.
+bool gedprops_tool_press(GraphContext *ctx, int id, GedToolPress *out);
 
 // ---- helpers -------------------------------------------------------------------------
 // A list position from a 1-based style index: trunc(value) - 1 when the

@@ -173,13 +173,9 @@ QWidget *GedPropsBar::Build(int id) {
   return w;
 }
 
-bool gedprops_press_tool(QWidget *view, int id, const char *graph) {
-  if (!view) return false;
-  const int32_t current = view->property("ged_tool").isValid() ? view->property("ged_tool").toInt()
-                                                               : GED_TOOL_POINTER;
+bool gedprops_press_tool(GraphView *view, int id) {
   GedToolPress p;
-  if (!gedprops_tool_press(id, current, graph, &p)) return false;
-  view->setProperty("ged_tool", p.tool);
+  if (!view || !gedprops_tool_press(view->GetGraphContext(), id, &p)) return false;
   if (p.tool != GED_TOOL_POINTER) {
     view->setCursor(p.cursor == GED_CURSOR_IBEAM   ? Qt::IBeamCursor
                     : p.cursor == GED_CURSOR_CROSS ? Qt::CrossCursor

@@ -10,6 +10,7 @@
 
 class CCSToolBar;
 class GraphFrame;
+class GraphView;
 class QWidget;
 
 class GedPropsBar : public QObject {
@@ -41,6 +42,6 @@ GedPropsBar *gedprops_attach(GraphFrame *frame);
 GedPropsBar *gedprops_of(const GraphFrame *frame);
 
 // A press of Add Text (32910), Add Marker (33028) or Grid Edit (32913) on a
-// view: its tool (kept as the view's property "ged_tool"), cursor and
-// repaint.  False for another id or no view.
-bool gedprops_press_tool(QWidget *view, int id, const char *graph);
+// graph view: its graph's tool, the view's cursor and repaint.  False for
+// another id, no view or a view without graph.
+bool gedprops_press_tool(GraphView *view, int id);

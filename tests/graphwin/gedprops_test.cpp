@@ -837,10 +837,15 @@ TEST_F(Props, ToolButtonsSwitchAndSwitchBack) {
       {32913, GED_TOOL_POINTER, GED_TOOL_GRID, GED_CURSOR_ARROW, false, true},
       {32913, GED_TOOL_GRID, GED_TOOL_POINTER, GED_CURSOR_ARROW, false, true},
   };
+  static GraphContext graph{};
+  std::snprintf(graph.name, sizeof graph.name, "%s", "g1");
+  ged_reset_state(&graph);
   for (const Case &k : cases) {
     SCOPED_TRACE(std::to_string(k.id) + " from " + std::to_string(k.current));
     GedToolPress p;
-    ASSERT_TRUE(gedprops_tool_press(k.id, k.current, "g1", &p));
+    graph.ged.tool_mode = k.current;
+    ASSERT_TRUE(gedprops_tool_press(&graph, k.id, &p));
+    EXPECT_EQ(graph.ged.tool_mode, k.tool);
     EXPECT_EQ(p.tool, k.tool);
     EXPECT_EQ(p.cursor, k.cursor);
     EXPECT_EQ(p.repaint, k.repaint);
@@ -848,7 +853,8 @@ TEST_F(Props, ToolButtonsSwitchAndSwitchBack) {
     EXPECT_EQ(keyq_take_all(), "\xff.g1.ModeChange\r");
   }
   GedToolPress p;
-  EXPECT_FALSE(gedprops_tool_press(32911, 1, "g1", &p));
+  EXPECT_FALSE(gedprops_tool_press(&graph, 32911, &p));
+  EXPECT_FALSE(gedprops_tool_press(nullptr, 32910, &p));
   EXPECT_EQ(keyq_take_all(), "");
 }
 

@@ -17,6 +17,8 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "frontend/graphwin/gedprops.h"
+#include "frontend/graphwin/graphframe.h"
+#include "graphics/core/gphctx.h"
 #include "frontend/shell/toolbar.h"
 #include "graphwin/gedprops_fixture.h"
 #include "graphwin/graphwin_tools.h"
@@ -189,20 +191,23 @@ class GedPropsTest : public QObject {
   }
 
   void toolButtonsSwitchTheView() {
-    QWidget view;
-    QVERIFY(gedprops_press_tool(&view, 32910, "g1"));
-    QCOMPARE(view.property("ged_tool").toInt(), 4);
+    static GraphContext graph{};
+    std::snprintf(graph.name, sizeof graph.name, "%s", "g1");
+    ged_reset_state(&graph);
+    GraphView view(&graph);
+    QVERIFY(gedprops_press_tool(&view, 32910));
+    QCOMPARE(graph.ged.tool_mode, 4);
     QCOMPARE(view.cursor().shape(), Qt::IBeamCursor);
-    QVERIFY(gedprops_press_tool(&view, 32910, "g1"));
-    QCOMPARE(view.property("ged_tool").toInt(), 1);
-    QVERIFY(gedprops_press_tool(&view, 33028, "g1"));
+    QVERIFY(gedprops_press_tool(&view, 32910));
+    QCOMPARE(graph.ged.tool_mode, 1);
+    QVERIFY(gedprops_press_tool(&view, 33028));
     QCOMPARE(view.cursor().shape(), Qt::CrossCursor);
-    QCOMPARE(view.property("ged_tool").toInt(), 6);
-    QVERIFY(gedprops_press_tool(&view, 32913, "g1"));
-    QCOMPARE(view.property("ged_tool").toInt(), 2);
+    QCOMPARE(graph.ged.tool_mode, 6);
+    QVERIFY(gedprops_press_tool(&view, 32913));
+    QCOMPARE(graph.ged.tool_mode, 2);
     QCOMPARE(keyq_take_all(), std::string("\xff.g1.ModeChange\r\xff.g1.ModeChange\r"
                                           "\xff.g1.ModeChange\r\xff.g1.ModeChange\r"));
-    QVERIFY(!gedprops_press_tool(nullptr, 32910, "g1"));
+    QVERIFY(!gedprops_press_tool(nullptr, 32910));
   }
 };
 
