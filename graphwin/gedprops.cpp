@@ -608,7 +608,7 @@ bool styledex(const GedSelection &sel, const std::string &member, double *out) {
   return true;
 }
 
-// Algorithms C of the toolbar: whether all the members share one style.
+// Whether all the members share one style (the same truncated styledex).
 bool members_share_style(const GedSelection *sel, const char *const *members, int count) {
   if (!sel) return false;
   double first = 0;
@@ -656,8 +656,7 @@ void set_shown(GedShownIndex *shown, int id, int32_t position) {
   if (shown) (*shown)[id] = position;
 }
 
-// Algorithms B of the toolbar: the entries of the list and the object's
-// current one.
+// A style list: its labels as entries and the object's current one.
 int fill_style_combo(const Row &row, const GedSelection &sel, GedShownIndex *shown,
                      GedControl *c) {
   if (!style_labels(row.list, true, &c->entries)) return 0;
@@ -688,7 +687,7 @@ int fill_style_combo(const Row &row, const GedSelection &sel, GedShownIndex *sho
   return 1;
 }
 
-// Algorithms D: the Plottype list, whose style list is named after the
+// The Plottype list, whose style list is named after the
 // class of the object's member type.
 int fill_plottype_combo(const Row &row, const GedSelection &sel, GedShownIndex *shown,
                         GedControl *c) {
@@ -732,7 +731,7 @@ bool dot_type(const GedSelection &sel, int32_t *out) {
   return true;
 }
 
-// Algorithms E: the colour list of a dot-plot line.  Its entry records -1
+// The colour list of a dot-plot line.  Its entry records -1
 // so that any choice counts as a change.
 int fill_dottype_color_combo(const Row &row, const GedSelection &sel, GedShownIndex *shown,
                              GedControl *c) {

@@ -1,6 +1,6 @@
 // Class-store fixtures of the Object properties toolbar's tests: nested
 // instances of class gobj made along a path, typed members, string arrays,
-// and the style lists with their labels.  A step that fails counts in
+// and the style lists with their labels.  A fixture call that fails counts in
 // fixture_errors, which the tests check at their end.
 #pragma once
 #include <initializer_list>
