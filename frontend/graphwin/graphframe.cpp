@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frontend/graphwin/gedprops.h"
 #include "frontend/graphwin/graphcmds.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
@@ -26,6 +27,7 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphstream.h"
+#include "graphwin/gedhooks.h"
 
 namespace {
 
@@ -212,6 +214,9 @@ bool GraphView::OnCommand(int id) {
     case GRAPHWIN_CMD_PRINT: graphwin_print(ctx_, this); return true;
     case GRAPHWIN_CMD_PREFS:
     case GRAPHWIN_CMD_EDITOR: return true;
+    case GRAPHWIN_CMD_OBJECT_TOOLBAR:
+      if (gedi_toolbar_ops().show_for_kind) gedi_toolbar_ops().show_for_kind(ctx_, ctx_->ged.toolbar_kind);
+      return true;
     default: return false;
   }
 }
@@ -288,6 +293,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   area_->setDocumentMode(true);
   setCentralWidget(area_);
   BuildMenus();
+  (void)gedprops_attach(this);
   graphwin_set_ops(&QT_OPS);
   graphwin_register_writers();
   sizing_.setSingleShot(true);

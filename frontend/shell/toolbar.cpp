@@ -124,6 +124,10 @@ bool CCSToolBar::LoadObjectToolBar(int kind, bool reset) {
   if (!toolbar_resource(resource, &ids)) return false;
   clear();
   for (int id : ids) {
+    if (QWidget *w = build_control ? build_control(id) : nullptr) {
+      addWidget(w)->setData(id);
+      continue;
+    }
     QAction *a = addAction(toolbar_icon(id), QString());
     a->setData(id);
     connect(a, &QAction::triggered, this, [id] { dispatch_menu_command(0, id, 0); });

@@ -44,6 +44,9 @@ class CCSToolBar : public QToolBar {
   void ResetToDefault();
   int kind() const { return kind_; }
   int resource() const { return resource_; }
+  // Asked once per id, in resource order, for the control to place there;
+  // null (or no builder) places the plain button of the id.
+  std::function<QWidget *(int id)> build_control;
 
  protected:
   // No context menu.

@@ -1,0 +1,124 @@
+// The Object properties toolbar with the engine in-process: a live graph
+// g1 whose plot is raised by `_gedi toolbar line` shows the line set with
+// Color on the member's style; choosing Blue queues its line, which the
+// stand-in editing program carries out and then raises the toolbar again,
+// so the list shows Blue; a kind word outside the table keeps the set.
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/interp/frontend.h"
+#include "engine/interp/macros.h"
+#include "frontend/graphwin/gedprops.h"
+#include "frontend/graphwin/graphframe.h"
+#include "frontend/session_driver.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/nuvraapp.h"
+#include "frontend/shell/toolbar.h"
+#include "graphwin/gedprops_fixture.h"
+#include "w/keyqueue.h"
+
+namespace {
+
+int run(const char *cmd) {
+  int rc = -1;
+  if (!run_command_now(cmd, &rc, false)) return -999;
+  return rc;
+}
+
+GraphFrame *the_frame() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) return f;
+  return nullptr;
+}
+
+QComboBox *color_list(GraphFrame *f) {
+  GedPropsBar *props = gedprops_of(f);
+  QWidget *w = props ? props->Control(32921) : nullptr;
+  return w ? w->findChild<QComboBox *>() : nullptr;
+}
+
+}  // namespace
+
+class GedPropsE2E : public QObject {
+  Q_OBJECT
+ public:
+  NuvraApp *app = nullptr;
+
+ private slots:
+  void toolbarFollowsTheGraph() {
+    QVERIFY(app->InitInstance());
+    MainFrame::instance()->show();
+    QApplication::processEvents();
+    const char *src = std::getenv("NUVRA_TEST_SRC");
+    const std::string ado = std::string(src ? src : ".") + "/tests/frontend/graphwin/gedprops_ado";
+    GraphFrame *frame = nullptr;
+    std::vector<std::function<void()>> steps = {
+        [&] {
+          QCOMPARE(macro_set("S_ADO", ado.c_str()), 0);
+          fixture_errors = 0;
+          gedprops_fixture_styles();
+          put_text("_Gr_Global.current_graph", "g1");
+          put("g1.plotregion1.plot1.style.line.color.styledex", 2);
+          QCOMPARE(fixture_errors, 0);
+          QCOMPARE(run("gdi init 6 4 255 255 255, live"), 0);
+          QCOMPARE(run("gdi end"), 0);
+          QApplication::processEvents();
+          frame = the_frame();
+          QVERIFY(frame);
+          QVERIFY(gedprops_of(frame));
+          QVERIFY(!gedprops_of(frame)->bar()->isVisible());
+          QCOMPARE(run("_gedi toolbar line .g1.plotregion1.plot1"), 0);
+          QApplication::processEvents();
+          QVERIFY(gedprops_of(frame)->bar()->isVisible());
+          QCOMPARE(gedprops_of(frame)->bar()->resource(), 208);
+          QComboBox *color = color_list(frame);
+          QVERIFY(color);
+          QCOMPARE(color->currentText(), QString("Red"));
+          // A kind word outside the table: an error, the set stays.
+          QVERIFY(run("_gedi toolbar frob .g1.plotregion1.plot1") != 0);
+          QCOMPARE(gedprops_of(frame)->bar()->resource(), 208);
+          // The user chooses Blue: the line waits in the key queue for the
+          // engine, which runs the stand-in program.
+          emit color->activated(2);
+          QVERIFY(keyq_not_empty());
+        },
+        [&] {
+          QComboBox *color = color_list(frame);
+          QVERIFY(color);
+          QCOMPARE(color->currentText(), QString("Blue"));
+          QCOMPARE(gedprops_of(frame)->combo_shown_index[32921], 2);
+        },
+        [&] {
+          frame->close();
+          QApplication::processEvents();
+          keyq_push_string("exit, clear\r");
+        },
+    };
+    int rc = -1;
+    const size_t next = session_run_steps(app, steps, &rc);
+    QCOMPARE(rc, 0);
+    QCOMPARE(next, steps.size());
+    app->ExitInstance();
+  }
+};
+
+int main(int, char **) {
+  QTemporaryDir dir;
+  if (!session_scratch(dir)) return 2;
+  static char prog[] = "wnuvra", q[] = "-q";
+  char *argv[] = {prog, q, nullptr};
+  NuvraApp app(2, argv);
+  GedPropsE2E test;
+  test.app = &app;
+  static char name[] = "qtest_gedprops_e2e";
+  char *targv[] = {name, nullptr};
+  return QTest::qExec(&test, 1, targv);
+}
+
+#include "gedprops_e2e_test.moc"
