@@ -100,6 +100,7 @@ void vl_set_click_target(UiId window) {
   gui_clear_varclick_target(&t);
   const cls_key obj = object_of(window);
   if (const char *label = cls_member_string(obj, "label")) txt_lcopy(t.title, label, sizeof t.title);
+  else if (dlg_ctrl_kind(obj) == DLG_EXP) txt_lcopy(t.title, "Expression builder", sizeof t.title);
   t.insert = dlg_get_num(obj, "varname") == 1 ? vl_replace_name : vl_insert_name;
   t.window = window;
   gui_set_varclick_target(&t);
