@@ -73,4 +73,7 @@ struct UiControlOps {
   void (*updown_attach)(UiId arrows, UiId field, int32_t low, int32_t high) = nullptr;
   // The colour a swatch shows (0xRRGGBB), -1 for none: the bevel only.
   void (*swatch_color)(UiId id, int32_t rgb) = nullptr;
+  // Opens the list of variable names under a text field (w/vardrop's
+  // rules); a chosen name goes to vl_take_name.  False when it did not open.
+  bool (*vardrop_open)(UiId field, bool varname) = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "w/uifake.h"
+#include "w/vardrop.h"
 
 void (*ui_fake_ctl_notify)(UiId window, int code) = nullptr;
 int ui_fake_ctl_refusals = 0;
@@ -191,6 +192,10 @@ const UiControlOps OPS = {
     },
     .swatch_color = [](UiId id, int32_t rgb) {
       if (FakeControl *c = ctl(id)) c->swatch = rgb;
+    },
+    .vardrop_open = [](UiId field, bool varname) {
+      record("vardrop_open", field, varname ? "1" : "0");
+      return vardrop_may_open();
     },
 };
 

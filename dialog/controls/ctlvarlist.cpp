@@ -106,6 +106,11 @@ void vl_set_click_target(UiId window) {
   gui_set_varclick_target(&t);
 }
 
+void vl_take_name(UiId window, const char *text) {
+  if (dlg_get_num(object_of(window), "varname") == 1) vl_replace_name(text, window);
+  else vl_insert_name(text, window);
+}
+
 bool vl_create(UiId page, cls_key obj, int id) {
   int32_t pos[4];
   if (!ctl_read_pos(obj, 210, 20, pos)) return false;
@@ -166,7 +171,10 @@ bool vl_event(UiId w, int ev, int key, bool shift, UiId other) {
       if (key == DLG_KEY_TAB) return dlg_tab_next(w, key, shift);
       if (key == DLG_KEY_RETURN && cls_member_key(obj, "onreturnkey")) return dlg_run_event(&ci, "onreturnkey");
       // The list of names opens only when it may (no variables: a beep).
-      if (key == DLG_KEY_DOWN || key == DLG_KEY_F4) (void)vardrop_may_open();
+      if (key == DLG_KEY_DOWN || key == DLG_KEY_F4) {
+        if (!ops() || !ops()->vardrop_open) return (void)vardrop_may_open(), false;
+        return ops()->vardrop_open(w, dlg_get_num(obj, "varname") == 1);
+      }
       return false;
     case DLG_EV_CHAR: return dlg_key_default(obj, 0, key, shift);
     default: return false;

@@ -24,6 +24,7 @@
 #include "dialog/controls/dlgctls.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/shell/vardropqt.h"
 #include "w/uicontrols.h"
 
 namespace {
@@ -577,6 +578,14 @@ const UiControlOps OPS = {
         b->rgb = rgb;
         b->update();
       }
+    },
+    .vardrop_open = [](UiId id, bool varname) {
+      QLineEdit *e = field_of(id);
+      if (!e) return false;
+      const QPointer<QLineEdit> alive(e);
+      return vardrop_list()->open_for(e, e, varname, [id, alive](const std::string &t) {
+        if (alive) vl_take_name(id, t.c_str());
+      });
     },
 };
 

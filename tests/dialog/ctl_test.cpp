@@ -4,6 +4,8 @@
 // dialog, and the fields that never hold more than their control keeps.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,6 +18,8 @@
 #include "w/bootstrap.h"
 #include "w/cwd.h"
 #include "w/uifakectl.h"
+#include "w/keyqueue.h"
+#include "w/varwin.h"
 
 namespace {
 
@@ -875,6 +879,80 @@ TEST_F(Ctl2Test, VariableFields) {
   t.insert(" price", t.window);
   EXPECT_EQ(value("vl"), std::string(510, 'n'));
   EXPECT_EQ(ui_fake().count("beep"), beeps + 2);
+}
+
+TEST_F(Ctl2Test, CustomColoursSurviveFromOneColourDialogToTheNext) {
+  UiFake &f = ui_fake();
+  ASSERT_EQ(call("col", "setvalue 1 2 3"), 0);
+  // The user adds a custom colour and cancels; the next dialog, of this
+  // dialog and of another one, starts with it.
+  f.custom_color_edits = {{3, 0x112233}};
+  f.color_answers = {-1};
+  click(w1("col"));
+  EXPECT_EQ(color_custom_colors()[3], 0x112233u);
+  f.color_answers = {0x445566};
+  f.custom_color_edits = {{4, 0x445566}};
+  click(w1("col"));
+  ASSERT_EQ(f.custom_colors_seen.size(), 2u);
+  EXPECT_EQ(f.custom_colors_seen[1][3], 0x112233u);
+  dlg_window_close(window(dk));
+  dk = open("ctl2");
+  ASSERT_TRUE(dk);
+  main = member(dk, "main");
+  f.color_answers = {-1};
+  click(w1("col"));
+  ASSERT_EQ(f.custom_colors_seen.size(), 3u);
+  EXPECT_EQ(f.custom_colors_seen[2][3], 0x112233u);
+  EXPECT_EQ(f.custom_colors_seen[2][4], 0x445566u);
+}
+
+namespace vars {
+int32_t count = 0;
+void row(int32_t v, VarRow *out) { out->name = "v" + std::to_string(v); }
+const VarSource SOURCE = {[] { return count; }, [] { return 0; }, row};
+}  // namespace vars
+
+TEST_F(Ctl2Test, TheVariableDropDownOpensFromAField) {
+  UiFake &f = ui_fake();
+  varwin_set_source(&vars::SOURCE);
+  keyq.waiting = true;  // the engine waits for a line: the list may open
+  struct Case {
+    const char *control;
+    int key, nvars;
+    bool opens;
+    const char *call;
+  } cases[] = {
+      {"vl", DLG_KEY_DOWN, 3, true, "vardrop_open(%u,0)"},
+      {"vl", DLG_KEY_F4, 3, true, "vardrop_open(%u,0)"},
+      {"vn", DLG_KEY_DOWN, 3, true, "vardrop_open(%u,1)"},
+      {"vl", DLG_KEY_DOWN, 0, false, "vardrop_open(%u,0)"},  // none: a beep
+  };
+  for (const Case &c : cases) {
+    vars::count = c.nvars;
+    const int beeps = f.count("beep");
+    const size_t calls = f.calls.size();
+    EXPECT_EQ(dlg_control_event(w1(c.control), DLG_EV_KEY_DOWN, c.key, false, 0), c.opens) << c.control;
+    char want[64];
+    std::snprintf(want, sizeof want, c.call, w1(c.control));
+    EXPECT_NE(std::find(f.calls.begin() + (long)calls, f.calls.end(), want), f.calls.end()) << want;
+    EXPECT_EQ(f.count("beep"), beeps + (c.opens ? 0 : 1)) << c.control;
+  }
+  // A name chosen goes at the caret of a VARLIST, in place of a VARNAME's
+  // text; one that would pass the field's capacity is refused with a beep.
+  ASSERT_EQ(call("vl", "setvalue \"a\""), 0);
+  ASSERT_EQ(call("vn", "setvalue \"old\""), 0);
+  vl_take_name(w1("vl"), " v2");
+  vl_take_name(w1("vn"), " v3");
+  EXPECT_EQ(value("vl"), "a v2");
+  EXPECT_EQ(value("vn"), "v3");
+  ASSERT_EQ(macro_set("N510", std::string(510, 'n').c_str()), 0);
+  ASSERT_EQ(call("vl", "setvalue global N510"), 0);
+  const int beeps = f.count("beep");
+  vl_take_name(w1("vl"), " v2");
+  EXPECT_EQ(value("vl"), std::string(510, 'n'));
+  EXPECT_EQ(f.count("beep"), beeps + 1);
+  keyq.waiting = false;
+  varwin_set_source(nullptr);
 }
 
 // ---- the expression builder ---------------------------------------------------------------
