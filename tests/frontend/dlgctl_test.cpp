@@ -42,6 +42,8 @@
 #include "engine/session/settings.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
+#include "frontend/shell/vardropqt.h"
+#include "w/varwin.h"
 #include "frontend/shell/qtbackend.h"
 #include "dialog_session.h"
 #include "w/cmdwin.h"
@@ -360,6 +362,40 @@ class DialogControlsTest : public QObject {
     }
     QApplication::processEvents();
     (void)builder;
+  }
+  void downInAVariableFieldOpensTheListOfNames() {
+    second();
+    static int32_t count = 3;
+    static const VarSource source = {[] { return count; }, [] { return 0; },
+                                     [](int32_t v, VarRow *out) { out->name = "v" + std::to_string(v); }};
+    varwin_set_source(&source);
+    keyq.waiting = true;
+    auto *field = widget<QLineEdit>("vl");
+    QVERIFY(field);
+    QCOMPARE(dlg_run_method("setvalue \"a\"", ctl("vl")), 0);
+    field->setFocus();
+    field->end(false);
+    QApplication::processEvents();
+    QTest::keyClick(field, Qt::Key_Down);
+    VarDropList *list = vardrop_list();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->state().selected, int64_t(1));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(field->text(), QString("a v2"));
+    QCOMPARE(value("vl"), std::string("a v2"));
+    list->close_list();
+    // A name field takes the name alone and the list closes.
+    auto *name = widget<QLineEdit>("vn");
+    name->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(name, Qt::Key_F4);
+    QVERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(value("vn"), std::string("v1"));
+    QVERIFY(!list->isVisible());
+    keyq.waiting = false;
+    varwin_set_source(nullptr);
   }
 };
 
