@@ -38,21 +38,10 @@ cls_key object_of(UiId w) {
 // would pass its capacity.
 void vl_insert_name(const char *text, UiId window) {
   if (!window || !ops()) return;
-  std::string t = dlg_window_text(window);
-  int s = (int)t.size(), e = s;
-  if (ops()->edit_selection) ops()->edit_selection(window, &s, &e);
-  s = std::clamp(s, 0, (int)t.size());
-  e = std::clamp(e, s, (int)t.size());
-  const std::string name = text ? text : "";
   const size_t capacity =
       dlg_ctrl_kind(object_of(window)) == DLG_EXP ? DLG_EXP_CAPACITY : DLG_EDIT_CAPACITY;
-  if (t.size() - (size_t)(e - s) + name.size() > capacity) {
-    ui().beep();
-    return;
-  }
-  t.replace((size_t)s, (size_t)(e - s), name);
   // The field reports its new text, which value takes.
-  ops()->set_text(window, t.c_str());
+  if (dlg_field_replace_selection(window, text ? text : "", capacity) < 0) return;
   if (ui().window_focus) ui().window_focus(window);
 }
 
@@ -93,6 +82,26 @@ int vl_setposition() {
 }
 
 }  // namespace
+
+int dlg_field_replace_selection(UiId field, const std::string &text, size_t capacity) {
+  const UiControlOps *c = ops();
+  if (!field || !c || !c->set_text) return -1;
+  std::string t = dlg_window_text(field);
+  int s = (int)t.size(), e = s;
+  if (c->edit_selection) c->edit_selection(field, &s, &e);
+  if (s > e) std::swap(s, e);
+  s = std::clamp(s, 0, (int)t.size());
+  e = std::clamp(e, s, (int)t.size());
+  if (t.size() - (size_t)(e - s) + text.size() > capacity) {
+    ui().beep();
+    return -1;
+  }
+  t.replace((size_t)s, (size_t)(e - s), text);
+  c->set_text(field, t.c_str());
+  const int after = s + (int)text.size();
+  if (c->edit_set_selection) c->edit_set_selection(field, after, after);
+  return s;
+}
 
 void vl_set_click_target(UiId window) {
   dlg_note_focus(window);

@@ -345,24 +345,8 @@ void select(UiId field, int s, int e) {
   if (ops()->edit_set_selection) ops()->edit_set_selection(field, s, e);
 }
 
-// text in place of the field's selection; its offset, or -1 (with a beep)
-// when the field would pass its capacity.
 int replace_selection(UiId field, const std::string &text) {
-  std::string t = dlg_window_text(field);
-  int s = (int)t.size(), e = s;
-  if (ops()->edit_selection) ops()->edit_selection(field, &s, &e);
-  if (s > e) std::swap(s, e);
-  s = std::clamp(s, 0, (int)t.size());
-  e = std::clamp(e, s, (int)t.size());
-  if (t.size() - (size_t)(e - s) + text.size() > EXPDLG_CAPACITY) {
-    ui().beep();
-    return -1;
-  }
-  t.replace((size_t)s, (size_t)(e - s), text);
-  ops()->set_text(field, t.c_str());
-  const int after = s + (int)text.size();
-  select(field, after, after);
-  return s;
+  return dlg_field_replace_selection(field, text, EXPDLG_CAPACITY);
 }
 
 // A name clicked in the Variables window goes at the selection of the
