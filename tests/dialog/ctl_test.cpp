@@ -1252,6 +1252,11 @@ TEST_F(ExpBuilderTest, OneBuilderAtATimeAndTheClickTarget) {
   }));
   EXPECT_EQ(value("x1"), "x + price");
   EXPECT_EQ(log(), "x1_");
+  // The control's own field without a label is the builder's target too.
+  ASSERT_EQ(cls_member_clear(ctl("x1"), "label"), 0);
+  (void)dlg_control_event(w2("x1"), DLG_EV_FOCUS_IN, 0, false, 0);
+  EXPECT_STREQ(ui_fake().click_target.title, "Expression builder");
+  EXPECT_EQ(ui_fake().click_target.window, w2("x1"));
 }
 
 TEST_F(ExpBuilderTest, TheFieldHoldsAndCopiesTheWholeCapacity) {
