@@ -30,6 +30,7 @@ enum UiDlgControlKind : int {
   UI_DLG_TEXTBOX = 33,    // read-only text of several lines
   UI_DLG_UPDOWN = 34,     // up and down arrows beside a text field
   UI_DLG_SWATCH = 35,     // push button painted as a bevelled colour swatch
+  UI_DLG_MEMO = 36,       // text field of several lines
 };
 
 struct UiControlOps {
@@ -44,6 +45,8 @@ struct UiControlOps {
   void (*edit_limit)(UiId id, int chars) = nullptr;
   void (*edit_password)(UiId id, bool on) = nullptr;
   void (*edit_selection)(UiId id, int *start, int *end) = nullptr;
+  // Selects start..end of a text field (start == end: the caret there).
+  void (*edit_set_selection)(UiId id, int start, int end) = nullptr;
   // Check boxes: 0 unchecked, 1 checked, 2 indeterminate.
   void (*set_check)(UiId id, int state) = nullptr;
   int (*check)(UiId id) = nullptr;
@@ -70,4 +73,7 @@ struct UiControlOps {
   void (*updown_attach)(UiId arrows, UiId field, int32_t low, int32_t high) = nullptr;
   // The colour a swatch shows (0xRRGGBB), -1 for none: the bevel only.
   void (*swatch_color)(UiId id, int32_t rgb) = nullptr;
+  // Opens the list of variable names under a text field (w/vardrop's
+  // rules); a chosen name goes to vl_take_name.  False when it did not open.
+  bool (*vardrop_open)(UiId field, bool varname) = nullptr;
 };

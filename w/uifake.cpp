@@ -622,8 +622,14 @@ const UiBackend FAKE = {
       fake.choice_answers.pop_front();
       return a;
     },
-    .color_dialog = [](uint32_t initial, uint32_t *, uint32_t *out) {
+    .color_dialog = [](uint32_t initial, uint32_t *custom, uint32_t *out) {
       rec("color_dialog", (int)initial);
+      fake.custom_colors_seen.emplace_back(custom, custom + 16);
+      if (!fake.custom_color_edits.empty()) {
+        const std::pair<int, uint32_t> e = fake.custom_color_edits.front();
+        fake.custom_color_edits.pop_front();
+        custom[e.first & 15] = e.second;
+      }
       if (fake.color_answers.empty()) return false;
       const int64_t a = fake.color_answers.front();
       fake.color_answers.pop_front();

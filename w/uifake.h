@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "w/fontprefs.h"
@@ -70,6 +71,10 @@ struct UiFake {
   std::vector<UiChoiceDialog> choices;
   // Colour dialogs: each takes the first (-1 cancel; none: cancel).
   std::deque<int64_t> color_answers;
+  // The 16 custom colours each colour dialog was given, and the user's
+  // change to them in each (the slot and its colour; none: unchanged).
+  std::vector<std::vector<uint32_t>> custom_colors_seen;
+  std::deque<std::pair<int, uint32_t>> custom_color_edits;
   // Font dialogs: each takes the first (an empty face cancels; none: cancel).
   std::deque<FontDesc> font_answers;
   std::deque<int> exit_answers;  // the exit save dialog's; none: Cancel

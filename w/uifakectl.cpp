@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "w/uifake.h"
+#include "w/vardrop.h"
 
 void (*ui_fake_ctl_notify)(UiId window, int code) = nullptr;
+int ui_fake_ctl_refusals = 0;
 
 namespace {
 
@@ -39,6 +41,7 @@ void record(const char *name, UiId id, const std::string &arg = "") {
 UiId create(UiId parent, int kind, UiRect r, const char *text) {
   UiFake &f = ui_fake();
   record("ctl_create", parent, std::to_string(kind));
+  if (ui_fake_ctl_refusals > 0 && --ui_fake_ctl_refusals == 0) return 0;
   const UiId id = f.add_window("control", parent);
   FakeWindow &w = f.windows[id];
   w.control_kind = kind;
@@ -146,6 +149,9 @@ const UiControlOps OPS = {
       *s = c && c->sel_start >= 0 ? c->sel_start : len;
       *e = c && c->sel_end >= 0 ? c->sel_end : len;
     },
+    .edit_set_selection = [](UiId id, int s, int e) {
+      if (FakeControl *c = ctl(id)) c->sel_start = s, c->sel_end = e;
+    },
     .set_check = [](UiId id, int state) {
       if (FakeControl *c = ctl(id)) c->check = state;
     },
@@ -187,13 +193,20 @@ const UiControlOps OPS = {
     .swatch_color = [](UiId id, int32_t rgb) {
       if (FakeControl *c = ctl(id)) c->swatch = rgb;
     },
+    .vardrop_open = [](UiId field, bool varname) {
+      record("vardrop_open", field, varname ? "1" : "0");
+      return vardrop_may_open();
+    },
 };
 
 }  // namespace
 
 std::map<UiId, FakeControl> &ui_fake_controls() { return controls; }
 const UiControlOps *ui_fake_control_ops() { return &OPS; }
-void ui_fake_controls_reset() { controls.clear(); }
+void ui_fake_controls_reset() {
+  controls.clear();
+  ui_fake_ctl_refusals = 0;
+}
 
 bool ui_fake_type_char(UiId field, char c) {
   FakeControl *f = ctl(field);

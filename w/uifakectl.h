@@ -36,6 +36,9 @@ const UiControlOps *ui_fake_control_ops();
 // Where the fake reports a new text that the program gave a plain text
 // field (the change notice of a widget); null: nowhere.
 extern void (*ui_fake_ctl_notify)(UiId window, int code);
+// When above 0, counted down at each control made; the one that brings it
+// to 0 is refused (a window that cannot be made).
+extern int ui_fake_ctl_refusals;
 // Empties the table (ui_fake_install does).
 void ui_fake_controls_reset();
 

@@ -38,21 +38,10 @@ cls_key object_of(UiId w) {
 // would pass its capacity.
 void vl_insert_name(const char *text, UiId window) {
   if (!window || !ops()) return;
-  std::string t = dlg_window_text(window);
-  int s = (int)t.size(), e = s;
-  if (ops()->edit_selection) ops()->edit_selection(window, &s, &e);
-  s = std::clamp(s, 0, (int)t.size());
-  e = std::clamp(e, s, (int)t.size());
-  const std::string name = text ? text : "";
   const size_t capacity =
       dlg_ctrl_kind(object_of(window)) == DLG_EXP ? DLG_EXP_CAPACITY : DLG_EDIT_CAPACITY;
-  if (t.size() - (size_t)(e - s) + name.size() > capacity) {
-    ui().beep();
-    return;
-  }
-  t.replace((size_t)s, (size_t)(e - s), name);
   // The field reports its new text, which value takes.
-  ops()->set_text(window, t.c_str());
+  if (dlg_field_replace_selection(window, text ? text : "", capacity) < 0) return;
   if (ui().window_focus) ui().window_focus(window);
 }
 
@@ -94,15 +83,41 @@ int vl_setposition() {
 
 }  // namespace
 
+int dlg_field_replace_selection(UiId field, const std::string &text, size_t capacity) {
+  const UiControlOps *c = ops();
+  if (!field || !c || !c->set_text) return -1;
+  std::string t = dlg_window_text(field);
+  int s = (int)t.size(), e = s;
+  if (c->edit_selection) c->edit_selection(field, &s, &e);
+  if (s > e) std::swap(s, e);
+  s = std::clamp(s, 0, (int)t.size());
+  e = std::clamp(e, s, (int)t.size());
+  if (t.size() - (size_t)(e - s) + text.size() > capacity) {
+    ui().beep();
+    return -1;
+  }
+  t.replace((size_t)s, (size_t)(e - s), text);
+  c->set_text(field, t.c_str());
+  const int after = s + (int)text.size();
+  if (c->edit_set_selection) c->edit_set_selection(field, after, after);
+  return s;
+}
+
 void vl_set_click_target(UiId window) {
   dlg_note_focus(window);
   VarClickTarget t;
   gui_clear_varclick_target(&t);
   const cls_key obj = object_of(window);
   if (const char *label = cls_member_string(obj, "label")) txt_lcopy(t.title, label, sizeof t.title);
+  else if (dlg_ctrl_kind(obj) == DLG_EXP) txt_lcopy(t.title, "Expression builder", sizeof t.title);
   t.insert = dlg_get_num(obj, "varname") == 1 ? vl_replace_name : vl_insert_name;
   t.window = window;
   gui_set_varclick_target(&t);
+}
+
+void vl_take_name(UiId window, const char *text) {
+  if (dlg_get_num(object_of(window), "varname") == 1) vl_replace_name(text, window);
+  else vl_insert_name(text, window);
 }
 
 bool vl_create(UiId page, cls_key obj, int id) {
@@ -165,7 +180,10 @@ bool vl_event(UiId w, int ev, int key, bool shift, UiId other) {
       if (key == DLG_KEY_TAB) return dlg_tab_next(w, key, shift);
       if (key == DLG_KEY_RETURN && cls_member_key(obj, "onreturnkey")) return dlg_run_event(&ci, "onreturnkey");
       // The list of names opens only when it may (no variables: a beep).
-      if (key == DLG_KEY_DOWN || key == DLG_KEY_F4) (void)vardrop_may_open();
+      if (key == DLG_KEY_DOWN || key == DLG_KEY_F4) {
+        if (!ops() || !ops()->vardrop_open) return (void)vardrop_may_open(), false;
+        return ops()->vardrop_open(w, dlg_get_num(obj, "varname") == 1);
+      }
       return false;
     case DLG_EV_CHAR: return dlg_key_default(obj, 0, key, shift);
     default: return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialog/controls/dlgctls.h"
+#include "dialog/controls/expbuilder.h"
 #include "dialog/lang/dlgread.h"
 #include "dialog/lang/dlgresource.h"
 #include "dialog/objects/dlgmember.h"
@@ -175,6 +176,7 @@ bool dlg_run_event(const ctrlinfo *ctx, const char *member) {
 }
 
 bool dlg_page_command(UiId w, int code) {
+  if (expdlg_notice(w, code)) return true;
   const cls_key obj = object_of(w);
   if (!obj || code == DLG_EN_UPDATE) return false;
   const int32_t kind = dlg_ctrl_kind(obj);
@@ -215,6 +217,11 @@ bool dlg_page_command(UiId w, int code) {
       if (code != DLG_BN_CLICKED) return false;
       browse_filedialog(&ci);
       return true;
+    case DLG_EXP:
+      if (code != DLG_BN_CLICKED) return false;
+      // Whichever way the builder ended, the control's change event runs.
+      if (exp_dialog(&ci)) (void)dlg_run_event(&ci, "onchange");
+      return true;
     case DLG_COLOR:
       if (code != DLG_BN_CLICKED) return false;
       (void)color_click(&ci);
@@ -233,7 +240,7 @@ bool dlg_page_command(UiId w, int code) {
 
 bool dlg_control_event(UiId w, int ev, int key, bool shift, UiId other) {
   const cls_key obj = object_of(w);
-  if (!obj) return false;
+  if (!obj) return expdlg_event(w, ev);
   const event e{w, obj, ev, key, shift, other};
   const bool second = w == dlg_get_id(obj, "cwnd2") && w != dlg_get_id(obj, "cwnd");
   switch (dlg_ctrl_kind(obj)) {

@@ -116,6 +116,12 @@ bool vl_event(UiId window, int event, int key, bool shift, UiId other);
 // The field (of window) becomes the Variables window's click target, its
 // label the title.
 void vl_set_click_target(UiId window);
+// text in place of a text field's selection, the caret after it: the
+// offset where it went, or -1 (a beep) when the field would pass capacity.
+int dlg_field_replace_selection(UiId field, const std::string &text, size_t capacity);
+// A name (" NAME") chosen for a variable field: at its caret, or for a
+// VARNAME field in place of its text.
+void vl_take_name(UiId window, const char *text);
 // A click on a colour swatch: the colour dialog, then value and onchange.
 bool color_click(const ctrlinfo *ctx);
 // The control's value as a colour; false when it is none.

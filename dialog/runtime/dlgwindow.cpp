@@ -15,6 +15,7 @@
 
 #include "dialog/controls/dlgcontrol.h"
 #include "dialog/controls/dlgctls.h"
+#include "dialog/controls/expbuilder.h"
 #include "dialog/lang/dlgread.h"
 #include "dialog/lang/dlgresource.h"
 #include "dialog/objects/dlgctx.h"
@@ -426,6 +427,7 @@ void dlg_window_command(UiId hr, int id, UiId button) {
 }
 
 void dlg_window_close_box(UiId hr) {
+  if (expdlg_close_box(hr)) return;
   auto it = windows.find(hr);
   if (it == windows.end()) return;
   const cls_key dk = it->second.dialog;

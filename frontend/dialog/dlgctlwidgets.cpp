@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPainter>
 #include <QPushButton>
@@ -23,11 +24,13 @@
 #include "dialog/controls/dlgctls.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/shell/vardropqt.h"
 #include "w/uicontrols.h"
 
 namespace {
 
 const char *PLAIN_FIELD = "nv_plainfield";
+const char *MEMO_LIMIT = "nv_memolimit";
 
 QString qs(const char *text) { return text_to_qstring(text ? text : ""); }
 
@@ -177,6 +180,25 @@ UiId create(UiId parent, int kind, UiRect r, const char *text) {
       w = e;
       break;
     }
+    case UI_DLG_MEMO: {
+      auto *e = new QPlainTextEdit(t, p);
+      e->setTabChangesFocus(true);
+      e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      e->setFocusPolicy(Qt::StrongFocus);
+      // Typing past the field's limit is taken back, as a one-line field
+      // refuses it.
+      QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
+        const int limit = e->property(MEMO_LIMIT).isValid() ? e->property(MEMO_LIMIT).toInt() : -1;
+        if (limit < 0 || e->document()->characterCount() - 1 <= limit) return;
+        const QSignalBlocker quiet(e);
+        QTextCursor c = e->textCursor();
+        c.movePosition(QTextCursor::End);
+        c.setPosition(limit, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+      });
+      w = e;
+      break;
+    }
     case UI_DLG_BUTTON:
     case UI_DLG_HIDDEN: {
       auto *b = new QPushButton(t, p);
@@ -312,6 +334,10 @@ void set_text(UiId id, const char *text) {
       e->setText(t);
     }
     if (e->property(PLAIN_FIELD).toBool()) notify(e, DLG_EN_CHANGE);
+  } else if (auto *m = qobject_cast<QPlainTextEdit *>(o)) {
+    const QSignalBlocker quiet(m);
+    m->setPlainText(t);
+    m->moveCursor(QTextCursor::End);
   } else if (auto *c = dynamic_cast<OpenCombo *>(o)) {
     const QSignalBlocker quiet(c->edit);
     c->edit->setText(t);
@@ -331,6 +357,7 @@ bool text(UiId id, std::string *out) {
   QObject *o = object(id);
   QString t;
   if (auto *e = qobject_cast<QLineEdit *>(o)) t = e->text();
+  else if (auto *m = qobject_cast<QPlainTextEdit *>(o)) t = m->toPlainText();
   else if (auto *c = dynamic_cast<OpenCombo *>(o)) t = c->edit->text();
   else if (auto *cb = qobject_cast<QComboBox *>(o)) t = cb->currentText();
   else if (auto *b = qobject_cast<QAbstractButton *>(o)) t = b->text();
@@ -470,6 +497,7 @@ const UiControlOps OPS = {
     .text = text,
     .edit_limit = [](UiId id, int n) {
       if (QLineEdit *e = field_of(id)) e->setMaxLength(std::max(0, n));
+      else if (auto *m = qobject_cast<QPlainTextEdit *>(object(id))) m->setProperty(MEMO_LIMIT, std::max(0, n));
     },
     .edit_password = [](UiId id, bool on) {
       if (QLineEdit *e = field_of(id)) {
@@ -479,6 +507,12 @@ const UiControlOps OPS = {
       }
     },
     .edit_selection = [](UiId id, int *s, int *e) {
+      if (auto *m = qobject_cast<QPlainTextEdit *>(object(id))) {
+        const QTextCursor c = m->textCursor();
+        *s = c.selectionStart();
+        *e = c.selectionEnd();
+        return;
+      }
       QLineEdit *f = field_of(id);
       if (!f) {
         *s = *e = 0;
@@ -489,6 +523,17 @@ const UiControlOps OPS = {
         *e = *s + (int)f->selectedText().size();
       } else {
         *s = *e = f->cursorPosition();
+      }
+    },
+    .edit_set_selection = [](UiId id, int s, int e) {
+      if (auto *m = qobject_cast<QPlainTextEdit *>(object(id))) {
+        QTextCursor c = m->textCursor();
+        const int end = m->document()->characterCount() - 1;
+        c.setPosition(std::clamp(s, 0, end));
+        c.setPosition(std::clamp(e, 0, end), QTextCursor::KeepAnchor);
+        m->setTextCursor(c);
+      } else if (QLineEdit *f = field_of(id)) {
+        f->setSelection(s, e - s);
       }
     },
     .set_check = [](UiId id, int state) {
@@ -533,6 +578,14 @@ const UiControlOps OPS = {
         b->rgb = rgb;
         b->update();
       }
+    },
+    .vardrop_open = [](UiId id, bool varname) {
+      QLineEdit *e = field_of(id);
+      if (!e) return false;
+      const QPointer<QLineEdit> alive(e);
+      return vardrop_list()->open_for(e, e, varname, [id, alive](const std::string &t) {
+        if (alive) vl_take_name(id, t.c_str());
+      });
     },
 };
 

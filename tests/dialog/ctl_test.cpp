@@ -4,15 +4,22 @@
 // dialog, and the fields that never hold more than their control keeps.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "dialog/controls/dlgcontrol.h"
 #include "dialog/controls/dlgctls.h"
+#include "dialog/controls/expbuilder.h"
 #include "dlgwindow_fixture.h"
 #include "engine/core/cells.h"
+#include "w/bootstrap.h"
 #include "w/cwd.h"
 #include "w/uifakectl.h"
+#include "w/keyqueue.h"
+#include "w/varwin.h"
 
 namespace {
 
@@ -872,6 +879,438 @@ TEST_F(Ctl2Test, VariableFields) {
   t.insert(" price", t.window);
   EXPECT_EQ(value("vl"), std::string(510, 'n'));
   EXPECT_EQ(ui_fake().count("beep"), beeps + 2);
+}
+
+TEST_F(Ctl2Test, CustomColoursSurviveFromOneColourDialogToTheNext) {
+  UiFake &f = ui_fake();
+  ASSERT_EQ(call("col", "setvalue 1 2 3"), 0);
+  // The user adds a custom colour and cancels; the next dialog, of this
+  // dialog and of another one, starts with it.
+  f.custom_color_edits = {{3, 0x112233}};
+  f.color_answers = {-1};
+  click(w1("col"));
+  EXPECT_EQ(color_custom_colors()[3], 0x112233u);
+  f.color_answers = {0x445566};
+  f.custom_color_edits = {{4, 0x445566}};
+  click(w1("col"));
+  ASSERT_EQ(f.custom_colors_seen.size(), 2u);
+  EXPECT_EQ(f.custom_colors_seen[1][3], 0x112233u);
+  dlg_window_close(window(dk));
+  dk = open("ctl2");
+  ASSERT_TRUE(dk);
+  main = member(dk, "main");
+  f.color_answers = {-1};
+  click(w1("col"));
+  ASSERT_EQ(f.custom_colors_seen.size(), 3u);
+  EXPECT_EQ(f.custom_colors_seen[2][3], 0x112233u);
+  EXPECT_EQ(f.custom_colors_seen[2][4], 0x445566u);
+}
+
+namespace vars {
+int32_t count = 0;
+void row(int32_t v, VarRow *out) { out->name = "v" + std::to_string(v); }
+const VarSource SOURCE = {[] { return count; }, [] { return 0; }, row};
+}  // namespace vars
+
+TEST_F(Ctl2Test, TheVariableDropDownOpensFromAField) {
+  UiFake &f = ui_fake();
+  varwin_set_source(&vars::SOURCE);
+  keyq.waiting = true;  // the engine waits for a line: the list may open
+  struct Case {
+    const char *control;
+    int key, nvars;
+    bool opens;
+    const char *call;
+  } cases[] = {
+      {"vl", DLG_KEY_DOWN, 3, true, "vardrop_open(%u,0)"},
+      {"vl", DLG_KEY_F4, 3, true, "vardrop_open(%u,0)"},
+      {"vn", DLG_KEY_DOWN, 3, true, "vardrop_open(%u,1)"},
+      {"vl", DLG_KEY_DOWN, 0, false, "vardrop_open(%u,0)"},  // none: a beep
+  };
+  for (const Case &c : cases) {
+    vars::count = c.nvars;
+    const int beeps = f.count("beep");
+    const size_t calls = f.calls.size();
+    EXPECT_EQ(dlg_control_event(w1(c.control), DLG_EV_KEY_DOWN, c.key, false, 0), c.opens) << c.control;
+    char want[64];
+    std::snprintf(want, sizeof want, c.call, w1(c.control));
+    EXPECT_NE(std::find(f.calls.begin() + (long)calls, f.calls.end(), want), f.calls.end()) << want;
+    EXPECT_EQ(f.count("beep"), beeps + (c.opens ? 0 : 1)) << c.control;
+  }
+  // A name chosen goes at the caret of a VARLIST, in place of a VARNAME's
+  // text; one that would pass the field's capacity is refused with a beep.
+  ASSERT_EQ(call("vl", "setvalue \"a\""), 0);
+  ASSERT_EQ(call("vn", "setvalue \"old\""), 0);
+  vl_take_name(w1("vl"), " v2");
+  vl_take_name(w1("vn"), " v3");
+  EXPECT_EQ(value("vl"), "a v2");
+  EXPECT_EQ(value("vn"), "v3");
+  ASSERT_EQ(macro_set("N510", std::string(510, 'n').c_str()), 0);
+  ASSERT_EQ(call("vl", "setvalue global N510"), 0);
+  const int beeps = f.count("beep");
+  vl_take_name(w1("vl"), " v2");
+  EXPECT_EQ(value("vl"), std::string(510, 'n'));
+  EXPECT_EQ(f.count("beep"), beeps + 1);
+  keyq.waiting = false;
+  varwin_set_source(nullptr);
+}
+
+// ---- the expression builder ---------------------------------------------------------------
+
+struct ExpBuilderTest : CtlTest {
+  void SetUp() override {
+    CtlTest::SetUp();
+    console_windows.main = ui_fake().main;
+    ASSERT_EQ(dlg_set_str(ctl("x1"), "onchange", "gaction main.log.append x1_"), 0);
+  }
+  void TearDown() override {
+    console_windows.main = 0;
+    CtlTest::TearDown();
+  }
+  static const exp_builder &b() { return *expdlg_open_builder(); }
+  static UiId field() { return b().exp_field; }
+  // The builder's button of a caption, 0 when there is none.
+  static UiId pad(const std::string &caption) {
+    for (const auto &[id, w] : ui_fake().windows)
+      if (!w.destroyed && w.parent == b().builder_window && w.control_kind == UI_DLG_BUTTON &&
+          w.text == caption)
+        return id;
+    return 0;
+  }
+  static void press(const std::string &caption) { (void)dlg_page_command(pad(caption), DLG_BN_CLICKED); }
+  static void choose_category(const char *name) {
+    const UiId list = b().category_list;
+    const auto &items = ui_fake_controls()[list].items;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i] == name) ui_fake_list_click(list, (int)i);
+    (void)dlg_page_command(list, DLG_LBN_SELCHANGE);
+  }
+  // A double-click on the item of syntax in its category.
+  static void dblclick(const char *category, const char *syntax) {
+    choose_category(category);
+    const int c = expdlg_find_category(category);
+    int e = 0;
+    while (strcmp(exp_function_table[c + 1 + e].syntax, syntax)) ++e;
+    ui_fake_list_click(b().item_list, e);
+    (void)dlg_page_command(b().item_list, DLG_LBN_SELCHANGE);
+    (void)dlg_page_command(b().item_list, DLG_LBN_DBLCLK);
+  }
+  static std::pair<int, int> selection(UiId w) {
+    int s = 0, e = 0;
+    ui_fake_control_ops()->edit_selection(w, &s, &e);
+    return {s, e};
+  }
+  // Clicks the control's button with what the user does while the builder
+  // waits, one turn of the wait each; the last turn should end it.
+  bool run_builder(std::vector<std::function<void()>> turns) {
+    for (auto &t : turns) ui_fake().turns.push_back(std::move(t));
+    click(w1("x1"));
+    return expdlg_open_builder() == nullptr;
+  }
+};
+
+TEST_F(ExpBuilderTest, TheFunctionTable) {
+  struct Category {
+    const char *label;
+    int items;
+  } want[] = {{"Mathematical", 35}, {"Probability", 50}, {"Random numbers", 2},
+              {"String", 27},       {"Programming", 38}, {"Dates and times", 62},
+              {"Time spans", 2},    {"Matrix", 11},      {"Operators", 12}};
+  int row = 0, k = 0;
+  for (; exp_function_table[row].label[0]; ++row) {
+    if (exp_function_table[row].syntax[0]) continue;
+    ASSERT_LT(k, 9);
+    EXPECT_STREQ(exp_function_table[row].label, want[k].label);
+    EXPECT_EQ(expdlg_find_category(want[k].label), row);
+    int n = 0;
+    while (exp_function_table[row + 1 + n].syntax[0]) ++n;
+    EXPECT_EQ(n, want[k].items) << want[k].label;
+    ++k;
+  }
+  EXPECT_EQ(k, 9);
+  EXPECT_EQ(row, (int)EXP_TABLE_ROWS);
+  EXPECT_EQ(expdlg_find_category("Nothing"), -1);
+  EXPECT_EQ(expdlg_find_category("abs()"), -1);  // items are no categories
+  struct Row {
+    const char *label, *syntax, *description;
+  } rows[] = {
+      {"abs()", "abs(x)", "Returns the absolute value of x."},
+      {"Ftail()", " Ftail(n1,n2,f)", nullptr},
+      {"uniform()", "uniform()", "Uniformly distributed pseudorandom numbers on the interval [0,1)."},
+      {"invnormal(uniform())", "invnormal(uniform())",
+       "Normally distributed random numbers with mean zero and standard deviation one."},
+      {"round()", "round(x,y)", "x rounded to units of y."},
+      {"string()", "string(n,\"\\%fmt\")", nullptr},
+      {">=", ">=", "Greater than or equal"},
+  };
+  for (const Row &r : rows) {
+    int i = 0;
+    while (exp_function_table[i].label[0] && strcmp(exp_function_table[i].syntax, r.syntax)) ++i;
+    ASSERT_TRUE(exp_function_table[i].label[0]) << r.syntax;
+    EXPECT_STREQ(exp_function_table[i].label, r.label);
+    if (r.description) {
+      EXPECT_STREQ(exp_function_table[i].description, r.description);
+    }
+    EXPECT_TRUE(exp_function_table[i].description[0]) << r.syntax;
+  }
+  const char *ops[] = {"Greater than", "Less than", "Greater than or equal", "Less than or equal",
+                       "Equal", "Not equal", "And", "Or", "Not", "Open parenthesis",
+                       "Close parenthesis", "Assignment"};
+  const int o = expdlg_find_category("Operators");
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_STREQ(exp_function_table[o + 1 + i].description, ops[i]);
+    EXPECT_STREQ(exp_function_table[o + 1 + i].label, exp_function_table[o + 1 + i].syntax);
+  }
+}
+
+TEST_F(ExpBuilderTest, ItemInsertionRules) {
+  struct Case {
+    const char *syntax;
+    int p;
+    const char *text;
+    int s, e;
+  } cases[] = {
+      {"abs(x)", 0, " abs(x) ", 5, 6},
+      {"abs(x)", 3, " abs(x) ", 8, 9},
+      {"uniform()", 0, " uniform() ", 11, 11},
+      {"invnormal(uniform())", 0, " invnormal(uniform()) ", 22, 22},
+      {"string(n,\"\\%fmt\")", 0, " string(n,\"\\%fmt\") ", 8, 9},
+      {"Clock(s1,s2[,Y])", 0, " Clock(s1,s2[,Y]) ", 7, 9},
+      {">=", 0, " >= ", 4, 4},
+      {"(", 2, " ( ", 5, 5},
+      {"max(x1,x2,...,xn)", 0, " max(x1,x2,...,xn) ", 5, 7},
+  };
+  for (const Case &c : cases) {
+    const exp_insertion in = expdlg_item_insertion(c.syntax, c.p);
+    EXPECT_EQ(in.text, c.text) << c.syntax;
+    EXPECT_EQ(in.sel_start, c.s) << c.syntax;
+    EXPECT_EQ(in.sel_end, c.e) << c.syntax;
+  }
+}
+
+TEST_F(ExpBuilderTest, PlacementOverTheMainWindow) {
+  struct Case {
+    UiRect main;
+    int32_t x, y;
+  } cases[] = {
+      {{0, 0, 1000, 700}, 330, 231},
+      {{100, 50, 1280, 1024}, 740, 562},
+      {{20, 20, 393, 700}, 20, 20},   // a zero divisor: the main window's corner
+      {{20, 20, 392, 700}, 20, 20},
+      {{20, 20, 1000, 267}, 20, 20},
+      {{5, 7, 100, 100}, 5, 7},       // so narrow that W / mx is 0
+      {{0, 0, 800, 600}, 264, 198},
+  };
+  for (const Case &c : cases) {
+    int32_t x = -1, y = -1;
+    expdlg_place(c.main, &x, &y);
+    EXPECT_EQ(x, c.x) << c.main.cx << " x " << c.main.cy;
+    EXPECT_EQ(y, c.y) << c.main.cx << " x " << c.main.cy;
+  }
+}
+
+TEST_F(ExpBuilderTest, ContentsLayoutAndTheMainWindow) {
+  UiFake &f = ui_fake();
+  bool checked = false;
+  EXPECT_TRUE(run_builder({[&] {
+    checked = true;
+    const FakeWindow &w = win(b().builder_window);
+    EXPECT_EQ(w.text, "Expression builder");
+    EXPECT_EQ(w.parent, window(dk));  // owned by the dialog
+    EXPECT_EQ(w.x, 264);
+    EXPECT_EQ(w.y, 198);
+    EXPECT_EQ(w.cx, 400);
+    EXPECT_EQ(w.cy, 312);
+    EXPECT_FALSE(win(f.main).enabled);  // the main window waits
+    EXPECT_TRUE(win(window(dk)).enabled);
+    struct Geo {
+      const char *caption;
+      int id, x, y, cx, cy;
+    } geo[] = {{"0", 10041, 268, 177, 45, 24}, {".", 10045, 316, 177, 21, 24},
+               {"!", 10057, 316, 204, 21, 24}, {"7", 10001, 268, 96, 21, 24},
+               {"3", 10033, 316, 150, 21, 24}, {"&&", 10053, 292, 204, 21, 24},
+               {"( )", 10066, 342, 206, 21, 22}, {"!=", 10070, 365, 206, 21, 22},
+               {"/", 10026, 342, 96, 21, 20}, {"<=", 10062, 365, 184, 21, 20},
+               {"OK", 10019, 306, 14, 80, 20}, {"Cancel", 10020, 306, 44, 80, 20}};
+    for (const Geo &g : geo) {
+      const FakeWindow &p = win(pad(g.caption));
+      EXPECT_EQ(p.ctrlid, g.id) << g.caption;
+      EXPECT_EQ(p.x, g.x) << g.caption;
+      EXPECT_EQ(p.y, g.y) << g.caption;
+      EXPECT_EQ(p.cx, g.cx) << g.caption;
+      EXPECT_EQ(p.cy, g.cy) << g.caption;
+    }
+    int pads = 0;
+    for (const auto &[id, x] : f.windows)
+      if (!x.destroyed && x.parent == b().builder_window && x.control_kind == UI_DLG_BUTTON) ++pads;
+    EXPECT_EQ(pads, 14 + 12 + 2);
+    EXPECT_EQ(win(field()).ctrlid, EXPDLG_ID_FIELD);
+    EXPECT_EQ(win(field()).cx, 286);
+    EXPECT_EQ(win(b().item_list).x, 128);
+    EXPECT_EQ(win(b().description_field).y, 239);
+    // The first category and its first item are shown.
+    EXPECT_EQ(ui_fake_controls()[b().category_list].items.size(), 9u);
+    EXPECT_EQ(win(b().category_label).text, "Category:  Mathematical");
+    EXPECT_EQ(ui_fake_controls()[b().item_list].items.size(), 35u);
+    EXPECT_EQ(win(b().description_field).text, "abs(x):  Returns the absolute value of x.");
+    EXPECT_EQ(f.focus, field());
+    choose_category("Probability");
+    EXPECT_EQ(win(b().category_label).text, "Category:  Probability");
+    EXPECT_EQ(ui_fake_controls()[b().item_list].items.size(), 50u);
+    EXPECT_EQ(ui_fake_controls()[b().item_list].items[13], "Ftail()");
+    EXPECT_EQ(win(b().description_field).text.rfind("betaden(a,b,x):  ", 0), 0u);
+    EXPECT_GT(win(b().description_field).text.size(), strlen("betaden(a,b,x):  "));
+    press("Cancel");
+  }}));
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(win(f.main).enabled);
+}
+
+TEST_F(ExpBuilderTest, PadsAndListsEditTheExpression) {
+  struct Case {
+    const char *category, *what;  // a category: an item's syntax, else a pad's caption
+    std::string start;
+    int s, e;
+    std::string want;
+    int ws, we;
+  } cases[] = {
+      {"Mathematical", "abs(x)", "", 0, 0, " abs(x) ", 5, 6},
+      {"Random numbers", "uniform()", "", 0, 0, " uniform() ", 11, 11},
+      {"Random numbers", "invnormal(uniform())", "", 0, 0, " invnormal(uniform()) ", 22, 22},
+      {"String", "string(n,\"\\%fmt\")", "", 0, 0, " string(n,\"\\%fmt\") ", 8, 9},
+      {"Dates and times", "Clock(s1,s2[,Y])", "", 0, 0, " Clock(s1,s2[,Y]) ", 7, 9},
+      {"Operators", ">=", "", 0, 0, " >= ", 4, 4},
+      {"Mathematical", "abs(x)", "a+b", 1, 2, "a abs(x) b", 6, 7},
+      {nullptr, "&&", "", 0, 0, "&", 1, 1},
+      {nullptr, "( )", "", 0, 0, "( )", 1, 2},
+      {nullptr, "( )", "x", 1, 1, "x( )", 2, 3},
+      {nullptr, "7", "a+b", 1, 2, "a7b", 2, 2},
+      {nullptr, "==", "ab", 0, 2, "==", 2, 2},
+      {nullptr, "0", "", 0, 0, "0", 1, 1},
+  };
+  EXPECT_TRUE(run_builder({[&] {
+    for (const Case &c : cases) {
+      ui_fake_control_ops()->set_text(field(), c.start.c_str());
+      ui_fake_select(field(), c.s, c.e);
+      if (c.category) dblclick(c.category, c.what);
+      else press(c.what);
+      EXPECT_EQ(win(field()).text, c.want) << c.what;
+      EXPECT_EQ(selection(field()), std::make_pair(c.ws, c.we)) << c.what;
+      EXPECT_EQ(ui_fake().focus, field()) << c.what;
+    }
+    press("Cancel");
+  }}));
+}
+
+TEST_F(ExpBuilderTest, OkCancelAndTheCloseBox) {
+  ASSERT_EQ(call("x1", "setvalue \"old\""), 0);
+  struct Case {
+    const char *name;
+    std::function<void()> end;
+    const char *value;
+  } cases[] = {
+      {"OK", [] { press("OK"); }, "price > 5"},
+      {"Cancel", [] { press("Cancel"); }, "old"},
+      {"close box", [] { dlg_window_close_box(b().builder_window); }, "old"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(call("x1", "setvalue \"old\""), 0);
+    clear_log();
+    EXPECT_TRUE(run_builder({[&] {
+      EXPECT_EQ(win(field()).text, "old");  // the builder starts from the field
+      ui_fake_control_ops()->set_text(field(), "price > 5");
+      c.end();
+    }})) << c.name;
+    EXPECT_EQ(text(w2("x1")), c.value) << c.name;
+    EXPECT_EQ(value("x1"), c.value) << c.name;
+    EXPECT_EQ(log(), "x1_") << c.name;  // onchange runs once whichever way it ended
+    EXPECT_TRUE(win(ui_fake().main).enabled) << c.name;
+  }
+}
+
+TEST_F(ExpBuilderTest, OneBuilderAtATimeAndTheClickTarget) {
+  clear_log();
+  const exp_builder *first = nullptr;
+  EXPECT_TRUE(run_builder({
+      [&] {
+        first = expdlg_open_builder();
+        click(w1("x1"));  // the dialog stays enabled: a second click
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().second, "Only one expression builder may be open at a time.");
+        EXPECT_EQ(expdlg_open_builder(), first);
+        EXPECT_EQ(log(), "");
+        // The builder's field takes the names the Variables window gives.
+        (void)dlg_control_event(field(), DLG_EV_FOCUS_IN, 0, false, 0);
+        const VarClickTarget t = ui_fake().click_target;
+        EXPECT_STREQ(t.title, "Expression builder");
+        EXPECT_EQ(t.window, field());
+        ui_fake_control_ops()->set_text(field(), "x +");
+        t.insert(" price", t.window);
+        EXPECT_EQ(win(field()).text, "x + price");
+      },
+      [] { press("OK"); },
+  }));
+  EXPECT_EQ(value("x1"), "x + price");
+  EXPECT_EQ(log(), "x1_");
+  // The control's own field without a label is the builder's target too.
+  ASSERT_EQ(cls_member_clear(ctl("x1"), "label"), 0);
+  (void)dlg_control_event(w2("x1"), DLG_EV_FOCUS_IN, 0, false, 0);
+  EXPECT_STREQ(ui_fake().click_target.title, "Expression builder");
+  EXPECT_EQ(ui_fake().click_target.window, w2("x1"));
+}
+
+TEST_F(ExpBuilderTest, TheFieldHoldsAndCopiesTheWholeCapacity) {
+  // A long expression opens whole and comes back whole, value equal to the
+  // shown text; what would pass the capacity is refused with a beep.
+  const std::string longest(2064, 'q');
+  ASSERT_EQ(macro_set("Q2100", std::string(2100, 'q').c_str()), 0);
+  ASSERT_EQ(call("x1", "setvalue global Q2100"), 0);
+  ASSERT_EQ(value("x1"), longest);
+  const int beeps = ui_fake().count("beep");
+  EXPECT_TRUE(run_builder({[&] {
+    EXPECT_EQ(win(field()).text, longest);
+    EXPECT_EQ(ui_fake_controls()[field()].limit, 2064);
+    press("7");
+    EXPECT_EQ(ui_fake().count("beep"), beeps + 1);
+    EXPECT_EQ(win(field()).text, longest);
+    ui_fake_control_ops()->set_text(field(), "");
+    ui_fake_paste(field(), std::string(2100, 'z'));
+    press("OK");
+  }}));
+  EXPECT_EQ(value("x1"), std::string(2064, 'z'));
+  EXPECT_EQ(text(w2("x1")), value("x1"));
+}
+
+TEST_F(ExpBuilderTest, ABuilderThatCannotBeMadeLeavesNothingBehind) {
+  UiFake &f = ui_fake();
+  clear_log();
+  ui_fake_ctl_refusals = 5;
+  click(w1("x1"));
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().second, "Unable to create expression builder dialog");
+  EXPECT_EQ(expdlg_open_builder(), nullptr);
+  EXPECT_TRUE(win(f.main).enabled);
+  EXPECT_EQ(log(), "");  // no builder was shown: no change event
+  for (const auto &[id, w] : f.windows)
+    if (w.text == "Expression builder") {
+      EXPECT_TRUE(w.destroyed);
+    }
+  // The next click builds one.
+  bool opened = false;
+  EXPECT_TRUE(run_builder({[&] {
+    opened = true;
+    press("Cancel");
+  }}));
+  EXPECT_TRUE(opened);
+}
+
+TEST_F(ExpBuilderTest, TheDialogClosingEndsTheBuilder) {
+  // The dialog stays enabled while the builder runs: closing it ends the
+  // builder, and no action runs on the control that went with it.
+  clear_log();
+  EXPECT_TRUE(run_builder({[&] { dlg_window_close_box(window(dk)); }}));
+  EXPECT_FALSE(alive(window(dk)));
+  EXPECT_TRUE(win(ui_fake().main).enabled);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "dialog/controls/dlgctls.h"
+#include "dialog/controls/expbuilder.h"
 #include "dialog/dlgclass.h"
 #include "dialog/dlgtable.h"
 #include "dialog/objects/dlgctx.h"
@@ -39,6 +41,9 @@
 #include "engine/interp/macros.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/handles.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/vardropqt.h"
+#include "w/varwin.h"
 #include "frontend/shell/qtbackend.h"
 #include "dialog_session.h"
 #include "w/cmdwin.h"
@@ -282,6 +287,115 @@ class DialogControlsTest : public QObject {
     QVERIFY(down.pixel(2, 2) != QColor(255, 0, 0).rgb());
     QCOMPARE(down.pixel(3, 3), QColor(255, 0, 0).rgb());
     QCOMPARE(down.pixel(w / 2, h - 1), sw->palette().color(QPalette::Light).rgb());
+  }
+  void theExpressionBuilderFillsTheField() {
+    QPushButton *button = widget<QPushButton>("x1");
+    QVERIFY(button);
+    // What the user does in the builder, once it is up; the click on the
+    // control's button returns when the builder has gone.
+    bool seen = false;
+    QWidget *builder = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (seen || !w->isVisible() || w->windowTitle() != "Expression builder") continue;
+        seen = true;
+        builder = w;
+        // Whatever fails below, the builder goes, so the click returns.
+        struct Closer {
+          QWidget *w;
+          ~Closer() {
+            if (expdlg_open_builder()) dlg_window_close_box(handle_of(w));
+          }
+        } closer{w};
+        const double kx = dlg_dpi_scale_x(), ky = dlg_dpi_scale_y();
+        auto at = [&](int x, int y, int cx, int cy) {
+          return QRect((int)(x * kx), (int)(y * ky), (int)(cx * kx), (int)(cy * ky));
+        };
+        QPushButton *zero = nullptr, *ok = nullptr, *paren = nullptr;
+        for (QPushButton *b : w->findChildren<QPushButton *>()) {
+          if (b->text() == "0") zero = b;
+          if (b->text() == "OK") ok = b;
+          if (b->text() == "( )") paren = b;
+        }
+        QVERIFY(zero && ok && paren);
+        QCOMPARE(zero->geometry(), at(268, 177, 45, 24));
+        QCOMPARE(paren->geometry(), at(342, 206, 21, 22));
+        QCOMPARE(ok->geometry(), at(306, 14, 80, 20));
+        QCOMPARE(w->size(), QSize((int)(400 * kx), (int)(312 * ky)));
+        if (MainFrame *m = MainFrame::instance()) {
+          QVERIFY(!m->frame_enabled());  // the main window waits
+        }
+        QVERIFY(dialog()->isEnabled());
+        QListWidget *items = nullptr;
+        for (QListWidget *l : w->findChildren<QListWidget *>())
+          if (l->count() == 35) items = l;
+        QVERIFY(items);
+        QListWidgetItem *abs = items->item(0);
+        QCOMPARE(abs->text(), QString("abs()"));
+        auto *field = w->findChild<QPlainTextEdit *>();
+        QVERIFY(field);
+        field->clear();
+        QApplication::processEvents();
+        QVERIFY(items->visualItemRect(abs).isValid());
+        // A double-click: the press and release of the first click, then
+        // the second press.
+        const QPoint on = items->visualItemRect(abs).center();
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, on);
+        QTest::mouseDClick(items->viewport(), Qt::LeftButton, {}, on);
+        QCOMPARE(field->toPlainText(), QString(" abs(x) "));
+        QCOMPARE(field->textCursor().selectedText(), QString("x"));
+        QTest::keyClicks(field, "price");
+        QCOMPARE(field->toPlainText(), QString(" abs(price) "));
+        QTest::mouseClick(ok, Qt::LeftButton);
+      }
+    });
+    poll.start(20);
+    QTest::mouseClick(button, Qt::LeftButton);
+    poll.stop();
+    QVERIFY(seen);
+    QCOMPARE(expdlg_open_builder(), nullptr);
+    QCOMPARE(widget<QLineEdit>("x1", "cwnd2")->text(), QString(" abs(price) "));
+    QCOMPARE(value("x1"), std::string(" abs(price) "));
+    if (MainFrame *m = MainFrame::instance()) {
+      QVERIFY(m->frame_enabled());
+    }
+    QApplication::processEvents();
+    (void)builder;
+  }
+  void downInAVariableFieldOpensTheListOfNames() {
+    second();
+    static int32_t count = 3;
+    static const VarSource source = {[] { return count; }, [] { return 0; },
+                                     [](int32_t v, VarRow *out) { out->name = "v" + std::to_string(v); }};
+    varwin_set_source(&source);
+    keyq.waiting = true;
+    auto *field = widget<QLineEdit>("vl");
+    QVERIFY(field);
+    QCOMPARE(dlg_run_method("setvalue \"a\"", ctl("vl")), 0);
+    field->setFocus();
+    field->end(false);
+    QApplication::processEvents();
+    QTest::keyClick(field, Qt::Key_Down);
+    VarDropList *list = vardrop_list();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->state().selected, int64_t(1));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(field->text(), QString("a v2"));
+    QCOMPARE(value("vl"), std::string("a v2"));
+    list->close_list();
+    // A name field takes the name alone and the list closes.
+    auto *name = widget<QLineEdit>("vn");
+    name->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(name, Qt::Key_F4);
+    QVERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(value("vn"), std::string("v1"));
+    QVERIFY(!list->isVisible());
+    keyq.waiting = false;
+    varwin_set_source(nullptr);
   }
 };
 
