@@ -91,6 +91,19 @@ std::string varwin_console_name(const std::string &name) {
   return name.size() > (size_t)varlabelpos ? name.substr(0, (size_t)varlabelpos) : name;
 }
 
+int32_t varwin_console_shown() {
+  const VarSource &src = varwin_source();
+  const int32_t n = src.count ? src.count() : 0;
+  const int32_t marker = src.marker ? src.marker() : 0;
+  return marker >= 1 && marker <= n ? n - 1 : n;
+}
+
+int32_t varwin_console_row_variable(int32_t row) {
+  if (row < 0 || row >= varwin_console_shown()) return 0;
+  const int32_t marker = varwin_source().marker ? varwin_source().marker() : 0;
+  return marker >= 1 && row + 1 >= marker ? row + 2 : row + 1;
+}
+
 void varwin_console_click(const std::string &name) {
   varwin_send_to_click_target((" " + name).c_str());
 }

@@ -41,5 +41,9 @@ void review_console_click(const std::string &line, bool double_click);
 // mouse (-1 none: the dataset's notes).
 int varwin_console_label_column();
 std::string varwin_console_name(const std::string &name);
+// The list leaves out the estimation-sample marker: the number of rows
+// shown, and the variable (1-based) on a shown row (0-based), 0 past them.
+int32_t varwin_console_shown();
+int32_t varwin_console_row_variable(int32_t row);
 void varwin_console_click(const std::string &name);
 std::string varwin_console_menu_text(int variable, bool *enabled);

@@ -275,30 +275,41 @@ bool CDoFileEditor::ActivateIfOpen(const QString &path) {
   return false;
 }
 
-void CDoFileEditor::OpenInto(CDoFileView *v, const QString &path) {
+bool CDoFileEditor::OpenInto(CDoFileView *v, const QString &path) {
   v->rich = doe_is_rtf_name(qs(path));
   RtfDoc doc;
   DoeReadRequest req;
   req.limited = false;
   req.rich = v->rich;
   req.owner = this;
-  if (doe_read_file(qs(path), req, &doc)) {
-    doe_load_document(v, doc, true);
-    if (doc.runs.empty()) doe_apply_format(v);
-    v->path = path;
-    v->document()->setModified(false);
-  }
+  if (!doe_read_file(qs(path), req, &doc)) return false;
+  doe_load_document(v, doc, true);
+  if (doc.runs.empty()) doe_apply_format(v);
+  v->path = path;
+  v->document()->setModified(false);
   v->untitled = false;
   v->title = text_to_qstring(doe_title_of(qs(path)));
   tabs_->setTabText(tabs_->indexOf(v), v->title);
   UpdateTitle();
+  return true;
 }
 
 bool CDoFileEditor::OpenFile(const QString &path) {
   CDoFileView *v = NewDocument();
   --counter_;
-  OpenInto(v, path);
-  return !v->path.isEmpty();
+  if (OpenInto(v, path)) return true;
+  // A file that could not be read leaves no tab named for it, which would
+  // save to no file: the frame's only tab stays an empty untitled document,
+  // any other is closed.
+  if (tabs_->count() > 1) {
+    tabs_->removeTab(tabs_->indexOf(v));
+    v->deleteLater();
+    UpdateTitle();
+    UpdateCommands();
+  } else {
+    ++counter_;
+  }
+  return false;
 }
 
 void CDoFileEditor::Open() {

@@ -82,7 +82,7 @@ class CDoFileEditor : public QMainWindow {
   void Preferences();
   void Preview();
   void FindDialog(bool replace);
-  void OpenInto(CDoFileView *v, const QString &path);
+  bool OpenInto(CDoFileView *v, const QString &path);
   void UpdateCommands();
   void UpdateTitle();
   bool WriteView(CDoFileView *v, const QString &path, bool rich);

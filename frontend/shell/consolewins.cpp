@@ -96,7 +96,7 @@ class VarsClient : public QWidget {
 
  protected:
   int row_height() const { return fontMetrics().height() + 2; }
-  int count() const { return varwin_source().count ? varwin_source().count() : 0; }
+  int count() const { return varwin_console_shown(); }
   void resizeEvent(QResizeEvent *) override {
     const int w = bar_->sizeHint().width();
     bar_->setGeometry(width() - w, 0, w, height());
@@ -112,27 +112,24 @@ class VarsClient : public QWidget {
     const int n = count();
     for (int i = first_, y = 0; i < n && y < height(); ++i, y += row_height()) {
       VarRow row;
-      varwin_source().row(i + 1, &row);
-      if (row.name == "(e)") {
-        y -= row_height();
-        continue;
-      }
+      varwin_source().row(varwin_console_row_variable(i), &row);
       p.drawText(QRect(0, y, width(), row_height()), Qt::AlignLeft | Qt::AlignVCenter,
                  text_to_qstring(varwin_console_name(row.name)));
       p.drawText(QRect(varwin_console_label_column() * avg, y, width(), row_height()),
                  Qt::AlignLeft | Qt::AlignVCenter, text_to_qstring(row.label));
     }
   }
+  // The variable under a point of the list, 0 below the last row.
+  int32_t variable_at(int y) const { return varwin_console_row_variable(first_ + y / row_height()); }
   void mousePressEvent(QMouseEvent *e) override {
-    const int r = first_ + (int)e->position().y() / row_height();
-    if (r >= count()) return;
+    const int32_t v = variable_at((int)e->position().y());
+    if (v < 1) return;
     VarRow row;
-    varwin_source().row(r + 1, &row);
+    varwin_source().row(v, &row);
     varwin_console_click(row.name);
   }
   void contextMenuEvent(QContextMenuEvent *e) override {
-    int r = first_ + e->pos().y() / row_height();
-    if (r >= count()) r = -1;
+    const int r = variable_at(e->pos().y()) - 1;
     bool enabled = false;
     QMenu m(this);
     m.addAction(text_to_qstring(varwin_console_menu_text(r, &enabled)))->setEnabled(enabled);

@@ -25,6 +25,12 @@ void row(int32_t v, VarRow *out) {
 }
 const VarSource SOURCE = {[] { return (int32_t)2; }, [] { return (int32_t)0; }, row};
 
+// x, the estimation-sample marker, y: the marker is not listed.
+void marked_row(int32_t v, VarRow *out) { out->name = v == 1 ? "x" : v == 2 ? "(e)" : "y"; }
+const VarSource MARKED = {[] { return (int32_t)3; }, [] { return (int32_t)2; }, marked_row};
+std::string clicked;
+void record_click(const char *text, UiId) { clicked += text; }
+
 }  // namespace
 
 class ConsoleWinsTest : public QObject {
@@ -88,6 +94,31 @@ class ConsoleWinsTest : public QObject {
     w->close();
     varwin_set_source(nullptr);
     varlabelpos = 32;
+  }
+
+  // A click on the row below x names y, the variable drawn there; below
+  // the last row nothing is sent.
+  void variablesClickSkipsTheMarker() {
+    console_windows = ConsoleWindows{};
+    varwin_set_source(&MARKED);
+    VarClickTarget target{};
+    target.insert = record_click;
+    varwin_set_click_target(&target);
+    QVERIFY(varwin_create(true));
+    QWidget *w = handle_widget(console_windows.variables);
+    w->resize(300, 200);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QWidget *client = w->findChild<QWidget *>("NvVarsCl");
+    const int h = client->fontMetrics().height() + 2;
+    clicked.clear();
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(5, h / 2));
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(5, h + h / 2));
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(5, 2 * h + h / 2));
+    QCOMPARE(QString::fromStdString(clicked), QString(" x y"));
+    varwin_default_click_target();
+    w->close();
+    varwin_set_source(nullptr);
   }
 };
 

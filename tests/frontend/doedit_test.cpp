@@ -124,6 +124,21 @@ class DoEditWindowsTest : public QObject {
       QCOMPARE(g->tabs()->tabText(0), QString("f.do"));
       g->show();
     }
+    // A file that cannot be read leaves no tab named for it: another tab
+    // added for it is closed, a new frame's only tab stays untitled.
+    const std::string missing = d_ + "/nosuch.do";
+    QVERIFY(!doeframe_open_file(a, missing.c_str()));
+    QCOMPARE(last_box(), QString::fromStdString("Could not open\r\n" + missing + "\r\nfor reading."));
+    auto *ga = qobject_cast<CDoFileEditor *>(handle_widget(a));
+    flush_deletes();
+    QCOMPARE(ga->tabs()->count(), 1);
+    QCOMPARE(ga->tabs()->tabText(0), QString("f.do"));
+    const UiId c = doeframe_create();
+    QVERIFY(!doeframe_open_file(c, missing.c_str()));
+    auto *gc = qobject_cast<CDoFileEditor *>(handle_widget(c));
+    QCOMPARE(gc->tabs()->count(), 1);
+    QCOMPARE(gc->tabs()->tabText(0), QString("Untitled1.do"));
+    QVERIFY(gc->GetActiveEditView()->toPlainText().isEmpty());
   }
 
   void toolsCaptionStatusAndKeys() {

@@ -471,6 +471,18 @@ TEST_F(Periphery, ConsoleVariablesListLabelsAndMenu) {
   varwin_set_source(&one);
   EXPECT_EQ(varwin_console_menu_text(0, &enabled), "Define Notes for Variable 'price'...");
   EXPECT_TRUE(enabled);
+  EXPECT_EQ(varwin_console_shown(), 1);
+  EXPECT_EQ(varwin_console_row_variable(0), 1);
+  EXPECT_EQ(varwin_console_row_variable(1), 0);
+  // The estimation-sample marker is not listed: the rows below it show the
+  // variables after it, so a click there names the variable drawn on it.
+  static const VarSource marked = {[] { return (int32_t)4; }, [] { return (int32_t)2; },
+                                   [](int32_t, VarRow *) {}};
+  varwin_set_source(&marked);
+  EXPECT_EQ(varwin_console_shown(), 3);
+  const int32_t want[] = {1, 3, 4, 0, 0};
+  for (int32_t row = 0; row < 5; ++row) EXPECT_EQ(varwin_console_row_variable(row), want[row]) << row;
+  EXPECT_EQ(varwin_console_row_variable(-1), 0);
   varwin_set_source(nullptr);
   varlabelpos = 32;
 }

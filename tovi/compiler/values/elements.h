@@ -47,9 +47,33 @@ inline int32_t tovi_view_var(const tovi_value *v, int32_t j) {
   const int32_t var = static_cast<const int32_t *>(v->data)[j];
   return var >= 1 && var <= var_table.count ? var : 0;
 }
+// How many rows ahead a read of a view asks for the record behind it.
+constexpr int64_t TOVI_VIEW_AHEAD = 16;
 inline double tovi_view_get(const tovi_value *v, int32_t i, int32_t j) {
-  const int32_t obs = tovi_view_obs(v, i), var = tovi_view_var(v, j);
-  return obs && var ? data_getnum(var, obs) : sys_missing;
+  const int32_t *ix = static_cast<const int32_t *>(v->data);
+  const uint64_t nobs = (uint64_t)(int64_t)dataset.N;
+  const int32_t var = ix[j];
+  const int64_t o = v->org == TV_VIEW1 ? (int64_t)ix[v->cols] + i : ix[v->cols + i];
+  // One unsigned test each for 1..N and 1..count, joined in one branch.
+  if (((uint64_t)(o - 1) >= nobs) | ((uint32_t)(var - 1) >= (uint32_t)var_table.count))
+    return sys_missing;
+  const int32_t *map = dataset.map;
+  const unsigned char *p = dataset.base + (size_t)map[o - 1] * (size_t)dataset.width +
+                           (size_t)var_table.offsets[var - 1];
+  // Passes over a view go up its rows, and after a sort the records behind
+  // them lie anywhere in memory: the record a few rows on is asked for now
+  // (near the end, this row's own), with no branch.
+  const int64_t next = o - 1 + TOVI_VIEW_AHEAD;
+  __builtin_prefetch(dataset.base +
+                     (size_t)map[(uint64_t)next < nobs ? next : o - 1] * (size_t)dataset.width);
+  // A double cell is read straight, the other types through the cell rules.
+  const int type = var_table.types[var - 1];
+  if (type == TYPE_DOUBLE) [[likely]] {
+    double x;
+    memcpy(&x, p, 8);
+    return x;
+  }
+  return cell_value(p, type);
 }
 // Element k in row order; a one-column view takes k as its row, with no
 // division.
