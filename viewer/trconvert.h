@@ -34,6 +34,12 @@ int text_page_sink(void *data, const unsigned char *line, int request);
                                  const char *target);
 // Viewer2prn and Results2prn: the window's lines printed; no file message.
 [[nodiscard]] int tr_window_to_prn(const OutputPane *pane, int out, PrintSettings *copy, const char *target);
+// A window's lines printed on surface: all kept, or with first not negative
+// the rows first to last (pane_line's numbering).  0, 1 on a Break, 693
+// when the surface refused a page or the job was aborted.
+struct PrintSurface;
+[[nodiscard]] int print_pane_lines(const OutputPane *pane, PrintSurface *surface, PrintSettings *settings,
+                                   int32_t first, int32_t last);
 // The window of a window translator, null when there is none (the Viewer
 // when none is open, the Results pane without its line store).
 const OutputPane *tr_window_pane(const char *kind);
