@@ -119,28 +119,6 @@ void open_surface(QtSurface *q, QPrinter *printer) {
                 std::max(1, fm.lineSpacing())};
 }
 
-// "PrintDlgBox": "Press Cancel to Abort", the status line 1060 and Cancel,
-// which aborts the job; no close button of its own.
-QDialog *progress_dialog(QWidget *owner, bool *aborted) {
-  auto *d = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  d->setObjectName("PrintDlgBox");
-  d->setWindowTitle("Printing");
-  d->setWindowModality(Qt::ApplicationModal);
-  auto *box = new QVBoxLayout(d);
-  box->addWidget(new QLabel("Press Cancel to Abort", d));
-  auto *line = new QLabel(d);
-  line->setObjectName("1060");
-  box->addWidget(line);
-  auto *cancel = new QPushButton("Cancel", d);
-  cancel->setObjectName("2");
-  box->addWidget(cancel);
-  QObject::connect(cancel, &QPushButton::clicked, d, [d, aborted] {
-    *aborted = true;
-    d->hide();
-  });
-  return d;
-}
-
 bool print_dialog(QPrinter *printer, QWidget *owner, bool offer_selection, bool *selection) {
   if (viewer_print_hooks.print_dialog)
     return viewer_print_hooks.print_dialog(printer, owner, offer_selection, selection);
@@ -169,6 +147,28 @@ bool has_selection(const OutputPane *pane) { return pane->sel.active != 0; }
 
 bool viewer_print_running() { return running; }
 
+// No close button of its own: only Cancel ends it.
+QDialog *print_progress_dialog(QWidget *owner, bool *aborted) {
+  auto *d = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  d->setObjectName("PrintDlgBox");
+  d->setWindowTitle("Printing");
+  d->setWindowModality(Qt::ApplicationModal);
+  auto *box = new QVBoxLayout(d);
+  box->addWidget(new QLabel("Press Cancel to Abort", d));
+  auto *line = new QLabel(d);
+  line->setObjectName("1060");
+  box->addWidget(line);
+  auto *cancel = new QPushButton("Cancel", d);
+  cancel->setObjectName("2");
+  box->addWidget(cancel);
+  QObject::connect(cancel, &QPushButton::clicked, d, [d, aborted] {
+    *aborted = true;
+    d->hide();
+  });
+  return d;
+}
+
+
 PrintPaneResult viewer_print_pane(const OutputPane *pane, QWidget *owner, bool quick) {
   if (!pane || running) return PRINT_NOTHING;
   running = true;
@@ -188,7 +188,7 @@ PrintPaneResult viewer_print_pane(const OutputPane *pane, QWidget *owner, bool q
     print_settings_take_form(&s, form);
   }
   QtSurface q{};
-  q.progress = progress_dialog(owner, &q.aborted);
+  q.progress = print_progress_dialog(owner, &q.aborted);
   q.progress->show();
   open_surface(&q, printer);
   int32_t first = -1, last = -1;

@@ -30,6 +30,11 @@ enum PrintPaneResult : int { PRINT_DONE = 0, PRINT_NOTHING, PRINT_CANCELLED, PRI
 PrintPaneResult viewer_print_pane(const OutputPane *pane, QWidget *owner, bool quick);
 bool viewer_print_running();
 
+// The progress dialog "PrintDlgBox" of a print (caption "Printing", "Press
+// Cancel to Abort", status line 1060, Cancel 2): Cancel sets *aborted and
+// hides it; the caller deletes it.
+QDialog *print_progress_dialog(QWidget *owner, bool *aborted);
+
 // The menus' Print of a Viewer (the focused one, else the first) and of
 // the Results window.
 void viewerprint_install();

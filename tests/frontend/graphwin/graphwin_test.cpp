@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QDockWidget>
 #include <QPrinter>
+#include <QPushButton>
+#include <QDialog>
 #include <QSvgRenderer>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +37,8 @@
 #include "frontend/session_driver.h"
 #include "graphwin/graphwin_tools.h"
 #include "w/keyqueue.h"
+#include "w/menubar.h"
+#include "w/menudispatch.h"
 
 namespace {
 
@@ -128,6 +132,8 @@ class GraphWinTest : public QObject {
         [&] { printToPdf(); },
         [&] { unrecordedGraph(); },
         [&] { openQueuesUseLines(); },
+        [&] { metafilesSavedFromTheWindowAndTheMainMenus(); },
+        [&] { cancelStopsAPrintMidReplay(); },
         [&] {
           close_all();
           keyq_push_string("exit, clear\r");
@@ -205,6 +211,82 @@ class GraphWinTest : public QObject {
     QVERIFY(meta.size() > 8);
     if (m->hasFormat("image/emf")) QCOMPARE(meta.left(4), QByteArray("\x01\0\0\0", 4));
     else QCOMPARE(meta.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));
+    close_all();
+  }
+
+  // Metafiles saved from the window (Save As and the main menus' Save
+  // Graph) hold the bytes the batch converters write for the same graph;
+  // the main menus see the graph while it is shown.
+  void metafilesSavedFromTheWindowAndTheMainMenus() {
+    GraphView *v = drawn_view();
+    QVERIFY(v);
+    QVERIFY(menu_hooks.graph_shown && menu_hooks.graph_shown());
+    static std::string answer, filter;
+    const std::string dir = out.path().toStdString();
+    auto read = [](const std::string &path) {
+      QFile f(QString::fromStdString(path));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const struct {
+      const char *filter, *ext;
+      bool main_menu;
+      QByteArray magic;
+    } cases[] = {
+        {"*.wmf", ".WMF", false, QByteArray("\xD7\xCD\xC6\x9A", 4)},
+        {"*.emf", ".EMF", false, QByteArray("\x01\0\0\0", 4)},
+        {"*.wmf", ".WMF", true, QByteArray("\xD7\xCD\xC6\x9A", 4)},
+        {"*.emf", ".EMF", true, QByteArray("\x01\0\0\0", 4)},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+      answer = dir + "/m" + std::to_string(n++);
+      filter = c.filter;
+      with_file_dialog(
+          [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
+            r->paths = {answer};
+            r->filter = -1;
+            for (size_t i = 0; i < req.filters.size(); ++i)
+              if (req.filters[i].second == filter) r->filter = (int)i;
+            return r->filter >= 0;
+          },
+          [&] {
+            if (c.main_menu) dispatch_menu_command(0, CMD_SAVE_GRAPH_ASK, 0);
+            else (void)v->OnCommand(48);
+          });
+      const QByteArray saved = read(answer + c.ext);
+      QVERIFY2(saved.startsWith(c.magic), c.filter);
+      const std::string batch = answer + "_batch" + c.ext;
+      QCOMPARE(run(("translate @Graph \"" + batch + "\"").c_str()), 0);
+      QCOMPARE(saved, read(batch));
+    }
+    close_all();
+    QVERIFY(!menu_hooks.graph_shown());
+  }
+
+  // Cancel in the "Printing" dialog while the print replays ends the
+  // replay: no page and no file.
+  void cancelStopsAPrintMidReplay() {
+    GraphView *v = drawn_view();
+    QVERIFY(v);
+    GraphContext *ctx = v->GetGraphContext();
+    const QString pdf = out.path() + "/cancelled.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    static QString caption;
+    graphwin_print_poll_tap = [](QDialog *progress) {
+      caption = progress->windowTitle();
+      progress->findChild<QPushButton *>("2")->click();
+    };
+    QVERIFY(!graphwin_print_to(ctx, &printer));
+    graphwin_print_poll_tap = nullptr;
+    QCOMPARE(caption, QString("Printing"));
+    QVERIFY(ctx->print_cancelled);
+    QVERIFY(ctx->drawn);
+    QVERIFY(!QFile::exists(pdf));
+    // The next print is whole again.
+    QVERIFY(graphwin_print_to(ctx, &printer));
+    QVERIFY(QFile::exists(pdf));
     close_all();
   }
 
