@@ -19,6 +19,7 @@
 #include "engine/output/qstream.h"
 #include "engine/output/ringbuf.h"
 #include "engine/session/filelayer.h"
+#include "engine/session/lpqueue.h"
 #include "viewer/hlstore.h"
 #include "viewer/pglayout.h"
 #include "viewer/translate.h"
@@ -221,15 +222,21 @@ int print_on_surface(PrintSurface *surface, PrintSettings *copy, Feed feed) {
   return rc;
 }
 
-// A print onto a PDF print file at out; without a print file there is no
-// printer to send to, and nothing is printed.
+// A print onto a PDF print file at out; without a print file the PDF goes
+// to the printer queue through lp when one is set, else nowhere.
 template <class Feed>
 int print_through_layout(int out, PrintSettings *copy, Feed feed) {
-  if (out < 0) return 0;
+  LpJob lp;
+  if (out < 0) {
+    const char *queue = lp_queue();
+    if (!queue) return 0;
+    if (!lp_start(&lp, queue)) return tr_graph_error(4);
+    out = lp.fd;
+  }
   PrintSurface *surface = print_pdf_open(out, copy->font_size);
-  if (!surface) return 693;
-  int rc = print_on_surface(surface, copy, feed);
-  if (print_pdf_close(surface) && rc == 0) rc = 693;
+  int rc = surface ? print_on_surface(surface, copy, feed) : 693;
+  if (surface && print_pdf_close(surface) && rc == 0) rc = 693;
+  if (lp.pid >= 0 && !lp_finish(&lp, rc != 0) && rc == 0) rc = tr_graph_error(5);
   return rc;
 }
 
