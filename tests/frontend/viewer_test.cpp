@@ -32,6 +32,7 @@
 #include "viewer/find.h"
 #include "viewer/links.h"
 #include "viewer/viewerset.h"
+#include "w/menudispatch.h"
 #include "w/uifake.h"
 
 namespace printrun {
@@ -444,6 +445,19 @@ class ViewerWindowTest : public QObject {
     QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_DONE);
     const int usual_left = pdf_left(print_file);
     QVERIFY2(usual_left > 72 - 10 && usual_left < 72 + 20, qPrintable(QString::number(usual_left)));
+    // The Print button and the menus' Print of the focused Viewer print its
+    // page too.
+    for (int how = 0; how < 2; ++how) {
+      QFile::remove(QString::fromStdString(print_file));
+      if (how == 0) {
+        frame_->command(VB_PRINT);
+      } else {
+        frame_->pane()->setFocus();
+        QVERIFY(dispatch_hooks.print_text);
+        dispatch_hooks.print_text(2);
+      }
+      QVERIFY2(pdf_text(print_file).contains("line 6"), qPrintable(QString::number(how)));
+    }
     viewer_print_hooks = ViewerPrintHooks();
   }
 
