@@ -101,6 +101,12 @@ void with_file_dialog(FileDialogFn answer, Action action) {
   ui_set_backend(qt);
 }
 
+// A printer that prints into the PDF file.
+void print_into(QPrinter *printer, const QString &pdf) {
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(pdf);
+}
+
 void close_all() {
   for (GraphFrame *f : frames()) f->close();
   QApplication::processEvents();
@@ -271,8 +277,7 @@ class GraphWinTest : public QObject {
     GraphContext *ctx = v->GetGraphContext();
     const QString pdf = out.path() + "/cancelled.pdf";
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    print_into(&printer, pdf);
     static QString caption;
     graphwin_print_poll_tap = [](QDialog *progress) {
       caption = progress->windowTitle();
@@ -311,8 +316,7 @@ class GraphWinTest : public QObject {
     // Printed, the page holds the notice as its only text.
     const QString pdf = out.path() + "/u.pdf";
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    print_into(&printer, pdf);
     QVERIFY(graphwin_print_to(ctx, &printer));
     QVERIFY(ctx->drawn);
     if (std::system("command -v gs >/dev/null 2>&1") == 0) {
@@ -354,8 +358,7 @@ class GraphWinTest : public QObject {
     GraphContext *ctx = v->GetGraphContext();
     const QString pdf = out.path() + "/g.pdf";
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    print_into(&printer, pdf);
     QVERIFY(graphwin_print_to(ctx, &printer));
     QVERIFY(ctx->drawn);
     QVERIFY(QFile::exists(pdf));
