@@ -318,6 +318,40 @@ class ViewerWindowTest : public QObject {
     delete d;
   }
 
+  // Output Settings of a print opens Printer Preferences on the print's
+  // settings with Prefs...; OK there keeps the scheme chosen, saved with
+  // the margins in the print's section.
+  void outputSettingsPrefsOpensPrinterPreferences() {
+    PrintSettings s;
+    print_menu_settings(&s);
+    QCOMPARE(std::string(s.section), std::string("qtagprn"));
+    QDialog *plain = output_settings_build("qtagprn", frame_);
+    QVERIFY(!plain->findChild<QPushButton *>("1103"));
+    delete plain;
+    QDialog *d = output_settings_build(s.section, frame_, &s);
+    auto *prefs = d->findChild<QPushButton *>("1103");
+    QVERIFY(prefs);
+    QTimer::singleShot(0, [] {
+      auto *p = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      QVERIFY(p && p->objectName() == "Prprefs");
+      p->findChild<QComboBox *>("1040")->setCurrentIndex(1);
+      p->findChild<QLineEdit *>("1030")->setText("2.5");
+      p->accept();
+    });
+    prefs->click();
+    delete d;
+    QCOMPARE(s.colours.scheme, 1);
+    QCOMPARE(s.margin_left, 2.5);
+    PrintSettings again;
+    print_menu_settings(&again);
+    QCOMPARE(again.colours.scheme, 1);
+    QCOMPARE(again.margin_left, 2.5);
+    const double usual[4] = {1, 1, 1, 1};
+    QVERIFY(!print_margins_write("qtagprn", usual));
+    again.colours.scheme = 0;
+    print_write_prefs(&again.colours);
+  }
+
   void outputSettingsEnablesAndWritesOnlyOnOk() {
     QVERIFY(!reg_write_setting("qtagprn_t", "header", "old head"));
     QVERIFY(!reg_write_setting("qtagprn_t", "doheader", "0"));
