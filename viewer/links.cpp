@@ -593,13 +593,17 @@ void view_rest() {
 
 void viewer_menu_command(int id) {
   if (help_busy) return;
-  if (id == 80) (void)viewer_goto(viewer_new(), "contents", LINK_HELP);
+  if (id == 80) help_menu_command(80);
   else if (id == 187) viewer_close("_all");
   else viewer_activate(viewer_from_menu_id(id), false);
 }
 
 void viewer_hooks_install() {
   dispatch_hooks.viewer_command = viewer_menu_command;
+  dispatch_hooks.help_command = [](int id) {
+    if (id >= 126 && id <= 128) help_menu_web(id);
+    else help_menu_command(id);
+  };
   viewer_dialogs_install();
   viewer_pane_hooks.make = []() -> void * { return viewer_new(); };
   viewer_pane_hooks.open = [](void *v, const char *topic) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/settings_store.h"
 
@@ -83,4 +84,26 @@ double print_margin_parse(const std::string &text, double kept) {
   if (text.find_first_not_of(' ') == std::string::npos) return kept;
   double v;
   return number_of(text, &v) ? v : 1.0;
+}
+
+void print_settings_take_form(PrintSettings *s, const OutputSettingsForm &form) {
+  auto put = [](char (&to)[80], const std::string &text) { std::snprintf(to, sizeof to, "%s", text.c_str()); };
+  put(s->headertext, form.header);
+  put(s->user, form.name);
+  put(s->projecttext, form.project);
+  s->cmdnumber = form.dolines, s->header = form.doheader, s->logo = form.dologo;
+}
+
+void print_menu_settings(PrintSettings *s) {
+  *s = PrintSettings{};
+  std::snprintf(s->section, sizeof s->section, "%s", "qtagprn");
+  print_scheme_defaults(&s->colours);
+  print_scheme_select_first(&s->colours);
+  print_read_prefs(&s->colours);
+  double m[4];
+  print_margins_read(s->section, m);
+  s->margin_left = m[0], s->margin_right = m[1], s->margin_top = m[2], s->margin_bottom = m[3];
+  OutputSettingsForm form;
+  print_output_settings_read(s->section, &form);
+  print_settings_take_form(s, form);
 }

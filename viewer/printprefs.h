@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "viewer/printsettings.h"
+
 struct OutputSettingsForm {
   std::string header, name, project;  // 80 characters each
   bool dolines = true, doheader = true, dologo = true;
@@ -27,3 +29,11 @@ double print_margin_parse(const std::string &text, double kept);
 // The bold, underline and colour controls of "Printer Preferences" are
 // enabled only for the custom schemes (2 and 3).
 inline bool print_scheme_editable(int scheme) { return scheme == 2 || scheme == 3; }
+
+// The header, name and project texts and the three options of the form in
+// a print's settings.
+void print_settings_take_form(PrintSettings *s, const OutputSettingsForm &form);
+// The settings of a print from the menus or the Print button (section
+// "qtagprn"): the default schemes, then the saved scheme number and custom
+// schemes, the stored margins and the Output Settings values.
+void print_menu_settings(PrintSettings *s);

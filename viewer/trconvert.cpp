@@ -19,6 +19,7 @@
 #include "engine/output/qstream.h"
 #include "engine/output/ringbuf.h"
 #include "engine/session/filelayer.h"
+#include "engine/session/lpqueue.h"
 #include "viewer/hlstore.h"
 #include "viewer/pglayout.h"
 #include "viewer/translate.h"
@@ -144,26 +145,24 @@ int file_through_layout(int in, bool literal, Begin begin) {
   return rc;
 }
 
-// The window's lines, oldest kept first, into the layout that begin
+// The window's lines, oldest kept first (or the rows first to last, as
+// pane_line counts them, of those kept), into the layout that begin
 // starts; 1 on a Break before a line.
 template <class Begin>
-int window_through_layout(const OutputPane *pane, Begin begin) {
+int window_through_layout(const OutputPane *pane, Begin begin, int32_t first = -1, int32_t last = -1) {
   PageLayout pl;
   int rc = begin(&pl);
-  auto add = [&](const unsigned char *line) {
-    if (break_pending) return (void)(rc = 1);
-    if (line) (void)pglayout_add(&pl, line, QSINK_LINE);
-  };
+  int32_t lo = 0, hi = -1;
   if (pane->help_store && pane->uses_help_store) {
-    // A Viewer's page, line 1 on.
-    const int32_t count = hlstore_count(pane->help_store);
-    for (int32_t n = 0; rc == 0 && n < count; ++n) add(pane_line(pane, n));
+    hi = hlstore_count(pane->help_store) - 1;  // a Viewer's page, line 1 on
   } else if (LineRing *ring = pane->ring) {
-    const int32_t last = ringbuf_next_number(ring);
-    for (int32_t n = ringbuf_first(ring); rc == 0 && n < last; ++n) {
-      int32_t len = 0;
-      add(ringbuf_line(ring, n, &len));
-    }
+    lo = ringbuf_first(ring) - 1;
+    hi = ringbuf_next_number(ring) - 2;
+  }
+  if (first >= 0) lo = std::max(lo, first), hi = std::min(hi, last);
+  for (int32_t n = lo; rc == 0 && n <= hi; ++n) {
+    if (break_pending) rc = 1;
+    else if (const unsigned char *line = pane_line(pane, n)) (void)pglayout_add(&pl, line, QSINK_LINE);
   }
   if (rc == 0) (void)pglayout_add(&pl, nullptr, QSINK_CLOSE);
   pglayout_end(&pl);
@@ -210,21 +209,34 @@ int tr_window_to_ps(const OutputPane *pane, int out, PsJob *copy, const char *ta
 
 namespace {
 
-// A print of lines fed by feed (a file or a window) through the layout onto
-// a PDF print file at out; without a print file there is no printer to
-// send to, and nothing is printed.  0, 1 on a Break, or a failure's code.
+// Lines fed by feed (a file or a window) through the layout onto surface:
+// 0, 1 on a Break, or a failure's code.
 template <class Feed>
-int print_through_layout(int out, PrintSettings *copy, Feed feed) {
-  if (out < 0) return 0;
-  PrintSurface *surface = print_pdf_open(out, copy->font_size);
-  if (!surface) return 693;
+int print_on_surface(PrintSurface *surface, PrintSettings *copy, Feed feed) {
   PrintJob job{copy, surface, 0, 0, 0, 0, 0, false, false, false};
   print_margins(&job);
   const int width = surface->width / surface->char_width - job.left - job.right;
   const int lines = surface->height / surface->line_height - job.top - job.bottom;
   int rc = width < 20 || lines < 1 ? 198 : feed(&job, width, lines);
-  if (print_pdf_close(surface) && rc == 0) rc = 693;
   if (job.abort && rc == 0) rc = 693;
+  return rc;
+}
+
+// A print onto a PDF print file at out; without a print file the PDF goes
+// to the printer queue through lp when one is set, else nowhere.
+template <class Feed>
+int print_through_layout(int out, PrintSettings *copy, Feed feed) {
+  LpJob lp;
+  if (out < 0) {
+    const char *queue = lp_queue();
+    if (!queue) return 0;
+    if (!lp_start(&lp, queue)) return tr_graph_error(4);
+    out = lp.fd;
+  }
+  PrintSurface *surface = print_pdf_open(out, copy->font_size);
+  int rc = surface ? print_on_surface(surface, copy, feed) : 693;
+  if (surface && print_pdf_close(surface) && rc == 0) rc = 693;
+  if (lp.pid >= 0 && !lp_finish(&lp, rc != 0) && rc == 0) rc = tr_graph_error(5);
   return rc;
 }
 
@@ -255,6 +267,14 @@ int tr_window_to_prn(const OutputPane *pane, int out, PrintSettings *copy, const
   if (out < 0) return rc;
   if (int done = trans_finish(rc, -1, out, nullptr, target)) return done;
   return 0;
+}
+
+int print_pane_lines(const OutputPane *pane, PrintSurface *surface, PrintSettings *settings, int32_t first,
+                     int32_t last) {
+  return print_on_surface(surface, settings, [&](PrintJob *job, int width, int lines) {
+    return window_through_layout(pane, [&](PageLayout *pl) { return prn_begin(nullptr, pl, job, width, lines); },
+                                 first, last);
+  });
 }
 
 const OutputPane *tr_window_pane(const char *kind) {

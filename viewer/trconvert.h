@@ -28,12 +28,19 @@ int text_page_sink(void *data, const unsigned char *line, int request);
 [[nodiscard]] int tr_window_to_ps(const OutputPane *pane, int out, PsJob *copy, const char *target);
 // qtag2prn (code 7, Qtag in the scheme's colours), log2prn and txt2prn
 // (literal text): printed pages, into the print file out (a PDF) when out
-// is not negative; without one the print goes to no printer here and
-// nothing is said.  The file message with ".prn" for a print file.
+// is not negative; without one the PDF goes to the printer queue PRINTER
+// names through lp, or without a queue nowhere, and nothing is said.  The
+// file message with ".prn" for a print file.
 [[nodiscard]] int tr_file_to_prn(int code, int in, int out, PrintSettings *copy, const char *source,
                                  const char *target);
 // Viewer2prn and Results2prn: the window's lines printed; no file message.
 [[nodiscard]] int tr_window_to_prn(const OutputPane *pane, int out, PrintSettings *copy, const char *target);
+// A window's lines printed on surface: all kept, or with first not negative
+// the rows first to last (pane_line's numbering).  0, 1 on a Break, 693
+// when the surface refused a page or the job was aborted.
+struct PrintSurface;
+[[nodiscard]] int print_pane_lines(const OutputPane *pane, PrintSurface *surface, PrintSettings *settings,
+                                   int32_t first, int32_t last);
 // The window of a window translator, null when there is none (the Viewer
 // when none is open, the Results pane without its line store).
 const OutputPane *tr_window_pane(const char *kind);

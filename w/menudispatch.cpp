@@ -188,6 +188,10 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     if (dispatch_hooks.viewer_command) dispatch_hooks.viewer_command(id);
     return;
   }
+  if (id == CMD_LOG_VIEW || (id >= CMD_VIEW && id <= 128) || id == 132 || id == 173 || id == 33111) {
+    if (dispatch_hooks.help_command) dispatch_hooks.help_command(id);
+    return;
+  }
   if (id >= 3000 && id <= DOEDIT_LAST_ID) {
     const UiId w = menu_doedit_window(id);
     if (const UiFrameOps *f = ui_frame(); w && f && f->window_activate) f->window_activate(w);

@@ -30,6 +30,9 @@ struct MenuDispatchHooks {
   // The Viewers' commands: New Viewer (80), Close All Viewers (187) and
   // the Viewers' Window-menu items (4000 to 4999).
   void (*viewer_command)(int id) = nullptr;
+  // The Help menu's commands that open Viewer pages or the web site: 114,
+  // 118 to 128, 132, 173 and 33111.
+  void (*help_command)(int id) = nullptr;
   // The physical memory in bytes; false when it cannot be read.
   bool (*memory)(uint64_t *total, uint64_t *avail) = nullptr;
 };

@@ -14,10 +14,16 @@
 #include <QPrinter>
 #include <QSvgGenerator>
 #include <QTemporaryFile>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/core/tmpfiles.h"
+#include "frontend/viewer/viewerprint.h"
 #include "graphics/core/gdi.h"
 #include "graphics/core/gdidc.h"
 #include "graphics/core/gdiraster.h"
@@ -30,6 +36,8 @@
 #include "graphics/export/tifexport.h"
 #include "graphwin/graphwin.h"
 #include "w/filemenu.h"
+#include "w/menubar.h"
+#include "w/menudispatch.h"
 
 namespace {
 
@@ -61,14 +69,84 @@ void graphwin_paint_unrecorded(QPainter *p) {
   p->drawText(20, 20 + fm.ascent(), "The graph could not be recorded");
 }
 
+namespace {
+
+// The graph a Save Graph dialog writes: the graph window's own save, or the
+// main menus' Save Graph of the current graph (whose stream the target holds).
+GraphContext *target_graph(const GraphSaveTarget &g) {
+  if (GraphContext *c = graphwin_saving()) return c;
+  GraphContext *c = gph_current();
+  return c && c->window && g.stream == &c->stream ? c : nullptr;
+}
+
+// A metafile as the batch converters write it, made under a scratch name
+// in the temporary folder and copied to fd; true on failure.
+bool metafile_to(GraphContext *ctx, int fd, bool emf) {
+  if (!ctx) return true;
+  char scratch[512];
+  std::snprintf(scratch, sizeof scratch, "%s/nvrXXXXXX", tmp_dir());
+  const int sfd = mkstemp(scratch);
+  if (sfd < 0) return true;
+  ::close(sfd);
+  char *kept = ctx->output_name;
+  ctx->output_name = scratch;
+  bool failed = emf ? gph_export_emf(ctx) : gph_export_wmf(ctx);
+  ctx->output_name = kept;
+  QFile f(scratch);
+  if (!failed) {
+    failed = !f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = failed ? QByteArray() : f.readAll();
+    for (qsizetype at = 0; !failed && at < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.constData() + at, (size_t)(bytes.size() - at));
+      if (n < 0 && errno == EINTR) continue;
+      failed = n <= 0;
+      at += failed ? 0 : n;
+    }
+  }
+  f.close();
+  ::unlink(scratch);
+  ctx->drawn = 1;
+  return failed;
+}
+
+// The current graph as the main menus' Save Graph sees it.
+GraphSaveTarget *current_target() {
+  static GraphSaveTarget g;
+  GraphContext *ctx = gph_current();
+  if (!ctx || !ctx->window) return nullptr;
+  graphwin_resolve_default_file(ctx);
+  g = GraphSaveTarget();
+  g.shown = ctx->drawn != 0;
+  g.has_name = gph_has_name(ctx);
+  g.name = ctx->name;
+  g.file = ctx->file_name;
+  g.stream = &ctx->stream;
+  return &g;
+}
+
+}  // namespace
+
 void graphwin_register_writers() {
-  graph_writers.png = [](GraphSaveTarget &, int fd) {
-    GraphContext *ctx = graphwin_saving();
+  graph_writers.png = [](GraphSaveTarget &g, int fd) {
+    GraphContext *ctx = target_graph(g);
     return !ctx || png_export(ctx, "", fd, true);
   };
-  graph_writers.tif = [](GraphSaveTarget &, int fd) {
-    GraphContext *ctx = graphwin_saving();
+  graph_writers.tif = [](GraphSaveTarget &g, int fd) {
+    GraphContext *ctx = target_graph(g);
     return !ctx || tif_export(ctx, "", fd, true, 0, -1, -1);
+  };
+  graph_writers.wmf = [](GraphSaveTarget &g, int fd) { return metafile_to(target_graph(g), fd, false); };
+  graph_writers.emf = [](GraphSaveTarget &g, int fd) { return metafile_to(target_graph(g), fd, true); };
+  // The main menus' Save Graph and Print Graph act on the current graph
+  // shown in a window.
+  menu_hooks.graph_shown = [] {
+    const GraphContext *ctx = gph_current();
+    return ctx && ctx->window;
+  };
+  dispatch_hooks.current_graph = current_target;
+  dispatch_hooks.print_graph = [] {
+    GraphContext *ctx = gph_current();
+    if (ctx && ctx->window) graphwin_print(ctx, QApplication::activeWindow());
   };
 }
 
@@ -105,6 +183,35 @@ void graphwin_copy(GraphContext *ctx) {
   if (!ctx) return;
   QApplication::clipboard()->setMimeData(graphwin_copy_data(ctx));
 }
+
+void (*graphwin_print_poll_tap)(QDialog *progress) = nullptr;
+
+namespace {
+
+// The window's own device while a print replays: the progress dialog's
+// events are drained every 64 calls, and after its Cancel every drawing
+// call stops the replay; the begin and the end of output still reach the
+// device.
+struct PollDevice {
+  GphDevSlot inner;
+  GraphContext *ctx;
+  QDialog *progress;
+  bool aborted;
+  uint32_t calls;
+};
+
+bool poll_device(void *user, int32_t code) {
+  auto *p = static_cast<PollDevice *>(user);
+  if (code != GDEV_BEGIN && code != GDEV_END && (p->calls++ & 63) == 0) {
+    if (graphwin_print_poll_tap) graphwin_print_poll_tap(p->progress);
+    QApplication::processEvents(QEventLoop::AllEvents);
+    if (p->aborted) p->ctx->print_cancelled = 1;
+  }
+  if (p->ctx->print_cancelled && code != GDEV_BEGIN && code != GDEV_END) return true;
+  return p->inner.fn(p->inner.user, code);
+}
+
+}  // namespace
 
 bool graphwin_print_to(GraphContext *ctx, QPrinter *printer) {
   if (!ctx) return false;
@@ -145,13 +252,20 @@ bool graphwin_print_to(GraphContext *ctx, QPrinter *printer) {
   bool ok = false;
   if (page) {
     ctx->print_cancelled = 0;
+    PollDevice poll{ctx->own_device, ctx, nullptr, false, 0};
+    poll.progress = print_progress_dialog(QApplication::activeWindow(), &poll.aborted);
+    poll.progress->show();
+    ctx->own_device = {poll_device, &poll};
     gph_replay(ctx, gdi_raster_dc(page), true, false);
+    ctx->own_device = poll.inner;
+    delete poll.progress;
     int32_t stride = 0;
     const unsigned char *px = gdi_raster_data(page, &stride);
     const QImage img(px, w, h, stride, QImage::Format_ARGB32_Premultiplied);
     printer->setFullPage(true);
     QPainter p;
-    if (p.begin(printer)) {
+    // A cancelled print sends no page to the printer (and makes no file).
+    if (!ctx->print_cancelled && p.begin(printer)) {
       const double k = printer->resolution() / 300.0;
       p.scale(k, k);
       p.drawImage(0, 0, img);

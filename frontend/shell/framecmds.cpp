@@ -122,6 +122,8 @@ bool MainFrame::FrameCommand(int id) {
         QWidget *w = handle_widget(t.window);
         if (t.kind == PRINT_GRAPH || t.kind == PRINT_DOEDIT) {
           if (w) QMetaObject::invokeMethod(w, "print");
+        } else if (t.kind == PRINT_RESULTS && dispatch_hooks.print_text) {
+          dispatch_hooks.print_text(1);
         } else {
           // A Viewer's pane is selected first, so that it is the one printed.
           if (t.kind == PRINT_VIEWER) show_pane_with_focus(FindViewerPaneByWindow(t.window));

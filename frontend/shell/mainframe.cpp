@@ -115,6 +115,16 @@ MainFrame::MainFrame() {
     }
     if (ResultsView *v = the_frame ? the_frame->results_view() : nullptr) v->text_area()->command(id);
   };
+  // The window the menus' Print goes to: the one holding the focus, or the
+  // active window: a Viewer (2), a graph window (3), else Results (1).
+  dispatch_hooks.active_kind = [] {
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+      if (w->inherits("ViewerFrame")) return 2;
+      if (w->inherits("GraphFrame")) return 3;
+    }
+    QWidget *active = QApplication::activeWindow();
+    return active && active->inherits("GraphFrame") ? 3 : 1;
+  };
   // What the menus' states read of the windows.
   menu_hooks.modal = [] { return modal_loop_level != 0; };
   menu_hooks.busy = [] { return eng_toplevel_running != 0; };

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <cstring>
 
 #include "frontend/shell/textcodec.h"
@@ -65,7 +66,7 @@ void show_scheme(QDialog *d, PrintSettings *s) {
 
 }  // namespace
 
-QDialog *output_settings_build(const char *section, QWidget *owner) {
+QDialog *output_settings_build(const char *section, QWidget *owner, PrintSettings *prefs) {
   OutputSettingsForm f;
   print_output_settings_read(section, &f);
   auto *d = new QDialog(owner);
@@ -98,6 +99,17 @@ QDialog *output_settings_build(const char *section, QWidget *owner) {
   enable();
   QObject::connect(header, &QCheckBox::toggled, d, enable);
   QObject::connect(logo, &QCheckBox::toggled, d, enable);
+  if (prefs) {
+    auto *button = named(new QPushButton("Prefs...", d), 1103);
+    g->addWidget(button, 0, 1);
+    QObject::connect(button, &QPushButton::clicked, d, [d, prefs] {
+      // Modal over Output Settings, which takes no input meanwhile.
+      QDialog *p = printer_prefs_build(prefs, d);
+      p->exec();
+      (void)printer_prefs_finish(p, prefs, prefs->section);
+      delete p;
+    });
+  }
   add_buttons(d, g, 5);
   return d;
 }
@@ -170,5 +182,9 @@ bool printer_prefs_finish(QDialog *d, PrintSettings *s, const char *section) {
     m[i] = print_margin_parse(text_from_qstring(child<QLineEdit>(d, MARGIN_IDS[i])->text()), keep->margins[i]);
   s->margin_left = m[0], s->margin_right = m[1], s->margin_top = m[2], s->margin_bottom = m[3];
   (void)print_margins_write(section, m);
+  if (s->colours.group[0]) {
+    print_write_prefs(&s->colours);
+    print_apply_scheme(&s->colours);
+  }
   return true;
 }

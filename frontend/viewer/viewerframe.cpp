@@ -3,6 +3,7 @@
 // of the laid-out lines, keys, the context menu and links followed by
 // clicks.  What the commands do is the engine's (viewer/).
 #include "frontend/viewer/viewerframe.h"
+#include "frontend/viewer/viewerprint.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -389,7 +390,7 @@ void ViewerFrame::command(int id) {
     case VB_WHATSNEW: (void)viewer_goto(v, "whatsnew", 12); break;
     case VB_NEWS: (void)viewer_goto(v, "news", 20); break;
     case VB_FIND: case 0xF400: findbar_show(v, !v->findbar_shown); break;
-    case VB_PRINT: case 150: gui_print_window(true); break;
+    case VB_PRINT: case 150: (void)viewer_print_pane(&v->pane, this, false); break;
     case 146:
       if (v->pane.sel.active) put_clipboard(&v->pane, COPY_TEXT);
       else command_->copy();
@@ -564,6 +565,7 @@ void ViewerFrame::contextMenuEvent(QContextMenuEvent *e) {
 
 void viewerframe_install() {
   vdlgform_install();
+  viewerprint_install();
   viewer_window_changed = [](Viewer *v) {
     ViewerFrame *f = ViewerFrame::of(v);
     if (!f) {

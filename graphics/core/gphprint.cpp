@@ -4,9 +4,7 @@
 #include "graphics/core/gphprint.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,74 +17,23 @@
 #include "engine/core/filexfer.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
+#include "engine/session/lpqueue.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphdecode.h"
 #include "graphics/export/gexpsettings.h"
 #include "graphics/export/psdevice.h"
 
-extern char **environ;
-
 namespace {
 
 // One print in progress, kept in the context's print slot.
 struct GphPrintJob {
   FileReplace file;  // printing to a file
-  pid_t lp = -1;     // printing through lp: its process, fed by file.fd
+  LpJob lp;          // printing through lp
   PsDevice ps{};
 };
 
 GphPrintJob *job_of(GraphContext *ctx) { return static_cast<GphPrintJob *>(ctx->print_dialog); }
-
-// True when an executable named lp is on PATH.
-bool lp_found() {
-  const char *p = std::getenv("PATH");
-  while (p) {
-    const char *colon = std::strchr(p, ':');
-    const int len = colon ? (int)(colon - p) : (int)std::strlen(p);
-    char name[4096];
-    if (len) snprintf(name, sizeof name, "%.*s/lp", len, p);
-    else snprintf(name, sizeof name, "./lp");
-    struct stat st;
-    if (stat(name, &st) == 0 && S_ISREG(st.st_mode) && access(name, X_OK) == 0) return true;
-    p = colon ? colon + 1 : nullptr;
-  }
-  return false;
-}
-
-// lp -d QUEUE reading the document from a pipe; false when it cannot start.
-bool lp_start(GphPrintJob *job, const char *queue) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  char *const argv[] = {const_cast<char *>("lp"), const_cast<char *>("-d"),
-                        const_cast<char *>(queue), nullptr};
-  pid_t pid;
-  const int rc = posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[0]);
-  if (rc != 0) {
-    close(fds[1]);
-    return false;
-  }
-  job->lp = pid;
-  job->file.fd = fds[1];
-  return true;
-}
-
-// lp's end: true when it printed.  Given up, it is stopped before it sees
-// the end of the document, so that nothing half-written is printed.
-bool lp_finish(GphPrintJob *job, bool give_up) {
-  if (give_up) kill(job->lp, SIGTERM);
-  close(job->file.fd);
-  job->file.fd = -1;
-  int status = 0;
-  while (waitpid(job->lp, &status, 0) < 0 && errno == EINTR) {
-  }
-  return !give_up && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 void print_done(GraphContext *ctx) {
   delete job_of(ctx);
@@ -108,8 +55,9 @@ bool gph_print_begin(GraphContext *ctx, bool use_default) {
   } else {
     // Without a window front end there is no print dialog: the default
     // printer is the queue named by PRINTER.
-    const char *queue = std::getenv("PRINTER");
-    started = queue && queue[0] && lp_found() && lp_start(job, queue);
+    const char *queue = lp_queue();
+    started = queue && lp_start(&job->lp, queue);
+    if (started) job->file.fd = job->lp.fd;
   }
   if (!started) {
     print_done(ctx);
@@ -139,8 +87,9 @@ bool gph_print_end(GraphContext *ctx, bool abort) {
   GphPrintJob *job = job_of(ctx);
   if (!job) return true;
   bool aborted = abort || ctx->print_cancelled || job->ps.failed;
-  if (job->lp >= 0) {
-    aborted = !lp_finish(job, aborted) || aborted;
+  if (job->lp.pid >= 0) {
+    job->file.fd = -1;  // the pipe's, closed by lp_finish
+    aborted = !lp_finish(&job->lp, aborted) || aborted;
   } else if (aborted) {
     file_replace_abort(&job->file);
   } else {

@@ -9,7 +9,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDialog>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +28,61 @@
 #include "frontend/viewer/vdlgform.h"
 #include "platform/settings_store.h"
 #include "frontend/viewer/viewerframe.h"
+#include "frontend/viewer/viewerprint.h"
 #include "viewer/find.h"
 #include "viewer/links.h"
 #include "viewer/viewerset.h"
+#include "w/menudispatch.h"
 #include "w/uifake.h"
+
+namespace printrun {
+
+// The print dialog answered into a PDF file, with "Selection" chosen
+// when asked; what it offered is kept.
+std::string print_file;
+bool offered = false, choose_selection = false;
+int pages_sent = 0, cancel_at = 0;
+QString progress_caption, progress_text;
+
+void printHooks() {
+  pages_sent = 0, cancel_at = 0, offered = false, choose_selection = false;
+  viewer_print_hooks.print_dialog = [](QPrinter *p, QWidget *, bool offer, bool *selection) {
+    offered = offer;
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(QString::fromStdString(print_file));
+    *selection = offer && choose_selection;
+    return true;
+  };
+  viewer_print_hooks.output_settings = [](QWidget *, PrintSettings *) { return true; };
+  viewer_print_hooks.page_sent = [](QDialog *progress, int page) {
+    pages_sent = page;
+    progress_caption = progress->windowTitle();
+    progress_text = progress->findChildren<QLabel *>().first()->text();
+    if (page == cancel_at) progress->findChild<QPushButton *>("2")->click();
+  };
+}
+
+QString pdf_text(const std::string &file) {
+  QProcess p;
+  p.start("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite", "-sOutputFile=-",
+                 QString::fromStdString(file)});
+  if (!p.waitForFinished()) return {};
+  return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// The left edge in points of what a PDF's first page draws (-1 for none).
+int pdf_left(const std::string &file) {
+  QProcess p;
+  p.start("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-dLastPage=1", "-sDEVICE=bbox",
+                 QString::fromStdString(file)});
+  if (!p.waitForFinished()) return -1;
+  const QString out = QString::fromUtf8(p.readAllStandardError());
+  const qsizetype at = out.indexOf("%%BoundingBox: ");
+  return at < 0 ? -1 : out.mid(at + 15).section(' ', 0, 0).toInt();
+}
+
+}  // namespace printrun
+using namespace printrun;
 
 class ViewerWindowTest : public QObject {
   Q_OBJECT
@@ -262,6 +318,40 @@ class ViewerWindowTest : public QObject {
     delete d;
   }
 
+  // Output Settings of a print opens Printer Preferences on the print's
+  // settings with Prefs...; OK there keeps the scheme chosen, saved with
+  // the margins in the print's section.
+  void outputSettingsPrefsOpensPrinterPreferences() {
+    PrintSettings s;
+    print_menu_settings(&s);
+    QCOMPARE(std::string(s.section), std::string("qtagprn"));
+    QDialog *plain = output_settings_build("qtagprn", frame_);
+    QVERIFY(!plain->findChild<QPushButton *>("1103"));
+    delete plain;
+    QDialog *d = output_settings_build(s.section, frame_, &s);
+    auto *prefs = d->findChild<QPushButton *>("1103");
+    QVERIFY(prefs);
+    QTimer::singleShot(0, [] {
+      auto *p = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      QVERIFY(p && p->objectName() == "Prprefs");
+      p->findChild<QComboBox *>("1040")->setCurrentIndex(1);
+      p->findChild<QLineEdit *>("1030")->setText("2.5");
+      p->accept();
+    });
+    prefs->click();
+    delete d;
+    QCOMPARE(s.colours.scheme, 1);
+    QCOMPARE(s.margin_left, 2.5);
+    PrintSettings again;
+    print_menu_settings(&again);
+    QCOMPARE(again.colours.scheme, 1);
+    QCOMPARE(again.margin_left, 2.5);
+    const double usual[4] = {1, 1, 1, 1};
+    QVERIFY(!print_margins_write("qtagprn", usual));
+    again.colours.scheme = 0;
+    print_write_prefs(&again.colours);
+  }
+
   void outputSettingsEnablesAndWritesOnlyOnOk() {
     QVERIFY(!reg_write_setting("qtagprn_t", "header", "old head"));
     QVERIFY(!reg_write_setting("qtagprn_t", "doheader", "0"));
@@ -344,6 +434,97 @@ class ViewerWindowTest : public QObject {
     QCOMPARE(m[2], 0.75);
     char buf[32];
     QCOMPARE(std::string(reg_read_setting("qtagprn_t", "dleft", "", buf, sizeof buf)), std::string("1.000"));
+  }
+
+  void printingASelectionPrintsOnlyItsLines() {
+    if (QStandardPaths::findExecutable("gs").isEmpty()) QSKIP("no Ghostscript");
+    printHooks();
+    print_file = dir_.path().toStdString() + "/sel.pdf";
+    // No selection: "Selection" is not offered and the whole page prints.
+    pane_clear_selection(&v_->pane);
+    choose_selection = true;
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_DONE);
+    QVERIFY(!offered);
+    QString text = pdf_text(print_file);
+    QVERIFY2(text.contains("line 4") && text.contains("line 6"), qPrintable(text));
+    // Rows 3 and 4 selected ("line 4" and "line 5"), the later one first.
+    v_->pane.sel.active = 1;
+    v_->pane.sel.anchor_line = 4, v_->pane.sel.end_line = 3;
+    v_->pane.sel.anchor_col = 0, v_->pane.sel.end_col = 3;
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_DONE);
+    QVERIFY(offered);
+    text = pdf_text(print_file);
+    QVERIFY2(text.contains("line 4") && text.contains("line 5") && !text.contains("line 6") &&
+                 !text.contains("the link"),
+             qPrintable(text));
+    // Offered but not chosen: every line.
+    choose_selection = false;
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_DONE);
+    QVERIFY(pdf_text(print_file).contains("line 6"));
+    pane_clear_selection(&v_->pane);
+    viewer_print_hooks = ViewerPrintHooks();
+  }
+
+  void thePrintTakesTheStoredMargins() {
+    if (QStandardPaths::findExecutable("gs").isEmpty()) QSKIP("no Ghostscript");
+    printHooks();
+    print_file = dir_.path().toStdString() + "/margins.pdf";
+    const double wide[4] = {3, 1, 1, 1}, usual[4] = {1, 1, 1, 1};
+    QVERIFY(!print_margins_write("qtagprn", wide));
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_DONE);
+    const int left = pdf_left(print_file);
+    // Truncated to whole characters of the printer font.
+    QVERIFY2(left > 3 * 72 - 10 && left < 3 * 72 + 20, qPrintable(QString::number(left)));
+    QVERIFY(!print_margins_write("qtagprn", usual));
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_DONE);
+    const int usual_left = pdf_left(print_file);
+    QVERIFY2(usual_left > 72 - 10 && usual_left < 72 + 20, qPrintable(QString::number(usual_left)));
+    // The Print button and the menus' Print of the focused Viewer print its
+    // page too.
+    for (int how = 0; how < 2; ++how) {
+      QFile::remove(QString::fromStdString(print_file));
+      if (how == 0) {
+        frame_->command(VB_PRINT);
+      } else {
+        frame_->pane()->setFocus();
+        QVERIFY(dispatch_hooks.print_text);
+        dispatch_hooks.print_text(2);
+      }
+      QVERIFY2(pdf_text(print_file).contains("line 6"), qPrintable(QString::number(how)));
+    }
+    viewer_print_hooks = ViewerPrintHooks();
+  }
+
+  void cancelInTheProgressDialogAbortsTheJob() {
+    printHooks();
+    const std::string d = dir_.path().toStdString();
+    std::string long_page = "{qtag}\n";
+    for (int i = 1; i <= 400; ++i) long_page += "row " + std::to_string(i) + "\n";
+    write(d + "/long.qtag", long_page);
+    QVERIFY(viewer_goto(v_, ("\"" + d + "/long.qtag\"").c_str(), -2));
+    print_file = d + "/long.pdf";
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_DONE);
+    const int all = pages_sent;
+    QVERIFY(all >= 3);
+    QVERIFY(QFile::exists(QString::fromStdString(print_file)));
+    QCOMPARE(progress_caption, QString("Printing"));
+    QCOMPARE(progress_text, QString("Press Cancel to Abort"));
+    // Cancel after the first page: no page after it, and no file.
+    QFile::remove(QString::fromStdString(print_file));
+    cancel_at = 1;
+    pages_sent = 0;
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_ABORTED);
+    QCOMPARE(pages_sent, 1);
+    QVERIFY(!QFile::exists(QString::fromStdString(print_file)));
+    QVERIFY(!viewer_print_running());
+    // Cancel in the print dialog or Output Settings prints nothing.
+    cancel_at = 0;
+    viewer_print_hooks.output_settings = [](QWidget *, PrintSettings *) { return false; };
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_CANCELLED);
+    QCOMPARE(pages_sent, 1);
+    viewer_print_hooks.print_dialog = [](QPrinter *, QWidget *, bool, bool *) { return false; };
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_CANCELLED);
+    viewer_print_hooks = ViewerPrintHooks();
   }
 
   void boxMenuItemsAndStates() {

@@ -17,6 +17,7 @@
 #include "output/stream_fixture.h"
 #include "session/session_dir.h"
 #include "viewer/pglayout.h"
+#include "viewer/printsettings.h"
 #include "w/console.h"
 
 using TextConverter = SessionDir;
@@ -177,14 +178,14 @@ TEST_F(TextConverter, AFailedWriteGives693AndNoFileMessage) {
 }
 
 // A Break after the first piece of the input ends a file translation with
-// 1 and leaves no output.
+// 1 and leaves no output (for a print, no print file).
 TEST_F(TextConverter, ABreakDuringAFileTranslationLeavesNoOutput) {
   std::string many;
   for (int i = 0; i < 300; ++i) many += "{txt}line " + std::to_string(i) + "\n";
   write_file("src.qtag", many);
-  for (int code : {1, 3, 5}) {
+  for (int code : {1, 3, 5, 7}) {
     OutputRecorder rec;
-    std::string src = "src.qtag", dst = code == 1 ? "out.txt" : "out.ps";
+    std::string src = "src.qtag", dst = code == 1 ? "out.txt" : code == 7 ? "out.prn" : "out.ps";
     const int in = file_open(src.data(), FO_READ);
     const int out = file_open(dst.data(), FO_WRITE);
     ASSERT_GE(in, 0);
@@ -194,6 +195,9 @@ TEST_F(TextConverter, ABreakDuringAFileTranslationLeavesNoOutput) {
     if (code == 1) {
       TextTrSettings copy = settings(6, true, true);
       rc = tr_file_to_text(code, in, out, &copy, "src.qtag", dst.c_str());
+    } else if (code == 7) {
+      PrintSettings copy = *tr_prn_settings(code);
+      rc = tr_file_to_prn(code, in, out, &copy, "src.qtag", dst.c_str());
     } else {
       PsJob copy = *tr_ps_settings(code);
       copy.font_size = 10;

@@ -22,6 +22,8 @@
 #include "viewer/vboxes.h"
 #include "viewer/viewer.h"
 #include "viewer/viewerset.h"
+#include "w/menubar.h"
+#include "w/menudispatch.h"
 #include "w/uifake.h"
 
 namespace {
@@ -212,6 +214,46 @@ TEST_F(VDialogs, HelpMenuTable) {
   help_menu_advice();
   help_busy = false;
   EXPECT_TRUE(tapped.empty());
+}
+
+// The main menus' Help items reach the Help-menu commands through the
+// dispatcher, the web items the site's pages.
+TEST_F(VDialogs, TheDispatcherRunsTheHelpMenu) {
+  static std::vector<std::string> went;
+  static std::vector<std::string> opened;
+  went.clear();
+  opened.clear();
+  viewer_set_goto_tap([](void *, const char *link, int kind) {
+    went.push_back(std::string(link) + "/" + std::to_string(kind));
+  }, nullptr);
+  viewer_desktop_open = [](const char *t) { return opened.emplace_back(t), true; };
+  viewer_hooks_install();
+  const struct {
+    int id;
+    const char *went;
+  } cases[] = {
+      {80, "advice/12"},         {119, "advice/12"},   {120, "contents/12"},  {121, "/5"},
+      {122, "/2"},               {123, "whatsnew/12"}, {124, "/17"},          {125, "net_mnu/12"},
+      {132, "news/20"},          {173, "dta_contents/12"}, {33111, "graph_editor/12"},
+      {114, "/7"},               {118, "/7"},
+  };
+  for (const auto &c : cases) {
+    went.clear();
+    dispatch_menu_command(0, c.id, 0);
+    ASSERT_EQ(went.size(), 1u) << c.id;
+    EXPECT_EQ(went[0], c.went) << c.id;
+  }
+  const std::string home = net_site_address();
+  for (int id : {126, 127, 128}) dispatch_menu_command(0, id, 0);
+  EXPECT_EQ(opened, (std::vector<std::string>{home, home + "/support/", home + "/support/faqs/"}));
+  // Nothing runs while the help system is busy.
+  went.clear();
+  help_busy = true;
+  dispatch_menu_command(0, 80, 0);
+  dispatch_menu_command(0, 120, 0);
+  help_busy = false;
+  EXPECT_TRUE(went.empty());
+  dispatch_hooks = MenuDispatchHooks();
 }
 
 TEST_F(VDialogs, AFileToViewReachesItsLinkOnceQuotedAndTheLogPresetsTheDialog) {

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QDockWidget>
 #include <QPrinter>
+#include <QPushButton>
+#include <QDialog>
 #include <QSvgRenderer>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +37,8 @@
 #include "frontend/session_driver.h"
 #include "graphwin/graphwin_tools.h"
 #include "w/keyqueue.h"
+#include "w/menubar.h"
+#include "w/menudispatch.h"
 
 namespace {
 
@@ -97,6 +101,12 @@ void with_file_dialog(FileDialogFn answer, Action action) {
   ui_set_backend(qt);
 }
 
+// A printer that prints into the PDF file.
+void print_into(QPrinter *printer, const QString &pdf) {
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(pdf);
+}
+
 void close_all() {
   for (GraphFrame *f : frames()) f->close();
   QApplication::processEvents();
@@ -128,6 +138,8 @@ class GraphWinTest : public QObject {
         [&] { printToPdf(); },
         [&] { unrecordedGraph(); },
         [&] { openQueuesUseLines(); },
+        [&] { metafilesSavedFromTheWindowAndTheMainMenus(); },
+        [&] { cancelStopsAPrintMidReplay(); },
         [&] {
           close_all();
           keyq_push_string("exit, clear\r");
@@ -208,6 +220,81 @@ class GraphWinTest : public QObject {
     close_all();
   }
 
+  // Metafiles saved from the window (Save As and the main menus' Save
+  // Graph) hold the bytes the batch converters write for the same graph;
+  // the main menus see the graph while it is shown.
+  void metafilesSavedFromTheWindowAndTheMainMenus() {
+    GraphView *v = drawn_view();
+    QVERIFY(v);
+    QVERIFY(menu_hooks.graph_shown && menu_hooks.graph_shown());
+    static std::string answer, filter;
+    const std::string dir = out.path().toStdString();
+    auto read = [](const std::string &path) {
+      QFile f(QString::fromStdString(path));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const struct {
+      const char *filter, *ext;
+      bool main_menu;
+      QByteArray magic;
+    } cases[] = {
+        {"*.wmf", ".WMF", false, QByteArray("\xD7\xCD\xC6\x9A", 4)},
+        {"*.emf", ".EMF", false, QByteArray("\x01\0\0\0", 4)},
+        {"*.wmf", ".WMF", true, QByteArray("\xD7\xCD\xC6\x9A", 4)},
+        {"*.emf", ".EMF", true, QByteArray("\x01\0\0\0", 4)},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+      answer = dir + "/m" + std::to_string(n++);
+      filter = c.filter;
+      with_file_dialog(
+          [](const UiFileDialogRequest &req, UiFileDialogResult *r) {
+            r->paths = {answer};
+            r->filter = -1;
+            for (size_t i = 0; i < req.filters.size(); ++i)
+              if (req.filters[i].second == filter) r->filter = (int)i;
+            return r->filter >= 0;
+          },
+          [&] {
+            if (c.main_menu) dispatch_menu_command(0, CMD_SAVE_GRAPH_ASK, 0);
+            else (void)v->OnCommand(48);
+          });
+      const QByteArray saved = read(answer + c.ext);
+      QVERIFY2(saved.startsWith(c.magic), c.filter);
+      const std::string batch = answer + "_batch" + c.ext;
+      QCOMPARE(run(("translate @Graph \"" + batch + "\"").c_str()), 0);
+      QCOMPARE(saved, read(batch));
+    }
+    close_all();
+    QVERIFY(!menu_hooks.graph_shown());
+  }
+
+  // Cancel in the "Printing" dialog while the print replays ends the
+  // replay: no page and no file.
+  void cancelStopsAPrintMidReplay() {
+    GraphView *v = drawn_view();
+    QVERIFY(v);
+    GraphContext *ctx = v->GetGraphContext();
+    const QString pdf = out.path() + "/cancelled.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    print_into(&printer, pdf);
+    static QString caption;
+    graphwin_print_poll_tap = [](QDialog *progress) {
+      caption = progress->windowTitle();
+      progress->findChild<QPushButton *>("2")->click();
+    };
+    QVERIFY(!graphwin_print_to(ctx, &printer));
+    graphwin_print_poll_tap = nullptr;
+    QCOMPARE(caption, QString("Printing"));
+    QVERIFY(ctx->print_cancelled);
+    QVERIFY(ctx->drawn);
+    QVERIFY(!QFile::exists(pdf));
+    // The next print is whole again.
+    QVERIFY(graphwin_print_to(ctx, &printer));
+    QVERIFY(QFile::exists(pdf));
+    close_all();
+  }
+
   // A graph whose stream cannot be rewound shows only the notice at (20,
   // 20) when its back buffer is rebuilt.
   void unrecordedGraph() {
@@ -229,8 +316,7 @@ class GraphWinTest : public QObject {
     // Printed, the page holds the notice as its only text.
     const QString pdf = out.path() + "/u.pdf";
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    print_into(&printer, pdf);
     QVERIFY(graphwin_print_to(ctx, &printer));
     QVERIFY(ctx->drawn);
     if (std::system("command -v gs >/dev/null 2>&1") == 0) {
@@ -272,8 +358,7 @@ class GraphWinTest : public QObject {
     GraphContext *ctx = v->GetGraphContext();
     const QString pdf = out.path() + "/g.pdf";
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    print_into(&printer, pdf);
     QVERIFY(graphwin_print_to(ctx, &printer));
     QVERIFY(ctx->drawn);
     QVERIFY(QFile::exists(pdf));
