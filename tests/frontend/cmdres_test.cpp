@@ -354,17 +354,6 @@ class CmdResTest : public QObject {
   }
 };
 
-int main(int, char **) {
-  QTemporaryDir dir;
-  if (!session_scratch(dir)) return 2;
-  static char prog[] = "wnuvra", q[] = "-q";
-  char *argv[] = {prog, q, nullptr};
-  NuvraApp app(2, argv);
-  CmdResTest test;
-  test.app = &app;
-  static char name[] = "qtest_cmdres";
-  char *targv[] = {name, nullptr};
-  return QTest::qExec(&test, 1, targv);
-}
+int main(int, char **) { return session_qtest_main<CmdResTest>("qtest_cmdres"); }
 
 #include "cmdres_test.moc"

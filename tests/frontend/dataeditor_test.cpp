@@ -201,17 +201,6 @@ class DataEditorTest : public QObject {
   }
 };
 
-int main(int, char **) {
-  QTemporaryDir dir;
-  if (!session_scratch(dir)) return 2;
-  static char prog[] = "wnuvra", q[] = "-q";
-  char *argv[] = {prog, q, nullptr};
-  NuvraApp app(2, argv);
-  DataEditorTest test;
-  test.app = &app;
-  static char name[] = "qtest_dataeditor";
-  char *targv[] = {name, nullptr};
-  return QTest::qExec(&test, 1, targv);
-}
+int main(int, char **) { return session_qtest_main<DataEditorTest>("qtest_dataeditor"); }
 
 #include "dataeditor_test.moc"

@@ -216,17 +216,6 @@ class MenubarTest : public QObject {
   }
 };
 
-int main(int, char **) {
-  QTemporaryDir dir;
-  if (!session_scratch(dir)) return 2;
-  static char prog[] = "wnuvra", q[] = "-q";
-  char *argv[] = {prog, q, nullptr};
-  NuvraApp app(2, argv);
-  MenubarTest test;
-  test.app = &app;
-  static char name[] = "qtest_menubar";
-  char *targv[] = {name, nullptr};
-  return QTest::qExec(&test, 1, targv);
-}
+int main(int, char **) { return session_qtest_main<MenubarTest>("qtest_menubar"); }
 
 #include "menubar_test.moc"

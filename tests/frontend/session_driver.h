@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -44,4 +46,21 @@ inline size_t session_run_steps(NuvraApp *app, const std::vector<std::function<v
   *rc = app->Run();
   driver.stop();
   return next;
+}
+
+// The main of a test of the windowed program run with no file: a scratch
+// folder, the program made with -q, the test's slots run with the program
+// in test.app.  2 when the folder cannot be had.
+template <class Test>
+int session_qtest_main(const char *test_name) {
+  QTemporaryDir dir;
+  if (!session_scratch(dir)) return 2;
+  static char prog[] = "wnuvra", q[] = "-q";
+  char *argv[] = {prog, q, nullptr};
+  NuvraApp app(2, argv);
+  Test test;
+  test.app = &app;
+  std::vector<char> name(test_name, test_name + strlen(test_name) + 1);
+  char *targv[] = {name.data(), nullptr};
+  return QTest::qExec(&test, 1, targv);
 }

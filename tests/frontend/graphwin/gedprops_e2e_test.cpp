@@ -108,17 +108,6 @@ class GedPropsE2E : public QObject {
   }
 };
 
-int main(int, char **) {
-  QTemporaryDir dir;
-  if (!session_scratch(dir)) return 2;
-  static char prog[] = "wnuvra", q[] = "-q";
-  char *argv[] = {prog, q, nullptr};
-  NuvraApp app(2, argv);
-  GedPropsE2E test;
-  test.app = &app;
-  static char name[] = "qtest_gedprops_e2e";
-  char *targv[] = {name, nullptr};
-  return QTest::qExec(&test, 1, targv);
-}
+int main(int, char **) { return session_qtest_main<GedPropsE2E>("qtest_gedprops_e2e"); }
 
 #include "gedprops_e2e_test.moc"

@@ -589,17 +589,6 @@ class GraphWinTest : public QObject {
 
 };
 
-int main(int, char **) {
-  QTemporaryDir dir;
-  if (!session_scratch(dir)) return 2;
-  static char prog[] = "wnuvra", q[] = "-q";
-  char *argv[] = {prog, q, nullptr};
-  NuvraApp app(2, argv);
-  GraphWinTest test;
-  test.app = &app;
-  static char name[] = "qtest_graphwin";
-  char *targv[] = {name, nullptr};
-  return QTest::qExec(&test, 1, targv);
-}
+int main(int, char **) { return session_qtest_main<GraphWinTest>("qtest_graphwin"); }
 
 #include "graphwin_test.moc"
