@@ -708,6 +708,42 @@ TEST_F(Ctl2Test, AFailedPageLeavesNoRadioGroupOpen) {
   EXPECT_EQ(dlg_get_num(member(member(again, "main"), "r1"), "value"), 1);
 }
 
+struct RadioDefaultTest : CtlTest {
+  const char *dialog_name() const override { return "raddef"; }
+};
+
+TEST_F(RadioDefaultTest, AFileDefaultChecksItsRadioUnlessTheDialogRemembersAnother) {
+  auto checked = [&](const char *const group[3]) {
+    std::string on;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(num(group[i]), fc(w1(group[i])).check) << group[i];
+      if (num(group[i]) == 1) on += group[i];
+    }
+    return on;
+  };
+  const char *const kept[3] = {"a", "b", "c"}, *const forgets[3] = {"x", "y", "z"};
+  // First opening: the default's radio is checked and at its default.
+  EXPECT_EQ(checked(kept), "b");
+  EXPECT_EQ(checked(forgets), "y");
+  EXPECT_EQ(num("b", "defaultval"), 1);
+  EXPECT_EQ(num("a", "defaultval"), sys_missing);
+  // The user's choice, kept by OK, then the dialog opened again.
+  click(w1("c"));
+  click(w1("z"));
+  EXPECT_EQ(checked(kept), "c");
+  EXPECT_EQ(checked(forgets), "z");
+  press(dk, DLG_ID_OK);
+  ASSERT_FALSE(window(dk));
+  dk = open("raddef");
+  ASSERT_TRUE(window(dk));
+  main = member(dk, "main");
+  // The remembered choice stands; the group without memory starts again
+  // at its default.
+  EXPECT_EQ(checked(kept), "c");
+  EXPECT_EQ(checked(forgets), "y");
+  EXPECT_EQ(num("b", "defaultval"), 1);
+}
+
 TEST_F(Ctl2Test, Spinners) {
   // Value missing and min 5: shows 5.
   EXPECT_EQ(text(w1("s1")), "5");
