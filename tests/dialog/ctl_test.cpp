@@ -797,6 +797,17 @@ TEST_F(Ctl2Test, Spinners) {
   EXPECT_EQ(num("s1", "min"), 10);
   EXPECT_EQ(num("s1", "max"), 20);
   EXPECT_EQ(fc(w2("s1")).high, 20);
+  // Negative numbers are read whole as bounds and as values.
+  EXPECT_EQ(call("s1", "setrange -10 -2"), 0);
+  EXPECT_EQ(num("s1", "min"), -10);
+  EXPECT_EQ(num("s1", "max"), -2);
+  EXPECT_EQ(fc(w2("s1")).low, -10);
+  EXPECT_EQ(call("s1", "setvalue -3"), 0);
+  EXPECT_EQ(num("s1"), -3);
+  EXPECT_EQ(text(w1("s1")), "-3");
+  EXPECT_EQ(call("s1", "setvalue -11"), 198);
+  EXPECT_EQ(call("s1", "setdefault -4"), 0);
+  EXPECT_EQ(num("s1", "defaultval"), -4);
   cls_key bare;
   ASSERT_EQ(cls_setmember_object(main, "bare", "d_spinner", &bare), 0);
   (void)cls_deref(&bare, nullptr, nullptr, nullptr);
