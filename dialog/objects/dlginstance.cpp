@@ -15,6 +15,7 @@
 #include "engine/class/clsnamed.h"
 #include "engine/class/clsobject.h"
 #include "engine/class/clspath.h"
+#include "engine/core/cells.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/text.h"
@@ -110,7 +111,12 @@ int make_control(cls_key page, cls_key dialog, const dlg_ctrldef *def) {
     }
     case DLG_RADIO: {
       auto *r = static_cast<const dlg_ctl_radio *>(def->def);
+      const bool made = !cls_member_key(page, r->name);
       if (int rc = control_begin(page, r, "d_radio", &s)) return rc;
+      // A radio made now has no remembered state yet: its value starts
+      // missing, so that postnew gives it the file's default (the class's
+      // own 0 would always count as a remembered "unchecked").
+      if (made && r->default_[0] && !s.rc) s.num("value", sys_missing);
       s.str("label", r->label).str("error", r->error).str("default", r->default_);
       s.num("nomemory", r->nomemory).str("altvalue", r->option).str("tooltip", r->tooltip);
       s.num("loc", r->loc == 1 || r->loc == 3 ? r->loc : 2);

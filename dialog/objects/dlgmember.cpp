@@ -136,7 +136,9 @@ double dlg_value_token(char *out, size_t size) {
     txt_lcopy(out, buf, (int)size);
     return x;
   }
-  const std::string word = tok_next(tok_chars_std);
+  // A number keeps its sign and exponent ("-5", "1e-3"): the word is read
+  // with the set that does not split at "-" and "+".
+  const std::string word = tok_next(tok_chars_name);
   if (word == "global") {
     const std::string macro = tok_next(tok_chars_std);
     char buf[DLG_VALUE_SIZE + 1];
@@ -144,7 +146,7 @@ double dlg_value_token(char *out, size_t size) {
   } else if (word == "class") {
     text = class_text(tok_next(tok_chars_min));
   } else if (word == "literal") {
-    text = tok_next(tok_chars_std);
+    text = tok_next(tok_chars_name);
   } else {
     text = word;
   }

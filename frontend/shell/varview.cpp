@@ -23,6 +23,8 @@
 #include "w/bridge.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
+#include "w/uibackend.h"
+#include "w/uicontrols.h"
 #include "w/varwin.h"
 
 namespace {
@@ -91,7 +93,16 @@ const VarTextOps TEXT_OPS = {
         [](UiId w, const char *t) {
           QObject *o = handle_object(w);
           if (auto *e = qobject_cast<QLineEdit *>(o)) {
-            e->setText(text_to_qstring(t));
+            // A text the field cannot hold whole is refused, not cut.
+            const QString text = text_to_qstring(t);
+            if (text.size() > e->maxLength()) {
+              if (ui().beep) ui().beep();
+              return;
+            }
+            // Through the controls' own setter, so that a dialog's field
+            // hears of the change and its value follows the text.
+            if (ui().controls && ui().controls->set_text) ui().controls->set_text(w, t);
+            else e->setText(text);
           } else if (auto *e = qobject_cast<QPlainTextEdit *>(o)) {
             e->setPlainText(text_to_qstring(t));
             e->moveCursor(QTextCursor::End);

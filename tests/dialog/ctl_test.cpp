@@ -708,6 +708,42 @@ TEST_F(Ctl2Test, AFailedPageLeavesNoRadioGroupOpen) {
   EXPECT_EQ(dlg_get_num(member(member(again, "main"), "r1"), "value"), 1);
 }
 
+struct RadioDefaultTest : CtlTest {
+  const char *dialog_name() const override { return "raddef"; }
+};
+
+TEST_F(RadioDefaultTest, AFileDefaultChecksItsRadioUnlessTheDialogRemembersAnother) {
+  auto checked = [&](const char *const group[3]) {
+    std::string on;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(num(group[i]), fc(w1(group[i])).check) << group[i];
+      if (num(group[i]) == 1) on += group[i];
+    }
+    return on;
+  };
+  const char *const kept[3] = {"a", "b", "c"}, *const forgets[3] = {"x", "y", "z"};
+  // First opening: the default's radio is checked and at its default.
+  EXPECT_EQ(checked(kept), "b");
+  EXPECT_EQ(checked(forgets), "y");
+  EXPECT_EQ(num("b", "defaultval"), 1);
+  EXPECT_EQ(num("a", "defaultval"), sys_missing);
+  // The user's choice, kept by OK, then the dialog opened again.
+  click(w1("c"));
+  click(w1("z"));
+  EXPECT_EQ(checked(kept), "c");
+  EXPECT_EQ(checked(forgets), "z");
+  press(dk, DLG_ID_OK);
+  ASSERT_FALSE(window(dk));
+  dk = open("raddef");
+  ASSERT_TRUE(window(dk));
+  main = member(dk, "main");
+  // The remembered choice stands; the group without memory starts again
+  // at its default.
+  EXPECT_EQ(checked(kept), "c");
+  EXPECT_EQ(checked(forgets), "y");
+  EXPECT_EQ(num("b", "defaultval"), 1);
+}
+
 TEST_F(Ctl2Test, Spinners) {
   // Value missing and min 5: shows 5.
   EXPECT_EQ(text(w1("s1")), "5");
@@ -761,6 +797,17 @@ TEST_F(Ctl2Test, Spinners) {
   EXPECT_EQ(num("s1", "min"), 10);
   EXPECT_EQ(num("s1", "max"), 20);
   EXPECT_EQ(fc(w2("s1")).high, 20);
+  // Negative numbers are read whole as bounds and as values.
+  EXPECT_EQ(call("s1", "setrange -10 -2"), 0);
+  EXPECT_EQ(num("s1", "min"), -10);
+  EXPECT_EQ(num("s1", "max"), -2);
+  EXPECT_EQ(fc(w2("s1")).low, -10);
+  EXPECT_EQ(call("s1", "setvalue -3"), 0);
+  EXPECT_EQ(num("s1"), -3);
+  EXPECT_EQ(text(w1("s1")), "-3");
+  EXPECT_EQ(call("s1", "setvalue -11"), 198);
+  EXPECT_EQ(call("s1", "setdefault -4"), 0);
+  EXPECT_EQ(num("s1", "defaultval"), -4);
   cls_key bare;
   ASSERT_EQ(cls_setmember_object(main, "bare", "d_spinner", &bare), 0);
   (void)cls_deref(&bare, nullptr, nullptr, nullptr);

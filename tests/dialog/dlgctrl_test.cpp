@@ -155,6 +155,8 @@ TEST_F(DlgCtrl, SpinnerLimits) {
       {", min(global NEG)", INT32_MIN, 100, "literal -2147483648"},
       {", min(global FRAC) default(literal 3)", -2, 100, "literal 3"},
       {", min(literal 3) max(abc)", 3, 100, "literal 3"},
+      {", min(-5) max(-1)", -5, -1, "literal -5"},
+      {", min(-2.5e1) max(+10)", -25, 10, "literal -25"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.opts);

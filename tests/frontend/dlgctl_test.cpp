@@ -13,12 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,9 +42,13 @@
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
 #include "engine/session/settings.h"
+#include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/vardropqt.h"
+#include "w/bridge.h"
+#include "w/uibackend.h"
+#include "w/uicontrols.h"
 #include "w/varwin.h"
 #include "frontend/shell/qtbackend.h"
 #include "dialog_session.h"
@@ -396,6 +402,70 @@ class DialogControlsTest : public QObject {
     QVERIFY(!list->isVisible());
     keyq.waiting = false;
     varwin_set_source(nullptr);
+  }
+  void aNameClickedInTheVariablesWindowReachesTheFocusedField() {
+    // The windowed program's main frame, with its Variables window, over
+    // settings of its own.
+    QTemporaryDir prefs;
+    QVERIFY(prefs.isValid());
+    qputenv("NUVRA_PREFS_DIR", (prefs.path() + "/prefs").toLocal8Bit());
+    static int32_t count = 3;
+    static const VarSource source = {[] { return count; }, [] { return 0; },
+                                     [](int32_t v, VarRow *out) { out->name = "v" + std::to_string(v); }};
+    varwin_set_source(&source);
+    if (QWidget *d = dialog()) dlg_window_close(handle_of(d));
+    QApplication::processEvents();
+    auto frame = std::make_unique<MainFrame>();
+    frame->resize(900, 650);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    VariableView *vars = VariableView::instance();
+    QVERIFY(vars);
+    varwin_refresh();
+    QTreeView *names = vars->list();
+    QCOMPARE(names->model()->rowCount(), 3);
+    auto click_row = [&](int row) {
+      names->clearSelection();
+      QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                        names->visualRect(names->model()->index(row, 0)).center());
+      QApplication::processEvents();
+    };
+    open("ctl2");
+    auto *field = widget<QLineEdit>("vl");
+    QVERIFY(field);
+    QCOMPARE(dlg_run_method("setvalue \"price\"", ctl("vl")), 0);
+    field->setFocus();
+    QApplication::processEvents();
+    VarClickTarget t{};
+    gui_get_varclick_target(&t);
+    QCOMPARE(t.window, handle_of(field));
+    QCOMPARE(std::string(t.title), std::string("Vars"));
+    click_row(1);
+    QCOMPARE(field->text(), QString("price v2"));
+    QCOMPARE(value("vl"), std::string("price v2"));
+    // The field keeps the target while the Variables window has the focus.
+    click_row(2);
+    QCOMPARE(field->text(), QString("price v2 v3"));
+    QCOMPARE(value("vl"), std::string("price v2 v3"));
+    // A name the field cannot hold whole is refused, the text kept.
+    const std::string full(510, 'a');
+    auto fill = [&](const std::string &t) { ui().controls->set_text(handle_of(field), t.c_str()); };
+    fill(full);
+    click_row(0);
+    QCOMPARE(field->text().toStdString(), full);
+    QCOMPARE(value("vl"), full);
+    fill(full.substr(2));
+    click_row(0);
+    QCOMPARE(value("vl"), full.substr(2) + " v1");
+    // Closed, the dialog gives the target back: clicks no longer reach it.
+    dlg_window_close(handle_of(dialog()));
+    QApplication::processEvents();
+    gui_get_varclick_target(&t);
+    QVERIFY(t.window != handle_of(field));
+    frame.reset();
+    QApplication::processEvents();
+    varwin_set_source(nullptr);
+    qunsetenv("NUVRA_PREFS_DIR");
   }
 };
 
