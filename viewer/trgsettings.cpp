@@ -99,11 +99,7 @@ constexpr Word orient_words[] = {{"portrait", 1}, {"landscape", 1}};
 
 template <size_t N>
 int word_code(const Word (&words)[N], const char *word) {
-  std::string w = word;
-  for (char &c : w) c = (char)tolower((unsigned char)c);
-  for (size_t i = 0; i < N; ++i)
-    if (match_abbrev(w.c_str(), words[i].name, words[i].minlen)) return (int)i;
-  return -1;
+  return tr_word_index(words, word);
 }
 
 // The records a setting is read from and written to.

@@ -277,14 +277,9 @@ int found_where(const char *word, const char *what) { return tr_found_where(word
 int nothing_more() { return tr_nothing_more(); }
 int invalid_word(const char *setting, const char *word) { return tr_invalid_word(setting, word); }
 
-// A page size or scheme word, lower-cased; -1 when it names none.
 template <typename T, size_t N>
 int word_index(const T (&names)[N], const char *word) {
-  std::string w = word;
-  for (char &c : w) c = (char)tolower((unsigned char)c);
-  for (size_t i = 0; i < N; ++i)
-    if (match_abbrev(w.c_str(), names[i].name, names[i].minlen)) return (int)i;
-  return -1;
+  return tr_word_index(names, word);
 }
 
 void choose_page_size(PsJob *rec, int code) {

@@ -2,6 +2,8 @@
 // `translator` command that shows, changes and resets them, and their
 // settings groups "tr" + the translator's name.
 #pragma once
+#include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,7 @@ struct TextTrSettings {
   char projecttext[TR_TEXT_SIZE];
 };
 
+#include "engine/interp/dispatch.h"
 #include "engine/output/pswriter.h"
 
 struct PrintSettings;
@@ -70,6 +73,17 @@ PrintSettings *tr_prn_settings(int code);
 [[nodiscard]] int tr_set_int(int32_t *value);
 [[nodiscard]] int tr_set_real(const char *name, double lo, double hi, double *value);
 [[nodiscard]] int tr_custom_first();
+// The place of a word (lower-cased, abbreviated to at least each entry's
+// minlen) in a list of {name, minlen} entries; -1 when it names none.
+template <typename T, size_t N>
+int tr_word_index(const T (&names)[N], const char *word) {
+  std::string w = word;
+  for (char &c : w) c = (char)std::tolower((unsigned char)c);
+  for (size_t i = 0; i < N; ++i)
+    if (match_abbrev(w.c_str(), names[i].name, names[i].minlen)) return (int)i;
+  return -1;
+}
+
 // Page size codes 0 letter to 4 custom: the code of a word (lower-cased,
 // abbreviated; -1 for none), its shown name, and the inches of a standard
 // size (false for custom).
