@@ -145,6 +145,7 @@ struct PdfSurface {
   double size;
   double ascent;
   bool failed;
+  std::string face;  // the printer font's face
 };
 
 constexpr double LETTER_W = 612, LETTER_H = 792;  // points
@@ -162,7 +163,7 @@ PdfSurface *pdf_of(void *impl) { return static_cast<PdfSurface *>(impl); }
 
 void pdf_font(void *impl, int variants) {
   PdfSurface *p = pdf_of(impl);
-  cairo_select_font_face(p->cr, "Liberation Mono",
+  cairo_select_font_face(p->cr, p->face.c_str(),
                          variants & PSF_ITALIC ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          variants & PSF_BOLD ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(p->cr, p->size);
@@ -214,9 +215,10 @@ const PrintSurfaceOps PDF_OPS = {
 
 }  // namespace
 
-PrintSurface *print_pdf_open(int fd, int font_size) {
+PrintSurface *print_pdf_open(int fd, int font_size, const char *face) {
   auto *p = new PdfSurface{};
   p->fd = fd;
+  p->face = face && face[0] ? face : "Liberation Mono";
   p->size = font_size > 0 ? font_size : 10;
   p->pdf = cairo_pdf_surface_create_for_stream(pdf_write, p, LETTER_W, LETTER_H);
   if (cairo_surface_status(p->pdf) != CAIRO_STATUS_SUCCESS) {
@@ -225,7 +227,7 @@ PrintSurface *print_pdf_open(int fd, int font_size) {
     return nullptr;
   }
   p->cr = cairo_create(p->pdf);
-  cairo_select_font_face(p->cr, "Liberation Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(p->cr, p->face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(p->cr, p->size);
   cairo_font_extents_t fe;
   cairo_font_extents(p->cr, &fe);

@@ -1,5 +1,6 @@
 // The settings behind the print dialogs: the Output Settings texts and
-// options and the printer margins, in a print section of the store.
+// options, the printer margins and the printer font, in a print section of
+// the store.
 #include "viewer/printprefs.h"
 
 #include <cstdio>
@@ -57,6 +58,30 @@ bool print_output_settings_write(const char *section, const OutputSettingsForm &
   failed |= reg_write_setting(section, "doheader", form.doheader ? "1" : "0");
   failed |= reg_write_setting(section, "dologo", form.dologo ? "1" : "0");
   return failed;
+}
+
+void print_font_default(FontDesc *f) {
+  *f = FontDesc{};
+  std::snprintf(f->face, sizeof f->face, "%s", "Liberation Mono");
+  f->height = -11;
+  f->weight = 300;
+  f->charset = 1;
+  f->pitch_family = 53;
+}
+
+bool print_font_read(const char *section, FontDesc *f) {
+  print_font_default(f);
+  return section && section[0] && !font_read_prefs(section, f);
+}
+
+void print_font_write(const char *section, const FontDesc &f) {
+  if (section && section[0]) font_write_prefs(section, &f);
+}
+
+std::string print_font_face(const char *section) {
+  FontDesc f;
+  (void)print_font_read(section, &f);
+  return f.face[0] ? f.face : "Liberation Mono";
 }
 
 void print_margins_read(const char *section, double margins[4]) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "viewer/printsettings.h"
+#include "w/fontprefs.h"
 
 struct OutputSettingsForm {
   std::string header, name, project;  // 80 characters each
@@ -26,6 +27,17 @@ void print_margins_read(const char *section, double margins[4]);
 // box keeps the value, a text that is not a number gives 1.
 std::string print_margin_text(double inches);
 double print_margin_parse(const std::string &text, double kept);
+// The printer font of a print section, chosen with "Font..." of "Printer
+// Preferences" and kept as the section's font record.  Without a saved
+// record the default: the fixed face (the platform's stand-in for the
+// product's fixed face), height -11, weight 300, character set 1, pitch and
+// family 53.  print_font_read answers true when the font is the saved one.
+void print_font_default(FontDesc *f);
+bool print_font_read(const char *section, FontDesc *f);
+void print_font_write(const char *section, const FontDesc &f);
+// The face the printer draws with: the saved font's, else the default's.
+std::string print_font_face(const char *section);
+
 // The bold, underline and colour controls of "Printer Preferences" are
 // enabled only for the custom schemes (2 and 3).
 inline bool print_scheme_editable(int scheme) { return scheme == 2 || scheme == 3; }

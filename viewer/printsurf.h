@@ -51,7 +51,8 @@ void print_line(PrintJob *job, int left, int row, const unsigned char *line, boo
 int print_sink(void *data, const unsigned char *line, int request);
 
 // A PDF surface writing to the open file fd (US letter, 72 points per inch,
-// Liberation Mono at the settings' font size); null when cairo refuses.
-PrintSurface *print_pdf_open(int fd, int font_size);
+// the printer font's face, Liberation Mono when none is given, at the
+// settings' font size); null when cairo refuses.
+PrintSurface *print_pdf_open(int fd, int font_size, const char *face = nullptr);
 // Closes what print_pdf_open made; true when a write failed.
 bool print_pdf_close(PrintSurface *surface);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "viewer/printprefs.h"
 #include "viewer/printsettings.h"
 #include "viewer/printsurf.h"
 
@@ -233,7 +234,9 @@ int print_through_layout(int out, PrintSettings *copy, Feed feed) {
     if (!lp_start(&lp, queue)) return tr_graph_error(4);
     out = lp.fd;
   }
-  PrintSurface *surface = print_pdf_open(out, copy->font_size);
+  // The printer font chosen in Printer Preferences for the print's section.
+  const std::string face = print_font_face(copy->section);
+  PrintSurface *surface = print_pdf_open(out, copy->font_size, face.c_str());
   int rc = surface ? print_on_surface(surface, copy, feed) : 693;
   if (surface && print_pdf_close(surface) && rc == 0) rc = 693;
   if (lp.pid >= 0 && !lp_finish(&lp, rc != 0) && rc == 0) rc = tr_graph_error(5);

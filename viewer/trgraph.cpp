@@ -22,6 +22,7 @@
 #include "graphics/core/gphmeta.h"
 #include "graphics/core/gphprint.h"
 #include "graphics/core/muldiv.h"
+#include "graphics/core/gphscheme.h"
 #include "graphics/export/pngexport.h"
 #include "graphics/export/psdevice.h"
 #include "graphics/export/tifexport.h"
@@ -96,8 +97,12 @@ int to_ps(const TrGraphRun &run) {
     stream = &ctx->stream;
   }
   if (run.out < 0) return must_specify_output();
+  // The working record from this run's copy of the stored settings.
+  const TrGraphSettings &set = run.opts.settings;
   PsDevice *ps = gexp_working_load(eps, ctx, run.out);
-  if (eps && run.opts.preview >= 0) ps->preview = (uint8_t)run.opts.preview;
+  ps_load_settings_from(ps, &set.exp);
+  for (int i = 0; i < GPH_SCHEME_PENS; ++i) ps->pens[i] = {set.pens[i][0], set.pens[i][1], set.pens[i][2], set.pens[i][3]};
+  std::copy(set.symmag, set.symmag + 8, ps->symmag);
   int rc;
   {
     DeviceKeep keep(ctx);
@@ -184,6 +189,20 @@ int replay_source(const TrGraphRun &run, bool from_file, FileStream *file, Graph
   return window_stream(*ctx);
 }
 
+// This run's printer or metafile settings in place of the stored ones while
+// the graph is replayed, taken away however the run ends.
+struct RunPrefs {
+  GphRunPrefs prefs{};
+  explicit RunPrefs(const TrGraphSettings &set) {
+    prefs.printer = &set.exp;
+    prefs.wmf = &set.wmf;
+    std::copy(&set.pens[0][0], &set.pens[0][0] + 40, &prefs.pens[0][0]);
+    std::copy(set.symmag, set.symmag + 8, prefs.symmag);
+    gph_run_prefs = &prefs;
+  }
+  ~RunPrefs() { gph_run_prefs = nullptr; }
+};
+
 // The absolute output name given to the context for the writer, which puts
 // the file in place itself; translate's open has checked the name and the
 // mode, and what it opened is given up.
@@ -208,10 +227,13 @@ int to_metafile(const TrGraphRun &run) {
   if (int n = replay_source(run, from_file, &file, &ctx, &stream)) return give_up(run.out), tr_graph_error(n);
   if (run.out < 0) return must_specify_output();
   OutputName output(ctx, run);
+  RunPrefs prefs(run.opts.settings);
   if (emf ? gph_emf_begin(ctx) : gph_wmf_begin(ctx)) return tr_graph_error(6);
   int rc;
   {
     DeviceKeep keep(ctx);
+    // A metafile's page starts at the origin, wherever a print left it.
+    ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
     rc = gph_replay_stream(ctx, stream, false, true);
   }
   if (int err = gph_read_error(rc, from_file ? run.source : nullptr)) {
@@ -230,6 +252,7 @@ int to_printer(const TrGraphRun &run) {
   if (int n = replay_source(run, from_file, &file, &ctx, &stream)) return give_up(run.out), tr_graph_error(n);
   std::unique_ptr<OutputName> output;
   if (run.out >= 0) output = std::make_unique<OutputName>(ctx, run);
+  RunPrefs prefs(run.opts.settings);
   if (gph_print_begin(ctx, true)) return tr_graph_error(4);
   // The print's device is the PostScript writer gph_print_begin installed.
   gdev_begin(ctx);
@@ -251,13 +274,7 @@ int tr_graph_options(int code, TrGraphOptions *opts) {
     opts->height = std::max(0, opt_int("height", 3, 0));
     return 0;
   }
-  if (code == GPH2EPS || code == GRAPH2EPS) {
-    char buf[16];
-    if (!opt_string("preview", 3, buf, sizeof buf, 1)) return 9701;
-    if (buf[0] && strcmp(buf, "on") != 0 && strcmp(buf, "off") != 0) return err_required("on or off");
-    if (buf[0]) opts->preview = buf[1] == 'n';
-  }
-  return 0;
+  return tr_graph_settings_options(code, &opts->settings);
 }
 
 int tr_graph_convert(const TrGraphRun &run) {

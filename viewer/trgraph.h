@@ -3,11 +3,14 @@
 // window's picture as PNG or TIFF.
 #pragma once
 
-// The options a graph translator reads from the command: EPS preview(on|off)
-// (-1 when not given); width and height of the bitmap translators (0 when
-// not given or not above 0).
+#include "viewer/trgsettings.h"
+
+// The options a graph translator reads from the command: the settings of
+// its family for this run (a copy of the stored record with the options
+// applied); width and height of the bitmap translators (0 when not given or
+// not above 0).
 struct TrGraphOptions {
-  int preview = -1;
+  TrGraphSettings settings{};
   int width = 0, height = 0;
 };
 // Reads the options of the graph translator code; 0 or the option's error.

@@ -24,6 +24,7 @@
 #include "engine/session/setcmd.h"
 #include "platform/settings_store.h"
 #include "viewer/printsettings.h"
+#include "viewer/trgsettings.h"
 #include "viewer/translate.h"
 
 namespace {
@@ -272,28 +273,13 @@ PsTranslator *ps_translator(int code) {
   return nullptr;
 }
 
-int found_where(const char *word, const char *what) {
-  const std::string msg = std::string("\"") + word + "\" found where " + what + " expected";
-  return err_line(msg.c_str(), 198);
-}
+int found_where(const char *word, const char *what) { return tr_found_where(word, what); }
+int nothing_more() { return tr_nothing_more(); }
+int invalid_word(const char *setting, const char *word) { return tr_invalid_word(setting, word); }
 
-int nothing_more() {
-  const char *tok = tok_next(tok_chars_std);
-  return tok[0] ? err_report(198) : 0;
-}
-
-int invalid_word(const char *setting, const char *word) {
-  return err_line((std::string(setting) + " \"" + word + "\" invalid ").c_str(), 198);
-}
-
-// A page size or scheme word, lower-cased; -1 when it names none.
 template <typename T, size_t N>
 int word_index(const T (&names)[N], const char *word) {
-  std::string w = word;
-  for (char &c : w) c = (char)tolower((unsigned char)c);
-  for (size_t i = 0; i < N; ++i)
-    if (match_abbrev(w.c_str(), names[i].name, names[i].minlen)) return (int)i;
-  return -1;
+  return tr_word_index(names, word);
 }
 
 void choose_page_size(PsJob *rec, int code) {
@@ -427,6 +413,54 @@ int set_scheme_setting(PrintColourScheme *schemes, int32_t *number, const char *
 }
 
 }  // namespace
+
+int tr_found_where(const char *word, const char *what) {
+  const std::string msg = std::string("\"") + word + "\" found where " + what + " expected";
+  return err_line(msg.c_str(), 198);
+}
+
+int tr_nothing_more() {
+  const char *tok = tok_next(tok_chars_std);
+  return tok[0] ? err_report(198) : 0;
+}
+
+int tr_invalid_word(const char *setting, const char *word) {
+  return err_line((std::string(setting) + " \"" + word + "\" invalid ").c_str(), 198);
+}
+
+int tr_set_int(int32_t *value) {
+  const std::string v = tok_next(tok_chars_name);
+  if (v.empty()) return err_report(198);
+  int32_t n;
+  if (parse_int(v.c_str(), &n) != 0) return tr_found_where(v.c_str(), "integer");
+  if (int rc = tr_nothing_more()) return rc;
+  *value = n;
+  return 0;
+}
+
+int tr_set_real(const char *name, double lo, double hi, double *value) {
+  const std::string v = tok_next(tok_chars_name);
+  if (v.empty()) return err_report(198);
+  double d;
+  if (parse_real(v.c_str(), &d, false)) return err_line((v + " found where number expected").c_str(), 198);
+  if (int rc = chk_realrange(name, d, lo, hi)) return rc;
+  if (int rc = tr_nothing_more()) return rc;
+  *value = d;
+  return 0;
+}
+
+int tr_custom_first() { return err_line("please set pagesize to custom first", 198); }
+
+int tr_page_size_word(const char *word) { return word_index(page_sizes, word); }
+
+const char *tr_page_size_shown(int code) { return page_sizes[std::clamp(code, 0, PAGE_CUSTOM)].shown; }
+
+bool tr_page_size_dims(int code, double *width, double *height) {
+  if (code < 0 || code >= PAGE_CUSTOM) return false;
+  *width = page_sizes[code].width;
+  *height = page_sizes[code].height;
+  return true;
+}
 
 void tr_ps_default_schemes(PsJob *rec) {
   static const int mono[8][3] = {{255, 255, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
@@ -781,28 +815,11 @@ int set_value(void *rec, const Setting &s) {
       *field<unsigned char>(rec, s) = flag;
       return 0;
     }
-    case INT: {
-      const std::string v = tok_next(tok_chars_name);
-      if (v.empty()) return err_report(198);
-      int32_t n;
-      if (parse_int(v.c_str(), &n) != 0) return found_where(v.c_str(), "integer");
-      if (int rc = nothing_more()) return rc;
-      *field<int>(rec, s) = n;
-      return 0;
-    }
-    case REAL: {
+    case INT: return tr_set_int(field<int>(rec, s));
+    case REAL:
       if ((s.flags & CUSTOM_ONLY) && static_cast<PsJob *>(rec)->page_size != PAGE_CUSTOM)
-        return err_line("please set pagesize to custom first", 198);
-      const std::string v = tok_next(tok_chars_name);
-      if (v.empty()) return err_report(198);
-      double d;
-      if (parse_real(v.c_str(), &d, false))
-        return err_line((v + " found where number expected").c_str(), 198);
-      if (int rc = chk_realrange(s.name, d, s.lo, s.hi)) return rc;
-      if (int rc = nothing_more()) return rc;
-      *field<double>(rec, s) = d;
-      return 0;
-    }
+        return tr_custom_first();
+      return tr_set_real(s.name, s.lo, s.hi, field<double>(rec, s));
     case PAGESIZE: {
       const std::string v = tok_next(tok_chars_std);
       if (v.empty()) return err_report(198);
@@ -872,7 +889,7 @@ int translator_cmd() {
                        p->schemes ? SchemeSet{p->rec.colours.schemes, &p->rec.colours.scheme} : SchemeSet{});
     else prn_defaults(*p), rc = 0;
   } else {
-    rc = err_line(("translator: settings of " + name + " not yet implemented").c_str(), CMD_NOT_WRITTEN);
+    rc = tr_graph_settings_cmd(code, op == QUERY ? 'q' : op == SET ? 's' : 'r');
   }
   out_class = cls;
   return rc;

@@ -2,6 +2,9 @@
 // `translator` command that shows, changes and resets them, and their
 // settings groups "tr" + the translator's name.
 #pragma once
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 constexpr int TR_TEXT_SIZE = 80;  // text fields; 47 characters are kept
@@ -20,6 +23,7 @@ struct TextTrSettings {
   char projecttext[TR_TEXT_SIZE];
 };
 
+#include "engine/interp/dispatch.h"
 #include "engine/output/pswriter.h"
 
 struct PrintSettings;
@@ -58,6 +62,34 @@ PrintSettings *tr_prn_settings(int code);
 // A setting's text value: a quoted text and nothing after it, into *text;
 // otherwise "\"\" required" (198), or 198 for something that follows.
 [[nodiscard]] int tr_quoted_value(std::string *text);
+// The value errors the settings share: "\"WORD\" found where WHAT expected",
+// anything left after a value, and "SETTING \"WORD\" invalid " (all rc 198).
+[[nodiscard]] int tr_found_where(const char *word, const char *what);
+[[nodiscard]] int tr_nothing_more();
+[[nodiscard]] int tr_invalid_word(const char *setting, const char *word);
+// The value of `translator set` for an integer (no range) or a real within
+// lo..hi, with nothing after it; stored only when good.  The refusal of a
+// page width or height while the page size is not custom.
+[[nodiscard]] int tr_set_int(int32_t *value);
+[[nodiscard]] int tr_set_real(const char *name, double lo, double hi, double *value);
+[[nodiscard]] int tr_custom_first();
+// The place of a word (lower-cased, abbreviated to at least each entry's
+// minlen) in a list of {name, minlen} entries; -1 when it names none.
+template <typename T, size_t N>
+int tr_word_index(const T (&names)[N], const char *word) {
+  std::string w = word;
+  for (char &c : w) c = (char)std::tolower((unsigned char)c);
+  for (size_t i = 0; i < N; ++i)
+    if (match_abbrev(w.c_str(), names[i].name, names[i].minlen)) return (int)i;
+  return -1;
+}
+
+// Page size codes 0 letter to 4 custom: the code of a word (lower-cased,
+// abbreviated; -1 for none), its shown name, and the inches of a standard
+// size (false for custom).
+[[nodiscard]] int tr_page_size_word(const char *word);
+const char *tr_page_size_shown(int code);
+bool tr_page_size_dims(int code, double *width, double *height);
 
 void trsettings_defaults();
 void trsettings_load();

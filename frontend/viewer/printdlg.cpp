@@ -1,6 +1,7 @@
 // The print dialogs: "Output Settings" writes the header, name and project
 // texts and the three options to the print section; "Printer Preferences"
-// edits the colour scheme and the margins of a print, restored on Cancel.
+// edits the colour scheme, the margins and the printer font of a print,
+// restored on Cancel.
 #include "frontend/viewer/printdlg.h"
 
 #include <QCheckBox>
@@ -35,10 +36,13 @@ void add_buttons(QDialog *d, QGridLayout *g, int row) {
 }
 
 // What Cancel of "Printer Preferences" puts back.
+// The printer font being chosen is kept beside them: OK stores it.
 struct PrefsKeep {
   int scheme;
   SchemeEntry custom[2][PANE_CLASSES];
   double margins[4];
+  FontDesc font;
+  bool font_chosen = false;
 };
 
 constexpr int BOLD_IDS[] = {1102, 1103, 1105, 1106, 1107, 1108};  // entries 1, 2, 4, 5, 6, 7
@@ -161,6 +165,14 @@ QDialog *printer_prefs_build(PrintSettings *s, QWidget *owner) {
     auto *m = named(new QLineEdit(QString::fromStdString(print_margin_text(keep->margins[i])), d), MARGIN_IDS[i]);
     g->addWidget(m, 1 + i, 2);
   }
+  // "Font...": the system's chooser over fixed-pitch faces, starting from
+  // the section's printer font.
+  (void)print_font_read(s->section, &keep->font);
+  auto *font = named(new QPushButton("Font...", d), 1101);
+  g->addWidget(font, 7, 2);
+  QObject::connect(font, &QPushButton::clicked, d, [keep] {
+    if (font_choose(&keep->font, true)) keep->font_chosen = true;
+  });
   show_scheme(d, s);
   QObject::connect(list, &QComboBox::currentIndexChanged, d, [d, s](int index) {
     s->colours.scheme = index;
@@ -182,6 +194,7 @@ bool printer_prefs_finish(QDialog *d, PrintSettings *s, const char *section) {
     m[i] = print_margin_parse(text_from_qstring(child<QLineEdit>(d, MARGIN_IDS[i])->text()), keep->margins[i]);
   s->margin_left = m[0], s->margin_right = m[1], s->margin_top = m[2], s->margin_bottom = m[3];
   (void)print_margins_write(section, m);
+  if (keep->font_chosen) print_font_write(section, keep->font);
   if (s->colours.group[0]) {
     print_write_prefs(&s->colours);
     print_apply_scheme(&s->colours);

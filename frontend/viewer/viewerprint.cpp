@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "engine/output/pane.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/viewer/printdlg.h"
 #include "frontend/viewer/viewerframe.h"
 #include "viewer/printprefs.h"
@@ -101,12 +102,19 @@ const PrintSurfaceOps QT_OPS = {
     },
 };
 
-void open_surface(QtSurface *q, QPrinter *printer) {
+// The printer font: the one chosen in Printer Preferences for the print's
+// section, its height taken from screen pixels (96 per inch) to the
+// printer's; without one the fixed face at a sixtieth of the page width.
+void open_surface(QtSurface *q, QPrinter *printer, const char *section) {
   q->printer = printer;
   printer->setFullPage(true);
-  q->font = QFont("Liberation Mono");
+  FontDesc f;
+  const bool saved = print_font_read(section, &f);
+  q->font = saved ? font_from_desc(f) : QFont("Liberation Mono");
   q->font.setStyleHint(QFont::TypeWriter);
-  q->font.setPixelSize(std::max(1, printer->width() / 60));
+  const int height = f.height < 0 ? -f.height : f.height;
+  q->font.setPixelSize(saved && height > 0 ? std::max(1, height * printer->logicalDpiY() / 96)
+                                           : std::max(1, printer->width() / 60));
   const QFontMetrics fm(q->font, printer);
   q->ascent = fm.ascent();
   q->surface = {&QT_OPS,
@@ -190,7 +198,7 @@ PrintPaneResult viewer_print_pane(const OutputPane *pane, QWidget *owner, bool q
   QtSurface q{};
   q.progress = print_progress_dialog(owner, &q.aborted);
   q.progress->show();
-  open_surface(&q, printer);
+  open_surface(&q, printer, s.section);
   int32_t first = -1, last = -1;
   if (selection && has_selection(pane)) {
     first = std::min(pane->sel.anchor_line, pane->sel.end_line);

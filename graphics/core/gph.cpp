@@ -745,6 +745,8 @@ void gph_window_context_remove(GraphContext *ctx) {
 
 // ---- settings ---------------------------------------------------------------------------
 
+const GphRunPrefs *gph_run_prefs = nullptr;
+
 void gph_ctx_load_prefs(GraphContext *ctx) {
   int32_t scheme;
   uint8_t nuvrafonts;
@@ -752,7 +754,7 @@ void gph_ctx_load_prefs(GraphContext *ctx) {
   double xsize, ysize;
   ctx->prefs_flag[0] = ctx->prefs_flag[1] = 0;
   if (ctx->printing) {
-    const GphExportSettings &s = gexp_printer;
+    const GphExportSettings &s = gph_run_prefs ? *gph_run_prefs->printer : gexp_printer;
     scheme = s.scheme, xsize = s.xsize, ysize = s.ysize, nuvrafonts = s.nuvrafonts, face = s.fontface;
     ctx->use_gph_size = s.usegphsize;
     ctx->scale_pens = 1;
@@ -761,7 +763,7 @@ void gph_ctx_load_prefs(GraphContext *ctx) {
     ctx->magnify[0] = s.mag, ctx->magnify[1] = s.xmag, ctx->magnify[2] = s.ymag;
     ctx->prefs_flag[0] = s.preview;
   } else if (ctx->metafile) {
-    const GphWmfSettings &s = gexp_wmf;
+    const GphWmfSettings &s = gph_run_prefs ? *gph_run_prefs->wmf : gexp_wmf;
     scheme = s.scheme, xsize = s.xsize, ysize = s.ysize, nuvrafonts = s.nuvrafonts, face = s.fontface;
     ctx->use_gph_size = s.usegphsize;
     ctx->scale_pens = 1;
@@ -782,15 +784,19 @@ void gph_ctx_load_prefs(GraphContext *ctx) {
   snprintf(ctx->font_face, sizeof ctx->font_face, "%s", face);
   // A stored scheme number outside the table draws with the first scheme.
   const GphScheme &sc = gph_schemes[scheme >= 0 && scheme < GPH_NSCHEMES ? scheme : 0];
+  // A printer or metafile export's own settings carry their final pens.
+  const GphRunPrefs *run = ctx->printing || ctx->metafile ? gph_run_prefs : nullptr;
+  const int32_t(*pens)[4] = run ? run->pens : sc.pens;
   for (int i = 0; i < GPH_PENS; ++i) {
     GphPen &p = ctx->pens[i];
-    p.red = sc.pens[i][0], p.green = sc.pens[i][1], p.blue = sc.pens[i][2];
-    p.thickness = ctx->scale_pens ? sc.pens[i][3] : 1;
+    p.red = pens[i][0], p.green = pens[i][1], p.blue = pens[i][2];
+    p.thickness = ctx->scale_pens ? pens[i][3] : 1;
     // Packed as unsigned: components out of 0..255 must not overflow.
     p.packed = (int32_t)((uint32_t)p.red + 256u * (uint32_t)p.green + 65536u * (uint32_t)p.blue);
   }
   ctx->symbol_mag[0] = sc.symmag[0];
   for (int m = 1; m < 8; ++m) ctx->symbol_mag[m] = muldiv_round(sc.symmag[0], sc.symmag[m], 100);
+  if (run) std::copy(run->symmag, run->symmag + 8, ctx->symbol_mag);
   ctx->scheme_flag = sc.flag;
 }
 

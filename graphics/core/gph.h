@@ -94,6 +94,19 @@ void gph_window_context_remove(GraphContext *ctx);
 // the printer record while printing, the metafile record while writing a
 // metafile, else the screen record, and the pens of its scheme.
 void gph_ctx_load_prefs(GraphContext *ctx);
+// The settings of one export in place of the stored ones while it runs:
+// the printer or metafile record and the final pens (red, green, blue,
+// width; 0 the background) and symbol sizes (base, O, o, S, T, d, p, x).
+// Null otherwise; whoever sets it clears it when the export ends.
+struct GphExportSettings;
+struct GphWmfSettings;
+struct GphRunPrefs {
+  const GphExportSettings *printer;
+  const GphWmfSettings *wmf;
+  int32_t pens[10][4];
+  int32_t symmag[8];
+};
+extern const GphRunPrefs *gph_run_prefs;
 // Replays the graph's stream through its own device, with the settings of
 // the output the flags name, onto the device context dc (null: the one the
 // context has); on a stream that cannot be rewound it writes "The graph

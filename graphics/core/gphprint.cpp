@@ -74,8 +74,8 @@ bool gph_print_begin(GraphContext *ctx, bool use_default) {
   ps.fd = job->file.fd;
   ps.eps = 0;
   ps_load_settings(&ps);
-  ps.lmargin = gexp_printer.lmargin;
-  ps.tmargin = gexp_printer.tmargin;
+  ps.lmargin = ctx->margin_left;
+  ps.tmargin = ctx->margin_top;
   for (int i = 0; i < GPH_PENS; ++i)
     ps.pens[i] = {ctx->pens[i].red, ctx->pens[i].green, ctx->pens[i].blue, ctx->pens[i].thickness};
   for (int m = 0; m < 8; ++m) ps.symmag[m] = ctx->symbol_mag[m];

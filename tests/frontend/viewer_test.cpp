@@ -436,6 +436,53 @@ class ViewerWindowTest : public QObject {
     QCOMPARE(std::string(reg_read_setting("qtagprn_t", "dleft", "", buf, sizeof buf)), std::string("1.000"));
   }
 
+  // "Font..." chooses among fixed-pitch faces from the section's printer
+  // font (the default one first); OK stores the choice, Cancel of the
+  // dialog or of the chooser leaves the stored font as it was.
+  void printerPreferencesFontIsChosenAndStoredOnOk() {
+    PrintSettings s{};
+    s.margin_left = s.margin_right = s.margin_top = s.margin_bottom = 1;
+    std::snprintf(s.section, sizeof s.section, "%s", "qtagprn_f");
+    FontDesc chosen{};
+    std::snprintf(chosen.face, sizeof chosen.face, "%s", "DejaVu Sans Mono");
+    chosen.height = -14;
+    chosen.weight = 400;
+    const struct {
+      FontDesc answer;  // an empty face: the chooser cancelled
+      bool ok;
+      const char *asked;
+      const char *stored;  // null: still none
+    } steps[] = {
+        {chosen, false, "font_dialog(Liberation Mono,-11,true)", nullptr},
+        {chosen, true, "font_dialog(Liberation Mono,-11,true)", "DejaVu Sans Mono"},
+        {FontDesc{}, true, "font_dialog(DejaVu Sans Mono,-14,true)", "DejaVu Sans Mono"},
+    };
+    for (const auto &step : steps) {
+      ui_fake().calls.clear();
+      ui_fake().font_answers = {step.answer};
+      QDialog *d = printer_prefs_build(&s, frame_);
+      auto *button = d->findChild<QPushButton *>("1101");
+      QVERIFY(button);
+      QCOMPARE(button->text(), QString("Font..."));
+      button->click();
+      QCOMPARE(ui_fake().count("font_dialog"), 1);
+      std::string asked;
+      for (const std::string &c : ui_fake().calls)
+        if (c.rfind("font_dialog(", 0) == 0) asked = c;
+      QCOMPARE(QString::fromStdString(asked), QString(step.asked));
+      if (step.ok) d->accept();
+      else d->reject();
+      QCOMPARE(printer_prefs_finish(d, &s, s.section), step.ok);
+      delete d;
+      FontDesc f;
+      QCOMPARE(print_font_read(s.section, &f), step.stored != nullptr);
+      if (step.stored) {
+        QCOMPARE(QString(f.face), QString(step.stored));
+        QCOMPARE(f.height, -14);
+      }
+    }
+  }
+
   void printingASelectionPrintsOnlyItsLines() {
     if (QStandardPaths::findExecutable("gs").isEmpty()) QSKIP("no Ghostscript");
     printHooks();

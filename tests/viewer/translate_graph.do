@@ -33,6 +33,7 @@ translate v8.gph v8.ps
 translate v8.gph v8.eps, translator(gph2eps)
 try translate v8.gph v8.eps, translator(gph2eps) preview(maybe) replace
 try translate v8.gph v8.eps, translator(gph2eps) scheme(color) replace
+try translate v8.gph v8.eps, translator(gph2eps) pagesize(a4) replace
 try translate @Graph /dev/full, translator(Graph2ps) replace
 * a damaged file: the error of the graph reader, the old output kept
 copy v8.ps keep.ps

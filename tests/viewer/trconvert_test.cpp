@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "output/stream_fixture.h"
 #include "session/session_dir.h"
 #include "viewer/pglayout.h"
+#include "viewer/printprefs.h"
 #include "viewer/printsettings.h"
 #include "w/console.h"
 
@@ -222,4 +224,44 @@ TEST(PsGeometry, LetterWithInchMarginsAt12Points) {
   ps_job_measure(&job);
   EXPECT_EQ(job.columns, 65);
   EXPECT_EQ(job.lines, 54);
+}
+
+// A print file is drawn with the printer font saved for the print's section
+// (chosen in Printer Preferences), and with the fixed face when none is.
+TEST_F(TextConverter, APrintFileUsesThePrinterFontOfItsSection) {
+  write_file("src.txt", "one line\n");
+  const struct {
+    const char *saved;  // null: no font record
+    const char *embedded;
+  } cases[] = {{nullptr, "LiberationMono"}, {"Liberation Serif", "LiberationSerif"}};
+  int n = 0;
+  for (const auto &c : cases) {
+    const std::string section = "prnfont" + std::to_string(n++);
+    FontDesc f;
+    print_font_default(&f);
+    EXPECT_FALSE(print_font_read(section.c_str(), &f));
+    EXPECT_STREQ(f.face, "Liberation Mono");
+    EXPECT_EQ(f.height, -11);
+    if (c.saved) {
+      std::snprintf(f.face, sizeof f.face, "%s", c.saved);
+      f.height = -14;
+      print_font_write(section.c_str(), f);
+      FontDesc back;
+      EXPECT_TRUE(print_font_read(section.c_str(), &back));
+      EXPECT_STREQ(back.face, c.saved);
+      EXPECT_EQ(back.height, -14);
+    }
+    OutputRecorder rec;
+    std::string src = "src.txt", dst = "out" + std::to_string(n) + ".prn";
+    const int in = file_open(src.data(), FO_READ);
+    const int out = file_open(dst.data(), FO_WRITE);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    PrintSettings copy = *tr_prn_settings(9);
+    std::snprintf(copy.section, sizeof copy.section, "%s", section.c_str());
+    EXPECT_EQ(tr_file_to_prn(9, in, out, &copy, "src.txt", dst.c_str()), 0);
+    (void)file_close(in);
+    const std::string pdf = read_file(dst.c_str());
+    EXPECT_NE(pdf.find("+" + std::string(c.embedded)), std::string::npos) << section;
+  }
 }
