@@ -133,7 +133,10 @@ TEST_F(Periphery, BeginNamesTheLogAndItsOptions) {
     SCOPED_TRACE(c.what);
     keyq_reset();
     auto d = [&](std::string s) {
-      for (size_t p; (p = s.find("D/")) != std::string::npos;) s.replace(p, 2, dir + "/");
+      // The search goes on after each replacement: a folder whose name
+      // ends in "D" must not be taken for the mark again.
+      for (size_t p = 0; (p = s.find("D/", p)) != std::string::npos; p += dir.size() + 1)
+        s.replace(p, 2, dir + "/");
       return s;
     };
     const std::string name = d(c.name);
