@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/class/clspath.h"
+#include "engine/class/clsstore.h"
 #include "engine/core/cells.h"
 #include "graphics/core/gdevunits.h"
 #include "graphics/core/gphctx.h"
@@ -281,4 +283,31 @@ bool ged_plot_marks(const GraphContext *ctx, bool with_box, bool label, GedMarks
                  sat64(maxy + out->size)};
   if (!any) out->box = false;
   return true;
+}
+
+// ---- grid positions ---------------------------------------------------------------------------------
+
+namespace {
+// Every element of the array at path, converted; false without the array.
+bool read_positions(const char *path, std::vector<int32_t> *out, bool rows,
+                    const GraphContext *ctx) {
+  const cls_key arr = cls_find_key(path);
+  cls_array info{};
+  if (arr == CLS_NULL || !cls_array_info(arr, &info)) return false;
+  out->clear();
+  for (int32_t i = 0; i <= info.highest; ++i) {
+    const cls_key *slot = cls_array_slot(arr, i);
+    if (!slot || *slot == CLS_NULL) continue;
+    const int32_t g = ged_sat_int(cls_get_double(*slot));
+    out->push_back(rows ? ged_to_pixels(ctx, 0, g).y : ged_to_pixels(ctx, g, 0).x);
+  }
+  return true;
+}
+}  // namespace
+
+void ged_read_grid(const GraphContext *ctx, std::vector<int32_t> *rows, std::vector<int32_t> *cols) {
+  if (cls_find_key("._Gr_Global.grid_rowpos") == CLS_NULL) return;
+  cols->clear();
+  (void)read_positions("._Gr_Global.grid_rowpos", rows, true, ctx);
+  (void)read_positions("._Gr_Global.grid_colpos", cols, false, ctx);
 }

@@ -76,3 +76,9 @@ struct GedMarks {
 // with nothing marked, when the serset is missing or empty.  The serset
 // current before is current again afterwards.
 bool ged_plot_marks(const GraphContext *ctx, bool with_box, bool label, GedMarks *out);
+
+// ---- grid positions -----------------------------------------------------------------------------
+// Fills rows with the pixel y of each element of ._Gr_Global.grid_rowpos
+// and then, when ._Gr_Global.grid_colpos exists, cols with the pixel x of
+// its elements; without the row array both keep their contents.
+void ged_read_grid(const GraphContext *ctx, std::vector<int32_t> *rows, std::vector<int32_t> *cols);
