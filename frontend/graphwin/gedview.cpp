@@ -413,12 +413,29 @@ void GraphView::mouseDoubleClickEvent(QMouseEvent *e) {
   if (ctx_->ged.tool_mode == GED_TOOL_POINTER) (void)ged_send_double_click(ctx_);
 }
 
+bool GraphView::event(QEvent *e) {
+  if (e->type() == QEvent::ShortcutOverride) {
+    auto *k = static_cast<QKeyEvent *>(e);
+    if ((k->modifiers() & Qt::ControlModifier) && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_F4)) {
+      e->accept();
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
 bool GraphView::EditKeyPress(QKeyEvent *e) {
   if (!ctx_) return false;
   GraphFrame *frame = GetGraphFrame();
   const Qt::KeyboardModifiers mods = e->modifiers();
   if ((mods & Qt::ControlModifier) && e->key() == Qt::Key_Tab && frame) {
-    frame->area()->activateNextSubWindow();
+    // The next tab in the frame's order, the first after the last.
+    QMdiArea *area = frame->area();
+    const QList<QMdiSubWindow *> list = area->subWindowList();
+    if (!list.isEmpty()) {
+      const qsizetype i = list.indexOf(area->currentSubWindow());
+      area->setActiveSubWindow(list[(i + 1) % list.size()]);
+    }
     if (GraphView *v = frame->ActiveView()) v->setFocus();
     return true;
   }

@@ -102,6 +102,8 @@ GraphView::GraphView(GraphContext *ctx, QWidget *parent) : QWidget(parent), ctx_
   // Every repaint covers the whole picture: nothing is erased between.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  // The editor's hover cursors follow the pointer without a button held.
+  setMouseTracking(true);
   id_ = handle_of(this);
 }
 
