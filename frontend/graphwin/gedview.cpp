@@ -112,9 +112,11 @@ void ged_draw_grid_feedback(GedCanvas &c, const GraphContext *ctx, GedViewState 
   }
 }
 
-void ged_draw_marker_selection(GedCanvas &c, const GraphContext *ctx, bool with_box, bool label) {
-  GedMarks m;
-  if (!ged_plot_marks(ctx, with_box, label, &m)) return;
+void ged_draw_marker_selection(GedCanvas &c, const GraphContext *ctx, GedViewState &v, bool with_box,
+                               bool label) {
+  const GedMarks *found = ged_plot_marks_cached(ctx, with_box, label, &v.marks);
+  if (!found) return;
+  const GedMarks &m = *found;
   // Crosses are drawn without anti-aliasing, in the context's line width.
   const int width = std::max(1, (int)std::lround(ctx->dev_linewidth));
   c.SetPen(RED, width, false, false);
@@ -143,12 +145,12 @@ void ged_draw_selection(GedCanvas &c, const GraphContext *ctx, GedViewState &v) 
     case GED_KIND_BARM:
     case GED_KIND_PCARROW:
     case GED_KIND_CONNECTED:
-    case GED_KIND_DOT: ged_draw_marker_selection(c, ctx, true, false); break;
+    case GED_KIND_DOT: ged_draw_marker_selection(c, ctx, v, true, false); break;
     case GED_KIND_AREA:
     case GED_KIND_SPIKE:
     case GED_KIND_BAR:
-    case GED_KIND_DROPLINE: ged_draw_marker_selection(c, ctx, false, false); break;
-    case GED_KIND_MLABEL: ged_draw_marker_selection(c, ctx, true, true); break;
+    case GED_KIND_DROPLINE: ged_draw_marker_selection(c, ctx, v, false, false); break;
+    case GED_KIND_MLABEL: ged_draw_marker_selection(c, ctx, v, true, true); break;
     case GED_KIND_ARROW:
     case GED_KIND_REFLINE: handles(c, b.x0, b.y0, b.x1, b.y1); break;
     case GED_KIND_DOTPLOTLINE: c.Line(b.x0, b.y0, b.x1, b.y1); break;

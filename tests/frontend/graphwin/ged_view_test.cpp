@@ -31,6 +31,7 @@
 #include "graphwin/gedstate.h"
 #include "graphwin/gedview.h"
 #include "graphwin/graphwin_tools.h"
+#include "frontend/graphwin/graph_frames.h"
 #include "w/keyqueue.h"
 #include "w/pump.h"
 
@@ -40,29 +41,6 @@ std::vector<std::string> ran;  // lines run at once
 bool record_run(const char *line, bool) {
   ran.push_back(line);
   return true;
-}
-
-int run(const char *cmd) {
-  int rc = -1;
-  if (!run_command_now(cmd, &rc, false)) return -999;
-  return rc;
-}
-
-QList<GraphFrame *> frames() {
-  QList<GraphFrame *> v;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) v.push_back(f);
-  return v;
-}
-
-void close_all() {
-  for (GraphFrame *f : frames()) {
-    f->editing = false;
-    f->close();
-  }
-  QApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
 }
 
 // A graph g1 drawn and shown in a frame whose editor is started.
