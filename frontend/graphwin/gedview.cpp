@@ -16,9 +16,13 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/consolewindows.h"
+#include "engine/class/clspath.h"
+#include "engine/class/clsstore.h"
+#include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphwin/gedhooks.h"
 #include "graphwin/gedstate.h"
@@ -251,7 +255,18 @@ void GraphView::DrawEditing(QPainter *p) {
   ged_draw_selection(c, ctx_, edit_);
 }
 
+void GraphView::focusInEvent(QFocusEvent *e) {
+  QWidget::focusInEvent(e);
+  if (!ctx_ || !Editing()) return;
+  int type = 0;
+  const cls_key k = cls_find_key("._Gr_Global.edit_graph");
+  const char *edited = k != CLS_NULL ? cls_get_string(k, &type) : nullptr;
+  if (!edited || std::strcmp(edited, ctx_->name) != 0) (void)ged_open_editor(ctx_, ged_echo());
+}
+
 void GraphView::mousePressEvent(QMouseEvent *e) {
+  // A click brings the graph to the top of the graph windows.
+  if (ctx_) gph_window_activate(ctx_);
   if (!ctx_ || !Editing()) return QWidget::mousePressEvent(e);
   GraphEditState &s = ctx_->ged;
   int32_t w, h;

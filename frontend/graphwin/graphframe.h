@@ -72,6 +72,8 @@ class GraphView : public QWidget {
   void timerEvent(QTimerEvent *e) override;
   // Ctrl+Tab and Ctrl+F4 are the view's keys, not the windows' shortcuts.
   bool event(QEvent *e) override;
+  // In the started editor a graph other than the one edited opens it.
+  void focusInEvent(QFocusEvent *e) override;
 
  private:
   bool Editing() const;

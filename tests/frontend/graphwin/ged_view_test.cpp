@@ -54,6 +54,9 @@ GraphView *edited_view() {
   if (!v) return nullptr;
   v->grab();
   std::snprintf(v->GetGraphContext()->name, sizeof v->GetGraphContext()->name, "g1");
+  // Events run at once are recorded, not run: the graph has no class
+  // programs.
+  ged_set_runner(record_run);
   f->editing = true;
   return v;
 }
@@ -120,6 +123,7 @@ class GedViewTest : public QObject {
         [&] { otherMessages(); },
         [&] {
           close_all();
+          ged_set_runner(nullptr);
           keyq_push_string("exit, clear\r");
         },
     };
@@ -136,7 +140,6 @@ class GedViewTest : public QObject {
     GraphView *v = edited_view();
     QVERIFY(v);
     GraphContext *ctx = v->GetGraphContext();
-    ged_set_runner(record_run);
     int32_t w, h;
     ged_page_size(ctx, &w, &h);
     QVERIFY(w > 100 && h > 100);
@@ -203,7 +206,6 @@ class GedViewTest : public QObject {
     send_mouse(v, M::MouseButtonRelease, inside + QPoint(12, 0), Qt::LeftButton);
     QCOMPARE(keyq_take_all(), mark + at("ButtonUp", inside + QPoint(12, 0), w, h, false) + "\r");
     QCOMPARE(ctx->ged.drag_active, uint8_t(1));
-    ged_set_runner(nullptr);
   }
 
   void rightClicksWaitForTheirMenu() {
@@ -223,7 +225,6 @@ class GedViewTest : public QObject {
   void arrowKeysMoveBySteps() {
     GraphView *v = frames().front()->ActiveView();
     GraphContext *ctx = v->GetGraphContext();
-    ged_set_runner(record_run);
     int32_t w, h;
     ged_page_size(ctx, &w, &h);
     ged_set_extent(ctx, "textbox", ".g1.t", 8000, 16000, 16000, 8000);
@@ -253,7 +254,6 @@ class GedViewTest : public QObject {
     send_key(v, QEvent::KeyPress, Qt::Key_Right);
     QVERIFY(ran.empty());
     QCOMPARE(keyq_take_all(), std::string());
-    ged_set_runner(nullptr);
   }
 
   void selectionOverlay() {
@@ -326,6 +326,15 @@ class GedViewTest : public QObject {
   void otherMessages() {
     GraphView *v = frames().front()->ActiveView();
     GraphContext *ctx = v->GetGraphContext();
+    // Focus on a graph other than the one edited opens the editor on it.
+    ran.clear();
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(v, &in);
+    QVERIFY(ran == std::vector<std::string>{".g1.OpenEditor"});
+    frames().front()->editing = false;
+    QCoreApplication::sendEvent(v, &in);
+    QCOMPARE(ran.size(), size_t(1));
+    frames().front()->editing = true;
     CmdEdit *cmd = CmdEdit::instance();
     QVERIFY(cmd);
     cmd->clear();
