@@ -27,6 +27,7 @@
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphstream.h"
 #include "graphwin/gedhooks.h"
+#include "graphwin/gedstate.h"
 
 namespace {
 
@@ -285,6 +286,10 @@ void GraphChild::ReportSize() {
   if (!track_size_ || !v) return;
   v->SetRebuild(true);
   v->update();
+  // The started editor's programs learn the new size.
+  const GraphFrame *f = v->GetGraphFrame();
+  if (f && f->editing && v->GetGraphContext())
+    (void)ged_dimensions(v->GetGraphContext(), v->width(), v->height(), ged_echo());
 }
 
 void GraphChild::closeEvent(QCloseEvent *e) {

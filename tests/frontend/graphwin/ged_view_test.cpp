@@ -28,6 +28,7 @@
 #include "frontend/shell/nuvraapp.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
+#include "graphwin/gedhooks.h"
 #include "graphwin/gedstate.h"
 #include "graphwin/gedview.h"
 #include "graphwin/graphwin_tools.h"
@@ -345,6 +346,26 @@ class GedViewTest : public QObject {
     send_key(v, QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d");
     modal_loop_level = 0;
     QCOMPARE(cmd->toPlainText(), QString());
+    // A right menu waiting in the browser shows when the view has none.
+    static int popups = 0;
+    static const GedBrowserOps browser{
+        .has_pending_popup = [](GraphContext *) { return true; },
+        .show_popup = [](GraphContext *) { ++popups; },
+    };
+    gedi_set_browser_ops(&browser);
+    v->SetContextPoint(QPoint(-1, -1));
+    gui_graph_show_context_menu(ctx);
+    QCOMPARE(popups, 1);
+    gedi_set_browser_ops(nullptr);
+    gui_graph_show_context_menu(ctx);
+    QCOMPARE(popups, 1);
+    // The editor's programs hear of a new size once the move-size ends.
+    (void)keyq_take_all();
+    auto *child = qobject_cast<GraphChild *>(v->parentWidget());
+    QVERIFY(child);
+    child->ReportSize();
+    QCOMPARE(keyq_take_all(), "\xff.g1.Dimensions " + std::to_string(v->width()) + " " +
+                                  std::to_string(v->height()) + "\r");
     // Page Up reaches the Command window only while dragging is allowed.
     int pageups = 0;
     struct Counter : QObject {
