@@ -59,6 +59,8 @@ struct GraphEditState {
   // busy timer and its idle ticks.
   uint32_t shift_timer, busy_timer;
   int32_t busy_ticks;
+  // Counts the selections set, so that what is drawn for one is kept.
+  uint32_t sel_serial;
 };
 
 // 0 to 4: above 2 the events are echoed and enter Review; 2 and 4 print
@@ -100,6 +102,8 @@ void ged_set_busy(GraphContext *ctx, bool on);
 // command executes; the fourth ends the busy state with the w1210 box.
 void ged_busy_tick(GraphContext *ctx);
 constexpr int GED_BUSY_TIMER_MS = 1000, GED_SHIFT_TIMER_MS = 100;
+// The graph's window is gone: its busy timer is stopped.
+void ged_release(GraphContext *ctx);
 
 // ---- requests of the frame, the view and the dialogs ---------------------------------------
 void ged_show(GraphContext *ctx);
