@@ -233,9 +233,6 @@ bool GraphView::OnCommand(int id) {
     case GRAPHWIN_CMD_NEARER_END: PickNearerHandle(); return true;
     case GRAPHWIN_CMD_PREFS:
     case GRAPHWIN_CMD_EDITOR: return true;
-    case GRAPHWIN_CMD_OBJECT_TOOLBAR:
-      if (gedi_toolbar_ops().show_for_kind) gedi_toolbar_ops().show_for_kind(ctx_, ctx_->ged.toolbar_kind);
-      return true;
     default: return false;
   }
 }
