@@ -73,13 +73,16 @@ struct Work {
   ~Work() {
     if (A) mat_work_free(A);
   }
-  // rows: the rows of A the fit reads or writes (all when negative); only
-  // they are cleared, which under by is most of a small group's cost.
+  // rows: the leading rows and columns of A the fit reads or writes (all
+  // when negative); only that corner is cleared, which under by is most of
+  // a small group's cost.
   bool alloc(int32_t rows = -1) {
     A = mat_work_alloc();
     if (!A) return false;
     if (rows < 0 || rows > matsize) rows = matsize;
-    std::fill(A, A + (int64_t)rows * matsize, 0.0);
+    if (rows == matsize) std::fill(A, A + (int64_t)rows * matsize, 0.0);
+    else
+      for (int32_t i = 0; i < rows; ++i) std::fill(A + (int64_t)i * matsize, A + (int64_t)i * matsize + rows, 0.0);
     return true;
   }
   double &at(int32_t i, int32_t j) { return A[(int64_t)i * matsize + j]; }
