@@ -18,6 +18,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/keptvec.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/text.h"
@@ -112,20 +113,6 @@ Chunk &chunk_buffers() {
   static Chunk c;
   return c;
 }
-
-// A vector of a fit's sums, its storage kept from fit to fit for the same
-// reason; one grown past KEPT_MAX elements is released when its fit ends.
-constexpr size_t KEPT_MAX = 1 << 16;
-template <class T>
-struct Kept {
-  std::vector<T> &v;
-  Kept(std::vector<T> &store, size_t n, T x) : v(store) { v.assign(n, x); }
-  Kept(const Kept &) = delete;
-  Kept &operator=(const Kept &) = delete;
-  ~Kept() {
-    if (v.capacity() > KEPT_MAX) std::vector<T>().swap(v);
-  }
-};
 
 // The next chunk of sample observations from *next on; false at the end.
 // With ex the columns are read at the scale 2^ex[j]; with big the largest
