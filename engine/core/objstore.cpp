@@ -39,11 +39,18 @@ static bool type_ok(int type) {
   return ok;
 }
 
+// Copies and hashes the name in one pass (the hash is name_hash's), the
+// rest of the field zero.
 static void set_name(NamedObject *o, const char *name) {
-  memset(o->name, 0, sizeof o->name);
-  memcpy(o->name, name, strlen(name));
-  o->hash = name_hash(name);
-  o->bucket = (int32_t)(o->hash % OBJ_NBUCKETS);
+  uint32_t h = 0;
+  size_t n = 0;
+  for (; name[n]; ++n) {
+    o->name[n] = name[n];
+    h = h * 31 + (unsigned char)name[n];
+  }
+  memset(o->name + n, 0, sizeof o->name - n);
+  o->hash = h;
+  o->bucket = (int32_t)(h % OBJ_NBUCKETS);
 }
 
 static void chain_link(NamedObject *o) {

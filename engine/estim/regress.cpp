@@ -18,6 +18,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/keptvec.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/text.h"
@@ -73,13 +74,16 @@ struct Work {
   ~Work() {
     if (A) mat_work_free(A);
   }
-  // rows: the rows of A the fit reads or writes (all when negative); only
-  // they are cleared, which under by is most of a small group's cost.
+  // rows: the leading rows and columns of A the fit reads or writes (all
+  // when negative); only that corner is cleared, which under by is most of
+  // a small group's cost.
   bool alloc(int32_t rows = -1) {
     A = mat_work_alloc();
     if (!A) return false;
     if (rows < 0 || rows > matsize) rows = matsize;
-    std::fill(A, A + (int64_t)rows * matsize, 0.0);
+    if (rows == matsize) std::fill(A, A + (int64_t)rows * matsize, 0.0);
+    else
+      for (int32_t i = 0; i < rows; ++i) std::fill(A + (int64_t)i * matsize, A + (int64_t)i * matsize + rows, 0.0);
     return true;
   }
   double &at(int32_t i, int32_t j) { return A[(int64_t)i * matsize + j]; }
@@ -227,9 +231,17 @@ long double dot3_dev(const double *w, const double *a, long double ma, const dou
 int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype,
                bool rescaled, bool precise = false, const std::vector<int> *ex = nullptr) {
   const int32_t ms = matsize;
-  std::vector<long double> s1((size_t)p, 0.0L), xp((size_t)p * (size_t)p, 0.0L);
-  std::vector<double> shift((size_t)p, 0.0);
-  std::vector<int> vars((size_t)p);
+  // The scaled and precise passes below call this again only to return its
+  // result, so that the kept vectors are no longer read here when they do.
+  static std::vector<long double> s1_keep, xp_keep;
+  static std::vector<double> shift_keep, big_keep;
+  static std::vector<int> vars_keep, e_keep;
+  Kept<long double> s1k(s1_keep, (size_t)p, 0.0L), xpk(xp_keep, (size_t)p * (size_t)p, 0.0L);
+  Kept<double> shiftk(shift_keep, (size_t)p, 0.0);
+  Kept<int> varsk(vars_keep, (size_t)p, 0);
+  std::vector<long double> &s1 = s1k.v, &xp = xpk.v;
+  std::vector<double> &shift = shiftk.v;
+  std::vector<int> &vars = varsk.v;
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
   Chunk &c = chunk_buffers();
@@ -238,7 +250,8 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   c.wd.resize(CHUNK);
   std::vector<double> &d = c.d, &wd = c.wd;
   bool first = true;
-  std::vector<double> big(ex ? 0 : (size_t)p, 0.0);
+  Kept<double> bigk(big_keep, ex ? 0 : (size_t)p, 0.0);
+  std::vector<double> &big = bigk.v;
   for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar, ex ? ex->data() : nullptr,
                                     ex ? nullptr : big.data());) {
     if (poll_step()) return 1;
@@ -289,7 +302,9 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     }
   }
   if (!ex) {
-    std::vector<int> e((size_t)p);
+    // ex is null, so this is the outermost call: e is not in use above.
+    Kept<int> ek(e_keep, (size_t)p, 0);
+    std::vector<int> &e = ek.v;
     bool scaled = false;
     for (int32_t j = 0; j < p; ++j) {
       e[(size_t)j] = xprod_scale_exp(big[(size_t)j]);
@@ -413,7 +428,9 @@ long double residual(int32_t i, const double *b, int32_t nreg, bool cons) {
 }
 
 int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, double *rss) {
-  std::vector<int> vars((size_t)nreg + 1);
+  static std::vector<int> vars_keep;
+  Kept<int> varsk(vars_keep, (size_t)nreg + 1, 0);
+  std::vector<int> &vars = varsk.v;
   for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
   long double sum = 0;
   Chunk &c = chunk_buffers();
@@ -561,6 +578,9 @@ int robust_fit(RobustSpec &rs, Work &w, RegressSummary &r, const double *b, int3
 int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster) {
   const int32_t p = parsed_varlist.count, ms = matsize;
   if (p > matsize - 2) return err_report(908);
+  static std::vector<double> s2_keep, mean_keep, xty_keep, b_keep, row_keep;
+  static std::vector<uint8_t> dropped_keep;
+  static std::vector<long double> lx_keep, ly_keep;
   Work w;
   // Rows 0 to p + 1: the cross products with the constant's row and column;
   // the table of means fills one row per column of the list.
@@ -593,7 +613,8 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   const int32_t k = q - 1;
   mat_cur_type = POSTED;
   if (N > 1) {
-    std::vector<double> s2((size_t)q);
+    Kept<double> s2k(s2_keep, (size_t)q, 0.0);
+    std::vector<double> &s2 = s2k.v;
     for (int32_t i = 1; i <= q; ++i) {
       const double m = centred ? 0 : w.at(0, i) / N;
       const double v = w.at(i, i) / N - m * m;
@@ -602,7 +623,8 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
     if (!store_rowvec("s2", s2.data(), q)) return est_clear(false);
   }
   if (!o.bmat && !mat_store_sym("VCE", w.A, 2, q)) return est_clear(false);
-  std::vector<double> mean((size_t)q + 1, 0.0);
+  Kept<double> meank(mean_keep, (size_t)q + 1, 0.0);
+  std::vector<double> &mean = meank.v;
   for (int32_t j = 2; j <= p; ++j) mean[(size_t)j] = w.at(0, j) / N;
   if (centred) {
     if (int rc = mat_invsym_scaled(w.A, 2, p, -1, w.exps())) return rc;
@@ -611,7 +633,8 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   } else {
     if (int rc = mat_invsym_scaled(w.A, 2, q, o.hascons ? q : -1, w.exps())) return rc;
   }
-  std::vector<uint8_t> dropped((size_t)k, 0);
+  Kept<uint8_t> droppedk(dropped_keep, (size_t)k, 0);
+  std::vector<uint8_t> &dropped = droppedk.v;
   int32_t k_nz = 0;
   for (int32_t j = 0; j < k; ++j) {
     dropped[(size_t)j] = w.at(j + 2, j + 2) == 0;
@@ -645,9 +668,12 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   if (!obj_create_copy("regress", POSTED, k, 2, &r, sizeof r)) return est_clear(false);
   if (!store_rowvec("mns", &w.at(0, 2), k) || !store_rowvec("xTy", &w.at(1, 2), k))
     return est_clear(false);
-  std::vector<double> xty(&w.at(1, 2), &w.at(1, 2) + k);
+  Kept<double> xtyk(xty_keep, (size_t)k, 0.0);
+  std::vector<double> &xty = xtyk.v;
+  std::copy(&w.at(1, 2), &w.at(1, 2) + k, xty.begin());
   const int32_t e = centred ? k - 1 : k;
-  std::vector<double> b((size_t)k, 0.0);
+  Kept<double> bk(b_keep, (size_t)k, 0.0);
+  std::vector<double> &b = bk.v;
   mat_cur_type = POSTED;
   if (o.bmat) {
     if (!mat_store_sym("VCE", w.A, 2, q)) return est_clear(false);
@@ -657,11 +683,13 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
       b[(size_t)j] = t.value();
     }
   } else {
-    std::vector<double> row((size_t)q);
+    Kept<double> rowk(row_keep, (size_t)q, 0.0);
+    std::vector<double> &row = rowk.v;
     if (mat_exchange_sym("VCE", w.A, ms, 2, q, row.data())) return err_report(9613);
     // The factor runs on the cross products as accumulated, rows of
     // dropped regressors zero as in the exchanged X'X.
-    std::vector<long double> lx((size_t)e * (size_t)e), ly((size_t)e);
+    Kept<long double> lxk(lx_keep, (size_t)e * (size_t)e, 0.0L), lyk(ly_keep, (size_t)e, 0.0L);
+    std::vector<long double> &lx = lxk.v, &ly = lyk.v;
     for (int32_t i = 0; i < e; ++i) {
       ly[(size_t)i] = dropped[(size_t)i] ? 0.0L : w.xl(1, i + 2);
       for (int32_t j = 0; j < e; ++j)

@@ -278,6 +278,9 @@ void eret_drop(const char *name) {
     remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
     return;
   }
+  // A name no object of any kind has (the common case when an estimator
+  // posts its scalars) costs one look-up.
+  if (!obj_find_anytype(name)) return;
   drop(name, RES_ENUM);
   drop(name, RES_ESTR);
   drop_matrix(name, RES_EMAT, RES_EROWS, RES_ECOLS);

@@ -60,7 +60,7 @@ constexpr Range RANGES[] = {
 };
 constexpr int NRANGES_DISTINCT = 11;  // the last two share their types
 
-bool is_se(const char *name) { return strncmp(name, "S_E_", 4) == 0; }
+bool is_se(const char *name) { return name[0] == 'S' && name[1] == '_' && name[2] == 'E' && name[3] == '_'; }
 
 const char *marker_label(bool from_store) {
   return from_store ? "esample() from estimates store" : "esample() from _estimates hold";

@@ -15,6 +15,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
+#include "engine/core/keptvec.h"
 #include "engine/core/objstore.h"
 #include "engine/core/text.h"
 #include "engine/core/datamem.h"
@@ -409,7 +410,9 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   d->h.centre = 0;
   // The centring pass remembers which observations are usable, so that the
   // accumulation pass need not test them again (only the weights are read).
-  std::vector<uint8_t> usable;
+  static std::vector<uint8_t> usable_keep;
+  Kept<uint8_t> usablek(usable_keep, 0, 0);
+  std::vector<uint8_t> &usable = usablek.v;
   if (d->h.constant && d->h.dev) {
     CompensatedSum sy, sn;
     usable.assign((size_t)(last >= first ? last - first + 1 : 0), 0);
@@ -431,8 +434,12 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   std::vector<int32_t> offs = term_offsets(d);
   const size_t nt = offs.size();
   int32_t list_used = reclist_size(&d->terms);
-  std::vector<int> col(nt);
-  std::vector<double> x(nt), vals((size_t)d->h.nvars);
+  static std::vector<int> col_keep;
+  static std::vector<double> x_keep, vals_keep;
+  Kept<int> colk(col_keep, nt, 0);
+  Kept<double> xk(x_keep, nt, 0.0), valsk(vals_keep, (size_t)d->h.nvars, 0.0);
+  std::vector<int> &col = colk.v;
+  std::vector<double> &x = xk.v, &vals = valsk.v;
   // The terms as the pass reads them: their variables and the index of
   // their level keys.
   struct TermRun : AnovaLevelIndex {

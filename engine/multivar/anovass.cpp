@@ -14,6 +14,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
+#include "engine/core/keptvec.h"
 #include "engine/core/objstore.h"
 #include "engine/core/text.h"
 #include "engine/estim/regsummary.h"
@@ -89,11 +90,16 @@ int load_fit(const AnovaDesign *d, Fit *f) {
   return 0;
 }
 
+// Appends the coefficient indices of a term's columns to out.
+void term_coefs_into(const Fit &f, const unsigned char *t, std::vector<int> *out) {
+  const int shift = f.d->h.constant ? 1 : 2;
+  for (int l = 0; l < term_L(t); ++l) out->push_back(level_col(term_level(t, l)) - shift);
+}
+
 // Coefficient indices of a term's columns.
 std::vector<int> term_coefs(const Fit &f, const unsigned char *t) {
   std::vector<int> out;
-  const int shift = f.d->h.constant ? 1 : 2;
-  for (int l = 0; l < term_L(t); ++l) out.push_back(level_col(term_level(t, l)) - shift);
+  term_coefs_into(f, t, &out);
   return out;
 }
 
@@ -139,7 +145,9 @@ int hyp_ss(Fit &f, const std::vector<double> &H, int m, Stat *out) {
   *out = Stat{};
   if (m == 0) return 0;
   const int k = f.k;
-  std::vector<double> HV((size_t)m * k, 0), Z((size_t)m * m, 0), hb((size_t)m, 0);
+  static std::vector<double> HV_keep, Z_keep, hb_keep;
+  Kept<double> HVk(HV_keep, (size_t)m * k, 0), Zk(Z_keep, (size_t)m * m, 0), hbk(hb_keep, (size_t)m, 0);
+  std::vector<double> &HV = HVk.v, &Z = Zk.v, &hb = hbk.v;
   for (int i = 0; i < m; ++i) {
     CompensatedSum t;
     for (int j = 0; j < k; ++j) {
@@ -176,14 +184,16 @@ int hyp_ss(Fit &f, const std::vector<double> &H, int m, Stat *out) {
 int term_hypothesis(Fit &f, const unsigned char *term, std::vector<double> *H, int *m) {
   const AnovaDesign *d = f.d;
   const std::vector<int> mine = sorted_vars(term), uni = sorted_unique(mine);
-  std::vector<int> T, C;
+  static std::vector<int> T_keep, C_keep;
+  Kept<int> Tk(T_keep, 0, 0), Ck(C_keep, 0, 0);
+  std::vector<int> &T = Tk.v, &C = Ck.v;
   for (int key = 0; key < d->h.nterms; ++key) {
     const int32_t at = reclist_find(&d->terms, key);
     if (at < 0) continue;
     const unsigned char *t = d->terms.data + at;
     const std::vector<int> vars = sorted_vars(t);
     if (vars == mine) {
-      for (int c : term_coefs(f, t)) T.push_back(c);
+      term_coefs_into(f, t, &T);
       continue;
     }
     const std::vector<int> dv = sorted_unique(vars);
@@ -193,8 +203,7 @@ int term_hypothesis(Fit &f, const unsigned char *term, std::vector<double> *H, i
     for (int v : dv)
       if (!std::binary_search(uni.begin(), uni.end(), v) && d->kind[v] != AV_CATEGORICAL)
         others_categorical = false;
-    if (others_categorical)
-      for (int c : term_coefs(f, t)) C.push_back(c);
+    if (others_categorical) term_coefs_into(f, t, &C);
   }
   const int k = f.k;
   auto nonzero_row = [&](int i) {
@@ -244,7 +253,9 @@ int term_hypothesis(Fit &f, const unsigned char *term, std::vector<double> *H, i
 }
 
 int partial_ss(Fit &f, const unsigned char *term, Stat *out) {
-  std::vector<double> H;
+  static std::vector<double> H_keep;
+  Kept<double> Hk(H_keep, 0, 0);
+  std::vector<double> &H = Hk.v;
   int m = 0;
   if (int rc = term_hypothesis(f, term, &H, &m)) return rc;
   return hyp_ss(f, H, m, out);
