@@ -589,8 +589,10 @@ int forvalues_cmd() {
 }
 
 // The next item of a foreach list from *offset: a quoted item without its
-// quotes, or a run up to a blank.  False at the end of the list.
-static bool next_item(const char *text, int32_t len, int32_t *offset, std::string *item) {
+// quotes, or a run up to a blank, as its first byte and length inside the
+// list's text.  False at the end of the list.
+static bool next_item(const char *text, int32_t len, int32_t *offset, const char **item,
+                      size_t *item_len) {
   // The body may have shortened the list: the loop then ends.
   int32_t at = *offset < len ? *offset : len;
   while (at < len && text[at] == ' ') ++at;
@@ -601,7 +603,8 @@ static bool next_item(const char *text, int32_t len, int32_t *offset, std::strin
   const char *start, *end;
   bool quoted;
   const char *p = src_split_word(text + at, false, &start, &end, &quoted);
-  item->assign(start, (size_t)(end - start));
+  *item = start;
+  *item_len = (size_t)(end - start);
   *offset = (int32_t)(p - text);
   return true;
 }
@@ -718,7 +721,6 @@ int foreach_cmd() {
   const unsigned char saved_exec = executing, saved_in = ctl_in_loop,
                       saved_ctl = ctl_loop_control;
   bool ran = false;
-  std::string item;
   MacroKept list_kept, item_kept;
   for (;;) {
     pump_pending();
@@ -727,9 +729,15 @@ int foreach_cmd() {
     // measured again at every item.
     int32_t size = 0;
     const char *text = macro_find_len_kept(foreach_list, &size, &list_kept);
-    if (!next_item(text ? text : "", text && size > 0 ? size - 1 : 0, &foreach_offset, &item))
+    // The item is stored straight from the list's text, which storing the
+    // loop macro leaves in place (or copies first when it is the same macro).
+    const char *item;
+    size_t item_len;
+    if (!next_item(text ? text : "", text && size > 0 ? size - 1 : 0, &foreach_offset, &item,
+                   &item_len))
       break;
-    if ((rc = item.empty() ? macro_set_empty(lname) : macro_set_kept(lname, item.c_str(), &item_kept, item.size())))
+    if ((rc = item_len == 0 ? macro_set_empty(lname)
+                            : macro_set_kept(lname, item, &item_kept, item_len)))
       break;
     rc = run_body(b, saved_exec);
     ran = true;
