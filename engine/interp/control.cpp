@@ -171,8 +171,8 @@ static int block_close(const block_frame &f, bool leaving) {
   return f.result;
 }
 
-int block_run() {
-  if (!blank(tok_rest())) return err_bracecode('{');
+// The lines of a block up to its "}", the opening line read.
+static int block_lines() {
   if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
   block_frame f = block_open();
   for (;;) {
@@ -194,6 +194,11 @@ int block_run() {
     if (!block_line(&f)) return block_close(f, true);
   }
   return block_close(f, false);
+}
+
+int block_run() {
+  if (!blank(tok_rest())) return err_bracecode('{');
+  return block_lines();
 }
 
 // The first "}" of the line outside double quotes, unless a "{" (of a
@@ -436,8 +441,9 @@ static int body_block(const loop_body &b, unsigned char exec) {
   prog_line_index = b.first;
   executing = exec;
   if (!b.old_form) {
+    // At the end of the line no text can follow the brace.
     parse_at_line_end();
-    return block_run();
+    return block_lines();
   }
   if (int rc = reread_header(b)) return rc;
   return block_run_old();
