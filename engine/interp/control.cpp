@@ -171,8 +171,8 @@ static int block_close(const block_frame &f, bool leaving) {
   return f.result;
 }
 
-int block_run() {
-  if (!blank(tok_rest())) return err_bracecode('{');
+// The lines of a block up to its "}", the opening line read.
+static int block_lines() {
   if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
   block_frame f = block_open();
   for (;;) {
@@ -194,6 +194,11 @@ int block_run() {
     if (!block_line(&f)) return block_close(f, true);
   }
   return block_close(f, false);
+}
+
+int block_run() {
+  if (!blank(tok_rest())) return err_bracecode('{');
+  return block_lines();
 }
 
 // The first "}" of the line outside double quotes, unless a "{" (of a
@@ -436,8 +441,9 @@ static int body_block(const loop_body &b, unsigned char exec) {
   prog_line_index = b.first;
   executing = exec;
   if (!b.old_form) {
+    // At the end of the line no text can follow the brace.
     parse_at_line_end();
-    return block_run();
+    return block_lines();
   }
   if (int rc = reread_header(b)) return rc;
   return block_run_old();
@@ -589,8 +595,10 @@ int forvalues_cmd() {
 }
 
 // The next item of a foreach list from *offset: a quoted item without its
-// quotes, or a run up to a blank.  False at the end of the list.
-static bool next_item(const char *text, int32_t len, int32_t *offset, std::string *item) {
+// quotes, or a run up to a blank, as its first byte and length inside the
+// list's text.  False at the end of the list.
+static bool next_item(const char *text, int32_t len, int32_t *offset, const char **item,
+                      size_t *item_len) {
   // The body may have shortened the list: the loop then ends.
   int32_t at = *offset < len ? *offset : len;
   while (at < len && text[at] == ' ') ++at;
@@ -601,7 +609,8 @@ static bool next_item(const char *text, int32_t len, int32_t *offset, std::strin
   const char *start, *end;
   bool quoted;
   const char *p = src_split_word(text + at, false, &start, &end, &quoted);
-  item->assign(start, (size_t)(end - start));
+  *item = start;
+  *item_len = (size_t)(end - start);
   *offset = (int32_t)(p - text);
   return true;
 }
@@ -718,7 +727,6 @@ int foreach_cmd() {
   const unsigned char saved_exec = executing, saved_in = ctl_in_loop,
                       saved_ctl = ctl_loop_control;
   bool ran = false;
-  std::string item;
   MacroKept list_kept, item_kept;
   for (;;) {
     pump_pending();
@@ -727,9 +735,15 @@ int foreach_cmd() {
     // measured again at every item.
     int32_t size = 0;
     const char *text = macro_find_len_kept(foreach_list, &size, &list_kept);
-    if (!next_item(text ? text : "", text && size > 0 ? size - 1 : 0, &foreach_offset, &item))
+    // The item is stored straight from the list's text, which storing the
+    // loop macro leaves in place (or copies first when it is the same macro).
+    const char *item;
+    size_t item_len;
+    if (!next_item(text ? text : "", text && size > 0 ? size - 1 : 0, &foreach_offset, &item,
+                   &item_len))
       break;
-    if ((rc = item.empty() ? macro_set_empty(lname) : macro_set_kept(lname, item.c_str(), &item_kept, item.size())))
+    if ((rc = item_len == 0 ? macro_set_empty(lname)
+                            : macro_set_kept(lname, item, &item_kept, item_len)))
       break;
     rc = run_body(b, saved_exec);
     ran = true;

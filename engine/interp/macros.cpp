@@ -107,7 +107,8 @@ static bool text_inside(const void *obj, const char *text) {
 // the lengths differ.
 static bool overwrite_same_length(void *obj, const char *text, uint32_t len) {
   if (!obj || obj_head(obj)->size != len) return false;
-  memmove(obj, text, len);
+  memmove(obj, text, len - 1);
+  static_cast<char *>(obj)[len - 1] = '\0';
   obj_head(obj)->attr1 = (int32_t)len;
   obj_head(obj)->attr2 = -1;
   return true;
@@ -116,10 +117,11 @@ static bool overwrite_same_length(void *obj, const char *text, uint32_t len) {
 // Defines (name, type) as text: reuses the block when the store can, else
 // replaces it.  A text taken from the macro's own payload is copied first,
 // since replacing the block frees it.
-// n: the text's length when the caller knows it, else SIZE_MAX.
+// n: the text's length when the caller knows it (the text then need not
+// end in a NUL), else SIZE_MAX.
 static int store_text(const char *name, int type, const char *text, MacroKept *k = nullptr,
                       size_t n = SIZE_MAX) {
-  if (text[0] == '\0') {
+  if (n == 0 || text[0] == '\0') {
     obj_delete(obj_lookup(name, type));
     return 0;
   }
@@ -129,12 +131,13 @@ static int store_text(const char *name, int type, const char *text, MacroKept *k
   if (overwrite_same_length(found, text, len)) return 0;
   std::string copy;
   if (text_inside(found, text)) {
-    copy.assign(text);
+    copy.assign(text, len - 1);
     text = copy.c_str();
   }
   void *p = obj_recreate(name, type, (int32_t)len, -1, len);
   if (!p) return 950;
-  memcpy(p, text, len);
+  memcpy(p, text, len - 1);
+  static_cast<char *>(p)[len - 1] = '\0';
   return 0;
 }
 

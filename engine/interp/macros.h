@@ -29,7 +29,8 @@ struct MacroKept {
   int32_t type = -1;
 };
 // macro_find_len and macro_set through k (the same name at every call);
-// n is the text's length when the caller knows it.
+// n is the text's length when the caller knows it; the text then need not
+// end in a NUL (a word inside a longer text).
 const char *macro_find_len_kept(const char *name, int32_t *len, MacroKept *k);
 [[nodiscard]] int macro_set_kept(const char *name, const char *text, MacroKept *k,
                                  size_t n = SIZE_MAX);

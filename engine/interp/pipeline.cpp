@@ -65,7 +65,8 @@ static bool fetch_program_line(int max) {
   const size_t room = (size_t)(max < line_bufsize ? max : line_bufsize);
   if (room > 0) {
     const char *text = prog_line(p, prog_line_index);
-    const size_t n = room > 1 ? strnlen(text, room - 2) : 0;
+    const size_t len = prog_line_len(p, prog_line_index);
+    const size_t n = room > 1 ? (len < room - 2 ? len : room - 2) : 0;
     if (room > 1) cmd_line[0] = ' ';
     memcpy(cmd_line + 1, text, n);
     cmd_line[room > 1 ? n + 1 : 0] = 0;

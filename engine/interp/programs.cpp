@@ -46,6 +46,11 @@ const char *prog_line(const prog_record *p, int32_t i) {
   return reinterpret_cast<const char *>(p) + offsets(p)[i] + 1;
 }
 
+size_t prog_line_len(const prog_record *p, int32_t i) {
+  // Each stored line is its indentation byte, its text and a NUL.
+  return (size_t)(offsets(p)[i + 1] - offsets(p)[i] - 2);
+}
+
 int prog_line_indent(const prog_record *p, int32_t i) {
   return (unsigned char)reinterpret_cast<const char *>(p)[offsets(p)[i]];
 }

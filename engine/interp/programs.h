@@ -42,6 +42,8 @@ extern unsigned char prog_class_context;
 // byte), its indentation, and the record's size in bytes.
 int32_t prog_nlines(const prog_record *p);
 const char *prog_line(const prog_record *p, int32_t i);
+// The length of that text, known from where the next line starts.
+size_t prog_line_len(const prog_record *p, int32_t i);
 int prog_line_indent(const prog_record *p, int32_t i);
 uint32_t prog_size(const prog_record *p);
 // The object name of a record.

@@ -73,16 +73,6 @@ static int store_arg(int n, const char *start, size_t len, bool quoted) {
   return macro_set(name, text.c_str());
 }
 
-const char *src_split_word(const char *p, bool quote_ends, const char **start, const char **end,
-                           bool *quoted) {
-  *quoted = p[0] == '"' || (p[0] == '`' && p[1] == '"');
-  if (*quoted) return tok_string_span(p, start, end, nullptr);
-  *start = p;
-  while (*p && *p != ' ' && !(quote_ends && (*p == '"' || (p[0] == '`' && p[1] == '"')))) ++p;
-  *end = p;
-  return p;
-}
-
 int source_args() {
   const char *p = tok_skip_spaces();
   const size_t total = strlen(p);

@@ -7,6 +7,7 @@
 
 #include "engine/interp/byprefix.h"
 #include "engine/interp/control.h"
+#include "engine/interp/tokenizer.h"
 
 struct txtrd;
 struct prog_record;
@@ -97,9 +98,16 @@ void source_end(exec_frame *f, int type, bool from_class);
 // The word of an argument or list text at p (no blank there): a compound-
 // or double-quoted word without its quotes, or a run up to a blank (with
 // quote_ends, also up to a quote).  [*start, *end) is the word; returns the
-// position after it.
-const char *src_split_word(const char *p, bool quote_ends, const char **start, const char **end,
-                           bool *quoted);
+// position after it.  Inline: a foreach loop splits one item at every pass.
+inline const char *src_split_word(const char *p, bool quote_ends, const char **start,
+                                  const char **end, bool *quoted) {
+  *quoted = p[0] == '"' || (p[0] == '`' && p[1] == '"');
+  if (*quoted) return tok_string_span(p, start, end, nullptr);
+  *start = p;
+  while (*p && *p != ' ' && !(quote_ends && (*p == '"' || (p[0] == '`' && p[1] == '"')))) ++p;
+  *end = p;
+  return p;
+}
 
 // The handlers of do, run, include and exit.
 int cmd_do();
