@@ -180,11 +180,11 @@ static int block_lines() {
       executing = 0;
       block_fail(&f, 1);
     }
-    if (cmd_fetch_line(true, false) != 0 || cmd_input_ended) {
+    const char *p = cmd_fetch_text(true, false);
+    if (!p || cmd_input_ended) {
       if (!f.have_result) f.result = err_bracemissing();
       break;
     }
-    const char *p = cmd_line;
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '}') {
       if (!blank(p + 1) && !f.have_result) f.result = err_bracecode('}');
@@ -441,8 +441,11 @@ static int body_block(const loop_body &b, unsigned char exec) {
   prog_line_index = b.first;
   executing = exec;
   if (!b.old_form) {
-    // At the end of the line no text can follow the brace.
-    parse_at_line_end();
+    // The block's first fetch sets the parse string afresh; where the block
+    // ends before one, the parse string stays at the end of the header,
+    // after which no text can follow the brace.
+    const auto *p = static_cast<const prog_record *>(obj_prog_current);
+    if (!p || b.first >= prog_nlines(p) || ctl_block_level >= CTL_NEST_MAX) parse_at_line_end();
     return block_lines();
   }
   if (int rc = reread_header(b)) return rc;

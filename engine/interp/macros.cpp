@@ -13,6 +13,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/core/shortcopy.h"
 #include "engine/core/text.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -51,7 +52,10 @@ const char *macro_find_len(const char *name, int32_t *len) {
 // obj_find of (name, type) through k.
 static void *kept_find(const char *name, int type, MacroKept *k) {
   if (k->obj && k->generation == obj_generation && k->type == type) {
-    obj_hit(k->obj);
+    // A count that stays at 10 or below is all obj_hit would change.
+    NamedObject *o = obj_head(k->obj);
+    if (o->hits < 10) ++o->hits;
+    else obj_hit(k->obj);
     return k->obj;
   }
   k->obj = obj_find(name, type, nullptr);
@@ -107,11 +111,28 @@ static bool text_inside(const void *obj, const char *text) {
 // the lengths differ.
 static bool overwrite_same_length(void *obj, const char *text, uint32_t len) {
   if (!obj || obj_head(obj)->size != len) return false;
-  memmove(obj, text, len - 1);
+  txt_move_short(static_cast<char *>(obj), text, len - 1);
   static_cast<char *>(obj)[len - 1] = '\0';
   obj_head(obj)->attr1 = (int32_t)len;
   obj_head(obj)->attr2 = -1;
   return true;
+}
+
+// The end of store_text below: a new block of len bytes for text, found (may
+// be NULL) the old one.  Kept apart, so that a loop's redefinition in place
+// makes none of its set-up.
+[[gnu::noinline]] static int replace_text(const char *name, int type, const char *text,
+                                          uint32_t len, const void *found) {
+  std::string copy;
+  if (text_inside(found, text)) {
+    copy.assign(text, len - 1);
+    text = copy.c_str();
+  }
+  void *p = obj_recreate(name, type, (int32_t)len, -1, len);
+  if (!p) return 950;
+  memcpy(p, text, len - 1);
+  static_cast<char *>(p)[len - 1] = '\0';
+  return 0;
 }
 
 // Defines (name, type) as text: reuses the block when the store can, else
@@ -129,16 +150,7 @@ static int store_text(const char *name, int type, const char *text, MacroKept *k
   if (len == 0) return 950;
   void *found = k ? kept_find(name, type, k) : obj_find(name, type, nullptr);
   if (overwrite_same_length(found, text, len)) return 0;
-  std::string copy;
-  if (text_inside(found, text)) {
-    copy.assign(text, len - 1);
-    text = copy.c_str();
-  }
-  void *p = obj_recreate(name, type, (int32_t)len, -1, len);
-  if (!p) return 950;
-  memcpy(p, text, len - 1);
-  static_cast<char *>(p)[len - 1] = '\0';
-  return 0;
+  return replace_text(name, type, text, len, found);
 }
 
 int macro_set(const char *name, const char *text) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/core/shortcopy.h"
 #include "engine/core/text.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdstate.h"
@@ -58,7 +59,7 @@ static prog_record *current_program() {
 
 // The program's next stored line into the buffer, its indentation byte
 // shown as one blank; false when the program has no more lines.
-static bool fetch_program_line(int max) {
+static inline bool fetch_program_line(int max) {
   const prog_record *p = current_program();
   if (!p || prog_line_index >= prog_nlines(p)) return false;
   // A blank and the line, cut to fit max bytes with the terminator.
@@ -68,7 +69,7 @@ static bool fetch_program_line(int max) {
     const size_t len = prog_line_len(p, prog_line_index);
     const size_t n = room > 1 ? (len < room - 2 ? len : room - 2) : 0;
     if (room > 1) cmd_line[0] = ' ';
-    memcpy(cmd_line + 1, text, n);
+    txt_move_short(cmd_line + 1, text, n);
     cmd_line[room > 1 ? n + 1 : 0] = 0;
   }
   if (trace) trace_echo(cmd_line, false);
@@ -76,28 +77,39 @@ static bool fetch_program_line(int max) {
   return true;
 }
 
-int cmd_fetch_line(bool from_source, bool newline_before_prompt) {
+// The next line to run into the buffer, the parse string at its start:
+// its first byte after the leading blanks; null when the source has no more.
+static inline const char *fetch_line(bool from_source, bool newline_before_prompt) {
   for (;;) {
     if (from_source && prog_running) {
-      if (!fetch_program_line(line_bufsize)) return 1;
+      if (!fetch_program_line(line_bufsize)) return nullptr;
     } else {
-      if (src_reader && break_pending) return 1;
+      if (src_reader && break_pending) return nullptr;
       const unsigned char busy_at_entry = cmd_busy;
       set_busy(0);
       const int n = read_command_line(line_capacity, true, false, newline_before_prompt);
       set_busy(busy_at_entry);
-      if (src_reader && src_eof != DOFILE_MORE) return 1;
+      if (src_reader && src_eof != DOFILE_MORE) return nullptr;
       if (n == CONSOLE_EOF && !src_reader) {
         cmd_input_ended = true;
         snprintf(cmd_line, (size_t)line_bufsize, "%s", END_OF_INPUT_LINE);
       }
     }
     // Blank lines and comment lines are passed over.
-    const char *p = txt_skip_spaces(cmd_line);
+    const char *p = cmd_line;
+    while (*p == ' ') ++p;
     if (*p == 0 || *p == '*') continue;
     tok_set(cmd_line);
-    return 0;
+    return p;
   }
+}
+
+int cmd_fetch_line(bool from_source, bool newline_before_prompt) {
+  return fetch_line(from_source, newline_before_prompt) ? 0 : 1;
+}
+
+const char *cmd_fetch_text(bool from_source, bool newline_before_prompt) {
+  return fetch_line(from_source, newline_before_prompt);
 }
 
 int cmd_execute_line() {

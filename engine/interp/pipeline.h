@@ -25,6 +25,9 @@ extern time_rec cmd_rmsg_start;     // ticks -1 when not timed
 // Break is pending while a do-file is read).  newline_before_prompt asks
 // the console for a newline before its prompt.
 int cmd_fetch_line(bool from_source, bool newline_before_prompt);
+// As cmd_fetch_line: the line's first byte after its leading blanks, or
+// null where cmd_fetch_line returns 1.
+const char *cmd_fetch_text(bool from_source, bool newline_before_prompt);
 // Executes the line in the buffer: 1 to go on, 0 when the current source
 // must stop (exit, or the engine is shutting down).
 int cmd_execute_line();

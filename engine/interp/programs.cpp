@@ -34,22 +34,7 @@ unsigned char prog_class_context = 0;
 
 // ---- The stored form ---------------------------------------------------------------
 
-static const int32_t *offsets(const prog_record *p) {
-  return reinterpret_cast<const int32_t *>(p + 1);
-}
-
-int32_t prog_nlines(const prog_record *p) {
-  return obj_head(const_cast<prog_record *>(p))->attr1;
-}
-
-const char *prog_line(const prog_record *p, int32_t i) {
-  return reinterpret_cast<const char *>(p) + offsets(p)[i] + 1;
-}
-
-size_t prog_line_len(const prog_record *p, int32_t i) {
-  // Each stored line is its indentation byte, its text and a NUL.
-  return (size_t)(offsets(p)[i + 1] - offsets(p)[i] - 2);
-}
+static const int32_t *offsets(const prog_record *p) { return prog_offsets(p); }
 
 int prog_line_indent(const prog_record *p, int32_t i) {
   return (unsigned char)reinterpret_cast<const char *>(p)[offsets(p)[i]];

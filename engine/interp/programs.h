@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/objstore.h"
 #include "engine/interp/results.h"
 
 constexpr int PROG_TYPE = 7;      // named-object kind of programs
@@ -40,10 +41,21 @@ extern unsigned char prog_class_context;
 
 // Number of lines, the text of line i (0-based, after its indentation
 // byte), its indentation, and the record's size in bytes.
-int32_t prog_nlines(const prog_record *p);
-const char *prog_line(const prog_record *p, int32_t i);
-// The length of that text, known from where the next line starts.
-size_t prog_line_len(const prog_record *p, int32_t i);
+// Inline: a running loop reads a line of its body through them at every pass.
+inline const int32_t *prog_offsets(const prog_record *p) {
+  return reinterpret_cast<const int32_t *>(p + 1);
+}
+inline int32_t prog_nlines(const prog_record *p) {
+  return obj_head(const_cast<prog_record *>(p))->attr1;
+}
+inline const char *prog_line(const prog_record *p, int32_t i) {
+  return reinterpret_cast<const char *>(p) + prog_offsets(p)[i] + 1;
+}
+// The length of that text, known from where the next line starts (each
+// stored line is its indentation byte, its text and a NUL).
+inline size_t prog_line_len(const prog_record *p, int32_t i) {
+  return (size_t)(prog_offsets(p)[i + 1] - prog_offsets(p)[i] - 2);
+}
 int prog_line_indent(const prog_record *p, int32_t i);
 uint32_t prog_size(const prog_record *p);
 // The object name of a record.
