@@ -26,6 +26,7 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphstream.h"
+#include "graphwin/gprefsdlg.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ bool GraphView::OnCommand(int id) {
     case GRAPHWIN_CMD_SAVEAS: return graphwin_save(ctx_, true);
     case GRAPHWIN_CMD_COPY: graphwin_copy(ctx_); return true;
     case GRAPHWIN_CMD_PRINT: graphwin_print(ctx_, this); return true;
-    case GRAPHWIN_CMD_PREFS:
+    case GRAPHWIN_CMD_PREFS: gph_prefs_dialog(id_); return true;
     case GRAPHWIN_CMD_EDITOR: return true;
     default: return false;
   }
