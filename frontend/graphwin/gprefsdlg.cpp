@@ -97,7 +97,7 @@ class Page : public QWidget {
   QLineEdit *edit(int id, const QString &label) {
     auto *e = named(new QLineEdit(qs(gprefs_field_text(page_, id)), this), id);
     e->setMaxLength(gprefs_field_limit(page_, id));
-    connect(e, &QLineEdit::textEdited, this, [this, id](const QString &t) {
+    connect(e, &QLineEdit::textChanged, this, [this, id](const QString &t) {
       if (gprefs_edit(page_, id, text_from_qstring(t).c_str())) changed_();
     });
     add(label, e);
@@ -128,8 +128,10 @@ class Page : public QWidget {
       if (ok) w->setEnabled(gprefs_enabled(page_, id));
     }
     if (page_ != OG_SCHEMES) return;
-    for (QLineEdit *e : findChildren<QLineEdit *>())
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+      const QSignalBlocker block(e);
       e->setText(qs(gprefs_field_text(page_, e->objectName().toInt())));
+    }
     for (QComboBox *c : findChildren<QComboBox *>()) {
       const QSignalBlocker block(c);
       c->setCurrentIndex(gprefs_list_selection(page_, c->objectName().toInt()));
