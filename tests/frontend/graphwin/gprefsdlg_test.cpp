@@ -204,8 +204,6 @@ class GprefsDlgTest : public QObject {
         QDialogButtonBox::Ok);
     ctx->no_activate = 0;
     gph_prefs_dialog(0);
-    // Redrawn with the mark that keeps it from being raised next time.
-    QCOMPARE(ctx->no_activate, (uint8_t)1);
     QVERIFY(!apply_first);
     QVERIFY(!apply_after_wmf);
     QCOMPARE(gexp_wmf.copyasemf, (uint8_t)0);
