@@ -17,6 +17,7 @@
 #include "graphics/core/gdi.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
+#include "graphwin/gedhooks.h"
 #include "w/cmdquote.h"
 #include "w/filemenu.h"
 
@@ -149,9 +150,9 @@ void frame_command(GraphContext *ctx, int id) {
 }  // namespace
 
 void gui_graph_toggle_editor(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_EDITOR); }
-void gui_graph_redraw_now(GraphContext *ctx) { frame_command(ctx, 32916); }
-void gui_graph_show_object_toolbar(GraphContext *ctx) { frame_command(ctx, 32917); }
-void gui_graph_pick_handle(GraphContext *ctx) { frame_command(ctx, 32960); }
+void gui_graph_redraw_now(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_REDRAW); }
+void gui_graph_show_object_toolbar(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_TOOLBAR); }
+void gui_graph_pick_handle(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_NEARER_END); }
 
 void gui_graph_clear_context_items(GraphContext *ctx) {
   if (UiId v = view_of(ctx); v && win_ops && win_ops->clear_items) win_ops->clear_items(v);
@@ -167,10 +168,12 @@ void gui_graph_show_context_menu(GraphContext *ctx) {
   if (UiId v = view_of(ctx); v && win_ops && win_ops->show_menu) win_ops->show_menu(v);
 }
 
-char *gui_browser_object_path(GraphContext *, const char *, char *buf, size_t size) {
-  // The object browser comes with the Graph Editor: until then it holds
-  // no object.
-  if (buf && size) buf[0] = 0;
+char *gui_browser_object_path(GraphContext *ctx, const char *name, char *buf, size_t size) {
+  if (!buf || !size) return buf;
+  buf[0] = 0;
+  if (ctx && view_of(ctx) && name && name[0])
+    if (auto f = gedi_browser_ops().path_of) f(ctx, name, buf, size);
+  buf[size - 1] = 0;
   return buf;
 }
 

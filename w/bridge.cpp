@@ -28,6 +28,7 @@
 #include "w/bootstrap.h"
 #include "w/keyqueue.h"
 #include "w/winpos.h"
+#include "graphwin/gedstate.h"
 
 unsigned char gui_automation_mode = 0;
 int gui_initial_show = 0;
@@ -268,10 +269,10 @@ VarClickTarget varclick_load(const VarClickSaved &s) {
   return t;
 }
 
-// Graph frames and the Graph Editor come with the graph window; until then
-// no window is a graph frame and the debug level is 0.
+// Graph frames come with the graph window's frame; until then no window is
+// one.  The debug level is the Graph Editor's.
 bool gui_is_graph_frame(UiId) { return false; }
-int gui_gedi_debug_level() { return 0; }
+int gui_gedi_debug_level() { return ged_debug_level; }
 void gui_vars_reset_columns() { reach(&UiFrameOps::vars_reset_columns); }
 
 // ---- graph and Do-file Editor windows ------------------------------------------------

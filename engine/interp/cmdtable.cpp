@@ -153,6 +153,7 @@
 #include "w/cwd.h"
 #include "w/shell.h"
 #include "w/subwin.h"
+#include "graphwin/gedicmd.h"
 
 // Full table, used while lines are executed.  Versions are times 100: an
 // entry {name, min, from} exists from that version on, {name, min, 0,
@@ -172,7 +173,7 @@ static constexpr CmdEntry full_table[] = {
     {"_estimates", 4, 800, 0, estholds_cmd},
     {"_test", 5, 0, 0, test_cmd},
     {"_findhlpalias", 12, 0, 0, findhlpalias_cmd},
-    {"_gedi", 5},
+    {"_gedi", 5, 0, 0, gedi_cmd},
     {"_GEEBT", 5, 0, 0, geebt_cmd},
     {"_GEEUC", 5, 0, 0, geeuc_cmd},
     {"_GEERC", 5, 0, 0, geerc_cmd},

@@ -12,6 +12,7 @@
 #include "graphics/core/gdi.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphjitter.h"
+#include "graphwin/graphwin.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -30,10 +31,6 @@ void put_num(char *out, size_t cap, double v) {
     if (*p != ' ') s += *p;
   put(out, cap, s.c_str());
 }
-
-// Graph Editor: subsystem 23.  Until its object browser exists, no object
-// has a browser name.
-const char *gui_browser_object_name(GraphContext *, cls_key) { return ""; }
 
 // A word of the query text, a leading double quote skipped.
 std::string query_word(const char *chars) {
@@ -118,9 +115,9 @@ void gedi_query(const char *text, char *out, size_t cap) {
   put(out, cap, "");
   GraphContext *c = gph_find_by_name(gph_current_name());
   if (!c) return;
-  if (strcmp(text, "mode") == 0) return put_num(out, cap, c->edit_mode);
-  if (strcmp(text, "dragable") == 0) return put_num(out, cap, c->edit_dragable);
-  if (strcmp(text, "dragging") == 0) return put_num(out, cap, c->edit_dragging);
+  if (strcmp(text, "mode") == 0) return put_num(out, cap, c->ged.tool_mode);
+  if (strcmp(text, "dragable") == 0) return put_num(out, cap, c->ged.drag_mode);
+  if (strcmp(text, "dragging") == 0) return put_num(out, cap, c->ged.drag_active);
   tok_fullstate saved;
   tok_save_all(&saved);
   tok_set(text);
@@ -128,9 +125,12 @@ void gedi_query(const char *text, char *out, size_t cap) {
   if (word == "browser") {
     if (tok_is(tok_next(tok_chars_std), "nameof")) {
       const std::string obj = query_word(" \"");
-      cls_key key = cls_find_key(obj.c_str());
-      if (obj == c->name) key = CLS_NULL;
-      put(out, cap, gui_browser_object_name(c, key));
+      // The graph's own object, or one the class store holds; otherwise no
+      // object is asked about.
+      const bool known = obj == c->name || cls_find_key(obj.c_str()) != CLS_NULL;
+      std::string buf(cap ? cap : 1, '\0');
+      gui_browser_object_path(c, known ? obj.c_str() : "", buf.data(), buf.size());
+      put(out, cap, buf.c_str());
     }
   } else if (word == "pref") {
     const std::string first = query_word(tok_chars_std);

@@ -21,6 +21,7 @@
 #include "graphics/core/muldiv.h"
 #include "graphics/core/strokefont.h"
 #include "graphics/export/gexpsettings.h"
+#include "graphwin/gedstate.h"
 #include "graphwin/graphwin.h"
 #include "w/bridge.h"
 #include "w/uibackend.h"
@@ -191,6 +192,7 @@ void gph_window_activate_name(const char *name) {
 
 void gph_window_destroyed(GraphContext *ctx) {
   window_forget(ctx);
+  ged_release(ctx);
   if (ctx == &gph_builtin) return;
   gph_ctx_free(ctx);
 }
@@ -727,11 +729,7 @@ bool gdi_device(void *user, int32_t code) {
 }
 
 // Graph window: subsystem 23.
-void gedi_ctx_init(GraphContext *ctx) {
-  ctx->edit_mode = 0;
-  ctx->edit_selection = 0;
-  ctx->edit_dragable = ctx->edit_dragging = 0;
-}
+void gedi_ctx_init(GraphContext *ctx) { ged_reset_state(ctx); }
 
 int32_t gph_window_serial_max() {
   int32_t top = 0;

@@ -8,6 +8,7 @@
 
 #include "graphics/core/dashpen.h"
 #include "graphics/core/gphstream.h"
+#include "graphwin/gedstate.h"
 
 // An output device: (user data, operation code) -> "stop".  Codes 0-255
 // are record opcodes; the two below are called directly.
@@ -193,9 +194,7 @@ struct GraphContext {
   uint8_t drawn;  // the graph has been completely output
 
   // The Graph Editor's part of this graph.
-  int32_t edit_mode;
-  int32_t edit_selection;
-  uint8_t edit_dragable, edit_dragging;
+  GraphEditState ged;
   // The window part.
   void *window;
   char *output_name;  // of a pending print-to-file or metafile export
