@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frontend/graphwin/gedframecmd.h"
 #include "frontend/graphwin/graphcmds.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
@@ -311,6 +312,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   area_->setDocumentMode(true);
   setCentralWidget(area_);
   BuildMenus();
+  ged_frame_build(this);
   graphwin_set_ops(&QT_OPS);
   graphwin_register_writers();
   sizing_.setSingleShot(true);
