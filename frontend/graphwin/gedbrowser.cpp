@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int LOCK_WIDTH = 16;
-constexpr int MODEL_ROLE = Qt::UserRole + 1;
+constexpr int MODEL_ROLE = Qt::UserRole + 1, PATH_ROLE = Qt::UserRole + 2;
 
 // A padlock of 16 by 16 pixels.
 void draw_lock(QPainter *p, QPoint at) {
@@ -197,19 +197,22 @@ QTreeWidgetItem *GraphBrowser::ItemOf(const GedBrowserItem *it) const {
 void GraphBrowser::Mirror() {
   mirroring_ = true;
   const QSignalBlocker block(this);
-  // Expanded items stay expanded by their paths.
-  std::set<std::string> open;
+  // Expanded items stay expanded by their paths (the model's items they
+  // showed may be gone already).
+  std::set<QString> open;
   for (QTreeWidgetItemIterator i(this); *i; ++i)
-    if ((*i)->isExpanded()) open.insert(gedb_path_of_item(ModelOf(*i)));
+    if ((*i)->isExpanded()) open.insert((*i)->data(0, PATH_ROLE).toString());
   clear();
   if (const GedBrowserItem *root = model_.root.get()) {
     std::function<void(const GedBrowserItem *, QTreeWidgetItem *)> add =
         [&](const GedBrowserItem *m, QTreeWidgetItem *parent) {
           auto *w = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
           w->setText(0, text_to_qstring(m->text));
+          const QString path = text_to_qstring(gedb_path_of_item(m));
           w->setData(0, MODEL_ROLE, QVariant::fromValue((quintptr)m));
+          w->setData(0, PATH_ROLE, path);
           for (const auto &c : m->children) add(c.get(), w);
-          if (open.count(gedb_path_of_item(m))) w->setExpanded(true);
+          if (open.count(path)) w->setExpanded(true);
         };
     add(root, nullptr);
     if (model_.root_expanded) topLevelItem(0)->setExpanded(true);

@@ -3,7 +3,9 @@
 // open and while the frame lives, and run through the table's rules.
 #include "frontend/graphwin/gedframecmd.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -126,10 +128,29 @@ GedFrameCommands::GedFrameCommands(GraphFrame *frame) : QObject(frame), frame_(f
 
   // Buttons follow the state while the frame lives, as the framework's idle
   // updates do.
+  qApp->installEventFilter(this);
   auto *idle = new QTimer(this);
   connect(idle, &QTimer::timeout, this, [this] { Update(); });
   idle->start(200);
   Update();
+}
+
+bool GedFrameCommands::eventFilter(QObject *obj, QEvent *e) {
+  if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+  auto *w = qobject_cast<QWidget *>(obj);
+  if (!w || w->window() != frame_) return false;
+  auto *k = static_cast<QKeyEvent *>(e);
+  const QKeySequence pressed(k->keyCombination());
+  for (const auto &key : KEYS)
+    if (key.key == pressed) {
+      if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();
+        return true;
+      }
+      Run(key.id);
+      return true;
+    }
+  return false;
 }
 
 QAction *GedFrameCommands::Add(QMenu *menu, int id) {

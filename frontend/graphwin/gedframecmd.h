@@ -33,6 +33,10 @@ class GedFrameCommands : public QObject {
   // The frame's mode applied: "Tool Modes" and the pane only while editing.
   void ApplyMode();
 
+ protected:
+  // The frame's accelerators win over the application's inside its window.
+  bool eventFilter(QObject *obj, QEvent *e) override;
+
  private:
   QAction *Add(QMenu *menu, int id);
   GraphFrame *frame_;
