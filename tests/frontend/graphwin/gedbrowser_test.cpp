@@ -169,6 +169,8 @@ class GedBrowserTest : public QObject {
     QVERIFY(write(classes + "/plotregion.class", PLOTREGION_CLASS));
     QVERIFY(write(classes + "/gitem.class", ITEM_CLASS));
     QVERIFY(write(classes + "/tglob.class", GLOBAL_CLASS));
+    QVERIFY(write(classes + "/piegraph_g.class", ITEM_CLASS));
+    QVERIFY(write(classes + "/bygraph_g.class", "class {\n  array graphs = {}\n}\n"));
     QCOMPARE(run("global S_ADO \"" + classes.toStdString() + "\""), 0);
     QCOMPARE(run("._Gr_Global = .tglob.new"), 0);
     QCOMPARE(run(".g1 = .tgraph_g.new"), 0);
@@ -351,6 +353,24 @@ class GedBrowserTest : public QObject {
     cmds->Run(GEDCMD_TITLES);
     QCOMPARE(browser->currentItem(), find(browser, "g1"));
     QCOMPARE(keyq_take_all(), std::string("\xff.g1.BrowserSelect g1\r"));
+    // Aspect Ratio is grey for a pie chart and a by-graph of pie charts.
+    auto replace = [](const char *cls) {
+      QCOMPARE(run("class free g1"), 0);
+      QCOMPARE(run(std::string(".g1 = .") + cls + ".new"), 0);
+    };
+    replace("piegraph_g");
+    cmds->Update();
+    QVERIFY(!cmds->action(GEDCMD_ASPECT)->isEnabled());
+    replace("bygraph_g");
+    QCOMPARE(run(".g1.graphs[1] = .tgraph_g.new"), 0);
+    cmds->Update();
+    QVERIFY(cmds->action(GEDCMD_ASPECT)->isEnabled());
+    QCOMPARE(run(".g1.graphs[1] = .piegraph_g.new"), 0);
+    cmds->Update();
+    QVERIFY(!cmds->action(GEDCMD_ASPECT)->isEnabled());
+    replace("tgraph_g");
+    cmds->Update();
+    QVERIFY(cmds->action(GEDCMD_ASPECT)->isEnabled());
     // With the editor stopped every Graph item is grey.
     frame->editing = false;
     cmds->Update();
