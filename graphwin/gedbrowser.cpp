@@ -4,23 +4,18 @@
 #include "graphwin/gedbrowser.h"
 
 #include <cstring>
-#include <functional>
+
+#include "engine/core/text.h"
 
 namespace {
 
-std::vector<std::string> split_path(const char *path) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (const char *p = path ? path : ""; ; ++p) {
-    if (*p == '.' || !*p) {
-      if (!cur.empty()) parts.push_back(cur);
-      cur.clear();
-      if (!*p) break;
-    } else {
-      cur += *p;
-    }
-  }
-  return parts;
+// The parts of a dotted path, empty parts dropped.
+std::vector<std::string> split_path(const char *path) { return txt_words(path ? path : "", "."); }
+
+GedBrowserItem *child_named(const GedBrowserItem *it, const std::string &text) {
+  for (const auto &c : it->children)
+    if (c->text == text) return c.get();
+  return nullptr;
 }
 
 bool names(const GedBrowserItem *it, const char *name) {
@@ -94,12 +89,7 @@ void gedb_append(GedBrowser *b, const char *path, const char *object, int hidden
   GedBrowserItem *cur = b->root.get();
   GedBrowserItem *made = nullptr;
   for (size_t i = 1; i < parts.size(); ++i) {
-    GedBrowserItem *next = nullptr;
-    for (const auto &c : cur->children)
-      if (c->text == parts[i]) {
-        next = c.get();
-        break;
-      }
+    GedBrowserItem *next = child_named(cur, parts[i]);
     if (!next) {
       auto n = std::make_unique<GedBrowserItem>();
       n->text = parts[i];
@@ -167,14 +157,8 @@ GedBrowserItem *gedb_find_by_path(const GedBrowser *b, const char *path) {
   const std::vector<std::string> parts = split_path(path);
   GedBrowserItem *cur = b->root.get();
   for (size_t i = 1; i < parts.size(); ++i) {
-    GedBrowserItem *next = nullptr;
-    for (const auto &c : cur->children)
-      if (c->text == parts[i]) {
-        next = c.get();
-        break;
-      }
-    if (!next) return nullptr;
-    cur = next;
+    cur = child_named(cur, parts[i]);
+    if (!cur) return nullptr;
   }
   return cur;
 }

@@ -26,6 +26,7 @@
 #include "frontend/graphwin/gedbrowser.h"
 #include "frontend/graphwin/gedframecmd.h"
 #include "frontend/graphwin/graphframe.h"
+#include "frontend/graphwin/graphwin_driver.h"
 #include "frontend/session_driver.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
@@ -38,11 +39,7 @@
 
 namespace {
 
-int run(const std::string &cmd) {
-  int rc = -1;
-  if (!run_command_now(cmd.c_str(), &rc, false)) return -999;
-  return rc;
-}
+int run(const std::string &cmd) { return ::run(cmd.c_str()); }
 
 // The fixture: the graph class answers the browser's events with a small
 // tree, records every event in $GED_EV, and offers a menu on a right click.
@@ -91,13 +88,6 @@ bool write(const QString &path, const char *text) {
   if (!f.open(QIODevice::WriteOnly)) return false;
   f.write(text);
   return true;
-}
-
-QList<GraphFrame *> frames() {
-  QList<GraphFrame *> v;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) v.push_back(f);
-  return v;
 }
 
 // The events recorded since the last call.

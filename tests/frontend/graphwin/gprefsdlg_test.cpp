@@ -30,6 +30,7 @@
 #include "engine/session/settings.h"
 #include "frontend/graphwin/gprefsdlg.h"
 #include "frontend/graphwin/graphframe.h"
+#include "frontend/graphwin/graphwin_driver.h"
 #include "frontend/session_driver.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
@@ -42,19 +43,6 @@
 #include "w/keyqueue.h"
 
 namespace {
-
-int run(const char *cmd) {
-  int rc = -1;
-  if (!run_command_now(cmd, &rc, false)) return -999;
-  return rc;
-}
-
-QList<GraphFrame *> frames() {
-  QList<GraphFrame *> v;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) v.push_back(f);
-  return v;
-}
 
 int draw_graph() {
   int rc = run("gdi init 6 4 255 255 255");
@@ -96,13 +84,6 @@ std::string stored(const char *name) {
   char buf[100];
   const char *r = reg_read_setting("set_w", name, nullptr, buf, sizeof buf);
   return r ? r : "<none>";
-}
-
-void close_all() {
-  for (GraphFrame *f : frames()) f->close();
-  QApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
 }
 
 }  // namespace

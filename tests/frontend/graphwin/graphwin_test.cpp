@@ -32,17 +32,12 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphstream.h"
+#include "frontend/graphwin/graphwin_driver.h"
 #include "frontend/session_driver.h"
 #include "graphwin/graphwin_tools.h"
 #include "w/keyqueue.h"
 
 namespace {
-
-int run(const char *cmd) {
-  int rc = -1;
-  if (!run_command_now(cmd, &rc, false)) return -999;
-  return rc;
-}
 
 // The red rectangle of the graph.
 int draw_red() {
@@ -55,13 +50,6 @@ int draw_red() {
   rc |= run("gdi end");
   QApplication::processEvents();
   return rc;
-}
-
-QList<GraphFrame *> frames() {
-  QList<GraphFrame *> v;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) v.push_back(f);
-  return v;
 }
 
 QImage picture(GraphView *v) {
@@ -95,13 +83,6 @@ void with_file_dialog(FileDialogFn answer, Action action) {
   ui_set_backend(&scripted);
   action();
   ui_set_backend(qt);
-}
-
-void close_all() {
-  for (GraphFrame *f : frames()) f->close();
-  QApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
 }
 
 }  // namespace
