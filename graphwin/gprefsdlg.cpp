@@ -199,7 +199,8 @@ bool gprefs_int_field(const char *text, int32_t lo, int32_t hi, int32_t *out) {
 bool gprefs_real_field(const char *text, double *out) {
   if (!text) return false;
   double v = 0;
-  if (parse_real_n(text, 80, &v, false)) return false;
+  // At most the first 80 characters are read.
+  if (parse_real(std::string(text, strnlen(text, 80)).c_str(), &v, false)) return false;
   *out = v;
   return true;
 }
