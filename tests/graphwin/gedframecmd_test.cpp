@@ -20,6 +20,7 @@
 #include "graphwin/graphwin.h"
 #include "graphwin/graphwin_tools.h"
 #include "w/keyqueue.h"
+#include "w/menudispatch.h"
 #include "w/uifake.h"
 
 namespace {
@@ -297,4 +298,30 @@ TEST_F(FrameCmds, EditActionsAndTools) {
   EXPECT_EQ(b.text, "&Hide Object Browser");
   EXPECT_EQ(b.tooltip, "Hide Object Browser");
   EXPECT_TRUE(b.checked);
+}
+
+namespace {
+std::vector<int> sent;
+}  // namespace
+
+TEST_F(FrameCmds, HelpItemsGoToTheMainFrameEditingOrNot) {
+  graph("tgraph_g");
+  const auto kept = dispatch_hooks.frame_command;
+  dispatch_hooks.frame_command = [](int id) {
+    sent.push_back(id);
+    return true;
+  };
+  sent.clear();
+  const int items[] = {GEDCMD_HELP_EDITOR, GEDCMD_HELP_ADVICE, GEDCMD_HELP_CONTENTS,
+                       GEDCMD_HELP_SEARCH, GEDCMD_HELP_COMMAND};
+  for (bool editing : {true, false}) {
+    env.editing = editing;
+    env.has_view = editing;
+    for (int id : items) {
+      EXPECT_TRUE(update(id).enabled) << id;
+      EXPECT_TRUE(gedcmd_run(id, env, GedCmdHost{})) << id;
+    }
+  }
+  dispatch_hooks.frame_command = kept;
+  EXPECT_EQ(sent, (std::vector<int>{33111, 119, 120, 121, 122, 33111, 119, 120, 121, 122}));
 }

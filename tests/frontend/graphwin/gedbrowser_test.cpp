@@ -296,6 +296,13 @@ class GedBrowserTest : public QObject {
     const std::string q = keyq_take_all();
     QVERIFY2(q.find("\xffgr_remove\r") != std::string::npos, q.c_str());
     QVERIFY(!gedi_browser_ops().has_pending_popup(ctx));
+    // While a menu is awaited a further right click sends nothing.
+    browser->model().popup_x = browser->model().popup_y = 5;
+    keyq_reset();
+    QTest::mousePress(browser->viewport(), Qt::RightButton, {}, browser->TextRect(plot).center());
+    QCOMPARE(events(), std::string());
+    browser->model().popup_x = browser->model().popup_y = -1;
+    keyq_reset();
   }
 
   void menus() {

@@ -222,6 +222,7 @@ class GprefsDlgTest : public QObject {
   void oldSheet() {
     QStringList tabs;
     bool black = true, custom = false, sizes_off = true, sizes_on = false;
+    QColor swatch;
     on_sheet(
         [&](QDialog *d) {
           auto *t = d->findChild<QTabWidget *>("tabs");
@@ -234,6 +235,26 @@ class GprefsDlgTest : public QObject {
           custom = control<QWidget>(d, 3, 1021)->isEnabled() && control<QWidget>(d, 3, 1048)->isEnabled() &&
                    control<QWidget>(d, 3, 1057)->isEnabled();
           control<QComboBox>(d, 3, 1041)->setCurrentIndex(4);
+          // A colour chosen for pen 2 shows in its swatch; a chooser closed
+          // without OK changes nothing.
+          static uint32_t answer;
+          static bool ok;
+          const UiBackend *qt = &ui();
+          static UiBackend scripted;
+          scripted = *qt;
+          scripted.color_dialog = [](uint32_t, uint32_t *, uint32_t *out) {
+            *out = answer;
+            return ok;
+          };
+          ui_set_backend(&scripted);
+          answer = 0x00C000, ok = true;
+          control<QPushButton>(d, 3, 1023)->click();
+          answer = 0xFF00FF, ok = false;
+          control<QPushButton>(d, 3, 1023)->click();
+          ui_set_backend(qt);
+          QWidget *sw = control<QWidget>(d, 3, 1003);
+          sw->resize(40, 16);
+          swatch = sw->grab().toImage().pixelColor(20, 8);
           auto *use = control<QCheckBox>(d, 0, 1101);
           if (!use->isChecked()) use->click();
           sizes_off = control<QLineEdit>(d, 0, 1001)->isEnabled();
@@ -250,6 +271,10 @@ class GprefsDlgTest : public QObject {
     QVERIFY(!sizes_off);
     QVERIFY(sizes_on);
     QCOMPARE(gph_schemes[3].pens[2][3], 5);
+    QCOMPARE(swatch, QColor(0, 0xC0, 0));
+    QCOMPARE(gph_schemes[3].pens[2][0], 0);
+    QCOMPARE(gph_schemes[3].pens[2][1], 0xC0);
+    QCOMPARE(gph_schemes[3].pens[2][2], 0);
     QCOMPARE(stored("scheme"), std::string("kept"));  // nothing written
 
     // Cancel puts the records back.
