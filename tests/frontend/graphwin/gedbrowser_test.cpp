@@ -155,6 +155,9 @@ class GedBrowserTest : public QObject {
 
  private:
   void drawAndStart() {
+    // The fixture's classes in the scratch folder, the current directory.
+    classes = QDir::currentPath() + "/classes";
+    QVERIFY(QDir().mkpath(classes));
     QVERIFY(write(classes + "/tgraph_g.class", GRAPH_CLASS));
     QVERIFY(write(classes + "/plotregion.class", PLOTREGION_CLASS));
     QVERIFY(write(classes + "/gitem.class", ITEM_CLASS));
@@ -438,8 +441,6 @@ int main(int, char **) {
   NuvraApp app(2, argv);
   GedBrowserTest test;
   test.app = &app;
-  test.classes = dir.path() + "/classes";
-  if (!QDir().mkpath(test.classes)) return 2;
   static char name[] = "qtest_gedbrowser";
   char *targv[] = {name, nullptr};
   return QTest::qExec(&test, 1, targv);
