@@ -23,6 +23,8 @@ struct GedBrowserOps {
   // The object's path in the tree into buf (cut to size, terminated); ""
   // when the tree holds no such object.
   void (*path_of)(GraphContext *ctx, const char *name, char *buf, size_t size) = nullptr;
+  // The view's redraw: the tree is rebuilt when it is marked for it.
+  void (*rebuild_if_marked)(GraphContext *ctx) = nullptr;
 };
 
 // The property toolbar of the graph's frame: loads the toolbar of a kind

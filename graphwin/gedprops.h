@@ -48,7 +48,7 @@ struct GedSelection {
 using GedShownIndex = std::map<int, int32_t>;
 
 // ---- controls ------------------------------------------------------------------------
-enum GedShape : int {
+enum GedControlShape : int {
   GED_LIST = 1,     // a caption and a drop-down list without edit field
   GED_FIELD,        // a caption and a one-line text field
   GED_BUTTON,       // a caption-only push button
@@ -60,7 +60,7 @@ enum GedShape : int {
 // The control an id makes: what the front end shows.
 struct GedControl {
   int id = 0;
-  GedShape shape = GED_BUTTON;
+  GedControlShape shape = GED_BUTTON;
   std::string caption, tooltip;
   std::string qualifier;  // the tick set of an axis list or of Show grid
   std::vector<std::string> entries;

@@ -236,6 +236,10 @@ void ged_set_busy(GraphContext *ctx, bool on) {
   if (on) ged_busy_tick(ctx);
 }
 
+void ged_release(GraphContext *ctx) {
+  if (ctx) stop_busy_timer(ctx->ged);
+}
+
 void ged_busy_tick(GraphContext *ctx) {
   if (!ctx) return;
   GraphEditState &s = ctx->ged;

@@ -100,6 +100,8 @@ void ged_set_busy(GraphContext *ctx, bool on);
 // command executes; the fourth ends the busy state with the w1210 box.
 void ged_busy_tick(GraphContext *ctx);
 constexpr int GED_BUSY_TIMER_MS = 1000, GED_SHIFT_TIMER_MS = 100;
+// The graph's window is gone: its busy timer is stopped.
+void ged_release(GraphContext *ctx);
 
 // ---- requests of the frame, the view and the dialogs ---------------------------------------
 void ged_show(GraphContext *ctx);

@@ -150,9 +150,9 @@ void frame_command(GraphContext *ctx, int id) {
 }  // namespace
 
 void gui_graph_toggle_editor(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_EDITOR); }
-void gui_graph_redraw_now(GraphContext *ctx) { frame_command(ctx, 32916); }
-void gui_graph_show_object_toolbar(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_OBJECT_TOOLBAR); }
-void gui_graph_pick_handle(GraphContext *ctx) { frame_command(ctx, 32960); }
+void gui_graph_redraw_now(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_REDRAW); }
+void gui_graph_show_object_toolbar(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_TOOLBAR); }
+void gui_graph_pick_handle(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_NEARER_END); }
 
 void gui_graph_clear_context_items(GraphContext *ctx) {
   if (UiId v = view_of(ctx); v && win_ops && win_ops->clear_items) win_ops->clear_items(v);

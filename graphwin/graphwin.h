@@ -79,8 +79,9 @@ void graph_to_window(int32_t w, int32_t h, int32_t *x, int32_t *y);
 
 // ---- the context menu ------------------------------------------------------------------
 constexpr int GRAPHWIN_CMD_SAVE = 47, GRAPHWIN_CMD_SAVEAS = 48, GRAPHWIN_CMD_COPY = 146,
-              GRAPHWIN_CMD_PRINT = 148, GRAPHWIN_CMD_PREFS = 63744, GRAPHWIN_CMD_EDITOR = 32942;
-constexpr int GRAPHWIN_CMD_OBJECT_TOOLBAR = 32917;
+              GRAPHWIN_CMD_PRINT = 148, GRAPHWIN_CMD_PREFS = 63744, GRAPHWIN_CMD_EDITOR = 32942,
+              GRAPHWIN_CMD_PASTE = 147, GRAPHWIN_CMD_REDRAW = 32916, GRAPHWIN_CMD_TOOLBAR = 32917,
+              GRAPHWIN_CMD_NEARER_END = 32960;
 constexpr int GRAPHWIN_ITEM_FIRST = 10000, GRAPHWIN_ITEM_LAST = 10100;
 
 // One entry of a menu: id 0 is a separator.

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "frontend/graphwin/gedprops.h"
+#include "frontend/graphwin/gedframecmd.h"
 #include "frontend/graphwin/graphcmds.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
@@ -28,6 +29,7 @@
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphstream.h"
 #include "graphwin/gedhooks.h"
+#include "graphwin/gprefsdlg.h"
 
 namespace {
 
@@ -80,7 +82,16 @@ const GraphWinOps QT_OPS{
       if (GraphView *v = active_view_of(view)) (void)graphwin_add_item(&v->items(), index, text, kind, command);
     },
     .show_menu = [](UiId view) {
-      if (GraphView *v = active_view_of(view)) v->ShowContextMenu();
+      GraphView *v = active_view_of(view);
+      if (!v) return;
+      if (v->HasContextPoint()) {
+        v->ShowContextMenu();
+        return;
+      }
+      // Else the browser's popup, when a right click in it waits.
+      const GedBrowserOps &b = gedi_browser_ops();
+      GraphContext *ctx = v->GetGraphContext();
+      if (ctx && b.has_pending_popup && b.has_pending_popup(ctx) && b.show_popup) b.show_popup(ctx);
     },
 
 };
@@ -165,6 +176,7 @@ void GraphView::paintEvent(QPaintEvent *) {
   p.fillRect(rect(), Qt::white);
   const QImage img = graphwin_backbuffer_image(ctx);
   p.drawImage(0, 0, img);
+  DrawEditing(&p);
 }
 
 QMenu *GraphView::BuildContextMenu() {
@@ -178,6 +190,7 @@ QMenu *GraphView::BuildContextMenu() {
     QAction *a = menu->addAction(text_to_qstring(e.text.c_str()));
     a->setData(e.id);
   }
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] { InitMenuPopup(menu); });
   return menu;
 }
 
@@ -193,7 +206,8 @@ void GraphView::ShowContextMenu() {
 }
 
 void GraphView::contextMenuEvent(QContextMenuEvent *e) {
-  if (!ctx_) return;
+  // In the started editor a right click is the class programs' event.
+  if (!ctx_ || Editing()) return;
   QMenu *menu = BuildContextMenu();
   QAction *chosen = menu->exec(e->globalPos());
   const int id = chosen ? chosen->data().toInt() : 0;
@@ -212,11 +226,12 @@ bool GraphView::OnCommand(int id) {
     case GRAPHWIN_CMD_SAVEAS: return graphwin_save(ctx_, true);
     case GRAPHWIN_CMD_COPY: graphwin_copy(ctx_); return true;
     case GRAPHWIN_CMD_PRINT: graphwin_print(ctx_, this); return true;
-    case GRAPHWIN_CMD_PREFS:
+    case GRAPHWIN_CMD_PASTE: PasteToCommandWindow(); return true;
+    case GRAPHWIN_CMD_REDRAW: RedrawNow(); return true;
+    case GRAPHWIN_CMD_TOOLBAR: ShowObjectToolbar(); return true;
+    case GRAPHWIN_CMD_NEARER_END: PickNearerHandle(); return true;
+    case GRAPHWIN_CMD_PREFS: gph_prefs_dialog(id_); return true;
     case GRAPHWIN_CMD_EDITOR: return true;
-    case GRAPHWIN_CMD_OBJECT_TOOLBAR:
-      if (gedi_toolbar_ops().show_for_kind) gedi_toolbar_ops().show_for_kind(ctx_, ctx_->ged.toolbar_kind);
-      return true;
     default: return false;
   }
 }
@@ -235,16 +250,21 @@ void GraphView::keyPressEvent(QKeyEvent *e) {
       return;
     }
   if (e->matches(QKeySequence::Paste)) {
-    // A paste into a graph goes to the command line.
-    const UiFrameOps *ops = ui_frame();
-    if (ops && ops->activate_command) ops->activate_command();
-    QWidget *pane = ops && ops->pane_window ? handle_widget(ops->pane_window(60001)) : nullptr;
-    auto *edit = qobject_cast<CmdEdit *>(pane);
-    if (!edit && pane) edit = pane->findChild<CmdEdit *>();
-    if (edit) edit->paste();
+    PasteToCommandWindow();
     return;
   }
+  if (EditKeyPress(e)) return;
   QWidget::keyPressEvent(e);
+}
+
+void GraphView::PasteToCommandWindow() {
+  // A paste into a graph goes to the command line.
+  const UiFrameOps *ops = ui_frame();
+  if (ops && ops->activate_command) ops->activate_command();
+  QWidget *pane = ops && ops->pane_window ? handle_widget(ops->pane_window(60001)) : nullptr;
+  auto *edit = qobject_cast<CmdEdit *>(pane);
+  if (!edit && pane) edit = pane->findChild<CmdEdit *>();
+  if (edit) edit->paste();
 }
 
 // ---- the child frame -----------------------------------------------------------------------
@@ -294,6 +314,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   setCentralWidget(area_);
   BuildMenus();
   (void)gedprops_attach(this);
+  ged_frame_build(this);
   graphwin_set_ops(&QT_OPS);
   graphwin_register_writers();
   sizing_.setSingleShot(true);

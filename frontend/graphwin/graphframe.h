@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "frontend/graphwin/gedview.h"
 #include "graphwin/graphwin.h"
 #include "w/uibackend.h"
 
@@ -43,14 +44,41 @@ class GraphView : public QWidget {
   void SetContextPoint(QPoint p) { context_point_ = p; }
   bool HasContextPoint() const { return context_point_ != QPoint(-1, -1); }
   void ShowContextMenu();
+  // Editing in the started Graph Editor (gedview.cpp): redraw at once and
+  // rebuild the browser when marked, load the property toolbar of the
+  // selection's kind, grab the selection's end nearer to the press, and
+  // the system commands (0xF900 the graph preferences).
+  void RedrawNow();
+  void ShowObjectToolbar();
+  void PickNearerHandle();
+  bool OnSysCommand(int id);
+  GedViewState &edit() { return edit_; }
+  // The Command window gets the focus and the clipboard's text.
+  void PasteToCommandWindow();
+  // As the view's own menu opens: Copy Graph with its key, and Paste Text
+  // in Command Window after it, enabled when the clipboard holds text.
+  void InitMenuPopup(QMenu *menu);
 
  protected:
   void paintEvent(QPaintEvent *) override;
   void contextMenuEvent(QContextMenuEvent *) override;
   // Ctrl+C copies, Ctrl+S saves, Shift+Ctrl+S saves as, Ctrl+P prints.
   void keyPressEvent(QKeyEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseMoveEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void mouseDoubleClickEvent(QMouseEvent *e) override;
+  void keyReleaseEvent(QKeyEvent *e) override;
+  void timerEvent(QTimerEvent *e) override;
 
  private:
+  bool Editing() const;
+  // The keys of editing; false when the key is not theirs.
+  bool EditKeyPress(QKeyEvent *e);
+  void DrawEditing(QPainter *p);
+  void StopShiftTimer();
+  void SetEditCursor(int shape);
+  GedViewState edit_;
   void ReplayAtClientSize();
   GraphContext *ctx_;
   UiId id_ = 0;

@@ -192,6 +192,7 @@ void gph_window_activate_name(const char *name) {
 
 void gph_window_destroyed(GraphContext *ctx) {
   window_forget(ctx);
+  ged_release(ctx);
   if (ctx == &gph_builtin) return;
   gph_ctx_free(ctx);
 }

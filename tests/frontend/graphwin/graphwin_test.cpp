@@ -34,6 +34,7 @@
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphstream.h"
+#include "frontend/graphwin/graphwin_driver.h"
 #include "frontend/session_driver.h"
 #include "graphwin/graphwin_tools.h"
 #include "w/keyqueue.h"
@@ -41,12 +42,6 @@
 #include "w/menudispatch.h"
 
 namespace {
-
-int run(const char *cmd) {
-  int rc = -1;
-  if (!run_command_now(cmd, &rc, false)) return -999;
-  return rc;
-}
 
 // The red rectangle of the graph.
 int draw_red() {
@@ -59,13 +54,6 @@ int draw_red() {
   rc |= run("gdi end");
   QApplication::processEvents();
   return rc;
-}
-
-QList<GraphFrame *> frames() {
-  QList<GraphFrame *> v;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) v.push_back(f);
-  return v;
 }
 
 QImage picture(GraphView *v) {
@@ -105,13 +93,6 @@ void with_file_dialog(FileDialogFn answer, Action action) {
 void print_into(QPrinter *printer, const QString &pdf) {
   printer->setOutputFormat(QPrinter::PdfFormat);
   printer->setOutputFileName(pdf);
-}
-
-void close_all() {
-  for (GraphFrame *f : frames()) f->close();
-  QApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
 }
 
 }  // namespace
