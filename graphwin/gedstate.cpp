@@ -86,6 +86,7 @@ int ged_object_kind_b(const char *name) { return kind_of(name, true); }
 void ged_clear_selection(GraphContext *ctx) {
   if (!ctx) return;
   GraphEditState &s = ctx->ged;
+  ++s.sel_serial;
   s.sel_active = s.drag_active = 0;
   s.sel_serset = s.sel_obs = -1;
   for (int i = 0; i < 4; ++i) s.sel_box[i] = 0, s.sel_var[i] = -1;
@@ -127,6 +128,7 @@ void ged_set_extent(GraphContext *ctx, const char *type, const char *name, int32
   s.sel_kind = ged_object_kind_a(s.sel_type);
   copy_field(s.sel_name, name);
   s.sel_active = 1;
+  ++s.sel_serial;
   s.sel_box[0] = x0, s.sel_box[1] = y0, s.sel_box[2] = x1, s.sel_box[3] = y1;
   if (!s.sel_type[0] && !s.sel_name[0]) ged_clear_selection(ctx);
   if (UiId v = view_of(ctx); v && ui().repaint) ui().repaint(v);
@@ -137,6 +139,7 @@ void ged_set_extent(GraphContext *ctx, const char *type, const char *name, int32
 namespace {
 void set_series(GraphEditState &s, int32_t serset, const int32_t var[4], const double xform[4],
                 int32_t obs) {
+  ++s.sel_serial;
   s.sel_active = 1;
   s.sel_serset = serset;
   s.sel_obs = obs;

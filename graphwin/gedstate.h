@@ -59,6 +59,8 @@ struct GraphEditState {
   // busy timer and its idle ticks.
   uint32_t shift_timer, busy_timer;
   int32_t busy_ticks;
+  // Counts the selections set, so that what is drawn for one is kept.
+  uint32_t sel_serial;
 };
 
 // 0 to 4: above 2 the events are echoed and enter Review; 2 and 4 print

@@ -219,20 +219,14 @@ int32_t graph_coord(double v, double scale, double off) {
   return (int32_t)std::clamp(g, -32768.0, 32767.0);
 }
 
-struct SersetKeep {
-  int32_t before = serset_current_id();
-  ~SersetKeep() {
-    if (serset_current_id() != before) serset_select(before);
-  }
-};
-
 }  // namespace
 
 bool ged_plot_marks(const GraphContext *ctx, bool with_box, bool label, GedMarks *out) {
   *out = GedMarks{};
   const GraphEditState &s = ctx->ged;
-  SersetKeep keep;
   if (s.sel_serset < 0) return false;
+  // The selection's serset stays current: the next repaint finds it so,
+  // and swaps nothing in.
   serset_select(s.sel_serset);
   if (serset_current_id() != s.sel_serset) return false;
   const int32_t n = serset_current_nobs();
@@ -261,8 +255,12 @@ bool ged_plot_marks(const GraphContext *ctx, bool with_box, bool label, GedMarks
   };
   bool any = false;
   int64_t minx = 0, miny = 0, maxx = 0, maxy = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    if (!(s.sel_obs == -1 ? i % step == 0 : s.sel_obs == i)) continue;
+  // Every step-th observation, or the selected one alone.
+  const int32_t first = s.sel_obs == -1 ? 0 : s.sel_obs;
+  const int32_t last = s.sel_obs == -1 ? n - 1 : std::min(s.sel_obs, n - 1);
+  const int32_t stride = s.sel_obs == -1 ? step : 1;
+  for (int64_t obs = first; s.sel_obs >= -1 && obs <= last; obs += stride) {
+    const int32_t i = (int32_t)obs;
     for (int pair = 0; pair < 2; ++pair) {
       const int xv = s.sel_var[2 * pair], yv = s.sel_var[2 * pair + 1];
       if (xv < 0 || yv < 0) continue;
@@ -283,6 +281,26 @@ bool ged_plot_marks(const GraphContext *ctx, bool with_box, bool label, GedMarks
                  sat64(maxy + out->size)};
   if (!any) out->box = false;
   return true;
+}
+
+const GedMarks *ged_plot_marks_cached(const GraphContext *ctx, bool with_box, bool label,
+                                      GedMarksCache *c) {
+  const bool same = c->valid && c->ctx == ctx && c->serial == ctx->ged.sel_serial &&
+                    c->serset == ctx->ged.sel_serset && c->obs == ctx->ged.sel_obs &&
+                    std::equal(c->dev_rect, c->dev_rect + 4, ctx->dev_rect) &&
+                    c->page[0] == ctx->page_width && c->page[1] == ctx->page_height &&
+                    c->with_box == with_box && c->label == label;
+  if (!same) {
+    c->found = ged_plot_marks(ctx, with_box, label, &c->marks);
+    c->ctx = ctx;
+    c->serial = ctx->ged.sel_serial;
+    c->serset = ctx->ged.sel_serset, c->obs = ctx->ged.sel_obs;
+    std::copy(ctx->dev_rect, ctx->dev_rect + 4, c->dev_rect);
+    c->page[0] = ctx->page_width, c->page[1] = ctx->page_height;
+    c->with_box = with_box, c->label = label;
+    c->valid = true;
+  }
+  return c->found ? &c->marks : nullptr;
 }
 
 // ---- grid positions ---------------------------------------------------------------------------------

@@ -73,8 +73,8 @@ struct GedMarks {
   GedBox bounds{0, 0, 0, 0};      // of the centres
 };
 // The crosses of a marker (label false) or marker-label selection; false,
-// with nothing marked, when the serset is missing or empty.  The serset
-// current before is current again afterwards.
+// with nothing marked, when the serset is missing or empty.  The
+// selection's serset is left current.
 bool ged_plot_marks(const GraphContext *ctx, bool with_box, bool label, GedMarks *out);
 
 // ---- grid positions -----------------------------------------------------------------------------
@@ -82,3 +82,17 @@ bool ged_plot_marks(const GraphContext *ctx, bool with_box, bool label, GedMarks
 // and then, when ._Gr_Global.grid_colpos exists, cols with the pixel x of
 // its elements; without the row array both keep their contents.
 void ged_read_grid(const GraphContext *ctx, std::vector<int32_t> *rows, std::vector<int32_t> *cols);
+
+// The marks of the last selection drawn: the serset is read again only
+// when the selection, its drawing or the window's device changes.
+struct GedMarksCache {
+  const GraphContext *ctx = nullptr;
+  uint32_t serial = 0;
+  int32_t serset = -1, obs = -1;
+  int32_t dev_rect[4] = {0, 0, 0, 0}, page[2] = {0, 0};
+  bool with_box = false, label = false, valid = false, found = false;
+  GedMarks marks;
+};
+// ged_plot_marks through the cache; null when nothing is marked.
+const GedMarks *ged_plot_marks_cached(const GraphContext *ctx, bool with_box, bool label,
+                                      GedMarksCache *cache);

@@ -16,9 +16,13 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/consolewindows.h"
+#include "engine/class/clspath.h"
+#include "engine/class/clsstore.h"
+#include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphwin/gedhooks.h"
 #include "graphwin/gedstate.h"
@@ -112,9 +116,11 @@ void ged_draw_grid_feedback(GedCanvas &c, const GraphContext *ctx, GedViewState 
   }
 }
 
-void ged_draw_marker_selection(GedCanvas &c, const GraphContext *ctx, bool with_box, bool label) {
-  GedMarks m;
-  if (!ged_plot_marks(ctx, with_box, label, &m)) return;
+void ged_draw_marker_selection(GedCanvas &c, const GraphContext *ctx, GedViewState &v, bool with_box,
+                               bool label) {
+  const GedMarks *found = ged_plot_marks_cached(ctx, with_box, label, &v.marks);
+  if (!found) return;
+  const GedMarks &m = *found;
   // Crosses are drawn without anti-aliasing, in the context's line width.
   const int width = std::max(1, (int)std::lround(ctx->dev_linewidth));
   c.SetPen(RED, width, false, false);
@@ -143,12 +149,12 @@ void ged_draw_selection(GedCanvas &c, const GraphContext *ctx, GedViewState &v) 
     case GED_KIND_BARM:
     case GED_KIND_PCARROW:
     case GED_KIND_CONNECTED:
-    case GED_KIND_DOT: ged_draw_marker_selection(c, ctx, true, false); break;
+    case GED_KIND_DOT: ged_draw_marker_selection(c, ctx, v, true, false); break;
     case GED_KIND_AREA:
     case GED_KIND_SPIKE:
     case GED_KIND_BAR:
-    case GED_KIND_DROPLINE: ged_draw_marker_selection(c, ctx, false, false); break;
-    case GED_KIND_MLABEL: ged_draw_marker_selection(c, ctx, true, true); break;
+    case GED_KIND_DROPLINE: ged_draw_marker_selection(c, ctx, v, false, false); break;
+    case GED_KIND_MLABEL: ged_draw_marker_selection(c, ctx, v, true, true); break;
     case GED_KIND_ARROW:
     case GED_KIND_REFLINE: handles(c, b.x0, b.y0, b.x1, b.y1); break;
     case GED_KIND_DOTPLOTLINE: c.Line(b.x0, b.y0, b.x1, b.y1); break;
@@ -249,7 +255,18 @@ void GraphView::DrawEditing(QPainter *p) {
   ged_draw_selection(c, ctx_, edit_);
 }
 
+void GraphView::focusInEvent(QFocusEvent *e) {
+  QWidget::focusInEvent(e);
+  if (!ctx_ || !Editing()) return;
+  int type = 0;
+  const cls_key k = cls_find_key("._Gr_Global.edit_graph");
+  const char *edited = k != CLS_NULL ? cls_get_string(k, &type) : nullptr;
+  if (!edited || std::strcmp(edited, ctx_->name) != 0) (void)ged_open_editor(ctx_, ged_echo());
+}
+
 void GraphView::mousePressEvent(QMouseEvent *e) {
+  // A click brings the graph to the top of the graph windows.
+  if (ctx_) gph_window_activate(ctx_);
   if (!ctx_ || !Editing()) return QWidget::mousePressEvent(e);
   GraphEditState &s = ctx_->ged;
   int32_t w, h;
@@ -413,12 +430,29 @@ void GraphView::mouseDoubleClickEvent(QMouseEvent *e) {
   if (ctx_->ged.tool_mode == GED_TOOL_POINTER) (void)ged_send_double_click(ctx_);
 }
 
+bool GraphView::event(QEvent *e) {
+  if (e->type() == QEvent::ShortcutOverride) {
+    auto *k = static_cast<QKeyEvent *>(e);
+    if ((k->modifiers() & Qt::ControlModifier) && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_F4)) {
+      e->accept();
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
 bool GraphView::EditKeyPress(QKeyEvent *e) {
   if (!ctx_) return false;
   GraphFrame *frame = GetGraphFrame();
   const Qt::KeyboardModifiers mods = e->modifiers();
   if ((mods & Qt::ControlModifier) && e->key() == Qt::Key_Tab && frame) {
-    frame->area()->activateNextSubWindow();
+    // The next tab in the frame's order, the first after the last.
+    QMdiArea *area = frame->area();
+    const QList<QMdiSubWindow *> list = area->subWindowList();
+    if (!list.isEmpty()) {
+      const qsizetype i = list.indexOf(area->currentSubWindow());
+      area->setActiveSubWindow(list[(i + 1) % list.size()]);
+    }
     if (GraphView *v = frame->ActiveView()) v->setFocus();
     return true;
   }

@@ -23,6 +23,7 @@ struct GedViewState {
   GedOutline outline;
   bool grid_feedback = false;
   QPoint grid_point{0, 0};
+  GedMarksCache marks;
 };
 
 // Where the editing draws: lines and rectangle outlines in ARGB pens, and
@@ -56,7 +57,8 @@ void ged_draw_grid_edge(GedCanvas &c, int x0, int y0, int x1, int y1);
 void ged_draw_grid_overlay(GedCanvas &c, const GraphContext *ctx, GedViewState &v);
 void ged_draw_grid_feedback(GedCanvas &c, const GraphContext *ctx, GedViewState &v, GedPoint p);
 void ged_draw_outline(GedCanvas &c, const GedOutline &o);
-void ged_draw_marker_selection(GedCanvas &c, const GraphContext *ctx, bool with_box, bool label);
+void ged_draw_marker_selection(GedCanvas &c, const GraphContext *ctx, GedViewState &v, bool with_box,
+                               bool label);
 // The selection over the graph after each repaint (nothing while a drag is
 // active).
 void ged_draw_selection(GedCanvas &c, const GraphContext *ctx, GedViewState &v);

@@ -30,6 +30,7 @@
 #include "graphics/core/gphstream.h"
 #include "graphwin/gedhooks.h"
 #include "graphwin/gprefsdlg.h"
+#include "graphwin/gedstate.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ GraphView::GraphView(GraphContext *ctx, QWidget *parent) : QWidget(parent), ctx_
   // Every repaint covers the whole picture: nothing is erased between.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  // The editor's hover cursors follow the pointer without a button held.
+  setMouseTracking(true);
   id_ = handle_of(this);
 }
 
@@ -286,6 +289,10 @@ void GraphChild::ReportSize() {
   if (!track_size_ || !v) return;
   v->SetRebuild(true);
   v->update();
+  // The started editor's programs learn the new size.
+  const GraphFrame *f = v->GetGraphFrame();
+  if (f && f->editing && v->GetGraphContext())
+    (void)ged_dimensions(v->GetGraphContext(), v->width(), v->height(), ged_echo());
 }
 
 void GraphChild::closeEvent(QCloseEvent *e) {

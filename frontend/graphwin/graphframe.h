@@ -70,6 +70,10 @@ class GraphView : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent *e) override;
   void keyReleaseEvent(QKeyEvent *e) override;
   void timerEvent(QTimerEvent *e) override;
+  // Ctrl+Tab and Ctrl+F4 are the view's keys, not the windows' shortcuts.
+  bool event(QEvent *e) override;
+  // In the started editor a graph other than the one edited opens it.
+  void focusInEvent(QFocusEvent *e) override;
 
  private:
   bool Editing() const;

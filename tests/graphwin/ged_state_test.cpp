@@ -327,6 +327,40 @@ TEST_F(GedLive, WithoutTheCurrentGraphEveryLineSucceeds) {
   EXPECT_EQ(ged_debug_level, 0);
 }
 
+std::vector<int> frame_commands;
+const GraphWinOps COMMANDS{.frame_command = [](UiId, int id) { frame_commands.push_back(id); }};
+
+TEST_F(GedLive, RequestsReachTheFrameOnlyWhenTheLineIsGood) {
+  graphwin_set_ops(&COMMANDS);
+  frame_commands.clear();
+  struct Request {
+    const char *line;
+    int rc;
+    std::vector<int> commands;
+  };
+  const Request requests[] = {
+      {"toolbar frob .g1.k", 101, {}},
+      {"toolbar textbox .g1.nosuch", 101, {}},
+      {"toolbar textbox .g1.t", 0, {32917}},
+      {"toolbar none", 0, {32917}},
+      {"show", 0, {32916}},
+      {"show x", 101, {}},
+      {"pointonobject 1 2", 0, {32960}},
+      {"pointonobject 1", 101, {}},
+      {"starteditor", 0, {32942}},
+      {"stopeditor", 0, {32942}},
+  };
+  for (const Request &r : requests) {
+    SCOPED_TRACE(r.line);
+    frame_commands.clear();
+    EXPECT_EQ(gedi(r.line), r.rc);
+    EXPECT_EQ(frame_commands, r.commands);
+  }
+  // Stopping asks nothing about the graph's changes.
+  EXPECT_FALSE(gph_is_dirty(ctx));
+  graphwin_set_ops(nullptr);
+}
+
 // ---- preferences and dialogs --------------------------------------------------------
 
 TEST_F(GedLive, PreferencesLiveUnderTheirGroup) {

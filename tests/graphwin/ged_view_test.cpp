@@ -305,8 +305,8 @@ TEST_F(GedGeometry, PlotMarksEverySecondObservationBeyond300) {
   EXPECT_EQ(m.crosses[0].x, 7);
   EXPECT_EQ(m.size, 6);
   EXPECT_FALSE(m.box);
-  // The serset current before stays current.
-  EXPECT_EQ(serset_current_id(), -1);
+  // The selection's serset is left current for the next repaint.
+  EXPECT_EQ(serset_current_id(), id300);
   // A second pair and missing values.
   plot(GED_KIND_SCATTER, id300, 7);
   ctx.ged.sel_var[2] = 1, ctx.ged.sel_var[3] = 0;
@@ -385,6 +385,33 @@ TEST_F(GedGeometry, SaturatingConversions) {
   const GedPoint p = ged_to_pixels(&ctx, INT32_MAX, INT32_MIN);
   EXPECT_EQ(p.x, INT32_MAX);
   EXPECT_EQ(p.y, INT32_MAX);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GedGeometry, MarksAreReadAgainForEveryNewSelectionOrDevice) {
+  const int32_t id = make(10, [](int32_t i) { return (double)i; }, [](int32_t) { return 1.0; });
+  const int32_t var[4] = {0, 1, -1, -1};
+  const double xform[4] = {0, 1, 0, 1};
+  GedMarksCache cache;
+  ged_set_plot_extent(&ctx, "scatter", GED_KIND_SCATTER, id, var, xform, 0, -1);
+  const GedMarks *m = ged_plot_marks_cached(&ctx, true, false, &cache);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->crosses.size(), 10u);
+  ged_set_plot_extent(&ctx, "scatter", GED_KIND_SCATTER, id, var, xform, 0, 3);
+  m = ged_plot_marks_cached(&ctx, true, false, &cache);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->crosses.size(), 1u);
+  EXPECT_EQ(m->crosses[0].x, 3);
+  // A wider device moves the crosses.
+  ctx.dev_rect[2] = 1201, ctx.page_width = 600;
+  m = ged_plot_marks_cached(&ctx, true, false, &cache);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->crosses[0].x, 6);
+  ged_set_plot_extent(&ctx, "scatter", GED_KIND_SCATTER, 1700, var, xform, 0, 3);
+  EXPECT_EQ(ged_plot_marks_cached(&ctx, true, false, &cache), nullptr);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "frontend/graphwin/gedbrowser.h"
 #include "frontend/graphwin/gedframecmd.h"
 #include "frontend/graphwin/graphframe.h"
-#include "frontend/graphwin/graphwin_driver.h"
+#include "frontend/graphwin/graph_frames.h"
 #include "frontend/session_driver.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"

@@ -30,7 +30,7 @@
 #include "engine/session/settings.h"
 #include "frontend/graphwin/gprefsdlg.h"
 #include "frontend/graphwin/graphframe.h"
-#include "frontend/graphwin/graphwin_driver.h"
+#include "frontend/graphwin/graph_frames.h"
 #include "frontend/session_driver.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"

@@ -1,5 +1,5 @@
-// What the graph window's on-screen tests share: a command run at once
-// with its return code, the visible graph frames, and closing them all.
+// What the graph frames' QtTest programs share: a command run at once, the
+// visible graph frames, and closing them all with their deferred deletes.
 #pragma once
 #include <QApplication>
 #include <QList>
@@ -7,7 +7,7 @@
 #include "engine/interp/frontend.h"
 #include "frontend/graphwin/graphframe.h"
 
-// -999 when the line could not be run.
+// The command's return code; -999 when the engine refused to run it.
 inline int run(const char *cmd) {
   int rc = -1;
   if (!run_command_now(cmd, &rc, false)) return -999;
