@@ -415,12 +415,15 @@ class GedViewTest : public QObject {
     // The preferences' system command; other system commands are not the view's.
     // The sheet it opens is answered with Cancel.
     bool sheet_shown = false;
-    QTimer::singleShot(0, [&] {
-      if (QDialog *d = gprefsheet_current()) {
-        sheet_shown = true;
-        d->reject();
-      }
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QDialog *d = gprefsheet_current();
+      if (!d || !d->isVisible()) return;
+      poll.stop();
+      sheet_shown = true;
+      d->reject();
     });
+    poll.start(10);
     QVERIFY(v->OnSysCommand(0xF900));
     QVERIFY(sheet_shown);
     QVERIFY(!gprefs_sheet_is_open());
