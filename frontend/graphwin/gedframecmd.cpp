@@ -2,6 +2,7 @@
 // actions of the command table with their shortcuts, updated as menus
 // open and while the frame lives, and run through the table's rules.
 #include "frontend/graphwin/gedframecmd.h"
+#include "frontend/graphwin/gedprops.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -105,8 +106,7 @@ GedFrameCommands::GedFrameCommands(GraphFrame *frame) : QObject(frame), frame_(f
   standard_->addSeparator();
   for (int id : {GEDCMD_COPY, GEDCMD_RENAME}) standard_->addAction(action(id));
   standard_->addSeparator();
-  standard_->addAction("Start/Stop Graph Editor", frame, [route] { route(GRAPHWIN_CMD_EDITOR); })
-      ->setData(GRAPHWIN_CMD_EDITOR);
+  standard_->addAction(frame->EditorAction());
   for (int id : {GEDCMD_BROWSER, GEDCMD_DESELECT, GEDCMD_UNDO, GEDCMD_REDO}) standard_->addAction(action(id));
 
   tools_ = new QToolBar("Tool Modes", frame);
@@ -187,6 +187,7 @@ GedCmdEnv GedFrameCommands::Env() const {
 }
 
 void GedFrameCommands::Update() {
+  frame_->UpdateEditorAction();
   const GedCmdEnv env = Env();
   for (auto &[id, a] : actions_) {
     GedCmdUi ui;
@@ -207,7 +208,12 @@ void GedFrameCommands::Run(int id) {
     Update();
     return;
   }
-  (void)gedcmd_run(id, env, host_of(this));
+  // Add Text, Add Marker and Grid Edit switch the view's tool as the
+  // object toolbar's buttons do.
+  if (id == GEDCMD_ADDTEXT || id == GEDCMD_ADDMARKER || id == GEDCMD_GRIDEDIT)
+    (void)gedprops_press_tool(frame_->ActiveView(), id);
+  else
+    (void)gedcmd_run(id, env, host_of(this));
   Update();
 }
 
