@@ -448,7 +448,16 @@ void GraphFrame::ToggleEditor() {
   SaveLayout(editing ? "_GraphEditorLayout" : "_GraphEditorLayout2");
   editing = !editing;
   MoveToPlacement();
-  if (ged_debug_level == 0) gui_editor_lock(handle_of(this), editing);
+  // The main window is locked while editing at level 0; a lock taken is
+  // released when editing ends whatever the level is by then, so that a
+  // lock is never left behind nor released twice.
+  if (editing && ged_debug_level == 0) {
+    gui_editor_lock(handle_of(this), true);
+    locked_ = true;
+  } else if (!editing && locked_) {
+    gui_editor_lock(handle_of(this), false);
+    locked_ = false;
+  }
   ApplyEditorLayout(true);
 }
 
@@ -511,7 +520,20 @@ void GraphFrame::closeEvent(QCloseEvent *e) {
       e->ignore();
       return;
     }
+  SavePlacement();
+  if (editing) {
+    SaveLayout("_GraphEditorLayout");
+    SaveLayout("_GraphEditorLayout2");
+  } else {
+    SaveLayout("_GraphEditorLayout2");
+  }
   for (QMdiSubWindow *s : area_->subWindowList()) delete s;
+  // The main window is not left locked by a frame that is gone.
+  if (locked_) {
+    gui_editor_lock(0, false);
+    locked_ = false;
+  }
+  editing = false;
   QMainWindow::closeEvent(e);
 }
 

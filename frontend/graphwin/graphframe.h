@@ -151,6 +151,7 @@ class GraphFrame : public QMainWindow {
   void MoveToPlacement();
   QMdiArea *area_;
   QAction *editor_action_ = nullptr;
+  bool locked_ = false;  // this frame holds the main window's editor lock
   QTimer sizing_;
 };
 

@@ -35,6 +35,7 @@
 #include "graphics/core/gphctx.h"
 #include "graphwin/gedframecmd.h"
 #include "graphwin/gedstate.h"
+#include "graphwin/graphwin_tools.h"
 #include "platform/settings_store.h"
 #include "w/keyqueue.h"
 #include "w/uibackend.h"
@@ -120,6 +121,7 @@ class GedSwitchTest : public QObject {
     std::vector<std::function<void()>> steps = {
         [&] { startAndStop(); },
         [&] { debugLevelAsIsAndBusy(); },
+        [&] { locksAreReleasedOnce(); },
         [&] {
           close_all();
           ged_set_runner(nullptr);
@@ -263,6 +265,44 @@ class GedSwitchTest : public QObject {
     QVERIFY(!f->editing);
     QVERIFY(!shown(f, "Tool Modes"));
     QVERIFY(seen.locks.empty());
+  }
+
+  void locksAreReleasedOnce() {
+    GraphFrame *f = frames().front();
+    GraphView *v = f->ActiveView();
+    seen.locks.clear();
+    // Started at level 0, stopped at level 3: the lock taken is released;
+    // meanwhile a new size reaches the programs echoed.
+    ged_debug_level = 0;
+    f->ToggleEditor();
+    QVERIFY(f->editing);
+    ged_debug_level = 3;
+    keyq_reset();
+    auto *child = qobject_cast<GraphChild *>(v->parentWidget());
+    QVERIFY(child);
+    child->ReportSize();
+    QCOMPARE(keyq_take_all(), ".g2.Dimensions " + std::to_string(v->width()) + " " +
+                                  std::to_string(v->height()) + "\r");
+    f->ToggleEditor();
+    keyq_reset();
+    QVERIFY(!f->editing);
+    QCOMPARE(seen.locks, (std::vector<bool>{true, false}));
+    // Started at level 3, nothing is locked and closing releases nothing.
+    f->ToggleEditor();
+    keyq_reset();
+    QVERIFY(f->editing);
+    QCOMPARE(seen.locks.size(), size_t(2));
+    ged_debug_level = 0;
+    f->ToggleEditor();
+    QVERIFY(!f->editing);
+    QCOMPARE(seen.locks.size(), size_t(2));
+    // Closing an editing frame releases its lock.
+    f->ToggleEditor();
+    QVERIFY(f->editing);
+    f->close();
+    QApplication::processEvents();
+    QCOMPARE(seen.locks, (std::vector<bool>{true, false, true, false}));
+    QVERIFY(frames().isEmpty());
   }
 };
 
