@@ -115,25 +115,16 @@ class GedSwitchTest : public QObject {
 
  private slots:
   void editorSwitch() {
-    QVERIFY(app->InitInstance());
-    MainFrame::instance()->show();
-    QApplication::processEvents();
-    std::vector<std::function<void()>> steps = {
-        [&] { startAndStop(); },
-        [&] { debugLevelAsIsAndBusy(); },
-        [&] { locksAreReleasedOnce(); },
-        [&] {
-          close_all();
-          ged_set_runner(nullptr);
-          ui_set_backend(qt_backend);
-          keyq_push_string("exit, clear\r");
-        },
-    };
-    int rc = -1;
-    const size_t next = session_run_steps(app, steps, &rc);
-    QCOMPARE(rc, 0);
-    QCOMPARE(next, steps.size());
-    app->ExitInstance();
+    run_graph_session(app,
+                      {
+                          [&] { startAndStop(); },
+                          [&] { debugLevelAsIsAndBusy(); },
+                          [&] { locksAreReleasedOnce(); },
+                      },
+                      [] {
+                        ged_set_runner(nullptr);
+                        ui_set_backend(qt_backend);
+                      });
   }
 
  private:
