@@ -259,12 +259,12 @@ bool graphwin_save(GraphContext *ctx, bool save_as) {
   return true;
 }
 
-bool graphwin_save_modified(GraphContext *ctx) {
+bool graphwin_save_modified(GraphContext *ctx, const char *caption) {
   if (!ctx || !gph_is_dirty(ctx)) return true;
   const int answer = ui().exit_save_dialog
                          ? ui().exit_save_dialog("You have not saved changes you have made.\n"
                                                  "Do you want to save changes before leaving edit mode?",
-                                                 "Save changes?")
+                                                 caption)
                          : 2;
   if (answer == 2) return false;
   if (answer == 7) {

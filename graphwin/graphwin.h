@@ -67,10 +67,10 @@ bool graphwin_save(GraphContext *ctx, bool save_as);
 // The graph a Save Graph dialog is writing, for the writers of its picture
 // formats (null otherwise).
 GraphContext *graphwin_saving();
-// Asked before a graph's window closes: true when it may close.  A dirty
-// graph asks "Save changes?": No clears its dirty mark, Yes saves (a
+// Asked before a graph's window closes or its editing ends: true when it
+// may go on.  A dirty graph asks under caption: No clears its dirty mark, Yes saves (a
 // failed save keeps the window), Cancel keeps it.
-bool graphwin_save_modified(GraphContext *ctx);
+bool graphwin_save_modified(GraphContext *ctx, const char *caption = "Save changes?");
 
 // A point in graph units to pixels of a page of w by h pixels, the
 // shorter side's scale stretched by the whole ratio of the sides; a page

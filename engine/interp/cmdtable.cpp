@@ -42,6 +42,7 @@
 #include "dialog/runtime/dlgopen.h"
 #include "editors/dedit.h"
 #include "graphics/export/gexpsettings.h"
+#include "graphwin/gprefsdlg.h"
 #include "engine/datacmd/generate.h"
 #include "engine/datacmd/list.h"
 #include "engine/interchange/haver/haver.h"
@@ -348,7 +349,7 @@ static constexpr CmdEntry full_table[] = {
     {"notes_dlg", 9, 0, 0, dlg_builtin_cmd},
     {"odbc", 4, 0, 0, odbc_cmd},
     {"odbcload_dlg", 12, 0, 0, dlg_builtin_cmd},
-    {"oldgprefs", 9},
+    {"oldgprefs", 9, 0, 0, oldgprefs_cmd},
     {"oneway", 2, 0, 0, oneway_cmd},
     {"order", 5, 0, 0, order_cmd},
     {"outfile", 2, 0, 0, outfile_cmd},

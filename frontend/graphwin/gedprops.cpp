@@ -216,6 +216,8 @@ GedPropsBar *gedprops_attach(GraphFrame *frame) {
     GraphView *v = frame->ActiveView();
     return v && gedprops_selection(v->GetGraphContext(), current.get()) ? current.get() : nullptr;
   });
+  // At first the one label " Nothing selected ".
+  (void)props->Load(0);
   gedi_set_toolbar_ops(&TOOLBAR_OPS);
   return props;
 }

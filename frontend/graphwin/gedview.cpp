@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontend/graphwin/gedbrowser.h"
 #include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/consolewindows.h"
 #include "engine/class/clspath.h"
@@ -258,6 +259,8 @@ void GraphView::DrawEditing(QPainter *p) {
 void GraphView::focusInEvent(QFocusEvent *e) {
   QWidget::focusInEvent(e);
   if (!ctx_ || !Editing()) return;
+  // The browser follows the graph that has the focus.
+  gedbrowser_mark(this, true);
   int type = 0;
   const cls_key k = cls_find_key("._Gr_Global.edit_graph");
   const char *edited = k != CLS_NULL ? cls_get_string(k, &type) : nullptr;

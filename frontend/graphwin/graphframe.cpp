@@ -14,21 +14,31 @@
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QToolBar>
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "frontend/graphwin/gedprops.h"
+#include "frontend/graphwin/gedframecmd.h"
 #include "frontend/graphwin/graphcmds.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/shell/toolbar.h"
 #include "engine/interp/frontend.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/gphstream.h"
 #include "graphwin/gedhooks.h"
+#include "graphwin/gprefsdlg.h"
 #include "graphwin/gedstate.h"
+#include "platform/settings_store.h"
+#include "w/bridge.h"
+#include "w/msgbox.h"
+#include "w/winpos.h"
 
 namespace {
 
@@ -141,12 +151,15 @@ void GraphView::ReplayAtClientSize() {
 }
 
 void GraphView::paintEvent(QPaintEvent *) {
-  QPainter p(this);
+  // A replay may run the event loop (its Break poll), where a resize can
+  // replace the window's backing store: each replay is done before the
+  // painter is begun on the window.
   GraphContext *ctx = ctx_;
   if (!ctx || ctx->creating || painting_) return;
   if (width() < 3 || height() < 3) return;
   if ((rebuild_ || !ctx->backbuffer_ok) && ctx->drawn && gph_stream_rewind(&ctx->stream)) {
     // Nothing to replay: the notice alone, and no device output.
+    QPainter p(this);
     p.fillRect(rect(), Qt::white);
     graphwin_paint_unrecorded(&p);
     rebuild_ = false;
@@ -158,6 +171,7 @@ void GraphView::paintEvent(QPaintEvent *) {
     if (!ctx->drawn) return;
     ctx->backbuffer_ok = 1;
     ReplayAtClientSize();
+    QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawImage(0, 0, graphwin_backbuffer_image(ctx));
     ctx->backbuffer_ok = 0;
@@ -165,6 +179,7 @@ void GraphView::paintEvent(QPaintEvent *) {
   }
   if (!ctx->drawn) {
     // The engine is drawing: the window keeps what the blits put there.
+    QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (!shown_.isNull()) p.drawImage(0, 0, shown_);
     return;
@@ -174,6 +189,7 @@ void GraphView::paintEvent(QPaintEvent *) {
     rebuild_ = false;
     if (!ctx_ || !ctx->backbuffer_ok) return;
   }
+  QPainter p(this);
   p.fillRect(rect(), Qt::white);
   const QImage img = graphwin_backbuffer_image(ctx);
   p.drawImage(0, 0, img);
@@ -231,8 +247,10 @@ bool GraphView::OnCommand(int id) {
     case GRAPHWIN_CMD_REDRAW: RedrawNow(); return true;
     case GRAPHWIN_CMD_TOOLBAR: ShowObjectToolbar(); return true;
     case GRAPHWIN_CMD_NEARER_END: PickNearerHandle(); return true;
-    case GRAPHWIN_CMD_PREFS:
-    case GRAPHWIN_CMD_EDITOR: return true;
+    case GRAPHWIN_CMD_PREFS: gph_prefs_dialog(id_); return true;
+    case GRAPHWIN_CMD_EDITOR:
+      if (GraphFrame *f = GetGraphFrame()) f->ToggleEditor();
+      return true;
     default: return false;
   }
 }
@@ -319,6 +337,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   setCentralWidget(area_);
   BuildMenus();
   (void)gedprops_attach(this);
+  ged_frame_build(this);
   graphwin_set_ops(&QT_OPS);
   graphwin_register_writers();
   sizing_.setSingleShot(true);
@@ -360,6 +379,11 @@ void GraphFrame::BuildMenus() {
   };
   route(file, "&Save", GRAPHWIN_CMD_SAVE, QKeySequence::Save);
   route(file, "Save &As...", GRAPHWIN_CMD_SAVEAS, QKeySequence::SaveAs);
+  editor_action_ = file->addAction("&Start Graph Editor", this, [this] { ToggleEditor(); });
+  editor_action_->setData(GRAPHWIN_CMD_EDITOR);
+  editor_action_->setCheckable(true);
+  connect(file, &QMenu::aboutToShow, this, [this] { UpdateEditorAction(); });
+  UpdateEditorAction();
   file->addSeparator();
   route(file, "&Print...", GRAPHWIN_CMD_PRINT, QKeySequence::Print);
   file->addSeparator();
@@ -388,6 +412,101 @@ void GraphFrame::OpenFiles() {
   }
 }
 
+void GraphFrame::ToggleEditor() {
+  GraphView *active = ActiveView();
+  GraphContext *ctx = active ? active->GetGraphContext() : nullptr;
+  // A graph still being drawn keeps the mode.
+  if (!ctx || !ctx->drawn) return;
+  if (editing) {
+    QMdiSubWindow *was = area_->activeSubWindow();
+    for (QMdiSubWindow *s : area_->subWindowList()) {
+      auto *v = qobject_cast<GraphView *>(s->widget());
+      GraphContext *g = v ? v->GetGraphContext() : nullptr;
+      if (!g) return;
+      area_->setActiveSubWindow(s);
+      ged_release(g);
+      g->ged.busy_ticks = 0;
+      const std::string caption = std::string("Save changes to ") + g->name + "?";
+      (void)gui_modal_begin_end(handle_of(this), true, 1);
+      const bool go_on = graphwin_save_modified(g, caption.c_str());
+      (void)gui_modal_begin_end(handle_of(this), false, 1);
+      if (!go_on) {
+        if (was) area_->setActiveSubWindow(was);
+        return;
+      }
+    }
+    // The graph the command was given for is the one whose programs hear
+    // of it.
+    if (was) area_->setActiveSubWindow(was);
+  }
+  if (!ctx->name[0]) {
+    (void)stopbox_owned(0, active, "This is not a \"live\" graph and therefore cannot be edited.");
+    return;
+  }
+  if (!ged_open_editor(ctx, ged_debug_level > 2)) return;
+  SavePlacement();
+  SaveLayout(editing ? "_GraphEditorLayout" : "_GraphEditorLayout2");
+  editing = !editing;
+  MoveToPlacement();
+  // The main window is locked while editing at level 0; a lock taken is
+  // released when editing ends whatever the level is by then, so that a
+  // lock is never left behind nor released twice.
+  if (editing && ged_debug_level == 0) {
+    gui_editor_lock(handle_of(this), true);
+    locked_ = true;
+  } else if (!editing && locked_) {
+    gui_editor_lock(handle_of(this), false);
+    locked_ = false;
+  }
+  ApplyEditorLayout(true);
+}
+
+void GraphFrame::UpdateEditorAction() {
+  editor_action_->setEnabled(graph_count > 0);
+  editor_action_->setText(editing ? "Stop Graph Editor" : "Start Graph Editor");
+  editor_action_->setToolTip(editor_action_->text());
+  editor_action_->setChecked(editing);
+}
+
+void GraphFrame::SaveLayout(const char *name) {
+  (void)reg_write_setting(name, "state", saveState().toBase64().constData());
+}
+
+bool GraphFrame::LoadLayout(const char *name) {
+  std::vector<char> buf(1 << 16);
+  if (!reg_read_setting(name, "state", nullptr, buf.data(), buf.size())) return false;
+  auto state = QByteArray::fromBase64Encoding(QByteArray(buf.data()), QByteArray::AbortOnBase64DecodingErrors);
+  return state && !state.decoded.isEmpty() && restoreState(state.decoded);
+}
+
+void GraphFrame::ApplyEditorLayout(bool save_current) {
+  if (editing) {
+    // The first start makes the editing layout from the frame as it is.
+    if (!LoadLayout("_GraphEditorLayout2")) SaveLayout("_GraphEditorLayout2");
+  } else {
+    if (save_current) SaveLayout("_GraphEditorLayout2");
+    (void)LoadLayout("_GraphEditorLayout");
+  }
+  // The menu bar and "Standard" always; the editing toolbars and the
+  // pane only while editing.
+  menuBar()->show();
+  if (auto *standard = findChild<QToolBar *>("Standard")) standard->show();
+  if (GedPropsBar *props = gedprops_of(this)) props->bar()->setVisible(editing);
+  if (GedFrameCommands *cmds = ged_frame_commands(this)) cmds->ApplyMode();
+  UpdateEditorAction();
+}
+
+void GraphFrame::SavePlacement() {
+  const QRect g = geometry();
+  winpos_set_graph(editing ? WIN_GPH : WIN_GPHBRO, 1, g.x(), g.y(), g.width(), g.height());
+}
+
+void GraphFrame::MoveToPlacement() {
+  int16_t show = 0, x = 0, y = 0, cx = 0, cy = 0;
+  winpos_get(editing ? WIN_GPH : WIN_GPHBRO, &show, &x, &y, &cx, &cy);
+  if (cx > 0 && cy > 0) setGeometry(x, y, cx, cy);
+}
+
 void GraphFrame::closeEvent(QCloseEvent *e) {
   // Refused while any graph of the frame is still being drawn.
   for (GraphView *v : Views())
@@ -401,7 +520,20 @@ void GraphFrame::closeEvent(QCloseEvent *e) {
       e->ignore();
       return;
     }
+  SavePlacement();
+  if (editing) {
+    SaveLayout("_GraphEditorLayout");
+    SaveLayout("_GraphEditorLayout2");
+  } else {
+    SaveLayout("_GraphEditorLayout2");
+  }
   for (QMdiSubWindow *s : area_->subWindowList()) delete s;
+  // The main window is not left locked by a frame that is gone.
+  if (locked_) {
+    gui_editor_lock(0, false);
+    locked_ = false;
+  }
+  editing = false;
   QMainWindow::closeEvent(e);
 }
 
@@ -439,8 +571,10 @@ UiId graphframe_view_create(UiId frame, const char *name, void *context, char *t
   child->showMaximized();
   f->area()->setActiveSubWindow(child);
   ++f->graph_count;
+  f->UpdateEditorAction();
   QObject::connect(child, &QObject::destroyed, f, [f] {
     if (f->graph_count > 0) --f->graph_count;
+    f->UpdateEditorAction();
   });
   return handle_of(view);
 }

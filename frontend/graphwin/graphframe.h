@@ -127,6 +127,13 @@ class GraphFrame : public QMainWindow {
   void NoteResize();
   // Open: the chosen graph files, each by a `graph use` line.
   void OpenFiles();
+  // Start/Stop Graph Editor: the active graph's programs are asked first;
+  // stopping asks about each changed graph, Cancel keeps the mode.
+  void ToggleEditor();
+  // Command 32942 of the File menu and the Standard toolbar: enabled while
+  // the frame holds a graph, "Stop Graph Editor" and checked while editing.
+  QAction *EditorAction() const { return editor_action_; }
+  void UpdateEditorAction();
 
  protected:
   void closeEvent(QCloseEvent *e) override;
@@ -134,7 +141,17 @@ class GraphFrame : public QMainWindow {
 
  private:
   void BuildMenus();
+  // The mode's docking layout and toolbars; viewing saves the editing
+  // layout first when save_current is set.
+  void ApplyEditorLayout(bool save_current);
+  void SaveLayout(const char *name);
+  bool LoadLayout(const char *name);
+  // The frame's place under the mode's window kind, and the move to it.
+  void SavePlacement();
+  void MoveToPlacement();
   QMdiArea *area_;
+  QAction *editor_action_ = nullptr;
+  bool locked_ = false;  // this frame holds the main window's editor lock
   QTimer sizing_;
 };
 

@@ -27,6 +27,7 @@
 #include "engine/output/pane.h"
 #include "frontend/dialog/builtinqt.h"
 #include "frontend/dialog/dlgcontrolqt.h"
+#include "frontend/graphwin/gprefsdlg.h"
 #include "frontend/dialog/dlgctlwidgets.h"
 #include "frontend/dialog/dlgframe.h"
 #include "frontend/dialog/dlgwindows.h"
@@ -285,6 +286,7 @@ void qt_backend_install() {
   ui_set_backend(&QT);
   dlg_subclass_window = qdlg_subclass_window;
   prefsheet_install();
+  gprefsheet_install();
   dedit_set_host(dedit_qt_host());
   builtin_dialogs_install();
 }

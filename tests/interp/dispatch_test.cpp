@@ -159,8 +159,8 @@ TEST_F(Dispatch, MatchAbbrev) {
 
 TEST_F(Dispatch, UnwrittenCommandSaysSo) {
   OutputRecorder rec;
-  EXPECT_EQ(run("oldgprefs"), CMD_NOT_WRITTEN);
-  EXPECT_EQ(rec.all(), "oldgprefs: not yet implemented\n");
+  EXPECT_EQ(run("t"), CMD_NOT_WRITTEN);
+  EXPECT_EQ(rec.all(), "t: not yet implemented\n");
   for (const auto &w : rec.writes) EXPECT_EQ(w.cls, OUT_ERROR);
   rec.clear();
   EXPECT_EQ(run("ed"), CMD_NOT_WRITTEN);  // the full name is shown

@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <string>
@@ -21,6 +23,7 @@
 
 #include "engine/interp/frontend.h"
 #include "frontend/graphwin/graphframe.h"
+#include "frontend/graphwin/gprefsdlg.h"
 #include "frontend/graphwin/gedview.h"
 #include "frontend/session_driver.h"
 #include "frontend/shell/consolewindows.h"
@@ -31,6 +34,7 @@
 #include "graphwin/gedhooks.h"
 #include "graphwin/gedstate.h"
 #include "graphwin/gedview.h"
+#include "graphwin/gprefsdlg.h"
 #include "graphwin/graphwin_tools.h"
 #include "frontend/graphwin/graph_frames.h"
 #include "w/keyqueue.h"
@@ -409,7 +413,20 @@ class GedViewTest : public QObject {
     ctrl_tab(f->ActiveView());
     QVERIFY(f->ActiveView() == active);
     // The preferences' system command; other system commands are not the view's.
+    // The sheet it opens is answered with Cancel.
+    bool sheet_shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QDialog *d = gprefsheet_current();
+      if (!d || !d->isVisible()) return;
+      poll.stop();
+      sheet_shown = true;
+      d->reject();
+    });
+    poll.start(10);
     QVERIFY(v->OnSysCommand(0xF900));
+    QVERIFY(sheet_shown);
+    QVERIFY(!gprefs_sheet_is_open());
     QVERIFY(!v->OnSysCommand(0xF060));
     // The view's own menu, with the editor stopped.
     f->editing = false;

@@ -3,9 +3,16 @@
 #pragma once
 #include <QApplication>
 #include <QList>
+#include <QtTest>
+#include <functional>
+#include <vector>
 
 #include "engine/interp/frontend.h"
 #include "frontend/graphwin/graphframe.h"
+#include "frontend/session_driver.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/nuvraapp.h"
+#include "w/keyqueue.h"
 
 // The command's return code; -999 when the engine refused to run it.
 inline int run(const char *cmd) {
@@ -26,4 +33,24 @@ inline void close_all() {
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
+}
+
+// The program started with its main frame shown, then each step run while
+// the engine waits for a key; a last step closes the graph frames, runs
+// done and ends the program, which must end with 0 after every step.
+inline void run_graph_session(NuvraApp *app, std::vector<std::function<void()>> steps,
+                              const std::function<void()> &done = {}) {
+  QVERIFY(app->InitInstance());
+  MainFrame::instance()->show();
+  QApplication::processEvents();
+  steps.push_back([&] {
+    close_all();
+    if (done) done();
+    keyq_push_string("exit, clear\r");
+  });
+  int rc = -1;
+  const size_t next = session_run_steps(app, steps, &rc);
+  QCOMPARE(rc, 0);
+  QCOMPARE(next, steps.size());
+  app->ExitInstance();
 }

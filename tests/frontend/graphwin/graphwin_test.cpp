@@ -106,10 +106,7 @@ class GraphWinTest : public QObject {
   // Each check runs while the engine waits for a key, as a window's
   // command would.
   void graphWindows() {
-    QVERIFY(app->InitInstance());
-    MainFrame::instance()->show();
-    QApplication::processEvents();
-    std::vector<std::function<void()>> steps = {
+    run_graph_session(app, {
         [&] { aGraphAppearsInATab(); },
         [&] { secondGraphIsATabOrAFrame(); },
         [&] { repaintCopiesTheBackBuffer(); },
@@ -121,16 +118,7 @@ class GraphWinTest : public QObject {
         [&] { openQueuesUseLines(); },
         [&] { metafilesSavedFromTheWindowAndTheMainMenus(); },
         [&] { cancelStopsAPrintMidReplay(); },
-        [&] {
-          close_all();
-          keyq_push_string("exit, clear\r");
-        },
-    };
-    int rc = -1;
-    const size_t next = session_run_steps(app, steps, &rc);
-    QCOMPARE(rc, 0);
-    QCOMPARE(next, steps.size());
-    app->ExitInstance();
+    });
   }
 
  private:
