@@ -117,26 +117,15 @@ class GedViewTest : public QObject {
 
  private slots:
   void editing() {
-    QVERIFY(app->InitInstance());
-    MainFrame::instance()->show();
-    QApplication::processEvents();
-    std::vector<std::function<void()>> steps = {
-        [&] { gestures(); },
-        [&] { rightClicksWaitForTheirMenu(); },
-        [&] { arrowKeysMoveBySteps(); },
-        [&] { selectionOverlay(); },
-        [&] { otherMessages(); },
-        [&] {
-          close_all();
-          ged_set_runner(nullptr);
-          keyq_push_string("exit, clear\r");
-        },
-    };
-    int rc = -1;
-    const size_t next = session_run_steps(app, steps, &rc);
-    QCOMPARE(rc, 0);
-    QCOMPARE(next, steps.size());
-    app->ExitInstance();
+    run_graph_session(app,
+                      {
+                          [&] { gestures(); },
+                          [&] { rightClicksWaitForTheirMenu(); },
+                          [&] { arrowKeysMoveBySteps(); },
+                          [&] { selectionOverlay(); },
+                          [&] { otherMessages(); },
+                      },
+                      [] { ged_set_runner(nullptr); });
   }
 
  private:
@@ -450,17 +439,6 @@ class GedViewTest : public QObject {
   }
 };
 
-int main(int, char **) {
-  QTemporaryDir dir;
-  if (!session_scratch(dir)) return 2;
-  static char prog[] = "wnuvra", q[] = "-q";
-  char *argv[] = {prog, q, nullptr};
-  NuvraApp app(2, argv);
-  GedViewTest test;
-  test.app = &app;
-  static char name[] = "qtest_gedview";
-  char *targv[] = {name, nullptr};
-  return QTest::qExec(&test, 1, targv);
-}
+int main(int, char **) { return session_qtest_main<GedViewTest>("qtest_gedview"); }
 
 #include "ged_view_test.moc"

@@ -16,6 +16,7 @@
 #include "engine/interp/macros.h"
 #include "frontend/graphwin/gedprops.h"
 #include "frontend/graphwin/graphframe.h"
+#include "frontend/graphwin/graph_frames.h"
 #include "frontend/session_driver.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
@@ -24,12 +25,6 @@
 #include "w/keyqueue.h"
 
 namespace {
-
-int run(const char *cmd) {
-  int rc = -1;
-  if (!run_command_now(cmd, &rc, false)) return -999;
-  return rc;
-}
 
 GraphFrame *the_frame() {
   for (QWidget *w : QApplication::topLevelWidgets())
@@ -52,9 +47,6 @@ class GedPropsE2E : public QObject {
 
  private slots:
   void toolbarFollowsTheGraph() {
-    QVERIFY(app->InitInstance());
-    MainFrame::instance()->show();
-    QApplication::processEvents();
     const char *src = std::getenv("NUVRA_TEST_SRC");
     const std::string ado = std::string(src ? src : ".") + "/tests/frontend/graphwin/gedprops_ado";
     GraphFrame *frame = nullptr;
@@ -94,17 +86,8 @@ class GedPropsE2E : public QObject {
           QCOMPARE(color->currentText(), QString("Blue"));
           QCOMPARE(gedprops_of(frame)->combo_shown_index[32921], 2);
         },
-        [&] {
-          frame->close();
-          QApplication::processEvents();
-          keyq_push_string("exit, clear\r");
-        },
     };
-    int rc = -1;
-    const size_t next = session_run_steps(app, steps, &rc);
-    QCOMPARE(rc, 0);
-    QCOMPARE(next, steps.size());
-    app->ExitInstance();
+    run_graph_session(app, steps);
   }
 };
 
