@@ -10,7 +10,6 @@
 #include "dialog/runtime/dlgsvc.h"
 #include "engine/interp/macros.h"
 #include "graphwin/gprefsdlg.h"
-#include "viewer/vdialogs.h"
 #include "w/bridge.h"
 #include "w/cmdwin.h"
 #include "w/filemenu.h"
@@ -237,7 +236,6 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     case CMD_VARIABLES: varwin_open(); break;
     case CMD_PREFS_GENERAL: prefs_dialog_open(0); break;
     case CMD_PREFS_GRAPH: gph_prefs_dialog(window); break;
-    case 33111: case 119: case 120: case 121: case 122: help_menu_command(id); break;
     case 175: case 176: gui_cycle_pane_focus(id == 175); break;
     case 188: gui_close_all_graphs(); break;
     default: break;
