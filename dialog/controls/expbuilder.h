@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialog/controls/dlgctls.h"
 #include "dialog/objects/dlgctx.h"
 #include "w/uibackend.h"
 
@@ -31,7 +32,7 @@ enum : int {
   EXPDLG_ID_CANCEL = 10020,
 };
 // The most characters the builder's field holds, as the control's does.
-constexpr size_t EXPDLG_CAPACITY = 2064;
+constexpr size_t EXPDLG_CAPACITY = DLG_EXP_CAPACITY;
 
 // The windows of the one builder that can be open.
 struct exp_builder {

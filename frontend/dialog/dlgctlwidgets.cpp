@@ -185,15 +185,23 @@ UiId create(UiId parent, int kind, UiRect r, const char *text) {
       e->setTabChangesFocus(true);
       e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       e->setFocusPolicy(Qt::StrongFocus);
-      // Typing past the field's limit is taken back, as a one-line field
-      // refuses it.
+      // Typing or pasting past the field's limit is taken back: the excess
+      // just before the caret (what came in) goes, and the rest of the text
+      // stays whole.
       QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
         const int limit = e->property(MEMO_LIMIT).isValid() ? e->property(MEMO_LIMIT).toInt() : -1;
-        if (limit < 0 || e->document()->characterCount() - 1 <= limit) return;
+        const int over = e->document()->characterCount() - 1 - limit;
+        if (limit < 0 || over <= 0) return;
         const QSignalBlocker quiet(e);
         QTextCursor c = e->textCursor();
-        c.movePosition(QTextCursor::End);
-        c.setPosition(limit, QTextCursor::KeepAnchor);
+        const int at = c.position();
+        if (at >= over) {
+          c.setPosition(at - over);
+          c.setPosition(at, QTextCursor::KeepAnchor);
+        } else {
+          c.movePosition(QTextCursor::End);
+          c.setPosition(limit, QTextCursor::KeepAnchor);
+        }
         c.removeSelectedText();
       });
       w = e;

@@ -175,12 +175,9 @@ void qt_set_text(UiId id, const char *text) {
 void qt_set_value(UiId id, int v) {
   if (auto *b = qobject_cast<QAbstractButton *>(handle_object(id))) b->setChecked(v != 0);
 }
-void qt_set_enabled(UiId id, bool on) {
-  QWidget *w = handle_widget(id);
-  // The main frame keeps the windows it owns (dialogs) enabled.
-  if (auto *f = qobject_cast<MainFrame *>(w)) f->set_frame_enabled(on);
-  else if (w) w->setEnabled(on);
-}
+// The main frame keeps the windows it owns (dialogs) enabled, as the
+// window host does.
+void qt_set_enabled(UiId id, bool on) { window_host()->set_enabled(id, on); }
 void qt_set_visible(UiId id, bool on) {
   if (QWidget *w = handle_widget(id)) w->setVisible(on);
 }
