@@ -441,11 +441,9 @@ static int body_block(const loop_body &b, unsigned char exec) {
   prog_line_index = b.first;
   executing = exec;
   if (!b.old_form) {
-    // The block's first fetch sets the parse string afresh; where the block
-    // ends before one, the parse string stays at the end of the header,
-    // after which no text can follow the brace.
-    const auto *p = static_cast<const prog_record *>(obj_prog_current);
-    if (!p || b.first >= prog_nlines(p) || ctl_block_level >= CTL_NEST_MAX) parse_at_line_end();
+    // The parse string starts at the end of the header, after which no text
+    // can follow the brace; the block's first fetch sets it afresh.
+    parse_at_line_end();
     return block_lines();
   }
   if (int rc = reread_header(b)) return rc;
