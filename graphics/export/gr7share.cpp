@@ -64,7 +64,7 @@ bool gr7_obs_if(int32_t obs) { return !obs_range.if_given || cmd_touse(obs); }
 
 int gr7_draw_poll() {
   if (gdi_current) flush_graph_display(gdi_current);
-  return break_pending ? 1 : 0;
+  return poll_step();
 }
 
 int gr7_post_results(const GraphBox *gbox, const GraphBox *dbox, const Gr7Result *res, int n) {

@@ -15,7 +15,8 @@
 bool gr7_obs_weight(int32_t obs, double *w);
 // True when obs passes the command's if.
 bool gr7_obs_if(int32_t obs);
-// Shows the drawing so far; 1 when a Break is pending.
+// Shows the drawing so far and counts a step towards the poll of the
+// window messages; 1 when a Break is pending.
 [[nodiscard]] int gr7_draw_poll();
 // Clears r() and the slots, posts gbox (and dbox when given), then the
 // named results in slots 1, 2, ...
