@@ -11,6 +11,7 @@
 #include "engine/class/clsstore.h"
 #include "engine/core/cells.h"
 #include "graphics/core/gdevunits.h"
+#include "graphics/core/gdi.h"
 #include "graphics/core/gphctx.h"
 #include "graphics/core/serset.h"
 
@@ -21,12 +22,7 @@ int64_t iabs(int64_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
 
-int32_t ged_sat_int(double v) {
-  if (std::isnan(v)) return 0;
-  if (v <= (double)INT32_MIN) return INT32_MIN;
-  if (v >= (double)INT32_MAX) return INT32_MAX;
-  return (int32_t)v;
-}
+int32_t ged_sat_int(double v) { return gdi_saturate(v); }
 
 GedPoint ged_to_pixels(const GraphContext *ctx, int32_t gx, int32_t gy) {
   return {sat64((int64_t)gdev_dx(ctx, gx) + ctx->dev_rect[0]),

@@ -24,6 +24,7 @@
 #include "w/keyqueue.h"
 #include "w/linereader.h"
 #include "w/pump.h"
+#include "w/uibackend.h"
 
 char *cmd_line = nullptr;
 
@@ -123,10 +124,17 @@ bool review_get(int n, char *dst, size_t len) {
 
 bool review_get_line(int n) { return cmd_line && review_get(n, cmd_line, (size_t)line_bufsize); }
 
-void submit_command(const char *text, bool visible) {
+bool submit_command(const char *text, bool visible) {
+  // A line that does not fit whole with its Enter (and its silent byte) is
+  // refused: a cut line would run joined to the next one queued.
+  if (std::strlen(text) + 1 + (visible ? 0 : 1) > keyq_room()) {
+    ui().beep();
+    return false;
+  }
   if (!visible) keyq_push_key(255);
   keyq_push_string(text);
   keyq_push_key(13);
+  return true;
 }
 
 bool run_command_now(const char *text, int *rc_out, bool echo) {

@@ -22,8 +22,9 @@ bool review_get(int n, char *dst, size_t len);
 bool review_get_line(int n);
 
 // Queues a command as if typed: the byte 255 first when not visible, the
-// text, then Enter.
-void submit_command(const char *text, bool visible);
+// text, then Enter; false, with a beep and nothing queued, when the key
+// queue has no room for all of it.
+bool submit_command(const char *text, bool visible);
 // Runs one command at once, without macro expansion or Review entry and
 // with polling off; false, running nothing, while a line executes or
 // another such command runs.  rc_out (may be null) gets its rc.

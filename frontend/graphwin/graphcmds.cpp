@@ -84,7 +84,7 @@ GraphContext *target_graph(const GraphSaveTarget &g) {
 bool metafile_to(GraphContext *ctx, int fd, bool emf) {
   if (!ctx) return true;
   char scratch[512];
-  std::snprintf(scratch, sizeof scratch, "%s/nvrXXXXXX", tmp_dir());
+  std::snprintf(scratch, sizeof scratch, "%snvrXXXXXX", tmp_dir());
   const int sfd = mkstemp(scratch);
   if (sfd < 0) return true;
   ::close(sfd);
