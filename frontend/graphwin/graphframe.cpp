@@ -320,6 +320,9 @@ void GraphChild::closeEvent(QCloseEvent *e) {
     e->ignore();
     return;
   }
+  // The frame's last graph takes the started editor with it.
+  GraphFrame *f = v ? v->GetGraphFrame() : nullptr;
+  if (f && f->editing && f->graph_count == 1) f->ToggleEditor();
   QMdiSubWindow::closeEvent(e);
 }
 
@@ -538,6 +541,12 @@ void GraphFrame::closeEvent(QCloseEvent *e) {
 }
 
 // ---- the main frame's operations ------------------------------------------------------------
+
+bool graphframe_any_editing() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->editing) return true;
+  return false;
+}
 
 UiId graphframe_create(bool owned) {
   QWidget *owner = nullptr;

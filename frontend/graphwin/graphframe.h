@@ -155,6 +155,9 @@ class GraphFrame : public QMainWindow {
   QTimer sizing_;
 };
 
+// True while any graph frame has its Graph Editor started.
+bool graphframe_any_editing();
+
 // The main frame's operations on graph frames (w/uibackend.h's UiFrameOps).
 UiId graphframe_create(bool owned);
 UiId graphframe_of(UiId window);

@@ -130,7 +130,7 @@ MainFrame::MainFrame() {
   menu_hooks.busy = [] { return eng_toplevel_running != 0; };
   menu_hooks.results_selection = [] { return pane_results.sel.active != 0; };
   menu_hooks.dataeditor_open = [] { return dataedit_is_open(); };
-  menu_hooks.graph_editing = [] { return gui_editing_mode == 3; };
+  menu_hooks.graph_editing = [] { return gui_editing_mode == 3 || graphframe_any_editing(); };
   // The open Do-file Editors are listed by the editors' own front end.
   // What the close checks read of the windows.  The Graph Editor's check
   // stays unset until the Graph Editor exists.

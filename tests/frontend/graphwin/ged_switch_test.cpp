@@ -23,6 +23,7 @@
 #include "engine/class/clspath.h"
 #include "engine/class/clsobject.h"
 #include "engine/interp/frontend.h"
+#include "editors/doerun.h"
 #include "frontend/graphwin/gedframecmd.h"
 #include "frontend/graphwin/gedprops.h"
 #include "frontend/graphwin/graph_frames.h"
@@ -120,6 +121,7 @@ class GedSwitchTest : public QObject {
                           [&] { startAndStop(); },
                           [&] { debugLevelAsIsAndBusy(); },
                           [&] { locksAreReleasedOnce(); },
+                          [&] { lastGraphTakesTheEditor(); },
                       },
                       [] {
                         ged_set_runner(nullptr);
@@ -293,6 +295,32 @@ class GedSwitchTest : public QObject {
     f->close();
     QApplication::processEvents();
     QCOMPARE(seen.locks, (std::vector<bool>{true, false, true, false}));
+    QVERIFY(frames().isEmpty());
+  }
+
+  // Closing the only graph of an editing frame stops the editor first (its
+  // lock released); the frame's count of graphs never drops below 0.
+  void lastGraphTakesTheEditor() {
+    ged_debug_level = 0;
+    QVERIFY(live_graph("g3"));
+    GraphFrame *f = frames().front();
+    QVERIFY(!gui_graph_editing_active());
+    seen.locks.clear();
+    f->ToggleEditor();
+    QVERIFY(f->editing);
+    QVERIFY(gui_graph_editing_active());
+    QCOMPARE(f->graph_count, 1);
+    auto *child = qobject_cast<GraphChild *>(f->ActiveView()->parentWidget());
+    QVERIFY(child);
+    QVERIFY(child->close());
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!f->editing);
+    QVERIFY(!gui_graph_editing_active());
+    QCOMPARE(seen.locks, (std::vector<bool>{true, false}));
+    QCOMPARE(f->graph_count, 0);
+    f->close();
+    QApplication::processEvents();
     QVERIFY(frames().isEmpty());
   }
 };

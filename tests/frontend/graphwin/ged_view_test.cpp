@@ -221,7 +221,10 @@ class GedViewTest : public QObject {
     GraphContext *ctx = v->GetGraphContext();
     int32_t w, h;
     ged_page_size(ctx, &w, &h);
+    (void)keyq_take_all();
     ged_set_extent(ctx, "textbox", ".g1.t", 8000, 16000, 16000, 8000);
+    // With the frame editing, a new selection asks for its right menu.
+    QCOMPARE(keyq_take_all(), std::string("\xff.g1.SetRightMenu\r"));
     const GedBox b = ged_selection_pixels(ctx);
     const QPoint centre((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
     struct Key {

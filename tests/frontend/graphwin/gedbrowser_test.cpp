@@ -194,6 +194,10 @@ class GedBrowserTest : public QObject {
     char path[100];
     QCOMPARE(std::string(gui_browser_object_path(ctx, ".g1.plotregion1.plot1", path, sizeof path)),
              std::string("g1.plotregion1.plot1"));
+    // A short buffer keeps what fits, ended.
+    char small[8];
+    QCOMPARE(std::string(gui_browser_object_path(ctx, ".g1.plotregion1.plot1", small, sizeof small)),
+             std::string("g1.plot"));
   }
 
   void hideAndLock() {

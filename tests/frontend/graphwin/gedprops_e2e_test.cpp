@@ -3,8 +3,11 @@
 // Color on the member's style; choosing Blue queues its line, which the
 // stand-in editing program carries out and then raises the toolbar again,
 // so the list shows Blue; a kind word outside the table keeps the set.
+// With the editor started, a click in the view sends the graph's LeftClick,
+// whose stand-in selects the plot and raises its set the same way.
 #include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
+#include "graphics/core/gphctx.h"
 #include "frontend/graphwin/gedprops.h"
 #include "frontend/graphwin/graphframe.h"
 #include "frontend/graphwin/graph_frames.h"
@@ -55,6 +59,8 @@ class GedPropsE2E : public QObject {
           QCOMPARE(macro_set("S_ADO", ado.c_str()), 0);
           fixture_errors = 0;
           gedprops_fixture_styles();
+          // g1's class answers the editor's events (te2e_g.class).
+          QCOMPARE(run(".g1 = .te2e_g.new"), 0);
           put_text("_Gr_Global.current_graph", "g1");
           put("g1.plotregion1.plot1.style.line.color.styledex", 2);
           QCOMPARE(fixture_errors, 0);
@@ -85,6 +91,34 @@ class GedPropsE2E : public QObject {
           QVERIFY(color);
           QCOMPARE(color->currentText(), QString("Blue"));
           QCOMPARE(gedprops_of(frame)->combo_shown_index[32921], 2);
+        },
+        [&] {
+          // A new graph's toolbar shows nothing until a click selects the
+          // plot: the click runs g1's LeftClick at once, which marks the
+          // plot and raises the line set with Blue (styledex 3).
+          frame->ToggleEditor();
+          QVERIFY(frame->editing);
+          gedprops_of(frame)->bar()->hide();
+          GraphView *v = frame->ActiveView();
+          QVERIFY(v);
+          const QPoint centre(v->width() / 2, v->height() / 2);
+          QMouseEvent press(QEvent::MouseButtonPress, centre, v->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(v, &press);
+          QMouseEvent release(QEvent::MouseButtonRelease, centre, v->mapToGlobal(centre),
+                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+          QApplication::sendEvent(v, &release);
+          QApplication::processEvents();
+          GraphContext *ctx = v->GetGraphContext();
+          QCOMPARE(std::string(ctx->ged.sel_name), std::string(".g1.plotregion1.plot1"));
+          QVERIFY(gedprops_of(frame)->bar()->isVisible());
+          QCOMPARE(gedprops_of(frame)->bar()->resource(), 208);
+          QComboBox *color = color_list(frame);
+          QVERIFY(color);
+          QCOMPARE(color->currentText(), QString("Blue"));
+          keyq_reset();
+          frame->ToggleEditor();
+          QVERIFY(!frame->editing);
         },
     };
     run_graph_session(app, steps);
