@@ -141,7 +141,7 @@ void echoed(const std::string &line) { submit_command(line.c_str(), ged_echo());
 void select_object(GraphContext *ctx, const std::string &object) {
   std::snprintf(ctx->ged.browser_object, sizeof ctx->ged.browser_object, "%s", object.c_str());
   ged_browser_selected(ctx, object.c_str());
-  echoed(std::string(".") + ctx->name + ".BrowserSelect " + object);
+  (void)ged_browser_select(ctx, object.c_str(), ged_echo());
 }
 
 void run_graph_command(int id, GraphContext *ctx) {

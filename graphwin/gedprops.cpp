@@ -625,15 +625,8 @@ bool members_share_style(const GedSelection *sel, const char *const *members, in
 
 // ---- queueing --------------------------------------------------------------------------
 // The line and its Enter (and the silent marker) go in whole or not at all.
-int queue(const std::string &line, bool visible) {
-  const uint64_t need = line.size() + 1 + (visible ? 0 : 1);
-  if (need > keyq_room()) {
-    if (ui().beep) ui().beep();  // nothing of the line is queued
-    return 0;
-  }
-  submit_command(line.c_str(), visible);
-  return 1;
-}
+// 1 when the line was queued whole, 0 when the key queue had no room.
+int queue(const std::string &line, bool visible) { return submit_command(line.c_str(), visible) ? 1 : 0; }
 
 bool echoed(const GedSelection &sel) { return sel.debug_level >= 3; }
 

@@ -387,10 +387,7 @@ bool send(GraphContext *ctx, How how, bool echo, const char *fmt, ...) {
   const int n = std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
   if (n < 0 || (size_t)n >= sizeof line) return false;
-  if (how == How::queued) {
-    submit_command(line, echo);
-    return true;
-  }
+  if (how == How::queued) return submit_command(line, echo);
   if (!(runner ? runner(line, echo) : run_command_now(line, nullptr, echo))) return false;
   if (echo) review_add(line, 0);
   return true;
@@ -466,12 +463,7 @@ bool ged_clear_selection_event(GraphContext *ctx, bool echo) {
 
 bool ged_open_dialog(GraphContext *ctx, const char *name, bool echo) {
   // The line names no graph: the dialog program finds the object by name.
-  if (!ctx) return false;
-  char line[GED_LINE_SIZE];
-  const int n = std::snprintf(line, sizeof line, "gr_ed_db %s", name ? name : "");
-  if (n < 0 || (size_t)n >= sizeof line) return false;
-  submit_command(line, echo);
-  return true;
+  return send(ctx, How::queued, echo, "gr_ed_db %s", name ? name : "");
 }
 
 bool ged_echo() { return ged_debug_level > 2; }

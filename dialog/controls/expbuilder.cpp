@@ -411,12 +411,11 @@ void category_changed() {
 void insert_item() {
   const int row = selected_row();
   if (row < 0) return;
-  const std::string t = " " + std::string(exp_function_table[row].syntax) + " ";
-  const int p = replace_selection(rec.exp_field, t);
-  if (p >= 0) {
-    const exp_insertion in = expdlg_item_insertion(exp_function_table[row].syntax, p);
-    select(rec.exp_field, in.sel_start, in.sel_end);
-  }
+  // The insertion's text does not depend on where it goes; its selection
+  // is taken from the place the field gave it.
+  const exp_insertion at0 = expdlg_item_insertion(exp_function_table[row].syntax, 0);
+  const int p = replace_selection(rec.exp_field, at0.text);
+  if (p >= 0) select(rec.exp_field, p + at0.sel_start, p + at0.sel_end);
   focus_field();
 }
 

@@ -60,7 +60,7 @@ bool gr7_obs_weight(int32_t obs, double *w) {
   return *w > 0 && !is_missing(*w);
 }
 
-bool gr7_obs_if(int32_t obs) { return !obs_range.if_given || cmd_touse(obs); }
+bool gr7_obs_if(int32_t obs) { return cmd_touse(obs); }
 
 int gr7_draw_poll() {
   if (gdi_current) flush_graph_display(gdi_current);
