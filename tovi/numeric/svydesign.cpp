@@ -214,6 +214,7 @@ int svyvar_stage_walk(svy_design &d, int stage) {
   // Units whose totals the first pass can keep: a second pass that adds no
   // row's SRS terms then needs no score again.
   const bool keep = F.units && !(stage1 && d.want_srs);
+  const bool sums = stage1 && d.walk_sums;
   double *total = d.utot, *m = d.smean;
   int32_t g = 0;
   for (int32_t h = 0; h < d.n;) {
@@ -237,6 +238,13 @@ int svyvar_stage_walk(svy_design &d, int stage) {
       const double v = svy_walk_weight(d, j);
       const int64_t mem = svy_membership(d, j);
       active = active || row_active(d, mem, v);
+      if (sums) {
+        d.total_weight += v;
+        if (mem > 0) {
+          d.member_weight += v;
+          if (v != 0) d.member_count += 1;
+        }
+      }
       Y += 1;
       H += v;
       if (F.units) {

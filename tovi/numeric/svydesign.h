@@ -89,6 +89,12 @@ struct svy_design {
   bool minus = true;        // _robust(): its minus argument is not 0
   double total_weight = 0;  // W of the weight pass
   double member_weight = 0; // subpopulation or in-group weight of the weight pass
+  // _robust(): when nothing before the walk needs the weight sums, the
+  // first stage's first pass takes them (W, the subpopulation weight and
+  // its rows of nonzero weight), row by row in the same order, instead of
+  // a pass of their own over the data.
+  bool walk_sums = false;
+  double member_count = 0;
   const double *group_wsum = nullptr;  // _svy(): the G group weight sums
   int32_t groups = 0;
   svy_score_fn score = nullptr;

@@ -184,9 +184,12 @@ bool robust_run(tovi_value *const *a) {
     if (int rc = svyvar_post_check(d, post, tovi_reals(a[4]), tovi_reals(a[5]), P)) return svy_fail(rc), false;
     if (tovi_break_poll()) return false;
   }
-  // The weight pass.
+  // The weight pass, unless the walk's first pass takes the sums: only the
+  // SRS terms, the grand mean and the poststratum totals need them before
+  // the walk.
   double n_sub = 0;
-  for (int32_t i = 0; i < N; ++i) {
+  d.walk_sums = want_d && !d.has_post && !d.want_srs && !d.grand_mean;
+  for (int32_t i = 0; i < (d.walk_sums ? 0 : N); ++i) {
     const double w = d.weight_rows.at(i, 0);
     const bool in_sub = svy_membership(d, i) > 0;
     if (!d.has_post) {
@@ -211,14 +214,7 @@ bool robust_run(tovi_value *const *a) {
       Tp[j] += d.post_scale * w * sx;
     }
   }
-  if (tovi_break_poll()) return false;
-  // Counts by the weight type.
-  double Nn = N;
-  if (d.freq) {
-    Nn = std::trunc(s.W);
-    n_sub = std::trunc(s.W_sub);
-  }
-  const double wbar = s.W / N;
+  if (!d.walk_sums && tovi_break_poll()) return false;
   d.total_weight = s.W;
   d.member_weight = s.W_sub;
   // The walk.
@@ -227,6 +223,20 @@ bool robust_run(tovi_value *const *a) {
     d.srs = srs_terms;
     if (!svy_grand_mean(d)) return false;
     if (int rc = svy_walk_all(d, all_omitted)) return svy_fail(rc), false;
+  }
+  if (d.walk_sums) {
+    s.W = d.total_weight;
+    s.W_sub = d.member_weight;
+    n_sub = d.member_count;
+  }
+  // Counts by the weight type.
+  double Nn = N;
+  if (d.freq) {
+    Nn = std::trunc(s.W);
+    n_sub = std::trunc(s.W_sub);
+  }
+  const double wbar = s.W / N;
+  if (want_d) {
     // The finish: the scale factors, then each matrix made whole.
     double h = minus < 2 ? 1 : (Nn - minus == 0 ? 0 : (Nn - 1) / (Nn - minus));
     double l = s.W * (Nn - 1), o = s.W_sub * (n_sub - 1);
