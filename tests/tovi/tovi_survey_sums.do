@@ -1,4 +1,4 @@
-* _robust() gives the same D and sample counts whether its weight sums are taken in the walk (no SRS matrices asked for) or by a pass of their own, over arrays and views, for each weight type, minus and with or without fpc
+* _robust() gives the same D and sample counts whether its weight sums are taken in the walk (no SRS matrices asked for) or by a pass of their own, over arrays and views (read in place, or with columns out of record order or of float storage), for each weight type, minus and with or without fpc
 drop _all
 input double(s p w sub e x1 x2 f)
 1 1 2.5 1 0.5 1 -0.4 10
@@ -17,6 +17,7 @@ input double(s p w sub e x1 x2 f)
 4 9 1.5 1 -0.2 1 0.9 6
 4 9 4 1 0.6 1 -0.3 6
 end
+generate float xf = x1
 tovi
 // D and the information vector of e over (x1, x2) in strata s and PSUs p,
 // with the SRS matrices asked for (srs 1) or not.
@@ -42,8 +43,13 @@ nv_view(uv, ., "sub")
 nv_view(sv, ., "s")
 nv_view(pv, ., "p")
 nv_view(fv, ., "f")
-D0 = D1 = D2 = D3 = i0 = i1 = i2 = i3 = .
-same = 1
+Xr = Xf = .
+nv_view(Xr, ., ("x2", "x1"))
+nv_view(Xf, ., ("xf", "x2"))
+Xra = Xa[., (2, 1)]
+Xfa = nv_data(., ("xf", "x2"))
+D0 = D1 = D2 = D3 = D4 = D5 = D6 = D7 = i0 = i1 = i2 = i3 = i4 = i5 = i6 = i7 = .
+same = other = 1
 for (t = 0; t <= 2; t++) {
   for (m = 0; m <= 2; m++) {
     for (k = 0; k <= 1; k++) {
@@ -52,10 +58,15 @@ for (t = 0; t <= 2; t++) {
       rq(D2, i2, ev, Xv, wv, uv, sv, pv, k ? fv : J(0, 0, .), t, m, 0)
       rq(D3, i3, ev, Xv, wv, uv, sv, pv, k ? fv : J(0, 0, .), t, m, 1)
       same = same & D0 == D1 & D0 == D2 & D0 == D3 & i0 == i1 & i0 == i2 & i0 == i3
+      rq(D4, i4, ev, Xr, wv, uv, sv, pv, k ? fv : J(0, 0, .), t, m, 0)
+      rq(D5, i5, ea, Xra, wa, ua, sa, pa, k ? fa : J(0, 0, .), t, m, 0)
+      rq(D6, i6, ev, Xf, wv, uv, sv, pv, k ? fv : J(0, 0, .), t, m, 1)
+      rq(D7, i7, ea, Xfa, wa, ua, sa, pa, k ? fa : J(0, 0, .), t, m, 1)
+      other = other & D4 == D5 & i4 == i5 & D6 == D7 & i6 == i7 & D4 != D6
     }
   }
 }
-same
+same, other
 // The sums against ones made here: W less the omitted stratum's weight,
 // the rows of the subpopulation with weight, and its weight.
 rq(D0, i0, ea, Xa, wa, ua, sa, pa, J(0, 0, .), 0, 1, 0)
@@ -65,4 +76,15 @@ D0
 rq(D0, i0, ea, Xa, wa, ua, sa, pa, J(0, 0, .), 1, 2, 0)
 i0
 D0
+end
+* after a sort the views read the records the map now names
+sort s p e
+tovi
+ok = 1
+for (t = 0; t <= 2; t++) {
+  rq(D0, i0, nv_data(., "e"), nv_data(., ("x1", "x2")), nv_data(., "w"), nv_data(., "sub"), nv_data(., "s"), nv_data(., "p"), J(0, 0, .), t, 1, 0)
+  rq(D2, i2, ev, Xv, wv, uv, sv, pv, J(0, 0, .), t, 1, 0)
+  ok = ok & D0 == D2 & i0 == i2
+}
+ok, ev[1], nv_data(1, "e")
 end

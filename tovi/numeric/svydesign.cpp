@@ -33,6 +33,23 @@ void svy_rows::fill(int32_t i) const {
   base = buf;
 }
 
+// Binds r to read the view v in place when it can (see svy_rows).
+static void svy_in_place(svy_rows &r, const tovi_value *v) {
+  if (v->org != TV_VIEW1 || v->rows == 0 || v->cols == 0) return;
+  const int64_t first = static_cast<const int32_t *>(v->data)[v->cols];
+  if (first < 1 || first - 1 + v->rows > dataset.N) return;
+  const int32_t var0 = tovi_view_var(v, 0);
+  if (!var0) return;
+  const int32_t off = var_table.offsets[var0 - 1];
+  for (int32_t j = 0; j < v->cols; ++j) {
+    const int32_t var = tovi_view_var(v, j);
+    if (!var || var_table.types[var - 1] != TYPE_DOUBLE || var_table.offsets[var - 1] != off + 8 * j) return;
+  }
+  r.map = dataset.map + (first - 1);
+  r.cells = dataset.base + off;
+  r.width = (size_t)dataset.width;
+}
+
 void svy_reader(svy_design &d, svy_rows &r, const tovi_value *v) {
   r = svy_rows{};
   if (!v) return;
@@ -41,6 +58,8 @@ void svy_reader(svy_design &d, svy_rows &r, const tovi_value *v) {
   if (!tovi_is_view(v)) {
     r.base = tovi_reals(v);
     r.hi = v->rows;
+  } else {
+    svy_in_place(r, v);
   }
   d.readers[d.nreaders++] = &r;
 }
@@ -63,7 +82,7 @@ bool svy_scratch(svy_design &d, svy_block &b) {
   int64_t cells = (4 + (int64_t)d.unit_room) * dim;
   for (int32_t k = 0; k < d.nreaders; ++k) {
     svy_rows &r = *d.readers[k];
-    if (!tovi_is_view(r.v)) continue;
+    if (!tovi_is_view(r.v) || r.map) continue;
     r.room = (int32_t)std::clamp<int64_t>(WINDOW_CELLS / std::max(r.cols, 1), 1, std::max(r.v->rows, 1));
     cells += (int64_t)r.room * r.cols;
   }
@@ -76,7 +95,7 @@ bool svy_scratch(svy_design &d, svy_block &b) {
   double *w = d.unit_tot + (int64_t)d.unit_room * dim;
   for (int32_t k = 0; k < d.nreaders; ++k) {
     svy_rows &r = *d.readers[k];
-    if (!tovi_is_view(r.v)) continue;
+    if (!tovi_is_view(r.v) || r.map) continue;
     r.buf = w;
     w += (int64_t)r.room * r.cols;
   }

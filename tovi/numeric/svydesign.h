@@ -5,6 +5,7 @@
 // strata, and the centred outer products of the weighted unit totals.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/cells.h"
 #include "tovi/compiler/values/elements.h"
@@ -24,23 +25,44 @@ inline double svy_at(const tovi_value *v, int32_t i, int32_t j) {
   return tovi_is_view(v) ? tovi_view_get(v, i, j) : tovi_reals(v)[(int64_t)i * v->cols + j];
 }
 
+// The cells of one row, column j at p + 8 j (in a record, not always on a
+// double's alignment).
+struct svy_cells {
+  const unsigned char *p;
+  double operator[](int32_t j) const {
+    double x;
+    memcpy(&x, p + 8 * (size_t)j, 8);
+    return x;
+  }
+};
+
 // The rows of a per-observation real argument as the passes read them: an
-// array's in place; a view's through a window of consecutive rows that
-// tovi_view_rows fills (a column run or a record at a time), so that a
-// row's cells cost no more than a few loads.  The passes read rows nearly
-// in order: a row outside the window refills it from that row.  The
-// window holds what element reads would give; after a write to the
-// dataset it is emptied.
+// array's in place.  A view whose columns are double variables lying side
+// by side in the record, over observations that all exist, is read in
+// place too: row i is the cells of its observation's record, found through
+// the map, so the loads of the records mix with the work on the rows and
+// always give what element reads give.  Any other view is read through a
+// window of consecutive rows that tovi_view_rows fills (a column run or a
+// record at a time), so that a row's cells cost no more than a few loads.
+// The passes read rows nearly in order: a row outside the window refills
+// it from that row.  The window holds what element reads would give; after
+// a write to the dataset it is emptied.
 struct svy_rows {
   const tovi_value *v = nullptr;
   double *buf = nullptr;  // the window's room (views)
   int32_t cols = 0, room = 0;
   mutable const double *base = nullptr;  // row lo
   mutable int32_t lo = 0, hi = 0;
-  const double *row(int32_t i) const {
+  // In place: the map entry of row 0, the first cell of record 0, the
+  // record width.
+  const int32_t *map = nullptr;
+  const unsigned char *cells = nullptr;
+  size_t width = 0;
+  svy_cells row(int32_t i) const {
+    if (map) return {cells + (size_t)map[i] * width};
     if (i < lo || i >= hi) [[unlikely]]
       fill(i);
-    return base + (int64_t)(i - lo) * cols;
+    return {reinterpret_cast<const unsigned char *>(base + (int64_t)(i - lo) * cols)};
   }
   double at(int32_t i, int32_t j) const { return row(i)[j]; }
   void fill(int32_t i) const;

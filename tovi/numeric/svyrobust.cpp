@@ -38,7 +38,7 @@ void score_plain(double *z, const svy_design &d, int32_t i, int64_t a) {
     std::fill_n(z, d.dim, 0.0);
     return;
   }
-  const double *sr = s.scores.row(i), *xr = s.X.row(i);
+  const svy_cells sr = s.scores.row(i), xr = s.X.row(i);
   for (int32_t j = 0; j < d.dim; ++j) z[j] = sr[s.eq[j]] * xr[j];
 }
 
@@ -52,7 +52,7 @@ void score_post(double *z, const svy_design &d, int32_t i, int64_t a) {
   }
   const double f = s.sizes[p] / (Wp * Wp);
   const double *Tp = s.T + (int64_t)p * d.dim;
-  const double *sr = s.scores.row(i), *xr = s.X.row(i);
+  const svy_cells sr = s.scores.row(i), xr = s.X.row(i);
   for (int32_t j = 0; j < d.dim; ++j) z[j] = ((a != 0 ? Wp * (sr[s.eq[j]] * xr[j]) : 0) - Tp[j]) * f;
 }
 
