@@ -52,7 +52,7 @@ void decode(vm_call_plan &p) {
   };
   auto literal = [&](double x) {
     if (p.nconsts >= VM_PLAN_CONSTS) return false;
-    p.consts[p.nconsts] = x;
+    p.regs[VM_PLAN_FIRST_CONST + p.nconsts] = x;
     return push(VM_PLAN_FIRST_CONST + p.nconsts++);
   };
   while (pc < words) {
@@ -101,7 +101,7 @@ void decode(vm_call_plan &p) {
 
 }  // namespace
 
-const vm_call_plan *vm_plan_of(const tovi_value *function) {
+vm_call_plan *vm_plan_of(const tovi_value *function) {
   const int32_t words = function->data ? std::min(function->rows, function->size / 4) : 0;
   if (words <= 2 || words > VM_PLAN_WORDS) return nullptr;
   vm_call_plan &p = plans[(reinterpret_cast<uintptr_t>(function) >> 4) % PLANS];

@@ -32,8 +32,10 @@ struct vm_call_plan {
   bool ok;  // false: the function is not of that form
   int32_t nargs, nconsts, nops;
   int32_t result;  // the register returned
-  double consts[VM_PLAN_CONSTS];
   vm_plan_op ops[VM_PLAN_WORDS];
+  // The registers, the literals among them set once when decoded; the
+  // arguments and results are written by each run of the plan.
+  double regs[VM_PLAN_REGS];
 };
 
 // The plan of a function, decoded where first met and kept while its code
@@ -43,13 +45,13 @@ struct vm_call_plan {
 // +, -, *, &, | and the ordering comparisons, pass the checks of its
 // declared result and return that value.  Nothing in such a body polls,
 // stores, calls or can fail on real scalar arguments.
-const vm_call_plan *vm_plan_of(const tovi_value *function);
+vm_call_plan *vm_plan_of(const tovi_value *function);
 
-// Carries out a plan on the arguments' values in r[0] to r[nargs - 1]: the
-// value the function returns, with the truth register set by each
-// comparison in the order the instructions would set it.
-inline double vm_plan_run(const vm_call_plan &p, double *r) {
-  for (int k = 0; k < p.nconsts; ++k) r[VM_PLAN_FIRST_CONST + k] = p.consts[k];
+// Carries out a plan on the arguments' values put in p.regs[0] to
+// p.regs[nargs - 1]: the value the function returns, with the truth
+// register set by each comparison in the order the instructions set it.
+[[gnu::always_inline]] inline double vm_plan_run(vm_call_plan &p) {
+  double *const r = p.regs;
   for (int k = 0; k < p.nops; ++k) {
     const vm_plan_op o = p.ops[k];
     const double a = r[o.a], b = r[o.b];

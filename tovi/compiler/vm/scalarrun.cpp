@@ -286,7 +286,7 @@ void vm_scalar_run(vm_real_result *real) {
   // the slots hold, unless it kept every value's type and shape and the
   // stack kept every slot tested.
   bool kept = true;  // no call of this run may have changed a value
-  const vm_call_plan *last_plan = nullptr;  // see call_plan()
+  vm_call_plan *last_plan = nullptr;  // see call_plan()
   auto restart = [&](bool values_kept = false) {
     last_plan = nullptr;
     if (!values_kept || vm_top < top) scalar_slots = array_slots = steps_known = 0;
@@ -298,7 +298,7 @@ void vm_scalar_run(vm_real_result *real) {
   // its arguments are all real scalar entries, the result finds room, and
   // neither the call depth nor the stack is near its limit, so that the
   // call itself could not fail.
-  auto call_plan = [&]() -> const vm_call_plan * {
+  auto call_plan = [&]() -> vm_call_plan * {
     if (!fits(3)) return nullptr;
     const int32_t argc = code[pc + 2];
     if (argc < 0 || argc > n || n - argc >= room) return nullptr;
@@ -308,7 +308,7 @@ void vm_scalar_run(vm_real_result *real) {
     // The plan met last in this run serves while it is that function's:
     // nothing the run carries out between two planned calls can change a
     // function's code, and any other call makes restart() forget it.
-    const vm_call_plan *p = last_plan && last_plan->function == f ? last_plan : (last_plan = vm_plan_of(f));
+    vm_call_plan *p = last_plan && last_plan->function == f ? last_plan : (last_plan = vm_plan_of(f));
     if (!p || p->nargs != argc) return nullptr;
     for (int k = n - argc; k < n; ++k)
       if (!scalar(st[k])) return nullptr;
@@ -584,21 +584,19 @@ void vm_scalar_run(vm_real_result *real) {
       }
       l_25:
       case 25: {  // op_call_local: the entries are pushed, then the call made
-        if (const vm_call_plan *p = call_plan()) {
+        if (vm_call_plan *p = call_plan()) {
           // A function with a plan: its arguments are the top entries and
           // its result becomes one, with the call's poll steps before and
           // after it; on Break the stack is left as the call leaves it.
-          const int32_t argc = p->nargs;
-          double regs[VM_PLAN_REGS];
-          for (int k = 0; k < argc; ++k) regs[k] = value(st[n - argc + k]);
           if (poll()) {
             vm_pc = pc + 2;
             (void)flush();
             return;
           }
-          tovi_value *f = frame[code[pc + 1]];
-          f->stamp = tovi_stamp;
-          const double r = vm_plan_run(*p, regs);
+          const int32_t argc = p->nargs;
+          for (int k = 0; k < argc; ++k) p->regs[k] = value(st[n - argc + k]);
+          frame[code[pc + 1]]->stamp = tovi_stamp;
+          const double r = vm_plan_run(*p);
           vm_builtin_name = nullptr;
           n -= argc;
           number(r);
