@@ -23,6 +23,7 @@
 #include "tovi/compiler/vm/datanames.h"
 #include "tovi/compiler/vm/opsupport.h"
 #include "tovi/compiler/vm/vm.h"
+#include "builtin_fixture.h"
 #include "compiler_fixture.h"
 #include "tovi_fixture.h"
 #include "w/console.h"
@@ -356,6 +357,54 @@ TEST_F(Statements, BreakInScalarLoopsLeavesWholeTurns) {
     }
   }
   tovioptimize = 1;
+}
+
+// A Break found at each poll in turn of a loop of calls of small functions
+// leaves what the same calls made through pointers leave: the return code,
+// no traceback, the stack gone and the loop's variables as far as they
+// got.  The direct calls are carried out on the scalar run's own values,
+// those through a pointer by the machine's calling sequence.
+TEST_F(Statements, BreakAtEachPollOfACallLoopLeavesWhatACallThroughAPointerLeaves) {
+  OutputRecorder rec;
+  ASSERT_EQ(exec("tovi real scalar addone(real scalar a) return(a + 1)"), 0) << rec.all();
+  ASSERT_EQ(exec("tovi real scalar twice(real scalar a, real scalar b) return(a * 2 + (b >= 3))"), 0)
+      << rec.all();
+  ASSERT_EQ(exec("tovi: p = findexternal(\"addone()\"); q = findexternal(\"twice()\")"), 0) << rec.all();
+  tovi_value **base = vm_top;
+  const struct {
+    const char *direct, *pointer;
+  } cases[] = {
+      {"tovi: s = 0; for (i=1; i<=6; i++) s = addone(s)",
+       "tovi: s = 0; for (i=1; i<=6; i++) s = (*p)(s)"},
+      {"tovi: s = 0; for (i=1; i<=6; i++) s = twice(addone(i), s) + s",
+       "tovi: s = 0; for (i=1; i<=6; i++) s = (*q)((*p)(i), s) + s"},
+  };
+  BreakAfterDrains breaks_at;
+  // What a statement leaves when the Break comes at the poll'th poll.
+  auto outcome = [&](const char *statement, int poll) {
+    EXPECT_EQ(exec("tovi: s = -1; i = -1"), 0);
+    rec.clear();
+    breaks_at.arm(poll);
+    const int rc = exec(statement);
+    break_pending = 0;
+    char text[200];
+    snprintf(text, sizeof text, "r(%d) s %g i %g stack %d traceback %d", rc, tovi_global_real("s", -1),
+             tovi_global_real("i", -1), (int)(vm_top - base),
+             rec.all().find("<istmt>") != std::string::npos);
+    return std::string(text);
+  };
+  // The polls of compiling come first: a Break found there ends the
+  // statement before it runs.
+  for (const auto &c : cases) {
+    bool broke = false, ended = false;  // ended: a Break past the last poll
+    for (int poll = 1; poll <= 400 && !ended; ++poll) {
+      const std::string direct = outcome(c.direct, poll), pointer = outcome(c.pointer, poll);
+      EXPECT_EQ(direct, pointer) << c.direct << ", Break at poll " << poll;
+      broke = broke || direct.rfind("r(1)", 0) == 0;
+      ended = broke && direct.rfind("r(0)", 0) == 0;
+    }
+    EXPECT_TRUE(ended) << c.direct;
+  }
 }
 
 // A Break while a called function runs, one or two calls deep: r(1) and

@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "engine/core/cells.h"
+#include "tovi/compiler/values/dictionary.h"
+#include "tovi/compiler/vm/callplan.h"
 #include "tovi/compiler/vm/opcodes.h"
 #include "tovi/compiler/vm/opsupport.h"
 #include "tovi/compiler/vm/vm.h"
@@ -284,10 +286,33 @@ void vm_scalar_run(vm_real_result *real) {
   // the slots hold, unless it kept every value's type and shape and the
   // stack kept every slot tested.
   bool kept = true;  // no call of this run may have changed a value
+  vm_call_plan *last_plan = nullptr;  // see call_plan()
   auto restart = [&](bool values_kept = false) {
+    last_plan = nullptr;
     if (!values_kept || vm_top < top) scalar_slots = array_slots = steps_known = 0;
     top = vm_top;
     room = (int)std::min<int64_t>(RUN_DEPTH, vm_stack_end - top - 1);
+  };
+  // The plan of the function an op_call_local at pc calls, where the call
+  // can be carried out on the entries: the function is a slot of the frame,
+  // its arguments are all real scalar entries, the result finds room, and
+  // neither the call depth nor the stack is near its limit, so that the
+  // call itself could not fail.
+  auto call_plan = [&]() -> vm_call_plan * {
+    if (!fits(3)) return nullptr;
+    const int32_t argc = code[pc + 2];
+    if (argc < 0 || argc > n || n - argc >= room) return nullptr;
+    const tovi_value *f = slot(code[pc + 1]);
+    if (!f || !tovi_is_function(f) || f->cols == -1) return nullptr;
+    if (vm_depth >= TOVI_CALL_DEPTH_MAX || vm_stack_end - top - 1 < n + 2 * RUN_DEPTH) return nullptr;
+    // The plan met last in this run serves while it is that function's:
+    // nothing the run carries out between two planned calls can change a
+    // function's code, and any other call makes restart() forget it.
+    vm_call_plan *p = last_plan && last_plan->function == f ? last_plan : (last_plan = vm_plan_of(f));
+    if (!p || p->nargs != argc) return nullptr;
+    for (int k = n - argc; k < n; ++k)
+      if (!scalar(st[k])) return nullptr;
+    return p;
   };
   // The poll step of the machine (status 1 on Break), in line.
   auto poll = [] {
@@ -559,6 +584,30 @@ void vm_scalar_run(vm_real_result *real) {
       }
       l_25:
       case 25: {  // op_call_local: the entries are pushed, then the call made
+        if (vm_call_plan *p = call_plan()) {
+          // A function with a plan: its arguments are the top entries and
+          // its result becomes one, with the call's poll steps before and
+          // after it; on Break the stack is left as the call leaves it.
+          if (poll()) {
+            vm_pc = pc + 2;
+            (void)flush();
+            return;
+          }
+          const int32_t argc = p->nargs;
+          for (int k = 0; k < argc; ++k) p->regs[k] = value(st[n - argc + k]);
+          frame[code[pc + 1]]->stamp = tovi_stamp;
+          const double r = vm_plan_run(*p);
+          vm_builtin_name = nullptr;
+          n -= argc;
+          number(r);
+          if (poll()) {
+            vm_pc = pc + 2;
+            (void)flush();
+            return;
+          }
+          pc += 3;
+          RUN_NEXT;
+        }
         vm_pc = pc;
         if (!flush()) return;
         vm_real_result result{0, false, false};
