@@ -50,15 +50,15 @@ struct QregFit {
   std::vector<double> yb, b, g, d;
   std::vector<int32_t> basic, perm;
   // The sample's cells copied once, indexed by observation - off over
-  // sample_first .. sample_last: the marker, y, the weights and the
-  // regressors column by column; the residuals and directions kept in
-  // single precision, and the signs.
+  // sample_first .. sample_last: the marker, y, the weights (1 outside the
+  // sample) and the regressors column by column; the residuals and
+  // directions kept in single precision, and the signs -1, 0, 1 as doubles
+  // so that the passes over the observations need no conversions.
   int32_t off = 0;
   size_t n = 0;
   std::vector<unsigned char> inm;
-  std::vector<double> yv, wv, X;
+  std::vector<double> yv, wv, X, sv;
   std::vector<float> rv, uv;
-  std::vector<int32_t> sv;
   double &at(int32_t p, int32_t c) { return B[(size_t)p * (size_t)(k + 1) + (size_t)c]; }
   double wq(int s) const { return s < 0 ? 2 * (q - 1) : s > 0 ? 2 * q : 0; }
   size_t ix(int32_t i) const { return (size_t)(i - off); }
@@ -66,12 +66,20 @@ struct QregFit {
   double w(int32_t i) const { return wvar ? wv[ix(i)] : 1; }
   double x(int32_t j, int32_t i) const { return j > nreg ? 1 : X[(size_t)(j - 1) * n + ix(i)]; }
   double yat(int32_t i) const { return yv[ix(i)]; }
-  int s(int32_t i) const { return sv[ix(i)]; }
+  int s(int32_t i) const { return (int)sv[ix(i)]; }
   void put_s(int32_t i, int v) { sv[ix(i)] = v; }
   double r(int32_t i) const { return cvt_float_cell(rv[ix(i)]); }
   double u(int32_t i) const { return cvt_float_cell(uv[ix(i)]); }
   void put_r(int32_t i, double v) { rv[ix(i)] = to_cell(v); }
   void put_u(int32_t i, double v) { uv[ix(i)] = to_cell(v); }
+  // Whether v is 0 or of a size that stores as a plain rounding whose float
+  // reads back as itself: then to_cell(v) is v == 0 ? 0 : (float)v and
+  // cvt_float_cell of that is the plain widening.  Branch-free, for the
+  // passes that test a block of observations at once.
+  static bool plain_cell(double v) {
+    const double a = std::fabs(v);
+    return ((a >= 0x1p-127) & (a < 0x1p126)) | (v == 0);
+  }
   // A float cell's value as storing v makes it: the conversion inline where
   // it is a plain rounding, the cell rules for the rest.
   static float to_cell(double v) {
@@ -86,7 +94,6 @@ struct QregFit {
     (void)cvt_dbl_to_float(v, &f);
     return f;
   }
-  std::vector<double> dir;  // x_i' delta over the range
 };
 
 // (Re)factorises basis columns f..k; in choosing mode the observations are
@@ -193,7 +200,7 @@ int qreg_copy_sample(QregFit *F) {
   try {
     F->inm.assign(n, 0);
     F->yv.assign(n, 0.0);
-    F->wv.assign(F->wvar ? n : 0, 0.0);
+    F->wv.assign(F->wvar ? n : 0, 1.0);
     F->X.assign((size_t)F->nreg * n, 0.0);
     F->rv.assign(n, 0.0f);
     F->uv.assign(n, 0.0f);
@@ -290,8 +297,11 @@ int print_trace(const QregFit *F) {
   return break_pending ? 1 : 0;
 }
 
+// A crossing: its ratio, the float cell of its direction u (a crossing's
+// s u is |u|, as s u > tol >= 0) and its observation.
 struct Candidate {
   double t;
+  float uf;
   int32_t obs;
 };
 
@@ -314,19 +324,162 @@ inline int poll_block(int32_t i) {
   return break_pending ? 1 : 0;
 }
 
+// The scratch of one block of observations in the passes.
+struct QregBlock {
+  double xd[POLL_BLOCK], u[POLL_BLOCK], r[POLL_BLOCK], t[POLL_BLOCK];
+  float f[POLL_BLOCK];
+  int32_t pick[POLL_BLOCK];
+};
+
+// The ratio test's work on observations o0 .. o0 + m - 1 that needs no
+// order: the direction x_i' delta (terms added in the order xb_at adds
+// them), u_i = sigma times it (0 for a basic observation; times the
+// weight) stored in its float cell, and the ratio r_i / u_i (times the
+// weight).  The block's values are widened and stored by the plain rules
+// when all of them allow it, else by the cell rules one by one.  Lists in
+// pick the observations the ordered part must see: those crossing
+// (s_i u_i > tol) whose ratio may be the nearest, in (0, tmin), or below
+// the threshold; returns their number.
+template <bool Weighted>
+size_t qreg_ratio_block(QregFit *F, const double *delta, int sigma, double tol, size_t o0, size_t m,
+                        double tmin, double threshold, QregBlock &B) {
+  double *__restrict xd = B.xd, *__restrict u = B.u, *__restrict r = B.r, *__restrict t = B.t;
+  // Up to four regressors a sweep, their terms added left to right.
+  for (size_t l = 0; l < m; ++l) xd[l] = 0.0;
+  const double *X = F->X.data() + o0;
+  for (int32_t j = 1; j <= F->nreg; j += 4) {
+    const double *__restrict x1 = X + (size_t)(j - 1) * F->n;
+    const double d1 = delta[(size_t)j];
+    switch (std::min(F->nreg - j + 1, 4)) {
+      case 1:
+        for (size_t l = 0; l < m; ++l) xd[l] = xd[l] + x1[l] * d1;
+        break;
+      case 2: {
+        const double *__restrict x2 = x1 + F->n;
+        const double d2 = delta[(size_t)j + 1];
+        for (size_t l = 0; l < m; ++l) xd[l] = xd[l] + x1[l] * d1 + x2[l] * d2;
+        break;
+      }
+      case 3: {
+        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n;
+        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2];
+        for (size_t l = 0; l < m; ++l) xd[l] = xd[l] + x1[l] * d1 + x2[l] * d2 + x3[l] * d3;
+        break;
+      }
+      default: {
+        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n;
+        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3];
+        for (size_t l = 0; l < m; ++l)
+          xd[l] = xd[l] + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4;
+      }
+    }
+  }
+  if (F->cons) {
+    const double dk = delta[(size_t)F->k];
+    for (size_t l = 0; l < m; ++l) xd[l] += dk;
+  }
+  const double *__restrict sv = F->sv.data() + o0;
+  const double *__restrict wv = Weighted ? F->wv.data() + o0 : nullptr;
+  float *__restrict uv = F->uv.data() + o0;
+  const float *__restrict rv = F->rv.data() + o0;
+  int plain = 1;
+  for (size_t l = 0; l < m; ++l) {
+    const double x = xd[l];
+    double uw = sv[l] != 0 ? x : 0.0;
+    if (Weighted) uw *= wv[l];
+    const double v = sigma * uw;
+    plain &= QregFit::plain_cell(v) & !(rv[l] >= flt_missing);
+    const float uf = v == 0 ? 0.0f : (float)v;
+    uv[l] = uf;
+    u[l] = uf;
+    r[l] = rv[l];
+  }
+  if (!plain)
+    for (size_t l = 0; l < m; ++l) {
+      double uw = sv[l] != 0 ? xd[l] : 0.0;
+      if (Weighted) uw *= wv[l];
+      const float uf = QregFit::to_cell(sigma * uw);
+      uv[l] = uf;
+      u[l] = cvt_float_cell(uf);
+      r[l] = cvt_float_cell(rv[l]);
+    }
+  for (size_t l = 0; l < m; ++l) {
+    double ti = r[l] / u[l];
+    if (Weighted) ti *= wv[l];
+    t[l] = ti;
+  }
+  size_t np = 0;
+  for (size_t l = 0; l < m; ++l) {
+    const double ti = t[l];
+    const bool keep = (sv[l] * u[l] > tol) & (((ti > 0) & (ti < tmin)) | (ti < threshold));
+    B.pick[np] = (int32_t)l;
+    np += keep;
+  }
+  return np;
+}
+
+// The residuals of observations o0 .. o0 + m - 1 moved by the step, and
+// their terms of the objective added to it in observation order.
+template <bool Weighted>
+double qreg_update_block(QregFit *F, double step, const double *wqt, size_t o0, size_t m,
+                         double objective, QregBlock &B) {
+  const double *__restrict sv = F->sv.data() + o0;
+  const double *__restrict wv = Weighted ? F->wv.data() + o0 : nullptr;
+  const float *__restrict uv = F->uv.data() + o0;
+  float *__restrict rv = F->rv.data() + o0;
+  const unsigned char *inm = F->inm.data() + o0;
+  int plain = 1;
+  for (size_t l = 0; l < m; ++l) {
+    double du = (double)uv[l] * step;
+    if (Weighted) du /= wv[l];
+    const double v = (double)rv[l] - du;
+    plain &= !(uv[l] >= flt_missing) & !(rv[l] >= flt_missing) & QregFit::plain_cell(v);
+    const float rf = v == 0 ? 0.0f : (float)v;
+    B.f[l] = rf;
+    const double si = sv[l];
+    double term = (double)rf * (si < 0 ? wqt[0] : si > 0 ? wqt[2] : wqt[1]);
+    if (Weighted) term *= wv[l];
+    B.t[l] = term;
+  }
+  if (plain) {
+    for (size_t l = 0; l < m; ++l) rv[l] = B.f[l];
+    for (size_t l = 0; l < m; ++l)
+      if (inm[l]) objective += B.t[l];
+    return objective;
+  }
+  for (size_t l = 0; l < m; ++l) {
+    if (!inm[l]) continue;
+    double du = cvt_float_cell(uv[l]) * step;
+    if (Weighted) du /= wv[l];
+    const float rf = QregFit::to_cell(cvt_float_cell(rv[l]) - du);
+    rv[l] = rf;
+    double term = cvt_float_cell(rf) * wqt[(int)sv[l] + 1];
+    if (Weighted) term *= wv[l];
+    objective += term;
+  }
+  return objective;
+}
+
+struct Flip {
+  double f;
+  size_t o;
+};
+
 // The iterations; *t_end the counter at the end, *state the convergence code.
 // Weighted chooses the weights' pass; without weights each factor of 1 is
 // left out, which changes no result.
 template <bool Weighted>
 int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *state) {
   int32_t t = 1;
-  const double *wv = F->wv.data();
-  const unsigned char *inm = F->inm.data();
-  const int32_t *sv = F->sv.data();
-  float *rv = F->rv.data(), *uv = F->uv.data();
+  const double *sv = F->sv.data();
+  const float *uv = F->uv.data();
   const double wqt[3] = {F->wq(-1), F->wq(0), F->wq(1)};
   const int32_t off = F->off;
+  const size_t n = F->n;
   std::vector<Candidate> list;
+  std::vector<Flip> flips;
+  std::vector<double> delta((size_t)F->k + 1, 0.0);
+  QregBlock blk;
   for (; t <= iterate; ++t) {
     out_class = OUT_TEXT;
     char head[64];
@@ -352,73 +505,59 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
       *state = 1;
       break;
     }
-    std::vector<double> delta((size_t)F->k + 1, 0.0);
+    std::fill(delta.begin(), delta.end(), 0.0);
     F->yb[(size_t)cstar] = 1;
     qreg_solve_t(F, cstar - 1, delta, F->yb);
     F->yb[(size_t)cstar] = 0;
-    // x_i' delta column by column: each observation's terms are added in
-    // the order xb_at adds them, so the sums are the same.
-    F->dir.assign(F->n, 0.0);
-    double *__restrict xd = F->dir.data();
-    const size_t n = F->n;
-    for (int32_t j = 1; j <= F->k; ++j) {
-      const double dj = delta[(size_t)j];
-      if (j > F->nreg) {
-        for (size_t o = 0; o < n; ++o) xd[o] += dj;
-      } else {
-        const double *__restrict xj = F->X.data() + (size_t)(j - 1) * n;
-        for (size_t o = 0; o < n; ++o) xd[o] += xj[o] * dj;
-      }
-    }
     // The direction of each observation's residual, stored, then the
     // breakpoints passed: the crossings whose weights, from the nearest on,
     // add up to less than half the rate of descent; the one that reaches
-    // it stops the step.
+    // it stops the step.  A block's directions and ratios are worked out
+    // first; its crossings are then taken in observation order.
     const double half = best / 2, tol = F->tol;
     double slope = tol, last = 0, threshold = 1e38, tmin = 1e38;
     int32_t imin = 0, leave = 0;
     list.clear();
-    for (int32_t i = sample_first; i <= sample_last; ++i) {
-      if (((i - sample_first) & (POLL_BLOCK - 1)) == 0 && poll_block(i)) return 1;
-      const size_t o = (size_t)(i - off);
-      if (!inm[o]) continue;
-      const int si = sv[o];
-      double uw = si == 0 ? 0 : xd[o];
-      if (Weighted) uw *= wv[o];
-      const float uf = QregFit::to_cell(sigma_star * uw);
-      uv[o] = uf;
-      const double u = cvt_float_cell(uf);
-      if (!(si * u > tol)) continue;
-      double ti = cvt_float_cell(rv[o]) / u;
-      if (Weighted) ti *= wv[o];
-      if (ti > 0 && ti < tmin) tmin = ti, imin = i;
-      if (!(ti < threshold)) continue;
-      slope += si * u;
-      if (slope - last < half) {
-        list.push_back({ti, i});
-        std::push_heap(list.begin(), list.end(), by_ratio);
-        continue;
-      }
-      for (;;) {
-        slope -= last;
-        threshold = ti;
-        // The list is a heap on the ratio: its largest entry, when above
-        // ti, is the nearest crossing to give up.
-        if (list.empty() || !(list.front().t > ti)) {
-          leave = i;
-          last = si * u;
-          break;
-        }
-        std::pop_heap(list.begin(), list.end(), by_ratio);
-        const Candidate top = list.back();
-        list.pop_back();
-        last = F->s(top.obs) * F->u(top.obs);
+    for (int32_t b0 = sample_first; b0 <= sample_last; b0 += POLL_BLOCK) {
+      if (poll_block(b0)) return 1;
+      const size_t o0 = (size_t)(b0 - off);
+      const size_t m = std::min((size_t)POLL_BLOCK, n - o0);
+      const size_t np = qreg_ratio_block<Weighted>(F, delta.data(), sigma_star, tol, o0, m, tmin,
+                                                   threshold, blk);
+      for (size_t c = 0; c < np; ++c) {
+        const size_t l = (size_t)blk.pick[c];
+        const int32_t i = b0 + (int32_t)l;
+        const int si = (int)sv[o0 + l];
+        const double u = blk.u[l], ti = blk.t[l];
+        if (ti > 0 && ti < tmin) tmin = ti, imin = i;
+        if (!(ti < threshold)) continue;
+        slope += si * u;
         if (slope - last < half) {
-          leave = top.obs;
-          threshold = top.t;
-          list.push_back({ti, i});
+          list.push_back({ti, uv[o0 + l], i});
           std::push_heap(list.begin(), list.end(), by_ratio);
-          break;
+          continue;
+        }
+        for (;;) {
+          slope -= last;
+          threshold = ti;
+          // The list is a heap on the ratio: its largest entry, when above
+          // ti, is the nearest crossing to give up.
+          if (list.empty() || !(list.front().t > ti)) {
+            leave = i;
+            last = si * u;
+            break;
+          }
+          std::pop_heap(list.begin(), list.end(), by_ratio);
+          const Candidate top = list.back();
+          list.pop_back();
+          last = std::fabs(cvt_float_cell(top.uf));
+          if (slope - last < half) {
+            leave = top.obs;
+            threshold = top.t;
+            list.push_back({ti, uv[o0 + l], i});
+            std::push_heap(list.begin(), list.end(), by_ratio);
+            break;
+          }
         }
       }
     }
@@ -433,10 +572,25 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
     } else {
       step = threshold;
     }
+    // The crossings passed change sign, and g moves by -2 s_i w_i x_i for
+    // each: the terms go into each g_j in the list's order, one column at a
+    // time so that the observations' values are read column by column.
+    flips.clear();
     for (const Candidate &e : list) {
       const int so = F->s(e.obs);
-      g_add(F, e.obs, -2.0 * so * F->w(e.obs));
+      const double f = -2.0 * so * F->w(e.obs);
       F->put_s(e.obs, -so);
+      if (f != 0) flips.push_back({f, F->ix(e.obs)});
+    }
+    for (int32_t j = 1; j <= F->k; ++j) {
+      double gj = F->g[(size_t)j];
+      if (j > F->nreg) {
+        for (const Flip &e : flips) gj += e.f;
+      } else {
+        const double *xj = F->X.data() + (size_t)(j - 1) * n;
+        for (const Flip &e : flips) gj += e.f * xj[e.o];
+      }
+      F->g[(size_t)j] = gj;
     }
     const int32_t out = F->basic[(size_t)cstar];
     F->basic[(size_t)cstar] = leave;
@@ -446,23 +600,13 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
     F->put_s(out, -sigma_star);
     F->put_s(leave, 0);
     (void)qreg_factor(F, cstar, false, F->tol);
-    // The residuals moved by the step, 256 observations between polls so
-    // that the sum stays in a register.
+    // The residuals moved by the step, a block between polls.
     double objective = 0;
     for (int32_t b0 = sample_first; b0 <= sample_last; b0 += POLL_BLOCK) {
       if (poll_block(b0)) return 1;
       const size_t o0 = (size_t)(b0 - off);
-      const size_t o1 = std::min(o0 + POLL_BLOCK, (size_t)(sample_last - off) + 1);
-      for (size_t o = o0; o < o1; ++o) {
-        if (!inm[o]) continue;
-        double du = cvt_float_cell(uv[o]) * step;
-        if (Weighted) du /= wv[o];
-        const float rf = QregFit::to_cell(cvt_float_cell(rv[o]) - du);
-        rv[o] = rf;
-        double term = cvt_float_cell(rf) * wqt[sv[o] + 1];
-        if (Weighted) term *= wv[o];
-        objective += term;
-      }
+      const size_t m = std::min((size_t)POLL_BLOCK, n - o0);
+      objective = qreg_update_block<Weighted>(F, step, wqt, o0, m, objective, blk);
     }
     F->objective = objective;
     for (int32_t j = 1; j <= F->k; ++j) F->b[(size_t)j] += sigma_star * step * delta[(size_t)j];
