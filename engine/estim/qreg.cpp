@@ -230,7 +230,7 @@ inline uint64_t order_key(double v) {
 
 // Orders observations (given in ascending order) by value, ties by
 // observation number, as sorting (value, observation) pairs would: a
-// stable radix sort on the keys, 16 bits a pass, passes whose digit is the
+// stable radix sort on the keys, 11 bits a pass, passes whose digit is the
 // same everywhere skipped.  The values hold no missing or NaN.  1 on Break.
 template <class Value>
 int sort_by_value(std::vector<int32_t> &order, Value value) {
@@ -238,13 +238,15 @@ int sort_by_value(std::vector<int32_t> &order, Value value) {
   std::vector<std::pair<uint64_t, int32_t>> a(n), b(n);
   for (size_t r = 0; r < n; ++r) a[r] = {order_key(value(order[r])), order[r]};
   if (poll_step()) return 1;
-  std::vector<size_t> count(65537);
-  for (int shift = 0; shift < 64; shift += 16) {
+  constexpr int DIGIT = 11;
+  constexpr uint64_t MASK = (1u << DIGIT) - 1;
+  std::vector<size_t> count(MASK + 2);
+  for (int shift = 0; shift < 64; shift += DIGIT) {
     std::fill(count.begin(), count.end(), 0);
-    for (const auto &e : a) ++count[((e.first >> shift) & 0xFFFF) + 1];
-    if (count[((a.empty() ? 0 : a[0].first >> shift) & 0xFFFF) + 1] == n) continue;
-    for (size_t d = 1; d <= 65536; ++d) count[d] += count[d - 1];
-    for (const auto &e : a) b[count[(e.first >> shift) & 0xFFFF]++] = e;
+    for (const auto &e : a) ++count[((e.first >> shift) & MASK) + 1];
+    if (count[((a.empty() ? 0 : a[0].first >> shift) & MASK) + 1] == n) continue;
+    for (size_t d = 1; d <= MASK + 1; ++d) count[d] += count[d - 1];
+    for (const auto &e : a) b[count[(e.first >> shift) & MASK]++] = e;
     a.swap(b);
   }
   for (size_t r = 0; r < n; ++r) order[r] = a[r].second;
@@ -306,13 +308,58 @@ struct Candidate {
 };
 
 // Heap order of the candidates: the largest ratio on top, and of equal
-// ratios the earlier observation.
-struct ByRatio {
-  bool operator()(const Candidate &a, const Candidate &b) const {
-    return a.t < b.t || (a.t == b.t && a.obs > b.obs);
+// ratios the earlier observation.  Both sides are evaluated, so that the
+// choice of a child costs no branch.
+inline bool ratio_below(const Candidate &a, const Candidate &b) {
+  return (a.t < b.t) | ((a.t == b.t) & (a.obs > b.obs));
+}
+
+// The candidates' heap, laid out entry for entry as the standard library's
+// push_heap and pop_heap lay it out, since the list's order is the order in
+// which the crossings passed are added into g.  Adds v.
+void heap_push(std::vector<Candidate> &list, const Candidate &v) {
+  list.push_back(v);
+  Candidate *h = list.data();
+  ptrdiff_t hole = (ptrdiff_t)list.size() - 1, parent = (hole - 1) / 2;
+  while (hole > 0 && ratio_below(h[parent], v)) {
+    h[hole] = h[parent];
+    hole = parent;
+    parent = (hole - 1) / 2;
   }
-};
-constexpr ByRatio by_ratio{};
+  h[hole] = v;
+}
+
+// Takes the top off: the hole it leaves goes down to a leaf by the larger
+// child (the children's children asked for ahead), and the last entry is
+// put in it and moved up.
+Candidate heap_pop(std::vector<Candidate> &list) {
+  Candidate *h = list.data();
+  const ptrdiff_t len = (ptrdiff_t)list.size() - 1;
+  const Candidate top = h[0], value = h[len];
+  ptrdiff_t hole = 0, child = 0;
+  while (child < (len - 1) / 2) {
+    __builtin_prefetch(h + 4 * child + 3);
+    __builtin_prefetch(h + 4 * child + 6);
+    child = 2 * (child + 1);
+    child -= ratio_below(h[child], h[child - 1]);
+    h[hole] = h[child];
+    hole = child;
+  }
+  if ((len & 1) == 0 && child == (len - 2) / 2) {
+    child = 2 * (child + 1);
+    h[hole] = h[child - 1];
+    hole = child - 1;
+  }
+  ptrdiff_t parent = (hole - 1) / 2;
+  while (hole > 0 && ratio_below(h[parent], value)) {
+    h[hole] = h[parent];
+    hole = parent;
+    parent = (hole - 1) / 2;
+  }
+  h[hole] = value;
+  list.pop_back();
+  return top;
+}
 
 // Counts the block of observations from i towards the poll: 1 on Break.
 // The passes take their observations 256 at a time, so the poll runs as
@@ -326,7 +373,8 @@ inline int poll_block(int32_t i) {
 
 // The scratch of one block of observations in the passes.
 struct QregBlock {
-  double xd[POLL_BLOCK], u[POLL_BLOCK], r[POLL_BLOCK], t[POLL_BLOCK];
+  double xd[POLL_BLOCK], t[POLL_BLOCK];
+  double keep[POLL_BLOCK];
   float f[POLL_BLOCK];
   int32_t pick[POLL_BLOCK];
 };
@@ -339,81 +387,92 @@ struct QregBlock {
 // when all of them allow it, else by the cell rules one by one.  Lists in
 // pick the observations the ordered part must see: those crossing
 // (s_i u_i > tol) whose ratio may be the nearest, in (0, tmin), or below
-// the threshold; returns their number.
+// the threshold; returns their number.  The ordered part works their
+// ratios out again, by the same operations.
 template <bool Weighted>
 size_t qreg_ratio_block(QregFit *F, const double *delta, int sigma, double tol, size_t o0, size_t m,
                         double tmin, double threshold, QregBlock &B) {
-  double *__restrict xd = B.xd, *__restrict u = B.u, *__restrict r = B.r, *__restrict t = B.t;
-  // Up to four regressors a sweep, their terms added left to right.
-  for (size_t l = 0; l < m; ++l) xd[l] = 0.0;
+  double *__restrict xd = B.xd;
+  double *__restrict keep = B.keep;
+  // Up to four regressors a sweep, their terms added left to right; the
+  // constant's is added last, below (0 without a constant: adding 0 can
+  // only turn a -0 into 0, which stores as the same cell).
   const double *X = F->X.data() + o0;
+  if (F->nreg == 0)
+    for (size_t l = 0; l < m; ++l) xd[l] = 0.0;
   for (int32_t j = 1; j <= F->nreg; j += 4) {
     const double *__restrict x1 = X + (size_t)(j - 1) * F->n;
     const double d1 = delta[(size_t)j];
+    const double *__restrict in = j == 1 ? nullptr : xd;
     switch (std::min(F->nreg - j + 1, 4)) {
       case 1:
-        for (size_t l = 0; l < m; ++l) xd[l] = xd[l] + x1[l] * d1;
+        for (size_t l = 0; l < m; ++l) xd[l] = (in ? in[l] : 0.0) + x1[l] * d1;
         break;
       case 2: {
         const double *__restrict x2 = x1 + F->n;
         const double d2 = delta[(size_t)j + 1];
-        for (size_t l = 0; l < m; ++l) xd[l] = xd[l] + x1[l] * d1 + x2[l] * d2;
+        for (size_t l = 0; l < m; ++l) xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2;
         break;
       }
       case 3: {
         const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n;
         const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2];
-        for (size_t l = 0; l < m; ++l) xd[l] = xd[l] + x1[l] * d1 + x2[l] * d2 + x3[l] * d3;
+        for (size_t l = 0; l < m; ++l)
+          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3;
         break;
       }
       default: {
         const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n;
         const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3];
         for (size_t l = 0; l < m; ++l)
-          xd[l] = xd[l] + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4;
+          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4;
       }
     }
   }
-  if (F->cons) {
-    const double dk = delta[(size_t)F->k];
-    for (size_t l = 0; l < m; ++l) xd[l] += dk;
-  }
+  const double dk = F->cons ? delta[(size_t)F->k] : 0.0;
   const double *__restrict sv = F->sv.data() + o0;
   const double *__restrict wv = Weighted ? F->wv.data() + o0 : nullptr;
   float *__restrict uv = F->uv.data() + o0;
   const float *__restrict rv = F->rv.data() + o0;
   int plain = 1;
   for (size_t l = 0; l < m; ++l) {
-    const double x = xd[l];
+    const double x = xd[l] + dk;
     double uw = sv[l] != 0 ? x : 0.0;
     if (Weighted) uw *= wv[l];
     const double v = sigma * uw;
-    plain &= QregFit::plain_cell(v) & !(rv[l] >= flt_missing);
+    const float rf = rv[l];
+    plain &= QregFit::plain_cell(v) & !(rf >= flt_missing);
     const float uf = v == 0 ? 0.0f : (float)v;
     uv[l] = uf;
-    u[l] = uf;
-    r[l] = rv[l];
+    const double u = uf;
+    double ti = (double)rf / u;
+    if (Weighted) ti *= wv[l];
+    const bool k = (sv[l] * u > tol) & (((ti > 0) & (ti < tmin)) | (ti < threshold));
+    keep[l] = k ? 1.0 : 0.0;
   }
   if (!plain)
     for (size_t l = 0; l < m; ++l) {
-      double uw = sv[l] != 0 ? xd[l] : 0.0;
+      double uw = sv[l] != 0 ? xd[l] + dk : 0.0;
       if (Weighted) uw *= wv[l];
       const float uf = QregFit::to_cell(sigma * uw);
       uv[l] = uf;
-      u[l] = cvt_float_cell(uf);
-      r[l] = cvt_float_cell(rv[l]);
+      const double u = cvt_float_cell(uf);
+      double ti = cvt_float_cell(rv[l]) / u;
+      if (Weighted) ti *= wv[l];
+      const bool k = (sv[l] * u > tol) & (((ti > 0) & (ti < tmin)) | (ti < threshold));
+      keep[l] = k ? 1.0 : 0.0;
     }
-  for (size_t l = 0; l < m; ++l) {
-    double ti = r[l] / u[l];
-    if (Weighted) ti *= wv[l];
-    t[l] = ti;
-  }
+  // Eight at a time: most groups hold none.
   size_t np = 0;
-  for (size_t l = 0; l < m; ++l) {
-    const double ti = t[l];
-    const bool keep = (sv[l] * u[l] > tol) & (((ti > 0) & (ti < tmin)) | (ti < threshold));
-    B.pick[np] = (int32_t)l;
-    np += keep;
+  for (size_t g = 0; g < m; g += 8) {
+    const size_t e = std::min(g + 8, m);
+    double any = 0;
+    for (size_t l = g; l < e; ++l) any += keep[l];
+    if (any == 0) continue;
+    for (size_t l = g; l < e; ++l) {
+      B.pick[np] = (int32_t)l;
+      np += keep[l] != 0;
+    }
   }
   return np;
 }
@@ -428,6 +487,7 @@ double qreg_update_block(QregFit *F, double step, const double *wqt, size_t o0, 
   const float *__restrict uv = F->uv.data() + o0;
   float *__restrict rv = F->rv.data() + o0;
   const unsigned char *inm = F->inm.data() + o0;
+  const double w_neg = wqt[0], w_zero = wqt[1], w_pos = wqt[2];
   int plain = 1;
   for (size_t l = 0; l < m; ++l) {
     double du = (double)uv[l] * step;
@@ -437,7 +497,7 @@ double qreg_update_block(QregFit *F, double step, const double *wqt, size_t o0, 
     const float rf = v == 0 ? 0.0f : (float)v;
     B.f[l] = rf;
     const double si = sv[l];
-    double term = (double)rf * (si < 0 ? wqt[0] : si > 0 ? wqt[2] : wqt[1]);
+    double term = (double)rf * (si < 0 ? w_neg : si > 0 ? w_pos : w_zero);
     if (Weighted) term *= wv[l];
     B.t[l] = term;
   }
@@ -527,14 +587,16 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
       for (size_t c = 0; c < np; ++c) {
         const size_t l = (size_t)blk.pick[c];
         const int32_t i = b0 + (int32_t)l;
-        const int si = (int)sv[o0 + l];
-        const double u = blk.u[l], ti = blk.t[l];
+        const size_t o = o0 + l;
+        const int si = (int)sv[o];
+        const double u = cvt_float_cell(uv[o]);
+        double ti = cvt_float_cell(F->rv[o]) / u;
+        if (Weighted) ti *= F->wv[o];
         if (ti > 0 && ti < tmin) tmin = ti, imin = i;
         if (!(ti < threshold)) continue;
         slope += si * u;
         if (slope - last < half) {
-          list.push_back({ti, uv[o0 + l], i});
-          std::push_heap(list.begin(), list.end(), by_ratio);
+          heap_push(list, {ti, uv[o0 + l], i});
           continue;
         }
         for (;;) {
@@ -547,15 +609,12 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
             last = si * u;
             break;
           }
-          std::pop_heap(list.begin(), list.end(), by_ratio);
-          const Candidate top = list.back();
-          list.pop_back();
+          const Candidate top = heap_pop(list);
           last = std::fabs(cvt_float_cell(top.uf));
           if (slope - last < half) {
             leave = top.obs;
             threshold = top.t;
-            list.push_back({ti, uv[o0 + l], i});
-            std::push_heap(list.begin(), list.end(), by_ratio);
+            heap_push(list, {ti, uv[o0 + l], i});
             break;
           }
         }
@@ -577,7 +636,7 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
     // time so that the observations' values are read column by column.
     flips.clear();
     for (const Candidate &e : list) {
-      const int so = F->s(e.obs);
+      const int so = (cvt_float_cell(e.uf) > 0) * 2 - 1;  // s u > 0: s is u's sign
       const double f = -2.0 * so * F->w(e.obs);
       F->put_s(e.obs, -so);
       if (f != 0) flips.push_back({f, F->ix(e.obs)});
