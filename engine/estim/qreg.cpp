@@ -525,6 +525,21 @@ struct Flip {
   size_t o;
 };
 
+// g_j += f x_ij for each flip in the list's order, for the C regressor
+// columns from j0 side by side, each sum on its own.
+template <int C>
+void flip_columns(QregFit *F, int32_t j0, const std::vector<Flip> &flips) {
+  const double *x[C];
+  double g[C];
+  for (int c = 0; c < C; ++c) {
+    x[c] = F->X.data() + (size_t)(j0 + c - 1) * F->n;
+    g[c] = F->g[(size_t)(j0 + c)];
+  }
+  for (const Flip &e : flips)
+    for (int c = 0; c < C; ++c) g[c] += e.f * x[c][e.o];
+  for (int c = 0; c < C; ++c) F->g[(size_t)(j0 + c)] = g[c];
+}
+
 // The iterations; *t_end the counter at the end, *state the convergence code.
 // Weighted chooses the weights' pass; without weights each factor of 1 is
 // left out, which changes no result.
@@ -632,8 +647,8 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
       step = threshold;
     }
     // The crossings passed change sign, and g moves by -2 s_i w_i x_i for
-    // each: the terms go into each g_j in the list's order, one column at a
-    // time so that the observations' values are read column by column.
+    // each: the terms go into each g_j in the list's order, up to four
+    // columns a sweep.
     flips.clear();
     for (const Candidate &e : list) {
       const int so = (cvt_float_cell(e.uf) > 0) * 2 - 1;  // s u > 0: s is u's sign
@@ -641,15 +656,18 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
       F->put_s(e.obs, -so);
       if (f != 0) flips.push_back({f, F->ix(e.obs)});
     }
-    for (int32_t j = 1; j <= F->k; ++j) {
-      double gj = F->g[(size_t)j];
-      if (j > F->nreg) {
-        for (const Flip &e : flips) gj += e.f;
-      } else {
-        const double *xj = F->X.data() + (size_t)(j - 1) * n;
-        for (const Flip &e : flips) gj += e.f * xj[e.o];
+    for (int32_t j = 1; j <= F->nreg; j += 4) {
+      switch (std::min(F->nreg - j + 1, 4)) {
+        case 1: flip_columns<1>(F, j, flips); break;
+        case 2: flip_columns<2>(F, j, flips); break;
+        case 3: flip_columns<3>(F, j, flips); break;
+        default: flip_columns<4>(F, j, flips);
       }
-      F->g[(size_t)j] = gj;
+    }
+    if (F->cons) {
+      double gk = F->g[(size_t)F->k];
+      for (const Flip &e : flips) gk += e.f;
+      F->g[(size_t)F->k] = gk;
     }
     const int32_t out = F->basic[(size_t)cstar];
     F->basic[(size_t)cstar] = leave;
