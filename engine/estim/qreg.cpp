@@ -394,17 +394,17 @@ size_t qreg_ratio_block(QregFit *F, const double *delta, int sigma, double tol, 
                         double tmin, double threshold, QregBlock &B) {
   double *__restrict xd = B.xd;
   double *__restrict keep = B.keep;
-  // Up to four regressors a sweep, their terms added left to right; the
+  // Up to six regressors a sweep, their terms added left to right; the
   // constant's is added last, below (0 without a constant: adding 0 can
   // only turn a -0 into 0, which stores as the same cell).
   const double *X = F->X.data() + o0;
   if (F->nreg == 0)
     for (size_t l = 0; l < m; ++l) xd[l] = 0.0;
-  for (int32_t j = 1; j <= F->nreg; j += 4) {
+  for (int32_t j = 1; j <= F->nreg; j += 6) {
     const double *__restrict x1 = X + (size_t)(j - 1) * F->n;
     const double d1 = delta[(size_t)j];
     const double *__restrict in = j == 1 ? nullptr : xd;
-    switch (std::min(F->nreg - j + 1, 4)) {
+    switch (std::min(F->nreg - j + 1, 6)) {
       case 1:
         for (size_t l = 0; l < m; ++l) xd[l] = (in ? in[l] : 0.0) + x1[l] * d1;
         break;
@@ -421,11 +421,30 @@ size_t qreg_ratio_block(QregFit *F, const double *delta, int sigma, double tol, 
           xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3;
         break;
       }
-      default: {
+      case 4: {
         const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n;
         const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3];
         for (size_t l = 0; l < m; ++l)
           xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4;
+        break;
+      }
+      case 5: {
+        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n,
+                                 *__restrict x5 = x4 + F->n;
+        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3],
+                     d5 = delta[(size_t)j + 4];
+        for (size_t l = 0; l < m; ++l)
+          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4 + x5[l] * d5;
+        break;
+      }
+      default: {
+        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n,
+                                 *__restrict x5 = x4 + F->n, *__restrict x6 = x5 + F->n;
+        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3],
+                     d5 = delta[(size_t)j + 4], d6 = delta[(size_t)j + 5];
+        for (size_t l = 0; l < m; ++l)
+          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4 + x5[l] * d5 +
+                  x6[l] * d6;
       }
     }
   }
