@@ -299,8 +299,10 @@ int print_trace(const QregFit *F) {
   return break_pending ? 1 : 0;
 }
 
-// A crossing: its ratio, the float cell of its direction u (a crossing's
-// s u is |u|, as s u > tol >= 0) and its observation.
+// A crossing: its ratio, the float cell of its direction u and its
+// observation.  With tol >= 0 a crossing's s u > tol makes s the sign of u
+// and s u = |u|, so that neither needs a read of the observation's sign;
+// a negative tol (from a negative accuracy()) lets any sign cross.
 struct Candidate {
   double t;
   float uf;
@@ -644,7 +646,8 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
             break;
           }
           const Candidate top = heap_pop(list);
-          last = std::fabs(cvt_float_cell(top.uf));
+          last = tol >= 0 ? std::fabs(cvt_float_cell(top.uf))
+                          : F->s(top.obs) * cvt_float_cell(top.uf);
           if (slope - last < half) {
             leave = top.obs;
             threshold = top.t;
@@ -670,7 +673,7 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
     // columns a sweep.
     flips.clear();
     for (const Candidate &e : list) {
-      const int so = (cvt_float_cell(e.uf) > 0) * 2 - 1;  // s u > 0: s is u's sign
+      const int so = tol >= 0 ? (cvt_float_cell(e.uf) > 0) * 2 - 1 : F->s(e.obs);
       const double f = -2.0 * so * F->w(e.obs);
       F->put_s(e.obs, -so);
       if (f != 0) flips.push_back({f, F->ix(e.obs)});

@@ -56,3 +56,15 @@ show
 generate double xs = x1 * 1e-42
 _qreg y xs x3
 show
+* a negative accuracy() makes the tolerance negative, so that observations of either sign, basic ones too, may cross
+drop _all
+set obs 300
+set seed 5
+generate x = uniform()
+generate y = x + uniform()
+quietly _qreg y x, accuracy(-1) iterate(40)
+show
+quietly _qreg y x, accuracy(-.001) quantile(.3) iterate(40)
+show
+quietly _qreg y x, quantile(1.5) iterate(25)
+show
