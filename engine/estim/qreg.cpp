@@ -50,15 +50,15 @@ struct QregFit {
   std::vector<double> yb, b, g, d;
   std::vector<int32_t> basic, perm;
   // The sample's cells copied once, indexed by observation - off over
-  // sample_first .. sample_last: the marker, y, the weights and the
-  // regressors column by column; the residuals and directions kept in
-  // single precision, and the signs.
+  // sample_first .. sample_last: the marker, y, the weights (1 outside the
+  // sample) and the regressors column by column; the residuals and
+  // directions kept in single precision, and the signs -1, 0, 1 as doubles
+  // so that the passes over the observations need no conversions.
   int32_t off = 0;
   size_t n = 0;
   std::vector<unsigned char> inm;
-  std::vector<double> yv, wv, X;
+  std::vector<double> yv, wv, X, sv;
   std::vector<float> rv, uv;
-  std::vector<int32_t> sv;
   double &at(int32_t p, int32_t c) { return B[(size_t)p * (size_t)(k + 1) + (size_t)c]; }
   double wq(int s) const { return s < 0 ? 2 * (q - 1) : s > 0 ? 2 * q : 0; }
   size_t ix(int32_t i) const { return (size_t)(i - off); }
@@ -66,12 +66,20 @@ struct QregFit {
   double w(int32_t i) const { return wvar ? wv[ix(i)] : 1; }
   double x(int32_t j, int32_t i) const { return j > nreg ? 1 : X[(size_t)(j - 1) * n + ix(i)]; }
   double yat(int32_t i) const { return yv[ix(i)]; }
-  int s(int32_t i) const { return sv[ix(i)]; }
+  int s(int32_t i) const { return (int)sv[ix(i)]; }
   void put_s(int32_t i, int v) { sv[ix(i)] = v; }
   double r(int32_t i) const { return cvt_float_cell(rv[ix(i)]); }
   double u(int32_t i) const { return cvt_float_cell(uv[ix(i)]); }
   void put_r(int32_t i, double v) { rv[ix(i)] = to_cell(v); }
   void put_u(int32_t i, double v) { uv[ix(i)] = to_cell(v); }
+  // Whether v is 0 or of a size that stores as a plain rounding whose float
+  // reads back as itself: then to_cell(v) is v == 0 ? 0 : (float)v and
+  // cvt_float_cell of that is the plain widening.  Branch-free, for the
+  // passes that test a block of observations at once.
+  static bool plain_cell(double v) {
+    const double a = std::fabs(v);
+    return ((a >= 0x1p-127) & (a < 0x1p126)) | (v == 0);
+  }
   // A float cell's value as storing v makes it: the conversion inline where
   // it is a plain rounding, the cell rules for the rest.
   static float to_cell(double v) {
@@ -86,7 +94,6 @@ struct QregFit {
     (void)cvt_dbl_to_float(v, &f);
     return f;
   }
-  std::vector<double> dir;  // x_i' delta over the range
 };
 
 // (Re)factorises basis columns f..k; in choosing mode the observations are
@@ -193,7 +200,7 @@ int qreg_copy_sample(QregFit *F) {
   try {
     F->inm.assign(n, 0);
     F->yv.assign(n, 0.0);
-    F->wv.assign(F->wvar ? n : 0, 0.0);
+    F->wv.assign(F->wvar ? n : 0, 1.0);
     F->X.assign((size_t)F->nreg * n, 0.0);
     F->rv.assign(n, 0.0f);
     F->uv.assign(n, 0.0f);
@@ -223,7 +230,7 @@ inline uint64_t order_key(double v) {
 
 // Orders observations (given in ascending order) by value, ties by
 // observation number, as sorting (value, observation) pairs would: a
-// stable radix sort on the keys, 16 bits a pass, passes whose digit is the
+// stable radix sort on the keys, 11 bits a pass, passes whose digit is the
 // same everywhere skipped.  The values hold no missing or NaN.  1 on Break.
 template <class Value>
 int sort_by_value(std::vector<int32_t> &order, Value value) {
@@ -231,13 +238,15 @@ int sort_by_value(std::vector<int32_t> &order, Value value) {
   std::vector<std::pair<uint64_t, int32_t>> a(n), b(n);
   for (size_t r = 0; r < n; ++r) a[r] = {order_key(value(order[r])), order[r]};
   if (poll_step()) return 1;
-  std::vector<size_t> count(65537);
-  for (int shift = 0; shift < 64; shift += 16) {
+  constexpr int DIGIT = 11;
+  constexpr uint64_t MASK = (1u << DIGIT) - 1;
+  std::vector<size_t> count(MASK + 2);
+  for (int shift = 0; shift < 64; shift += DIGIT) {
     std::fill(count.begin(), count.end(), 0);
-    for (const auto &e : a) ++count[((e.first >> shift) & 0xFFFF) + 1];
-    if (count[((a.empty() ? 0 : a[0].first >> shift) & 0xFFFF) + 1] == n) continue;
-    for (size_t d = 1; d <= 65536; ++d) count[d] += count[d - 1];
-    for (const auto &e : a) b[count[(e.first >> shift) & 0xFFFF]++] = e;
+    for (const auto &e : a) ++count[((e.first >> shift) & MASK) + 1];
+    if (count[((a.empty() ? 0 : a[0].first >> shift) & MASK) + 1] == n) continue;
+    for (size_t d = 1; d <= MASK + 1; ++d) count[d] += count[d - 1];
+    for (const auto &e : a) b[count[(e.first >> shift) & MASK]++] = e;
     a.swap(b);
   }
   for (size_t r = 0; r < n; ++r) order[r] = a[r].second;
@@ -290,19 +299,69 @@ int print_trace(const QregFit *F) {
   return break_pending ? 1 : 0;
 }
 
+// A crossing: its ratio, the float cell of its direction u and its
+// observation.  With tol >= 0 a crossing's s u > tol makes s the sign of u
+// and s u = |u|, so that neither needs a read of the observation's sign;
+// a negative tol (from a negative accuracy()) lets any sign cross.
 struct Candidate {
   double t;
+  float uf;
   int32_t obs;
 };
 
 // Heap order of the candidates: the largest ratio on top, and of equal
-// ratios the earlier observation.
-struct ByRatio {
-  bool operator()(const Candidate &a, const Candidate &b) const {
-    return a.t < b.t || (a.t == b.t && a.obs > b.obs);
+// ratios the earlier observation.  Both sides are evaluated, so that the
+// choice of a child costs no branch.
+inline bool ratio_below(const Candidate &a, const Candidate &b) {
+  return (a.t < b.t) | ((a.t == b.t) & (a.obs > b.obs));
+}
+
+// The candidates' heap, laid out entry for entry as the standard library's
+// push_heap and pop_heap lay it out, since the list's order is the order in
+// which the crossings passed are added into g.  Adds v.
+void heap_push(std::vector<Candidate> &list, const Candidate &v) {
+  list.push_back(v);
+  Candidate *h = list.data();
+  ptrdiff_t hole = (ptrdiff_t)list.size() - 1, parent = (hole - 1) / 2;
+  while (hole > 0 && ratio_below(h[parent], v)) {
+    h[hole] = h[parent];
+    hole = parent;
+    parent = (hole - 1) / 2;
   }
-};
-constexpr ByRatio by_ratio{};
+  h[hole] = v;
+}
+
+// Takes the top off: the hole it leaves goes down to a leaf by the larger
+// child (the children's children asked for ahead), and the last entry is
+// put in it and moved up.
+Candidate heap_pop(std::vector<Candidate> &list) {
+  Candidate *h = list.data();
+  const ptrdiff_t len = (ptrdiff_t)list.size() - 1;
+  const Candidate top = h[0], value = h[len];
+  ptrdiff_t hole = 0, child = 0;
+  while (child < (len - 1) / 2) {
+    __builtin_prefetch(h + 4 * child + 3);
+    __builtin_prefetch(h + 4 * child + 6);
+    child = 2 * (child + 1);
+    child -= ratio_below(h[child], h[child - 1]);
+    h[hole] = h[child];
+    hole = child;
+  }
+  if ((len & 1) == 0 && child == (len - 2) / 2) {
+    child = 2 * (child + 1);
+    h[hole] = h[child - 1];
+    hole = child - 1;
+  }
+  ptrdiff_t parent = (hole - 1) / 2;
+  while (hole > 0 && ratio_below(h[parent], value)) {
+    h[hole] = h[parent];
+    hole = parent;
+    parent = (hole - 1) / 2;
+  }
+  h[hole] = value;
+  list.pop_back();
+  return top;
+}
 
 // Counts the block of observations from i towards the poll: 1 on Break.
 // The passes take their observations 256 at a time, so the poll runs as
@@ -314,19 +373,209 @@ inline int poll_block(int32_t i) {
   return break_pending ? 1 : 0;
 }
 
+// The scratch of one block of observations in the passes.
+struct QregBlock {
+  double xd[POLL_BLOCK], t[POLL_BLOCK];
+  double keep[POLL_BLOCK];
+  float f[POLL_BLOCK];
+  int32_t pick[POLL_BLOCK];
+};
+
+// The ratio test's work on observations o0 .. o0 + m - 1 that needs no
+// order: the direction x_i' delta (terms added in the order xb_at adds
+// them), u_i = sigma times it (0 for a basic observation; times the
+// weight) stored in its float cell, and the ratio r_i / u_i (times the
+// weight).  The block's values are widened and stored by the plain rules
+// when all of them allow it, else by the cell rules one by one.  Lists in
+// pick the observations the ordered part must see: those crossing
+// (s_i u_i > tol) whose ratio may be the nearest, in (0, tmin), or below
+// the threshold; returns their number.  The ordered part works their
+// ratios out again, by the same operations.
+template <bool Weighted>
+size_t qreg_ratio_block(QregFit *F, const double *delta, int sigma, double tol, size_t o0, size_t m,
+                        double tmin, double threshold, QregBlock &B) {
+  double *__restrict xd = B.xd;
+  double *__restrict keep = B.keep;
+  // Up to six regressors a sweep, their terms added left to right; the
+  // constant's is added last, below (0 without a constant: adding 0 can
+  // only turn a -0 into 0, which stores as the same cell).
+  const double *X = F->X.data() + o0;
+  if (F->nreg == 0)
+    for (size_t l = 0; l < m; ++l) xd[l] = 0.0;
+  for (int32_t j = 1; j <= F->nreg; j += 6) {
+    const double *__restrict x1 = X + (size_t)(j - 1) * F->n;
+    const double d1 = delta[(size_t)j];
+    const double *__restrict in = j == 1 ? nullptr : xd;
+    switch (std::min(F->nreg - j + 1, 6)) {
+      case 1:
+        for (size_t l = 0; l < m; ++l) xd[l] = (in ? in[l] : 0.0) + x1[l] * d1;
+        break;
+      case 2: {
+        const double *__restrict x2 = x1 + F->n;
+        const double d2 = delta[(size_t)j + 1];
+        for (size_t l = 0; l < m; ++l) xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2;
+        break;
+      }
+      case 3: {
+        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n;
+        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2];
+        for (size_t l = 0; l < m; ++l)
+          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3;
+        break;
+      }
+      case 4: {
+        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n;
+        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3];
+        for (size_t l = 0; l < m; ++l)
+          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4;
+        break;
+      }
+      case 5: {
+        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n,
+                                 *__restrict x5 = x4 + F->n;
+        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3],
+                     d5 = delta[(size_t)j + 4];
+        for (size_t l = 0; l < m; ++l)
+          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4 + x5[l] * d5;
+        break;
+      }
+      default: {
+        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n,
+                                 *__restrict x5 = x4 + F->n, *__restrict x6 = x5 + F->n;
+        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3],
+                     d5 = delta[(size_t)j + 4], d6 = delta[(size_t)j + 5];
+        for (size_t l = 0; l < m; ++l)
+          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4 + x5[l] * d5 +
+                  x6[l] * d6;
+      }
+    }
+  }
+  const double dk = F->cons ? delta[(size_t)F->k] : 0.0;
+  const double *__restrict sv = F->sv.data() + o0;
+  const double *__restrict wv = Weighted ? F->wv.data() + o0 : nullptr;
+  float *__restrict uv = F->uv.data() + o0;
+  const float *__restrict rv = F->rv.data() + o0;
+  int plain = 1;
+  for (size_t l = 0; l < m; ++l) {
+    const double x = xd[l] + dk;
+    double uw = sv[l] != 0 ? x : 0.0;
+    if (Weighted) uw *= wv[l];
+    const double v = sigma * uw;
+    const float rf = rv[l];
+    plain &= QregFit::plain_cell(v) & !(rf >= flt_missing);
+    const float uf = v == 0 ? 0.0f : (float)v;
+    uv[l] = uf;
+    const double u = uf;
+    double ti = (double)rf / u;
+    if (Weighted) ti *= wv[l];
+    const bool k = (sv[l] * u > tol) & (((ti > 0) & (ti < tmin)) | (ti < threshold));
+    keep[l] = k ? 1.0 : 0.0;
+  }
+  if (!plain)
+    for (size_t l = 0; l < m; ++l) {
+      double uw = sv[l] != 0 ? xd[l] + dk : 0.0;
+      if (Weighted) uw *= wv[l];
+      const float uf = QregFit::to_cell(sigma * uw);
+      uv[l] = uf;
+      const double u = cvt_float_cell(uf);
+      double ti = cvt_float_cell(rv[l]) / u;
+      if (Weighted) ti *= wv[l];
+      const bool k = (sv[l] * u > tol) & (((ti > 0) & (ti < tmin)) | (ti < threshold));
+      keep[l] = k ? 1.0 : 0.0;
+    }
+  // Eight at a time: most groups hold none.
+  size_t np = 0;
+  for (size_t g = 0; g < m; g += 8) {
+    const size_t e = std::min(g + 8, m);
+    double any = 0;
+    for (size_t l = g; l < e; ++l) any += keep[l];
+    if (any == 0) continue;
+    for (size_t l = g; l < e; ++l) {
+      B.pick[np] = (int32_t)l;
+      np += keep[l] != 0;
+    }
+  }
+  return np;
+}
+
+// The residuals of observations o0 .. o0 + m - 1 moved by the step, and
+// their terms of the objective added to it in observation order.
+template <bool Weighted>
+double qreg_update_block(QregFit *F, double step, const double *wqt, size_t o0, size_t m,
+                         double objective, QregBlock &B) {
+  const double *__restrict sv = F->sv.data() + o0;
+  const double *__restrict wv = Weighted ? F->wv.data() + o0 : nullptr;
+  const float *__restrict uv = F->uv.data() + o0;
+  float *__restrict rv = F->rv.data() + o0;
+  const unsigned char *inm = F->inm.data() + o0;
+  const double w_neg = wqt[0], w_zero = wqt[1], w_pos = wqt[2];
+  int plain = 1;
+  for (size_t l = 0; l < m; ++l) {
+    double du = (double)uv[l] * step;
+    if (Weighted) du /= wv[l];
+    const double v = (double)rv[l] - du;
+    plain &= !(uv[l] >= flt_missing) & !(rv[l] >= flt_missing) & QregFit::plain_cell(v);
+    const float rf = v == 0 ? 0.0f : (float)v;
+    B.f[l] = rf;
+    const double si = sv[l];
+    double term = (double)rf * (si < 0 ? w_neg : si > 0 ? w_pos : w_zero);
+    if (Weighted) term *= wv[l];
+    B.t[l] = term;
+  }
+  if (plain) {
+    for (size_t l = 0; l < m; ++l) rv[l] = B.f[l];
+    for (size_t l = 0; l < m; ++l)
+      if (inm[l]) objective += B.t[l];
+    return objective;
+  }
+  for (size_t l = 0; l < m; ++l) {
+    if (!inm[l]) continue;
+    double du = cvt_float_cell(uv[l]) * step;
+    if (Weighted) du /= wv[l];
+    const float rf = QregFit::to_cell(cvt_float_cell(rv[l]) - du);
+    rv[l] = rf;
+    double term = cvt_float_cell(rf) * wqt[(int)sv[l] + 1];
+    if (Weighted) term *= wv[l];
+    objective += term;
+  }
+  return objective;
+}
+
+struct Flip {
+  double f;
+  size_t o;
+};
+
+// g_j += f x_ij for each flip in the list's order, for the C regressor
+// columns from j0 side by side, each sum on its own.
+template <int C>
+void flip_columns(QregFit *F, int32_t j0, const std::vector<Flip> &flips) {
+  const double *x[C];
+  double g[C];
+  for (int c = 0; c < C; ++c) {
+    x[c] = F->X.data() + (size_t)(j0 + c - 1) * F->n;
+    g[c] = F->g[(size_t)(j0 + c)];
+  }
+  for (const Flip &e : flips)
+    for (int c = 0; c < C; ++c) g[c] += e.f * x[c][e.o];
+  for (int c = 0; c < C; ++c) F->g[(size_t)(j0 + c)] = g[c];
+}
+
 // The iterations; *t_end the counter at the end, *state the convergence code.
 // Weighted chooses the weights' pass; without weights each factor of 1 is
 // left out, which changes no result.
 template <bool Weighted>
 int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *state) {
   int32_t t = 1;
-  const double *wv = F->wv.data();
-  const unsigned char *inm = F->inm.data();
-  const int32_t *sv = F->sv.data();
-  float *rv = F->rv.data(), *uv = F->uv.data();
+  const double *sv = F->sv.data();
+  const float *uv = F->uv.data();
   const double wqt[3] = {F->wq(-1), F->wq(0), F->wq(1)};
   const int32_t off = F->off;
+  const size_t n = F->n;
   std::vector<Candidate> list;
+  std::vector<Flip> flips;
+  std::vector<double> delta((size_t)F->k + 1, 0.0);
+  QregBlock blk;
   for (; t <= iterate; ++t) {
     out_class = OUT_TEXT;
     char head[64];
@@ -352,73 +601,59 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
       *state = 1;
       break;
     }
-    std::vector<double> delta((size_t)F->k + 1, 0.0);
+    std::fill(delta.begin(), delta.end(), 0.0);
     F->yb[(size_t)cstar] = 1;
     qreg_solve_t(F, cstar - 1, delta, F->yb);
     F->yb[(size_t)cstar] = 0;
-    // x_i' delta column by column: each observation's terms are added in
-    // the order xb_at adds them, so the sums are the same.
-    F->dir.assign(F->n, 0.0);
-    double *__restrict xd = F->dir.data();
-    const size_t n = F->n;
-    for (int32_t j = 1; j <= F->k; ++j) {
-      const double dj = delta[(size_t)j];
-      if (j > F->nreg) {
-        for (size_t o = 0; o < n; ++o) xd[o] += dj;
-      } else {
-        const double *__restrict xj = F->X.data() + (size_t)(j - 1) * n;
-        for (size_t o = 0; o < n; ++o) xd[o] += xj[o] * dj;
-      }
-    }
     // The direction of each observation's residual, stored, then the
     // breakpoints passed: the crossings whose weights, from the nearest on,
     // add up to less than half the rate of descent; the one that reaches
-    // it stops the step.
+    // it stops the step.  A block's directions and ratios are worked out
+    // first; its crossings are then taken in observation order.
     const double half = best / 2, tol = F->tol;
     double slope = tol, last = 0, threshold = 1e38, tmin = 1e38;
     int32_t imin = 0, leave = 0;
     list.clear();
-    for (int32_t i = sample_first; i <= sample_last; ++i) {
-      if (((i - sample_first) & (POLL_BLOCK - 1)) == 0 && poll_block(i)) return 1;
-      const size_t o = (size_t)(i - off);
-      if (!inm[o]) continue;
-      const int si = sv[o];
-      double uw = si == 0 ? 0 : xd[o];
-      if (Weighted) uw *= wv[o];
-      const float uf = QregFit::to_cell(sigma_star * uw);
-      uv[o] = uf;
-      const double u = cvt_float_cell(uf);
-      if (!(si * u > tol)) continue;
-      double ti = cvt_float_cell(rv[o]) / u;
-      if (Weighted) ti *= wv[o];
-      if (ti > 0 && ti < tmin) tmin = ti, imin = i;
-      if (!(ti < threshold)) continue;
-      slope += si * u;
-      if (slope - last < half) {
-        list.push_back({ti, i});
-        std::push_heap(list.begin(), list.end(), by_ratio);
-        continue;
-      }
-      for (;;) {
-        slope -= last;
-        threshold = ti;
-        // The list is a heap on the ratio: its largest entry, when above
-        // ti, is the nearest crossing to give up.
-        if (list.empty() || !(list.front().t > ti)) {
-          leave = i;
-          last = si * u;
-          break;
-        }
-        std::pop_heap(list.begin(), list.end(), by_ratio);
-        const Candidate top = list.back();
-        list.pop_back();
-        last = F->s(top.obs) * F->u(top.obs);
+    for (int32_t b0 = sample_first; b0 <= sample_last; b0 += POLL_BLOCK) {
+      if (poll_block(b0)) return 1;
+      const size_t o0 = (size_t)(b0 - off);
+      const size_t m = std::min((size_t)POLL_BLOCK, n - o0);
+      const size_t np = qreg_ratio_block<Weighted>(F, delta.data(), sigma_star, tol, o0, m, tmin,
+                                                   threshold, blk);
+      for (size_t c = 0; c < np; ++c) {
+        const size_t l = (size_t)blk.pick[c];
+        const int32_t i = b0 + (int32_t)l;
+        const size_t o = o0 + l;
+        const int si = (int)sv[o];
+        const double u = cvt_float_cell(uv[o]);
+        double ti = cvt_float_cell(F->rv[o]) / u;
+        if (Weighted) ti *= F->wv[o];
+        if (ti > 0 && ti < tmin) tmin = ti, imin = i;
+        if (!(ti < threshold)) continue;
+        slope += si * u;
         if (slope - last < half) {
-          leave = top.obs;
-          threshold = top.t;
-          list.push_back({ti, i});
-          std::push_heap(list.begin(), list.end(), by_ratio);
-          break;
+          heap_push(list, {ti, uv[o0 + l], i});
+          continue;
+        }
+        for (;;) {
+          slope -= last;
+          threshold = ti;
+          // The list is a heap on the ratio: its largest entry, when above
+          // ti, is the nearest crossing to give up.
+          if (list.empty() || !(list.front().t > ti)) {
+            leave = i;
+            last = si * u;
+            break;
+          }
+          const Candidate top = heap_pop(list);
+          last = tol >= 0 ? std::fabs(cvt_float_cell(top.uf))
+                          : F->s(top.obs) * cvt_float_cell(top.uf);
+          if (slope - last < half) {
+            leave = top.obs;
+            threshold = top.t;
+            heap_push(list, {ti, uv[o0 + l], i});
+            break;
+          }
         }
       }
     }
@@ -433,10 +668,28 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
     } else {
       step = threshold;
     }
+    // The crossings passed change sign, and g moves by -2 s_i w_i x_i for
+    // each: the terms go into each g_j in the list's order, up to four
+    // columns a sweep.
+    flips.clear();
     for (const Candidate &e : list) {
-      const int so = F->s(e.obs);
-      g_add(F, e.obs, -2.0 * so * F->w(e.obs));
+      const int so = tol >= 0 ? (cvt_float_cell(e.uf) > 0) * 2 - 1 : F->s(e.obs);
+      const double f = -2.0 * so * F->w(e.obs);
       F->put_s(e.obs, -so);
+      if (f != 0) flips.push_back({f, F->ix(e.obs)});
+    }
+    for (int32_t j = 1; j <= F->nreg; j += 4) {
+      switch (std::min(F->nreg - j + 1, 4)) {
+        case 1: flip_columns<1>(F, j, flips); break;
+        case 2: flip_columns<2>(F, j, flips); break;
+        case 3: flip_columns<3>(F, j, flips); break;
+        default: flip_columns<4>(F, j, flips);
+      }
+    }
+    if (F->cons) {
+      double gk = F->g[(size_t)F->k];
+      for (const Flip &e : flips) gk += e.f;
+      F->g[(size_t)F->k] = gk;
     }
     const int32_t out = F->basic[(size_t)cstar];
     F->basic[(size_t)cstar] = leave;
@@ -446,23 +699,13 @@ int qreg_iterate(QregFit *F, int32_t iterate, bool trace, int32_t *t_end, int *s
     F->put_s(out, -sigma_star);
     F->put_s(leave, 0);
     (void)qreg_factor(F, cstar, false, F->tol);
-    // The residuals moved by the step, 256 observations between polls so
-    // that the sum stays in a register.
+    // The residuals moved by the step, a block between polls.
     double objective = 0;
     for (int32_t b0 = sample_first; b0 <= sample_last; b0 += POLL_BLOCK) {
       if (poll_block(b0)) return 1;
       const size_t o0 = (size_t)(b0 - off);
-      const size_t o1 = std::min(o0 + POLL_BLOCK, (size_t)(sample_last - off) + 1);
-      for (size_t o = o0; o < o1; ++o) {
-        if (!inm[o]) continue;
-        double du = cvt_float_cell(uv[o]) * step;
-        if (Weighted) du /= wv[o];
-        const float rf = QregFit::to_cell(cvt_float_cell(rv[o]) - du);
-        rv[o] = rf;
-        double term = cvt_float_cell(rf) * wqt[sv[o] + 1];
-        if (Weighted) term *= wv[o];
-        objective += term;
-      }
+      const size_t m = std::min((size_t)POLL_BLOCK, n - o0);
+      objective = qreg_update_block<Weighted>(F, step, wqt, o0, m, objective, blk);
     }
     F->objective = objective;
     for (int32_t j = 1; j <= F->k; ++j) F->b[(size_t)j] += sigma_star * step * delta[(size_t)j];
