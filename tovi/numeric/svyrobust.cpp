@@ -95,6 +95,19 @@ bool robust_entry(tovi_value *const *a) {
 
 inline bool is_integer(double x) { return x < sys_missing && std::trunc(x) == x; }
 
+// A marker view is written as the walk omits a stratum: when the weight or
+// subpopulation view reads the same variable, in another row order a
+// later stratum's cells may have changed by the time the walk reaches
+// them, so their sums must come from a pass before the walk.
+bool marker_shares(const svy_design &d) {
+  const tovi_value *m = d.marker;
+  if (!m || !tovi_is_view(m)) return false;
+  const int32_t var = tovi_view_var(m, 0);
+  for (const tovi_value *v : {d.weight, d.member})
+    if (var && tovi_is_view(v) && tovi_view_var(v, 0) == var) return true;
+  return false;
+}
+
 // The body after the name and the first poll; false with the status set.
 bool robust_run(tovi_value *const *a) {
   if (!robust_entry(a)) return false;
@@ -185,10 +198,10 @@ bool robust_run(tovi_value *const *a) {
     if (tovi_break_poll()) return false;
   }
   // The weight pass, unless the walk's first pass takes the sums: only the
-  // SRS terms, the grand mean and the poststratum totals need them before
-  // the walk.
+  // SRS terms, the grand mean, the poststratum totals and a marker that
+  // writes what they read need them before the walk.
   double n_sub = 0;
-  d.walk_sums = want_d && !d.has_post && !d.want_srs && !d.grand_mean;
+  d.walk_sums = want_d && !d.has_post && !d.want_srs && !d.grand_mean && !marker_shares(d);
   for (int32_t i = 0; i < (d.walk_sums ? 0 : N); ++i) {
     const double w = d.weight_rows.at(i, 0);
     const bool in_sub = svy_membership(d, i) > 0;
