@@ -246,10 +246,12 @@ bool rret_slot(int i, const char **name, double *value) {
 // ---- e() ----------------------------------------------------------------
 
 int eret_setnum(const char *name, double value) {
-  if (!fits(name)) return 198;
+  static_assert(RES_NAME_SIZE == OBJ_NAME_MAX + 1, "a fast slot holds any object name");
+  const size_t n = strnlen(name, OBJ_NAME_MAX + 1);
+  if (n > (size_t)OBJ_NAME_MAX) return 198;
   if (res_store.ecount < RES_FAST_SLOTS) {
     const int i = res_store.ecount++;
-    txt_lcopy(res_store.enames[i], name, RES_NAME_SIZE);
+    memcpy(res_store.enames[i], name, n + 1);
     res_store.evalues[i] = value;
     return 0;
   }
@@ -278,8 +280,10 @@ void eret_drop(const char *name) {
     remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
     return;
   }
-  // A name no object of any kind has (the common case when an estimator
-  // posts its scalars) costs one look-up.
+  // With no e() object of any kind (the common case when an estimator
+  // posts its scalars into a freshly cleared e()) there is nothing to look
+  // up; a name no object of any kind has costs one look-up.
+  if (!obj_type_head(RES_ENUM) && !obj_type_head(RES_ESTR) && !obj_type_head(RES_EMAT)) return;
   if (!obj_find_anytype(name)) return;
   drop(name, RES_ENUM);
   drop(name, RES_ESTR);
