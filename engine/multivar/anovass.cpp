@@ -39,7 +39,8 @@ constexpr int POSTED = EST_POSTED_OBJTYPE;
 struct Fit {
   const AnovaDesign *d = nullptr;
   int k = 0;
-  std::vector<double> L, V, b;
+  // L, V and b, like the work area, are kept from fit to fit.
+  std::vector<double> &L = kept(0), &V = kept(1), &b = kept(2);
   RegressSummary s{};
   double mse = 0;
   std::vector<double> &work = shared_work();  // matsize-strided, for the generalised inverses
@@ -50,8 +51,13 @@ struct Fit {
     static std::vector<double> w;
     return w;
   }
+  static std::vector<double> &kept(int i) {
+    static std::vector<double> v[3];
+    return v[i];
+  }
   ~Fit() {
-    if (work.size() > (size_t)1 << 16) std::vector<double>().swap(work);
+    for (std::vector<double> *v : {&work, &L, &V, &b})
+      if (v->size() > KEPT_MAX) std::vector<double>().swap(*v);
   }
   double l(int i, int j) const { return L[(size_t)i * k + j]; }
   double v(int i, int j) const { return V[(size_t)i * k + j]; }
