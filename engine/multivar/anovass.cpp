@@ -326,7 +326,9 @@ struct Row {
 int compute_rows(Fit &f, int type, std::vector<Row> *rows) {
   const AnovaDesign *d = f.d;
   const int nt = d->h.nterms;
-  std::vector<Stat> own((size_t)nt);
+  static std::vector<Stat> own_keep;
+  Kept<Stat> ownk(own_keep, (size_t)nt, Stat{});
+  std::vector<Stat> &own = ownk.v;
   if (type == 2) {
     if (int rc = sequential(f, &own)) return rc;
   } else {
@@ -604,7 +606,9 @@ int anova_ss(AnovaDesign *d, bool display) {
   if (!rp) return err_report(301);
   RegressSummary s;
   memcpy(&s, rp, sizeof s);
-  std::vector<Row> rows;
+  static std::vector<Row> rows_keep;
+  Kept<Row> rowsk(rows_keep, 0, Row{});
+  std::vector<Row> &rows = rowsk.v;
   if (display) {
     char buf[16];
     eret_getstr("sstype", buf, sizeof buf);
