@@ -81,8 +81,11 @@ void remove_slot(char (*names)[RES_NAME_SIZE], double *values, int32_t *count, i
 }
 
 int find_slot(const char (*names)[RES_NAME_SIZE], int32_t count, const char *name) {
+  // The first two characters are compared in place: most names differ there.
   for (int i = 0; i < count; ++i)
-    if (names[i][0] == name[0] && strcmp(names[i], name) == 0) return i;
+    if (names[i][0] == name[0] &&
+        (name[0] == 0 || (names[i][1] == name[1] && (name[1] == 0 || strcmp(names[i] + 2, name + 2) == 0))))
+      return i;
   return -1;
 }
 
