@@ -613,6 +613,8 @@ int anova_ss(AnovaDesign *d, bool display) {
     char buf[16];
     eret_getstr("sstype", buf, sizeof buf);
     if (!strcmp(buf, type == 2 ? "sequential" : "partial")) {
+      // The table is all that reads the stored rows.
+      if (out_threshold >= 3) return 0;
       stored_rows(d, s, &rows);
       return show_table(d, s, type, rows);
     }
