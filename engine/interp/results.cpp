@@ -90,6 +90,18 @@ int find_slot(const char (*names)[RES_NAME_SIZE], int32_t count, const char *nam
 }
 
 // Looks up the number, string and matrix kinds in order and sets the cursor.
+// The bit of ResStore::emask for name.
+inline uint64_t slot_bit(const char *name) {
+  const unsigned a = (unsigned char)name[0], b = a ? (unsigned char)name[1] : 0;
+  return 1ull << ((a * 7u + b) & 63u);
+}
+
+// The e() slot of name, or -1.
+int find_eslot(const char *name) {
+  if (!(res_store.emask & slot_bit(name))) return -1;
+  return find_slot(res_store.enames, res_store.ecount, name);
+}
+
 int find_objects(const char *name, int num, int str, int mat) {
   if (const void *p = lookup(name, num)) {
     res_cursor = {CUR_NUM, 0, p};
@@ -255,6 +267,7 @@ int eret_setnum(const char *name, double value) {
   if (res_store.ecount < RES_FAST_SLOTS) {
     const int i = res_store.ecount++;
     memcpy(res_store.enames[i], name, n + 1);
+    res_store.emask |= slot_bit(name);
     res_store.evalues[i] = value;
     return 0;
   }
@@ -278,7 +291,7 @@ int eret_replacestr(const char *name, const char *text) {
 }
 
 void eret_drop(const char *name) {
-  const int i = find_slot(res_store.enames, res_store.ecount, name);
+  const int i = find_eslot(name);
   if (i >= 0) {
     remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
     return;
@@ -304,6 +317,7 @@ void eret_clear_estimates() {
 
 void eret_clear_values() {
   res_store.ecount = 0;
+  res_store.emask = 0;
   obj_delete_type(RES_ENUM);
   obj_delete_type(RES_ESTR);
 }
@@ -311,13 +325,14 @@ void eret_clear_values() {
 void eret_clear() {
   eret_clear_estimates();
   res_store.ecount = 0;
+  res_store.emask = 0;
   for (int k = RES_ENUM; k <= RES_ECOLS; ++k) obj_delete_type(k);
   for (int k : {MACRO_GLOBAL_TYPE, SCALAR_KIND, MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND})
     est_retype_se(k, 0, true);
 }
 
 int eret_find(const char *name) {
-  const int i = find_slot(res_store.enames, res_store.ecount, name);
+  const int i = find_eslot(name);
   if (i >= 0) {
     res_cursor = {CUR_ESLOT, i, nullptr};
     return RES_NUMBER;
