@@ -187,17 +187,23 @@ static void group_unlink(NamedObject *o) {
   }
 }
 
-// Puts o first in its hash chain, its name group and its type list, where
-// a new object of its name and type would go.
-static void move_to_front(NamedObject *o) {
+// Puts o first in its hash chain and so in its name group (the objects of
+// a name are in chain order: the head of a chain heads its group).
+static void chain_to_front(NamedObject *o) {
   if (o->hprev) {
     chain_unlink(o);
     chain_link(o);
+    if (o->nprev) {
+      group_unlink(o);
+      group_link_first(o);
+    }
   }
-  if (o->nprev) {
-    group_unlink(o);
-    group_link_first(o);
-  }
+}
+
+// Puts o first in its hash chain, its name group and its type list, where
+// a new object of its name and type would go.
+static void move_to_front(NamedObject *o) {
+  chain_to_front(o);
   if (o->tprev) {
     list_unlink(o);
     list_link(o);
@@ -363,14 +369,7 @@ void obj_hit(void *obj) {
   NamedObject *o = obj_head(obj);
   if (++o->hits > 10) {
     o->hits = 0;
-    if (o->hprev) {
-      chain_unlink(o);
-      chain_link(o);
-      if (o->nprev) {
-        group_unlink(o);
-        group_link_first(o);
-      }
-    }
+    chain_to_front(o);
   }
 }
 
