@@ -187,6 +187,29 @@ static void group_unlink(NamedObject *o) {
   }
 }
 
+// Puts o first in its hash chain and so in its name group (the objects of
+// a name are in chain order: the head of a chain heads its group).
+static void chain_to_front(NamedObject *o) {
+  if (o->hprev) {
+    chain_unlink(o);
+    chain_link(o);
+    if (o->nprev) {
+      group_unlink(o);
+      group_link_first(o);
+    }
+  }
+}
+
+// Puts o first in its hash chain, its name group and its type list, where
+// a new object of its name and type would go.
+static void move_to_front(NamedObject *o) {
+  chain_to_front(o);
+  if (o->tprev) {
+    list_unlink(o);
+    list_link(o);
+  }
+}
+
 static void copy_name_out(char *dst, const NamedObject *o) {
   if (dst) memcpy(dst, o->name, sizeof o->name);
 }
@@ -308,6 +331,20 @@ void *obj_recreate(const char *name, int type, int32_t attr1, int32_t attr2, uin
       o->size = size;
       return p;
     }
+    // A new block of the same size class would leave the store exactly as
+    // this one moved to the front of its chain, name group and type list
+    // does: that is done instead, without freeing and making the block.
+    const uint64_t total = (uint64_t)sizeof(NamedObject) + size;
+    if (!mem_fail_hook && p != obj_prog_current && total <= CACHE_MAX &&
+        block_bytes(total) == mem_block_size(o)) {
+      move_to_front(o);
+      o->hits = 0;
+      o->capacity = o->size = size;
+      o->attr1 = attr1;
+      o->attr2 = attr2;
+      ++obj_generation;
+      return p;
+    }
     obj_delete(p);
   }
   return obj_create_attr(name, type, attr1, attr2, size);
@@ -332,14 +369,7 @@ void obj_hit(void *obj) {
   NamedObject *o = obj_head(obj);
   if (++o->hits > 10) {
     o->hits = 0;
-    if (o->hprev) {
-      chain_unlink(o);
-      chain_link(o);
-      if (o->nprev) {
-        group_unlink(o);
-        group_link_first(o);
-      }
-    }
+    chain_to_front(o);
   }
 }
 

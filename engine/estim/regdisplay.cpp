@@ -187,7 +187,6 @@ int regress_display(const uint8_t *mask, bool beta, bool header, const char *efo
   } owned{loaded};
   const bool robust = cls == 8;
   mat_cur_type = EST_POSTED_OBJTYPE;
-  const bool iv = obj_lookup("xrx", EST_POSTED_OBJTYPE) != nullptr;
   void *rp = obj_lookup("regress", EST_POSTED_OBJTYPE);
   if (!rp) return err_report(301);
   RegressSummary r;
@@ -198,10 +197,6 @@ int regress_display(const uint8_t *mask, bool beta, bool header, const char *efo
   if (!V.hdr || !b.hdr) return err_report(301);
   const int32_t k = b.cols;
   if (k > matsize) return err_report(908);
-  if (beta) mat_open("s2", &s2);
-  int32_t nstripe = 0;
-  const StripeElement *names = stripe_of("colnames", EST_STRIPE_OBJTYPE, true, &nstripe);
-  if (!names) names = static_cast<const StripeElement *>(obj_lookup("colnames", EST_STRIPE_OBJTYPE));
   bool show_cons = true;
   if (r.hascons) {
     if (mat_el(&V, k - 1, k - 1) != 0) {
@@ -215,6 +210,12 @@ int regress_display(const uint8_t *mask, bool beta, bool header, const char *efo
   }
   regress_slots_set(&r);
   if (out_threshold >= 3) return 0;
+  // What only the table reads is looked up once it is to be shown.
+  const bool iv = obj_lookup("xrx", EST_POSTED_OBJTYPE) != nullptr;
+  if (beta) mat_open("s2", &s2);
+  int32_t nstripe = 0;
+  const StripeElement *names = stripe_of("colnames", EST_STRIPE_OBJTYPE, true, &nstripe);
+  if (!names) names = static_cast<const StripeElement *>(obj_lookup("colnames", EST_STRIPE_OBJTYPE));
   if (header) {
     if (robust) robust_header(r, iv);
     else anova_header(r, iv);

@@ -59,8 +59,28 @@ const CmdEntry *cmd_lookup(const char *word) {
     if (first == '!') return &cmd_shell_escape;
     if (first == '.') return &cmd_class_line;
   }
-  for (const CmdEntry &e : cmd_table_group(first, executing != 0))
-    if (match_abbrev(word, e.name, e.minlen) && cmd_version_holds(e)) return &e;
+  // The tables never change, so the entry a word found holds while the
+  // executing flag and the version are the same: a command run again (each
+  // group under by, each pass of a loop) skips the scan of its group.
+  static char last_word[sizeof cmd_word];
+  static const CmdEntry *last_entry = nullptr;
+  static unsigned char last_executing = 0;
+  static int last_version = -1;
+  const bool exec = executing != 0;
+  if (last_entry && last_executing == exec && last_version == version &&
+      strcmp(word, last_word) == 0)
+    return last_entry;
+  for (const CmdEntry &e : cmd_table_group(first, exec))
+    if (match_abbrev(word, e.name, e.minlen) && cmd_version_holds(e)) {
+      const size_t n = strlen(word);
+      if (n < sizeof last_word) {
+        memcpy(last_word, word, n + 1);
+        last_entry = &e;
+        last_executing = exec;
+        last_version = version;
+      }
+      return &e;
+    }
   return nullptr;
 }
 

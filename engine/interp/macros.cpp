@@ -128,7 +128,10 @@ static bool overwrite_same_length(void *obj, const char *text, uint32_t len) {
     copy.assign(text, len - 1);
     text = copy.c_str();
   }
-  void *p = obj_recreate(name, type, (int32_t)len, -1, len);
+  // With no old block the store has none of that name and type: it is made
+  // without a second look-up.
+  void *p = found ? obj_recreate(name, type, (int32_t)len, -1, len)
+                  : obj_create(name, type, (int32_t)len, len);
   if (!p) return 950;
   memcpy(p, text, len - 1);
   static_cast<char *>(p)[len - 1] = '\0';

@@ -81,12 +81,27 @@ void remove_slot(char (*names)[RES_NAME_SIZE], double *values, int32_t *count, i
 }
 
 int find_slot(const char (*names)[RES_NAME_SIZE], int32_t count, const char *name) {
+  // The first two characters are compared in place: most names differ there.
   for (int i = 0; i < count; ++i)
-    if (names[i][0] == name[0] && strcmp(names[i], name) == 0) return i;
+    if (names[i][0] == name[0] &&
+        (name[0] == 0 || (names[i][1] == name[1] && (name[1] == 0 || strcmp(names[i] + 2, name + 2) == 0))))
+      return i;
   return -1;
 }
 
 // Looks up the number, string and matrix kinds in order and sets the cursor.
+// The bit of ResStore::emask for name.
+inline uint64_t slot_bit(const char *name) {
+  const unsigned a = (unsigned char)name[0], b = a ? (unsigned char)name[1] : 0;
+  return 1ull << ((a * 7u + b) & 63u);
+}
+
+// The e() slot of name, or -1.
+int find_eslot(const char *name) {
+  if (!(res_store.emask & slot_bit(name))) return -1;
+  return find_slot(res_store.enames, res_store.ecount, name);
+}
+
 int find_objects(const char *name, int num, int str, int mat) {
   if (const void *p = lookup(name, num)) {
     res_cursor = {CUR_NUM, 0, p};
@@ -246,10 +261,13 @@ bool rret_slot(int i, const char **name, double *value) {
 // ---- e() ----------------------------------------------------------------
 
 int eret_setnum(const char *name, double value) {
-  if (!fits(name)) return 198;
+  static_assert(RES_NAME_SIZE == OBJ_NAME_MAX + 1, "a fast slot holds any object name");
+  const size_t n = strnlen(name, OBJ_NAME_MAX + 1);
+  if (n > (size_t)OBJ_NAME_MAX) return 198;
   if (res_store.ecount < RES_FAST_SLOTS) {
     const int i = res_store.ecount++;
-    txt_lcopy(res_store.enames[i], name, RES_NAME_SIZE);
+    memcpy(res_store.enames[i], name, n + 1);
+    res_store.emask |= slot_bit(name);
     res_store.evalues[i] = value;
     return 0;
   }
@@ -273,13 +291,15 @@ int eret_replacestr(const char *name, const char *text) {
 }
 
 void eret_drop(const char *name) {
-  const int i = find_slot(res_store.enames, res_store.ecount, name);
+  const int i = find_eslot(name);
   if (i >= 0) {
     remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
     return;
   }
-  // A name no object of any kind has (the common case when an estimator
-  // posts its scalars) costs one look-up.
+  // With no e() object of any kind (the common case when an estimator
+  // posts its scalars into a freshly cleared e()) there is nothing to look
+  // up; a name no object of any kind has costs one look-up.
+  if (!obj_type_head(RES_ENUM) && !obj_type_head(RES_ESTR) && !obj_type_head(RES_EMAT)) return;
   if (!obj_find_anytype(name)) return;
   drop(name, RES_ENUM);
   drop(name, RES_ESTR);
@@ -297,6 +317,7 @@ void eret_clear_estimates() {
 
 void eret_clear_values() {
   res_store.ecount = 0;
+  res_store.emask = 0;
   obj_delete_type(RES_ENUM);
   obj_delete_type(RES_ESTR);
 }
@@ -304,13 +325,14 @@ void eret_clear_values() {
 void eret_clear() {
   eret_clear_estimates();
   res_store.ecount = 0;
+  res_store.emask = 0;
   for (int k = RES_ENUM; k <= RES_ECOLS; ++k) obj_delete_type(k);
   for (int k : {MACRO_GLOBAL_TYPE, SCALAR_KIND, MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND})
     est_retype_se(k, 0, true);
 }
 
 int eret_find(const char *name) {
-  const int i = find_slot(res_store.enames, res_store.ecount, name);
+  const int i = find_eslot(name);
   if (i >= 0) {
     res_cursor = {CUR_ESLOT, i, nullptr};
     return RES_NUMBER;

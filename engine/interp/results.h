@@ -40,6 +40,9 @@ struct ResStore {
   int32_t ecount = 0;
   char enames[RES_FAST_SLOTS][RES_NAME_SIZE] = {};
   double evalues[RES_FAST_SLOTS] = {};
+  // A bit for the first two characters of each e() slot name since the
+  // slots were last emptied: a name whose bit is clear is in no slot.
+  uint64_t emask = 0;
 };
 extern ResStore res_store;
 

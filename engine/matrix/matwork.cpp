@@ -15,6 +15,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
+#include "engine/core/keptvec.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/matrix/matstore.h"
@@ -609,7 +610,10 @@ bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exp
 
 int mat_sweep_far(double *work, int32_t first, int32_t last, const int32_t *preferred,
                   int32_t last_pivot) {
-  std::vector<int> ex((size_t)std::max(last + 1, 0), 0);
+  // Kept from call to call: estimators under by sweep once or twice a group.
+  static std::vector<int> ex_keep;
+  Kept<int> exk(ex_keep, (size_t)std::max(last + 1, 0), 0);
+  std::vector<int> &ex = exk.v;
   (void)mat_far_diag_exps(work, first, last, ex.data());
   return mat_sweep_scaled(work, first, last, preferred, last_pivot, ex.data());
 }

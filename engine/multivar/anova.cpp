@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/errors.h"
+#include "engine/core/keptvec.h"
 #include "engine/core/memory.h"
 #include "engine/core/options.h"
 #include "engine/core/text.h"
@@ -162,15 +162,24 @@ int classify_list(AnovaTable *d, const char *text, uint8_t kind) {
 
 int anova_classify(AnovaTable *d) {
   const int size = 32 * 34 * (*d->nvars + 1);
-  // Left uninitialised: each read writes its terminator first, and a fit
-  // under by reads these once a group.
-  const std::unique_ptr<char[]> cat(new char[(size_t)size]), cont(new char[(size_t)size]);
+  // Kept from call to call and not cleared (each read writes its terminator
+  // first): a fit under by reads these once a group.  Large ones are given
+  // back at the end.
+  static std::vector<char> cat_keep, cont_keep;
+  struct Release {
+    ~Release() {
+      for (std::vector<char> *v : {&cat_keep, &cont_keep})
+        if (v->size() > KEPT_MAX) std::vector<char>().swap(*v);
+    }
+  } release;
+  if (cat_keep.size() < (size_t)size) cat_keep.resize((size_t)size), cont_keep.resize((size_t)size);
+  char *const cat = cat_keep.data(), *const cont = cont_keep.data();
   const int nw = *d->nvars > 0 ? *d->nvars : 1;
-  if (!opt_string("category", 2, cat.get(), size, nw)) return 9701;
-  if (!cat[0] && !opt_string("class", 2, cat.get(), size, nw)) return 9701;
-  if (!opt_string("continuous", 4, cont.get(), size, nw)) return 9701;
-  if (int rc = classify_list(d, cat.get(), AV_CATEGORICAL)) return rc;
-  if (int rc = classify_list(d, cont.get(), AV_CONTINUOUS)) return rc;
+  if (!opt_string("category", 2, cat, size, nw)) return 9701;
+  if (!cat[0] && !opt_string("class", 2, cat, size, nw)) return 9701;
+  if (!opt_string("continuous", 4, cont, size, nw)) return 9701;
+  if (int rc = classify_list(d, cat, AV_CATEGORICAL)) return rc;
+  if (int rc = classify_list(d, cont, AV_CONTINUOUS)) return rc;
   const bool both = cat[0] && cont[0];
   for (int j = 0; j < *d->nvars; ++j) {
     if (d->kind[j] != AV_UNCLASSIFIED) continue;

@@ -107,11 +107,16 @@ int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, con
 }  // namespace
 
 void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
-  std::vector<int32_t> offs;
+  static std::vector<int32_t> offs_keep;
+  static std::vector<float> vals_keep;
+  static std::vector<unsigned char> tmp_keep;
+  Kept<int32_t> offsk(offs_keep, 0, 0);
+  std::vector<int32_t> &offs = offsk.v;
   for (int32_t at = reclist_next(terms, -1); at >= 0; at = reclist_next(terms, at)) offs.push_back(at);
   for (int j = 0; j < nvars; ++j) {
     if (kind[j] != AV_CATEGORICAL) continue;
-    std::vector<float> vals;
+    Kept<float> valsk(vals_keep, 0, 0.0f);
+    std::vector<float> &vals = valsk.v;
     for (int32_t o : offs) {
       const unsigned char *t = terms->data + o;
       for (int i = 0; i < term_n(t); ++i)
@@ -145,7 +150,8 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
         if (level_num(a, i) != level_num(b, i)) return level_num(a, i) < level_num(b, i);
       return false;
     };
-    std::vector<unsigned char> tmp((size_t)sz);
+    Kept<unsigned char> tmpk(tmp_keep, (size_t)sz, 0);
+    std::vector<unsigned char> &tmp = tmpk.v;
     for (int a = 0; a < L; ++a)
       for (int b = a + 1; b < L; ++b) {
         unsigned char *la = term_level(t, a), *lb = term_level(t, b);
@@ -160,7 +166,10 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
 
 void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last) {
   const int n = last + 1;
-  std::vector<int> to((size_t)n);
+  static std::vector<int> to_keep;
+  static std::vector<double> old_keep;
+  Kept<int> tok(to_keep, (size_t)n, 0);
+  std::vector<int> &to = tok.v;
   for (int i = 0; i < n; ++i) to[(size_t)i] = i;
   int next = first;
   for (int key = 0; key < nterms; ++key) {
@@ -174,7 +183,8 @@ void anova_renumber_columns(RecordList *terms, int nterms, double *work, int fir
     }
   }
   const int64_t ms = matsize;
-  std::vector<double> old((size_t)n * n);
+  Kept<double> oldk(old_keep, (size_t)n * n, 0.0);
+  std::vector<double> &old = oldk.v;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) old[(size_t)i * n + j] = work[i * ms + j];
   for (int i = 0; i < n; ++i)
@@ -289,13 +299,16 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   if (!mat_store_rowvec("mns", &w.at(1, r), 0, k - 1) || !mat_store_rowvec("xTy", &w.at(0, r), 0, k - 1))
     return est_clear(false);
   if (!mat_store_sym("L", w.A, r, q)) return est_clear(false);
-  std::vector<double> xx((size_t)k * k);
+  static std::vector<double> xx_keep, gl_keep;
+  Kept<double> xxk(xx_keep, (size_t)k * k, 0.0);
+  std::vector<double> &xx = xxk.v;
   for (int i = 0; i < k; ++i)
     for (int j = 0; j < k; ++j) xx[(size_t)i * k + j] = w.at(r + i, r + j);
   if (int rc = anova_sweep_in_order(w.A, r, q)) return (void)est_clear(false), rc;
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, r, q)) return est_clear(false);
-  std::vector<double> gl((size_t)k * k);
+  Kept<double> glk(gl_keep, (size_t)k * k, 0.0);
+  std::vector<double> &gl = glk.v;
   for (int i = 0; i < k; ++i)
     for (int j = 0; j < k; ++j) {
       long double t = 0;
@@ -547,8 +560,9 @@ int anova_coefficients(const AnovaDesign *d) {
   int kz = k;
   for (int i = 0; i < k; ++i)
     if (mat_el(&V, i, i) == 0) --kz;
-  std::vector<double> b((size_t)k);
-  std::vector<double> ty((size_t)k);
+  static std::vector<double> b_keep, ty_keep;
+  Kept<double> bk(b_keep, (size_t)k, 0.0), tyk(ty_keep, (size_t)k, 0.0);
+  std::vector<double> &b = bk.v, &ty = tyk.v;
   for (int j = 0; j < k; ++j) ty[(size_t)j] = mat_el(&xty, 0, j);
   for (int i = 0; i < k; ++i) {
     CompensatedSum t;

@@ -39,7 +39,8 @@ constexpr int POSTED = EST_POSTED_OBJTYPE;
 struct Fit {
   const AnovaDesign *d = nullptr;
   int k = 0;
-  std::vector<double> L, V, b;
+  // L, V and b, like the work area, are kept from fit to fit.
+  std::vector<double> &L = kept(0), &V = kept(1), &b = kept(2);
   RegressSummary s{};
   double mse = 0;
   std::vector<double> &work = shared_work();  // matsize-strided, for the generalised inverses
@@ -50,8 +51,13 @@ struct Fit {
     static std::vector<double> w;
     return w;
   }
+  static std::vector<double> &kept(int i) {
+    static std::vector<double> v[3];
+    return v[i];
+  }
   ~Fit() {
-    if (work.size() > (size_t)1 << 16) std::vector<double>().swap(work);
+    for (std::vector<double> *v : {&work, &L, &V, &b})
+      if (v->size() > KEPT_MAX) std::vector<double>().swap(*v);
   }
   double l(int i, int j) const { return L[(size_t)i * k + j]; }
   double v(int i, int j) const { return V[(size_t)i * k + j]; }
@@ -320,7 +326,9 @@ struct Row {
 int compute_rows(Fit &f, int type, std::vector<Row> *rows) {
   const AnovaDesign *d = f.d;
   const int nt = d->h.nterms;
-  std::vector<Stat> own((size_t)nt);
+  static std::vector<Stat> own_keep;
+  Kept<Stat> ownk(own_keep, (size_t)nt, Stat{});
+  std::vector<Stat> &own = ownk.v;
   if (type == 2) {
     if (int rc = sequential(f, &own)) return rc;
   } else {
@@ -598,11 +606,15 @@ int anova_ss(AnovaDesign *d, bool display) {
   if (!rp) return err_report(301);
   RegressSummary s;
   memcpy(&s, rp, sizeof s);
-  std::vector<Row> rows;
+  static std::vector<Row> rows_keep;
+  Kept<Row> rowsk(rows_keep, 0, Row{});
+  std::vector<Row> &rows = rowsk.v;
   if (display) {
     char buf[16];
     eret_getstr("sstype", buf, sizeof buf);
     if (!strcmp(buf, type == 2 ? "sequential" : "partial")) {
+      // The table is all that reads the stored rows.
+      if (out_threshold >= 3) return 0;
       stored_rows(d, s, &rows);
       return show_table(d, s, type, rows);
     }

@@ -3,6 +3,7 @@
 // labels and texts of its terms and coefficient columns that displays read.
 #include "engine/multivar/designs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -166,6 +167,23 @@ const char *anova_var_name(const AnovaDesign *d, int i, char *buf) {
   return buf;
 }
 
+namespace {
+
+// Appends name and sep at *len as snprintf(out + *len, size - *len, "%s%s")
+// writes them: what fits, then the terminator.  False when not all fitted.
+bool append_pair(char *out, size_t size, size_t *len, const char *name, const char *sep) {
+  const size_t room = size - *len, na = strlen(name), w = na + strlen(sep);
+  const size_t k = std::min(w, room - 1), ka = std::min(na, k);
+  memcpy(out + *len, name, ka);
+  memcpy(out + *len + ka, sep, k - ka);
+  out[*len + k] = 0;
+  if (w >= room) return false;
+  *len += w;
+  return true;
+}
+
+}  // namespace
+
 void anova_term_text(const AnovaDesign *d, const unsigned char *t, bool abbreviate, char *out,
                      size_t size) {
   size_t len = 0;
@@ -176,10 +194,7 @@ void anova_term_text(const AnovaDesign *d, const unsigned char *t, bool abbrevia
     const char *name = anova_var_name(d, term_var(t, i), buf);
     if (abbreviate) name = abbrev_name(name, 11);
     const int op = term_op(t, i);
-    const int w = snprintf(out + len, size - len, "%s%s", name,
-                           i + 1 < n ? (op == AOP_BAR ? "|" : "*") : "");
-    if (w < 0 || (size_t)w >= size - len) break;
-    len += (size_t)w;
+    if (!append_pair(out, size, &len, name, i + 1 < n ? (op == AOP_BAR ? "|" : "*") : "")) break;
   }
 }
 

@@ -540,6 +540,83 @@ TEST_F(Store, LookupsFollowChainOrderUnderEveryChange) {
   }
 }
 
+// The whole visible state of the store: every hash chain and every type
+// list in order, by name, type, attributes and size.
+static std::string store_picture() {
+  std::string out;
+  auto add = [&](const NamedObject *o) {
+    out += o->name;
+    out += '/' + std::to_string(o->type) + '/' + std::to_string(o->attr1) + '/' +
+           std::to_string(o->attr2) + '/' + std::to_string(o->size) + '/' +
+           std::to_string(o->capacity) + ' ';
+  };
+  for (int b = 0; b < OBJ_NBUCKETS; ++b) {
+    if (!obj_chain_head(b)) continue;
+    out += "b" + std::to_string(b) + ": ";
+    for (const NamedObject *o = obj_chain_head(b); o; o = o->hnext) add(o);
+  }
+  for (int t = 0; t < 8; ++t) {
+    out += "t" + std::to_string(t) + ": ";
+    for (const NamedObject *o = obj_type_head(t); o; o = o->tnext) add(o);
+  }
+  return out;
+}
+
+static bool allow_all(uint32_t) { return false; }
+
+TEST_F(Store, RecreateLeavesWhatDeleteAndCreateLeave) {
+  // The same run of creations, recreations (sizes within one block class,
+  // across classes and past the recycled sizes), finds and deletions, once
+  // with the allocator watched (each recreation outside the slack then
+  // deletes and creates) and once without: the store must look the same
+  // after every step, and so must what lookups return.
+  std::vector<std::string> pool = colliding("r", 4);
+  pool.push_back("r");
+  pool.push_back("longer_name");
+  std::vector<std::string> pictures;
+  for (int pass = 0; pass < 2; ++pass) {
+    obj_delete_all();
+    obj_reset();
+    mem_fail_hook = pass == 0 ? allow_all : nullptr;
+    unsigned seed = 777;
+    auto rnd = [&](unsigned n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+      const char *name = pool[rnd((unsigned)pool.size())].c_str();
+      const int type = 2 + (int)rnd(3);
+      const unsigned op = rnd(10);
+      const uint32_t sizes[] = {0, 1, 7, 8, 9, 15, 16, 17, 40, 200, 440, 600, 3000};
+      const uint32_t size = sizes[rnd(std::size(sizes))];
+      if (op < 2) {
+        ASSERT_NE(obj_create(name, type, step, size), nullptr);
+      } else if (op < 7) {
+        void *p = obj_recreate(name, type, step, -step, size);
+        ASSERT_NE(p, nullptr);
+        if (size) memset(p, 'q', size);
+      } else if (op < 8) {
+        obj_delete(obj_lookup(name, type));
+      } else {
+        obj_find(name, type, nullptr);
+      }
+      std::string pic = store_picture();
+      for (const std::string &n : pool)
+        for (int t = 2; t <= 4; ++t) {
+          void *p = obj_lookup(n.c_str(), t);
+          pic += p ? std::to_string(obj_head(p)->attr1) : "-";
+          pic += ',';
+        }
+      if (pass == 0) {
+        pictures.push_back(pic);
+      } else {
+        ASSERT_EQ(pic, pictures[(size_t)step]) << "step " << step;
+      }
+    }
+  }
+  mem_fail_hook = nullptr;
+}
+
 TEST_F(Store, ManyNamesSurviveGrowthAndDeletion) {
   std::vector<std::string> names;
   std::vector<void *> objs;
