@@ -6,7 +6,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -282,60 +281,58 @@ bool fill_rows(RowVector<Row> &rows, int v, int first, int last) {
 // One byte, int or long key.  The cell's own integer orders as its value
 // does (the missing codes lie above every number, in their order), so a row
 // holds the integer's offset from a low bound above the position's map
-// entry, in as few bytes as hold both: an exchange moves 4, 5, 6 or 8
-// bytes, and a comparison looks at the key's bits only.  The comparisons
-// and exchanges are those over the cells, so the order comes out the same.
-static_assert(std::endian::native == std::endian::little, "a row is the low bytes of its number");
-constexpr int PACK_PAD = 8;  // a row is read 8 bytes at a time
-
-template <int B>
+// entry: 4 bytes when both fit in 32 bits, else 8, so that an exchange moves
+// half as much in the common case, and a comparison looks at the key's bits
+// only.  The comparisons and exchanges are those over the cells, so the
+// order comes out the same.  (Rows of 5 or 6 bytes measured slower than 8:
+// a read that overlaps a neighbour's pending write waits for it.)
+template <typename Word>
 struct PackedRows {
-  unsigned char *base;  // the row of position p at base + (p - first) * B
+  unsigned char *rows;  // the row of position p at rows + (p - first) * sizeof(Word)
   int64_t first;
   int shift;  // the bits of the map entry
 
-  uint64_t at(int64_t p) const {
-    uint64_t x;
-    memcpy(&x, base + (size_t)(p - first) * B, 8);
-    if constexpr (B < 8) x &= (uint64_t{1} << 8 * B) - 1;
+  Word at(int64_t p) const {
+    Word x;
+    memcpy(&x, rows + (size_t)(p - first) * sizeof(Word), sizeof(Word));
     return x;
   }
-  void put(int64_t p, uint64_t x) const { memcpy(base + (size_t)(p - first) * B, &x, B); }
-  uint64_t key(int64_t p) const { return at(p) >> shift; }
+  void put(int64_t p, Word x) const { memcpy(rows + (size_t)(p - first) * sizeof(Word), &x, sizeof(Word)); }
+  Word key(int64_t p) const { return at(p) >> shift; }
 };
 
-template <int B>
+template <typename Word>
 struct PackedPivot {
-  PackedRows<B> r;
-  uint64_t key;
+  PackedRows<Word> r;
+  Word key;
 
   int operator()(int64_t p) const {
-    const uint64_t x = r.key(p);
+    const Word x = r.key(p);
     return x < key ? -1 : (x > key ? 1 : 0);
   }
   bool below(int64_t p) const { return r.key(p) < key; }
   bool above(int64_t p) const { return r.key(p) > key; }
 };
 
-// Shuffles and sorts packed rows of B bytes, then puts their map entries
-// into the observation map.  0, or 1 on Break.
-template <int B>
-int sort_packed(unsigned char *base, int shift, int first, int last) {
-  const PackedRows<B> r{base, first, shift};
+// Shuffles and sorts packed rows, then puts their map entries into the
+// observation map.  0, or 1 on Break.
+template <typename Word>
+int sort_packed(unsigned char *rows, int shift, int first, int last) {
+  const PackedRows<Word> r{rows, first, shift};
   auto cmp = [r](int64_t p, int64_t q) {
-    const uint64_t x = r.key(p), y = r.key(q);
+    const Word x = r.key(p), y = r.key(q);
     return x < y ? -1 : (x > y ? 1 : 0);
   };
   auto swap = [r](int64_t p, int64_t q) {
-    const uint64_t x = r.at(p), y = r.at(q);
+    const Word x = r.at(p), y = r.at(q);
     r.put(p, y);
     r.put(q, x);
   };
-  auto touch = [r](int64_t p) { return (const void *)(r.base + (size_t)(p - r.first) * B); };
-  auto pivot = [r](int64_t h) { return PackedPivot<B>{r, r.key(h)}; };
+  auto touch = [r](int64_t p) { return (const void *)(r.rows + (size_t)(p - r.first) * sizeof(Word)); };
+  auto pivot = [r](int64_t h) { return PackedPivot<Word>{r, r.key(h)}; };
   sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
   const int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
-  const uint64_t low = (uint64_t{1} << shift) - 1;
+  const Word low = (Word{1} << shift) - 1;
   int32_t *m = dataset.map + first - 1;
   for (int64_t p = first; p <= last; ++p) m[p - first] = (int32_t)(r.at(p) & low);
   return rc;
@@ -343,8 +340,6 @@ int sort_packed(unsigned char *base, int shift, int first, int last) {
 
 // The bits that hold the numbers 0..n.
 int bits_for(uint64_t n) { return n ? 64 - __builtin_clzll(n) : 0; }
-// The bytes of a row of that many bits.
-int row_bytes(int bits) { return bits <= 32 ? 4 : (bits <= 40 ? 5 : (bits <= 48 ? 6 : 8)); }
 
 // The cell reader of a byte, int or long key.
 template <int TYPE>
@@ -362,82 +357,55 @@ int32_t int_cell(const unsigned char *p) {
   }
 }
 
-// Rows of B bytes from 8-byte rows in place, lowest first: row k's new
-// bytes end before row k + 1's old ones begin.
-template <int B>
-void pack_down(unsigned char *rows, size_t count, uint64_t lowered) {
-  for (size_t k = 0; k < count; ++k) {
-    uint64_t x;
-    memcpy(&x, rows + 8 * k, 8);
-    x -= lowered;
-    memcpy(rows + B * k, &x, B);
-  }
-}
-
 // The sort of one byte, int or long key of type TYPE over first..last: -1
 // when the rows cannot be held (the caller then sorts another way), else 0,
-// or 1 on Break.  A byte or int key's bound is its type's; a long key's
-// rows are first made 8 bytes wide with the smallest and largest values
-// found on the way, then narrowed.
+// or 1 on Break.  A byte or int key's low bound is its type's; a long key's
+// rows are first made 8 bytes wide, its smallest and largest values found
+// on the way, and narrowed in place when they can be.
 template <int TYPE>
 int sort_int_key(int v, int first, int last) {
   const size_t count = (size_t)last - first + 1;
   const int32_t *map = dataset.map + first - 1;
-  const int32_t most = *std::max_element(map, map + count);
-  const int shift = std::max(bits_for((uint64_t)most), 1);
+  const int shift = std::max(bits_for((uint64_t)*std::max_element(map, map + count)), 1);
   constexpr int32_t bound = TYPE == TYPE_BYTE ? INT8_MIN : (TYPE == TYPE_INT ? INT16_MIN : INT32_MIN);
   constexpr int key_bits = TYPE == TYPE_BYTE ? 8 : (TYPE == TYPE_INT ? 16 : 32);
-  const int wide = TYPE == TYPE_LONG ? 8 : row_bytes(key_bits + shift);
-  if ((int64_t)(count * (size_t)wide) > sort_key_rows_max) return -1;
-  RowVector<unsigned char> rows;
-  try {
-    rows.resize(count * (size_t)wide + PACK_PAD);
-  } catch (const std::bad_alloc &) {
-    return -1;
-  }
+  const bool narrow = key_bits + shift <= 32;
+  if ((int64_t)(count * (narrow ? 4 : 8)) > sort_key_rows_max) return -1;
   const unsigned char *cells = dataset.base + var_table.offsets[v - 1];
   const size_t width = (size_t)dataset.width;
   auto row = [&](size_t k) {
-    const uint32_t key = (uint32_t)((int64_t)int_cell<TYPE>(cells + (size_t)map[k] * width) - bound);
-    return (uint64_t)key << shift | (uint32_t)map[k];
+    const uint64_t key = (uint64_t)((int64_t)int_cell<TYPE>(cells + (size_t)map[k] * width) - bound);
+    return key << shift | (uint32_t)map[k];
   };
-  auto fill = [&](auto b) {
-    constexpr int W = decltype(b)::value;
+  try {
+    RowVector<unsigned char> rows(count * (narrow ? 4 : 8));
+    unsigned char *b = rows.data();
+    if (narrow) {
+      for (size_t k = 0; k < count; ++k) {
+        const uint32_t x = (uint32_t)row(k);
+        memcpy(b + 4 * k, &x, 4);
+      }
+      return sort_packed<uint32_t>(b, shift, first, last);
+    }
+    uint64_t lo = UINT64_MAX, hi = 0;
     for (size_t k = 0; k < count; ++k) {
       const uint64_t x = row(k);
-      memcpy(rows.data() + W * k, &x, W);
+      lo = std::min(lo, x >> shift), hi = std::max(hi, x >> shift);
+      memcpy(b + 8 * k, &x, 8);
     }
-  };
-  int n = wide;
-  if constexpr (TYPE == TYPE_LONG) {
-    uint32_t lo = UINT32_MAX, hi = 0;
+    if (bits_for(hi - lo) + shift > 32) return sort_packed<uint64_t>(b, shift, first, last);
+    // The rows narrowed in place, lowest first: row k's new 4 bytes lie
+    // within its old 8, before row k + 1's.
+    const uint64_t lowered = lo << shift;
     for (size_t k = 0; k < count; ++k) {
-      const uint64_t x = row(k);
-      const uint32_t key = (uint32_t)(x >> shift);
-      lo = std::min(lo, key), hi = std::max(hi, key);
-      memcpy(rows.data() + 8 * k, &x, 8);
+      uint64_t x;
+      memcpy(&x, b + 8 * k, 8);
+      const uint32_t y = (uint32_t)(x - lowered);
+      memcpy(b + 4 * k, &y, 4);
     }
-    n = row_bytes(bits_for(hi - lo) + shift);
-    const uint64_t lowered = (uint64_t)lo << shift;
-    switch (n) {
-      case 4: pack_down<4>(rows.data(), count, lowered); break;
-      case 5: pack_down<5>(rows.data(), count, lowered); break;
-      case 6: pack_down<6>(rows.data(), count, lowered); break;
-      default: pack_down<8>(rows.data(), count, lowered); break;
-    }
-  } else {
-    switch (n) {
-      case 4: fill(std::integral_constant<int, 4>{}); break;
-      case 5: fill(std::integral_constant<int, 5>{}); break;
-      case 6: fill(std::integral_constant<int, 6>{}); break;
-      default: fill(std::integral_constant<int, 8>{}); break;
-    }
-  }
-  switch (n) {
-    case 4: return sort_packed<4>(rows.data(), shift, first, last);
-    case 5: return sort_packed<5>(rows.data(), shift, first, last);
-    case 6: return sort_packed<6>(rows.data(), shift, first, last);
-    default: return sort_packed<8>(rows.data(), shift, first, last);
+    return sort_packed<uint32_t>(b, shift, first, last);
+  } catch (const std::bad_alloc &) {
+    return -1;
   }
 }
 }  // namespace
