@@ -301,17 +301,21 @@ struct PackedRows {
   Word key(int64_t p) const { return at(p) >> shift; }
 };
 
+// The pivot's key as the bounds of its rows: a row below the first has a
+// smaller key, a row from the second on a larger one.
 template <typename Word>
 struct PackedPivot {
   PackedRows<Word> r;
-  Word key;
+  uint64_t from, beyond;
 
+  PackedPivot(const PackedRows<Word> &rows, int64_t h)
+      : r(rows), from((uint64_t)rows.key(h) << rows.shift), beyond(((uint64_t)rows.key(h) + 1) << rows.shift) {}
   int operator()(int64_t p) const {
-    const Word x = r.key(p);
-    return x < key ? -1 : (x > key ? 1 : 0);
+    const uint64_t x = r.at(p);
+    return x < from ? -1 : (x >= beyond ? 1 : 0);
   }
-  bool below(int64_t p) const { return r.key(p) < key; }
-  bool above(int64_t p) const { return r.key(p) > key; }
+  bool below(int64_t p) const { return r.at(p) < from; }
+  bool above(int64_t p) const { return r.at(p) >= beyond; }
 };
 
 // Shuffles and sorts packed rows, then puts their map entries into the
@@ -329,7 +333,7 @@ int sort_packed(unsigned char *rows, int shift, int first, int last) {
     r.put(q, x);
   };
   auto touch = [r](int64_t p) { return (const void *)(r.rows + (size_t)(p - r.first) * sizeof(Word)); };
-  auto pivot = [r](int64_t h) { return PackedPivot<Word>{r, r.key(h)}; };
+  auto pivot = [r](int64_t h) { return PackedPivot<Word>(r, h); };
   sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
   const int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
   const Word low = (Word{1} << shift) - 1;
