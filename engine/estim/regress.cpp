@@ -103,7 +103,7 @@ struct Chunk {
   std::vector<double> x, w;  // x column-major: column j at j * XSTRIDE
   std::vector<double> d, wd;  // accumulate's deviations and weighted deviations
   std::vector<int32_t> obs;
-  std::vector<const unsigned char *> recs;  // the chunk's records
+  std::vector<int32_t> off, type;  // the columns' places in a record
 };
 
 // The column buffers of the passes, kept from fit to fit: a fit under by
@@ -116,70 +116,60 @@ Chunk &chunk_buffers() {
 
 // The next chunk of sample observations from *next on; false at the end.
 // With ex the columns are read at the scale 2^ex[j]; with big the largest
-// magnitude of each column is kept.  A pass over the records finds the
-// chunk's observations (their marker and weight); the cells are then read
-// a column at a time from the chunk's records, which are still at hand, so
-// that each column's loop has its type and place fixed.
+// magnitude of each column is kept.  Each record is read once: its marker,
+// its weight and its cells.
 bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marker, int wvar,
                 const int *ex = nullptr, double *big = nullptr) {
   const int32_t p = (int32_t)vars.size();
   c.x.resize((size_t)p * XSTRIDE);
   c.w.resize(CHUNK);
   c.obs.resize(CHUNK);
-  c.recs.resize(CHUNK);
   c.n = 0;
+  std::vector<int32_t> &off = c.off, &type = c.type;
+  off.resize((size_t)p);
+  type.resize((size_t)p);
+  bool all_double = true;
+  for (int32_t j = 0; j < p; ++j) {
+    off[(size_t)j] = var_table.offsets[vars[(size_t)j] - 1];
+    type[(size_t)j] = var_table.types[vars[(size_t)j] - 1];
+    all_double = all_double && type[(size_t)j] == TYPE_DOUBLE;
+  }
   const int32_t moff = var_table.offsets[marker - 1], mtype = var_table.types[marker - 1];
   const int32_t woff = wvar ? var_table.offsets[wvar - 1] : 0;
   const int32_t wtype = wvar ? var_table.types[wvar - 1] : 0;
-  const unsigned char **recs = c.recs.data();
+  double *x = c.x.data();
   int32_t i = *next;
   const int32_t width = dataset.width;
-  auto find = [&](auto marked) {
-    for (; i <= sample_last && c.n < CHUNK; ++i) {
-      const unsigned char *rec = data_recordptr(i);
-      // The records lie in the order of the map: ask for a later one early.
-      if (i + 8 <= sample_last) {
-        const unsigned char *ahead = data_recordptr(i + 8);
-        for (int32_t b = 0; b < width; b += 64) __builtin_prefetch(ahead + b);
-      }
-      if (!marked(rec + moff)) continue;
-      const int32_t k = c.n++;
-      c.obs[(size_t)k] = i;
-      c.w[(size_t)k] = wvar ? cell_value(rec + woff, wtype) : 1.0;
-      recs[k] = rec;
+  for (; i <= sample_last && c.n < CHUNK; ++i) {
+    const unsigned char *rec = data_recordptr(i);
+    // The records lie in the order of the map: ask for a later one early.
+    if (i + 8 <= sample_last) {
+      const unsigned char *ahead = data_recordptr(i + 8);
+      for (int32_t b = 0; b < width; b += 64) __builtin_prefetch(ahead + b);
     }
-  };
-  // A byte cell is 0 exactly when its value is.
-  if (mtype == TYPE_BYTE) find([](const unsigned char *m) { return *m != 0; });
-  else find([mtype](const unsigned char *m) { return cell_value(m, mtype) != 0; });
+    if (cell_value(rec + moff, mtype) == 0) continue;
+    const int32_t k = c.n++;
+    c.obs[(size_t)k] = i;
+    c.w[(size_t)k] = wvar ? cell_value(rec + woff, wtype) : 1.0;
+    if (all_double)
+      for (int32_t j = 0; j < p; ++j) memcpy(&x[(size_t)j * XSTRIDE + (size_t)k], rec + off[(size_t)j], 8);
+    else
+      for (int32_t j = 0; j < p; ++j)
+        x[(size_t)j * XSTRIDE + (size_t)k] = cell_value(rec + off[(size_t)j], type[(size_t)j]);
+  }
   *next = i;
-  const int32_t n = c.n;
-  for (int32_t j = 0; j < p; ++j) {
-    const int v = vars[(size_t)j];
-    const size_t off = (size_t)var_table.offsets[v - 1];
-    const int type = var_table.types[v - 1];
-    double *col = &c.x[(size_t)j * XSTRIDE];
-    auto read = [&](auto cell) {
-      for (int32_t k = 0; k < n; ++k) col[k] = cell(recs[k] + off);
-    };
-    switch (type) {
-      case TYPE_DOUBLE: read([](const unsigned char *q) { return cell_value(q, TYPE_DOUBLE); }); break;
-      case TYPE_FLOAT: read([](const unsigned char *q) { return cell_value(q, TYPE_FLOAT); }); break;
-      case TYPE_LONG: read([](const unsigned char *q) { return cell_value(q, TYPE_LONG); }); break;
-      case TYPE_INT: read([](const unsigned char *q) { return cell_value(q, TYPE_INT); }); break;
-      case TYPE_BYTE: read([](const unsigned char *q) { return cell_value(q, TYPE_BYTE); }); break;
-      default: read([type](const unsigned char *q) { return cell_value(q, type); }); break;
+  for (int32_t j = 0; big && j < p; ++j) {
+    const double *col = &x[(size_t)j * XSTRIDE];
+    double m = big[j];
+    for (int32_t k = 0; k < c.n; ++k) {
+      const double a = std::fabs(col[k]);
+      m = a > m ? a : m;
     }
-    if (big) {
-      double m = big[j];
-      for (int32_t k = 0; k < n; ++k) {
-        const double a = std::fabs(col[k]);
-        m = a > m ? a : m;
-      }
-      big[j] = m;
-    }
-    if (ex)
-      for (int32_t k = 0; k < n; ++k) col[k] = std::ldexp(col[k], ex[j]);
+    big[j] = m;
+  }
+  for (int32_t j = 0; ex && j < p; ++j) {
+    double *col = &x[(size_t)j * XSTRIDE];
+    for (int32_t k = 0; k < c.n; ++k) col[k] = std::ldexp(col[k], ex[j]);
   }
   return c.n > 0;
 }
