@@ -204,9 +204,10 @@ void dots_pass(const double *wa, const double *const *bc, int32_t n, long double
 }
 void dots_into(const double *wa, const double *cols, int32_t nb, int32_t n, long double *out) {
   for (int32_t b = 0; b < nb; b += 4) {
+    const int32_t m = std::min<int32_t>(4, nb - b);
     const double *bc[4];
-    for (int32_t q = 0; q < 4 && b + q < nb; ++q) bc[q] = cols + (size_t)(b + q) * XSTRIDE;
-    switch (std::min<int32_t>(4, nb - b)) {
+    for (int32_t q = 0; q < 4; ++q) bc[q] = cols + (size_t)(b + std::min(q, m - 1)) * XSTRIDE;
+    switch (m) {
       case 1: dots_pass<1>(wa, bc, n, out + b); break;
       case 2: dots_pass<2>(wa, bc, n, out + b); break;
       case 3: dots_pass<3>(wa, bc, n, out + b); break;
