@@ -333,6 +333,44 @@ TEST_F(IntKeyReference, EveryRowWidthGivesTheOrderOfThePlainAlgorithm) {
   }
 }
 
+TEST_F(IntKeyReference, LargeRowsFromMappedMemoryGiveTheOrderOfThePlainAlgorithm) {
+  // Enough observations that the rows of a byte key and of a double key
+  // take their room from mapped memory rather than the heap.
+  constexpr int32_t N = 700000;
+  ASSERT_EQ(var_add("id", TYPE_LONG), 0);
+  ASSERT_EQ(var_add("kb", TYPE_BYTE), 0);
+  ASSERT_EQ(var_add("kd", TYPE_DOUBLE), 0);
+  ASSERT_EQ(data_growobs(N), 0);
+  dataset.N = N;
+  auto fill = [] {
+    for (int32_t i = 0; i < dataset.tmaxobs; ++i) dataset.map[i] = i;
+    var_table.sort_list[0] = 0;
+    uint64_t st = 11;
+    for (int i = 1; i <= N; ++i) {
+      st = st * 6364136223846793005ull + 1442695040888963407ull;
+      const uint32_t r = (uint32_t)(st >> 33);
+      data_putlong(1, i, i);
+      data_putnum(2, i, r % 31 == 0 ? missing_value((int)(r % 27)) : (double)(int)(r % 100));
+      data_putnum(3, i, (double)(r % 5000) / 8);
+    }
+  };
+  for (int key : {2, 3}) {
+    std::vector<int> got, want;
+    for (int optimised : {1, 0}) {
+      fill();
+      rand_seed_set(1001);
+      if (optimised) {
+        ASSERT_EQ(sort_cmd_stable(&key, 1, 1, N, false), 0);
+        got = SortReference::ids();
+      } else {
+        ref_sort({key}, 1, N, false);
+        want = SortReference::ids();
+      }
+    }
+    EXPECT_EQ(got, want) << var_table.names[key - 1];
+  }
+}
+
 TEST_F(SortReference, IndexSortsGiveTheOrderOfThePlainAlgorithm) {
   // Entries 1..N of the index hold observation numbers; the entries are
   // sorted by the keys of the observations they name.
