@@ -34,11 +34,12 @@ int32_t rand_range_draw() {
 
 void rand_range_draws(int32_t *out, int64_t n) {
   // The two products summed make one multiplier, s' = 68,969 s mod 2^31, so
-  // the states LANES draws apart step by 68,969^LANES: each lane makes every
-  // LANES-th draw, and the lanes' steps and conversions run side by side.
+  // the states LANES draws apart differ by a factor of 68,969^LANES: each
+  // lane makes every LANES-th draw, and the lanes' products and conversions
+  // run side by side.
   constexpr uint32_t M = 0x7FFFFFFF;
   constexpr int LANES = 8;
-  constexpr uint32_t STEP = [] {
+  constexpr uint32_t JUMP = [] {
     uint32_t a = 1;
     for (int k = 0; k < LANES; ++k) a *= 68969u;
     return a;
@@ -54,7 +55,7 @@ void rand_range_draws(int32_t *out, int64_t n) {
       for (int l = 0; l < LANES; ++l) out[k + l] = low + (int32_t)((double)(int32_t)lane[l] / 2147483646.0 * width + 0.5);
       k += LANES;
       if (n - k < LANES) break;
-      for (int l = 0; l < LANES; ++l) lane[l] = (lane[l] * STEP) & M;
+      for (int l = 0; l < LANES; ++l) lane[l] = (lane[l] * JUMP) & M;
     }
     s = lane[LANES - 1];
   }
