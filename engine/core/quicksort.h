@@ -24,29 +24,34 @@ void sort_shuffle(int32_t lo, int32_t hi, int64_t n, Swap &swap) {
 }
 
 // The same exchanges over items in memory, touch(p) the address of the item
-// at position p: the pairs are drawn some exchanges ahead so that their
-// items are on the way from memory when their turn comes.  The generator
-// makes the same draws in the same order.
+// at position p.  The draws are made a batch at a time, the next batch
+// before the current one is used, and each pair's items are fetched some
+// exchanges ahead so that they are on the way from memory when their turn
+// comes.  The generator makes the same draws in the same order, and no more.
 template <typename Swap, typename Touch>
 void sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, Swap &swap, Touch &touch) {
-  constexpr int AHEAD = 16;
+  constexpr int64_t BATCH = 1024, AHEAD = 16;  // pairs
   rand_range_set(lo, hi);
-  int32_t pairs[AHEAD][2];
-  const int64_t first = n < AHEAD ? n : AHEAD;
-  for (int64_t t = 0; t < first; ++t) {
-    pairs[t][0] = rand_range_draw();
-    pairs[t][1] = rand_range_draw();
-    __builtin_prefetch(touch(pairs[t][0]), 1);
-    __builtin_prefetch(touch(pairs[t][1]), 1);
+  int32_t draws[2][2 * BATCH];
+  int64_t count = n < BATCH ? n : BATCH;  // pairs in the current batch
+  rand_range_draws(draws[0], 2 * count);
+  for (int64_t t = 0; t < count && t < AHEAD; ++t) {
+    __builtin_prefetch(touch(draws[0][2 * t]), 1);
+    __builtin_prefetch(touch(draws[0][2 * t + 1]), 1);
   }
-  for (int64_t t = 0; t < n; ++t) {
-    int32_t *pair = pairs[t % AHEAD];
-    swap(pair[0], pair[1]);
-    if (t + AHEAD < n) {
-      pair[0] = rand_range_draw();
-      pair[1] = rand_range_draw();
-      __builtin_prefetch(touch(pair[0]), 1);
-      __builtin_prefetch(touch(pair[1]), 1);
+  for (int64_t done = 0, cur = 0; done < n; done += count, count = n - done < BATCH ? n - done : BATCH, cur ^= 1) {
+    const int64_t later = n - done - count;
+    const int64_t next = later < BATCH ? later : BATCH;  // pairs in the next batch
+    if (next > 0) rand_range_draws(draws[cur ^ 1], 2 * next);
+    const int32_t *d = draws[cur];
+    for (int64_t t = 0; t < count; ++t) {
+      const int64_t a = t + AHEAD;
+      const int32_t *q = a < count ? d + 2 * a : (a - count < next ? draws[cur ^ 1] + 2 * (a - count) : nullptr);
+      if (q) {
+        __builtin_prefetch(touch(q[0]), 1);
+        __builtin_prefetch(touch(q[1]), 1);
+      }
+      swap(d[2 * t], d[2 * t + 1]);
     }
   }
 }

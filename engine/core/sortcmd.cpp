@@ -3,10 +3,11 @@
 // quicksort over the observation map.
 #include "engine/core/sortcmd.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -57,6 +58,42 @@ int sort_cmp_obs(int i, int j) { return sort_cmp_keys(sort_keys, sort_nkeys, i, 
 int64_t sort_key_rows_max = INT64_C(1) << 30;
 
 namespace {
+// Room for the rows of a sort.  A large one is mapped with huge pages asked
+// for, since the shuffle reaches all over it and the partitions sweep it
+// (far fewer address-translation misses); a small one comes from the heap.
+// Rows are left as they come: the sort writes every one before reading it.
+template <typename T>
+struct RowAlloc {
+  using value_type = T;
+  static constexpr size_t MAPPED = size_t{2} << 20;
+  RowAlloc() = default;
+  template <typename U>
+  RowAlloc(const RowAlloc<U> &) {}
+  T *allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < MAPPED) return static_cast<T *>(::operator new(bytes));
+    void *m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    (void)madvise(m, bytes, MADV_HUGEPAGE);  // a refusal only costs speed
+    return static_cast<T *>(m);
+  }
+  void deallocate(T *p, size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < MAPPED) ::operator delete(p);
+    else munmap(p, bytes);
+  }
+  template <typename U>
+  void construct(U *p) {
+    ::new ((void *)p) U;
+  }
+  template <typename U>
+  bool operator==(const RowAlloc<U> &) const {
+    return true;
+  }
+};
+template <typename T>
+using RowVector = std::vector<T, RowAlloc<T>>;
+
 // The keys of a range copied out of the records, one row per observation
 // (a number as its double, a string as its bytes), with the range's map
 // entries beside them.  The quicksort then scans rows in order instead of
@@ -176,14 +213,6 @@ struct NumRow {
   double key;
   int32_t map;
 };
-// One byte, int or long key: the cell's own integer orders as its value
-// does (the missing codes lie above every number, in their order), so the
-// rows hold that integer.
-struct IntRow {
-  int32_t key;
-  int32_t map;
-};
-
 template <typename Row>
 int row_cmp(const Row &a, const Row &b) {
   return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
@@ -208,7 +237,7 @@ struct RowPivot {
 // Shuffles and sorts the rows of positions first..last, then puts the
 // order reached into the observation map.  0, or 1 on Break.
 template <typename Row>
-int sort_rows(std::vector<Row> &rows, int first, int last) {
+int sort_rows(RowVector<Row> &rows, int first, int last) {
   Row *r = rows.data();  // r[p - first] is the row of position p
   auto cmp = [r, first](int64_t p, int64_t q) { return row_cmp(r[p - first], r[q - first]); };
   auto swap = [r, first](int64_t p, int64_t q) { std::swap(r[p - first], r[q - first]); };
@@ -221,9 +250,10 @@ int sort_rows(std::vector<Row> &rows, int first, int last) {
   return rc;
 }
 
-// The rows of one numeric key over first..last, in the current order.
+// The rows of one float or double key over first..last, in the current
+// order.
 template <typename Row>
-bool fill_rows(std::vector<Row> &rows, int v, int first, int last) {
+bool fill_rows(RowVector<Row> &rows, int v, int first, int last) {
   const size_t count = (size_t)last - first + 1;
   if ((int64_t)(count * sizeof(Row)) > sort_key_rows_max) return false;
   try {
@@ -239,32 +269,147 @@ bool fill_rows(std::vector<Row> &rows, int v, int first, int last) {
   auto each = [&](auto read) {
     for (size_t k = 0; k < count; ++k) rows[k] = Row{read(base + (size_t)map[k] * width + off), map[k]};
   };
-  if constexpr (std::is_same_v<Row, IntRow>) {
-    switch (type) {
-      case TYPE_BYTE: each([](const unsigned char *p) { return (int32_t)(int8_t)*p; }); break;
-      case TYPE_INT:
-        each([](const unsigned char *p) {
-          int16_t a;
-          memcpy(&a, p, 2);
-          return (int32_t)a;
-        });
-        break;
-      default:
-        each([](const unsigned char *p) {
-          int32_t a;
-          memcpy(&a, p, 4);
-          return a;
-        });
-        break;
-    }
-  } else {
-    switch (type) {
-      case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
-      case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
-      default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
-    }
+  switch (type) {
+    case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
+    case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
+    default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
   }
   return true;
+}
+
+// One byte, int or long key.  The cell's own integer orders as its value
+// does (the missing codes lie above every number, in their order), so a row
+// holds the integer's offset from a low bound above the position's map
+// entry: 4 bytes when both fit in 32 bits, else 8, so that an exchange moves
+// half as much in the common case, and a comparison looks at the key's bits
+// only.  The comparisons and exchanges are those over the cells, so the
+// order comes out the same.  (Rows of 5 or 6 bytes measured slower than 8:
+// a read that overlaps a neighbour's pending write waits for it.)
+template <typename Word>
+struct PackedRows {
+  unsigned char *rows;  // the row of position p at rows + (p - first) * sizeof(Word)
+  int64_t first;
+  int shift;  // the bits of the map entry
+
+  Word at(int64_t p) const {
+    Word x;
+    memcpy(&x, rows + (size_t)(p - first) * sizeof(Word), sizeof(Word));
+    return x;
+  }
+  void put(int64_t p, Word x) const { memcpy(rows + (size_t)(p - first) * sizeof(Word), &x, sizeof(Word)); }
+  Word key(int64_t p) const { return at(p) >> shift; }
+};
+
+// The pivot's key as the bounds of its rows: a row below the first has a
+// smaller key, a row from the second on a larger one.
+template <typename Word>
+struct PackedPivot {
+  PackedRows<Word> r;
+  uint64_t from, beyond;
+
+  PackedPivot(const PackedRows<Word> &rows, int64_t h)
+      : r(rows), from((uint64_t)rows.key(h) << rows.shift), beyond(((uint64_t)rows.key(h) + 1) << rows.shift) {}
+  int operator()(int64_t p) const {
+    const uint64_t x = r.at(p);
+    return x < from ? -1 : (x >= beyond ? 1 : 0);
+  }
+  bool below(int64_t p) const { return r.at(p) < from; }
+  bool above(int64_t p) const { return r.at(p) >= beyond; }
+};
+
+// Shuffles and sorts packed rows, then puts their map entries into the
+// observation map.  0, or 1 on Break.
+template <typename Word>
+int sort_packed(unsigned char *rows, int shift, int first, int last) {
+  const PackedRows<Word> r{rows, first, shift};
+  auto cmp = [r](int64_t p, int64_t q) {
+    const Word x = r.key(p), y = r.key(q);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  };
+  auto swap = [r](int64_t p, int64_t q) {
+    const Word x = r.at(p), y = r.at(q);
+    r.put(p, y);
+    r.put(q, x);
+  };
+  auto touch = [r](int64_t p) { return (const void *)(r.rows + (size_t)(p - r.first) * sizeof(Word)); };
+  auto pivot = [r](int64_t h) { return PackedPivot<Word>(r, h); };
+  sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
+  const int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
+  const Word low = (Word{1} << shift) - 1;
+  int32_t *m = dataset.map + first - 1;
+  for (int64_t p = first; p <= last; ++p) m[p - first] = (int32_t)(r.at(p) & low);
+  return rc;
+}
+
+// The bits that hold the numbers 0..n.
+int bits_for(uint64_t n) { return n ? 64 - __builtin_clzll(n) : 0; }
+
+// The cell reader of a byte, int or long key.
+template <int TYPE>
+int32_t int_cell(const unsigned char *p) {
+  if constexpr (TYPE == TYPE_BYTE) {
+    return (int8_t)*p;
+  } else if constexpr (TYPE == TYPE_INT) {
+    int16_t a;
+    memcpy(&a, p, 2);
+    return a;
+  } else {
+    int32_t a;
+    memcpy(&a, p, 4);
+    return a;
+  }
+}
+
+// The sort of one byte, int or long key of type TYPE over first..last: -1
+// when the rows cannot be held (the caller then sorts another way), else 0,
+// or 1 on Break.  A byte or int key's low bound is its type's; a long key's
+// rows are first made 8 bytes wide, its smallest and largest values found
+// on the way, and narrowed in place when they can be.
+template <int TYPE>
+int sort_int_key(int v, int first, int last) {
+  const size_t count = (size_t)last - first + 1;
+  const int32_t *map = dataset.map + first - 1;
+  const int shift = std::max(bits_for((uint64_t)*std::max_element(map, map + count)), 1);
+  constexpr int32_t bound = TYPE == TYPE_BYTE ? INT8_MIN : (TYPE == TYPE_INT ? INT16_MIN : INT32_MIN);
+  constexpr int key_bits = TYPE == TYPE_BYTE ? 8 : (TYPE == TYPE_INT ? 16 : 32);
+  const bool narrow = key_bits + shift <= 32;
+  if ((int64_t)(count * (narrow ? 4 : 8)) > sort_key_rows_max) return -1;
+  const unsigned char *cells = dataset.base + var_table.offsets[v - 1];
+  const size_t width = (size_t)dataset.width;
+  auto row = [&](size_t k) {
+    const uint64_t key = (uint64_t)((int64_t)int_cell<TYPE>(cells + (size_t)map[k] * width) - bound);
+    return key << shift | (uint32_t)map[k];
+  };
+  try {
+    RowVector<unsigned char> rows(count * (narrow ? 4 : 8));
+    unsigned char *b = rows.data();
+    if (narrow) {
+      for (size_t k = 0; k < count; ++k) {
+        const uint32_t x = (uint32_t)row(k);
+        memcpy(b + 4 * k, &x, 4);
+      }
+      return sort_packed<uint32_t>(b, shift, first, last);
+    }
+    uint64_t lo = UINT64_MAX, hi = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const uint64_t x = row(k);
+      lo = std::min(lo, x >> shift), hi = std::max(hi, x >> shift);
+      memcpy(b + 8 * k, &x, 8);
+    }
+    if (bits_for(hi - lo) + shift > 32) return sort_packed<uint64_t>(b, shift, first, last);
+    // The rows narrowed in place, lowest first: row k's new 4 bytes lie
+    // within its old 8, before row k + 1's.
+    const uint64_t lowered = lo << shift;
+    for (size_t k = 0; k < count; ++k) {
+      uint64_t x;
+      memcpy(&x, b + 8 * k, 8);
+      const uint32_t y = (uint32_t)(x - lowered);
+      memcpy(b + 4 * k, &y, 4);
+    }
+    return sort_packed<uint32_t>(b, shift, first, last);
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
 }
 }  // namespace
 
@@ -274,11 +419,13 @@ bool fill_rows(std::vector<Row> &rows, int v, int first, int last) {
 static int sort_unordered(const int *keys, int nkeys, int first, int last) {
   if (nkeys == 1) {
     const int type = var_table.types[keys[0] - 1];
-    if (type == TYPE_BYTE || type == TYPE_INT || type == TYPE_LONG) {
-      std::vector<IntRow> rows;
-      if (fill_rows(rows, keys[0], first, last)) return sort_rows(rows, first, last);
-    } else if (type_is_num(type)) {
-      std::vector<NumRow> rows;
+    int rc = -1;
+    if (type == TYPE_BYTE) rc = sort_int_key<TYPE_BYTE>(keys[0], first, last);
+    else if (type == TYPE_INT) rc = sort_int_key<TYPE_INT>(keys[0], first, last);
+    else if (type == TYPE_LONG) rc = sort_int_key<TYPE_LONG>(keys[0], first, last);
+    if (rc >= 0) return rc;
+    if (type_is_num(type) && type != TYPE_BYTE && type != TYPE_INT && type != TYPE_LONG) {
+      RowVector<NumRow> rows;
       if (fill_rows(rows, keys[0], first, last)) return sort_rows(rows, first, last);
     }
   }

@@ -183,25 +183,35 @@ inline v2d load2(const double *p) {
   memcpy(&v, p, sizeof v);
   return v;
 }
+// The sums of M columns of one pass; each column's are its own, so a pass
+// of fewer than four columns sums them as a pass of four would.
+template <int M>
+void dots_pass(const double *wa, const double *const *bc, int32_t n, long double *out) {
+  v2d lo[M] = {}, hi[M] = {};  // lanes (t0, t1) and (t2, t3)
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const v2d a01 = load2(wa + k), a23 = load2(wa + k + 2);
+    for (int q = 0; q < M; ++q) {
+      lo[q] += a01 * load2(bc[q] + k);
+      hi[q] += a23 * load2(bc[q] + k + 2);
+    }
+  }
+  for (int q = 0; q < M; ++q) {
+    double t0 = lo[q][0];
+    for (int32_t r = k; r < n; ++r) t0 += wa[r] * bc[q][r];
+    out[q] += (long double)((t0 + lo[q][1]) + (hi[q][0] + hi[q][1]));
+  }
+}
 void dots_into(const double *wa, const double *cols, int32_t nb, int32_t n, long double *out) {
-  int32_t b = 0;
-  for (; b < nb; b += 4) {
+  for (int32_t b = 0; b < nb; b += 4) {
     const int32_t m = std::min<int32_t>(4, nb - b);
     const double *bc[4];
     for (int32_t q = 0; q < 4; ++q) bc[q] = cols + (size_t)(b + std::min(q, m - 1)) * XSTRIDE;
-    v2d lo[4] = {}, hi[4] = {};  // lanes (t0, t1) and (t2, t3)
-    int32_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-      const v2d a01 = load2(wa + k), a23 = load2(wa + k + 2);
-      for (int32_t q = 0; q < 4; ++q) {
-        lo[q] += a01 * load2(bc[q] + k);
-        hi[q] += a23 * load2(bc[q] + k + 2);
-      }
-    }
-    for (int32_t q = 0; q < m; ++q) {
-      double t0 = lo[q][0];
-      for (int32_t r = k; r < n; ++r) t0 += wa[r] * bc[q][r];
-      out[b + q] += (long double)((t0 + lo[q][1]) + (hi[q][0] + hi[q][1]));
+    switch (m) {
+      case 1: dots_pass<1>(wa, bc, n, out + b); break;
+      case 2: dots_pass<2>(wa, bc, n, out + b); break;
+      case 3: dots_pass<3>(wa, bc, n, out + b); break;
+      default: dots_pass<4>(wa, bc, n, out + b); break;
     }
   }
 }
@@ -268,18 +278,28 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     }
     // The sums of w d in long double, four columns side by side: each is
     // the same chain of additions, and the four overlap.
+    // Unweighted, every w is 1 and w d is d exactly.
     const double *wk = c.w.data();
     for (int32_t j = 0; j < p; j += 4) {
       const int32_t m = std::min<int32_t>(4, p - j);
       const double *d0 = &d[(size_t)j * XSTRIDE], *d1 = d0 + (m > 1 ? XSTRIDE : 0),
                    *d2 = d0 + (m > 2 ? 2 * XSTRIDE : 0), *d3 = d0 + (m > 3 ? 3 * XSTRIDE : 0);
       long double t0 = 0, t1 = 0, t2 = 0, t3 = 0;
-      for (int32_t k = 0; k < c.n; ++k) {
-        const long double w = wk[k];
-        t0 += w * d0[k];
-        t1 += w * d1[k];
-        t2 += w * d2[k];
-        t3 += w * d3[k];
+      if (wvar) {
+        for (int32_t k = 0; k < c.n; ++k) {
+          const long double w = wk[k];
+          t0 += w * d0[k];
+          t1 += w * d1[k];
+          t2 += w * d2[k];
+          t3 += w * d3[k];
+        }
+      } else {
+        for (int32_t k = 0; k < c.n; ++k) {
+          t0 += d0[k];
+          t1 += d1[k];
+          t2 += d2[k];
+          t3 += d3[k];
+        }
       }
       const long double t[4] = {t0, t1, t2, t3};
       for (int32_t q = 0; q < m; ++q) s1[(size_t)(j + q)] += t[q];

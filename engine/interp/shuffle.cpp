@@ -32,6 +32,40 @@ int32_t rand_range_draw() {
   return shuffle_low + (int32_t)t;
 }
 
+void rand_range_draws(int32_t *out, int64_t n) {
+  // The two products summed make one multiplier, s' = 68,969 s mod 2^31, so
+  // the states LANES draws apart differ by a factor of 68,969^LANES: each
+  // lane makes every LANES-th draw, and the lanes' products and conversions
+  // run side by side.
+  constexpr uint32_t M = 0x7FFFFFFF;
+  constexpr int LANES = 8;
+  constexpr uint32_t JUMP = [] {
+    uint32_t a = 1;
+    for (int k = 0; k < LANES; ++k) a *= 68969u;
+    return a;
+  }();
+  uint32_t s = (uint32_t)shuffle_seed;
+  const double width = shuffle_width;
+  const int32_t low = shuffle_low;
+  int64_t k = 0;
+  if (n >= LANES) {
+    uint32_t lane[LANES];
+    for (int l = 0; l < LANES; ++l) lane[l] = s = (s * 68969u) & M;
+    for (;;) {
+      for (int l = 0; l < LANES; ++l) out[k + l] = low + (int32_t)((double)(int32_t)lane[l] / 2147483646.0 * width + 0.5);
+      k += LANES;
+      if (n - k < LANES) break;
+      for (int l = 0; l < LANES; ++l) lane[l] = (lane[l] * JUMP) & M;
+    }
+    s = lane[LANES - 1];
+  }
+  for (; k < n; ++k) {
+    s = (s * 68969u) & M;
+    out[k] = low + (int32_t)((double)s / 2147483646.0 * width + 0.5);
+  }
+  shuffle_seed = (int32_t)s;
+}
+
 void byte_swap(void *value, int n) {
   if (n <= 1) return;
   unsigned char *p = static_cast<unsigned char *>(value);

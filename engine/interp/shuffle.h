@@ -11,6 +11,9 @@ void rand_seed_set(int32_t seed);
 void rand_range_set(int32_t low, int32_t high);
 // Advances the state; low + trunc(state / 2,147,483,646 * width + 0.5).
 int32_t rand_range_draw();
+// n draws into out, the same draws and final state as n calls of
+// rand_range_draw.
+void rand_range_draws(int32_t *out, int64_t n);
 
 // Reverses the n bytes at value in place (n at most 84; 1 does nothing).
 void byte_swap(void *value, int n);

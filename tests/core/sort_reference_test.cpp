@@ -262,6 +262,115 @@ TEST_F(SortReference, TheSortsGiveTheOrderOfThePlainAlgorithm) {
   }
 }
 
+// One byte, int or long key over a dataset whose map points anywhere in a
+// larger area: the rows the sort packs from the key and the map entry are
+// narrow or wide as the key's range and the entries need, and every width
+// must give the plain algorithm's order and leave the generator where it
+// leaves it.
+struct IntKeyReference : DataArea {
+  uint32_t area_bytes() const override { return 24u << 20; }
+};
+
+TEST_F(IntKeyReference, EveryRowWidthGivesTheOrderOfThePlainAlgorithm) {
+  constexpr int32_t N = 6000;
+  enum { KID = 1, KB, KI, KL1000, KLMID, KLWIDE, KLMISS, KVARS = KLMISS };
+  for (auto [name, type] : {std::pair{"id", TYPE_LONG}, {"kb", TYPE_BYTE}, {"ki", TYPE_INT}, {"kl1000", TYPE_LONG},
+                            {"klmid", TYPE_LONG}, {"klwide", TYPE_LONG}, {"klmiss", TYPE_LONG}})
+    ASSERT_EQ(var_add(name, type), 0);
+  ASSERT_EQ(data_growobs(N), 0);
+  ASSERT_GT(dataset.tmaxobs, 1 << 17);  // room for map entries of 18 bits
+  dataset.N = N;
+  // high: the observations' records are the last ones of the area, so that
+  // the map entries take many more bits than the count.
+  auto fill = [](bool high) {
+    const int32_t t = dataset.tmaxobs;
+    for (int32_t i = 0; i < t; ++i) dataset.map[i] = high ? t - 1 - i : i;
+    var_table.sort_list[0] = 0;
+    uint64_t st = 7;
+    auto next = [&st] {
+      st = st * 6364136223846793005ull + 1442695040888963407ull;
+      return (uint32_t)(st >> 33);
+    };
+    for (int i = 1; i <= N; ++i) {
+      data_putlong(KID, i, i);
+      const bool miss = next() % 13 == 0;
+      const int m = (int)(next() % 27);
+      data_putnum(KB, i, miss ? missing_value(m) : (double)(int)(next() % 100) - 40);
+      data_putnum(KI, i, miss ? missing_value(m) : (double)((int)(next() % 300) * 217 - 32000));
+      data_putnum(KL1000, i, (double)(next() % 1000));
+      data_putnum(KLMID, i, (double)((int)(next() % 50) * 40000 - 1000000));
+      data_putnum(KLWIDE, i, (double)((int64_t)(next() % 9) * 500000000 - 2000000000));
+      data_putnum(KLMISS, i, miss ? missing_value(m) : (double)(next() % 20));
+    }
+  };
+  const int seeds[] = {1001, 7, 123456789, 2147483646};
+  for (int key = KB; key <= KVARS; ++key) {
+    for (bool high : {false, true}) {
+      for (auto [first, last] : {std::pair{1, N}, std::pair{37, N - 50}}) {
+        for (int seed : seeds) {
+          std::vector<int> got, want;
+          int32_t got_state = 0, want_state = 0;
+          for (int optimised : {1, 0}) {
+            fill(high);
+            rand_seed_set(seed);
+            if (optimised) {
+              ASSERT_EQ(sort_cmd_stable(&key, 1, first, last, false), 0);
+              got = SortReference::ids();
+              got_state = rand_seed_get();
+            } else {
+              ref_sort({key}, first, last, false);
+              want = SortReference::ids();
+              want_state = rand_seed_get();
+            }
+            EXPECT_TRUE(map_is_permutation());
+          }
+          EXPECT_EQ(got, want) << var_table.names[key - 1] << (high ? " high" : "") << " " << first << "/" << last
+                               << " seed " << seed;
+          EXPECT_EQ(got_state, want_state);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(IntKeyReference, LargeRowsFromMappedMemoryGiveTheOrderOfThePlainAlgorithm) {
+  // Enough observations that the rows of a byte key and of a double key
+  // take their room from mapped memory rather than the heap.
+  constexpr int32_t N = 700000;
+  ASSERT_EQ(var_add("id", TYPE_LONG), 0);
+  ASSERT_EQ(var_add("kb", TYPE_BYTE), 0);
+  ASSERT_EQ(var_add("kd", TYPE_DOUBLE), 0);
+  ASSERT_EQ(data_growobs(N), 0);
+  dataset.N = N;
+  auto fill = [] {
+    for (int32_t i = 0; i < dataset.tmaxobs; ++i) dataset.map[i] = i;
+    var_table.sort_list[0] = 0;
+    uint64_t st = 11;
+    for (int i = 1; i <= N; ++i) {
+      st = st * 6364136223846793005ull + 1442695040888963407ull;
+      const uint32_t r = (uint32_t)(st >> 33);
+      data_putlong(1, i, i);
+      data_putnum(2, i, r % 31 == 0 ? missing_value((int)(r % 27)) : (double)(int)(r % 100));
+      data_putnum(3, i, (double)(r % 5000) / 8);
+    }
+  };
+  for (int key : {2, 3}) {
+    std::vector<int> got, want;
+    for (int optimised : {1, 0}) {
+      fill();
+      rand_seed_set(1001);
+      if (optimised) {
+        ASSERT_EQ(sort_cmd_stable(&key, 1, 1, N, false), 0);
+        got = SortReference::ids();
+      } else {
+        ref_sort({key}, 1, N, false);
+        want = SortReference::ids();
+      }
+    }
+    EXPECT_EQ(got, want) << var_table.names[key - 1];
+  }
+}
+
 TEST_F(SortReference, IndexSortsGiveTheOrderOfThePlainAlgorithm) {
   // Entries 1..N of the index hold observation numbers; the entries are
   // sorted by the keys of the observations they name.
