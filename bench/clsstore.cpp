@@ -3,6 +3,7 @@
 // same names), and storing 10^6 ascending array indices (beside
 // std::vector::push_back with the count updates the store makes).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,16 @@ namespace {
 
 constexpr int NNAMES = 100000;
 constexpr int32_t NPUT = 1000000;
+
+// Freed memory stays with the process and blocks of up to 32 MB come from
+// the heap, so that neither side of a ratio pays for fresh pages that the
+// other found left over by the benchmark before it: the vector's growth
+// costs 1.5 ms warm and 8 ms when every iteration faults its pages in.
+const bool warm_heap = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 // The names in a scattered order for the lookups.
 const std::vector<std::string> &names() {

@@ -12,6 +12,13 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 #include "engine/class/clsitem.h"
 #include "engine/class/clsmember.h"
 #include "engine/class/clsobject.h"
@@ -64,6 +71,10 @@ HandlePage *page_table[1u << (32 - PAGE_BITS)];
 // Read by cls_array_slot for every miss; never written.
 const cls_key null_slot = CLS_NULL;
 
+// The low bits of a handle slot beside the item's address: the mark of a
+// release under way, and whether the item's memory is a pooled node's.
+constexpr uintptr_t SLOT_MARK = 1, SLOT_POOLED = 2, SLOT_BITS = 3;
+
 inline uintptr_t *handle_slot(cls_key k) {
   HandlePage *p = page_table[k >> PAGE_BITS];
   return p ? &p->slot[k & (PAGE_SLOTS - 1)] : nullptr;
@@ -72,10 +83,83 @@ inline uintptr_t *handle_slot(cls_key k) {
 // cls_item_of for the store's own hot paths.
 inline cls_item *item_at(cls_key k) {
   const uintptr_t *s = handle_slot(k);
-  return s ? reinterpret_cast<cls_item *>(*s & ~uintptr_t(1)) : nullptr;
+  return s ? reinterpret_cast<cls_item *>(*s & ~SLOT_BITS) : nullptr;
 }
 
-int handle_new(cls_item *it, cls_key *out) {
+// Node items of the fan-out every array has all take the same 56 bytes,
+// and an array of 10^6 elements has 111,111 of them: they come from slabs
+// of the store's own instead of one heap block each.  Each is still an
+// item of its own, with its key, count and release; a freed node goes on
+// the free list for the next one, and the slabs go back to the heap once
+// no node of theirs is in use.  A slab starts with the address of the slab
+// made before it.  Under the address sanitizer the bytes of a node not in
+// use are poisoned, so that a read through a stale pointer is still caught.
+constexpr uint32_t POOL_NODE = sizeof(cls_item) + CLS_FANOUT * sizeof(cls_key);
+constexpr uint32_t POOL_HEAD = 8;
+constexpr uint32_t POOL_SLAB_MIN = 64, POOL_SLAB_MAX = 8192;  // nodes in a slab
+static_assert(POOL_NODE % 8 == 0 && POOL_HEAD % 8 == 0);
+struct PoolFree {
+  PoolFree *next;
+};
+struct NodePool {
+  PoolFree *free_list;
+  char *bump, *bump_end;  // the newest slab's part never handed out
+  void *slabs;            // the newest slab
+  uint32_t live;
+  uint32_t next_slab;
+};
+NodePool pool = {nullptr, nullptr, nullptr, nullptr, 0, POOL_SLAB_MIN};
+
+// Gives every slab back, whatever is in use.
+void pool_drop_slabs() {
+  for (void *s = pool.slabs; s;) {
+    void *older;
+    memcpy(&older, s, sizeof older);
+    ASAN_UNPOISON_MEMORY_REGION(s, mem_block_size(s));
+    mem_free(s);
+    s = older;
+  }
+  pool = {nullptr, nullptr, nullptr, nullptr, 0, POOL_SLAB_MIN};
+}
+
+// A node's 56 bytes, uninitialised; null when memory is refused (the
+// failure seam sees every request, as it sees the allocator's).
+void *pool_take() {
+  if (mem_fail_hook && mem_fail_hook(POOL_NODE)) return nullptr;
+  void *p;
+  if (PoolFree *f = pool.free_list) {
+    ASAN_UNPOISON_MEMORY_REGION(f, POOL_NODE);
+    pool.free_list = f->next;
+    p = f;
+  } else {
+    if (pool.bump == pool.bump_end) {
+      const uint32_t bytes = POOL_HEAD + pool.next_slab * POOL_NODE;
+      auto *slab = static_cast<char *>(mem_alloc_raw(bytes));
+      if (!slab) return nullptr;
+      memcpy(slab, &pool.slabs, sizeof pool.slabs);
+      pool.slabs = slab;
+      pool.bump = slab + POOL_HEAD;
+      pool.bump_end = slab + bytes;
+      ASAN_POISON_MEMORY_REGION(pool.bump, bytes - POOL_HEAD);
+      pool.next_slab = std::min(pool.next_slab * 2, POOL_SLAB_MAX);
+    }
+    p = pool.bump;
+    pool.bump += POOL_NODE;
+    ASAN_UNPOISON_MEMORY_REGION(p, POOL_NODE);
+  }
+  ++pool.live;
+  return p;
+}
+
+void pool_give(void *p) {
+  auto *f = static_cast<PoolFree *>(p);
+  f->next = pool.free_list;
+  pool.free_list = f;
+  ASAN_POISON_MEMORY_REGION(p, POOL_NODE);
+  if (--pool.live == 0) pool_drop_slabs();
+}
+
+int handle_new(cls_item *it, cls_key *out, uintptr_t bits = 0) {
   if (store.exhausted) return 4008;
   const cls_key k = store.next;
   const uint32_t pg = k >> PAGE_BITS;
@@ -85,7 +169,7 @@ int handle_new(cls_item *it, cls_key *out) {
     if (!p) return 950;
     store.npages = std::max(store.npages, pg + 1);
   }
-  p->slot[k & (PAGE_SLOTS - 1)] = reinterpret_cast<uintptr_t>(it);
+  p->slot[k & (PAGE_SLOTS - 1)] = reinterpret_cast<uintptr_t>(it) | bits;
   ++p->live;
   ++store.live;
   if (k == UINT32_MAX) store.exhausted = true;
@@ -94,10 +178,15 @@ int handle_new(cls_item *it, cls_key *out) {
   return 0;
 }
 
+// Empties the key's slot and frees the item's memory.
 void handle_drop(cls_key k) {
   const uint32_t pg = k >> PAGE_BITS;
   HandlePage *p = page_table[pg];
-  p->slot[k & (PAGE_SLOTS - 1)] = 0;
+  uintptr_t &slot = p->slot[k & (PAGE_SLOTS - 1)];
+  void *mem = reinterpret_cast<void *>(slot & ~SLOT_BITS);
+  if (slot & SLOT_POOLED) pool_give(mem);
+  else mem_free(mem);
+  slot = 0;
   --store.live;
   if (--p->live == 0 && pg != (store.next >> PAGE_BITS)) {
     delete p;
@@ -177,10 +266,11 @@ void free_every_item() {
     HandlePage *page = page_table[pg];
     if (!page) continue;
     for (uintptr_t s : page->slot)
-      if (s) mem_free(reinterpret_cast<void *>(s & ~uintptr_t(1)));
+      if (s && !(s & SLOT_POOLED)) mem_free(reinterpret_cast<void *>(s & ~SLOT_BITS));
     delete page;
     page_table[pg] = nullptr;
   }
+  pool_drop_slabs();
   store.npages = 0;
   store.live = 0;
   store.head = store.sentinel = CLS_NULL;
@@ -238,11 +328,11 @@ char *cls_item_name(const cls_item *it, char *buf) {
 
 bool cls_item_marked(cls_key k) {
   const uintptr_t *s = handle_slot(k);
-  return s && (*s & 1);
+  return s && (*s & SLOT_MARK);
 }
 
 void cls_item_mark(cls_key k, bool on) {
-  if (uintptr_t *s = handle_slot(k); s && *s) *s = on ? (*s | 1) : (*s & ~uintptr_t(1));
+  if (uintptr_t *s = handle_slot(k); s && *s) *s = on ? (*s | SLOT_MARK) : (*s & ~SLOT_MARK);
 }
 
 cls_key cls_bucket_first(int bucket) {
@@ -459,7 +549,6 @@ void cls_free_item(cls_key key) {
   }
   if (key == put_path.array || item_type(it) == CLS_NODE) forget_put_path();
   handle_drop(key);
-  mem_free(it);
 }
 
 // ---- arrays --------------------------------------------------------------------------
@@ -475,13 +564,16 @@ static int node_make(cls_key *key, int32_t fanout, cls_key **slots) {
   *key = CLS_NULL;
   const uint64_t size = (uint64_t)(uint32_t)fanout * sizeof(cls_key);
   if (size > CLS_SIZE_MAX) return 4052;
-  auto *it = static_cast<cls_item *>(mem_alloc_raw((uint32_t)(sizeof(cls_item) + size)));
+  const bool pooled = fanout == CLS_FANOUT;
+  auto *it = static_cast<cls_item *>(
+      pooled ? pool_take() : mem_alloc_raw((uint32_t)(sizeof(cls_item) + size)));
   if (!it) return 950;
   it->flags = ((uint32_t)CLS_NODE << 25) | (uint32_t)size;
   it->refcount = 1;
   memset(it + 1, 0, size);
-  if (int rc = handle_new(it, key)) {
-    mem_free(it);
+  if (int rc = handle_new(it, key, pooled ? SLOT_POOLED : 0)) {
+    if (pooled) pool_give(it);
+    else mem_free(it);
     return rc;
   }
   link_list(*key, it);

@@ -163,6 +163,68 @@ TEST_F(Store, StoresAfterTheTreeChanged) {
   cls_free_item(f);
 }
 
+// Nodes are handed out again after their array is freed: a new tree must
+// read as empty wherever nothing was stored, whether its nodes are fresh or
+// were another array's, and freeing one array leaves another's nodes whole.
+TEST_F(Store, NodesMadeAgain) {
+  const cls_key e = str("e"), f = str("f");
+  const cls_key a = array(), keep = array();
+  for (int32_t i = 0; i < 2000; ++i) ASSERT_EQ(cls_array_put(a, i, e), 0);
+  for (int32_t i = 0; i < 300; i += 7) ASSERT_EQ(cls_array_put(keep, i, f), 0);
+  ASSERT_EQ(cls_array_free(a), 0);
+  EXPECT_EQ(cls_refcount(e), 0);
+  // Every node of b comes from a's; only the stored indices hold a key.
+  const cls_key b = array();
+  struct Case {
+    int32_t index;
+    cls_key expect;
+  };
+  ASSERT_EQ(cls_array_put(b, 1999, e), 0);
+  ASSERT_EQ(cls_array_put(b, 5, e), 0);
+  for (const Case &c : {Case{0, CLS_NULL}, Case{4, CLS_NULL}, Case{5, e}, Case{6, CLS_NULL},
+                        Case{1000, CLS_NULL}, Case{1998, CLS_NULL}, Case{1999, e}})
+    EXPECT_EQ(cls_array_get(b, c.index), c.expect) << "index " << c.index;
+  EXPECT_EQ(info(b).highest, 1999);
+  for (int32_t i = 0; i < 300; ++i)
+    EXPECT_EQ(cls_array_get(keep, i), i % 7 ? CLS_NULL : f) << "index " << i;
+  // A copy's nodes and a fan-out other than the usual one.
+  cls_key copy;
+  ASSERT_EQ(cls_array_copy(&copy, keep, false), 0);
+  EXPECT_EQ(cls_array_get(copy, 294), f);
+  EXPECT_EQ(cls_refcount(f), 2 * 43);
+  cls_key odd;
+  ASSERT_EQ(cls_node_new(&odd, 3), 0);
+  EXPECT_EQ(cls_typeof(odd), CLS_NODE);
+  cls_free_item(odd);
+  ASSERT_EQ(cls_array_free(keep), 0);
+  ASSERT_EQ(cls_array_free(copy), 0);
+  ASSERT_EQ(cls_array_free(b), 0);
+  cls_free_item(e);
+  cls_free_item(f);
+  // Nodes left in the store when it is freed wholesale go with it.
+  const cls_key left = array();
+  ASSERT_EQ(cls_array_put(left, 12345, CLS_NULL), 0);
+  cls_free_all();
+  EXPECT_EQ(cls_live_items(), 1u);
+  EXPECT_EQ(cls_array_get(left, 0), CLS_NULL);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A node's memory waits for the next node once it is freed; a read through
+// a pointer kept from before must still be caught.
+TEST_F(Store, FreedNodeReadIsCaught) {
+  const cls_key keep = array(), a = array();
+  ASSERT_EQ(cls_array_put(keep, 0, CLS_NULL), 0);
+  const cls_key e = str("e");
+  ASSERT_EQ(cls_array_put(a, 3, e), 0);
+  const volatile cls_key *stale = cls_array_slot(a, 3);
+  ASSERT_EQ(*stale, e);
+  ASSERT_EQ(cls_array_free(a), 0);
+  EXPECT_DEATH((void)*stale, "AddressSanitizer");
+  ASSERT_EQ(cls_array_free(keep), 0);
+}
+#endif
+
 TEST_F(Store, ArrayDropPopAndText) {
   // [a, empty, empty, b]: dropping b lowers highest past the holes.
   cls_key a = array();
