@@ -159,7 +159,7 @@ void pool_give(void *p) {
   if (--pool.live == 0) pool_drop_slabs();
 }
 
-int handle_new(cls_item *it, cls_key *out, uintptr_t bits = 0) {
+inline int handle_new(cls_item *it, cls_key *out, uintptr_t bits = 0) {
   if (store.exhausted) return 4008;
   const cls_key k = store.next;
   const uint32_t pg = k >> PAGE_BITS;
@@ -239,6 +239,7 @@ constexpr int PUT_LEVELS = 10;  // capacity 10^9 at most: nine levels
 struct PutPath {
   cls_key array;
   cls_item *item;  // the array item
+  char *data;      // and its data
   cls_key root;
   int32_t capacity;
   int32_t levels;            // nodes known
@@ -256,6 +257,7 @@ PutPath put_path = {};
 void forget_put_path() {
   put_path.array = CLS_NULL;
   put_path.item = nullptr;
+  put_path.data = nullptr;
   put_path.levels = 0;
   put_path.leaf_span = 0;
 }
@@ -570,7 +572,10 @@ static int node_make(cls_key *key, int32_t fanout, cls_key **slots) {
   if (!it) return 950;
   it->flags = ((uint32_t)CLS_NODE << 25) | (uint32_t)size;
   it->refcount = 1;
-  memset(it + 1, 0, size);
+  // The usual node's size is known here, so that its zeros are a few
+  // stores rather than a call.
+  if (pooled) memset(it + 1, 0, POOL_NODE - sizeof(cls_item));
+  else memset(it + 1, 0, size);
   if (int rc = handle_new(it, key, pooled ? SLOT_POOLED : 0)) {
     if (pooled) pool_give(it);
     else mem_free(it);
@@ -594,8 +599,70 @@ bool cls_array_info(cls_key array, cls_array *out) {
   return true;
 }
 
+// The data of the array the remembered path belongs to, while it is still
+// an array with the same tree; null else.  The words are read one by one: a
+// wide read of the highest index just written by the store before would
+// wait for that write.
+static inline char *path_data(int32_t *highest) {
+  const PutPath &pp = put_path;
+  char *d = pp.data;
+  int32_t capacity;
+  cls_key root;
+  memcpy(&capacity, d + offsetof(cls_array, capacity), 4);
+  memcpy(highest, d + offsetof(cls_array, highest), 4);
+  memcpy(&root, d + offsetof(cls_array, root), 4);
+  const bool same = (pp.item->flags & (15u << 25)) == (uint32_t)CLS_ARRAY << 25 &&
+                    root == pp.root && capacity == pp.capacity;
+  return same ? d : nullptr;
+}
+
+// Stores element into slot (its count already raised) and raises highest
+// to index.  The old element goes last: its release may run programs that
+// read the array, which is complete by now.
+static inline int put_into(cls_key *slot, char *d, int32_t index, int32_t highest,
+                           cls_key element) {
+  const cls_key old = *slot;
+  *slot = element;
+  if (element && index > highest) memcpy(d + offsetof(cls_array, highest), &index, 4);
+  return old ? cls_decref(old) : 0;
+}
+
+// A store next to the remembered leaf, under the same parent node: the
+// leaf of index is found or made there and becomes the remembered one.
+// -1 when index is not under that parent or the tree has changed.
+static int put_beside_leaf(int32_t index, cls_key element) {
+  PutPath &pp = put_path;
+  const int p = pp.levels - 2;
+  if (p < 0) return -1;
+  const uint32_t rel = (uint32_t)index - (uint32_t)pp.base[p];
+  int32_t highest;
+  char *d;
+  if (rel >= (uint32_t)pp.span[p] || !(d = path_data(&highest))) return -1;
+  const uint32_t fan = pp.leaf_span;
+  const uint32_t j = fan == CLS_FANOUT ? rel / CLS_FANOUT : rel / fan;
+  if (cls_item *e = item_at(element)) ++e->refcount;
+  cls_key *parent = pp.slots[p];
+  cls_key *leaf;
+  if (parent[j]) {
+    leaf = reinterpret_cast<cls_key *>(cls_item_data(item_at(parent[j])));
+  } else {
+    cls_key n;
+    if (int rc = node_make(&n, (int32_t)fan, &leaf)) {
+      (void)cls_refcount_lower(element);
+      return rc;
+    }
+    parent[j] = n;
+  }
+  pp.base[p + 1] = pp.leaf_base = pp.base[p] + (int32_t)(j * fan);
+  pp.slots[p + 1] = pp.leaf = leaf;
+  return put_into(leaf + (rel - j * fan), d, index, highest, element);
+}
+
 // cls_array_put through the handle table and from the root when needed.
 [[gnu::noinline]] static int array_put_slow(cls_key array, int32_t index, cls_key element) {
+  if (array == put_path.array && put_path.leaf_span) {
+    if (int rc = put_beside_leaf(index, element); rc >= 0) return rc;
+  }
   cls_item *ai = array == put_path.array ? put_path.item : item_at(array);
   if (!ai || item_type(ai) != CLS_ARRAY) return ai ? 4020 : 4010;
   char *d = cls_item_data(ai);
@@ -623,6 +690,7 @@ bool cls_array_info(cls_key array, cls_array *out) {
   if (pp.array != array || pp.root != a.root || pp.capacity != a.capacity || !pp.levels) {
     pp.array = array;
     pp.item = ai;
+    pp.data = d;
     pp.root = a.root;
     pp.capacity = a.capacity;
     pp.levels = 1;
@@ -675,21 +743,10 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
   const PutPath &pp = put_path;
   const uint32_t i = (uint32_t)index - (uint32_t)pp.leaf_base;
   if (array == pp.array && i < pp.leaf_span) {
-    // The words are read one by one: a wide read of the highest index just
-    // written by the store before would wait for that write.
-    char *d = cls_item_data(pp.item);
-    int32_t capacity, highest;
-    cls_key root;
-    memcpy(&capacity, d + offsetof(cls_array, capacity), 4);
-    memcpy(&highest, d + offsetof(cls_array, highest), 4);
-    memcpy(&root, d + offsetof(cls_array, root), 4);
-    if (item_type(pp.item) == CLS_ARRAY && root == pp.root && capacity == pp.capacity) {
+    int32_t highest;
+    if (char *d = path_data(&highest)) {
       if (cls_item *e = item_at(element)) ++e->refcount;
-      cls_key *slot = pp.leaf + i;
-      const cls_key old = *slot;
-      *slot = element;
-      if (element && index > highest) memcpy(d + offsetof(cls_array, highest), &index, 4);
-      return old ? cls_decref(old) : 0;
+      return put_into(pp.leaf + i, d, index, highest, element);
     }
   }
   return array_put_slow(array, index, element);
