@@ -562,23 +562,37 @@ int cls_array_new(cls_key *key, const char *name, int32_t fanout) {
 
 // A node of fanout null keys, count 1; *slots its keys.  Made directly
 // rather than through cls_create: an array of 10^6 elements has 111,111.
+// A node of the usual fan-out from the pool, count 1, its keys null;
+// *slots its keys.
+static inline int pool_node_new(cls_key *key, cls_key **slots) {
+  *key = CLS_NULL;
+  constexpr uint32_t size = POOL_NODE - sizeof(cls_item);
+  auto *it = static_cast<cls_item *>(pool_take());
+  if (!it) return 950;
+  it->flags = ((uint32_t)CLS_NODE << 25) | size;
+  it->refcount = 1;
+  memset(it + 1, 0, size);
+  if (int rc = handle_new(it, key, SLOT_POOLED)) {
+    pool_give(it);
+    return rc;
+  }
+  link_list(*key, it);
+  *slots = reinterpret_cast<cls_key *>(it + 1);
+  return 0;
+}
+
 static int node_make(cls_key *key, int32_t fanout, cls_key **slots) {
+  if (fanout == CLS_FANOUT) return pool_node_new(key, slots);
   *key = CLS_NULL;
   const uint64_t size = (uint64_t)(uint32_t)fanout * sizeof(cls_key);
   if (size > CLS_SIZE_MAX) return 4052;
-  const bool pooled = fanout == CLS_FANOUT;
-  auto *it = static_cast<cls_item *>(
-      pooled ? pool_take() : mem_alloc_raw((uint32_t)(sizeof(cls_item) + size)));
+  auto *it = static_cast<cls_item *>(mem_alloc_raw((uint32_t)(sizeof(cls_item) + size)));
   if (!it) return 950;
   it->flags = ((uint32_t)CLS_NODE << 25) | (uint32_t)size;
   it->refcount = 1;
-  // The usual node's size is known here, so that its zeros are a few
-  // stores rather than a call.
-  if (pooled) memset(it + 1, 0, POOL_NODE - sizeof(cls_item));
-  else memset(it + 1, 0, size);
-  if (int rc = handle_new(it, key, pooled ? SLOT_POOLED : 0)) {
-    if (pooled) pool_give(it);
-    else mem_free(it);
+  memset(it + 1, 0, size);
+  if (int rc = handle_new(it, key)) {
+    mem_free(it);
     return rc;
   }
   link_list(*key, it);
@@ -606,13 +620,13 @@ bool cls_array_info(cls_key array, cls_array *out) {
 static inline char *path_data(int32_t *highest) {
   const PutPath &pp = put_path;
   char *d = pp.data;
-  int32_t capacity;
   cls_key root;
-  memcpy(&capacity, d + offsetof(cls_array, capacity), 4);
   memcpy(highest, d + offsetof(cls_array, highest), 4);
   memcpy(&root, d + offsetof(cls_array, root), 4);
+  // Keys are never used again, so the same root key is the same tree (a
+  // grown tree has a new root, a cleared one none).
   const bool same = (pp.item->flags & (15u << 25)) == (uint32_t)CLS_ARRAY << 25 &&
-                    root == pp.root && capacity == pp.capacity;
+                    root == pp.root;
   return same ? d : nullptr;
 }
 
@@ -627,17 +641,19 @@ static inline int put_into(cls_key *slot, char *d, int32_t index, int32_t highes
   return old ? cls_decref(old) : 0;
 }
 
+static int array_put_slow(cls_key array, int32_t index, cls_key element);
+
 // A store next to the remembered leaf, under the same parent node: the
 // leaf of index is found or made there and becomes the remembered one.
-// -1 when index is not under that parent or the tree has changed.
-static int put_beside_leaf(int32_t index, cls_key element) {
+// Any other store goes through array_put_slow.
+[[gnu::noinline]] static int put_beside_leaf(cls_key array, int32_t index, cls_key element) {
   PutPath &pp = put_path;
   const int p = pp.levels - 2;
-  if (p < 0) return -1;
-  const uint32_t rel = (uint32_t)index - (uint32_t)pp.base[p];
+  const uint32_t rel = (uint32_t)index - (uint32_t)pp.base[p < 0 ? 0 : p];
   int32_t highest;
   char *d;
-  if (rel >= (uint32_t)pp.span[p] || !(d = path_data(&highest))) return -1;
+  if (p < 0 || rel >= (uint32_t)pp.span[p] || !(d = path_data(&highest)))
+    return array_put_slow(array, index, element);
   const uint32_t fan = pp.leaf_span;
   const uint32_t j = fan == CLS_FANOUT ? rel / CLS_FANOUT : rel / fan;
   if (cls_item *e = item_at(element)) ++e->refcount;
@@ -647,7 +663,8 @@ static int put_beside_leaf(int32_t index, cls_key element) {
     leaf = reinterpret_cast<cls_key *>(cls_item_data(item_at(parent[j])));
   } else {
     cls_key n;
-    if (int rc = node_make(&n, (int32_t)fan, &leaf)) {
+    const int rc = fan == CLS_FANOUT ? pool_node_new(&n, &leaf) : node_make(&n, (int32_t)fan, &leaf);
+    if (rc) {
       (void)cls_refcount_lower(element);
       return rc;
     }
@@ -660,9 +677,6 @@ static int put_beside_leaf(int32_t index, cls_key element) {
 
 // cls_array_put through the handle table and from the root when needed.
 [[gnu::noinline]] static int array_put_slow(cls_key array, int32_t index, cls_key element) {
-  if (array == put_path.array && put_path.leaf_span) {
-    if (int rc = put_beside_leaf(index, element); rc >= 0) return rc;
-  }
   cls_item *ai = array == put_path.array ? put_path.item : item_at(array);
   if (!ai || item_type(ai) != CLS_ARRAY) return ai ? 4020 : 4010;
   char *d = cls_item_data(ai);
@@ -741,12 +755,16 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
   // Most stores go to the leaf node of the store before (appending,
   // filling): then neither the array nor the node is looked up again.
   const PutPath &pp = put_path;
-  const uint32_t i = (uint32_t)index - (uint32_t)pp.leaf_base;
-  if (array == pp.array && i < pp.leaf_span) {
-    int32_t highest;
-    if (char *d = path_data(&highest)) {
-      if (cls_item *e = item_at(element)) ++e->refcount;
-      return put_into(pp.leaf + i, d, index, highest, element);
+  if (array == pp.array) {
+    const uint32_t i = (uint32_t)index - (uint32_t)pp.leaf_base;
+    if (i < pp.leaf_span) {
+      int32_t highest;
+      if (char *d = path_data(&highest)) {
+        if (cls_item *e = item_at(element)) ++e->refcount;
+        return put_into(pp.leaf + i, d, index, highest, element);
+      }
+    } else if (pp.leaf_span) {
+      return put_beside_leaf(array, index, element);
     }
   }
   return array_put_slow(array, index, element);
