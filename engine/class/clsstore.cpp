@@ -165,8 +165,13 @@ inline int handle_new(cls_item *it, cls_key *out, uintptr_t bits = 0) {
   const uint32_t pg = k >> PAGE_BITS;
   HandlePage *p = page_table[pg];
   if (!p) {
-    p = page_table[pg] = new (std::nothrow) HandlePage();
+    // Only the slots need zeros: a chain link and a name hash are written
+    // when a hashed item is linked, and read for hashed items only.
+    p = new (std::nothrow) HandlePage;
     if (!p) return 950;
+    std::fill(std::begin(p->slot), std::end(p->slot), 0);
+    p->live = 0;
+    page_table[pg] = p;
     store.npages = std::max(store.npages, pg + 1);
   }
   p->slot[k & (PAGE_SLOTS - 1)] = reinterpret_cast<uintptr_t>(it) | bits;
@@ -487,6 +492,8 @@ int cls_rekey(cls_key newkey, cls_key oldkey) {
       if (src->refcount <= 0) cls_free_item(newkey);
       return 4050;
     }
+    // An array store remembers the array only while it stays one.
+    if (tk == put_path.array) forget_put_path();
     target->flags = (target->flags & ~(15u << 25)) | ((uint32_t)CLS_KEY << 25);
     memcpy(cls_item_data(target), &newkey, sizeof newkey);
     cls_incref(newkey);
@@ -500,6 +507,7 @@ int cls_rekey(cls_key newkey, cls_key oldkey) {
   target = cls_item_of(tk);
   src = cls_item_of(newkey);
   if (!target || !src) return 4010;
+  if (tk == put_path.array) forget_put_path();
   target->flags = (target->flags & ~(15u << 25)) | (src->flags & (15u << 25));
   memcpy(cls_item_data(target), cls_item_data(src), item_size(src));
   if (src->refcount <= 0) cls_free_item(newkey);
@@ -624,10 +632,10 @@ static inline char *path_data(int32_t *highest) {
   memcpy(highest, d + offsetof(cls_array, highest), 4);
   memcpy(&root, d + offsetof(cls_array, root), 4);
   // Keys are never used again, so the same root key is the same tree (a
-  // grown tree has a new root, a cleared one none).
-  const bool same = (pp.item->flags & (15u << 25)) == (uint32_t)CLS_ARRAY << 25 &&
-                    root == pp.root;
-  return same ? d : nullptr;
+  // grown tree has a new root, a cleared one none).  The item stays an
+  // array: cls_rekey, the one place that changes an item's type, forgets
+  // the path first.
+  return root == pp.root ? d : nullptr;
 }
 
 // Stores element into slot (its count already raised) and raises highest

@@ -225,6 +225,21 @@ TEST_F(Store, FreedNodeReadIsCaught) {
 }
 #endif
 
+// An array turned into a key item by a longer item of another type is no
+// longer stored into, though the store before went to its leaf.
+TEST_F(Store, ArrayTurnedIntoKeyItem) {
+  const cls_key e = str("e");
+  const cls_key d = array();
+  ASSERT_EQ(cls_array_put(d, 0, e), 0);
+  const char *text = "a text longer than the sixteen bytes of an array";
+  ASSERT_EQ(cls_rekey(str(text), d), 0);
+  EXPECT_EQ(cls_array_put(d, 1, e), 4020);
+  EXPECT_EQ(cls_refcount(e), 1);
+  EXPECT_STREQ(cls_get_string(d, nullptr), text);
+  // Its nodes are no one's now: the wholesale free takes them.
+  cls_free_all();
+}
+
 TEST_F(Store, ArrayDropPopAndText) {
   // [a, empty, empty, b]: dropping b lowers highest past the holes.
   cls_key a = array();
