@@ -651,36 +651,50 @@ static inline int put_into(cls_key *slot, char *d, int32_t index, int32_t highes
 
 static int array_put_slow(cls_key array, int32_t index, cls_key element);
 
-// A store next to the remembered leaf, under the same parent node: the
-// leaf of index is found or made there and becomes the remembered one.
-// Any other store goes through array_put_slow.
-[[gnu::noinline]] static int put_beside_leaf(cls_key array, int32_t index, cls_key element) {
+// A store outside the remembered leaf into the same tree: from the deepest
+// remembered node that holds index down to its leaf, making absent nodes;
+// that leaf becomes the remembered one.  Mostly the leaf is the next one
+// under the same parent.  A store the tree cannot hold yet goes through
+// array_put_slow.
+[[gnu::noinline]] static int put_by_path(cls_key array, int32_t index, cls_key element) {
   PutPath &pp = put_path;
-  const int p = pp.levels - 2;
-  const uint32_t rel = (uint32_t)index - (uint32_t)pp.base[p < 0 ? 0 : p];
   int32_t highest;
-  char *d;
-  if (p < 0 || rel >= (uint32_t)pp.span[p] || !(d = path_data(&highest)))
-    return array_put_slow(array, index, element);
+  char *d = path_data(&highest);
+  if (!d || (uint32_t)index >= (uint32_t)pp.capacity) return array_put_slow(array, index, element);
   const uint32_t fan = pp.leaf_span;
-  const uint32_t j = fan == CLS_FANOUT ? rel / CLS_FANOUT : rel / fan;
+  int l = std::max(pp.levels - 2, 0);
+  while (l > 0 && (uint32_t)index - (uint32_t)pp.base[l] >= (uint32_t)pp.span[l]) --l;
   if (cls_item *e = item_at(element)) ++e->refcount;
-  cls_key *parent = pp.slots[p];
-  cls_key *leaf;
-  if (parent[j]) {
-    leaf = reinterpret_cast<cls_key *>(cls_item_data(item_at(parent[j])));
-  } else {
-    cls_key n;
-    const int rc = fan == CLS_FANOUT ? pool_node_new(&n, &leaf) : node_make(&n, (int32_t)fan, &leaf);
-    if (rc) {
-      (void)cls_refcount_lower(element);
-      return rc;
+  uint32_t rel = (uint32_t)index - (uint32_t)pp.base[l];
+  uint32_t c = (uint32_t)pp.span[l];
+  cls_key *slots = pp.slots[l];
+  while (c > fan) {
+    // Divisions by the usual fan-out are multiplications.
+    c = fan == CLS_FANOUT ? c / CLS_FANOUT : c / fan;
+    const uint32_t j = c == CLS_FANOUT ? rel / CLS_FANOUT : rel / c;
+    rel -= j * c;
+    cls_key *below;
+    if (slots[j]) {
+      below = reinterpret_cast<cls_key *>(cls_item_data(item_at(slots[j])));
+    } else {
+      cls_key n;
+      const int rc = fan == CLS_FANOUT ? pool_node_new(&n, &below) : node_make(&n, (int32_t)fan, &below);
+      if (rc) {
+        (void)cls_refcount_lower(element);
+        return rc;
+      }
+      slots[j] = n;
     }
-    parent[j] = n;
+    slots = below;
+    ++l;
+    pp.base[l] = index - (int32_t)rel;
+    pp.span[l] = (int32_t)c;
+    pp.slots[l] = slots;
+    pp.levels = l + 1;
   }
-  pp.base[p + 1] = pp.leaf_base = pp.base[p] + (int32_t)(j * fan);
-  pp.slots[p + 1] = pp.leaf = leaf;
-  return put_into(leaf + (rel - j * fan), d, index, highest, element);
+  pp.leaf = slots;
+  pp.leaf_base = index - (int32_t)rel;
+  return put_into(slots + rel, d, index, highest, element);
 }
 
 // cls_array_put through the handle table and from the root when needed.
@@ -772,7 +786,7 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
         return put_into(pp.leaf + i, d, index, highest, element);
       }
     } else if (pp.leaf_span) {
-      return put_beside_leaf(array, index, element);
+      return put_by_path(array, index, element);
     }
   }
   return array_put_slow(array, index, element);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,6 +208,56 @@ TEST_F(Store, NodesMadeAgain) {
   cls_free_all();
   EXPECT_EQ(cls_live_items(), 1u);
   EXPECT_EQ(cls_array_get(left, 0), CLS_NULL);
+}
+
+// Stores in every order a program makes them (ascending, descending, by
+// strides across subtrees, scattered) land where a plain vector says, with
+// highest and the counts to match.
+TEST_F(Store, StoresInAnyOrderReadBack) {
+  // Held here too, so that they outlive each array.
+  const cls_key e = str("e"), f = str("f");
+  cls_incref(e);
+  cls_incref(f);
+  struct Order {
+    const char *what;
+    std::vector<int32_t> indices;
+  };
+  std::vector<Order> orders = {{"ascending", {}}, {"descending", {}}, {"strides", {}},
+                               {"scattered", {}}};
+  for (int32_t i = 0; i < 2500; ++i) orders[0].indices.push_back(i);
+  for (int32_t i = 2499; i >= 0; --i) orders[1].indices.push_back(i);
+  for (int32_t start = 0; start < 97; ++start)
+    for (int32_t i = start; i < 12000; i += 97) orders[2].indices.push_back(i);
+  uint32_t x = 12345;
+  for (int n = 0; n < 3000; ++n) {
+    x = x * 1103515245u + 12345u;
+    orders[3].indices.push_back((int32_t)((x >> 8) % 30000));
+  }
+  for (const Order &o : orders) {
+    const cls_key a = array();
+    std::vector<cls_key> want;
+    int32_t highest = -1;
+    for (size_t n = 0; n < o.indices.size(); ++n) {
+      const int32_t i = o.indices[n];
+      const cls_key k = n % 3 ? e : f;
+      ASSERT_EQ(cls_array_put(a, i, k), 0) << o.what << " at " << i;
+      if ((size_t)i >= want.size()) want.resize(i + 1, CLS_NULL);
+      want[i] = k;
+      highest = std::max(highest, i);
+    }
+    EXPECT_EQ(info(a).highest, highest) << o.what;
+    int32_t held_e = 0, held_f = 0;
+    for (int32_t i = 0; i < (int32_t)want.size(); ++i) {
+      EXPECT_EQ(cls_array_get(a, i), want[i]) << o.what << " at " << i;
+      held_e += want[i] == e;
+      held_f += want[i] == f;
+    }
+    EXPECT_EQ(cls_refcount(e), held_e + 1) << o.what;
+    EXPECT_EQ(cls_refcount(f), held_f + 1) << o.what;
+    ASSERT_EQ(cls_array_free(a), 0);
+  }
+  ASSERT_EQ(cls_decref(e), 0);
+  ASSERT_EQ(cls_decref(f), 0);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
