@@ -91,7 +91,11 @@ void BM_cls_array_put(benchmark::State &state) {
 }
 BENCHMARK(BM_cls_array_put)->Unit(benchmark::kMillisecond);
 
-void BM_floor_vector_push_back(benchmark::State &state) {
+// The floor's loop is a handful of instructions whose speed depends on
+// where it falls against the fetch boundaries (0.7 against 1.1 ms by
+// layout alone): the function starts on a cache line, so that the loop
+// falls in the same place whatever the code before it.
+[[gnu::aligned(64)]] void BM_floor_vector_push_back(benchmark::State &state) {
   int32_t count = 0;
   for (auto _ : state) {
     std::vector<uint32_t> v;
