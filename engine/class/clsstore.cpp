@@ -651,20 +651,11 @@ static inline int put_into(cls_key *slot, char *d, int32_t index, int32_t highes
 
 static int array_put_slow(cls_key array, int32_t index, cls_key element);
 
-// A store outside the remembered leaf into the same tree: from the deepest
-// remembered node that holds index down to its leaf, making absent nodes;
-// that leaf becomes the remembered one.  Mostly the leaf is the next one
-// under the same parent.  A store the tree cannot hold yet goes through
-// array_put_slow.
-[[gnu::noinline]] static int put_by_path(cls_key array, int32_t index, cls_key element) {
+// From the remembered node of level l, which holds index, down to the leaf
+// that holds it, making absent nodes and remembering each node on the way
+// and the leaf; *slot is the element's slot.  The code of making a node.
+[[gnu::always_inline]] static inline int path_descend(int l, int32_t index, uint32_t fan, cls_key **slot) {
   PutPath &pp = put_path;
-  int32_t highest;
-  char *d = path_data(&highest);
-  if (!d || (uint32_t)index >= (uint32_t)pp.capacity) return array_put_slow(array, index, element);
-  const uint32_t fan = pp.leaf_span;
-  int l = std::max(pp.levels - 2, 0);
-  while (l > 0 && (uint32_t)index - (uint32_t)pp.base[l] >= (uint32_t)pp.span[l]) --l;
-  if (cls_item *e = item_at(element)) ++e->refcount;
   uint32_t rel = (uint32_t)index - (uint32_t)pp.base[l];
   uint32_t c = (uint32_t)pp.span[l];
   cls_key *slots = pp.slots[l];
@@ -679,10 +670,7 @@ static int array_put_slow(cls_key array, int32_t index, cls_key element);
     } else {
       cls_key n;
       const int rc = fan == CLS_FANOUT ? pool_node_new(&n, &below) : node_make(&n, (int32_t)fan, &below);
-      if (rc) {
-        (void)cls_refcount_lower(element);
-        return rc;
-      }
+      if (rc) return rc;
       slots[j] = n;
     }
     slots = below;
@@ -694,7 +682,30 @@ static int array_put_slow(cls_key array, int32_t index, cls_key element);
   }
   pp.leaf = slots;
   pp.leaf_base = index - (int32_t)rel;
-  return put_into(slots + rel, d, index, highest, element);
+  pp.leaf_span = fan;
+  *slot = slots + rel;
+  return 0;
+}
+
+// A store outside the remembered leaf into the same tree: from the deepest
+// remembered node that holds index down to its leaf, making absent nodes;
+// that leaf becomes the remembered one.  Mostly the leaf is the next one
+// under the same parent.  A store the tree cannot hold yet goes through
+// array_put_slow.
+[[gnu::noinline]] static int put_by_path(cls_key array, int32_t index, cls_key element) {
+  PutPath &pp = put_path;
+  int32_t highest;
+  char *d = path_data(&highest);
+  if (!d || (uint32_t)index >= (uint32_t)pp.capacity) return array_put_slow(array, index, element);
+  int l = std::max(pp.levels - 2, 0);
+  while (l > 0 && (uint32_t)index - (uint32_t)pp.base[l] >= (uint32_t)pp.span[l]) --l;
+  if (cls_item *e = item_at(element)) ++e->refcount;
+  cls_key *slot;
+  if (int rc = path_descend(l, index, pp.leaf_span, &slot)) {
+    (void)cls_refcount_lower(element);
+    return rc;
+  }
+  return put_into(slot, d, index, highest, element);
 }
 
 // cls_array_put through the handle table and from the root when needed.
@@ -739,33 +750,10 @@ static int array_put_slow(cls_key array, int32_t index, cls_key element);
   // below the capacity), then down from it, making absent nodes.
   int l = pp.levels - 1;
   while (index < pp.base[l] || index - pp.base[l] >= pp.span[l]) --l;
-  cls_key *slots = pp.slots[l];
-  int32_t c = pp.span[l];
-  int32_t i = index - pp.base[l];
-  while (c > a.fanout) {
-    c /= a.fanout;
-    const int32_t j = i / c;
-    i -= j * c;
-    cls_key *below;
-    if (slots[j]) {
-      below = reinterpret_cast<cls_key *>(cls_item_data(item_at(slots[j])));
-    } else {
-      cls_key n;
-      if (int rc = node_make(&n, a.fanout, &below)) return give_back(rc);
-      slots[j] = n;
-    }
-    slots = below;
-    ++l;
-    pp.base[l] = index - i;
-    pp.span[l] = c;
-    pp.slots[l] = slots;
-    pp.levels = l + 1;
-  }
-  pp.leaf = slots;
-  pp.leaf_base = index - i;
-  pp.leaf_span = (uint32_t)a.fanout;
-  const cls_key old = slots[i];
-  slots[i] = element;
+  cls_key *slot;
+  if (int rc = path_descend(l, index, (uint32_t)a.fanout, &slot)) return give_back(rc);
+  const cls_key old = *slot;
+  *slot = element;
   if (element && index > a.highest) a.highest = index;
   memcpy(d, &a, sizeof a);
   // The old element goes last: its release may run programs that read the
