@@ -3,6 +3,7 @@
 // same names), and storing 10^6 ascending array indices (beside
 // std::vector::push_back with the count updates the store makes).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,16 @@ namespace {
 
 constexpr int NNAMES = 100000;
 constexpr int32_t NPUT = 1000000;
+
+// Freed memory stays with the process and blocks of up to 32 MB come from
+// the heap, so that neither side of a ratio pays for fresh pages that the
+// other found left over by the benchmark before it: the vector's growth
+// costs 1.5 ms warm and 8 ms when every iteration faults its pages in.
+const bool warm_heap = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 // The names in a scattered order for the lookups.
 const std::vector<std::string> &names() {
@@ -80,7 +91,11 @@ void BM_cls_array_put(benchmark::State &state) {
 }
 BENCHMARK(BM_cls_array_put)->Unit(benchmark::kMillisecond);
 
-void BM_floor_vector_push_back(benchmark::State &state) {
+// The floor's loop is a handful of instructions whose speed depends on
+// where it falls against the fetch boundaries (0.7 against 1.1 ms by
+// layout alone): the function starts on a cache line, so that the loop
+// falls in the same place whatever the code before it.
+[[gnu::aligned(64)]] void BM_floor_vector_push_back(benchmark::State &state) {
   int32_t count = 0;
   for (auto _ : state) {
     std::vector<uint32_t> v;

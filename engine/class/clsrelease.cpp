@@ -190,7 +190,17 @@ int run_one(cls_key key, RelOp op) {
 
 }  // namespace
 
-int cls_decref(cls_key key) { return run_one(key, REL_DECREF_TOP); }
+int cls_decref(cls_key key) {
+  // Most releases lower a count that stays above 0 (an array slot stored
+  // over, a shared element): that needs no work stack.
+  cls_item *it = cls_item_of(key);
+  if (!it) return 0;
+  if (it->refcount > 1) {
+    --it->refcount;
+    return 0;
+  }
+  return run_one(key, REL_DECREF_TOP);
+}
 
 int cls_unlink(cls_key key) { return run_one(key, REL_UNLINK); }
 

@@ -12,6 +12,13 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 #include "engine/class/clsitem.h"
 #include "engine/class/clsmember.h"
 #include "engine/class/clsobject.h"
@@ -64,6 +71,10 @@ HandlePage *page_table[1u << (32 - PAGE_BITS)];
 // Read by cls_array_slot for every miss; never written.
 const cls_key null_slot = CLS_NULL;
 
+// The low bits of a handle slot beside the item's address: the mark of a
+// release under way, and whether the item's memory is a pooled node's.
+constexpr uintptr_t SLOT_MARK = 1, SLOT_POOLED = 2, SLOT_BITS = 3;
+
 inline uintptr_t *handle_slot(cls_key k) {
   HandlePage *p = page_table[k >> PAGE_BITS];
   return p ? &p->slot[k & (PAGE_SLOTS - 1)] : nullptr;
@@ -72,20 +83,98 @@ inline uintptr_t *handle_slot(cls_key k) {
 // cls_item_of for the store's own hot paths.
 inline cls_item *item_at(cls_key k) {
   const uintptr_t *s = handle_slot(k);
-  return s ? reinterpret_cast<cls_item *>(*s & ~uintptr_t(1)) : nullptr;
+  return s ? reinterpret_cast<cls_item *>(*s & ~SLOT_BITS) : nullptr;
 }
 
-int handle_new(cls_item *it, cls_key *out) {
+// Node items of the fan-out every array has all take the same 56 bytes,
+// and an array of 10^6 elements has 111,111 of them: they come from slabs
+// of the store's own instead of one heap block each.  Each is still an
+// item of its own, with its key, count and release; a freed node goes on
+// the free list for the next one, and the slabs go back to the heap once
+// no node of theirs is in use.  A slab starts with the address of the slab
+// made before it.  Under the address sanitizer the bytes of a node not in
+// use are poisoned, so that a read through a stale pointer is still caught.
+constexpr uint32_t POOL_NODE = sizeof(cls_item) + CLS_FANOUT * sizeof(cls_key);
+constexpr uint32_t POOL_HEAD = 8;
+constexpr uint32_t POOL_SLAB_MIN = 64, POOL_SLAB_MAX = 8192;  // nodes in a slab
+static_assert(POOL_NODE % 8 == 0 && POOL_HEAD % 8 == 0);
+struct PoolFree {
+  PoolFree *next;
+};
+struct NodePool {
+  PoolFree *free_list;
+  char *bump, *bump_end;  // the newest slab's part never handed out
+  void *slabs;            // the newest slab
+  uint32_t live;
+  uint32_t next_slab;
+};
+NodePool pool = {nullptr, nullptr, nullptr, nullptr, 0, POOL_SLAB_MIN};
+
+// Gives every slab back, whatever is in use.
+void pool_drop_slabs() {
+  for (void *s = pool.slabs; s;) {
+    void *older;
+    memcpy(&older, s, sizeof older);
+    ASAN_UNPOISON_MEMORY_REGION(s, mem_block_size(s));
+    mem_free(s);
+    s = older;
+  }
+  pool = {nullptr, nullptr, nullptr, nullptr, 0, POOL_SLAB_MIN};
+}
+
+// A node's 56 bytes, uninitialised; null when memory is refused (the
+// failure seam sees every request, as it sees the allocator's).
+void *pool_take() {
+  if (mem_fail_hook && mem_fail_hook(POOL_NODE)) return nullptr;
+  void *p;
+  if (PoolFree *f = pool.free_list) {
+    ASAN_UNPOISON_MEMORY_REGION(f, POOL_NODE);
+    pool.free_list = f->next;
+    p = f;
+  } else {
+    if (pool.bump == pool.bump_end) {
+      const uint32_t bytes = POOL_HEAD + pool.next_slab * POOL_NODE;
+      auto *slab = static_cast<char *>(mem_alloc_raw(bytes));
+      if (!slab) return nullptr;
+      memcpy(slab, &pool.slabs, sizeof pool.slabs);
+      pool.slabs = slab;
+      pool.bump = slab + POOL_HEAD;
+      pool.bump_end = slab + bytes;
+      ASAN_POISON_MEMORY_REGION(pool.bump, bytes - POOL_HEAD);
+      pool.next_slab = std::min(pool.next_slab * 2, POOL_SLAB_MAX);
+    }
+    p = pool.bump;
+    pool.bump += POOL_NODE;
+    ASAN_UNPOISON_MEMORY_REGION(p, POOL_NODE);
+  }
+  ++pool.live;
+  return p;
+}
+
+void pool_give(void *p) {
+  auto *f = static_cast<PoolFree *>(p);
+  f->next = pool.free_list;
+  pool.free_list = f;
+  ASAN_POISON_MEMORY_REGION(p, POOL_NODE);
+  if (--pool.live == 0) pool_drop_slabs();
+}
+
+inline int handle_new(cls_item *it, cls_key *out, uintptr_t bits = 0) {
   if (store.exhausted) return 4008;
   const cls_key k = store.next;
   const uint32_t pg = k >> PAGE_BITS;
   HandlePage *p = page_table[pg];
   if (!p) {
-    p = page_table[pg] = new (std::nothrow) HandlePage();
+    // Only the slots need zeros: a chain link and a name hash are written
+    // when a hashed item is linked, and read for hashed items only.
+    p = new (std::nothrow) HandlePage;
     if (!p) return 950;
+    std::fill(std::begin(p->slot), std::end(p->slot), 0);
+    p->live = 0;
+    page_table[pg] = p;
     store.npages = std::max(store.npages, pg + 1);
   }
-  p->slot[k & (PAGE_SLOTS - 1)] = reinterpret_cast<uintptr_t>(it);
+  p->slot[k & (PAGE_SLOTS - 1)] = reinterpret_cast<uintptr_t>(it) | bits;
   ++p->live;
   ++store.live;
   if (k == UINT32_MAX) store.exhausted = true;
@@ -94,10 +183,15 @@ int handle_new(cls_item *it, cls_key *out) {
   return 0;
 }
 
+// Empties the key's slot and frees the item's memory.
 void handle_drop(cls_key k) {
   const uint32_t pg = k >> PAGE_BITS;
   HandlePage *p = page_table[pg];
-  p->slot[k & (PAGE_SLOTS - 1)] = 0;
+  uintptr_t &slot = p->slot[k & (PAGE_SLOTS - 1)];
+  void *mem = reinterpret_cast<void *>(slot & ~SLOT_BITS);
+  if (slot & SLOT_POOLED) pool_give(mem);
+  else mem_free(mem);
+  slot = 0;
   --store.live;
   if (--p->live == 0 && pg != (store.next >> PAGE_BITS)) {
     delete p;
@@ -150,6 +244,7 @@ constexpr int PUT_LEVELS = 10;  // capacity 10^9 at most: nine levels
 struct PutPath {
   cls_key array;
   cls_item *item;  // the array item
+  char *data;      // and its data
   cls_key root;
   int32_t capacity;
   int32_t levels;            // nodes known
@@ -167,6 +262,7 @@ PutPath put_path = {};
 void forget_put_path() {
   put_path.array = CLS_NULL;
   put_path.item = nullptr;
+  put_path.data = nullptr;
   put_path.levels = 0;
   put_path.leaf_span = 0;
 }
@@ -177,10 +273,11 @@ void free_every_item() {
     HandlePage *page = page_table[pg];
     if (!page) continue;
     for (uintptr_t s : page->slot)
-      if (s) mem_free(reinterpret_cast<void *>(s & ~uintptr_t(1)));
+      if (s && !(s & SLOT_POOLED)) mem_free(reinterpret_cast<void *>(s & ~SLOT_BITS));
     delete page;
     page_table[pg] = nullptr;
   }
+  pool_drop_slabs();
   store.npages = 0;
   store.live = 0;
   store.head = store.sentinel = CLS_NULL;
@@ -238,11 +335,11 @@ char *cls_item_name(const cls_item *it, char *buf) {
 
 bool cls_item_marked(cls_key k) {
   const uintptr_t *s = handle_slot(k);
-  return s && (*s & 1);
+  return s && (*s & SLOT_MARK);
 }
 
 void cls_item_mark(cls_key k, bool on) {
-  if (uintptr_t *s = handle_slot(k); s && *s) *s = on ? (*s | 1) : (*s & ~uintptr_t(1));
+  if (uintptr_t *s = handle_slot(k); s && *s) *s = on ? (*s | SLOT_MARK) : (*s & ~SLOT_MARK);
 }
 
 cls_key cls_bucket_first(int bucket) {
@@ -395,6 +492,8 @@ int cls_rekey(cls_key newkey, cls_key oldkey) {
       if (src->refcount <= 0) cls_free_item(newkey);
       return 4050;
     }
+    // An array store remembers the array only while it stays one.
+    if (tk == put_path.array) forget_put_path();
     target->flags = (target->flags & ~(15u << 25)) | ((uint32_t)CLS_KEY << 25);
     memcpy(cls_item_data(target), &newkey, sizeof newkey);
     cls_incref(newkey);
@@ -408,6 +507,7 @@ int cls_rekey(cls_key newkey, cls_key oldkey) {
   target = cls_item_of(tk);
   src = cls_item_of(newkey);
   if (!target || !src) return 4010;
+  if (tk == put_path.array) forget_put_path();
   target->flags = (target->flags & ~(15u << 25)) | (src->flags & (15u << 25));
   memcpy(cls_item_data(target), cls_item_data(src), item_size(src));
   if (src->refcount <= 0) cls_free_item(newkey);
@@ -459,7 +559,6 @@ void cls_free_item(cls_key key) {
   }
   if (key == put_path.array || item_type(it) == CLS_NODE) forget_put_path();
   handle_drop(key);
-  mem_free(it);
 }
 
 // ---- arrays --------------------------------------------------------------------------
@@ -471,7 +570,27 @@ int cls_array_new(cls_key *key, const char *name, int32_t fanout) {
 
 // A node of fanout null keys, count 1; *slots its keys.  Made directly
 // rather than through cls_create: an array of 10^6 elements has 111,111.
+// A node of the usual fan-out from the pool, count 1, its keys null;
+// *slots its keys.
+static inline int pool_node_new(cls_key *key, cls_key **slots) {
+  *key = CLS_NULL;
+  constexpr uint32_t size = POOL_NODE - sizeof(cls_item);
+  auto *it = static_cast<cls_item *>(pool_take());
+  if (!it) return 950;
+  it->flags = ((uint32_t)CLS_NODE << 25) | size;
+  it->refcount = 1;
+  memset(it + 1, 0, size);
+  if (int rc = handle_new(it, key, SLOT_POOLED)) {
+    pool_give(it);
+    return rc;
+  }
+  link_list(*key, it);
+  *slots = reinterpret_cast<cls_key *>(it + 1);
+  return 0;
+}
+
 static int node_make(cls_key *key, int32_t fanout, cls_key **slots) {
+  if (fanout == CLS_FANOUT) return pool_node_new(key, slots);
   *key = CLS_NULL;
   const uint64_t size = (uint64_t)(uint32_t)fanout * sizeof(cls_key);
   if (size > CLS_SIZE_MAX) return 4052;
@@ -500,6 +619,93 @@ bool cls_array_info(cls_key array, cls_array *out) {
   if (cls_deref_rc(&array, &it) || !it || item_type(it) != CLS_ARRAY) return false;
   memcpy(out, cls_item_data(it), sizeof *out);
   return true;
+}
+
+// The data of the array the remembered path belongs to, while it is still
+// an array with the same tree; null else.  The words are read one by one: a
+// wide read of the highest index just written by the store before would
+// wait for that write.
+static inline char *path_data(int32_t *highest) {
+  const PutPath &pp = put_path;
+  char *d = pp.data;
+  cls_key root;
+  memcpy(highest, d + offsetof(cls_array, highest), 4);
+  memcpy(&root, d + offsetof(cls_array, root), 4);
+  // Keys are never used again, so the same root key is the same tree (a
+  // grown tree has a new root, a cleared one none).  The item stays an
+  // array: cls_rekey, the one place that changes an item's type, forgets
+  // the path first.
+  return root == pp.root ? d : nullptr;
+}
+
+// Stores element into slot (its count already raised) and raises highest
+// to index.  The old element goes last: its release may run programs that
+// read the array, which is complete by now.
+static inline int put_into(cls_key *slot, char *d, int32_t index, int32_t highest,
+                           cls_key element) {
+  const cls_key old = *slot;
+  *slot = element;
+  if (element && index > highest) memcpy(d + offsetof(cls_array, highest), &index, 4);
+  return old ? cls_decref(old) : 0;
+}
+
+static int array_put_slow(cls_key array, int32_t index, cls_key element);
+
+// From the remembered node of level l, which holds index, down to the leaf
+// that holds it, making absent nodes and remembering each node on the way
+// and the leaf; *slot is the element's slot.  The code of making a node.
+[[gnu::always_inline]] static inline int path_descend(int l, int32_t index, uint32_t fan, cls_key **slot) {
+  PutPath &pp = put_path;
+  uint32_t rel = (uint32_t)index - (uint32_t)pp.base[l];
+  uint32_t c = (uint32_t)pp.span[l];
+  cls_key *slots = pp.slots[l];
+  while (c > fan) {
+    // Divisions by the usual fan-out are multiplications.
+    c = fan == CLS_FANOUT ? c / CLS_FANOUT : c / fan;
+    const uint32_t j = c == CLS_FANOUT ? rel / CLS_FANOUT : rel / c;
+    rel -= j * c;
+    cls_key *below;
+    if (slots[j]) {
+      below = reinterpret_cast<cls_key *>(cls_item_data(item_at(slots[j])));
+    } else {
+      cls_key n;
+      const int rc = fan == CLS_FANOUT ? pool_node_new(&n, &below) : node_make(&n, (int32_t)fan, &below);
+      if (rc) return rc;
+      slots[j] = n;
+    }
+    slots = below;
+    ++l;
+    pp.base[l] = index - (int32_t)rel;
+    pp.span[l] = (int32_t)c;
+    pp.slots[l] = slots;
+    pp.levels = l + 1;
+  }
+  pp.leaf = slots;
+  pp.leaf_base = index - (int32_t)rel;
+  pp.leaf_span = fan;
+  *slot = slots + rel;
+  return 0;
+}
+
+// A store outside the remembered leaf into the same tree: from the deepest
+// remembered node that holds index down to its leaf, making absent nodes;
+// that leaf becomes the remembered one.  Mostly the leaf is the next one
+// under the same parent.  A store the tree cannot hold yet goes through
+// array_put_slow.
+[[gnu::noinline]] static int put_by_path(cls_key array, int32_t index, cls_key element) {
+  PutPath &pp = put_path;
+  int32_t highest;
+  char *d = path_data(&highest);
+  if (!d || (uint32_t)index >= (uint32_t)pp.capacity) return array_put_slow(array, index, element);
+  int l = std::max(pp.levels - 2, 0);
+  while (l > 0 && (uint32_t)index - (uint32_t)pp.base[l] >= (uint32_t)pp.span[l]) --l;
+  if (cls_item *e = item_at(element)) ++e->refcount;
+  cls_key *slot;
+  if (int rc = path_descend(l, index, pp.leaf_span, &slot)) {
+    (void)cls_refcount_lower(element);
+    return rc;
+  }
+  return put_into(slot, d, index, highest, element);
 }
 
 // cls_array_put through the handle table and from the root when needed.
@@ -531,6 +737,7 @@ bool cls_array_info(cls_key array, cls_array *out) {
   if (pp.array != array || pp.root != a.root || pp.capacity != a.capacity || !pp.levels) {
     pp.array = array;
     pp.item = ai;
+    pp.data = d;
     pp.root = a.root;
     pp.capacity = a.capacity;
     pp.levels = 1;
@@ -543,33 +750,10 @@ bool cls_array_info(cls_key array, cls_array *out) {
   // below the capacity), then down from it, making absent nodes.
   int l = pp.levels - 1;
   while (index < pp.base[l] || index - pp.base[l] >= pp.span[l]) --l;
-  cls_key *slots = pp.slots[l];
-  int32_t c = pp.span[l];
-  int32_t i = index - pp.base[l];
-  while (c > a.fanout) {
-    c /= a.fanout;
-    const int32_t j = i / c;
-    i -= j * c;
-    cls_key *below;
-    if (slots[j]) {
-      below = reinterpret_cast<cls_key *>(cls_item_data(item_at(slots[j])));
-    } else {
-      cls_key n;
-      if (int rc = node_make(&n, a.fanout, &below)) return give_back(rc);
-      slots[j] = n;
-    }
-    slots = below;
-    ++l;
-    pp.base[l] = index - i;
-    pp.span[l] = c;
-    pp.slots[l] = slots;
-    pp.levels = l + 1;
-  }
-  pp.leaf = slots;
-  pp.leaf_base = index - i;
-  pp.leaf_span = (uint32_t)a.fanout;
-  const cls_key old = slots[i];
-  slots[i] = element;
+  cls_key *slot;
+  if (int rc = path_descend(l, index, (uint32_t)a.fanout, &slot)) return give_back(rc);
+  const cls_key old = *slot;
+  *slot = element;
   if (element && index > a.highest) a.highest = index;
   memcpy(d, &a, sizeof a);
   // The old element goes last: its release may run programs that read the
@@ -581,23 +765,16 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
   // Most stores go to the leaf node of the store before (appending,
   // filling): then neither the array nor the node is looked up again.
   const PutPath &pp = put_path;
-  const uint32_t i = (uint32_t)index - (uint32_t)pp.leaf_base;
-  if (array == pp.array && i < pp.leaf_span) {
-    // The words are read one by one: a wide read of the highest index just
-    // written by the store before would wait for that write.
-    char *d = cls_item_data(pp.item);
-    int32_t capacity, highest;
-    cls_key root;
-    memcpy(&capacity, d + offsetof(cls_array, capacity), 4);
-    memcpy(&highest, d + offsetof(cls_array, highest), 4);
-    memcpy(&root, d + offsetof(cls_array, root), 4);
-    if (item_type(pp.item) == CLS_ARRAY && root == pp.root && capacity == pp.capacity) {
-      if (cls_item *e = item_at(element)) ++e->refcount;
-      cls_key *slot = pp.leaf + i;
-      const cls_key old = *slot;
-      *slot = element;
-      if (element && index > highest) memcpy(d + offsetof(cls_array, highest), &index, 4);
-      return old ? cls_decref(old) : 0;
+  if (array == pp.array) {
+    const uint32_t i = (uint32_t)index - (uint32_t)pp.leaf_base;
+    if (i < pp.leaf_span) {
+      int32_t highest;
+      if (char *d = path_data(&highest)) {
+        if (cls_item *e = item_at(element)) ++e->refcount;
+        return put_into(pp.leaf + i, d, index, highest, element);
+      }
+    } else if (pp.leaf_span) {
+      return put_by_path(array, index, element);
     }
   }
   return array_put_slow(array, index, element);

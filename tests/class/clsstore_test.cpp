@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,6 +162,133 @@ TEST_F(Store, StoresAfterTheTreeChanged) {
   cls_free_item(e);
   EXPECT_EQ(cls_refcount(f), 0);
   cls_free_item(f);
+}
+
+// Nodes are handed out again after their array is freed: a new tree must
+// read as empty wherever nothing was stored, whether its nodes are fresh or
+// were another array's, and freeing one array leaves another's nodes whole.
+TEST_F(Store, NodesMadeAgain) {
+  const cls_key e = str("e"), f = str("f");
+  const cls_key a = array(), keep = array();
+  for (int32_t i = 0; i < 2000; ++i) ASSERT_EQ(cls_array_put(a, i, e), 0);
+  for (int32_t i = 0; i < 300; i += 7) ASSERT_EQ(cls_array_put(keep, i, f), 0);
+  ASSERT_EQ(cls_array_free(a), 0);
+  EXPECT_EQ(cls_refcount(e), 0);
+  // Every node of b comes from a's; only the stored indices hold a key.
+  const cls_key b = array();
+  struct Case {
+    int32_t index;
+    cls_key expect;
+  };
+  ASSERT_EQ(cls_array_put(b, 1999, e), 0);
+  ASSERT_EQ(cls_array_put(b, 5, e), 0);
+  for (const Case &c : {Case{0, CLS_NULL}, Case{4, CLS_NULL}, Case{5, e}, Case{6, CLS_NULL},
+                        Case{1000, CLS_NULL}, Case{1998, CLS_NULL}, Case{1999, e}})
+    EXPECT_EQ(cls_array_get(b, c.index), c.expect) << "index " << c.index;
+  EXPECT_EQ(info(b).highest, 1999);
+  for (int32_t i = 0; i < 300; ++i)
+    EXPECT_EQ(cls_array_get(keep, i), i % 7 ? CLS_NULL : f) << "index " << i;
+  // A copy's nodes and a fan-out other than the usual one.
+  cls_key copy;
+  ASSERT_EQ(cls_array_copy(&copy, keep, false), 0);
+  EXPECT_EQ(cls_array_get(copy, 294), f);
+  EXPECT_EQ(cls_refcount(f), 2 * 43);
+  cls_key odd;
+  ASSERT_EQ(cls_node_new(&odd, 3), 0);
+  EXPECT_EQ(cls_typeof(odd), CLS_NODE);
+  cls_free_item(odd);
+  ASSERT_EQ(cls_array_free(keep), 0);
+  ASSERT_EQ(cls_array_free(copy), 0);
+  ASSERT_EQ(cls_array_free(b), 0);
+  cls_free_item(e);
+  cls_free_item(f);
+  // Nodes left in the store when it is freed wholesale go with it.
+  const cls_key left = array();
+  ASSERT_EQ(cls_array_put(left, 12345, CLS_NULL), 0);
+  cls_free_all();
+  EXPECT_EQ(cls_live_items(), 1u);
+  EXPECT_EQ(cls_array_get(left, 0), CLS_NULL);
+}
+
+// Stores in every order a program makes them (ascending, descending, by
+// strides across subtrees, scattered) land where a plain vector says, with
+// highest and the counts to match.
+TEST_F(Store, StoresInAnyOrderReadBack) {
+  // Held here too, so that they outlive each array.
+  const cls_key e = str("e"), f = str("f");
+  cls_incref(e);
+  cls_incref(f);
+  struct Order {
+    const char *what;
+    std::vector<int32_t> indices;
+  };
+  std::vector<Order> orders = {{"ascending", {}}, {"descending", {}}, {"strides", {}},
+                               {"scattered", {}}};
+  for (int32_t i = 0; i < 2500; ++i) orders[0].indices.push_back(i);
+  for (int32_t i = 2499; i >= 0; --i) orders[1].indices.push_back(i);
+  for (int32_t start = 0; start < 97; ++start)
+    for (int32_t i = start; i < 12000; i += 97) orders[2].indices.push_back(i);
+  uint32_t x = 12345;
+  for (int n = 0; n < 3000; ++n) {
+    x = x * 1103515245u + 12345u;
+    orders[3].indices.push_back((int32_t)((x >> 8) % 30000));
+  }
+  for (const Order &o : orders) {
+    const cls_key a = array();
+    std::vector<cls_key> want;
+    int32_t highest = -1;
+    for (size_t n = 0; n < o.indices.size(); ++n) {
+      const int32_t i = o.indices[n];
+      const cls_key k = n % 3 ? e : f;
+      ASSERT_EQ(cls_array_put(a, i, k), 0) << o.what << " at " << i;
+      if ((size_t)i >= want.size()) want.resize(i + 1, CLS_NULL);
+      want[i] = k;
+      highest = std::max(highest, i);
+    }
+    EXPECT_EQ(info(a).highest, highest) << o.what;
+    int32_t held_e = 0, held_f = 0;
+    for (int32_t i = 0; i < (int32_t)want.size(); ++i) {
+      EXPECT_EQ(cls_array_get(a, i), want[i]) << o.what << " at " << i;
+      held_e += want[i] == e;
+      held_f += want[i] == f;
+    }
+    EXPECT_EQ(cls_refcount(e), held_e + 1) << o.what;
+    EXPECT_EQ(cls_refcount(f), held_f + 1) << o.what;
+    ASSERT_EQ(cls_array_free(a), 0);
+  }
+  ASSERT_EQ(cls_decref(e), 0);
+  ASSERT_EQ(cls_decref(f), 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A node's memory waits for the next node once it is freed; a read through
+// a pointer kept from before must still be caught.
+TEST_F(Store, FreedNodeReadIsCaught) {
+  const cls_key keep = array(), a = array();
+  ASSERT_EQ(cls_array_put(keep, 0, CLS_NULL), 0);
+  const cls_key e = str("e");
+  ASSERT_EQ(cls_array_put(a, 3, e), 0);
+  const volatile cls_key *stale = cls_array_slot(a, 3);
+  ASSERT_EQ(*stale, e);
+  ASSERT_EQ(cls_array_free(a), 0);
+  EXPECT_DEATH((void)*stale, "AddressSanitizer");
+  ASSERT_EQ(cls_array_free(keep), 0);
+}
+#endif
+
+// An array turned into a key item by a longer item of another type is no
+// longer stored into, though the store before went to its leaf.
+TEST_F(Store, ArrayTurnedIntoKeyItem) {
+  const cls_key e = str("e");
+  const cls_key d = array();
+  ASSERT_EQ(cls_array_put(d, 0, e), 0);
+  const char *text = "a text longer than the sixteen bytes of an array";
+  ASSERT_EQ(cls_rekey(str(text), d), 0);
+  EXPECT_EQ(cls_array_put(d, 1, e), 4020);
+  EXPECT_EQ(cls_refcount(e), 1);
+  EXPECT_STREQ(cls_get_string(d, nullptr), text);
+  // Its nodes are no one's now: the wholesale free takes them.
+  cls_free_all();
 }
 
 TEST_F(Store, ArrayDropPopAndText) {
