@@ -147,7 +147,8 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
       const unsigned char *ahead = data_recordptr(i + 8);
       for (int32_t b = 0; b < width; b += 64) __builtin_prefetch(ahead + b);
     }
-    if (cell_value(rec + moff, mtype) == 0) continue;
+    // A byte marker is 0 exactly when its cell is.
+    if (mtype == TYPE_BYTE ? rec[moff] == 0 : cell_value(rec + moff, mtype) == 0) continue;
     const int32_t k = c.n++;
     c.obs[(size_t)k] = i;
     c.w[(size_t)k] = wvar ? cell_value(rec + woff, wtype) : 1.0;
