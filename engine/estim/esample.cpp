@@ -218,12 +218,16 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   const int depvar = pv.count > 0 ? pv.vars[0] : 0;
   const int32_t dep_off = depvar > 0 ? var_table.offsets[depvar - 1] : 0;
   const int dep_type = depvar > 0 ? var_table.types[depvar - 1] : 0;
+  // The marker's writes are bytes, which could alias the dataset's fields.
+  unsigned char *const base = dataset.base;
+  const int32_t *const map = dataset.map;
+  const size_t width = (size_t)dataset.width;
   int32_t kept = 0;
   double isum = 0;
   for (int32_t i = first; i <= last; ++i) {
     // A Break or an error leaves the rest of the range excluded.
     if (poll_step()) return sample_clear(m, true, ov, wv, i, last), 1;
-    unsigned char *rec = data_recordptr(i);
+    unsigned char *rec = base + (size_t)map[i - 1] * width;
     bool keep = (!if_given || cmd_touse(i)) && !excluded_by(rec, cell, ncell, all_double);
     double w = 0;
     if (keep && weighted) {
