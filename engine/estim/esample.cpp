@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -98,10 +99,46 @@ int est_parse_start(int weight_types, bool tsops, bool *have_list) {
   return 0;
 }
 
-static bool excluded_by(int v, bool str_empty, int32_t i) {
-  if (v <= 0) return false;
-  if (str_empty && type_is_str(var_table.types[v - 1])) return data_cellptr(v, i)[0] == 0;
-  return is_missing(data_getnum(v, i));
+// The cells whose missing values exclude an observation, with their places
+// in a record and storage types fixed once per marking: the test of an
+// observation then reads its record alone.  A string variable in the list
+// reads as missing; extra_b, when a string, excludes only its empty cells.
+struct ExcludeCell {
+  int32_t off;
+  int type;  // a storage type; 0 for a string whose empty cells exclude
+};
+
+static void exclude_add(std::vector<ExcludeCell> &cells, int v, bool str_empty) {
+  if (v <= 0) return;
+  const int type = var_table.types[v - 1];
+  cells.push_back({var_table.offsets[v - 1], str_empty && type_is_str(type) ? 0 : type});
+}
+
+// With every cell a double, the test is whether the largest value is a
+// missing code; a NaN is no missing value and passes, as it does alone.
+static bool excluded_by(const unsigned char *rec, const ExcludeCell *c, size_t n, bool all_double) {
+  if (all_double) {
+    double top = -HUGE_VAL;
+    for (size_t k = 0; k < n; ++k) {
+      double x;
+      memcpy(&x, rec + c[k].off, 8);
+      top = x > top ? x : top;
+    }
+    return is_missing(top);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const unsigned char *p = rec + c[k].off;
+    if (c[k].type == TYPE_DOUBLE) {
+      double x;
+      memcpy(&x, p, 8);
+      if (is_missing(x)) return true;
+    } else if (c[k].type == 0) {
+      if (p[0] == 0) return true;
+    } else if (is_missing(cell_value(p, c[k].type))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The byte marker: "(e)" when asked for and present, else a scratch byte.
@@ -111,6 +148,16 @@ static int marker_var(int use_e) {
     if (e) return e;
   }
   return var_add_delete(TYPE_BYTE, true);
+}
+
+// Observations from..to excluded: 0 in the marker (when clear_m), the
+// outcome marker and the weight variable.
+static void sample_clear(int m, bool clear_m, int ov, int wv, int32_t from, int32_t to) {
+  for (int32_t i = from; i <= to; ++i) {
+    if (clear_m) data_putbyte(m, i, 0);
+    if (ov) data_putlong(ov, i, 0);
+    if (wv) data_putnum(wv, i, 0);
+  }
 }
 
 int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
@@ -145,36 +192,59 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
     esample_zero(m, last + 1, dataset.N);
     esample_marked(m, first, last);
   }
-  const int32_t lo = in_loop ? first : 1, hi = in_loop ? last : dataset.N;
-  for (int32_t i = lo; i <= hi; ++i) {
-    if (!is_e || (i >= first && i <= last)) data_putbyte(m, i, 0);
-    if (ov) data_putlong(ov, i, 0);
-    if (wv) data_putnum(wv, i, 0);
+  if (!in_loop) {
+    sample_clear(m, !is_e, ov, wv, 1, first - 1);
+    sample_clear(m, !is_e, ov, wv, last + 1, dataset.N);
   }
+  // Inside the range each observation is written once, as it is tested.
+  // The if condition and the weight read "(e)" through e(sample): they see
+  // it cleared over the whole range first, as when the clearing came first.
+  const bool if_given = obs_range.if_given != 0;
+  const bool cleared_first = is_e && (if_given || weighted);
+  if (cleared_first) sample_clear(m, true, ov, wv, first, last);
   const ParsedVarlist &pv = parsed_varlist;
+  static std::vector<ExcludeCell> cells;
+  cells.clear();
+  for (int32_t j = 0; j < pv.count; ++j) exclude_add(cells, pv.vars[(size_t)j], false);
+  exclude_add(cells, extra_a, false);
+  exclude_add(cells, extra_b, true);
+  exclude_add(cells, extra_c, false);
+  const ExcludeCell *cell = cells.data();
+  const size_t ncell = cells.size();
+  const bool all_double =
+      std::all_of(cells.begin(), cells.end(), [](const ExcludeCell &c) { return c.type == TYPE_DOUBLE; });
+  const int32_t moff = var_table.offsets[m - 1];
   const uint8_t wtype = weight_spec.type;
   const int depvar = pv.count > 0 ? pv.vars[0] : 0;
+  const int32_t dep_off = depvar > 0 ? var_table.offsets[depvar - 1] : 0;
+  const int dep_type = depvar > 0 ? var_table.types[depvar - 1] : 0;
+  // The marker's writes are bytes, which could alias the dataset's fields.
+  unsigned char *const base = dataset.base;
+  const int32_t *const map = dataset.map;
+  const size_t width = (size_t)dataset.width;
   int32_t kept = 0;
   double isum = 0;
   for (int32_t i = first; i <= last; ++i) {
-    if (poll_step()) return 1;
-    if (!cmd_touse(i)) continue;
-    bool out = false;
-    for (int32_t j = 0; j < pv.count && !out; ++j)
-      if (pv.vars[(size_t)j] > 0) out = excluded_by(pv.vars[(size_t)j], false, i);
-    if (out || excluded_by(extra_a, false, i) || excluded_by(extra_b, true, i) ||
-        excluded_by(extra_c, false, i))
-      continue;
-    if (weighted) {
-      const double w = eval_expr_double(&weight_spec.exp, i);
-      if (is_missing(w) || (wtype == WGT_IW ? w == 0 : w <= 0)) continue;
-      if (wtype == WGT_FW && w != std::floor(w)) return err_report(401);
-      if (wtype == WGT_IW) isum += w;
-      data_putnum(wv, i, w);
+    // A Break or an error leaves the rest of the range excluded.
+    if (poll_step()) return sample_clear(m, true, ov, wv, i, last), 1;
+    unsigned char *rec = base + (size_t)map[i - 1] * width;
+    bool keep = (!if_given || cmd_touse(i)) && !excluded_by(rec, cell, ncell, all_double);
+    double w = 0;
+    if (keep && weighted) {
+      w = eval_expr_double(&weight_spec.exp, i);
+      if (is_missing(w) || (wtype == WGT_IW ? w == 0 : w <= 0)) {
+        keep = false;
+        w = 0;
+      } else if (wtype == WGT_FW && w != std::floor(w)) {
+        sample_clear(m, true, ov, wv, i, last);
+        return err_report(401);
+      }
+      if (keep && wtype == WGT_IW) isum += w;
     }
-    data_putbyte(m, i, 1);
-    if (ov) data_putlong(ov, i, depvar > 0 && data_getnum(depvar, i) == 0 ? 1 : 2);
-    ++kept;
+    rec[moff] = keep ? 1 : 0;
+    if (ov) data_putlong(ov, i, !keep ? 0 : depvar > 0 && cell_value(rec + dep_off, dep_type) == 0 ? 1 : 2);
+    if (wv) data_putnum(wv, i, w);
+    kept += keep ? 1 : 0;
   }
   if (accum_nocheck) return 0;
   const bool enough = wtype == WGT_IW && weighted ? kept > 0 && isum > 0 : kept >= 2;

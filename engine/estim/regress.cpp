@@ -138,22 +138,43 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
   const int32_t woff = wvar ? var_table.offsets[wvar - 1] : 0;
   const int32_t wtype = wvar ? var_table.types[wvar - 1] : 0;
   double *x = c.x.data();
+  const int32_t *offp = off.data();
   int32_t i = *next;
-  const int32_t width = dataset.width;
+  // The bytes of a record the pass reads: its marker, weight and columns.
+  int32_t span_lo = moff, span_hi = moff + 1;
+  for (int32_t j = 0; j < p; ++j) {
+    span_lo = std::min(span_lo, offp[j]);
+    span_hi = std::max(span_hi, offp[j] + 8);
+  }
+  if (wvar) {
+    span_lo = std::min(span_lo, woff);
+    span_hi = std::max(span_hi, woff + 8);
+  }
+  span_hi = std::min(span_hi, dataset.width);
   for (; i <= sample_last && c.n < CHUNK; ++i) {
     const unsigned char *rec = data_recordptr(i);
-    // The records lie in the order of the map: ask for a later one early.
+    // The records lie in the order of the map: ask early for the lines of
+    // a later one that the pass reads.
     if (i + 8 <= sample_last) {
-      const unsigned char *ahead = data_recordptr(i + 8);
-      for (int32_t b = 0; b < width; b += 64) __builtin_prefetch(ahead + b);
+      const unsigned char *ahead = data_recordptr(i + 8), *end = ahead + span_hi - 1;
+      for (const unsigned char *q = ahead + span_lo; q < end; q += 64) __builtin_prefetch(q);
+      __builtin_prefetch(end);
     }
-    if (cell_value(rec + moff, mtype) == 0) continue;
+    // A byte marker is 0 exactly when its cell is.
+    if (mtype == TYPE_BYTE ? rec[moff] == 0 : cell_value(rec + moff, mtype) == 0) continue;
     const int32_t k = c.n++;
     c.obs[(size_t)k] = i;
     c.w[(size_t)k] = wvar ? cell_value(rec + woff, wtype) : 1.0;
-    if (all_double)
-      for (int32_t j = 0; j < p; ++j) memcpy(&x[(size_t)j * XSTRIDE + (size_t)k], rec + off[(size_t)j], 8);
-    else
+    if (all_double) {
+      // A typed store into the column: it cannot alias the offsets, so
+      // they stay in registers through the record.
+      double *dst = x + k;
+      for (int32_t j = 0; j < p; ++j) {
+        double v;
+        memcpy(&v, rec + offp[j], 8);
+        dst[(size_t)j * XSTRIDE] = v;
+      }
+    } else
       for (int32_t j = 0; j < p; ++j)
         x[(size_t)j * XSTRIDE + (size_t)k] = cell_value(rec + off[(size_t)j], type[(size_t)j]);
   }
