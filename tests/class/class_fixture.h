@@ -14,6 +14,7 @@
 #include "engine/core/objstore.h"
 #include "support/recorder.h"
 #include "w/console.h"
+#include "support/store_clear.h"
 
 // The destructors run, in order, and what a destructor does besides.
 inline std::vector<cls_key> destructor_runs;
@@ -31,7 +32,7 @@ struct ClassStore : ::testing::Test {
   bool expect_empty = true;  // tests that leave objects on purpose clear it
 
   void SetUp() override {
-    obj_delete_all();
+    test_store_clear();
     obj_reset();
     ASSERT_EQ(cls_reset(), 0);
     destructor_runs.clear();
@@ -47,7 +48,7 @@ struct ClassStore : ::testing::Test {
     break_pending = 0;
     cls_clear_context();
     cls_free_all();
-    obj_delete_all();
+    test_store_clear();
   }
 
   static cls_key str(const char *text) {

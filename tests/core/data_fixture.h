@@ -12,12 +12,13 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/tmpfiles.h"
+#include "support/store_clear.h"
 
 struct DataArea : testing::Test {
   // The memory setting of the area; 0 keeps the default.
   virtual uint32_t area_bytes() const { return 0; }
   void SetUp() override {
-    obj_delete_all();
+    test_store_clear();
     mem_fail_hook = nullptr;
     mem_defaults();
     if (area_bytes()) memory = area_bytes();
@@ -27,7 +28,7 @@ struct DataArea : testing::Test {
   }
   void TearDown() override {
     mem_fail_hook = nullptr;
-    obj_delete_all();
+    test_store_clear();
     mem_free_data();
     mem_free_tables();
     dataset = {};

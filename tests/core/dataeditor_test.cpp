@@ -19,6 +19,7 @@
 #include "scratch_dir.h"
 #include "support/recorder.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmp.h"
 #include "w/msgbox.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr int ALL = ED_ECHO | ED_EDIT | ED_DROP | ED_SORT;
 
 struct DataEditor : DataArea {
   ScratchDir dir;
-  ScopedEnv tmp_env{"NUVRATMP", dir.path};
+  ScopedTmpFolder tmp_env{dir.path};
   OutputRecorder rec;
   std::vector<std::string> boxes;
 

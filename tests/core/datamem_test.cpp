@@ -13,6 +13,7 @@
 #include "scratch_dir.h"
 #include "support/recorder.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmp.h"
 #include "w/msgbox.h"
 
 namespace {
@@ -354,7 +355,7 @@ TEST_F(Layout, RefusedTablesFreeWhatWasTaken) {
 
 struct MemSet : DataArea {
   ScratchDir dir;
-  ScopedEnv tmp_env{"NUVRATMP", dir.path};
+  ScopedTmpFolder tmp_env{dir.path};
   void SetUp() override {
     DataArea::SetUp();
     ASSERT_TRUE(tmp_init_dir());

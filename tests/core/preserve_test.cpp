@@ -14,12 +14,13 @@
 #include "engine/session/exit.h"
 #include "scratch_dir.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmp.h"
 
 namespace {
 
 struct Preserves : DataArea {
   ScratchDir dir;
-  ScopedEnv tmp_env{"NUVRATMP", dir.path};
+  ScopedTmpFolder tmp_env{dir.path};
   void SetUp() override {
     DataArea::SetUp();
     ASSERT_TRUE(tmp_init_dir());

@@ -25,6 +25,7 @@
 #include "engine/session/settings.h"
 #include "support/recorder.h"
 #include "w/msgbox.h"
+#include "support/store_clear.h"
 
 struct DialogTest : ::testing::Test {
   OutputRecorder rec;
@@ -37,7 +38,7 @@ struct DialogTest : ::testing::Test {
   }
 
   void SetUp() override {
-    obj_delete_all();
+    test_store_clear();
     obj_reset();
     ASSERT_EQ(cls_reset(), 0);
     ASSERT_FALSE(achar_init(nullptr));
@@ -55,7 +56,7 @@ struct DialogTest : ::testing::Test {
     debug = 0;
     cls_clear_context();
     cls_free_all();
-    obj_delete_all();
+    test_store_clear();
     achar_free();
   }
 

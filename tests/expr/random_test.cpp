@@ -17,11 +17,27 @@ std::string state() {
 
 double draw32() { return rng_uniform() * 4294967296.0; }
 
-// The first test of the program sees the start-up state.
+// The start-up state and its first two draws, taken while the program
+// starts, before any test has drawn; the state is put back after the draws.
+struct StartUp {
+  std::string text;
+  double first = 0, second = 0;
+  bool restored = false;
+};
+const StartUp at_startup = [] {
+  StartUp s;
+  s.text = state();
+  s.first = draw32();
+  s.second = draw32();
+  s.restored = !rng_set_state(s.text.c_str());
+  return s;
+}();
+
 TEST(Random, StartUpState) {
-  EXPECT_EQ(state(), "X075bcd151f123bb5159a55e50022865746ad");
-  EXPECT_EQ(draw32(), 588342137);
-  EXPECT_EQ(draw32(), 2762611733);
+  EXPECT_EQ(at_startup.text, "X075bcd151f123bb5159a55e50022865746ad");
+  EXPECT_EQ(at_startup.first, 588342137);
+  EXPECT_EQ(at_startup.second, 2762611733);
+  EXPECT_TRUE(at_startup.restored);
 }
 
 TEST(Random, SeedSequences) {

@@ -15,6 +15,7 @@
 #include "graphics/core/gphctx.h"
 #include "graphics/core/serset.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmp.h"
 #include "tests/interp/programs_fixture.h"
 
 namespace {
@@ -51,7 +52,7 @@ struct Trace {
 
 class GdevSeries : public ProgramsDataTest {
  protected:
-  ScopedEnv tmp_env{"NUVRATMP", dir.path};
+  ScopedTmpFolder tmp_env{dir.path};
   GraphContext ctx{};
   void SetUp() override {
     ProgramsDataTest::SetUp();

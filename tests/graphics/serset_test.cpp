@@ -20,13 +20,14 @@
 #include "graphics/core/serset.h"
 #include "graphics/core/sersetband.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmp.h"
 #include "tests/interp/programs_fixture.h"
 
 namespace {
 
 class SersetStore : public ProgramsDataTest {
  protected:
-  ScopedEnv tmp_env{"NUVRATMP", dir.path};
+  ScopedTmpFolder tmp_env{dir.path};
   uint32_t area_bytes() const override { return 32u << 20; }
   void SetUp() override {
     ProgramsDataTest::SetUp();

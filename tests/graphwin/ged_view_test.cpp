@@ -15,13 +15,14 @@
 #include "graphwin/gedstate.h"
 #include "graphwin/gedview.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmp.h"
 #include "tests/interp/programs_fixture.h"
 
 namespace {
 
 class GedGeometry : public ProgramsDataTest {
  protected:
-  ScopedEnv tmp_env{"NUVRATMP", dir.path};
+  ScopedTmpFolder tmp_env{dir.path};
   GraphContext ctx{};
   void SetUp() override {
     ProgramsDataTest::SetUp();

@@ -15,6 +15,7 @@
 #include "engine/core/objstore.h"
 #include "w/keyqueue.h"
 #include "w/uifake.h"
+#include "support/store_clear.h"
 
 inline int fixture_errors = 0;
 
@@ -108,7 +109,7 @@ inline void gedprops_fixture_styles() {
 // A fresh store with the styles above, the fake back end and an empty key
 // queue; false when the store or the queue cannot be had.
 inline bool gedprops_fixture_begin() {
-  obj_delete_all();
+  test_store_clear();
   obj_reset();
   // Index steps of paths are expressions.
   if (cls_reset() != 0 || achar_init(nullptr)) return false;
@@ -124,7 +125,7 @@ inline void gedprops_fixture_end() {
   keyq_reset();
   cls_clear_context();
   cls_free_all();
-  obj_delete_all();
+  test_store_clear();
   achar_free();
   ui_fake_remove();
 }

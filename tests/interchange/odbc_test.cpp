@@ -10,6 +10,7 @@
 #include "engine/core/datamem.h"
 #include "engine/interchange/odbc/odbc.h"
 #include "engine/interchange/odbc/odbcdlg.h"
+#include "engine/interchange/odbc/odbcdm.h"
 #include "engine/interchange/odbc/odbcwrite.h"
 #include "support/command.h"
 #include "support/scoped_env.h"
@@ -156,6 +157,17 @@ TEST_F(OdbcDialog, RefusesAMissingOrUnsafeDataSource) {
 }
 
 TEST(OdbcDialogLibrary, AMissingLibraryGives680AndNoNames) {
+  // The driver manager stays loaded for the rest of a process: after an
+  // earlier test of this program loaded it, the case runs again alone in a
+  // process of its own.
+  if (odbc_dm_ready()) {
+    const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string cmd = "'" + self + "' --gtest_filter=" + t->test_suite_name() + "." +
+                            t->name() + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << "the case failed in a fresh process";
+    return;
+  }
   ScopedEnv lib("NUVRA_TEST_ODBC_LIBRARY", "/nonexistent/libodbc-missing.so.2");
   OutputRecorder rec;
   odbc_handles h;

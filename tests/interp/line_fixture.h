@@ -18,6 +18,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
+#include "support/store_clear.h"
 
 // The stored text of a macro, or "<absent>".
 inline std::string macro_text(const char *name) {
@@ -29,7 +30,7 @@ struct LineTablesTest : ::testing::Test {
   std::vector<char> line;
 
   void SetUp() override {
-    obj_delete_all();
+    test_store_clear();
     local_level = MACRO_CONSOLE_LEVEL;
     version = 1000;
     executing = 1;
@@ -39,7 +40,7 @@ struct LineTablesTest : ::testing::Test {
   }
   void TearDown() override {
     mem_free_tables();
-    obj_delete_all();
+    test_store_clear();
     local_level = MACRO_CONSOLE_LEVEL;
     version = 1000;
     executing = 1;

@@ -24,6 +24,7 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "support/recorder.h"
+#include "support/store_clear.h"
 
 // True when text holds part.
 inline bool contains(const std::string &text, const std::string &part) {
@@ -84,7 +85,7 @@ class ProgramsDataTest : public ProgramsTest {
   void SetUp() override {
     ProgramsTest::SetUp();
     mem_free_tables();
-    obj_delete_all();
+    test_store_clear();
     mem_defaults();
     if (area_bytes()) memory = area_bytes();
     ASSERT_EQ(mem_init(), 0);
@@ -92,7 +93,7 @@ class ProgramsDataTest : public ProgramsTest {
   void TearDown() override {
     mem_free_data();
     ProgramsTest::TearDown();
-    obj_delete_all();
+    test_store_clear();
     dataset = {};
     mem_defaults();
   }

@@ -5,6 +5,7 @@
 #include "engine/core/tmpfiles.h"
 #include "interp/programs_fixture.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmp.h"
 #include "tovi_fixture.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 class Hooks : public ProgramsDataTest {
  protected:
   ScratchDir tmp;
-  ScopedEnv tmp_env{"NUVRATMP", tmp.path};
+  ScopedTmpFolder tmp_env{tmp.path};
   void SetUp() override {
     ProgramsDataTest::SetUp();
     ASSERT_TRUE(tmp_init_dir());

@@ -30,6 +30,8 @@ class Bootstrap : public SessionDir {
     theme_set_app_properties(7);
   }
   void TearDown() override {
+    // The windows the bootstrap recorded belong to the fake back end that goes.
+    console_windows = ConsoleWindows{};
     ui_fake_remove();
     theme_set_app_properties(7);
     xptheme = 1;

@@ -23,6 +23,10 @@ TEST(Console, BreakRequestSetsThePendingCode) {
   break_signal_handler(SIGINT);
   EXPECT_EQ(break_pending, 1);
   break_pending = 0;
+  // The handler also marked input for the immediate pump and woke the pipe:
+  // take both, so that later tests start with no signal seen.
+  pump_immediate_drain();
+  pump_signal_drain();
 }
 
 TEST(Console, PollAndPumpResetTheCounter) {

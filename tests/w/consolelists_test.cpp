@@ -284,6 +284,7 @@ class Vars : public Lists {
     varwin_reset();
     varwin_set_source(nullptr);
     varwin_set_text_ops(nullptr);
+    console_windows = ConsoleWindows{};
     Lists::TearDown();
   }
 };
