@@ -24,6 +24,7 @@
 #include "engine/interp/results.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/interp/varlist.h"
 #include "engine/output/output.h"
 
 bool cls_copy_flag = true;
@@ -486,13 +487,18 @@ namespace {
 
 // What an expression that evaluates a class reference must get back after
 // member programs ran commands of their own: the command's =exp and if
-// records (saved in the store) and the literal pools they index.
+// records (saved in the store), the literal pools they index, and the
+// command's variable list and weight type, which the running command (an
+// estimator marking its sample, say) goes on reading once the expression is
+// done.
 struct expr_keep {
   cls_key exp = CLS_NULL, ifexp = CLS_NULL;
   double numbers[EXPR_NUMLIT_MAX + 1];
   int32_t nnumbers;
   char strings[EXPR_STRLIT_SIZE];
   int32_t nstrings;
+  ParsedVarlist varlist;
+  uint8_t wtype, wtype_copy, wgiven, wold_style;
 };
 
 int expr_save(expr_keep *k) {
@@ -505,6 +511,9 @@ int expr_save(expr_keep *k) {
   k->nnumbers = numeric_literal_count;
   memcpy(k->strings, string_literals, sizeof k->strings);
   k->nstrings = string_literal_used;
+  k->varlist = parsed_varlist;
+  k->wtype = weight_spec.type, k->wtype_copy = weight_spec.type_copy;
+  k->wgiven = weight_spec.given, k->wold_style = weight_spec.old_style;
   return 0;
 }
 
@@ -515,6 +524,9 @@ void expr_restore(const expr_keep *k) {
   numeric_literal_count = k->nnumbers;
   memcpy(string_literals, k->strings, sizeof k->strings);
   string_literal_used = k->nstrings;
+  parsed_varlist = k->varlist;
+  weight_spec.type = k->wtype, weight_spec.type_copy = k->wtype_copy;
+  weight_spec.given = k->wgiven, weight_spec.old_style = k->wold_style;
 }
 
 }  // namespace

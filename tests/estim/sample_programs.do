@@ -26,3 +26,15 @@ showsample
 capture noisily _regress y x f if cls(".p.count"), cluster(s)
 display _rc " `.p.n'"
 showsample
+* estimators that read their own variable list after marking (the binary
+* models' perfect-prediction screen, the starting values) read the list the
+* estimator parsed, not the one of the member program's last command
+generate byte z = mod(_n, 2)
+quietly _logit z x f
+matrix b0 = e(b)
+capture noisily quietly _logit z x f if cls(".p.count")
+display _rc " " e(N) " " mreldif(b0, e(b))
+quietly _probit z x f
+matrix b0 = e(b)
+capture noisily quietly _probit z x f [fweight = cls(".p.count")]
+display _rc " " e(N) " " mreldif(b0, e(b))
