@@ -203,8 +203,9 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   const bool cleared_first = is_e && (if_given || weighted);
   if (cleared_first) sample_clear(m, true, ov, wv, first, last);
   const ParsedVarlist &pv = parsed_varlist;
-  static std::vector<ExcludeCell> cells;
-  cells.clear();
+  // Local: the if condition and the weight can run member programs, whose
+  // own estimators mark samples of their own while this one is marking.
+  std::vector<ExcludeCell> cells;
   for (int32_t j = 0; j < pv.count; ++j) exclude_add(cells, pv.vars[(size_t)j], false);
   exclude_add(cells, extra_a, false);
   exclude_add(cells, extra_b, true);
@@ -218,20 +219,28 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   const int depvar = pv.count > 0 ? pv.vars[0] : 0;
   const int32_t dep_off = depvar > 0 ? var_table.offsets[depvar - 1] : 0;
   const int dep_type = depvar > 0 ? var_table.types[depvar - 1] : 0;
-  // The marker's writes are bytes, which could alias the dataset's fields.
-  unsigned char *const base = dataset.base;
-  const int32_t *const map = dataset.map;
-  const size_t width = (size_t)dataset.width;
+  // The marker's writes are bytes, which could alias the dataset's fields,
+  // so the layout is held in locals; the if condition and the weight can run
+  // programs that add variables and so move the records, and after them it
+  // is read again (the places of the variables already there stay).
+  unsigned char *base = dataset.base;
+  const int32_t *map = dataset.map;
+  size_t width = (size_t)dataset.width;
+  const auto reread = [&] { base = dataset.base, map = dataset.map, width = (size_t)dataset.width; };
   int32_t kept = 0;
   double isum = 0;
   for (int32_t i = first; i <= last; ++i) {
     // A Break or an error leaves the rest of the range excluded.
     if (poll_step()) return sample_clear(m, true, ov, wv, i, last), 1;
+    bool keep = !if_given || cmd_touse(i);
+    if (if_given) reread();
     unsigned char *rec = base + (size_t)map[i - 1] * width;
-    bool keep = (!if_given || cmd_touse(i)) && !excluded_by(rec, cell, ncell, all_double);
+    keep = keep && !excluded_by(rec, cell, ncell, all_double);
     double w = 0;
     if (keep && weighted) {
       w = eval_expr_double(&weight_spec.exp, i);
+      reread();
+      rec = base + (size_t)map[i - 1] * width;
       if (is_missing(w) || (wtype == WGT_IW ? w == 0 : w <= 0)) {
         keep = false;
         w = 0;
