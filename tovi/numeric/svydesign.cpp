@@ -36,8 +36,9 @@ void svy_rows::fill(int32_t i) const {
 // Binds r to read the view v in place when it can (see svy_rows).
 static void svy_in_place(svy_rows &r, const tovi_value *v) {
   if (v->org != TV_VIEW1 || v->rows == 0 || v->cols == 0) return;
-  const int64_t first = static_cast<const int32_t *>(v->data)[v->cols];
-  if (first < 1 || first - 1 + v->rows > dataset.N) return;
+  // Every row's observation exists: the first and the last do.
+  const int32_t first = tovi_view_obs(v, 0);
+  if (!first || !tovi_view_obs(v, v->rows - 1)) return;
   const int32_t var0 = tovi_view_var(v, 0);
   if (!var0) return;
   const int32_t off = var_table.offsets[var0 - 1];

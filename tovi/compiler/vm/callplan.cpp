@@ -13,15 +13,6 @@ namespace {
 constexpr int PLANS = 8;
 vm_call_plan plans[PLANS];
 
-// The checks a real 1 x 1 passes: matrix, scalar, real, numeric and the
-// three vector shapes.
-bool passing_check(int32_t op) {
-  switch (op) {
-    case 11: case 12: case 26: case 27: case 29: case 75: case 85: return true;
-    default: return false;
-  }
-}
-
 // Fills the plan from p.code; p.ok stays false when the code is not of the
 // form a plan carries out.  The operand stack of the instructions becomes
 // registers: an argument or literal pushed is its own register, and the
@@ -36,10 +27,10 @@ void decode(vm_call_plan &p) {
   if (nargs < 0 || nargs > VM_PLAN_ARGS) return;
   int32_t pc = 4;
   // Each argument's declared type checked: push, checks, pop.
-  while (pc + 3 < words && code[pc] == 7 && passing_check(code[pc + 2])) {
+  while (pc + 3 < words && code[pc] == 7 && vm_check_passes_real_scalar(code[pc + 2])) {
     if (code[pc + 1] < 0 || code[pc + 1] >= nargs) return;
     int32_t at = pc + 2;
-    while (at < words && passing_check(code[at])) ++at;
+    while (at < words && vm_check_passes_real_scalar(code[at])) ++at;
     if (at >= words || code[at] != 2) return;
     pc = at + 1;
   }
@@ -92,7 +83,7 @@ void decode(vm_call_plan &p) {
         p.ok = true;
         return;
       default:
-        if (!passing_check(op) || depth < 1) return;
+        if (!vm_check_passes_real_scalar(op) || depth < 1) return;
         ++pc;
         break;
     }

@@ -47,6 +47,16 @@ struct vm_call_plan {
 // stores, calls or can fail on real scalar arguments.
 vm_call_plan *vm_plan_of(const tovi_value *function);
 
+// Whether the type check of opcode op is one a real 1 x 1 passes (matrix,
+// scalar, real, numeric and the three vector shapes): such a check changes
+// nothing, so both the scalar run and the plans step over it.
+inline bool vm_check_passes_real_scalar(int32_t op) {
+  switch (op) {
+    case 11: case 12: case 26: case 27: case 29: case 75: case 85: return true;
+    default: return false;
+  }
+}
+
 // Carries out a plan on the arguments' values put in p.regs[0] to
 // p.regs[nargs - 1]: the value the function returns, with the truth
 // register set by each comparison in the order the instructions set it.

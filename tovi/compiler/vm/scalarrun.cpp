@@ -118,12 +118,7 @@ void vm_scalar_run(vm_real_result *real) {
   // numeric, scalar and the vector shapes): the word after the last.  A
   // passing check changes nothing, so a row of them is one step.
   auto past_checks = [code, words](int32_t at) {
-    for (; at < words; ++at) {
-      switch (code[at]) {
-        case 11: case 12: case 26: case 27: case 29: case 75: case 85: continue;
-        default: return at;
-      }
-    }
+    while (at < words && vm_check_passes_real_scalar(code[at])) ++at;
     return at;
   };
   // A comparison's op_jump_false that follows: the truth is dropped and the
