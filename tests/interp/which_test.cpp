@@ -18,6 +18,7 @@
 #include "engine/interp/window.h"
 #include "platform/settings_store.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmp.h"
 #include "engine/output/qstream.h"
 #include "engine/session/mainloop.h"
 #include "programs_fixture.h"
@@ -137,12 +138,12 @@ class InviewerTest : public ProgramsTest {
   qstream_sink old_sink = nullptr;
   void *old_data = nullptr;
   LineCounter results;
-  std::optional<ScopedEnv> tmp_env;
+  std::optional<ScopedTmpFolder> tmp_env;
   void SetUp() override {
     ProgramsTest::SetUp();
     // The log the Viewer shows is a temporary file: in this test's own
     // folder, so that tests run side by side do not share its name.
-    tmp_env.emplace("NUVRATMP", dir / ".");
+    tmp_env.emplace(dir / ".");
     ASSERT_TRUE(tmp_init_dir());
     s = out_stream();
     ASSERT_NE(s, nullptr);

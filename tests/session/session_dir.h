@@ -15,6 +15,7 @@
 #include "support/files.h"
 #include "support/recorder.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmp.h"
 
 class SessionDir : public ::testing::Test {
  protected:
@@ -22,7 +23,8 @@ class SessionDir : public ::testing::Test {
   std::string dir = scratch.path;
   std::string old_cwd;
   // The store and the temporary folder point here until the test ends.
-  std::optional<ScopedEnv> prefs_env, tmp_env;
+  std::optional<ScopedEnv> prefs_env;
+  std::optional<ScopedTmpFolder> tmp_env;
   void SetUp() override {
     ASSERT_FALSE(dir.empty());
     chmod(dir.c_str(), 0755);
@@ -30,7 +32,7 @@ class SessionDir : public ::testing::Test {
     old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
     ASSERT_EQ(chdir(dir.c_str()), 0);
     prefs_env.emplace("NUVRA_PREFS_DIR", dir + "/prefs");
-    tmp_env.emplace("NUVRATMP", dir);
+    tmp_env.emplace(dir);
     // The temporary folder is chosen once and kept: choose it again here,
     // or a test would use the folder of an earlier test, gone by now.
     ASSERT_TRUE(tmp_init_dir());
