@@ -21,6 +21,7 @@
 #include "engine/session/setcmd.h"
 #include "graphics/core/gphscheme.h"
 #include "graphics/core/muldiv.h"
+#include "viewer/translate.h"
 #include "viewer/trsettings.h"
 
 namespace {
@@ -29,14 +30,12 @@ namespace {
 enum : unsigned { PS = 1, EPS = 2, PRN = 4, MF = 8, ALL = 15 };
 
 unsigned family_of(int code) {
-  switch (code) {
-    case 6:
-    case 19: return PS;
-    case 20:
-    case 21: return EPS;
-    case 10:
-    case 17: return PRN;
-    default: return MF;  // 22 to 25
+  const Translator *t = translator_of(code);
+  switch (t ? t->family : TRF_METAFILE) {
+    case TRF_GRAPH_PS: return PS;
+    case TRF_GRAPH_EPS: return EPS;
+    case TRF_GRAPH_PRINTER: return PRN;
+    default: return MF;
   }
 }
 
