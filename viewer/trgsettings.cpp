@@ -147,8 +147,7 @@ std::string shown(const GSetting &s, void *f) {
 void load_scheme(TrGraphSettings *run, int32_t n) {
   const GphScheme &sc = gph_schemes[n >= 0 && n < GPH_NSCHEMES ? n : 0];
   for (int i = 0; i < GPH_SCHEME_PENS; ++i) std::copy(sc.pens[i], sc.pens[i] + 4, run->pens[i]);
-  run->symmag[0] = sc.symmag[0];
-  for (int k = 1; k < 8; ++k) run->symmag[k] = muldiv_round(sc.symmag[0], sc.symmag[k], 100);
+  gph_scheme_symbol_sizes(sc, run->symmag);
 }
 
 int not_integer(const char *buf) { return tr_found_where(buf, "integer"); }

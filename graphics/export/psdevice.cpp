@@ -544,8 +544,7 @@ void ps_load_settings_from(PsDevice *ps, const GphExportSettings *s) {
   const GphScheme &sc = gph_schemes[s->scheme >= 0 && s->scheme < GPH_NSCHEMES ? s->scheme : 0];
   for (int i = 0; i < GPH_SCHEME_PENS; ++i)
     ps->pens[i] = {sc.pens[i][0], sc.pens[i][1], sc.pens[i][2], sc.pens[i][3]};
-  ps->symmag[0] = sc.symmag[0];
-  for (int k = 1; k < 8; ++k) ps->symmag[k] = muldiv_round(sc.symmag[0], sc.symmag[k], 100);
+  gph_scheme_symbol_sizes(sc, ps->symmag);
 }
 
 void ps_load_settings(PsDevice *ps) { ps_load_settings_from(ps, ps->eps ? &gexp_eps : &gexp_ps); }
