@@ -366,8 +366,6 @@ int tr_graph_settings_options(int code, TrGraphSettings *run) {
   *run = TrGraphSettings{};
   if (fam == MF) run->wmf = gexp_wmf;
   else run->exp = *stored_exp(fam);
-  // The stored EPS preview is the EPS record's; PostScript never adds one.
-  if (fam == PS) run->exp.preview = 0;
   const Records r{fam, &run->exp, &run->wmf};
   load_scheme(run, fam == MF ? run->wmf.scheme : run->exp.scheme);
   for (const GSetting &s : settings)
