@@ -549,14 +549,14 @@ void ps_load_settings_from(PsDevice *ps, const GphExportSettings *s) {
 
 void ps_load_settings(PsDevice *ps) { ps_load_settings_from(ps, ps->eps ? &gexp_eps : &gexp_ps); }
 
-PsDevice *gexp_working_load(bool eps, GraphContext *ctx, int32_t fd) {
+PsDevice *gexp_working_load(bool eps, GraphContext *ctx, int32_t fd, const GphExportSettings *s) {
   static PsDevice working[2];  // PostScript, EPS
   PsDevice *ps = &working[eps ? 1 : 0];
   *ps = PsDevice{};
   ps->eps = eps;
   ps->ctx = ctx;
   ps->fd = fd;
-  ps_load_settings(ps);
+  ps_load_settings_from(ps, s);
   return ps;
 }
 
