@@ -99,8 +99,7 @@ int to_ps(const TrGraphRun &run) {
   if (run.out < 0) return must_specify_output();
   // The working record from this run's copy of the stored settings.
   const TrGraphSettings &set = run.opts.settings;
-  PsDevice *ps = gexp_working_load(eps, ctx, run.out);
-  ps_load_settings_from(ps, &set.exp);
+  PsDevice *ps = gexp_working_load(eps, ctx, run.out, &set.exp);
   for (int i = 0; i < GPH_SCHEME_PENS; ++i) ps->pens[i] = {set.pens[i][0], set.pens[i][1], set.pens[i][2], set.pens[i][3]};
   std::copy(set.symmag, set.symmag + 8, ps->symmag);
   int rc;

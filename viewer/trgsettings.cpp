@@ -21,6 +21,7 @@
 #include "engine/session/setcmd.h"
 #include "graphics/core/gphscheme.h"
 #include "graphics/core/muldiv.h"
+#include "viewer/translate.h"
 #include "viewer/trsettings.h"
 
 namespace {
@@ -29,14 +30,12 @@ namespace {
 enum : unsigned { PS = 1, EPS = 2, PRN = 4, MF = 8, ALL = 15 };
 
 unsigned family_of(int code) {
-  switch (code) {
-    case 6:
-    case 19: return PS;
-    case 20:
-    case 21: return EPS;
-    case 10:
-    case 17: return PRN;
-    default: return MF;  // 22 to 25
+  const Translator *t = translator_of(code);
+  switch (t ? t->family : TRF_METAFILE) {
+    case TRF_GRAPH_PS: return PS;
+    case TRF_GRAPH_EPS: return EPS;
+    case TRF_GRAPH_PRINTER: return PRN;
+    default: return MF;
   }
 }
 
@@ -97,11 +96,6 @@ constexpr Word scheme_words[] = {{"blackbg", 5}, {"whitebg", 5}, {"monochrome", 
                                  {"custom1", 7}, {"custom2", 7}, {"custom3", 7}};
 constexpr Word orient_words[] = {{"portrait", 1}, {"landscape", 1}};
 
-template <size_t N>
-int word_code(const Word (&words)[N], const char *word) {
-  return tr_word_index(words, word);
-}
-
 // The records a setting is read from and written to.
 struct Records {
   unsigned fam;
@@ -120,7 +114,9 @@ const GSetting *setting_named(const char *name) {
   return nullptr;
 }
 
-void keep_text(char *dst, const char *src) { snprintf(dst, GEXP_FONT_KEEP + 1, "%s", src); }
+void keep_text(char *dst, const char *src) {
+  snprintf(dst, GEXP_FONT_KEEP + 1, "%.*s", (int)GEXP_FONT_KEEP, src);
+}
 
 void choose_page_size(GphExportSettings *rec, int code) {
   rec->pagesize = code;
@@ -148,11 +144,8 @@ std::string shown(const GSetting &s, void *f) {
 void load_scheme(TrGraphSettings *run, int32_t n) {
   const GphScheme &sc = gph_schemes[n >= 0 && n < GPH_NSCHEMES ? n : 0];
   for (int i = 0; i < GPH_SCHEME_PENS; ++i) std::copy(sc.pens[i], sc.pens[i] + 4, run->pens[i]);
-  run->symmag[0] = sc.symmag[0];
-  for (int k = 1; k < 8; ++k) run->symmag[k] = muldiv_round(sc.symmag[0], sc.symmag[k], 100);
+  gph_scheme_symbol_sizes(sc, run->symmag);
 }
-
-int not_integer(const char *buf) { return tr_found_where(buf, "integer"); }
 
 int apply_setting(const GSetting &s, const Records &r, TrGraphSettings *run) {
   void *f = field(s, r);
@@ -168,13 +161,13 @@ int apply_setting(const GSetting &s, const Records &r, TrGraphSettings *run) {
     case TEXT: keep_text(static_cast<char *>(f), buf); break;
     case INT: {
       int32_t v;
-      if (parse_int(buf, &v) != 0) return not_integer(buf);
+      if (parse_int(buf, &v) != 0) return tr_found_where(buf, "integer");
       *static_cast<int32_t *>(f) = v;
       break;
     }
     case REAL: {
       double v;
-      if (parse_real(buf, &v, false)) return err_line((std::string(buf) + " found where number expected").c_str(), 198);
+      if (parse_real(buf, &v, false)) return tr_not_number(buf);
       if (int rc = chk_realrange(s.name, v, s.lo, s.hi)) return rc;
       *static_cast<double *>(f) = v;
       // A size given for one run draws at that size.
@@ -189,7 +182,8 @@ int apply_setting(const GSetting &s, const Records &r, TrGraphSettings *run) {
     }
     case SCHEME:
     case ORIENT: {
-      const int k = s.kind == SCHEME ? word_code(scheme_words, buf) : word_code(orient_words, buf);
+      const int k =
+          s.kind == SCHEME ? tr_word_index(scheme_words, buf) : tr_word_index(orient_words, buf);
       if (k < 0) return tr_invalid_word(s.name, buf);
       *static_cast<int32_t *>(f) = k;
       if (s.kind == SCHEME) load_scheme(run, k);
@@ -204,7 +198,7 @@ int int_option(const char *name, int minlen, int32_t *value, bool *given) {
   char buf[TOK_BUF_SIZE];
   if (!opt_string(name, minlen, buf, sizeof buf, 1)) return 9701;
   *given = buf[0] != 0;
-  if (*given && parse_int(buf, value) != 0) return not_integer(buf);
+  if (*given && parse_int(buf, value) != 0) return tr_found_where(buf, "integer");
   return 0;
 }
 
@@ -335,8 +329,8 @@ int set_value(const GSetting &s, const Records &r) {
       const std::string w = tok_next(tok_chars_std);
       if (w.empty()) return err_report(198);
       const int k = s.kind == PAGESIZE ? tr_page_size_word(w.c_str())
-                    : s.kind == SCHEME ? word_code(scheme_words, w.c_str())
-                                       : word_code(orient_words, w.c_str());
+                    : s.kind == SCHEME ? tr_word_index(scheme_words, w.c_str())
+                                       : tr_word_index(orient_words, w.c_str());
       if (k < 0) return tr_invalid_word(s.name, w.c_str());
       if (int rc = tr_nothing_more()) return rc;
       if (s.kind == PAGESIZE) choose_page_size(r.exp, k);
@@ -372,8 +366,6 @@ int tr_graph_settings_options(int code, TrGraphSettings *run) {
   *run = TrGraphSettings{};
   if (fam == MF) run->wmf = gexp_wmf;
   else run->exp = *stored_exp(fam);
-  // The stored EPS preview is the EPS record's; PostScript never adds one.
-  if (fam == PS) run->exp.preview = 0;
   const Records r{fam, &run->exp, &run->wmf};
   load_scheme(run, fam == MF ? run->wmf.scheme : run->exp.scheme);
   for (const GSetting &s : settings)

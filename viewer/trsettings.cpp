@@ -273,15 +273,6 @@ PsTranslator *ps_translator(int code) {
   return nullptr;
 }
 
-int found_where(const char *word, const char *what) { return tr_found_where(word, what); }
-int nothing_more() { return tr_nothing_more(); }
-int invalid_word(const char *setting, const char *word) { return tr_invalid_word(setting, word); }
-
-template <typename T, size_t N>
-int word_index(const T (&names)[N], const char *word) {
-  return tr_word_index(names, word);
-}
-
 void choose_page_size(PsJob *rec, int code) {
   rec->page_size = code;
   if (code == PAGE_CUSTOM) return;
@@ -305,26 +296,25 @@ int apply_options(void *rec, const Setting *table, size_t n, bool schemes) {
       case TEXT: text_keep(field<char>(rec, s), buf, strlen(buf)); break;
       case INT: {
         int32_t v;
-        if (parse_int(buf, &v) != 0) return found_where(buf, "integer");
+        if (parse_int(buf, &v) != 0) return tr_found_where(buf, "integer");
         *field<int>(rec, s) = v;
         break;
       }
       case REAL: {
         double v;
-        if (parse_real(buf, &v, false))
-          return err_line((std::string(buf) + " found where number expected").c_str(), 198);
+        if (parse_real(buf, &v, false)) return tr_not_number(buf);
         *field<double>(rec, s) = v;
         break;
       }
       case PAGESIZE: {
-        const int k = word_index(page_sizes, buf);
-        if (k < 0) return invalid_word(s.name, buf);
+        const int k = tr_word_index(page_sizes, buf);
+        if (k < 0) return tr_invalid_word(s.name, buf);
         choose_page_size(static_cast<PsJob *>(rec), k);
         break;
       }
       case SCHEME: {
-        const int k = word_index(scheme_names, buf);
-        if (k < 0) return invalid_word(s.name, buf);
+        const int k = tr_word_index(scheme_names, buf);
+        if (k < 0) return tr_invalid_word(s.name, buf);
         *field<int>(rec, s) = k;
         break;
       }
@@ -365,7 +355,7 @@ int set_colour(SchemeEntry &e) {
       return err_line((std::string("invalid rgb value in ") + names[k] + "()").c_str(), 198);
     if (int rc = chk_intrange(names[k], v[k], 0, 255)) return rc;
   }
-  if (int rc = nothing_more()) return rc;
+  if (int rc = tr_nothing_more()) return rc;
   e.red = v[0];
   e.green = v[1];
   e.blue = v[2];
@@ -377,9 +367,9 @@ int set_scheme_setting(PrintColourScheme *schemes, int32_t *number, const char *
   if (match_abbrev(word, "scheme", 5)) {
     const std::string w = tok_next(tok_chars_std);
     if (w.empty()) return err_report(198);
-    const int k = word_index(scheme_names, w.c_str());
-    if (k < 0) return invalid_word("scheme", w.c_str());
-    if (int rc = nothing_more()) return rc;
+    const int k = tr_word_index(scheme_names, w.c_str());
+    if (k < 0) return tr_invalid_word("scheme", w.c_str());
+    if (int rc = tr_nothing_more()) return rc;
     *number = k;
     return 0;
   }
@@ -419,6 +409,10 @@ int tr_found_where(const char *word, const char *what) {
   return err_line(msg.c_str(), 198);
 }
 
+int tr_not_number(const char *word) {
+  return err_line((std::string(word) + " found where number expected").c_str(), 198);
+}
+
 int tr_nothing_more() {
   const char *tok = tok_next(tok_chars_std);
   return tok[0] ? err_report(198) : 0;
@@ -442,7 +436,7 @@ int tr_set_real(const char *name, double lo, double hi, double *value) {
   const std::string v = tok_next(tok_chars_name);
   if (v.empty()) return err_report(198);
   double d;
-  if (parse_real(v.c_str(), &d, false)) return err_line((v + " found where number expected").c_str(), 198);
+  if (parse_real(v.c_str(), &d, false)) return tr_not_number(v.c_str());
   if (int rc = chk_realrange(name, d, lo, hi)) return rc;
   if (int rc = tr_nothing_more()) return rc;
   *value = d;
@@ -451,7 +445,7 @@ int tr_set_real(const char *name, double lo, double hi, double *value) {
 
 int tr_custom_first() { return err_line("please set pagesize to custom first", 198); }
 
-int tr_page_size_word(const char *word) { return word_index(page_sizes, word); }
+int tr_page_size_word(const char *word) { return tr_word_index(page_sizes, word); }
 
 const char *tr_page_size_shown(int code) { return page_sizes[std::clamp(code, 0, PAGE_CUSTOM)].shown; }
 
@@ -823,9 +817,9 @@ int set_value(void *rec, const Setting &s) {
     case PAGESIZE: {
       const std::string v = tok_next(tok_chars_std);
       if (v.empty()) return err_report(198);
-      const int k = word_index(page_sizes, v.c_str());
-      if (k < 0) return invalid_word(s.name, v.c_str());
-      if (int rc = nothing_more()) return rc;
+      const int k = tr_word_index(page_sizes, v.c_str());
+      if (k < 0) return tr_invalid_word(s.name, v.c_str());
+      if (int rc = tr_nothing_more()) return rc;
       choose_page_size(static_cast<PsJob *>(rec), k);
       return 0;
     }

@@ -63,8 +63,10 @@ PrintSettings *tr_prn_settings(int code);
 // otherwise "\"\" required" (198), or 198 for something that follows.
 [[nodiscard]] int tr_quoted_value(std::string *text);
 // The value errors the settings share: "\"WORD\" found where WHAT expected",
-// anything left after a value, and "SETTING \"WORD\" invalid " (all rc 198).
+// "WORD found where number expected", anything left after a value, and
+// "SETTING \"WORD\" invalid " (all rc 198).
 [[nodiscard]] int tr_found_where(const char *word, const char *what);
+[[nodiscard]] int tr_not_number(const char *word);
 [[nodiscard]] int tr_nothing_more();
 [[nodiscard]] int tr_invalid_word(const char *setting, const char *word);
 // The value of `translator set` for an integer (no range) or a real within

@@ -795,8 +795,7 @@ void gph_ctx_load_prefs(GraphContext *ctx) {
     // Packed as unsigned: components out of 0..255 must not overflow.
     p.packed = (int32_t)((uint32_t)p.red + 256u * (uint32_t)p.green + 65536u * (uint32_t)p.blue);
   }
-  ctx->symbol_mag[0] = sc.symmag[0];
-  for (int m = 1; m < 8; ++m) ctx->symbol_mag[m] = muldiv_round(sc.symmag[0], sc.symmag[m], 100);
+  gph_scheme_symbol_sizes(sc, ctx->symbol_mag);
   if (run) std::copy(run->symmag, run->symmag + 8, ctx->symbol_mag);
   ctx->scheme_flag = sc.flag;
 }

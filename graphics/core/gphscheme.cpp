@@ -12,6 +12,7 @@
 #include "engine/session/settings.h"
 #include "graphics/core/gdevunits.h"
 #include "graphics/core/gphctx.h"
+#include "graphics/core/muldiv.h"
 #include "graphics/export/psdevice.h"
 
 GphScheme gph_schemes[GPH_NSCHEMES];
@@ -60,6 +61,11 @@ int32_t round_grey(double v) { return (int32_t)std::floor(v + 0.5); }
 bool pen_ok(int32_t pen) { return pen >= 0 && pen < GPH_SCHEME_PENS; }
 
 }  // namespace
+
+void gph_scheme_symbol_sizes(const GphScheme &scheme, int32_t sizes[8]) {
+  sizes[0] = scheme.symmag[0];
+  for (int k = 1; k < 8; ++k) sizes[k] = muldiv_round(scheme.symmag[0], scheme.symmag[k], 100);
+}
 
 void gph_scheme_defaults(GphScheme *s) {
   const int32_t n = s->number >= 0 && s->number < GPH_NSCHEMES ? s->number : 0;

@@ -31,6 +31,9 @@ void gph_schemes_init();
 // One record to the defaults of its number (taken modulo 3 for the pens:
 // the custom schemes start as copies of the first three).
 void gph_scheme_defaults(GphScheme *scheme);
+// The final symbol sizes of a scheme: its overall size, then each symbol's
+// percentage of it, rounded.
+void gph_scheme_symbol_sizes(const GphScheme &scheme, int32_t sizes[8]);
 
 // The colour mapping of printcolor and copycolor, in place: 0 automatic
 // (grey 1 when the graph's scheme is not naturally white, else as is),

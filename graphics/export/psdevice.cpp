@@ -544,20 +544,19 @@ void ps_load_settings_from(PsDevice *ps, const GphExportSettings *s) {
   const GphScheme &sc = gph_schemes[s->scheme >= 0 && s->scheme < GPH_NSCHEMES ? s->scheme : 0];
   for (int i = 0; i < GPH_SCHEME_PENS; ++i)
     ps->pens[i] = {sc.pens[i][0], sc.pens[i][1], sc.pens[i][2], sc.pens[i][3]};
-  ps->symmag[0] = sc.symmag[0];
-  for (int k = 1; k < 8; ++k) ps->symmag[k] = muldiv_round(sc.symmag[0], sc.symmag[k], 100);
+  gph_scheme_symbol_sizes(sc, ps->symmag);
 }
 
 void ps_load_settings(PsDevice *ps) { ps_load_settings_from(ps, ps->eps ? &gexp_eps : &gexp_ps); }
 
-PsDevice *gexp_working_load(bool eps, GraphContext *ctx, int32_t fd) {
+PsDevice *gexp_working_load(bool eps, GraphContext *ctx, int32_t fd, const GphExportSettings *s) {
   static PsDevice working[2];  // PostScript, EPS
   PsDevice *ps = &working[eps ? 1 : 0];
   *ps = PsDevice{};
   ps->eps = eps;
   ps->ctx = ctx;
   ps->fd = fd;
-  ps_load_settings(ps);
+  ps_load_settings_from(ps, s);
   return ps;
 }
 

@@ -63,10 +63,10 @@ void ps_load_settings(PsDevice *ps);
 void ps_load_settings_from(PsDevice *ps, const GphExportSettings *s);
 
 // The working record of a translation to PostScript (eps false) or EPS:
-// one record each, refilled from the stored settings of its group on every
-// run, so that a run's options never reach the stored settings.  ctx and
-// fd are the graph and the output of this run.
-PsDevice *gexp_working_load(bool eps, GraphContext *ctx, int32_t fd);
+// one record each, refilled on every run from s, the run's copy of the
+// stored settings of its group, so that a run's options never reach the
+// stored settings.  ctx and fd are the graph and the output of this run.
+PsDevice *gexp_working_load(bool eps, GraphContext *ctx, int32_t fd, const GphExportSettings *s);
 
 // The writer as a graph device with its record as user data.  Every line
 // ends in CR LF and goes through the file layer's sticky write check (the
