@@ -78,8 +78,8 @@ class Delegate : public QStyledItemDelegate {
 };
 
 GraphView *view_of_ctx(GraphContext *ctx) {
-  if (!ctx || !ctx->window || ctx->window == ctx) return nullptr;
-  return qobject_cast<GraphView *>(handle_widget((UiId)(uintptr_t)ctx->window));
+  const UiId v = graphwin_view_of(ctx);
+  return v ? qobject_cast<GraphView *>(handle_widget(v)) : nullptr;
 }
 
 const GedBrowserView MODEL_VIEW{
