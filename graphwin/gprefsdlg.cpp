@@ -195,7 +195,7 @@ bool gprefs_real_field(const char *text, double *out) {
   if (!text) return false;
   double v = 0;
   // At most the first 80 characters are read.
-  if (parse_real(std::string(text, strnlen(text, 80)).c_str(), &v, false)) return false;
+  if (parse_real_n(text, strnlen(text, 80), &v, false)) return false;
   *out = v;
   return true;
 }
