@@ -87,7 +87,7 @@ void gedb_append(GedBrowser *b, const char *path, const char *object, int hidden
   if (!b->root) return;
   const std::vector<std::string> parts = split_path(path);
   GedBrowserItem *cur = b->root.get();
-  GedBrowserItem *made = nullptr;
+  GedBrowserItem *made = nullptr, *first = nullptr;
   for (size_t i = 1; i < parts.size(); ++i) {
     GedBrowserItem *next = child_named(cur, parts[i]);
     if (!next) {
@@ -95,6 +95,7 @@ void gedb_append(GedBrowser *b, const char *path, const char *object, int hidden
       n->text = parts[i];
       n->parent = cur;
       next = made = n.get();
+      if (!first) first = made;
       cur->children.push_back(std::move(n));
     }
     cur = next;
@@ -106,7 +107,8 @@ void gedb_append(GedBrowser *b, const char *path, const char *object, int hidden
     made->record->hidden = hidden;
     made->record->locked = locked;
   }
-  changed(b);
+  if (b->view && b->view->appended) b->view->appended(b->owner, first);
+  else changed(b);
 }
 
 void gedb_delete(GedBrowser *b, const char *object) {

@@ -26,6 +26,9 @@ struct GedBrowserItem {
 struct GedBrowserView {
   // The tree was rebuilt or items were added or deleted: show it anew.
   void (*changed)(void *owner) = nullptr;
+  // Only a chain of new items was added, first its top one, under an item
+  // shown already: show them (null: changed).
+  void (*appended)(void *owner, const GedBrowserItem *first) = nullptr;
   // Only records changed: repaint.
   void (*repaint)(void *owner) = nullptr;
   // The item becomes the selected one (shown without reporting it again).

@@ -4,7 +4,6 @@
 // editing dialogs, run the class programs' context items or switch tools.
 #include "graphwin/gedframecmd.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/class/clsobject.h"
@@ -139,7 +138,6 @@ void echoed(const std::string &line) { submit_command(line.c_str(), ged_echo());
 // The Graph menu's selection of an object: the browser shows it, the
 // view has the focus, and the class programs are told.
 void select_object(GraphContext *ctx, const std::string &object) {
-  std::snprintf(ctx->ged.browser_object, sizeof ctx->ged.browser_object, "%s", object.c_str());
   ged_browser_selected(ctx, object.c_str());
   (void)ged_browser_select(ctx, object.c_str(), ged_echo());
 }

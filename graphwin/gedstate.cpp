@@ -60,15 +60,8 @@ void copy_field(char (&dst)[N], const char *src) {
   std::snprintf(dst, N, "%s", src ? src : "");
 }
 
-// The view of a graph shown in a window of the front end; 0 for none or
-// an off-screen window.
-UiId view_of(const GraphContext *ctx) {
-  if (!ctx || !ctx->window || ctx->window == ctx) return 0;
-  return (UiId)(uintptr_t)ctx->window;
-}
-
 UiId frame_of(const GraphContext *ctx) {
-  const UiId v = view_of(ctx);
+  const UiId v = graphwin_view_of(ctx);
   return v ? gui_graph_frame_of(v) : 0;
 }
 
@@ -131,7 +124,7 @@ void ged_set_extent(GraphContext *ctx, const char *type, const char *name, int32
   ++s.sel_serial;
   s.sel_box[0] = x0, s.sel_box[1] = y0, s.sel_box[2] = x1, s.sel_box[3] = y1;
   if (!s.sel_type[0] && !s.sel_name[0]) ged_clear_selection(ctx);
-  if (UiId v = view_of(ctx); v && ui().repaint) ui().repaint(v);
+  if (UiId v = graphwin_view_of(ctx); v && ui().repaint) ui().repaint(v);
   if (gui_graph_editing_active()) (void)ged_set_right_menu(ctx, ged_echo());
   s.drag_active = 0;
 }
@@ -290,7 +283,7 @@ void ged_rightmenu_show(GraphContext *ctx) {
   if (!ctx) return;
   // The view shows the menu when a right click in it waits; otherwise the
   // browser's popup, when one waits there.
-  if (UiId v = view_of(ctx); v) {
+  if (UiId v = graphwin_view_of(ctx); v) {
     gui_graph_show_context_menu(ctx);
     return;
   }

@@ -75,11 +75,6 @@ GraphContext *redraw_one(GraphContext *ctx, void *) {
   return nullptr;
 }
 
-UiId window_of(const GraphContext *ctx) {
-  if (!ctx || !ctx->window || ctx->window == ctx) return 0;
-  return (UiId)(uintptr_t)ctx->window;
-}
-
 // ---- the number fields ------------------------------------------------------------
 enum FieldKind { F_INT, F_REAL, F_SIZE };
 struct Field {
@@ -200,7 +195,7 @@ bool gprefs_real_field(const char *text, double *out) {
   if (!text) return false;
   double v = 0;
   // At most the first 80 characters are read.
-  if (parse_real(std::string(text, strnlen(text, 80)).c_str(), &v, false)) return false;
+  if (parse_real_n(text, strnlen(text, 80), &v, false)) return false;
   *out = v;
   return true;
 }
@@ -232,7 +227,7 @@ void gph_prefs_dialog(UiId owner) {
   if (sheet_open || !gprefs_sheet_show) return;
   sheet_open = true;
   GraphContext *cur = gph_current();
-  const UiId graph = window_of(cur);
+  const UiId graph = graphwin_view_of(cur);
   keep();
   (void)gui_modal_begin_end(graph, true, 1);
   gprefs_sheet_show(false, graph != 0, graph ? graph : owner);
@@ -252,7 +247,7 @@ void gph_prefs_dialog(UiId owner) {
 
 int oldgprefs_cmd() {
   if (!gprefs_sheet_show) return 0;
-  const UiId graph = window_of(gph_current());
+  const UiId graph = graphwin_view_of(gph_current());
   keep();
   gprefs_sheet_show(true, graph != 0, 0);
   if (cancelled) put_back();

@@ -21,20 +21,19 @@
 #include "w/cmdquote.h"
 #include "w/filemenu.h"
 
+UiId graphwin_view_of(const GraphContext *ctx) {
+  if (!ctx || !ctx->window || ctx->window == ctx) return 0;
+  return (UiId)(uintptr_t)ctx->window;
+}
+
 namespace {
 
 const GraphWinOps *win_ops = nullptr;
 int progress = 0;
 
-// The view of a graph drawn in a window of the front end; 0 for none or an
-// off-screen window (the context itself stands as its handle).
-UiId view_of(const GraphContext *ctx) {
-  if (!ctx || !ctx->window || ctx->window == ctx) return 0;
-  return (UiId)(uintptr_t)ctx->window;
-}
-
 bool shows(const GraphContext *ctx) {
-  return ctx && ctx->backbuffer_ok && !gph_sized_export_running(ctx) && view_of(ctx) && graphics && win_ops;
+  return ctx && ctx->backbuffer_ok && !gph_sized_export_running(ctx) && graphwin_view_of(ctx) &&
+         graphics && win_ops;
 }
 
 }  // namespace
@@ -51,7 +50,7 @@ void flush_graph_display(GraphContext *ctx) {
 
 void gph_window_blit(GraphContext *ctx) {
   if (!shows(ctx)) return;
-  if (win_ops->blit) win_ops->blit(ctx, view_of(ctx));
+  if (win_ops->blit) win_ops->blit(ctx, graphwin_view_of(ctx));
   progress = 0;
 }
 
@@ -145,7 +144,8 @@ std::vector<GraphMenuEntry> graphwin_context_menu(bool editing, const GraphConte
 
 namespace {
 void frame_command(GraphContext *ctx, int id) {
-  if (UiId v = view_of(ctx); v && win_ops && win_ops->frame_command) win_ops->frame_command(v, id);
+  if (UiId v = graphwin_view_of(ctx); v && win_ops && win_ops->frame_command)
+    win_ops->frame_command(v, id);
 }
 }  // namespace
 
@@ -155,23 +155,23 @@ void gui_graph_show_object_toolbar(GraphContext *ctx) { frame_command(ctx, GRAPH
 void gui_graph_pick_handle(GraphContext *ctx) { frame_command(ctx, GRAPHWIN_CMD_NEARER_END); }
 
 void gui_graph_clear_context_items(GraphContext *ctx) {
-  if (UiId v = view_of(ctx); v && win_ops && win_ops->clear_items) win_ops->clear_items(v);
+  if (UiId v = graphwin_view_of(ctx); v && win_ops && win_ops->clear_items) win_ops->clear_items(v);
 }
 
 void gui_graph_add_context_item(GraphContext *ctx, int index, const char *text, const char *kind,
                                 const char *command) {
-  if (UiId v = view_of(ctx); v && win_ops && win_ops->add_item)
+  if (UiId v = graphwin_view_of(ctx); v && win_ops && win_ops->add_item)
     win_ops->add_item(v, index, text, kind, command);
 }
 
 void gui_graph_show_context_menu(GraphContext *ctx) {
-  if (UiId v = view_of(ctx); v && win_ops && win_ops->show_menu) win_ops->show_menu(v);
+  if (UiId v = graphwin_view_of(ctx); v && win_ops && win_ops->show_menu) win_ops->show_menu(v);
 }
 
 char *gui_browser_object_path(GraphContext *ctx, const char *name, char *buf, size_t size) {
   if (!buf || !size) return buf;
   buf[0] = 0;
-  if (ctx && view_of(ctx) && name && name[0])
+  if (ctx && graphwin_view_of(ctx) && name && name[0])
     if (auto f = gedi_browser_ops().path_of) f(ctx, name, buf, size);
   buf[size - 1] = 0;
   return buf;
@@ -184,9 +184,10 @@ void gph_activate_current() {
 // ---- titles --------------------------------------------------------------------------
 
 void gui_update_graph_title(GraphContext *ctx, const char *title) {
-  if (!ctx || !title || !view_of(ctx) || !win_ops || !win_ops->set_title) return;
+  if (!ctx || !title || !graphwin_view_of(ctx) || !win_ops || !win_ops->set_title) return;
   const bool dirty = gph_is_dirty(ctx);
-  win_ops->set_title(view_of(ctx), graphwin_title(ctx->file_name, title, dirty).c_str(), dirty);
+  win_ops->set_title(graphwin_view_of(ctx), graphwin_title(ctx->file_name, title, dirty).c_str(),
+                     dirty);
 }
 
 // ---- the graph document ------------------------------------------------------------------

@@ -113,6 +113,10 @@ void graphwin_run_item(GraphContextItems *list, int id);
 // The base menu followed, when there are items, by a separator and them.
 std::vector<GraphMenuEntry> graphwin_context_menu(bool editing, const GraphContextItems &list);
 
+// The view of a graph drawn in a window of the front end; 0 for none or an
+// off-screen window (the context itself stands as its handle).
+UiId graphwin_view_of(const GraphContext *ctx);
+
 // ---- services for the engine ----------------------------------------------------------
 // Each reaches the graph frame of the graph's window and does nothing for
 // a graph without a window (or one closed since).

@@ -78,12 +78,15 @@ class Delegate : public QStyledItemDelegate {
 };
 
 GraphView *view_of_ctx(GraphContext *ctx) {
-  if (!ctx || !ctx->window || ctx->window == ctx) return nullptr;
-  return qobject_cast<GraphView *>(handle_widget((UiId)(uintptr_t)ctx->window));
+  const UiId v = graphwin_view_of(ctx);
+  return v ? qobject_cast<GraphView *>(handle_widget(v)) : nullptr;
 }
 
 const GedBrowserView MODEL_VIEW{
     .changed = [](void *owner) { static_cast<GraphBrowser *>(owner)->Mirror(); },
+    .appended = [](void *owner, const GedBrowserItem *first) {
+      static_cast<GraphBrowser *>(owner)->Appended(first);
+    },
     .repaint = [](void *owner) { static_cast<GraphBrowser *>(owner)->viewport()->update(); },
     .show_selection =
         [](void *owner, GedBrowserItem *it) {
@@ -204,20 +207,35 @@ void GraphBrowser::Mirror() {
     if ((*i)->isExpanded()) open.insert((*i)->data(0, PATH_ROLE).toString());
   clear();
   if (const GedBrowserItem *root = model_.root.get()) {
-    std::function<void(const GedBrowserItem *, QTreeWidgetItem *)> add =
-        [&](const GedBrowserItem *m, QTreeWidgetItem *parent) {
-          auto *w = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-          w->setText(0, text_to_qstring(m->text));
-          const QString path = text_to_qstring(gedb_path_of_item(m));
-          w->setData(0, MODEL_ROLE, QVariant::fromValue((quintptr)m));
-          w->setData(0, PATH_ROLE, path);
-          for (const auto &c : m->children) add(c.get(), w);
-          if (open.count(path)) w->setExpanded(true);
-        };
-    add(root, nullptr);
+    AddItems(root, nullptr, open);
     if (model_.root_expanded) topLevelItem(0)->setExpanded(true);
     if (QTreeWidgetItem *sel = ItemOf(model_.selected)) setCurrentItem(sel);
   }
+  mirroring_ = false;
+  viewport()->update();
+}
+
+void GraphBrowser::AddItems(const GedBrowserItem *m, QTreeWidgetItem *parent,
+                            const std::set<QString> &open) {
+  auto *w = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+  w->setText(0, text_to_qstring(m->text));
+  const QString path = text_to_qstring(gedb_path_of_item(m));
+  w->setData(0, MODEL_ROLE, QVariant::fromValue((quintptr)m));
+  w->setData(0, PATH_ROLE, path);
+  for (const auto &c : m->children) AddItems(c.get(), w, open);
+  if (open.count(path)) w->setExpanded(true);
+}
+
+// The new items' paths were in no item before, so none is expanded; the
+// rest stays as the whole mirror would make it again.
+void GraphBrowser::Appended(const GedBrowserItem *first) {
+  QTreeWidgetItem *parent = first ? ItemOf(first->parent) : nullptr;
+  if (!parent) return Mirror();
+  mirroring_ = true;
+  const QSignalBlocker block(this);
+  AddItems(first, parent, {});
+  if (model_.root_expanded) topLevelItem(0)->setExpanded(true);
+  if (QTreeWidgetItem *sel = ItemOf(model_.selected)) setCurrentItem(sel);
   mirroring_ = false;
   viewport()->update();
 }

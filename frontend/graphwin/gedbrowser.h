@@ -5,6 +5,7 @@
 #pragma once
 #include <QPoint>
 #include <QTreeWidget>
+#include <set>
 #include <string>
 
 #include "graphwin/gedbrowser.h"
@@ -32,6 +33,8 @@ class GraphBrowser : public QTreeWidget {
   GedBrowserItem *ModelOf(QTreeWidgetItem *item) const;
   // The tree widget made again from the model.
   void Mirror();
+  // The model's new chain from first shown under its parent's item.
+  void Appended(const GedBrowserItem *first);
 
  protected:
   void mousePressEvent(QMouseEvent *e) override;
@@ -39,6 +42,9 @@ class GraphBrowser : public QTreeWidget {
 
  private:
   GraphContext *ActiveContext() const;
+  // The item of m and its subtree under parent (the tree's top without);
+  // those whose paths are in open are expanded.
+  void AddItems(const GedBrowserItem *m, QTreeWidgetItem *parent, const std::set<QString> &open);
   GraphFrame *frame_;
   GedBrowser model_;
   bool mirroring_ = false;

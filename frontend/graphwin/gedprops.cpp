@@ -194,8 +194,9 @@ namespace {
 
 // `_gedi toolbar`: the toolbar of the frame that holds the graph's view.
 void show_for_kind(GraphContext *ctx, int kind) {
-  if (!ctx || !ctx->window || ctx->window == ctx) return;
-  auto *view = qobject_cast<GraphView *>(handle_widget((UiId)(uintptr_t)ctx->window));
+  const UiId v = graphwin_view_of(ctx);
+  if (!v) return;
+  auto *view = qobject_cast<GraphView *>(handle_widget(v));
   GraphFrame *frame = view ? view->GetGraphFrame() : nullptr;
   GedPropsBar *props = frame ? gedprops_of(frame) : nullptr;
   if (!props) return;

@@ -178,6 +178,19 @@ CmdEdit *command_window() {
 }
 }  // namespace
 
+QPoint GraphView::InPage(QPoint pt) const {
+  int32_t w, h;
+  ged_page_size(ctx_, &w, &h);
+  return {std::clamp(pt.x(), 0, std::max(w, 0)), std::clamp(pt.y(), 0, std::max(h, 0))};
+}
+
+GedPoint GraphView::PagePoint(QPoint pt) const {
+  int32_t w, h;
+  ged_page_size(ctx_, &w, &h);
+  const bool keep_box = ctx_->ged.tool_mode == GED_TOOL_POINTER && edit_.grabbed < 0;
+  return ged_clamp_to_page(ctx_, gp(pt), gp(edit_.press), w, h, keep_box);
+}
+
 bool GraphView::Editing() const {
   const GraphFrame *f = GetGraphFrame();
   return ctx_ && f && f->editing;
@@ -311,12 +324,7 @@ void GraphView::mousePressEvent(QMouseEvent *e) {
 void GraphView::mouseMoveEvent(QMouseEvent *e) {
   if (!ctx_ || !Editing()) return QWidget::mouseMoveEvent(e);
   GraphEditState &s = ctx_->ged;
-  int32_t w, h;
-  ged_page_size(ctx_, &w, &h);
-  QPoint pt = e->position().toPoint();
-  pt = {std::clamp(pt.x(), 0, std::max(w, 0)), std::clamp(pt.y(), 0, std::max(h, 0))};
-  const bool keep_box = s.tool_mode == GED_TOOL_POINTER && edit_.grabbed < 0;
-  pt = qp(ged_clamp_to_page(ctx_, gp(pt), gp(edit_.press), w, h, keep_box));
+  const QPoint pt = qp(PagePoint(InPage(e->position().toPoint())));
   const bool shift = (e->modifiers() & Qt::ShiftModifier) != 0;
   if (edit_.captured) {
     if (!s.drag_active &&
@@ -389,20 +397,15 @@ void GraphView::mouseReleaseEvent(QMouseEvent *e) {
     return;
   }
   StopShiftTimer();
-  QPoint pt = e->position().toPoint();
-  int32_t w, h;
-  ged_page_size(ctx_, &w, &h);
+  const QPoint pt = InPage(e->position().toPoint());
   if (!edit_.captured) {
     // The release of a double click: its press came as the double click.
     edit_.grabbed = -1;
-    pt = {std::clamp(pt.x(), 0, std::max(w, 0)), std::clamp(pt.y(), 0, std::max(h, 0))};
     (void)ged_send_button_up(ctx_, gp(pt), false);
     s.drag_active = 0;
     return;
   }
-  pt = {std::clamp(pt.x(), 0, std::max(w, 0)), std::clamp(pt.y(), 0, std::max(h, 0))};
-  const bool keep_box = s.tool_mode == GED_TOOL_POINTER && edit_.grabbed < 0;
-  GedPoint cur = ged_clamp_to_page(ctx_, gp(pt), gp(edit_.press), w, h, keep_box);
+  GedPoint cur = PagePoint(pt);
   edit_.captured = false;
   if (e->modifiers() & Qt::ShiftModifier) {
     const GedPoint anchor = gp(edit_.press);
@@ -490,10 +493,7 @@ bool GraphView::EditKeyPress(QKeyEvent *e) {
         if (e->key() == Qt::Key_Up) c.ry() -= step;
         if (e->key() == Qt::Key_Right) c.rx() += step;
         if (e->key() == Qt::Key_Down) c.ry() += step;
-        int32_t w, h;
-        ged_page_size(ctx_, &w, &h);
-        const bool keep_box = s.tool_mode == GED_TOOL_POINTER && edit_.grabbed < 0;
-        edit_.current = qp(ged_clamp_to_page(ctx_, gp(c), gp(edit_.press), w, h, keep_box));
+        edit_.current = qp(PagePoint(c));
         if (s.drag_active) {
           edit_.outline = ged_drag_outline(ctx_, gp(edit_.current), gp(edit_.press), edit_.grabbed, false);
           update();

@@ -428,7 +428,6 @@ void GraphFrame::ToggleEditor() {
       if (!g) return;
       area_->setActiveSubWindow(s);
       ged_release(g);
-      g->ged.busy_ticks = 0;
       const std::string caption = std::string("Save changes to ") + g->name + "?";
       (void)gui_modal_begin_end(handle_of(this), true, 1);
       const bool go_on = graphwin_save_modified(g, caption.c_str());

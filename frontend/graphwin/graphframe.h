@@ -82,6 +82,11 @@ class GraphView : public QWidget {
   void DrawEditing(QPainter *p);
   void StopShiftTimer();
   void SetEditCursor(int shape);
+  // A point of the view held inside the page.
+  QPoint InPage(QPoint pt) const;
+  // The pointer's point held to the page for the drag from the press (the
+  // pointer tool's move of the selection keeps the whole box on the page).
+  GedPoint PagePoint(QPoint pt) const;
   GedViewState edit_;
   void ReplayAtClientSize();
   GraphContext *ctx_;
