@@ -669,7 +669,7 @@ static int array_put_slow(cls_key array, int32_t index, cls_key element);
       below = reinterpret_cast<cls_key *>(cls_item_data(item_at(slots[j])));
     } else {
       cls_key n;
-      const int rc = fan == CLS_FANOUT ? pool_node_new(&n, &below) : node_make(&n, (int32_t)fan, &below);
+      const int rc = node_make(&n, (int32_t)fan, &below);
       if (rc) return rc;
       slots[j] = n;
     }
