@@ -568,8 +568,6 @@ int cls_array_new(cls_key *key, const char *name, int32_t fanout) {
   return cls_create(CLS_ARRAY, name, sizeof a, &a, key);
 }
 
-// A node of fanout null keys, count 1; *slots its keys.  Made directly
-// rather than through cls_create: an array of 10^6 elements has 111,111.
 // A node of the usual fan-out from the pool, count 1, its keys null;
 // *slots its keys.
 static inline int pool_node_new(cls_key *key, cls_key **slots) {
@@ -589,6 +587,8 @@ static inline int pool_node_new(cls_key *key, cls_key **slots) {
   return 0;
 }
 
+// A node of fanout null keys, count 1; *slots its keys.  Made directly
+// rather than through cls_create: an array of 10^6 elements has 111,111.
 static int node_make(cls_key *key, int32_t fanout, cls_key **slots) {
   if (fanout == CLS_FANOUT) return pool_node_new(key, slots);
   *key = CLS_NULL;
@@ -669,7 +669,7 @@ static int array_put_slow(cls_key array, int32_t index, cls_key element);
       below = reinterpret_cast<cls_key *>(cls_item_data(item_at(slots[j])));
     } else {
       cls_key n;
-      const int rc = fan == CLS_FANOUT ? pool_node_new(&n, &below) : node_make(&n, (int32_t)fan, &below);
+      const int rc = node_make(&n, (int32_t)fan, &below);
       if (rc) return rc;
       slots[j] = n;
     }

@@ -20,10 +20,13 @@ uint64_t obj_generation = 0;
 
 // ---- helpers -----------------------------------------------------------------
 
+// One character's step of the name hash, shared by name_hash and set_name.
+static inline uint32_t hash_step(uint32_t h, unsigned char c) { return h * 31 + c; }
+
 static inline uint32_t name_hash(const char *name) {
   uint32_t h = 0;
   for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
-    h = h * 31 + *p;
+    h = hash_step(h, *p);
   return h;
 }
 
@@ -46,7 +49,7 @@ static void set_name(NamedObject *o, const char *name) {
   size_t n = 0;
   for (; name[n]; ++n) {
     o->name[n] = name[n];
-    h = h * 31 + (unsigned char)name[n];
+    h = hash_step(h, (unsigned char)name[n]);
   }
   memset(o->name + n, 0, sizeof o->name - n);
   o->hash = h;

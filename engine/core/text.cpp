@@ -8,11 +8,6 @@
 
 static bool is_white(char c) { return c == ' ' || c == '\r' || c == '\t' || c == '\n'; }
 
-const char *txt_skip_spaces(const char *text) {
-  while (*text == ' ') ++text;
-  return text;
-}
-
 char *txt_trim(char *text) {
   size_t n = strlen(text);
   while (n > 0 && text[n - 1] == ' ') --n;

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
-// Pointer past leading blanks (" " only).
-const char *txt_skip_spaces(const char *text);
+// Pointer past leading blanks (" " only).  Inline: the command loop passes
+// over each line's indentation with it.
+inline const char *txt_skip_spaces(const char *text) {
+  while (*text == ' ') ++text;
+  return text;
+}
 inline char *txt_skip_spaces(char *text) {
   return const_cast<char *>(txt_skip_spaces(static_cast<const char *>(text)));
 }

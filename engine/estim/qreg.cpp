@@ -381,6 +381,24 @@ struct QregBlock {
   int32_t pick[POLL_BLOCK];
 };
 
+// xd_l = in_l + x1_l d_0 + x2_l d_1 + ... for the C columns from x1, n
+// apart, added left to right (in_l 0 without in; in may be xd itself).
+template <int C>
+static inline void ratio_columns(double *__restrict xd, const double *in, const double *x1, size_t n,
+                                 const double *d, size_t m) {
+  const double *x[C];
+  double dc[C];
+  for (int c = 0; c < C; ++c) {
+    x[c] = x1 + (size_t)c * n;
+    dc[c] = d[c];
+  }
+  for (size_t l = 0; l < m; ++l) {
+    double t = in ? in[l] : 0.0;
+    for (int c = 0; c < C; ++c) t += x[c][l] * dc[c];
+    xd[l] = t;
+  }
+}
+
 // The ratio test's work on observations o0 .. o0 + m - 1 that needs no
 // order: the direction x_i' delta (terms added in the order xb_at adds
 // them), u_i = sigma times it (0 for a basic observation; times the
@@ -403,51 +421,15 @@ size_t qreg_ratio_block(QregFit *F, const double *delta, int sigma, double tol, 
   if (F->nreg == 0)
     for (size_t l = 0; l < m; ++l) xd[l] = 0.0;
   for (int32_t j = 1; j <= F->nreg; j += 6) {
-    const double *__restrict x1 = X + (size_t)(j - 1) * F->n;
-    const double d1 = delta[(size_t)j];
-    const double *__restrict in = j == 1 ? nullptr : xd;
+    const double *x1 = X + (size_t)(j - 1) * F->n;
+    const double *in = j == 1 ? nullptr : xd;
     switch (std::min(F->nreg - j + 1, 6)) {
-      case 1:
-        for (size_t l = 0; l < m; ++l) xd[l] = (in ? in[l] : 0.0) + x1[l] * d1;
-        break;
-      case 2: {
-        const double *__restrict x2 = x1 + F->n;
-        const double d2 = delta[(size_t)j + 1];
-        for (size_t l = 0; l < m; ++l) xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2;
-        break;
-      }
-      case 3: {
-        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n;
-        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2];
-        for (size_t l = 0; l < m; ++l)
-          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3;
-        break;
-      }
-      case 4: {
-        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n;
-        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3];
-        for (size_t l = 0; l < m; ++l)
-          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4;
-        break;
-      }
-      case 5: {
-        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n,
-                                 *__restrict x5 = x4 + F->n;
-        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3],
-                     d5 = delta[(size_t)j + 4];
-        for (size_t l = 0; l < m; ++l)
-          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4 + x5[l] * d5;
-        break;
-      }
-      default: {
-        const double *__restrict x2 = x1 + F->n, *__restrict x3 = x2 + F->n, *__restrict x4 = x3 + F->n,
-                                 *__restrict x5 = x4 + F->n, *__restrict x6 = x5 + F->n;
-        const double d2 = delta[(size_t)j + 1], d3 = delta[(size_t)j + 2], d4 = delta[(size_t)j + 3],
-                     d5 = delta[(size_t)j + 4], d6 = delta[(size_t)j + 5];
-        for (size_t l = 0; l < m; ++l)
-          xd[l] = (in ? in[l] : 0.0) + x1[l] * d1 + x2[l] * d2 + x3[l] * d3 + x4[l] * d4 + x5[l] * d5 +
-                  x6[l] * d6;
-      }
+      case 1: ratio_columns<1>(xd, in, x1, F->n, delta + j, m); break;
+      case 2: ratio_columns<2>(xd, in, x1, F->n, delta + j, m); break;
+      case 3: ratio_columns<3>(xd, in, x1, F->n, delta + j, m); break;
+      case 4: ratio_columns<4>(xd, in, x1, F->n, delta + j, m); break;
+      case 5: ratio_columns<5>(xd, in, x1, F->n, delta + j, m); break;
+      default: ratio_columns<6>(xd, in, x1, F->n, delta + j, m);
     }
   }
   const double dk = F->cons ? delta[(size_t)F->k] : 0.0;

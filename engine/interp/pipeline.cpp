@@ -96,8 +96,7 @@ static inline const char *fetch_line(bool from_source, bool newline_before_promp
       }
     }
     // Blank lines and comment lines are passed over.
-    const char *p = cmd_line;
-    while (*p == ' ') ++p;
+    const char *p = txt_skip_spaces(cmd_line);
     if (*p == 0 || *p == '*') continue;
     tok_set(cmd_line);
     return p;

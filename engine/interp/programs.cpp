@@ -34,10 +34,8 @@ unsigned char prog_class_context = 0;
 
 // ---- The stored form ---------------------------------------------------------------
 
-static const int32_t *offsets(const prog_record *p) { return prog_offsets(p); }
-
 int prog_line_indent(const prog_record *p, int32_t i) {
-  return (unsigned char)reinterpret_cast<const char *>(p)[offsets(p)[i]];
+  return (unsigned char)reinterpret_cast<const char *>(p)[prog_offsets(p)[i]];
 }
 
 uint32_t prog_size(const prog_record *p) { return obj_head(const_cast<prog_record *>(p))->size; }

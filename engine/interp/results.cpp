@@ -89,7 +89,6 @@ int find_slot(const char (*names)[RES_NAME_SIZE], int32_t count, const char *nam
   return -1;
 }
 
-// Looks up the number, string and matrix kinds in order and sets the cursor.
 // The bit of ResStore::emask for name.
 inline uint64_t slot_bit(const char *name) {
   const unsigned a = (unsigned char)name[0], b = a ? (unsigned char)name[1] : 0;
@@ -102,6 +101,7 @@ int find_eslot(const char *name) {
   return find_slot(res_store.enames, res_store.ecount, name);
 }
 
+// Looks up the number, string and matrix kinds in order and sets the cursor.
 int find_objects(const char *name, int num, int str, int mat) {
   if (const void *p = lookup(name, num)) {
     res_cursor = {CUR_NUM, 0, p};

@@ -166,13 +166,7 @@ int anova_classify(AnovaTable *d) {
   // first): a fit under by reads these once a group.  Large ones are given
   // back at the end.
   static std::vector<char> cat_keep, cont_keep;
-  struct Release {
-    ~Release() {
-      for (std::vector<char> *v : {&cat_keep, &cont_keep})
-        if (v->size() > KEPT_MAX) std::vector<char>().swap(*v);
-    }
-  } release;
-  if (cat_keep.size() < (size_t)size) cat_keep.resize((size_t)size), cont_keep.resize((size_t)size);
+  Kept<char> catk(cat_keep, kept_contents, (size_t)size), contk(cont_keep, kept_contents, (size_t)size);
   char *const cat = cat_keep.data(), *const cont = cont_keep.data();
   const int nw = *d->nvars > 0 ? *d->nvars : 1;
   if (!opt_string("category", 2, cat, size, nw)) return 9701;

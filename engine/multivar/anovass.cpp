@@ -55,10 +55,7 @@ struct Fit {
     static std::vector<double> v[3];
     return v[i];
   }
-  ~Fit() {
-    for (std::vector<double> *v : {&work, &L, &V, &b})
-      if (v->size() > KEPT_MAX) std::vector<double>().swap(*v);
-  }
+  Kept<double> workk{work, kept_contents}, Lk{L, kept_contents}, Vk{V, kept_contents}, bk{b, kept_contents};
   double l(int i, int j) const { return L[(size_t)i * k + j]; }
   double v(int i, int j) const { return V[(size_t)i * k + j]; }
 };
