@@ -104,7 +104,19 @@ struct Chunk {
   std::vector<double> d, wd;  // accumulate's deviations and weighted deviations
   std::vector<int32_t> obs;
   std::vector<int32_t> off, type;  // the columns' places in a record
+  // The pass's layout, set by chunk_begin: the columns, the marker's and
+  // the weight's places, whether every column is a double, and the bytes
+  // of a record the pass reads.
+  int32_t p = 0, moff = 0, mtype = 0, woff = 0, wtype = 0, span_lo = 0, span_hi = 0;
+  int wvar = 0;
+  bool all_double = true;
 };
+
+// Grows v to n elements; a kept buffer already that long is left alone.
+template <class T>
+void grow_to(std::vector<T> &v, size_t n) {
+  if (v.size() < n) v.resize(n);
+}
 
 // The column buffers of the passes, kept from fit to fit: a fit under by
 // would otherwise allocate and zero them for each small group.  The passes
@@ -114,43 +126,56 @@ Chunk &chunk_buffers() {
   return c;
 }
 
-// The next chunk of sample observations from *next on; false at the end.
-// With ex the columns are read at the scale 2^ex[j]; with big the largest
-// magnitude of each column is kept.  Each record is read once: its marker,
-// its weight and its cells.
-bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marker, int wvar,
-                const int *ex = nullptr, double *big = nullptr) {
-  const int32_t p = (int32_t)vars.size();
-  c.x.resize((size_t)p * XSTRIDE);
-  c.w.resize(CHUNK);
-  c.obs.resize(CHUNK);
-  c.n = 0;
-  std::vector<int32_t> &off = c.off, &type = c.type;
-  off.resize((size_t)p);
-  type.resize((size_t)p);
-  bool all_double = true;
+// Sets up a pass over the sample reading the columns vars, the marker and
+// the weight variable wvar (0 none): their places and types in a record
+// are looked up once per pass, not per chunk.
+void chunk_begin(Chunk &c, const std::vector<int> &vars, int marker, int wvar) {
+  const int32_t p = c.p = (int32_t)vars.size();
+  grow_to(c.x, (size_t)p * XSTRIDE);
+  grow_to(c.w, CHUNK);
+  grow_to(c.obs, CHUNK);
+  grow_to(c.off, (size_t)p);
+  grow_to(c.type, (size_t)p);
+  c.all_double = true;
   for (int32_t j = 0; j < p; ++j) {
-    off[(size_t)j] = var_table.offsets[vars[(size_t)j] - 1];
-    type[(size_t)j] = var_table.types[vars[(size_t)j] - 1];
-    all_double = all_double && type[(size_t)j] == TYPE_DOUBLE;
+    c.off[(size_t)j] = var_table.offsets[vars[(size_t)j] - 1];
+    c.type[(size_t)j] = var_table.types[vars[(size_t)j] - 1];
+    c.all_double = c.all_double && c.type[(size_t)j] == TYPE_DOUBLE;
   }
-  const int32_t moff = var_table.offsets[marker - 1], mtype = var_table.types[marker - 1];
-  const int32_t woff = wvar ? var_table.offsets[wvar - 1] : 0;
-  const int32_t wtype = wvar ? var_table.types[wvar - 1] : 0;
-  double *x = c.x.data();
-  const int32_t *offp = off.data();
-  int32_t i = *next;
+  c.moff = var_table.offsets[marker - 1];
+  c.mtype = var_table.types[marker - 1];
+  c.wvar = wvar;
+  c.woff = wvar ? var_table.offsets[wvar - 1] : 0;
+  c.wtype = wvar ? var_table.types[wvar - 1] : 0;
   // The bytes of a record the pass reads: its marker, weight and columns.
-  int32_t span_lo = moff, span_hi = moff + 1;
+  int32_t span_lo = c.moff, span_hi = c.moff + 1;
   for (int32_t j = 0; j < p; ++j) {
-    span_lo = std::min(span_lo, offp[j]);
-    span_hi = std::max(span_hi, offp[j] + 8);
+    span_lo = std::min(span_lo, c.off[(size_t)j]);
+    span_hi = std::max(span_hi, c.off[(size_t)j] + 8);
   }
   if (wvar) {
-    span_lo = std::min(span_lo, woff);
-    span_hi = std::max(span_hi, woff + 8);
+    span_lo = std::min(span_lo, c.woff);
+    span_hi = std::max(span_hi, c.woff + 8);
   }
-  span_hi = std::min(span_hi, dataset.width);
+  c.span_lo = span_lo;
+  c.span_hi = std::min(span_hi, dataset.width);
+}
+
+// The next chunk of sample observations from *next on, in the layout of
+// chunk_begin; false at the end.  With ex the columns are read at the
+// scale 2^ex[j]; with big the largest magnitude of each column is kept.
+// Each record is read once: its marker, its weight and its cells.
+bool next_chunk(Chunk &c, int32_t *next, const int *ex = nullptr, double *big = nullptr) {
+  c.n = 0;
+  if (*next > sample_last) return false;
+  const int32_t p = c.p;
+  const int32_t moff = c.moff, mtype = c.mtype, woff = c.woff, wtype = c.wtype;
+  const int32_t span_lo = c.span_lo, span_hi = c.span_hi;
+  const bool all_double = c.all_double, wvar = c.wvar != 0;
+  double *x = c.x.data();
+  const int32_t *offp = c.off.data();
+  const int32_t *typep = c.type.data();
+  int32_t i = *next;
   for (; i <= sample_last && c.n < CHUNK; ++i) {
     const unsigned char *rec = data_recordptr(i);
     // The records lie in the order of the map: ask early for the lines of
@@ -176,7 +201,7 @@ bool next_chunk(Chunk &c, int32_t *next, const std::vector<int> &vars, int marke
       }
     } else
       for (int32_t j = 0; j < p; ++j)
-        x[(size_t)j * XSTRIDE + (size_t)k] = cell_value(rec + off[(size_t)j], type[(size_t)j]);
+        x[(size_t)j * XSTRIDE + (size_t)k] = cell_value(rec + offp[j], typep[j]);
   }
   *next = i;
   for (int32_t j = 0; big && j < p; ++j) {
@@ -276,15 +301,16 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
   Chunk &c = chunk_buffers();
+  chunk_begin(c, vars, marker, wvar);
   // Written before they are read, over each chunk's observations.
-  c.d.resize((size_t)p * XSTRIDE);
-  c.wd.resize(CHUNK);
+  grow_to(c.d, (size_t)p * XSTRIDE);
+  grow_to(c.wd, CHUNK);
   std::vector<double> &d = c.d, &wd = c.wd;
   bool first = true;
   Kept<double> bigk(big_keep, ex ? 0 : (size_t)p, 0.0);
   std::vector<double> &big = bigk.v;
-  for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar, ex ? ex->data() : nullptr,
-                                    ex ? nullptr : big.data());) {
+  for (int32_t next = sample_first;
+       next_chunk(c, &next, ex ? ex->data() : nullptr, ex ? nullptr : big.data());) {
     if (poll_step()) return 1;
     if (first && centred)
       for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * XSTRIDE];
@@ -475,7 +501,8 @@ int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, dou
   for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
   long double sum = 0;
   Chunk &c = chunk_buffers();
-  for (int32_t next = sample_first; next_chunk(c, &next, vars, marker, wvar);) {
+  chunk_begin(c, vars, marker, wvar);
+  for (int32_t next = sample_first; next_chunk(c, &next);) {
     if (poll_step()) return 1;
     for (int32_t k = 0; k < c.n; ++k) {
       long double xb = cons ? b[nreg] : 0.0;
