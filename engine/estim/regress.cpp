@@ -646,7 +646,7 @@ int robust_fit(RobustSpec &rs, Work &w, RegressSummary &r, const double *b, int3
 int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster) {
   const int32_t p = parsed_varlist.count, ms = matsize;
   if (p > matsize - 2) return err_report(908);
-  static std::vector<double> s2_keep, mean_keep, xty_keep, b_keep, row_keep;
+  static std::vector<double> s2_keep, mean_keep, xty_keep, b_keep;
   static std::vector<uint8_t> dropped_keep;
   static std::vector<long double> lx_keep, ly_keep;
   Work w;
@@ -708,15 +708,6 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
     dropped[(size_t)j] = w.at(j + 2, j + 2) == 0;
     if (!dropped[(size_t)j]) ++k_nz;
   }
-  if (!o.bmat) {
-    MatrixView xv;
-    mat_cur_type = POSTED;
-    mat_open("VCE", &xv);
-    if (!xv.hdr) return est_clear(false);
-    for (int32_t i = 0; i < k; ++i)
-      for (int32_t j = 0; j <= i; ++j)
-        if (dropped[(size_t)i] || dropped[(size_t)j]) mat_set_el(&xv, i, j, 0);
-  }
   if (poll_step()) return est_clear(false);
 
   RegressSummary r{};
@@ -751,11 +742,10 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
       b[(size_t)j] = t.value();
     }
   } else {
-    Kept<double> rowk(row_keep, (size_t)q, 0.0);
-    std::vector<double> &row = rowk.v;
-    if (mat_exchange_sym("VCE", w.A, ms, 2, q, row.data())) return err_report(9613);
+    // "VCE" held X'X until now; from here on it holds the inverse.
+    if (!mat_store_sym("VCE", w.A, 2, q)) return est_clear(false);
     // The factor runs on the cross products as accumulated, rows of
-    // dropped regressors zero as in the exchanged X'X.
+    // dropped regressors zero.
     Kept<long double> lxk(lx_keep, (size_t)e * (size_t)e, 0.0L), lyk(ly_keep, (size_t)e, 0.0L);
     std::vector<long double> &lx = lxk.v, &ly = lyk.v;
     for (int32_t i = 0; i < e; ++i) {
@@ -770,8 +760,12 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
     for (int32_t j = 0; j < e; ++j) t -= w.xl(0, j + 2) / w.xl(0, 0) * b[(size_t)j];
     b[(size_t)k - 1] = (double)t;
   }
-  mat_cur_type = POSTED;
-  if (mat_load_work("VCE", w.A)) return est_clear(false);
+  // The inverse moves to the array's leading k x k corner, as "VCE" holds
+  // it: the lower triangle and its mirror.
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j <= i; ++j) w.at(i, j) = w.at(i + 2, j + 2);
+  for (int32_t i = 0; i < k; ++i)
+    for (int32_t j = 0; j < i; ++j) w.at(j, i) = w.at(i, j);
 
   degrees(r, o);
   const bool tss_raw = (!o.tsscons && !o.constant) || centred;
