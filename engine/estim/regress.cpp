@@ -1217,5 +1217,9 @@ int regress_cmd() {
   if (int rc2 = est_set_cmd("regress", o.depname)) return rc2;
   est_kind = rs.robust ? 20 : 1;
   est_tsop = parsed_varlist.ntsops > 0 || strchr(o.depname, '.') ? 1 : 0;
+  // Quietly, the display of a fit would only set the numbered slots from
+  // the record just posted, which the posting set from the same figures;
+  // with hascons it may still note that the constant was kept.
+  if (out_threshold >= 3 && !o.hascons) return 0;
   return show(o);
 }
