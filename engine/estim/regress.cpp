@@ -1035,6 +1035,9 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
 }
 
 int read_display_opts(RegOpts &o) {
+  // With no options given every reader gives its default, as o holds it;
+  // the level is still set from the session's.
+  if (opt_table.count == 0) return opt_level(1);
   o.format = opt_switch("format", 1, 1) != 0;
   o.beta = opt_switch("beta", 1, 0) != 0;
   o.header = opt_switch("header", 2, 1) != 0;
@@ -1164,21 +1167,27 @@ int regress_cmd() {
     return show(o);
   }
   (void)wgt_default_scale(WGT_AW, 1);
-  o.constant = opt_switch("constant", 1, 1) != 0;
-  o.hascons = opt_switch("hascons", 1, 0) != 0;
-  if (o.hascons) o.constant = true;
-  o.mse1 = opt_switch("mse1", 2, 0) != 0;
-  o.checkorder = opt_switch("checkorder", 10, 1) != 0;
-  o.tsscons = opt_switch("tsscons", 7, 0) != 0;
-  o.rssmat = opt_switch("rssmat", 6, rssmat ? 1 : 0) != 0 || o.tsscons;
-  o.bmat = opt_switch("bmat", 4, bmat ? 1 : 0) != 0;
-  o.means = opt_switch("means", 1, 0) != 0;
-  double dof = 0;
-  if (opt_reals("dof", 3, &dof, 1, true) == 1) {
-    if (is_missing(dof) || dof <= 0 || dof >= 2147483647.0) return err_report(198);
-    o.dof = (int32_t)dof;
+  // With no options given the switches keep o's defaults.
+  const bool any = opt_table.count > 0;
+  o.rssmat = rssmat;
+  o.bmat = bmat;
+  if (any) {
+    o.constant = opt_switch("constant", 1, 1) != 0;
+    o.hascons = opt_switch("hascons", 1, 0) != 0;
+    if (o.hascons) o.constant = true;
+    o.mse1 = opt_switch("mse1", 2, 0) != 0;
+    o.checkorder = opt_switch("checkorder", 10, 1) != 0;
+    o.tsscons = opt_switch("tsscons", 7, 0) != 0;
+    o.rssmat = opt_switch("rssmat", 6, rssmat ? 1 : 0) != 0 || o.tsscons;
+    o.bmat = opt_switch("bmat", 4, bmat ? 1 : 0) != 0;
+    o.means = opt_switch("means", 1, 0) != 0;
+    double dof = 0;
+    if (opt_reals("dof", 3, &dof, 1, true) == 1) {
+      if (is_missing(dof) || dof <= 0 || dof >= 2147483647.0) return err_report(198);
+      o.dof = (int32_t)dof;
+    }
+    if (!opt_string("depname", 3, o.depname, sizeof o.depname, 1)) return 9701;
   }
-  if (!opt_string("depname", 3, o.depname, sizeof o.depname, 1)) return 9701;
   const bool iv = parsed_varlist.ngroups > 0;
   if (!iv && parsed_varlist.count == 1 && !o.constant) return err_report(102);
   RobustSpec rs;
@@ -1186,7 +1195,7 @@ int regress_cmd() {
   const int cluster = rs.cluster_var;
   if (cluster && o.beta) return err_paragraph("options cluster() and beta", 184, false);
   bool hc = false;
-  if (!cluster && !iv) {
+  if (any && !cluster && !iv) {
     rs.hc2 = opt_switch("hc2", 3, 0) == 1;
     rs.hc3 = !rs.hc2 && opt_switch("hc3", 3, 0) == 1;
     hc = rs.hc2 || rs.hc3;
