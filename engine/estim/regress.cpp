@@ -108,8 +108,14 @@ struct Chunk {
   // the weight's places, whether every column is a double, and the bytes
   // of a record the pass reads.
   int32_t p = 0, moff = 0, mtype = 0, woff = 0, wtype = 0, span_lo = 0, span_hi = 0;
-  int wvar = 0;
+  int wvar = 0, marker = 0;
   bool all_double = true;
+  // The last pass read the whole sample into this one chunk, unscaled and
+  // with the weights as the data still hold them: a following pass over the
+  // same columns may sum from the buffers instead of reading the records
+  // again (under by, most groups fit in one chunk).
+  bool whole = false;
+  std::vector<int> cols;  // the pass's variables
 };
 
 // Grows v to n elements; a kept buffer already that long is left alone.
@@ -131,6 +137,9 @@ Chunk &chunk_buffers() {
 // are looked up once per pass, not per chunk.
 void chunk_begin(Chunk &c, const std::vector<int> &vars, int marker, int wvar) {
   const int32_t p = c.p = (int32_t)vars.size();
+  c.whole = false;
+  c.cols.assign(vars.begin(), vars.end());
+  c.marker = marker;
   grow_to(c.x, (size_t)p * XSTRIDE);
   grow_to(c.w, CHUNK);
   grow_to(c.obs, CHUNK);
@@ -307,10 +316,14 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   grow_to(c.wd, CHUNK);
   std::vector<double> &d = c.d, &wd = c.wd;
   bool first = true;
+  int32_t chunks = 0, end = sample_first, last_n = 0;
   Kept<double> bigk(big_keep, ex ? 0 : (size_t)p, 0.0);
   std::vector<double> &big = bigk.v;
   for (int32_t next = sample_first;
        next_chunk(c, &next, ex ? ex->data() : nullptr, ex ? nullptr : big.data());) {
+    ++chunks;
+    end = next;
+    last_n = c.n;
     if (poll_step()) return 1;
     if (first && centred)
       for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * XSTRIDE];
@@ -368,6 +381,8 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
       dots_into(da, d.data(), a + 1, c.n, &xp[(size_t)a * p]);
     }
   }
+  c.whole = chunks == 1 && end > sample_last && !ex;
+  if (c.whole) c.n = last_n;  // the loop's last call found no more
   if (!ex) {
     // ex is null, so this is the outermost call: e is not in use above.
     Kept<int> ek(e_keep, (size_t)p, 0);
@@ -395,6 +410,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     for (int32_t a = 0; a < p; ++a)
       for (int32_t b = 0; b <= a; ++b) xp[(size_t)a * p + b] -= s1[(size_t)a] * s1[(size_t)b] / sumw;
   if (aw && !rescaled) {
+    c.whole = false;  // the weights are written back rescaled
     for (auto &e : xp) e *= scale;
     for (int32_t i = sample_first; i <= sample_last; ++i)
         if (data_getnum(marker, i) != 0) data_putnum(wvar, i, (double)(data_getnum(wvar, i) * scale));
@@ -501,8 +517,14 @@ int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, dou
   for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
   long double sum = 0;
   Chunk &c = chunk_buffers();
-  chunk_begin(c, vars, marker, wvar);
-  for (int32_t next = sample_first; next_chunk(c, &next);) {
+  // The sample still in the buffers from the cross products' pass is read
+  // from there: the same cells of the same records.
+  const bool kept = c.whole && c.marker == marker && c.wvar == wvar && c.p > nreg &&
+                    std::equal(vars.begin(), vars.end(), c.cols.begin());
+  if (!kept) chunk_begin(c, vars, marker, wvar);
+  c.whole = false;
+  for (int32_t next = sample_first; kept ? next <= sample_last : next_chunk(c, &next);) {
+    if (kept) next = sample_last + 1;
     if (poll_step()) return 1;
     for (int32_t k = 0; k < c.n; ++k) {
       long double xb = cons ? b[nreg] : 0.0;
