@@ -329,7 +329,11 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
       for (int32_t j = 0; j < p; ++j) shift[(size_t)j] = c.x[(size_t)j * XSTRIDE];
     first = false;
     count += c.n;
-    for (int32_t k = 0; k < c.n; ++k) sumw += c.w[(size_t)k];
+    // Unweighted, every w is 1: their sum is the count, exactly.
+    if (wvar)
+      for (int32_t k = 0; k < c.n; ++k) sumw += c.w[(size_t)k];
+    else
+      sumw += c.n;
     for (int32_t j = 0; j < p; ++j) {
       const double *col = &c.x[(size_t)j * XSTRIDE];
       const double sh = shift[(size_t)j];
