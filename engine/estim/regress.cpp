@@ -600,12 +600,12 @@ int write_scores(RobustSpec &rs, int marker, int wvar, const double *b, int32_t 
   return 0;
 }
 
-// The e() scalars, the slots and the record written back.
-int post_results(RegressSummary &r, const double *b, int32_t k, bool iv, int score_var) {
+// The e() scalars, the slots and the record written back into reg, the
+// fit's posted "regress".  The fit cleared e() and has posted none of these
+// scalars: each is set without a look-up for an older one.
+int post_results(void *reg, RegressSummary &r, const double *b, int32_t k, bool iv, int score_var) {
   mat_cur_type = POSTED;
   if (!store_rowvec("_b", b, k)) return est_clear(false);
-  void *reg = obj_lookup("regress", POSTED);
-  if (!reg) return est_clear(false);
   memcpy(reg, &r, sizeof r);
   regress_slots_set(&r);
   if (int rc = est_post_weights()) return rc;
@@ -618,7 +618,7 @@ int post_results(RegressSummary &r, const double *b, int32_t k, bool iv, int sco
               {"F", r.F},          {"r2", r.r2},             {"rmse", std::sqrt(r.mse)},
               {"mss", r.mss},      {"rss", r.rss},           {"r2_a", r.r2_a}};
   for (const auto &n : nums)
-    if (int rc = eret_replacenum(n.name, n.v)) return rc;
+    if (int rc = eret_setnum(n.name, n.v)) return rc;
   if (int rc = est_post_scorevars(score_var, score_var ? 1 : 0)) return rc;
   if (iv) {
     if (int rc = eret_setstr("predict", "regriv_p")) return rc;
@@ -629,10 +629,10 @@ int post_results(RegressSummary &r, const double *b, int32_t k, bool iv, int sco
   if (int rc = eret_setstr("predict", "regres_p")) return rc;
   const double n = Nint;
   if (r.rss > 0 && !is_missing(r.rss))
-    if (int rc = eret_replacenum("ll", -0.5 * n * (std::log(2 * M_PI) + std::log(r.rss / n) + 1)))
+    if (int rc = eret_setnum("ll", -0.5 * n * (std::log(2 * M_PI) + std::log(r.rss / n) + 1)))
       return rc;
   if (r.has_constant && !is_missing(r.rss) && !is_missing(r.mss) && r.rss + r.mss > 0)
-    if (int rc = eret_replacenum(
+    if (int rc = eret_setnum(
             "ll_0", -0.5 * n * (std::log(2 * M_PI) + std::log((r.rss + r.mss) / n) + 1)))
       return rc;
   return 0;
@@ -755,7 +755,8 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   r.k_nz = k_nz;
   mat_cur_type = POSTED;
   if (!make_colnames(1, p, o.constant)) return est_clear(false);
-  if (!obj_create_copy("regress", POSTED, k, 2, &r, sizeof r)) return est_clear(false);
+  void *reg = obj_create_copy("regress", POSTED, k, 2, &r, sizeof r);
+  if (!reg) return est_clear(false);
   if (!store_rowvec("mns", &w.at(0, 2), k) || !store_rowvec("xTy", &w.at(1, 2), k))
     return est_clear(false);
   Kept<double> xtyk(xty_keep, (size_t)k, 0.0);
@@ -838,7 +839,7 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   } else if (rs.score_var) {
     if (int rc = write_scores(rs, marker, 0, b.data(), k, o.constant, w.A, false)) return rc;
   }
-  return post_results(r, b.data(), k, false, rs.score_given ? rs.score_var : 0);
+  return post_results(reg, r, b.data(), k, false, rs.score_given ? rs.score_var : 0);
 }
 
 bool same_element(int32_t a, int32_t b) {
@@ -1015,7 +1016,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
     for (int32_t j = 0; j < k; ++j) w.at(i, j) = H[(size_t)i * ms + j];
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, 0, k - 1)) return est_clear(false);
-  if (!obj_create_copy("regress", POSTED, k, 2, &r, sizeof r)) return est_clear(false);
+  void *reg = obj_create_copy("regress", POSTED, k, 2, &r, sizeof r);
+  if (!reg) return est_clear(false);
   degrees(r, o);
   double rss = 0;
   if (int rc = rss_pass(marker, wvar, b.data(), nreg, cons, &rss)) return (void)est_clear(false), rc;
@@ -1062,7 +1064,7 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
     mat_cur_type = POSTED;
     mat_drop_ns("z'z", POSTED);
   }
-  return post_results(r, b.data(), k, true, rs.score_given ? rs.score_var : 0);
+  return post_results(reg, r, b.data(), k, true, rs.score_given ? rs.score_var : 0);
 }
 
 int read_display_opts(RegOpts &o) {
