@@ -530,17 +530,12 @@ int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, dou
   for (int32_t next = sample_first; kept ? next <= sample_last : next_chunk(c, &next);) {
     if (kept) next = sample_last + 1;
     if (poll_step()) return 1;
-    // The chunk's sum runs in a local, which the compiler keeps in a
-    // register: the same additions in the same order.
-    long double s = sum;
-    const double *x = c.x.data(), *wk = c.w.data();
     for (int32_t k = 0; k < c.n; ++k) {
       long double xb = cons ? b[nreg] : 0.0;
-      for (int32_t j = 0; j < nreg; ++j) xb += (long double)b[j] * x[(size_t)(j + 1) * XSTRIDE + (size_t)k];
-      const long double e = x[(size_t)k] - xb;
-      s += wk[k] * e * e;
+      for (int32_t j = 0; j < nreg; ++j) xb += (long double)b[j] * c.x[(size_t)(j + 1) * XSTRIDE + (size_t)k];
+      const long double e = c.x[(size_t)k] - xb;
+      sum += c.w[(size_t)k] * e * e;
     }
-    sum = s;
   }
   *rss = sum > 0 ? (double)sum : 0.0;
   return 0;
