@@ -514,6 +514,21 @@ long double residual(int32_t i, const double *b, int32_t nreg, bool cons) {
   return (long double)data_getnum(list_var(0), i) - xb;
 }
 
+// sum plus the chunk's terms w e^2, e = y - x'b, in the order of the
+// observations.  Out of line and free of calls, so that the running sum
+// stays in a register; the pass's own sum lives across its polls.
+[[gnu::noinline]] long double rss_add(long double sum, const Chunk &c, const double *b,
+                                      int32_t nreg, bool cons) {
+  const double *x = c.x.data(), *wk = c.w.data();
+  for (int32_t k = 0; k < c.n; ++k) {
+    long double xb = cons ? b[nreg] : 0.0;
+    for (int32_t j = 0; j < nreg; ++j) xb += (long double)b[j] * x[(size_t)(j + 1) * XSTRIDE + (size_t)k];
+    const long double e = x[(size_t)k] - xb;
+    sum += wk[k] * e * e;
+  }
+  return sum;
+}
+
 int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, double *rss) {
   static std::vector<int> vars_keep;
   Kept<int> varsk(vars_keep, (size_t)nreg + 1, 0);
@@ -530,12 +545,7 @@ int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, dou
   for (int32_t next = sample_first; kept ? next <= sample_last : next_chunk(c, &next);) {
     if (kept) next = sample_last + 1;
     if (poll_step()) return 1;
-    for (int32_t k = 0; k < c.n; ++k) {
-      long double xb = cons ? b[nreg] : 0.0;
-      for (int32_t j = 0; j < nreg; ++j) xb += (long double)b[j] * c.x[(size_t)(j + 1) * XSTRIDE + (size_t)k];
-      const long double e = c.x[(size_t)k] - xb;
-      sum += c.w[(size_t)k] * e * e;
-    }
+    sum = rss_add(sum, c, b, nreg, cons);
   }
   *rss = sum > 0 ? (double)sum : 0.0;
   return 0;
