@@ -197,6 +197,9 @@ struct AnovaLevelIndex {
   int find(const float *key) const;
   void add(const float *key, int col);
   void place(size_t l);
+  // Empty, its storage kept for the next fit; storage grown large given back.
+  void reset();
+  void release_large();
 };
 // The generalised inverse of rows and columns first..last of a work array
 // by the sweep with pivots in column order at tolerance 1e-8 (both settings

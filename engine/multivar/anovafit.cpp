@@ -6,6 +6,7 @@
 // coefficients and model statistics are posted.
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -69,14 +70,6 @@ bool obs_usable(const AnovaDesign *d, int32_t i, double *w) {
 }
 
 bool frequency_weights(const AnovaDesign *d) { return weight_spec.given && !d->h.unitweight; }
-
-// Offsets of the terms in list order.
-std::vector<int32_t> term_offsets(const AnovaDesign *d) {
-  std::vector<int32_t> offs;
-  for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at))
-    offs.push_back(at);
-  return offs;
-}
 
 // Adds a level entry with the key at the end of the term at offs[t]; its
 // column is the next free one.  146 when the list or matsize is full.
@@ -221,6 +214,19 @@ void AnovaLevelIndex::place(size_t l) {
   slots[at] = (int32_t)l + 1;
 }
 
+void AnovaLevelIndex::reset() {
+  n = 0;
+  keys.clear();
+  cols.clear();
+  slots.clear();
+  shift = 64;
+}
+
+void AnovaLevelIndex::release_large() {
+  if (keys.capacity() + cols.capacity() + slots.capacity() <= KEPT_MAX) return;
+  *this = AnovaLevelIndex{};
+}
+
 void AnovaLevelIndex::add(const float *key, int col) {
   const size_t l = cols.size();
   // Room for the levels a small group meets, so that a fit under by does
@@ -298,21 +304,36 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   mat_cur_type = POSTED;
   if (!mat_store_rowvec("mns", &w.at(1, r), 0, k - 1) || !mat_store_rowvec("xTy", &w.at(0, r), 0, k - 1))
     return est_clear(false);
-  if (!mat_store_sym("L", w.A, r, q)) return est_clear(false);
+  // "L" is stored once, as G X'X after the sweep: X'X itself is kept here,
+  // and nothing reads the posted results in between.
   static std::vector<double> xx_keep, gl_keep;
   Kept<double> xxk(xx_keep, (size_t)k * k, 0.0);
   std::vector<double> &xx = xxk.v;
+  bool finite = true;
   for (int i = 0; i < k; ++i)
-    for (int j = 0; j < k; ++j) xx[(size_t)i * k + j] = w.at(r + i, r + j);
+    for (int j = 0; j < k; ++j) {
+      const double x = w.at(r + i, r + j);
+      xx[(size_t)i * k + j] = x;
+      finite = finite && std::isfinite(x);
+    }
   if (int rc = anova_sweep_in_order(w.A, r, q)) return (void)est_clear(false), rc;
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, r, q)) return est_clear(false);
+  for (int i = 0; i < k && finite; ++i)
+    for (int h = 0; h < k; ++h) finite = finite && std::isfinite(w.at(r + i, r + h));
   Kept<double> glk(gl_keep, (size_t)k * k, 0.0);
   std::vector<double> &gl = glk.v;
+  // Between finite factors a product is 0 only when a factor is, and adding
+  // it leaves the sum as it was (which starts at +0 and cannot become -0):
+  // the zeros of the block-diagonal cross products are passed over.
   for (int i = 0; i < k; ++i)
     for (int j = 0; j < k; ++j) {
       long double t = 0;
-      for (int h = 0; h < k; ++h) t += (long double)w.at(r + i, r + h) * xx[(size_t)h * k + j];
+      for (int h = 0; h < k; ++h) {
+        const double a = w.at(r + i, r + h), x = xx[(size_t)h * k + j];
+        if (finite && (a == 0 || x == 0)) continue;
+        t += (long double)a * x;
+      }
       gl[(size_t)i * k + j] = anova_snap_integer((double)t);
     }
   mat_cur_type = POSTED;
@@ -444,7 +465,11 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     d->h.dev = 0;
   }
   w.at(0, 0) = w.at(0, 1) = w.at(1, 0) = w.at(1, 1) = 0;
-  std::vector<int32_t> offs = term_offsets(d);
+  static std::vector<int32_t> offs_keep;
+  Kept<int32_t> offsk(offs_keep, 0, 0);
+  std::vector<int32_t> &offs = offsk.v;
+  for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at))
+    offs.push_back(at);
   const size_t nt = offs.size();
   int32_t list_used = reclist_size(&d->terms);
   static std::vector<int> col_keep;
@@ -459,9 +484,21 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     int var[ANOVA_TERM_MAXVARS] = {};
     bool cont[ANOVA_TERM_MAXVARS] = {};
   };
-  std::vector<TermRun> run(nt);
+  // Kept from fit to fit with their indexes' storage; each is emptied here,
+  // and one that grew large is given back at the end.
+  static std::vector<TermRun> run_keep;
+  struct RunKeep {
+    std::vector<TermRun> &v;
+    ~RunKeep() {
+      for (TermRun &r : v) r.release_large();
+      if (v.size() > 64) std::vector<TermRun>().swap(v);
+    }
+  } runk{run_keep};
+  std::vector<TermRun> &run = run_keep;
+  if (run.size() < nt) run.resize(nt);
   for (size_t t = 0; t < nt; ++t) {
     const unsigned char *rec = d->terms.data + offs[t];
+    run[t].reset();
     run[t].n = term_n(rec);
     for (int v = 0; v < run[t].n; ++v) {
       run[t].var[v] = term_var(rec, v);
@@ -557,16 +594,21 @@ int anova_coefficients(const AnovaDesign *d) {
   RegressSummary s;
   memcpy(&s, rp, sizeof s);
   const int k = V.rows;
+  static std::vector<double> b_keep, ty_keep, v_keep;
+  Kept<double> bk(b_keep, (size_t)k, 0.0), tyk(ty_keep, (size_t)k, 0.0), vk(v_keep, (size_t)k * k, 0.0);
+  std::vector<double> &b = bk.v, &ty = tyk.v, &v = vk.v;
+  // Both read in one walk of what is stored, element by element when their
+  // shapes are not the posted ones.
+  const bool walked = V.cols == k && !mat_load_strided("VCE", v.data(), k);
+  for (int i = 0; i < k && !walked; ++i)
+    for (int j = 0; j < k; ++j) v[(size_t)i * k + j] = mat_el(&V, i, j);
   int kz = k;
   for (int i = 0; i < k; ++i)
-    if (mat_el(&V, i, i) == 0) --kz;
-  static std::vector<double> b_keep, ty_keep;
-  Kept<double> bk(b_keep, (size_t)k, 0.0), tyk(ty_keep, (size_t)k, 0.0);
-  std::vector<double> &b = bk.v, &ty = tyk.v;
+    if (v[(size_t)i * k + i] == 0) --kz;
   for (int j = 0; j < k; ++j) ty[(size_t)j] = mat_el(&xty, 0, j);
   for (int i = 0; i < k; ++i) {
     CompensatedSum t;
-    for (int j = 0; j < k; ++j) t.add(mat_el(&V, i, j) * ty[(size_t)j]);
+    for (int j = 0; j < k; ++j) t.add(v[(size_t)i * k + j] * ty[(size_t)j]);
     b[(size_t)i] = t.value();
   }
   const double Nd = std::floor(s.N + 0.5);
@@ -640,7 +682,10 @@ int anova_post(AnovaDesign *d) {
     mat_open("_b", &b);
     StripeElement *cn = stripe_create("colnames", EST_STRIPE_OBJTYPE, b.cols);
     if (!cn) rc = 950;
-    for (int32_t j = 0; cn && j < b.cols; ++j) txt_lcopy_int(cn[j].name, "c", j + 1, (int)sizeof cn[j].name);
+    for (int32_t j = 0; cn && j < b.cols; ++j) {
+      cn[j].name[0] = 'c';
+      *std::to_chars(cn[j].name + 1, cn[j].name + sizeof cn[j].name - 1, j + 1).ptr = 0;
+    }
   }
   if (!rc) rc = est_set_cmd_var("anova", d->h.depvar);
   if (!rc) {

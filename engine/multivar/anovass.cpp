@@ -6,6 +6,7 @@
 // sequential ones are differences of the model sum and the sums of all
 // later terms.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -358,11 +359,17 @@ int compute_rows(Fit &f, int type, std::vector<Row> *rows) {
 
 double nonneg(double x) { return is_missing(x) ? x : std::max(x, 0.0); }
 
+// name_k in a buffer of 32: the name cut to 30 bytes, the whole cut to 31.
 char *numbered(char *buf, const char *name, int k) {
-  char stem[32];
-  txt_lcopy(stem, name, (int)sizeof stem - 1);
-  strcat(stem, "_");
-  return txt_lcopy_int(buf, stem, k, 32);
+  char whole[48];
+  const size_t n = strnlen(name, 30);
+  memcpy(whole, name, n);
+  whole[n] = '_';
+  char *end = std::to_chars(whole + n + 1, whole + sizeof whole, k).ptr;
+  const size_t len = std::min<size_t>((size_t)(end - whole), 31);
+  memcpy(buf, whole, len);
+  buf[len] = 0;
+  return buf;
 }
 
 int store_rows(Fit &f, int type, const std::vector<Row> &rows) {
