@@ -309,31 +309,17 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   static std::vector<double> xx_keep, gl_keep;
   Kept<double> xxk(xx_keep, (size_t)k * k, 0.0);
   std::vector<double> &xx = xxk.v;
-  bool finite = true;
   for (int i = 0; i < k; ++i)
-    for (int j = 0; j < k; ++j) {
-      const double x = w.at(r + i, r + j);
-      xx[(size_t)i * k + j] = x;
-      finite = finite && std::isfinite(x);
-    }
+    for (int j = 0; j < k; ++j) xx[(size_t)i * k + j] = w.at(r + i, r + j);
   if (int rc = anova_sweep_in_order(w.A, r, q)) return (void)est_clear(false), rc;
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, r, q)) return est_clear(false);
-  for (int i = 0; i < k && finite; ++i)
-    for (int h = 0; h < k; ++h) finite = finite && std::isfinite(w.at(r + i, r + h));
   Kept<double> glk(gl_keep, (size_t)k * k, 0.0);
   std::vector<double> &gl = glk.v;
-  // Between finite factors a product is 0 only when a factor is, and adding
-  // it leaves the sum as it was (which starts at +0 and cannot become -0):
-  // the zeros of the block-diagonal cross products are passed over.
   for (int i = 0; i < k; ++i)
     for (int j = 0; j < k; ++j) {
       long double t = 0;
-      for (int h = 0; h < k; ++h) {
-        const double a = w.at(r + i, r + h), x = xx[(size_t)h * k + j];
-        if (finite && (a == 0 || x == 0)) continue;
-        t += (long double)a * x;
-      }
+      for (int h = 0; h < k; ++h) t += (long double)w.at(r + i, r + h) * xx[(size_t)h * k + j];
       gl[(size_t)i * k + j] = anova_snap_integer((double)t);
     }
   mat_cur_type = POSTED;
