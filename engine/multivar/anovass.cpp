@@ -107,16 +107,26 @@ std::vector<int> term_coefs(const Fit &f, const unsigned char *t) {
   return out;
 }
 
-std::vector<int> sorted_unique(std::vector<int> v) {
-  std::sort(v.begin(), v.end());
-  v.erase(std::unique(v.begin(), v.end()), v.end());
-  return v;
+// A term's design-variable indices, sorted, with or without repeats.
+struct VarSet {
+  int v[ANOVA_TERM_MAXVARS];
+  int n = 0;
+  const int *begin() const { return v; }
+  const int *end() const { return v + n; }
+  bool operator==(const VarSet &o) const { return n == o.n && std::equal(v, v + n, o.v); }
+};
+
+VarSet sorted_vars(const unsigned char *t) {
+  VarSet s;
+  // A stored list is walked before it is loaded: no term has more variables.
+  s.n = std::min(term_n(t), ANOVA_TERM_MAXVARS);
+  for (int i = 0; i < s.n; ++i) s.v[i] = term_var(t, i);
+  std::sort(s.v, s.v + s.n);
+  return s;
 }
 
-std::vector<int> sorted_vars(const unsigned char *t) {
-  std::vector<int> s;
-  for (int i = 0; i < term_n(t); ++i) s.push_back(term_var(t, i));
-  std::sort(s.begin(), s.end());
+VarSet sorted_unique(VarSet s) {
+  s.n = (int)(std::unique(s.v, s.v + s.n) - s.v);
   return s;
 }
 
@@ -187,7 +197,7 @@ int hyp_ss(Fit &f, const std::vector<double> &H, int m, Stat *out) {
 // the rows of the categorical terms that contain it.
 int term_hypothesis(Fit &f, const unsigned char *term, std::vector<double> *H, int *m) {
   const AnovaDesign *d = f.d;
-  const std::vector<int> mine = sorted_vars(term), uni = sorted_unique(mine);
+  const VarSet mine = sorted_vars(term), uni = sorted_unique(mine);
   static std::vector<int> T_keep, C_keep;
   Kept<int> Tk(T_keep, 0, 0), Ck(C_keep, 0, 0);
   std::vector<int> &T = Tk.v, &C = Ck.v;
@@ -195,13 +205,13 @@ int term_hypothesis(Fit &f, const unsigned char *term, std::vector<double> *H, i
     const int32_t at = reclist_find(&d->terms, key);
     if (at < 0) continue;
     const unsigned char *t = d->terms.data + at;
-    const std::vector<int> vars = sorted_vars(t);
+    const VarSet vars = sorted_vars(t);
     if (vars == mine) {
       term_coefs_into(f, t, &T);
       continue;
     }
-    const std::vector<int> dv = sorted_unique(vars);
-    if (dv.size() <= uni.size() || !std::includes(dv.begin(), dv.end(), uni.begin(), uni.end()))
+    const VarSet dv = sorted_unique(vars);
+    if (dv.n <= uni.n || !std::includes(dv.begin(), dv.end(), uni.begin(), uni.end()))
       continue;
     bool others_categorical = true;
     for (int v : dv)
