@@ -201,6 +201,30 @@ struct AnovaLevelIndex {
   void reset();
   void release_large();
 };
+// Inline: the pass calls find once an observation and term.
+inline uint64_t AnovaLevelIndex::hash(const float *k) const {
+  uint64_t h = 0;
+  for (int v = 0; v < n; ++v) {
+    uint32_t b;
+    memcpy(&b, &k[v], 4);
+    h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+  }
+  return h;
+}
+
+inline int AnovaLevelIndex::find(const float *key) const {
+  if (cols.empty()) return -1;
+  const size_t mask = slots.size() - 1;
+  for (size_t at = (size_t)(hash(key) >> shift); slots[at]; at = (at + 1) & mask) {
+    const size_t l = (size_t)slots[at] - 1;
+    const float *k = &keys[l * (size_t)n];
+    bool same = true;
+    for (int v = 0; v < n && same; ++v) same = k[v] == key[v];
+    if (same) return cols[l];
+  }
+  return -1;
+}
+
 // The generalised inverse of rows and columns first..last of a work array
 // by the sweep with pivots in column order at tolerance 1e-8 (both settings
 // restored), so that a column depending on earlier ones is dropped.

@@ -102,7 +102,6 @@ int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, con
 void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
   static std::vector<int32_t> offs_keep;
   static std::vector<float> vals_keep;
-  static std::vector<unsigned char> tmp_keep;
   Kept<int32_t> offsk(offs_keep, 0, 0);
   std::vector<int32_t> &offs = offsk.v;
   for (int32_t at = reclist_next(terms, -1); at >= 0; at = reclist_next(terms, at)) offs.push_back(at);
@@ -143,16 +142,10 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
         if (level_num(a, i) != level_num(b, i)) return level_num(a, i) < level_num(b, i);
       return false;
     };
-    Kept<unsigned char> tmpk(tmp_keep, (size_t)sz, 0);
-    std::vector<unsigned char> &tmp = tmpk.v;
     for (int a = 0; a < L; ++a)
       for (int b = a + 1; b < L; ++b) {
         unsigned char *la = term_level(t, a), *lb = term_level(t, b);
-        if (less(lb, la)) {
-          memcpy(tmp.data(), la, (size_t)sz);
-          memcpy(la, lb, (size_t)sz);
-          memcpy(lb, tmp.data(), (size_t)sz);
-        }
+        if (less(lb, la)) std::swap_ranges(la, la + sz, lb);
       }
   }
 }
@@ -176,35 +169,11 @@ void anova_renumber_columns(RecordList *terms, int nterms, double *work, int fir
     }
   }
   const int64_t ms = matsize;
-  Kept<double> oldk(old_keep, (size_t)n * n, 0.0);
+  Kept<double> oldk(old_keep, kept_contents, (size_t)n * n);
   std::vector<double> &old = oldk.v;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) old[(size_t)i * n + j] = work[i * ms + j];
+  for (int i = 0; i < n; ++i) memcpy(&old[(size_t)i * n], &work[i * ms], sizeof(double) * (size_t)n);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) work[to[(size_t)i] * ms + to[(size_t)j]] = old[(size_t)i * n + j];
-}
-
-uint64_t AnovaLevelIndex::hash(const float *k) const {
-  uint64_t h = 0;
-  for (int v = 0; v < n; ++v) {
-    uint32_t b;
-    memcpy(&b, &k[v], 4);
-    h = (h ^ b) * 0x9E3779B97F4A7C15ull;
-  }
-  return h;
-}
-
-int AnovaLevelIndex::find(const float *key) const {
-  if (cols.empty()) return -1;
-  const size_t mask = slots.size() - 1;
-  for (size_t at = (size_t)(hash(key) >> shift); slots[at]; at = (at + 1) & mask) {
-    const size_t l = (size_t)slots[at] - 1;
-    const float *k = &keys[l * (size_t)n];
-    bool same = true;
-    for (int v = 0; v < n && same; ++v) same = k[v] == key[v];
-    if (same) return cols[l];
-  }
-  return -1;
 }
 
 void AnovaLevelIndex::place(size_t l) {
@@ -509,7 +478,7 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     } else {
       use = obs_usable(d, i, &wi);
     }
-    if (e) data_putnum(e, i, use ? 1 : 0);
+    if (e) data_putbyte(e, i, use ? 1 : 0);  // the marker is a byte variable
     if (!use) continue;
     if (fw && wi != std::floor(wi)) return err_report(401);
     for (int j = 0; j < d->h.nvars; ++j) vals[(size_t)j] = data_getnum(d->varnum[j], i);
