@@ -615,28 +615,32 @@ void anova_row_labels(const std::vector<std::string> &labels) {
 
 int anova_ss(AnovaDesign *d, bool display) {
   const int type = d->h.sstype == 2 ? 2 : 1;
+  static std::vector<Row> rows_keep;
+  Kept<Row> rowsk(rows_keep, 0, Row{});
+  std::vector<Row> &rows = rowsk.v;
+  // Storing the rows reads the summary with the rest of the fit.
+  if (!display) {
+    Fit f;
+    if (int rc = load_fit(d, &f)) return rc;
+    if (int rc = compute_rows(f, type, &rows)) return rc;
+    return store_rows(f, type, rows);
+  }
   mat_cur_type = POSTED;
   void *rp = obj_lookup("regress", POSTED);
   if (!rp) return err_report(301);
   RegressSummary s;
   memcpy(&s, rp, sizeof s);
-  static std::vector<Row> rows_keep;
-  Kept<Row> rowsk(rows_keep, 0, Row{});
-  std::vector<Row> &rows = rowsk.v;
-  if (display) {
-    char buf[16];
-    eret_getstr("sstype", buf, sizeof buf);
-    if (!strcmp(buf, type == 2 ? "sequential" : "partial")) {
-      // The table is all that reads the stored rows.
-      if (out_threshold >= 3) return 0;
-      stored_rows(d, s, &rows);
-      return show_table(d, s, type, rows);
-    }
+  char buf[16];
+  eret_getstr("sstype", buf, sizeof buf);
+  if (!strcmp(buf, type == 2 ? "sequential" : "partial")) {
+    // The table is all that reads the stored rows.
+    if (out_threshold >= 3) return 0;
+    stored_rows(d, s, &rows);
+    return show_table(d, s, type, rows);
   }
   Fit f;
   if (int rc = load_fit(d, &f)) return rc;
   if (int rc = compute_rows(f, type, &rows)) return rc;
-  if (!display) return store_rows(f, type, rows);
   return show_table(d, s, type, rows);
 }
 
