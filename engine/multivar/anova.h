@@ -197,9 +197,8 @@ struct AnovaLevelIndex {
   int find(const float *key) const;
   void add(const float *key, int col);
   void place(size_t l);
-  // Empty, its storage kept for the next fit; storage grown large given back.
+  // Empty, its storage kept for the next fit.
   void reset();
-  void release_large();
 };
 // Inline: the pass calls find once an observation and term.
 inline uint64_t AnovaLevelIndex::hash(const float *k) const {

@@ -191,11 +191,6 @@ void AnovaLevelIndex::reset() {
   shift = 64;
 }
 
-void AnovaLevelIndex::release_large() {
-  if (keys.capacity() + cols.capacity() + slots.capacity() <= KEPT_MAX) return;
-  *this = AnovaLevelIndex{};
-}
-
 void AnovaLevelIndex::add(const float *key, int col) {
   const size_t l = cols.size();
   // Room for the levels a small group meets, so that a fit under by does
@@ -439,16 +434,9 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     int var[ANOVA_TERM_MAXVARS] = {};
     bool cont[ANOVA_TERM_MAXVARS] = {};
   };
-  // Kept from fit to fit with their indexes' storage; each is emptied here,
-  // and one that grew large is given back at the end.
+  // Kept from fit to fit with their indexes' storage, each emptied here:
+  // no index holds more levels than matsize has columns.
   static std::vector<TermRun> run_keep;
-  struct RunKeep {
-    std::vector<TermRun> &v;
-    ~RunKeep() {
-      for (TermRun &r : v) r.release_large();
-      if (v.size() > 64) std::vector<TermRun>().swap(v);
-    }
-  } runk{run_keep};
   std::vector<TermRun> &run = run_keep;
   if (run.size() < nt) run.resize(nt);
   for (size_t t = 0; t < nt; ++t) {

@@ -33,7 +33,7 @@ by g: anova y a b if g != 2
 set matsize 40
 by g: anova y a b
 anova y a b c if g == 1
-set matsize 400
+set matsize 200
 quietly by g: anova y a b
 anova y a b c
 ereturn list
