@@ -249,7 +249,13 @@ std::vector<std::string> anova_label_lines(const std::vector<std::string> &words
 // After the fit: coefficients and statistics, the sums of squares, and
 // the e() results of the command; a failure clears e().
 [[nodiscard]] int anova_post(AnovaDesign *d);
-[[nodiscard]] int anova_coefficients(const AnovaDesign *d);
+// What the coefficients read back and posted, handed to the sums of squares
+// stored right after them: the k x k VCE and b, in the caller's vectors.
+struct AnovaCoefs {
+  int k = 0;
+  std::vector<double> *V = nullptr, *b = nullptr;
+};
+[[nodiscard]] int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c);
 void anova_factor_table(const AnovaDesign *d, bool from_store);
 // The rank of a term's hypothesis (its partial degrees of freedom).
 [[nodiscard]] int anova_term_rank(const AnovaDesign *d, const unsigned char *t, int *rank);
@@ -280,4 +286,6 @@ struct AnovaRepRow {
                                     int df_r);
 
 // The ANOVA table: compute and store (display false) or show.
-[[nodiscard]] int anova_ss(AnovaDesign *d, bool display);
+// Storing (display false) may be given what the coefficients just posted,
+// which it then does not read again.
+[[nodiscard]] int anova_ss(AnovaDesign *d, bool display, const AnovaCoefs *posted = nullptr);

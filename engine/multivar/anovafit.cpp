@@ -527,7 +527,7 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   return sweep_and_store(d, w, w.at(1, 1), w.at(0, 1), w.at(0, 0));
 }
 
-int anova_coefficients(const AnovaDesign *d) {
+int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   mat_cur_type = POSTED;
   void *rp = obj_lookup("regress", POSTED);
   MatrixView V, xty;
@@ -537,9 +537,12 @@ int anova_coefficients(const AnovaDesign *d) {
   RegressSummary s;
   memcpy(&s, rp, sizeof s);
   const int k = V.rows;
-  static std::vector<double> b_keep, ty_keep, v_keep;
-  Kept<double> bk(b_keep, (size_t)k, 0.0), tyk(ty_keep, (size_t)k, 0.0), vk(v_keep, (size_t)k * k, 0.0);
-  std::vector<double> &b = bk.v, &ty = tyk.v, &v = vk.v;
+  static std::vector<double> ty_keep;
+  Kept<double> tyk(ty_keep, (size_t)k, 0.0);
+  std::vector<double> &b = *c->b, &ty = tyk.v, &v = *c->V;
+  c->k = k;
+  b.assign((size_t)k, 0.0);
+  v.assign((size_t)k * k, 0.0);
   // Both read in one walk of what is stored, element by element when their
   // shapes are not the posted ones.
   const bool walked = V.cols == k && !mat_load_strided("VCE", v.data(), k);
@@ -610,8 +613,11 @@ int anova_coefficients(const AnovaDesign *d) {
 }
 
 int anova_post(AnovaDesign *d) {
-  if (int rc = anova_coefficients(d)) return rc;
-  if (int rc = anova_ss(d, false)) return (void)est_clear(false), rc;
+  static std::vector<double> v_keep, b_keep;
+  Kept<double> vk(v_keep, kept_contents), bk(b_keep, kept_contents);
+  AnovaCoefs c{0, &vk.v, &bk.v};
+  if (int rc = anova_coefficients(d, &c)) return rc;
+  if (int rc = anova_ss(d, false, &c)) return (void)est_clear(false), rc;
   std::string names;
   for (int j = 0; j < d->h.nvars; ++j) {
     if (j) names += ' ';
@@ -620,12 +626,10 @@ int anova_post(AnovaDesign *d) {
   int rc = d->h.nvars ? eret_setstr("varnames", names.c_str()) : 0;
   if (!rc) rc = eret_setstr("properties", "b_nonames V_nonames");
   if (!rc) {
-    mat_cur_type = POSTED;
-    MatrixView b;
-    mat_open("_b", &b);
-    StripeElement *cn = stripe_create("colnames", EST_STRIPE_OBJTYPE, b.cols);
+    // One name for each posted coefficient.
+    StripeElement *cn = stripe_create("colnames", EST_STRIPE_OBJTYPE, c.k);
     if (!cn) rc = 950;
-    for (int32_t j = 0; cn && j < b.cols; ++j) {
+    for (int32_t j = 0; cn && j < c.k; ++j) {
       cn[j].name[0] = 'c';
       *std::to_chars(cn[j].name + 1, cn[j].name + sizeof cn[j].name - 1, j + 1).ptr = 0;
     }

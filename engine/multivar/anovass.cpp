@@ -61,7 +61,9 @@ struct Fit {
   double v(int i, int j) const { return V[(size_t)i * k + j]; }
 };
 
-int load_fit(const AnovaDesign *d, Fit *f) {
+// The fit as posted; VCE and b taken from posted when given (the values the
+// coefficients just read back and stored), else read too.
+int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   f->d = d;
   mat_cur_type = POSTED;
   void *rp = obj_lookup("regress", POSTED);
@@ -69,25 +71,35 @@ int load_fit(const AnovaDesign *d, Fit *f) {
   memcpy(&f->s, rp, sizeof f->s);
   MatrixView L, V, b;
   mat_open("L", &L);
-  mat_open("VCE", &V);
-  mat_open("_b", &b);
-  if (!L.hdr || !V.hdr || !b.hdr) return err_report(301);
-  const int k = b.cols;
+  if (!posted) {
+    mat_open("VCE", &V);
+    mat_open("_b", &b);
+  }
+  if (!L.hdr || (!posted && (!V.hdr || !b.hdr))) return err_report(301);
+  const int k = posted ? posted->k : b.cols;
   if (k > matsize) return err_report(908);
   f->k = k;
   f->L.assign((size_t)k * k, 0);
-  f->V.assign((size_t)k * k, 0);
-  f->b.assign((size_t)k, 0);
-  // The posted matrices are k x k (L sparse, V symmetric): read each in one
-  // walk of what is stored rather than element by element.
-  const bool walked = L.rows == k && L.cols == k && V.rows == k && V.cols == k && b.rows == 1 &&
-                      !mat_load_strided("L", f->L.data(), k) &&
-                      !mat_load_strided("VCE", f->V.data(), k) && !mat_load_strided("_b", f->b.data(), k);
-  for (int i = 0; i < k && !walked; ++i) {
-    f->b[(size_t)i] = mat_el(&b, 0, i);
-    for (int j = 0; j < k; ++j) {
-      f->L[(size_t)i * k + j] = mat_el(&L, i, j);
-      f->V[(size_t)i * k + j] = mat_el(&V, i, j);
+  if (posted) {
+    f->V.assign(posted->V->begin(), posted->V->begin() + (ptrdiff_t)k * k);
+    f->b.assign(posted->b->begin(), posted->b->begin() + k);
+    const bool walked = L.rows == k && L.cols == k && !mat_load_strided("L", f->L.data(), k);
+    for (int i = 0; i < k && !walked; ++i)
+      for (int j = 0; j < k; ++j) f->L[(size_t)i * k + j] = mat_el(&L, i, j);
+  } else {
+    f->V.assign((size_t)k * k, 0);
+    f->b.assign((size_t)k, 0);
+    // The posted matrices are k x k (L sparse, V symmetric): read each in
+    // one walk of what is stored rather than element by element.
+    const bool walked = L.rows == k && L.cols == k && V.rows == k && V.cols == k && b.rows == 1 &&
+                        !mat_load_strided("L", f->L.data(), k) &&
+                        !mat_load_strided("VCE", f->V.data(), k) && !mat_load_strided("_b", f->b.data(), k);
+    for (int i = 0; i < k && !walked; ++i) {
+      f->b[(size_t)i] = mat_el(&b, 0, i);
+      for (int j = 0; j < k; ++j) {
+        f->L[(size_t)i * k + j] = mat_el(&L, i, j);
+        f->V[(size_t)i * k + j] = mat_el(&V, i, j);
+      }
     }
   }
   f->mse = f->s.df_r > 0 ? f->s.rss / f->s.df_r : 0;
@@ -613,7 +625,7 @@ void anova_row_labels(const std::vector<std::string> &labels) {
   }
 }
 
-int anova_ss(AnovaDesign *d, bool display) {
+int anova_ss(AnovaDesign *d, bool display, const AnovaCoefs *posted) {
   const int type = d->h.sstype == 2 ? 2 : 1;
   static std::vector<Row> rows_keep;
   Kept<Row> rowsk(rows_keep, 0, Row{});
@@ -621,7 +633,7 @@ int anova_ss(AnovaDesign *d, bool display) {
   // Storing the rows reads the summary with the rest of the fit.
   if (!display) {
     Fit f;
-    if (int rc = load_fit(d, &f)) return rc;
+    if (int rc = load_fit(d, &f, posted)) return rc;
     if (int rc = compute_rows(f, type, &rows)) return rc;
     return store_rows(f, type, rows);
   }
