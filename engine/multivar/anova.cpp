@@ -229,9 +229,12 @@ int repeated_option(AnovaDesign *ad, AnovaOptions *o) {
 
 void anova_order_terms(AnovaTable *d) {
   const int nt = *d->nterms;
-  std::vector<int> count((size_t)nt), pos((size_t)nt);
-  for (int p = 0; p < nt; ++p) {
-    count[(size_t)p] = term_n(table_term_at(d, p));
+  static std::vector<int> count_keep, pos_keep;
+  Kept<int> countk(count_keep, (size_t)nt, 0), posk(pos_keep, (size_t)nt, 0);
+  std::vector<int> &count = countk.v, &pos = posk.v;
+  int p = 0;
+  for (int32_t at = reclist_next(d->terms, -1); at >= 0 && p < nt; at = reclist_next(d->terms, at), ++p) {
+    count[(size_t)p] = term_n(d->terms->data + at);
     pos[(size_t)p] = p;
   }
   for (int j = 0; j < nt; ++j)
@@ -374,7 +377,9 @@ int anova_run(AnovaDesign **out) {
   }
   if (o.regress)
     if (int rc = regress_display(nullptr, false, true, nullptr, false, d)) return rc;
-  if (o.table)
+  // After a fresh fit the stored rows are the table's own, and a quiet
+  // table shows nothing: only a replay may have rows to compute.
+  if (o.table && (replay || out_threshold < 3))
     if (int rc = anova_ss(d, true)) return rc;
   return 0;
 }
@@ -384,7 +389,10 @@ int anova_run(AnovaDesign **out) {
 int anova_read_terms(AnovaTable *d) {
   if (tok_is(tok_next(anova_chars), "/")) return own_error("Invalid use of /", 198);
   tok_unget();
-  std::vector<int32_t> links;  // kept beside the records while reading
+  // Kept beside the records while reading (its store from call to call).
+  static std::vector<int32_t> links_keep;
+  Kept<int32_t> linksk(links_keep, 0, 0);
+  std::vector<int32_t> &links = linksk.v;
   for (;;) {
     const char *tok = tok_next(anova_chars);
     if (is_clause_start(tok)) break;
@@ -403,14 +411,17 @@ int anova_read_terms(AnovaTable *d) {
     uint8_t ops[ANOVA_TERM_MAXVARS];
     int n = 0;
     if (int rc = read_term(first, vars, ops, &n)) return rc;
-    std::vector<int> mine(vars, vars + n);
-    std::sort(mine.begin(), mine.end());
-    for (int p = 0; p < *d->nterms; ++p) {
-      std::vector<int> other;
-      const unsigned char *t = table_term_at(d, p);
-      for (int i = 0; i < term_n(t); ++i) other.push_back(d->varnum[term_var(t, i)]);
-      std::sort(other.begin(), other.end());
-      if (other == mine) return err_report(141);
+    int mine[ANOVA_TERM_MAXVARS];
+    std::copy(vars, vars + n, mine);
+    std::sort(mine, mine + n);
+    for (int32_t at = reclist_next(d->terms, -1); at >= 0; at = reclist_next(d->terms, at)) {
+      const unsigned char *t = d->terms->data + at;
+      const int m = term_n(t);
+      if (m != n) continue;
+      int other[ANOVA_TERM_MAXVARS];
+      for (int i = 0; i < m; ++i) other[i] = d->varnum[term_var(t, i)];
+      std::sort(other, other + m);
+      if (std::equal(other, other + m, mine)) return err_report(141);
     }
     const int pos = *d->nterms;
     if (int rc = term_append(d, vars, ops, n, ANOVA_LINK_RESIDUAL)) return rc;

@@ -197,7 +197,33 @@ struct AnovaLevelIndex {
   int find(const float *key) const;
   void add(const float *key, int col);
   void place(size_t l);
+  // Empty, its storage kept for the next fit.
+  void reset();
 };
+// Inline: the pass calls find once an observation and term.
+inline uint64_t AnovaLevelIndex::hash(const float *k) const {
+  uint64_t h = 0;
+  for (int v = 0; v < n; ++v) {
+    uint32_t b;
+    memcpy(&b, &k[v], 4);
+    h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+  }
+  return h;
+}
+
+inline int AnovaLevelIndex::find(const float *key) const {
+  if (cols.empty()) return -1;
+  const size_t mask = slots.size() - 1;
+  for (size_t at = (size_t)(hash(key) >> shift); slots[at]; at = (at + 1) & mask) {
+    const size_t l = (size_t)slots[at] - 1;
+    const float *k = &keys[l * (size_t)n];
+    bool same = true;
+    for (int v = 0; v < n && same; ++v) same = k[v] == key[v];
+    if (same) return cols[l];
+  }
+  return -1;
+}
+
 // The generalised inverse of rows and columns first..last of a work array
 // by the sweep with pivots in column order at tolerance 1e-8 (both settings
 // restored), so that a column depending on earlier ones is dropped.
@@ -223,7 +249,13 @@ std::vector<std::string> anova_label_lines(const std::vector<std::string> &words
 // After the fit: coefficients and statistics, the sums of squares, and
 // the e() results of the command; a failure clears e().
 [[nodiscard]] int anova_post(AnovaDesign *d);
-[[nodiscard]] int anova_coefficients(const AnovaDesign *d);
+// What the coefficients read back and posted, handed to the sums of squares
+// stored right after them: the k x k VCE and b, in the caller's vectors.
+struct AnovaCoefs {
+  int k = 0;
+  std::vector<double> *V = nullptr, *b = nullptr;
+};
+[[nodiscard]] int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c);
 void anova_factor_table(const AnovaDesign *d, bool from_store);
 // The rank of a term's hypothesis (its partial degrees of freedom).
 [[nodiscard]] int anova_term_rank(const AnovaDesign *d, const unsigned char *t, int *rank);
@@ -254,4 +286,6 @@ struct AnovaRepRow {
                                     int df_r);
 
 // The ANOVA table: compute and store (display false) or show.
-[[nodiscard]] int anova_ss(AnovaDesign *d, bool display);
+// Storing (display false) may be given what the coefficients just posted,
+// which it then does not read again.
+[[nodiscard]] int anova_ss(AnovaDesign *d, bool display, const AnovaCoefs *posted = nullptr);

@@ -6,6 +6,7 @@
 // coefficients and model statistics are posted.
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -70,14 +71,6 @@ bool obs_usable(const AnovaDesign *d, int32_t i, double *w) {
 
 bool frequency_weights(const AnovaDesign *d) { return weight_spec.given && !d->h.unitweight; }
 
-// Offsets of the terms in list order.
-std::vector<int32_t> term_offsets(const AnovaDesign *d) {
-  std::vector<int32_t> offs;
-  for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at))
-    offs.push_back(at);
-  return offs;
-}
-
 // Adds a level entry with the key at the end of the term at offs[t]; its
 // column is the next free one.  146 when the list or matsize is full.
 int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, const float *key,
@@ -109,7 +102,6 @@ int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, con
 void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
   static std::vector<int32_t> offs_keep;
   static std::vector<float> vals_keep;
-  static std::vector<unsigned char> tmp_keep;
   Kept<int32_t> offsk(offs_keep, 0, 0);
   std::vector<int32_t> &offs = offsk.v;
   for (int32_t at = reclist_next(terms, -1); at >= 0; at = reclist_next(terms, at)) offs.push_back(at);
@@ -150,16 +142,10 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
         if (level_num(a, i) != level_num(b, i)) return level_num(a, i) < level_num(b, i);
       return false;
     };
-    Kept<unsigned char> tmpk(tmp_keep, (size_t)sz, 0);
-    std::vector<unsigned char> &tmp = tmpk.v;
     for (int a = 0; a < L; ++a)
       for (int b = a + 1; b < L; ++b) {
         unsigned char *la = term_level(t, a), *lb = term_level(t, b);
-        if (less(lb, la)) {
-          memcpy(tmp.data(), la, (size_t)sz);
-          memcpy(la, lb, (size_t)sz);
-          memcpy(lb, tmp.data(), (size_t)sz);
-        }
+        if (less(lb, la)) std::swap_ranges(la, la + sz, lb);
       }
   }
 }
@@ -183,35 +169,11 @@ void anova_renumber_columns(RecordList *terms, int nterms, double *work, int fir
     }
   }
   const int64_t ms = matsize;
-  Kept<double> oldk(old_keep, (size_t)n * n, 0.0);
+  Kept<double> oldk(old_keep, kept_contents, (size_t)n * n);
   std::vector<double> &old = oldk.v;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) old[(size_t)i * n + j] = work[i * ms + j];
+  for (int i = 0; i < n; ++i) memcpy(&old[(size_t)i * n], &work[i * ms], sizeof(double) * (size_t)n);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) work[to[(size_t)i] * ms + to[(size_t)j]] = old[(size_t)i * n + j];
-}
-
-uint64_t AnovaLevelIndex::hash(const float *k) const {
-  uint64_t h = 0;
-  for (int v = 0; v < n; ++v) {
-    uint32_t b;
-    memcpy(&b, &k[v], 4);
-    h = (h ^ b) * 0x9E3779B97F4A7C15ull;
-  }
-  return h;
-}
-
-int AnovaLevelIndex::find(const float *key) const {
-  if (cols.empty()) return -1;
-  const size_t mask = slots.size() - 1;
-  for (size_t at = (size_t)(hash(key) >> shift); slots[at]; at = (at + 1) & mask) {
-    const size_t l = (size_t)slots[at] - 1;
-    const float *k = &keys[l * (size_t)n];
-    bool same = true;
-    for (int v = 0; v < n && same; ++v) same = k[v] == key[v];
-    if (same) return cols[l];
-  }
-  return -1;
 }
 
 void AnovaLevelIndex::place(size_t l) {
@@ -219,6 +181,14 @@ void AnovaLevelIndex::place(size_t l) {
   size_t at = (size_t)(hash(&keys[l * (size_t)n]) >> shift);
   while (slots[at]) at = (at + 1) & mask;
   slots[at] = (int32_t)l + 1;
+}
+
+void AnovaLevelIndex::reset() {
+  n = 0;
+  keys.clear();
+  cols.clear();
+  slots.clear();
+  shift = 64;
 }
 
 void AnovaLevelIndex::add(const float *key, int col) {
@@ -298,7 +268,8 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   mat_cur_type = POSTED;
   if (!mat_store_rowvec("mns", &w.at(1, r), 0, k - 1) || !mat_store_rowvec("xTy", &w.at(0, r), 0, k - 1))
     return est_clear(false);
-  if (!mat_store_sym("L", w.A, r, q)) return est_clear(false);
+  // "L" is stored once, as G X'X after the sweep: X'X itself is kept here,
+  // and nothing reads the posted results in between.
   static std::vector<double> xx_keep, gl_keep;
   Kept<double> xxk(xx_keep, (size_t)k * k, 0.0);
   std::vector<double> &xx = xxk.v;
@@ -444,7 +415,11 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     d->h.dev = 0;
   }
   w.at(0, 0) = w.at(0, 1) = w.at(1, 0) = w.at(1, 1) = 0;
-  std::vector<int32_t> offs = term_offsets(d);
+  static std::vector<int32_t> offs_keep;
+  Kept<int32_t> offsk(offs_keep, 0, 0);
+  std::vector<int32_t> &offs = offsk.v;
+  for (int32_t at = reclist_next(&d->terms, -1); at >= 0; at = reclist_next(&d->terms, at))
+    offs.push_back(at);
   const size_t nt = offs.size();
   int32_t list_used = reclist_size(&d->terms);
   static std::vector<int> col_keep;
@@ -459,9 +434,14 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     int var[ANOVA_TERM_MAXVARS] = {};
     bool cont[ANOVA_TERM_MAXVARS] = {};
   };
-  std::vector<TermRun> run(nt);
+  // Kept from fit to fit with their indexes' storage, each emptied here:
+  // no index holds more levels than matsize has columns.
+  static std::vector<TermRun> run_keep;
+  std::vector<TermRun> &run = run_keep;
+  if (run.size() < nt) run.resize(nt);
   for (size_t t = 0; t < nt; ++t) {
     const unsigned char *rec = d->terms.data + offs[t];
+    run[t].reset();
     run[t].n = term_n(rec);
     for (int v = 0; v < run[t].n; ++v) {
       run[t].var[v] = term_var(rec, v);
@@ -486,7 +466,7 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
     } else {
       use = obs_usable(d, i, &wi);
     }
-    if (e) data_putnum(e, i, use ? 1 : 0);
+    if (e) data_putbyte(e, i, use ? 1 : 0);  // the marker is a byte variable
     if (!use) continue;
     if (fw && wi != std::floor(wi)) return err_report(401);
     for (int j = 0; j < d->h.nvars; ++j) vals[(size_t)j] = data_getnum(d->varnum[j], i);
@@ -547,7 +527,7 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   return sweep_and_store(d, w, w.at(1, 1), w.at(0, 1), w.at(0, 0));
 }
 
-int anova_coefficients(const AnovaDesign *d) {
+int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   mat_cur_type = POSTED;
   void *rp = obj_lookup("regress", POSTED);
   MatrixView V, xty;
@@ -557,16 +537,24 @@ int anova_coefficients(const AnovaDesign *d) {
   RegressSummary s;
   memcpy(&s, rp, sizeof s);
   const int k = V.rows;
+  static std::vector<double> ty_keep;
+  Kept<double> tyk(ty_keep, (size_t)k, 0.0);
+  std::vector<double> &b = *c->b, &ty = tyk.v, &v = *c->V;
+  c->k = k;
+  b.assign((size_t)k, 0.0);
+  v.assign((size_t)k * k, 0.0);
+  // Both read in one walk of what is stored, element by element when their
+  // shapes are not the posted ones.
+  const bool walked = V.cols == k && !mat_load_strided("VCE", v.data(), k);
+  for (int i = 0; i < k && !walked; ++i)
+    for (int j = 0; j < k; ++j) v[(size_t)i * k + j] = mat_el(&V, i, j);
   int kz = k;
   for (int i = 0; i < k; ++i)
-    if (mat_el(&V, i, i) == 0) --kz;
-  static std::vector<double> b_keep, ty_keep;
-  Kept<double> bk(b_keep, (size_t)k, 0.0), tyk(ty_keep, (size_t)k, 0.0);
-  std::vector<double> &b = bk.v, &ty = tyk.v;
+    if (v[(size_t)i * k + i] == 0) --kz;
   for (int j = 0; j < k; ++j) ty[(size_t)j] = mat_el(&xty, 0, j);
   for (int i = 0; i < k; ++i) {
     CompensatedSum t;
-    for (int j = 0; j < k; ++j) t.add(mat_el(&V, i, j) * ty[(size_t)j]);
+    for (int j = 0; j < k; ++j) t.add(v[(size_t)i * k + j] * ty[(size_t)j]);
     b[(size_t)i] = t.value();
   }
   const double Nd = std::floor(s.N + 0.5);
@@ -625,8 +613,11 @@ int anova_coefficients(const AnovaDesign *d) {
 }
 
 int anova_post(AnovaDesign *d) {
-  if (int rc = anova_coefficients(d)) return rc;
-  if (int rc = anova_ss(d, false)) return (void)est_clear(false), rc;
+  static std::vector<double> v_keep, b_keep;
+  Kept<double> vk(v_keep, kept_contents), bk(b_keep, kept_contents);
+  AnovaCoefs c{0, &vk.v, &bk.v};
+  if (int rc = anova_coefficients(d, &c)) return rc;
+  if (int rc = anova_ss(d, false, &c)) return (void)est_clear(false), rc;
   std::string names;
   for (int j = 0; j < d->h.nvars; ++j) {
     if (j) names += ' ';
@@ -635,12 +626,13 @@ int anova_post(AnovaDesign *d) {
   int rc = d->h.nvars ? eret_setstr("varnames", names.c_str()) : 0;
   if (!rc) rc = eret_setstr("properties", "b_nonames V_nonames");
   if (!rc) {
-    mat_cur_type = POSTED;
-    MatrixView b;
-    mat_open("_b", &b);
-    StripeElement *cn = stripe_create("colnames", EST_STRIPE_OBJTYPE, b.cols);
+    // One name for each posted coefficient.
+    StripeElement *cn = stripe_create("colnames", EST_STRIPE_OBJTYPE, c.k);
     if (!cn) rc = 950;
-    for (int32_t j = 0; cn && j < b.cols; ++j) txt_lcopy_int(cn[j].name, "c", j + 1, (int)sizeof cn[j].name);
+    for (int32_t j = 0; cn && j < c.k; ++j) {
+      cn[j].name[0] = 'c';
+      *std::to_chars(cn[j].name + 1, cn[j].name + sizeof cn[j].name - 1, j + 1).ptr = 0;
+    }
   }
   if (!rc) rc = est_set_cmd_var("anova", d->h.depvar);
   if (!rc) {

@@ -6,6 +6,7 @@
 // sequential ones are differences of the model sum and the sums of all
 // later terms.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,7 +61,9 @@ struct Fit {
   double v(int i, int j) const { return V[(size_t)i * k + j]; }
 };
 
-int load_fit(const AnovaDesign *d, Fit *f) {
+// The fit as posted; VCE and b taken from posted when given (the values the
+// coefficients just read back and stored), else read too.
+int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   f->d = d;
   mat_cur_type = POSTED;
   void *rp = obj_lookup("regress", POSTED);
@@ -68,25 +71,35 @@ int load_fit(const AnovaDesign *d, Fit *f) {
   memcpy(&f->s, rp, sizeof f->s);
   MatrixView L, V, b;
   mat_open("L", &L);
-  mat_open("VCE", &V);
-  mat_open("_b", &b);
-  if (!L.hdr || !V.hdr || !b.hdr) return err_report(301);
-  const int k = b.cols;
+  if (!posted) {
+    mat_open("VCE", &V);
+    mat_open("_b", &b);
+  }
+  if (!L.hdr || (!posted && (!V.hdr || !b.hdr))) return err_report(301);
+  const int k = posted ? posted->k : b.cols;
   if (k > matsize) return err_report(908);
   f->k = k;
   f->L.assign((size_t)k * k, 0);
-  f->V.assign((size_t)k * k, 0);
-  f->b.assign((size_t)k, 0);
-  // The posted matrices are k x k (L sparse, V symmetric): read each in one
-  // walk of what is stored rather than element by element.
-  const bool walked = L.rows == k && L.cols == k && V.rows == k && V.cols == k && b.rows == 1 &&
-                      !mat_load_strided("L", f->L.data(), k) &&
-                      !mat_load_strided("VCE", f->V.data(), k) && !mat_load_strided("_b", f->b.data(), k);
-  for (int i = 0; i < k && !walked; ++i) {
-    f->b[(size_t)i] = mat_el(&b, 0, i);
-    for (int j = 0; j < k; ++j) {
-      f->L[(size_t)i * k + j] = mat_el(&L, i, j);
-      f->V[(size_t)i * k + j] = mat_el(&V, i, j);
+  if (posted) {
+    f->V.assign(posted->V->begin(), posted->V->begin() + (ptrdiff_t)k * k);
+    f->b.assign(posted->b->begin(), posted->b->begin() + k);
+    const bool walked = L.rows == k && L.cols == k && !mat_load_strided("L", f->L.data(), k);
+    for (int i = 0; i < k && !walked; ++i)
+      for (int j = 0; j < k; ++j) f->L[(size_t)i * k + j] = mat_el(&L, i, j);
+  } else {
+    f->V.assign((size_t)k * k, 0);
+    f->b.assign((size_t)k, 0);
+    // The posted matrices are k x k (L sparse, V symmetric): read each in
+    // one walk of what is stored rather than element by element.
+    const bool walked = L.rows == k && L.cols == k && V.rows == k && V.cols == k && b.rows == 1 &&
+                        !mat_load_strided("L", f->L.data(), k) &&
+                        !mat_load_strided("VCE", f->V.data(), k) && !mat_load_strided("_b", f->b.data(), k);
+    for (int i = 0; i < k && !walked; ++i) {
+      f->b[(size_t)i] = mat_el(&b, 0, i);
+      for (int j = 0; j < k; ++j) {
+        f->L[(size_t)i * k + j] = mat_el(&L, i, j);
+        f->V[(size_t)i * k + j] = mat_el(&V, i, j);
+      }
     }
   }
   f->mse = f->s.df_r > 0 ? f->s.rss / f->s.df_r : 0;
@@ -106,16 +119,26 @@ std::vector<int> term_coefs(const Fit &f, const unsigned char *t) {
   return out;
 }
 
-std::vector<int> sorted_unique(std::vector<int> v) {
-  std::sort(v.begin(), v.end());
-  v.erase(std::unique(v.begin(), v.end()), v.end());
-  return v;
+// A term's design-variable indices, sorted, with or without repeats.
+struct VarSet {
+  int v[ANOVA_TERM_MAXVARS];
+  int n = 0;
+  const int *begin() const { return v; }
+  const int *end() const { return v + n; }
+  bool operator==(const VarSet &o) const { return n == o.n && std::equal(v, v + n, o.v); }
+};
+
+VarSet sorted_vars(const unsigned char *t) {
+  VarSet s;
+  // A stored list is walked before it is loaded: no term has more variables.
+  s.n = std::min(term_n(t), ANOVA_TERM_MAXVARS);
+  for (int i = 0; i < s.n; ++i) s.v[i] = term_var(t, i);
+  std::sort(s.v, s.v + s.n);
+  return s;
 }
 
-std::vector<int> sorted_vars(const unsigned char *t) {
-  std::vector<int> s;
-  for (int i = 0; i < term_n(t); ++i) s.push_back(term_var(t, i));
-  std::sort(s.begin(), s.end());
+VarSet sorted_unique(VarSet s) {
+  s.n = (int)(std::unique(s.v, s.v + s.n) - s.v);
   return s;
 }
 
@@ -186,7 +209,7 @@ int hyp_ss(Fit &f, const std::vector<double> &H, int m, Stat *out) {
 // the rows of the categorical terms that contain it.
 int term_hypothesis(Fit &f, const unsigned char *term, std::vector<double> *H, int *m) {
   const AnovaDesign *d = f.d;
-  const std::vector<int> mine = sorted_vars(term), uni = sorted_unique(mine);
+  const VarSet mine = sorted_vars(term), uni = sorted_unique(mine);
   static std::vector<int> T_keep, C_keep;
   Kept<int> Tk(T_keep, 0, 0), Ck(C_keep, 0, 0);
   std::vector<int> &T = Tk.v, &C = Ck.v;
@@ -194,13 +217,13 @@ int term_hypothesis(Fit &f, const unsigned char *term, std::vector<double> *H, i
     const int32_t at = reclist_find(&d->terms, key);
     if (at < 0) continue;
     const unsigned char *t = d->terms.data + at;
-    const std::vector<int> vars = sorted_vars(t);
+    const VarSet vars = sorted_vars(t);
     if (vars == mine) {
       term_coefs_into(f, t, &T);
       continue;
     }
-    const std::vector<int> dv = sorted_unique(vars);
-    if (dv.size() <= uni.size() || !std::includes(dv.begin(), dv.end(), uni.begin(), uni.end()))
+    const VarSet dv = sorted_unique(vars);
+    if (dv.n <= uni.n || !std::includes(dv.begin(), dv.end(), uni.begin(), uni.end()))
       continue;
     bool others_categorical = true;
     for (int v : dv)
@@ -358,11 +381,17 @@ int compute_rows(Fit &f, int type, std::vector<Row> *rows) {
 
 double nonneg(double x) { return is_missing(x) ? x : std::max(x, 0.0); }
 
+// name_k in a buffer of 32: the name cut to 30 bytes, the whole cut to 31.
 char *numbered(char *buf, const char *name, int k) {
-  char stem[32];
-  txt_lcopy(stem, name, (int)sizeof stem - 1);
-  strcat(stem, "_");
-  return txt_lcopy_int(buf, stem, k, 32);
+  char whole[48];
+  const size_t n = strnlen(name, 30);
+  memcpy(whole, name, n);
+  whole[n] = '_';
+  char *end = std::to_chars(whole + n + 1, whole + sizeof whole, k).ptr;
+  const size_t len = std::min<size_t>((size_t)(end - whole), 31);
+  memcpy(buf, whole, len);
+  buf[len] = 0;
+  return buf;
 }
 
 int store_rows(Fit &f, int type, const std::vector<Row> &rows) {
@@ -596,30 +625,34 @@ void anova_row_labels(const std::vector<std::string> &labels) {
   }
 }
 
-int anova_ss(AnovaDesign *d, bool display) {
+int anova_ss(AnovaDesign *d, bool display, const AnovaCoefs *posted) {
   const int type = d->h.sstype == 2 ? 2 : 1;
+  static std::vector<Row> rows_keep;
+  Kept<Row> rowsk(rows_keep, 0, Row{});
+  std::vector<Row> &rows = rowsk.v;
+  // Storing the rows reads the summary with the rest of the fit.
+  if (!display) {
+    Fit f;
+    if (int rc = load_fit(d, &f, posted)) return rc;
+    if (int rc = compute_rows(f, type, &rows)) return rc;
+    return store_rows(f, type, rows);
+  }
   mat_cur_type = POSTED;
   void *rp = obj_lookup("regress", POSTED);
   if (!rp) return err_report(301);
   RegressSummary s;
   memcpy(&s, rp, sizeof s);
-  static std::vector<Row> rows_keep;
-  Kept<Row> rowsk(rows_keep, 0, Row{});
-  std::vector<Row> &rows = rowsk.v;
-  if (display) {
-    char buf[16];
-    eret_getstr("sstype", buf, sizeof buf);
-    if (!strcmp(buf, type == 2 ? "sequential" : "partial")) {
-      // The table is all that reads the stored rows.
-      if (out_threshold >= 3) return 0;
-      stored_rows(d, s, &rows);
-      return show_table(d, s, type, rows);
-    }
+  char buf[16];
+  eret_getstr("sstype", buf, sizeof buf);
+  if (!strcmp(buf, type == 2 ? "sequential" : "partial")) {
+    // The table is all that reads the stored rows.
+    if (out_threshold >= 3) return 0;
+    stored_rows(d, s, &rows);
+    return show_table(d, s, type, rows);
   }
   Fit f;
   if (int rc = load_fit(d, &f)) return rc;
   if (int rc = compute_rows(f, type, &rows)) return rc;
-  if (!display) return store_rows(f, type, rows);
   return show_table(d, s, type, rows);
 }
 

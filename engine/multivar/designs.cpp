@@ -36,11 +36,34 @@ bool alloc_buffers(AnovaDesign *d, int32_t var_cap, int32_t term_cap) {
   return d->varnum && d->kind && d->terms.data;
 }
 
+// One freed record of the capacities a new fit asks for, kept for the next
+// (a fit under by makes and frees one a group); its contents are as
+// undefined as new buffers'.
+AnovaDesign *spare_design = nullptr;
+
+// By the sizes the buffers were made with (a copied-in head may say other
+// capacities).
+bool spare_fits(const AnovaDesign *d) {
+  return d->varnum && d->kind && d->terms.data && mem_block_size(d->varnum) == 2 * (uint64_t)matsize &&
+         mem_block_size(d->kind) == (uint64_t)matsize &&
+         mem_block_size(d->terms.data) == (uint64_t)ANOVA_TERMLIST_CAPACITY &&
+         d->terms.capacity == ANOVA_TERMLIST_CAPACITY;
+}
+
 }  // namespace
 
 AnovaDesign *anova_design_new(const void *payload) {
-  auto *d = new (std::nothrow) AnovaDesign;
-  if (!d) return nullptr;
+  AnovaDesign *d = nullptr;
+  if (!payload && spare_design && spare_fits(spare_design)) {
+    if (mem_fail_hook && mem_fail_hook((uint32_t)(3 * matsize + ANOVA_TERMLIST_CAPACITY))) return nullptr;
+    d = spare_design;
+    spare_design = nullptr;
+  }
+  if (!d) {
+    d = new (std::nothrow) AnovaDesign;
+    if (!d) return nullptr;
+  }
+  const bool reused = d->varnum != nullptr;
   memset(&d->h, 0, sizeof d->h);
   int32_t var_cap = matsize, term_cap = ANOVA_TERMLIST_CAPACITY;
   d->h.work_dim = matsize;
@@ -49,7 +72,10 @@ AnovaDesign *anova_design_new(const void *payload) {
     var_cap = get_i32(p);
     term_cap = get_i32(p + 4);
   }
-  if (!alloc_buffers(d, var_cap, term_cap)) {
+  if (reused) {
+    d->h.var_cap = var_cap;
+    d->h.term_cap = term_cap;
+  } else if (!alloc_buffers(d, var_cap, term_cap)) {
     anova_design_free(d);
     return nullptr;
   }
@@ -63,10 +89,23 @@ AnovaDesign *anova_design_new(const void *payload) {
 
 void anova_design_free(AnovaDesign *d) {
   if (!d) return;
+  if (d->cmdline) mem_free(d->cmdline);
+  d->cmdline = nullptr;
+  if (spare_fits(d)) {
+    // One kept since matsize changed gives its place.
+    if (spare_design && !spare_fits(spare_design)) {
+      AnovaDesign *old = spare_design;
+      spare_design = nullptr;
+      anova_design_free(old);
+    }
+    if (!spare_design) {
+      spare_design = d;
+      return;
+    }
+  }
   if (d->varnum) mem_free(d->varnum);
   if (d->kind) mem_free(d->kind);
   if (d->terms.data) mem_free(d->terms.data);
-  if (d->cmdline) mem_free(d->cmdline);
   delete d;
 }
 
