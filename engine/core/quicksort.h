@@ -28,8 +28,10 @@ void sort_shuffle(int32_t lo, int32_t hi, int64_t n, Swap &swap) {
 // before the current one is used, and each pair's items are fetched some
 // exchanges ahead so that they are on the way from memory when their turn
 // comes.  The generator makes the same draws in the same order, and no more.
-template <typename Swap, typename Touch>
-void sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, Swap &swap, Touch &touch) {
+template <typename SwapRef, typename TouchRef>
+void sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, SwapRef &swap_ref, TouchRef &touch_ref) {
+  auto swap = swap_ref;  // local copies stay in registers (see below)
+  auto touch = touch_ref;
   constexpr int64_t BATCH = 1024, AHEAD = 16;  // pairs
   rand_range_set(lo, hi);
   int32_t draws[2][2 * BATCH];
@@ -82,15 +84,40 @@ concept SortBlockPivot = requires(const C c, int64_t p) {
 // exchanged from below, is not below the pivot).  The poll is counted once
 // per exchange step, as below.  Returns the position where the upward scan
 // ended, or lo - 2 on Break.
-template <typename Swap, typename Vs>
-int64_t sort_partition_blocks(int64_t lo, int64_t hi, Swap &swap, const Vs &vs) {
+// The poll's counter held in a local while a loop runs, so that the
+// loop's stores through byte pointers do not make every step reload and
+// store it: step() is poll_step(), and the counter goes back to the poll on
+// destruction.
+struct PollLocal {
+  int n = poll_counter;
+  PollLocal() = default;
+  PollLocal(const PollLocal &) = delete;
+  PollLocal &operator=(const PollLocal &) = delete;
+  ~PollLocal() { poll_counter = n; }
+  int step() {
+    if (++n >= pollrate) {
+      poll_counter = n;
+      poll_messages();
+      n = poll_counter;
+    }
+    return break_pending ? 1 : 0;
+  }
+};
+
+template <typename SwapRef, typename VsRef>
+int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const VsRef &vs_ref) {
+  // Local copies, which the stores of the exchanges cannot be taken to
+  // change, so that they stay in registers.
+  auto swap = swap_ref;
+  const auto vs = vs_ref;
+  PollLocal poll;
   constexpr int B = 64;
   int64_t up[B], down[B];          // stops noted ahead, in scan order
   int nup = 0, tup = 0, ndown = 0, tdown = 0;  // counts noted and taken
   int64_t uppos = lo, downpos = hi - 1;        // next positions to look at
   int64_t i = hi, j = lo - 1;
   for (;;) {
-    if (poll_step()) return lo - 2;
+    if (poll.step()) return lo - 2;
     for (;;) {
       if (tup < nup) {
         j = up[tup++];

@@ -403,21 +403,27 @@ TEST_F(SortReference, IndexSortsGiveTheOrderOfThePlainAlgorithm) {
 TEST_F(SortReference, ThePollCountsTheStepsOfThePlainAlgorithm) {
   // The sorts of numeric keys find their exchanges by blocks; the poll
   // still counts one step per neighbour scanned and per exchange step.
+  // With a small rate the poll runs inside the partitions, resetting the
+  // counter each time: what is left is the steps since the last poll.
   const int32_t saved_rate = pollrate;
-  pollrate = 1 << 30;
   const std::vector<int> key_lists[] = {{K}, {K1}, {K2}, {KF}, {KL}, {K1, K2}, {KF, K2, KL}};
-  for (const std::vector<int> &keys : key_lists) {
-    for (auto [first, last] : {std::pair{1, OBS}, std::pair{100, 900}}) {
-      fill();
-      rand_seed_set(1001);
-      poll_counter = 0;
-      ASSERT_EQ(sort_cmd_stable(keys.data(), (int)keys.size(), first, last, false), 0);
-      const int64_t got = poll_counter;
-      fill();
-      rand_seed_set(1001);
-      ref_steps = 0;
-      ref_sort(keys, first, last, false);
-      EXPECT_EQ(got, ref_steps) << keys[0] << " and " << keys.size() - 1 << " more, " << first << "/" << last;
+  for (int32_t rate : {1 << 30, 97, 1}) {
+    for (const std::vector<int> &keys : key_lists) {
+      for (auto [first, last] : {std::pair{1, OBS}, std::pair{100, 900}}) {
+        fill();
+        rand_seed_set(1001);
+        pollrate = rate;
+        poll_counter = 0;
+        ASSERT_EQ(sort_cmd_stable(keys.data(), (int)keys.size(), first, last, false), 0);
+        const int64_t got = poll_counter;
+        pollrate = saved_rate;
+        fill();
+        rand_seed_set(1001);
+        ref_steps = 0;
+        ref_sort(keys, first, last, false);
+        EXPECT_EQ(got, rate == 1 ? 0 : ref_steps % rate)
+            << keys[0] << " and " << keys.size() - 1 << " more, " << first << "/" << last << ", rate " << rate;
+      }
     }
   }
   pollrate = saved_rate;
