@@ -6,7 +6,11 @@
 #pragma once
 #include <concepts>
 #include <cstdint>
+#include <algorithm>
 #include <utility>
+#include <chrono>
+inline double i99q_elems=0, i99q_eq_elems=0, i99q_kl=0, i99q_eq_time=0, i99q_time=0; inline int i99q_parts=0; inline double i99q_bt[4], i99q_be[4];
+inline double i99q_now(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 #include "engine/interp/shuffle.h"
 #include "w/console.h"
@@ -117,6 +121,16 @@ int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const V
   int64_t uppos = lo, downpos = hi - 1;        // next positions to look at
   int64_t i = hi, j = lo - 1;
   for (;;) {
+    // While both sides have stops noted, the steps below without the
+    // checks for more.
+    for (int pairs = std::min(nup - tup, ndown - tdown); pairs > 0; --pairs) {
+      if (poll.step()) return lo - 2;
+      j = up[tup++];
+      if (j >= i) return i;
+      i = down[tdown++];
+      if (i <= j) return j;
+      swap(j, i);
+    }
     if (poll.step()) return lo - 2;
     for (;;) {
       if (tup < nup) {
@@ -170,7 +184,10 @@ int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot)
     int r = 0;
     auto vs = pivot(hi);
     if constexpr (SortBlockPivot<decltype(vs)>) {
+      bool alleq=true; for(int64_t p=lo;p<hi&&alleq;++p) alleq = vs(p)==0;
+      double tq=i99q_now();
       j = sort_partition_blocks(lo, hi, swap, vs);
+      double dt=i99q_now()-tq; { int64_t m=hi-lo+1; int b = m>(1<<22)?0:(m>(1<<18)?1:(m>(1<<14)?2:3)); i99q_bt[b]+=dt; i99q_be[b]+=m; } i99q_time+=dt; i99q_elems+=hi-lo+1; ++i99q_parts; if(alleq){i99q_eq_elems+=hi-lo+1; i99q_eq_time+=dt;}
       if (j < lo - 1) return 1;
       r = vs(j);
       k = j + 1;
@@ -191,11 +208,14 @@ int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot)
       swap(j, hi);
       a1 = lo, b1 = j - 1, a2 = k, b2 = hi;
     } else {
+      int64_t k0=k;
       while (k < hi && vs(k) == 0) ++k;
+      i99q_kl+=k-k0;
       swap(k, hi);
       a2 = k + 1, b2 = hi;
       int64_t l = j - 1;
       while (l > lo && cmp(l, j) == 0) --l;
+      i99q_kl+=j-1-l;
       a1 = lo, b1 = l;
     }
     if (b1 - a1 > b2 - a2) {
