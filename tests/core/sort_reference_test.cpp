@@ -273,9 +273,14 @@ struct IntKeyReference : DataArea {
 
 TEST_F(IntKeyReference, EveryRowWidthGivesTheOrderOfThePlainAlgorithm) {
   constexpr int32_t N = 6000;
-  enum { KID = 1, KB, KI, KL1000, KLMID, KLWIDE, KLMISS, KVARS = KLMISS };
+  // kb2: two values and a few missing, so that one scan of a partition
+  // stops at nearly every position; kbodd: one value but for a few, so
+  // that both do and the
+  // scans meet among stops noted ahead.
+  enum { KID = 1, KB, KI, KL1000, KLMID, KLWIDE, KLMISS, KB2, KBODD, KVARS = KBODD };
   for (auto [name, type] : {std::pair{"id", TYPE_LONG}, {"kb", TYPE_BYTE}, {"ki", TYPE_INT}, {"kl1000", TYPE_LONG},
-                            {"klmid", TYPE_LONG}, {"klwide", TYPE_LONG}, {"klmiss", TYPE_LONG}})
+                            {"klmid", TYPE_LONG}, {"klwide", TYPE_LONG}, {"klmiss", TYPE_LONG}, {"kb2", TYPE_BYTE},
+                            {"kbodd", TYPE_BYTE}})
     ASSERT_EQ(var_add(name, type), 0);
   ASSERT_EQ(data_growobs(N), 0);
   ASSERT_GT(dataset.tmaxobs, 1 << 17);  // room for map entries of 18 bits
@@ -301,6 +306,16 @@ TEST_F(IntKeyReference, EveryRowWidthGivesTheOrderOfThePlainAlgorithm) {
       data_putnum(KLMID, i, (double)((int)(next() % 50) * 40000 - 1000000));
       data_putnum(KLWIDE, i, (double)((int64_t)(next() % 9) * 500000000 - 2000000000));
       data_putnum(KLMISS, i, miss ? missing_value(m) : (double)(next() % 20));
+    }
+    uint64_t st2 = 5;
+    auto next2 = [&st2] {
+      st2 = st2 * 6364136223846793005ull + 1442695040888963407ull;
+      return (uint32_t)(st2 >> 33);
+    };
+    for (int i = 1; i <= N; ++i) {
+      const uint32_t r = next2();
+      data_putnum(KB2, i, r % 7 == 0 ? missing_value((int)(r % 3)) : (double)(r % 2));
+      data_putnum(KBODD, i, r % 797 == 0 ? (double)(r % 5) - 2 : 9);
     }
   };
   const int seeds[] = {1001, 7, 123456789, 2147483646};
