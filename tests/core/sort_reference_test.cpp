@@ -275,8 +275,7 @@ TEST_F(IntKeyReference, EveryRowWidthGivesTheOrderOfThePlainAlgorithm) {
   constexpr int32_t N = 6000;
   // kb2: two values and a few missing, so that one scan of a partition
   // stops at nearly every position; kbodd: one value but for a few, so
-  // that both do and the
-  // scans meet among stops noted ahead.
+  // that both do and the scans meet among stops noted ahead.
   enum { KID = 1, KB, KI, KL1000, KLMID, KLWIDE, KLMISS, KB2, KBODD, KVARS = KBODD };
   for (auto [name, type] : {std::pair{"id", TYPE_LONG}, {"kb", TYPE_BYTE}, {"ki", TYPE_INT}, {"kl1000", TYPE_LONG},
                             {"klmid", TYPE_LONG}, {"klwide", TYPE_LONG}, {"klmiss", TYPE_LONG}, {"kb2", TYPE_BYTE},
