@@ -6,11 +6,8 @@
 #pragma once
 #include <concepts>
 #include <cstdint>
-#include <algorithm>
+#include <type_traits>
 #include <utility>
-#include <chrono>
-inline double i99q_elems=0, i99q_eq_elems=0, i99q_kl=0, i99q_eq_time=0, i99q_time=0; inline int i99q_parts=0; inline double i99q_bt[4], i99q_be[4];
-inline double i99q_now(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 #include "engine/interp/shuffle.h"
 #include "w/console.h"
@@ -77,17 +74,91 @@ concept SortBlockPivot = requires(const C c, int64_t p) {
   { c.above(p) } -> std::same_as<bool>;
 };
 
-// The partition's exchanges, the same as the scans one position at a time
-// make (below), found without a branch per position.  The upward scan stops
-// at each position not below the pivot, the downward scan at each one not
-// above it, and the k-th stops of both are exchanged while they have not
-// met.  A position between the two scans has not been moved yet, so its
-// stop can be noted ahead, a block at a time; a stop noted ahead that the
-// scans have passed ends the partition where the scans one by one would
-// have met (at i for the upward scan: the item there, the pivot or one
-// exchanged from below, is not below the pivot).  The poll is counted once
-// per exchange step, as below.  Returns the position where the upward scan
-// ended, or lo - 2 on Break.
+// A block pivot that also answers for 64 positions at once: bit k of
+// c.up_stops(p) is set when position p + k is not below the pivot, bit k
+// of c.down_stops(p) when it is not above it.
+template <typename C>
+concept SortMaskPivot = SortBlockPivot<C> && requires(const C c, int64_t p) {
+  { c.up_stops(p) } -> std::same_as<uint64_t>;
+  { c.down_stops(p) } -> std::same_as<uint64_t>;
+};
+
+// The stops a scan of the partition has noted ahead, taken in its order:
+// note(vs, from, end) notes those of positions from..end - 1 (upward) or
+// from down to end + 1 (downward), at most 64, once the last noted are
+// taken; any() tells whether some are left; take() gives the next.  Kept
+// as a list of positions ...
+struct SortStopsUp {
+  int64_t at[64];
+  int n = 0, t = 0;
+  bool any() const { return t < n; }
+  int64_t take() { return at[t++]; }
+  template <typename Vs>
+  void note(const Vs &vs, int64_t from, int64_t end) {
+    n = t = 0;
+    for (int64_t p = from; p < end; ++p) {
+      at[n] = p;
+      n += !vs.below(p);
+    }
+  }
+};
+struct SortStopsDown {
+  int64_t at[64];
+  int n = 0, t = 0;
+  bool any() const { return t < n; }
+  int64_t take() { return at[t++]; }
+  template <typename Vs>
+  void note(const Vs &vs, int64_t from, int64_t end) {
+    n = t = 0;
+    for (int64_t p = from; p > end; --p) {
+      at[n] = p;
+      n += !vs.above(p);
+    }
+  }
+};
+// ... or, where the pivot answers for 64 positions at once, as the bits of
+// a mask, bit k for position base + k.
+struct SortMaskStopsUp {
+  uint64_t bits = 0;
+  int64_t base = 0;
+  bool any() const { return bits != 0; }
+  int64_t take() {
+    const int64_t p = base + __builtin_ctzll(bits);
+    bits &= bits - 1;
+    return p;
+  }
+  template <typename Vs>
+  void note(const Vs &vs, int64_t from, int64_t end) {
+    base = from;
+    bits = 0;
+    if (end - from == 64) {
+      bits = vs.up_stops(from);
+      return;
+    }
+    for (int64_t p = from; p < end; ++p) bits |= (uint64_t)!vs.below(p) << (p - from);
+  }
+};
+struct SortMaskStopsDown {
+  uint64_t bits = 0;
+  int64_t base = 0;
+  bool any() const { return bits != 0; }
+  int64_t take() {
+    const int b = 63 - __builtin_clzll(bits);
+    bits ^= uint64_t{1} << b;
+    return base + b;
+  }
+  template <typename Vs>
+  void note(const Vs &vs, int64_t from, int64_t end) {
+    base = end + 1;
+    bits = 0;
+    if (from - end == 64) {
+      bits = vs.down_stops(base);
+      return;
+    }
+    for (int64_t p = base; p <= from; ++p) bits |= (uint64_t)!vs.above(p) << (p - base);
+  }
+};
+
 // The poll's counter held in a local while a loop runs, so that the
 // loop's stores through byte pointers do not make every step reload and
 // store it: step() is poll_step(), and the counter goes back to the poll on
@@ -108,33 +179,45 @@ struct PollLocal {
   }
 };
 
+// The partition's exchanges, the same as the scans one position at a time
+// make (below), found without a branch per position.  The upward scan stops
+// at each position not below the pivot, the downward scan at each one not
+// above it, and the k-th stops of both are exchanged while they have not
+// met.  A position between the two scans has not been moved yet, so its
+// stop can be noted ahead, a block at a time; a stop noted ahead that the
+// scans have passed ends the partition where the scans one by one would
+// have met (at i for the upward scan: the item there, the pivot or one
+// exchanged from below, is not below the pivot).  The poll is counted once
+// per exchange step, as below.  Returns the position where the upward scan
+// ended, or lo - 2 on Break.
 template <typename SwapRef, typename VsRef>
 int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const VsRef &vs_ref) {
   // Local copies, which the stores of the exchanges cannot be taken to
   // change, so that they stay in registers.
   auto swap = swap_ref;
   const auto vs = vs_ref;
+  constexpr bool masks = SortMaskPivot<VsRef>;
+  std::conditional_t<masks, SortMaskStopsUp, SortStopsUp> up;
+  std::conditional_t<masks, SortMaskStopsDown, SortStopsDown> down;
   PollLocal poll;
-  constexpr int B = 64;
-  int64_t up[B], down[B];          // stops noted ahead, in scan order
-  int nup = 0, tup = 0, ndown = 0, tdown = 0;  // counts noted and taken
-  int64_t uppos = lo, downpos = hi - 1;        // next positions to look at
+  constexpr int64_t B = 64;
+  int64_t uppos = lo, downpos = hi - 1;  // next positions to look at
   int64_t i = hi, j = lo - 1;
   for (;;) {
     // While both sides have stops noted, the steps below without the
     // checks for more.
-    for (int pairs = std::min(nup - tup, ndown - tdown); pairs > 0; --pairs) {
+    while (up.any() && down.any()) {
       if (poll.step()) return lo - 2;
-      j = up[tup++];
+      j = up.take();
       if (j >= i) return i;
-      i = down[tdown++];
+      i = down.take();
       if (i <= j) return j;
       swap(j, i);
     }
     if (poll.step()) return lo - 2;
     for (;;) {
-      if (tup < nup) {
-        j = up[tup++];
+      if (up.any()) {
+        j = up.take();
         break;
       }
       if (uppos >= i) {
@@ -142,17 +225,13 @@ int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const V
         break;
       }
       const int64_t end = uppos + B < i ? uppos + B : i;
-      nup = tup = 0;
-      for (int64_t p = uppos; p < end; ++p) {
-        up[nup] = p;
-        nup += !vs.below(p);
-      }
+      up.note(vs, uppos, end);
       uppos = end;
     }
     if (j >= i) return i;
     for (;;) {
-      if (tdown < ndown) {
-        i = down[tdown++];
+      if (down.any()) {
+        i = down.take();
         break;
       }
       if (downpos <= j) {
@@ -160,11 +239,7 @@ int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const V
         break;
       }
       const int64_t end = downpos - B > j ? downpos - B : j;
-      ndown = tdown = 0;
-      for (int64_t p = downpos; p > end; --p) {
-        down[ndown] = p;
-        ndown += !vs.above(p);
-      }
+      down.note(vs, downpos, end);
       downpos = end;
     }
     if (i <= j) return j;
@@ -184,10 +259,7 @@ int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot)
     int r = 0;
     auto vs = pivot(hi);
     if constexpr (SortBlockPivot<decltype(vs)>) {
-      bool alleq=true; for(int64_t p=lo;p<hi&&alleq;++p) alleq = vs(p)==0;
-      double tq=i99q_now();
       j = sort_partition_blocks(lo, hi, swap, vs);
-      double dt=i99q_now()-tq; { int64_t m=hi-lo+1; int b = m>(1<<22)?0:(m>(1<<18)?1:(m>(1<<14)?2:3)); i99q_bt[b]+=dt; i99q_be[b]+=m; } i99q_time+=dt; i99q_elems+=hi-lo+1; ++i99q_parts; if(alleq){i99q_eq_elems+=hi-lo+1; i99q_eq_time+=dt;}
       if (j < lo - 1) return 1;
       r = vs(j);
       k = j + 1;
@@ -208,14 +280,11 @@ int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot)
       swap(j, hi);
       a1 = lo, b1 = j - 1, a2 = k, b2 = hi;
     } else {
-      int64_t k0=k;
       while (k < hi && vs(k) == 0) ++k;
-      i99q_kl+=k-k0;
       swap(k, hi);
       a2 = k + 1, b2 = hi;
       int64_t l = j - 1;
       while (l > lo && cmp(l, j) == 0) --l;
-      i99q_kl+=j-1-l;
       a1 = lo, b1 = l;
     }
     if (b1 - a1 > b2 - a2) {

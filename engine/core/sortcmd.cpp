@@ -4,6 +4,9 @@
 #include "engine/core/sortcmd.h"
 
 #include <sys/mman.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -22,9 +25,6 @@
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/varlist.h"
 #include "w/pump.h"
-#include <chrono>
-#include <cstdio>
-static double i99_now(){return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 constexpr int OPT_INDEX_SIZE = 34;  // a name of 32 characters, one more to see a longer one
 
@@ -318,6 +318,36 @@ struct PackedPivot {
   }
   bool below(int64_t p) const { return r.at(p) < from; }
   bool above(int64_t p) const { return r.at(p) >= beyond; }
+#ifdef __SSE2__
+  // 4-byte rows answer for 64 positions from p at once, four by four.
+  uint64_t up_stops(int64_t p) const
+    requires(sizeof(Word) == 4)
+  {
+    return ~below_bits(p, from);
+  }
+  uint64_t down_stops(int64_t p) const
+    requires(sizeof(Word) == 4)
+  {
+    return below_bits(p, beyond);
+  }
+
+ private:
+  // Bit k: the row of position p + k is below x (at most 2^32).  The rows
+  // compare as unsigned through a signed compare of both sides moved by
+  // 2^31.
+  uint64_t below_bits(int64_t p, uint64_t x) const {
+    if (x > UINT32_MAX) return ~uint64_t{0};
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i bound = _mm_set1_epi32((int32_t)((uint32_t)x ^ 0x80000000u));
+    const unsigned char *q = r.rows + (size_t)(p - r.first) * 4;
+    uint64_t bits = 0;
+    for (int k = 0; k < 16; ++k) {
+      const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 16 * k)), flip);
+      bits |= (uint64_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound))) << (4 * k);
+    }
+    return bits;
+  }
+#endif
 };
 
 // Shuffles and sorts packed rows, then puts their map entries into the
@@ -336,17 +366,11 @@ int sort_packed(unsigned char *rows, int shift, int first, int last) {
   };
   auto touch = [r](int64_t p) { return (const void *)(r.rows + (size_t)(p - r.first) * sizeof(Word)); };
   auto pivot = [r](int64_t h) { return PackedPivot<Word>(r, h); };
-  double t0=i99_now();
   sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
-  double t1=i99_now();
   const int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
-  double t2=i99_now();
   const Word low = (Word{1} << shift) - 1;
   int32_t *m = dataset.map + first - 1;
   for (int64_t p = first; p <= last; ++p) m[p - first] = (int32_t)(r.at(p) & low);
-  double t3=i99_now();
-  fprintf(stderr,"parts %d passes %.2f eqpasses %.2f klpasses %.2f parttime %.2f eqtime %.2f\n",i99q_parts,i99q_elems/(last-first+1),i99q_eq_elems/(last-first+1),i99q_kl/(last-first+1),i99q_time*1e9/(last-first+1),i99q_eq_time*1e9/(last-first+1)); for(int b=0;b<4;b++){fprintf(stderr," [%d] %.2f passes %.2f ns/elem",b,i99q_be[b]/(last-first+1),i99q_bt[b]*1e9/i99q_be[b]); i99q_bt[b]=i99q_be[b]=0;} fprintf(stderr,"\n"); i99q_parts=0;i99q_elems=i99q_eq_elems=i99q_kl=i99q_time=i99q_eq_time=0;
-  fprintf(stderr,"shuffle %.2f quick %.2f store %.2f ns/obs\n",(t1-t0)*1e9/(last-first+1),(t2-t1)*1e9/(last-first+1),(t3-t2)*1e9/(last-first+1));
   return rc;
 }
 
@@ -390,16 +414,13 @@ int sort_int_key(int v, int first, int last) {
     return key << shift | (uint32_t)map[k];
   };
   try {
-    double t0=i99_now();
     RowVector<unsigned char> rows(count * (narrow ? 4 : 8));
-    fprintf(stderr,"alloc %.2f ",(i99_now()-t0)*1e9/count);t0=i99_now();
     unsigned char *b = rows.data();
     if (narrow) {
       for (size_t k = 0; k < count; ++k) {
         const uint32_t x = (uint32_t)row(k);
         memcpy(b + 4 * k, &x, 4);
       }
-      fprintf(stderr,"pack %.2f ",(i99_now()-t0)*1e9/count);
       return sort_packed<uint32_t>(b, shift, first, last);
     }
     uint64_t lo = UINT64_MAX, hi = 0;
@@ -418,7 +439,6 @@ int sort_int_key(int v, int first, int last) {
       const uint32_t y = (uint32_t)(x - lowered);
       memcpy(b + 4 * k, &y, 4);
     }
-    fprintf(stderr,"pack %.2f ",(i99_now()-t0)*1e9/count);
     return sort_packed<uint32_t>(b, shift, first, last);
   } catch (const std::bad_alloc &) {
     return -1;
@@ -468,9 +488,7 @@ int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last
   sort_keys = keys;
   sort_nkeys = nkeys;
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
-  double t0=i99_now();
   int order = sort_scan_order(first, last, cmp);
-  fprintf(stderr,"scan %.2f ",(i99_now()-t0)*1e9/(last-first+1));
   if (order < 0) return 1;
   // Keys all equal leave the order as it is, and the data are then sorted
   // by them as well.
