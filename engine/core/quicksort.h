@@ -177,6 +177,8 @@ struct PollLocal {
     }
     return break_pending ? 1 : 0;
   }
+  // n more steps run no poll.
+  bool room(int n_more) const { return pollrate - n > n_more; }
 };
 
 // The partition's exchanges, the same as the scans one position at a time
@@ -205,7 +207,26 @@ int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const V
   int64_t i = hi, j = lo - 1;
   for (;;) {
     // While both sides have stops noted, the steps below without the
-    // checks for more.
+    // checks for more.  When the poll is not due within the 64 steps they
+    // can take at most, the steps are only counted: a Break is then seen
+    // at the first step after them, as if it had come a little later.
+    if (poll.room(B)) {
+      int steps = 0;
+      for (; up.any() && down.any(); swap(j, i)) {
+        ++steps;
+        j = up.take();
+        if (j >= i) {
+          poll.n += steps;
+          return i;
+        }
+        i = down.take();
+        if (i <= j) {
+          poll.n += steps;
+          return j;
+        }
+      }
+      poll.n += steps;
+    }
     while (up.any() && down.any()) {
       if (poll.step()) return lo - 2;
       j = up.take();
