@@ -88,7 +88,8 @@ concept SortMaskPivot = SortBlockPivot<C> && requires(const C c, int64_t p) {
 // from down to end + 1 (downward), at most 64, once the last noted are
 // taken; any() tells whether some are left; take() gives the next.  Kept
 // as a list of positions ...
-struct SortStopsUp {
+template <int DIR>  // 1 upward, -1 downward
+struct SortStops {
   int64_t at[64];
   int n = 0, t = 0;
   bool any() const { return t < n; }
@@ -96,23 +97,9 @@ struct SortStopsUp {
   template <typename Vs>
   void note(const Vs &vs, int64_t from, int64_t end) {
     n = t = 0;
-    for (int64_t p = from; p < end; ++p) {
+    for (int64_t p = from; p != end; p += DIR) {
       at[n] = p;
-      n += !vs.below(p);
-    }
-  }
-};
-struct SortStopsDown {
-  int64_t at[64];
-  int n = 0, t = 0;
-  bool any() const { return t < n; }
-  int64_t take() { return at[t++]; }
-  template <typename Vs>
-  void note(const Vs &vs, int64_t from, int64_t end) {
-    n = t = 0;
-    for (int64_t p = from; p > end; --p) {
-      at[n] = p;
-      n += !vs.above(p);
+      n += DIR > 0 ? !vs.below(p) : !vs.above(p);
     }
   }
 };
@@ -199,8 +186,8 @@ int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const V
   auto swap = swap_ref;
   const auto vs = vs_ref;
   constexpr bool masks = SortMaskPivot<VsRef>;
-  std::conditional_t<masks, SortMaskStopsUp, SortStopsUp> up;
-  std::conditional_t<masks, SortMaskStopsDown, SortStopsDown> down;
+  std::conditional_t<masks, SortMaskStopsUp, SortStops<1>> up;
+  std::conditional_t<masks, SortMaskStopsDown, SortStops<-1>> down;
   PollLocal poll;
   constexpr int64_t B = 64;
   int64_t uppos = lo, downpos = hi - 1;  // next positions to look at
