@@ -288,10 +288,24 @@ int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot)
       swap(j, hi);
       a1 = lo, b1 = j - 1, a2 = k, b2 = hi;
     } else {
+      int64_t l = j - 1;
+      if constexpr (SortMaskPivot<decltype(vs)>) {
+        // The runs equal to the pivot 64 positions at a time; a mask
+        // pivot's keys are equal to each other as they are to the pivot's.
+        for (uint64_t ne; k + 64 <= hi; k += 64)
+          if ((ne = ~(vs.up_stops(k) & vs.down_stops(k)))) {
+            k += __builtin_ctzll(ne);
+            break;
+          }
+        for (uint64_t ne; l - 64 >= lo; l -= 64)
+          if ((ne = ~(vs.up_stops(l - 63) & vs.down_stops(l - 63)))) {
+            l -= __builtin_clzll(ne);
+            break;
+          }
+      }
       while (k < hi && vs(k) == 0) ++k;
       swap(k, hi);
       a2 = k + 1, b2 = hi;
-      int64_t l = j - 1;
       while (l > lo && cmp(l, j) == 0) --l;
       a1 = lo, b1 = l;
     }
