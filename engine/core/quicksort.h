@@ -6,6 +6,7 @@
 #pragma once
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "engine/interp/shuffle.h"
@@ -28,8 +29,10 @@ void sort_shuffle(int32_t lo, int32_t hi, int64_t n, Swap &swap) {
 // before the current one is used, and each pair's items are fetched some
 // exchanges ahead so that they are on the way from memory when their turn
 // comes.  The generator makes the same draws in the same order, and no more.
-template <typename Swap, typename Touch>
-void sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, Swap &swap, Touch &touch) {
+template <typename SwapRef, typename TouchRef>
+void sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, SwapRef &swap_ref, TouchRef &touch_ref) {
+  auto swap = swap_ref;  // local copies stay in registers (see below)
+  auto touch = touch_ref;
   constexpr int64_t BATCH = 1024, AHEAD = 16;  // pairs
   rand_range_set(lo, hi);
   int32_t draws[2][2 * BATCH];
@@ -71,6 +74,100 @@ concept SortBlockPivot = requires(const C c, int64_t p) {
   { c.above(p) } -> std::same_as<bool>;
 };
 
+// A block pivot that also answers for 64 positions at once: bit k of
+// c.up_stops(p) is set when position p + k is not below the pivot, bit k
+// of c.down_stops(p) when it is not above it.
+template <typename C>
+concept SortMaskPivot = SortBlockPivot<C> && requires(const C c, int64_t p) {
+  { c.up_stops(p) } -> std::same_as<uint64_t>;
+  { c.down_stops(p) } -> std::same_as<uint64_t>;
+};
+
+// The stops a scan of the partition has noted ahead, taken in its order:
+// note(vs, from, end) notes those of positions from..end - 1 (upward) or
+// from down to end + 1 (downward), at most 64, once the last noted are
+// taken; any() tells whether some are left; take() gives the next.  Kept
+// as a list of positions ...
+template <int DIR>  // 1 upward, -1 downward
+struct SortStops {
+  int64_t at[64];
+  int n = 0, t = 0;
+  bool any() const { return t < n; }
+  int64_t take() { return at[t++]; }
+  template <typename Vs>
+  void note(const Vs &vs, int64_t from, int64_t end) {
+    n = t = 0;
+    for (int64_t p = from; p != end; p += DIR) {
+      at[n] = p;
+      n += DIR > 0 ? !vs.below(p) : !vs.above(p);
+    }
+  }
+};
+// ... or, where the pivot answers for 64 positions at once, as the bits of
+// a mask, bit k for position base + k.
+struct SortMaskStopsUp {
+  uint64_t bits = 0;
+  int64_t base = 0;
+  bool any() const { return bits != 0; }
+  int64_t take() {
+    const int64_t p = base + __builtin_ctzll(bits);
+    bits &= bits - 1;
+    return p;
+  }
+  template <typename Vs>
+  void note(const Vs &vs, int64_t from, int64_t end) {
+    base = from;
+    bits = 0;
+    if (end - from == 64) {
+      bits = vs.up_stops(from);
+      return;
+    }
+    for (int64_t p = from; p < end; ++p) bits |= (uint64_t)!vs.below(p) << (p - from);
+  }
+};
+struct SortMaskStopsDown {
+  uint64_t bits = 0;
+  int64_t base = 0;
+  bool any() const { return bits != 0; }
+  int64_t take() {
+    const int b = 63 - __builtin_clzll(bits);
+    bits ^= uint64_t{1} << b;
+    return base + b;
+  }
+  template <typename Vs>
+  void note(const Vs &vs, int64_t from, int64_t end) {
+    base = end + 1;
+    bits = 0;
+    if (from - end == 64) {
+      bits = vs.down_stops(base);
+      return;
+    }
+    for (int64_t p = base; p <= from; ++p) bits |= (uint64_t)!vs.above(p) << (p - base);
+  }
+};
+
+// The poll's counter held in a local while a loop runs, so that the
+// loop's stores through byte pointers do not make every step reload and
+// store it: step() is poll_step(), and the counter goes back to the poll on
+// destruction.
+struct PollLocal {
+  int n = poll_counter;
+  PollLocal() = default;
+  PollLocal(const PollLocal &) = delete;
+  PollLocal &operator=(const PollLocal &) = delete;
+  ~PollLocal() { poll_counter = n; }
+  int step() {
+    if (++n >= pollrate) {
+      poll_counter = n;
+      poll_messages();
+      n = poll_counter;
+    }
+    return break_pending ? 1 : 0;
+  }
+  // n more steps run no poll.
+  bool room(int n_more) const { return pollrate - n > n_more; }
+};
+
 // The partition's exchanges, the same as the scans one position at a time
 // make (below), found without a branch per position.  The upward scan stops
 // at each position not below the pivot, the downward scan at each one not
@@ -82,18 +179,53 @@ concept SortBlockPivot = requires(const C c, int64_t p) {
 // exchanged from below, is not below the pivot).  The poll is counted once
 // per exchange step, as below.  Returns the position where the upward scan
 // ended, or lo - 2 on Break.
-template <typename Swap, typename Vs>
-int64_t sort_partition_blocks(int64_t lo, int64_t hi, Swap &swap, const Vs &vs) {
-  constexpr int B = 64;
-  int64_t up[B], down[B];          // stops noted ahead, in scan order
-  int nup = 0, tup = 0, ndown = 0, tdown = 0;  // counts noted and taken
-  int64_t uppos = lo, downpos = hi - 1;        // next positions to look at
+template <typename SwapRef, typename VsRef>
+int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const VsRef &vs_ref) {
+  // Local copies, which the stores of the exchanges cannot be taken to
+  // change, so that they stay in registers.
+  auto swap = swap_ref;
+  const auto vs = vs_ref;
+  constexpr bool masks = SortMaskPivot<VsRef>;
+  std::conditional_t<masks, SortMaskStopsUp, SortStops<1>> up;
+  std::conditional_t<masks, SortMaskStopsDown, SortStops<-1>> down;
+  PollLocal poll;
+  constexpr int64_t B = 64;
+  int64_t uppos = lo, downpos = hi - 1;  // next positions to look at
   int64_t i = hi, j = lo - 1;
   for (;;) {
-    if (poll_step()) return lo - 2;
+    // While both sides have stops noted, the steps below without the
+    // checks for more.  When the poll is not due within the 64 steps they
+    // can take at most, the steps are only counted: a Break is then seen
+    // at the first step after them, as if it had come a little later.
+    if (poll.room(B)) {
+      int steps = 0;
+      for (; up.any() && down.any(); swap(j, i)) {
+        ++steps;
+        j = up.take();
+        if (j >= i) {
+          poll.n += steps;
+          return i;
+        }
+        i = down.take();
+        if (i <= j) {
+          poll.n += steps;
+          return j;
+        }
+      }
+      poll.n += steps;
+    }
+    while (up.any() && down.any()) {
+      if (poll.step()) return lo - 2;
+      j = up.take();
+      if (j >= i) return i;
+      i = down.take();
+      if (i <= j) return j;
+      swap(j, i);
+    }
+    if (poll.step()) return lo - 2;
     for (;;) {
-      if (tup < nup) {
-        j = up[tup++];
+      if (up.any()) {
+        j = up.take();
         break;
       }
       if (uppos >= i) {
@@ -101,17 +233,13 @@ int64_t sort_partition_blocks(int64_t lo, int64_t hi, Swap &swap, const Vs &vs) 
         break;
       }
       const int64_t end = uppos + B < i ? uppos + B : i;
-      nup = tup = 0;
-      for (int64_t p = uppos; p < end; ++p) {
-        up[nup] = p;
-        nup += !vs.below(p);
-      }
+      up.note(vs, uppos, end);
       uppos = end;
     }
     if (j >= i) return i;
     for (;;) {
-      if (tdown < ndown) {
-        i = down[tdown++];
+      if (down.any()) {
+        i = down.take();
         break;
       }
       if (downpos <= j) {
@@ -119,11 +247,7 @@ int64_t sort_partition_blocks(int64_t lo, int64_t hi, Swap &swap, const Vs &vs) 
         break;
       }
       const int64_t end = downpos - B > j ? downpos - B : j;
-      ndown = tdown = 0;
-      for (int64_t p = downpos; p > end; --p) {
-        down[ndown] = p;
-        ndown += !vs.above(p);
-      }
+      down.note(vs, downpos, end);
       downpos = end;
     }
     if (i <= j) return j;
@@ -164,10 +288,24 @@ int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot)
       swap(j, hi);
       a1 = lo, b1 = j - 1, a2 = k, b2 = hi;
     } else {
+      int64_t l = j - 1;
+      if constexpr (SortMaskPivot<decltype(vs)>) {
+        // The runs equal to the pivot 64 positions at a time; a mask
+        // pivot's keys are equal to each other as they are to the pivot's.
+        for (uint64_t ne; k + 64 <= hi; k += 64)
+          if ((ne = ~(vs.up_stops(k) & vs.down_stops(k)))) {
+            k += __builtin_ctzll(ne);
+            break;
+          }
+        for (uint64_t ne; l - 64 >= lo; l -= 64)
+          if ((ne = ~(vs.up_stops(l - 63) & vs.down_stops(l - 63)))) {
+            l -= __builtin_clzll(ne);
+            break;
+          }
+      }
       while (k < hi && vs(k) == 0) ++k;
       swap(k, hi);
       a2 = k + 1, b2 = hi;
-      int64_t l = j - 1;
       while (l > lo && cmp(l, j) == 0) --l;
       a1 = lo, b1 = l;
     }

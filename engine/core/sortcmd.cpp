@@ -4,6 +4,9 @@
 #include "engine/core/sortcmd.h"
 
 #include <sys/mman.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -315,6 +318,40 @@ struct PackedPivot {
   }
   bool below(int64_t p) const { return r.at(p) < from; }
   bool above(int64_t p) const { return r.at(p) >= beyond; }
+#ifdef __SSE2__
+  // The rows answer for 64 positions from p at once, four by four.
+  uint64_t up_stops(int64_t p) const { return ~keys_below(p, from >> r.shift); }
+  uint64_t down_stops(int64_t p) const { return keys_below(p, beyond >> r.shift); }
+
+ private:
+  // Bit k: the key of the row of position p + k is below key (at most
+  // 2^32).  The keys compare as unsigned through a signed compare of both
+  // sides moved by 2^31; an 8-byte row's key, shifted down, fits in its
+  // low half.
+  uint64_t keys_below(int64_t p, uint64_t key) const {
+    const uint64_t bound = sizeof(Word) == 4 ? key << r.shift : key;
+    if (bound > UINT32_MAX) return ~uint64_t{0};
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i limit = _mm_set1_epi32((int32_t)((uint32_t)bound ^ 0x80000000u));
+    const unsigned char *q = r.rows + (size_t)(p - r.first) * sizeof(Word);
+    auto load = [](const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+    const __m128i shift = _mm_cvtsi32_si128(r.shift);
+    uint64_t bits = 0;
+    for (int k = 0; k < 16; ++k) {
+      __m128i v;
+      if constexpr (sizeof(Word) == 4) {
+        v = load(q + 16 * k);
+      } else {
+        const __m128 a = _mm_castsi128_ps(_mm_srl_epi64(load(q + 32 * k), shift));
+        const __m128 b = _mm_castsi128_ps(_mm_srl_epi64(load(q + 32 * k + 16), shift));
+        v = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+      }
+      v = _mm_xor_si128(v, flip);
+      bits |= (uint64_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, limit))) << (4 * k);
+    }
+    return bits;
+  }
+#endif
 };
 
 // Shuffles and sorts packed rows, then puts their map entries into the

@@ -17,6 +17,7 @@
 #include "engine/core/variables.h"
 #include "engine/interp/shuffle.h"
 #include "w/console.h"
+#include "w/uibackend.h"
 
 namespace {
 
@@ -44,8 +45,15 @@ int ref_cmp(const std::vector<int> &keys, int i, int j) {
 }
 
 // The steps the poll counts: one per neighbour compared by the scan, one
-// per exchange step of a partition.
+// per exchange step of a partition.  A Break at step ref_break_at (0:
+// none) stops everything before that step's work, as the poll does.
 int64_t ref_steps = 0;
+int64_t ref_break_at = 0;
+bool ref_broken = false;
+bool ref_step() {
+  if (++ref_steps == ref_break_at) ref_broken = true;
+  return ref_broken;
+}
 
 // The quicksort of positions lo..hi by cmp and swap, recursing on both
 // parts, the run equal to the pivot left out of both.
@@ -54,7 +62,7 @@ void ref_quick(int lo, int hi, Cmp &cmp, Swap &swap) {
   if (lo >= hi) return;
   int i = hi, j = lo - 1, k, r = 0;
   for (;;) {
-    ++ref_steps;
+    if (ref_step()) return;
     ++j;
     while ((r = cmp(j, hi)) < 0) ++j;
     k = j + 1;
@@ -63,28 +71,37 @@ void ref_quick(int lo, int hi, Cmp &cmp, Swap &swap) {
     if (j >= i) break;
     swap(j, i);
   }
+  int a1 = lo, b1, a2, b2 = hi;  // the two parts still to sort
   if (r != 0 || j == hi) {
     swap(j, hi);
-    ref_quick(lo, j - 1, cmp, swap);
-    ref_quick(k, hi, cmp, swap);
+    b1 = j - 1, a2 = k;
   } else {
     while (k < hi && cmp(k, hi) == 0) ++k;
     swap(k, hi);
-    ref_quick(k + 1, hi, cmp, swap);
+    a2 = k + 1;
     int l = j - 1;
     while (l > lo && cmp(l, j) == 0) --l;
-    ref_quick(lo, l, cmp, swap);
+    b1 = l;
   }
+  // The smaller part first, as the sort does: the order of the parts
+  // matters only when a Break stops the sort between them.
+  if (b1 - a1 > b2 - a2) {
+    std::swap(a1, a2);
+    std::swap(b1, b2);
+  }
+  ref_quick(a1, b1, cmp, swap);
+  if (!ref_broken) ref_quick(a2, b2, cmp, swap);
 }
 
 // The scan, shuffle, quicksort or reversal over lo..hi; exchanges is the
-// shuffle's count.  0 ascending or sorted, 1 reversed, 3 all equal.
+// shuffle's count.  0 ascending or sorted, 1 reversed, 3 all equal; -1 on
+// a Break in the scan.
 template <typename Cmp, typename Swap>
 int ref_range(int lo, int hi, int64_t exchanges, Cmp &cmp, Swap &swap) {
   int c = 0;
   bool unordered = false;
   for (int p = lo; p < hi && !unordered; ++p) {
-    ++ref_steps;
+    if (ref_step()) return -1;
     const int r = cmp(p, p + 1);
     if (r == 0) continue;
     if (c == 0) c = r;
@@ -118,9 +135,10 @@ void ref_sort(std::vector<int> keys, int first, int last, bool stable) {
   }
   auto cmp = [&keys](int p, int q) { return ref_cmp(keys, p, q); };
   auto swap = [](int p, int q) { data_swapobs(p, q); };
-  if (ref_range(first, last, (int64_t)last - first + 1, cmp, swap) != 3) {
+  const int order = ref_range(first, last, (int64_t)last - first + 1, cmp, swap);
+  if (order >= 0 && order != 3) {
     var_table.sort_list[0] = 0;
-    if (first == 1 && last == dataset.N) {
+    if (first == 1 && last == dataset.N && !ref_broken) {
       const size_t n = keys.size() - (stable ? 1 : 0);
       for (size_t k = 0; k < n; ++k) var_table.sort_list[k] = (int16_t)keys[k];
       var_table.sort_list[n] = 0;
@@ -273,9 +291,13 @@ struct IntKeyReference : DataArea {
 
 TEST_F(IntKeyReference, EveryRowWidthGivesTheOrderOfThePlainAlgorithm) {
   constexpr int32_t N = 6000;
-  enum { KID = 1, KB, KI, KL1000, KLMID, KLWIDE, KLMISS, KVARS = KLMISS };
+  // kb2: two values and a few missing, so that one scan of a partition
+  // stops at nearly every position; kbodd: one value but for a few, so
+  // that both do and the scans meet among stops noted ahead.
+  enum { KID = 1, KB, KI, KL1000, KLMID, KLWIDE, KLMISS, KB2, KBODD, KVARS = KBODD };
   for (auto [name, type] : {std::pair{"id", TYPE_LONG}, {"kb", TYPE_BYTE}, {"ki", TYPE_INT}, {"kl1000", TYPE_LONG},
-                            {"klmid", TYPE_LONG}, {"klwide", TYPE_LONG}, {"klmiss", TYPE_LONG}})
+                            {"klmid", TYPE_LONG}, {"klwide", TYPE_LONG}, {"klmiss", TYPE_LONG}, {"kb2", TYPE_BYTE},
+                            {"kbodd", TYPE_BYTE}})
     ASSERT_EQ(var_add(name, type), 0);
   ASSERT_EQ(data_growobs(N), 0);
   ASSERT_GT(dataset.tmaxobs, 1 << 17);  // room for map entries of 18 bits
@@ -301,6 +323,16 @@ TEST_F(IntKeyReference, EveryRowWidthGivesTheOrderOfThePlainAlgorithm) {
       data_putnum(KLMID, i, (double)((int)(next() % 50) * 40000 - 1000000));
       data_putnum(KLWIDE, i, (double)((int64_t)(next() % 9) * 500000000 - 2000000000));
       data_putnum(KLMISS, i, miss ? missing_value(m) : (double)(next() % 20));
+    }
+    uint64_t st2 = 5;
+    auto next2 = [&st2] {
+      st2 = st2 * 6364136223846793005ull + 1442695040888963407ull;
+      return (uint32_t)(st2 >> 33);
+    };
+    for (int i = 1; i <= N; ++i) {
+      const uint32_t r = next2();
+      data_putnum(KB2, i, r % 7 == 0 ? missing_value((int)(r % 3)) : (double)(r % 2));
+      data_putnum(KBODD, i, r % 797 == 0 ? (double)(r % 5) - 2 : 9);
     }
   };
   const int seeds[] = {1001, 7, 123456789, 2147483646};
@@ -403,24 +435,81 @@ TEST_F(SortReference, IndexSortsGiveTheOrderOfThePlainAlgorithm) {
 TEST_F(SortReference, ThePollCountsTheStepsOfThePlainAlgorithm) {
   // The sorts of numeric keys find their exchanges by blocks; the poll
   // still counts one step per neighbour scanned and per exchange step.
+  // With a small rate the poll runs inside the partitions, resetting the
+  // counter each time: what is left is the steps since the last poll.
   const int32_t saved_rate = pollrate;
-  pollrate = 1 << 30;
   const std::vector<int> key_lists[] = {{K}, {K1}, {K2}, {KF}, {KL}, {K1, K2}, {KF, K2, KL}};
-  for (const std::vector<int> &keys : key_lists) {
-    for (auto [first, last] : {std::pair{1, OBS}, std::pair{100, 900}}) {
-      fill();
-      rand_seed_set(1001);
-      poll_counter = 0;
-      ASSERT_EQ(sort_cmd_stable(keys.data(), (int)keys.size(), first, last, false), 0);
-      const int64_t got = poll_counter;
-      fill();
-      rand_seed_set(1001);
-      ref_steps = 0;
-      ref_sort(keys, first, last, false);
-      EXPECT_EQ(got, ref_steps) << keys[0] << " and " << keys.size() - 1 << " more, " << first << "/" << last;
+  for (int32_t rate : {1 << 30, 97, 1}) {
+    for (const std::vector<int> &keys : key_lists) {
+      for (auto [first, last] : {std::pair{1, OBS}, std::pair{100, 900}}) {
+        fill();
+        rand_seed_set(1001);
+        pollrate = rate;
+        poll_counter = 0;
+        ASSERT_EQ(sort_cmd_stable(keys.data(), (int)keys.size(), first, last, false), 0);
+        const int64_t got = poll_counter;
+        pollrate = saved_rate;
+        fill();
+        rand_seed_set(1001);
+        ref_steps = 0;
+        ref_sort(keys, first, last, false);
+        EXPECT_EQ(got, rate == 1 ? 0 : ref_steps % rate)
+            << keys[0] << " and " << keys.size() - 1 << " more, " << first << "/" << last << ", rate " << rate;
+      }
     }
   }
   pollrate = saved_rate;
+}
+
+TEST_F(SortReference, ABreakFromThePollStopsAtTheStepOfThePlainAlgorithm) {
+  // The console's drain asks for a Break at its n-th run; the poll runs
+  // every rate steps, so the Break comes at step n * rate, in the scan or
+  // inside a partition, where the steps between stops noted ahead may run
+  // uncounted one by one.  The sort answers 1 and leaves the order the
+  // plain algorithm has reached when it stops before that step.
+  static int drains_left = 0;
+  const UiBackend *saved = &ui();
+  UiBackend breaking = *saved;
+  breaking.drain = [] {
+    if (--drains_left == 0) break_pending = 1;
+  };
+  const int32_t saved_rate = pollrate, saved_time = polltime;
+  polltime = 0;
+  const std::vector<int> key_lists[] = {{K}, {K1}, {KL}, {S}, {K1, K2}};
+  for (int32_t rate : {1, 7, 1000}) {
+    for (int drains : {1, 3, 60}) {
+      for (const std::vector<int> &keys : key_lists) {
+        std::vector<int> got, want;
+        std::vector<int> got_list, want_list;
+        int rc = -1;
+        fill();
+        var_table.sort_list[0] = K2, var_table.sort_list[1] = 0;
+        rand_seed_set(1001);
+        ui_set_backend(&breaking);
+        pollrate = rate;
+        poll_counter = 0;
+        drains_left = drains;
+        rc = sort_cmd_stable(keys.data(), (int)keys.size(), 1, OBS, false);
+        ui_set_backend(saved);
+        pollrate = saved_rate;
+        break_pending = 0;
+        got = ids(), got_list = sort_list();
+        EXPECT_TRUE(map_is_permutation());
+        fill();
+        var_table.sort_list[0] = K2, var_table.sort_list[1] = 0;
+        rand_seed_set(1001);
+        ref_steps = 0, ref_break_at = (int64_t)drains * rate, ref_broken = false;
+        ref_sort(keys, 1, OBS, false);
+        want = ids(), want_list = sort_list();
+        EXPECT_EQ(rc, ref_broken ? 1 : 0) << keys[0] << ", rate " << rate << ", drains " << drains;
+        EXPECT_EQ(got, want) << keys[0] << ", rate " << rate << ", drains " << drains;
+        EXPECT_EQ(got_list, want_list) << keys[0] << ", rate " << rate << ", drains " << drains;
+        ref_break_at = 0, ref_broken = false;
+      }
+    }
+  }
+  pollrate = saved_rate;
+  polltime = saved_time;
 }
 
 TEST_F(SortReference, BreakLeavesThePartialOrderReached) {
