@@ -291,8 +291,10 @@ inline void put_count_other(cls_key element) {
 
 // Raises the count of an element about to be stored.
 inline void put_count_up(cls_key element) {
-  if (element == put_path.elem) ++put_path.elem_item->refcount;
-  else put_count_other(element);
+  if (element == put_path.elem) [[likely]]
+    ++put_path.elem_item->refcount;
+  else
+    put_count_other(element);
 }
 
 // Frees every item of the table, linked or not, without releasing anything.
@@ -677,7 +679,9 @@ static inline int put_into(cls_key *slot, char *d, int32_t index, int32_t highes
                            cls_key element) {
   const cls_key old = *slot;
   *slot = element;
-  if (element && index > highest) memcpy(d + offsetof(cls_array, highest), &index, 4);
+  // Mostly an append, which raises it.
+  if (element && index > highest) [[likely]]
+    memcpy(d + offsetof(cls_array, highest), &index, 4);
   return old ? cls_decref(old) : 0;
 }
 
@@ -830,7 +834,7 @@ int cls_array_put(cls_key array, int32_t index, cls_key element) {
   const PutPath &pp = put_path;
   if (array == pp.array) {
     const uint32_t i = (uint32_t)index - (uint32_t)pp.leaf_base;
-    if (i < pp.leaf_span) {
+    if (i < pp.leaf_span) [[likely]] {
       char *d = pp.data;
       int32_t highest;
       memcpy(&highest, d + offsetof(cls_array, highest), 4);
