@@ -58,6 +58,7 @@ struct Store {
   uint32_t live = 0;
   cls_key buckets[CLS_NBUCKETS] = {};
   cls_key head = CLS_NULL;  // newest item of the item list
+  cls_item *head_item = nullptr;  // and its address
   cls_key sentinel = CLS_NULL;
 };
 // Never destroyed: items still in the store at exit stay reachable.
@@ -205,8 +206,9 @@ inline uint32_t item_size(const cls_item *it) { return it->flags & CLS_SIZE_MAX;
 void link_list(cls_key k, cls_item *it) {
   it->older = store.head;
   it->newer = CLS_NULL;
-  if (cls_item *h = cls_item_of(store.head)) h->newer = k;
+  if (cls_item *h = store.head_item) h->newer = k;
   store.head = k;
+  store.head_item = it;
 }
 
 // The full 32-bit hash of a name, of which cls_hash is the bucket.
@@ -256,8 +258,16 @@ struct PutPath {
   cls_key *leaf;
   int32_t leaf_base;
   uint32_t leaf_span;
+  // The element of the latest store and its item while that item lives, so
+  // that a run of stores of one element raises its count without the
+  // handle table.  While none is known the key is null and the item a
+  // stand-in whose count nothing reads: a null element finds it too.
+  cls_key elem;
+  cls_item *elem_item;
 };
-PutPath put_path = {};
+cls_item no_elem = {};
+PutPath put_path = {CLS_NULL, nullptr, nullptr, CLS_NULL, 0, 0, {}, {}, {}, nullptr,
+                    0, 0, CLS_NULL, &no_elem};
 
 void forget_put_path() {
   put_path.array = CLS_NULL;
@@ -265,6 +275,26 @@ void forget_put_path() {
   put_path.data = nullptr;
   put_path.levels = 0;
   put_path.leaf_span = 0;
+  put_path.elem = CLS_NULL;
+  put_path.elem_item = &no_elem;
+}
+
+// Raises the count of an element other than the remembered one, which it
+// becomes (a null element has no count and is not remembered).
+inline void put_count_other(cls_key element) {
+  if (cls_item *e = item_at(element)) {
+    ++e->refcount;
+    put_path.elem = element;
+    put_path.elem_item = e;
+  }
+}
+
+// Raises the count of an element about to be stored.
+inline void put_count_up(cls_key element) {
+  if (element == put_path.elem) [[likely]]
+    ++put_path.elem_item->refcount;
+  else
+    put_count_other(element);
 }
 
 // Frees every item of the table, linked or not, without releasing anything.
@@ -281,6 +311,7 @@ void free_every_item() {
   store.npages = 0;
   store.live = 0;
   store.head = store.sentinel = CLS_NULL;
+  store.head_item = nullptr;
   std::fill(std::begin(store.buckets), std::end(store.buckets), CLS_NULL);
   forget_put_path();
 }
@@ -492,8 +523,9 @@ int cls_rekey(cls_key newkey, cls_key oldkey) {
       if (src->refcount <= 0) cls_free_item(newkey);
       return 4050;
     }
-    // An array store remembers the array only while it stays one.
-    if (tk == put_path.array) forget_put_path();
+    // An array store remembers the array only while it stays one, and an
+    // element only while its content is the one it had.
+    if (tk == put_path.array || tk == put_path.elem) forget_put_path();
     target->flags = (target->flags & ~(15u << 25)) | ((uint32_t)CLS_KEY << 25);
     memcpy(cls_item_data(target), &newkey, sizeof newkey);
     cls_incref(newkey);
@@ -507,7 +539,7 @@ int cls_rekey(cls_key newkey, cls_key oldkey) {
   target = cls_item_of(tk);
   src = cls_item_of(newkey);
   if (!target || !src) return 4010;
-  if (tk == put_path.array) forget_put_path();
+  if (tk == put_path.array || tk == put_path.elem) forget_put_path();
   target->flags = (target->flags & ~(15u << 25)) | (src->flags & (15u << 25));
   memcpy(cls_item_data(target), cls_item_data(src), item_size(src));
   if (src->refcount <= 0) cls_free_item(newkey);
@@ -544,6 +576,7 @@ void cls_free_item(cls_key key) {
     cls_item *older = cls_item_of(it->older);
     if (key == store.head) {
       store.head = it->older;
+      store.head_item = older;
       if (older) older->newer = CLS_NULL;
     } else {
       if (older) older->newer = it->newer;
@@ -557,7 +590,8 @@ void cls_free_item(cls_key key) {
     store.buckets[cls_hash(cls_item_name(it, nm))] = it->newer;
     if (cls_item *newer = cls_item_of(it->newer)) newer->older = CLS_NULL;
   }
-  if (key == put_path.array || item_type(it) == CLS_NODE) forget_put_path();
+  if (key == put_path.array || key == put_path.elem || item_type(it) == CLS_NODE)
+    forget_put_path();
   handle_drop(key);
 }
 
@@ -645,7 +679,9 @@ static inline int put_into(cls_key *slot, char *d, int32_t index, int32_t highes
                            cls_key element) {
   const cls_key old = *slot;
   *slot = element;
-  if (element && index > highest) memcpy(d + offsetof(cls_array, highest), &index, 4);
+  // Mostly an append, which raises it.
+  if (element && index > highest) [[likely]]
+    memcpy(d + offsetof(cls_array, highest), &index, 4);
   return old ? cls_decref(old) : 0;
 }
 
@@ -699,13 +735,42 @@ static int array_put_slow(cls_key array, int32_t index, cls_key element);
   if (!d || (uint32_t)index >= (uint32_t)pp.capacity) return array_put_slow(array, index, element);
   int l = std::max(pp.levels - 2, 0);
   while (l > 0 && (uint32_t)index - (uint32_t)pp.base[l] >= (uint32_t)pp.span[l]) --l;
-  if (cls_item *e = item_at(element)) ++e->refcount;
+  put_count_up(element);
   cls_key *slot;
   if (int rc = path_descend(l, index, pp.leaf_span, &slot)) {
     (void)cls_refcount_lower(element);
     return rc;
   }
   return put_into(slot, d, index, highest, element);
+}
+
+// A store of the index just past the remembered leaf, when the leaf's
+// parent holds it: the usual step of appending, into the next leaf under
+// the same parent (made when absent), without the descent.  Anything else
+// goes through put_by_path.
+[[gnu::noinline]] static int put_next_leaf(cls_key array, int32_t index, cls_key element) {
+  PutPath &pp = put_path;
+  const int p = pp.levels - 2;
+  if (p < 0 || pp.leaf_span != CLS_FANOUT) return put_by_path(array, index, element);
+  const uint32_t rel = (uint32_t)index - (uint32_t)pp.base[p];
+  if (rel >= (uint32_t)pp.span[p]) return put_by_path(array, index, element);
+  char *d = pp.data;
+  int32_t highest;
+  memcpy(&highest, d + offsetof(cls_array, highest), 4);
+  cls_key *in_parent = pp.slots[p] + rel / CLS_FANOUT;
+  put_count_up(element);
+  cls_key *leaf;
+  if (*in_parent) {
+    leaf = reinterpret_cast<cls_key *>(cls_item_data(item_at(*in_parent)));
+  } else if (int rc = pool_node_new(in_parent, &leaf)) {
+    (void)cls_refcount_lower(element);
+    return rc;
+  }
+  pp.base[p + 1] = index;
+  pp.slots[p + 1] = leaf;
+  pp.leaf = leaf;
+  pp.leaf_base = index;
+  return put_into(leaf, d, index, highest, element);
 }
 
 // cls_array_put through the handle table and from the root when needed.
@@ -717,7 +782,7 @@ static int array_put_slow(cls_key array, int32_t index, cls_key element);
   memcpy(&a, d, sizeof a);
   // Indices reach 10^9 at most, so that the capacity stays a 32-bit word.
   if (index < 0 || index >= 1000000000 || a.fanout < 2) return 4001;
-  if (cls_item *e = item_at(element)) ++e->refcount;
+  put_count_up(element);
   auto give_back = [&](int rc) {
     (void)cls_refcount_lower(element);
     memcpy(d, &a, sizeof a);
@@ -764,15 +829,19 @@ static int array_put_slow(cls_key array, int32_t index, cls_key element);
 int cls_array_put(cls_key array, int32_t index, cls_key element) {
   // Most stores go to the leaf node of the store before (appending,
   // filling): then neither the array nor the node is looked up again.
+  // The tree is the remembered one: a tree changes only by growing here,
+  // by freeing nodes or by cls_rekey, and the last two forget the path.
   const PutPath &pp = put_path;
   if (array == pp.array) {
     const uint32_t i = (uint32_t)index - (uint32_t)pp.leaf_base;
-    if (i < pp.leaf_span) {
+    if (i < pp.leaf_span) [[likely]] {
+      char *d = pp.data;
       int32_t highest;
-      if (char *d = path_data(&highest)) {
-        if (cls_item *e = item_at(element)) ++e->refcount;
-        return put_into(pp.leaf + i, d, index, highest, element);
-      }
+      memcpy(&highest, d + offsetof(cls_array, highest), 4);
+      put_count_up(element);
+      return put_into(pp.leaf + i, d, index, highest, element);
+    } else if (i == pp.leaf_span) {
+      return put_next_leaf(array, index, element);
     } else if (pp.leaf_span) {
       return put_by_path(array, index, element);
     }
@@ -1152,6 +1221,7 @@ int cls_store_init() {
   if (store.live) free_every_item();
   std::fill(std::begin(store.buckets), std::end(store.buckets), CLS_NULL);
   store.head = store.sentinel = CLS_NULL;
+  store.head_item = nullptr;
   auto *it = static_cast<cls_item *>(mem_alloc_raw(sizeof(cls_item)));
   if (!it) return -950;
   *it = cls_item{CLS_NULL, CLS_NULL, 0, 0};
@@ -1160,6 +1230,7 @@ int cls_store_init() {
     return -950;
   }
   store.head = store.sentinel;
+  store.head_item = it;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "class_fixture.h"
+#include "engine/class/clsitem.h"
 #include "engine/class/clsnamed.h"
 
 namespace {
@@ -275,6 +276,137 @@ TEST_F(Store, FreedNodeReadIsCaught) {
   ASSERT_EQ(cls_array_free(keep), 0);
 }
 #endif
+
+// The item list from its oldest item after the sentinel to its newest,
+// each link checked against its neighbour's; the number of items on it.
+static int32_t walk_item_list() {
+  int32_t n = 0;
+  cls_key older = CLS_NULL;
+  for (cls_key k = cls_list_oldest(); k; k = cls_item_of(k)->newer) {
+    const cls_item *it = cls_item_of(k);
+    EXPECT_NE(it, nullptr) << "key " << k;
+    if (!it) break;
+    if (older) {
+      EXPECT_EQ(it->older, older) << "key " << k;
+    }
+    older = k;
+    ++n;
+  }
+  return n;
+}
+
+// A run of stores of one element raises its count without looking the
+// element up each time; whatever happens to the element, the array or its
+// nodes between two stores, the counts and slots must come out as if every
+// store had looked everything up.
+TEST_F(Store, StoresOfOneElementAfterChanges) {
+  struct Case {
+    const char *what;
+    void (*between)(cls_key a, cls_key b, cls_key *e);
+  };
+  const Case cases[] = {
+      {"nothing", [](cls_key, cls_key, cls_key *) {}},
+      {"stored into another array", [](cls_key, cls_key b, cls_key *e) {
+         ASSERT_EQ(cls_array_put(b, 0, *e), 0);
+         ASSERT_EQ(cls_array_put(b, 1, *e), 0);
+       }},
+      {"another array's nodes freed", [](cls_key, cls_key b, cls_key *e) {
+         ASSERT_EQ(cls_array_put(b, 0, *e), 0);
+         ASSERT_EQ(cls_array_clear(b), 0);
+       }},
+      {"stored over itself", [](cls_key a, cls_key, cls_key *e) {
+         ASSERT_EQ(cls_array_put(a, 2, *e), 0);
+       }},
+      {"count raised and lowered elsewhere", [](cls_key, cls_key, cls_key *e) {
+         cls_incref(*e);
+         cls_incref(*e);
+         (void)cls_refcount_lower(*e);
+         (void)cls_refcount_lower(*e);
+       }},
+      {"a null element", [](cls_key a, cls_key, cls_key *) {
+         ASSERT_EQ(cls_array_put(a, 40, CLS_NULL), 0);
+       }},
+      {"rekeyed to a longer text", [](cls_key, cls_key, cls_key *e) {
+         cls_key longer;
+         ASSERT_EQ(cls_new_string(&longer, nullptr, "a text longer than the first one"), 0);
+         ASSERT_EQ(cls_rekey(longer, *e), 0);
+       }},
+  };
+  for (const Case &c : cases) {
+    const cls_key a = array(), b = array();
+    cls_key e = str("e");
+    cls_incref(e);  // held here too
+    for (int32_t i = 0; i < 5; ++i) ASSERT_EQ(cls_array_put(a, i, e), 0) << c.what;
+    c.between(a, b, &e);
+    if (HasFatalFailure()) return;
+    const int32_t before = cls_refcount(e);
+    for (int32_t i = 5; i < 25; ++i) ASSERT_EQ(cls_array_put(a, i, e), 0) << c.what;
+    EXPECT_EQ(cls_refcount(e), before + 20) << c.what;
+    for (int32_t i = 0; i < 25; ++i) EXPECT_EQ(cls_array_get(a, i), e) << c.what << " at " << i;
+    EXPECT_EQ(info(a).highest, 24) << c.what;
+    ASSERT_EQ(cls_array_free(a), 0);
+    ASSERT_EQ(cls_array_free(b), 0);
+    EXPECT_EQ(cls_refcount(e), 1) << c.what;
+    ASSERT_EQ(cls_decref(e), 0);
+    EXPECT_EQ(cls_lookup(e, nullptr, nullptr, nullptr), nullptr) << c.what;
+  }
+  // Freed between two stores: its key designates nothing and takes no
+  // count, and an item made afterwards (which may take the freed memory)
+  // counts its own stores only.
+  const cls_key a = array();
+  const cls_key e = str("e");
+  for (int32_t i = 0; i < 3; ++i) ASSERT_EQ(cls_array_put(a, i, e), 0);
+  ASSERT_EQ(cls_array_put(a, 0, CLS_NULL), 0);
+  ASSERT_EQ(cls_array_put(a, 1, CLS_NULL), 0);
+  ASSERT_EQ(cls_array_put(a, 2, CLS_NULL), 0);
+  EXPECT_EQ(cls_lookup(e, nullptr, nullptr, nullptr), nullptr);
+  const cls_key f = str("f");
+  ASSERT_EQ(cls_array_put(a, 3, e), 0);
+  ASSERT_EQ(cls_array_put(a, 4, f), 0);
+  ASSERT_EQ(cls_array_put(a, 5, e), 0);
+  ASSERT_EQ(cls_array_put(a, 6, f), 0);
+  EXPECT_EQ(cls_refcount(f), 2);
+  EXPECT_EQ(cls_lookup(e, nullptr, nullptr, nullptr), nullptr);
+  ASSERT_EQ(cls_array_free(a), 0);
+  EXPECT_EQ(cls_lookup(f, nullptr, nullptr, nullptr), nullptr);
+}
+
+// A node joins the item list after its newest item, which the store keeps
+// at hand; the newest freed between two nodes, or the whole store freed,
+// must leave a list whose links agree.
+TEST_F(Store, NodesJoinTheItemList) {
+  const cls_key a = array();
+  const cls_key e = str("e");
+  cls_incref(e);
+  EXPECT_EQ(walk_item_list(), 2);
+  ASSERT_EQ(cls_array_put(a, 0, e), 0);  // the root, a leaf
+  EXPECT_EQ(walk_item_list(), 3);
+  // The newest item is freed before the next node is made.
+  cls_free_item(str("newest"));
+  ASSERT_EQ(cls_array_put(a, 10, e), 0);  // a new root and a leaf
+  EXPECT_EQ(walk_item_list(), 5);
+  // The newest is a node, freed with its array's other nodes.
+  const cls_key b = array();
+  ASSERT_EQ(cls_array_put(b, 0, e), 0);
+  ASSERT_EQ(cls_array_clear(b), 0);
+  ASSERT_EQ(cls_array_put(a, 20, e), 0);
+  EXPECT_EQ(walk_item_list(), 7);
+  ASSERT_EQ(cls_array_free(b), 0);
+  for (int32_t i = 21; i < 300; ++i) ASSERT_EQ(cls_array_put(a, i, e), 0);
+  EXPECT_EQ(walk_item_list(), 2 + 30 + 3 + 1);  // 30 leaves, 3 inner nodes, a root
+  ASSERT_EQ(cls_array_free(a), 0);
+  EXPECT_EQ(walk_item_list(), 1);
+  EXPECT_EQ(cls_refcount(e), 1);
+  ASSERT_EQ(cls_decref(e), 0);
+  // After the wholesale free the sentinel is the newest item again.
+  const cls_key c = array();
+  ASSERT_EQ(cls_array_put(c, 0, CLS_NULL), 0);
+  cls_free_all();
+  const cls_key d = array();
+  ASSERT_EQ(cls_array_put(d, 5, CLS_NULL), 0);
+  EXPECT_EQ(walk_item_list(), 2);
+  ASSERT_EQ(cls_array_free(d), 0);
+}
 
 // An array turned into a key item by a longer item of another type is no
 // longer stored into, though the store before went to its leaf.
