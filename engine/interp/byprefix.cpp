@@ -278,6 +278,9 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
   by_state.varcount_mark = -1;
   if (++by_loop_serial == 0) by_loop_serial = 1;
   set_pass(1);
+  // Each group's fit clears and posts the same results: their objects are
+  // kept aside between groups and taken back.
+  const bool kept = eret_keep_between(true);
   int rc = 0;
   for (int32_t prev_end = 0;;) {
     out_class = OUT_TEXT;
@@ -305,6 +308,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     prev_end = last;
     if (ran) set_pass(2);
   }
+  (void)eret_keep_between(kept);
   // A command that keeps what it made (or loses it on failure) says so
   // through the mark.
   if (by_state.varcount_mark >= 0 && by_state.varcount_mark <= var_table.count) {
