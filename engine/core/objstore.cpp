@@ -315,20 +315,16 @@ void obj_retire(void *obj) {
   ++obj_generation;
 }
 
-void obj_retire_type(int type) {
+// Applies fn to every object of type, each leaving the type's list.
+static void empty_type(int type, void (*fn)(void *)) {
   if (!type_ok(type)) return;
-  while (types[type]) obj_retire(obj_payload(types[type]));
+  while (types[type]) fn(obj_payload(types[type]));
 }
 
+void obj_retire_type(int type) { empty_type(type, obj_retire); }
+
 void obj_retired_drop() {
-  if (!retired) return;
-  while (NamedObject *o = retired) {
-    retired = o->tnext;
-    chain_unlink(o);
-    group_unlink(o);
-    block_free(o);
-  }
-  ++obj_generation;
+  while (retired) obj_delete(obj_payload(retired));
 }
 
 // The retired object of name and type whose block is of the size class a
@@ -515,10 +511,7 @@ void obj_delete(void *obj) {
   ++obj_generation;
 }
 
-void obj_delete_type(int type) {
-  if (!type_ok(type)) return;
-  while (types[type]) obj_delete(obj_payload(types[type]));
-}
+void obj_delete_type(int type) { empty_type(type, obj_delete); }
 
 void obj_delete_all() {
   obj_retired_drop();
