@@ -31,7 +31,7 @@ static inline uint32_t name_hash(const char *name) {
 }
 
 static bool name_ok(const char *name) {
-  bool ok = obj_name_len(name) <= (size_t)OBJ_NAME_MAX;
+  bool ok = strnlen(name, OBJ_NAME_MAX + 1) <= (size_t)OBJ_NAME_MAX;
   assert(ok && "object name over 32 characters");
   return ok;
 }

@@ -27,14 +27,6 @@ struct NamedObject {
   char name[OBJ_NAME_MAX + 1];
 };
 
-// The length of name when at most OBJ_NAME_MAX, else OBJ_NAME_MAX + 1;
-// names are short, so the bytes are counted in place, without a call.
-inline size_t obj_name_len(const char *name) {
-  size_t n = 0;
-  while (n <= (size_t)OBJ_NAME_MAX && name[n]) ++n;
-  return n;
-}
-
 inline NamedObject *obj_head(void *payload) {
   return reinterpret_cast<NamedObject *>(static_cast<char *>(payload) - sizeof(NamedObject));
 }

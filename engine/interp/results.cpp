@@ -34,7 +34,7 @@ constexpr int EST_RECORD_KIND = 49;
 constexpr int SCALAR_KIND = 15;
 constexpr int MATRIX_KIND = 9, MATRIX_ROWS_KIND = 11, MATRIX_COLS_KIND = 10;
 
-bool fits(const char *name) { return obj_name_len(name) <= (size_t)OBJ_NAME_MAX; }
+bool fits(const char *name) { return strlen(name) <= (size_t)OBJ_NAME_MAX; }
 
 // A number object of kind; 950 after the store's message.
 int put_num(const char *name, int kind, double value) {
@@ -262,7 +262,7 @@ bool rret_slot(int i, const char **name, double *value) {
 
 int eret_setnum(const char *name, double value) {
   static_assert(RES_NAME_SIZE == OBJ_NAME_MAX + 1, "a fast slot holds any object name");
-  const size_t n = obj_name_len(name);
+  const size_t n = strnlen(name, OBJ_NAME_MAX + 1);
   if (n > (size_t)OBJ_NAME_MAX) return 198;
   if (res_store.ecount < RES_FAST_SLOTS) {
     const int i = res_store.ecount++;
