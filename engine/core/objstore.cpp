@@ -102,21 +102,12 @@ static uint32_t index_used = 0;  // distinct names
 static inline uint32_t index_mask() { return (1u << index_bits) - 1; }
 static inline uint32_t slot_home(uint32_t h) { return (h * 0x9E3779B1u) >> (32 - index_bits); }
 
-// Whether a stored name equals name.  Names are short and the full hashes
-// already agree, so a byte loop in place costs less than a call.
-static inline bool same_name(const char *stored, const char *name) {
-  for (;; ++stored, ++name) {
-    if (*stored != *name) return false;
-    if (!*name) return true;
-  }
-}
-
 // The slot of name, or the empty slot where it would go.
 static inline uint32_t index_probe(uint32_t h, const char *name) {
   uint32_t mask = index_mask();
   for (uint32_t i = slot_home(h);; i = (i + 1) & mask) {
     const NameSlot &s = index_slots[i];
-    if (!s.head || (s.hash == h && same_name(s.head->name, name))) return i;
+    if (!s.head || (s.hash == h && strcmp(s.head->name, name) == 0)) return i;
   }
 }
 
