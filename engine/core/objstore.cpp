@@ -273,6 +273,75 @@ static void block_free(NamedObject *o) {
   mem_free(o);
 }
 
+// ---- retired objects ---------------------------------------------------------------
+// A retired object stays in its hash chain and name group and keeps its
+// block; it leaves its type list for the list below, its type reading
+// RETIRED and its own type kept in attr2 until it is taken back.
+
+constexpr int32_t RETIRED = -2;
+static NamedObject *retired = nullptr;
+
+static void retired_unlink(NamedObject *o) {
+  if (o->tprev) o->tprev->tnext = o->tnext;
+  else retired = o->tnext;
+  if (o->tnext) o->tnext->tprev = o->tprev;
+}
+
+static void retired_link(NamedObject *o) {
+  o->attr2 = o->type;
+  o->type = RETIRED;
+  o->tprev = nullptr;
+  o->tnext = retired;
+  if (retired) retired->tprev = o;
+  retired = o;
+}
+
+void obj_retire(void *obj) {
+  if (!obj) return;
+  NamedObject *o = obj_head(obj);
+  if (o->type == RETIRED) return;
+  if (obj == obj_prog_current) obj_prog_current = nullptr;
+  list_unlink(o);
+  retired_link(o);
+  ++obj_generation;
+}
+
+// Applies fn to every object of type, each leaving the type's list.
+static void empty_type(int type, void (*fn)(void *)) {
+  if (!type_ok(type)) return;
+  while (types[type]) fn(obj_payload(types[type]));
+}
+
+void obj_retire_type(int type) { empty_type(type, obj_retire); }
+
+void obj_retired_drop() {
+  while (retired) obj_delete(obj_payload(retired));
+}
+
+// The retired object of name and type whose block is of the size class a
+// new payload of size bytes would get, put back where a new object would
+// go; NULL when there is none.  While a test's failure seam is set nothing
+// comes back, so that every request reaches the allocator.
+static void *revive(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
+  const uint64_t total = (uint64_t)sizeof(NamedObject) + size;
+  if (mem_fail_hook || total > CACHE_MAX) return nullptr;
+  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext) {
+    if (o->type != RETIRED || o->attr2 != type) continue;
+    if (block_bytes(total) != mem_block_size(o)) return nullptr;
+    retired_unlink(o);
+    o->type = type;
+    list_link(o);
+    chain_to_front(o);
+    o->hits = 0;
+    o->capacity = o->size = size;
+    o->attr1 = attr1;
+    o->attr2 = attr2;
+    ++obj_generation;
+    return obj_payload(o);
+  }
+  return nullptr;
+}
+
 // ---- creation ------------------------------------------------------------------
 
 void obj_reset() {
@@ -282,10 +351,13 @@ void obj_reset() {
   if (index_slots) memset(index_slots, 0, sizeof(NameSlot) << index_bits);
   index_used = 0;
   obj_prog_current = nullptr;
+  retired = nullptr;
 }
 
 void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
   if (!name_ok(name) || !type_ok(type)) return nullptr;
+  if (retired)
+    if (void *p = revive(name, type, attr1, attr2, size)) return p;
   uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   void *block = total <= UINT32_MAX && index_reserve() ? block_alloc(total) : nullptr;
   if (!block) return obj_nomem(name, type);
@@ -395,13 +467,14 @@ void *obj_lookup(const char *name, int type) {
 
 void *obj_find_anytype(const char *name) {
   NamedObject *o = name_group(name_hash(name), name);
+  while (o && o->type == RETIRED) o = o->nnext;
   return o ? obj_payload(o) : nullptr;
 }
 
 void *obj_find_next(void *obj, int type) {
   if (!obj) return nullptr;
   for (NamedObject *o = obj_head(obj)->nnext; o; o = o->nnext)
-    if (type == -1 || o->type == type) return obj_payload(o);
+    if (type == -1 ? o->type != RETIRED : o->type == type) return obj_payload(o);
   return nullptr;
 }
 
@@ -423,17 +496,16 @@ void obj_delete(void *obj) {
   NamedObject *o = obj_head(obj);
   chain_unlink(o);
   group_unlink(o);
-  list_unlink(o);
+  if (o->type == RETIRED) retired_unlink(o);
+  else list_unlink(o);
   block_free(o);
   ++obj_generation;
 }
 
-void obj_delete_type(int type) {
-  if (!type_ok(type)) return;
-  while (types[type]) obj_delete(obj_payload(types[type]));
-}
+void obj_delete_type(int type) { empty_type(type, obj_delete); }
 
 void obj_delete_all() {
+  obj_retired_drop();
   for (int t = 0; t < OBJ_NTYPES; ++t)
     while (types[t]) obj_delete(obj_payload(types[t]));
 }

@@ -67,6 +67,7 @@ void obj_hit(void *obj);
 // repeats a lookup may keep its address and call obj_hit instead.
 extern uint64_t obj_generation;
 void *obj_lookup(const char *name, int type);
+// The first object of name of any type (retired objects are none).
 void *obj_find_anytype(const char *name);
 // Next object after obj in its chain with the same name and the type (-1 any).
 void *obj_find_next(void *obj, int type);
@@ -78,6 +79,16 @@ void *obj_fetch(const char *name, int type, int32_t *attr1, void *dst, int32_t c
 void obj_delete(void *obj);
 void obj_delete_type(int type);
 void obj_delete_all();
+// Puts every object of type aside, or one object: a retired object is in no
+// type list and no look-up by type finds it, but it keeps its name and
+// block, so that the next obj_create of the same name and type with a
+// payload of the same size class takes it back (placed as a new object
+// would be) instead of making a block.  obj_retired_drop deletes those
+// still aside.  For a run of commands that clear and repost the same
+// results over and over.
+void obj_retire_type(int type);
+void obj_retire(void *obj);
+void obj_retired_drop();
 void obj_settype(void *obj, int type);
 // Moves the whole list of type from, in order, in front of the list of to.
 void obj_movetype(int from, int to);

@@ -141,15 +141,6 @@ static bool excluded_by(const unsigned char *rec, const ExcludeCell *c, size_t n
   return false;
 }
 
-// The byte marker: "(e)" when asked for and present, else a scratch byte.
-static int marker_var(int use_e) {
-  if (use_e) {
-    const int e = var_index_last("(e)");
-    if (e) return e;
-  }
-  return var_add_delete(TYPE_BYTE, true);
-}
-
 // Observations from..to excluded: 0 in the marker (when clear_m), the
 // outcome marker and the weight variable.
 static void sample_clear(int m, bool clear_m, int ov, int wv, int32_t from, int32_t to) {
@@ -158,6 +149,55 @@ static void sample_clear(int m, bool clear_m, int ov, int wv, int32_t from, int3
     if (ov) data_putlong(ov, i, 0);
     if (wv) data_putnum(wv, i, 0);
   }
+}
+
+// The marking of observations first..last when nothing but up to eight
+// double cells decides (no if condition, no weight, no outcome marker):
+// the offsets sit in a local array, which the marker's byte writes cannot
+// alias, padded with the first cell's to a fixed count so that the test
+// has no loop of its own (a cell read twice leaves the largest value as it
+// is).  The number kept, or -1 after a Break (the rest of the range then
+// excluded).
+template <size_t NC>
+static int32_t mark_plain_n(int m, int32_t first, int32_t last, const int32_t *cell_offs) {
+  int32_t offs[NC > 0 ? NC : 1] = {};
+  for (size_t k = 0; k < NC; ++k) offs[k] = cell_offs[k];
+  unsigned char *const base = dataset.base;
+  const int32_t *const map = dataset.map;
+  const size_t width = (size_t)dataset.width, moff = (size_t)var_table.offsets[m - 1];
+  int32_t kept = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    if (poll_step()) return sample_clear(m, true, 0, 0, i, last), -1;
+    unsigned char *rec = base + (size_t)map[i - 1] * width;
+    double top = -HUGE_VAL;
+    for (size_t k = 0; k < NC; ++k) {
+      double x;
+      memcpy(&x, rec + offs[k], 8);
+      top = x > top ? x : top;
+    }
+    const bool keep = !is_missing(top);
+    rec[moff] = keep ? 1 : 0;
+    kept += keep ? 1 : 0;
+  }
+  return kept;
+}
+
+static int32_t mark_plain(int m, int32_t first, int32_t last, const ExcludeCell *cell, size_t ncell) {
+  int32_t offs[8];
+  for (size_t k = 0; k < 8; ++k) offs[k] = k < ncell ? cell[k].off : ncell ? cell[0].off : 0;
+  if (ncell == 0) return mark_plain_n<0>(m, first, last, offs);
+  if (ncell <= 2) return mark_plain_n<2>(m, first, last, offs);
+  if (ncell <= 4) return mark_plain_n<4>(m, first, last, offs);
+  return mark_plain_n<8>(m, first, last, offs);
+}
+
+// The byte marker: "(e)" when asked for and present, else a scratch byte.
+static int marker_var(int use_e) {
+  if (use_e) {
+    const int e = var_index_last("(e)");
+    if (e) return e;
+  }
+  return var_add_delete(TYPE_BYTE, true);
 }
 
 int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
@@ -229,7 +269,12 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   const auto reread = [&] { base = dataset.base, map = dataset.map, width = (size_t)dataset.width; };
   int32_t kept = 0;
   double isum = 0;
-  for (int32_t i = first; i <= last; ++i) {
+  const bool plain = !if_given && !weighted && !ov && all_double && ncell <= 8;
+  if (plain) {
+    kept = mark_plain(m, first, last, cell, ncell);
+    if (kept < 0) return 1;
+  }
+  for (int32_t i = plain ? last + 1 : first; i <= last; ++i) {
     // A Break or an error leaves the rest of the range excluded.
     if (poll_step()) return sample_clear(m, true, ov, wv, i, last), 1;
     bool keep = !if_given || cmd_touse(i);

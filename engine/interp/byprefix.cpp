@@ -92,6 +92,72 @@ bool by_same_group(int32_t i, int32_t j) {
   return true;
 }
 
+// The last observation from first on whose cell at off, of storage type T,
+// equals num (as a number).
+template <int T>
+static int32_t last_equal(int32_t first, int32_t off, double num) {
+  const int32_t N = dataset.N;
+  const unsigned char *base = dataset.base;
+  const int32_t *map = dataset.map;
+  const size_t width = (size_t)dataset.width;
+  int32_t last = first;
+  while (last < N && cell_value(base + (size_t)map[last] * width + off, T) == num) ++last;
+  return last;
+}
+
+int32_t by_group_last(int32_t first) {
+  // Each by-variable's place in a record, its storage type and its value
+  // in the first observation are read once; each later observation then
+  // costs a record look-up and one comparison per variable.  The numbers
+  // compare as numbers, as by_same_group does, so that -0 and 0 are one
+  // group.
+  struct Key {
+    int32_t off;
+    int type;
+    double num;
+  };
+  constexpr int MAX_FAST = 8;
+  if (by_state.nvars <= 0 || by_state.nvars > MAX_FAST) {
+    int32_t last = first;
+    while (by_same_group(first, last + 1)) ++last;
+    return last;
+  }
+  Key keys[MAX_FAST];
+  const int n = by_state.nvars;
+  const unsigned char *head = data_recordptr(first);
+  for (int k = 0; k < n; ++k) {
+    const int v = by_state.vars[k];
+    const int type = var_table.types[v - 1];
+    const int32_t off = var_table.offsets[v - 1];
+    keys[k] = {off, type, type_is_str(type) ? 0 : cell_value(head + off, type)};
+  }
+  // One numeric key, the common case: the loop with its type fixed.
+  if (n == 1 && !type_is_str(keys[0].type)) {
+    const Key &c = keys[0];
+    switch (c.type) {
+      case TYPE_DOUBLE: return last_equal<TYPE_DOUBLE>(first, c.off, c.num);
+      case TYPE_FLOAT: return last_equal<TYPE_FLOAT>(first, c.off, c.num);
+      case TYPE_LONG: return last_equal<TYPE_LONG>(first, c.off, c.num);
+      case TYPE_INT: return last_equal<TYPE_INT>(first, c.off, c.num);
+      case TYPE_BYTE: return last_equal<TYPE_BYTE>(first, c.off, c.num);
+      default: break;
+    }
+  }
+  const int32_t N = dataset.N;
+  int32_t last = first;
+  for (; last < N; ++last) {
+    const unsigned char *rec = data_recordptr(last + 1);
+    bool same = true;
+    for (int k = 0; k < n && same; ++k) {
+      const Key &c = keys[k];
+      same = type_is_str(c.type) ? memcmp(head + c.off, rec + c.off, (size_t)c.type) == 0
+                                 : cell_value(rec + c.off, c.type) == c.num;
+    }
+    if (!same) break;
+  }
+  return last;
+}
+
 void by_header(int32_t obs) {
   const unsigned char saved = out_class;
   out_class = OUT_TEXT;
@@ -212,6 +278,9 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
   by_state.varcount_mark = -1;
   if (++by_loop_serial == 0) by_loop_serial = 1;
   set_pass(1);
+  // Each group's fit clears and posts the same results: their objects are
+  // kept aside between groups and taken back.
+  const bool kept = eret_keep_between(true);
   int rc = 0;
   for (int32_t prev_end = 0;;) {
     out_class = OUT_TEXT;
@@ -222,8 +291,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
       rc = 1;
       break;
     }
-    int32_t last = first;
-    while (by_same_group(first, last + 1)) ++last;
+    const int32_t last = by_group_last(first);
     obs_range.first = obs_range.group_first = first;
     obs_range.last = obs_range.group_last = last;
     obs_range.in_given = 1;
@@ -240,6 +308,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     prev_end = last;
     if (ran) set_pass(2);
   }
+  (void)eret_keep_between(kept);
   // A command that keeps what it made (or loses it on failure) says so
   // through the mark.
   if (by_state.varcount_mark >= 0 && by_state.varcount_mark <= var_table.count) {
@@ -323,8 +392,7 @@ static int by_marker(ByLoop *loop) {
       by_drop_var(mv);
       return 1;
     }
-    int32_t last = first;
-    while (by_same_group(first, last + 1)) ++last;
+    const int32_t last = by_group_last(first);
     loop->bounds[2 * g] = first;
     loop->bounds[2 * g + 1] = last;
     ++g;

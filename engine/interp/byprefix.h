@@ -68,6 +68,9 @@ void by_drop_var(int v);
 // observation and every by-variable holds equal values in both (numbers
 // compared as doubles, strings byte by byte).
 bool by_same_group(int32_t i, int32_t j);
+// The last observation of the by-group that starts at observation first
+// (1 <= first <= N): the last j from first on with by_same_group(first, j).
+int32_t by_group_last(int32_t first);
 
 // The header line of the group that starts at observation obs:
 // "-> a = 1, b = xyz" under a rule, values by their display formats and

@@ -322,13 +322,35 @@ void eret_clear_values() {
   obj_delete_type(RES_ESTR);
 }
 
+namespace {
+bool keep_between = false;
+}
+
+bool eret_keep_between(bool on) {
+  const bool was = keep_between;
+  keep_between = on;
+  if (!on) obj_retired_drop();
+  return was;
+}
+
 void eret_clear() {
-  eret_clear_estimates();
+  // Under a test's failure seam every object is deleted and made again, so
+  // that each allocation is seen.
+  const bool retire = keep_between && !mem_fail_hook;
+  if (retire) {
+    obj_retired_drop();
+    est_kind = 0;
+    est_tsop = 0;
+    obj_retire_type(EST_POSTED_OBJTYPE);
+    obj_retire_type(EST_RECORD_KIND);
+  } else {
+    eret_clear_estimates();
+  }
   res_store.ecount = 0;
   res_store.emask = 0;
-  for (int k = RES_ENUM; k <= RES_ECOLS; ++k) obj_delete_type(k);
+  for (int k = RES_ENUM; k <= RES_ECOLS; ++k) retire ? obj_retire_type(k) : obj_delete_type(k);
   for (int k : {MACRO_GLOBAL_TYPE, SCALAR_KIND, MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND})
-    est_retype_se(k, 0, true);
+    est_retype_se(k, 0, true, retire);
 }
 
 int eret_find(const char *name) {

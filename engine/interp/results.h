@@ -93,6 +93,12 @@ void eret_drop(const char *name);
 // A new estimation: the posted estimates, every e() result and the legacy
 // "S_E_" globals, scalars and matrices.
 void eret_clear();
+// While set (a by-loop of a built-in command), eret_clear puts the objects
+// of the results it clears aside (obj_retire) instead of deleting them, for
+// the next group's fit to take back as it posts the same results; the
+// ones not taken back go at the next clear and when it is unset.  Returns
+// the previous setting.
+bool eret_keep_between(bool on);
 void eret_clear_values();
 void eret_clear_estimates();
 int eret_find(const char *name);

@@ -281,14 +281,15 @@ int clear() {
 
 }  // namespace
 
-void est_retype_se(int from, int to, bool del) {
+void est_retype_se(int from, int to, bool del, bool retire) {
   // Every estimation clears these from the kinds of all macros, scalars and
   // matrices: the type list is walked directly, no name copied out.
   if (from < 0 || from >= OBJ_NTYPES) return;
   for (NamedObject *o = obj_type_head(from); o;) {
     NamedObject *next = o->tnext;
     if (is_se(o->name)) {
-      if (del) obj_delete(obj_payload(o));
+      if (del && retire) obj_retire(obj_payload(o));
+      else if (del) obj_delete(obj_payload(o));
       else obj_settype(obj_payload(o), to);
     }
     o = next;

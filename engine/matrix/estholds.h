@@ -51,5 +51,6 @@ const char *held_name(int s);
 const HeldSlot *held_slot(int s);
 
 // Retypes every object of type from whose name begins "S_E_" to type to,
-// or deletes them when del is set.
-void est_retype_se(int from, int to, bool del);
+// or deletes them when del is set (retires them, obj_retire, when retire is
+// set too).
+void est_retype_se(int from, int to, bool del, bool retire = false);

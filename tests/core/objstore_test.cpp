@@ -640,3 +640,114 @@ TEST_F(Store, ManyNamesSurviveGrowthAndDeletion) {
     if (i % 3) mem_free(obj_head(objs[(size_t)i]));
   EXPECT_EQ(obj_find(names[1].c_str(), 15, nullptr), nullptr);
 }
+
+// The store as lookups see it: chains and type lists without the retired
+// objects, which no look-up by type returns.
+static std::string visible_picture(const std::vector<std::string> &pool) {
+  std::string out;
+  auto add = [&](const NamedObject *o) {
+    out += o->name;
+    out += '/' + std::to_string(o->type) + '/' + std::to_string(o->attr1) + '/' +
+           std::to_string(o->attr2) + '/' + std::to_string(o->size) + ' ';
+  };
+  for (int b = 0; b < OBJ_NBUCKETS; ++b)
+    for (const NamedObject *o = obj_chain_head(b); o; o = o->hnext)
+      if (o->type >= 0) add(o);
+  for (int t = 0; t < 8; ++t) {
+    out += "t" + std::to_string(t) + ": ";
+    for (const NamedObject *o = obj_type_head(t); o; o = o->tnext) add(o);
+  }
+  for (const std::string &n : pool) {
+    void *p = obj_find_anytype(n.c_str());
+    out += p ? std::to_string(obj_head(p)->type) : "-";
+    for (; p; p = obj_find_next(p, -1)) out += std::to_string(obj_head(p)->attr1) + ",";
+    out += ';';
+  }
+  return out;
+}
+
+TEST_F(Store, RetiringLeavesWhatDeletingLeaves) {
+  // A run of creations, deletions, finds and clears of a whole type, once
+  // with each clear deleting and once with it retiring the type (the
+  // objects retired at the clear before dropped first, as the results store
+  // does between the groups of a by-loop): what lookups see must be the
+  // same after every step.
+  std::vector<std::string> pool = colliding("r", 3);
+  pool.push_back("r");
+  pool.push_back("cmd");
+  std::vector<std::string> pictures;
+  for (int pass = 0; pass < 2; ++pass) {
+    obj_delete_all();
+    obj_reset();
+    unsigned seed = 4242;
+    auto rnd = [&](unsigned n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+      const char *name = pool[rnd((unsigned)pool.size())].c_str();
+      const int type = 2 + (int)rnd(3);
+      const unsigned op = rnd(12);
+      const uint32_t sizes[] = {0, 8, 9, 24, 40, 600};
+      const uint32_t size = sizes[rnd(std::size(sizes))];
+      if (op < 6) {
+        void *p = obj_create(name, type, step, size);
+        ASSERT_NE(p, nullptr);
+        if (size) memset(p, 'q', size);
+      } else if (op < 7) {
+        obj_delete(obj_lookup(name, type));
+      } else if (op < 9) {
+        obj_find(name, type, nullptr);
+      } else if (pass == 0) {
+        obj_delete_type(type);
+      } else {
+        obj_retired_drop();
+        obj_retire_type(type);
+      }
+      std::string pic = visible_picture(pool);
+      if (pass == 0) {
+        pictures.push_back(pic);
+      } else {
+        ASSERT_EQ(pic, pictures[(size_t)step]) << "step " << step;
+      }
+    }
+  }
+}
+
+TEST_F(Store, RetiredObjectComesBackForItsNameTypeAndSizeClass) {
+  void *a = obj_create("a", 3, 1, 16);
+  void *b = obj_create("b", 3, 2, 16);
+  void *g = obj_create("a", 2, 3, 16);
+  obj_retire_type(3);
+  EXPECT_EQ(obj_type_head(3), nullptr);
+  EXPECT_EQ(obj_lookup("a", 3), nullptr);
+  EXPECT_EQ(obj_find_anytype("a"), g);
+  EXPECT_EQ(obj_find_next(g, -1), nullptr);
+  // Another type of the same name makes a block of its own.
+  void *a4 = obj_create("a", 4, 4, 16);
+  EXPECT_NE(a4, a);
+  // The same name and type with a payload of the same size class: the
+  // block comes back, first in its chain, name group and type list.
+  void *again = obj_create("a", 3, 5, 10);
+  EXPECT_EQ(again, a);
+  EXPECT_EQ(obj_type_head(3), obj_head(a));
+  EXPECT_EQ(obj_find_anytype("a"), a);
+  EXPECT_EQ(obj_head(a)->attr1, 5);
+  EXPECT_EQ(obj_head(a)->attr2, -1);
+  EXPECT_EQ(obj_head(a)->size, 10u);
+  // Another size class makes a new block; the retired one stays aside.
+  void *big = obj_create("b", 3, 6, 600);
+  EXPECT_NE(big, b);
+  EXPECT_EQ(obj_lookup("b", 3), big);
+  obj_retired_drop();
+  EXPECT_EQ(obj_find_next(big, -1), nullptr);
+  uint64_t sizes = 0;
+  obj_totals(nullptr, &sizes);
+  EXPECT_EQ(sizes, 16u + 16u + 10u + 600u);
+  // While a failure seam is set nothing comes back.
+  obj_retire_type(3);
+  mem_fail_hook = allow_all;
+  EXPECT_NE(obj_create("a", 3, 7, 10), a);
+  mem_fail_hook = nullptr;
+  obj_retired_drop();
+}
