@@ -94,21 +94,30 @@ BENCHMARK(BM_cls_array_put)->Unit(benchmark::kMillisecond);
 // The floor's loop is a handful of instructions whose speed depends on
 // where it falls against the fetch boundaries (0.7 against 1.1 ms by
 // layout alone): the function starts on a cache line, so that the loop
-// falls in the same place whatever the code before it.
+// falls in the same place whatever the code before it.  The element's
+// count and the highest index are kept in memory, as the store keeps them
+// in the element's item and the array's record: a plain local would be
+// folded out of the loop by the compiler, leaving push_back alone.  The
+// empty statement makes each turn's count raise and highest store happen
+// in memory and costs no instruction.
+struct FloorCounts {
+  int32_t count;
+  int32_t highest;
+};
 [[gnu::aligned(64)]] void BM_floor_vector_push_back(benchmark::State &state) {
-  int32_t count = 0;
+  auto *c = new FloorCounts{0, -1};
   for (auto _ : state) {
     std::vector<uint32_t> v;
-    int32_t highest = -1;
     for (int32_t i = 0; i < NPUT; ++i) {
-      ++count;
+      ++c->count;
       v.push_back(7);
-      highest = i;
+      c->highest = i;
+      asm volatile("" : "+m"(c->count), "+m"(c->highest));
     }
     benchmark::DoNotOptimize(v.data());
-    benchmark::DoNotOptimize(highest);
   }
-  benchmark::DoNotOptimize(count);
+  benchmark::DoNotOptimize(c->count);
+  delete c;
 }
 BENCHMARK(BM_floor_vector_push_back)->Unit(benchmark::kMillisecond);
 
