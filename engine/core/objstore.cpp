@@ -318,6 +318,17 @@ void obj_retired_drop() {
   while (retired) obj_delete(obj_payload(retired));
 }
 
+// A block kept or moved in place as the new object of this size, as a
+// fresh block of its size class would be; its payload.
+static void *reuse_block(NamedObject *o, uint32_t size, int32_t attr1, int32_t attr2) {
+  o->hits = 0;
+  o->capacity = o->size = size;
+  o->attr1 = attr1;
+  o->attr2 = attr2;
+  ++obj_generation;
+  return obj_payload(o);
+}
+
 // The retired object of name and type whose block is of the size class a
 // new payload of size bytes would get, put back where a new object would
 // go; NULL when there is none.  While a test's failure seam is set nothing
@@ -332,12 +343,7 @@ static void *revive(const char *name, int type, int32_t attr1, int32_t attr2, ui
     o->type = type;
     list_link(o);
     chain_to_front(o);
-    o->hits = 0;
-    o->capacity = o->size = size;
-    o->attr1 = attr1;
-    o->attr2 = attr2;
-    ++obj_generation;
-    return obj_payload(o);
+    return reuse_block(o, size, attr1, attr2);
   }
   return nullptr;
 }
@@ -413,12 +419,7 @@ void *obj_recreate(const char *name, int type, int32_t attr1, int32_t attr2, uin
     if (!mem_fail_hook && p != obj_prog_current && total <= CACHE_MAX &&
         block_bytes(total) == mem_block_size(o)) {
       move_to_front(o);
-      o->hits = 0;
-      o->capacity = o->size = size;
-      o->attr1 = attr1;
-      o->attr2 = attr2;
-      ++obj_generation;
-      return p;
+      return reuse_block(o, size, attr1, attr2);
     }
     obj_delete(p);
   }
