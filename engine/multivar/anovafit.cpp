@@ -597,17 +597,19 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
     double v;
   } nums[] = {{"F", s.F},       {"r2", s.r2},   {"rmse", std::sqrt(s.mse)},
               {"mss", s.mss},   {"rss", s.rss}, {"r2_a", s.r2_a}};
+  // The fit cleared e() before posting: these names are new, so they are
+  // posted without looking for an earlier one.
   for (const auto &n : nums)
-    if (int rc = eret_replacenum(n.name, n.v)) return (void)est_clear(false), rc;
+    if (int rc = eret_setnum(n.name, n.v)) return (void)est_clear(false), rc;
   const char *const strs[][2] = {
       {"estat_cmd", "anova_estat"}, {"model", "ols"}, {"predict", "regres_p"}};
   for (const auto &p : strs)
     if (int rc = eret_setstr(p[0], p[1])) return (void)est_clear(false), rc;
   if (s.rss > 0 && !is_missing(s.rss))
-    if (int rc = eret_replacenum("ll", -0.5 * N * (std::log(2 * M_PI) + std::log(s.rss / N) + 1)))
+    if (int rc = eret_setnum("ll", -0.5 * N * (std::log(2 * M_PI) + std::log(s.rss / N) + 1)))
       return (void)est_clear(false), rc;
   if (cons && !is_missing(s.rss) && !is_missing(s.mss) && s.rss + s.mss > 0)
-    if (int rc = eret_replacenum("ll_0", -0.5 * N * (std::log(2 * M_PI) + std::log((s.rss + s.mss) / N) + 1)))
+    if (int rc = eret_setnum("ll_0", -0.5 * N * (std::log(2 * M_PI) + std::log((s.rss + s.mss) / N) + 1)))
       return (void)est_clear(false), rc;
   return 0;
 }

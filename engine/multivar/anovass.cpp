@@ -410,11 +410,13 @@ int store_rows(Fit &f, int type, const std::vector<Row> &rows) {
       anova_term_text(d, anova_term_at(d, link), false, etext, sizeof etext);
       if (int rc = eret_setstr(numbered(name, "errorterm", p + 1), etext)) return rc;
     }
-    int rc = eret_replacenum(numbered(name, "ss", p + 1), nonneg(r.ss));
-    if (!rc) rc = eret_replacenum(numbered(name, "df", p + 1), r.df);
-    if (!rc && link >= 0) rc = eret_replacenum(numbered(name, "ssdenom", p + 1), nonneg(r.ssden));
-    if (!rc && link >= 0) rc = eret_replacenum(numbered(name, "dfdenom", p + 1), r.dfden);
-    if (!rc && link != ANOVA_LINK_UNTESTED) rc = eret_replacenum(numbered(name, "F", p + 1), r.F);
+    // Each name carries its term's number: none was posted since the fit
+    // cleared e().
+    int rc = eret_setnum(numbered(name, "ss", p + 1), nonneg(r.ss));
+    if (!rc) rc = eret_setnum(numbered(name, "df", p + 1), r.df);
+    if (!rc && link >= 0) rc = eret_setnum(numbered(name, "ssdenom", p + 1), nonneg(r.ssden));
+    if (!rc && link >= 0) rc = eret_setnum(numbered(name, "dfdenom", p + 1), r.dfden);
+    if (!rc && link != ANOVA_LINK_UNTESTED) rc = eret_setnum(numbered(name, "F", p + 1), r.F);
     if (rc) return rc;
   }
   return 0;
