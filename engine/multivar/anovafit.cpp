@@ -264,7 +264,8 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   for (int j = 0; j < d->h.nvars; ++j) stripe_elem_set_name(&vn[j], var_table.names[d->varnum[j] - 1]);
   if (!anova_design_store(d, k)) return est_clear(false);
   RegressSummary s{};
-  if (!obj_create_copy("regress", POSTED, k, 2, &s, sizeof s)) return est_clear(false);
+  void *rp = obj_create_copy("regress", POSTED, k, 2, &s, sizeof s);
+  if (!rp) return est_clear(false);
   mat_cur_type = POSTED;
   if (!mat_store_rowvec("mns", &w.at(1, r), 0, k - 1) || !mat_store_rowvec("xTy", &w.at(0, r), 0, k - 1))
     return est_clear(false);
@@ -297,8 +298,7 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   s.has_constant = d->h.constant;
   s.weighted = weight_spec.given && d->h.unitweight;
   s.k_nz = k;
-  void *rp = obj_lookup("regress", POSTED);
-  if (!rp) return est_clear(false);
+  // The block made above: nothing in between deletes an object of this type.
   memcpy(rp, &s, sizeof s);
   return 0;
 }
@@ -591,6 +591,7 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   mat_cur_type = POSTED;
   if (!mat_store_rowvec("_b", b.data(), 0, k - 1)) return est_clear(false);
   if (int rc = regress_post_summary(&s)) return (void)est_clear(false), rc;
+  c->s = static_cast<const RegressSummary *>(rp);
   if (int rc = est_post_weights()) return (void)est_clear(false), rc;
   const struct {
     const char *name;

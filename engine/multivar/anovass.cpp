@@ -66,7 +66,7 @@ struct Fit {
 int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   f->d = d;
   mat_cur_type = POSTED;
-  void *rp = obj_lookup("regress", POSTED);
+  const void *rp = posted && posted->s ? posted->s : obj_lookup("regress", POSTED);
   if (!rp) return err_report(301);
   memcpy(&f->s, rp, sizeof f->s);
   MatrixView L, V, b;
