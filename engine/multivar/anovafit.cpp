@@ -545,7 +545,7 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   v.assign((size_t)k * k, 0.0);
   // Both read in one walk of what is stored, element by element when their
   // shapes are not the posted ones.
-  const bool walked = V.cols == k && !mat_load_strided("VCE", v.data(), k);
+  const bool walked = V.cols == k && !mat_load_view_strided(&V, v.data(), k);
   for (int i = 0; i < k && !walked; ++i)
     for (int j = 0; j < k; ++j) v[(size_t)i * k + j] = mat_el(&V, i, j);
   int kz = k;

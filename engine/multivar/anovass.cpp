@@ -83,7 +83,7 @@ int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   if (posted) {
     f->V.assign(posted->V->begin(), posted->V->begin() + (ptrdiff_t)k * k);
     f->b.assign(posted->b->begin(), posted->b->begin() + k);
-    const bool walked = L.rows == k && L.cols == k && !mat_load_strided("L", f->L.data(), k);
+    const bool walked = L.rows == k && L.cols == k && !mat_load_view_strided(&L, f->L.data(), k);
     for (int i = 0; i < k && !walked; ++i)
       for (int j = 0; j < k; ++j) f->L[(size_t)i * k + j] = mat_el(&L, i, j);
   } else {
@@ -92,8 +92,8 @@ int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
     // The posted matrices are k x k (L sparse, V symmetric): read each in
     // one walk of what is stored rather than element by element.
     const bool walked = L.rows == k && L.cols == k && V.rows == k && V.cols == k && b.rows == 1 &&
-                        !mat_load_strided("L", f->L.data(), k) &&
-                        !mat_load_strided("VCE", f->V.data(), k) && !mat_load_strided("_b", f->b.data(), k);
+                        !mat_load_view_strided(&L, f->L.data(), k) &&
+                        !mat_load_view_strided(&V, f->V.data(), k) && !mat_load_view_strided(&b, f->b.data(), k);
     for (int i = 0; i < k && !walked; ++i) {
       f->b[(size_t)i] = mat_el(&b, 0, i);
       for (int j = 0; j < k; ++j) {
