@@ -292,6 +292,11 @@ void mat_work_free(double *work) {
 int mat_load_strided(const char *name, double *dst, int32_t stride) {
   MatrixView v;
   mat_open(name, &v);
+  return mat_load_view_strided(&v, dst, stride);
+}
+
+int mat_load_view_strided(const MatrixView *view, double *dst, int32_t stride) {
+  const MatrixView &v = *view;
   if (v.rows > stride || v.cols > stride) return 1;
   if (v.kind == MAT_DENSE) {
     for (int32_t i = 0; i < v.rows; ++i)

@@ -77,6 +77,8 @@ double *mat_work_alloc();
 void mat_work_free(double *work);
 // 1 (nothing written) when a dimension exceeds stride; else 0.
 int mat_load_strided(const char *name, double *dst, int32_t stride);
+// The same from a matrix already open.
+int mat_load_view_strided(const MatrixView *view, double *dst, int32_t stride);
 int mat_load_work(const char *name, double *work);
 int mat_copy_dense(const char *name, double *dst);
 int mat_exchange_sym(const char *name, double *work, int32_t stride, int32_t a, int32_t b,

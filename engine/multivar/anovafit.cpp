@@ -264,7 +264,8 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   for (int j = 0; j < d->h.nvars; ++j) stripe_elem_set_name(&vn[j], var_table.names[d->varnum[j] - 1]);
   if (!anova_design_store(d, k)) return est_clear(false);
   RegressSummary s{};
-  if (!obj_create_copy("regress", POSTED, k, 2, &s, sizeof s)) return est_clear(false);
+  void *rp = obj_create_copy("regress", POSTED, k, 2, &s, sizeof s);
+  if (!rp) return est_clear(false);
   mat_cur_type = POSTED;
   if (!mat_store_rowvec("mns", &w.at(1, r), 0, k - 1) || !mat_store_rowvec("xTy", &w.at(0, r), 0, k - 1))
     return est_clear(false);
@@ -297,8 +298,7 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   s.has_constant = d->h.constant;
   s.weighted = weight_spec.given && d->h.unitweight;
   s.k_nz = k;
-  void *rp = obj_lookup("regress", POSTED);
-  if (!rp) return est_clear(false);
+  // The block made above: nothing in between deletes an object of this type.
   memcpy(rp, &s, sizeof s);
   return 0;
 }
@@ -545,7 +545,7 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   v.assign((size_t)k * k, 0.0);
   // Both read in one walk of what is stored, element by element when their
   // shapes are not the posted ones.
-  const bool walked = V.cols == k && !mat_load_strided("VCE", v.data(), k);
+  const bool walked = V.cols == k && !mat_load_view_strided(&V, v.data(), k);
   for (int i = 0; i < k && !walked; ++i)
     for (int j = 0; j < k; ++j) v[(size_t)i * k + j] = mat_el(&V, i, j);
   int kz = k;
@@ -591,23 +591,26 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   mat_cur_type = POSTED;
   if (!mat_store_rowvec("_b", b.data(), 0, k - 1)) return est_clear(false);
   if (int rc = regress_post_summary(&s)) return (void)est_clear(false), rc;
+  c->s = static_cast<const RegressSummary *>(rp);
   if (int rc = est_post_weights()) return (void)est_clear(false), rc;
   const struct {
     const char *name;
     double v;
   } nums[] = {{"F", s.F},       {"r2", s.r2},   {"rmse", std::sqrt(s.mse)},
               {"mss", s.mss},   {"rss", s.rss}, {"r2_a", s.r2_a}};
+  // The fit cleared e() before posting: these names are new, so they are
+  // posted without looking for an earlier one.
   for (const auto &n : nums)
-    if (int rc = eret_replacenum(n.name, n.v)) return (void)est_clear(false), rc;
+    if (int rc = eret_setnum(n.name, n.v)) return (void)est_clear(false), rc;
   const char *const strs[][2] = {
       {"estat_cmd", "anova_estat"}, {"model", "ols"}, {"predict", "regres_p"}};
   for (const auto &p : strs)
     if (int rc = eret_setstr(p[0], p[1])) return (void)est_clear(false), rc;
   if (s.rss > 0 && !is_missing(s.rss))
-    if (int rc = eret_replacenum("ll", -0.5 * N * (std::log(2 * M_PI) + std::log(s.rss / N) + 1)))
+    if (int rc = eret_setnum("ll", -0.5 * N * (std::log(2 * M_PI) + std::log(s.rss / N) + 1)))
       return (void)est_clear(false), rc;
   if (cons && !is_missing(s.rss) && !is_missing(s.mss) && s.rss + s.mss > 0)
-    if (int rc = eret_replacenum("ll_0", -0.5 * N * (std::log(2 * M_PI) + std::log((s.rss + s.mss) / N) + 1)))
+    if (int rc = eret_setnum("ll_0", -0.5 * N * (std::log(2 * M_PI) + std::log((s.rss + s.mss) / N) + 1)))
       return (void)est_clear(false), rc;
   return 0;
 }

@@ -66,7 +66,7 @@ struct Fit {
 int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   f->d = d;
   mat_cur_type = POSTED;
-  void *rp = obj_lookup("regress", POSTED);
+  const void *rp = posted && posted->s ? posted->s : obj_lookup("regress", POSTED);
   if (!rp) return err_report(301);
   memcpy(&f->s, rp, sizeof f->s);
   MatrixView L, V, b;
@@ -83,7 +83,7 @@ int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   if (posted) {
     f->V.assign(posted->V->begin(), posted->V->begin() + (ptrdiff_t)k * k);
     f->b.assign(posted->b->begin(), posted->b->begin() + k);
-    const bool walked = L.rows == k && L.cols == k && !mat_load_strided("L", f->L.data(), k);
+    const bool walked = L.rows == k && L.cols == k && !mat_load_view_strided(&L, f->L.data(), k);
     for (int i = 0; i < k && !walked; ++i)
       for (int j = 0; j < k; ++j) f->L[(size_t)i * k + j] = mat_el(&L, i, j);
   } else {
@@ -92,8 +92,8 @@ int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
     // The posted matrices are k x k (L sparse, V symmetric): read each in
     // one walk of what is stored rather than element by element.
     const bool walked = L.rows == k && L.cols == k && V.rows == k && V.cols == k && b.rows == 1 &&
-                        !mat_load_strided("L", f->L.data(), k) &&
-                        !mat_load_strided("VCE", f->V.data(), k) && !mat_load_strided("_b", f->b.data(), k);
+                        !mat_load_view_strided(&L, f->L.data(), k) &&
+                        !mat_load_view_strided(&V, f->V.data(), k) && !mat_load_view_strided(&b, f->b.data(), k);
     for (int i = 0; i < k && !walked; ++i) {
       f->b[(size_t)i] = mat_el(&b, 0, i);
       for (int j = 0; j < k; ++j) {
@@ -410,11 +410,13 @@ int store_rows(Fit &f, int type, const std::vector<Row> &rows) {
       anova_term_text(d, anova_term_at(d, link), false, etext, sizeof etext);
       if (int rc = eret_setstr(numbered(name, "errorterm", p + 1), etext)) return rc;
     }
-    int rc = eret_replacenum(numbered(name, "ss", p + 1), nonneg(r.ss));
-    if (!rc) rc = eret_replacenum(numbered(name, "df", p + 1), r.df);
-    if (!rc && link >= 0) rc = eret_replacenum(numbered(name, "ssdenom", p + 1), nonneg(r.ssden));
-    if (!rc && link >= 0) rc = eret_replacenum(numbered(name, "dfdenom", p + 1), r.dfden);
-    if (!rc && link != ANOVA_LINK_UNTESTED) rc = eret_replacenum(numbered(name, "F", p + 1), r.F);
+    // Each name carries its term's number: none was posted since the fit
+    // cleared e().
+    int rc = eret_setnum(numbered(name, "ss", p + 1), nonneg(r.ss));
+    if (!rc) rc = eret_setnum(numbered(name, "df", p + 1), r.df);
+    if (!rc && link >= 0) rc = eret_setnum(numbered(name, "ssdenom", p + 1), nonneg(r.ssden));
+    if (!rc && link >= 0) rc = eret_setnum(numbered(name, "dfdenom", p + 1), r.dfden);
+    if (!rc && link != ANOVA_LINK_UNTESTED) rc = eret_setnum(numbered(name, "F", p + 1), r.F);
     if (rc) return rc;
   }
   return 0;

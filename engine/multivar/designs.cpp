@@ -196,14 +196,25 @@ bool anova_col_term(const AnovaDesign *d, int col, int32_t *term_offset, int *le
   return anova_terms_col(&d->terms, col, term_offset, level);
 }
 
-const char *anova_var_name(const AnovaDesign *d, int i, char *buf) {
-  int32_t n = 0;
-  const auto *vn = static_cast<const StripeElement *>(obj_lookup("vn", EST_STRIPE_OBJTYPE));
-  if (vn) n = obj_head(const_cast<StripeElement *>(vn))->attr1;
-  if (vn && i < n) return stripe_name(vn, i, buf);
+namespace {
+
+// The posted names of the design variables, or null.
+const StripeElement *posted_var_names() {
+  return static_cast<const StripeElement *>(obj_lookup("vn", EST_STRIPE_OBJTYPE));
+}
+
+// Design variable i's name: from vn (the posted names) when it has one.
+const char *var_name_in(const AnovaDesign *d, const StripeElement *vn, int i, char *buf) {
+  if (vn && i < obj_head(const_cast<StripeElement *>(vn))->attr1) return stripe_name(vn, i, buf);
   const int v = d->varnum[i];
   txt_lcopy(buf, v >= 1 && v <= var_table.count ? var_table.names[v - 1] : "?", 48);
   return buf;
+}
+
+}  // namespace
+
+const char *anova_var_name(const AnovaDesign *d, int i, char *buf) {
+  return var_name_in(d, posted_var_names(), i, buf);
 }
 
 namespace {
@@ -228,9 +239,10 @@ void anova_term_text(const AnovaDesign *d, const unsigned char *t, bool abbrevia
   size_t len = 0;
   out[0] = 0;
   const int n = term_n(t);
+  const StripeElement *vn = n ? posted_var_names() : nullptr;
   for (int i = 0; i < n; ++i) {
     char buf[48];
-    const char *name = anova_var_name(d, term_var(t, i), buf);
+    const char *name = var_name_in(d, vn, term_var(t, i), buf);
     if (abbreviate) name = abbrev_name(name, 11);
     const int op = term_op(t, i);
     if (!append_pair(out, size, &len, name, i + 1 < n ? (op == AOP_BAR ? "|" : "*") : "")) break;
