@@ -20,7 +20,7 @@ uint64_t obj_generation = 0;
 
 // ---- helpers -----------------------------------------------------------------
 
-// One character's step of the name hash, shared by name_hash and set_name.
+// One character's step of the name hash, shared by name_hash and name_key.
 static inline uint32_t hash_step(uint32_t h, unsigned char c) { return h * 31 + c; }
 
 static inline uint32_t name_hash(const char *name) {
@@ -30,30 +30,39 @@ static inline uint32_t name_hash(const char *name) {
   return h;
 }
 
-static bool name_ok(const char *name) {
-  bool ok = strnlen(name, OBJ_NAME_MAX + 1) <= (size_t)OBJ_NAME_MAX;
-  assert(ok && "object name over 32 characters");
-  return ok;
-}
-
 static bool type_ok(int type) {
   bool ok = type >= 0 && type < OBJ_NTYPES;
   assert(ok && "object type code out of range");
   return ok;
 }
 
-// Copies and hashes the name in one pass (the hash is name_hash's), the
-// rest of the field zero.
-static void set_name(NamedObject *o, const char *name) {
-  uint32_t h = 0;
-  size_t n = 0;
-  for (; name[n]; ++n) {
-    o->name[n] = name[n];
-    h = hash_step(h, (unsigned char)name[n]);
-  }
-  memset(o->name + n, 0, sizeof o->name - n);
-  o->hash = h;
-  o->bucket = (int32_t)(h % OBJ_NBUCKETS);
+// A name's length and hash in one pass, stopping past OBJ_NAME_MAX
+// characters: the length then reads OBJ_NAME_MAX + 1 and the name is
+// refused.  Creation measures, hashes and copies a name from this one pass.
+struct NameKey {
+  uint32_t hash;
+  uint32_t len;
+};
+
+static inline NameKey name_key(const char *name) {
+  uint32_t h = 0, n = 0;
+  for (; n <= (uint32_t)OBJ_NAME_MAX && name[n]; ++n) h = hash_step(h, (unsigned char)name[n]);
+  return {h, n};
+}
+
+static bool key_ok(NameKey k) {
+  bool ok = k.len <= (uint32_t)OBJ_NAME_MAX;
+  assert(ok && "object name over 32 characters");
+  return ok;
+}
+
+// Copies the name of key k (the rest of the field zero) and sets its hash;
+// name may be the object's own.
+static void set_name_key(NamedObject *o, const char *name, NameKey k) {
+  memmove(o->name, name, k.len);
+  memset(o->name + k.len, 0, sizeof o->name - k.len);
+  o->hash = k.hash;
+  o->bucket = (int32_t)(k.hash % OBJ_NBUCKETS);
 }
 
 static void chain_link(NamedObject *o) {
@@ -333,10 +342,11 @@ static void *reuse_block(NamedObject *o, uint32_t size, int32_t attr1, int32_t a
 // new payload of size bytes would get, put back where a new object would
 // go; NULL when there is none.  While a test's failure seam is set nothing
 // comes back, so that every request reaches the allocator.
-static void *revive(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
+static void *revive(const char *name, uint32_t hash, int type, int32_t attr1, int32_t attr2,
+                    uint32_t size) {
   const uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   if (mem_fail_hook || total > CACHE_MAX) return nullptr;
-  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext) {
+  for (NamedObject *o = name_group(hash, name); o; o = o->nnext) {
     if (o->type != RETIRED || o->attr2 != type) continue;
     if (block_bytes(total) != mem_block_size(o)) return nullptr;
     retired_unlink(o);
@@ -361,9 +371,10 @@ void obj_reset() {
 }
 
 void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
-  if (!name_ok(name) || !type_ok(type)) return nullptr;
+  const NameKey key = name_key(name);
+  if (!key_ok(key) || !type_ok(type)) return nullptr;
   if (retired)
-    if (void *p = revive(name, type, attr1, attr2, size)) return p;
+    if (void *p = revive(name, key.hash, type, attr1, attr2, size)) return p;
   uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   void *block = total <= UINT32_MAX && index_reserve() ? block_alloc(total) : nullptr;
   if (!block) return obj_nomem(name, type);
@@ -371,7 +382,7 @@ void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, 
   // header is not zeroed first.
   NamedObject *o = new (block) NamedObject;
   o->hits = 0;
-  set_name(o, name);
+  set_name_key(o, name, key);
   o->type = type;
   o->capacity = o->size = size;
   o->attr1 = attr1;
@@ -535,11 +546,12 @@ void obj_movetype(int from, int to) {
 }
 
 int obj_rename(void *obj, const char *name) {
-  if (!name_ok(name) || !index_reserve()) return -1;
+  const NameKey key = name_key(name);
+  if (!key_ok(key) || !index_reserve()) return -1;
   NamedObject *o = obj_head(obj);
   chain_unlink(o);
   group_unlink(o);
-  set_name(o, name);
+  set_name_key(o, name, key);
   chain_link(o);
   group_link_first(o);
   ++obj_generation;

@@ -262,15 +262,19 @@ bool rret_slot(int i, const char **name, double *value) {
 
 int eret_setnum(const char *name, double value) {
   static_assert(RES_NAME_SIZE == OBJ_NAME_MAX + 1, "a fast slot holds any object name");
-  const size_t n = strnlen(name, OBJ_NAME_MAX + 1);
-  if (n > (size_t)OBJ_NAME_MAX) return 198;
   if (res_store.ecount < RES_FAST_SLOTS) {
-    const int i = res_store.ecount++;
-    memcpy(res_store.enames[i], name, n + 1);
+    // The name is measured as it is copied into the free slot (names are
+    // short); a name too long leaves the slot free.
+    const int i = res_store.ecount;
+    char *dst = res_store.enames[i];
+    for (size_t n = 0; (dst[n] = name[n]) != 0;)
+      if (++n > (size_t)OBJ_NAME_MAX) return 198;
+    res_store.ecount = i + 1;
     res_store.emask |= slot_bit(name);
     res_store.evalues[i] = value;
     return 0;
   }
+  if (!fits(name)) return 198;
   return put_num(name, RES_ENUM, value);
 }
 
