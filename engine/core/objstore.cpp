@@ -309,6 +309,12 @@ void obj_retire(void *obj) {
   if (!obj) return;
   NamedObject *o = obj_head(obj);
   if (o->type == RETIRED) return;
+  // Only blocks of the cached sizes are ever taken back: a larger one would
+  // stay beside the next fit's own copy for nothing.
+  if (mem_block_size(o) > CACHE_MAX) {
+    obj_delete(obj);
+    return;
+  }
   if (obj == obj_prog_current) obj_prog_current = nullptr;
   list_unlink(o);
   retired_link(o);
