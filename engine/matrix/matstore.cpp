@@ -327,23 +327,6 @@ int mat_copy_dense(const char *name, double *dst) {
   return 0;
 }
 
-int mat_exchange_sym(const char *name, double *work, int32_t stride, int32_t a, int32_t b,
-                     double *scratch) {
-  MatrixView v;
-  mat_open(name, &v);
-  const int32_t n = b - a + 1;
-  if (!v.hdr || v.kind != MAT_SYMMETRIC || v.cols != n || stride < n) return 1;
-  for (int32_t i = 0; i < n; ++i) {
-    double *row = v.el + (int64_t)i * (i + 1) / 2;
-    memcpy(scratch, row, 8 * (size_t)(i + 1));
-    for (int32_t j = 0; j <= i; ++j) row[j] = work[(int64_t)(a + i) * stride + a + j];
-    memcpy(work + (int64_t)i * stride, scratch, 8 * (size_t)(i + 1));
-  }
-  for (int32_t i = 0; i < n; ++i)
-    for (int32_t j = 0; j < i; ++j) work[(int64_t)j * stride + i] = work[(int64_t)i * stride + j];
-  return 0;
-}
-
 // ---- namespaces, names and dropping -------------------------------------------
 
 int matns_type(const char *prefixed) {

@@ -81,8 +81,6 @@ int mat_load_strided(const char *name, double *dst, int32_t stride);
 int mat_load_view_strided(const MatrixView *view, double *dst, int32_t stride);
 int mat_load_work(const char *name, double *work);
 int mat_copy_dense(const char *name, double *dst);
-int mat_exchange_sym(const char *name, double *work, int32_t stride, int32_t a, int32_t b,
-                     double *scratch);
 
 // ---- namespaces, names and dropping --------------------------------------------
 // A prefixed name: the namespace letter ('m' user, 'r' r(), 'e' e(), any
