@@ -84,11 +84,11 @@ int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, con
   *list_used += sz;
   put_i32(rec, get_i32(rec) + sz);
   const int L = term_L(rec);
-  put_i16(rec + AT_L, (int16_t)(L + 1));
+  term_put_i16(rec + AT_L, (int16_t)(L + 1));
   unsigned char *lv = d->terms.data + ins;
-  put_i16(lv, (int16_t)col);
+  term_put_i16(lv, (int16_t)col);
   for (int i = 0; i < n; ++i) {
-    put_i16(lv + 2 + 6 * i, 0);
+    term_put_i16(lv + 2 + 6 * i, 0);
     put_f32(lv + 4 + 6 * i, key[i]);
   }
   for (size_t u = t + 1; u < offs.size(); ++u) offs[u] += sz;
@@ -129,7 +129,7 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
           const float v = level_val(lv, i);
           const int num = coded ? (int)v
                                 : (int)(std::lower_bound(vals.begin(), vals.end(), v) - vals.begin()) + 1;
-          put_i16(lv + 2 + 6 * i, (int16_t)num);
+          term_put_i16(lv + 2 + 6 * i, (int16_t)num);
         }
       }
     }
@@ -145,7 +145,15 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
     for (int a = 0; a < L; ++a)
       for (int b = a + 1; b < L; ++b) {
         unsigned char *la = term_level(t, a), *lb = term_level(t, b);
-        if (less(lb, la)) std::swap_ranges(la, la + sz, lb);
+        if (!less(lb, la)) continue;
+        unsigned char tmp[2 + 6 * ANOVA_TERM_MAXVARS];
+        if ((size_t)sz > sizeof tmp) {
+          std::swap_ranges(la, la + sz, lb);
+          continue;
+        }
+        memcpy(tmp, la, (size_t)sz);
+        memcpy(la, lb, (size_t)sz);
+        memcpy(lb, tmp, (size_t)sz);
       }
   }
 }
@@ -165,7 +173,7 @@ void anova_renumber_columns(RecordList *terms, int nterms, double *work, int fir
     for (int l = 0; l < term_L(t); ++l) {
       unsigned char *lv = term_level(t, l);
       to[(size_t)level_col(lv)] = next;
-      put_i16(lv, (int16_t)next++);
+      term_put_i16(lv, (int16_t)next++);
     }
   }
   const int64_t ms = matsize;
