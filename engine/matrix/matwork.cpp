@@ -595,13 +595,19 @@ bool mat_finite(const double *a, int32_t n, int32_t stride) {
   return true;
 }
 
-bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps) {
+// Whether a positive diagonal element of the block is far from 1.
+static bool diag_far(const double *work, int32_t first, int32_t last) {
   const int64_t ms = matsize;
   bool far = false;
   for (int32_t i = first; i <= last; ++i) {
     const double d = work[(int64_t)i * ms + i];
     far = far || (d > 0 && (d < 1e-10 || d > 0x1p800));
   }
+  return far;
+}
+
+bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps) {
+  const bool far = diag_far(work, first, last);
   if (far) mat_diag_exps(work, first, last, exps);
   else
     for (int32_t i = first; i <= last; ++i) exps[i] = 0;
@@ -610,11 +616,14 @@ bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exp
 
 int mat_sweep_far(double *work, int32_t first, int32_t last, const int32_t *preferred,
                   int32_t last_pivot) {
+  // A block with no diagonal far from 1 is swept as it stands (its scale
+  // would be all powers 0).
+  if (!diag_far(work, first, last)) return mat_sweep(work, first, last, preferred, last_pivot);
   // Kept from call to call: estimators under by sweep once or twice a group.
   static std::vector<int> ex_keep;
   Kept<int> exk(ex_keep, (size_t)std::max(last + 1, 0), 0);
   std::vector<int> &ex = exk.v;
-  (void)mat_far_diag_exps(work, first, last, ex.data());
+  mat_diag_exps(work, first, last, ex.data());
   return mat_sweep_scaled(work, first, last, preferred, last_pivot, ex.data());
 }
 
