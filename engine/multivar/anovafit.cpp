@@ -546,11 +546,12 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   memcpy(&s, rp, sizeof s);
   const int k = V.rows;
   static std::vector<double> ty_keep;
-  Kept<double> tyk(ty_keep, (size_t)k, 0.0);
+  Kept<double> tyk(ty_keep, kept_contents, (size_t)k);
   std::vector<double> &b = *c->b, &ty = tyk.v, &v = *c->V;
   c->k = k;
-  b.assign((size_t)k, 0.0);
-  v.assign((size_t)k * k, 0.0);
+  // All three are written whole below.
+  b.resize((size_t)k);
+  v.resize((size_t)k * k);
   // Both read in one walk of what is stored, element by element when their
   // shapes are not the posted ones.
   const bool walked = V.cols == k && !mat_load_view_strided(&V, v.data(), k);

@@ -79,7 +79,8 @@ int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   const int k = posted ? posted->k : b.cols;
   if (k > matsize) return err_report(908);
   f->k = k;
-  f->L.assign((size_t)k * k, 0);
+  // Every element of L is written below, by the walk or element by element.
+  f->L.resize((size_t)k * k);
   if (posted) {
     f->V.assign(posted->V->begin(), posted->V->begin() + (ptrdiff_t)k * k);
     f->b.assign(posted->b->begin(), posted->b->begin() + k);
@@ -172,7 +173,9 @@ int hyp_ss(Fit &f, const std::vector<double> &H, int m, Stat *out) {
   if (m == 0) return 0;
   const int k = f.k;
   static std::vector<double> HV_keep, Z_keep, hb_keep;
-  Kept<double> HVk(HV_keep, (size_t)m * k, 0), Zk(Z_keep, (size_t)m * m, 0), hbk(hb_keep, (size_t)m, 0);
+  // HV is summed into; Z and hb are written whole.
+  Kept<double> HVk(HV_keep, (size_t)m * k, 0), Zk(Z_keep, kept_contents, (size_t)m * m),
+      hbk(hb_keep, kept_contents, (size_t)m);
   std::vector<double> &HV = HVk.v, &Z = Zk.v, &hb = hbk.v;
   for (int i = 0; i < m; ++i) {
     CompensatedSum t;
@@ -384,12 +387,12 @@ double nonneg(double x) { return is_missing(x) ? x : std::max(x, 0.0); }
 // name_k in a buffer of 32: the name cut to 30 bytes, the whole cut to 31.
 char *numbered(char *buf, const char *name, int k) {
   char whole[48];
-  const size_t n = strnlen(name, 30);
-  memcpy(whole, name, n);
+  size_t n = 0;
+  for (; n < 30 && name[n]; ++n) whole[n] = name[n];
   whole[n] = '_';
   char *end = std::to_chars(whole + n + 1, whole + sizeof whole, k).ptr;
   const size_t len = std::min<size_t>((size_t)(end - whole), 31);
-  memcpy(buf, whole, len);
+  for (size_t i = 0; i < len; ++i) buf[i] = whole[i];
   buf[len] = 0;
   return buf;
 }
