@@ -264,6 +264,21 @@ double anova_snap_integer(double x) {
 
 namespace {
 
+// What a fit has just posted, handed to the coefficients that follow it so
+// that they need not look the objects up and read them back: the summary
+// object, and VCE and xTy as they were stored.
+struct JustPosted {
+  bool ready = false;
+  void *summary = nullptr;
+  int k = 0;
+  std::vector<double> V, ty;
+};
+
+JustPosted &just_posted() {
+  static JustPosted p;
+  return p;
+}
+
 int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double yy) {
   const int q = d->h.ncols + 1, r = d->h.constant ? 1 : 2, k = q - r + 1;
   eret_clear();
@@ -277,6 +292,8 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   mat_cur_type = POSTED;
   if (!mat_store_rowvec("mns", &w.at(1, r), 0, k - 1) || !mat_store_rowvec("xTy", &w.at(0, r), 0, k - 1))
     return est_clear(false);
+  JustPosted &posted = just_posted();
+  posted.ty.assign(&w.at(0, r), &w.at(0, r) + k);
   // "L" is stored once, as G X'X after the sweep: X'X itself is kept here,
   // and nothing reads the posted results in between.
   static std::vector<double> xx_keep, gl_keep;
@@ -287,6 +304,10 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   if (int rc = anova_sweep_in_order(w.A, r, q)) return (void)est_clear(false), rc;
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, r, q)) return est_clear(false);
+  // VCE as it reads back: its lower triangle, mirrored.
+  posted.V.resize((size_t)k * k);
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j <= i; ++j) posted.V[(size_t)i * k + j] = posted.V[(size_t)j * k + i] = w.at(r + i, r + j);
   Kept<double> glk(gl_keep, (size_t)k * k, 0.0);
   std::vector<double> &gl = glk.v;
   for (int i = 0; i < k; ++i)
@@ -308,6 +329,9 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   s.k_nz = k;
   // The block made above: nothing in between deletes an object of this type.
   memcpy(rp, &s, sizeof s);
+  posted.summary = rp;
+  posted.k = k;
+  posted.ready = true;
   return 0;
 }
 
@@ -387,6 +411,7 @@ void anova_factor_table(const AnovaDesign *d, bool from_store) {
 
 int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   if (d->h.nvars >= matsize - 1 || d->h.nterms >= matsize - 1) return err_report(146);
+  just_posted().ready = false;
   Work w;
   w.A = mat_work_alloc();
   if (!w.A) return err_report(909);
@@ -537,30 +562,44 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
 
 int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   mat_cur_type = POSTED;
-  void *rp = obj_lookup("regress", POSTED);
+  JustPosted &posted = just_posted();
+  const bool handed = posted.ready;
+  posted.ready = false;
+  void *rp = handed ? posted.summary : obj_lookup("regress", POSTED);
   MatrixView V, xty;
-  mat_open("VCE", &V);
-  mat_open("xTy", &xty);
-  if (!rp || !V.hdr || !xty.hdr) return est_clear(false);
+  if (!handed) {
+    mat_open("VCE", &V);
+    mat_open("xTy", &xty);
+    if (!rp || !V.hdr || !xty.hdr) return est_clear(false);
+  }
   RegressSummary s;
   memcpy(&s, rp, sizeof s);
-  const int k = V.rows;
+  const int k = handed ? posted.k : V.rows;
   static std::vector<double> ty_keep;
   Kept<double> tyk(ty_keep, kept_contents, (size_t)k);
-  std::vector<double> &b = *c->b, &ty = tyk.v, &v = *c->V;
+  std::vector<double> &b = *c->b, &v = *c->V;
   c->k = k;
-  // All three are written whole below.
+  // All three are written whole below (or taken whole from the fit).
   b.resize((size_t)k);
-  v.resize((size_t)k * k);
-  // Both read in one walk of what is stored, element by element when their
-  // shapes are not the posted ones.
-  const bool walked = V.cols == k && !mat_load_view_strided(&V, v.data(), k);
-  for (int i = 0; i < k && !walked; ++i)
-    for (int j = 0; j < k; ++j) v[(size_t)i * k + j] = mat_el(&V, i, j);
+  if (handed) {
+    v.swap(posted.V);
+    tyk.v.swap(posted.ty);
+    // The storage given back in exchange is kept only while it is small.
+    if (posted.V.capacity() > KEPT_MAX) std::vector<double>().swap(posted.V);
+    if (posted.ty.capacity() > KEPT_MAX) std::vector<double>().swap(posted.ty);
+  } else {
+    v.resize((size_t)k * k);
+    // Both read in one walk of what is stored, element by element when
+    // their shapes are not the posted ones.
+    const bool walked = V.cols == k && !mat_load_view_strided(&V, v.data(), k);
+    for (int i = 0; i < k && !walked; ++i)
+      for (int j = 0; j < k; ++j) v[(size_t)i * k + j] = mat_el(&V, i, j);
+    for (int j = 0; j < k; ++j) tyk.v[(size_t)j] = mat_el(&xty, 0, j);
+  }
+  std::vector<double> &ty = tyk.v;
   int kz = k;
   for (int i = 0; i < k; ++i)
     if (v[(size_t)i * k + i] == 0) --kz;
-  for (int j = 0; j < k; ++j) ty[(size_t)j] = mat_el(&xty, 0, j);
   for (int i = 0; i < k; ++i) {
     CompensatedSum t;
     for (int j = 0; j < k; ++j) t.add(v[(size_t)i * k + j] * ty[(size_t)j]);
