@@ -264,6 +264,7 @@ struct AnovaCoefs {
   int k = 0;
   std::vector<double> *V = nullptr, *b = nullptr;
   const RegressSummary *s = nullptr;  // the summary as posted, when set
+  const std::vector<double> *L = nullptr;  // L as it reads back, when the fit gave it
 };
 [[nodiscard]] int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c);
 void anova_factor_table(const AnovaDesign *d, bool from_store);

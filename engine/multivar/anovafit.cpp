@@ -271,7 +271,7 @@ struct JustPosted {
   bool ready = false;
   void *summary = nullptr;
   int k = 0;
-  std::vector<double> V, ty;
+  std::vector<double> V, ty, L;
 };
 
 JustPosted &just_posted() {
@@ -310,14 +310,27 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
     for (int j = 0; j <= i; ++j) posted.V[(size_t)i * k + j] = posted.V[(size_t)j * k + i] = w.at(r + i, r + j);
   Kept<double> glk(gl_keep, (size_t)k * k, 0.0);
   std::vector<double> &gl = glk.v;
-  for (int i = 0; i < k; ++i)
+  for (int i = 0; i < k; ++i) {
+    const double *const gi = &w.at(r + i, r), *const gend = gi + k;
     for (int j = 0; j < k; ++j) {
       long double t = 0;
-      for (int h = 0; h < k; ++h) t += (long double)w.at(r + i, r + h) * xx[(size_t)h * k + j];
+      const double *x = xx.data() + j;
+      for (const double *g = gi; g != gend; ++g, x += k) t += (long double)*g * *x;
       gl[(size_t)i * k + j] = anova_snap_integer((double)t);
     }
+  }
   mat_cur_type = POSTED;
-  if (!mat_store("L", MAT_SPARSE, gl.data(), k, 0, k - 1, 0, k - 1)) return est_clear(false);
+  void *lp = mat_store("L", MAT_SPARSE, gl.data(), k, 0, k - 1, 0, k - 1);
+  if (!lp) return est_clear(false);
+  // L as it reads back: a sparse one keeps no zero, so a -0 reads as 0.
+  const bool sparse = obj_head(lp)->attr1 == MAT_SPARSE;
+  posted.L.resize((size_t)k * k);
+  double *const lv = posted.L.data();
+  const double *const gv = gl.data();
+  if (sparse)
+    for (size_t i = 0; i < (size_t)k * k; ++i) lv[i] = gv[i] == 0 ? 0.0 : gv[i];
+  else
+    memcpy(lv, gv, sizeof(double) * (size_t)k * k);
   s.sum_y = sumy;
   s.yy = yy;
   s.N = count;
@@ -582,6 +595,7 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   // All three are written whole below (or taken whole from the fit).
   b.resize((size_t)k);
   if (handed) {
+    c->L = &posted.L;
     v.swap(posted.V);
     tyk.v.swap(posted.ty);
     // The storage given back in exchange is kept only while it is small.

@@ -62,7 +62,8 @@ struct Fit {
 };
 
 // The fit as posted; VCE and b taken from posted when given (the values the
-// coefficients just read back and stored), else read too.
+// coefficients just read back and stored), and L when the fit gave it, else
+// read too.
 int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   f->d = d;
   mat_cur_type = POSTED;
@@ -70,12 +71,13 @@ int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   if (!rp) return err_report(301);
   memcpy(&f->s, rp, sizeof f->s);
   MatrixView L, V, b;
-  mat_open("L", &L);
+  const bool handed = posted && posted->L;
+  if (!handed) mat_open("L", &L);
   if (!posted) {
     mat_open("VCE", &V);
     mat_open("_b", &b);
   }
-  if (!L.hdr || (!posted && (!V.hdr || !b.hdr))) return err_report(301);
+  if ((!handed && !L.hdr) || (!posted && (!V.hdr || !b.hdr))) return err_report(301);
   const int k = posted ? posted->k : b.cols;
   if (k > matsize) return err_report(908);
   f->k = k;
@@ -84,7 +86,9 @@ int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   if (posted) {
     f->V.assign(posted->V->begin(), posted->V->begin() + (ptrdiff_t)k * k);
     f->b.assign(posted->b->begin(), posted->b->begin() + k);
-    const bool walked = L.rows == k && L.cols == k && !mat_load_view_strided(&L, f->L.data(), k);
+    bool walked = handed;
+    if (handed) std::copy(posted->L->begin(), posted->L->begin() + (ptrdiff_t)k * k, f->L.begin());
+    else walked = L.rows == k && L.cols == k && !mat_load_view_strided(&L, f->L.data(), k);
     for (int i = 0; i < k && !walked; ++i)
       for (int j = 0; j < k; ++j) f->L[(size_t)i * k + j] = mat_el(&L, i, j);
   } else {
