@@ -187,7 +187,8 @@ struct Sweep {
   int32_t first;
   double *tol, *rowk, *rowk2, *diag, *factor, *factor2;
   uint64_t *sign;
-  int32_t *cand, ncand;  // the pivot candidates, ascending
+  int32_t *cand, ncand;  // the pivot candidates, ascending (kept unless ordered)
+  bool ordered;          // pivots in index order: no candidate is searched
   uint8_t *status;       // 0 unswept, 1 swept, 2 dropped
   int rc;
 
@@ -195,7 +196,7 @@ struct Sweep {
 
   // The pivot of step s, or -1; rc set on Break during the search.
   int32_t choose(int32_t s) {
-    if (tol_r == 0) return s;
+    if (ordered) return s;
     if (s < npref) return preferred[s] - first;
     if (c >= 0 && s == n - 1) return c;
     if (ncand == 0) return -1;
@@ -223,6 +224,7 @@ struct Sweep {
   bool usable(int32_t k) const { return !rc && k >= 0 && k < n && !status[k]; }
 
   void leave_candidates(int32_t k) {
+    if (ordered) return;
     int32_t *p = std::lower_bound(cand, cand + ncand, k);
     if (p < cand + ncand && *p == k) {
       std::copy(p + 1, cand + ncand, p);
@@ -466,6 +468,7 @@ int mat_sweep_stride(double *work, int64_t stride, int32_t first, int32_t last,
   w.cand = reinterpret_cast<int32_t *>(w.sign + ms);
   w.status = reinterpret_cast<uint8_t *>(w.cand + ms);
   w.ncand = 0;
+  w.ordered = tol_r == 0;
   if (debug) debug_lower(work, ms, first, n, "input");
   w.rc = poll_inner_steps(n);
   for (int32_t s = 0; s < n; ++s) {
@@ -475,7 +478,7 @@ int mat_sweep_stride(double *work, int64_t stride, int32_t first, int32_t last,
     w.status[s] = 0;
     w.sign[s] = 0;
     w.diag[s] = d;
-    if (s != w.c) w.cand[w.ncand++] = s;
+    if (!w.ordered && s != w.c) w.cand[w.ncand++] = s;
   }
   int32_t s = 0;
   for (int32_t k = w.rc ? -1 : w.choose(0); w.usable(k);) {
