@@ -297,10 +297,16 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   // "L" is stored once, as G X'X after the sweep: X'X itself is kept here,
   // and nothing reads the posted results in between.
   static std::vector<double> xx_keep, gl_keep;
-  Kept<double> xxk(xx_keep, (size_t)k * k, 0.0);
+  Kept<double> xxk(xx_keep, kept_contents, (size_t)k * k);
   std::vector<double> &xx = xxk.v;
+  double probe = 0;  // 0 while every element is finite, NaN once one is not
   for (int i = 0; i < k; ++i)
-    for (int j = 0; j < k; ++j) xx[(size_t)i * k + j] = w.at(r + i, r + j);
+    for (int j = 0; j < k; ++j) {
+      const double x = w.at(r + i, r + j);
+      xx[(size_t)i * k + j] = x;
+      probe += x * 0.0;
+    }
+  const bool finite = probe == 0;
   if (int rc = anova_sweep_in_order(w.A, r, q)) return (void)est_clear(false), rc;
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, r, q)) return est_clear(false);
@@ -308,29 +314,38 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   posted.V.resize((size_t)k * k);
   for (int i = 0; i < k; ++i)
     for (int j = 0; j <= i; ++j) posted.V[(size_t)i * k + j] = posted.V[(size_t)j * k + i] = w.at(r + i, r + j);
-  Kept<double> glk(gl_keep, (size_t)k * k, 0.0);
+  // Each element of L summed over h in order in long double.  A row of G
+  // all zeros (a dropped column's) times a finite X'X sums zeros from +0:
+  // its row of L is +0.  lv gets L as a sparse store reads it back, which
+  // keeps no zero (a -0 reads as 0).
+  Kept<double> glk(gl_keep, kept_contents, (size_t)k * k);
   std::vector<double> &gl = glk.v;
+  posted.L.resize((size_t)k * k);
+  double *const lv = posted.L.data();
   for (int i = 0; i < k; ++i) {
     const double *const gi = &w.at(r + i, r), *const gend = gi + k;
+    double *const row = &gl[(size_t)i * k], *const lrow = lv + (size_t)i * k;
+    bool zeros = finite;
+    for (const double *g = gi; zeros && g != gend; ++g) zeros = *g == 0;
+    if (zeros) {
+      std::fill(row, row + k, 0.0);
+      std::fill(lrow, lrow + k, 0.0);
+      continue;
+    }
     for (int j = 0; j < k; ++j) {
       long double t = 0;
       const double *x = xx.data() + j;
       for (const double *g = gi; g != gend; ++g, x += k) t += (long double)*g * *x;
-      gl[(size_t)i * k + j] = anova_snap_integer((double)t);
+      const double v = anova_snap_integer((double)t);
+      row[j] = v;
+      lrow[j] = v == 0 ? 0.0 : v;
     }
   }
   mat_cur_type = POSTED;
   void *lp = mat_store("L", MAT_SPARSE, gl.data(), k, 0, k - 1, 0, k - 1);
   if (!lp) return est_clear(false);
-  // L as it reads back: a sparse one keeps no zero, so a -0 reads as 0.
-  const bool sparse = obj_head(lp)->attr1 == MAT_SPARSE;
-  posted.L.resize((size_t)k * k);
-  double *const lv = posted.L.data();
-  const double *const gv = gl.data();
-  if (sparse)
-    for (size_t i = 0; i < (size_t)k * k; ++i) lv[i] = gv[i] == 0 ? 0.0 : gv[i];
-  else
-    memcpy(lv, gv, sizeof(double) * (size_t)k * k);
+  // A dense store keeps every element as it is.
+  if (obj_head(lp)->attr1 != MAT_SPARSE) memcpy(lv, gl.data(), sizeof(double) * (size_t)k * k);
   s.sum_y = sumy;
   s.yy = yy;
   s.N = count;
