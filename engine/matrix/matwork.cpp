@@ -598,9 +598,7 @@ bool mat_finite(const double *a, int32_t n, int32_t stride) {
   return true;
 }
 
-// Whether a positive diagonal element of the block is far from 1.
-static bool diag_far(const double *work, int32_t first, int32_t last) {
-  const int64_t ms = matsize;
+bool mat_diag_far(const double *work, int64_t ms, int32_t first, int32_t last) {
   bool far = false;
   for (int32_t i = first; i <= last; ++i) {
     const double d = work[(int64_t)i * ms + i];
@@ -610,7 +608,7 @@ static bool diag_far(const double *work, int32_t first, int32_t last) {
 }
 
 bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps) {
-  const bool far = diag_far(work, first, last);
+  const bool far = mat_diag_far(work, matsize, first, last);
   if (far) mat_diag_exps(work, first, last, exps);
   else
     for (int32_t i = first; i <= last; ++i) exps[i] = 0;
@@ -621,7 +619,7 @@ int mat_sweep_far(double *work, int32_t first, int32_t last, const int32_t *pref
                   int32_t last_pivot) {
   // A block with no diagonal far from 1 is swept as it stands (its scale
   // would be all powers 0).
-  if (!diag_far(work, first, last)) return mat_sweep(work, first, last, preferred, last_pivot);
+  if (!mat_diag_far(work, matsize, first, last)) return mat_sweep(work, first, last, preferred, last_pivot);
   // Kept from call to call: estimators under by sweep once or twice a group.
   static std::vector<int> ex_keep;
   Kept<int> exk(ex_keep, (size_t)std::max(last + 1, 0), 0);

@@ -45,6 +45,9 @@ bool mat_finite(const double *a, int32_t n, int32_t stride);
 // above 2^800, else all 0; true in the first case.  For matrices of
 // variances, whose scale is that of the data.
 bool mat_far_diag_exps(const double *work, int32_t first, int32_t last, int *exps);
+// Whether a positive diagonal element of the block (rows stride doubles
+// apart) is one mat_far_diag_exps counts as far from 1.
+bool mat_diag_far(const double *work, int64_t stride, int32_t first, int32_t last);
 // mat_sweep and mat_invsym of a matrix of variances: swept at the scale of
 // its diagonal (mat_far_diag_exps) when that lies far from 1, else exactly
 // as they are.

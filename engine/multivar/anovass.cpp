@@ -151,18 +151,24 @@ VarSet sorted_unique(VarSet s) {
 // the rank.  0 or the sweep's code in *rc.
 int ginv(Fit &f, std::vector<double> &a, int m, int *rc) {
   const int ms = matsize;
-  // Only the first m rows of the strided work area are used: it is made as
-  // large as they need, not matsize x matsize for every fit.
-  const size_t used = (size_t)std::max(m, 0) * (size_t)ms;
-  if (f.work.size() < used) f.work.resize(used);
-  for (int i = 0; i < m; ++i)
-    for (int j = 0; j < m; ++j) f.work[(size_t)i * ms + j] = a[(size_t)i * m + j];
-  *rc = mat_invsym_far(f.work.data(), 0, m - 1, -1);
-  int rank = 0;
-  for (int i = 0; i < m; ++i) {
-    for (int j = 0; j < m; ++j) a[(size_t)i * m + j] = f.work[(size_t)i * ms + j];
-    if (a[(size_t)i * m + i] != 0) ++rank;
+  if (!mat_diag_far(a.data(), m, 0, m - 1)) {
+    // No diagonal far from 1: swept where it lies, as a strided copy would be.
+    static const int32_t none[] = {-1};
+    *rc = mat_sweep_stride(a.data(), m, 0, m - 1, none, -1);
+  } else {
+    // Only the first m rows of the strided work area are used: it is made
+    // as large as they need, not matsize x matsize for every fit.
+    const size_t used = (size_t)std::max(m, 0) * (size_t)ms;
+    if (f.work.size() < used) f.work.resize(used);
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j) f.work[(size_t)i * ms + j] = a[(size_t)i * m + j];
+    *rc = mat_invsym_far(f.work.data(), 0, m - 1, -1);
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j) a[(size_t)i * m + j] = f.work[(size_t)i * ms + j];
   }
+  int rank = 0;
+  for (int i = 0; i < m; ++i)
+    if (a[(size_t)i * m + i] != 0) ++rank;
   return rank;
 }
 
