@@ -158,13 +158,13 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
   }
 }
 
-void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last) {
-  const int n = last + 1;
-  static std::vector<int> to_keep;
-  static std::vector<double> old_keep;
-  Kept<int> tok(to_keep, (size_t)n, 0);
-  std::vector<int> &to = tok.v;
-  for (int i = 0; i < n; ++i) to[(size_t)i] = i;
+namespace {
+
+// Gives the levels of the terms, by key and in their order, the columns
+// first, first + 1, ...; to[c] is the new column of old column c (one no
+// level holds keeps its own).  The column after the last one given.
+int number_columns(RecordList *terms, int nterms, int first, std::vector<int> &to) {
+  for (size_t i = 0; i < to.size(); ++i) to[i] = (int)i;
   int next = first;
   for (int key = 0; key < nterms; ++key) {
     const int32_t at = reclist_find(terms, key);
@@ -176,12 +176,57 @@ void anova_renumber_columns(RecordList *terms, int nterms, double *work, int fir
       term_put_i16(lv, (int16_t)next++);
     }
   }
+  return next;
+}
+
+// Rows and columns 0..n-1 of the work array moved to their new numbers.
+void move_columns(double *work, int n, const std::vector<int> &to, std::vector<double> &old) {
   const int64_t ms = matsize;
-  Kept<double> oldk(old_keep, kept_contents, (size_t)n * n);
-  std::vector<double> &old = oldk.v;
   for (int i = 0; i < n; ++i) memcpy(&old[(size_t)i * n], &work[i * ms], sizeof(double) * (size_t)n);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) work[to[(size_t)i] * ms + to[(size_t)j]] = old[(size_t)i * n + j];
+}
+
+}  // namespace
+
+void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last) {
+  const int n = last + 1;
+  static std::vector<int> to_keep;
+  static std::vector<double> old_keep;
+  Kept<int> tok(to_keep, kept_contents, (size_t)n);
+  Kept<double> oldk(old_keep, kept_contents, (size_t)n * n);
+  (void)number_columns(terms, nterms, first, tok.v);
+  move_columns(work, n, tok.v, oldk.v);
+}
+
+// anova_renumber_columns of a work array whose sums are split between its
+// halves: element (i, j) and (j, i) each hold part of it, added as i < j,
+// (i, j) first.  Each sum is made as the pair moves when every column from
+// first on is given a new one once (a level each); else the halves are
+// added in place first.
+void anova_renumber_halves(RecordList *terms, int nterms, double *work, int first, int last) {
+  const int n = last + 1;
+  static std::vector<int> to_keep;
+  static std::vector<double> old_keep;
+  Kept<int> tok(to_keep, kept_contents, (size_t)n);
+  Kept<double> oldk(old_keep, kept_contents, (size_t)n * n);
+  const int64_t ms = matsize;
+  if (number_columns(terms, nterms, first, tok.v) != n) {
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        work[i * ms + j] = work[j * ms + i] = work[i * ms + j] + work[j * ms + i];
+    move_columns(work, n, tok.v, oldk.v);
+    return;
+  }
+  double *const old = oldk.v.data();
+  const int *const to = tok.v.data();
+  for (int i = 0; i < n; ++i) memcpy(old + (size_t)i * n, &work[i * ms], sizeof(double) * (size_t)n);
+  for (int i = 0; i < n; ++i) {
+    const double *const oi = old + (size_t)i * n;
+    double *const di = work + to[i] * ms;
+    di[to[i]] = oi[i];
+    for (int j = i + 1; j < n; ++j) di[to[j]] = work[to[j] * ms + to[i]] = oi[j] + old[(size_t)j * n + i];
+  }
 }
 
 void AnovaLevelIndex::place(size_t l) {
@@ -569,21 +614,27 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   }
   if (e) esample_zero(e, last + 1, dataset.N);
   const int q = d->h.ncols + 1;
-  for (int i = 0; i <= q; ++i)
-    for (int j = i + 1; j <= q; ++j) w.at(i, j) = w.at(j, i) = w.at(i, j) + w.at(j, i);
+  // The cross products' halves are added as the columns take their new
+  // numbers below; the checks read the sums they will make.
+  auto sum = [&w](int i, int j) {
+    const int a = std::min(i, j), b = std::max(i, j);
+    return a == b ? w.at(a, a) : w.at(a, b) + w.at(b, a);
+  };
   if (w.at(1, 1) == 0) return 2000;
   if (w.at(1, 1) == 1) return 2001;
   // A column with a sum but whose squares vanished or overflowed is no
   // figure a fit could be built on.
-  for (int c = 0; c <= q; ++c)
-    if (!std::isfinite(w.at(c, c)) || !std::isfinite(w.at(1, c)) ||
-        (c >= 2 && w.at(1, c) != 0 && std::fabs(w.at(c, c)) < DBL_MIN))
+  for (int c = 0; c <= q; ++c) {
+    const double s1 = sum(1, c);
+    if (!std::isfinite(w.at(c, c)) || !std::isfinite(s1) ||
+        (c >= 2 && s1 != 0 && std::fabs(w.at(c, c)) < DBL_MIN))
       return err_report(1400);
+  }
   d->terms.counts[0] = d->h.nterms;
   d->terms.counts[1] = d->h.nvars;
   d->terms.counts[2] = d->h.ncols;
   anova_number_levels(&d->terms, d->kind, d->h.nvars);
-  anova_renumber_columns(&d->terms, d->h.nterms, w.A, 2, d->h.ncols + 1);
+  anova_renumber_halves(&d->terms, d->h.nterms, w.A, 2, q);
   if (o->detail && out_threshold < 3) anova_factor_table(d, false);
   return sweep_and_store(d, w, w.at(1, 1), w.at(0, 1), w.at(0, 0));
 }
