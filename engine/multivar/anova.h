@@ -186,13 +186,13 @@ void anova_order_terms(AnovaTable *t);
 // entries sorted by them.
 void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars);
 // New design columns first, first + 1, ... over the terms by key and their
-// sorted levels; rows and columns first..last of the symmetric work array
-// (stride matsize) follow the new numbering.
-void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last);
-// The same for a work array whose sums are split between its halves (the
-// pass adds to (i, j) or (j, i)): each pair is added, (i, j) + (j, i) for
-// i < j, as it moves, and the array comes out symmetric.
-void anova_renumber_halves(RecordList *terms, int nterms, double *work, int first, int last);
+// sorted levels; rows and columns 0..last of the symmetric work array
+// (stride matsize) follow the new numbering.  With halves the array's sums
+// are split between its halves (the pass adds to (i, j) or (j, i)): each
+// pair is added, (i, j) + (j, i) for i < j, and the array comes out
+// symmetric.
+void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last,
+                            bool halves = false);
 // The level entries of one term as an observation pass meets them: keys of
 // n single-precision values (the missing value for a continuous variable)
 // with their design columns, found through an open-addressing index on the

@@ -158,13 +158,16 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
   }
 }
 
-namespace {
-
-// Gives the levels of the terms, by key and in their order, the columns
-// first, first + 1, ...; to[c] is the new column of old column c (one no
-// level holds keeps its own).  The column after the last one given.
-int number_columns(RecordList *terms, int nterms, int first, std::vector<int> &to) {
-  for (size_t i = 0; i < to.size(); ++i) to[i] = (int)i;
+void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last,
+                            bool halves) {
+  const int n = last + 1;
+  static std::vector<int> to_keep;
+  static std::vector<double> old_keep;
+  Kept<int> tok(to_keep, kept_contents, (size_t)n);
+  Kept<double> oldk(old_keep, kept_contents, (size_t)n * n);
+  int *const to = tok.v.data();
+  double *const old = oldk.v.data();
+  for (int i = 0; i < n; ++i) to[i] = i;
   int next = first;
   for (int key = 0; key < nterms; ++key) {
     const int32_t at = reclist_find(terms, key);
@@ -172,55 +175,25 @@ int number_columns(RecordList *terms, int nterms, int first, std::vector<int> &t
     unsigned char *t = terms->data + at;
     for (int l = 0; l < term_L(t); ++l) {
       unsigned char *lv = term_level(t, l);
-      to[(size_t)level_col(lv)] = next;
+      to[level_col(lv)] = next;
       term_put_i16(lv, (int16_t)next++);
     }
   }
-  return next;
-}
-
-// Rows and columns 0..n-1 of the work array moved to their new numbers.
-void move_columns(double *work, int n, const std::vector<int> &to, std::vector<double> &old) {
   const int64_t ms = matsize;
-  for (int i = 0; i < n; ++i) memcpy(&old[(size_t)i * n], &work[i * ms], sizeof(double) * (size_t)n);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) work[to[(size_t)i] * ms + to[(size_t)j]] = old[(size_t)i * n + j];
-}
-
-}  // namespace
-
-void anova_renumber_columns(RecordList *terms, int nterms, double *work, int first, int last) {
-  const int n = last + 1;
-  static std::vector<int> to_keep;
-  static std::vector<double> old_keep;
-  Kept<int> tok(to_keep, kept_contents, (size_t)n);
-  Kept<double> oldk(old_keep, kept_contents, (size_t)n * n);
-  (void)number_columns(terms, nterms, first, tok.v);
-  move_columns(work, n, tok.v, oldk.v);
-}
-
-// anova_renumber_columns of a work array whose sums are split between its
-// halves: element (i, j) and (j, i) each hold part of it, added as i < j,
-// (i, j) first.  Each sum is made as the pair moves when every column from
-// first on is given a new one once (a level each); else the halves are
-// added in place first.
-void anova_renumber_halves(RecordList *terms, int nterms, double *work, int first, int last) {
-  const int n = last + 1;
-  static std::vector<int> to_keep;
-  static std::vector<double> old_keep;
-  Kept<int> tok(to_keep, kept_contents, (size_t)n);
-  Kept<double> oldk(old_keep, kept_contents, (size_t)n * n);
-  const int64_t ms = matsize;
-  if (number_columns(terms, nterms, first, tok.v) != n) {
+  // With every column from first on given a new one once (a level each),
+  // each pair of halves is added as it moves; else they are added in place
+  // first.
+  const bool as_moved = halves && next == n;
+  if (halves && !as_moved)
     for (int i = 0; i < n; ++i)
       for (int j = i + 1; j < n; ++j)
         work[i * ms + j] = work[j * ms + i] = work[i * ms + j] + work[j * ms + i];
-    move_columns(work, n, tok.v, oldk.v);
+  for (int i = 0; i < n; ++i) memcpy(old + (size_t)i * n, &work[i * ms], sizeof(double) * (size_t)n);
+  if (!as_moved) {
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) work[to[i] * ms + to[j]] = old[(size_t)i * n + j];
     return;
   }
-  double *const old = oldk.v.data();
-  const int *const to = tok.v.data();
-  for (int i = 0; i < n; ++i) memcpy(old + (size_t)i * n, &work[i * ms], sizeof(double) * (size_t)n);
   for (int i = 0; i < n; ++i) {
     const double *const oi = old + (size_t)i * n;
     double *const di = work + to[i] * ms;
@@ -634,7 +607,7 @@ int anova_fit(AnovaDesign *d, const AnovaOptions *o) {
   d->terms.counts[1] = d->h.nvars;
   d->terms.counts[2] = d->h.ncols;
   anova_number_levels(&d->terms, d->kind, d->h.nvars);
-  anova_renumber_halves(&d->terms, d->h.nterms, w.A, 2, q);
+  anova_renumber_columns(&d->terms, d->h.nterms, w.A, 2, q, true);
   if (o->detail && out_threshold < 3) anova_factor_table(d, false);
   return sweep_and_store(d, w, w.at(1, 1), w.at(0, 1), w.at(0, 0));
 }
