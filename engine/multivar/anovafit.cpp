@@ -146,6 +146,14 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
       for (int b = a + 1; b < L; ++b) {
         unsigned char *la = term_level(t, a), *lb = term_level(t, b);
         if (!less(lb, la)) continue;
+        if (sz == 8) {  // a one-variable term's level: two words
+          uint64_t x, y;
+          memcpy(&x, la, 8);
+          memcpy(&y, lb, 8);
+          memcpy(la, &y, 8);
+          memcpy(lb, &x, 8);
+          continue;
+        }
         unsigned char tmp[2 + 6 * ANOVA_TERM_MAXVARS];
         if ((size_t)sz > sizeof tmp) {
           std::swap_ranges(la, la + sz, lb);
@@ -225,7 +233,7 @@ void AnovaLevelIndex::add(const float *key, int col) {
     keys.reserve((size_t)n * 16);
     cols.reserve(16);
   }
-  keys.insert(keys.end(), key, key + n);
+  for (int v = 0; v < n; ++v) keys.push_back(key[v]);
   cols.push_back(col);
   if ((cols.size() + 1) * 2 > slots.size()) {
     const size_t cap = slots.empty() ? 16 : slots.size() * 2;
