@@ -353,8 +353,7 @@ void eret_clear() {
   res_store.ecount = 0;
   res_store.emask = 0;
   for (int k = RES_ENUM; k <= RES_ECOLS; ++k) retire ? obj_retire_type(k) : obj_delete_type(k);
-  for (int k : {MACRO_GLOBAL_TYPE, SCALAR_KIND, MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND})
-    est_retype_se(k, 0, true, retire);
+  est_clear_se(retire);
 }
 
 int eret_find(const char *name) {
