@@ -101,6 +101,61 @@ int find_eslot(const char *name) {
   return find_slot(res_store.enames, res_store.ecount, name);
 }
 
+// ---- what e() holds since its last clear ----
+// A clear leaves no e() object and no "S_E_" global.  A new object goes to
+// the head of its type's list, and none of these kinds is renamed in place,
+// so while a list's head is still the object seen last (its name hash
+// guards against a block made again for another name), nothing has been
+// added to that list since.  Posting into a freshly cleared e() then needs
+// no look-up for an older result of the name.
+struct ListMark {
+  const NamedObject *head = nullptr;
+  uint32_t hash = 0;
+};
+
+ListMark list_mark(const NamedObject *head) { return {head, head ? head->hash : 0u}; }
+
+bool list_unchanged(int kind, const ListMark &m) {
+  const NamedObject *h = obj_type_head(kind);
+  return h == m.head && (!h || h->hash == m.hash);
+}
+
+struct SinceClear {
+  // e() numbers and strings posted here since the clear (ResStore::emask
+  // bits of their names), with no e() matrix; the heads of the number and
+  // string lists after the last of them.
+  bool objects = false;
+  uint64_t object_mask = 0;
+  ListMark num, str;
+  // "S_E_" globals made here since the clear (bits of the name after the
+  // prefix); the head of the globals' list after the last of them.
+  bool globals = false;
+  uint64_t global_mask = 0;
+  ListMark global;
+};
+SinceClear since_clear;
+
+// True when no e() object of name can exist: none was posted here since
+// the clear and none was added by any other way.
+bool eobject_absent(const char *name) {
+  const SinceClear &c = since_clear;
+  return c.objects && !(c.object_mask & slot_bit(name)) && !obj_type_head(RES_EMAT) &&
+         list_unchanged(RES_ESTR, c.str) && list_unchanged(RES_ENUM, c.num);
+}
+
+// Records o, just made of name at the head of its list (the numbers' or
+// the strings'), when the list was as last seen before it.
+void eobject_made(const NamedObject *o, const char *name, ListMark *m) {
+  SinceClear &c = since_clear;
+  if (!c.objects) return;
+  if (o->tnext != m->head || (o->tnext && o->tnext->hash != m->hash)) {
+    c.objects = false;
+    return;
+  }
+  c.object_mask |= slot_bit(name);
+  *m = list_mark(o);
+}
+
 // Looks up the number, string and matrix kinds in order and sets the cursor.
 int find_objects(const char *name, int num, int str, int mat) {
   if (const void *p = lookup(name, num)) {
@@ -275,13 +330,20 @@ int eret_setnum(const char *name, double value) {
     return 0;
   }
   if (!fits(name)) return 198;
-  return put_num(name, RES_ENUM, value);
+  if (put_num(name, RES_ENUM, value)) return 950;
+  eobject_made(obj_type_head(RES_ENUM), name, &since_clear.num);
+  return 0;
 }
 
 int eret_setstr(const char *name, const char *text) {
   if (!text || !text[0]) return 0;
   if (!fits(name)) return 198;
-  return put_str(name, RES_ESTR, text);
+  const size_t n = strlen(text) + 1;
+  if (n > 0x7fffffffu) return 950;
+  void *p = obj_create_copy1(name, RES_ESTR, (int32_t)n, text, (uint32_t)n);
+  if (!p) return 950;
+  eobject_made(obj_head(p), name, &since_clear.str);
+  return 0;
 }
 
 int eret_replacenum(const char *name, double value) {
@@ -304,7 +366,8 @@ void eret_drop(const char *name) {
   // posts its scalars into a freshly cleared e()) there is nothing to look
   // up; a name no object of any kind has costs one look-up.
   if (!obj_type_head(RES_ENUM) && !obj_type_head(RES_ESTR) && !obj_type_head(RES_EMAT)) return;
-  if (!obj_find_anytype(name)) return;
+  // Nor when e() was cleared and no object of the name posted since.
+  if (eobject_absent(name) || !obj_find_anytype(name)) return;
   drop(name, RES_ENUM);
   drop(name, RES_ESTR);
   drop_matrix(name, RES_EMAT, RES_EROWS, RES_ECOLS);
@@ -320,6 +383,7 @@ void eret_clear_estimates() {
 }
 
 void eret_clear_values() {
+  since_clear.objects = false;
   res_store.ecount = 0;
   res_store.emask = 0;
   obj_delete_type(RES_ENUM);
@@ -354,6 +418,23 @@ void eret_clear() {
   res_store.emask = 0;
   for (int k = RES_ENUM; k <= RES_ECOLS; ++k) retire ? obj_retire_type(k) : obj_delete_type(k);
   est_clear_se(retire);
+  since_clear = {};
+  since_clear.objects = since_clear.globals = true;
+  since_clear.global = list_mark(obj_type_head(MACRO_GLOBAL_TYPE));
+}
+
+int eret_set_se_global(const char *name, const char *text, bool put) {
+  SinceClear &c = since_clear;
+  const uint64_t bit = slot_bit(name + 4);
+  const bool fresh = c.globals && list_unchanged(MACRO_GLOBAL_TYPE, c.global);
+  const int rc = put || (fresh && !(c.global_mask & bit)) ? macro_put(name, text) : macro_set(name, text);
+  if (fresh) {
+    c.global_mask |= bit;
+    c.global = list_mark(obj_type_head(MACRO_GLOBAL_TYPE));
+  } else {
+    c.globals = false;
+  }
+  return rc;
 }
 
 int eret_find(const char *name) {
@@ -384,19 +465,19 @@ char *eret_getstr(const char *name, char *buf, size_t size) {
 }
 
 int eret_set_vcetype(const char *text) {
-  const int rc = macro_set("S_E_vce", text);
+  const int rc = eret_set_se_global("S_E_vce", text);
   return rc ? rc : eret_replacestr("vcetype", text);
 }
 
 int eret_add_vcetype(const char *text) {
-  const int rc = macro_put("S_E_vce", text);
+  const int rc = eret_set_se_global("S_E_vce", text, true);
   return rc ? rc : eret_setstr("vcetype", text);
 }
 
 char *eret_get_vcetype(char *buf) { return eret_or_global("vcetype", "S_E_vce", false, buf); }
 
 int eret_set_clustvar(const char *text) {
-  const int rc = macro_put("S_E_cvn", text);
+  const int rc = eret_set_se_global("S_E_cvn", text, true);
   return rc ? rc : eret_setstr("clustvar", text);
 }
 
@@ -412,7 +493,7 @@ int eret_set_nclust(int32_t n) {
   if (rc) return rc;
   char text[16];
   snprintf(text, sizeof text, "%d", n);
-  return macro_set("S_E_cn", text);
+  return eret_set_se_global("S_E_cn", text);
 }
 
 void eret_drop_nclust() {

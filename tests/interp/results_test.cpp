@@ -22,6 +22,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
+#include "engine/matrix/estimation.h"
 #include "engine/session/settings.h"
 #include "tests/interp/line_fixture.h"
 #include "tests/support/recorder.h"
@@ -272,6 +273,82 @@ TEST_F(Results, EclearDropsLegacyGlobals) {
   EXPECT_NE(macro_find("S_keep"), nullptr);
   EXPECT_EQ(eret_find("vcetype"), RES_ABSENT);
   EXPECT_EQ(eret_find("N_clust"), RES_ABSENT);
+}
+
+// Objects of (name, kind) in the store.
+int count_named(const char *name, int kind) {
+  char buf[OBJ_NAME_MAX + 1];
+  int32_t attr;
+  int n = 0;
+  for (void *o = obj_iterate(nullptr, buf, kind, &attr); o; o = obj_iterate(o, buf, kind, &attr))
+    n += strcmp(buf, name) == 0;
+  return n;
+}
+
+// After a clear, posting skips the look-up for an older result only while
+// nothing else can have made one: each case makes the result some other
+// way between the clear and the post, which must then replace it.
+TEST_F(Results, PostsAfterAClearReplaceWhatOtherPathsMade) {
+  struct Case {
+    const char *what;
+    void (*between)();
+    int (*post)();
+    const char *name;
+    int kind;
+    const char *text;  // the text the one object holds, or null for a number
+  };
+  const Case cases[] = {
+      {"global made by macro_set", [] { ASSERT_EQ(macro_set("S_E_cmd", "old"), 0); },
+       [] { return est_set_cmd("regress", "y"); }, "S_E_cmd", MACRO_GLOBAL_TYPE, "regress"},
+      {"global made after a helper's", [] {
+         ASSERT_EQ(eret_set_vcetype("Robust"), 0);
+         ASSERT_EQ(macro_set("S_E_depv", "old"), 0);
+       },
+       [] { return est_set_cmd("regress", "y"); }, "S_E_depv", MACRO_GLOBAL_TYPE, "y"},
+      {"the same global set twice", [] { ASSERT_EQ(est_set_cmd("anova", "w"), 0); },
+       [] { return est_set_cmd("regress", "y"); }, "S_E_cmd", MACRO_GLOBAL_TYPE, "regress"},
+      {"vcetype set twice", [] { ASSERT_EQ(eret_set_vcetype("Robust"), 0); },
+       [] { return eret_set_vcetype("Jackknife"); }, "S_E_vce", MACRO_GLOBAL_TYPE, "Jackknife"},
+      {"e() string made outside", [] {
+         ASSERT_NE(obj_create_copy1("cmd", RES_ESTR, 4, "old", 4), nullptr);
+       },
+       [] { return eret_replacestr("cmd", "new"); }, "cmd", RES_ESTR, "new"},
+      {"e() string made outside after one posted", [] {
+         ASSERT_EQ(eret_setstr("model", "ols"), 0);
+         ASSERT_NE(obj_create_copy1("depvar", RES_ESTR, 4, "old", 4), nullptr);
+         ASSERT_EQ(eret_setstr("predict", "p"), 0);
+       },
+       [] { return eret_replacestr("depvar", "y"); }, "depvar", RES_ESTR, "y"},
+      {"e() string posted here", [] { ASSERT_EQ(eret_setstr("cmd", "old"), 0); },
+       [] { return eret_replacestr("cmd", "new"); }, "cmd", RES_ESTR, "new"},
+      {"e() number past the fast slots", [] {
+         for (int i = 0; i < RES_FAST_SLOTS; ++i)
+           ASSERT_EQ(eret_setnum(("n" + std::to_string(i)).c_str(), i), 0);
+         ASSERT_EQ(eret_setnum("extra", 1), 0);
+       },
+       [] { return eret_replacenum("extra", 2); }, "extra", RES_ENUM, nullptr},
+      {"e() matrix of the name", [] {
+         ASSERT_NE(obj_create("cmd", RES_EMAT, 0, 8), nullptr);
+       },
+       [] { return eret_replacestr("cmd", "new"); }, "cmd", RES_ESTR, "new"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    eret_clear();
+    c.between();
+    ASSERT_EQ(c.post(), 0);
+    EXPECT_EQ(count_named(c.name, c.kind), 1);
+    if (c.text) {
+      const void *p = obj_lookup(c.name, c.kind);
+      ASSERT_NE(p, nullptr);
+      EXPECT_STREQ(static_cast<const char *>(p), c.text);
+    } else {
+      EXPECT_EQ(eret_getnum(c.name), 2);
+    }
+    EXPECT_EQ(count_named(c.name, RES_EMAT), 0);
+  }
+  eret_clear();
+  EXPECT_EQ(count_named("S_E_cmd", MACRO_GLOBAL_TYPE), 0);
 }
 
 TEST_F(Results, NameLists) {
