@@ -73,10 +73,9 @@ void drop_matrix(const char *name, int values, int rows, int cols) {
 
 // Removes fast slot i of the given table, the later ones moving down.
 void remove_slot(char (*names)[RES_NAME_SIZE], double *values, int32_t *count, int i) {
-  for (int j = i; j + 1 < *count; ++j) {
-    memcpy(names[j], names[j + 1], RES_NAME_SIZE);
-    values[j] = values[j + 1];
-  }
+  const size_t after = (size_t)(*count - 1 - i);
+  memmove(names[i], names[i + 1], after * RES_NAME_SIZE);
+  memmove(values + i, values + i + 1, after * sizeof *values);
   --*count;
 }
 
@@ -145,7 +144,7 @@ bool eobject_absent(const char *name) {
 
 // Records o, just made of name at the head of its list (the numbers' or
 // the strings'), when the list was as last seen before it.
-void eobject_made(const NamedObject *o, const char *name, ListMark *m) {
+inline void eobject_made(const NamedObject *o, const char *name, ListMark *m) {
   SinceClear &c = since_clear;
   if (!c.objects) return;
   if (o->tnext != m->head || (o->tnext && o->tnext->hash != m->hash)) {
@@ -315,23 +314,28 @@ bool rret_slot(int i, const char **name, double *value) {
 
 // ---- e() ----------------------------------------------------------------
 
-int eret_setnum(const char *name, double value) {
-  static_assert(RES_NAME_SIZE == OBJ_NAME_MAX + 1, "a fast slot holds any object name");
-  if (res_store.ecount < RES_FAST_SLOTS) {
-    // The name is measured as it is copied into the free slot (names are
-    // short); a name too long leaves the slot free.
-    const int i = res_store.ecount;
-    char *dst = res_store.enames[i];
-    for (size_t n = 0; (dst[n] = name[n]) != 0;)
-      if (++n > (size_t)OBJ_NAME_MAX) return 198;
-    res_store.ecount = i + 1;
-    res_store.emask |= slot_bit(name);
-    res_store.evalues[i] = value;
-    return 0;
-  }
+namespace {
+// A number past the fast slots, as a named object.
+[[gnu::noinline]] int setnum_named(const char *name, double value) {
   if (!fits(name)) return 198;
   if (put_num(name, RES_ENUM, value)) return 950;
   eobject_made(obj_type_head(RES_ENUM), name, &since_clear.num);
+  return 0;
+}
+}  // namespace
+
+int eret_setnum(const char *name, double value) {
+  static_assert(RES_NAME_SIZE == OBJ_NAME_MAX + 1, "a fast slot holds any object name");
+  const int i = res_store.ecount;
+  if (i >= RES_FAST_SLOTS) return setnum_named(name, value);
+  // The name is measured as it is copied into the free slot (names are
+  // short); a name too long leaves the slot free.
+  char *dst = res_store.enames[i];
+  for (size_t n = 0; (dst[n] = name[n]) != 0;)
+    if (++n > (size_t)OBJ_NAME_MAX) return 198;
+  res_store.ecount = i + 1;
+  res_store.emask |= slot_bit(dst);
+  res_store.evalues[i] = value;
   return 0;
 }
 
@@ -346,22 +350,14 @@ int eret_setstr(const char *name, const char *text) {
   return 0;
 }
 
-int eret_replacenum(const char *name, double value) {
-  eret_drop(name);
-  return eret_setnum(name, value);
-}
-
 int eret_replacestr(const char *name, const char *text) {
   eret_drop(name);
   return eret_setstr(name, text);
 }
 
-void eret_drop(const char *name) {
-  const int i = find_eslot(name);
-  if (i >= 0) {
-    remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
-    return;
-  }
+namespace {
+// The e() objects of name (no fast slot has it).
+void drop_eobjects(const char *name) {
   // With no e() object of any kind (the common case when an estimator
   // posts its scalars into a freshly cleared e()) there is nothing to look
   // up; a name no object of any kind has costs one look-up.
@@ -371,6 +367,33 @@ void eret_drop(const char *name) {
   drop(name, RES_ENUM);
   drop(name, RES_ESTR);
   drop_matrix(name, RES_EMAT, RES_EROWS, RES_ECOLS);
+}
+}  // namespace
+
+void eret_drop(const char *name) {
+  const int i = find_eslot(name);
+  if (i >= 0) remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
+  else drop_eobjects(name);
+}
+
+int eret_replacenum(const char *name, double value) {
+  // A fast slot of the name goes and the number is posted after the last
+  // one: the slot moves to the end with its new value.
+  const int i = find_eslot(name);
+  if (i < 0) {
+    drop_eobjects(name);
+    return eret_setnum(name, value);
+  }
+  const int last = res_store.ecount - 1;
+  if (i < last) {
+    char saved[RES_NAME_SIZE];
+    memcpy(saved, res_store.enames[i], RES_NAME_SIZE);
+    memmove(res_store.enames[i], res_store.enames[i + 1], (size_t)(last - i) * RES_NAME_SIZE);
+    memmove(res_store.evalues + i, res_store.evalues + i + 1, (size_t)(last - i) * sizeof(double));
+    memcpy(res_store.enames[last], saved, RES_NAME_SIZE);
+  }
+  res_store.evalues[last] = value;
+  return 0;
 }
 
 int eret_spill() { return spill(res_store.enames, res_store.evalues, &res_store.ecount, RES_ENUM); }

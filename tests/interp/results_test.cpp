@@ -351,6 +351,32 @@ TEST_F(Results, PostsAfterAClearReplaceWhatOtherPathsMade) {
   EXPECT_EQ(count_named("S_E_cmd", MACRO_GLOBAL_TYPE), 0);
 }
 
+// Replacing an e() number moves it after the others, whichever slot held
+// it; a name in no slot is posted after the last.
+TEST_F(Results, ReplacedNumbersMoveToTheEnd) {
+  const struct {
+    const char *name;
+    const char *order;
+  } cases[] = {
+      {"a", "b c d a"}, {"c", "a b d c"}, {"d", "a b c d"}, {"e", "a b c d e"}, {"b_x", "a b c d b_x"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    eret_clear();
+    for (const char *n : {"a", "b", "c", "d"}) ASSERT_EQ(eret_setnum(n, 1), 0);
+    ASSERT_EQ(eret_replacenum(c.name, 7), 0);
+    std::string order;
+    const char *name;
+    double value;
+    for (int i = 0; eret_slot(i, &name, &value); ++i) {
+      order += (order.empty() ? "" : " ") + std::string(name);
+      EXPECT_EQ(value, strcmp(name, c.name) == 0 ? 7 : 1) << name;
+    }
+    EXPECT_EQ(order, c.order);
+  }
+  eret_clear();
+}
+
 TEST_F(Results, NameLists) {
   char *buf = achar_line();
   ASSERT_NE(buf, nullptr);
