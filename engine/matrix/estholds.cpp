@@ -304,16 +304,24 @@ void est_retype_se(int from, int to, bool del, bool retire) {
   }
 }
 
+namespace {
+inline void clear_se_kind(int kind, bool retire) {
+  for (NamedObject *o = obj_type_head(kind); o;) {
+    NamedObject *next = o->tnext;
+    if (stored_is_se(o)) retire ? obj_retire(obj_payload(o)) : obj_delete(obj_payload(o));
+    o = next;
+  }
+}
+}  // namespace
+
 void est_clear_se(bool retire) {
   // Every estimation clears these, so the five lists are walked in one
   // call; most of them are empty.
-  for (int kind : {MACRO_GLOBAL_TYPE, SCALAR_OBJTYPE, MAT_USER_TYPE, MAT_USER_COLTYPE, MAT_USER_ROWTYPE}) {
-    for (NamedObject *o = obj_type_head(kind); o;) {
-      NamedObject *next = o->tnext;
-      if (stored_is_se(o)) retire ? obj_retire(obj_payload(o)) : obj_delete(obj_payload(o));
-      o = next;
-    }
-  }
+  clear_se_kind(MACRO_GLOBAL_TYPE, retire);
+  clear_se_kind(SCALAR_OBJTYPE, retire);
+  clear_se_kind(MAT_USER_TYPE, retire);
+  clear_se_kind(MAT_USER_COLTYPE, retire);
+  clear_se_kind(MAT_USER_ROWTYPE, retire);
 }
 
 void est_slot_restore(int s) {

@@ -351,6 +351,54 @@ TEST_F(Results, PostsAfterAClearReplaceWhatOtherPathsMade) {
   EXPECT_EQ(count_named("S_E_cmd", MACRO_GLOBAL_TYPE), 0);
 }
 
+// Whatever made the "S_E_" globals since the last clear, the next clear
+// drops every one of them and keeps the others.
+TEST_F(Results, ClearDropsEveryLegacyGlobalHoweverMade) {
+  const struct {
+    const char *what;
+    void (*between)();
+  } cases[] = {
+      {"by the helpers only", [] {
+         ASSERT_EQ(eret_set_vcetype("Robust"), 0);
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+       }},
+      {"one set directly before", [] {
+         ASSERT_EQ(macro_set("S_E_other", "x"), 0);
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+       }},
+      {"one set directly after", [] {
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+         ASSERT_EQ(macro_set("S_E_other", "x"), 0);
+       }},
+      {"another global after", [] {
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+         ASSERT_EQ(macro_set("S_keep2", "x"), 0);
+       }},
+      {"a helper's global dropped", [] {
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+         macro_drop("S_E_depv");
+         ASSERT_EQ(macro_set("S_E_other", "x"), 0);
+       }},
+      {"a scalar", [] {
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+         ASSERT_NE(obj_create("S_E_sc", 15, 8, 8), nullptr);
+       }},
+  };
+  ASSERT_EQ(macro_set("S_keep", "x"), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    eret_clear();
+    c.between();
+    eret_clear();
+    for (const char *n : {"S_E_cmd", "S_E_depv", "S_E_vce", "S_E_other"})
+      EXPECT_EQ(macro_find(n), nullptr) << n;
+    EXPECT_EQ(obj_lookup("S_E_sc", 15), nullptr);
+    EXPECT_NE(macro_find("S_keep"), nullptr);
+    macro_drop("S_keep2");
+  }
+  macro_drop("S_keep");
+}
+
 // Replacing an e() number moves it after the others, whichever slot held
 // it; a name in no slot is posted after the last.
 TEST_F(Results, ReplacedNumbersMoveToTheEnd) {
