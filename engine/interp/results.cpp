@@ -114,10 +114,9 @@ struct ListMark {
 
 ListMark list_mark(const NamedObject *head) { return {head, head ? head->hash : 0u}; }
 
-bool list_unchanged(int kind, const ListMark &m) {
-  const NamedObject *h = obj_type_head(kind);
-  return h == m.head && (!h || h->hash == m.hash);
-}
+bool same_head(const NamedObject *h, const ListMark &m) { return h == m.head && (!h || h->hash == m.hash); }
+
+bool list_unchanged(int kind, const ListMark &m) { return same_head(obj_type_head(kind), m); }
 
 struct SinceClear {
   // e() numbers and strings posted here since the clear (ResStore::emask
@@ -134,13 +133,6 @@ struct SinceClear {
 };
 SinceClear since_clear;
 
-// True when no e() object of name can exist: none was posted here since
-// the clear and none was added by any other way.
-bool eobject_absent(const char *name) {
-  const SinceClear &c = since_clear;
-  return c.objects && !(c.object_mask & slot_bit(name)) && !obj_type_head(RES_EMAT) &&
-         list_unchanged(RES_ESTR, c.str) && list_unchanged(RES_ENUM, c.num);
-}
 
 // Records o, just made of name at the head of its list (the numbers' or
 // the strings'), when the list was as last seen before it.
@@ -361,9 +353,15 @@ void drop_eobjects(const char *name) {
   // With no e() object of any kind (the common case when an estimator
   // posts its scalars into a freshly cleared e()) there is nothing to look
   // up; a name no object of any kind has costs one look-up.
-  if (!obj_type_head(RES_ENUM) && !obj_type_head(RES_ESTR) && !obj_type_head(RES_EMAT)) return;
-  // Nor when e() was cleared and no object of the name posted since.
-  if (eobject_absent(name) || !obj_find_anytype(name)) return;
+  const NamedObject *num = obj_type_head(RES_ENUM), *str = obj_type_head(RES_ESTR);
+  const NamedObject *mat = obj_type_head(RES_EMAT);
+  if (!num && !str && !mat) return;
+  // Nor when e() was cleared, has no matrix, and no object of the name was
+  // posted since, none added by any other way.
+  const SinceClear &c = since_clear;
+  if (c.objects && !mat && !(c.object_mask & slot_bit(name)) && same_head(str, c.str) && same_head(num, c.num))
+    return;
+  if (!obj_find_anytype(name)) return;
   drop(name, RES_ENUM);
   drop(name, RES_ESTR);
   drop_matrix(name, RES_EMAT, RES_EROWS, RES_ECOLS);
