@@ -73,10 +73,9 @@ void drop_matrix(const char *name, int values, int rows, int cols) {
 
 // Removes fast slot i of the given table, the later ones moving down.
 void remove_slot(char (*names)[RES_NAME_SIZE], double *values, int32_t *count, int i) {
-  for (int j = i; j + 1 < *count; ++j) {
-    memcpy(names[j], names[j + 1], RES_NAME_SIZE);
-    values[j] = values[j + 1];
-  }
+  const size_t after = (size_t)(*count - 1 - i);
+  memmove(names[i], names[i + 1], after * RES_NAME_SIZE);
+  memmove(values + i, values + i + 1, after * sizeof *values);
   --*count;
 }
 
@@ -99,6 +98,53 @@ inline uint64_t slot_bit(const char *name) {
 int find_eslot(const char *name) {
   if (!(res_store.emask & slot_bit(name))) return -1;
   return find_slot(res_store.enames, res_store.ecount, name);
+}
+
+// ---- what e() holds since its last clear ----
+// A clear leaves no e() object and no "S_E_" global.  A new object goes to
+// the head of its type's list, and none of these kinds is renamed in place,
+// so while a list's head is still the object seen last (its name hash
+// guards against a block made again for another name), nothing has been
+// added to that list since.  Posting into a freshly cleared e() then needs
+// no look-up for an older result of the name.
+struct ListMark {
+  const NamedObject *head = nullptr;
+  uint32_t hash = 0;
+};
+
+ListMark list_mark(const NamedObject *head) { return {head, head ? head->hash : 0u}; }
+
+bool same_head(const NamedObject *h, const ListMark &m) { return h == m.head && (!h || h->hash == m.hash); }
+
+bool list_unchanged(int kind, const ListMark &m) { return same_head(obj_type_head(kind), m); }
+
+struct SinceClear {
+  // e() numbers and strings posted here since the clear (ResStore::emask
+  // bits of their names), with no e() matrix; the heads of the number and
+  // string lists after the last of them.
+  bool objects = false;
+  uint64_t object_mask = 0;
+  ListMark num, str;
+  // "S_E_" globals made here since the clear (bits of the name after the
+  // prefix); the head of the globals' list after the last of them.
+  bool globals = false;
+  uint64_t global_mask = 0;
+  ListMark global;
+};
+SinceClear since_clear;
+
+
+// Records o, just made of name at the head of its list (the numbers' or
+// the strings'), when the list was as last seen before it.
+inline void eobject_made(const NamedObject *o, const char *name, ListMark *m) {
+  SinceClear &c = since_clear;
+  if (!c.objects) return;
+  if (o->tnext != m->head || (o->tnext && o->tnext->hash != m->hash)) {
+    c.objects = false;
+    return;
+  }
+  c.object_mask |= slot_bit(name);
+  *m = list_mark(o);
 }
 
 // Looks up the number, string and matrix kinds in order and sets the cursor.
@@ -260,33 +306,40 @@ bool rret_slot(int i, const char **name, double *value) {
 
 // ---- e() ----------------------------------------------------------------
 
+namespace {
+// A number past the fast slots, as a named object.
+[[gnu::noinline]] int setnum_named(const char *name, double value) {
+  if (!fits(name)) return 198;
+  if (put_num(name, RES_ENUM, value)) return 950;
+  eobject_made(obj_type_head(RES_ENUM), name, &since_clear.num);
+  return 0;
+}
+}  // namespace
+
 int eret_setnum(const char *name, double value) {
   static_assert(RES_NAME_SIZE == OBJ_NAME_MAX + 1, "a fast slot holds any object name");
-  if (res_store.ecount < RES_FAST_SLOTS) {
-    // The name is measured as it is copied into the free slot (names are
-    // short); a name too long leaves the slot free.
-    const int i = res_store.ecount;
-    char *dst = res_store.enames[i];
-    for (size_t n = 0; (dst[n] = name[n]) != 0;)
-      if (++n > (size_t)OBJ_NAME_MAX) return 198;
-    res_store.ecount = i + 1;
-    res_store.emask |= slot_bit(name);
-    res_store.evalues[i] = value;
-    return 0;
-  }
-  if (!fits(name)) return 198;
-  return put_num(name, RES_ENUM, value);
+  const int i = res_store.ecount;
+  if (i >= RES_FAST_SLOTS) return setnum_named(name, value);
+  // The name is measured as it is copied into the free slot (names are
+  // short); a name too long leaves the slot free.
+  char *dst = res_store.enames[i];
+  for (size_t n = 0; (dst[n] = name[n]) != 0;)
+    if (++n > (size_t)OBJ_NAME_MAX) return 198;
+  res_store.ecount = i + 1;
+  res_store.emask |= slot_bit(dst);
+  res_store.evalues[i] = value;
+  return 0;
 }
 
 int eret_setstr(const char *name, const char *text) {
   if (!text || !text[0]) return 0;
   if (!fits(name)) return 198;
-  return put_str(name, RES_ESTR, text);
-}
-
-int eret_replacenum(const char *name, double value) {
-  eret_drop(name);
-  return eret_setnum(name, value);
+  const size_t n = strlen(text) + 1;
+  if (n > 0x7fffffffu) return 950;
+  void *p = obj_create_copy1(name, RES_ESTR, (int32_t)n, text, (uint32_t)n);
+  if (!p) return 950;
+  eobject_made(obj_head(p), name, &since_clear.str);
+  return 0;
 }
 
 int eret_replacestr(const char *name, const char *text) {
@@ -294,20 +347,51 @@ int eret_replacestr(const char *name, const char *text) {
   return eret_setstr(name, text);
 }
 
-void eret_drop(const char *name) {
-  const int i = find_eslot(name);
-  if (i >= 0) {
-    remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
-    return;
-  }
+namespace {
+// The e() objects of name (no fast slot has it).
+void drop_eobjects(const char *name) {
   // With no e() object of any kind (the common case when an estimator
   // posts its scalars into a freshly cleared e()) there is nothing to look
   // up; a name no object of any kind has costs one look-up.
-  if (!obj_type_head(RES_ENUM) && !obj_type_head(RES_ESTR) && !obj_type_head(RES_EMAT)) return;
+  const NamedObject *num = obj_type_head(RES_ENUM), *str = obj_type_head(RES_ESTR);
+  const NamedObject *mat = obj_type_head(RES_EMAT);
+  if (!num && !str && !mat) return;
+  // Nor when e() was cleared, has no matrix, and no object of the name was
+  // posted since, none added by any other way.
+  const SinceClear &c = since_clear;
+  if (c.objects && !mat && !(c.object_mask & slot_bit(name)) && same_head(str, c.str) && same_head(num, c.num))
+    return;
   if (!obj_find_anytype(name)) return;
   drop(name, RES_ENUM);
   drop(name, RES_ESTR);
   drop_matrix(name, RES_EMAT, RES_EROWS, RES_ECOLS);
+}
+}  // namespace
+
+void eret_drop(const char *name) {
+  const int i = find_eslot(name);
+  if (i >= 0) remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
+  else drop_eobjects(name);
+}
+
+int eret_replacenum(const char *name, double value) {
+  // A fast slot of the name goes and the number is posted after the last
+  // one: the slot moves to the end with its new value.
+  const int i = find_eslot(name);
+  if (i < 0) {
+    drop_eobjects(name);
+    return eret_setnum(name, value);
+  }
+  const int last = res_store.ecount - 1;
+  if (i < last) {
+    char saved[RES_NAME_SIZE];
+    memcpy(saved, res_store.enames[i], RES_NAME_SIZE);
+    memmove(res_store.enames[i], res_store.enames[i + 1], (size_t)(last - i) * RES_NAME_SIZE);
+    memmove(res_store.evalues + i, res_store.evalues + i + 1, (size_t)(last - i) * sizeof(double));
+    memcpy(res_store.enames[last], saved, RES_NAME_SIZE);
+  }
+  res_store.evalues[last] = value;
+  return 0;
 }
 
 int eret_spill() { return spill(res_store.enames, res_store.evalues, &res_store.ecount, RES_ENUM); }
@@ -320,6 +404,7 @@ void eret_clear_estimates() {
 }
 
 void eret_clear_values() {
+  since_clear.objects = false;
   res_store.ecount = 0;
   res_store.emask = 0;
   obj_delete_type(RES_ENUM);
@@ -353,8 +438,24 @@ void eret_clear() {
   res_store.ecount = 0;
   res_store.emask = 0;
   for (int k = RES_ENUM; k <= RES_ECOLS; ++k) retire ? obj_retire_type(k) : obj_delete_type(k);
-  for (int k : {MACRO_GLOBAL_TYPE, SCALAR_KIND, MATRIX_KIND, MATRIX_ROWS_KIND, MATRIX_COLS_KIND})
-    est_retype_se(k, 0, true, retire);
+  est_clear_se(retire);
+  since_clear = {};
+  since_clear.objects = since_clear.globals = true;
+  since_clear.global = list_mark(obj_type_head(MACRO_GLOBAL_TYPE));
+}
+
+int eret_set_se_global(const char *name, const char *text, bool put) {
+  SinceClear &c = since_clear;
+  const uint64_t bit = slot_bit(name + 4);
+  const bool fresh = c.globals && list_unchanged(MACRO_GLOBAL_TYPE, c.global);
+  const int rc = put || (fresh && !(c.global_mask & bit)) ? macro_put(name, text) : macro_set(name, text);
+  if (fresh) {
+    c.global_mask |= bit;
+    c.global = list_mark(obj_type_head(MACRO_GLOBAL_TYPE));
+  } else {
+    c.globals = false;
+  }
+  return rc;
 }
 
 int eret_find(const char *name) {
@@ -385,19 +486,19 @@ char *eret_getstr(const char *name, char *buf, size_t size) {
 }
 
 int eret_set_vcetype(const char *text) {
-  const int rc = macro_set("S_E_vce", text);
+  const int rc = eret_set_se_global("S_E_vce", text);
   return rc ? rc : eret_replacestr("vcetype", text);
 }
 
 int eret_add_vcetype(const char *text) {
-  const int rc = macro_put("S_E_vce", text);
+  const int rc = eret_set_se_global("S_E_vce", text, true);
   return rc ? rc : eret_setstr("vcetype", text);
 }
 
 char *eret_get_vcetype(char *buf) { return eret_or_global("vcetype", "S_E_vce", false, buf); }
 
 int eret_set_clustvar(const char *text) {
-  const int rc = macro_put("S_E_cvn", text);
+  const int rc = eret_set_se_global("S_E_cvn", text, true);
   return rc ? rc : eret_setstr("clustvar", text);
 }
 
@@ -413,7 +514,7 @@ int eret_set_nclust(int32_t n) {
   if (rc) return rc;
   char text[16];
   snprintf(text, sizeof text, "%d", n);
-  return macro_set("S_E_cn", text);
+  return eret_set_se_global("S_E_cn", text);
 }
 
 void eret_drop_nclust() {

@@ -101,6 +101,11 @@ void eret_clear();
 bool eret_keep_between(bool on);
 void eret_clear_values();
 void eret_clear_estimates();
+// Sets the "S_E_" global name to text as macro_set does, or adds it as
+// macro_put does when put is set (the caller knows there is none).  Since
+// e() was cleared no "S_E_" global exists: while no global has been made
+// since but by this function, one of a name not set here needs no look-up.
+[[nodiscard]] int eret_set_se_global(const char *name, const char *text, bool put = false);
 int eret_find(const char *name);
 bool eret_slot(int i, const char **name, double *value);
 // The numeric e() result, else the system missing value.

@@ -62,6 +62,15 @@ constexpr int NRANGES_DISTINCT = 11;  // the last two share their types
 
 bool is_se(const char *name) { return name[0] == 'S' && name[1] == '_' && name[2] == 'E' && name[3] == '_'; }
 
+// is_se on a stored name, read as one word: the name field is 33 bytes,
+// zero past the name, so its first four bytes are always there.
+inline bool stored_is_se(const NamedObject *o) {
+  uint32_t w, se;
+  memcpy(&w, o->name, sizeof w);
+  memcpy(&se, "S_E_", sizeof se);
+  return w == se;
+}
+
 const char *marker_label(bool from_store) {
   return from_store ? "esample() from estimates store" : "esample() from _estimates hold";
 }
@@ -282,18 +291,37 @@ int clear() {
 }  // namespace
 
 void est_retype_se(int from, int to, bool del, bool retire) {
-  // Every estimation clears these from the kinds of all macros, scalars and
-  // matrices: the type list is walked directly, no name copied out.
+  // The type list is walked directly, no name copied out.
   if (from < 0 || from >= OBJ_NTYPES) return;
   for (NamedObject *o = obj_type_head(from); o;) {
     NamedObject *next = o->tnext;
-    if (is_se(o->name)) {
+    if (stored_is_se(o)) {
       if (del && retire) obj_retire(obj_payload(o));
       else if (del) obj_delete(obj_payload(o));
       else obj_settype(obj_payload(o), to);
     }
     o = next;
   }
+}
+
+namespace {
+inline void clear_se_kind(int kind, bool retire) {
+  for (NamedObject *o = obj_type_head(kind); o;) {
+    NamedObject *next = o->tnext;
+    if (stored_is_se(o)) retire ? obj_retire(obj_payload(o)) : obj_delete(obj_payload(o));
+    o = next;
+  }
+}
+}  // namespace
+
+void est_clear_se(bool retire) {
+  // Every estimation clears these, so the five lists are walked in one
+  // call; most of them are empty.
+  clear_se_kind(MACRO_GLOBAL_TYPE, retire);
+  clear_se_kind(SCALAR_OBJTYPE, retire);
+  clear_se_kind(MAT_USER_TYPE, retire);
+  clear_se_kind(MAT_USER_COLTYPE, retire);
+  clear_se_kind(MAT_USER_ROWTYPE, retire);
 }
 
 void est_slot_restore(int s) {

@@ -54,3 +54,7 @@ const HeldSlot *held_slot(int s);
 // or deletes them when del is set (retires them, obj_retire, when retire is
 // set too).
 void est_retype_se(int from, int to, bool del, bool retire = false);
+// Deletes (retires, when retire is set) every global macro, scalar and
+// matrix (values, column and row names) whose name begins "S_E_", kind by
+// kind in that order.
+void est_clear_se(bool retire);

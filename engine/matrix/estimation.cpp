@@ -60,7 +60,7 @@ bool est_posted_header(PostedHeader *h) {
 }
 
 int est_set_cmd(const char *cmd, const char *depvar) {
-  if (macro_set("S_E_cmd", cmd) || macro_set("S_E_depv", depvar)) return 950;
+  if (eret_set_se_global("S_E_cmd", cmd) || eret_set_se_global("S_E_depv", depvar)) return 950;
   if (int rc = eret_replacestr("cmd", cmd)) return rc;
   return eret_replacestr("depvar", depvar);
 }

@@ -22,6 +22,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
+#include "engine/matrix/estimation.h"
 #include "engine/session/settings.h"
 #include "tests/interp/line_fixture.h"
 #include "tests/support/recorder.h"
@@ -272,6 +273,156 @@ TEST_F(Results, EclearDropsLegacyGlobals) {
   EXPECT_NE(macro_find("S_keep"), nullptr);
   EXPECT_EQ(eret_find("vcetype"), RES_ABSENT);
   EXPECT_EQ(eret_find("N_clust"), RES_ABSENT);
+}
+
+// Objects of (name, kind) in the store.
+int count_named(const char *name, int kind) {
+  char buf[OBJ_NAME_MAX + 1];
+  int32_t attr;
+  int n = 0;
+  for (void *o = obj_iterate(nullptr, buf, kind, &attr); o; o = obj_iterate(o, buf, kind, &attr))
+    n += strcmp(buf, name) == 0;
+  return n;
+}
+
+// After a clear, posting skips the look-up for an older result only while
+// nothing else can have made one: each case makes the result some other
+// way between the clear and the post, which must then replace it.
+TEST_F(Results, PostsAfterAClearReplaceWhatOtherPathsMade) {
+  struct Case {
+    const char *what;
+    void (*between)();
+    int (*post)();
+    const char *name;
+    int kind;
+    const char *text;  // the text the one object holds, or null for a number
+  };
+  const Case cases[] = {
+      {"global made by macro_set", [] { ASSERT_EQ(macro_set("S_E_cmd", "old"), 0); },
+       [] { return est_set_cmd("regress", "y"); }, "S_E_cmd", MACRO_GLOBAL_TYPE, "regress"},
+      {"global made after a helper's", [] {
+         ASSERT_EQ(eret_set_vcetype("Robust"), 0);
+         ASSERT_EQ(macro_set("S_E_depv", "old"), 0);
+       },
+       [] { return est_set_cmd("regress", "y"); }, "S_E_depv", MACRO_GLOBAL_TYPE, "y"},
+      {"the same global set twice", [] { ASSERT_EQ(est_set_cmd("anova", "w"), 0); },
+       [] { return est_set_cmd("regress", "y"); }, "S_E_cmd", MACRO_GLOBAL_TYPE, "regress"},
+      {"vcetype set twice", [] { ASSERT_EQ(eret_set_vcetype("Robust"), 0); },
+       [] { return eret_set_vcetype("Jackknife"); }, "S_E_vce", MACRO_GLOBAL_TYPE, "Jackknife"},
+      {"e() string made outside", [] {
+         ASSERT_NE(obj_create_copy1("cmd", RES_ESTR, 4, "old", 4), nullptr);
+       },
+       [] { return eret_replacestr("cmd", "new"); }, "cmd", RES_ESTR, "new"},
+      {"e() string made outside after one posted", [] {
+         ASSERT_EQ(eret_setstr("model", "ols"), 0);
+         ASSERT_NE(obj_create_copy1("depvar", RES_ESTR, 4, "old", 4), nullptr);
+         ASSERT_EQ(eret_setstr("predict", "p"), 0);
+       },
+       [] { return eret_replacestr("depvar", "y"); }, "depvar", RES_ESTR, "y"},
+      {"e() string posted here", [] { ASSERT_EQ(eret_setstr("cmd", "old"), 0); },
+       [] { return eret_replacestr("cmd", "new"); }, "cmd", RES_ESTR, "new"},
+      {"e() number past the fast slots", [] {
+         for (int i = 0; i < RES_FAST_SLOTS; ++i)
+           ASSERT_EQ(eret_setnum(("n" + std::to_string(i)).c_str(), i), 0);
+         ASSERT_EQ(eret_setnum("extra", 1), 0);
+       },
+       [] { return eret_replacenum("extra", 2); }, "extra", RES_ENUM, nullptr},
+      {"e() matrix of the name", [] {
+         ASSERT_NE(obj_create("cmd", RES_EMAT, 0, 8), nullptr);
+       },
+       [] { return eret_replacestr("cmd", "new"); }, "cmd", RES_ESTR, "new"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    eret_clear();
+    c.between();
+    ASSERT_EQ(c.post(), 0);
+    EXPECT_EQ(count_named(c.name, c.kind), 1);
+    if (c.text) {
+      const void *p = obj_lookup(c.name, c.kind);
+      ASSERT_NE(p, nullptr);
+      EXPECT_STREQ(static_cast<const char *>(p), c.text);
+    } else {
+      EXPECT_EQ(eret_getnum(c.name), 2);
+    }
+    EXPECT_EQ(count_named(c.name, RES_EMAT), 0);
+  }
+  eret_clear();
+  EXPECT_EQ(count_named("S_E_cmd", MACRO_GLOBAL_TYPE), 0);
+}
+
+// Whatever made the "S_E_" globals since the last clear, the next clear
+// drops every one of them and keeps the others.
+TEST_F(Results, ClearDropsEveryLegacyGlobalHoweverMade) {
+  const struct {
+    const char *what;
+    void (*between)();
+  } cases[] = {
+      {"by the helpers only", [] {
+         ASSERT_EQ(eret_set_vcetype("Robust"), 0);
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+       }},
+      {"one set directly before", [] {
+         ASSERT_EQ(macro_set("S_E_other", "x"), 0);
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+       }},
+      {"one set directly after", [] {
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+         ASSERT_EQ(macro_set("S_E_other", "x"), 0);
+       }},
+      {"another global after", [] {
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+         ASSERT_EQ(macro_set("S_keep2", "x"), 0);
+       }},
+      {"a helper's global dropped", [] {
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+         macro_drop("S_E_depv");
+         ASSERT_EQ(macro_set("S_E_other", "x"), 0);
+       }},
+      {"a scalar", [] {
+         ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+         ASSERT_NE(obj_create("S_E_sc", 15, 8, 8), nullptr);
+       }},
+  };
+  ASSERT_EQ(macro_set("S_keep", "x"), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    eret_clear();
+    c.between();
+    eret_clear();
+    for (const char *n : {"S_E_cmd", "S_E_depv", "S_E_vce", "S_E_other"})
+      EXPECT_EQ(macro_find(n), nullptr) << n;
+    EXPECT_EQ(obj_lookup("S_E_sc", 15), nullptr);
+    EXPECT_NE(macro_find("S_keep"), nullptr);
+    macro_drop("S_keep2");
+  }
+  macro_drop("S_keep");
+}
+
+// Replacing an e() number moves it after the others, whichever slot held
+// it; a name in no slot is posted after the last.
+TEST_F(Results, ReplacedNumbersMoveToTheEnd) {
+  const struct {
+    const char *name;
+    const char *order;
+  } cases[] = {
+      {"a", "b c d a"}, {"c", "a b d c"}, {"d", "a b c d"}, {"e", "a b c d e"}, {"b_x", "a b c d b_x"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    eret_clear();
+    for (const char *n : {"a", "b", "c", "d"}) ASSERT_EQ(eret_setnum(n, 1), 0);
+    ASSERT_EQ(eret_replacenum(c.name, 7), 0);
+    std::string order;
+    const char *name;
+    double value;
+    for (int i = 0; eret_slot(i, &name, &value); ++i) {
+      order += (order.empty() ? "" : " ") + std::string(name);
+      EXPECT_EQ(value, strcmp(name, c.name) == 0 ? 7 : 1) << name;
+    }
+    EXPECT_EQ(order, c.order);
+  }
+  eret_clear();
 }
 
 TEST_F(Results, NameLists) {
