@@ -36,31 +36,65 @@ static bool type_ok(int type) {
   return ok;
 }
 
-// A name's length and hash in one pass, stopping past OBJ_NAME_MAX
-// characters: the length then reads OBJ_NAME_MAX + 1 and the name is
-// refused.  Creation measures, hashes and copies a name from this one pass.
-struct NameKey {
-  uint32_t hash;
-  uint32_t len;
-};
+// A name's length, hash and zero-filled copy in one pass, stopping past
+// OBJ_NAME_MAX characters: the length then reads OBJ_NAME_MAX + 1 and the
+// name is refused.  Every look-up and creation works from this one pass.
+using NameKey = ObjKey;
+static_assert(sizeof(NameKey::text) >= OBJ_NAME_MAX + 2, "a refused name's extra character fits");
 
-static inline NameKey name_key(const char *name) {
+static inline void name_key(const char *name, NameKey *k) {
+  memset(k->text, 0, sizeof k->text);
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(name);
   uint32_t h = 0, n = 0;
-  for (; n <= (uint32_t)OBJ_NAME_MAX && name[n]; ++n) h = hash_step(h, (unsigned char)name[n]);
-  return {h, n};
+  // Two characters a turn, folded as two single steps would fold them; a
+  // second character is read only after a first that is not the end.
+  for (;;) {
+    const unsigned char c0 = p[n];
+    if (!c0) break;
+    k->text[n] = (char)c0;
+    const unsigned char c1 = p[n + 1];
+    if (!c1) {
+      h = hash_step(h, c0);
+      ++n;
+      break;
+    }
+    k->text[n + 1] = (char)c1;
+    h = h * (31u * 31u) + c0 * 31u + c1;
+    n += 2;
+    if (n > (uint32_t)OBJ_NAME_MAX) break;
+  }
+  k->hash = h;
+  k->len = std::min(n, (uint32_t)OBJ_NAME_MAX + 1);
 }
 
-static bool key_ok(NameKey k) {
-  bool ok = k.len <= (uint32_t)OBJ_NAME_MAX;
+void obj_key(const char *name, ObjKey *key) { name_key(name, key); }
+
+static inline bool key_fits(const NameKey &k) { return k.len <= (uint32_t)OBJ_NAME_MAX; }
+
+static bool key_ok(const NameKey &k) {
+  bool ok = key_fits(k);
   assert(ok && "object name over 32 characters");
   return ok;
 }
 
-// Copies the name of key k (the rest of the field zero) and sets its hash;
-// name may be the object's own.
-static void set_name_key(NamedObject *o, const char *name, NameKey k) {
-  memmove(o->name, name, k.len);
-  memset(o->name + k.len, 0, sizeof o->name - k.len);
+// Whether two names, each zero-filled past its end through byte 32, are the
+// same, the first being len characters long: compared by whole words up to
+// and including its terminator (for 32 characters, byte 32 is zero in both).
+static inline bool name_same(const char *a, const char *b, uint32_t len) {
+  const uint32_t words = len < 32 ? len / 8 + 1 : 4;
+  for (uint32_t i = 0; i < words; ++i) {
+    uint64_t x, y;
+    memcpy(&x, a + 8 * i, 8);
+    memcpy(&y, b + 8 * i, 8);
+    if (x != y) return false;
+  }
+  return true;
+}
+static_assert(OBJ_NAME_MAX == 32, "name_same compares four words");
+
+// Copies the name of key k (the field zero past it) and sets its hash.
+static void set_name_key(NamedObject *o, const NameKey &k) {
+  memcpy(o->name, k.text, sizeof o->name);
   o->hash = k.hash;
   o->bucket = (int32_t)(k.hash % OBJ_NBUCKETS);
 }
@@ -111,17 +145,22 @@ static uint32_t index_used = 0;  // distinct names
 static inline uint32_t index_mask() { return (1u << index_bits) - 1; }
 static inline uint32_t slot_home(uint32_t h) { return (h * 0x9E3779B1u) >> (32 - index_bits); }
 
-// The slot of name, or the empty slot where it would go.
-static inline uint32_t index_probe(uint32_t h, const char *name) {
+// The slot of the name of hash h, len characters and zero-filled past its
+// end (len OBJ_NAME_MAX for a stored name, whose length is not kept), or the
+// empty slot where it would go.
+static inline uint32_t index_probe(uint32_t h, const char *text, uint32_t len) {
   uint32_t mask = index_mask();
   for (uint32_t i = slot_home(h);; i = (i + 1) & mask) {
     const NameSlot &s = index_slots[i];
-    if (!s.head || (s.hash == h && strcmp(s.head->name, name) == 0)) return i;
+    if (!s.head || (s.hash == h && name_same(text, s.head->name, len))) return i;
   }
 }
 
-static inline NamedObject *name_group(uint32_t h, const char *name) {
-  return index_slots ? index_slots[index_probe(h, name)].head : nullptr;
+// The first object of the key's name; NULL for none or a name too long to
+// be stored.
+static inline NamedObject *name_group(const NameKey &k) {
+  return index_slots && key_fits(k) ? index_slots[index_probe(k.hash, k.text, k.len)].head
+                                    : nullptr;
 }
 
 static bool index_grow() {
@@ -169,7 +208,7 @@ static void index_erase(uint32_t i) {
 // Makes o the first of its name; o is at the head of its chain, so it comes
 // before every other object of that name.  index_reserve was called first.
 static void group_link_first(NamedObject *o) {
-  NameSlot &s = index_slots[index_probe(o->hash, o->name)];
+  NameSlot &s = index_slots[index_probe(o->hash, o->name, OBJ_NAME_MAX)];
   if (!s.head) {
     s.hash = o->hash;
     ++index_used;
@@ -305,12 +344,11 @@ static void retired_link(NamedObject *o) {
   retired = o;
 }
 
-void obj_retire(void *obj) {
-  if (!obj) return;
-  NamedObject *o = obj_head(obj);
-  if (o->type == RETIRED) return;
-  // Only blocks of the cached sizes are ever taken back: a larger one would
-  // stay beside the next fit's own copy for nothing.
+// Retires o, which is in a type list.  Only blocks of the cached sizes are
+// ever taken back: a larger one would stay beside the next fit's own copy
+// for nothing, so it is deleted.
+static inline void retire_listed(NamedObject *o) {
+  void *obj = obj_payload(o);
   if (mem_block_size(o) > CACHE_MAX) {
     obj_delete(obj);
     return;
@@ -321,13 +359,14 @@ void obj_retire(void *obj) {
   ++obj_generation;
 }
 
-// Applies fn to every object of type, each leaving the type's list.
-static void empty_type(int type, void (*fn)(void *)) {
-  if (!type_ok(type)) return;
-  while (types[type]) fn(obj_payload(types[type]));
+void obj_retire(void *obj) {
+  if (obj && obj_head(obj)->type != RETIRED) retire_listed(obj_head(obj));
 }
 
-void obj_retire_type(int type) { empty_type(type, obj_retire); }
+void obj_retire_type(int type) {
+  if (!type_ok(type)) return;
+  while (NamedObject *o = types[type]) retire_listed(o);
+}
 
 void obj_retired_drop() {
   while (retired) obj_delete(obj_payload(retired));
@@ -348,11 +387,10 @@ static void *reuse_block(NamedObject *o, uint32_t size, int32_t attr1, int32_t a
 // new payload of size bytes would get, put back where a new object would
 // go; NULL when there is none.  While a test's failure seam is set nothing
 // comes back, so that every request reaches the allocator.
-static void *revive(const char *name, uint32_t hash, int type, int32_t attr1, int32_t attr2,
-                    uint32_t size) {
+static void *revive(const NameKey &key, int type, int32_t attr1, int32_t attr2, uint32_t size) {
   const uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   if (mem_fail_hook || total > CACHE_MAX) return nullptr;
-  for (NamedObject *o = name_group(hash, name); o; o = o->nnext) {
+  for (NamedObject *o = name_group(key); o; o = o->nnext) {
     if (o->type != RETIRED || o->attr2 != type) continue;
     if (block_bytes(total) != mem_block_size(o)) return nullptr;
     retired_unlink(o);
@@ -376,19 +414,18 @@ void obj_reset() {
   retired = nullptr;
 }
 
-void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
-  const NameKey key = name_key(name);
+void *obj_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2, uint32_t size) {
   if (!key_ok(key) || !type_ok(type)) return nullptr;
   if (retired)
-    if (void *p = revive(name, key.hash, type, attr1, attr2, size)) return p;
+    if (void *p = revive(key, type, attr1, attr2, size)) return p;
   uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   void *block = total <= UINT32_MAX && index_reserve() ? block_alloc(total) : nullptr;
-  if (!block) return obj_nomem(name, type);
+  if (!block) return obj_nomem(key.text, type);
   // Every field is set below (the links by the three link calls): the
   // header is not zeroed first.
   NamedObject *o = new (block) NamedObject;
   o->hits = 0;
-  set_name_key(o, name, key);
+  set_name_key(o, key);
   o->type = type;
   o->capacity = o->size = size;
   o->attr1 = attr1;
@@ -398,6 +435,12 @@ void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, 
   list_link(o);
   ++obj_generation;
   return obj_payload(o);
+}
+
+void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
+  NameKey key;
+  name_key(name, &key);
+  return obj_create_key(key, type, attr1, attr2, size);
 }
 
 void *obj_create(const char *name, int type, int32_t attr1, uint32_t size) {
@@ -416,7 +459,9 @@ void *obj_create_copy1(const char *name, int type, int32_t attr1, const void *sr
 }
 
 void *obj_recreate(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
-  void *p = obj_find(name, type, nullptr);
+  NameKey key;
+  name_key(name, &key);
+  void *p = obj_find_key(key, type, nullptr);
   if (p) {
     NamedObject *o = obj_head(p);
     uint32_t slack = std::clamp(size / 2, 128u, 1024u);
@@ -440,7 +485,7 @@ void *obj_recreate(const char *name, int type, int32_t attr1, int32_t attr2, uin
     }
     obj_delete(p);
   }
-  return obj_create_attr(name, type, attr1, attr2, size);
+  return obj_create_key(key, type, attr1, attr2, size);
 }
 
 void *obj_copy(const char *name, int type, const char *src_name, int src_type, bool del) {
@@ -466,8 +511,8 @@ void obj_hit(void *obj) {
   }
 }
 
-void *obj_find(const char *name, int type, int32_t *attr1) {
-  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext) {
+void *obj_find_key(const ObjKey &key, int type, int32_t *attr1) {
+  for (NamedObject *o = name_group(key); o; o = o->nnext) {
     if (o->type != type) continue;
     if (attr1) *attr1 = o->attr1;
     void *p = obj_payload(o);
@@ -477,14 +522,28 @@ void *obj_find(const char *name, int type, int32_t *attr1) {
   return nullptr;
 }
 
-void *obj_lookup(const char *name, int type) {
-  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext)
+void *obj_find(const char *name, int type, int32_t *attr1) {
+  NameKey key;
+  name_key(name, &key);
+  return obj_find_key(key, type, attr1);
+}
+
+void *obj_lookup_key(const ObjKey &key, int type) {
+  for (NamedObject *o = name_group(key); o; o = o->nnext)
     if (o->type == type) return obj_payload(o);
   return nullptr;
 }
 
+void *obj_lookup(const char *name, int type) {
+  NameKey key;
+  name_key(name, &key);
+  return obj_lookup_key(key, type);
+}
+
 void *obj_find_anytype(const char *name) {
-  NamedObject *o = name_group(name_hash(name), name);
+  NameKey key;
+  name_key(name, &key);
+  NamedObject *o = name_group(key);
   while (o && o->type == RETIRED) o = o->nnext;
   return o ? obj_payload(o) : nullptr;
 }
@@ -520,7 +579,10 @@ void obj_delete(void *obj) {
   ++obj_generation;
 }
 
-void obj_delete_type(int type) { empty_type(type, obj_delete); }
+void obj_delete_type(int type) {
+  if (!type_ok(type)) return;
+  while (types[type]) obj_delete(obj_payload(types[type]));
+}
 
 void obj_delete_all() {
   obj_retired_drop();
@@ -552,12 +614,13 @@ void obj_movetype(int from, int to) {
 }
 
 int obj_rename(void *obj, const char *name) {
-  const NameKey key = name_key(name);
+  NameKey key;
+  name_key(name, &key);
   if (!key_ok(key) || !index_reserve()) return -1;
   NamedObject *o = obj_head(obj);
   chain_unlink(o);
   group_unlink(o);
-  set_name_key(o, name, key);
+  set_name_key(o, key);
   chain_link(o);
   group_link_first(o);
   ++obj_generation;
