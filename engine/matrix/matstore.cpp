@@ -48,12 +48,14 @@ uint64_t payload_bytes(int kind, int64_t rows, int64_t cols, int64_t count) {
   return MAT_HDR + 8 * (uint64_t)(rows * cols);
 }
 
-// A new matrix object in mat_cur_type; null when refused, the store's
-// message printed (sizes beyond its 32-bit limit are refused the same way).
-void *mat_new_object(const char *name, int kind, int32_t rows, int32_t cols, int32_t count) {
+// A new matrix object name (key: its key) in mat_cur_type; null when
+// refused, the store's message printed (sizes beyond its 32-bit limit are
+// refused the same way).
+void *mat_new_object(const char *name, const ObjKey &key, int kind, int32_t rows, int32_t cols,
+                     int32_t count) {
   const uint64_t bytes = payload_bytes(kind, rows, cols, count);
   if (bytes == 0 || bytes > UINT32_MAX) return obj_nomem(name, mat_cur_type);
-  void *p = obj_create_attr(name, mat_cur_type, kind, 1, (uint32_t)bytes);
+  void *p = obj_create_key(key, mat_cur_type, kind, 1, (uint32_t)bytes);
   if (!p) return nullptr;
   hdrdf *h = hdr_of(p);
   h->nstored = kind == MAT_SPARSE ? count : 0;
@@ -176,10 +178,12 @@ void mat_copy_view(const MatrixView *v, double *dst) {
 
 double *mat_create(MatrixView *view, const char *name, int kind, int32_t rows, int32_t cols) {
   if (kind == MAT_SPARSE) kind = MAT_DENSE;
-  void *p = obj_lookup(name, mat_cur_type);
+  ObjKey key;
+  obj_key(name, &key);
+  void *p = obj_lookup_key(key, mat_cur_type);
   if (!p || !same_shape(p, kind, rows, cols)) {
     if (p) obj_delete(p);
-    p = mat_new_object(name, kind, rows, cols, 0);
+    p = mat_new_object(name, key, kind, rows, cols, 0);
   }
   view_fill(view, p);
   return p ? view->el : nullptr;
@@ -197,10 +201,12 @@ void *mat_store(const char *name, int kind, const double *src, int32_t stride, i
       for (int32_t j = 0; j < cols; ++j) count += at(i, j) != 0.0;
     if (!(MAT_SPARSE_ENTRY * count < 8 * (int64_t)rows * cols)) kind = MAT_DENSE, count = 0;
   }
-  void *p = obj_lookup(name, mat_cur_type);
+  ObjKey key;
+  obj_key(name, &key);
+  void *p = obj_lookup_key(key, mat_cur_type);
   if (!p || !same_shape(p, kind, rows, cols) || hdr_of(p)->nstored != count) {
     if (p) obj_delete(p);
-    p = mat_new_object(name, kind, rows, cols, (int32_t)count);
+    p = mat_new_object(name, key, kind, rows, cols, (int32_t)count);
     if (!p) return nullptr;
   }
   double *el = el_of(p);
