@@ -192,13 +192,15 @@ double *mat_create(MatrixView *view, const char *name, int kind, int32_t rows, i
 void *mat_store(const char *name, int kind, const double *src, int32_t stride, int32_t r0,
                 int32_t r1, int32_t c0, int32_t c1) {
   const int32_t rows = r1 - r0 + 1, cols = c1 - c0 + 1;
-  auto at = [&](int32_t i, int32_t j) -> const double & {
-    return src[(int64_t)(r0 + i) * stride + c0 + j];
-  };
+  // Row i of the block; read only where the block has columns, since the
+  // source of a block of none may be no array at all.
+  auto row = [&](int32_t i) { return src + (int64_t)(r0 + i) * stride + c0; };
   int64_t count = 0;
   if (kind == MAT_SPARSE) {
-    for (int32_t i = 0; i < rows; ++i)
-      for (int32_t j = 0; j < cols; ++j) count += at(i, j) != 0.0;
+    for (int32_t i = 0; i < rows && cols > 0; ++i) {
+      const double *x = row(i);
+      for (int32_t j = 0; j < cols; ++j) count += x[j] != 0.0;
+    }
     if (!(MAT_SPARSE_ENTRY * count < 8 * (int64_t)rows * cols)) kind = MAT_DENSE, count = 0;
   }
   ObjKey key;
@@ -211,24 +213,26 @@ void *mat_store(const char *name, int kind, const double *src, int32_t stride, i
   }
   double *el = el_of(p);
   if (kind == MAT_DENSE) {
-    // A row of no columns reads nothing: its source may be no array at all.
     for (int32_t i = 0; i < rows && cols > 0; ++i)
-      memcpy(el + (int64_t)i * cols, &at(i, 0), 8 * (size_t)cols);
+      memcpy(el + (int64_t)i * cols, row(i), 8 * (size_t)cols);
   } else if (kind == MAT_SYMMETRIC) {
-    for (int32_t i = 0, k = 0; i < rows; ++i)
-      for (int32_t j = 0; j <= i; ++j) el[k++] = at(i, j);
+    for (int32_t i = 0; i < rows; ++i) {
+      const double *x = row(i);
+      for (int32_t j = 0; j <= i; ++j) *el++ = x[j];
+    }
   } else {
     char *q = reinterpret_cast<char *>(el);
-    for (int32_t i = 0; i < rows; ++i)
+    for (int32_t i = 0; i < rows && cols > 0; ++i) {
+      const double *x = row(i);
       for (int32_t j = 0; j < cols; ++j) {
-        const double x = at(i, j);
-        if (x == 0.0) continue;
+        if (x[j] == 0.0) continue;
         const int16_t r16 = (int16_t)i, c16 = (int16_t)j;
-        memcpy(q, &x, 8);
+        memcpy(q, &x[j], 8);
         memcpy(q + 8, &r16, 2);
         memcpy(q + 10, &c16, 2);
         q += MAT_SPARSE_ENTRY;
       }
+    }
   }
   return p;
 }
