@@ -363,9 +363,39 @@ void obj_retire(void *obj) {
   if (obj && obj_head(obj)->type != RETIRED) retire_listed(obj_head(obj));
 }
 
+// The type's list is taken from its head, each object pushed onto the
+// retired list as obj_retire would push it, with the list heads and the
+// generation written back once; a block too large to keep is deleted with
+// the store whole again.
 void obj_retire_type(int type) {
   if (!type_ok(type)) return;
-  while (NamedObject *o = types[type]) retire_listed(o);
+  NamedObject *o = types[type], *r = retired;
+  uint64_t bumps = 0;
+  while (o) {
+    NamedObject *next = o->tnext;
+    if (mem_block_size(o) > CACHE_MAX) {
+      types[type] = o;
+      o->tprev = nullptr;
+      retired = r;
+      obj_generation += bumps;
+      bumps = 0;
+      obj_delete(obj_payload(o));
+      o = types[type];
+      continue;
+    }
+    if (obj_payload(o) == obj_prog_current) obj_prog_current = nullptr;
+    o->attr2 = o->type;
+    o->type = RETIRED;
+    o->tprev = nullptr;
+    o->tnext = r;
+    if (r) r->tprev = o;
+    r = o;
+    ++bumps;
+    o = next;
+  }
+  types[type] = nullptr;
+  retired = r;
+  obj_generation += bumps;
 }
 
 void obj_retired_drop() {
