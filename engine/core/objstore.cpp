@@ -238,17 +238,22 @@ static void group_unlink(NamedObject *o) {
   }
 }
 
-// Puts o first in its hash chain and so in its name group (the objects of
-// a name are in chain order: the head of a chain heads its group).
-static void chain_to_front(NamedObject *o) {
-  if (o->hprev) {
-    chain_unlink(o);
-    chain_link(o);
-    if (o->nprev) {
-      group_unlink(o);
-      group_link_first(o);
-    }
+// Puts o, which is not first in its hash chain, first there and so in its
+// name group (the objects of a name are in chain order: the head of a chain
+// heads its group).
+[[gnu::noinline]] static void chain_to_front_moved(NamedObject *o) {
+  chain_unlink(o);
+  chain_link(o);
+  if (o->nprev) {
+    group_unlink(o);
+    group_link_first(o);
   }
+}
+
+// Puts o first in its hash chain and so in its name group; most objects
+// taken back are first already.
+static inline void chain_to_front(NamedObject *o) {
+  if (o->hprev) chain_to_front_moved(o);
 }
 
 // Puts o first in its hash chain, its name group and its type list, where
