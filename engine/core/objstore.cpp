@@ -240,14 +240,15 @@ static void group_unlink(NamedObject *o) {
 
 // Puts o, which is not first in its hash chain, first there and so in its
 // name group (the objects of a name are in chain order: the head of a chain
-// heads its group).
-[[gnu::noinline]] static void chain_to_front_moved(NamedObject *o) {
+// heads its group); its payload.
+[[gnu::noinline]] static void *chain_to_front_moved(NamedObject *o) {
   chain_unlink(o);
   chain_link(o);
   if (o->nprev) {
     group_unlink(o);
     group_link_first(o);
   }
+  return obj_payload(o);
 }
 
 // Puts o first in its hash chain and so in its name group; most objects
@@ -431,8 +432,10 @@ static void *revive(const NameKey &key, int type, int32_t attr1, int32_t attr2, 
     retired_unlink(o);
     o->type = type;
     list_link(o);
-    chain_to_front(o);
-    return reuse_block(o, size, attr1, attr2);
+    void *p = reuse_block(o, size, attr1, attr2);
+    // Last, so that the usual object, first in its chain already, is put
+    // back without a call.
+    return o->hprev ? chain_to_front_moved(o) : p;
   }
   return nullptr;
 }
@@ -449,10 +452,10 @@ void obj_reset() {
   retired = nullptr;
 }
 
-void *obj_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2, uint32_t size) {
-  if (!key_ok(key) || !type_ok(type)) return nullptr;
-  if (retired)
-    if (void *p = revive(key, type, attr1, attr2, size)) return p;
+// A new block for (key, type), the path of creation when no retired object
+// comes back: apart, so that taking one back saves no registers for it.
+[[gnu::noinline]] static void *create_block(const NameKey &key, int type, int32_t attr1,
+                                            int32_t attr2, uint32_t size) {
   uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   void *block = total <= UINT32_MAX && index_reserve() ? block_alloc(total) : nullptr;
   if (!block) return obj_nomem(key.text, type);
@@ -470,6 +473,13 @@ void *obj_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2, 
   list_link(o);
   ++obj_generation;
   return obj_payload(o);
+}
+
+void *obj_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2, uint32_t size) {
+  if (!key_ok(key) || !type_ok(type)) return nullptr;
+  if (retired)
+    if (void *p = revive(key, type, attr1, attr2, size)) return p;
+  return create_block(key, type, attr1, attr2, size);
 }
 
 void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
