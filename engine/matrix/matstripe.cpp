@@ -46,12 +46,20 @@ const char *eq_or_bar(const char *eq) { return eq[0] ? eq : "_"; }
 
 // ---- objects and defaults ----------------------------------------------------
 
-StripeElement *stripe_create(const char *name, int type, int32_t n) {
+// stripe_create for name, whose key the caller has made already.
+static StripeElement *stripe_create_keyed(const char *name, const ObjKey &key, int type,
+                                          int32_t n) {
   const uint64_t bytes = (uint64_t)(n < 0 ? 0 : n) * sizeof(StripeElement);
   if (bytes > UINT32_MAX) return static_cast<StripeElement *>(obj_nomem(name, type));
-  void *p = obj_create_attr(name, type, n, STRIPE_ATTR2, (uint32_t)bytes);
+  void *p = obj_create_key(key, type, n, STRIPE_ATTR2, (uint32_t)bytes);
   if (p && bytes) memset(p, 0, bytes);
   return static_cast<StripeElement *>(p);
+}
+
+StripeElement *stripe_create(const char *name, int type, int32_t n) {
+  ObjKey key;
+  obj_key(name, &key);
+  return stripe_create_keyed(name, key, type, n);
 }
 
 StripeElement *stripe_of(const char *name, int mattype, bool columns, int32_t *n) {
@@ -62,20 +70,27 @@ StripeElement *stripe_of(const char *name, int mattype, bool columns, int32_t *n
 }
 
 StripeElement *stripe_reuse(const char *name, int mattype, bool columns, int32_t n) {
-  int32_t count;
-  StripeElement *s = stripe_of(name, mattype, columns, &count);
+  ObjKey key;
+  obj_key(name, &key);
+  const int type = stripe_type(mattype, columns);
+  int32_t count = 0;
+  StripeElement *s = static_cast<StripeElement *>(obj_find_key(key, type, &count));
   if (s && count == n) return s;
   if (s) obj_delete(s);
-  return stripe_create(name, stripe_type(mattype, columns), n);
+  return stripe_create_keyed(name, key, type, n);
 }
 
 int stripe_set_default1(const char *name, int mattype, bool columns, const char *prefix) {
-  MatrixView v;
+  // The matrix, its old stripe and the new one share the name: one key.
+  ObjKey key;
+  obj_key(name, &key);
   mat_cur_type = mattype;
-  mat_open(name, &v);
-  const int32_t n = columns ? v.cols : v.rows;
-  if (StripeElement *old = stripe_of(name, mattype, columns, nullptr)) obj_delete(old);
-  StripeElement *s = stripe_create(name, stripe_type(mattype, columns), n);
+  int32_t rows, cols;  // both 0 when there is no matrix (as an empty view reads)
+  (void)mat_dims(obj_lookup_key(key, mattype), &rows, &cols);
+  const int32_t n = columns ? cols : rows;
+  const int type = stripe_type(mattype, columns);
+  if (void *old = obj_find_key(key, type, nullptr)) obj_delete(old);
+  StripeElement *s = stripe_create_keyed(name, key, type, n);
   if (!s) return 950;
   for (int32_t i = 0; i < n; ++i) txt_lcopy_int(s[i].name, prefix, i + 1, (int)sizeof s[i].name);
   return 0;
