@@ -46,20 +46,19 @@ const char *eq_or_bar(const char *eq) { return eq[0] ? eq : "_"; }
 
 // ---- objects and defaults ----------------------------------------------------
 
-// stripe_create for name, whose key the caller has made already.
-static StripeElement *stripe_create_keyed(const char *name, const ObjKey &key, int type,
+// stripe_create for name, made with its key when the caller has one.
+static StripeElement *stripe_create_keyed(const char *name, const ObjKey *key, int type,
                                           int32_t n) {
   const uint64_t bytes = (uint64_t)(n < 0 ? 0 : n) * sizeof(StripeElement);
   if (bytes > UINT32_MAX) return static_cast<StripeElement *>(obj_nomem(name, type));
-  void *p = obj_create_key(key, type, n, STRIPE_ATTR2, (uint32_t)bytes);
+  void *p = key ? obj_create_key(*key, type, n, STRIPE_ATTR2, (uint32_t)bytes)
+                : obj_create_attr(name, type, n, STRIPE_ATTR2, (uint32_t)bytes);
   if (p && bytes) memset(p, 0, bytes);
   return static_cast<StripeElement *>(p);
 }
 
 StripeElement *stripe_create(const char *name, int type, int32_t n) {
-  ObjKey key;
-  obj_key(name, &key);
-  return stripe_create_keyed(name, key, type, n);
+  return stripe_create_keyed(name, nullptr, type, n);
 }
 
 StripeElement *stripe_of(const char *name, int mattype, bool columns, int32_t *n) {
@@ -77,7 +76,7 @@ StripeElement *stripe_reuse(const char *name, int mattype, bool columns, int32_t
   StripeElement *s = static_cast<StripeElement *>(obj_find_key(key, type, &count));
   if (s && count == n) return s;
   if (s) obj_delete(s);
-  return stripe_create_keyed(name, key, type, n);
+  return stripe_create_keyed(name, &key, type, n);
 }
 
 int stripe_set_default1(const char *name, int mattype, bool columns, const char *prefix) {
@@ -90,7 +89,7 @@ int stripe_set_default1(const char *name, int mattype, bool columns, const char 
   const int32_t n = columns ? cols : rows;
   const int type = stripe_type(mattype, columns);
   if (void *old = obj_find_key(key, type, nullptr)) obj_delete(old);
-  StripeElement *s = stripe_create_keyed(name, key, type, n);
+  StripeElement *s = stripe_create_keyed(name, &key, type, n);
   if (!s) return 950;
   for (int32_t i = 0; i < n; ++i) txt_lcopy_int(s[i].name, prefix, i + 1, (int)sizeof s[i].name);
   return 0;
