@@ -88,6 +88,14 @@ SparseEntry sparse_entry(const MatrixView *v, int32_t k) {
   return e;
 }
 
+// x == 0.0 (either zero; a NaN is not) from its bits, without the
+// floating-point compare's unordered case.
+inline bool is_zero(double x) {
+  uint64_t bits;
+  memcpy(&bits, &x, 8);
+  return (bits << 1) == 0;
+}
+
 bool same_shape(void *payload, int kind, int32_t rows, int32_t cols) {
   const hdrdf *h = hdr_of(payload);
   return obj_head(payload)->attr1 == kind && h->rows == rows && h->cols == cols;
@@ -199,7 +207,7 @@ void *mat_store(const char *name, int kind, const double *src, int32_t stride, i
   if (kind == MAT_SPARSE) {
     for (int32_t i = 0; i < rows && cols > 0; ++i) {
       const double *x = row(i);
-      for (int32_t j = 0; j < cols; ++j) count += x[j] != 0.0;
+      for (int32_t j = 0; j < cols; ++j) count += !is_zero(x[j]);
     }
     if (!(MAT_SPARSE_ENTRY * count < 8 * (int64_t)rows * cols)) kind = MAT_DENSE, count = 0;
   }
@@ -225,7 +233,7 @@ void *mat_store(const char *name, int kind, const double *src, int32_t stride, i
     for (int32_t i = 0; i < rows && cols > 0; ++i) {
       const double *x = row(i);
       for (int32_t j = 0; j < cols; ++j) {
-        if (x[j] == 0.0) continue;
+        if (is_zero(x[j])) continue;
         const int16_t r16 = (int16_t)i, c16 = (int16_t)j;
         memcpy(q, &x[j], 8);
         memcpy(q + 8, &r16, 2);
