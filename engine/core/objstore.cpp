@@ -80,15 +80,16 @@ static bool key_ok(const NameKey &k) {
 // Whether two names, each zero-filled past its end through byte 32, are the
 // same, the first being len characters long: compared by whole words up to
 // and including its terminator (for 32 characters, byte 32 is zero in both).
+static inline bool word_same(const char *a, const char *b, uint32_t i) {
+  uint64_t x, y;
+  memcpy(&x, a + 8 * i, 8);
+  memcpy(&y, b + 8 * i, 8);
+  return x == y;
+}
 static inline bool name_same(const char *a, const char *b, uint32_t len) {
-  const uint32_t words = len < 32 ? len / 8 + 1 : 4;
-  for (uint32_t i = 0; i < words; ++i) {
-    uint64_t x, y;
-    memcpy(&x, a + 8 * i, 8);
-    memcpy(&y, b + 8 * i, 8);
-    if (x != y) return false;
-  }
-  return true;
+  return word_same(a, b, 0) &&
+         (len < 8 || (word_same(a, b, 1) &&
+                      (len < 16 || (word_same(a, b, 2) && (len < 24 || word_same(a, b, 3))))));
 }
 static_assert(OBJ_NAME_MAX == 32, "name_same compares four words");
 
