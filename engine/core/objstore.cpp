@@ -140,11 +140,12 @@ struct NameSlot {
   NamedObject *head;  // NULL: empty slot
 };
 static NameSlot *index_slots = nullptr;
-static uint32_t index_bits = 0;  // capacity 1 << index_bits, 0 before the first
-static uint32_t index_used = 0;  // distinct names
+static uint32_t index_bits = 0;    // capacity 1 << index_bits, 0 before the first
+static uint32_t index_shift = 32;  // 32 - index_bits, set with it
+static uint32_t index_used = 0;    // distinct names
 
 static inline uint32_t index_mask() { return (1u << index_bits) - 1; }
-static inline uint32_t slot_home(uint32_t h) { return (h * 0x9E3779B1u) >> (32 - index_bits); }
+static inline uint32_t slot_home(uint32_t h) { return (h * 0x9E3779B1u) >> index_shift; }
 
 // The slot of the name of hash h, len characters and zero-filled past its
 // end (len OBJ_NAME_MAX for a stored name, whose length is not kept), or the
@@ -175,6 +176,7 @@ static bool index_grow() {
   uint32_t old_n = index_bits ? 1u << index_bits : 0;
   index_slots = slots;
   index_bits = bits;
+  index_shift = 32 - bits;
   for (uint32_t i = 0; i < old_n; ++i) {
     if (!old[i].head) continue;
     uint32_t j = slot_home(old[i].hash);
