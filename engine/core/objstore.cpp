@@ -45,26 +45,28 @@ static_assert(sizeof(NameKey::text) >= OBJ_NAME_MAX + 2, "a refused name's extra
 static inline void name_key(const char *name, NameKey *k) {
   memset(k->text, 0, sizeof k->text);
   const unsigned char *p = reinterpret_cast<const unsigned char *>(name);
-  uint32_t h = 0, n = 0;
+  char *t = k->text;
+  uint32_t h = 0;
+  size_t n = 0;
   // Two characters a turn, folded as two single steps would fold them; a
   // second character is read only after a first that is not the end.
   for (;;) {
-    const unsigned char c0 = p[n];
+    const uint32_t c0 = p[n];
     if (!c0) break;
-    k->text[n] = (char)c0;
-    const unsigned char c1 = p[n + 1];
+    t[n] = (char)c0;
+    const uint32_t c1 = p[n + 1];
     if (!c1) {
-      h = hash_step(h, c0);
+      h = hash_step(h, (unsigned char)c0);
       ++n;
       break;
     }
-    k->text[n + 1] = (char)c1;
-    h = h * (31u * 31u) + c0 * 31u + c1;
+    t[n + 1] = (char)c1;
+    h = h * (31u * 31u) + (c0 * 31u + c1);
     n += 2;
-    if (n > (uint32_t)OBJ_NAME_MAX) break;
+    if (n > (size_t)OBJ_NAME_MAX) break;
   }
   k->hash = h;
-  k->len = std::min(n, (uint32_t)OBJ_NAME_MAX + 1);
+  k->len = (uint32_t)std::min(n, (size_t)OBJ_NAME_MAX + 1);
 }
 
 void obj_key(const char *name, ObjKey *key) { name_key(name, key); }
