@@ -346,32 +346,35 @@ static void retired_unlink(NamedObject *o) {
   if (o->tnext) o->tnext->tprev = o->tprev;
 }
 
-static void retired_link(NamedObject *o) {
+// Marks o retired and pushes it onto the retired list whose head is head
+// (the list itself, or a copy of its head written back later).
+static inline void retired_push(NamedObject *o, NamedObject *&head) {
   o->attr2 = o->type;
   o->type = RETIRED;
   o->tprev = nullptr;
-  o->tnext = retired;
-  if (retired) retired->tprev = o;
-  retired = o;
+  o->tnext = head;
+  if (head) head->tprev = o;
+  head = o;
 }
 
-// Retires o, which is in a type list.  Only blocks of the cached sizes are
-// ever taken back: a larger one would stay beside the next fit's own copy
-// for nothing, so it is deleted.
-static inline void retire_listed(NamedObject *o) {
-  void *obj = obj_payload(o);
-  if (mem_block_size(o) > CACHE_MAX) {
+// Only blocks of the cached sizes are ever taken back: a larger one would
+// stay beside the next fit's own copy for nothing, so it is deleted.
+static inline bool kept_when_retired(const NamedObject *o) {
+  return mem_block_size(o) <= CACHE_MAX;
+}
+
+void obj_retire(void *obj) {
+  if (!obj) return;
+  NamedObject *o = obj_head(obj);
+  if (o->type == RETIRED) return;
+  if (!kept_when_retired(o)) {
     obj_delete(obj);
     return;
   }
   if (obj == obj_prog_current) obj_prog_current = nullptr;
   list_unlink(o);
-  retired_link(o);
+  retired_push(o, retired);
   ++obj_generation;
-}
-
-void obj_retire(void *obj) {
-  if (obj && obj_head(obj)->type != RETIRED) retire_listed(obj_head(obj));
 }
 
 // The type's list is taken from its head, each object pushed onto the
@@ -384,7 +387,7 @@ void obj_retire_type(int type) {
   uint64_t bumps = 0;
   while (o) {
     NamedObject *next = o->tnext;
-    if (mem_block_size(o) > CACHE_MAX) {
+    if (!kept_when_retired(o)) {
       types[type] = o;
       o->tprev = nullptr;
       retired = r;
@@ -395,12 +398,7 @@ void obj_retire_type(int type) {
       continue;
     }
     if (obj_payload(o) == obj_prog_current) obj_prog_current = nullptr;
-    o->attr2 = o->type;
-    o->type = RETIRED;
-    o->tprev = nullptr;
-    o->tnext = r;
-    if (r) r->tprev = o;
-    r = o;
+    retired_push(o, r);
     ++bumps;
     o = next;
   }
