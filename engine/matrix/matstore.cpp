@@ -221,8 +221,13 @@ void *mat_store(const char *name, int kind, const double *src, int32_t stride, i
   }
   double *el = el_of(p);
   if (kind == MAT_DENSE) {
-    for (int32_t i = 0; i < rows && cols > 0; ++i)
-      memcpy(el + (int64_t)i * cols, row(i), 8 * (size_t)cols);
+    if (rows == 1 || stride == cols) {
+      // Rows that follow one another in the source: one copy.
+      if (rows > 0 && cols > 0) memcpy(el, row(0), 8 * (size_t)rows * (size_t)cols);
+    } else {
+      for (int32_t i = 0; i < rows && cols > 0; ++i)
+        memcpy(el + (int64_t)i * cols, row(i), 8 * (size_t)cols);
+    }
   } else if (kind == MAT_SYMMETRIC) {
     for (int32_t i = 0; i < rows; ++i) {
       const double *x = row(i);
