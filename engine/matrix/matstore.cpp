@@ -50,9 +50,10 @@ uint64_t payload_bytes(int kind, int64_t rows, int64_t cols, int64_t count) {
 
 // A new matrix object name (key: its key) in mat_cur_type; null when
 // refused, the store's message printed (sizes beyond its 32-bit limit are
-// refused the same way).
-void *mat_new_object(const char *name, const ObjKey &key, int kind, int32_t rows, int32_t cols,
-                     int32_t count) {
+// refused the same way).  Inline: it is the middle of the posting of every
+// matrix result.
+inline void *mat_new_object(const char *name, const ObjKey &key, int kind, int32_t rows,
+                            int32_t cols, int32_t count) {
   const uint64_t bytes = payload_bytes(kind, rows, cols, count);
   if (bytes == 0 || bytes > UINT32_MAX) return obj_nomem(name, mat_cur_type);
   void *p = obj_create_key(key, mat_cur_type, kind, 1, (uint32_t)bytes);
