@@ -426,10 +426,11 @@ static void *reuse_block(NamedObject *o, uint32_t size, int32_t attr1, int32_t a
 // new payload of size bytes would get, put back where a new object would
 // go; NULL when there is none.  While a test's failure seam is set nothing
 // comes back, so that every request reaches the allocator.
-static void *revive(const NameKey &key, int type, int32_t attr1, int32_t attr2, uint32_t size) {
+// first: the first object of the name, or NULL.
+static void *revive(NamedObject *first, int type, int32_t attr1, int32_t attr2, uint32_t size) {
   const uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   if (mem_fail_hook || total > CACHE_MAX) return nullptr;
-  for (NamedObject *o = name_group(key); o; o = o->nnext) {
+  for (NamedObject *o = first; o; o = o->nnext) {
     if (o->type != RETIRED || o->attr2 != type) continue;
     if (block_bytes(total) != mem_block_size(o)) return nullptr;
     retired_unlink(o);
@@ -481,7 +482,22 @@ void obj_reset() {
 void *obj_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2, uint32_t size) {
   if (!key_ok(key) || !type_ok(type)) return nullptr;
   if (retired)
-    if (void *p = revive(key, type, attr1, attr2, size)) return p;
+    if (void *p = revive(name_group(key), type, attr1, attr2, size)) return p;
+  return create_block(key, type, attr1, attr2, size);
+}
+
+void *obj_lookup_or_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2,
+                               uint32_t size, bool *made) {
+  NamedObject *first = name_group(key);
+  for (NamedObject *o = first; o; o = o->nnext)
+    if (o->type == type) {
+      *made = false;
+      return obj_payload(o);
+    }
+  *made = true;
+  if (!key_ok(key) || !type_ok(type)) return nullptr;
+  if (retired)
+    if (void *p = revive(first, type, attr1, attr2, size)) return p;
   return create_block(key, type, attr1, attr2, size);
 }
 

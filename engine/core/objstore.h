@@ -133,5 +133,9 @@ void obj_key(const char *name, ObjKey *key);
 void *obj_lookup_key(const ObjKey &key, int type);
 void *obj_find_key(const ObjKey &key, int type, int32_t *attr1);
 void *obj_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2, uint32_t size);
+// obj_lookup_key, and when that finds nothing, obj_create_key with the rest
+// from the same probe of the name; *made tells which was done.
+void *obj_lookup_or_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2,
+                               uint32_t size, bool *made);
 // Prints "insufficient memory for " with the kind and name; returns NULL.
 void *obj_nomem(const char *name, int type);

@@ -52,17 +52,49 @@ uint64_t payload_bytes(int kind, int64_t rows, int64_t cols, int64_t count) {
 // refused, the store's message printed (sizes beyond its 32-bit limit are
 // refused the same way).  Inline: it is the middle of the posting of every
 // matrix result.
-inline void *mat_new_object(const char *name, const ObjKey &key, int kind, int32_t rows,
-                            int32_t cols, int32_t count) {
-  const uint64_t bytes = payload_bytes(kind, rows, cols, count);
-  if (bytes == 0 || bytes > UINT32_MAX) return obj_nomem(name, mat_cur_type);
-  void *p = obj_create_key(key, mat_cur_type, kind, 1, (uint32_t)bytes);
+// The header of a new matrix object p (null: none made).
+inline void *mat_new_header(void *p, int kind, int32_t rows, int32_t cols, int32_t count) {
   if (!p) return nullptr;
   hdrdf *h = hdr_of(p);
   h->nstored = kind == MAT_SPARSE ? count : 0;
   h->rows = (int16_t)rows;
   h->cols = (int16_t)cols;
   return p;
+}
+
+inline void *mat_new_object(const char *name, const ObjKey &key, int kind, int32_t rows,
+                            int32_t cols, int32_t count) {
+  const uint64_t bytes = payload_bytes(kind, rows, cols, count);
+  if (bytes == 0 || bytes > UINT32_MAX) return obj_nomem(name, mat_cur_type);
+  return mat_new_header(obj_create_key(key, mat_cur_type, kind, 1, (uint32_t)bytes), kind, rows,
+                        cols, count);
+}
+
+bool same_shape(void *payload, int kind, int32_t rows, int32_t cols);
+
+// The matrix object of name in mat_cur_type of this kind and shape (count:
+// its sparse entries, compared when check_count is set): the one there when
+// it has them, its content as it was; else a new one, the old one deleted.
+// Null when refused, the store's message printed.  The name is hashed once,
+// and probed once when nothing of it is there (the usual case of results
+// reposted under by).
+void *mat_object_for(const char *name, int kind, int32_t rows, int32_t cols, int32_t count,
+                     bool check_count) {
+  ObjKey key;
+  obj_key(name, &key);
+  const uint64_t bytes = payload_bytes(kind, rows, cols, count);
+  void *p;
+  if (bytes == 0 || bytes > UINT32_MAX) {
+    p = obj_lookup_key(key, mat_cur_type);
+  } else {
+    bool made;
+    p = obj_lookup_or_create_key(key, mat_cur_type, kind, 1, (uint32_t)bytes, &made);
+    if (made) return mat_new_header(p, kind, rows, cols, count);
+  }
+  if (p && same_shape(p, kind, rows, cols) && (!check_count || hdr_of(p)->nstored == count))
+    return p;
+  if (p) obj_delete(p);
+  return mat_new_object(name, key, kind, rows, cols, count);
 }
 
 void view_fill(MatrixView *v, void *payload) {
@@ -187,13 +219,7 @@ void mat_copy_view(const MatrixView *v, double *dst) {
 
 double *mat_create(MatrixView *view, const char *name, int kind, int32_t rows, int32_t cols) {
   if (kind == MAT_SPARSE) kind = MAT_DENSE;
-  ObjKey key;
-  obj_key(name, &key);
-  void *p = obj_lookup_key(key, mat_cur_type);
-  if (!p || !same_shape(p, kind, rows, cols)) {
-    if (p) obj_delete(p);
-    p = mat_new_object(name, key, kind, rows, cols, 0);
-  }
+  void *p = mat_object_for(name, kind, rows, cols, 0, false);
   view_fill(view, p);
   return p ? view->el : nullptr;
 }
@@ -212,14 +238,8 @@ void *mat_store(const char *name, int kind, const double *src, int32_t stride, i
     }
     if (!(MAT_SPARSE_ENTRY * count < 8 * (int64_t)rows * cols)) kind = MAT_DENSE, count = 0;
   }
-  ObjKey key;
-  obj_key(name, &key);
-  void *p = obj_lookup_key(key, mat_cur_type);
-  if (!p || !same_shape(p, kind, rows, cols) || hdr_of(p)->nstored != count) {
-    if (p) obj_delete(p);
-    p = mat_new_object(name, key, kind, rows, cols, (int32_t)count);
-    if (!p) return nullptr;
-  }
+  void *p = mat_object_for(name, kind, rows, cols, (int32_t)count, true);
+  if (!p) return nullptr;
   double *el = el_of(p);
   if (kind == MAT_DENSE) {
     if (rows == 1 || stride == cols) {

@@ -782,6 +782,43 @@ TEST_F(Store, RetiringLeavesWhatDeletingLeaves) {
   }
 }
 
+TEST_F(Store, LookupOrCreateDoesWhatLookupThenCreateDo) {
+  ObjKey key;
+  obj_key("m", &key);
+  bool made = false;
+  void *other = obj_create("m", 2, 1, 16);
+  // Nothing of the type: made, first in its chain, group and type list.
+  void *a = obj_lookup_or_create_key(key, 3, 7, 1, 16, &made);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(obj_type_head(3), obj_head(a));
+  EXPECT_EQ(obj_find_anytype("m"), a);
+  EXPECT_EQ(obj_find_next(a, -1), other);
+  EXPECT_EQ(obj_head(a)->attr1, 7);
+  EXPECT_EQ(obj_head(a)->attr2, 1);
+  // There: returned as it is.
+  obj_key("m", &key);
+  EXPECT_EQ(obj_lookup_or_create_key(key, 3, 8, 2, 40, &made), a);
+  EXPECT_FALSE(made);
+  EXPECT_EQ(obj_head(a)->attr1, 7);
+  // Retired: the block comes back for the same size class, as obj_create's.
+  obj_retire_type(3);
+  EXPECT_EQ(obj_lookup_or_create_key(key, 3, 9, 1, 10, &made), a);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(obj_lookup("m", 3), a);
+  EXPECT_EQ(obj_head(a)->size, 10u);
+  // A name over 32 characters finds nothing and is refused.
+  std::string n33(33, 'm');
+  obj_key(n33.c_str(), &key);
+  void *q = a;
+  EXPECT_DEBUG_DEATH(q = obj_lookup_or_create_key(key, 3, 0, 1, 8, &made), "32 characters");
+#ifdef NDEBUG
+  EXPECT_EQ(q, nullptr);
+  EXPECT_TRUE(made);
+#endif
+  (void)q;
+}
+
 TEST_F(Store, RetiredObjectComesBackForItsNameTypeAndSizeClass) {
   void *a = obj_create("a", 3, 1, 16);
   void *b = obj_create("b", 3, 2, 16);
