@@ -35,6 +35,13 @@ void copy_text(char *dst, size_t size, const char *src, size_t len) {
   dst[len] = 0;
 }
 
+// copy_text of the whole of src, in one pass: stripe texts are short.
+void copy_cstr(char *dst, size_t size, const char *src) {
+  size_t n = 0;
+  for (; n + 1 < size && src[n]; ++n) dst[n] = src[n];
+  dst[n] = 0;
+}
+
 int stripe_type(int mattype, bool columns) {
   return columns ? mattype_coltype(mattype) : mattype_rowtype(mattype);
 }
@@ -201,14 +208,14 @@ void stripe_names_out(const StripeElement *s, int32_t n, char *slots) {
 
 void stripe_elem_set_eq(StripeElement *e, const char *eq) {
   const bool none = !eq || !strcmp(eq, "_");
-  copy_text(e->eq, sizeof e->eq, none ? "" : eq, none ? 0 : strlen(eq));
+  copy_cstr(e->eq, sizeof e->eq, none ? "" : eq);
 }
 void stripe_elem_set_op(StripeElement *e, const char *op) {
-  copy_text(e->op, sizeof e->op, op, strlen(op));
+  copy_cstr(e->op, sizeof e->op, op);
   e->kind = 0;
 }
 void stripe_elem_set_name(StripeElement *e, const char *name) {
-  copy_text(e->name, sizeof e->name, name, strlen(name));
+  copy_cstr(e->name, sizeof e->name, name);
   e->kind = 0;
 }
 void stripe_elem_set(StripeElement *e, const char *eq, const char *op, const char *name) {
