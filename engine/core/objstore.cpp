@@ -36,31 +36,68 @@ static bool type_ok(int type) {
   return ok;
 }
 
-// A name's length and hash in one pass, stopping past OBJ_NAME_MAX
-// characters: the length then reads OBJ_NAME_MAX + 1 and the name is
-// refused.  Creation measures, hashes and copies a name from this one pass.
-struct NameKey {
-  uint32_t hash;
-  uint32_t len;
-};
+// A name's length, hash and zero-filled copy in one pass, stopping past
+// OBJ_NAME_MAX characters: the length then reads OBJ_NAME_MAX + 1 and the
+// name is refused.  Every look-up and creation works from this one pass.
+using NameKey = ObjKey;
+static_assert(sizeof(NameKey::text) >= OBJ_NAME_MAX + 2, "a refused name's extra character fits");
 
-static inline NameKey name_key(const char *name) {
-  uint32_t h = 0, n = 0;
-  for (; n <= (uint32_t)OBJ_NAME_MAX && name[n]; ++n) h = hash_step(h, (unsigned char)name[n]);
-  return {h, n};
+static inline void name_key(const char *name, NameKey *k) {
+  memset(k->text, 0, sizeof k->text);
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(name);
+  char *t = k->text;
+  uint32_t h = 0;
+  size_t n = 0;
+  // Two characters a turn, folded as two single steps would fold them; a
+  // second character is read only after a first that is not the end.
+  for (;;) {
+    const uint32_t c0 = p[n];
+    if (!c0) break;
+    t[n] = (char)c0;
+    const uint32_t c1 = p[n + 1];
+    if (!c1) {
+      h = hash_step(h, (unsigned char)c0);
+      ++n;
+      break;
+    }
+    t[n + 1] = (char)c1;
+    h = h * (31u * 31u) + (c0 * 31u + c1);
+    n += 2;
+    if (n > (size_t)OBJ_NAME_MAX) break;
+  }
+  k->hash = h;
+  k->len = (uint32_t)std::min(n, (size_t)OBJ_NAME_MAX + 1);
 }
 
-static bool key_ok(NameKey k) {
-  bool ok = k.len <= (uint32_t)OBJ_NAME_MAX;
+void obj_key(const char *name, ObjKey *key) { name_key(name, key); }
+
+static inline bool key_fits(const NameKey &k) { return k.len <= (uint32_t)OBJ_NAME_MAX; }
+
+static bool key_ok(const NameKey &k) {
+  bool ok = key_fits(k);
   assert(ok && "object name over 32 characters");
   return ok;
 }
 
-// Copies the name of key k (the rest of the field zero) and sets its hash;
-// name may be the object's own.
-static void set_name_key(NamedObject *o, const char *name, NameKey k) {
-  memmove(o->name, name, k.len);
-  memset(o->name + k.len, 0, sizeof o->name - k.len);
+// Whether two names, each zero-filled past its end through byte 32, are the
+// same, the first being len characters long: compared by whole words up to
+// and including its terminator (for 32 characters, byte 32 is zero in both).
+static inline bool word_same(const char *a, const char *b, uint32_t i) {
+  uint64_t x, y;
+  memcpy(&x, a + 8 * i, 8);
+  memcpy(&y, b + 8 * i, 8);
+  return x == y;
+}
+static inline bool name_same(const char *a, const char *b, uint32_t len) {
+  return word_same(a, b, 0) &&
+         (len < 8 || (word_same(a, b, 1) &&
+                      (len < 16 || (word_same(a, b, 2) && (len < 24 || word_same(a, b, 3))))));
+}
+static_assert(OBJ_NAME_MAX == 32, "name_same compares four words");
+
+// Copies the name of key k (the field zero past it) and sets its hash.
+static void set_name_key(NamedObject *o, const NameKey &k) {
+  memcpy(o->name, k.text, sizeof o->name);
   o->hash = k.hash;
   o->bucket = (int32_t)(k.hash % OBJ_NBUCKETS);
 }
@@ -105,23 +142,29 @@ struct NameSlot {
   NamedObject *head;  // NULL: empty slot
 };
 static NameSlot *index_slots = nullptr;
-static uint32_t index_bits = 0;  // capacity 1 << index_bits, 0 before the first
-static uint32_t index_used = 0;  // distinct names
+static uint32_t index_bits = 0;    // capacity 1 << index_bits, 0 before the first
+static uint32_t index_shift = 32;  // 32 - index_bits, set with it
+static uint32_t index_used = 0;    // distinct names
 
 static inline uint32_t index_mask() { return (1u << index_bits) - 1; }
-static inline uint32_t slot_home(uint32_t h) { return (h * 0x9E3779B1u) >> (32 - index_bits); }
+static inline uint32_t slot_home(uint32_t h) { return (h * 0x9E3779B1u) >> index_shift; }
 
-// The slot of name, or the empty slot where it would go.
-static inline uint32_t index_probe(uint32_t h, const char *name) {
+// The slot of the name of hash h, len characters and zero-filled past its
+// end (len OBJ_NAME_MAX for a stored name, whose length is not kept), or the
+// empty slot where it would go.
+static inline uint32_t index_probe(uint32_t h, const char *text, uint32_t len) {
   uint32_t mask = index_mask();
   for (uint32_t i = slot_home(h);; i = (i + 1) & mask) {
     const NameSlot &s = index_slots[i];
-    if (!s.head || (s.hash == h && strcmp(s.head->name, name) == 0)) return i;
+    if (!s.head || (s.hash == h && name_same(text, s.head->name, len))) return i;
   }
 }
 
-static inline NamedObject *name_group(uint32_t h, const char *name) {
-  return index_slots ? index_slots[index_probe(h, name)].head : nullptr;
+// The first object of the key's name; NULL for none or a name too long to
+// be stored.
+static inline NamedObject *name_group(const NameKey &k) {
+  return index_slots && key_fits(k) ? index_slots[index_probe(k.hash, k.text, k.len)].head
+                                    : nullptr;
 }
 
 static bool index_grow() {
@@ -135,6 +178,7 @@ static bool index_grow() {
   uint32_t old_n = index_bits ? 1u << index_bits : 0;
   index_slots = slots;
   index_bits = bits;
+  index_shift = 32 - bits;
   for (uint32_t i = 0; i < old_n; ++i) {
     if (!old[i].head) continue;
     uint32_t j = slot_home(old[i].hash);
@@ -169,7 +213,7 @@ static void index_erase(uint32_t i) {
 // Makes o the first of its name; o is at the head of its chain, so it comes
 // before every other object of that name.  index_reserve was called first.
 static void group_link_first(NamedObject *o) {
-  NameSlot &s = index_slots[index_probe(o->hash, o->name)];
+  NameSlot &s = index_slots[index_probe(o->hash, o->name, OBJ_NAME_MAX)];
   if (!s.head) {
     s.hash = o->hash;
     ++index_used;
@@ -199,17 +243,23 @@ static void group_unlink(NamedObject *o) {
   }
 }
 
-// Puts o first in its hash chain and so in its name group (the objects of
-// a name are in chain order: the head of a chain heads its group).
-static void chain_to_front(NamedObject *o) {
-  if (o->hprev) {
-    chain_unlink(o);
-    chain_link(o);
-    if (o->nprev) {
-      group_unlink(o);
-      group_link_first(o);
-    }
+// Puts o, which is not first in its hash chain, first there and so in its
+// name group (the objects of a name are in chain order: the head of a chain
+// heads its group); its payload.
+[[gnu::noinline]] static void *chain_to_front_moved(NamedObject *o) {
+  chain_unlink(o);
+  chain_link(o);
+  if (o->nprev) {
+    group_unlink(o);
+    group_link_first(o);
   }
+  return obj_payload(o);
+}
+
+// Puts o first in its hash chain and so in its name group; most objects
+// taken back are first already.
+static inline void chain_to_front(NamedObject *o) {
+  if (o->hprev) chain_to_front_moved(o);
 }
 
 // Puts o first in its hash chain, its name group and its type list, where
@@ -296,38 +346,66 @@ static void retired_unlink(NamedObject *o) {
   if (o->tnext) o->tnext->tprev = o->tprev;
 }
 
-static void retired_link(NamedObject *o) {
+// Marks o retired and pushes it onto the retired list whose head is head
+// (the list itself, or a copy of its head written back later).
+static inline void retired_push(NamedObject *o, NamedObject *&head) {
   o->attr2 = o->type;
   o->type = RETIRED;
   o->tprev = nullptr;
-  o->tnext = retired;
-  if (retired) retired->tprev = o;
-  retired = o;
+  o->tnext = head;
+  if (head) head->tprev = o;
+  head = o;
+}
+
+// Only blocks of the cached sizes are ever taken back: a larger one would
+// stay beside the next fit's own copy for nothing, so it is deleted.
+static inline bool kept_when_retired(const NamedObject *o) {
+  return mem_block_size(o) <= CACHE_MAX;
 }
 
 void obj_retire(void *obj) {
   if (!obj) return;
   NamedObject *o = obj_head(obj);
   if (o->type == RETIRED) return;
-  // Only blocks of the cached sizes are ever taken back: a larger one would
-  // stay beside the next fit's own copy for nothing.
-  if (mem_block_size(o) > CACHE_MAX) {
+  if (!kept_when_retired(o)) {
     obj_delete(obj);
     return;
   }
   if (obj == obj_prog_current) obj_prog_current = nullptr;
   list_unlink(o);
-  retired_link(o);
+  retired_push(o, retired);
   ++obj_generation;
 }
 
-// Applies fn to every object of type, each leaving the type's list.
-static void empty_type(int type, void (*fn)(void *)) {
+// The type's list is taken from its head, each object pushed onto the
+// retired list as obj_retire would push it, with the list heads and the
+// generation written back once; a block too large to keep is deleted with
+// the store whole again.
+void obj_retire_type(int type) {
   if (!type_ok(type)) return;
-  while (types[type]) fn(obj_payload(types[type]));
+  NamedObject *o = types[type], *r = retired;
+  uint64_t bumps = 0;
+  while (o) {
+    NamedObject *next = o->tnext;
+    if (!kept_when_retired(o)) {
+      types[type] = o;
+      o->tprev = nullptr;
+      retired = r;
+      obj_generation += bumps;
+      bumps = 0;
+      obj_delete(obj_payload(o));
+      o = types[type];
+      continue;
+    }
+    if (obj_payload(o) == obj_prog_current) obj_prog_current = nullptr;
+    retired_push(o, r);
+    ++bumps;
+    o = next;
+  }
+  types[type] = nullptr;
+  retired = r;
+  obj_generation += bumps;
 }
-
-void obj_retire_type(int type) { empty_type(type, obj_retire); }
 
 void obj_retired_drop() {
   while (retired) obj_delete(obj_payload(retired));
@@ -348,18 +426,20 @@ static void *reuse_block(NamedObject *o, uint32_t size, int32_t attr1, int32_t a
 // new payload of size bytes would get, put back where a new object would
 // go; NULL when there is none.  While a test's failure seam is set nothing
 // comes back, so that every request reaches the allocator.
-static void *revive(const char *name, uint32_t hash, int type, int32_t attr1, int32_t attr2,
-                    uint32_t size) {
+// first: the first object of the name, or NULL.
+static void *revive(NamedObject *first, int type, int32_t attr1, int32_t attr2, uint32_t size) {
   const uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   if (mem_fail_hook || total > CACHE_MAX) return nullptr;
-  for (NamedObject *o = name_group(hash, name); o; o = o->nnext) {
+  for (NamedObject *o = first; o; o = o->nnext) {
     if (o->type != RETIRED || o->attr2 != type) continue;
     if (block_bytes(total) != mem_block_size(o)) return nullptr;
     retired_unlink(o);
     o->type = type;
     list_link(o);
-    chain_to_front(o);
-    return reuse_block(o, size, attr1, attr2);
+    void *p = reuse_block(o, size, attr1, attr2);
+    // Last, so that the usual object, first in its chain already, is put
+    // back without a call.
+    return o->hprev ? chain_to_front_moved(o) : p;
   }
   return nullptr;
 }
@@ -376,19 +456,18 @@ void obj_reset() {
   retired = nullptr;
 }
 
-void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
-  const NameKey key = name_key(name);
-  if (!key_ok(key) || !type_ok(type)) return nullptr;
-  if (retired)
-    if (void *p = revive(name, key.hash, type, attr1, attr2, size)) return p;
+// A new block for (key, type), the path of creation when no retired object
+// comes back: apart, so that taking one back saves no registers for it.
+[[gnu::noinline]] static void *create_block(const NameKey &key, int type, int32_t attr1,
+                                            int32_t attr2, uint32_t size) {
   uint64_t total = (uint64_t)sizeof(NamedObject) + size;
   void *block = total <= UINT32_MAX && index_reserve() ? block_alloc(total) : nullptr;
-  if (!block) return obj_nomem(name, type);
+  if (!block) return obj_nomem(key.text, type);
   // Every field is set below (the links by the three link calls): the
   // header is not zeroed first.
   NamedObject *o = new (block) NamedObject;
   o->hits = 0;
-  set_name_key(o, name, key);
+  set_name_key(o, key);
   o->type = type;
   o->capacity = o->size = size;
   o->attr1 = attr1;
@@ -398,6 +477,34 @@ void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, 
   list_link(o);
   ++obj_generation;
   return obj_payload(o);
+}
+
+void *obj_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2, uint32_t size) {
+  if (!key_ok(key) || !type_ok(type)) return nullptr;
+  if (retired)
+    if (void *p = revive(name_group(key), type, attr1, attr2, size)) return p;
+  return create_block(key, type, attr1, attr2, size);
+}
+
+void *obj_lookup_or_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2,
+                               uint32_t size, bool *made) {
+  NamedObject *first = name_group(key);
+  for (NamedObject *o = first; o; o = o->nnext)
+    if (o->type == type) {
+      *made = false;
+      return obj_payload(o);
+    }
+  *made = true;
+  if (!key_ok(key) || !type_ok(type)) return nullptr;
+  if (retired)
+    if (void *p = revive(first, type, attr1, attr2, size)) return p;
+  return create_block(key, type, attr1, attr2, size);
+}
+
+void *obj_create_attr(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
+  NameKey key;
+  name_key(name, &key);
+  return obj_create_key(key, type, attr1, attr2, size);
 }
 
 void *obj_create(const char *name, int type, int32_t attr1, uint32_t size) {
@@ -416,7 +523,9 @@ void *obj_create_copy1(const char *name, int type, int32_t attr1, const void *sr
 }
 
 void *obj_recreate(const char *name, int type, int32_t attr1, int32_t attr2, uint32_t size) {
-  void *p = obj_find(name, type, nullptr);
+  NameKey key;
+  name_key(name, &key);
+  void *p = obj_find_key(key, type, nullptr);
   if (p) {
     NamedObject *o = obj_head(p);
     uint32_t slack = std::clamp(size / 2, 128u, 1024u);
@@ -440,7 +549,7 @@ void *obj_recreate(const char *name, int type, int32_t attr1, int32_t attr2, uin
     }
     obj_delete(p);
   }
-  return obj_create_attr(name, type, attr1, attr2, size);
+  return obj_create_key(key, type, attr1, attr2, size);
 }
 
 void *obj_copy(const char *name, int type, const char *src_name, int src_type, bool del) {
@@ -466,8 +575,8 @@ void obj_hit(void *obj) {
   }
 }
 
-void *obj_find(const char *name, int type, int32_t *attr1) {
-  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext) {
+void *obj_find_key(const ObjKey &key, int type, int32_t *attr1) {
+  for (NamedObject *o = name_group(key); o; o = o->nnext) {
     if (o->type != type) continue;
     if (attr1) *attr1 = o->attr1;
     void *p = obj_payload(o);
@@ -477,14 +586,28 @@ void *obj_find(const char *name, int type, int32_t *attr1) {
   return nullptr;
 }
 
-void *obj_lookup(const char *name, int type) {
-  for (NamedObject *o = name_group(name_hash(name), name); o; o = o->nnext)
+void *obj_find(const char *name, int type, int32_t *attr1) {
+  NameKey key;
+  name_key(name, &key);
+  return obj_find_key(key, type, attr1);
+}
+
+void *obj_lookup_key(const ObjKey &key, int type) {
+  for (NamedObject *o = name_group(key); o; o = o->nnext)
     if (o->type == type) return obj_payload(o);
   return nullptr;
 }
 
+void *obj_lookup(const char *name, int type) {
+  NameKey key;
+  name_key(name, &key);
+  return obj_lookup_key(key, type);
+}
+
 void *obj_find_anytype(const char *name) {
-  NamedObject *o = name_group(name_hash(name), name);
+  NameKey key;
+  name_key(name, &key);
+  NamedObject *o = name_group(key);
   while (o && o->type == RETIRED) o = o->nnext;
   return o ? obj_payload(o) : nullptr;
 }
@@ -520,7 +643,10 @@ void obj_delete(void *obj) {
   ++obj_generation;
 }
 
-void obj_delete_type(int type) { empty_type(type, obj_delete); }
+void obj_delete_type(int type) {
+  if (!type_ok(type)) return;
+  while (types[type]) obj_delete(obj_payload(types[type]));
+}
 
 void obj_delete_all() {
   obj_retired_drop();
@@ -552,12 +678,13 @@ void obj_movetype(int from, int to) {
 }
 
 int obj_rename(void *obj, const char *name) {
-  const NameKey key = name_key(name);
+  NameKey key;
+  name_key(name, &key);
   if (!key_ok(key) || !index_reserve()) return -1;
   NamedObject *o = obj_head(obj);
   chain_unlink(o);
   group_unlink(o);
-  set_name_key(o, name, key);
+  set_name_key(o, key);
   chain_link(o);
   group_link_first(o);
   ++obj_generation;

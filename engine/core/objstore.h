@@ -119,5 +119,23 @@ void obj_totals(uint64_t *capacity_sum, uint64_t *size_sum);
 [[nodiscard]] int obj_swap_in(int fd);
 
 int obj_hash(const char *name);
+
+// A name measured, hashed and copied once, for a caller that looks up and
+// then creates or finds the same name again: obj_key fills it, and the
+// _key forms below act as the plain ones do on that name.  A name over 32
+// characters gives a key that finds nothing and that creation refuses.
+struct ObjKey {
+  uint32_t hash;      // as the hash chains use it
+  uint32_t len;       // OBJ_NAME_MAX + 1: the name is too long
+  char text[40];      // the name, zero-filled past its end
+};
+void obj_key(const char *name, ObjKey *key);
+void *obj_lookup_key(const ObjKey &key, int type);
+void *obj_find_key(const ObjKey &key, int type, int32_t *attr1);
+void *obj_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2, uint32_t size);
+// obj_lookup_key, and when that finds nothing, obj_create_key with the rest
+// from the same probe of the name; *made tells which was done.
+void *obj_lookup_or_create_key(const ObjKey &key, int type, int32_t attr1, int32_t attr2,
+                               uint32_t size, bool *made);
 // Prints "insufficient memory for " with the kind and name; returns NULL.
 void *obj_nomem(const char *name, int type);

@@ -48,18 +48,53 @@ uint64_t payload_bytes(int kind, int64_t rows, int64_t cols, int64_t count) {
   return MAT_HDR + 8 * (uint64_t)(rows * cols);
 }
 
-// A new matrix object in mat_cur_type; null when refused, the store's
-// message printed (sizes beyond its 32-bit limit are refused the same way).
-void *mat_new_object(const char *name, int kind, int32_t rows, int32_t cols, int32_t count) {
-  const uint64_t bytes = payload_bytes(kind, rows, cols, count);
-  if (bytes == 0 || bytes > UINT32_MAX) return obj_nomem(name, mat_cur_type);
-  void *p = obj_create_attr(name, mat_cur_type, kind, 1, (uint32_t)bytes);
+// A new matrix object name (key: its key) in mat_cur_type; null when
+// refused, the store's message printed (sizes beyond its 32-bit limit are
+// refused the same way).  Inline: it is the middle of the posting of every
+// matrix result.
+// The header of a new matrix object p (null: none made).
+inline void *mat_new_header(void *p, int kind, int32_t rows, int32_t cols, int32_t count) {
   if (!p) return nullptr;
   hdrdf *h = hdr_of(p);
   h->nstored = kind == MAT_SPARSE ? count : 0;
   h->rows = (int16_t)rows;
   h->cols = (int16_t)cols;
   return p;
+}
+
+inline void *mat_new_object(const char *name, const ObjKey &key, int kind, int32_t rows,
+                            int32_t cols, int32_t count) {
+  const uint64_t bytes = payload_bytes(kind, rows, cols, count);
+  if (bytes == 0 || bytes > UINT32_MAX) return obj_nomem(name, mat_cur_type);
+  return mat_new_header(obj_create_key(key, mat_cur_type, kind, 1, (uint32_t)bytes), kind, rows,
+                        cols, count);
+}
+
+bool same_shape(void *payload, int kind, int32_t rows, int32_t cols);
+
+// The matrix object of name in mat_cur_type of this kind and shape (count:
+// its sparse entries, compared when check_count is set): the one there when
+// it has them, its content as it was; else a new one, the old one deleted.
+// Null when refused, the store's message printed.  The name is hashed once,
+// and probed once when nothing of it is there (the usual case of results
+// reposted under by).
+void *mat_object_for(const char *name, int kind, int32_t rows, int32_t cols, int32_t count,
+                     bool check_count) {
+  ObjKey key;
+  obj_key(name, &key);
+  const uint64_t bytes = payload_bytes(kind, rows, cols, count);
+  void *p;
+  if (bytes == 0 || bytes > UINT32_MAX) {
+    p = obj_lookup_key(key, mat_cur_type);
+  } else {
+    bool made;
+    p = obj_lookup_or_create_key(key, mat_cur_type, kind, 1, (uint32_t)bytes, &made);
+    if (made) return mat_new_header(p, kind, rows, cols, count);
+  }
+  if (p && same_shape(p, kind, rows, cols) && (!check_count || hdr_of(p)->nstored == count))
+    return p;
+  if (p) obj_delete(p);
+  return mat_new_object(name, key, kind, rows, cols, count);
 }
 
 void view_fill(MatrixView *v, void *payload) {
@@ -84,6 +119,14 @@ SparseEntry sparse_entry(const MatrixView *v, int32_t k) {
   memcpy(&e.r, p + 8, 2);
   memcpy(&e.c, p + 10, 2);
   return e;
+}
+
+// x == 0.0 (either zero; a NaN is not) from its bits, without the
+// floating-point compare's unordered case.
+inline bool is_zero(double x) {
+  uint64_t bits;
+  memcpy(&bits, &x, 8);
+  return (bits << 1) == 0;
 }
 
 bool same_shape(void *payload, int kind, int32_t rows, int32_t cols) {
@@ -176,11 +219,7 @@ void mat_copy_view(const MatrixView *v, double *dst) {
 
 double *mat_create(MatrixView *view, const char *name, int kind, int32_t rows, int32_t cols) {
   if (kind == MAT_SPARSE) kind = MAT_DENSE;
-  void *p = obj_lookup(name, mat_cur_type);
-  if (!p || !same_shape(p, kind, rows, cols)) {
-    if (p) obj_delete(p);
-    p = mat_new_object(name, kind, rows, cols, 0);
-  }
+  void *p = mat_object_for(name, kind, rows, cols, 0, false);
   view_fill(view, p);
   return p ? view->el : nullptr;
 }
@@ -188,41 +227,46 @@ double *mat_create(MatrixView *view, const char *name, int kind, int32_t rows, i
 void *mat_store(const char *name, int kind, const double *src, int32_t stride, int32_t r0,
                 int32_t r1, int32_t c0, int32_t c1) {
   const int32_t rows = r1 - r0 + 1, cols = c1 - c0 + 1;
-  auto at = [&](int32_t i, int32_t j) -> const double & {
-    return src[(int64_t)(r0 + i) * stride + c0 + j];
-  };
+  // Row i of the block; read only where the block has columns, since the
+  // source of a block of none may be no array at all.
+  auto row = [&](int32_t i) { return src + (int64_t)(r0 + i) * stride + c0; };
   int64_t count = 0;
   if (kind == MAT_SPARSE) {
-    for (int32_t i = 0; i < rows; ++i)
-      for (int32_t j = 0; j < cols; ++j) count += at(i, j) != 0.0;
+    for (int32_t i = 0; i < rows && cols > 0; ++i) {
+      const double *x = row(i);
+      for (int32_t j = 0; j < cols; ++j) count += !is_zero(x[j]);
+    }
     if (!(MAT_SPARSE_ENTRY * count < 8 * (int64_t)rows * cols)) kind = MAT_DENSE, count = 0;
   }
-  void *p = obj_lookup(name, mat_cur_type);
-  if (!p || !same_shape(p, kind, rows, cols) || hdr_of(p)->nstored != count) {
-    if (p) obj_delete(p);
-    p = mat_new_object(name, kind, rows, cols, (int32_t)count);
-    if (!p) return nullptr;
-  }
+  void *p = mat_object_for(name, kind, rows, cols, (int32_t)count, true);
+  if (!p) return nullptr;
   double *el = el_of(p);
   if (kind == MAT_DENSE) {
-    // A row of no columns reads nothing: its source may be no array at all.
-    for (int32_t i = 0; i < rows && cols > 0; ++i)
-      memcpy(el + (int64_t)i * cols, &at(i, 0), 8 * (size_t)cols);
+    if (rows == 1 || stride == cols) {
+      // Rows that follow one another in the source: one copy.
+      if (rows > 0 && cols > 0) memcpy(el, row(0), 8 * (size_t)rows * (size_t)cols);
+    } else {
+      for (int32_t i = 0; i < rows && cols > 0; ++i)
+        memcpy(el + (int64_t)i * cols, row(i), 8 * (size_t)cols);
+    }
   } else if (kind == MAT_SYMMETRIC) {
-    for (int32_t i = 0, k = 0; i < rows; ++i)
-      for (int32_t j = 0; j <= i; ++j) el[k++] = at(i, j);
+    for (int32_t i = 0; i < rows; ++i) {
+      const double *x = row(i);
+      for (int32_t j = 0; j <= i; ++j) *el++ = x[j];
+    }
   } else {
     char *q = reinterpret_cast<char *>(el);
-    for (int32_t i = 0; i < rows; ++i)
+    for (int32_t i = 0; i < rows && cols > 0; ++i) {
+      const double *x = row(i);
       for (int32_t j = 0; j < cols; ++j) {
-        const double x = at(i, j);
-        if (x == 0.0) continue;
+        if (is_zero(x[j])) continue;
         const int16_t r16 = (int16_t)i, c16 = (int16_t)j;
-        memcpy(q, &x, 8);
+        memcpy(q, &x[j], 8);
         memcpy(q + 8, &r16, 2);
         memcpy(q + 10, &c16, 2);
         q += MAT_SPARSE_ENTRY;
       }
+    }
   }
   return p;
 }

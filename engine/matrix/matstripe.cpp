@@ -35,6 +35,13 @@ void copy_text(char *dst, size_t size, const char *src, size_t len) {
   dst[len] = 0;
 }
 
+// copy_text of the whole of src, in one pass: stripe texts are short.
+void copy_cstr(char *dst, size_t size, const char *src) {
+  size_t n = 0;
+  for (; n + 1 < size && src[n]; ++n) dst[n] = src[n];
+  dst[n] = 0;
+}
+
 int stripe_type(int mattype, bool columns) {
   return columns ? mattype_coltype(mattype) : mattype_rowtype(mattype);
 }
@@ -46,12 +53,19 @@ const char *eq_or_bar(const char *eq) { return eq[0] ? eq : "_"; }
 
 // ---- objects and defaults ----------------------------------------------------
 
-StripeElement *stripe_create(const char *name, int type, int32_t n) {
+// stripe_create for name, made with its key when the caller has one.
+static StripeElement *stripe_create_keyed(const char *name, const ObjKey *key, int type,
+                                          int32_t n) {
   const uint64_t bytes = (uint64_t)(n < 0 ? 0 : n) * sizeof(StripeElement);
   if (bytes > UINT32_MAX) return static_cast<StripeElement *>(obj_nomem(name, type));
-  void *p = obj_create_attr(name, type, n, STRIPE_ATTR2, (uint32_t)bytes);
+  void *p = key ? obj_create_key(*key, type, n, STRIPE_ATTR2, (uint32_t)bytes)
+                : obj_create_attr(name, type, n, STRIPE_ATTR2, (uint32_t)bytes);
   if (p && bytes) memset(p, 0, bytes);
   return static_cast<StripeElement *>(p);
+}
+
+StripeElement *stripe_create(const char *name, int type, int32_t n) {
+  return stripe_create_keyed(name, nullptr, type, n);
 }
 
 StripeElement *stripe_of(const char *name, int mattype, bool columns, int32_t *n) {
@@ -62,20 +76,27 @@ StripeElement *stripe_of(const char *name, int mattype, bool columns, int32_t *n
 }
 
 StripeElement *stripe_reuse(const char *name, int mattype, bool columns, int32_t n) {
-  int32_t count;
-  StripeElement *s = stripe_of(name, mattype, columns, &count);
+  ObjKey key;
+  obj_key(name, &key);
+  const int type = stripe_type(mattype, columns);
+  int32_t count = 0;
+  StripeElement *s = static_cast<StripeElement *>(obj_find_key(key, type, &count));
   if (s && count == n) return s;
   if (s) obj_delete(s);
-  return stripe_create(name, stripe_type(mattype, columns), n);
+  return stripe_create_keyed(name, &key, type, n);
 }
 
 int stripe_set_default1(const char *name, int mattype, bool columns, const char *prefix) {
-  MatrixView v;
+  // The matrix, its old stripe and the new one share the name: one key.
+  ObjKey key;
+  obj_key(name, &key);
   mat_cur_type = mattype;
-  mat_open(name, &v);
-  const int32_t n = columns ? v.cols : v.rows;
-  if (StripeElement *old = stripe_of(name, mattype, columns, nullptr)) obj_delete(old);
-  StripeElement *s = stripe_create(name, stripe_type(mattype, columns), n);
+  int32_t rows, cols;  // both 0 when there is no matrix (as an empty view reads)
+  (void)mat_dims(obj_lookup_key(key, mattype), &rows, &cols);
+  const int32_t n = columns ? cols : rows;
+  const int type = stripe_type(mattype, columns);
+  if (void *old = obj_find_key(key, type, nullptr)) obj_delete(old);
+  StripeElement *s = stripe_create_keyed(name, &key, type, n);
   if (!s) return 950;
   for (int32_t i = 0; i < n; ++i) txt_lcopy_int(s[i].name, prefix, i + 1, (int)sizeof s[i].name);
   return 0;
@@ -187,14 +208,14 @@ void stripe_names_out(const StripeElement *s, int32_t n, char *slots) {
 
 void stripe_elem_set_eq(StripeElement *e, const char *eq) {
   const bool none = !eq || !strcmp(eq, "_");
-  copy_text(e->eq, sizeof e->eq, none ? "" : eq, none ? 0 : strlen(eq));
+  copy_cstr(e->eq, sizeof e->eq, none ? "" : eq);
 }
 void stripe_elem_set_op(StripeElement *e, const char *op) {
-  copy_text(e->op, sizeof e->op, op, strlen(op));
+  copy_cstr(e->op, sizeof e->op, op);
   e->kind = 0;
 }
 void stripe_elem_set_name(StripeElement *e, const char *name) {
-  copy_text(e->name, sizeof e->name, name, strlen(name));
+  copy_cstr(e->name, sizeof e->name, name);
   e->kind = 0;
 }
 void stripe_elem_set(StripeElement *e, const char *eq, const char *op, const char *name) {

@@ -60,6 +60,74 @@ static std::vector<std::string> colliding(const char *name, int n) {
   return out;
 }
 
+// The name hash as the chains have always used it, one character a step.
+static uint32_t reference_hash(const std::string &name) {
+  uint32_t h = 0;
+  for (unsigned char c : name) h = h * 31 + c;
+  return h;
+}
+
+TEST_F(Store, NamesOfEveryLengthKeepTheirHashAndAreTellable) {
+  // Names of every length to 32, and pairs with the same full hash ("Aa"
+  // and "BB" fold alike) that differ in each eight-character stretch of
+  // the name, the last characters included: each is found as itself.
+  std::vector<std::string> names;
+  for (size_t len = 1; len <= 32; ++len) {
+    std::string n;
+    for (size_t i = 0; i < len; ++i) n += (char)('a' + (i * 7 + len) % 26);
+    names.push_back(n);
+  }
+  for (size_t at : {0, 6, 7, 8, 15, 16, 23, 24, 29, 30}) {
+    names.push_back(std::string(at, 'q') + "Aa");
+    names.push_back(std::string(at, 'q') + "BB");
+    if (at + 3 <= 32) names.push_back(std::string(at, 'q') + "BBz");
+  }
+  ASSERT_EQ(reference_hash("Aa"), reference_hash("BB"));
+  std::vector<void *> objs;
+  for (size_t i = 0; i < names.size(); ++i) {
+    objs.push_back(obj_create(names[i].c_str(), 15, (int32_t)i, 8));
+    ASSERT_NE(objs.back(), nullptr) << names[i];
+    const NamedObject *o = obj_head(objs.back());
+    EXPECT_EQ(o->hash, reference_hash(names[i])) << names[i];
+    EXPECT_EQ(o->bucket, (int32_t)(reference_hash(names[i]) % OBJ_NBUCKETS)) << names[i];
+    EXPECT_EQ(obj_hash(names[i].c_str()), o->bucket) << names[i];
+    EXPECT_EQ(std::string(o->name), names[i]);
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    const char *n = names[i].c_str();
+    ObjKey key;
+    obj_key(n, &key);
+    EXPECT_EQ(key.hash, reference_hash(names[i])) << n;
+    EXPECT_EQ(key.len, names[i].size()) << n;
+    EXPECT_EQ(obj_lookup(n, 15), objs[i]) << n;
+    EXPECT_EQ(obj_lookup_key(key, 15), objs[i]) << n;
+    int32_t a1 = -1;
+    EXPECT_EQ(obj_find_key(key, 15, &a1), objs[i]) << n;
+    EXPECT_EQ(a1, (int32_t)i);
+    EXPECT_EQ(obj_find_anytype(n), objs[i]) << n;
+    EXPECT_EQ(obj_lookup_key(key, 2), nullptr) << n;
+    // A shorter or longer name by one character is another name.
+    EXPECT_NE(obj_lookup((names[i] + "x").c_str(), 15), objs[i]) << n;
+    EXPECT_NE(obj_lookup(names[i].substr(0, names[i].size() - 1).c_str(), 15), objs[i]) << n;
+  }
+  // The key form of creation shadows as the plain form does.
+  ObjKey key;
+  obj_key(names[3].c_str(), &key);
+  void *again = obj_create_key(key, 15, 99, 7, 8);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(obj_lookup(names[3].c_str(), 15), again);
+  EXPECT_EQ(obj_head(again)->attr2, 7);
+  EXPECT_EQ(obj_find_next(again, 15), objs[3]);
+  // A name over 32 characters: its key finds nothing, even where its first
+  // 32 characters are a stored name.
+  obj_key((names[31] + "z").c_str(), &key);
+  EXPECT_EQ(key.len, (uint32_t)OBJ_NAME_MAX + 1);
+  EXPECT_EQ(obj_lookup_key(key, 15), nullptr);
+  EXPECT_EQ(obj_find_key(key, 15, nullptr), nullptr);
+  EXPECT_EQ(obj_lookup((names[31] + "z").c_str(), 15), nullptr);
+  EXPECT_EQ(obj_find_anytype((names[31] + "zz").c_str()), nullptr);
+}
+
 TEST_F(Store, EleventhFindMovesToChainHead) {
   void *deep = obj_create("deep", 2, 0, 4);
   for (const std::string &s : colliding("deep", 20)) obj_create(s.c_str(), 2, 0, 4);
@@ -712,6 +780,43 @@ TEST_F(Store, RetiringLeavesWhatDeletingLeaves) {
       }
     }
   }
+}
+
+TEST_F(Store, LookupOrCreateDoesWhatLookupThenCreateDo) {
+  ObjKey key;
+  obj_key("m", &key);
+  bool made = false;
+  void *other = obj_create("m", 2, 1, 16);
+  // Nothing of the type: made, first in its chain, group and type list.
+  void *a = obj_lookup_or_create_key(key, 3, 7, 1, 16, &made);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(obj_type_head(3), obj_head(a));
+  EXPECT_EQ(obj_find_anytype("m"), a);
+  EXPECT_EQ(obj_find_next(a, -1), other);
+  EXPECT_EQ(obj_head(a)->attr1, 7);
+  EXPECT_EQ(obj_head(a)->attr2, 1);
+  // There: returned as it is.
+  obj_key("m", &key);
+  EXPECT_EQ(obj_lookup_or_create_key(key, 3, 8, 2, 40, &made), a);
+  EXPECT_FALSE(made);
+  EXPECT_EQ(obj_head(a)->attr1, 7);
+  // Retired: the block comes back for the same size class, as obj_create's.
+  obj_retire_type(3);
+  EXPECT_EQ(obj_lookup_or_create_key(key, 3, 9, 1, 10, &made), a);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(obj_lookup("m", 3), a);
+  EXPECT_EQ(obj_head(a)->size, 10u);
+  // A name over 32 characters finds nothing and is refused.
+  std::string n33(33, 'm');
+  obj_key(n33.c_str(), &key);
+  void *q = a;
+  EXPECT_DEBUG_DEATH(q = obj_lookup_or_create_key(key, 3, 0, 1, 8, &made), "32 characters");
+#ifdef NDEBUG
+  EXPECT_EQ(q, nullptr);
+  EXPECT_TRUE(made);
+#endif
+  (void)q;
 }
 
 TEST_F(Store, RetiredObjectComesBackForItsNameTypeAndSizeClass) {

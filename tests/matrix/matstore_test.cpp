@@ -4,6 +4,7 @@
 // symmetry test, the stripe parser, lookup and text.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,20 +44,31 @@ class MatStore : public ::testing::Test {
 };
 
 TEST_F(MatStore, SparseDecisionAndElementReads) {
+  const double nan = std::nan("");
   struct Case {
     std::vector<double> x;
     int kind;
+    int32_t stored;  // entries kept when sparse
   } cases[] = {
-      {{0, 0, 5, 0, 0, 0, 0, sys_missing, 0}, MAT_SPARSE},  // 24 < 72, a missing value counts
-      {{1, 2, 3, 0, 0, 0, 4, 5, 6}, MAT_DENSE},             // 72 is not less than 72
+      {{0, 0, 5, 0, 0, 0, 0, sys_missing, 0}, MAT_SPARSE, 2},  // 24 < 72, a missing value counts
+      {{1, 2, 3, 0, 0, 0, 4, 5, 6}, MAT_DENSE, 0},             // 72 is not less than 72
+      // A negative zero is a zero and is not kept; a NaN is a value.
+      {{-0.0, 0, 0, 0, nan, 0, 0, 0, -0.0}, MAT_SPARSE, 1},
+      {{-0.0, 1, -0.0, 2, -0.0, 3, -0.0, 4, -0.0}, MAT_SPARSE, 4},
+      {{nan, 1, -0.0, 2, nan, 3, -0.0, 4, nan}, MAT_DENSE, 0},
   };
   for (const Case &c : cases) {
     put("A", 9, MAT_SPARSE, 3, 3, c.x);
     MatrixView v;
     mat_open("A", &v);
     EXPECT_EQ(v.kind, c.kind);
+    EXPECT_EQ(v.nstored, c.stored);
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) EXPECT_EQ(mat_el(&v, i, j), c.x[i * 3 + j]);
+      for (int j = 0; j < 3; ++j) {
+        const double want = c.x[i * 3 + j], got = mat_el(&v, i, j);
+        if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << i << "," << j;
+        else EXPECT_EQ(got, want) << i << "," << j;
+      }
     mat_set_el(&v, 0, 0, 9.0);  // a sparse view is left unchanged
     EXPECT_EQ(mat_el(&v, 0, 0), c.kind == MAT_SPARSE ? 0.0 : 9.0);
   }
