@@ -15,6 +15,7 @@ static_assert(sizeof(NamedObject) % 8 == 0, "payloads stay 8-byte aligned");
 
 static NamedObject *buckets[OBJ_NBUCKETS];
 static NamedObject *types[OBJ_NTYPES];
+uint32_t obj_type_stamps[OBJ_NTYPES];
 void *obj_prog_current = nullptr;
 uint64_t obj_generation = 0;
 
@@ -117,6 +118,7 @@ static void chain_unlink(NamedObject *o) {
 }
 
 static void list_link(NamedObject *o) {
+  ++obj_type_stamps[o->type];
   NamedObject *&head = types[o->type];
   o->tprev = nullptr;
   o->tnext = head;
@@ -666,6 +668,7 @@ void obj_settype(void *obj, int type) {
 void obj_movetype(int from, int to) {
   if (!type_ok(from) || !type_ok(to) || from == to || !types[from]) return;
   ++obj_generation;
+  ++obj_type_stamps[to];
   NamedObject *tail = types[from];
   for (NamedObject *o = types[from]; o; o = o->tnext) {
     o->type = to;
@@ -688,6 +691,7 @@ int obj_rename(void *obj, const char *name) {
   chain_link(o);
   group_link_first(o);
   ++obj_generation;
+  if (o->type >= 0) ++obj_type_stamps[o->type];  // a new name in its list
   return o->bucket;
 }
 

@@ -109,6 +109,11 @@ void *obj_first_from_type(int type, char *name, int32_t *out_type);
 // self-check; NULL when empty.
 NamedObject *obj_chain_head(int bucket);
 NamedObject *obj_type_head(int type);
+// A count that grows whenever an object joins the list of type (made, taken
+// back, moved in, or renamed in place): while it reads the same, no object
+// and no name has been added to that list.
+extern uint32_t obj_type_stamps[OBJ_NTYPES];
+inline uint32_t obj_type_stamp(int type) { return obj_type_stamps[type]; }
 // Sums of capacities and sizes over all objects (either may be NULL).
 void obj_totals(uint64_t *capacity_sum, uint64_t *size_sum);
 

@@ -101,50 +101,37 @@ int find_eslot(const char *name) {
 }
 
 // ---- what e() holds since its last clear ----
-// A clear leaves no e() object and no "S_E_" global.  A new object goes to
-// the head of its type's list, and none of these kinds is renamed in place,
-// so while a list's head is still the object seen last (its name hash
-// guards against a block made again for another name), nothing has been
-// added to that list since.  Posting into a freshly cleared e() then needs
-// no look-up for an older result of the name.
-struct ListMark {
-  const NamedObject *head = nullptr;
-  uint32_t hash = 0;
-};
-
-ListMark list_mark(const NamedObject *head) { return {head, head ? head->hash : 0u}; }
-
-bool same_head(const NamedObject *h, const ListMark &m) { return h == m.head && (!h || h->hash == m.hash); }
-
-bool list_unchanged(int kind, const ListMark &m) { return same_head(obj_type_head(kind), m); }
-
+// A clear leaves no e() object and no "S_E_" global.  While a list's stamp
+// (obj_type_stamp) reads as it did after the last post made here, no object
+// and no name has joined that list since, so posting into a freshly cleared
+// e() needs no look-up for an older result of the name.
 struct SinceClear {
   // e() numbers and strings posted here since the clear (ResStore::emask
-  // bits of their names), with no e() matrix; the heads of the number and
+  // bits of their names), with no e() matrix; the stamps of the number and
   // string lists after the last of them.
   bool objects = false;
   uint64_t object_mask = 0;
-  ListMark num, str;
+  uint32_t num = 0, str = 0;
   // "S_E_" globals made here since the clear (bits of the name after the
-  // prefix); the head of the globals' list after the last of them.
+  // prefix); the stamp of the globals' list after the last of them.
   bool globals = false;
   uint64_t global_mask = 0;
-  ListMark global;
+  uint32_t global = 0;
 };
 SinceClear since_clear;
 
-
-// Records o, just made of name at the head of its list (the numbers' or
-// the strings'), when the list was as last seen before it.
-inline void eobject_made(const NamedObject *o, const char *name, ListMark *m) {
+// Records name, just made in the list of kind (the numbers' or the
+// strings', stamp *m before), when its making was the one join since.
+inline void eobject_made(int kind, const char *name, uint32_t *m) {
   SinceClear &c = since_clear;
   if (!c.objects) return;
-  if (o->tnext != m->head || (o->tnext && o->tnext->hash != m->hash)) {
+  const uint32_t now = obj_type_stamp(kind);
+  if (now != *m + 1) {
     c.objects = false;
     return;
   }
   c.object_mask |= slot_bit(name);
-  *m = list_mark(o);
+  *m = now;
 }
 
 // Looks up the number, string and matrix kinds in order and sets the cursor.
@@ -311,7 +298,7 @@ namespace {
 [[gnu::noinline]] int setnum_named(const char *name, double value) {
   if (!fits(name)) return 198;
   if (put_num(name, RES_ENUM, value)) return 950;
-  eobject_made(obj_type_head(RES_ENUM), name, &since_clear.num);
+  eobject_made(RES_ENUM, name, &since_clear.num);
   return 0;
 }
 }  // namespace
@@ -338,7 +325,7 @@ int eret_setstr(const char *name, const char *text) {
   if (n > 0x7fffffffu) return 950;
   void *p = obj_create_copy1(name, RES_ESTR, (int32_t)n, text, (uint32_t)n);
   if (!p) return 950;
-  eobject_made(obj_head(p), name, &since_clear.str);
+  eobject_made(RES_ESTR, name, &since_clear.str);
   return 0;
 }
 
@@ -359,7 +346,8 @@ void drop_eobjects(const char *name) {
   // Nor when e() was cleared, has no matrix, and no object of the name was
   // posted since, none added by any other way.
   const SinceClear &c = since_clear;
-  if (c.objects && !mat && !(c.object_mask & slot_bit(name)) && same_head(str, c.str) && same_head(num, c.num))
+  if (c.objects && !mat && !(c.object_mask & slot_bit(name)) && obj_type_stamp(RES_ESTR) == c.str &&
+      obj_type_stamp(RES_ENUM) == c.num)
     return;
   if (!obj_find_anytype(name)) return;
   drop(name, RES_ENUM);
@@ -441,17 +429,19 @@ void eret_clear() {
   est_clear_se(retire);
   since_clear = {};
   since_clear.objects = since_clear.globals = true;
-  since_clear.global = list_mark(obj_type_head(MACRO_GLOBAL_TYPE));
+  since_clear.num = obj_type_stamp(RES_ENUM);
+  since_clear.str = obj_type_stamp(RES_ESTR);
+  since_clear.global = obj_type_stamp(MACRO_GLOBAL_TYPE);
 }
 
 int eret_set_se_global(const char *name, const char *text, bool put) {
   SinceClear &c = since_clear;
   const uint64_t bit = slot_bit(name + 4);
-  const bool fresh = c.globals && list_unchanged(MACRO_GLOBAL_TYPE, c.global);
+  const bool fresh = c.globals && obj_type_stamp(MACRO_GLOBAL_TYPE) == c.global;
   const int rc = put || (fresh && !(c.global_mask & bit)) ? macro_put(name, text) : macro_set(name, text);
   if (fresh) {
     c.global_mask |= bit;
-    c.global = list_mark(obj_type_head(MACRO_GLOBAL_TYPE));
+    c.global = obj_type_stamp(MACRO_GLOBAL_TYPE);
   } else {
     c.globals = false;
   }

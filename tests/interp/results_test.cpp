@@ -351,6 +351,30 @@ TEST_F(Results, PostsAfterAClearReplaceWhatOtherPathsMade) {
   EXPECT_EQ(count_named("S_E_cmd", MACRO_GLOBAL_TYPE), 0);
 }
 
+// The same, where the other path leaves the head of the list as it was
+// seen: an object made again in the block it had (the store reuses freed
+// blocks of its size) after another was added, or a name given in place.
+TEST_F(Results, PostsAfterAClearSeeObjectsMadeBehindAnUnchangedHead) {
+  eret_clear();
+  ASSERT_EQ(eret_setstr("model", "ols"), 0);
+  const void *model = obj_lookup("model", RES_ESTR);
+  ASSERT_NE(obj_create_copy1("depvar", RES_ESTR, 4, "old", 4), nullptr);
+  obj_delete(const_cast<void *>(model));
+  ASSERT_NE(obj_create_copy1("model", RES_ESTR, 4, "ols", 4), nullptr);
+  ASSERT_EQ(eret_replacestr("depvar", "y"), 0);
+  EXPECT_EQ(count_named("depvar", RES_ESTR), 1);
+  EXPECT_STREQ(static_cast<const char *>(obj_lookup("depvar", RES_ESTR)), "y");
+
+  ASSERT_EQ(macro_set("renamed", "old"), 0);
+  eret_clear();
+  ASSERT_EQ(eret_set_vcetype("Robust"), 0);
+  ASSERT_GE(obj_rename(const_cast<char *>(macro_find("renamed")), "S_E_depv"), 0);
+  ASSERT_EQ(est_set_cmd("regress", "y"), 0);
+  EXPECT_EQ(count_named("S_E_depv", MACRO_GLOBAL_TYPE), 1);
+  EXPECT_STREQ(macro_find("S_E_depv"), "y");
+  eret_clear();
+}
+
 // Whatever made the "S_E_" globals since the last clear, the next clear
 // drops every one of them and keeps the others.
 TEST_F(Results, ClearDropsEveryLegacyGlobalHoweverMade) {
