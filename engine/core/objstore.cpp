@@ -497,6 +497,8 @@ void *obj_lookup_or_create_key(const ObjKey &key, int type, int32_t attr1, int32
       return obj_payload(o);
     }
   *made = true;
+  // obj_create_key's body with the probe already made (written out: a
+  // shared inline helper cost the taking back its tail call).
   if (!key_ok(key) || !type_ok(type)) return nullptr;
   if (retired)
     if (void *p = revive(first, type, attr1, attr2, size)) return p;
@@ -652,8 +654,7 @@ void obj_delete_type(int type) {
 
 void obj_delete_all() {
   obj_retired_drop();
-  for (int t = 0; t < OBJ_NTYPES; ++t)
-    while (types[t]) obj_delete(obj_payload(types[t]));
+  for (int t = 0; t < OBJ_NTYPES; ++t) obj_delete_type(t);
 }
 
 void obj_settype(void *obj, int type) {

@@ -3,6 +3,7 @@
 // the pending returns of each local level are named objects only.
 #include "engine/interp/results.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -321,10 +322,7 @@ int eret_setnum(const char *name, double value) {
 int eret_setstr(const char *name, const char *text) {
   if (!text || !text[0]) return 0;
   if (!fits(name)) return 198;
-  const size_t n = strlen(text) + 1;
-  if (n > 0x7fffffffu) return 950;
-  void *p = obj_create_copy1(name, RES_ESTR, (int32_t)n, text, (uint32_t)n);
-  if (!p) return 950;
+  if (int rc = put_str(name, RES_ESTR, text)) return rc;
   eobject_made(RES_ESTR, name, &since_clear.str);
   return 0;
 }
@@ -370,14 +368,11 @@ int eret_replacenum(const char *name, double value) {
     drop_eobjects(name);
     return eret_setnum(name, value);
   }
-  const int last = res_store.ecount - 1;
-  if (i < last) {
-    char saved[RES_NAME_SIZE];
-    memcpy(saved, res_store.enames[i], RES_NAME_SIZE);
-    memmove(res_store.enames[i], res_store.enames[i + 1], (size_t)(last - i) * RES_NAME_SIZE);
-    memmove(res_store.evalues + i, res_store.evalues + i + 1, (size_t)(last - i) * sizeof(double));
-    memcpy(res_store.enames[last], saved, RES_NAME_SIZE);
-  }
+  char saved[RES_NAME_SIZE];
+  memcpy(saved, res_store.enames[i], RES_NAME_SIZE);
+  remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
+  const int last = res_store.ecount++;
+  memcpy(res_store.enames[last], saved, RES_NAME_SIZE);
   res_store.evalues[last] = value;
   return 0;
 }
@@ -435,6 +430,8 @@ void eret_clear() {
 }
 
 int eret_set_se_global(const char *name, const char *text, bool put) {
+  // Only the "S_E_" globals are known to be gone after a clear.
+  assert(strncmp(name, "S_E_", 4) == 0);
   SinceClear &c = since_clear;
   const uint64_t bit = slot_bit(name + 4);
   const bool fresh = c.globals && obj_type_stamp(MACRO_GLOBAL_TYPE) == c.global;

@@ -125,7 +125,7 @@ bool copy_objects(int s) {
 
 void move_objects(int s) {
   for (const Range &r : RANGES) {
-    if (r.se_only) est_retype_se(r.in_force, r.base + s, false);
+    if (r.se_only) est_retype_se(r.in_force, r.base + s);
     else obj_movetype(r.in_force, r.base + s);
   }
 }
@@ -290,16 +290,12 @@ int clear() {
 
 }  // namespace
 
-void est_retype_se(int from, int to, bool del, bool retire) {
+void est_retype_se(int from, int to) {
   // The type list is walked directly, no name copied out.
   if (from < 0 || from >= OBJ_NTYPES) return;
   for (NamedObject *o = obj_type_head(from); o;) {
     NamedObject *next = o->tnext;
-    if (stored_is_se(o)) {
-      if (del && retire) obj_retire(obj_payload(o));
-      else if (del) obj_delete(obj_payload(o));
-      else obj_settype(obj_payload(o), to);
-    }
+    if (stored_is_se(o)) obj_settype(obj_payload(o), to);
     o = next;
   }
 }
@@ -334,7 +330,7 @@ void est_slot_restore(int s) {
   } else {
     for (int i = 0; i < NRANGES_DISTINCT; ++i)
       obj_movetype(RANGES[i].base + s, RANGES[i].in_force);
-    est_retype_se(EST_POSTED_OBJTYPE, MACRO_GLOBAL_TYPE, false);
+    est_retype_se(EST_POSTED_OBJTYPE, MACRO_GLOBAL_TYPE);
     // The marker comes back only from the variable the hold made of it.
     const int v = h.made_var ? var_index(h.varname) : 0;
     if (v && var_table.types[v - 1] == TYPE_BYTE) {

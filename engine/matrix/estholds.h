@@ -50,10 +50,8 @@ const char *held_name(int s);
 // Read access to a slot, for tests and listings.
 const HeldSlot *held_slot(int s);
 
-// Retypes every object of type from whose name begins "S_E_" to type to,
-// or deletes them when del is set (retires them, obj_retire, when retire is
-// set too).
-void est_retype_se(int from, int to, bool del, bool retire = false);
+// Retypes every object of type from whose name begins "S_E_" to type to.
+void est_retype_se(int from, int to);
 // Deletes (retires, when retire is set) every global macro, scalar and
 // matrix (values, column and row names) whose name begins "S_E_", kind by
 // kind in that order.

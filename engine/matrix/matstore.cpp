@@ -48,10 +48,6 @@ uint64_t payload_bytes(int kind, int64_t rows, int64_t cols, int64_t count) {
   return MAT_HDR + 8 * (uint64_t)(rows * cols);
 }
 
-// A new matrix object name (key: its key) in mat_cur_type; null when
-// refused, the store's message printed (sizes beyond its 32-bit limit are
-// refused the same way).  Inline: it is the middle of the posting of every
-// matrix result.
 // The header of a new matrix object p (null: none made).
 inline void *mat_new_header(void *p, int kind, int32_t rows, int32_t cols, int32_t count) {
   if (!p) return nullptr;
@@ -62,6 +58,10 @@ inline void *mat_new_header(void *p, int kind, int32_t rows, int32_t cols, int32
   return p;
 }
 
+// A new matrix object name (key: its key) in mat_cur_type; null when
+// refused, the store's message printed (sizes beyond its 32-bit limit are
+// refused the same way).  Inline: it is the middle of the posting of every
+// matrix result.
 inline void *mat_new_object(const char *name, const ObjKey &key, int kind, int32_t rows,
                             int32_t cols, int32_t count) {
   const uint64_t bytes = payload_bytes(kind, rows, cols, count);
