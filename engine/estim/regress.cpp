@@ -726,7 +726,8 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
     }
     if (!store_rowvec("s2", s2.data(), q)) return est_clear(false);
   }
-  if (!o.bmat && !mat_store_sym("VCE", w.A, 2, q)) return est_clear(false);
+  void *vce = nullptr;
+  if (!o.bmat && !(vce = mat_store_sym("VCE", w.A, 2, q))) return est_clear(false);
   Kept<double> meank(mean_keep, (size_t)q + 1, 0.0);
   std::vector<double> &mean = meank.v;
   for (int32_t j = 2; j <= p; ++j) mean[(size_t)j] = w.at(0, j) / N;
@@ -779,8 +780,12 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
       b[(size_t)j] = t.value();
     }
   } else {
-    // "VCE" held X'X until now; from here on it holds the inverse.
-    if (!mat_store_sym("VCE", w.A, 2, q)) return est_clear(false);
+    // "VCE" held X'X until now; from here on it holds the inverse, written
+    // into the matrix made above (same name and shape): its packed lower
+    // triangle follows the header.
+    double *el = reinterpret_cast<double *>(static_cast<char *>(vce) + MAT_HDR);
+    for (int32_t i = 2, n = 0; i <= q; ++i)
+      for (int32_t j = 2; j <= i; ++j) el[n++] = w.at(i, j);
     // The factor runs on the cross products as accumulated, rows of
     // dropped regressors zero.
     Kept<long double> lxk(lx_keep, (size_t)e * (size_t)e, 0.0L), lyk(ly_keep, (size_t)e, 0.0L);
