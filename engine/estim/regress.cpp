@@ -63,17 +63,30 @@ struct RegOpts {
 // The work of one fit: the array and the vectors, freed on every path.
 struct Work {
   double *A = nullptr;
+  // The cross products' block is kept from fit to fit, so that a fit under
+  // by allocates none; a fit started while another is running (a program
+  // run by its if condition) has a block of its own.
+  static inline std::vector<long double> xl_store;
+  static inline bool xl_busy = false;
+  const bool xl_kept = !xl_busy;
+  std::vector<long double> xl_own;
   // The cross products as accumulated, before rounding to double: the
   // coefficients are solved from these.  Indexed like A, stride xs.
-  std::vector<long double> XL;
+  std::vector<long double> &XL = xl_kept ? xl_store : xl_own;
   int32_t xs = 0;
   // Per array index, the power of two at which the column was accumulated
   // (all 0 unless a column lay outside 2^-400..2^400); the sweeps run at it.
   std::vector<int> ex;
   const int *exps() const { return ex.empty() ? nullptr : ex.data(); }
   long double &xl(int32_t i, int32_t j) { return XL[(size_t)i * (size_t)xs + (size_t)j]; }
+  Work() { xl_busy = true; }
+  Work(const Work &) = delete;
+  Work &operator=(const Work &) = delete;
   ~Work() {
     if (A) mat_work_free(A);
+    if (!xl_kept) return;
+    xl_busy = false;
+    if (xl_store.capacity() > KEPT_MAX) std::vector<long double>().swap(xl_store);
   }
   // rows: the leading rows and columns of A the fit reads or writes (all
   // when negative); only that corner is cleared, which under by is most of
