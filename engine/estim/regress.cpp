@@ -403,7 +403,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   if (c.whole) c.n = last_n;  // the loop's last call found no more
   if (!ex) {
     // ex is null, so this is the outermost call: e is not in use above.
-    Kept<int> ek(e_keep, (size_t)p, 0);
+    Kept<int> ek(e_keep, kept_contents, (size_t)p);
     std::vector<int> &e = ek.v;
     bool scaled = false;
     for (int32_t j = 0; j < p; ++j) {
@@ -731,7 +731,7 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   const int32_t k = q - 1;
   mat_cur_type = POSTED;
   if (N > 1) {
-    Kept<double> s2k(s2_keep, (size_t)q, 0.0);
+    Kept<double> s2k(s2_keep, kept_contents, (size_t)q);
     std::vector<double> &s2 = s2k.v;
     for (int32_t i = 1; i <= q; ++i) {
       const double m = centred ? 0 : w.at(0, i) / N;
@@ -742,7 +742,7 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   }
   void *vce = nullptr;
   if (!o.bmat && !(vce = mat_store_sym("VCE", w.A, 2, q))) return est_clear(false);
-  Kept<double> meank(mean_keep, (size_t)q + 1, 0.0);
+  Kept<double> meank(mean_keep, kept_contents, (size_t)q + 1);
   std::vector<double> &mean = meank.v;
   for (int32_t j = 2; j <= p; ++j) mean[(size_t)j] = w.at(0, j) / N;
   if (centred) {
@@ -752,7 +752,7 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   } else {
     if (int rc = mat_invsym_scaled(w.A, 2, q, o.hascons ? q : -1, w.exps())) return rc;
   }
-  Kept<uint8_t> droppedk(dropped_keep, (size_t)k, 0);
+  Kept<uint8_t> droppedk(dropped_keep, kept_contents, (size_t)k);
   std::vector<uint8_t> &dropped = droppedk.v;
   int32_t k_nz = 0;
   for (int32_t j = 0; j < k; ++j) {
@@ -779,11 +779,11 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   if (!reg) return est_clear(false);
   if (!store_rowvec("mns", &w.at(0, 2), k) || !store_rowvec("xTy", &w.at(1, 2), k))
     return est_clear(false);
-  Kept<double> xtyk(xty_keep, (size_t)k, 0.0);
+  Kept<double> xtyk(xty_keep, kept_contents, (size_t)k);
   std::vector<double> &xty = xtyk.v;
   std::copy(&w.at(1, 2), &w.at(1, 2) + k, xty.begin());
   const int32_t e = centred ? k - 1 : k;
-  Kept<double> bk(b_keep, (size_t)k, 0.0);
+  Kept<double> bk(b_keep, kept_contents, (size_t)k);
   std::vector<double> &b = bk.v;
   mat_cur_type = POSTED;
   if (o.bmat) {
@@ -802,7 +802,8 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
       for (int32_t j = 2; j <= i; ++j) el[n++] = w.at(i, j);
     // The factor runs on the cross products as accumulated, rows of
     // dropped regressors zero.
-    Kept<long double> lxk(lx_keep, (size_t)e * (size_t)e, 0.0L), lyk(ly_keep, (size_t)e, 0.0L);
+    Kept<long double> lxk(lx_keep, kept_contents, (size_t)e * (size_t)e),
+        lyk(ly_keep, kept_contents, (size_t)e);
     std::vector<long double> &lx = lxk.v, &ly = lyk.v;
     for (int32_t i = 0; i < e; ++i) {
       ly[(size_t)i] = dropped[(size_t)i] ? 0.0L : w.xl(1, i + 2);
