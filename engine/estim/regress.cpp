@@ -56,8 +56,11 @@ struct RegOpts {
   bool means = false, constant = true, hascons = false, bmat = false, rssmat = false;
   bool format = true, mse1 = false, tsscons = false, checkorder = true;
   bool beta = false, header = true, plus = false;
-  char depname[274] = {};
-  char eform[64] = {};
+  // Strings: only their first bytes need clearing (a fit under by makes
+  // one of these a group).
+  char depname[274];
+  char eform[64];
+  RegOpts() { depname[0] = eform[0] = 0; }
 };
 
 // The work of one fit: the array and the vectors, freed on every path.
@@ -1147,9 +1150,12 @@ int reg_chol_solve_ld(long double *xtx, int32_t stride, int32_t e, const long do
   // One block for the factor and its vectors, kept from call to call: a
   // fit under by solves once per group.
   static std::vector<long double> block;
-  block.assign((size_t)e * (size_t)(e + 4), 0.0L);
+  if (block.size() < (size_t)e * (size_t)(e + 4)) block.resize((size_t)e * (size_t)(e + 4));
   long double *const L = block.data(), *const d = L + (size_t)e * e, *const z = d + e,
                      *const x = z + e, *const kept_at = x + e;
+  // Every element read below is written first, but z of a dropped column,
+  // which the forward pass multiplies by that column's zero.
+  std::fill(z, z + e, 0.0L);
   auto kept = [&](size_t i) { return kept_at[i] != 0; };
   for (int32_t i = 0; i < e; ++i) kept_at[i] = at(i, i) != 0;
   for (int32_t i = 0; i < e; ++i) d[(size_t)i] = kept((size_t)i) ? std::sqrt(at(i, i)) : 1.0L;
