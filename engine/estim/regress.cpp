@@ -936,7 +936,9 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   const int32_t a_last = nreg_end;  // array index of the last regressor
   if (m > matsize - 2) return err_report(908);
   Work w;
-  if (!w.alloc()) return err_report(909);
+  // Rows 0 to m + 1: the cross products with the constant's row and column;
+  // the table of means fills one row per column of the list.
+  if (!w.alloc(std::max(m, cmd_varlist_ncols()) + 2)) return err_report(909);
   const bool centred = o.constant && !o.hascons;
   const bool cons = o.constant;
   if (int rc = sample(cluster, o, w.A, centred)) return rc;
@@ -949,7 +951,6 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
     return est_rc_byok(rc);
   }
   eret_clear();
-  const int32_t ms = matsize;
   const double N = w.at(0, 0);
   const int32_t k = nreg + (cons ? 1 : 0);
   std::vector<double> sum((size_t)m + 2, 0.0);
@@ -1001,21 +1002,25 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
         !mat_store("xrx", MAT_SYMMETRIC, xrx.data(), k, 0, k - 1, 0, k - 1))
       return est_clear(false);
   }
-  // (Z'Z)^-1 in the spare rows of the array, then P = X'Z (Z'Z)^-1.
-  std::vector<double> zz((size_t)ms * ms, 0.0);
+  // The inverses below are swept in arrays of their own size, rows L or k
+  // doubles apart, each element written before the sweep: a fit under by
+  // clears no matsize array for them.
+  static const int32_t no_preferred[] = {-1};
+  // (Z'Z)^-1, then P = X'Z (Z'Z)^-1.
+  std::vector<double> zz((size_t)L * L);
   for (int32_t a = 0; a < L; ++a)
-    for (int32_t b = 0; b < L; ++b) zz[(size_t)a * ms + b] = w.at(Z[(size_t)a], Z[(size_t)b]);
-  if (int rc = mat_invsym(zz.data(), 0, L - 1, -1)) return rc;
+    for (int32_t b = 0; b < L; ++b) zz[(size_t)a * L + b] = w.at(Z[(size_t)a], Z[(size_t)b]);
+  if (int rc = mat_sweep_stride(zz.data(), L, 0, L - 1, no_preferred, -1)) return rc;
   std::vector<double> P((size_t)k * L);
   for (int32_t r0 = 0; r0 < k; ++r0)
     for (int32_t l = 0; l < L; ++l) {
       long double t = 0;
       for (int32_t h = 0; h < L; ++h)
-        t += (long double)w.at(X[(size_t)r0], Z[(size_t)h]) * zz[(size_t)h * ms + l];
+        t += (long double)w.at(X[(size_t)r0], Z[(size_t)h]) * zz[(size_t)h * L + l];
       P[(size_t)r0 * L + l] = (double)t;
     }
   std::vector<double> xhy((size_t)k);
-  std::vector<double> H((size_t)ms * ms, 0.0);
+  std::vector<double> H((size_t)k * k);
   for (int32_t r0 = 0; r0 < k; ++r0) {
     if (poll_step()) return est_clear(false);
     long double t = 0;
@@ -1025,23 +1030,24 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
       long double u = 0;
       for (int32_t l = 0; l < L; ++l)
         u += (long double)P[(size_t)r0 * L + l] * w.at(X[(size_t)s], Z[(size_t)l]);
-      H[(size_t)r0 * ms + s] = H[(size_t)s * ms + r0] = (double)u;
+      H[(size_t)r0 * k + s] = H[(size_t)s * k + r0] = (double)u;
     }
   }
   if (!store_rowvec("xTy", xhy.data(), k)) return est_clear(false);
-  if (int rc = mat_invsym(H.data(), 0, k - 1, o.hascons && cons ? k - 1 : -1)) return rc;
+  if (int rc = mat_sweep_stride(H.data(), k, 0, k - 1, no_preferred, o.hascons && cons ? k - 1 : -1))
+    return rc;
   int32_t k_nz = 0;
   for (int32_t j = 0; j < k; ++j)
-    if (H[(size_t)j * ms + j] != 0) ++k_nz;
+    if (H[(size_t)j * k + j] != 0) ++k_nz;
   r.k_nz = k_nz;
   std::vector<double> b((size_t)k);
   for (int32_t j = 0; j < k; ++j) {
     long double t = 0;
-    for (int32_t h = 0; h < k; ++h) t += (long double)H[(size_t)j * ms + h] * xhy[(size_t)h];
+    for (int32_t h = 0; h < k; ++h) t += (long double)H[(size_t)j * k + h] * xhy[(size_t)h];
     b[(size_t)j] = (double)t;
   }
   for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) w.at(i, j) = H[(size_t)i * ms + j];
+    for (int32_t j = 0; j < k; ++j) w.at(i, j) = H[(size_t)i * k + j];
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, 0, k - 1)) return est_clear(false);
   void *reg = obj_create_copy("regress", POSTED, k, 2, &r, sizeof r);
@@ -1058,15 +1064,15 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   r.F = sys_missing;
   if (cons && r.tss > 0 && r.df_m > 0) {
     // F of the slopes: b' V^-1 b with the constant measured from the mean.
-    std::vector<double> Vi((size_t)ms * ms, 0.0);
+    std::vector<double> Vi((size_t)k * k);
     for (int32_t i = 0; i < k; ++i)
-      for (int32_t j = 0; j < k; ++j) Vi[(size_t)i * ms + j] = w.at(i, j);
-    if (int rc = mat_invsym(Vi.data(), 0, k - 1, -1)) return rc;
+      for (int32_t j = 0; j < k; ++j) Vi[(size_t)i * k + j] = w.at(i, j);
+    if (int rc = mat_sweep_stride(Vi.data(), k, 0, k - 1, no_preferred, -1)) return rc;
     std::vector<double> bc = b;
     bc[(size_t)k - 1] -= r.sum_y / N;
     long double q = 0;
     for (int32_t i = 0; i < k; ++i)
-      for (int32_t j = 0; j < k; ++j) q += (long double)bc[(size_t)i] * Vi[(size_t)i * ms + j] * bc[(size_t)j];
+      for (int32_t j = 0; j < k; ++j) q += (long double)bc[(size_t)i] * Vi[(size_t)i * k + j] * bc[(size_t)j];
     if (r.mse > 0) r.F = (double)(q / (r.mse * r.df_m));
   } else {
     r.r2 = sys_missing;
