@@ -461,8 +461,12 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   if (N <= 1 && !(wtype == WGT_IW && N > 0)) return (void)err_report(2000), 2000;
   if (precise || p < 3) return 0;
   // Variance inflation of each regressor: X'X(j,j) times its inverse's.
-  // Rows 0..p of the work layout: the inversion reads rows and columns 2..p.
-  std::vector<double> inv((size_t)(p + 1) * ms, 0.0);
+  // Rows 0..p of the work layout: the inversion reads and writes rows and
+  // columns 2..p alone, each written here first, so the kept block is not
+  // cleared.
+  static std::vector<double> inv_keep;
+  Kept<double> invk(inv_keep, kept_contents, (size_t)(p + 1) * ms);
+  std::vector<double> &inv = invk.v;
   for (int32_t a = 2; a <= p; ++a)
     for (int32_t b = 2; b <= p; ++b) inv[(size_t)a * ms + b] = w.at(a, b);
   if (int rc = mat_invsym_scaled(inv.data(), 2, p, -1, w.exps())) return rc;
