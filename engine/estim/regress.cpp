@@ -601,7 +601,10 @@ void fit_stats(RegressSummary &r, const RegOpts &o) {
 int write_scores(RobustSpec &rs, int marker, int wvar, const double *b, int32_t k, bool cons,
                  const double *V, bool hc) {
   const int32_t nreg = k - (cons ? 1 : 0);
-  std::vector<double> x((size_t)k);
+  // The leverage's row, kept from fit to fit; written before it is read.
+  static std::vector<double> x_keep;
+  Kept<double> xk(x_keep, kept_contents, (size_t)k);
+  std::vector<double> &x = xk.v;
   for (int32_t i = sample_first; i <= sample_last; ++i) {
     if (poll_step()) return 1;
     if (data_getnum(marker, i) == 0) continue;
@@ -687,7 +690,10 @@ int robust_fit(RobustSpec &rs, Work &w, RegressSummary &r, const double *b, int3
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, 0, k - 1)) return est_clear(false);
   if (r.df_m != 0) {
-    std::vector<double> bb(b, b + k);
+    static std::vector<double> bb_keep;
+    Kept<double> bbk(bb_keep, kept_contents);
+    std::vector<double> &bb = bbk.v;
+    bb.assign(b, b + k);
     int32_t df = 0;
     double chi2 = sys_missing;
     if (int rc = model_wald_test(&df, &chi2, -1, k, cons, bb.data(), w.A)) return rc;
