@@ -896,6 +896,18 @@ void swap_elements(int32_t a, int32_t b) {
     std::swap(pv.basevars[(size_t)a], pv.basevars[(size_t)b]);
 }
 
+// The vectors of two-stage fits, kept from fit to fit: under by a fit
+// would otherwise allocate some twenty a group.  Each slot serves one
+// vector at a time.
+std::vector<int32_t> &iv_ints(int slot) {
+  static std::vector<int32_t> v[4];
+  return v[slot];
+}
+std::vector<double> &iv_doubles(int slot) {
+  static std::vector<double> v[12];
+  return v[slot];
+}
+
 // Two-stage least squares: list y x... (z...).  The list is reordered to
 // y, endogenous, exogenous, excluded instruments.
 int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
@@ -906,14 +918,17 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   const int32_t nreg = nreg_end - 1, ninst = gend - gfirst;
   if (o.checkorder && ninst < nreg) return err_report(481);
   // Drop instruments that repeat a regressor; move the endogenous first.
-  std::vector<int32_t> inst;
+  Kept<int32_t> instk(iv_ints(0), 0, 0);
+  std::vector<int32_t> &inst = instk.v;
   for (int32_t g = gfirst; g < gend; ++g) inst.push_back(g);
   auto in_instruments = [&](int32_t el) {
     for (int32_t g : inst)
       if (same_element(el, g)) return true;
     return false;
   };
-  std::vector<uint8_t> exo((size_t)gend, 0);
+  static std::vector<uint8_t> exo_keep;
+  Kept<uint8_t> exok(exo_keep, (size_t)gend, 0);
+  std::vector<uint8_t> &exo = exok.v;
   for (int32_t j = 1; j < nreg_end; ++j) exo[(size_t)j] = in_instruments(j);
   int32_t next = 1;
   for (int32_t j = 1; j < nreg_end; ++j)
@@ -926,7 +941,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
     }
   const int32_t e_end = next;  // endogenous: 1..e_end-1; exogenous e_end..nreg_end-1
   // Excluded instruments: those not among the regressors, appended in order.
-  std::vector<int32_t> excl;
+  Kept<int32_t> exclk(iv_ints(1), 0, 0);
+  std::vector<int32_t> &excl = exclk.v;
   for (int32_t g = gfirst; g < gend; ++g) {
     bool is_reg = false;
     for (int32_t j = 1; j < nreg_end; ++j) is_reg = is_reg || same_element(g, j);
@@ -963,7 +979,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   eret_clear();
   const double N = w.at(0, 0);
   const int32_t k = nreg + (cons ? 1 : 0);
-  std::vector<double> sum((size_t)m + 2, 0.0);
+  Kept<double> sumk(iv_doubles(0), (size_t)m + 2, 0.0);
+  std::vector<double> &sum = sumk.v;
   for (int32_t j = 1; j <= m; ++j) sum[(size_t)j] = w.at(0, j);
   const int32_t c = m + 1;  // the constant's array index
   if (cons) {
@@ -972,7 +989,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
     w.at(c, c) = N;
   }
   // Regressor indexes 2..a_last (+ c), instrument indexes e_end+1..m (+ c).
-  std::vector<int32_t> X, Z;
+  Kept<int32_t> Xk(iv_ints(2), 0, 0), Zk(iv_ints(3), 0, 0);
+  std::vector<int32_t> &X = Xk.v, &Z = Zk.v;
   for (int32_t i = 2; i <= a_last; ++i) X.push_back(i);
   for (int32_t i = e_end + 1; i <= m; ++i) Z.push_back(i);
   if (cons) {
@@ -993,7 +1011,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   mat_cur_type = POSTED;
   if (!make_colnames(1, a_last, cons)) return est_clear(false);
   {
-    std::vector<double> mns, s2;
+    Kept<double> mnsk(iv_doubles(1), 0, 0.0), s2k(iv_doubles(2), 0, 0.0);
+    std::vector<double> &mns = mnsk.v, &s2 = s2k.v;
     for (int32_t i = 2; i <= m; ++i) mns.push_back(sum[(size_t)i]);
     if (cons) mns.push_back(N);
     for (int32_t i = 1; i <= a_last; ++i) {
@@ -1002,7 +1021,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
       s2.push_back(v < 0 ? 0 : v);
     }
     s2.push_back(0);
-    std::vector<double> xrx((size_t)k * k), xry((size_t)k);
+    Kept<double> xrxk(iv_doubles(3), (size_t)k * k, 0.0), xryk(iv_doubles(4), (size_t)k, 0.0);
+    std::vector<double> &xrx = xrxk.v, &xry = xryk.v;
     for (int32_t a = 0; a < k; ++a) {
       xry[(size_t)a] = w.at(1, X[(size_t)a]);
       for (int32_t b = 0; b < k; ++b) xrx[(size_t)a * k + b] = w.at(X[(size_t)a], X[(size_t)b]);
@@ -1017,11 +1037,13 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   // clears no matsize array for them.
   static const int32_t no_preferred[] = {-1};
   // (Z'Z)^-1, then P = X'Z (Z'Z)^-1.
-  std::vector<double> zz((size_t)L * L);
+  Kept<double> zzk(iv_doubles(5), (size_t)L * L, 0.0);
+  std::vector<double> &zz = zzk.v;
   for (int32_t a = 0; a < L; ++a)
     for (int32_t b = 0; b < L; ++b) zz[(size_t)a * L + b] = w.at(Z[(size_t)a], Z[(size_t)b]);
   if (int rc = mat_sweep_stride(zz.data(), L, 0, L - 1, no_preferred, -1)) return rc;
-  std::vector<double> P((size_t)k * L);
+  Kept<double> Pk(iv_doubles(6), (size_t)k * L, 0.0);
+  std::vector<double> &P = Pk.v;
   for (int32_t r0 = 0; r0 < k; ++r0)
     for (int32_t l = 0; l < L; ++l) {
       long double t = 0;
@@ -1029,8 +1051,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
         t += (long double)w.at(X[(size_t)r0], Z[(size_t)h]) * zz[(size_t)h * L + l];
       P[(size_t)r0 * L + l] = (double)t;
     }
-  std::vector<double> xhy((size_t)k);
-  std::vector<double> H((size_t)k * k);
+  Kept<double> xhyk(iv_doubles(7), (size_t)k, 0.0), Hk(iv_doubles(8), (size_t)k * k, 0.0);
+  std::vector<double> &xhy = xhyk.v, &H = Hk.v;
   for (int32_t r0 = 0; r0 < k; ++r0) {
     if (poll_step()) return est_clear(false);
     long double t = 0;
@@ -1050,7 +1072,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   for (int32_t j = 0; j < k; ++j)
     if (H[(size_t)j * k + j] != 0) ++k_nz;
   r.k_nz = k_nz;
-  std::vector<double> b((size_t)k);
+  Kept<double> bk(iv_doubles(9), (size_t)k, 0.0);
+  std::vector<double> &b = bk.v;
   for (int32_t j = 0; j < k; ++j) {
     long double t = 0;
     for (int32_t h = 0; h < k; ++h) t += (long double)H[(size_t)j * k + h] * xhy[(size_t)h];
@@ -1074,11 +1097,14 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   r.F = sys_missing;
   if (cons && r.tss > 0 && r.df_m > 0) {
     // F of the slopes: b' V^-1 b with the constant measured from the mean.
-    std::vector<double> Vi((size_t)k * k);
+    Kept<double> Vik(iv_doubles(10), (size_t)k * k, 0.0);
+    std::vector<double> &Vi = Vik.v;
     for (int32_t i = 0; i < k; ++i)
       for (int32_t j = 0; j < k; ++j) Vi[(size_t)i * k + j] = w.at(i, j);
     if (int rc = mat_sweep_stride(Vi.data(), k, 0, k - 1, no_preferred, -1)) return rc;
-    std::vector<double> bc = b;
+    Kept<double> bck(iv_doubles(11), kept_contents);
+    std::vector<double> &bc = bck.v;
+    bc.assign(b.begin(), b.end());
     bc[(size_t)k - 1] -= r.sum_y / N;
     long double q = 0;
     for (int32_t i = 0; i < k; ++i)
