@@ -257,33 +257,33 @@ inline v2d load2(const double *p) {
 }
 // The sums of M columns of one pass; each column's are its own, so a pass
 // of fewer than four columns sums them as a pass of four would.
+// Column q of the pass lies at base + q * XSTRIDE.
 template <int M>
-void dots_pass(const double *wa, const double *const *bc, int32_t n, long double *out) {
+void dots_pass(const double *wa, const double *base, int32_t n, long double *out) {
   v2d lo[M] = {}, hi[M] = {};  // lanes (t0, t1) and (t2, t3)
   int32_t k = 0;
   for (; k + 4 <= n; k += 4) {
     const v2d a01 = load2(wa + k), a23 = load2(wa + k + 2);
     for (int q = 0; q < M; ++q) {
-      lo[q] += a01 * load2(bc[q] + k);
-      hi[q] += a23 * load2(bc[q] + k + 2);
+      lo[q] += a01 * load2(base + (size_t)q * XSTRIDE + k);
+      hi[q] += a23 * load2(base + (size_t)q * XSTRIDE + k + 2);
     }
   }
   for (int q = 0; q < M; ++q) {
+    const double *bq = base + (size_t)q * XSTRIDE;
     double t0 = lo[q][0];
-    for (int32_t r = k; r < n; ++r) t0 += wa[r] * bc[q][r];
+    for (int32_t r = k; r < n; ++r) t0 += wa[r] * bq[r];
     out[q] += (long double)((t0 + lo[q][1]) + (hi[q][0] + hi[q][1]));
   }
 }
 void dots_into(const double *wa, const double *cols, int32_t nb, int32_t n, long double *out) {
   for (int32_t b = 0; b < nb; b += 4) {
-    const int32_t m = std::min<int32_t>(4, nb - b);
-    const double *bc[4];
-    for (int32_t q = 0; q < 4; ++q) bc[q] = cols + (size_t)(b + std::min(q, m - 1)) * XSTRIDE;
-    switch (m) {
-      case 1: dots_pass<1>(wa, bc, n, out + b); break;
-      case 2: dots_pass<2>(wa, bc, n, out + b); break;
-      case 3: dots_pass<3>(wa, bc, n, out + b); break;
-      default: dots_pass<4>(wa, bc, n, out + b); break;
+    const double *base = cols + (size_t)b * XSTRIDE;
+    switch (std::min<int32_t>(4, nb - b)) {
+      case 1: dots_pass<1>(wa, base, n, out + b); break;
+      case 2: dots_pass<2>(wa, base, n, out + b); break;
+      case 3: dots_pass<3>(wa, base, n, out + b); break;
+      default: dots_pass<4>(wa, base, n, out + b); break;
     }
   }
 }
@@ -449,15 +449,22 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     for (int32_t a = 0; a <= p; ++a)
       for (int32_t b = 0; b <= p; ++b) w.xl(a, b) = std::ldexp(w.xl(a, b), -(w.ex[(size_t)a] + w.ex[(size_t)b]));
   }
-  for (int32_t a = 0; a <= p; ++a)
+  // A sum beyond doubles, or a scaled column's sum of squares below them,
+  // is no figure a fit could be built on.
+  bool finite = true;
+  for (int32_t a = 0; a <= p; ++a) {
+    const long double *src = &w.xl(a, 0);
+    double *dst = w.A + (int64_t)a * ms;
     for (int32_t b = 0; b <= p; ++b) {
-      const long double v = w.xl(a, b);
-      const double d = w.A[(int64_t)a * ms + b] = (double)v;
-      // A sum beyond doubles, or a scaled column's sum of squares below
-      // them, is no figure a fit could be built on.
-      if (!std::isfinite(d) || (a == b && ex && w.ex[(size_t)a] != 0 && v != 0 && std::fabs(d) < DBL_MIN))
-        return err_report(1400);
+      dst[b] = (double)src[b];
+      finite = finite && std::isfinite(dst[b]);
     }
+  }
+  if (!finite) return err_report(1400);
+  for (int32_t a = 0; ex && a <= p; ++a) {
+    const long double v = w.xl(a, a);
+    if (w.ex[(size_t)a] != 0 && v != 0 && std::fabs(w.at(a, a)) < DBL_MIN) return err_report(1400);
+  }
   if (N <= 1 && !(wtype == WGT_IW && N > 0)) return (void)err_report(2000), 2000;
   if (precise || p < 3) return 0;
   // Variance inflation of each regressor: X'X(j,j) times its inverse's.
