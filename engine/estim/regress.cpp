@@ -1198,13 +1198,14 @@ int reg_chol_solve_ld(long double *xtx, int32_t stride, int32_t e, const long do
   auto at = [&](int32_t i, int32_t j) -> long double & { return xtx[(int64_t)i * stride + j]; };
   // One block for the factor and its vectors, kept from call to call: a
   // fit under by solves once per group.
+  // Every element read below is written first.
   static std::vector<long double> block;
-  if (block.size() < (size_t)e * (size_t)(e + 4)) block.resize((size_t)e * (size_t)(e + 4));
+  static std::vector<uint8_t> kept_store;
+  if (block.size() < (size_t)e * (size_t)(e + 3)) block.resize((size_t)e * (size_t)(e + 3));
+  if (kept_store.size() < (size_t)e) kept_store.resize((size_t)e);
   long double *const L = block.data(), *const d = L + (size_t)e * e, *const z = d + e,
-                     *const x = z + e, *const kept_at = x + e;
-  // Every element read below is written first, but z of a dropped column,
-  // which the forward pass multiplies by that column's zero.
-  std::fill(z, z + e, 0.0L);
+                     *const x = z + e;
+  uint8_t *const kept_at = kept_store.data();
   auto kept = [&](size_t i) { return kept_at[i] != 0; };
   for (int32_t i = 0; i < e; ++i) kept_at[i] = at(i, i) != 0;
   for (int32_t i = 0; i < e; ++i) d[(size_t)i] = kept((size_t)i) ? std::sqrt(at(i, i)) : 1.0L;
@@ -1226,7 +1227,11 @@ int reg_chol_solve_ld(long double *xtx, int32_t stride, int32_t e, const long do
     }
   }
   for (int32_t i = 0; i < e; ++i) {
-    if (!kept((size_t)i)) continue;
+    // A dropped column's z is 0: the later rows multiply it by their zero.
+    if (!kept((size_t)i)) {
+      z[(size_t)i] = 0;
+      continue;
+    }
     long double t = xty[i] / d[(size_t)i];
     for (int32_t h = 0; h < i; ++h) t -= L[(size_t)i * e + h] * z[(size_t)h];
     z[(size_t)i] = t / L[(size_t)i * e + i];
