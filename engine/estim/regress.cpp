@@ -721,8 +721,11 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   static std::vector<long double> lx_keep, ly_keep;
   Work w;
   // Rows 0 to p + 1: the cross products with the constant's row and column;
-  // the table of means fills one row per column of the list.
-  if (!w.alloc(std::max(p, cmd_varlist_ncols()) + 2)) return err_report(909);
+  // the table of means fills one row per column of the list, on a cleared
+  // corner.  Without it nothing is read that is not written first: the
+  // cross products fill rows and columns 0..p, and the constant's row and
+  // column are set below, so the corner is not cleared.
+  if (!w.alloc(o.means ? std::max(p, cmd_varlist_ncols()) + 2 : 0)) return err_report(909);
   const bool centred = o.constant && !o.hascons;
   if (int rc = sample(cluster, o, w.A, centred)) return rc;
   const int marker = sample_marker_var, wvar = sample_weight_var;
