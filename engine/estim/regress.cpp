@@ -973,8 +973,10 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   if (m > matsize - 2) return err_report(908);
   Work w;
   // Rows 0 to m + 1: the cross products with the constant's row and column;
-  // the table of means fills one row per column of the list.
-  if (!w.alloc(std::max(m, cmd_varlist_ncols()) + 2)) return err_report(909);
+  // the table of means fills one row per column of the list, on a cleared
+  // corner.  Without it the cross products fill rows and columns 0..m and
+  // the constant's are set before they are read.
+  if (!w.alloc(o.means ? std::max(m, cmd_varlist_ncols()) + 2 : 0)) return err_report(909);
   const bool centred = o.constant && !o.hascons;
   const bool cons = o.constant;
   if (int rc = sample(cluster, o, w.A, centred)) return rc;
