@@ -451,16 +451,18 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   }
   // A sum beyond doubles, or a scaled column's sum of squares below them,
   // is no figure a fit could be built on.
-  bool finite = true;
+  // Each element times zero is 0 but for an infinity or NaN, whose NaN the
+  // sum keeps: one test after the copy instead of one an element.
+  double nonfinite = 0;
   for (int32_t a = 0; a <= p; ++a) {
     const long double *src = &w.xl(a, 0);
     double *dst = w.A + (int64_t)a * ms;
     for (int32_t b = 0; b <= p; ++b) {
       dst[b] = (double)src[b];
-      finite = finite && std::isfinite(dst[b]);
+      nonfinite += dst[b] * 0.0;
     }
   }
-  if (!finite) return err_report(1400);
+  if (std::isnan(nonfinite)) return err_report(1400);
   for (int32_t a = 0; ex && a <= p; ++a) {
     const long double v = w.xl(a, a);
     if (w.ex[(size_t)a] != 0 && v != 0 && std::fabs(w.at(a, a)) < DBL_MIN) return err_report(1400);
