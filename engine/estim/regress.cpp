@@ -320,10 +320,11 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   static std::vector<int> vars_keep, e_keep;
   Kept<long double> s1k(s1_keep, (size_t)p, 0.0L), xpk(xp_keep, (size_t)p * (size_t)p, 0.0L);
   Kept<double> shiftk(shift_keep, (size_t)p, 0.0);
-  Kept<int> varsk(vars_keep, (size_t)p, 0);
+  Kept<int> varsk(vars_keep, kept_contents);
   std::vector<long double> &s1 = s1k.v, &xp = xpk.v;
   std::vector<double> &shift = shiftk.v;
   std::vector<int> &vars = varsk.v;
+  vars.resize((size_t)p);  // chunk_begin takes the list's length from it
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
   Chunk &c = chunk_buffers();
@@ -560,17 +561,20 @@ long double residual(int32_t i, const double *b, int32_t nreg, bool cons) {
 }
 
 int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, double *rss) {
-  static std::vector<int> vars_keep;
-  Kept<int> varsk(vars_keep, (size_t)nreg + 1, 0);
-  std::vector<int> &vars = varsk.v;
-  for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
   long double sum = 0;
   Chunk &c = chunk_buffers();
   // The sample still in the buffers from the cross products' pass is read
   // from there: the same cells of the same records.
-  const bool kept = c.whole && c.marker == marker && c.wvar == wvar && c.p > nreg &&
-                    std::equal(vars.begin(), vars.end(), c.cols.begin());
-  if (!kept) chunk_begin(c, vars, marker, wvar);
+  bool kept = c.whole && c.marker == marker && c.wvar == wvar && c.p > nreg;
+  for (int32_t j = 0; kept && j <= nreg; ++j) kept = c.cols[(size_t)j] == list_var(j);
+  if (!kept) {
+    static std::vector<int> vars_keep;
+    Kept<int> varsk(vars_keep, kept_contents);
+    std::vector<int> &vars = varsk.v;
+    vars.resize((size_t)nreg + 1);  // chunk_begin takes the list's length from it
+    for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
+    chunk_begin(c, vars, marker, wvar);
+  }
   c.whole = false;
   for (int32_t next = sample_first; kept ? next <= sample_last : next_chunk(c, &next);) {
     if (kept) next = sample_last + 1;
