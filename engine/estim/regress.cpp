@@ -137,17 +137,17 @@ struct Chunk {
 
 // Grows v to n elements; a kept buffer already that long is left alone.
 template <class T>
-void grow_to(std::vector<T> &v, size_t n) {
+[[gnu::always_inline]] inline void grow_to(std::vector<T> &v, size_t n) {
   if (v.size() < n) v.resize(n);
 }
 
 // The column buffers of the passes, kept from fit to fit: a fit under by
 // would otherwise allocate and zero them for each small group.  The passes
 // never nest.
-Chunk &chunk_buffers() {
-  static Chunk c;
-  return c;
-}
+// At namespace scope, made before any fit: a call reads it without the
+// guard of a function's first-use object.
+Chunk chunk_store;
+Chunk &chunk_buffers() { return chunk_store; }
 
 // Sets up a pass over the sample reading the columns vars, the marker and
 // the weight variable wvar (0 none): their places and types in a record
