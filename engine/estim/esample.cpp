@@ -67,8 +67,36 @@ void esample_marked(int e, int32_t first, int32_t last) {
   }
 }
 
+// "(e)" zeroed outside first..last and noted as possibly 1 there alone:
+// esample_zero of both sides, then esample_marked of the range, with the
+// span looked up once.
+static void esample_only(int e, int32_t first, int32_t last) {
+  if (first > last) {
+    esample_zero(e, 1, first - 1);
+    esample_zero(e, last + 1, dataset.N);
+    return;
+  }
+  MarkedSpan &s = span_of(e);
+  for (int32_t i = std::max(1, s.lo), b = std::min(first - 1, s.hi); i <= b; ++i) data_putbyte(e, i, 0);
+  for (int32_t i = std::max(last + 1, s.lo), b = std::min(dataset.N, s.hi); i <= b; ++i) data_putbyte(e, i, 0);
+  s.lo = first;
+  s.hi = last;
+}
+
+// The index of "(e)" (0 none): the marker is made after the dataset's own
+// variables and stays the last one while fits follow fits, so the last
+// variable is tried before the table is searched.
+static int esample_index() {
+  const int n = var_table.count;
+  if (n > 0) {
+    const char *s = var_table.names[n - 1];
+    if (s[0] == '(' && s[1] == 'e' && s[2] == ')' && s[3] == 0) return n;
+  }
+  return var_index_last("(e)");
+}
+
 int esample_create() {
-  if (var_index_last("(e)")) return 0;
+  if (esample_index()) return 0;
   if (var_table.count == 0 && dataset.N == 0) return 0;
   const bool saved = dataset.internal_add;
   dataset.internal_add = true;
@@ -108,10 +136,10 @@ struct ExcludeCell {
   int type;  // a storage type; 0 for a string whose empty cells exclude
 };
 
-static void exclude_add(std::vector<ExcludeCell> &cells, int v, bool str_empty) {
+static void exclude_add(ExcludeCell *cells, size_t &n, int v, bool str_empty) {
   if (v <= 0) return;
   const int type = var_table.types[v - 1];
-  cells.push_back({var_table.offsets[v - 1], str_empty && type_is_str(type) ? 0 : type});
+  cells[n++] = {var_table.offsets[v - 1], str_empty && type_is_str(type) ? 0 : type};
 }
 
 // With every cell a double, the test is whether the largest value is a
@@ -184,7 +212,9 @@ static int32_t mark_plain_n(int m, int32_t first, int32_t last, const int32_t *c
 
 static int32_t mark_plain(int m, int32_t first, int32_t last, const ExcludeCell *cell, size_t ncell) {
   int32_t offs[8];
-  for (size_t k = 0; k < 8; ++k) offs[k] = k < ncell ? cell[k].off : ncell ? cell[0].off : 0;
+  const int32_t pad = ncell ? cell[0].off : 0;
+  for (size_t k = 0; k < 8; ++k) offs[k] = pad;
+  for (size_t k = 0; k < ncell && k < 8; ++k) offs[k] = cell[k].off;
   if (ncell == 0) return mark_plain_n<0>(m, first, last, offs);
   if (ncell <= 2) return mark_plain_n<2>(m, first, last, offs);
   if (ncell <= 4) return mark_plain_n<4>(m, first, last, offs);
@@ -192,9 +222,11 @@ static int32_t mark_plain(int m, int32_t first, int32_t last, const ExcludeCell 
 }
 
 // The byte marker: "(e)" when asked for and present, else a scratch byte.
-static int marker_var(int use_e) {
+static int marker_var(int use_e, bool *is_e) {
+  *is_e = false;
   if (use_e) {
-    const int e = var_index_last("(e)");
+    const int e = esample_index();
+    *is_e = e != 0;
     if (e) return e;
   }
   return var_add_delete(TYPE_BYTE, true);
@@ -202,7 +234,8 @@ static int marker_var(int use_e) {
 
 int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   sample_marker_var = sample_outcome_var = sample_weight_var = 0;
-  const int m = marker_var(use_e);
+  bool is_e = false;
+  const int m = marker_var(use_e, &is_e);
   if (m < 0) return -m;
   int ov = 0;
   if (mode == 3) {
@@ -225,13 +258,8 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   // group of a by-loop is read over its own observations alone, so there
   // the scratch markers are cleared over the range only, and "(e)" where
   // earlier groups may have marked it.
-  const bool is_e = use_e && strcmp(var_table.names[m - 1], "(e)") == 0;
   const bool in_loop = by_state.pass != 0;
-  if (is_e) {
-    esample_zero(m, 1, first - 1);
-    esample_zero(m, last + 1, dataset.N);
-    esample_marked(m, first, last);
-  }
+  if (is_e) esample_only(m, first, last);
   if (!in_loop) {
     sample_clear(m, !is_e, ov, wv, 1, first - 1);
     sample_clear(m, !is_e, ov, wv, last + 1, dataset.N);
@@ -244,16 +272,23 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   if (cleared_first) sample_clear(m, true, ov, wv, first, last);
   const ParsedVarlist &pv = parsed_varlist;
   // Local: the if condition and the weight can run member programs, whose
-  // own estimators mark samples of their own while this one is marking.
-  std::vector<ExcludeCell> cells;
-  for (int32_t j = 0; j < pv.count; ++j) exclude_add(cells, pv.vars[(size_t)j], false);
-  exclude_add(cells, extra_a, false);
-  exclude_add(cells, extra_b, true);
-  exclude_add(cells, extra_c, false);
-  const ExcludeCell *cell = cells.data();
-  const size_t ncell = cells.size();
+  // own estimators mark samples of their own while this one is marking.  A
+  // short list's cells sit on the stack, so that a fit under by allocates
+  // nothing here.
+  constexpr size_t CELLS_LOCAL = 16;
+  ExcludeCell local[CELLS_LOCAL];
+  std::vector<ExcludeCell> heap;
+  const size_t ncell_max = (size_t)std::max<int32_t>(pv.count, 0) + 3;
+  if (ncell_max > CELLS_LOCAL) heap.resize(ncell_max);
+  ExcludeCell *const cells = ncell_max > CELLS_LOCAL ? heap.data() : local;
+  size_t ncell = 0;
+  for (int32_t j = 0; j < pv.count; ++j) exclude_add(cells, ncell, pv.vars[(size_t)j], false);
+  exclude_add(cells, ncell, extra_a, false);
+  exclude_add(cells, ncell, extra_b, true);
+  exclude_add(cells, ncell, extra_c, false);
+  const ExcludeCell *cell = cells;
   const bool all_double =
-      std::all_of(cells.begin(), cells.end(), [](const ExcludeCell &c) { return c.type == TYPE_DOUBLE; });
+      std::all_of(cells, cells + ncell, [](const ExcludeCell &c) { return c.type == TYPE_DOUBLE; });
   const int32_t moff = var_table.offsets[m - 1];
   const uint8_t wtype = weight_spec.type;
   const int depvar = pv.count > 0 ? pv.vars[0] : 0;

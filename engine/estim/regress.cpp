@@ -34,6 +34,7 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/errcmds.h"
+#include "engine/interp/macros.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
@@ -55,24 +56,40 @@ struct RegOpts {
   bool means = false, constant = true, hascons = false, bmat = false, rssmat = false;
   bool format = true, mse1 = false, tsscons = false, checkorder = true;
   bool beta = false, header = true, plus = false;
-  char depname[274] = {};
-  char eform[64] = {};
+  // Strings: only their first bytes need clearing (a fit under by makes
+  // one of these a group).
+  char depname[274];
+  char eform[64];
+  RegOpts() { depname[0] = eform[0] = 0; }
 };
 
 // The work of one fit: the array and the vectors, freed on every path.
 struct Work {
   double *A = nullptr;
+  // The cross products' block is kept from fit to fit, so that a fit under
+  // by allocates none; a fit started while another is running (a program
+  // run by its if condition) has a block of its own.
+  static inline std::vector<long double> xl_store;
+  static inline bool xl_busy = false;
+  const bool xl_kept = !xl_busy;
+  std::vector<long double> xl_own;
   // The cross products as accumulated, before rounding to double: the
   // coefficients are solved from these.  Indexed like A, stride xs.
-  std::vector<long double> XL;
+  std::vector<long double> &XL = xl_kept ? xl_store : xl_own;
   int32_t xs = 0;
   // Per array index, the power of two at which the column was accumulated
   // (all 0 unless a column lay outside 2^-400..2^400); the sweeps run at it.
   std::vector<int> ex;
   const int *exps() const { return ex.empty() ? nullptr : ex.data(); }
   long double &xl(int32_t i, int32_t j) { return XL[(size_t)i * (size_t)xs + (size_t)j]; }
+  Work() { xl_busy = true; }
+  Work(const Work &) = delete;
+  Work &operator=(const Work &) = delete;
   ~Work() {
     if (A) mat_work_free(A);
+    if (!xl_kept) return;
+    xl_busy = false;
+    if (xl_store.capacity() > KEPT_MAX) std::vector<long double>().swap(xl_store);
   }
   // rows: the leading rows and columns of A the fit reads or writes (all
   // when negative); only that corner is cleared, which under by is most of
@@ -120,17 +137,17 @@ struct Chunk {
 
 // Grows v to n elements; a kept buffer already that long is left alone.
 template <class T>
-void grow_to(std::vector<T> &v, size_t n) {
+[[gnu::always_inline]] inline void grow_to(std::vector<T> &v, size_t n) {
   if (v.size() < n) v.resize(n);
 }
 
 // The column buffers of the passes, kept from fit to fit: a fit under by
 // would otherwise allocate and zero them for each small group.  The passes
 // never nest.
-Chunk &chunk_buffers() {
-  static Chunk c;
-  return c;
-}
+// At namespace scope, made before any fit: a call reads it without the
+// guard of a function's first-use object.
+Chunk chunk_store;
+Chunk &chunk_buffers() { return chunk_store; }
 
 // Sets up a pass over the sample reading the columns vars, the marker and
 // the weight variable wvar (0 none): their places and types in a record
@@ -240,33 +257,33 @@ inline v2d load2(const double *p) {
 }
 // The sums of M columns of one pass; each column's are its own, so a pass
 // of fewer than four columns sums them as a pass of four would.
+// Column q of the pass lies at base + q * XSTRIDE.
 template <int M>
-void dots_pass(const double *wa, const double *const *bc, int32_t n, long double *out) {
+void dots_pass(const double *wa, const double *base, int32_t n, long double *out) {
   v2d lo[M] = {}, hi[M] = {};  // lanes (t0, t1) and (t2, t3)
   int32_t k = 0;
   for (; k + 4 <= n; k += 4) {
     const v2d a01 = load2(wa + k), a23 = load2(wa + k + 2);
     for (int q = 0; q < M; ++q) {
-      lo[q] += a01 * load2(bc[q] + k);
-      hi[q] += a23 * load2(bc[q] + k + 2);
+      lo[q] += a01 * load2(base + (size_t)q * XSTRIDE + k);
+      hi[q] += a23 * load2(base + (size_t)q * XSTRIDE + k + 2);
     }
   }
   for (int q = 0; q < M; ++q) {
+    const double *bq = base + (size_t)q * XSTRIDE;
     double t0 = lo[q][0];
-    for (int32_t r = k; r < n; ++r) t0 += wa[r] * bc[q][r];
+    for (int32_t r = k; r < n; ++r) t0 += wa[r] * bq[r];
     out[q] += (long double)((t0 + lo[q][1]) + (hi[q][0] + hi[q][1]));
   }
 }
 void dots_into(const double *wa, const double *cols, int32_t nb, int32_t n, long double *out) {
   for (int32_t b = 0; b < nb; b += 4) {
-    const int32_t m = std::min<int32_t>(4, nb - b);
-    const double *bc[4];
-    for (int32_t q = 0; q < 4; ++q) bc[q] = cols + (size_t)(b + std::min(q, m - 1)) * XSTRIDE;
-    switch (m) {
-      case 1: dots_pass<1>(wa, bc, n, out + b); break;
-      case 2: dots_pass<2>(wa, bc, n, out + b); break;
-      case 3: dots_pass<3>(wa, bc, n, out + b); break;
-      default: dots_pass<4>(wa, bc, n, out + b); break;
+    const double *base = cols + (size_t)b * XSTRIDE;
+    switch (std::min<int32_t>(4, nb - b)) {
+      case 1: dots_pass<1>(wa, base, n, out + b); break;
+      case 2: dots_pass<2>(wa, base, n, out + b); break;
+      case 3: dots_pass<3>(wa, base, n, out + b); break;
+      default: dots_pass<4>(wa, base, n, out + b); break;
     }
   }
 }
@@ -303,10 +320,11 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   static std::vector<int> vars_keep, e_keep;
   Kept<long double> s1k(s1_keep, (size_t)p, 0.0L), xpk(xp_keep, (size_t)p * (size_t)p, 0.0L);
   Kept<double> shiftk(shift_keep, (size_t)p, 0.0);
-  Kept<int> varsk(vars_keep, (size_t)p, 0);
+  Kept<int> varsk(vars_keep, kept_contents);
   std::vector<long double> &s1 = s1k.v, &xp = xpk.v;
   std::vector<double> &shift = shiftk.v;
   std::vector<int> &vars = varsk.v;
+  vars.resize((size_t)p);  // chunk_begin takes the list's length from it
   for (int32_t j = 0; j < p; ++j) vars[(size_t)j] = list_var(j);
   long double count = 0, sumw = 0;
   Chunk &c = chunk_buffers();
@@ -389,7 +407,7 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
   if (c.whole) c.n = last_n;  // the loop's last call found no more
   if (!ex) {
     // ex is null, so this is the outermost call: e is not in use above.
-    Kept<int> ek(e_keep, (size_t)p, 0);
+    Kept<int> ek(e_keep, kept_contents, (size_t)p);
     std::vector<int> &e = ek.v;
     bool scaled = false;
     for (int32_t j = 0; j < p; ++j) {
@@ -432,20 +450,33 @@ int accumulate(Work &w, int32_t p, bool centred, int marker, int wvar, int wtype
     for (int32_t a = 0; a <= p; ++a)
       for (int32_t b = 0; b <= p; ++b) w.xl(a, b) = std::ldexp(w.xl(a, b), -(w.ex[(size_t)a] + w.ex[(size_t)b]));
   }
-  for (int32_t a = 0; a <= p; ++a)
+  // A sum beyond doubles, or a scaled column's sum of squares below them,
+  // is no figure a fit could be built on.
+  // Each element times zero is 0 but for an infinity or NaN, whose NaN the
+  // sum keeps: one test after the copy instead of one an element.
+  double nonfinite = 0;
+  for (int32_t a = 0; a <= p; ++a) {
+    const long double *src = &w.xl(a, 0);
+    double *dst = w.A + (int64_t)a * ms;
     for (int32_t b = 0; b <= p; ++b) {
-      const long double v = w.xl(a, b);
-      const double d = w.A[(int64_t)a * ms + b] = (double)v;
-      // A sum beyond doubles, or a scaled column's sum of squares below
-      // them, is no figure a fit could be built on.
-      if (!std::isfinite(d) || (a == b && ex && w.ex[(size_t)a] != 0 && v != 0 && std::fabs(d) < DBL_MIN))
-        return err_report(1400);
+      dst[b] = (double)src[b];
+      nonfinite += dst[b] * 0.0;
     }
+  }
+  if (std::isnan(nonfinite)) return err_report(1400);
+  for (int32_t a = 0; ex && a <= p; ++a) {
+    const long double v = w.xl(a, a);
+    if (w.ex[(size_t)a] != 0 && v != 0 && std::fabs(w.at(a, a)) < DBL_MIN) return err_report(1400);
+  }
   if (N <= 1 && !(wtype == WGT_IW && N > 0)) return (void)err_report(2000), 2000;
   if (precise || p < 3) return 0;
   // Variance inflation of each regressor: X'X(j,j) times its inverse's.
-  // Rows 0..p of the work layout: the inversion reads rows and columns 2..p.
-  std::vector<double> inv((size_t)(p + 1) * ms, 0.0);
+  // Rows 0..p of the work layout: the inversion reads and writes rows and
+  // columns 2..p alone, each written here first, so the kept block is not
+  // cleared.
+  static std::vector<double> inv_keep;
+  Kept<double> invk(inv_keep, kept_contents, (size_t)(p + 1) * ms);
+  std::vector<double> &inv = invk.v;
   for (int32_t a = 2; a <= p; ++a)
     for (int32_t b = 2; b <= p; ++b) inv[(size_t)a * ms + b] = w.at(a, b);
   if (int rc = mat_invsym_scaled(inv.data(), 2, p, -1, w.exps())) return rc;
@@ -530,17 +561,20 @@ long double residual(int32_t i, const double *b, int32_t nreg, bool cons) {
 }
 
 int rss_pass(int marker, int wvar, const double *b, int32_t nreg, bool cons, double *rss) {
-  static std::vector<int> vars_keep;
-  Kept<int> varsk(vars_keep, (size_t)nreg + 1, 0);
-  std::vector<int> &vars = varsk.v;
-  for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
   long double sum = 0;
   Chunk &c = chunk_buffers();
   // The sample still in the buffers from the cross products' pass is read
   // from there: the same cells of the same records.
-  const bool kept = c.whole && c.marker == marker && c.wvar == wvar && c.p > nreg &&
-                    std::equal(vars.begin(), vars.end(), c.cols.begin());
-  if (!kept) chunk_begin(c, vars, marker, wvar);
+  bool kept = c.whole && c.marker == marker && c.wvar == wvar && c.p > nreg;
+  for (int32_t j = 0; kept && j <= nreg; ++j) kept = c.cols[(size_t)j] == list_var(j);
+  if (!kept) {
+    static std::vector<int> vars_keep;
+    Kept<int> varsk(vars_keep, kept_contents);
+    std::vector<int> &vars = varsk.v;
+    vars.resize((size_t)nreg + 1);  // chunk_begin takes the list's length from it
+    for (int32_t j = 0; j <= nreg; ++j) vars[(size_t)j] = list_var(j);
+    chunk_begin(c, vars, marker, wvar);
+  }
   c.whole = false;
   for (int32_t next = sample_first; kept ? next <= sample_last : next_chunk(c, &next);) {
     if (kept) next = sample_last + 1;
@@ -580,7 +614,10 @@ void fit_stats(RegressSummary &r, const RegOpts &o) {
 int write_scores(RobustSpec &rs, int marker, int wvar, const double *b, int32_t k, bool cons,
                  const double *V, bool hc) {
   const int32_t nreg = k - (cons ? 1 : 0);
-  std::vector<double> x((size_t)k);
+  // The leverage's row, kept from fit to fit; written before it is read.
+  static std::vector<double> x_keep;
+  Kept<double> xk(x_keep, kept_contents, (size_t)k);
+  std::vector<double> &x = xk.v;
   for (int32_t i = sample_first; i <= sample_last; ++i) {
     if (poll_step()) return 1;
     if (data_getnum(marker, i) == 0) continue;
@@ -666,7 +703,10 @@ int robust_fit(RobustSpec &rs, Work &w, RegressSummary &r, const double *b, int3
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, 0, k - 1)) return est_clear(false);
   if (r.df_m != 0) {
-    std::vector<double> bb(b, b + k);
+    static std::vector<double> bb_keep;
+    Kept<double> bbk(bb_keep, kept_contents);
+    std::vector<double> &bb = bbk.v;
+    bb.assign(b, b + k);
     int32_t df = 0;
     double chi2 = sys_missing;
     if (int rc = model_wald_test(&df, &chi2, -1, k, cons, bb.data(), w.A)) return rc;
@@ -687,8 +727,11 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   static std::vector<long double> lx_keep, ly_keep;
   Work w;
   // Rows 0 to p + 1: the cross products with the constant's row and column;
-  // the table of means fills one row per column of the list.
-  if (!w.alloc(std::max(p, cmd_varlist_ncols()) + 2)) return err_report(909);
+  // the table of means fills one row per column of the list, on a cleared
+  // corner.  Without it nothing is read that is not written first: the
+  // cross products fill rows and columns 0..p, and the constant's row and
+  // column are set below, so the corner is not cleared.
+  if (!w.alloc(o.means ? std::max(p, cmd_varlist_ncols()) + 2 : 0)) return err_report(909);
   const bool centred = o.constant && !o.hascons;
   if (int rc = sample(cluster, o, w.A, centred)) return rc;
   const int marker = sample_marker_var, wvar = sample_weight_var;
@@ -717,7 +760,7 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   const int32_t k = q - 1;
   mat_cur_type = POSTED;
   if (N > 1) {
-    Kept<double> s2k(s2_keep, (size_t)q, 0.0);
+    Kept<double> s2k(s2_keep, kept_contents, (size_t)q);
     std::vector<double> &s2 = s2k.v;
     for (int32_t i = 1; i <= q; ++i) {
       const double m = centred ? 0 : w.at(0, i) / N;
@@ -726,8 +769,9 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
     }
     if (!store_rowvec("s2", s2.data(), q)) return est_clear(false);
   }
-  if (!o.bmat && !mat_store_sym("VCE", w.A, 2, q)) return est_clear(false);
-  Kept<double> meank(mean_keep, (size_t)q + 1, 0.0);
+  void *vce = nullptr;
+  if (!o.bmat && !(vce = mat_store_sym("VCE", w.A, 2, q))) return est_clear(false);
+  Kept<double> meank(mean_keep, kept_contents, (size_t)q + 1);
   std::vector<double> &mean = meank.v;
   for (int32_t j = 2; j <= p; ++j) mean[(size_t)j] = w.at(0, j) / N;
   if (centred) {
@@ -737,7 +781,7 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   } else {
     if (int rc = mat_invsym_scaled(w.A, 2, q, o.hascons ? q : -1, w.exps())) return rc;
   }
-  Kept<uint8_t> droppedk(dropped_keep, (size_t)k, 0);
+  Kept<uint8_t> droppedk(dropped_keep, kept_contents, (size_t)k);
   std::vector<uint8_t> &dropped = droppedk.v;
   int32_t k_nz = 0;
   for (int32_t j = 0; j < k; ++j) {
@@ -764,11 +808,11 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
   if (!reg) return est_clear(false);
   if (!store_rowvec("mns", &w.at(0, 2), k) || !store_rowvec("xTy", &w.at(1, 2), k))
     return est_clear(false);
-  Kept<double> xtyk(xty_keep, (size_t)k, 0.0);
+  Kept<double> xtyk(xty_keep, kept_contents, (size_t)k);
   std::vector<double> &xty = xtyk.v;
   std::copy(&w.at(1, 2), &w.at(1, 2) + k, xty.begin());
   const int32_t e = centred ? k - 1 : k;
-  Kept<double> bk(b_keep, (size_t)k, 0.0);
+  Kept<double> bk(b_keep, kept_contents, (size_t)k);
   std::vector<double> &b = bk.v;
   mat_cur_type = POSTED;
   if (o.bmat) {
@@ -779,11 +823,16 @@ int ols_fit(const RegOpts &o, RobustSpec &rs, bool robust, bool hc, int cluster)
       b[(size_t)j] = t.value();
     }
   } else {
-    // "VCE" held X'X until now; from here on it holds the inverse.
-    if (!mat_store_sym("VCE", w.A, 2, q)) return est_clear(false);
+    // "VCE" held X'X until now; from here on it holds the inverse, written
+    // into the matrix made above (same name and shape): its packed lower
+    // triangle follows the header.
+    double *el = reinterpret_cast<double *>(static_cast<char *>(vce) + MAT_HDR);
+    for (int32_t i = 2, n = 0; i <= q; ++i)
+      for (int32_t j = 2; j <= i; ++j) el[n++] = w.at(i, j);
     // The factor runs on the cross products as accumulated, rows of
     // dropped regressors zero.
-    Kept<long double> lxk(lx_keep, (size_t)e * (size_t)e, 0.0L), lyk(ly_keep, (size_t)e, 0.0L);
+    Kept<long double> lxk(lx_keep, kept_contents, (size_t)e * (size_t)e),
+        lyk(ly_keep, kept_contents, (size_t)e);
     std::vector<long double> &lx = lxk.v, &ly = lyk.v;
     for (int32_t i = 0; i < e; ++i) {
       ly[(size_t)i] = dropped[(size_t)i] ? 0.0L : w.xl(1, i + 2);
@@ -863,6 +912,18 @@ void swap_elements(int32_t a, int32_t b) {
     std::swap(pv.basevars[(size_t)a], pv.basevars[(size_t)b]);
 }
 
+// The vectors of two-stage fits, kept from fit to fit: under by a fit
+// would otherwise allocate some twenty a group.  Each slot serves one
+// vector at a time.
+std::vector<int32_t> &iv_ints(int slot) {
+  static std::vector<int32_t> v[4];
+  return v[slot];
+}
+std::vector<double> &iv_doubles(int slot) {
+  static std::vector<double> v[12];
+  return v[slot];
+}
+
 // Two-stage least squares: list y x... (z...).  The list is reordered to
 // y, endogenous, exogenous, excluded instruments.
 int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
@@ -873,14 +934,17 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   const int32_t nreg = nreg_end - 1, ninst = gend - gfirst;
   if (o.checkorder && ninst < nreg) return err_report(481);
   // Drop instruments that repeat a regressor; move the endogenous first.
-  std::vector<int32_t> inst;
+  Kept<int32_t> instk(iv_ints(0), 0, 0);
+  std::vector<int32_t> &inst = instk.v;
   for (int32_t g = gfirst; g < gend; ++g) inst.push_back(g);
   auto in_instruments = [&](int32_t el) {
     for (int32_t g : inst)
       if (same_element(el, g)) return true;
     return false;
   };
-  std::vector<uint8_t> exo((size_t)gend, 0);
+  static std::vector<uint8_t> exo_keep;
+  Kept<uint8_t> exok(exo_keep, (size_t)gend, 0);
+  std::vector<uint8_t> &exo = exok.v;
   for (int32_t j = 1; j < nreg_end; ++j) exo[(size_t)j] = in_instruments(j);
   int32_t next = 1;
   for (int32_t j = 1; j < nreg_end; ++j)
@@ -893,7 +957,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
     }
   const int32_t e_end = next;  // endogenous: 1..e_end-1; exogenous e_end..nreg_end-1
   // Excluded instruments: those not among the regressors, appended in order.
-  std::vector<int32_t> excl;
+  Kept<int32_t> exclk(iv_ints(1), 0, 0);
+  std::vector<int32_t> &excl = exclk.v;
   for (int32_t g = gfirst; g < gend; ++g) {
     bool is_reg = false;
     for (int32_t j = 1; j < nreg_end; ++j) is_reg = is_reg || same_element(g, j);
@@ -913,7 +978,11 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   const int32_t a_last = nreg_end;  // array index of the last regressor
   if (m > matsize - 2) return err_report(908);
   Work w;
-  if (!w.alloc()) return err_report(909);
+  // Rows 0 to m + 1: the cross products with the constant's row and column;
+  // the table of means fills one row per column of the list, on a cleared
+  // corner.  Without it the cross products fill rows and columns 0..m and
+  // the constant's are set before they are read.
+  if (!w.alloc(o.means ? std::max(m, cmd_varlist_ncols()) + 2 : 0)) return err_report(909);
   const bool centred = o.constant && !o.hascons;
   const bool cons = o.constant;
   if (int rc = sample(cluster, o, w.A, centred)) return rc;
@@ -926,10 +995,10 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
     return est_rc_byok(rc);
   }
   eret_clear();
-  const int32_t ms = matsize;
   const double N = w.at(0, 0);
   const int32_t k = nreg + (cons ? 1 : 0);
-  std::vector<double> sum((size_t)m + 2, 0.0);
+  Kept<double> sumk(iv_doubles(0), (size_t)m + 2, 0.0);
+  std::vector<double> &sum = sumk.v;
   for (int32_t j = 1; j <= m; ++j) sum[(size_t)j] = w.at(0, j);
   const int32_t c = m + 1;  // the constant's array index
   if (cons) {
@@ -938,7 +1007,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
     w.at(c, c) = N;
   }
   // Regressor indexes 2..a_last (+ c), instrument indexes e_end+1..m (+ c).
-  std::vector<int32_t> X, Z;
+  Kept<int32_t> Xk(iv_ints(2), 0, 0), Zk(iv_ints(3), 0, 0);
+  std::vector<int32_t> &X = Xk.v, &Z = Zk.v;
   for (int32_t i = 2; i <= a_last; ++i) X.push_back(i);
   for (int32_t i = e_end + 1; i <= m; ++i) Z.push_back(i);
   if (cons) {
@@ -959,7 +1029,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   mat_cur_type = POSTED;
   if (!make_colnames(1, a_last, cons)) return est_clear(false);
   {
-    std::vector<double> mns, s2;
+    Kept<double> mnsk(iv_doubles(1), 0, 0.0), s2k(iv_doubles(2), 0, 0.0);
+    std::vector<double> &mns = mnsk.v, &s2 = s2k.v;
     for (int32_t i = 2; i <= m; ++i) mns.push_back(sum[(size_t)i]);
     if (cons) mns.push_back(N);
     for (int32_t i = 1; i <= a_last; ++i) {
@@ -968,7 +1039,8 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
       s2.push_back(v < 0 ? 0 : v);
     }
     s2.push_back(0);
-    std::vector<double> xrx((size_t)k * k), xry((size_t)k);
+    Kept<double> xrxk(iv_doubles(3), (size_t)k * k, 0.0), xryk(iv_doubles(4), (size_t)k, 0.0);
+    std::vector<double> &xrx = xrxk.v, &xry = xryk.v;
     for (int32_t a = 0; a < k; ++a) {
       xry[(size_t)a] = w.at(1, X[(size_t)a]);
       for (int32_t b = 0; b < k; ++b) xrx[(size_t)a * k + b] = w.at(X[(size_t)a], X[(size_t)b]);
@@ -978,21 +1050,27 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
         !mat_store("xrx", MAT_SYMMETRIC, xrx.data(), k, 0, k - 1, 0, k - 1))
       return est_clear(false);
   }
-  // (Z'Z)^-1 in the spare rows of the array, then P = X'Z (Z'Z)^-1.
-  std::vector<double> zz((size_t)ms * ms, 0.0);
+  // The inverses below are swept in arrays of their own size, rows L or k
+  // doubles apart, each element written before the sweep: a fit under by
+  // clears no matsize array for them.
+  static const int32_t no_preferred[] = {-1};
+  // (Z'Z)^-1, then P = X'Z (Z'Z)^-1.
+  Kept<double> zzk(iv_doubles(5), (size_t)L * L, 0.0);
+  std::vector<double> &zz = zzk.v;
   for (int32_t a = 0; a < L; ++a)
-    for (int32_t b = 0; b < L; ++b) zz[(size_t)a * ms + b] = w.at(Z[(size_t)a], Z[(size_t)b]);
-  if (int rc = mat_invsym(zz.data(), 0, L - 1, -1)) return rc;
-  std::vector<double> P((size_t)k * L);
+    for (int32_t b = 0; b < L; ++b) zz[(size_t)a * L + b] = w.at(Z[(size_t)a], Z[(size_t)b]);
+  if (int rc = mat_sweep_stride(zz.data(), L, 0, L - 1, no_preferred, -1)) return rc;
+  Kept<double> Pk(iv_doubles(6), (size_t)k * L, 0.0);
+  std::vector<double> &P = Pk.v;
   for (int32_t r0 = 0; r0 < k; ++r0)
     for (int32_t l = 0; l < L; ++l) {
       long double t = 0;
       for (int32_t h = 0; h < L; ++h)
-        t += (long double)w.at(X[(size_t)r0], Z[(size_t)h]) * zz[(size_t)h * ms + l];
+        t += (long double)w.at(X[(size_t)r0], Z[(size_t)h]) * zz[(size_t)h * L + l];
       P[(size_t)r0 * L + l] = (double)t;
     }
-  std::vector<double> xhy((size_t)k);
-  std::vector<double> H((size_t)ms * ms, 0.0);
+  Kept<double> xhyk(iv_doubles(7), (size_t)k, 0.0), Hk(iv_doubles(8), (size_t)k * k, 0.0);
+  std::vector<double> &xhy = xhyk.v, &H = Hk.v;
   for (int32_t r0 = 0; r0 < k; ++r0) {
     if (poll_step()) return est_clear(false);
     long double t = 0;
@@ -1002,23 +1080,25 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
       long double u = 0;
       for (int32_t l = 0; l < L; ++l)
         u += (long double)P[(size_t)r0 * L + l] * w.at(X[(size_t)s], Z[(size_t)l]);
-      H[(size_t)r0 * ms + s] = H[(size_t)s * ms + r0] = (double)u;
+      H[(size_t)r0 * k + s] = H[(size_t)s * k + r0] = (double)u;
     }
   }
   if (!store_rowvec("xTy", xhy.data(), k)) return est_clear(false);
-  if (int rc = mat_invsym(H.data(), 0, k - 1, o.hascons && cons ? k - 1 : -1)) return rc;
+  if (int rc = mat_sweep_stride(H.data(), k, 0, k - 1, no_preferred, o.hascons && cons ? k - 1 : -1))
+    return rc;
   int32_t k_nz = 0;
   for (int32_t j = 0; j < k; ++j)
-    if (H[(size_t)j * ms + j] != 0) ++k_nz;
+    if (H[(size_t)j * k + j] != 0) ++k_nz;
   r.k_nz = k_nz;
-  std::vector<double> b((size_t)k);
+  Kept<double> bk(iv_doubles(9), (size_t)k, 0.0);
+  std::vector<double> &b = bk.v;
   for (int32_t j = 0; j < k; ++j) {
     long double t = 0;
-    for (int32_t h = 0; h < k; ++h) t += (long double)H[(size_t)j * ms + h] * xhy[(size_t)h];
+    for (int32_t h = 0; h < k; ++h) t += (long double)H[(size_t)j * k + h] * xhy[(size_t)h];
     b[(size_t)j] = (double)t;
   }
   for (int32_t i = 0; i < k; ++i)
-    for (int32_t j = 0; j < k; ++j) w.at(i, j) = H[(size_t)i * ms + j];
+    for (int32_t j = 0; j < k; ++j) w.at(i, j) = H[(size_t)i * k + j];
   mat_cur_type = POSTED;
   if (!mat_store_sym("VCE", w.A, 0, k - 1)) return est_clear(false);
   void *reg = obj_create_copy("regress", POSTED, k, 2, &r, sizeof r);
@@ -1035,15 +1115,18 @@ int iv_fit(const RegOpts &o, RobustSpec &rs, bool robust, int cluster) {
   r.F = sys_missing;
   if (cons && r.tss > 0 && r.df_m > 0) {
     // F of the slopes: b' V^-1 b with the constant measured from the mean.
-    std::vector<double> Vi((size_t)ms * ms, 0.0);
+    Kept<double> Vik(iv_doubles(10), (size_t)k * k, 0.0);
+    std::vector<double> &Vi = Vik.v;
     for (int32_t i = 0; i < k; ++i)
-      for (int32_t j = 0; j < k; ++j) Vi[(size_t)i * ms + j] = w.at(i, j);
-    if (int rc = mat_invsym(Vi.data(), 0, k - 1, -1)) return rc;
-    std::vector<double> bc = b;
+      for (int32_t j = 0; j < k; ++j) Vi[(size_t)i * k + j] = w.at(i, j);
+    if (int rc = mat_sweep_stride(Vi.data(), k, 0, k - 1, no_preferred, -1)) return rc;
+    Kept<double> bck(iv_doubles(11), kept_contents);
+    std::vector<double> &bc = bck.v;
+    bc.assign(b.begin(), b.end());
     bc[(size_t)k - 1] -= r.sum_y / N;
     long double q = 0;
     for (int32_t i = 0; i < k; ++i)
-      for (int32_t j = 0; j < k; ++j) q += (long double)bc[(size_t)i] * Vi[(size_t)i * ms + j] * bc[(size_t)j];
+      for (int32_t j = 0; j < k; ++j) q += (long double)bc[(size_t)i] * Vi[(size_t)i * k + j] * bc[(size_t)j];
     if (r.mse > 0) r.F = (double)(q / (r.mse * r.df_m));
   } else {
     r.r2 = sys_missing;
@@ -1126,10 +1209,14 @@ int reg_chol_solve_ld(long double *xtx, int32_t stride, int32_t e, const long do
   auto at = [&](int32_t i, int32_t j) -> long double & { return xtx[(int64_t)i * stride + j]; };
   // One block for the factor and its vectors, kept from call to call: a
   // fit under by solves once per group.
+  // Every element read below is written first.
   static std::vector<long double> block;
-  block.assign((size_t)e * (size_t)(e + 4), 0.0L);
+  static std::vector<uint8_t> kept_store;
+  if (block.size() < (size_t)e * (size_t)(e + 3)) block.resize((size_t)e * (size_t)(e + 3));
+  if (kept_store.size() < (size_t)e) kept_store.resize((size_t)e);
   long double *const L = block.data(), *const d = L + (size_t)e * e, *const z = d + e,
-                     *const x = z + e, *const kept_at = x + e;
+                     *const x = z + e;
+  uint8_t *const kept_at = kept_store.data();
   auto kept = [&](size_t i) { return kept_at[i] != 0; };
   for (int32_t i = 0; i < e; ++i) kept_at[i] = at(i, i) != 0;
   for (int32_t i = 0; i < e; ++i) d[(size_t)i] = kept((size_t)i) ? std::sqrt(at(i, i)) : 1.0L;
@@ -1151,7 +1238,11 @@ int reg_chol_solve_ld(long double *xtx, int32_t stride, int32_t e, const long do
     }
   }
   for (int32_t i = 0; i < e; ++i) {
-    if (!kept((size_t)i)) continue;
+    // A dropped column's z is 0: the later rows multiply it by their zero.
+    if (!kept((size_t)i)) {
+      z[(size_t)i] = 0;
+      continue;
+    }
     long double t = xty[i] / d[(size_t)i];
     for (int32_t h = 0; h < i; ++h) t -= L[(size_t)i * e + h] * z[(size_t)h];
     z[(size_t)i] = t / L[(size_t)i * e + i];
@@ -1261,7 +1352,11 @@ int regress_cmd() {
       txt_lcopy(o.depname, var_table.names[varlist_var(0) - 1], sizeof o.depname);
   }
   if (int rc2 = eret_setstr("properties", "b V")) return rc2;
-  if (int rc2 = est_set_cmd("regress", o.depname)) return rc2;
+  // What est_set_cmd does, less its looking for e(cmd) and e(depvar): the
+  // fit cleared e() and has posted neither.
+  if (macro_set("S_E_cmd", "regress") || macro_set("S_E_depv", o.depname)) return 950;
+  if (int rc2 = eret_setstr("cmd", "regress")) return rc2;
+  if (int rc2 = eret_setstr("depvar", o.depname)) return rc2;
   est_kind = rs.robust ? 20 : 1;
   est_tsop = parsed_varlist.ntsops > 0 || strchr(o.depname, '.') ? 1 : 0;
   // Quietly, the display of a fit would only set the numbered slots from
