@@ -84,11 +84,11 @@ int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, con
   *list_used += sz;
   put_i32(rec, get_i32(rec) + sz);
   const int L = term_L(rec);
-  term_put_i16(rec + AT_L, (int16_t)(L + 1));
+  put_i16(rec + AT_L, (int16_t)(L + 1));
   unsigned char *lv = d->terms.data + ins;
-  term_put_i16(lv, (int16_t)col);
+  put_i16(lv, (int16_t)col);
   for (int i = 0; i < n; ++i) {
-    term_put_i16(lv + 2 + 6 * i, 0);
+    put_i16(lv + 2 + 6 * i, 0);
     put_f32(lv + 4 + 6 * i, key[i]);
   }
   for (size_t u = t + 1; u < offs.size(); ++u) offs[u] += sz;
@@ -129,7 +129,7 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
           const float v = level_val(lv, i);
           const int num = coded ? (int)v
                                 : (int)(std::lower_bound(vals.begin(), vals.end(), v) - vals.begin()) + 1;
-          term_put_i16(lv + 2 + 6 * i, (int16_t)num);
+          put_i16(lv + 2 + 6 * i, (int16_t)num);
         }
       }
     }
@@ -184,7 +184,7 @@ void anova_renumber_columns(RecordList *terms, int nterms, double *work, int fir
     for (int l = 0; l < term_L(t); ++l) {
       unsigned char *lv = term_level(t, l);
       to[level_col(lv)] = next;
-      term_put_i16(lv, (int16_t)next++);
+      put_i16(lv, (int16_t)next++);
     }
   }
   const int64_t ms = matsize;
