@@ -322,7 +322,7 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   posted.ty.assign(&w.at(0, r), &w.at(0, r) + k);
   // "L" is stored once, as G X'X after the sweep: X'X itself is kept here,
   // and nothing reads the posted results in between.
-  static std::vector<double> xx_keep, gl_keep;
+  static std::vector<double> xx_keep;
   Kept<double> xxk(xx_keep, kept_contents, (size_t)k * k);
   std::vector<double> &xx = xxk.v;
   double probe = 0;  // 0 while every element is finite, NaN once one is not
@@ -342,19 +342,16 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
     for (int j = 0; j <= i; ++j) posted.V[(size_t)i * k + j] = posted.V[(size_t)j * k + i] = w.at(r + i, r + j);
   // Each element of L summed over h in order in long double.  A row of G
   // all zeros (a dropped column's) times a finite X'X sums zeros from +0:
-  // its row of L is +0.  lv gets L as a sparse store reads it back, which
-  // keeps no zero (a -0 reads as 0).
-  Kept<double> glk(gl_keep, kept_contents, (size_t)k * k);
-  std::vector<double> &gl = glk.v;
+  // its row of L is +0.
   posted.L.resize((size_t)k * k);
   double *const lv = posted.L.data();
+  bool negzero = false;  // whether some element of L is -0
   for (int i = 0; i < k; ++i) {
     const double *const gi = &w.at(r + i, r), *const gend = gi + k;
-    double *const row = &gl[(size_t)i * k], *const lrow = lv + (size_t)i * k;
+    double *const lrow = lv + (size_t)i * k;
     bool zeros = finite;
     for (const double *g = gi; zeros && g != gend; ++g) zeros = *g == 0;
     if (zeros) {
-      std::fill(row, row + k, 0.0);
       std::fill(lrow, lrow + k, 0.0);
       continue;
     }
@@ -363,15 +360,18 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
       const double *x = xx.data() + j;
       for (const double *g = gi; g != gend; ++g, x += k) t += (long double)*g * *x;
       const double v = anova_snap_integer((double)t);
-      row[j] = v;
-      lrow[j] = v == 0 ? 0.0 : v;
+      lrow[j] = v;
+      negzero |= v == 0 && std::signbit(v);
     }
   }
   mat_cur_type = POSTED;
-  void *lp = mat_store("L", MAT_SPARSE, gl.data(), k, 0, k - 1, 0, k - 1);
+  void *lp = mat_store("L", MAT_SPARSE, lv, k, 0, k - 1, 0, k - 1);
   if (!lp) return est_clear(false);
-  // A dense store keeps every element as it is.
-  if (obj_head(lp)->attr1 != MAT_SPARSE) memcpy(lv, gl.data(), sizeof(double) * (size_t)k * k);
+  // lv is handed on as L reads back: a dense store keeps every element as
+  // it is, a sparse one keeps no zero (a -0 reads as 0).
+  if (negzero && obj_head(lp)->attr1 == MAT_SPARSE)
+    for (double *e = lv, *const end = lv + (size_t)k * k; e != end; ++e)
+      if (*e == 0) *e = 0.0;
   s.sum_y = sumy;
   s.yy = yy;
   s.N = count;
