@@ -636,7 +636,8 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   memcpy(&s, rp, sizeof s);
   const int k = handed ? posted.k : V.rows;
   static std::vector<double> ty_keep;
-  Kept<double> tyk(ty_keep, kept_contents, (size_t)k);
+  Kept<double> tyk(ty_keep, kept_contents, handed ? 0 : (size_t)k);
+  const std::vector<double> &ty = handed ? posted.ty : tyk.v;
   std::vector<double> &b = *c->b, &v = *c->V;
   c->k = k;
   // All three are written whole below (or taken whole from the fit).
@@ -644,10 +645,8 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   if (handed) {
     c->L = &posted.L;
     v.swap(posted.V);
-    tyk.v.swap(posted.ty);
     // The storage given back in exchange is kept only while it is small.
     if (posted.V.capacity() > KEPT_MAX) std::vector<double>().swap(posted.V);
-    if (posted.ty.capacity() > KEPT_MAX) std::vector<double>().swap(posted.ty);
   } else {
     v.resize((size_t)k * k);
     // Both read in one walk of what is stored, element by element when
@@ -657,7 +656,6 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
       for (int j = 0; j < k; ++j) v[(size_t)i * k + j] = mat_el(&V, i, j);
     for (int j = 0; j < k; ++j) tyk.v[(size_t)j] = mat_el(&xty, 0, j);
   }
-  std::vector<double> &ty = tyk.v;
   int kz = k;
   for (int i = 0; i < k; ++i)
     if (v[(size_t)i * k + i] == 0) --kz;
