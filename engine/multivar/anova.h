@@ -255,12 +255,13 @@ std::vector<std::string> anova_label_lines(const std::vector<std::string> &words
 [[nodiscard]] int anova_post(AnovaDesign *d);
 // What the coefficients read back and posted, handed to the sums of squares
 // stored right after them: the k x k VCE and b, in the caller's vectors.
+// The sums of squares take VCE and L over, leaving other storage in them.
 struct RegressSummary;
 struct AnovaCoefs {
   int k = 0;
   std::vector<double> *V = nullptr, *b = nullptr;
   const RegressSummary *s = nullptr;  // the summary as posted, when set
-  const std::vector<double> *L = nullptr;  // L as it reads back, when the fit gave it
+  std::vector<double> *L = nullptr;  // L as it reads back, when the fit gave it
 };
 [[nodiscard]] int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c);
 void anova_factor_table(const AnovaDesign *d, bool from_store);
