@@ -190,7 +190,9 @@ void anova_renumber_columns(RecordList *terms, int nterms, double *work, int fir
   const int64_t ms = matsize;
   // With every column from first on given a new one once (a level each),
   // each pair of halves is added as it moves; else they are added in place
-  // first.
+  // first.  The fit that asks for halves gives each level its own column, so
+  // it always takes the first way; the second keeps the old order of work
+  // for a term list that leaves a column without a level.
   const bool as_moved = halves && next == n;
   if (halves && !as_moved)
     for (int i = 0; i < n; ++i)
