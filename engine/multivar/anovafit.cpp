@@ -154,11 +154,7 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
           memcpy(lb, &x, 8);
           continue;
         }
-        unsigned char tmp[2 + 6 * ANOVA_TERM_MAXVARS];
-        if ((size_t)sz > sizeof tmp) {
-          std::swap_ranges(la, la + sz, lb);
-          continue;
-        }
+        unsigned char tmp[2 + 6 * ANOVA_TERM_MAXVARS];  // a term has at most that many variables
         memcpy(tmp, la, (size_t)sz);
         memcpy(la, lb, (size_t)sz);
         memcpy(lb, tmp, (size_t)sz);
