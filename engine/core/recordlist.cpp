@@ -1,4 +1,4 @@
-// Packed record lists and unaligned 16-bit access.
+// Packed record lists: walking, sizing and finding records by key.
 #include "engine/core/recordlist.h"
 
 #include <bit>
@@ -8,13 +8,6 @@ static_assert(std::endian::native == std::endian::little);
 
 // The smallest record: length word, owner's word and key.
 constexpr int32_t MIN_RECORD = RECLIST_KEY + 2;
-
-int16_t get_i16(const void *address) {
-  int16_t v;
-  memcpy(&v, address, sizeof v);
-  return v;
-}
-void put_i16(void *address, int16_t value) { memcpy(address, &value, sizeof value); }
 
 static int32_t get_word(const unsigned char *p) {
   int32_t v;

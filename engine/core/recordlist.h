@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct RecordList {
   int16_t counts[3];    // the owner's entry counters
@@ -14,9 +15,14 @@ struct RecordList {
 
 constexpr int32_t RECLIST_KEY = 8;  // offset of the key in a record
 
-// Unaligned little-endian 16-bit read and write.
-int16_t get_i16(const void *address);
-void put_i16(void *address, int16_t value);
+// Unaligned little-endian 16-bit read and write, inline: fits read them per
+// level and per comparison, where a call would cost more than the read.
+inline int16_t get_i16(const void *address) {
+  int16_t v;
+  memcpy(&v, address, sizeof v);
+  return v;
+}
+inline void put_i16(void *address, int16_t value) { memcpy(address, &value, sizeof value); }
 
 // Clears the counters and writes the end word at the start of the buffer.
 void reclist_init(RecordList *list);

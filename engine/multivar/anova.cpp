@@ -369,6 +369,7 @@ int anova_run(AnovaDesign **out) {
       if (rc == 2000 || rc == 2001) (void)err_report(rc);
       return est_rc_byok(rc);
     }
+    // Directly after the fit, so the summary block the fit handed on is still the posted one.
     if (int rc = anova_post(d)) return rc;
     if (o.nrepeated > 0)
       if (int rc = anova_repeated(d, &o)) return (void)est_clear(false), rc;

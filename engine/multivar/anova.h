@@ -71,20 +71,12 @@ inline float get_f32(const unsigned char *p) {
   return v;
 }
 inline void put_f32(unsigned char *p, float v) { memcpy(p, &v, 4); }
-// The 16-bit fields, read and written in place (a fit reads them per level
-// and per comparison, where a call would cost more than the read).
-inline int16_t term_i16(const unsigned char *p) {
-  int16_t v;
-  memcpy(&v, p, 2);
-  return v;
-}
-inline void term_put_i16(unsigned char *p, int16_t v) { memcpy(p, &v, 2); }
 
 inline int term_n(const unsigned char *t) { return t[AT_N]; }
-inline int term_L(const unsigned char *t) { return term_i16(t + AT_L); }
-inline int term_key(const unsigned char *t) { return term_i16(t + AT_KEY); }
+inline int term_L(const unsigned char *t) { return get_i16(t + AT_L); }
+inline int term_key(const unsigned char *t) { return get_i16(t + AT_KEY); }
 inline int32_t term_link(const unsigned char *t) { return get_i32(t + AT_LINK); }
-inline int term_var(const unsigned char *t, int i) { return term_i16(t + AT_VARS + 2 * i); }
+inline int term_var(const unsigned char *t, int i) { return get_i16(t + AT_VARS + 2 * i); }
 inline int term_op(const unsigned char *t, int i) { return t[AT_VARS + 2 * term_n(t) + i]; }
 inline int term_level_size(int n) { return 6 * n + 2; }
 inline unsigned char *term_level(unsigned char *t, int l) {
@@ -95,8 +87,8 @@ inline const unsigned char *term_level(const unsigned char *t, int l) {
   const int n = term_n(t);
   return t + AT_VARS + 3 * n + l * term_level_size(n);
 }
-inline int level_col(const unsigned char *lv) { return term_i16(lv); }
-inline int level_num(const unsigned char *lv, int i) { return term_i16(lv + 2 + 6 * i); }
+inline int level_col(const unsigned char *lv) { return get_i16(lv); }
+inline int level_num(const unsigned char *lv, int i) { return get_i16(lv + 2 + 6 * i); }
 inline float level_val(const unsigned char *lv, int i) { return get_f32(lv + 4 + 6 * i); }
 
 // The record of the term at list position pos; null past the end.
@@ -263,12 +255,13 @@ std::vector<std::string> anova_label_lines(const std::vector<std::string> &words
 [[nodiscard]] int anova_post(AnovaDesign *d);
 // What the coefficients read back and posted, handed to the sums of squares
 // stored right after them: the k x k VCE and b, in the caller's vectors.
+// The sums of squares take VCE and L over, leaving other storage in them.
 struct RegressSummary;
 struct AnovaCoefs {
   int k = 0;
   std::vector<double> *V = nullptr, *b = nullptr;
   const RegressSummary *s = nullptr;  // the summary as posted, when set
-  const std::vector<double> *L = nullptr;  // L as it reads back, when the fit gave it
+  std::vector<double> *L = nullptr;  // L as it reads back, when the fit gave it
 };
 [[nodiscard]] int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c);
 void anova_factor_table(const AnovaDesign *d, bool from_store);

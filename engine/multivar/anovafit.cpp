@@ -84,11 +84,11 @@ int level_add(AnovaDesign *d, Work &w, std::vector<int32_t> &offs, size_t t, con
   *list_used += sz;
   put_i32(rec, get_i32(rec) + sz);
   const int L = term_L(rec);
-  term_put_i16(rec + AT_L, (int16_t)(L + 1));
+  put_i16(rec + AT_L, (int16_t)(L + 1));
   unsigned char *lv = d->terms.data + ins;
-  term_put_i16(lv, (int16_t)col);
+  put_i16(lv, (int16_t)col);
   for (int i = 0; i < n; ++i) {
-    term_put_i16(lv + 2 + 6 * i, 0);
+    put_i16(lv + 2 + 6 * i, 0);
     put_f32(lv + 4 + 6 * i, key[i]);
   }
   for (size_t u = t + 1; u < offs.size(); ++u) offs[u] += sz;
@@ -129,7 +129,7 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
           const float v = level_val(lv, i);
           const int num = coded ? (int)v
                                 : (int)(std::lower_bound(vals.begin(), vals.end(), v) - vals.begin()) + 1;
-          term_put_i16(lv + 2 + 6 * i, (int16_t)num);
+          put_i16(lv + 2 + 6 * i, (int16_t)num);
         }
       }
     }
@@ -154,11 +154,7 @@ void anova_number_levels(RecordList *terms, const uint8_t *kind, int nvars) {
           memcpy(lb, &x, 8);
           continue;
         }
-        unsigned char tmp[2 + 6 * ANOVA_TERM_MAXVARS];
-        if ((size_t)sz > sizeof tmp) {
-          std::swap_ranges(la, la + sz, lb);
-          continue;
-        }
+        unsigned char tmp[2 + 6 * ANOVA_TERM_MAXVARS];  // a term has at most that many variables
         memcpy(tmp, la, (size_t)sz);
         memcpy(la, lb, (size_t)sz);
         memcpy(lb, tmp, (size_t)sz);
@@ -184,13 +180,15 @@ void anova_renumber_columns(RecordList *terms, int nterms, double *work, int fir
     for (int l = 0; l < term_L(t); ++l) {
       unsigned char *lv = term_level(t, l);
       to[level_col(lv)] = next;
-      term_put_i16(lv, (int16_t)next++);
+      put_i16(lv, (int16_t)next++);
     }
   }
   const int64_t ms = matsize;
   // With every column from first on given a new one once (a level each),
   // each pair of halves is added as it moves; else they are added in place
-  // first.
+  // first.  The fit that asks for halves gives each level its own column, so
+  // it always takes the first way; the second keeps the old order of work
+  // for a term list that leaves a column without a level.
   const bool as_moved = halves && next == n;
   if (halves && !as_moved)
     for (int i = 0; i < n; ++i)
@@ -322,7 +320,7 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
   posted.ty.assign(&w.at(0, r), &w.at(0, r) + k);
   // "L" is stored once, as G X'X after the sweep: X'X itself is kept here,
   // and nothing reads the posted results in between.
-  static std::vector<double> xx_keep, gl_keep;
+  static std::vector<double> xx_keep;
   Kept<double> xxk(xx_keep, kept_contents, (size_t)k * k);
   std::vector<double> &xx = xxk.v;
   double probe = 0;  // 0 while every element is finite, NaN once one is not
@@ -342,19 +340,16 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
     for (int j = 0; j <= i; ++j) posted.V[(size_t)i * k + j] = posted.V[(size_t)j * k + i] = w.at(r + i, r + j);
   // Each element of L summed over h in order in long double.  A row of G
   // all zeros (a dropped column's) times a finite X'X sums zeros from +0:
-  // its row of L is +0.  lv gets L as a sparse store reads it back, which
-  // keeps no zero (a -0 reads as 0).
-  Kept<double> glk(gl_keep, kept_contents, (size_t)k * k);
-  std::vector<double> &gl = glk.v;
+  // its row of L is +0.
   posted.L.resize((size_t)k * k);
   double *const lv = posted.L.data();
+  bool negzero = false;  // whether some element of L is -0
   for (int i = 0; i < k; ++i) {
     const double *const gi = &w.at(r + i, r), *const gend = gi + k;
-    double *const row = &gl[(size_t)i * k], *const lrow = lv + (size_t)i * k;
+    double *const lrow = lv + (size_t)i * k;
     bool zeros = finite;
     for (const double *g = gi; zeros && g != gend; ++g) zeros = *g == 0;
     if (zeros) {
-      std::fill(row, row + k, 0.0);
       std::fill(lrow, lrow + k, 0.0);
       continue;
     }
@@ -363,15 +358,18 @@ int sweep_and_store(AnovaDesign *d, Work &w, double count, double sumy, double y
       const double *x = xx.data() + j;
       for (const double *g = gi; g != gend; ++g, x += k) t += (long double)*g * *x;
       const double v = anova_snap_integer((double)t);
-      row[j] = v;
-      lrow[j] = v == 0 ? 0.0 : v;
+      lrow[j] = v;
+      negzero |= v == 0 && std::signbit(v);
     }
   }
   mat_cur_type = POSTED;
-  void *lp = mat_store("L", MAT_SPARSE, gl.data(), k, 0, k - 1, 0, k - 1);
+  void *lp = mat_store("L", MAT_SPARSE, lv, k, 0, k - 1, 0, k - 1);
   if (!lp) return est_clear(false);
-  // A dense store keeps every element as it is.
-  if (obj_head(lp)->attr1 != MAT_SPARSE) memcpy(lv, gl.data(), sizeof(double) * (size_t)k * k);
+  // lv is handed on as L reads back: a dense store keeps every element as
+  // it is, a sparse one keeps no zero (a -0 reads as 0).
+  if (negzero && obj_head(lp)->attr1 == MAT_SPARSE)
+    for (double *e = lv, *const end = lv + (size_t)k * k; e != end; ++e)
+      if (*e == 0) *e = 0.0;
   s.sum_y = sumy;
   s.yy = yy;
   s.N = count;
@@ -636,7 +634,8 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   memcpy(&s, rp, sizeof s);
   const int k = handed ? posted.k : V.rows;
   static std::vector<double> ty_keep;
-  Kept<double> tyk(ty_keep, kept_contents, (size_t)k);
+  Kept<double> tyk(ty_keep, kept_contents, handed ? 0 : (size_t)k);
+  const std::vector<double> &ty = handed ? posted.ty : tyk.v;
   std::vector<double> &b = *c->b, &v = *c->V;
   c->k = k;
   // All three are written whole below (or taken whole from the fit).
@@ -644,10 +643,8 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
   if (handed) {
     c->L = &posted.L;
     v.swap(posted.V);
-    tyk.v.swap(posted.ty);
     // The storage given back in exchange is kept only while it is small.
     if (posted.V.capacity() > KEPT_MAX) std::vector<double>().swap(posted.V);
-    if (posted.ty.capacity() > KEPT_MAX) std::vector<double>().swap(posted.ty);
   } else {
     v.resize((size_t)k * k);
     // Both read in one walk of what is stored, element by element when
@@ -657,7 +654,6 @@ int anova_coefficients(const AnovaDesign *d, AnovaCoefs *c) {
       for (int j = 0; j < k; ++j) v[(size_t)i * k + j] = mat_el(&V, i, j);
     for (int j = 0; j < k; ++j) tyk.v[(size_t)j] = mat_el(&xty, 0, j);
   }
-  std::vector<double> &ty = tyk.v;
   int kz = k;
   for (int i = 0; i < k; ++i)
     if (v[(size_t)i * k + i] == 0) --kz;

@@ -62,8 +62,8 @@ struct Fit {
 };
 
 // The fit as posted; VCE and b taken from posted when given (the values the
-// coefficients just read back and stored), and L when the fit gave it, else
-// read too.
+// coefficients just read back and stored; VCE swapped in), and L when the
+// fit gave it (swapped in too), else read.
 int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   f->d = d;
   mat_cur_type = POSTED;
@@ -81,17 +81,22 @@ int load_fit(const AnovaDesign *d, Fit *f, const AnovaCoefs *posted = nullptr) {
   const int k = posted ? posted->k : b.cols;
   if (k > matsize) return err_report(908);
   f->k = k;
-  // Every element of L is written below, by the walk or element by element.
-  f->L.resize((size_t)k * k);
   if (posted) {
-    f->V.assign(posted->V->begin(), posted->V->begin() + (ptrdiff_t)k * k);
+    // VCE and L, k x k each, are taken over: nothing reads them after this.
+    f->V.swap(*posted->V);
     f->b.assign(posted->b->begin(), posted->b->begin() + k);
     bool walked = handed;
-    if (handed) std::copy(posted->L->begin(), posted->L->begin() + (ptrdiff_t)k * k, f->L.begin());
-    else walked = L.rows == k && L.cols == k && !mat_load_view_strided(&L, f->L.data(), k);
+    if (handed) {
+      f->L.swap(*posted->L);
+    } else {
+      // Every element of L is written below, by the walk or element by element.
+      f->L.resize((size_t)k * k);
+      walked = L.rows == k && L.cols == k && !mat_load_view_strided(&L, f->L.data(), k);
+    }
     for (int i = 0; i < k && !walked; ++i)
       for (int j = 0; j < k; ++j) f->L[(size_t)i * k + j] = mat_el(&L, i, j);
   } else {
+    f->L.resize((size_t)k * k);
     f->V.assign((size_t)k * k, 0);
     f->b.assign((size_t)k, 0);
     // The posted matrices are k x k (L sparse, V symmetric): read each in
