@@ -562,6 +562,40 @@ static void *chain_first(const std::vector<void *> &live, const char *name, int 
   return nullptr;
 }
 
+// The tests' small generator: draws below n.
+struct Lcg {
+  unsigned seed;
+  unsigned operator()(unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  }
+};
+
+// Runs the same 3,000 random steps twice from an empty store (begin(pass)
+// before each run, step(pass, k, rnd) making step k) and checks that
+// picture() reads after every step of the second run what it read after
+// the same step of the first.
+template <typename Begin, typename Step, typename Picture>
+void same_after_every_step(unsigned seed, Begin begin, Step step, Picture picture) {
+  std::vector<std::string> pictures;
+  for (int pass = 0; pass < 2; ++pass) {
+    obj_delete_all();
+    obj_reset();
+    begin(pass);
+    Lcg rnd{seed};
+    for (int k = 0; k < 3000; ++k) {
+      step(pass, k, rnd);
+      if (::testing::Test::HasFatalFailure()) return;
+      std::string pic = picture();
+      if (pass == 0) {
+        pictures.push_back(pic);
+      } else {
+        ASSERT_EQ(pic, pictures[(size_t)k]) << "step " << k;
+      }
+    }
+  }
+}
+
 TEST_F(Store, LookupsFollowChainOrderUnderEveryChange) {
   // A few names sharing buckets, many objects per name, and every operation
   // that reorders chains or changes names and types.
@@ -569,11 +603,7 @@ TEST_F(Store, LookupsFollowChainOrderUnderEveryChange) {
   pool.push_back("deep");
   pool.push_back("k");
   std::vector<void *> live;
-  unsigned seed = 12345;
-  auto rnd = [&](unsigned n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 8) % n;
-  };
+  Lcg rnd{12345};
   for (int step = 0; step < 6000; ++step) {
     const char *name = pool[rnd((unsigned)pool.size())].c_str();
     int type = 2 + (int)rnd(3);
@@ -641,47 +671,36 @@ TEST_F(Store, RecreateLeavesWhatDeleteAndCreateLeave) {
   std::vector<std::string> pool = colliding("r", 4);
   pool.push_back("r");
   pool.push_back("longer_name");
-  std::vector<std::string> pictures;
-  for (int pass = 0; pass < 2; ++pass) {
-    obj_delete_all();
-    obj_reset();
-    mem_fail_hook = pass == 0 ? allow_all : nullptr;
-    unsigned seed = 777;
-    auto rnd = [&](unsigned n) {
-      seed = seed * 1103515245u + 12345u;
-      return (seed >> 8) % n;
-    };
-    for (int step = 0; step < 3000; ++step) {
-      const char *name = pool[rnd((unsigned)pool.size())].c_str();
-      const int type = 2 + (int)rnd(3);
-      const unsigned op = rnd(10);
-      const uint32_t sizes[] = {0, 1, 7, 8, 9, 15, 16, 17, 40, 200, 440, 600, 3000};
-      const uint32_t size = sizes[rnd(std::size(sizes))];
-      if (op < 2) {
-        ASSERT_NE(obj_create(name, type, step, size), nullptr);
-      } else if (op < 7) {
-        void *p = obj_recreate(name, type, step, -step, size);
-        ASSERT_NE(p, nullptr);
-        if (size) memset(p, 'q', size);
-      } else if (op < 8) {
-        obj_delete(obj_lookup(name, type));
-      } else {
-        obj_find(name, type, nullptr);
-      }
-      std::string pic = store_picture();
-      for (const std::string &n : pool)
-        for (int t = 2; t <= 4; ++t) {
-          void *p = obj_lookup(n.c_str(), t);
-          pic += p ? std::to_string(obj_head(p)->attr1) : "-";
-          pic += ',';
+  same_after_every_step(
+      777, [](int pass) { mem_fail_hook = pass == 0 ? allow_all : nullptr; },
+      [&](int, int step, Lcg &rnd) {
+        const char *name = pool[rnd((unsigned)pool.size())].c_str();
+        const int type = 2 + (int)rnd(3);
+        const unsigned op = rnd(10);
+        const uint32_t sizes[] = {0, 1, 7, 8, 9, 15, 16, 17, 40, 200, 440, 600, 3000};
+        const uint32_t size = sizes[rnd(std::size(sizes))];
+        if (op < 2) {
+          ASSERT_NE(obj_create(name, type, step, size), nullptr);
+        } else if (op < 7) {
+          void *p = obj_recreate(name, type, step, -step, size);
+          ASSERT_NE(p, nullptr);
+          if (size) memset(p, 'q', size);
+        } else if (op < 8) {
+          obj_delete(obj_lookup(name, type));
+        } else {
+          obj_find(name, type, nullptr);
         }
-      if (pass == 0) {
-        pictures.push_back(pic);
-      } else {
-        ASSERT_EQ(pic, pictures[(size_t)step]) << "step " << step;
-      }
-    }
-  }
+      },
+      [&] {
+        std::string pic = store_picture();
+        for (const std::string &n : pool)
+          for (int t = 2; t <= 4; ++t) {
+            void *p = obj_lookup(n.c_str(), t);
+            pic += p ? std::to_string(obj_head(p)->attr1) : "-";
+            pic += ',';
+          }
+        return pic;
+      });
   mem_fail_hook = nullptr;
 }
 
@@ -743,43 +762,30 @@ TEST_F(Store, RetiringLeavesWhatDeletingLeaves) {
   std::vector<std::string> pool = colliding("r", 3);
   pool.push_back("r");
   pool.push_back("cmd");
-  std::vector<std::string> pictures;
-  for (int pass = 0; pass < 2; ++pass) {
-    obj_delete_all();
-    obj_reset();
-    unsigned seed = 4242;
-    auto rnd = [&](unsigned n) {
-      seed = seed * 1103515245u + 12345u;
-      return (seed >> 8) % n;
-    };
-    for (int step = 0; step < 3000; ++step) {
-      const char *name = pool[rnd((unsigned)pool.size())].c_str();
-      const int type = 2 + (int)rnd(3);
-      const unsigned op = rnd(12);
-      const uint32_t sizes[] = {0, 8, 9, 24, 40, 600};
-      const uint32_t size = sizes[rnd(std::size(sizes))];
-      if (op < 6) {
-        void *p = obj_create(name, type, step, size);
-        ASSERT_NE(p, nullptr);
-        if (size) memset(p, 'q', size);
-      } else if (op < 7) {
-        obj_delete(obj_lookup(name, type));
-      } else if (op < 9) {
-        obj_find(name, type, nullptr);
-      } else if (pass == 0) {
-        obj_delete_type(type);
-      } else {
-        obj_retired_drop();
-        obj_retire_type(type);
-      }
-      std::string pic = visible_picture(pool);
-      if (pass == 0) {
-        pictures.push_back(pic);
-      } else {
-        ASSERT_EQ(pic, pictures[(size_t)step]) << "step " << step;
-      }
-    }
-  }
+  same_after_every_step(
+      4242, [](int) {},
+      [&](int pass, int step, Lcg &rnd) {
+        const char *name = pool[rnd((unsigned)pool.size())].c_str();
+        const int type = 2 + (int)rnd(3);
+        const unsigned op = rnd(12);
+        const uint32_t sizes[] = {0, 8, 9, 24, 40, 600};
+        const uint32_t size = sizes[rnd(std::size(sizes))];
+        if (op < 6) {
+          void *p = obj_create(name, type, step, size);
+          ASSERT_NE(p, nullptr);
+          if (size) memset(p, 'q', size);
+        } else if (op < 7) {
+          obj_delete(obj_lookup(name, type));
+        } else if (op < 9) {
+          obj_find(name, type, nullptr);
+        } else if (pass == 0) {
+          obj_delete_type(type);
+        } else {
+          obj_retired_drop();
+          obj_retire_type(type);
+        }
+      },
+      [&] { return visible_picture(pool); });
 }
 
 TEST_F(Store, LookupOrCreateDoesWhatLookupThenCreateDo) {
