@@ -34,7 +34,6 @@
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/errcmds.h"
-#include "engine/interp/macros.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
@@ -1352,11 +1351,7 @@ int regress_cmd() {
       txt_lcopy(o.depname, var_table.names[varlist_var(0) - 1], sizeof o.depname);
   }
   if (int rc2 = eret_setstr("properties", "b V")) return rc2;
-  // What est_set_cmd does, less its looking for e(cmd) and e(depvar): the
-  // fit cleared e() and has posted neither.
-  if (macro_set("S_E_cmd", "regress") || macro_set("S_E_depv", o.depname)) return 950;
-  if (int rc2 = eret_setstr("cmd", "regress")) return rc2;
-  if (int rc2 = eret_setstr("depvar", o.depname)) return rc2;
+  if (int rc2 = est_set_cmd("regress", o.depname)) return rc2;
   est_kind = rs.robust ? 20 : 1;
   est_tsop = parsed_varlist.ntsops > 0 || strchr(o.depname, '.') ? 1 : 0;
   // Quietly, the display of a fit would only set the numbered slots from
