@@ -362,7 +362,8 @@ void eret_drop(const char *name) {
 
 int eret_replacenum(const char *name, double value) {
   // A fast slot of the name goes and the number is posted after the last
-  // one: the slot moves to the end with its new value.
+  // one, into the slot just freed.  The name is copied out first: the
+  // caller's may be the slot's own.
   const int i = find_eslot(name);
   if (i < 0) {
     drop_eobjects(name);
@@ -371,10 +372,7 @@ int eret_replacenum(const char *name, double value) {
   char saved[RES_NAME_SIZE];
   memcpy(saved, res_store.enames[i], RES_NAME_SIZE);
   remove_slot(res_store.enames, res_store.evalues, &res_store.ecount, i);
-  const int last = res_store.ecount++;
-  memcpy(res_store.enames[last], saved, RES_NAME_SIZE);
-  res_store.evalues[last] = value;
-  return 0;
+  return eret_setnum(saved, value);
 }
 
 int eret_spill() { return spill(res_store.enames, res_store.evalues, &res_store.ecount, RES_ENUM); }

@@ -424,19 +424,31 @@ TEST_F(Results, ClearDropsEveryLegacyGlobalHoweverMade) {
 }
 
 // Replacing an e() number moves it after the others, whichever slot held
-// it; a name in no slot is posted after the last.
+// it; a name in no slot is posted after the last.  The name given may be
+// the text of the slot itself.
 TEST_F(Results, ReplacedNumbersMoveToTheEnd) {
   const struct {
     const char *name;
     const char *order;
+    bool slot_text;  // pass the slot's own copy of the name
   } cases[] = {
-      {"a", "b c d a"}, {"c", "a b d c"}, {"d", "a b c d"}, {"e", "a b c d e"}, {"b_x", "a b c d b_x"},
+      {"a", "b c d a", false}, {"c", "a b d c", false},       {"d", "a b c d", false},
+      {"e", "a b c d e", false}, {"b_x", "a b c d b_x", false}, {"a", "b c d a", true},
+      {"c", "a b d c", true},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (c.slot_text ? " (slot text)" : ""));
     eret_clear();
     for (const char *n : {"a", "b", "c", "d"}) ASSERT_EQ(eret_setnum(n, 1), 0);
-    ASSERT_EQ(eret_replacenum(c.name, 7), 0);
+    const char *name_arg = c.name;
+    if (c.slot_text) {
+      const char *n = nullptr;
+      double v;
+      for (int i = 0; eret_slot(i, &n, &v) && strcmp(n, c.name) != 0;) ++i;
+      ASSERT_TRUE(n && strcmp(n, c.name) == 0);
+      name_arg = n;
+    }
+    ASSERT_EQ(eret_replacenum(name_arg, 7), 0);
     std::string order;
     const char *name;
     double value;
