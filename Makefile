@@ -1,5 +1,7 @@
 # The two commands of the README: `make run` and `make test`.  Plain `make`
-# builds build/nuvra.  Every target first installs what the build lacks.
+# and `make run` build only the programs (build/nuvra, build/wnuvra) and what
+# they link; `make test` builds everything, the test programs too.  Every
+# target first installs what the build lacks.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
@@ -9,7 +11,7 @@ endif
 .PHONY: all deps configure run test test-release test-asan bench fuzz fuzz-deps clean
 
 all: build/build.ninja
-	cmake --build build -j $(JOBS)
+	cmake --build build -j $(JOBS) --target nuvra wnuvra
 
 deps:
 	@scripts/install-deps.sh
