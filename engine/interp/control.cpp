@@ -309,7 +309,11 @@ static int if_one_line(bool truth, unsigned char saved_exec) {
 static int run_condition_block(bool is_while, bool truth, int32_t while_line,
                                unsigned char saved_exec, bool old_form) {
   executing = truth ? 1 : 0;
-  ctl_last_if = executing;
+  // An if read past (the if of an else if after a branch that ran, or one in
+  // a block read past) decides nothing: the last-if result stays that of the
+  // branch that ran, so that the rest of the chain, its final else too, is
+  // read past as well.
+  if (saved_exec) ctl_last_if = executing;
   const unsigned char saved_in = ctl_in_loop, saved_ctl = ctl_loop_control;
   if (is_while) {
     ctl_in_loop = 1;

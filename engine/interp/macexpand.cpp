@@ -56,6 +56,8 @@ int depth;           // references being expanded inside one another
 size_t skip;         // length of a macval() text the scan steps over
 bool old_percent;    // no reference or escape replaced yet (old versions)
 uint64_t splices;    // splices made so far, which move the line's text
+int calls;           // calls running: more than one while a class reference
+                     // runs a member program whose lines are expanded too
 
 // The matching closers of "`" and "{" over the whole line, found in one pass
 // and kept until the next splice.  A reference closes within a few
@@ -75,10 +77,34 @@ struct Closers {
 char *namebuf;
 int32_t namebuf_size;
 
-bool name_buffer() {
-  namebuf = macexp_buffer;
+// What a call interrupts: a class reference runs member programs, whose
+// lines come through here while the outer line is half expanded.  The inner
+// call keeps the outer's state aside, names into a line buffer of its own
+// (the outer's name may still be read), and puts the state back at its end.
+struct call_state {
+  char *line, *namebuf;
+  size_t line_len, skip;
+  int depth;
+  bool old_percent;
+};
+
+call_state call_enter() {
+  const call_state outer{line, namebuf, line_len, skip, depth, old_percent};
+  namebuf = ++calls == 1 ? macexp_buffer : achar_line();
   namebuf_size = line_capacity;
-  return namebuf != nullptr;
+  return outer;
+}
+
+void call_leave(const call_state &outer) {
+  if (--calls > 0 && namebuf) achar_release(namebuf);
+  line = outer.line;
+  namebuf = outer.namebuf;
+  line_len = outer.line_len;
+  skip = outer.skip;
+  depth = outer.depth;
+  old_percent = outer.old_percent;
+  // The inner call's splices moved text the outer's closer table indexes.
+  closers.splices = UINT64_MAX;
 }
 
 inline bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -490,13 +516,14 @@ int macro_expand_old() {
 
 int macro_expand_line(char *buf) {
   if (!executing) return 0;
+  const call_state outer = call_enter();
   line = buf;
   line_len = strlen(buf);
   closers.splices = UINT64_MAX;
   depth = 0;
   skip = 0;
   old_percent = version < 320;
-  int rc = name_buffer() ? EXP_NONE : EXP_FULL;
+  int rc = namebuf ? EXP_NONE : EXP_FULL;
   char *p = buf;
   while (*p && rc != EXP_FULL) {
     if (*p == '$' || *p == '`') {
@@ -529,6 +556,7 @@ int macro_expand_line(char *buf) {
     }
   }
   if (rc != EXP_FULL && old_percent) rc = macro_expand_old();
+  call_leave(outer);
   tok_set(buf);
   return rc == EXP_FULL ? err_report(920) : 0;
 }

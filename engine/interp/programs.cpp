@@ -341,7 +341,35 @@ static int byable_kind(const char *arg) {
   return 0;
 }
 
+// A program of a do-file or of the console belongs to no ado-file or class:
+// while it runs, the context it gives its callees' lookups is its own name,
+// but a program it defines is defined at top level, as the same definition
+// outside it would be.
+static bool defining_from_script_program() {
+  if (!prog_running || prog_class_member || prog_class_context) return false;
+  const auto *p = static_cast<const prog_record *>(
+      obj_prog_current ? obj_prog_current : prog_find(prog_name, prog_owner, 1));
+  return p && p->load_stamp == 0 && !p->owner[0];
+}
+
 static int prog_define_cmd() {
+  // The owner context and class flag of the definition are put back however
+  // the command ends.
+  struct ContextKeeper {
+    bool restore = false;
+    char owner[PROG_OWNER_SIZE];
+    unsigned char ctx = prog_class_context;
+    ContextKeeper() { memcpy(owner, prog_owner, sizeof owner); }
+    ~ContextKeeper() {
+      if (!restore) return;
+      memcpy(prog_owner, owner, sizeof owner);
+      prog_class_context = ctx;
+    }
+  } keep;
+  if (defining_from_script_program()) {
+    prog_owner[0] = 0;
+    keep.restore = true;
+  }
   const bool top_level = prog_owner[0] == 0;
   const char *p = tok_skip_blanks();
   bool dots = false;
@@ -358,19 +386,7 @@ static int prog_define_cmd() {
   const bool member = dots || prog_class_context;
   if (member ? cls_namecheck(false, name, true) : name_check(name, true)) return 198;
 
-  // An OWNER.NAME definition is read in its owner's class context, which
-  // is put back however the command ends.
-  struct ContextKeeper {
-    bool qualified = false;
-    char owner[PROG_OWNER_SIZE];
-    unsigned char ctx = prog_class_context;
-    ContextKeeper() { memcpy(owner, prog_owner, sizeof owner); }
-    ~ContextKeeper() {
-      if (!qualified) return;
-      memcpy(prog_owner, owner, sizeof owner);
-      prog_class_context = ctx;
-    }
-  } keep;
+  // An OWNER.NAME definition is read in its owner's class context.
   if (top_level) {
     if (strcmp(tok_next(chars_std_dot), ".") == 0) {
       const char *member_name = tok_next(chars_std_dot);
@@ -381,7 +397,7 @@ static int prog_define_cmd() {
       memcpy(prog_owner, name, strlen(name) + 1);
       snprintf(name, sizeof name, "%s", member_name);
       prog_class_context = 1;
-      keep.qualified = true;
+      keep.restore = true;
     } else {
       tok_unget();
     }
