@@ -275,7 +275,7 @@ static void coefref_anova(const char *eq, const char *spec, const MatrixView *b,
   }
   int32_t col = -1;
   if (int rc = est_anova_coef_col(spec, &col)) expr_fail(rc);
-  if (col >= b->rows * b->cols) coef_notfound("_b", spec);
+  if (col < 0 || col >= b->rows * b->cols) coef_notfound("_b", spec);
   coefref_emit(col, b, v, se, 2);
 }
 

@@ -14,7 +14,6 @@
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/multivar/anova.h"
-#include "engine/output/output.h"
 
 namespace {
 
@@ -91,40 +90,11 @@ bool parts_match(const std::vector<NamePart> &typed, const std::vector<NamePart>
 
 struct LoadedDesign {
   AnovaDesign *d;
-  explicit LoadedDesign(const void *payload = nullptr) : d(anova_design_load(payload)) {}
+  explicit LoadedDesign(const void *payload) : d(anova_design_load(payload)) {}
   ~LoadedDesign() { anova_design_free(d); }
 };
 
 }  // namespace
-
-int est_anova_coef_col(const char *spec, int32_t *col) {
-  *col = -1;
-  std::vector<NamePart> typed;
-  if (!split_parts(spec, &typed)) return err_report(198);
-  const void *stored = obj_lookup("anova", EST_POSTED_OBJTYPE);
-  if (!stored) return err_report(301);
-  LoadedDesign ld;
-  if (!ld.d) return err_report(909);
-  const bool constant = ld.d->h.constant;
-  const auto *vn = static_cast<const StripeElement *>(obj_lookup("vn", EST_STRIPE_OBJTYPE));
-  const int32_t nv =
-      vn ? (int32_t)(obj_head(const_cast<StripeElement *>(vn))->size / sizeof(StripeElement)) : 0;
-  for (NamePart &t : typed)
-    if (int rc = resolve_name(vn, nv, constant, &t.name)) return rc;
-  const int32_t k = obj_head(const_cast<void *>(stored))->attr1;
-  std::vector<NamePart> coef;
-  char name[400];
-  for (int32_t j = 0; j < k; ++j) {
-    anova_col_name(ld.d, j, name, sizeof name);
-    if (name[0] && split_parts(name, &coef) && parts_match(typed, coef)) return *col = j, 0;
-  }
-  out_class = OUT_ERROR;
-  out_text("_b[");
-  out_text(spec);
-  out_text("] not found");
-  out_newline();
-  return 111;
-}
 
 std::vector<std::string> est_anova_coef_names(const void *payload, int32_t k) {
   std::vector<std::string> names;
@@ -136,4 +106,25 @@ std::vector<std::string> est_anova_coef_names(const void *payload, int32_t k) {
     names.emplace_back(name);
   }
   return names;
+}
+
+int est_anova_coef_col(const char *spec, int32_t *col) {
+  *col = -1;
+  std::vector<NamePart> typed;
+  if (!split_parts(spec, &typed)) return err_report(198);
+  void *stored = obj_lookup("anova", EST_POSTED_OBJTYPE);
+  if (!stored) return err_report(301);
+  const int32_t k = obj_head(stored)->attr1;
+  const std::vector<std::string> names = est_anova_coef_names(stored, k);
+  if (names.empty() && k > 0) return err_report(909);
+  const auto *vn = static_cast<StripeElement *>(obj_lookup("vn", EST_STRIPE_OBJTYPE));
+  const int32_t nv =
+      vn ? (int32_t)(obj_head(const_cast<StripeElement *>(vn))->size / sizeof(StripeElement)) : 0;
+  const bool constant = !names.empty() && names[0] == "_cons";
+  for (NamePart &t : typed)
+    if (int rc = resolve_name(vn, nv, constant, &t.name)) return rc;
+  std::vector<NamePart> coef;
+  for (int32_t j = 0; j < k; ++j)
+    if (split_parts(names[(size_t)j].c_str(), &coef) && parts_match(typed, coef)) return *col = j, 0;
+  return 0;
 }

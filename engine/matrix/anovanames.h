@@ -10,11 +10,11 @@
 // The posted coefficient that spec names after anova.  The variables of
 // spec match the design's names exactly or by unique abbreviation and may
 // come in any order; a continuous variable matches with or without a
-// level.  0 with *col the coefficient's index; 198 for a malformed spec
-// (no message), 111 after "regressor ... not found" or the ambiguous
-// abbreviation message, or after "_b[spec] not found" when no coefficient
-// has that term and level; 301 (printed) without the stored design, 909
-// (printed) when it cannot be loaded.
+// level.  0 with *col the coefficient's index, or -1 when no coefficient
+// has that term and levels; 198 (printed) for a malformed spec, 111 after
+// "regressor ... not found" or the ambiguous abbreviation message, 301
+// (printed) without the stored design, 909 (printed) when it cannot be
+// loaded.
 [[nodiscard]] int est_anova_coef_col(const char *spec, int32_t *col);
 
 // The names of the first k coefficients of a stored design (the payload of
