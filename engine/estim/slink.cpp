@@ -254,7 +254,8 @@ constexpr auto row_any_table = row_table(std::make_integer_sequence<int, 25>{}, 
 int pointer_representation(Slink &s) {
   bool dbl = true;
   for (int32_t k = 0; k < s.v; ++k) dbl = dbl && s.types[(size_t)k] == TYPE_DOUBLE;
-  const RowFn row = s.careful ? row_careful : (dbl ? row_double_table : row_any_table)[(size_t)s.code];
+  const RowFn row =
+      s.careful ? row_careful : (dbl ? row_double_table : row_any_table)[(size_t)s.code];
   int32_t *pi = s.pi.data();
   double *lam = s.lam.data(), *m = s.m.data();
   for (int32_t c = 2; c <= s.n; ++c) {

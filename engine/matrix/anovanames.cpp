@@ -125,6 +125,7 @@ int est_anova_coef_col(const char *spec, int32_t *col) {
     if (int rc = resolve_name(vn, nv, constant, &t.name)) return rc;
   std::vector<NamePart> coef;
   for (int32_t j = 0; j < k; ++j)
-    if (split_parts(names[(size_t)j].c_str(), &coef) && parts_match(typed, coef)) return *col = j, 0;
+    if (split_parts(names[(size_t)j].c_str(), &coef) && parts_match(typed, coef))
+      return *col = j, 0;
   return 0;
 }

@@ -211,11 +211,13 @@ int clus_measures(int result, int compare, int code, double param, bool propcomp
   int rc;
   switch (code) {
     case MEAS_L1:
-      rc = lfamily_kernel(r, code, param, [](double &s, double x, double y) { s += math_abs(x - y); });
+      rc = lfamily_kernel(r, code, param,
+                          [](double &s, double x, double y) { s += math_abs(x - y); });
       break;
     case MEAS_L2:
     case MEAS_L2SQUARED:
-      rc = lfamily_kernel(r, code, param, [](double &s, double x, double y) { s += math_pow(x - y, 2); });
+      rc = lfamily_kernel(r, code, param,
+                          [](double &s, double x, double y) { s += math_pow(x - y, 2); });
       break;
     case MEAS_LMINKOWSKI:
     case MEAS_LPOWER:
