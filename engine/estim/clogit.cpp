@@ -201,7 +201,7 @@ int clogit_cmd() {
     ctl.collinear = 0;
     if (int rc = ml_initial_values(true, &ctl, true)) return est_rc_byok(rc);
     // A group pass that finds no variation is a by-group to pass over.
-    if (int rc = clogit_fit_alloc(groupvar, &ctl, warn)) return est_rc_byok(rc < 0 ? 2000 : rc);
+    if (int rc = clogit_fit_alloc(groupvar, &ctl, warn)) return est_rc_byok(rc);
   }
   return clogit_display(display, eform);
 }

@@ -150,12 +150,6 @@ int clogit_lf_cmd() {
   char text[128];
   char lnf_text[128] = "", grad_text[128] = "", h_text[128] = "";
   sp.want_lnf = name_option("lnf", 3, sp.lnf_name, lnf_text, sizeof lnf_text);
-  // Missing from here on, so that no refusal leaves an older value to be
-  // read as this call's.
-  if (sp.want_lnf) {
-    if (int rc = name_check(lnf_text, true)) return rc;
-    if (int rc = scalar_setnum(sp.lnf_name, sys_missing)) return rc;
-  }
   sp.sorted = opt_switch("sorted", 4, 0) == 1;
   const int k = parsed_varlist.count - 1;
   if (k > 0) {
@@ -177,6 +171,13 @@ int clogit_lf_cmd() {
       out_newline();
       return 503;
     }
+  }
+  // Missing once beta() is accepted, so that a run that fails from here
+  // on leaves no older value to be read as this call's, while a refused
+  // beta() leaves the scalar alone.
+  if (sp.want_lnf) {
+    if (int rc = name_check(lnf_text, true)) return rc;
+    if (int rc = scalar_setnum(sp.lnf_name, sys_missing)) return rc;
   }
   if (sp.want_grad)
     if (int rc = name_check(grad_text, true)) return rc;

@@ -345,7 +345,10 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
 }
 
 int est_rc_byok(int rc) {
-  if (rc < 0) return 2000;
+  // A negative code is a failure that was reported already (a perfect
+  // prediction, an outcome that does not vary): the same 2000 as no
+  // observations, and under by the same skip of the group.
+  if (rc < 0) rc = 2000;
   if (by_running() && (rc == 2000 || rc == 2001)) return 0;
   return rc;
 }

@@ -55,6 +55,6 @@ extern bool accum_nocheck;
 void esample_zero(int e, int32_t from, int32_t to);
 void esample_marked(int e, int32_t first, int32_t last);
 
-// A negative code becomes 2000; under by 2000 and 2001 become 0, so that the
-// other groups go on.
+// A negative code becomes 2000; under by 2000 and 2001 (a negative code
+// too) become 0, so that the other groups go on.
 [[nodiscard]] int est_rc_byok(int rc);

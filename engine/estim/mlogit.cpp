@@ -311,7 +311,10 @@ int mlogit_categories(MlControl *ctl, MlogitData *d, int32_t depvar, int32_t out
     d->base_index = best;
     d->base = m > 0 ? d->values[best] : sys_missing;
   }
-  if (count < 2) return -2;
+  if (count < 2) {
+    (void)err_report(2001);
+    return -2;
+  }
   if (m < 2) return err_line("too few categories", 148);
   const int32_t p = (int32_t)parsed_varlist.count - 1 + (ctl->cons ? 1 : 0);
   if ((int64_t)(m - 1) * p >= matsize) return err_report(908);
@@ -697,7 +700,7 @@ int mlogit_cmd() {
     if (parsed_varlist.ntsops)
       if (int rc = ts_make_vars()) return rc;
     if (int rc = mark_sample(1, 3, 0, op.rs.cluster_var, 0)) return est_rc_byok(rc);
-    if (int rc = ml_initial_values(true, &ctl, true)) return est_rc_byok(rc < 0 ? 2000 : rc);
+    if (int rc = ml_initial_values(true, &ctl, true)) return est_rc_byok(rc);
     MlogitData d{};
     int32_t score_first = 0;
     int rc = mlogit_fit(&ctl, &op, &d, &score_first);

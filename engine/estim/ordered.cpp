@@ -57,7 +57,8 @@ struct OrderedWork {
   bool logit = true;
 };
 
-// A failure of a by-group, remembered for the last group's return code.
+// A by-group whose fit did not converge, remembered for the last group's
+// return code.
 bool by_failed = false;
 
 double logistic(double z) { return 1 / (1 + std::exp(-z)); }
@@ -592,9 +593,13 @@ int ordered_cmd(bool logit) {
     ctl.nonfreq = weight_spec.given && weight_spec.type != WGT_FW;
     if (parsed_varlist.ntsops)
       if (int rc = ts_make_vars()) return rc;
+    // A group skipped for want of observations has no fit that could have
+    // failed to converge, but when it is the last it still ends the run
+    // with the code of an earlier group that did not.
     if (int rc = ordered_fit_setup(&ctl, &rs, &sr, logit)) {
-      if (by_running()) by_failed = true;
-      return est_rc_byok(rc);
+      rc = est_rc_byok(rc);
+      if (rc == 0 && by_running() && by_state.last_group && by_failed) rc = err_report(430);
+      return rc;
     }
   }
   if (est_kind != (logit ? KIND_OLOGIT : KIND_OPROBIT)) return err_report(301);

@@ -46,6 +46,11 @@ struct Slink {
   std::vector<const unsigned char *> rec;
   std::vector<int32_t> offsets, types;
   std::vector<double> xc;  // the values of the point being added
+  // The L family worked out pair by pair (some plain sums reached the
+  // missing values): L2 and L(#) then hold distances, not sums of powers,
+  // and a pair beyond the range leaves its code here.
+  bool careful = false;
+  int rc = 0;
 };
 
 int32_t obs_of(const Slink &s, int32_t k) { return s.obs[(size_t)k]; }
@@ -197,6 +202,37 @@ void dissimilarities(Slink &s, int32_t c, Cells cell) {
   for (int32_t i = 1; i < c; ++i) m[i] = dissimilarity<Code>(s, rec[i], xc, cell);
 }
 
+// M(i) for the L family in the careful pass: the plain value, its root
+// for L2 and L(#), or what meas_l_overflow makes of a sum that reached the
+// missing values.
+template <int Code>
+void row_careful_code(Slink &s, int32_t c) {
+  const AnyCells cell{s.offsets.data(), s.types.data()};
+  const double *xc = s.xc.data();
+  for (int32_t i = 1; i < c && !s.rc; ++i) {
+    const unsigned char *r = s.rec[(size_t)i];
+    double t = dissimilarity<Code>(s, r, xc, cell);
+    if (t < sys_missing) {
+      if (Code == MEAS_L2) t = math_sqrt(t);
+      else if (Code == MEAS_LMINKOWSKI) t = math_pow(t, 1.0 / s.param);
+    } else {
+      auto pair = [&](int32_t k, double &x, double &y) { x = xc[k], y = cell(r, k); };
+      s.rc = meas_l_overflow(Code, s.param, s.v, pair, &t);
+    }
+    s.m[(size_t)i] = t;
+  }
+}
+void row_careful(Slink &s, int32_t c) {
+  switch (s.code) {
+    case MEAS_LMINKOWSKI: return row_careful_code<MEAS_LMINKOWSKI>(s, c);
+    case MEAS_LPOWER: return row_careful_code<MEAS_LPOWER>(s, c);
+    case MEAS_L1: return row_careful_code<MEAS_L1>(s, c);
+    case MEAS_L2: return row_careful_code<MEAS_L2>(s, c);
+    case MEAS_L2SQUARED: return row_careful_code<MEAS_L2SQUARED>(s, c);
+    default: return row_careful_code<MEAS_LINFINITY>(s, c);
+  }
+}
+
 using RowFn = void (*)(Slink &, int32_t);
 template <int Code>
 void row_double(Slink &s, int32_t c) {
@@ -218,7 +254,8 @@ constexpr auto row_any_table = row_table(std::make_integer_sequence<int, 25>{}, 
 int pointer_representation(Slink &s) {
   bool dbl = true;
   for (int32_t k = 0; k < s.v; ++k) dbl = dbl && s.types[(size_t)k] == TYPE_DOUBLE;
-  const RowFn row = (dbl ? row_double_table : row_any_table)[(size_t)s.code];
+  const RowFn row =
+      s.careful ? row_careful : (dbl ? row_double_table : row_any_table)[(size_t)s.code];
   int32_t *pi = s.pi.data();
   double *lam = s.lam.data(), *m = s.m.data();
   for (int32_t c = 2; c <= s.n; ++c) {
@@ -226,6 +263,7 @@ int pointer_representation(Slink &s) {
     for (int32_t k = 0; k < s.v; ++k)
       s.xc[(size_t)k] = cell_value(s.rec[(size_t)c] + s.offsets[(size_t)k], s.types[(size_t)k]);
     row(s, c);
+    if (s.rc) return s.rc;
     // When lambda(i) >= M(i), i joins c at level M(i) and offers its old
     // level to M(pi(i)); otherwise it offers M(i).  Written without
     // branches: the comparisons follow the data and would mispredict.
@@ -408,7 +446,19 @@ int slink_body(Slink &s) {
     }
   }
   if (int rc = pointer_representation(s)) return rc;
-  for (int32_t k = 1; k < s.n; ++k) {
+  // A level at or above missing of the L family before the last point: a
+  // sum that left the double range (or a missing value) took part, so the
+  // points are added again with each pair worked out on its own.
+  bool settled = true;
+  for (int32_t k = 1; k < s.n; ++k) settled = settled && s.lam[(size_t)k] < sys_missing;
+  if (meas_is_lfamily(s.code) && !settled) {
+    for (int32_t k = 1; k <= s.n; ++k) s.pi[(size_t)k] = k;
+    s.lam.assign(n1, sys_missing);
+    s.m.assign(n1, sys_missing);
+    s.careful = true;
+    if (int rc = pointer_representation(s)) return rc;
+  }
+  for (int32_t k = 1; k < s.n && !s.careful; ++k) {
     double &l = s.lam[(size_t)k];
     if (s.code == MEAS_L2) l = math_sqrt(l);
     else if (s.code == MEAS_LMINKOWSKI) l = math_pow(l, 1.0 / s.param);

@@ -174,6 +174,7 @@ int wald_test_run(const TestRequest *req, char *text) {
   mat_open(req->target, &t);
   if (req->accumulate && t.hdr) {
     rows = t.rows;
+    if (t.cols != k + 1) return err_report(503);
     mat_cur_type = target_type;
     if (rows > matsize || mat_load_work(req->target, work.w)) return err_report(908);
   }

@@ -18,6 +18,7 @@
 #include "engine/estim/regsummary.h"
 #include "engine/expr/compile.h"
 #include "engine/interp/results.h"
+#include "engine/matrix/anovanames.h"
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
@@ -242,6 +243,42 @@ static void coefref_outcomes(const char *eq, const char *spec, const MatrixView 
   expr_const_num(expr_cs.coefzero ? 0.0 : x);
 }
 
+// The value or standard error of a posted coefficient at index idx of
+// "_b" (row-major) and of the diagonal of "VCE"; regression-type results
+// keep their variance unscaled.
+static void coefref_emit(int32_t idx, const MatrixView *b, const MatrixView *v, bool se, int cls) {
+  if (se) {
+    double d = idx < v->rows ? mat_el(v, idx, idx) : sys_missing;
+    if ((cls == 1 || cls == 2) && d < sys_missing) {
+      const void *reg = obj_lookup("regress", EST_POSTED_OBJTYPE);
+      if (reg) d *= static_cast<const RegressSummary *>(reg)->mse;
+    }
+    expr_const_num(d >= 0 && d < sys_missing ? std::sqrt(d) : sys_missing);
+    return;
+  }
+  const double x = mat_el(b, idx / b->cols, idx % b->cols);
+  expr_word(91);
+  expr_word(idx);
+  expr_const_num(expr_cs.coefzero ? 0.0 : x);
+}
+
+// An anova result: spec names a term and its levels (the coefficient
+// names of the design); the results have one equation.
+static void coefref_anova(const char *eq, const char *spec, const MatrixView *b,
+                          const MatrixView *v, bool se) {
+  int32_t k = 0;
+  if (eq && (est_eq_index(eq, &k) || k != 0)) {
+    char text[96];
+    snprintf(text, sizeof text, "[%s]", eq);
+    out_class = OUT_ERROR;
+    expr_fail(err_eqnotfound(text));
+  }
+  int32_t col = -1;
+  if (int rc = est_anova_coef_col(spec, &col)) expr_fail(rc);
+  if (col < 0 || col >= b->rows * b->cols) coef_notfound("_b", spec);
+  coefref_emit(col, b, v, se, 2);
+}
+
 void expr_gen_coefref(const char *s, const char *e) {
   const char *p = s;
   char eq[80] = {};
@@ -271,7 +308,7 @@ void expr_gen_coefref(const char *s, const char *e) {
   }
   char spec[80];
   copy_range(spec_s, spec_e, spec, sizeof spec);
-  if (!spec[0] || strchr(spec, '[') || strchr(spec, ']')) expr_fail_report(198);
+  if (!spec[0]) expr_fail_report(198);
 
   MatrixView b, v;
   mat_cur_type = EST_POSTED_OBJTYPE;
@@ -279,7 +316,13 @@ void expr_gen_coefref(const char *s, const char *e) {
   mat_open("VCE", &v);
   if (!b.hdr || (se && !v.hdr)) expr_fail_report(111);
   const int cls = est_kind_class();
-  if (cls == 0 || cls == 2 || cls == 9) coef_notfound("_b", spec);
+  if (cls == 2) {
+    coefref_anova(has_eq ? eq : nullptr, spec, &b, &v, se);
+    return;
+  }
+  // Only an anova term carries brackets of its own (its levels).
+  if (strchr(spec, '[') || strchr(spec, ']')) expr_fail_report(198);
+  if (cls == 0 || cls == 9) coef_notfound("_b", spec);
 
   if (cls == 4) {
     coefref_outcomes(has_eq ? eq : nullptr, spec, &b, &v, se);
@@ -316,17 +359,5 @@ void expr_gen_coefref(const char *s, const char *e) {
   if (stripe_find(static_cast<const StripeElement *>(c), n, text, mode, true, &idx) || idx < 0 ||
       idx >= b.rows * b.cols)
     coef_notfound("", spec);
-  if (se) {
-    double d = idx < v.rows ? mat_el(&v, idx, idx) : sys_missing;
-    if ((cls == 1 || cls == 2) && d < sys_missing) {
-      const void *reg = obj_lookup("regress", EST_POSTED_OBJTYPE);
-      if (reg) d *= static_cast<const RegressSummary *>(reg)->mse;
-    }
-    expr_const_num(d >= 0 && d < sys_missing ? std::sqrt(d) : sys_missing);
-    return;
-  }
-  const double x = mat_el(&b, idx / b.cols, idx % b.cols);
-  expr_word(91);
-  expr_word(idx);
-  expr_const_num(expr_cs.coefzero ? 0.0 : x);
+  coefref_emit(idx, &b, &v, se, cls);
 }

@@ -16,6 +16,7 @@
 #include "engine/expr/compile.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tsops.h"
+#include "engine/matrix/anovanames.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/output/numfmt.h"
@@ -187,6 +188,12 @@ int constraint_row_append(const double *row, const TestRequest *req) {
   mat_open(req->target, &t);
   if (req->accumulate && t.hdr) {
     n = t.rows;
+    // Rows kept over other coefficients (a user matrix outlives the
+    // results it was made for) do not take another row.
+    if (t.cols != k + 1) {
+      mat_work_free(work);
+      return err_report(503);
+    }
     if (n + 1 > matsize || mat_load_work(req->target, work)) {
       mat_work_free(work);
       return err_report(908);
@@ -204,7 +211,13 @@ int constraint_row_append(const double *row, const TestRequest *req) {
 int constraint_rows_show(const double *rows, int32_t count, const TestRequest *req, char *text) {
   const int32_t k = req->k;
   const bool returned = text != nullptr;
+  // After anova the coefficients are named by their terms and levels.
+  const std::vector<std::string> anova_names =
+      req->result_class == 2 && req->anova_design ? est_anova_coef_names(req->anova_design, k)
+                                                  : std::vector<std::string>();
   auto label = [&](int32_t j) {
+    if (j < (int32_t)anova_names.size() && !anova_names[(size_t)j].empty())
+      return anova_names[(size_t)j];
     char buf[312];
     const int32_t shown = req->label_count > 0 ? req->label_count : req->name_count;
     if (req->names && j < shown &&

@@ -44,23 +44,41 @@ int each_row(const Run &r, F f) {
 
 // The sum over the variables of term(x, y), x the comparison's value.
 template <class Term>
-int sum_kernel(const Run &r, Term term, double (*finish)(double)) {
+int sum_kernel(const Run &r, Term term) {
   return each_row(r, [&](int32_t obs) {
     double s = 0;
     for (int32_t k = 0; k < r.p; ++k) term(s, comp(r, k), data_getnum(r.vars[k], obs));
-    return finish ? finish(s) : s;
+    return s;
   });
 }
 
-int power_kernel(const Run &r, double power, bool root) {
-  if (power < 1.0) return err_line("L() argument must be >= 1", 198);
-  const double inv = 1.0 / power;
-  return each_row(r, [&](int32_t obs) {
+// The L family: the sum (or maximum) of term(x, y) over the variables, its
+// root for L2 and L(#); a sum that reached the missing values (the double
+// range left on large values) is worked out again from the pair's values,
+// or ends the run with 1400.
+template <class Term>
+int lfamily_kernel(const Run &r, int code, double power, Term term) {
+  if ((code == MEAS_LMINKOWSKI || code == MEAS_LPOWER) && power < 1.0)
+    return err_line("L() argument must be >= 1", 198);
+  const double inv = code == MEAS_LMINKOWSKI ? 1.0 / power : 0;
+  for (int32_t i = 1; i <= r.n; ++i) {
+    if (poll_step()) return 1;
+    const int32_t obs = row_obs(r, i);
     double s = 0;
-    for (int32_t k = 0; k < r.p; ++k)
-      s += math_pow(math_abs(comp(r, k) - data_getnum(r.vars[k], obs)), power);
-    return root ? math_pow(s, inv) : s;
-  });
+    for (int32_t k = 0; k < r.p; ++k) term(s, comp(r, k), data_getnum(r.vars[k], obs));
+    double v = s;
+    if (s < sys_missing) {
+      if (code == MEAS_L2) v = math_sqrt(s);
+      else if (code == MEAS_LMINKOWSKI) v = math_pow(s, inv);
+    } else {
+      auto pair = [&](int32_t k, double &x, double &y) {
+        x = comp(r, k), y = data_getnum(r.vars[k], obs);
+      };
+      if (int rc = meas_l_overflow(code, power, r.p, pair, &v)) return rc;
+    }
+    data_putnum(r.result, obs, v);
+  }
+  return 0;
 }
 
 // Pearson correlation across the variables: the mean of every selected row
@@ -193,25 +211,29 @@ int clus_measures(int result, int compare, int code, double param, bool propcomp
   int rc;
   switch (code) {
     case MEAS_L1:
-      rc = sum_kernel(r, [](double &s, double x, double y) { s += math_abs(x - y); }, nullptr);
+      rc = lfamily_kernel(r, code, param,
+                          [](double &s, double x, double y) { s += math_abs(x - y); });
       break;
     case MEAS_L2:
     case MEAS_L2SQUARED:
-      rc = sum_kernel(
-          r, [](double &s, double x, double y) { s += math_pow(x - y, 2); },
-          code == MEAS_L2 ? math_sqrt : nullptr);
+      rc = lfamily_kernel(r, code, param,
+                          [](double &s, double x, double y) { s += math_pow(x - y, 2); });
       break;
-    case MEAS_LMINKOWSKI: rc = power_kernel(r, param, true); break;
-    case MEAS_LPOWER: rc = power_kernel(r, param, false); break;
+    case MEAS_LMINKOWSKI:
+    case MEAS_LPOWER:
+      rc = lfamily_kernel(r, code, param, [param](double &s, double x, double y) {
+        s += math_pow(math_abs(x - y), param);
+      });
+      break;
     case MEAS_LINFINITY:
-      rc = sum_kernel(r, [](double &s, double x, double y) {
+      rc = lfamily_kernel(r, code, param, [](double &s, double x, double y) {
         if (math_abs(x - y) > s) s = math_abs(x - y);
-      }, nullptr);
+      });
       break;
     case MEAS_CANBERRA:
       rc = sum_kernel(r, [](double &s, double x, double y) {
         if (x != y) s += math_abs(x - y) / (math_abs(x) + math_abs(y));
-      }, nullptr);
+      });
       break;
     case MEAS_CORRELATION: rc = correlation_kernel(r); break;
     case MEAS_ANGULAR: rc = angular_kernel(r); break;

@@ -72,15 +72,30 @@ int fold_pairs(const DissimData &d, Fold fold) {
   return d.by_obs ? pairs_by_pair(d, fold) : pairs_by_attribute<false>(d, fold);
 }
 
-// Replaces every element above the diagonal by f of it.
+// The sums of an L-family measure made final: each element above the
+// diagonal becomes root of it, except that a sum that reached the missing
+// values (the double range left on large values) is worked out again from
+// the pair's values, or ends the run with 1400.
 template <class F>
-void upper_map(const DissimData &d, F f) {
-  const int32_t m = objects(d);
+int lfamily_finish(const DissimData &d, int code, double power, F root) {
+  const int32_t m = objects(d), K = attributes(d);
   for (int32_t i = 1; i < m; ++i) {
     double *row = row_of(d, i);
-    for (int32_t j = i + 1; j <= m; ++j) row[j] = f(row[j]);
+    for (int32_t j = i + 1; j <= m; ++j) {
+      if (row[j] < sys_missing) {
+        row[j] = root(row[j]);
+        continue;
+      }
+      auto pair = [&](int32_t k, double &x, double &y) {
+        x = d.by_obs ? value<true>(d, i, k) : value<false>(d, i, k);
+        y = d.by_obs ? value<true>(d, j, k) : value<false>(d, j, k);
+      };
+      if (int rc = meas_l_overflow(code, power, K, pair, &row[j])) return rc;
+    }
   }
+  return 0;
 }
+double unchanged(double s) { return s; }
 
 int refuse_power(double power) {
   return power >= 1.0 ? 0 : err_line("L() argument must be >= 1", 198);
@@ -359,29 +374,31 @@ int dissim_minkowski(const DissimData &d, double power, bool root) {
         s += math_pow(std::fabs(x - y), power);
       }))
     return rc;
-  if (root) {
-    const double inv = 1.0 / power;
-    upper_map(d, [inv](double s) { return math_pow(s, inv); });
-  }
-  return 0;
+  if (!root) return lfamily_finish(d, MEAS_LPOWER, power, unchanged);
+  const double inv = 1.0 / power;
+  return lfamily_finish(d, MEAS_LMINKOWSKI, power, [inv](double s) { return math_pow(s, inv); });
 }
 
 int dissim_l1(const DissimData &d) {
-  return fold_pairs(d, [](double &s, double x, double y) { s += std::fabs(x - y); });
+  if (int rc = fold_pairs(d, [](double &s, double x, double y) { s += std::fabs(x - y); }))
+    return rc;
+  return lfamily_finish(d, MEAS_L1, 0, unchanged);
 }
 
 int dissim_l2(const DissimData &d, bool root) {
   if (int rc = fold_pairs(d, [](double &s, double x, double y) { s += (x - y) * (x - y); }))
     return rc;
-  if (root) upper_map(d, [](double s) { return math_sqrt(s); });
-  return 0;
+  if (!root) return lfamily_finish(d, MEAS_L2SQUARED, 0, unchanged);
+  return lfamily_finish(d, MEAS_L2, 0, [](double s) { return math_sqrt(s); });
 }
 
 int dissim_linfinity(const DissimData &d) {
-  return fold_pairs(d, [](double &s, double x, double y) {
-    const double t = std::fabs(x - y);
-    if (t > s) s = t;
-  });
+  if (int rc = fold_pairs(d, [](double &s, double x, double y) {
+        const double t = std::fabs(x - y);
+        if (t > s) s = t;
+      }))
+    return rc;
+  return lfamily_finish(d, MEAS_LINFINITY, 0, unchanged);
 }
 
 int dissim_canberra(const DissimData &d) {

@@ -83,17 +83,19 @@ double pair_value(int code, double param, int32_t a, int32_t b, const std::vecto
       if (sx * sy == 0) return 1;
       return 1 - sxy / math_sqrt(sx * sy);
     }
+    // A sum that reached the missing values is returned as it is, before
+    // any root, for the caller to work out again.
     case MEAS_LMINKOWSKI:
     case MEAS_LPOWER:
       for (int32_t k = 0; k < K; ++k) s += math_pow(math_abs(x_of(k) - y_of(k)), param);
-      return code == MEAS_LMINKOWSKI ? math_pow(s, 1.0 / param) : s;
+      return code == MEAS_LMINKOWSKI && s < sys_missing ? math_pow(s, 1.0 / param) : s;
     case MEAS_L1:
       for (int32_t k = 0; k < K; ++k) s += math_abs(x_of(k) - y_of(k));
       return s;
     case MEAS_L2:
     case MEAS_L2SQUARED:
       for (int32_t k = 0; k < K; ++k) s += math_pow(x_of(k) - y_of(k), 2);
-      return code == MEAS_L2 ? math_sqrt(s) : s;
+      return code == MEAS_L2 && s < sys_missing ? math_sqrt(s) : s;
     case MEAS_LINFINITY:
       for (int32_t k = 0; k < K; ++k)
         if (math_abs(x_of(k) - y_of(k)) > s) s = math_abs(x_of(k) - y_of(k));
@@ -139,10 +141,19 @@ int dissim_data(const Hclust &h, int code, double param) {
   if (code == MEAS_LMINKOWSKI || code == MEAS_LPOWER) {
     if (param < 1.0) return err_line("L() argument must be >= 1", 198);
   }
+  const bool lfamily = meas_is_lfamily(code);
   for (int32_t i = 2; i <= h.n; ++i)
     for (int32_t j = 1; j < i; ++j) {
       if (poll_step()) return 1;
-      tri_at(h, i, j) = pair_value(code, param, obs_of(h, i), obs_of(h, j), gbin, glo, ghi);
+      double &t = tri_at(h, i, j);
+      const int32_t a = obs_of(h, i), b = obs_of(h, j);
+      t = pair_value(code, param, a, b, gbin, glo, ghi);
+      if (!lfamily || t < sys_missing) continue;
+      auto pair = [a, b](int32_t k, double &x, double &y) {
+        x = data_getnum(parsed_varlist.vars[(size_t)k], a);
+        y = data_getnum(parsed_varlist.vars[(size_t)k], b);
+      };
+      if (int rc = meas_l_overflow(code, param, parsed_varlist.count, pair, &t)) return rc;
     }
   return 0;
 }

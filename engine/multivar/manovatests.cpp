@@ -545,7 +545,7 @@ void manova_table_head(int w) {
   out_newline();
   out_newline();
   out_spaces(18);
-  text("Source {c |}  Statistic     df    F(df1,    df2) =   F   Prob>F");
+  text("Source {c |}  Statistic     df   F(df1,    df2) =   F   Prob>F");
   out_newline();
   manova_table_line(w, 0);
 }

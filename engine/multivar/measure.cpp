@@ -3,9 +3,14 @@
 // tested, and the parse that finds the one given.
 #include "engine/multivar/measure.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "engine/core/cells.h"
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
+#include "engine/expr/mathfuncs.h"
 #include "engine/interp/varlist.h"
 #include "w/console.h"
 
@@ -122,4 +127,33 @@ int measure_parse(int *code, double *param, bool required, bool check_nvars, boo
     *is_dissim = !found->similarity;
   }
   return poll_step();
+}
+
+int meas_l_overflow(int code, double power, int32_t K,
+                    const std::function<void(int32_t, double &, double &)> &pair, double *out) {
+  int top = INT_MIN;
+  for (int32_t k = 0; k < K; ++k) {
+    double x, y;
+    pair(k, x, y);
+    if (is_missing(x) || is_missing(y)) return *out = sys_missing, 0;
+    const double m = std::fmax(std::fabs(x), std::fabs(y));
+    if (m > 0) top = std::max(top, std::ilogb(m));
+  }
+  if ((code != MEAS_L2 && code != MEAS_LMINKOWSKI) || top == INT_MIN) return err_report(1400);
+  // Every scaled value below 1 in magnitude, every difference below 2: the
+  // sum of K terms stays far inside the range, and powers of two scale
+  // without rounding.
+  const int shift = top + 1;
+  double s = 0;
+  for (int32_t k = 0; k < K; ++k) {
+    double x, y;
+    pair(k, x, y);
+    const double d = std::ldexp(x, -shift) - std::ldexp(y, -shift);
+    s += code == MEAS_L2 ? d * d : math_pow(std::fabs(d), power);
+  }
+  if (!(s < sys_missing)) return err_report(1400);
+  const double r = std::ldexp(code == MEAS_L2 ? math_sqrt(s) : math_pow(s, 1.0 / power), shift);
+  if (!(r < sys_missing)) return err_report(1400);
+  *out = r;
+  return 0;
 }

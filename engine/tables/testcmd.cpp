@@ -1,5 +1,5 @@
 // _test: one specification after an estimation becomes rows of the
-// constraint matrix "Rr" (an equation through the linear evaluator, lists
+// user matrix "Rr" (an equation through the linear evaluator, lists
 // and [eq] forms through the test-row builder), then the Wald statistic of
 // R b = r over the posted b and V, as F with residual degrees of freedom
 // and as chi-squared without.  After anova, term lists take the term test.
@@ -153,7 +153,8 @@ int standard_path(const std::string &line, int form, int cls, bool parse_tail) {
   }
   TestRequest req;
   if (int rc = fill_request(&req, cls, form, o)) return rc;
-  mat_cur_type = POSTED;
+  // The rows go to the user matrix "Rr", the one mat_put_rr fills.
+  mat_cur_type = MAT_USER_TYPE;
   if (form == 1) {
     const std::string left = spec.substr(0, from - 1), right = spec.substr(from);
     if (int rc = test_linear_row(&req, left.c_str(), right.c_str())) return rc;
@@ -255,8 +256,9 @@ int test_statistic(bool minimum, const char *matvlc) {
   mat_cur_type = POSTED;
   if (mat_copy_dense("_b", b.data())) return err_report(908);
   MatrixView R, V;
-  mat_cur_type = POSTED;
+  mat_cur_type = MAT_USER_TYPE;
   mat_open("Rr", &R);
+  mat_cur_type = POSTED;
   mat_open("VCE", &V);
   if (!R.hdr || !V.hdr) return err_report(!V.hdr ? 321 : 302);
   if (R.cols != k + 1 || V.rows != k || V.cols != k) return err_report(503);

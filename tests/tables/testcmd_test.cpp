@@ -33,7 +33,7 @@ TEST_F(TestCommand, NoWorkMatrixSurvives) {
   for (const char *c : {"_test q", "_test x1, bogus", "_test [x1", "_test x1, matvlc(1bad)"})
     EXPECT_NE(run(c), 0) << c;
   EXPECT_TRUE(none_named("TempTest"));
-  EXPECT_NE(obj_lookup("Rr", EST_POSTED_OBJTYPE), nullptr);
+  EXPECT_NE(obj_lookup("Rr", MAT_USER_TYPE), nullptr);
 }
 
 TEST_F(TestCommand, QuantileRegressionResultsRefused) {
