@@ -485,8 +485,8 @@ int pkg_target(const char *arg, std::string *pkgname, bool from_allowed) {
   if (int rc = cmd_parse_options_only(true)) return rc;
   if (from_allowed) {
     char from[NET_LOC_SIZE];
-    from[0] = 0;
-    if (opt_text("from", 1, from, sizeof from) && from[0]) loc = from;
+    if (!opt_string("from", 1, from, sizeof from, 1)) return 9701;
+    if (from[0]) loc = from;
   }
   return loc.empty() ? 0 : toc_load_show(loc.c_str(), false);
 }
@@ -876,8 +876,8 @@ int ado_args(bool required, PackageCriterion *crit, std::string *find, std::stri
     if (int rc = trk_criterion_parse(text.c_str(), crit)) return rc;
   if (int rc = cmd_parse_options_only(true)) return rc;
   char found[82] = "", from[NET_LOC_SIZE] = "";
-  if (find) opt_string("find", 1, found, sizeof found, 1000);
-  opt_text("from", 1, from, sizeof from);
+  if (find && !opt_string("find", 1, found, sizeof found, 1000)) return 9701;
+  if (!opt_string("from", 1, from, sizeof from, 1)) return 9701;
   if (int rc = opt_finish()) return rc;
   if (strlen(found) > 80) return err_report(198);
   if (find) *find = net_lowered(found);
