@@ -273,21 +273,25 @@ TEST_F(Http, ProgressTexts) {
 namespace {
 
 // A peer on the loopback that accepts, reads the request, optionally sends
-// a beginning, and then says nothing until it is destroyed.
-class SilentPeer {
+// a beginning, then either says nothing until it is destroyed or sends one
+// piece again and again, until the client goes or a bound is sent.
+class LoopbackPeer {
  public:
-  explicit SilentPeer(std::string first = "") : first_(std::move(first)) {
+  explicit LoopbackPeer(std::string first = "", std::string piece = "", size_t bound = 0)
+      : first_(std::move(first)), piece_(std::move(piece)), bound_(bound) {
     fd_ = loopback_listen(&port_);
     thread_ = std::thread([this] {
       conn_ = accept(fd_, nullptr, nullptr);
-      if (conn_ >= 0 && !first_.empty()) {
-        char buf[2048];
-        (void)recv(conn_, buf, sizeof buf, 0);
-        (void)send(conn_, first_.data(), first_.size(), MSG_NOSIGNAL);
-      }
+      if (conn_ < 0 || first_.empty()) return;
+      char buf[2048];
+      (void)recv(conn_, buf, sizeof buf, 0);
+      if (send(conn_, first_.data(), first_.size(), MSG_NOSIGNAL) < 0 || piece_.empty()) return;
+      for (size_t sent = 0; sent < bound_; sent += piece_.size())
+        if (send(conn_, piece_.data(), piece_.size(), MSG_NOSIGNAL) < 0) return;
+      shutdown(conn_, SHUT_WR);
     });
   }
-  ~SilentPeer() {
+  ~LoopbackPeer() {
     shutdown(fd_, SHUT_RDWR);
     close(fd_);
     thread_.join();
@@ -298,7 +302,8 @@ class SilentPeer {
   }
 
  private:
-  std::string first_;
+  std::string first_, piece_;
+  size_t bound_;
   int fd_ = -1, conn_ = -1, port_ = 0;
   std::thread thread_;
 };
@@ -313,7 +318,7 @@ TEST_F(Http, TimeOutsFollowTheClock) {
   http_clock_hook = fake_clock;
   for (const char *first : {"", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nhalf"}) {
     SCOPED_TRACE(first);
-    SilentPeer peer(first);
+    LoopbackPeer peer(first);
     fake_now = 0;
     OutputRecorder out;
     EXPECT_EQ(fetch(peer.url("/a.txt"), 0), 2);
@@ -336,7 +341,7 @@ double breaking_clock() {
 }
 
 TEST_F(Http, BreakWhileWaitingEndsTheFetch) {
-  SilentPeer peer;
+  LoopbackPeer peer;
   const int saved = timeout2;
   timeout2 = 5;  // a bound should the Break not be seen
   readings = 0;
@@ -352,45 +357,10 @@ TEST_F(Http, BreakWhileWaitingEndsTheFetch) {
 
 namespace {
 
-// A peer on the loopback that reads the request, sends a beginning and then
-// one piece again and again, until the client goes or a bound is sent.
-class StreamingPeer {
- public:
-  StreamingPeer(std::string first, std::string piece, size_t bound)
-      : first_(std::move(first)), piece_(std::move(piece)), bound_(bound) {
-    fd_ = loopback_listen(&port_);
-    thread_ = std::thread([this] {
-      conn_ = accept(fd_, nullptr, nullptr);
-      if (conn_ < 0) return;
-      char buf[2048];
-      (void)recv(conn_, buf, sizeof buf, 0);
-      if (send(conn_, first_.data(), first_.size(), MSG_NOSIGNAL) < 0) return;
-      for (size_t sent = 0; sent < bound_; sent += piece_.size())
-        if (send(conn_, piece_.data(), piece_.size(), MSG_NOSIGNAL) < 0) return;
-      shutdown(conn_, SHUT_WR);
-    });
-  }
-  ~StreamingPeer() {
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-    if (conn_ >= 0) close(conn_);
-  }
-  std::string url(const std::string &path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
- private:
-  std::string first_, piece_;
-  size_t bound_;
-  int fd_ = -1, conn_ = -1, port_ = 0;
-  std::thread thread_;
-};
-
 // Headers that keep coming end the fetch once the header block is past its
 // bound, however fast they come.
 TEST_F(Http, EndlessHeadersAreRefused) {
-  StreamingPeer peer("HTTP/1.0 200 OK\r\n", "X-More: yes\r\n", 64u << 20);
+  LoopbackPeer peer("HTTP/1.0 200 OK\r\n", "X-More: yes\r\n", 64u << 20);
   OutputRecorder out;
   EXPECT_EQ(fetch(peer.url("/a.txt"), 0), 674);
   EXPECT_NE(out.all().find("unexpected response from server"), std::string::npos) << out.all();
@@ -417,7 +387,7 @@ TEST_F(Http, SiteFilesAreBounded) {
   EXPECT_EQ(fetch(server.url("/past")), 0);
   EXPECT_EQ(read_file("copy").size(), at_bound.size() + 1);
   // The endless body of a site file from a streaming server.
-  StreamingPeer peer("HTTP/1.0 200 OK\r\n\r\n", std::string(65536, 'e'), 64u << 20);
+  LoopbackPeer peer("HTTP/1.0 200 OK\r\n\r\n", std::string(65536, 'e'), 64u << 20);
   EXPECT_EQ(fetch(peer.url("/nuvra.toc"), FO_QUIET | FO_SITEFILE), 674);
   EXPECT_NE(access("copy", F_OK), 0);
 }
