@@ -183,8 +183,11 @@ int http_getc(HttpContext *c) {
 
 constexpr int LINE_SIZE = 2048;
 
-// A line with its LF into line; 0 or the sticky code.
-int http_readline(HttpContext *c, char *line) {
+// A line with its LF into line, its length in *length; 0 or the sticky
+// code.  With a prefix (in capitals), a line that does not begin with it in
+// either case is an unexpected answer, known as soon as its first bytes
+// differ.
+int http_readline(HttpContext *c, char *line, int *length, const char *prefix = nullptr) {
   int n = 0;
   for (;;) {
     const int ch = http_getc(c);
@@ -194,11 +197,14 @@ int http_readline(HttpContext *c, char *line) {
                         : ch == END_BREAK  ? HTTP_BREAK
                                            : HTTP_TIMEOUT);
     }
+    if (prefix && !prefix[n]) prefix = nullptr;
+    if (prefix && toupper(ch) != prefix[n]) return set_sticky(HTTP_BADSTATUS);
     if (n >= LINE_SIZE - 2) return set_sticky(HTTP_LONGLINE);
     line[n++] = (char)ch;
     if (ch == '\n') break;
   }
   line[n] = 0;
+  *length = n;
   return 0;
 }
 
@@ -287,11 +293,19 @@ struct Progress {
   }
 };
 
+// A header block of more lines or bytes than these is no server's answer
+// (a stream of headers without end is not waited for).
+constexpr int HEADER_LINES_MAX = 256;
+constexpr int HEADER_BYTES_MAX = 64 * 1024;
+
 int read_response(HttpContext *c) {
   file_write_reset();
   out_status_text("receiving...");
   char line[LINE_SIZE];
-  if (int rc = http_readline(c, line)) return rc;
+  int length = 0;
+  // An answer that does not begin with a status line is not taken as a
+  // body: binary bytes or a blank line from some other service are refused.
+  if (int rc = http_readline(c, line, &length, "HTTP/")) return rc;
 
   int redirect = 0;
   if (const char *sp = strchr(line, ' ')) {
@@ -312,9 +326,12 @@ int read_response(HttpContext *c) {
   Progress progress;
   bool known = false;
   location[0] = 0;
+  int lines = 0, bytes = 0;
   for (;;) {
-    if (int rc = http_readline(c, line)) return rc;
+    if (int rc = http_readline(c, line, &length)) return rc;
     if (line[0] == '\n') break;
+    bytes += length;
+    if (++lines > HEADER_LINES_MAX || bytes > HEADER_BYTES_MAX) return set_sticky(HTTP_BADSTATUS);
     for (char *p = line; *p; ++p) *p = (char)tolower((unsigned char)*p);
     if (redirect && strncmp(line, "location: ", 10) == 0) {
       std::string loc = line + 10;
@@ -324,6 +341,8 @@ int read_response(HttpContext *c) {
     }
     if (!redirect && strncmp(line, "content-length: ", 16) == 0) {
       const char *d = line + 16;
+      // A negative length is no length a body can have.
+      if (d[0] == '-' && isdigit((unsigned char)d[1])) return set_sticky(HTTP_BADSTATUS);
       const char *e = d;
       while (isdigit((unsigned char)*e)) ++e;
       int64_t v = 0;
@@ -339,23 +358,29 @@ int read_response(HttpContext *c) {
   }
   if (redirect) return set_sticky(redirect);
 
+  if (c->max_body > 0 && known && progress.length > c->max_body) return set_sticky(HTTP_BADSTATUS);
   progress.start();
-  int64_t written = c->rcount - c->rpos;
-  if (!write_body(c->out_fd, c->rbuf + c->rpos, (size_t)written)) return set_sticky(HTTP_WRITE);
+  int64_t written = 0;
+  // Writes what arrived: no more than a known length (what follows it is
+  // not the body's), nor beyond the caller's bound.
+  auto keep = [&](const char *data, int64_t n) {
+    if (known && n > progress.length - written) n = progress.length - written;
+    if (c->max_body > 0 && written + n > c->max_body) return set_sticky(HTTP_BADSTATUS);
+    if (!write_body(c->out_fd, data, (size_t)n)) return set_sticky(HTTP_WRITE);
+    written += n;
+    progress.advance(written);
+    return 0;
+  };
+  if (int rc = keep(c->rbuf + c->rpos, c->rcount - c->rpos)) return rc;
   c->rpos = c->rcount;
-  progress.advance(written);
   long end = 0;
-  if (!(known && progress.length == written) && !c->eos) {
-    while (!(known && progress.length > 0 && written >= progress.length)) {
-      const long r = recv_some(c->sock, line, sizeof line);
-      if (r <= 0) {
-        end = r;
-        break;
-      }
-      if (!write_body(c->out_fd, line, (size_t)r)) return set_sticky(HTTP_WRITE);
-      written += r;
-      progress.advance(written);
+  while (!(known && written >= progress.length) && !c->eos) {
+    const long r = recv_some(c->sock, line, sizeof line);
+    if (r <= 0) {
+      end = r;
+      break;
     }
+    if (int rc = keep(line, r)) return rc;
   }
   if (progress.length > 0)
     out_status_append("...done");

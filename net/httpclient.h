@@ -3,9 +3,12 @@
 // whose every wait is a polling loop that ends on Break or a time-out.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 // A URL of this many characters or more is refused as invalid.
 constexpr size_t HTTP_URL_MAX = 520;
+// The largest site table or package description a download may bring.
+constexpr int64_t HTTP_SITEFILE_MAX = 16 << 20;
 
 // The pending network error: set by the client when a transfer fails,
 // cleared by every file open and before every URL attempt.
@@ -20,6 +23,7 @@ struct HttpContext {
   int rpos = 0;       // next byte of rbuf
   int rcount = 0;     // bytes in rbuf
   bool eos = false;   // the stream has ended: no more receives
+  int64_t max_body = 0;  // bytes the body may hold (more is 674); 0 no bound
   char path[2048] = "";
   char host[500] = "";
   char rbuf[1025] = "";

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/checks.h"
 #include "engine/core/dirlock.h"
@@ -71,6 +72,17 @@ bool is_rooted(const char *s) { return s[0] == '/' || s[0] == '\\' || s[0] == ':
 
 }  // namespace
 
+int net_bad_file(const char *name) {
+  if (!net.running) return err_report(198);
+  // A long name is shown by its two ends.
+  const size_t n = strlen(name);
+  const std::string shown = n == 0    ? "<nothing>"
+                            : n <= 34 ? std::string(name)
+                                      : std::string(name, 19) + "..." + (name + n - 15);
+  out_line_in(OUT_ERROR, {"The file or URL specified, ", shown.c_str(), ", is invalid"});
+  return 198;
+}
+
 int net_file_arg(char *dst, const char *arg) {
   if (arg[0] == '"') ++arg;
   const size_t n = strlen(arg);
@@ -78,10 +90,7 @@ int net_file_arg(char *dst, const char *arg) {
     memcpy(dst, arg, n + 1);
     return 0;
   }
-  if (!net.running) return err_report(198);
-  std::string shown = n == 0 ? "<nothing>" : std::string(arg, 19) + "..." + (arg + n - 15);
-  out_line_in(OUT_ERROR, {"The file or URL specified, ", shown.c_str(), ", is invalid"});
-  return 198;
+  return net_bad_file(arg);
 }
 
 // A downloaded file is rewritten with CR LF when its suffix is a text one,
@@ -216,7 +225,7 @@ int toc_load_show(const char *arg, bool show) {
   snprintf(src, sizeof src, "%snuvra.toc", loc);
   char tmp[TMP_PATH_SIZE];
   tmp_newname(tmp);
-  if (int rc = url_copy_checked(src, tmp, 0)) {
+  if (int rc = url_copy_checked(src, tmp, FO_SITEFILE)) {
     out_class = OUT_ERROR;
     hilite(loc);
     out_text(" either");
@@ -285,7 +294,7 @@ int net_cd_resolve(const char *arg) {
     if (dir.empty()) return err_report(198);
     return toc_load_show(dir.c_str(), true);
   }
-  if (!path_join(target, sizeof target, net.site, loc)) return err_report(198);
+  if (!path_join(target, sizeof target, net.site, loc)) return net_bad_file(loc);
   return toc_load_show(target, true);
 }
 
@@ -304,7 +313,7 @@ int net_link() {
     const char *t = net_toc.names[i];
     if (path_isurl(t) || path_isabs(t)) return toc_load_show(t, true);
     char target[NET_LOC_SIZE];
-    if (!path_join(target, sizeof target, net.site, t)) return err_report(198);
+    if (!path_join(target, sizeof target, net.site, t)) return net_bad_file(t);
     return toc_load_show(target, true);
   }
   return err_notfound(name.c_str());
@@ -476,8 +485,8 @@ int pkg_target(const char *arg, std::string *pkgname, bool from_allowed) {
   if (int rc = cmd_parse_options_only(true)) return rc;
   if (from_allowed) {
     char from[NET_LOC_SIZE];
-    from[0] = 0;
-    if (opt_text("from", 1, from, sizeof from) && from[0]) loc = from;
+    if (!opt_string("from", 1, from, sizeof from, 1)) return 9701;
+    if (from[0]) loc = from;
   }
   return loc.empty() ? 0 : toc_load_show(loc.c_str(), false);
 }
@@ -563,6 +572,17 @@ bool same_bytes(const char *a, const char *b, int *rc) {
   return same;
 }
 
+// A file is installed under the last component of its name, which must be
+// a name of its own: not empty, "." or "..", and for an installation file
+// not beginning with ".", since its first character names its folder in
+// the ado directory.
+bool installable_name(const char *base, bool installation) {
+  if (!*base) return false;
+  if (base[0] != '.') return true;
+  if (installation) return false;
+  return base[1] && strcmp(base, "..") != 0;
+}
+
 // The target of an installation file (ado dir / subdir / name) or of an
 // ancillary one (the other directory or the current one).
 std::string file_target(const PackageRecord *rec, int i) {
@@ -614,12 +634,21 @@ int net_install(bool get) {
     out_line_in(OUT_ERROR, {"(no action taken)"});
     return rc;
   };
+  // Every name is checked before anything is fetched: a source lies on the
+  // site, and a file is installed under a name of its own.
+  std::vector<std::string> sources((size_t)rec->nfiles);
+  for (int i = 0; i < rec->nfiles; ++i) {
+    const char *sname = rec->src_names[i] ? rec->src_names[i] : rec->files[i];
+    char src[NET_LOC_SIZE + 200];
+    if (!path_join(src, sizeof src, net.site, sname)) return no_action(net_bad_file(sname));
+    sources[(size_t)i] = src;
+    if (!installable_name(path_basename(rec->files[i]), rec->kinds[i]))
+      return no_action(net_bad_file(rec->files[i]));
+  }
   // Download each file into a temporary copy.
   for (int i = 0; i < rec->nfiles; ++i) {
     if (poll_step()) return 1;
-    char src[NET_LOC_SIZE + 200];
-    const char *sname = rec->src_names[i] ? rec->src_names[i] : rec->files[i];
-    if (!path_join(src, sizeof src, net.site, sname)) return no_action(err_report(198));
+    const char *src = sources[(size_t)i].c_str();
     char tmp[TMP_PATH_SIZE];
     tmp_newname(tmp);
     rec->states[i] = tmp_file_counter;
@@ -847,8 +876,8 @@ int ado_args(bool required, PackageCriterion *crit, std::string *find, std::stri
     if (int rc = trk_criterion_parse(text.c_str(), crit)) return rc;
   if (int rc = cmd_parse_options_only(true)) return rc;
   char found[82] = "", from[NET_LOC_SIZE] = "";
-  if (find) opt_string("find", 1, found, sizeof found, 1000);
-  opt_text("from", 1, from, sizeof from);
+  if (find && !opt_string("find", 1, found, sizeof found, 1000)) return 9701;
+  if (!opt_string("from", 1, from, sizeof from, 1)) return 9701;
   if (int rc = opt_finish()) return rc;
   if (strlen(found) > 80) return err_report(198);
   if (find) *find = net_lowered(found);

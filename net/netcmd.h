@@ -17,6 +17,10 @@ extern const char *const net_pq_default;
 // dropped) into dst (NET_FILE_SIZE bytes): 0, or 198 after its message.
 constexpr int NET_FILE_SIZE = 499;
 [[nodiscard]] int net_file_arg(char *dst, const char *arg);
+// Refuses an invalid file or URL: 198, while a net-family command runs
+// after "The file or URL specified, NAME, is invalid" (a long name shown
+// by its ends), otherwise through the error reporter.
+[[nodiscard]] int net_bad_file(const char *name);
 
 // True for a PNG picture or a file holding a NUL byte in its first 4,096
 // bytes: such a download is copied as it is even under a text suffix.

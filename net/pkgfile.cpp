@@ -19,6 +19,7 @@
 #include "engine/session/filelayer.h"
 #include "engine/session/paths.h"
 #include "engine/session/urlcopy.h"
+#include "net/netcmd.h"
 
 const char *const pkg_platform_word = "UNIX";
 
@@ -231,7 +232,7 @@ int pkg_load(const char *location, const char *pkgname, PackageRecord *rec) {
   char joined[TOK_FILENAME_MAX + 1];
   int rc = 0;
   if (!path_join(joined, sizeof joined, location, pkgname)) {
-    rc = file_error(601, pkgname);
+    rc = net_bad_file(pkgname);
   } else {
     std::string dir(strlen(joined) + 2, '\0'), file(strlen(joined) + 2, '\0');
     path_split(joined, dir.data(), file.data());
@@ -247,7 +248,7 @@ int pkg_load(const char *location, const char *pkgname, PackageRecord *rec) {
       today(rec->date);
       char tmp[TMP_PATH_SIZE];
       tmp_newname(tmp);
-      rc = url_copy_checked(joined, tmp, 0);
+      rc = url_copy_checked(joined, tmp, FO_SITEFILE);
       if (rc == 0) {
         TextStream ts;
         if (fstream_open(&ts, tmp, TS_READ, false)) {

@@ -18,6 +18,7 @@ enum : int {
   FO_NOCHECK = 0x100,  // a downloaded copy is not verified against its ".sum"
   FO_NOURL = 0x200,    // a URL is refused (632)
   FO_READ = 0x400,     // read access
+  FO_SITEFILE = 0x800, // a download of a site table or package description: 674 past 16 MB
 };
 
 // Opens a file; returns a descriptor (0 or more) or the negated return code,

@@ -59,7 +59,7 @@ bool path_isplain(const char *name) {
   return name[0] != '/' && name[0] != '\\' && name[0] != '.' && !(name[0] && name[1] == ':');
 }
 
-// Joins as std::string; see path_join.
+// Joins a disk path and a name as std::string; see path_join.
 static std::string join(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   if (name.empty()) return std::string(dir);
@@ -82,8 +82,7 @@ static std::string join(std::string_view dir, std::string_view name) {
   }
   if (out.empty()) return std::string(name);
   if (name.empty()) return out;
-  bool url = path_isurl(std::string(dir).c_str());
-  if (url ? out.back() != '/' : !is_sep(out.back())) out += '/';
+  if (!is_sep(out.back())) out += '/';
   std::string rest(name);
   for (char &c : rest)
     if (is_sep_or_colon(c)) c = '/';
@@ -91,10 +90,50 @@ static std::string join(std::string_view dir, std::string_view name) {
   return out + rest;
 }
 
+// Joins a URL and a name: every "." and ".." segment of the name is
+// resolved against the URL's path, so the result always stays on the URL's
+// scheme, host and port.  False when the name climbs above the URL's root.
+static bool url_join(std::string_view dir, std::string_view name, std::string *joined) {
+  const size_t host_at = dir.find("://") + 3;
+  std::string out(dir);
+  if (out.find('/', host_at) == std::string::npos) out += '/';
+  const size_t root = out.find('/', host_at) + 1;
+  if (out.back() != '/') out += '/';
+  std::string rest(name);
+  for (char &c : rest)
+    if (is_sep_or_colon(c)) c = '/';
+  if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+  size_t at = 0;
+  for (;;) {
+    const size_t end = std::min(rest.find('/', at), rest.size());
+    const std::string_view seg = std::string_view(rest).substr(at, end - at);
+    const bool last = end == rest.size();
+    if (seg == "..") {
+      if (out.size() <= root) return false;
+      out.pop_back();
+      out.resize(out.rfind('/') + 1);
+    } else if (seg != ".") {
+      out += seg;
+      if (!last) out += '/';
+    }
+    if (last) break;
+    at = end + 1;
+  }
+  *joined = std::move(out);
+  return true;
+}
+
 char *path_join(char *out, size_t size, const char *dir, const char *name) {
   if (!out || size == 0) return nullptr;
-  std::string s = !dir ? (name ? name : "") : !name ? dir : join(dir, name);
-  if (copy_out(out, size, s)) return out;
+  std::string s;
+  bool ok = true;
+  if (!dir || !name || !*dir || !*name)
+    s = !dir || !*dir ? (name ? name : "") : dir;
+  else if (path_isurl(dir))
+    ok = url_join(dir, name, &s);
+  else
+    s = join(dir, name);
+  if (ok && copy_out(out, size, s)) return out;
   out[0] = 0;
   return nullptr;
 }

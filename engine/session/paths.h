@@ -18,11 +18,13 @@ bool path_isabs(const char *name);
 // second is not ":".
 bool path_isplain(const char *name);
 
-// Joins dir and name into out (size bytes): each leading "../" of name drops
-// the last component of dir; a URL is joined with "/" and the name's
-// separators become "/", a disk path likewise.  A null or empty side gives
-// the other.  Returns out, or nullptr (out empty) when the result does not
-// fit.
+// Joins dir and name into out (size bytes), the name's separators becoming
+// "/".  On a disk path each leading "../" of name drops the last component
+// of dir (never the root).  On a URL every "." and ".." segment of name is
+// resolved against the URL's path, which never loses its scheme, host and
+// port: a name that climbs above the URL's root is refused.  A null or
+// empty side gives the other.  Returns out, or nullptr (out empty) when the
+// name climbs above a URL's root or the result does not fit.
 char *path_join(char *out, size_t size, const char *dir, const char *name);
 // Splits path into its directory and file parts; each of dir and file (either
 // may be null) needs strlen(path) + 2 bytes.  "/b.do" gives "/" and "b.do".

@@ -95,6 +95,7 @@ int url_fetch_http(const char *url, const char *dst, int flags) {
   const int fd = create_download(dst, flags & FO_QUIET);
   if (fd < 0) return fd;
   ctx.out_fd = fd;
+  if (flags & FO_SITEFILE) ctx.max_body = HTTP_SITEFILE_MAX;
   int code = http_fetch(&ctx, !(flags & FO_QUIET));
   if (close(fd) != 0 && code == 0) code = HTTP_WRITE;
   if (code) unlink(dst);

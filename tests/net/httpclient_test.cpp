@@ -1,7 +1,9 @@
 // Limits of the HTTP client, against a loopback server the test starts: a
 // URL or request line too long and proxy credentials too long are refused
 // before anything is sent, a Content-Length past 64 bits is an unexpected
-// answer, a long Location is cut in the message; the socket trace.
+// answer, a long Location is cut in the message; answers without a status
+// line, header blocks past their bounds, site files past 16 MB; the socket
+// trace.
 #include "net/httpclient.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,16 @@ namespace {
 // Answers of the server and what the fetch makes of them.
 TEST_F(Http, AnswersTable) {
   const std::string long_header = "X-Pad: " + std::string(2045 - 7, 'h');
+  // Bytes of another service, which happen to hold a blank line.
+  std::string garbage = "\x89\x01\r\n\r\n";
+  for (int i = 0; i < 3150; ++i) garbage += (char)(i * 37 % 251);
+  // Header blocks at their bounds: 256 lines; 65,536 bytes (line ends
+  // counted once) in 33 lines.
+  std::string lines256, bytes64k;
+  for (int i = 0; i < 256; ++i) lines256 += "X-A: b\r\n";
+  for (int i = 0; i < 32; ++i) bytes64k += long_header + "\r\n";
+  const std::string tail64 = "X-End: " + std::string(56, 'e');  // 64 with its line end
+  const std::string body5000(5000, 'w'), first2000(2000, 'w');
   const struct Case {
     const char *path;
     std::string reply;
@@ -163,6 +175,26 @@ TEST_F(Http, AnswersTable) {
       {"/h2045", "HTTP/1.0 200 OK\r\n" + long_header + "\r\n\r\nok", 0, "ok", ""},
       {"/h2046", "HTTP/1.0 200 OK\r\n" + long_header + "h\r\n\r\nok", 691, nullptr,
        "line too long from server"},
+      // Answers without a status line are no files.
+      {"/garbage", garbage, 674, nullptr, "unexpected response from server"},
+      {"/blank", "\r\n", 674, nullptr, "unexpected response from server"},
+      {"/blankbody", "\r\nbody", 674, nullptr, "unexpected response from server"},
+      {"/lower", "http/1.0 200 OK\r\n\r\nlower", 0, "lower", ""},
+      {"/nothing", "", 612, nullptr, "unexpected end of file"},
+      // Lengths: a negative one is refused; what follows a length is not kept.
+      {"/neglen", "HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nabc", 674, nullptr,
+       "unexpected response from server"},
+      {"/longer", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", 0, "abc", ""},
+      {"/zerolonger", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\nabc", 0, "", ""},
+      {"/longer2000", "HTTP/1.0 200 OK\r\nContent-Length: 2000\r\n\r\n" + body5000, 0,
+       first2000.c_str(), ""},
+      // Header blocks: at most 256 lines and 64 KB.
+      {"/lines256", "HTTP/1.0 200 OK\r\n" + lines256 + "\r\nok", 0, "ok", ""},
+      {"/lines257", "HTTP/1.0 200 OK\r\n" + lines256 + "X-A: b\r\n\r\nok", 674, nullptr,
+       "unexpected response from server"},
+      {"/bytes64k", "HTTP/1.0 200 OK\r\n" + bytes64k + tail64 + "\r\n\r\nok", 0, "ok", ""},
+      {"/bytes64k1", "HTTP/1.0 200 OK\r\n" + bytes64k + tail64 + "e\r\n\r\nok", 674, nullptr,
+       "unexpected response from server"},
   };
   Bodies raw;
   for (const Case &c : cases) raw[c.path] = c.reply;
@@ -241,21 +273,25 @@ TEST_F(Http, ProgressTexts) {
 namespace {
 
 // A peer on the loopback that accepts, reads the request, optionally sends
-// a beginning, and then says nothing until it is destroyed.
-class SilentPeer {
+// a beginning, then either says nothing until it is destroyed or sends one
+// piece again and again, until the client goes or a bound is sent.
+class LoopbackPeer {
  public:
-  explicit SilentPeer(std::string first = "") : first_(std::move(first)) {
+  explicit LoopbackPeer(std::string first = "", std::string piece = "", size_t bound = 0)
+      : first_(std::move(first)), piece_(std::move(piece)), bound_(bound) {
     fd_ = loopback_listen(&port_);
     thread_ = std::thread([this] {
       conn_ = accept(fd_, nullptr, nullptr);
-      if (conn_ >= 0 && !first_.empty()) {
-        char buf[2048];
-        (void)recv(conn_, buf, sizeof buf, 0);
-        (void)send(conn_, first_.data(), first_.size(), MSG_NOSIGNAL);
-      }
+      if (conn_ < 0 || first_.empty()) return;
+      char buf[2048];
+      (void)recv(conn_, buf, sizeof buf, 0);
+      if (send(conn_, first_.data(), first_.size(), MSG_NOSIGNAL) < 0 || piece_.empty()) return;
+      for (size_t sent = 0; sent < bound_; sent += piece_.size())
+        if (send(conn_, piece_.data(), piece_.size(), MSG_NOSIGNAL) < 0) return;
+      shutdown(conn_, SHUT_WR);
     });
   }
-  ~SilentPeer() {
+  ~LoopbackPeer() {
     shutdown(fd_, SHUT_RDWR);
     close(fd_);
     thread_.join();
@@ -266,7 +302,8 @@ class SilentPeer {
   }
 
  private:
-  std::string first_;
+  std::string first_, piece_;
+  size_t bound_;
   int fd_ = -1, conn_ = -1, port_ = 0;
   std::thread thread_;
 };
@@ -281,7 +318,7 @@ TEST_F(Http, TimeOutsFollowTheClock) {
   http_clock_hook = fake_clock;
   for (const char *first : {"", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nhalf"}) {
     SCOPED_TRACE(first);
-    SilentPeer peer(first);
+    LoopbackPeer peer(first);
     fake_now = 0;
     OutputRecorder out;
     EXPECT_EQ(fetch(peer.url("/a.txt"), 0), 2);
@@ -304,7 +341,7 @@ double breaking_clock() {
 }
 
 TEST_F(Http, BreakWhileWaitingEndsTheFetch) {
-  SilentPeer peer;
+  LoopbackPeer peer;
   const int saved = timeout2;
   timeout2 = 5;  // a bound should the Break not be seen
   readings = 0;
@@ -314,6 +351,45 @@ TEST_F(Http, BreakWhileWaitingEndsTheFetch) {
   http_clock_hook = nullptr;
   timeout2 = saved;
   break_pending = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Headers that keep coming end the fetch once the header block is past its
+// bound, however fast they come.
+TEST_F(Http, EndlessHeadersAreRefused) {
+  LoopbackPeer peer("HTTP/1.0 200 OK\r\n", "X-More: yes\r\n", 64u << 20);
+  OutputRecorder out;
+  EXPECT_EQ(fetch(peer.url("/a.txt"), 0), 674);
+  EXPECT_NE(out.all().find("unexpected response from server"), std::string::npos) << out.all();
+  EXPECT_NE(access("copy", F_OK), 0);
+}
+
+// Site tables and package descriptions are bounded at 16 MB, announced or
+// not; other downloads are not.
+TEST_F(Http, SiteFilesAreBounded) {
+  const std::string at_bound(HTTP_SITEFILE_MAX, 's');
+  LoopbackServer server(Bodies{{"/bound", at_bound}}, Bodies{
+      {"/announced", "HTTP/1.0 200 OK\r\nContent-Length: 16777217\r\n\r\nabc"},
+      {"/past", "HTTP/1.0 200 OK\r\n\r\n" + at_bound + "s"},
+  });
+  EXPECT_EQ(fetch(server.url("/bound"), FO_QUIET | FO_SITEFILE), 0);
+  EXPECT_EQ(read_file("copy").size(), at_bound.size());
+  for (const char *path : {"/announced", "/past"}) {
+    SCOPED_TRACE(path);
+    OutputRecorder out;
+    EXPECT_EQ(fetch(server.url(path), FO_SITEFILE), 674);
+    EXPECT_NE(out.all().find("unexpected response from server"), std::string::npos);
+    EXPECT_NE(access("copy", F_OK), 0);
+  }
+  EXPECT_EQ(fetch(server.url("/past")), 0);
+  EXPECT_EQ(read_file("copy").size(), at_bound.size() + 1);
+  // The endless body of a site file from a streaming server.
+  LoopbackPeer peer("HTTP/1.0 200 OK\r\n\r\n", std::string(65536, 'e'), 64u << 20);
+  EXPECT_EQ(fetch(peer.url("/nuvra.toc"), FO_QUIET | FO_SITEFILE), 674);
+  EXPECT_NE(access("copy", F_OK), 0);
 }
 
 }  // namespace

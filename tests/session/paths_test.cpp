@@ -69,6 +69,22 @@ TEST(PathTests, Join) {
       {"http://h/pkg", "sub\\f.txt", "http://h/pkg/sub/f.txt"},
       {"http://h/pkg/", "/f", "http://h/pkg/f"},
       {"http://h/a/pkg", "../f", "http://h/a/f"},
+      // A URL keeps its scheme, host and port: its "." and ".." segments
+      // are resolved, and climbing above its root is refused.
+      {"http://h:8/esc/", "../x.ado", "http://h:8/x.ado"},
+      {"http://h:8/esc/", "../../x.ado", "<none>"},
+      {"http://h:8/esc/", "../../../../../../../../../../../../p/x.ado", "<none>"},
+      {"http://h:8/esc/", "..\\..\\x.ado", "<none>"},
+      {"http://h:8/esc/", "a/b/c/../../../../x", "http://h:8/x"},
+      {"http://h:8/esc/", "a/b/c/../../../../../x", "<none>"},
+      {"http://h:8/esc/", "a/./b/../x", "http://h:8/esc/a/x"},
+      {"http://h:8/esc/", "..", "http://h:8/"},
+      {"http://h:8/esc/", "x/", "http://h:8/esc/x/"},
+      {"http://h:8/esc/", "/etc/x", "http://h:8/esc/etc/x"},
+      {"http://h:8/esc/", "C:\\", "http://h:8/esc/C//"},
+      {"http://h:8/esc/", "\\\\server\\z", "http://h:8/esc//server/z"},
+      {"http://h:8", "x", "http://h:8/x"},
+      {"http://h:8", "../x", "<none>"},
   };
   for (const Case &c : cases) EXPECT_EQ(joined(c.dir, c.name), c.out) << c.dir << " + " << c.name;
   EXPECT_EQ(joined(nullptr, "f"), "f");

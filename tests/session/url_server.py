@@ -8,7 +8,10 @@
 # (endless.dta) and one of a byte a second (slow.dta), sends the client a
 # Break (SIGINT) in the middle of each, and writes to the request file how
 # many bytes it still sent after the Break and whether the client then
-# closed the connection.  It stops by itself after a minute without a
+# closed the connection.  Under bad/ it gives hostile answers: no status
+# line (a blank line, binary bytes), headers without end, bodies without end
+# (a site table and a package description), a body longer than its length
+# and a negative length.  It stops by itself after a minute without a
 # request.
 import os
 import random
@@ -89,6 +92,29 @@ def endless(conn):
     report_after("endless.dta", after, closed, ", send buffer %d" % sndbuf)
 
 
+def stream(conn, head, block):
+    """The head, then the block again and again while the client takes
+    it, at most 64 MB or 20 s."""
+    conn.sendall(head)
+    sent, end = 0, time.monotonic() + 20
+    try:
+        while sent < 64 << 20 and time.monotonic() < end:
+            sent += conn.send(block)
+    except OSError:
+        pass
+
+
+HOSTILE = {
+    "bad/blank/nuvra.toc": lambda c: c.sendall(b"\r\n"),
+    "bad/garbage.bin": lambda c: c.sendall(b"\x89\x01\r\n\r\n" + bytes(i * 37 % 251 for i in range(3150))),
+    "bad/headers.txt": lambda c: stream(c, b"HTTP/1.0 200 OK\r\n", b"X-More: yes\r\n" * 64),
+    "bad/endless/nuvra.toc": lambda c: stream(c, b"HTTP/1.0 200 OK\r\n\r\n", bytes(65536)),
+    "bad/bigpkg/p.pkg": lambda c: stream(c, b"HTTP/1.0 200 OK\r\n\r\n", b"d x\n" * 16384),
+    "bad/longer.txt": lambda c: c.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"),
+    "bad/neglen.txt": lambda c: c.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nabc"),
+}
+
+
 def slow(conn):
     """A body of 100 bytes at one a second: two bytes, the Break, then a
     byte a second while the client keeps the connection, at most 5."""
@@ -141,6 +167,8 @@ while True:
             time.sleep(3)
         elif name in ("short.do", "short.dta"):
             answer(conn, "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n", b"display 1\n")
+        elif name in HOSTILE:
+            HOSTILE[name](conn)
         elif name == "endless.dta" and pidfile:
             endless(conn)
         elif name == "slow.dta" and pidfile:
