@@ -296,6 +296,7 @@ int eng_init(int argc, char **argv) {
   net_prefs_load();
   dlgtab_clear();
   break_install_handlers();
+  break_set_term_handler(eng_terminate);
   mem_read_prefs();
   int arg = 1;
   for (; arg < argc; ++arg) {
