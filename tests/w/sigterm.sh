@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Signals to a batch job: SIGINT is a Break, which `capture` carries past;
+# Signals to a batch job: SIGINT is a Break, which `capture` carries past
+# (the job ends up in a loop that carries past every Break);
 # SIGTERM ends the job as `exit` does, even inside `capture`: the log holds
 # everything up to there and is closed, the session's temporary files
 # (a tempfile saved to, the slot marker) are gone, and the job's status
@@ -29,15 +30,20 @@ quietly save `t'
 display "spinning"
 capture spin
 display "break caught: " _rc
-capture spin
+while 1 {
+  capture spin
+}
 display "not reached"
 EOF
 
-# Waits (at most 30 s) until the log holds the text.
+# Waits (at most 30 s) until the log holds the text, sending the signal
+# given, if any, every few tenths of a second meanwhile: a Break that comes
+# between two command lines is cleared with the next one.
 wait_log() {
-  for _ in $(seq 300); do
+  for i in $(seq 300); do
     grep -q "$1" spin.log 2>/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || return 1
+    [ -n "${2:-}" ] && [ $((i % 3)) -eq 1 ] && kill "-$2" "$pid"
     sleep 0.1
   done
   return 1
@@ -53,8 +59,7 @@ if ! wait_log '^spinning'; then
   exit 1
 fi
 [ -n "$(ls tmp)" ] || fail "no temporary file while the job runs"
-kill -INT "$pid"
-wait_log '^break caught: 1' || fail "SIGINT was no Break that capture carries past"
+wait_log '^break caught: 1' INT || fail "SIGINT was no Break that capture carries past"
 kill -TERM "$pid"
 # The job ends by itself; a job still running after 30 s has ignored it.
 for _ in $(seq 300); do
@@ -70,7 +75,7 @@ rc=$?
 pid=
 [ $rc -eq $((128 + 15)) ] || fail "exit status $rc, not that of SIGTERM"
 grep -q 'not reached' spin.log && fail "the job ran on after SIGTERM"
-grep -q '^\. capture spin' spin.log || fail "the log lost its last lines"
+grep -q '^  3\. }' spin.log || fail "the log lost its last lines"
 left=$(ls -A tmp)
 [ -z "$left" ] || fail "temporary files left: $left"
 [ -s stderr ] && { echo "standard error:"; cat stderr; }
