@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "w/console.h"
+#include "w/pump.h"
 #include "w/uibackend.h"
 
 KeyQueue keyq;
@@ -113,6 +114,7 @@ static uint16_t wait_key(bool attention) {
         ui().pump(true);
       if (break_pending) {
         keyq.waiting = was_waiting;
+        break_term_check();
         return KEYQ_BREAK;
       }
       if (wait_interrupted(attention)) {

@@ -78,6 +78,7 @@ int stopbox(int kind, const char *line1, const char *line2, const char *line3,
 constexpr int STARTUP_SLOTS = 4;
 constexpr size_t STARTUP_LINE_MAX = 79;
 static std::string slots[STARTUP_SLOTS];
+bool startup_msg_batch = false;
 
 static void startup_show() {
   std::string text;
@@ -90,7 +91,13 @@ static void startup_show() {
     if (!text.empty()) text += '\n';
     text += line;
   }
-  if (!text.empty()) stopbox_show(0, text.c_str());
+  if (text.empty()) return;
+  if (!startup_msg_batch) {
+    stopbox_show(0, text.c_str());
+    return;
+  }
+  if (tap_fn) tap_fn(tap_user, 0, text.c_str());
+  msgbox_terminal_show(0, "Nuvra", text.c_str());
 }
 
 void startup_msg(const char *text) {

@@ -34,6 +34,10 @@ int stopbox_caption(int kind, const void *owner, const char *caption, const char
 // characters and at its first line end) in one stop box and empties the
 // slots.  Nothing is shown when no message was collected.
 void startup_msg(const char *text);
+// Set by the engine's start-up once a batch switch is read: nobody is there
+// to close a box in a batch run, so the collected start-up messages go to
+// standard error as on the terminal, even when windows exist.
+extern bool startup_msg_batch;
 
 // A tap sees every box shown: its kind and its text.
 using msgbox_tap_fn = void (*)(void *user, int kind, const char *text);

@@ -17,6 +17,8 @@
 
 volatile sig_atomic_t break_allowed = 1;
 volatile sig_atomic_t break_deferred = 0;
+volatile sig_atomic_t term_requested = 0;
+static void (*term_handler)() = nullptr;
 int modal_loop_level = 0;
 bool command_now_active = false;
 uint32_t last_poll_tick = 0;
@@ -43,8 +45,15 @@ static void drain() {
   ui().drain();
 }
 
+void break_set_term_handler(void (*fn)()) { term_handler = fn; }
+
+void break_term_check() {
+  if (term_requested && break_allowed && term_handler) term_handler();
+}
+
 void pump_timed_drain() {
   if (modal_loop_level != 0) return;
+  break_term_check();
   poll_counter = 0;
   uint32_t now = pump_tick();
   if (now - last_poll_tick < (uint32_t)polltime) return;
@@ -99,7 +108,9 @@ void break_request() {
 }
 
 void break_signal_handler(int sig) {
-  (void)sig;
+  // A termination request also stops what runs, as a Break does, so that
+  // the program reaches a poll soon; what cannot be cut short defers both.
+  if (sig == SIGTERM) term_requested = 1;
   if (break_allowed) {
     break_pending = 1;
     break_deferred = 0;

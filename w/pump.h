@@ -10,6 +10,10 @@
 // them, hence sig_atomic_t.
 extern volatile sig_atomic_t break_allowed;   // 1 at start
 extern volatile sig_atomic_t break_deferred;  // a request held while disallowed
+// Set by SIGTERM: the program is to end as `exit` does.  A supervisor's (or
+// `timeout`'s) request must stop a job that `capture` would carry past a
+// Break, so it is not cleared with the Break flag.
+extern volatile sig_atomic_t term_requested;
 
 // 1 while the Data Editor, 2 while a programmable dialog runs its own loop:
 // the poll then returns at once.
@@ -37,12 +41,20 @@ bool break_allow(bool on);
 // The front end's Break command: sets break_pending, or while Break is
 // disallowed shows "Break disallowed at this time" and records nothing.
 void break_request();
+// The routine that ends the program on a termination request (the engine's
+// start-up installs it; it does not return).
+void break_set_term_handler(void (*fn)());
+// Runs that routine when a termination was requested and Break is allowed
+// (work that must not be cut short finishes first).  The poll and the key
+// wait call it; costs one test otherwise.
+void break_term_check();
 // Installs break_signal_handler for SIGINT and SIGTERM, without SA_RESTART
 // so that a Break interrupts a blocking system call, and ignores SIGPIPE (a
 // closed pipe is then a short write).  Safe to call more than once.
 void break_install_handlers();
-// Records a Break request (pending, or deferred while disallowed) and wakes
-// a key wait through the signal pipe.
+// Records a Break request (pending, or deferred while disallowed), for
+// SIGTERM also the termination request, and wakes a key wait through the
+// signal pipe.
 void break_signal_handler(int sig);
 // Read end of the pipe the handler writes to wake a wait; -1 before the
 // handlers are installed.

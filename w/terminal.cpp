@@ -39,10 +39,15 @@ struct LineEditor {
   size_t pos = 0;            // cursor, a byte offset at a character start
   int history = -1;          // history entry shown, -1 the line being typed
   std::string typed;         // the line being typed while history is shown
-  std::string esc;           // an escape sequence being read
   bool drawn = false;        // the screen shows the line as it is
 };
 static LineEditor ed;
+
+// An escape sequence being read, from its ESC: the keys a terminal sends as
+// sequences arrive at once, so an ESC with nothing after it within
+// ESC_WAIT_MS is a key of its own.
+static std::string esc_seq;
+constexpr int ESC_WAIT_MS = 50;
 
 static void ensure_open() {
   if (!opened) term_open(0);
@@ -57,6 +62,7 @@ void term_open(int fd) {
   last_cr = false;
   line_open = false;
   ed = LineEditor();
+  esc_seq.clear();
 }
 
 static void raw_enter() {
@@ -97,22 +103,47 @@ static void write_out(const std::string &s) {
 
 static bool utf8_cont(char c) { return ((unsigned char)c & 0xC0) == 0x80; }
 
+// A control byte in the line (an Esc passed on) shows as ^ and a letter.
+static bool shown_as_caret(char c) { return (unsigned char)c < 32 || c == 127; }
+
 static size_t columns(const std::string &s, size_t from, size_t to) {
   size_t n = 0;
   for (size_t i = from; i < to; ++i)
-    if (!utf8_cont(s[i])) ++n;
+    if (!utf8_cont(s[i])) n += shown_as_caret(s[i]) ? 2 : 1;
   return n;
 }
 
-// Byte offset reached by moving cols characters right from `from`.
+// Byte offset of the character start after the one at i.
+static size_t next_char(const std::string &s, size_t i) {
+  if (i < s.size()) ++i;
+  while (i < s.size() && utf8_cont(s[i])) ++i;
+  return i;
+}
+
+// Byte offset reached by moving right from `from` over at most cols columns.
 static size_t advance(const std::string &s, size_t from, size_t cols) {
   size_t i = from;
-  while (i < s.size() && cols > 0) {
-    ++i;
-    while (i < s.size() && utf8_cont(s[i])) ++i;
-    --cols;
+  while (i < s.size()) {
+    const size_t w = shown_as_caret(s[i]) ? 2 : 1;
+    if (w > cols) break;
+    cols -= w;
+    i = next_char(s, i);
   }
   return i;
+}
+
+// The bytes from..to as the screen shows them.
+static std::string shown(const std::string &s, size_t from, size_t to) {
+  std::string out;
+  for (size_t i = from; i < to; ++i) {
+    if (shown_as_caret(s[i])) {
+      out += '^';
+      out += (char)(s[i] ^ 0x40);
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
 }
 
 static size_t char_before(size_t pos) {
@@ -122,7 +153,7 @@ static size_t char_before(size_t pos) {
   return pos;
 }
 
-static size_t char_after(size_t pos) { return advance(ed.text, pos, 1); }
+static size_t char_after(size_t pos) { return next_char(ed.text, pos); }
 
 // Redraws the prompt and the line, scrolled sideways so the cursor shows.
 static void ed_refresh() {
@@ -134,8 +165,8 @@ static void ed_refresh() {
   const size_t skip = cur > avail ? cur - avail : 0;
   const size_t from = advance(ed.text, 0, skip);
   const size_t to = advance(ed.text, from, avail);
-  std::string out = "\r" + prompt + ed.text.substr(from, to - from) + "\x1b[0K\r";
-  const size_t col = pcols + cur - skip;
+  std::string out = "\r" + prompt + shown(ed.text, from, to) + "\x1b[0K\r";
+  const size_t col = pcols + columns(ed.text, from, ed.pos);
   if (col > 0) out += "\x1b[" + std::to_string(col) + "C";
   write_out(out);
   ed.drawn = true;
@@ -203,8 +234,10 @@ static void ed_end_of_input() {
   ed_submit();
 }
 
-// Acts on a complete escape sequence (without the ESC).
-static void ed_escape(const std::string &seq) {
+// What a complete escape sequence (without the ESC) stands for: 1 up, 2
+// down, 3 right, 4 left, 5 home, 6 end, 7 delete, 100+n function key n; 0
+// for a sequence of a key the console has no use for.
+static int seq_action(const std::string &seq) {
   static constexpr struct {
     const char *seq;
     int action;  // 1 up, 2 down, 3 right, 4 left, 5 home, 6 end, 7 delete, 100+n F-key n
@@ -216,9 +249,13 @@ static void ed_escape(const std::string &seq) {
       {"[14~", 104}, {"[15~", 105}, {"[17~", 106}, {"[18~", 107}, {"[19~", 108}, {"[20~", 109},
       {"[21~", 110},
   };
-  int action = 0;
   for (auto &e : table)
-    if (seq == e.seq) action = e.action;
+    if (seq == e.seq) return e.action;
+  return 0;
+}
+
+// Acts on a key sent as an escape sequence.
+static void ed_escape(int action) {
   switch (action) {
     case 1: ed_history(1); break;
     case 2: ed_history(-1); break;
@@ -237,17 +274,8 @@ static void ed_escape(const std::string &seq) {
   }
 }
 
-// One byte typed on the terminal.
+// One key typed on the terminal, not sent as a sequence.
 static void ed_key(unsigned char c) {
-  if (!ed.esc.empty()) {
-    ed.esc += (char)c;
-    const bool intro = ed.esc.size() == 2 && (c == '[' || c == 'O');
-    if (intro || (ed.esc.size() > 2 && !(c >= 0x40 && c <= 0x7E) && ed.esc.size() < 8)) return;
-    std::string seq = ed.esc.substr(1);
-    ed.esc.clear();
-    if (seq.size() >= 2) ed_escape(seq);
-    return;
-  }
   switch (c) {
     case 1: ed.pos = 0; break;                        // Ctrl-A
     case 2: ed.pos = char_before(ed.pos); break;      // Ctrl-B
@@ -284,7 +312,7 @@ static void ed_key(unsigned char c) {
       ed.pos = b;
       break;
     }
-    case 27: ed.esc.assign(1, (char)27); break;
+    case 27: ed_insert(std::string(1, (char)27)); break;  // a lone Esc is passed on
     case 9:                                           // Tab: complete a name
       if (console_hooks.complete) {
         char add[40] = "";
@@ -300,11 +328,65 @@ static void ed_key(unsigned char c) {
   }
 }
 
+// ---- Keys from raw bytes ---------------------------------------------------------
+
+// A key for the line editor, or during a raw key wait for the queue.  In a
+// raw wait a key sent as a sequence arrives as the control key the editor
+// takes for the same move, any other one as Esc: one key either way, so
+// nothing of it is left for the next line.
+static void key_byte(unsigned char c, bool editing) {
+  if (editing) ed_key(c);
+  else keyq_push_key(c);
+}
+
+static void key_sequence(const std::string &seq, bool editing) {
+  const int action = seq_action(seq);
+  if (editing) {
+    ed_escape(action);
+    return;
+  }
+  static constexpr unsigned char CONTROL_KEY[] = {27, 16, 14, 6, 2, 1, 5, 4};
+  keyq_push_key(action >= 1 && action <= 7 ? CONTROL_KEY[action] : 27);
+}
+
+// The bytes of a sequence that did not complete: a lone Esc, then each byte
+// after it as the key it is.
+static void esc_flush(bool editing) {
+  const std::string held = esc_seq;
+  esc_seq.clear();
+  for (unsigned char c : held) key_byte(c, editing);
+}
+
+// One byte read from the terminal: a key of its own, or part of an escape
+// sequence (ESC, then "[" with parameters up to a final byte, or "O" and
+// one byte).  An ESC followed by anything else is a lone Esc and the byte
+// that follows stays a key.
+static void key_in(unsigned char c, bool editing) {
+  if (esc_seq.empty()) {
+    if (c == 27) esc_seq.assign(1, (char)c);
+    else key_byte(c, editing);
+    return;
+  }
+  const bool ss3 = esc_seq.size() >= 2 && esc_seq[1] == 'O';
+  if (esc_seq.size() == 1 ? (c == '[' || c == 'O')
+                          : !ss3 && c >= 0x20 && c <= 0x3F && esc_seq.size() < 16) {
+    esc_seq += (char)c;
+    return;
+  }
+  if (esc_seq.size() >= 2 && c >= 0x40 && c <= 0x7E) {
+    const std::string seq = esc_seq.substr(1) + (char)c;
+    esc_seq.clear();
+    key_sequence(seq, editing);
+    return;
+  }
+  esc_flush(editing);
+  key_in(c, editing);
+}
+
 // Keys typed (or pasted) after an Enter start the next line at once; it is
 // drawn when the next wait begins, after the reader's echo.
-static void edit_bytes(const unsigned char *b, ssize_t n) {
-  for (ssize_t i = 0; i < n; ++i) ed_key(b[i]);
-  if (!keyq_not_empty()) ed_refresh();
+static void key_bytes(const unsigned char *b, ssize_t n, bool editing) {
+  for (ssize_t i = 0; i < n; ++i) key_in(b[i], editing);
 }
 
 // ---- Plain reads ------------------------------------------------------------------
@@ -384,15 +466,27 @@ void term_pump(bool block) {
       unsigned char buf[4096];
       const ssize_t k = read(in_fd, buf, editing ? 256 : sizeof buf);
       if (k == 0 || (k < 0 && errno != EINTR && errno != EAGAIN)) {
+        if (edit_mode) esc_flush(editing);
         end_of_input();
       } else if (k > 0) {
-        if (editing)
-          edit_bytes(buf, k);
-        else if (edit_mode)
-          for (ssize_t i = 0; i < k; ++i) keyq_push_key(buf[i]);  // a raw key wait
+        if (edit_mode)
+          key_bytes(buf, k, editing);
         else
           plain_bytes(buf, k);
       }
+      // The rest of a sequence comes at once; without it the ESC is a key.
+      while (edit_mode && !esc_seq.empty() && !at_eof) {
+        pollfd p{in_fd, POLLIN, 0};
+        const ssize_t more =
+            poll(&p, 1, ESC_WAIT_MS) > 0 ? read(in_fd, buf, editing ? 256 : sizeof buf) : -1;
+        if (more <= 0) {
+          esc_flush(editing);
+          if (more == 0) end_of_input();
+          break;
+        }
+        key_bytes(buf, more, editing);
+      }
+      if (editing && !keyq_not_empty()) ed_refresh();
     }
   }
   raw_leave();

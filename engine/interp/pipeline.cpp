@@ -120,6 +120,7 @@ int cmd_execute_line() {
     set_busy(busy_at_entry);
     return 0;
   }
+  break_term_check();
   break_pending = 0;
   break_deferred = 0;
   by_state.pass = 0;

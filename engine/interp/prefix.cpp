@@ -50,6 +50,8 @@ int prefix_capture() {
   out_threshold = before;
   if (executing) {
     capture_rc = rc;
+    // A termination request is no Break to carry past.
+    break_term_check();
     break_pending = 0;
     break_deferred = 0;
   }

@@ -304,6 +304,8 @@ static void render_line(const OutputPane *p, const unsigned char *line) {
       } else if (ch >= 128 && p->utf8) {
         unsigned cp = charset == 1 ? MAC_HIGH[ch - 128] : ch < 160 ? CP1252_HIGH[ch - 128] : ch;
         put_utf8(out, cp ? cp : '?');
+      } else if (ch == 27 && p->terminal) {
+        fputs("^[", out);  // an Esc in the text must not start a sequence
       } else {
         fputc(ch, out);
       }

@@ -2,6 +2,7 @@
 #include "engine/session/exit.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +27,9 @@
 #include "graphics/core/serset.h"
 #include "tovi/compiler/tovi.h"
 #include "viewer/hlstore.h"
+#include "w/batchlog.h"
 #include "w/bridge.h"
+#include "w/pump.h"
 #include "w/winprefs.h"
 
 extern char **environ;
@@ -119,6 +122,26 @@ void eng_exit_process(int code) {
   if (eng_swap_pending) (void)op.swap_exit();
   op.fonts_delete();
   op.end_process(code);
+}
+
+void eng_terminate() {
+  // Cleared first: the teardown polls, and must not start itself again.
+  term_requested = 0;
+  // Commands cut short leave the temporary files they made: all of this
+  // session's go.
+  tmp_eraseall(0);
+  eng_exit(0);
+  batch_log_close();
+  std::fflush(nullptr);
+  // The process ends by the signal, so that whoever sent it sees that it
+  // did not run to its end.
+  signal(SIGTERM, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTERM);
+  _exit(128 + SIGTERM);
 }
 
 // ---- the executable swap ----------------------------------------------------

@@ -42,6 +42,12 @@ void eng_exit(int code);
 // the first time it always ends the process with the code.
 void eng_exit_process(int code);
 
+// Ends the program on a termination request (SIGTERM) as `exit` does: the
+// session's temporary files are removed, the exit routine runs and the
+// batch log is closed; the process then ends by the signal's default
+// action.  Called from the poll or the key wait, never returns.
+[[noreturn]] void eng_terminate();
+
 // Starts the backup copy with "/u" and the swap directory: 0 when it was
 // started, else 700 after its message.
 [[nodiscard]] int update_swap_exit();

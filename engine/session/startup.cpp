@@ -293,9 +293,11 @@ int eng_init(int argc, char **argv) {
   eng_invisible = 0;
   eng_swap_requested = 0;
   eng_swap_dir[0] = 0;
+  startup_msg_batch = false;
   net_prefs_load();
   dlgtab_clear();
   break_install_handlers();
+  break_set_term_handler(eng_terminate);
   mem_read_prefs();
   int arg = 1;
   for (; arg < argc; ++arg) {
@@ -305,7 +307,9 @@ int eng_init(int argc, char **argv) {
     }
     const char *sw = switch_text(argv[arg]);
     if (!sw) break;
-    if (eng_switches(sw, &opt) != ENG_SWITCH_OK) return fail_with_message(MSG_BAD_OPTION);
+    const int switch_rc = eng_switches(sw, &opt);
+    startup_msg_batch = opt.batch != 0;
+    if (switch_rc != ENG_SWITCH_OK) return fail_with_message(MSG_BAD_OPTION);
     // Everything after U is the swap directory, which on this system itself
     // begins with "/".
     if (opt.swap) {

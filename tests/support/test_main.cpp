@@ -41,6 +41,10 @@ int main(int argc, char **argv) {
   setenv("TMPDIR", dir.c_str(), 1);
   setenv("TEMP", dir.c_str(), 1);
   setenv("NUVRATMP", dir.c_str(), 1);
+  // Run by hand, the program finds its fixtures where CTest would point it.
+#ifdef NUVRA_SOURCE_DIR
+  setenv("NUVRA_TEST_SRC", NUVRA_SOURCE_DIR, 0);
+#endif
   const int rc = RUN_ALL_TESTS();
   // Leave the folder before removing it; a test that changed folder may be
   // inside it still.

@@ -241,3 +241,16 @@ TEST(Terminal, TabCompletesTheVariableNameBeforeTheCaret) {
   s.send("su " + std::string(32, 'w') + "\t");
   ASSERT_TRUE(s.wait_for("\a\a\a\a\a\a\a\a\a\a")) << plain(s.take());
 }
+
+TEST(Terminal, ALoneEscTypedIsPassedOnAndTheNextKeyKept) {
+  Session s(25, 80, {"LC_ALL=C"});
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.wait_for(". \x1b[0m"));
+  // The Esc reaches the line and the z after it stays; on the screen the
+  // Esc shows as ^[ rather than starting a sequence.
+  std::string out = s.run("display \"a\x1bz\"");
+  EXPECT_NE(plain(out).find("\na^[z"), std::string::npos) << plain(out);
+  // An arrow key still moves the cursor: X goes before the b.
+  out = s.run("display \"ab\"\x1b[D\x1b[DX");
+  EXPECT_NE(plain(out).find("\naXb"), std::string::npos) << plain(out);
+}

@@ -86,6 +86,32 @@ TEST_F(TerminalTest, EditingKeys) {
   }
 }
 
+// An Esc that starts no sequence the terminal sends is a key of its own,
+// passed on into the line, and never takes the key after it.
+TEST_F(TerminalTest, ALoneEscIsPassedOnAndKeepsTheNextKey) {
+  struct Case {
+    const char *keys;
+    const char *line;
+  } cases[] = {
+      {"\x1bx\r", "\x1bx"},
+      {"ab\x1b\x1b[Dc\r", "abc\x1b"},
+      {"\x1b\x7f" "y\r", "y"},
+      {"q\x1bO\r", "q\x1bO"},
+      {"a\x1b[1;5Cb\r", "ab"},  // a whole sequence of a key with no use here
+  };
+  for (auto &c : cases) {
+    type(c.keys);
+    EXPECT_EQ(read_line(), c.line) << c.keys;
+    EXPECT_FALSE(keyq_not_empty());
+  }
+  // An Esc last in what was typed: the wait for the rest of a sequence ends
+  // and the Esc is passed on, so what comes later is ordinary keys.
+  type("a\x1b");
+  term_pump(true);
+  type("[A\r");
+  EXPECT_EQ(read_line(), "a\x1b[A");
+}
+
 TEST_F(TerminalTest, LinesTypedAheadComeOneByOne) {
   type("first\rsecond\r");
   EXPECT_EQ(read_line(), "first");
@@ -103,6 +129,10 @@ TEST_F(TerminalTest, RawWaitTakesSingleKeys) {
   type("q\x1b");
   EXPECT_EQ(keyq_get_rawkey(), 'q');
   EXPECT_EQ(keyq_get_rawkey(), 27);
+  // A sequence is one key, an Esc before another key leaves that key.
+  type("\x1b[Ax\x1bq\x1b[19~");
+  for (int want : {16, (int)'x', 27, (int)'q', 27}) EXPECT_EQ(keyq_get_rawkey(), want);
+  EXPECT_FALSE(keyq_not_empty());
 }
 
 TEST_F(TerminalTest, TerminalSettingsAreGivenBack) {
