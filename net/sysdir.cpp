@@ -84,6 +84,10 @@ static void sysdir_list() {
   out_class = OUT_TEXT;
 }
 
+// The longest path `sysdir set` takes, its final separator included; the
+// table itself holds longer ones, which only start-up computes.
+constexpr size_t SYSDIR_SET_MAX = 127;
+
 static int too_long() {
   out_line_in(OUT_ERROR, {"directory name too long"});
   return 198;
@@ -96,8 +100,8 @@ static int sysdir_set_cmd() {
   std::string path = tok_next(tok_chars_file);
   if (!path.empty() && path[0] == '"') path.erase(0, 1);
   if (path.empty()) return err_report(198);
-  if (path.size() > SYSDIR_MAX) return too_long();
-  if (path.back() != '/' && path.back() != '\\' && path.size() + 1 > SYSDIR_MAX) return too_long();
+  if (path.size() > SYSDIR_SET_MAX) return too_long();
+  if (path.back() != '/' && path.back() != '\\' && path.size() + 1 > SYSDIR_SET_MAX) return too_long();
   if (tok_next(tok_chars_file)[0]) return err_report(198);
   if (name == "NUVRA") {
     out_line_in(OUT_ERROR, {"may not reset NUVRA directory"});

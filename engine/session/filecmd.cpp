@@ -448,9 +448,9 @@ static int file_seek_cmd() {
   if (tok_next(tok_chars_std)[0]) return err_report(198);
   enum { QUERY, TOF, EOF_, POS } what;
   double at = 0;
-  if (where == "tof") what = TOF;
-  else if (where == "eof") what = EOF_;
-  else if (!where.empty() && match_abbrev(where.c_str(), "query", 1)) what = QUERY;
+  if (match_abbrev(where.c_str(), "tof", 1)) what = TOF;
+  else if (match_abbrev(where.c_str(), "eof", 1)) what = EOF_;
+  else if (match_abbrev(where.c_str(), "query", 1)) what = QUERY;
   else if (!where.empty() && !parse_real(where.c_str(), &at, false) && at >= 0 &&
            at <= 2147483647.0)
     what = POS;

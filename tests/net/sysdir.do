@@ -1,4 +1,4 @@
-* sysdir: the listing, set with its refusals (unknown and lower-case names, NUVRA, a path too long, missing and extra words), KRVPLUS as PLUS
+* sysdir: the listing, set with its refusals (unknown and lower-case names, NUVRA, a path of 128 characters or more, missing and extra words), KRVPLUS as PLUS
 sysdir
 sysdir set PLUS here/x
 display c(sysdir_plus)
@@ -11,19 +11,23 @@ capture noisily sysdir set plus here
 display _rc
 capture noisily sysdir set NUVRA here
 display _rc
-local p490 ""
-forvalues i = 1/49 {
-  local p490 `p490'abcdefghij
+* a stored path has at most 127 characters, its final separator included
+local p120 ""
+forvalues i = 1/12 {
+  local p120 `p120'abcdefghij
 }
-local p498 `p490'abcdefgh
-local p499 `p498'i
-local p500 `p499'j
-capture noisily sysdir set PLUS `p500'
+local p126 `p120'abcdef
+local p127 `p126'g
+local p128 `p127'h
+local p131 `p128'ijk
+foreach p in `p131' `p128' `p127' `p126'/ {
+  capture noisily sysdir set PLUS `p'
+  display _rc
+}
+display strlen("`c(sysdir_plus)'")
+capture noisily sysdir set PLUS `p126'
 display _rc
-capture noisily sysdir set PLUS `p499'
-display _rc
-capture noisily sysdir set PLUS `p498'
-display _rc
+display strlen("`c(sysdir_plus)'")
 capture noisily sysdir set PLUS
 display _rc
 capture noisily sysdir set PLUS here b

@@ -2,7 +2,7 @@
 tovi rowminmax((3, ., 1)), rowminmax((3, ., 1), 1), rowminmax((.b, .a), 1), rowminmax((., .))
 tovi colminmax(J(0, 2, 1))
 tovi colminmax(J(0, 2, 1), 1)
-tovi minmax(J(0, 0, 1)), minmax((4, -2 \ 7, .)), minmax((4, -2 \ 7, .), 1)
+tovi minmax(J(0, 0, 1)) \ minmax((4, -2 \ 7, .)) \ minmax((4, -2 \ 7, .), 1)
 tovi colminmax((1, 5 \ 3, 2 \ 2, .z))
 capture noisily tovi rowminmax(C(1, 1))
 display _rc

@@ -23,7 +23,9 @@ capture noisily tovi isrealvalues(&x)
 display _rc
 tovi sizeof(J(2,3,0)), sizeof(("abc", "")), sizeof(J(2,2,1i))
 * a temporary is held by its slot alone; a global at the prompt by the
-* dictionary and by the statement that names it besides
+* dictionary and by the statement that names it besides, as a function's
+* external is by the dictionary and the function; a local by its function
+* alone; between statements the dictionary holds the only reference
 tovi sys_linkcount(J(2,2,0))
 tovi sys_linkcount(x)
 tovi
@@ -34,6 +36,13 @@ real scalar lc()
 	return(sys_linkcount(y))
 }
 lc()
+real scalar lcx()
+{
+	external real scalar x
+	return(sys_linkcount(x))
+}
+lcx()
+tovi describe x, linkcount
 end
 set tovifavor speed
 tovi favorspeed()

@@ -58,15 +58,17 @@ void minmaxes(const char *name, Along along, int argc) {
     all = tovi_real_at(f, 0) != 0;
   }
   const int32_t groups = along == ROWS ? x->rows : along == COLS ? x->cols : 1;
-  tovi_value *r = along == ROWS ? tovi_alloc("", TV_REAL, groups, 2) : tovi_alloc("", TV_REAL, 2, groups);
+  // colminmax(): a column per group; the others: a row per group, so that
+  // minmax() gives the one row (min, max).
+  const bool by_row = along != COLS;
+  tovi_value *r = by_row ? tovi_alloc("", TV_REAL, groups, 2) : tovi_alloc("", TV_REAL, 2, groups);
   if (!r) return;
   double *out = tovi_reals(r);
   for (int32_t g = 0; g < groups; ++g) {
     double lo, hi;
     minmax_of(x, group_of(x, along, g), all, &lo, &hi);
-    // rowminmax(): a row per group; the others: a column per group.
-    out[along == ROWS ? 2 * g : g] = lo;
-    out[along == ROWS ? 2 * g + 1 : groups + g] = hi;
+    out[by_row ? 2 * g : g] = lo;
+    out[by_row ? 2 * g + 1 : groups + g] = hi;
   }
   (void)tovi_return(argc, r);
 }

@@ -97,7 +97,10 @@ bool tovi_ds_obsrange(const tovi_value *sel, int32_t row, int32_t *first, int32_
     return false;
   }
   const double a = tovi_ds_real_at(sel, 2 * (int64_t)row), b = tovi_ds_real_at(sel, 2 * (int64_t)row + 1);
-  if (is_missing(a)) *first = dataset.N;
+  // A missing start is the last observation; without observations there is
+  // none, and the range starts past the end so that it selects nothing
+  // rather than observation 0.
+  if (is_missing(a)) *first = dataset.N > 0 ? dataset.N : 1;
   else if (a >= 1 && a <= n + 1) *first = (int32_t)a;
   else return true;
   if (is_missing(b)) *last = dataset.N;
