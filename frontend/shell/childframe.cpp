@@ -160,6 +160,7 @@ void ResultsText::paint_rows(QPainter *p, int64_t first, int64_t last, int64_t t
                              bool marks) const {
   p->setFont(font_);
   const int h = row_height();
+  const PaneCell cell{char_w_, h, font_h_};
   for (int64_t row = last; row >= first; --row) {
     if (row < 0 || row > INT32_MAX - 1) continue;
     const int32_t index = (int32_t)row;
@@ -193,8 +194,16 @@ void ResultsText::paint_rows(QPainter *p, int64_t first, int64_t last, int64_t t
           p->fillRect(QRect(col * char_w_, y - ascent_, (stop - col) * char_w_, h),
                       class_colour(cls));
         p->setPen(class_colour(sel ? 0 : cls));
-        std::string piece((const char *)text + col, (size_t)(stop - col));
-        p->drawText(col * char_w_, y, text_to_qstring(piece));
+        if (attr & QS_LINES) {
+          // Box pieces and lines cell by cell, so that each meets its
+          // neighbours.
+          for (int c = col; c < stop; ++c)
+            if (!pane_draw_box_char(p, cell, c * char_w_, y - ascent_, text[c]))
+              p->drawText(c * char_w_, y, text_to_qstring(std::string(1, (char)text[c])));
+        } else {
+          std::string piece((const char *)text + col, (size_t)(stop - col));
+          p->drawText(col * char_w_, y, text_to_qstring(piece));
+        }
         col = stop;
       }
     }
