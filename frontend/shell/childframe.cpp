@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -102,8 +103,26 @@ void ResultsText::refresh_font() {
   pane_results.cell_height = row_height();
   pane_results.cell_width = char_w_;
   pane_results.font_height = font_h_;
+  if (!isVisible()) lay_out_hidden();
   pane_on_size(&pane_results, viewport()->height(), viewport()->width());
   sync();
+}
+
+// A hidden window is laid out only when it is shown, but the engine writes
+// its first lines (the banner) before the main window shows: each widget
+// from the top-level window down to this one takes its current size again,
+// so that every layout sets its children's geometry and the viewport has
+// the size it will show with.
+void ResultsText::lay_out_hidden() {
+  std::vector<QWidget *> chain;
+  for (QWidget *w = this; w; w = w->isWindow() ? nullptr : w->parentWidget()) chain.push_back(w);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    QWidget *w = *it;
+    w->ensurePolished();
+    if (QLayout *l = w->layout()) l->activate();
+    QResizeEvent e(w->size(), w->size());
+    QCoreApplication::sendEvent(w, &e);
+  }
 }
 
 void ResultsText::changeEvent(QEvent *e) {
