@@ -11,6 +11,7 @@
 #include "w/keyqueue.h"
 #include "w/linereader.h"
 #include "w/uibackend.h"
+#include "w/winprefs.h"
 
 namespace {
 const CmdWinOps *ops = nullptr;
@@ -73,6 +74,11 @@ void cmdwin_insert_text(const char *text) {
 
 void cmdwin_activate() {
   if (ops && ops->activate) ops->activate();
+}
+
+void cmdwin_set_title_flag(bool on) {
+  cmdwin_has_title = on;
+  cmdwin_activate();
 }
 
 void cmdwin_apply_font() {

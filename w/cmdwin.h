@@ -59,6 +59,9 @@ void cmdwin_apply_font();
 // The font chooser over the Command window's font; a chosen font is saved
 // under "Command" and shown at once.
 void cmdwin_choose_font();
+// `set cmdtitle`: the Command window's title flag (saved at exit as
+// "Hastitle"), then the Command window brought forward.
+void cmdwin_set_title_flag(bool on);
 // Resets the history position before a line is read.
 void cmdwin_show(bool force);
 // Enter typed in the control: during a raw-key wait 13 alone; otherwise the

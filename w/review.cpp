@@ -39,6 +39,9 @@ bool sort_ascending = true;
 std::deque<Pending> pending_commands;
 std::deque<std::string> pending_rcs;
 std::deque<Pending> pushed_commands;
+// The number of the run command whose return code the next line read
+// brings; 0 when the line read last was not recorded (a silent line).
+int32_t rc_owed = 0;
 const ReviewObserver *observer = nullptr;
 
 ReviewObserver none;
@@ -126,13 +129,17 @@ void review_reset_all() {
   pending_commands.clear();
   pending_rcs.clear();
   pushed_commands.clear();
+  rc_owed = 0;
 }
 
 void review_add_command(const char *text, bool executed) {
   const int32_t number = ++counter;
-  if (!executed)
+  if (!executed) {
     pushed_commands.push_back({number, text});
-  else if (list_exists)
+    return;
+  }
+  rc_owed = number;
+  if (list_exists)
     insert_entry(number, text, "");
   else
     pending_commands.push_back({number, text});
@@ -145,10 +152,15 @@ void review_set_max_entries(int32_t n) {
   max_entries = n;
 }
 
+// The return code is that of the line read last; a line that was not
+// recorded (a menu's or the Graph Editor's silent command) gives none, so
+// that its failure marks no row of another command.
 void review_set_rc(int last_rc) {
   const std::string rc = rc_text(last_rc);
+  const int32_t owner = rc_owed;
+  rc_owed = 0;
   if (!list_exists) {
-    if (!pending_commands.empty()) pending_rcs.push_back(rc);
+    if (owner && !pending_commands.empty()) pending_rcs.push_back(rc);
     return;
   }
   for (size_t n = pending_rcs.size(); n > 0 && !pending_commands.empty(); --n) {
@@ -162,10 +174,15 @@ void review_set_rc(int last_rc) {
     Pending p = std::move(pending_commands.front());
     pending_commands.pop_front();
     insert_entry(p.number, p.command, rc);
-  } else if (!rows.empty()) {
+  } else if (owner) {
     if (sort_column != 0 || !sort_ascending) review_sort_by(0, true);
-    rows.back().rc = rc;
-    recolour();
+    // The owner's row, unless it was deleted meanwhile.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+      if (it->number == owner) {
+        it->rc = rc;
+        recolour();
+        break;
+      }
   }
   for (size_t n = pushed_commands.size(); n > 0; --n) {
     Pending p = std::move(pushed_commands.front());

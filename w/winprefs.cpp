@@ -109,6 +109,8 @@ void prefs_windows_load() {
     (void)reg_read_setting(o.subkey, o.name, o.dflt ? "yes" : "no", buf, sizeof buf);
     *o.value = std::strcmp(buf, "yes") == 0;
   }
+  // The title flag is what `set cmdtitle` set last.
+  cmdtitle = cmdwin_has_title ? 1 : 0;
   gui_table_bar_load();
 
   WinMetrics m{};

@@ -561,6 +561,33 @@ int attrrun_at(const unsigned char *runs, int column, unsigned char *attr) {
   return 0;
 }
 
+const BoxChar *box_char(unsigned char ch) {
+  static constexpr BoxChar PIECES[9] = {
+      {0, 0, 0},
+      {0x252c, '-', BOX_LEFT | BOX_RIGHT | BOX_DOWN},  // top tee
+      {0x2534, '-', BOX_LEFT | BOX_RIGHT | BOX_UP},    // bottom tee
+      {0x251c, '|', BOX_UP | BOX_DOWN | BOX_RIGHT},    // left tee
+      {0x2524, '|', BOX_UP | BOX_DOWN | BOX_LEFT},     // right tee
+      {0x2518, '+', BOX_LEFT | BOX_UP},                // bottom-right corner
+      {0x2514, '+', BOX_RIGHT | BOX_UP},               // bottom-left corner
+      {0x2510, '+', BOX_LEFT | BOX_DOWN},              // top-right corner
+      {0x250c, '+', BOX_RIGHT | BOX_DOWN},             // top-left corner
+  };
+  static constexpr BoxChar DASH{0x2500, '-', BOX_LEFT | BOX_RIGHT};
+  static constexpr BoxChar BAR{0x2502, '|', BOX_UP | BOX_DOWN};
+  static constexpr BoxChar PLUS{0x253c, '+', BOX_LEFT | BOX_RIGHT | BOX_UP | BOX_DOWN};
+  if (ch >= 1 && ch <= 8) return &PIECES[ch];
+  if (ch == '-') return &DASH;
+  if (ch == '|') return &BAR;
+  if (ch == '+') return &PLUS;
+  return nullptr;
+}
+
+unsigned char box_char_ascii(unsigned char ch) {
+  const BoxChar *b = box_char(ch);
+  return b ? b->ascii : ch;
+}
+
 bool attrrun_has_lines(const unsigned char *runs) {
   for (int i = 0; i <= runs[0]; ++i)
     if (runs[2 + 2 * i] & QS_LINES) return true;
@@ -572,15 +599,7 @@ void attrrun_lines_to_ascii(const unsigned char *runs, unsigned char *text) {
   for (int i = 0; i <= runs[0]; ++i) {
     int end = runs[2 + 2 * i + 1];
     if (runs[2 + 2 * i] & QS_LINES) {
-      for (int c = start; c < end; ++c) {
-        unsigned char ch = text[c];
-        if (ch == 1 || ch == 2)
-          text[c] = '-';
-        else if (ch == 3 || ch == 4)
-          text[c] = '|';
-        else if (ch >= 5 && ch <= 8)
-          text[c] = '+';
-      }
+      for (int c = start; c < end; ++c) text[c] = box_char_ascii(text[c]);
     }
     start = end;
   }

@@ -72,6 +72,22 @@ void qline_each_run(const unsigned char *line, Fn fn) {
 }
 bool attrrun_has_lines(const unsigned char *runs);
 void attrrun_lines_to_ascii(const unsigned char *runs, unsigned char *text);
+// A character of a line-drawing run: the box pieces 1 to 8 (top, bottom,
+// left and right tee, then the bottom-right, bottom-left, top-right and
+// top-left corner) and the lines "-", "|" and "+".  One table gives what
+// each stands for: the box-drawing character (U+2500 block) a UTF-8
+// terminal shows, the plain-text form ("-", "|" or "+") of logs and copies,
+// and the sides of its cell that its lines run to from the centre, which
+// the text panes draw.
+enum : unsigned char { BOX_LEFT = 1, BOX_RIGHT = 2, BOX_UP = 4, BOX_DOWN = 8 };
+struct BoxChar {
+  uint16_t unicode;
+  unsigned char ascii, sides;
+};
+// Null for a character that is shown as itself.
+const BoxChar *box_char(unsigned char ch);
+// The plain-text form; any other character unchanged.
+unsigned char box_char_ascii(unsigned char ch);
 // Link runs of a link block: bytes start, end (exclusive), kind, data
 // length with its zero byte, data.
 int outrun_count(const unsigned char *links);

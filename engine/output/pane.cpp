@@ -184,31 +184,6 @@ void pane_check_terminal_size(OutputPane *pane) {
 
 // ---- terminal rendering ------------------------------------------------
 
-// Box pieces 1-8 and the three line characters, as UTF-8.
-static const char *box_utf8(unsigned char ch) {
-  switch (ch) {
-    case 1: return "\u252c";
-    case 2: return "\u2534";
-    case 3: return "\u251c";
-    case 4: return "\u2524";
-    case 5: return "\u2518";
-    case 6: return "\u2514";
-    case 7: return "\u2510";
-    case 8: return "\u250c";
-    case '-': return "\u2500";
-    case '|': return "\u2502";
-    case '+': return "\u253c";
-    default: return nullptr;
-  }
-}
-
-static char box_ascii(unsigned char ch) {
-  if (ch == 1 || ch == 2) return '-';
-  if (ch == 3 || ch == 4) return '|';
-  if (ch >= 5 && ch <= 8) return '+';
-  return (char)ch;
-}
-
 // Windows Latin-1 bytes 128-159 as Unicode code points (0: no character).
 static constexpr uint16_t CP1252_HIGH[32] = {
     0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
@@ -296,11 +271,11 @@ static void render_line(const OutputPane *p, const unsigned char *line) {
     for (; col < end; ++col) {
       unsigned char ch = text[col];
       if (attr & QS_LINES) {
-        const char *u = p->utf8 ? box_utf8(ch) : nullptr;
-        if (u)
-          fputs(u, out);
+        const BoxChar *box = box_char(ch);
+        if (box && p->utf8)
+          put_utf8(out, box->unicode);
         else
-          fputc(box_ascii(ch), out);
+          fputc(box ? box->ascii : ch, out);
       } else if (ch >= 128 && p->utf8) {
         unsigned cp = charset == 1 ? MAC_HIGH[ch - 128] : ch < 160 ? CP1252_HIGH[ch - 128] : ch;
         put_utf8(out, cp ? cp : '?');

@@ -26,6 +26,7 @@
 #include "engine/session/setspecial.h"
 #include "platform/settings_store.h"
 #include "w/bridge.h"
+#include "w/cmdwin.h"
 
 static constexpr const char *SET_SUBKEY = "set_w";
 
@@ -193,8 +194,12 @@ int set_read_text(char *buf) {
   return 0;
 }
 
-// on/off, nothing may follow, not saved.
-static int h_onoff_end(const SetEntry &e) { return parse_onoff(e.flag, true); }
+// on/off, nothing may follow, not saved; a window setting is applied.
+static int h_onoff_end(const SetEntry &e) {
+  if (int rc = parse_onoff(e.flag, true)) return rc;
+  if (e.apply) e.apply(*e.flag != 0);
+  return 0;
+}
 // on/off with the option permanently.
 static int h_onoff_perm(const SetEntry &e) { return set_onoff_pref(e.name, e.flag); }
 // on/off, words after it ignored, not saved.
@@ -265,7 +270,7 @@ static constexpr SetEntry set_table[] = {
     {"conren", 6, h_irrelevant},
     {"copycolor", EXACT, set_color, &copycolor, nullptr, 0, 4, PERM},
     {"curscm", EXACT, set_curscm},
-    {"cmdtitle", 7, h_onoff_end, &cmdtitle},
+    {"cmdtitle", 7, h_onoff_end, &cmdtitle, nullptr, 0, 0, 0, 0, 0, 0, cmdwin_set_title_flag},
     {"debug", EXACT, h_onoff_end, &debug},
     {"display", 1, set_output_size, nullptr, nullptr, 0, 0, 0, 0, 700},
     {"dp", EXACT, set_dp, &dp, nullptr, 0, 1, PERM},

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -102,8 +103,26 @@ void ResultsText::refresh_font() {
   pane_results.cell_height = row_height();
   pane_results.cell_width = char_w_;
   pane_results.font_height = font_h_;
+  if (!isVisible()) lay_out_hidden();
   pane_on_size(&pane_results, viewport()->height(), viewport()->width());
   sync();
+}
+
+// A hidden window is laid out only when it is shown, but the engine writes
+// its first lines (the banner) before the main window shows: each widget
+// from the top-level window down to this one takes its current size again,
+// so that every layout sets its children's geometry and the viewport has
+// the size it will show with.
+void ResultsText::lay_out_hidden() {
+  std::vector<QWidget *> chain;
+  for (QWidget *w = this; w; w = w->isWindow() ? nullptr : w->parentWidget()) chain.push_back(w);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    QWidget *w = *it;
+    w->ensurePolished();
+    if (QLayout *l = w->layout()) l->activate();
+    QResizeEvent e(w->size(), w->size());
+    QCoreApplication::sendEvent(w, &e);
+  }
 }
 
 void ResultsText::changeEvent(QEvent *e) {
@@ -160,6 +179,7 @@ void ResultsText::paint_rows(QPainter *p, int64_t first, int64_t last, int64_t t
                              bool marks) const {
   p->setFont(font_);
   const int h = row_height();
+  const PaneCell cell{char_w_, h, font_h_};
   for (int64_t row = last; row >= first; --row) {
     if (row < 0 || row > INT32_MAX - 1) continue;
     const int32_t index = (int32_t)row;
@@ -193,8 +213,16 @@ void ResultsText::paint_rows(QPainter *p, int64_t first, int64_t last, int64_t t
           p->fillRect(QRect(col * char_w_, y - ascent_, (stop - col) * char_w_, h),
                       class_colour(cls));
         p->setPen(class_colour(sel ? 0 : cls));
-        std::string piece((const char *)text + col, (size_t)(stop - col));
-        p->drawText(col * char_w_, y, text_to_qstring(piece));
+        if (attr & QS_LINES) {
+          // Box pieces and lines cell by cell, so that each meets its
+          // neighbours.
+          for (int c = col; c < stop; ++c)
+            if (!pane_draw_box_char(p, cell, c * char_w_, y - ascent_, text[c]))
+              p->drawText(c * char_w_, y, text_to_qstring(std::string(1, (char)text[c])));
+        } else {
+          std::string piece((const char *)text + col, (size_t)(stop - col));
+          p->drawText(col * char_w_, y, text_to_qstring(piece));
+        }
         col = stop;
       }
     }

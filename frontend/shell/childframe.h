@@ -85,6 +85,8 @@ class ResultsText : public QAbstractScrollArea {
   // the stored lines.
   bool cell_at(const QPoint &pos, int32_t *line, int32_t *col) const;
   void show_status(const QString &text);
+  // Lays the hidden window out at its size, down to the viewport.
+  void lay_out_hidden();
 };
 
 // Scrolls the shown Results text area: a CMDWIN_SCROLL request.

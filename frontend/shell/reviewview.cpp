@@ -94,7 +94,21 @@ void forward_to_command(QKeyEvent *e) {
 
 class ReviewList : public QTreeView {
  public:
-  explicit ReviewList(ReviewView *view) : QTreeView(view), view_(view) {}
+  explicit ReviewList(ReviewView *view) : QTreeView(view), view_(view) {
+    // Whether the list is at its bottom is what the user (or the list
+    // following a new row) left it at: a range that grows under it, as
+    // when a scroll bar appears once the rows overflow and takes room from
+    // them, keeps it at the bottom.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int v) { at_bottom_ = v == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+      if (at_bottom_) bar->setValue(max);
+    });
+  }
+  // A row went in: a list that was at its bottom shows it whole.
+  void follow_new_row() {
+    if (at_bottom_) scrollToBottom();
+  }
 
  protected:
   // The selection is settled once the button is up (a press on a
@@ -128,6 +142,7 @@ class ReviewList : public QTreeView {
 
  private:
   ReviewView *view_;
+  bool at_bottom_ = true;
 };
 
 }  // namespace
@@ -151,13 +166,7 @@ ReviewView::ReviewView(QWidget *parent)
                                                                 : Qt::DescendingOrder);
   });
   // A new row is shown when the list was at its bottom.
-  connect(the_model, &QAbstractItemModel::rowsAboutToBeInserted, list_, [list_] {
-    QScrollBar *bar = list_->verticalScrollBar();
-    list_->setProperty("atBottom", bar->value() == bar->maximum());
-  });
-  connect(the_model, &QAbstractItemModel::rowsInserted, list_, [list_](const QModelIndex &, int, int last) {
-    if (list_->property("atBottom").toBool()) list_->scrollTo(the_model->index(last, 0));
-  });
+  connect(the_model, &QAbstractItemModel::rowsInserted, list_, [list_] { list_->follow_new_row(); });
 }
 
 ReviewView::~ReviewView() {

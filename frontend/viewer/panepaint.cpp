@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "engine/output/layout.h"
 #include "engine/output/pane.h"
 #include "engine/session/settings.h"
 
@@ -25,6 +26,25 @@ QFont font_variant(const QFont &font, bool italic, bool bold, bool underline) {
   if (bold) f.setWeight(QFont::Bold);
   if (underline) f.setUnderline(true);
   return f;
+}
+
+bool pane_draw_box_char(QPainter *p, const PaneCell &cell, int x, int y, unsigned char ch) {
+  const BoxChar *box = box_char(ch);
+  if (!box) return false;
+  // Lines from the centre to the sides the piece joins at, each to the
+  // cell's last pixel on that side, so that they meet the lines of the
+  // cells next to it; horizontal ones at the font's mid-height.
+  const int right = x + cell.width - 1, bottom = y + cell.height - 1;
+  const int mx = x + cell.width / 2, my = y + cell.font_height / 2;
+  p->save();
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setPen(pane_pen(p->pen().color()));
+  if (box->sides & BOX_LEFT) p->drawLine(x, my, mx, my);
+  if (box->sides & BOX_RIGHT) p->drawLine(mx, my, right, my);
+  if (box->sides & BOX_UP) p->drawLine(mx, y, mx, my);
+  if (box->sides & BOX_DOWN) p->drawLine(mx, my, mx, bottom);
+  p->restore();
+  return true;
 }
 
 PanePainter::PanePainter(QWidget *viewport, QPixmap *back, const QRect &rect)

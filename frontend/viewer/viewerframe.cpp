@@ -113,6 +113,7 @@ void ViewerPane::paintEvent(QPaintEvent *e) {
   p->fillRect(r.adjusted(-1, -1, 1, 1), pane_class_colour(&pane, 0));
   p->setFont(font_);
   const int left = pane.left_margin, top = pane.top_margin;
+  const PaneCell box_cell{char_w_, row_h_, pane.font_height};
   for (int row = std::max(pane.rows, 1); row >= 0; --row) {
     const int32_t index = pane.top + row;
     const unsigned char *line = pane_line(&pane, index);
@@ -120,8 +121,7 @@ void ViewerPane::paintEvent(QPaintEvent *e) {
     int len = 0;
     const unsigned char *text = qline_text(line, &len);
     const unsigned char *runs = qline_runs(line);
-    std::string shown((const char *)text, (size_t)std::max(len, 0));
-    if (runs && attrrun_has_lines(runs)) attrrun_lines_to_ascii(runs, (unsigned char *)shown.data());
+    const std::string shown((const char *)text, (size_t)std::max(len, 0));
     const int y = top + row * row_h_;
     for (int col = 0; col < len; ++col) {
       unsigned char attr = 0;
@@ -132,6 +132,7 @@ void ViewerPane::paintEvent(QPaintEvent *e) {
       const QRect cell(left + col * char_w_, y, char_w_, row_h_);
       if (sel) p->fillRect(cell, palette().color(QPalette::Highlight));
       p->setPen(pane_pen(sel ? palette().color(QPalette::HighlightedText) : pane_class_colour(&pane, cls)));
+      if ((attr & QS_LINES) && pane_draw_box_char(p, box_cell, cell.left(), y, text[col])) continue;
       p->drawText(cell.left(), y + ascent_, text_to_qstring(shown.substr((size_t)col, 1)));
     }
   }

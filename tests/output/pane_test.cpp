@@ -2,6 +2,7 @@
 // and --more-- answered with a space.
 #include <gtest/gtest.h>
 
+#include "engine/output/layout.h"
 #include "engine/output/output.h"
 #include "engine/output/pane.h"
 #include "engine/session/settings.h"
@@ -33,6 +34,49 @@ TEST_F(PaneTest, FinishedLinesArePlainWithBoxCodesAsAscii) {
   write("plain\n");
   EXPECT_EQ(shown(), "a+--+||b\nplain\n");
   EXPECT_EQ(pane.newest, 2);
+}
+
+TEST_F(PaneTest, UTF8ShowsEveryLineDrawingCodeAsItsBoxCharacter) {
+  pane.utf8 = 1;
+  write("{c TT}{c BT}{c LT}{c RT}{c BRC}{c BLC}{c TRC}{c TLC}{hline 1}{c |}{c +}|-+\n");
+  EXPECT_EQ(shown(), "\u252c\u2534\u251c\u2524\u2518\u2514\u2510\u250c\u2500\u2502\u253c|-+\n");
+}
+
+// The one table of line-drawing characters: what a UTF-8 terminal shows,
+// what plain text writes, and the sides of the cell the text panes draw
+// lines to.
+TEST(BoxChars, EveryLineDrawingCodeAndNoOther) {
+  constexpr unsigned char L = BOX_LEFT, R = BOX_RIGHT, U = BOX_UP, D = BOX_DOWN;
+  const struct {
+    unsigned char ch;
+    uint16_t unicode;
+    unsigned char ascii, sides;
+  } cases[] = {
+      {1, 0x252c, '-', L | R | D}, {2, 0x2534, '-', L | R | U}, {3, 0x251c, '|', U | D | R},
+      {4, 0x2524, '|', U | D | L}, {5, 0x2518, '+', L | U},     {6, 0x2514, '+', R | U},
+      {7, 0x2510, '+', L | D},     {8, 0x250c, '+', R | D},     {'-', 0x2500, '-', L | R},
+      {'|', 0x2502, '|', U | D},   {'+', 0x253c, '+', L | R | U | D},
+  };
+  int found = 0;
+  for (int ch = 0; ch < 256; ++ch) {
+    const BoxChar *b = box_char((unsigned char)ch);
+    if (!b) {
+      EXPECT_EQ(box_char_ascii((unsigned char)ch), ch);
+      continue;
+    }
+    ++found;
+    bool listed = false;
+    for (const auto &c : cases)
+      if (c.ch == ch) {
+        listed = true;
+        EXPECT_EQ(b->unicode, c.unicode) << ch;
+        EXPECT_EQ(b->ascii, c.ascii) << ch;
+        EXPECT_EQ(box_char_ascii(c.ch), c.ascii) << ch;
+        EXPECT_EQ(b->sides, c.sides) << ch;
+      }
+    EXPECT_TRUE(listed) << ch;
+  }
+  EXPECT_EQ(found, 11);
 }
 
 TEST_F(PaneTest, PartialLinesPrintNothingUntilFinished) {

@@ -133,6 +133,30 @@ TEST_F(Lists, ReviewCommandsBeforeTheListExistGoInInOrder) {
   EXPECT_EQ(review_row_colour(2), REVIEW_RED);
 }
 
+TEST_F(Lists, ASilentLineThatFailsMarksNoRow) {
+  // Before the list exists and after: a menu's silent command runs between
+  // two typed ones and fails; each row keeps its own command's code.
+  for (const bool list_first : {false, true}) {
+    review_reset_all();
+    if (list_first) review_list_created(0);
+    typed("display \"ok\"", 0);
+    review_set_rc(199);  // the silent line: read, run, no row
+    review_add_command("display 1 +", true);
+    review_set_rc(198);
+    review_set_rc(111);  // another silent line
+    if (!list_first) review_list_created(0);
+    EXPECT_EQ(column(1), (S{"display \"ok\"", "display 1 +"})) << list_first;
+    EXPECT_EQ(column(2), (S{"", "198"})) << list_first;
+  }
+  // A row deleted while its command ran takes no other row's code.
+  review_clear_all();
+  typed("a", 0);
+  review_add_command("b", true);
+  review_delete_rows({1});
+  review_set_rc(5);
+  EXPECT_EQ(column(2), S{""});
+}
+
 TEST_F(Lists, AFullReviewListDropsItsOldestOnePercentFirst) {
   review_list_created(0);
   for (int i = 0; i < 5000; ++i) review_add_command(("c" + std::to_string(i)).c_str(), true);

@@ -14,6 +14,8 @@
 #include "engine/session/settings.h"
 #include "platform/settings_store.h"
 #include "session/session_dir.h"
+#include "support/command.h"
+#include "w/cmdwin.h"
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/fontdefaults.h"
@@ -66,6 +68,31 @@ class WinPrefs : public SessionDir {
 
 using S = std::vector<std::string>;
 
+TEST_F(WinPrefs, SetCmdtitleIsTheTitleFlagSavedForTheNextStart) {
+  static int activations;
+  activations = 0;
+  static CmdWinOps window{};
+  window.activate = [] { ++activations; };
+  cmdwin_register(&window);
+  std::vector<char> line;
+  for (const char *value : {"off", "on", "off"}) {
+    ASSERT_EQ(run_command_line(line, std::string("set cmdtitle ") + value), 0) << value;
+    EXPECT_EQ(cmdwin_has_title, std::string(value) == "on") << value;
+  }
+  // Each brings the Command window forward; a refused value changes nothing.
+  EXPECT_EQ(activations, 3);
+  EXPECT_NE(run_command_line(line, "set cmdtitle maybe"), 0);
+  EXPECT_FALSE(cmdwin_has_title);
+  EXPECT_EQ(activations, 3);
+  cmdwin_register(nullptr);
+  prefs_windows_save();
+  EXPECT_EQ(stored("Command", "Hastitle"), "no");
+  cmdtitle = 1;
+  prefs_windows_load();
+  EXPECT_EQ(cmdtitle, 0);
+  cmdtitle = 1;
+}
+
 TEST_F(WinPrefs, OptionsColoursAndTheBarFlagAsStored) {
   struct Case {
     const char *hastitle, *red, *barflag;
@@ -87,6 +114,7 @@ TEST_F(WinPrefs, OptionsColoursAndTheBarFlagAsStored) {
     ASSERT_FALSE(reg_write_setting("Table", "Barflag", c.barflag));
     prefs_windows_load();
     EXPECT_EQ(cmdwin_has_title, c.title) << c.hastitle;
+    EXPECT_EQ(cmdtitle, c.title ? 1 : 0) << c.hastitle;
     EXPECT_EQ(dataedit_string_color, c.colour) << c.red;
     EXPECT_EQ(dataedit_label_color, 0xFF0000u);
     EXPECT_EQ(gui_table_bar_option(), c.bar) << c.barflag;
