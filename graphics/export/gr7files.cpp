@@ -596,7 +596,7 @@ int gr7_using() {
   bool was_open = false;
   gr7_open(&was_open, gr7_xsize, gr7_ysize, true);
   if (!gph_old_open) {
-    if (gr7_saving_open) gr7_saving_end(true);
+    if (gr7_saving_open) (void)gr7_saving_end(true);
     return err_report(950);
   }
   gr7_draw_titles(&r.titles, &m);
@@ -621,10 +621,10 @@ int gr7_using() {
   tok_restore(&after);
   // A failed drawing leaves no saving file: it is dropped before the page
   // is closed, which would put it in place.
-  if (rc != 0 && gr7_saving_open) gr7_saving_end(true);
+  if (rc != 0 && gr7_saving_open) (void)gr7_saving_end(true);
   if (gph_old_open) gph_window_blit(gdi_current);
-  gph_old_end(was_open);
-  return rc;
+  const int saved = gph_old_end(was_open);
+  return rc != 0 ? rc : saved;
 }
 
 // ---- _asis ----------------------------------------------------------------------
