@@ -261,7 +261,9 @@ void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32
   // fontconfig finds the face or its stand-in ("Arial": Liberation Sans).
   cairo_select_font_face(r->cr, face && face[0] ? face : "Arial", CAIRO_FONT_SLANT_NORMAL,
                          CAIRO_FONT_WEIGHT_NORMAL);
-  r->font_px = std::max(height, 1);
+  // No glyph is taller than a picture can be: cairo fails on larger sizes
+  // and does not free what it made for them.
+  r->font_px = std::clamp(height, 1, 32767);
   cairo_set_font_size(r->cr, r->font_px);
   cairo_font_options_t *opt = cairo_font_options_create();
   cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_NONE);
