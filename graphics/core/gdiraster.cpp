@@ -117,7 +117,9 @@ void op_rect(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b) {
 void op_pen(void *impl, uint32_t c, int32_t width) {
   auto *r = static_cast<GdiRaster *>(impl);
   r->pen = c;
-  r->pen_width = width;
+  // No line is wider than twice the largest picture: a damaged width then
+  // covers the picture and no more.
+  r->pen_width = std::clamp(width, 0, 65534);
 }
 
 void drop_hatch(GdiRaster *r) {
