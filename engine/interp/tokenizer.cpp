@@ -14,10 +14,10 @@
 
 char tok_buf[TOK_BUF_SIZE];
 
-const char tok_chars_std[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
-const char tok_chars_name[] = " \\\"'`~:;,<>/?!@|#$%^&*()=[]{}";
-const char tok_chars_min[] = " \\\"'`:;,={}";
-const char tok_chars_file[] = " \"'`;,<>()=[]{}|";
+extern constexpr char tok_chars_std[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
+extern constexpr char tok_chars_name[] = " \\\"'`~:;,<>/?!@|#$%^&*()=[]{}";
+extern constexpr char tok_chars_min[] = " \\\"'`:;,={}";
+extern constexpr char tok_chars_file[] = " \"'`;,<>()=[]{}|";
 const char tok_chars_prog[] = " |&()[]{}";
 
 static const char empty_text[] = "";

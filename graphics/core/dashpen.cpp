@@ -2,6 +2,7 @@
 // a block along a polyline in pen units (65000 per configured range).
 #include "graphics/core/dashpen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,19 @@ void emit(DashPen *p, int32_t h0, int32_t v0, int32_t h1, int32_t v1) {
     p->segment_fn(p->user, gdi_round(x0), gdi_round(y0), gdi_round(x1), gdi_round(y1), 0);
   else
     (void)gdi_line(x0, y0, x1, y1);
+}
+
+// Whether a round of the pattern moves along the line.  A position below
+// the one before it ends a stretch of no length (a pattern from a damaged
+// file, or lengths below zero), and a pattern of such stretches alone would
+// walk for ever.
+bool advances(const int32_t *e) {
+  int32_t base = 0;
+  for (int32_t k = 0; k + 1 < DASH_BLOCK - 1 && e[k + 1] != 0; ++k) {
+    if (e[k + 1] > base) return true;
+    base = e[k + 1];
+  }
+  return false;
 }
 
 int32_t distance(int64_t dv, int64_t dh) {
@@ -138,14 +152,14 @@ void dash_lineto(DashPen *p, double v, double h) {
   }
   int32_t len = distance((int64_t)V - p->cur_v, (int64_t)H - p->cur_h);
   int32_t base = p->carried, k = p->index;
-  if (e[1] == 0) return;
+  if (e[1] == 0 || !advances(e)) return;
   for (;;) {
     if (k > 0 && e[k] == 0) k = 0, base = 0;
     if (k + 1 >= DASH_BLOCK - 1 || e[k + 1] == 0) {
       k = 0, base = 0;
       continue;
     }
-    const int64_t seg = (int64_t)e[k + 1] - base;
+    const int64_t seg = std::max<int64_t>((int64_t)e[k + 1] - base, 0);
     if (seg > len) {
       if (k % 2 == 0) {
         emit(p, p->cur_h, p->cur_v, H, V);
@@ -158,8 +172,10 @@ void dash_lineto(DashPen *p, double v, double h) {
     }
     int32_t ph = H, pv = V;
     if (len != 0) {
-      ph = p->cur_h + gdi_round((double)((int64_t)H - p->cur_h) * (double)seg / len);
-      pv = p->cur_v + gdi_round((double)((int64_t)V - p->cur_v) * (double)seg / len);
+      // Summed before rounding (the same point, as the position is whole):
+      // a pattern's far positions must not overflow.
+      ph = gdi_round(p->cur_h + (double)((int64_t)H - p->cur_h) * (double)seg / len);
+      pv = gdi_round(p->cur_v + (double)((int64_t)V - p->cur_v) * (double)seg / len);
     }
     if (k % 2 == 0) {
       emit(p, p->cur_h, p->cur_v, ph, pv);

@@ -53,6 +53,9 @@ inline double gdi_graph_y(const GraphContext *c, double y) {
 [[nodiscard]] int gdi_point(double x, double y);
 [[nodiscard]] int gdi_cpoint();
 [[nodiscard]] int gdi_sleep(int32_t ms);
+// The longest sleep gdi records, in milliseconds; a window waits no longer
+// on a sleep record, whatever a file holds.
+constexpr int32_t GDI_SLEEP_MAX = 100000;
 [[nodiscard]] int gdi_update();
 [[nodiscard]] int gdi_pen(int32_t pen);
 [[nodiscard]] int gdi_scatterline_connect_type(int32_t code);

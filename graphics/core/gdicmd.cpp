@@ -19,6 +19,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/session/setcmd.h"
 #include "graphics/core/gdi.h"
+#include "graphics/core/gphdecode.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphrecord.h"
 
@@ -151,8 +152,8 @@ int sub_init() {
   if (int rc = cmd_parse()) return rc;
   const int usepens = opt_switch("usepens", 7, 0), live = opt_switch("live", 4, 0);
   if (int rc = opt_finish()) return rc;
-  if (int rc = chk_realrange("xsize", xs, 1, 20)) return rc;
-  if (int rc = chk_realrange("ysize", ys, 1, 20)) return rc;
+  if (int rc = chk_realrange("xsize", xs, 1, GPH_PAGE_INCHES_MAX)) return rc;
+  if (int rc = chk_realrange("ysize", ys, 1, GPH_PAGE_INCHES_MAX)) return rc;
   return gdi_init(xs, ys, rgb[0] & 255, rgb[1] & 255, rgb[2] & 255, usepens != 0, live != 0);
 }
 
@@ -165,7 +166,7 @@ int sub_sleep() {
   double t;
   if (gdi_read_real(&t, false)) return 198;
   if (int rc = gdi_no_more()) return rc;
-  if (int rc = chk_realrange("time", t, 1, 100000)) return rc;
+  if (int rc = chk_realrange("time", t, 1, GDI_SLEEP_MAX)) return rc;
   return gdi_sleep(gdi_round(t));
 }
 

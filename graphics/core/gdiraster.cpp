@@ -117,7 +117,9 @@ void op_rect(void *impl, int32_t l, int32_t t, int32_t rr, int32_t b) {
 void op_pen(void *impl, uint32_t c, int32_t width) {
   auto *r = static_cast<GdiRaster *>(impl);
   r->pen = c;
-  r->pen_width = width;
+  // No line is wider than twice the largest picture: a damaged width then
+  // covers the picture and no more.
+  r->pen_width = std::clamp(width, 0, 65534);
 }
 
 void drop_hatch(GdiRaster *r) {
@@ -261,7 +263,9 @@ void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32
   // fontconfig finds the face or its stand-in ("Arial": Liberation Sans).
   cairo_select_font_face(r->cr, face && face[0] ? face : "Arial", CAIRO_FONT_SLANT_NORMAL,
                          CAIRO_FONT_WEIGHT_NORMAL);
-  r->font_px = std::max(height, 1);
+  // No glyph is taller than a picture can be: cairo fails on larger sizes
+  // and does not free what it made for them.
+  r->font_px = std::clamp(height, 1, 32767);
   cairo_set_font_size(r->cr, r->font_px);
   cairo_font_options_t *opt = cairo_font_options_create();
   cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_NONE);

@@ -339,6 +339,15 @@ int32_t held(double v) {
   return (int32_t)std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0);
 }
 
+// A printer's or metafile's page edge in device units, held to ±2^29 so
+// that the spans of the device rectangle and the background's border around
+// it stay inside int32 whatever the settings' sizes, resolutions and
+// magnifications.
+int32_t page_edge(double v) {
+  constexpr double limit = 1 << 29;
+  return held(std::clamp(v, -limit, limit));
+}
+
 // The page: on a printer or a metafile sized by resolution × size ×
 // magnification from the margins (a metafile's logical window set to it; a
 // window's rectangle was fitted already); then the background filled.
@@ -348,8 +357,10 @@ void dc_page(GraphContext *ctx, GdiDc *dc) {
   if (ctx->printing || ctx->metafile) {
     const double mx = ctx->magnify[0] / 100.0 * ctx->magnify[1] / 100.0;
     const double my = ctx->magnify[0] / 100.0 * ctx->magnify[2] / 100.0;
-    ctx->dev_rect[2] = ctx->dev_rect[0] + held(xsize * ctx->dpi[0] * mx);
-    ctx->dev_rect[3] = ctx->dev_rect[1] + held(ysize * ctx->dpi[1] * my);
+    const int32_t left = page_edge(ctx->dev_rect[0]), top = page_edge(ctx->dev_rect[1]);
+    ctx->dev_rect[0] = left, ctx->dev_rect[1] = top;
+    ctx->dev_rect[2] = page_edge(left + xsize * ctx->dpi[0] * mx);
+    ctx->dev_rect[3] = page_edge(top + ysize * ctx->dpi[1] * my);
   }
   if (ctx->metafile)
     dc->ops->window(dc->impl, ctx->dev_rect[0], ctx->dev_rect[1], ctx->dev_rect[2],
@@ -657,6 +668,15 @@ void dc_path_end(GraphContext *ctx, GdiDc *dc, bool fill) {
   if (dc->ops->path_end) (void)dc->ops->path_end(dc->impl, fill);
 }
 
+// A sleep record waits only while a graph is drawn in a window on screen
+// (a print, a metafile, an export or a window of a batch run goes on at
+// once), and at most as long as gdi records: a damaged file cannot hold the
+// session for days.
+void dc_sleep(const GraphContext *ctx) {
+  if (ctx->printing || ctx->metafile || ctx == sized_ctx || !ctx->window || offscreen(ctx)) return;
+  (void)sleep_pumping((uint32_t)std::clamp(ctx->op_sleep, 0, GDI_SLEEP_MAX));
+}
+
 // The drawing records on the context's device context.
 void dc_draw(GraphContext *ctx, int32_t code) {
   auto *dc = static_cast<GdiDc *>(ctx->output_dc);
@@ -683,7 +703,7 @@ void dc_draw(GraphContext *ctx, int32_t code) {
     case GPH_OP_PATHBEGIN: dc_path_begin(ctx, dc); break;
     case GPH_OP_POLYEND: dc_path_end(ctx, dc, true); break;
     case GPH_OP_PATHEND: dc_path_end(ctx, dc, false); break;
-    case GPH_OP_SLEEP: (void)sleep_pumping((uint32_t)std::max(ctx->op_sleep, 0)); break;
+    case GPH_OP_SLEEP: dc_sleep(ctx); break;
     case GPH_OP_UPDATE:
       gph_window_blit(ctx);
       pump_pending();

@@ -74,7 +74,7 @@ int open_page() {
   gr7_open(&was_open, xsize, ysize, false);
   if (!gph_old_open) {
     // No graph could be started: the saving file goes unwritten.
-    if (gr7_saving_open) gr7_saving_end(true);
+    if (gr7_saving_open) (void)gr7_saving_end(true);
     return 950;
   }
   gr7_pen(1);
@@ -291,18 +291,15 @@ int gph_cmd() {
   }
   for (const GphSub &s : SUBS) {
     if (!match_abbrev(sub.c_str(), s.word, s.minlen)) continue;
-    if (!s.run) {
-      gph_old_end(false);
-      return 0;
-    }
+    if (!s.run) return gph_old_end(false);
     if (int rc = s.run()) {
-      gph_old_end(false);
+      (void)gph_old_end(false);
       return rc;
     }
     gph_window_blit(gdi_current);
     return 0;
   }
-  gph_old_end(false);
+  (void)gph_old_end(false);
   return 198;
 }
 

@@ -136,7 +136,10 @@ int read_operands(GraphContext *c, GphStream *s, int opcode) {
       c->op_xsize = gph_stream_get_double(s);
       c->op_ysize = gph_stream_get_double(s);
       read_rgb(c, s);
-      return 0;
+      if (s->error) return 0;  // the read failure is reported as such
+      return gph_page_ok(c->op_page_width, c->op_page_height, c->op_xsize, c->op_ysize)
+                 ? 0
+                 : GPH_RC_DAMAGED;
     case GPH_OP_LINE:
     case GPH_OP_RECT: coords(s, {&c->x0, &c->y0, &c->x1, &c->y1}); return 0;
     case GPH_OP_LINETO:
@@ -200,6 +203,11 @@ int read_operands(GraphContext *c, GphStream *s, int opcode) {
 }
 
 }  // namespace
+
+bool gph_page_ok(int32_t width, int32_t height, double xsize, double ysize) {
+  auto side = [](double v) { return v > 0 && v <= GPH_PAGE_INCHES_MAX; };  // false for NaN
+  return width > 0 && height > 0 && side(xsize) && side(ysize);
+}
 
 int gph_decode(GraphContext *c, GphStream *s, int opcode) {
   c->opcode = opcode;

@@ -15,11 +15,18 @@ constexpr int GPH_RC_ASIS = 6004;      // reported by the old-graph reader
 constexpr int GPH_RC_NOT_ASIS = 6005;  // reported by the old-graph reader
 constexpr int GPH_RC_READ = 691;       // the stream ran out or failed
 
+// The largest page side, in inches, that any graph is drawn on.
+constexpr double GPH_PAGE_INCHES_MAX = 20;
+// A page record that can be drawn: extents above 0, and sizes finite,
+// above 0 and at most GPH_PAGE_INCHES_MAX.  A page outside these is damaged
+// (the devices' arithmetic is bounded by them).
+bool gph_page_ok(int32_t width, int32_t height, double xsize, double ysize);
+
 // Decodes the record of opcode (-1 for no data: a record without operands)
 // from s into ctx.  The state update's result (0, or 1 when the device
 // stops), 691 when the stream failed, 6000-6003 for a record that cannot
 // be read; lengths beyond their field, zero or negative give 6000 with
-// nothing copied.
+// nothing copied, and so does a page that gph_page_ok refuses.
 [[nodiscard]] int gph_decode(GraphContext *ctx, GphStream *s, int opcode);
 // The replay loop of every reader: decodes records from s until a result
 // is not 0, and returns that result.

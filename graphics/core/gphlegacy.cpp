@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/errors.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/fname.h"
 #include "engine/interp/tokenizer.h"
@@ -21,6 +22,8 @@ unsigned char gph_old_open = 0;
 unsigned char gr7_saving_open = 0;
 int32_t gr7_saving_fd = -1;
 char gr7_saving_name[512] = "";
+int gr7_saving_fault = 0;
+int gr7_saving_rc = 0;
 int32_t gr7_cur_pen = 1;
 int32_t gr7_cell_rows = 0, gr7_cell_cols = 0;
 
@@ -76,26 +79,35 @@ int gr7_saving_begin(const char *file, bool replace) {
   if (fd < 0) return file_error(-fd, fname_shown(file, name).c_str());
   gr7_saving_fd = fd;
   gr7_saving_open = 1;
-  std::snprintf(gr7_saving_name, sizeof gr7_saving_name, "%s", name);
+  gr7_saving_fault = 0;
+  gr7_saving_rc = 0;
+  std::snprintf(gr7_saving_name, sizeof gr7_saving_name, "%s", fname_shown(file, name).c_str());
   return 0;
 }
 
-void gr7_saving_end(bool failed) {
+int gr7_saving_end(bool failed) {
+  int rc = 0;
   if (gr7_saving_fd >= 0) {
     // A close that cannot put the file in place keeps the old one: nothing
     // is removed after it.
-    if (failed) file_abandon(gr7_saving_fd);
-    else (void)file_close(gr7_saving_fd);
+    if (failed || gr7_saving_fault) file_abandon(gr7_saving_fd);
+    else if (file_close(gr7_saving_fd) != 0) rc = 699;
+    if (!failed && gr7_saving_fault) rc = gr7_saving_fault;
   }
   gr7_saving_fd = -1;
   gr7_saving_open = 0;
+  gr7_saving_fault = 0;
+  if (rc == 909) rc = err_report(909);
+  else if (rc) rc = file_error(rc, gr7_saving_name);
+  gr7_saving_rc = rc;
+  return rc;
 }
 
-void gph_old_end(bool keep) {
-  if (keep) return;
+int gph_old_end(bool keep) {
+  if (keep) return 0;
   gdi_close();
   gph_old_open = 0;
-  if (gr7_saving_open) gr7_saving_end(false);
+  return gr7_saving_open ? gr7_saving_end(false) : 0;
 }
 
 void gr7_pen(int32_t n) {

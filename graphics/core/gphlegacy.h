@@ -7,22 +7,33 @@
 // Set while an old-style graph is open.
 extern unsigned char gph_old_open;
 // Ends the open old-style graph unless keep: the graph is ended and the
-// saving file, when one was opened for the page, is closed (deleted when
-// closing fails).
-void gph_old_end(bool keep);
+// saving file, when one was opened for the page, is ended as
+// gr7_saving_end(false) ends it: its result, else 0.
+int gph_old_end(bool keep);
 
 // The saving file of the page: while gr7_saving_open is set, every byte a
 // graph records from its page record on is mirrored into gr7_saving_fd
-// (-1 when there is none).
+// (-1 when there is none).  The file is written under a temporary name and
+// put in place only when it is whole.
 extern unsigned char gr7_saving_open;
 extern int32_t gr7_saving_fd;
 extern char gr7_saving_name[512];
+// Set by the mirror when the saving file cannot hold the graph: 699 for a
+// short write, 909 when the mirror's buffer could not be had; 0 while all
+// is well.  Later bytes are not written.
+extern int gr7_saving_fault;
+// The result of the last gr7_saving_end: 0, or the code it reported.
+extern int gr7_saving_rc;
 // Opens file (".gph" added when it has no extension) as the saving file of
 // the next page: an existing file is 602 unless replace; the file layer's
 // code after its message.
 [[nodiscard]] int gr7_saving_begin(const char *file, bool replace);
-// Closes the saving file; failed (or a failing close) leaves no new file.
-void gr7_saving_end(bool failed);
+// Closes the saving file and puts it in place.  With failed (the drawing
+// failed), or when the file could not be written whole or put in place,
+// the file is given up and an old file of that name stays as it was; the
+// latter two print their message ("insufficient disk space" for a write or
+// close that failed) and return its code, kept in gr7_saving_rc too.
+int gr7_saving_end(bool failed);
 
 // The text cell of the page: its height in rows and width in columns.
 extern int32_t gr7_cell_rows, gr7_cell_cols;

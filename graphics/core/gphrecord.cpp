@@ -24,10 +24,11 @@ struct GphMirror {
   uint8_t buf[MIRROR_SIZE];
 };
 
-// Short writes of the saving file are not detected: the graph itself is
-// whole in the stream.
+// A short write marks the saving file as not whole, and nothing more is
+// written to it: it is then given up when it is closed.
 static void mirror_flush(GphMirror *m) {
-  if (m->fill > 0) (void)file_write(m->fd, m->buf, m->fill);
+  if (m->fill > 0 && !gr7_saving_fault && file_write(m->fd, m->buf, m->fill) != m->fill)
+    gr7_saving_fault = 699;
   m->fill = 0;
 }
 
@@ -513,6 +514,8 @@ bool gph_page_begin(GraphContext *c, double xsize, double ysize, int32_t width_l
     if (c->mirror) {
       c->mirror->fd = gr7_saving_fd;
       c->mirror->fill = 0;
+    } else if (!gr7_saving_fault) {
+      gr7_saving_fault = 909;  // the file would miss the graph
     }
   }
 

@@ -75,8 +75,13 @@ int graphical() {
       saving = true;
     }
   }
-  const int rc = style_of(&STYLES[0], &STYLES[7]).draw();
-  if (saving && gr7_saving_open) gr7_saving_end(rc != 0);
+  int rc = style_of(&STYLES[0], &STYLES[7]).draw();
+  // The file is put in place at the style's page end, or here; either
+  // says why it could not be.
+  if (saving) {
+    if (gr7_saving_open) (void)gr7_saving_end(rc != 0);
+    if (rc == 0) rc = gr7_saving_rc;
+  }
   if (gph_old_open) gph_window_blit(gdi_current);
   if (by) (void)output_more();
   return rc;

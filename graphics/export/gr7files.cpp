@@ -4,7 +4,6 @@
 // current graph's recorded stream into one.
 #include "graphics/export/gr7files.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -143,14 +142,18 @@ int32_t md(Gr7Reader *r, int32_t a, int32_t b, int32_t c) {
 
 GraphContext *target() { return gdi_current; }
 
+// Points of the cell on the page; the int32 corners of a point cloud can
+// be anywhere, so the sums are held to int32 as the scalings are.
 int32_t conv_x(Gr7Reader *r, int32_t x) {
   if (r->asis) return x;
-  return muldiv_round(md(r, x, r->cell_w, r->sw) + r->cell_c0, target()->page_width, GR7_COLS);
+  const int32_t col = gdi_saturate((double)md(r, x, r->cell_w, r->sw) + r->cell_c0);
+  return muldiv_round(col, target()->page_width, GR7_COLS);
 }
 int32_t conv_y(Gr7Reader *r, int32_t y) {
   if (r->asis) return y;
   const int32_t ph = target()->page_height;
-  return muldiv_round(md(r, y, r->cell_h, r->sh) - r->cell_r0 - r->cell_h, ph, GR7_ROWS) + ph;
+  const int32_t row = gdi_saturate((double)md(r, y, r->cell_h, r->sh) - r->cell_r0 - r->cell_h);
+  return gdi_saturate((double)muldiv_round(row, ph, GR7_ROWS) + ph);
 }
 int32_t conv_hs(Gr7Reader *r, int32_t s) {
   if (r->asis) return s;
@@ -406,8 +409,9 @@ int new_record(Gr7Reader *r, int op) {
       if (sw <= 0 || sh <= 0) return -1;
       r->sw = sw, r->sh = sh;
       if (!r->asis) return 0;
-      // A page of no size is as damaged as stored extents of 0.
-      if (!(std::isfinite(xs) && std::isfinite(ys) && xs > 0 && ys > 0)) return -1;
+      // A page of no size, or larger than any graph is drawn on, is as
+      // damaged as stored extents of 0.
+      if (!gph_page_ok(sw, sh, xs, ys)) return -1;
       if (gdi_init(xs, ys, red, green, blue, r->usepens != 0, false) != 0 || !gdi_current) return -1;
       return gdi_current->page_width > 0 && gdi_current->page_height > 0 ? 0 : -1;
     }
@@ -596,7 +600,7 @@ int gr7_using() {
   bool was_open = false;
   gr7_open(&was_open, gr7_xsize, gr7_ysize, true);
   if (!gph_old_open) {
-    if (gr7_saving_open) gr7_saving_end(true);
+    if (gr7_saving_open) (void)gr7_saving_end(true);
     return err_report(950);
   }
   gr7_draw_titles(&r.titles, &m);
@@ -621,10 +625,10 @@ int gr7_using() {
   tok_restore(&after);
   // A failed drawing leaves no saving file: it is dropped before the page
   // is closed, which would put it in place.
-  if (rc != 0 && gr7_saving_open) gr7_saving_end(true);
+  if (rc != 0 && gr7_saving_open) (void)gr7_saving_end(true);
   if (gph_old_open) gph_window_blit(gdi_current);
-  gph_old_end(was_open);
-  return rc;
+  const int saved = gph_old_end(was_open);
+  return rc != 0 ? rc : saved;
 }
 
 // ---- _asis ----------------------------------------------------------------------

@@ -16,7 +16,7 @@ seconds=$2
 workers=$3
 shift 3
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(use dofile expr qtag tovistream)
+[ ${#targets[@]} -eq 0 ] && targets=(use dofile expr qtag tovistream gph)
 src=$(cd "$(dirname "$0")" && pwd)
 run=$build/fuzz-run
 mkdir -p "$run/tmp"
@@ -27,6 +27,10 @@ if [ -z "${NUVRA_FUZZ_SANDBOX:-}" ] && [ "$(id -u)" -eq 0 ] && unshare -m true 2
     mount -o remount,bind,ro / && shift && exec "$@"' sandbox "$run" "$0" "$build" "$seconds" \
     "$workers" "${targets[@]}"
 fi
+
+# The font library keeps its caches for the life of the process: the leaks
+# the tests pass over are passed over here too.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/../lsan.supp:print_suppressions=0}
 
 for t in "${targets[@]}"; do
   dir=$run/$t
@@ -44,6 +48,10 @@ done
 wait
 
 status=0
+# The font library keeps its caches for the life of the process: the leaks
+# the tests pass over are passed over here too.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/../lsan.supp:print_suppressions=0}
+
 for t in "${targets[@]}"; do
   dir=$run/$t
   found=$(find "$dir/artifacts" -type f | wc -l)

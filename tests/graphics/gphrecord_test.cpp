@@ -228,6 +228,7 @@ class GphMirrorTest : public GphTest {
     file_write_hook = nullptr;
     mem_fail_hook = nullptr;
     gr7_saving_open = 0;
+    gr7_saving_fault = 0;
     close(gr7_saving_fd);
     gr7_saving_fd = -1;
     unlink(path.c_str());
@@ -276,8 +277,30 @@ TEST_F(GphMirrorTest, AMirrorThatCannotBeAllocatedLeavesTheFileEmpty) {
   draw();
   (void)gph_page_end(ctx);
   EXPECT_EQ(saved(), "");
+  // The file would not hold the graph: it is marked, to be given up.
+  EXPECT_EQ(gr7_saving_fault, 909);
   EXPECT_GT(held().size(), 4000u);
   EXPECT_EQ(lines().back(), "end");
+}
+
+// A full disk: the third write falls short.  The file is marked as not
+// whole and nothing more is written to it; the graph is recorded whole.
+int64_t short_third_write(int fd, const void *buf, int64_t len) {
+  write_sizes.push_back(len);
+  if (write_sizes.size() == 3) return len / 2;
+  return write(fd, buf, (size_t)len);
+}
+
+TEST_F(GphMirrorTest, AShortWriteMarksTheFileAndStopsWritingIt) {
+  file_write_hook = short_third_write;
+  page(0);
+  draw();
+  EXPECT_EQ(gr7_saving_fault, 699);
+  (void)gph_page_end(ctx);
+  EXPECT_EQ(write_sizes.size(), 3u);
+  EXPECT_EQ(gr7_saving_fault, 699);
+  EXPECT_EQ(lines().back(), "end");
+  EXPECT_GT(held().size(), 4000u);
 }
 
 }  // namespace
