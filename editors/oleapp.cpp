@@ -627,4 +627,12 @@ const OleMethod ole_methods[OLE_METHOD_COUNT] = {
     {"UtilSetNuvraBreak", "", "", set_break},
     {"UtilShowNuvra", "q", "mode", show},
     {"UtilNuvraErrorCode", "", "", error_code},
+    {"CellNumeric", "uu", "variableIndex observation",
+     [](const OleArg *a) { return ole_cell_numeric(a[0].n, a[1].n); }},
+    {"CellNumericFromName", "su", "variableName observation",
+     [](const OleArg *a) { return ole_cell_numeric_by_name(S(a), a[1].n); }},
+    {"CellString", "uu", "variableIndex observation",
+     [](const OleArg *a) { return ole_cell_string(a[0].n, a[1].n); }},
+    {"CellStringFromName", "su", "variableName observation",
+     [](const OleArg *a) { return ole_cell_string_by_name(S(a), a[1].n); }},
 };

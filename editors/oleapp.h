@@ -68,16 +68,19 @@ struct OleArg {
   double d = 0;
 };
 
-// The methods in their dispatch-id order (1 to 51): name, the bus types of
-// the arguments (s text, i long, u unsigned long, q unsigned short, d
-// double), their names separated by blanks, and the call.
+// The methods of the object: the interface's in their dispatch-id order
+// (1 to 51), then the four cell operations, which have no dispatch id.
+// Each has its name, the bus types of the arguments (s text, i long, u
+// unsigned long, q unsigned short, d double), their names separated by
+// blanks, and the call.
 struct OleMethod {
   const char *name;
   const char *args;
   const char *arg_names;
   OleReply (*call)(const OleArg *args);
 };
-constexpr int OLE_METHOD_COUNT = 51;
+constexpr int OLE_DISPATCH_COUNT = 51;
+constexpr int OLE_METHOD_COUNT = OLE_DISPATCH_COUNT + 4;
 extern const OleMethod ole_methods[OLE_METHOD_COUNT];
 
 // The longest command either command method takes, after trimming.

@@ -6,7 +6,8 @@
 # that dpkg does not already report as installed (cairo draws graphs into
 # raster images, libwmf's wmf2svg reads the metafiles back); on a machine that has them
 # all it does nothing.  The windowed program is built on Qt 6 (the base
-# and SVG modules) with the Liberation and DejaVu fonts; the Hershey fonts let a
+# and SVG modules) with the Liberation and DejaVu fonts and the Adwaita icon
+# theme (the toolbars' and dialog buttons' pictures); the Hershey fonts let a
 # test regenerate the stroke font's table from them; xvfb and xauth give
 # the few window tests that need a real display one; dbus-daemon and
 # dbus-bin give the automation tests a private session bus.  With the argument
@@ -17,7 +18,8 @@ pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchma
       zlib1g-dev libminizip-dev libcairo2-dev unzip zip ghostscript python3 libopenblas-dev
       libopenblas-serial-dev
       python3-pandas unixodbc-dev libsqliteodbc sqlite3 libxml2-utils
-      qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core hershey-fonts-data
+      qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core adwaita-icon-theme
+      hershey-fonts-data
       xvfb xauth dbus-daemon dbus-bin libwmf-bin)
 [ "${1:-}" = fuzz ] && pkgs+=(clang libclang-rt-dev)
 missing=()

@@ -4,6 +4,7 @@
 #include "dialog/objects/dlginstance.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "dialog/dlgtable.h"
@@ -237,12 +238,23 @@ int make_page(const dlg_page *page, cls_key dialog) {
   return 0;
 }
 
-// One block's lines as a new array member; 110 when the name is taken.
-int make_block_array(cls_key dialog, const char *name, char *const *lines, int32_t n) {
-  if (cls_member_key(dialog, name)) return 110;
-  if (int rc = cls_setmember_array(dialog, name)) return rc;
+// One block's lines as an array member; 110 when the name is taken by
+// another member of this build.  A dialog object rebuilt under its name
+// (shown again after it was closed, or shown after `_dialog create`) still
+// holds the arrays of its earlier build: each is emptied once and filled
+// again from the file, so that a block never adds to its old lines.
+int make_block_array(cls_key dialog, const char *name, char *const *lines, int32_t n,
+                     std::set<std::string> *stale) {
   cls_key a = cls_member_key(dialog, name);
-  (void)cls_deref(&a, nullptr, nullptr, nullptr);
+  if (a) {
+    (void)cls_deref(&a, nullptr, nullptr, nullptr);
+    if (!stale->erase(name) || cls_typeof(a) != CLS_ARRAY) return 110;
+    if (int rc = cls_array_clear(a)) return err_report(rc);
+  } else {
+    if (int rc = cls_setmember_array(dialog, name)) return rc;
+    a = cls_member_key(dialog, name);
+    (void)cls_deref(&a, nullptr, nullptr, nullptr);
+  }
   for (int32_t i = 0; i < n; ++i)
     if (int rc = cls_array_set_string(a, i, lines[i] ? lines[i] : "")) return err_report(rc);
   return 0;
@@ -281,6 +293,7 @@ int dlg_instantiate(dlg_resource *res, bool from_gui, const char *message) {
     if (cls_typeof(k) != CLS_INSTANCE) return err_report(4018);
     if (!cls_isa(k, "d_resource")) return err_report(4015);
   }
+  const bool rebuilt = cls_find_key(name) != CLS_NULL;
   cls_key dk;
   if (int rc = cls_find_or_new(&dk, name, "d_resource", false)) return rc;
   (void)cls_deref(&dk, nullptr, nullptr, nullptr);
@@ -288,6 +301,18 @@ int dlg_instantiate(dlg_resource *res, bool from_gui, const char *message) {
     dlg_debug_msg(
         (std::string("Dialog ") + name + " is already on the screen; no action taken").c_str());
     return 0;
+  }
+  // The block arrays an earlier build of this object left, by name.
+  std::set<std::string> stale;
+  if (rebuilt) {
+    auto note = [&](const char *block) {
+      cls_key a = cls_member_key(dk, block);
+      if (a) (void)cls_deref(&a, nullptr, nullptr, nullptr);
+      if (a && cls_typeof(a) == CLS_ARRAY) stale.insert(block);
+    };
+    for (int32_t i = 0; i < res->nscripts; ++i) note(res->scripts[i]->name);
+    for (int32_t i = 0; i < res->nlists; ++i) note(res->lists[i]->name);
+    for (int32_t i = 0; i < res->nprograms; ++i) note(res->programs[i]->name);
   }
   setter s{dk};
   s.num("_dlg_dialog_cmd_call", from_gui ? 0 : 1)
@@ -331,15 +356,15 @@ int dlg_instantiate(dlg_resource *res, bool from_gui, const char *message) {
     if (int rc = make_page(res->pages[i], dk)) return rc;
   for (int32_t i = 0; i < res->nscripts; ++i)
     if (int rc = make_block_array(dk, res->scripts[i]->name, res->scripts[i]->lines,
-                                  res->scripts[i]->nlines))
+                                  res->scripts[i]->nlines, &stale))
       return rc;
   for (int32_t i = 0; i < res->nlists; ++i)
-    if (int rc =
-            make_block_array(dk, res->lists[i]->name, res->lists[i]->items, res->lists[i]->nitems))
+    if (int rc = make_block_array(dk, res->lists[i]->name, res->lists[i]->items,
+                                  res->lists[i]->nitems, &stale))
       return rc;
   for (int32_t i = 0; i < res->nprograms; ++i)
     if (int rc = make_block_array(dk, res->programs[i]->name, res->programs[i]->lines,
-                                  res->programs[i]->nlines))
+                                  res->programs[i]->nlines, &stale))
       return rc;
   return 0;
 }

@@ -29,6 +29,7 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/matrix/estholds.h"
 #include "engine/matrix/matstore.h"
+#include "graphics/core/stypop.h"
 
 namespace {
 
@@ -244,9 +245,13 @@ void constraints(entries *e) {
   }
 }
 
-// Entries of a style list; 4012 when its arrays are not there.
+// Entries of a style list, loaded from the style files along the ado path
+// when no one has loaded it yet (schemes are files of their own
+// extension); 4012 when its arrays are not there even then.
 int style_list(const request &rq, entries *e) {
   const std::string base = rq.key->style;
+  if (base == "scheme") (void)gstyle_lookup_ext("__STYLES", "scheme", ".scheme");
+  else (void)gstyle_lookup("__STYLES", base.c_str());
   const cls_key names = cls_find_key(("__STYLES." + base).c_str());
   const cls_key labels = cls_find_key(("__STYLES_LABEL." + base).c_str());
   if (!names || !labels) return 4012;

@@ -203,6 +203,16 @@ QWidget *wdlg_make(int i, QWidget *box) {
     }
   }
   w->setGeometry(l.rect.x, l.rect.y, std::max(l.rect.cx, 0), std::max(l.rect.cy, 0));
+  if (c.kind == WDLG_SCOMBO || c.kind == WDLG_MCOMBO) {
+    // The height given to a drop-down combo box is that of the field with
+    // its list dropped down: the closed field has the usual height, and the
+    // list shows as many items as the rest of that height holds.
+    auto *cb = static_cast<QComboBox *>(w);
+    const int field = cb->sizeHint().height();
+    const int item = std::max(cb->fontMetrics().height(), 1);
+    cb->setMaxVisibleItems(std::max(1, (l.rect.cy - field) / item));
+    cb->resize(cb->width(), field);
+  }
   if (c.kind != WDLG_STATIC) w->installEventFilter(new WdlgKeys(i, w));
   return w;
 }

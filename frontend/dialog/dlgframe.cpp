@@ -21,6 +21,7 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/shell/themeicons.h"
 
 namespace {
 
@@ -121,6 +122,10 @@ UiId page_create(UiId dialog, UiRect r, const char *caption) {
   if (!d) return 0;
   auto *p = new QWidget(d);
   p->setObjectName("DialogPage");
+  // Pages stay shown once their tab was chosen and lie on one another: the
+  // page on top paints its whole face, so that the pages under it do not
+  // show through.
+  p->setAutoFillBackground(true);
   p->setAccessibleName(qs(caption));
   p->setGeometry(r.x, r.y, r.cx, r.cy);
   p->hide();
@@ -136,7 +141,7 @@ UiId button_create(UiId dialog, int id, int btnid, UiRect r, const char *text) {
     QStyle *st = QApplication::style();
     b->setIcon(btnid == 5   ? st->standardIcon(QStyle::SP_DialogHelpButton)
                : btnid == 4 ? st->standardIcon(QStyle::SP_BrowserReload)
-                            : QIcon::fromTheme("edit-copy"));
+                            : theme_icon("edit-copy"));
     b->setProperty("btnid", btnid);
   } else {
     b->setText(qs(text));

@@ -184,7 +184,8 @@ QString ole_introspection() {
     xml +=
         "      <arg name=\"status\" type=\"i\" direction=\"out\"/>\n"
         "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n";
-    xml += QString("      <annotation name=\"org.nuvra.DispId\" value=\"%1\"/>\n").arg(k + 1);
+    if (k < OLE_DISPATCH_COUNT)
+      xml += QString("      <annotation name=\"org.nuvra.DispId\" value=\"%1\"/>\n").arg(k + 1);
     xml += "    </method>\n";
   }
   xml +=

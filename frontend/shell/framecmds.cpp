@@ -1,7 +1,8 @@
 // The main frame's commands: the command entry with the accelerator table,
 // the commands the frame answers itself (panes, print targets, the
-// toolbar's lists, the three layout commands), saving and applying the
-// window state for the window-settings sets, and closing.
+// toolbar's lists and its Customize sheet, the three layout commands),
+// saving and applying the window state for the window-settings sets, and
+// closing.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -114,6 +115,9 @@ bool MainFrame::FrameCommand(int id) {
     case 159: FactorySettings(); return true;
     case 189: MaximizedWindowSettings(); return true;
     case 190: CompactWindowSettings(); return true;
+    case CMD_CUSTOMIZE:
+      if (NvToolBar *bar = toolbar()) bar->Customize();
+      return true;
     default: break;
   }
   if (id >= PRINT_FIRST_ID && id < 6999) {

@@ -3,18 +3,52 @@
 // lists are refilled each time they open.
 #include "frontend/shell/toolbar.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "frontend/shell/textcodec.h"
+#include "frontend/shell/themeicons.h"
 #include "w/menubar.h"
 #include "w/menudispatch.h"
 #include "w/menutable.h"
 #include "w/pump.h"
 
+namespace {
+
+// The pictures of the main toolbar's commands, by icon name.
+struct ButtonPicture {
+  int id;
+  const char *icon;
+};
+constexpr ButtonPicture BUTTON_PICTURES[] = {
+    {160, "document-open"},          // Open (use)
+    {46, "document-save"},           // Save
+    {150, "document-print"},         // Print Results
+    {79, "text-x-generic"},          // Log
+    {80, "help-browser"},            // New Viewer
+    {83, "x-office-presentation"},   // Bring Graph Window to Front
+    {85, "accessories-text-editor"}, // New Do-file Editor
+    {86, "x-office-spreadsheet"},    // Data Editor
+    {87, "system-search"},           // Data Browser
+    {88, "go-down"},                 // Clear --more-- Condition
+    {89, "process-stop"},            // Break
+};
+
+}  // namespace
+
 QIcon toolbar_icon(int id) {
+  for (const ButtonPicture &b : BUTTON_PICTURES)
+    if (b.id == id)
+      if (QIcon icon = theme_icon(b.icon); !icon.isNull()) return icon;
+  // A command without a picture of its own is told apart by its colour.
   QPixmap p(18, 18);
   p.fill(Qt::transparent);
   QPainter g(&p);
@@ -64,6 +98,28 @@ void NvToolBar::load() {
     addWidget(b);
     buttons_.push_back(b);
   }
+  // The options drop-down that ends every command bar.  It is no command's
+  // button, so the Customize command it offers stays disabled there.
+  options_ = new QToolButton(this);
+  options_->setObjectName("ToolbarOptions");
+  options_->setToolTip("Toolbar Options");
+  options_->setAutoRaise(true);
+  options_->setArrowType(Qt::DownArrow);
+  options_->setPopupMode(QToolButton::InstantPopup);
+  auto *m = new QMenu(options_);
+  m->setObjectName("ToolbarOptionsMenu");
+  connect(m, &QMenu::aboutToShow, this, [this, m] { fill_options(m); });
+  options_->setMenu(m);
+  addWidget(options_);
+  set_large_icons(large_icons_);
+}
+
+void NvToolBar::fill_options(QMenu *menu) {
+  menu->clear();
+  QAction *a = menu->addAction("&Customize...");
+  a->setData(CMD_CUSTOMIZE);
+  // A popup that no command's button owns has Customize disabled.
+  a->setEnabled(false);
 }
 
 void NvToolBar::fill_menu(int id, QMenu *menu) {
@@ -107,8 +163,71 @@ void NvToolBar::UpdateStates() {
       default:
         break;
     }
-    b->setToolTip(text_to_qstring(toolbar_tip(id)));
+    b->setToolTip(screen_tips_ ? text_to_qstring(toolbar_tip(id)) : QString());
   }
+}
+
+void NvToolBar::set_large_icons(bool on) {
+  large_icons_ = on;
+  const QSize size = on ? QSize(36, 36) : QSize(18, 18);
+  setIconSize(size);
+  for (QToolButton *b : buttons_) b->setIconSize(size);
+}
+
+void NvToolBar::set_screen_tips(bool on) {
+  screen_tips_ = on;
+  UpdateStates();
+}
+
+// ---- the Customize sheet ---------------------------------------------------------
+
+namespace {
+QPointer<QDialog> customize_sheet;
+}
+
+QDialog *toolbar_customize_current() { return customize_sheet.data(); }
+
+void NvToolBar::Customize() {
+  if (customize_sheet) {
+    customize_sheet->raise();
+    customize_sheet->activateWindow();
+    return;
+  }
+  QDialog d(window());
+  d.setObjectName("CustomizeSheet");
+  d.setWindowTitle("Customize");
+  d.setWindowModality(Qt::ApplicationModal);
+  auto *tabs = new QTabWidget(&d);
+  tabs->setObjectName("CustomizePages");
+  auto *page = new QWidget(tabs);
+  page->setObjectName("CustomizeOptions");
+  auto *other = new QGroupBox("Other", page);
+  auto *large = new QCheckBox("&Large icons", other);
+  large->setObjectName("LargeIcons");
+  large->setChecked(large_icons_);
+  auto *tips = new QCheckBox("Show Screen&Tips on toolbars", other);
+  tips->setObjectName("ScreenTips");
+  tips->setChecked(screen_tips_);
+  auto *box = new QVBoxLayout(other);
+  box->addWidget(large);
+  box->addWidget(tips);
+  auto *page_layout = new QVBoxLayout(page);
+  page_layout->addWidget(other);
+  page_layout->addStretch(1);
+  tabs->addTab(page, "&Options");
+  connect(large, &QCheckBox::toggled, this, [this](bool on) { set_large_icons(on); });
+  connect(tips, &QCheckBox::toggled, this, [this](bool on) { set_screen_tips(on); });
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &d);
+  connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  auto *layout = new QVBoxLayout(&d);
+  layout->addWidget(tabs);
+  layout->addWidget(buttons);
+  // Modal over the engine's own wait, as every window of the program.
+  bool done = false;
+  connect(&d, &QDialog::finished, &d, [&done] { done = true; });
+  customize_sheet = &d;
+  d.open();
+  while (!done) ui().pump(true);
 }
 
 // ---- the object properties toolbar ------------------------------------------------

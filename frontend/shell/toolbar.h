@@ -2,6 +2,7 @@
 // their drop-down lists, and the graph frames' "Object properties" toolbar
 // whose buttons follow the kind of the selected object.
 #pragma once
+#include <QDialog>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -25,14 +26,35 @@ class NvToolBar : public QToolBar {
   void UpdateStates();
   QToolButton *button(int position) const;
   int count() const { return (int)buttons_.size(); }
+  // The toolbar's own options drop-down at its end (no command's button).
+  QToolButton *options_button() const { return options_; }
+  // Shows the Customize sheet with its Options page, modally; the options
+  // take effect as they are changed.
+  void Customize();
+  // The Options page's settings.
+  bool large_icons() const { return large_icons_; }
+  bool screen_tips() const { return screen_tips_; }
+  void set_large_icons(bool on);
+  void set_screen_tips(bool on);
 
  private:
   void load();
   void fill_menu(int id, QMenu *menu);
+  void fill_options(QMenu *menu);
   std::function<void(int)> command_;
   std::function<std::vector<DropItem>(int)> fill_;
   std::vector<QToolButton *> buttons_;
+  QToolButton *options_ = nullptr;
+  bool large_icons_ = false;
+  bool screen_tips_ = true;
 };
+
+// The Customize sheet while it is open (tests reach its pages by object
+// name), else null.
+QDialog *toolbar_customize_current();
+
+// The command of the toolkit's Customize sheet.
+constexpr int CMD_CUSTOMIZE = 35001;
 
 class CCSToolBar : public QToolBar {
   Q_OBJECT

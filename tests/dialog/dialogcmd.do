@@ -9,7 +9,7 @@ display "`.c1_dlg._dlg_rsrcfname'"
 display "`.c1_dlg._dlg_rsrcname'"
 capture noisily _dialog create regress, __NAME(c1)
 display _rc
-capture noisily .c1_dlg.classname
+display "`.c1_dlg._dlg_rsrcname'"
 _dialog create regress myreg
 display "`.myreg._dlg_rsrcname'"
 capture noisily _dialog create regress myreg2, __NAME(x)

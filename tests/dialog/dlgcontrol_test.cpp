@@ -3,6 +3,7 @@
 // the colour parser, property creation and withvalue, the common create
 // steps, and the dynamic lists of list controls.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,11 +22,13 @@
 #include "engine/core/valuelabels.h"
 #include "engine/estim/constraint.h"
 #include "engine/interp/frontend.h"
+#include "engine/interp/macros.h"
 #include "engine/interp/results.h"
 #include "engine/interp/scalars.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/matrix/matstore.h"
 #include "fake_dialog.h"
+#include "support/files.h"
 #include "w/uifake.h"
 
 namespace {
@@ -365,7 +368,12 @@ TEST_F(ListTest, StyleListsShareTheirArraysFromVersionNine) {
   ASSERT_EQ(lists("symbols", "lst", &c, &v), 0);
   EXPECT_EQ(items(rck, c.c_str()), (std::vector<std::string>{"Default", "Circle", "X"}));
   EXPECT_EQ(v, "lst");
-  EXPECT_EQ(lists("linewidths", ""), 4012);
+  // A list no file has is loaded empty; one that cannot be loaded (no ado
+  // path to scan) has no arrays.
+  ASSERT_EQ(lists("linewidths", "", &c), 0);
+  EXPECT_EQ(items(rck, c.c_str()), std::vector<std::string>{"Default"});
+  ASSERT_EQ(macro_set("S_ADO", ""), 0);
+  EXPECT_EQ(lists("textsizes", ""), 4012);
   // The open graphs, split at every blank.
   cls_key g;
   ASSERT_EQ(cls_new_named(&g, "_Gr_Global", "d_dialog", true), 0);
@@ -381,6 +389,60 @@ TEST_F(ListTest, StyleListsShareTheirArraysFromVersionNine) {
   EXPECT_EQ(v, "_dvlst_0");
   ASSERT_EQ(lists("colors", "", &c, &v), 0);
   EXPECT_EQ(c, "_dclst_1");
+}
+
+// Every style keyword from an empty class store: the list is loaded from
+// the style files along the ado path (schemes from their own extension),
+// with nothing else having loaded it first.
+TEST_F(ListTest, StyleListsLoadTheirFilesThemselves) {
+  cls_key type;
+  ASSERT_EQ(cls_new_classtype(&type, "null"), 0);
+  char tmpl[] = "/tmp/nv_dlgstyles_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  ASSERT_EQ(macro_set("S_ADO", dir.c_str()), 0);
+  const struct {
+    const char *keyword, *style, *ext;
+    bool custom;
+  } rows[] = {
+      {"symbols", "symbol", ".style", false},
+      {"symbolsizes", "symbolsize", ".style", false},
+      {"linepatterns", "linepattern", ".style", false},
+      {"linewidths", "linewidth", ".style", false},
+      {"connecttypes", "connectstyle", ".style", false},
+      {"textsizes", "gsize", ".style", false},
+      {"justification", "horizontal", ".style", false},
+      {"alignment", "vertical_text", ".style", false},
+      {"margin", "margin", ".style", true},
+      {"clockpos", "clockdir", ".style", false},
+      {"tickposition", "tickposition", ".style", false},
+      {"tickpos", "tickposition", ".style", false},
+      {"yesno", "yesno", ".style", false},
+      {"angles", "anglestyle", ".style", false},
+      {"compass", "compass2dir", ".style", false},
+      {"bygraph", "bygraphstyle", ".style", false},
+      {"colors", "color", ".style", true},
+      {"schemes", "scheme", ".scheme", false},
+      {"intensity", "intensity", ".style", false},
+  };
+  for (const auto &r : rows) {
+    test_write_file(dir + "/" + r.style + "-one" + r.ext, "sequence 1\n");
+    test_write_file(dir + "/" + r.style + "-two" + r.ext, "sequence 2\n");
+  }
+  // A style file does not count as a scheme, nor a scheme file as a style.
+  test_write_file(dir + "/scheme-stray.style", "sequence 3\n");
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.keyword);
+    std::string c, v;
+    ASSERT_EQ(lists(r.keyword, "", &c, &v), 0);
+    std::vector<std::string> want = {""};
+    if (r.custom) want.push_back("custom");
+    want.insert(want.end(), {"one", "two"});
+    EXPECT_EQ(items(rck, v.c_str()), want);
+    EXPECT_EQ(items(rck, c.c_str()).size(), want.size());
+    EXPECT_EQ(items(rck, c.c_str()).front(), "Default");
+  }
+  (void)std::system(("rm -rf " + dir).c_str());
 }
 
 TEST_F(ListTest, RefillEmptiesTheArraysAndKeepsTheSpecs) {

@@ -176,9 +176,17 @@ TEST_F(InstanceTest, FailuresLeaveOtherObjectsAlone) {
   // A SCRIPT and a LIST of one name.
   write_body("SCRIPT a\nBEGIN\nx\nEND\nLIST a\nBEGIN\ny\nEND\n");
   EXPECT_EQ(make("t", "t_dlg"), 110);
-  // A second instantiation onto the closed object: its PROGRAM is there.
+  // A second instantiation onto the closed object refills the SCRIPT, LIST
+  // and PROGRAM it still holds from the first, with the same members.
   ASSERT_EQ(make("inst", "again_dlg"), 0);
-  EXPECT_EQ(make("inst", "again_dlg"), 110);
+  const std::vector<std::string> first = members("again_dlg");
+  ASSERT_EQ(make("inst", "again_dlg"), 0);
+  EXPECT_EQ(members("again_dlg"), first);
+  for (const char *block : {"again_dlg.s1", "again_dlg.lst", "again_dlg.command"}) {
+    const cls_key a = obj(block);
+    ASSERT_TRUE(a) << block;
+    EXPECT_EQ(cls_array_lastindex(a), std::string(block) == "again_dlg.lst" ? 1 : 0) << block;
+  }
   // A control record of an unknown kind.
   ASSERT_EQ(read("inst"), 0);
   std::snprintf(res->instance, sizeof res->instance, "bad_dlg");

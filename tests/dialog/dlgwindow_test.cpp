@@ -1,7 +1,7 @@
 // Dialog windows on the fake back end: placement and cascading, the
 // layout of pages, tabs and buttons, the actions around the window, the
-// loading that leaves the engine as it was, and the methods of dialogs and
-// pages.
+// loading that leaves the engine as it was, a created dialog shown with
+// its values, and the methods of dialogs and pages.
 #include <cstring>
 
 #include "viewer/viewer.h"
@@ -9,6 +9,7 @@
 #include "engine/class/clsnamed.h"
 #include "engine/core/cells.h"
 #include "engine/interp/results.h"
+#include "support/command.h"
 
 namespace {
 
@@ -188,6 +189,35 @@ TEST_F(WindowTest, LoadingLeavesTheEngineAsItWasOnEveryExit) {
     EXPECT_EQ(dlgtab_contains((std::string(c.name) + "_x").c_str()), c.rc == 0);
     EXPECT_EQ(object(std::string(c.name) + "_x") != CLS_NULL, c.rc == 0);
   }
+}
+
+// A dialog object built again under its name (created twice, or shown
+// after it was created) keeps the values set in between, and its SCRIPT
+// and PROGRAM blocks hold their lines once; a clash inside one file still
+// fails.
+TEST_F(WindowTest, ACreatedDialogIsShownWithTheValuesSetSince) {
+  std::vector<char> buf(4096);
+  ASSERT_EQ(run_command_line(buf, "_dialog create onepage"), 0);
+  ASSERT_TRUE(object("onepage_dlg"));
+  EXPECT_FALSE(window(object("onepage_dlg")));
+  ASSERT_EQ(run_command_line(buf, ".onepage_dlg.main.e1.setvalue \"kept\""), 0);
+  ASSERT_EQ(run_command_line(buf, "_dialog create onepage"), 0);
+  ASSERT_EQ(run_command_line(buf, "_dialog show onepage"), 0);
+  const cls_key a = object("onepage_dlg");
+  ASSERT_TRUE(a);
+  const UiId hr = window(a);
+  ASSERT_TRUE(hr);
+  const cls_key e1 = member(member(a, "main"), "e1");
+  ASSERT_TRUE(e1);
+  EXPECT_STREQ(cls_member_string(e1, "value"), "kept");
+  EXPECT_EQ(win(dlg_get_id(e1, "cwnd")).text, "kept");
+  for (const char *block : {"PREINIT", "PREINIT_SCRIPTED", "command"})
+    EXPECT_EQ(cls_array_lastindex(member(a, block)), 0) << block;
+  // The shown dialog's command comes from its PROGRAM.
+  press(a, DLG_ID_SUBMIT);
+  EXPECT_EQ(queued(), "regress y x\r");
+  EXPECT_EQ(load("clash", "clash_dlg"), 110);
+  EXPECT_FALSE(object("clash_dlg"));
 }
 
 TEST_F(WindowTest, SynchronousDialogFromTheWindowsWhileBusyShowsTheBox) {

@@ -2,7 +2,9 @@
 // (Tab in the focus order, Enter, Esc and F1 pressing their buttons), typed
 // text reaching its macro, the box's wait making no turn without an event,
 // the value-label editor's right-aligned value column in a grab, and the
-// notes editor's two panels 146 pixels apart.
+// notes editor's two panels 146 pixels apart, and a drop-down combo box
+// with a closed field of one line.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,6 +136,45 @@ class BuiltinDialogTest : public QObject {
     QCOMPARE(focus_after_tab, edit);
     QVERIFY2(idle_turns >= 0 && idle_turns <= 20, QByteArray::number(idle_turns));
     QVERIFY(!wdlg_shown());
+  }
+
+  // A drop-down combo box's given height holds its dropped-down list: the
+  // closed field is one line high, its list shows what the rest holds, and
+  // the simple form keeps its whole height.
+  void dropDownComboHasAFieldOfOneLine() {
+    QCOMPARE(macro_set("lst", "a b c d e f g h i j k l"), 0);
+    QCOMPARE(run("wdctl scombo lst 5 5 80 80 cb"), 0);
+    QCOMPARE(run("wdctl mcombo lst 90 5 80 80 mc"), 0);
+    QCOMPARE(run("wdctl edit 5 90 80 12 ed"), 0);
+    std::vector<int> heights, visible;
+    int edit_height = 0, picked_rows = 0;
+    soon([&] {
+      QWidget *box = builtin_dialog_window("wdlg");
+      QVERIFY(box);
+      for (QComboBox *cb : box->findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly)) {
+        heights.push_back(cb->height());
+        visible.push_back(cb->maxVisibleItems());
+      }
+      auto *edit = box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+      QVERIFY(edit);
+      edit_height = edit->sizeHint().height();
+      // The list drops down below the field and offers the items.
+      auto *cb = box->findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly).value(0);
+      QVERIFY(cb);
+      cb->showPopup();
+      picked_rows = cb->view() ? cb->view()->model()->rowCount() : 0;
+      cb->hidePopup();
+      box->close();
+    });
+    QCOMPARE(run("wdlg \"Combos\" . . 200 120"), 0);
+    QCOMPARE(heights.size(), 2u);
+    // 80 units are 80 x 8 / 8 pixels and more; the field is far lower.
+    for (int h : heights) {
+      QVERIFY2(h < 40, QByteArray::number(h));
+      QVERIFY2(h <= edit_height + 8, QByteArray::number(h));
+    }
+    for (int n : visible) QVERIFY2(n > 1, QByteArray::number(n));
+    QCOMPARE(picked_rows, 12);
   }
 
   void labelEditorRightAlignsItsValues() {

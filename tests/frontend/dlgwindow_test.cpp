@@ -1,11 +1,13 @@
 // Dialog windows on real widgets: the tab bar of a two-page dialog, the
 // places and tooltips of the buttons, tab clicks, typing and OK delivering
-// the command with Enter into the key queue, Escape as Cancel, and the
-// button row below the tab frame in a grab of the window.
+// the command with Enter into the key queue, Escape as Cancel, the
+// button row below the tab frame in a grab of the window, the chosen page
+// covering the others, and the Copy button's picture.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QtTest>
 
@@ -123,6 +125,56 @@ class DialogWindowTest : public QObject {
     }
     QTest::mouseClick(button(d, "Cancel"), Qt::LeftButton);
     QVERIFY(!d->isVisible());
+  }
+
+  // The chosen page covers the pages chosen before it: back on the first
+  // tab the window looks as it did before the second was chosen.
+  void theChosenPageCoversTheOthers() {
+    QCOMPARE(dlg_open("twopage", "covered", false, nullptr, 0, false), 0);
+    QWidget *d = dialog_widget("covered_dlg");
+    QVERIFY(d);
+    auto *bar = d->findChild<QTabBar *>();
+    QVERIFY(bar);
+    auto shot = [d] {
+      if (QWidget *f = QApplication::focusWidget()) f->clearFocus();
+      QCoreApplication::processEvents();
+      return d->grab().toImage();
+    };
+    const QImage before = shot();
+    bar->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QImage second = shot();
+    QVERIFY(second != before);
+    bar->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(shot(), before);
+    QTest::mouseClick(button(d, "Cancel"), Qt::LeftButton);
+  }
+
+  // The Copy button shows its picture: its face differs from the same
+  // button without one, and the picture has more than one colour.
+  void copyButtonShowsAPicture() {
+    QCOMPARE(dlg_open("onepage", "copied", false, nullptr, 0, false), 0);
+    QWidget *d = dialog_widget("copied_dlg");
+    QVERIFY(d);
+    QPushButton *copy = nullptr;
+    for (QPushButton *b : d->findChildren<QPushButton *>())
+      if (b->property("btnid").toInt() == 6) copy = b;
+    QVERIFY(copy);
+    QVERIFY(!copy->icon().isNull());
+    const QImage pic = copy->icon().pixmap(copy->iconSize()).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < pic.height(); ++y)
+      for (int x = 0; x < pic.width(); ++x)
+        if (qAlpha(pic.pixel(x, y)) >= 128) colours.insert(pic.pixel(x, y) & 0xffffff);
+    QVERIFY(colours.size() >= 2);
+    const QImage face = copy->grab().toImage();
+    const QIcon icon = copy->icon();
+    copy->setIcon(QIcon());
+    const QImage blank = copy->grab().toImage();
+    copy->setIcon(icon);
+    QVERIFY(face != blank);
+    QTest::mouseClick(button(d, "Cancel"), Qt::LeftButton);
   }
 
   void typingAndOkQueueTheCommand() {

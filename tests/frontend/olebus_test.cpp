@@ -1,7 +1,8 @@
 // The automation server on a private session bus: the first call starts
 // wnuvra through its activation file, the introspection lists the methods
 // in dispatch-id order, replies are (status, value), OnFinish follows a
-// wait, text crosses as UTF-8, another connection is refused, a second
+// wait, text crosses as UTF-8, the cell operations answer by number and
+// by name, another connection is refused, a second
 // client gets a process of its own, and the owner's leaving ends the
 // process with status 0.  The registration switches write and remove the
 // activation file.
@@ -202,6 +203,54 @@ class OleBusTest : public QObject {
     QCOMPARE(xs, (QList<double>{1, 2}));
     // A bad argument is 87 with an empty value.
     QCOMPARE(status(call(bus, first_owner, "VariableData", {1, 1, 3})), 87);
+  }
+
+  // The cell operations answer beside the interface's methods, after them
+  // in the introspection and without a dispatch id.
+  void cellsByNumberAndByName() {
+    QDBusConnection bus = QDBusConnection::connectToBus(address, "first");
+    QCOMPARE(value(call(bus, first_owner, "DoCommand",
+                        {QString("gen str4 s = \"t\" + string(_n)")})).toInt(), 0);
+    struct Row {
+      const char *method;
+      QVariantList args;
+      int status;
+      QVariant value;
+    };
+    const double missing = value(call(bus, first_owner, "UtilGetNvMissingValue")).toDouble();
+    const Row rows[] = {
+        {"CellNumeric", {1u, 2u}, 0, 2.0},
+        {"CellNumericFromName", {QString(" x "), 1u}, 0, 1.0},
+        {"CellString", {2u, 1u}, 0, QString("t1")},
+        {"CellStringFromName", {QString("s"), 2u}, 0, QString("t2")},
+        // A string cell has no number, a number no text.
+        {"CellNumeric", {2u, 1u}, 87, missing},
+        {"CellString", {1u, 1u}, 0, QString("")},
+        // Outside the dataset.
+        {"CellNumeric", {1u, 3u}, 87, missing},
+        {"CellNumeric", {0u, 1u}, 87, missing},
+        {"CellStringFromName", {QString("nosuch"), 1u}, 87, QVariant()},
+        {"CellString", {3u, 1u}, 87, QVariant()},
+    };
+    for (const Row &row : rows) {
+      const QDBusMessage r = call(bus, first_owner, row.method, row.args);
+      QCOMPARE(r.type(), QDBusMessage::ReplyMessage);
+      QCOMPARE(status(r), row.status);
+      if (row.value.typeId() == QMetaType::Double) QCOMPARE(value(r).toDouble(), row.value.toDouble());
+      else if (row.value.isValid()) QCOMPARE(value(r).toString(), row.value.toString());
+    }
+    // A call with the wrong argument types is refused by its signature.
+    const QDBusMessage bad = call(bus, first_owner, "CellNumeric", {1, 1});
+    QCOMPARE(bad.type(), QDBusMessage::ErrorMessage);
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        first_owner, PATH, "org.freedesktop.DBus.Introspectable", "Introspect");
+    const QString xml = bus.call(m).arguments().value(0).toString();
+    const qsizetype last = xml.indexOf("<method name=\"UtilNuvraErrorCode\">");
+    const qsizetype cell = xml.indexOf("<method name=\"CellNumeric\">");
+    QVERIFY(last >= 0 && cell > last);
+    QVERIFY(!xml.contains("name=\"org.nuvra.DispId\" value=\"52\""));
+    for (const char *name : {"CellNumericFromName", "CellString", "CellStringFromName"})
+      QVERIFY(xml.contains(QString("<method name=\"%1\">").arg(name)));
   }
 
   void anotherConnectionIsRefused() {

@@ -1,14 +1,20 @@
 // The toolbars, the frame's commands and the Viewer panes on the offscreen
-// platform: the buttons, groups and split buttons, the drop-down lists and
+// platform: the buttons, groups and split buttons, the buttons' pictures,
+// the Customize sheet and the options drop-down, the drop-down lists and
 // the print targets, the button states, the object toolbar, the
 // accelerator table, closing without a second save, the layout commands
 // with a floating Viewer, and Viewer panes saved and restored with their
 // topics (a stand-in Viewer that records what it is asked to show).
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -29,6 +35,7 @@
 #include "w/keyqueue.h"
 #include "w/mainclose.h"
 #include "w/menubar.h"
+#include "w/menudispatch.h"
 #include "w/menutable.h"
 #include "w/recent.h"
 #include "w/shell.h"
@@ -210,6 +217,83 @@ class ToolbarTest : public QObject {
     }
     QCOMPARE(cells, 11);
     QCOMPARE(b->button(0)->toolTip(), QString("Open (use)"));
+  }
+
+  // Each button shows a picture of its own, in more than one colour, and
+  // keeps its tip.
+  void everyButtonHasAPictureOfItsOwn() {
+    QVERIFY(make());
+    // The tips are the dispatcher's, which follow the states ("Begin Log"
+    // with no log).
+    const char *tips[] = {"Open (use)", "Save", "Print Results", "Begin Log", "Viewer",
+                          "Bring Graph Window to Front", "Do-file Editor", "Data Editor",
+                          "Data Browser", "Clear --more-- Condition", "Break"};
+    std::vector<QImage> pictures;
+    for (int i = 0; i < bar()->count(); ++i) {
+      QToolButton *b = bar()->button(i);
+      QCOMPARE(b->toolTip(), QString::fromStdString(toolbar_tip(MAIN_TOOLBAR_IDS[i])));
+      if (i == 3 || i == 6) QCOMPARE(b->toolTip(), QString(tips[i]));
+      QVERIFY2(!b->icon().isNull(), tips[i]);
+      const QImage img =
+          b->icon().pixmap(QSize(18, 18)).toImage().convertToFormat(QImage::Format_ARGB32);
+      QSet<QRgb> colours;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+          if (qAlpha(img.pixel(x, y)) >= 128) colours.insert(img.pixel(x, y) & 0xffffff);
+      QVERIFY2(colours.size() >= 3, tips[i]);
+      for (size_t j = 0; j < pictures.size(); ++j)
+        QVERIFY2(pictures[j] != img, (QByteArray(tips[i]) + " looks like " + tips[j]).constData());
+      pictures.push_back(img);
+    }
+    QCOMPARE((int)pictures.size(), 11);
+  }
+
+  // Command 35001 shows the Customize sheet with its Options page, modally,
+  // over the engine's wait; the toolbar's own options drop-down, which no
+  // command's button owns, offers it disabled.
+  void customizeSheetAndTheOptionsDropDown() {
+    QVERIFY(make());
+    QToolButton *options = bar()->options_button();
+    QVERIFY(options && options->menu());
+    emit options->menu()->aboutToShow();
+    const QList<QAction *> items = options->menu()->actions();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0]->data().toInt(), 35001);
+    QVERIFY(!items[0]->isEnabled());
+    // The options button is no command's position.
+    QCOMPARE(bar()->count(), 11);
+    QStringList pages;
+    bool modal = false;
+    QSize large, small;
+    QString tip_off, tip_on;
+    QTimer::singleShot(0, [&] {
+      QDialog *d = toolbar_customize_current();
+      QVERIFY(d && d->isVisible());
+      modal = d->isModal();
+      auto *tabs = d->findChild<QTabWidget *>("CustomizePages");
+      QVERIFY(tabs);
+      for (int i = 0; i < tabs->count(); ++i) pages << tabs->tabText(i);
+      auto *icons = d->findChild<QCheckBox *>("LargeIcons");
+      auto *tips = d->findChild<QCheckBox *>("ScreenTips");
+      QVERIFY(icons && tips && !icons->isChecked() && tips->isChecked());
+      icons->click();
+      large = bar()->button(0)->iconSize();
+      icons->click();
+      small = bar()->button(0)->iconSize();
+      tips->click();
+      tip_off = bar()->button(0)->toolTip();
+      tips->click();
+      tip_on = bar()->button(0)->toolTip();
+      d->reject();
+    });
+    frame->OnCommand(35001);
+    QVERIFY(!toolbar_customize_current());
+    QCOMPARE(pages, QStringList{"&Options"});
+    QVERIFY(modal);
+    QCOMPARE(large, QSize(36, 36));
+    QCOMPARE(small, QSize(18, 18));
+    QCOMPARE(tip_off, QString());
+    QCOMPARE(tip_on, QString("Open (use)"));
   }
 
   void dropDownsOfGraphsAndViewers() {
