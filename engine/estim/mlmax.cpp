@@ -119,6 +119,7 @@ bool ml_scaled = false;
 int invert(int inv_mode, double *H, int k, const int32_t *pref = nullptr) {
   const auto inv = [&] {
     if (inv_mode == 0) return mat_invsym_ridge(H, 0, k - 1, -1);
+    // Mode 2 is mode 1 watched for stalled pivots (find_stalled).
     return pref ? mat_sweep(H, 0, k - 1, pref, -1) : mat_invsym(H, 0, k - 1, -1);
   };
   if (!ml_scaled) return inv();
@@ -185,27 +186,35 @@ int decide(const MlControl *ctl, double f, double f_old, int iteration, int halv
 // the others are swept, and that parameter does not move.  Where the
 // Hessian is not positive definite (far from the maximum) that is a
 // parameter the criterion still depends on, not a collinear one.  After an
-// inversion, Hs the Hessian before it: the dropped parameters whose
-// gradient is not explained by the others' step, g_i - sum_j H_ij step_j,
-// to 4 digits and would change f by more than its rounding over a move of
-// the coefficient tolerance, are stalled.  They are listed in pref (ended
-// by -1) to be swept first at the next inversion; true when there is one.
+// inversion, Hs the Hessian before it (its upper triangle is read): the
+// dropped parameters whose gradient is not explained by the others' step,
+// g_i - sum_j H_ij step_j, to 4 digits, and would change f by more than its
+// rounding over a move of the coefficient tolerance, are stalled.  They are
+// listed in pref (ended by -1) to be swept first at the next inversion; one
+// whose own curvature is negative, which no pivot order sweeps, is stepped
+// downhill by its remaining gradient over the size of its curvature.  True
+// when a parameter is stalled.
 bool find_stalled(const MlControl *ctl, const double *Hinv, const double *Hs, const double *g,
-                  const double *b, const double *step, double f, int32_t *pref) {
+                  const double *b, double *step, double f, int32_t *pref) {
   const int k = ctl->k;
   const size_t ms = (size_t)matsize;
+  const auto h = [&](int i, int j) {
+    return i <= j ? Hs[(size_t)i * (size_t)k + (size_t)j] : Hs[(size_t)j * (size_t)k + (size_t)i];
+  };
   int n = 0;
   for (int i = 0; i < k; ++i) {
     if (Hinv[(size_t)i * ms + (size_t)i] != 0) continue;
-    const double *row = Hs + (size_t)i * (size_t)k;
     double explained = 0, size = std::fabs(g[i]);
     for (int j = 0; j < k; ++j) {
-      explained += row[j] * step[j];
-      size += std::fabs(row[j] * step[j]);
+      explained += h(i, j) * step[j];
+      size += std::fabs(h(i, j) * step[j]);
     }
-    const double r = std::fabs(g[i] - explained);
-    if (r > 1e-4 * size && r * ctl->tol * (std::fabs(b[i]) + 0.001) > 1e-12 * std::fabs(f))
-      pref[n++] = i;
+    const double r = g[i] - explained;
+    if (!(std::fabs(r) > 1e-4 * size) ||
+        !(std::fabs(r) * ctl->tol * (std::fabs(b[i]) + 0.001) > 1e-12 * std::fabs(f)))
+      continue;
+    pref[n++] = i;
+    if (h(i, i) < 0) step[i] = r / -h(i, i);
   }
   pref[n] = -1;
   return n > 0;
@@ -235,7 +244,7 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
   // Without the memory for them the pivots are dropped as they fall.
   std::vector<double> Hs;
   std::vector<int32_t> pref;
-  if (inv_mode == 1) {
+  if (inv_mode == 2) {
     try {
       Hs.resize((size_t)k * (size_t)k);
       pref.assign((size_t)k + 1, -1);
@@ -270,7 +279,10 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
       saved[i] = b[i];
       b[i] -= s;
     }
-    stalled = watch && find_stalled(ctl, H, Hs.data(), g, saved, step, f, pref.data());
+    if (watch) {
+      stalled = find_stalled(ctl, H, Hs.data(), g, saved, step, f, pref.data());
+      for (int i = 0; i < k; ++i) b[i] = saved[i] - step[i];
+    }
     if (!stalled && step_ok(b, step, k, 1, ctl->tol)) {
       state = ML_STATE_COEF_TOL;
       break;
@@ -319,6 +331,12 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
   ctl->state = (uint8_t)state;
   ctl->crit = is_missing(f) ? sys_missing : -f;
   return poll_step();
+}
+
+int ml_start_feasible(MlControl *ctl, MlEvaluator eval, double *b, double *g, double *H) {
+  double f = 0;
+  if (int rc = eval(ctl, b, &f, g, H, 0)) return rc;
+  return is_missing(sanitise(f)) ? err_report(1400) : 0;
 }
 
 MlArrays::MlArrays() {
