@@ -3,9 +3,9 @@
 // set-up accumulates one cross-product array and sweeps it once.
 #include "engine/estim/mlmax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
