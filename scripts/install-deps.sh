@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and its tests need (OpenBLAS's
 # serial build, which starts no threads; a PostScript
 # interpreter, Python for a loopback HTTP server, pandas as an independent
-# reader of transport files and xmllint as one of XML files among them), only those
+# reader of transport files and xmllint as one of XML files among them; scipy
+# for the scripts under tools/ that make reference values), only those
 # that dpkg does not already report as installed (cairo draws graphs into
 # raster images, libwmf's wmf2svg reads the metafiles back); on a machine that has them
 # all it does nothing.  The windowed program is built on Qt 6 (the base
@@ -17,7 +18,7 @@ set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
       zlib1g-dev libminizip-dev libcairo2-dev unzip zip ghostscript python3 libopenblas-dev
       libopenblas-serial-dev
-      python3-pandas unixodbc-dev libsqliteodbc sqlite3 libxml2-utils
+      python3-pandas python3-scipy unixodbc-dev libsqliteodbc sqlite3 libxml2-utils
       qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core adwaita-icon-theme
       hershey-fonts-data
       xvfb xauth dbus-daemon dbus-bin libwmf-bin)

@@ -3,9 +3,11 @@
 // set-up accumulates one cross-product array and sweeps it once.
 #include "engine/estim/mlmax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -113,9 +115,12 @@ bool worse(double f, double f_old) { return f - f_old >= 1e-12 * std::fabs(f_old
 // diagonal.
 bool ml_scaled = false;
 
-int invert(int inv_mode, double *H, int k) {
+// pref: pivots the generalised inverse sweeps first (ended by -1), or null.
+int invert(int inv_mode, double *H, int k, const int32_t *pref = nullptr) {
   const auto inv = [&] {
-    return inv_mode == 0 ? mat_invsym_ridge(H, 0, k - 1, -1) : mat_invsym(H, 0, k - 1, -1);
+    if (inv_mode == 0) return mat_invsym_ridge(H, 0, k - 1, -1);
+    // Mode 2 is mode 1 watched for stalled pivots (find_stalled).
+    return pref ? mat_sweep(H, 0, k - 1, pref, -1) : mat_invsym(H, 0, k - 1, -1);
   };
   if (!ml_scaled) return inv();
   std::vector<int> ex((size_t)k);
@@ -164,14 +169,55 @@ int log_iteration(const MlControl *ctl, int iteration, double f, const double *b
   return 0;
 }
 
-// The convergence decision after a step from f_old to f.
+// The convergence decision after a step from f_old to f.  While a
+// parameter is stalled (below) neither tolerance ends the iterations.
 int decide(const MlControl *ctl, double f, double f_old, int iteration, int halvings,
-           const double *b, const double *step) {
+           const double *b, const double *step, bool stalled) {
   if (ctl->stop_at_zero && f == 0) return ML_STATE_CRIT_TOL;
-  if (f <= f_old && f_old - f <= ctl->ltol * std::fabs(f_old)) return ML_STATE_CRIT_TOL;
+  if (!stalled && f <= f_old && f_old - f <= ctl->ltol * std::fabs(f_old))
+    return ML_STATE_CRIT_TOL;
   if (iteration >= ctl->iterate) return ML_STATE_ITER_LIMIT;
+  if (stalled) return ML_STATE_RUNNING;
   if (halvings >= 50) return ML_STATE_CRIT_TOL;
   return step_ok(b, step, ctl->k, 1, ctl->tol) ? ML_STATE_COEF_TOL : ML_STATE_RUNNING;
+}
+
+// The generalised inverse drops a pivot whose diagonal is not positive once
+// the others are swept, and that parameter does not move.  Where the
+// Hessian is not positive definite (far from the maximum) that is a
+// parameter the criterion still depends on, not a collinear one.  After an
+// inversion, Hs the Hessian before it (its upper triangle is read): the
+// dropped parameters whose gradient is not explained by the others' step,
+// g_i - sum_j H_ij step_j, to 4 digits, and would change f by more than its
+// rounding over a move of the coefficient tolerance, are stalled.  They are
+// listed in pref (ended by -1) to be swept first at the next inversion; one
+// whose own curvature is negative, which no pivot order sweeps, is stepped
+// downhill by its remaining gradient over the size of its curvature.  True
+// when a parameter is stalled.
+bool find_stalled(const MlControl *ctl, const double *Hinv, const double *Hs, const double *g,
+                  const double *b, double *step, double f, int32_t *pref) {
+  const int k = ctl->k;
+  const size_t ms = (size_t)matsize;
+  const auto h = [&](int i, int j) {
+    return i <= j ? Hs[(size_t)i * (size_t)k + (size_t)j] : Hs[(size_t)j * (size_t)k + (size_t)i];
+  };
+  int n = 0;
+  for (int i = 0; i < k; ++i) {
+    if (Hinv[(size_t)i * ms + (size_t)i] != 0) continue;
+    double explained = 0, size = std::fabs(g[i]);
+    for (int j = 0; j < k; ++j) {
+      explained += h(i, j) * step[j];
+      size += std::fabs(h(i, j) * step[j]);
+    }
+    const double r = g[i] - explained;
+    if (!(std::fabs(r) > 1e-4 * size) ||
+        !(std::fabs(r) * ctl->tol * (std::fabs(b[i]) + 0.001) > 1e-12 * std::fabs(f)))
+      continue;
+    pref[n++] = i;
+    if (h(i, i) < 0) step[i] = r / -h(i, i);
+  }
+  pref[n] = -1;
+  return n > 0;
 }
 
 }  // namespace
@@ -193,6 +239,22 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
     }
   } guard{step, saved};
 
+  // The generalised inverse's dropped parameters: the Hessian before each
+  // inversion (k x k) and the stalled pivots to sweep first at the next.
+  // Without the memory for them the pivots are dropped as they fall.
+  std::vector<double> Hs;
+  std::vector<int32_t> pref;
+  if (inv_mode == 2) {
+    try {
+      Hs.resize((size_t)k * (size_t)k);
+      pref.assign((size_t)k + 1, -1);
+    } catch (const std::bad_alloc &) {
+      Hs.clear();
+    }
+  }
+  const bool watch = !Hs.empty();
+  bool stalled = false;
+
   double f = 0;
   if (int rc = eval(ctl, b, &f, g, H, 1)) return rc;
   f = sanitise(f);
@@ -203,9 +265,12 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
     const double f_old = f;
     int halvings = 0;
     if (int rc = log_iteration(ctl, iteration, f, b)) return rc;
-    if (int rc = invert(inv_mode, H, k)) return rc;
-    fresh = false;
     const size_t ms = (size_t)matsize;
+    if (watch)
+      for (int i = 0; i < k; ++i)
+        std::copy(H + (size_t)i * ms, H + (size_t)i * ms + k, Hs.begin() + (ptrdiff_t)i * k);
+    if (int rc = invert(inv_mode, H, k, stalled ? pref.data() : nullptr)) return rc;
+    fresh = false;
     for (int i = 0; i < k; ++i) {
       double s = 0;
       const double *row = H + (size_t)i * ms;
@@ -214,7 +279,11 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
       saved[i] = b[i];
       b[i] -= s;
     }
-    if (step_ok(b, step, k, 1, ctl->tol)) {
+    if (watch) {
+      stalled = find_stalled(ctl, H, Hs.data(), g, saved, step, f, pref.data());
+      for (int i = 0; i < k; ++i) b[i] = saved[i] - step[i];
+    }
+    if (!stalled && step_ok(b, step, k, 1, ctl->tol)) {
       state = ML_STATE_COEF_TOL;
       break;
     }
@@ -227,7 +296,7 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
         if (++halvings > 50) break;
         scale /= 2;
         for (int i = 0; i < k; ++i) b[i] = saved[i] - scale * step[i];
-        if (step_ok(b, step, k, scale, ctl->tol)) {
+        if (!stalled && step_ok(b, step, k, scale, ctl->tol)) {
           if (int rc = invert(inv_mode, H, k)) return rc;
           fresh = false;
           break;
@@ -249,7 +318,7 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
       }
       for (int i = 0; i < k; ++i) step[i] = b[i] - saved[i];
     }
-    state = decide(ctl, f, f_old, iteration, halvings, b, step);
+    state = decide(ctl, f, f_old, iteration, halvings, b, step, stalled);
   }
   // The variance is the inverse of the Hessian at the estimates.
   if (fresh)
@@ -262,6 +331,12 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
   ctl->state = (uint8_t)state;
   ctl->crit = is_missing(f) ? sys_missing : -f;
   return poll_step();
+}
+
+int ml_start_feasible(MlControl *ctl, MlEvaluator eval, double *b, double *g, double *H) {
+  double f = 0;
+  if (int rc = eval(ctl, b, &f, g, H, 0)) return rc;
+  return is_missing(sanitise(f)) ? err_report(1400) : 0;
 }
 
 MlArrays::MlArrays() {

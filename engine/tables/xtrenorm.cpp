@@ -126,6 +126,28 @@ int post_results(xtre_context *c, MlControl *ctl, const ModelRow &row, const dou
   return 0;
 }
 
+// Whether some observation of the range has its dependent value (the
+// bounds its censoring type reads, for the interval model) and every
+// covariate: the likelihood takes every observation as it is, and a range
+// with none of them has nothing to fit.
+bool any_complete(const xtre_context *c) {
+  const XtreCol cy = xtre_col(c->outcome), cu = xtre_col(c->upper), cc = xtre_col(c->cens_var);
+  for (int32_t i = c->first; i <= c->last; ++i) {
+    const unsigned char *rec = data_recordptr(i);
+    bool ok = true;
+    if (c->model == XTRE_INTREG) {
+      const double t = xtre_get(cc, rec);
+      const bool lower = t != 2, upper = t != 1 && t != 3;
+      ok = !(lower && is_missing(xtre_get(cy, rec))) && !(upper && is_missing(xtre_get(cu, rec)));
+    } else {
+      ok = !is_missing(xtre_get(cy, rec));
+    }
+    for (size_t r = 0; ok && r < c->cov.size(); ++r) ok = !is_missing(data_getnum(c->cov[r], i));
+    if (ok) return true;
+  }
+  return false;
+}
+
 // Set-up, estimation and posting once the options are read.
 int fit(xtre_context *c, MlControl *ctl, const ModelRow &row) {
   const int nlist = parsed_varlist.count;
@@ -137,6 +159,10 @@ int fit(xtre_context *c, MlControl *ctl, const ModelRow &row) {
   if (c->N < ncoef) {
     if (c->N <= 0) (void)err_report(2000);
     else (void)err_report(2001);
+    return 2000;
+  }
+  if (!any_complete(c)) {
+    (void)err_report(2000);
     return 2000;
   }
   if (int rc = add_scratch(c)) return rc;
@@ -174,8 +200,12 @@ int fit(xtre_context *c, MlControl *ctl, const ModelRow &row) {
       c->stale = 1;
     }
   }
+  if (int rc = ml_start_feasible(ctl, xtre_eval, b, arr.g, arr.H)) return rc;
   c->floor_count = 0;
-  if (int rc = nr_maximize(1, ctl, xtre_eval, b, arr.g, arr.H)) return rc;
+  // The likelihoods are not concave far from their maximum (the linear and
+  // interval models' in the constant and the standard deviations), so the
+  // maximiser watches for parameters its inverse leaves behind.
+  if (int rc = nr_maximize(2, ctl, xtre_eval, b, arr.g, arr.H)) return rc;
   if (ctl->state == ML_STATE_ITER_LIMIT) {
     out_class = OUT_RESULT;
     out_text("convergence not achieved");

@@ -30,3 +30,31 @@ local d = max(reldif(_b[x1], scalar(regress_b1)), reldif(_b[x2], scalar(regress_
 local d = max(`d', reldif(_b[_lnsigu], scalar(regress_sigu)), reldif(_b[_lnsige], scalar(regress_sige)))
 display "regress b " (`d' < 1e-7) "  ll " (reldif(e(ll), scalar(regress_ll)) < 1e-7)
 display "`e(cmd)' " e(N) " " e(df_m) " `e(chi2type)'"
+* every model reaches the same maximum from zeros with unit standard deviations (a log variance of 0): b to 1e-5 (1e-7 with tolerance(1e-8)), ll to 1e-7
+program reach
+  args m k btol
+  local db 0
+  forvalues i = 1/`k' {
+    local db = max(`db', reldif(el(e(b), 1, `i'), scalar(`m'_b`i')))
+  }
+  display "`m'" _col(10) "b " (`db' < `btol') "  ll " (reldif(e(ll), scalar(`m'_ll)) < 1e-7)
+end
+scalar regress_b4 = scalar(regress_sigu)
+scalar regress_b5 = scalar(regress_sige)
+matrix z4 = (0, 0, 0, 0)
+matrix z5 = (0, 0, 0, 1, 1)
+foreach t in 1e-4 1e-8 {
+  local btol = cond(`t' == 1e-4, 1e-5, 1e-7)
+  quietly _XTRENORM y x1 x2, probit i(id) w(w3) b(z4) quad(12) tolerance(`t')
+  reach probit 4 `btol'
+  quietly _XTRENORM y x1 x2, logit i(id) w(w1) b(z4) quad(12) tolerance(`t')
+  reach logit 4 `btol'
+  quietly _XTRENORM y x1 x2, cloglog i(id) w(w3) b(z4) quad(12) tolerance(`t')
+  reach cloglog 4 `btol'
+  quietly _XTRENORM n x1 x2, poisson i(id) w(w1) b(z4) quad(12) tolerance(`t')
+  reach poisson 4 `btol'
+  quietly _XTRENORM lo hi x1 x2, intreg i(id) w(w3) b(z5) cvar(c) quad(12) tolerance(`t')
+  reach intreg 5 `btol'
+  quietly _XTRENORM yc x1 x2, regress i(id) w(w1) b(z5) tolerance(`t')
+  reach regress 5 `btol'
+}
