@@ -102,6 +102,22 @@ const GraphWinOps QT_OPS{
       GraphContext *ctx = v->GetGraphContext();
       if (ctx && b.has_pending_popup && b.has_pending_popup(ctx) && b.show_popup) b.show_popup(ctx);
     },
+    .place = [](UiId view, int cx, int cy, int *out_cx, int *out_cy) {
+      GraphView *v = view_widget(view);
+      GraphFrame *f = v ? v->GetGraphFrame() : nullptr;
+      if (!f) return false;
+      // The frame's layout settles first: until then the view has the
+      // size it was made with, not its tab's.
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      if (f->Views().size() == 1 && cx > 0 && cy > 0 && v->size() != QSize(cx, cy) &&
+          !f->isMaximized() && !f->isFullScreen()) {
+        f->resize(f->size() + QSize(cx, cy) - v->size());
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      }
+      *out_cx = v->width();
+      *out_cy = v->height();
+      return true;
+    },
 
 };
 
@@ -576,7 +592,7 @@ UiId graphframe_view_create(UiId frame, const char *name, void *context, char *t
   if (title && title_size && !title[0]) std::snprintf(title, title_size, "%s", name ? name : "Graph");
   child->setWindowTitle(text_to_qstring(title ? title : "Graph"));
   f->area()->addSubWindow(child);
-  child->showMaximized();
+  child->show();
   f->area()->setActiveSubWindow(child);
   ++f->graph_count;
   f->UpdateEditorAction();
