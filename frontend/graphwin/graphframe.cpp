@@ -28,6 +28,7 @@
 #include "frontend/shell/textcodec.h"
 #include "frontend/shell/toolbar.h"
 #include "engine/interp/frontend.h"
+#include "engine/interp/sources.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
@@ -82,7 +83,20 @@ const GraphWinOps QT_OPS{
       }
     },
     .frame_command = [](UiId view, int id) {
-      if (GraphView *v = active_view_of(view)) (void)v->OnCommand(id);
+      GraphView *v = active_view_of(view);
+      if (!v) return;
+      // Start/Stop asked for by a line typed at the prompt is handled once
+      // that line has ended, when the graph's OpenEditor can run at once;
+      // asked for by a do-file or a program it is handled there and then,
+      // and finds the engine busy.
+      GraphFrame *f = v->GetGraphFrame();
+      if (id != GRAPHWIN_CMD_EDITOR || !f || src_depth > 0 || prog_running) {
+        (void)v->OnCommand(id);
+        return;
+      }
+      QTimer::singleShot(0, f, [f] {
+        if (GraphView *active = f->ActiveView()) (void)active->OnCommand(GRAPHWIN_CMD_EDITOR);
+      });
     },
     .clear_items = [](UiId view) {
       if (GraphView *v = active_view_of(view)) graphwin_clear_items(&v->items());
