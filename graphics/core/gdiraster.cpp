@@ -295,7 +295,9 @@ void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32
              int32_t halign, int32_t valign) {
   auto *r = static_cast<GdiRaster *>(impl);
   r->face = cp1252_to_utf8(face && face[0] ? face : "Arial");
-  r->font_px = std::max(height, 1);
+  // No text is taller than the largest raster; the font library refuses
+  // sizes not far beyond.
+  r->font_px = std::clamp(height, 1, 32767);
   r->font_failed = false;
   apply_settings(r);
   (void)settle(r);

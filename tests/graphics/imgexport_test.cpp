@@ -244,15 +244,16 @@ TEST_F(ImgExport, TextWithEveryHighByteKeepsWhatFollows) {
   gexp_prefs_defaults();
 }
 
-// A text that cairo cannot draw (a font too large for the font library)
-// is reported, and the context is made again: what follows draws.
-TEST_F(ImgExport, AFailedTextIsReportedAndNotCarried) {
+// A text sized far beyond the picture is drawn at the largest size the
+// font library takes (a larger one would fail and was carried as an error
+// state that lost the rest of the graph): it covers the picture, and the
+// line drawn after it still shows whole.
+TEST_F(ImgExport, AHugeTextKeepsWhatFollows) {
   const TextAndLine plain = text_then_line(&ctx, "x");
   OutputRecorder rec;
   const TextAndLine huge = text_then_line(&ctx, "x", 200000);
   EXPECT_EQ(huge.red, plain.red);
-  EXPECT_EQ(huge.black, 0);
-  EXPECT_NE(rec.all().find("graph text could not be drawn ("), std::string::npos) << rec.all();
+  EXPECT_EQ(rec.all(), "");
 }
 
 // ---- TIFF ----------------------------------------------------------------------------------------

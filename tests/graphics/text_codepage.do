@@ -1,4 +1,4 @@
-* texts with letters past 127 draw in the code page, and everything drawn after them still draws: a gdi page with an accented text between two others and a line after them, and graph7 with an accented variable label, against the same pictures in plain letters (the check compares the PNG files); a text too large to draw is reported and the rest of the graph draws
+* texts with letters past 127 draw in the code page, and everything drawn after them still draws: a gdi page with an accented text between two others and a line after them, and graph7 with an accented variable label, against the same pictures in plain letters (the check compares the PNG files); a text far larger than the picture draws and so does the rest of the graph
 program define page
   gdi init 6 4 255 255 255
   gdi textrgb = 0 0 0
