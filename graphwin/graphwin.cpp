@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -182,6 +183,17 @@ void gph_activate_current() {
 }
 
 // ---- titles --------------------------------------------------------------------------
+
+void gui_graph_place_window(GraphContext *ctx, int32_t cx, int32_t cy) {
+  const UiId v = graphwin_view_of(ctx);
+  int w = 0, h = 0;
+  if (!v || !win_ops || !win_ops->place || !win_ops->place(v, cx, cy, &w, &h)) return;
+  if (w <= 0 || h <= 0) return;
+  // Kept where the window is, at the size it has.
+  if (ctx->moved_rect[2] <= 0) ctx->moved_rect[0] = ctx->placement[1], ctx->moved_rect[1] = ctx->placement[2];
+  ctx->moved_rect[2] = (int16_t)std::min(w, 32767);
+  ctx->moved_rect[3] = (int16_t)std::min(h, 32767);
+}
 
 void gui_update_graph_title(GraphContext *ctx, const char *title) {
   if (!ctx || !title || !graphwin_view_of(ctx) || !win_ops || !win_ops->set_title) return;

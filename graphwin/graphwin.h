@@ -25,6 +25,10 @@ struct GraphWinOps {
   void (*add_item)(UiId view, int index, const char *text, const char *kind,
                    const char *command) = nullptr;
   void (*show_menu)(UiId view) = nullptr;
+  // A new view takes its place: alone in its frame it is given cx by cy
+  // (the frame is sized around it), as a tab it fills the frame's tab
+  // area; its client size then.  False when the view is gone.
+  bool (*place)(UiId view, int cx, int cy, int *out_cx, int *out_cy) = nullptr;
 };
 // Installs the front end's operations (null: none, the windows are
 // off-screen).
@@ -40,6 +44,10 @@ std::string graphwin_title(const char *file_path, const char *title, bool dirty)
 // Sets the graph window's document title and modified mark from the
 // context (nothing without context, title or window).
 void gui_update_graph_title(GraphContext *ctx, const char *title);
+// A graph window just made takes its place (cx by cy for a frame of its
+// own) and its client size becomes the window's size, into which the
+// graph is fitted.  Nothing for an off-screen window.
+void gui_graph_place_window(GraphContext *ctx, int32_t cx, int32_t cy);
 
 // Whether a file name has an extension of its own: a "." that is not its
 // first character, followed by a non-blank text without "/".

@@ -214,6 +214,7 @@ void discard_all() {
   prog_discard_ado();
   tovi_unload_autoloaded();  // the matrix language's droppable functions
   gdi_close();
+  gph_window_close(nullptr);  // every graph window, the one just ended too
   dlgtab_cancel_all();  // before the dialog objects go with the class store
   cls_clear_all();
   serset_drop_all();

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/output/layout.h"
 #include "engine/output/output.h"
@@ -20,6 +21,7 @@
 #include "engine/output/ringbuf.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
+#include "platform/codepage.h"
 #include "viewer/hlstore.h"
 #include "viewer/morekey.h"
 #include "w/console.h"
@@ -184,12 +186,6 @@ void pane_check_terminal_size(OutputPane *pane) {
 
 // ---- terminal rendering ------------------------------------------------
 
-// Windows Latin-1 bytes 128-159 as Unicode code points (0: no character).
-static constexpr uint16_t CP1252_HIGH[32] = {
-    0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017d, 0,      0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
-    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178};
-
 // Mac OS Roman bytes 128-255 as Unicode code points.
 static constexpr uint16_t MAC_HIGH[128] = {
     0x00c4, 0x00c5, 0x00c7, 0x00c9, 0x00d1, 0x00d6, 0x00dc, 0x00e1, 0x00e0, 0x00e2, 0x00e4,
@@ -205,17 +201,10 @@ static constexpr uint16_t MAC_HIGH[128] = {
     0x00d3, 0x00d4, 0xf8ff, 0x00d2, 0x00da, 0x00db, 0x00d9, 0x0131, 0x02c6, 0x02dc, 0x00af,
     0x02d8, 0x02d9, 0x02da, 0x00b8, 0x02dd, 0x02db, 0x02c7};
 
-static void put_utf8(FILE *out, unsigned cp) {
-  if (cp < 0x80) {
-    fputc((int)cp, out);
-  } else if (cp < 0x800) {
-    fputc((int)(0xc0 | (cp >> 6)), out);
-    fputc((int)(0x80 | (cp & 0x3f)), out);
-  } else {
-    fputc((int)(0xe0 | (cp >> 12)), out);
-    fputc((int)(0x80 | ((cp >> 6) & 0x3f)), out);
-    fputc((int)(0x80 | (cp & 0x3f)), out);
-  }
+static void put_utf8(FILE *out, char32_t cp) {
+  std::string s;
+  utf8_append(s, cp);
+  fputs(s.c_str(), out);
 }
 
 // The basic colour (SGR 30-37, 90-97) nearest to r, g, b.
@@ -277,8 +266,10 @@ static void render_line(const OutputPane *p, const unsigned char *line) {
         else
           fputc(box ? box->ascii : ch, out);
       } else if (ch >= 128 && p->utf8) {
-        unsigned cp = charset == 1 ? MAC_HIGH[ch - 128] : ch < 160 ? CP1252_HIGH[ch - 128] : ch;
-        put_utf8(out, cp ? cp : '?');
+        const char32_t cp = charset == 1          ? MAC_HIGH[ch - 128]
+                            : cp1252_defined(ch) ? cp1252_char(ch)
+                                                 : U'?';
+        put_utf8(out, cp);
       } else if (ch == 27 && p->terminal) {
         fputs("^[", out);  // an Esc in the text must not start a sequence
       } else {

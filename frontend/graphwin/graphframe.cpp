@@ -28,6 +28,7 @@
 #include "frontend/shell/textcodec.h"
 #include "frontend/shell/toolbar.h"
 #include "engine/interp/frontend.h"
+#include "engine/interp/sources.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
@@ -82,7 +83,20 @@ const GraphWinOps QT_OPS{
       }
     },
     .frame_command = [](UiId view, int id) {
-      if (GraphView *v = active_view_of(view)) (void)v->OnCommand(id);
+      GraphView *v = active_view_of(view);
+      if (!v) return;
+      // Start/Stop asked for by a line typed at the prompt is handled once
+      // that line has ended, when the graph's OpenEditor can run at once;
+      // asked for by a do-file or a program it is handled there and then,
+      // and finds the engine busy.
+      GraphFrame *f = v->GetGraphFrame();
+      if (id != GRAPHWIN_CMD_EDITOR || !f || src_depth > 0 || prog_running) {
+        (void)v->OnCommand(id);
+        return;
+      }
+      QTimer::singleShot(0, f, [f] {
+        if (GraphView *active = f->ActiveView()) (void)active->OnCommand(GRAPHWIN_CMD_EDITOR);
+      });
     },
     .clear_items = [](UiId view) {
       if (GraphView *v = active_view_of(view)) graphwin_clear_items(&v->items());
@@ -101,6 +115,22 @@ const GraphWinOps QT_OPS{
       const GedBrowserOps &b = gedi_browser_ops();
       GraphContext *ctx = v->GetGraphContext();
       if (ctx && b.has_pending_popup && b.has_pending_popup(ctx) && b.show_popup) b.show_popup(ctx);
+    },
+    .place = [](UiId view, int cx, int cy, int *out_cx, int *out_cy) {
+      GraphView *v = view_widget(view);
+      GraphFrame *f = v ? v->GetGraphFrame() : nullptr;
+      if (!f) return false;
+      // The frame's layout settles first: until then the view has the
+      // size it was made with, not its tab's.
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      if (f->Views().size() == 1 && cx > 0 && cy > 0 && v->size() != QSize(cx, cy) &&
+          !f->isMaximized() && !f->isFullScreen()) {
+        f->resize(f->size() + QSize(cx, cy) - v->size());
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      }
+      *out_cx = v->width();
+      *out_cy = v->height();
+      return true;
     },
 
 };
@@ -576,7 +606,7 @@ UiId graphframe_view_create(UiId frame, const char *name, void *context, char *t
   if (title && title_size && !title[0]) std::snprintf(title, title_size, "%s", name ? name : "Graph");
   child->setWindowTitle(text_to_qstring(title ? title : "Graph"));
   f->area()->addSubWindow(child);
-  child->showMaximized();
+  child->show();
   f->area()->setActiveSubWindow(child);
   ++f->graph_count;
   f->UpdateEditorAction();

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "engine/core/errors.h"
 #include "graphics/core/gdidc.h"
+#include "platform/codepage.h"
 #include "w/uibackend.h"
 
 struct GdiRaster {
@@ -24,7 +27,10 @@ struct GdiRaster {
   uint32_t brush = 0;
   bool hollow = true;
   cairo_pattern_t *hatch = nullptr;  // a pattern brush, when set
-  // Text.
+  // Text: the font's face in UTF-8, and whether a text in this font
+  // failed to draw (the font's later texts are not tried again).
+  std::string face = "Arial";
+  bool font_failed = false;
   double font_px = 12, angle = 0;  // radians
   uint32_t text_colour = 0;
   int32_t halign = 0, valign = 0;
@@ -257,41 +263,77 @@ void op_pixel(void *impl, int32_t x, int32_t y, uint32_t c) {
   cairo_surface_mark_dirty_rectangle(r->surface, x, y, 1, 1);
 }
 
-void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32_t c,
-             int32_t halign, int32_t valign) {
-  auto *r = static_cast<GdiRaster *>(impl);
+// The context's drawing settings that outlive an operation: the
+// antialiasing and the font.
+void apply_settings(GdiRaster *r) {
+  cairo_set_antialias(r->cr, CAIRO_ANTIALIAS_NONE);
   // fontconfig finds the face or its stand-in ("Arial": Liberation Sans).
-  cairo_select_font_face(r->cr, face && face[0] ? face : "Arial", CAIRO_FONT_SLANT_NORMAL,
-                         CAIRO_FONT_WEIGHT_NORMAL);
-  // No glyph is taller than a picture can be: cairo fails on larger sizes
-  // and does not free what it made for them.
-  r->font_px = std::clamp(height, 1, 32767);
+  cairo_select_font_face(r->cr, r->face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(r->cr, r->font_px);
   cairo_font_options_t *opt = cairo_font_options_create();
   cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_NONE);
   cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
   cairo_set_font_options(r->cr, opt);
   cairo_font_options_destroy(opt);
+}
+
+// A cairo context that failed stays failed and draws nothing more, so a
+// failure is reported and the context made again over the same picture;
+// false after a failure.
+bool settle(GdiRaster *r) {
+  const cairo_status_t st = cairo_status(r->cr);
+  if (st == CAIRO_STATUS_SUCCESS) return true;
+  (void)err_line((std::string("graph text could not be drawn (") + cairo_status_to_string(st) + ")")
+                     .c_str(),
+                 0);
+  cairo_destroy(r->cr);
+  r->cr = cairo_create(r->surface);
+  r->font_failed = true;
+  apply_settings(r);
+  return false;
+}
+
+void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32_t c,
+             int32_t halign, int32_t valign) {
+  auto *r = static_cast<GdiRaster *>(impl);
+  r->face = cp1252_to_utf8(face && face[0] ? face : "Arial");
+  // No text is taller than the largest raster; the font library refuses
+  // sizes not far beyond.
+  r->font_px = std::clamp(height, 1, 32767);
+  r->font_failed = false;
+  apply_settings(r);
+  (void)settle(r);
   r->angle = angle * M_PI / 1800;
   r->text_colour = c;
   r->halign = halign, r->valign = valign;
 }
 
-void op_text_extent(void *impl, const char *text, int32_t *w, int32_t *h, int32_t *ascent) {
-  auto *r = static_cast<GdiRaster *>(impl);
+// The extent of a text already in UTF-8; all 0 when it cannot be measured.
+void utf8_extent(GdiRaster *r, const char *utf8, int32_t *w, int32_t *h, int32_t *ascent) {
+  *w = *h = *ascent = 0;
+  if (r->font_failed) return;
   cairo_font_extents_t fe;
   cairo_font_extents(r->cr, &fe);
   cairo_text_extents_t te;
-  cairo_text_extents(r->cr, text, &te);
+  cairo_text_extents(r->cr, utf8, &te);
+  if (!settle(r)) return;
   *w = (int32_t)std::lround(te.x_advance);
   *h = (int32_t)std::lround(fe.ascent + fe.descent);
   *ascent = (int32_t)std::lround(fe.ascent);
 }
 
+// The system's text is in its code page and cairo's in UTF-8: every text
+// is converted here, once, before cairo sees it.
+void op_text_extent(void *impl, const char *text, int32_t *w, int32_t *h, int32_t *ascent) {
+  utf8_extent(static_cast<GdiRaster *>(impl), cp1252_to_utf8(text).c_str(), w, h, ascent);
+}
+
 void op_text(void *impl, int32_t x, int32_t y, const char *text) {
   auto *r = static_cast<GdiRaster *>(impl);
+  const std::string utf8 = cp1252_to_utf8(text);
   int32_t w, h, ascent;
-  op_text_extent(impl, text, &w, &h, &ascent);
+  utf8_extent(r, utf8.c_str(), &w, &h, &ascent);
+  if (r->font_failed) return;
   const double dx = r->halign == 1 ? -w / 2.0 : r->halign == 2 ? -w : 0;
   const double dy = r->valign == 2 ? 0 : r->valign == 3 ? ascent - h : ascent;
   cairo_save(r->cr);
@@ -299,8 +341,9 @@ void op_text(void *impl, int32_t x, int32_t y, const char *text) {
   cairo_rotate(r->cr, -r->angle);
   colour(r->cr, r->text_colour);
   cairo_move_to(r->cr, dx, dy);
-  cairo_show_text(r->cr, text);
+  cairo_show_text(r->cr, utf8.c_str());
   cairo_restore(r->cr);
+  (void)settle(r);
 }
 
 constexpr GdiDcOps RASTER_OPS = {op_window, op_move,    op_line,    op_rect, op_pen,
@@ -321,7 +364,7 @@ GdiRaster *gdi_raster_new(int32_t w, int32_t h) {
     return nullptr;
   }
   r->cr = cairo_create(r->surface);
-  cairo_set_antialias(r->cr, CAIRO_ANTIALIAS_NONE);
+  apply_settings(r);
   r->w = w, r->h = h;
   r->dc = {&RASTER_OPS, r};
   fill_box(r, 0xFFFFFF, 0, 0, w, h);

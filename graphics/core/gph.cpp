@@ -137,6 +137,40 @@ void gph_window_title(const GraphContext *ctx, char *buf, size_t size) {
 
 // ---- window management -------------------------------------------------------------
 
+namespace {
+
+// The device rectangle's size for a client area of w by h: the graph
+// fitted into it with its proportions (the displayed size).
+void fit_to_client(const GraphContext *ctx, int32_t w, int32_t h, int32_t *W, int32_t *H) {
+  const double X = ctx->shown_size[0], Y = ctx->shown_size[1];
+  if (!(X > 0 && Y > 0 && w > 0 && h > 0)) {
+    *W = w, *H = h;
+    return;
+  }
+  const int32_t x100 = (int32_t)std::lround(std::min(100 * X, 2e9));
+  const int32_t y100 = (int32_t)std::lround(std::min(100 * Y, 2e9));
+  if (X / Y < (double)w / h) w = muldiv_round(h, x100, y100);
+  else h = muldiv_round(w, y100, x100);
+  const double D = std::hypot((double)w, (double)h), q = Y / X;
+  const double fw = D / std::sqrt(q * q + 1);
+  *W = (int32_t)std::min(fw, 2e9);
+  *H = (int32_t)std::min(q * fw, 2e9);
+}
+
+// A client size that the graph fills: the fit, truncating, can come out a
+// pixel short of the area it is given, so the area shrinks to the fit until
+// the two agree (within a few steps).
+void filled_client(const GraphContext *ctx, int32_t *w, int32_t *h) {
+  for (int i = 0; i < 8; ++i) {
+    int32_t W, H;
+    fit_to_client(ctx, *w, *h, &W, &H);
+    if (W == *w && H == *h) return;
+    *w = W, *h = H;
+  }
+}
+
+}  // namespace
+
 void gph_window_refresh(GraphContext *ctx, bool show) {
   int16_t w = ctx->placement[3], h = ctx->placement[4];
   if (show) {
@@ -166,6 +200,13 @@ void gph_window_refresh(GraphContext *ctx, bool show) {
     ctx->window = id ? (void *)(uintptr_t)id : (void *)ctx;
     windows.insert(windows.begin(), ctx);
     gph_menu_add(ctx);
+    // The window the graph is drawn into is the size it has once placed:
+    // in a frame of its own, one that the graph fills.
+    if (show) {
+      int32_t cw = w, ch = h;
+      filled_client(ctx, &cw, &ch);
+      gui_graph_place_window(ctx, cw, ch);
+    }
     ctx->creating = 0;
   } else if (!show) {
     return;
@@ -270,23 +311,8 @@ void gph_window_page_begin(GraphContext *ctx) {
   gph_shown_size(ctx);
   gph_window_refresh(ctx, true);
   ctx->printing = ctx->metafile = 0;
-  // Fit the graph into the client area with its proportions.
   const UiRect client = window_rect(ctx);
-  int32_t w = client.cx, h = client.cy;
-  const double X = ctx->shown_size[0], Y = ctx->shown_size[1];
-  if (X > 0 && Y > 0 && w > 0 && h > 0) {
-    const int32_t x100 = (int32_t)std::lround(std::min(100 * X, 2e9));
-    const int32_t y100 = (int32_t)std::lround(std::min(100 * Y, 2e9));
-    if (X / Y < (double)w / h) w = muldiv_round(h, x100, y100);
-    else h = muldiv_round(w, y100, x100);
-    const double D = std::hypot((double)w, (double)h), q = Y / X;
-    const double W = D / std::sqrt(q * q + 1);
-    ctx->dev_rect[2] = (int32_t)std::min(W, 2e9);
-    ctx->dev_rect[3] = (int32_t)std::min(q * W, 2e9);
-  } else {
-    ctx->dev_rect[2] = w;
-    ctx->dev_rect[3] = h;
-  }
+  fit_to_client(ctx, client.cx, client.cy, &ctx->dev_rect[2], &ctx->dev_rect[3]);
   ctx->dev_rect[0] = ctx->dev_rect[1] = 0;
   // The back buffer at the device rectangle's size; without one nothing is
   // drawn (there is no visible window to draw on straight).

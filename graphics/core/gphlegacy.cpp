@@ -53,6 +53,9 @@ void gr7_text_size(int32_t height, int32_t width) {
 void gr7_open(bool *was_open, double xsize, double ysize, bool usepens) {
   *was_open = gph_old_open != 0;
   if (gph_old_open) return;
+  // The page's pens are the built-in context's copy of the scheme, loaded
+  // here whether the page is then drawn in a window or in that context.
+  gph_ctx_load_prefs(&gph_builtin);
   const GphPen &bg = pen_of(0);
   (void)gdi_start(xsize, ysize, bg.red, bg.green, bg.blue, usepens, 0);
   GraphContext *c = gdi_current;

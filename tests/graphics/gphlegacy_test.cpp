@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,11 +25,16 @@
 #include "engine/interp/tokenizer.h"
 #include "engine/session/settings.h"
 #include "graphics/core/gdevrec.h"
+#include "graphics/core/gdevunits.h"
+#include "graphics/core/gdiraster.h"
+#include "graphics/core/gphscheme.h"
+#include "graphics/core/gphstream.h"
 #include "graphics/core/gphdecode.h"
 #include "graphics/core/gdi.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphlegacy.h"
 #include "graphics/core/strokefont.h"
+#include "graphics/export/gexpsettings.h"
 #include "graphics/export/gr7common.h"
 #include "graphics/export/gr7frame.h"
 #include "graphics/core/muldiv.h"
@@ -253,6 +259,94 @@ TEST_F(GphBreak, ReturnsOneAndClosesThePage) {
     break_pending = 0;
     EXPECT_EQ(gph_old_open, 0) << sub;
     EXPECT_EQ(run("gph line 0 0 1 1"), 801) << sub;
+  }
+  version = saved_version;
+  prog_running = saved_running;
+}
+
+// ---- the pens of a page ------------------------------------------------------------
+
+struct GphPens : GphBreak {
+  std::string dir;
+  void SetUp() override {
+    GphBreak::SetUp();
+    char tmpl[] = "/tmp/gphpensXXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    dir = tmpl;
+    gph_menu_ids_clear();
+    gph_schemes_init();
+    gexp_prefs_defaults();
+  }
+  void TearDown() override {
+    gph_window_close(nullptr);
+    gexp_prefs_defaults();
+    GphBreak::TearDown();
+    (void)!std::system(("rm -rf " + dir).c_str());
+  }
+  // The colour records of a graph file, read back through the recording
+  // device.
+  std::vector<std::string> colour_records(const std::string &path) {
+    GphStream s{};
+    s.external = 1;
+    if (gph_stream_open(&s, path.c_str())) return {};
+    rec.trace.clear();
+    gdev_set(gdev_rec, &rec, &gph_builtin);
+    EXPECT_EQ(gph_decode_all(&gph_builtin, &s), 1);
+    gph_stream_close(&s);
+    std::vector<std::string> v;
+    std::istringstream in(rec.trace);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("page", 0) == 0 || l.rfind("setting linergb", 0) == 0) v.push_back(l);
+    return v;
+  }
+};
+
+// A gph page draws in the scheme's pens with graphics display on as with
+// it off: the saved file's records hold the scheme's colours, and the
+// window's picture (what a PNG export writes) shows each pen's box in its
+// colour on the scheme's background.
+TEST_F(GphPens, AreTheSchemesWithDisplayOnAndOff) {
+  const int32_t saved_version = version;
+  const unsigned char saved_running = prog_running;
+  version = 700;
+  prog_running = 1;
+  for (int scheme : {0, 1}) {
+    for (unsigned char display : {1, 0}) {
+      SCOPED_TRACE("scheme " + std::to_string(scheme) + ", display " + std::to_string(display));
+      gexp_screen.scheme = scheme;
+      graphics = display;
+      const std::string file = dir + "/p" + std::to_string(scheme) + std::to_string(display);
+      ASSERT_EQ(run("gph open, saving(\"" + file + "\")"), 0);
+      for (int p = 1; p <= 9; ++p) {
+        ASSERT_EQ(run("gph pen " + std::to_string(p)), 0);
+        const std::string r0 = std::to_string(p * 2000), r1 = std::to_string(p * 2000 + 1000);
+        ASSERT_EQ(run("gph box " + r0 + " 1000 " + r1 + " 31000 4"), 0);
+      }
+      GraphContext *c = gdi_current;
+      ASSERT_EQ(run("gph close"), 0);
+      const int32_t(*pens)[4] = gph_schemes[scheme].pens;
+      auto rgb = [](const int32_t *p) {
+        return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+      };
+      const std::vector<std::string> got = colour_records(file + ".gph");
+      ASSERT_GE(got.size(), 10u);
+      EXPECT_EQ(got[0], "page 32000 21333 6 4 " + rgb(pens[0]));
+      const std::vector<std::string> last(got.end() - 9, got.end());
+      for (int p = 1; p <= 9; ++p) EXPECT_EQ(last[p - 1], "setting linergb " + rgb(pens[p])) << p;
+      if (!display) continue;
+      ASSERT_NE(c, &gph_builtin);
+      ASSERT_TRUE(c->backbuffer);
+      const auto *r = static_cast<const GdiRaster *>(c->backbuffer);
+      auto packed = [](const int32_t *p) { return (uint32_t)(p[0] + 256 * p[1] + 65536 * p[2]); };
+      auto at = [&](int32_t row, int32_t col) {
+        const int32_t x = gdev_x(c, gdi_round(gdi_graph_x(c, col)));
+        const int32_t y = gdev_y(c, gdi_round(gdi_graph_y(c, row)));
+        return gdi_raster_pixel(r, x, y);
+      };
+      EXPECT_EQ(at(1000, 16000), packed(pens[0]));
+      for (int p = 1; p <= 9; ++p) EXPECT_EQ(at(p * 2000 + 500, 16000), packed(pens[p])) << p;
+      gph_window_close(nullptr);
+    }
   }
   version = saved_version;
   prog_running = saved_running;

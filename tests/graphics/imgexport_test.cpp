@@ -19,6 +19,7 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
+#include "graphics/core/gdevunits.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
@@ -173,6 +174,86 @@ TEST_F(ImgExport, PngChunksStreamAndPixels) {
     EXPECT_EQ(out, "(400, 300) RGB\n");
     EXPECT_EQ(test_read_file(dir + "/g.png.rgb"), px);
   }
+}
+
+// ---- text ------------------------------------------------------------------------------------
+
+// The back buffer of a 400 by 300 window with one text (black, 30 points)
+// and a red line drawn after it: the counts of black and of red pixels,
+// and the picture.
+struct TextAndLine {
+  int black = 0, red = 0;
+  std::string px;
+};
+
+TextAndLine text_then_line(GraphContext **ctx, const std::string &text, double textsize = 30) {
+  gph_window_close(nullptr);
+  *ctx = export_window(400, 300, 4, 3, [&](GraphContext *c) {
+    (void)gph_set_textrgb(c, 0, 0, 0);
+    (void)gph_set_textsize(c, textsize);
+    (void)gph_text_change(c);
+    (void)gph_text(c, 2000, 16000, text.c_str());
+    (void)gph_set_linergb(c, 255, 0, 0);
+    (void)gph_pen_change(c);
+    (void)gph_line(c, 0, 4000, 32000, 4000);
+  });
+  TextAndLine out;
+  if (!*ctx || !(*ctx)->backbuffer) return out;
+  const auto *r = static_cast<const GdiRaster *>((*ctx)->backbuffer);
+  out.px.assign(400 * 300 * 3, '\0');
+  for (int y = 0; y < 300; ++y)
+    gdi_raster_read_rgb(r, 0, y, 400, reinterpret_cast<uint8_t *>(&out.px[(size_t)y * 1200]));
+  for (size_t i = 0; i < out.px.size(); i += 3) {
+    const auto *p = reinterpret_cast<const uint8_t *>(&out.px[i]);
+    if (p[0] == 0 && p[1] == 0 && p[2] == 0) ++out.black;
+    if (p[0] == 255 && p[1] == 0 && p[2] == 0) ++out.red;
+  }
+  return out;
+}
+
+// Every byte 128-255 is a character of the code page: a text holding one
+// draws, and everything after it still does (the line has as many pixels
+// as after a plain text); the five bytes the code page lacks draw as "?".
+TEST_F(ImgExport, TextWithEveryHighByteKeepsWhatFollows) {
+  const TextAndLine plain = text_then_line(&ctx, "cafe accented");
+  ASSERT_GT(plain.red, 300);
+  ASSERT_GT(plain.black, 100);
+  for (int b = 128; b < 256; ++b) {
+    const std::string text = std::string("cafe") + (char)b + " accented";
+    const TextAndLine got = text_then_line(&ctx, text);
+    EXPECT_EQ(got.red, plain.red) << b;
+    EXPECT_GE(got.black, plain.black) << b;
+    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+      EXPECT_EQ(got.px, text_then_line(&ctx, "cafe? accented").px) << b;
+    }
+  }
+  // A byte past 127 in the font's face is the code page's too.
+  gph_window_close(nullptr);
+  snprintf(gexp_screen.fontface, sizeof gexp_screen.fontface, "Caf\xE9 Sans");
+  ctx = export_window(400, 300, 4, 3, [](GraphContext *c) {
+    (void)gph_text_change(c);
+    (void)gph_text(c, 2000, 16000, "x");
+    (void)gph_set_linergb(c, 255, 0, 0);
+    (void)gph_pen_change(c);
+    (void)gph_line(c, 0, 4000, 32000, 4000);
+  });
+  int red = 0;
+  const auto *r = static_cast<const GdiRaster *>(ctx->backbuffer);
+  for (int x = 0; x < 400; ++x) red += gdi_raster_pixel(r, x, gdev_y(ctx, 4000)) == 0xFF;
+  EXPECT_GT(red, 390);
+  gexp_prefs_defaults();
+}
+
+// A text sized far beyond the picture is drawn at the largest size the
+// font library takes (a larger one would fail and was carried as an error
+// state that lost the rest of the graph): it covers the picture, and the
+// line drawn after it still shows whole.
+TEST_F(ImgExport, AHugeTextKeepsWhatFollows) {
+  const TextAndLine plain = text_then_line(&ctx, "x");
+  OutputRecorder rec;
+  const TextAndLine huge = text_then_line(&ctx, "x", 200000);
+  EXPECT_EQ(huge.red, plain.red);
+  EXPECT_EQ(rec.all(), "");
 }
 
 // ---- TIFF ----------------------------------------------------------------------------------------

@@ -5,11 +5,14 @@
 // so the list shows Blue; a kind word outside the table keeps the set.
 // With the editor started, a click in the view sends the graph's LeftClick,
 // whose stand-in selects the plot and raises its set the same way.
+// _gedi starteditor right after a drawing finds the engine busy in a
+// do-file and starts the editor when typed at the prompt.
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -17,6 +20,7 @@
 
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
+#include "graphics/core/gph.h"
 #include "graphics/core/gphctx.h"
 #include "frontend/graphwin/gedprops.h"
 #include "frontend/graphwin/graphframe.h"
@@ -27,6 +31,7 @@
 #include "frontend/shell/toolbar.h"
 #include "graphwin/gedprops_fixture.h"
 #include "w/keyqueue.h"
+#include "w/uibackend.h"
 
 namespace {
 
@@ -121,6 +126,56 @@ class GedPropsE2E : public QObject {
           QVERIFY(!frame->editing);
         },
     };
+
+    // _gedi starteditor right after gdi end: in a do-file the engine is
+    // executing a command, so Start shows the busy box and the mode stays;
+    // typed at the prompt once the graph is drawn, it runs the graph's
+    // OpenEditor and the editor starts.
+    QTemporaryDir dir;
+    const std::string dofile = dir.path().toStdString() + "/start.do";
+    static std::vector<std::string> boxes;
+    static const UiBackend *qt = nullptr;
+    std::vector<std::function<void()>> more = {
+        [&] {
+          close_all();
+          qt = &ui();
+          static UiBackend scripted;
+          scripted = *qt;
+          scripted.message_box = [](int, const char *, const char *text) {
+            boxes.push_back(text);
+            return 1;
+          };
+          ui_set_backend(&scripted);
+          QCOMPARE(macro_set("S_ADO", ado.c_str()), 0);
+          QCOMPARE(run(".g2 = .te2e_g.new"), 0);
+          QCOMPARE(run("._Gr_Global.current_graph = \"g2\""), 0);
+          FILE *f = std::fopen(dofile.c_str(), "w");
+          QVERIFY(f);
+          std::fputs("gdi init 6 4 255 255 255, live\ngdi end\n_gedi starteditor\n", f);
+          std::fclose(f);
+          QCOMPARE(run(("do \"" + dofile + "\"").c_str()), 0);
+          QApplication::processEvents();
+          GraphFrame *frame = the_frame();
+          QVERIFY(frame);
+          QCOMPARE(std::string(frame->ActiveView()->GetGraphContext()->name), std::string("g2"));
+          QCOMPARE(boxes.size(), size_t(1));
+          QVERIFY(boxes[0].rfind("The Graph Editor cannot be started at this time because Nuvra is busy.", 0) == 0);
+          QVERIFY(!frame->editing);
+          boxes.clear();
+          keyq_push_string("_gedi starteditor\r");
+        },
+        [&] {
+          QApplication::processEvents();
+          GraphFrame *frame = the_frame();
+          QVERIFY(frame);
+          QVERIFY(boxes.empty());
+          QVERIFY(frame->editing);
+          frame->ToggleEditor();
+          QVERIFY(!frame->editing);
+          ui_set_backend(qt);
+        },
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
     run_graph_session(app, steps);
   }
 };

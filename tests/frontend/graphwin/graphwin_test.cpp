@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QClipboard>
@@ -107,6 +108,7 @@ class GraphWinTest : public QObject {
   // command would.
   void graphWindows() {
     run_graph_session(app, {
+        [&] { graphsFillTheirWindowAndTabs(); },
         [&] { aGraphAppearsInATab(); },
         [&] { secondGraphIsATabOrAFrame(); },
         [&] { repaintCopiesTheBackBuffer(); },
@@ -362,6 +364,57 @@ class GraphWinTest : public QObject {
     QVERIFY(near_white(at(7000, 10500)) && near_white(at(25000, 10500)));
     QVERIFY(near_white(at(16000, 17000)) && near_white(at(16000, 4000)));
     close_all();
+  }
+
+  // The first display of a graph fills its window: no row of the view's
+  // white below the picture of a blue page, nor a column beside it.  A
+  // second graph added to the frame is a tab with its title that fills the
+  // tab area, is drawn at that size, and can be switched to, as can the
+  // first.
+  void graphsFillTheirWindowAndTabs() {
+    QCOMPARE(run("set autotabgraphs on"), 0);
+    QCOMPARE(run("gdi init 6 4 0 0 255"), 0);
+    QCOMPARE(run("gdi end"), 0);
+    QCOMPARE(frames().size(), 1);
+    GraphFrame *f = frames().front();
+    GraphView *first = f->ActiveView();
+    const QImage img = picture(first);
+    auto blue = [](QRgb p) { return is(p, 0, 0, 255); };
+    int background_rows = 0, background_cols = 0;
+    for (int y = 0; y < img.height(); ++y) background_rows += !blue(img.pixel(img.width() / 2, y));
+    for (int x = 0; x < img.width(); ++x) background_cols += !blue(img.pixel(x, img.height() / 2));
+    QCOMPARE(background_rows, 0);
+    QCOMPARE(background_cols, 0);
+    snprintf(first->GetGraphContext()->name, GPH_NAME_SIZE, "%s", "g1");
+    QCOMPARE(run("gdi init 6 4 255 0 0"), 0);
+    QCOMPARE(run("gdi end"), 0);
+    QCOMPARE(f->Views().size(), 2);
+    GraphView *second = f->Views().back();
+    QVERIFY(second != first);
+    // Drawn for the tab it is in.
+    const QSize area = f->area()->viewport()->size();
+    const GraphContext *c2 = second->GetGraphContext();
+    QVERIFY(c2->dev_rect[2] <= area.width() && c2->dev_rect[3] <= area.height());
+    QVERIFY(c2->dev_rect[2] >= area.width() - 2 || c2->dev_rect[3] >= area.height() - 2);
+    auto *tabs = f->area()->findChild<QTabBar *>();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 2);
+    const QList<QMdiSubWindow *> children = f->area()->subWindowList();
+    for (int i : {0, 1, 0}) {
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      QCOMPARE(f->area()->currentSubWindow(), children[i]);
+      GraphView *v = qobject_cast<GraphView *>(children[i]->widget());
+      QCOMPARE(v->size(), area);
+      QVERIFY(!tabs->tabText(i).isEmpty());
+      QCOMPARE(tabs->tabText(i), children[i]->windowTitle());
+      const QImage shown = picture(v);
+      const QRgb mid = shown.pixel(shown.width() / 2, shown.height() / 2);
+      QVERIFY(i == 0 ? blue(mid) : red(mid));
+    }
+    QCOMPARE(tabs->tabText(1), QString("Graph"));
+    close_all();
+    QCOMPARE(run("set autotabgraphs off"), 0);
   }
 
   void aGraphAppearsInATab() {
