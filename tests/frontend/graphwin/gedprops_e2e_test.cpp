@@ -164,14 +164,20 @@ class GedPropsE2E : public QObject {
           boxes.clear();
           keyq_push_string("_gedi starteditor\r");
         },
+        // The typed request is handled once its line has ended, so each
+        // check waits for it rather than for one round of events.
         [&] {
-          QApplication::processEvents();
           GraphFrame *frame = the_frame();
           QVERIFY(frame);
+          QTRY_VERIFY(frame->editing);
           QVERIFY(boxes.empty());
-          QVERIFY(frame->editing);
-          frame->ToggleEditor();
-          QVERIFY(!frame->editing);
+          keyq_push_string("_gedi starteditor\r");
+        },
+        [&] {
+          GraphFrame *frame = the_frame();
+          QVERIFY(frame);
+          QTRY_VERIFY(!frame->editing);
+          QVERIFY(boxes.empty());
           ui_set_backend(qt);
         },
     };
