@@ -258,6 +258,8 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
   double f = 0;
   if (int rc = eval(ctl, b, &f, g, H, 1)) return rc;
   f = sanitise(f);
+  // The watched mode's criteria start nowhere their value is missing.
+  if (inv_mode == 2 && is_missing(f)) return err_report(1400);
   bool fresh = true;  // H holds a Hessian not yet inverted
   int iteration = -1, state = ML_STATE_RUNNING;
   while (state == ML_STATE_RUNNING) {
@@ -331,12 +333,6 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
   ctl->state = (uint8_t)state;
   ctl->crit = is_missing(f) ? sys_missing : -f;
   return poll_step();
-}
-
-int ml_start_feasible(MlControl *ctl, MlEvaluator eval, double *b, double *g, double *H) {
-  double f = 0;
-  if (int rc = eval(ctl, b, &f, g, H, 0)) return rc;
-  return is_missing(sanitise(f)) ? err_report(1400) : 0;
 }
 
 MlArrays::MlArrays() {

@@ -39,15 +39,10 @@ void ml_crittype_pseudo(char *crit_name, bool pseudo, bool crit_given);
 // maximum: a parameter whose pivot is dropped while the criterion still
 // depends on it is swept first at the next inversion (stepped downhill when
 // its own curvature is negative), and neither tolerance ends the fit while
-// one is so.  0, the evaluator's or the inverse's code, 909, or 1 on Break.
+// one is so, and a start whose criterion is missing is refused with 1400.
+// 0, the evaluator's or the inverse's code, 909, 1400, or 1 on Break.
 [[nodiscard]] int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b,
                               double *g, double *H);
-
-// Evaluates the criterion alone at the starting values: 0 when it is a
-// number, else 1400 after its message (no fit starts from a point whose
-// likelihood cannot be computed), or the evaluator's code.
-[[nodiscard]] int ml_start_feasible(MlControl *ctl, MlEvaluator eval, double *b, double *g,
-                                    double *H);
 
 // Clears the class counts, f and, with need, g and H (the upper triangle
 // for need 1, the whole block for 2).

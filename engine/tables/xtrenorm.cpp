@@ -200,7 +200,6 @@ int fit(xtre_context *c, MlControl *ctl, const ModelRow &row) {
       c->stale = 1;
     }
   }
-  if (int rc = ml_start_feasible(ctl, xtre_eval, b, arr.g, arr.H)) return rc;
   c->floor_count = 0;
   // The likelihoods are not concave far from their maximum (the linear and
   // interval models' in the constant and the standard deviations), so the
