@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the side-by-side workload in Nuvra and, where Rscript with
+# data.table is installed, in R, RUNS times each in turn, and prints per step
+# the median seconds of each and their ratio (Nuvra / R).
+# Usage: bench/rcompare/run.sh [N [RUNS [NUVRA]]]   (defaults 1000000, 5, build-bench/nuvra)
+set -eu
+here="$(cd "$(dirname "$0")" && pwd)"
+N="${1:-1000000}"
+RUNS="${2:-5}"
+NUVRA="$(realpath "${3:-$here/../../build-bench/nuvra}")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp "$here/workload.do" "$here/workload.R" "$work/"
+cd "$work"
+# One thread each: the BLAS of either program and R's own.
+export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
+have_r=0
+if command -v Rscript >/dev/null && Rscript -e 'library(data.table)' >/dev/null 2>&1; then have_r=1; fi
+# Memory for twice the observations of 20 doubles, within the 4095 MB limit.
+mb=$(( (N * 2 * 20 * 8 + N * 8) / 1048576 + 64 ))
+[ "$mb" -gt 4095 ] && mb=4095
+for r in $(seq "$RUNS"); do
+  "$NUVRA" -m"$mb" -b do workload.do "$N" >/dev/null
+  grep '^STEP' workload.log | sed "s/^STEP/N$r/" >> times.txt
+  if [ "$have_r" = 1 ]; then
+    Rscript workload.R "$N" | grep '^STEP' | sed "s/^STEP/R$r/" >> times.txt
+  fi
+done
+python3 - "$RUNS" "$have_r" <<'PY'
+import statistics, sys
+runs, have_r = int(sys.argv[1]), sys.argv[2] == "1"
+t = {}
+order = []
+for line in open("times.txt"):
+    who, name, sec = line.split()
+    key = (who[0], name)
+    if name not in order: order.append(name)
+    t.setdefault(key, []).append(float(sec))
+print(f"{'step':20s} {'Nuvra s':>9s} {'R s':>9s} {'ratio':>7s}   (medians of {runs})")
+for name in order:
+    n = statistics.median(t[("N", name)]) if ("N", name) in t else float("nan")
+    if have_r and ("R", name) in t:
+        r = statistics.median(t[("R", name)])
+        ratio = n / r if r > 0 else float("inf")
+        print(f"{name:20s} {n:9.3f} {r:9.3f} {ratio:7.2f}")
+    else:
+        print(f"{name:20s} {n:9.3f}")
+PY
