@@ -56,3 +56,6 @@ capture noisily tov
 display _rc
 capture noisily T
 display _rc
+* a t block that no end closes before its do-file ends
+capture noisily do tovi_t_word.dir/open.do
+display _rc
