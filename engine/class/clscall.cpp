@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "dialog/dlgclass.h"
+#include "engine/class/clscmd.h"
 #include "engine/class/clsitem.h"
 #include "engine/class/clsobject.h"
 #include "engine/class/clsstyle.h"
@@ -46,8 +47,10 @@ int find_from(prog_record **found, cls_handler *handler, const char *program,
     bool exists = false;
     prog_record *p = prog_find_visible(program, name, &exists);
     // A class whose programs are gone has its file run again, but not a
-    // class being released (its prototype's destructor is looked for).
-    if (!p && !exists && !cls_item_marked(classtype) && cls_load_class(name) == 0)
+    // class being released (its prototype's destructor is looked for) nor
+    // one whose body is being read (its programs come after it).
+    if (!p && !exists && !cls_item_marked(classtype) && !cls_class_being_defined(classtype) &&
+        cls_load_class(name) == 0)
       p = prog_find_visible(program, name, &exists);
     if (p) {
       *found = p;

@@ -4,6 +4,7 @@
 // stores the class's message program; any other word is a subcommand.
 #include "engine/class/clscmd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,6 +46,9 @@ namespace {
 // The classwide mode of the body being read.
 bool classwide = false;
 
+// The class types whose bodies are being read, innermost last.
+std::vector<cls_key> defining;
+
 const char *skip_blanks(const char *p) {
   while (*p == ' ' || *p == '\t') ++p;
   return p;
@@ -68,7 +72,14 @@ int body_line(cls_key classtype) {
     classwide = false;
     return 0;
   }
-  if (match_abbrev(tok.c_str(), "_cls", 4)) return cmd_not_yet("_cls lines in a class body");
+  if (match_abbrev(tok.c_str(), "_cls", 4)) {
+    // The rest of the line runs now, as a dot line, while the class type
+    // being defined is the context.
+    const std::string rest = tok_rest();
+    tok_set(rest.c_str());
+    (void)tok_next(tok_chars_min);
+    return cls_dot_line();
+  }
   cls_key value;
   char name[CLS_NAME_MAX + 1];
   ++cls_state.member_depth;
@@ -172,7 +183,9 @@ int definition(const char *name) {
     if (int rc2 = cls_set_context(ct)) return rc2;
   }
   const std::string first = tok_rest();
+  if (!existed) defining.push_back(ct);
   int rc = read_body(first.c_str(), true, ct);
+  if (!existed) defining.pop_back();
   executing = was_executing;
   cls_ctx = saved;
   if (rc) {
@@ -476,6 +489,10 @@ int cls_decl_parse(cls_key *key, char *name, const char *tok) {
     eq.clear();
   }
   return cls_value_parse(key, eq.c_str(), type, classtype, true);
+}
+
+bool cls_class_being_defined(cls_key classtype) {
+  return std::find(defining.begin(), defining.end(), classtype) != defining.end();
 }
 
 int class_cmd() {

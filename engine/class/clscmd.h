@@ -10,3 +10,6 @@
 // tokenizer): 0 with the value's key and the member's name (33 bytes), -1
 // for an empty line or a comment, else a reported code.
 [[nodiscard]] int cls_decl_parse(cls_key *key, char *name, const char *tok);
+// Whether classtype is a class whose body is being read: its member
+// programs are not defined yet, and its file is not to be run for them.
+bool cls_class_being_defined(cls_key classtype);

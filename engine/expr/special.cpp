@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/cells.h"
@@ -279,6 +280,39 @@ static void coefref_anova(const char *eq, const char *spec, const MatrixView *b,
   coefref_emit(col, b, v, se, 2);
 }
 
+// A manova result: spec names a term and its levels as after anova, in
+// the equation of [eq] (the first without); each equation holds the same
+// number of coefficients, one block after another in "_b".
+static void coefref_manova(const char *eq, const char *spec, const MatrixView *b,
+                           const MatrixView *v, bool se) {
+  int32_t k = 0;
+  if (eq) {
+    // #k is checked against the design's equations below, by its number.
+    const size_t n = strlen(eq);
+    if (eq[0] == '#' && n >= 2 && n <= 10 && strspn(eq + 1, "0123456789") == n - 1 &&
+        atol(eq + 1) >= 1) {
+      k = (int32_t)(atol(eq + 1) - 1);
+    } else if (est_eq_index(eq, &k)) {
+      char text[96];
+      snprintf(text, sizeof text, "[%s]", eq);
+      out_class = OUT_ERROR;
+      expr_fail(err_eqnotfound(text));
+    }
+  }
+  int32_t col = -1, neq = 0;
+  if (int rc = est_manova_coef_col(spec, &col, &neq)) expr_fail(rc);
+  if (k >= neq) {
+    char name[48];
+    out_class = OUT_ERROR;
+    expr_fail(err_eqnotfound(est_outcome_name(k, name, sizeof name)));
+  }
+  if (col < 0) coef_notfound("_b", spec);
+  const int32_t per = std::max<int32_t>(1, b->cols / std::max<int32_t>(1, neq));
+  const int32_t idx = col + k * per;
+  if (idx >= b->cols) coef_notfound("_b", spec);
+  coefref_emit(idx, b, v, se, 9);
+}
+
 void expr_gen_coefref(const char *s, const char *e) {
   const char *p = s;
   char eq[80] = {};
@@ -316,13 +350,13 @@ void expr_gen_coefref(const char *s, const char *e) {
   mat_open("VCE", &v);
   if (!b.hdr || (se && !v.hdr)) expr_fail_report(111);
   const int cls = est_kind_class();
-  if (cls == 2) {
-    coefref_anova(has_eq ? eq : nullptr, spec, &b, &v, se);
+  if (cls == 2 || cls == 9) {
+    (cls == 2 ? coefref_anova : coefref_manova)(has_eq ? eq : nullptr, spec, &b, &v, se);
     return;
   }
   // Only an anova term carries brackets of its own (its levels).
   if (strchr(spec, '[') || strchr(spec, ']')) expr_fail_report(198);
-  if (cls == 0 || cls == 9) coef_notfound("_b", spec);
+  if (cls == 0) coef_notfound("_b", spec);
 
   if (cls == 4) {
     coefref_outcomes(has_eq ? eq : nullptr, spec, &b, &v, se);

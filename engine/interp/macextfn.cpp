@@ -732,7 +732,7 @@ int fn_dir(char *out) {
 }
 
 int fn_set(char *out) { return set_value_text(out); }
-int fn_log(char *out) { return log_state_text(out); }
+int fn_log(char *out) { return set_log_text(out); }
 int fn_serset(char *out) { return serset_value_text(out); }
 
 // ---- the keyword table ------------------------------------------------------------

@@ -1,6 +1,7 @@
-// The coefficient names of an anova result: each posted coefficient is
-// named by anova_col_name from the stored design, and a name a user types
-// is matched against those names term by term.
+// The coefficient names of an anova or manova result: each posted
+// coefficient is named from the stored design (anova_col_name,
+// manova_col_label), and a name a user types is matched against those
+// names term by term.
 #include "engine/matrix/anovanames.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "engine/matrix/estimation.h"
 #include "engine/matrix/matstripe.h"
 #include "engine/multivar/anova.h"
+#include "engine/multivar/designs.h"
 
 namespace {
 
@@ -108,6 +110,28 @@ std::vector<std::string> est_anova_coef_names(const void *payload, int32_t k) {
   return names;
 }
 
+namespace {
+
+// The coefficient among names whose term and levels the typed parts name,
+// the variables resolved against the design's names in the stripe
+// stripe_name; *col -1 when none.
+int match_coef(std::vector<NamePart> &typed, const std::vector<std::string> &names,
+               const char *stripe_name_, int32_t *col) {
+  const auto *vn = static_cast<StripeElement *>(obj_lookup(stripe_name_, EST_STRIPE_OBJTYPE));
+  const int32_t nv =
+      vn ? (int32_t)(obj_head(const_cast<StripeElement *>(vn))->size / sizeof(StripeElement)) : 0;
+  const bool constant = !names.empty() && names[0] == "_cons";
+  for (NamePart &t : typed)
+    if (int rc = resolve_name(vn, nv, constant, &t.name)) return rc;
+  std::vector<NamePart> coef;
+  for (size_t j = 0; j < names.size(); ++j)
+    if (split_parts(names[j].c_str(), &coef) && parts_match(typed, coef))
+      return *col = (int32_t)j, 0;
+  return 0;
+}
+
+}  // namespace
+
 int est_anova_coef_col(const char *spec, int32_t *col) {
   *col = -1;
   std::vector<NamePart> typed;
@@ -117,15 +141,27 @@ int est_anova_coef_col(const char *spec, int32_t *col) {
   const int32_t k = obj_head(stored)->attr1;
   const std::vector<std::string> names = est_anova_coef_names(stored, k);
   if (names.empty() && k > 0) return err_report(909);
-  const auto *vn = static_cast<StripeElement *>(obj_lookup("vn", EST_STRIPE_OBJTYPE));
-  const int32_t nv =
-      vn ? (int32_t)(obj_head(const_cast<StripeElement *>(vn))->size / sizeof(StripeElement)) : 0;
-  const bool constant = !names.empty() && names[0] == "_cons";
-  for (NamePart &t : typed)
-    if (int rc = resolve_name(vn, nv, constant, &t.name)) return rc;
-  std::vector<NamePart> coef;
-  for (int32_t j = 0; j < k; ++j)
-    if (split_parts(names[(size_t)j].c_str(), &coef) && parts_match(typed, coef))
-      return *col = j, 0;
-  return 0;
+  return match_coef(typed, names, "vn", col);
+}
+
+int est_manova_coef_col(const char *spec, int32_t *col, int32_t *neq) {
+  *col = -1;
+  *neq = 0;
+  std::vector<NamePart> typed;
+  if (!split_parts(spec, &typed)) return err_report(198);
+  void *stored = obj_lookup("manova", EST_POSTED_OBJTYPE);
+  if (!stored) return err_report(301);
+  ManovaDesign *d = manova_design_load(stored);
+  if (!d) return err_report(909);
+  const int32_t k = obj_head(stored)->attr1;
+  const auto *mvn = static_cast<const StripeElement *>(obj_lookup("mvn", EST_STRIPE_OBJTYPE));
+  std::vector<std::string> names;
+  char name[400];
+  for (int32_t j = 0; j < k; ++j) {
+    manova_col_label(d, j, mvn, name, sizeof name);
+    names.emplace_back(name);
+  }
+  *neq = d->q;
+  manova_design_free(d);
+  return match_coef(typed, names, "mvn", col);
 }

@@ -17,6 +17,11 @@
 // loaded.
 [[nodiscard]] int est_anova_coef_col(const char *spec, int32_t *col);
 
+// The same after manova, within one equation: *col the coefficient's index
+// in each equation's block of "_b" (-1 when none), *neq the design's
+// number of equations; the design's names are those of the stripe "mvn".
+[[nodiscard]] int est_manova_coef_col(const char *spec, int32_t *col, int32_t *neq);
+
 // The names of the first k coefficients of a stored design (the payload of
 // an "anova" object; null for the posted one); empty when it does not load.
 std::vector<std::string> est_anova_coef_names(const void *payload, int32_t k);

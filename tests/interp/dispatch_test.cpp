@@ -159,12 +159,9 @@ TEST_F(Dispatch, MatchAbbrev) {
 
 TEST_F(Dispatch, UnwrittenCommandSaysSo) {
   OutputRecorder rec;
-  EXPECT_EQ(run("t"), CMD_NOT_WRITTEN);
-  EXPECT_EQ(rec.all(), "t: not yet implemented\n");
-  for (const auto &w : rec.writes) EXPECT_EQ(w.cls, OUT_ERROR);
-  rec.clear();
   EXPECT_EQ(run("ed"), CMD_NOT_WRITTEN);  // the full name is shown
   EXPECT_EQ(rec.all(), "edit: not yet implemented\n");
+  for (const auto &w : rec.writes) EXPECT_EQ(w.cls, OUT_ERROR);
 }
 
 TEST_F(Dispatch, UnrecognizedWords) {
@@ -197,7 +194,8 @@ TEST_F(Dispatch, SilentWords) {
   EXPECT_EQ(rec.all(), "");
   // A prefix reaches its entry and passes the next word on (to a word whose
   // command is not written).
-  tok_set("t");
+  executing = 1;
+  tok_set("ed");
   EXPECT_EQ(run("quietly"), CMD_NOT_WRITTEN);
 }
 

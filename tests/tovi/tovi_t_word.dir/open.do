@@ -1,0 +1,3 @@
+display "in the file"
+t
+x = 1
