@@ -50,11 +50,11 @@ static char active_set[SET_NAME_MAX + 1];
 static void batch_flush();
 
 void reg_set_active(const char *set) {
+  size_t n = set ? strnlen(set, SET_NAME_MAX) : 0;
   // Values held back belong to the file of the set in force until now.
-  batch_flush();
+  if (strlen(active_set) != n || memcmp(active_set, set ? set : "", n) != 0) batch_flush();
   active_set[0] = 0;
   if (!set) return;
-  size_t n = strnlen(set, SET_NAME_MAX);
   memcpy(active_set, set, n);
   active_set[n] = 0;
 }
@@ -529,17 +529,25 @@ static bool store_set(StoreFile &file, std::string_view sk, std::string_view nm,
 }
 
 
-// Stores the values held back, if any, in one rewrite.  True on failure.
-static bool batch_store() {
-  if (batch.writes.empty()) return false;
+// Runs change as update_store does, after the values held back by a batch,
+// in the same rewrite.
+template <class Change>
+static bool update_store_held(bool create, Change change) {
+  if (batch.writes.empty()) return update_store(create, change);
   std::vector<PendingWrite> writes = std::move(batch.writes);
   batch.writes.clear();
   batch.index.clear();
   return update_store(true, [&](StoreFile &file) {
     bool changed = false;
     for (const PendingWrite &w : writes) changed |= store_set(file, w.subkey, w.name, w.value);
-    return changed;
+    return change(file) || changed;
   });
+}
+
+// Stores the values held back, if any, in one rewrite.  True on failure.
+static bool batch_store() {
+  if (batch.writes.empty()) return false;
+  return update_store_held(true, [](StoreFile &) { return false; });
 }
 
 static void batch_flush() { (void)batch_store(); }
@@ -602,9 +610,8 @@ static bool erase_subtree(StoreFile &file, std::string_view subkey) {
 }
 
 bool reg_delete_setting(const char *subkey, const char *name) {
-  batch_flush();
   std::string_view sk = subkey ? subkey : "", nm = name ? name : "";
-  return update_store(false, [&](StoreFile &file) {
+  return update_store_held(false, [&](StoreFile &file) {
     if (nm.empty()) return erase_subtree(file, sk);
     StoreSection *sec = find_section(file, sk);
     if (!sec) return false;
@@ -615,10 +622,10 @@ bool reg_delete_setting(const char *subkey, const char *name) {
 }
 
 int reg_delete_subtree(const char *parent, const char *subkey) {
-  batch_flush();
   std::string_view par = parent ? parent : "", sk = subkey ? subkey : "";
   if (sk.empty()) return REG_ERROR_BADKEY;
   if (same_name(par, "MultipleWinPrefs")) {
+    batch_flush();
     // A named set's branch is its file: that file goes, nothing else.
     std::string dir = store_dir();
     if (dir.empty()) return REG_ERROR_FILE_NOT_FOUND;
@@ -633,7 +640,7 @@ int reg_delete_subtree(const char *parent, const char *subkey) {
   }
   std::string key = par.empty() ? std::string(sk) : std::string(par) + "\\" + std::string(sk);
   bool found = false;
-  bool failed = update_store(false, [&](StoreFile &file) { return found = erase_subtree(file, key); });
+  bool failed = update_store_held(false, [&](StoreFile &file) { return found = erase_subtree(file, key); });
   if (failed) return REG_ERROR_ACCESS;
   return found ? 0 : REG_ERROR_FILE_NOT_FOUND;
 }
