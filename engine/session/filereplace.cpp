@@ -105,6 +105,8 @@ static bool unnamed_linkable() {
   return ok;
 }
 
+static bool disk_full(int e) { return e == ENOSPC || e == EDQUOT; }
+
 // Gives the unnamed temporary a fresh name beside its target.  0, or 603 /
 // 699 with r->err.
 static int temp_link(FileReplace *r) {
@@ -127,7 +129,7 @@ static int temp_link(FileReplace *r) {
     if (errno != EEXIST) break;
   }
   r->err = errno;
-  return errno == ENOSPC || errno == EDQUOT ? 699 : 603;
+  return disk_full(errno) ? 699 : 603;
 }
 
 // Follows symbolic links from name to the name that is finally written.
@@ -275,7 +277,6 @@ int file_replace_begin_named(const char *name, int flags, mode_t new_mode, FileR
   return replace_begin(name, flags, new_mode, true, r);
 }
 
-static bool disk_full(int e) { return e == ENOSPC || e == EDQUOT; }
 
 // Renames the temporary onto the target: over it when replacing, else only
 // while the target does not exist.  0, or 602 / 603 with r->err.
