@@ -47,10 +47,14 @@ constexpr size_t SET_NAME_MAX = 32;
 
 static char active_set[SET_NAME_MAX + 1];
 
+static void batch_flush();
+
 void reg_set_active(const char *set) {
+  size_t n = set ? strnlen(set, SET_NAME_MAX) : 0;
+  // Values held back belong to the file of the set in force until now.
+  if (strlen(active_set) != n || memcmp(active_set, set ? set : "", n) != 0) batch_flush();
   active_set[0] = 0;
   if (!set) return;
-  size_t n = strnlen(set, SET_NAME_MAX);
   memcpy(active_set, set, n);
   active_set[n] = 0;
 }
@@ -342,6 +346,21 @@ struct StoreCache {
 
 static StoreCache cache;
 
+namespace {
+// Values written while a batch is open, in the order written, kept in memory
+// until the batch ends and then stored in one rewrite of the file.
+struct PendingWrite {
+  std::string subkey, name, value;
+};
+struct WriteBatch {
+  int depth = 0;
+  std::vector<PendingWrite> writes;
+  std::unordered_map<std::string, size_t> index;  // index_key -> writes
+};
+}  // namespace
+
+static WriteBatch batch;
+
 static std::string lower(std::string_view s) {
   std::string out(s);
   for (char &c : out)
@@ -468,6 +487,14 @@ static bool update_store(bool create, Change change) {
 char *reg_read_setting(const char *subkey, const char *name, const char *dflt, char *buf,
                        size_t size) {
   if (!buf || size == 0) return nullptr;
+  if (auto held = batch.index.find(index_key(subkey ? subkey : "", name ? name : ""));
+      held != batch.index.end()) {
+    const std::string &v = batch.writes[held->second].value;
+    if (v.size() < size && v.find('\0') == std::string::npos) {
+      memcpy(buf, v.c_str(), v.size() + 1);
+      return buf;
+    }
+  }
   std::string dir = store_dir();
   if (!dir.empty()) {
     cache_refresh(store_path(dir));
@@ -485,33 +512,79 @@ char *reg_read_setting(const char *subkey, const char *name, const char *dflt, c
   return buf;
 }
 
+// Sets subkey/name to val in file; false when it already held that value.
+static bool store_set(StoreFile &file, std::string_view sk, std::string_view nm, std::string_view val) {
+  StoreSection *sec = find_section(file, sk);
+  if (!sec) {
+    file.push_back({std::string(sk), {}});
+    sec = &file.back();
+  }
+  if (StoreEntry *e = find_entry(*sec, nm)) {
+    if (e->value == val) return false;
+    e->value = val;
+  } else {
+    sec->entries.push_back({std::string(nm), std::string(val), false});
+  }
+  return true;
+}
+
+
+// Runs change as update_store does, after the values held back by a batch,
+// in the same rewrite.
+template <class Change>
+static bool update_store_held(bool create, Change change) {
+  if (batch.writes.empty()) return update_store(create, change);
+  std::vector<PendingWrite> writes = std::move(batch.writes);
+  batch.writes.clear();
+  batch.index.clear();
+  return update_store(true, [&](StoreFile &file) {
+    bool changed = false;
+    for (const PendingWrite &w : writes) changed |= store_set(file, w.subkey, w.name, w.value);
+    return change(file) || changed;
+  });
+}
+
+// Stores the values held back, if any, in one rewrite.  True on failure.
+static bool batch_store() {
+  if (batch.writes.empty()) return false;
+  return update_store_held(true, [](StoreFile &) { return false; });
+}
+
+static void batch_flush() { (void)batch_store(); }
+
+void reg_batch_begin() { ++batch.depth; }
+
+bool reg_batch_end() {
+  if (batch.depth > 0 && --batch.depth > 0) return false;
+  return batch_store();
+}
+
 bool reg_write_setting(const char *subkey, const char *name, const char *text) {
   std::string_view sk = subkey ? subkey : "", nm = name ? name : "", val = text ? text : "";
+  const std::string key = index_key(sk, nm);
+  auto held = batch.index.find(key);
   // A value the file already holds needs no write: the cache, checked
   // against the file's identity, answers without the lock and a reread
   // (a session's exit saves every value, most of them unchanged).
-  if (std::string dir = store_dir(); !dir.empty()) {
+  if (std::string dir = store_dir(); !dir.empty() && held == batch.index.end()) {
     cache_refresh(store_path(dir));
-    auto it = cache.index.find(index_key(sk, nm));
+    auto it = cache.index.find(key);
     if (cache.readable && it != cache.index.end() && it->second->value == val) {
       write_cause.clear();
       return false;
     }
   }
-  return update_store(true, [&](StoreFile &file) {
-    StoreSection *sec = find_section(file, sk);
-    if (!sec) {
-      file.push_back({std::string(sk), {}});
-      sec = &file.back();
-    }
-    if (StoreEntry *e = find_entry(*sec, nm)) {
-      if (e->value == val) return false;
-      e->value = val;
+  if (batch.depth > 0) {
+    write_cause.clear();
+    if (held != batch.index.end()) {
+      batch.writes[held->second].value = val;
     } else {
-      sec->entries.push_back({std::string(nm), std::string(val), false});
+      batch.index.emplace(key, batch.writes.size());
+      batch.writes.push_back({std::string(sk), std::string(nm), std::string(val)});
     }
-    return true;
-  });
+    return false;
+  }
+  return update_store(true, [&](StoreFile &file) { return store_set(file, sk, nm, val); });
 }
 
 // A section is inside subkey when its name is subkey or begins with
@@ -538,7 +611,7 @@ static bool erase_subtree(StoreFile &file, std::string_view subkey) {
 
 bool reg_delete_setting(const char *subkey, const char *name) {
   std::string_view sk = subkey ? subkey : "", nm = name ? name : "";
-  return update_store(false, [&](StoreFile &file) {
+  return update_store_held(false, [&](StoreFile &file) {
     if (nm.empty()) return erase_subtree(file, sk);
     StoreSection *sec = find_section(file, sk);
     if (!sec) return false;
@@ -552,6 +625,7 @@ int reg_delete_subtree(const char *parent, const char *subkey) {
   std::string_view par = parent ? parent : "", sk = subkey ? subkey : "";
   if (sk.empty()) return REG_ERROR_BADKEY;
   if (same_name(par, "MultipleWinPrefs")) {
+    batch_flush();
     // A named set's branch is its file: that file goes, nothing else.
     std::string dir = store_dir();
     if (dir.empty()) return REG_ERROR_FILE_NOT_FOUND;
@@ -566,12 +640,13 @@ int reg_delete_subtree(const char *parent, const char *subkey) {
   }
   std::string key = par.empty() ? std::string(sk) : std::string(par) + "\\" + std::string(sk);
   bool found = false;
-  bool failed = update_store(false, [&](StoreFile &file) { return found = erase_subtree(file, key); });
+  bool failed = update_store_held(false, [&](StoreFile &file) { return found = erase_subtree(file, key); });
   if (failed) return REG_ERROR_ACCESS;
   return found ? 0 : REG_ERROR_FILE_NOT_FOUND;
 }
 
 std::vector<std::string> reg_list_subkeys(const char *parent) {
+  batch_flush();
   std::vector<std::string> out;
   const std::string dir = store_dir();
   if (dir.empty()) return out;
@@ -593,6 +668,7 @@ std::vector<std::string> reg_list_subkeys(const char *parent) {
 }
 
 std::vector<std::string> reg_list_names(const char *subkey) {
+  batch_flush();
   std::vector<std::string> out;
   const std::string dir = store_dir();
   if (dir.empty()) return out;

@@ -28,6 +28,13 @@ char *reg_read_setting(const char *subkey, const char *name, const char *dflt, c
 // says why); the old file is then left as it was, also one that could not
 // be read.
 bool reg_write_setting(const char *subkey, const char *name, const char *text);
+// Between `reg_batch_begin` and `reg_batch_end` (which nest), values stored
+// are held in memory, read back from there, and written to the file in one
+// rewrite when the outermost batch ends; deleting or listing, or choosing
+// another set, writes them first.  `reg_batch_end` is true when the held
+// values could not be stored.
+void reg_batch_begin();
+bool reg_batch_end();
 // Deletes subkey/name; a null or empty name deletes the whole subkey with
 // every key below it.  True
 // when the store could not be rewritten.

@@ -206,7 +206,8 @@ void prefs_fonts_save() {
   font_write_prefs("Command", &font_command);
 }
 
-void prefs_save_all() {
+// The saves of prefs_save_all, whose values the store writes together.
+static void prefs_save_held() {
   // A batch run keeps its main window minimized and saves what outlives it;
   // a window the user minimized saves nothing at all.
   if (gui_main_state == GUI_MINIMISED && !eng_batch_mode) return;
@@ -217,7 +218,15 @@ void prefs_save_all() {
   (void)reg_write_setting("Overall", "Prefsave", "yes");
   prefs_windows_save();
   prefs_fonts_save();
-  // A store that cannot be written loses these preferences and nothing else.
   (void)prefs_save();
   (void)net_prefs_save();
+}
+
+void prefs_save_all() {
+  // Hundreds of values, most of them defaults the first time: one rewrite
+  // of the settings file for all of them.  A store that cannot be written
+  // loses these preferences and nothing else.
+  reg_batch_begin();
+  prefs_save_held();
+  (void)reg_batch_end();
 }

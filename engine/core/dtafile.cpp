@@ -119,6 +119,7 @@ int dta_read_header(int fd, const char *name, DtaHeader *h) {
   h->release = (uint8_t)(release == 103 ? 104 : release);
   h->byteorder = release == 102 ? DTA_BYTEORDER_LOHI : b[1];
   h->filetype = b[2];
+  if (release == DTA_RELEASE_NEW) h->spare = b[3];
   bool hilo = dta_hilo(*h);
   h->nvar = dta_get_i16(b + 4, hilo);
   h->nobs = release == 102 ? dta_get_i16(b + 6, hilo) : dta_get_i32(b + 6, hilo);
@@ -137,10 +138,10 @@ int dta_write_header(int fd, DtaHeader *h, bool with_label) {
   unsigned char b[DTA_HEADER_SIZE] = {};
   h->byteorder = DTA_BYTEORDER_LOHI;
   h->filetype = 1;
-  h->spare = 0;
   b[0] = h->release;
   b[1] = h->byteorder;
   b[2] = h->filetype;
+  b[3] = h->spare;
   dta_put_u16(b + 4, (uint16_t)h->nvar);
   dta_put_u32(b + 6, (uint32_t)h->nobs);
   if (with_label) {

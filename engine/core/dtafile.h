@@ -44,17 +44,26 @@ constexpr int DTA_EXP_MAX = 67850;      // longest record contents
 constexpr int DTA_CORRUPT = 688;
 constexpr int DTA_READ_ERROR = 692;
 
+// The fourth header byte, which readers otherwise ignore, of a file whose
+// writer adds blocks of records in place and raises the count after each:
+// such a file holds no value-label tables, and bytes past the counted
+// records are a block whose count was never written (the writer stopped
+// between the two steps).
+constexpr uint8_t DTA_SPARE_GROWING = 'p';
+
 struct DtaHeader {
   uint8_t release = 0;
   uint8_t byteorder = DTA_BYTEORDER_LOHI;
   uint8_t filetype = 1;
-  uint8_t spare = 0;
+  uint8_t spare = 0;  // 0, or DTA_SPARE_GROWING
   int16_t nvar = 0;
   int32_t nobs = 0;
   char label[81] = {};
   char timestamp[18] = {};
 };
 inline bool dta_hilo(const DtaHeader &h) { return h.byteorder != DTA_BYTEORDER_LOHI; }
+// Whether what follows the records is a value-label section to read.
+inline bool dta_has_label_section(const DtaHeader &h) { return h.spare != DTA_SPARE_GROWING; }
 
 // ---- what differs between releases ---------------------------------------
 bool dta_old_missing(int release);    // up to 111: one missing code a type

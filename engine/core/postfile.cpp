@@ -1,7 +1,10 @@
 // Postfiles.  The handle names a named object holding the layout, the file
 // name and the buffer of posted records.  A flush appends the buffered
 // records and only then raises the count in the header, so a failed flush
-// is cut back to the last good length and the file stays readable.
+// is cut back to the last good length and the file stays readable.  The
+// header carries the mark of a file that grows in place, so that a reader
+// takes records past the count (a flush stopped before it raised the
+// count) as not yet written rather than as a damaged value-label section.
 #include "engine/core/postfile.h"
 
 #include <unistd.h>
@@ -99,6 +102,7 @@ bool post_write_descriptors(int fd, const PostView &v) {
   h.release = DTA_RELEASE_NEW;
   h.nvar = (int16_t)n;
   h.nobs = 0;
+  h.spare = DTA_SPARE_GROWING;
   if (dta_write_header(fd, &h, false)) return true;
   std::vector<unsigned char> d;
   auto field = [&d](const char *text, size_t width) {
@@ -158,6 +162,7 @@ int postfile_flush(const PostView &v) {
     return file_error(688, h.shown);
   }
   dh.release = head[0];
+  dh.spare = DTA_SPARE_GROWING;
   dh.nvar = (int16_t)h.n;
   dh.nobs = dta_get_i32(head + 6, false);
   memcpy(dh.label, head + 10, 80);

@@ -122,7 +122,8 @@ int dir_cmd() {
   tok_pushback("using");
   cmd_state.varlist_mode = 3;
   cmd_state.in_mode = 3;
-  cmd_state.using_mode = 0;
+  // No file specification lists the whole working folder.
+  cmd_state.using_mode = 2;
   cmd_state.options_mode = 0;
   if (int rc = cmd_parse()) return rc;
   const bool wide = opt_switch("wide", 1, 0) != 0;

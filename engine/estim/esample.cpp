@@ -18,6 +18,7 @@
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/errcmds.h"
+#include "engine/interp/results.h"
 #include "engine/interp/varlist.h"
 #include "w/console.h"
 
@@ -305,13 +306,19 @@ int mark_sample(int use_e, int mode, int extra_a, int extra_b, int extra_c) {
   int32_t kept = 0;
   double isum = 0;
   const bool plain = !if_given && !weighted && !ov && all_double && ncell <= 8;
+  // A Break stops a marking of "(e)" half done: the results it belonged to
+  // no longer have their sample, and they go with it.
+  const auto broken = [is_e] {
+    if (is_e) eret_clear();
+    return 1;
+  };
   if (plain) {
     kept = mark_plain(m, first, last, cell, ncell);
-    if (kept < 0) return 1;
+    if (kept < 0) return broken();
   }
   for (int32_t i = plain ? last + 1 : first; i <= last; ++i) {
     // A Break or an error leaves the rest of the range excluded.
-    if (poll_step()) return sample_clear(m, true, ov, wv, i, last), 1;
+    if (poll_step()) return sample_clear(m, true, ov, wv, i, last), broken();
     bool keep = !if_given || cmd_touse(i);
     if (if_given) reread();
     unsigned char *rec = base + (size_t)map[i - 1] * width;

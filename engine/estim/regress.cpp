@@ -1342,6 +1342,12 @@ int regress_cmd() {
   if (parsed_varlist.ntsops)
     if (int rc = ts_make_vars()) return rc;
   const int rc = iv ? iv_fit(o, rs, rs.robust, cluster) : ols_fit(o, rs, rs.robust, hc, cluster);
+  // A fit that a Break stopped leaves no results of an earlier fit behind
+  // that would read as its own.
+  if (rc == 1) {
+    (void)est_clear(false);
+    return 1;
+  }
   if (rc) return est_rc_byok(rc);
   if (!o.depname[0]) {
     const tsop *op = ts_opvar(0);

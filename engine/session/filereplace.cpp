@@ -1,26 +1,136 @@
-// Replacing a file: a regular file is written to a temporary name beside its
+// Replacing a file: a regular file is written to a temporary beside its
 // final target, flushed and renamed over it, keeping the old file's mode and
 // owner; a symbolic link stays a link; a device, fifo or socket is written in
-// place and never unlinked or renamed over; a directory is refused.
+// place and never unlinked or renamed over; a directory is refused.  The
+// temporary is unnamed where the file system allows (O_TMPFILE), so that a
+// writer killed before the end leaves nothing; a named one holds the host
+// and process id, and the next replacement of the target removes those of
+// processes that are gone.
 #include "engine/session/filereplace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "engine/session/filelayer.h"
 
 // More links than this in a row is a loop, as the system itself counts.
 constexpr int LINK_HOPS_MAX = 40;
-// The temporary's name keeps this much of the target's, so that it fits the
-// file system's name limit with its prefix and suffix.
+// The temporary's name keeps at most this much of the target's, and less
+// when the host name needs the room, so that it fits the file system's name
+// limit with its prefix and suffix.
 constexpr size_t TEMP_BASE_MAX = 200;
+constexpr size_t TEMP_NAME_MAX = 255;
+constexpr size_t TEMP_HOST_MAX = 64;
+// A temporary is ".BASE~HOST~PID~XXXXXX": "~" never appears in the host part.
+constexpr char TEMP_SEP = '~';
+constexpr int TEMP_SUFFIX = 6;
+constexpr int TEMP_LINK_TRIES = 100;
+
+// This host's name as it appears in temporary names.
+static const std::string &temp_host() {
+  static const std::string host = [] {
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0 || !buf[0]) snprintf(buf, sizeof buf, "localhost");
+    std::string h(buf, strnlen(buf, TEMP_HOST_MAX));
+    for (char &c : h)
+      if (c == '/' || c == TEMP_SEP) c = '_';
+    return h;
+  }();
+  return host;
+}
+
+// The folder (with its "/", or "") and the name of path.
+static void split_path(const std::string &path, std::string *folder, std::string *base) {
+  size_t slash = path.rfind('/');
+  *folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  *base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The start of the names of target's temporaries, without the process id:
+// ".BASE~HOST~".
+static std::string temp_stem(const std::string &base) {
+  const std::string &host = temp_host();
+  const size_t fixed = 1 + 1 + host.size() + 1 + 10 + 1 + TEMP_SUFFIX;
+  std::string b = base.substr(0, std::min(TEMP_BASE_MAX, TEMP_NAME_MAX - fixed));
+  return "." + b + TEMP_SEP + host + TEMP_SEP;
+}
+
+// Removes the temporaries of the target named base in folder that were left
+// by processes of this host that no longer run.
+static void temp_sweep(const std::string &folder, const std::string &base) {
+  const std::string stem = temp_stem(base);
+  DIR *d = opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return;
+  const int dfd = dirfd(d);
+  while (const dirent *e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n.size() <= stem.size() + 1 + TEMP_SUFFIX || n.substr(0, stem.size()) != stem) continue;
+    std::string_view rest = n.substr(stem.size());
+    if (rest[rest.size() - TEMP_SUFFIX - 1] != TEMP_SEP) continue;
+    std::string_view digits = rest.substr(0, rest.size() - TEMP_SUFFIX - 1);
+    if (digits.empty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const long long pid = std::stoll(std::string(digits));
+    if (pid <= 0 || pid > INT_MAX || pid == getpid()) continue;
+    if (kill((pid_t)pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      (void)unlinkat(dfd, e->d_name, 0);
+  }
+  closedir(d);
+}
+
+// The name of a temporary of the target: ".BASE~HOST~PID~", then the suffix.
+static std::string temp_prefix(const std::string &folder, const std::string &base) {
+  return folder + temp_stem(base) + std::to_string(getpid()) + TEMP_SEP;
+}
+
+// Whether an unnamed temporary can later be given a name (through
+// /proc/self/fd, which linkat follows without privileges).
+static bool unnamed_linkable() {
+  static const bool ok = access("/proc/self/fd", X_OK) == 0;
+  return ok;
+}
+
+static bool disk_full(int e) { return e == ENOSPC || e == EDQUOT; }
+
+// Gives the unnamed temporary a fresh name beside its target.  0, or 603 /
+// 699 with r->err.
+static int temp_link(FileReplace *r) {
+  std::string folder, base;
+  split_path(r->target, &folder, &base);
+  const std::string prefix = temp_prefix(folder, base);
+  const std::string from = "/proc/self/fd/" + std::to_string(r->fd);
+  static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int tries = 0; tries < TEMP_LINK_TRIES; ++tries) {
+    unsigned char rnd[TEMP_SUFFIX];
+    if (getrandom(rnd, sizeof rnd, GRND_NONBLOCK) != (ssize_t)sizeof rnd)
+      for (int i = 0; i < TEMP_SUFFIX; ++i) rnd[i] = (unsigned char)(rand() ^ (tries * 31 + i));
+    std::string name = prefix;
+    for (unsigned char c : rnd) name += LETTERS[c % (sizeof LETTERS - 1)];
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      r->temp = name;
+      r->unnamed = false;
+      return 0;
+    }
+    if (errno != EEXIST) break;
+  }
+  r->err = errno;
+  return disk_full(errno) ? 699 : 603;
+}
 
 // Follows symbolic links from name to the name that is finally written.
 // *st holds what that name is when *exists; a missing final name (also a
@@ -102,7 +212,8 @@ static int replace_open_in_place(FileReplace *r) {
   return 0;
 }
 
-int file_replace_begin(const char *name, int flags, mode_t new_mode, FileReplace *r) {
+static int replace_begin(const char *name, int flags, mode_t new_mode, bool named_temp,
+                         FileReplace *r) {
   *r = FileReplace{};
   r->replace = (flags & FO_REPLACE) != 0;
   struct stat st;
@@ -131,28 +242,41 @@ int file_replace_begin(const char *name, int flags, mode_t new_mode, FileReplace
     return 608;
   }
 
-  size_t slash = r->target.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : r->target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? r->target : r->target.substr(slash + 1);
-  if (base.size() > TEMP_BASE_MAX) base.resize(TEMP_BASE_MAX);
-  std::string tmpl = folder + "." + base + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  int fd = mkostemp(buf.data(), O_CLOEXEC);
+  std::string folder, base;
+  split_path(r->target, &folder, &base);
+  temp_sweep(folder, base);
+  int fd = -1;
+  if (!named_temp && unnamed_linkable()) {
+    fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    r->unnamed = fd >= 0;
+  }
   if (fd < 0) {
-    r->err = errno;
-    return 603;
+    std::string tmpl = temp_prefix(folder, base) + "XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    fd = mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0) {
+      r->err = errno;
+      return 603;
+    }
+    r->temp = buf.data();
   }
   if (exists)
     replace_keep_attributes(fd, st);
   else
     (void)fchmod(fd, new_mode & 07777 & ~current_umask());
   r->fd = fd;
-  r->temp = buf.data();
   return 0;
 }
 
-static bool disk_full(int e) { return e == ENOSPC || e == EDQUOT; }
+int file_replace_begin(const char *name, int flags, mode_t new_mode, FileReplace *r) {
+  return replace_begin(name, flags, new_mode, false, r);
+}
+
+int file_replace_begin_named(const char *name, int flags, mode_t new_mode, FileReplace *r) {
+  return replace_begin(name, flags, new_mode, true, r);
+}
+
 
 // Renames the temporary onto the target: over it when replacing, else only
 // while the target does not exist.  0, or 602 / 603 with r->err.
@@ -175,6 +299,12 @@ static int replace_move(FileReplace *r) {
 }
 
 int file_replace_publish(FileReplace *r) {
+  if (r->unnamed) {
+    if (int rc = temp_link(r)) {
+      file_replace_abort(r);
+      return rc;
+    }
+  }
   if (r->temp.empty()) return 0;
   int rc = replace_move(r);
   if (rc) {
@@ -187,10 +317,13 @@ int file_replace_publish(FileReplace *r) {
 
 int file_replace_commit(FileReplace *r) {
   int rc = 0;
-  if (!r->temp.empty() && fsync(r->fd) != 0) {
+  if ((r->unnamed || !r->temp.empty()) && fsync(r->fd) != 0) {
     r->err = errno;
     rc = disk_full(errno) ? 699 : 693;
   }
+  // Named only now that it is complete, and renamed over the target at once.
+  if (r->unnamed && rc == 0) rc = temp_link(r);
+  r->unnamed = false;
   if (close(r->fd) != 0 && rc == 0) {
     r->err = errno;
     rc = disk_full(errno) ? 699 : 693;
@@ -228,6 +361,7 @@ int file_replace_write(const char *name, const std::string &text, mode_t new_mod
 void file_replace_abort(FileReplace *r) {
   if (r->fd >= 0) close(r->fd);
   r->fd = -1;
+  r->unnamed = false;
   if (!r->temp.empty()) unlink(r->temp.c_str());
   r->temp.clear();
 }

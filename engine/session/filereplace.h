@@ -11,12 +11,19 @@
 constexpr mode_t FILE_USER_MODE = 0666;
 
 // A file being written.  A regular file (or a missing one) is written to a
-// temporary name in the folder of its final target and renamed over it when
-// committed; a device, fifo or socket is written in place.
+// temporary in the folder of its final target and renamed over it when
+// committed; a device, fifo or socket is written in place.  Where the file
+// system offers it the temporary has no name until it is complete (a
+// process killed meanwhile leaves nothing behind); otherwise, and for the
+// moment between naming it and the rename, its name holds the host and the
+// process id, and the next replacement of the same target removes such
+// temporaries whose process on this host is gone.
 struct FileReplace {
   int fd = -1;
   std::string target;  // the name finally written: a symbolic link's final target
-  std::string temp;    // the temporary beside target; empty when written in place
+  std::string temp;    // the named temporary beside target; empty when it has
+                       // no name (unnamed) or the file is written in place
+  bool unnamed = false;  // the temporary has no name yet
   bool replace = false;  // an existing target may be replaced
   bool existed = false;  // the target existed when the file was opened
   int err = 0;           // errno of the last failure, for messages that name the cause
@@ -31,6 +38,10 @@ struct FileReplace {
 // no file can be made).
 [[nodiscard]] int file_replace_begin(const char *name, int flags, mode_t new_mode,
                                      FileReplace *r);
+// The same, with a temporary that has a name from the start (r->temp), for
+// writers that open the file by name.
+[[nodiscard]] int file_replace_begin_named(const char *name, int flags, mode_t new_mode,
+                                           FileReplace *r);
 // Flushes and closes the file and renames the temporary over the target
 // (without FO_REPLACE only when the target still does not exist).  Returns
 // 0, 699 when the disk is full, 602 when a file appeared meanwhile, 603 when

@@ -286,8 +286,8 @@ int zip_create(const ZipSettings &z, const char *path) {
 // archive stays as it was on any failure.
 int zip_write_archive(const ZipSettings &z) {
   FileReplace r;
-  if (int rc = file_replace_begin(z.archive.c_str(), z.overwrite ? FO_REPLACE : 0, FILE_USER_MODE,
-                                  &r))
+  if (int rc = file_replace_begin_named(z.archive.c_str(), z.overwrite ? FO_REPLACE : 0,
+                                        FILE_USER_MODE, &r))
     return file_error(rc, z.archive.c_str());
   const std::string path = r.temp.empty() ? r.target : r.temp;
   if (int rc = zip_create(z, path.c_str())) {

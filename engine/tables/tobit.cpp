@@ -408,12 +408,20 @@ int estimate(MlControl *ctl, CensorLimits *lim) {
   w.weight = weight_spec.given ? sample_weight_var : 0;
   w.aweights = weight_spec.given && weight_spec.type == WGT_AW;
   w.lim = lim;
+  // The passes before the fit stop only at a Break, which leaves no results
+  // of an earlier fit behind: "(e)" already holds this fit's sample.
   double lo = 0, hi = 0;
-  if (int rc = limits_pass(&w, &lo, &hi)) return rc;
+  if (int rc = limits_pass(&w, &lo, &hi)) {
+    eret_clear();
+    return rc;
+  }
   if (lim->ll_given && is_missing(lim->ll)) lim->ll = lo;
   if (lim->ul_given && is_missing(lim->ul)) lim->ul = hi;
   int64_t nu = 0;
-  if (int rc = count_uncensored(&w, &nu)) return rc;
+  if (int rc = count_uncensored(&w, &nu)) {
+    eret_clear();
+    return rc;
+  }
   if (nu == 0) {
     out_class = OUT_TEXT;
     out_text("no uncensored observations");

@@ -39,6 +39,7 @@
 #include "w/brushes.h"
 #include "w/keyqueue.h"
 #include "w/recent.h"
+#include "platform/settings_store.h"
 #include "w/review.h"
 #include "w/varwin.h"
 #include "engine/interp/pipeline.h"
@@ -71,7 +72,10 @@ MainFrame::MainFrame() {
   childframe_place(child_, true, true);
   qApp->installEventFilter(this);
   install_accelerators();
+  // A first start saves the layout's defaults in one rewrite.
+  reg_batch_begin();
   ApplyLayout("NormalLayout");
+  (void)reg_batch_end();
   recent_menu_ = new QMenu("Open Recent", this);
   recent_menu_->setObjectName("OpenRecent");
   recent_datasets.changed = [](const RecentMenu &) {

@@ -75,10 +75,14 @@ bool NuvraApp::InitInstance() {
 
 int NuvraApp::Run() {
   const int rc = eng_main(cmdline_.argc, cmdline_.argv);
+  // What the windows save as they close goes to the settings file in one
+  // rewrite.
+  reg_batch_begin();
   frame_->SaveRecentMenus();
   if (!persistfv) frame_->CloseViewerPanes(true);
   frame_->SaveWindowState(true);
   frame_->SaveColumnLayouts();
+  (void)reg_batch_end();
   return rc;
 }
 
@@ -87,7 +91,9 @@ int NuvraApp::ExitInstance() {
   // claimed a temporary slot; the engine's own exit has already freed it.
   tmp_erase_marker();
   qt_backend_remove();
+  reg_batch_begin();
   frame_.reset();
+  (void)reg_batch_end();
   handles_clear();
   return 0;
 }

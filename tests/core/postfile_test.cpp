@@ -83,6 +83,60 @@ TEST_F(Postfiles, AFailedFlushKeepsTheFileReadableWithItsEarlierRows) {
   EXPECT_EQ(data_getnum(1, 4), 4);
 }
 
+// What a kill can leave while a flush runs: the records of a block are
+// written before the count that takes them in, so the file stops with its
+// count short of the records it holds.  It loads with the counted
+// observations; a count beyond the records held is refused as damaged.
+TEST_F(Postfiles, AFlushCutShortLoadsTheObservationsItsCountTakesIn) {
+  // every(1) on a 4-byte record: blocks of 4 observations.
+  ASSERT_EQ(run("postfile h float a using " + file("pf") + ", every(1)"), 0);
+  for (int i = 1; i <= 12; ++i) ASSERT_EQ(run("post h (" + std::to_string(i) + ")"), 0);
+  ASSERT_EQ(run("postclose h"), 0);
+  const std::string whole = ScratchDir::read(file("pf.dta"));
+  ASSERT_EQ(header_count(whole), 12);
+  const size_t records = whole.size() - 12 * 4;
+  auto with_count = [](std::string bytes, uint32_t n) {
+    dta_put_u32(bytes.data() + 6, n);
+    return bytes;
+  };
+  struct Cut {
+    const char *state;
+    uint32_t count;
+    size_t bytes;  // of records
+    int rc;
+    int32_t loaded;
+  };
+  const Cut cuts[] = {
+      {"count 8, two blocks and one record of the third", 8, 9 * 4, 0, 8},
+      {"count 8, two blocks and half a record of the third", 8, 8 * 4 + 2, 0, 8},
+      {"count 8, all three blocks", 8, 12 * 4, 0, 8},
+      {"count 0, the first block", 0, 4 * 4, 0, 0},
+      {"count 12, two blocks", 12, 8 * 4, 688, 0},
+  };
+  for (const Cut &c : cuts) {
+    SCOPED_TRACE(c.state);
+    ScratchDir::write(file("cut.dta"), with_count(whole.substr(0, records + c.bytes), c.count));
+    OutputRecorder rec;
+    ASSERT_EQ(run("use " + file("cut") + ", clear"), c.rc) << rec.all();
+    EXPECT_EQ(dataset.N, c.loaded);
+    if (c.loaded) EXPECT_EQ(data_getnum(1, c.loaded), c.loaded);
+    if (c.rc) EXPECT_NE(rec.all().find("is corrupt"), std::string::npos) << rec.all();
+    if (c.rc) continue;
+    // The other readers of a dataset file take the same observations.
+    ASSERT_EQ(run("drop _all"), 0);
+    ASSERT_EQ(run("set obs 1"), 0);
+    ASSERT_EQ(run("generate a = 0"), 0);
+    ASSERT_EQ(run("append using " + file("cut")), 0) << rec.all();
+    EXPECT_EQ(dataset.N, c.loaded + 1);
+    ASSERT_EQ(run("drop _all"), 0);
+  }
+  // A file saved again is an ordinary dataset file.
+  ScratchDir::write(file("cut.dta"), with_count(whole.substr(0, records + 9 * 4), 8));
+  ASSERT_EQ(run("use " + file("cut") + ", clear"), 0);
+  ASSERT_EQ(run("save " + file("again")), 0);
+  EXPECT_EQ(ScratchDir::read(file("again.dta"))[3], 0);
+}
+
 TEST_F(Postfiles, AShortStringIsZeroFilledAndALongOneCut) {
   ASSERT_EQ(run("postfile h str3 s using " + file("ps")), 0);
   ASSERT_EQ(run("post h (\"a\")"), 0);

@@ -206,6 +206,39 @@ TEST_F(SettingsStore, WritingAnUnchangedValueLeavesTheFile) {
   EXPECT_EQ(file_text(store()), "[set_w]\nlinesize=100\n");
 }
 
+// Values stored in a batch are read back at once and reach the file in one
+// rewrite when the batch ends; deleting meanwhile writes them first.
+TEST_F(SettingsStore, ABatchOfValuesIsWrittenInOneRewrite) {
+  reg_batch_begin();
+  reg_batch_begin();  // batches nest
+  for (int i = 0; i < 300; ++i)
+    ASSERT_FALSE(reg_write_setting(("g" + std::to_string(i % 7)).c_str(),
+                                   ("v" + std::to_string(i)).c_str(), std::to_string(i * 2).c_str()));
+  ASSERT_FALSE(reg_write_setting("g1", "V1", "changed"));
+  EXPECT_FALSE(fs::exists(store()));
+  EXPECT_EQ(stored("G1", "v1"), "changed");
+  EXPECT_EQ(stored("g6", "v6"), "12");
+  EXPECT_FALSE(reg_batch_end());
+  EXPECT_FALSE(fs::exists(store()));
+  EXPECT_FALSE(reg_batch_end());
+  ASSERT_TRUE(fs::exists(store()));
+  EXPECT_EQ(stored("g1", "v1"), "changed");
+  EXPECT_EQ(stored("g3", "v297"), "594");
+  const std::string text = file_text(store());
+  EXPECT_NE(text.find("v299=598\n"), std::string::npos);
+  EXPECT_EQ(text.find("v1=2\n"), std::string::npos);
+  // Outside a batch a value is written at once.
+  ASSERT_FALSE(reg_write_setting("g1", "now", "yes"));
+  EXPECT_NE(file_text(store()).find("now=yes"), std::string::npos);
+  // A deletion in a batch stores the values held so far, then deletes.
+  reg_batch_begin();
+  ASSERT_FALSE(reg_write_setting("g2", "held", "1"));
+  ASSERT_FALSE(reg_delete_setting("g2", "v2"));
+  EXPECT_NE(file_text(store()).find("held=1"), std::string::npos);
+  EXPECT_EQ(stored("g2", "v2"), "<none>");
+  EXPECT_FALSE(reg_batch_end());
+}
+
 // A store that exists but is no settings file gives the defaults, says so,
 // and is not overwritten by a later write, which names the cause.
 TEST_F(SettingsStore, AnUnreadableStoreGivesTheDefaults) {

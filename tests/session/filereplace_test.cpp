@@ -4,10 +4,12 @@
 #include "engine/session/filereplace.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -180,6 +182,63 @@ TEST_F(FileReplacing, AnAbandonedOrRefusedWriteKeepsTheOldFile) {
   if (rc < 0) GTEST_SKIP() << "cannot switch to an unprivileged user here";
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(read_file("locked.txt"), "old");
+}
+
+// A writer killed before its file is complete leaves no temporary: it has no
+// name while it is written where the file system allows that, and a named
+// one (which holds the host and the process id) is removed by the next
+// replacement of the same target once its process is gone.
+TEST_F(FileReplacing, AKilledWriterLeavesNoTemporaryBehind) {
+  write_file("kept.txt", "old");
+  // The writer: begins the replacement, writes, and is killed before the end.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FileReplace r;
+    if (file_replace_begin("kept.txt", FO_REPLACE, FILE_USER_MODE, &r) != 0) _exit(1);
+    if (write(r.fd, "half of the new", 15) != 15) _exit(1);
+    // Where an unnamed temporary was made, nothing new is in the folder.
+    if (r.unnamed && hidden_files(".") != 0) _exit(2);
+    raise(SIGKILL);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended with " << WEXITSTATUS(status);
+  EXPECT_EQ(read_file("kept.txt"), "old");
+
+  // Temporaries of processes of this host that are gone, one of a process
+  // that runs, one of another host and one of another target.
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string gone = std::to_string(child), alive = std::to_string(getppid());
+  const std::string stale = ".kept.txt~" + std::string(host) + "~" + gone + "~a1b2c3";
+  const std::string running = ".kept.txt~" + std::string(host) + "~" + alive + "~d4e5f6";
+  const std::string remote = ".kept.txt~otherhost~" + gone + "~g7h8i9";
+  const std::string other = ".other.txt~" + std::string(host) + "~" + gone + "~j1k2l3";
+  for (const std::string &n : {stale, running, remote, other}) write_file(n, "litter");
+  EXPECT_EQ(replace_with("kept.txt", "new"), 0);
+  EXPECT_EQ(read_file("kept.txt"), "new");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(remote));
+  EXPECT_TRUE(fs::exists(other));
+  for (const std::string &n : {running, remote, other}) fs::remove(n);
+  // Whatever kind of temporary the killed writer had, nothing is left now.
+  EXPECT_EQ(hidden_files(dir), 0);
+
+  // A temporary with a name from the start is named by host and process.
+  FileReplace r;
+  ASSERT_EQ(file_replace_begin_named("kept.txt", FO_REPLACE, FILE_USER_MODE, &r), 0);
+  EXPECT_FALSE(r.unnamed);
+  EXPECT_EQ(fs::path(r.temp).filename().string().rfind(
+                ".kept.txt~" + std::string(host) + "~" + std::to_string(getpid()) + "~", 0),
+            0u)
+      << r.temp;
+  ASSERT_EQ(write(r.fd, "named", 5), 5);
+  EXPECT_EQ(file_replace_commit(&r), 0);
+  EXPECT_EQ(read_file("kept.txt"), "named");
+  EXPECT_EQ(hidden_files(dir), 0);
 }
 
 // A log is put in place as soon as it is made and then grows.

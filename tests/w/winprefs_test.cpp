@@ -6,7 +6,11 @@
 #include "w/winprefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,6 +167,31 @@ TEST_F(WinPrefs, AMinimizedExitLeavesTheStoreByteForByte) {
   gui_main_state = GUI_MINIMISED;
   prefs_save_all();
   EXPECT_EQ(store(), before);
+}
+
+// The save at the end of a first session, into an empty settings folder,
+// replaces the store file once, not once a value.
+TEST_F(WinPrefs, AFirstSaveWritesTheStoreFileOnce) {
+  ASSERT_EQ(mkdir(path("prefs").c_str(), 0700), 0);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, path("prefs").c_str(), IN_MOVED_TO), 0);
+  for (int state : {GUI_SHOWN, GUI_HIDDEN}) {
+    SCOPED_TRACE(state == GUI_SHOWN ? "shown" : "hidden");
+    std::filesystem::remove(path("prefs/Nuvra10.ini"));
+    gui_main_state = state;
+    prefs_save_all();
+    int placed = 0;
+    alignas(inotify_event) char buf[64 * 1024];
+    for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+      for (char *p = buf; p < buf + n; p += sizeof(inotify_event) + ((inotify_event *)p)->len) {
+        const auto *e = (const inotify_event *)p;
+        if (e->len && std::string(e->name) == "Nuvra10.ini") ++placed;
+      }
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(stored("gprinter", "mag"), "100");
+  }
+  close(watch);
 }
 
 TEST_F(WinPrefs, ANormalExitWritesPrefsaveAndTheRecordsInOrder) {
