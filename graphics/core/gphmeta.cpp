@@ -72,24 +72,6 @@ void set16(std::vector<uint8_t> &b, size_t at, uint32_t v) {
 }
 int16_t c16(int32_t v) { return (int16_t)std::clamp(v, -32768, 32767); }
 
-// A WMF record: its size in words, the function, the 16-bit parameters.
-void wmf_record(MetaWriter *w, uint16_t function, std::initializer_list<int32_t> params) {
-  const uint32_t words = 3 + (uint32_t)params.size();
-  put32(w->bytes, words);
-  put16(w->bytes, function);
-  for (int32_t p : params) put16(w->bytes, p);
-  w->max_record = std::max(w->max_record, words);
-  ++w->records;
-}
-
-// An EMF record: type, size in bytes, the 32-bit parameters.
-void emf_record(MetaWriter *w, uint32_t type, std::initializer_list<int32_t> params) {
-  put32(w->bytes, type);
-  put32(w->bytes, 8 + 4 * (uint32_t)params.size());
-  for (int32_t p : params) put32(w->bytes, (uint32_t)p);
-  ++w->records;
-}
-
 // A WMF record of any parameters: the bytes given, padded to whole words.
 void wmf_record_bytes(MetaWriter *w, uint16_t function, const std::vector<uint8_t> &params) {
   const uint32_t words = 3 + (uint32_t)(params.size() + 1) / 2;
@@ -109,6 +91,20 @@ void emf_record_bytes(MetaWriter *w, uint32_t type, const std::vector<uint8_t> &
   w->bytes.insert(w->bytes.end(), params.begin(), params.end());
   w->bytes.resize(w->bytes.size() + padded - params.size(), 0);
   ++w->records;
+}
+
+// A WMF record: its size in words, the function, the 16-bit parameters.
+void wmf_record(MetaWriter *w, uint16_t function, std::initializer_list<int32_t> params) {
+  std::vector<uint8_t> p;
+  for (int32_t v : params) put16(p, v);
+  wmf_record_bytes(w, function, p);
+}
+
+// An EMF record: type, size in bytes, the 32-bit parameters.
+void emf_record(MetaWriter *w, uint32_t type, std::initializer_list<int32_t> params) {
+  std::vector<uint8_t> p;
+  for (int32_t v : params) put32(p, (uint32_t)v);
+  emf_record_bytes(w, type, p);
 }
 
 int32_t slot_take(MetaWriter *w) {
@@ -256,24 +252,19 @@ void op_polygon(void *impl, const int32_t *xy, int32_t n) {
   auto *w = static_cast<MetaWriter *>(impl);
   if (n < 1) return;
   for (int32_t i = 0; i < n; ++i) grow_bounds(w, xy[2 * i], xy[2 * i + 1]);
+  std::vector<uint8_t> p;
   if (w->emf) {
     // EMR_POLYGON: the bounds, the count, the points.
-    put32(w->bytes, 3);
-    put32(w->bytes, 8 + 16 + 4 + 8 * (uint32_t)n);
-    for (int i = 0; i < 4; ++i) put32(w->bytes, (uint32_t)w->bounds[i]);
-    put32(w->bytes, (uint32_t)n);
-    for (int32_t i = 0; i < 2 * n; ++i) put32(w->bytes, (uint32_t)xy[i]);
-    ++w->records;
+    for (int i = 0; i < 4; ++i) put32(p, (uint32_t)w->bounds[i]);
+    put32(p, (uint32_t)n);
+    for (int32_t i = 0; i < 2 * n; ++i) put32(p, (uint32_t)xy[i]);
+    emf_record_bytes(w, 3, p);
     return;
   }
   // META_POLYGON: the count, then x, y pairs.
-  const uint32_t words = 3 + 1 + 2 * (uint32_t)n;
-  put32(w->bytes, words);
-  put16(w->bytes, 0x0324);
-  put16(w->bytes, n);
-  for (int32_t i = 0; i < 2 * n; ++i) put16(w->bytes, c16(xy[i]));
-  w->max_record = std::max(w->max_record, words);
-  ++w->records;
+  put16(p, n);
+  for (int32_t i = 0; i < 2 * n; ++i) put16(p, c16(xy[i]));
+  wmf_record_bytes(w, 0x0324, p);
 }
 
 void op_pie(void *impl, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x1, int32_t y1,
