@@ -51,6 +51,24 @@ class Objects:
         self.live.pop(index, None)
 
 
+# The records that select or delete an object or set a text setting, with
+# their one parameter (WMF: its layout).
+WMF_STATE = {0x012D: ('select', '<H'), 0x01F0: ('delete', '<H'), 0x012E: ('align', '<H'),
+             0x0209: ('colour', '<I'), 0x0102: ('bkmode', '<H')}
+EMF_STATE = {37: 'select', 40: 'delete', 22: 'align', 24: 'colour', 18: 'bkmode'}
+
+
+def settle(objs, sel, state, what, value):
+    if what == 'select':
+        o = objs.select(value)
+        if o:
+            sel['brush' if o[0] == 'pattern' else o[0]] = o
+    elif what == 'delete':
+        objs.delete(value)
+    else:
+        state[what] = value
+
+
 def read_wmf(name):
     data = open(name, 'rb').read()
     expect(struct.unpack_from('<I', data, 0)[0] == 0x9AC6CDD7, name + ': no placeable header')
@@ -83,18 +101,9 @@ def read_wmf(name):
             colours, rows = dib(p, 4)
             expect(len(p) == 4 + 40 + 8 + 32, name + ': pattern brush of %d bytes' % len(p))
             objs.create(None, ('pattern', {'style': style, 'usage': usage, 'colours': colours, 'rows': rows}))
-        elif fn == 0x012D:
-            o = objs.select(struct.unpack_from('<H', p, 0)[0])
-            if o:
-                sel['brush' if o[0] == 'pattern' else o[0]] = o
-        elif fn == 0x01F0:
-            objs.delete(struct.unpack_from('<H', p, 0)[0])
-        elif fn == 0x012E:
-            state['align'] = struct.unpack_from('<H', p, 0)[0]
-        elif fn == 0x0209:
-            state['colour'] = struct.unpack_from('<I', p, 0)[0]
-        elif fn == 0x0102:
-            state['bkmode'] = struct.unpack_from('<H', p, 0)[0]
+        elif fn in WMF_STATE:
+            what, layout = WMF_STATE[fn]
+            settle(objs, sel, state, what, struct.unpack_from(layout, p, 0)[0])
         elif fn == 0x0521:
             n = struct.unpack_from('<H', p, 0)[0]
             text = p[2:2 + n].decode('latin-1')
@@ -144,18 +153,8 @@ def read_emf(name):
                    name + ': pattern brush layout')
             colours, rows = dib(r, off_bmi)
             objs.create(ih, ('pattern', {'usage': usage, 'colours': colours, 'rows': rows}))
-        elif typ == 37:
-            o = objs.select(struct.unpack_from('<I', r, 8)[0])
-            if o:
-                sel['brush' if o[0] == 'pattern' else o[0]] = o
-        elif typ == 40:
-            objs.delete(struct.unpack_from('<I', r, 8)[0])
-        elif typ == 22:
-            state['align'] = struct.unpack_from('<I', r, 8)[0]
-        elif typ == 24:
-            state['colour'] = struct.unpack_from('<I', r, 8)[0]
-        elif typ == 18:
-            state['bkmode'] = struct.unpack_from('<I', r, 8)[0]
+        elif typ in EMF_STATE:
+            settle(objs, sel, state, EMF_STATE[typ], struct.unpack_from('<I', r, 8)[0])
         elif typ in (83, 84):
             x, y, n, off_string, opts = struct.unpack_from('<iiIII', r, 36)
             off_dx = struct.unpack_from('<I', r, 72)[0]
