@@ -355,6 +355,14 @@ void op_hatch(void *impl, uint32_t fill, uint32_t back, const uint8_t rows[8]) {
   replace_object(w, &w->brush, index);
 }
 
+// The byte fields of a logical font: no italic, underline or strike-out,
+// the default character set, output precision, character clipping, default
+// quality and pitch.
+void put_font_bytes(std::vector<uint8_t> &p) {
+  for (int32_t v : {0, 0, 0, DEFAULT_CHARSET, 0, CLIP_CHARACTER_PRECIS, 0, 0})
+    p.push_back((uint8_t)v);
+}
+
 GdiDc *measure_dc(MetaWriter *w) {
   if (!w->measure) w->measure = gdi_raster_new(1, 1);
   return w->measure ? gdi_raster_dc(w->measure) : nullptr;
@@ -378,18 +386,19 @@ void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32
     emf_record(w, EMR_SETBKMODE, {TRANSPARENT});
     emf_record(w, EMR_SETTEXTALIGN, {align});
     // The index, then the logical font: height, width, escapement,
-    // orientation, weight; italic, underline, strike-out, character set,
-    // output, clip precision, quality, pitch; the face in 32 UTF-16 units.
+    // orientation, weight, the byte fields, the face in 32 UTF-16 units
+    // (a Windows metafile's face is 32 bytes of the code page).
     for (int32_t v : {index, -height, 0, angle, angle, FW_NORMAL}) put32(p, (uint32_t)v);
-    for (int32_t v : {0, 0, 0, DEFAULT_CHARSET, 0, CLIP_CHARACTER_PRECIS, 0, 0}) p.push_back((uint8_t)v);
-    for (size_t i = 0; i < 32; ++i) put16(p, i < name_len ? cp1252_char((unsigned char)name[i]) : 0);
+    put_font_bytes(p);
+    for (size_t i = 0; i < 32; ++i)
+      put16(p, i < name_len ? cp1252_char((unsigned char)name[i]) : 0);
     emf_record_bytes(w, EMR_EXTCREATEFONTINDIRECTW, p);
   } else {
     wmf_record(w, META_SETTEXTCOLOR, {(int32_t)(colour & 0xFFFF), (int32_t)(colour >> 16)});
     wmf_record(w, META_SETBKMODE, {TRANSPARENT});
     wmf_record(w, META_SETTEXTALIGN, {align});
-    for (int32_t v : {(int32_t)c16(-height), 0, (int32_t)c16(angle), (int32_t)c16(angle), FW_NORMAL}) put16(p, v);
-    for (int32_t v : {0, 0, 0, DEFAULT_CHARSET, 0, CLIP_CHARACTER_PRECIS, 0, 0}) p.push_back((uint8_t)v);
+    for (int32_t v : {-height, 0, angle, angle, FW_NORMAL}) put16(p, c16(v));
+    put_font_bytes(p);
     for (size_t i = 0; i < 32; ++i) p.push_back(i < name_len ? (uint8_t)name[i] : 0);
     wmf_record_bytes(w, META_CREATEFONTINDIRECT, p);
   }
