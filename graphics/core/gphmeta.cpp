@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/filexfer.h"
@@ -24,6 +25,7 @@
 #include "graphics/core/gphdecode.h"
 #include "graphics/core/gphprint.h"
 #include "graphics/export/gexpsettings.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -40,10 +42,14 @@ struct MetaWriter {
   // Object slots: a WMF object takes the lowest free index; EMF index 0 is
   // the metafile itself.
   std::vector<bool> slots;
-  int32_t pen = -1, brush = -1;
+  int32_t pen = -1, brush = -1, font = -1;
   uint32_t handles_max = 0;
   int32_t bounds[4] = {0, 0, 0, 0};
   bool path_open = false;  // EMF: inside a path bracket
+  // Text is measured on a raster with the same font, as a screen device
+  // context would measure it; made at the first text or font.
+  GdiRaster *measure = nullptr;
+  int32_t halign = 0, valign = 0, angle = 0;
   GdiDc dc{};
   FileReplace file;   // EMF: the output file
   char temp[512]{};   // WMF: the temporary file of the metafile proper
@@ -66,22 +72,39 @@ void set16(std::vector<uint8_t> &b, size_t at, uint32_t v) {
 }
 int16_t c16(int32_t v) { return (int16_t)std::clamp(v, -32768, 32767); }
 
-// A WMF record: its size in words, the function, the 16-bit parameters.
-void wmf_record(MetaWriter *w, uint16_t function, std::initializer_list<int32_t> params) {
-  const uint32_t words = 3 + (uint32_t)params.size();
+// A WMF record of any parameters: the bytes given, padded to whole words.
+void wmf_record_bytes(MetaWriter *w, uint16_t function, const std::vector<uint8_t> &params) {
+  const uint32_t words = 3 + (uint32_t)(params.size() + 1) / 2;
   put32(w->bytes, words);
   put16(w->bytes, function);
-  for (int32_t p : params) put16(w->bytes, p);
+  w->bytes.insert(w->bytes.end(), params.begin(), params.end());
+  if (params.size() % 2) w->bytes.push_back(0);
   w->max_record = std::max(w->max_record, words);
   ++w->records;
 }
 
+// An EMF record of any parameters, padded to whole 32-bit units.
+void emf_record_bytes(MetaWriter *w, uint32_t type, const std::vector<uint8_t> &params) {
+  const size_t padded = (params.size() + 3) / 4 * 4;
+  put32(w->bytes, type);
+  put32(w->bytes, 8 + (uint32_t)padded);
+  w->bytes.insert(w->bytes.end(), params.begin(), params.end());
+  w->bytes.resize(w->bytes.size() + padded - params.size(), 0);
+  ++w->records;
+}
+
+// A WMF record: its size in words, the function, the 16-bit parameters.
+void wmf_record(MetaWriter *w, uint16_t function, std::initializer_list<int32_t> params) {
+  std::vector<uint8_t> p;
+  for (int32_t v : params) put16(p, v);
+  wmf_record_bytes(w, function, p);
+}
+
 // An EMF record: type, size in bytes, the 32-bit parameters.
 void emf_record(MetaWriter *w, uint32_t type, std::initializer_list<int32_t> params) {
-  put32(w->bytes, type);
-  put32(w->bytes, 8 + 4 * (uint32_t)params.size());
-  for (int32_t p : params) put32(w->bytes, (uint32_t)p);
-  ++w->records;
+  std::vector<uint8_t> p;
+  for (int32_t v : params) put32(p, (uint32_t)v);
+  emf_record_bytes(w, type, p);
 }
 
 int32_t slot_take(MetaWriter *w) {
@@ -106,6 +129,12 @@ enum : uint16_t {
   META_CREATEBRUSHINDIRECT = 0x02FC,
   META_SELECTOBJECT = 0x012D,
   META_DELETEOBJECT = 0x01F0,
+  META_SETBKMODE = 0x0102,
+  META_SETTEXTALIGN = 0x012E,
+  META_SETTEXTCOLOR = 0x0209,
+  META_CREATEFONTINDIRECT = 0x02FB,
+  META_TEXTOUT = 0x0521,
+  META_DIBCREATEPATTERNBRUSH = 0x0142,
   META_EOF = 0x0000,
 };
 enum : uint32_t {
@@ -121,9 +150,19 @@ enum : uint32_t {
   EMR_DELETEOBJECT = 40,
   EMR_RECTANGLE = 43,
   EMR_LINETO = 54,
+  EMR_SETBKMODE = 18,
+  EMR_SETTEXTALIGN = 22,
+  EMR_SETTEXTCOLOR = 24,
+  EMR_EXTCREATEFONTINDIRECTW = 82,
+  EMR_EXTTEXTOUTA = 83,
+  EMR_CREATEDIBPATTERNBRUSHPT = 94,
 };
 constexpr int32_t MM_ANISOTROPIC = 8;
-constexpr int32_t BS_SOLID = 0, BS_NULL = 1;
+constexpr int32_t BS_SOLID = 0, BS_NULL = 1, BS_DIBPATTERN = 5;
+constexpr int32_t DIB_RGB_COLORS = 0, TRANSPARENT = 1;
+constexpr int32_t TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24;
+constexpr int32_t FW_NORMAL = 400, DEFAULT_CHARSET = 1, CLIP_CHARACTER_PRECIS = 1;
+constexpr int32_t GM_COMPATIBLE = 1;
 
 // A new object selected in place of the one in *held, which is deleted.
 void replace_object(MetaWriter *w, int32_t *held, int32_t index) {
@@ -213,24 +252,19 @@ void op_polygon(void *impl, const int32_t *xy, int32_t n) {
   auto *w = static_cast<MetaWriter *>(impl);
   if (n < 1) return;
   for (int32_t i = 0; i < n; ++i) grow_bounds(w, xy[2 * i], xy[2 * i + 1]);
+  std::vector<uint8_t> p;
   if (w->emf) {
     // EMR_POLYGON: the bounds, the count, the points.
-    put32(w->bytes, 3);
-    put32(w->bytes, 8 + 16 + 4 + 8 * (uint32_t)n);
-    for (int i = 0; i < 4; ++i) put32(w->bytes, (uint32_t)w->bounds[i]);
-    put32(w->bytes, (uint32_t)n);
-    for (int32_t i = 0; i < 2 * n; ++i) put32(w->bytes, (uint32_t)xy[i]);
-    ++w->records;
+    for (int i = 0; i < 4; ++i) put32(p, (uint32_t)w->bounds[i]);
+    put32(p, (uint32_t)n);
+    for (int32_t i = 0; i < 2 * n; ++i) put32(p, (uint32_t)xy[i]);
+    emf_record_bytes(w, 3, p);
     return;
   }
   // META_POLYGON: the count, then x, y pairs.
-  const uint32_t words = 3 + 1 + 2 * (uint32_t)n;
-  put32(w->bytes, words);
-  put16(w->bytes, 0x0324);
-  put16(w->bytes, n);
-  for (int32_t i = 0; i < 2 * n; ++i) put16(w->bytes, c16(xy[i]));
-  w->max_record = std::max(w->max_record, words);
-  ++w->records;
+  put16(p, n);
+  for (int32_t i = 0; i < 2 * n; ++i) put16(p, c16(xy[i]));
+  wmf_record_bytes(w, 0x0324, p);
 }
 
 void op_pie(void *impl, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x1, int32_t y1,
@@ -271,11 +305,178 @@ bool op_path_end(void *impl, bool fill) {
   return true;
 }
 
-// Hatch patterns (a solid brush stands in) and text are not written to
-// metafiles yet.
-constexpr GdiDcOps META_OPS = {op_window, op_move,    op_line,    op_rect,  op_pen,
-                               op_brush,  op_ellipse, op_polygon, op_pie,   op_pixel,
-                               nullptr,   nullptr,    nullptr,    nullptr,  op_path_begin,
+// The pattern brush of an 8 by 8 hatch: a device-independent bitmap of one
+// bit a pixel, its colour table the fill colour (0 bits) and the
+// background (1 bits), its rows bottom-up and padded to 32 bits.
+std::vector<uint8_t> hatch_dib(uint32_t fill, uint32_t back, const uint8_t rows[8]) {
+  std::vector<uint8_t> d;
+  put32(d, 40);  // the size of the header
+  put32(d, 8);   // width
+  put32(d, 8);   // height: bottom-up
+  put16(d, 1);   // planes
+  put16(d, 1);   // bits a pixel
+  put32(d, 0);   // no compression
+  put32(d, 32);  // the size of the bits
+  put32(d, 0);
+  put32(d, 0);
+  put32(d, 2);  // colours used
+  put32(d, 0);
+  for (uint32_t c : {fill, back}) {
+    d.push_back((uint8_t)(c >> 16)), d.push_back((uint8_t)(c >> 8)), d.push_back((uint8_t)c);
+    d.push_back(0);
+  }
+  for (int i = 7; i >= 0; --i) put32(d, rows[i]);
+  return d;
+}
+
+void op_hatch(void *impl, uint32_t fill, uint32_t back, const uint8_t rows[8]) {
+  auto *w = static_cast<MetaWriter *>(impl);
+  const int32_t index = slot_take(w);
+  const std::vector<uint8_t> dib = hatch_dib(fill, back, rows);
+  std::vector<uint8_t> p;
+  if (w->emf) {
+    // The brush's index, the colour usage, then where the bitmap's header
+    // (with its colour table) and its bits lie from the record's start.
+    constexpr uint32_t head = 8 + 6 * 4, info = 40 + 8;
+    put32(p, (uint32_t)index);
+    put32(p, DIB_RGB_COLORS);
+    put32(p, head);
+    put32(p, info);
+    put32(p, head + info);
+    put32(p, (uint32_t)dib.size() - info);
+    p.insert(p.end(), dib.begin(), dib.end());
+    emf_record_bytes(w, EMR_CREATEDIBPATTERNBRUSHPT, p);
+  } else {
+    put16(p, BS_DIBPATTERN);
+    put16(p, DIB_RGB_COLORS);
+    p.insert(p.end(), dib.begin(), dib.end());
+    wmf_record_bytes(w, META_DIBCREATEPATTERNBRUSH, p);
+  }
+  replace_object(w, &w->brush, index);
+}
+
+// The byte fields of a logical font: no italic, underline or strike-out,
+// the default character set, output precision, character clipping, default
+// quality and pitch.
+void put_font_bytes(std::vector<uint8_t> &p) {
+  for (int32_t v : {0, 0, 0, DEFAULT_CHARSET, 0, CLIP_CHARACTER_PRECIS, 0, 0})
+    p.push_back((uint8_t)v);
+}
+
+GdiDc *measure_dc(MetaWriter *w) {
+  if (!w->measure) w->measure = gdi_raster_new(1, 1);
+  return w->measure ? gdi_raster_dc(w->measure) : nullptr;
+}
+
+// The text change: the text colour with a transparent background, the
+// alignment, and a new font in place of the old one.
+void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32_t colour,
+             int32_t halign, int32_t valign) {
+  auto *w = static_cast<MetaWriter *>(impl);
+  if (GdiDc *m = measure_dc(w)) m->ops->font(m->impl, face, height, angle, colour, halign, valign);
+  w->halign = halign, w->valign = valign, w->angle = angle;
+  const int32_t align = (halign == 1 ? TA_CENTER : halign == 2 ? TA_RIGHT : 0) |
+                        (valign == 2 ? TA_BASELINE : valign == 3 ? TA_BOTTOM : 0);
+  const char *name = face ? face : "";
+  const size_t name_len = std::min<size_t>(std::strlen(name), 31);
+  const int32_t index = slot_take(w);
+  std::vector<uint8_t> p;
+  if (w->emf) {
+    emf_record(w, EMR_SETTEXTCOLOR, {(int32_t)colour});
+    emf_record(w, EMR_SETBKMODE, {TRANSPARENT});
+    emf_record(w, EMR_SETTEXTALIGN, {align});
+    // The index, then the logical font: height, width, escapement,
+    // orientation, weight, the byte fields, the face in 32 UTF-16 units
+    // (a Windows metafile's face is 32 bytes of the code page).
+    for (int32_t v : {index, -height, 0, angle, angle, FW_NORMAL}) put32(p, (uint32_t)v);
+    put_font_bytes(p);
+    for (size_t i = 0; i < 32; ++i)
+      put16(p, i < name_len ? cp1252_char((unsigned char)name[i]) : 0);
+    emf_record_bytes(w, EMR_EXTCREATEFONTINDIRECTW, p);
+  } else {
+    wmf_record(w, META_SETTEXTCOLOR, {(int32_t)(colour & 0xFFFF), (int32_t)(colour >> 16)});
+    wmf_record(w, META_SETBKMODE, {TRANSPARENT});
+    wmf_record(w, META_SETTEXTALIGN, {align});
+    for (int32_t v : {-height, 0, angle, angle, FW_NORMAL}) put16(p, c16(v));
+    put_font_bytes(p);
+    for (size_t i = 0; i < 32; ++i) p.push_back(i < name_len ? (uint8_t)name[i] : 0);
+    wmf_record_bytes(w, META_CREATEFONTINDIRECT, p);
+  }
+  replace_object(w, &w->font, index);
+}
+
+void op_text_extent(void *impl, const char *text, int32_t *width, int32_t *height,
+                    int32_t *ascent) {
+  *width = *height = *ascent = 0;
+  if (GdiDc *m = measure_dc(static_cast<MetaWriter *>(impl)))
+    m->ops->text_extent(m->impl, text, width, height, ascent);
+}
+
+// The string at the anchor in the current font and alignment; the bounds
+// take in its box, turned about the anchor.
+void op_text(void *impl, int32_t x, int32_t y, const char *text) {
+  auto *w = static_cast<MetaWriter *>(impl);
+  const size_t n = std::min<size_t>(std::strlen(text), 32767);
+  int32_t width, height, ascent;
+  op_text_extent(impl, text, &width, &height, &ascent);
+  const double lx = w->halign == 1 ? -width / 2.0 : w->halign == 2 ? -width : 0;
+  const double ty = w->valign == 2 ? -ascent : w->valign == 3 ? -height : 0;
+  const double a = w->angle * M_PI / 1800;
+  int32_t box[4] = {x, y, x, y};
+  for (int i = 0; i < 4; ++i) {
+    const double cx = lx + (i & 1) * width, cy = ty + (i >> 1) * height;
+    const int32_t px = (int32_t)std::lround(x + cx * std::cos(a) + cy * std::sin(a));
+    const int32_t py = (int32_t)std::lround(y - cx * std::sin(a) + cy * std::cos(a));
+    box[0] = std::min(box[0], px), box[1] = std::min(box[1], py);
+    box[2] = std::max(box[2], px), box[3] = std::max(box[3], py);
+  }
+  grow_bounds(w, box[0], box[1]);
+  grow_bounds(w, box[2], box[3]);
+  std::vector<uint8_t> p;
+  if (w->emf) {
+    // The bounds, the graphics mode and the scales to hundredths of a
+    // millimetre of the reference device; then the text: its reference
+    // point, length, where the string lies, no options, no clipping
+    // rectangle, where the advances lie; the string; the advances.
+    const float scale[2] = {100.0f * EMF_REF_MM[0] / EMF_REF_PIXELS[0],
+                            100.0f * EMF_REF_MM[1] / EMF_REF_PIXELS[1]};
+    constexpr uint32_t string_at = 8 + 16 + 12 + 40;
+    const uint32_t dx_at = string_at + (uint32_t)(n + 3) / 4 * 4;
+    for (int32_t v : box) put32(p, (uint32_t)v);
+    put32(p, GM_COMPATIBLE);
+    for (float f : scale) {
+      uint32_t u;
+      std::memcpy(&u, &f, 4);
+      put32(p, u);
+    }
+    for (int32_t v : {x, y, (int32_t)n, (int32_t)string_at, 0, 0, 0, -1, -1, (int32_t)dx_at})
+      put32(p, (uint32_t)v);
+    p.insert(p.end(), text, text + n);
+    p.resize(dx_at - 8, 0);
+    // Each character's advance: the growth of the measured prefix.
+    std::string prefix;
+    int32_t before = 0;
+    for (size_t i = 0; i < n; ++i) {
+      prefix += text[i];
+      int32_t wd, ht, as;
+      op_text_extent(impl, prefix.c_str(), &wd, &ht, &as);
+      put32(p, (uint32_t)(wd - before));
+      before = wd;
+    }
+    emf_record_bytes(w, EMR_EXTTEXTOUTA, p);
+  } else {
+    put16(p, (int32_t)n);
+    p.insert(p.end(), text, text + n);
+    if (n % 2) p.push_back(0);
+    put16(p, c16(y));
+    put16(p, c16(x));
+    wmf_record_bytes(w, META_TEXTOUT, p);
+  }
+}
+
+constexpr GdiDcOps META_OPS = {op_window, op_move,    op_line,        op_rect,  op_pen,
+                               op_brush,  op_ellipse, op_polygon,     op_pie,   op_pixel,
+                               op_hatch,  op_font,    op_text_extent, op_text,  op_path_begin,
                                op_path_end};
 
 // The 18-byte WMF header, its sizes filled when the file ends.
@@ -352,7 +553,9 @@ MetaWriter *meta_start(GraphContext *ctx, bool emf) {
 }
 
 void meta_done(GraphContext *ctx) {
-  delete writer_of(ctx);
+  MetaWriter *w = writer_of(ctx);
+  if (w) gdi_raster_free(w->measure);
+  delete w;
   // The window's back buffer, when it has one, is its device context again.
   auto *raster = static_cast<GdiRaster *>(ctx->backbuffer);
   ctx->output_dc = raster ? gdi_raster_dc(raster) : nullptr;
