@@ -454,12 +454,47 @@ static int body_block(const loop_body &b, unsigned char exec) {
   return block_run_old();
 }
 
+// A body of the current form that is only its closing line ("}" and
+// blanks), read from the running program; traced lines are echoed, so
+// such a body counts as empty only without trace.
+static bool body_is_empty(const loop_body &b) {
+  if (b.old_form || trace) return false;
+  const auto *p = static_cast<const prog_record *>(obj_prog_current);
+  if (!p || b.first < 0 || b.first >= prog_nlines(p)) return false;
+  const char *t = prog_line(p, b.first);
+  while (*t == ' ' || *t == '\t') ++t;
+  return *t == '}' && blank(t + 1);
+}
+
 // One pass of a loop body: the program goes back to the line after the
-// header, and the body runs as a block.
-static int run_body(const loop_body &b, unsigned char exec) {
+// header, and the body runs as a block.  After a first pass through the
+// block (repeat), an empty body ends as its block would: past its closing
+// line, the executing flag as on entry, a pending Break its rc.
+static int run_body(const loop_body &b, unsigned char exec, bool repeat = false) {
   poll_step();
   ctl_in_loop = 1;
   ctl_loop_control = 0;
+  // The answer of body_is_empty holds while the store keeps its objects
+  // (a redefined program is a new object).
+  static const void *empty_prog = nullptr;
+  static uint64_t empty_generation = 0;
+  static int32_t empty_line = -1;
+  bool empty = false;
+  if (repeat && !trace) {
+    empty = obj_prog_current && obj_prog_current == empty_prog &&
+            obj_generation == empty_generation && b.first == empty_line && !b.old_form;
+    if (!empty && body_is_empty(b)) {
+      empty = true;
+      empty_prog = obj_prog_current;
+      empty_generation = obj_generation;
+      empty_line = b.first;
+    }
+  }
+  if (empty) {
+    prog_line_index = b.first + 1;
+    executing = exec;
+    return break_pending ? 1 : 0;
+  }
   return body_block(b, exec);
 }
 
@@ -583,12 +618,14 @@ int forvalues_cmd() {
   size_t text_len = 0;  // of a whole counter's digits in text, else 0
   MacroKept kept;
   for (double value = a;; value += d) {
+    // The counter's text is made before the pump, so that its bytes are
+    // written well before the macro store reads them back.
+    const bool past = d > 0 ? value > e : value < e;
+    if (!past) text_len = counter_text(text, text_len, value, d);
     pump_pending();
-    if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
-    if (d > 0 ? value > e : value < e) break;
-    text_len = counter_text(text, text_len, value, d);
+    if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK || past) break;
     if ((rc = macro_set_kept(lname, text, &kept, text_len ? text_len : SIZE_MAX))) break;
-    rc = run_body(b, saved_exec);
+    rc = run_body(b, saved_exec, ran);
     ran = true;
   }
   macro_drop(lname);
@@ -750,7 +787,7 @@ int foreach_cmd() {
     if ((rc = item_len == 0 ? macro_set_empty(lname)
                             : macro_set_kept(lname, item, &item_kept, item_len)))
       break;
-    rc = run_body(b, saved_exec);
+    rc = run_body(b, saved_exec, ran);
     ran = true;
   }
   macro_drop(lname);
