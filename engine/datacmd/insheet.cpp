@@ -267,11 +267,50 @@ bool ish_missing_text(std::string_view t) {
   return t.empty() || t == "." || (t.size() == 2 && t[0] == '.' && t[1] >= 'a' && t[1] <= 'z');
 }
 
+// The type code a plain decimal needs (a sign, digits, a point and
+// digits, nothing else), found from its digits alone: a whole number by its
+// value, any other as a float (a double with dbl).  0 for any other text,
+// and for one of more than 19 digits or beyond 2^53 as an integer of its
+// digits, which the full conversion decides.  Within those bounds the
+// conversion's value is whole exactly when the digits after the point are
+// all zero, so the codes agree with type_needed_for of the value.
+int ish_quick_code(std::string_view t, bool dbl) {
+  const char *p = t.data(), *e = p + t.size();
+  const bool neg = p < e && *p == '-';
+  if (p < e && (*p == '-' || *p == '+')) ++p;
+  uint64_t whole = 0, m = 0;
+  int digits = 0;
+  bool fraction = false;
+  for (; p < e && (unsigned)(*p - '0') < 10; ++p, ++digits) {
+    whole = whole * 10 + (uint64_t)(*p - '0');
+    if (digits >= 19) return 0;
+  }
+  m = whole;
+  if (p < e && *p == '.') {
+    for (++p; p < e && (unsigned)(*p - '0') < 10; ++p, ++digits) {
+      if (digits >= 19) return 0;
+      m = m * 10 + (uint64_t)(*p - '0');
+      if (*p != '0') fraction = true;
+    }
+  }
+  if (p != e || digits == 0 || m > (uint64_t{1} << 53)) return 0;
+  if (fraction) return dbl ? 5 : 4;
+  const int64_t n = neg ? -(int64_t)whole : (int64_t)whole;
+  if (n >= -127 && n <= CELL_BYTE_MAX) return 1;
+  if (n >= -32767 && n <= CELL_INT_MAX) return 2;
+  if (n >= -2147483647 && n <= CELL_LONG_MAX) return 3;
+  return 5;
+}
+
 // The type of a column after field t.
 void ish_type_field(bool dbl, int &code, int &width, std::string_view t) {
   if (ish_missing_text(t)) return;
   width = std::max(width, (int)t.size());
   if (code <= 5) {
+    if (const int quick = ish_quick_code(t, dbl)) {
+      code = std::max(code, quick);
+      return;
+    }
     double x;
     if (parse_real_n(t.data(), t.size(), &x, false)) {
       code = 6 + width;

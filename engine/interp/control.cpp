@@ -15,6 +15,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/expr/compile.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/cmdparse.h"
@@ -454,16 +455,21 @@ static int body_block(const loop_body &b, unsigned char exec) {
   return block_run_old();
 }
 
-// A body of the current form that is only its closing line ("}" and
-// blanks), read from the running program; traced lines are echoed, so
-// such a body counts as empty only without trace.
-static bool body_is_empty(const loop_body &b) {
-  if (b.old_form || trace) return false;
+// The index of the closing line of a body of the current form that holds
+// nothing else: only blank and comment lines, which the fetch passes over,
+// before a line of "}" and blanks; -1 for any other body.  Traced lines are
+// echoed, so a body counts as empty only without trace.
+static int32_t empty_body_end(const loop_body &b) {
+  if (b.old_form || trace) return -1;
   const auto *p = static_cast<const prog_record *>(obj_prog_current);
-  if (!p || b.first < 0 || b.first >= prog_nlines(p)) return false;
-  const char *t = prog_line(p, b.first);
-  while (*t == ' ' || *t == '\t') ++t;
-  return *t == '}' && blank(t + 1);
+  if (!p || b.first < 0) return -1;
+  for (int32_t i = b.first; i < prog_nlines(p); ++i) {
+    const char *t = txt_skip_spaces(prog_line(p, i));
+    if (*t == 0 || *t == '*') continue;
+    while (*t == ' ' || *t == '\t') ++t;
+    return *t == '}' && blank(t + 1) ? i : -1;
+  }
+  return -1;
 }
 
 // One pass of a loop body: the program goes back to the line after the
@@ -474,24 +480,25 @@ static int run_body(const loop_body &b, unsigned char exec, bool repeat = false)
   poll_step();
   ctl_in_loop = 1;
   ctl_loop_control = 0;
-  // The answer of body_is_empty holds while the store keeps its objects
+  // The answer of empty_body_end holds while the store keeps its objects
   // (a redefined program is a new object).
   static const void *empty_prog = nullptr;
   static uint64_t empty_generation = 0;
-  static int32_t empty_line = -1;
-  bool empty = false;
-  if (repeat && !trace) {
-    empty = obj_prog_current && obj_prog_current == empty_prog &&
-            obj_generation == empty_generation && b.first == empty_line && !b.old_form;
-    if (!empty && body_is_empty(b)) {
-      empty = true;
+  static int32_t empty_first = -1, empty_end = -1;
+  int32_t end = -1;
+  if (repeat && !trace && !b.old_form) {
+    if (obj_prog_current && obj_prog_current == empty_prog && obj_generation == empty_generation &&
+        b.first == empty_first) {
+      end = empty_end;
+    } else if ((end = empty_body_end(b)) >= 0) {
       empty_prog = obj_prog_current;
       empty_generation = obj_generation;
-      empty_line = b.first;
+      empty_first = b.first;
+      empty_end = end;
     }
   }
-  if (empty) {
-    prog_line_index = b.first + 1;
+  if (end >= 0) {
+    prog_line_index = end + 1;
     executing = exec;
     return break_pending ? 1 : 0;
   }

@@ -51,3 +51,10 @@ list
 drop _all
 capture noisily insheet using reserved.csv
 display _rc " " c(k)
+drop _all
+insheet using types.csv
+display "`:type a' `:type b' `:type c' `:type d' `:type e' `:type f' `:type g' `:type h' `:type i' `:type j'"
+display %21x c[2] " " %21x i[1] " " %21x i[2] " " j[2]
+drop _all
+insheet using types.csv, double
+display "`:type a' `:type b' `:type c' `:type d' `:type e' `:type f' `:type g' `:type h' `:type i' `:type j'"

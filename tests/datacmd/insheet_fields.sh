@@ -11,6 +11,7 @@ setup)
   awk 'BEGIN { printf "i,w,s\n"; for (r = 1; r <= 30000; r++) printf "%d,%.6f,\"r%d, %s\"\n", r, r / 7, r, substr("xxxxxxxxxxxxxxxxxxxx", 1, r % 17) }' > many.csv
   printf 'a,b\n1,2\n\n\n3,4\n  \n5' > gaps.csv
   printf 'long,x\n1,2\n' > reserved.csv
+  printf 'a,b,c,d,e,f,g,h,i,j\n1.000,5.,+3,-0.0,100,-127,32740,2147483620,9007199254740993,.5\n2.0,7,+.25,-0,101,-128,-32767,-2147483647,12345678901234567890,1e3\n' > types.csv
   printf 'a;b;c\n1;2,5;x\n' > semi.txt
   ;;
 esac
