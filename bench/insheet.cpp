@@ -39,28 +39,7 @@ bool ready() {
   return state > 0;
 }
 
-// One pass: fields split at commas outside quotes, numbers converted.
-void floor_pass() {
-  const int fd = open(path.c_str(), O_RDONLY);
-  std::vector<char> buf(1 << 16);
-  std::string field;
-  double sum = 0;
-  bool inside = false;
-  ssize_t n;
-  while ((n = read(fd, buf.data(), buf.size())) > 0) {
-    for (ssize_t k = 0; k < n; k++) {
-      const char c = buf[(size_t)k];
-      if (c == '"') inside = !inside;
-      else if (!inside && (c == ',' || c == '\n')) {
-        double x;
-        if (std::from_chars(field.data(), field.data() + field.size(), x).ec == std::errc()) sum += x;
-        field.clear();
-      } else field.push_back(c);
-    }
-  }
-  close(fd);
-  benchmark::DoNotOptimize(sum);
-}
+void floor_pass() { bench_split_pass(path); }
 
 void BM_Insheet(benchmark::State &state) {
   if (!ready()) return state.SkipWithError("no data area or file");

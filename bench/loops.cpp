@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "engine/interp/programs.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
+#include "w/console.h"
 
 namespace {
 
@@ -201,5 +203,35 @@ void BM_Loop(benchmark::State &state) {
   compare_builds(state, s.dir, c.text);
 }
 BENCHMARK(BM_Loop)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The empty forvalues of a million passes against a plain loop that does
+// what every pass must: the counter's text, the loop local stored, one
+// poll step and the pump.  Reported per pass, with their ratio.
+void BM_EmptyLoopAgainstFloor(benchmark::State &state) {
+  Setup s;
+  if (!s.ready) return state.SkipWithError("no engine");
+  const std::string text = loop_text("");
+  double best_loop = 1e300, best_floor = 1e300;
+  for (auto _ : state) {
+    int rc = 0;
+    best_loop = std::min(best_loop, bench_seconds([&] { rc = s.run_file(text); }));
+    if (rc) return state.SkipWithError("the loop failed");
+    best_floor = std::min(best_floor, bench_seconds([&] {
+      MacroKept kept;
+      char digits[24];
+      for (int i = 1; i <= PASSES; ++i) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+        if (macro_set_kept("_i", digits, &kept, (size_t)(end - digits))) break;
+        poll_step();
+        pump_pending();
+      }
+      macro_drop("_i");
+    }));
+  }
+  state.counters["ns_per_pass"] = best_loop * 1e9 / PASSES;
+  state.counters["floor_ns_per_pass"] = best_floor * 1e9 / PASSES;
+  state.counters["ratio"] = best_loop / best_floor;
+}
+BENCHMARK(BM_EmptyLoopAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -4,10 +4,12 @@
 // reported with their ratio, rows/s, MB/s and the peak resident size.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,4 +67,28 @@ inline void bench_text_compare(benchmark::State &state, const std::string &comma
   state.counters["rows_per_s"] = rows / best_cmd;
   state.counters["MB_per_s"] = bytes / 1e6 / best_cmd;
   state.counters["peak_rss_MB"] = (double)ru.ru_maxrss / 1024.0;
+}
+
+// One plain pass over a comma-separated file: fields split at commas
+// outside quotes (carriage returns dropped), numbers converted.
+inline void bench_split_pass(const std::string &path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  std::vector<char> buf(1 << 16);
+  std::string field;
+  double sum = 0;
+  bool inside = false;
+  ssize_t n;
+  while ((n = read(fd, buf.data(), buf.size())) > 0) {
+    for (ssize_t k = 0; k < n; k++) {
+      const char c = buf[(size_t)k];
+      if (c == '"') inside = !inside;
+      else if (!inside && (c == ',' || c == '\n')) {
+        double x;
+        if (std::from_chars(field.data(), field.data() + field.size(), x).ec == std::errc()) sum += x;
+        field.clear();
+      } else if (c != '\r') field.push_back(c);
+    }
+  }
+  close(fd);
+  benchmark::DoNotOptimize(sum);
 }

@@ -252,23 +252,87 @@ int outfile_run(OutTarget *t, const OutfileOpts &o, const std::vector<int> &vars
 
 // ---- outsheet ---------------------------------------------------------------------
 
-std::string outsheet_field(int v, int i, const ValueLabelSet *set, bool quote) {
-  const int type = var_table.types[v - 1];
-  std::string f;
-  bool text = true;
-  if (type_is_num(type)) {
-    const double x = data_getnum(v, i);
-    if (x == sys_missing) return std::string();
-    if (!out_label(set, x, &f)) {
-      f = out_number(v, x);
-      text = false;
-    }
-  } else {
-    f = out_string(v, i);
+// What outsheet needs of a listed variable, found once per command: where
+// its cell lies in a record, its type, its value-label set and its format
+// taken apart.
+struct SheetColumn {
+  size_t offset;
+  int type;
+  const ValueLabelSet *set;
+  NumFormatPeriod format;
+};
+
+std::vector<SheetColumn> sheet_columns(const std::vector<int> &vars,
+                                       const std::vector<ValueLabelSet *> &sets) {
+  std::vector<SheetColumn> cols(vars.size());
+  for (size_t j = 0; j < vars.size(); ++j) {
+    const int v = vars[j];
+    SheetColumn &c = cols[j];
+    c.offset = (size_t)var_table.offsets[v - 1];
+    c.type = var_table.types[v - 1];
+    c.set = sets[j];
+    char canon[DFMT_SIZE];
+    dfmt_canonical(canon, var_table.formats[v - 1]);
+    numfmt_prepare_period(&c.format, canon);
   }
-  if (quote && text) f = "\"" + f + "\"";
-  const size_t a = f.find_first_not_of(' ');
-  return a == std::string::npos ? std::string() : f.substr(a);
+  return cols;
+}
+
+// The output of outsheet: bytes gathered in a block that goes to the file
+// whenever it is nearly full, fields appended in place.
+struct SheetOut {
+  static constexpr size_t BLOCK = size_t(1) << 20;
+  static constexpr size_t FIELD_MAX = OUT_MSGBUF_SIZE + 4;  // the longest field, quotes and separator
+  OutTarget *t;
+  std::vector<char> buf = std::vector<char>(BLOCK + FIELD_MAX);
+  size_t used = 0;
+  // Room for one more field.
+  char *room() {
+    if (used + FIELD_MAX > buf.size()) flush();
+    return buf.data() + used;
+  }
+  void flush() {
+    if (!t->failed && used) t->failed = file_write_checked(t->fd, buf.data(), used);
+    used = 0;
+  }
+  // text in quotes, or else without its leading blanks.
+  void put(const char *text, size_t n, bool quoted) {
+    if (!quoted)
+      while (n && *text == ' ') ++text, --n;
+    char *o = room();
+    if (quoted) *o++ = '"';
+    memcpy(o, text, n);
+    o += n;
+    if (quoted) *o++ = '"';
+    used = (size_t)(o - buf.data());
+  }
+  void put_char(char c) {
+    *room() = c;
+    ++used;
+  }
+};
+
+// One field: "." as nothing, a labelled value as its label, a number by its
+// format, a string as its text up to its first zero byte; labels and
+// strings in quotes when asked; leading blanks dropped (a quoted text
+// keeps its own, behind the quote).
+void sheet_field(SheetOut *out, const SheetColumn &c, const unsigned char *record, bool quote) {
+  const unsigned char *cell = record + c.offset;
+  if (type_is_str(c.type)) {
+    const void *z = memchr(cell, 0, (size_t)c.type);
+    const size_t n = z ? (size_t)((const unsigned char *)z - cell) : (size_t)c.type;
+    out->put((const char *)cell, n, quote);
+    return;
+  }
+  const double x = cell_value(cell, c.type);
+  if (x == sys_missing) return;
+  char text[OUT_MSGBUF_SIZE];
+  if (c.set && vlab_lookup_ok(c.set, x, text, OUT_LABEL_MAX + 1)) {
+    out->put(text, strlen(text), quote);
+    return;
+  }
+  numfmt_prepared_period(text, c.format, x);
+  out->put(text, strlen(text), false);
 }
 
 }  // namespace
@@ -345,24 +409,29 @@ int outsheet_cmd() {
   if (int rc = fname_default_ext("out")) return err_report(rc);
   OutTarget t;
   if (int rc = out_open(&t, typed, replace)) return rc;
-  std::string line;
+  const std::vector<SheetColumn> cols = sheet_columns(vars, sets);
+  SheetOut out{&t};
   if (names) {
     for (size_t j = 0; j < vars.size(); ++j) {
-      if (j) line += sep;
-      line += var_table.names[vars[j] - 1];
+      if (j) out.put_char(sep);
+      const char *name = var_table.names[vars[j] - 1];
+      out.put(name, strlen(name), false);
     }
-    out_line(&t, line);
+    out.put_char('\r');
+    out.put_char('\n');
   }
   for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
     if (poll_step()) return out_close(&t, 1);
     if (!cmd_touse(i)) continue;
-    line.clear();
-    for (size_t j = 0; j < vars.size(); ++j) {
-      if (j) line += sep;
-      line += outsheet_field(vars[j], i, sets[j], quote);
+    const unsigned char *record = data_recordptr(i);
+    for (size_t j = 0; j < cols.size(); ++j) {
+      if (j) out.put_char(sep);
+      sheet_field(&out, cols[j], record, quote);
     }
-    out_line(&t, line);
+    out.put_char('\r');
+    out.put_char('\n');
     if (t.failed) break;
   }
+  out.flush();
   return out_close(&t, 0);
 }

@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,36 +66,7 @@ struct Insheet {
   bool mid_eof = false;    // the input ended inside the previous line
   bool at_line_start = true;
   bool stops[256] = {};    // the bytes that end the common field: set_stops
-  int64_t fields = 0;      // fields read since the rewind
-  // The numbers of the fields read by the pass of the types, by field,
-  // NaN for a field not converted there (no conversion gives NaN); the store
-  // reads the same fields in the same order and takes them from here.
-  std::vector<std::vector<double>> values;
 };
-
-constexpr size_t ISH_VALUES_BLOCK = size_t(1) << 20;
-constexpr int64_t ISH_VALUES_MAX = int64_t(1) << 24;  // fields whose number is kept
-
-// Keeps the number of the field just read (NaN: none), up to the most kept.
-void ish_keep_value(Insheet &s, double x) {
-  const int64_t k = s.fields - 1;
-  if (k >= ISH_VALUES_MAX) return;
-  if ((size_t)k % ISH_VALUES_BLOCK == 0) {
-    s.values.emplace_back();
-    s.values.back().reserve(ISH_VALUES_BLOCK);
-  }
-  s.values.back().push_back(x);
-}
-
-// The number kept for the field just read; false when none was.
-bool ish_kept_value(const Insheet &s, double *x) {
-  const int64_t k = s.fields - 1;
-  if (k >= ISH_VALUES_MAX || (size_t)k / ISH_VALUES_BLOCK >= s.values.size()) return false;
-  const std::vector<double> &b = s.values[(size_t)k / ISH_VALUES_BLOCK];
-  if ((size_t)k % ISH_VALUES_BLOCK >= b.size()) return false;
-  *x = b[(size_t)k % ISH_VALUES_BLOCK];
-  return !std::isnan(*x);
-}
 
 // The common field ends at the delimiter or a line end; a quote or a
 // carriage return sends it to the reading one character at a time.
@@ -138,28 +107,63 @@ const unsigned char *ish_find_stop(const Insheet &s, const unsigned char *p, con
   return p;
 }
 
-// The common field read from the block at once: unquoted, without a
-// carriage return and ended by the delimiter or a line end inside the
-// block.  False, with nothing read, for any other field.
+// Moves the source past the line end at q, as ish_getc reads it, with the
+// blank lines and blanks after it.  The field's bytes stay in the block
+// unless passing over them reads the next one: false then, and nothing is
+// read (the caller copies the field first).
+bool ish_line_end_in_block(Insheet &s, const unsigned char *q, const unsigned char *e) {
+  const unsigned char *r = q;
+  while (r < e && (*r == '\n' || *r == '\r' || *r == ' ')) ++r;
+  s.src.pos = (size_t)(q - (const unsigned char *)s.src.data());
+  if (r == e) return false;
+  (void)ish_getc(s);
+  return true;
+}
+
+// The common field read from the block at once: unquoted, or quoted as a
+// whole without a line end inside the quotes, and ended by the delimiter
+// or a line end inside the block.  False, with nothing read, for any
+// other field.
 bool ish_field_in_block(Insheet &s, IshField &f) {
   if (s.src.pending >= 0) return false;
   const unsigned char *p = (const unsigned char *)s.src.data() + s.src.pos;
   const unsigned char *e = (const unsigned char *)s.src.data() + s.src.count;
-  const unsigned char *q = p;
-  q = ish_find_stop(s, q, e);
+  const unsigned char *q = ish_find_stop(s, p, e);
   if (q == e) return false;
-  const bool line_end = *q == '\n';
-  if (!line_end && (*q != s.delim || *q == '\r' || *q == '"')) return false;
-  const unsigned char *z = p + std::min<size_t>((size_t)(q - p), ISH_FIELD_MAX);
-  while (p < z && *p == ' ') ++p;
-  while (z > p && z[-1] == ' ') --z;
+  const unsigned char *z;
+  bool quoted = false;
+  if (*q == '"') {
+    if (s.delim == '"') return false;
+    // Only blanks before the quote, the closing quote in the block with
+    // no line end before it, and the field's end right after it.
+    for (const unsigned char *b = p; b < q; ++b)
+      if (*b != ' ') return false;
+    const unsigned char *open = q + 1, *close = open;
+    while (close < e && *close != '"' && *close != '\n' && *close != '\r') ++close;
+    if (close + 1 >= e || *close != '"') return false;
+    q = close + 1;
+    if (*q != s.delim && *q != '\n' && *q != '\r') return false;
+    p = open;
+    z = p + std::min<size_t>((size_t)(close - open), ISH_FIELD_MAX);
+    quoted = true;
+  } else {
+    z = p + std::min<size_t>((size_t)(q - p), ISH_FIELD_MAX);
+  }
+  const bool line_end = *q == '\n' || *q == '\r';
+  if (!line_end && *q != s.delim) return false;
+  if (!quoted) {
+    while (p < z && *p == ' ') ++p;
+    while (z > p && z[-1] == ' ') --z;
+  }
   f.view = std::string_view((const char *)p, (size_t)(z - p));
-  s.src.pos = (size_t)(q - (const unsigned char *)s.src.data()) + (line_end ? 0 : 1);
-  // Passing over the line end may read the next block: the field is copied.
   if (line_end) {
-    f.text.assign(f.view);
-    f.view = f.text;
-    (void)ish_getc(s);
+    if (!ish_line_end_in_block(s, q, e)) {
+      f.text.assign(f.view);
+      f.view = f.text;
+      (void)ish_getc(s);
+    }
+  } else {
+    s.src.pos = (size_t)(q - (const unsigned char *)s.src.data()) + 1;
   }
   f.ended_line = line_end;
   s.at_line_start = line_end;
@@ -171,10 +175,9 @@ void ish_restart(Insheet &s) {
   s.line = s.first_line;
   s.mid_eof = false;
   s.at_line_start = true;
-  s.fields = 0;
 }
 
-int ish_read_one(Insheet &s, IshField &f) {
+int ish_read_field(Insheet &s, IshField &f) {
   f.text.clear();
   f.view = {};
   f.ended_line = false;
@@ -228,12 +231,6 @@ int ish_read_one(Insheet &s, IshField &f) {
   return 0;
 }
 
-int ish_read_field(Insheet &s, IshField &f) {
-  const int rc = ish_read_one(s, f);
-  if (rc == 0 && !f.exhausted) ++s.fields;
-  return rc;
-}
-
 // One raw line for guessing the delimiter: commas and tabs outside quotes;
 // false at the end of the input.
 bool ish_count_line(Insheet &s, int *commas, int *tabs) {
@@ -270,19 +267,55 @@ bool ish_missing_text(std::string_view t) {
   return t.empty() || t == "." || (t.size() == 2 && t[0] == '.' && t[1] >= 'a' && t[1] <= 'z');
 }
 
-// The type of a column after field t; *value (when given) receives the
-// field's number, or NaN when it was not converted.
-void ish_type_field(bool dbl, int &code, int &width, std::string_view t, double *value = nullptr) {
-  if (value) *value = std::numeric_limits<double>::quiet_NaN();
+// The type code a plain decimal needs (a sign, digits, a point and
+// digits, nothing else), found from its digits alone: a whole number by its
+// value, any other as a float (a double with dbl).  0 for any other text,
+// and for one of more than 19 digits or beyond 2^53 as an integer of its
+// digits, which the full conversion decides.  Within those bounds the
+// conversion's value is whole exactly when the digits after the point are
+// all zero, so the codes agree with type_needed_for of the value.
+int ish_quick_code(std::string_view t, bool dbl) {
+  const char *p = t.data(), *e = p + t.size();
+  const bool neg = p < e && *p == '-';
+  if (p < e && (*p == '-' || *p == '+')) ++p;
+  uint64_t whole = 0, m = 0;
+  int digits = 0;
+  bool fraction = false;
+  for (; p < e && (unsigned)(*p - '0') < 10; ++p, ++digits) {
+    whole = whole * 10 + (uint64_t)(*p - '0');
+    if (digits >= 19) return 0;
+  }
+  m = whole;
+  if (p < e && *p == '.') {
+    for (++p; p < e && (unsigned)(*p - '0') < 10; ++p, ++digits) {
+      if (digits >= 19) return 0;
+      m = m * 10 + (uint64_t)(*p - '0');
+      if (*p != '0') fraction = true;
+    }
+  }
+  if (p != e || digits == 0 || m > (uint64_t{1} << 53)) return 0;
+  if (fraction) return dbl ? 5 : 4;
+  const int64_t n = neg ? -(int64_t)whole : (int64_t)whole;
+  if (n >= -127 && n <= CELL_BYTE_MAX) return 1;
+  if (n >= -32767 && n <= CELL_INT_MAX) return 2;
+  if (n >= -2147483647 && n <= CELL_LONG_MAX) return 3;
+  return 5;
+}
+
+// The type of a column after field t.
+void ish_type_field(bool dbl, int &code, int &width, std::string_view t) {
   if (ish_missing_text(t)) return;
   width = std::max(width, (int)t.size());
   if (code <= 5) {
+    if (const int quick = ish_quick_code(t, dbl)) {
+      code = std::max(code, quick);
+      return;
+    }
     double x;
     if (parse_real_n(t.data(), t.size(), &x, false)) {
       code = 6 + width;
       return;
     }
-    if (value) *value = x;
     int need = type_needed_for(TYPE_BYTE, x) - TYPE_BYTE + 1;
     if (need == 4 && dbl) need = 5;
     code = std::max(code, need);
@@ -310,14 +343,12 @@ int ish_size_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
     if (int rc = ish_read_field(s, f)) return rc;
     if (stepped && poll_step()) return 1;
     if (f.exhausted) break;
-    double x = std::numeric_limits<double>::quiet_NaN();
     if (on_first && (skip_first || all_codes)) {
       first.emplace_back(f.view);
     } else {
       if ((size_t)k >= s.codes.size()) s.codes.push_back(1), s.widths.push_back(0);
-      ish_type_field(s.dbl, s.codes[(size_t)k], s.widths[(size_t)k], f.view, &x);
+      ish_type_field(s.dbl, s.codes[(size_t)k], s.widths[(size_t)k], f.view);
     }
-    ish_keep_value(s, x);
     ++k;
     if (f.ended_line) {
       s.ncols = std::max(s.ncols, k);
@@ -438,7 +469,7 @@ int ish_store(Insheet &s) {
         data_putstrz(v, obs, cell);
       } else {
         double x = sys_missing;
-        if (!t.empty() && !ish_kept_value(s, &x) && parse_real_n(t.data(), t.size(), &x, true)) x = sys_missing;
+        if (!t.empty() && parse_real_n(t.data(), t.size(), &x, true)) x = sys_missing;
         data_putnum(v, obs, x);
       }
     }

@@ -15,6 +15,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/core/text.h"
 #include "engine/expr/compile.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/cmdparse.h"
@@ -454,12 +455,53 @@ static int body_block(const loop_body &b, unsigned char exec) {
   return block_run_old();
 }
 
+// The index of the closing line of a body of the current form that holds
+// nothing else: only blank and comment lines, which the fetch passes over,
+// before a line of "}" and blanks; -1 for any other body.  Traced lines are
+// echoed, so a body counts as empty only without trace.
+static int32_t empty_body_end(const loop_body &b) {
+  if (b.old_form || trace) return -1;
+  const auto *p = static_cast<const prog_record *>(obj_prog_current);
+  if (!p || b.first < 0) return -1;
+  for (int32_t i = b.first; i < prog_nlines(p); ++i) {
+    const char *t = txt_skip_spaces(prog_line(p, i));
+    if (*t == 0 || *t == '*') continue;
+    while (*t == ' ' || *t == '\t') ++t;
+    return *t == '}' && blank(t + 1) ? i : -1;
+  }
+  return -1;
+}
+
 // One pass of a loop body: the program goes back to the line after the
-// header, and the body runs as a block.
-static int run_body(const loop_body &b, unsigned char exec) {
+// header, and the body runs as a block.  After a first pass through the
+// block (repeat), an empty body ends as its block would: past its closing
+// line, the executing flag as on entry, a pending Break its rc.
+static int run_body(const loop_body &b, unsigned char exec, bool repeat = false) {
   poll_step();
   ctl_in_loop = 1;
   ctl_loop_control = 0;
+  // The answer of empty_body_end holds while the store keeps its objects
+  // (a redefined program is a new object).
+  static const void *empty_prog = nullptr;
+  static uint64_t empty_generation = 0;
+  static int32_t empty_first = -1, empty_end = -1;
+  int32_t end = -1;
+  if (repeat && !trace && !b.old_form) {
+    if (obj_prog_current && obj_prog_current == empty_prog && obj_generation == empty_generation &&
+        b.first == empty_first) {
+      end = empty_end;
+    } else if ((end = empty_body_end(b)) >= 0) {
+      empty_prog = obj_prog_current;
+      empty_generation = obj_generation;
+      empty_first = b.first;
+      empty_end = end;
+    }
+  }
+  if (end >= 0) {
+    prog_line_index = end + 1;
+    executing = exec;
+    return break_pending ? 1 : 0;
+  }
   return body_block(b, exec);
 }
 
@@ -583,12 +625,14 @@ int forvalues_cmd() {
   size_t text_len = 0;  // of a whole counter's digits in text, else 0
   MacroKept kept;
   for (double value = a;; value += d) {
+    // The counter's text is made before the pump, so that its bytes are
+    // written well before the macro store reads them back.
+    const bool past = d > 0 ? value > e : value < e;
+    if (!past) text_len = counter_text(text, text_len, value, d);
     pump_pending();
-    if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
-    if (d > 0 ? value > e : value < e) break;
-    text_len = counter_text(text, text_len, value, d);
+    if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK || past) break;
     if ((rc = macro_set_kept(lname, text, &kept, text_len ? text_len : SIZE_MAX))) break;
-    rc = run_body(b, saved_exec);
+    rc = run_body(b, saved_exec, ran);
     ran = true;
   }
   macro_drop(lname);
@@ -750,7 +794,7 @@ int foreach_cmd() {
     if ((rc = item_len == 0 ? macro_set_empty(lname)
                             : macro_set_kept(lname, item, &item_kept, item_len)))
       break;
-    rc = run_body(b, saved_exec);
+    rc = run_body(b, saved_exec, ran);
     ran = true;
   }
   macro_drop(lname);

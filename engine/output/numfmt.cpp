@@ -5,6 +5,7 @@
 #include "engine/output/numfmt.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cinttypes>
@@ -68,7 +69,70 @@ void numfmt_parse(NumFormat *f, const char *text) {
   f->decimals = (decimals > f->width || decimals < 0) ? 0 : decimals;
 }
 
+// The 19 digits of a whole number below 10^19 (its digits, then zeros), as
+// the conversion below gives them; false for any other number.
+static bool numfmt_digits_whole(NumDigits *d, double ax) {
+  if (!(ax < 1e19) || ax != std::trunc(ax)) return false;
+  auto res = std::to_chars(d->digits, d->digits + 20, (uint64_t)ax);
+  const int n = (int)(res.ptr - d->digits);
+  memset(res.ptr, '0', (size_t)(19 - n));
+  d->digits[19] = 0;
+  d->count = 19;
+  d->exponent = n;
+  return true;
+}
+
+// The 19 correctly rounded significant digits (ties to even) of a number
+// from 10^-8 to 2^53 that is not whole, by exact integer arithmetic: with
+// ax = m * 2^-q, round(ax * 10^p) = round(m * 5^p / 2^(q-p)).  p is chosen
+// so that the result has 19 digits.  False outside that range.
+static bool numfmt_digits_exact(NumDigits *d, double ax) {
+  if (!(ax >= 1e-8 && ax < 9007199254740992.0)) return false;
+  const uint64_t bits = std::bit_cast<uint64_t>(ax);
+  const int biased = (int)(bits >> 52);
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int q = 1075 - biased;  // ax = m * 2^-q, q > 0 here
+  static constexpr uint64_t TEN18 = 1000000000000000000u;
+  static constexpr auto POW5 = [] {
+    std::array<uint64_t, 28> t{};
+    t[0] = 1;
+    for (size_t k = 1; k < t.size(); ++k) t[k] = t[k - 1] * 5;
+    return t;
+  }();
+  // ax >= 2^k gives floor(log10(ax)) >= floor(k log10(2)), at most one more.
+  const int k = biased - 1023;
+  int p = 18 - (k >= 0 ? k * 78913 >> 18 : -((-k * 78913 + 262143) >> 18));
+  for (int tries = 0; tries < 3; ++tries) {
+    if (p < 0 || p > 27) return false;
+    const unsigned __int128 prod = (unsigned __int128)m * POW5[p];
+    const int s = q - p;
+    unsigned __int128 n;
+    if (s <= 0) {
+      n = prod << -s;
+    } else {
+      n = prod >> s;
+      const unsigned __int128 rest = prod - (n << s), half = (unsigned __int128)1 << (s - 1);
+      if (rest > half || (rest == half && (n & 1))) ++n;
+    }
+    if (n >= (unsigned __int128)TEN18 * 10) {
+      --p;
+    } else if (n < TEN18) {
+      ++p;
+    } else {
+      std::to_chars(d->digits, d->digits + 20, (uint64_t)n);
+      d->digits[19] = 0;
+      d->count = 19;
+      d->exponent = 19 - p;
+      return true;
+    }
+  }
+  return false;
+}
+
 static void numfmt_digits(NumDigits *d, double x) {
+  d->negative = std::signbit(x) && x != 0;
+  const double ax = std::fabs(x);
+  if (ax != 0 && (numfmt_digits_whole(d, ax) || numfmt_digits_exact(d, ax))) return;
   char buf[40];
   auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 18);
   *res.ptr = 0;
@@ -240,6 +304,32 @@ static bool numfmt_general(char *out, const NumFormat &f, NumDigits d) {
   return true;
 }
 
+// The general layout with decimals 0 of a whole number whose digits take
+// at most the width less 2, as numfmt_general lays it out: blanks, the
+// sign or a blank, the digits (left-justified: the sign, the digits, the
+// blanks).  False for any other number.
+static bool numfmt_general_whole(char *out, const NumFormat &f, double x) {
+  if (f.width < 4 || !(x > -1e15 && x < 1e15) || x != std::trunc(x)) return false;
+  const bool negative = x < 0;
+  char digits[20];
+  const auto res = std::to_chars(digits, digits + sizeof digits, (uint64_t)std::fabs(x));
+  const int n = (int)(res.ptr - digits);
+  if (n > f.width - 2) return false;
+  const int pad = f.width - (n + 1) + f.extra_width;
+  char *o = out;
+  if (f.just >= 0) {
+    o = put_blanks(o, pad);
+    *o++ = negative ? '-' : ' ';
+  } else if (negative) {
+    *o++ = '-';
+  }
+  memcpy(o, digits, (size_t)n);
+  o += n;
+  if (f.just < 0) o = put_blanks(o, pad + (negative ? 0 : 1));
+  *o = 0;
+  return true;
+}
+
 // General layout with decimals d: d significant digits in a field chosen by
 // the size of the number, or scientific when it has no room.  The field is
 // laid out without the width beyond 26 and then padded to the whole width,
@@ -346,9 +436,9 @@ static void numfmt_string_field(char *out, const char *format, const char *text)
   snprintf(out, OUT_MSGBUF_SIZE, "%*s", width, text);
 }
 
-char *numfmt_number(const char *format, double x) {
-  char *out = out_msg_buffer;
-  if (!format) format = "%9.0g";
+// The text of x by the display format into out (OUT_MSGBUF_SIZE bytes);
+// parsed, when given, is the format already taken apart.
+static char *numfmt_into(char *out, const char *format, const NumFormat *parsed, double x) {
   const char *p = *format ? format + 1 : format;
   if (x == 0) x = 0.0;  // negative zero prints as zero
   if (strncmp(p, "21x", 3) == 0) return numfmt_hexreal(out, x);
@@ -365,7 +455,10 @@ char *numfmt_number(const char *format, double x) {
     return tfmt_format_value(out, format, x);
 
   NumFormat f;
-  numfmt_parse(&f, format);
+  if (parsed) f = *parsed;
+  else numfmt_parse(&f, format);
+  if (f.type == 'g' && f.decimals == 0 && f.comma == ' ' && numfmt_general_whole(out, f, x))
+    return out;
   NumDigits d;
   numfmt_digits(&d, x);
   int fixed_width = 0;
@@ -393,6 +486,10 @@ char *numfmt_number(const char *format, double x) {
     if (fixed_width > 0 && f.just < 0) numfmt_left(out, fixed_width);
   }
   return out;
+}
+
+char *numfmt_number(const char *format, double x) {
+  return numfmt_into(out_msg_buffer, format ? format : "%9.0g", nullptr, x);
 }
 
 char *numfmt_number_labeled(const char *format, double x, const ValueLabelSet *set) {
@@ -472,6 +569,22 @@ char *numfmt_number_period(char *dst, const char *format, double x) {
   const unsigned char saved = dp;
   dp = 0;
   numfmt_number_to(dst, format, x);
+  dp = saved;
+  return dst;
+}
+
+void numfmt_prepare_period(NumFormatPeriod *p, const char *format) {
+  snprintf(p->format, sizeof p->format, "%s", format ? format : "%9.0g");
+  const unsigned char saved = dp;
+  dp = 0;
+  numfmt_parse(&p->parsed, p->format);
+  dp = saved;
+}
+
+char *numfmt_prepared_period(char *dst, const NumFormatPeriod &p, double x) {
+  const unsigned char saved = dp;
+  dp = 0;
+  numfmt_into(dst, p.format, &p.parsed, x);
   dp = saved;
   return dst;
 }

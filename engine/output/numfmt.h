@@ -53,6 +53,16 @@ inline bool numfmt_is_g18(const char *f) {
 // setting, for texts that programs read back as numbers.
 char *numfmt_number_period(char *dst, const char *format, double x);
 
+// A display format taken apart once, for writing many numbers by it with
+// a decimal point whatever the decimal-comma setting (text files).
+struct NumFormatPeriod {
+  char format[49];
+  NumFormat parsed;
+};
+void numfmt_prepare_period(NumFormatPeriod *p, const char *format);
+// numfmt_number_period(dst, p.format, x): dst holds OUT_MSGBUF_SIZE bytes.
+char *numfmt_prepared_period(char *dst, const NumFormatPeriod &p, double x);
+
 // The text of a missing value: ".", ".a" to ".z", "_" after the letter when
 // the low 40 bits are not zero, ".z_" for codes above 26.  Static buffer.
 const char *numfmt_missing_text(double x);

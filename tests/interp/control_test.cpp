@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/interp/programs_fixture.h"
+#include "w/console.h"
 
 namespace {
 
@@ -137,6 +138,59 @@ TEST_F(Control, DeepNestingFailsInsteadOfExhaustingTheStack) {
   EXPECT_NE(run(body, true), 0);
   EXPECT_EQ(executing, 1);
   EXPECT_EQ(ctl_block_level, 0);
+}
+
+// An empty body runs nothing, in every form a body can be empty in: the
+// lines after the loop run once, the local is gone afterwards, nested and
+// older-form loops count their passes, and a loop in a program returns to
+// the program's next line.
+TEST_F(Control, EmptyBodiesPassAndTheLinesAfterRunOnce) {
+  struct Case {
+    const char *body;
+    const char *values;
+  };
+  const Case cases[] = {
+      {"forvalues i = 1/1000 {\n}\nglobal s [`i']\n", "[]"},
+      {"forvalues i = 1/3 {\n   \t }  \nglobal s $s after\n", "after"},
+      {"forvalues i = 1/3 {\nforvalues j = 1/50 {\n}\nglobal s $s `i'\n}\n", "1 2 3"},
+      {"forvalues i = 1/3 {\nglobal s $s `i'\nforvalues j = 1/9 {\n}\n}\nglobal s $s end\n",
+       "1 2 3 end"},
+      {"forvalues i = 5(-1)1 {\n}\nforvalues i = 1/2 {\nglobal s $s `i'\n}\n", "1 2"},
+      {"version 7\nforvalues i = 1/4 {\n}\nversion 10\nglobal s ok\n", "ok"},
+  };
+  for (const Case &c : cases) {
+    macro_drop("s");
+    EXPECT_EQ(run(c.body, true), 0) << c.body;
+    EXPECT_EQ(global("s"), c.values) << c.body;
+    EXPECT_EQ(executing, 1) << c.body;
+    EXPECT_EQ(ctl_block_level, 0) << c.body;
+  }
+  ASSERT_EQ(run("program define emptyp\nforvalues i = 1/20 {\n}\nglobal s $s done\nend\n", true), 0);
+  macro_drop("s");
+  EXPECT_EQ(exec("emptyp"), 0);
+  EXPECT_EQ(exec("emptyp"), 0);
+  EXPECT_EQ(global("s"), "done done");
+}
+
+// A Break during an empty loop ends it with rc 1 at the next pass, and the
+// lines after it do not run.
+int pumps_before_break = 0;
+void break_after_pumps() {
+  if (--pumps_before_break == 0) break_pending = 1;
+}
+TEST_F(Control, BreakEndsAnEmptyLoop) {
+  pumps_before_break = 500;
+  pump_set_hook(break_after_pumps);
+  const int rc = run("forvalues i = 1/100000000 {\n}\nglobal s after\n", true);
+  pump_set_hook(nullptr);
+  const bool stopped = break_pending != 0;
+  break_pending = 0;
+  EXPECT_EQ(rc, 1);
+  EXPECT_TRUE(stopped);
+  EXPECT_LE(pumps_before_break, 0);
+  EXPECT_GT(pumps_before_break, -5);
+  EXPECT_EQ(global("s"), "<none>");
+  EXPECT_EQ(executing, 1);
 }
 
 }  // namespace

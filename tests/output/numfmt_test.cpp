@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -436,3 +438,95 @@ TEST(NumfmtPerformance, FormattingAllocatesNothing) {
 }
 
 }  // namespace
+
+// The 19 significant digits every layout starts from equal the correctly
+// rounded conversion of the standard library (ties to even), over random
+// bit patterns, whole numbers, values near powers of ten and the bounds of
+// the exact integer route; "%26.18e" shows all 19.
+TEST(NumfmtDigits, NineteenDigitsEqualTheLibraryConversion) {
+  std::vector<double> xs = {1e-8, std::nextafter(1e-8, 0.0), 9007199254740991.5 - 0.5,
+                            std::nextafter(9007199254740992.0, 0.0), 1.0000019073486328125,
+                            1.0000057220458984375, 0.1, 0.3, 2.5, 99999.95, 123456.0078125,
+                            1e19, std::nextafter(1e19, 0.0), 5e-324, 1e-300, 8.9e307, 0.5};
+  for (int k = -12; k <= 20; ++k) {
+    const double t = std::pow(10.0, k);
+    xs.push_back(t);
+    xs.push_back(std::nextafter(t, 0.0));
+    xs.push_back(std::nextafter(t, 1e300));
+  }
+  uint64_t s = 0x9E3779B97F4A7C15u;
+  auto next = [&s] {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  };
+  for (int r = 0; r < 300000; ++r) {
+    const uint64_t b = next();
+    // Exponents from 2^-40 to 2^70, and some of every size.
+    const uint64_t e = r % 8 == 0 ? (b >> 52) & 0x7FE : 983 + (b >> 56) % 111;
+    xs.push_back(std::bit_cast<double>((b & ((uint64_t{1} << 52) - 1)) | (e << 52)));
+    xs.push_back((double)(int64_t)(b >> (b % 50)));  // whole numbers
+    xs.push_back((double)(b % 2000000) / std::pow(2.0, (double)(b % 30)));  // short binary fractions
+  }
+  char want[64];
+  for (double x : xs) {
+    for (double v : {x, -x}) {
+      if (!(std::fabs(v) < sys_missing) || v == 0) continue;
+      auto res = std::to_chars(want, want + sizeof want, v, std::chars_format::scientific, 18);
+      *res.ptr = 0;
+      std::string got = numfmt_number("%26.18e", v);
+      got.erase(0, got.find_first_not_of(' '));
+      ASSERT_EQ(got, want) << std::hexfloat << v;
+    }
+  }
+}
+
+// A prepared format writes what numfmt_number_period writes, under either
+// decimal setting, for numbers, missing values, dates and the raw layouts.
+TEST(NumfmtPrepared, SameTextAsTheFormatGivenEachTime) {
+  const char *formats[] = {"%9.0g",  "%10.0g", "%12.0g", "%21.0g",  "%-9.0g", "%10.0gc",
+                           "%9.2f",  "%09.2f", "%16.2fc", "%12.3e", "%15.4g", "%10,2f",
+                           "%21x",   "%16H",   "%8L",     "%td",    "%tc",    "%20.0f"};
+  const double xs[] = {0,      -0.0,       1.0 / 3,         -2.0 / 3,    1e15, 1e-5, 2.5,
+                       1e19,   99999.95,   -12345.6789,     9007199254740991.0, 17000,
+                       1e-300, 8.9e307,    missing_value(0), missing_value(3), missing_value(26)};
+  for (unsigned char setting : {0, 1}) {
+    dp = setting;
+    for (const char *f : formats) {
+      NumFormatPeriod p;
+      numfmt_prepare_period(&p, f);
+      for (double x : xs) {
+        char a[OUT_MSGBUF_SIZE], b[OUT_MSGBUF_SIZE];
+        EXPECT_STREQ(numfmt_prepared_period(a, p, x), numfmt_number_period(b, f, x)) << f << " " << x;
+      }
+    }
+  }
+  dp = 0;
+}
+
+// Whole numbers in a general format with room for their digits are the
+// digits right- (or left-) justified with the sign in front, as printf
+// lays them out; wider numbers keep the general layout's rounding.
+TEST(NumfmtGeneral, WholeNumbersAreTheirDigits) {
+  uint64_t s = 88172645463325252u;
+  for (int r = 0; r < 20000; ++r) {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    const double x = (double)((int64_t)(s % 2000000000000000u) - 1000000000000000) /
+                     std::pow(10.0, (double)(s >> 60));
+    if (x != std::trunc(x)) continue;
+    for (int w : {4, 8, 9, 10, 12, 18, 26, 30}) {
+      for (bool left : {false, true}) {
+        char f[16], want[64];
+        snprintf(f, sizeof f, left ? "%%-%d.0g" : "%%%d.0g", w);
+        const int digits = snprintf(want, sizeof want, "%lld", (long long)std::fabs(x));
+        if (digits > std::min(w, 26) - 2) continue;
+        snprintf(want, sizeof want, left ? "%-*lld" : "%*lld", w, (long long)x);
+        ASSERT_STREQ(numfmt_number(f, x), want) << f << " " << x;
+      }
+    }
+  }
+  expect_cases({{"%9.0g", 1234567, "  1234567"}, {"%-8.0g", -42, "-42     "}});
+}
