@@ -70,6 +70,7 @@ MainFrame::MainFrame() {
   // for waits until the engine has started.
   childframe_place(child_, true, true);
   qApp->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { auto_hide_focus_changed(now); });
   install_accelerators();
   ApplyLayout("NormalLayout");
   recent_menu_ = new QMenu("Open Recent", this);
@@ -416,9 +417,7 @@ const UiFrameOps OPS = {
         d->close();
         return;
       }
-      d->show();
-      d->raise();
-      d->widget()->setFocus();
+      the_frame->ShowPane(d, true);
     },
     .activate_command = [] {
       if (QDockWidget *d = the_frame->pane(60001)) {
