@@ -418,22 +418,24 @@ void MainFrame::ShowPane(QDockWidget *dock, bool focus) {
   if (focus && dock->widget()) dock->widget()->setFocus();
 }
 
-void MainFrame::SetPinnable(bool on) {
-  // Panes that may be pinned carry the title bar with the pin while
-  // pinning is on, the toolkit's own title otherwise.
-  for (QDockWidget *d : panes_) {
-    if (!IsPinnablePane(d)) continue;
-    const bool has = qobject_cast<PaneTitleBar *>(d->titleBarWidget()) != nullptr;
-    if (on && !has) {
-      auto *bar = new PaneTitleBar(d, [this, d] { AutoHideArea(d) ? (void)PinPane(d) : (void)UnpinPane(d); });
-      d->setTitleBarWidget(bar);
-      bar->update_state(AutoHideArea(d) != 0);
-    } else if (!on && has) {
-      QWidget *old = d->titleBarWidget();
-      d->setTitleBarWidget(nullptr);
-      delete old;
-    }
+// Panes that may be pinned carry the title bar with the pin while pinning
+// is on, the toolkit's own title otherwise.
+void MainFrame::pane_title_bar(QDockWidget *d, bool on) {
+  if (!IsPinnablePane(d)) return;
+  const bool has = qobject_cast<PaneTitleBar *>(d->titleBarWidget()) != nullptr;
+  if (on && !has) {
+    auto *bar = new PaneTitleBar(d, [this, d] { AutoHideArea(d) ? (void)PinPane(d) : (void)UnpinPane(d); });
+    d->setTitleBarWidget(bar);
+    bar->update_state(AutoHideArea(d) != 0);
+  } else if (!on && has) {
+    QWidget *old = d->titleBarWidget();
+    d->setTitleBarWidget(nullptr);
+    delete old;
   }
+}
+
+void MainFrame::SetPinnable(bool on) {
+  for (QDockWidget *d : panes_) pane_title_bar(d, on);
 }
 
 void MainFrame::SetDockingGuides(bool on) {

@@ -110,6 +110,7 @@ QDockWidget *MainFrame::create_pane(int id, Qt::DockWidgetArea area, QDockWidget
     RefreshWindowList();
   });
   panes_.push_back(dock);
+  pane_title_bar(dock, pinnable != 0);
   return dock;
 }
 
@@ -304,7 +305,7 @@ void MainFrame::lock_splitters_now() {
   for (QDockWidget *d : panes_) {
     d->setMinimumSize(0, 0);
     d->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (!splitters_locked_ || d->isFloating() || !d->isVisible()) continue;
+    if (!splitters_locked_ || d->isFloating() || AutoHideArea(d) || !d->isVisible()) continue;
     if (horizontal_area(dockWidgetArea(d))) {
       d->setMinimumWidth(d->width());
       d->setMaximumWidth(d->width());

@@ -217,6 +217,7 @@ class MainFrame : public QMainWindow {
   QString read_auto_hidden(const QString &name) const;
   void apply_pane_features(QDockWidget *dock);
   void DockAutoHidden(QDockWidget *dock);
+  void pane_title_bar(QDockWidget *dock, bool on);
   void dock_all_auto_hidden();
   QString auto_hidden_list() const;
   void apply_auto_hidden_list(const QString &list);

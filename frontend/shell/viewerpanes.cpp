@@ -45,6 +45,7 @@ QDockWidget *MainFrame::make_viewer_dock(int id) {
   panes_.push_back(dock);
   docked_viewers_[id] = nullptr;
   viewer_counter_ = std::max(viewer_counter_, id);
+  pane_title_bar(dock, pinnable != 0);
   return dock;
 }
 

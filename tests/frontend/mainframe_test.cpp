@@ -451,6 +451,18 @@ class MainFrameTest : public QObject {
     QVERIFY(rev->isVisible());
     QVERIFY(!f->AutoHideTabOf(rev));
     QVERIFY(!f->AutoHideBar(Qt::LeftDockWidgetArea, false));
+    // A Viewer's pane has the pin too; it pins while docked, not floating.
+    QDockWidget *viewer = f->CreateViewerPane(20, 20, 300, 200);
+    settle();
+    QVERIFY(viewer && viewer->isFloating() && viewer->titleBarWidget());
+    QVERIFY(!f->UnpinPane(viewer));
+    QVERIFY(!viewer->titleBarWidget()->findChild<QToolButton *>("PinButton")->isVisible());
+    viewer->setFloating(false);
+    settle();
+    QVERIFY(viewer->titleBarWidget()->findChild<QToolButton *>("PinButton")->isVisible());
+    QVERIFY(f->UnpinPane(viewer));
+    QVERIFY(f->AutoHideTabOf(viewer) && !viewer->isVisible());
+    QVERIFY(f->PinPane(viewer));
     // With pinning off the pin goes and the user's pinning is refused.
     pinnable = 0;
     f->SetPinnable(false);
