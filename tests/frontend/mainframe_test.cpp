@@ -583,6 +583,34 @@ class MainFrameTest : public QObject {
     f->EndPaneDrag(QPoint());
   }
 
+  // A pane dragged by its title bar with the mouse shows the guides until
+  // the button is released, and docks at the guide it is released over.
+  void dragByTheTitleShowsTheGuides() {
+    dockingguides = 1;
+    MainFrame *f = make();
+    QApplication::setActiveWindow(f);
+    f->ApplyDockingOptions();
+    QDockWidget *rev = pane(60003);
+    const QPoint grip(rev->width() / 2, 6);
+    bool shown_during = false;
+    QTest::mousePress(rev, Qt::LeftButton, {}, grip);
+    for (int i = 1; i <= 8 && !shown_during; ++i) {
+      QTest::mouseMove(rev->isFloating() ? (QWidget *)rev : rev, grip + QPoint(10 * i, 10 * i));
+      settle();
+      shown_during = f->GuidesShown();
+    }
+    QVERIFY(shown_during);
+    // Released over the guide of the frame's right side: docked there.
+    const QPoint target = f->mapToGlobal(f->guides()->frame_guide(Qt::RightDockWidgetArea).center());
+    QTest::mouseMove(rev, rev->mapFromGlobal(target));
+    settle();
+    QTest::mouseRelease(rev, Qt::LeftButton, {}, rev->mapFromGlobal(target));
+    settle();
+    QVERIFY(!f->GuidesShown());
+    QVERIFY(!rev->isFloating());
+    QCOMPARE(f->dockWidgetArea(rev), Qt::RightDockWidgetArea);
+  }
+
   void pendingGraphPathsAndTitle() {
     MainFrame *f = make();
     QCOMPARE(QString::fromStdString(f->TakePendingGraphPath()), QString());
