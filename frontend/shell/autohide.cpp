@@ -534,11 +534,20 @@ bool MainFrame::DropPane(QDockWidget *dock, const GuideTarget &t) {
 void MainFrame::track_pane_drag(QObject *watched, QEvent *event) {
   const QEvent::Type t = event->type();
   if (t == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-    for (QObject *o = watched; o; o = o->parent())
+    // Only the title: the pane itself (its own title bar) or the title bar
+    // widget, not what the pane shows.
+    press_dock_ = nullptr;
+    bool title = false;
+    const QPointF at = static_cast<QMouseEvent *>(event)->position();
+    for (QObject *o = watched; o; o = o->parent()) {
+      title = title || qobject_cast<PaneTitleBar *>(o);
       if (auto *d = qobject_cast<QDockWidget *>(o)) {
-        if (std::find(panes_.begin(), panes_.end(), d) != panes_.end()) press_dock_ = d;
+        // A press the pane's contents passed on to the pane is below its title.
+        const bool own = o == watched && (!d->widget() || at.y() < d->widget()->y());
+        if ((title || own) && std::find(panes_.begin(), panes_.end(), d) != panes_.end()) press_dock_ = d;
         break;
       }
+    }
     return;
   }
   if (t == QEvent::MouseMove && press_dock_ && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {

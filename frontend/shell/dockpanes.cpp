@@ -180,6 +180,7 @@ void MainFrame::ApplyLayout(const char *name_text) {
   if (loaded && listed.size() < 3 && name == "NormalLayout") {
     // Too few panes to stand for the whole layout: the current one stays,
     // and each main pane it lacks exists closed, to be shown later.
+    hidden.clear();
     for (int id : {PANE_VARIABLES, PANE_COMMAND, PANE_REVIEW})
       if (!pane(id)) create_pane(id, Qt::TopDockWidgetArea, nullptr, Qt::Horizontal)->close();
   } else if (loaded) {
@@ -193,6 +194,7 @@ void MainFrame::ApplyLayout(const char *name_text) {
   }
   if (!loaded) {
     // The built-in layouts, written on first use and read afterwards.
+    hidden.clear();
     QByteArray compact;
     if (!read_layout("CompactLayout", &compact, &listed)) {
       destroy_panes();

@@ -609,6 +609,15 @@ class MainFrameTest : public QObject {
     QVERIFY(!f->GuidesShown());
     QVERIFY(!rev->isFloating());
     QCOMPARE(f->dockWidgetArea(rev), Qt::RightDockWidgetArea);
+    // A drag inside what a floating pane shows is no drag of the pane.
+    rev->setFloating(true);
+    settle();
+    QWidget *inside = rev->widget();
+    const QPoint at = inside->rect().center();
+    QTest::mousePress(inside, Qt::LeftButton, {}, at);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(inside, at + QPoint(5 * i, 5 * i));
+    QVERIFY(!f->GuidesShown());
+    QTest::mouseRelease(inside, Qt::LeftButton, {}, at + QPoint(20, 20));
   }
 
   void pendingGraphPathsAndTitle() {
