@@ -69,6 +69,16 @@ class MainFrameTest : public QObject {
     return frame.get();
   }
   QDockWidget *pane(int id) { return frame->pane(id); }
+  // After a drop on the right side's guide: the guides gone, the pane docked
+  // at the frame's right; then floated again for the next drag.
+  static void docked_right_then_floating(MainFrame *f, QDockWidget *d) {
+    settle();
+    QVERIFY(!f->GuidesShown());
+    QVERIFY(!d->isFloating());
+    QCOMPARE(f->dockWidgetArea(d), Qt::RightDockWidgetArea);
+    d->setFloating(true);
+    settle();
+  }
   static void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
@@ -563,13 +573,8 @@ class MainFrameTest : public QObject {
     const QRgb px = img.pixel(lit.left() + 3, lit.top() + 3);
     QVERIFY2(std::abs(qRed(px) - hl.red()) < 12 && std::abs(qBlue(px) - hl.blue()) < 12, qPrintable(QColor(px).name()));
     QVERIFY(f->EndPaneDrag(f->mapToGlobal(lit.center())));
-    settle();
-    QVERIFY(!f->GuidesShown());
-    QVERIFY(!rev->isFloating());
-    QCOMPARE(f->dockWidgetArea(rev), Qt::RightDockWidgetArea);
+    docked_right_then_floating(f, rev);
     // Dropped on the middle of the Variables pane: a tab beside it.
-    rev->setFloating(true);
-    settle();
     f->BeginPaneDrag(rev);
     (void)f->PaneDragMove(global(var->geometry()));
     QVERIFY(f->EndPaneDrag(f->mapToGlobal(g->pane_guide(Qt::NoDockWidgetArea).center())));
@@ -605,13 +610,8 @@ class MainFrameTest : public QObject {
     QTest::mouseMove(rev, rev->mapFromGlobal(target));
     settle();
     QTest::mouseRelease(rev, Qt::LeftButton, {}, rev->mapFromGlobal(target));
-    settle();
-    QVERIFY(!f->GuidesShown());
-    QVERIFY(!rev->isFloating());
-    QCOMPARE(f->dockWidgetArea(rev), Qt::RightDockWidgetArea);
+    docked_right_then_floating(f, rev);
     // A drag inside what a floating pane shows is no drag of the pane.
-    rev->setFloating(true);
-    settle();
     QWidget *inside = rev->widget();
     const QPoint at = inside->rect().center();
     QTest::mousePress(inside, Qt::LeftButton, {}, at);
