@@ -70,7 +70,8 @@ MainFrame::MainFrame() {
   // for waits until the engine has started.
   childframe_place(child_, true, true);
   qApp->installEventFilter(this);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { auto_hide_focus_changed(now); });
+  focus_watch_ = connect(qApp, &QApplication::focusChanged, this,
+                         [this](QWidget *, QWidget *now) { auto_hide_focus_changed(now); });
   install_accelerators();
   ApplyLayout("NormalLayout");
   recent_menu_ = new QMenu("Open Recent", this);
@@ -156,6 +157,8 @@ MainFrame::~MainFrame() {
   recent_datasets.changed = nullptr;
   close_hooks = CloseHooks();
   qApp->removeEventFilter(this);
+  // The focus moves while the widgets go; the frame no longer follows it.
+  disconnect(focus_watch_);
   if (the_frame == this) the_frame = nullptr;
 }
 

@@ -255,6 +255,7 @@ class MainFrame : public QMainWindow {
   DockGuides *guides_ = nullptr;
   bool guides_on_ = false;
   QPointer<QDockWidget> press_dock_, dragged_;
+  QMetaObject::Connection focus_watch_;
   WinList winlist_;
   std::deque<std::string> pending_graphs_;
 };
