@@ -27,6 +27,7 @@
 #include "dialog/builtin/notesdlg.h"
 #include "dialog/builtin/odbcload.h"
 #include "dialog/builtin/wdlg.h"
+#include "frontend/dialog/dlgctlwidgets.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/menubar.h"
 #include "frontend/shell/textcodec.h"
@@ -113,6 +114,18 @@ void wdlg_refresh(int i) {
   if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable()) b->setChecked(l.checked);
   else if (auto *e = qobject_cast<QLineEdit *>(w)) {
     if (e->text() != qs(l.text)) e->setText(qs(l.text));
+  } else if (auto *o = dynamic_cast<OpenCombo *>(w)) {
+    const QSignalBlocker block_edit(o->edit);
+    const QSignalBlocker block_list(o->list);
+    QStringList items;
+    for (const std::string &s : l.items) items << qs(s);
+    bool same = o->list->count() == items.size();
+    for (int k = 0; same && k < items.size(); ++k) same = o->list->item(k)->text() == items[k];
+    if (!same) {
+      o->list->clear();
+      o->list->addItems(items);
+    }
+    if (o->edit->text() != qs(l.text)) o->edit->setText(qs(l.text));
   } else if (auto *c = qobject_cast<QComboBox *>(w)) {
     const QSignalBlocker block_edit(c->lineEdit());
     QStringList items;
@@ -170,9 +183,26 @@ QWidget *wdlg_make(int i, QWidget *box) {
       w = e;
       break;
     }
-    case WDLG_SCOMBO:
     case WDLG_SSIMPLE:
-    case WDLG_MSIMPLE:
+    case WDLG_MSIMPLE: {
+      // The list stays open under the field, over an empty frame of the
+      // same rectangle.
+      auto *frame = new QLabel(box);
+      frame->setGeometry(l.rect.x, l.rect.y, std::max(l.rect.cx, 0), std::max(l.rect.cy, 0));
+      frame->setAlignment(Qt::AlignHCenter);
+      auto *o = new OpenCombo(box, QRect(l.rect.x, l.rect.y, std::max(l.rect.cx, 0), std::max(l.rect.cy, 0)));
+      QObject::connect(o->edit, &QLineEdit::textEdited,
+                       [i](const QString &t) { wdlg_text_changed(i, es(t).c_str()); });
+      QObject::connect(o->list, &QListWidget::itemClicked, [i](QListWidgetItem *item) {
+        wdlg_combo_pick(i, es(item->text()).c_str());
+        wdlg_refresh(i);
+      });
+      o->edit->installEventFilter(new WdlgKeys(i, o));
+      o->list->installEventFilter(new WdlgKeys(i, o));
+      w = o;
+      break;
+    }
+    case WDLG_SCOMBO:
     case WDLG_MCOMBO: {
       auto *cb = new QComboBox(box);
       cb->setEditable(true);

@@ -142,30 +142,6 @@ class UpDown : public QWidget {
   int32_t low = 0, high = 0;
 };
 
-// The regular combo box: an edit field over a list that is always open.
-class OpenCombo : public QWidget {
- public:
-  OpenCombo(QWidget *parent, const QRect &r) : QWidget(parent) {
-    setGeometry(r);
-    edit = new QLineEdit(this);
-    list = new QListWidget(this);
-    const int h = std::min(r.height(), 20);
-    edit->setGeometry(0, 0, r.width(), h);
-    list->setGeometry(0, h, r.width(), std::max(0, r.height() - h));
-    list->setVisible(r.height() > h);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    setFocusProxy(edit);
-    setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(edit, &QLineEdit::textEdited, this, [this] { notify(this, DLG_CBN_EDITCHANGE); });
-    QObject::connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-      edit->setText(item->text());
-      notify(this, DLG_CBN_SELCHANGE);
-    });
-  }
-  QLineEdit *edit;
-  QListWidget *list;
-};
-
 UiId create(UiId parent, int kind, UiRect r, const char *text) {
   QWidget *p = handle_widget(parent);
   if (!p) return 0;
@@ -283,6 +259,11 @@ UiId create(UiId parent, int kind, UiRect r, const char *text) {
     }
     case UI_DLG_COMBO: {
       auto *c = new OpenCombo(p, rect);
+      QObject::connect(c->edit, &QLineEdit::textEdited, c, [c] { notify(c, DLG_CBN_EDITCHANGE); });
+      QObject::connect(c->list, &QListWidget::itemClicked, c, [c](QListWidgetItem *item) {
+        c->edit->setText(item->text());
+        notify(c, DLG_CBN_SELCHANGE);
+      });
       c->edit->setText(t);
       c->show();
       return handle_of(c);
@@ -598,5 +579,18 @@ const UiControlOps OPS = {
 };
 
 }  // namespace
+
+OpenCombo::OpenCombo(QWidget *parent, const QRect &r) : QWidget(parent) {
+  setGeometry(r);
+  edit = new QLineEdit(this);
+  list = new QListWidget(this);
+  const int h = std::min(r.height(), 20);
+  edit->setGeometry(0, 0, r.width(), h);
+  list->setGeometry(0, h, r.width(), std::max(0, r.height() - h));
+  list->setVisible(r.height() > h);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  setFocusProxy(edit);
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 const UiControlOps *qdlg_control_ops() { return &OPS; }

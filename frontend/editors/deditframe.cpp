@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "engine/session/settings.h"
 #include "frontend/shell/consolewindows.h"
@@ -129,11 +130,7 @@ int virtual_key(const QKeyEvent *e) {
   }
 }
 
-QFont button_font() {
-  QFont f("Liberation Sans");
-  f.setPixelSize(11);
-  return f;
-}
+QFont button_font() { return button_text_font(); }
 
 // The exit dialog, answered through the engine's wait.
 int exit_dialog(QWidget *owner, const QString &caption, const QString &text) {
@@ -229,11 +226,22 @@ void fill_menu(QMenu *menu, const std::vector<DeditMenuItem> &items, int *chosen
   }
 }
 
+// The placement is the frame's outer rectangle: its corner is the title
+// bar's, and the client gets what the borders leave of its size.  The
+// borders are known once the window exists, and again once it shows.
+void place_outer(QWidget *w, const QRect &r) {
+  const QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+  w->resize(std::max(1, r.width() - m.left() - m.right()), std::max(1, r.height() - m.top() - m.bottom()));
+  w->move(r.topLeft());
+}
+
 const DeditHost HOST = {
     .frame_create = [](const char *title, UiRect r, bool owned, bool browser) {
       the_frame = new DeditFrame(owned ? MainFrame::instance() : nullptr, text_to_qstring(title), !browser);
-      the_frame->setGeometry(qrect(r));
+      the_frame->winId();
+      place_outer(the_frame, qrect(r));
       the_frame->show();
+      place_outer(the_frame, qrect(r));
       return handle_of(the_frame);
     },
     .frame_destroy = [](UiId id) {
@@ -245,7 +253,7 @@ const DeditHost HOST = {
       }
     },
     .frame_move = [](UiId id, UiRect r) {
-      if (QWidget *w = handle_widget(id)) w->setGeometry(qrect(r));
+      if (QWidget *w = handle_widget(id)) place_outer(w, qrect(r));
     },
     .frame_activate = [](UiId id) {
       if (auto *f = qobject_cast<DeditFrame *>(handle_object(id))) {
@@ -696,11 +704,16 @@ void DeditFrame::resizeEvent(QResizeEvent *) {
   if (const EditorState *s = dedit_state(); s && s->row_pitch > 0)
     setMinimumSize(s->column_edge[0], s->button_height + s->text_height + 17 + s->data_top + 3 * s->row_pitch);
   dedit_frame_sized(width(), height());
-  if (isVisible()) dedit_frame_moved(UiRect{x(), y(), width(), height()});
+  if (isVisible()) store_placement();
 }
 
 void DeditFrame::moveEvent(QMoveEvent *) {
-  if (isVisible()) dedit_frame_moved(UiRect{x(), y(), width(), height()});
+  if (isVisible()) store_placement();
+}
+
+void DeditFrame::store_placement() {
+  const QRect r = frameGeometry();
+  dedit_frame_moved(UiRect{r.x(), r.y(), r.width(), r.height()});
 }
 
 // The band's menu stands for the frame's system-menu item.

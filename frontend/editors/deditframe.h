@@ -69,6 +69,8 @@ class DeditFrame : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // The frame's outer rectangle as the session's placement.
+  void store_placement();
   DeditGridWidget *grid_;
   QLineEdit *edit_;
   std::vector<QPushButton *> buttons_;

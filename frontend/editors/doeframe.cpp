@@ -6,8 +6,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -20,6 +27,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <climits>
+#include <functional>
 
 #include "editors/doefile.h"
 #include "editors/doefind.h"
@@ -28,10 +36,12 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
 #include "platform/settings_store.h"
+#include "engine/session/paths.h"
 #include "w/bridge.h"
 #include "w/mainclose.h"
 #include "w/menubar.h"
 #include "w/msgbox.h"
+#include "w/recent.h"
 #include "w/winpos.h"
 #include "w/winprefs.h"
 
@@ -46,14 +56,16 @@ enum : int {
   ID_DELETE_LINE = 32834, ID_CASE = 32836, ID_SHIFT_LEFT = 32837, ID_SHIFT_RIGHT = 32838,
   ID_PREFS = 32839, ID_FIND = 57636, ID_FIND_NEXT = 32841, ID_REPLACE = 57641,
   ID_GOTO = 32843, ID_BALANCE = 32844, ID_MATCH = 32845, ID_DO = 32846, ID_RUN = 32847,
-  ID_DO_SELECTION = 32848, ID_DO_BOTTOM = 32849, ID_VIEWER = 32850,
+  ID_DO_SELECTION = 32848, ID_DO_BOTTOM = 32849, ID_VIEWER = 32850, ID_RECENT = 57616,
+  ID_CUSTOMIZE = 35001,
 };
 
 const DoeMenu MENUS[] = {
     {"&File", {{ID_NEW, "&New\tCtrl+N"}, {ID_OPEN, "&Open...\tCtrl+O"}, {ID_CLOSE, "&Close"},
                {ID_SAVE, "&Save\tCtrl+S"}, {ID_SAVE_AS, "Save &As..."}, {ID_INSERT, "Insert File..."},
                {0, ""}, {ID_PRINT, "&Print...\tCtrl+P"}, {ID_PREVIEW_PRINT, "Print Pre&view"},
-               {ID_PRINT_SETUP, "P&rint Setup..."}, {0, ""}, {ID_EXIT, "E&xit"}}},
+               {ID_PRINT_SETUP, "P&rint Setup..."}, {0, ""}, {ID_RECENT, "Recent File"}, {0, ""},
+               {ID_EXIT, "E&xit"}}},
     {"&Edit", {{ID_UNDO, "&Undo\tCtrl+Z"}, {ID_REDO, "&Redo"}, {0, ""}, {ID_CUT, "Cu&t\tCtrl+X"},
                {ID_COPY, "&Copy\tCtrl+C"}, {ID_PASTE, "&Paste\tCtrl+V"}, {ID_CLEAR, "Cle&ar\tDel"},
                {0, ""}, {ID_SELECT_ALL, "Select A&ll\tCtrl+A"}, {ID_SELECT_LINE, "Select Line\tCtrl+Shift+Y"},
@@ -88,6 +100,120 @@ const DoeAccel ACCELS[] = {
 int accel_of(int key, Qt::KeyboardModifiers mods) { return doe_accel_find(ACCELS, key, mods); }
 
 std::string qs(const QString &s) { return text_from_qstring(s); }
+
+// The application's list of recent files: the do-files the framed
+// editors opened or saved under a name, the four latest, kept between
+// runs.  The File menus show them in place of their "Recent File" item.
+constexpr size_t APP_RECENT_MAX = 4;
+constexpr const char *APP_RECENT_KEY = "Recent File List";
+RecentMenu app_recent;
+bool app_recent_loaded = false;
+
+RecentMenu &app_recent_files() {
+  if (!app_recent_loaded) {
+    recent_fillmenu(app_recent, APP_RECENT_KEY);
+    if (app_recent.items.size() > APP_RECENT_MAX) app_recent.items.resize(APP_RECENT_MAX);
+    app_recent_loaded = true;
+  }
+  return app_recent;
+}
+
+void app_recent_add(const QString &path) {
+  RecentMenu &m = app_recent_files();
+  recent_add(m, text_from_qstring(path).c_str(), -1);
+  if (m.items.size() > APP_RECENT_MAX) m.items.resize(APP_RECENT_MAX);
+  recent_save(m, APP_RECENT_KEY);
+}
+
+// The File menu's recent files, "&1 name" to "&4 name" with the commands
+// 57616 on, in place of the "Recent File" item, which shows (disabled)
+// only while the list is empty.
+void fill_recent_items(QMenu *file, QAction *placeholder, const std::function<void(int)> &command) {
+  for (QAction *a : file->actions())
+    if (a->property("recentItem").toBool()) delete a;
+  const std::vector<std::string> &items = app_recent_files().items;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const int id = ID_RECENT + (int)i;
+    auto *a = new QAction(QString("&%1 %2").arg(i + 1).arg(text_to_qstring(items[i])), file);
+    a->setObjectName(QString("id%1").arg(id));
+    a->setProperty("recentItem", true);
+    QObject::connect(a, &QAction::triggered, file, [command, id] { command(id); });
+    file->insertAction(placeholder, a);
+  }
+  placeholder->setVisible(items.empty());
+  placeholder->setEnabled(false);
+}
+
+// The Customize sheet of the editor's command bars: the Commands page with
+// the categories of the menu bar, all commands, the built-in menus and a
+// new menu, and the Options page over the toolbar.
+void run_customize_sheet(QWidget *owner, QToolBar *bar) {
+  QDialog d(owner);
+  d.setObjectName("CustomizeSheet");
+  d.setWindowTitle("Customize");
+  auto *tabs = new QTabWidget(&d);
+  tabs->setObjectName("CustomizePages");
+  auto *commands = new QWidget(tabs);
+  commands->setObjectName("CustomizeCommands");
+  auto *categories = new QListWidget(commands);
+  categories->setObjectName("Categories");
+  auto *items = new QListWidget(commands);
+  items->setObjectName("Commands");
+  std::vector<QStringList> listed;
+  QStringList all, menus;
+  for (const DoeMenu &m : MENUS) {
+    QStringList names;
+    for (const DoeItem &it : m.items)
+      if (it.id > 0 && it.id != ID_RECENT) names << QString(it.text).section('\t', 0, 0).remove('&');
+    categories->addItem(QString(m.title).remove('&'));
+    listed.push_back(names);
+    all << names;
+    menus << QString(m.title).remove('&');
+  }
+  all.sort(Qt::CaseInsensitive);
+  all.removeDuplicates();
+  for (auto &[name, list] : {std::pair<const char *, QStringList>{"All Commands", all},
+                             {"Built-in Menus", menus}, {"New Menu", {"New Menu"}}}) {
+    categories->addItem(name);
+    listed.push_back(list);
+  }
+  QObject::connect(categories, &QListWidget::currentRowChanged, items, [items, listed](int row) {
+    items->clear();
+    if (row >= 0 && row < (int)listed.size()) items->addItems(listed[(size_t)row]);
+  });
+  categories->setCurrentRow(0);
+  auto *cl = new QHBoxLayout(commands);
+  cl->addWidget(categories);
+  cl->addWidget(items, 1);
+  tabs->addTab(commands, "&Commands");
+  auto *options = new QWidget(tabs);
+  options->setObjectName("CustomizeOptions");
+  auto *large = new QCheckBox("&Large icons", options);
+  large->setObjectName("LargeIcons");
+  large->setChecked(bar->iconSize().height() > 24);
+  auto *tips = new QCheckBox("Show Screen&Tips on toolbars", options);
+  tips->setObjectName("ScreenTips");
+  tips->setChecked(!bar->property("noTips").toBool());
+  QObject::connect(large, &QCheckBox::toggled, bar, [bar](bool on) {
+    bar->setIconSize(on ? QSize(36, 36) : QSize(18, 18));
+  });
+  QObject::connect(tips, &QCheckBox::toggled, bar, [bar](bool on) {
+    bar->setProperty("noTips", !on);
+    for (QAction *a : bar->actions()) a->setToolTip(on ? a->text() : QString());
+  });
+  auto *ol = new QVBoxLayout(options);
+  ol->addWidget(large);
+  ol->addWidget(tips);
+  ol->addStretch(1);
+  tabs->addTab(options, "&Options");
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &d);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  auto *layout = new QVBoxLayout(&d);
+  layout->addWidget(tabs);
+  layout->addWidget(buttons);
+  // Modal over the editor's frame, through the engine's wait.
+  doe_wait(d);
+}
 
 // The working directory the dialog started in, again; one that went away
 // leaves the present one.
@@ -210,6 +336,23 @@ CDoFileEditor::CDoFileEditor(int counter) : QMainWindow(nullptr), counter_(count
   setCentralWidget(tabs_);
   doe_build_menus(this, MENUS, actions_, [this](int id) { OnCommand(id); }, [this] { UpdateCommands(); });
   toolbar_ = doe_build_toolbar(this, "Standard", TOOLBAR, [this](int id) { OnCommand(id); });
+  if (QAction *recent = action(ID_RECENT)) {
+    recent->setObjectName("RecentFile");
+    auto *file = qobject_cast<QMenu *>(recent->parent());
+    if (file)
+      connect(file, &QMenu::aboutToShow, this, [this, file, recent] {
+        fill_recent_items(file, recent, [this](int id) { OnCommand(id); });
+      });
+  }
+  // The toolbar's right-click menu offers the Customize command.
+  toolbar_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(toolbar_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    QMenu menu(this);
+    menu.setObjectName("ToolbarMenu");
+    QAction *a = menu.addAction("&Customize...");
+    a->setData(ID_CUSTOMIZE);
+    if (menu.exec(toolbar_->mapToGlobal(at)) == a) OnCommand(ID_CUSTOMIZE);
+  });
   status_ = new QLabel;
   status_->setObjectName("pane0");
   statusBar()->addWidget(status_, 1);
@@ -285,13 +428,18 @@ bool CDoFileEditor::OpenInto(CDoFileView *v, const QString &path) {
   if (!doe_read_file(qs(path), req, &doc)) return false;
   doe_load_document(v, doc, true);
   if (doc.runs.empty()) doe_apply_format(v);
-  v->path = path;
   v->document()->setModified(false);
+  SetPathName(v, path);
+  UpdateTitle();
+  return true;
+}
+
+void CDoFileEditor::SetPathName(CDoFileView *v, const QString &path) {
+  v->path = path;
   v->untitled = false;
   v->title = text_to_qstring(doe_title_of(qs(path)));
   tabs_->setTabText(tabs_->indexOf(v), v->title);
-  UpdateTitle();
-  return true;
+  app_recent_add(path);
 }
 
 bool CDoFileEditor::OpenFile(const QString &path) {
@@ -387,10 +535,7 @@ bool CDoFileEditor::SaveAs(CDoFileView *v) {
   v->rich = doe_is_rtf_name(qs(name));
   const bool ok = WriteView(v, name, v->rich);
   if (ok) v->document()->setModified(false);
-  v->path = name;
-  v->title = text_to_qstring(doe_title_of(qs(name)));
-  v->untitled = false;
-  tabs_->setTabText(tabs_->indexOf(v), v->title);
+  SetPathName(v, name);
   UpdateTitle();
   return ok;
 }
@@ -440,11 +585,8 @@ void CDoFileEditor::Preview() {
   if (v->untitled) {
     QString name;
     if (PromptSaveName(&name) && WriteView(v, name, false)) {
-      v->path = name;
-      v->title = text_to_qstring(doe_title_of(qs(name)));
-      v->untitled = false;
+      SetPathName(v, name);
       v->document()->setModified(false);
-      tabs_->setTabText(tabs_->indexOf(v), v->title);
       saved = true;
     }
   } else if (WriteView(v, v->path, false)) {
@@ -523,7 +665,20 @@ void CDoFileEditor::OnCommand(int id) {
     }
     case ID_EXIT: close(); return;
     case ID_PREFS: Preferences(); return;
+    case ID_CUSTOMIZE: run_customize_sheet(this, toolbar_); return;
     default: break;
+  }
+  if (id >= ID_RECENT && id < ID_RECENT + (int)APP_RECENT_MAX) {
+    // A recent file opens as the application opens documents; one that no
+    // longer opens leaves the list.
+    RecentMenu &m = app_recent_files();
+    if ((size_t)(id - ID_RECENT) >= m.items.size()) return;
+    const std::string path = m.items[(size_t)(id - ID_RECENT)];
+    if (!doeframe_open_document(path.c_str())) {
+      m.items.erase(m.items.begin() + (id - ID_RECENT));
+      recent_save(m, APP_RECENT_KEY);
+    }
+    return;
   }
   if (!v) return;
   switch (id) {
@@ -622,6 +777,13 @@ bool doeframe_open_file(UiId frame, const char *path) {
   if (!f) return false;
   if (!path || !*path) return f->NewDocument() != nullptr;
   return f->OpenFile(text_to_qstring(path));
+}
+
+UiId doeframe_open_document(const char *path) {
+  if (!path || !path_asciisuffix(path)) return 0;
+  // The first framed editor takes the file; without one a new frame opens.
+  if (const UiId frame = doeframe_first()) return doeframe_open_file(frame, path) ? frame : 0;
+  return gui_doedit_open(path);
 }
 
 UiId doeframe_first() {

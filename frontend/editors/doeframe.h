@@ -83,6 +83,9 @@ class CDoFileEditor : public QMainWindow {
   void Preview();
   void FindDialog(bool replace);
   bool OpenInto(CDoFileView *v, const QString &path);
+  // The document takes the path, its title and tab; the path goes to the
+  // top of the application's recent files.
+  void SetPathName(CDoFileView *v, const QString &path);
   void UpdateCommands();
   void UpdateTitle();
   bool WriteView(CDoFileView *v, const QString &path, bool rich);
@@ -100,6 +103,10 @@ UiId doeframe_create();
 bool doeframe_open_file(UiId frame, const char *path);
 // The first framed editor among the top-level windows, 0 for none.
 UiId doeframe_first();
+// Opens a text file as the application opens documents: in the first
+// framed editor, else in a new Do-file Editor; 0 for a file of another kind
+// or one that did not open.
+UiId doeframe_open_document(const char *path);
 // The hooks of the console layer over the editor windows: their list for
 // the Window menu and the window commands, closing them at exit, the
 // window settings read again.

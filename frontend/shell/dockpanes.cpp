@@ -12,6 +12,7 @@
 
 #include "editors/dataedit.h"
 #include "engine/session/settings.h"
+#include "frontend/shell/autohide.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
@@ -109,10 +110,12 @@ QDockWidget *MainFrame::create_pane(int id, Qt::DockWidgetArea area, QDockWidget
     RefreshWindowList();
   });
   panes_.push_back(dock);
+  pane_title_bar(dock, pinnable != 0);
   return dock;
 }
 
 void MainFrame::destroy_panes() {
+  dock_all_auto_hidden();
   for (QDockWidget *d : panes_) {
     removeDockWidget(d);
     delete d;
@@ -134,6 +137,15 @@ void MainFrame::save_layout(const QString &name, bool drop_floating_viewers) {
   const QByteArray key = layout_key(name).toLatin1();
   (void)reg_write_setting(key.constData(), "state", saveState().toBase64().constData());
   (void)reg_write_setting(key.constData(), "panes", names.join(',').toLatin1().constData());
+  (void)reg_write_setting(key.constData(), "autohide", auto_hidden_list().toLatin1().constData());
+}
+
+QString MainFrame::read_auto_hidden(const QString &name) const {
+  const RegRootScope root;
+  const QByteArray key = layout_key(name).toLatin1();
+  char buf[4096];
+  if (!reg_read_setting(key.constData(), "autohide", "", buf, sizeof buf)) return {};
+  return QString::fromLatin1(buf);
 }
 
 bool MainFrame::read_layout(const QString &name, QByteArray *state, QStringList *listed) const {
@@ -157,12 +169,18 @@ void MainFrame::ApplyLayout(const char *name_text) {
   gui_read_switch("floatwindows", &floatwindows);
   SetDockingGuides(dockingguides && dockable);
   SetPinnable(pinnable != 0);
+  // Auto-hidden panes go back into the layout first; the layout applied
+  // says again which are auto-hidden.
+  dock_all_auto_hidden();
   QByteArray state;
   QStringList listed;
+  QString hidden;
   bool loaded = read_layout(name, &state, &listed);
+  if (loaded) hidden = read_auto_hidden(name);
   if (loaded && listed.size() < 3 && name == "NormalLayout") {
     // Too few panes to stand for the whole layout: the current one stays,
     // and each main pane it lacks exists closed, to be shown later.
+    hidden.clear();
     for (int id : {PANE_VARIABLES, PANE_COMMAND, PANE_REVIEW})
       if (!pane(id)) create_pane(id, Qt::TopDockWidgetArea, nullptr, Qt::Horizontal)->close();
   } else if (loaded) {
@@ -176,14 +194,15 @@ void MainFrame::ApplyLayout(const char *name_text) {
   }
   if (!loaded) {
     // The built-in layouts, written on first use and read afterwards.
+    hidden.clear();
     QByteArray compact;
     if (!read_layout("CompactLayout", &compact, &listed)) {
       destroy_panes();
       create_pane(PANE_COMMAND, Qt::BottomDockWidgetArea, nullptr, Qt::Horizontal);
       QDockWidget *review = create_pane(PANE_REVIEW, Qt::RightDockWidgetArea, nullptr, Qt::Horizontal);
       QDockWidget *vars = create_pane(PANE_VARIABLES, Qt::RightDockWidgetArea, review, Qt::Vertical);
-      review->close();
-      vars->close();
+      AutoHidePane(review);
+      AutoHidePane(vars);
       save_layout("CompactLayout");
       destroy_panes();
     }
@@ -193,6 +212,7 @@ void MainFrame::ApplyLayout(const char *name_text) {
       for (int id : {PANE_COMMAND, PANE_REVIEW, PANE_VARIABLES})
         if (!pane(id)) create_pane(id, Qt::TopDockWidgetArea, nullptr, Qt::Horizontal);
       have = restoreState(def);
+      if (have) hidden = read_auto_hidden("DefaultLayout");
     }
     if (!have) {
       destroy_panes();
@@ -202,26 +222,32 @@ void MainFrame::ApplyLayout(const char *name_text) {
       save_layout("DefaultLayout");
     }
   }
+  apply_auto_hidden_list(hidden);
+  SetPinnable(pinnable != 0);
   for (QDockWidget *d : panes_) apply_pane_features(d);
   SetLockSplitters(locksplitters != 0);
 }
 
-// Auto-hidden panes and docking guides are not built: the options that
-// remain are the features the preferences give each pane.
+// Every auto-hidden pane is shown with the focus and hidden again, so that
+// it takes the options in force.
 void MainFrame::ApplyDockingOptions() {
   SetDockingGuides(dockingguides && dockable);
   SetLockSplitters(locksplitters != 0);
   for (QDockWidget *d : panes_) apply_pane_features(d);
+  for (QDockWidget *d : panes_)
+    if (AutoHideArea(d)) {
+      SlideOutPane(d, true);
+      CollapsePane(d);
+    }
 }
-
-void MainFrame::SetDockingGuides(bool) {}
-void MainFrame::SetPinnable(bool) {}
 
 // What a pane may do under the preferences: a docked pane floats, moves and
 // tabs only while `dockable` is on; the Command pane never closes.
 void MainFrame::apply_pane_features(QDockWidget *dock) {
   QDockWidget::DockWidgetFeatures f;
-  if (dockable || dock->isFloating()) f |= QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+  // An auto-hidden pane is out of the layout: it neither moves nor floats.
+  if ((dockable || dock->isFloating()) && !AutoHideArea(dock))
+    f |= QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
   if (dock->property("paneId").toInt() != PANE_COMMAND) f |= QDockWidget::DockWidgetClosable;
   dock->setFeatures(f);
   dock->setAllowedAreas(DockingOffered(QApplication::queryKeyboardModifiers() & Qt::ControlModifier)
@@ -281,7 +307,7 @@ void MainFrame::lock_splitters_now() {
   for (QDockWidget *d : panes_) {
     d->setMinimumSize(0, 0);
     d->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (!splitters_locked_ || d->isFloating() || !d->isVisible()) continue;
+    if (!splitters_locked_ || d->isFloating() || AutoHideArea(d) || !d->isVisible()) continue;
     if (horizontal_area(dockWidgetArea(d))) {
       d->setMinimumWidth(d->width());
       d->setMaximumWidth(d->width());
@@ -351,11 +377,7 @@ void MainFrame::CyclePaneFocus(bool forward) {
       focused = (int)i;
       break;
     }
-  auto focus = [](QDockWidget *d) {
-    d->show();
-    d->raise();
-    d->widget()->setFocus();
-  };
+  auto focus = [this](QDockWidget *d) { ShowPane(d, true); };
   auto results = [this] {
     if (ResultsView *v = results_view()) v->setFocus();
   };
@@ -375,7 +397,7 @@ UiId MainFrame::GetFocusedPaneWindow() const {
   QWidget *fw = QApplication::focusWidget();
   for (QDockWidget *d : panes_)
     if (fw && (d->widget() == fw || d->widget()->isAncestorOf(fw)) && !d->isFloating() &&
-        d->isVisible())
+        !AutoHideArea(d) && d->isVisible())
       return handle_of(d->widget());
   return handle_of(floating_results_ ? (QWidget *)floating_results_ : (QWidget *)child_);
 }
@@ -390,6 +412,8 @@ void MainFrame::ClosePaneOfWindow(UiId w) {
 // refreshes the window list (the filter watches the whole application).
 bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type t = event->type();
+  if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease)
+    track_pane_drag(watched, event);
   if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) &&
       static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control) {
     const bool ctrl = t == QEvent::KeyPress;
@@ -398,6 +422,11 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
   }
   if (auto *dock = qobject_cast<QDockWidget *>(watched); dock && t == QEvent::Close) {
     (void)PaneActionCancelled(PANE_CLOSED, dock);
+    // An auto-hidden pane closed leaves its tab; shown again, it is docked.
+    if (AutoHideArea(dock)) {
+      DockAutoHidden(dock);
+      dock->hide();
+    }
     // A docked Viewer's pane goes with its Viewer; a main pane stays, closed.
     const int id = dock->property("paneId").toInt();
     if (docked_viewers_.contains(id)) {

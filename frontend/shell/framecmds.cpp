@@ -53,6 +53,7 @@ const Accel ACCELERATORS[] = {
 
 void show_pane_with_focus(QDockWidget *d) {
   if (!d) return;
+  if (MainFrame *f = MainFrame::instance(); f && f->AutoHideArea(d)) return f->ShowPane(d, true);
   d->show();
   d->raise();
   d->activateWindow();

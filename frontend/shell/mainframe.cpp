@@ -71,6 +71,8 @@ MainFrame::MainFrame() {
   // for waits until the engine has started.
   childframe_place(child_, true, true);
   qApp->installEventFilter(this);
+  focus_watch_ = connect(qApp, &QApplication::focusChanged, this,
+                         [this](QWidget *, QWidget *now) { auto_hide_focus_changed(now); });
   install_accelerators();
   // A first start saves the layout's defaults in one rewrite.
   reg_batch_begin();
@@ -159,6 +161,8 @@ MainFrame::~MainFrame() {
   recent_datasets.changed = nullptr;
   close_hooks = CloseHooks();
   qApp->removeEventFilter(this);
+  // The focus moves while the widgets go; the frame no longer follows it.
+  disconnect(focus_watch_);
   if (the_frame == this) the_frame = nullptr;
 }
 
@@ -420,9 +424,7 @@ const UiFrameOps OPS = {
         d->close();
         return;
       }
-      d->show();
-      d->raise();
-      d->widget()->setFocus();
+      the_frame->ShowPane(d, true);
     },
     .activate_command = [] {
       if (QDockWidget *d = the_frame->pane(60001)) {

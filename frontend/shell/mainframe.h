@@ -3,6 +3,7 @@
 // Variables windows with their named layouts, the window list and the
 // modal lock, and the queue of pending graph paths.
 #pragma once
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -20,8 +21,12 @@
 #include "w/winsets.h"
 #include "w/winlist.h"
 
+class AutoHideTab;
+class DockGuides;
+struct GuideTarget;
 class QDockWidget;
 class QLabel;
+class QTimer;
 class QMdiArea;
 class QMenu;
 class CmdEdit;
@@ -86,6 +91,35 @@ class MainFrame : public QMainWindow {
   bool TabifyPanes(QDockWidget *a, QDockWidget *b);
   // Docking is offered while dragging: with `dockable` unless Ctrl is held.
   bool DockingOffered(bool ctrl) const;
+  // Auto-hide: an unpinned pane leaves the layout for a tab at its edge of
+  // the frame (AutoHidePane, also the layouts' own), slides out over the
+  // frame while its tab is hovered or clicked, and is docked there again
+  // when pinned.  UnpinPane and PinPane are the user's, refused while
+  // `pinnable` is off.  Review, Variables and Viewer panes may be pinned.
+  bool IsPinnablePane(const QDockWidget *dock) const;
+  Qt::DockWidgetArea AutoHideArea(const QDockWidget *dock) const;
+  void AutoHidePane(QDockWidget *dock, Qt::DockWidgetArea area = Qt::NoDockWidgetArea);
+  bool UnpinPane(QDockWidget *dock);
+  bool PinPane(QDockWidget *dock);
+  void SlideOutPane(QDockWidget *dock, bool focus);
+  void CollapsePane(QDockWidget *dock);
+  // Slides the pane back in once neither the pointer nor the focus is on
+  // it or its tab; true when it did.
+  bool CollapseIfIdle();
+  QDockWidget *slid_out_pane() const { return slid_; }
+  QToolBar *AutoHideBar(Qt::DockWidgetArea area, bool make);
+  AutoHideTab *AutoHideTabOf(const QDockWidget *dock) const;
+  // Shows a pane (sliding an auto-hidden one out), with the focus if asked.
+  void ShowPane(QDockWidget *dock, bool focus);
+  // Docking guides while a pane is dragged (shown with `dockingguides` and
+  // `dockable` on): the drag's start, moves and end at global points; the
+  // end docks the pane at the guide under the point.
+  void BeginPaneDrag(QDockWidget *dock);
+  GuideTarget PaneDragMove(const QPoint &global);
+  bool EndPaneDrag(const QPoint &global);
+  bool GuidesShown() const;
+  DockGuides *guides() const { return guides_; }
+  bool DropPane(QDockWidget *dock, const GuideTarget &target);
   void CyclePaneFocus(bool forward);
   UiId GetFocusedPaneWindow() const;
   void ClosePaneOfWindow(UiId window);
@@ -178,7 +212,18 @@ class MainFrame : public QMainWindow {
   // Reads a stored layout: its state and the panes it lists; false when it
   // is missing or its state cannot be decoded.
   bool read_layout(const QString &name, QByteArray *state, QStringList *listed) const;
+  // The auto-hidden panes a stored layout lists ("name:area,..."), empty
+  // for none.
+  QString read_auto_hidden(const QString &name) const;
   void apply_pane_features(QDockWidget *dock);
+  void DockAutoHidden(QDockWidget *dock);
+  void pane_title_bar(QDockWidget *dock, bool on);
+  void dock_all_auto_hidden();
+  QString auto_hidden_list() const;
+  void apply_auto_hidden_list(const QString &list);
+  QRect dock_region() const;
+  void auto_hide_focus_changed(QWidget *now);
+  void track_pane_drag(QObject *watched, QEvent *event);
   void pane_float_changed(QDockWidget *dock, bool floating);
   void lock_splitters_now();
   void update_title();
@@ -205,6 +250,12 @@ class MainFrame : public QMainWindow {
   uint32_t bar_states_ = 1u << 3;
   bool frame_enabled_ = true;
   bool splitters_locked_ = false;
+  QPointer<QDockWidget> slid_;
+  QTimer *collapse_timer_ = nullptr;
+  DockGuides *guides_ = nullptr;
+  bool guides_on_ = false;
+  QPointer<QDockWidget> press_dock_, dragged_;
+  QMetaObject::Connection focus_watch_;
   WinList winlist_;
   std::deque<std::string> pending_graphs_;
 };

@@ -98,12 +98,7 @@ int NuvraApp::ExitInstance() {
   return 0;
 }
 
-UiId NuvraApp::OpenDocumentFile(const char *path) {
-  if (!path || !path_asciisuffix(path)) return 0;
-  // The first framed editor takes the file; without one a new frame opens.
-  if (const UiId frame = doeframe_first()) return doeframe_open_file(frame, path) ? frame : 0;
-  return gui_doedit_open(path);
-}
+UiId NuvraApp::OpenDocumentFile(const char *path) { return doeframe_open_document(path); }
 
 UiId NuvraApp::GetResultsTextWindow() const { return frame_->results_text_window(); }
 UiId NuvraApp::GetCommandWindow() const { return frame_->command_window(); }

@@ -19,6 +19,7 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -306,6 +307,24 @@ QFont font_from_desc(const FontDesc &f) {
   font.setItalic(f.italic != 0);
   font.setUnderline(f.underline != 0);
   return font;
+}
+
+QFont button_text_font() {
+  QFont f("Liberation Sans");
+  f.setPixelSize(11);
+  return f;
+}
+
+void fit_button_text(QPushButton *b) {
+  QFont f = button_text_font();
+  QStyleOptionButton opt;
+  opt.initFrom(b);
+  opt.text = b->text();
+  const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+  const QString label = QString(b->text()).remove('&');
+  while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(label) > room)
+    f.setPixelSize(f.pixelSize() - 1);
+  b->setFont(f);
 }
 
 QFont results_font() {

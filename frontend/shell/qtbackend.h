@@ -24,5 +24,13 @@ QFont font_from_desc(const FontDesc &f);
 // height for 30 lines, width for 80 Viewer columns, status-bar height, from
 // the style's metrics and the Results font.
 void winpos_measure(int32_t *w80, int32_t *h30, int32_t *viewer_w80, int32_t *status_h);
+// The font of the small text buttons of the Viewer's toolbar and the Data
+// Editor's bar: the sans face at the size its described height of -8 comes
+// to (the face's smallest, 11 pixels of character height).
+QFont button_text_font();
+class QPushButton;
+// Sets the button's font to the button font, or to the largest smaller size
+// of it at which the whole label fits inside the button's contents.
+void fit_button_text(QPushButton *b);
 // The font the Results window shows (the stored one, else Liberation Mono).
 QFont results_font();

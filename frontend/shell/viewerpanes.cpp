@@ -45,6 +45,7 @@ QDockWidget *MainFrame::make_viewer_dock(int id) {
   panes_.push_back(dock);
   docked_viewers_[id] = nullptr;
   viewer_counter_ = std::max(viewer_counter_, id);
+  pane_title_bar(dock, pinnable != 0);
   return dock;
 }
 
@@ -129,9 +130,7 @@ void MainFrame::SetDockedViewerTitle(UiId window, const QString &text) {
   for (QDockWidget *d : ViewerPanes())
     if (handle_of(docked_viewers_.value(d->property("paneId").toInt())) == window) {
       d->setWindowTitle(text);
-      d->show();
-      d->raise();
-      if (d->widget()) d->widget()->setFocus();
+      ShowPane(d, true);
     }
 }
 
@@ -199,7 +198,7 @@ void MainFrame::RestorePersistentViewers(std::vector<ViewerTopic> topics) {
         shown_ok = viewer_pane_hooks.open && viewer_pane_hooks.open(v, "help viewer");
       if (shown_ok && viewer_pane_hooks.show) viewer_pane_hooks.show(v);
     }
-    if (hidden) d->hide();
+    if (hidden) AutoHideArea(d) ? CollapsePane(d) : d->hide();
     restoring_pane_ = nullptr;
   }
   RefreshWindowList();

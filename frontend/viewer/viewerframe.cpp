@@ -26,6 +26,7 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/shell/themeicons.h"
 #include "frontend/viewer/panemenu.h"
 #include "frontend/viewer/panepaint.h"
 #include "frontend/viewer/vdlgform.h"
@@ -48,13 +49,15 @@ constexpr int COMMAND_LEFT = 185, COMMAND_TOP = 5;
 struct ImageButton {
   const char *label;
   int command, column;
+  const char *picture;  // its name in the icon theme
 };
 constexpr ImageButton IMAGE_BUTTONS[] = {
-    {"Back", VB_BACK, 0}, {"Forward", VB_FORWARD, 1}, {"Refresh", VB_REFRESH, 2},
-    {"Print", VB_PRINT, 3}, {"Find", VB_FIND, 4}};
+    {"Back", VB_BACK, 0, "go-previous"}, {"Forward", VB_FORWARD, 1, "go-next"},
+    {"Refresh", VB_REFRESH, 2, "view-refresh"}, {"Print", VB_PRINT, 3, "document-print"},
+    {"Find", VB_FIND, 4, "edit-find"}};
 constexpr ImageButton TEXT_BUTTONS[] = {
-    {"Advice", VB_ADVICE, 0}, {"Contents", VB_CONTENTS, 1}, {"What's New", VB_WHATSNEW, 2},
-    {"News", VB_NEWS, 3}};
+    {"Advice", VB_ADVICE, 0, nullptr}, {"Contents", VB_CONTENTS, 1, nullptr},
+    {"What's New", VB_WHATSNEW, 2, nullptr}, {"News", VB_NEWS, 3, nullptr}};
 
 void put_clipboard(OutputPane *pane, int kind) { pane_copy_to_clipboard(pane, kind); }
 
@@ -260,10 +263,15 @@ ViewerFrame::ViewerFrame(Viewer *viewer, QWidget *parent) : QWidget(parent), v_(
   setObjectName("ViewerFrame");
   setFocusPolicy(Qt::StrongFocus);
   frames.insert(v_, this);
+  // The picture buttons show their pictures alone, the labels as tips; the
+  // text buttons their whole labels in the toolbar's small font.
   for (const ImageButton &b : IMAGE_BUTTONS) {
     auto *t = new QToolButton(this);
-    t->setText(b.label);
+    t->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    t->setIcon(theme_icon(b.picture));
+    t->setIconSize(QSize(24, 24));
     t->setToolTip(b.label);
+    t->setAccessibleName(b.label);
     t->setAutoRaise(true);
     t->setGeometry(35 * b.column, 0, 32, 32);
     connect(t, &QToolButton::clicked, this, [this, id = b.command] { command(id); });
@@ -272,6 +280,7 @@ ViewerFrame::ViewerFrame(Viewer *viewer, QWidget *parent) : QWidget(parent), v_(
   for (const ImageButton &b : TEXT_BUTTONS) {
     auto *t = new QPushButton(b.label, this);
     t->setGeometry(73 * b.column, 35, 70, 22);
+    fit_button_text(t);
     connect(t, &QPushButton::clicked, this, [this, id = b.command] { command(id); });
     buttons_[b.command] = t;
   }

@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -31,6 +33,7 @@
 #include "engine/interp/macros.h"
 #include "engine/session/mainloop.h"
 #include "frontend/dialog/builtinqt.h"
+#include "frontend/dialog/dlgctlwidgets.h"
 #include "frontend/shell/qtbackend.h"
 #include "support/command.h"
 #include "w/keyqueue.h"
@@ -175,6 +178,55 @@ class BuiltinDialogTest : public QObject {
     }
     for (int n : visible) QVERIFY2(n > 1, QByteArray::number(n));
     QCOMPARE(picked_rows, 12);
+  }
+
+  // The simple forms show their list at all times under the field, over an
+  // empty frame of the same rectangle; a pick from the m-form's list is
+  // appended to its text, one from the s-form's replaces it.
+  void simpleCombosKeepTheirListOpen() {
+    QCOMPARE(macro_set("lst", "a b c"), 0);
+    QCOMPARE(macro_set("sv", ""), 0);
+    QCOMPARE(macro_set("mv", ""), 0);
+    QCOMPARE(run("wdctl ssimple lst 5 5 80 60 sv"), 0);
+    QCOMPARE(run("wdctl msimple lst 90 5 80 60 mv"), 0);
+    QCOMPARE(run("wdctl scombo lst 5 70 80 40 dv"), 0);
+    int combos = 0, opens = 0;
+    QStringList failures;
+    auto check = [&](bool ok, const char *what) {
+      if (!ok) failures << what;
+    };
+    soon([&] {
+      QTimer::singleShot(0, [] {
+        if (QWidget *b = builtin_dialog_window("wdlg")) b->close();
+      });
+      QWidget *box = builtin_dialog_window("wdlg");
+      QVERIFY(box);
+      combos = (int)box->findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly).size();
+      const QObjectList kids = box->children();
+      for (qsizetype k = 0; k < kids.size(); ++k) {
+        auto *o = dynamic_cast<OpenCombo *>(kids[k]);
+        if (!o) continue;
+        ++opens;
+        check(o->list->isVisible(), "the list is shown with the dialog");
+        check(o->list->geometry().top() == o->edit->geometry().bottom() + 1, "the list right under the field");
+        check(o->list->geometry().bottom() == o->height() - 1, "the list fills the rest of the rectangle");
+        check(o->list->count() == 3 && o->list->item(2)->text() == "c", "the list holds the items");
+        // The frame was made just before the combo box, at its rectangle.
+        auto *frame = k > 0 ? qobject_cast<QLabel *>(kids[k - 1]) : nullptr;
+        check(frame && frame->geometry() == o->geometry() && frame->text().isEmpty(),
+              "an empty frame of the same rectangle behind the list");
+        QTest::mouseClick(o->list->viewport(), Qt::LeftButton, {},
+                          o->list->visualItemRect(o->list->item(0)).center());
+        QTest::mouseClick(o->list->viewport(), Qt::LeftButton, {},
+                          o->list->visualItemRect(o->list->item(1)).center());
+      }
+      check(g("sv") == "b", "the s-form takes the pick");
+      check(g("mv") == " a b", "the m-form appends each pick");
+    });
+    QCOMPARE(run("wdlg \"Simple\" . . 200 140"), 0);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+    QCOMPARE(opens, 2);
+    QCOMPARE(combos, 1);
   }
 
   void labelEditorRightAlignsItsValues() {

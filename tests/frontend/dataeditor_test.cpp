@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -26,6 +27,7 @@
 #include "w/bootstrap.h"
 #include "w/keyqueue.h"
 #include "w/prefsdlg.h"
+#include "w/winpos.h"
 #include "w/winprefs.h"
 
 namespace {
@@ -89,6 +91,17 @@ class DataEditorTest : public QObject {
         poll->stop();
         poll->deleteLater();
         opened = true;
+        // The placement's corner is the frame's, title bar included: the
+        // whole frame opens on the screen, and the record keeps its outer
+        // rectangle.
+        const QRect outer = f->frameGeometry();
+        check(outer.topLeft() == QPoint(0, 0), "the frame's corner at the placement's (0, 0)");
+        check(f->geometry().top() > outer.top(), "the client below the frame's top border");
+        check(QGuiApplication::primaryScreen()->availableGeometry().contains(outer),
+              "the whole frame inside the screen");
+        int16_t shown, px, py, pcx, pcy;
+        winpos_get(WIN_EDT, &shown, &px, &py, &pcx, &pcy);
+        check(QRect(px, py, pcx, pcy) == outer, "the placement holds the outer rectangle");
         f->resize(700, 400);
         QTest::qWait(100);
         const EditorState &s = *dedit_state();

@@ -4,6 +4,13 @@
 // stops and dialogs; the single-document window's titles, opening several
 // files, limits, character moves, closing and destruction; Preview.
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -272,6 +279,97 @@ class DoEditWindowsTest : public QObject {
         QCOMPARE(QString::fromStdString(run.face), QString("Liberation Mono"));
       }
     QVERIFY(found);
+  }
+
+  // The File menu shows the application's recent files, latest first, in
+  // place of its "Recent File" item; one picked opens as a document, one
+  // that no longer opens leaves the list.
+  void fileMenuListsTheRecentFiles() {
+    const std::string g = d_ + "/g.do", h = d_ + "/h.do";
+    test_write_file(g, "display 3\r\n");
+    test_write_file(h, "display 4\r\n");
+    CDoFileEditor *f = frame();
+    QVERIFY(f->OpenFile(QString::fromStdString(g)));
+    QVERIFY(f->OpenFile(QString::fromStdString(h)));
+    QMenu *file = qobject_cast<QMenu *>(f->action(57600)->parent());
+    QVERIFY(file);
+    auto items = [file] {
+      QStringList out;
+      bool in = false;
+      for (QAction *a : file->actions()) {
+        if (a->text() == "P&rint Setup...") in = true;
+        else if (a->text() == "E&xit") in = false;
+        else if (in && a->isVisible()) out << (a->isSeparator() ? "-" : a->objectName() + " " + a->text());
+      }
+      return out;
+    };
+    emit file->aboutToShow();
+    const QStringList shown = items();
+    QVERIFY2(shown.size() >= 4 && shown.size() <= 6, qPrintable(shown.join('|')));
+    QCOMPARE(shown.first(), QString("-"));
+    QCOMPARE(shown.last(), QString("-"));
+    QCOMPARE(shown[1], QString::fromStdString("id57616 &1 " + h));
+    QCOMPARE(shown[2], QString::fromStdString("id57617 &2 " + g));
+    for (int i = 3; i < shown.size() - 1; ++i) QVERIFY2(shown[i].startsWith(QString("id%1 &%2 ").arg(57615 + i).arg(i)), qPrintable(shown[i]));
+    // The second opens again, in this frame.
+    const int tabs = f->tabs()->count();
+    f->findChild<QAction *>("id57617")->trigger();
+    QCOMPARE(f->tabs()->count(), tabs + 1);
+    QCOMPARE(f->tabs()->tabText(tabs), QString("g.do"));
+    emit file->aboutToShow();
+    QCOMPARE(items()[1], QString::fromStdString("id57616 &1 " + g));
+    // Gone from the disk, it leaves the list when picked.
+    QVERIFY(std::remove(g.c_str()) == 0);
+    f->findChild<QAction *>("id57616")->trigger();
+    emit file->aboutToShow();
+    QCOMPARE(items()[1], QString::fromStdString("id57616 &1 " + h));
+    QVERIFY(!items().join(' ').contains(QString::fromStdString(g)));
+  }
+
+  // The toolbar's right-click menu sends 35001, which shows the Customize
+  // sheet modally with its Commands page over the menu bar's categories.
+  void toolbarMenuOpensTheCustomizeSheet() {
+    CDoFileEditor *f = frame();
+    auto *bar = f->findChild<QToolBar *>("Standard");
+    QVERIFY(bar);
+    QStringList categories, tools, pages;
+    bool modal = false, menu_seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible() && m->objectName() == "ToolbarMenu") {
+          menu_seen = true;
+          m->setActiveAction(m->actions().value(0));
+          QTest::keyClick(m, Qt::Key_Return);
+          return;
+        }
+        if (w->objectName() != "CustomizeSheet" || !w->isVisible()) continue;
+        poll.stop();
+        modal = w->isModal() && w->parentWidget() == f;
+        auto *t = w->findChild<QTabWidget *>("CustomizePages");
+        for (int i = 0; t && i < t->count(); ++i) pages << t->tabText(i);
+        auto *c = w->findChild<QListWidget *>("Categories");
+        auto *list = w->findChild<QListWidget *>("Commands");
+        for (int i = 0; c && i < c->count(); ++i) categories << c->item(i)->text();
+        if (c && list) {
+          c->setCurrentRow(3);
+          for (int i = 0; i < list->count(); ++i) tools << list->item(i)->text();
+        }
+        static_cast<QDialog *>(w)->reject();
+        return;
+      }
+    });
+    poll.start();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), bar->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(bar, &click);
+    poll.stop();
+    QVERIFY(menu_seen);
+    QVERIFY(modal);
+    QCOMPARE(pages, (QStringList{"&Commands", "&Options"}));
+    QCOMPARE(categories, (QStringList{"File", "Edit", "Search", "Tools", "All Commands", "Built-in Menus",
+                                      "New Menu"}));
+    QCOMPARE(tools, (QStringList{"Do", "Run", "Do Selection", "Do to Bottom", "Preview File in Viewer"}));
   }
 
   void closingAsksEachAndKeepsPlacement() {

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/session/settings.h"
+#include "frontend/shell/autohide.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
@@ -67,6 +69,16 @@ class MainFrameTest : public QObject {
     return frame.get();
   }
   QDockWidget *pane(int id) { return frame->pane(id); }
+  // After a drop on the right side's guide: the guides gone, the pane docked
+  // at the frame's right; then floated again for the next drag.
+  static void docked_right_then_floating(MainFrame *f, QDockWidget *d) {
+    settle();
+    QVERIFY(!f->GuidesShown());
+    QVERIFY(!d->isFloating());
+    QCOMPARE(f->dockWidgetArea(d), Qt::RightDockWidgetArea);
+    d->setFloating(true);
+    settle();
+  }
   static void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
@@ -88,7 +100,7 @@ class MainFrameTest : public QObject {
     frame.reset();
     QDir(prefs).removeRecursively();
     boxes.clear();
-    dockable = 1, floatwindows = 0, locksplitters = 0, pinnable = 0, floatresults = 0;
+    dockable = 1, floatwindows = 0, locksplitters = 0, pinnable = 0, floatresults = 0, dockingguides = 0;
     winpos.large_screen = false;
   }
 
@@ -388,6 +400,224 @@ class MainFrameTest : public QObject {
     QCOMPARE(dockable, (unsigned char)0);
     QVERIFY(!graph->isMinimized());
     delete graph;
+  }
+
+  // With pinning on, a pane's pin hides it to a tab on its edge of the
+  // frame; hovering the tab slides it out over the workspace, the pointer
+  // and the focus gone slide it back, and its pin docks it again.
+  void unpinnedPaneHidesToItsEdgeAndPinsAgain() {
+    pinnable = 1;
+    MainFrame *f = make();
+    QApplication::setActiveWindow(f);
+    QDockWidget *rev = pane(60003), *var = pane(60002), *cmd = pane(60001);
+    const int width = rev->width();
+    auto *title = rev->titleBarWidget();
+    QVERIFY(title);
+    auto *pin = title->findChild<QToolButton *>("PinButton");
+    QVERIFY(pin && pin->isVisible());
+    QVERIFY(!cmd->titleBarWidget());  // the Command pane is not pinned
+    QTest::mouseClick(pin, Qt::LeftButton);
+    settle();
+    QCOMPARE(f->AutoHideArea(rev), Qt::LeftDockWidgetArea);
+    QVERIFY(!rev->isVisible());
+    QVERIFY(var->isVisible());
+    QToolBar *bar = f->AutoHideBar(Qt::LeftDockWidgetArea, false);
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->x(), 0);
+    QCOMPARE(f->toolBarArea(bar), Qt::LeftToolBarArea);
+    AutoHideTab *tab = f->AutoHideTabOf(rev);
+    QVERIFY(tab && tab->isVisible());
+    QCOMPARE(tab->text(), QString("Review"));
+    // Hovered: out over the workspace, beside the bar, at its docked width.
+    QCursor::setPos(tab->mapToGlobal(tab->rect().center()));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), tab->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(tab, &enter);
+    QVERIFY(rev->isVisible());
+    QCOMPARE(f->slid_out_pane(), rev);
+    QCOMPARE(rev->width(), width);
+    QVERIFY(rev->x() > bar->geometry().right());
+    QVERIFY(rev->geometry().intersects(var->geometry()));  // over the panes, not beside them
+    QVERIFY(!f->CollapseIfIdle());                       // the pointer is on the tab
+    QCursor::setPos(f->mapToGlobal(QPoint(f->width() - 5, f->height() / 2)));
+    QVERIFY(f->CollapseIfIdle());
+    QVERIFY(!rev->isVisible());
+    // Clicked: out with the focus, which stays until it goes elsewhere.
+    QTest::mouseClick(tab, Qt::LeftButton);
+    QVERIFY(rev->isVisible());
+    QVERIFY(rev->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(!f->CollapseIfIdle());
+    QCursor::setPos(cmd->mapToGlobal(cmd->rect().center()));
+    cmd->widget()->setFocus();
+    QVERIFY(!rev->isVisible());
+    // The window commands show it the same way.
+    mainframe_ops()->show_pane(PANE_REVIEW, true);
+    QVERIFY(rev->isVisible());
+    QCOMPARE(f->AutoHideArea(rev), Qt::LeftDockWidgetArea);
+    // Its pin docks it again where it was, and the bar goes.
+    QTest::mouseClick(rev->titleBarWidget()->findChild<QToolButton *>("PinButton"), Qt::LeftButton);
+    settle();
+    QCOMPARE(f->AutoHideArea(rev), Qt::NoDockWidgetArea);
+    QCOMPARE(f->dockWidgetArea(rev), Qt::LeftDockWidgetArea);
+    QVERIFY(rev->isVisible());
+    QVERIFY(!f->AutoHideTabOf(rev));
+    QVERIFY(!f->AutoHideBar(Qt::LeftDockWidgetArea, false));
+    // A Viewer's pane has the pin too; it pins while docked, not floating.
+    QDockWidget *viewer = f->CreateViewerPane(20, 20, 300, 200);
+    settle();
+    QVERIFY(viewer && viewer->isFloating() && viewer->titleBarWidget());
+    QVERIFY(!f->UnpinPane(viewer));
+    QVERIFY(!viewer->titleBarWidget()->findChild<QToolButton *>("PinButton")->isVisible());
+    viewer->setFloating(false);
+    settle();
+    QVERIFY(viewer->titleBarWidget()->findChild<QToolButton *>("PinButton")->isVisible());
+    QVERIFY(f->UnpinPane(viewer));
+    QVERIFY(f->AutoHideTabOf(viewer) && !viewer->isVisible());
+    QVERIFY(f->PinPane(viewer));
+    // With pinning off the pin goes and the user's pinning is refused.
+    pinnable = 0;
+    f->SetPinnable(false);
+    QVERIFY(!rev->titleBarWidget());
+    QVERIFY(f->PaneActionCancelled(PANE_PINNING, rev));
+    QVERIFY(!f->UnpinPane(rev));
+    QCOMPARE(f->AutoHideArea(rev), Qt::NoDockWidgetArea);
+    f->AutoHidePane(var);  // a layout's own hiding is not the user's
+    QVERIFY(!f->PinPane(var));
+    QCOMPARE(f->AutoHideArea(var), Qt::LeftDockWidgetArea);
+  }
+
+  // The Compact layout hides Review and Variables at the right instead of
+  // closing them; the Normal layout keeps auto-hidden panes across a
+  // restart; ApplyDockingOptions shows each auto-hidden pane once and
+  // hides it again.
+  void layoutsKeepAutoHiddenPanes() {
+    MainFrame *f = make();
+    f->CompactWindowSettings();
+    settle();
+    QDockWidget *rev = pane(60003), *var = pane(60002);
+    for (QDockWidget *d : {rev, var}) {
+      QCOMPARE(f->AutoHideArea(d), Qt::RightDockWidgetArea);
+      QVERIFY(!d->isVisible());
+      QVERIFY(f->AutoHideTabOf(d));
+    }
+    QToolBar *bar = f->AutoHideBar(Qt::RightDockWidgetArea, false);
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->geometry().right(), f->width() - 1);
+    QCOMPARE(bar->actions().size(), 2);
+    QVERIFY(pane(60001)->isVisible());
+    QCOMPARE(f->dockWidgetArea(pane(60001)), Qt::BottomDockWidgetArea);
+    QCOMPARE(pinnable, (unsigned char)1);
+    // Shown and hidden again by the options, each exactly once.
+    struct Count : QObject {
+      int shows = 0, hides = 0;
+      bool eventFilter(QObject *, QEvent *e) override {
+        shows += e->type() == QEvent::Show;
+        hides += e->type() == QEvent::Hide;
+        return false;
+      }
+    } count;
+    var->installEventFilter(&count);
+    f->ApplyDockingOptions();
+    var->removeEventFilter(&count);
+    QCOMPARE(count.shows, 1);
+    QCOMPARE(count.hides, 1);
+    QVERIFY(!var->isVisible());
+    QCOMPARE(f->AutoHideArea(var), Qt::RightDockWidgetArea);
+    // Saved at the end of the run, they are auto-hidden at the next start.
+    f->SaveWindowState(false);
+    f = make();
+    rev = pane(60003), var = pane(60002);
+    QCOMPARE(f->AutoHideArea(rev), Qt::RightDockWidgetArea);
+    QCOMPARE(f->AutoHideArea(var), Qt::RightDockWidgetArea);
+    // The Default layout docks them again.
+    f->FactorySettings();
+    settle();
+    QCOMPARE(f->AutoHideArea(rev), Qt::NoDockWidgetArea);
+    QCOMPARE(f->dockWidgetArea(rev), Qt::LeftDockWidgetArea);
+    QVERIFY(rev->isVisible() && var->isVisible());
+    QVERIFY(!f->AutoHideBar(Qt::RightDockWidgetArea, false));
+  }
+
+  // Guides show while a pane is dragged when `dockingguides` and
+  // `dockable` are on; a drop on a side guide docks the pane at that side
+  // of the frame, one on the middle of a pane tabs it there.
+  void dockingGuidesWhileDragging() {
+    dockingguides = 1;
+    MainFrame *f = make();
+    QDockWidget *rev = pane(60003), *var = pane(60002), *cmd = pane(60001);
+    const auto global = [f](const QRect &r) { return f->mapToGlobal(r.center()); };
+    dockable = 0;
+    f->ApplyDockingOptions();
+    f->BeginPaneDrag(rev);
+    QVERIFY(!f->GuidesShown());
+    QVERIFY(!f->EndPaneDrag(global(f->rect())));
+    dockable = 1;
+    f->ApplyDockingOptions();
+    rev->setFloating(true);
+    settle();
+    f->BeginPaneDrag(rev);
+    QVERIFY(f->GuidesShown());
+    DockGuides *g = f->guides();
+    QCOMPARE(g->geometry(), f->rect());
+    // Over the Command pane: its five guides, the one under the pointer lit.
+    const QPoint over_cmd = global(cmd->geometry());
+    (void)f->PaneDragMove(over_cmd);
+    const QRect mid = g->pane_guide(Qt::NoDockWidgetArea);
+    QVERIFY(cmd->geometry().contains(mid));
+    const GuideTarget t = f->PaneDragMove(f->mapToGlobal(g->frame_guide(Qt::RightDockWidgetArea).center()));
+    QCOMPARE((int)t.kind, (int)GuideTarget::FRAME);
+    QCOMPARE(t.side, Qt::RightDockWidgetArea);
+    // The lit guide is drawn in the highlight colour.
+    const QImage img = g->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect lit = g->frame_guide(Qt::RightDockWidgetArea);
+    const QColor hl = g->palette().color(QPalette::Highlight);
+    const QRgb px = img.pixel(lit.left() + 3, lit.top() + 3);
+    QVERIFY2(std::abs(qRed(px) - hl.red()) < 12 && std::abs(qBlue(px) - hl.blue()) < 12, qPrintable(QColor(px).name()));
+    QVERIFY(f->EndPaneDrag(f->mapToGlobal(lit.center())));
+    docked_right_then_floating(f, rev);
+    // Dropped on the middle of the Variables pane: a tab beside it.
+    f->BeginPaneDrag(rev);
+    (void)f->PaneDragMove(global(var->geometry()));
+    QVERIFY(f->EndPaneDrag(f->mapToGlobal(g->pane_guide(Qt::NoDockWidgetArea).center())));
+    settle();
+    QCOMPARE(f->tabifiedDockWidgets(var), QList<QDockWidget *>{rev});
+    // Guides off: no guides even with `dockable` on.
+    dockingguides = 0;
+    f->ApplyDockingOptions();
+    f->BeginPaneDrag(rev);
+    QVERIFY(!f->GuidesShown());
+    f->EndPaneDrag(QPoint());
+  }
+
+  // A pane dragged by its title bar with the mouse shows the guides until
+  // the button is released, and docks at the guide it is released over.
+  void dragByTheTitleShowsTheGuides() {
+    dockingguides = 1;
+    MainFrame *f = make();
+    QApplication::setActiveWindow(f);
+    f->ApplyDockingOptions();
+    QDockWidget *rev = pane(60003);
+    const QPoint grip(rev->width() / 2, 6);
+    bool shown_during = false;
+    QTest::mousePress(rev, Qt::LeftButton, {}, grip);
+    for (int i = 1; i <= 8 && !shown_during; ++i) {
+      QTest::mouseMove(rev->isFloating() ? (QWidget *)rev : rev, grip + QPoint(10 * i, 10 * i));
+      settle();
+      shown_during = f->GuidesShown();
+    }
+    QVERIFY(shown_during);
+    // Released over the guide of the frame's right side: docked there.
+    const QPoint target = f->mapToGlobal(f->guides()->frame_guide(Qt::RightDockWidgetArea).center());
+    QTest::mouseMove(rev, rev->mapFromGlobal(target));
+    settle();
+    QTest::mouseRelease(rev, Qt::LeftButton, {}, rev->mapFromGlobal(target));
+    docked_right_then_floating(f, rev);
+    // A drag inside what a floating pane shows is no drag of the pane.
+    QWidget *inside = rev->widget();
+    const QPoint at = inside->rect().center();
+    QTest::mousePress(inside, Qt::LeftButton, {}, at);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(inside, at + QPoint(5 * i, 5 * i));
+    QVERIFY(!f->GuidesShown());
+    QTest::mouseRelease(inside, Qt::LeftButton, {}, at + QPoint(20, 20));
   }
 
   void pendingGraphPathsAndTitle() {

@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QDialog>
 #include <QLabel>
@@ -154,6 +157,58 @@ class ViewerWindowTest : public QObject {
     QCOMPARE(frame_->search_box()->x(), 461 - 170);
     QCOMPARE(frame_->command_box()->maxLength(), 255);
     QCOMPARE(frame_->find_bar()->phrase()->maxLength(), 255);
+  }
+
+  // The picture buttons draw a picture and no text, their labels as tips;
+  // each text button draws its whole label inside its contents: the ink of
+  // a clipped label reaches the edges of the contents rectangle.
+  void toolbarPicturesAndWholeLabels() {
+    const std::pair<int, const char *> pictures[] = {
+        {VB_BACK, "Back"}, {VB_FORWARD, "Forward"}, {VB_REFRESH, "Refresh"},
+        {VB_PRINT, "Print"}, {VB_FIND, "Find"}};
+    for (auto [id, label] : pictures) {
+      auto *b = qobject_cast<QToolButton *>(frame_->button(id));
+      QVERIFY2(b && !b->icon().isNull(), label);
+      QVERIFY(b->text().isEmpty());
+      QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+      QCOMPARE(b->toolTip(), QString(label));
+      QCOMPARE(b->size(), QSize(32, 32));
+      // The picture covers a good part of the button's middle.
+      const QImage img = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QRgb bg = img.pixel(1, 1);
+      int ink = 0;
+      for (int y = 4; y < 28; ++y)
+        for (int x = 4; x < 28; ++x) ink += img.pixel(x, y) != bg;
+      QVERIFY2(ink > 60, label);
+    }
+    const std::pair<int, const char *> texts[] = {
+        {VB_ADVICE, "Advice"}, {VB_CONTENTS, "Contents"}, {VB_WHATSNEW, "What's New"},
+        {VB_NEWS, "News"}};
+    for (auto [id, label] : texts) {
+      auto *b = qobject_cast<QPushButton *>(frame_->button(id));
+      QVERIFY2(b, label);
+      QCOMPARE(b->text(), QString(label));
+      QCOMPARE(b->size(), QSize(70, 22));
+      QCOMPARE(b->font().family(), QString("Liberation Sans"));
+      QVERIFY(b->font().pixelSize() <= 11);
+      QStyleOptionButton opt;
+      opt.initFrom(b);
+      opt.text = b->text();
+      const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+      const int wide = QFontMetrics(b->font()).horizontalAdvance(label);
+      QVERIFY2(wide <= room.width(), label);
+      // The label's ink, dark on the button face, found inside the contents.
+      const QImage img = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      int left = room.right(), right = room.left();
+      for (int y = room.top() + 1; y < room.bottom(); ++y)
+        for (int x = room.left(); x <= room.right(); ++x)
+          if (qGray(img.pixel(x, y)) < 110) left = std::min(left, x), right = std::max(right, x);
+      QVERIFY2(right - left + 1 >= wide - 3, label);
+      QVERIFY2(left > room.left() || wide == room.width(), label);
+      QVERIFY2(right < room.right() || wide == room.width(), label);
+    }
+    // A short label keeps the full size.
+    QCOMPARE(frame_->button(VB_ADVICE)->font().pixelSize(), 11);
   }
 
   void findBarTakesTwentySixPixels() {
