@@ -139,9 +139,13 @@ bool map_is_permutation(const int32_t *map, uint32_t n) {
 }  // namespace
 
 bool data_gather() {
-  const uint32_t n = dataset.maxobs > 0 ? (uint32_t)dataset.maxobs : 0;
+  if (!dataset.area) return false;
+  // Only the positions up to the last one out of place take part: the
+  // slots beyond the observations are mostly where they were laid out.
+  uint32_t n = dataset.maxobs > 0 ? (uint32_t)dataset.maxobs : 0;
+  while (n > 0 && (uint32_t)dataset.map[n - 1] == n - 1) --n;
   const size_t bytes = (size_t)data_width_used();
-  if (!dataset.area || n == 0 || !map_is_permutation(dataset.map, n)) return false;
+  if (!map_is_permutation(dataset.map, n)) return false;
   Gather g{dataset.base, (size_t)dataset.width, bytes, dataset.map, 0, {}, {}};
   if (bytes > 0) {
     // About one leader in every n / MAX_LEADERS positions, fewer for wide
@@ -164,8 +168,9 @@ bool data_gather() {
     if (data_gather_hook) data_gather_hook();
     g.walk_segments();
     g.walk_cycles(n);
+  } else {
+    for (uint32_t p = 0; p < n; ++p) dataset.map[p] = (int32_t)p;
   }
-  for (int32_t p = 0; p < dataset.tmaxobs; ++p) dataset.map[p] = p;
   dataset.scattered = false;
   (void)break_allow(was);
   return true;
