@@ -41,7 +41,8 @@ bool data_ready(int32_t n) {
     snprintf(name, sizeof name, "x%d", j);
     if (var_add(name, TYPE_DOUBLE)) return false;
   }
-  if (var_add("g", TYPE_BYTE) || var_add("id", TYPE_LONG) || data_growobs(n)) return false;
+  if (var_add("g", TYPE_BYTE) || var_add("id", TYPE_LONG)) return false;
+  if (n > dataset.maxobs && data_growobs(n - dataset.maxobs)) return false;
   dataset.N = n;
   uint64_t s = BENCH_SEED;
   for (int32_t i = 1; i <= n; ++i) {

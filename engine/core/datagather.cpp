@@ -143,6 +143,12 @@ bool data_gather() {
   // Only the positions up to the last one out of place take part: the
   // slots beyond the observations are mostly where they were laid out.
   uint32_t n = dataset.maxobs > 0 ? (uint32_t)dataset.maxobs : 0;
+  if (dataset.N >= 0 && (uint32_t)dataset.N < n) {
+    // Whether all of them are is one pass without a branch.
+    uint32_t off = 0;
+    for (uint32_t p = (uint32_t)dataset.N; p < n; ++p) off |= (uint32_t)dataset.map[p] ^ p;
+    if (!off) n = (uint32_t)dataset.N;
+  }
   while (n > 0 && (uint32_t)dataset.map[n - 1] == n - 1) --n;
   const size_t bytes = (size_t)data_width_used();
   if (!map_is_permutation(dataset.map, n)) return false;
