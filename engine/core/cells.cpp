@@ -276,7 +276,10 @@ int32_t data_getlong(int v, int i) {
   return a;
 }
 
-void data_swapobs(int i, int j) { std::swap(dataset.map[i - 1], dataset.map[j - 1]); }
+void data_swapobs(int i, int j) {
+  std::swap(dataset.map[i - 1], dataset.map[j - 1]);
+  dataset.scattered = true;
+}
 
 void data_getrecord(void *destination, int i, int n) {
   memcpy(destination, data_recordptr(i), (size_t)n);

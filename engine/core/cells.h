@@ -179,7 +179,8 @@ int32_t data_getlong(int v, int i);
 inline void data_putlong(int v, int i, int32_t a) { memcpy(data_cellptr(v, i), &a, 4); }
 inline unsigned char data_getbyte(int v, int i) { return *data_cellptr(v, i); }
 inline void data_putbyte(int v, int i, unsigned char a) { *data_cellptr(v, i) = a; }
-// Observations i and j trade places in the map; no bytes move.
+// Observations i and j trade places in the map; no bytes move (until the
+// next data_gather).
 void data_swapobs(int i, int j);
 // The first n bytes of observation i's record, out or in.
 void data_getrecord(void *destination, int i, int n);

@@ -36,6 +36,7 @@ struct Dataset {
   int32_t n_shift = 0;            // record moves done
   bool internal_add = false;      // the next addition may use the last slot and byte
   bool vars_changed = false;      // variables added, dropped, moved or relabelled
+  bool scattered = false;         // the map may hold observations out of record order
 };
 extern Dataset dataset;
 
@@ -132,6 +133,23 @@ int32_t data_maxobs();
 int32_t data_maxwidth();
 // data_maxwidth at most maxvar: the most variables there could be.
 int32_t data_maxwidth_lim();
+
+// ---- observation order ---------------------------------------------------
+
+// Moves the records, in place, into observation order (observation i into
+// record i - 1) and makes the map the identity; the observations, their
+// order and every cell stay as they are.  Break is held back meanwhile.
+// False, with nothing moved, when the map is not a permutation of the
+// records or the spare records cannot be had.
+bool data_gather();
+// data_gather when the map may be out of order and the records of the
+// observations span at least data_gather_min_bytes (below that, records
+// out of order cost a pass next to nothing).  Run after every command.
+void data_gather_pending();
+extern int64_t data_gather_min_bytes;
+// Called once inside data_gather, after the first records were held aside
+// (tests use it to send a Break in the middle); null normally.
+extern void (*data_gather_hook)();
 
 // ---- data-change counting -------------------------------------------------
 

@@ -173,7 +173,10 @@ struct KeyRows {
     std::swap(map[(size_t)(p - first)], map[(size_t)(q - first)]);
   }
   // The order reached goes back into the observation map.
-  void store() const { std::copy(map.begin(), map.end(), dataset.map + first - 1); }
+  void store() const {
+    std::copy(map.begin(), map.end(), dataset.map + first - 1);
+    dataset.scattered = true;
+  }
 };
 
 // Rows of numbers only, compared with the pivot's row, which the partition
@@ -250,6 +253,7 @@ int sort_rows(RowVector<Row> &rows, int first, int last) {
   int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
   int32_t *m = dataset.map + first - 1;
   for (size_t k = 0; k < rows.size(); ++k) m[k] = rows[k].map;
+  dataset.scattered = true;
   return rc;
 }
 
@@ -375,6 +379,7 @@ int sort_packed(unsigned char *rows, int shift, int first, int last) {
   const Word low = (Word{1} << shift) - 1;
   int32_t *m = dataset.map + first - 1;
   for (int64_t p = first; p <= last; ++p) m[p - first] = (int32_t)(r.at(p) & low);
+  dataset.scattered = true;
   return rc;
 }
 

@@ -25,6 +25,7 @@ static void reset_map() {
     if (off)
       for (int32_t j = i; j < e; ++j) map[j] = j;
   }
+  dataset.scattered = false;
 }
 
 void data_clear(bool with_labels) {

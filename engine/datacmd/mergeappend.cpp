@@ -615,7 +615,8 @@ int merge_cmd() {
     for (size_t k = 0; k < m.keys_master.size(); k++)
       if (!var_table.sort_list || var_table.sort_list[k] != m.keys_master[k])
         return error_words({"master data not sorted"}, 5);
-    for (int32_t i = 2; i <= dataset.N; i++)
+    // Repeated master keys matter only to uniqmaster and msginit.
+    for (int32_t i = 2; i <= dataset.N && (m.uniqmaster || m.msginit); i++)
       if (same_keys_obs(m, i - 1, i)) {
         if (m.uniqmaster) return uniq_paragraph(m, true, "master");
         if (m.msginit) {

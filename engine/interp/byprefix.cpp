@@ -233,6 +233,8 @@ static int by_parse(bool sort_default, bool *rc0) {
     obs_range.first = obs_range.group_first = 1;
     obs_range.last = obs_range.group_last = dataset.N;
     if ((rc = sort_cmd_stable(keys, pv.count, 1, dataset.N, true))) return rc;
+    // The groups are then read in record order.
+    data_gather_pending();
   } else if (!sorted_by(keys, pv.count)) {
     return err_report(5);
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/checks.h"
+#include "engine/core/datamem.h"
 #include "engine/core/objstore.h"
 #include "engine/interp/autoload.h"
 #include "engine/interp/cmdstate.h"
@@ -135,6 +136,9 @@ int cmd_dispatch() {
   if (e) rc = e->handler ? e->handler() : cmd_not_yet(e->name);
   else if (!executing) return 0;
   else rc = not_builtin();
+  // Whatever the command left out of order is put in order before the
+  // next one reads it.
+  data_gather_pending();
   // A Break that arrived while the command ran, where a loop gave up early
   // (a regular-expression match) but the command itself never looked, ends
   // the command as Break.

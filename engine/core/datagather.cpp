@@ -1,0 +1,189 @@
+// The gather: the records moved, in place, into observation order, so that
+// observation i lies in record i - 1 and the map is the identity again.
+//
+// A sort (and whatever else permutes the map) only reorders the map, which
+// leaves every later pass reading records scattered over the data area:
+// after a sort of a large dataset each pass then costs several times what
+// it costs on the same data in order.  One gather costs about one such
+// scattered pass, and every pass after it reads the records in order.
+//
+// The walk follows the cycles of the map: the record an observation needs
+// moves into its slot, which frees the slot that record came from for the
+// observation that needs the record there, and so on until the cycle
+// closes on the record held aside at its start.  A single walk waits on
+// one memory read after another, so the cycles are cut at leaders
+// (positions picked by a hash of the position, not by any structure a map
+// may have) whose records are held aside first; the segments between
+// leaders are then walked side by side, each asking for its next record
+// several steps before it moves it.  Cycles without a leader are walked one
+// by one at the end.
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/core/datamem.h"
+#include "w/pump.h"
+
+int64_t data_gather_min_bytes = INT64_C(1) << 20;
+void (*data_gather_hook)() = nullptr;
+
+namespace {
+
+// Spare records held aside at most, and the segments walked at once.
+constexpr size_t SPARE_BYTES = size_t{4} << 20;
+constexpr size_t MAX_LEADERS = 8192;
+constexpr size_t WALKS = 32;
+
+// A position is a leader when the top bits of its Weyl hash are 0: 1 in
+// 2^bits of the positions (every one for 0 bits), spread evenly and
+// unrelated to any order a sort leaves.
+inline bool is_leader(uint32_t p, int bits) { return bits == 0 || (p * 0x9E3779B1u) >> (32 - bits) == 0; }
+
+struct Gather {
+  unsigned char *base;
+  size_t width;  // record stride
+  size_t bytes;  // bytes of a record the variables use
+  int32_t *map;
+  int bits;
+  std::vector<uint32_t> leaders;  // ascending
+  std::vector<unsigned char> spares;
+
+  unsigned char *record(uint32_t r) const { return base + (size_t)r * width; }
+  unsigned char *spare(size_t k) { return spares.data() + k * bytes; }
+  void prefetch(uint32_t r) const {
+    const unsigned char *p = record(r);
+    for (size_t off = 0; off < bytes && off < 256; off += 64) __builtin_prefetch(p + off);
+    __builtin_prefetch(map + r);
+  }
+  size_t leader_index(uint32_t p) const {
+    return (size_t)(std::lower_bound(leaders.begin(), leaders.end(), p) - leaders.begin());
+  }
+
+  // The segments that start at the leaders, WALKS of them at a time.
+  void walk_segments() {
+    struct Walk {
+      uint32_t hole, from;  // the slot to fill and the record that fills it
+    };
+    Walk walks[WALKS];
+    size_t active = 0, next = 0;
+    auto start = [&](Walk &w) {
+      const uint32_t p = leaders[next++];
+      w = {p, (uint32_t)map[p]};
+      prefetch(w.from);
+    };
+    while (active < WALKS && next < leaders.size()) start(walks[active++]);
+    while (active) {
+      for (size_t a = 0; a < active;) {
+        Walk &w = walks[a];
+        if (is_leader(w.from, bits)) {
+          // The record of a leader was held aside before any walk began.
+          memcpy(record(w.hole), spare(leader_index(w.from)), bytes);
+          map[w.hole] = (int32_t)w.hole;
+          if (next < leaders.size()) {
+            start(w);
+            ++a;
+          } else {
+            w = walks[--active];
+          }
+          continue;
+        }
+        memcpy(record(w.hole), record(w.from), bytes);
+        map[w.hole] = (int32_t)w.hole;
+        w.hole = w.from;
+        w.from = (uint32_t)map[w.from];
+        prefetch(w.from);
+        ++a;
+      }
+    }
+  }
+
+  // The cycles no leader cut, one after another, through one spare record.
+  void walk_cycles(uint32_t n) {
+    unsigned char *held = spare(0);
+    for (uint32_t p = 0; p < n; ++p) {
+      if ((uint32_t)map[p] == p) continue;
+      memcpy(held, record(p), bytes);
+      uint32_t hole = p;
+      for (;;) {
+        const uint32_t from = (uint32_t)map[hole];
+        map[hole] = (int32_t)hole;
+        if (from == p) {
+          memcpy(record(hole), held, bytes);
+          break;
+        }
+        memcpy(record(hole), record(from), bytes);
+        hole = from;
+      }
+    }
+  }
+};
+
+// True when positions 0..n-1 of the map hold each of 0..n-1 once.
+bool map_is_permutation(const int32_t *map, uint32_t n) {
+  std::vector<bool> seen;
+  try {
+    seen.assign(n, false);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  for (uint32_t p = 0; p < n; ++p) {
+    const uint32_t r = (uint32_t)map[p];
+    if (r >= n || seen[r]) return false;
+    seen[r] = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool data_gather() {
+  if (!dataset.area) return false;
+  // Only the positions up to the last one out of place take part: the
+  // slots beyond the observations are mostly where they were laid out.
+  uint32_t n = dataset.maxobs > 0 ? (uint32_t)dataset.maxobs : 0;
+  if (dataset.N >= 0 && (uint32_t)dataset.N < n) {
+    // Whether all of them are is one pass without a branch.
+    uint32_t off = 0;
+    for (uint32_t p = (uint32_t)dataset.N; p < n; ++p) off |= (uint32_t)dataset.map[p] ^ p;
+    if (!off) n = (uint32_t)dataset.N;
+  }
+  while (n > 0 && (uint32_t)dataset.map[n - 1] == n - 1) --n;
+  const size_t bytes = (size_t)data_width_used();
+  if (!map_is_permutation(dataset.map, n)) return false;
+  Gather g{dataset.base, (size_t)dataset.width, bytes, dataset.map, 0, {}, {}};
+  if (bytes > 0) {
+    // About one leader in every n / MAX_LEADERS positions, fewer for wide
+    // records so that their spares stay within SPARE_BYTES.
+    const size_t want = std::max<size_t>(1, std::min(MAX_LEADERS, SPARE_BYTES / bytes));
+    while (g.bits < 31 && ((size_t)n >> g.bits) > want) ++g.bits;
+    try {
+      for (uint32_t p = 0; p < n; ++p)
+        if (is_leader(p, g.bits) && (uint32_t)g.map[p] != p) g.leaders.push_back(p);
+      g.spares.resize(std::max<size_t>(g.leaders.size(), 1) * bytes);
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+  }
+  // A Break that comes now waits for the end, so that it finds the
+  // observations either all where they were or all gathered.
+  const bool was = break_allow(false);
+  if (bytes > 0) {
+    for (size_t k = 0; k < g.leaders.size(); ++k) memcpy(g.spare(k), g.record(g.leaders[k]), bytes);
+    if (data_gather_hook) data_gather_hook();
+    g.walk_segments();
+    g.walk_cycles(n);
+  } else {
+    for (uint32_t p = 0; p < n; ++p) dataset.map[p] = (int32_t)p;
+  }
+  dataset.scattered = false;
+  (void)break_allow(was);
+  return true;
+}
+
+void data_gather_pending() {
+  if (!dataset.scattered) return;
+  if ((int64_t)dataset.N * dataset.width < data_gather_min_bytes) return;
+  (void)data_gather();
+}

@@ -1,0 +1,166 @@
+// The gather of the records into observation order: every kind of map a
+// sort, a drop or a repartition leaves, records of several widths, a Break
+// in the middle, and when it runs at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "data_fixture.h"
+#include "w/console.h"
+#include "w/pump.h"
+
+namespace {
+
+struct Gathers : DataArea {
+  uint32_t area_bytes() const override { return 8u << 20; }
+  void TearDown() override {
+    data_gather_hook = nullptr;
+    data_gather_min_bytes = INT64_C(1) << 20;
+    DataArea::TearDown();
+  }
+  // Variables of width bytes in all (doubles, then one string for the rest).
+  static void widen(int bytes) {
+    for (; bytes >= 8; bytes -= 8) {
+      ASSERT_EQ(add(TYPE_DOUBLE), 0);
+    }
+    if (bytes) {
+      ASSERT_EQ(add(bytes), 0);
+    }
+  }
+  // The byte k of record r before the gather.
+  static unsigned char mark(uint32_t r, size_t k) { return (unsigned char)((r * 2654435761u) >> (k % 24) ^ k); }
+  static void fill_records() {
+    const size_t used = (size_t)data_width_used();
+    for (int32_t r = 0; r < dataset.maxobs; ++r)
+      for (size_t k = 0; k < used; ++k) dataset.base[(size_t)r * dataset.width + k] = mark((uint32_t)r, k);
+  }
+  // Every record slot p now holds what record before[p] held.
+  static bool records_follow(const std::vector<int32_t> &before) {
+    const size_t used = (size_t)data_width_used();
+    for (int32_t p = 0; p < dataset.maxobs; ++p)
+      for (size_t k = 0; k < used; ++k)
+        if (dataset.base[(size_t)p * dataset.width + k] != mark((uint32_t)before[(size_t)p], k)) return false;
+    return true;
+  }
+  static bool map_is_identity() {
+    for (int32_t p = 0; p < dataset.tmaxobs; ++p)
+      if (dataset.map[p] != p) return false;
+    return true;
+  }
+};
+
+// Maps over the first n of m record slots (n observations, m = maxobs).
+using MapMaker = void (*)(int32_t *map, int32_t n, int32_t m, std::mt19937 &gen);
+
+const struct {
+  const char *name;
+  MapMaker make;
+} maps[] = {
+    {"identity", [](int32_t *, int32_t, int32_t, std::mt19937 &) {}},
+    {"shuffled observations",
+     [](int32_t *map, int32_t n, int32_t, std::mt19937 &gen) { std::shuffle(map, map + n, gen); }},
+    {"shuffled over every slot, beyond N too",
+     [](int32_t *map, int32_t, int32_t m, std::mt19937 &gen) { std::shuffle(map, map + m, gen); }},
+    {"reversed", [](int32_t *map, int32_t n, int32_t, std::mt19937 &) { std::reverse(map, map + n); }},
+    {"one cycle through every observation",
+     [](int32_t *map, int32_t n, int32_t, std::mt19937 &) { std::rotate(map, map + 1, map + n); }},
+    {"a shuffle of the odd positions only",
+     [](int32_t *map, int32_t n, int32_t, std::mt19937 &gen) {
+       std::vector<int32_t> odd;
+       for (int32_t p = 1; p < n; p += 2) odd.push_back(map[p]);
+       std::shuffle(odd.begin(), odd.end(), gen);
+       for (size_t k = 0; k < odd.size(); ++k) map[2 * k + 1] = odd[k];
+     }},
+    {"neighbours exchanged", [](int32_t *map, int32_t n, int32_t, std::mt19937 &) {
+       for (int32_t p = 0; p + 1 < n; p += 2) std::swap(map[p], map[p + 1]);
+     }},
+    {"few observations, scattered over the slots", [](int32_t *map, int32_t, int32_t m, std::mt19937 &) {
+       // A drop leaves the kept observations in slots anywhere.
+       for (int32_t p = 0; p < 5; ++p) std::swap(map[p], map[m - 1 - 7 * p]);
+     }},
+};
+
+TEST_F(Gathers, PutsEveryRecordInObservationOrder) {
+  // Record widths: one byte (every moved slot a leader), some doubles, and
+  // wide records with few leaders.
+  for (int bytes : {1, 24, 130, 3000}) {
+    for (const auto &c : maps) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << bytes << " bytes");
+      DataArea::TearDown();
+      DataArea::SetUp();
+      widen(bytes);
+      const int32_t n = dataset.maxobs * 3 / 4;
+      dataset.N = n;
+      fill_records();
+      std::mt19937 gen(bytes);
+      c.make(dataset.map, n, dataset.maxobs, gen);
+      ASSERT_TRUE(map_is_permutation());
+      const std::vector<int32_t> before(dataset.map, dataset.map + dataset.maxobs);
+      dataset.scattered = true;
+      ASSERT_TRUE(data_gather());
+      EXPECT_TRUE(map_is_identity());
+      EXPECT_TRUE(records_follow(before));
+      EXPECT_FALSE(dataset.scattered);
+      EXPECT_EQ(dataset.N, n);
+    }
+  }
+}
+
+TEST_F(Gathers, BreakWaitsForTheEnd) {
+  widen(40);
+  const int32_t n = dataset.maxobs;
+  dataset.N = n;
+  fill_records();
+  std::mt19937 gen(7);
+  std::shuffle(dataset.map, dataset.map + n, gen);
+  const std::vector<int32_t> before(dataset.map, dataset.map + n);
+  static bool held;
+  held = false;
+  data_gather_hook = [] {
+    break_signal_handler(SIGINT);
+    held = break_pending == 0 && break_deferred == 1;
+  };
+  ASSERT_TRUE(data_gather());
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(map_is_identity());
+  EXPECT_TRUE(records_follow(before));
+  // The Break takes effect once the records are all in place.
+  EXPECT_EQ(break_pending, 1);
+  EXPECT_EQ(break_deferred, 0);
+  break_pending = 0;
+}
+
+TEST_F(Gathers, RunsOnlyForLargeDataOutOfOrderAndOnlyOverAPermutation) {
+  widen(16);
+  dataset.N = 100;
+  fill_records();
+  std::reverse(dataset.map, dataset.map + 100);
+  const std::vector<int32_t> before(dataset.map, dataset.map + dataset.maxobs);
+  // Not marked out of order: nothing moves.
+  data_gather_min_bytes = 0;
+  data_gather_pending();
+  EXPECT_EQ(dataset.map[0], 99);
+  // Marked, but smaller than the least size worth gathering.
+  dataset.scattered = true;
+  data_gather_min_bytes = INT64_C(100) * dataset.width + 1;
+  data_gather_pending();
+  EXPECT_EQ(dataset.map[0], 99);
+  EXPECT_TRUE(dataset.scattered);
+  // A map that is no permutation of the records is left alone.
+  dataset.map[0] = dataset.map[1];
+  EXPECT_FALSE(data_gather());
+  EXPECT_EQ(dataset.map[0], 98);
+  dataset.map[0] = 99;
+  data_gather_min_bytes = INT64_C(100) * dataset.width;
+  data_gather_pending();
+  EXPECT_TRUE(map_is_identity());
+  EXPECT_TRUE(records_follow(before));
+  EXPECT_FALSE(dataset.scattered);
+}
+
+}  // namespace
