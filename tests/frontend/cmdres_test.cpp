@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,7 +28,9 @@
 #include "w/cmdwin.h"
 #include "w/fontdefaults.h"
 #include "engine/output/layout.h"
+#include "engine/output/output.h"
 #include "engine/output/pane.h"
+#include "engine/output/qstream.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/consolewindows.h"
@@ -241,7 +245,9 @@ class CmdResTest : public QObject {
         check(!res->has_back_buffer(), "no back buffer with doublebuffer off");
         check(a == b, "same pixels either way");
         doublebuffer = 1;
-        cmd->setPlainText("query");
+        // query's list is longer than the window: it runs through with
+        // more off, which the --more-- wait below needs on again.
+        cmd->setPlainText("set more off\nquery\nset more on");
         QTest::keyClick(cmd, Qt::Key_Return);
     });
     steps.push_back([&] {
@@ -341,6 +347,47 @@ class CmdResTest : public QObject {
       const int at = l.lastIndexOf(". sleep -1");
       check(at >= 0 && l.mid(at).contains("r(1);"), "Break ends sleep -1: " + l.mid(at).join("|"));
       check(notify_alerted, "notify asked for attention");
+      // The Results window 20 rows high pages its output by itself: 40
+      // lines of display stop at --more-- after a page of rows - 2.
+      QWidget *child = res;
+      while (child && !qobject_cast<QMdiSubWindow *>(child)) child = child->parentWidget();
+      check(child != nullptr, "the Results window's frame");
+      if (!child) return;
+      qobject_cast<QMdiSubWindow *>(child)->showNormal();
+      child->resize(child->width(), child->height() + 20 * res->row_height() - res->viewport()->height());
+      QApplication::processEvents();
+      check(pane_results.rows == 20 && pagesize == 18 && out_results->page_length == 18,
+            QString("20 rows page by 18: %1 %2 %3").arg(pane_results.rows).arg(pagesize).arg(out_results->page_length));
+      QString forty = "display \"1\"";
+      for (int i = 2; i <= 40; ++i) forty += QString(" _n \"%1\"").arg(i);
+      cmd->setPlainText(forty);
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    // The numbered lines shown after the echo of the display command.
+    auto numbered = [] {
+      const QStringList l = results_lines();
+      const int at = l.lastIndexOf(QRegularExpression("^\\. display \"1\" _n.*"));
+      QStringList n;
+      for (int i = std::max(at, 0); i < l.size(); ++i)
+        if (QRegularExpression("^[0-9]+$").match(l[i]).hasMatch()) n << l[i];
+      return n;
+    };
+    steps.push_back([&] {
+      const QStringList n = numbered();
+      check(keyq.raw_wait && results_lines().last().startsWith("--more--"),
+            "40 lines stop at --more--: " + results_lines().mid(results_lines().size() - 3).join("|"));
+      check(n.size() >= 17 && n.size() <= 19 && n.first() == "1",
+            "one window's page before --more--: " + n.join(","));
+      keyq_push_key(' ');
+    });
+    steps.push_back([&] {
+      const QStringList n = numbered();
+      check(keyq.raw_wait && n.size() >= 34 && n.size() <= 38 && !n.contains("40"),
+            "a second page after a blank: " + n.join(","));
+      keyq_push_key(' ');
+    });
+    steps.push_back([&] {
+      check(!keyq.raw_wait && numbered().size() == 40, "all 40 lines after two pages: " + numbered().join(","));
       keyq_push_string("exit, clear\r");
     });
 
