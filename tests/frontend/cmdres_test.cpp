@@ -246,7 +246,7 @@ class CmdResTest : public QObject {
         check(a == b, "same pixels either way");
         doublebuffer = 1;
         // query's list is longer than the window: it runs through with
-        // more off, which the --more-- wait below needs on again.
+        // more off; the --more-- waits below need it on.
         cmd->setPlainText("set more off\nquery\nset more on");
         QTest::keyClick(cmd, Qt::Key_Return);
     });
