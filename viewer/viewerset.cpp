@@ -38,40 +38,13 @@ int menu_slot_take() {
 
 void menu_item_set(Viewer *v, const std::string &title) {
   if (!v->menu_id) return;
-  const UiId menu = menubar_submenu(MENU_SUB_VIEWER);
-  MenuNode *node = menu_node(menu);
-  if (!node) return;
-  if (MenuItem *item = menu_find_id(menu, v->menu_id)) {
-    item->text = title;
-  } else {
-    if (node->items.size() == 3) {
-      MenuItem sep;
-      sep.separator = true;
-      node->items.insert(node->items.end() - 1, sep);
-    }
-    MenuItem item_new;
-    item_new.id = v->menu_id;
-    item_new.text = title;
-    node->items.insert(node->items.end() - 2, item_new);
-    menu_enable_id(menu, CMD_CLOSE_VIEWERS, true);
-  }
-  menu_notify(menu);
+  menu_window_item_set(menubar_submenu(MENU_SUB_VIEWER), v->menu_id, title, {CMD_CLOSE_VIEWERS});
 }
 
 void menu_item_remove(Viewer *v) {
   if (!v->menu_id) return;
   menu_slots[v->menu_id - VIEWER_MENU_FIRST] = false;
-  const UiId menu = menubar_submenu(MENU_SUB_VIEWER);
-  if (MenuNode *node = menu_node(menu)) {
-    auto it = std::find_if(node->items.begin(), node->items.end(),
-                           [&](const MenuItem &i) { return i.id == v->menu_id && !i.submenu; });
-    if (it != node->items.end()) {
-      node->items.erase(it);
-      if (node->items.size() == 4) node->items.erase(node->items.begin() + 1);
-      if (node->items.size() == 3) menu_enable_id(menu, CMD_CLOSE_VIEWERS, false);
-      menu_notify(menu);
-    }
-  }
+  menu_window_item_remove(menubar_submenu(MENU_SUB_VIEWER), v->menu_id, {CMD_CLOSE_VIEWERS});
   v->menu_id = 0;
 }
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
+#include "dialog/builtin/notesdlg.h"
 #include "engine/interp/frontend.h"
 #include "engine/session/settings.h"
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/cmdwin.h"
+#include "w/keyqueue.h"
 #include "w/varwin.h"
 #include "w/winpos.h"
 
@@ -106,6 +108,13 @@ int32_t varwin_console_row_variable(int32_t row) {
 
 void varwin_console_click(const std::string &name) {
   varwin_send_to_click_target((" " + name).c_str());
+}
+
+int varwin_console_notes(int variable, UiId owner) {
+  const int32_t n = varwin_source().count ? varwin_source().count() : 0;
+  const int rc = notes_dlg_run(variable >= 0 && variable < n ? variable + 1 : 0, owner);
+  if (rc == 0) keyq_push_key(13);
+  return rc;
 }
 
 std::string varwin_console_menu_text(int variable, bool *enabled) {

@@ -47,3 +47,8 @@ int32_t varwin_console_shown();
 int32_t varwin_console_row_variable(int32_t row);
 void varwin_console_click(const std::string &name);
 std::string varwin_console_menu_text(int variable, bool *enabled);
+// The notes item of that menu (variable 0-based, -1 or past the rows: the
+// dataset): the notes editor owned by owner, then Enter into the key queue
+// when it ended with 0, so that the line reader wakes and the windows
+// follow.  The editor's result.
+int varwin_console_notes(int variable, UiId owner);

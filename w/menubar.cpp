@@ -2,6 +2,7 @@
 // set each time a menu opens.
 #include "w/menubar.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "engine/core/datamem.h"
@@ -251,6 +252,39 @@ void menu_doedit_remove(UiId menu, const std::string &title) {
       menu_remove_at(menu, p);
       return;
     }
+}
+
+void menu_window_item_set(UiId menu, int id, const std::string &title, std::initializer_list<int> follow) {
+  MenuNode *node = menu_node(menu);
+  if (!node || id <= 0) return;
+  if (MenuItem *item = menu_find_id(menu, id)) {
+    item->text = title;
+  } else {
+    if (node->items.size() == 3) {
+      MenuItem sep;
+      sep.separator = true;
+      node->items.insert(node->items.end() - 1, sep);
+    }
+    MenuItem item_new;
+    item_new.id = id;
+    item_new.text = title;
+    node->items.insert(node->items.end() - 2, item_new);
+    for (int f : follow) menu_enable_id(menu, f, true);
+  }
+  menu_notify(menu);
+}
+
+void menu_window_item_remove(UiId menu, int id, std::initializer_list<int> follow) {
+  MenuNode *node = menu_node(menu);
+  if (!node || id <= 0) return;
+  auto it = std::find_if(node->items.begin(), node->items.end(),
+                         [&](const MenuItem &i) { return i.id == id && !i.submenu && !i.separator; });
+  if (it == node->items.end()) return;
+  node->items.erase(it);
+  if (node->items.size() == 4) node->items.erase(node->items.begin() + 1);
+  if (node->items.size() == 3)
+    for (int f : follow) menu_enable_id(menu, f, false);
+  menu_notify(menu);
 }
 
 void menu_doedit_rebuild() {

@@ -3,6 +3,7 @@
 // the menu table under its tag, and the states items take when a menu is
 // about to open.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,3 +67,11 @@ UiId menubar_submenu(int which);
 std::string menu_pref_set_text(int id);
 // The window of a Do-file Editor entry's id, 0 when none.
 UiId menu_doedit_window(int id);
+// A window's item in a Window submenu built as its first item, a
+// separator and its last item: the first window brings a second separator
+// before the last item, each window's item goes before that separator (or
+// takes the new title when the submenu has it), and the ids in `follow`
+// are enabled while the submenu lists a window.  Removing the last window
+// takes the separator away again and grays the ids.
+void menu_window_item_set(UiId menu, int id, const std::string &title, std::initializer_list<int> follow);
+void menu_window_item_remove(UiId menu, int id, std::initializer_list<int> follow);

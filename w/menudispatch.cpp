@@ -193,6 +193,11 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     if (dispatch_hooks.help_command) dispatch_hooks.help_command(id);
     return;
   }
+  if ((id >= 5000 && id <= 5999) || (id >= 11100 && id <= 11200)) {
+    // A graph's Window-menu item, or its item in the toolbar's list.
+    if (dispatch_hooks.graph_front) dispatch_hooks.graph_front(id < 11100 ? id : id - 6100);
+    return;
+  }
   if (id >= 3000 && id <= DOEDIT_LAST_ID) {
     const UiId w = menu_doedit_window(id);
     if (const UiFrameOps *f = ui_frame(); w && f && f->window_activate) f->window_activate(w);
@@ -208,6 +213,10 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
       break;
     }
     case CMD_OPEN_GRAPH: file_open_graph(); break;
+    case 83: case 152:
+      if (dispatch_hooks.graph_front) dispatch_hooks.graph_front(0);
+      break;
+    case 85: (void)gui_doedit_open(nullptr); break;
     case CMD_DATA_EDITOR: editor_or_typed("edit"); break;
     case CMD_DATA_BROWSER: editor_or_typed("browse"); break;
     case 89: break_request(); break;
@@ -305,6 +314,10 @@ std::string toolbar_tip(int id) {
     case CMD_LOG_BUTTON:
       if (busy) return "";
       return log == 0 ? "Begin Log" : log == 1 ? "Close/Suspend Log" : "Close/Resume Log";
+    case CMD_NEW_VIEWER:
+      // A Viewer listed in the Window menu's Viewer submenu.
+      return menu_item_count(menubar_submenu(MENU_SUB_VIEWER)) > 3 ? "Bring Viewer to Front"
+                                                                     : "Start Viewer";
     case 82: return "Bring Results Window to Front";
     case 83: return "Bring Graph Window to Front";
     case 85: return "Do-file Editor";

@@ -33,6 +33,9 @@ struct MenuDispatchHooks {
   // The Help menu's commands that open Viewer pages or the web site: 114,
   // 118 to 128, 132, 173 and 33111.
   void (*help_command)(int id) = nullptr;
+  // Brings a graph window to the front: the graph whose Window-menu item
+  // has the id, or the current graph for 0.
+  void (*graph_front)(int menu_id) = nullptr;
   // The physical memory in bytes; false when it cannot be read.
   bool (*memory)(uint64_t *total, uint64_t *avail) = nullptr;
 };

@@ -48,12 +48,14 @@ static void drain() {
 void break_set_term_handler(void (*fn)()) { term_handler = fn; }
 
 void break_term_check() {
-  if (term_requested && break_allowed && term_handler) term_handler();
+  // A termination request is no Break: `nobreak` does not hold it.
+  if (term_requested && term_handler) term_handler();
 }
 
 void pump_timed_drain() {
-  if (modal_loop_level != 0) return;
+  // Also in the Data Editor's and the dialogs' own loops.
   break_term_check();
+  if (modal_loop_level != 0) return;
   poll_counter = 0;
   uint32_t now = pump_tick();
   if (now - last_poll_tick < (uint32_t)polltime) return;

@@ -44,9 +44,10 @@ void break_request();
 // The routine that ends the program on a termination request (the engine's
 // start-up installs it; it does not return).
 void break_set_term_handler(void (*fn)());
-// Runs that routine when a termination was requested and Break is allowed
-// (work that must not be cut short finishes first).  The poll and the key
-// wait call it; costs one test otherwise.
+// Runs that routine when a termination was requested, whether or not Break
+// is allowed (a termination request is no Break).  The poll, the key wait
+// and every blocking wait of the windows (boxes, dialogs, the Data Editor)
+// call it; costs one test otherwise.
 void break_term_check();
 // Installs break_signal_handler for SIGINT and SIGTERM, without SA_RESTART
 // so that a Break interrupts a blocking system call, and ignores SIGPIPE (a

@@ -16,6 +16,7 @@
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
 #include "w/listsel.h"
+#include "w/menudispatch.h"
 #include "w/msgbox.h"
 
 namespace {
@@ -192,6 +193,22 @@ void varwin_notes(const std::vector<int32_t> &selected, bool for_data) {
     if (var <= 0) return;
   }
   (void)notes_dlg_run(var, 0);
+}
+
+void varwin_dialog(int id, const std::vector<int32_t> &selected) {
+  const std::vector<int32_t> sel = in_order(selected);
+  if (sel.size() != 1) return;
+  const VarRow &r = rows[(size_t)sel[0]];
+  switch (id) {
+    case VARWIN_RENAME: menu_open_dialog(0, "variable_rename", "", r.name.c_str()); break;
+    case VARWIN_RELABEL: {
+      const std::string arg = r.name + " `\"" + r.label + "\"'";
+      menu_open_dialog(0, "variable_relabel", "", arg.c_str());
+      break;
+    }
+    case VARWIN_FORMAT: menu_open_dialog(0, "format_chooser", "", r.name.c_str()); break;
+    default: break;
+  }
 }
 
 void varwin_drop(const std::vector<int32_t> &selected) {

@@ -86,6 +86,11 @@ void varwin_drop(const std::vector<int32_t> &selected);
 // Define Notes: the notes editor of the one selected variable (for_data:
 // of the dataset).
 void varwin_notes(const std::vector<int32_t> &selected, bool for_data);
+// Rename, Edit Variable Label and Format of the one selected row: the
+// dialog system's variable_rename (the name as argument), variable_relabel
+// (name `"label"') or format_chooser (the name), over the main window;
+// a dialog that cannot be opened is reported by the dialog system.
+void varwin_dialog(int id, const std::vector<int32_t> &selected);
 
 // The context menu's ids and, for the selection, each item's text and
 // whether it is enabled.

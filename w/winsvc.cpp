@@ -123,6 +123,7 @@ int sleep_pumping_clocked(uint32_t ms, uint64_t (*now_ms)(), int *turns) {
   const uint64_t deadline = now_ms() + ms;
   for (;;) {
     ui().drain();
+    break_term_check();
     if (break_pending) return 1;
     const uint64_t now = now_ms();
     if (now >= deadline) return 0;

@@ -183,6 +183,14 @@ int put_blanks(int n) {
 
 int put_heading(const ListColumn &c) { return put_text_cell(c.heading, c.width, c.left, OUT_TEXT); }
 
+// A piece of a box (corners, tees, bars and the rules after them) in text
+// style, whatever the cell before it was drawn in.
+int put_box(const char *qtag) {
+  out_class = OUT_TEXT;
+  out_apply_class();
+  return out_qtag(qtag);
+}
+
 // The cell of column c on a line of the kind.
 int put_value(const ListRun &r, const ListColumn &c, LineKind kind, int32_t obs) {
   if (kind == LINE_HEAD) return put_heading(c);
@@ -340,26 +348,21 @@ int table_rule(const ListRun &r, RuleKind kind) {
     line += k + 1 < r.ncols ? piece[1] : piece[2];
   }
   put_blanks(r.leftw + 1);
-  out_qtag(line.c_str());
+  put_box(line.c_str());
   return out_newline();
 }
 
 int table_line(const ListRun &r, LineKind kind, int32_t obs) {
   const char *bar = r.o->clean ? " " : "{c |}";
   put_left(r, kind, obs);
-  out_class = OUT_TEXT;
-  out_qtag(bar);
+  put_box(bar);
   for (int k = 0; k < r.ncols; ++k) {
     put_blanks(1);
     put_value(r, r.cols[k], kind, obs);
     put_blanks(1);
-    if (k + 1 < r.ncols) {
-      out_class = OUT_TEXT;
-      out_qtag(r.o->divider ? "{c |}" : " ");
-    }
+    if (k + 1 < r.ncols) put_box(r.o->divider ? "{c |}" : " ");
   }
-  out_class = OUT_TEXT;
-  out_qtag(bar);
+  put_box(bar);
   return out_newline();
 }
 
@@ -445,8 +448,7 @@ int run_program(const ListRun &r, const ListProgram &p, LineKind kind, int32_t o
   for (int32_t pc = 0; pc < p.used && !rc;) {
     const unsigned char op = p.code[pc++];
     if (const char *piece = piece_of(op)) {
-      out_class = OUT_TEXT;
-      rc = out_qtag(piece);
+      rc = put_box(piece);
       continue;
     }
     switch (op) {
@@ -454,8 +456,7 @@ int run_program(const ListRun &r, const ListProgram &p, LineKind kind, int32_t o
       case '%': rc = put_blanks(r.leftw + 1); break;
       case DIPGM_HLINE:
         snprintf(hline, sizeof hline, "{hline %d}", p.code[pc++]);
-        out_class = OUT_TEXT;
-        rc = out_qtag(hline);
+        rc = put_box(hline);
         break;
       case DIPGM_BLANK: rc = put_blanks(1); break;
       case DIPGM_BLANKS: rc = put_blanks(p.code[pc++]); break;

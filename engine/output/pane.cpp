@@ -154,7 +154,7 @@ void pane_on_size(OutputPane *pane, int height, int width) {
   linesize = std::clamp(pane->columns, 40, 255);
   if (out_results) {
     qstream_set_linesize(out_results, pane->columns);
-    if (out_results->page_length > 0) out_results->page_length = pagesize;
+    out_results->page_length = pagesize;
   }
 }
 

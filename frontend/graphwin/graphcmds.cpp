@@ -144,6 +144,9 @@ void graphwin_register_writers() {
     return ctx && ctx->window;
   };
   dispatch_hooks.current_graph = current_target;
+  dispatch_hooks.graph_front = [](int menu_id) {
+    gph_window_activate(menu_id ? gph_from_menu_id(menu_id) : gph_current());
+  };
   dispatch_hooks.print_graph = [] {
     GraphContext *ctx = gph_current();
     if (ctx && ctx->window) graphwin_print(ctx, QApplication::activeWindow());

@@ -180,6 +180,16 @@ void GraphView::ReplayAtClientSize() {
   painting_ = false;
 }
 
+namespace {
+
+// The background colour of the graph's page as last drawn.
+QColor page_colour(const GraphContext *ctx) {
+  const auto c = (uint32_t)ctx->dev_back_packed;
+  return QColor((int)(c & 0xFF), (int)(c >> 8 & 0xFF), (int)(c >> 16 & 0xFF));
+}
+
+}  // namespace
+
 void GraphView::paintEvent(QPaintEvent *) {
   // A replay may run the event loop (its Break poll), where a resize can
   // replace the window's backing store: each replay is done before the
@@ -202,7 +212,7 @@ void GraphView::paintEvent(QPaintEvent *) {
     ctx->backbuffer_ok = 1;
     ReplayAtClientSize();
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), page_colour(ctx));
     p.drawImage(0, 0, graphwin_backbuffer_image(ctx));
     ctx->backbuffer_ok = 0;
     return;
@@ -219,8 +229,10 @@ void GraphView::paintEvent(QPaintEvent *) {
     rebuild_ = false;
     if (!ctx_ || !ctx->backbuffer_ok) return;
   }
+  // The graph fills the client from the top left at its proportions; the
+  // rest of the client is in its page's background colour.
   QPainter p(this);
-  p.fillRect(rect(), Qt::white);
+  p.fillRect(rect(), page_colour(ctx));
   const QImage img = graphwin_backbuffer_image(ctx);
   p.drawImage(0, 0, img);
   DrawEditing(&p);

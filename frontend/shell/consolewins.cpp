@@ -7,13 +7,17 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engine/session/settings.h"
 #include "frontend/shell/handles.h"
+#include "frontend/shell/consolewindows.h"
 #include "frontend/shell/mainframe.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "w/consolewins.h"
+#include "w/fontprefs.h"
 #include "w/review.h"
 #include "w/varwin.h"
 
@@ -35,6 +39,19 @@ class ConsoleChild : public QWidget {
   void (*gone_)();
 };
 
+// The font dialog of a console window (its system menu's "&Font...",
+// 0xF200), starting from the font the window shows; on OK the window shows
+// the chosen one.
+void choose_font(QWidget *shown) {
+  FontDesc f{};
+  font_desc_from_qfont(shown->font(), &f);
+  if (!font_choose(&f, false)) return;
+  shown->setFont(font_from_desc(f));
+  shown->update();
+}
+
+constexpr int CMD_FONT = 0xF200, CMD_NOTES = 0xF600;
+
 class ReviewList : public QListWidget {
  public:
   explicit ReviewList(QWidget *parent) : QListWidget(parent) {}
@@ -55,8 +72,9 @@ class ReviewList : public QListWidget {
     m.addAction("&Copy Review Contents to Clipboard", [] { (void)review_copy_contents(); })
         ->setEnabled(lines);
     m.addSeparator();
-    m.addAction("&Font...");
-    m.exec(e->globalPos());
+    m.addAction("&Font...")->setData(CMD_FONT);
+    QAction *chosen = m.exec(e->globalPos());
+    if (chosen && chosen->data().toInt() == CMD_FONT) choose_font(this);
   }
 };
 
@@ -129,13 +147,31 @@ class VarsClient : public QWidget {
     varwin_console_click(row.name);
   }
   void contextMenuEvent(QContextMenuEvent *e) override {
+    // The menu's variable: the row under the mouse, -1 past the rows (the
+    // dataset's notes).
     const int r = variable_at(e->pos().y()) - 1;
     bool enabled = false;
     QMenu m(this);
-    m.addAction(text_to_qstring(varwin_console_menu_text(r, &enabled)))->setEnabled(enabled);
+    QAction *notes = m.addAction(text_to_qstring(varwin_console_menu_text(r, &enabled)));
+    notes->setData(CMD_NOTES);
+    notes->setEnabled(enabled);
     m.addSeparator();
-    m.addAction("&Font...");
-    m.exec(e->globalPos());
+    m.addAction("&Font...")->setData(CMD_FONT);
+    command(r, m.exec(e->globalPos()));
+  }
+
+ public:
+  // A menu command for the menu's variable; notes run once the menu is
+  // gone, as the editor waits in the engine's own wait.
+  void command(int variable, QAction *chosen) {
+    const int id = chosen ? chosen->data().toInt() : 0;
+    if (id == CMD_FONT) {
+      choose_font(this);
+      resizeEvent(nullptr);
+    } else if (id == CMD_NOTES) {
+      const UiId owner = handle_of(this);
+      QTimer::singleShot(0, [variable, owner] { (void)varwin_console_notes(variable, owner); });
+    }
   }
 };
 

@@ -57,6 +57,9 @@ void qt_pump(bool block) {
   if (modal_loop_level == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   ++wait_turns;
+  // Every blocking wait (a box, a dialog, the Data Editor) ends the program
+  // on a termination request.
+  break_term_check();
 }
 
 void qt_drain() {

@@ -122,6 +122,23 @@ void NvToolBar::fill_options(QMenu *menu) {
   a->setEnabled(false);
 }
 
+QMenu *NvToolBar::BuildContextMenu() {
+  auto *menu = new QMenu(this);
+  menu->setObjectName("ToolbarContextMenu");
+  menu->addAction("&Customize...")->setData(CMD_CUSTOMIZE);
+  return menu;
+}
+
+void NvToolBar::contextMenuEvent(QContextMenuEvent *e) {
+  // The chosen command runs once the menu is gone.
+  QMenu *menu = BuildContextMenu();
+  QAction *chosen = menu->exec(e->globalPos());
+  const int id = chosen ? chosen->data().toInt() : 0;
+  delete menu;
+  e->accept();
+  if (id) command_(id);
+}
+
 void NvToolBar::fill_menu(int id, QMenu *menu) {
   menu->clear();
   for (const DropItem &it : fill_(id)) {

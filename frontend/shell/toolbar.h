@@ -36,6 +36,11 @@ class NvToolBar : public QToolBar {
   bool screen_tips() const { return screen_tips_; }
   void set_large_icons(bool on);
   void set_screen_tips(bool on);
+  // The menu a right click on the bar shows: "Customize..." (35001).
+  QMenu *BuildContextMenu();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent *e) override;
 
  private:
   void load();

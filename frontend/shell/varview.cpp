@@ -182,10 +182,11 @@ QMenu *VariableView::build_context_menu() {
   return m;
 }
 
-// The rename, relabel and format dialogs open once the dialog system has
-// them.
 void VariableView::command(int id) {
-  if (id == VARWIN_DROP) {
+  if (id == VARWIN_RENAME || id == VARWIN_RELABEL || id == VARWIN_FORMAT) {
+    // Once the menu is gone: a dialog may wait in the engine's own wait.
+    QTimer::singleShot(0, [sel = selected_rows(), id] { varwin_dialog(id, sel); });
+  } else if (id == VARWIN_DROP) {
     varwin_drop(selected_rows());
   } else if (id == VARWIN_FONT) {
     choose_font();

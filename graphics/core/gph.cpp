@@ -26,6 +26,7 @@
 #include "w/bridge.h"
 #include "w/uibackend.h"
 #include "w/console.h"
+#include "w/menubar.h"
 #include "w/winpos.h"
 #include "w/winsvc.h"
 
@@ -334,13 +335,28 @@ void gph_window_page_end(GraphContext *ctx) {
 
 void gph_menu_ids_clear() { std::fill(std::begin(menu_slots), std::end(menu_slots), nullptr); }
 
+namespace {
+
+// The Window menu's Graph submenu: "Top Graph" and "Close All Graphs" are
+// enabled while it lists a graph.
+constexpr int CMD_TOP_GRAPH = 152, CMD_CLOSE_GRAPHS = 188;
+
+void menu_item_show(const GraphContext *ctx) {
+  char title[64];
+  gph_window_title(ctx, title, sizeof title);
+  menu_window_item_set(menubar_submenu(MENU_SUB_GRAPH), ctx->menu_id, title,
+                       {CMD_TOP_GRAPH, CMD_CLOSE_GRAPHS});
+}
+
+}  // namespace
+
 void gph_menu_add(GraphContext *ctx) {
-  if (ctx->menu_id >= GPH_MENU_FIRST_ID) return;  // the item's text follows the title
+  if (ctx->menu_id >= GPH_MENU_FIRST_ID) return menu_item_show(ctx);
   for (int32_t i = 0; i < GPH_MENU_SLOTS; ++i) {
     if (menu_slots[i]) continue;
     menu_slots[i] = ctx;
     ctx->menu_id = GPH_MENU_FIRST_ID + i;
-    return;
+    return menu_item_show(ctx);
   }
   ctx->menu_id = 0;
 }
@@ -348,6 +364,8 @@ void gph_menu_add(GraphContext *ctx) {
 void gph_menu_remove(GraphContext *ctx) {
   if (ctx->menu_id < GPH_MENU_FIRST_ID) return;
   menu_slots[ctx->menu_id - GPH_MENU_FIRST_ID] = nullptr;
+  menu_window_item_remove(menubar_submenu(MENU_SUB_GRAPH), ctx->menu_id,
+                          {CMD_TOP_GRAPH, CMD_CLOSE_GRAPHS});
   ctx->menu_id = 0;
 }
 

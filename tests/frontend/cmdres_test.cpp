@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,7 +28,9 @@
 #include "w/cmdwin.h"
 #include "w/fontdefaults.h"
 #include "engine/output/layout.h"
+#include "engine/output/output.h"
 #include "engine/output/pane.h"
+#include "engine/output/qstream.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/consolewindows.h"
@@ -241,7 +245,9 @@ class CmdResTest : public QObject {
         check(!res->has_back_buffer(), "no back buffer with doublebuffer off");
         check(a == b, "same pixels either way");
         doublebuffer = 1;
-        cmd->setPlainText("query");
+        // query's list is longer than the window: it runs through with
+        // more off; the --more-- waits below need it on.
+        cmd->setPlainText("set more off\nquery\nset more on");
         QTest::keyClick(cmd, Qt::Key_Return);
     });
     steps.push_back([&] {
@@ -341,6 +347,99 @@ class CmdResTest : public QObject {
       const int at = l.lastIndexOf(". sleep -1");
       check(at >= 0 && l.mid(at).contains("r(1);"), "Break ends sleep -1: " + l.mid(at).join("|"));
       check(notify_alerted, "notify asked for attention");
+      // The Results window made 20 rows high.
+      QWidget *child = res;
+      while (child && !qobject_cast<QMdiSubWindow *>(child)) child = child->parentWidget();
+      check(child != nullptr, "the Results window's frame");
+      if (!child) return;
+      qobject_cast<QMdiSubWindow *>(child)->showNormal();
+      child->resize(child->width(), child->height() + 20 * res->row_height() - res->viewport()->height());
+      QApplication::processEvents();
+      check(pane_results.rows == 20 && pagesize == 18 && out_results->page_length == 18,
+            QString("20 rows page by 18: %1 %2 %3").arg(pane_results.rows).arg(pagesize).arg(out_results->page_length));
+      // The list without pages.
+      cmd->setPlainText("set more off\nlist price in 1");
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    steps.push_back([&] {
+      // list's box is drawn in the text colour, each rule and bar: none of
+      // its cells holds the result or the command colour.
+      auto colour = [](int cls) {
+        const PaneClassStyle &st = pane_results.styles[cls];
+        return qRgb(st.red, st.green, st.blue) & 0xFFFFFF;
+      };
+      const QRgb text = colour(2), result = colour(1), command = colour(5);
+      check(text != result && text != command, "text, result and command colours differ");
+      int32_t echo = -1;
+      for (int32_t n = pane_lowest_top(&pane_results); n < pane_results.newest; ++n) {
+        int len = 0;
+        const unsigned char *line = pane_line(&pane_results, n);
+        const unsigned char *t = line ? qline_text(line, &len) : nullptr;
+        if (t && QString::fromLatin1((const char *)t, len) == ". list price in 1") echo = n;
+      }
+      check(echo >= pane_results.top, "the list is in view");
+      const QImage img = res->viewport()->grab().toImage();
+      const int h = res->row_height(), w = pane_results.cell_width;
+      // Counts the pixels of each colour in the cells [c0, c1] of a line.
+      auto count = [&](int32_t n, int c0, int c1, QRgb want) {
+        int k = 0;
+        const int y0 = (int)(n - pane_results.top) * h;
+        for (int y = std::max(y0, 0); y < y0 + h && y < img.height(); ++y)
+          for (int x = c0 * w; x < (c1 + 1) * w && x < img.width(); ++x)
+            k += (img.pixel(x, y) & 0xFFFFFF) == want;
+        return k;
+      };
+      // The box's lines: top rule, heading, middle rule, the row, bottom
+      // rule; its corners where the top rule's text has them.
+      int len = 0;
+      const unsigned char *top_line = pane_line(&pane_results, echo + 2);
+      const unsigned char *top_text = top_line ? qline_text(top_line, &len) : nullptr;
+      const QString rule = top_text ? QString::fromLatin1((const char *)top_text, len) : QString();
+      const int c0 = (int)rule.indexOf('-') - 1, c1 = (int)rule.lastIndexOf('-') + 1;
+      check(c0 == 5 && c1 > c0 + 5, "the top rule: " + rule);
+      const struct {
+        int32_t line;
+        int from, to;
+        const char *what;
+      } parts[] = {{echo + 2, c0, c1, "top rule"},      {echo + 3, c0, c0, "left bar"},
+                   {echo + 3, c1, c1, "right bar"},     {echo + 4, c0, c1, "middle rule"},
+                   {echo + 5, c1, c1, "the row's right bar"}, {echo + 6, c0, c1, "bottom rule"}};
+      for (const auto &p : parts)
+        check(count(p.line, p.from, p.to, text) > 0 && count(p.line, p.from, p.to, result) == 0 &&
+                  count(p.line, p.from, p.to, command) == 0,
+              QString("list's %1 in the text colour only").arg(p.what));
+      // The window pages its output by itself: 40 lines of display stop
+      // at --more-- after a page of rows - 2.
+      QString forty = "set more on\ndisplay \"1\"";
+      for (int i = 2; i <= 40; ++i) forty += QString(" _n \"%1\"").arg(i);
+      cmd->setPlainText(forty);
+      QTest::keyClick(cmd, Qt::Key_Return);
+    });
+    // The numbered lines shown after the echo of the display command.
+    auto numbered = [] {
+      const QStringList l = results_lines();
+      const int at = l.lastIndexOf(QRegularExpression("^\\. display \"1\" _n.*"));
+      QStringList n;
+      for (int i = std::max(at, 0); i < l.size(); ++i)
+        if (QRegularExpression("^[0-9]+$").match(l[i]).hasMatch()) n << l[i];
+      return n;
+    };
+    steps.push_back([&] {
+      const QStringList n = numbered();
+      check(keyq.raw_wait && results_lines().last().startsWith("--more--"),
+            "40 lines stop at --more--: " + results_lines().mid(results_lines().size() - 12).join("|"));
+      check(n.size() >= 17 && n.size() <= 19 && n.first() == "1",
+            "one window's page before --more--: " + n.join(","));
+      keyq_push_key(' ');
+    });
+    steps.push_back([&] {
+      const QStringList n = numbered();
+      check(keyq.raw_wait && n.size() >= 34 && n.size() <= 38 && !n.contains("40"),
+            "a second page after a blank: " + n.join(","));
+      keyq_push_key(' ');
+    });
+    steps.push_back([&] {
+      check(!keyq.raw_wait && numbered().size() == 40, "all 40 lines after two pages: " + numbered().join(","));
       keyq_push_string("exit, clear\r");
     });
 

@@ -4,9 +4,14 @@
 // window's line; Variables starts its labels 11 average character widths
 // from the left edge when `vlblpos` is 8.
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontDialog>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QtTest>
 
+#include "dialog/builtin/notesdlg.h"
 #include "engine/interp/frontend.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/handles.h"
@@ -94,6 +99,80 @@ class ConsoleWinsTest : public QObject {
     w->close();
     varwin_set_source(nullptr);
     varlabelpos = 32;
+  }
+
+  // "&Font..." of each window's menu opens the font dialog and the window
+  // shows the font chosen; the Variables window's notes item runs the
+  // editor owned by the list and then queues Enter.
+  void fontAndNotesItemsOfTheMenus() {
+    console_windows = ConsoleWindows{};
+    varwin_set_source(&SOURCE);
+    review_add("sysuse auto", 1);
+    QVERIFY(review_create(true));
+    QVERIFY(varwin_create(true));
+    QWidget *review = handle_widget(console_windows.review);
+    QWidget *vars = handle_widget(console_windows.variables);
+    review->show();
+    vars->resize(300, 100);
+    vars->show();
+    QVERIFY(QTest::qWaitForWindowExposed(review) && QTest::qWaitForWindowExposed(vars));
+    auto *list = review->findChild<QListWidget *>("list");
+    QWidget *client = vars->findChild<QWidget *>("NvVarsCl");
+    // Chooses the menu item whose data is id from the popup, then answers
+    // the font dialog with a 27-pixel font.
+    auto choose = [](int id) {
+      QTimer::singleShot(0, [id] {
+        auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!m) return;
+        for (QAction *a : m->actions())
+          if (!a->isSeparator() && a->data().toInt() == id) m->setActiveAction(a);
+        QTest::keyClick(m, Qt::Key_Return);
+      });
+      QTimer::singleShot(100, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (auto *d = qobject_cast<QFontDialog *>(w); d && d->isVisible()) {
+            QFont f("Liberation Mono");
+            f.setPixelSize(27);
+            d->setCurrentFont(f);
+            d->accept();
+          }
+      });
+    };
+    auto right_click = [](QWidget *w, QPoint at) {
+      QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+      QApplication::sendEvent(w, &e);
+      QTest::qWait(50);
+    };
+    for (QWidget *w : {(QWidget *)list, client}) {
+      choose(0xF200);
+      // The list takes its mouse events on its viewport.
+      right_click(w == list ? list->viewport() : w, QPoint(5, 5));
+      QTRY_COMPARE(QFontInfo(w->font()).pixelSize(), 27);
+    }
+    static UiId owner = 0;
+    static std::string title;
+    static const NotesDlgView seen = {
+        .create = [](UiId o, const char *t) {
+          owner = o;
+          title = t;
+          return false;
+        },
+        .refresh = nullptr,
+        .destroy = nullptr,
+    };
+    const NotesDlgView *const view = notes_dlg_view;
+    notes_dlg_view = &seen;
+    keyq_reset();
+    choose(0xF600);
+    right_click(client, QPoint(5, client->height() - 3));
+    QTRY_COMPARE(QString::fromStdString(queued()), QString("\r"));
+    QCOMPARE(owner, handle_of(client));
+    QCOMPARE(QString::fromStdString(title), QString("Define Notes for Data"));
+    keyq_reset();
+    notes_dlg_view = view;
+    review->close();
+    vars->close();
+    varwin_set_source(nullptr);
   }
 
   // A click on the row below x names y, the variable drawn there; below

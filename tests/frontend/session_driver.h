@@ -23,8 +23,11 @@ inline bool session_scratch(const QTemporaryDir &dir) {
   qputenv("NUVRA_PREFS_DIR", (dir.path() + "/prefs").toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
   process_setup();
-  // No update reminder at start: it would wait for an answer.
+  // No update reminder at start, and no --more-- pauses (the Results
+  // window pages by its rows): both would wait for an answer.  A test of
+  // paging turns more on.
   (void)reg_write_setting("set_w", "update_query", "0");
+  (void)reg_write_setting("set_w", "more", "1");
   return true;
 }
 

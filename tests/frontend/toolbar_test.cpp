@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/session/settings.h"
+#include "frontend/editors/doeframe.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frame_test_main.h"
@@ -294,6 +295,67 @@ class ToolbarTest : public QObject {
     QCOMPARE(small, QSize(18, 18));
     QCOMPARE(tip_off, QString());
     QCOMPARE(tip_on, QString("Open (use)"));
+  }
+
+  // 85 (the button, Ctrl+8, New Do-file) opens a new, empty Do-file
+  // Editor each time; the New Viewer button's tip says whether a Viewer is
+  // there to bring forward; a right click on the bar offers Customize...,
+  // which sends 35001.
+  void doFileEditorViewerTipAndTheBarsMenu() {
+    QVERIFY(make());
+    auto editors = [] {
+      QList<CDoFileEditor *> out;
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<CDoFileEditor *>(w); e && e->isVisible()) out << e;
+      return out;
+    };
+    const QList<CDoFileEditor *> before = editors();
+    frame->OnCommand(85);
+    settle();
+    QList<CDoFileEditor *> now = editors();
+    QCOMPARE(now.size(), before.size() + 1);
+    CDoFileEditor *made = nullptr;
+    for (CDoFileEditor *e : now)
+      if (!before.contains(e)) made = e;
+    QVERIFY(made && made->GetActiveEditView());
+    QCOMPARE(made->views().size(), 1);
+    QVERIFY(made->GetActiveEditView()->toPlainText().isEmpty());
+    frame->activateWindow();
+    settle();
+    QTest::keyClick(frame.get(), Qt::Key_8, Qt::ControlModifier);
+    settle();
+    QCOMPARE(editors().size(), before.size() + 2);
+    for (CDoFileEditor *e : editors())
+      if (!before.contains(e)) delete e;
+    settle();
+
+    QCOMPARE(QString::fromStdString(toolbar_tip(80)), QString("Start Viewer"));
+    {
+      const WindowItem viewer(MENU_SUB_VIEWER, 4000, "Viewer (help regress)");
+      QCOMPARE(QString::fromStdString(toolbar_tip(80)), QString("Bring Viewer to Front"));
+      bar()->UpdateStates();
+      QCOMPARE(bar()->button(4)->toolTip(), QString("Bring Viewer to Front"));
+    }
+    bar()->UpdateStates();
+    QCOMPARE(bar()->button(4)->toolTip(), QString("Start Viewer"));
+
+    MainFrame::command_tap = record_command;
+    QString offered;
+    QTimer::singleShot(0, [&] {
+      auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!m) return;
+      for (QAction *a : m->actions()) {
+        offered += a->text() + ":" + QString::number(a->data().toInt()) + (a->isEnabled() ? "" : "-");
+        if (a->data().toInt() == 35001) m->setActiveAction(a);
+      }
+      QTest::keyClick(m, Qt::Key_Return);
+    });
+    const QPoint at = bar()->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar()->mapToGlobal(at));
+    QApplication::sendEvent(bar(), &click);
+    settle();
+    QCOMPARE(offered, QString("&Customize...:35001"));
+    QCOMPARE(commands, std::vector<int>{35001});
   }
 
   void dropDownsOfGraphsAndViewers() {

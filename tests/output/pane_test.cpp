@@ -212,7 +212,7 @@ TEST(PaneSize, TheResultsPaneSetsPageAndLineSize) {
   qstream *saved = out_current;
   qstream *s = out_stream();
   ASSERT_NE(s, nullptr);
-  const int32_t old_page = pagesize, old_line = linesize;
+  const int32_t old_page = pagesize, old_line = linesize, old_length = out_results->page_length;
   OutputPane pane = pane_template_results;
   ASSERT_EQ(pane.cell_height, 11);  // 10 pixels and the linegap of 1
   pane_on_size(&pane, 30 * 11, 100 * 10);
@@ -221,6 +221,9 @@ TEST(PaneSize, TheResultsPaneSetsPageAndLineSize) {
   EXPECT_EQ(pagesize, 28);
   EXPECT_EQ(linesize, 100);
   EXPECT_EQ(out_results->linesize, 100);
+  // The stream pages by the window's rows too, also when it did not page
+  // before (a window's stream starts without a page length).
+  EXPECT_EQ(out_results->page_length, 28);
   pane_on_size(&pane, 19, 500);  // too small a height: ignored
   EXPECT_EQ(pane.columns, 100);
   pane_on_size(&pane, 30 * 11, 300 * 10);
@@ -234,6 +237,7 @@ TEST(PaneSize, TheResultsPaneSetsPageAndLineSize) {
   pagesize = old_page;
   linesize = old_line;
   qstream_set_linesize(out_results, old_line);
+  out_results->page_length = old_length;
   out_current = saved ? saved : s;
 }
 

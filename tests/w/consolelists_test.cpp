@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "dialog/builtin/notesdlg.h"
+#include "engine/core/datamem.h"
 #include "engine/session/settings.h"
 #include "session/session_dir.h"
 #include "w/bootstrap.h"
 #include "w/cmdwin.h"
 #include "w/keyq_text.h"
+#include "w/consolewins.h"
 #include "w/keyqueue.h"
+#include "w/menudispatch.h"
 #include "w/review.h"
 #include "w/uifake.h"
 #include "w/varwin.h"
@@ -411,6 +415,61 @@ TEST_F(Vars, DropAsksAndSubmitsOnlyAfterYes) {
   ui_fake().box_answers = {0};
   varwin_drop({2, 0, 1});
   EXPECT_EQ(queued(), "drop v1 v2 v3 \r");
+}
+
+// Rename, label and format open their dialogs with the one selected row's
+// name (and label) as the argument; with more rows nothing opens.  The
+// console window's notes item runs the editor for the row's variable, or
+// the dataset's past the rows, and then wakes the line reader with Enter.
+std::vector<std::string> dialogs;
+UiId notes_owner = 0;
+std::string notes_title;
+const NotesDlgView NOTES_SEEN = {
+    .create = [](UiId owner, const char *title) {
+      notes_owner = owner;
+      notes_title = title;
+      return false;
+    },
+    .refresh = nullptr,
+    .destroy = nullptr,
+};
+
+TEST_F(Vars, DialogsOfTheSelectedRowAndTheConsoleNotesItem) {
+  dialogs.clear();
+  dispatch_hooks.dlg_open = [](const char *dlg, const char *name, const char *message) {
+    dialogs.push_back(std::string(dlg) + "|" + name + "|" + message);
+    return 0;
+  };
+  varwin_dialog(VARWIN_RENAME, {1});
+  varwin_dialog(VARWIN_RELABEL, {1});
+  varwin_dialog(VARWIN_FORMAT, {1});
+  varwin_dialog(VARWIN_RENAME, {1, 2});
+  varwin_dialog(VARWIN_FORMAT, {});
+  dispatch_hooks.dlg_open = nullptr;
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"variable_rename||v2",
+                                               "variable_relabel||v2 `\"label 2\"'",
+                                               "format_chooser||v2"}));
+
+  static char names[3][VAR_NAME_SIZE] = {"x", "y", "z"};
+  const int32_t count = var_table.count;
+  auto *const saved = var_table.names;
+  var_table.count = 3;
+  var_table.names = names;
+  const NotesDlgView *const view = notes_dlg_view;
+  notes_dlg_view = &NOTES_SEEN;
+  keyq_reset();
+  EXPECT_EQ(varwin_console_notes(1, 42), 0);
+  EXPECT_EQ(notes_title, "Define Notes for variable 'y'");
+  EXPECT_EQ(notes_owner, 42u);
+  EXPECT_EQ(queued(), "\r");
+  keyq_reset();
+  EXPECT_EQ(varwin_console_notes(-1, 42), 0);
+  EXPECT_EQ(notes_title, "Define Notes for Data");
+  EXPECT_EQ(queued(), "\r");
+  keyq_reset();
+  notes_dlg_view = view;
+  var_table.names = saved;
+  var_table.count = count;
 }
 
 TEST_F(Vars, MenuTextsAndStatesFollowTheSelection) {

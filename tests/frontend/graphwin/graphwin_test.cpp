@@ -29,7 +29,10 @@
 #include "frontend/graphwin/graphcmds.h"
 #include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/mainframe.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/menubar.h"
 #include "frontend/shell/nuvraapp.h"
+#include "frontend/shell/toolbar.h"
 #include "graphics/core/gdevunits.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
@@ -41,6 +44,7 @@
 #include "w/keyqueue.h"
 #include "w/menubar.h"
 #include "w/menudispatch.h"
+#include "w/menutable.h"
 
 namespace {
 
@@ -113,6 +117,8 @@ class GraphWinTest : public QObject {
         [&] { secondGraphIsATabOrAFrame(); },
         [&] { repaintCopiesTheBackBuffer(); },
         [&] { resizeReplaysOnceAtTheNewSize(); },
+        [&] { aResizedGraphFitsItsClientInEveryTab(); },
+        [&] { graphsInTheWindowMenuAndToolbar(); },
         [&] { contextMenuItems(); },
         [&] { saveAsPngAndCopy(); },
         [&] { printToPdf(); },
@@ -576,6 +582,149 @@ class GraphWinTest : public QObject {
     QCOMPARE(v->replays(), replays + 1);
     child->SetTrackSize(true);
     close_all();
+  }
+
+  // The view of a frame resized so that the view's client area is cx by cy
+  // (the frame's edges and tab bar kept), once the move-size has ended.
+  static void resize_client(GraphFrame *f, GraphView *v, int cx, int cy) {
+    f->resize(f->width() + cx - v->width(), f->height() + cy - v->height());
+    QTest::qWait(400);
+    QApplication::processEvents();
+  }
+
+  // A 6 by 4 inch graph in a 900 by 500 client is replayed at 750 by 500
+  // from the top left, the rest of the client in the graph's background
+  // colour; in a frame of tabs, the tab not shown is replayed at the new
+  // size when it shows.
+  void aResizedGraphFitsItsClientInEveryTab() {
+    close_all();
+    QCOMPARE(run("set autotabgraphs on"), 0);
+    auto draw = [] {
+      int rc = run("gdi init 6 4 255 255 0");
+      rc |= run("gdi shadergb = 255 0 0");
+      rc |= run("gdi shadepattern = pattern10");
+      rc |= run("gdi shadechange");
+      rc |= run("gdi rectangle 8000 5000 24000 16000");
+      rc |= run("gdi end");
+      QApplication::processEvents();
+      return rc;
+    };
+    QCOMPARE(draw(), 0);
+    GraphFrame *f = frames().front();
+    snprintf(f->ActiveView()->GetGraphContext()->name, GPH_NAME_SIZE, "%s", "g1");
+    QCOMPARE(draw(), 0);
+    QCOMPARE(frames().size(), 1);
+    QCOMPARE(f->Views().size(), 2);
+    GraphView *shown = f->ActiveView();
+    (void)picture(shown);
+    resize_client(f, shown, 900, 500);
+    QCOMPARE(shown->size(), QSize(900, 500));
+    // Checks the view's picture against the fit; the other tab's view is
+    // shown first.
+    auto check_view = [&](GraphView *v) {
+      QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(v->parentWidget());
+      QVERIFY(sub);
+      f->area()->setActiveSubWindow(sub);
+      QApplication::processEvents();
+      const QImage img = picture(v);
+      QCOMPARE(img.size(), QSize(900, 500));
+      const GraphContext *ctx = v->GetGraphContext();
+      QCOMPARE(ctx->dev_rect[0], 0);
+      QCOMPARE(ctx->dev_rect[1], 0);
+      QCOMPARE(ctx->dev_rect[2], 750);
+      QCOMPARE(ctx->dev_rect[3], 500);
+      const QRgb back = img.pixel(2, 2);
+      QVERIFY(!white(back) && !red(back));
+      // The red rectangle where the device puts it at 750 by 500.
+      const int x0 = gdev_x(ctx, 8000), x1 = gdev_x(ctx, 24000);
+      const int y0 = gdev_y(ctx, 16000), y1 = gdev_y(ctx, 5000);
+      QVERIFY(x1 < 750 && x0 > 0 && y0 > 0 && y1 < 500);
+      QVERIFY(red(img.pixel((x0 + x1) / 2, (y0 + y1) / 2)));
+      QVERIFY(red(img.pixel(x0 + 2, y0 + 2)) && red(img.pixel(x1 - 2, y1 - 2)));
+      QVERIFY(img.pixel(x0 - 3, y0 + 2) == back && img.pixel(x1 + 3, y1 - 2) == back);
+      // Right of the graph, the client is the background colour.
+      int others = 0;
+      for (int y = 0; y < 500; y += 7)
+        for (int x = 752; x < 900; x += 5) others += img.pixel(x, y) != back;
+      QCOMPARE(others, 0);
+    };
+    GraphView *hidden = f->Views().front() == shown ? f->Views().back() : f->Views().front();
+    check_view(shown);
+    check_view(hidden);
+    close_all();
+    QCOMPARE(run("set autotabgraphs off"), 0);
+  }
+
+  // Each graph window has its item in the Window menu's Graph submenu
+  // between "Top Graph" and "Close All Graphs", which are enabled while a
+  // graph exists; the toolbar's graph button follows; Ctrl+2 and the items
+  // bring the graphs forward.
+  void graphsInTheWindowMenuAndToolbar() {
+    close_all();
+    MainFrame *main = MainFrame::instance();
+    const UiId sub = menubar_submenu(MENU_SUB_GRAPH);
+    auto texts = [&] {
+      QStringList t;
+      if (const MenuNode *n = menu_node(sub))
+        for (const MenuItem &it : n->items)
+          t << (it.separator ? QString("-") : QString::fromStdString(it.text) +
+                                                 (it.enabled ? "" : " (off)"));
+      return t.join("|");
+    };
+    const QString none = "&Top Graph\tCtrl+2 (off)|-|&Close All Graphs (off)";
+    QCOMPARE(texts(), none);
+    main->toolbar()->UpdateStates();
+    QVERIFY(!main->toolbar()->button(5)->isEnabled());
+    QCOMPARE(draw_red(), 0);
+    GraphContext *a = frames().front()->ActiveView()->GetGraphContext();
+    QCOMPARE(texts(), QString("&Top Graph\tCtrl+2|-|Graph|-|&Close All Graphs"));
+    gph_window_rename("", "g1");
+    QCOMPARE(texts(), QString("&Top Graph\tCtrl+2|-|Graph (g1)|-|&Close All Graphs"));
+    QCOMPARE(draw_red(), 0);
+    QCOMPARE(frames().size(), 2);
+    GraphContext *b = gph_current();
+    QVERIFY(b != a);
+    QCOMPARE(texts(), QString("&Top Graph\tCtrl+2|-|Graph (g1)|Graph|-|&Close All Graphs"));
+    // The menu bar's Window > Graph shows the same items.
+    QMenu *window = nullptr;
+    for (QAction *act : qmenu_bar()->actions())
+      if (act->text() == "&Window") window = act->menu();
+    QVERIFY(window);
+    QMenu *graphs = nullptr;
+    for (QAction *act : window->actions())
+      if (act->text() == "&Graph") graphs = act->menu();
+    QVERIFY(graphs);
+    emit graphs->aboutToShow();
+    QStringList shown;
+    for (QAction *act : graphs->actions())
+      if (!act->isSeparator()) shown << act->text() + (act->isEnabled() ? "" : " (off)");
+    QCOMPARE(shown.join("|"), QString("&Top Graph\tCtrl+2|Graph (g1)|Graph|&Close All Graphs"));
+    main->toolbar()->UpdateStates();
+    QVERIFY(main->toolbar()->button(5)->isEnabled());
+    // The first graph's item brings it to the top; Ctrl+2 from the main
+    // window then brings the top graph's frame forward.
+    dispatch_menu_command(0, a->menu_id, 0);
+    QCOMPARE(gph_current(), a);
+    main->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(main, Qt::Key_2, Qt::ControlModifier);
+    QApplication::processEvents();
+    QCOMPARE(gph_current(), a);
+    QWidget *active = QApplication::activeWindow();
+    QVERIFY(active && active->isAncestorOf(handle_widget((UiId)(uintptr_t)a->window)));
+    // The toolbar's button brings the top graph forward too.
+    dispatch_menu_command(0, b->menu_id, 0);
+    QCOMPARE(gph_current(), b);
+    main->activateWindow();
+    QApplication::processEvents();
+    main->toolbar()->button(5)->click();
+    QApplication::processEvents();
+    active = QApplication::activeWindow();
+    QVERIFY(active && active->isAncestorOf(handle_widget((UiId)(uintptr_t)b->window)));
+    close_all();
+    QCOMPARE(texts(), none);
+    main->toolbar()->UpdateStates();
+    QVERIFY(!main->toolbar()->button(5)->isEnabled());
   }
 
   void contextMenuItems() {
