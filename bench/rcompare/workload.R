@@ -57,7 +57,7 @@ cols <- c("id", paste0("x", 1:10), "g1000", "g100")
 step("outsheet", fwrite(dt[, cols, with = FALSE], "rc_data_r.csv"))
 step("insheet", d2 <- fread("rc_data_r.csv", nThread = 1))
 rm(d2)
-step("append", dt2 <- rbindlist(list(dt, dt)))
+step("append", dt2 <- rbindlist(list(dt, readRDS("rc_data.rds"))))
 rm(dt2)
 step("forvalues", for (i in 1:10000000) {})
 step("tovi_loop", {
