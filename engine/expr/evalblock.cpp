@@ -37,7 +37,7 @@ static bool is_marker(int op) {
 
 bool evblk_enabled = true;
 
-bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
+bool evblk_prepare(EvalBlock *b, CompiledExpr *rec, bool every_obs) {
   b->ready = false;
   b->ops.clear();
   b->vars.clear();
@@ -67,7 +67,22 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
         break;
       }
       case 76: o.kind = K_OBSNO; break;
-      case 77: o.kind = K_NOBS; break;
+      case 77:
+        // v[_N]: the subscript's target is the group's last observation, at
+        // or after every observation of the range, so that its cell is the
+        // same whether read before a block's stores or before each one.
+        if (pc + 2 <= rec->code_last && code[pc + 1] == 75) {
+          o.kind = K_AT_LAST, o.arg = code[pc + 2];
+          pc += 2;
+          break;
+        }
+        o.kind = K_NOBS;
+        break;
+      case 22:
+        if (!every_obs) return false;
+        o.kind = K_SUM, o.arg = code[++pc], pops = 1;
+        if (o.arg < 1 || o.arg > EXPR_NSUMS) return false;
+        break;
       case 84: o.kind = K_CONS; break;
       case 85: o.kind = K_RC; break;
       case 135: o.kind = K_DUP, pops = 1, pushes = 2; break;
@@ -237,6 +252,23 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
         for (int k = 0; k < n; ++k) d[k] = (double)(obs + k) - rec->grp_first + 1;
         break;
       case K_NOBS: fill(d, (double)rec->grp_last - rec->grp_first + 1); break;
+      case K_AT_LAST: {
+        const int32_t t = rec->grp_last;
+        fill(d, t >= 1 && t <= dataset.N && t >= rec->grp_first ? data_getnum(o.arg, t) : sys_missing);
+        break;
+      }
+      case K_SUM: {
+        // The evaluator's running sum, started afresh at the window's first
+        // observation.
+        double s = rec->sums[o.arg - 1];
+        for (int k = 0; k < n; ++k) {
+          if (obs + k == rec->obs_first) s = 0;
+          s += miss(d[k]) ? 0 : d[k];
+          d[k] = s;
+        }
+        rec->sums[o.arg - 1] = s;
+        break;
+      }
       case K_CONS: fill(d, 1); break;
       case K_RC: fill(d, capture_rc); break;
       case K_OR: binary(d, row(o.at + 1), n, [](double l, double r) { return l == 0 && r == 0 ? 0.0 : 1.0; }); break;
