@@ -5,7 +5,8 @@
 // sorts leave them.  Per step the processor seconds of the command
 // ("cpu_s", so that a loaded machine inflates them less), ns per
 // observation, and "ratio" = command / floor, the floor being a plain loop
-// over dense arrays doing the step's arithmetic.  NUVRA_BENCH_OBS sets the
+// over dense arrays doing the step's arithmetic.  NUVRA_BENCH_INORDER=1
+// leaves the map the identity instead.  NUVRA_BENCH_OBS sets the
 // number of observations (default 10^6); bench/rows_vs_r.sh runs this and
 // bench/rows.R at 10^6 and 10^7 and prints the ratios to R.
 #include <benchmark/benchmark.h>
@@ -74,6 +75,9 @@ bool ready() {
   if (bench_exec("set obs " + std::to_string(n)) || bench_exec("set seed 12345") || make_vars())
     return false;
   if (bench_exec("sort x1") || bench_exec("sort g1000 x2")) return false;
+  // NUVRA_BENCH_INORDER=1: the map made the identity, as though the records
+  // had been moved into observation order (for the steps without by).
+  if (const char *e = std::getenv("NUVRA_BENCH_INORDER"); e && *e == '1') bench_map_order(n, false);
   for (int j = 0; j < 10; ++j) {
     xs[j].resize((size_t)n);
     for (int32_t i = 1; i <= n; ++i) xs[j][(size_t)i - 1] = data_getnum(j + 1, i);
@@ -120,6 +124,7 @@ void against(benchmark::State &state, std::vector<std::string> setup, std::vecto
 
 // Floor: 16 columns of uniform doubles made by xorshift.
 void BM_Generate16(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data");
   std::vector<std::string> setup = {"drop _all", "set obs " + std::to_string(obs_count()),
                                     "set seed 12345"};
   std::vector<std::string> lines(std::begin(make_lines), std::end(make_lines));
@@ -138,6 +143,7 @@ void BM_Generate16(benchmark::State &state) {
 
 // Floor: the two compensated passes over six dense columns.
 void BM_Summarize6(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data");
   const size_t n = (size_t)obs_count();
   against(state, {}, {"quietly summarize x1 x2 x3 x4 x5 x6"}, [&] {
     double out = 0;
@@ -154,6 +160,7 @@ void BM_Summarize6(benchmark::State &state) {
 
 // Floor: counting a dense array of small integers.
 void BM_Tabulate100(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data");
   const size_t n = (size_t)obs_count();
   std::vector<uint8_t> lv(n);
   for (size_t i = 0; i < n; ++i) lv[i] = (uint8_t)(g1000[i] % 100);
@@ -180,6 +187,7 @@ void grouped_floor(const std::vector<int32_t> &g, std::vector<double> &m) {
 }
 
 void BM_ByG1000Mean(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data");
   std::vector<int32_t> g = g1000;
   std::sort(g.begin(), g.end());
   std::vector<double> m(g.size());
@@ -190,6 +198,7 @@ void BM_ByG1000Mean(benchmark::State &state) {
 }
 
 void BM_ByGbigMean(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data");
   std::vector<int32_t> g = gbig;
   std::sort(g.begin(), g.end());
   std::vector<double> m(g.size());
@@ -202,6 +211,7 @@ void BM_ByGbigMean(benchmark::State &state) {
 
 // Floor: the count, sum, extremes and squared deviations per group.
 void BM_ByGbigSummarize(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data");
   std::vector<int32_t> g = gbig;
   std::sort(g.begin(), g.end());
   against(state, {"sort gbig"}, {"quietly by gbig: summarize x1"}, [&] {
@@ -228,6 +238,7 @@ void BM_ByGbigSummarize(benchmark::State &state) {
 
 // Floor: a memcpy of the ten columns into a fresh matrix.
 void BM_ToviNvData(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data");
   const size_t n = (size_t)obs_count();
   against(state, {"capture tovi_drop X"}, {"tovi X = nv_data(., (1..10))"}, [&] {
     std::vector<double> X(n * 10);

@@ -125,6 +125,15 @@ inline unsigned char *data_recordptr(int i) {
 inline unsigned char *data_cellptr(int v, int i) {
   return data_recordptr(i) + (size_t)var_table.offsets[v - 1];
 }
+// Passes that follow the map over scattered records ask for the record of
+// an observation this many ahead while they work on the current one.
+constexpr int32_t DATA_PREFETCH_AHEAD = 32;
+// Starts fetching the cell at offset off of observation i's record into the
+// cache (nothing for an i past the data): it only hints, it reads nothing.
+inline void data_prefetch(int32_t i, size_t off) {
+  if (i <= dataset.N)
+    __builtin_prefetch(dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width + off);
+}
 // The old numeric types, seen only while an older dataset file is read,
 // and strings ("."), for cell_value.
 double data_getnum_old(const unsigned char *p, int type);
