@@ -130,9 +130,12 @@ inline unsigned char *data_cellptr(int v, int i) {
 constexpr int32_t DATA_PREFETCH_AHEAD = 32;
 // Starts fetching the cell at offset off of observation i's record into the
 // cache (nothing for an i past the data): it only hints, it reads nothing.
-inline void data_prefetch(int32_t i, size_t off) {
-  if (i <= dataset.N)
-    __builtin_prefetch(dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width + off);
+// Always inlined: as a call it has no effect the compiler can see (it is
+// taken for a function without side effects), so the call would be dropped.
+[[gnu::always_inline]] inline void data_prefetch(int32_t i, size_t off) {
+  if (i > dataset.N) return;
+  const void *p = dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width + off;
+  __builtin_prefetch(p);
 }
 // The old numeric types, seen only while an older dataset file is read,
 // and strings ("."), for cell_value.

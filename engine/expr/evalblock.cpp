@@ -141,6 +141,7 @@ static void find_records(unsigned char **__restrict rec, int32_t obs, int n,
   const size_t width = (size_t)dataset.width;
   const int32_t *map = dataset.map + obs - 1;
   for (int k = 0; k < n; ++k) {
+    data_prefetch(obs + k + DATA_PREFETCH_AHEAD, off[0]);
     unsigned char *p = base + (size_t)map[k] * width;
     rec[k] = p;
     for (int j = 0; j < M; ++j) memcpy(out[j] + k, p + off[j], 8);
