@@ -369,7 +369,8 @@ int replace_cmd() {
   const int64_t changes_before = rep_run.changes;
   const int32_t first = obs_range.first, last = obs_range.last;
   RangeValues rv;
-  // A promotion runs the rest of its block again, which sum() must not see.
+  // A promotion runs the rest of its block again, which sum() and the
+  // generator must not see.
   if (!type_is_str(type) && rv.prepare(type == TYPE_DOUBLE)) {
     for (int32_t i = first; i <= last;) {
       const int n = (int)std::min<int64_t>(EVBLK_SIZE, (int64_t)last - i + 1);

@@ -45,6 +45,7 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec, bool every_obs) {
   if (!evblk_enabled) return false;
   if (rec->result_kind != EXPR_NUMERIC || rec->has_matrix || rec->code_last < 0) return false;
   int h = 0, top = 0;  // stack height, and its highest
+  bool drawn = false;  // the generator is called
   const int16_t *code = rec->code;
   for (int32_t pc = 0; pc <= rec->code_last; ++pc) {
     const int op = code[pc];
@@ -97,6 +98,16 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec, bool every_obs) {
       case 212: o.kind = K_MISS_END; break;
       case 73: o.kind = K_GROUP, pops = 1; break;
       default: {
+        // One call of the generator (uniform(), uniform0()) when every
+        // observation is evaluated in order: its draws come in the same
+        // order by blocks as one observation at a time.  A second call
+        // would draw in another order.
+        if ((op == 98 || op == 20) && every_obs && !drawn && fn_can_run(op)) {
+          drawn = true;
+          o.kind = K_FNCALL, o.arg = 0;
+          o.operand = expr_operand_count(op) ? code[++pc] : 0;
+          break;
+        }
         if (fn_can_run(op)) {
           if (!fn_pure_numeric(op, &o.fn)) return false;
           o.operand = expr_operand_count(op) ? code[++pc] : 0;

@@ -3,10 +3,10 @@
 // paid once per block.  Programs qualify whose value at an observation
 // depends on nothing but that observation's cells, the cells of the last
 // observation of its group (v[_N]) and, when the caller evaluates every
-// observation of the range in order, the running sums of sum(); no other
-// subscripts, no time-series operators, no texts, no generator.  Their
-// values are the very doubles the evaluator gives one observation at a
-// time.
+// observation of the range in order, the running sums of sum() and one
+// call of the generator; no other subscripts, no time-series operators, no
+// texts.  Their values are the very doubles the evaluator gives one
+// observation at a time.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -74,7 +74,8 @@ extern bool evblk_enabled;
 // Prepares rec for blocks: true when its program qualifies (the window of
 // the command is read into rec as the entry points do).  With every_obs the
 // caller runs the blocks over every observation of the range, first to
-// last, as the evaluator would be called, so that sum() qualifies.
+// last, as the evaluator would be called, so that sum() and the generator
+// qualify.
 bool evblk_prepare(EvalBlock *b, CompiledExpr *rec, bool every_obs = false);
 // The values at observations obs .. obs + n - 1 (n at most EVBLK_SIZE, all
 // within the data) into out, each what eval_expr_double gives there; the
