@@ -170,6 +170,20 @@ inline double cell_value(const unsigned char *p, int type) {
       return data_getnum_old(p, type);
   }
 }
+// Calls f(read) with read(p) = cell_value(p, type), the type fixed at
+// compile time for each numeric type, so that a loop of f over many cells
+// of one variable makes no choice per cell.
+template <class F>
+inline void with_cell_reader(int type, F f) {
+  switch (type) {
+    case TYPE_DOUBLE: f([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
+    case TYPE_FLOAT: f([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
+    case TYPE_LONG: f([](const unsigned char *p) { return cell_value(p, TYPE_LONG); }); break;
+    case TYPE_INT: f([](const unsigned char *p) { return cell_value(p, TYPE_INT); }); break;
+    case TYPE_BYTE: f([](const unsigned char *p) { return cell_value(p, TYPE_BYTE); }); break;
+    default: f([type](const unsigned char *p) { return cell_value(p, type); }); break;
+  }
+}
 inline double data_getnum(int v, int i) {  // "." for a string variable
   return cell_value(data_cellptr(v, i), var_table.types[v - 1]);
 }

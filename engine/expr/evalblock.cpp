@@ -162,17 +162,9 @@ static void find_records(unsigned char **__restrict rec, int32_t obs, int n,
 // The cells of variable v in the records found.
 static void fetch(double *__restrict out, int v, const unsigned char *const *rec, int n) {
   const size_t off = (size_t)var_table.offsets[v - 1];
-  auto each = [&](auto read) {
+  with_cell_reader(var_table.types[v - 1], [&](auto read) {
     for (int k = 0; k < n; ++k) out[k] = read(rec[k] + off);
-  };
-  switch (const int type = var_table.types[v - 1]) {
-    case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
-    case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
-    case TYPE_LONG: each([](const unsigned char *p) { return cell_value(p, TYPE_LONG); }); break;
-    case TYPE_INT: each([](const unsigned char *p) { return cell_value(p, TYPE_INT); }); break;
-    case TYPE_BYTE: each([](const unsigned char *p) { return cell_value(p, TYPE_BYTE); }); break;
-    default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
-  }
+  });
 }
 
 // The operators run over whole rows, whatever the count of observations:

@@ -103,17 +103,9 @@ int sweep(const std::vector<SweepVar> &vars, F f) {
     }
     for (int j = 0; j < m; ++j) {
       const size_t off = vars[(size_t)j].off;
-      auto each = [&](auto read) {
+      with_cell_reader(vars[(size_t)j].type, [&](auto read) {
         for (int k = 0; k < n; ++k) cells[k] = read(recs[k] + off);
-      };
-      switch (const int type = vars[(size_t)j].type) {
-        case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
-        case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
-        case TYPE_LONG: each([](const unsigned char *p) { return cell_value(p, TYPE_LONG); }); break;
-        case TYPE_INT: each([](const unsigned char *p) { return cell_value(p, TYPE_INT); }); break;
-        case TYPE_BYTE: each([](const unsigned char *p) { return cell_value(p, TYPE_BYTE); }); break;
-        default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
-      }
+      });
       f(j, cells, n);
     }
     poll_steps(n * m);
