@@ -88,7 +88,6 @@ bool ready() {
     g1000[(size_t)i - 1] = (int32_t)data_getnum(11, i);
     gbig[(size_t)i - 1] = (int32_t)data_getnum(12, i);
   }
-  if (std::getenv("NUVRA_BENCH_DEBUG")) fprintf(stderr, "N=%d vars=%d\n", dataset.N, var_table.count);
   state = 1;
   return true;
 }
