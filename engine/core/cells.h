@@ -125,6 +125,18 @@ inline unsigned char *data_recordptr(int i) {
 inline unsigned char *data_cellptr(int v, int i) {
   return data_recordptr(i) + (size_t)var_table.offsets[v - 1];
 }
+// Passes that follow the map over scattered records ask for the record of
+// an observation this many ahead while they work on the current one.
+constexpr int32_t DATA_PREFETCH_AHEAD = 32;
+// Starts fetching the cell at offset off of observation i's record into the
+// cache (nothing for an i past the data): it only hints, it reads nothing.
+// Always inlined: as a call it has no effect the compiler can see (it is
+// taken for a function without side effects), so the call would be dropped.
+[[gnu::always_inline]] inline void data_prefetch(int32_t i, size_t off) {
+  if (i > dataset.N) return;
+  const void *p = dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width + off;
+  __builtin_prefetch(p);
+}
 // The old numeric types, seen only while an older dataset file is read,
 // and strings ("."), for cell_value.
 double data_getnum_old(const unsigned char *p, int type);
@@ -156,6 +168,20 @@ inline double cell_value(const unsigned char *p, int type) {
       return cvt_byte_to_dbl((int8_t)*p);
     default:
       return data_getnum_old(p, type);
+  }
+}
+// Calls f(read) with read(p) = cell_value(p, type), the type fixed at
+// compile time for each numeric type, so that a loop of f over many cells
+// of one variable makes no choice per cell.
+template <class F>
+inline void with_cell_reader(int type, F f) {
+  switch (type) {
+    case TYPE_DOUBLE: f([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
+    case TYPE_FLOAT: f([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
+    case TYPE_LONG: f([](const unsigned char *p) { return cell_value(p, TYPE_LONG); }); break;
+    case TYPE_INT: f([](const unsigned char *p) { return cell_value(p, TYPE_INT); }); break;
+    case TYPE_BYTE: f([](const unsigned char *p) { return cell_value(p, TYPE_BYTE); }); break;
+    default: f([type](const unsigned char *p) { return cell_value(p, type); }); break;
   }
 }
 inline double data_getnum(int v, int i) {  // "." for a string variable

@@ -19,6 +19,8 @@ uint32_t mem_fixed_total = 0;
 
 // ---- blocks ----------------------------------------------------------------
 
+constexpr uint64_t MEM_HUGE_THRESHOLD = UINT64_C(16) << 20;
+
 void *mem_alloc_raw(uint32_t size) {
   if (mem_fail_hook && mem_fail_hook(size)) return nullptr;
   // 64-bit sum: a request near 4 GiB must not wrap into a tiny block.
@@ -31,6 +33,12 @@ void *mem_alloc_raw(uint32_t size) {
   } else {
     void *m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    // Big blocks (the data area above all) in huge pages where the system
+    // offers them: passes that follow the observation map through records
+    // scattered over the area then miss the address cache far less often.
+    if (total >= MEM_HUGE_THRESHOLD) (void)madvise(m, total, MADV_HUGEPAGE);
+#endif
     block = static_cast<unsigned char *>(m);
     block[0] = 0;
   }

@@ -127,7 +127,7 @@ static int generate_strings(int v, int32_t first, int32_t last) {
 static void generate_numbers(int v, int32_t first, int32_t last) {
   CompiledExpr *exp = &weight_spec.exp;
   RangeValues rv;
-  if (rv.prepare()) {
+  if (rv.prepare(true)) {
     const int type = var_table.types[v - 1];
     const bool counting = !output_quieted();
     int64_t missing = 0;
@@ -369,7 +369,9 @@ int replace_cmd() {
   const int64_t changes_before = rep_run.changes;
   const int32_t first = obs_range.first, last = obs_range.last;
   RangeValues rv;
-  if (!type_is_str(type) && rv.prepare()) {
+  // A promotion runs the rest of its block again, which sum() and the
+  // generator must not see.
+  if (!type_is_str(type) && rv.prepare(type == TYPE_DOUBLE)) {
     for (int32_t i = first; i <= last;) {
       const int n = (int)std::min<int64_t>(EVBLK_SIZE, (int64_t)last - i + 1);
       rv.run(i, n);

@@ -37,7 +37,7 @@ static bool is_marker(int op) {
 
 bool evblk_enabled = true;
 
-bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
+bool evblk_prepare(EvalBlock *b, CompiledExpr *rec, bool every_obs) {
   b->ready = false;
   b->ops.clear();
   b->vars.clear();
@@ -45,6 +45,7 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
   if (!evblk_enabled) return false;
   if (rec->result_kind != EXPR_NUMERIC || rec->has_matrix || rec->code_last < 0) return false;
   int h = 0, top = 0;  // stack height, and its highest
+  bool drawn = false;  // the generator is called
   const int16_t *code = rec->code;
   for (int32_t pc = 0; pc <= rec->code_last; ++pc) {
     const int op = code[pc];
@@ -67,7 +68,22 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
         break;
       }
       case 76: o.kind = K_OBSNO; break;
-      case 77: o.kind = K_NOBS; break;
+      case 77:
+        // v[_N]: the subscript's target is the group's last observation, at
+        // or after every observation of the range, so that its cell is the
+        // same whether read before a block's stores or before each one.
+        if (pc + 2 <= rec->code_last && code[pc + 1] == 75) {
+          o.kind = K_AT_LAST, o.arg = code[pc + 2];
+          pc += 2;
+          break;
+        }
+        o.kind = K_NOBS;
+        break;
+      case 22:
+        if (!every_obs) return false;
+        o.kind = K_SUM, o.arg = code[++pc], pops = 1;
+        if (o.arg < 1 || o.arg > EXPR_NSUMS) return false;
+        break;
       case 84: o.kind = K_CONS; break;
       case 85: o.kind = K_RC; break;
       case 135: o.kind = K_DUP, pops = 1, pushes = 2; break;
@@ -82,6 +98,16 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec) {
       case 212: o.kind = K_MISS_END; break;
       case 73: o.kind = K_GROUP, pops = 1; break;
       default: {
+        // One call of the generator (uniform(), uniform0()) when every
+        // observation is evaluated in order: its draws come in the same
+        // order by blocks as one observation at a time.  A second call
+        // would draw in another order.
+        if ((op == 98 || op == 20) && every_obs && !drawn && fn_can_run(op)) {
+          drawn = true;
+          o.kind = K_FNCALL, o.arg = 0;
+          o.operand = expr_operand_count(op) ? code[++pc] : 0;
+          break;
+        }
         if (fn_can_run(op)) {
           if (!fn_pure_numeric(op, &o.fn)) return false;
           o.operand = expr_operand_count(op) ? code[++pc] : 0;
@@ -126,6 +152,7 @@ static void find_records(unsigned char **__restrict rec, int32_t obs, int n,
   const size_t width = (size_t)dataset.width;
   const int32_t *map = dataset.map + obs - 1;
   for (int k = 0; k < n; ++k) {
+    data_prefetch(obs + k + DATA_PREFETCH_AHEAD, off[0]);
     unsigned char *p = base + (size_t)map[k] * width;
     rec[k] = p;
     for (int j = 0; j < M; ++j) memcpy(out[j] + k, p + off[j], 8);
@@ -135,17 +162,9 @@ static void find_records(unsigned char **__restrict rec, int32_t obs, int n,
 // The cells of variable v in the records found.
 static void fetch(double *__restrict out, int v, const unsigned char *const *rec, int n) {
   const size_t off = (size_t)var_table.offsets[v - 1];
-  auto each = [&](auto read) {
+  with_cell_reader(var_table.types[v - 1], [&](auto read) {
     for (int k = 0; k < n; ++k) out[k] = read(rec[k] + off);
-  };
-  switch (const int type = var_table.types[v - 1]) {
-    case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
-    case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
-    case TYPE_LONG: each([](const unsigned char *p) { return cell_value(p, TYPE_LONG); }); break;
-    case TYPE_INT: each([](const unsigned char *p) { return cell_value(p, TYPE_INT); }); break;
-    case TYPE_BYTE: each([](const unsigned char *p) { return cell_value(p, TYPE_BYTE); }); break;
-    default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
-  }
+  });
 }
 
 // The operators run over whole rows, whatever the count of observations:
@@ -237,6 +256,23 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
         for (int k = 0; k < n; ++k) d[k] = (double)(obs + k) - rec->grp_first + 1;
         break;
       case K_NOBS: fill(d, (double)rec->grp_last - rec->grp_first + 1); break;
+      case K_AT_LAST: {
+        const int32_t t = rec->grp_last;
+        fill(d, t >= 1 && t <= dataset.N && t >= rec->grp_first ? data_getnum(o.arg, t) : sys_missing);
+        break;
+      }
+      case K_SUM: {
+        // The evaluator's running sum, started afresh at the window's first
+        // observation.
+        double s = rec->sums[o.arg - 1];
+        for (int k = 0; k < n; ++k) {
+          if (obs + k == rec->obs_first) s = 0;
+          s += miss(d[k]) ? 0 : d[k];
+          d[k] = s;
+        }
+        rec->sums[o.arg - 1] = s;
+        break;
+      }
       case K_CONS: fill(d, 1); break;
       case K_RC: fill(d, capture_rc); break;
       case K_OR: binary(d, row(o.at + 1), n, [](double l, double r) { return l == 0 && r == 0 ? 0.0 : 1.0; }); break;

@@ -1,9 +1,12 @@
 // Numeric expressions over a block of observations at once: each opcode
 // runs over the whole block, so that the dispatch and the operand fetch are
-// paid once per block.  Only programs whose value at an observation depends
-// on nothing but that observation's cells qualify (no subscripts, no
-// time-series operators, no sum(), no texts, no generator); their values are
-// the very doubles the evaluator gives one observation at a time.
+// paid once per block.  Programs qualify whose value at an observation
+// depends on nothing but that observation's cells, the cells of the last
+// observation of its group (v[_N]) and, when the caller evaluates every
+// observation of the range in order, the running sums of sum() and one
+// call of the generator; no other subscripts, no time-series operators, no
+// texts.  Their values are the very doubles the evaluator gives one
+// observation at a time.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -34,6 +37,8 @@ struct EvalBlockOp {
     K_GROUP,
     K_FN1, K_FN2,
     K_ABS, K_LN,  // abs() and ln(), the commonest, without a call per observation
+    K_SUM,      // arg: the sum's slot (1-based) in the program's running sums
+    K_AT_LAST,  // arg: variable number; its cell at the group's last observation
     K_FNCALL,   // arg: argument count; any other function through the library's call
   };
   Kind kind = K_LITERAL;
@@ -67,8 +72,11 @@ struct EvalBlock {
 extern bool evblk_enabled;
 
 // Prepares rec for blocks: true when its program qualifies (the window of
-// the command is read into rec as the entry points do).
-bool evblk_prepare(EvalBlock *b, CompiledExpr *rec);
+// the command is read into rec as the entry points do).  With every_obs the
+// caller runs the blocks over every observation of the range, first to
+// last, as the evaluator would be called, so that sum() and the generator
+// qualify.
+bool evblk_prepare(EvalBlock *b, CompiledExpr *rec, bool every_obs = false);
 // The values at observations obs .. obs + n - 1 (n at most EVBLK_SIZE, all
 // within the data) into out, each what eval_expr_double gives there; the
 // records of those observations are left in b->records for the caller's

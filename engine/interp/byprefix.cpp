@@ -101,7 +101,11 @@ static int32_t last_equal(int32_t first, int32_t off, double num) {
   const int32_t *map = dataset.map;
   const size_t width = (size_t)dataset.width;
   int32_t last = first;
-  while (last < N && cell_value(base + (size_t)map[last] * width + off, T) == num) ++last;
+  while (last < N) {
+    data_prefetch(last + 1 + DATA_PREFETCH_AHEAD, (size_t)off);
+    if (cell_value(base + (size_t)map[last] * width + off, T) != num) break;
+    ++last;
+  }
   return last;
 }
 

@@ -18,9 +18,13 @@ struct RangeValues {
 
   bool all = false;  // no if condition
 
-  bool prepare() {
-    blocks = evblk_prepare(&exp, &weight_spec.exp);
+  // every_obs: the caller runs the blocks over the whole range in order
+  // and uses every value (as the evaluator would be called at every
+  // observation), so that sum() and the generator may go by blocks when
+  // there is no if.
+  bool prepare(bool every_obs = false) {
     all = !obs_range.if_given;
+    blocks = evblk_prepare(&exp, &weight_spec.exp, every_obs && all);
     cond_blocks = blocks && !all && evblk_prepare(&cond, &obs_range.ifexp);
     return blocks;
   }

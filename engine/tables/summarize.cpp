@@ -4,7 +4,9 @@
 // their precision.  No sort and no copy of the data.
 #include "engine/tables/summarize.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
@@ -72,6 +74,97 @@ int second_pass(int v, double mean, SumAccum *a) {
   return rc;
 }
 
+// The two passes of every variable at once, for a list without if,
+// weights or time-series operators: each pass is one sweep over the
+// observations that finds each record once and reads all the variables'
+// cells from it, a block of observations at a time.  Each variable's sums
+// take the same values in the same order as in its own pass, so the
+// results are the same to the last bit.
+struct SweepVar {
+  size_t off;
+  int type;
+};
+
+// Calls f(j, x0, n) with the n cells x0[0 .. n - 1] of variable j of each
+// block; 1 on a Break.  Every observation counts a poll step per variable.
+template <class F>
+int sweep(const std::vector<SweepVar> &vars, F f) {
+  constexpr int B = 64;
+  const unsigned char *recs[B];
+  double cells[B];
+  const int m = (int)vars.size();
+  const int32_t first = obs_range.first, last = obs_range.last;
+  for (int32_t i = first; i <= last;) {
+    if (break_pending) return 1;
+    const int n = (int)std::min<int64_t>(B, (int64_t)last - i + 1);
+    for (int k = 0; k < n; ++k) {
+      data_prefetch(i + k + DATA_PREFETCH_AHEAD, vars[0].off);
+      recs[k] = data_recordptr(i + k);
+    }
+    for (int j = 0; j < m; ++j) {
+      const size_t off = vars[(size_t)j].off;
+      with_cell_reader(vars[(size_t)j].type, [&](auto read) {
+        for (int k = 0; k < n; ++k) cells[k] = read(recs[k] + off);
+      });
+      f(j, cells, n);
+    }
+    poll_steps(n * m);
+    i += n;
+  }
+  return break_pending ? 1 : 0;
+}
+
+// Both passes of every element of the parsed list into acc, as
+// first_pass and second_pass would give them one variable at a time (the
+// second pass only for the variables whose mean is below missing, and not
+// at all with meanonly).
+int sweep_passes(bool meanonly, std::vector<SumAccum> *acc) {
+  const int m = parsed_varlist.count;
+  std::vector<SweepVar> vars((size_t)m);
+  for (int j = 0; j < m; ++j) {
+    const int v = parsed_varlist.vars[(size_t)j];
+    vars[(size_t)j] = {(size_t)var_table.offsets[v - 1], var_table.types[v - 1]};
+  }
+  acc->assign((size_t)m, SumAccum{});
+  int rc = sweep(vars, [&](int j, const double *x, int n) {
+    SumAccum &a = (*acc)[(size_t)j];
+    CompensatedSum S = a.S;
+    double mn = a.min, mx = a.max;
+    int64_t count = a.n;
+    for (int k = 0; k < n; ++k) {
+      if (!(x[k] < sys_missing)) continue;
+      S.add(x[k]);
+      if (x[k] < mn) mn = x[k];
+      if (mx < x[k]) mx = x[k];
+      ++count;
+    }
+    a.S = S, a.min = mn, a.max = mx, a.n = count;
+  });
+  if (rc || meanonly) return rc;
+  // The means as summarize_var finds them; the variables without one are
+  // swept over all the same (their cells are read), but sum nothing.
+  std::vector<double> mean((size_t)m, sys_missing);
+  bool any = false;
+  for (int j = 0; j < m; ++j) {
+    const SumAccum &a = (*acc)[(size_t)j];
+    if (a.n > 0 && !is_missing(math_finite_or_missing(a.S.value())))
+      mean[(size_t)j] = math_finite_or_missing(a.S.value() / (double)a.n);
+    any = any || !is_missing(mean[(size_t)j]);
+  }
+  if (!any) return 0;
+  return sweep(vars, [&](int j, const double *x, int n) {
+    const double mu = mean[(size_t)j];
+    if (is_missing(mu)) return;
+    CompensatedSum V = (*acc)[(size_t)j].V;
+    for (int k = 0; k < n; ++k) {
+      if (!(x[k] < sys_missing)) continue;
+      const double d = x[k] - mu;
+      V.add(d * d);
+    }
+    (*acc)[(size_t)j].V = V;
+  });
+}
+
 // The column titles, with the Weight column when wide.
 void header(bool wide) {
   out_class = OUT_TEXT;
@@ -103,10 +196,14 @@ int summarize_cell(const char *format, double value) {
   return out_spaces(2);
 }
 
-int summarize_var(int i, bool format, bool meanonly, int separator) {
+namespace {
+
+// One variable's row and results; swept: its passes already made.
+int summarize_row(int i, bool format, bool meanonly, int separator, const SumAccum *swept) {
   const int v = parsed_varlist.vars[(size_t)i];
   SumAccum a;
-  if (int rc = first_pass(v, &a)) return rc;
+  if (swept) a = *swept;
+  else if (int rc = first_pass(v, &a)) return rc;
   const int wtype = weight_spec.given ? (int)weight_spec.type : (int)WGT_NONE;
   const bool wide = wtype == WGT_AW || wtype == WGT_IW;
   const double n = (double)a.n;
@@ -141,7 +238,8 @@ int summarize_var(int i, bool format, bool meanonly, int separator) {
 
   double var = sys_missing;
   if (!is_missing(mean)) {
-    if (int rc = second_pass(v, mean, &a)) return rc;
+    if (!swept)
+      if (int rc = second_pass(v, mean, &a)) return rc;
     const double V = a.V.value();
     if (N > 1) {
       if (wtype == WGT_AW) var = (V / sum_w) * (N / (N - 1));
@@ -170,8 +268,25 @@ int summarize_var(int i, bool format, bool meanonly, int separator) {
   return out_newline();
 }
 
+}  // namespace
+
+int summarize_var(int i, bool format, bool meanonly, int separator) {
+  return summarize_row(i, format, meanonly, separator, nullptr);
+}
+
 int summarize_vars(bool format, bool meanonly, int separator) {
-  return sum_each_element([&](int i) { return summarize_var(i, format, meanonly, separator); });
+  std::vector<SumAccum> acc;
+  const bool swept = parsed_varlist.count > 1 && parsed_varlist.ntsops == 0 &&
+                     !weight_spec.given && !obs_range.if_given;
+  if (swept) {
+    if (int rc = sweep_passes(meanonly, &acc)) {
+      ret_clear_slots();
+      return rc;
+    }
+  }
+  return sum_each_element([&](int i) {
+    return summarize_row(i, format, meanonly, separator, swept ? &acc[(size_t)i] : nullptr);
+  });
 }
 
 int summarize_cmd() {

@@ -90,7 +90,10 @@ int tab_value_index(TabValues *list, int32_t obs) {
     list->direct[raw] = ix + 1;
     return ix;
   }
-  double x = data_getnum(v, obs);
+  return tab_number_index(list, data_getnum(v, obs), obs);
+}
+
+int tab_number_index(TabValues *list, double x, int32_t obs) {
   if (x == 0) x = 0.0;  // -0 is the value 0
   const uint64_t bits = std::bit_cast<uint64_t>(x);
   auto it = list->nmap.find(bits);
@@ -443,6 +446,59 @@ void tab1_display(const Tab1Options &o, const TabValues &list, const std::vector
   if (out_newline()) *brk = 1;
 }
 
+// The counting pass of a long, float or double variable without if,
+// weights or subpop: each record is found once and its cell read by the
+// storage type T (0: read per cell).  Whole values from 0 to 4095 are
+// looked up in a table of their own, the others in the list's hash.  As
+// in the pass over byte and int variables, the poll steps are counted up
+// to an observation before a lookup that may add a value, else at the end
+// of a block of observations.
+template <int T>
+int tab1_count_numbers(TabValues *list, bool missing, std::vector<double> *count, int *nobs) {
+  const int v = list->v;
+  const size_t off = (size_t)var_table.offsets[v - 1];
+  const unsigned char *base = dataset.base + off;
+  const int type = T ? T : var_table.types[v - 1];
+  const int32_t *map = dataset.map;
+  const size_t width = (size_t)dataset.width;
+  constexpr int SMALL = 4096;
+  std::vector<int32_t> small(SMALL, 0);  // index + 1 of the whole value, 0 unseen
+  std::vector<int64_t> tally(count->size(), 0);
+  constexpr int32_t BLOCK = 4096;
+  for (int32_t lo = obs_range.first; lo <= obs_range.last; lo += BLOCK) {
+    const int32_t hi = std::min(obs_range.last, lo + BLOCK - 1);
+    int32_t polled = lo - 1;
+    auto catch_up = [&polled](int32_t i) {
+      poll_steps(i - polled);
+      polled = i;
+      return break_pending != 0;
+    };
+    for (int32_t i = lo; i <= hi; ++i) {
+      data_prefetch(i + DATA_PREFETCH_AHEAD, off);
+      const double x = cell_value(base + (size_t)map[i - 1] * width, T ? T : type);
+      if (!missing && !(x < sys_missing)) continue;
+      const bool whole = x >= 0 && x < SMALL && x == (double)(int32_t)x;
+      if (whole) {
+        if (const int32_t k = small[(size_t)(int32_t)x]; k > 0) {
+          ++tally[(size_t)k - 1];
+          continue;
+        }
+      }
+      if (catch_up(i)) return 1;
+      const int ix = tab_number_index(list, x, i);
+      if (ix < 0) return err_report(-ix);
+      if (whole) small[(size_t)(int32_t)x] = ix + 1;
+      ++tally[(size_t)ix];
+    }
+    if (catch_up(hi)) return 1;
+  }
+  for (size_t k = 0; k < tally.size(); ++k) {
+    (*count)[k] = (double)tally[k];
+    *nobs += (int)tally[k];
+  }
+  return 0;
+}
+
 int tab1_table(bool *clear_flag) {
   const int v = parsed_varlist.vars[0];
   TabValues list;
@@ -486,6 +542,15 @@ int tab1_table(bool *clear_flag) {
         nobs += (int)by_cell[raw];
       }
     }
+  } else if (!obs_range.if_given && !weight_spec.given && !o.subpop && !list.is_str) {
+    int rc;
+    switch (var_table.types[v - 1]) {
+      case TYPE_LONG: rc = tab1_count_numbers<TYPE_LONG>(&list, o.missing, &count, &nobs); break;
+      case TYPE_FLOAT: rc = tab1_count_numbers<TYPE_FLOAT>(&list, o.missing, &count, &nobs); break;
+      case TYPE_DOUBLE: rc = tab1_count_numbers<TYPE_DOUBLE>(&list, o.missing, &count, &nobs); break;
+      default: rc = tab1_count_numbers<0>(&list, o.missing, &count, &nobs); break;
+    }
+    if (rc) return rc;
   } else {
     const int rc = tab_count_pass(o.missing, [&](int32_t i, double w) {
       const int ix = tab_value_index(&list, i);

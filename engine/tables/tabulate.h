@@ -37,6 +37,9 @@ void tab_values_init(TabValues *list, int v, int cap);
 // The index of observation obs's value, appended when new; -134 when the
 // list is full (nothing printed).
 [[nodiscard]] int tab_value_index(TabValues *list, int32_t obs);
+// The same for a numeric variable without a direct table, x being the
+// observation's value already read.
+[[nodiscard]] int tab_number_index(TabValues *list, double x, int32_t obs);
 // Whether observation obs's value of v is neither missing nor empty.
 bool tab_value_usable(int v, int32_t obs);
 // The counting pass's own lookup, for a byte or int variable without if

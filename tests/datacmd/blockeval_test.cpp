@@ -208,6 +208,22 @@ TEST_F(BlockEval, GenerateAndReplaceGiveWhatOneObservationAtATimeGives) {
       // promotion after the first blocks moves the cells.
       {"generate double z = x*2 - 1", "generate double w = y", "replace b = x + z if _n > 700",
        "replace z = z*x - w + x if b > 3", "replace i = x*z*w + z in 7/19900", "replace x = w - z"},
+      // Running sums and the group's last cell, by groups and over the data:
+      // several sums in one program, infinities and NaN among the summed
+      // values, the target read at _N, narrower targets (one at a time),
+      // and with if (one at a time as well).
+      {"by g: generate double z = sum(x)", "by g: replace z = z[_N]/_N",
+       "by g: generate double w = sum(y) + sum(b)*2", "by g: replace x = x[_N] - sum(l)",
+       "by g: replace y = sum(i)", "by g: replace b = sum(b)", "by g: replace l = l[_N] + _n"},
+      {"generate double z = sum(x) in 50/19000", "replace x = sum(x)", "generate float w = sum(y)",
+       "generate double v = x[_N] + l[_N] + sum(z)", "replace z = sum(x) + z[_N]"},
+      {"by g: generate double z = sum(x) if b > 3", "by g: replace z = z[_N] if y < 50",
+       "by g: generate double w = sum(y) in 100/15000", "by g: replace w = w[_N]/_N in 90/16000"},
+      // Groups of one observation and a large one, the records scattered.
+      {"generate long r = mod(_n*7919, 20011)", "sort r",
+       "generate double k = cond(_n <= 60, _n, 1000)", "sort k",
+       "by k: generate double z = sum(x)", "by k: replace z = z[_N]/_N",
+       "by k: replace y = y[_N] + sum(x)", "by k: generate double w = sum(s == \"a\")"},
   };
   for (const auto &lines : runs) {
     const Outcome blocks = run_lines(lines, true, 20000);

@@ -4,7 +4,9 @@
 // its result once at the final size.
 #include "tovi/system/dataset.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/colmoves.h"
@@ -31,6 +33,12 @@ bool result_fits(int64_t rows, int64_t cols) {
   vm_status = 3900;
   return false;
 }
+
+// Where a variable's cells lie in the records, and their storage type.
+struct CellPlace {
+  size_t off;
+  int type;
+};
 
 }  // namespace
 
@@ -98,9 +106,22 @@ void read_cells(int argc, bool text) {
       }
     });
   } else if (!as_text) {
+    // Each observation's record found once, its cells read by their
+    // storage types, the next records asked for ahead.
     double *out = tovi_reals(r);
+    std::vector<CellPlace> cols((size_t)p.nvars);
+    for (int32_t c = 0; c < p.nvars; ++c)
+      cols[(size_t)c] = {(size_t)var_table.offsets[p.vars[c] - 1], var_table.types[p.vars[c] - 1]};
+    const bool all_double = std::all_of(cols.begin(), cols.end(), [](const CellPlace &c) { return c.type == TYPE_DOUBLE; });
+    const size_t off0 = cols.empty() ? 0 : cols[0].off;
     tovi_ds_each(&p, [&](int32_t obs) {
-      for (int32_t c = 0; c < p.nvars; ++c) out[k++] = data_getnum(p.vars[c], obs);
+      data_prefetch(obs + DATA_PREFETCH_AHEAD, off0);
+      const unsigned char *rec = data_recordptr(obs);
+      if (all_double) {
+        for (const CellPlace &c : cols) memcpy(out + k++, rec + c.off, 8);
+      } else {
+        for (const CellPlace &c : cols) out[k++] = cell_value(rec + c.off, c.type);
+      }
     });
   } else {
     char buf[TOVI_SVIEW_BUF];
