@@ -415,6 +415,34 @@ void ish_type_field(bool dbl, int &code, int &width, std::string_view t) {
   }
 }
 
+// The common case of ish_type_field, decided from the field's bytes at
+// once: a plain decimal (a sign, digits and one point) of few digits in a
+// column it cannot change, where only the width grows.  end bounds the
+// bytes that may be read; false leaves the field to ish_type_field.
+bool ish_type_unchanged(int code, int &width, std::string_view t, const char *end) {
+#ifdef __SSE2__
+  const size_t n = t.size();
+  if (code < 3 || code > 5 || n == 0 || n > 16 || end - t.data() < 16) return false;
+  const __m128i v = _mm_loadu_si128((const __m128i *)t.data());
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const unsigned len = (1u << n) - 1;
+  const unsigned digit = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)) & len;
+  const unsigned point = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) & len;
+  const unsigned sign = (t[0] == '-' || t[0] == '+') ? 1u : 0u;
+  if ((digit | point | sign) != len || (point & (point - 1)) || !digit) return false;
+  // Few digits keep the value within 2^53, and a whole number within the
+  // long range: a double column stays double, a float column float, and a
+  // long column long for a whole number.
+  const int digits = __builtin_popcount(digit);
+  if (!(code == 5 ? digits <= 15 : digits <= 9 && (code == 4 || !point))) return false;
+  width = std::max(width, (int)n);
+  return true;
+#else
+  (void)code, (void)width, (void)t, (void)end;
+  return false;
+#endif
+}
+
 // The size (the most fields on a line, the lines) and the types in one
 // pass, counted as the two passes of the size and of the types that it
 // stands for: each field read counts two poll steps.  The types are over
@@ -433,7 +461,8 @@ int ish_size_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
   auto type_one = [&](int j, std::string_view t) {
     const size_t c = (size_t)(k + j);
     if (c >= s.codes.size()) s.codes.resize(c + 1, 1), s.widths.resize(c + 1, 0);
-    ish_type_field(s.dbl, s.codes[c], s.widths[c], t);
+    if (!ish_type_unchanged(s.codes[c], s.widths[c], t, s.src.data() + s.src.count))
+      ish_type_field(s.dbl, s.codes[c], s.widths[c], t);
   };
   for (;;) {
     if (!on_first && ish_split_line(s, &n, type_one)) {
