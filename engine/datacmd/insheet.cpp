@@ -415,14 +415,18 @@ void ish_type_field(bool dbl, int &code, int &width, std::string_view t) {
   }
 }
 
-// The common case of ish_type_field, decided from the field's bytes at
-// once: a plain decimal (a sign, digits and one point) of few digits in a
-// column it cannot change, where only the width grows.  end bounds the
-// bytes that may be read; false leaves the field to ish_type_field.
-bool ish_type_unchanged(int code, int &width, std::string_view t, const char *end) {
+// A plain decimal of at most 15 digits (a sign, digits and one point, as
+// parse_plain_decimal takes them), found from the field's bytes at once;
+// end bounds the bytes that may be read.  Its value stays within 2^53.
+struct IshPlain {
+  int digits = 0;
+  bool point = false;
+};
+
+bool ish_plain_shape(std::string_view t, const char *end, IshPlain *out) {
 #ifdef __SSE2__
   const size_t n = t.size();
-  if (code < 3 || code > 5 || n == 0 || n > 16 || end - t.data() < 16) return false;
+  if (n == 0 || n > 16 || end - t.data() < 16) return false;
   const __m128i v = _mm_loadu_si128((const __m128i *)t.data());
   const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const unsigned len = (1u << n) - 1;
@@ -430,17 +434,26 @@ bool ish_type_unchanged(int code, int &width, std::string_view t, const char *en
   const unsigned point = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) & len;
   const unsigned sign = (t[0] == '-' || t[0] == '+') ? 1u : 0u;
   if ((digit | point | sign) != len || (point & (point - 1)) || !digit) return false;
-  // Few digits keep the value within 2^53, and a whole number within the
-  // long range: a double column stays double, a float column float, and a
-  // long column long for a whole number.
-  const int digits = __builtin_popcount(digit);
-  if (!(code == 5 ? digits <= 15 : digits <= 9 && (code == 4 || !point))) return false;
-  width = std::max(width, (int)n);
-  return true;
+  out->point = point != 0;
+  out->digits = (int)n - (out->point ? 1 : 0) - (int)sign;
+  return out->digits <= 15;
 #else
-  (void)code, (void)width, (void)t, (void)end;
+  (void)t, (void)end, (void)out;
   return false;
 #endif
+}
+
+// The common case of ish_type_field: a plain decimal of few digits in a
+// column it cannot change, where only the width grows.  Few digits keep a
+// whole number within the long range: a double column stays double, a
+// float column float, and a long column long for a whole number.  False
+// leaves the field to ish_type_field.
+bool ish_type_unchanged(int code, int &width, std::string_view t, const char *end) {
+  IshPlain f;
+  if (code < 3 || code > 5 || !ish_plain_shape(t, end, &f)) return false;
+  if (!(code == 5 || (f.digits <= 9 && (code == 4 || !f.point)))) return false;
+  width = std::max(width, (int)t.size());
+  return true;
 }
 
 // The size (the most fields on a line, the lines) and the types in one
