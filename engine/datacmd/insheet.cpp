@@ -430,7 +430,8 @@ bool ish_plain_shape(std::string_view t, const char *end, IshPlain *out) {
   const __m128i v = _mm_loadu_si128((const __m128i *)t.data());
   const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const unsigned len = (1u << n) - 1;
-  const unsigned digit = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)) & len;
+  const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);  // d <= 9, unsigned
+  const unsigned digit = (unsigned)_mm_movemask_epi8(is_digit) & len;
   const unsigned point = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) & len;
   const unsigned sign = (t[0] == '-' || t[0] == '+') ? 1u : 0u;
   if ((digit | point | sign) != len || (point & (point - 1)) || !digit) return false;

@@ -12,7 +12,8 @@ setup)
     for (r = 1; r <= 25000; r++) {
       e = ends[r % 5]
       if (r % 997 == 0) { printf "%d,%.3f%s", r, r / 3, e; continue }
-      q = r % 13 == 0 ? "\"a, \"\"b\"\"\"" : r % 17 == 0 ? "\"two\nlines\"" : r % 19 == 0 ? "  x\"y\"" : "\"q" r % 7 "\""
+      q = r % 13 == 0 ? "\"a, \"\"b\"\"\"" : r % 17 == 0 ? "\"two\nlines\"" : \
+          r % 19 == 0 ? "  x\"y\"" : "\"q" r % 7 "\""
       name = r % 251 == 0 ? long : "n" r % 1000
       printf "%d,%.6f,\"%s\",%s,  t%d  ,%s%s", r, r / 7, name, odd[r % 11], r % 3, q, e
     }
