@@ -603,8 +603,10 @@ void ish_store_cell(unsigned char *rec, int v, int32_t obs, std::string_view t) 
     // zero byte when it is shorter than the width.
     const size_t w = (size_t)type_width(type);
     size_t n = std::min(t.size(), w);
-    if (const void *nul = memchr(t.data(), 0, n)) n = (size_t)((const char *)nul - t.data());
-    if (n) memcpy(cell, t.data(), n);
+    if (n) {
+      if (const void *nul = memchr(t.data(), 0, n)) n = (size_t)((const char *)nul - t.data());
+      memcpy(cell, t.data(), n);
+    }
     if (n < w) cell[n] = 0;
     return;
   }
