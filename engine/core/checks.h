@@ -53,6 +53,32 @@ int txt_isreal(const char *text);
 // parse_real of the n bytes at text, read as text up to a zero byte among
 // them.
 [[nodiscard]] bool parse_real_n(const char *text, size_t n, double *out, bool allow_missing);
+// The value of p..e when it is a plain decimal (an optional sign, digits,
+// and a point with digits after it; no blanks) of at most 19 digits that
+// make a whole number of at most 2^53: that number and the power of ten
+// of the digits after the point are both exact doubles, so their one
+// division is the correctly rounded value parse_real gives.  False, with
+// out unchanged, for any other text (parse_real_n then decides).  Inline:
+// the text readers convert every numeric field through it.
+inline bool parse_plain_decimal(const char *p, const char *e, double *out) {
+  static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  const bool neg = p < e && *p == '-';
+  if (p < e && (*p == '-' || *p == '+')) ++p;
+  const char *const d0 = p;
+  uint64_t m = 0;
+  for (unsigned d; p < e && (d = (unsigned)(unsigned char)*p - '0') < 10; ++p) m = m * 10 + d;
+  const char *const point = p;
+  if (p < e && *p == '.')
+    for (unsigned d; ++p < e && (d = (unsigned)(unsigned char)*p - '0') < 10;) m = m * 10 + d;
+  if (p != e) return false;
+  const long after = point == e ? 0 : e - point - 1;
+  const long digits = (point - d0) + after;
+  if (digits == 0 || digits > 19 || m > (UINT64_C(1) << 53)) return false;
+  const double v = (double)m / tens[after];
+  *out = neg ? -v : v;
+  return true;
+}
 // 0 and the value truncated toward zero for a real within the 32-bit range,
 // 1 not a number, 2 out of range.
 [[nodiscard]] int parse_intrange(const char *text, int32_t *out);

@@ -5,6 +5,9 @@
 #include "engine/datacmd/insheet.h"
 
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -170,6 +173,94 @@ bool ish_field_in_block(Insheet &s, IshField &f) {
   return true;
 }
 
+// The stops of a line in order: the bytes that end the common field (as
+// ish_find_stop finds them), sixteen bytes compared at once and the hits
+// of each block kept as a bit mask, so that the fields of a line cost one
+// scan of its bytes.
+struct IshStopScan {
+  const Insheet &s;
+  const unsigned char *const e;
+  const unsigned char *block = nullptr;  // the sixteen bytes mask covers
+  unsigned mask = 0;
+#ifdef __SSE2__
+  const __m128i nl = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('"'),
+                dl = _mm_set1_epi8((char)s.delim);
+#endif
+
+  IshStopScan(const Insheet &ins, const unsigned char *end) : s(ins), e(end) {}
+
+  // The first stop at or after p, or e.
+  const unsigned char *next(const unsigned char *p) {
+#ifdef __SSE2__
+    for (;;) {
+      if (block && p >= block && p < block + 16) {
+        if (const unsigned m = mask & (~0u << (p - block))) return block + __builtin_ctz(m);
+        p = block + 16;
+      }
+      if (e - p < 16) break;
+      const __m128i v = _mm_loadu_si128((const __m128i *)p);
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, cr)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, dl)));
+      block = p;
+      mask = (unsigned)_mm_movemask_epi8(hit);
+    }
+#endif
+    return ish_find_stop(s, p, e);
+  }
+};
+
+// The rest of the line at the source's position split into its fields at
+// once, when every field is a common one (as ish_field_in_block reads it)
+// and the line's end with the blank lines and blanks after it lies inside
+// the block: each(j, field) receives the fields in order as they are found
+// (views into the block), *count their number, and the source stands at
+// the next line.  False, with nothing read, for any other line; the field
+// reader takes it then, and passes the fields each received again, so
+// each must be one that can be repeated.
+template <class Each>
+bool ish_split_line(Insheet &s, int *count, Each &&each) {
+  if (s.mid_eof || s.src.pending >= 0 || s.delim == '"') return false;
+  const unsigned char *const base = (const unsigned char *)s.src.data();
+  const unsigned char *p = base + s.src.pos, *const e = base + s.src.count;
+  IshStopScan scan(s, e);
+  int n = 0;
+  for (;;) {
+    const unsigned char *q = scan.next(p);
+    if (q == e) return false;
+    const unsigned char *a = p, *z;
+    if (*q == '"') {
+      // Only blanks before the quote, the closing quote with no line end
+      // before it, and the field's end right after it.
+      for (const unsigned char *b = p; b < q; ++b)
+        if (*b != ' ') return false;
+      const unsigned char *close = scan.next(q + 1);
+      while (close < e && *close != '"' && *close != '\n' && *close != '\r') close = scan.next(close + 1);
+      if (close + 1 >= e || *close != '"') return false;
+      a = q + 1;
+      z = a + std::min<size_t>((size_t)(close - a), ISH_FIELD_MAX);
+      q = close + 1;
+      if (*q != s.delim && *q != '\n' && *q != '\r') return false;
+    } else {
+      z = a + std::min<size_t>((size_t)(q - a), ISH_FIELD_MAX);
+      while (a < z && *a == ' ') ++a;
+      while (z > a && z[-1] == ' ') --z;
+    }
+    each(n++, std::string_view((const char *)a, (size_t)(z - a)));
+    if (*q != '\n' && *q != '\r') {
+      p = q + 1;  // the delimiter
+      continue;
+    }
+    const unsigned char *r = q;
+    while (r < e && (*r == '\n' || *r == '\r' || *r == ' ')) ++r;
+    if (r == e) return false;
+    s.src.pos = (size_t)(q - base);
+    (void)ish_getc(s);
+    s.at_line_start = true;
+    *count = n;
+    return true;
+  }
+}
+
 void ish_restart(Insheet &s) {
   (void)s.src.rewind();
   s.line = s.first_line;
@@ -324,6 +415,48 @@ void ish_type_field(bool dbl, int &code, int &width, std::string_view t) {
   }
 }
 
+// A plain decimal of at most 15 digits (a sign, digits and one point, as
+// parse_plain_decimal takes them), found from the field's bytes at once;
+// end bounds the bytes that may be read.  Its value stays within 2^53.
+struct IshPlain {
+  int digits = 0;
+  bool point = false;
+};
+
+bool ish_plain_shape(std::string_view t, const char *end, IshPlain *out) {
+#ifdef __SSE2__
+  const size_t n = t.size();
+  if (n == 0 || n > 16 || end - t.data() < 16) return false;
+  const __m128i v = _mm_loadu_si128((const __m128i *)t.data());
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const unsigned len = (1u << n) - 1;
+  const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);  // d <= 9, unsigned
+  const unsigned digit = (unsigned)_mm_movemask_epi8(is_digit) & len;
+  const unsigned point = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) & len;
+  const unsigned sign = (t[0] == '-' || t[0] == '+') ? 1u : 0u;
+  if ((digit | point | sign) != len || (point & (point - 1)) || !digit) return false;
+  out->point = point != 0;
+  out->digits = (int)n - (out->point ? 1 : 0) - (int)sign;
+  return out->digits <= 15;
+#else
+  (void)t, (void)end, (void)out;
+  return false;
+#endif
+}
+
+// The common case of ish_type_field: a plain decimal of few digits in a
+// column it cannot change, where only the width grows.  Few digits keep a
+// whole number within the long range: a double column stays double, a
+// float column float, and a long column long for a whole number.  False
+// leaves the field to ish_type_field.
+bool ish_type_unchanged(int code, int &width, std::string_view t, const char *end) {
+  IshPlain f;
+  if (code < 3 || code > 5 || !ish_plain_shape(t, end, &f)) return false;
+  if (!(code == 5 || (f.digits <= 9 && (code == 4 || !f.point)))) return false;
+  width = std::max(width, (int)t.size());
+  return true;
+}
+
 // The size (the most fields on a line, the lines) and the types in one
 // pass, counted as the two passes of the size and of the types that it
 // stands for: each field read counts two poll steps.  The types are over
@@ -337,8 +470,24 @@ int ish_size_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
   IshField f;
   std::vector<std::string> first;
   bool on_first = true;
-  int k = 0;
+  int k = 0, n = 0;
+  // Typing a field again leaves its column as it was.
+  auto type_one = [&](int j, std::string_view t) {
+    const size_t c = (size_t)(k + j);
+    if (c >= s.codes.size()) s.codes.resize(c + 1, 1), s.widths.resize(c + 1, 0);
+    if (!ish_type_unchanged(s.codes[c], s.widths[c], t, s.src.data() + s.src.count))
+      ish_type_field(s.dbl, s.codes[c], s.widths[c], t);
+  };
   for (;;) {
+    if (!on_first && ish_split_line(s, &n, type_one)) {
+      // Each field counts its step of the reader and of the pass.
+      poll_steps(2 * n);
+      if (break_pending) return 1;
+      s.ncols = std::max(s.ncols, k + n);
+      ++s.nrows;
+      k = 0;
+      continue;
+    }
     const bool stepped = !s.mid_eof;
     if (int rc = ish_read_field(s, f)) return rc;
     if (stepped && poll_step()) return 1;
@@ -443,6 +592,32 @@ int ish_make_vars(Insheet &s) {
   return 0;
 }
 
+// Field t into variable v of observation obs, whose record is at rec: a
+// string cut to the variable's width, a number, or "." for an empty field
+// or one that does not parse.
+void ish_store_cell(unsigned char *rec, int v, int32_t obs, std::string_view t) {
+  const int type = var_table.types[v - 1];
+  unsigned char *const cell = rec + var_table.offsets[v - 1];
+  if (type_is_str(type)) {
+    // As data_putstrz stores a text: its bytes up to a zero byte, and a
+    // zero byte when it is shorter than the width.
+    const size_t w = (size_t)type_width(type);
+    size_t n = std::min(t.size(), w);
+    if (n) {
+      if (const void *nul = memchr(t.data(), 0, n)) n = (size_t)((const char *)nul - t.data());
+      memcpy(cell, t.data(), n);
+    }
+    if (n < w) cell[n] = 0;
+    return;
+  }
+  double x = sys_missing;
+  if (!t.empty() && !parse_plain_decimal(t.data(), t.data() + t.size(), &x) &&
+      parse_real_n(t.data(), t.size(), &x, true))
+    x = sys_missing;
+  if (type == TYPE_DOUBLE) memcpy(cell, &x, 8);
+  else data_putnum(v, obs, x);
+}
+
 int ish_store(Insheet &s) {
   ish_restart(s);
   if (int rc = ish_make_vars(s)) return rc;
@@ -452,6 +627,18 @@ int ish_store(Insheet &s) {
     const int32_t obs = (int32_t)r;
     if (int rc = infile_room_for(obs)) return rc;
     dataset.N = obs;
+    unsigned char *const rec = data_recordptr(obs);
+    // No line has more fields than the columns.
+    auto store_one = [&](int j, std::string_view t) {
+      if (j < s.ncols) ish_store_cell(rec, j + 1, obs, t);
+    };
+    int n = 0;
+    if (ish_split_line(s, &n, store_one)) {
+      poll_steps(n);
+      if (break_pending) return 1;
+      for (int k = n; k < s.ncols; k++) ish_store_cell(rec, k + 1, obs, {});
+      continue;
+    }
     bool line_done = false;
     for (int k = 0; k < s.ncols; k++) {
       std::string_view t;
@@ -460,18 +647,7 @@ int ish_store(Insheet &s) {
         if (!f.exhausted) t = f.view;
         line_done = f.ended_line;
       }
-      const int v = k + 1;
-      if (type_is_str(var_table.types[v - 1])) {
-        char cell[ISH_FIELD_MAX + 1];
-        const size_t n = std::min(t.size(), (size_t)type_width(var_table.types[v - 1]));
-        if (n) memcpy(cell, t.data(), n);
-        cell[n] = 0;
-        data_putstrz(v, obs, cell);
-      } else {
-        double x = sys_missing;
-        if (!t.empty() && parse_real_n(t.data(), t.size(), &x, true)) x = sys_missing;
-        data_putnum(v, obs, x);
-      }
+      ish_store_cell(data_recordptr(obs), k + 1, obs, t);
     }
     // Fields beyond the columns cannot occur: the columns are the most
     // fields of any line; a line that did not end yet ends here.

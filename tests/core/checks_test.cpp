@@ -333,6 +333,59 @@ TEST(Numbers, PlainDecimalsAreCorrectlyRounded) {
   EXPECT_EQ(v, 0.0);
 }
 
+// The inline road of plain decimals gives the same double as parse_real_n
+// wherever it takes a text, and leaves every other text to it.
+TEST(Numbers, InlinePlainDecimalsAgreeWithTheGeneralConversion) {
+  auto check = [](const std::string &t) {
+    double general = 12345, quick = 54321;
+    const bool fails = parse_real_n(t.data(), t.size(), &general, true);
+    const bool taken = parse_plain_decimal(t.data(), t.data() + t.size(), &quick);
+    if (!taken) {
+      EXPECT_EQ(quick, 54321) << t;
+      return taken;
+    }
+    EXPECT_FALSE(fails) << t;
+    EXPECT_EQ(bits(quick), bits(general)) << t;
+    return taken;
+  };
+  const char *texts[] = {
+      "0", "-0", "+0", "-0.0", "1.", ".5", "-.5", "+.5", ".", "-", "+", "", "-.", "1..2", "1.2.3", ".a", ".z",
+      "a", "1a", " 1", "1 ", " 1 ", "1 2", "+-1", "--1", "1e5", "1E5", "1d5", "1.5e-3", "-1e+300", "1e400",
+      "1e-400", "4.9e-324", "2.2250738585072014e-308", "nan", "NaN", "inf", "-inf", "Inf", "infinity",
+      "0x1p3", "1.0X+000", "9007199254740992", "9007199254740993", "-9007199254740992", "900719925474099.2",
+      "1234567890123456789", "12345678901234567890", "0.1234567890123456789", "00000000000000000001",
+      "0000000000000000000.1", "1.7976931348623157", "0.000000000000000001", "0.0000000000000000001",
+      "123.4560000", "99999999999999999999", "0.30000000000000004", "3.", "-3.", "+3.25", "1,5", "1_000",
+  };
+  for (const char *t : texts) check(t);
+  // The road's edges: 19 digits, 2^53, and the plain forms only.
+  for (const char *t :
+       {"0", "-0", "+.5", "1.", "9007199254740992", "0000000000000000001", "0.000000000000000001"})
+    EXPECT_TRUE(check(t)) << t;
+  for (const char *t : {"00000000000000000001", "0.0000000000000000001", "9007199254740993", "1e5", " 1",
+                        "1 ", ".", "-", ""})
+    EXPECT_FALSE(check(t)) << t;
+  // Random texts over digits, signs, points, exponents and blanks, and
+  // random plain decimals up to 21 digits.
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  auto next = [&x] { return x ^= x << 13, x ^= x >> 7, x ^= x << 17; };
+  const char alphabet[] = "0123456789012345678901234567890123456789..+-e ";
+  for (int k = 0; k < 300000; ++k) {
+    std::string t;
+    if (k % 2) {
+      const int n = (int)(next() % 12);
+      for (int i = 0; i < n; ++i) t.push_back(alphabet[next() % (sizeof alphabet - 1)]);
+    } else {
+      if (next() % 3 == 0) t.push_back(next() % 2 ? '-' : '+');
+      const int whole = (int)(next() % 12), after = (int)(next() % 11);
+      for (int i = 0; i < whole; ++i) t.push_back((char)('0' + next() % 10));
+      if (after || next() % 4 == 0) t.push_back('.');
+      for (int i = 0; i < after; ++i) t.push_back((char)('0' + next() % 10));
+    }
+    check(t);
+  }
+}
+
 // parse_real_n reads its n bytes only, up to a zero byte among them.
 TEST(Numbers, RealsOfCountedBytes) {
   struct Row {
