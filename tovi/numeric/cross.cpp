@@ -152,6 +152,12 @@ void row_in_registers(double *row, int32_t j, const double *const *p, const doub
   }
 }
 
+struct row_group;
+template <int P, bool Tail, bool Unit>
+void column_in_registers(double *col, const row_group &x, const row_group &z, int nb);
+template <int P>
+void column_in_registers(double *col, const row_group &x, const row_group &z, int nb, bool tail);
+
 // Rows taken together, each row's terms added to every element of the
 // result in the rows' order, as one row at a time would add them: whole
 // fours without a test, the rest skipping a zero factor.  The result is
@@ -243,9 +249,33 @@ struct row_group {
       }
     }
   }
-  // The general form: rows of x against rows of z into the d x e r.
+  // The general form: rows of x against rows of z into the d x e r.  A
+  // column z of a few rows' elements takes groups of BLOCK rows and keeps
+  // the column of the result in registers.
   static void update_pair(double *r, int32_t d, int32_t e, const row_group &x,
                           const row_group &z) {
+    if (e == 1 && d <= REG_COLS) {
+      const int whole = x.nb - x.nb % GROUP;
+      const bool tail = d % 2;
+      switch (d / 2) {
+        case 0: column_in_registers<0>(r, x, z, whole, tail); break;
+        case 1: column_in_registers<1>(r, x, z, whole, tail); break;
+        case 2: column_in_registers<2>(r, x, z, whole, tail); break;
+        case 3: column_in_registers<3>(r, x, z, whole, tail); break;
+        case 4: column_in_registers<4>(r, x, z, whole, tail); break;
+        case 5: column_in_registers<5>(r, x, z, whole, tail); break;
+        case 6: column_in_registers<6>(r, x, z, whole, tail); break;
+        case 7: column_in_registers<7>(r, x, z, whole, tail); break;
+        default: column_in_registers<8>(r, x, z, whole, tail); break;
+      }
+      for (int b = whole; b < x.nb; ++b)
+        for (int32_t j = 0; j < d; ++j) {
+          const double a = x.p[b][j] * x.w[b];
+          if (a == 0) continue;
+          r[j] += a * z.p[b][0];
+        }
+      return;
+    }
     for (int32_t j = 0; j < d; ++j) {
       double *row = r + (int64_t)j * e;
       if (x.nb == GROUP) {
@@ -267,6 +297,44 @@ struct row_group {
   }
 };
 
+// Rows [0, nb) of x (weights x.w) against the one element of each row of
+// z, added to the column col of the general result: elements 0 .. 2P - 1
+// two at a time and, with Tail, element 2P alone; each element's terms
+// added in the rows' order.  Unit: every weight is 1.
+template <int P, bool Tail, bool Unit>
+void column_in_registers(double *col, const row_group &x, const row_group &z, int nb) {
+  double_pair acc[P > 0 ? P : 1];
+  for (int q = 0; q < P; ++q) acc[q] = pair_at(col + 2 * q);
+  double t = Tail ? col[2 * P] : 0;
+  for (int b = 0; b < nb; ++b) {
+    const double *xb = x.p[b];
+    const double zb = z.p[b][0];
+    const double_pair z2 = {zb, zb};
+    if constexpr (Unit) {
+      for (int q = 0; q < P; ++q) acc[q] += pair_at(xb + 2 * q) * z2;
+      if (Tail) t += xb[2 * P] * zb;
+    } else {
+      const double wb = x.w[b];
+      const double_pair w2 = {wb, wb};
+      for (int q = 0; q < P; ++q) acc[q] += (pair_at(xb + 2 * q) * w2) * z2;
+      if (Tail) t += (xb[2 * P] * wb) * zb;
+    }
+  }
+  for (int q = 0; q < P; ++q) pair_put(col + 2 * q, acc[q]);
+  if (Tail) col[2 * P] = t;
+}
+
+template <int P>
+void column_in_registers(double *col, const row_group &x, const row_group &z, int nb, bool tail) {
+  if (x.unit) {
+    if (tail) column_in_registers<P, true, true>(col, x, z, nb);
+    else column_in_registers<P, false, true>(col, x, z, nb);
+  } else {
+    if (tail) column_in_registers<P, true, false>(col, x, z, nb);
+    else column_in_registers<P, false, false>(col, x, z, nb);
+  }
+}
+
 template <bool Quad, bool Dev>
 struct cross_run {
   const cross_ops &o;
@@ -278,12 +346,7 @@ struct cross_run {
   std::vector<double> scan;
 
   // Whether row i takes part: no missing value in Z's row, in X's when X
-  // is another object with n rows, nor in its weight.  One poll step.
-  bool row_ok(int32_t i, bool *stop) {
-    if (tovi_break_poll()) return *stop = true, false;
-    return row_usable(i);
-  }
-  // The same without the poll step.
+  // is another object with n rows, nor in its weight.
   bool row_usable(int32_t i) {
     if (row_has_missing(o.Z, i, scan.data())) return false;
     if (o.X != o.Z && !xscalar && row_has_missing(o.X, i, scan.data())) return false;
@@ -346,19 +409,30 @@ struct cross_run {
   bool general(double *r) {
     const int32_t d = p + xcon, e = q + zcon;
     std::vector<double> lo(Quad ? (size_t)d * e : 0);
-    row_group gx(d, xcon, Dev ? ex : 1, row_group::GROUP), gz(e, zcon, Dev ? ez : 1, row_group::GROUP);
+    const int cap = !Quad && e == 1 && d <= REG_COLS ? row_group::BLOCK : row_group::GROUP;
+    row_group gx(d, xcon, Dev ? ex : 1, cap), gz(e, zcon, Dev ? ez : 1, cap);
+    gx.unit = !wrows && wscalar == 1;
     const double xval =
         xscalar ? (tovi_is_view(o.X) ? tovi_view_get(o.X, 0, 0) : tovi_reals(o.X)[0]) : 0;
     const auto flush = [&] {
       if constexpr (!Quad) row_group::update_pair(r, d, e, gx, gz);
       gx.nb = gz.nb = 0;
     };
+    // Rows by blocks, their poll steps taken together, as the symmetric
+    // form takes them; a block of two arrays with no missing value and no
+    // weights is tested once.
+    constexpr int32_t STEP = row_group::BLOCK;
+    const bool whole_rows = !wrows && !xscalar && !tovi_is_view(o.X) && !tovi_is_view(o.Z);
     for (int32_t i = 0; i < n; ++i) {
-      bool stop = false;
-      if (!row_ok(i, &stop)) {
-        if (stop) return false;
-        continue;
+      if (i % STEP == 0) {
+        const int32_t m = std::min(STEP, n - i);
+        if (tovi_break_poll_rows(m)) return false;
+        clean_to = whole_rows && block_clean(tovi_reals(o.X) + (int64_t)i * p, (int64_t)m * p) &&
+                           block_clean(tovi_reals(o.Z) + (int64_t)i * q, (int64_t)m * q)
+                       ? i + m
+                       : 0;
       }
+      if (i >= clean_to && !row_usable(i)) continue;
       const double f = wrows ? vec_el(o.w, i) : wscalar;
       const double *rx = xscalar ? gx.take_scalar(xval, f) : gx.take(o.X, i, Dev ? dx : nullptr, f);
       const double *rz = gz.take(o.Z, i, Dev ? dz : nullptr, 1);
