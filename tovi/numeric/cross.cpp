@@ -152,11 +152,8 @@ void row_in_registers(double *row, int32_t j, const double *const *p, const doub
   }
 }
 
-struct row_group;
-template <int P, bool Tail, bool Unit>
-void column_in_registers(double *col, const row_group &x, const row_group &z, int nb);
-template <int P>
-void column_in_registers(double *col, const row_group &x, const row_group &z, int nb, bool tail);
+template <typename Group>
+void column_of_groups(double *col, int32_t d, const Group &x, const Group &z);
 
 // Rows taken together, each row's terms added to every element of the
 // result in the rows' order, as one row at a time would add them: whole
@@ -255,25 +252,7 @@ struct row_group {
   static void update_pair(double *r, int32_t d, int32_t e, const row_group &x,
                           const row_group &z) {
     if (e == 1 && d <= REG_COLS) {
-      const int whole = x.nb - x.nb % GROUP;
-      const bool tail = d % 2;
-      switch (d / 2) {
-        case 0: column_in_registers<0>(r, x, z, whole, tail); break;
-        case 1: column_in_registers<1>(r, x, z, whole, tail); break;
-        case 2: column_in_registers<2>(r, x, z, whole, tail); break;
-        case 3: column_in_registers<3>(r, x, z, whole, tail); break;
-        case 4: column_in_registers<4>(r, x, z, whole, tail); break;
-        case 5: column_in_registers<5>(r, x, z, whole, tail); break;
-        case 6: column_in_registers<6>(r, x, z, whole, tail); break;
-        case 7: column_in_registers<7>(r, x, z, whole, tail); break;
-        default: column_in_registers<8>(r, x, z, whole, tail); break;
-      }
-      for (int b = whole; b < x.nb; ++b)
-        for (int32_t j = 0; j < d; ++j) {
-          const double a = x.p[b][j] * x.w[b];
-          if (a == 0) continue;
-          r[j] += a * z.p[b][0];
-        }
+      column_of_groups(r, d, x, z);
       return;
     }
     for (int32_t j = 0; j < d; ++j) {
@@ -297,24 +276,45 @@ struct row_group {
   }
 };
 
-// Rows [0, nb) of x (weights x.w) against the one element of each row of
-// z, added to the column col of the general result: elements 0 .. 2P - 1
-// two at a time and, with Tail, element 2P alone; each element's terms
-// added in the rows' order.  Unit: every weight is 1.
-template <int P, bool Tail, bool Unit>
-void column_in_registers(double *col, const row_group &x, const row_group &z, int nb) {
+// The rows of the general form against a column, as column_update takes
+// them: x(b) row b of X, z(b) its one element of the column, w(b) its
+// weight; unit when every weight is 1.  Those of a group ...
+struct group_rows {
+  const row_group &gx, &gz;
+  const double *x(int b) const { return gx.p[b]; }
+  double z(int b) const { return gz.p[b][0]; }
+  double w(int b) const { return gx.w[b]; }
+  bool unit() const { return gx.unit; }
+};
+// ... and those of two arrays, from row first on, with no weights.
+struct array_rows {
+  const double *X;  // rows of p elements
+  int32_t p;
+  const double *Z;  // the column
+  const double *x(int b) const { return X + (int64_t)b * p; }
+  double z(int b) const { return Z[b]; }
+  static double w(int) { return 1; }
+  static bool unit() { return true; }
+};
+
+// Rows [0, nb) added to the column col of the general result: elements
+// 0 .. 2P - 1 two at a time and, with Tail, element 2P alone; each
+// element's terms added in the rows' order.  Unit: every weight is 1,
+// whose product with an element is the element itself.
+template <int P, bool Tail, bool Unit, typename Rows>
+void column_in_registers(double *col, const Rows &rows, int nb) {
   double_pair acc[P > 0 ? P : 1];
   for (int q = 0; q < P; ++q) acc[q] = pair_at(col + 2 * q);
   double t = Tail ? col[2 * P] : 0;
   for (int b = 0; b < nb; ++b) {
-    const double *xb = x.p[b];
-    const double zb = z.p[b][0];
+    const double *xb = rows.x(b);
+    const double zb = rows.z(b);
     const double_pair z2 = {zb, zb};
     if constexpr (Unit) {
       for (int q = 0; q < P; ++q) acc[q] += pair_at(xb + 2 * q) * z2;
       if (Tail) t += xb[2 * P] * zb;
     } else {
-      const double wb = x.w[b];
+      const double wb = rows.w(b);
       const double_pair w2 = {wb, wb};
       for (int q = 0; q < P; ++q) acc[q] += (pair_at(xb + 2 * q) * w2) * z2;
       if (Tail) t += (xb[2 * P] * wb) * zb;
@@ -324,15 +324,46 @@ void column_in_registers(double *col, const row_group &x, const row_group &z, in
   if (Tail) col[2 * P] = t;
 }
 
-template <int P>
-void column_in_registers(double *col, const row_group &x, const row_group &z, int nb, bool tail) {
-  if (x.unit) {
-    if (tail) column_in_registers<P, true, true>(col, x, z, nb);
-    else column_in_registers<P, false, true>(col, x, z, nb);
+template <int P, typename Rows>
+void column_in_registers(double *col, const Rows &rows, int nb, bool tail) {
+  if (rows.unit()) {
+    if (tail) column_in_registers<P, true, true>(col, rows, nb);
+    else column_in_registers<P, false, true>(col, rows, nb);
   } else {
-    if (tail) column_in_registers<P, true, false>(col, x, z, nb);
-    else column_in_registers<P, false, false>(col, x, z, nb);
+    if (tail) column_in_registers<P, true, false>(col, rows, nb);
+    else column_in_registers<P, false, false>(col, rows, nb);
   }
+}
+
+// Rows [0, nb) into the column col of d (at most REG_COLS) elements, as
+// groups of GROUP rows add them: the whole groups in registers, the rows
+// of a last short group skipping a zero factor.
+template <typename Rows>
+void column_update(double *col, int32_t d, const Rows &rows, int nb) {
+  const int whole = nb - nb % row_group::GROUP;
+  const bool tail = d % 2;
+  switch (d / 2) {
+    case 0: column_in_registers<0>(col, rows, whole, tail); break;
+    case 1: column_in_registers<1>(col, rows, whole, tail); break;
+    case 2: column_in_registers<2>(col, rows, whole, tail); break;
+    case 3: column_in_registers<3>(col, rows, whole, tail); break;
+    case 4: column_in_registers<4>(col, rows, whole, tail); break;
+    case 5: column_in_registers<5>(col, rows, whole, tail); break;
+    case 6: column_in_registers<6>(col, rows, whole, tail); break;
+    case 7: column_in_registers<7>(col, rows, whole, tail); break;
+    default: column_in_registers<8>(col, rows, whole, tail); break;
+  }
+  for (int b = whole; b < nb; ++b)
+    for (int32_t j = 0; j < d; ++j) {
+      const double a = rows.x(b)[j] * rows.w(b);
+      if (a == 0) continue;
+      col[j] += a * rows.z(b);
+    }
+}
+
+template <typename Group>
+void column_of_groups(double *col, int32_t d, const Group &x, const Group &z) {
+  column_update(col, d, group_rows{x, z}, x.nb);
 }
 
 template <bool Quad, bool Dev>
@@ -412,6 +443,8 @@ struct cross_run {
     const int cap = !Quad && e == 1 && d <= REG_COLS ? row_group::BLOCK : row_group::GROUP;
     row_group gx(d, xcon, Dev ? ex : 1, cap), gz(e, zcon, Dev ? ez : 1, cap);
     gx.unit = !wrows && wscalar == 1;
+    const bool column_rows = cap == row_group::BLOCK && gx.unit && !Dev && !xcon && !zcon && !xscalar &&
+                             !tovi_is_view(o.X) && !tovi_is_view(o.Z);
     const double xval =
         xscalar ? (tovi_is_view(o.X) ? tovi_view_get(o.X, 0, 0) : tovi_reals(o.X)[0]) : 0;
     const auto flush = [&] {
@@ -431,6 +464,13 @@ struct cross_run {
                            block_clean(tovi_reals(o.Z) + (int64_t)i * q, (int64_t)m * q)
                        ? i + m
                        : 0;
+        // A clean block of two arrays against a column, no group begun:
+        // its rows go straight to the column, as the group would take them.
+        if (column_rows && clean_to > i && gx.nb == 0) {
+          column_update(r, d, array_rows{tovi_reals(o.X) + (int64_t)i * p, p, tovi_reals(o.Z) + i}, m);
+          i += m - 1;
+          continue;
+        }
       }
       if (i >= clean_to && !row_usable(i)) continue;
       const double f = wrows ? vec_el(o.w, i) : wscalar;
