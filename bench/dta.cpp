@@ -1,9 +1,12 @@
 // Throughput of the dataset-file reader and writer: save and use of 10^7
 // observations of 12 doubles (file bytes per second), the reader on both
-// byte orders, and use of 2 of the 100 doubles of a 10^6-observation file.
+// byte orders, and use of 2 of the 100 doubles of a 10^6-observation file;
+// save of 10^6 observations beside a plain write of as many bytes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -168,6 +171,65 @@ void BM_Save(benchmark::State &state) {
   state.SetBytesProcessed((int64_t)state.iterations() * f.size);
 }
 
+// save of 10^6 observations of 12 doubles, the records in storage order or
+// scattered by the map (arg 1), beside the floor: the same bytes written in
+// blocks of 1 MiB to a new file, flushed to the disk and renamed over the
+// old one, as save makes its file.
+constexpr int32_t SAVE_NOBS = 1000000;
+
+bool save_data_ready(bool scattered) {
+  if (!data_ready()) return false;
+  if (dataset.N != SAVE_NOBS || var_table.count != WIDE_NVAR) {
+    data_clear(true);
+    for (int j = 1; j <= WIDE_NVAR; ++j) {
+      char name[8];
+      snprintf(name, sizeof name, "x%d", j);
+      if (var_add(name, TYPE_DOUBLE)) return false;
+    }
+    if (dataset.maxobs < SAVE_NOBS && data_growobs(SAVE_NOBS - dataset.maxobs)) return false;
+    dataset.N = SAVE_NOBS;
+  }
+  bench_map_order(SAVE_NOBS, scattered);
+  for (int32_t i = 1; i <= SAVE_NOBS; ++i)
+    for (int j = 1; j <= WIDE_NVAR; ++j) data_putnum(j, i, i + j / 8.0);
+  return true;
+}
+
+int write_floor_file(const std::string &path, const std::vector<unsigned char> &bytes) {
+  const std::string tmp = path + ".new";
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return -1;
+  constexpr size_t BLOCK = 1 << 20;
+  bool ok = true;
+  for (size_t at = 0; ok && at < bytes.size(); at += BLOCK) {
+    const size_t n = std::min(BLOCK, bytes.size() - at);
+    ok = write(fd, bytes.data() + at, n) == (ssize_t)n;
+  }
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  return ok && rename(tmp.c_str(), path.c_str()) == 0 ? 0 : -1;
+}
+
+void BM_SaveAgainstWrite(benchmark::State &state) {
+  if (!save_data_ready(state.range(0) != 0)) return state.SkipWithError("no data");
+  std::string out = bench_dir.file("saved6.dta"), floor_out = bench_dir.file("floor6.bin");
+  DtaSave req;
+  req.replace = true;
+  req.quiet = true;
+  std::vector<unsigned char> bytes((size_t)SAVE_NOBS * WIDE_NVAR * 8 + 1000, 1);
+  double best_save = 1e300, best_floor = 1e300;
+  for (auto _ : state) {
+    int rc = 0;
+    best_save = std::min(best_save, bench_seconds([&] { rc = dta_save(out.c_str(), req); }));
+    if (rc) return state.SkipWithError("save failed");
+    best_floor = std::min(best_floor, bench_seconds([&] { rc = write_floor_file(floor_out, bytes); }));
+    if (rc) return state.SkipWithError("the floor's write failed");
+  }
+  state.counters["ns_per_obs"] = best_save * 1e9 / SAVE_NOBS;
+  state.counters["floor_ns_per_obs"] = best_floor * 1e9 / SAVE_NOBS;
+  state.counters["ratio"] = best_save / best_floor;
+}
+
 // The selection: the 2nd and the 71st variable.
 int select_two(void *, const DtaHeader &, char (*)[33], unsigned char *, std::vector<int> &out) {
   out = {71, 2};
@@ -195,6 +257,7 @@ void BM_UseSubset(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SaveAgainstWrite)->ArgNames({"scattered"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_UseLohi)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_UseHilo)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_UseSubset)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

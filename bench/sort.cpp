@@ -4,7 +4,8 @@
 // 8 MiB stack, which the quicksort's depth must fit; and a byte key of 100
 // levels and a long key of 1,000 levels over 10^7 records of 30 bytes,
 // beside a floor that counting-sorts the same records (counts the keys,
-// computes the positions and moves every record once).
+// computes the positions and moves every record once); and two keys, an
+// int and a double, beside the library's sort of the same keys.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
@@ -194,8 +195,77 @@ void BM_SortSmallRange(benchmark::State &state) {
   state.counters["ratio"] = best_sort / best_floor;
 }
 
+// Two keys, an int of 1,000 levels and a random double, as sort g1000 x2
+// meets them after a sort by another key (the records scattered by the
+// map), over n observations of 100-byte records.
+enum { PAIR_G = 1, PAIR_X, PAIR_ID, PAIR_VARS = 12 };
+std::vector<int32_t> pair_map;
+
+bool pair_ready(int32_t n) {
+  if (!bench_data_area(2200u * 1024 * 1024)) return false;
+  if (dataset.N == n && var_table.count == PAIR_VARS) return true;
+  data_clear(true);
+  if (var_add("g", TYPE_INT) || var_add("x", TYPE_DOUBLE) || var_add("id", TYPE_LONG)) return false;
+  for (int k = PAIR_ID + 1; k <= PAIR_VARS; ++k) {
+    char name[8];
+    snprintf(name, sizeof name, "v%d", k);
+    if (var_add(name, TYPE_DOUBLE)) return false;
+  }
+  if (dataset.maxobs < n && data_growobs(n - dataset.maxobs)) return false;
+  dataset.N = n;
+  uint64_t s = BENCH_SEED;
+  for (int32_t i = 1; i <= n; ++i) {
+    const uint64_t r = bench_xorshift(s);
+    data_putnum(PAIR_G, i, (double)(1 + r % 1000));
+    data_putnum(PAIR_X, i, (double)(bench_xorshift(s) >> 11) / 9007199254740992.0);
+    data_putnum(PAIR_ID, i, i);
+  }
+  bench_map_order(n, true);
+  pair_map.assign(dataset.map, dataset.map + dataset.tmaxobs);
+  return true;
+}
+
+// The floor: the library's sort of the same two keys copied out with their
+// map entries, as rows of 16 bytes.
+struct PairFloorRow {
+  double x;
+  int32_t g, map;
+};
+void pair_floor(std::vector<PairFloorRow> &rows) {
+  const int32_t n = dataset.N;
+  for (int32_t i = 1; i <= n; ++i)
+    rows[(size_t)i - 1] = {data_getnum(PAIR_X, i), (int32_t)data_getnum(PAIR_G, i), dataset.map[i - 1]};
+  std::sort(rows.begin(), rows.end(), [](const PairFloorRow &a, const PairFloorRow &b) {
+    return a.g != b.g ? a.g < b.g : a.x < b.x;
+  });
+  benchmark::DoNotOptimize(rows.data());
+}
+
+// arg: observations.  Counters: ns per observation of sort g x and of the
+// floor, and "ratio" = sort / floor.
+void BM_SortTwoKeys(benchmark::State &state) {
+  const int32_t n = (int32_t)state.range(0);
+  if (!pair_ready(n)) return state.SkipWithError("no data area");
+  const int keys[] = {PAIR_G, PAIR_X};
+  std::vector<PairFloorRow> rows((size_t)n);
+  double best_sort = 1e300, best_floor = 1e300;
+  for (auto _ : state) {
+    memcpy(dataset.map, pair_map.data(), pair_map.size() * sizeof(int32_t));
+    var_table.sort_list[0] = 0;
+    int rc = 0;
+    best_sort = std::min(best_sort, bench_seconds([&] { rc = sort_cmd_stable(keys, 2, 1, n, false); }));
+    if (rc) return state.SkipWithError("sort failed");
+    memcpy(dataset.map, pair_map.data(), pair_map.size() * sizeof(int32_t));
+    best_floor = std::min(best_floor, bench_seconds([&] { pair_floor(rows); }));
+  }
+  state.counters["ns_per_obs"] = best_sort * 1e9 / n;
+  state.counters["floor_ns_per_obs"] = best_floor * 1e9 / n;
+  state.counters["ratio"] = best_sort / best_floor;
+}
+
 }  // namespace
 
+BENCHMARK(BM_SortTwoKeys)->ArgNames({"n"})->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sort)
     ->ArgNames({"kind", "stable", "n"})
     ->ArgsProduct({{RANDOM, TEN_VALUES, SORTED, REVERSED, CONSTANT, STR20}, {0, 1}, {1000000}})

@@ -9,6 +9,8 @@
 //   BM_FloorSweep) and, at n = 200, at most 2 x dpotrf + dpotri
 //   (BM_FloorPotri);
 // - cross(X, X) of 10^6 x 10 within 1.5 x dsyrk (BM_Cross / BM_FloorSyrk);
+// - cross(X, y) of 10^6 x 10 and a column beside dgemv (BM_CrossColumn /
+//   BM_FloorGemv);
 // - _fft() of 2^20 within 3 x a plain recursive radix-2 transform
 //   (BM_Fft / BM_FloorRecursiveFft).
 #include <benchmark/benchmark.h>
@@ -38,6 +40,9 @@ void dpotri_(const char *uplo, const int *n, double *a, const int *lda, int *inf
 void dsyrk_(const char *uplo, const char *trans, const int *n, const int *k, const double *alpha,
             const double *a, const int *lda, const double *beta, double *c, const int *ldc,
             size_t, size_t);
+void dgemv_(const char *trans, const int *m, const int *n, const double *alpha, const double *a,
+            const int *lda, const double *x, const int *incx, const double *beta, double *y,
+            const int *incy, size_t);
 }
 
 namespace {
@@ -323,6 +328,33 @@ void BM_FloorSyrk(benchmark::State &state) {
   }
 }
 
+// cross(X, y) of 10^6 x 10 against a 10^6 column, beside dgemv of the
+// transposed product on the same data column-major.
+std::vector<double> tall_column() {
+  std::vector<double> y((size_t)CROSS_ROWS);
+  for (int32_t i = 0; i < CROSS_ROWS; ++i) y[(size_t)i] = std::cos(0.003 * i);
+  return y;
+}
+void BM_CrossColumn(benchmark::State &state) {
+  machine();
+  held X(CROSS_ROWS, CROSS_COLS), y(CROSS_ROWS, 1);
+  X.fill(tall(false), CROSS_ROWS, CROSS_COLS);
+  y.fill(tall_column(), CROSS_ROWS, 1);
+  for (auto _ : state) run(tovi_bi_cross, {X.v, y.v});
+}
+void BM_FloorGemv(benchmark::State &state) {
+  machine();
+  const auto x = tall(true);
+  const auto y = tall_column();
+  const int n = CROSS_ROWS, k = CROSS_COLS, one_step = 1;
+  const double one = 1, zero = 0;
+  std::vector<double> c((size_t)k);
+  for (auto _ : state) {
+    dgemv_("T", &n, &k, &one, x.data(), &n, y.data(), &one_step, &zero, c.data(), &one_step, 1);
+    benchmark::DoNotOptimize(c.data());
+  }
+}
+
 constexpr int32_t FFT_N = 1 << 20;
 
 void BM_Fft(benchmark::State &state) {
@@ -380,5 +412,7 @@ BENCHMARK(BM_FloorSweep) SIZES;
 BENCHMARK(BM_FloorPotri)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cross)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorSyrk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorGemv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fft)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorRecursiveFft)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/cells.h"
@@ -218,26 +219,58 @@ struct NumKeysPivot {
 struct NumRow {
   double key;
   int32_t map;
-};
-template <typename Row>
-int row_cmp(const Row &a, const Row &b) {
-  return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
-}
 
-// The pivot's key held aside (the partition does not move its row), with
-// the comparisons the partition makes by blocks.
+  static int cmp(const NumRow &x, const NumRow &y) { return x.key < y.key ? -1 : (x.key > y.key ? 1 : 0); }
+  static bool below(const NumRow &x, const NumRow &p) { return x.key < p.key; }
+  static bool above(const NumRow &x, const NumRow &p) { return x.key > p.key; }
+};
+
+// Two numeric keys and the map entry in one row.  A byte, int or long key
+// is held as its cell's integer, which orders as its value does (the
+// missing codes lie above every number, in their order) and ties where it
+// does; a float or double key as its value.  The wider key comes first, so
+// that no padding lies between: an int key with a double one makes a row of
+// 16 bytes.  A key decides when it is below or above; neither (a NaN too)
+// passes on to the next, as in KeyRows::cmp.
+template <typename A, typename B, bool A_FIRST = (sizeof(A) >= sizeof(B))>
+struct PairFields {
+  A a;
+  B b;
+  int32_t map;
+};
+template <typename A, typename B>
+struct PairFields<A, B, false> {
+  B b;
+  A a;
+  int32_t map;
+};
+template <typename A, typename B>
+struct PairRow : PairFields<A, B> {
+  static int cmp(const PairRow &x, const PairRow &y) {
+    if (x.a < y.a) return -1;
+    if (x.a > y.a) return 1;
+    return x.b < y.b ? -1 : (x.b > y.b ? 1 : 0);
+  }
+  // Without a branch, for the partition's blocks.
+  static bool below(const PairRow &x, const PairRow &p) {
+    return (x.a < p.a) | (!(x.a > p.a) & !(x.a < p.a) & (x.b < p.b));
+  }
+  static bool above(const PairRow &x, const PairRow &p) {
+    return (x.a > p.a) | (!(x.a > p.a) & !(x.a < p.a) & (x.b > p.b));
+  }
+};
+
+// The pivot's row held aside (the partition does not move it), with the
+// comparisons the partition makes by blocks.
 template <typename Row>
 struct RowPivot {
   const Row *rows;  // rows[p - first]: the row of position p
   int64_t first;
-  decltype(Row::key) key;
+  Row pivot;
 
-  int operator()(int64_t p) const {
-    const auto x = rows[p - first].key;
-    return x < key ? -1 : (x > key ? 1 : 0);
-  }
-  bool below(int64_t p) const { return rows[p - first].key < key; }
-  bool above(int64_t p) const { return rows[p - first].key > key; }
+  int operator()(int64_t p) const { return Row::cmp(rows[p - first], pivot); }
+  bool below(int64_t p) const { return Row::below(rows[p - first], pivot); }
+  bool above(int64_t p) const { return Row::above(rows[p - first], pivot); }
 };
 
 // Shuffles and sorts the rows of positions first..last, then puts the
@@ -245,10 +278,10 @@ struct RowPivot {
 template <typename Row>
 int sort_rows(RowVector<Row> &rows, int first, int last) {
   Row *r = rows.data();  // r[p - first] is the row of position p
-  auto cmp = [r, first](int64_t p, int64_t q) { return row_cmp(r[p - first], r[q - first]); };
+  auto cmp = [r, first](int64_t p, int64_t q) { return Row::cmp(r[p - first], r[q - first]); };
   auto swap = [r, first](int64_t p, int64_t q) { std::swap(r[p - first], r[q - first]); };
   auto touch = [r, first](int64_t p) { return (const void *)(r + (p - first)); };
-  auto pivot = [r, first](int64_t h) { return RowPivot<Row>{r, first, r[h - first].key}; };
+  auto pivot = [r, first](int64_t h) { return RowPivot<Row>{r, first, r[h - first]}; };
   sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
   int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
   int32_t *m = dataset.map + first - 1;
@@ -257,10 +290,10 @@ int sort_rows(RowVector<Row> &rows, int first, int last) {
   return rc;
 }
 
-// The rows of one float or double key over first..last, in the current
-// order.
+// Room for the rows of first..last: false when they would pass the limit
+// or cannot be had.
 template <typename Row>
-bool fill_rows(RowVector<Row> &rows, int v, int first, int last) {
+bool rows_room(RowVector<Row> &rows, int first, int last) {
   const size_t count = (size_t)last - first + 1;
   if ((int64_t)(count * sizeof(Row)) > sort_key_rows_max) return false;
   try {
@@ -268,13 +301,29 @@ bool fill_rows(RowVector<Row> &rows, int v, int first, int last) {
   } catch (const std::bad_alloc &) {
     return false;
   }
+  return true;
+}
+
+// The records a copy of keys asks for ahead of the one it reads, so that
+// they are on the way from memory when the map scatters them.
+constexpr size_t KEY_AHEAD = 16;
+
+// The rows of one float or double key over first..last, in the current
+// order.
+template <typename Row>
+bool fill_rows(RowVector<Row> &rows, int v, int first, int last) {
+  if (!rows_room(rows, first, last)) return false;
+  const size_t count = rows.size();
   const int type = var_table.types[v - 1];
   const int32_t off = var_table.offsets[v - 1];
   const unsigned char *base = dataset.base;
   const size_t width = (size_t)dataset.width;
   const int32_t *map = dataset.map + first - 1;
   auto each = [&](auto read) {
-    for (size_t k = 0; k < count; ++k) rows[k] = Row{read(base + (size_t)map[k] * width + off), map[k]};
+    for (size_t k = 0; k < count; ++k) {
+      if (k + KEY_AHEAD < count) __builtin_prefetch(base + (size_t)map[k + KEY_AHEAD] * width + off);
+      rows[k] = Row{read(base + (size_t)map[k] * width + off), map[k]};
+    }
   };
   switch (type) {
     case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
@@ -282,6 +331,63 @@ bool fill_rows(RowVector<Row> &rows, int v, int first, int last) {
     default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
   }
   return true;
+}
+
+constexpr bool type_is_integer(int type) { return type == TYPE_BYTE || type == TYPE_INT || type == TYPE_LONG; }
+
+// A key's cell as a pair row holds it: the integer of a byte, int or long
+// cell, the value of a float or double one.
+template <typename T>
+T pair_key(const unsigned char *p, int type) {
+  if constexpr (std::is_same_v<T, int32_t>) {
+    if (type == TYPE_BYTE) return (int8_t)*p;
+    if (type == TYPE_INT) {
+      int16_t a;
+      memcpy(&a, p, 2);
+      return a;
+    }
+    int32_t a;
+    memcpy(&a, p, 4);
+    return a;
+  } else {
+    return cell_value(p, type);
+  }
+}
+
+// The sort of two numeric keys over first..last through pair rows: -1 when
+// the rows cannot be held (the caller then sorts another way), else 0, or 1
+// on Break.
+template <typename A, typename B>
+int sort_pair_as(const int *keys, int first, int last) {
+  RowVector<PairRow<A, B>> rows;
+  if (!rows_room(rows, first, last)) return -1;
+  const int ta = var_table.types[keys[0] - 1], tb = var_table.types[keys[1] - 1];
+  const unsigned char *ca = dataset.base + var_table.offsets[keys[0] - 1];
+  const unsigned char *cb = dataset.base + var_table.offsets[keys[1] - 1];
+  const size_t width = (size_t)dataset.width;
+  const int32_t *map = dataset.map + first - 1;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    if (k + KEY_AHEAD < rows.size()) {
+      const size_t ahead = (size_t)map[k + KEY_AHEAD] * width;
+      __builtin_prefetch(ca + ahead);
+      __builtin_prefetch(cb + ahead);
+    }
+    const size_t at = (size_t)map[k] * width;
+    PairRow<A, B> &r = rows[k];
+    r.a = pair_key<A>(ca + at, ta);
+    r.b = pair_key<B>(cb + at, tb);
+    r.map = map[k];
+  }
+  return sort_rows(rows, first, last);
+}
+
+int sort_pair(const int *keys, int first, int last) {
+  const bool ia = type_is_integer(var_table.types[keys[0] - 1]);
+  const bool ib = type_is_integer(var_table.types[keys[1] - 1]);
+  if (ia && ib) return sort_pair_as<int32_t, int32_t>(keys, first, last);
+  if (ia) return sort_pair_as<int32_t, double>(keys, first, last);
+  if (ib) return sort_pair_as<double, int32_t>(keys, first, last);
+  return sort_pair_as<double, double>(keys, first, last);
 }
 
 // One byte, int or long key.  The cell's own integer orders as its value
@@ -470,6 +576,10 @@ static int sort_unordered(const int *keys, int nkeys, int first, int last) {
       RowVector<NumRow> rows;
       if (fill_rows(rows, keys[0], first, last)) return sort_rows(rows, first, last);
     }
+  }
+  if (nkeys == 2 && type_is_num(var_table.types[keys[0] - 1]) && type_is_num(var_table.types[keys[1] - 1])) {
+    const int rc = sort_pair(keys, first, last);
+    if (rc >= 0) return rc;
   }
   KeyRows k;
   if (k.fill(keys, nkeys, first, last)) {

@@ -449,8 +449,19 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
         const unsigned char *rec = base + (size_t)map[i - 1] * dw;
         for (int64_t t = 0; t < held; ++t, to += w, rec += dw) copy_record(to, rec, (size_t)w);
       } else {
+        // Records scattered by the map: each one is asked for some records
+        // ahead, so that it is on the way from memory when its turn comes.
+        constexpr int64_t AHEAD = 8;
         unsigned char *to = block.data();
-        for (int64_t t = 0; t < held; ++t, to += w) copy_record(to, base + (size_t)map[i - 1 + t] * dw, (size_t)w);
+        const int32_t *m = map + i - 1;
+        for (int64_t t = 0; t < held; ++t, to += w) {
+          if (t + AHEAD < held) {
+            const unsigned char *ahead = base + (size_t)m[t + AHEAD] * dw;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + w - 1);
+          }
+          copy_record(to, base + (size_t)m[t] * dw, (size_t)w);
+        }
       }
       if (file_write_checked_block(fd, from, (size_t)(held * w))) return 699;
       i += (int32_t)held;

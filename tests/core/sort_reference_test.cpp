@@ -246,6 +246,14 @@ TEST_F(SortReference, TheSortsGiveTheOrderOfThePlainAlgorithm) {
       {"sort kf s k1", {KF, S, K1}, 0, 0, false, false},
       {"sort kf k2 kl", {KF, K2, KL}, 0, 0, false, false},
       {"sort k2 in 5/19990, stable", {K2}, 5, 19990, true, false},
+      // Two numeric keys of every pairing of integer and real types, ties
+      // in the first broken by the second, and ties in both.
+      {"sort k2 k", {K2, K}, 0, 0, false, false},
+      {"sort k kl", {K, KL}, 0, 0, false, false},
+      {"sort kf k1", {KF, K1}, 0, 0, false, false},
+      {"sort k kf", {K, KF}, 0, 0, false, false},
+      {"sort k1 k2 in 7/19000", {K1, K2}, 7, 19000, false, false},
+      {"sort kl k2", {KL, K2}, 0, 0, false, false},
   };
   for (const Case &c : cases) {
     // A sort of sorted data, and of data sorted by another key, too.
@@ -438,7 +446,7 @@ TEST_F(SortReference, ThePollCountsTheStepsOfThePlainAlgorithm) {
   // With a small rate the poll runs inside the partitions, resetting the
   // counter each time: what is left is the steps since the last poll.
   const int32_t saved_rate = pollrate;
-  const std::vector<int> key_lists[] = {{K}, {K1}, {K2}, {KF}, {KL}, {K1, K2}, {KF, K2, KL}};
+  const std::vector<int> key_lists[] = {{K}, {K1}, {K2}, {KF}, {KL}, {K1, K2}, {K2, K}, {KF, K2, KL}};
   for (int32_t rate : {1 << 30, 97, 1}) {
     for (const std::vector<int> &keys : key_lists) {
       for (auto [first, last] : {std::pair{1, OBS}, std::pair{100, 900}}) {
@@ -475,7 +483,7 @@ TEST_F(SortReference, ABreakFromThePollStopsAtTheStepOfThePlainAlgorithm) {
   };
   const int32_t saved_rate = pollrate, saved_time = polltime;
   polltime = 0;
-  const std::vector<int> key_lists[] = {{K}, {K1}, {KL}, {S}, {K1, K2}};
+  const std::vector<int> key_lists[] = {{K}, {K1}, {KL}, {S}, {K1, K2}, {K, KL}};
   for (int32_t rate : {1, 7, 1000}) {
     for (int drains : {1, 3, 60}) {
       for (const std::vector<int> &keys : key_lists) {

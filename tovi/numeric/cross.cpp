@@ -152,6 +152,9 @@ void row_in_registers(double *row, int32_t j, const double *const *p, const doub
   }
 }
 
+template <typename Group>
+void column_of_groups(double *col, int32_t d, const Group &x, const Group &z);
+
 // Rows taken together, each row's terms added to every element of the
 // result in the rows' order, as one row at a time would add them: whole
 // fours without a test, the rest skipping a zero factor.  The result is
@@ -243,9 +246,15 @@ struct row_group {
       }
     }
   }
-  // The general form: rows of x against rows of z into the d x e r.
+  // The general form: rows of x against rows of z into the d x e r.  A
+  // column z of a few rows' elements takes groups of BLOCK rows and keeps
+  // the column of the result in registers.
   static void update_pair(double *r, int32_t d, int32_t e, const row_group &x,
                           const row_group &z) {
+    if (e == 1 && d <= REG_COLS) {
+      column_of_groups(r, d, x, z);
+      return;
+    }
     for (int32_t j = 0; j < d; ++j) {
       double *row = r + (int64_t)j * e;
       if (x.nb == GROUP) {
@@ -267,6 +276,96 @@ struct row_group {
   }
 };
 
+// The rows of the general form against a column, as column_update takes
+// them: x(b) row b of X, z(b) its one element of the column, w(b) its
+// weight; unit when every weight is 1.  Those of a group ...
+struct group_rows {
+  const row_group &gx, &gz;
+  const double *x(int b) const { return gx.p[b]; }
+  double z(int b) const { return gz.p[b][0]; }
+  double w(int b) const { return gx.w[b]; }
+  bool unit() const { return gx.unit; }
+};
+// ... and those of two arrays, from row first on, with no weights.
+struct array_rows {
+  const double *X;  // rows of p elements
+  int32_t p;
+  const double *Z;  // the column
+  const double *x(int b) const { return X + (int64_t)b * p; }
+  double z(int b) const { return Z[b]; }
+  static double w(int) { return 1; }
+  static bool unit() { return true; }
+};
+
+// Rows [0, nb) added to the column col of the general result: elements
+// 0 .. 2P - 1 two at a time and, with Tail, element 2P alone; each
+// element's terms added in the rows' order.  Unit: every weight is 1,
+// whose product with an element is the element itself.
+template <int P, bool Tail, bool Unit, typename Rows>
+void column_in_registers(double *col, const Rows &rows, int nb) {
+  double_pair acc[P > 0 ? P : 1];
+  for (int q = 0; q < P; ++q) acc[q] = pair_at(col + 2 * q);
+  double t = Tail ? col[2 * P] : 0;
+  for (int b = 0; b < nb; ++b) {
+    const double *xb = rows.x(b);
+    const double zb = rows.z(b);
+    const double_pair z2 = {zb, zb};
+    if constexpr (Unit) {
+      for (int q = 0; q < P; ++q) acc[q] += pair_at(xb + 2 * q) * z2;
+      if (Tail) t += xb[2 * P] * zb;
+    } else {
+      const double wb = rows.w(b);
+      const double_pair w2 = {wb, wb};
+      for (int q = 0; q < P; ++q) acc[q] += (pair_at(xb + 2 * q) * w2) * z2;
+      if (Tail) t += (xb[2 * P] * wb) * zb;
+    }
+  }
+  for (int q = 0; q < P; ++q) pair_put(col + 2 * q, acc[q]);
+  if (Tail) col[2 * P] = t;
+}
+
+template <int P, typename Rows>
+void column_in_registers(double *col, const Rows &rows, int nb, bool tail) {
+  if (rows.unit()) {
+    if (tail) column_in_registers<P, true, true>(col, rows, nb);
+    else column_in_registers<P, false, true>(col, rows, nb);
+  } else {
+    if (tail) column_in_registers<P, true, false>(col, rows, nb);
+    else column_in_registers<P, false, false>(col, rows, nb);
+  }
+}
+
+// Rows [0, nb) into the column col of d (at most REG_COLS) elements, as
+// groups of GROUP rows add them: the whole groups in registers, the rows
+// of a last short group skipping a zero factor.
+template <typename Rows>
+void column_update(double *col, int32_t d, const Rows &rows, int nb) {
+  const int whole = nb - nb % row_group::GROUP;
+  const bool tail = d % 2;
+  switch (d / 2) {
+    case 0: column_in_registers<0>(col, rows, whole, tail); break;
+    case 1: column_in_registers<1>(col, rows, whole, tail); break;
+    case 2: column_in_registers<2>(col, rows, whole, tail); break;
+    case 3: column_in_registers<3>(col, rows, whole, tail); break;
+    case 4: column_in_registers<4>(col, rows, whole, tail); break;
+    case 5: column_in_registers<5>(col, rows, whole, tail); break;
+    case 6: column_in_registers<6>(col, rows, whole, tail); break;
+    case 7: column_in_registers<7>(col, rows, whole, tail); break;
+    default: column_in_registers<8>(col, rows, whole, tail); break;
+  }
+  for (int b = whole; b < nb; ++b)
+    for (int32_t j = 0; j < d; ++j) {
+      const double a = rows.x(b)[j] * rows.w(b);
+      if (a == 0) continue;
+      col[j] += a * rows.z(b);
+    }
+}
+
+template <typename Group>
+void column_of_groups(double *col, int32_t d, const Group &x, const Group &z) {
+  column_update(col, d, group_rows{x, z}, x.nb);
+}
+
 template <bool Quad, bool Dev>
 struct cross_run {
   const cross_ops &o;
@@ -278,12 +377,7 @@ struct cross_run {
   std::vector<double> scan;
 
   // Whether row i takes part: no missing value in Z's row, in X's when X
-  // is another object with n rows, nor in its weight.  One poll step.
-  bool row_ok(int32_t i, bool *stop) {
-    if (tovi_break_poll()) return *stop = true, false;
-    return row_usable(i);
-  }
-  // The same without the poll step.
+  // is another object with n rows, nor in its weight.
   bool row_usable(int32_t i) {
     if (row_has_missing(o.Z, i, scan.data())) return false;
     if (o.X != o.Z && !xscalar && row_has_missing(o.X, i, scan.data())) return false;
@@ -346,19 +440,39 @@ struct cross_run {
   bool general(double *r) {
     const int32_t d = p + xcon, e = q + zcon;
     std::vector<double> lo(Quad ? (size_t)d * e : 0);
-    row_group gx(d, xcon, Dev ? ex : 1, row_group::GROUP), gz(e, zcon, Dev ? ez : 1, row_group::GROUP);
+    const int cap = !Quad && e == 1 && d <= REG_COLS ? row_group::BLOCK : row_group::GROUP;
+    row_group gx(d, xcon, Dev ? ex : 1, cap), gz(e, zcon, Dev ? ez : 1, cap);
+    gx.unit = !wrows && wscalar == 1;
+    const bool column_rows = cap == row_group::BLOCK && gx.unit && !Dev && !xcon && !zcon && !xscalar &&
+                             !tovi_is_view(o.X) && !tovi_is_view(o.Z);
     const double xval =
         xscalar ? (tovi_is_view(o.X) ? tovi_view_get(o.X, 0, 0) : tovi_reals(o.X)[0]) : 0;
     const auto flush = [&] {
       if constexpr (!Quad) row_group::update_pair(r, d, e, gx, gz);
       gx.nb = gz.nb = 0;
     };
+    // Rows by blocks, their poll steps taken together, as the symmetric
+    // form takes them; a block of two arrays with no missing value and no
+    // weights is tested once.
+    constexpr int32_t STEP = row_group::BLOCK;
+    const bool whole_rows = !wrows && !xscalar && !tovi_is_view(o.X) && !tovi_is_view(o.Z);
     for (int32_t i = 0; i < n; ++i) {
-      bool stop = false;
-      if (!row_ok(i, &stop)) {
-        if (stop) return false;
-        continue;
+      if (i % STEP == 0) {
+        const int32_t m = std::min(STEP, n - i);
+        if (tovi_break_poll_rows(m)) return false;
+        clean_to = whole_rows && block_clean(tovi_reals(o.X) + (int64_t)i * p, (int64_t)m * p) &&
+                           block_clean(tovi_reals(o.Z) + (int64_t)i * q, (int64_t)m * q)
+                       ? i + m
+                       : 0;
+        // A clean block of two arrays against a column, no group begun:
+        // its rows go straight to the column, as the group would take them.
+        if (column_rows && clean_to > i && gx.nb == 0) {
+          column_update(r, d, array_rows{tovi_reals(o.X) + (int64_t)i * p, p, tovi_reals(o.Z) + i}, m);
+          i += m - 1;
+          continue;
+        }
       }
+      if (i >= clean_to && !row_usable(i)) continue;
       const double f = wrows ? vec_el(o.w, i) : wscalar;
       const double *rx = xscalar ? gx.take_scalar(xval, f) : gx.take(o.X, i, Dev ? dx : nullptr, f);
       const double *rz = gz.take(o.Z, i, Dev ? dz : nullptr, 1);
