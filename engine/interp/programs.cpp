@@ -150,11 +150,28 @@ int prog_byable_kind(const char *name) {
 
 // ---- Reading a definition ------------------------------------------------------
 
+// Whether the line at the parse string opens a Tovi block: `tovi` or `t`,
+// after any quietly, noisily or capture prefixes, with nothing after it but
+// an optional colon.  The parse string is left after the words read.
+static bool opens_tovi_block() {
+  for (;;) {
+    const char *w = tok_next(tok_chars_std);
+    if (match_abbrev(w, "quietly", 1) || match_abbrev(w, "noisily", 1) ||
+        match_abbrev(w, "capture", 3))
+      continue;
+    if (strcmp(w, "t") != 0 && strcmp(w, "tovi") != 0) return false;
+    const char *rest = txt_skip_spaces(tok_rest());
+    if (*rest == ':') rest = txt_skip_spaces(rest + 1);
+    return *rest == 0;
+  }
+}
+
 // One line of a definition into buf (room bytes): its stored size, 0 at the
 // end of the definition, or -1000 (too long), -612 (source ended), -1
-// (Break, or `end` inside a brace block).
+// (Break, or `end` inside a brace block).  In a brace block, the `end` that
+// closes a Tovi block opened in it (*in_tovi) is a line of the block.
 static int prog_read_line(char *buf, size_t room, int32_t index, const char *first, bool brace,
-                          int *depth) {
+                          int *depth, bool *in_tovi) {
   if (room < 2) return -1000;
   if (brace && index > 0 && *depth <= 0) return 0;
   if (brace && index == 0) {
@@ -176,7 +193,14 @@ static int prog_read_line(char *buf, size_t room, int32_t index, const char *fir
     if (brace) *depth += brace_depth(cmd_line);
   }
   tok_set(cmd_line);
-  if (strcmp(tok_next(tok_chars_std), "end") == 0) return brace ? -1 : 0;
+  if (strcmp(tok_next(tok_chars_std), "end") == 0) {
+    if (!brace) return 0;
+    if (!*in_tovi) return -1;
+    *in_tovi = false;
+  } else if (brace && !*in_tovi) {
+    tok_set(cmd_line);
+    *in_tovi = opens_tovi_block();
+  }
   return prog_compress_line(cmd_line, buf, room);
 }
 
@@ -219,10 +243,12 @@ int prog_store(const char *name, int results_class, int byable, bool sortpreserv
     if (!add_text(first, 0)) rc = 1000;
   } else {
     int depth = 0;
+    bool in_tovi = false;
     for (int32_t index = 0;; ++index) {
       const int32_t left = PROG_TEXT_MAX - used;
       const size_t room = (size_t)(left < line_bufsize ? left : line_bufsize);
-      const int n = prog_read_line(work + used, room, index, first, first != nullptr, &depth);
+      const int n = prog_read_line(work + used, room, index, first, first != nullptr, &depth,
+                                   &in_tovi);
       if (n == 0) break;
       if (n < 0) {
         rc = -n;
