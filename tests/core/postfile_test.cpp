@@ -119,8 +119,12 @@ TEST_F(Postfiles, AFlushCutShortLoadsTheObservationsItsCountTakesIn) {
     OutputRecorder rec;
     ASSERT_EQ(run("use " + file("cut") + ", clear"), c.rc) << rec.all();
     EXPECT_EQ(dataset.N, c.loaded);
-    if (c.loaded) EXPECT_EQ(data_getnum(1, c.loaded), c.loaded);
-    if (c.rc) EXPECT_NE(rec.all().find("is corrupt"), std::string::npos) << rec.all();
+    if (c.loaded) {
+      EXPECT_EQ(data_getnum(1, c.loaded), c.loaded);
+    }
+    if (c.rc) {
+      EXPECT_NE(rec.all().find("is corrupt"), std::string::npos) << rec.all();
+    }
     if (c.rc) continue;
     // The other readers of a dataset file take the same observations.
     ASSERT_EQ(run("drop _all"), 0);
