@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "engine/session/settings.h"
 #include "frontend/shell/consolewindows.h"
@@ -224,15 +223,6 @@ void fill_menu(QMenu *menu, const std::vector<DeditMenuItem> &items, int *chosen
     a->setData(i.command);
     QObject::connect(a, &QAction::triggered, [chosen, c = i.command] { *chosen = c; });
   }
-}
-
-// The placement is the frame's outer rectangle: its corner is the title
-// bar's, and the client gets what the borders leave of its size.  The
-// borders are known once the window exists, and again once it shows.
-void place_outer(QWidget *w, const QRect &r) {
-  const QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
-  w->resize(std::max(1, r.width() - m.left() - m.right()), std::max(1, r.height() - m.top() - m.bottom()));
-  w->move(r.topLeft());
 }
 
 const DeditHost HOST = {

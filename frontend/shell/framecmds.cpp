@@ -218,7 +218,7 @@ void MainFrame::LoadWindowState() {
   viewer_reopen(floating, true);
   int16_t main[4];
   std::memcpy(main, winpos.main, sizeof main);
-  if (winrec_read(main, 4, "NuvraWin") == 4) setGeometry(main[0], main[1], main[2], main[3]);
+  if (winrec_read(main, 4, "NuvraWin") == 4) PlaceOuter(QRect(main[0], main[1], main[2], main[3]));
   if (had_results) {
     SetFloatResults(floatresults != 0);
     if (!floatresults) childframe_place(child_, true, false);
@@ -245,7 +245,7 @@ void MainFrame::layout_settings(const char *layout, bool compact) {
     if (compact) MaximizeResultsChild(), childframe_maximize_if_pending(child_);
   }
   showNormal();
-  setGeometry(winpos.main[0], winpos.main[1], winpos.main[2], winpos.main[3]);
+  PlaceOuter(QRect(winpos.main[0], winpos.main[1], winpos.main[2], winpos.main[3]));
 }
 
 void MainFrame::FactorySettings() { layout_settings("DefaultLayout", false); }

@@ -21,6 +21,7 @@
 #include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "w/bootstrap.h"
 #include "engine/output/logcmd.h"
@@ -212,6 +213,21 @@ void MainFrame::update_title() {
   QString t = text_to_qstring(gui_base_title);
   if (!document_name_.isEmpty()) t += " - " + document_name_;
   if (windowTitle() != t) SetMainTitle(t);
+}
+
+void MainFrame::PlaceOuter(const QRect &outer) {
+  place_outer(this, outer);
+  if (isVisible()) pending_outer_.reset();
+  else pending_outer_ = outer;
+}
+
+void MainFrame::setVisible(bool visible) {
+  QMainWindow::setVisible(visible);
+  if (!visible || !pending_outer_) return;
+  const QRect outer = *pending_outer_;
+  pending_outer_.reset();
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+    place_outer(this, outer);
 }
 
 void MainFrame::changeEvent(QEvent *event) {
@@ -503,12 +519,14 @@ const UiFrameOps OPS = {
       QWidget *w = frame_widget(id);
       if (!w) return false;
       *maximized = w->isMaximized();
-      const QRect r = *maximized ? w->frameGeometry() : w->normalGeometry();
+      // The main window's placement is its outer rectangle.
+      const QRect r = *maximized ? w->frameGeometry() : w == the_frame ? outer_normal_rect(w) : w->normalGeometry();
       *x = r.x(), *y = r.y(), *cx = r.width(), *cy = r.height();
       return true;
     },
     .frame_move = [](UiId id, int x, int y, int cx, int cy) {
-      if (QWidget *w = frame_widget(id)) w->setGeometry(x, y, cx, cy);
+      if (QWidget *w = frame_widget(id); w && w == the_frame) the_frame->PlaceOuter(QRect(x, y, cx, cy));
+      else if (w) w->setGeometry(x, y, cx, cy);
     },
     .frame_show = [](UiId id, int show) {
       QWidget *w = frame_widget(id);

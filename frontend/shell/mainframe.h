@@ -7,9 +7,11 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,10 @@ class MainFrame : public QMainWindow {
   std::vector<ViewerTopic> CloseViewerPanes(bool only_floating);
   void SaveWindowState(bool drop_floating_viewers = true);
   void LoadWindowState();
+  // Places the frame by its outer rectangle, title bar and borders
+  // included; a hidden frame is placed again once it shows and its
+  // borders are known.
+  void PlaceOuter(const QRect &outer);
   void SaveColumnLayouts();
   bool closing() const { return closing_; }
 
@@ -198,12 +204,14 @@ class MainFrame : public QMainWindow {
   std::vector<QDockWidget *> ViewerPanes() const;
 
  protected:
+  void setVisible(bool visible) override;
   void closeEvent(QCloseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void changeEvent(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  std::optional<QRect> pending_outer_;
   QDockWidget *create_pane(int id, Qt::DockWidgetArea area, QDockWidget *neighbour,
                            Qt::Orientation split);
   void destroy_panes();

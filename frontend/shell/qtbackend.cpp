@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -316,6 +317,17 @@ QFont button_text_font() {
   QFont f("Liberation Sans");
   f.setPixelSize(11);
   return f;
+}
+
+void place_outer(QWidget *w, const QRect &r) {
+  const QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+  w->resize(std::max(1, r.width() - m.left() - m.right()), std::max(1, r.height() - m.top() - m.bottom()));
+  w->move(r.topLeft());
+}
+
+QRect outer_normal_rect(const QWidget *w) {
+  const QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+  return w->normalGeometry().marginsAdded(m);
 }
 
 void fit_button_text(QPushButton *b) {

@@ -29,6 +29,14 @@ void winpos_measure(int32_t *w80, int32_t *h30, int32_t *viewer_w80, int32_t *st
 // to (the face's smallest, 11 pixels of character height).
 QFont button_text_font();
 class QPushButton;
+class QRect;
+class QWidget;
+// Places a top-level window by its outer rectangle: the frame's corner (the
+// title bar's) at the rectangle's, the client getting what the borders leave
+// of its size.  The borders are known once the window exists.
+void place_outer(QWidget *w, const QRect &r);
+// The window's outer rectangle in its normal (restored) state.
+QRect outer_normal_rect(const QWidget *w);
 // Sets the button's font to the button font, or to the largest smaller size
 // of it at which the whole label fits inside the button's contents.
 void fit_button_text(QPushButton *b);

@@ -136,8 +136,10 @@ class ListsTest : public QObject {
 
     // ---- Review -----------------------------------------------------------
     steps.push_back([&] {
-      check(f->geometry() == QRect(20, 30, 900, 650),
-            QString("main window at NuvraWin: %1,%2 %3x%4").arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height()));
+      // The record is the frame's outer rectangle, title bar included.
+      const QRect outer = f->frameGeometry();
+      check(outer == QRect(20, 30, 900, 650), QString("main window at NuvraWin: %1,%2 %3x%4")
+                                                   .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height()));
       run("display 1");
     });
     steps.push_back([&] {

@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -29,6 +30,7 @@
 #include "w/bridge.h"
 #include "w/keyqueue.h"
 #include "w/winpos.h"
+#include "w/winprefs.h"
 
 namespace {
 
@@ -127,6 +129,55 @@ class MainFrameTest : public QObject {
     delete f->results_child();
     QCOMPARE(f->results_status_bar(), 0u);
     QCOMPARE(f->results_text_window(), 0u);
+  }
+
+  // The main window's placement is its outer rectangle: the frame's corner,
+  // title bar included, sits at the stored corner, the default layout keeps
+  // the whole frame on the screen, and saving and reading the placement
+  // again leaves the window where it was.
+  void mainWindowPlacedByItsOuterRectangle() {
+    MainFrame *f = make(false);
+    const UiFrameOps *ops = ui_frame();
+    QVERIFY(ops && ops->frame_move && ops->frame_rect && ops->frame_show);
+    const UiId id = handle_of(f);
+    const auto placement = [&] {
+      int x = 0, y = 0, cx = 0, cy = 0;
+      bool maximized = true;
+      const bool got = ops->frame_rect(id, &x, &y, &cx, &cy, &maximized);
+      return got && !maximized ? QRect(x, y, cx, cy) : QRect();
+    };
+    WinMetrics m{};
+    ui().metrics(&m);
+    winpos_defaults(m);
+    const QRect def(winpos.main[0], winpos.main[1], winpos.main[2], winpos.main[3]);
+    // Placed while hidden, as at start-up, then shown.
+    ops->frame_move(id, def.x(), def.y(), def.width(), def.height());
+    ops->frame_show(id, UI_SHOW_NORMAL);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    settle();
+    QCOMPARE(f->frameGeometry(), def);
+    QVERIFY(f->geometry().top() > def.top());
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(f->frameGeometry()));
+    QCOMPARE(placement(), def);
+
+    const QRect stored(30, 40, 600, 450);
+    ops->frame_move(id, stored.x(), stored.y(), stored.width(), stored.height());
+    settle();
+    QCOMPARE(f->frameGeometry(), stored);
+    // Each save and read of the window settings puts it back on the same spot.
+    console_windows.main = id;
+    for (int round = 0; round < 3; ++round) {
+      prefs_windows_save();
+      QCOMPARE(QRect(winpos.main[0], winpos.main[1], winpos.main[2], winpos.main[3]), stored);
+      prefs_windows_load();
+      settle();
+      QCOMPARE(f->frameGeometry(), stored);
+      QCOMPARE(placement(), stored);
+    }
+    f->LoadWindowState();
+    settle();
+    QCOMPARE(f->frameGeometry(), stored);
+    console_windows.main = 0;
   }
 
   void firstStartBuildsBothLayoutsAndKeepsDefault() {
