@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+#include <string>
 
 #include "engine/interp/frontend.h"
 #include "engine/session/settings.h"
@@ -49,8 +50,8 @@
 namespace {
 
 // The red rectangle of the graph.
-int draw_red() {
-  int rc = run("gdi init 6 4 255 255 255");
+int draw_red(const char *background = "255 255 255") {
+  int rc = run((std::string("gdi init 6 4 ") + background).c_str());
   rc |= run("gdi shadergb = 255 0 0");
   // gdi init leaves shapes unfilled; pattern10 fills them solid.
   rc |= run("gdi shadepattern = pattern10");
@@ -599,16 +600,7 @@ class GraphWinTest : public QObject {
   void aResizedGraphFitsItsClientInEveryTab() {
     close_all();
     QCOMPARE(run("set autotabgraphs on"), 0);
-    auto draw = [] {
-      int rc = run("gdi init 6 4 255 255 0");
-      rc |= run("gdi shadergb = 255 0 0");
-      rc |= run("gdi shadepattern = pattern10");
-      rc |= run("gdi shadechange");
-      rc |= run("gdi rectangle 8000 5000 24000 16000");
-      rc |= run("gdi end");
-      QApplication::processEvents();
-      return rc;
-    };
+    auto draw = [] { return draw_red("255 255 0"); };
     QCOMPARE(draw(), 0);
     GraphFrame *f = frames().front();
     snprintf(f->ActiveView()->GetGraphContext()->name, GPH_NAME_SIZE, "%s", "g1");
