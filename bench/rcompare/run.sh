@@ -16,8 +16,10 @@ cd "$work"
 export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 have_r=0
 if command -v Rscript >/dev/null && Rscript -e 'library(data.table)' >/dev/null 2>&1; then have_r=1; fi
-# Memory for twice the observations of 20 doubles, within the 4095 MB limit.
-mb=$(( (N * 2 * 20 * 8 + N * 8) / 1048576 + 64 ))
+# Memory for twice the observations (the merges and append hold both
+# datasets) in records of at least 200 bytes and their map entries, within
+# the 4095 MB limit.
+mb=$(( N * 2 * 204 / 1048576 + 64 ))
 [ "$mb" -gt 4095 ] && mb=4095
 for r in $(seq "$RUNS"); do
   "$NUVRA" -m"$mb" -b do workload.do "$N" >/dev/null
