@@ -3,7 +3,6 @@
 // tells the user about it, and mem_set, which replaces the data area while
 // the named objects wait in a swap file.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,18 +151,6 @@ void mem_free_data() {
   memory = 0;
 }
 
-// A mapped data area asks for huge pages: passes over records out of order,
-// and the gather that puts them back in order, reach all over it, and huge
-// pages spare them most address-translation misses.  A refusal only costs
-// speed; a small area comes from the heap and is left alone.
-static void advise_huge_pages(unsigned char *area, uint32_t bytes) {
-  if (bytes < MEM_HEAP_THRESHOLD) return;
-  constexpr uintptr_t PAGE = 4096;
-  const uintptr_t from = ((uintptr_t)area + PAGE - 1) & ~(PAGE - 1);
-  const uintptr_t to = ((uintptr_t)area + bytes) & ~(PAGE - 1);
-  if (to > from) (void)madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-}
-
 int mem_layout_data(uint32_t bytes) {
   if (bytes < 1024) return 3;
   const uint64_t w = DATA_WIDTH_START;
@@ -172,7 +159,6 @@ int mem_layout_data(uint32_t bytes) {
   if (w * tmax + DATA_MAP_ENTRY * tmax + 16 > bytes) return 9;
   auto *area = static_cast<unsigned char *>(mem_alloc(bytes));
   if (!area) return 5;
-  advise_huge_pages(area, bytes);
   dataset.area = area;
   dataset.area_size = bytes;
   memory = bytes;
