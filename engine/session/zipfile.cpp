@@ -491,8 +491,12 @@ int unzip_current(unzFile uf, const ZipSettings &z) {
   // only after the whole declared size, so what was written is held to the
   // size and CRC the archive gives: a damaged entry is not put in place.
   const bool closed = entry.close();
-  if (!rc && (!closed || written != info.uncompressed_size || crc != info.crc))
+  if (!rc && (!closed || written != info.uncompressed_size || crc != info.crc)) {
     rc = err_report(691);
+    // One wrong password in 256 passes the header's check byte; the
+    // data it decrypts then fails its CRC.
+    if (info.flag & 1) error_line({"error may be caused by incorrect password"});
+  }
   if (rc) {
     file_replace_abort(&r);
     return rc;

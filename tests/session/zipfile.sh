@@ -32,8 +32,14 @@ setup)
   mkdir ext && echo small > ext/small.txt && printf 'abcdefgh%.0s' $(seq 500) > ext/big.txt || exit 1
   for try in $(seq 20); do
     rm -f ext.zip && zip -q -P secret ext.zip ext/small.txt ext/big.txt || exit 1
-    [ "$(unzip -t -P wrong ext.zip 2>&1 | grep -c 'incorrect password')" = 2 ] && break
+    [ "$(unzip -t -P wrong ext.zip 2>&1 | grep -c 'skipping: .*incorrect password')" = 2 ] && break
   done
+  # A wrong password that passes the first entry's check byte, as unzip
+  # finds it: its decrypted data then fail their CRC.
+  for n in $(seq 5000); do
+    unzip -t -P "w$n" ext.zip 2>&1 | grep -q 'testing: ext/small.txt' && { echo "w$n" > pw.txt; break; }
+  done
+  [ -f pw.txt ] || exit 1
   rm -r ext || exit 1
   [ -e ../evil ] || [ -e /abs ] && exit 77
   mkdir -p d/sub && echo alpha > a.txt && echo beta > b.txt &&
