@@ -57,6 +57,10 @@ void pump_timed_drain() {
   break_term_check();
   if (modal_loop_level != 0) return;
   poll_counter = 0;
+  // A back end whose drain only clears what the Break signals left (the
+  // terminal's) has nothing to drain until a signal came: the clock need
+  // not be read.
+  if (ui().drain == pump_signal_drain && !signal_seen) return;
   uint32_t now = pump_tick();
   if (now - last_poll_tick < (uint32_t)polltime) return;
   last_poll_tick = now;

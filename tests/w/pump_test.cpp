@@ -8,6 +8,7 @@
 #include "console_fixture.h"
 #include "engine/session/settings.h"
 #include "w/msgbox.h"
+#include "w/uibackend.h"
 
 using PumpTest = ConsoleTest;
 
@@ -95,6 +96,28 @@ TEST_F(PumpTest, PollsWithinPolltimeDrainNothingButResetTheCounter) {
   EXPECT_FALSE(signal_pipe_holds_a_byte());
   EXPECT_EQ(last_poll_tick, tick);
   polltime = saved;
+}
+
+TEST_F(PumpTest, OnTheTerminalADueDrainWaitsForASignal) {
+  ASSERT_EQ(ui().drain, &pump_signal_drain);
+  last_poll_tick = pump_tick() - (uint32_t)polltime - 1;
+  raise(SIGINT);
+  pump_timed_drain();  // the signal is drained
+  ASSERT_FALSE(signal_pipe_holds_a_byte());
+  break_pending = 0;
+
+  last_poll_tick = pump_tick() - (uint32_t)polltime - 1;
+  const uint32_t tick = last_poll_tick;
+  poll_counter = 5;
+  pump_timed_drain();  // due, but no signal came: nothing to drain
+  EXPECT_EQ(poll_counter, 0);
+  EXPECT_EQ(last_poll_tick, tick);
+
+  raise(SIGINT);
+  pump_timed_drain();
+  EXPECT_FALSE(signal_pipe_holds_a_byte());
+  EXPECT_NE(last_poll_tick, tick);
+  break_pending = 0;
 }
 
 TEST_F(PumpTest, ModalLoopsAndSynchronousCommandsStopThePump) {
