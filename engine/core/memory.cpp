@@ -19,8 +19,6 @@ uint32_t mem_fixed_total = 0;
 
 // ---- blocks ----------------------------------------------------------------
 
-constexpr uint64_t MEM_HUGE_THRESHOLD = UINT64_C(16) << 20;
-
 void *mem_alloc_raw(uint32_t size) {
   if (mem_fail_hook && mem_fail_hook(size)) return nullptr;
   // 64-bit sum: a request near 4 GiB must not wrap into a tiny block.
@@ -33,12 +31,12 @@ void *mem_alloc_raw(uint32_t size) {
   } else {
     void *m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-    // Big blocks (the data area above all) in huge pages where the system
-    // offers them: passes that follow the observation map through records
-    // scattered over the area then miss the address cache far less often.
-    if (total >= MEM_HUGE_THRESHOLD) (void)madvise(m, total, MADV_HUGEPAGE);
-#endif
+    // Big blocks, the data area among them, stay in small pages.  Passes
+    // read records in observation order, since sorts gather them, so huge
+    // pages would save little; and where memory comes fresh from a virtual
+    // machine's host each huge page first touched costs several times what
+    // its small pages do (the first generate over a data area of 2 GB took
+    // seconds more).
     block = static_cast<unsigned char *>(m);
     block[0] = 0;
   }

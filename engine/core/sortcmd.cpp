@@ -62,9 +62,10 @@ int sort_cmp_obs(int i, int j) { return sort_cmp_keys(sort_keys, sort_nkeys, i, 
 int64_t sort_key_rows_max = INT64_C(1) << 30;
 
 namespace {
-// Room for the rows of a sort.  A large one is mapped with huge pages asked
-// for, since the shuffle reaches all over it and the partitions sweep it
-// (far fewer address-translation misses); a small one comes from the heap.
+// Room for the rows of a sort.  A large one is mapped, in small pages (on
+// memory fresh from a virtual machine's host, huge pages cost more to fault
+// in than they save on the shuffle and partitions); a small one comes from
+// the heap.
 // Rows are left as they come: the sort writes every one before reading it.
 template <typename T>
 struct RowAlloc {
@@ -78,7 +79,6 @@ struct RowAlloc {
     if (bytes < MAPPED) return static_cast<T *>(::operator new(bytes));
     void *m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) throw std::bad_alloc();
-    (void)madvise(m, bytes, MADV_HUGEPAGE);  // a refusal only costs speed
     return static_cast<T *>(m);
   }
   void deallocate(T *p, size_t n) {
