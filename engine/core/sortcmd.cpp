@@ -3,7 +3,6 @@
 // quicksort over the observation map.
 #include "engine/core/sortcmd.h"
 
-#include <sys/mman.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -62,30 +61,16 @@ int sort_cmp_obs(int i, int j) { return sort_cmp_keys(sort_keys, sort_nkeys, i, 
 int64_t sort_key_rows_max = INT64_C(1) << 30;
 
 namespace {
-// Room for the rows of a sort.  A large one is mapped, in small pages (on
-// memory fresh from a virtual machine's host, huge pages cost more to fault
-// in than they save on the shuffle and partitions); a small one comes from
-// the heap.
-// Rows are left as they come: the sort writes every one before reading it.
+// Room for the rows of a sort, from the heap.  Rows are left as they come
+// (no value-initialisation): the sort writes every one before reading it.
 template <typename T>
 struct RowAlloc {
   using value_type = T;
-  static constexpr size_t MAPPED = size_t{2} << 20;
   RowAlloc() = default;
   template <typename U>
   RowAlloc(const RowAlloc<U> &) {}
-  T *allocate(size_t n) {
-    const size_t bytes = n * sizeof(T);
-    if (bytes < MAPPED) return static_cast<T *>(::operator new(bytes));
-    void *m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<T *>(m);
-  }
-  void deallocate(T *p, size_t n) {
-    const size_t bytes = n * sizeof(T);
-    if (bytes < MAPPED) ::operator delete(p);
-    else munmap(p, bytes);
-  }
+  T *allocate(size_t n) { return static_cast<T *>(::operator new(n * sizeof(T))); }
+  void deallocate(T *p, size_t) { ::operator delete(p); }
   template <typename U>
   void construct(U *p) {
     ::new ((void *)p) U;

@@ -412,6 +412,9 @@ struct EntryReader {
   bool close() { return unzCloseCurrentFile(uf) == UNZ_OK; }
 };
 
+// After an entry's data failed: the password may be why.
+void wrong_password_hint() { error_line({"error may be caused by incorrect password"}); }
+
 void entry_refused(const char *name, bool password) {
   error_line({"    error unzipping file: ", name});
   if (password) error_line({"    password may be incorrect"});
@@ -476,7 +479,7 @@ int unzip_current(unzFile uf, const ZipSettings &z) {
     const int got = entry.read(buf.data(), (unsigned)buf.size());
     if (got < 0) {
       rc = file_error(692, nm);
-      error_line({"error may be caused by incorrect password"});
+      wrong_password_hint();
       break;
     }
     if (got == 0) break;
@@ -495,7 +498,7 @@ int unzip_current(unzFile uf, const ZipSettings &z) {
     rc = err_report(691);
     // One wrong password in 256 passes the header's check byte; the
     // data it decrypts then fails its CRC.
-    if (info.flag & 1) error_line({"error may be caused by incorrect password"});
+    if (info.flag & 1) wrong_password_hint();
   }
   if (rc) {
     file_replace_abort(&r);
