@@ -251,11 +251,11 @@ TEST_F(Program, BadSwitchesRefuseToStart) {
 
 TEST_F(Program, BatchWithoutCommandOrLog) {
   RunResult r = run({"-b"});
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("/b specified with no command"), std::string::npos);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("/b specified with no command"), std::string::npos) << r.err;
   std::filesystem::create_directory(path("x.log"));
   r = run({"-b", "do", "x.do"});
-  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("unable to open `" + dir + "/x.log'"), std::string::npos) << r.err;
 }
 
@@ -264,9 +264,9 @@ TEST_F(Program, WithoutTheMarkerFileNoDirectory) {
   std::filesystem::copy_file(prog, path("bin/nuvra"));
   chmod(path("bin/nuvra").c_str(), 0755);
   RunResult r = run({"-b", "do", "t.do"}, path("bin/nuvra"));
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("cannot find Nuvra directory"), std::string::npos);
-  EXPECT_NE(r.err.find("isnuvra.100 is missing"), std::string::npos);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot find Nuvra directory"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("isnuvra.100 is missing"), std::string::npos) << r.err;
   EXPECT_FALSE(has_log());
 }
 
