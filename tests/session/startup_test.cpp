@@ -204,6 +204,15 @@ std::string program_path() {
   return (p.parent_path().parent_path() / "nuvra").string();
 }
 
+// The program under another name: a hard link where both folders are on
+// one file system (a sanitizer build's program is some 200 MB), else a
+// copy.  Nothing writes the file through the new name.
+void place_program(const std::string &from, const std::string &to) {
+  if (link(from.c_str(), to.c_str()) == 0) return;
+  std::filesystem::copy_file(from, to);
+  chmod(to.c_str(), 0755);
+}
+
 class Program : public SessionDir {
  protected:
   std::string prog;
@@ -261,8 +270,7 @@ TEST_F(Program, BatchWithoutCommandOrLog) {
 
 TEST_F(Program, WithoutTheMarkerFileNoDirectory) {
   std::filesystem::create_directory(path("bin"));
-  std::filesystem::copy_file(prog, path("bin/nuvra"));
-  chmod(path("bin/nuvra").c_str(), 0755);
+  place_program(prog, path("bin/nuvra"));
   RunResult r = run({"-b", "do", "t.do"}, path("bin/nuvra"));
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("cannot find Nuvra directory"), std::string::npos) << r.err;
@@ -351,8 +359,7 @@ TEST_F(Program, ProfilesAreAnnouncedBeforeTheCommand) {
 TEST_F(Program, SwapRunInstallsAndStartsTheNewProgram) {
   std::filesystem::create_directory(path("sys"));
   std::string sys = path("sys") + "/";
-  std::filesystem::copy_file(prog, sys + "nuvra_old");
-  chmod((sys + "nuvra_old").c_str(), 0755);
+  place_program(prog, sys + "nuvra_old");
   write_file(sys + "isnuvra.100", "");
   write_file(sys + "nuvra.bin", "#!/bin/sh\necho started > '" + sys + "started'\n");
   RunResult r = run({"/u", sys}, sys + "nuvra_old");
