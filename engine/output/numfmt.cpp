@@ -82,11 +82,20 @@ static bool numfmt_digits_whole(NumDigits *d, double ax) {
   return true;
 }
 
+// Powers of ten up to 10^19.
+static constexpr auto POW10 = [] {
+  std::array<uint64_t, 20> t{};
+  t[0] = 1;
+  for (size_t k = 1; k < t.size(); ++k) t[k] = t[k - 1] * 10;
+  return t;
+}();
+
 // The 19 correctly rounded significant digits (ties to even) of a number
 // from 10^-8 to 2^53 that is not whole, by exact integer arithmetic: with
 // ax = m * 2^-q, round(ax * 10^p) = round(m * 5^p / 2^(q-p)).  p is chosen
-// so that the result has 19 digits.  False outside that range.
-static bool numfmt_digits_exact(NumDigits *d, double ax) {
+// so that the result has 19 digits: 10^18 <= *n < 10^19, ax about
+// 0.n * 10^*exponent.  False outside that range.
+static bool numfmt_exact19(double ax, uint64_t *digits, int *exponent) {
   if (!(ax >= 1e-8 && ax < 9007199254740992.0)) return false;
   const uint64_t bits = std::bit_cast<uint64_t>(ax);
   const int biased = (int)(bits >> 52);
@@ -119,14 +128,21 @@ static bool numfmt_digits_exact(NumDigits *d, double ax) {
     } else if (n < TEN18) {
       ++p;
     } else {
-      std::to_chars(d->digits, d->digits + 20, (uint64_t)n);
-      d->digits[19] = 0;
-      d->count = 19;
-      d->exponent = 19 - p;
+      *digits = (uint64_t)n;
+      *exponent = 19 - p;
       return true;
     }
   }
   return false;
+}
+
+static bool numfmt_digits_exact(NumDigits *d, double ax) {
+  uint64_t n;
+  if (!numfmt_exact19(ax, &n, &d->exponent)) return false;
+  std::to_chars(d->digits, d->digits + 20, n);
+  d->digits[19] = 0;
+  d->count = 19;
+  return true;
 }
 
 static void numfmt_digits(NumDigits *d, double x) {
@@ -330,6 +346,62 @@ static bool numfmt_general_whole(char *out, const NumFormat &f, double x) {
   return true;
 }
 
+bool numfmt_exact_general = true;
+
+// The general layout with decimals 0 and no thousands separators of a
+// number that is not whole and has fewer significant digits shown than
+// its 19, as numfmt_general lays it out from numfmt_digits and
+// numfmt_round, with the rounding done on the 19 digits as one integer
+// (half up on the first digit dropped).  False for any other number,
+// which then takes the general route.
+static bool numfmt_general_exact(char *out, const NumFormat &f, double x) {
+  const double ax = std::fabs(x);
+  uint64_t n;
+  int e;
+  if (ax == std::trunc(ax) || !numfmt_exact19(ax, &n, &e)) return false;
+  const int w = f.width;
+  const int s = w - 2 - (e < 0 ? -e : 0);
+  if (s < std::max(w - 6, 2) || s < e || s >= 19) return false;
+  const uint64_t drop = POW10[(size_t)(19 - s)];
+  uint64_t kept = n / drop;
+  if (n % drop >= drop / 2) ++kept;
+  if (kept == POW10[(size_t)s]) {
+    kept = POW10[(size_t)(s - 1)];
+    ++e;
+  }
+  if (e > s) return false;
+  const int lz = e < 0 ? -e : 0;
+  const int ni = e > 0 ? e : 0;
+  if (ni > w - 1) return false;
+  char digits[20];
+  std::to_chars(digits, digits + sizeof digits, kept);  // s digits
+  int fend = s;
+  while (fend > ni && digits[fend - 1] == '0') --fend;
+  const int flen = fend - ni;
+  const int len = ni + 1 + (flen ? 1 + lz + flen : 0);
+  if (len > w) return false;
+  const bool negative = x < 0;
+  const int pad = w - len + f.extra_width;
+  char *o = out;
+  if (f.just >= 0) {
+    o = put_blanks(o, pad);
+    *o++ = negative ? '-' : ' ';
+  } else if (negative) {
+    *o++ = '-';
+  }
+  memcpy(o, digits, (size_t)ni);
+  o += ni;
+  if (flen) {
+    *o++ = '.';
+    for (int i = 0; i < lz; ++i) *o++ = '0';
+    memcpy(o, digits + ni, (size_t)flen);
+    o += flen;
+  }
+  if (f.just < 0) o = put_blanks(o, pad + (negative ? 0 : 1));
+  *o = 0;
+  return true;
+}
+
 // General layout with decimals d: d significant digits in a field chosen by
 // the size of the number, or scientific when it has no room.  The field is
 // laid out without the width beyond 26 and then padded to the whole width,
@@ -457,26 +529,28 @@ static char *numfmt_into(char *out, const char *format, const NumFormat *parsed,
   NumFormat f;
   if (parsed) f = *parsed;
   else numfmt_parse(&f, format);
-  if (f.type == 'g' && f.decimals == 0 && f.comma == ' ' && numfmt_general_whole(out, f, x))
-    return out;
-  NumDigits d;
-  numfmt_digits(&d, x);
+  const bool plain_general = f.type == 'g' && f.decimals == 0 && f.comma == ' ';
+  if (plain_general && numfmt_general_whole(out, f, x)) return out;
   int fixed_width = 0;
-  if (f.type == 'f') {
-    fixed_width = numfmt_fixed(out, f, d, x);
-  } else if (f.type == 'g' && f.decimals == 0) {
-    if (!numfmt_general(out, f, d)) {
-      bool done = false;
-      if (f.comma == 'c') {
-        f.comma = ' ';
-        done = numfmt_general(out, f, d);
+  if (!(plain_general && numfmt_exact_general && numfmt_general_exact(out, f, x))) {
+    NumDigits d;
+    numfmt_digits(&d, x);
+    if (f.type == 'f') {
+      fixed_width = numfmt_fixed(out, f, d, x);
+    } else if (f.type == 'g' && f.decimals == 0) {
+      if (!numfmt_general(out, f, d)) {
+        bool done = false;
+        if (f.comma == 'c') {
+          f.comma = ' ';
+          done = numfmt_general(out, f, d);
+        }
+        if (!done) numfmt_sci(out, f, d);
       }
-      if (!done) numfmt_sci(out, f, d);
+    } else if (f.type == 'g') {
+      numfmt_general_sig(out, f, d);
+    } else {
+      numfmt_sci(out, f, d);
     }
-  } else if (f.type == 'g') {
-    numfmt_general_sig(out, f, d);
-  } else {
-    numfmt_sci(out, f, d);
   }
   if (f.decimal_comma) {
     for (char *c = out; *c; ++c) {

@@ -482,6 +482,45 @@ TEST(NumfmtDigits, NineteenDigitsEqualTheLibraryConversion) {
   }
 }
 
+// The general layout of numbers that are not whole, taken on the exact
+// integer route, is the text the digit-by-digit route gives: every width,
+// either justification, widths beyond 26 and the decimal comma, over
+// random bit patterns, short fractions, and values whose digits round up
+// into another power of ten.
+TEST(NumfmtGeneral, TheExactRouteGivesTheDigitByDigitText) {
+  std::vector<double> xs = {0.5, 0.05, 1e-8, 1.5e-8, 0.999999995, 0.9999999949, 9.9999999999999999,
+                            99999.95, 99999.94999, 0.000123456789, 123.456, 1234567.891, 1.0 / 3,
+                            2.0 / 3, 9007199254740991.5 - 0.75, 0.0999999999, 0.00999999996};
+  uint64_t s = 0x2545F4914F6CDD1Du;
+  auto next = [&s] {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  };
+  for (int r = 0; r < 100000; ++r) {
+    const uint64_t b = next();
+    const uint64_t e = 990 + (b >> 56) % 70;  // 2^-33 to 2^36
+    xs.push_back(std::bit_cast<double>((b & ((uint64_t{1} << 52) - 1)) | (e << 52)));
+    xs.push_back((double)(b % 20000000) / std::pow(10.0, (double)(b % 12)));
+    xs.push_back(1 - std::pow(10.0, -(double)(b % 17)) / 2);
+  }
+  std::vector<std::string> formats;
+  for (int w = 2; w <= 26; ++w) formats.push_back("%" + std::to_string(w) + ".0g");
+  for (const char *f : {"%-9.0g", "%-12.0g", "%30.0g", "%-40.0g", "%10,0g", "%-9,0g", "%~10.0g"})
+    formats.push_back(f);
+  for (const std::string &f : formats)
+    for (double x : xs)
+      for (double v : {x, -x}) {
+        numfmt_exact_general = true;
+        const std::string fast = numfmt_number(f.c_str(), v);
+        numfmt_exact_general = false;
+        const std::string slow = numfmt_number(f.c_str(), v);
+        numfmt_exact_general = true;
+        ASSERT_EQ(fast, slow) << f << " " << std::hexfloat << v;
+      }
+}
+
 // A prepared format writes what numfmt_number_period writes, under either
 // decimal setting, for numbers, missing values, dates and the raw layouts.
 TEST(NumfmtPrepared, SameTextAsTheFormatGivenEachTime) {
