@@ -268,6 +268,32 @@ static void numfmt_sci(char *out, const NumFormat &f, NumDigits d) {
   if (f.just < 0) numfmt_left(out, w + f.extra_width);
 }
 
+// The general field of width f.width (plus f.extra_width): right-justified
+// blanks, the sign or a blank, the whole part, then, with flen digits of
+// fraction, the point, lz zeros and those digits; left-justified the sign,
+// the digits and the blanks.  The text fits: the caller checked its length.
+static void put_general(char *out, const NumFormat &f, bool negative, const char *ipart, int ilen, int lz,
+                        const char *frac, int flen) {
+  const int pad = f.width - (ilen + 1 + (flen ? 1 + lz + flen : 0)) + f.extra_width;
+  char *o = out;
+  if (f.just >= 0) {
+    o = put_blanks(o, pad);
+    *o++ = negative ? '-' : ' ';
+  } else if (negative) {
+    *o++ = '-';
+  }
+  memcpy(o, ipart, (size_t)ilen);
+  o += ilen;
+  if (flen) {
+    *o++ = '.';
+    for (int i = 0; i < lz; ++i) *o++ = '0';
+    memcpy(o, frac, (size_t)flen);
+    o += flen;
+  }
+  if (f.just < 0) o = put_blanks(o, pad + (negative ? 0 : 1));
+  *o = 0;
+}
+
 // General layout with decimals 0: as many significant digits as the width
 // holds, no exponent.  False when the number does not fit.
 static bool numfmt_general(char *out, const NumFormat &f, NumDigits d) {
@@ -297,26 +323,8 @@ static bool numfmt_general(char *out, const NumFormat &f, NumDigits d) {
   while (fend > fstart && d.digits[fend - 1] == '0') --fend;
   int flen = fend > fstart ? fend - fstart : 0;
 
-  int len = ilen + 1 + (flen ? 1 + lz + flen : 0);
-  if (len > w) return false;
-  int pad = w - len + f.extra_width;
-  char *o = out;
-  if (f.just >= 0) {
-    o = put_blanks(o, pad);
-    *o++ = d.negative ? '-' : ' ';
-  } else if (d.negative) {
-    *o++ = '-';
-  }
-  memcpy(o, ipart, (size_t)ilen);
-  o += ilen;
-  if (flen) {
-    *o++ = '.';
-    for (int i = 0; i < lz; ++i) *o++ = '0';
-    memcpy(o, d.digits + fstart, (size_t)flen);
-    o += flen;
-  }
-  if (f.just < 0) o = put_blanks(o, pad + (d.negative ? 0 : 1));
-  *o = 0;
+  if (ilen + 1 + (flen ? 1 + lz + flen : 0) > w) return false;
+  put_general(out, f, d.negative, ipart, ilen, lz, d.digits + fstart, flen);
   return true;
 }
 
@@ -331,18 +339,7 @@ static bool numfmt_general_whole(char *out, const NumFormat &f, double x) {
   const auto res = std::to_chars(digits, digits + sizeof digits, (uint64_t)std::fabs(x));
   const int n = (int)(res.ptr - digits);
   if (n > f.width - 2) return false;
-  const int pad = f.width - (n + 1) + f.extra_width;
-  char *o = out;
-  if (f.just >= 0) {
-    o = put_blanks(o, pad);
-    *o++ = negative ? '-' : ' ';
-  } else if (negative) {
-    *o++ = '-';
-  }
-  memcpy(o, digits, (size_t)n);
-  o += n;
-  if (f.just < 0) o = put_blanks(o, pad + (negative ? 0 : 1));
-  *o = 0;
+  put_general(out, f, negative, digits, n, 0, nullptr, 0);
   return true;
 }
 
@@ -378,27 +375,8 @@ static bool numfmt_general_exact(char *out, const NumFormat &f, double x) {
   int fend = s;
   while (fend > ni && digits[fend - 1] == '0') --fend;
   const int flen = fend - ni;
-  const int len = ni + 1 + (flen ? 1 + lz + flen : 0);
-  if (len > w) return false;
-  const bool negative = x < 0;
-  const int pad = w - len + f.extra_width;
-  char *o = out;
-  if (f.just >= 0) {
-    o = put_blanks(o, pad);
-    *o++ = negative ? '-' : ' ';
-  } else if (negative) {
-    *o++ = '-';
-  }
-  memcpy(o, digits, (size_t)ni);
-  o += ni;
-  if (flen) {
-    *o++ = '.';
-    for (int i = 0; i < lz; ++i) *o++ = '0';
-    memcpy(o, digits + ni, (size_t)flen);
-    o += flen;
-  }
-  if (f.just < 0) o = put_blanks(o, pad + (negative ? 0 : 1));
-  *o = 0;
+  if (ni + 1 + (flen ? 1 + lz + flen : 0) > w) return false;
+  put_general(out, f, x < 0, digits, ni, lz, digits + ni, flen);
   return true;
 }
 

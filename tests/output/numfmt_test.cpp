@@ -437,6 +437,17 @@ TEST(NumfmtPerformance, FormattingAllocatesNothing) {
   EXPECT_EQ(g_allocs.load(), 0);
 }
 
+// Pseudo-random bit patterns for the tables of values below.
+struct XorShift {
+  uint64_t s;
+  uint64_t operator()() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  }
+};
+
 }  // namespace
 
 // The 19 significant digits every layout starts from equal the correctly
@@ -454,13 +465,7 @@ TEST(NumfmtDigits, NineteenDigitsEqualTheLibraryConversion) {
     xs.push_back(std::nextafter(t, 0.0));
     xs.push_back(std::nextafter(t, 1e300));
   }
-  uint64_t s = 0x9E3779B97F4A7C15u;
-  auto next = [&s] {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  };
+  XorShift next{0x9E3779B97F4A7C15u};
   for (int r = 0; r < 300000; ++r) {
     const uint64_t b = next();
     // Exponents from 2^-40 to 2^70, and some of every size.
@@ -491,13 +496,7 @@ TEST(NumfmtGeneral, TheExactRouteGivesTheDigitByDigitText) {
   std::vector<double> xs = {0.5, 0.05, 1e-8, 1.5e-8, 0.999999995, 0.9999999949, 9.9999999999999999,
                             99999.95, 99999.94999, 0.000123456789, 123.456, 1234567.891, 1.0 / 3,
                             2.0 / 3, 9007199254740991.5 - 0.75, 0.0999999999, 0.00999999996};
-  uint64_t s = 0x2545F4914F6CDD1Du;
-  auto next = [&s] {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  };
+  XorShift next{0x2545F4914F6CDD1Du};
   for (int r = 0; r < 100000; ++r) {
     const uint64_t b = next();
     const uint64_t e = 990 + (b >> 56) % 70;  // 2^-33 to 2^36
@@ -548,11 +547,9 @@ TEST(NumfmtPrepared, SameTextAsTheFormatGivenEachTime) {
 // digits right- (or left-) justified with the sign in front, as printf
 // lays them out; wider numbers keep the general layout's rounding.
 TEST(NumfmtGeneral, WholeNumbersAreTheirDigits) {
-  uint64_t s = 88172645463325252u;
+  XorShift next{88172645463325252u};
   for (int r = 0; r < 20000; ++r) {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
+    const uint64_t s = next();
     const double x = (double)((int64_t)(s % 2000000000000000u) - 1000000000000000) /
                      std::pow(10.0, (double)(s >> 60));
     if (x != std::trunc(x)) continue;
