@@ -345,38 +345,33 @@ static bool numfmt_general_whole(char *out, const NumFormat &f, double x) {
 
 bool numfmt_exact_general = true;
 
-// The general layout with decimals 0 and no thousands separators of a
-// number that is not whole and has fewer significant digits shown than
-// its 19, as numfmt_general lays it out from numfmt_digits and
-// numfmt_round, with the rounding done on the 19 digits as one integer
-// (half up on the first digit dropped).  False for any other number,
-// which then takes the general route.
-static bool numfmt_general_exact(char *out, const NumFormat &f, double x) {
+// The digits of x as the general layout with decimals 0 and no thousands
+// separators shows them (numfmt_general, after numfmt_digits and
+// numfmt_round), for a number that is not whole and that layout takes:
+// the 19 digits held as one integer and rounded to those shown by one
+// division (half up on the first digit dropped).  False, with nothing
+// rounded, for any other number, and when the rounding carries into
+// another power of ten or the layout would fall back to the scientific
+// one, which rounds the 19 digits its own way.
+static bool numfmt_digits_shown(NumDigits *d, const NumFormat &f, double x) {
   const double ax = std::fabs(x);
   uint64_t n;
   int e;
   if (ax == std::trunc(ax) || !numfmt_exact19(ax, &n, &e)) return false;
+  // numfmt_general's count of digits shown and its refusals before rounding;
+  // with them passed it lays out any s digits.
   const int w = f.width;
   const int s = w - 2 - (e < 0 ? -e : 0);
   if (s < std::max(w - 6, 2) || s < e || s >= 19) return false;
   const uint64_t drop = POW10[(size_t)(19 - s)];
   uint64_t kept = n / drop;
   if (n % drop >= drop / 2) ++kept;
-  if (kept == POW10[(size_t)s]) {
-    kept = POW10[(size_t)(s - 1)];
-    ++e;
-  }
-  if (e > s) return false;
-  const int lz = e < 0 ? -e : 0;
-  const int ni = e > 0 ? e : 0;
-  if (ni > w - 1) return false;
-  char digits[20];
-  std::to_chars(digits, digits + sizeof digits, kept);  // s digits
-  int fend = s;
-  while (fend > ni && digits[fend - 1] == '0') --fend;
-  const int flen = fend - ni;
-  if (ni + 1 + (flen ? 1 + lz + flen : 0) > w) return false;
-  put_general(out, f, x < 0, digits, ni, lz, digits + ni, flen);
+  if (kept == POW10[(size_t)s]) return false;
+  std::to_chars(d->digits, d->digits + sizeof d->digits, kept);  // s digits
+  d->digits[s] = 0;
+  d->count = s;
+  d->exponent = e;
+  d->negative = x < 0;
   return true;
 }
 
@@ -509,26 +504,24 @@ static char *numfmt_into(char *out, const char *format, const NumFormat *parsed,
   else numfmt_parse(&f, format);
   const bool plain_general = f.type == 'g' && f.decimals == 0 && f.comma == ' ';
   if (plain_general && numfmt_general_whole(out, f, x)) return out;
+  NumDigits d;
+  if (!(plain_general && numfmt_exact_general && numfmt_digits_shown(&d, f, x))) numfmt_digits(&d, x);
   int fixed_width = 0;
-  if (!(plain_general && numfmt_exact_general && numfmt_general_exact(out, f, x))) {
-    NumDigits d;
-    numfmt_digits(&d, x);
-    if (f.type == 'f') {
-      fixed_width = numfmt_fixed(out, f, d, x);
-    } else if (f.type == 'g' && f.decimals == 0) {
-      if (!numfmt_general(out, f, d)) {
-        bool done = false;
-        if (f.comma == 'c') {
-          f.comma = ' ';
-          done = numfmt_general(out, f, d);
-        }
-        if (!done) numfmt_sci(out, f, d);
+  if (f.type == 'f') {
+    fixed_width = numfmt_fixed(out, f, d, x);
+  } else if (f.type == 'g' && f.decimals == 0) {
+    if (!numfmt_general(out, f, d)) {
+      bool done = false;
+      if (f.comma == 'c') {
+        f.comma = ' ';
+        done = numfmt_general(out, f, d);
       }
-    } else if (f.type == 'g') {
-      numfmt_general_sig(out, f, d);
-    } else {
-      numfmt_sci(out, f, d);
+      if (!done) numfmt_sci(out, f, d);
     }
+  } else if (f.type == 'g') {
+    numfmt_general_sig(out, f, d);
+  } else {
+    numfmt_sci(out, f, d);
   }
   if (f.decimal_comma) {
     for (char *c = out; *c; ++c) {

@@ -53,13 +53,13 @@ inline bool numfmt_is_g18(const char *f) {
 // setting, for texts that programs read back as numbers.
 char *numfmt_number_period(char *dst, const char *format, double x);
 
-// A display format taken apart once, for writing many numbers by it with
-// a decimal point whatever the decimal-comma setting (text files).
 // Whether numbers that are not whole take the exact integer route of the
 // general layout (decimals 0, no separators); off only where a test compares
 // it with the digit-by-digit route, which gives the same text.
 extern bool numfmt_exact_general;
 
+// A display format taken apart once, for writing many numbers by it with
+// a decimal point whatever the decimal-comma setting (text files).
 struct NumFormatPeriod {
   char format[49];
   NumFormat parsed;
