@@ -46,8 +46,6 @@
 // Bytes of records moved at once: large blocks, so that the system calls
 // and the copies run at the speed of memory.
 constexpr int64_t DTA_BLOCK = 1 << 20;
-// The records written between two starts of their writeback to the disk.
-constexpr off_t DTA_PUSH_BYTES = 8 << 20;
 
 // Records of width w that one block holds: 2 when two already pass the block
 // size, else as many as fit.
@@ -426,13 +424,8 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
     // copied, so that the flush at the end has less left to wait for.  Only
     // a regular file has pages to write back (elsewhere the call fails
     // and is not repeated); the flush still decides whether the save worked.
-    off_t written = lseek(fd, 0, SEEK_CUR), pushed = written;
-    bool push = written >= 0;
-    auto push_writeback = [&](bool last) {
-      if (!push || (!last && written - pushed < DTA_PUSH_BYTES)) return;
-      push = sync_file_range(fd, pushed, written - pushed, SYNC_FILE_RANGE_WRITE) == 0;
-      pushed = written;
-    };
+    FileWriteback pushes;
+    file_writeback_start(&pushes, fd);
     std::vector<unsigned char> block((size_t)(per_block * w + 2));
     const unsigned char *const base = dataset.base;
     const int32_t *const map = dataset.map;
@@ -465,8 +458,7 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
       }
       if (file_write_checked_block(fd, from, (size_t)(held * w))) return 699;
       i += (int32_t)held;
-      written += (off_t)(held * w);
-      push_writeback(i > dataset.N);
+      file_writeback_wrote(&pushes, (size_t)(held * w), i > dataset.N);
     }
   }
 
