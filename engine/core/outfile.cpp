@@ -20,6 +20,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/options.h"
+#include "engine/core/poolwrite.h"
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
 #include "engine/core/workpool.h"
@@ -101,12 +102,8 @@ int out_close(OutTarget *t, int rc) {
 
 // ---- chunks on the pool ---------------------------------------------------------
 
-// The observations in chunks formatted at once, each into a buffer of its
-// own: the bytes of a chunk depend on no other chunk, so the file is the
-// same however the chunks were shared out.  A run of the pool formats up to
-// OUT_WINDOW chunks, and while it does the engine's thread writes the
-// chunks of the run before, so that two runs' buffers are all there is.
-constexpr int64_t OUT_WINDOW = 64;
+// The observations in chunks formatted on the pool, each into a buffer of
+// its own and written in order (poolwrite.h).
 constexpr int64_t OUT_CHUNK_BYTES = 1 << 18;  // about this much text to a chunk
 
 // A chunk's text: the first used bytes of bytes (whose capacity the next
@@ -123,15 +120,15 @@ struct OutChunk {
 using OutChunkFn = void (*)(const void *job, int32_t i0, int32_t i1, const unsigned char *use,
                             OutChunk *chunk);
 
-struct OutChunkRun {
+struct OutChunks {
   OutTarget *t;
   OutChunkFn fn;
   const void *job;
-  int32_t first;  // the observation the run starts at
-  const unsigned char *use;
-  std::vector<OutChunk> *chunks;  // the run's
-  std::vector<OutChunk> *before;  // the run before's, still to write; null when written
-  int64_t before_count;
+  int32_t first, last;  // the observations written, those that meet the condition
+  int64_t grain;        // observations to a chunk
+  std::vector<OutChunk> slots;     // 2 * POOLWRITE_RUN
+  std::vector<unsigned char> use;  // the run's, when there is a condition
+  int32_t use_from;                // the observation use[0] is about
 };
 
 // Observations per chunk for lines of about line_bytes.
@@ -143,58 +140,45 @@ int64_t out_chunk_grain(int64_t line_bytes) {
 // Whether n observations go to the pool: two chunks at least.
 bool out_on_pool(int64_t n, int64_t grain) { return pool_threads() > 1 && n >= 2 * grain; }
 
-void out_write_chunks(OutTarget *t, const std::vector<OutChunk> &chunks, int64_t count) {
-  for (int64_t k = 0; k < count && !t->failed; ++k) {
-    const OutChunk &c = chunks[(size_t)k];
-    out_write(t, c.bytes.data(), c.used);
+// The condition, tested on the engine's thread for a run's observations,
+// one poll step each.
+int out_chunks_before(void *ctx, int64_t first, int64_t count) {
+  OutChunks &c = *static_cast<OutChunks *>(ctx);
+  if (!obs_range.if_given) return 0;
+  c.use_from = c.first + (int32_t)(first * c.grain);
+  const int32_t to = (int32_t)std::min<int64_t>(c.last, c.use_from + count * c.grain - 1);
+  c.use.resize((size_t)(to - c.use_from + 1));
+  for (int32_t i = c.use_from; i <= to; ++i) {
+    if (poll_step()) return 1;
+    c.use[(size_t)(i - c.use_from)] = cmd_touse(i);
   }
+  return 0;
 }
 
-int out_chunk_range(void *ctx, int64_t k, int64_t b, int64_t e) {
-  OutChunkRun &r = *static_cast<OutChunkRun *>(ctx);
-  if (pool_worker() == 0 && r.before) {
-    // The engine's thread writes while the workers format.
-    out_write_chunks(r.t, *r.before, r.before_count);
-    r.before = nullptr;
-  }
-  OutChunk &c = (*r.chunks)[(size_t)k];
-  c.used = 0;
-  r.fn(r.job, r.first + (int32_t)b, r.first + (int32_t)e, r.use ? r.use + b : nullptr, &c);
-  return 0;
+void out_chunks_make(void *ctx, int64_t k, int slot) {
+  OutChunks &c = *static_cast<OutChunks *>(ctx);
+  const int32_t i0 = c.first + (int32_t)(k * c.grain);
+  const int32_t i1 = (int32_t)std::min<int64_t>((int64_t)c.last + 1, (int64_t)i0 + c.grain);
+  OutChunk &chunk = c.slots[(size_t)slot];
+  chunk.used = 0;
+  c.fn(c.job, i0, i1, c.use.empty() ? nullptr : c.use.data() + (i0 - c.use_from), &chunk);
+}
+
+bool out_chunks_write(void *ctx, int64_t, int slot) {
+  OutChunks &c = *static_cast<OutChunks *>(ctx);
+  const OutChunk &chunk = c.slots[(size_t)slot];
+  out_write(c.t, chunk.bytes.data(), chunk.used);
+  return !c.t->failed;
 }
 
 // Writes observations first .. last, those that meet the condition, through
-// fn on the pool, chunks of grain observations in order.  0 (a failed write
-// leaves t->failed), or 1 for a Break.  The condition is tested here, on
-// the engine's thread, a run's observations before the run.
+// fn on the pool in chunks of grain observations.  0 (a failed write
+// leaves t->failed), or 1 for a Break.
 int out_chunked(OutTarget *t, int32_t first, int32_t last, int64_t grain, OutChunkFn fn,
                 const void *job) {
-  const int64_t n = (int64_t)last - first + 1;
-  const int64_t per_run = OUT_WINDOW * grain;
-  std::vector<OutChunk> sets[2] = {std::vector<OutChunk>(OUT_WINDOW), std::vector<OutChunk>(OUT_WINDOW)};
-  std::vector<unsigned char> use;
-  if (obs_range.if_given) use.resize((size_t)std::min(per_run, n));
-  OutChunkRun r{t, fn, job, first, nullptr, nullptr, nullptr, 0};
-  int cur = 0;
-  int64_t before = 0;  // chunks of sets[1 - cur] not written yet
-  for (int64_t at = 0; at < n && !t->failed; at += per_run) {
-    const int64_t m = std::min(per_run, n - at);
-    r.first = first + (int32_t)at;
-    for (int64_t k = 0; k < (int64_t)use.size() && k < m; ++k) {
-      if (poll_step()) return 1;
-      use[(size_t)k] = cmd_touse(r.first + (int32_t)k);
-    }
-    r.use = use.empty() ? nullptr : use.data();
-    r.chunks = &sets[cur];
-    r.before = before ? &sets[1 - cur] : nullptr;
-    r.before_count = before;
-    if (int rc = pool_for(m, grain, out_chunk_range, &r)) return rc;
-    if (r.before) out_write_chunks(t, *r.before, r.before_count);
-    before = pool_range_count(m, grain);
-    cur = 1 - cur;
-  }
-  if (before) out_write_chunks(t, sets[1 - cur], before);
-  return 0;
+  OutChunks c{t, fn, job, first, last, grain, std::vector<OutChunk>(2 * POOLWRITE_RUN), {}, 0};
+  const PoolWrite w{out_chunks_before, out_chunks_make, out_chunks_write, &c, true};
+  return poolwrite_run(pool_range_count((int64_t)last - first + 1, grain), w);
 }
 
 // The parse every form shares: variables, if, in, using and options.
