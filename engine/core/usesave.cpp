@@ -446,9 +446,12 @@ static int write_records(int fd, int64_t w) {
   const int64_t per_block = dta_save_block_records > 0 ? dta_save_block_records : block_records(w);
   FileWriteback pushes;
   file_writeback_start(&pushes, fd);
-  const int64_t blocks = pool_range_count(dataset.N, per_block);
+  // On the pool, blocks of a quarter of the size, so that the two runs'
+  // buffers hold at most 32 MiB.
+  const int64_t pool_block = dta_save_block_records > 0 ? per_block : std::max<int64_t>(1, per_block / 4);
+  const int64_t blocks = pool_range_count(dataset.N, pool_block);
   if (pool_threads() > 1 && blocks > 1 && !(dataset.width == w && records_adjacent(1, dataset.N))) {
-    SaveBlocks b{fd, w, per_block, &pushes, std::vector<std::vector<unsigned char>>(2 * POOLWRITE_RUN),
+    SaveBlocks b{fd, w, pool_block, &pushes, std::vector<std::vector<unsigned char>>(2 * POOLWRITE_RUN),
                  std::vector<const unsigned char *>(2 * POOLWRITE_RUN)};
     const PoolWrite pw{nullptr, save_block_make, save_block_write, &b, false};
     // A Break does not stop a save, as it does not on one thread.
