@@ -18,18 +18,12 @@
 
 #include "engine/core/blockread.h"
 #include "engine/core/workpool.h"
+#include "support/pool_threads.h"
 #include "scratch_dir.h"
 #include "w/console.h"
 #include "w/pump.h"
 
 namespace {
-
-constexpr int THREAD_COUNTS[] = {1, 2, 3, 7, 16};
-
-struct PoolThreads {
-  explicit PoolThreads(int n) { pool_set_threads(n); }
-  ~PoolThreads() { pool_set_threads(0); }
-};
 
 std::string pattern(size_t n) {
   std::string s(n, 0);

@@ -19,19 +19,13 @@
 #include "engine/core/usesave.h"
 #include "engine/core/variables.h"
 #include "engine/core/workpool.h"
+#include "support/pool_threads.h"
 #include "scratch_dir.h"
 #include "tests/support/recorder.h"
 #include "w/console.h"
 #include "w/pump.h"
 
 namespace {
-
-constexpr int THREAD_COUNTS[] = {1, 2, 3, 7, 16};
-
-struct PoolThreads {
-  explicit PoolThreads(int n) { pool_set_threads(n); }
-  ~PoolThreads() { pool_set_threads(0); }
-};
 
 struct BlockRecords {
   explicit BlockRecords(int32_t n) { dta_save_block_records = n; }

@@ -19,6 +19,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/variables.h"
 #include "engine/core/workpool.h"
+#include "support/pool_threads.h"
 #include "engine/datacmd/mergeappend.h"
 #include "core/scratch_dir.h"
 #include "tests/support/recorder.h"
@@ -26,13 +27,6 @@
 #include "w/pump.h"
 
 namespace {
-
-constexpr int THREAD_COUNTS[] = {1, 2, 3, 7, 16};
-
-struct PoolThreads {
-  explicit PoolThreads(int n) { pool_set_threads(n); }
-  ~PoolThreads() { pool_set_threads(0); }
-};
 
 struct RangeObs {
   explicit RangeObs(int32_t n) { append_range_obs = n; }
