@@ -187,8 +187,9 @@ Content two_sets(bool third) {
 
 // Where ly's table head begins: after lx's head (40 bytes) and its table.
 size_t ly_head_at(const dtafix::Built &b) {
+  const Content c = two_sets(false);
   size_t texts = 0;
-  for (const auto &e : two_sets(false).labels[0].entries) texts += e.second.size() + 1;
+  for (const auto &e : c.labels[0].entries) texts += e.second.size() + 1;
   return b.labels_at + 40 + 8 + 2 * 4 * 2 + texts;
 }
 

@@ -79,11 +79,13 @@ else
 fi
 
 # A write interrupted by a signal (EINTR on each of the first writes in
-# turn) is written again.
+# turn) is written again.  (The leak checker of a sanitizer build cannot
+# work under a tracer.)
 if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
   for n in 1 2 3 4 5 6; do
     rm -f job.log user.log
-    strace -f -o /dev/null -e trace=write -e "inject=write:error=EINTR:when=$n" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+      strace -f -o /dev/null -e trace=write -e "inject=write:error=EINTR:when=$n" \
       "$prog" -q -b do job.do </dev/null >stdout 2>stderr
     rc=$?
     [ $rc -eq 0 ] || fail "EINTR on write $n: exit status $rc"
