@@ -122,17 +122,19 @@ void compare(benchmark::State &state, const std::string &command, Setup setup, F
 
 // A text writer: its own file read back once for the floor's bytes.
 void text_writer(benchmark::State &state, const std::string &command, const std::string &file) {
-  if (!ready()) return state.SkipWithError("no data area or data");
   if (!make_data() || bench_exec(command) != 0) return state.SkipWithError("the command failed");
   const std::vector<char> bytes = file_bytes(file);
   compare(state, command, [] { return true; }, [&] { write_floor(bytes); });
 }
 
+// Each names its files only once ready() has made their stem.
 void BM_Outsheet(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data area or data");
   text_writer(state, "outsheet using " + stem + ".csv, comma replace", stem + ".csv");
 }
 
 void BM_Outfile(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data area or data");
   text_writer(state, "outfile id x1 x2 g1000 using " + stem + ".raw, comma replace", stem + ".raw");
 }
 
@@ -145,10 +147,12 @@ void BM_Save(benchmark::State &state) {
 }
 
 void BM_Use(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data area or data");
   compare(state, "use " + stem + ", clear", [] { return true; }, [] { read_floor(stem + ".dta"); });
 }
 
 void BM_Append(benchmark::State &state) {
+  if (!ready()) return state.SkipWithError("no data area or data");
   compare(
       state, "append using " + stem, [] { return bench_exec("use " + stem + ", clear") == 0; },
       [] { read_floor(stem + ".dta"); });
