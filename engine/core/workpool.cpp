@@ -128,6 +128,10 @@ int64_t pool_range_count(int64_t n, int64_t grain) {
 
 // ---- working a run --------------------------------------------------------------
 
+// What the counter of next ranges holds once a Break stopped the run: past
+// every range, however many are taken after it.
+constexpr int64_t RANGES_STOPPED = INT64_MAX / 2;
+
 // Lowers r->stop_at to at most v.
 static void lower_stop(Run *r, int64_t v) {
   int64_t cur = r->stop_at.load(std::memory_order_relaxed);
@@ -163,7 +167,11 @@ static void work_ranges(Run *r, bool engine) {
     }
     if (engine && engine_break_seen()) {
       r->broke.store(true, std::memory_order_relaxed);
-      lower_stop(r, r->next.load(std::memory_order_relaxed));
+      // The counter is taken over in one step: every range handed out
+      // before it runs, none after it, so that the ranges that ran are the
+      // prefix up to the stop (a read of the counter and a later lowering
+      // of the stop let a range handed out between them run uncounted).
+      lower_stop(r, r->next.exchange(RANGES_STOPPED, std::memory_order_relaxed));
       return;
     }
   }
