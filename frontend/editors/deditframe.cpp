@@ -228,7 +228,6 @@ void fill_menu(QMenu *menu, const std::vector<DeditMenuItem> &items, int *chosen
 const DeditHost HOST = {
     .frame_create = [](const char *title, UiRect r, bool owned, bool browser) {
       the_frame = new DeditFrame(owned ? MainFrame::instance() : nullptr, text_to_qstring(title), !browser);
-      the_frame->winId();
       place_outer(the_frame, qrect(r));
       the_frame->show();
       place_outer(the_frame, qrect(r));
