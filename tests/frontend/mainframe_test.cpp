@@ -7,6 +7,8 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -466,7 +468,9 @@ class MainFrameTest : public QObject {
     QVERIFY(title);
     auto *pin = title->findChild<QToolButton *>("PinButton");
     QVERIFY(pin && pin->isVisible());
-    QVERIFY(!cmd->titleBarWidget());  // the Command pane is not pinned
+    // The Command pane has the pin too, and no close button.
+    QVERIFY(cmd->titleBarWidget() && cmd->titleBarWidget()->findChild<QToolButton *>("PinButton")->isVisible());
+    QVERIFY(!cmd->titleBarWidget()->findChild<QToolButton *>("CloseButton")->isVisible());
     QTest::mouseClick(pin, Qt::LeftButton);
     settle();
     QCOMPARE(f->AutoHideArea(rev), Qt::LeftDockWidgetArea);
@@ -534,6 +538,142 @@ class MainFrameTest : public QObject {
     f->AutoHidePane(var);  // a layout's own hiding is not the user's
     QVERIFY(!f->PinPane(var));
     QCOMPARE(f->AutoHideArea(var), Qt::LeftDockWidgetArea);
+  }
+
+  void everyPanePinsBackWhereItWas_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("edge");
+    QTest::newRow("Review, above Variables") << (int)PANE_REVIEW << (int)Qt::LeftDockWidgetArea;
+    QTest::newRow("Variables, below Review") << (int)PANE_VARIABLES << (int)Qt::LeftDockWidgetArea;
+    QTest::newRow("Command, at the bottom") << (int)PANE_COMMAND << (int)Qt::BottomDockWidgetArea;
+  }
+
+  // Unpinned by its pin and pinned again, a pane docks where it was, beside
+  // the same neighbours, at its size; every other pane is back as it was.
+  // Kept auto-hidden in the layout saved at the end of the run, it pins
+  // back to the same place at the next start.
+  void everyPanePinsBackWhereItWas() {
+    QFETCH(int, id);
+    QFETCH(int, edge);
+    pinnable = 1;
+    MainFrame *f = make();
+    QApplication::setActiveWindow(f);
+    settle();
+    const auto geometries = [this] {
+      std::vector<QRect> g;
+      for (int p : {PANE_COMMAND, PANE_REVIEW, PANE_VARIABLES}) g.push_back(pane(p)->geometry());
+      return g;
+    };
+    const std::vector<QRect> before = geometries();
+    const auto pin_of = [](QDockWidget *d) { return d->titleBarWidget()->findChild<QToolButton *>("PinButton"); };
+    QDockWidget *d = pane(id);
+    QTest::mouseClick(pin_of(d), Qt::LeftButton);
+    settle();
+    QCOMPARE((int)f->AutoHideArea(d), edge);
+    QVERIFY(!d->isVisible());
+    QVERIFY(f->AutoHideTabOf(d));
+    // Slid out by the window commands, then pinned by its pin.
+    mainframe_ops()->show_pane(id, true);
+    QVERIFY(d->isVisible());
+    QTest::mouseClick(pin_of(d), Qt::LeftButton);
+    settle();
+    QCOMPARE(f->AutoHideArea(d), Qt::NoDockWidgetArea);
+    QCOMPARE((int)f->dockWidgetArea(d), edge);
+    QCOMPARE(geometries(), before);
+    // Through a restart.
+    QTest::mouseClick(pin_of(d), Qt::LeftButton);
+    settle();
+    f->SaveWindowState(false);
+    f = make();
+    QApplication::setActiveWindow(f);
+    settle();
+    d = pane(id);
+    QCOMPARE((int)f->AutoHideArea(d), edge);
+    QVERIFY(f->PinPane(d));
+    settle();
+    QCOMPARE(geometries(), before);
+  }
+
+  // Typing for the Command window while its pane is auto-hidden slides the
+  // pane out with the focus in it.
+  void autoHiddenCommandPaneTakesTheKeys() {
+    pinnable = 1;
+    MainFrame *f = make();
+    QApplication::setActiveWindow(f);
+    QDockWidget *cmd = pane(PANE_COMMAND);
+    QVERIFY(f->UnpinPane(cmd));
+    settle();
+    QVERIFY(!cmd->isVisible());
+    QCOMPARE(f->AutoHideArea(cmd), Qt::BottomDockWidgetArea);
+    f->results_view()->setFocus();
+    QTest::keyClicks(f->results_view()->text_area(), "d");
+    settle();
+    QVERIFY(cmd->isVisible());
+    QCOMPARE(f->slid_out_pane(), cmd);
+    QCOMPARE(QApplication::focusWidget(), cmd->widget());
+    QVERIFY(f->PinPane(cmd));
+  }
+
+  // With `pinnable` and `dockable` on, the Command pane is dragged by its
+  // title bar (the one with the pin) and docks at the guide it is dropped on.
+  void commandPaneDragsByItsTitle() {
+    pinnable = 1, dockingguides = 1;
+    MainFrame *f = make();
+    QApplication::setActiveWindow(f);
+    f->ApplyDockingOptions();
+    QDockWidget *cmd = pane(PANE_COMMAND);
+    QWidget *title = cmd->titleBarWidget();
+    QVERIFY(qobject_cast<PaneTitleBar *>(title));
+    const QPoint grip(title->width() / 3, title->height() / 2);
+    QTest::mousePress(title, Qt::LeftButton, {}, grip);
+    bool shown_during = false;
+    for (int i = 1; i <= 8 && !shown_during; ++i) {
+      QWidget *at = cmd->isFloating() ? (QWidget *)cmd : title;
+      QTest::mouseMove(at, at->mapFromGlobal(title->mapToGlobal(grip) + QPoint(0, -12 * i)));
+      settle();
+      shown_during = f->GuidesShown();
+    }
+    QVERIFY(cmd->isFloating());
+    QVERIFY(shown_during);
+    const QPoint target = f->mapToGlobal(f->guides()->frame_guide(Qt::RightDockWidgetArea).center());
+    QTest::mouseMove(cmd, cmd->mapFromGlobal(target));
+    settle();
+    QTest::mouseRelease(cmd, Qt::LeftButton, {}, cmd->mapFromGlobal(target));
+    settle();
+    QVERIFY(!f->GuidesShown());
+    QVERIFY(!cmd->isFloating());
+    QCOMPARE(f->dockWidgetArea(cmd), Qt::RightDockWidgetArea);
+  }
+
+  // The Results child has one caption, its own (no tab above it), and keeps
+  // its placement when a pane docks beside it: the workspace scrolls to the
+  // part past its edge, the child's scroll bar and caption buttons.
+  void workspaceScrollsToTheResultsChild() {
+    MainFrame *f = make();
+    QMdiArea *mdi = f->workspace();
+    ChildFrame *child = f->results_child();
+    QCOMPARE(mdi->viewMode(), QMdiArea::SubWindowView);
+    for (QTabBar *t : mdi->findChildren<QTabBar *>()) QVERIFY(!t->isVisible());
+    child->setGeometry(1, 1, 400, 300);
+    settle();
+    QVERIFY(!mdi->horizontalScrollBar()->isVisible());
+    const QRect placed = child->geometry();
+    QVERIFY(f->DropPane(pane(PANE_REVIEW), {GuideTarget::FRAME, Qt::RightDockWidgetArea, nullptr}));
+    f->resizeDocks({pane(PANE_REVIEW)}, {f->width() - 300}, Qt::Horizontal);
+    settle();
+    QCOMPARE(f->dockWidgetArea(pane(PANE_REVIEW)), Qt::RightDockWidgetArea);
+    QVERIFY(mdi->viewport()->width() < placed.right());
+    QVERIFY(mdi->horizontalScrollBar()->isVisible());
+    QCOMPARE(child->geometry().size(), placed.size());
+    // Scrolled to the end, the child's right edge is inside the workspace.
+    mdi->horizontalScrollBar()->setValue(mdi->horizontalScrollBar()->maximum());
+    settle();
+    const QRect shown = QRect(child->mapTo(mdi->viewport(), QPoint(0, 0)), child->size());
+    QVERIFY(shown.right() < mdi->viewport()->width());
+    QVERIFY(shown.left() < 0);
+    mdi->horizontalScrollBar()->setValue(0);
+    settle();
+    QCOMPARE(child->geometry(), placed);
   }
 
   // The Compact layout hides Review and Variables at the right instead of
