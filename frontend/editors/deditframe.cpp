@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "engine/session/settings.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
@@ -585,6 +586,8 @@ DeditFrame::DeditFrame(QWidget *owner, const QString &title, bool editing)
     : QWidget(owner, Qt::Window), editing_(editing) {
   setObjectName("NuvraEd");
   setWindowTitle(title);
+  // The Data Editor's icon; the Browser shows its own instead.
+  setWindowIcon(app_icon(editing ? ICON_DATA_EDITOR : ICON_DATA_BROWSER));
   setAttribute(Qt::WA_DeleteOnClose, false);
   edit_ = new QLineEdit(this);
   edit_->setObjectName("cellbox");

@@ -380,6 +380,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   area_->setTabsMovable(true);
   area_->setDocumentMode(true);
   setCentralWidget(area_);
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
   BuildMenus();
   (void)gedprops_attach(this);
   ged_frame_build(this);
@@ -394,6 +395,12 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
 }
 
 void GraphFrame::NoteResize() { sizing_.start(); }
+
+void GraphFrame::UpdateTitle() {
+  QMdiSubWindow *s = area_->currentSubWindow();
+  if (!s && !area_->subWindowList().isEmpty()) s = area_->subWindowList().front();
+  setWindowTitle(s ? "Nuvra Graph - " + s->windowTitle() : QString("Nuvra Graph"));
+}
 
 GraphView *GraphFrame::ActiveView() const {
   QMdiSubWindow *s = area_->activeSubWindow();
@@ -625,7 +632,11 @@ UiId graphframe_view_create(UiId frame, const char *name, void *context, char *t
   QObject::connect(child, &QObject::destroyed, f, [f] {
     if (f->graph_count > 0) --f->graph_count;
     f->UpdateEditorAction();
+    // Once the child has left the area.
+    QMetaObject::invokeMethod(f, [f] { f->UpdateTitle(); }, Qt::QueuedConnection);
   });
+  QObject::connect(child, &QWidget::windowTitleChanged, f, [f] { f->UpdateTitle(); });
+  f->UpdateTitle();
   return handle_of(view);
 }
 

@@ -139,6 +139,9 @@ class GraphFrame : public QMainWindow {
   // the frame holds a graph, "Stop Graph Editor" and checked while editing.
   QAction *EditorAction() const { return editor_action_; }
   void UpdateEditorAction();
+  // The title: "Nuvra Graph", followed by " - " and the current graph
+  // window's title while the frame holds one.
+  void UpdateTitle();
 
  protected:
   void closeEvent(QCloseEvent *e) override;

@@ -19,6 +19,7 @@
 #include "frontend/editors/doeframe.h"
 #include "engine/session/settings.h"
 #include "frontend/graphwin/graphframe.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
@@ -51,6 +52,7 @@ static MainFrame *the_frame = nullptr;
 MainFrame::MainFrame() {
   the_frame = this;
   setObjectName("MainFrame");
+  setWindowIcon(app_icon(ICON_MAIN));
   handle_of(this);
   brushes_create();
   keyq_reset();

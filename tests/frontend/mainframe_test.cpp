@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/session/settings.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/autohide.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
@@ -674,6 +676,40 @@ class MainFrameTest : public QObject {
     mdi->horizontalScrollBar()->setValue(0);
     settle();
     QCOMPARE(child->geometry(), placed);
+  }
+
+  // Every window of the frame shows the program's own icon, never the
+  // toolkit's: the main frame and the Results child the main icon, the
+  // floating frames of the panes and of the Results window and the Viewer
+  // panes theirs.
+  void windowsShowTheirOwnIcons() {
+    MainFrame *f = make();
+    const auto is = [](const QWidget *w, int icon) {
+      return !w->windowIcon().isNull() && w->windowIcon().cacheKey() == app_icon(icon).cacheKey();
+    };
+    QVERIFY(is(f, ICON_MAIN));
+    QVERIFY(is(f->results_child(), ICON_MAIN));
+    const std::pair<int, int> panes[] = {
+        {PANE_COMMAND, ICON_COMMAND_PANE}, {PANE_VARIABLES, ICON_VARIABLES_PANE}, {PANE_REVIEW, ICON_REVIEW_PANE}};
+    for (auto [id, icon] : panes) {
+      pane(id)->setFloating(true);
+      settle();
+      QVERIFY2(is(pane(id), icon), qPrintable(pane(id)->objectName()));
+    }
+    QDockWidget *viewer = f->CreateViewerPane(20, 20, 300, 200);
+    settle();
+    QVERIFY(viewer->isFloating());
+    QVERIFY(is(viewer, ICON_VIEWER));
+    f->SetFloatResults(true);
+    QVERIFY(is(f->floating_results(), ICON_FLOAT_RESULTS));
+    // Eight pictures, none of them the toolkit's own.
+    std::vector<QImage> pictures{
+        QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(32).toImage()};
+    for (int icon : {ICON_MAIN, ICON_VIEWER, ICON_DATA_EDITOR, ICON_DATA_BROWSER, ICON_FLOAT_RESULTS,
+                     ICON_REVIEW_PANE, ICON_VARIABLES_PANE, ICON_COMMAND_PANE})
+      pictures.push_back(app_icon(icon).pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32));
+    for (size_t i = 0; i < pictures.size(); ++i)
+      for (size_t j = i + 1; j < pictures.size(); ++j) QVERIFY(pictures[i] != pictures[j]);
   }
 
   // The Compact layout hides Review and Variables at the right instead of
