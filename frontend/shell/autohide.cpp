@@ -448,7 +448,10 @@ void MainFrame::pane_title_bar(QDockWidget *d, bool on) {
 }
 
 void MainFrame::SetPinnable(bool on) {
-  for (QDockWidget *d : panes_) pane_title_bar(d, on);
+  for (QDockWidget *d : panes_) {
+    pane_title_bar(d, on);
+    apply_pane_features(d);
+  }
 }
 
 void MainFrame::SetDockingGuides(bool on) {
@@ -570,7 +573,12 @@ void MainFrame::track_pane_drag(QObject *watched, QEvent *event) {
       if (auto *d = qobject_cast<QDockWidget *>(o)) {
         // A press the pane's contents passed on to the pane is below its title.
         const bool own = o == watched && (!d->widget() || at.y() < d->widget()->y());
-        if ((title || own) && std::find(panes_.begin(), panes_.end(), d) != panes_.end()) press_dock_ = d;
+        if ((title || own) && std::find(panes_.begin(), panes_.end(), d) != panes_.end()) {
+          press_dock_ = d;
+          // What the pane may do is read as the press comes, before the
+          // pane takes it: `dockable` changes without a word to the frame.
+          apply_pane_features(d);
+        }
         break;
       }
     }

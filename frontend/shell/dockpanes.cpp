@@ -402,6 +402,11 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type t = event->type();
   if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease)
     track_pane_drag(watched, event);
+  // The engine changes `dockable` without telling the frame: a pane the
+  // pointer comes to shows the buttons the preference allows now.
+  if (t == QEvent::Enter)
+    if (auto *d = qobject_cast<QDockWidget *>(watched); d && std::find(panes_.begin(), panes_.end(), d) != panes_.end())
+      apply_pane_features(d);
   if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) &&
       static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control) {
     const bool ctrl = t == QEvent::KeyPress;

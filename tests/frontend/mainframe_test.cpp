@@ -617,26 +617,41 @@ class MainFrameTest : public QObject {
   }
 
   // With `pinnable` and `dockable` on, the Command pane is dragged by its
-  // title bar (the one with the pin) and docks at the guide it is dropped on.
+  // title bar (the one with the pin) and docks at the guide it is dropped
+  // on.  `dockable` turned on by `set` alone, which does not tell the
+  // frame, is in force from the next press on a pane's title.
   void commandPaneDragsByItsTitle() {
-    pinnable = 1, dockingguides = 1;
+    pinnable = 1, dockingguides = 1, dockable = 0;
     MainFrame *f = make();
     QApplication::setActiveWindow(f);
     f->ApplyDockingOptions();
     QDockWidget *cmd = pane(PANE_COMMAND);
     QWidget *title = cmd->titleBarWidget();
     QVERIFY(qobject_cast<PaneTitleBar *>(title));
+    QVERIFY(!(cmd->features() & QDockWidget::DockWidgetMovable));
     const QPoint grip(title->width() / 3, title->height() / 2);
-    QTest::mousePress(title, Qt::LeftButton, {}, grip);
-    bool shown_during = false;
-    for (int i = 1; i <= 8 && !shown_during; ++i) {
-      QWidget *at = cmd->isFloating() ? (QWidget *)cmd : title;
-      QTest::mouseMove(at, at->mapFromGlobal(title->mapToGlobal(grip) + QPoint(0, -12 * i)));
-      settle();
-      shown_during = f->GuidesShown();
-    }
+    // Drags the pane up by its title until it floats (and, with guides,
+    // until they show); true when the guides showed.
+    const auto drag_up = [&] {
+      QTest::mousePress(title, Qt::LeftButton, {}, grip);
+      bool shown = false;
+      for (int i = 1; i <= 8 && !(cmd->isFloating() && (shown = f->GuidesShown())); ++i) {
+        QWidget *at = cmd->isFloating() ? (QWidget *)cmd : title;
+        QTest::mouseMove(at, at->mapFromGlobal(title->mapToGlobal(grip) + QPoint(0, -12 * i)));
+        settle();
+      }
+      return shown;
+    };
+    dockable = 1;
+    (void)drag_up();
     QVERIFY(cmd->isFloating());
-    QVERIFY(shown_during);
+    QTest::mouseRelease(cmd, Qt::LeftButton, {}, cmd->mapFromGlobal(QCursor::pos()));
+    settle();
+    f->addDockWidget(Qt::BottomDockWidgetArea, cmd);
+    settle();
+    // The guides follow `dockable` with the docking options.
+    f->ApplyDockingOptions();
+    QVERIFY(drag_up());
     const QPoint target = f->mapToGlobal(f->guides()->frame_guide(Qt::RightDockWidgetArea).center());
     QTest::mouseMove(cmd, cmd->mapFromGlobal(target));
     settle();
