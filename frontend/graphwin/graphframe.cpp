@@ -39,6 +39,7 @@
 #include "platform/settings_store.h"
 #include "w/bridge.h"
 #include "w/msgbox.h"
+#include "w/pump.h"
 #include "w/winpos.h"
 
 namespace {
@@ -170,13 +171,18 @@ void GraphView::Blit() {
 
 void GraphView::ReplayAtClientSize() {
   // The back buffer at the client size, the graph's proportions kept, and
-  // the window left where it is.
+  // the window left where it is.  The replay runs inside the toolkit's
+  // paint of the whole window: its polls drain nothing, for the events they
+  // would take (other windows' paints, a resize) would paint or replace the
+  // window's backing store under that paint.
   painting_ = true;
+  ++pump_hold;
   ctx_->moved_rect[2] = (int16_t)std::min(width(), 32767);
   ctx_->moved_rect[3] = (int16_t)std::min(height(), 32767);
   ctx_->no_activate = 1;
   gph_window_redraw(ctx_);
   ++replays_;
+  --pump_hold;
   painting_ = false;
 }
 
