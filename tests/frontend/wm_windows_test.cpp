@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "editors/dedit.h"
-#include "engine/interp/frontend.h"
 #include "frontend/editors/deditframe.h"
+#include "frontend/graphwin/graph_frames.h"
 #include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/appicons.h"
 #include "frontend/shell/autohide.h"
@@ -31,7 +31,6 @@
 #include "frontend/shell/nuvraapp.h"
 #include "graphics/core/gphctx.h"
 #include "graphwin/graphwin.h"
-#include "session_driver.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
 #include "w/winpos.h"
@@ -133,27 +132,6 @@ bool wait_until(const std::function<bool()> &cond, int ms = 20000) {
     QTest::qWait(25);
   }
   return true;
-}
-
-int run(const char *cmd) {
-  int rc = -1;
-  if (!run_command_now(cmd, &rc, false)) return -999;
-  return rc;
-}
-
-int draw_graph() {
-  int rc = run("gdi init 6 4 255 255 255");
-  rc |= run("gdi rectangle 8000 5000 24000 16000");
-  rc |= run("gdi end");
-  QApplication::processEvents();
-  return rc;
-}
-
-QList<GraphFrame *> graph_frames() {
-  QList<GraphFrame *> v;
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) v.push_back(f);
-  return v;
 }
 
 }  // namespace
@@ -269,24 +247,24 @@ class WmWindowsTest : public QObject {
     QCOMPARE(run("set autotabgraphs off"), 0);
     // A named graph keeps its window; the next one gets a frame of its own.
     QCOMPARE(draw_graph(), 0);
-    QCOMPARE(graph_frames().size(), 1);
-    GraphContext *first = graph_frames().front()->ActiveView()->GetGraphContext();
+    QCOMPARE(frames().size(), 1);
+    GraphContext *first = frames().front()->ActiveView()->GetGraphContext();
     snprintf(first->name, sizeof first->name, "%s", "g1");
     QCOMPARE(draw_graph(), 0);
-    QCOMPARE(graph_frames().size(), 2);
-    GraphFrame *named = graph_frames().front()->ActiveView()->GetGraphContext() == first ? graph_frames().back()
-                                                                                       : graph_frames().front();
+    QCOMPARE(frames().size(), 2);
+    GraphFrame *named = frames().front()->ActiveView()->GetGraphContext() == first ? frames().back()
+                                                                                       : frames().front();
     GraphContext *ctx = named->ActiveView()->GetGraphContext();
     snprintf(ctx->name, sizeof ctx->name, "%s", "g2");
     gui_update_graph_title(ctx, "Graph (g2)");
-    for (GraphFrame *g : graph_frames()) {
+    for (GraphFrame *g : frames()) {
       const QString want = g == named ? QString("Nuvra Graph - Graph (g2)")
                                       : "Nuvra Graph - " + g->area()->currentSubWindow()->windowTitle();
       QVERIFY(wait_until([&] { return wm_frame(g->winId()).isValid() && wm_name(g->winId()) == want; }));
       QVERIFY(wait_until([&] { return shows_icon(g->winId(), ICON_MAIN); }));
     }
-    for (GraphFrame *g : graph_frames()) g->close();
-    QVERIFY(wait_until([] { return graph_frames().isEmpty(); }));
+    close_all();
+    QVERIFY(frames().isEmpty());
   }
 
   // The command's frame, once framed: its outer rectangle as the window
