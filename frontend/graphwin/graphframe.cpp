@@ -400,6 +400,13 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   });
 }
 
+// A graph window still held when the frame goes (one closed whose delete
+// has not come yet) reports to the frame no more: the frame is no longer
+// whole by the time its children are deleted.
+GraphFrame::~GraphFrame() {
+  for (QMdiSubWindow *s : area_->findChildren<QMdiSubWindow *>()) QObject::disconnect(s, nullptr, this, nullptr);
+}
+
 void GraphFrame::NoteResize() { sizing_.start(); }
 
 void GraphFrame::UpdateTitle() {

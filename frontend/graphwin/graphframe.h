@@ -121,6 +121,7 @@ class GraphFrame : public QMainWindow {
   Q_OBJECT
  public:
   explicit GraphFrame(QWidget *owner = nullptr);
+  ~GraphFrame() override;
   QMdiArea *area() const { return area_; }
   GraphView *ActiveView() const;
   QList<GraphView *> Views() const;
