@@ -21,6 +21,7 @@ volatile sig_atomic_t term_requested = 0;
 static void (*term_handler)() = nullptr;
 int modal_loop_level = 0;
 bool command_now_active = false;
+int pump_hold = 0;
 uint32_t last_poll_tick = 0;
 
 static int sig_pipe[2] = {-1, -1};
@@ -55,7 +56,7 @@ void break_term_check() {
 void pump_timed_drain() {
   // Also in the Data Editor's and the dialogs' own loops.
   break_term_check();
-  if (modal_loop_level != 0) return;
+  if (modal_loop_level != 0 || pump_hold > 0) return;
   poll_counter = 0;
   // A back end whose drain only clears what the Break signals left (the
   // terminal's) has nothing to drain until a signal came: the clock need
@@ -68,7 +69,7 @@ void pump_timed_drain() {
 }
 
 void pump_immediate_drain() {
-  if (command_now_active || modal_loop_level != 0) return;
+  if (command_now_active || modal_loop_level != 0 || pump_hold > 0) return;
   if (!signal_seen) {
     pump_timed_drain();
     return;

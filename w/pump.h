@@ -20,6 +20,11 @@ extern volatile sig_atomic_t term_requested;
 extern int modal_loop_level;
 // The front end's synchronous command entry is running a command.
 extern bool command_now_active;
+// Above 0 while a window paints with the engine's help (a graph replayed at
+// its window's size inside the toolkit's paint): the poll and pump_pending
+// drain nothing then, since the events drained would paint windows again
+// inside that paint.
+extern int pump_hold;
 // Tick (milliseconds) of the last drain.
 extern uint32_t last_poll_tick;
 
