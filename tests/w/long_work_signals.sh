@@ -9,9 +9,10 @@
 #   that shape which would take hours, through `translate`: a Break ends it
 #   with r(1) and no output file, a termination leaves no output file
 #   either;
-# - a plug-in that computes for ever and never polls, which only the
-#   termination can end: the log then holds every line up to the plug-in's
-#   (written out from its buffer) and the session's temporary files are gone.
+# - a plug-in that prints a line and then computes for ever without a
+#   poll, which only the termination can end: the log then holds the
+#   plug-in's line (written out from the log's buffer) and the session's
+#   temporary files are gone.
 # A Break ends a batch job with status 1, a termination with the signal's.
 # Usage: long_work_signals.sh PROGRAM, with NUVRA_TEST_PLUGINS and
 # NUVRA_TEST_SRC (the source tree) set.
@@ -169,7 +170,9 @@ display "not reached"
 EOF
 if run_case spin TERM '^spinning'; then
   dir=$work/spin-TERM
-  grep -q '^\. spin$' "$dir/log.txt" || { fail "spin: the log lost its last lines"; cat "$dir/log.txt"; }
+  # The plug-in's line waited in the log's buffer.
+  grep -A1 '^\. spin$' "$dir/log.txt" | grep -q '^The plug-in spins\.$' ||
+    { fail "spin: the log lost its last lines"; cat "$dir/log.txt"; }
   grep -q 'not reached' "$dir/log.txt" && fail "spin: the job ran on"
   [ -n "$running_tmp" ] || fail "spin: no temporary file while the job ran"
   left=$(ls -A "$dir/tmp")
