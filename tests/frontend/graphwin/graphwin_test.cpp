@@ -307,6 +307,8 @@ class GraphWinTest : public QObject {
       QFile t(txt);
       QVERIFY(t.open(QIODevice::ReadOnly));
       QCOMPARE(QString::fromUtf8(t.readAll()).simplified(), QString("The graph could not be recorded"));
+    } else {
+      qInfo("skipped: the printed page's text (gs is not installed)");
     }
     close_all();
   }
@@ -353,6 +355,7 @@ class GraphWinTest : public QObject {
     ctx->printing = 0;
     gph_ctx_load_prefs(ctx);
     if (std::system("command -v gs >/dev/null 2>&1") != 0) {
+      qInfo("skipped: where the printed page puts the graph (gs is not installed)");
       close_all();
       return;
     }
