@@ -27,7 +27,7 @@ static int sort_entries(int index, int start, int end, int64_t exchanges, Cmp &c
   if (order < 0) return 1;
   if (order == 2) {
     sort_shuffle(start, end, exchanges, swap);
-    return sort_quick(start, end, cmp, swap);
+    return sort_quick_on_pool(start, end, cmp, swap);
   }
   if (order == 1) sort_reverse(start, end, swap);
   return 0;
