@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "engine/core/workpool.h"
 #include "engine/interp/shuffle.h"
@@ -486,6 +487,38 @@ int sort_scan_order(int64_t lo, int64_t hi, Cmp &cmp) {
   for (int64_t p = lo; p < hi; ++p) {
     if (poll_step()) return -1;
     int r = cmp(p, p + 1);
+    if (r == 0) continue;
+    if (c == 0) c = r;
+    else if (r != c) return 2;
+  }
+  return c == 1 ? 1 : (c == -1 ? 0 : 3);
+}
+
+// The same scan over the pool when the range is worth it: each range of
+// neighbour pairs notes the first result that is not 0, and stops the loop
+// when one of the opposite sign follows it; the notes are then taken in
+// range order.
+template <typename Cmp>
+int sort_scan_order_pool(int64_t lo, int64_t hi, Cmp &cmp) {
+  const int64_t pairs = hi - lo;
+  if (!sort_on_pool(pairs)) return sort_scan_order(lo, hi, cmp);
+  std::vector<int8_t> firsts((size_t)pool_range_count(pairs, sort_pool_sizes.grain), 0);
+  constexpr int UNORDERED = 2;
+  const int rc = pool_for_each(pairs, sort_pool_sizes.grain, [&](int64_t k, int64_t b, int64_t e) {
+    int c = 0;
+    for (int64_t p = lo + b; p < lo + e; ++p) {
+      const int r = cmp(p, p + 1);
+      if (r == 0) continue;
+      if (c == 0) c = r;
+      else if (r != c) return UNORDERED;
+    }
+    firsts[(size_t)k] = (int8_t)c;
+    return 0;
+  });
+  if (rc == UNORDERED) return 2;
+  if (rc) return -1;
+  int c = 0;
+  for (const int8_t r : firsts) {
     if (r == 0) continue;
     if (c == 0) c = r;
     else if (r != c) return 2;

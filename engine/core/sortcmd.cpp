@@ -654,7 +654,7 @@ int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last
   sort_keys = keys;
   sort_nkeys = nkeys;
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
-  int order = sort_scan_order(first, last, cmp);
+  int order = sort_scan_order_pool(first, last, cmp);
   if (order < 0) return 1;
   // Keys all equal leave the order as it is, and the data are then sorted
   // by them as well.

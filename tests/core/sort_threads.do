@@ -78,6 +78,13 @@ sort r
 ordsum r_again
 generate double u = uniform()
 display %21.0g u[1] " " %21.0g u[_N]
+* in order already, then in the reverse order
+sort id
+sort id
+ordsum id_again
+generate long dn = -id
+sort dn
+ordsum dn
 save sort_threads_out, replace
 * fewer observations than threads, one and none
 keep in 1/5

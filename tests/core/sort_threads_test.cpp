@@ -35,7 +35,7 @@ namespace {
 constexpr int THREAD_COUNTS[] = {1, 2, 3, 7, 16};
 
 // The variables, in this order.
-enum { ID = 1, KB, KB3, KI, KL, KW, KF, KD, S, IX, C, NVARS = C };
+enum { ID = 1, KB, KB3, KI, KL, KW, KF, KD, S, IX, C, DN, NVARS = DN };
 
 struct PoolThreads {
   explicit PoolThreads(int n) { pool_set_threads(n); }
@@ -54,13 +54,13 @@ struct SortThreads : DataArea {
   // n observations, the same every time: ties everywhere (long runs of one
   // value in kb3), every missing value, texts with bytes above 127, a long
   // key whose range needs more than 32 bits with the map entry, a constant,
-  // and an index of a scrambled order.
+  // a descending key, and an index of a scrambled order.
   void fill(int32_t n) {
     if (var_table.count == 0) {
       const std::pair<const char *, int> vars[] = {
           {"id", TYPE_LONG}, {"kb", TYPE_BYTE}, {"kb3", TYPE_BYTE},  {"ki", TYPE_INT},
           {"kl", TYPE_LONG}, {"kw", TYPE_LONG}, {"kf", TYPE_FLOAT}, {"kd", TYPE_DOUBLE},
-          {"s", 5},          {"ix", TYPE_LONG}, {"c", TYPE_BYTE}};
+          {"s", 5},          {"ix", TYPE_LONG}, {"c", TYPE_BYTE},   {"dn", TYPE_LONG}};
       for (auto [name, type] : vars) ASSERT_EQ(var_add(name, type), 0);
     }
     if (dataset.maxobs < n) {
@@ -92,6 +92,7 @@ struct SortThreads : DataArea {
       memset(data_cellptr(S, i), 0, 5);
       data_putstrz(S, i, texts[next() % std::size(texts)]);
       data_putnum(C, i, 4);
+      data_putnum(DN, i, n - i);
     }
     std::vector<int32_t> order((size_t)n);
     std::iota(order.begin(), order.end(), 1);
@@ -141,6 +142,9 @@ const Case cases[] = {
     {"sort kd", {KD}, 0, 0, false, false, false},
     {"sort s", {S}, 0, 0, false, false, false},
     {"sort c (constant)", {C}, 0, 0, false, false, false},
+    {"sort id (ascending)", {ID}, 0, 0, false, false, false},
+    {"sort dn (descending)", {DN}, 0, 0, false, false, false},
+    {"sort dn kb (descending)", {DN, KB}, 0, 0, false, false, false},
     {"sort kb kd", {KB, KD}, 0, 0, false, false, false},
     {"sort kd kf", {KD, KF}, 0, 0, false, false, false},
     {"sort kl ki", {KL, KI}, 0, 0, false, false, false},
