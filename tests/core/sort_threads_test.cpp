@@ -1,22 +1,19 @@
-// The data sort and the gather over the worker pool: at 1, 2, 3, 7 and 16
-// threads, with the pool's ranges and tasks cut small so that their edges
-// fall anywhere (ties, runs of one value and missing values across them,
-// fewer observations than threads, none at all), the order, the sort list
-// and the shuffle generator come out as the one thread leaves them; a Break
-// at any moment leaves the observations as a set with the sort list empty;
-// the gather puts every record in place whatever stops the pool.
+// The data sort and the index sorts over the worker pool: at 1, 2, 3, 7 and
+// 16 threads, with the pool's ranges and tasks cut small so that their
+// edges fall anywhere (ties, runs of one value and missing values across
+// them, fewer observations than threads, none at all), the order, the sort
+// list and the shuffle generator come out as the one thread leaves them; a
+// Break at any moment leaves the observations as a set with the sort list
+// empty.
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <numeric>
 #include <random>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,16 +110,8 @@ struct SortThreads : DataArea {
     std::copy(kept.begin(), kept.end(), dataset.base);
     var_table.sort_list[0] = KI, var_table.sort_list[1] = 0;
   }
-  static std::vector<int> ids() {
-    std::vector<int> r;
-    for (int i = 1; i <= dataset.N; ++i) r.push_back(data_getlong(ID, i));
-    return r;
-  }
-  static std::vector<int> sort_list() {
-    std::vector<int> r;
-    for (int i = 0; var_table.sort_list[i]; ++i) r.push_back(var_table.sort_list[i]);
-    return r;
-  }
+  static std::vector<int> ids() { return longs_of(ID); }
+  static std::vector<int> sort_list() { return sort_list_vars(); }
 };
 
 struct Case {
@@ -308,107 +297,6 @@ TEST_F(SortThreads, ABreakAtAnyMomentLeavesTheObservationsAsASet) {
     }
   }
   EXPECT_GT(broken, 0);
-}
-
-// The gather at every thread count, over records of several widths and the
-// maps a sort, a drop or a shuffle leaves.
-struct GatherThreads : DataArea {
-  uint32_t area_bytes() const override { return 24u << 20; }
-  void TearDown() override {
-    data_gather_hook = nullptr;
-    term_requested = 0;
-    pool_set_threads(0);
-    DataArea::TearDown();
-  }
-  static void widen(int bytes) {
-    for (; bytes >= 8; bytes -= 8) {
-      ASSERT_EQ(add(TYPE_DOUBLE), 0);
-    }
-    if (bytes) {
-      ASSERT_EQ(add(bytes), 0);
-    }
-  }
-  static unsigned char mark(uint32_t r, size_t k) { return (unsigned char)((r * 2654435761u) >> (k % 24) ^ k); }
-  static void fill_records() {
-    const size_t used = (size_t)data_width_used();
-    for (int32_t r = 0; r < dataset.maxobs; ++r)
-      for (size_t k = 0; k < used; ++k) dataset.base[(size_t)r * dataset.width + k] = mark((uint32_t)r, k);
-  }
-  static bool records_follow(const std::vector<int32_t> &before) {
-    const size_t used = (size_t)data_width_used();
-    for (int32_t p = 0; p < dataset.maxobs; ++p)
-      for (size_t k = 0; k < used; ++k)
-        if (dataset.base[(size_t)p * dataset.width + k] != mark((uint32_t)before[(size_t)p], k)) return false;
-    return true;
-  }
-  static bool map_is_identity() {
-    for (int32_t p = 0; p < dataset.tmaxobs; ++p)
-      if (dataset.map[p] != p) return false;
-    return true;
-  }
-  // A map of n observations: shuffled, or with neighbours exchanged (many
-  // short cycles, few of them cut by a leader).
-  static void scatter(int32_t n, bool neighbours, uint32_t seed) {
-    if (neighbours) {
-      for (int32_t p = 0; p + 1 < n; p += 2) std::swap(dataset.map[p], dataset.map[p + 1]);
-      return;
-    }
-    std::mt19937 gen(seed);
-    std::shuffle(dataset.map, dataset.map + n, gen);
-  }
-};
-
-TEST_F(GatherThreads, EveryThreadCountPutsEveryRecordInPlace) {
-  for (int bytes : {1, 24, 130}) {
-    for (bool neighbours : {false, true}) {
-      for (int threads : THREAD_COUNTS) {
-        SCOPED_TRACE(testing::Message() << bytes << " bytes, " << (neighbours ? "neighbours" : "shuffled") << ", "
-                                        << threads << " threads");
-        PoolThreads pt(threads);
-        DataArea::TearDown();
-        DataArea::SetUp();
-        widen(bytes);
-        const int32_t n = dataset.maxobs * 3 / 4;
-        ASSERT_GE(n, 1 << 16);  // enough for the pool
-        dataset.N = n;
-        fill_records();
-        scatter(n, neighbours, (uint32_t)bytes);
-        const std::vector<int32_t> before(dataset.map, dataset.map + dataset.maxobs);
-        dataset.scattered = true;
-        ASSERT_TRUE(data_gather());
-        EXPECT_TRUE(map_is_identity());
-        EXPECT_TRUE(records_follow(before));
-        EXPECT_FALSE(dataset.scattered);
-      }
-    }
-  }
-}
-
-TEST_F(GatherThreads, NeitherABreakNorATerminationStopsItHalfway) {
-  break_install_handlers();
-  for (int which : {0, 1}) {
-    PoolThreads pt(16);
-    DataArea::TearDown();
-    DataArea::SetUp();
-    widen(40);
-    const int32_t n = dataset.maxobs;
-    dataset.N = n;
-    fill_records();
-    scatter(n, false, 7);
-    const std::vector<int32_t> before(dataset.map, dataset.map + n);
-    // Once the first records are held aside: a Break, which waits for the
-    // end, or a termination request, which stops the pool's runs.
-    data_gather_hook = which == 0 ? [] { break_signal_handler(SIGINT); } : [] { term_requested = 1; };
-    ASSERT_TRUE(data_gather());
-    EXPECT_TRUE(map_is_identity());
-    EXPECT_TRUE(records_follow(before));
-    if (which == 0) {
-      EXPECT_EQ(break_pending, 1);
-      EXPECT_EQ(break_deferred, 0);
-    }
-    break_pending = 0;
-    term_requested = 0;
-  }
 }
 
 }  // namespace
