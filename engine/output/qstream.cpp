@@ -21,14 +21,36 @@ static constexpr int HEADER_LEN = 7;
 
 // ---- log sets ----------------------------------------------------------
 
+bool qstream_log_lost = false;
+
 // Writes bytes to every file of the set that still takes them; a short
-// write disables that file for the rest of its attachment.
+// write disables that file for the rest of its attachment, and is noted for
+// the logs' owners, who tell the user.
 static void logset_write_files(QLogSet *set, const char *bytes, size_t len) {
   for (int i = 0; i < set->count; ++i) {
     if (!set->ok[i]) continue;
     (void)lseek(set->fd[i], 0, SEEK_END);
-    if (file_write_u(set->fd[i], bytes, len) != len) set->ok[i] = 0;
+    if (file_write_u(set->fd[i], bytes, len) != len) {
+      set->ok[i] = 0;
+      qstream_log_lost = true;
+    }
   }
+}
+
+// The entry of fd in the set, or -1.
+static int logset_find(const QLogSet *set, int fd) {
+  for (int i = 0; i < set->count; ++i)
+    if (set->fd[i] == fd) return i;
+  return -1;
+}
+
+static bool logset_disabled(const QLogSet *set, int fd) {
+  const int at = logset_find(set, fd);
+  return at >= 0 && !set->ok[at];
+}
+
+bool qstream_log_disabled(const qstream *s, int fd) {
+  return logset_disabled(&s->qtag_logs, fd) || logset_disabled(&s->text_logs, fd);
 }
 
 void logset_flush(QLogSet *set, QLogBuf *buf) {
@@ -60,9 +82,7 @@ void logset_write(QLogSet *set, QLogBuf *buf, const char *text, size_t len) {
 
 // Adds (op 1) or removes (op 2) a file; true on failure.
 static bool logset_update(QLogSet *set, int fd, int op) {
-  int at = -1;
-  for (int i = 0; i < set->count; ++i)
-    if (set->fd[i] == fd) at = i;
+  const int at = logset_find(set, fd);
   if (at >= 0) {
     if (op == 1) return false;
     for (int i = at; i + 1 < set->count; ++i) {
@@ -91,8 +111,9 @@ static const char *class_directive(int cls) {
 }
 
 // The lines a Qtag log gets on attach and detach: the header and what it
-// takes to continue in the stream's present style and mode.
-static void qtag_log_state(const qstream *s, int fd) {
+// takes to continue in the stream's present style and mode.  False when
+// they could not all be written.
+static bool qtag_log_state(const qstream *s, int fd) {
   unsigned char st = (s->column > 0) ? s->run_attr[0] : s->style;
   const char *cls = class_directive(st & QS_CLASS);
   if (!cls) cls = "{err}";
@@ -116,21 +137,31 @@ static void qtag_log_state(const qstream *s, int fd) {
   one.fd[0] = fd;
   one.ok[0] = 1;
   logset_write_files(&one, out.data(), out.size());
+  return one.ok[0] != 0;
 }
 
-static bool log_op(qstream *s, QLogSet *set, QLogBuf *buf, int fd, int op, bool qtag) {
+// A file that has stopped taking output gets nothing more, not even the
+// state lines; one whose state lines on attach fail is disabled at once.
+static bool log_op(qstream *s, QLogSet *set, QLogBuf *buf, int fd, int op, bool qtag,
+                   bool *lost) {
   if (op != 3) logset_flush(set, buf);
-  if (logset_update(set, fd, op == 3 ? 2 : op)) return true;
-  if (qtag) qtag_log_state(s, fd);
-  return false;
+  bool dead = logset_disabled(set, fd);
+  const bool failed = logset_update(set, fd, op == 3 ? 2 : op);
+  if (!failed && qtag && !dead && !qtag_log_state(s, fd)) {
+    dead = true;
+    const int at = logset_find(set, fd);
+    if (at >= 0) set->ok[at] = 0;
+  }
+  if (lost) *lost = dead;
+  return failed;
 }
 
-bool qstream_qtag_log(qstream *s, int fd, int op) {
-  return log_op(s, &s->qtag_logs, s->qtag_log_buf, fd, op, true);
+bool qstream_qtag_log(qstream *s, int fd, int op, bool *lost) {
+  return log_op(s, &s->qtag_logs, s->qtag_log_buf, fd, op, true, lost);
 }
 
-bool qstream_text_log(qstream *s, int fd, int op) {
-  return log_op(s, &s->text_logs, s->text_log_buf, fd, op, false);
+bool qstream_text_log(qstream *s, int fd, int op, bool *lost) {
+  return log_op(s, &s->text_logs, s->text_log_buf, fd, op, false, lost);
 }
 
 // ---- making and closing ------------------------------------------------
