@@ -376,12 +376,12 @@ int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot)
   return sort_quick_polled<SortPollEngine>(lo, hi, cmp, swap, pivot);
 }
 
-// The sizes at which the sorts go to the pool, from the item count alone:
+// The sizes at which the sorts go to the pool, never from the thread count:
 // a range of fewer than `least` items is sorted as above; over the pool a
-// task splits its range while it holds more than `leaf` items (one part
-// handed on as a task of its own, the other kept) and sorts it whole below;
-// the passes that copy keys and orders run in ranges of `grain` items.
-// Tests make them small.
+// range of more than `leaf` items is partitioned once and its two parts
+// handed on, a smaller one sorted whole; the passes that scan, copy keys
+// and put orders back run in ranges of `grain` items.  Tests make them
+// small.
 struct SortPoolSizes {
   int64_t least = int64_t{1} << 16;
   int64_t leaf = int64_t{1} << 14;
