@@ -779,6 +779,20 @@ bool doeframe_open_file(UiId frame, const char *path) {
   return f->OpenFile(text_to_qstring(path));
 }
 
+void doeframe_activate(UiId window) {
+  QWidget *w = handle_widget(window);
+  if (!w) return;
+  QWidget *edit = nullptr;
+  if (auto *f = qobject_cast<CDoFileEditor *>(w)) edit = f->GetActiveEditView();
+  else if (auto *d = qobject_cast<DoeWindow *>(w)) edit = d->edit();
+  if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  w->show();
+  w->raise();
+  w->activateWindow();
+  // The frame itself takes no typing: the focus goes to the document.
+  if (edit) edit->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 UiId doeframe_open_document(const char *path) {
   if (!path || !path_asciisuffix(path)) return 0;
   // The first framed editor takes the file; without one a new frame opens.
