@@ -3,6 +3,7 @@
 // toolbar's lists and its Customize sheet, the three layout commands),
 // saving and applying the window state for the window-settings sets, and
 // closing.
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -113,6 +114,17 @@ bool MainFrame::FrameCommand(int id) {
     case 154: show_pane_with_focus(pane(PANE_COMMAND)); return true;
     case 155: show_pane_with_focus(pane(PANE_REVIEW)); return true;
     case 156: show_pane_with_focus(pane(PANE_VARIABLES)); return true;
+    case 172:
+      // Review, then Variables: each closed when open, else shown.  A pane
+      // tabbed behind another or collapsed to its auto-hide tab is open.
+      for (int pane_id : {PANE_REVIEW, PANE_VARIABLES})
+        if (QDockWidget *d = pane(pane_id)) {
+          if (d->toggleViewAction()->isChecked() || AutoHideArea(d) != Qt::NoDockWidgetArea)
+            d->close();
+          else
+            show_pane_with_focus(d);
+        }
+      return true;
     case 159: FactorySettings(); return true;
     case 189: MaximizedWindowSettings(); return true;
     case 190: CompactWindowSettings(); return true;
