@@ -722,12 +722,10 @@ bool CDoFileEditor::TranslateAccel(int key, Qt::KeyboardModifiers mods) {
   return true;
 }
 
+// A key that the focus did not take (the tab bar, a toolbar button, no
+// focus at all) still goes through the frame's table.
 void CDoFileEditor::keyPressEvent(QKeyEvent *e) {
-  const int id = accel_of(e->key(), e->modifiers());
-  if (id == ID_NEW || id == ID_OPEN) {
-    OnCommand(id);
-    return;
-  }
+  if (TranslateAccel(e->key(), e->modifiers())) return;
   QMainWindow::keyPressEvent(e);
 }
 
