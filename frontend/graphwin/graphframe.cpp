@@ -393,6 +393,23 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   });
 }
 
+GraphFrame::~GraphFrame() {
+  // The graph windows go while the frame is whole, so that their going
+  // finds the frame closing rather than half destroyed.
+  closing_ = true;
+  for (QMdiSubWindow *s : area_->subWindowList()) delete s;
+}
+
+void GraphFrame::GraphWindowGone() {
+  if (graph_count > 0) --graph_count;
+  if (closing_) return;
+  UpdateEditorAction();
+  if (graph_count == 0)
+    QTimer::singleShot(0, this, [this] {
+      if (graph_count == 0 && !closing_) close();
+    });
+}
+
 void GraphFrame::NoteResize() { sizing_.start(); }
 
 GraphView *GraphFrame::ActiveView() const {
@@ -571,6 +588,7 @@ void GraphFrame::closeEvent(QCloseEvent *e) {
   } else {
     SaveLayout("_GraphEditorLayout2");
   }
+  closing_ = true;
   for (QMdiSubWindow *s : area_->subWindowList()) delete s;
   // The main window is not left locked by a frame that is gone.
   if (locked_) {
@@ -622,10 +640,7 @@ UiId graphframe_view_create(UiId frame, const char *name, void *context, char *t
   f->area()->setActiveSubWindow(child);
   ++f->graph_count;
   f->UpdateEditorAction();
-  QObject::connect(child, &QObject::destroyed, f, [f] {
-    if (f->graph_count > 0) --f->graph_count;
-    f->UpdateEditorAction();
-  });
+  QObject::connect(child, &QObject::destroyed, f, [f] { f->GraphWindowGone(); });
   return handle_of(view);
 }
 
