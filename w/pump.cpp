@@ -22,6 +22,7 @@ static void (*term_handler)() = nullptr;
 int modal_loop_level = 0;
 bool command_now_active = false;
 uint32_t last_poll_tick = 0;
+int pump_held = 0;
 
 static int sig_pipe[2] = {-1, -1};
 // Set by the handler: input for the immediate drain arrived.
@@ -53,6 +54,8 @@ void break_term_check() {
 }
 
 void pump_timed_drain() {
+  // A termination request waits for the next poll outside a repaint.
+  if (pump_held) return;
   // Also in the Data Editor's and the dialogs' own loops.
   break_term_check();
   if (modal_loop_level != 0) return;
@@ -68,7 +71,7 @@ void pump_timed_drain() {
 }
 
 void pump_immediate_drain() {
-  if (command_now_active || modal_loop_level != 0) return;
+  if (command_now_active || modal_loop_level != 0 || pump_held) return;
   if (!signal_seen) {
     pump_timed_drain();
     return;

@@ -22,6 +22,10 @@ extern int modal_loop_level;
 extern bool command_now_active;
 // Tick (milliseconds) of the last drain.
 extern uint32_t last_poll_tick;
+// Held (a count) while the windows repaint from the engine's drawing, such
+// as a graph replayed inside its window's paint: the toolkit handles no
+// event there, so neither drain runs and a sleep record does not wait.
+extern int pump_held;
 
 // Millisecond tick of a monotonic clock (wraps like a 32-bit tick count;
 // a few milliseconds of resolution, cheap to read).

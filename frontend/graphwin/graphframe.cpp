@@ -39,6 +39,7 @@
 #include "platform/settings_store.h"
 #include "w/bridge.h"
 #include "w/msgbox.h"
+#include "w/pump.h"
 #include "w/winpos.h"
 
 namespace {
@@ -170,12 +171,18 @@ void GraphView::Blit() {
 
 void GraphView::ReplayAtClientSize() {
   // The back buffer at the client size, the graph's proportions kept, and
-  // the window left where it is.
+  // the window left where it is.  This runs inside a paint event, where the
+  // toolkit must handle no other event: the update and sleep records of
+  // the graph, which pump while the graph is first drawn, do not pump here
+  // (a paint of the frame begun inside this one corrupts the paint under
+  // way).
   painting_ = true;
   ctx_->moved_rect[2] = (int16_t)std::min(width(), 32767);
   ctx_->moved_rect[3] = (int16_t)std::min(height(), 32767);
   ctx_->no_activate = 1;
+  ++pump_held;
   gph_window_redraw(ctx_);
+  --pump_held;
   ++replays_;
   painting_ = false;
 }
@@ -191,9 +198,8 @@ QColor page_colour(const GraphContext *ctx) {
 }  // namespace
 
 void GraphView::paintEvent(QPaintEvent *) {
-  // A replay may run the event loop (its Break poll), where a resize can
-  // replace the window's backing store: each replay is done before the
-  // painter is begun on the window.
+  // Each replay into the back buffer is done before the painter is begun on
+  // the window.
   GraphContext *ctx = ctx_;
   if (!ctx || ctx->creating || painting_) return;
   if (width() < 3 || height() < 3) return;
