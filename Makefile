@@ -8,7 +8,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DNUVRA_WERROR=ON
 endif
 
-.PHONY: all deps configure run test test-release test-asan bench fuzz fuzz-deps clean
+.PHONY: all deps configure run test test-release test-asan tsan bench fuzz fuzz-deps clean
 
 all: build/build.ninja
 	cmake --build build -j $(JOBS) --target nuvra wnuvra
@@ -22,10 +22,13 @@ build/build.ninja: | deps
 build-asan/build.ninja: | deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUVRA_SANITIZE=ON $(CMAKE_FLAGS)
 
+build-tsan/build.ninja: | deps
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_TSAN=ON $(CMAKE_FLAGS)
+
 run: all
 	build/nuvra
 
-test: test-release test-asan
+test: test-release test-asan tsan
 
 test-release: build/build.ninja
 	cmake --build build -j $(JOBS)
@@ -36,6 +39,16 @@ test-asan: build-asan/build.ninja
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+# The parallel kernels' tests under ThreadSanitizer: the program and the test
+# programs that hold them, and the cases whose names say they run at several
+# thread counts.
+TSAN_TARGETS ?= nuvra test_core
+TSAN_TESTS ?= Threads|_threads|WorkPool
+tsan: build-tsan/build.ninja
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
+	  ctest --output-on-failure --timeout 900 -j $(JOBS) -R '$(TSAN_TESTS)'
 
 bench: | deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUVRA_BENCH=ON -DNUVRA_TESTS=OFF
@@ -59,4 +72,4 @@ fuzz: build-fuzz/build.ninja
 	FUZZ_FLAGS="$(FUZZ_FLAGS)" tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-tsan build-bench build-fuzz

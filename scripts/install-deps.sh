@@ -10,11 +10,12 @@
 # and SVG modules) with the Liberation and DejaVu fonts and the Adwaita icon
 # theme (the toolbars' and dialog buttons' pictures); the Hershey fonts let a
 # test regenerate the stroke font's table from them; xvfb and xauth give
-# the few window tests that need a real display one, openbox and x11-utils
-# (xprop) the tests that need a window manager and read what it reports;
-# dbus-daemon and dbus-bin give the automation tests a private session
-# bus.  With the argument "fuzz" also clang and its runtime libraries
-# (libFuzzer and the sanitizers), which `make fuzz` builds with.
+# the few window tests that need a real display one, openbox a window
+# manager on it and x11-utils (xwininfo, xprop) what it reports of the
+# windows; dbus-daemon and
+# dbus-bin give the automation tests a private session bus.  With the argument
+# "fuzz" also clang and its runtime libraries (libFuzzer and the
+# sanitizers), which `make fuzz` builds with.
 set -eu
 pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
       zlib1g-dev libminizip-dev libcairo2-dev unzip zip ghostscript python3 libopenblas-dev

@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Runs the side-by-side workload in Nuvra and, where Rscript with
 # data.table is installed, in R, RUNS times each in turn, and prints per step
-# the median seconds of each and their ratio (Nuvra / R).
-# Usage: bench/rcompare/run.sh [N [RUNS [NUVRA]]]   (defaults 1000000, 5, build-bench/nuvra)
+# the median seconds of each and their ratio (Nuvra / R).  Both read the
+# same text file in the import step (the one Nuvra's outsheet wrote).
+# Usage: bench/rcompare/run.sh [--threads] [N [RUNS [NUVRA]]]
+#   (defaults 1000000, 5, build-bench/nuvra)
+# Without --threads each program runs on one thread (NUVRA_THREADS=1,
+# data.table's setDTthreads(1)); with it Nuvra runs at its default thread
+# count and data.table on every processor (setDTthreads(0)).
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
+threads=0
+if [ "${1:-}" = --threads ]; then
+  threads=1
+  shift
+fi
 N="${1:-1000000}"
 RUNS="${2:-5}"
 NUVRA="$(realpath "${3:-$here/../../build-bench/nuvra}")"
@@ -12,8 +22,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$here/workload.do" "$here/workload.R" "$work/"
 cd "$work"
-# One thread each: the BLAS of either program and R's own.
+# The BLAS of either program and R's own stay on one thread; the thread
+# counts compared are Nuvra's pool and data.table's.
 export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
+if [ "$threads" = 1 ]; then
+  unset NUVRA_THREADS
+  rarg=threads
+else
+  export NUVRA_THREADS=1
+  rarg=one
+fi
 have_r=0
 if command -v Rscript >/dev/null && Rscript -e 'library(data.table)' >/dev/null 2>&1; then have_r=1; fi
 # Memory for twice the observations (the merges and append hold both
@@ -22,12 +40,18 @@ if command -v Rscript >/dev/null && Rscript -e 'library(data.table)' >/dev/null 
 mb=$(( N * 2 * 204 / 1048576 + 64 ))
 [ "$mb" -gt 4095 ] && mb=4095
 for r in $(seq "$RUNS"); do
-  "$NUVRA" -m"$mb" -b do workload.do "$N" >/dev/null
+  "$NUVRA" -m"$mb" -b do workload.do "$N" keep >/dev/null
   grep '^STEP' workload.log | sed "s/^STEP/N$r/" >> times.txt
   if [ "$have_r" = 1 ]; then
-    Rscript workload.R "$N" | grep '^STEP' | sed "s/^STEP/R$r/" >> times.txt
+    Rscript workload.R "$N" "$rarg" | grep '^STEP' | sed "s/^STEP/R$r/" >> times.txt
   fi
+  rm -f rc_data.csv
 done
+if [ "$threads" = 1 ]; then
+  echo "N=$N; Nuvra at its default thread count, data.table on every processor; $(env -u OMP_NUM_THREADS nproc) processors"
+else
+  echo "N=$N; one thread each; $(env -u OMP_NUM_THREADS nproc) processors"
+fi
 python3 - "$RUNS" "$have_r" <<'PY'
 import statistics, sys
 runs, have_r = int(sys.argv[1]), sys.argv[2] == "1"

@@ -1,10 +1,15 @@
 # The side-by-side workload in R with data.table: the same steps in the same
-# order as workload.do, one thread, each timed inside this program.
-# Argument: the number of observations.  Prints "STEP name seconds" a step.
+# order as workload.do, each timed inside this program.  Arguments: the
+# number of observations, and "threads" for data.table on every processor
+# (else one thread).  The text import reads the file that the other
+# program's outsheet wrote (rc_data.csv) when it is there, else its own.
+# Prints "STEP name seconds" a step.
 suppressPackageStartupMessages(library(data.table))
-setDTthreads(1)
 args <- commandArgs(trailingOnly = TRUE)
 N <- if (length(args) >= 1) as.integer(args[1]) else 1000000L
+threads <- length(args) >= 2 && args[2] == "threads"
+setDTthreads(if (threads) 0L else 1L)
+nth <- getDTthreads()
 step <- function(name, expr) {
   t <- system.time(expr)[["elapsed"]]
   cat(sprintf("STEP %s %9.3f\n", name, t))
@@ -54,8 +59,9 @@ dt[, c("gm", "w", "m", "mb") := NULL]
 step("save", saveRDS(dt, "rc_data.rds", compress = FALSE))
 step("use", dt <- readRDS("rc_data.rds"))
 cols <- c("id", paste0("x", 1:10), "g1000", "g100")
-step("outsheet", fwrite(dt[, cols, with = FALSE], "rc_data_r.csv"))
-step("insheet", d2 <- fread("rc_data_r.csv", nThread = 1))
+step("outsheet", fwrite(dt[, cols, with = FALSE], "rc_data_r.csv", nThread = nth))
+csv <- if (file.exists("rc_data.csv")) "rc_data.csv" else "rc_data_r.csv"
+step("insheet", d2 <- fread(csv, nThread = nth))
 rm(d2)
 step("append", dt2 <- rbindlist(list(dt, readRDS("rc_data.rds"))))
 rm(dt2)

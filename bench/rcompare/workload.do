@@ -1,7 +1,8 @@
 * The side-by-side workload: the same steps in the same order as workload.R,
-* each timed inside this program.  Argument: the number of observations.
-* Prints one line "STEP name seconds" a step.
-args N
+* each timed inside this program.  Arguments: the number of observations,
+* and "keep" to leave the text file that outsheet wrote (rc_data.csv) for
+* the other program to read.  Prints one line "STEP name seconds" a step.
+args N keep
 if "`N'" == "" local N 1000000
 set more off
 program define steptime
@@ -124,5 +125,5 @@ steptime tovi_loop
 erase rc_keys.dta
 erase rc_ids.dta
 erase rc_data.dta
-erase rc_data.csv
+if "`keep'" != "keep" erase rc_data.csv
 exit, clear

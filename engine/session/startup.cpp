@@ -16,6 +16,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/core/workpool.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -298,6 +299,7 @@ int eng_init(int argc, char **argv) {
   dlgtab_clear();
   break_install_handlers();
   break_set_term_handler(eng_terminate);
+  break_set_term_fallback(eng_terminate_now);
   mem_read_prefs();
   int arg = 1;
   for (; arg < argc; ++arg) {
@@ -402,6 +404,7 @@ int eng_init(int argc, char **argv) {
   eng_stage = 18;
   set_store_note();
   mem_startup_note();
+  pool_startup_note();
   char *line = console_line();
   std::strcpy(line, eng_command_text);
   tok_set(line);

@@ -171,19 +171,18 @@ void GraphView::Blit() {
 
 void GraphView::ReplayAtClientSize() {
   // The back buffer at the client size, the graph's proportions kept, and
-  // the window left where it is.  This runs inside a paint event, where the
-  // toolkit must handle no other event: the update and sleep records of
-  // the graph, which pump while the graph is first drawn, do not pump here
-  // (a paint of the frame begun inside this one corrupts the paint under
-  // way).
+  // the window left where it is.  The replay runs inside the toolkit's
+  // paint of the whole window: its polls drain nothing, for the events they
+  // would take (other windows' paints, a resize) would paint or replace the
+  // window's backing store under that paint.
   painting_ = true;
+  ++pump_hold;
   ctx_->moved_rect[2] = (int16_t)std::min(width(), 32767);
   ctx_->moved_rect[3] = (int16_t)std::min(height(), 32767);
   ctx_->no_activate = 1;
-  ++pump_held;
   gph_window_redraw(ctx_);
-  --pump_held;
   ++replays_;
+  --pump_hold;
   painting_ = false;
 }
 
@@ -386,6 +385,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   area_->setTabsMovable(true);
   area_->setDocumentMode(true);
   setCentralWidget(area_);
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
   BuildMenus();
   (void)gedprops_attach(this);
   ged_frame_build(this);
@@ -399,24 +399,32 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   });
 }
 
+// A graph window still held when the frame goes (one closed whose delete
+// has not come yet) reports to the frame no more: the frame is no longer
+// whole by the time its children are deleted.
 GraphFrame::~GraphFrame() {
-  // The graph windows go while the frame is whole, so that their going
-  // finds the frame closing rather than half destroyed.
-  closing_ = true;
-  for (QMdiSubWindow *s : area_->subWindowList()) delete s;
+  for (QMdiSubWindow *s : area_->findChildren<QMdiSubWindow *>()) QObject::disconnect(s, nullptr, this, nullptr);
 }
 
 void GraphFrame::GraphWindowGone() {
   if (graph_count > 0) --graph_count;
   if (closing_) return;
   UpdateEditorAction();
-  if (graph_count == 0)
-    QTimer::singleShot(0, this, [this] {
-      if (graph_count == 0 && !closing_) close();
-    });
+  // Once the child has left the area: the title follows the graph in front,
+  // and a frame left without one closes, unless a new graph came meanwhile.
+  QMetaObject::invokeMethod(this, [this] {
+    if (graph_count == 0 && !closing_) close();
+    else UpdateTitle();
+  }, Qt::QueuedConnection);
 }
 
 void GraphFrame::NoteResize() { sizing_.start(); }
+
+void GraphFrame::UpdateTitle() {
+  QMdiSubWindow *s = area_->currentSubWindow();
+  if (!s && !area_->subWindowList().isEmpty()) s = area_->subWindowList().front();
+  setWindowTitle(s ? "Nuvra Graph - " + s->windowTitle() : QString("Nuvra Graph"));
+}
 
 GraphView *GraphFrame::ActiveView() const {
   QMdiSubWindow *s = area_->activeSubWindow();
@@ -647,6 +655,8 @@ UiId graphframe_view_create(UiId frame, const char *name, void *context, char *t
   ++f->graph_count;
   f->UpdateEditorAction();
   QObject::connect(child, &QObject::destroyed, f, [f] { f->GraphWindowGone(); });
+  QObject::connect(child, &QWidget::windowTitleChanged, f, [f] { f->UpdateTitle(); });
+  f->UpdateTitle();
   return handle_of(view);
 }
 

@@ -140,6 +140,9 @@ class GraphFrame : public QMainWindow {
   // the frame holds a graph, "Stop Graph Editor" and checked while editing.
   QAction *EditorAction() const { return editor_action_; }
   void UpdateEditorAction();
+  // The title: "Nuvra Graph", followed by " - " and the current graph
+  // window's title while the frame holds one.
+  void UpdateTitle();
   // A graph window of the frame is gone.  When it was the last one and the
   // frame is not closing already, the frame closes too (an empty frame has
   // nothing to show), unless a new graph came to it meanwhile.

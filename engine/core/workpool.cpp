@@ -1,0 +1,403 @@
+// The worker pool: threads started on first use and kept, a loop over
+// index ranges taken from a shared counter, and a queue of tasks.  The
+// engine's thread works alongside the others and is the only one that polls.
+#include "engine/core/workpool.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/output/output.h"
+#include "w/console.h"
+#include "w/pump.h"
+
+namespace {
+
+// One run: a range loop or a task queue.
+struct Run {
+  bool tasks = false;
+  bool shared = false;  // handed to the workers: its queue takes the lock
+  void *ctx = nullptr;
+  // range loop
+  PoolRangeFn range_fn = nullptr;
+  int64_t n = 0, grain = 1, ranges = 0;
+  std::atomic<int64_t> next{0};     // the next range to start
+  std::atomic<int64_t> stop_at{0};  // no range from here on starts
+  std::mutex mu;
+  int64_t failed_at = 0;  // under mu: the first range that returned a code
+  int rc = 0;             // under mu: that code
+  // task queue
+  PoolTaskFn task_fn = nullptr;
+  std::vector<PoolTask> stack;  // under mu
+  int running = 0;              // under mu: tasks being run
+  std::condition_variable changed;
+  std::atomic<bool> broke{false};  // a Break stopped the run
+};
+
+struct Pool {
+  std::mutex mu;
+  std::condition_variable wake;  // workers: a new run, or the end
+  std::condition_variable idle;  // the engine's thread: every worker is done
+  uint64_t generation = 0;       // under mu: counts the runs handed out
+  Run *run = nullptr;            // under mu
+  int busy = 0;                  // under mu: workers still in the current run
+  bool quit = false;             // under mu
+  std::vector<std::thread> threads;  // touched only by the claimant of active
+  std::atomic<bool> active{false};   // claimed by the thread doing a run
+};
+
+// Never destroyed: a program that ends while workers wait must not run the
+// destructor of a joinable thread.
+Pool *const pool = new Pool;
+
+int thread_count = 0;        // 0: not read yet
+bool env_refused = false;    // NUVRA_THREADS held something unusable
+char env_text[64] = "";      // what it held, cut for the note
+
+thread_local int tl_worker = 0;
+thread_local Run *tl_run = nullptr;  // the run this thread works for
+
+}  // namespace
+
+// The processors this process may run on.
+static int processors_allowed() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int n = 0;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+  if (n < 1) {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    n = online < 1 ? 1 : online > POOL_MAX_THREADS ? POOL_MAX_THREADS : (int)online;
+  }
+  return n > POOL_MAX_THREADS ? POOL_MAX_THREADS : n;
+}
+
+// NUVRA_THREADS: unset, empty or 0 the default; a whole number up to 1024
+// as given; anything else refused (noted once) and the default.
+static int threads_from_environment() {
+  env_refused = false;
+  const char *s = std::getenv("NUVRA_THREADS");
+  if (!s || !*s) return processors_allowed();
+  int64_t v = 0;
+  const char *p = s;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    v = v * 10 + (*p - '0');
+    if (v > POOL_MAX_THREADS) break;
+  }
+  if (*p || v > POOL_MAX_THREADS) {
+    env_refused = true;
+    std::snprintf(env_text, sizeof env_text, "%s", s);
+    return processors_allowed();
+  }
+  return v == 0 ? processors_allowed() : (int)v;
+}
+
+int pool_threads() {
+  if (thread_count == 0) thread_count = threads_from_environment();
+  return thread_count;
+}
+
+void pool_startup_note() {
+  const int n = pool_threads();
+  if (!env_refused) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "(NUVRA_THREADS=%s is not a whole number from 0 to 1024; %d threads used)",
+                env_text, n);
+  out_note({text});
+}
+
+int pool_worker() { return tl_worker; }
+
+int64_t pool_range_count(int64_t n, int64_t grain) {
+  if (n <= 0) return 0;
+  if (grain < 1) grain = 1;
+  return (n - 1) / grain + 1;
+}
+
+// ---- working a run --------------------------------------------------------------
+
+// Lowers r->stop_at to at most v.
+static void lower_stop(Run *r, int64_t v) {
+  int64_t cur = r->stop_at.load(std::memory_order_relaxed);
+  while (v < cur && !r->stop_at.compare_exchange_weak(cur, v, std::memory_order_relaxed)) {
+  }
+}
+
+// The engine thread's look at Break between its pieces of work: the pump
+// runs (which may raise the flag), and a Break or a termination request
+// stops the run.  A termination is left for the engine's next poll, after
+// the workers have stopped, so that the program never ends under them.
+static bool engine_break_seen() {
+  if (!break_pending && !term_requested) poll_messages();
+  return break_pending || term_requested;
+}
+
+static void work_ranges(Run *r, bool engine) {
+  for (;;) {
+    const int64_t k = r->next.fetch_add(1, std::memory_order_relaxed);
+    if (k >= r->stop_at.load(std::memory_order_relaxed)) return;
+    const int64_t b = k * r->grain;
+    const int64_t e = k + 1 == r->ranges ? r->n : b + r->grain;
+    if (const int rc = r->range_fn(r->ctx, k, b, e)) {
+      {
+        std::lock_guard<std::mutex> lock(r->mu);
+        if (k < r->failed_at) {
+          r->failed_at = k;
+          r->rc = rc;
+        }
+      }
+      lower_stop(r, k + 1);
+      return;
+    }
+    if (engine && engine_break_seen()) {
+      r->broke.store(true, std::memory_order_relaxed);
+      lower_stop(r, r->next.load(std::memory_order_relaxed));
+      return;
+    }
+  }
+}
+
+static void work_tasks(Run *r, bool engine) {
+  std::unique_lock<std::mutex> lock(r->mu);
+  for (;;) {
+    if (!r->stack.empty()) {
+      const PoolTask t = r->stack.back();
+      r->stack.pop_back();
+      ++r->running;
+      lock.unlock();
+      r->task_fn(r->ctx, t);
+      bool stop = false;
+      if (engine) stop = engine_break_seen();
+      lock.lock();
+      --r->running;
+      if (stop && !r->broke.load(std::memory_order_relaxed)) {
+        r->broke.store(true, std::memory_order_relaxed);
+        r->stack.clear();
+      }
+      if (r->running == 0 && r->stack.empty()) r->changed.notify_all();
+      continue;
+    }
+    if (r->running == 0) return;
+    if (!engine) {
+      r->changed.wait(lock);
+      continue;
+    }
+    // The engine's thread keeps polling while others run long tasks.
+    r->changed.wait_for(lock, std::chrono::milliseconds(10));
+    if (!r->stack.empty() || r->running == 0) continue;
+    lock.unlock();
+    const bool stop = engine_break_seen();
+    lock.lock();
+    if (stop && !r->broke.load(std::memory_order_relaxed)) {
+      r->broke.store(true, std::memory_order_relaxed);
+      r->stack.clear();
+    }
+  }
+}
+
+static void work(Run *r, bool engine) {
+  Run *const outer = tl_run;
+  tl_run = r;
+  if (r->tasks)
+    work_tasks(r, engine);
+  else
+    work_ranges(r, engine);
+  tl_run = outer;
+}
+
+// seen: the runs handed out before the worker was started, none of which
+// is its to work.
+static void worker_main(int index, uint64_t seen) {
+  tl_worker = index;
+  std::unique_lock<std::mutex> lock(pool->mu);
+  for (;;) {
+    pool->wake.wait(lock, [&] { return pool->quit || pool->generation != seen; });
+    if (pool->quit) return;
+    seen = pool->generation;
+    Run *r = pool->run;
+    lock.unlock();
+    work(r, false);
+    lock.lock();
+    if (--pool->busy == 0) pool->idle.notify_one();
+  }
+}
+
+static void stop_workers() {
+  {
+    std::lock_guard<std::mutex> lock(pool->mu);
+    pool->quit = true;
+  }
+  pool->wake.notify_all();
+  for (std::thread &t : pool->threads) t.join();
+  pool->threads.clear();
+  std::lock_guard<std::mutex> lock(pool->mu);
+  pool->quit = false;
+}
+
+// Starts the workers the thread count asks for and that are not running
+// yet; every signal is blocked in them (they inherit the mask), so that a
+// Break always reaches the engine's thread.  Without threads to be had the
+// pool works with the ones it has.
+static void start_workers() {
+  const int want = pool_threads() - 1;
+  if ((int)pool->threads.size() >= want) return;
+  uint64_t generation;
+  {
+    std::lock_guard<std::mutex> lock(pool->mu);
+    generation = pool->generation;
+  }
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  while ((int)pool->threads.size() < want) {
+    try {
+      pool->threads.emplace_back(worker_main, (int)pool->threads.size() + 1, generation);
+    } catch (const std::exception &) {
+      break;
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void pool_set_threads(int n) {
+  bool idle = false;
+  if (!pool->active.compare_exchange_strong(idle, true)) return;
+  stop_workers();
+  thread_count = n < 1 ? threads_from_environment() : n > POOL_MAX_THREADS ? POOL_MAX_THREADS : n;
+  pool->active.store(false);
+}
+
+// Hands r to every worker, works it on this thread too, and waits for the
+// workers to finish theirs.  The caller has claimed the pool.
+static void run_on_pool(Run *r) {
+  r->shared = true;
+  {
+    std::lock_guard<std::mutex> lock(pool->mu);
+    pool->run = r;
+    pool->busy = (int)pool->threads.size();
+    ++pool->generation;
+  }
+  pool->wake.notify_all();
+  work(r, true);
+  std::unique_lock<std::mutex> lock(pool->mu);
+  pool->idle.wait(lock, [] { return pool->busy == 0; });
+  pool->run = nullptr;
+  lock.unlock();
+  pool->active.store(false);
+}
+
+// True when the calling thread must do a run itself: one thread, or a run
+// already in progress (a kernel inside a kernel, or a second caller).
+// False when it has claimed the pool for a run, with the workers started.
+static bool run_inline() {
+  if (tl_run || pool_threads() <= 1) return true;
+  bool idle = false;
+  if (!pool->active.compare_exchange_strong(idle, true)) return true;
+  start_workers();
+  if (!pool->threads.empty()) return false;
+  pool->active.store(false);
+  return true;
+}
+
+int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *ranges_done) {
+  if (grain < 1) grain = 1;
+  const int64_t ranges = pool_range_count(n, grain);
+  if (ranges_done) *ranges_done = 0;
+  if (ranges == 0) return 0;
+  // In order on this thread: the engine's thread polls between ranges, a
+  // worker (a loop inside a kernel) does not.
+  if (ranges == 1 || run_inline()) {
+    const bool engine = tl_run == nullptr;
+    for (int64_t k = 0; k < ranges; ++k) {
+      const int64_t b = k * grain;
+      const int64_t e = k + 1 == ranges ? n : b + grain;
+      if (const int rc = fn(ctx, k, b, e)) {
+        if (ranges_done) *ranges_done = k;
+        return rc;
+      }
+      if (engine && k + 1 < ranges && engine_break_seen()) {
+        if (ranges_done) *ranges_done = k + 1;
+        return 1;
+      }
+    }
+    if (ranges_done) *ranges_done = ranges;
+    return 0;
+  }
+  Run r;
+  r.ctx = ctx;
+  r.range_fn = fn;
+  r.n = n;
+  r.grain = grain;
+  r.ranges = ranges;
+  r.stop_at.store(ranges);
+  r.failed_at = ranges;
+  run_on_pool(&r);
+  if (r.failed_at < ranges) {
+    if (ranges_done) *ranges_done = r.failed_at;
+    return r.rc;
+  }
+  // Every range started ran to its end, and they were started in order.
+  const int64_t done = std::min({r.next.load(), r.stop_at.load(), ranges});
+  if (ranges_done) *ranges_done = done;
+  return done < ranges ? 1 : 0;
+}
+
+int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
+  Run r;
+  r.tasks = true;
+  r.ctx = ctx;
+  r.task_fn = fn;
+  r.stack.push_back(first);
+  if (run_inline()) {
+    const bool engine = tl_run == nullptr;
+    Run *const outer = tl_run;
+    tl_run = &r;
+    int rc = 0;
+    while (!r.stack.empty()) {
+      const PoolTask t = r.stack.back();
+      r.stack.pop_back();
+      fn(ctx, t);
+      if (engine && !r.stack.empty() && engine_break_seen()) {
+        r.broke.store(true);
+        rc = 1;
+        break;
+      }
+    }
+    tl_run = outer;
+    return rc;
+  }
+  run_on_pool(&r);
+  return r.broke.load() ? 1 : 0;
+}
+
+void pool_task_push(const PoolTask &task) {
+  Run *r = tl_run;
+  if (!r || !r->tasks) return;
+  if (r->shared) {
+    {
+      std::lock_guard<std::mutex> lock(r->mu);
+      if (r->broke.load(std::memory_order_relaxed)) return;
+      r->stack.push_back(task);
+    }
+    r->changed.notify_one();
+    return;
+  }
+  r->stack.push_back(task);
+}
+
+bool pool_stopping() {
+  Run *r = tl_run;
+  return r && r->broke.load(std::memory_order_relaxed);
+}

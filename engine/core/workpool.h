@@ -1,0 +1,96 @@
+// The engine's one pool of worker threads, which every parallel kernel runs
+// on: a loop over index ranges, and a queue of tasks that may add tasks.
+// Ranges are cut from the item count alone, never from the number of
+// threads, and each kernel merges what its ranges found in range order, so
+// that no result depends on how many threads ran or which ran what.
+//
+// Threads: the engine's thread takes part in every run; the others are
+// started on first use and kept.  They block every signal, so that a Break
+// is only ever taken by the engine's thread, which polls between its own
+// pieces of work, stops the others at their next range or task and returns
+// the Break code once every piece that was started has ended.
+//
+// What a kernel function may do on a worker: touch what belongs to its own
+// range (or task) and read what no one changes during the run.  It must not
+// poll, print, report errors, raise a Break or allocate through the engine's
+// allocator (the heap through new and std::vector is fine); pool_worker()
+// names a scratch slot of its own.
+#pragma once
+#include <cstdint>
+#include <type_traits>
+
+// Largest thread count NUVRA_THREADS may ask for.
+constexpr int POOL_MAX_THREADS = 1024;
+
+// The number of threads kernels use, the engine's own included (at least 1):
+// NUVRA_THREADS when it is a whole number from 1 to 1024 (used as given,
+// even above the processor count), else the processors this process may run
+// on.  Read once.  At 1 every kernel takes its single-thread path.
+int pool_threads();
+// The start-up note for a NUVRA_THREADS value that was not used:
+// "(NUVRA_THREADS=TEXT is not a whole number from 0 to 1024; N threads used)".
+// Nothing when the variable is unset or valid.
+void pool_startup_note();
+// Sets the thread count (tests and benchmarks; n < 1 restores what the
+// environment gives).  The workers started so far end first.  Only while no
+// run is active, from the engine's thread.
+void pool_set_threads(int n);
+
+// Index of the calling thread within the running pool: 0 for the engine's
+// thread, 1 .. pool_threads()-1 for workers.  For scratch space only: no
+// result may depend on it.
+int pool_worker();
+
+// The range function: items [begin, end) of range k.  0, or a code that
+// stops the loop: no range after k is started.
+using PoolRangeFn = int (*)(void *ctx, int64_t k, int64_t begin, int64_t end);
+
+// The number of ranges pool_for cuts n items into (ranges of grain items,
+// the last what remains; 0 for n <= 0).
+int64_t pool_range_count(int64_t n, int64_t grain);
+
+// Runs fn over [0, n) in ranges of grain items, on every thread of the pool.
+// Ranges are started in increasing order, so the ranges that ran are always
+// a prefix.  Returns 0 when every range returned 0; else the code of the
+// first range in range order that returned one (every range before it ran
+// and returned 0), or 1 when a Break stopped the loop first.  *ranges_done,
+// when given, receives the number of leading ranges that ran and returned 0.
+// With one range, one thread, or when called from inside a run (a kernel
+// within a kernel), the ranges run in order on the calling thread, which
+// polls between them as the engine's thread does.
+[[nodiscard]] int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx,
+                           int64_t *ranges_done = nullptr);
+
+// The same for a callable f(k, begin, end) returning int.
+template <class F>
+[[nodiscard]] int pool_for_each(int64_t n, int64_t grain, F &&f, int64_t *ranges_done = nullptr) {
+  using Fn = std::remove_reference_t<F>;
+  return pool_for(
+      n, grain,
+      [](void *c, int64_t k, int64_t b, int64_t e) -> int { return (*static_cast<Fn *>(c))(k, b, e); },
+      (void *)&f, ranges_done);
+}
+
+// A task of a task run: three numbers whose meaning is the kernel's.
+struct PoolTask {
+  int64_t a, b, c;
+};
+// The task function; it may add tasks with pool_task_push.
+using PoolTaskFn = void (*)(void *ctx, const PoolTask &task);
+
+// Runs fn on first and on every task added while the run lasts, on every
+// thread of the pool, until no task is left.  Tasks run in no fixed order and
+// at once, so each must be independent of every other one running (the
+// disjoint ranges of a sort, say).  0 when every task ran; 1 when a Break
+// stopped the run: tasks not yet started are dropped (the ones started ran to
+// their end).  From inside a run, or with one thread, the tasks run on the
+// calling thread, the last added first.
+[[nodiscard]] int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first);
+// Adds a task to the run the calling thread is working for.  Only from
+// inside a task function.
+void pool_task_push(const PoolTask &task);
+
+// True on a worker once the run it works for is being stopped (a Break):
+// long pieces of work may test it and end early; the run's result is then
+// 1 whatever they did.
+bool pool_stopping();
