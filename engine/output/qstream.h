@@ -154,3 +154,8 @@ extern bool qstream_log_lost;
 // becomes CR LF.
 void logset_write(QLogSet *set, QLogBuf *buf, const char *text, size_t len);
 void logset_flush(QLogSet *set, QLogBuf *buf);
+// For the end of the process from a signal handler that interrupted the
+// main thread: writes what the log buffers of s hold with write(2) alone.
+// False, and nothing written, when the interrupted code was inside a log
+// operation (a log set or buffer may then be half changed).
+bool qstream_logs_write_now(qstream *s);

@@ -18,6 +18,7 @@
 #include "net/update.h"
 #include "w/batchlog.h"
 #include "w/menubar.h"
+#include "w/pump.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
@@ -128,6 +129,9 @@ int eng_main(int argc, char **argv) {
   }
 
   if (eng_batch_mode != 0) {
+    // A termination request that the command's end took for a Break (it
+    // sets the Break flag too) ends the run as the termination it is.
+    break_term_check();
     if (!eng_batch_nowait && !eng_invisible) attention_wait("Done");
     eng_exit(0);
     // Logs that lost their last output at the exit's flush say so into
