@@ -176,8 +176,15 @@ const Case CASES[] = {
               repeat(5, [](int i) { return std::to_string(i) + ",1\t1\n"; });
      },
      ", clear"},
+    {"commas and tabs: a late line decides for neither, then blank lines",
+     [] {
+       return "a,b\tc\n" + repeat(40, [](int i) { return std::to_string(i) + ",2\t3\n"; }) + "9 9\n\n\n  \n\r\n\n" +
+              repeat(5, [](int i) { return std::to_string(i) + ",1\t1\n"; });
+     },
+     ", clear"},
     {"commas and tabs throughout: no separator",
-     [] { return "a,b\tc\n" + repeat(40, [](int i) { return std::to_string(i) + ",2\t3\n\n"; }); }, ", clear"},
+     [] { return "a,b\tc\n" + repeat(40, [](int i) { return std::to_string(i) + (i % 2 ? ",2\t3\r\n" : ",2\t3\r"); }); },
+     ", clear"},
     {"a varlist shorter than the columns",
      [] { return "1,2,3\n4,5,6\n7,8,9\n10,11,12\n"; }, ", clear", "a b"},
     {"a varlist that names the columns",
@@ -185,7 +192,10 @@ const Case CASES[] = {
     {"no room for the last rows",
      [] {
        return "id,name,val\n" +
-              repeat(3000, [](int i) { return std::to_string(i) + ",\"name " + std::to_string(i % 97) + "\"," + std::to_string(i) + ".5\n\n"; });
+              repeat(3000, [](int i) {
+                const char *end[] = {"\r\n", "\n\n", "\r", "\r\n\r\n"};
+                return std::to_string(i) + ",\"name " + std::to_string(i % 97) + "\"," + std::to_string(i) + ".5" + end[i % 4];
+              });
      },
      ", clear", "", 102400},
     {"a delimiter of our own, quoted",
