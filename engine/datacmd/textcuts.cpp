@@ -42,28 +42,34 @@ void note_line_end(RunScan &r, unsigned par, const unsigned char *p, size_t i, s
 }
 
 // Scans bytes 0 .. n-1 of p, which lie at offset at; bytes up to avail may
-// be read (the one after the last tells a CR LF).
+// be read (the one after the last tells a CR LF).  Sixty-four bytes at a
+// time: their quotes and line ends as two bit masks, walked bit by bit only
+// while a first line end is still wanted and the block has quotes.
 void scan_bytes(RunScan &r, const unsigned char *p, size_t n, size_t avail, int64_t at) {
   size_t i = 0;
 #ifdef __SSE2__
   const __m128i quote = _mm_set1_epi8('"'), nl = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128((const __m128i *)(p + i));
-    const unsigned qm = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote));
-    const unsigned lm = (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, cr)));
-    if (lm && (r.first[0] < 0 || r.first[1] < 0)) {
+  for (; i + 64 <= n; i += 64) {
+    uint64_t qm = 0, lm = 0;
+    for (int j = 0; j < 4; ++j) {
+      const __m128i v = _mm_loadu_si128((const __m128i *)(p + i + 16 * j));
+      qm |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)) << (16 * j);
+      lm |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, cr)))
+            << (16 * j);
+    }
+    if (lm) {
       if (!qm) {
-        note_line_end(r, r.parity, p, i + (size_t)__builtin_ctz(lm), avail, at);
-      } else {
+        if (r.first[r.parity] < 0) note_line_end(r, r.parity, p, i + (size_t)__builtin_ctzll(lm), avail, at);
+      } else if (r.first[0] < 0 || r.first[1] < 0) {
         unsigned par = r.parity;
-        for (unsigned m = qm | lm; m; m &= m - 1) {
-          const unsigned j = (unsigned)__builtin_ctz(m);
+        for (uint64_t m = qm | lm; m; m &= m - 1) {
+          const unsigned j = (unsigned)__builtin_ctzll(m);
           if (qm >> j & 1) par ^= 1;
           else note_line_end(r, par, p, i + j, avail, at);
         }
       }
     }
-    r.parity ^= (unsigned)__builtin_popcount(qm) & 1;
+    r.parity ^= (unsigned)__builtin_parityll(qm);
   }
 #endif
   for (; i < n; ++i) {
