@@ -552,20 +552,20 @@ int ish_size_scan(IshReader &s, bool on_first, bool keep_first, IshSizes &z) {
   return 0;
 }
 
-// The findings of the lines after z's added to z: a column's final type
-// does not depend on the order its fields are seen in (numeric codes only
-// rise, and a column that is a string anywhere is as wide as its widest
-// field anywhere).
-void ish_sizes_merge(IshSizes &z, const IshSizes &later) {
-  z.ncols = std::max(z.ncols, later.ncols);
-  z.nrows += later.nrows;
-  if (z.codes.size() < later.codes.size()) {
-    z.codes.resize(later.codes.size(), 1);
-    z.widths.resize(later.codes.size(), 0);
+// The findings of other lines (not a first line kept apart) added to z's,
+// in any order: a column's final type does not depend on the order its
+// fields are seen in (numeric codes only rise, and a column that is a
+// string anywhere is as wide as its widest field anywhere).
+void ish_sizes_merge(IshSizes &z, const IshSizes &other) {
+  z.ncols = std::max(z.ncols, other.ncols);
+  z.nrows += other.nrows;
+  if (z.codes.size() < other.codes.size()) {
+    z.codes.resize(other.codes.size(), 1);
+    z.widths.resize(other.codes.size(), 0);
   }
-  for (size_t c = 0; c < later.codes.size(); ++c) {
-    const int width = std::max(z.widths[c], later.widths[c]);
-    int code = std::max(z.codes[c], later.codes[c]);
+  for (size_t c = 0; c < other.codes.size(); ++c) {
+    const int width = std::max(z.widths[c], other.widths[c]);
+    int code = std::max(z.codes[c], other.codes[c]);
     if (code > 5) code = std::max(code, 6 + width);
     z.codes[c] = code;
     z.widths[c] = width;
@@ -901,17 +901,25 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
 }
 
 // ish_size_types over the pieces: the rows and line ends of each piece are
-// kept for the store.
+// kept for the store.  Each thread adds the types and the columns of the
+// pieces it reads to its own sums, which are added up at the end: the
+// merge does not depend on the order (ish_sizes_merge), and what is held
+// stays one set of columns per thread.
 int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
   const int64_t pieces = s.cuts.pieces();
-  std::vector<IshSizes> found((size_t)pieces);
-  std::vector<int64_t> lines((size_t)pieces, 0);
+  std::vector<IshSizes> sums((size_t)pool_threads());
+  std::vector<int64_t> rows((size_t)pieces, 0), lines((size_t)pieces, 0);
+  std::vector<std::string> first;  // the first piece's first line
   const bool keep_first = skip_first || all_codes;
   int64_t done = 0;
   const int rc = IshPass(s, s.cuts.fields).run(
       [&](int64_t k, IshReader &r) {
-        const int rc = ish_size_scan(r, k == 0, keep_first, found[(size_t)k]);
+        IshSizes z;
+        const int rc = ish_size_scan(r, k == 0, keep_first, z);
         lines[(size_t)k] = r.line;
+        rows[(size_t)k] = z.nrows;
+        if (k == 0) first = std::move(z.first);
+        ish_sizes_merge(sums[(size_t)pool_worker()], z);
         return rc;
       },
       &done);
@@ -923,15 +931,14 @@ int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_cod
     }
     return rc;
   }
-  s.piece_rows.resize((size_t)pieces);
+  IshSizes total;
+  for (const IshSizes &z : sums) ish_sizes_merge(total, z);
+  total.first = std::move(first);
+  s.piece_rows = rows;
   s.piece_lines = lines;
   s.line = s.first_line;
-  for (int64_t k = 0; k < pieces; ++k) {
-    s.piece_rows[(size_t)k] = found[(size_t)k].nrows;
-    s.line += lines[(size_t)k];
-    if (k > 0) ish_sizes_merge(found[0], found[(size_t)k]);
-  }
-  ish_size_finish(s, found[0], skip_first, all_codes);
+  for (int64_t k = 0; k < pieces; ++k) s.line += lines[(size_t)k];
+  ish_size_finish(s, total, skip_first, all_codes);
   return 0;
 }
 
