@@ -24,6 +24,8 @@ cp "$here/workload.do" "$here/workload.R" "$work/"
 cd "$work"
 # The BLAS of either program and R's own stay on one thread; the thread
 # counts compared are Nuvra's pool and data.table's.
+# (nproc counts OMP_NUM_THREADS: the processors are counted before.)
+procs=$(nproc)
 export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 if [ "$threads" = 1 ]; then
   unset NUVRA_THREADS
@@ -48,9 +50,9 @@ for r in $(seq "$RUNS"); do
   rm -f rc_data.csv
 done
 if [ "$threads" = 1 ]; then
-  echo "N=$N; Nuvra at its default thread count, data.table on every processor; $(nproc) processors"
+  echo "N=$N; Nuvra at its default thread count, data.table on every processor; $procs processors"
 else
-  echo "N=$N; one thread each; $(nproc) processors"
+  echo "N=$N; one thread each; $procs processors"
 fi
 python3 - "$RUNS" "$have_r" <<'PY'
 import statistics, sys
