@@ -60,8 +60,9 @@ struct IshField {
 };
 
 // One reader of a delimited text: the engine's, over the whole source, or
-// one of a piece of it on a worker thread, which counts no poll steps.
-struct IshReader {
+// one of a piece of it on a worker thread, which counts no poll steps (and
+// shares no cache line with another thread's reader).
+struct alignas(64) IshReader {
   TextSource src;
   int delim = 0;
   bool dbl = false;
@@ -708,49 +709,57 @@ void ish_store_cell(unsigned char *rec, int v, int32_t obs, std::string_view t) 
 // cut short is not one of them.  0 or a return code.
 int ish_store_rows(IshReader &s, int ncols, int64_t first_obs, int64_t rows, bool grow, int64_t *stored) {
   IshField f;
-  *stored = 0;
-  for (int64_t i = 0; i < rows; ++i) {
-    const int64_t row = first_obs + i;
-    if (grow) {
-      if (row > INT32_MAX - 2) return 902;
-      if (int rc = infile_room_for((int32_t)row)) return rc;
-      dataset.N = (int32_t)row;
-    }
-    const int32_t obs = (int32_t)row;
-    unsigned char *const rec = data_recordptr(obs);
-    // No line has more fields than the columns.
-    auto store_one = [&](int j, std::string_view t) {
-      if (j < ncols) ish_store_cell(rec, j + 1, obs, t);
-    };
-    int n = 0;
-    if (ish_split_line(s, &n, store_one)) {
-      for (int k = n; k < ncols; k++) ish_store_cell(rec, k + 1, obs, {});
-      ++*stored;
-      if (s.polls) {
-        poll_steps(n);
-        if (break_pending) return 1;
+  // Counted here and handed over at the end: the counts of the pieces other
+  // threads store lie in the same cache line.
+  int64_t whole = 0;
+  auto store = [&]() -> int {
+    for (; whole < rows; ++whole) {
+      const int64_t row = first_obs + whole;
+      if (grow) {
+        if (row > INT32_MAX - 2) return 902;
+        if (int rc = infile_room_for((int32_t)row)) return rc;
+        dataset.N = (int32_t)row;
       }
-      continue;
-    }
-    bool line_done = false;
-    for (int k = 0; k < ncols; k++) {
-      std::string_view t;
-      if (!line_done) {
+      const int32_t obs = (int32_t)row;
+      unsigned char *const rec = data_recordptr(obs);
+      // No line has more fields than the columns.
+      auto store_one = [&](int j, std::string_view t) {
+        if (j < ncols) ish_store_cell(rec, j + 1, obs, t);
+      };
+      int n = 0;
+      if (ish_split_line(s, &n, store_one)) {
+        for (int k = n; k < ncols; k++) ish_store_cell(rec, k + 1, obs, {});
+        if (s.polls) {
+          poll_steps(n);
+          if (break_pending) {
+            ++whole;  // the row is whole
+            return 1;
+          }
+        }
+        continue;
+      }
+      bool line_done = false;
+      for (int k = 0; k < ncols; k++) {
+        std::string_view t;
+        if (!line_done) {
+          if (int rc = ish_read_field(s, f)) return rc;
+          if (!f.exhausted) t = f.view;
+          line_done = f.ended_line;
+        }
+        ish_store_cell(rec, k + 1, obs, t);
+      }
+      // Fields beyond the columns cannot occur: the columns are the most
+      // fields of any line; a line that did not end yet ends here.
+      while (!line_done) {
         if (int rc = ish_read_field(s, f)) return rc;
-        if (!f.exhausted) t = f.view;
         line_done = f.ended_line;
       }
-      ish_store_cell(rec, k + 1, obs, t);
     }
-    // Fields beyond the columns cannot occur: the columns are the most
-    // fields of any line; a line that did not end yet ends here.
-    while (!line_done) {
-      if (int rc = ish_read_field(s, f)) return rc;
-      line_done = f.ended_line;
-    }
-    ++*stored;
-  }
-  return 0;
+    return 0;
+  };
+  const int rc = store();
+  *stored = whole;
+  return rc;
 }
 
 int ish_store(Insheet &s) {
@@ -867,22 +876,25 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
   int64_t done = 0;
   const int rc = IshPass(s, s.cuts.lines).run(
       [&](int64_t k, IshReader &r) {
-        Found &d = found[(size_t)k];
-        int c, t;
+        // Found on the stack and stored once: the slots of other threads'
+        // pieces lie in the same cache line.
+        Found d;
+        int c, t, code = 0;
         if (k == 0) (void)ish_count_line(r, &c, &t);  // the first line, counted above
-        for (;;) {
-          const bool more = ish_count_line(r, &c, &t);
-          d.lines = r.line;
-          if (!more) return 0;
+        while (ish_count_line(r, &c, &t)) {
           if (c != c0 || t != t0) {
             d.commas = c;
             d.tabs = t;
             const int b = r.src.byte();
             if (b < 0) d.run_out = true;
             else r.src.unget(b);
-            return ISH_FOUND;
+            code = ISH_FOUND;
+            break;
           }
         }
+        d.lines = r.line;
+        found[(size_t)k] = d;
+        return code;
       },
       &done);
   if (rc == 1) return -1;

@@ -89,11 +89,14 @@ struct CutRun {
 int scan_run(void *ctx, int64_t k, int64_t b, int64_t e) {
   CutRun &c = *static_cast<CutRun *>(ctx);
   const TextSpan &s = *c.span;
-  RunScan &r = c.runs[(size_t)k];
+  // Scanned on the stack and stored once: the slots of the runs other
+  // threads scan lie in the same cache line.
+  RunScan r;
   const int64_t from = s.begin + b, to = s.begin + e;
   if (s.mem) {
     const unsigned char *p = (const unsigned char *)s.mem + from;
     scan_bytes(r, p, (size_t)(to - from), (size_t)(s.end - from), from);
+    c.runs[(size_t)k] = r;
     return 0;
   }
   std::vector<unsigned char> &block = c.blocks[(size_t)pool_worker()];
@@ -114,6 +117,7 @@ int scan_run(void *ctx, int64_t k, int64_t b, int64_t e) {
     if (got < n) break;
     at += (int64_t)n;
   }
+  c.runs[(size_t)k] = r;
   return 0;
 }
 
