@@ -24,8 +24,6 @@ cp "$here/workload.do" "$here/workload.R" "$work/"
 cd "$work"
 # The BLAS of either program and R's own stay on one thread; the thread
 # counts compared are Nuvra's pool and data.table's.
-# (nproc counts OMP_NUM_THREADS: the processors are counted before.)
-procs=$(nproc)
 export OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 if [ "$threads" = 1 ]; then
   unset NUVRA_THREADS
@@ -50,9 +48,9 @@ for r in $(seq "$RUNS"); do
   rm -f rc_data.csv
 done
 if [ "$threads" = 1 ]; then
-  echo "N=$N; Nuvra at its default thread count, data.table on every processor; $procs processors"
+  echo "N=$N; Nuvra at its default thread count, data.table on every processor; $(env -u OMP_NUM_THREADS nproc) processors"
 else
-  echo "N=$N; one thread each; $procs processors"
+  echo "N=$N; one thread each; $(env -u OMP_NUM_THREADS nproc) processors"
 fi
 python3 - "$RUNS" "$have_r" <<'PY'
 import statistics, sys
