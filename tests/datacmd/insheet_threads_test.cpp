@@ -198,6 +198,9 @@ const Case CASES[] = {
               });
      },
      ", clear", "", 102400},
+    {"blanks as the delimiter, and at the start of lines",
+     [] { return "a b c\n" + repeat(25, [](int i) { return std::string(i % 4, ' ') + std::to_string(i) + " \"x y\"  " + std::to_string(i % 3) + "\r\n"; }); },
+     ", delimiter(\" \") clear"},
     {"a delimiter of our own, quoted",
      [] { return "a;b;c\n" + repeat(20, [](int i) { return std::to_string(i) + ";\"x;" + std::to_string(i) + "\";2,5\n"; }); },
      ", delimiter(\";\") clear"},
