@@ -30,9 +30,8 @@
 
 // Every allocation of the program is counted, so that a test can see that a
 // command's count does not grow with the data.  The replacements pair
-// malloc with free, which the compiler cannot see through its inlining.  The
-// count is atomic: the commands of the other tests of this program allocate
-// on the worker pool's threads too.
+// malloc with free, which the compiler cannot see through its inlining.
+// The count is atomic: the program's parallel kernels allocate on workers.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> news{0};
 void *operator new(size_t n) {
