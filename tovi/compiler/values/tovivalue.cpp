@@ -60,7 +60,9 @@ static void *block_get(int32_t size) {
     spare_block = nullptr;
     return p;
   }
-  return mem_alloc((uint32_t)size);
+  // Every maker of a value writes its elements before they are read, so a
+  // large block may be memory a freed one left, already faulted in.
+  return mem_alloc_reuse((uint32_t)size);
 }
 
 void tovi_block_free(void *block, int32_t size) {
