@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdint>
 
+#include "w/console.h"
+
 // Break state besides break_pending (console.h).  Signal handlers write
 // them, hence sig_atomic_t.
 extern volatile sig_atomic_t break_allowed;   // 1 at start
@@ -34,6 +36,24 @@ void pump_timed_drain();
 // The immediate drain behind pump_pending: drains at once when a signal
 // came in since the last drain, else runs the time-limited drain.
 void pump_immediate_drain();
+// What the immediate pump looks at: a signal came since the last drain,
+// the hook that replaces it (console.cpp), and whether the back end in
+// force drains only the signal pipe (the terminal's).
+extern volatile sig_atomic_t pump_signal_seen;
+extern void (*pump_hook)();
+extern bool ui_drain_is_signal_drain;
+// pump_pending in line, for loops that pump at every pass: where it would
+// only reset the poll counter (the terminal with no signal, no hook, no
+// front-end command, modal loop or termination request) that is all it
+// does; else the call.
+inline void pump_pending_inline() {
+  if (!pump_hook && !command_now_active && modal_loop_level == 0 && !pump_signal_seen && !term_requested &&
+      ui_drain_is_signal_drain) {
+    poll_counter = 0;
+    return;
+  }
+  pump_pending();
+}
 
 // Switches Break handling; returns the previous state.  Turning it on makes
 // a deferred request pending; turning it off defers a pending one.
