@@ -540,7 +540,7 @@ struct PoolWalk {
   std::vector<RecordRange> rec_ranges;
   std::vector<int64_t> added_before;  // per range of records, of the ranges before it
   struct MasterRange {
-    bool ran = false, bad = false;
+    bool ran = false, bad = false;  // bad: a failed read, or masters out of order
     std::vector<MergeCtx::Undo> undo;
   };
   std::vector<MasterRange> master_ranges;
@@ -583,9 +583,14 @@ struct PoolWalk {
       if (!k.text && std::isnan(cell_value(rec + k.using_off, k.using_type))) return false;
     return true;
   }
-  // Master observation i after i - 1 or with its keys, every key comparable.
+  // Master observation i after i - 1 or with its keys (from 2), every key
+  // comparable.
   bool master_in_order(int32_t i) const {
-    const unsigned char *a = data_recordptr(i - 1), *b = data_recordptr(i);
+    const unsigned char *b = data_recordptr(i);
+    for (const PoolKey &k : keys)
+      if (!k.text && std::isnan(cell_value(b + k.master_off, k.master_type))) return false;
+    if (i < 2) return true;
+    const unsigned char *a = data_recordptr(i - 1);
     for (const PoolKey &k : keys) {
       if (k.text) {
         const int c = text_cmp(a + k.master_off, (size_t)k.master_type, b + k.master_off, (size_t)k.master_type);
@@ -684,12 +689,17 @@ struct PoolWalk {
     int64_t added = added_before.empty() ? 0 : added_before[(size_t)k];
     for (int64_t j = b; j < e; ++j) {
       const unsigned char *rec = recs + (j - b) * width;
-      // The masters of the record's keys, found from the last ones: a
-      // record may pass many masters (a key of many observations).
-      i = master_bound(i, rec, 1);
-      if (i <= nmaster && cmp(i, rec) == 0) {
+      // The masters of the record's keys, found from the last ones: a step
+      // or two where keys are unique, by bounds where a record passes many
+      // masters (a key of many observations).
+      int c = i <= nmaster ? cmp(i, rec) : -1;
+      if (c == 1) {
+        i = i + 1 <= nmaster && cmp(i + 1, rec) == 1 ? master_bound(i + 2, rec, 1) : i + 1;
+        c = i <= nmaster ? cmp(i, rec) : -1;
+      }
+      if (c == 0) {
         const int32_t g = i;
-        i = master_bound(i, rec, 0);
+        i = i + 1 <= nmaster && cmp(i + 1, rec) == 0 ? master_bound(i + 2, rec, 0) : i + 1;
         ++r.groups;
         r.matched += i - g;
       } else {
@@ -706,7 +716,8 @@ struct PoolWalk {
   }
 
   // Range k of masters [b, e) (from 0): each updated from the record of its
-  // keys, or given 1.
+  // keys, or given 1; with keys, bad when they are out of order (against the
+  // master before the range too).
   void master_range(int64_t k, int64_t b, int64_t e) {
     MasterRange &r = master_ranges[(size_t)k];
     r.ran = true;
@@ -728,6 +739,10 @@ struct PoolWalk {
     }
     // The first record whose keys are not below master b's, found by
     // reading single records; then records a run at a time.
+    if (!master_in_order((int32_t)(b + 1))) {
+      r.bad = true;
+      return;
+    }
     std::vector<unsigned char> one;
     int64_t lo = 0, hi = nrec;
     while (lo < hi) {
@@ -752,6 +767,10 @@ struct PoolWalk {
     };
     for (int64_t i = b; i < e; ++i) {
       const auto obs = (int32_t)(i + 1);
+      if (!master_in_order(obs)) {
+        r.bad = true;
+        return;
+      }
       int code = 1;
       while (j < nrec) {
         if (!(rec = record(j))) {
@@ -794,23 +813,30 @@ int merge_on_pool(MergeCtx &m) {
   const int saved_counter = poll_counter;
   const int64_t nranges = pool_range_count(w.nrec, w.per_range);
   w.rec_ranges.assign((size_t)nranges, {});
-  // The masters in order and the records strictly increasing, counted.
-  if (!w.keys.empty()) {
-    std::vector<uint8_t> master_bad((size_t)pool_range_count(w.nmaster, MERGE_MASTER_RANGE), 0);
-    if (pool_for_each(w.nmaster, MERGE_MASTER_RANGE, [&](int64_t k, int64_t b, int64_t e) {
-          for (int64_t i = std::max<int64_t>(b, 1); i < e && !master_bad[(size_t)k]; ++i)
-            if (!w.master_in_order((int32_t)(i + 1))) master_bad[(size_t)k] = 1;
-          return 0;
-        }))
-      return 1;
-    if (std::find(master_bad.begin(), master_bad.end(), 1) != master_bad.end()) return MERGE_IN_ORDER;
-    if (pool_for_each(w.nrec, w.per_range, [&](int64_t k, int64_t b, int64_t e) {
-          w.record_range(k, b, e, true);
-          return 0;
-        }))
-      return 1;
-    for (const PoolWalk::RecordRange &r : w.rec_ranges)
-      if (r.bad) return MERGE_IN_ORDER;
+  // One run: ranges of masters update themselves, checking that their keys
+  // are in order, and ranges of records check that theirs strictly
+  // increase, counting what the walk would do.  Where either finds them
+  // otherwise, what the masters did is undone and the walk runs instead.
+  const int64_t nmr = pool_range_count(w.nmaster, MERGE_MASTER_RANGE), nrr = w.keys.empty() ? 0 : nranges;
+  w.master_ranges.resize((size_t)nmr);
+  const int rc = pool_for_each(nmr + nrr, 1, [&](int64_t k, int64_t, int64_t) {
+    if (k < nmr) w.master_range(k, k * MERGE_MASTER_RANGE, std::min<int64_t>((k + 1) * MERGE_MASTER_RANGE, w.nmaster));
+    else w.record_range(k - nmr, (k - nmr) * w.per_range, std::min((k - nmr + 1) * w.per_range, w.nrec), true);
+    return 0;
+  });
+  bool bad = false;
+  for (PoolWalk::MasterRange &r : w.master_ranges) {
+    if (!r.ran) continue;
+    bad = bad || r.bad;
+    m.undo.insert(m.undo.end(), r.undo.begin(), r.undo.end());
+  }
+  if (rc) return rc;
+  for (const PoolWalk::RecordRange &r : w.rec_ranges) bad = bad || r.bad;
+  if (bad) {
+    undo_all(m);
+    for (int v = m.master_nvar + 1; v < m.merge_var; v++) missing_cells(v, m.master_nobs);
+    poll_counter = saved_counter;
+    return MERGE_IN_ORDER;
   }
   // The walk's outcome from here: records added, each master's code.
   int64_t added = 0, groups = 0, matched = 0;
@@ -827,24 +853,9 @@ int merge_on_pool(MergeCtx &m) {
   // removed again; only the first can have needed it.
   if (!m.keep && added > 0) {
     int32_t n = 0;
-    if (int rc = grow(&n)) return rc;
+    if (int rc2 = grow(&n)) return rc2;
     dataset.N--;
   }
-  const int32_t nmasters = w.nmaster;
-  w.master_ranges.resize((size_t)pool_range_count(nmasters, MERGE_MASTER_RANGE));
-  const int rc = pool_for_each(nmasters, MERGE_MASTER_RANGE, [&](int64_t k, int64_t b, int64_t e) {
-    w.master_range(k, b, e);
-    return 0;
-  });
-  bool bad = false;
-  for (PoolWalk::MasterRange &r : w.master_ranges) {
-    if (!r.ran) continue;
-    bad = bad || r.bad;
-    m.undo.insert(m.undo.end(), r.undo.begin(), r.undo.end());
-  }
-  if (rc) return rc;
-  // A file that read before and fails now (changed under the command).
-  if (bad) return DTA_READ_ERROR;
   if (m.keep && added > 0) {
     dataset.N = (int32_t)(m.master_nobs + added);
     if (int rc2 = pool_for_each(w.nrec, w.per_range, [&](int64_t k, int64_t b, int64_t e) {

@@ -119,7 +119,8 @@ sort g
 by g: keep if _n <= 2
 quietly _merge g using gdup
 show
-* keys repeated only in the using file's last records
+* keys repeated only in the using file's last records: what the pool did is
+* undone, updated cells too, and the walk merges
 use ids, clear
 set obs `=_N + 1'
 replace id = id[_N - 1] in l
@@ -128,7 +129,7 @@ sort id
 save idlast, replace
 use master, clear
 sort id
-quietly _merge id using idlast
+quietly _merge id using idlast, update
 show
 use master, clear
 sort id

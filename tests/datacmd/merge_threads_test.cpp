@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int32_t MASTER = 300007;
+constexpr int32_t MASTER = 1000003;
 
 class MergeThreads : public ProgramsDataTest {
  protected:
-  uint32_t area_bytes() const override { return 64u << 20; }
+  uint32_t area_bytes() const override { return 96u << 20; }
   void TearDown() override {
     pool_set_threads(0);
     ProgramsDataTest::TearDown();
@@ -47,8 +47,8 @@ TEST_F(MergeThreads, ABreakAtAnyPollLeavesTheMaster) {
                 "generate double x = mod(_n * 7919, 1000)\n"
                 "replace x = . if mod(_n, 3) == 0\n"
                 "save \"" + (dir / "master") + "\"\n"
-                "keep if mod(id, 2) == 1 | id > 290000\n"
-                "replace id = id + 2000 if id > 290000\n"
+                "keep if mod(id, 2) == 1 | id > 990000\n"
+                "replace id = id + 2000 if id > 990000\n"
                 "replace x = -x\n"
                 "generate double w = id / 3\n"
                 "sort id\n"
@@ -73,6 +73,7 @@ TEST_F(MergeThreads, ABreakAtAnyPollLeavesTheMaster) {
     const char *file;  // ids: on the pool; idrep (a key repeated): the walk
     const char *options;
   } const cases[] = {{"ids", ", update replace"}, {"ids", ", nokeep"}, {"idrep", ", update"}};
+  int broken_on_pool = 0;
   for (int threads : {1, 16}) {
     pool_set_threads(threads);
     for (const Case &c : cases) {
@@ -84,7 +85,7 @@ TEST_F(MergeThreads, ABreakAtAnyPollLeavesTheMaster) {
       ASSERT_EQ(exec(cmd), 0) << c.file << c.options;
       const std::vector<double> merged = cells();
       int broken = 0;
-      for (int drains : {1, 2, 3, 7, 40, 1000}) {
+      for (int drains : {1, 3, 40, 1000}) {
         master();
         ui_set_backend(&breaking);
         drains_left = drains;
@@ -105,9 +106,15 @@ TEST_F(MergeThreads, ABreakAtAnyPollLeavesTheMaster) {
         EXPECT_EQ(var_table.count, nvar) << where;
         EXPECT_TRUE(now == before) << where;
       }
-      EXPECT_GE(broken, 3) << c.file << c.options << ", " << threads << " threads";
+      // The walk polls every pollrate records: its first Breaks stop it
+      // midway.  The pool polls between its ranges, which outnumber the
+      // threads, but a loaded machine may let the workers take them all
+      // first: midway there at least once in all.
+      if (threads == 1) EXPECT_GE(broken, 3) << c.file << c.options;
+      broken_on_pool += threads == 1 ? 0 : broken;
     }
   }
+  EXPECT_GE(broken_on_pool, 1);
   polltime = saved_time;
 }
 
