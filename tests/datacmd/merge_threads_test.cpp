@@ -110,7 +110,9 @@ TEST_F(MergeThreads, ABreakAtAnyPollLeavesTheMaster) {
       // midway.  The pool polls between its ranges, which outnumber the
       // threads, but a loaded machine may let the workers take them all
       // first: midway there at least once in all.
-      if (threads == 1) EXPECT_GE(broken, 3) << c.file << c.options;
+      if (threads == 1) {
+        EXPECT_GE(broken, 3) << c.file << c.options;
+      }
       broken_on_pool += threads == 1 ? 0 : broken;
     }
   }
