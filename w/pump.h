@@ -22,6 +22,11 @@ extern volatile sig_atomic_t term_requested;
 extern int modal_loop_level;
 // The front end's synchronous command entry is running a command.
 extern bool command_now_active;
+// Above 0 while a window paints with the engine's help (a graph replayed at
+// its window's size inside the toolkit's paint): the poll and pump_pending
+// drain nothing then, since the events drained would paint windows again
+// inside that paint.
+extern int pump_hold;
 // Tick (milliseconds) of the last drain.
 extern uint32_t last_poll_tick;
 
@@ -42,13 +47,16 @@ void pump_immediate_drain();
 extern volatile sig_atomic_t pump_signal_seen;
 extern void (*pump_hook)();
 extern bool ui_drain_is_signal_drain;
-// pump_pending in line, for loops that pump at every pass: where it would
-// only reset the poll counter (the terminal with no signal, no hook, no
-// front-end command, modal loop or termination request) that is all it
-// does; else the call.
+// True when pump_pending would only reset the poll counter: the terminal
+// with no signal since the last drain, and no hook, front-end command,
+// modal loop, held pump or termination request.
+inline bool pump_only_resets() {
+  return !pump_hook && !command_now_active && modal_loop_level == 0 && pump_hold <= 0 && !pump_signal_seen &&
+         !term_requested && ui_drain_is_signal_drain;
+}
+// pump_pending in line, for loops that pump at every pass.
 inline void pump_pending_inline() {
-  if (!pump_hook && !command_now_active && modal_loop_level == 0 && !pump_signal_seen && !term_requested &&
-      ui_drain_is_signal_drain) {
+  if (pump_only_resets()) {
     poll_counter = 0;
     return;
   }
@@ -64,6 +72,16 @@ void break_request();
 // The routine that ends the program on a termination request (the engine's
 // start-up installs it; it does not return).
 void break_set_term_handler(void (*fn)());
+// The routine that ends the program at once when a termination request
+// found no poll in time (the engine's start-up installs it).  It runs in a
+// signal handler on the main thread, which it interrupted anywhere, and so
+// makes only async-signal-safe calls.  With can_wait true it may return
+// without ending, when the interrupted code was using what it needs; it is
+// then called again shortly.  With can_wait false it must end the program.
+void break_set_term_fallback(void (*fn)(bool can_wait));
+// The orderly ending has begun (the termination handler runs): the
+// watchdog that SIGTERM armed stands down.
+void break_term_begun();
 // Runs that routine when a termination was requested, whether or not Break
 // is allowed (a termination request is no Break).  The poll, the key wait
 // and every blocking wait of the windows (boxes, dialogs, the Data Editor)
@@ -71,12 +89,17 @@ void break_set_term_handler(void (*fn)());
 void break_term_check();
 // Installs break_signal_handler for SIGINT and SIGTERM, without SA_RESTART
 // so that a Break interrupts a blocking system call, and ignores SIGPIPE (a
-// closed pipe is then a short write).  Safe to call more than once.
+// closed pipe is then a short write).  Makes the termination watchdog: a
+// timer whose signal (SIGALRM) goes to the calling thread, which must be
+// the main thread.  Safe to call more than once.
 void break_install_handlers();
 // Records a Break request (pending, or deferred while disallowed), for
 // SIGTERM also the termination request, and wakes a key wait through the
-// signal pipe.
+// signal pipe.  SIGTERM also arms the watchdog: when the engine has not
+// reached a poll (and so the termination handler) TERM_GRACE_MS later,
+// the fallback ends the program.
 void break_signal_handler(int sig);
+constexpr int TERM_GRACE_MS = 500;
 // Read end of the pipe the handler writes to wake a wait; -1 before the
 // handlers are installed.
 int pump_signal_fd();

@@ -150,6 +150,18 @@ static void block_fail(block_frame *f, int rc) {
   f->have_result = true;
 }
 
+// A pending Break ends what the block runs: it becomes the block's rc, and
+// the block takes it, so that the rest of its lines are read past up to its
+// closing brace.  Left pending, it would make a do-file's reader stop at the
+// next line, and the block's closing brace would then run as a command of
+// the enclosing source after a `capture` had carried past the Break.
+static void block_take_break(block_frame *f) {
+  if (!break_pending) return;
+  executing = 0;
+  block_fail(f, 1);
+  break_pending = 0;
+}
+
 // Runs the line at the parse string as a line of the block; false when the
 // line leaves the source, and the block then ends at once.
 static bool block_line(block_frame *f) {
@@ -178,10 +190,7 @@ static int block_lines() {
   if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
   block_frame f = block_open();
   for (;;) {
-    if (break_pending) {
-      executing = 0;
-      block_fail(&f, 1);
-    }
+    block_take_break(&f);
     const char *p = cmd_fetch_text(true, false);
     if (!p || cmd_input_ended) {
       if (!f.have_result) f.result = err_bracemissing();
@@ -230,6 +239,7 @@ int block_run_old() {
       if (!block_line(&f)) return block_close(f, true);
     }
     if (close) break;
+    block_take_break(&f);
     if (cmd_fetch_line(true, false) != 0 || cmd_input_ended) break;
   }
   return block_close(f, false);
@@ -622,9 +632,7 @@ static double empty_passes(double value, double end, char *block, char *text, si
     while (i > 0 && block[i - 1] == '9') --i;
     if (i == 0) break;  // 99 to 100: a longer text, for the macro store
     // The pump as it is, when it would only reset the poll counter.
-    if (pump_hook || command_now_active || modal_loop_level != 0 || pump_signal_seen || term_requested ||
-        !ui_drain_is_signal_drain)
-      break;
+    if (!pump_only_resets()) break;
     value += 1;
     ++block[i - 1];
     for (size_t k = i; k < len; ++k) block[k] = '0';

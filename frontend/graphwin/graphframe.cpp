@@ -39,6 +39,7 @@
 #include "platform/settings_store.h"
 #include "w/bridge.h"
 #include "w/msgbox.h"
+#include "w/pump.h"
 #include "w/winpos.h"
 
 namespace {
@@ -170,13 +171,18 @@ void GraphView::Blit() {
 
 void GraphView::ReplayAtClientSize() {
   // The back buffer at the client size, the graph's proportions kept, and
-  // the window left where it is.
+  // the window left where it is.  The replay runs inside the toolkit's
+  // paint of the whole window: its polls drain nothing, for the events they
+  // would take (other windows' paints, a resize) would paint or replace the
+  // window's backing store under that paint.
   painting_ = true;
+  ++pump_hold;
   ctx_->moved_rect[2] = (int16_t)std::min(width(), 32767);
   ctx_->moved_rect[3] = (int16_t)std::min(height(), 32767);
   ctx_->no_activate = 1;
   gph_window_redraw(ctx_);
   ++replays_;
+  --pump_hold;
   painting_ = false;
 }
 
@@ -191,9 +197,8 @@ QColor page_colour(const GraphContext *ctx) {
 }  // namespace
 
 void GraphView::paintEvent(QPaintEvent *) {
-  // A replay may run the event loop (its Break poll), where a resize can
-  // replace the window's backing store: each replay is done before the
-  // painter is begun on the window.
+  // Each replay into the back buffer is done before the painter is begun on
+  // the window.
   GraphContext *ctx = ctx_;
   if (!ctx || ctx->creating || painting_) return;
   if (width() < 3 || height() < 3) return;
@@ -380,6 +385,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   area_->setTabsMovable(true);
   area_->setDocumentMode(true);
   setCentralWidget(area_);
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
   BuildMenus();
   (void)gedprops_attach(this);
   ged_frame_build(this);
@@ -393,7 +399,32 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   });
 }
 
+// A graph window still held when the frame goes (one closed whose delete
+// has not come yet) reports to the frame no more: the frame is no longer
+// whole by the time its children are deleted.
+GraphFrame::~GraphFrame() {
+  for (QMdiSubWindow *s : area_->findChildren<QMdiSubWindow *>()) QObject::disconnect(s, nullptr, this, nullptr);
+}
+
+void GraphFrame::GraphWindowGone() {
+  if (graph_count > 0) --graph_count;
+  if (closing_) return;
+  UpdateEditorAction();
+  // Once the child has left the area: the title follows the graph in front,
+  // and a frame left without one closes, unless a new graph came meanwhile.
+  QMetaObject::invokeMethod(this, [this] {
+    if (graph_count == 0 && !closing_) close();
+    else UpdateTitle();
+  }, Qt::QueuedConnection);
+}
+
 void GraphFrame::NoteResize() { sizing_.start(); }
+
+void GraphFrame::UpdateTitle() {
+  QMdiSubWindow *s = area_->currentSubWindow();
+  if (!s && !area_->subWindowList().isEmpty()) s = area_->subWindowList().front();
+  setWindowTitle(s ? "Nuvra Graph - " + s->windowTitle() : QString("Nuvra Graph"));
+}
 
 GraphView *GraphFrame::ActiveView() const {
   QMdiSubWindow *s = area_->activeSubWindow();
@@ -571,6 +602,7 @@ void GraphFrame::closeEvent(QCloseEvent *e) {
   } else {
     SaveLayout("_GraphEditorLayout2");
   }
+  closing_ = true;
   for (QMdiSubWindow *s : area_->subWindowList()) delete s;
   // The main window is not left locked by a frame that is gone.
   if (locked_) {
@@ -622,10 +654,9 @@ UiId graphframe_view_create(UiId frame, const char *name, void *context, char *t
   f->area()->setActiveSubWindow(child);
   ++f->graph_count;
   f->UpdateEditorAction();
-  QObject::connect(child, &QObject::destroyed, f, [f] {
-    if (f->graph_count > 0) --f->graph_count;
-    f->UpdateEditorAction();
-  });
+  QObject::connect(child, &QObject::destroyed, f, [f] { f->GraphWindowGone(); });
+  QObject::connect(child, &QWidget::windowTitleChanged, f, [f] { f->UpdateTitle(); });
+  f->UpdateTitle();
   return handle_of(view);
 }
 
