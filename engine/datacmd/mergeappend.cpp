@@ -564,44 +564,37 @@ struct PoolWalk {
     }
     return 0;
   }
-  // Record a strictly before record b, every key of b comparable.
-  bool before(const unsigned char *a, const unsigned char *b) const {
-    for (const PoolKey &k : keys) {
-      if (k.text) {
-        const int c = text_cmp(a + k.using_off, (size_t)k.using_type, b + k.using_off, (size_t)k.using_type);
-        if (c) return c < 0;
-      } else {
-        const double x = cell_value(a + k.using_off, k.using_type), y = cell_value(b + k.using_off, k.using_type);
-        if (std::isnan(x) || std::isnan(y)) return false;
-        if (x != y) return x < y;
-      }
-    }
-    return false;
-  }
-  bool comparable(const unsigned char *rec) const {
+  // Every key of a record comparable (master: an observation's record; else
+  // a using record): no NaN, for which compare's order is none.
+  bool comparable(const unsigned char *a, bool master) const {
     for (const PoolKey &k : keys)
-      if (!k.text && std::isnan(cell_value(rec + k.using_off, k.using_type))) return false;
+      if (!k.text && std::isnan(cell_value(a + (master ? k.master_off : k.using_off), master ? k.master_type : k.using_type)))
+        return false;
     return true;
   }
-  // Master observation i after i - 1 or with its keys (from 2), every key
-  // comparable.
+  // The keys of a against those of b, both comparable records of one kind:
+  // -1, 0 or 1 in their order.
+  int order(const unsigned char *a, const unsigned char *b, bool master) const {
+    for (const PoolKey &k : keys) {
+      const size_t off = master ? k.master_off : k.using_off;
+      const int type = master ? k.master_type : k.using_type;
+      if (k.text) {
+        if (const int c = text_cmp(a + off, (size_t)type, b + off, (size_t)type)) return c;
+      } else {
+        const double x = cell_value(a + off, type), y = cell_value(b + off, type);
+        if (x != y) return x < y ? -1 : 1;
+      }
+    }
+    return 0;
+  }
+  // Record b comparable and strictly after record a (itself checked before).
+  bool after(const unsigned char *a, const unsigned char *b) const {
+    return comparable(b, false) && order(a, b, false) == -1;
+  }
+  // Master observation i comparable and after i - 1 or with its keys.
   bool master_in_order(int32_t i) const {
     const unsigned char *b = data_recordptr(i);
-    for (const PoolKey &k : keys)
-      if (!k.text && std::isnan(cell_value(b + k.master_off, k.master_type))) return false;
-    if (i < 2) return true;
-    const unsigned char *a = data_recordptr(i - 1);
-    for (const PoolKey &k : keys) {
-      if (k.text) {
-        const int c = text_cmp(a + k.master_off, (size_t)k.master_type, b + k.master_off, (size_t)k.master_type);
-        if (c) return c < 0;
-      } else {
-        const double x = cell_value(a + k.master_off, k.master_type), y = cell_value(b + k.master_off, k.master_type);
-        if (std::isnan(x) || std::isnan(y)) return false;
-        if (x != y) return x < y;
-      }
-    }
-    return true;
+    return comparable(b, true) && (i < 2 || order(data_recordptr(i - 1), b, true) <= 0);
   }
 
   // Records [first, first + n) into buf, in the machine's byte order; false
@@ -675,12 +668,12 @@ struct PoolWalk {
     }
     const unsigned char *recs = buf.data() + (b - from) * width;
     if (verify) {
-      if (!comparable(recs) || (b > 0 && !before(buf.data(), recs))) {
+      if (b > 0 ? !after(buf.data(), recs) : !comparable(recs, false)) {
         r.bad = true;
         return;
       }
       for (int64_t j = b + 1; j < e; ++j)
-        if (!before(recs + (j - b - 1) * width, recs + (j - b) * width)) {
+        if (!after(recs + (j - b - 1) * width, recs + (j - b) * width)) {
           r.bad = true;
           return;
         }
