@@ -90,6 +90,8 @@ CASES = [
     case('chelp regress', 'console', first='help for regress not found'),
     case('man regress', 'console', first='help for regress not found'),
     case('view regress', 'console'),
+    case('as `view` of any file does there', 'console', setup='first', run='view first.do'),
+    case('type FILE', 'console', setup='first', run='type first.do', first='set obs 200'),
     case('search regress', 'console', first='Keyword search', also=['(end of search)']),
     case('request ignored because of batch mode', 'do', run='chelp regress',
          first='request ignored because of batch mode'),
@@ -102,8 +104,9 @@ CASES = [
     case('use FILE, clear', 'do', setup='first', run='use first, clear'),
     case('insheet using FILE, clear', 'do', setup='first', run='insheet using first.csv, clear',
          first='(4 vars, 200 obs)'),
-    case('exit, clear', 'sh', run="printf 'set obs 5\\nexit, clear\\ndisplay 7\\n' | "
-         "build/nuvra -q | grep -cx 7", rc=1, first='0'),
+    case('exit, clear', 'sh', first='0',
+         run="printf 'set obs 5\\nexit, clear\\ndisplay 7\\n' | build/nuvra -q > out.txt; "
+             "s=$?; grep -cx 7 out.txt; exit $s"),
     # Memory.
     case('build/nuvra -m200', 'sh', run='build/nuvra -m200 </dev/null',
          first='Nuvra 10.0   Statistics and data analysis',
