@@ -219,6 +219,12 @@ def run_case(c, prog, wprog, session, work):
                XDG_CONFIG_HOME=os.path.join(work, 'config'),
                XDG_RUNTIME_DIR=os.path.join(work, 'run'))
     env.pop('NUVRA_THREADS', None)
+    if 'build/wnuvra' in c['run']:
+        # Under the sanitizers the windowed program keeps what the toolkit and
+        # the session bus hold for the life of the process, as its own tests do.
+        supp = os.path.join(os.path.dirname(os.path.realpath(__file__)), '..', 'frontend',
+                            'lsan.supp')
+        env['LSAN_OPTIONS'] = 'suppressions=%s:print_suppressions=0' % os.path.realpath(supp)
     env.update(c['env'])
     for d in ('prefs', 'tmp', 'run'):
         os.makedirs(os.path.join(work, d), mode=0o700)
