@@ -13,6 +13,7 @@
 #include "engine/core/workpool.h"
 #include "engine/expr/eval.h"
 #include "engine/interp/byprefix.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/rangevalues.h"
 #include "w/console.h"
 
@@ -180,6 +181,20 @@ void for_group_pieces(const GenPoolPlan &p, int32_t b, int32_t e, F &&f) {
   }
 }
 
+// What the by-loop's dispatches of the groups after the first would have
+// done besides running them: each counts a command and polls, which resets
+// the poll counter, and the group then counts its steps.
+void replay_later_dispatches(const GenPoolPlan &p) {
+  const std::vector<int32_t> &st = p.starts;
+  for (size_t g = 0; g + 1 < st.size(); ++g) {
+    if (g > 0) {
+      cmd_count_dispatch();
+      poll_messages();
+    }
+    poll_steps(st[g + 1] - st[g]);
+  }
+}
+
 }  // namespace
 
 int genpool_generate(GenPoolPlan *plan, int64_t *missing) {
@@ -236,7 +251,7 @@ bool genpool_value_at(GenPoolPlan *plan, int32_t i, double *x) {
 int genpool_by_generate(GenPoolPlan *plan, int64_t *missing, int32_t *groups) {
   GenPoolPlan &p = *plan;
   std::vector<int64_t> counts((size_t)pool_range_count((int64_t)p.last - p.first + 1, grain()), 0);
-  const int rc = run_ranges(p.first, p.last, STOP_ON_BREAK, [&](int64_t k, int32_t b, int32_t e) {
+  const int rc = run_ranges(p.first, p.last, STOP_ON_BREAK | NO_STEPS, [&](int64_t k, int32_t b, int32_t e) {
     int64_t m = 0;
     for_group_pieces(p, b, e, [&](int32_t, const EvalWindow &w, int32_t lo, int32_t hi) {
       for_blocks(p.pv, w, lo, hi, [&](PoolRangeValues::Slot &s, int32_t i, int n) { m += generate_block(p, s, i, n); });
@@ -247,6 +262,7 @@ int genpool_by_generate(GenPoolPlan *plan, int64_t *missing, int32_t *groups) {
   if (rc) return rc;
   for (int64_t m : counts) *missing += m;
   *groups = (int32_t)p.starts.size() - 1;
+  replay_later_dispatches(p);
   return 0;
 }
 
@@ -267,7 +283,7 @@ int genpool_by_replace(GenPoolPlan *plan, bool counting, ReplaceCounts *counts, 
   };
   int64_t done = 0;
   const int rc = run_ranges(
-      p.first, p.last, STOP_ON_BREAK,
+      p.first, p.last, STOP_ON_BREAK | NO_STEPS,
       [&](int64_t k, int32_t b, int32_t e) {
         for_group_pieces(p, b, e, [&](int32_t g, const EvalWindow &w, int32_t lo, int32_t hi) {
           piece(slots[(size_t)k], g, w, lo, hi);
@@ -284,9 +300,9 @@ int genpool_by_replace(GenPoolPlan *plan, bool counting, ReplaceCounts *counts, 
     if (st[g] < cut) {
       const int32_t gf = st[g], gl = st[g + 1] - 1;
       piece(slots[(size_t)done], (int32_t)g, EvalWindow{gf, gl, gf, gl}, cut, gl + 1);
-      poll_steps(gl + 1 - cut);
     }
   }
+  if (rc == 0) replay_later_dispatches(p);
   int32_t last_changed = -1;
   for (const Slot &s : slots) {
     counts->add(s.c);
