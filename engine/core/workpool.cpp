@@ -163,7 +163,12 @@ static void work_ranges(Run *r, bool engine) {
     }
     if (engine && engine_break_seen()) {
       r->broke.store(true, std::memory_order_relaxed);
-      lower_stop(r, r->next.load(std::memory_order_relaxed));
+      // The ranges handed out so far all run (a worker that took one may
+      // not see the lowered stop yet); pushing the counter past the end
+      // in the same step hands out no other, so that those that ran are
+      // exactly the first `handed`.
+      const int64_t handed = r->next.fetch_add(r->ranges, std::memory_order_relaxed);
+      lower_stop(r, handed);
       return;
     }
   }

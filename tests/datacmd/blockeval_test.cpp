@@ -6,6 +6,7 @@
 // number of observations.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -35,8 +36,9 @@
 // Every allocation of the program is counted, so that a test can see that a
 // command's count does not grow with the data.  The replacements pair
 // malloc with free, which the compiler cannot see through its inlining.
+// The count is atomic: the pool's workers allocate too.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static long news = 0;
+static std::atomic<long> news{0};
 void *operator new(size_t n) {
   ++news;
   if (void *p = std::malloc(n ? n : 1)) return p;
