@@ -433,26 +433,14 @@ int replace_cmd() {
         poll_steps(n);
         int64_t changes = 0, to_missing = 0;
         const size_t off = (size_t)var_table.offsets[v - 1];
-        // The common case without if is a loop of its own: stores through
-        // byte pointers may change anything as far as the compiler knows,
-        // so rv's fields would be read again after each one.
-        auto store = [&](int k) {
-          unsigned char *p = rv.exp.records[k] + off;
-          const double x = rv.values[k];
-          double old;
-          memcpy(&old, p, 8);
-          if (old == x) return;
-          memcpy(p, &x, 8);
-          ++changes;
-          to_missing += is_missing(x);
-        };
+        // The common case without if is a loop of its own.
         if (rv.all) {
-          for (int k = 0; k < n; ++k) store(k);
-          i += n;
+          replace_doubles(rv.exp.records, off, rv.values, n, [](int) { return true; }, &changes, &to_missing);
         } else {
-          for (int k = 0; k < n; ++k, ++i)
-            if (rv.use(i, k)) store(k);
+          replace_doubles(rv.exp.records, off, rv.values, n, [&](int k) { return rv.use(i + k, k); }, &changes,
+                          &to_missing);
         }
+        i += n;
         rep_run.counts.changes += changes;
         if (counting) rep_run.counts.to_missing += to_missing;
         continue;

@@ -124,18 +124,10 @@ void replace_block(const GenPoolPlan &p, PoolRangeValues::Slot &s, int32_t i, in
                    ReplaceCounts &c) {
   const int type = var_table.types[p.v - 1];
   if (type == TYPE_DOUBLE) {
-    const size_t off = (size_t)var_table.offsets[p.v - 1];
-    for (int k = 0; k < n; ++k) {
-      if (!p.pv.used(s, k)) continue;
-      unsigned char *cell = s.exp.records[k] + off;
-      const double x = s.values[k];
-      double old;
-      memcpy(&old, cell, 8);
-      if (old == x) continue;
-      memcpy(cell, &x, 8);
-      ++c.changes;
-      c.to_missing += counting && is_missing(x);
-    }
+    int64_t missing = 0;
+    replace_doubles(s.exp.records, (size_t)var_table.offsets[p.v - 1], s.values, n,
+                    [&](int k) { return p.pv.used(s, k); }, &c.changes, &missing);
+    if (counting) c.to_missing += missing;
     return;
   }
   for (int k = 0; k < n; ++k)

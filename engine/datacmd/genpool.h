@@ -69,6 +69,31 @@ inline void replace_cell(int v, int32_t i, double x, int type, bool counting, Re
   replace_count_stored(v, i, x, type, counting, c);
 }
 
+// replace's stores of a block of n doubles: values[k] into the cell at off
+// of records[k] where used(k) holds and the cell holds another value, the
+// stores and those of missing values counted into *changes and *missing.
+// The pointers come as arguments: the stores through byte pointers may
+// change anything as far as the compiler knows, so fields of a record
+// holding them would be read again after each one.
+template <class Used>
+inline void replace_doubles(unsigned char *const *records, size_t off, const double *values, int n,
+                            Used used, int64_t *changes, int64_t *missing) {
+  int64_t ch = 0, mi = 0;
+  for (int k = 0; k < n; ++k) {
+    if (!used(k)) continue;
+    unsigned char *p = records[k] + off;
+    const double x = values[k];
+    double old;
+    memcpy(&old, p, 8);
+    if (old == x) continue;
+    memcpy(p, &x, 8);
+    ++ch;
+    mi += is_missing(x);
+  }
+  *changes += ch;
+  *missing += mi;
+}
+
 // Observations a range of the pool takes (0: the built-in 16384); a test
 // sets it small so that few observations cross many ranges.
 extern int64_t genpool_grain;

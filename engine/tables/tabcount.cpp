@@ -272,6 +272,7 @@ struct Pass {
       // The common case: a byte or int variable straight from the records.
       const size_t off = a.off();
       for (int32_t i = b; i < e; ++i) {
+        data_prefetch(i + DATA_PREFETCH_AHEAD, off);
         const unsigned char *rec = base + (size_t)map[i - 1] * width;
         const int32_t k = a.direct_slot(a.raw_of(rec + off));
         if (k > 0) {
@@ -363,13 +364,15 @@ void count_steps(int saved, int32_t last) {
 // change a count: every partial sum is an integer below 2^53.
 bool sums_exact(double total) { return total < 9007199254740992.0; }
 
-}  // namespace
-
-int tab1_count_pool(TabValues *list, bool missing, int32_t subpop, std::vector<double> *count, int *nobs) {
+// The pass over the variables of the lists on the pool, each range merged
+// in order: its values into the lists, then its error, then add(find,
+// indices) for its counts.  As the passes answer.
+template <class Add>
+int pool_pass(int nvars, TabValues *const *lists, bool missing, int32_t subpop, Add add) {
   if (!pool_takes()) return -1;
   Pass p;
-  p.v[0] = list->v;
-  p.cap[0] = list->cap;
+  p.nvars = nvars;
+  for (int j = 0; j < nvars; ++j) p.v[j] = lists[j]->v, p.cap[j] = lists[j]->cap;
   p.missing = missing;
   p.subpop = subpop;
   if (!p.filter.prepare()) return -1;
@@ -383,81 +386,54 @@ int tab1_count_pool(TabValues *list, bool missing, int32_t subpop, std::vector<d
   const size_t ranges = rc == STOPPED ? (size_t)stop + 1 : p.finds.size();
   if (rc != STOPPED && p.filter.weights) {
     double total = 0;
-    for (const RangeFind &f : p.finds)
+    for (const RangeFind &f : p.finds) {
       for (const Seen &s : f.seen[0]) total += s.w;
+      for (const Cell &c : f.cells) total += c.w;
+    }
     if (!sums_exact(total)) {
       poll_counter = saved;
       return -1;
     }
   }
-  std::vector<int> ix;
+  std::vector<int> ix[2];
   for (size_t k = 0; k < ranges; ++k) {
     const RangeFind &f = p.finds[k];
-    int32_t at = 0;
-    if (!merge_values(list, f.seen[0], &ix, &at)) {
-      count_steps(saved, at);
-      return err_report(134);
+    for (int j = 0; j < nvars; ++j) {
+      int32_t at = 0;
+      if (!merge_values(lists[j], f.seen[j], &ix[j], &at)) {
+        count_steps(saved, at);
+        return err_report(134);
+      }
     }
     if (f.err) {
       count_steps(saved, f.err_obs);
       return err_report(f.err);
     }
-    for (size_t j = 0; j < ix.size(); ++j) {
-      (*count)[(size_t)ix[j]] += p.filter.weights ? f.seen[0][j].w : (double)f.seen[0][j].n;
-      *nobs += (int)f.seen[0][j].n;
-    }
+    add(f, ix, p.filter.weights);
   }
   count_steps(saved, obs_range.last);
   return 0;
 }
 
+}  // namespace
+
+int tab1_count_pool(TabValues *list, bool missing, int32_t subpop, std::vector<double> *count, int *nobs) {
+  TabValues *const lists[] = {list};
+  return pool_pass(1, lists, missing, subpop, [&](const RangeFind &f, const std::vector<int> *ix, bool weights) {
+    for (size_t j = 0; j < ix[0].size(); ++j) {
+      (*count)[(size_t)ix[0][j]] += weights ? f.seen[0][j].w : (double)f.seen[0][j].n;
+      *nobs += (int)f.seen[0][j].n;
+    }
+  });
+}
+
 int tab2_count_pool(TabValues *rows, TabValues *cols, bool missing, int32_t subpop,
                     std::vector<double> *count, int *nobs) {
-  if (!pool_takes()) return -1;
-  Pass p;
-  p.nvars = 2;
-  p.v[0] = rows->v, p.v[1] = cols->v;
-  p.cap[0] = rows->cap, p.cap[1] = cols->cap;
-  p.missing = missing;
-  p.subpop = subpop;
-  if (!p.filter.prepare()) return -1;
-  const int saved = poll_counter;
-  int64_t stop = 0;
-  const int rc = p.run(&stop);
-  if (rc == 1) {
-    poll_counter = saved;
-    return 1;
-  }
-  const size_t ranges = rc == STOPPED ? (size_t)stop + 1 : p.finds.size();
-  if (rc != STOPPED && p.filter.weights) {
-    double total = 0;
-    for (const RangeFind &f : p.finds)
-      for (const Cell &c : f.cells) total += c.w;
-    if (!sums_exact(total)) {
-      poll_counter = saved;
-      return -1;
-    }
-  }
-  std::vector<int> rix, cix;
-  for (size_t k = 0; k < ranges; ++k) {
-    const RangeFind &f = p.finds[k];
-    int32_t at_r = 0, at_c = 0;
-    const bool rows_fit = merge_values(rows, f.seen[0], &rix, &at_r);
-    const bool cols_fit = rows_fit && merge_values(cols, f.seen[1], &cix, &at_c);
-    if (!rows_fit || !cols_fit) {
-      count_steps(saved, rows_fit ? at_c : at_r);
-      return err_report(134);
-    }
-    if (f.err) {
-      count_steps(saved, f.err_obs);
-      return err_report(f.err);
-    }
+  TabValues *const lists[] = {rows, cols};
+  return pool_pass(2, lists, missing, subpop, [&](const RangeFind &f, const std::vector<int> *ix, bool weights) {
     for (const Cell &c : f.cells) {
-      (*count)[(size_t)rix[(size_t)c.r] * TAB_STRIDE + (size_t)cix[(size_t)c.c]] +=
-          p.filter.weights ? c.w : (double)c.n;
+      (*count)[(size_t)ix[0][(size_t)c.r] * TAB_STRIDE + (size_t)ix[1][(size_t)c.c]] += weights ? c.w : (double)c.n;
       *nobs += (int)c.n;
     }
-  }
-  count_steps(saved, obs_range.last);
-  return 0;
+  });
 }
