@@ -185,6 +185,9 @@ struct Thread {
   double sums[EXPR_NSUMS] = {};
   std::vector<int64_t> cell_n;  // two-way: the range's cells, local row * TAB_STRIDE + column
   std::vector<double> cell_w;
+  // Two byte variables: the pair of raw cells to its cell's index + 1, -1
+  // for a pair that does not enter (kept: a property of the cells).
+  std::vector<int32_t> pairs;
 };
 
 // A cell of a two-way range: local row and column, and what it counted.
@@ -222,9 +225,14 @@ struct Pass {
       if (nvars == 2) {
         t->cell_n.assign((size_t)(cap[0] + 1) * TAB_STRIDE, 0);
         if (filter.weights) t->cell_w.assign(t->cell_n.size(), 0.0);
+        if (byte_pairs()) t->pairs.assign(256 * 256, 0);
       }
     }
     return *t;
+  }
+
+  bool byte_pairs() const {
+    return nvars == 2 && var_table.types[v[0] - 1] == TYPE_BYTE && var_table.types[v[1] - 1] == TYPE_BYTE;
   }
 
   // Observations b .. e - 1 into find.
@@ -268,7 +276,39 @@ struct Pass {
       }
       return true;
     };
-    if (plain && nvars == 1 && a.direct()) {
+    if (plain && !t.pairs.empty()) {
+      // Two byte variables: the pair of cells looked up at once.
+      LocalValues &c = t.vals[1];
+      const size_t off0 = a.off(), off1 = c.off();
+      for (int32_t i = b; i < e; ++i) {
+        data_prefetch(i + DATA_PREFETCH_AHEAD, off0);
+        const unsigned char *rec = base + (size_t)map[i - 1] * width;
+        int32_t &k = t.pairs[(size_t)rec[off0] << 8 | rec[off1]];
+        if (k > 0) {
+          ++t.cell_n[(size_t)k - 1];
+          continue;
+        }
+        if (k < 0) continue;
+        if (!a.usable(rec) || !c.usable(rec)) {
+          k = -1;
+          continue;
+        }
+        const int r = a.index(rec, i, f.seen[0]);
+        const int col = r == FULL ? FULL : c.index(rec, i, f.seen[1]);
+        if (r == FULL || col == FULL) {
+          f.err = 134, f.err_obs = i;
+          break;
+        }
+        k = r * TAB_STRIDE + col + 1;
+        ++t.cell_n[(size_t)k - 1];
+      }
+      // The pairs of the values seen emptied for the next range.
+      for (const Seen &rs : f.seen[0])
+        for (const Seen &cs : f.seen[1]) {
+          int32_t &k = t.pairs[(size_t)*data_cellptr(v[0], rs.first) << 8 | *data_cellptr(v[1], cs.first)];
+          if (k > 0) k = 0;
+        }
+    } else if (plain && nvars == 1 && a.direct()) {
       // The common case: a byte or int variable straight from the records.
       const size_t off = a.off();
       for (int32_t i = b; i < e; ++i) {

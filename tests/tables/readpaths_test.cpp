@@ -159,7 +159,8 @@ TEST_F(TabulateThreads, EveryThreadCountCountsAsOneThread) {
       "tabulate many", "tabulate many if _n < 2499", "tabulate many [fw=neg]", "tabulate many [fw=half]",
       "tabulate r [fw=neg] if _n != 2493", "tabulate b [fw=half]", "tabulate r [fw=neg]",
       "tabulate d b", "tabulate b d", "tabulate r many", "tabulate many r [fw=neg]", "tabulate r c [fw=half]",
-      "tabulate b if 0", "tabulate s if s == \"zz\""};
+      "tabulate b if 0", "tabulate s if s == \"zz\"", "tabulate b r", "tabulate r late, missing",
+      "tabulate late sub, cell", "tabulate r b", "tabulate b late if _n < 2490"};
   // What the line shows and leaves, its matrices included (dropped after).
   auto run = [&](const char *line) {
     std::string out = outcome(line, results);
