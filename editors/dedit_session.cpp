@@ -123,7 +123,6 @@ int session(EditorState &s, int editing) {
   s.editing = (uint8_t)(editing != 0);
   s.show_labels = (uint8_t)(opt_switch("label", 1, 1) != 0);
   if (int rc = opt_finish()) return rc;
-  if (!host || !host->frame_create || !host->wait) return cmd_not_yet(editing ? "edit" : "browse");
   // The list without repeats, in the order of first mention.
   if (varlist_to_result()) return err_report(103);
   {
@@ -233,7 +232,9 @@ void dedit_invalidate() {
 }
 
 int dedit_command(int editing) {
-  if (eng_batch_mode) {
+  // Without windows (batch mode, or a terminal with no window front end)
+  // the request is only reported as ignored, as the dialogs do.
+  if (eng_batch_mode || !host || !host->frame_create || !host->wait) {
     (void)err_report(8002);
     return 0;
   }

@@ -253,6 +253,16 @@ const unsigned char *hlstore_get_line(hlstore *s, int32_t n, int32_t *len) {
   return s->buf;
 }
 
+void hlstore_erase_all_now() {
+  // The set of live stores may be half changed where the signal came: the
+  // names follow from the counter instead.
+  char name[TMP_PATH_SIZE];
+  for (int32_t no = 1; no > 0 && no <= store_counter; ++no) {
+    tmp_pathname(name, 'i', no);
+    unlink(name);
+  }
+}
+
 void hlstore_erase_all() {
   char name[TMP_PATH_SIZE];
   for (int32_t no : live_stores) {

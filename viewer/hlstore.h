@@ -58,3 +58,6 @@ inline int32_t hlstore_count(const hlstore *s) { return s ? s->next_no - 1 : 0; 
 void hlstore_pathname(const hlstore *s, char *buf);
 // Deletes the files of every store still alive: the session's clean-up.
 void hlstore_erase_all();
+// The same with async-signal-safe calls only, for the end of the process
+// from a signal handler: every store name this session has given out.
+void hlstore_erase_all_now();

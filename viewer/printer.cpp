@@ -74,9 +74,11 @@ void print_line(PrintJob *job, int left, int row, const unsigned char *line, boo
     const int variants = (bold ? PSF_BOLD : 0) | (italic ? PSF_ITALIC : 0) | (underline ? PSF_UNDERLINE : 0);
     if (variants) s->ops->font(s->impl, variants);
     if (bold || lines) {
+      // Box characters are strokes in a bold run too (a displayed box is in
+      // the result class, bold in every default scheme), as on the screen.
       for (int c = start; c < end; ++c) {
         const int x = (left + c) * s->char_width;
-        if (lines && !bold && box_strokes(s, text[c], x, y, rgb)) continue;
+        if (lines && box_strokes(s, text[c], x, y, rgb)) continue;
         s->ops->text(s->impl, x, y, reinterpret_cast<const char *>(text + c), 1, rgb);
       }
     } else {
@@ -201,6 +203,9 @@ const PrintSurfaceOps PDF_OPS = {
       PdfSurface *p = pdf_of(impl);
       set_rgb(p->cr, rgb);
       cairo_set_line_width(p->cr, 1);
+      // Square ends cover both end pixels whole, so that the strokes of
+      // neighbouring cells meet.
+      cairo_set_line_cap(p->cr, CAIRO_LINE_CAP_SQUARE);
       cairo_move_to(p->cr, x0 + 0.5, y0 + 0.5);
       cairo_line_to(p->cr, x1 + 0.5, y1 + 0.5);
       cairo_stroke(p->cr);

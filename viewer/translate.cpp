@@ -11,7 +11,6 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
-#include "engine/interp/dispatch.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/logtrans.h"
 #include "engine/output/output.h"
@@ -97,10 +96,10 @@ std::string file_kind(const char *name) {
   return kind;
 }
 
-// Converters not built yet answer as a command that is not written.
-int not_yet(const char *translator) {
-  const std::string what = std::string("translate: ") + translator + " not yet implemented";
-  return err_line(what.c_str(), CMD_NOT_WRITTEN);
+// Whether the translator of code reads a window (a Viewer, the Results
+// window or a Graph window) rather than a file.
+bool tr_reads_window(int code) {
+  return (code >= 11 && code <= 17) || code == 19 || code == 20 || code == 23 || code == 25 || code >= 30;
 }
 
 }  // namespace
@@ -134,7 +133,12 @@ int translate_cmd() {
   std::string tr;
   if (named[0]) {
     tr = named;
-    if (window && tr.compare(0, in_kind.size(), in_kind) != 0) {
+    // A window is read only by a translator of that window: its name
+    // begins with the kind, and it is no file translator (a made-up kind
+    // may begin one's name, as @q does qtag2txt's).
+    const int given = translator_code(tr.c_str());
+    if (window && (tr.compare(0, in_kind.size(), in_kind) != 0 ||
+                   (given != 0 && !tr_reads_window(given)))) {
       const std::string msg = "@" + in_kind + " and translator " + tr + " do not match";
       return err_line(msg.c_str(), 198);
     }
@@ -158,7 +162,6 @@ int translate_cmd() {
   TrGraphOptions gopts;
   PrintSettings prn{};
   const Translator *entry = translator_of(code);
-  const bool graph = entry && entry->family >= TRF_GRAPH_PS;
   if (code != 0) {
     if (tr_text_settings(code))
       if (int rc = tr_text_options(code, &text)) return rc;
@@ -166,18 +169,11 @@ int translate_cmd() {
       if (int rc = tr_ps_options(code, &ps)) return rc;
     if (tr_prn_settings(code))
       if (int rc = tr_prn_options(code, &prn)) return rc;
-    if (graph)
+    if (entry->family >= TRF_GRAPH_PS)
       if (int rc = tr_graph_options(code, &gopts)) return rc;
     // The bitmap translators ignore every option but their sizes.
     if (entry->family != TRF_BITMAP)
       if (int rc = opt_finish()) return rc;
-  }
-
-  // A window translator needs its window before anything is opened.
-  const OutputPane *pane = nullptr;
-  if (window && code != 0 && ((code >= 11 && code <= 14) || code == 15 || code == 16)) {
-    pane = tr_window_pane(in_kind.c_str());
-    if (!pane) return err_line("Viewer not open", 601);
   }
 
   int in = -1;
@@ -186,8 +182,22 @@ int translate_cmd() {
     in = file_open(name.data(), FO_READ);
     if (in < 0) return -in;
   }
+  // A Viewer or Results translator reads its window whatever the input
+  // named; without the window nothing is opened for output.
+  const OutputPane *pane = nullptr;
+  if (code >= 11 && code <= 16) {
+    pane = tr_window_pane(code, wname);
+    if (!pane) {
+      if (in >= 0) (void)file_close(in);
+      return err_line("Viewer not open", 601);
+    }
+  }
+  // The text and PostScript writers open their output by its name, so the
+  // printer's empty name fails there with the file layer's message; the
+  // printer and graph converters take no output as the printer.
+  const bool writes_text = entry && (entry->family == TRF_TEXT || entry->family == TRF_PS);
   int out = -1;
-  if (!output.empty()) {
+  if (!output.empty() || writes_text) {
     std::string name = output;
     out = file_open(name.data(), FO_WRITE | (replace ? FO_REPLACE : 0));
     if (out < 0) {
@@ -201,23 +211,22 @@ int translate_cmd() {
     return err_line(("translator " + tr + " not found").c_str(), 111);
   }
   int rc;
-  if ((code == 1 || code == 2) && in >= 0 && out >= 0) {
-    rc = tr_file_to_text(code, in, out, &text, input.c_str(), output.c_str());
-  } else if ((code == 11 || code == 12) && pane && out >= 0) {
-    rc = tr_window_to_text(pane, out, &text, output.c_str());
-  } else if (code >= 3 && code <= 5 && in >= 0 && out >= 0) {
-    rc = tr_file_to_ps(code, in, out, &ps, input.c_str(), output.c_str());
-  } else if ((code == 13 || code == 14) && pane && out >= 0) {
-    rc = tr_window_to_ps(pane, out, &ps, output.c_str());
-  } else if (code >= 7 && code <= 9 && in >= 0) {
-    rc = tr_file_to_prn(code, in, out, &prn, input.c_str(), output.c_str());
-  } else if ((code == 15 || code == 16) && pane) {
-    rc = tr_window_to_prn(pane, out, &prn, output.c_str());
-  } else if (graph) {
-    rc = tr_graph_convert({code, in, out, input.c_str(), output.c_str(), wname, gopts});
-  } else {
-    if (out >= 0) file_abandon(out);
-    rc = not_yet(tr.c_str());
+  switch (code) {
+    case 1:
+    case 2: rc = tr_file_to_text(code, in, out, &text, input.c_str(), output.c_str()); break;
+    case 3:
+    case 4:
+    case 5: rc = tr_file_to_ps(code, in, out, &ps, input.c_str(), output.c_str()); break;
+    case 7:
+    case 8:
+    case 9: rc = tr_file_to_prn(code, in, out, &prn, input.c_str(), output.c_str()); break;
+    case 11:
+    case 12: rc = tr_window_to_text(pane, out, &text, output.c_str()); break;
+    case 13:
+    case 14: rc = tr_window_to_ps(pane, out, &ps, output.c_str()); break;
+    case 15:
+    case 16: rc = tr_window_to_prn(pane, out, &prn, output.c_str()); break;
+    default: rc = tr_graph_convert({code, in, out, input.c_str(), output.c_str(), wname, gopts}); break;
   }
   if (in >= 0) (void)file_close(in);
   return rc;

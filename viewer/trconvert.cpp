@@ -280,9 +280,9 @@ int print_pane_lines(const OutputPane *pane, PrintSurface *surface, PrintSetting
   });
 }
 
-const OutputPane *tr_window_pane(const char *kind) {
-  if (strcmp(kind, "Results") == 0) return pane_results.ring ? &pane_results : nullptr;
-  // The Viewer's page: the first Viewer, as the window commands take it.
-  const Viewer *v = viewer_first();
+const OutputPane *tr_window_pane(int code, const char *name) {
+  if (code == 12 || code == 14 || code == 16) return pane_results.ring ? &pane_results : nullptr;
+  const Viewer *v = code != 15 && name && name[0] ? viewer_find(name) : nullptr;
+  if (!v) v = viewer_first();
   return v && v->pane.help_store ? &v->pane : nullptr;
 }

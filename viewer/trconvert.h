@@ -41,6 +41,8 @@ int text_page_sink(void *data, const unsigned char *line, int request);
 struct PrintSurface;
 [[nodiscard]] int print_pane_lines(const OutputPane *pane, PrintSurface *surface, PrintSettings *settings,
                                    int32_t first, int32_t last);
-// The window of a window translator, null when there is none (the Viewer
-// when none is open, the Results pane without its line store).
-const OutputPane *tr_window_pane(const char *kind);
+// The window that the window translator of code reads, null when there is
+// none (no Viewer open, the Results pane without its line store):
+// Viewer2txt and Viewer2ps the Viewer called name when there is one, else
+// the first Viewer; Viewer2prn always the first.
+const OutputPane *tr_window_pane(int code, const char *name);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -19,6 +20,7 @@
 char batch_log_path[BATCH_PATH_SIZE];
 int batch_log_fd = -1;
 static bool batch_log_markup = false;
+static bool batch_log_lost_output = false;
 char batch_job_name[BATCH_PATH_SIZE];
 
 // Longest file name taken from the command, and longest first word.
@@ -100,13 +102,31 @@ int batch_log_open(const char *command, bool markup) {
   return 1;
 }
 
+static void batch_log_say_lost() {
+  if (batch_log_lost_output) return;
+  batch_log_lost_output = true;
+  if (out_results) file_error_on_results(693, batch_log_path);
+  std::fflush(stdout);
+  std::fprintf(stderr, "file %s I/O error on write\n", batch_log_path);
+  std::fflush(stderr);
+}
+
+void batch_log_look_for_lost() {
+  if (batch_log_fd >= 0 && out_results && qstream_log_disabled(out_results, batch_log_fd))
+    batch_log_say_lost();
+}
+
+bool batch_log_lost() { return batch_log_lost_output; }
+
 // The log is detached (its buffer written out) before its descriptor is
 // closed, so the stream never writes into a descriptor reused later.
 void batch_log_close() {
   if (batch_log_fd < 0) return;
+  bool lost = false;
   if (out_results)
-    (void)(batch_log_markup ? qstream_qtag_log(out_results, batch_log_fd, 2)
-                            : qstream_text_log(out_results, batch_log_fd, 2));
-  close(batch_log_fd);
+    (void)(batch_log_markup ? qstream_qtag_log(out_results, batch_log_fd, 2, &lost)
+                            : qstream_text_log(out_results, batch_log_fd, 2, &lost));
+  if (close(batch_log_fd) != 0 && errno != EINTR) lost = true;
   batch_log_fd = -1;
+  if (lost) batch_log_say_lost();
 }

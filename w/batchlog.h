@@ -26,3 +26,10 @@ int batch_log_name(char *path, size_t size, const char *command, bool markup);
 
 // Closes the batch log's descriptor (the end of a batch run).
 void batch_log_close();
+
+// A batch log whose write came up short stops there.  This says so once,
+// "file PATH I/O error on write", on the Results stream (for the other
+// logs) and on standard error, since the log was where the job's results
+// went; the job's exit status is then 1 (batch_log_lost).
+void batch_log_look_for_lost();
+bool batch_log_lost();

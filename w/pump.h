@@ -20,6 +20,11 @@ extern volatile sig_atomic_t term_requested;
 extern int modal_loop_level;
 // The front end's synchronous command entry is running a command.
 extern bool command_now_active;
+// Above 0 while a window paints with the engine's help (a graph replayed at
+// its window's size inside the toolkit's paint): the poll and pump_pending
+// drain nothing then, since the events drained would paint windows again
+// inside that paint.
+extern int pump_hold;
 // Tick (milliseconds) of the last drain.
 extern uint32_t last_poll_tick;
 
@@ -44,6 +49,16 @@ void break_request();
 // The routine that ends the program on a termination request (the engine's
 // start-up installs it; it does not return).
 void break_set_term_handler(void (*fn)());
+// The routine that ends the program at once when a termination request
+// found no poll in time (the engine's start-up installs it).  It runs in a
+// signal handler on the main thread, which it interrupted anywhere, and so
+// makes only async-signal-safe calls.  With can_wait true it may return
+// without ending, when the interrupted code was using what it needs; it is
+// then called again shortly.  With can_wait false it must end the program.
+void break_set_term_fallback(void (*fn)(bool can_wait));
+// The orderly ending has begun (the termination handler runs): the
+// watchdog that SIGTERM armed stands down.
+void break_term_begun();
 // Runs that routine when a termination was requested, whether or not Break
 // is allowed (a termination request is no Break).  The poll, the key wait
 // and every blocking wait of the windows (boxes, dialogs, the Data Editor)
@@ -51,12 +66,17 @@ void break_set_term_handler(void (*fn)());
 void break_term_check();
 // Installs break_signal_handler for SIGINT and SIGTERM, without SA_RESTART
 // so that a Break interrupts a blocking system call, and ignores SIGPIPE (a
-// closed pipe is then a short write).  Safe to call more than once.
+// closed pipe is then a short write).  Makes the termination watchdog: a
+// timer whose signal (SIGALRM) goes to the calling thread, which must be
+// the main thread.  Safe to call more than once.
 void break_install_handlers();
 // Records a Break request (pending, or deferred while disallowed), for
 // SIGTERM also the termination request, and wakes a key wait through the
-// signal pipe.
+// signal pipe.  SIGTERM also arms the watchdog: when the engine has not
+// reached a poll (and so the termination handler) TERM_GRACE_MS later,
+// the fallback ends the program.
 void break_signal_handler(int sig);
+constexpr int TERM_GRACE_MS = 500;
 // Read end of the pipe the handler writes to wake a wait; -1 before the
 // handlers are installed.
 int pump_signal_fd();

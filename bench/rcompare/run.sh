@@ -48,9 +48,9 @@ for r in $(seq "$RUNS"); do
   rm -f rc_data.csv
 done
 if [ "$threads" = 1 ]; then
-  echo "N=$N; Nuvra at its default thread count, data.table on every processor; $(nproc) processors"
+  echo "N=$N; Nuvra at its default thread count, data.table on every processor; $(env -u OMP_NUM_THREADS nproc) processors"
 else
-  echo "N=$N; one thread each; $(nproc) processors"
+  echo "N=$N; one thread each; $(env -u OMP_NUM_THREADS nproc) processors"
 fi
 python3 - "$RUNS" "$have_r" <<'PY'
 import statistics, sys

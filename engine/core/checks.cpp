@@ -381,6 +381,19 @@ bool dbl_toint(double x, int32_t *out) {
   return true;
 }
 
+// Whether comb(n, r), 0 < r <= n/2, is taken to overflow: whether
+// (n + 1) ln(n + 1) - (n + 1 - r) ln(n + 1 - r) - r ln r - 1 exceeds
+// ln(1e300).  Written as given, the first two terms are each near n ln n
+// and cancel once n is large beside r: the difference loses every digit (or
+// is inf - inf near the top of the range), and an overflow would be let
+// through to a product of r factors.  With m = n + 1 and q = m - r the sum
+// is r ln(m/r) + q ln(m/q), and ln(m/q) = log1p(r/q): every term is
+// positive and nothing cancels.
+static bool comb_overflows(double n, double r) {
+  const double m = n + 1, q = m - r;
+  return r * std::log(m / r) + (q * std::log1p(r / q) - 1) > std::log(1e300);
+}
+
 double math_comb(double n, double k) {
   if (is_missing(n) || is_missing(k)) return sys_missing;
   double rn = math_round(n, 1), rk = math_round(k, 1);
@@ -392,10 +405,7 @@ double math_comb(double n, double k) {
   if (!(n >= 0 && k >= 0 && n >= k)) return sys_missing;
   double r = std::min(k, n - k);
   if (n == 0 || r == 0) return 1;
-  if (n > 1000 && (n + 1) * std::log(n + 1) - (n + 1 - r) * std::log(n + 1 - r) -
-                          r * std::log(r) - 1 >
-                      std::log(1e300))
-    return sys_missing;
+  if (n > 1000 && comb_overflows(n, r)) return sys_missing;
   double c = 1;
   for (double i = 1; i <= r; ++i) {
     c *= n - r + i;

@@ -5,8 +5,13 @@
 // header carries the mark of a file that grows in place, so that a reader
 // takes records past the count (a flush stopped before it raised the
 // count) as not yet written rather than as a damaged value-label section.
+// From postfile to postclose the file is held with an advisory lock, so
+// that a second writer, in this session or another, is refused.
 #include "engine/core/postfile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +64,7 @@ struct PostHead {
   int32_t b;
   int32_t w;
   int32_t buffered;
+  int32_t held;                // the descriptor that holds the file's lock; -1 none
   char file[POST_FILE_SIZE];   // completed: absolute, with the extension
   char shown[POST_FILE_SIZE];  // as typed, for messages
 };
@@ -124,24 +130,117 @@ bool post_write_descriptors(int fd, const PostView &v) {
   return file_write_checked(fd, d.data(), d.size());
 }
 
+// ---- holding the file ----------------------------------------------------
+//
+// The lock is a flock() on the file itself: it belongs to one open file
+// description, so the flushes' own opening and closing of the file leave it
+// alone, and a second description (another session's, or another handle's
+// in this one) is refused.  A replacement is a new file renamed over the
+// old one, so a writer first takes the lock of the file it replaces and
+// keeps it until its own file, locked before it has a name, is in place:
+// whichever file the name shows, its writer holds it.
+
+constexpr int POST_CLAIM_TRIES = 8;
+
+enum : int { CLAIM_HELD = 0, CLAIM_NONE = 1, CLAIM_TAKEN = 2 };
+
+bool post_same_file(int a, int b) {
+  struct stat sa, sb;
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Takes the lock of the file at path, which is about to be replaced.
+// CLAIM_HELD with *old the locked descriptor; CLAIM_NONE when there is no
+// regular file there that could be locked (*missing when there is none at
+// all); CLAIM_TAKEN when another writer holds it.
+int post_claim_old(const char *path, int *old, bool *missing) {
+  *old = -1;
+  *missing = false;
+  for (int tries = 0; tries < POST_CLAIM_TRIES; ++tries) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      // A dangling link is a name: its target is made as before.
+      struct stat link;
+      *missing = errno == ENOENT && lstat(path, &link) != 0 && errno == ENOENT;
+      return CLAIM_NONE;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      return CLAIM_NONE;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const bool taken = errno == EWOULDBLOCK;
+      close(fd);
+      return taken ? CLAIM_TAKEN : CLAIM_NONE;
+    }
+    // Locked: but the name may have moved on to a newer file meanwhile,
+    // whose writer holds that one.
+    struct stat now;
+    if (stat(path, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+      *old = fd;
+      return CLAIM_HELD;
+    }
+    close(fd);
+  }
+  return CLAIM_TAKEN;
+}
+
+// Locks the new file behind fd and returns a descriptor of its own that
+// keeps the lock after fd is closed; -1 where the file system has no locks.
+int post_hold_new(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return -1;
+  return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void post_release(int32_t *held) {
+  if (*held >= 0) close(*held);
+  *held = -1;
+}
+
 // Creates the file of the postfile through the file layer, which puts it in
 // place (over an old one with replace) only when it is complete; a failure
-// leaves any old file as it was.  Its code (602, 603, 699 after their
-// messages).
+// leaves any old file as it was.  A file that another writer holds is 603
+// and left alone.  Where no file was there, the new one is put in place
+// only while that is still so, so that two writers starting together do
+// not both succeed.  Its code (602, 603, 699 after their messages).
 int postfile_open_file(const PostView &v, bool replace) {
-  file_write_reset();
-  std::string name(v.head->file);
-  const int fd = file_open(name.data(), FO_WRITE | FO_QUIET | (replace ? FO_REPLACE : 0));
-  if (fd < 0) return file_error(-fd, v.head->shown);
-  const bool failed = post_write_descriptors(fd, v) || file_write_failed();
-  file_write_reset();
-  if (failed) {
-    file_abandon(fd);
-    return file_error(699, nullptr);
+  v.head->held = -1;
+  for (int tries = 0;; ++tries) {
+    int old = -1;
+    bool missing = false;
+    if (replace && post_claim_old(v.head->file, &old, &missing) == CLAIM_TAKEN)
+      return file_error(603, v.head->shown);
+    file_write_reset();
+    std::string name(v.head->file);
+    const bool over = replace && !missing;
+    const int fd = file_open(name.data(), FO_WRITE | FO_QUIET | (over ? FO_REPLACE : 0));
+    if (fd < 0) {
+      if (old >= 0) close(old);
+      // A file that appeared since it was looked for is looked at again.
+      if (-fd == 602 && replace && missing && tries < POST_CLAIM_TRIES) continue;
+      return file_error(-fd, v.head->shown);
+    }
+    v.head->held = post_hold_new(fd);
+    const bool failed = post_write_descriptors(fd, v) || file_write_failed();
+    file_write_reset();
+    if (failed) {
+      file_abandon(fd);
+      if (old >= 0) close(old);
+      post_release(&v.head->held);
+      return file_error(699, nullptr);
+    }
+    const int closed = file_close(fd) == 0 ? 0 : errno == EEXIST ? 602 : 699;
+    if (old >= 0) close(old);
+    if (closed) {
+      post_release(&v.head->held);
+      if (closed == 602 && replace && missing && tries < POST_CLAIM_TRIES) continue;
+      return file_error(closed, v.head->shown);
+    }
+    v.head->buffered = 0;
+    return 0;
   }
-  if (file_close(fd) != 0) return file_error(errno == EEXIST ? 602 : 699, v.head->shown);
-  v.head->buffered = 0;
-  return 0;
 }
 
 // Appends the buffered records, then rewrites the header with the new
@@ -154,6 +253,12 @@ int postfile_flush(const PostView &v) {
   file_write_reset();
   const int fd = file_open_raw(h.file, 1);
   if (fd < 0) return file_error(603, h.shown);
+  // A file put in place of the held one behind the postfile's back is not
+  // the postfile's: it is not written into.
+  if (h.held >= 0 && !post_same_file(fd, h.held)) {
+    close(fd);
+    return file_error(603, h.shown);
+  }
   unsigned char head[DTA_HEADER_SIZE];
   DtaHeader dh;
   if (dta_read_exact(fd, head, sizeof head) || head[0] != DTA_RELEASE_NEW ||
@@ -187,9 +292,12 @@ int postfile_flush(const PostView &v) {
   return break_pending ? 1 : 0;
 }
 
-// Flushes and drops the postfile object; the flush's code.
+// Flushes and drops the postfile object, letting its file go; the flush's
+// code.
 int postfile_drop(void *obj) {
-  const int rc = postfile_flush(post_view(obj));
+  PostView v = post_view(obj);
+  const int rc = postfile_flush(v);
+  post_release(&v.head->held);
   obj_delete(obj);
   return rc;
 }
@@ -420,6 +528,7 @@ int post_cmd() {
   PostView v = post_view(obj);
   if (v.head->buffered == v.head->b) {
     if ((rc = postfile_flush(v))) {
+      post_release(&v.head->held);
       obj_delete(obj);
       return rc;
     }

@@ -144,6 +144,21 @@ static bool try_folder(const char *dir) {
   return tmp_claim_slot();
 }
 
+void tmp_erase_all_now() {
+  // The folder in use is absolute (try_folder made it so) and fixed once
+  // the slot is claimed; building a name only copies characters.
+  char name[TMP_PATH_SIZE];
+  for (int32_t c = 1; c > 0 && c <= tmp_file_counter; ++c) {
+    tmp_pathname(name, '_', c);
+    unlink(name);
+  }
+  if (slot_claimed) {
+    slot_claimed = false;
+    marker_name(name, slot);
+    unlink(name);
+  }
+}
+
 bool tmp_init_dir() {
   for (const char *var : {"NUVRATMP", "TEMP", "TMPDIR"}) {
     const char *v = getenv(var);

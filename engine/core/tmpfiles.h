@@ -51,6 +51,10 @@ bool tmp_claim_slot();
 bool tmp_slot_taken();
 // Removes the marker this copy claimed, once; nothing when it claimed none.
 void tmp_erase_marker();
+// Both of the above for every temporary file this copy named, with
+// async-signal-safe calls only (for the end of the process from a signal
+// handler): the names follow from the counter.
+void tmp_erase_all_now();
 
 // Writes "__" and the name counter as 6 base-36 digits (9 bytes with the
 // NUL) and advances the counter; returns the new counter value.

@@ -252,7 +252,8 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   // no record to read or place, however large the count.
   if (file_width == 0 && !cond) {
     dataset.N = last - first + 1;
-    return req.label && dta_has_label_section(h) ? vlsec_read(fd, dta_hilo(h), req.subset, h.release) : 0;
+    if (req.label && dta_has_label_section(h)) vlsec_read(fd, dta_hilo(h), req.subset, h.release);
+    return 0;
   }
   int64_t per_block = std::max<int64_t>(block_records(file_width), 1);
   bool all = k == h.nvar;
@@ -278,7 +279,8 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
                                place_block, &placing))
       return rc;
     dataset.N = last - first + 1;
-    return req.label && dta_has_label_section(h) ? vlsec_read(fd, hilo, req.subset, h.release) : 0;
+    if (req.label && dta_has_label_section(h)) vlsec_read(fd, hilo, req.subset, h.release);
+    return 0;
   }
   std::vector<unsigned char> block((size_t)(per_block * file_width + 2));
   std::vector<unsigned char> rec((size_t)width + 2);
@@ -337,7 +339,8 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
     }
   }
 
-  return req.label && dta_has_label_section(h) ? vlsec_read(fd, hilo, req.subset, h.release) : 0;
+  if (req.label && dta_has_label_section(h)) vlsec_read(fd, hilo, req.subset, h.release);
+  return 0;
 }
 
 int dta_load(const char *filename, const DtaLoad &req) {

@@ -563,7 +563,7 @@ int finish(MergeCtx &m, int rc) {
     cmd_state.nvars_visible = var_table.count;
     data_touch();
     sortlist_cut(0);
-    if (m.label && dta_has_label_section(m.h)) (void)vlsec_read(m.fd, m.swap, false, m.h.release);
+    if (m.label && dta_has_label_section(m.h)) vlsec_read(m.fd, m.swap, false, m.h.release);
   }
   if (m.fd >= 0) file_close(m.fd);
   char_merge_staged(rc != 0, m.notes);

@@ -1,7 +1,8 @@
 // Reading the value-label section of a dataset file, in the old form of
 // 8-character labels and in the form that keeps the store's own layout.
 // Every table is checked against the bytes left and its own counts before a
-// set is made of it.
+// set is made of it; a cut or unreadable section ends the reading with the
+// sets read so far kept, and a table that disagrees with itself is skipped.
 #include "engine/datacmd/vlsection.h"
 
 #include <cstdio>
@@ -50,20 +51,21 @@ static void note_not_loaded(const char *name) {
   out_class = saved;
 }
 
-static int read_old_form(int fd, bool swap, bool only_used) {
+// A table whose count does not fit the reader's 500 entries ends the
+// section like a cut one: what follows cannot be found without it.
+static void read_old_form(int fd, bool swap, bool only_used) {
   for (;;) {
     unsigned char head[12];
     int64_t got = read_some(fd, head, sizeof head);
-    if (got < 0) return DTA_READ_ERROR;
-    if (got < (int64_t)sizeof head) return 0;
+    if (got < (int64_t)sizeof head) return;
     int k = dta_get_i16(head, swap);
-    if (k < 0 || k > VLSEC_OLD_MAX) return DTA_CORRUPT;
+    if (k < 0 || k > VLSEC_OLD_MAX) return;
     char name[10];
     memcpy(name, head + 2, 9);
     name[8] = 0;
     name[9] = 0;
     std::vector<unsigned char> raw((size_t)k * 10);
-    if (int rc = dta_read_exact(fd, raw.data(), raw.size())) return rc;
+    if (read_some(fd, raw.data(), raw.size()) != (int64_t)raw.size()) return;
     if (only_used && !used_by_a_variable(name)) continue;
     if (vlab_find(name)) {
       note_already_defined(name);
@@ -112,18 +114,17 @@ static void note_dropped(int count) {
   out_class = saved;
 }
 
-static int read_new_form(int fd, bool swap, bool only_used, int release) {
+// A table is read only when all of it is there: a length past the end of
+// the file or a short read ends the section.  A whole table whose own
+// counts, offsets or texts do not agree with its length is not taken in
+// (the not-loaded line) and the reading goes on after it.
+static void read_new_form(int fd, bool swap, bool only_used, int release) {
   int nw = dta_name_width(release);
   int dropped = 0;
-  int rc = 0;
   for (;;) {
     unsigned char head[4 + 33 + 3];
     int64_t want = 4 + nw + 3;
     int64_t got = read_some(fd, head, (size_t)want);
-    if (got < 0) {
-      rc = DTA_READ_ERROR;
-      break;
-    }
     if (got < 4) break;
     int32_t len = dta_get_i32(head, swap);
     if (len <= 0 || got < want) break;
@@ -131,23 +132,17 @@ static int read_new_form(int fd, bool swap, bool only_used, int release) {
     memcpy(name, head + 4, (size_t)nw);
     name[nw - 1] = 0;
     int64_t left = dta_bytes_left(fd);
-    if (len < 8 || (left >= 0 && len > left)) {
-      rc = DTA_CORRUPT;
-      break;
-    }
+    if (left >= 0 && len > left) break;
     std::vector<unsigned char> payload((size_t)len);
-    if ((rc = dta_read_exact(fd, payload.data(), payload.size()))) break;
-    if (swap && vlab_byteswap(payload.data(), payload.size())) {
-      rc = DTA_CORRUPT;
-      break;
-    }
-    if (!vlab_valid(payload.data(), payload.size())) {
-      rc = DTA_CORRUPT;
-      break;
-    }
+    if (read_some(fd, payload.data(), payload.size()) != (int64_t)payload.size()) break;
     if (only_used && !used_by_a_variable(name)) continue;
     if (vlab_find(name)) {
       note_already_defined(name);
+      continue;
+    }
+    if ((swap && vlab_byteswap(payload.data(), payload.size())) ||
+        !vlab_valid(payload.data(), payload.size())) {
+      note_not_loaded(name);
       continue;
     }
     ValueLabelSet head_fields;
@@ -165,10 +160,11 @@ static int read_new_form(int fd, bool swap, bool only_used, int release) {
     }
   }
   if (dropped) note_dropped(dropped);
-  return rc;
 }
 
-int vlsec_read(int fd, bool swap, bool only_used, int release) {
-  return release <= 105 ? read_old_form(fd, swap, only_used)
-                        : read_new_form(fd, swap, only_used, release);
+void vlsec_read(int fd, bool swap, bool only_used, int release) {
+  if (release <= 105)
+    read_old_form(fd, swap, only_used);
+  else
+    read_new_form(fd, swap, only_used, release);
 }

@@ -149,6 +149,18 @@ static void block_fail(block_frame *f, int rc) {
   f->have_result = true;
 }
 
+// A pending Break ends what the block runs: it becomes the block's rc, and
+// the block takes it, so that the rest of its lines are read past up to its
+// closing brace.  Left pending, it would make a do-file's reader stop at the
+// next line, and the block's closing brace would then run as a command of
+// the enclosing source after a `capture` had carried past the Break.
+static void block_take_break(block_frame *f) {
+  if (!break_pending) return;
+  executing = 0;
+  block_fail(f, 1);
+  break_pending = 0;
+}
+
 // Runs the line at the parse string as a line of the block; false when the
 // line leaves the source, and the block then ends at once.
 static bool block_line(block_frame *f) {
@@ -177,10 +189,7 @@ static int block_lines() {
   if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
   block_frame f = block_open();
   for (;;) {
-    if (break_pending) {
-      executing = 0;
-      block_fail(&f, 1);
-    }
+    block_take_break(&f);
     const char *p = cmd_fetch_text(true, false);
     if (!p || cmd_input_ended) {
       if (!f.have_result) f.result = err_bracemissing();
@@ -229,6 +238,7 @@ int block_run_old() {
       if (!block_line(&f)) return block_close(f, true);
     }
     if (close) break;
+    block_take_break(&f);
     if (cmd_fetch_line(true, false) != 0 || cmd_input_ended) break;
   }
   return block_close(f, false);

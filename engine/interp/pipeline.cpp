@@ -20,6 +20,7 @@
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/trace.h"
+#include "engine/output/logcmd.h"
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
 #include "engine/session/exit.h"
@@ -151,6 +152,7 @@ int cmd_execute_line() {
     cmd_set_word(tok_next(tok_chars_std));
     cmd_last_rc = cmd_dispatch();
     cmd_drop_unkept_vars();
+    if (qstream_log_lost) log_look_for_lost();
     if (cmd_leave_source) {
       if (cmd_exit_app) {
         eng_exit(0);

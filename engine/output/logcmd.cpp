@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
+#include "engine/core/objnames.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
 #include "engine/core/text.h"
@@ -27,6 +30,7 @@
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
 #include "engine/session/settings.h"
+#include "w/batchlog.h"
 #include "w/console.h"
 #include "w/linereader.h"
 
@@ -37,15 +41,56 @@ static int cmdlog_fd = -1;
 static char cmdlog_path[LOG_PATH_SIZE];
 static bool cmdlog_on = false;
 static bool cmdlog_write_ok = false;
+static bool cmdlog_lost = false;  // its failed write has been said
 
 // ---- opening and closing ------------------------------------------------------
 
-bool log_attach(const LogRecord *log, bool attach) {
+bool log_attach(const LogRecord *log, bool attach, bool *lost) {
+  if (lost) *lost = false;
   qstream *s = out_stream();
   if (!s) return true;
   qstream_flush(s);
   const int op = attach ? 1 : 2;
-  return log->is_qtag ? qstream_qtag_log(s, log->fd, op) : qstream_text_log(s, log->fd, op);
+  return log->is_qtag ? qstream_qtag_log(s, log->fd, op, lost)
+                      : qstream_text_log(s, log->fd, op, lost);
+}
+
+// ---- logs that stop writing ---------------------------------------------------
+
+static bool cmdlog_look_for_lost();
+
+// Says once that the file at path lost output; *said remembers it.
+static void say_lost_once(unsigned char *said, const char *path) {
+  if (*said) return;
+  *said = 1;
+  file_error_on_results(693, path);
+}
+
+// Whether the log's file, attached to the stream it was attached to, has
+// stopped taking output.
+static bool log_file_disabled(const LogRecord *log) {
+  if (log->fd < 0 || !log->is_on) return false;
+  for (const qstream *s : {out_current, out_results})
+    if (s && qstream_log_disabled(s, log->fd)) return true;
+  return false;
+}
+
+void log_look_for_lost() {
+  qstream_log_lost = false;
+  if (log_file_disabled(&log_unnamed)) say_lost_once(&log_unnamed.lost, log_unnamed.path);
+  for (const std::string &name : obj_list_names(LOG_OBJTYPE)) {
+    void *obj = obj_lookup(name.c_str(), LOG_OBJTYPE);
+    if (!obj) continue;
+    LogRecord log;
+    memcpy(&log, obj, sizeof log);
+    if (log.lost || !log_file_disabled(&log)) continue;
+    // Kept before the paragraph is printed, which may move the store.
+    log.lost = 1;
+    memcpy(obj, &log, sizeof log);
+    file_error_on_results(693, log.path);
+  }
+  if (cmdlog_fd >= 0) (void)cmdlog_look_for_lost();
+  batch_log_look_for_lost();
 }
 
 // The suffix of the last path element, lower-cased ("" when none).
@@ -129,14 +174,18 @@ int log_open(const char *file, int mode, LogRecord *log, bool is_qtag, bool type
 
 int log_close(LogRecord *log, bool quiet) {
   if (log->fd < 0) return quiet ? 606 : err_report(606);
-  if (log->is_on) (void)log_attach(log, false);
-  close(log->fd);
+  bool lost = false;
+  if (log->is_on) (void)log_attach(log, false, &lost);
+  if (close(log->fd) != 0 && errno != EINTR) lost = true;
+  if (lost) say_lost_once(&log->lost, log->path);
+  const bool was_lost = log->lost != 0;
   log->fd = -1;
-  log->is_on = log->is_qtag = 0;
-  return 0;
+  log->is_on = log->is_qtag = log->lost = 0;
+  return was_lost ? 693 : 0;
 }
 
-// Switches an open log on or off.
+// Switches an open log on or off.  A log that lost output is said to have
+// when it is switched off, and stays marked.
 static int log_set_on(LogRecord *log, bool on, bool quiet) {
   if (log->fd < 0) return quiet ? 606 : err_report(606);
   if ((log->is_on != 0) == on) {
@@ -144,7 +193,9 @@ static int log_set_on(LogRecord *log, bool on, bool quiet) {
     return 0;
   }
   log->is_on = on ? 1 : 0;
-  (void)log_attach(log, on);
+  bool lost = false;
+  (void)log_attach(log, on, &lost);
+  if (lost) say_lost_once(&log->lost, log->path);
   return 0;
 }
 
@@ -165,7 +216,10 @@ void cmdlog_write(const char *line) {
   if (strncmp(p, "cmdlog", 6) == 0 && (p[6] == ' ' || p[6] == 0)) return;
   std::string out = line;
   out += "\r\n";
-  if (write(cmdlog_fd, out.data(), out.size()) != (ssize_t)out.size()) cmdlog_write_ok = false;
+  if (file_write_u(cmdlog_fd, out.data(), out.size()) != out.size()) {
+    cmdlog_write_ok = false;
+    qstream_log_lost = true;
+  }
 }
 
 static int cmdlog_open(const char *file, int mode, bool quiet) {
@@ -180,17 +234,29 @@ static int cmdlog_open(const char *file, int mode, bool quiet) {
   txt_lcopy(cmdlog_path, file, sizeof cmdlog_path);
   cmdlog_on = true;
   cmdlog_write_ok = true;
+  cmdlog_lost = false;
   console_hooks.cmdlog_write = cmdlog_write;
   return 0;
 }
 
+// Whether the command log lost a line; said once.
+static bool cmdlog_look_for_lost() {
+  if (cmdlog_write_ok) return false;
+  if (!cmdlog_lost) {
+    cmdlog_lost = true;
+    file_error_on_results(693, cmdlog_path);
+  }
+  return true;
+}
+
 static int cmdlog_close(bool quiet) {
   if (cmdlog_fd < 0) return quiet ? 607 : err_report(607);
-  close(cmdlog_fd);
+  if (close(cmdlog_fd) != 0 && errno != EINTR) cmdlog_write_ok = false;
+  const bool lost = cmdlog_look_for_lost();
   cmdlog_fd = -1;
   cmdlog_on = false;
   console_hooks.cmdlog_write = nullptr;
-  return 0;
+  return lost ? 693 : 0;
 }
 
 static int cmdlog_set_on(bool on, bool quiet) {
@@ -379,6 +445,7 @@ static int cmdlog_subcmd(const std::string &word) {
         label_value("    cmdlog:  ", "(closed)");
     }
     if (int rc = set_results(nullptr, true)) return rc;
+    if (cmdlog_fd >= 0 && cmdlog_look_for_lost()) return 693;
     return break_pending ? 1 : 0;
   }
   const int sub = subcmd_word(word);
@@ -420,6 +487,11 @@ static int log_subcmd(bool cmdlog) {
     else if (out_threshold < 3)
       out_line_in(OUT_TEXT, {"(closed)"});
     if (int rc = set_results(log, false)) return rc;
+    if (log_file_disabled(log)) {
+      say_lost_once(&log->lost, log->path);
+      if (int rc = store_back(log)) return rc;
+    }
+    if (log->lost) return 693;
     return break_pending ? 1 : 0;
   }
   const int sub = subcmd_word(word);
@@ -439,9 +511,12 @@ static int log_subcmd(bool cmdlog) {
     if (was_off) log_report(log, "resumed", RULE_BEFORE);
   } else {
     log_report(log, "closed", RULE_AFTER);
-    if (int rc = log_close(log, false)) return rc;
+    // A log that lost output is closed too, and then says 693.
+    const int rc = log_close(log, false);
+    if (rc != 0 && rc != 693) return rc;
     if (log->name[0])
       if (void *obj = obj_lookup(log->name, LOG_OBJTYPE)) obj_delete(obj);
+    if (rc) return rc;
   }
   if (int rc = set_results(log, false)) return rc;
   return break_pending ? 1 : 0;

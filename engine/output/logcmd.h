@@ -16,6 +16,7 @@ struct LogRecord {
   unsigned char is_on = 0;    // output reaches the file (not paused)
   char path[LOG_PATH_SIZE] = "";
   char name[LOG_NAME_SIZE] = "";  // empty for the unnamed log
+  unsigned char lost = 0;     // a write came up short: output is missing (said once)
 };
 
 // Modes of log_open.
@@ -30,11 +31,22 @@ enum : int { LOG_NEW = 1, LOG_REPLACE = 2, LOG_APPEND = 3 };
 [[nodiscard]] int log_open(const char *file, int mode, LogRecord *log, bool is_qtag,
                            bool type_given, bool quiet);
 // Detaches and closes the log (its buffered output written first); 606 when
-// it is not open.  A named log's object stays for the caller to drop.
+// it is not open, 693 when output was lost on its way into the file (the
+// log is closed all the same).  A named log's object stays for the caller
+// to drop.
 [[nodiscard]] int log_close(LogRecord *log, bool quiet);
 // Attaches (attach true) or detaches the log's file on the Results stream,
-// to its Qtag or its text log set; true on failure.
-[[nodiscard]] bool log_attach(const LogRecord *log, bool attach);
+// to its Qtag or its text log set; true on failure.  *lost (when given) as
+// the stream's attach and detach say.
+[[nodiscard]] bool log_attach(const LogRecord *log, bool attach, bool *lost = nullptr);
+
+// A log whose write came up short stops there (the rest of its output is
+// not written, so that the file does not go on with a gap); the paragraph
+// "file PATH I/O error on write" then says so once, on the Results stream,
+// and closing or querying that log returns 693.  This looks at every log,
+// the command log and the batch log; the executor calls it after a command
+// whenever `qstream_log_lost` is set.
+void log_look_for_lost();
 
 // The unnamed log's state: 0 none open, 1 on, 2 suspended; its file name
 // when path is given.

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,17 +23,60 @@ static constexpr int HEADER_LEN = 7;
 
 // ---- log sets ----------------------------------------------------------
 
+bool qstream_log_lost = false;
+
+// Log operations under way.  A signal handler that ends the program at
+// once (the termination watchdog) interrupts the main thread and writes
+// the buffers out only while none is, so that it never sees a set or a
+// buffer half changed; the count cannot change while it looks.
+static volatile sig_atomic_t log_ops = 0;
+namespace {
+struct LogOp {
+  LogOp() {
+    log_ops = log_ops + 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  ~LogOp() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    log_ops = log_ops - 1;
+  }
+  LogOp(const LogOp &) = delete;
+  LogOp &operator=(const LogOp &) = delete;
+};
+}  // namespace
+
 // Writes bytes to every file of the set that still takes them; a short
-// write disables that file for the rest of its attachment.
+// write disables that file for the rest of its attachment, and is noted for
+// the logs' owners, who tell the user.
 static void logset_write_files(QLogSet *set, const char *bytes, size_t len) {
   for (int i = 0; i < set->count; ++i) {
     if (!set->ok[i]) continue;
     (void)lseek(set->fd[i], 0, SEEK_END);
-    if (file_write_u(set->fd[i], bytes, len) != len) set->ok[i] = 0;
+    if (file_write_u(set->fd[i], bytes, len) != len) {
+      set->ok[i] = 0;
+      qstream_log_lost = true;
+    }
   }
 }
 
+// The entry of fd in the set, or -1.
+static int logset_find(const QLogSet *set, int fd) {
+  for (int i = 0; i < set->count; ++i)
+    if (set->fd[i] == fd) return i;
+  return -1;
+}
+
+static bool logset_disabled(const QLogSet *set, int fd) {
+  const int at = logset_find(set, fd);
+  return at >= 0 && !set->ok[at];
+}
+
+bool qstream_log_disabled(const qstream *s, int fd) {
+  return logset_disabled(&s->qtag_logs, fd) || logset_disabled(&s->text_logs, fd);
+}
+
 void logset_flush(QLogSet *set, QLogBuf *buf) {
+  LogOp op;
   if (buf->used > 0) logset_write_files(set, buf->text, (size_t)buf->used);
   buf->used = 0;
 }
@@ -50,6 +95,7 @@ static void logset_append(QLogSet *set, QLogBuf *buf, const char *text, size_t l
 
 void logset_write(QLogSet *set, QLogBuf *buf, const char *text, size_t len) {
   if (set->count == 0) return;
+  LogOp op;
   if (len > 0 && text[len - 1] == '\n') {
     logset_append(set, buf, text, len - 1);
     logset_append(set, buf, "\r\n", 2);
@@ -60,9 +106,7 @@ void logset_write(QLogSet *set, QLogBuf *buf, const char *text, size_t len) {
 
 // Adds (op 1) or removes (op 2) a file; true on failure.
 static bool logset_update(QLogSet *set, int fd, int op) {
-  int at = -1;
-  for (int i = 0; i < set->count; ++i)
-    if (set->fd[i] == fd) at = i;
+  const int at = logset_find(set, fd);
   if (at >= 0) {
     if (op == 1) return false;
     for (int i = at; i + 1 < set->count; ++i) {
@@ -91,8 +135,9 @@ static const char *class_directive(int cls) {
 }
 
 // The lines a Qtag log gets on attach and detach: the header and what it
-// takes to continue in the stream's present style and mode.
-static void qtag_log_state(const qstream *s, int fd) {
+// takes to continue in the stream's present style and mode.  False when
+// they could not all be written.
+static bool qtag_log_state(const qstream *s, int fd) {
   unsigned char st = (s->column > 0) ? s->run_attr[0] : s->style;
   const char *cls = class_directive(st & QS_CLASS);
   if (!cls) cls = "{err}";
@@ -116,21 +161,32 @@ static void qtag_log_state(const qstream *s, int fd) {
   one.fd[0] = fd;
   one.ok[0] = 1;
   logset_write_files(&one, out.data(), out.size());
+  return one.ok[0] != 0;
 }
 
-static bool log_op(qstream *s, QLogSet *set, QLogBuf *buf, int fd, int op, bool qtag) {
+// A file that has stopped taking output gets nothing more, not even the
+// state lines; one whose state lines on attach fail is disabled at once.
+static bool log_op(qstream *s, QLogSet *set, QLogBuf *buf, int fd, int op, bool qtag,
+                   bool *lost) {
+  LogOp busy;
   if (op != 3) logset_flush(set, buf);
-  if (logset_update(set, fd, op == 3 ? 2 : op)) return true;
-  if (qtag) qtag_log_state(s, fd);
-  return false;
+  bool dead = logset_disabled(set, fd);
+  const bool failed = logset_update(set, fd, op == 3 ? 2 : op);
+  if (!failed && qtag && !dead && !qtag_log_state(s, fd)) {
+    dead = true;
+    const int at = logset_find(set, fd);
+    if (at >= 0) set->ok[at] = 0;
+  }
+  if (lost) *lost = dead;
+  return failed;
 }
 
-bool qstream_qtag_log(qstream *s, int fd, int op) {
-  return log_op(s, &s->qtag_logs, s->qtag_log_buf, fd, op, true);
+bool qstream_qtag_log(qstream *s, int fd, int op, bool *lost) {
+  return log_op(s, &s->qtag_logs, s->qtag_log_buf, fd, op, true, lost);
 }
 
-bool qstream_text_log(qstream *s, int fd, int op) {
-  return log_op(s, &s->text_logs, s->text_log_buf, fd, op, false);
+bool qstream_text_log(qstream *s, int fd, int op, bool *lost) {
+  return log_op(s, &s->text_logs, s->text_log_buf, fd, op, false, lost);
 }
 
 // ---- making and closing ------------------------------------------------
@@ -138,6 +194,7 @@ bool qstream_text_log(qstream *s, int fd, int op) {
 static bool more_line_started = false;
 
 void qstream_init(qstream *s) {
+  LogOp op;
   QLogBuf *qb = s->qtag_log_buf;
   QLogBuf *tb = s->text_log_buf;
   memset(s, 0, sizeof *s);
@@ -188,11 +245,47 @@ void qstream_close(qstream *s) {
     s->sink(s->sink_data, nullptr, QSINK_SHOW);
     s->sink(s->sink_data, nullptr, QSINK_CLOSE);
   }
+  LogOp op;
   logset_flush(&s->qtag_logs, s->qtag_log_buf);
   logset_flush(&s->text_logs, s->text_log_buf);
   delete s->qtag_log_buf;
   delete s->text_log_buf;
   delete s;
+}
+
+// write(2) until all is written or it fails (an interrupted call again:
+// the program is ending, a Break no longer matters).
+static void write_all_now(int fd, const char *p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= (size_t)w;
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+static void logset_write_now(const QLogSet *set, QLogBuf *buf) {
+  if (!buf || buf->used <= 0) return;
+  for (int i = 0; i < set->count && i < QLOG_MAX; ++i) {
+    if (!set->ok[i]) continue;
+    (void)lseek(set->fd[i], 0, SEEK_END);
+    write_all_now(set->fd[i], buf->text, (size_t)buf->used);
+  }
+  buf->used = 0;
+}
+
+bool qstream_logs_write_now(qstream *s) {
+  if (log_ops != 0) return false;
+  const int saved = errno;
+  logset_write_now(&s->qtag_logs, s->qtag_log_buf);
+  logset_write_now(&s->text_logs, s->text_log_buf);
+  errno = saved;
+  return true;
 }
 
 void qstream_set_sink(qstream *s, qstream_sink sink, void *data) {

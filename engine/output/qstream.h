@@ -138,11 +138,24 @@ void qstream_begin_input(qstream *s);
 void qstream_ensure_qtag(qstream *s);
 void qstream_flush(qstream *s);
 // Attach (op 1) or detach (op 2; op 3 without flushing first) an open log
-// file; true on failure (set full, or not attached).
-[[nodiscard]] bool qstream_qtag_log(qstream *s, int fd, int op);
-[[nodiscard]] bool qstream_text_log(qstream *s, int fd, int op);
+// file; true on failure (set full, or not attached).  When lost is given it
+// tells whether the file has stopped taking output, a detached one counting
+// the last lines it was sent.
+[[nodiscard]] bool qstream_qtag_log(qstream *s, int fd, int op, bool *lost = nullptr);
+[[nodiscard]] bool qstream_text_log(qstream *s, int fd, int op, bool *lost = nullptr);
+// True when fd is attached to one of the stream's log sets and has stopped
+// taking output (a write came up short).
+bool qstream_log_disabled(const qstream *s, int fd);
+// Set whenever a log file, of any stream or the command log, stops taking
+// output; whoever owns logs looks at them and clears it.
+extern bool qstream_log_lost;
 
 // Log buffering shared with the layout engine: a final newline of the text
 // becomes CR LF.
 void logset_write(QLogSet *set, QLogBuf *buf, const char *text, size_t len);
 void logset_flush(QLogSet *set, QLogBuf *buf);
+// For the end of the process from a signal handler that interrupted the
+// main thread: writes what the log buffers of s hold with write(2) alone.
+// False, and nothing written, when the interrupted code was inside a log
+// operation (a log set or buffer may then be half changed).
+bool qstream_logs_write_now(qstream *s);

@@ -7,6 +7,8 @@
 #include "engine/output/layout.h"
 #include "engine/output/parafill.h"
 #include "engine/output/qtag.h"
+#include "w/console.h"
+#include "w/pump.h"
 
 static constexpr char BLANKS[256] =
     "                                                                "
@@ -308,7 +310,11 @@ int qtag_dir_align(QtagArgs *cur, int param) {
 }
 
 // Repetitions inside repetitions multiply: a few nested {dup 999:} would
-// lay out billions of copies, so the product is bounded.
+// lay out billions of copies, so the product is bounded.  Side by side
+// under an outer one they still add up to much text from a short markup
+// (a help file of a few kilobytes could take hours), so every pass counts
+// its text towards the poll, and a Break ends the repetition: the command
+// that writes ends with the Break, as a long computation would.
 static int64_t dup_product = 1;
 constexpr int64_t DUP_PRODUCT_MAX = 1000000;
 
@@ -319,7 +325,14 @@ int qtag_dir_dup(QtagArgs *cur, int) {
   if (n > 0 && dup_product * n > DUP_PRODUCT_MAX) return 1;
   const int64_t saved = dup_product;
   if (n > 0) dup_product *= n;
-  for (int i = 0; i < n; ++i) qtag_layout_text(cur->s, cur->pos, cur->end);
+  for (int i = 0; i < n; ++i) {
+    if (poll_inner_steps(cur->end - cur->pos + 1)) {
+      // A termination request ends the program here, as at a poll.
+      break_term_check();
+      break;
+    }
+    qtag_layout_text(cur->s, cur->pos, cur->end);
+  }
   dup_product = saved;
   return 0;
 }

@@ -124,7 +124,24 @@ void eng_exit_process(int code) {
   op.end_process(code);
 }
 
+// The process ends by the signal, so that whoever sent it sees that it did
+// not run to its end.  Async-signal-safe.
+[[noreturn]] static void end_by_sigterm() {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTERM, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTERM);
+  _exit(128 + SIGTERM);
+}
+
 void eng_terminate() {
+  // The watchdog stands down: the teardown may take its time.
+  break_term_begun();
   // Cleared first: the teardown polls, and must not start itself again.
   term_requested = 0;
   // Commands cut short leave the temporary files they made: all of this
@@ -133,15 +150,27 @@ void eng_terminate() {
   eng_exit(0);
   batch_log_close();
   std::fflush(nullptr);
-  // The process ends by the signal, so that whoever sent it sees that it
-  // did not run to its end.
-  signal(SIGTERM, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTERM);
-  _exit(128 + SIGTERM);
+  end_by_sigterm();
+}
+
+void eng_terminate_now(bool can_wait) {
+  // The engine is somewhere in a computation that has not polled since the
+  // request, interrupted on the main thread by the signal that runs this;
+  // it may be in the middle of changing any of its own data, or inside
+  // malloc or stdio.  So nothing of the exit routine runs (closing
+  // postfiles and `file` handles, saving preferences and dropping sersets
+  // all go through that data).  What is done needs no engine state that
+  // can be half changed: the text the Results stream's logs (the batch log
+  // among them) hold in their buffers is written to their descriptors,
+  // unless a log operation was interrupted (it is let finish first, and if
+  // it does not, the buffers are left); the session's temporary files and
+  // slot marker are removed by the names their counters give.  A postfile
+  // keeps what it had written by its last flush, and a file being replaced
+  // is not put in place, so the old one stays.
+  if (out_results && !qstream_logs_write_now(out_results) && can_wait) return;
+  tmp_erase_all_now();
+  hlstore_erase_all_now();
+  end_by_sigterm();
 }
 
 // ---- the executable swap ----------------------------------------------------

@@ -47,6 +47,12 @@ void eng_exit_process(int code);
 // batch log is closed; the process then ends by the signal's default
 // action.  Called from the poll or the key wait, never returns.
 [[noreturn]] void eng_terminate();
+// Ends the program on a termination request that no poll took up in time:
+// runs from the watchdog's signal handler (Break handling, w/pump.h) with
+// async-signal-safe calls only, writes out the logs' buffers and removes
+// the session's temporary files, and ends by the signal.  With can_wait it
+// returns instead when it interrupted a log operation, to be called again.
+void eng_terminate_now(bool can_wait);
 
 // Starts the backup copy with "/u" and the swap directory: 0 when it was
 // started, else 700 after its message.

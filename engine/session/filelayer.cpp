@@ -109,6 +109,16 @@ int file_error(int rc, const char *name) {
   return rc;
 }
 
+void file_error_on_results(int rc, const char *name) {
+  qstream *const current = out_current;
+  const unsigned char threshold = out_threshold;
+  if (out_results) out_current = out_results;
+  out_threshold = 0;
+  (void)file_error(rc, name);
+  out_threshold = threshold;
+  out_current = current;
+}
+
 // ---- opening ------------------------------------------------------------------
 
 bool file_is_url(const char *name) {

@@ -52,6 +52,10 @@ bool file_is_url(const char *name);
 // Prints the message of a file return code about name (or none) in its
 // class and returns rc.
 int file_error(int rc, const char *name);
+// The same message on the Results stream whatever the output level and
+// the current stream: for a failure that no `quietly` may hide, such as a
+// log that stopped writing.
+void file_error_on_results(int rc, const char *name);
 // The common paragraph "file NAME MSG" (lead in place of "file "), wrapped
 // with a hanging indent.
 void file_error_para(const char *name, const char *msg, const char *lead = "file ");

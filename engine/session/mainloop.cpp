@@ -8,7 +8,9 @@
 #include "engine/core/objstore.h"
 #include "engine/interp/pipeline.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/output/logcmd.h"
 #include "engine/output/output.h"
+#include "engine/output/qstream.h"
 #include "engine/session/exit.h"
 #include "engine/session/paths.h"
 #include "engine/session/startup.h"
@@ -16,6 +18,7 @@
 #include "net/update.h"
 #include "w/batchlog.h"
 #include "w/menubar.h"
+#include "w/pump.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
@@ -126,11 +129,18 @@ int eng_main(int argc, char **argv) {
   }
 
   if (eng_batch_mode != 0) {
+    // A termination request that the command's end took for a Break (it
+    // sets the Break flag too) ends the run as the termination it is.
+    break_term_check();
     if (!eng_batch_nowait && !eng_invisible) attention_wait("Done");
     eng_exit(0);
+    // Logs that lost their last output at the exit's flush say so into
+    // what is left of the Results stream before the batch log goes.
+    if (qstream_log_lost) log_look_for_lost();
     batch_log_close();
-    // The shell that started the run learns whether the command failed.
-    return command_rc == 0 ? 0 : 1;
+    // The shell that started the run learns whether the command failed,
+    // and whether its log holds all of the results.
+    return command_rc == 0 && !batch_log_lost() ? 0 : 1;
   }
 
   gui_activate_command();

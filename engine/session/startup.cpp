@@ -299,6 +299,7 @@ int eng_init(int argc, char **argv) {
   dlgtab_clear();
   break_install_handlers();
   break_set_term_handler(eng_terminate);
+  break_set_term_fallback(eng_terminate_now);
   mem_read_prefs();
   int arg = 1;
   for (; arg < argc; ++arg) {

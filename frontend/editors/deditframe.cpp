@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "engine/session/settings.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
@@ -228,7 +229,6 @@ void fill_menu(QMenu *menu, const std::vector<DeditMenuItem> &items, int *chosen
 const DeditHost HOST = {
     .frame_create = [](const char *title, UiRect r, bool owned, bool browser) {
       the_frame = new DeditFrame(owned ? MainFrame::instance() : nullptr, text_to_qstring(title), !browser);
-      the_frame->winId();
       place_outer(the_frame, qrect(r));
       the_frame->show();
       place_outer(the_frame, qrect(r));
@@ -586,6 +586,8 @@ DeditFrame::DeditFrame(QWidget *owner, const QString &title, bool editing)
     : QWidget(owner, Qt::Window), editing_(editing) {
   setObjectName("NuvraEd");
   setWindowTitle(title);
+  // The Data Editor's icon; the Browser shows its own instead.
+  setWindowIcon(app_icon(editing ? ICON_DATA_EDITOR : ICON_DATA_BROWSER));
   setAttribute(Qt::WA_DeleteOnClose, false);
   edit_ = new QLineEdit(this);
   edit_->setObjectName("cellbox");

@@ -39,6 +39,7 @@
 #include "platform/settings_store.h"
 #include "w/bridge.h"
 #include "w/msgbox.h"
+#include "w/pump.h"
 #include "w/winpos.h"
 
 namespace {
@@ -170,13 +171,18 @@ void GraphView::Blit() {
 
 void GraphView::ReplayAtClientSize() {
   // The back buffer at the client size, the graph's proportions kept, and
-  // the window left where it is.
+  // the window left where it is.  The replay runs inside the toolkit's
+  // paint of the whole window: its polls drain nothing, for the events they
+  // would take (other windows' paints, a resize) would paint or replace the
+  // window's backing store under that paint.
   painting_ = true;
+  ++pump_hold;
   ctx_->moved_rect[2] = (int16_t)std::min(width(), 32767);
   ctx_->moved_rect[3] = (int16_t)std::min(height(), 32767);
   ctx_->no_activate = 1;
   gph_window_redraw(ctx_);
   ++replays_;
+  --pump_hold;
   painting_ = false;
 }
 
@@ -380,6 +386,7 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   area_->setTabsMovable(true);
   area_->setDocumentMode(true);
   setCentralWidget(area_);
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
   BuildMenus();
   (void)gedprops_attach(this);
   ged_frame_build(this);
@@ -393,7 +400,20 @@ GraphFrame::GraphFrame(QWidget *owner) : QMainWindow(owner, owner ? Qt::Window :
   });
 }
 
+// A graph window still held when the frame goes (one closed whose delete
+// has not come yet) reports to the frame no more: the frame is no longer
+// whole by the time its children are deleted.
+GraphFrame::~GraphFrame() {
+  for (QMdiSubWindow *s : area_->findChildren<QMdiSubWindow *>()) QObject::disconnect(s, nullptr, this, nullptr);
+}
+
 void GraphFrame::NoteResize() { sizing_.start(); }
+
+void GraphFrame::UpdateTitle() {
+  QMdiSubWindow *s = area_->currentSubWindow();
+  if (!s && !area_->subWindowList().isEmpty()) s = area_->subWindowList().front();
+  setWindowTitle(s ? "Nuvra Graph - " + s->windowTitle() : QString("Nuvra Graph"));
+}
 
 GraphView *GraphFrame::ActiveView() const {
   QMdiSubWindow *s = area_->activeSubWindow();
@@ -625,7 +645,11 @@ UiId graphframe_view_create(UiId frame, const char *name, void *context, char *t
   QObject::connect(child, &QObject::destroyed, f, [f] {
     if (f->graph_count > 0) --f->graph_count;
     f->UpdateEditorAction();
+    // Once the child has left the area.
+    QMetaObject::invokeMethod(f, [f] { f->UpdateTitle(); }, Qt::QueuedConnection);
   });
+  QObject::connect(child, &QWidget::windowTitleChanged, f, [f] { f->UpdateTitle(); });
+  f->UpdateTitle();
   return handle_of(view);
 }
 

@@ -121,6 +121,7 @@ class GraphFrame : public QMainWindow {
   Q_OBJECT
  public:
   explicit GraphFrame(QWidget *owner = nullptr);
+  ~GraphFrame() override;
   QMdiArea *area() const { return area_; }
   GraphView *ActiveView() const;
   QList<GraphView *> Views() const;
@@ -139,6 +140,9 @@ class GraphFrame : public QMainWindow {
   // the frame holds a graph, "Stop Graph Editor" and checked while editing.
   QAction *EditorAction() const { return editor_action_; }
   void UpdateEditorAction();
+  // The title: "Nuvra Graph", followed by " - " and the current graph
+  // window's title while the frame holds one.
+  void UpdateTitle();
 
  protected:
   void closeEvent(QCloseEvent *e) override;

@@ -255,7 +255,7 @@ const char *bar_name(Qt::DockWidgetArea a) {
 
 bool MainFrame::IsPinnablePane(const QDockWidget *dock) const {
   const int id = dock ? dock->property("paneId").toInt() : 0;
-  return id == PANE_REVIEW || id == PANE_VARIABLES || IsViewerPane(dock);
+  return id == PANE_COMMAND || id == PANE_REVIEW || id == PANE_VARIABLES || IsViewerPane(dock);
 }
 
 Qt::DockWidgetArea MainFrame::AutoHideArea(const QDockWidget *dock) const {
@@ -285,10 +285,15 @@ void MainFrame::AutoHidePane(QDockWidget *dock, Qt::DockWidgetArea area) {
   if (!dock || dock->isFloating() || AutoHideArea(dock)) return;
   if (area == Qt::NoDockWidgetArea) area = dockWidgetArea(dock);
   if (area == Qt::NoDockWidgetArea) area = Qt::LeftDockWidgetArea;
-  // The size it had docked is the size it slides out at.
-  const QSize kept = dock->isVisible() ? dock->size() : dock->property("initialSize").toSize();
-  dock->setProperty("autoHideSize", kept.isValid() && !kept.isEmpty() ? kept : QSize(200, 200));
+  // The size it had docked is the size it slides out at, and the size it
+  // docks at again.
+  QSize kept = dock->isVisible() ? dock->size() : dock->property("initialSize").toSize();
+  if (!kept.isValid() || kept.isEmpty()) kept = QSize(200, 200);
+  dock->setProperty("autoHideSize", kept);
+  dock->setProperty("dockedSize", kept);
   dock->setProperty("autoHideArea", (int)area);
+  // The layout keeps the pane's place (a placeholder of its name, in the
+  // saved layouts too), where pinning puts it back.
   removeDockWidget(dock);
   QToolBar *bar = AutoHideBar(area, true);
   auto *tab = new AutoHideTab(dock, side_area(area), bar);
@@ -318,12 +323,20 @@ void MainFrame::DockAutoHidden(QDockWidget *dock) {
     if (bar->actions().isEmpty()) delete bar;
   }
   dock->hide();
-  addDockWidget(area, dock);
-  const QSize kept = dock->property("autoHideSize").toSize();
+  // Back in the place it left, beside the panes it was beside; at its
+  // edge of the frame when the layout has lost that place.
+  const bool in_place = restoreDockWidget(dock);
+  if (!in_place) addDockWidget(area, dock);
+  const QSize kept = dock->property("dockedSize").toSize();
   apply_pane_features(dock);
   if (auto *title = qobject_cast<PaneTitleBar *>(dock->titleBarWidget())) title->update_state(false);
   dock->show();
-  resizeDocks({dock}, {side_area(area) ? kept.width() : kept.height()}, side_area(area) ? Qt::Horizontal : Qt::Vertical);
+  // At the size it had: across its edge, and along it among its neighbours.
+  if (!kept.isValid()) return;
+  const Qt::Orientation across = side_area(area) ? Qt::Horizontal : Qt::Vertical;
+  const Qt::Orientation along = side_area(area) ? Qt::Vertical : Qt::Horizontal;
+  resizeDocks({dock}, {across == Qt::Horizontal ? kept.width() : kept.height()}, across);
+  if (in_place) resizeDocks({dock}, {along == Qt::Horizontal ? kept.width() : kept.height()}, along);
 }
 
 bool MainFrame::UnpinPane(QDockWidget *dock) {
@@ -435,7 +448,10 @@ void MainFrame::pane_title_bar(QDockWidget *d, bool on) {
 }
 
 void MainFrame::SetPinnable(bool on) {
-  for (QDockWidget *d : panes_) pane_title_bar(d, on);
+  for (QDockWidget *d : panes_) {
+    pane_title_bar(d, on);
+    apply_pane_features(d);
+  }
 }
 
 void MainFrame::SetDockingGuides(bool on) {
@@ -453,10 +469,15 @@ void MainFrame::dock_all_auto_hidden() {
     delete AutoHideBar(a, false);
 }
 
+// "name:edge:WxH,..." with the size each pane had docked, which it docks
+// at again when pinned; a list without sizes (an older layout) gives none.
 QString MainFrame::auto_hidden_list() const {
   QStringList out;
   for (QDockWidget *d : panes_)
-    if (Qt::DockWidgetArea a = AutoHideArea(d)) out << QString("%1:%2").arg(d->objectName()).arg((int)a);
+    if (Qt::DockWidgetArea a = AutoHideArea(d)) {
+      const QSize s = d->property("dockedSize").toSize();
+      out << QString("%1:%2:%3x%4").arg(d->objectName()).arg((int)a).arg(s.width()).arg(s.height());
+    }
   return out.join(',');
 }
 
@@ -464,8 +485,16 @@ void MainFrame::apply_auto_hidden_list(const QString &list) {
   for (const QString &item : list.split(',', Qt::SkipEmptyParts)) {
     const QString name = item.section(':', 0, 0);
     const int area = item.section(':', 1, 1).toInt();
+    const QStringList size = item.section(':', 2, 2).split('x');
+    const QSize docked = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
     for (QDockWidget *d : panes_)
-      if (d->objectName() == name) AutoHidePane(d, (Qt::DockWidgetArea)area);
+      if (d->objectName() == name) {
+        AutoHidePane(d, (Qt::DockWidgetArea)area);
+        if (!docked.isEmpty()) {
+          d->setProperty("dockedSize", docked);
+          d->setProperty("autoHideSize", docked);
+        }
+      }
   }
 }
 
@@ -544,7 +573,12 @@ void MainFrame::track_pane_drag(QObject *watched, QEvent *event) {
       if (auto *d = qobject_cast<QDockWidget *>(o)) {
         // A press the pane's contents passed on to the pane is below its title.
         const bool own = o == watched && (!d->widget() || at.y() < d->widget()->y());
-        if ((title || own) && std::find(panes_.begin(), panes_.end(), d) != panes_.end()) press_dock_ = d;
+        if ((title || own) && std::find(panes_.begin(), panes_.end(), d) != panes_.end()) {
+          press_dock_ = d;
+          // What the pane may do is read as the press comes, before the
+          // pane takes it: `dockable` changes without a word to the frame.
+          apply_pane_features(d);
+        }
         break;
       }
     }

@@ -24,6 +24,7 @@
 #include "engine/output/pane.h"
 #include "engine/output/panecopy.h"
 #include "engine/session/settings.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
@@ -416,6 +417,8 @@ ChildFrame::ChildFrame(QWidget *parent) : QMdiSubWindow(parent) {
   setObjectName("ResultsChild");
   setWidget(new ResultsView);
   setWindowTitle("Results");
+  // The main icon in its caption, never the toolkit's picture.
+  setWindowIcon(app_icon(ICON_MAIN));
   // The system menu: no Close (nor the separator before it), then the
   // preferences and the font.
   if (QMenu *m = systemMenu()) {

@@ -7,11 +7,10 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMdiArea>
-#include <QPainter>
-#include <QPixmap>
 
 #include "editors/dataedit.h"
 #include "engine/session/settings.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/autohide.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/consolewindows.h"
@@ -28,12 +27,12 @@ namespace {
 struct PaneRow {
   int id;
   const char *title;
-  QColor colour;  // of the pane's icon
+  int icon;  // of its frame while it floats
 };
 const PaneRow PANE_ROWS[] = {
-    {PANE_COMMAND, "Command", QColor(0x30, 0x70, 0xc0)},
-    {PANE_VARIABLES, "Variables", QColor(0x30, 0xa0, 0x50)},
-    {PANE_REVIEW, "Review", QColor(0xc0, 0x80, 0x20)},
+    {PANE_COMMAND, "Command", ICON_COMMAND_PANE},
+    {PANE_VARIABLES, "Variables", ICON_VARIABLES_PANE},
+    {PANE_REVIEW, "Review", ICON_REVIEW_PANE},
 };
 
 const PaneRow *pane_row(int id) {
@@ -48,22 +47,11 @@ int pane_id_of(const QString &name) {
   return 0;
 }
 
-// The panes' frame icons: a window with a title band in the pane's colour
-// (the Viewer's and the Results frame's grey and black).
-QIcon pane_icon(const QColor &c) {
-  QPixmap p(16, 16);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.fillRect(1, 1, 14, 14, Qt::white);
-  g.fillRect(1, 1, 14, 4, c);
-  g.setPen(Qt::black);
-  g.drawRect(1, 1, 13, 13);
-  return QIcon(p);
-}
-
+// The icon of a pane's floating frame: the main panes' own, the Viewer's
+// for the docked Viewers.
 QIcon icon_of(int id) {
   const PaneRow *r = pane_row(id);
-  return pane_icon(r ? r->colour : QColor(Qt::gray));
+  return app_icon(r ? r->icon : ICON_VIEWER);
 }
 
 QString layout_key(const QString &name) { return "DockingPaneLayouts\\" + name; }
@@ -347,7 +335,7 @@ void MainFrame::SetFloatResults(bool on) {
     child_->hide();
     if (floating_results_) return;
     floating_results_ = new FloatingFrame(this, rect);
-    floating_results_->setWindowIcon(pane_icon(Qt::black));
+    floating_results_->setWindowIcon(app_icon(ICON_FLOAT_RESULTS));
     floating_results_->show();
   } else {
     if (!floatresults && !floating_results_) return;
@@ -414,6 +402,11 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type t = event->type();
   if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease)
     track_pane_drag(watched, event);
+  // The engine changes `dockable` without telling the frame: a pane the
+  // pointer comes to shows the buttons the preference allows now.
+  if (t == QEvent::Enter)
+    if (auto *d = qobject_cast<QDockWidget *>(watched); d && std::find(panes_.begin(), panes_.end(), d) != panes_.end())
+      apply_pane_features(d);
   if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) &&
       static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control) {
     const bool ctrl = t == QEvent::KeyPress;

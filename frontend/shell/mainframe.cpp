@@ -19,6 +19,7 @@
 #include "frontend/editors/doeframe.h"
 #include "engine/session/settings.h"
 #include "frontend/graphwin/graphframe.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
@@ -51,6 +52,7 @@ static MainFrame *the_frame = nullptr;
 MainFrame::MainFrame() {
   the_frame = this;
   setObjectName("MainFrame");
+  setWindowIcon(app_icon(ICON_MAIN));
   handle_of(this);
   brushes_create();
   keyq_reset();
@@ -63,7 +65,12 @@ MainFrame::MainFrame() {
   addToolBar(Qt::TopToolBarArea, toolbar_);
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("Workspace");
-  mdi_->setViewMode(QMdiArea::TabbedView);
+  // The Results child is a window of the workspace with its own caption
+  // (no tab above it), and keeps its placement when the panes take room:
+  // scroll bars reach whatever part of it lies beyond the workspace.
+  mdi_->setViewMode(QMdiArea::SubWindowView);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   child_ = new ChildFrame;
   mdi_->addSubWindow(child_);
@@ -444,7 +451,8 @@ const UiFrameOps OPS = {
     },
     .activate_command = [] {
       if (QDockWidget *d = the_frame->pane(60001)) {
-        d->show();
+        // An auto-hidden Command pane slides out to take the keys.
+        the_frame->ShowPane(d, true);
         d->activateWindow();
         d->widget()->setFocus();
       }

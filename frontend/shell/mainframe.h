@@ -97,7 +97,8 @@ class MainFrame : public QMainWindow {
   // the frame (AutoHidePane, also the layouts' own), slides out over the
   // frame while its tab is hovered or clicked, and is docked there again
   // when pinned.  UnpinPane and PinPane are the user's, refused while
-  // `pinnable` is off.  Review, Variables and Viewer panes may be pinned.
+  // `pinnable` is off.  Every pane may be pinned: the Command, Review and
+  // Variables panes and the Viewers'.
   bool IsPinnablePane(const QDockWidget *dock) const;
   Qt::DockWidgetArea AutoHideArea(const QDockWidget *dock) const;
   void AutoHidePane(QDockWidget *dock, Qt::DockWidgetArea area = Qt::NoDockWidgetArea);

@@ -10,6 +10,7 @@
 #include "engine/session/settings.h"
 #include "frontend/editors/doeframe.h"
 #include "frontend/editors/oleserver.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/handles.h"
 #include "frontend/viewer/viewerframe.h"
 #include "viewer/links.h"
@@ -35,6 +36,7 @@ NuvraApp::NuvraApp(int argc, char **argv)
     : QApplication(toolkit_argc, toolkit_argv), argc_(argc), argv_(argv) {
   cmdline_init(&cmdline_);
   setApplicationName("Nuvra");
+  app_icon_install();
   setQuitOnLastWindowClosed(false);
 }
 

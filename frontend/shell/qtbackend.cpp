@@ -319,10 +319,73 @@ QFont button_text_font() {
   return f;
 }
 
-void place_outer(QWidget *w, const QRect &r) {
-  const QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+namespace {
+
+// Whether the window's borders are known: the window manager has framed
+// it (or it has none of its own).  Until a window manager has framed a
+// window, the toolkit reports no borders.
+bool borders_known(const QWidget *w) {
+  const QWindow *h = w->windowHandle();
+  if (!h) return false;
+  return (w->windowFlags() & Qt::FramelessWindowHint) || !h->frameMargins().isNull();
+}
+
+void place_framed(QWidget *w, const QRect &r) {
+  const QMargins m = w->windowHandle()->frameMargins();
   w->resize(std::max(1, r.width() - m.left() - m.right()), std::max(1, r.height() - m.top() - m.bottom()));
+  // With the borders known the toolkit moves the frame's corner.
   w->move(r.topLeft());
+}
+
+// A placement waiting for the window's borders: the window's first move,
+// resize or show once they are known gives the client its size.
+class OuterPlacement : public QObject {
+ public:
+  static constexpr const char *NAME = "OuterPlacement";
+  OuterPlacement(QWidget *w, const QRect &r) : QObject(w), w_(w), r_(r) {
+    setObjectName(NAME);
+    w->installEventFilter(this);
+  }
+  void set(const QRect &r) { r_ = r; }
+  bool eventFilter(QObject *, QEvent *e) override {
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show) && borders_known(w_)) {
+      w_->removeEventFilter(this);
+      setObjectName(QString());
+      deleteLater();
+      place_framed(w_, r_);
+    }
+    return false;
+  }
+
+ private:
+  QWidget *w_;
+  QRect r_;
+};
+
+}  // namespace
+
+void place_outer(QWidget *w, const QRect &r) {
+  auto *pending = static_cast<OuterPlacement *>(
+      w->findChild<QObject *>(OuterPlacement::NAME, Qt::FindDirectChildrenOnly));
+  if (borders_known(w)) {
+    if (pending) pending->set(r);
+    place_framed(w, r);
+    return;
+  }
+  // The corner is given as the frame's, which the window manager puts
+  // there when it frames the window; a position given as the client's
+  // would put the title bar above the rectangle.  The client's size waits
+  // for the borders.
+  w->resize(std::max(1, r.width()), std::max(1, r.height()));
+  if (QWindow *h = w->windowHandle())
+    h->setFramePosition(r.topLeft());
+  else
+    w->move(r.topLeft());
+  if (pending)
+    pending->set(r);
+  else
+    new OuterPlacement(w, r);
 }
 
 QRect outer_normal_rect(const QWidget *w) {

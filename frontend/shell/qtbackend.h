@@ -33,7 +33,9 @@ class QRect;
 class QWidget;
 // Places a top-level window by its outer rectangle: the frame's corner (the
 // title bar's) at the rectangle's, the client getting what the borders leave
-// of its size.  The borders are known once the window exists.
+// of its size.  The borders are known once the window manager has framed
+// the window: before that the frame's corner is placed, and the client's
+// size follows once they are known.
 void place_outer(QWidget *w, const QRect &r);
 // The window's outer rectangle in its normal (restored) state.
 QRect outer_normal_rect(const QWidget *w);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/session/settings.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/textcodec.h"
@@ -37,6 +38,7 @@ QDockWidget *MainFrame::make_viewer_dock(int id) {
   auto *dock = new QDockWidget("Viewer", this);
   dock->setObjectName(QString("Viewer%1").arg(id));
   dock->setProperty("paneId", id);
+  dock->setWindowIcon(app_icon(ICON_VIEWER));
   addDockWidget(Qt::BottomDockWidgetArea, dock);
   dock->resize(300, 300);
   apply_pane_features(dock);

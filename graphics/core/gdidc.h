@@ -31,12 +31,13 @@ struct GdiDcOps {
   // Text, where the output draws it (null otherwise): the font (face, em
   // height in pixels, angle in tenths of a degree counter-clockwise), the
   // colour and alignment (horizontal 0 left, 1 centre, 2 right; vertical 2
-  // baseline, 3 bottom, else top), the extent of a string (width, height,
-  // ascent) and the string at an anchor.
+  // baseline, 3 bottom, else top), the extent of a string (width, height:
+  // the font's ascent + descent, ascent, and the internal leading: ascent
+  // + descent less the em height) and the string at an anchor.
   void (*font)(void *impl, const char *face, int32_t height, int32_t angle, uint32_t colour,
                int32_t halign, int32_t valign);
   void (*text_extent)(void *impl, const char *text, int32_t *width, int32_t *height,
-                      int32_t *ascent);
+                      int32_t *ascent, int32_t *leading);
   void (*text)(void *impl, int32_t x, int32_t y, const char *text);
   // A path, where the output keeps one (null otherwise: moves and lines are
   // drawn as they come): after path_begin, moves start figures and lines

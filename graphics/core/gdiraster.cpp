@@ -308,9 +308,12 @@ void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32
   r->halign = halign, r->valign = valign;
 }
 
-// The extent of a text already in UTF-8; all 0 when it cannot be measured.
-void utf8_extent(GdiRaster *r, const char *utf8, int32_t *w, int32_t *h, int32_t *ascent) {
-  *w = *h = *ascent = 0;
+// The extent of a text already in UTF-8 and the font's internal leading
+// (its ascent + descent less the em height, the size the font was made
+// at); all 0 when it cannot be measured.
+void utf8_extent(GdiRaster *r, const char *utf8, int32_t *w, int32_t *h, int32_t *ascent,
+                 int32_t *leading) {
+  *w = *h = *ascent = *leading = 0;
   if (r->font_failed) return;
   cairo_font_extents_t fe;
   cairo_font_extents(r->cr, &fe);
@@ -320,19 +323,21 @@ void utf8_extent(GdiRaster *r, const char *utf8, int32_t *w, int32_t *h, int32_t
   *w = (int32_t)std::lround(te.x_advance);
   *h = (int32_t)std::lround(fe.ascent + fe.descent);
   *ascent = (int32_t)std::lround(fe.ascent);
+  *leading = (int32_t)std::lround(fe.ascent + fe.descent - r->font_px);
 }
 
 // The system's text is in its code page and cairo's in UTF-8: every text
 // is converted here, once, before cairo sees it.
-void op_text_extent(void *impl, const char *text, int32_t *w, int32_t *h, int32_t *ascent) {
-  utf8_extent(static_cast<GdiRaster *>(impl), cp1252_to_utf8(text).c_str(), w, h, ascent);
+void op_text_extent(void *impl, const char *text, int32_t *w, int32_t *h, int32_t *ascent,
+                    int32_t *leading) {
+  utf8_extent(static_cast<GdiRaster *>(impl), cp1252_to_utf8(text).c_str(), w, h, ascent, leading);
 }
 
 void op_text(void *impl, int32_t x, int32_t y, const char *text) {
   auto *r = static_cast<GdiRaster *>(impl);
   const std::string utf8 = cp1252_to_utf8(text);
-  int32_t w, h, ascent;
-  utf8_extent(r, utf8.c_str(), &w, &h, &ascent);
+  int32_t w, h, ascent, leading;
+  utf8_extent(r, utf8.c_str(), &w, &h, &ascent, &leading);
   if (r->font_failed) return;
   const double dx = r->halign == 1 ? -w / 2.0 : r->halign == 2 ? -w : 0;
   const double dy = r->valign == 2 ? 0 : r->valign == 3 ? ascent - h : ascent;

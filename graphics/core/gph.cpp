@@ -668,12 +668,14 @@ void gdev_text(GraphContext *ctx, GdiDc *dc, int32_t x, int32_t y, const char *t
     return;
   }
   if (!dc->ops->text) return;
-  int32_t w, h, ascent;
-  dc->ops->text_extent(dc->impl, text, &w, &h, &ascent);
+  int32_t w, h, ascent, leading;
+  dc->ops->text_extent(dc->impl, text, &w, &h, &ascent, &leading);
   const double a = ctx->textangle * M_PI / 1800;
   if (ctx->textvalign == 1) {
+    // The anchor moves by half the character cell as the font measures
+    // it (its ascent with the internal leading), in graph units.
     const int32_t span = ctx->dev_rect[3] - ctx->dev_rect[1] - 1;
-    const int32_t d = muldiv_round(h, ctx->page_height, span);
+    const int32_t d = muldiv_round(ascent + leading, ctx->page_height, span);
     x = rnd(x - std::sin(a) * d / 2.0);
     y = rnd(y + std::cos(a) * d / 2.0);
   }

@@ -406,10 +406,10 @@ void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32
 }
 
 void op_text_extent(void *impl, const char *text, int32_t *width, int32_t *height,
-                    int32_t *ascent) {
-  *width = *height = *ascent = 0;
+                    int32_t *ascent, int32_t *leading) {
+  *width = *height = *ascent = *leading = 0;
   if (GdiDc *m = measure_dc(static_cast<MetaWriter *>(impl)))
-    m->ops->text_extent(m->impl, text, width, height, ascent);
+    m->ops->text_extent(m->impl, text, width, height, ascent, leading);
 }
 
 // The string at the anchor in the current font and alignment; the bounds
@@ -417,8 +417,8 @@ void op_text_extent(void *impl, const char *text, int32_t *width, int32_t *heigh
 void op_text(void *impl, int32_t x, int32_t y, const char *text) {
   auto *w = static_cast<MetaWriter *>(impl);
   const size_t n = std::min<size_t>(std::strlen(text), 32767);
-  int32_t width, height, ascent;
-  op_text_extent(impl, text, &width, &height, &ascent);
+  int32_t width, height, ascent, leading;
+  op_text_extent(impl, text, &width, &height, &ascent, &leading);
   const double lx = w->halign == 1 ? -width / 2.0 : w->halign == 2 ? -width : 0;
   const double ty = w->valign == 2 ? -ascent : w->valign == 3 ? -height : 0;
   const double a = w->angle * M_PI / 1800;
@@ -458,8 +458,8 @@ void op_text(void *impl, int32_t x, int32_t y, const char *text) {
     int32_t before = 0;
     for (size_t i = 0; i < n; ++i) {
       prefix += text[i];
-      int32_t wd, ht, as;
-      op_text_extent(impl, prefix.c_str(), &wd, &ht, &as);
+      int32_t wd, ht, as, il;
+      op_text_extent(impl, prefix.c_str(), &wd, &ht, &as, &il);
       put32(p, (uint32_t)(wd - before));
       before = wd;
     }

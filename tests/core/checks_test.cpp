@@ -14,6 +14,7 @@
 
 #include "engine/core/cells.h"
 #include "engine/core/checks.h"
+#include "comb_reference.h"
 #include "engine/output/output.h"
 #include "scratch_dir.h"
 #include "support/recorder.h"
@@ -504,6 +505,20 @@ TEST(Numbers, BinomialCoefficient) {
   double big = math_comb(1000, 500);
   EXPECT_FALSE(is_missing(big));
   EXPECT_NEAR(big / 2.702882409454366e299, 1.0, 1e-12);
+}
+
+// Around the overflow limit, for n from 1001 to the largest double: the
+// rows below it are the products as ever, to the bit, and those above it
+// missing, n far beyond r included (there the test once cancelled to
+// nothing and let r factors be multiplied, up to 10^11 of them).
+TEST(Numbers, BinomialCoefficientAtTheLimit) {
+  for (const CombReference &r : comb_reference) {
+    const double got = math_comb(r.n, r.k);
+    if (r.missing)
+      EXPECT_EQ(bits(got), bits(sys_missing)) << r.n << " " << r.k;
+    else
+      EXPECT_EQ(bits(got), bits(r.value)) << r.n << " " << r.k << " " << got;
+  }
 }
 
 TEST(Numbers, TransferOfSign) {

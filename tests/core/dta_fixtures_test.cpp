@@ -174,6 +174,47 @@ Content overlong_sets() {
   return c;
 }
 
+// x labelled by lx and y by ly, the sets in that order; with a third, a set
+// lz after them.
+Content two_sets(bool third) {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "lx", ""}, {"y", 251, "%8.0g", "ly", ""}};
+  c.rows = {{num(1), num(2)}, {num(2), num(1)}};
+  c.labels = {{"lx", {{1, "one"}, {2, "two"}}}, {"ly", {{1, "eins"}, {2, "zwei"}}}};
+  if (third) c.labels.push_back({"lz", {{9, "neun"}}});
+  return c;
+}
+
+// Where ly's table head begins: after lx's head (40 bytes) and its table.
+size_t ly_head_at(const dtafix::Built &b) {
+  const Content c = two_sets(false);
+  size_t texts = 0;
+  for (const auto &e : c.labels[0].entries) texts += e.second.size() + 1;
+  return b.labels_at + 40 + 8 + 2 * 4 * 2 + texts;
+}
+
+// The files of two_sets cut inside ly's body (10 bytes short) or inside its
+// head, and one whose ly says it holds 3 entries where its length has room
+// for 2 (in either byte order); and the old form of release 105 cut in ly's
+// texts.
+std::string ly_cut_in_body() {
+  const std::string b = file_of(two_sets(false));
+  return b.substr(0, b.size() - 10);
+}
+std::string ly_cut_in_head() {
+  const dtafix::Built b = dtafix::build(two_sets(false), 114, false);
+  return b.bytes.substr(0, ly_head_at(b) + 20);
+}
+std::string ly_cut_old_form() {
+  const std::string b = file_of(two_sets(false), 105);
+  return b.substr(0, b.size() - 10);
+}
+std::string ly_count_off(bool hilo) {
+  dtafix::Built b = dtafix::build(two_sets(true), 114, hilo);
+  b.bytes[ly_head_at(b) + 40 + (hilo ? 3 : 0)] = 3;
+  return b.bytes;
+}
+
 const FixtureFile fixtures[] = {
     {"usesave.f3.dta", [] { return file_of(f3()); }},
     {"usesave.f100.dta", [] { return file_of(f100()); }},
@@ -208,6 +249,11 @@ const FixtureFile fixtures[] = {
     {"../datacmd/vlsection.lohi.dta", [] { return file_of(labelled_sets()); }},
     {"../datacmd/vlsection.hilo.dta", [] { return file_of(labelled_sets(), 114, true); }},
     {"../datacmd/vlsection.long.dta", [] { return file_of(overlong_sets()); }},
+    {"../datacmd/vlsection_cut.body.dta", ly_cut_in_body},
+    {"../datacmd/vlsection_cut.head.dta", ly_cut_in_head},
+    {"../datacmd/vlsection_cut.count.dta", [] { return ly_count_off(false); }},
+    {"../datacmd/vlsection_cut.counthi.dta", [] { return ly_count_off(true); }},
+    {"../datacmd/vlsection_cut.r105.dta", ly_cut_old_form},
     {"../datacmd/datasignature.dta", [] { return file_of(signed_strings()); }},
     // Fixtures of other folders, named from this one.
     {"../interp/assert_cmd.dta", [] { return file_of(bytes_x({-1, 2, 3, 4, -5, 6, 7, 8, 9, 10})); }},

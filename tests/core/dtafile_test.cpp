@@ -550,10 +550,6 @@ TEST_F(DtaFiles, DamagedFilesAreCorruptAndLeaveAnEmptyDataset) {
       with(sort_at, std::string("\x05\x00", 2)),           // sort by variable 5
       with(b.exp_at + 1, std::string("\x0B\x09\x01\x00", 4)),  // record of 67,851 bytes
       with(b.exp_at + 1, std::string("\x00\x10\x00\x00", 4)),  // record past the end
-      with(b.labels_at, std::string("\x1F\x00\x00\x00", 4)),  // L != 8 + 8n + t
-      with(lab, std::string("\x01\x00\x01\x00", 4)),          // n = 65,537
-      with(lab + 8 + 4, std::string("\x08\x00\x00\x00", 4)),  // offset at t
-      with(g.size() - 1, std::string("x", 1)),                // unterminated text
   };
   int n = 0;
   for (const std::string &bytes : cases) {
@@ -570,6 +566,48 @@ TEST_F(DtaFiles, DamagedFilesAreCorruptAndLeaveAnEmptyDataset) {
   ScratchDir::write(file("t.dta"), g + std::string("\x05\x00", 2));
   EXPECT_EQ(load("t.dta"), 0);
   EXPECT_EQ(vlab_count("lab"), 2);
+}
+
+// The value-label section is not the data: a table that disagrees with
+// itself, or one cut short, costs that set (with the not-loaded line for
+// the first) and the file loads with its data.
+TEST_F(DtaFiles, ADamagedLabelTableCostsOnlyItsSet) {
+  Content c;
+  c.vars = {{"x", 251, "%8.0g", "lab", ""}};
+  c.rows = {{num(1)}, {num(2)}};
+  c.labels = {{"lab", {{1, "one"}, {2, "two"}}}};
+  dtafix::Built b = dtafix::build(c, 114, false);
+  const std::string &g = b.bytes;
+  auto with = [&](size_t at, const std::string &bytes) {
+    std::string s = g;
+    s.replace(at, bytes.size(), bytes);
+    return s;
+  };
+  const size_t lab = b.labels_at + 40;
+  struct Case {
+    const char *what;
+    std::string bytes;
+    bool noted;  // the not-loaded line
+  };
+  const Case cases[] = {
+      {"L != 8 + 8n + t", with(b.labels_at, std::string("\x1F\x00\x00\x00", 4)), true},
+      {"n = 65,537", with(lab, std::string("\x01\x00\x01\x00", 4)), true},
+      {"offset at t", with(lab + 8 + 4, std::string("\x08\x00\x00\x00", 4)), true},
+      {"unterminated text", with(g.size() - 1, std::string("x", 1)), true},
+      {"L past the end", with(b.labels_at, std::string("\x21\x00\x00\x00", 4)), false},
+      {"cut in the table", g.substr(0, g.size() - 1), false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    ScratchDir::write(file("b.dta"), k.bytes);
+    OutputRecorder rec;
+    EXPECT_EQ(load("b.dta"), 0) << rec.all();
+    EXPECT_EQ(var_table.count, 1);
+    EXPECT_EQ(dataset.N, 2);
+    EXPECT_EQ(vlab_find("lab"), nullptr);
+    EXPECT_EQ(rec.all().find("lab; value label not loaded") != std::string::npos, k.noted)
+        << rec.all();
+  }
 }
 
 TEST_F(DtaFiles, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {

@@ -4,6 +4,7 @@
 // post into each storage type.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -139,6 +140,25 @@ TEST_F(Postfiles, AFlushCutShortLoadsTheObservationsItsCountTakesIn) {
   ASSERT_EQ(run("use " + file("cut") + ", clear"), 0);
   ASSERT_EQ(run("save " + file("again")), 0);
   EXPECT_EQ(ScratchDir::read(file("again.dta"))[3], 0);
+}
+
+// Another writer's file put in place of the postfile's (a save over it, a
+// rename) is not the postfile's: the flush writes nothing into it and the
+// postfile ends with 603; its own file is let go.
+TEST_F(Postfiles, AFileReplacedBehindThePostfileIsNotWrittenInto) {
+  // every(1) on a 4-byte record: blocks of 4 observations.
+  ASSERT_EQ(run("postfile h float a using " + file("pf") + ", every(1)"), 0);
+  for (int i = 1; i <= 4; ++i) ASSERT_EQ(run("post h (" + std::to_string(i) + ")"), 0);
+  ScratchDir::write(file("other"), "another writer's file");
+  ASSERT_EQ(std::rename(file("other").c_str(), file("pf.dta").c_str()), 0);
+  OutputRecorder rec;
+  EXPECT_EQ(run("post h (5)"), 603);
+  EXPECT_NE(rec.all().find("pf.dta\ncould not be opened"), std::string::npos) << rec.all();
+  EXPECT_EQ(ScratchDir::read(file("pf.dta")), "another writer's file");
+  EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
+  // Nothing holds the name any more.
+  ASSERT_EQ(run("postfile g float a using " + file("pf") + ", replace"), 0) << rec.all();
+  ASSERT_EQ(run("postclose g"), 0);
 }
 
 TEST_F(Postfiles, AShortStringIsZeroFilledAndALongOneCut) {

@@ -21,6 +21,7 @@
 #include "engine/interp/pipeline.h"
 #include "engine/session/settings.h"
 #include "frontend/editors/deditframe.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
 #include "session_driver.h"
@@ -102,6 +103,7 @@ class DataEditorTest : public QObject {
         int16_t shown, px, py, pcx, pcy;
         winpos_get(WIN_EDT, &shown, &px, &py, &pcx, &pcy);
         check(QRect(px, py, pcx, pcy) == outer, "the placement holds the outer rectangle");
+        check(f->windowIcon().cacheKey() == app_icon(ICON_DATA_EDITOR).cacheKey(), "the Data Editor's icon");
         f->resize(700, 400);
         QTest::qWait(100);
         const EditorState &s = *dedit_state();

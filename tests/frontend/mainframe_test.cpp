@@ -7,6 +7,9 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "engine/session/settings.h"
+#include "frontend/shell/appicons.h"
 #include "frontend/shell/autohide.h"
 #include "frontend/shell/childframe.h"
 #include "frontend/shell/handles.h"
@@ -466,7 +470,9 @@ class MainFrameTest : public QObject {
     QVERIFY(title);
     auto *pin = title->findChild<QToolButton *>("PinButton");
     QVERIFY(pin && pin->isVisible());
-    QVERIFY(!cmd->titleBarWidget());  // the Command pane is not pinned
+    // The Command pane has the pin too, and no close button.
+    QVERIFY(cmd->titleBarWidget() && cmd->titleBarWidget()->findChild<QToolButton *>("PinButton")->isVisible());
+    QVERIFY(!cmd->titleBarWidget()->findChild<QToolButton *>("CloseButton")->isVisible());
     QTest::mouseClick(pin, Qt::LeftButton);
     settle();
     QCOMPARE(f->AutoHideArea(rev), Qt::LeftDockWidgetArea);
@@ -534,6 +540,191 @@ class MainFrameTest : public QObject {
     f->AutoHidePane(var);  // a layout's own hiding is not the user's
     QVERIFY(!f->PinPane(var));
     QCOMPARE(f->AutoHideArea(var), Qt::LeftDockWidgetArea);
+  }
+
+  void everyPanePinsBackWhereItWas_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("edge");
+    QTest::newRow("Review, above Variables") << (int)PANE_REVIEW << (int)Qt::LeftDockWidgetArea;
+    QTest::newRow("Variables, below Review") << (int)PANE_VARIABLES << (int)Qt::LeftDockWidgetArea;
+    QTest::newRow("Command, at the bottom") << (int)PANE_COMMAND << (int)Qt::BottomDockWidgetArea;
+  }
+
+  // Unpinned by its pin and pinned again, a pane docks where it was, beside
+  // the same neighbours, at its size; every other pane is back as it was.
+  // Kept auto-hidden in the layout saved at the end of the run, it pins
+  // back to the same place at the next start.
+  void everyPanePinsBackWhereItWas() {
+    QFETCH(int, id);
+    QFETCH(int, edge);
+    pinnable = 1;
+    MainFrame *f = make();
+    QApplication::setActiveWindow(f);
+    settle();
+    const auto geometries = [this] {
+      std::vector<QRect> g;
+      for (int p : {PANE_COMMAND, PANE_REVIEW, PANE_VARIABLES}) g.push_back(pane(p)->geometry());
+      return g;
+    };
+    const std::vector<QRect> before = geometries();
+    const auto pin_of = [](QDockWidget *d) { return d->titleBarWidget()->findChild<QToolButton *>("PinButton"); };
+    QDockWidget *d = pane(id);
+    QTest::mouseClick(pin_of(d), Qt::LeftButton);
+    settle();
+    QCOMPARE((int)f->AutoHideArea(d), edge);
+    QVERIFY(!d->isVisible());
+    QVERIFY(f->AutoHideTabOf(d));
+    // Slid out by the window commands, then pinned by its pin.
+    mainframe_ops()->show_pane(id, true);
+    QVERIFY(d->isVisible());
+    QTest::mouseClick(pin_of(d), Qt::LeftButton);
+    settle();
+    QCOMPARE(f->AutoHideArea(d), Qt::NoDockWidgetArea);
+    QCOMPARE((int)f->dockWidgetArea(d), edge);
+    QCOMPARE(geometries(), before);
+    // Through a restart.
+    QTest::mouseClick(pin_of(d), Qt::LeftButton);
+    settle();
+    f->SaveWindowState(false);
+    f = make();
+    QApplication::setActiveWindow(f);
+    settle();
+    d = pane(id);
+    QCOMPARE((int)f->AutoHideArea(d), edge);
+    QVERIFY(f->PinPane(d));
+    settle();
+    QCOMPARE(geometries(), before);
+  }
+
+  // Typing for the Command window while its pane is auto-hidden slides the
+  // pane out with the focus in it.
+  void autoHiddenCommandPaneTakesTheKeys() {
+    pinnable = 1;
+    MainFrame *f = make();
+    QApplication::setActiveWindow(f);
+    QDockWidget *cmd = pane(PANE_COMMAND);
+    QVERIFY(f->UnpinPane(cmd));
+    settle();
+    QVERIFY(!cmd->isVisible());
+    QCOMPARE(f->AutoHideArea(cmd), Qt::BottomDockWidgetArea);
+    f->results_view()->setFocus();
+    QTest::keyClicks(f->results_view()->text_area(), "d");
+    settle();
+    QVERIFY(cmd->isVisible());
+    QCOMPARE(f->slid_out_pane(), cmd);
+    QCOMPARE(QApplication::focusWidget(), cmd->widget());
+    QVERIFY(f->PinPane(cmd));
+  }
+
+  // With `pinnable` and `dockable` on, the Command pane is dragged by its
+  // title bar (the one with the pin) and docks at the guide it is dropped
+  // on.  `dockable` turned on by `set` alone, which does not tell the
+  // frame, is in force from the next press on a pane's title.
+  void commandPaneDragsByItsTitle() {
+    pinnable = 1, dockingguides = 1, dockable = 0;
+    MainFrame *f = make();
+    QApplication::setActiveWindow(f);
+    f->ApplyDockingOptions();
+    QDockWidget *cmd = pane(PANE_COMMAND);
+    QWidget *title = cmd->titleBarWidget();
+    QVERIFY(qobject_cast<PaneTitleBar *>(title));
+    QVERIFY(!(cmd->features() & QDockWidget::DockWidgetMovable));
+    const QPoint grip(title->width() / 3, title->height() / 2);
+    // Drags the pane up by its title until it floats (and, with guides,
+    // until they show); true when the guides showed.
+    const auto drag_up = [&] {
+      QTest::mousePress(title, Qt::LeftButton, {}, grip);
+      bool shown = false;
+      for (int i = 1; i <= 8 && !(cmd->isFloating() && (shown = f->GuidesShown())); ++i) {
+        QWidget *at = cmd->isFloating() ? (QWidget *)cmd : title;
+        QTest::mouseMove(at, at->mapFromGlobal(title->mapToGlobal(grip) + QPoint(0, -12 * i)));
+        settle();
+      }
+      return shown;
+    };
+    dockable = 1;
+    (void)drag_up();
+    QVERIFY(cmd->isFloating());
+    QTest::mouseRelease(cmd, Qt::LeftButton, {}, cmd->mapFromGlobal(QCursor::pos()));
+    settle();
+    f->addDockWidget(Qt::BottomDockWidgetArea, cmd);
+    settle();
+    // The guides follow `dockable` with the docking options.
+    f->ApplyDockingOptions();
+    QVERIFY(drag_up());
+    const QPoint target = f->mapToGlobal(f->guides()->frame_guide(Qt::RightDockWidgetArea).center());
+    QTest::mouseMove(cmd, cmd->mapFromGlobal(target));
+    settle();
+    QTest::mouseRelease(cmd, Qt::LeftButton, {}, cmd->mapFromGlobal(target));
+    settle();
+    QVERIFY(!f->GuidesShown());
+    QVERIFY(!cmd->isFloating());
+    QCOMPARE(f->dockWidgetArea(cmd), Qt::RightDockWidgetArea);
+  }
+
+  // The Results child has one caption, its own (no tab above it), and keeps
+  // its placement when a pane docks beside it: the workspace scrolls to the
+  // part past its edge, the child's scroll bar and caption buttons.
+  void workspaceScrollsToTheResultsChild() {
+    MainFrame *f = make();
+    QMdiArea *mdi = f->workspace();
+    ChildFrame *child = f->results_child();
+    QCOMPARE(mdi->viewMode(), QMdiArea::SubWindowView);
+    for (QTabBar *t : mdi->findChildren<QTabBar *>()) QVERIFY(!t->isVisible());
+    child->setGeometry(1, 1, 400, 300);
+    settle();
+    QVERIFY(!mdi->horizontalScrollBar()->isVisible());
+    const QRect placed = child->geometry();
+    QVERIFY(f->DropPane(pane(PANE_REVIEW), {GuideTarget::FRAME, Qt::RightDockWidgetArea, nullptr}));
+    f->resizeDocks({pane(PANE_REVIEW)}, {f->width() - 300}, Qt::Horizontal);
+    settle();
+    QCOMPARE(f->dockWidgetArea(pane(PANE_REVIEW)), Qt::RightDockWidgetArea);
+    QVERIFY(mdi->viewport()->width() < placed.right());
+    QVERIFY(mdi->horizontalScrollBar()->isVisible());
+    QCOMPARE(child->geometry().size(), placed.size());
+    // Scrolled to the end, the child's right edge is inside the workspace.
+    mdi->horizontalScrollBar()->setValue(mdi->horizontalScrollBar()->maximum());
+    settle();
+    const QRect shown = QRect(child->mapTo(mdi->viewport(), QPoint(0, 0)), child->size());
+    QVERIFY(shown.right() < mdi->viewport()->width());
+    QVERIFY(shown.left() < 0);
+    mdi->horizontalScrollBar()->setValue(0);
+    settle();
+    QCOMPARE(child->geometry(), placed);
+  }
+
+  // Every window of the frame shows the program's own icon, never the
+  // toolkit's: the main frame and the Results child the main icon, the
+  // floating frames of the panes and of the Results window and the Viewer
+  // panes theirs.
+  void windowsShowTheirOwnIcons() {
+    MainFrame *f = make();
+    const auto is = [](const QWidget *w, int icon) {
+      return !w->windowIcon().isNull() && w->windowIcon().cacheKey() == app_icon(icon).cacheKey();
+    };
+    QVERIFY(is(f, ICON_MAIN));
+    QVERIFY(is(f->results_child(), ICON_MAIN));
+    const std::pair<int, int> panes[] = {
+        {PANE_COMMAND, ICON_COMMAND_PANE}, {PANE_VARIABLES, ICON_VARIABLES_PANE}, {PANE_REVIEW, ICON_REVIEW_PANE}};
+    for (auto [id, icon] : panes) {
+      pane(id)->setFloating(true);
+      settle();
+      QVERIFY2(is(pane(id), icon), qPrintable(pane(id)->objectName()));
+    }
+    QDockWidget *viewer = f->CreateViewerPane(20, 20, 300, 200);
+    settle();
+    QVERIFY(viewer->isFloating());
+    QVERIFY(is(viewer, ICON_VIEWER));
+    f->SetFloatResults(true);
+    QVERIFY(is(f->floating_results(), ICON_FLOAT_RESULTS));
+    // Eight pictures, none of them the toolkit's own.
+    std::vector<QImage> pictures{
+        QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(32).toImage()};
+    for (int icon : {ICON_MAIN, ICON_VIEWER, ICON_DATA_EDITOR, ICON_DATA_BROWSER, ICON_FLOAT_RESULTS,
+                     ICON_REVIEW_PANE, ICON_VARIABLES_PANE, ICON_COMMAND_PANE})
+      pictures.push_back(app_icon(icon).pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32));
+    for (size_t i = 0; i < pictures.size(); ++i)
+      for (size_t j = i + 1; j < pictures.size(); ++j) QVERIFY(pictures[i] != pictures[j]);
   }
 
   // The Compact layout hides Review and Variables at the right instead of

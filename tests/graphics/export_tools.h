@@ -1,5 +1,6 @@
 // The outside readers the export tests check files with: PIL (Debian's
-// python3-pil, under the system's Python) and the PostScript interpreter.
+// python3-pil, under the system's Python) and the PostScript interpreter;
+// a check whose reader is missing is skipped, and the test's output says so.
 #pragma once
 #include <unistd.h>
 
@@ -13,12 +14,19 @@
 #include "graphics/core/gphrecord.h"
 #include "w/winpos.h"
 
+// Whether the reader is installed; when it is not, the output of the test
+// says that the checks which need it were skipped.
+inline bool have_reader(bool present, const char *what) {
+  if (!present) std::printf("skipped: the checks that read the file with %s (not installed)\n", what);
+  return present;
+}
+
 inline bool have_tool(const char *tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+  return have_reader(std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0, tool);
 }
 
 inline bool have_pil() {
-  return std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0;
+  return have_reader(std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0, "PIL");
 }
 
 // What a Python program prints, given file as its argument.

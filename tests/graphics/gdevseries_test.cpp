@@ -41,7 +41,7 @@ struct Trace {
       nullptr,
       nullptr,
       // Texts: no extent, the text and its anchor written down.
-      [](void *, const char *, int32_t *w, int32_t *h, int32_t *a) { *w = *h = *a = 0; },
+      [](void *, const char *, int32_t *w, int32_t *h, int32_t *a, int32_t *l) { *w = *h = *a = *l = 0; },
       [](void *i, int32_t x, int32_t y, const char *text) {
         add(i, "t " + std::to_string(x) + " " + std::to_string(y) + " [" + text + "]");
       },

@@ -157,9 +157,14 @@ TEST_F(Dispatch, MatchAbbrev) {
   EXPECT_FALSE(match_abbrev_ci("", "detail", 0));
 }
 
+// Every entry of both tables has its handler, so no command answers that
+// it is not written; that answer names the command in the error class.
 TEST_F(Dispatch, UnwrittenCommandSaysSo) {
+  for (const bool full : {true, false})
+    for (int c = 0; c < 256; ++c)
+      for (const CmdEntry &e : cmd_table_group((unsigned char)c, full)) EXPECT_NE(e.handler, nullptr) << e.name;
   OutputRecorder rec;
-  EXPECT_EQ(run("ed"), CMD_NOT_WRITTEN);  // the full name is shown
+  EXPECT_EQ(cmd_not_yet("edit"), CMD_NOT_WRITTEN);
   EXPECT_EQ(rec.all(), "edit: not yet implemented\n");
   for (const auto &w : rec.writes) EXPECT_EQ(w.cls, OUT_ERROR);
 }
@@ -192,11 +197,11 @@ TEST_F(Dispatch, SilentWords) {
   EXPECT_EQ(run("nosuchcommand"), 0);
   EXPECT_EQ(run("!"), 0);
   EXPECT_EQ(rec.all(), "");
-  // A prefix reaches its entry and passes the next word on (to a word whose
-  // command is not written).
+  // A prefix reaches its entry and passes the next word on (to a word that
+  // names no command).
   executing = 1;
-  tok_set("ed");
-  EXPECT_EQ(run("quietly"), CMD_NOT_WRITTEN);
+  tok_set("nosuchcommand");
+  EXPECT_EQ(run("quietly"), 199);
 }
 
 TEST_F(Dispatch, CountsCommandsAndWraps) {

@@ -133,10 +133,11 @@ TEST_F(LogSets, AtMostFiveFilesAndNoDuplicates) {
   EXPECT_EQ(s->text_logs.fd[2], logs[2].fd());        // later entries move down
 }
 
-TEST_F(LogSets, AShortWriteDisablesOnlyThatFile) {
+TEST_F(LogSets, AShortWriteDisablesOnlyThatFileAndIsNoted) {
   int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   ASSERT_FALSE(qstream_text_log(s, full, 1));
+  qstream_log_lost = false;
   std::string expected;
   for (int i = 0; i < 200; ++i) {
     std::string line = "line " + std::to_string(i);
@@ -146,8 +147,42 @@ TEST_F(LogSets, AShortWriteDisablesOnlyThatFile) {
   EXPECT_EQ(text_logged(), expected);
   EXPECT_EQ(s->text_logs.ok[0], 1);
   EXPECT_EQ(s->text_logs.ok[1], 0);
-  EXPECT_FALSE(qstream_text_log(s, full, 2));
+  EXPECT_TRUE(qstream_log_lost);
+  EXPECT_TRUE(qstream_log_disabled(s, full));
+  EXPECT_FALSE(qstream_log_disabled(s, text_log.fd()));
+  bool lost = false;
+  EXPECT_FALSE(qstream_text_log(s, full, 2, &lost));
+  EXPECT_TRUE(lost);
+  EXPECT_FALSE(qstream_log_disabled(s, full));  // no longer attached
   close(full);
+  qstream_log_lost = false;
+}
+
+// The last lines a file is sent count: those of the buffer on detach, and a
+// Qtag log's state lines on attach, which disable it at once.
+TEST_F(LogSets, ALossInTheLastOrTheFirstLinesIsTold) {
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  bool lost = true;
+  ASSERT_FALSE(qstream_text_log(s, full, 1, &lost));
+  EXPECT_FALSE(lost);  // a text log gets nothing on attach
+  write("buffered\n");
+  ASSERT_FALSE(qstream_text_log(s, full, 2, &lost));
+  EXPECT_TRUE(lost);
+  ASSERT_FALSE(qstream_qtag_log(s, full, 1, &lost));
+  EXPECT_TRUE(lost);
+  EXPECT_TRUE(qstream_log_disabled(s, full));
+  ASSERT_FALSE(qstream_qtag_log(s, full, 2, &lost));
+  EXPECT_TRUE(lost);
+  // A file that takes its lines is not lost.
+  TempLog fine;
+  ASSERT_FALSE(qstream_qtag_log(s, fine.fd(), 1, &lost));
+  EXPECT_FALSE(lost);
+  write("kept\n");
+  ASSERT_FALSE(qstream_qtag_log(s, fine.fd(), 2, &lost));
+  EXPECT_FALSE(lost);
+  close(full);
+  qstream_log_lost = false;
 }
 
 TEST_F(LogSets, QtagLogStartsWithTheStateOfTheStream) {

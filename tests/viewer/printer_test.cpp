@@ -1,8 +1,8 @@
 // Printed lines on a recording print surface: the scheme's colours (class 0
 // as class 3), the font variants of the attribute bits, bold and
-// box-drawing runs cell by cell, the strokes of each box character, number
-// lines ending before the margin, and page headers only below a top margin
-// of more than one line.
+// box-drawing runs cell by cell, the strokes of each box character (in
+// bold runs too), number lines ending before the margin, and page headers
+// only below a top margin of more than one line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -146,17 +146,22 @@ TEST_F(Printer, BoxCharactersAreStrokesToTheCellEdges) {
       {'+', {{L, MY, R, MY}, {MX, T, MX, B}}}, {'-', {{L, MY, R, MY}}},
       {'|', {{MX, T, MX, B}}},
   };
-  for (const auto &c : cases) {
-    calls.clear();
-    const auto l = make_line(std::string(1, (char)c.ch), {{QS_LINES | 6, 1}});
-    print_line(&job, job.left, 1, l.data(), false);
-    const auto lines = of("line");
-    ASSERT_EQ(lines.size(), c.lines.size()) << (int)c.ch;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_EQ((std::vector<int>{lines[i].a, lines[i].b, lines[i].c, lines[i].d}), c.lines[i]) << (int)c.ch;
-      EXPECT_EQ(lines[i].rgb, colour(6));
+  // A plain run, a run of a class the scheme makes bold (the result class
+  // of `display`) and one bold by its attribute draw the same strokes.
+  for (const int attr : {QS_LINES | 6, QS_LINES | 1, QS_LINES | QS_BOLD | 6}) {
+    for (const auto &c : cases) {
+      calls.clear();
+      const auto l = make_line(std::string(1, (char)c.ch), {{attr, 1}});
+      print_line(&job, job.left, 1, l.data(), false);
+      const auto lines = of("line");
+      ASSERT_EQ(lines.size(), c.lines.size()) << (int)c.ch << " " << attr;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ((std::vector<int>{lines[i].a, lines[i].b, lines[i].c, lines[i].d}), c.lines[i])
+            << (int)c.ch << " " << attr;
+        EXPECT_EQ(lines[i].rgb, colour(attr & QS_CLASS)) << attr;
+      }
+      EXPECT_TRUE(of("text").empty()) << (int)c.ch << " " << attr;
     }
-    EXPECT_TRUE(of("text").empty()) << (int)c.ch;
   }
   // Other characters of a box run are text, one cell each.
   calls.clear();

@@ -24,6 +24,8 @@ own.png $own
 own.tif $own"
     [ "$sizes" = "$want" ] || { echo "sizes: $sizes"; exit 1; }
     [ "$own" != 800x533 ] || { echo "the window took an asked size"; exit 1; }
+  else
+    echo "skipped: the picture sizes (PIL is not installed)"
   fi
   cmp -s own.png own2.png || { echo "the window's picture changed"; exit 1; }
   cmp -s keep.ps v8.ps || { echo "the failed run lost keep.ps"; exit 1; }
@@ -37,12 +39,16 @@ own.tif $own"
     for f in win.wmf v8.wmf; do
       wmf2svg -o $f.svg $f >/dev/null 2>&1 && grep -q '<svg' $f.svg || { echo "wmf2svg could not read $f"; exit 1; }
     done
+  else
+    echo "skipped: the metafiles read by wmf2svg (not installed)"
   fi
   if command -v gs >/dev/null 2>&1; then
     for f in win.ps win.eps; do
       gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage $f </dev/null >/dev/null 2>&1 ||
         { echo "the interpreter failed on $f"; exit 1; }
     done
+  else
+    echo "skipped: the PostScript read by gs (not installed)"
   fi
   ;;
 esac

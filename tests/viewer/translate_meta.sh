@@ -10,6 +10,8 @@ check)
     grep -q HELLOTITLE g.svg || { echo "wmf2svg shows no title in g.wmf"; exit 1; }
     grep -q TURNED r.svg || { echo "wmf2svg shows no text in r.wmf"; exit 1; }
     grep -q HELLOTITLE s.svg && { echo "wmf2svg shows a text in the stroke-font s.wmf"; exit 1; }
+  else
+    echo "skipped: the Windows metafiles read by wmf2svg (not installed)"
   fi
   ;;
 esac

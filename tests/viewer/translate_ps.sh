@@ -16,6 +16,8 @@ check)
       gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage $f </dev/null >/dev/null 2>&1 ||
         { echo "the interpreter failed on $f"; exit 1; }
     done
+  else
+    echo "skipped: the PostScript read by gs (not installed)"
   fi
   ini=prefs/Nuvra10.ini
   for v in fontsize=12 cust1_red=255,0,0,0,1,0,0,0 cust1_green=255,0,0,0,2,0,0,0 cust2_ul=0,0,0,0,0,0,1,1 scheme=2; do

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -14,14 +15,18 @@
 
 #include "dialog/builtin/builtincmd.h"
 #include "editors/dataedit.h"
+#include "engine/core/memory.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
 #include "engine/output/layout.h"
 #include "engine/output/output.h"
+#include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
 #include "engine/session/settings.h"
 #include "session/session_dir.h"
 #include "support/command.h"
+#include "support/recorder.h"
+#include "support/scoped_env.h"
 #include "viewer/store_files.h"
 #include "viewer/trconvert.h"
 #include "viewer/trsettings.h"
@@ -190,10 +195,10 @@ TEST_F(ViewerTest, BatchTerminalAndBusyAnswers) {
 // The Viewer's window translators read the page shown in the first Viewer;
 // with none open there is no window to read ("Viewer not open").
 TEST_F(ViewerTest, ViewerTranslatorsReadTheShownPage) {
-  EXPECT_EQ(tr_window_pane("Viewer"), nullptr);
+  EXPECT_EQ(tr_window_pane(11, ""), nullptr);
   EXPECT_EQ(run("view help regress"), 0);
   ASSERT_EQ(viewer_count(), 1);
-  const OutputPane *pane = tr_window_pane("Viewer");
+  const OutputPane *pane = tr_window_pane(11, "");
   ASSERT_EQ(pane, &viewer_first()->pane);
   TextTrSettings text = *tr_text_settings(11);
   std::string name = path("v.txt");
@@ -204,6 +209,66 @@ TEST_F(ViewerTest, ViewerTranslatorsReadTheShownPage) {
   EXPECT_NE(out.find("line two"), std::string::npos) << out;
   EXPECT_NE(out.find("syntax line"), std::string::npos) << out;
   EXPECT_LT(out.find("line two"), out.find("syntax line"));
+}
+
+// Every Viewer translator reaches its converter, given a file or @Viewer:
+// into a file it writes the page of the Viewer that name() names (else the
+// first; Viewer2prn always the first), never the file; to the printer the
+// text and PostScript writers fail on the empty name as the file layer
+// does, and the printed page goes nowhere without a printer queue.
+TEST_F(ViewerTest, ViewerTranslatorsFromAFileOrTheWindowToAFileOrThePrinter) {
+  ScopedEnv no_queue("PRINTER", "");
+  ASSERT_FALSE(achar_init(nullptr));
+  trsettings_defaults();
+  write_file("q.qtag", "{txt}the input file\n");
+  EXPECT_EQ(run("view help regress"), 0);
+  EXPECT_EQ(run("view help contents##|second"), 0);
+  ASSERT_EQ(viewer_count(), 2);
+  ASSERT_STREQ(viewer_find("second")->name, "second");
+  const struct {
+    const char *command;
+    int rc;
+    const char *file;  // written, holding the text shown
+    const char *shown;
+  } cases[] = {
+      {"translate q.qtag a.txt, translator(Viewer2txt)", 0, "a.txt", "syntax line"},
+      {"translate @Viewer b.txt", 0, "b.txt", "syntax line"},
+      {"translate q.qtag c.txt, translator(Viewer2txt) name(second)", 0, "c.txt", "the contents"},
+      {"translate @Viewer d.ps, name(second)", 0, "d.ps", "(the contents) show"},
+      {"translate q.qtag e.ps, translator(Viewer2ps) name(nosuch)", 0, "e.ps", "(syntax line) show"},
+      {"translate q.qtag f.prn, translator(Viewer2prn) name(second)", 0, "f.prn", "%PDF-"},
+      {"translate @Viewer g.prn, translator(Viewer2prn)", 0, "g.prn", "%PDF-"},
+      {"translate @Viewer __PRINT, translator(Viewer2txt)", 603, nullptr, nullptr},
+      {"translate q.qtag __PRINT, translator(Viewer2txt)", 603, nullptr, nullptr},
+      {"translate @Viewer __PRINT, translator(Viewer2ps)", 603, nullptr, nullptr},
+      {"translate q.qtag __PRINT, translator(Viewer2ps)", 603, nullptr, nullptr},
+      {"translate @Viewer __PRINT, translator(Viewer2prn)", 0, nullptr, nullptr},
+      {"translate q.qtag __PRINT, translator(Viewer2prn)", 0, nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    LineBuffer mark;  // what the command takes of the arena, given back as the command loop does
+    OutputRecorder rec;
+    EXPECT_EQ(run(c.command), c.rc) << c.command << "\n" << rec.all();
+    if (c.rc == 603) {
+      EXPECT_NE(rec.all().find("could not be opened"), std::string::npos) << c.command;
+    }
+    if (!c.file) continue;
+    const std::string out = read_file(c.file);
+    EXPECT_NE(out.find(c.shown), std::string::npos) << c.command << "\n" << out;
+    EXPECT_EQ(out.find("the input file"), std::string::npos) << c.command;
+  }
+  // The Results window without its lines is no window either.
+  LineRing *ring = pane_results.ring;
+  pane_results.ring = nullptr;
+  for (const char *command : {"translate q.qtag r.txt, translator(Results2txt)", "translate @Results r.ps"}) {
+    LineBuffer mark;
+    OutputRecorder rec;
+    EXPECT_EQ(run(command), 601) << command;
+    EXPECT_NE(rec.all().find("Viewer not open"), std::string::npos) << command;
+  }
+  pane_results.ring = ring;
+  EXPECT_NE(access("r.txt", F_OK), 0);
+  EXPECT_NE(access("r.ps", F_OK), 0);
 }
 
 TEST_F(ViewerTest, HelpPageOpensAViewerWithTitleAndMark) {

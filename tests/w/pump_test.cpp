@@ -1,6 +1,9 @@
 // Break with real signals, the poll's time limit, and start-up messages.
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -33,6 +36,53 @@ TEST_F(PumpTest, SignalsRequestABreakOrDeferItWhileDisallowed) {
     EXPECT_EQ(break_pending, 1) << sig;
     EXPECT_EQ(break_deferred, 0) << sig;
   }
+}
+
+// What the termination fallback saw, written from the signal handler.
+static volatile sig_atomic_t fallback_calls = 0;
+static volatile sig_atomic_t fallback_waits = 0;       // calls told they may wait
+static volatile sig_atomic_t fallback_off_main = 0;    // calls on another thread
+static volatile sig_atomic_t fallback_after_last = 0;  // calls after the last one
+static pid_t main_tid = 0;
+
+static void record_fallback(bool can_wait) {
+  if (fallback_waits < fallback_calls) fallback_after_last = 1;
+  fallback_calls = fallback_calls + 1;
+  if (can_wait) fallback_waits = fallback_waits + 1;
+  if (gettid() != main_tid) fallback_off_main = 1;
+  // Told it can wait no longer it would end the program; here the
+  // watchdog is stood down instead.
+  if (!can_wait) break_term_begun();
+}
+
+// A termination request that no poll takes up: the watchdog's signal comes
+// on the main thread, although another thread that blocks no signal runs,
+// and finds the engine in a computation that polls nothing; a fallback
+// that waits is called again, and finally told it may wait no longer.
+TEST_F(PumpTest, TerminationThatNoPollTakesUpRunsTheFallbackOnTheMainThread) {
+  main_tid = gettid();
+  std::atomic<bool> stop{false};
+  std::thread other([&stop] {
+    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  break_set_term_fallback(record_fallback);
+  ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+  // Computes without a poll, for at most a minute of a loaded machine.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (fallback_waits == fallback_calls && std::chrono::steady_clock::now() < until) {
+  }
+  stop = true;
+  other.join();
+  break_set_term_fallback(nullptr);
+  EXPECT_GT(fallback_calls, fallback_waits) << "never told to end";
+  EXPECT_GT(fallback_waits, 0);
+  EXPECT_EQ(fallback_off_main, 0);
+  // Stood down, it calls no more.
+  const int calls = fallback_calls;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(fallback_calls, calls);
+  EXPECT_EQ(fallback_after_last, 0);
+  break_pending = 0;
 }
 
 TEST_F(PumpTest, BreakAllowMovesAPendingRequestAndKeepsASameState) {

@@ -44,14 +44,6 @@
 
 namespace {
 
-int draw_graph() {
-  int rc = run("gdi init 6 4 255 255 255");
-  rc |= run("gdi rectangle 8000 5000 24000 16000");
-  rc |= run("gdi end");
-  QApplication::processEvents();
-  return rc;
-}
-
 // Runs act on the sheet once it is open, then presses the button (none:
 // act closes the sheet itself).
 void on_sheet(std::function<void(QDialog *)> act,

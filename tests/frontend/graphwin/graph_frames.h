@@ -21,6 +21,16 @@ inline int run(const char *cmd) {
   return rc;
 }
 
+// A graph of one rectangle on a white page, drawn into a graph window; the
+// commands' return codes or-ed.
+inline int draw_graph() {
+  int rc = run("gdi init 6 4 255 255 255");
+  rc |= run("gdi rectangle 8000 5000 24000 16000");
+  rc |= run("gdi end");
+  QApplication::processEvents();
+  return rc;
+}
+
 inline QList<GraphFrame *> frames() {
   QList<GraphFrame *> v;
   for (QWidget *w : QApplication::topLevelWidgets())

@@ -34,6 +34,7 @@
 #include "frontend/shell/menubar.h"
 #include "frontend/shell/nuvraapp.h"
 #include "frontend/shell/toolbar.h"
+#include "graphwin/graphwin.h"
 #include "graphics/core/gdevunits.h"
 #include "graphics/core/gdiraster.h"
 #include "graphics/core/gph.h"
@@ -116,6 +117,7 @@ class GraphWinTest : public QObject {
         [&] { graphsFillTheirWindowAndTabs(); },
         [&] { aGraphAppearsInATab(); },
         [&] { secondGraphIsATabOrAFrame(); },
+        [&] { framesAreTitledByTheirActiveGraph(); },
         [&] { repaintCopiesTheBackBuffer(); },
         [&] { resizeReplaysOnceAtTheNewSize(); },
         [&] { aResizedGraphFitsItsClientInEveryTab(); },
@@ -305,6 +307,8 @@ class GraphWinTest : public QObject {
       QFile t(txt);
       QVERIFY(t.open(QIODevice::ReadOnly));
       QCOMPARE(QString::fromUtf8(t.readAll()).simplified(), QString("The graph could not be recorded"));
+    } else {
+      qInfo("skipped: the printed page's text (gs is not installed)");
     }
     close_all();
   }
@@ -351,6 +355,7 @@ class GraphWinTest : public QObject {
     ctx->printing = 0;
     gph_ctx_load_prefs(ctx);
     if (std::system("command -v gs >/dev/null 2>&1") != 0) {
+      qInfo("skipped: where the printed page puts the graph (gs is not installed)");
       close_all();
       return;
     }
@@ -428,7 +433,7 @@ class GraphWinTest : public QObject {
     QCOMPARE(draw_red(), 0);
     QCOMPARE(frames().size(), 1);
     GraphFrame *f = frames().front();
-    QCOMPARE(f->windowTitle(), QString("Nuvra Graph"));
+    QCOMPARE(f->windowTitle(), QString("Nuvra Graph - Graph"));
     QCOMPARE(f->Views().size(), 1);
     QCOMPARE(f->area()->viewMode(), QMdiArea::TabbedView);
     QCOMPARE(f->area()->subWindowList().front()->windowTitle(), QString("Graph"));
@@ -462,6 +467,53 @@ class GraphWinTest : public QObject {
     QVERIFY(std::abs(first_red_x(img.width() - 1, -1) + 1 - r) <= 1);
     QVERIFY(std::abs(first_red_y(0, 1) - t) <= 1);
     QVERIFY(std::abs(first_red_y(img.height() - 1, -1) + 1 - b) <= 1);
+  }
+
+  // A frame's title is "Nuvra Graph" and its current graph window's title:
+  // two frames read differently, and a tab brought forward, a graph titled
+  // anew or a tab closed changes it.
+  void framesAreTitledByTheirActiveGraph() {
+    close_all();
+    QCOMPARE(run("set autotabgraphs off"), 0);
+    QCOMPARE(draw_red(), 0);
+    GraphContext *first = frames().front()->ActiveView()->GetGraphContext();
+    snprintf(first->name, sizeof first->name, "%s", "g1");
+    QCOMPARE(draw_red(), 0);
+    QCOMPARE(frames().size(), 2);
+    GraphFrame *f2 = nullptr, *f1 = nullptr;
+    for (GraphFrame *f : frames()) (f->ActiveView()->GetGraphContext() == first ? f1 : f2) = f;
+    QVERIFY(f1 && f2);
+    GraphContext *second = f2->ActiveView()->GetGraphContext();
+    snprintf(second->name, sizeof second->name, "%s", "g2");
+    gui_update_graph_title(second, "Graph (g2)");
+    QCOMPARE(f2->windowTitle(), QString("Nuvra Graph - Graph (g2)"));
+    QCOMPARE(f1->windowTitle(), "Nuvra Graph - " + f1->area()->currentSubWindow()->windowTitle());
+    QVERIFY(f1->windowTitle() != f2->windowTitle());
+    // A second tab in the first frame, then the first tab again.
+    QCOMPARE(run("set autotabgraphs on"), 0);
+    f1->activateWindow();
+    QApplication::setActiveWindow(f1);
+    QCOMPARE(draw_red(), 0);
+    GraphFrame *tabbed = nullptr;
+    for (GraphFrame *f : frames())
+      if (f->Views().size() == 2) tabbed = f;
+    QVERIFY(tabbed);
+    QMdiSubWindow *newer = tabbed->area()->subWindowList().back();
+    GraphContext *third = qobject_cast<GraphView *>(newer->widget())->GetGraphContext();
+    snprintf(third->name, sizeof third->name, "%s", "g3");
+    gui_update_graph_title(third, third->name);
+    tabbed->area()->setActiveSubWindow(newer);
+    QCOMPARE(tabbed->windowTitle(), QString("Nuvra Graph - g3"));
+    QMdiSubWindow *older = tabbed->area()->subWindowList().front();
+    tabbed->area()->setActiveSubWindow(older);
+    QCOMPARE(tabbed->windowTitle(), "Nuvra Graph - " + older->windowTitle());
+    QVERIFY(older->windowTitle() != "g3");
+    older->close();
+    QApplication::processEvents();
+    QCOMPARE(tabbed->area()->subWindowList().size(), 1);
+    QCOMPARE(tabbed->windowTitle(), QString("Nuvra Graph - g3"));
+    close_all();
+    QCOMPARE(run("set autotabgraphs off"), 0);
   }
 
   void secondGraphIsATabOrAFrame() {
