@@ -19,8 +19,8 @@
 
 int64_t genpool_grain = 0;
 
-// Observations per range: a multiple of the block, so that a range's
-// blocks are the one-thread path's blocks where that matters to no one.
+// Observations per range: a multiple of the block size, some tens of
+// microseconds of work, a few hundred ranges at 10^7 observations.
 static int64_t grain() { return genpool_grain > 0 ? genpool_grain : 16384; }
 
 struct GenPoolPlan {
@@ -28,15 +28,14 @@ struct GenPoolPlan {
   int32_t first = 1, last = 0;
   RangeValues rv;
   PoolRangeValues pv;
-  EvalWindow window{};           // the command's window (no by-groups)
-  bool groups = false;           // a by-run: the groups below
-  std::vector<int32_t> starts;   // each group's first observation, then last + 1
+  EvalWindow window{};           // the command's window (not in a by-run)
+  std::vector<int32_t> starts;   // a by-run: each group's first observation, then last + 1
 };
 
 GenPoolPlan *genpool_plan(int v, int32_t first, int32_t last, bool every_obs, bool groups) {
   if (pool_threads() <= 1 || (int64_t)last - first + 1 < 2 * grain()) return nullptr;
   auto *p = new GenPoolPlan;
-  p->v = v, p->first = first, p->last = last, p->groups = groups;
+  p->v = v, p->first = first, p->last = last;
   const bool qualifies = p->rv.prepare(every_obs) && p->pv.make(p->rv, v) != EVBLK_POOL_NONE;
   // Without groups the window is the whole range, which only a program that
   // reads its own observation alone may split.
@@ -53,9 +52,10 @@ void genpool_free(GenPoolPlan *plan) { delete plan; }
 
 namespace {
 
-// What a Break does to a run of ranges: stops it, or not (the ranges left
-// then run on the engine's thread, in order).
-enum { STOP_ON_BREAK = 1, FINISH = 2, NO_STEPS = 4 };
+// What a Break does to a run of ranges: stops it, or not (FINISH: the
+// ranges left then run on the engine's thread, in order); NO_STEPS: the
+// run counts no poll steps.
+enum { STOP_ON_BREAK = 0, FINISH = 1, NO_STEPS = 2 };
 
 // Runs fn over observations from .. last in ranges of the grain; the range
 // function gets absolute observations [b, e).  0, the first failing range's

@@ -89,11 +89,12 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out);
 void evblk_run_on(EvalBlock *b, const EvalWindow &w, double *sums, int32_t obs, int n, double *out);
 
 // Where a prepared block may run on the pool's workers, writing variable
-// target (0 for none): not at all (the generator draws in observation
-// order, or a function is not known to be free of state); in any ranges of
-// observations; or only with each by-group (or the whole window) run by one
-// worker from its first observation to its last, because sum() runs through
-// the group or the program reads the target's cell at the group's last
-// observation, which the group's own stores change.
-enum EvalPoolUse { EVBLK_POOL_NONE, EVBLK_POOL_RANGES, EVBLK_POOL_GROUPS };
+// target (0 for none), in increasing freedom: not at all (the generator
+// draws in observation order, or a function is not known to be free of
+// state); only with each by-group (or the whole window) run by one worker
+// from its first observation to its last, because sum() runs through the
+// group or the program reads the target's cell at the group's last
+// observation, which the group's own stores change; or in any ranges of
+// observations.  Two programs of one command may go as the lesser allows.
+enum EvalPoolUse { EVBLK_POOL_NONE, EVBLK_POOL_GROUPS, EVBLK_POOL_RANGES };
 EvalPoolUse evblk_pool_use(const EvalBlock &b, int target);

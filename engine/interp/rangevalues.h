@@ -56,8 +56,8 @@ struct PoolRangeValues {
   EvalPoolUse use = EVBLK_POOL_NONE;
 
   // How the expression and the condition of rv may run on the pool when the
-  // command stores into variable target (the lesser of the two); the copies
-  // are made unless that is EVBLK_POOL_NONE.
+  // command stores into variable target (as the lesser of the two allows);
+  // the copies are made unless that is EVBLK_POOL_NONE.
   EvalPoolUse make(const RangeValues &rv, int target) {
     use = EVBLK_POOL_NONE;
     if (!rv.blocks || (!rv.all && !rv.cond_blocks)) return use;

@@ -324,6 +324,11 @@ TEST_F(BlockEvalThreads, EveryThreadCountStoresAndCountsAsOneThread) {
        "replace y = round(y, .25) if b != .", "replace x = x[_n-1] + 1", "replace x = sum(b)"},
       {"set seed 3", "replace x = uniform()*x", "replace s = \"ab\" if b > 20",
        "replace y = y/3 if s == \"a\""},
+      // The condition reads the target's last cell, which the last range
+      // stores: every observation still sees the old one.
+      {"replace x = 7 if x[_N] != 7", "replace y = y + 1 if y[_N] < 1e30 & b > 3", "sort g",
+       "by g: replace l = 3 if l[_N] != 3", "by g: replace i = _n if i[_N] != 1 & b < 50",
+       "by g: generate double z = x if b[_N] > 2"},
       {"replace b = cond(_n == 2, 300, cond(_n == 2990, 40000, cond(_n == 2999, 2.5, b)))",
        "replace i = cond(_n == 2998, 1e10, i) if b > 1", "replace l = l + 0.5 in 1",
        "replace l = 2147483621 in 2999/3000"},
