@@ -305,6 +305,7 @@ class BlockEvalThreads : public BlockEval {
   // records for good), at the thread count.
   Outcome run_at(int threads, const std::vector<std::string> &lines, int32_t n) {
     mem_free_data();
+    mem_free_tables();
     EXPECT_EQ(mem_init(), 0);
     pool_set_threads(threads);
     return run_lines(lines, true, n);
@@ -367,6 +368,8 @@ TEST_F(BlockEvalThreads, EveryThreadCountStoresAndCountsAsOneThread) {
   }
 }
 
+static bool same_bits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
+
 TEST_F(BlockEvalThreads, ABreakAtAnyMomentLeavesWhatTheCommandsPromise) {
   break_install_handlers();
   pool_set_threads(16);
@@ -383,8 +386,13 @@ TEST_F(BlockEvalThreads, ABreakAtAnyMomentLeavesWhatTheCommandsPromise) {
     ASSERT_EQ(exec("generate double r = 0"), 0);
     const int nvars = var_table.count;
     const auto delay = std::chrono::microseconds(rng() % 1500);
-    // generate keeps nothing after a Break.
+    // generate keeps nothing after a Break it saw; a Break that came after
+    // it was done keeps the whole variable, as with one thread.
     for (const char *line : {"generate double v = x*3 + y", "by g: generate double v = sum(x)"}) {
+      ASSERT_EQ(exec(line), 0);
+      std::vector<double> whole;
+      for (int32_t o = 1; o <= N; ++o) whole.push_back(data_getnum(nvars + 1, o));
+      ASSERT_EQ(exec("drop v"), 0);
       int rc;
       {
         BreakLater brk(delay);
@@ -392,7 +400,11 @@ TEST_F(BlockEvalThreads, ABreakAtAnyMomentLeavesWhatTheCommandsPromise) {
       }
       break_pending = 0;
       EXPECT_TRUE(rc == 0 || rc == 1) << line << ": " << rc;
-      if (rc == 0) ASSERT_EQ(exec("drop v"), 0);
+      if (var_table.count > nvars) {
+        for (int32_t o = 1; o <= N; ++o)
+          ASSERT_TRUE(same_bits(data_getnum(nvars + 1, o), whole[(size_t)o - 1])) << line << ", observation " << o;
+        ASSERT_EQ(exec("drop v"), 0);
+      }
       EXPECT_EQ(var_table.count, nvars) << line;
     }
     // replace stores all it was asked to, Break or not.
