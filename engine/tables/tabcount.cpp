@@ -129,8 +129,10 @@ class LocalValues {
     memcpy(&r, p, 2);
     return r;
   }
-  // The index stored for a raw cell (index + 1; 0 unseen, -1 missing).
-  int32_t direct_slot(uint32_t raw) const { return direct_[raw]; }
+  // The lookup of a byte or int variable: the index + 1 of each raw cell's
+  // value (0 unseen, -1 missing), and the cell's bytes.
+  const int32_t *direct_table() const { return direct_.data(); }
+  int raw_bytes() const { return direct_.size() == 256 ? 1 : 2; }
 
  private:
   static constexpr int SMALL = 4096;
@@ -168,6 +170,38 @@ struct Filter {
     return true;
   }
 };
+
+// Observations b .. e - 1 of a byte (BYTES 1) or int variable without if,
+// weights or subpop: the cell's index in seen straight from the lookup,
+// first(i, record) for a cell not looked up yet (false ends the range).
+// The pointers are held here: a store through the count could change any
+// field as far as the compiler knows.
+template <int BYTES, class First>
+void count_direct(const LocalValues &a, std::vector<Seen> &seen_list, int32_t b, int32_t e, First first) {
+  const unsigned char *const base = dataset.base;
+  const int32_t *const map = dataset.map;
+  const size_t width = (size_t)dataset.width, off = a.off();
+  const int32_t *const slot = a.direct_table();
+  Seen *seen = seen_list.data();
+  for (int32_t i = b; i < e; ++i) {
+    if (i + DATA_PREFETCH_AHEAD < e) __builtin_prefetch(base + (size_t)map[i + DATA_PREFETCH_AHEAD - 1] * width + off);
+    const unsigned char *rec = base + (size_t)map[i - 1] * width;
+    uint32_t raw = rec[off];
+    if constexpr (BYTES == 2) {
+      uint16_t r16;
+      memcpy(&r16, rec + off, 2);
+      raw = r16;
+    }
+    const int32_t k = slot[raw];
+    if (k > 0) {
+      ++seen[k - 1].n;
+      continue;
+    }
+    if (k < 0) continue;
+    if (!first(i, rec)) break;
+    seen = seen_list.data();
+  }
+}
 
 // A frequency weight: -1 skipped (missing or 0), 0 counted, else the code.
 int weight_code(double w) {
@@ -280,12 +314,14 @@ struct Pass {
       // Two byte variables: the pair of cells looked up at once.
       LocalValues &c = t.vals[1];
       const size_t off0 = a.off(), off1 = c.off();
+      int32_t *const pairs = t.pairs.data();
+      int64_t *const cells = t.cell_n.data();
       for (int32_t i = b; i < e; ++i) {
-        data_prefetch(i + DATA_PREFETCH_AHEAD, off0);
+        if (i + DATA_PREFETCH_AHEAD < e) __builtin_prefetch(base + (size_t)map[i + DATA_PREFETCH_AHEAD - 1] * width + off0);
         const unsigned char *rec = base + (size_t)map[i - 1] * width;
-        int32_t &k = t.pairs[(size_t)rec[off0] << 8 | rec[off1]];
+        int32_t &k = pairs[(size_t)rec[off0] << 8 | rec[off1]];
         if (k > 0) {
-          ++t.cell_n[(size_t)k - 1];
+          ++cells[k - 1];
           continue;
         }
         if (k < 0) continue;
@@ -300,7 +336,7 @@ struct Pass {
           break;
         }
         k = r * TAB_STRIDE + col + 1;
-        ++t.cell_n[(size_t)k - 1];
+        ++cells[k - 1];
       }
       // The pairs of the values seen emptied for the next range.
       for (const Seen &rs : f.seen[0])
@@ -310,18 +346,11 @@ struct Pass {
         }
     } else if (plain && nvars == 1 && a.direct()) {
       // The common case: a byte or int variable straight from the records.
-      const size_t off = a.off();
-      for (int32_t i = b; i < e; ++i) {
-        data_prefetch(i + DATA_PREFETCH_AHEAD, off);
-        const unsigned char *rec = base + (size_t)map[i - 1] * width;
-        const int32_t k = a.direct_slot(a.raw_of(rec + off));
-        if (k > 0) {
-          ++f.seen[0][(size_t)k - 1].n;
-          continue;
-        }
-        if (k < 0) continue;
-        if (!one(i, rec, 1)) break;
-      }
+      auto seen_value = [&](int32_t i, const unsigned char *rec) { return one(i, rec, 1); };
+      if (a.raw_bytes() == 1)
+        count_direct<1>(a, f.seen[0], b, e, seen_value);
+      else
+        count_direct<2>(a, f.seen[0], b, e, seen_value);
     } else if (plain) {
       for (int32_t i = b; i < e; ++i) {
         data_prefetch(i + DATA_PREFETCH_AHEAD, a.off());
