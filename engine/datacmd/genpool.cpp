@@ -174,17 +174,19 @@ void for_group_pieces(const GenPoolPlan &p, int32_t b, int32_t e, F &&f) {
 }
 
 // What the by-loop's dispatches of the groups after the first would have
-// done besides running them: each counts a command and polls, which resets
-// the poll counter, and the group then counts its steps.
+// done besides running them: each counts a command and polls, and each
+// group counts its steps.  Only the last poll tells in the counter (each
+// poll starts it afresh), so the steps before the last group are counted,
+// the last dispatch polls, and the last group's steps follow.
 void replay_later_dispatches(const GenPoolPlan &p) {
   const std::vector<int32_t> &st = p.starts;
-  for (size_t g = 0; g + 1 < st.size(); ++g) {
-    if (g > 0) {
-      cmd_count_dispatch();
-      poll_messages();
-    }
-    poll_steps(st[g + 1] - st[g]);
+  const size_t groups = st.size() - 1;
+  if (groups > 1) {
+    poll_steps(st[groups - 1] - st[0]);
+    for (size_t g = 1; g < groups; ++g) cmd_count_dispatch();
+    poll_messages();
   }
+  poll_steps(st[groups] - st[groups - 1]);
 }
 
 }  // namespace
