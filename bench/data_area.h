@@ -18,6 +18,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/variables.h"
+#include "engine/core/workpool.h"
 #include "engine/datacmd/dataclear.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
@@ -198,3 +199,13 @@ inline long bench_peak_rss_kb() {
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss;
 }
+
+// The worker pool at a benchmark's thread count (0: the default, the
+// processors allowed) while it lives; count() the threads it has.
+struct BenchThreads {
+  explicit BenchThreads(int64_t threads) { pool_set_threads((int)threads); }
+  ~BenchThreads() { pool_set_threads(0); }
+  BenchThreads(const BenchThreads &) = delete;
+  BenchThreads &operator=(const BenchThreads &) = delete;
+  static double count() { return pool_threads(); }
+};

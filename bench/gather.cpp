@@ -3,7 +3,9 @@
 // _regress, tabulate, generate and _logit after `sort x1` against the same
 // command before it, with the gather that follows the sort and with it held
 // off (what the passes cost over records scattered by the sort); and the
-// gather of a shuffled map against a memcpy of the records as floor.
+// gather of a shuffled map against a memcpy of the records as floor, at 1
+// thread and at the pool's default (the copy then by ranges of 1 MB over
+// the pool).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -91,13 +93,23 @@ void BM_PassAfterSort(benchmark::State &state) {
   state.counters["ratio"] = best_after / best_before;
 }
 
-// args: observations.  The map shuffled, then gathered; the floor copies
-// the records of the observations once, in order.
+// args: observations, threads (0: the default).  The map shuffled, then
+// gathered; the floor copies the records of the observations once, in
+// order.
 void BM_Gather(benchmark::State &state) {
   const int32_t n = (int32_t)state.range(0);
+  BenchThreads threads(state.range(1));
+  state.counters["threads"] = BenchThreads::count();
   if (!data_ready(n)) return state.SkipWithError("no data area");
   const size_t bytes = (size_t)n * (size_t)dataset.width;
   std::vector<unsigned char> copy(bytes, 1);
+  const int64_t grain = pool_threads() > 1 ? int64_t{1} << 20 : (int64_t)bytes;
+  auto floor = [&] {
+    (void)pool_for_each((int64_t)bytes, grain, [&](int64_t, int64_t b, int64_t e) {
+      memcpy(copy.data() + b, dataset.base + b, (size_t)(e - b));
+      return 0;
+    });
+  };
   double best = 1e300, best_floor = 1e300;
   for (auto _ : state) {
     bench_map_order(n, true);
@@ -105,7 +117,7 @@ void BM_Gather(benchmark::State &state) {
     bool moved = false;
     best = std::min(best, bench_seconds([&] { moved = data_gather(); }));
     if (!moved) return state.SkipWithError("the gather refused");
-    best_floor = std::min(best_floor, bench_seconds([&] { memcpy(copy.data(), dataset.base, bytes); }));
+    best_floor = std::min(best_floor, bench_seconds(floor));
     benchmark::DoNotOptimize(copy.data());
   }
   const int64_t saved = data_gather_min_bytes;
@@ -124,6 +136,10 @@ void pass_args(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(BM_PassAfterSort)->Apply(pass_args)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Gather)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Gather)
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{1000000, 10000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

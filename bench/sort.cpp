@@ -5,7 +5,11 @@
 // levels and a long key of 1,000 levels over 10^7 records of 30 bytes,
 // beside a floor that counting-sorts the same records (counts the keys,
 // computes the positions and moves every record once); and two keys, an
-// int and a double, beside the library's sort of the same keys.
+// int and a double, beside the library's sort of the same keys.  The sorts
+// of random doubles, the byte and long keys and the two keys run at 1
+// thread and at the pool's default, each floor at the same count: the
+// counting sort by ranges of records over the pool, the library's sort of
+// 64 equal parts of the rows side by side (less work than one sort of all).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
@@ -69,11 +73,13 @@ bool in_order(int key) {
   return true;
 }
 
-// args: kind, stable, observations.
+// args: kind, stable, observations, threads (0: the default).
 void BM_Sort(benchmark::State &state) {
   int key = (int)state.range(0);
   bool stable = state.range(1) != 0;
   int32_t n = (int32_t)state.range(2);
+  BenchThreads threads(state.range(3));
+  state.counters["threads"] = BenchThreads::count();
   if (!data_ready(n)) return state.SkipWithError("no data area");
   for (auto _ : state) {
     state.PauseTiming();
@@ -153,7 +159,9 @@ bool small_ready() {
 }
 
 // The floor: the records counting-sorted by key v (levels values from 0)
-// into out, through the observation map.
+// into out, through the observation map: counted by ranges of records, the
+// ranges' starting positions taken level by level in range order, then
+// moved by ranges (one range on one thread).
 void counting_sort(int v, int levels, std::vector<unsigned char> &out) {
   const size_t w = (size_t)dataset.width;
   const int32_t off = var_table.offsets[v - 1];
@@ -164,20 +172,37 @@ void counting_sort(int v, int levels, std::vector<unsigned char> &out) {
     memcpy(&a, rec + off, 4);
     return a;
   };
-  std::vector<int64_t> pos((size_t)levels + 1, 0);
-  for (int32_t i = 0; i < SMALL_N; ++i) ++pos[(size_t)key(dataset.base + (size_t)dataset.map[i] * w) + 1];
-  for (int k = 1; k <= levels; ++k) pos[(size_t)k] += pos[(size_t)k - 1];
-  for (int32_t i = 0; i < SMALL_N; ++i) {
-    const unsigned char *rec = dataset.base + (size_t)dataset.map[i] * w;
-    memcpy(out.data() + (size_t)pos[(size_t)key(rec)]++ * w, rec, w);
-  }
+  const int64_t grain = pool_threads() > 1 ? int64_t{1} << 18 : SMALL_N;
+  const size_t ranges = (size_t)pool_range_count(SMALL_N, grain);
+  std::vector<std::vector<int64_t>> pos(ranges, std::vector<int64_t>((size_t)levels, 0));
+  (void)pool_for_each(SMALL_N, grain, [&](int64_t k, int64_t b, int64_t e) {
+    for (int64_t i = b; i < e; ++i) ++pos[(size_t)k][(size_t)key(dataset.base + (size_t)dataset.map[i] * w)];
+    return 0;
+  });
+  int64_t at = 0;
+  for (int l = 0; l < levels; ++l)
+    for (size_t k = 0; k < ranges; ++k) {
+      const int64_t c = pos[k][(size_t)l];
+      pos[k][(size_t)l] = at;
+      at += c;
+    }
+  (void)pool_for_each(SMALL_N, grain, [&](int64_t k, int64_t b, int64_t e) {
+    std::vector<int64_t> &p = pos[(size_t)k];
+    for (int64_t i = b; i < e; ++i) {
+      const unsigned char *rec = dataset.base + (size_t)dataset.map[i] * w;
+      memcpy(out.data() + (size_t)p[(size_t)key(rec)]++ * w, rec, w);
+    }
+    return 0;
+  });
   benchmark::DoNotOptimize(out.data());
 }
 
-// args: the key (1 byte, 2 long).  Counters: ns per observation of the
-// sort and of the floor, and "ratio" = sort / floor.
+// args: the key (1 byte, 2 long), threads (0: the default).  Counters: ns
+// per observation of the sort and of the floor, and "ratio" = sort / floor.
 void BM_SortSmallRange(benchmark::State &state) {
   const int key = (int)state.range(0);
+  BenchThreads threads(state.range(1));
+  state.counters["threads"] = BenchThreads::count();
   if (!small_ready()) return state.SkipWithError("no data area");
   std::vector<unsigned char> out((size_t)SMALL_N * (size_t)dataset.width);
   double best_sort = 1e300, best_floor = 1e300;
@@ -226,25 +251,35 @@ bool pair_ready(int32_t n) {
 }
 
 // The floor: the library's sort of the same two keys copied out with their
-// map entries, as rows of 16 bytes.
+// map entries, as rows of 16 bytes; over the pool the rows are copied by
+// ranges and 64 equal parts of them sorted side by side.
 struct PairFloorRow {
   double x;
   int32_t g, map;
 };
 void pair_floor(std::vector<PairFloorRow> &rows) {
   const int32_t n = dataset.N;
-  for (int32_t i = 1; i <= n; ++i)
-    rows[(size_t)i - 1] = {data_getnum(PAIR_X, i), (int32_t)data_getnum(PAIR_G, i), dataset.map[i - 1]};
-  std::sort(rows.begin(), rows.end(), [](const PairFloorRow &a, const PairFloorRow &b) {
-    return a.g != b.g ? a.g < b.g : a.x < b.x;
+  const bool pooled = pool_threads() > 1;
+  (void)pool_for_each(n, pooled ? int64_t{1} << 16 : n, [&](int64_t, int64_t b, int64_t e) {
+    for (int64_t i = b + 1; i <= e; ++i)
+      rows[(size_t)i - 1] = {data_getnum(PAIR_X, (int)i), (int32_t)data_getnum(PAIR_G, (int)i), dataset.map[i - 1]};
+    return 0;
+  });
+  const int64_t parts = pooled ? 64 : 1;
+  (void)pool_for_each(parts, 1, [&](int64_t k, int64_t, int64_t) {
+    std::sort(rows.begin() + k * n / parts, rows.begin() + (k + 1) * n / parts,
+              [](const PairFloorRow &a, const PairFloorRow &b) { return a.g != b.g ? a.g < b.g : a.x < b.x; });
+    return 0;
   });
   benchmark::DoNotOptimize(rows.data());
 }
 
-// arg: observations.  Counters: ns per observation of sort g x and of the
-// floor, and "ratio" = sort / floor.
+// args: observations, threads (0: the default).  Counters: ns per
+// observation of sort g x and of the floor, and "ratio" = sort / floor.
 void BM_SortTwoKeys(benchmark::State &state) {
   const int32_t n = (int32_t)state.range(0);
+  BenchThreads threads(state.range(1));
+  state.counters["threads"] = BenchThreads::count();
   if (!pair_ready(n)) return state.SkipWithError("no data area");
   const int keys[] = {PAIR_G, PAIR_X};
   std::vector<PairFloorRow> rows((size_t)n);
@@ -265,16 +300,29 @@ void BM_SortTwoKeys(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_SortTwoKeys)->ArgNames({"n"})->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Sort)
-    ->ArgNames({"kind", "stable", "n"})
-    ->ArgsProduct({{RANDOM, TEN_VALUES, SORTED, REVERSED, CONSTANT, STR20}, {0, 1}, {1000000}})
+BENCHMARK(BM_SortTwoKeys)
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{1000000, 10000000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_Sort)
-    ->ArgNames({"kind", "stable", "n"})
-    ->ArgsProduct({{RANDOM, TEN_VALUES, SORTED, REVERSED, CONSTANT, STR20}, {0, 1}, {10000000}})
+    ->ArgNames({"kind", "stable", "n", "threads"})
+    ->ArgsProduct({{RANDOM, TEN_VALUES, SORTED, REVERSED, CONSTANT, STR20}, {0, 1}, {1000000}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_Sort)
+    ->ArgNames({"kind", "stable", "n", "threads"})
+    ->ArgsProduct({{RANDOM, TEN_VALUES, SORTED, REVERSED, CONSTANT, STR20}, {0, 1}, {10000000}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_Sort)
+    ->ArgNames({"kind", "stable", "n", "threads"})
+    ->ArgsProduct({{RANDOM, TEN_VALUES, SORTED, STR20}, {0}, {1000000, 10000000}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_SortSmallStack)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SortSmallRange)->ArgNames({"key"})->Arg(SMALL_B)->Arg(SMALL_L)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortSmallRange)
+    ->ArgNames({"key", "threads"})
+    ->ArgsProduct({{SMALL_B, SMALL_L}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

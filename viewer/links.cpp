@@ -28,6 +28,7 @@
 #include "viewer/viewerset.h"
 #include "w/gui.h"
 #include "w/keyqueue.h"
+#include "w/menubar.h"
 #include "w/menudispatch.h"
 #include "w/msgbox.h"
 #include "w/prefsdlg.h"
@@ -365,7 +366,7 @@ bool viewer_run_link(ViewerLinkContext *ctx, const char *text, int kind) {
   }
   switch (kind) {
     case LINK_CLEARMORE:
-      keyq.restore_requested = true;
+      keyq_end_raw_wait();
       busy_end(v);
       return false;
     case LINK_BROWSE:
@@ -601,7 +602,8 @@ void viewer_menu_command(int id) {
 void viewer_hooks_install() {
   dispatch_hooks.viewer_command = viewer_menu_command;
   dispatch_hooks.help_command = [](int id) {
-    if (id >= 126 && id <= 128) help_menu_web(id);
+    if (id == CMD_HELP_CONTEXT) help_menu_advice();
+    else if (id >= 126 && id <= 128) help_menu_web(id);
     else help_menu_command(id);
   };
   viewer_dialogs_install();

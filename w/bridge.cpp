@@ -355,3 +355,7 @@ UiId gui_doedit_open(const char *path) {
   (void)reach(&UiFrameOps::doedit_open_file, frame, path && *path ? path : "");
   return frame;
 }
+
+void gui_doedit_activate(UiId window) {
+  if (window) reach(&UiFrameOps::doedit_activate, window);
+}

@@ -141,6 +141,10 @@ void gui_graph_print(GraphContext *context);
 // A new Do-file Editor frame at the "DoeWin" placement with path open in it
 // (none or "": a new document); none when it cannot be made.
 UiId gui_doedit_open(const char *path);
+// Brings a Do-file Editor window to the top, restored when minimised, with
+// the focus in its edit control (its item of the Window menu's Do-file
+// Editor list and of the toolbar's drop-down).
+void gui_doedit_activate(UiId window);
 
 // True when the window is a graph frame (the frame of graph windows).
 bool gui_is_graph_frame(UiId window);

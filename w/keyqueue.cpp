@@ -60,6 +60,10 @@ void keyq_push_string(const char *text) {
     }
 }
 
+void keyq_end_raw_wait() {
+  if (keyq.raw_wait) keyq.string_pending = true;
+}
+
 bool keyq_push_command(const char *text) {
   if (std::strlen(text) + 1 > keyq_room()) {
     ui().beep();

@@ -37,6 +37,11 @@ void keyq_push_key(int code);
 // the rest.  During a raw wait the wait is told a string arrived.
 void keyq_push_string(const char *text);
 bool keyq_not_empty();
+// Ends a --more-- (raw key) wait as text pushed into it would: the wait
+// returns 32, a blank that shows one more page, and nothing queued is
+// taken.  Nothing happens while no raw wait runs, so no key is left over
+// for the next command line.
+void keyq_end_raw_wait();
 // Queues text and Enter only when both fit; otherwise one beep, nothing
 // queued, and false.
 [[nodiscard]] bool keyq_push_command(const char *text);

@@ -26,6 +26,7 @@
 #include "w/varwin.h"
 #include "w/winprefs.h"
 #include "w/winsets.h"
+#include "w/winsvc.h"
 
 MenuDispatchHooks dispatch_hooks;
 
@@ -103,6 +104,12 @@ void restore_associations() {
 
 void exit_command() {
   if (dispatch_hooks.close_main) dispatch_hooks.close_main();
+}
+
+// The Results window comes to the front: the floating frame while the
+// window floats, else its child frame in the workspace.
+void results_front() {
+  if (const UiFrameOps *f = ui_frame(); f && f->results_frame) win_activate(f->results_frame());
 }
 
 void editor_or_typed(const char *typed) {
@@ -189,7 +196,8 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     if (dispatch_hooks.viewer_command) dispatch_hooks.viewer_command(id);
     return;
   }
-  if (id == CMD_LOG_VIEW || (id >= CMD_VIEW && id <= 128) || id == 132 || id == 173 || id == 33111) {
+  if (id == CMD_HELP_CONTEXT || id == CMD_LOG_VIEW || (id >= CMD_VIEW && id <= 128) || id == 132 ||
+      id == 173 || id == 33111) {
     if (dispatch_hooks.help_command) dispatch_hooks.help_command(id);
     return;
   }
@@ -199,8 +207,7 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     return;
   }
   if (id >= 3000 && id <= DOEDIT_LAST_ID) {
-    const UiId w = menu_doedit_window(id);
-    if (const UiFrameOps *f = ui_frame(); w && f && f->window_activate) f->window_activate(w);
+    gui_doedit_activate(menu_doedit_window(id));
     return;
   }
   switch (id) {
@@ -213,12 +220,14 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
       break;
     }
     case CMD_OPEN_GRAPH: file_open_graph(); break;
+    case CMD_RESULTS: case CMD_RESULTS_WINDOW: results_front(); break;
     case 83: case 152:
       if (dispatch_hooks.graph_front) dispatch_hooks.graph_front(0);
       break;
     case 85: (void)gui_doedit_open(nullptr); break;
     case CMD_DATA_EDITOR: editor_or_typed("edit"); break;
     case CMD_DATA_BROWSER: editor_or_typed("browse"); break;
+    case CMD_CLEAR_MORE: keyq_end_raw_wait(); break;
     case 89: break_request(); break;
     case CMD_FILENAME: then_command(file_filename); break;
     case 131: case 146: case 147: case 163: case 171:

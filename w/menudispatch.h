@@ -30,8 +30,8 @@ struct MenuDispatchHooks {
   // The Viewers' commands: New Viewer (80), Close All Viewers (187) and
   // the Viewers' Window-menu items (4000 to 4999).
   void (*viewer_command)(int id) = nullptr;
-  // The Help menu's commands that open Viewer pages or the web site: 114,
-  // 118 to 128, 132, 173 and 33111.
+  // The Help menu's commands that open Viewer pages or the web site:
+  // contextual help (59), 114, 118 to 128, 132, 173 and 33111.
   void (*help_command)(int id) = nullptr;
   // Brings a graph window to the front: the graph whose Window-menu item
   // has the id, or the current graph for 0.

@@ -120,6 +120,9 @@ struct UiFrameOps {
   // Do-file Editor frames: a new one, opening a file or File New in it.
   UiId (*doedit_create)() = nullptr;
   bool (*doedit_open_file)(UiId frame, const char *path) = nullptr;
+  // A Do-file Editor window to the top: restored when minimised, its edit
+  // control (the active document's) given the focus.
+  void (*doedit_activate)(UiId window) = nullptr;
   // Any frame: its rectangle (normal position unless maximized), state,
   // moving, showing and destroying it.
   bool (*frame_rect)(UiId frame, int *x, int *y, int *cx, int *cy, bool *maximized) = nullptr;

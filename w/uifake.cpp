@@ -375,6 +375,7 @@ const UiFrameOps FRAME = {
       if (FakeWindow *w = win(frame)) w->text = path;
       return true;
     },
+    .doedit_activate = [](UiId window) { rec("doedit_activate", window); },
     .frame_rect = [](UiId frame, int *x, int *y, int *cx, int *cy, bool *max) {
       FakeWindow *w = win(frame);
       if (!w) return false;

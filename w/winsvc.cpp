@@ -120,6 +120,9 @@ void wait_turn(uint64_t ms) {
 }  // namespace
 
 int sleep_pumping_clocked(uint32_t ms, uint64_t (*now_ms)(), int *turns) {
+  // A repaint (pump_hold) neither drains nor stops for the sleeps that
+  // the drawing recorded.
+  if (pump_hold > 0) return 0;
   const uint64_t deadline = now_ms() + ms;
   for (;;) {
     ui().drain();

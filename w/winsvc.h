@@ -39,6 +39,7 @@ UiRect window_move_rect(const UiRect &now, int x, int y, int cx, int cy);
 // Waits ms milliseconds (unsigned: -1 waits until Break) on the monotonic
 // clock, handling events as they come and ending at once on Break: 1 after
 // a Break, else 0.  The wait never turns without an event or the deadline.
+// While the pump is held (pump_hold: a repaint) it returns 0 at once.
 int sleep_pumping(uint32_t ms);
 // The same on an injected clock (milliseconds); turns counts the waits.
 int sleep_pumping_clocked(uint32_t ms, uint64_t (*now_ms)(), int *turns);

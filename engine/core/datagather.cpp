@@ -17,13 +17,20 @@
 // leaders are then walked side by side, each asking for its next record
 // several steps before it moves it.  Cycles without a leader are walked one
 // by one at the end.
+//
+// The segments are disjoint: each moves records into slots of its own, from
+// slots of its own or from the spares, so over the worker pool ranges of
+// leaders walk their segments side by side on every thread.  A gather is
+// never left half done: what a stopped run left out runs after it.
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "engine/core/datamem.h"
+#include "engine/core/workpool.h"
 #include "w/pump.h"
 
 int64_t data_gather_min_bytes = INT64_C(1) << 20;
@@ -35,6 +42,27 @@ namespace {
 constexpr size_t SPARE_BYTES = size_t{4} << 20;
 constexpr size_t MAX_LEADERS = 8192;
 constexpr size_t WALKS = 32;
+
+// Over the pool: positions gone through in ranges of POSITIONS, and the
+// leaders' segments in ranges of LEADERS; fewer positions than POOL_LEAST
+// are gathered on this thread alone.
+constexpr int64_t POSITIONS = int64_t{1} << 16;
+constexpr int64_t LEADERS = 64;
+constexpr uint32_t POOL_LEAST = uint32_t{1} << 16;
+
+// f(k, begin, end) over the ranges of grain items of 0..n on the pool, to
+// the end: the ranges a stopped run left out run here after it, in order.
+template <typename F>
+void gather_ranges(int64_t n, int64_t grain, F &&f) {
+  auto each = [&f](int64_t k, int64_t b, int64_t e) {
+    f(k, b, e);
+    return 0;
+  };
+  int64_t done = 0;
+  if (!pool_for_each(n, grain, each, &done)) return;
+  for (int64_t k = done, ranges = pool_range_count(n, grain); k < ranges; ++k)
+    f(k, k * grain, k + 1 == ranges ? n : (k + 1) * grain);
+}
 
 // A position is a leader when the top bits of its Weyl hash are 0: 1 in
 // 2^bits of the positions (every one for 0 bits), spread evenly and
@@ -61,19 +89,20 @@ struct Gather {
     return (size_t)(std::lower_bound(leaders.begin(), leaders.end(), p) - leaders.begin());
   }
 
-  // The segments that start at the leaders, WALKS of them at a time.
-  void walk_segments() {
+  // The segments that start at leaders first..last - 1, WALKS of them at
+  // a time.
+  void walk_segments(size_t first, size_t last) {
     struct Walk {
       uint32_t hole, from;  // the slot to fill and the record that fills it
     };
     Walk walks[WALKS];
-    size_t active = 0, next = 0;
+    size_t active = 0, next = first;
     auto start = [&](Walk &w) {
       const uint32_t p = leaders[next++];
       w = {p, (uint32_t)map[p]};
       prefetch(w.from);
     };
-    while (active < WALKS && next < leaders.size()) start(walks[active++]);
+    while (active < WALKS && next < last) start(walks[active++]);
     while (active) {
       for (size_t a = 0; a < active;) {
         Walk &w = walks[a];
@@ -81,7 +110,7 @@ struct Gather {
           // The record of a leader was held aside before any walk began.
           memcpy(record(w.hole), spare(leader_index(w.from)), bytes);
           map[w.hole] = (int32_t)w.hole;
-          if (next < leaders.size()) {
+          if (next < last) {
             start(w);
             ++a;
           } else {
@@ -99,24 +128,63 @@ struct Gather {
     }
   }
 
-  // The cycles no leader cut, one after another, through one spare record.
-  void walk_cycles(uint32_t n) {
+  // The cycle through position p, which is out of place, through one
+  // spare record.
+  void walk_cycle(uint32_t p) {
     unsigned char *held = spare(0);
-    for (uint32_t p = 0; p < n; ++p) {
-      if ((uint32_t)map[p] == p) continue;
-      memcpy(held, record(p), bytes);
-      uint32_t hole = p;
-      for (;;) {
-        const uint32_t from = (uint32_t)map[hole];
-        map[hole] = (int32_t)hole;
-        if (from == p) {
-          memcpy(record(hole), held, bytes);
-          break;
-        }
-        memcpy(record(hole), record(from), bytes);
-        hole = from;
+    memcpy(held, record(p), bytes);
+    uint32_t hole = p;
+    for (;;) {
+      const uint32_t from = (uint32_t)map[hole];
+      map[hole] = (int32_t)hole;
+      if (from == p) {
+        memcpy(record(hole), held, bytes);
+        break;
       }
+      memcpy(record(hole), record(from), bytes);
+      hole = from;
     }
+  }
+  // The cycles no leader cut, one after another.
+  void walk_cycles(uint32_t n) {
+    for (uint32_t p = 0; p < n; ++p)
+      if ((uint32_t)map[p] != p) walk_cycle(p);
+  }
+
+  // The same three steps over the pool: the leaders' records held aside
+  // and their segments walked by ranges of leaders, then the positions
+  // still out of place found by ranges and their cycles walked here.
+  void hold_leaders_pooled() {
+    gather_ranges((int64_t)leaders.size(), LEADERS, [this](int64_t, int64_t b, int64_t e) {
+      for (int64_t k = b; k < e; ++k) memcpy(spare((size_t)k), record(leaders[(size_t)k]), bytes);
+    });
+  }
+  void walk_segments_pooled() {
+    gather_ranges((int64_t)leaders.size(), LEADERS,
+                  [this](int64_t, int64_t b, int64_t e) { walk_segments((size_t)b, (size_t)e); });
+  }
+  // (Without room for the positions found, the cycles are looked for over
+  // all positions, one after another.)
+  void walk_cycles_pooled(uint32_t n) {
+    std::vector<std::vector<uint32_t>> left;
+    std::atomic<bool> short_of_room{false};
+    try {
+      left.resize((size_t)pool_range_count(n, POSITIONS));
+    } catch (const std::bad_alloc &) {
+      return walk_cycles(n);
+    }
+    gather_ranges(n, POSITIONS, [&](int64_t k, int64_t b, int64_t e) {
+      try {
+        for (int64_t p = b; p < e; ++p)
+          if (map[p] != (int32_t)p) left[(size_t)k].push_back((uint32_t)p);
+      } catch (const std::bad_alloc &) {
+        short_of_room.store(true, std::memory_order_relaxed);
+      }
+    });
+    if (short_of_room.load()) return walk_cycles(n);
+    for (const std::vector<uint32_t> &ps : left)
+      for (uint32_t p : ps)
+        if ((uint32_t)map[p] != p) walk_cycle(p);
   }
 };
 
@@ -136,6 +204,49 @@ bool map_is_permutation(const int32_t *map, uint32_t n) {
   return true;
 }
 
+// The same over the pool: the records seen marked in shared words, a
+// record marked twice (whichever range came second) or out of range
+// telling.
+bool map_is_permutation_pooled(const int32_t *map, uint32_t n) {
+  std::vector<std::atomic<uint64_t>> seen;
+  try {
+    seen = std::vector<std::atomic<uint64_t>>(((size_t)n + 63) / 64);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  std::atomic<bool> bad{false};
+  gather_ranges(n, POSITIONS, [&](int64_t, int64_t b, int64_t e) {
+    for (int64_t p = b; p < e; ++p) {
+      const uint32_t r = (uint32_t)map[p];
+      const uint64_t bit = uint64_t{1} << (r & 63);
+      if (r >= n || seen[r >> 6].fetch_or(bit, std::memory_order_relaxed) & bit) {
+        bad.store(true, std::memory_order_relaxed);
+        return;
+      }
+    }
+  });
+  return !bad.load();
+}
+
+// The leaders among positions 0..n-1 that are out of place, ascending,
+// gathered by ranges over the pool; throws bad_alloc without room for them.
+std::vector<uint32_t> leaders_pooled(const int32_t *map, uint32_t n, int bits) {
+  std::vector<std::vector<uint32_t>> found((size_t)pool_range_count(n, POSITIONS));
+  std::atomic<bool> short_of_room{false};
+  gather_ranges(n, POSITIONS, [&](int64_t k, int64_t b, int64_t e) {
+    try {
+      for (int64_t p = b; p < e; ++p)
+        if (is_leader((uint32_t)p, bits) && map[p] != (int32_t)p) found[(size_t)k].push_back((uint32_t)p);
+    } catch (const std::bad_alloc &) {
+      short_of_room.store(true, std::memory_order_relaxed);
+    }
+  });
+  if (short_of_room.load()) throw std::bad_alloc();
+  std::vector<uint32_t> all;
+  for (const std::vector<uint32_t> &f : found) all.insert(all.end(), f.begin(), f.end());
+  return all;
+}
+
 }  // namespace
 
 bool data_gather() {
@@ -151,7 +262,8 @@ bool data_gather() {
   }
   while (n > 0 && (uint32_t)dataset.map[n - 1] == n - 1) --n;
   const size_t bytes = (size_t)data_width_used();
-  if (!map_is_permutation(dataset.map, n)) return false;
+  const bool pooled = n >= POOL_LEAST && pool_threads() > 1;
+  if (!(pooled ? map_is_permutation_pooled(dataset.map, n) : map_is_permutation(dataset.map, n))) return false;
   Gather g{dataset.base, (size_t)dataset.width, bytes, dataset.map, 0, {}, {}};
   if (bytes > 0) {
     // About one leader in every n / MAX_LEADERS positions, fewer for wide
@@ -159,8 +271,12 @@ bool data_gather() {
     const size_t want = std::max<size_t>(1, std::min(MAX_LEADERS, SPARE_BYTES / bytes));
     while (g.bits < 31 && ((size_t)n >> g.bits) > want) ++g.bits;
     try {
-      for (uint32_t p = 0; p < n; ++p)
-        if (is_leader(p, g.bits) && (uint32_t)g.map[p] != p) g.leaders.push_back(p);
+      if (pooled) {
+        g.leaders = leaders_pooled(g.map, n, g.bits);
+      } else {
+        for (uint32_t p = 0; p < n; ++p)
+          if (is_leader(p, g.bits) && (uint32_t)g.map[p] != p) g.leaders.push_back(p);
+      }
       g.spares.resize(std::max<size_t>(g.leaders.size(), 1) * bytes);
     } catch (const std::bad_alloc &) {
       return false;
@@ -169,10 +285,15 @@ bool data_gather() {
   // A Break that comes now waits for the end, so that it finds the
   // observations either all where they were or all gathered.
   const bool was = break_allow(false);
-  if (bytes > 0) {
+  if (bytes > 0 && pooled) {
+    g.hold_leaders_pooled();
+    if (data_gather_hook) data_gather_hook();
+    g.walk_segments_pooled();
+    g.walk_cycles_pooled(n);
+  } else if (bytes > 0) {
     for (size_t k = 0; k < g.leaders.size(); ++k) memcpy(g.spare(k), g.record(g.leaders[k]), bytes);
     if (data_gather_hook) data_gather_hook();
-    g.walk_segments();
+    g.walk_segments(0, g.leaders.size());
     g.walk_cycles(n);
   } else {
     for (uint32_t p = 0; p < n; ++p) dataset.map[p] = (int32_t)p;

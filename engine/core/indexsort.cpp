@@ -23,11 +23,11 @@ template <typename Cmp>
 static int sort_entries(int index, int start, int end, int64_t exchanges, Cmp &cmp) {
   if (start >= end) return 0;
   auto swap = [index](int64_t p, int64_t q) { sort_index_swap(index, (int)p, (int)q); };
-  int order = sort_scan_order(start, end, cmp);
+  int order = sort_scan_order_pool(start, end, cmp);
   if (order < 0) return 1;
   if (order == 2) {
     sort_shuffle(start, end, exchanges, swap);
-    return sort_quick(start, end, cmp, swap);
+    return sort_quick_on_pool(start, end, cmp, swap);
   }
   if (order == 1) sort_reverse(start, end, swap);
   return 0;

@@ -3,12 +3,19 @@
 // equal to the pivot left out of both parts.  The smaller part is sorted by
 // recursion and the larger one by the loop, so the depth stays below
 // log2(n) whatever the data; the resulting order is the same either way.
+// Large ranges are sorted over the worker pool: the two parts a partition
+// leaves are disjoint, and each is sorted by the same comparisons and
+// exchanges whichever thread sorts it and whenever, so the order comes out
+// the same at every thread count.
 #pragma once
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "engine/core/workpool.h"
 #include "engine/interp/shuffle.h"
 #include "w/console.h"
 
@@ -168,6 +175,35 @@ struct PollLocal {
   bool room(int n_more) const { return pollrate - n > n_more; }
 };
 
+// How a quicksort looks for a Break, one step per neighbour scanned and per
+// exchange step: Plain in the partition one position at a time, Blocks
+// (made once per partition) in the partition by blocks.  On the engine's
+// thread the shared poll counts the steps ...
+struct SortEngineStep {
+  int step() { return poll_step(); }
+};
+struct SortPollEngine {
+  using Plain = SortEngineStep;
+  using Blocks = PollLocal;
+};
+// ... and in a task of the pool, where no thread may poll, a step now and
+// then asks whether the run is being stopped (a Break the engine's thread
+// took between its tasks).
+struct SortStopStep {
+  static constexpr int RATE = 1024;
+  int n = 0;
+  int step() {
+    if (++n < RATE) return 0;
+    n = 0;
+    return pool_stopping() ? 1 : 0;
+  }
+  bool room(int n_more) const { return RATE - n > n_more; }
+};
+struct SortPollWorker {
+  using Plain = SortStopStep;
+  using Blocks = SortStopStep;
+};
+
 // The partition's exchanges, the same as the scans one position at a time
 // make (below), found without a branch per position.  The upward scan stops
 // at each position not below the pivot, the downward scan at each one not
@@ -179,7 +215,7 @@ struct PollLocal {
 // exchanged from below, is not below the pivot).  The poll is counted once
 // per exchange step, as below.  Returns the position where the upward scan
 // ended, or lo - 2 on Break.
-template <typename SwapRef, typename VsRef>
+template <typename Poll, typename SwapRef, typename VsRef>
 int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const VsRef &vs_ref) {
   // Local copies, which the stores of the exchanges cannot be taken to
   // change, so that they stay in registers.
@@ -188,7 +224,7 @@ int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const V
   constexpr bool masks = SortMaskPivot<VsRef>;
   std::conditional_t<masks, SortMaskStopsUp, SortStops<1>> up;
   std::conditional_t<masks, SortMaskStopsDown, SortStops<-1>> down;
-  PollLocal poll;
+  typename Poll::Blocks poll;
   constexpr int64_t B = 64;
   int64_t uppos = lo, downpos = hi - 1;  // next positions to look at
   int64_t i = hi, j = lo - 1;
@@ -255,68 +291,179 @@ int64_t sort_partition_blocks(int64_t lo, int64_t hi, SwapRef &swap_ref, const V
   }
 }
 
-// cmp(p, q): -1, 0 or 1 for the items at positions p and q; swap(p, q)
-// exchanges them; pivot(h) gives a callable c with c(p) = cmp(p, h), valid
-// while the item at h stays where it is (the partition never moves it), so
-// that it may hold the pivot's key (with SortBlockPivot the partition
-// finds its exchanges by blocks).  Returns 0, or 1 at once on Break.
-template <typename Cmp, typename Swap, typename Pivot>
-int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot) {
-  while (lo < hi) {
-    int64_t i = hi, j = lo - 1, k;
-    int r = 0;
-    auto vs = pivot(hi);
-    if constexpr (SortBlockPivot<decltype(vs)>) {
-      j = sort_partition_blocks(lo, hi, swap, vs);
-      if (j < lo - 1) return 1;
-      r = vs(j);
+// One partition of lo..hi (lo < hi) around the item at hi, the run of
+// items equal to it left out: parts receives the two parts still to sort,
+// the smaller one first (a1, b1, a2, b2).  cmp(p, q): -1, 0 or 1 for the
+// items at positions p and q; swap(p, q) exchanges them; pivot(h) gives a
+// callable c with c(p) = cmp(p, h), valid while the item at h stays where
+// it is (the partition never moves it), so that it may hold the pivot's key
+// (with SortBlockPivot the partition finds its exchanges by blocks).
+// 0, or 1 at once on Break.
+template <typename Poll, typename Cmp, typename Swap, typename Pivot>
+int sort_partition(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot, int64_t (&parts)[4]) {
+  int64_t i = hi, j = lo - 1, k;
+  int r = 0;
+  auto vs = pivot(hi);
+  if constexpr (SortBlockPivot<decltype(vs)>) {
+    j = sort_partition_blocks<Poll>(lo, hi, swap, vs);
+    if (j < lo - 1) return 1;
+    r = vs(j);
+    k = j + 1;
+  } else {
+    typename Poll::Plain poll;
+    for (;;) {
+      if (poll.step()) return 1;
+      ++j;
+      while ((r = vs(j)) < 0) ++j;
       k = j + 1;
-    } else {
-      for (;;) {
-        if (poll_step()) return 1;
-        ++j;
-        while ((r = vs(j)) < 0) ++j;
-        k = j + 1;
-        --i;
-        while (i > j && vs(i) > 0) --i;
-        if (j >= i) break;
-        swap(j, i);
-      }
+      --i;
+      while (i > j && vs(i) > 0) --i;
+      if (j >= i) break;
+      swap(j, i);
     }
-    int64_t a1, b1, a2, b2;  // the two parts still to sort
-    if (r != 0 || j == hi) {
-      swap(j, hi);
-      a1 = lo, b1 = j - 1, a2 = k, b2 = hi;
-    } else {
-      int64_t l = j - 1;
-      if constexpr (SortMaskPivot<decltype(vs)>) {
-        // The runs equal to the pivot 64 positions at a time; a mask
-        // pivot's keys are equal to each other as they are to the pivot's.
-        for (uint64_t ne; k + 64 <= hi; k += 64)
-          if ((ne = ~(vs.up_stops(k) & vs.down_stops(k)))) {
-            k += __builtin_ctzll(ne);
-            break;
-          }
-        for (uint64_t ne; l - 64 >= lo; l -= 64)
-          if ((ne = ~(vs.up_stops(l - 63) & vs.down_stops(l - 63)))) {
-            l -= __builtin_clzll(ne);
-            break;
-          }
-      }
-      while (k < hi && vs(k) == 0) ++k;
-      swap(k, hi);
-      a2 = k + 1, b2 = hi;
-      while (l > lo && cmp(l, j) == 0) --l;
-      a1 = lo, b1 = l;
+  }
+  int64_t a1, b1, a2, b2;  // the two parts still to sort
+  if (r != 0 || j == hi) {
+    swap(j, hi);
+    a1 = lo, b1 = j - 1, a2 = k, b2 = hi;
+  } else {
+    int64_t l = j - 1;
+    if constexpr (SortMaskPivot<decltype(vs)>) {
+      // The runs equal to the pivot 64 positions at a time; a mask
+      // pivot's keys are equal to each other as they are to the pivot's.
+      for (uint64_t ne; k + 64 <= hi; k += 64)
+        if ((ne = ~(vs.up_stops(k) & vs.down_stops(k)))) {
+          k += __builtin_ctzll(ne);
+          break;
+        }
+      for (uint64_t ne; l - 64 >= lo; l -= 64)
+        if ((ne = ~(vs.up_stops(l - 63) & vs.down_stops(l - 63)))) {
+          l -= __builtin_clzll(ne);
+          break;
+        }
     }
-    if (b1 - a1 > b2 - a2) {
-      std::swap(a1, a2);
-      std::swap(b1, b2);
-    }
-    if (int rc = sort_quick_pivot(a1, b1, cmp, swap, pivot)) return rc;
-    lo = a2, hi = b2;
+    while (k < hi && vs(k) == 0) ++k;
+    swap(k, hi);
+    a2 = k + 1, b2 = hi;
+    while (l > lo && cmp(l, j) == 0) --l;
+    a1 = lo, b1 = l;
+  }
+  if (b1 - a1 > b2 - a2) {
+    std::swap(a1, a2);
+    std::swap(b1, b2);
+  }
+  parts[0] = a1, parts[1] = b1, parts[2] = a2, parts[3] = b2;
+  return 0;
+}
+
+// The quicksort of lo..hi, looking for a Break as Poll says: the smaller
+// part by recursion, the larger by the loop.  0, or 1 at once on Break.
+template <typename Poll, typename Cmp, typename Swap, typename Pivot>
+int sort_quick_polled(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot) {
+  while (lo < hi) {
+    int64_t parts[4];
+    if (sort_partition<Poll>(lo, hi, cmp, swap, pivot, parts)) return 1;
+    if (sort_quick_polled<Poll>(parts[0], parts[1], cmp, swap, pivot)) return 1;
+    lo = parts[2], hi = parts[3];
   }
   return 0;
+}
+
+// The quicksort on the engine's thread (cmp, swap and pivot as for
+// sort_partition).  Returns 0, or 1 at once on Break.
+template <typename Cmp, typename Swap, typename Pivot>
+int sort_quick_pivot(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot) {
+  return sort_quick_polled<SortPollEngine>(lo, hi, cmp, swap, pivot);
+}
+
+// The sizes at which the sorts go to the pool, never from the thread count:
+// a range of fewer than `least` items is sorted as above; over the pool a
+// range of more than `leaf` items is partitioned once and its two parts
+// handed on, a smaller one sorted whole; the passes that scan, copy keys
+// and put orders back run in ranges of `grain` items.  Tests make them
+// small.
+struct SortPoolSizes {
+  int64_t least = int64_t{1} << 16;
+  int64_t leaf = int64_t{1} << 14;
+  int64_t grain = int64_t{1} << 16;
+};
+inline SortPoolSizes sort_pool_sizes;
+
+// True when n items are worth the pool: more than one thread, and enough.
+inline bool sort_on_pool(int64_t n) { return n >= sort_pool_sizes.least && pool_threads() > 1; }
+
+// f(k, begin, end) over the ranges of grain items of 0..n on the pool, or
+// f(0, 0, n) once here when n is not worth it: 0, or 1 on Break (then a
+// prefix of the ranges ran, at least one of them left out).
+template <typename F>
+[[nodiscard]] int sort_ranges(int64_t n, F &&f, int64_t *ranges_done = nullptr) {
+  if (!sort_on_pool(n)) {
+    f(int64_t{0}, int64_t{0}, n);
+    if (ranges_done) *ranges_done = n > 0 ? 1 : 0;
+    return 0;
+  }
+  return pool_for_each(
+             n, sort_pool_sizes.grain,
+             [&f](int64_t k, int64_t b, int64_t e) {
+               f(k, b, e);
+               return 0;
+             },
+             ranges_done)
+             ? 1
+             : 0;
+}
+
+// The same for a pass that must not be left half done (the order reached
+// going back into the observation map): after a Break the ranges left out
+// run here, in order.
+template <typename F>
+void sort_ranges_all(int64_t n, F &&f) {
+  int64_t done = 0;
+  if (!sort_ranges(n, f, &done)) return;
+  const int64_t g = sort_pool_sizes.grain;
+  for (int64_t k = done, ranges = pool_range_count(n, g); k < ranges; ++k)
+    f(k, k * g, k + 1 == ranges ? n : (k + 1) * g);
+}
+
+// A quicksort's run over the pool: a task given a large range partitions
+// it once and hands both parts on as tasks; a smaller one it sorts whole.
+// Every thread, the engine's too, only looks whether the run is being
+// stopped: the engine's thread polls between its tasks, never under the
+// others (a poll may end the program on a termination request), so tasks
+// are kept short.
+template <typename Cmp, typename Swap, typename Pivot>
+struct SortPoolRun {
+  Cmp *cmp;
+  Swap *swap;
+  Pivot *pivot;
+  int64_t leaf;
+  std::atomic<bool> gave_up{false};  // a task ended early on Break
+
+  int sort(int64_t a, int64_t b) {
+    if (b - a + 1 <= leaf) return sort_quick_polled<SortPollWorker>(a, b, *cmp, *swap, *pivot);
+    int64_t parts[4];
+    if (sort_partition<SortPollWorker>(a, b, *cmp, *swap, *pivot, parts)) return 1;
+    if (parts[2] < parts[3]) pool_task_push({parts[2], parts[3], 0});
+    if (parts[0] < parts[1]) pool_task_push({parts[0], parts[1], 0});
+    return 0;
+  }
+  static void task(void *ctx, const PoolTask &t) {
+    auto *run = static_cast<SortPoolRun *>(ctx);
+    if (run->sort(t.a, t.b)) run->gave_up.store(true, std::memory_order_relaxed);
+  }
+};
+
+// The quicksort of lo..hi over the pool when the range is worth it, else on
+// this thread as sort_quick_pivot; the same order either way.  cmp, swap and
+// pivot are called from several threads at once, on disjoint ranges.
+// Returns 0, or 1 on Break: every task then ended early or was dropped, and
+// the items are where the exchanges so far left them.
+template <typename Cmp, typename Swap, typename Pivot>
+int sort_quick_pool(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot) {
+  if (!sort_on_pool(hi - lo + 1)) return sort_quick_pivot(lo, hi, cmp, swap, pivot);
+  SortPoolRun<Cmp, Swap, Pivot> run{&cmp, &swap, &pivot, sort_pool_sizes.leaf};
+  const int rc = pool_tasks(SortPoolRun<Cmp, Swap, Pivot>::task, &run, {lo, hi, 0});
+  return rc || run.gave_up.load() ? 1 : 0;
 }
 
 // The quicksort with the pivot compared in place.
@@ -324,6 +471,12 @@ template <typename Cmp, typename Swap>
 int sort_quick(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap) {
   auto pivot = [&cmp](int64_t h) { return [&cmp, h](int64_t p) { return cmp(p, h); }; };
   return sort_quick_pivot(lo, hi, cmp, swap, pivot);
+}
+// The same over the pool when the range is worth it.
+template <typename Cmp, typename Swap>
+int sort_quick_on_pool(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap) {
+  auto pivot = [&cmp](int64_t h) { return [&cmp, h](int64_t p) { return cmp(p, h); }; };
+  return sort_quick_pool(lo, hi, cmp, swap, pivot);
 }
 
 // Scans neighbours (p, p + 1) over lo..hi: 0 ascending, 1 descending, 2 in
@@ -334,6 +487,38 @@ int sort_scan_order(int64_t lo, int64_t hi, Cmp &cmp) {
   for (int64_t p = lo; p < hi; ++p) {
     if (poll_step()) return -1;
     int r = cmp(p, p + 1);
+    if (r == 0) continue;
+    if (c == 0) c = r;
+    else if (r != c) return 2;
+  }
+  return c == 1 ? 1 : (c == -1 ? 0 : 3);
+}
+
+// The same scan over the pool when the range is worth it: each range of
+// neighbour pairs notes the first result that is not 0, and stops the loop
+// when one of the opposite sign follows it; the notes are then taken in
+// range order.
+template <typename Cmp>
+int sort_scan_order_pool(int64_t lo, int64_t hi, Cmp &cmp) {
+  const int64_t pairs = hi - lo;
+  if (!sort_on_pool(pairs)) return sort_scan_order(lo, hi, cmp);
+  std::vector<int8_t> firsts((size_t)pool_range_count(pairs, sort_pool_sizes.grain), 0);
+  constexpr int UNORDERED = 2;
+  const int rc = pool_for_each(pairs, sort_pool_sizes.grain, [&](int64_t k, int64_t b, int64_t e) {
+    int c = 0;
+    for (int64_t p = lo + b; p < lo + e; ++p) {
+      const int r = cmp(p, p + 1);
+      if (r == 0) continue;
+      if (c == 0) c = r;
+      else if (r != c) return UNORDERED;
+    }
+    firsts[(size_t)k] = (int8_t)c;
+    return 0;
+  });
+  if (rc == UNORDERED) return 2;
+  if (rc) return -1;
+  int c = 0;
+  for (const int8_t r : firsts) {
     if (r == 0) continue;
     if (c == 0) c = r;
     else if (r != c) return 2;

@@ -89,43 +89,46 @@ using RowVector = std::vector<T, RowAlloc<T>>;
 // reaching into records scattered over the data area; it makes the same
 // comparisons and exchanges, so the order comes out the same.
 struct KeyRows {
-  std::vector<unsigned char> rows;
-  std::vector<int32_t> map;
+  RowVector<unsigned char> rows;
+  RowVector<int32_t> map;
   std::vector<int> widths;  // per key: 0 a number, else the string width
   std::vector<unsigned char> spare;  // one row, for exchanges
   size_t row = 0;
   int64_t first = 0;
 
-  bool fill(const int *keys, int nkeys, int lo, int hi) {
+  // -1 when the rows cannot be held, 0, or 1 on Break.
+  int fill(const int *keys, int nkeys, int lo, int hi) {
     for (int n = 0; n < nkeys; ++n) {
       int type = var_table.types[keys[n] - 1];
       widths.push_back(type_is_str(type) ? type : 0);
       row += type_is_str(type) ? (size_t)type : 8;
     }
     int64_t count = (int64_t)hi - lo + 1;
-    if ((int64_t)row * count > sort_key_rows_max) return false;
+    if ((int64_t)row * count > sort_key_rows_max) return -1;
     try {
       rows.resize(row * (size_t)count);
-      map.assign(dataset.map + lo - 1, dataset.map + hi);
+      map.resize((size_t)count);
       spare.resize(row);
     } catch (const std::bad_alloc &) {
-      return false;
+      return -1;
     }
     first = lo;
-    unsigned char *p = rows.data();
-    for (int i = lo; i <= hi; ++i) {
-      for (int n = 0; n < nkeys; ++n) {
-        if (widths[(size_t)n]) {
-          memcpy(p, data_cellptr(keys[n], i), (size_t)widths[(size_t)n]);
-          p += widths[(size_t)n];
-        } else {
-          double x = data_getnum(keys[n], i);
-          memcpy(p, &x, 8);
-          p += 8;
+    return sort_ranges(count, [this, keys, nkeys, lo](int64_t, int64_t b, int64_t e) {
+      std::copy(dataset.map + lo - 1 + b, dataset.map + lo - 1 + e, map.begin() + b);
+      unsigned char *p = rows.data() + (size_t)b * row;
+      for (int i = lo + (int)b; i < lo + (int)e; ++i) {
+        for (int n = 0; n < nkeys; ++n) {
+          if (widths[(size_t)n]) {
+            memcpy(p, data_cellptr(keys[n], i), (size_t)widths[(size_t)n]);
+            p += widths[(size_t)n];
+          } else {
+            double x = data_getnum(keys[n], i);
+            memcpy(p, &x, 8);
+            p += 8;
+          }
         }
       }
-    }
-    return true;
+    });
   }
   const unsigned char *at(int64_t p) const { return rows.data() + (size_t)(p - first) * row; }
   bool numbers_only() const {
@@ -158,9 +161,17 @@ struct KeyRows {
     memcpy(b, spare.data(), row);
     std::swap(map[(size_t)(p - first)], map[(size_t)(q - first)]);
   }
+  // The same exchange without the shared spare row, for several threads.
+  void swap_apart(int64_t p, int64_t q) {
+    unsigned char *a = rows.data() + (size_t)(p - first) * row;
+    std::swap_ranges(a, a + row, rows.data() + (size_t)(q - first) * row);
+    std::swap(map[(size_t)(p - first)], map[(size_t)(q - first)]);
+  }
   // The order reached goes back into the observation map.
   void store() const {
-    std::copy(map.begin(), map.end(), dataset.map + first - 1);
+    sort_ranges_all((int64_t)map.size(), [this](int64_t, int64_t b, int64_t e) {
+      std::copy(map.begin() + b, map.begin() + e, dataset.map + first - 1 + b);
+    });
     dataset.scattered = true;
   }
 };
@@ -268,9 +279,11 @@ int sort_rows(RowVector<Row> &rows, int first, int last) {
   auto touch = [r, first](int64_t p) { return (const void *)(r + (p - first)); };
   auto pivot = [r, first](int64_t h) { return RowPivot<Row>{r, first, r[h - first]}; };
   sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
-  int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
+  int rc = sort_quick_pool(first, last, cmp, swap, pivot);
   int32_t *m = dataset.map + first - 1;
-  for (size_t k = 0; k < rows.size(); ++k) m[k] = rows[k].map;
+  sort_ranges_all((int64_t)rows.size(), [m, r](int64_t, int64_t b, int64_t e) {
+    for (int64_t k = b; k < e; ++k) m[k] = r[k].map;
+  });
   dataset.scattered = true;
   return rc;
 }
@@ -294,28 +307,30 @@ bool rows_room(RowVector<Row> &rows, int first, int last) {
 constexpr size_t KEY_AHEAD = 16;
 
 // The rows of one float or double key over first..last, in the current
-// order.
+// order: -1 when they cannot be held, 0, or 1 on Break.
 template <typename Row>
-bool fill_rows(RowVector<Row> &rows, int v, int first, int last) {
-  if (!rows_room(rows, first, last)) return false;
-  const size_t count = rows.size();
+int fill_rows(RowVector<Row> &rows, int v, int first, int last) {
+  if (!rows_room(rows, first, last)) return -1;
   const int type = var_table.types[v - 1];
   const int32_t off = var_table.offsets[v - 1];
   const unsigned char *base = dataset.base;
   const size_t width = (size_t)dataset.width;
   const int32_t *map = dataset.map + first - 1;
+  Row *out = rows.data();
   auto each = [&](auto read) {
-    for (size_t k = 0; k < count; ++k) {
-      if (k + KEY_AHEAD < count) __builtin_prefetch(base + (size_t)map[k + KEY_AHEAD] * width + off);
-      rows[k] = Row{read(base + (size_t)map[k] * width + off), map[k]};
-    }
+    return sort_ranges((int64_t)rows.size(), [&](int64_t, int64_t b, int64_t e) {
+      const size_t end = (size_t)e;
+      for (size_t k = (size_t)b; k < end; ++k) {
+        if (k + KEY_AHEAD < end) __builtin_prefetch(base + (size_t)map[k + KEY_AHEAD] * width + off);
+        out[k] = Row{read(base + (size_t)map[k] * width + off), map[k]};
+      }
+    });
   };
   switch (type) {
-    case TYPE_DOUBLE: each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); }); break;
-    case TYPE_FLOAT: each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); }); break;
-    default: each([type](const unsigned char *p) { return cell_value(p, type); }); break;
+    case TYPE_DOUBLE: return each([](const unsigned char *p) { return cell_value(p, TYPE_DOUBLE); });
+    case TYPE_FLOAT: return each([](const unsigned char *p) { return cell_value(p, TYPE_FLOAT); });
+    default: return each([type](const unsigned char *p) { return cell_value(p, type); });
   }
-  return true;
 }
 
 constexpr bool type_is_integer(int type) { return type == TYPE_BYTE || type == TYPE_INT || type == TYPE_LONG; }
@@ -351,18 +366,23 @@ int sort_pair_as(const int *keys, int first, int last) {
   const unsigned char *cb = dataset.base + var_table.offsets[keys[1] - 1];
   const size_t width = (size_t)dataset.width;
   const int32_t *map = dataset.map + first - 1;
-  for (size_t k = 0; k < rows.size(); ++k) {
-    if (k + KEY_AHEAD < rows.size()) {
-      const size_t ahead = (size_t)map[k + KEY_AHEAD] * width;
-      __builtin_prefetch(ca + ahead);
-      __builtin_prefetch(cb + ahead);
+  PairRow<A, B> *out = rows.data();
+  const int rc = sort_ranges((int64_t)rows.size(), [&](int64_t, int64_t b, int64_t e) {
+    const size_t end = (size_t)e;
+    for (size_t k = (size_t)b; k < end; ++k) {
+      if (k + KEY_AHEAD < end) {
+        const size_t ahead = (size_t)map[k + KEY_AHEAD] * width;
+        __builtin_prefetch(ca + ahead);
+        __builtin_prefetch(cb + ahead);
+      }
+      const size_t at = (size_t)map[k] * width;
+      PairRow<A, B> &r = out[k];
+      r.a = pair_key<A>(ca + at, ta);
+      r.b = pair_key<B>(cb + at, tb);
+      r.map = map[k];
     }
-    const size_t at = (size_t)map[k] * width;
-    PairRow<A, B> &r = rows[k];
-    r.a = pair_key<A>(ca + at, ta);
-    r.b = pair_key<B>(cb + at, tb);
-    r.map = map[k];
-  }
+  });
+  if (rc) return rc;
   return sort_rows(rows, first, last);
 }
 
@@ -466,10 +486,12 @@ int sort_packed(unsigned char *rows, int shift, int first, int last) {
   auto touch = [r](int64_t p) { return (const void *)(r.rows + (size_t)(p - r.first) * sizeof(Word)); };
   auto pivot = [r](int64_t h) { return PackedPivot<Word>(r, h); };
   sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
-  const int rc = sort_quick_pivot(first, last, cmp, swap, pivot);
+  const int rc = sort_quick_pool(first, last, cmp, swap, pivot);
   const Word low = (Word{1} << shift) - 1;
   int32_t *m = dataset.map + first - 1;
-  for (int64_t p = first; p <= last; ++p) m[p - first] = (int32_t)(r.at(p) & low);
+  sort_ranges_all((int64_t)last - first + 1, [m, r, low, first](int64_t, int64_t b, int64_t e) {
+    for (int64_t p = first + b; p < first + e; ++p) m[p - first] = (int32_t)(r.at(p) & low);
+  });
   dataset.scattered = true;
   return rc;
 }
@@ -517,22 +539,51 @@ int sort_int_key(int v, int first, int last) {
     RowVector<unsigned char> rows(count * (narrow ? 4 : 8));
     unsigned char *b = rows.data();
     if (narrow) {
-      for (size_t k = 0; k < count; ++k) {
-        const uint32_t x = (uint32_t)row(k);
-        memcpy(b + 4 * k, &x, 4);
-      }
+      const int rc = sort_ranges((int64_t)count, [&](int64_t, int64_t from, int64_t end) {
+        for (size_t k = (size_t)from; k < (size_t)end; ++k) {
+          const uint32_t x = (uint32_t)row(k);
+          memcpy(b + 4 * k, &x, 4);
+        }
+      });
+      if (rc) return rc;
       return sort_packed<uint32_t>(b, shift, first, last);
     }
-    uint64_t lo = UINT64_MAX, hi = 0;
-    for (size_t k = 0; k < count; ++k) {
-      const uint64_t x = row(k);
-      lo = std::min(lo, x >> shift), hi = std::max(hi, x >> shift);
-      memcpy(b + 8 * k, &x, 8);
-    }
+    // The smallest and largest keys of each range, then of all.
+    const bool pooled = sort_on_pool((int64_t)count);
+    const size_t ranges = pooled ? (size_t)pool_range_count((int64_t)count, sort_pool_sizes.grain) : 1;
+    std::vector<uint64_t> los(ranges, UINT64_MAX), his(ranges, 0);
+    const int rc = sort_ranges((int64_t)count, [&](int64_t r, int64_t from, int64_t end) {
+      uint64_t lo = UINT64_MAX, hi = 0;
+      for (size_t k = (size_t)from; k < (size_t)end; ++k) {
+        const uint64_t x = row(k);
+        lo = std::min(lo, x >> shift), hi = std::max(hi, x >> shift);
+        memcpy(b + 8 * k, &x, 8);
+      }
+      los[(size_t)r] = lo, his[(size_t)r] = hi;
+    });
+    if (rc) return rc;
+    const uint64_t lo = *std::min_element(los.begin(), los.end());
+    const uint64_t hi = *std::max_element(his.begin(), his.end());
     if (bits_for(hi - lo) + shift > 32) return sort_packed<uint64_t>(b, shift, first, last);
+    const uint64_t lowered = lo << shift;
+    if (pooled) {
+      // Over the pool the narrow rows go to rows of their own, the wide
+      // ones freed after.
+      RowVector<unsigned char> narrowed(count * 4);
+      unsigned char *n4 = narrowed.data();
+      sort_ranges_all((int64_t)count, [b, n4, lowered](int64_t, int64_t from, int64_t end) {
+        for (size_t k = (size_t)from; k < (size_t)end; ++k) {
+          uint64_t x;
+          memcpy(&x, b + 8 * k, 8);
+          const uint32_t y = (uint32_t)(x - lowered);
+          memcpy(n4 + 4 * k, &y, 4);
+        }
+      });
+      RowVector<unsigned char>().swap(rows);
+      return sort_packed<uint32_t>(n4, shift, first, last);
+    }
     // The rows narrowed in place, lowest first: row k's new 4 bytes lie
     // within its old 8, before row k + 1's.
-    const uint64_t lowered = lo << shift;
     for (size_t k = 0; k < count; ++k) {
       uint64_t x;
       memcpy(&x, b + 8 * k, 8);
@@ -559,32 +610,43 @@ static int sort_unordered(const int *keys, int nkeys, int first, int last) {
     if (rc >= 0) return rc;
     if (type_is_num(type) && type != TYPE_BYTE && type != TYPE_INT && type != TYPE_LONG) {
       RowVector<NumRow> rows;
-      if (fill_rows(rows, keys[0], first, last)) return sort_rows(rows, first, last);
+      rc = fill_rows(rows, keys[0], first, last);
+      if (rc > 0) return rc;
+      if (rc == 0) return sort_rows(rows, first, last);
     }
   }
   if (nkeys == 2 && type_is_num(var_table.types[keys[0] - 1]) && type_is_num(var_table.types[keys[1] - 1])) {
     const int rc = sort_pair(keys, first, last);
     if (rc >= 0) return rc;
   }
+  const int64_t n = (int64_t)last - first + 1;
   KeyRows k;
-  if (k.fill(keys, nkeys, first, last)) {
+  if (const int filled = k.fill(keys, nkeys, first, last); filled >= 0) {
+    if (filled) return filled;
     auto cmp = [&k](int64_t p, int64_t q) { return k.cmp(p, q); };
     auto swap = [&k](int64_t p, int64_t q) { k.swap(p, q); };
-    sort_shuffle(first, last, (int64_t)last - first + 1, swap);
+    sort_shuffle(first, last, n, swap);
+    // Over the pool, exchanges without the one spare row.
+    auto swap_apart = [&k](int64_t p, int64_t q) { k.swap_apart(p, q); };
+    const bool pooled = sort_on_pool(n);
     int rc;
     if (k.numbers_only()) {
       auto pivot = [&k](int64_t h) { return NumKeysPivot{&k, h, k.at(h)}; };
-      rc = sort_quick_pivot(first, last, cmp, swap, pivot);
+      rc = pooled ? sort_quick_pool(first, last, cmp, swap_apart, pivot) : sort_quick_pivot(first, last, cmp, swap, pivot);
     } else {
-      rc = sort_quick(first, last, cmp, swap);
+      rc = pooled ? sort_quick_on_pool(first, last, cmp, swap_apart) : sort_quick(first, last, cmp, swap);
     }
     k.store();
     return rc;
   }
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
   auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
-  sort_shuffle(first, last, (int64_t)last - first + 1, swap);
-  return sort_quick(first, last, cmp, swap);
+  sort_shuffle(first, last, n, swap);
+  if (!sort_on_pool(n)) return sort_quick(first, last, cmp, swap);
+  // Over the pool the exchanges touch the map entries alone; the shuffle
+  // has marked the records out of order.
+  auto swap_map = [](int64_t p, int64_t q) { std::swap(dataset.map[p - 1], dataset.map[q - 1]); };
+  return sort_quick_on_pool(first, last, cmp, swap_map);
 }
 
 int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last) {
@@ -592,7 +654,7 @@ int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last
   sort_keys = keys;
   sort_nkeys = nkeys;
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
-  int order = sort_scan_order(first, last, cmp);
+  int order = sort_scan_order_pool(first, last, cmp);
   if (order < 0) return 1;
   // Keys all equal leave the order as it is, and the data are then sorted
   // by them as well.
@@ -619,10 +681,14 @@ int sort_cmd_stable(const int *keys, int nkeys, int first, int last, bool stable
   if (nkeys >= var_table.capacity - 1) return err_report(103);
   int s = var_add_delete(TYPE_LONG, true);
   if (s < 0) return -s;
-  for (int i = first; i <= last; ++i) data_putlong(s, i, i);
-  std::vector<int> all(keys, keys + nkeys);
-  all.push_back(s);
-  int rc = sort_obs_range(all.data(), (int)all.size(), true, first, last);
+  int rc = sort_ranges((int64_t)last - first + 1, [s, first](int64_t, int64_t b, int64_t e) {
+    for (int i = first + (int)b; i < first + (int)e; ++i) data_putlong(s, i, i);
+  });
+  if (rc == 0) {
+    std::vector<int> all(keys, keys + nkeys);
+    all.push_back(s);
+    rc = sort_obs_range(all.data(), (int)all.size(), true, first, last);
+  }
   --var_table.count;  // the scratch key is the last variable
   return rc;
 }

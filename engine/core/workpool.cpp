@@ -146,8 +146,14 @@ static bool engine_break_seen() {
 
 static void work_ranges(Run *r, bool engine) {
   for (;;) {
-    const int64_t k = r->next.fetch_add(1, std::memory_order_relaxed);
-    if (k >= r->stop_at.load(std::memory_order_relaxed)) return;
+    // A range is taken only while it lies before the stop, and a range
+    // taken always runs: so the ranges that ran are those below next, and
+    // no range at or after a Break's stop starts after one below it was
+    // refused.
+    int64_t k = r->next.load(std::memory_order_relaxed);
+    do
+      if (k >= r->stop_at.load(std::memory_order_relaxed)) return;
+    while (!r->next.compare_exchange_weak(k, k + 1, std::memory_order_relaxed));
     const int64_t b = k * r->grain;
     const int64_t e = k + 1 == r->ranges ? r->n : b + r->grain;
     if (const int rc = r->range_fn(r->ctx, k, b, e)) {
@@ -163,12 +169,7 @@ static void work_ranges(Run *r, bool engine) {
     }
     if (engine && engine_break_seen()) {
       r->broke.store(true, std::memory_order_relaxed);
-      // The ranges handed out so far all run (a worker that took one may
-      // not see the lowered stop yet); pushing the counter past the end
-      // in the same step hands out no other, so that those that ran are
-      // exactly the first `handed`.
-      const int64_t handed = r->next.fetch_add(r->ranges, std::memory_order_relaxed);
-      lower_stop(r, handed);
+      lower_stop(r, r->next.load(std::memory_order_relaxed));
       return;
     }
   }
@@ -353,8 +354,8 @@ int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *range
     if (ranges_done) *ranges_done = r.failed_at;
     return r.rc;
   }
-  // Every range started ran to its end, and they were started in order.
-  const int64_t done = std::min({r.next.load(), r.stop_at.load(), ranges});
+  // Every range taken ran to its end, and they were taken in order.
+  const int64_t done = std::min(r.next.load(), ranges);
   if (ranges_done) *ranges_done = done;
   return done < ranges ? 1 : 0;
 }

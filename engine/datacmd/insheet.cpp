@@ -1,9 +1,11 @@
 // insheet: a delimited text file, as spreadsheets write it, into an empty
 // dataset.  The engine reads its source in passes (the delimiter, the size,
 // the names line and the column types, then the data), rewinding between
-// them; the source is a file or a text buffer.
+// them; the source is a file or a text buffer.  With more than one thread
+// the passes over a large text run on the worker pool, piece by piece.
 #include "engine/datacmd/insheet.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +30,11 @@
 #include "engine/core/tmpfiles.h"
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
+#include "engine/core/workpool.h"
 #include "engine/datacmd/dataclear.h"
 #include "engine/datacmd/infile.h"
 #include "engine/datacmd/retype.h"
+#include "engine/datacmd/textcuts.h"
 #include "engine/datacmd/textsource.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -54,46 +59,67 @@ struct IshField {
   bool exhausted = false;  // no field: the input is over
 };
 
-struct Insheet {
-  TextSource src{ISH_BUFSIZE};
+// One reader of a delimited text: the engine's, over the whole source, or
+// one of a piece of it on a worker thread, which counts no poll steps (and
+// shares no cache line with another thread's reader).
+struct alignas(64) IshReader {
+  TextSource src;
   int delim = 0;
-  int ncols = 0;
-  int64_t nrows = 0;
-  int64_t line = 1;        // the line counter of error messages
-  int64_t first_line = 1;  // the line the data begin on
-  int names = -1;          // 1 names line, 0 none, -1 decide
-  bool keep_case = false;
   bool dbl = false;
-  std::vector<int> codes, widths;
-  std::vector<std::string> varnames;  // names from the command's varlist
+  bool polls = true;       // counts poll steps and sees a Break
+  int64_t line = 1;        // the line counter of error messages
   bool mid_eof = false;    // the input ended inside the previous line
   bool at_line_start = true;
   bool stops[256] = {};    // the bytes that end the common field: set_stops
+  explicit IshReader(size_t bufsize) : src(bufsize) {}
+};
+
+struct Insheet : IshReader {
+  Insheet() : IshReader(ISH_BUFSIZE) {}
+  int ncols = 0;
+  int64_t nrows = 0;
+  int64_t first_line = 1;  // the line the data begin on
+  int names = -1;          // 1 names line, 0 none, -1 decide
+  bool keep_case = false;
+  std::vector<int> codes, widths;
+  std::vector<std::string> varnames;  // names from the command's varlist
+  // The passes on the worker pool: the text's span and its pieces, and per
+  // piece (field cuts) the lines it holds and the line ends it counts.
+  bool pieces = false;
+  TextSpan span;
+  TextCuts cuts;
+  std::vector<int64_t> piece_rows, piece_lines;
 };
 
 // The common field ends at the delimiter or a line end; a quote or a
 // carriage return sends it to the reading one character at a time.
-void ish_set_stops(Insheet &s) {
+void ish_set_stops(IshReader &s) {
   for (int c : {(int)'\n', (int)'\r', (int)'"', s.delim}) s.stops[(unsigned char)c] = true;
+}
+
+// Passes over the line ends and blanks that follow a line end (counted as
+// lines).
+void ish_skip_blank_run(IshReader &s) {
+  int d;
+  while ((d = s.src.getc()) == '\n' || d == ' ')
+    if (d == '\n') ++s.line;
+  if (d >= 0) s.src.unget(d);
 }
 
 // Reads one character for a field: after a line end, further line ends
 // and blanks are passed over (counted as lines).
-int ish_getc(Insheet &s) {
+int ish_getc(IshReader &s) {
   int c = s.src.getc();
   if (c == '\n') {
     ++s.line;
-    int d;
-    while ((d = s.src.getc()) == '\n' || d == ' ')
-      if (d == '\n') ++s.line;
-    if (d >= 0) s.src.unget(d);
+    ish_skip_blank_run(s);
   }
   return c;
 }
 
 // The first byte of p..e that ends the common field, or e: eight bytes at
 // a time (the lowest byte found equal to a stop is exact), then one by one.
-const unsigned char *ish_find_stop(const Insheet &s, const unsigned char *p, const unsigned char *e) {
+const unsigned char *ish_find_stop(const IshReader &s, const unsigned char *p, const unsigned char *e) {
   constexpr uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
   const uint64_t d = ONES * (unsigned char)s.delim;
   for (; e - p >= 8; p += 8) {
@@ -114,7 +140,7 @@ const unsigned char *ish_find_stop(const Insheet &s, const unsigned char *p, con
 // blank lines and blanks after it.  The field's bytes stay in the block
 // unless passing over them reads the next one: false then, and nothing is
 // read (the caller copies the field first).
-bool ish_line_end_in_block(Insheet &s, const unsigned char *q, const unsigned char *e) {
+bool ish_line_end_in_block(IshReader &s, const unsigned char *q, const unsigned char *e) {
   const unsigned char *r = q;
   while (r < e && (*r == '\n' || *r == '\r' || *r == ' ')) ++r;
   s.src.pos = (size_t)(q - (const unsigned char *)s.src.data());
@@ -127,7 +153,7 @@ bool ish_line_end_in_block(Insheet &s, const unsigned char *q, const unsigned ch
 // whole without a line end inside the quotes, and ended by the delimiter
 // or a line end inside the block.  False, with nothing read, for any
 // other field.
-bool ish_field_in_block(Insheet &s, IshField &f) {
+bool ish_field_in_block(IshReader &s, IshField &f) {
   if (s.src.pending >= 0) return false;
   const unsigned char *p = (const unsigned char *)s.src.data() + s.src.pos;
   const unsigned char *e = (const unsigned char *)s.src.data() + s.src.count;
@@ -178,7 +204,7 @@ bool ish_field_in_block(Insheet &s, IshField &f) {
 // of each block kept as a bit mask, so that the fields of a line cost one
 // scan of its bytes.
 struct IshStopScan {
-  const Insheet &s;
+  const IshReader &s;
   const unsigned char *const e;
   const unsigned char *block = nullptr;  // the sixteen bytes mask covers
   unsigned mask = 0;
@@ -187,7 +213,7 @@ struct IshStopScan {
                 dl = _mm_set1_epi8((char)s.delim);
 #endif
 
-  IshStopScan(const Insheet &ins, const unsigned char *end) : s(ins), e(end) {}
+  IshStopScan(const IshReader &ins, const unsigned char *end) : s(ins), e(end) {}
 
   // The first stop at or after p, or e.
   const unsigned char *next(const unsigned char *p) {
@@ -218,7 +244,7 @@ struct IshStopScan {
 // reader takes it then, and passes the fields each received again, so
 // each must be one that can be repeated.
 template <class Each>
-bool ish_split_line(Insheet &s, int *count, Each &&each) {
+bool ish_split_line(IshReader &s, int *count, Each &&each) {
   if (s.mid_eof || s.src.pending >= 0 || s.delim == '"') return false;
   const unsigned char *const base = (const unsigned char *)s.src.data();
   const unsigned char *p = base + s.src.pos, *const e = base + s.src.count;
@@ -268,7 +294,7 @@ void ish_restart(Insheet &s) {
   s.at_line_start = true;
 }
 
-int ish_read_field(Insheet &s, IshField &f) {
+int ish_read_field(IshReader &s, IshField &f) {
   f.text.clear();
   f.view = {};
   f.ended_line = false;
@@ -278,7 +304,8 @@ int ish_read_field(Insheet &s, IshField &f) {
     f.ended_line = f.exhausted = true;
     return 0;
   }
-  if (int brk = poll_step()) return brk;
+  if (s.polls)
+    if (int brk = poll_step()) return brk;
   if (ish_field_in_block(s, f)) return 0;
   bool inside = false, quoted = false;
   bool any = false;
@@ -324,7 +351,7 @@ int ish_read_field(Insheet &s, IshField &f) {
 
 // One raw line for guessing the delimiter: commas and tabs outside quotes;
 // false at the end of the input.
-bool ish_count_line(Insheet &s, int *commas, int *tabs) {
+bool ish_count_line(IshReader &s, int *commas, int *tabs) {
   *commas = *tabs = 0;
   bool inside = false, any = false;
   for (;;) {
@@ -338,19 +365,30 @@ bool ish_count_line(Insheet &s, int *commas, int *tabs) {
   }
 }
 
+// The delimiter that a later line's counts of commas c and tabs t decide,
+// against the first line's c0 and t0; 0 when they decide nothing.
+int ish_delim_decided(int c0, int t0, int c, int t) {
+  const bool cd = c != c0, td = t != t0;
+  if (cd && td) return -615;
+  if (cd) return '\t';
+  if (td) return ',';
+  return 0;
+}
+
+int ish_guess_delim_pieces(Insheet &s, int c0, int t0);
+
+// The delimiter, -615, or -1 after a Break (on the pool only).
 int ish_guess_delim(Insheet &s) {
   ish_restart(s);
   int c0, t0;
   (void)ish_count_line(s, &c0, &t0);
   if (c0 && !t0) return ',';
   if (!c0) return '\t';
+  if (s.pieces) return ish_guess_delim_pieces(s, c0, t0);
   for (;;) {
     int c, t;
     if (!ish_count_line(s, &c, &t)) c = t = 0;
-    const bool cd = c != c0, td = t != t0;
-    if (cd && td) return -615;
-    if (cd) return '\t';
-    if (td) return ',';
+    if (const int d = ish_delim_decided(c0, t0, c, t)) return d;
   }
 }
 
@@ -457,57 +495,95 @@ bool ish_type_unchanged(int code, int &width, std::string_view t, const char *en
   return true;
 }
 
-// The size (the most fields on a line, the lines) and the types in one
-// pass, counted as the two passes of the size and of the types that it
-// stands for: each field read counts two poll steps.  The types are over
-// the lines after the first, and with skip_first false also over the
-// first; all_codes (when given) receives the types over every line: a
-// column's final type does not depend on the order its fields are seen in.
-int ish_size_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
-  ish_restart(s);
-  s.codes.clear();
-  s.widths.clear();
-  IshField f;
+// What the pass of the size and the types finds over some lines: per column
+// a type code and a width, the most fields on a line, the lines, and the
+// fields of the text's first line when they are typed apart.
+struct IshSizes {
+  std::vector<int> codes, widths;
   std::vector<std::string> first;
-  bool on_first = true;
+  int ncols = 0;
+  int64_t nrows = 0;
+};
+
+// The size and the types in one pass over the rest of the reader's text,
+// counted as the two passes of the size and of the types that it stands
+// for: each field read counts two poll steps (a reader that polls).
+// on_first: the reader stands at the text's first line, whose fields go to
+// z.first instead when keep_first.
+int ish_size_scan(IshReader &s, bool on_first, bool keep_first, IshSizes &z) {
+  IshField f;
   int k = 0, n = 0;
   // Typing a field again leaves its column as it was.
   auto type_one = [&](int j, std::string_view t) {
     const size_t c = (size_t)(k + j);
-    if (c >= s.codes.size()) s.codes.resize(c + 1, 1), s.widths.resize(c + 1, 0);
-    if (!ish_type_unchanged(s.codes[c], s.widths[c], t, s.src.data() + s.src.count))
-      ish_type_field(s.dbl, s.codes[c], s.widths[c], t);
+    if (c >= z.codes.size()) z.codes.resize(c + 1, 1), z.widths.resize(c + 1, 0);
+    if (!ish_type_unchanged(z.codes[c], z.widths[c], t, s.src.data() + s.src.count))
+      ish_type_field(s.dbl, z.codes[c], z.widths[c], t);
   };
   for (;;) {
     if (!on_first && ish_split_line(s, &n, type_one)) {
       // Each field counts its step of the reader and of the pass.
-      poll_steps(2 * n);
-      if (break_pending) return 1;
-      s.ncols = std::max(s.ncols, k + n);
-      ++s.nrows;
+      if (s.polls) {
+        poll_steps(2 * n);
+        if (break_pending) return 1;
+      }
+      z.ncols = std::max(z.ncols, k + n);
+      ++z.nrows;
       k = 0;
       continue;
     }
     const bool stepped = !s.mid_eof;
     if (int rc = ish_read_field(s, f)) return rc;
-    if (stepped && poll_step()) return 1;
+    if (s.polls && stepped && poll_step()) return 1;
     if (f.exhausted) break;
-    if (on_first && (skip_first || all_codes)) {
-      first.emplace_back(f.view);
+    if (on_first && keep_first) {
+      z.first.emplace_back(f.view);
     } else {
-      if ((size_t)k >= s.codes.size()) s.codes.push_back(1), s.widths.push_back(0);
-      ish_type_field(s.dbl, s.codes[(size_t)k], s.widths[(size_t)k], f.view);
+      if ((size_t)k >= z.codes.size()) z.codes.push_back(1), z.widths.push_back(0);
+      ish_type_field(s.dbl, z.codes[(size_t)k], z.widths[(size_t)k], f.view);
     }
     ++k;
     if (f.ended_line) {
-      s.ncols = std::max(s.ncols, k);
-      ++s.nrows;
+      z.ncols = std::max(z.ncols, k);
+      ++z.nrows;
       k = 0;
       on_first = false;
     }
   }
+  return 0;
+}
+
+// The findings of other lines (not a first line kept apart) added to z's,
+// in any order: a column's final type does not depend on the order its
+// fields are seen in (numeric codes only rise, and a column that is a
+// string anywhere is as wide as its widest field anywhere).
+void ish_sizes_merge(IshSizes &z, const IshSizes &other) {
+  z.ncols = std::max(z.ncols, other.ncols);
+  z.nrows += other.nrows;
+  if (z.codes.size() < other.codes.size()) {
+    z.codes.resize(other.codes.size(), 1);
+    z.widths.resize(other.codes.size(), 0);
+  }
+  for (size_t c = 0; c < other.codes.size(); ++c) {
+    const int width = std::max(z.widths[c], other.widths[c]);
+    int code = std::max(z.codes[c], other.codes[c]);
+    if (code > 5) code = std::max(code, 6 + width);
+    z.codes[c] = code;
+    z.widths[c] = width;
+  }
+}
+
+// The size and the types of the whole text into s: the types are over the
+// lines after the first, and with skip_first false also over the first;
+// all_codes (when given) receives the types over every line.
+void ish_size_finish(Insheet &s, IshSizes &z, bool skip_first, std::vector<int> *all_codes) {
+  s.ncols = std::max(s.ncols, z.ncols);
+  s.nrows += z.nrows;
+  s.codes = std::move(z.codes);
+  s.widths = std::move(z.widths);
   s.codes.resize((size_t)s.ncols, 1);
   s.widths.resize((size_t)s.ncols, 0);
+  const std::vector<std::string> &first = z.first;
   if (all_codes) {
     *all_codes = s.codes;
     std::vector<int> widths = s.widths;
@@ -515,6 +591,13 @@ int ish_size_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
   }
   if (!skip_first)
     for (size_t j = 0; j < first.size(); j++) ish_type_field(s.dbl, s.codes[j], s.widths[j], first[j]);
+}
+
+int ish_size_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
+  ish_restart(s);
+  IshSizes z;
+  if (int rc = ish_size_scan(s, true, skip_first || all_codes, z)) return rc;
+  ish_size_finish(s, z, skip_first, all_codes);
   return 0;
 }
 
@@ -599,15 +682,16 @@ void ish_store_cell(unsigned char *rec, int v, int32_t obs, std::string_view t) 
   const int type = var_table.types[v - 1];
   unsigned char *const cell = rec + var_table.offsets[v - 1];
   if (type_is_str(type)) {
-    // As data_putstrz stores a text: its bytes up to a zero byte, and a
-    // zero byte when it is shorter than the width.
+    // The text's bytes up to a zero byte, and zero bytes to the cell's
+    // end: every byte of the record is the file's, so that what is saved
+    // of it does not depend on what the memory held before.
     const size_t w = (size_t)type_width(type);
     size_t n = std::min(t.size(), w);
     if (n) {
       if (const void *nul = memchr(t.data(), 0, n)) n = (size_t)((const char *)nul - t.data());
       memcpy(cell, t.data(), n);
     }
-    if (n < w) cell[n] = 0;
+    if (n < w) memset(cell + n, 0, w - n);
     return;
   }
   double x = sys_missing;
@@ -618,56 +702,342 @@ void ish_store_cell(unsigned char *rec, int v, int32_t obs, std::string_view t) 
   else data_putnum(v, obs, x);
 }
 
+// Stores the next rows of the reader's text as observations first_obs on,
+// rows of them (a text that ends first gives missing values); with grow,
+// room for each observation is made as it comes and dataset.N follows.
+// *stored receives the rows stored whole: a row that a failure or a Break
+// cut short is not one of them.  0 or a return code.
+int ish_store_rows(IshReader &s, int ncols, int64_t first_obs, int64_t rows, bool grow, int64_t *stored) {
+  IshField f;
+  // Counted here and handed over at the end: the counts of the pieces other
+  // threads store lie in the same cache line.
+  int64_t whole = 0;
+  auto store = [&]() -> int {
+    for (; whole < rows; ++whole) {
+      const int64_t row = first_obs + whole;
+      if (grow) {
+        if (row > INT32_MAX - 2) return 902;
+        if (int rc = infile_room_for((int32_t)row)) return rc;
+        dataset.N = (int32_t)row;
+      }
+      const int32_t obs = (int32_t)row;
+      unsigned char *const rec = data_recordptr(obs);
+      // No line has more fields than the columns.
+      auto store_one = [&](int j, std::string_view t) {
+        if (j < ncols) ish_store_cell(rec, j + 1, obs, t);
+      };
+      int n = 0;
+      if (ish_split_line(s, &n, store_one)) {
+        for (int k = n; k < ncols; k++) ish_store_cell(rec, k + 1, obs, {});
+        if (s.polls) {
+          poll_steps(n);
+          if (break_pending) {
+            ++whole;  // the row is whole
+            return 1;
+          }
+        }
+        continue;
+      }
+      bool line_done = false;
+      for (int k = 0; k < ncols; k++) {
+        std::string_view t;
+        if (!line_done) {
+          if (int rc = ish_read_field(s, f)) return rc;
+          if (!f.exhausted) t = f.view;
+          line_done = f.ended_line;
+        }
+        ish_store_cell(rec, k + 1, obs, t);
+      }
+      // Fields beyond the columns cannot occur: the columns are the most
+      // fields of any line; a line that did not end yet ends here.
+      while (!line_done) {
+        if (int rc = ish_read_field(s, f)) return rc;
+        line_done = f.ended_line;
+      }
+    }
+    return 0;
+  };
+  const int rc = store();
+  *stored = whole;
+  return rc;
+}
+
 int ish_store(Insheet &s) {
   ish_restart(s);
   if (int rc = ish_make_vars(s)) return rc;
-  IshField f;
-  for (int64_t r = 1; r <= s.nrows; r++) {
-    if (r > INT32_MAX - 2) return 902;
-    const int32_t obs = (int32_t)r;
-    if (int rc = infile_room_for(obs)) return rc;
-    dataset.N = obs;
-    unsigned char *const rec = data_recordptr(obs);
-    // No line has more fields than the columns.
-    auto store_one = [&](int j, std::string_view t) {
-      if (j < s.ncols) ish_store_cell(rec, j + 1, obs, t);
-    };
-    int n = 0;
-    if (ish_split_line(s, &n, store_one)) {
-      poll_steps(n);
-      if (break_pending) return 1;
-      for (int k = n; k < s.ncols; k++) ish_store_cell(rec, k + 1, obs, {});
-      continue;
-    }
-    bool line_done = false;
-    for (int k = 0; k < s.ncols; k++) {
-      std::string_view t;
-      if (!line_done) {
-        if (int rc = ish_read_field(s, f)) return rc;
-        if (!f.exhausted) t = f.view;
-        line_done = f.ended_line;
-      }
-      ish_store_cell(data_recordptr(obs), k + 1, obs, t);
-    }
-    // Fields beyond the columns cannot occur: the columns are the most
-    // fields of any line; a line that did not end yet ends here.
-    while (!line_done) {
-      if (int rc = ish_read_field(s, f)) return rc;
-      line_done = f.ended_line;
-    }
+  int64_t stored = 0;
+  const int rc = ish_store_rows(s, s.ncols, 1, s.nrows, true, &stored);
+  // Only whole rows stay.
+  dataset.N = (int32_t)stored;
+  return rc;
+}
+
+// ---- the passes on the worker pool ---------------------------------------------
+//
+// With more than one thread, each pass over a large text runs over pieces
+// of whole lines (cut where no quote is open), each read by a reader of its
+// own, and what the pieces find is merged in text order: the same columns,
+// types, rows and line numbers as one reader over the whole text finds.
+
+// The bytes of the runs a text is cut into; a text of fewer than two runs
+// is read by one thread, where the pool cannot pay.
+constexpr int64_t ISH_CHUNK_BYTES = 1 << 20;
+int64_t ish_chunk_bytes = ISH_CHUNK_BYTES;
+// A piece's reader reads its file in blocks of this size.
+constexpr size_t ISH_PIECE_BUFSIZE = 256 * 1024;
+// A range's code for "the line looked for is in this piece".
+constexpr int ISH_FOUND = -1;
+
+// Makes r a reader of bytes b to e of s's text, standing where the reader
+// of the whole text would stand after the line end just before b (for b
+// after the text's begin): past the blank run that follows it.
+void ish_open_piece(IshReader &r, const Insheet &s, int64_t b, int64_t e) {
+  r.delim = s.delim;
+  r.dbl = s.dbl;
+  r.polls = false;
+  r.line = 0;
+  r.mid_eof = false;
+  r.at_line_start = true;
+  memcpy(r.stops, s.stops, sizeof r.stops);
+  if (s.span.mem) r.src.view(s.span.mem + b, (size_t)(e - b));
+  else r.src.window(s.span.fd, b, e);
+  if (b > s.span.begin) ish_skip_blank_run(r);
+}
+
+// What the ranges of one pass share: per thread one reader, through which
+// each piece that thread takes is read.
+struct IshPass {
+  const Insheet &s;
+  const std::vector<int64_t> &cuts;
+  std::vector<std::unique_ptr<IshReader>> readers;
+  IshPass(const Insheet &ins, const std::vector<int64_t> &c)
+      : s(ins), cuts(c), readers((size_t)pool_threads()) {}
+  IshReader &reader(int64_t k) {
+    std::unique_ptr<IshReader> &r = readers[(size_t)pool_worker()];
+    if (!r) r = std::make_unique<IshReader>(ISH_PIECE_BUFSIZE);
+    ish_open_piece(*r, s, cuts[(size_t)k], cuts[(size_t)k + 1]);
+    return *r;
   }
+  // Runs f(k, reader of piece k) over the pieces on the pool, as pool_for.
+  template <class F>
+  int run(F &&f, int64_t *done) {
+    return pool_for_each(
+        (int64_t)cuts.size() - 1, 1, [&](int64_t k, int64_t, int64_t) { return f(k, reader(k)); }, done);
+  }
+};
+
+// Whether the passes run on the pool, and the cuts of the text: with more
+// than one thread, for a file or a held text of two runs or more.  0, or 1
+// after a Break.  A read error leaves the text to one reader, which meets
+// it in its own place.
+int ish_plan_pieces(Insheet &s) {
+  s.pieces = false;
+  if (pool_threads() <= 1) return 0;
+  TextSpan span;
+  span.begin = (int64_t)s.src.start;
+  if (s.src.in_memory) {
+    span.mem = s.src.data();
+    span.end = (int64_t)s.src.held;
+  } else {
+    struct stat st;
+    if (fstat(s.src.fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    span.fd = s.src.fd;
+    span.end = (int64_t)st.st_size;
+  }
+  if (span.end - span.begin < 2 * ish_chunk_bytes) return 0;
+  const int rc = textcuts_find(span, ish_chunk_bytes, &s.cuts);
+  if (rc == 1) return 1;
+  if (rc) return 0;
+  s.span = span;
+  s.pieces = true;
   return 0;
 }
 
+// The line ends of the blank run at offset b, as the reader of the whole
+// text counts them after a line end.
+int64_t ish_blank_run_lines(const Insheet &s, int64_t b) {
+  IshReader r(ISH_PIECE_BUFSIZE);
+  ish_open_piece(r, s, b, s.span.end);
+  return r.line;
+}
+
+// The lines after the first of ish_guess_delim over the pieces cut at every
+// line end: each piece looks for its first line whose counts differ from
+// the first line's (c0 and t0), and the earliest piece that finds one
+// decides.
+int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
+  struct Found {
+    int commas = 0, tabs = 0;
+    int64_t lines = 0;
+    bool run_out = false;  // the blank run after the line reached the piece's end
+  };
+  const int64_t pieces = s.cuts.pieces();
+  std::vector<Found> found((size_t)pieces);
+  int64_t done = 0;
+  const int rc = IshPass(s, s.cuts.lines).run(
+      [&](int64_t k, IshReader &r) {
+        // Found on the stack and stored once: the slots of other threads'
+        // pieces lie in the same cache line.
+        Found d;
+        int c, t, code = 0;
+        if (k == 0) (void)ish_count_line(r, &c, &t);  // the first line, counted above
+        while (ish_count_line(r, &c, &t)) {
+          if (c != c0 || t != t0) {
+            d.commas = c;
+            d.tabs = t;
+            const int b = r.src.byte();
+            if (b < 0) d.run_out = true;
+            else r.src.unget(b);
+            code = ISH_FOUND;
+            break;
+          }
+        }
+        d.lines = r.line;
+        found[(size_t)k] = d;
+        return code;
+      },
+      &done);
+  if (rc == 1) return -1;
+  s.line = s.first_line;
+  for (int64_t k = 0; k < done; ++k) s.line += found[(size_t)k].lines;
+  int c = 0, t = 0;  // the end of the input counts as a line with none
+  if (rc == ISH_FOUND) {
+    const Found &d = found[(size_t)done];
+    s.line += d.lines;
+    // The blank lines after it are counted with it, to the run's end.
+    if (d.run_out && done + 1 < pieces) s.line += ish_blank_run_lines(s, s.cuts.lines[(size_t)done + 1]);
+    c = d.commas;
+    t = d.tabs;
+  }
+  return ish_delim_decided(c0, t0, c, t);
+}
+
+// ish_size_types over the pieces: the rows and line ends of each piece are
+// kept for the store.  Each thread adds the types and the columns of the
+// pieces it reads to its own sums, which are added up at the end: the
+// merge does not depend on the order (ish_sizes_merge), and what is held
+// stays one set of columns per thread.
+int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
+  const int64_t pieces = s.cuts.pieces();
+  std::vector<IshSizes> sums((size_t)pool_threads());
+  std::vector<int64_t> rows((size_t)pieces, 0), lines((size_t)pieces, 0);
+  std::vector<std::string> first;  // the first piece's first line
+  const bool keep_first = skip_first || all_codes;
+  int64_t done = 0;
+  const int rc = IshPass(s, s.cuts.fields).run(
+      [&](int64_t k, IshReader &r) {
+        IshSizes z;
+        const int rc = ish_size_scan(r, k == 0, keep_first, z);
+        lines[(size_t)k] = r.line;
+        rows[(size_t)k] = z.nrows;
+        if (k == 0) first = std::move(z.first);
+        ish_sizes_merge(sums[(size_t)pool_worker()], z);
+        return rc;
+      },
+      &done);
+  if (rc) {
+    // A read error: the line of the failing piece where it failed.
+    if (rc != 1) {
+      s.line = s.first_line;
+      for (int64_t k = 0; k <= done; ++k) s.line += lines[(size_t)k];
+    }
+    return rc;
+  }
+  IshSizes total;
+  for (const IshSizes &z : sums) ish_sizes_merge(total, z);
+  total.first = std::move(first);
+  s.piece_rows = rows;
+  s.piece_lines = lines;
+  s.line = s.first_line;
+  for (int64_t k = 0; k < pieces; ++k) s.line += lines[(size_t)k];
+  ish_size_finish(s, total, skip_first, all_codes);
+  return 0;
+}
+
+// Makes room for rows 1 to nrows as the store of one reader makes it row by
+// row: the same growth at the same rows, with the records before each moved
+// as they would be.  The first row there is no room for, its code in *rc;
+// nrows + 1 and 0 when there is room for all.
+int64_t ish_make_room(int64_t nrows, int *rc) {
+  *rc = 0;
+  for (int64_t row = 1; row <= nrows;) {
+    if (row > INT32_MAX - 2) {
+      *rc = 902;
+      return row;
+    }
+    if (row >= dataset.maxobs) {
+      dataset.N = (int32_t)(row - 1);
+      if ((*rc = infile_room_for((int32_t)row))) return row;
+    }
+    // The next row that needs room, or the last that may be stored.
+    row = std::max(row + 1, std::min<int64_t>(dataset.maxobs, (int64_t)INT32_MAX - 1));
+  }
+  return nrows + 1;
+}
+
+// ish_store over the pieces: each piece's rows go to the observations the
+// size pass counted for the pieces before it.  After a failure or a Break
+// the rows stored are a prefix of whole rows, as one reader leaves them.
+int ish_store_pieces(Insheet &s) {
+  ish_restart(s);
+  if (int rc = ish_make_vars(s)) return rc;
+  int room_rc = 0;
+  const int64_t limit = ish_make_room(s.nrows, &room_rc);
+  dataset.N = 0;
+  const int64_t pieces = s.cuts.pieces();
+  std::vector<int64_t> first((size_t)pieces), rows((size_t)pieces), stored((size_t)pieces, 0),
+      lines((size_t)pieces, 0);
+  for (int64_t k = 0, obs = 1; k < pieces; ++k) {
+    // The names line is the first piece's first line.
+    rows[(size_t)k] = std::max<int64_t>(0, s.piece_rows[(size_t)k] - (k == 0 && s.names == 1 ? 1 : 0));
+    first[(size_t)k] = obs;
+    obs += rows[(size_t)k];
+  }
+  int64_t done = 0;
+  const int rc = IshPass(s, s.cuts.fields).run(
+      [&](int64_t k, IshReader &r) {
+        const size_t i = (size_t)k;
+        // The rows there is room for; the piece that holds the first row
+        // without room fails there.
+        const int64_t want = std::clamp<int64_t>(limit - first[i], 0, rows[i]);
+        if (rows[i] == 0) return 0;
+        if (k == 0 && s.names == 1) {
+          IshField f;
+          do
+            if (int rc = ish_read_field(r, f)) return rc;
+          while (!f.ended_line);
+        }
+        const int rc = ish_store_rows(r, s.ncols, first[i], want, false, &stored[i]);
+        lines[i] = r.line;
+        if (rc) return rc;
+        return want < rows[i] ? room_rc : 0;
+      },
+      &done);
+  int64_t n = 0;
+  for (int64_t k = 0; k < done; ++k) n += stored[(size_t)k];
+  if (rc && rc != 1) {
+    n += stored[(size_t)done];
+    s.line = s.first_line + lines[(size_t)done];
+    for (int64_t k = 0; k < done; ++k) s.line += s.piece_lines[(size_t)k];
+  }
+  dataset.N = (int32_t)n;
+  return rc;
+}
+
 int ish_engine(Insheet &s) {
+  if (int rc = ish_plan_pieces(s)) return rc;
   if (!s.delim) {
     const int d = ish_guess_delim(s);
+    if (d == -1) return 1;
     if (d < 0) return err_report(-d);
     s.delim = d;
   }
   ish_set_stops(s);
   std::vector<int> all;
-  if (int rc = ish_size_types(s, s.names != 0, s.names < 0 ? &all : nullptr)) return err_report(rc);
+  const bool skip_first = s.names != 0;
+  std::vector<int> *const all_codes = s.names < 0 ? &all : nullptr;
+  if (int rc = s.pieces ? ish_size_types_pieces(s, skip_first, all_codes) : ish_size_types(s, skip_first, all_codes))
+    return err_report(rc);
   if (s.ncols >= maxvar) {
     --s.line;
     return err_report(103);
@@ -683,7 +1053,8 @@ int ish_engine(Insheet &s) {
   if (s.names == 1) s.nrows = std::max<int64_t>(0, s.nrows - 1);
   // Codes of the store: negative when already reported; Break and 9263
   // print nothing.
-  if (int rc = ish_store(s)) return rc < 0 ? -rc : rc == 1 || rc == 9263 ? rc : err_report(rc);
+  if (int rc = s.pieces ? ish_store_pieces(s) : ish_store(s))
+    return rc < 0 ? -rc : rc == 1 || rc == 9263 ? rc : err_report(rc);
   return 0;
 }
 
@@ -856,8 +1227,7 @@ int insheet_paste_into_editor(int32_t position, int32_t view_row, int32_t top, i
   char buf[65536];
   for (int64_t n; (n = dedit_clip_read(buf, (int64_t)sizeof buf)) > 0;) text.append(buf, (size_t)n);
   dedit_clip_close();
-  s.src.in_memory = true;
-  s.src.count = text.size();
+  s.src.hold_text();
   const bool was_empty = dataset.N == 0 || ed_columns().empty();
   auto fail = [&](int rc, int64_t line) {
     const std::string msg = "error in line " + std::to_string(line) + " of clipboard data";
@@ -924,3 +1294,5 @@ int insheet_paste_into_editor(int32_t position, int32_t view_row, int32_t top, i
   out_note({note.c_str()});
   return 0;
 }
+
+void insheet_set_chunk_bytes(int64_t bytes) { ish_chunk_bytes = bytes > 0 ? bytes : ISH_CHUNK_BYTES; }

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 [[nodiscard]] int insheet_cmd();
+// Tests: the bytes of the runs the passes on the worker pool cut a file
+// into (0 restores the default), so that a small file crosses many cuts.
+void insheet_set_chunk_bytes(int64_t bytes);
 
 // Whether a text (its first 246 bytes count) is one value for the Data
 // Editor's cell box rather than a block: after leading blanks, a text

@@ -3,24 +3,65 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/session/filelayer.h"
 #include "w/console.h"
 
+// Back to a fresh state at the first byte.
+static void reset(TextSource &s) {
+  s.count = s.pos = 0;
+  s.eof = s.error = false;
+  s.pending = -1;
+}
+
 void TextSource::attach(int d) {
   close();
   fd = d;
+  owns_fd = true;
   start = 0;
-  in_memory = false;
+  in_memory = windowed = false;
   mem.clear();
-  count = pos = 0;
-  eof = error = false;
-  pending = -1;
+  text = buf.data();
+  reset(*this);
+}
+
+void TextSource::window(int d, off_t begin, off_t end) {
+  close();
+  fd = d;
+  owns_fd = false;
+  start = begin;
+  in_memory = false;
+  windowed = true;
+  next = begin;
+  limit = end;
+  text = buf.data();
+  reset(*this);
+}
+
+void TextSource::view(const char *p, size_t n) {
+  close();
+  start = 0;
+  in_memory = true;
+  windowed = false;
+  text = p;
+  held = n;
+  reset(*this);
+  count = n;
+}
+
+void TextSource::hold_text() {
+  in_memory = true;
+  windowed = false;
+  text = mem.data();
+  held = mem.size();
+  reset(*this);
+  count = held;
 }
 
 void TextSource::close() {
-  if (fd >= 0) file_close(fd);
+  if (fd >= 0 && owns_fd) file_close(fd);
   fd = -1;
 }
 
@@ -30,13 +71,23 @@ bool TextSource::refill() {
     return false;
   }
   ssize_t n;
-  do n = ::read(fd, buf.data(), buf.size());
-  while (n < 0 && errno == EINTR && !poll_step());
+  if (windowed) {
+    // A window may be read on a worker thread, which neither polls nor
+    // takes signals: an interrupted read is simply made again.
+    const size_t want = (size_t)std::min<off_t>((off_t)buf.size(), limit - next);
+    do n = want ? ::pread(fd, buf.data(), want, next) : 0;
+    while (n < 0 && errno == EINTR);
+    if (n > 0) next += n;
+  } else {
+    do n = ::read(fd, buf.data(), buf.size());
+    while (n < 0 && errno == EINTR && !poll_step());
+  }
   if (n <= 0) {
     if (n < 0) error = true;
     eof = true;
     return false;
   }
+  text = buf.data();
   count = (size_t)n;
   pos = 0;
   return true;
@@ -47,10 +98,14 @@ bool TextSource::rewind() {
   eof = false;
   if (in_memory) {
     pos = (size_t)start;
-    count = mem.size();
+    count = held;
     return true;
   }
   count = pos = 0;
+  if (windowed) {
+    next = start;
+    return true;
+  }
   return lseek(fd, start, SEEK_SET) == start;
 }
 
@@ -65,7 +120,9 @@ bool TextSource::hold_if_unseekable() {
     mem.append(buf.data(), (size_t)n);
   }
   in_memory = true;
-  count = mem.size();
+  text = mem.data();
+  held = mem.size();
+  count = held;
   pos = 0;
   return true;
 }

@@ -722,12 +722,10 @@ bool CDoFileEditor::TranslateAccel(int key, Qt::KeyboardModifiers mods) {
   return true;
 }
 
+// A key that the focus did not take (the tab bar, a toolbar button, no
+// focus at all) still goes through the frame's table.
 void CDoFileEditor::keyPressEvent(QKeyEvent *e) {
-  const int id = accel_of(e->key(), e->modifiers());
-  if (id == ID_NEW || id == ID_OPEN) {
-    OnCommand(id);
-    return;
-  }
+  if (TranslateAccel(e->key(), e->modifiers())) return;
   QMainWindow::keyPressEvent(e);
 }
 
@@ -777,6 +775,20 @@ bool doeframe_open_file(UiId frame, const char *path) {
   if (!f) return false;
   if (!path || !*path) return f->NewDocument() != nullptr;
   return f->OpenFile(text_to_qstring(path));
+}
+
+void doeframe_activate(UiId window) {
+  QWidget *w = handle_widget(window);
+  if (!w) return;
+  QWidget *edit = nullptr;
+  if (auto *f = qobject_cast<CDoFileEditor *>(w)) edit = f->GetActiveEditView();
+  else if (auto *d = qobject_cast<DoeWindow *>(w)) edit = d->edit();
+  if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  w->show();
+  w->raise();
+  w->activateWindow();
+  // The frame itself takes no typing: the focus goes to the document.
+  if (edit) edit->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 UiId doeframe_open_document(const char *path) {

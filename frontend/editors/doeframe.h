@@ -101,6 +101,9 @@ class CDoFileEditor : public QMainWindow {
 // The frames the bridge makes and fills (the main frame's table).
 UiId doeframe_create();
 bool doeframe_open_file(UiId frame, const char *path);
+// A framed or single-document editor to the top: restored when minimised
+// (to its normal or maximised state), with the focus in its edit control.
+void doeframe_activate(UiId window);
 // The first framed editor among the top-level windows, 0 for none.
 UiId doeframe_first();
 // Opens a text file as the application opens documents: in the first

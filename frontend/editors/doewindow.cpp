@@ -378,6 +378,11 @@ bool DoeWindow::TranslateAccel(int key, Qt::KeyboardModifiers mods) {
   return true;
 }
 
+void DoeWindow::keyPressEvent(QKeyEvent *e) {
+  if (TranslateAccel(e->key(), e->modifiers())) return;
+  QMainWindow::keyPressEvent(e);
+}
+
 void DoeWindow::UpdateCommands() {
   const bool sel = edit_->textCursor().hasSelection();
   const bool idle = modal_loop_level == 0;

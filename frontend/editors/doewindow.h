@@ -52,6 +52,8 @@ class DoeWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent *e) override;
+  // The window's keys also when its edit control does not have the focus.
+  void keyPressEvent(QKeyEvent *e) override;
   void moveEvent(QMoveEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
 

@@ -197,9 +197,8 @@ QColor page_colour(const GraphContext *ctx) {
 }  // namespace
 
 void GraphView::paintEvent(QPaintEvent *) {
-  // A replay may run the event loop (its Break poll), where a resize can
-  // replace the window's backing store: each replay is done before the
-  // painter is begun on the window.
+  // Each replay into the back buffer is done before the painter is begun on
+  // the window.
   GraphContext *ctx = ctx_;
   if (!ctx || ctx->creating || painting_) return;
   if (width() < 3 || height() < 3) return;
@@ -407,6 +406,18 @@ GraphFrame::~GraphFrame() {
   for (QMdiSubWindow *s : area_->findChildren<QMdiSubWindow *>()) QObject::disconnect(s, nullptr, this, nullptr);
 }
 
+void GraphFrame::GraphWindowGone() {
+  if (graph_count > 0) --graph_count;
+  if (closing_) return;
+  UpdateEditorAction();
+  // Once the child has left the area: the title follows the graph in front,
+  // and a frame left without one closes, unless a new graph came meanwhile.
+  QMetaObject::invokeMethod(this, [this] {
+    if (graph_count == 0 && !closing_) close();
+    else UpdateTitle();
+  }, Qt::QueuedConnection);
+}
+
 void GraphFrame::NoteResize() { sizing_.start(); }
 
 void GraphFrame::UpdateTitle() {
@@ -591,6 +602,7 @@ void GraphFrame::closeEvent(QCloseEvent *e) {
   } else {
     SaveLayout("_GraphEditorLayout2");
   }
+  closing_ = true;
   for (QMdiSubWindow *s : area_->subWindowList()) delete s;
   // The main window is not left locked by a frame that is gone.
   if (locked_) {
@@ -642,12 +654,7 @@ UiId graphframe_view_create(UiId frame, const char *name, void *context, char *t
   f->area()->setActiveSubWindow(child);
   ++f->graph_count;
   f->UpdateEditorAction();
-  QObject::connect(child, &QObject::destroyed, f, [f] {
-    if (f->graph_count > 0) --f->graph_count;
-    f->UpdateEditorAction();
-    // Once the child has left the area.
-    QMetaObject::invokeMethod(f, [f] { f->UpdateTitle(); }, Qt::QueuedConnection);
-  });
+  QObject::connect(child, &QObject::destroyed, f, [f] { f->GraphWindowGone(); });
   QObject::connect(child, &QWidget::windowTitleChanged, f, [f] { f->UpdateTitle(); });
   f->UpdateTitle();
   return handle_of(view);

@@ -143,6 +143,10 @@ class GraphFrame : public QMainWindow {
   // The title: "Nuvra Graph", followed by " - " and the current graph
   // window's title while the frame holds one.
   void UpdateTitle();
+  // A graph window of the frame is gone.  When it was the last one and the
+  // frame is not closing already, the frame closes too (an empty frame has
+  // nothing to show), unless a new graph came to it meanwhile.
+  void GraphWindowGone();
 
  protected:
   void closeEvent(QCloseEvent *e) override;
@@ -161,6 +165,7 @@ class GraphFrame : public QMainWindow {
   QMdiArea *area_;
   QAction *editor_action_ = nullptr;
   bool locked_ = false;  // this frame holds the main window's editor lock
+  bool closing_ = false;  // its close is under way: its graphs go with it
   QTimer sizing_;
 };
 

@@ -1,8 +1,9 @@
-// The main frame's commands: the command entry with the accelerator table,
-// the commands the frame answers itself (panes, print targets, the
-// toolbar's lists and its Customize sheet, the three layout commands),
-// saving and applying the window state for the window-settings sets, and
-// closing.
+// The main frame's commands: the command entry with the accelerator table
+// (kept to the frame's own windows), the commands the frame answers itself
+// (panes, print targets, the toolbar's lists and its Customize sheet, the
+// three layout commands), saving and applying the window state for the
+// window-settings sets, and closing.
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QShortcut>
+#include <QWindow>
 
 #include "dialog/runtime/dlgwindow.h"
 #include "engine/session/filelayer.h"
@@ -51,6 +53,49 @@ const Accel ACCELERATORS[] = {
     {Qt::CTRL | Qt::Key_Tab, 175}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 176},
 };
 
+// The window a key typed into o belongs to: the top-level window, or for a
+// floating pane, tool window or popup menu the frame it comes from.
+QWidget *key_frame(QObject *o) {
+  QWidget *w = qobject_cast<QWidget *>(o);
+  if (!w)
+    if (auto *win = qobject_cast<QWindow *>(o))
+      for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->windowHandle() == win) w = t;
+  if (!w) return nullptr;
+  QWidget *top = w->window();
+  while ((top->windowType() == Qt::Tool || top->windowType() == Qt::Popup) && top->parentWidget())
+    top = top->parentWidget()->window();
+  return top;
+}
+
+// A Do-file Editor frame (framed or single-document) and a graph frame
+// translate their keys with tables of their own.
+bool has_own_accelerators(const QWidget *frame) {
+  return frame && (frame->property("doedit").toInt() == 1 || frame->objectName() == "NvGph");
+}
+
+// The frame's accelerator table serves the keys typed in its own windows
+// (the frame and its panes, the floating Results frame, its boxes and
+// dialogs).  Keys typed in a window with a table of its own go through that
+// table alone, wherever the focus is inside it: the toolkit asks the focus
+// object about each key (ShortcutOverride) before it matches shortcuts, and
+// the frame's keys are switched off then for the keys of such a window.
+class AcceleratorScope : public QObject {
+ public:
+  explicit AcceleratorScope(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+  std::vector<QShortcut *> keys;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      const bool on = !has_own_accelerators(key_frame(watched));
+      for (QShortcut *s : keys)
+        if (s->isEnabled() != on) s->setEnabled(on);
+    }
+    return false;
+  }
+};
+
 void show_pane_with_focus(QDockWidget *d) {
   if (!d) return;
   if (MainFrame *f = MainFrame::instance(); f && f->AutoHideArea(d)) return f->ShowPane(d, true);
@@ -63,12 +108,14 @@ void show_pane_with_focus(QDockWidget *d) {
 }  // namespace
 
 void MainFrame::install_accelerators() {
+  auto *scope = new AcceleratorScope(this);
   for (const Accel &a : ACCELERATORS) {
     auto *s = new QShortcut(QKeySequence(a.key), this);
     s->setObjectName(QString("accel%1").arg(a.id));
     s->setContext(Qt::ApplicationShortcut);
     const int id = a.id;
     connect(s, &QShortcut::activated, this, [this, id] { OnCommand(id); });
+    scope->keys.push_back(s);
   }
   dispatch_hooks.frame_command = [](int id) {
     MainFrame *f = MainFrame::instance();
@@ -113,6 +160,17 @@ bool MainFrame::FrameCommand(int id) {
     case 154: show_pane_with_focus(pane(PANE_COMMAND)); return true;
     case 155: show_pane_with_focus(pane(PANE_REVIEW)); return true;
     case 156: show_pane_with_focus(pane(PANE_VARIABLES)); return true;
+    case 172:
+      // Review, then Variables: each closed when open, else shown.  A pane
+      // tabbed behind another or collapsed to its auto-hide tab is open.
+      for (int pane_id : {PANE_REVIEW, PANE_VARIABLES})
+        if (QDockWidget *d = pane(pane_id)) {
+          if (d->toggleViewAction()->isChecked() || AutoHideArea(d) != Qt::NoDockWidgetArea)
+            d->close();
+          else
+            show_pane_with_focus(d);
+        }
+      return true;
     case 159: FactorySettings(); return true;
     case 189: MaximizedWindowSettings(); return true;
     case 190: CompactWindowSettings(); return true;

@@ -523,6 +523,7 @@ const UiFrameOps OPS = {
     .graph_close_child = graphframe_close_child,
     .doedit_create = doeframe_create,
     .doedit_open_file = doeframe_open_file,
+    .doedit_activate = doeframe_activate,
     .frame_rect = [](UiId id, int *x, int *y, int *cx, int *cy, bool *maximized) {
       QWidget *w = frame_widget(id);
       if (!w) return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
@@ -46,6 +47,19 @@ struct DataArea : testing::Test {
         snprintf(var_table.names[k - 1], VAR_NAME_SIZE, "v%d", k);
     }
     return rc;
+  }
+  // The long variable v, observation by observation (the order a sort
+  // left, read through an id variable).
+  static std::vector<int> longs_of(int v) {
+    std::vector<int> r;
+    for (int i = 1; i <= dataset.N; ++i) r.push_back(data_getlong(v, i));
+    return r;
+  }
+  // The variables of the sort list.
+  static std::vector<int> sort_list_vars() {
+    std::vector<int> r;
+    for (int i = 0; var_table.sort_list[i]; ++i) r.push_back(var_table.sort_list[i]);
+    return r;
   }
   // True when the map is a permutation of 0 .. tmaxobs-1.
   static bool map_is_permutation() {

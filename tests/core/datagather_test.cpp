@@ -1,6 +1,7 @@
 // The gather of the records into observation order: every kind of map a
 // sort, a drop or a repartition leaves, records of several widths, a Break
-// in the middle, and when it runs at all.
+// in the middle, and when it runs at all; over the worker pool at 1, 2, 3,
+// 7 and 16 threads, finished whatever stops the pool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "engine/core/workpool.h"
 #include "w/console.h"
 #include "w/pump.h"
 
@@ -161,6 +163,76 @@ TEST_F(Gathers, RunsOnlyForLargeDataOutOfOrderAndOnlyOverAPermutation) {
   EXPECT_TRUE(map_is_identity());
   EXPECT_TRUE(records_follow(before));
   EXPECT_FALSE(dataset.scattered);
+}
+
+// The gather over the pool: enough observations for it (at least 65,536
+// positions), in maps of one long cycle after another or of many short
+// ones, few of them cut by a leader.
+struct GatherThreads : Gathers {
+  uint32_t area_bytes() const override { return 24u << 20; }
+  void TearDown() override {
+    term_requested = 0;
+    pool_set_threads(0);
+    Gathers::TearDown();
+  }
+  // n observations of width bytes, their map shuffled or with neighbours
+  // exchanged; the map as it was.
+  std::vector<int32_t> scattered(int bytes, bool neighbours, uint32_t seed) {
+    DataArea::TearDown();
+    DataArea::SetUp();
+    widen(bytes);
+    const int32_t n = dataset.maxobs * 3 / 4;
+    EXPECT_GE(n, 1 << 16);
+    dataset.N = n;
+    fill_records();
+    if (neighbours) {
+      for (int32_t p = 0; p + 1 < n; p += 2) std::swap(dataset.map[p], dataset.map[p + 1]);
+    } else {
+      std::mt19937 gen(seed);
+      std::shuffle(dataset.map, dataset.map + n, gen);
+    }
+    dataset.scattered = true;
+    return std::vector<int32_t>(dataset.map, dataset.map + dataset.maxobs);
+  }
+};
+
+constexpr int THREAD_COUNTS[] = {1, 2, 3, 7, 16};
+
+TEST_F(GatherThreads, EveryThreadCountPutsEveryRecordInPlace) {
+  for (int bytes : {1, 24, 130}) {
+    for (bool neighbours : {false, true}) {
+      for (int threads : THREAD_COUNTS) {
+        SCOPED_TRACE(testing::Message() << bytes << " bytes, " << (neighbours ? "neighbours" : "shuffled") << ", "
+                                        << threads << " threads");
+        pool_set_threads(threads);
+        const std::vector<int32_t> before = scattered(bytes, neighbours, (uint32_t)bytes);
+        ASSERT_TRUE(data_gather());
+        EXPECT_TRUE(map_is_identity());
+        EXPECT_TRUE(records_follow(before));
+        EXPECT_FALSE(dataset.scattered);
+      }
+    }
+  }
+}
+
+TEST_F(GatherThreads, NeitherABreakNorATerminationStopsItHalfway) {
+  break_install_handlers();
+  pool_set_threads(16);
+  for (int which : {0, 1}) {
+    const std::vector<int32_t> before = scattered(40, false, 7);
+    // Once the first records are held aside: a Break, which waits for the
+    // end, or a termination request, which stops the pool's runs.
+    data_gather_hook = which == 0 ? [] { break_signal_handler(SIGINT); } : [] { term_requested = 1; };
+    ASSERT_TRUE(data_gather());
+    EXPECT_TRUE(map_is_identity());
+    EXPECT_TRUE(records_follow(before));
+    if (which == 0) {
+      EXPECT_EQ(break_pending, 1);
+      EXPECT_EQ(break_deferred, 0);
+    }
+    break_pending = 0;
+    term_requested = 0;
+  }
 }
 
 }  // namespace

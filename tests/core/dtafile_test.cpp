@@ -539,7 +539,7 @@ TEST_F(DtaFiles, DamagedFilesAreCorruptAndLeaveAnEmptyDataset) {
     s.replace(at, bytes.size(), bytes);
     return s;
   };
-  size_t sort_at = 109 + 1 + 33, lab = b.labels_at + 40;
+  size_t sort_at = 109 + 1 + 33;
   const std::string cases[] = {
       g.substr(0, b.data_at + 1),                          // cut data
       with(6, std::string("\x10\x27\x00\x00", 4)),         // nobs 10,000

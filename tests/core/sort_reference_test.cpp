@@ -213,16 +213,8 @@ struct SortReference : DataArea {
     for (int i = OBS - 1; i > 0; --i) std::swap(order[(size_t)i], order[next() % (uint32_t)(i + 1)]);
     for (int i = 1; i <= OBS; ++i) data_putlong(IX, i, order[(size_t)i - 1]);
   }
-  static std::vector<int> ids() {
-    std::vector<int> r;
-    for (int i = 1; i <= dataset.N; ++i) r.push_back(data_getlong(ID, i));
-    return r;
-  }
-  static std::vector<int> sort_list() {
-    std::vector<int> r;
-    for (int i = 0; var_table.sort_list[i]; ++i) r.push_back(var_table.sort_list[i]);
-    return r;
-  }
+  static std::vector<int> ids() { return longs_of(ID); }
+  static std::vector<int> sort_list() { return sort_list_vars(); }
 };
 
 TEST_F(SortReference, TheSortsGiveTheOrderOfThePlainAlgorithm) {

@@ -36,17 +36,17 @@
 // Every allocation of the program is counted, so that a test can see that a
 // command's count does not grow with the data.  The replacements pair
 // malloc with free, which the compiler cannot see through its inlining.
-// The count is atomic: the pool's workers allocate too.
+// The count is atomic: the program's parallel kernels allocate on workers.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> news{0};
 void *operator new(size_t n) {
-  ++news;
+  news.fetch_add(1, std::memory_order_relaxed);
   if (void *p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 void *operator new[](size_t n) { return operator new(n); }
 void *operator new(size_t n, const std::nothrow_t &) noexcept {
-  ++news;
+  news.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(n ? n : 1);
 }
 void *operator new[](size_t n, const std::nothrow_t &) noexcept {

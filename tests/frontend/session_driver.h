@@ -32,15 +32,18 @@ inline bool session_scratch(const QTemporaryDir &dir) {
 }
 
 // Runs the program's loop with the steps; *rc is Run's status.  A step
-// that waits in a loop of its own is not entered again meanwhile.  The
-// number of steps run.
+// that waits in a loop of its own is not entered again meanwhile.  With
+// ready, a step also waits until it holds (the engine's wait can be reached
+// from inside a loop that pumps, such as a graph's replay).  The number of
+// steps run.
 inline size_t session_run_steps(NuvraApp *app, const std::vector<std::function<void()>> &steps,
-                                int *rc) {
+                                int *rc, const std::function<bool()> &ready = {}) {
   size_t next = 0;
   bool in_step = false;
   QTimer driver;
   QObject::connect(&driver, &QTimer::timeout, [&] {
     if (in_step || !keyq.waiting || keyq_not_empty() || next >= steps.size()) return;
+    if (ready && !ready()) return;
     in_step = true;
     steps[next++]();
     in_step = false;

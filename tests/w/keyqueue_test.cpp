@@ -90,6 +90,27 @@ TEST_F(KeyQueueTest, StringPushedDuringARawWaitEndsItAndStaysQueued) {
   EXPECT_EQ(drain_queue(), "summarize\r");
 }
 
+// The toolbar's Clear --more-- Condition and the --more-- link end the raw
+// wait with a blank and take nothing queued; outside a raw wait they leave
+// nothing behind for the next line.
+TEST_F(KeyQueueTest, EndingTheRawWaitGivesABlankAndLeavesTheQueue) {
+  keyq_end_raw_wait();
+  EXPECT_FALSE(keyq.string_pending);
+  keyq_push_key('k');
+  idle_callback = [](int) {
+    keyq_end_raw_wait();
+    return 0;
+  };
+  // A key waits already: the wait takes it, as an answer typed first.
+  EXPECT_EQ(keyq_get_rawkey(), 'k');
+  EXPECT_FALSE(keyq.string_pending);
+  EXPECT_EQ(keyq_get_rawkey(), KEYQ_STRING);
+  EXPECT_FALSE(keyq.raw_wait);
+  EXPECT_FALSE(keyq.string_pending);
+  idle_callback = nullptr;
+  EXPECT_FALSE(keyq_not_empty());
+}
+
 TEST_F(KeyQueueTest, IdleWorkRunsWhileNothingWaitsUntilItIsDone) {
   static int calls;
   calls = 0;

@@ -350,6 +350,48 @@ TEST_F(Menus, DispatchOfFixedIds) {
                          "File associations restored"}));
 }
 
+// The fixed ids the dispatcher answers itself with a window brought up or
+// the --more-- wait ended: Results (82, 151), contextual help (59), Clear
+// --more-- Condition (88) and a Do-file Editor's item (3001 on).
+TEST_F(Menus, DispatchOfWindowsHelpAndTheMoreCondition) {
+  menus_build();
+  UiFake &f = ui_fake();
+  const UiId results = ui_frame()->results_frame();
+  for (int id : {82, 151}) {
+    f.calls.clear();
+    dispatch_menu_command(0, id, 0);
+    EXPECT_EQ(f.calls, std::vector<std::string>{"window_activate(" + std::to_string(results) + ")"}) << id;
+  }
+  static std::vector<int> helped;
+  helped.clear();
+  dispatch_hooks.help_command = [](int id) { helped.push_back(id); };
+  dispatch_menu_command(0, 59, 0);
+  EXPECT_EQ(helped, std::vector<int>{59});
+  // 88 ends a --more-- wait with a blank; without one nothing is left for
+  // the next line.
+  dispatch_menu_command(0, 88, 0);
+  EXPECT_FALSE(keyq.string_pending);
+  EXPECT_FALSE(keyq_not_empty());
+  f.turns.push_back([] { dispatch_menu_command(0, 88, 0); });
+  EXPECT_EQ(keyq_get_rawkey(), KEYQ_STRING);
+  EXPECT_TRUE(f.turns.empty());
+  EXPECT_FALSE(keyq_not_empty());
+  // An editor's item restores and focuses that editor.
+  static UiId editors[2];
+  editors[0] = f.add_window("doedit");
+  editors[1] = f.add_window("doedit");
+  menu_hooks.doedit_windows = [] {
+    return std::vector<std::pair<UiId, std::string>>{{editors[0], "a.do"}, {editors[1], "b.do"}};
+  };
+  menu_doedit_rebuild();
+  f.calls.clear();
+  dispatch_menu_command(0, DOEDIT_FIRST_ID + 1, 0);
+  EXPECT_EQ(f.calls, std::vector<std::string>{"doedit_activate(" + std::to_string(editors[1]) + ")"});
+  f.calls.clear();
+  dispatch_menu_command(0, DOEDIT_FIRST_ID + 5, 0);
+  EXPECT_TRUE(f.calls.empty());
+}
+
 TEST_F(Menus, ToolTipsAndAboutMemory) {
   static int log = 0;
   static bool busy = false;
