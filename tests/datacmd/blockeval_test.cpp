@@ -431,7 +431,9 @@ TEST_F(BlockEvalThreads, ABreakAtAnyMomentLeavesWhatTheCommandsPromise) {
         int32_t changed = 0;
         for (int32_t j = o; j <= last; ++j) changed += data_getnum(v, j) != 0;
         ASSERT_TRUE(changed == 0 || changed == last - o + 1) << line << ": a group cut, round " << round;
-        if (changed) ASSERT_EQ(left, 0) << line << ": a group stored after one left, round " << round;
+        if (changed) {
+          ASSERT_EQ(left, 0) << line << ": a group stored after one left, round " << round;
+        }
         left += changed == 0;
         o = last + 1;
       }
