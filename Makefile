@@ -43,7 +43,7 @@ test-asan: build-asan/build.ninja
 # The parallel kernels' tests under ThreadSanitizer: the program and the test
 # programs that hold them, and the cases whose names say they run at several
 # thread counts.
-TSAN_TARGETS ?= nuvra test_core test_datacmd
+TSAN_TARGETS ?= nuvra test_core test_datacmd test_tables
 TSAN_TESTS ?= Threads|_threads|WorkPool
 tsan: build-tsan/build.ninja
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)

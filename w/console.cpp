@@ -16,7 +16,7 @@ volatile sig_atomic_t break_pending = 0;
 int poll_counter = 0;
 int64_t poll_inner_counter = 0;
 
-static void (*pump_hook)() = nullptr;
+void (*pump_hook)() = nullptr;
 static char status_text[512];
 
 void poll_messages() { pump_timed_drain(); }

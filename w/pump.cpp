@@ -27,7 +27,7 @@ uint32_t last_poll_tick = 0;
 
 static int sig_pipe[2] = {-1, -1};
 // Set by the handler: input for the immediate drain arrived.
-static volatile sig_atomic_t signal_seen = 0;
+volatile sig_atomic_t pump_signal_seen = 0;
 
 uint32_t pump_tick() {
   timespec ts;
@@ -43,7 +43,7 @@ void pump_signal_drain() {
 }
 
 static void drain() {
-  signal_seen = 0;
+  pump_signal_seen = 0;
   ui().drain();
 }
 
@@ -137,7 +137,7 @@ void pump_timed_drain() {
   // A back end whose drain only clears what the Break signals left (the
   // terminal's) has nothing to drain until a signal came: the clock need
   // not be read.
-  if (ui().drain == pump_signal_drain && !signal_seen) return;
+  if (ui().drain == pump_signal_drain && !pump_signal_seen) return;
   uint32_t now = pump_tick();
   if (now - last_poll_tick < (uint32_t)polltime) return;
   last_poll_tick = now;
@@ -146,7 +146,7 @@ void pump_timed_drain() {
 
 void pump_immediate_drain() {
   if (command_now_active || modal_loop_level != 0 || pump_hold > 0) return;
-  if (!signal_seen) {
+  if (!pump_signal_seen) {
     pump_timed_drain();
     return;
   }
@@ -203,7 +203,7 @@ void break_signal_handler(int sig) {
   } else {
     break_deferred = 1;
   }
-  signal_seen = 1;
+  pump_signal_seen = 1;
   if (sig_pipe[1] >= 0) {
     const int saved = errno;
     const char b = 1;

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdint>
 
+#include "w/console.h"
+
 // Break state besides break_pending (console.h).  Signal handlers write
 // them, hence sig_atomic_t.
 extern volatile sig_atomic_t break_allowed;   // 1 at start
@@ -39,6 +41,27 @@ void pump_timed_drain();
 // The immediate drain behind pump_pending: drains at once when a signal
 // came in since the last drain, else runs the time-limited drain.
 void pump_immediate_drain();
+// What the immediate pump looks at: a signal came since the last drain,
+// the hook that replaces it (console.cpp), and whether the back end in
+// force drains only the signal pipe (the terminal's).
+extern volatile sig_atomic_t pump_signal_seen;
+extern void (*pump_hook)();
+extern bool ui_drain_is_signal_drain;
+// True when pump_pending would only reset the poll counter: the terminal
+// with no signal since the last drain, and no hook, front-end command,
+// modal loop, held pump or termination request.
+inline bool pump_only_resets() {
+  return !pump_hook && !command_now_active && modal_loop_level == 0 && pump_hold <= 0 && !pump_signal_seen &&
+         !term_requested && ui_drain_is_signal_drain;
+}
+// pump_pending in line, for loops that pump at every pass.
+inline void pump_pending_inline() {
+  if (pump_only_resets()) {
+    poll_counter = 0;
+    return;
+  }
+  pump_pending();
+}
 
 // Switches Break handling; returns the previous state.  Turning it on makes
 // a deferred request pending; turning it off defers a pending one.

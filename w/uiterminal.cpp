@@ -60,5 +60,10 @@ const UiBackend *current = &TERMINAL;
 }  // namespace
 
 const UiBackend &ui() { return *current; }
-void ui_set_backend(const UiBackend *backend) { current = backend ? backend : &TERMINAL; }
+bool ui_drain_is_signal_drain = true;
+
+void ui_set_backend(const UiBackend *backend) {
+  current = backend ? backend : &TERMINAL;
+  ui_drain_is_signal_drain = current->drain == pump_signal_drain;
+}
 const UiBackend &ui_terminal_backend() { return TERMINAL; }

@@ -3,6 +3,7 @@
 #include "engine/core/memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -19,7 +20,100 @@ uint32_t mem_fixed_total = 0;
 
 // ---- blocks ----------------------------------------------------------------
 
-void *mem_alloc_raw(uint32_t size) {
+// The mapped bytes of a block of size bytes: its header with it, in whole
+// pages, as the system maps them.
+static uint64_t mapped_length(uint64_t size) {
+  static const uint64_t page = [] {
+    const long p = sysconf(_SC_PAGESIZE);
+    return p > 0 ? (uint64_t)p : uint64_t{4096};
+  }();
+  return (size + MEM_HEADER + page - 1) / page * page;
+}
+
+// Freed mapped blocks kept for reuse, oldest first: each a region of whole
+// pages that is still mapped and whose pages have mostly been faulted in.
+namespace {
+struct KeptRegion {
+  unsigned char *at;
+  uint64_t length;
+};
+constexpr int KEPT_REGIONS = 8;
+KeptRegion kept[KEPT_REGIONS];
+int kept_count = 0;
+uint64_t kept_total = 0;
+}  // namespace
+
+uint64_t mem_kept_bytes() { return kept_total; }
+
+static KeptRegion kept_take(int k) {
+  const KeptRegion r = kept[k];
+  for (int i = k + 1; i < kept_count; ++i) kept[i - 1] = kept[i];
+  --kept_count;
+  kept_total -= r.length;
+  return r;
+}
+
+void mem_kept_release() {
+  while (kept_count > 0) {
+    const KeptRegion r = kept_take(0);
+    munmap(r.at, r.length);
+  }
+}
+
+// Keeps a region that is no longer used, giving back the oldest ones that
+// would pass the limit; one larger than the limit goes back at once.
+static void kept_put(unsigned char *at, uint64_t length) {
+  if (length > MEM_KEEP_MAX) {
+    munmap(at, length);
+    return;
+  }
+  while (kept_count > 0 && (kept_count == KEPT_REGIONS || kept_total + length > MEM_KEEP_MAX)) {
+    const KeptRegion r = kept_take(0);
+    munmap(r.at, r.length);
+  }
+  kept[kept_count++] = {at, length};
+  kept_total += length;
+}
+
+// length mapped bytes from the kept regions, or null: the smallest region
+// that holds them, its rest kept (or given back when too small to serve
+// another mapped block); else the largest region, grown where it lies or
+// moved, whose pages keep their frames.
+static unsigned char *kept_get(uint64_t length) {
+  int best = -1;
+  for (int k = 0; k < kept_count; ++k)
+    if (kept[k].length >= length && (best < 0 || kept[k].length < kept[best].length)) best = k;
+  if (best >= 0) {
+    const KeptRegion r = kept_take(best);
+    if (r.length > length) {
+      if (r.length - length >= MEM_HEAP_THRESHOLD) kept_put(r.at + length, r.length - length);
+      else munmap(r.at + length, r.length - length);
+    }
+    return r.at;
+  }
+  int largest = -1;
+  for (int k = 0; k < kept_count; ++k)
+    if (largest < 0 || kept[k].length > kept[largest].length) largest = k;
+  if (largest < 0) return nullptr;
+  const KeptRegion r = kept_take(largest);
+  void *m = mremap(r.at, r.length, length, MREMAP_MAYMOVE);
+  if (m != MAP_FAILED) return static_cast<unsigned char *>(m);
+  munmap(r.at, r.length);
+  return nullptr;
+}
+
+// A fresh mapping of length bytes; when the system refuses it, the kept
+// regions go back and it is asked once more.
+static unsigned char *map_fresh(uint64_t length) {
+  void *m = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED && kept_count > 0) {
+    mem_kept_release();
+    m = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  }
+  return m == MAP_FAILED ? nullptr : static_cast<unsigned char *>(m);
+}
+
+static void *alloc_block(uint32_t size, bool reuse) {
   if (mem_fail_hook && mem_fail_hook(size)) return nullptr;
   // 64-bit sum: a request near 4 GiB must not wrap into a tiny block.
   uint64_t total = (uint64_t)size + MEM_HEADER;
@@ -29,22 +123,26 @@ void *mem_alloc_raw(uint32_t size) {
     if (!block) return nullptr;
     block[0] = 1;
   } else {
-    void *m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) return nullptr;
     // Big blocks, the data area among them, stay in small pages.  Passes
     // read records in observation order, since sorts gather them, so huge
     // pages would save little; and where memory comes fresh from a virtual
     // machine's host each huge page first touched costs several times what
     // its small pages do (the first generate over a data area of 2 GB took
     // seconds more).
-    block = static_cast<unsigned char *>(m);
+    const uint64_t length = mapped_length(size);
+    block = reuse ? kept_get(length) : nullptr;
+    if (!block && !(block = map_fresh(length))) return nullptr;
     block[0] = 0;
   }
   memcpy(block + 4, &size, 4);
   return block + MEM_HEADER;
 }
 
-void *mem_alloc(uint32_t size) { return mem_alloc_raw(size ? size : 1); }
+void *mem_alloc_raw(uint32_t size) { return alloc_block(size, false); }
+
+void *mem_alloc(uint32_t size) { return alloc_block(size ? size : 1, false); }
+
+void *mem_alloc_reuse(uint32_t size) { return alloc_block(size ? size : 1, true); }
 
 void mem_free(void *p) {
   unsigned char *block = static_cast<unsigned char *>(p) - MEM_HEADER;
@@ -53,7 +151,7 @@ void mem_free(void *p) {
   } else {
     uint32_t size;
     memcpy(&size, block + 4, 4);
-    munmap(block, (uint64_t)size + MEM_HEADER);
+    kept_put(block, mapped_length(size));
   }
 }
 

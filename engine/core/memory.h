@@ -20,11 +20,24 @@ extern int32_t line_capacity;
 extern int32_t line_bufsize;
 
 // Allocates size bytes (0 taken as 1); NULL without a message on failure.
+// A mapped block is fresh from the system (its bytes zero).
 void *mem_alloc(uint32_t size);
+// The same for a caller that writes every byte before it reads one: a
+// mapped block may be memory an earlier block left (kept below), whose
+// pages need not be faulted in again; its bytes are then not zero.
+void *mem_alloc_reuse(uint32_t size);
 // The same, without the 0-to-1 rule.
 void *mem_alloc_raw(uint32_t size);
 // Frees a block of mem_alloc/mem_alloc_raw; p is never NULL.
 void mem_free(void *p);
+// Freed mapped blocks stay mapped, up to this many bytes in all, for the
+// next mem_alloc_reuse: a step repeated on data of the same size then pays
+// no fresh page faults.  The oldest go back to the system first.
+constexpr uint64_t MEM_KEEP_MAX = uint64_t{1} << 30;
+// Bytes of freed mapped blocks kept now (at most MEM_KEEP_MAX).
+uint64_t mem_kept_bytes();
+// Gives every kept block back to the system.
+void mem_kept_release();
 // The size a block of mem_alloc/mem_alloc_raw was made with.
 inline uint32_t mem_block_size(const void *p) {
   uint32_t size;

@@ -94,3 +94,15 @@ void pool_task_push(const PoolTask &task);
 // long pieces of work may test it and end early; the run's result is then
 // 1 whatever they did.
 bool pool_stopping();
+
+// pool_for_each for work that has no Break of its own (a copy whose
+// command polls only after it): every range runs once, those a Break kept
+// from starting then in order on the calling thread, and the Break stays
+// pending for the caller's next poll.  f must return 0.
+template <class F>
+void pool_for_whole(int64_t n, int64_t grain, F &&f) {
+  int64_t done = 0;
+  if (pool_for_each(n, grain, f, &done) == 0) return;
+  const int64_t g = grain < 1 ? 1 : grain, ranges = pool_range_count(n, g);
+  for (int64_t k = done; k < ranges; ++k) (void)f(k, k * g, k + 1 == ranges ? n : (k + 1) * g);
+}

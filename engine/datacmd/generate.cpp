@@ -16,6 +16,7 @@
 #include "engine/core/sortlist.h"
 #include "engine/matrix/estimation.h"
 #include "engine/core/variables.h"
+#include "engine/datacmd/genpool.h"
 #include "engine/datacmd/retype.h"
 #include "engine/expr/eval.h"
 #include "engine/expr/evalblock.h"
@@ -124,7 +125,39 @@ static int generate_strings(int v, int32_t first, int32_t last) {
 }
 
 
-static void generate_numbers(int v, int32_t first, int32_t last) {
+// The stores on the pool, when it takes them: 0, 1 for a Break (nothing is
+// kept), or -1 for the one-thread path.
+static int generate_on_pool(int v, int32_t first, int32_t last) {
+  GenPoolPlan *plan = genpool_plan(v, first, last, true, false);
+  if (!plan) return -1;
+  int64_t missing = 0;
+  const int rc = genpool_generate(plan, &missing);
+  genpool_free(plan);
+  if (rc == 0 && !output_quieted()) gen_run.missing += missing;
+  return rc;
+}
+
+// Every group of a by-run from the first on, at once on the pool, when it
+// takes them: as generate_on_pool, the groups after the first counted as
+// changes of the variable and handed back to the by-loop as done.
+static int generate_by_groups(int v) {
+  GenPoolPlan *plan = genpool_plan(v, obs_range.first, dataset.N, true, true);
+  if (!plan) return -1;
+  int64_t missing = 0;
+  int32_t groups = 0;
+  const int rc = genpool_by_generate(plan, &missing, &groups);
+  genpool_free(plan);
+  if (rc) return rc;
+  if (!output_quieted()) gen_run.missing += missing;
+  for (int32_t g = 1; g < groups; ++g) data_touchvar(v);
+  by_state.handled_last = dataset.N;
+  by_state.last_group = 1;
+  return 0;
+}
+
+static int generate_numbers(int v, int32_t first, int32_t last) {
+  if (cmd_state.by_pass == 0)
+    if (const int rc = generate_on_pool(v, first, last); rc >= 0) return rc;
   CompiledExpr *exp = &weight_spec.exp;
   RangeValues rv;
   if (rv.prepare(true)) {
@@ -157,14 +190,14 @@ static void generate_numbers(int v, int32_t first, int32_t last) {
       }
     }
     if (counting) gen_run.missing += missing;
-    return;
+    return 0;
   }
   if (output_quieted()) {
     for (int32_t i = first; i <= last; ++i) {
       poll_step();
       data_putnum(v, i, cmd_touse(i) ? eval_expr_double(exp, i) : sys_missing);
     }
-    return;
+    return 0;
   }
   int64_t missing = 0;
   for (int32_t i = first; i <= last; ++i) {
@@ -175,6 +208,7 @@ static void generate_numbers(int v, int32_t first, int32_t last) {
     missing += is_missing(x);
   }
   gen_run.missing += missing;
+  return 0;
 }
 
 int generate_cmd() {
@@ -222,7 +256,9 @@ int generate_cmd() {
   if (is_str) {
     if ((rc = generate_strings(v, first, last))) return rc;
   } else {
-    generate_numbers(v, first, last);
+    rc = pass == 1 ? generate_by_groups(v) : -1;
+    if (rc < 0) rc = generate_numbers(v, first, last);
+    if (rc) return rc;
   }
   if (break_pending) return 1;
 
@@ -239,10 +275,7 @@ int generate_cmd() {
 
 // The counts of one run, over all its groups, and the type it started with.
 struct ReplaceRun {
-  int64_t changes = 0;          // real changes
-  int64_t to_missing = 0;       // of them, changes to a missing value
-  int64_t truncated = 0;        // values the storage type cut
-  int64_t type_missing = 0;     // values the storage type turned into missing
+  ReplaceCounts counts;
   int start_type = 0;
 };
 static ReplaceRun rep_run;
@@ -266,56 +299,71 @@ static void replace_string(int v, int32_t i, bool *promote, int *width, int *rc)
     *width = var_table.types[v - 1];
   }
   store_text(v, i, text, *width);
-  if (strcmp(data_getstr(v, i, old), text) != 0) ++rep_run.truncated;
-  ++rep_run.changes;
+  if (strcmp(data_getstr(v, i, old), text) != 0) ++rep_run.counts.truncated;
+  ++rep_run.counts.changes;
 }
 
 // One observation of a numeric variable of type *type (which a promotion
 // changes), x its new value; *rc becomes 903 when a promotion fails.
 static void replace_number(int v, int32_t i, double x, bool counting, bool *promote, int *type,
                            int *rc) {
-  const double old = data_getnum(v, i);
-  switch (*type) {
-    case TYPE_DOUBLE:
-      if (old == x) return;
-      memcpy(data_cellptr(v, i), &x, 8);
-      ++rep_run.changes;
-      if (counting && is_missing(x)) ++rep_run.to_missing;
-      return;
-    case TYPE_FLOAT: {
-      data_putnum(v, i, x);
-      const double stored = data_getnum(v, i);
-      if (stored == old) return;
-      ++rep_run.changes;
-      if (counting && is_missing(stored)) ++rep_run.to_missing;
-      return;
-    }
-    default:
-      break;
+  if (!*promote || *type == TYPE_DOUBLE || *type == TYPE_FLOAT) {
+    replace_cell(v, i, x, *type, counting, rep_run.counts);
+    return;
   }
-  if (old == x) return;
+  if (data_getnum(v, i) == x) return;
   data_putnum(v, i, x);
-  if (*promote) {
-    int now;
-    if (numvar_promote_for(x, v, &now)) {
-      *promote = false;
-      *rc = 903;
-    } else if (now != *type) {
-      *type = now;
-      data_putnum(v, i, x);
-    }
+  int now;
+  if (numvar_promote_for(x, v, &now)) {
+    *promote = false;
+    *rc = 903;
+  } else if (now != *type) {
+    *type = now;
+    data_putnum(v, i, x);
   }
-  if (counting && is_missing(x)) ++rep_run.to_missing;
-  ++rep_run.changes;
-  if (!type_is_integer(*type)) return;
-  const double stored = data_getnum(v, i);
-  if (stored == x) return;
-  if (is_missing(stored)) {
-    ++rep_run.type_missing;
-    ++rep_run.to_missing;
-  } else {
-    ++rep_run.truncated;
+  replace_count_stored(v, i, x, *type, counting, rep_run.counts);
+}
+
+// The stores of a numeric variable on the pool, when it takes them: the
+// observations up to one that needs a wider type go on the pool, that one
+// as one observation at a time stores it, and so on.  False for the
+// one-thread path.
+static bool replace_on_pool(int v, int32_t first, int32_t last, bool counting, bool *promote,
+                            int *type, int *rc) {
+  if (type_is_str(*type)) return false;
+  GenPoolPlan *plan = genpool_plan(v, first, last, *type == TYPE_DOUBLE, false);
+  if (!plan) return false;
+  for (int32_t i = first; i <= last;) {
+    const int32_t at = genpool_replace(plan, i, *promote, counting, &rep_run.counts);
+    if (at > last) break;
+    poll_step();
+    double x;
+    if (genpool_value_at(plan, at, &x)) replace_number(v, at, x, counting, promote, type, rc);
+    i = at + 1;
   }
+  genpool_free(plan);
+  return true;
+}
+
+// Every group of a by-run from the first on, at once on the pool, when it
+// takes them and no value can change the storage type (the promotions of
+// one group would move the cells of all): -1 for the one-thread path, else
+// 0, or 1 for a Break (the groups before it stored whole).  Each group with
+// a real change counts as a change of the variable, as when the groups run
+// one by one.
+static int replace_by_groups(int v, int type, bool promote, bool counting) {
+  if (type_is_str(type) || (promote && type != TYPE_DOUBLE && type != TYPE_FLOAT)) return -1;
+  GenPoolPlan *plan = genpool_plan(v, obs_range.first, dataset.N, type == TYPE_DOUBLE, true);
+  if (!plan) return -1;
+  int32_t changed = 0;
+  const int rc = genpool_by_replace(plan, counting, &rep_run.counts, &changed);
+  genpool_free(plan);
+  for (int32_t g = 0; g < changed; ++g) data_touchvar(v);
+  if (changed) sortlist_cut(sortlist_pos(v));
+  if (rc) return rc;
+  by_state.handled_last = dataset.N;
+  by_state.last_group = 1;
+  return 0;
 }
 
 static void replace_notes(int v) {
@@ -323,21 +371,22 @@ static void replace_notes(int v) {
   const int now = var_table.types[v - 1];
   if (now != rep_run.start_type) note_type_change(var_table.names[v - 1], rep_run.start_type, now);
   out_class = OUT_TEXT;
-  note_open(rep_run.changes, "real change", "made");
-  if (rep_run.to_missing != 0) {
+  const ReplaceCounts &c = rep_run.counts;
+  note_open(c.changes, "real change", "made");
+  if (c.to_missing != 0) {
     char buf[48];
-    snprintf(buf, sizeof buf, ", %lld to missing", (long long)rep_run.to_missing);
+    snprintf(buf, sizeof buf, ", %lld to missing", (long long)c.to_missing);
     out_text(buf);
   }
   out_text(")");
   out_newline();
-  if (rep_run.truncated != 0) {
-    note_open(rep_run.truncated, "value", "truncated");
+  if (c.truncated != 0) {
+    note_open(c.truncated, "value", "truncated");
     out_text(" because of storage type)");
     out_newline();
   }
-  if (rep_run.type_missing != 0) {
-    note_open(rep_run.type_missing, "value", "changed to missing");
+  if (c.type_missing != 0) {
+    note_open(c.type_missing, "value", "changed to missing");
     out_text(" because of storage type)");
     out_newline();
   }
@@ -366,12 +415,16 @@ int replace_cmd() {
     rep_run.start_type = type;
   }
   const bool counting = !output_quieted();
-  const int64_t changes_before = rep_run.changes;
+  const int64_t changes_before = rep_run.counts.changes;
   const int32_t first = obs_range.first, last = obs_range.last;
   RangeValues rv;
-  // A promotion runs the rest of its block again, which sum() and the
-  // generator must not see.
-  if (!type_is_str(type) && rv.prepare(type == TYPE_DOUBLE)) {
+  const int by_rc = pass == 1 ? replace_by_groups(v, type, promote, counting) : -1;
+  if (by_rc > 0) return by_rc;
+  if (by_rc == 0 || (pass == 0 && replace_on_pool(v, first, last, counting, &promote, &type, &rc))) {
+    // Stored on the pool.
+  } else if (!type_is_str(type) && rv.prepare(type == TYPE_DOUBLE)) {
+    // A promotion runs the rest of its block again, which sum() and the
+    // generator must not see.
     for (int32_t i = first; i <= last;) {
       const int n = (int)std::min<int64_t>(EVBLK_SIZE, (int64_t)last - i + 1);
       rv.run(i, n);
@@ -380,28 +433,16 @@ int replace_cmd() {
         poll_steps(n);
         int64_t changes = 0, to_missing = 0;
         const size_t off = (size_t)var_table.offsets[v - 1];
-        // The common case without if is a loop of its own: stores through
-        // byte pointers may change anything as far as the compiler knows,
-        // so rv's fields would be read again after each one.
-        auto store = [&](int k) {
-          unsigned char *p = rv.exp.records[k] + off;
-          const double x = rv.values[k];
-          double old;
-          memcpy(&old, p, 8);
-          if (old == x) return;
-          memcpy(p, &x, 8);
-          ++changes;
-          to_missing += is_missing(x);
-        };
+        // The common case without if is a loop of its own.
         if (rv.all) {
-          for (int k = 0; k < n; ++k) store(k);
-          i += n;
+          replace_doubles(rv.exp.records, off, rv.values, n, [](int) { return true; }, &changes, &to_missing);
         } else {
-          for (int k = 0; k < n; ++k, ++i)
-            if (rv.use(i, k)) store(k);
+          replace_doubles(rv.exp.records, off, rv.values, n, [&](int k) { return rv.use(i + k, k); }, &changes,
+                          &to_missing);
         }
-        rep_run.changes += changes;
-        if (counting) rep_run.to_missing += to_missing;
+        i += n;
+        rep_run.counts.changes += changes;
+        if (counting) rep_run.counts.to_missing += to_missing;
         continue;
       }
       for (int k = 0; k < n; ++k) {
@@ -422,7 +463,8 @@ int replace_cmd() {
       else replace_number(v, i, eval_expr_double(&weight_spec.exp, i), counting, &promote, &type, &rc);
     }
   }
-  if (rep_run.changes != changes_before) {
+  // (The by-groups run on the pool have counted their own changes.)
+  if (by_rc < 0 && rep_run.counts.changes != changes_before) {
     data_touchvar(v);
     sortlist_cut(sortlist_pos(v));
   }

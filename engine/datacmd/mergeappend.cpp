@@ -5,6 +5,7 @@
 // the command ends.
 #include "engine/datacmd/mergeappend.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,9 @@ int32_t append_range_obs = 0;
 namespace {
 
 constexpr int MRG_BLOCK = 24000;
+// Cells of one variable set in a range of the pool, and the observations
+// below which they are set in one pass.
+constexpr int64_t MERGE_CELLS_RANGE = 32768, MERGE_CELLS_POOL_MIN = 131072;
 
 struct MergeCtx {
   bool update = false, replace = false, keep = true, uniqmaster = false, uniqusing = false;
@@ -151,7 +155,7 @@ int store(MergeCtx &m, int v, int32_t i, const unsigned char *rec, int j) {
   return 0;
 }
 
-void remember(MergeCtx &m, int v, int32_t i) {
+void remember(std::vector<MergeCtx::Undo> &undo, int v, int32_t i) {
   MergeCtx::Undo u{v, i, 0, {}};
   if (type_is_str(var_table.types[v - 1])) {
     char b[256];
@@ -159,7 +163,7 @@ void remember(MergeCtx &m, int v, int32_t i) {
   } else {
     u.num = data_getnum(v, i);
   }
-  m.undo.push_back(u);
+  undo.push_back(u);
 }
 
 void undo_all(MergeCtx &m) {
@@ -171,8 +175,9 @@ void undo_all(MergeCtx &m) {
   m.undo.clear();
 }
 
-// Updates observation i from the using record; the code 3, 4 or 5.
-int update_obs(MergeCtx &m, int32_t i, const unsigned char *rec, int *code) {
+// Updates observation i from the using record; the code 3, 4 or 5.  The
+// master cells it changes are remembered in undo.
+int update_obs(MergeCtx &m, int32_t i, const unsigned char *rec, int *code, std::vector<MergeCtx::Undo> &undo) {
   *code = 3;
   for (int j = 0; j < m.h.nvar; j++) {
     if (!m.load[(size_t)j]) continue;
@@ -197,7 +202,7 @@ int update_obs(MergeCtx &m, int32_t i, const unsigned char *rec, int *code) {
       }
     }
     if (c == 4 || (c == 5 && m.replace)) {
-      remember(m, t, i);
+      remember(undo, t, i);
       if (int rc = store(m, t, i, rec, j)) return rc;
     }
     *code = std::max(*code, c);
@@ -229,6 +234,21 @@ int grow(int32_t *n) {
     if (int rc = data_growobs(1)) return err_report(rc);
   *n = ++dataset.N;
   return 0;
+}
+
+// Observations 1 to n of variable v set to its missing value (the empty
+// string or "."), many of them in ranges on the pool.
+void missing_cells(int v, int32_t n) {
+  const bool text = type_is_str(var_table.types[v - 1]);
+  auto fill = [v, text](int64_t, int64_t b, int64_t e) {
+    for (auto i = (int32_t)b + 1; i <= (int32_t)e; i++) {
+      if (text) put_str(v, i, std::string());
+      else data_putnum(v, i, sys_missing);
+    }
+    return 0;
+  };
+  if (pool_threads() > 1 && n >= MERGE_CELLS_POOL_MIN) pool_for_whole(n, MERGE_CELLS_RANGE, fill);
+  else (void)fill(0, 0, n);
 }
 
 // ---- keys ---------------------------------------------------------------------------
@@ -410,10 +430,7 @@ int open_using(MergeCtx &m) {
     if (int rc = var_add(m.f.names[j], t)) return rc;
     const int nv = var_table.count;
     m.target[j] = nv;
-    for (int32_t i = 1; i <= dataset.N; i++) {
-      if (type_is_str(t)) put_str(nv, i, std::string());
-      else data_putnum(nv, i, sys_missing);
-    }
+    missing_cells(nv, dataset.N);
     txt_lcopy(var_table.formats[nv - 1], m.f.formats[j], VAR_FORMAT_SIZE);
     txt_lcopy(var_table.label_names[nv - 1], m.f.label_names[j], VAR_NAME_SIZE);
     if (!m.f.varlabels[j].empty()) (void)varlab_set(nv, m.f.varlabels[j].c_str());
@@ -536,21 +553,31 @@ struct AppendRun {
   std::vector<std::vector<unsigned char>> buffers;  // per thread of the pool
 };
 
-// Records [b, e) read at their own offset and made observations.
-int append_range(void *ctx, int64_t, int64_t b, int64_t e) {
-  AppendRun &r = *static_cast<AppendRun *>(ctx);
-  std::vector<unsigned char> &buf = r.buffers[(size_t)pool_worker()];
-  const size_t bytes = (size_t)((e - b) * r.p.width);
+// Using records [first, first + n) of width bytes, the data starting at
+// start, read at their own offset into buf in the machine's byte order,
+// leaving the file's position as it was: 0, DTA_READ_ERROR for a failed
+// read or DTA_CORRUPT when the file ends before them.
+int using_pread(const MergeCtx &m, off_t start, int64_t width, int64_t first, int64_t n,
+                std::vector<unsigned char> &buf) {
+  const size_t bytes = (size_t)(n * width);
   if (buf.size() < bytes) buf.resize(bytes);
   size_t done = 0;
   while (done < bytes) {
-    const ssize_t got = pread(r.m.fd, buf.data() + done, bytes - done, r.start + (off_t)(b * r.p.width + (int64_t)done));
+    const ssize_t got = pread(m.fd, buf.data() + done, bytes - done, start + (off_t)(first * width) + (off_t)done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return DTA_READ_ERROR;
     if (got == 0) return DTA_CORRUPT;
     done += (size_t)got;
   }
-  if (r.m.swap) dta_swap_records(buf.data(), e - b, r.p.width, r.m.swap_plan);
+  if (m.swap) dta_swap_records(buf.data(), n, width, m.swap_plan);
+  return 0;
+}
+
+// Records [b, e) read at their own offset and made observations.
+int append_range(void *ctx, int64_t, int64_t b, int64_t e) {
+  AppendRun &r = *static_cast<AppendRun *>(ctx);
+  std::vector<unsigned char> &buf = r.buffers[(size_t)pool_worker()];
+  if (int rc = using_pread(r.m, r.start, r.p.width, b, e - b, buf)) return rc;
   append_records(r.p, buf.data(), b, e - b);
   return 0;
 }
@@ -611,7 +638,7 @@ int add_using_obs(MergeCtx &m, int64_t j, int32_t like) {
     if (int rc = using_duplicate(m)) return rc;
     copy_obs(like, n);
     int code;
-    if (int rc = update_obs(m, n, m.cur.data(), &code)) return rc;
+    if (int rc = update_obs(m, n, m.cur.data(), &code, m.undo)) return rc;
     data_putnum(m.merge_var, n, code);
   } else if (m.keep) {
     if (int rc = fill_new(m, n, m.cur.data())) return rc;
@@ -622,9 +649,383 @@ int add_using_obs(MergeCtx &m, int64_t j, int32_t like) {
   return 0;
 }
 
+// ---- the walk on the pool ---------------------------------------------------------------
+//
+// Where the using file is a regular one of a current release and its keys
+// strictly increase (no key repeated, every key comparable), the walk's
+// outcome is fixed by the keys alone: each master observation is updated
+// from the using record of its keys, or gets 1; each record no master
+// observation has the keys of is added after the master's, in file order,
+// with 2.  No note or error can come.  That outcome is then made on the
+// pool: ranges of master observations update themselves, ranges of using
+// records add theirs, each range reading its records with pread (which
+// leaves the file's position where the sequential walk expects it).  Any
+// other file, or keys that repeat or are out of order, take the walk.
+
+constexpr int MERGE_IN_ORDER = -1;  // not for the pool: the walk runs
+// Masters and records of the ranges, and the walk's size below which the
+// pool cannot pay.
+constexpr int64_t MERGE_MASTER_RANGE = 16384, MERGE_RANGE_BYTES = 256 << 10, MERGE_POOL_MIN = 65536;
+
+// One key: where it lies in a master observation and in a using record.
+struct PoolKey {
+  size_t master_off, using_off;
+  int master_type, using_type;
+  bool text;
+};
+
+// NUL-ended texts of at most their widths, compared as strcmp compares them.
+int text_cmp(const unsigned char *a, size_t na, const unsigned char *b, size_t nb) {
+  for (size_t k = 0;; ++k) {
+    const unsigned x = k < na ? a[k] : 0, y = k < nb ? b[k] : 0;
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+}
+
+struct PoolWalk {
+  MergeCtx &m;
+  std::vector<PoolKey> keys;
+  off_t start = 0;             // of the data in the file
+  int64_t width = 0, nrec = 0;  // of a record; records
+  int32_t nmaster = 0;
+  int64_t per_range = 0;       // records of a range of records
+  // Per range of records: a failed read or the keys out of order (bad), the
+  // records no master has the keys of, the groups of masters matched and
+  // their observations, and the master the range ends before.
+  struct RecordRange {
+    bool bad = false;
+    int64_t added = 0, groups = 0, matched = 0;
+    int32_t end_master = 1;
+  };
+  std::vector<RecordRange> rec_ranges;
+  std::vector<int64_t> added_before;  // per range of records, of the ranges before it
+  struct MasterRange {
+    bool ran = false, bad = false;  // bad: a failed read, or masters out of order
+    std::vector<MergeCtx::Undo> undo;
+  };
+  std::vector<MasterRange> master_ranges;
+  std::vector<std::vector<unsigned char>> buffers;  // per thread of the pool
+
+  explicit PoolWalk(MergeCtx &mc) : m(mc) {}
+
+  // Master observation i against a record: 1 when the master comes first,
+  // -1 when the record does, 0 for equal keys (compare's order).
+  int cmp(int32_t i, const unsigned char *rec) const {
+    const unsigned char *obs = data_recordptr(i);
+    for (const PoolKey &k : keys) {
+      int c;
+      if (k.text) {
+        c = -text_cmp(obs + k.master_off, (size_t)k.master_type, rec + k.using_off, (size_t)k.using_type);
+      } else {
+        const double mv = cell_value(obs + k.master_off, k.master_type), uv = cell_value(rec + k.using_off, k.using_type);
+        c = mv < uv ? 1 : mv > uv ? -1 : 0;
+      }
+      if (c) return c;
+    }
+    return 0;
+  }
+  // Every key of a record comparable (master: an observation's record; else
+  // a using record): no NaN, for which compare's order is none.
+  bool comparable(const unsigned char *a, bool master) const {
+    for (const PoolKey &k : keys)
+      if (!k.text && std::isnan(cell_value(a + (master ? k.master_off : k.using_off), master ? k.master_type : k.using_type)))
+        return false;
+    return true;
+  }
+  // The keys of a against those of b, both comparable records of one kind:
+  // -1, 0 or 1 in their order.
+  int order(const unsigned char *a, const unsigned char *b, bool master) const {
+    for (const PoolKey &k : keys) {
+      const size_t off = master ? k.master_off : k.using_off;
+      const int type = master ? k.master_type : k.using_type;
+      if (k.text) {
+        if (const int c = text_cmp(a + off, (size_t)type, b + off, (size_t)type)) return c;
+      } else {
+        const double x = cell_value(a + off, type), y = cell_value(b + off, type);
+        if (x != y) return x < y ? -1 : 1;
+      }
+    }
+    return 0;
+  }
+  // Record b comparable and strictly after record a (itself checked before).
+  bool after(const unsigned char *a, const unsigned char *b) const {
+    return comparable(b, false) && order(a, b, false) == -1;
+  }
+  // Master observation i comparable and after i - 1 or with its keys.
+  bool master_in_order(int32_t i) const {
+    const unsigned char *b = data_recordptr(i);
+    return comparable(b, true) && (i < 2 || order(data_recordptr(i - 1), b, true) <= 0);
+  }
+
+  // Records [first, first + n) into buf, in the machine's byte order; false
+  // on a failed or short read.
+  bool read(int64_t first, int64_t n, std::vector<unsigned char> &buf) const {
+    return using_pread(m, start, width, first, n, buf) == 0;
+  }
+  // The first master from `from` on whose cmp with the record is not
+  // `below` (1: the first not below the record's keys; 0: the first past
+  // them): the steps doubled from `from` and the last one halved, so that
+  // a near master costs a few comparisons and a far one its logarithm.
+  int32_t master_bound(int32_t from, const unsigned char *rec, int below) const {
+    auto passes = [&](int32_t i) {
+      const int c = cmp(i, rec);
+      return below ? c == 1 : c >= 0;
+    };
+    int64_t lo = from, step = 1;
+    while (lo <= nmaster && passes((int32_t)lo)) {
+      const int64_t next = lo + step;
+      if (next > nmaster || !passes((int32_t)next)) {
+        // lo passes, next does not (or lies past the masters).
+        int64_t hi = std::min<int64_t>(next, nmaster + 1);
+        ++lo;
+        while (lo < hi) {
+          const int64_t mid = lo + (hi - lo) / 2;
+          if (passes((int32_t)mid)) lo = mid + 1;
+          else hi = mid;
+        }
+        return (int32_t)lo;
+      }
+      lo = next + 1;
+      step *= 2;
+    }
+    return (int32_t)lo;
+  }
+
+  // Range k of records [b, e): with verify, checks their order (and against
+  // the record before) and counts; else adds the records no master has the
+  // keys of (with keep).
+  void record_range(int64_t k, int64_t b, int64_t e, bool verify) {
+    RecordRange &r = rec_ranges[(size_t)k];
+    std::vector<unsigned char> &buf = buffers[(size_t)pool_worker()];
+    if (keys.empty()) {
+      // By position: the records past the master's are added.
+      if (verify || !m.keep || e <= nmaster) return;
+      b = std::max<int64_t>(b, nmaster);
+      if (!read(b, e - b, buf)) {
+        r.bad = true;
+        return;
+      }
+      for (int64_t j = b; j < e; ++j) {
+        (void)fill_new(m, (int32_t)(j + 1), buf.data() + (j - b) * width);
+        data_putnum(m.merge_var, (int32_t)(j + 1), 2);
+      }
+      return;
+    }
+    const int64_t from = b > 0 ? b - 1 : 0;
+    if (!read(from, e - from, buf)) {
+      r.bad = true;
+      return;
+    }
+    const unsigned char *recs = buf.data() + (b - from) * width;
+    if (verify) {
+      if (b > 0 ? !after(buf.data(), recs) : !comparable(recs, false)) {
+        r.bad = true;
+        return;
+      }
+      for (int64_t j = b + 1; j < e; ++j)
+        if (!after(recs + (j - b - 1) * width, recs + (j - b) * width)) {
+          r.bad = true;
+          return;
+        }
+    }
+    int32_t i = 1;
+    int64_t added = added_before.empty() ? 0 : added_before[(size_t)k];
+    for (int64_t j = b; j < e; ++j) {
+      const unsigned char *rec = recs + (j - b) * width;
+      // The masters of the record's keys, found from the last ones: a step
+      // or two where keys are unique, by bounds where a record passes many
+      // masters (a key of many observations).
+      int c = i <= nmaster ? cmp(i, rec) : -1;
+      if (c == 1) {
+        i = i + 1 <= nmaster && cmp(i + 1, rec) == 1 ? master_bound(i + 2, rec, 1) : i + 1;
+        c = i <= nmaster ? cmp(i, rec) : -1;
+      }
+      if (c == 0) {
+        const int32_t g = i;
+        i = i + 1 <= nmaster && cmp(i + 1, rec) == 0 ? master_bound(i + 2, rec, 0) : i + 1;
+        ++r.groups;
+        r.matched += i - g;
+      } else {
+        if (!verify && m.keep) {
+          const auto n = (int32_t)(m.master_nobs + 1 + added);
+          (void)fill_new(m, n, rec);
+          data_putnum(m.merge_var, n, 2);
+        }
+        ++added;
+        if (verify) ++r.added;
+      }
+    }
+    r.end_master = i;
+  }
+
+  // Range k of masters [b, e) (from 0): each updated from the record of its
+  // keys, or given 1; with keys, bad when they are out of order (against the
+  // master before the range too).
+  void master_range(int64_t k, int64_t b, int64_t e) {
+    MasterRange &r = master_ranges[(size_t)k];
+    r.ran = true;
+    std::vector<unsigned char> &buf = buffers[(size_t)pool_worker()];
+    const int mv = m.merge_var;
+    if (keys.empty()) {
+      const int64_t upto = std::min(e, nrec);
+      if (b < upto && !read(b, upto - b, buf)) {
+        r.bad = true;
+        return;
+      }
+      for (int64_t i = b; i < e; ++i) {
+        const auto obs = (int32_t)(i + 1);
+        int code = 1;
+        if (i < upto) (void)update_obs(m, obs, buf.data() + (i - b) * width, &code, r.undo);
+        data_putnum(mv, obs, code);
+      }
+      return;
+    }
+    // The first record whose keys are not below master b's, found by
+    // reading single records; then records a run at a time.
+    if (!master_in_order((int32_t)(b + 1))) {
+      r.bad = true;
+      return;
+    }
+    std::vector<unsigned char> one;
+    int64_t lo = 0, hi = nrec;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (!read(mid, 1, one)) {
+        r.bad = true;
+        return;
+      }
+      if (cmp((int32_t)(b + 1), one.data()) == -1) lo = mid + 1;
+      else hi = mid;
+    }
+    int64_t j = lo, have_from = 0, have_to = 0;  // records [have_from, have_to) in buf
+    const unsigned char *rec = nullptr;
+    auto record = [&](int64_t at) -> const unsigned char * {
+      if (at < have_from || at >= have_to) {
+        const int64_t n = std::min(per_range, nrec - at);
+        if (!read(at, n, buf)) return nullptr;
+        have_from = at;
+        have_to = at + n;
+      }
+      return buf.data() + (at - have_from) * width;
+    };
+    for (int64_t i = b; i < e; ++i) {
+      const auto obs = (int32_t)(i + 1);
+      if (!master_in_order(obs)) {
+        r.bad = true;
+        return;
+      }
+      int code = 1;
+      while (j < nrec) {
+        if (!(rec = record(j))) {
+          r.bad = true;
+          return;
+        }
+        const int c = cmp(obs, rec);
+        if (c == -1) {
+          ++j;
+          continue;
+        }
+        if (c == 0) (void)update_obs(m, obs, rec, &code, r.undo);
+        break;
+      }
+      data_putnum(mv, obs, code);
+    }
+  }
+};
+
+int merge_on_pool(MergeCtx &m) {
+  if (pool_threads() <= 1 || m.h.release < 112 || m.record_width <= 0 ||
+      (int64_t)m.master_nobs + m.h.nobs < MERGE_POOL_MIN)
+    return MERGE_IN_ORDER;
+  PoolWalk w(m);
+  w.width = m.record_width;
+  w.nrec = m.h.nobs;
+  w.nmaster = m.master_nobs;
+  w.start = lseek(m.fd, 0, SEEK_CUR);
+  struct stat st;
+  if (w.start < 0 || fstat(m.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (int64_t)st.st_size < (int64_t)w.start + w.nrec * w.width)
+    return MERGE_IN_ORDER;
+  for (size_t k = 0; k < m.keys_master.size(); k++) {
+    const int v = m.keys_master[k], u = m.keys_using[k];
+    w.keys.push_back({(size_t)var_table.offsets[v - 1], (size_t)m.offset[(size_t)u], var_table.types[v - 1],
+                      m.f.types[(size_t)u], type_is_str(var_table.types[v - 1])});
+  }
+  w.per_range = std::max<int64_t>(64, MERGE_RANGE_BYTES / w.width);
+  w.buffers.resize((size_t)pool_threads());
+  const int saved_counter = poll_counter;
+  const int64_t nranges = pool_range_count(w.nrec, w.per_range);
+  w.rec_ranges.assign((size_t)nranges, {});
+  // One run: ranges of masters update themselves, checking that their keys
+  // are in order, and ranges of records check that theirs strictly
+  // increase, counting what the walk would do.  Where either finds them
+  // otherwise, what the masters did is undone and the walk runs instead.
+  const int64_t nmr = pool_range_count(w.nmaster, MERGE_MASTER_RANGE), nrr = w.keys.empty() ? 0 : nranges;
+  w.master_ranges.resize((size_t)nmr);
+  const int rc = pool_for_each(nmr + nrr, 1, [&](int64_t k, int64_t, int64_t) {
+    if (k < nmr) w.master_range(k, k * MERGE_MASTER_RANGE, std::min<int64_t>((k + 1) * MERGE_MASTER_RANGE, w.nmaster));
+    else w.record_range(k - nmr, (k - nmr) * w.per_range, std::min((k - nmr + 1) * w.per_range, w.nrec), true);
+    return 0;
+  });
+  bool bad = false;
+  for (PoolWalk::MasterRange &r : w.master_ranges) {
+    if (!r.ran) continue;
+    bad = bad || r.bad;
+    m.undo.insert(m.undo.end(), r.undo.begin(), r.undo.end());
+  }
+  if (rc) return rc;
+  for (const PoolWalk::RecordRange &r : w.rec_ranges) bad = bad || r.bad;
+  if (bad) {
+    undo_all(m);
+    for (int v = m.master_nvar + 1; v < m.merge_var; v++) missing_cells(v, m.master_nobs);
+    poll_counter = saved_counter;
+    return MERGE_IN_ORDER;
+  }
+  // The walk's outcome from here: records added, each master's code.
+  int64_t added = 0, groups = 0, matched = 0;
+  w.added_before.assign((size_t)nranges, 0);
+  for (int64_t k = 0; k < nranges; ++k) {
+    const PoolWalk::RecordRange &r = w.rec_ranges[(size_t)k];
+    w.added_before[(size_t)k] = added;
+    added += r.added;
+    groups += r.groups;
+    matched += r.matched;
+  }
+  if (w.keys.empty()) added = std::max<int64_t>(0, w.nrec - w.nmaster);
+  // Without keep the walk still made room for each record it added and
+  // removed again; only the first can have needed it.
+  if (!m.keep && added > 0) {
+    int32_t n = 0;
+    if (int rc2 = grow(&n)) return rc2;
+    dataset.N--;
+  }
+  if (m.keep && added > 0) {
+    dataset.N = (int32_t)(m.master_nobs + added);
+    if (int rc2 = pool_for_each(w.nrec, w.per_range, [&](int64_t k, int64_t b, int64_t e) {
+          w.record_range(k, b, e, false);
+          return 0;
+        }))
+      return rc2;
+    for (const PoolWalk::RecordRange &r : w.rec_ranges)
+      if (r.bad) return DTA_READ_ERROR;
+  }
+  if (lseek(m.fd, w.start + (off_t)(w.nrec * w.width), SEEK_SET) < 0) return DTA_READ_ERROR;
+  // The walk's poll steps: one per record, and with keys one per group
+  // matched instead of its record and one per master passed before the last
+  // record.
+  int64_t steps = w.nrec;
+  if (!w.keys.empty() && w.nrec > 0)
+    steps = groups + added + (w.rec_ranges.back().end_master - 1) - matched;
+  poll_counter = saved_counter;
+  poll_steps((int)std::min<int64_t>(steps, INT32_MAX));
+  return 0;
+}
+
 int merge_walk(MergeCtx &m) {
   if (int rc = var_add(m.merge_name.c_str(), TYPE_BYTE)) return rc;
   m.merge_var = var_table.count;
+  if (const int rc = merge_on_pool(m); rc != MERGE_IN_ORDER) return rc;
   const int mv = m.merge_var;
   for (int32_t i = 1; i <= dataset.N; i++) data_putnum(mv, i, sys_missing);
   bool need_next = true, fresh = false, have_prev = false;
@@ -655,7 +1056,7 @@ int merge_walk(MergeCtx &m) {
           !m.keys_master.empty())
         if (int rc = using_duplicate(m)) return rc;
       int code;
-      if (int rc = update_obs(m, i, m.cur.data(), &code)) return rc;
+      if (int rc = update_obs(m, i, m.cur.data(), &code, m.undo)) return rc;
       set_code(i, code);
       i++;
       m.prev = m.cur;
@@ -677,7 +1078,7 @@ int merge_walk(MergeCtx &m) {
       if (unequal && !m.keys_master.empty())
         for (int32_t f = i; f <= m.master_nobs && compare(m, m.prev.data(), prev_j, f) == 0; f++) {
           int code2;
-          if (int rc = update_obs(m, f, m.prev.data(), &code2)) return rc;
+          if (int rc = update_obs(m, f, m.prev.data(), &code2, m.undo)) return rc;
           set_code(f, code2);
           i = f + 1;
         }

@@ -141,6 +141,44 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec, bool every_obs) {
   return true;
 }
 
+// The library's functions that compute from their arguments alone (no
+// table loaded on first use, no generator, no state between calls), which
+// the pool's workers may run at once.
+static bool pool_safe_function(int op) {
+  switch (op) {
+    case 19: case 53: case 55: case 56: case 57: case 60: case 61: case 62: case 63: case 65:
+    case 66: case 67: case 68: case 72: case 196: case 197:               // elementary
+    case 235: case 236: case 237: case 238: case 239: case 240:           // logit .. atanh
+    case 58: case 59: case 69: case 253: case 254:                        // the normal's
+    case 93: case 94: case 95: case 96: case 97: case 151:                // dates
+    case 146: case 147: case 148: case 149: case 150: case 152: case 153: case 154: case 155:
+    case 156: case 157: case 158: case 159:
+    case 90: case 108: case 199: case 248: case 178: case 198:            // mod .. clip
+    case 87: case 88: case 89: case 180: case 78: case 204:               // max .. irecode
+      return true;
+    default:
+      return false;
+  }
+}
+
+EvalPoolUse evblk_pool_use(const EvalBlock &b, int target) {
+  if (!b.ready) return EVBLK_POOL_NONE;
+  EvalPoolUse use = EVBLK_POOL_RANGES;
+  for (const EvalBlockOp &o : b.ops) {
+    switch (o.kind) {
+      case K_SUM: use = EVBLK_POOL_GROUPS; break;
+      case K_AT_LAST:
+        if (o.arg == target) use = EVBLK_POOL_GROUPS;
+        break;
+      case K_FN1: case K_FN2: case K_FNCALL: case K_ABS: case K_LN:
+        if (!pool_safe_function(o.op)) return EVBLK_POOL_NONE;
+        break;
+      default: break;
+    }
+  }
+  return use;
+}
+
 // The records of observations obs .. obs + n - 1, found once per block for
 // every variable the program reads (and for the caller's stores); with M
 // double variables, their cells are taken in the same pass, each record's
@@ -217,6 +255,10 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
   const EvalWindow w = eval_window_source();
   rec->obs_first = w.obs_first, rec->obs_last = w.obs_last;
   rec->grp_first = w.grp_first, rec->grp_last = w.grp_last;
+  evblk_run_on(b, w, rec->sums, obs, n, out);
+}
+
+void evblk_run_on(EvalBlock *b, const EvalWindow &w, double *sums, int32_t obs, int n, double *out) {
   double *const st = b->stack.data();
   auto row = [st](int32_t t) { return st + (size_t)t * EVBLK_SIZE; };
   // The variables' cells: up to three doubles in the pass that finds the
@@ -253,24 +295,24 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
       case K_LITERAL: fill(d, o.value); break;
       case K_VAR: memcpy(d, row(b->var_row0 + o.operand), sizeof(double) * (size_t)n); break;
       case K_OBSNO:
-        for (int k = 0; k < n; ++k) d[k] = (double)(obs + k) - rec->grp_first + 1;
+        for (int k = 0; k < n; ++k) d[k] = (double)(obs + k) - w.grp_first + 1;
         break;
-      case K_NOBS: fill(d, (double)rec->grp_last - rec->grp_first + 1); break;
+      case K_NOBS: fill(d, (double)w.grp_last - w.grp_first + 1); break;
       case K_AT_LAST: {
-        const int32_t t = rec->grp_last;
-        fill(d, t >= 1 && t <= dataset.N && t >= rec->grp_first ? data_getnum(o.arg, t) : sys_missing);
+        const int32_t t = w.grp_last;
+        fill(d, t >= 1 && t <= dataset.N && t >= w.grp_first ? data_getnum(o.arg, t) : sys_missing);
         break;
       }
       case K_SUM: {
         // The evaluator's running sum, started afresh at the window's first
         // observation.
-        double s = rec->sums[o.arg - 1];
+        double s = sums[o.arg - 1];
         for (int k = 0; k < n; ++k) {
-          if (obs + k == rec->obs_first) s = 0;
+          if (obs + k == w.obs_first) s = 0;
           s += miss(d[k]) ? 0 : d[k];
           d[k] = s;
         }
-        rec->sums[o.arg - 1] = s;
+        sums[o.arg - 1] = s;
         break;
       }
       case K_CONS: fill(d, 1); break;
@@ -305,7 +347,7 @@ void evblk_run(EvalBlock *b, int32_t obs, int n, double *out) {
         break;
       case K_MISS_END: memcpy(d, flags, sizeof(double) * (size_t)n); break;
       case K_GROUP: {
-        const int32_t f = rec->obs_first, l = rec->obs_last;
+        const int32_t f = w.obs_first, l = w.obs_last;
         for (int k = 0; k < n; ++k) {
           const double x = d[k];
           double v = sys_missing;

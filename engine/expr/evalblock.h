@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/expr/compile.h"
+#include "engine/expr/eval.h"
 #include "engine/expr/funcdispatch.h"
 
 // Observations of one block.  A block's records, rows and record pointers
@@ -82,3 +83,18 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec, bool every_obs = false);
 // records of those observations are left in b->records for the caller's
 // stores.
 void evblk_run(EvalBlock *b, int32_t obs, int n, double *out);
+// The same on the window w with the running sums of sum() in sums, the
+// record left alone: the run of the pool's workers, each on its own copy of
+// the block (the copy shares the record, which none of them writes).
+void evblk_run_on(EvalBlock *b, const EvalWindow &w, double *sums, int32_t obs, int n, double *out);
+
+// Where a prepared block may run on the pool's workers, writing variable
+// target (0 for none), in increasing freedom: not at all (the generator
+// draws in observation order, or a function is not known to be free of
+// state); only with each by-group (or the whole window) run by one worker
+// from its first observation to its last, because sum() runs through the
+// group or the program reads the target's cell at the group's last
+// observation, which the group's own stores change; or in any ranges of
+// observations.  Two programs of one command may go as the lesser allows.
+enum EvalPoolUse { EVBLK_POOL_NONE, EVBLK_POOL_GROUPS, EVBLK_POOL_RANGES };
+EvalPoolUse evblk_pool_use(const EvalBlock &b, int target);

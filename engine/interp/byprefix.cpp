@@ -4,6 +4,7 @@
 // marker variable); also the engine-wide by state.
 #include "engine/interp/byprefix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/core/sortcmd.h"
 #include "engine/core/text.h"
 #include "engine/core/valuelabels.h"
+#include "engine/core/workpool.h"
 #include "engine/interp/autoload.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -160,6 +162,58 @@ int32_t by_group_last(int32_t first) {
     if (!same) break;
   }
   return last;
+}
+
+// The observations j of [b, e) that differ from observation j - 1 in a
+// by-variable at offset off of storage type T (numbers compared as
+// by_same_group compares them).
+template <int T>
+static void one_key_changes(int32_t b, int32_t e, size_t off, std::vector<int32_t> *out) {
+  const unsigned char *base = dataset.base + off;
+  const int32_t *map = dataset.map;
+  const size_t width = (size_t)dataset.width;
+  double prev = cell_value(base + (size_t)map[b - 2] * width, T);
+  for (int32_t j = b; j < e; ++j) {
+    data_prefetch(j + DATA_PREFETCH_AHEAD, off);
+    const double x = cell_value(base + (size_t)map[j - 1] * width, T);
+    if (x != prev) out->push_back(j);
+    prev = x;
+  }
+}
+
+int by_group_starts(int32_t first, int32_t last, std::vector<int32_t> *starts) {
+  starts->clear();
+  // A group ends where an observation differs from the one before it: the
+  // values compare with == (an equivalence for everything but NaN, which
+  // equals nothing and so makes a group of its own either way).
+  constexpr int64_t GRAIN = 65536;
+  const int64_t n = (int64_t)last - first;  // the observations after the first
+  std::vector<std::vector<int32_t>> found((size_t)pool_range_count(n, GRAIN));
+  const int key_type = by_state.nvars == 1 ? var_table.types[by_state.vars[0] - 1] : 0;
+  const size_t key_off = by_state.nvars == 1 ? (size_t)var_table.offsets[by_state.vars[0] - 1] : 0;
+  const int saved = poll_counter;
+  const int rc = pool_for_each(n, GRAIN, [&](int64_t k, int64_t b, int64_t e) {
+    std::vector<int32_t> &out = found[(size_t)k];
+    const int32_t lo = (int32_t)(first + 1 + b), hi = (int32_t)(first + 1 + e);
+    switch (key_type) {
+      case TYPE_DOUBLE: one_key_changes<TYPE_DOUBLE>(lo, hi, key_off, &out); break;
+      case TYPE_FLOAT: one_key_changes<TYPE_FLOAT>(lo, hi, key_off, &out); break;
+      case TYPE_LONG: one_key_changes<TYPE_LONG>(lo, hi, key_off, &out); break;
+      case TYPE_INT: one_key_changes<TYPE_INT>(lo, hi, key_off, &out); break;
+      case TYPE_BYTE: one_key_changes<TYPE_BYTE>(lo, hi, key_off, &out); break;
+      default:
+        for (int32_t j = lo; j < hi; ++j)
+          if (!by_same_group(j - 1, j)) out.push_back(j);
+        break;
+    }
+    return 0;
+  });
+  poll_counter = saved;
+  if (rc) return rc;
+  starts->push_back(first);
+  for (const std::vector<int32_t> &f : found) starts->insert(starts->end(), f.begin(), f.end());
+  starts->push_back(last + 1);
+  return 0;
 }
 
 void by_header(int32_t obs) {
@@ -304,6 +358,7 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     by_state.last_group = last == dataset.N;
     tok_restore_all(&tail);
     cmd_set_word(word);
+    by_state.handled_last = 0;
     rc = cmd_dispatch();
     cmd_drop_unkept_vars();
     // Later groups replay the parse of the first group that ran through;
@@ -311,9 +366,12 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     const bool ran = rc == 0;
     if (rc0) rc = by_absorb(rc);
     if (rc) break;
-    prev_end = last;
+    // A command may have run the groups after this one too.
+    prev_end = std::max(last, by_state.handled_last);
+    by_state.handled_last = 0;
     if (ran) set_pass(2);
   }
+  by_state.handled_last = 0;
   (void)eret_keep_between(kept);
   // A command that keeps what it made (or loses it on failure) says so
   // through the mark.

@@ -2,6 +2,7 @@
 // group pass a built-in command runs in, and whether a recall loop runs.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // What a program learns of the by-loop that runs it: its group, the group's
 // first and last observation, the kind of loop (0 none, 1 onecall, 2
@@ -22,6 +23,7 @@ struct ByState {
   unsigned char loading = 0;    // set while the prefix autoloads the command
   unsigned char recall = 0;     // set while a recall loop runs
   int32_t varcount_mark = -1;   // variable count to restore when the loop ends
+  int32_t handled_last = 0;     // set by a command that ran the groups up to here
   ProgramByState prog;          // the running program's by situation
 };
 
@@ -71,6 +73,12 @@ bool by_same_group(int32_t i, int32_t j);
 // The last observation of the by-group that starts at observation first
 // (1 <= first <= N): the last j from first on with by_same_group(first, j).
 int32_t by_group_last(int32_t first);
+
+// The first observation of every by-group from observation first (the
+// start of a group) to last (the end of one), in order, then last + 1: the
+// groups by_group_last gives one after the other, found on the pool.  0, or
+// 1 for a Break (then *starts is left empty).
+[[nodiscard]] int by_group_starts(int32_t first, int32_t last, std::vector<int32_t> *starts);
 
 // The header line of the group that starts at observation obs:
 // "-> a = 1, b = xyz" under a rule, values by their display formats and

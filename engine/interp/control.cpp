@@ -15,6 +15,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
+#include "engine/core/shortcopy.h"
 #include "engine/core/text.h"
 #include "engine/expr/compile.h"
 #include "engine/expr/eval.h"
@@ -486,7 +487,7 @@ static int32_t empty_body_end(const loop_body &b) {
 // header, and the body runs as a block.  After a first pass through the
 // block (repeat), an empty body ends as its block would: past its closing
 // line, the executing flag as on entry, a pending Break its rc.
-static int run_body(const loop_body &b, unsigned char exec, bool repeat = false) {
+static int run_body(const loop_body &b, unsigned char exec, bool repeat = false, int32_t *empty = nullptr) {
   poll_step();
   ctl_in_loop = 1;
   ctl_loop_control = 0;
@@ -507,12 +508,27 @@ static int run_body(const loop_body &b, unsigned char exec, bool repeat = false)
       empty_end = end;
     }
   }
+  if (empty) *empty = end;
   if (end >= 0) {
     prog_line_index = end + 1;
     executing = exec;
     return break_pending ? 1 : 0;
   }
   return body_block(b, exec);
+}
+
+// The pass of an empty body that run_body makes once it knows the body
+// (ending on line end) is empty and nothing it depends on has changed; 
+// false, with nothing done, where it must look again.
+static bool empty_pass(unsigned char exec, int32_t end, const void *prog, uint64_t generation, int *rc) {
+  if (trace || obj_prog_current != prog || obj_generation != generation) return false;
+  poll_step();
+  ctl_in_loop = 1;
+  ctl_loop_control = 0;
+  prog_line_index = end + 1;
+  executing = exec;
+  *rc = break_pending ? 1 : 0;
+  return true;
 }
 
 // Reads the body past once, for a loop whose body never ran.
@@ -591,6 +607,49 @@ static bool loop_start(const loop_body &b, int *rc) {
   return false;
 }
 
+// Counts the digits of a whole number up by one in place, the length
+// kept (the caller knows no digit carries out of the first).
+static void count_up(char *text, size_t len) {
+  size_t i = len;
+  while (i > 0 && text[i - 1] == '9') text[--i] = '0';
+  if (i > 0) ++text[i - 1];
+}
+
+// The passes of a counter stepping by one over an empty body, after one
+// made by the loop itself left the counter's digits (len of them) in the
+// macro's block and the body found empty: each does what a pass of the
+// loop does, the value counted up, its digits counted up in the block, the
+// pump, the macro counted as set and the body's poll step, with what
+// nothing in such a pass can change read once.  Returns the value of the
+// last pass made, with the counter's digits copied back to text, where
+// the loop must make the next pass itself: the end, a counter that grows a
+// digit or reaches 10^15, a pump or a poll with work to do, or a Break
+// (its rc in *rc).
+static double empty_passes(double value, double end, char *block, char *text, size_t len, int *rc) {
+  NamedObject *o = obj_head(block);
+  while (value + 1 <= end && value + 1 < 1e15 && pollrate > 1) {
+    size_t i = len;
+    while (i > 0 && block[i - 1] == '9') --i;
+    if (i == 0) break;  // 99 to 100: a longer text, for the macro store
+    // The pump as it is, when it would only reset the poll counter.
+    if (!pump_only_resets()) break;
+    value += 1;
+    ++block[i - 1];
+    for (size_t k = i; k < len; ++k) block[k] = '0';
+    poll_counter = 0;
+    if (o->hits < 10) ++o->hits;
+    else obj_hit(block);
+    // The body's poll step, which cannot reach pollrate from 0.
+    ++poll_counter;
+    if (break_pending) {
+      *rc = 1;
+      break;
+    }
+  }
+  memcpy(text, block, len + 1);
+  return value;
+}
+
 // The text of the counter value into text: the digits of the previous
 // value, text_len of them, counted up by one when the step is 1, else the
 // number's text.  The length of the digits of a whole number below 10^15
@@ -634,15 +693,35 @@ int forvalues_cmd() {
   char text[MACRO_INCR_OUT];
   size_t text_len = 0;  // of a whole counter's digits in text, else 0
   MacroKept kept;
+  // An empty body, once run_body has found it so: its end line, and what
+  // the finding depends on.  Passes over it count the stored counter up in
+  // place (held is true while the stored text is the last pass's counter).
+  int32_t empty = -1;
+  const void *empty_prog = nullptr;
+  uint64_t empty_generation = 0;
+  bool held = false;
   for (double value = a;; value += d) {
     // The counter's text is made before the pump, so that its bytes are
     // written well before the macro store reads them back.
     const bool past = d > 0 ? value > e : value < e;
+    const size_t last_len = text_len;
     if (!past) text_len = counter_text(text, text_len, value, d);
-    pump_pending();
+    pump_pending_inline();
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK || past) break;
-    if ((rc = macro_set_kept(lname, text, &kept, text_len ? text_len : SIZE_MAX))) break;
-    rc = run_body(b, saved_exec, ran);
+    // A counter that keeps its length is written over the old one.
+    char *block = text_len ? macro_kept_block(lname, &kept, text_len) : nullptr;
+    if (block && held && last_len == text_len && d == 1 && value < 1e15) count_up(block, text_len);
+    else if (block) txt_move_short(block, text, text_len + 1);
+    else if ((rc = macro_set_kept(lname, text, &kept, text_len ? text_len : SIZE_MAX))) break;
+    held = empty >= 0 && empty_pass(saved_exec, empty, empty_prog, empty_generation, &rc);
+    if (held) {
+      if (!rc && d == 1 && block) value = empty_passes(value, e, block, text, text_len, &rc);
+      continue;
+    }
+    rc = run_body(b, saved_exec, ran, &empty);
+    empty_prog = obj_prog_current;
+    empty_generation = obj_generation;
+    held = empty >= 0;
     ran = true;
   }
   macro_drop(lname);
@@ -788,7 +867,7 @@ int foreach_cmd() {
   bool ran = false;
   MacroKept list_kept, item_kept;
   for (;;) {
-    pump_pending();
+    pump_pending_inline();
     if (rc || cmd_leave_source || ctl_loop_control == CTL_BREAK) break;
     // The list's length is its stored size, so that a long list is not
     // measured again at every item.

@@ -127,8 +127,7 @@ int cmd_dispatch() {
     return 0;
   }
   reset_command_state();
-  // Wraps from the largest count to 1 without signed overflow.
-  cmd_counter = cmd_counter >= 2147483646 ? 1 : cmd_counter + 1;
+  cmd_count_dispatch();
   poll_messages();
   if (cmd_word[0] == 0 || cmd_word[0] == '*') return 0;
   const CmdEntry *e = cmd_lookup(cmd_word);

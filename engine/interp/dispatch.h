@@ -32,6 +32,11 @@ extern unsigned char cmd_exit_app;      // the current exit ends the application
 extern unsigned char cmd_leave_source;  // the current source stops after this line
 extern int32_t cmd_counter;             // dispatched commands, 1 to 2,147,483,646
 
+// Counts one dispatched command in cmd_counter (after the largest comes 1):
+// what each dispatch does, and what a command that runs the later groups of
+// a by-loop itself does for each of them.
+inline void cmd_count_dispatch() { cmd_counter = cmd_counter >= 2147483646 ? 1 : cmd_counter + 1; }
+
 // Copies word, cut to 32 characters, into cmd_word.
 void cmd_set_word(const char *word);
 

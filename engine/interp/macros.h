@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/objstore.h"
+
 // Type code of global macros, and of locals at the console; every nested
 // do-file or program runs one level higher.
 constexpr int MACRO_GLOBAL_TYPE = 2;
@@ -34,6 +36,22 @@ struct MacroKept {
 const char *macro_find_len_kept(const char *name, int32_t *len, MacroKept *k);
 [[nodiscard]] int macro_set_kept(const char *name, const char *text, MacroKept *k,
                                  size_t n = SIZE_MAX);
+// The block of the macro of k for a new text of n bytes, while k still
+// holds the macro's object (counted as found, as macro_set_kept counts it)
+// and the old text has n bytes too: the caller writes the n bytes there,
+// which is all macro_set_kept would do.  Null when macro_set_kept must set
+// it.  In line: a loop asks at every pass.
+inline char *macro_kept_block(const char *name, MacroKept *k, size_t n) {
+  const int32_t type = name[0] == '_' ? local_level : MACRO_GLOBAL_TYPE;
+  if (!k->obj || k->generation != obj_generation || k->type != type || n == 0) return nullptr;
+  NamedObject *o = obj_head(k->obj);
+  if (o->size != n + 1) return nullptr;
+  if (o->hits < 10) ++o->hits;
+  else obj_hit(k->obj);
+  o->attr1 = (int32_t)(n + 1);
+  o->attr2 = -1;
+  return static_cast<char *>(k->obj);
+}
 // Copies at most size - 1 characters and a NUL; the empty text when absent.
 char *macro_get(const char *name, char *buf, int size);
 // Copies the whole text; buf must hold a line buffer.

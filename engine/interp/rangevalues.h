@@ -3,6 +3,10 @@
 // commands that evaluate one expression over the range.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/workpool.h"
 #include "engine/expr/evalblock.h"
 #include "engine/interp/cmdparse.h"
 
@@ -34,4 +38,47 @@ struct RangeValues {
     if (cond_blocks) evblk_run(&cond, i, n, uses);
   }
   bool use(int32_t i, int k) const { return all || (cond_blocks ? uses[k] != 0 : cmd_touse(i)); }
+};
+
+// The same values on the pool's workers: every thread runs copies of its
+// own of the prepared blocks (their stacks and records are the thread's),
+// on windows the caller gives, with running sums of its own.  Made on the
+// engine's thread from a RangeValues whose blocks qualify, the condition
+// included when there is one.
+struct PoolRangeValues {
+  struct alignas(64) Slot {
+    EvalBlock exp, cond;
+    double values[EVBLK_SIZE], uses[EVBLK_SIZE];
+    double sums[EXPR_NSUMS] = {}, cond_sums[EXPR_NSUMS] = {};
+  };
+  std::vector<Slot> slots;  // by pool_worker()
+  bool all = false;
+  EvalPoolUse use = EVBLK_POOL_NONE;
+
+  // How the expression and the condition of rv may run on the pool when the
+  // command stores into variable target (as the lesser of the two allows);
+  // the copies are made unless that is EVBLK_POOL_NONE.
+  EvalPoolUse make(const RangeValues &rv, int target) {
+    use = EVBLK_POOL_NONE;
+    if (!rv.blocks || (!rv.all && !rv.cond_blocks)) return use;
+    EvalPoolUse u = evblk_pool_use(rv.exp, target);
+    if (!rv.all) u = std::min(u, evblk_pool_use(rv.cond, target));
+    if (u == EVBLK_POOL_NONE) return use;
+    all = rv.all;
+    slots.resize((size_t)pool_threads());
+    for (Slot &s : slots) {
+      s.exp = rv.exp;
+      if (!all) s.cond = rv.cond;
+    }
+    return use = u;
+  }
+  // The calling thread's slot, with observations i .. i + n - 1 run on
+  // window w.
+  Slot &run(const EvalWindow &w, int32_t i, int n) {
+    Slot &s = slots[(size_t)pool_worker()];
+    evblk_run_on(&s.exp, w, s.sums, i, n, s.values);
+    if (!all) evblk_run_on(&s.cond, w, s.cond_sums, i, n, s.uses);
+    return s;
+  }
+  bool used(const Slot &s, int k) const { return all || s.uses[k] != 0; }
 };

@@ -26,6 +26,7 @@
 #include "engine/multivar/fexact.h"
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
+#include "engine/tables/tabcount.h"
 #include "engine/tables/tabstats.h"
 #include "engine/tables/tabulate.h"
 #include "w/console.h"
@@ -324,8 +325,10 @@ int tab2_table(bool *clear_flag) {
   // counting, in value-list order
   std::vector<double> cnt((size_t)301 * TAB_STRIDE, 0.0);
   int nobs = 0;
-  if (!obs_range.if_given && !weight_spec.given && !o.subpop && !t.rows.direct.empty() &&
-      !t.cols.direct.empty()) {
+  if (const int rc = tab2_count_pool(&t.rows, &t.cols, o.missing, o.subpop, &cnt, &nobs); rc >= 0) {
+    if (rc) return rc;
+  } else if (!obs_range.if_given && !weight_spec.given && !o.subpop && !t.rows.direct.empty() &&
+             !t.cols.direct.empty()) {
     // byte and int variables: the cells are looked up directly
     const unsigned char *rbase = dataset.base + var_table.offsets[rv - 1];
     const unsigned char *cbase = dataset.base + var_table.offsets[cv - 1];

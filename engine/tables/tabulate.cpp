@@ -26,6 +26,7 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "engine/tables/tab2way.h"
+#include "engine/tables/tabcount.h"
 #include "engine/tables/tabsum.h"
 #include "w/console.h"
 
@@ -507,7 +508,9 @@ int tab1_table(bool *clear_flag) {
   if (int rc = tab1_options(&o, list.is_str)) return rc;
   std::vector<double> count(3001, 0.0);
   int nobs = 0;
-  if (!obs_range.if_given && !weight_spec.given && !o.subpop && !list.direct.empty()) {
+  if (const int rc = tab1_count_pool(&list, o.missing, o.subpop, &count, &nobs); rc >= 0) {
+    if (rc) return rc;
+  } else if (!obs_range.if_given && !weight_spec.given && !o.subpop && !list.direct.empty()) {
     // byte and int variables: the cells are counted by their bytes, and a
     // cell value seen for the first time is looked up directly.  The poll
     // steps of a block of observations are counted at its end, or up to an

@@ -69,6 +69,82 @@ TEST(MemAlloc, FailureHookRefusesWithoutMessage) {
   EXPECT_EQ(rec.all(), "");
 }
 
+// Freed mapped blocks kept for reuse: the same pages come back for a
+// request they hold, cut to it or grown, plain mem_alloc still maps fresh
+// zeroed memory, and what is kept never passes the limit.
+TEST(MemKept, FreedMappedBlocksServeTheNextRequests) {
+  mem_kept_release();
+  constexpr uint32_t MB = 1u << 20;
+  struct Case {
+    uint32_t first, second;  // sizes freed, then asked for
+    bool same_start;         // the second block starts where the first did
+  } const cases[] = {{8 * MB, 8 * MB, true}, {16 * MB, 6 * MB, true}, {8 * MB, 20 * MB, false}};
+  for (const Case &c : cases) {
+    auto *a = static_cast<unsigned char *>(mem_alloc_reuse(c.first));
+    ASSERT_NE(a, nullptr);
+    memset(a, 0x5a, c.first);
+    mem_free(a);
+    EXPECT_GE(mem_kept_bytes(), (uint64_t)c.first);
+    auto *b = static_cast<unsigned char *>(mem_alloc_reuse(c.second));
+    ASSERT_NE(b, nullptr);
+    if (c.same_start) {
+      EXPECT_EQ(b, a) << c.first << " then " << c.second;
+    }
+    // A block grown from a kept one keeps its bytes; the rest is fresh.
+    EXPECT_EQ(b[0], 0x5a) << c.first << " then " << c.second;
+    if (c.second > c.first) {
+      EXPECT_EQ(b[c.second - 1], 0) << c.first << " then " << c.second;
+    }
+    b[c.second - 1] = 1;
+    // A block cut from a larger one leaves its rest kept.
+    if (c.first > c.second && c.first - c.second >= MEM_HEAP_THRESHOLD) {
+      EXPECT_GE(mem_kept_bytes(), (uint64_t)(c.first - c.second - 4096));
+    }
+    mem_free(b);
+    mem_kept_release();
+    EXPECT_EQ(mem_kept_bytes(), 0u);
+  }
+  // mem_alloc does not take kept memory: its mapped bytes are zero.
+  auto *d = static_cast<unsigned char *>(mem_alloc_reuse(8 * MB));
+  ASSERT_NE(d, nullptr);
+  memset(d, 0xff, 8 * MB);
+  mem_free(d);
+  auto *z = static_cast<unsigned char *>(mem_alloc(8 * MB));
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z[0], 0);
+  EXPECT_EQ(z[8 * MB - 1], 0);
+  mem_free(z);
+  mem_kept_release();
+}
+
+TEST(MemKept, NoMoreThanTheLimitIsKept) {
+  mem_kept_release();
+  constexpr uint32_t SIZE = 300u << 20;  // four of them pass 1 GB
+  std::vector<void *> blocks;
+  for (int i = 0; i < 5; ++i) {
+    void *p = mem_alloc(SIZE);
+    ASSERT_NE(p, nullptr);
+    blocks.push_back(p);
+  }
+  for (void *p : blocks) {
+    mem_free(p);
+    EXPECT_LE(mem_kept_bytes(), MEM_KEEP_MAX);
+  }
+  EXPECT_GE(mem_kept_bytes(), 3 * (uint64_t)SIZE);
+  // One larger than the limit goes back at once.
+  void *big = mem_alloc((uint32_t)(MEM_KEEP_MAX + (1u << 20)));
+  if (big) {
+    const uint64_t kept = mem_kept_bytes();
+    mem_free(big);
+    EXPECT_EQ(mem_kept_bytes(), kept);
+  }
+  // Small blocks come from the heap and are never kept.
+  mem_free(mem_alloc(1000));
+  mem_kept_release();
+  mem_free(mem_alloc(1000));
+  EXPECT_EQ(mem_kept_bytes(), 0u);
+}
+
 static std::vector<std::string> lines_of(const std::string &s) {
   std::vector<std::string> out;
   std::istringstream in(s);

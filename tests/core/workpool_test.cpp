@@ -130,6 +130,30 @@ TEST(WorkPool, ABreakStopsAtAPrefix) {
   }
 }
 
+// pool_for_whole: a Break keeps the pool from handing out more ranges, but
+// every range still runs once, in order after the ones that ran, and the
+// Break stays pending.
+TEST(WorkPool, AWholeRunRunsEveryRangeThroughABreak) {
+  break_install_handlers();
+  for (int threads : THREAD_COUNTS) {
+    PoolThreads pt(threads);
+    constexpr int64_t N = 3000;
+    std::vector<std::atomic<int>> ran(N);
+    std::atomic<bool> sent{false};
+    pool_for_whole(N, 1, [&](int64_t k, int64_t b, int64_t e) {
+      EXPECT_EQ(b, k);
+      EXPECT_EQ(e, k + 1);
+      ++ran[(size_t)k];
+      if (k == 40 && !sent.exchange(true)) kill(getpid(), SIGINT);
+      usleep(20);
+      return 0;
+    });
+    for (int64_t k = 0; k < N; ++k) ASSERT_EQ(ran[(size_t)k].load(), 1) << k << " at " << threads;
+    EXPECT_TRUE(break_pending) << threads;
+    break_pending = 0;
+  }
+}
+
 // A range split in halves until each is small, as a sort splits its ranges.
 struct Split {
   std::vector<std::atomic<int>> *times;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,15 @@
 #include "engine/core/variables.h"
 #include "engine/datacmd/dataclear.h"
 #include "engine/datacmd/generate.h"
+#include "engine/datacmd/genpool.h"
+#include "engine/core/workpool.h"
 #include "engine/expr/evalblock.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/tokenizer.h"
+#include "support/break_later.h"
 #include "tests/interp/programs_fixture.h"
 #include "w/console.h"
+#include "w/pump.h"
 
 // Every allocation of the program is counted, so that a test can see that a
 // command's count does not grow with the data.  The replacements pair
@@ -204,7 +209,7 @@ TEST_F(BlockEval, GenerateAndReplaceGiveWhatOneObservationAtATimeGives) {
       {"replace b = b + 150", "replace i = i/4", "replace l = 2147483621 if b > 50"},
       {"replace b = x, nopromote", "replace i = 2.5, nopromote", "replace l = 1e10, nopromote"},
       {"quietly generate double z = x*2", "quietly replace b = x", "quietly replace y = 1/x"},
-      {"by g: generate double z = x + _n", "by g: replace b = _N + b", "by g: replace l = x*_n"},
+      {"sort g", "by g: generate double z = x + _n", "by g: replace b = _N + b", "by g: replace l = x*_n"},
       {"generate double z = 2*x + ln(abs(y)+1) in 19000/20000", "replace z = . in 1/30"},
       // Two and three double variables (one read twice), read while a
       // promotion after the first blocks moves the cells.
@@ -214,12 +219,12 @@ TEST_F(BlockEval, GenerateAndReplaceGiveWhatOneObservationAtATimeGives) {
       // several sums in one program, infinities and NaN among the summed
       // values, the target read at _N, narrower targets (one at a time),
       // and with if (one at a time as well).
-      {"by g: generate double z = sum(x)", "by g: replace z = z[_N]/_N",
+      {"sort g", "by g: generate double z = sum(x)", "by g: replace z = z[_N]/_N",
        "by g: generate double w = sum(y) + sum(b)*2", "by g: replace x = x[_N] - sum(l)",
        "by g: replace y = sum(i)", "by g: replace b = sum(b)", "by g: replace l = l[_N] + _n"},
       {"generate double z = sum(x) in 50/19000", "replace x = sum(x)", "generate float w = sum(y)",
        "generate double v = x[_N] + l[_N] + sum(z)", "replace z = sum(x) + z[_N]"},
-      {"by g: generate double z = sum(x) if b > 3", "by g: replace z = z[_N] if y < 50",
+      {"sort g", "by g: generate double z = sum(x) if b > 3", "by g: replace z = z[_N] if y < 50",
        "by g: generate double w = sum(y) in 100/15000", "by g: replace w = w[_N]/_N in 90/16000"},
       // Groups of one observation and a large one, the records scattered.
       {"generate long r = mod(_n*7919, 20011)", "sort r",
@@ -281,6 +286,157 @@ TEST_F(BlockEval, BreakEndsTheCommandsAlikeBothWays) {
       break_pending = 0;
       EXPECT_EQ(rc, depth ? 1 : 0) << blocks;
       for (int32_t o = 1; o <= dataset.N; ++o) ASSERT_EQ(data_getnum(1, o), 5) << blocks;
+    }
+  }
+}
+
+// The same commands on the worker pool, ranges cut at awkward places: every
+// cell, note, code and poll count is that of one thread, at every thread
+// count; a Break at any moment leaves what the commands promise.
+class BlockEvalThreads : public BlockEval {
+ protected:
+  void TearDown() override {
+    pool_set_threads(0);
+    genpool_grain = 0;
+    BlockEval::TearDown();
+  }
+  static constexpr int THREADS[] = {2, 3, 7, 16};
+  // The lines on fresh data in a fresh data area (a promotion widens the
+  // records for good), at the thread count.
+  Outcome run_at(int threads, const std::vector<std::string> &lines, int32_t n) {
+    mem_free_data();
+    mem_free_tables();
+    EXPECT_EQ(mem_init(), 0);
+    pool_set_threads(threads);
+    return run_lines(lines, true, n);
+  }
+};
+
+TEST_F(BlockEvalThreads, EveryThreadCountStoresAndCountsAsOneThread) {
+  // Generate and replace of every kind that goes on the pool, and some that
+  // do not (sum(), the generator, x[_n-1], texts) between them; promotions
+  // at the first observations and at the last ones, a missing value in the
+  // last range only, by-groups across ranges, one-observation groups.
+  const std::vector<std::vector<std::string>> runs = {
+      {"generate double z = 2*x + ln(abs(y)+1)", "generate float w = x*y if b > 3",
+       "generate byte v = x in 5/2999", "generate long u = l*3 + _n - _N if y > 0 in 2/3000",
+       "generate int t = cond(_n == 3000, ., i)"},
+      {"replace x = x*2 if y < 50", "replace y = max(x, b, 3)", "replace x = .c in 3000",
+       "replace y = round(y, .25) if b != .", "replace x = x[_n-1] + 1", "replace x = sum(b)"},
+      {"set seed 3", "replace x = uniform()*x", "replace s = \"ab\" if b > 20",
+       "replace y = y/3 if s == \"a\""},
+      // The condition reads the target's last cell, which the last range
+      // stores: every observation still sees the old one.
+      {"replace x = 7 if x[_N] != 7", "replace y = y + 1 if y[_N] < 1e30 & b > 3", "sort g",
+       "by g: replace l = 3 if l[_N] != 3", "by g: replace i = _n if i[_N] != 1 & b < 50",
+       "by g: generate double z = x if b[_N] > 2"},
+      {"replace b = cond(_n == 2, 300, cond(_n == 2990, 40000, cond(_n == 2999, 2.5, b)))",
+       "replace i = cond(_n == 2998, 1e10, i) if b > 1", "replace l = l + 0.5 in 1",
+       "replace l = 2147483621 in 2999/3000"},
+      {"replace b = x, nopromote", "replace i = 2.5*i, nopromote", "replace l = 1e10 if _n > 2900, nopromote",
+       "quietly replace b = b*1000, nopromote", "quietly generate double z = 1/x"},
+      {"sort g", "by g: generate double z = sum(x)", "by g: replace z = z[_N]/_N", "by g: generate float w = _n/_N + y",
+       "by g: replace w = w + 1 if b > 10", "by g: replace x = x[_N] - sum(l)", "by g: replace y = _N",
+       "by g: replace b = b + 1, nopromote", "by g: replace l = l + 1", "by g: generate byte v = group(3)"},
+      {"generate long r = mod(_n*7919, 20011)", "sort r", "generate double k = cond(_n <= 60, _n, 1000)",
+       "sort k", "by k: generate double z = sum(x)", "by k: replace z = z[_N]/_N",
+       "by k: replace y = y[_N] + sum(x)", "by k: generate double w = x*2 if b > 5"},
+  };
+  for (const int64_t grain : {1, 37, 100, 1000}) {
+    for (const auto &lines : runs) {
+      genpool_grain = grain;
+      const Outcome one = run_at(1, lines, 3000);
+      for (int threads : THREADS) {
+        const Outcome many = run_at(threads, lines, 3000);
+        EXPECT_EQ(many.rc, one.rc) << lines[0] << " at " << threads << ", grain " << grain;
+        EXPECT_EQ(many.notes, one.notes) << lines[0] << " at " << threads << ", grain " << grain;
+        EXPECT_TRUE(many.cells == one.cells) << lines[0] << " at " << threads << ", grain " << grain
+                                             << ": first difference at byte "
+                                             << first_difference(many.cells, one.cells);
+        EXPECT_EQ(many.poll, one.poll) << lines[0] << " at " << threads << ", grain " << grain;
+      }
+    }
+  }
+  // Fewer observations than threads, one observation, none.
+  for (int32_t n : {5, 1, 0}) {
+    genpool_grain = 1;
+    const std::vector<std::string> lines = {"generate double z = x + 1", "replace b = b + 200", "sort g",
+                                            "by g: replace z = z[_N] + _n"};
+    const Outcome one = run_at(1, lines, n);
+    const Outcome many = run_at(16, lines, n);
+    EXPECT_TRUE(many == one) << n << " observations";
+  }
+}
+
+static bool same_bits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(BlockEvalThreads, ABreakAtAnyMomentLeavesWhatTheCommandsPromise) {
+  break_install_handlers();
+  pool_set_threads(16);
+  genpool_grain = 512;
+  OutputRecorder quiet;
+  std::mt19937 rng(20240611);
+  constexpr int32_t N = 200000;
+  for (int round = 0; round < 12; ++round) {
+    fill(N);
+    ASSERT_EQ(exec("sort g"), 0);
+    ASSERT_EQ(exec("generate double z = x*2"), 0);
+    ASSERT_EQ(exec("generate double w = x*2 + 1"), 0);
+    ASSERT_EQ(exec("generate double q = 0"), 0);
+    ASSERT_EQ(exec("generate double r = 0"), 0);
+    const int nvars = var_table.count;
+    const auto delay = std::chrono::microseconds(rng() % 1500);
+    // generate keeps nothing after a Break it saw; a Break that came after
+    // it was done keeps the whole variable, as with one thread.
+    for (const char *line : {"generate double v = x*3 + y", "by g: generate double v = sum(x)"}) {
+      ASSERT_EQ(exec(line), 0);
+      std::vector<double> whole;
+      for (int32_t o = 1; o <= N; ++o) whole.push_back(data_getnum(nvars + 1, o));
+      ASSERT_EQ(exec("drop v"), 0);
+      int rc;
+      {
+        BreakLater brk(delay);
+        rc = exec(line);
+      }
+      break_pending = 0;
+      EXPECT_TRUE(rc == 0 || rc == 1) << line << ": " << rc;
+      if (var_table.count > nvars) {
+        for (int32_t o = 1; o <= N; ++o)
+          ASSERT_TRUE(same_bits(data_getnum(nvars + 1, o), whole[(size_t)o - 1])) << line << ", observation " << o;
+        ASSERT_EQ(exec("drop v"), 0);
+      }
+      EXPECT_EQ(var_table.count, nvars) << line;
+    }
+    // replace stores all it was asked to, Break or not.
+    {
+      BreakLater brk(delay);
+      (void)exec("replace z = z + 1");
+    }
+    break_pending = 0;
+    for (int32_t o = 1; o <= N; ++o)
+      ASSERT_EQ(data_getnum(8, o), data_getnum(9, o)) << "observation " << o << ", round " << round;
+    // Under by, the groups stored are the first ones, each whole, whether
+    // each group goes to one thread (q[_N]) or is cut among them (r).
+    for (const char *line : {"by g: replace q = q[_N] + 1", "by g: replace r = _n"}) {
+      {
+        BreakLater brk(delay);
+        (void)exec(line);
+      }
+      break_pending = 0;
+      const int v = line[14] == 'q' ? 10 : 11;
+      int32_t left = 0;
+      for (int32_t o = 1; o <= N;) {
+        int32_t last = o;
+        while (last < N && data_getnum(7, last + 1) == data_getnum(7, o)) ++last;
+        int32_t changed = 0;
+        for (int32_t j = o; j <= last; ++j) changed += data_getnum(v, j) != 0;
+        ASSERT_TRUE(changed == 0 || changed == last - o + 1) << line << ": a group cut, round " << round;
+        if (changed) {
+          ASSERT_EQ(left, 0) << line << ": a group stored after one left, round " << round;
+        }
+        left += changed == 0;
+        o = last + 1;
+      }
     }
   }
 }

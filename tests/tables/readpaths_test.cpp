@@ -11,14 +11,20 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/variables.h"
+#include "engine/core/workpool.h"
 #include "engine/datacmd/dataclear.h"
+#include "engine/tables/tabcount.h"
+#include "support/break_later.h"
 #include "tests/interp/programs_fixture.h"
+#include "w/console.h"
+#include "w/pump.h"
 
 namespace {
 
@@ -118,6 +124,96 @@ TEST_F(ReadPaths, SummarizeSweepingAllVariablesGivesEachVariablesOwnPasses) {
     std::string slow = t;
     slow.insert(at == std::string::npos ? slow.size() : at, " if 1");
     EXPECT_EQ(outcome("summarize " + t, results), outcome("summarize " + slow, results)) << tail;
+  }
+}
+
+// The counting passes of tabulate on the worker pool, cut into ranges at
+// awkward places: tables, results, matrices and errors are those of one
+// thread at every thread count, a value first seen in any range, the
+// 3001st value or a bad weight in the last range, the two in either order.
+class TabulateThreads : public ReadPaths {
+ protected:
+  void TearDown() override {
+    pool_set_threads(0);
+    tabcount_grain = 0;
+    ReadPaths::TearDown();
+  }
+};
+
+TEST_F(TabulateThreads, EveryThreadCountCountsAsOneThread) {
+  fill(2500);
+  for (const char *line : {"generate double fw = 1 + mod(_n, 4)", "generate byte r = mod(_n, 9)",
+                           "generate int c = mod(_n*7, 13)", "generate byte late = cond(_n > 2400, 50 + _n - 2400, 1)",
+                           "generate long many = cond(_n > 2490, 5000 + _n, mod(_n, 2995))",
+                           "generate double neg = cond(_n == 2493, -1, 1)", "generate double half = cond(_n == 2499, 1.5, 2)",
+                           "generate byte sub = mod(_n, 3)"})
+    ASSERT_EQ(exec(line), 0) << line;
+  const char *results = "r(N) \" \" r(r) \" \" r(c)";
+  const char *lines[] = {
+      "tabulate b", "tabulate b, missing", "tabulate w", "tabulate l, missing sort", "tabulate f",
+      "tabulate d if d < 0", "tabulate s", "tabulate s, missing", "tabulate e, missing", "tabulate e",
+      "tabulate late", "tabulate b if w > 10 [fweight=fw]", "tabulate w [fw=fw], missing subpop(sub)",
+      "tabulate b in 7/2493", "tabulate l, matrow(R) matcell(C)", "tabulate r c", "tabulate r c, missing",
+      "tabulate b r [fw=fw] if f < 50, row", "tabulate s c, subpop(sub)", "tabulate late c, cell",
+      "tabulate c late", "tabulate w b", "tabulate r late [fw=fw], matcell(C) matrow(R) matcol(K)",
+      "tabulate many", "tabulate many if _n < 2499", "tabulate many [fw=neg]", "tabulate many [fw=half]",
+      "tabulate r [fw=neg] if _n != 2493", "tabulate b [fw=half]", "tabulate r [fw=neg]",
+      "tabulate d b", "tabulate b d", "tabulate r many", "tabulate many r [fw=neg]", "tabulate r c [fw=half]",
+      "tabulate b if 0", "tabulate s if s == \"zz\"", "tabulate b r", "tabulate r late, missing",
+      "tabulate late sub, cell", "tabulate r b", "tabulate b late if _n < 2490"};
+  // What the line shows and leaves, its matrices included (dropped after).
+  auto run = [&](const char *line) {
+    std::string out = outcome(line, results);
+    for (const char *m : {"C", "R", "K"}) {
+      out += outcome(std::string("matrix list ") + m, "");
+      (void)exec(std::string("capture matrix drop ") + m);
+    }
+    return out;
+  };
+  for (int64_t grain : {1, 7, 100, 1000}) {
+    tabcount_grain = grain;
+    pool_set_threads(1);
+    std::vector<std::string> one;
+    for (const char *line : lines) one.push_back(run(line));
+    for (int threads : {2, 3, 7, 16}) {
+      pool_set_threads(threads);
+      for (size_t k = 0; k < std::size(lines); ++k)
+        EXPECT_EQ(run(lines[k]), one[k]) << lines[k] << " at " << threads << " threads, grain " << grain;
+    }
+  }
+}
+
+// A Break at any moment under 16 threads ends the command with 1, and r()
+// as one thread leaves it: empty after a Break in the counting, else the
+// zeros or the totals saved before the display the Break stopped.
+TEST_F(TabulateThreads, ABreakEndsTheCommandAsOneThreadDoes) {
+  break_install_handlers();
+  fill(200000);
+  ASSERT_EQ(exec("generate double fw = 1 + mod(_n, 4)"), 0);
+  ASSERT_EQ(exec("generate byte r = mod(_n, 9)"), 0);
+  pool_set_threads(16);
+  tabcount_grain = 1000;
+  std::mt19937 rng(7);
+  OutputRecorder quiet;
+  for (const char *line : {"tabulate w", "tabulate b [fw=fw] if d > 0", "tabulate w r"}) {
+    ASSERT_EQ(exec(line), 0);
+    const std::string total = outcome("display r(N)", "");
+    for (int round = 0; round < 20; ++round) {
+      int rc;
+      {
+        BreakLater brk(std::chrono::microseconds(rng() % 2000));
+        rc = exec(line);
+      }
+      break_pending = 0;
+      const std::string n = outcome("display r(N)", "");
+      if (rc == 0) {
+        ASSERT_EQ(n, total) << line;
+      } else {
+        ASSERT_EQ(rc, 1) << line;
+        ASSERT_TRUE(n == outcome("display .", "") || n == outcome("display 0", "") || n == total)
+            << line << ": " << n;
+      }
+    }
   }
 }
 

@@ -114,13 +114,17 @@ void read_cells(int argc, bool text) {
       cols[(size_t)c] = {(size_t)var_table.offsets[p.vars[c] - 1], var_table.types[p.vars[c] - 1]};
     const bool all_double = std::all_of(cols.begin(), cols.end(), [](const CellPlace &c) { return c.type == TYPE_DOUBLE; });
     const size_t off0 = cols.empty() ? 0 : cols[0].off;
-    tovi_ds_each(&p, [&](int32_t obs) {
+    // Each result row is written from its own observation alone, so large
+    // plans are copied in pieces on the pool (whose threads also share the
+    // first touch of a fresh block's pages).
+    tovi_ds_each_row(&p, [&](int32_t obs, int64_t row) {
       data_prefetch(obs + DATA_PREFETCH_AHEAD, off0);
       const unsigned char *rec = data_recordptr(obs);
+      double *to = out + row * p.nvars;
       if (all_double) {
-        for (const CellPlace &c : cols) memcpy(out + k++, rec + c.off, 8);
+        for (const CellPlace &c : cols) memcpy(to++, rec + c.off, 8);
       } else {
-        for (const CellPlace &c : cols) out[k++] = cell_value(rec + c.off, c.type);
+        for (const CellPlace &c : cols) *to++ = cell_value(rec + c.off, c.type);
       }
     });
   } else {

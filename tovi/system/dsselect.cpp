@@ -191,6 +191,22 @@ void tovi_ds_plan_free(tovi_ds_plan *p) {
   *p = {};
 }
 
+// Cuts the plan into pieces when it is large enough for the pool and not
+// on the operated path (whose reads go through the time-series layer).
+static bool plan_pieces(tovi_ds_plan *p) {
+  p->seq = 0;
+  for (int32_t r = 0; r < p->nranges; ++r) p->seq += (int64_t)p->ranges[r][1] - p->ranges[r][0] + 1;
+  p->pieces = !p->ts && pool_threads() > 1 && p->seq >= TOVI_DS_POOL_MIN;
+  if (!p->pieces) return false;
+  p->range_at.resize((size_t)p->nranges);
+  int64_t at = 0;
+  for (int32_t r = 0; r < p->nranges; ++r) {
+    p->range_at[(size_t)r] = at;
+    at += (int64_t)p->ranges[r][1] - p->ranges[r][0] + 1;
+  }
+  return true;
+}
+
 bool tovi_ds_plan_make(tovi_ds_plan *p, const tovi_value *i, const tovi_value *j, const tovi_value *sel,
                        int mode, bool text, bool allow_ts) {
   *p = {};
@@ -241,6 +257,21 @@ bool tovi_ds_plan_make(tovi_ds_plan *p, const tovi_value *i, const tovi_value *j
   if (failed) {
   } else if (p->select == TOVI_DS_NONE) {
     for (int32_t r = 0; r < p->nranges; ++r) p->count += (int64_t)p->ranges[r][1] - p->ranges[r][0] + 1;
+    plan_pieces(p);
+  } else if (plan_pieces(p)) {
+    // Each piece counts its own kept observations; the result rows of the
+    // pieces follow in their order.
+    const int64_t n = pool_range_count(p->seq, TOVI_DS_PIECE);
+    p->piece_row.assign((size_t)n + 1, 0);
+    int64_t *kept = p->piece_row.data() + 1;
+    pool_for_whole(p->seq, TOVI_DS_PIECE, [p, kept](int64_t k, int64_t b, int64_t e) {
+      int64_t c = 0;
+      tovi_ds_piece(p, b, e, [&c](int32_t) { ++c; });
+      kept[k] = c;
+      return 0;
+    });
+    for (int64_t k = 0; k < n; ++k) kept[k] += p->piece_row[(size_t)k];
+    p->count = p->piece_row[(size_t)n];
   } else {
     tovi_ds_each(p, [p](int32_t) { ++p->count; });
   }

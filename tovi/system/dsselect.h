@@ -2,7 +2,11 @@
 // selectors and select variables resolved against the data in memory at the
 // call, the operated names of the reading built-ins, and nv_varindex().
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <vector>
+
+#include "engine/core/workpool.h"
 
 #include "engine/interp/tsops.h"
 #include "tovi/compiler/values/tovivalue.h"
@@ -58,7 +62,16 @@ struct tovi_ds_plan {
   int64_t count = 0;          // observations kept
   void *block = nullptr;
   int32_t saved_first = 0, saved_last = 0;  // the command's range, on the operated path
+  // The observations of the ranges in order as one sequence, cut into
+  // pieces of TOVI_DS_PIECE for the worker pool (before the select
+  // variable drops any); no pieces for a small plan, with one thread, and
+  // on the operated path, which then go in one pass.
+  int64_t seq = 0;                 // observations of all ranges
+  bool pieces = false;
+  std::vector<int64_t> range_at;   // per range: the position of its first observation
+  std::vector<int64_t> piece_row;  // per piece: the result row of its first kept one (a select variable)
 };
+constexpr int64_t TOVI_DS_PIECE = 16384, TOVI_DS_POOL_MIN = 65536;
 // Checks the variable selector j, the observation selector i and the select
 // variable (null when not given) in the order the built-ins share.  True
 // with the status set.
@@ -78,6 +91,41 @@ void tovi_ds_each(const tovi_ds_plan *p, F f) {
   for (int32_t r = 0; r < p->nranges; ++r)
     for (int32_t obs = p->ranges[r][0]; obs <= p->ranges[r][1]; ++obs)
       if (p->select == TOVI_DS_NONE || tovi_ds_keeps(p, obs)) f(obs);
+}
+
+// Calls f(obs) for each kept observation at positions [b, e) of the
+// sequence of a plan with pieces, in order.
+template <class F>
+void tovi_ds_piece(const tovi_ds_plan *p, int64_t b, int64_t e, F f) {
+  // The last range starting at or before b is the one holding it: an empty
+  // range shares its start with the one after it.
+  auto r = std::upper_bound(p->range_at.begin(), p->range_at.end(), b) - p->range_at.begin() - 1;
+  for (; b < e; ++r) {
+    const int64_t first = p->ranges[r][0], len = (int64_t)p->ranges[r][1] - first + 1;
+    const int64_t off = b - p->range_at[(size_t)r], take = std::min(len - off, e - b);
+    for (int64_t t = 0; t < take; ++t) {
+      const auto obs = (int32_t)(first + off + t);
+      if (p->select == TOVI_DS_NONE || tovi_ds_keeps(p, obs)) f(obs);
+    }
+    b += take;
+  }
+}
+// Calls f(obs, row) for each kept observation with its result row, the
+// rows counted from 0 in the order of tovi_ds_each: a plan with pieces on
+// the worker pool, in pieces that may run at once (f must touch only what
+// belongs to its row), any other in one pass.
+template <class F>
+void tovi_ds_each_row(const tovi_ds_plan *p, F f) {
+  if (!p->pieces) {
+    int64_t row = 0;
+    tovi_ds_each(p, [&](int32_t obs) { f(obs, row++); });
+    return;
+  }
+  pool_for_whole(p->seq, TOVI_DS_PIECE, [&](int64_t k, int64_t b, int64_t e) {
+    int64_t row = p->select == TOVI_DS_NONE ? b : p->piece_row[(size_t)k];
+    tovi_ds_piece(p, b, e, [&](int32_t obs) { f(obs, row++); });
+    return 0;
+  });
 }
 
 // nv_varindex() and _nv_varindex().

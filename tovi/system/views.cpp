@@ -61,7 +61,7 @@ void make_view(int argc, bool text) {
   memcpy(ix, p.vars, (size_t)p.nvars * 4);
   ix += p.nvars;
   if (org == TV_VIEW1) *ix = p.ranges[0][0];
-  else tovi_ds_each(&p, [&ix](int32_t obs) { *ix++ = obs; });
+  else tovi_ds_each_row(&p, [ix](int32_t obs, int64_t row) { ix[row] = obs; });
   tovi_ds_plan_free(&p);
   (void)tovi_return_void(argc);
 }

@@ -46,6 +46,13 @@ bool tovi_copy_to_complex_rect(TOVI_RECT_ARGS) {
 // The real elements of the rectangle into plane 0 of dst (its first
 // rows x cols doubles), from an array by rows or a view by elements.
 static void real_plane(TOVI_RECT_ARGS) {
+  // Whole rows of a real view into whole rows of an array: read a column
+  // run at a time, many rows in pieces on the pool.
+  if (tovi_is_view(src) && !tovi_is_view(dst) && src->eltype == TV_REAL && sc == 0 && dc == 0 &&
+      cols == src->cols && cols == dst->cols) {
+    tovi_view_rows_copy(src, sr, rows, tovi_reals(dst) + at(dst, dr, 0));
+    return;
+  }
   for (int32_t i = 0; i < rows; ++i) {
     if (!tovi_is_view(src) && !tovi_is_view(dst)) {
       if (cols > 0)

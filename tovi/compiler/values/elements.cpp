@@ -9,6 +9,7 @@
 #include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
+#include "engine/core/workpool.h"
 #include "tovi/compiler/vm/vmerror.h"
 #include "tovi/compiler/vm/vmregs.h"
 
@@ -190,6 +191,18 @@ void tovi_view_rows(const tovi_value *v, int32_t i0, int32_t n, double *out) {
     if (c > 1 && v->org == TV_VIEW1 && double_records(v, j0, m, i0, n, out, c)) continue;
     for (int32_t j = j0; j < j0 + m; ++j) tovi_view_column(v, j, i0, n, out + j, c);
   }
+}
+
+// Rows of a piece, and the cells below which a copy stays in one pass.
+constexpr int64_t VIEW_PIECE_CELLS = 1 << 17, VIEW_POOL_CELLS = 1 << 19;
+
+void tovi_view_rows_copy(const tovi_value *v, int32_t i0, int32_t n, double *out) {
+  const int64_t c = v->cols;
+  if (pool_threads() <= 1 || (int64_t)n * c < VIEW_POOL_CELLS) return tovi_view_rows(v, i0, n, out);
+  pool_for_whole(n, std::max<int64_t>(VIEW_PIECE_CELLS / c, 64), [&](int64_t, int64_t b, int64_t e) {
+    tovi_view_rows(v, i0 + (int32_t)b, (int32_t)(e - b), out + b * c);
+    return 0;
+  });
 }
 
 void tovi_view_put(const tovi_value *v, int32_t i, int32_t j, double x) {

@@ -91,6 +91,9 @@ void tovi_view_column(const tovi_value *v, int32_t j, int32_t i0, int32_t n, dou
 // elements): the double variables of a View1 a record at a time, the
 // others a column run at a time.
 void tovi_view_rows(const tovi_value *v, int32_t i0, int32_t n, double *out);
+// The same for a copy of many rows: in pieces of rows on the worker pool,
+// each piece read from its own observations into its own rows of out.
+void tovi_view_rows_copy(const tovi_value *v, int32_t i0, int32_t n, double *out);
 void tovi_view_put(const tovi_value *v, int32_t i, int32_t j, double x);
 void tovi_view_put_at(const tovi_value *v, int64_t k, double x);
 // buf has room for the widest string variable and its NUL; the returned

@@ -60,7 +60,9 @@ static void *block_get(int32_t size) {
     spare_block = nullptr;
     return p;
   }
-  return mem_alloc((uint32_t)size);
+  // Every maker of a value writes its elements before they are read, so a
+  // large block may be memory a freed one left, already faulted in.
+  return mem_alloc_reuse((uint32_t)size);
 }
 
 void tovi_block_free(void *block, int32_t size) {
@@ -396,6 +398,11 @@ int tovi_materialize(tovi_value *v) {
   }
   char buf[TOVI_SVIEW_BUF];
   int rc = 0;
+  if (v->eltype == TV_REAL && v->cols > 0) {
+    tovi_view_rows_copy(c, 0, v->rows, tovi_reals(v));
+    tovi_free_value(c);
+    return 0;
+  }
   for (int32_t i = 0; i < v->rows && rc == 0; ++i)
     for (int32_t j = 0; j < v->cols; ++j) {
       const int64_t k = (int64_t)i * v->cols + j;

@@ -220,8 +220,10 @@ void vm_scalar_run(vm_real_result *real) {
     return c.pc == pc ? &c : nullptr;
   };
   // A step carried out; false (nothing done) where x[i] has no element i
-  // or the three pushes it stands for would find no room.
-  auto run_step = [&](const Step &c) {
+  // or the three pushes it stands for would find no room.  In line at both
+  // of its uses: a loop's test and its body are a step each, and the call
+  // cost the loop about a sixth of its time.
+  auto run_step = [&](const Step &c) __attribute__((always_inline)) {
     double b;
     if (c.b) {
       b = *c.b;

@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+# Checks every command line the README shows outside its first session: each
+# line of an indented code block and each code span holding a blank must have
+# a case below, and each case's text must stand in the README, so that README
+# and cases cannot drift apart.  A case runs its command and checks the first
+# line the command prints, its return code and the files it writes.
+#
+# usage: command_lines.py NUVRA WNUVRA|none README.md
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def case(text, where, run=None, first='', rc=0, setup='none', before=(), also=(), writes=(),
+         env=None, why=''):
+    """text: the README's own words; where: do (a line of a batch do-file),
+    console (typed at the console), sh (a shell line from the source tree's
+    root) or none (not run: why says why); run: what is run when it differs
+    from text; first: the first line printed ('' for nothing)."""
+    return dict(text=text, where=where, run=run or text, first=first, rc=rc, setup=setup,
+                before=list(before), also=list(also), writes=list(writes), env=env or {},
+                why=why)
+
+
+UNREC = 'they answer "unrecognized command" too'
+ADO = 'answer "unrecognized command" (r(199))'
+SAME = 'Results, output and files are the same at every thread count.'
+SAME_RUN = ('for n in 1 7; do mkdir t$n && cp first.do t$n/ && (cd t$n && NUVRA_THREADS=$n '
+            'build/nuvra -b do first.do) || exit 9; done; for f in first.log first.csv first.png; '
+            'do cmp t1/$f t7/$f || exit 8; done')
+
+CASES = [
+    case('make run', 'none', why='builds the tree that runs these cases'),
+    case('make test', 'none', why='builds the tree and runs these cases'),
+    case('make bench', 'none', why='builds and runs the benchmarks'),
+    # Batch mode: the log's name and folder, nothing on the terminal, the exit status.
+    case('build/nuvra -b do first.do', 'sh', setup='first', writes=['first.log']),
+    case('build/nuvra -b do side/my.analysis.do', 'sh', setup='first', writes=['my.log'],
+         run='mkdir side && cp first.do side/my.analysis.do && '
+             'build/nuvra -b do side/my.analysis.do && test ! -e side/my.log'),
+    case('1 when it stopped at an error', 'sh', rc=1,
+         run="printf 'set obs 1\\nnosuchcommand\\n' > bad.do && build/nuvra -b do bad.do",
+         writes=['bad.log']),
+    case('NUVRA_THREADS=1 build/nuvra -b do first.do', 'sh', setup='first', writes=['first.log']),
+    case('(NUVRA_THREADS=abc is not a whole number from 0 to 1024; N threads used)', 'sh',
+         setup='first', first='(NUVRA_THREADS=abc is not a whole number from 0 to 1024; '
+         '{nproc} threads used)',
+         run="NUVRA_THREADS=abc build/nuvra -b do first.do && tr -d '\\r' < first.log | "
+             "grep -F NUVRA_THREADS"),
+    case(SAME, 'sh', setup='first', run=SAME_RUN),
+    case('set processors 2', 'do', rc=198, first='-set processors- allowed only with Nuvra/Grid',
+         env={'NUVRA_THREADS': '16'}),
+    case('c(processors)', 'do', run='display c(processors) " " c(processors_max)', first='1 1',
+         env={'NUVRA_THREADS': '16'}),
+    # The built-ins to type, and the commands that have none.
+    case('describe using', 'do', setup='first', run='describe using first', rc=199,
+         first='unrecognized command:  describe'),
+    case('_describe using FILE', 'do', setup='first', run='_describe using first',
+         first='Contains data'),
+    case('version 7', 'do', setup='first', before=['version 7'], run='graph y x'),
+] + [case(UNREC, 'do', run=c, rc=199, first='unrecognized command:  ' + c)
+     for c in ('ttest', 'egen', 'recode', 'destring', 'tabstat', 'table', 'histogram', 'scatter',
+               'collapse', 'reshape', 'xi', 'help')] + [
+    case(ADO, 'do', run=c, rc=199, first='unrecognized command:  ' + c)
+    for c in ('regress', 'logit', 'probit', 'mlogit', 'ologit', 'oprobit', 'tobit', 'cnreg',
+              'describe', 'merge', 'estimates', 'predict', 'clear', 'ml', 'notes')] + [
+    # The internal commands' examples, on the first session's data with more variables.
+    case('cox t x, dead(d)', 'do', setup='more', first='Iteration 0:   log likelihood = -616.82809'),
+    case('_test x = x2', 'do', setup='more', before=['quietly _regress y x x2'],
+         first='( 1)  x - x2 = 0'),
+    case('expand 2 in 1/3', 'do', setup='first', first='(3 observations created)'),
+    case('_cluster x y if _n <= 200, L2 kmeans(3) generate(grp) means', 'do', setup='first',
+         before=['expand 2 in 1/3']),
+    case('tabulate grp', 'do', setup='first',
+         before=['expand 2 in 1/3', '_cluster x y if _n <= 200, L2 kmeans(3) generate(grp) means'],
+         first='grp |      Freq.     Percent        Cum.'),
+    case('the last k observations are used as cluster centers', 'do', setup='first', rc=198,
+         before=['expand 2 in 1/3'], run='_cluster x y, L2 kmeans(3) generate(grp) means',
+         first='the last k observations are used as cluster centers',
+         also=['and may not be selected for clustering']),
+    case('the last k observations are used as cluster centers', 'do', setup='first', rc=198,
+         before=['expand 2 in 1/3'], run='_cluster x y in 1/200, L2 kmeans(3) generate(grp) means',
+         first='the last k observations are used as cluster centers'),
+    case('factor_cmd8 x x2 x3, pcf', 'do', setup='more', first='(obs=200)'),
+    case('manova y y2 = g', 'do', setup='more', first='Number of obs =     200'),
+    case('anova y g', 'do', setup='more', first='Number of obs =     200     R-squared     =  0.3133'),
+    # Help at the console and in batch mode.
+    case('chelp regress', 'console', first='help for regress not found'),
+    case('man regress', 'console', first='help for regress not found'),
+    case('view regress', 'console'),
+    case('as `view` of any file does there', 'console', setup='first', run='view first.do'),
+    case('type FILE', 'console', setup='first', run='type first.do', first='set obs 200'),
+    case('search regress', 'console', first='Keyword search', also=['(end of search)']),
+    case('request ignored because of batch mode', 'do', run='chelp regress',
+         first='request ignored because of batch mode'),
+    case('request ignored because of batch mode', 'console', run='edit',
+         first='request ignored because of batch mode'),
+    case('request ignored because of batch mode', 'console', run='browse',
+         first='request ignored because of batch mode'),
+    # Emptying and replacing the data.
+    case('drop _all', 'do', setup='first'),
+    case('use FILE, clear', 'do', setup='first', run='use first, clear'),
+    case('insheet using FILE, clear', 'do', setup='first', run='insheet using first.csv, clear',
+         first='(4 vars, 200 obs)'),
+    case('exit, clear', 'sh', first='0',
+         run="printf 'set obs 5\\nexit, clear\\ndisplay 7\\n' | build/nuvra -q > out.txt; "
+             "s=$?; grep -cx 7 out.txt; exit $s"),
+    # Memory.
+    case('build/nuvra -m200', 'sh', run='build/nuvra -m200 </dev/null',
+         first='Nuvra 10.0   Statistics and data analysis',
+         also=['1.  (/m# option or -set memory-) 200.00 MB allocated to data']),
+    case('Invalid option in File-Properties', 'sh', setup='first', rc=1,
+         run='build/nuvra -m4096 -b do first.do', first='Invalid option in File-Properties'),
+    case('set memory 200m', 'do', before=['drop _all'], first='(204800k)'),
+    case('set memory 200m, permanently', 'sh',
+         run="printf 'set memory 200m, permanently\\n' > p.do && build/nuvra -b do p.do && "
+             "printf 'display 1\\n' > q.do && build/nuvra -b do q.do && "
+             "grep -o '200.00 MB allocated to data' q.log", first='200.00 MB allocated to data'),
+    case('set memory', 'do', before=['tovi: A = 1'], run='set memory 200m', rc=4,
+         first='no; Tovi has not been cleared'),
+    case('tovi_clear', 'do', before=['tovi: A = 1', 'tovi_clear'], run='set memory 200m',
+         first='(204800k)'),
+    # Files.
+    case('translate @Graph x.png', 'do', setup='first', before=['graph7 y x'],
+         first='(file x.png written in PNG format)', writes=['x.png']),
+    case('translate g.gph g.eps', 'do', setup='first', before=['graph7 y x, saving(g)'],
+         first='(file g.eps written in EPS format)', writes=['g.eps']),
+    case('generate z = real(s)', 'do',
+         before=['set obs 2', 'generate s = "NA" in 1', 'replace s = "2" in 2',
+                 'generate x = _n', 'outsheet s x using na.csv, comma', 'drop _all', 'insheet using na.csv'],
+         first='(1 missing value generated)'),
+    case('It is written at the end of every session, batch runs included', 'sh', setup='first',
+         run="build/nuvra -b do first.do && grep -x -e '\\[gprinter\\]' -e '\\[trlog2ps\\]' "
+             "prefs/Nuvra10.ini", first='[gprinter]', also=['[trlog2ps]']),
+    case('set update_query off', 'do', first='(set update_query preference recorded)'),
+    # The language's rule for Tovi inside a program.
+    case('tovi: B = 2', 'do', before=['program define p1', 'tovi: B = 2', 'tovi: B', 'end'],
+         run='p1', first='2'),
+    # The windowed program.
+    case('without a display it says to use `nuvra`', 'sh', rc=1,
+         run='env -u DISPLAY -u WAYLAND_DISPLAY build/wnuvra',
+         first='wnuvra: no display; use nuvra at a terminal'),
+    case('build/wnuvra -Regserver', 'sh', run='xvfb-run -a build/wnuvra -Regserver',
+         writes=['xdg/dbus-1/services/org.nuvra.NuvraOLEApp.service']),
+    case('ereturn post', 'none', why='names a command of the matrices row'),
+    case('matrix dissimilarity', 'none', why='names a command of the multivariate row'),
+    case('window menu', 'none', why='names a command of the windows row'),
+    case('set haverdll', 'none', why='names a setting that takes a library of your own'),
+]
+
+# The first session's data with the variables the README's second table adds.
+MORE = ['generate y2 = y + invnorm(uniform())', 'generate x2 = invnorm(uniform())',
+        'generate x3 = x2 + invnorm(uniform())', 'generate t = -ln(uniform())',
+        'generate d = uniform() < 0.7']
+
+
+def flat(text):
+    return re.sub(r'\s+', ' ', text).strip()
+
+
+def readme_lines(readme):
+    """The README's command lines outside the first session, and its text."""
+    a, b = readme.index('<!-- first-session -->'), readme.index('<!-- end -->')
+    rest = readme[:a] + readme[b:]
+    found = []
+    for line in rest.split('\n'):
+        if line.startswith('    ') and line.strip() and not line.lstrip().startswith('-'):
+            found.append(re.sub(r'\s{2,}#.*$', '', line).strip())
+    for m in re.finditer(r'`([^`]+)`', rest):
+        span = flat(m.group(1))
+        if ' ' in span:
+            found.append(span)
+    return list(dict.fromkeys(found)), first_session(readme)
+
+
+def first_session(readme):
+    on, lines = False, []
+    for line in readme.split('\n'):
+        if '<!-- first-session -->' in line:
+            on = True
+        elif '<!-- end -->' in line:
+            on = False
+        elif on and not line.startswith('```'):
+            lines.append(line)
+    return lines
+
+
+def output_after_marker(text):
+    """The lines a wrapped command printed, from a log or the console."""
+    lines = text.replace('\r', '').split('\n')
+    try:
+        i = lines.index('@@@') + 1
+    except ValueError:
+        return None, None
+    while i < len(lines) and not lines[i].startswith('. capture noisily '):
+        i += 1
+    i += 1
+    while i < len(lines) and lines[i].startswith('> '):
+        i += 1
+    out = []
+    while i < len(lines) and not lines[i].startswith('. display "rc:"'):
+        out.append(lines[i])
+        i += 1
+    rc = None
+    for line in lines[i:]:
+        m = re.match(r'^rc:(\d+)$', line)
+        if m:
+            rc = int(m.group(1))
+            break
+    return out, rc
+
+
+def run_case(c, prog, wprog, session, work):
+    env = dict(os.environ)
+    env.update(NUVRA_PREFS_DIR=os.path.join(work, 'prefs'), NUVRATMP=os.path.join(work, 'tmp'),
+               HOME=work, XDG_DATA_HOME=os.path.join(work, 'xdg'),
+               XDG_CONFIG_HOME=os.path.join(work, 'config'),
+               XDG_RUNTIME_DIR=os.path.join(work, 'run'))
+    env.pop('NUVRA_THREADS', None)
+    if 'build/wnuvra' in c['run']:
+        # Under the sanitizers the windowed program keeps what the toolkit and
+        # the session bus hold for the life of the process, as its own tests do.
+        supp = os.path.join(os.path.dirname(os.path.realpath(__file__)), '..', 'frontend',
+                            'lsan.supp')
+        env['LSAN_OPTIONS'] = 'suppressions=%s:print_suppressions=0' % os.path.realpath(supp)
+    env.update(c['env'])
+    for d in ('prefs', 'tmp', 'run'):
+        os.makedirs(os.path.join(work, d), mode=0o700)
+    pre = []
+    if c['setup'] in ('first', 'more'):
+        with open(os.path.join(work, 'first.do'), 'w') as f:
+            f.write('\n'.join(session) + '\n')
+        if c['where'] != 'sh':
+            pre = ['quietly do first.do'] + (MORE if c['setup'] == 'more' else [])
+    if c['where'] == 'sh':
+        cmd = c['run'].replace('build/nuvra', prog).replace('build/wnuvra', wprog)
+        p = subprocess.run(['bash', '-c', cmd], cwd=work, env=env, stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=600)
+        out = (p.stdout + p.stderr).decode('latin-1').replace('\r', '').split('\n')
+        out = [line for line in out if line.strip()]
+        rc = p.returncode
+    else:
+        lines = pre + c['before'] + ['display "@@@"', 'capture noisily ' + c['run'],
+                                     'display "rc:" _rc']
+        text = '\n'.join(lines) + '\n'
+        if c['where'] == 'do':
+            with open(os.path.join(work, 'case.do'), 'w') as f:
+                f.write(text)
+            subprocess.run([prog, '-q', '-b', 'do', 'case.do'], cwd=work, env=env,
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
+            try:
+                with open(os.path.join(work, 'case.log'), encoding='latin-1') as f:
+                    shown = f.read()
+            except OSError:
+                return ['no case.log was written']
+        else:
+            p = subprocess.run([prog, '-q'], cwd=work, env=env, input=text.encode(),
+                               capture_output=True, timeout=600)
+            shown = p.stdout.decode('latin-1')
+        out, rc = output_after_marker(shown)
+        if out is None:
+            return ['the case did not run:\n' + shown]
+        out = [line for line in out if line.strip()]
+    faults = []
+    want = c['first'].format(nproc=len(os.sched_getaffinity(0)))
+    got = out[0].strip() if out else ''
+    if got != want:
+        faults.append('first line %r, expected %r' % (got, want))
+    if rc != c['rc']:
+        faults.append('return code %s, expected %d' % (rc, c['rc']))
+    stripped = [line.strip() for line in out]
+    for line in c['also']:
+        if line not in stripped:
+            faults.append('no line %r in the output' % line)
+    for name in c['writes']:
+        path = os.path.join(work, name)
+        if not os.path.isfile(path) or os.path.getsize(path) == 0:
+            faults.append('%s was not written' % name)
+    if faults:
+        faults.append('output:\n  ' + '\n  '.join(out[:20]))
+    return faults
+
+
+def main():
+    prog, wprog, readme_path = sys.argv[1:4]
+    prog, readme_path = os.path.realpath(prog), os.path.realpath(readme_path)
+    # A build without the windows (the ThreadSanitizer tree) has no wnuvra.
+    wprog = os.path.realpath(wprog) if wprog != 'none' else None
+    with open(readme_path, encoding='utf-8') as f:
+        readme = f.read()
+    lines, session = readme_lines(readme)
+    failed = 0
+    texts = {c['text'] for c in CASES}
+    for line in lines:
+        if line not in texts:
+            print('README command line without a case: %r' % line)
+            failed += 1
+    whole = flat(readme)
+    for t in sorted(texts):
+        if flat(t) not in whole:
+            print('case text not in the README: %r' % t)
+            failed += 1
+    for c in CASES:
+        if c['where'] == 'none':
+            if not c['why']:
+                print('case %r is not run and says not why' % c['text'])
+                failed += 1
+            continue
+        if wprog is None and 'build/wnuvra' in c['run']:
+            print('skipped, no wnuvra in this build: %s' % c['run'])
+            continue
+        with tempfile.TemporaryDirectory() as work:
+            faults = run_case(c, prog, wprog, session, work)
+        if faults:
+            print('%s [%s] %s:\n  %s' % (c['text'], c['where'], c['run'], '\n  '.join(faults)))
+            failed += 1
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
