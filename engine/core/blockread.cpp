@@ -1,24 +1,24 @@
-// The two workers of a block run: the caller's thread and one more take the
-// next block in turn from a shared counter (so that a thread the system
-// holds back leaves its share to the other), read it at its own offset and
-// place it; the first block that fails stops both at that block.
+// Block runs on the worker pool: a range is one block, read at its own
+// offset into the buffer of the thread that runs it and placed there; the
+// first block that fails, in file order, gives the run its code.
 #include "engine/core/blockread.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
+#include <vector>
 
 #include "engine/core/dtafile.h"
+#include "engine/core/workpool.h"
 
 namespace {
+
+// A range that found no memory for its thread's buffer: the caller's
+// thread reads the blocks left.
+constexpr int BLOCK_NO_BUFFER = -1;
+
 struct BlockRun {
   int fd;
   off_t start;
@@ -27,17 +27,17 @@ struct BlockRun {
   int64_t last_bytes;  // of the last block
   BlockPlace place;
   void *ctx;
-  std::atomic<int64_t> next{0};     // the next block to take
-  std::atomic<int64_t> stop_at{0};  // no block from here on is taken
-  std::mutex mu;
-  int64_t failed_at = 0;  // under mu: the first block that failed (blocks: none)
-  int rc = 0;             // under mu: its code
+  // Per thread of the pool (pool_worker()), made by the thread itself.
+  std::vector<std::unique_ptr<unsigned char[]>> buffers;
+  // Per block: placed.  Each slot is written by the range of its block only.
+  std::vector<unsigned char> placed;
 };
+
 }  // namespace
 
 // Exactly n bytes at offset at: 688 at the end of the file, 692 for a failed
-// read.  No Break reaches the second thread, and a regular file's read is
-// not broken off by one on the first, so an interrupted read is retried.
+// read.  No Break reaches a worker, and a regular file's read is not broken
+// off by one on the engine's thread, so an interrupted read is retried.
 static int pread_whole(int fd, unsigned char *p, size_t n, off_t at) {
   size_t done = 0;
   while (done < n) {
@@ -50,31 +50,22 @@ static int pread_whole(int fd, unsigned char *p, size_t n, off_t at) {
   return 0;
 }
 
-static void run_blocks(BlockRun *r, unsigned char *buffer) {
-  for (;;) {
-    const int64_t k = r->next.fetch_add(1, std::memory_order_relaxed);
-    if (k >= r->stop_at.load(std::memory_order_relaxed)) return;
-    const size_t n = k + 1 == r->blocks ? (size_t)r->last_bytes : r->block;
-    if (int rc = pread_whole(r->fd, buffer, n, r->start + (off_t)(k * (int64_t)r->block))) {
-      std::lock_guard<std::mutex> lock(r->mu);
-      // A later block may fail first on the other thread; the earliest wins,
-      // as it would reading in file order.
-      if (k < r->failed_at) {
-        r->failed_at = k;
-        r->rc = rc;
-        r->stop_at.store(k, std::memory_order_relaxed);
-      }
-      return;
-    }
-    r->place(r->ctx, k, buffer, n);
-  }
+static int read_and_place(BlockRun *r, int64_t k, unsigned char *buffer) {
+  const size_t n = k + 1 == r->blocks ? (size_t)r->last_bytes : r->block;
+  if (int rc = pread_whole(r->fd, buffer, n, r->start + (off_t)(k * (int64_t)r->block))) return rc;
+  r->place(r->ctx, k, buffer, n);
+  r->placed[(size_t)k] = 1;
+  return 0;
 }
 
-// The second worker, with a buffer of its own; without memory for it the
-// caller's thread does all.
-static void helper(BlockRun *r) {
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[r->block]);
-  if (buffer) run_blocks(r, buffer.get());
+static int block_range(void *ctx, int64_t, int64_t begin, int64_t end) {
+  BlockRun *r = static_cast<BlockRun *>(ctx);
+  std::unique_ptr<unsigned char[]> &buffer = r->buffers[(size_t)pool_worker()];
+  if (!buffer) buffer.reset(new (std::nothrow) unsigned char[r->block]);
+  if (!buffer) return BLOCK_NO_BUFFER;
+  for (int64_t k = begin; k < end; ++k)
+    if (int rc = read_and_place(r, k, buffer.get())) return rc;
+  return 0;
 }
 
 int blockread_run(int fd, size_t block, int64_t total, BlockPlace place, void *ctx) {
@@ -88,25 +79,21 @@ int blockread_run(int fd, size_t block, int64_t total, BlockPlace place, void *c
   r.last_bytes = total - (r.blocks - 1) * (int64_t)block;
   r.place = place;
   r.ctx = ctx;
-  r.stop_at.store(r.blocks);
-  r.failed_at = r.blocks;
-  std::unique_ptr<unsigned char[]> buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
-  std::thread second;
-  if (r.blocks > 1) {
-    // Every signal blocked in the new thread (it inherits the mask), so that
-    // a Break is always taken by the caller's thread.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    try {
-      second = std::thread(helper, &r);
-    } catch (const std::exception &) {
-      // No thread to be had: this one reads every block.
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  r.placed.assign((size_t)r.blocks, 0);
+  std::unique_ptr<unsigned char[]> mine = std::make_unique_for_overwrite<unsigned char[]>(block);
+  int64_t from = 0;
+  if (r.blocks > 1 && pool_threads() > 1) {
+    r.buffers.resize((size_t)pool_threads());
+    int64_t done = 0;
+    const int rc = pool_for(r.blocks, 1, block_range, &r, &done);
+    // A Break does not stop a load (the Break is taken after it), and a
+    // thread without a buffer leaves its blocks to this one: the blocks not
+    // placed yet are read here.
+    if (rc != 0 && rc != 1 && rc != BLOCK_NO_BUFFER) return rc;
+    from = rc == 0 ? r.blocks : done;
   }
-  run_blocks(&r, buffer.get());
-  if (second.joinable()) second.join();
-  if (r.rc) return r.rc;
+  for (int64_t k = from; k < r.blocks; ++k)
+    if (!r.placed[(size_t)k])
+      if (int rc = read_and_place(&r, k, mine.get())) return rc;
   return lseek(fd, r.start + (off_t)total, SEEK_SET) < 0 ? DTA_READ_ERROR : 0;
 }

@@ -188,9 +188,10 @@ double data_getnum_old(const unsigned char *p, int type) {
   }
 }
 
-void data_putnum(int v, int i, double x) {
-  unsigned char *p = data_cellptr(v, i);
-  switch (var_table.types[v - 1]) {
+void data_putnum(int v, int i, double x) { cell_put(data_cellptr(v, i), var_table.types[v - 1], x); }
+
+void cell_put(unsigned char *p, int type, double x) {
+  switch (type) {
     case TYPE_DOUBLE:
     case TYPE_OLD_DOUBLE:
       memcpy(p, &x, 8);

@@ -188,6 +188,9 @@ inline double data_getnum(int v, int i) {  // "." for a string variable
   return cell_value(data_cellptr(v, i), var_table.types[v - 1]);
 }
 void data_putnum(int v, int i, double x);  // nothing for a string variable
+// x stored into the cell of storage type at p, as data_putnum stores it
+// (nothing for a string type).
+void cell_put(unsigned char *p, int type, double x);
 // The N bytes of a strN cell and a NUL (buffer of N + 1 bytes); "" for a
 // numeric variable.
 char *data_getstr(int v, int i, char *buffer);

@@ -1,9 +1,12 @@
 // outfile and outsheet.  Both walk the observations of the range that meet
 // the condition and build one text line each (outfile may break it into
-// several), collected in a buffer that goes to the file in large writes.  A
-// Break or a failed write deletes the partial file.
+// several), collected in a buffer that goes to the file in large writes; on
+// the worker pool each chunk of observations is formatted into a buffer of
+// its own and the buffers are written in order.  A Break or a failed write
+// deletes the partial file.
 #include "engine/core/outfile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -17,8 +20,10 @@
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
 #include "engine/core/options.h"
+#include "engine/core/poolwrite.h"
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
+#include "engine/core/workpool.h"
 #include "engine/datacmd/dropkeep.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -29,6 +34,8 @@
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
+
+int32_t outfile_chunk_obs = 0;
 
 namespace {
 
@@ -44,6 +51,7 @@ struct OutTarget {
   std::string path, shown;
   std::string pending;
   bool failed = false;
+  FileWriteback pushes;
 };
 
 // Opens the target of the command's completed file name through the file
@@ -55,12 +63,19 @@ int out_open(OutTarget *t, const std::string &typed, bool replace) {
   const int fd = file_open(t->path.data(), FO_WRITE | FO_QUIET | (replace ? FO_REPLACE : 0));
   if (fd < 0) return file_error(-fd, t->shown.c_str());
   t->fd = fd;
+  file_writeback_start(&t->pushes, fd);
   return 0;
 }
 
+// n bytes to the file, unless a write failed before.
+void out_write(OutTarget *t, const char *bytes, size_t n) {
+  if (t->failed || !n) return;
+  t->failed = file_write_checked(t->fd, bytes, n);
+  file_writeback_wrote(&t->pushes, n);
+}
+
 void out_write_pending(OutTarget *t) {
-  if (!t->failed && !t->pending.empty())
-    t->failed = file_write_checked(t->fd, t->pending.data(), t->pending.size());
+  out_write(t, t->pending.data(), t->pending.size());
   t->pending.clear();
 }
 
@@ -83,6 +98,87 @@ int out_close(OutTarget *t, int rc) {
   }
   if (file_close(t->fd) != 0) return file_error(errno == EEXIST ? 602 : 699, t->shown.c_str());
   return 0;
+}
+
+// ---- chunks on the pool ---------------------------------------------------------
+
+// The observations in chunks formatted on the pool, each into a buffer of
+// its own and written in order (poolwrite.h).
+constexpr int64_t OUT_CHUNK_BYTES = 1 << 18;  // about this much text to a chunk
+
+// A chunk's text: the first used bytes of bytes (whose capacity the next
+// run reuses).
+struct OutChunk {
+  std::string bytes;
+  size_t used = 0;
+};
+
+// Formats observations [i0, i1) into the chunk; use, when not null, holds
+// per observation (from i0) whether it meets the condition.  It runs on the
+// pool's workers: it reads the data and what the command prepared, nothing
+// else.
+using OutChunkFn = void (*)(const void *job, int32_t i0, int32_t i1, const unsigned char *use,
+                            OutChunk *chunk);
+
+struct OutChunks {
+  OutTarget *t;
+  OutChunkFn fn;
+  const void *job;
+  int32_t first, last;  // the observations written, those that meet the condition
+  int64_t grain;        // observations to a chunk
+  std::vector<OutChunk> slots;     // 2 * POOLWRITE_RUN
+  std::vector<unsigned char> use;  // the run's, when there is a condition
+  int32_t use_from;                // the observation use[0] is about
+};
+
+// Observations per chunk for lines of about line_bytes.
+int64_t out_chunk_grain(int64_t line_bytes) {
+  if (outfile_chunk_obs > 0) return outfile_chunk_obs;
+  return std::clamp<int64_t>(OUT_CHUNK_BYTES / std::max<int64_t>(line_bytes, 1), 16, 1 << 16);
+}
+
+// Whether n observations go to the pool: two chunks at least.
+bool out_on_pool(int64_t n, int64_t grain) { return pool_threads() > 1 && n >= 2 * grain; }
+
+// The condition, tested on the engine's thread for a run's observations,
+// one poll step each.
+int out_chunks_before(void *ctx, int64_t first, int64_t count) {
+  OutChunks &c = *static_cast<OutChunks *>(ctx);
+  if (!obs_range.if_given) return 0;
+  c.use_from = c.first + (int32_t)(first * c.grain);
+  const int32_t to = (int32_t)std::min<int64_t>(c.last, c.use_from + count * c.grain - 1);
+  c.use.resize((size_t)(to - c.use_from + 1));
+  for (int32_t i = c.use_from; i <= to; ++i) {
+    if (poll_step()) return 1;
+    c.use[(size_t)(i - c.use_from)] = cmd_touse(i);
+  }
+  return 0;
+}
+
+void out_chunks_make(void *ctx, int64_t k, int slot) {
+  OutChunks &c = *static_cast<OutChunks *>(ctx);
+  const int32_t i0 = c.first + (int32_t)(k * c.grain);
+  const int32_t i1 = (int32_t)std::min<int64_t>((int64_t)c.last + 1, (int64_t)i0 + c.grain);
+  OutChunk &chunk = c.slots[(size_t)slot];
+  chunk.used = 0;
+  c.fn(c.job, i0, i1, c.use.empty() ? nullptr : c.use.data() + (i0 - c.use_from), &chunk);
+}
+
+bool out_chunks_write(void *ctx, int64_t, int slot) {
+  OutChunks &c = *static_cast<OutChunks *>(ctx);
+  const OutChunk &chunk = c.slots[(size_t)slot];
+  out_write(c.t, chunk.bytes.data(), chunk.used);
+  return !c.t->failed;
+}
+
+// Writes observations first .. last, those that meet the condition, through
+// fn on the pool in chunks of grain observations.  0 (a failed write
+// leaves t->failed), or 1 for a Break.
+int out_chunked(OutTarget *t, int32_t first, int32_t last, int64_t grain, OutChunkFn fn,
+                const void *job) {
+  OutChunks c{t, fn, job, first, last, grain, std::vector<OutChunk>(2 * POOLWRITE_RUN), {}, 0};
+  const PoolWrite w{out_chunks_before, out_chunks_make, out_chunks_write, &c, true};
+  return poolwrite_run(pool_range_count((int64_t)last - first + 1, grain), w);
 }
 
 // The parse every form shares: variables, if, in, using and options.
@@ -207,44 +303,105 @@ void outfile_dictionary(OutTarget *t, const std::vector<int> &vars, std::vector<
   out_line(t, "}");
 }
 
+// What outfile writes of each observation.
+struct OutfileJob {
+  const OutfileOpts &o;
+  const std::vector<int> &vars;
+  const std::vector<ValueLabelSet *> &sets;
+  std::vector<char> breaks;  // per listed variable: a data line starts anew (dictionary)
+  bool together;
+};
+
+// Appends the lines of observation i, each with its CR LF, to *text; line
+// is the caller's scratch.
+void outfile_obs(const OutfileJob &job, int32_t i, std::string *line, std::string *text) {
+  const OutfileOpts &o = job.o;
+  auto put_line = [text](const std::string &l) {
+    *text += l;
+    *text += CRLF;
+  };
+  line->clear();
+  if (job.together) {
+    for (int v : job.vars) *line += out_string(v, i);
+    put_line(*line);
+    return;
+  }
+  for (size_t j = 0; j < job.vars.size(); ++j) {
+    bool missing = false;
+    std::string f = outfile_field(o, job.vars[j], i, job.sets[j], &missing);
+    if (o.comma) {
+      if (missing) f.clear();
+      const size_t a = f.find_first_not_of(' ');
+      f = a == std::string::npos ? std::string() : f.substr(a, f.find_last_not_of(' ') - a + 1);
+      if (j > 0) f = "," + f;
+    } else {
+      f += "  ";
+    }
+    const bool new_line = o.dictionary ? job.breaks[j] != 0
+                                       : !o.wide && !line->empty() &&
+                                             line->size() + f.size() >= OUT_LINE_BREAK;
+    if (new_line) {
+      trim_right(line);
+      put_line(*line);
+      line->clear();
+    }
+    *line += f;
+  }
+  // Every observation ends its line, an empty one included.
+  if (!o.wide) trim_right(line);
+  put_line(*line);
+}
+
+// Whether outfile's fields of these variables may be made on the pool's
+// workers (the numbers' formats touch nothing shared).
+bool outfile_on_workers(const std::vector<int> &vars) {
+  for (int v : vars) {
+    if (!type_is_num(var_table.types[v - 1])) continue;
+    char canon[DFMT_SIZE];
+    dfmt_canonical(canon, var_table.formats[v - 1]);
+    if (!numfmt_period_on_workers(canon)) return false;
+  }
+  return true;
+}
+
+// About the bytes of one observation's lines.
+int64_t outfile_line_bytes(const std::vector<int> &vars, const std::vector<ValueLabelSet *> &sets) {
+  int64_t n = 2;
+  for (size_t j = 0; j < vars.size(); ++j) {
+    const int v = vars[j];
+    int64_t w = std::max(outfile_colwidth(var_table.formats[v - 1]), 9);
+    if (type_is_str(var_table.types[v - 1])) w = std::max<int64_t>(w, var_table.types[v - 1]);
+    if (sets[j]) w = std::max<int64_t>(w, vlab_maxlen(sets[j]));
+    n += w + 4;
+  }
+  return n;
+}
+
+void outfile_chunk(const void *job, int32_t i0, int32_t i1, const unsigned char *use, OutChunk *c) {
+  const OutfileJob &j = *static_cast<const OutfileJob *>(job);
+  std::string line;
+  c->bytes.clear();
+  for (int32_t i = i0; i < i1; ++i)
+    if (!use || use[i - i0]) outfile_obs(j, i, &line, &c->bytes);
+  c->used = c->bytes.size();
+}
+
 int outfile_run(OutTarget *t, const OutfileOpts &o, const std::vector<int> &vars,
                 const std::vector<ValueLabelSet *> &sets, bool together) {
-  std::vector<char> breaks(vars.size(), 0);
-  if (o.dictionary) outfile_dictionary(t, vars, &breaks);
+  OutfileJob job{o, vars, sets, std::vector<char>(vars.size(), 0), together};
+  if (o.dictionary) outfile_dictionary(t, vars, &job.breaks);
+  const int64_t n = (int64_t)obs_range.last - obs_range.first + 1;
+  const int64_t grain = out_chunk_grain(outfile_line_bytes(vars, sets));
+  if (out_on_pool(n, grain) && outfile_on_workers(vars)) {
+    out_write_pending(t);  // the dictionary before the data
+    return out_close(t, out_chunked(t, obs_range.first, obs_range.last, grain, outfile_chunk, &job));
+  }
   std::string line;
   for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
     if (poll_step()) return out_close(t, 1);
     if (!cmd_touse(i)) continue;
-    line.clear();
-    if (together) {
-      for (int v : vars) line += out_string(v, i);
-      out_line(t, line);
-    } else {
-      for (size_t j = 0; j < vars.size(); ++j) {
-        bool missing = false;
-        std::string f = outfile_field(o, vars[j], i, sets[j], &missing);
-        if (o.comma) {
-          if (missing) f.clear();
-          const size_t a = f.find_first_not_of(' ');
-          f = a == std::string::npos ? std::string() : f.substr(a, f.find_last_not_of(' ') - a + 1);
-          if (j > 0) f = "," + f;
-        } else {
-          f += "  ";
-        }
-        const bool new_line = o.dictionary ? breaks[j] != 0
-                                           : !o.wide && !line.empty() &&
-                                                 line.size() + f.size() >= OUT_LINE_BREAK;
-        if (new_line) {
-          trim_right(&line);
-          out_line(t, line);
-          line.clear();
-        }
-        line += f;
-      }
-      // Every observation ends its line, an empty one included.
-      if (!o.wide) trim_right(&line);
-      out_line(t, line);
-    }
+    outfile_obs(job, i, &line, &t->pending);
+    if (t->pending.size() >= OUT_FLUSH_AT) out_write_pending(t);
     if (t->failed) break;
   }
   return out_close(t, 0);
@@ -279,20 +436,33 @@ std::vector<SheetColumn> sheet_columns(const std::vector<int> &vars,
 }
 
 // The output of outsheet: bytes gathered in a block that goes to the file
-// whenever it is nearly full, fields appended in place.
+// whenever it is nearly full, or in a chunk's buffer that grows instead;
+// fields appended in place.
 struct SheetOut {
   static constexpr size_t BLOCK = size_t(1) << 20;
   static constexpr size_t FIELD_MAX = OUT_MSGBUF_SIZE + 4;  // the longest field, quotes and separator
-  OutTarget *t;
-  std::vector<char> buf = std::vector<char>(BLOCK + FIELD_MAX);
-  size_t used = 0;
+  OutTarget *t;        // where a full block goes; null: a chunk's buffer
+  std::string *store;  // the bytes, store->size() of them usable
+  char *base;
+  size_t cap, used = 0;
+  SheetOut(OutTarget *target, std::string *bytes)
+      : t(target), store(bytes), base(bytes->data()), cap(bytes->size()) {}
   // Room for one more field.
   char *room() {
-    if (used + FIELD_MAX > buf.size()) flush();
-    return buf.data() + used;
+    if (used + FIELD_MAX > cap) make_room();
+    return base + used;
+  }
+  void make_room() {
+    if (t) {
+      flush();
+      return;
+    }
+    store->resize(std::max(2 * cap, used + FIELD_MAX + 4096));
+    base = store->data();
+    cap = store->size();
   }
   void flush() {
-    if (!t->failed && used) t->failed = file_write_checked(t->fd, buf.data(), used);
+    out_write(t, base, used);
     used = 0;
   }
   // text in quotes, or else without its leading blanks.
@@ -304,7 +474,7 @@ struct SheetOut {
     memcpy(o, text, n);
     o += n;
     if (quoted) *o++ = '"';
-    used = (size_t)(o - buf.data());
+    used = (size_t)(o - base);
   }
   void put_char(char c) {
     *room() = c;
@@ -333,6 +503,49 @@ void sheet_field(SheetOut *out, const SheetColumn &c, const unsigned char *recor
   }
   numfmt_prepared_period(text, c.format, x);
   out->put(text, strlen(text), false);
+}
+
+// What outsheet writes of each observation.
+struct SheetJob {
+  const std::vector<SheetColumn> &cols;
+  char sep;
+  bool quote;
+};
+
+// One observation's line.
+inline void sheet_row(SheetOut *out, const SheetJob &job, const unsigned char *record) {
+  for (size_t j = 0; j < job.cols.size(); ++j) {
+    if (j) out->put_char(job.sep);
+    sheet_field(out, job.cols[j], record, job.quote);
+  }
+  out->put_char('\r');
+  out->put_char('\n');
+}
+
+void sheet_chunk(const void *job, int32_t i0, int32_t i1, const unsigned char *use, OutChunk *c) {
+  const SheetJob &j = *static_cast<const SheetJob *>(job);
+  SheetOut out{nullptr, &c->bytes};
+  for (int32_t i = i0; i < i1; ++i)
+    if (!use || use[i - i0]) sheet_row(&out, j, data_recordptr(i));
+  c->used = out.used;
+}
+
+// Whether outsheet's fields may be made on the pool's workers, and about the
+// bytes of a line.
+bool sheet_on_workers(const std::vector<SheetColumn> &cols) {
+  for (const SheetColumn &c : cols)
+    if (type_is_num(c.type) && !numfmt_period_on_workers(c.format.format)) return false;
+  return true;
+}
+
+int64_t sheet_line_bytes(const std::vector<SheetColumn> &cols) {
+  int64_t n = 2;
+  for (const SheetColumn &c : cols) {
+    int64_t w = type_is_str(c.type) ? c.type + 2 : c.format.parsed.width + c.format.parsed.extra_width;
+    if (c.set) w = std::max<int64_t>(w, vlab_maxlen(c.set) + 2);
+    n += w + 1;
+  }
+  return n;
 }
 
 }  // namespace
@@ -410,7 +623,9 @@ int outsheet_cmd() {
   OutTarget t;
   if (int rc = out_open(&t, typed, replace)) return rc;
   const std::vector<SheetColumn> cols = sheet_columns(vars, sets);
-  SheetOut out{&t};
+  const SheetJob job{cols, sep, quote};
+  std::string block(SheetOut::BLOCK + SheetOut::FIELD_MAX, '\0');
+  SheetOut out{&t, &block};
   if (names) {
     for (size_t j = 0; j < vars.size(); ++j) {
       if (j) out.put_char(sep);
@@ -420,16 +635,16 @@ int outsheet_cmd() {
     out.put_char('\r');
     out.put_char('\n');
   }
+  const int64_t n = (int64_t)obs_range.last - obs_range.first + 1;
+  const int64_t grain = out_chunk_grain(sheet_line_bytes(cols));
+  if (out_on_pool(n, grain) && sheet_on_workers(cols)) {
+    out.flush();  // the names before the data
+    return out_close(&t, out_chunked(&t, obs_range.first, obs_range.last, grain, sheet_chunk, &job));
+  }
   for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
     if (poll_step()) return out_close(&t, 1);
     if (!cmd_touse(i)) continue;
-    const unsigned char *record = data_recordptr(i);
-    for (size_t j = 0; j < cols.size(); ++j) {
-      if (j) out.put_char(sep);
-      sheet_field(&out, cols[j], record, quote);
-    }
-    out.put_char('\r');
-    out.put_char('\n');
+    sheet_row(&out, job, data_recordptr(i));
     if (t.failed) break;
   }
   out.flush();

@@ -29,6 +29,8 @@
 #include "engine/datacmd/labellang.h"
 #include "engine/datacmd/vlsection.h"
 #include "engine/core/options.h"
+#include "engine/core/poolwrite.h"
+#include "engine/core/workpool.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/fname.h"
@@ -46,8 +48,6 @@
 // Bytes of records moved at once: large blocks, so that the system calls
 // and the copies run at the speed of memory.
 constexpr int64_t DTA_BLOCK = 1 << 20;
-// The records written between two starts of their writeback to the disk.
-constexpr off_t DTA_PUSH_BYTES = 8 << 20;
 
 // Records of width w that one block holds: 2 when two already pass the block
 // size, else as many as fit.
@@ -377,6 +377,101 @@ int dta_load(const char *filename, const DtaLoad &req) {
 
 // ---- writing ----------------------------------------------------------------
 
+// The first w bytes of the records of observations i .. i + held - 1, one
+// after the other: straight from the data area when they already lie so,
+// else gathered into block.
+static const unsigned char *gather_records(int32_t i, int64_t held, int64_t w, unsigned char *block) {
+  const unsigned char *const base = dataset.base;
+  const int32_t *const map = dataset.map;
+  const size_t dw = (size_t)dataset.width;
+  const bool adjacent = records_adjacent(i, held);
+  // The file's layout is the memory's: straight from the data area.
+  if ((int64_t)dw == w && adjacent) return data_recordptr(i);
+  unsigned char *to = block;
+  if (adjacent) {
+    const unsigned char *rec = base + (size_t)map[i - 1] * dw;
+    for (int64_t t = 0; t < held; ++t, to += w, rec += dw) copy_record(to, rec, (size_t)w);
+    return block;
+  }
+  // Records scattered by the map: each one is asked for some records ahead,
+  // so that it is on the way from memory when its turn comes.
+  constexpr int64_t AHEAD = 8;
+  const int32_t *m = map + i - 1;
+  for (int64_t t = 0; t < held; ++t, to += w) {
+    if (t + AHEAD < held) {
+      const unsigned char *ahead = base + (size_t)m[t + AHEAD] * dw;
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + w - 1);
+    }
+    copy_record(to, base + (size_t)m[t] * dw, (size_t)w);
+  }
+  return block;
+}
+
+// The records of a save gathered on the pool, block by block, and written
+// in order (poolwrite.h).
+struct SaveBlocks {
+  int fd;
+  int64_t w, per_block;
+  FileWriteback *pushes;
+  std::vector<std::vector<unsigned char>> buffers;  // per slot
+  std::vector<const unsigned char *> from;          // per slot: the block's bytes
+  bool failed = false;
+};
+
+static int64_t save_block_held(const SaveBlocks &b, int64_t k) {
+  return std::min<int64_t>(b.per_block, (int64_t)dataset.N - k * b.per_block);
+}
+
+static void save_block_make(void *ctx, int64_t k, int slot) {
+  SaveBlocks &b = *static_cast<SaveBlocks *>(ctx);
+  std::vector<unsigned char> &buf = b.buffers[(size_t)slot];
+  buf.resize((size_t)(b.per_block * b.w));
+  b.from[(size_t)slot] = gather_records((int32_t)(1 + k * b.per_block), save_block_held(b, k), b.w, buf.data());
+}
+
+static bool save_block_write(void *ctx, int64_t k, int slot) {
+  SaveBlocks &b = *static_cast<SaveBlocks *>(ctx);
+  const size_t n = (size_t)(save_block_held(b, k) * b.w);
+  b.failed = file_write_checked_block(b.fd, b.from[(size_t)slot], n);
+  file_writeback_wrote(b.pushes, n, (k + 1) * b.per_block >= dataset.N);
+  return !b.failed;
+}
+
+// The data section: the first w bytes of every record, in blocks of whole
+// records.  The disk starts on the records already written while the rest
+// are copied, so that the flush at the end has less left to wait for.  On
+// the pool the blocks are gathered at once, unless the records already lie
+// in the file's layout and there is nothing to gather.
+int32_t dta_save_block_records = 0;
+
+static int write_records(int fd, int64_t w) {
+  const int64_t per_block = dta_save_block_records > 0 ? dta_save_block_records : block_records(w);
+  FileWriteback pushes;
+  file_writeback_start(&pushes, fd);
+  // On the pool, blocks of a quarter of the size, so that the two runs'
+  // buffers hold at most 32 MiB.
+  const int64_t pool_block = dta_save_block_records > 0 ? per_block : std::max<int64_t>(1, per_block / 4);
+  const int64_t blocks = pool_range_count(dataset.N, pool_block);
+  if (pool_threads() > 1 && blocks > 1 && !(dataset.width == w && records_adjacent(1, dataset.N))) {
+    SaveBlocks b{fd, w, pool_block, &pushes, std::vector<std::vector<unsigned char>>(2 * POOLWRITE_RUN),
+                 std::vector<const unsigned char *>(2 * POOLWRITE_RUN)};
+    const PoolWrite pw{nullptr, save_block_make, save_block_write, &b, false};
+    // A Break does not stop a save, as it does not on one thread.
+    (void)poolwrite_run(blocks, pw);
+    return b.failed ? 699 : 0;
+  }
+  std::vector<unsigned char> block((size_t)(per_block * w + 2));
+  for (int32_t i = 1; i <= dataset.N;) {
+    const int64_t held = std::min<int64_t>(per_block, (int64_t)dataset.N - i + 1);
+    const unsigned char *from = gather_records(i, held, w, block.data());
+    if (file_write_checked_block(fd, from, (size_t)(held * w))) return 699;
+    i += (int32_t)held;
+    file_writeback_wrote(&pushes, (size_t)(held * w), i > dataset.N);
+  }
+  return 0;
+}
+
 static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
   h->release = (uint8_t)dta_save_release(req.oldformat);
   h->nvar = (int16_t)n;
@@ -423,55 +518,8 @@ static int write_dataset(int fd, const DtaSave &req, int n, DtaHeader *h) {
   std::vector<char> expbuf(DTA_EXP_BUFSIZE);
   dta_write_chars(fd, expbuf.data());
 
-  int64_t per_block = block_records(w);
-  if (w > 0 && dataset.N > 0) {
-    // The disk starts on the records already written while the rest are
-    // copied, so that the flush at the end has less left to wait for.  Only
-    // a regular file has pages to write back (elsewhere the call fails
-    // and is not repeated); the flush still decides whether the save worked.
-    off_t written = lseek(fd, 0, SEEK_CUR), pushed = written;
-    bool push = written >= 0;
-    auto push_writeback = [&](bool last) {
-      if (!push || (!last && written - pushed < DTA_PUSH_BYTES)) return;
-      push = sync_file_range(fd, pushed, written - pushed, SYNC_FILE_RANGE_WRITE) == 0;
-      pushed = written;
-    };
-    std::vector<unsigned char> block((size_t)(per_block * w + 2));
-    const unsigned char *const base = dataset.base;
-    const int32_t *const map = dataset.map;
-    const size_t dw = (size_t)dataset.width;
-    for (int32_t i = 1; i <= dataset.N;) {
-      const int64_t held = std::min<int64_t>(per_block, (int64_t)dataset.N - i + 1);
-      const unsigned char *from = block.data();
-      const bool adjacent = records_adjacent(i, held);
-      if ((int64_t)dw == w && adjacent) {
-        // The file's layout is the memory's: straight from the data area.
-        from = data_recordptr(i);
-      } else if (adjacent) {
-        unsigned char *to = block.data();
-        const unsigned char *rec = base + (size_t)map[i - 1] * dw;
-        for (int64_t t = 0; t < held; ++t, to += w, rec += dw) copy_record(to, rec, (size_t)w);
-      } else {
-        // Records scattered by the map: each one is asked for some records
-        // ahead, so that it is on the way from memory when its turn comes.
-        constexpr int64_t AHEAD = 8;
-        unsigned char *to = block.data();
-        const int32_t *m = map + i - 1;
-        for (int64_t t = 0; t < held; ++t, to += w) {
-          if (t + AHEAD < held) {
-            const unsigned char *ahead = base + (size_t)m[t + AHEAD] * dw;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + w - 1);
-          }
-          copy_record(to, base + (size_t)m[t] * dw, (size_t)w);
-        }
-      }
-      if (file_write_checked_block(fd, from, (size_t)(held * w))) return 699;
-      i += (int32_t)held;
-      written += (off_t)(held * w);
-      push_writeback(i > dataset.N);
-    }
-  }
+  if (w > 0 && dataset.N > 0)
+    if (int rc = write_records(fd, w)) return rc;
 
   if (req.label) {
     // Oldest first, as the characteristics.

@@ -70,6 +70,9 @@ struct DtaSave {
 // Called, when set, once the temporary file is written and just before it is
 // flushed and moved onto the target (tests make the target appear there).
 extern void (*dta_save_move_hook)(const char *target);
+// Records to a block of save's data (0, the default: about a megabyte of
+// them); tests make it small, so that a save crosses many blocks.
+extern int32_t dta_save_block_records;
 
 // use filename [, clear nolabel]; use [varlist] [if] [in] using filename
 // [, clear nolabel]

@@ -43,6 +43,8 @@
 #include "engine/session/settings.h"
 #include "w/console.h"
 
+int32_t append_range_obs = 0;
+
 namespace {
 
 constexpr int MRG_BLOCK = 24000;
@@ -455,7 +457,166 @@ int open_using(MergeCtx &m) {
 
 // ---- the walks ----------------------------------------------------------------------------
 
+// ---- append by blocks of records ---------------------------------------------------
+
+// How each cell of an added observation is made from a using record,
+// worked out once: the same stores as fill_new makes, in the same order.
+struct AppendCell {
+  enum Kind : uint8_t { MISSING, DOUBLE, NUMBER, STRING, NO_STRING, NO_NUMBER } kind;
+  uint32_t from, to;    // offsets in the using record and in the observation's record
+  int from_type, type;  // storage types in the file and in memory
+};
+
+struct AppendPlan {
+  std::vector<AppendCell> cells;
+  std::vector<unsigned char> missing;  // per MISSING cell in turn, the bytes of its missing value
+  int64_t width = 0;                   // of a using record
+  int32_t first_obs = 0;               // the observation record 0 becomes
+};
+
+// Master variables the using data do not fill get their missing value; every
+// loaded using field is stored into its target (strings cut or padded with
+// zero bytes to the target's width; a string into a number is ".", a
+// number into a string ""), each cell written whole, as fill_new does.
+AppendPlan append_plan(const MergeCtx &m) {
+  AppendPlan p;
+  p.width = m.record_width;
+  p.first_obs = m.master_nobs + 1;
+  std::vector<uint8_t> filled((size_t)var_table.count + 1, 0);
+  for (int j = 0; j < m.h.nvar; j++)
+    if (m.load[(size_t)j] && m.target[(size_t)j]) filled[(size_t)m.target[(size_t)j]] = 1;
+  for (int v = 1; v <= m.master_nvar; v++) {
+    if (filled[(size_t)v]) continue;  // its store below writes the whole cell
+    const int t = var_table.types[v - 1];
+    p.cells.push_back({AppendCell::MISSING, 0, (uint32_t)var_table.offsets[v - 1], t, t});
+    unsigned char bytes[8] = {};
+    const int w = type_width(t);
+    if (type_is_num(t)) cell_put(bytes, t, sys_missing);
+    if (type_is_num(t)) p.missing.insert(p.missing.end(), bytes, bytes + w);
+    else p.missing.insert(p.missing.end(), (size_t)w, 0);
+  }
+  for (int j = 0; j < m.h.nvar; j++) {
+    const int v = m.target[(size_t)j];
+    if (!m.load[(size_t)j] || !v) continue;
+    const int ut = m.f.types[(size_t)j], t = var_table.types[v - 1];
+    AppendCell c{AppendCell::NUMBER, (uint32_t)m.offset[(size_t)j], (uint32_t)var_table.offsets[v - 1], ut, t};
+    if (type_is_str(t)) c.kind = using_is_str(m, j) ? AppendCell::STRING : AppendCell::NO_STRING;
+    else if (using_is_str(m, j)) c.kind = AppendCell::NO_NUMBER;
+    else if (ut == TYPE_DOUBLE && t == TYPE_DOUBLE) c.kind = AppendCell::DOUBLE;
+    p.cells.push_back(c);
+  }
+  return p;
+}
+
+// Makes observations first_obs + r0 .. of the n using records at recs (their
+// numbers in the machine's order), records r0 on.
+void append_records(const AppendPlan &p, const unsigned char *recs, int64_t r0, int64_t n) {
+  for (int64_t r = 0; r < n; r++) {
+    const unsigned char *rec = recs + r * p.width;
+    unsigned char *obs = data_recordptr(p.first_obs + (int32_t)(r0 + r));
+    const unsigned char *missing = p.missing.data();
+    for (const AppendCell &c : p.cells) {
+      unsigned char *to = obs + c.to;
+      const unsigned char *from = rec + c.from;
+      switch (c.kind) {
+        case AppendCell::MISSING: {
+          const size_t w = (size_t)type_width(c.type);
+          memcpy(to, missing, w);
+          missing += w;
+          break;
+        }
+        case AppendCell::DOUBLE: memcpy(to, from, 8); break;
+        case AppendCell::NUMBER: cell_put(to, c.type, cell_value(from, c.from_type)); break;
+        case AppendCell::STRING: {
+          const size_t len = std::min(strnlen((const char *)from, (size_t)c.from_type), (size_t)c.type);
+          memcpy(to, from, len);
+          memset(to + len, 0, (size_t)c.type - len);
+          break;
+        }
+        case AppendCell::NO_STRING: memset(to, 0, (size_t)c.type); break;
+        case AppendCell::NO_NUMBER: cell_put(to, c.type, sys_missing); break;
+      }
+    }
+  }
+}
+
+// Records of a range of the pool: about a megabyte of them.
+int64_t append_range_records(int64_t width) {
+  if (append_range_obs > 0) return append_range_obs;
+  return std::max<int64_t>(1, (1 << 20) / std::max<int64_t>(width, 1));
+}
+
+struct AppendRun {
+  const MergeCtx &m;
+  const AppendPlan &p;
+  off_t start;  // of the data in the file
+  std::vector<std::vector<unsigned char>> buffers;  // per thread of the pool
+};
+
+// Using records [first, first + n) of width bytes, the data starting at
+// start, read at their own offset into buf in the machine's byte order,
+// leaving the file's position as it was: 0, DTA_READ_ERROR for a failed
+// read or DTA_CORRUPT when the file ends before them.
+int using_pread(const MergeCtx &m, off_t start, int64_t width, int64_t first, int64_t n,
+                std::vector<unsigned char> &buf) {
+  const size_t bytes = (size_t)(n * width);
+  if (buf.size() < bytes) buf.resize(bytes);
+  size_t done = 0;
+  while (done < bytes) {
+    const ssize_t got = pread(m.fd, buf.data() + done, bytes - done, start + (off_t)(first * width) + (off_t)done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return DTA_READ_ERROR;
+    if (got == 0) return DTA_CORRUPT;
+    done += (size_t)got;
+  }
+  if (m.swap) dta_swap_records(buf.data(), n, width, m.swap_plan);
+  return 0;
+}
+
+// Records [b, e) read at their own offset and made observations.
+int append_range(void *ctx, int64_t, int64_t b, int64_t e) {
+  AppendRun &r = *static_cast<AppendRun *>(ctx);
+  std::vector<unsigned char> &buf = r.buffers[(size_t)pool_worker()];
+  if (int rc = using_pread(r.m, r.start, r.p.width, b, e - b, buf)) return rc;
+  append_records(r.p, buf.data(), b, e - b);
+  return 0;
+}
+
+// The using records as observations after the master's, by the plan: on the
+// pool, each range reading its own records, when the file is a regular one;
+// else block after block.  A Break gives 1 and a short or failed read its
+// code, the observations then dropped by finish.
+int append_by_plan(MergeCtx &m) {
+  const AppendPlan p = append_plan(m);
+  const int64_t nobs = m.h.nobs;
+  const int64_t grain = append_range_records(p.width);
+  const off_t start = lseek(m.fd, 0, SEEK_CUR);
+  if (pool_threads() > 1 && nobs >= 2 * grain && start >= 0 && dta_bytes_left(m.fd) >= 0) {
+    AppendRun r{m, p, start, std::vector<std::vector<unsigned char>>((size_t)pool_threads())};
+    if (int rc = pool_for(nobs, grain, append_range, &r)) return rc;
+    if (lseek(m.fd, start + (off_t)(nobs * p.width), SEEK_SET) < 0) return DTA_READ_ERROR;
+    dataset.N = m.master_nobs + (int32_t)nobs;
+    return 0;
+  }
+  for (int64_t j = 0; j < nobs;) {
+    const int64_t n = std::min(nobs - j, m.per_block);
+    if (int rc = dta_read_block(m.fd, m.block.data(), (size_t)(n * p.width))) return rc;
+    if (m.swap) dta_swap_records(m.block.data(), n, p.width, m.swap_plan);
+    for (int64_t r = 0; r < n; r++, j++) {
+      if (poll_step()) return 1;
+      append_records(p, m.block.data() + r * p.width, j, 1);
+      dataset.N = m.master_nobs + (int32_t)j + 1;
+    }
+  }
+  return 0;
+}
+
 int append_walk(MergeCtx &m) {
+  // Files of the current releases by the plan, into the room open_using
+  // made; the older ones promote integer variables as values come, record
+  // by record.
+  if (m.h.release >= 112 && m.keep && (int64_t)dataset.N + m.h.nobs <= dataset.maxobs && append_range_obs >= 0)
+    return append_by_plan(m);
   for (int64_t j = 0; j < m.h.nobs; j++) {
     if (poll_step()) return 1;
     if (int rc = next_record(m, m.cur)) return rc;
@@ -600,17 +761,7 @@ struct PoolWalk {
   // Records [first, first + n) into buf, in the machine's byte order; false
   // on a failed or short read.
   bool read(int64_t first, int64_t n, std::vector<unsigned char> &buf) const {
-    const size_t bytes = (size_t)(n * width);
-    if (buf.size() < bytes) buf.resize(bytes);
-    size_t done = 0;
-    while (done < bytes) {
-      const ssize_t got = pread(m.fd, buf.data() + done, bytes - done, start + (off_t)(first * width) + (off_t)done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      done += (size_t)got;
-    }
-    if (m.swap) dta_swap_records(buf.data(), n, width, m.swap_plan);
-    return true;
+    return using_pread(m, start, width, first, n, buf) == 0;
   }
   // The first master from `from` on whose cmp with the record is not
   // `below` (1: the first not below the record's keys; 0: the first past

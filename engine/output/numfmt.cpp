@@ -22,6 +22,11 @@
 
 static constexpr int kMaxField = 26;  // widest laid-out field before extra_width
 
+// Above 0 while a number is written with a decimal point whatever the
+// decimal-comma setting: per thread, so that the writers of text files may
+// format on the pool's workers without touching the setting itself.
+static thread_local int period_depth = 0;
+
 // The decimal digits of a number: 0.05 has exponent -1, 123.4 exponent 3.
 struct NumDigits {
   int exponent;
@@ -55,7 +60,7 @@ void numfmt_parse(NumFormat *f, const char *text) {
   f->zero_fill = *p == '0';
   int width = read_signed(&p);
   f->explicit_comma = *p == ',';
-  f->decimal_comma = *p == ',' || dp != 0;
+  f->decimal_comma = *p == ',' || (dp != 0 && period_depth == 0);
   if (*p) ++p;
   int decimals = read_signed(&p);
   f->type = *p;
@@ -455,8 +460,8 @@ static int numfmt_fixed(char *out, NumFormat f, const NumDigits &d, double x) {
   return f.width;
 }
 
-const char *numfmt_missing_text(double x) {
-  static char text[4];
+// The text of a missing value into text (4 bytes).
+static const char *missing_text_into(char *text, double x) {
   uint64_t bits = std::bit_cast<uint64_t>(x);
   unsigned code = (unsigned)((bits >> 40) & 0xFF);
   if (std::isnan(x) || !(x >= sys_missing) || code == 0) {
@@ -471,6 +476,11 @@ const char *numfmt_missing_text(double x) {
     text[3] = 0;
   }
   return text;
+}
+
+const char *numfmt_missing_text(double x) {
+  static char text[4];
+  return missing_text_into(text, x);
 }
 
 // A text in a string field as wide as the display format.
@@ -493,7 +503,8 @@ static char *numfmt_into(char *out, const char *format, const NumFormat *parsed,
   // NaN and minus infinity have no layout of their own: they show as "."
   if (!(x >= sys_missing) && !std::isfinite(x)) x = sys_missing;
   if (x >= sys_missing) {
-    numfmt_string_field(out, format, numfmt_missing_text(x));
+    char missing[4];
+    numfmt_string_field(out, format, missing_text_into(missing, x));
     return out;
   }
   if (p[0] == 'd' || p[0] == 't' || ((p[0] == '-' || p[0] == '~') && (p[1] == 'd' || p[1] == 't')))
@@ -570,18 +581,27 @@ static char *numfmt_keep_buffer(char *dst, size_t n, Fn fn) {
   return dst;
 }
 
+// numfmt_number into dst of n bytes through a buffer of its own, so that
+// the message buffer is never touched.
+char *numfmt_number_to_n(char *dst, size_t n, const char *format, double x) {
+  if (n == 0) return dst;
+  char text[OUT_MSGBUF_SIZE];
+  numfmt_into(text, format ? format : "%9.0g", nullptr, x);
+  size_t len = strnlen(text, OUT_MSGBUF_SIZE - 1);
+  if (len > n - 1) len = n - 1;
+  memcpy(dst, text, len);
+  dst[len] = 0;
+  return dst;
+}
+
 char *numfmt_number_to(char *dst, const char *format, double x) {
-  return numfmt_keep_buffer(dst, OUT_MSGBUF_SIZE, [&] { numfmt_number(format, x); });
+  return numfmt_number_to_n(dst, OUT_MSGBUF_SIZE, format, x);
 }
 
 char *numfmt_number_labeled_to(char *dst, const char *format, double x,
                                const ValueLabelSet *set) {
   return numfmt_keep_buffer(dst, OUT_MSGBUF_SIZE,
                             [&] { numfmt_number_labeled(format, x, set); });
-}
-
-char *numfmt_number_to_n(char *dst, size_t n, const char *format, double x) {
-  return numfmt_keep_buffer(dst, n, [&] { numfmt_number(format, x); });
 }
 
 size_t numfmt_whole_text(char *dst, double x) {
@@ -611,27 +631,30 @@ static bool numfmt_whole_g18(char *dst, const char *format, double x) {
 
 char *numfmt_number_period(char *dst, const char *format, double x) {
   if (numfmt_whole_g18(dst, format, x)) return dst;
-  const unsigned char saved = dp;
-  dp = 0;
+  ++period_depth;
   numfmt_number_to(dst, format, x);
-  dp = saved;
+  --period_depth;
   return dst;
 }
 
 void numfmt_prepare_period(NumFormatPeriod *p, const char *format) {
   snprintf(p->format, sizeof p->format, "%s", format ? format : "%9.0g");
-  const unsigned char saved = dp;
-  dp = 0;
+  ++period_depth;
   numfmt_parse(&p->parsed, p->format);
-  dp = saved;
+  --period_depth;
 }
 
 char *numfmt_prepared_period(char *dst, const NumFormatPeriod &p, double x) {
-  const unsigned char saved = dp;
-  dp = 0;
+  ++period_depth;
   numfmt_into(dst, p.format, &p.parsed, x);
-  dp = saved;
+  --period_depth;
   return dst;
+}
+
+bool numfmt_period_on_workers(const char *format) {
+  const char *p = *format ? format + 1 : format;
+  if (*p == '-' || *p == '~') ++p;
+  return !(p[0] == 't' && p[1] == 'C');
 }
 
 void numfmt_widen(char *format, int n) {

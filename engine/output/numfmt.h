@@ -34,6 +34,8 @@ char *numfmt_number(const char *format, double x);
 // The label of x when the set has one, else numfmt_number.
 char *numfmt_number_labeled(const char *format, double x, const ValueLabelSet *set);
 // As the two above, into dst (512 bytes), keeping the message buffer intact.
+// numfmt_number_to and numfmt_number_to_n touch no shared state (see
+// numfmt_period_on_workers).
 char *numfmt_number_to(char *dst, const char *format, double x);
 char *numfmt_number_labeled_to(char *dst, const char *format, double x,
                                const ValueLabelSet *set);
@@ -67,6 +69,11 @@ struct NumFormatPeriod {
 void numfmt_prepare_period(NumFormatPeriod *p, const char *format);
 // numfmt_number_period(dst, p.format, x): dst holds OUT_MSGBUF_SIZE bytes.
 char *numfmt_prepared_period(char *dst, const NumFormatPeriod &p, double x);
+// True when numfmt_number_period and numfmt_prepared_period by this format
+// touch nothing but their arguments, so that the pool's workers may call
+// them at once: every format but the clock formats with leap seconds
+// (%tC), whose table is read from a file the first time one is needed.
+bool numfmt_period_on_workers(const char *format);
 
 // The text of a missing value: ".", ".a" to ".z", "_" after the letter when
 // the low 40 bits are not zero, ".z_" for codes above 26.  Static buffer.

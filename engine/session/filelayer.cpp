@@ -292,6 +292,19 @@ bool file_write_checked_block(int fd, const void *data, size_t n) {
 void file_write_reset() { write_failed = false; }
 bool file_write_failed() { return write_failed; }
 
+void file_writeback_start(FileWriteback *w, int fd) {
+  w->fd = fd;
+  w->written = w->pushed = lseek(fd, 0, SEEK_CUR);
+  w->on = w->written >= 0;
+}
+
+void file_writeback_wrote(FileWriteback *w, size_t n, bool last) {
+  w->written += (off_t)n;
+  if (!w->on || w->written == w->pushed || (!last && w->written - w->pushed < FILE_PUSH_BYTES)) return;
+  w->on = sync_file_range(w->fd, w->pushed, w->written - w->pushed, SYNC_FILE_RANGE_WRITE) == 0;
+  w->pushed = w->written;
+}
+
 // ---- the buffered byte reader ---------------------------------------------------
 
 // Reads the next block; a short block (end of file or an error) closes the

@@ -2,6 +2,8 @@
 // URL as a downloaded temporary copy), and here live the messages of the
 // file return codes 601-699.
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 
 #include "engine/session/paths.h"
@@ -69,6 +71,21 @@ int file_unlink(const char *name);
 [[nodiscard]] bool file_write_checked_block(int fd, const void *data, size_t n);
 void file_write_reset();
 bool file_write_failed();
+// A file being written whose pages go to the disk as they come: once
+// FILE_PUSH_BYTES more have been written, their writeback starts, so that
+// the flush that puts the file in place has less left to wait for.  Only a
+// regular file has pages to write back; elsewhere the first push fails and
+// no other is tried.  The flush still decides whether the writing worked.
+constexpr off_t FILE_PUSH_BYTES = 8 << 20;
+struct FileWriteback {
+  int fd = -1;
+  off_t pushed = 0, written = 0;
+  bool on = false;
+};
+// From the descriptor's position on.
+void file_writeback_start(FileWriteback *w, int fd);
+// n more bytes written; last: the writing is over, push what is left.
+void file_writeback_wrote(FileWriteback *w, size_t n, bool last = false);
 // Creates (with writable, also makes it writable by its owner) or removes a
 // directory; a trailing separator is ignored.  True on failure.
 bool dir_create(const char *path, bool writable);

@@ -6,6 +6,7 @@
 // Break at any moment leaves the observations as a set with the sort list
 // empty.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -231,12 +232,13 @@ TEST_F(SortThreads, IndexSortsGiveTheOrderOfOneThread) {
   }
 }
 
-// A SIGINT sent after delay microseconds, from a thread of the test.
+// A SIGINT sent after delay microseconds, from a thread of the test, to the
+// engine's thread (sent to the process, the sender itself could take it).
 struct BreakLater {
   std::thread t;
-  explicit BreakLater(int delay) : t([delay] {
+  explicit BreakLater(int delay) : t([delay, engine = pthread_self()] {
     std::this_thread::sleep_for(std::chrono::microseconds(delay));
-    kill(getpid(), SIGINT);
+    pthread_kill(engine, SIGINT);
   }) {}
   ~BreakLater() { t.join(); }
 };

@@ -13,19 +13,13 @@
 #include <vector>
 
 #include "engine/core/workpool.h"
+#include "support/pool_threads.h"
 #include "support/recorder.h"
 #include "support/scoped_env.h"
 #include "w/console.h"
 #include "w/pump.h"
 
 namespace {
-
-constexpr int THREAD_COUNTS[] = {1, 2, 3, 7, 16};
-
-struct PoolThreads {
-  explicit PoolThreads(int n) { pool_set_threads(n); }
-  ~PoolThreads() { pool_set_threads(0); }
-};
 
 // How often each item was visited.
 struct Visits {

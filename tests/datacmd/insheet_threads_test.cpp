@@ -5,6 +5,7 @@
 // layout of the data area that one thread gives; a file held from a fifo
 // too; and a Break at a random moment leaves a prefix of whole rows.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -283,10 +284,13 @@ TEST_F(InsheetThreads, ABreakLeavesAPrefixOfWholeRows) {
     const auto delay = std::chrono::microseconds(rng() % (took.count() + 1));
     std::atomic<bool> stop{false};
     std::thread sender;
+    // To the engine's thread, as the workers take no signals: sent to the
+    // process, the SIGINT could be taken by the sender itself.
+    const pthread_t engine = pthread_self();
     const Outcome got = import(cmd, memory, threads, 4096, [&] {
       sender = std::thread([&] {
         std::this_thread::sleep_for(delay);
-        if (!stop.load()) kill(getpid(), SIGINT);
+        if (!stop.load()) pthread_kill(engine, SIGINT);
       });
     });
     stop = true;

@@ -1,0 +1,59 @@
+// The runs of chunks of a pooled write: a pool_for over a run's chunks,
+// the engine's thread writing the run before at its first chunk.
+#include "engine/core/poolwrite.h"
+
+#include <algorithm>
+
+#include "engine/core/workpool.h"
+
+namespace {
+
+struct WriteRun {
+  const PoolWrite *w;
+  int64_t first;  // the run's first chunk
+  int slots;      // the run's first slot
+  // The run before, still to write on the engine's thread.
+  int64_t before_first = 0, before_count = 0;
+  int before_slots = 0;
+  bool stopped = false;  // a write returned false
+};
+
+void write_before(WriteRun *r) {
+  for (int64_t j = 0; j < r->before_count && !r->stopped; ++j)
+    r->stopped = !r->w->write(r->w->ctx, r->before_first + j, r->before_slots + (int)j);
+  r->before_count = 0;
+}
+
+int make_range(void *ctx, int64_t k, int64_t, int64_t) {
+  WriteRun *r = static_cast<WriteRun *>(ctx);
+  if (pool_worker() == 0 && r->before_count) write_before(r);
+  r->w->make(r->w->ctx, r->first + k, r->slots + (int)k);
+  return 0;
+}
+
+}  // namespace
+
+int poolwrite_run(int64_t chunks, const PoolWrite &w) {
+  WriteRun r{&w, 0, 0};
+  for (int64_t at = 0; at < chunks && !r.stopped; at += POOLWRITE_RUN) {
+    const int64_t count = std::min(POOLWRITE_RUN, chunks - at);
+    if (w.before_run)
+      if (int rc = w.before_run(w.ctx, at, count)) return rc;
+    r.first = at;
+    r.slots = (int)(at / POOLWRITE_RUN % 2 * POOLWRITE_RUN);
+    int64_t done = 0;
+    int rc = pool_for(count, 1, make_range, &r, &done);
+    if (rc == 1 && !w.breaks) {
+      // The chunks the Break left are made here.
+      for (int64_t k = done; k < count; ++k) w.make(w.ctx, at + k, r.slots + (int)k);
+      rc = 0;
+    }
+    if (rc) return rc;
+    write_before(&r);  // when the engine's thread made no chunk of this run
+    r.before_first = at;
+    r.before_count = count;
+    r.before_slots = r.slots;
+  }
+  write_before(&r);
+  return 0;
+}
