@@ -22,24 +22,6 @@ constexpr int ROWS = 1000000;
 constexpr uint32_t MEMORY = 600u << 20;
 constexpr int64_t RUN = 1 << 20;
 
-const char *const MAKE_DATA[] = {
-    "set seed 12345",
-    "set obs 1000000",
-    "generate long id = _n",
-    "generate double x1 = uniform()",
-    "generate double x2 = uniform()",
-    "generate double x3 = uniform()",
-    "generate double x4 = uniform()",
-    "generate double x5 = uniform()",
-    "generate double x6 = uniform()",
-    "generate double x7 = uniform()",
-    "generate double x8 = uniform()",
-    "generate double x9 = uniform()",
-    "generate double x10 = uniform()",
-    "generate int g1000 = 1 + int(1000*uniform())",
-    "generate byte g100 = 1 + int(100*uniform())",
-};
-
 std::string path;
 double file_bytes = 0;
 
@@ -48,9 +30,7 @@ bool ready() {
   if (state) return state > 0;
   state = -1;
   if (!bench_engine(MEMORY)) return false;
-  data_clear(true);
-  for (const char *line : MAKE_DATA)
-    if (bench_exec(line) != 0) return false;
+  if (!bench_workload_data()) return false;
   path = bench_text_path("insheet_threads") + ".csv";
   if (bench_exec("outsheet using " + path + ", comma replace") != 0) return false;
   data_clear(true);

@@ -20,29 +20,11 @@
 #include "bench/text_files.h"
 #include "engine/core/cells.h"
 #include "engine/core/workpool.h"
-#include "engine/datacmd/dataclear.h"
 
 namespace {
 
 constexpr int32_t OBS = 1000000;
 constexpr uint32_t MEMORY = 600u << 20;
-
-const char *const MAKE_DATA[] = {
-    "set seed 12345",
-    "set obs 1000000",
-    "generate long id = _n",
-    "generate double x1 = uniform()",
-    "generate double x2 = uniform()",
-    "generate double x3 = uniform()",
-    "generate double x4 = uniform()",
-    "generate double x5 = uniform()",
-    "generate double x6 = uniform()",
-    "generate double x7 = uniform()",
-    "generate double x8 = uniform()",
-    "generate double x9 = uniform()",
-    "generate double x10 = uniform()",
-    "generate int g1000 = 1 + int(1000*uniform())",
-};
 
 std::string stem;
 
@@ -52,9 +34,7 @@ bool ready() {
   state = -1;
   if (!bench_engine(MEMORY)) return false;
   stem = bench_text_path("merge-threads");
-  data_clear(true);
-  for (const char *line : MAKE_DATA)
-    if (bench_exec(line) != 0) return false;
+  if (!bench_workload_data(false)) return false;
   if (bench_exec("save " + stem + "-master, replace") || bench_exec("keep g1000") || bench_exec("sort g1000") ||
       bench_exec("by g1000: keep if _n == 1") || bench_exec("generate double gm = g1000 / 7") ||
       bench_exec("save " + stem + "-keys, replace") || bench_exec("use " + stem + "-master, clear") ||

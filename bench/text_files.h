@@ -1,7 +1,8 @@
-// What the text-reader benchmarks share: a scratch file written once, a
-// command run through the dispatcher with its output discarded, and the
-// best times of the command and of a plain C++ floor over the same file,
-// reported with their ratio, rows/s, MB/s and the peak resident size.
+// What the text-reader and parallel-file benchmarks share: a scratch file
+// written once, a command run through the dispatcher with its output
+// discarded, the best times of the command and of a plain C++ floor over the
+// same file, reported with their ratio, rows/s, MB/s and the peak resident
+// size, and the side-by-side workload's data.
 #pragma once
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "engine/interp/pipeline.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/tokenizer.h"
+#include "engine/datacmd/dataclear.h"
 
 // A scratch file name under TMPDIR for this process.
 inline std::string bench_text_path(const char *stem) {
@@ -91,4 +94,34 @@ inline void bench_split_pass(const std::string &path) {
   }
   close(fd);
   benchmark::DoNotOptimize(sum);
+}
+
+// The side-by-side workload's columns at 10^6 observations, made through the
+// dispatcher in a cleared data area: a long id, ten doubles, an int with 1000
+// levels and, unless with_g100 is false, a byte with 100.  False when a
+// command is refused.
+inline bool bench_workload_data(bool with_g100 = true) {
+  static const char *const LINES[] = {
+      "set seed 12345",
+      "set obs 1000000",
+      "generate long id = _n",
+      "generate double x1 = uniform()",
+      "generate double x2 = uniform()",
+      "generate double x3 = uniform()",
+      "generate double x4 = uniform()",
+      "generate double x5 = uniform()",
+      "generate double x6 = uniform()",
+      "generate double x7 = uniform()",
+      "generate double x8 = uniform()",
+      "generate double x9 = uniform()",
+      "generate double x10 = uniform()",
+      "generate int g1000 = 1 + int(1000*uniform())",
+      "generate byte g100 = 1 + int(100*uniform())",
+  };
+  data_clear(true);
+  for (const char *line : LINES) {
+    if (!with_g100 && line == LINES[std::size(LINES) - 1]) break;
+    if (bench_exec(line) != 0) return false;
+  }
+  return true;
 }

@@ -17,40 +17,16 @@
 
 #include "bench/text_files.h"
 #include "engine/core/workpool.h"
-#include "engine/datacmd/dataclear.h"
 
 namespace {
 
 constexpr int ROWS = 1000000;
 constexpr uint32_t MEMORY = 800u << 20;
 
-const char *const MAKE_DATA[] = {
-    "set seed 12345",
-    "set obs 1000000",
-    "generate long id = _n",
-    "generate double x1 = uniform()",
-    "generate double x2 = uniform()",
-    "generate double x3 = uniform()",
-    "generate double x4 = uniform()",
-    "generate double x5 = uniform()",
-    "generate double x6 = uniform()",
-    "generate double x7 = uniform()",
-    "generate double x8 = uniform()",
-    "generate double x9 = uniform()",
-    "generate double x10 = uniform()",
-    "generate int g1000 = 1 + int(1000*uniform())",
-    "generate byte g100 = 1 + int(100*uniform())",
-    "sort g1000 x2",
-};
-
 std::string stem;  // the files' names without their extensions
 
-bool make_data() {
-  data_clear(true);
-  for (const char *line : MAKE_DATA)
-    if (bench_exec(line) != 0) return false;
-  return true;
-}
+// The workload's columns, sorted so that the records are scattered.
+bool make_data() { return bench_workload_data() && bench_exec("sort g1000 x2") == 0; }
 
 bool ready() {
   static int state = 0;
