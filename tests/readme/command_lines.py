@@ -24,6 +24,7 @@ def case(text, where, run=None, first='', rc=0, setup='none', before=(), also=()
                 why=why)
 
 
+ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 UNREC = 'they answer "unrecognized command" too'
 ADO = 'answer "unrecognized command" (r(199))'
 SAME = 'Results, output and files are the same at every thread count.'
@@ -35,6 +36,14 @@ CASES = [
     case('make run', 'none', why='builds the tree that runs these cases'),
     case('make test', 'none', why='builds the tree and runs these cases'),
     case('make bench', 'none', why='builds and runs the benchmarks'),
+    # The speed comparison, on a few observations and one run, with the
+    # program under test in place of the benchmark build.
+    case('bench/rcompare/run.sh 1000000 5', 'sh', first='N=2000; one thread each; {nproc} processors',
+         run='bench/rcompare/run.sh 2000 1 build/nuvra'),
+    case('bench/rcompare/run.sh --threads 10000000 5', 'sh',
+         first='N=2000; Nuvra at its default thread count, data.table on every processor; '
+               '{nproc} processors',
+         run='bench/rcompare/run.sh --threads 2000 1 build/nuvra'),
     # Batch mode: the log's name and folder, nothing on the terminal, the exit status.
     case('build/nuvra -b do first.do', 'sh', setup='first', writes=['first.log']),
     case('build/nuvra -b do side/my.analysis.do', 'sh', setup='first', writes=['my.log'],
@@ -236,6 +245,7 @@ def run_case(c, prog, wprog, session, work):
             pre = ['quietly do first.do'] + (MORE if c['setup'] == 'more' else [])
     if c['where'] == 'sh':
         cmd = c['run'].replace('build/nuvra', prog).replace('build/wnuvra', wprog)
+        cmd = cmd.replace('bench/rcompare/', os.path.join(ROOT, 'bench', 'rcompare') + '/')
         p = subprocess.run(['bash', '-c', cmd], cwd=work, env=env, stdin=subprocess.DEVNULL,
                            capture_output=True, timeout=600)
         out = (p.stdout + p.stderr).decode('latin-1').replace('\r', '').split('\n')
