@@ -36,6 +36,9 @@ int make_range(void *ctx, int64_t k, int64_t, int64_t) {
 int poolwrite_run(int64_t chunks, const PoolWrite &w) {
   WriteRun r{&w, 0, 0};
   for (int64_t at = 0; at < chunks && !r.stopped; at += POOLWRITE_RUN) {
+    // Each run's ranges may all be taken before the engine's thread, busy
+    // writing the run before, sees a Break: the Break stops the next run.
+    if (w.breaks && pool_break_pending()) return 1;
     const int64_t count = std::min(POOLWRITE_RUN, chunks - at);
     if (w.before_run)
       if (int rc = w.before_run(w.ctx, at, count)) return rc;
@@ -54,6 +57,7 @@ int poolwrite_run(int64_t chunks, const PoolWrite &w) {
     r.before_count = count;
     r.before_slots = r.slots;
   }
+  if (w.breaks && pool_break_pending()) return 1;
   write_before(&r);
   return 0;
 }

@@ -403,6 +403,8 @@ void pool_task_push(const PoolTask &task) {
   r->stack.push_back(task);
 }
 
+bool pool_break_pending() { return break_pending || term_requested; }
+
 bool pool_stopping() {
   Run *r = tl_run;
   return r && r->broke.load(std::memory_order_relaxed);

@@ -95,6 +95,13 @@ void pool_task_push(const PoolTask &task);
 // 1 whatever they did.
 bool pool_stopping();
 
+// True on the engine's thread while a Break or a termination request waits
+// for its next poll.  A run whose every range was taken before the Break was
+// seen ends with 0; a kernel that chains runs (a pooled writer) asks this
+// between them, so that the Break stops it at the next run as one thread's
+// poll would.
+bool pool_break_pending();
+
 // pool_for_each for work that has no Break of its own (a copy whose
 // command polls only after it): every range runs once, those a Break kept
 // from starting then in order on the calling thread, and the Break stays

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/poolwrite.h"
 #include "engine/core/workpool.h"
 #include "support/pool_threads.h"
 #include "support/recorder.h"
@@ -253,3 +254,40 @@ TEST(WorkPool, TheThreadCountComesFromTheEnvironment) {
 }
 
 }  // namespace
+
+// A pooled writer whose engine's thread is slow to write: the workers take
+// every chunk of a run before the engine's thread polls again, so each run
+// ends as a whole one.  A Break raised while the first run is written must
+// still stop the writing at the next run, as one thread's poll would.
+namespace breakwrite {
+struct Count {
+  std::atomic<int64_t> made{0};
+  int64_t written = 0;
+};
+void make(void *ctx, int64_t, int) { static_cast<Count *>(ctx)->made.fetch_add(1); }
+bool write(void *ctx, int64_t, int) {
+  Count *c = static_cast<Count *>(ctx);
+  if (++c->written == 1) break_pending = 1;
+  usleep(200);
+  return true;
+}
+}  // namespace breakwrite
+
+TEST(WorkPoolWriteThreads, ABreakDuringAWriteStopsTheNextRun) {
+  for (const int threads : {1, 2, 16}) {
+    PoolThreads pt(threads);
+    breakwrite::Count c;
+    const PoolWrite w{nullptr, breakwrite::make, breakwrite::write, &c, true};
+    EXPECT_EQ(poolwrite_run(8 * POOLWRITE_RUN, w), 1) << threads << " threads";
+    // At most the first run and the one made while it was written.
+    EXPECT_LE(c.written, 2 * POOLWRITE_RUN) << threads << " threads";
+    break_pending = 0;
+    // Without breaks the writing goes to its end and leaves the Break pending.
+    breakwrite::Count all;
+    const PoolWrite keep{nullptr, breakwrite::make, breakwrite::write, &all, false};
+    EXPECT_EQ(poolwrite_run(3 * POOLWRITE_RUN, keep), 0) << threads << " threads";
+    EXPECT_EQ(all.written, 3 * POOLWRITE_RUN);
+    EXPECT_EQ(break_pending, 1);
+    break_pending = 0;
+  }
+}
