@@ -132,7 +132,10 @@ static void *alloc_block(uint32_t size, bool reuse) {
     const uint64_t length = mapped_length(size);
     block = reuse ? kept_get(length) : nullptr;
     if (!block && !(block = map_fresh(length))) return nullptr;
-    block[0] = 0;
+    // Only blocks of callers that take kept memory go to the kept regions
+    // when freed: nothing else asks for them, so the data area and other
+    // plain blocks go back to the system at once.
+    block[0] = reuse ? 2 : 0;
   }
   memcpy(block + 4, &size, 4);
   return block + MEM_HEADER;
@@ -146,13 +149,14 @@ void *mem_alloc_reuse(uint32_t size) { return alloc_block(size ? size : 1, true)
 
 void mem_free(void *p) {
   unsigned char *block = static_cast<unsigned char *>(p) - MEM_HEADER;
-  if (block[0]) {
+  if (block[0] == 1) {
     free(block);
-  } else {
-    uint32_t size;
-    memcpy(&size, block + 4, 4);
-    kept_put(block, mapped_length(size));
+    return;
   }
+  uint32_t size;
+  memcpy(&size, block + 4, 4);
+  if (block[0] == 2) kept_put(block, mapped_length(size));
+  else munmap(block, mapped_length(size));
 }
 
 // ---- tracking table ----------------------------------------------------------

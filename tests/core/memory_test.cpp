@@ -122,7 +122,7 @@ TEST(MemKept, NoMoreThanTheLimitIsKept) {
   constexpr uint32_t SIZE = 300u << 20;  // four of them pass 1 GB
   std::vector<void *> blocks;
   for (int i = 0; i < 5; ++i) {
-    void *p = mem_alloc(SIZE);
+    void *p = mem_alloc_reuse(SIZE);
     ASSERT_NE(p, nullptr);
     blocks.push_back(p);
   }
@@ -132,15 +132,17 @@ TEST(MemKept, NoMoreThanTheLimitIsKept) {
   }
   EXPECT_GE(mem_kept_bytes(), 3 * (uint64_t)SIZE);
   // One larger than the limit goes back at once.
-  void *big = mem_alloc((uint32_t)(MEM_KEEP_MAX + (1u << 20)));
+  void *big = mem_alloc_reuse((uint32_t)(MEM_KEEP_MAX + (1u << 20)));
   if (big) {
     const uint64_t kept = mem_kept_bytes();
     mem_free(big);
     EXPECT_EQ(mem_kept_bytes(), kept);
   }
-  // Small blocks come from the heap and are never kept.
+  // Small blocks come from the heap and are never kept, and plain mapped
+  // blocks (the data area's) go back to the system when freed.
   mem_free(mem_alloc(1000));
   mem_kept_release();
+  mem_free(mem_alloc(8u << 20));
   mem_free(mem_alloc(1000));
   EXPECT_EQ(mem_kept_bytes(), 0u);
 }
