@@ -104,11 +104,12 @@ static unsigned char *kept_get(uint64_t length) {
 
 // A fresh mapping of length bytes; when the system refuses it, the kept
 // regions go back and it is asked once more.
-static unsigned char *map_fresh(uint64_t length) {
-  void *m = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+static unsigned char *map_fresh(uint64_t length, bool populate) {
+  const int flags = MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0);
+  void *m = mmap(nullptr, length, PROT_READ | PROT_WRITE, flags, -1, 0);
   if (m == MAP_FAILED && kept_count > 0) {
     mem_kept_release();
-    m = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    m = mmap(nullptr, length, PROT_READ | PROT_WRITE, flags, -1, 0);
   }
   return m == MAP_FAILED ? nullptr : static_cast<unsigned char *>(m);
 }
@@ -131,7 +132,7 @@ static void *alloc_block(uint32_t size, bool reuse) {
     // seconds more).
     const uint64_t length = mapped_length(size);
     block = reuse ? kept_get(length) : nullptr;
-    if (!block && !(block = map_fresh(length))) return nullptr;
+    if (!block && !(block = map_fresh(length, reuse))) return nullptr;
     // Only blocks of callers that take kept memory go to the kept regions
     // when freed: nothing else asks for them, so the data area and other
     // plain blocks go back to the system at once.

@@ -530,6 +530,7 @@ int tab1_table(bool *clear_flag) {
         return break_pending != 0;
       };
       for (int32_t i = lo; i <= hi; ++i) {
+        data_prefetch(i + DATA_PREFETCH_AHEAD, var_table.offsets[v - 1]);
         const unsigned char *p = base + (size_t)dataset.map[i - 1] * width;
         const uint32_t raw = tab_direct_raw(&list, p);
         if (by_cell[raw]++) continue;
