@@ -137,6 +137,16 @@ constexpr int32_t DATA_PREFETCH_AHEAD = 32;
   const void *p = dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width + off;
   __builtin_prefetch(p);
 }
+// The same for the bytes lo .. hi of the record, every cache line they
+// cross: a pass that reads several cells of each record asks for all of
+// them, else the lines after the first come only when they are read.
+[[gnu::always_inline]] inline void data_prefetch_span(int32_t i, size_t lo, size_t hi) {
+  if (i > dataset.N) return;
+  const unsigned char *r = dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
+  const uintptr_t end = (uintptr_t)(r + hi);
+  for (uintptr_t a = (uintptr_t)(r + lo) & ~(uintptr_t)63; a <= end; a += 64)
+    __builtin_prefetch(reinterpret_cast<const void *>(a));
+}
 // The old numeric types, seen only while an older dataset file is read,
 // and strings ("."), for cell_value.
 double data_getnum_old(const unsigned char *p, int type);
