@@ -239,6 +239,33 @@ void cell_put(unsigned char *p, int type, double x) {
   }
 }
 
+void cell_put_rows(unsigned char *const *rec, size_t off, int type, const double *x, int n) {
+  // The type chosen once, so that each loop is the one store inlined.
+  switch (type) {
+    case TYPE_DOUBLE:
+      for (int k = 0; k < n; ++k) memcpy(rec[k] + off, x + k, 8);
+      return;
+    case TYPE_LONG:
+      for (int k = 0; k < n; ++k) {
+        const int32_t a = cvt_dbl_to_long(x[k]);
+        memcpy(rec[k] + off, &a, 4);
+      }
+      return;
+    case TYPE_INT:
+      for (int k = 0; k < n; ++k) {
+        const int16_t a = cvt_dbl_to_int(x[k]);
+        memcpy(rec[k] + off, &a, 2);
+      }
+      return;
+    case TYPE_BYTE:
+      for (int k = 0; k < n; ++k) rec[k][off] = (unsigned char)cvt_dbl_to_byte(x[k]);
+      return;
+    default:
+      for (int k = 0; k < n; ++k) cell_put(rec[k] + off, type, x[k]);
+      return;
+  }
+}
+
 char *data_getstr(int v, int i, char *buffer) {
   int t = var_table.types[v - 1];
   if (!type_is_str(t)) {

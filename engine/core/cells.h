@@ -201,6 +201,9 @@ void data_putnum(int v, int i, double x);  // nothing for a string variable
 // x stored into the cell of storage type at p, as data_putnum stores it
 // (nothing for a string type).
 void cell_put(unsigned char *p, int type, double x);
+// x[k] stored as cell_put stores it into the cell at offset off of record
+// rec[k], for k below n.
+void cell_put_rows(unsigned char *const *rec, size_t off, int type, const double *x, int n);
 // The N bytes of a strN cell and a NUL (buffer of N + 1 bytes); "" for a
 // numeric variable.
 char *data_getstr(int v, int i, char *buffer);

@@ -102,6 +102,19 @@ static unsigned char *kept_get(uint64_t length) {
   return nullptr;
 }
 
+void mem_populate(void *p, uint64_t len) {
+#ifdef MADV_POPULATE_WRITE
+  // Whole pages within the range; a system without the advice refuses it,
+  // and the pages then come at the first stores as before.
+  static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  const uintptr_t from = ((uintptr_t)p + page - 1) & ~(page - 1);
+  const uintptr_t to = ((uintptr_t)p + len) & ~(page - 1);
+  if (to > from) (void)madvise((void *)from, to - from, MADV_POPULATE_WRITE);
+#else
+  (void)p, (void)len;
+#endif
+}
+
 // A fresh mapping of length bytes; when the system refuses it, the kept
 // regions go back and it is asked once more.
 static unsigned char *map_fresh(uint64_t length, bool populate) {

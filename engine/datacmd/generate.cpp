@@ -163,6 +163,7 @@ static int generate_numbers(int v, int32_t first, int32_t last) {
   if (rv.prepare(true)) {
     const int type = var_table.types[v - 1];
     const bool counting = !output_quieted();
+    rv.exp.store_var = v;
     int64_t missing = 0;
     for (int32_t i = first; i <= last;) {
       const int n = (int)std::min<int64_t>(EVBLK_SIZE, (int64_t)last - i + 1);
@@ -183,11 +184,16 @@ static int generate_numbers(int v, int32_t first, int32_t last) {
         }
         continue;
       }
-      for (int k = 0; k < n; ++k, ++i) {
-        const double x = rv.use(i, k) ? rv.values[k] : sys_missing;
-        data_putnum(v, i, x);
-        missing += is_missing(x);
+      // The block's values, then their stores in one pass.
+      double kept[EVBLK_SIZE];
+      const double *x = rv.values;
+      if (!rv.all) {
+        for (int k = 0; k < n; ++k) kept[k] = rv.use(i + k, k) ? rv.values[k] : sys_missing;
+        x = kept;
       }
+      cell_put_rows(rv.exp.records, (size_t)var_table.offsets[v - 1], type, x, n);
+      for (int k = 0; k < n; ++k) missing += is_missing(x[k]);
+      i += n;
     }
     if (counting) gen_run.missing += missing;
     return 0;
@@ -423,6 +429,7 @@ int replace_cmd() {
   if (by_rc == 0 || (pass == 0 && replace_on_pool(v, first, last, counting, &promote, &type, &rc))) {
     // Stored on the pool.
   } else if (!type_is_str(type) && rv.prepare(type == TYPE_DOUBLE)) {
+    rv.exp.store_var = v;
     // A promotion runs the rest of its block again, which sum() and the
     // generator must not see.
     for (int32_t i = first; i <= last;) {

@@ -16,6 +16,7 @@
 #include "engine/expr/funcdispatch.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/expr/numfuncs.h"
+#include "engine/expr/random.h"
 #include "engine/interp/prefix.h"
 #include "engine/interp/version.h"
 
@@ -104,7 +105,7 @@ bool evblk_prepare(EvalBlock *b, CompiledExpr *rec, bool every_obs) {
         // would draw in another order.
         if ((op == 98 || op == 20) && every_obs && !drawn && fn_can_run(op)) {
           drawn = true;
-          o.kind = K_FNCALL, o.arg = 0;
+          o.kind = op == 98 ? K_UNIFORM : K_FNCALL, o.arg = 0;
           o.operand = expr_operand_count(op) ? code[++pc] : 0;
           break;
         }
@@ -170,6 +171,7 @@ EvalPoolUse evblk_pool_use(const EvalBlock &b, int target) {
       case K_AT_LAST:
         if (o.arg == target) use = EVBLK_POOL_GROUPS;
         break;
+      case K_UNIFORM: return EVBLK_POOL_NONE;
       case K_FN1: case K_FN2: case K_FNCALL: case K_ABS: case K_LN:
         if (!pool_safe_function(o.op)) return EVBLK_POOL_NONE;
         break;
@@ -179,18 +181,39 @@ EvalPoolUse evblk_pool_use(const EvalBlock &b, int target) {
   return use;
 }
 
+// The cells fetched ahead of a block's pass: the lines from read_lo to
+// read_hi of each record (the cells the program reads), and the cell at
+// store for writing.
+struct AheadCells {
+  size_t read_lo = 0, read_hi = 0, store = 0;
+  bool reads = false, stores = false;
+};
+
+// Starts fetching the cells of observation i's record that the pass will
+// touch (nothing for an i past the data).
+[[gnu::always_inline]] static inline void fetch_ahead(int32_t i, const AheadCells &a) {
+  if (i > dataset.N) return;
+  const unsigned char *p = dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
+  if (a.reads) {
+    const uintptr_t last = ((uintptr_t)(p + a.read_hi)) & ~(uintptr_t)63;
+    for (uintptr_t q = ((uintptr_t)(p + a.read_lo)) & ~(uintptr_t)63; q <= last; q += 64)
+      __builtin_prefetch((const void *)q);
+  }
+  if (a.stores) __builtin_prefetch(p + a.store, 1);
+}
+
 // The records of observations obs .. obs + n - 1, found once per block for
 // every variable the program reads (and for the caller's stores); with M
 // double variables, their cells are taken in the same pass, each record's
 // cells together, into the rows out[0 .. M - 1] (offsets off).
 template <int M>
 static void find_records(unsigned char **__restrict rec, int32_t obs, int n,
-                         std::array<double *, 3> out, std::array<size_t, 3> off) {
+                         std::array<double *, 3> out, std::array<size_t, 3> off, const AheadCells &ahead) {
   unsigned char *base = dataset.base;
   const size_t width = (size_t)dataset.width;
   const int32_t *map = dataset.map + obs - 1;
   for (int k = 0; k < n; ++k) {
-    data_prefetch(obs + k + DATA_PREFETCH_AHEAD, off[0]);
+    fetch_ahead(obs + k + DATA_PREFETCH_AHEAD, ahead);
     unsigned char *p = base + (size_t)map[k] * width;
     rec[k] = p;
     for (int j = 0; j < M; ++j) memcpy(out[j] + k, p + off[j], 8);
@@ -266,6 +289,19 @@ void evblk_run_on(EvalBlock *b, const EvalWindow &w, double *sums, int32_t obs, 
   // read at every block, since a promotion between blocks changes them.
   {
     const int m = (int)b->vars.size();
+    AheadCells ahead;
+    for (int j = 0; j < m; ++j) {
+      const int v = b->vars[(size_t)j];
+      const size_t lo = (size_t)var_table.offsets[v - 1];
+      const size_t hi = lo + (size_t)type_width(var_table.types[v - 1]) - 1;
+      ahead.read_lo = ahead.reads ? std::min(ahead.read_lo, lo) : lo;
+      ahead.read_hi = ahead.reads ? std::max(ahead.read_hi, hi) : hi;
+      ahead.reads = true;
+    }
+    if (b->store_var > 0) {
+      ahead.store = (size_t)var_table.offsets[b->store_var - 1];
+      ahead.stores = true;
+    }
     std::array<double *, 3> out{};
     std::array<size_t, 3> off{};
     bool doubles = m <= 3;
@@ -276,11 +312,11 @@ void evblk_run_on(EvalBlock *b, const EvalWindow &w, double *sums, int32_t obs, 
       off[(size_t)j] = (size_t)var_table.offsets[v - 1];
     }
     switch (doubles ? m : 0) {
-      case 1: find_records<1>(b->records, obs, n, out, off); break;
-      case 2: find_records<2>(b->records, obs, n, out, off); break;
-      case 3: find_records<3>(b->records, obs, n, out, off); break;
+      case 1: find_records<1>(b->records, obs, n, out, off, ahead); break;
+      case 2: find_records<2>(b->records, obs, n, out, off, ahead); break;
+      case 3: find_records<3>(b->records, obs, n, out, off, ahead); break;
       default:
-        find_records<0>(b->records, obs, n, out, off);
+        find_records<0>(b->records, obs, n, out, off, ahead);
         for (int j = 0; j < m; ++j) fetch(row(b->var_row0 + j), b->vars[(size_t)j], b->records, n);
         break;
     }
@@ -388,6 +424,7 @@ void evblk_run_on(EvalBlock *b, const EvalWindow &w, double *sums, int32_t obs, 
         }
         break;
       }
+      case K_UNIFORM: rng_uniform_block(d, n); break;
       case K_FNCALL: {
         // The library's own call on a stack of this observation's arguments.
         double args[EXPR_STACK_MAX];

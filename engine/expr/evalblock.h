@@ -41,6 +41,7 @@ struct EvalBlockOp {
     K_SUM,      // arg: the sum's slot (1-based) in the program's running sums
     K_AT_LAST,  // arg: variable number; its cell at the group's last observation
     K_FNCALL,   // arg: argument count; any other function through the library's call
+    K_UNIFORM,  // uniform(): the generator's draws for the block in one call
   };
   Kind kind = K_LITERAL;
   int16_t op = 0;       // the opcode
@@ -63,6 +64,10 @@ struct EvalBlock {
   std::vector<double> stack;
   std::vector<double> flags;  // the any-missing flag of missing()
   CompiledExpr *rec = nullptr;
+  // The variable the caller stores into at each observation of a block (0
+  // for none): its cells are fetched ahead for writing as the records are
+  // found, like the cells the program reads.
+  int store_var = 0;
   // The records of the block last run, observation by observation.
   unsigned char *records[EVBLK_SIZE];
   bool ready = false;

@@ -35,6 +35,22 @@ double rng_uniform() {
   return u / 4294967296.0;
 }
 
+void rng_uniform_block(double *out, int n) {
+  // The words in locals for the loop, written back once.
+  uint32_t x = rng_x, y = rng_y, z = rng_z, w = rng_w;
+  for (int k = 0; k < n; ++k) {
+    x = 69069u * x + 1234567u;
+    y ^= y << 13;
+    y ^= y >> 17;
+    y ^= y << 5;
+    z = 65184u * (z & 65535u) + (z >> 16);
+    w = 63663u * (w & 65535u) + (w >> 16);
+    const uint32_t u = x + y + z + (w << 16);
+    out[k] = u / 4294967296.0;
+  }
+  rng_x = x, rng_y = y, rng_z = z, rng_w = w;
+}
+
 void rng_seed(int32_t n) {
   // |n| in unsigned arithmetic: -2^31 keeps its bit pattern.
   uint32_t x = n < 0 ? 0u - (uint32_t)n : (uint32_t)n;

@@ -9,6 +9,8 @@ constexpr int RNG_STATE_SIZE = 38;
 
 // The next draw, in [0, 1).
 double rng_uniform();
+// The next n draws into out, in order: what n calls of rng_uniform give.
+void rng_uniform_block(double *out, int n);
 // Sets the state from an integer seed (the sign is dropped).
 void rng_seed(int32_t n);
 // Writes the state text ("X", four words and a check value in hex) into buf

@@ -206,6 +206,13 @@ TEST_F(BlockEval, GenerateAndReplaceGiveWhatOneObservationAtATimeGives) {
       {"generate byte z = x", "generate int w = x*7", "generate long v = y*1000",
        "generate float u = x/3", "generate z2 = x"},
       {"replace b = x", "replace i = x*y", "replace l = x + 1", "replace y = x", "replace x = b"},
+      // Narrower targets with if and in, and the generator's draws (a
+      // block of them at a time) into every type.
+      {"set seed 11", "generate byte z = x if y > 0", "generate int w = x*7 in 10/19000",
+       "generate long v = y*1000 if b > 3", "generate float f2 = x/3 if s == \"a\"",
+       "generate long u = 1 + int(1000*uniform())", "generate byte t = uniform() < 0.5",
+       "generate int t2 = 100*uniform() - 50", "generate float f = uniform()",
+       "generate double d = uniform()", "generate double e = uniform() + uniform()"},
       {"replace b = b + 150", "replace i = i/4", "replace l = 2147483621 if b > 50"},
       {"replace b = x, nopromote", "replace i = 2.5, nopromote", "replace l = 1e10, nopromote"},
       {"quietly generate double z = x*2", "quietly replace b = x", "quietly replace y = 1/x"},
