@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/workpool.h"
 #include "engine/output/output.h"
 
 int32_t line_capacity = 165200;
@@ -109,7 +110,19 @@ void mem_populate(void *p, uint64_t len) {
   static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
   const uintptr_t from = ((uintptr_t)p + page - 1) & ~(page - 1);
   const uintptr_t to = ((uintptr_t)p + len) & ~(page - 1);
-  if (to > from) (void)madvise((void *)from, to - from, MADV_POPULATE_WRITE);
+  if (to <= from) return;
+  // Large ranges in pieces on the pool: the system clears and maps pages
+  // for several threads at once.
+  constexpr uint64_t PIECE = 16u << 20;
+  if (pool_threads() <= 1 || to - from < 2 * PIECE) {
+    (void)madvise((void *)from, to - from, MADV_POPULATE_WRITE);
+    return;
+  }
+  const int64_t pages = (int64_t)((to - from) / page);
+  (void)pool_for_each(pages, (int64_t)(PIECE / page), [&](int64_t, int64_t b, int64_t e) {
+    (void)madvise((void *)(from + (uintptr_t)b * page), (size_t)(e - b) * page, MADV_POPULATE_WRITE);
+    return 0;
+  });
 #else
   (void)p, (void)len;
 #endif
