@@ -130,8 +130,8 @@ void mem_populate(void *p, uint64_t len) {
 
 // A fresh mapping of length bytes; when the system refuses it, the kept
 // regions go back and it is asked once more.
-static unsigned char *map_fresh(uint64_t length, bool populate) {
-  const int flags = MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0);
+static unsigned char *map_fresh(uint64_t length) {
+  const int flags = MAP_PRIVATE | MAP_ANONYMOUS;
   void *m = mmap(nullptr, length, PROT_READ | PROT_WRITE, flags, -1, 0);
   if (m == MAP_FAILED && kept_count > 0) {
     mem_kept_release();
@@ -158,7 +158,12 @@ static void *alloc_block(uint32_t size, bool reuse) {
     // seconds more).
     const uint64_t length = mapped_length(size);
     block = reuse ? kept_get(length) : nullptr;
-    if (!block && !(block = map_fresh(length, reuse))) return nullptr;
+    if (!block) {
+      if (!(block = map_fresh(length))) return nullptr;
+      // A fresh block for reuse has its pages made at once (on the pool
+      // when large): its takers fill it whole anyway.
+      if (reuse) mem_populate(block, length);
+    }
     // Only blocks of callers that take kept memory go to the kept regions
     // when freed: nothing else asks for them, so the data area and other
     // plain blocks go back to the system at once.
