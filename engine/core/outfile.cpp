@@ -70,7 +70,9 @@ int out_open(OutTarget *t, const std::string &typed, bool replace) {
 // n bytes to the file, unless a write failed before.
 void out_write(OutTarget *t, const char *bytes, size_t n) {
   if (t->failed || !n) return;
-  t->failed = file_write_checked(t->fd, bytes, n);
+  // In one system call as long as the system takes it whole: a chunk of
+  // the pool's is a quarter of a megabyte.
+  t->failed = file_write_checked_block(t->fd, bytes, n);
   file_writeback_wrote(&t->pushes, n);
 }
 
