@@ -538,13 +538,15 @@ bool ish_plain_shape(std::string_view t, const char *end, IshPlain *out) {
 
 // The common case of ish_type_field: a plain decimal of few digits in a
 // column it cannot change, where only the width grows.  Few digits keep a
-// whole number within the long range: a double column stays double, a
-// float column float, and a long column long for a whole number.  False
-// leaves the field to ish_type_field.
+// whole number within its type's range: a double column stays double, a
+// float column float, and a long, int or byte column its type for a whole
+// number of at most 9, 4 or 2 digits.  False leaves the field to
+// ish_type_field.
 bool ish_type_unchanged(int code, int &width, std::string_view t, const char *end) {
   IshPlain f;
-  if (code < 3 || code > 5 || !ish_plain_shape(t, end, &f)) return false;
-  if (!(code == 5 || (f.digits <= 9 && (code == 4 || !f.point)))) return false;
+  if (code < 1 || code > 5 || !ish_plain_shape(t, end, &f)) return false;
+  if (!(code == 5 || (code == 4 && f.digits <= 9) || (!f.point && f.digits <= (code == 3 ? 9 : code == 2 ? 4 : 2))))
+    return false;
   width = std::max(width, (int)t.size());
   return true;
 }
