@@ -872,8 +872,13 @@ void ish_prefault(int64_t row, int64_t limit, int64_t *next) {
   const uintptr_t a = (uintptr_t)data_recordptr((int32_t)row), b = (uintptr_t)data_recordptr((int32_t)last);
   // Records in observation order only: the map of a fresh dataset.
   if (b <= a || b - a != (uintptr_t)(last - row) * (uintptr_t)dataset.width) return;
-  const uintptr_t page = 4096, from = a & ~(page - 1), to = (b + (uintptr_t)dataset.width + page - 1) & ~(page - 1);
+  static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  const uintptr_t from = a & ~(page - 1), to = (b + (uintptr_t)dataset.width + page - 1) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
   (void)madvise((void *)from, to - from, MADV_POPULATE_WRITE);
+#else
+  (void)from, (void)to;
+#endif
 }
 
 // Stores the next rows of the reader's text as observations first_obs on,
