@@ -5,6 +5,7 @@
 // the passes over a large text run on the worker pool, piece by piece.
 #include "engine/datacmd/insheet.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __SSE2__
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -235,6 +237,57 @@ struct IshStopScan {
   }
 };
 
+// ish_split_line for a line without quotes or blanks that ends in LF or
+// CR LF, as programs write their files, whose fields end at the delimiters
+// alone:
+// the delimiters and the line end of each sixteen bytes found at once and
+// taken bit by bit.  False, with nothing read, for any other line, and
+// when the line or the byte after its end lies beyond the block;
+// ish_split_line takes it then.
+template <class Each>
+bool ish_split_plain(IshReader &s, int *count, Each &each) {
+#ifdef __SSE2__
+  if (s.delim == ' ' || s.delim == '\n' || s.delim == '\r') return false;
+  const unsigned char *const base = (const unsigned char *)s.src.data();
+  const unsigned char *const e = base + s.src.count;
+  const __m128i nl = _mm_set1_epi8('\n'), dl = _mm_set1_epi8((char)s.delim), quote = _mm_set1_epi8('"'),
+                cr = _mm_set1_epi8('\r'), blank = _mm_set1_epi8(' ');
+  const unsigned char *a = base + s.src.pos;  // the next field's start
+  int n = 0;
+  for (const unsigned char *b = a; e - b >= 16; b += 16) {
+    const __m128i v = _mm_loadu_si128((const __m128i *)b);
+    const unsigned ends = (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, cr)));
+    const unsigned odd = (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, blank)));
+    // The bytes up to the line's end when it is among these, else all.
+    const unsigned upto = ends ? ends ^ (ends - 1) : 0xFFFFu;
+    if (odd & upto) return false;
+    unsigned stops = ((unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, dl)) | ends) & upto;
+    for (; stops; stops &= stops - 1) {
+      const unsigned char *const q = b + __builtin_ctz(stops);
+      each(n++, std::string_view((const char *)a, std::min<size_t>((size_t)(q - a), ISH_FIELD_MAX)));
+      a = q + 1;
+    }
+    if (ends) {
+      // Past the line end (LF, or CR LF) as ish_getc reads it, when no
+      // blank line or blank follows.
+      if (a[-1] == '\r') {
+        if (a >= e || *a != '\n') return false;
+        ++a;
+      }
+      if (a >= e || *a == '\n' || *a == '\r' || *a == ' ') return false;
+      s.src.pos = (size_t)(a - base);
+      ++s.line;
+      s.at_line_start = true;
+      *count = n;
+      return true;
+    }
+  }
+#else
+  (void)s, (void)count, (void)each;
+#endif
+  return false;
+}
+
 // The rest of the line at the source's position split into its fields at
 // once, when every field is a common one (as ish_field_in_block reads it)
 // and the line's end with the blank lines and blanks after it lies inside
@@ -246,6 +299,7 @@ struct IshStopScan {
 template <class Each>
 bool ish_split_line(IshReader &s, int *count, Each &&each) {
   if (s.mid_eof || s.src.pending >= 0 || s.delim == '"') return false;
+  if (ish_split_plain(s, count, each)) return true;
   const unsigned char *const base = (const unsigned char *)s.src.data();
   const unsigned char *p = base + s.src.pos, *const e = base + s.src.count;
   IshStopScan scan(s, e);
@@ -484,13 +538,15 @@ bool ish_plain_shape(std::string_view t, const char *end, IshPlain *out) {
 
 // The common case of ish_type_field: a plain decimal of few digits in a
 // column it cannot change, where only the width grows.  Few digits keep a
-// whole number within the long range: a double column stays double, a
-// float column float, and a long column long for a whole number.  False
-// leaves the field to ish_type_field.
+// whole number within its type's range: a double column stays double, a
+// float column float, and a long, int or byte column its type for a whole
+// number of at most 9, 4 or 2 digits.  False leaves the field to
+// ish_type_field.
 bool ish_type_unchanged(int code, int &width, std::string_view t, const char *end) {
   IshPlain f;
-  if (code < 3 || code > 5 || !ish_plain_shape(t, end, &f)) return false;
-  if (!(code == 5 || (f.digits <= 9 && (code == 4 || !f.point)))) return false;
+  if (code < 1 || code > 5 || !ish_plain_shape(t, end, &f)) return false;
+  if (!(code == 5 || (code == 4 && f.digits <= 9) || (!f.point && f.digits <= (code == 3 ? 9 : code == 2 ? 4 : 2))))
+    return false;
   width = std::max(width, (int)t.size());
   return true;
 }
@@ -675,12 +731,91 @@ int ish_make_vars(Insheet &s) {
   return 0;
 }
 
-// Field t into variable v of observation obs, whose record is at rec: a
-// string cut to the variable's width, a number, or "." for an empty field
-// or one that does not parse.
-void ish_store_cell(unsigned char *rec, int v, int32_t obs, std::string_view t) {
-  const int type = var_table.types[v - 1];
-  unsigned char *const cell = rec + var_table.offsets[v - 1];
+// The value of the l digits (0 to 8) at p, the first the highest, from the
+// eight bytes at p, which may all be read: those after the digits are
+// shifted out, and the digits are added up in three steps of pairs.  False
+// when one of the l bytes is no digit.
+[[gnu::always_inline]] inline bool ish_digits8(const char *p, int l, uint64_t *out) {
+  if (l == 0) {
+    *out = 0;
+    return true;
+  }
+  constexpr uint64_t ZEROS = 0x3030303030303030u, HIGHS = 0xF0F0F0F0F0F0F0F0u;
+  uint64_t x;
+  memcpy(&x, p, 8);
+  const int shift = 8 * (8 - l);
+  x <<= shift;  // the digits in the top l bytes, the last one highest
+  const uint64_t keep = ~uint64_t{0} << shift;
+  // Each kept byte 0x30 to 0x39: its high half 3, also after adding 6 (a
+  // byte that carries out is no digit already).
+  if ((x & HIGHS) != (ZEROS & keep) || ((x + 0x0606060606060606u) & HIGHS & keep) != (ZEROS & keep)) return false;
+  x &= 0x0F0F0F0F0F0F0F0Fu;
+  x = x * 10 + (x >> 8);
+  x = (((x & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+       (((x >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+      32;
+  *out = x;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ish_digits16(const char *p, int l, uint64_t *out) {
+  if (l <= 8) return ish_digits8(p, l, out);
+  uint64_t hi, lo;
+  if (!ish_digits8(p, l - 8, &hi) || !ish_digits8(p + l - 8, 8, &lo)) return false;
+  *out = hi * 100000000u + lo;
+  return true;
+}
+
+// parse_plain_decimal of a field of at most 16 bytes from its bytes at
+// once, for a field of which 24 bytes may be read (end bounds them): the
+// same digits m and the same count of them after the point, so the same
+// correctly rounded m / 10^after.  False for any other field, which the
+// full conversion then takes.
+[[gnu::always_inline]] inline bool ish_plain_value(std::string_view t, const char *end, double *out) {
+#ifdef __SSE2__
+  static constexpr double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+  static constexpr uint64_t utens[] = {1,          10,          100,          1000,          10000,         100000,
+                                       1000000,    10000000,    100000000,    1000000000,    10000000000,   100000000000,
+                                       1000000000000, 10000000000000, 100000000000000, 1000000000000000,
+                                       10000000000000000};
+  const char *const p = t.data();
+  const int n = (int)t.size();
+  if (n == 0 || n > 16 || end - p < 24) return false;
+  const __m128i v = _mm_loadu_si128((const __m128i *)p);
+  const unsigned points = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) & ((1u << n) - 1);
+  if (points & (points - 1)) return false;
+  const bool neg = p[0] == '-';
+  const int s = neg || p[0] == '+' ? 1 : 0;
+  const int at = points ? __builtin_ctz(points) : n;  // the point, or the end
+  const int whole = at - s, after = points ? n - at - 1 : 0;
+  if (whole + after == 0) return false;
+  uint64_t a, b;
+  if (!ish_digits16(p + s, whole, &a) || !ish_digits16(p + at + 1, after, &b)) return false;
+  const uint64_t m = a * utens[after] + b;
+  if (m > (uint64_t{1} << 53)) return false;
+  const double x = (double)m / tens[after];
+  *out = neg ? -x : x;
+  return true;
+#else
+  (void)t, (void)end, (void)out;
+  return false;
+#endif
+}
+
+// Where each column's cell lies in the record, and its storage type.
+struct IshCell {
+  size_t off;
+  int type;
+};
+
+// Field t into the cell c of the record at rec: a string cut to the
+// variable's width, a number, or "." for an empty field or one that does
+// not parse.  end bounds the bytes after the field that may be read (null
+// when only its own).
+void ish_store_cell(unsigned char *rec, const IshCell &c, std::string_view t, const char *end) {
+  const int type = c.type;
+  unsigned char *const cell = rec + c.off;
   if (type_is_str(type)) {
     // The text's bytes up to a zero byte, and zero bytes to the cell's
     // end: every byte of the record is the file's, so that what is saved
@@ -695,11 +830,55 @@ void ish_store_cell(unsigned char *rec, int v, int32_t obs, std::string_view t) 
     return;
   }
   double x = sys_missing;
+  if (end && ish_plain_value(t, end, &x)) {
+    // A number within 2^53, as cell_put stores it: into an integer cell
+    // truncated toward zero, "." from 2^bits or above the type's largest.
+    auto whole = [&](double bound, int64_t max, int64_t missing) {
+      const int64_t n = std::fabs(x) < bound ? (int64_t)x : missing;
+      return n > max ? missing : n;
+    };
+    switch (type) {
+      case TYPE_DOUBLE: memcpy(cell, &x, 8); return;
+      case TYPE_LONG: {
+        const int32_t a = (int32_t)whole(0x1p31, CELL_LONG_MAX, CELL_LONG_MISSING);
+        memcpy(cell, &a, 4);
+        return;
+      }
+      case TYPE_INT: {
+        const int16_t a = (int16_t)whole(0x1p15, CELL_INT_MAX, CELL_INT_MISSING);
+        memcpy(cell, &a, 2);
+        return;
+      }
+      case TYPE_BYTE: *cell = (unsigned char)(int8_t)whole(0x1p7, CELL_BYTE_MAX, CELL_BYTE_MISSING); return;
+      default: cell_put(cell, type, x); return;
+    }
+  }
   if (!t.empty() && !parse_plain_decimal(t.data(), t.data() + t.size(), &x) &&
       parse_real_n(t.data(), t.size(), &x, true))
     x = sys_missing;
   if (type == TYPE_DOUBLE) memcpy(cell, &x, 8);
-  else data_putnum(v, obs, x);
+  else cell_put(cell, type, x);
+}
+
+// The pages of the records of observations row on, a run of them up to
+// before limit, made at once before they are written: the system makes
+// the run's pages in one call instead of taking a fault at the first
+// write to each.  *next receives the first observation after the run.
+void ish_prefault(int64_t row, int64_t limit, int64_t *next) {
+  constexpr int64_t RUN = 4096;
+  const int64_t last = std::min(row + RUN, limit) - 1;
+  *next = row + RUN;
+  if (last <= row) return;
+  const uintptr_t a = (uintptr_t)data_recordptr((int32_t)row), b = (uintptr_t)data_recordptr((int32_t)last);
+  // Records in observation order only: the map of a fresh dataset.
+  if (b <= a || b - a != (uintptr_t)(last - row) * (uintptr_t)dataset.width) return;
+  static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  const uintptr_t from = a & ~(page - 1), to = (b + (uintptr_t)dataset.width + page - 1) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+  (void)madvise((void *)from, to - from, MADV_POPULATE_WRITE);
+#else
+  (void)from, (void)to;
+#endif
 }
 
 // Stores the next rows of the reader's text as observations first_obs on,
@@ -711,7 +890,10 @@ int ish_store_rows(IshReader &s, int ncols, int64_t first_obs, int64_t rows, boo
   IshField f;
   // Counted here and handed over at the end: the counts of the pieces other
   // threads store lie in the same cache line.
-  int64_t whole = 0;
+  int64_t whole = 0, faulted = 0;
+  std::vector<IshCell> cells((size_t)ncols);
+  std::vector<std::string_view> fields((size_t)ncols);
+  for (int k = 0; k < ncols; ++k) cells[(size_t)k] = {(size_t)var_table.offsets[k], var_table.types[k]};
   auto store = [&]() -> int {
     for (; whole < rows; ++whole) {
       const int64_t row = first_obs + whole;
@@ -722,13 +904,19 @@ int ish_store_rows(IshReader &s, int ncols, int64_t first_obs, int64_t rows, boo
       }
       const int32_t obs = (int32_t)row;
       unsigned char *const rec = data_recordptr(obs);
+      if (row >= faulted) ish_prefault(row, std::min<int64_t>(first_obs + rows, dataset.maxobs), &faulted);
       // No line has more fields than the columns.
-      auto store_one = [&](int j, std::string_view t) {
-        if (j < ncols) ish_store_cell(rec, j + 1, obs, t);
+      // The line's fields are found first and then stored: the numbers'
+      // conversions of a line, apart from the splitting's branches, overlap.
+      auto keep = [&](int j, std::string_view t) {
+        if (j < ncols) fields[(size_t)j] = t;
       };
       int n = 0;
-      if (ish_split_line(s, &n, store_one)) {
-        for (int k = n; k < ncols; k++) ish_store_cell(rec, k + 1, obs, {});
+      if (ish_split_line(s, &n, keep)) {
+        const char *const end = s.src.data() + s.src.count;
+        n = std::min(n, ncols);
+        for (int k = 0; k < n; k++) ish_store_cell(rec, cells[(size_t)k], fields[(size_t)k], end);
+        for (int k = n; k < ncols; k++) ish_store_cell(rec, cells[(size_t)k], {}, nullptr);
         if (s.polls) {
           poll_steps(n);
           if (break_pending) {
@@ -746,7 +934,7 @@ int ish_store_rows(IshReader &s, int ncols, int64_t first_obs, int64_t rows, boo
           if (!f.exhausted) t = f.view;
           line_done = f.ended_line;
         }
-        ish_store_cell(rec, k + 1, obs, t);
+        ish_store_cell(rec, cells[(size_t)k], t, nullptr);
       }
       // Fields beyond the columns cannot occur: the columns are the most
       // fields of any line; a line that did not end yet ends here.
@@ -1023,6 +1211,7 @@ int ish_store_pieces(Insheet &s) {
   dataset.N = (int32_t)n;
   return rc;
 }
+
 
 int ish_engine(Insheet &s) {
   if (int rc = ish_plan_pieces(s)) return rc;
