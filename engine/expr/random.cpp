@@ -24,30 +24,24 @@ static uint32_t rng_y = RNG_DEFAULT_Y;
 static uint32_t rng_z = RNG_DEFAULT_Z;
 static uint32_t rng_w = RNG_DEFAULT_W;
 
-double rng_uniform() {
-  rng_x = 69069u * rng_x + 1234567u;
-  rng_y ^= rng_y << 13;
-  rng_y ^= rng_y >> 17;
-  rng_y ^= rng_y << 5;
-  rng_z = 65184u * (rng_z & 65535u) + (rng_z >> 16);
-  rng_w = 63663u * (rng_w & 65535u) + (rng_w >> 16);
-  uint32_t u = rng_x + rng_y + rng_z + (rng_w << 16);
+// One step of the four words; the uniform in [0, 1) they make.
+static inline double rng_step(uint32_t &x, uint32_t &y, uint32_t &z, uint32_t &w) {
+  x = 69069u * x + 1234567u;
+  y ^= y << 13;
+  y ^= y >> 17;
+  y ^= y << 5;
+  z = 65184u * (z & 65535u) + (z >> 16);
+  w = 63663u * (w & 65535u) + (w >> 16);
+  const uint32_t u = x + y + z + (w << 16);
   return u / 4294967296.0;
 }
+
+double rng_uniform() { return rng_step(rng_x, rng_y, rng_z, rng_w); }
 
 void rng_uniform_block(double *out, int n) {
   // The words in locals for the loop, written back once.
   uint32_t x = rng_x, y = rng_y, z = rng_z, w = rng_w;
-  for (int k = 0; k < n; ++k) {
-    x = 69069u * x + 1234567u;
-    y ^= y << 13;
-    y ^= y >> 17;
-    y ^= y << 5;
-    z = 65184u * (z & 65535u) + (z >> 16);
-    w = 63663u * (w & 65535u) + (w >> 16);
-    const uint32_t u = x + y + z + (w << 16);
-    out[k] = u / 4294967296.0;
-  }
+  for (int k = 0; k < n; ++k) out[k] = rng_step(x, y, z, w);
   rng_x = x, rng_y = y, rng_z = z, rng_w = w;
 }
 
