@@ -140,12 +140,15 @@ constexpr int32_t DATA_PREFETCH_AHEAD = 32;
 // The same for the bytes lo .. hi of the record, every cache line they
 // cross: a pass that reads several cells of each record asks for all of
 // them, else the lines after the first come only when they are read.
+// data_prefetch_lines takes the record's address, found already.
+[[gnu::always_inline]] inline void data_prefetch_lines(const unsigned char *rec, size_t lo, size_t hi) {
+  const uintptr_t end = (uintptr_t)(rec + hi);
+  for (uintptr_t a = (uintptr_t)(rec + lo) & ~(uintptr_t)63; a <= end; a += 64)
+    __builtin_prefetch(reinterpret_cast<const void *>(a));
+}
 [[gnu::always_inline]] inline void data_prefetch_span(int32_t i, size_t lo, size_t hi) {
   if (i > dataset.N) return;
-  const unsigned char *r = dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
-  const uintptr_t end = (uintptr_t)(r + hi);
-  for (uintptr_t a = (uintptr_t)(r + lo) & ~(uintptr_t)63; a <= end; a += 64)
-    __builtin_prefetch(reinterpret_cast<const void *>(a));
+  data_prefetch_lines(dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width, lo, hi);
 }
 // The old numeric types, seen only while an older dataset file is read,
 // and strings ("."), for cell_value.

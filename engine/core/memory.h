@@ -31,8 +31,9 @@ void *mem_alloc_raw(uint32_t size);
 // Frees a block of mem_alloc/mem_alloc_reuse/mem_alloc_raw; p is never NULL.
 void mem_free(void *p);
 // Freed mapped blocks of mem_alloc_reuse stay mapped (others go back to the
-// system), up to this many bytes in all, for the next mem_alloc_reuse: a step repeated on data of the same size then pays
-// no fresh page faults.  The oldest go back to the system first.
+// system), up to this many bytes in all, for the next mem_alloc_reuse: a
+// step repeated on data of the same size then pays no fresh page faults.
+// The oldest go back to the system first.
 constexpr uint64_t MEM_KEEP_MAX = uint64_t{1} << 30;
 // Bytes of freed mapped blocks kept now (at most MEM_KEEP_MAX).
 uint64_t mem_kept_bytes();

@@ -5,7 +5,6 @@
 // the passes over a large text run on the worker pool, piece by piece.
 #include "engine/datacmd/insheet.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __SSE2__
@@ -26,6 +25,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/memory.h"
 #include "engine/core/options.h"
 #include "engine/core/rename.h"
 #include "engine/core/text.h"
@@ -872,13 +872,7 @@ void ish_prefault(int64_t row, int64_t limit, int64_t *next) {
   const uintptr_t a = (uintptr_t)data_recordptr((int32_t)row), b = (uintptr_t)data_recordptr((int32_t)last);
   // Records in observation order only: the map of a fresh dataset.
   if (b <= a || b - a != (uintptr_t)(last - row) * (uintptr_t)dataset.width) return;
-  static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
-  const uintptr_t from = a & ~(page - 1), to = (b + (uintptr_t)dataset.width + page - 1) & ~(page - 1);
-#ifdef MADV_POPULATE_WRITE
-  (void)madvise((void *)from, to - from, MADV_POPULATE_WRITE);
-#else
-  (void)from, (void)to;
-#endif
+  mem_populate((void *)a, b - a + (uintptr_t)dataset.width);
 }
 
 // Stores the next rows of the reader's text as observations first_obs on,

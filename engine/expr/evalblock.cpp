@@ -194,11 +194,7 @@ struct AheadCells {
 [[gnu::always_inline]] static inline void fetch_ahead(int32_t i, const AheadCells &a) {
   if (i > dataset.N) return;
   const unsigned char *p = dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
-  if (a.reads) {
-    const uintptr_t last = ((uintptr_t)(p + a.read_hi)) & ~(uintptr_t)63;
-    for (uintptr_t q = ((uintptr_t)(p + a.read_lo)) & ~(uintptr_t)63; q <= last; q += 64)
-      __builtin_prefetch((const void *)q);
-  }
+  if (a.reads) data_prefetch_lines(p, a.read_lo, a.read_hi);
   if (a.stores) __builtin_prefetch(p + a.store, 1);
 }
 
