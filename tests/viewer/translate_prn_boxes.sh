@@ -12,12 +12,15 @@ import sys
 import zlib
 
 def streams(data):
-    for m in re.finditer(rb'stream\r?\n(.*?)\r?\nendstream', data, re.S):
-        raw = m.group(1)
+    # A compressed stream is read from its start to the end of its deflate
+    # data, whatever its last bytes are (a CR there is data, not a line end).
+    for m in re.finditer(rb'>>\s*stream\r?\n', data):
+        start = m.end()
+        end = data.find(b'endstream', start)
         try:
-            yield zlib.decompress(raw)
+            yield zlib.decompressobj().decompress(data[start:])
         except zlib.error:
-            yield raw
+            yield data[start:end]
 
 def literal(s):
     # The bytes of a PDF literal string without its parentheses.
