@@ -503,8 +503,7 @@ void sheet_field(SheetOut *out, const SheetColumn &c, const unsigned char *recor
     out->put(text, strlen(text), quote);
     return;
   }
-  numfmt_prepared_period(text, c.format, x);
-  out->put(text, strlen(text), false);
+  out->put(text, numfmt_prepared_period_text(text, c.format, x), false);
 }
 
 // What outsheet writes of each observation.

@@ -350,6 +350,37 @@ static bool numfmt_general_whole(char *out, const NumFormat &f, double x) {
 
 bool numfmt_exact_general = true;
 
+// The number of digits numfmt_general shows of a number with exponent e in
+// a plain general field of f's width, when it lays them out without
+// refusing: 0 when it would refuse before rounding, or when the digits
+// would be all 19.
+static int numfmt_shown_count(const NumFormat &f, int e) {
+  const int w = f.width;
+  const int s = w - 2 - (e < 0 ? -e : 0);
+  return s < std::max(w - 6, 2) || s < e || s >= 19 ? 0 : s;
+}
+
+// The 19 digits n rounded to their first s (1 <= s <= 18), half up on the
+// first digit dropped.  Each power of ten is a constant divisor, so that
+// the division is a multiplication.
+static uint64_t numfmt_kept(uint64_t n, int s) {
+  uint64_t kept = 0, rest = 0, half = 0;
+  switch (19 - s) {
+#define NUMFMT_DROP(k)                       \
+  case k:                                    \
+    kept = n / POW10[k], rest = n % POW10[k]; \
+    half = POW10[k] / 2;                     \
+    break;
+    NUMFMT_DROP(1) NUMFMT_DROP(2) NUMFMT_DROP(3) NUMFMT_DROP(4) NUMFMT_DROP(5) NUMFMT_DROP(6)
+    NUMFMT_DROP(7) NUMFMT_DROP(8) NUMFMT_DROP(9) NUMFMT_DROP(10) NUMFMT_DROP(11) NUMFMT_DROP(12)
+    NUMFMT_DROP(13) NUMFMT_DROP(14) NUMFMT_DROP(15) NUMFMT_DROP(16) NUMFMT_DROP(17) NUMFMT_DROP(18)
+#undef NUMFMT_DROP
+    default:
+      break;
+  }
+  return kept + (rest >= half);
+}
+
 // The digits of x as the general layout with decimals 0 and no thousands
 // separators shows them (numfmt_general, after numfmt_digits and
 // numfmt_round), for a number that is not whole and that layout takes:
@@ -365,12 +396,9 @@ static bool numfmt_digits_shown(NumDigits *d, const NumFormat &f, double x) {
   if (ax == std::trunc(ax) || !numfmt_exact19(ax, &n, &e)) return false;
   // numfmt_general's count of digits shown and its refusals before rounding;
   // with them passed it lays out any s digits.
-  const int w = f.width;
-  const int s = w - 2 - (e < 0 ? -e : 0);
-  if (s < std::max(w - 6, 2) || s < e || s >= 19) return false;
-  const uint64_t drop = POW10[(size_t)(19 - s)];
-  uint64_t kept = n / drop;
-  if (n % drop >= drop / 2) ++kept;
+  const int s = numfmt_shown_count(f, e);
+  if (s == 0) return false;
+  const uint64_t kept = numfmt_kept(n, s);
   if (kept == POW10[(size_t)s]) return false;
   std::to_chars(d->digits, d->digits + sizeof d->digits, kept);  // s digits
   d->digits[s] = 0;
@@ -642,6 +670,9 @@ void numfmt_prepare_period(NumFormatPeriod *p, const char *format) {
   ++period_depth;
   numfmt_parse(&p->parsed, p->format);
   --period_depth;
+  const NumFormat &f = p->parsed;
+  p->plain_general = p->format[0] == '%' && p->format[1] >= '1' && p->format[1] <= '9' && f.type == 'g' &&
+                     f.decimals == 0 && f.comma == ' ' && f.just > 0 && !f.decimal_comma;
 }
 
 char *numfmt_prepared_period(char *dst, const NumFormatPeriod &p, double x) {
@@ -649,6 +680,54 @@ char *numfmt_prepared_period(char *dst, const NumFormatPeriod &p, double x) {
   numfmt_into(dst, p.format, &p.parsed, x);
   --period_depth;
   return dst;
+}
+
+// The text of a number in a right-justified plain general field without
+// its blanks, straight from its digits: the sign when negative, the whole
+// part's digits, and the point, the leading zeros and the fraction's digits
+// when there is a fraction; what numfmt_general_whole and numfmt_general
+// lay out, less the blanks in front.  0 for a number they would not lay out
+// that way.
+static size_t numfmt_plain_general_text(char *dst, const NumFormat &f, double x) {
+  char *o = dst;
+  if (x < 0) *o++ = '-';
+  const double ax = std::fabs(x);
+  if (ax < 1e15 && ax == std::trunc(ax)) {
+    if (f.width < 4) return 0;
+    const auto res = std::to_chars(o, o + 20, (uint64_t)ax);
+    return res.ptr - o > f.width - 2 ? 0 : (size_t)(res.ptr - dst);
+  }
+  uint64_t n;
+  int e;
+  if (!numfmt_exact19(ax, &n, &e)) return 0;
+  const int s = numfmt_shown_count(f, e);
+  if (s == 0) return 0;
+  const uint64_t kept = numfmt_kept(n, s);
+  if (kept == POW10[(size_t)s]) return 0;
+  char digits[20];
+  std::to_chars(digits, digits + sizeof digits, kept);  // s digits, the first not 0
+  int end = s;
+  while (end > 0 && digits[end - 1] == '0') --end;
+  const int whole = e > 0 ? e : 0;
+  memcpy(o, digits, (size_t)whole);
+  o += whole;
+  if (end > whole) {
+    *o++ = '.';
+    for (int z = e; z < 0; ++z) *o++ = '0';
+    memcpy(o, digits + whole, (size_t)(end - whole));
+    o += end - whole;
+  }
+  return (size_t)(o - dst);
+}
+
+size_t numfmt_prepared_period_text(char *dst, const NumFormatPeriod &p, double x) {
+  if (p.plain_general)
+    if (const size_t n = numfmt_plain_general_text(dst, p.parsed, x)) return n;
+  numfmt_prepared_period(dst, p, x);
+  const size_t blanks = strspn(dst, " ");
+  const size_t n = strlen(dst + blanks);
+  memmove(dst, dst + blanks, n + 1);
+  return n;
 }
 
 bool numfmt_period_on_workers(const char *format) {

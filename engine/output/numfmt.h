@@ -65,10 +65,15 @@ extern bool numfmt_exact_general;
 struct NumFormatPeriod {
   char format[49];
   NumFormat parsed;
+  bool plain_general;  // right-justified 'g' with no decimals, separators or decimal comma
 };
 void numfmt_prepare_period(NumFormatPeriod *p, const char *format);
 // numfmt_number_period(dst, p.format, x): dst holds OUT_MSGBUF_SIZE bytes.
 char *numfmt_prepared_period(char *dst, const NumFormatPeriod &p, double x);
+// The same text without its leading blanks, into dst (OUT_MSGBUF_SIZE
+// bytes, NUL-terminated only when the text had to be laid out in full);
+// returns its length.  Plain general fields take a short way from the digits.
+size_t numfmt_prepared_period_text(char *dst, const NumFormatPeriod &p, double x);
 // True when numfmt_number_period and numfmt_prepared_period by this format
 // touch nothing but their arguments, so that the pool's workers may call
 // them at once: every format but the clock formats with leap seconds

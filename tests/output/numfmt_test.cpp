@@ -491,7 +491,8 @@ TEST(NumfmtDigits, NineteenDigitsEqualTheLibraryConversion) {
 // integer route, is the text the digit-by-digit route gives: every width,
 // either justification, widths beyond 26 and the decimal comma, over
 // random bit patterns, short fractions, and values whose digits round up
-// into another power of ten.
+// into another power of ten; the text files' short way from the digits
+// gives the same text without its blanks.
 TEST(NumfmtGeneral, TheExactRouteGivesTheDigitByDigitText) {
   std::vector<double> xs = {0.5, 0.05, 1e-8, 1.5e-8, 0.999999995, 0.9999999949, 9.9999999999999999,
                             99999.95, 99999.94999, 0.000123456789, 123.456, 1234567.891, 1.0 / 3,
@@ -517,6 +518,13 @@ TEST(NumfmtGeneral, TheExactRouteGivesTheDigitByDigitText) {
         const std::string slow = numfmt_number(f.c_str(), v);
         numfmt_exact_general = true;
         ASSERT_EQ(fast, slow) << f << " " << std::hexfloat << v;
+        // The text files' short way to the same digits, blanks left out.
+        NumFormatPeriod p;
+        numfmt_prepare_period(&p, f.c_str());
+        char text[OUT_MSGBUF_SIZE], laid[OUT_MSGBUF_SIZE];
+        const size_t n = numfmt_prepared_period_text(text, p, v);
+        numfmt_prepared_period(laid, p, v);
+        ASSERT_EQ(std::string(text, n), std::string(laid + strspn(laid, " "))) << f << " " << std::hexfloat << v;
       }
 }
 
@@ -537,6 +545,9 @@ TEST(NumfmtPrepared, SameTextAsTheFormatGivenEachTime) {
       for (double x : xs) {
         char a[OUT_MSGBUF_SIZE], b[OUT_MSGBUF_SIZE];
         EXPECT_STREQ(numfmt_prepared_period(a, p, x), numfmt_number_period(b, f, x)) << f << " " << x;
+        char c[OUT_MSGBUF_SIZE];
+        const size_t n = numfmt_prepared_period_text(c, p, x);
+        EXPECT_EQ(std::string(c, n), std::string(a + strspn(a, " "))) << f << " " << x;
       }
     }
   }
