@@ -98,9 +98,14 @@ static unsigned char *kept_get(uint64_t length) {
   if (largest < 0) return nullptr;
   const KeptRegion r = kept_take(largest);
   void *m = mremap(r.at, r.length, length, MREMAP_MAYMOVE);
-  if (m != MAP_FAILED) return static_cast<unsigned char *>(m);
-  munmap(r.at, r.length);
-  return nullptr;
+  if (m == MAP_FAILED) {
+    munmap(r.at, r.length);
+    return nullptr;
+  }
+  // The pages added are fresh: made at once, as a fresh block's are.
+  auto *at = static_cast<unsigned char *>(m);
+  mem_populate(at + r.length, length - r.length);
+  return at;
 }
 
 void mem_populate(void *p, uint64_t len) {
