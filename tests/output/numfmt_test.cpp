@@ -509,7 +509,9 @@ TEST(NumfmtGeneral, TheExactRouteGivesTheDigitByDigitText) {
   for (int w = 2; w <= 26; ++w) formats.push_back("%" + std::to_string(w) + ".0g");
   for (const char *f : {"%-9.0g", "%-12.0g", "%30.0g", "%-40.0g", "%10,0g", "%-9,0g", "%~10.0g"})
     formats.push_back(f);
-  for (const std::string &f : formats)
+  for (const std::string &f : formats) {
+    NumFormatPeriod p;
+    numfmt_prepare_period(&p, f.c_str());
     for (double x : xs)
       for (double v : {x, -x}) {
         numfmt_exact_general = true;
@@ -519,13 +521,12 @@ TEST(NumfmtGeneral, TheExactRouteGivesTheDigitByDigitText) {
         numfmt_exact_general = true;
         ASSERT_EQ(fast, slow) << f << " " << std::hexfloat << v;
         // The text files' short way to the same digits, blanks left out.
-        NumFormatPeriod p;
-        numfmt_prepare_period(&p, f.c_str());
         char text[OUT_MSGBUF_SIZE], laid[OUT_MSGBUF_SIZE];
         const size_t n = numfmt_prepared_period_text(text, p, v);
         numfmt_prepared_period(laid, p, v);
         ASSERT_EQ(std::string(text, n), std::string(laid + strspn(laid, " "))) << f << " " << std::hexfloat << v;
       }
+  }
 }
 
 // A prepared format writes what numfmt_number_period writes, under either
