@@ -83,38 +83,6 @@ void type_to_oldcodes(unsigned char *codes, int n) {
 
 constexpr uint32_t FLT_MISSING_BITS = std::bit_cast<uint32_t>(flt_missing);
 
-// x's unbiased base-2 exponent from its exponent field, sign ignored: 1023
-// for magnitudes from 2^1023 (every missing value), 1024 for infinity and NaN.
-static inline int dbl_exponent(uint64_t bits) { return (int)((bits >> 52) & 0x7FF) - 1023; }
-// The fifth byte: the extended-missing code of a missing value.
-static inline unsigned dbl_code(uint64_t bits) { return (unsigned)(bits >> 40) & 0xFF; }
-
-// The cell of an integer type: a missing value keeps its code (another big
-// pattern gives "."); a number of base-2 exponent max_exp or more, or above
-// max, is "."; others are truncated toward zero.
-template <typename T>
-static inline T int_cell(double x, int max_exp, T max, T missing) {
-  uint64_t b = std::bit_cast<uint64_t>(x);
-  int e = dbl_exponent(b);
-  if (e == 1023) {
-    unsigned k = dbl_code(b);
-    return k <= MISSING_CODES ? (T)(missing + (T)k) : missing;
-  }
-  if (e >= max_exp) return missing;
-  int64_t t = (int64_t)x;
-  return t > max ? missing : (T)t;
-}
-
-int8_t cvt_dbl_to_byte(double x) {
-  return int_cell<int8_t>(x, 7, CELL_BYTE_MAX, CELL_BYTE_MISSING);
-}
-int16_t cvt_dbl_to_int(double x) {
-  return int_cell<int16_t>(x, 15, CELL_INT_MAX, CELL_INT_MISSING);
-}
-int32_t cvt_dbl_to_long(double x) {
-  return int_cell<int32_t>(x, 31, CELL_LONG_MAX, CELL_LONG_MISSING);
-}
-
 bool cvt_dbl_to_float(double x, float *out) {
   uint64_t b = std::bit_cast<uint64_t>(x);
   int e = dbl_exponent(b);

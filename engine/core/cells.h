@@ -3,6 +3,7 @@
 // cell access in the data area, and the rounding that goes with them.
 // Inside the engine every value is a double; "missing" is x >= sys_missing.
 #pragma once
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -83,9 +84,36 @@ int type_fromold(int code);
 void type_to_oldcodes(unsigned char *codes, int n);
 
 // ---- Conversions between a double and a cell value -------------------------
-int8_t cvt_dbl_to_byte(double x);
-int16_t cvt_dbl_to_int(double x);
-int32_t cvt_dbl_to_long(double x);
+// x's unbiased base-2 exponent from its exponent field, sign ignored: 1023
+// for magnitudes from 2^1023 (every missing value), 1024 for infinity and NaN.
+inline int dbl_exponent(uint64_t bits) { return (int)((bits >> 52) & 0x7FF) - 1023; }
+// The fifth byte: the extended-missing code of a missing value.
+inline unsigned dbl_code(uint64_t bits) { return (unsigned)(bits >> 40) & 0xFF; }
+// The cell of an integer type: a missing value keeps its code (another big
+// pattern gives "."); a number of base-2 exponent max_exp or more, or above
+// max, is "."; others are truncated toward zero.  Inline: the stores of
+// whole columns call it per cell.
+template <typename T>
+inline T cvt_dbl_to_intcell(double x, int max_exp, T max, T missing) {
+  const uint64_t b = std::bit_cast<uint64_t>(x);
+  const int e = dbl_exponent(b);
+  if (e == 1023) {
+    const unsigned k = dbl_code(b);
+    return k <= MISSING_CODES ? (T)(missing + (T)k) : missing;
+  }
+  if (e >= max_exp) return missing;
+  const int64_t t = (int64_t)x;
+  return t > max ? missing : (T)t;
+}
+inline int8_t cvt_dbl_to_byte(double x) {
+  return cvt_dbl_to_intcell<int8_t>(x, 7, CELL_BYTE_MAX, CELL_BYTE_MISSING);
+}
+inline int16_t cvt_dbl_to_int(double x) {
+  return cvt_dbl_to_intcell<int16_t>(x, 15, CELL_INT_MAX, CELL_INT_MISSING);
+}
+inline int32_t cvt_dbl_to_long(double x) {
+  return cvt_dbl_to_intcell<int32_t>(x, 31, CELL_LONG_MAX, CELL_LONG_MISSING);
+}
 // True when the stored float is a missing code.
 bool cvt_dbl_to_float(double x, float *out);
 constexpr double cvt_byte_to_dbl(int8_t a) {
@@ -137,19 +165,39 @@ constexpr int32_t DATA_PREFETCH_AHEAD = 32;
   const void *p = dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width + off;
   __builtin_prefetch(p);
 }
-// The same for the bytes lo .. hi of the record, every cache line they
-// cross: a pass that reads several cells of each record asks for all of
-// them, else the lines after the first come only when they are read.
-// data_prefetch_lines takes the record's address, found already.
-[[gnu::always_inline]] inline void data_prefetch_lines(const unsigned char *rec, size_t lo, size_t hi) {
-  const uintptr_t end = (uintptr_t)(rec + hi);
-  for (uintptr_t a = (uintptr_t)(rec + lo) & ~(uintptr_t)63; a <= end; a += 64)
-    __builtin_prefetch(reinterpret_cast<const void *>(a));
-}
-[[gnu::always_inline]] inline void data_prefetch_span(int32_t i, size_t lo, size_t hi) {
-  if (i > dataset.N) return;
-  data_prefetch_lines(dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width, lo, hi);
-}
+// The cache lines of a record that a pass reads of each one, asked for
+// ahead: every line from the first cell read to the last when the cells lie
+// near together (else the lines after the first come only when they are
+// read), the first line of each cell when they lie far apart (of the first
+// CELLS of them: the rest come when read).
+struct RecordLines {
+  static constexpr int CELLS = 16;
+  static constexpr size_t NEAR = 512;  // bytes from the first cell to the last
+  size_t lo = 0, hi = 0;
+  size_t cells[CELLS];
+  int count = 0;  // cells added
+  void add(size_t off, size_t width) {
+    lo = count ? std::min(lo, off) : off;
+    hi = count ? std::max(hi, off + width - 1) : off + width - 1;
+    if (count < CELLS) cells[count] = off;
+    ++count;
+  }
+  // Always inlined: as a call it has no effect the compiler can see.
+  [[gnu::always_inline]] void prefetch(const unsigned char *rec) const {
+    if (count == 0) return;
+    if (hi - lo < NEAR) {
+      const uintptr_t end = (uintptr_t)(rec + hi);
+      for (uintptr_t a = (uintptr_t)(rec + lo) & ~(uintptr_t)63; a <= end; a += 64)
+        __builtin_prefetch(reinterpret_cast<const void *>(a));
+    } else {
+      for (int k = 0; k < std::min(count, CELLS); ++k) __builtin_prefetch(rec + cells[k]);
+    }
+  }
+  // The lines of observation i's record (nothing for an i past the data).
+  [[gnu::always_inline]] void prefetch_obs(int32_t i) const {
+    if (i <= dataset.N) prefetch(dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width);
+  }
+};
 // The old numeric types, seen only while an older dataset file is read,
 // and strings ("."), for cell_value.
 double data_getnum_old(const unsigned char *p, int type);

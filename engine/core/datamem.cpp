@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/cells.h"
+#include "engine/core/memory.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
 
@@ -197,6 +198,16 @@ static int grow(bool width, int64_t n, int64_t room, int short_code) {
 int data_growobs(int64_t n) {
   if (n <= 0) return 0;
   return grow(false, n, (int64_t)data_maxobs() - dataset.maxobs, 9996);
+}
+
+void data_populate_records(int64_t first, int64_t n) {
+  if (n <= 0) return;
+  const int64_t last = first + n - 1;
+  const uintptr_t a = (uintptr_t)data_recordptr((int32_t)first), b = (uintptr_t)data_recordptr((int32_t)last);
+  // In observation order, as the map of a fresh or gathered dataset holds
+  // them; a map out of order leaves the pages to the stores.
+  if (b < a || b - a != (uintptr_t)(last - first) * (uintptr_t)dataset.width) return;
+  mem_populate((void *)a, b - a + (uintptr_t)dataset.width);
 }
 
 int data_growwidth(int64_t n) {

@@ -111,6 +111,12 @@ void data_setoffsets();
 // Room for at least n more observations: 0, 9996 fewer than asked, or a
 // repartition code.
 [[nodiscard]] int data_growobs(int64_t n);
+// Makes the pages of the records of observations first .. first + n - 1
+// at once, before a command writes every one of them (the new observations
+// of set obs, append and insheet): one call to the system instead of a
+// fault at the first store to each page.  Only a hint; nothing when those
+// records do not lie in observation order.
+void data_populate_records(int64_t first, int64_t n);
 // The record at least n bytes wider: 0, 9997 less than asked, or a
 // repartition code.
 [[nodiscard]] int data_growwidth(int64_t n);

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,7 +24,6 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
-#include "engine/core/memory.h"
 #include "engine/core/options.h"
 #include "engine/core/rename.h"
 #include "engine/core/text.h"
@@ -831,25 +829,20 @@ void ish_store_cell(unsigned char *rec, const IshCell &c, std::string_view t, co
   }
   double x = sys_missing;
   if (end && ish_plain_value(t, end, &x)) {
-    // A number within 2^53, as cell_put stores it: into an integer cell
-    // truncated toward zero, "." from 2^bits or above the type's largest.
-    auto whole = [&](double bound, int64_t max, int64_t missing) {
-      const int64_t n = std::fabs(x) < bound ? (int64_t)x : missing;
-      return n > max ? missing : n;
-    };
+    // As cell_put stores it, with the type's conversion inlined.
     switch (type) {
       case TYPE_DOUBLE: memcpy(cell, &x, 8); return;
       case TYPE_LONG: {
-        const int32_t a = (int32_t)whole(0x1p31, CELL_LONG_MAX, CELL_LONG_MISSING);
+        const int32_t a = cvt_dbl_to_long(x);
         memcpy(cell, &a, 4);
         return;
       }
       case TYPE_INT: {
-        const int16_t a = (int16_t)whole(0x1p15, CELL_INT_MAX, CELL_INT_MISSING);
+        const int16_t a = cvt_dbl_to_int(x);
         memcpy(cell, &a, 2);
         return;
       }
-      case TYPE_BYTE: *cell = (unsigned char)(int8_t)whole(0x1p7, CELL_BYTE_MAX, CELL_BYTE_MISSING); return;
+      case TYPE_BYTE: *cell = (unsigned char)cvt_dbl_to_byte(x); return;
       default: cell_put(cell, type, x); return;
     }
   }
@@ -861,18 +854,12 @@ void ish_store_cell(unsigned char *rec, const IshCell &c, std::string_view t, co
 }
 
 // The pages of the records of observations row on, a run of them up to
-// before limit, made at once before they are written: the system makes
-// the run's pages in one call instead of taking a fault at the first
-// write to each.  *next receives the first observation after the run.
+// before limit, made at once before they are written.  *next receives the
+// first observation after the run.
 void ish_prefault(int64_t row, int64_t limit, int64_t *next) {
   constexpr int64_t RUN = 4096;
-  const int64_t last = std::min(row + RUN, limit) - 1;
   *next = row + RUN;
-  if (last <= row) return;
-  const uintptr_t a = (uintptr_t)data_recordptr((int32_t)row), b = (uintptr_t)data_recordptr((int32_t)last);
-  // Records in observation order only: the map of a fresh dataset.
-  if (b <= a || b - a != (uintptr_t)(last - row) * (uintptr_t)dataset.width) return;
-  mem_populate((void *)a, b - a + (uintptr_t)dataset.width);
+  data_populate_records(row, std::min(row + RUN, limit) - row);
 }
 
 // Stores the next rows of the reader's text as observations first_obs on,
@@ -1205,7 +1192,6 @@ int ish_store_pieces(Insheet &s) {
   dataset.N = (int32_t)n;
   return rc;
 }
-
 
 int ish_engine(Insheet &s) {
   if (int rc = ish_plan_pieces(s)) return rc;

@@ -20,7 +20,6 @@
 #include "engine/core/cells.h"
 #include "engine/core/chars.h"
 #include "engine/core/datamem.h"
-#include "engine/core/memory.h"
 #include "engine/core/dtafile.h"
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
@@ -592,10 +591,7 @@ int append_by_plan(MergeCtx &m) {
   const int64_t nobs = m.h.nobs;
   const int64_t grain = append_range_records(p.width);
   const off_t start = lseek(m.fd, 0, SEEK_CUR);
-  // The new records' pages at once (on the pool when many): the stores
-  // would fault them in one by one.
-  if (nobs > 0 && !dataset.scattered)
-    mem_populate(data_recordptr(p.first_obs), (uint64_t)nobs * (uint64_t)dataset.width);
+  data_populate_records(p.first_obs, nobs);
   if (pool_threads() > 1 && nobs >= 2 * grain && start >= 0 && dta_bytes_left(m.fd) >= 0) {
     AppendRun r{m, p, start, std::vector<std::vector<unsigned char>>((size_t)pool_threads())};
     if (int rc = pool_for(nobs, grain, append_range, &r)) return rc;

@@ -181,12 +181,12 @@ EvalPoolUse evblk_pool_use(const EvalBlock &b, int target) {
   return use;
 }
 
-// The cells fetched ahead of a block's pass: the lines from read_lo to
-// read_hi of each record (the cells the program reads), and the cell at
-// store for writing.
+// The cells fetched ahead of a block's pass: the lines of the cells the
+// program reads, and the cell at store for writing.
 struct AheadCells {
-  size_t read_lo = 0, read_hi = 0, store = 0;
-  bool reads = false, stores = false;
+  RecordLines reads;
+  size_t store = 0;
+  bool stores = false;
 };
 
 // Starts fetching the cells of observation i's record that the pass will
@@ -194,7 +194,7 @@ struct AheadCells {
 [[gnu::always_inline]] static inline void fetch_ahead(int32_t i, const AheadCells &a) {
   if (i > dataset.N) return;
   const unsigned char *p = dataset.base + (size_t)dataset.map[i - 1] * (size_t)dataset.width;
-  if (a.reads) data_prefetch_lines(p, a.read_lo, a.read_hi);
+  a.reads.prefetch(p);
   if (a.stores) __builtin_prefetch(p + a.store, 1);
 }
 
@@ -288,11 +288,7 @@ void evblk_run_on(EvalBlock *b, const EvalWindow &w, double *sums, int32_t obs, 
     AheadCells ahead;
     for (int j = 0; j < m; ++j) {
       const int v = b->vars[(size_t)j];
-      const size_t lo = (size_t)var_table.offsets[v - 1];
-      const size_t hi = lo + (size_t)type_width(var_table.types[v - 1]) - 1;
-      ahead.read_lo = ahead.reads ? std::min(ahead.read_lo, lo) : lo;
-      ahead.read_hi = ahead.reads ? std::max(ahead.read_hi, hi) : hi;
-      ahead.reads = true;
+      ahead.reads.add((size_t)var_table.offsets[v - 1], (size_t)type_width(var_table.types[v - 1]));
     }
     if (b->store_var > 0) {
       ahead.store = (size_t)var_table.offsets[b->store_var - 1];

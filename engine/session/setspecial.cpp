@@ -16,7 +16,6 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
-#include "engine/core/memory.h"
 #include "engine/core/options.h"
 #include "engine/core/text.h"
 #include "engine/core/variables.h"
@@ -182,10 +181,7 @@ int set_obs(const SetEntry &) {
   if (int rc = chk_intrange("obs", n, old_n, data_maxobs() - 1)) return rc;
   if (n > dataset.maxobs)
     if (int rc = data_growobs((int64_t)n - old_n)) return err_report(rc);
-  // The new records' pages at once: the stores that follow would fault
-  // them in one by one.
-  if (n > old_n && !dataset.scattered)
-    mem_populate(data_recordptr(old_n + 1), (uint64_t)(n - old_n) * (uint64_t)dataset.width);
+  data_populate_records(old_n + 1, (int64_t)n - old_n);
   const int e_var = var_index("(e)");
   for (int v = 1; v <= var_table.count; ++v) {
     const bool str = type_is_str(var_table.types[v - 1]);

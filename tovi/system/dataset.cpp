@@ -113,23 +113,13 @@ void read_cells(int argc, bool text) {
     for (int32_t c = 0; c < p.nvars; ++c)
       cols[(size_t)c] = {(size_t)var_table.offsets[p.vars[c] - 1], var_table.types[p.vars[c] - 1]};
     const bool all_double = std::all_of(cols.begin(), cols.end(), [](const CellPlace &c) { return c.type == TYPE_DOUBLE; });
-    const size_t off0 = cols.empty() ? 0 : cols[0].off;
-    size_t lo = off0, hi = off0;
-    for (const CellPlace &c : cols) {
-      lo = std::min(lo, c.off);
-      hi = std::max(hi, c.off + (size_t)type_width(c.type) - 1);
-    }
-    // Cells far apart: each cell's line alone rather than all between.
-    const bool span = hi - lo < 512;
+    RecordLines lines;
+    for (const CellPlace &c : cols) lines.add(c.off, (size_t)type_width(c.type));
     // Each result row is written from its own observation alone, so large
     // plans are copied in pieces on the pool (whose threads also share the
     // first touch of a fresh block's pages).
     tovi_ds_each_row(&p, [&](int32_t obs, int64_t row) {
-      if (span) {
-        data_prefetch_span(obs + DATA_PREFETCH_AHEAD, lo, hi);
-      } else {
-        for (const CellPlace &c : cols) data_prefetch(obs + DATA_PREFETCH_AHEAD, c.off);
-      }
+      lines.prefetch_obs(obs + DATA_PREFETCH_AHEAD);
       const unsigned char *rec = data_recordptr(obs);
       double *to = out + row * p.nvars;
       if (all_double) {
