@@ -13,6 +13,7 @@
 #include "engine/output/layout.h"
 #include "engine/output/qstream.h"
 #include "engine/session/filelayer.h"
+#include "platform/codepage.h"
 #include "viewer/pglayout.h"
 #include "viewer/printsurf.h"
 
@@ -87,6 +88,13 @@ void print_line(PrintJob *job, int left, int row, const unsigned char *line, boo
     }
     if (variants) s->ops->font(s->impl, 0);
   });
+}
+
+std::string print_text_utf8(const char *text, int n) {
+  std::string bytes(text, (size_t)n);
+  for (char &c : bytes)
+    if ((unsigned char)c < 32 || c == 127) c = '?';
+  return cp1252_to_utf8(bytes);
 }
 
 int print_sink(void *data, const unsigned char *line, int request) {
@@ -186,12 +194,9 @@ const PrintSurfaceOps PDF_OPS = {
     },
     [](void *impl, int x, int y, const char *text, int n, uint32_t rgb) {
       PdfSurface *p = pdf_of(impl);
-      std::string s(text, (size_t)n);
-      for (char &c : s)
-        if ((unsigned char)c < 32 || (unsigned char)c > 126) c = '?';
       set_rgb(p->cr, rgb);
       cairo_move_to(p->cr, x, y + p->ascent);
-      cairo_show_text(p->cr, s.c_str());
+      cairo_show_text(p->cr, print_text_utf8(text, n).c_str());
       if (underline_of) {
         cairo_set_line_width(p->cr, 0.5);
         cairo_move_to(p->cr, x, y + p->ascent + 1.5);

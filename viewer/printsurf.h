@@ -49,6 +49,10 @@ void print_margins(PrintJob *job);
 void print_line(PrintJob *job, int left, int row, const unsigned char *line, bool number);
 // The layout sink of printed pages; data is the PrintJob.
 int print_sink(void *data, const unsigned char *line, int request);
+// The bytes of a surface's text call as UTF-8 for a drawing library: each
+// byte the Windows-1252 character it stands for, a control character and
+// the five bytes the code page leaves undefined "?".
+std::string print_text_utf8(const char *text, int n);
 
 // A PDF surface writing to the open file fd (US letter, 72 points per inch,
 // the printer font's face, Liberation Mono when none is given, at the

@@ -194,12 +194,16 @@ int translate_cmd() {
   }
   // The text and PostScript writers open their output by its name, so the
   // printer's empty name fails there with the file layer's message; the
-  // printer and graph converters take no output as the printer.
+  // text printers take no output as the printer.  A graph converter opens
+  // its output itself once its graph is found, so that a missing Graph
+  // window is said before anything about the output.
+  const int mode = FO_WRITE | (replace ? FO_REPLACE : 0);
   const bool writes_text = entry && (entry->family == TRF_TEXT || entry->family == TRF_PS);
+  const bool graph = entry && entry->family >= TRF_GRAPH_PS;
   int out = -1;
-  if (!output.empty() || writes_text) {
+  if (!graph && (!output.empty() || writes_text)) {
     std::string name = output;
-    out = file_open(name.data(), FO_WRITE | (replace ? FO_REPLACE : 0));
+    out = file_open(name.data(), mode);
     if (out < 0) {
       if (in >= 0) (void)file_close(in);
       return -out;
@@ -226,7 +230,7 @@ int translate_cmd() {
     case 14: rc = tr_window_to_ps(pane, out, &ps, output.c_str()); break;
     case 15:
     case 16: rc = tr_window_to_prn(pane, out, &prn, output.c_str()); break;
-    default: rc = tr_graph_convert({code, in, out, input.c_str(), output.c_str(), wname, gopts}); break;
+    default: rc = tr_graph_convert({code, in, mode, input.c_str(), output.c_str(), wname, gopts}); break;
   }
   if (in >= 0) (void)file_close(in);
   return rc;

@@ -35,9 +35,16 @@ constexpr int GPH2WMF = 22, GRAPH2WMF = 23, GPH2EMF = 24, GRAPH2EMF = 25, GRAPH2
 
 bool is_bitmap(int code) { return code == GRAPH2PNG || code == GRAPH2TIF; }
 
-// The output translate opened, given up: an old file at its name stays.
+// The output opened, given up: an old file at its name stays.
 void give_up(int out) {
   if (out >= 0) file_abandon(out);
+}
+
+// Opens the run's output with translate's mode once the graph is known: a
+// descriptor, or the file layer's code negated after its message.
+int open_output(const TrGraphRun &run) {
+  std::string name = run.target;
+  return file_open(name.data(), run.mode);
 }
 
 int must_specify_output() { return err_line("must specify output file", 198); }
@@ -88,18 +95,20 @@ int to_ps(const TrGraphRun &run) {
   GphStream *stream;
   if (from_file) {
     ctx = gph_current_or_default();
-    if (file.open(run.in)) return give_up(run.out), tr_graph_error(1);
+    if (file.open(run.in)) return tr_graph_error(1);
     stream = file.s.get();
   } else {
     ctx = run.window[0] ? gph_find_by_name(run.window) : gph_current_or_default();
-    if (!ctx) return give_up(run.out), tr_graph_error(8);
-    if (int n = window_stream(ctx)) return give_up(run.out), tr_graph_error(n);
+    if (!ctx) return tr_graph_error(8);
+    if (int n = window_stream(ctx)) return tr_graph_error(n);
     stream = &ctx->stream;
   }
-  if (run.out < 0) return must_specify_output();
+  // The printer's empty name fails here with the file layer's message.
+  const int out = open_output(run);
+  if (out < 0) return -out;
   // The working record from this run's copy of the stored settings.
   const TrGraphSettings &set = run.opts.settings;
-  PsDevice *ps = gexp_working_load(eps, ctx, run.out, &set.exp);
+  PsDevice *ps = gexp_working_load(eps, ctx, out, &set.exp);
   for (int i = 0; i < GPH_SCHEME_PENS; ++i) ps->pens[i] = {set.pens[i][0], set.pens[i][1], set.pens[i][2], set.pens[i][3]};
   std::copy(set.symmag, set.symmag + 8, ps->symmag);
   int rc;
@@ -112,14 +121,14 @@ int to_ps(const TrGraphRun &run) {
   }
   // The decoder's end of stream is 0 here; anything else has been said.
   if (int err = gph_read_error(rc, from_file ? run.source : nullptr)) {
-    give_up(run.out);
+    give_up(out);
     return err;
   }
   if (ps->failed) {
-    give_up(run.out);
+    give_up(out);
     return file_error(693, run.target);
   }
-  if (file_close(run.out) != 0) return file_error(693, run.target);
+  if (file_close(out) != 0) return file_error(693, run.target);
   if (ps->preview) {
     if (ctx->window) {
       if (int prc = eps_add_preview(ctx, ps, run.target)) return file_error(prc, run.target);
@@ -147,8 +156,8 @@ bool write_bitmap(GraphContext *ctx, void *arg) {
 
 int to_bitmap(const TrGraphRun &run) {
   GraphContext *ctx = run.window[0] ? gph_find_by_name(run.window) : gph_current();
-  if (!ctx) return give_up(run.out), tr_graph_error(8);
-  if (!ctx->window) return give_up(run.out), tr_graph_error(2);
+  if (!ctx) return tr_graph_error(8);
+  if (!ctx->window) return tr_graph_error(2);
   // One size given: the other from the graph's proportions in hundredths
   // of inches.
   int32_t w = run.opts.width, h = run.opts.height;
@@ -156,13 +165,15 @@ int to_bitmap(const TrGraphRun &run) {
   const bool sized = x100 >= 1 && y100 >= 1 && x100 <= 2e9 && y100 <= 2e9;
   if (w > 0 && h <= 0 && sized) h = muldiv_round(w, (int32_t)y100, (int32_t)x100);
   else if (h > 0 && w <= 0 && sized) w = muldiv_round(h, (int32_t)x100, (int32_t)y100);
-  if (run.out < 0) return must_specify_output();
-  const BitmapJob job{run.code, run.out, run.target};
+  if (!run.target[0]) return must_specify_output();
+  const int out = open_output(run);
+  if (out < 0) return -out;
+  const BitmapJob job{run.code, out, run.target};
   const bool failed = w > 0 && h > 0 ? gph_sized_export(ctx, w, h, write_bitmap, (void *)&job)
                                      : write_bitmap(ctx, (void *)&job);
   const bool png = run.code == GRAPH2PNG;
-  if (failed || file_close(run.out) != 0) {
-    if (failed) file_abandon(run.out);
+  if (failed || file_close(out) != 0) {
+    if (failed) file_abandon(out);
     const std::string msg = std::string(png ? "could not create PNG file: " : "could not create TIFF file: ") +
                             run.target;
     return err_line(msg.c_str(), 693);
@@ -203,18 +214,26 @@ struct RunPrefs {
 };
 
 // The absolute output name given to the context for the writer, which puts
-// the file in place itself; translate's open has checked the name and the
-// mode, and what it opened is given up.
+// the file in place itself: the output is opened once with translate's mode
+// to check the name and the mode (an existing file needs replace), then
+// given up.
 struct OutputName {
-  GraphContext *ctx;
+  GraphContext *ctx = nullptr;
   char name[4096];
-  OutputName(GraphContext *c, const TrGraphRun &run) : ctx(c) {
-    give_up(run.out);
+  // 0, or the file layer's code after its message (no name given then).
+  int open(GraphContext *c, const TrGraphRun &run) {
+    const int out = open_output(run);
+    if (out < 0) return -out;
+    give_up(out);
+    ctx = c;
     snprintf(name, sizeof name, "%s", run.target);
     (void)path_absolute(name, sizeof name);
     ctx->output_name = name;
+    return 0;
   }
-  ~OutputName() { ctx->output_name = nullptr; }
+  ~OutputName() {
+    if (ctx) ctx->output_name = nullptr;
+  }
 };
 
 int to_metafile(const TrGraphRun &run) {
@@ -223,9 +242,10 @@ int to_metafile(const TrGraphRun &run) {
   FileStream file;
   GraphContext *ctx;
   GphStream *stream;
-  if (int n = replay_source(run, from_file, &file, &ctx, &stream)) return give_up(run.out), tr_graph_error(n);
-  if (run.out < 0) return must_specify_output();
-  OutputName output(ctx, run);
+  if (int n = replay_source(run, from_file, &file, &ctx, &stream)) return tr_graph_error(n);
+  if (!run.target[0]) return must_specify_output();
+  OutputName output;
+  if (int rc = output.open(ctx, run)) return rc;
   RunPrefs prefs(run.opts.settings);
   if (emf ? gph_emf_begin(ctx) : gph_wmf_begin(ctx)) return tr_graph_error(6);
   int rc;
@@ -248,9 +268,10 @@ int to_printer(const TrGraphRun &run) {
   FileStream file;
   GraphContext *ctx;
   GphStream *stream;
-  if (int n = replay_source(run, from_file, &file, &ctx, &stream)) return give_up(run.out), tr_graph_error(n);
-  std::unique_ptr<OutputName> output;
-  if (run.out >= 0) output = std::make_unique<OutputName>(ctx, run);
+  if (int n = replay_source(run, from_file, &file, &ctx, &stream)) return tr_graph_error(n);
+  OutputName output;
+  if (run.target[0])
+    if (int rc = output.open(ctx, run)) return rc;
   RunPrefs prefs(run.opts.settings);
   if (gph_print_begin(ctx, true)) return tr_graph_error(4);
   // The print's device is the PostScript writer gph_print_begin installed.

@@ -18,15 +18,16 @@ struct TrGraphOptions {
 [[nodiscard]] int tr_graph_options(int code, TrGraphOptions *opts);
 
 // The inputs of one graph conversion: the open graph file (-1 for a window),
-// the output opened by translate (-1 for the printer), the names as typed
+// the file layer's open flags for the output (opened by the converter once
+// its graph is found), the names as typed (an empty target for the printer)
 // and the window name of `name` ("" when not given).
 struct TrGraphRun {
   int code;
-  int in, out;
+  int in, mode;
   const char *source, *target;
   const char *window;
   TrGraphOptions opts;
 };
-// Runs the converter of run.code (a graph translator); the output is put in
-// place or given up here.  0, or the code after its message.
+// Runs the converter of run.code (a graph translator); the output is opened,
+// put in place or given up here.  0, or the code after its message.
 [[nodiscard]] int tr_graph_convert(const TrGraphRun &run);

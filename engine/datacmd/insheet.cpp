@@ -1233,12 +1233,16 @@ int error_line(const char *text) {
 }
 
 // Positions the source at the first line holding anything but blanks,
-// tabs and commas; false when there is none.
+// tabs and commas; false when there is none or a read fails (s.src.error,
+// s.line the line it failed in).
 bool ish_skip_leading(Insheet &s) {
   int64_t offset = 0, line_start = 0, lines = 1;
   for (;;) {
     const int c = s.src.byte();
-    if (c < 0) return false;
+    if (c < 0) {
+      s.line = lines;
+      return false;
+    }
     ++offset;
     if (c == '\r') {
       const int d = s.src.byte();
@@ -1319,9 +1323,12 @@ int insheet_cmd() {
     return rc;
   };
   if (!ish_skip_leading(s)) {
-    s.line = 1;
-    (void)err_report(612);
-    return fail(612);
+    // A read that failed is said as one, as it is later in the file; only
+    // a text without a line of data ends unexpectedly, at its first line.
+    const int rc = s.src.error ? 691 : 612;
+    if (rc == 612) s.line = 1;
+    (void)err_report(rc);
+    return fail(rc);
   }
   if (!s.src.rewind()) return fail(err_report(691));
   if (int rc = ish_engine(s)) return fail(rc);

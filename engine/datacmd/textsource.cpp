@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "engine/core/filexfer.h"
 #include "engine/session/filelayer.h"
 #include "w/console.h"
 
@@ -79,8 +80,10 @@ bool TextSource::refill() {
     while (n < 0 && errno == EINTR);
     if (n > 0) next += n;
   } else {
-    do n = ::read(fd, buf.data(), buf.size());
-    while (n < 0 && errno == EINTR && !poll_step());
+    // Through the file layer's transfer (and its test seam): interrupted
+    // reads are made again unless a Break stops them.
+    do n = (ssize_t)file_read(fd, buf.data(), (int64_t)buf.size());
+    while (n == -EINTR && !poll_step());
   }
   if (n <= 0) {
     if (n < 0) error = true;

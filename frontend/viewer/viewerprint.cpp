@@ -74,7 +74,9 @@ const PrintSurfaceOps QT_OPS = {
     [](void *impl, int x, int y, const char *text, int n, uint32_t rgb) {
       QtSurface *q = qt_of(impl);
       q->painter.setPen(QColor::fromRgb(rgb));
-      q->painter.drawText(x, y + q->ascent, QString::fromLatin1(text, n));
+      const QString s = QString::fromStdString(print_text_utf8(text, n));
+      if (viewer_print_hooks.text_drawn) viewer_print_hooks.text_drawn(s);
+      q->painter.drawText(x, y + q->ascent, s);
     },
     [](void *impl, int x0, int y0, int x1, int y1, uint32_t rgb) {
       QtSurface *q = qt_of(impl);

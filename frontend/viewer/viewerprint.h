@@ -7,17 +7,20 @@
 
 class QDialog;
 class QPrinter;
+class QString;
 class QWidget;
 struct OutputPane;
 
 // What a print's owner can replace: the print dialog (false on Cancel;
 // *selection says whether "Selection" was chosen), "Output Settings" over
-// the print's settings (false on Cancel), and a tap after each page sent
-// with the progress dialog.  Null members take the real dialogs.
+// the print's settings (false on Cancel), a tap after each page sent with
+// the progress dialog, and a tap on each text drawn, as drawn.  Null
+// members take the real dialogs.
 struct ViewerPrintHooks {
   bool (*print_dialog)(QPrinter *printer, QWidget *owner, bool offer_selection, bool *selection) = nullptr;
   bool (*output_settings)(QWidget *owner, PrintSettings *settings) = nullptr;
   void (*page_sent)(QDialog *progress, int page) = nullptr;
+  void (*text_drawn)(const QString &text) = nullptr;
 };
 extern ViewerPrintHooks viewer_print_hooks;
 

@@ -629,6 +629,34 @@ class ViewerWindowTest : public QObject {
     viewer_print_hooks = ViewerPrintHooks();
   }
 
+  // The page's bytes are drawn as the Windows-1252 characters they stand
+  // for (the euro sign and the dash of 0x80-0x9F too); a byte the code page
+  // leaves undefined is drawn as "?".
+  void printedTextKeepsItsCharacters() {
+    static const struct {
+      unsigned char byte;
+      const char16_t *shown;
+    } cases[] = {{0xE9, u"\u00E9"}, {0xEF, u"\u00EF"}, {0xA3, u"\u00A3"}, {0x80, u"\u20AC"},
+                 {0xFF, u"\u00FF"}, {0x96, u"\u2013"}, {0x81, u"?"}};
+    printHooks();
+    const std::string d = dir_.path().toStdString();
+    std::string page = "{qtag}\n";
+    for (const auto &c : cases)
+      page += "byte " + std::to_string(c.byte) + ": [" + std::string(1, (char)c.byte) + "]\n";
+    write(d + "/bytes.qtag", page);
+    QVERIFY(viewer_goto(v_, ("\"" + d + "/bytes.qtag\"").c_str(), -2));
+    print_file = d + "/bytes.pdf";
+    static QString drawn;
+    drawn.clear();
+    viewer_print_hooks.text_drawn = [](const QString &text) { drawn += text; };
+    QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_DONE);
+    for (const auto &c : cases) {
+      const QString line = "byte " + QString::number(c.byte) + ": [" + QString::fromUtf16(c.shown) + "]";
+      QVERIFY2(drawn.contains(line), qPrintable(line + " not in " + drawn));
+    }
+    viewer_print_hooks = ViewerPrintHooks();
+  }
+
   void boxMenuItemsAndStates() {
     QLineEdit *box = frame_->command_box();
     box->setText("text");

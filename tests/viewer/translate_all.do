@@ -1,4 +1,4 @@
-* translate reaches a converter with every translator, from a file and from its window, to a file and to the printer: window translators read their window whatever the input names, the Viewer translators say "Viewer not open" when there is none (as in batch mode), the text and PostScript writers fail on the empty name of the printer as the file layer does, and a file translator refuses a window
+* translate reaches a converter with every translator, from a file and from its window, to a file and to the printer: window translators read their window whatever the input names, the Viewer translators say "Viewer not open" when there is none (as in batch mode), the text and PostScript writers, the graph ones too, fail on the empty name of the printer as the file layer does, and a file translator refuses a window
 program define try
   display as text "`0'"
   capture noisily `0'

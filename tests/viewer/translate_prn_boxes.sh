@@ -1,47 +1,16 @@
-# Check of translate_prn_boxes.do: the PDF print files read by a small
-# reader of their content streams (no outside PDF tool), in both print
+# Check of translate_prn_boxes.do: the PDF print files read by the small
+# reader of their content streams (pdfread.py), in both print
 # schemes: every row that holds a box at the left margin has the same
 # strokes relative to the row, a corner going down at each end and the
 # five dashes between, drawn with square ends so that they meet, and no
 # text shown anywhere holds a "?".
 case $1 in
 check)
-  /usr/bin/python3 - out.prn color.prn <<'PY' || exit 1
+  PYTHONPATH="$(dirname "$0")" /usr/bin/python3 - out.prn color.prn <<'PY' || exit 1
 import re
 import sys
-import zlib
 
-def streams(data):
-    # A compressed stream is read from its start to the end of its deflate
-    # data, whatever its last bytes are (a CR there is data, not a line end).
-    for m in re.finditer(rb'>>\s*stream\r?\n', data):
-        start = m.end()
-        end = data.find(b'endstream', start)
-        try:
-            yield zlib.decompressobj().decompress(data[start:])
-        except zlib.error:
-            yield data[start:end]
-
-def literal(s):
-    # The bytes of a PDF literal string without its parentheses.
-    out, i = bytearray(), 0
-    while i < len(s):
-        c = s[i]
-        if c == 0x5C and i + 1 < len(s):
-            n = s[i + 1]
-            if 0x30 <= n <= 0x37:
-                j = i + 1
-                while j < len(s) and j < i + 4 and 0x30 <= s[j] <= 0x37:
-                    j += 1
-                out.append(int(s[i + 1:j], 8) & 255)
-                i = j
-                continue
-            out.append({0x6E: 10, 0x72: 13, 0x74: 9, 0x62: 8, 0x66: 12}.get(n, n))
-            i += 2
-            continue
-        out.append(c)
-        i += 1
-    return bytes(out)
+from pdfread import literal, streams
 
 failed = False
 for name in sys.argv[1:]:
