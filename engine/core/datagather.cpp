@@ -20,8 +20,20 @@
 //
 // The segments are disjoint: each moves records into slots of its own, from
 // slots of its own or from the spares, so over the worker pool ranges of
-// leaders walk their segments side by side on every thread.  A gather is
-// never left half done: what a stopped run left out runs after it.
+// leaders walk their segments side by side on every thread.
+//
+// The gather after a command stops at a Break.  Between two moves every
+// segment is either not begun, done (it ended at the leader whose record
+// was held aside), or part way: its hole is a slot whose record already
+// moved on, and the leader it began at has its record only among the
+// spares.  Each run of segments that follow one another through the
+// cycle, then, has one record left homeless (its first leader's) and one
+// free slot (where it ends), so that putting the one into the other, and
+// pointing the map entry that named the leader there, leaves every
+// observation where the map says it is, with fewer out of place.  The
+// next gather goes on from there.  A gather asked for whole (data_gather)
+// holds Break back and is never left half done: what a stopped run left
+// out runs after it.
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -30,6 +42,7 @@
 #include <vector>
 
 #include "engine/core/datamem.h"
+#include "engine/core/testtrace.h"
 #include "engine/core/workpool.h"
 #include "w/pump.h"
 
@@ -69,6 +82,12 @@ void gather_ranges(int64_t n, int64_t grain, F &&f) {
 // unrelated to any order a sort leaves.
 inline bool is_leader(uint32_t p, int bits) { return bits == 0 || (p * 0x9E3779B1u) >> (32 - bits) == 0; }
 
+// The state of a leader's segment in a gather that may stop.
+enum : uint8_t { SEG_NOT_BEGUN, SEG_DONE, SEG_PART };
+
+// A gather that may stop looks at Break every LOOK_MOVES records moved.
+constexpr int64_t LOOK_MOVES = 256;
+
 struct Gather {
   unsigned char *base;
   size_t width;  // record stride
@@ -77,6 +96,27 @@ struct Gather {
   int bits;
   std::vector<uint32_t> leaders;  // ascending
   std::vector<unsigned char> spares;
+  // Only when the gather may stop: per leader, the state of its segment
+  // and, done, the leader (index) it ended at, part way, its hole.
+  bool stoppable = false;
+  bool in_run = false;  // the walks run over the pool
+  std::vector<uint8_t> state;
+  std::vector<uint32_t> ends;
+  std::atomic<bool> stopped{false};
+
+  // Whether a gather that may stop is to stop now: in a pool run, whether
+  // the run is being stopped (the engine's thread looks at Break as it
+  // asks); on the engine's thread, whether a Break or a termination is
+  // pending, after a poll when no run is on.
+  bool stop_now() {
+    bool stop = in_run && pool_stopping();
+    if (!stop && pool_worker() == 0) {
+      if (!in_run) poll_messages();
+      stop = break_pending || term_requested;
+    }
+    if (stop) stopped.store(true, std::memory_order_relaxed);
+    return stop;
+  }
 
   unsigned char *record(uint32_t r) const { return base + (size_t)r * width; }
   unsigned char *spare(size_t k) { return spares.data() + k * bytes; }
@@ -94,22 +134,39 @@ struct Gather {
   void walk_segments(size_t first, size_t last) {
     struct Walk {
       uint32_t hole, from;  // the slot to fill and the record that fills it
+      uint32_t seg;         // the leader (index) it began at
     };
     Walk walks[WALKS];
     size_t active = 0, next = first;
     auto start = [&](Walk &w) {
-      const uint32_t p = leaders[next++];
-      w = {p, (uint32_t)map[p]};
+      const uint32_t p = leaders[next];
+      w = {p, (uint32_t)map[p], (uint32_t)next++};
       prefetch(w.from);
     };
     while (active < WALKS && next < last) start(walks[active++]);
+    int64_t moved = 0;
     while (active) {
+      if (stoppable && (moved += (int64_t)active) >= LOOK_MOVES) {
+        moved = 0;
+        if (stop_now()) {
+          for (size_t a = 0; a < active; ++a) {
+            state[walks[a].seg] = SEG_PART;
+            ends[walks[a].seg] = walks[a].hole;
+          }
+          return;
+        }
+      }
       for (size_t a = 0; a < active;) {
         Walk &w = walks[a];
         if (is_leader(w.from, bits)) {
           // The record of a leader was held aside before any walk began.
-          memcpy(record(w.hole), spare(leader_index(w.from)), bytes);
+          const size_t k = leader_index(w.from);
+          memcpy(record(w.hole), spare(k), bytes);
           map[w.hole] = (int32_t)w.hole;
+          if (stoppable) {
+            state[w.seg] = SEG_DONE;
+            ends[w.seg] = (uint32_t)k;
+          }
           if (next < last) {
             start(w);
             ++a;
@@ -128,27 +185,69 @@ struct Gather {
     }
   }
 
+  // After walks that stopped: the first record of each run of segments
+  // begun, homeless among the spares, goes into the free slot where the
+  // run ends (the slot of the leader not begun that it reached, or the
+  // hole of the segment it ends with), and the map entry that named the
+  // leader, the one out of place that holds it, names that slot.
+  void put_back(uint32_t n) {
+    const size_t count = leaders.size();
+    std::vector<uint8_t> fed(count, 0);  // the segment before it put its record in place
+    for (size_t k = 0; k < count; ++k)
+      if (state[k] == SEG_DONE) fed[ends[k]] = 1;
+    std::vector<uint32_t> slot(count, UINT32_MAX);  // where a homeless record goes
+    bool any = false;
+    for (size_t k = 0; k < count; ++k) {
+      if (state[k] == SEG_NOT_BEGUN || fed[k]) continue;
+      size_t j = k;
+      while (state[j] == SEG_DONE) j = ends[j];
+      slot[k] = state[j] == SEG_NOT_BEGUN ? leaders[j] : ends[j];
+      any = true;
+    }
+    if (!any) return;
+    for (uint32_t p = 0; p < n; ++p) {
+      const uint32_t r = (uint32_t)map[p];
+      if (r == p || !is_leader(r, bits)) continue;
+      const size_t k = leader_index(r);
+      if (k < count && leaders[k] == r && slot[k] != UINT32_MAX) {
+        memcpy(record(slot[k]), spare(k), bytes);
+        map[p] = (int32_t)slot[k];
+      }
+    }
+  }
+
   // The cycle through position p, which is out of place, through one
-  // spare record.
-  void walk_cycle(uint32_t p) {
+  // spare record; the records it moved.
+  int64_t walk_cycle(uint32_t p) {
     unsigned char *held = spare(0);
     memcpy(held, record(p), bytes);
     uint32_t hole = p;
-    for (;;) {
+    for (int64_t moved = 1;; ++moved) {
       const uint32_t from = (uint32_t)map[hole];
       map[hole] = (int32_t)hole;
       if (from == p) {
         memcpy(record(hole), held, bytes);
-        break;
+        return moved;
       }
       memcpy(record(hole), record(from), bytes);
       hole = from;
     }
   }
+  // Counts work towards the next look at Break of a gather that may stop:
+  // true when it is to stop (between two cycles, where nothing is half
+  // moved).
+  bool stop_after(int64_t &count, int64_t work) {
+    if (!stoppable || (count += work) < LOOK_MOVES) return false;
+    count = 0;
+    return stop_now();
+  }
   // The cycles no leader cut, one after another.
   void walk_cycles(uint32_t n) {
-    for (uint32_t p = 0; p < n; ++p)
-      if ((uint32_t)map[p] != p) walk_cycle(p);
+    int64_t count = 0;
+    for (uint32_t p = 0; p < n; ++p) {
+      if ((uint32_t)map[p] != p && stop_after(count, walk_cycle(p))) return;
+      if ((p & 4095) == 4095 && stop_after(count, LOOK_MOVES)) return;
+    }
   }
 
   // The same three steps over the pool: the leaders' records held aside
@@ -159,9 +258,21 @@ struct Gather {
       for (int64_t k = b; k < e; ++k) memcpy(spare((size_t)k), record(leaders[(size_t)k]), bytes);
     });
   }
-  void walk_segments_pooled() {
-    gather_ranges((int64_t)leaders.size(), LEADERS,
-                  [this](int64_t, int64_t b, int64_t e) { walk_segments((size_t)b, (size_t)e); });
+  // False when a gather that may stop stopped: ranges of leaders not
+  // begun, or walks that stopped part way.
+  bool walk_segments_pooled() {
+    auto walk = [this](int64_t, int64_t b, int64_t e) { walk_segments((size_t)b, (size_t)e); };
+    if (!stoppable) {
+      gather_ranges((int64_t)leaders.size(), LEADERS, walk);
+      return true;
+    }
+    in_run = true;
+    const int rc = pool_for_each((int64_t)leaders.size(), LEADERS, [&walk](int64_t k, int64_t b, int64_t e) {
+      walk(k, b, e);
+      return 0;
+    });
+    in_run = false;
+    return rc == 0 && !stopped.load();
   }
   // (Without room for the positions found, the cycles are looked for over
   // all positions, one after another.)
@@ -182,9 +293,10 @@ struct Gather {
       }
     });
     if (short_of_room.load()) return walk_cycles(n);
+    int64_t count = 0;
     for (const std::vector<uint32_t> &ps : left)
       for (uint32_t p : ps)
-        if ((uint32_t)map[p] != p) walk_cycle(p);
+        if ((uint32_t)map[p] != p && stop_after(count, walk_cycle(p))) return;
   }
 };
 
@@ -249,8 +361,11 @@ std::vector<uint32_t> leaders_pooled(const int32_t *map, uint32_t n, int bits) {
 
 }  // namespace
 
-bool data_gather() {
+// The gather, stopping at a Break when stoppable (then true with the map
+// still out of order when it stopped).
+static bool gather(bool stoppable) {
   if (!dataset.area) return false;
+  if (stoppable && (break_pending || term_requested)) return false;
   // Only the positions up to the last one out of place take part: the
   // slots beyond the observations are mostly where they were laid out.
   uint32_t n = dataset.maxobs > 0 ? (uint32_t)dataset.maxobs : 0;
@@ -264,7 +379,7 @@ bool data_gather() {
   const size_t bytes = (size_t)data_width_used();
   const bool pooled = n >= POOL_LEAST && pool_threads() > 1;
   if (!(pooled ? map_is_permutation_pooled(dataset.map, n) : map_is_permutation(dataset.map, n))) return false;
-  Gather g{dataset.base, (size_t)dataset.width, bytes, dataset.map, 0, {}, {}};
+  Gather g{dataset.base, (size_t)dataset.width, bytes, dataset.map, 0, {}, {}, stoppable, false, {}, {}, {}};
   if (bytes > 0) {
     // About one leader in every n / MAX_LEADERS positions, fewer for wide
     // records so that their spares stay within SPARE_BYTES.
@@ -282,29 +397,44 @@ bool data_gather() {
       return false;
     }
   }
-  // A Break that comes now waits for the end, so that it finds the
-  // observations either all where they were or all gathered.
-  const bool was = break_allow(false);
+  if (stoppable && bytes > 0) {
+    try {
+      g.state.assign(g.leaders.size(), SEG_NOT_BEGUN);
+      g.ends.resize(g.leaders.size());
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+  }
+  // Asked for whole, a Break that comes now waits for the end, so that it
+  // finds the observations either all where they were or all gathered.
+  bool was = true;
+  if (!stoppable) was = break_allow(false);
+  bool walked = true;
   if (bytes > 0 && pooled) {
     g.hold_leaders_pooled();
     if (data_gather_hook) data_gather_hook();
-    g.walk_segments_pooled();
-    g.walk_cycles_pooled(n);
+    walked = g.walk_segments_pooled();
+    if (walked) g.walk_cycles_pooled(n);
   } else if (bytes > 0) {
     for (size_t k = 0; k < g.leaders.size(); ++k) memcpy(g.spare(k), g.record(g.leaders[k]), bytes);
     if (data_gather_hook) data_gather_hook();
     g.walk_segments(0, g.leaders.size());
-    g.walk_cycles(n);
+    walked = !g.stopped.load();
+    if (walked) g.walk_cycles(n);
   } else {
     for (uint32_t p = 0; p < n; ++p) dataset.map[p] = (int32_t)p;
   }
-  dataset.scattered = false;
-  (void)break_allow(was);
+  if (!walked) g.put_back(n);
+  if (walked && !g.stopped.load()) dataset.scattered = false;
+  if (!stoppable) (void)break_allow(was);
   return true;
 }
+
+bool data_gather() { return gather(false); }
 
 void data_gather_pending() {
   if (!dataset.scattered) return;
   if ((int64_t)dataset.N * dataset.width < data_gather_min_bytes) return;
-  (void)data_gather();
+  test_trace("gather");
+  (void)gather(true);
 }

@@ -151,6 +151,9 @@ bool data_gather();
 // data_gather when the map may be out of order and the records of the
 // observations span at least data_gather_min_bytes (below that, records
 // out of order cost a pass next to nothing).  Run after every command.
+// This one stops at a Break (or a termination request) within a few
+// hundred records moved, every observation then where the map says it is
+// and the map still marked out of order, so that the next one goes on.
 void data_gather_pending();
 extern int64_t data_gather_min_bytes;
 // Called once inside data_gather, after the first records were held aside

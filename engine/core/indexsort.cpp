@@ -26,7 +26,7 @@ static int sort_entries(int index, int start, int end, int64_t exchanges, Cmp &c
   int order = sort_scan_order_pool(start, end, cmp);
   if (order < 0) return 1;
   if (order == 2) {
-    sort_shuffle(start, end, exchanges, swap);
+    if (sort_shuffle(start, end, exchanges, swap)) return 1;
     return sort_quick_on_pool(start, end, cmp, swap);
   }
   if (order == 1) sort_reverse(start, end, swap);

@@ -19,16 +19,41 @@
 #include "engine/interp/shuffle.h"
 #include "w/console.h"
 
+// The shuffles count no steps of the poll, so that the quicksort's steps
+// come where they would without them; they look at Break every
+// SORT_LOOK_PAIRS exchanges all the same: at the flag each time, which a
+// Break signal sets at once, and at every SORT_LOOK_PUMP-th look through
+// the poll (which also takes a Break from the windows), the poll's counter
+// kept as it was.  1 when a Break is pending.
+constexpr int64_t SORT_LOOK_PAIRS = 1024;
+constexpr int SORT_LOOK_PUMP = 64;
+inline int sort_shuffle_look(int &looks) {
+  if (++looks == SORT_LOOK_PUMP) {
+    looks = 0;
+    const int counted = poll_counter;
+    poll_messages();
+    poll_counter = counted;
+  }
+  return break_pending ? 1 : 0;
+}
+
 // Exchanges n pairs of positions of lo..hi drawn by the private generator,
-// so that no order of the data can make the quicksort slow.
+// so that no order of the data can make the quicksort slow.  0, or 1 when
+// a Break ended it early (the items then hold the exchanges made so far).
 template <typename Swap>
-void sort_shuffle(int32_t lo, int32_t hi, int64_t n, Swap &swap) {
+int sort_shuffle(int32_t lo, int32_t hi, int64_t n, Swap &swap) {
   rand_range_set(lo, hi);
-  for (; n > 0; --n) {
+  int looks = 0;
+  for (int64_t left = SORT_LOOK_PAIRS; n > 0; --n) {
     const int32_t a = rand_range_draw();
     const int32_t b = rand_range_draw();
     swap(a, b);
+    if (--left == 0) {
+      if (sort_shuffle_look(looks)) return 1;
+      left = SORT_LOOK_PAIRS;
+    }
   }
+  return 0;
 }
 
 // The same exchanges over items in memory, touch(p) the address of the item
@@ -36,12 +61,14 @@ void sort_shuffle(int32_t lo, int32_t hi, int64_t n, Swap &swap) {
 // before the current one is used, and each pair's items are fetched some
 // exchanges ahead so that they are on the way from memory when their turn
 // comes.  The generator makes the same draws in the same order, and no more.
+// 0, or 1 on Break, as sort_shuffle.
 template <typename SwapRef, typename TouchRef>
-void sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, SwapRef &swap_ref, TouchRef &touch_ref) {
+int sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, SwapRef &swap_ref, TouchRef &touch_ref) {
   auto swap = swap_ref;  // local copies stay in registers (see below)
   auto touch = touch_ref;
-  constexpr int64_t BATCH = 1024, AHEAD = 16;  // pairs
+  constexpr int64_t BATCH = SORT_LOOK_PAIRS, AHEAD = 16;  // pairs
   rand_range_set(lo, hi);
+  int looks = 0;
   int32_t draws[2][2 * BATCH];
   int64_t count = n < BATCH ? n : BATCH;  // pairs in the current batch
   rand_range_draws(draws[0], 2 * count);
@@ -63,7 +90,9 @@ void sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, SwapRef &swap_ref, To
       }
       swap(d[2 * t], d[2 * t + 1]);
     }
+    if (done + count < n && sort_shuffle_look(looks)) return 1;
   }
+  return 0;
 }
 
 // Reverses the order of lo..hi.
@@ -186,9 +215,10 @@ struct SortPollEngine {
   using Plain = SortEngineStep;
   using Blocks = PollLocal;
 };
-// ... and in a task of the pool, where no thread may poll, a step now and
-// then asks whether the run is being stopped (a Break the engine's thread
-// took between its tasks).
+// ... and in a task of the pool a step now and then asks whether the run
+// is being stopped: on a worker, a Break the engine's thread took; on the
+// engine's thread, which looks at Break there itself, so that a long task
+// of its own (the first partition, of the whole range) ends at once too.
 struct SortStopStep {
   static constexpr int RATE = 1024;
   int n = 0;
@@ -392,12 +422,19 @@ inline SortPoolSizes sort_pool_sizes;
 // True when n items are worth the pool: more than one thread, and enough.
 inline bool sort_on_pool(int64_t n) { return n >= sort_pool_sizes.least && pool_threads() > 1; }
 
-// f(k, begin, end) over the ranges of grain items of 0..n on the pool, or
-// f(0, 0, n) once here when n is not worth it: 0, or 1 on Break (then a
-// prefix of the ranges ran, at least one of them left out).
+// The ranges sort_ranges cuts n items into: those of grain items from
+// `least` items on, at every thread count, else one.
+inline int64_t sort_range_count(int64_t n) {
+  return n < sort_pool_sizes.least ? (n > 0 ? 1 : 0) : pool_range_count(n, sort_pool_sizes.grain);
+}
+
+// f(k, begin, end) over the ranges of grain items of 0..n, on the pool or
+// on this thread with a look at Break between them, or f(0, 0, n) once
+// when n is below `least`: 0, or 1 on Break (then a prefix of the ranges
+// ran, at least one of them left out).
 template <typename F>
 [[nodiscard]] int sort_ranges(int64_t n, F &&f, int64_t *ranges_done = nullptr) {
-  if (!sort_on_pool(n)) {
+  if (n < sort_pool_sizes.least) {
     f(int64_t{0}, int64_t{0}, n);
     if (ranges_done) *ranges_done = n > 0 ? 1 : 0;
     return 0;
@@ -427,10 +464,8 @@ void sort_ranges_all(int64_t n, F &&f) {
 
 // A quicksort's run over the pool: a task given a large range partitions
 // it once and hands both parts on as tasks; a smaller one it sorts whole.
-// Every thread, the engine's too, only looks whether the run is being
-// stopped: the engine's thread polls between its tasks, never under the
-// others (a poll may end the program on a termination request), so tasks
-// are kept short.
+// Every thread only asks whether the run is being stopped (SortPollWorker),
+// the engine's thread looking at Break as it asks.
 template <typename Cmp, typename Swap, typename Pivot>
 struct SortPoolRun {
   Cmp *cmp;

@@ -19,6 +19,7 @@
 #include "engine/core/options.h"
 #include "engine/core/quicksort.h"
 #include "engine/core/sortlist.h"
+#include "engine/core/testtrace.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/core/variables.h"
 #include "engine/interp/cmdparse.h"
@@ -278,8 +279,11 @@ int sort_rows(RowVector<Row> &rows, int first, int last) {
   auto swap = [r, first](int64_t p, int64_t q) { std::swap(r[p - first], r[q - first]); };
   auto touch = [r, first](int64_t p) { return (const void *)(r + (p - first)); };
   auto pivot = [r, first](int64_t h) { return RowPivot<Row>{r, first, r[h - first]}; };
-  sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
-  int rc = sort_quick_pool(first, last, cmp, swap, pivot);
+  test_trace("sort-shuffle");
+  int rc = sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
+  test_trace("sort-partitions");
+  if (!rc) rc = sort_quick_pool(first, last, cmp, swap, pivot);
+  test_trace("sort-map");
   int32_t *m = dataset.map + first - 1;
   sort_ranges_all((int64_t)rows.size(), [m, r](int64_t, int64_t b, int64_t e) {
     for (int64_t k = b; k < e; ++k) m[k] = r[k].map;
@@ -485,8 +489,11 @@ int sort_packed(unsigned char *rows, int shift, int first, int last) {
   };
   auto touch = [r](int64_t p) { return (const void *)(r.rows + (size_t)(p - r.first) * sizeof(Word)); };
   auto pivot = [r](int64_t h) { return PackedPivot<Word>(r, h); };
-  sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
-  const int rc = sort_quick_pool(first, last, cmp, swap, pivot);
+  test_trace("sort-shuffle");
+  int rc = sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
+  test_trace("sort-partitions");
+  if (!rc) rc = sort_quick_pool(first, last, cmp, swap, pivot);
+  test_trace("sort-map");
   const Word low = (Word{1} << shift) - 1;
   int32_t *m = dataset.map + first - 1;
   sort_ranges_all((int64_t)last - first + 1, [m, r, low, first](int64_t, int64_t b, int64_t e) {
@@ -550,7 +557,7 @@ int sort_int_key(int v, int first, int last) {
     }
     // The smallest and largest keys of each range, then of all.
     const bool pooled = sort_on_pool((int64_t)count);
-    const size_t ranges = pooled ? (size_t)pool_range_count((int64_t)count, sort_pool_sizes.grain) : 1;
+    const size_t ranges = (size_t)sort_range_count((int64_t)count);
     std::vector<uint64_t> los(ranges, UINT64_MAX), his(ranges, 0);
     const int rc = sort_ranges((int64_t)count, [&](int64_t r, int64_t from, int64_t end) {
       uint64_t lo = UINT64_MAX, hi = 0;
@@ -601,6 +608,7 @@ int sort_int_key(int v, int first, int last) {
 // when they fit (the shuffle then exchanges the copies, which is the same
 // as exchanging the observations first and copying after).
 static int sort_unordered(const int *keys, int nkeys, int first, int last) {
+  test_trace("sort-rows");
   if (nkeys == 1) {
     const int type = var_table.types[keys[0] - 1];
     int rc = -1;
@@ -625,23 +633,25 @@ static int sort_unordered(const int *keys, int nkeys, int first, int last) {
     if (filled) return filled;
     auto cmp = [&k](int64_t p, int64_t q) { return k.cmp(p, q); };
     auto swap = [&k](int64_t p, int64_t q) { k.swap(p, q); };
-    sort_shuffle(first, last, n, swap);
     // Over the pool, exchanges without the one spare row.
     auto swap_apart = [&k](int64_t p, int64_t q) { k.swap_apart(p, q); };
     const bool pooled = sort_on_pool(n);
-    int rc;
-    if (k.numbers_only()) {
+    test_trace("sort-shuffle");
+    int rc = sort_shuffle(first, last, n, swap);
+    test_trace("sort-partitions");
+    if (rc == 0 && k.numbers_only()) {
       auto pivot = [&k](int64_t h) { return NumKeysPivot{&k, h, k.at(h)}; };
       rc = pooled ? sort_quick_pool(first, last, cmp, swap_apart, pivot) : sort_quick_pivot(first, last, cmp, swap, pivot);
-    } else {
+    } else if (rc == 0) {
       rc = pooled ? sort_quick_on_pool(first, last, cmp, swap_apart) : sort_quick(first, last, cmp, swap);
     }
+    test_trace("sort-map");
     k.store();
     return rc;
   }
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
   auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
-  sort_shuffle(first, last, n, swap);
+  if (sort_shuffle(first, last, n, swap)) return 1;
   if (!sort_on_pool(n)) return sort_quick(first, last, cmp, swap);
   // Over the pool the exchanges touch the map entries alone; the shuffle
   // has marked the records out of order.
@@ -654,6 +664,7 @@ int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last
   sort_keys = keys;
   sort_nkeys = nkeys;
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
+  test_trace("sort-scan");
   int order = sort_scan_order_pool(first, last, cmp);
   if (order < 0) return 1;
   // Keys all equal leave the order as it is, and the data are then sorted

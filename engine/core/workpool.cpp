@@ -407,5 +407,14 @@ bool pool_break_pending() { return break_pending || term_requested; }
 
 bool pool_stopping() {
   Run *r = tl_run;
-  return r && r->broke.load(std::memory_order_relaxed);
+  if (!r) return false;
+  // The engine's thread, inside a long piece of a run it shares, looks at
+  // Break as it does between pieces, and stops the run for every thread.
+  if (tl_worker == 0 && r->shared && !r->broke.load(std::memory_order_relaxed) && engine_break_seen()) {
+    std::lock_guard<std::mutex> lock(r->mu);
+    r->broke.store(true, std::memory_order_relaxed);
+    if (r->tasks) r->stack.clear();
+    else lower_stop(r, r->next.load(std::memory_order_relaxed));
+  }
+  return r->broke.load(std::memory_order_relaxed);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/objstore.h"
+#include "engine/core/testtrace.h"
 #include "engine/interp/autoload.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/plugins.h"
@@ -138,6 +139,7 @@ int cmd_dispatch() {
   // Whatever the command left out of order is put in order before the
   // next one reads it.
   data_gather_pending();
+  test_trace("command-end");
   // A Break that arrived while the command ran, where a loop gave up early
   // (a regular-expression match) but the command itself never looked, ends
   // the command as Break.

@@ -14,6 +14,7 @@
 
 #include "engine/core/filexfer.h"
 #include "engine/core/postfile.h"
+#include "engine/core/testtrace.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
@@ -142,6 +143,7 @@ void eng_exit_process(int code) {
 void eng_terminate() {
   // The watchdog stands down: the teardown may take its time.
   break_term_begun();
+  test_trace("terminate");
   // Cleared first: the teardown polls, and must not start itself again.
   term_requested = 0;
   // Commands cut short leave the temporary files they made: all of this
@@ -168,6 +170,7 @@ void eng_terminate_now(bool can_wait) {
   // keeps what it had written by its last flush, and a file being replaced
   // is not put in place, so the old one stays.
   if (out_results && !qstream_logs_write_now(out_results) && can_wait) return;
+  test_trace("terminate-now");
   tmp_erase_all_now();
   hlstore_erase_all_now();
   end_by_sigterm();

@@ -15,6 +15,7 @@
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
+#include "engine/core/testtrace.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/core/workpool.h"
 #include "engine/interp/macros.h"
@@ -300,6 +301,7 @@ int eng_init(int argc, char **argv) {
   break_install_handlers();
   break_set_term_handler(eng_terminate);
   break_set_term_fallback(eng_terminate_now);
+  test_trace_open();
   mem_read_prefs();
   int arg = 1;
   for (; arg < argc; ++arg) {
