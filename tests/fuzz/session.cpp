@@ -18,16 +18,20 @@
 #include <vector>
 
 #include "engine/class/clsstore.h"
+#include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/preserve.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/core/valuelabels.h"
+#include "engine/core/workpool.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
+#include "engine/interp/prefix.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/version.h"
@@ -125,6 +129,7 @@ void remove_scratch() {
 // The Break requests of fz_break_after: the watcher asks for a Break every
 // few milliseconds once the deadline has passed.
 std::atomic<int64_t> break_deadline{0};  // steady-clock ms; 0 when none
+std::atomic<bool> break_fired{false};     // a Break was asked for since fz_break_after
 
 int64_t now_ms() {
   using namespace std::chrono;
@@ -135,7 +140,10 @@ void break_watch() {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const int64_t at = break_deadline.load();
-    if (at != 0 && now_ms() >= at) break_pending = 1;
+    if (at != 0 && now_ms() >= at) {
+      break_fired = true;
+      break_pending = 1;
+    }
   }
 }
 
@@ -174,6 +182,8 @@ void fz_session_start() {
   eng_exit_ops = quiet_exit;
   if (eng_fplimits_init()) fail("start", "numeric limits");
   data_area_start();
+  // Tovi's value stack and file handles, as start-up makes them.
+  tovi_startup();
   out_class = OUT_RESULT;
   out_threshold = 0;
   qstream *s = out_stream();
@@ -240,6 +250,12 @@ int fz_exec(const std::string &line) {
   return cmd_last_rc;
 }
 
+int fz_capture(const std::string &command) {
+  capture_rc = 0;
+  (void)fz_exec("capture " + command);
+  return capture_rc;
+}
+
 std::string fz_write_file(const char *name, const uint8_t *data, size_t size) {
   const std::string file = scratch + "/" + name;
   FILE *f = std::fopen(file.c_str(), "wb");
@@ -258,8 +274,33 @@ void fz_check_console(const char *what) {
   if (out_threshold != 0) fail(what, "output is still suppressed");
 }
 
-void fz_break_after(int ms) { break_deadline = now_ms() + ms; }
+void fz_break_after(int ms) {
+  break_fired = false;
+  break_deadline = now_ms() + ms;
+}
+bool fz_break_fired() { return break_fired; }
 void fz_break_stop() {
   break_deadline = 0;
   break_pending = 0;
+}
+
+void fz_threads(int n) { pool_set_threads(n); }
+
+std::string fz_data_state() {
+  std::string s = "N " + std::to_string(dataset.N) + " k " + std::to_string(var_table.count) + "\n";
+  char label[100];
+  for (int v = 1; v <= var_table.count; ++v)
+    s += std::string(var_table.names[v - 1]) + " " + std::to_string(var_table.types[v - 1]) + " " +
+         var_table.formats[v - 1] + " [" + varlab_get_n(v, label, sizeof label) + "]\n";
+  const size_t used = (size_t)data_width_used();
+  for (int32_t i = 1; i <= dataset.N; ++i) s.append((const char *)data_recordptr(i), used);
+  return s;
+}
+
+void fz_check_same(const char *what, int rc1, const std::string &state1, int rc, const std::string &state,
+                   int threads) {
+  if (rc1 == rc && state1 == state) return;
+  std::fprintf(stderr, "fuzz session: %s: %d threads give r(%d), one thread r(%d)%s\n", what, threads, rc,
+               rc1, rc1 == rc ? ", and other data" : "");
+  std::abort();
 }
