@@ -21,15 +21,6 @@ const char *const COMMANDS[] = {
     "infix str s 1-4 x 5-7 2: y 1-3 using in.dct",
 };
 
-int import(const char *command, int threads, std::string *state) {
-  (void)fz_exec("drop _all");
-  (void)fz_exec("label drop _all");
-  fz_threads(threads);
-  const int rc = fz_capture(command);
-  *state = fz_data_state();
-  return rc;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -37,13 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fz_session_reset();
   fz_write_file("in.dct", data, size);
   fz_break_after(2000);
-  for (const char *command : COMMANDS) {
-    std::string one, many;
-    const int rc1 = import(command, 1, &one);
-    const int rc = import(command, 3, &many);
-    if (!fz_break_fired()) fz_check_same(command, rc1, one, rc, many, 3);
-    if (rc == 0) (void)fz_exec("capture list if _n <= 20");
-  }
+  for (const char *command : COMMANDS)
+    if (fz_load_threads(command, 3) == 0) (void)fz_exec("capture list if _n <= 20");
   fz_break_stop();
   fz_threads(1);
   fz_check_console("infile");

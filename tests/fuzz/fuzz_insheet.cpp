@@ -21,17 +21,6 @@ const char *const COMMANDS[] = {
     "insheet using in.csv, delimiter(\";\") names case",
 };
 
-// One import of command at threads; its code, with *state the data.
-int import(const char *command, int threads, int64_t chunk, std::string *state) {
-  (void)fz_exec("drop _all");
-  (void)fz_exec("label drop _all");
-  fz_threads(threads);
-  insheet_set_chunk_bytes(chunk);
-  const int rc = fz_capture(command);
-  *state = fz_data_state();
-  return rc;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -43,10 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int64_t chunk = 1 + (int64_t)(size % 17);
   fz_break_after(2000);
   for (const char *command : COMMANDS) {
-    std::string one, many;
-    const int rc1 = import(command, 1, 0, &one);
-    const int rc = import(command, 3, chunk, &many);
-    if (!fz_break_fired()) fz_check_same(command, rc1, one, rc, many, 3);
+    const int rc =
+        fz_load_threads(command, 3, [&](int threads) { insheet_set_chunk_bytes(threads > 1 ? chunk : 0); });
     if (rc == 0) {
       (void)fz_exec("capture list if _n <= 20");
       (void)fz_exec("capture summarize");

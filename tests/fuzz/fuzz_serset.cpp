@@ -22,15 +22,6 @@ int read_serset(const char *file) {
   return rc;
 }
 
-// The serset's values as the dataset, with the code of loading it.
-int loaded(std::string *state) {
-  (void)fz_exec("drop _all");
-  (void)fz_exec("label drop _all");
-  const int rc = fz_capture("serset use, clear");
-  *state = fz_data_state();
-  return rc;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -41,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fz_threads(1);
   std::string one, many;
   const int rc1 = read_serset("in.ser");
-  const int use1 = rc1 == 0 ? loaded(&one) : -1;
+  const int use1 = rc1 == 0 ? fz_load("serset use, clear", &one) : -1;
   fz_threads(3);
   const int rc = read_serset("in.ser");
-  const int use = rc == 0 ? loaded(&many) : -1;
+  const int use = rc == 0 ? fz_load("serset use, clear", &many) : -1;
   if (!fz_break_fired()) {
     fz_check_same("file sersetread", rc1, "", rc, "", 3);
     fz_check_same("serset use", use1, one, use, many, 3);

@@ -304,3 +304,23 @@ void fz_check_same(const char *what, int rc1, const std::string &state1, int rc,
                rc1, rc1 == rc ? ", and other data" : "");
   std::abort();
 }
+
+int fz_load(const std::string &command, std::string *state) {
+  (void)fz_exec("drop _all");
+  (void)fz_exec("label drop _all");
+  const int rc = fz_capture(command);
+  *state = fz_data_state();
+  return rc;
+}
+
+int fz_load_threads(const std::string &command, int threads, const std::function<void(int)> &prepare) {
+  std::string one, many;
+  fz_threads(1);
+  prepare(1);
+  const int rc1 = fz_load(command, &one);
+  fz_threads(threads);
+  prepare(threads);
+  const int rc = fz_load(command, &many);
+  if (!fz_break_fired()) fz_check_same(command.c_str(), rc1, one, rc, many, threads);
+  return rc;
+}
