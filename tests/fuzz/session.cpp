@@ -35,6 +35,7 @@
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/version.h"
+#include "engine/output/layout.h"
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
 #include "engine/session/exit.h"
@@ -48,8 +49,19 @@
 
 namespace {
 
-// Every finished line is dropped; --more-- is answered with a space.
-int drop_lines(void *, const unsigned char *, int code) { return code == QSINK_MORE ? ' ' : 0; }
+// The text of the lines shown while fz_load runs a command; null between.
+std::string *shown = nullptr;
+
+// Every finished line is dropped (its text kept in *shown while fz_load
+// runs); --more-- is answered with a space.
+int drop_lines(void *, const unsigned char *line, int code) {
+  if (line && shown) {
+    int len = 0;
+    const unsigned char *text = qline_text(line, &len);
+    shown->append(reinterpret_cast<const char *>(text), (size_t)len).push_back('\n');
+  }
+  return code == QSINK_MORE ? ' ' : 0;
+}
 
 void no_step() {}
 int no_swap() { return 0; }
@@ -308,8 +320,12 @@ void fz_check_same(const char *what, int rc1, const std::string &state1, int rc,
 int fz_load(const std::string &command, std::string *state) {
   (void)fz_exec("drop _all");
   (void)fz_exec("label drop _all");
-  const int rc = fz_capture(command);
-  *state = fz_data_state();
+  std::string text;
+  shown = &text;
+  const int rc = fz_capture("noisily " + command);
+  qstream_flush(out_stream());  // a last line without its end is shown too
+  shown = nullptr;
+  *state = text + fz_data_state();
   return rc;
 }
 

@@ -47,8 +47,8 @@ std::string fz_data_state();
 // data than the run at one thread.
 void fz_check_same(const char *what, int rc1, const std::string &state1, int rc, const std::string &state,
                    int threads);
-// Empties the data and the value labels and runs command under capture:
-// its rc, with *state the data it left.
+// Empties the data and the value labels and runs command under capture
+// noisily: its rc, with *state what it showed and the data it left.
 int fz_load(const std::string &command, std::string *state);
 // fz_load of command at one thread and then at threads, prepare(n) called
 // after the thread count n is set; the two give the same code and data
