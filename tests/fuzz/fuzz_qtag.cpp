@@ -2,6 +2,8 @@
 // output stream, laid out three ways (whole at the default width, in two
 // writes at a narrow width, as a filled paragraph), with both logs attached.
 // Every line the sink receives is read back through the record readers.
+// Markup that lays out for long ({dup} inside {dup}) ends by the Break that
+// the session's watcher asks for after two seconds, as at the keyboard.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "engine/output/layout.h"
 #include "engine/output/qstream.h"
+#include "tests/fuzz/session.h"
 
 namespace {
 
@@ -56,9 +59,12 @@ void lay_out(const char *text, size_t len, int mode, int width, size_t split, in
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const int null_fd = open("/dev/null", O_WRONLY);
+  fz_session_start();
   const char *text = reinterpret_cast<const char *>(data);
+  fz_break_after(2000);
   lay_out(text, size, QM_QTAG, 79, 0, null_fd);
   lay_out(text, size, QM_QTAG, 20, size / 2, null_fd);
   lay_out(text, size, QM_PARA, 60, 0, null_fd);
+  fz_break_stop();
   return 0;
 }

@@ -16,7 +16,7 @@ seconds=$2
 workers=$3
 shift 3
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(use dofile expr qtag tovistream gph)
+[ ${#targets[@]} -eq 0 ] && targets=(use dofile expr qtag tovistream gph insheet infile dialog tovi serset)
 src=$(cd "$(dirname "$0")" && pwd)
 run=$build/fuzz-run
 mkdir -p "$run/tmp"
@@ -37,6 +37,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus" "$dir/artifacts"
   flags=()
   [ -f "$src/$t.dict" ] && flags=(-dict="$src/$t.dict")
+  # Markup grows by its nesting: longer inputs than the default reach the
+  # directives' arguments and their repetitions.
+  [ "$t" = qtag ] && flags+=(-max_len=4096)
   read -r -a extra <<<"${FUZZ_FLAGS:-}"
   flags+=("${extra[@]}")
   (cd "$dir" && TMPDIR=$run/tmp "$build/tests/fuzz/fuzz_$t" -fork="$workers" -ignore_crashes=1 \

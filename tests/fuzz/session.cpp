@@ -18,19 +18,24 @@
 #include <vector>
 
 #include "engine/class/clsstore.h"
+#include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
 #include "engine/core/preserve.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/core/valuelabels.h"
+#include "engine/core/workpool.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/frontend.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/pipeline.h"
+#include "engine/interp/prefix.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/version.h"
+#include "engine/output/layout.h"
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
 #include "engine/session/exit.h"
@@ -44,8 +49,19 @@
 
 namespace {
 
-// Every finished line is dropped; --more-- is answered with a space.
-int drop_lines(void *, const unsigned char *, int code) { return code == QSINK_MORE ? ' ' : 0; }
+// The text of the lines shown while fz_load runs a command; null between.
+std::string *shown = nullptr;
+
+// Every finished line is dropped (its text kept in *shown while fz_load
+// runs); --more-- is answered with a space.
+int drop_lines(void *, const unsigned char *line, int code) {
+  if (line && shown) {
+    int len = 0;
+    const unsigned char *text = qline_text(line, &len);
+    shown->append(reinterpret_cast<const char *>(text), (size_t)len).push_back('\n');
+  }
+  return code == QSINK_MORE ? ' ' : 0;
+}
 
 void no_step() {}
 int no_swap() { return 0; }
@@ -125,6 +141,7 @@ void remove_scratch() {
 // The Break requests of fz_break_after: the watcher asks for a Break every
 // few milliseconds once the deadline has passed.
 std::atomic<int64_t> break_deadline{0};  // steady-clock ms; 0 when none
+std::atomic<bool> break_fired{false};     // a Break was asked for since fz_break_after
 
 int64_t now_ms() {
   using namespace std::chrono;
@@ -135,7 +152,10 @@ void break_watch() {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const int64_t at = break_deadline.load();
-    if (at != 0 && now_ms() >= at) break_pending = 1;
+    if (at != 0 && now_ms() >= at) {
+      break_fired = true;
+      break_pending = 1;
+    }
   }
 }
 
@@ -174,6 +194,8 @@ void fz_session_start() {
   eng_exit_ops = quiet_exit;
   if (eng_fplimits_init()) fail("start", "numeric limits");
   data_area_start();
+  // Tovi's value stack and file handles, as start-up makes them.
+  tovi_startup();
   out_class = OUT_RESULT;
   out_threshold = 0;
   qstream *s = out_stream();
@@ -240,6 +262,12 @@ int fz_exec(const std::string &line) {
   return cmd_last_rc;
 }
 
+int fz_capture(const std::string &command) {
+  capture_rc = 0;
+  (void)fz_exec("capture " + command);
+  return capture_rc;
+}
+
 std::string fz_write_file(const char *name, const uint8_t *data, size_t size) {
   const std::string file = scratch + "/" + name;
   FILE *f = std::fopen(file.c_str(), "wb");
@@ -258,8 +286,57 @@ void fz_check_console(const char *what) {
   if (out_threshold != 0) fail(what, "output is still suppressed");
 }
 
-void fz_break_after(int ms) { break_deadline = now_ms() + ms; }
+void fz_break_after(int ms) {
+  break_fired = false;
+  break_deadline = now_ms() + ms;
+}
+bool fz_break_fired() { return break_fired; }
 void fz_break_stop() {
   break_deadline = 0;
   break_pending = 0;
+}
+
+void fz_threads(int n) { pool_set_threads(n); }
+
+std::string fz_data_state() {
+  std::string s = "N " + std::to_string(dataset.N) + " k " + std::to_string(var_table.count) + "\n";
+  char label[100];
+  for (int v = 1; v <= var_table.count; ++v)
+    s += std::string(var_table.names[v - 1]) + " " + std::to_string(var_table.types[v - 1]) + " " +
+         var_table.formats[v - 1] + " [" + varlab_get_n(v, label, sizeof label) + "]\n";
+  const size_t used = (size_t)data_width_used();
+  for (int32_t i = 1; i <= dataset.N; ++i) s.append((const char *)data_recordptr(i), used);
+  return s;
+}
+
+void fz_check_same(const char *what, int rc1, const std::string &state1, int rc, const std::string &state,
+                   int threads) {
+  if (rc1 == rc && state1 == state) return;
+  std::fprintf(stderr, "fuzz session: %s: %d threads give r(%d), one thread r(%d)%s\n", what, threads, rc,
+               rc1, rc1 == rc ? ", and other data" : "");
+  std::abort();
+}
+
+int fz_load(const std::string &command, std::string *state) {
+  (void)fz_exec("drop _all");
+  (void)fz_exec("label drop _all");
+  std::string text;
+  shown = &text;
+  const int rc = fz_capture("noisily " + command);
+  qstream_flush(out_stream());  // a last line without its end is shown too
+  shown = nullptr;
+  *state = text + fz_data_state();
+  return rc;
+}
+
+int fz_load_threads(const std::string &command, int threads, const std::function<void(int)> &prepare) {
+  std::string one, many;
+  fz_threads(1);
+  prepare(1);
+  const int rc1 = fz_load(command, &one);
+  fz_threads(threads);
+  prepare(threads);
+  const int rc = fz_load(command, &many);
+  if (!fz_break_fired()) fz_check_same(command.c_str(), rc1, one, rc, many, threads);
+  return rc;
 }

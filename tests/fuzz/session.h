@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Starts the session on the first call; later calls do nothing.  Batch
@@ -19,6 +20,9 @@ void fz_session_reset();
 void fz_fixtures_write();
 // Executes line as a console line; the line's rc.
 int fz_exec(const std::string &line);
+// Executes command under capture; the command's rc (that capture keeps in
+// _rc).
+int fz_capture(const std::string &command);
 // Writes bytes as the file name in the scratch folder; its full name.
 std::string fz_write_file(const char *name, const uint8_t *data, size_t size);
 // Aborts, naming what, when a command left the interpreter away from the
@@ -31,3 +35,23 @@ void fz_check_console(const char *what);
 // the fuzzer's time-out.
 void fz_break_after(int ms);
 void fz_break_stop();
+// Whether the Break of fz_break_after was asked for since it was set.
+bool fz_break_fired();
+
+// The thread count of the pool from now on (1 the reference).
+void fz_threads(int n);
+// The dataset as one text: the observations, each variable's name, type,
+// format and label, and the bytes of every record.
+std::string fz_data_state();
+// Aborts, naming what, when a run at threads gave another code or other
+// data than the run at one thread.
+void fz_check_same(const char *what, int rc1, const std::string &state1, int rc, const std::string &state,
+                   int threads);
+// Empties the data and the value labels and runs command under capture
+// noisily: its rc, with *state what it showed and the data it left.
+int fz_load(const std::string &command, std::string *state);
+// fz_load of command at one thread and then at threads, prepare(n) called
+// after the thread count n is set; the two give the same code and data
+// unless a Break came.  The rc of the run at threads.
+int fz_load_threads(const std::string &command, int threads,
+                    const std::function<void(int)> &prepare = [](int) {});

@@ -1,0 +1,47 @@
+// Fuzz target of insheet: the input is the bytes of a text file, imported
+// as a user would import it (the delimiter found, comma-separated without
+// names in doubles, tab-separated into a variable list, with a delimiter of
+// its own), first on one thread and then on three with the text cut every
+// few bytes, so that the pooled readers meet a cut at every kind of place.
+// Both runs give the same code and the same data; a file that loads is
+// listed and summarised.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/datacmd/insheet.h"
+#include "tests/fuzz/session.h"
+
+namespace {
+
+const char *const COMMANDS[] = {
+    "insheet using in.csv",
+    "insheet using in.csv, comma nonames double",
+    "insheet a b c using in.csv, tab",
+    "insheet using in.csv, delimiter(\";\") names case",
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  fz_session_start();
+  fz_session_reset();
+  fz_write_file("in.csv", data, size);
+  // Cuts a few bytes apart, the distance a function of the input so that
+  // the fuzzer moves them.
+  const int64_t chunk = 1 + (int64_t)(size % 17);
+  fz_break_after(2000);
+  for (const char *command : COMMANDS) {
+    const int rc =
+        fz_load_threads(command, 3, [&](int threads) { insheet_set_chunk_bytes(threads > 1 ? chunk : 0); });
+    if (rc == 0) {
+      (void)fz_exec("capture list if _n <= 20");
+      (void)fz_exec("capture summarize");
+    }
+  }
+  fz_break_stop();
+  fz_threads(1);
+  insheet_set_chunk_bytes(0);
+  fz_check_console("insheet");
+  return 0;
+}
