@@ -115,11 +115,11 @@ TEST_F(WorkPoolTerm, AtOneThreadThePollBetweenRangesEnds) {
   EXPECT_EQ(rc, 0);
 }
 
-struct PopulateArea : DataArea {
+struct WorkPoolPopulate : DataArea {
   uint32_t area_bytes() const override { return 160u << 20; }
 };
 
-TEST_F(PopulateArea, TheLoopsOfAllocationAndGrowthPollNothing) {
+TEST_F(WorkPoolPopulate, TheLoopsOfAllocationAndGrowthPollNothing) {
   TermSeen s;
   seen = &s;
   pump_drain_hook = count_drain;
