@@ -23,6 +23,8 @@ static void (*term_fallback)(bool) = nullptr;
 int modal_loop_level = 0;
 bool command_now_active = false;
 int pump_hold = 0;
+int term_hold = 0;
+void (*pump_drain_hook)() = nullptr;
 uint32_t last_poll_tick = 0;
 
 static int sig_pipe[2] = {-1, -1};
@@ -126,10 +128,11 @@ void break_term_begun() {
 
 void break_term_check() {
   // A termination request is no Break: `nobreak` does not hold it.
-  if (term_requested && term_handler) term_handler();
+  if (term_requested && term_handler && term_hold <= 0) term_handler();
 }
 
 void pump_timed_drain() {
+  if (pump_drain_hook) pump_drain_hook();
   // Also in the Data Editor's and the dialogs' own loops.
   break_term_check();
   if (modal_loop_level != 0 || pump_hold > 0) return;

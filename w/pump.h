@@ -27,6 +27,11 @@ extern bool command_now_active;
 // drain nothing then, since the events drained would paint windows again
 // inside that paint.
 extern int pump_hold;
+// Above 0 while the engine's thread works a run of the worker pool: a
+// termination request then only stops the run, as a Break does, and the
+// routine that ends the program waits for the first poll after it, so that
+// the program never ends while workers still write.
+extern int term_hold;
 // Tick (milliseconds) of the last drain.
 extern uint32_t last_poll_tick;
 
@@ -41,6 +46,9 @@ void pump_timed_drain();
 // The immediate drain behind pump_pending: drains at once when a signal
 // came in since the last drain, else runs the time-limited drain.
 void pump_immediate_drain();
+// Called first by every time-limited drain when set (tests: a signal's
+// effect at the moment a poll begins).
+extern void (*pump_drain_hook)();
 // What the immediate pump looks at: a signal came since the last drain,
 // the hook that replaces it (console.cpp), and whether the back end in
 // force drains only the signal pipe (the terminal's).
@@ -83,9 +91,9 @@ void break_set_term_fallback(void (*fn)(bool can_wait));
 // watchdog that SIGTERM armed stands down.
 void break_term_begun();
 // Runs that routine when a termination was requested, whether or not Break
-// is allowed (a termination request is no Break).  The poll, the key wait
-// and every blocking wait of the windows (boxes, dialogs, the Data Editor)
-// call it; costs one test otherwise.
+// is allowed (a termination request is no Break), unless term_hold holds it.
+// The poll, the key wait and every blocking wait of the windows (boxes,
+// dialogs, the Data Editor) call it; costs one test otherwise.
 void break_term_check();
 // Installs break_signal_handler for SIGINT and SIGTERM, without SA_RESTART
 // so that a Break interrupts a blocking system call, and ignores SIGPIPE (a

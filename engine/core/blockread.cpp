@@ -5,12 +5,12 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "engine/core/dtafile.h"
+#include "engine/core/filexfer.h"
 #include "engine/core/workpool.h"
 
 namespace {
@@ -27,8 +27,8 @@ struct BlockRun {
   int64_t last_bytes;  // of the last block
   BlockPlace place;
   void *ctx;
-  // Per thread of the pool (pool_worker()), made by the thread itself.
-  std::vector<std::unique_ptr<unsigned char[]>> buffers;
+  // Made by each thread itself.
+  PoolScratch<std::unique_ptr<unsigned char[]>> buffers;
   // Per block: placed.  Each slot is written by the range of its block only.
   std::vector<unsigned char> placed;
 };
@@ -36,18 +36,11 @@ struct BlockRun {
 }  // namespace
 
 // Exactly n bytes at offset at: 688 at the end of the file, 692 for a failed
-// read.  No Break reaches a worker, and a regular file's read is not broken
-// off by one on the engine's thread, so an interrupted read is retried.
+// read.
 static int pread_whole(int fd, unsigned char *p, size_t n, off_t at) {
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t r = pread(fd, p + done, n - done, at + (off_t)done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return DTA_READ_ERROR;
-    if (r == 0) return DTA_CORRUPT;
-    done += (size_t)r;
-  }
-  return 0;
+  const int64_t got = file_pread_full(fd, p, n, at);
+  if (got < 0) return DTA_READ_ERROR;
+  return (size_t)got < n ? DTA_CORRUPT : 0;
 }
 
 static int read_and_place(BlockRun *r, int64_t k, unsigned char *buffer) {
@@ -60,7 +53,7 @@ static int read_and_place(BlockRun *r, int64_t k, unsigned char *buffer) {
 
 static int block_range(void *ctx, int64_t, int64_t begin, int64_t end) {
   BlockRun *r = static_cast<BlockRun *>(ctx);
-  std::unique_ptr<unsigned char[]> &buffer = r->buffers[(size_t)pool_worker()];
+  std::unique_ptr<unsigned char[]> &buffer = r->buffers.mine();
   if (!buffer) buffer.reset(new (std::nothrow) unsigned char[r->block]);
   if (!buffer) return BLOCK_NO_BUFFER;
   for (int64_t k = begin; k < end; ++k)
@@ -83,7 +76,7 @@ int blockread_run(int fd, size_t block, int64_t total, BlockPlace place, void *c
   std::unique_ptr<unsigned char[]> mine = std::make_unique_for_overwrite<unsigned char[]>(block);
   int64_t from = 0;
   if (r.blocks > 1 && pool_threads() > 1) {
-    r.buffers.resize((size_t)pool_threads());
+    r.buffers.make();
     int64_t done = 0;
     const int rc = pool_for(r.blocks, 1, block_range, &r, &done);
     // A Break does not stop a load (the Break is taken after it), and a

@@ -82,3 +82,16 @@ size_t file_read_u(int fd, void *buffer, size_t len) { return transfer_u(fd, buf
 size_t file_write_u(int fd, const void *buffer, size_t len) {
   return transfer_u(fd, buffer, len, one_write);
 }
+
+int64_t file_pread_full(int fd, void *buffer, size_t len, int64_t at) {
+  auto *p = static_cast<unsigned char *>(buffer);
+  size_t done = 0;
+  while (done < len) {
+    const ssize_t got = ::pread(fd, p + done, len - done, (off_t)(at + (int64_t)done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += (size_t)got;
+  }
+  return (int64_t)done;
+}

@@ -27,3 +27,10 @@ extern file_write_fn file_write_hook;
 // the transfer; the result is the number of bytes moved.
 [[nodiscard]] size_t file_read_u(int fd, void *buffer, size_t len);
 [[nodiscard]] size_t file_write_u(int fd, const void *buffer, size_t len);
+// A positioned read of len bytes at offset at, leaving the file's position
+// as it was, for the readers on the worker pool: pieces are read until all
+// len bytes are there or the file ends, which gives a shorter count;
+// interrupted reads are retried (no Break reaches a worker, and a regular
+// file's read is not broken off by one).  The count, or -1 for a failed
+// read.
+[[nodiscard]] int64_t file_pread_full(int fd, void *buffer, size_t len, int64_t at);

@@ -117,14 +117,14 @@ void mem_populate(void *p, uint64_t len) {
   const uintptr_t to = ((uintptr_t)p + len) & ~(page - 1);
   if (to <= from) return;
   // Large ranges in pieces on the pool: the system clears and maps pages
-  // for several threads at once.
+  // for several threads at once.  Inside the allocator nothing polls.
   constexpr uint64_t PIECE = 16u << 20;
   if (pool_threads() <= 1 || to - from < 2 * PIECE) {
     (void)madvise((void *)from, to - from, MADV_POPULATE_WRITE);
     return;
   }
   const int64_t pages = (int64_t)((to - from) / page);
-  (void)pool_for_each(pages, (int64_t)(PIECE / page), [&](int64_t, int64_t b, int64_t e) {
+  pool_for_quiet(pages, (int64_t)(PIECE / page), [&](int64_t, int64_t b, int64_t e) {
     (void)madvise((void *)(from + (uintptr_t)b * page), (size_t)(e - b) * page, MADV_POPULATE_WRITE);
     return 0;
   });

@@ -48,7 +48,7 @@ int poolwrite_run(int64_t chunks, const PoolWrite &w) {
     int rc = pool_for(count, 1, make_range, &r, &done);
     if (rc == 1 && !w.breaks) {
       // The chunks the Break left are made here.
-      for (int64_t k = done; k < count; ++k) w.make(w.ctx, at + k, r.slots + (int)k);
+      (void)pool_for_rest(count, 1, done, [&](int64_t k, int64_t, int64_t) { w.make(w.ctx, at + k, r.slots + (int)k); });
       rc = 0;
     }
     if (rc) return rc;

@@ -457,9 +457,7 @@ template <typename F>
 void sort_ranges_all(int64_t n, F &&f) {
   int64_t done = 0;
   if (!sort_ranges(n, f, &done)) return;
-  const int64_t g = sort_pool_sizes.grain;
-  for (int64_t k = done, ranges = pool_range_count(n, g); k < ranges; ++k)
-    f(k, k * g, k + 1 == ranges ? n : (k + 1) * g);
+  (void)pool_for_rest(n, sort_pool_sizes.grain, done, f);
 }
 
 // A quicksort's run over the pool: a task given a large range partitions

@@ -29,6 +29,7 @@ namespace {
 struct Run {
   bool tasks = false;
   bool shared = false;  // handed to the workers: its queue takes the lock
+  bool polls = true;    // the engine's thread polls between its pieces
   void *ctx = nullptr;
   // range loop
   PoolRangeFn range_fn = nullptr;
@@ -120,6 +121,14 @@ void pool_startup_note() {
 
 int pool_worker() { return tl_worker; }
 
+// True on the engine's thread, the process's main thread, which alone polls
+// and hands runs to the workers.  Another thread's loops run inline without
+// polling, as a kernel's within a kernel do.
+static bool on_engine_thread() {
+  static thread_local const bool main_thread = gettid() == getpid();
+  return main_thread;
+}
+
 int64_t pool_range_count(int64_t n, int64_t grain) {
   if (n <= 0) return 0;
   if (grain < 1) grain = 1;
@@ -138,8 +147,10 @@ static void lower_stop(Run *r, int64_t v) {
 // The engine thread's look at Break between its pieces of work: the pump
 // runs (which may raise the flag), and a Break or a termination request
 // stops the run.  A termination is left for the engine's next poll, after
-// the workers have stopped, so that the program never ends under them.
+// the workers have stopped, so that the program never ends under them.  A
+// quiet run looks at nothing.
 static bool engine_break_seen() {
+  if (tl_run && !tl_run->polls) return false;
   if (!break_pending && !term_requested) poll_messages();
   return break_pending || term_requested;
 }
@@ -285,9 +296,19 @@ void pool_set_threads(int n) {
   pool->active.store(false);
 }
 
+// While the engine's thread works a run, a termination request only stops
+// the run: the program ends at the first poll after it.
+struct TermHold {
+  TermHold() { ++term_hold; }
+  ~TermHold() { --term_hold; }
+  TermHold(const TermHold &) = delete;
+  TermHold &operator=(const TermHold &) = delete;
+};
+
 // Hands r to every worker, works it on this thread too, and waits for the
 // workers to finish theirs.  The caller has claimed the pool.
 static void run_on_pool(Run *r) {
+  const TermHold hold;
   r->shared = true;
   {
     std::lock_guard<std::mutex> lock(pool->mu);
@@ -304,11 +325,12 @@ static void run_on_pool(Run *r) {
   pool->active.store(false);
 }
 
-// True when the calling thread must do a run itself: one thread, or a run
-// already in progress (a kernel inside a kernel, or a second caller).
-// False when it has claimed the pool for a run, with the workers started.
+// True when the calling thread must do a run itself: one thread, a run
+// already in progress (a kernel inside a kernel), or a thread other than
+// the engine's.  False when it has claimed the pool for a run, with the
+// workers started.
 static bool run_inline() {
-  if (tl_run || pool_threads() <= 1) return true;
+  if (tl_run || !on_engine_thread() || pool_threads() <= 1) return true;
   bool idle = false;
   if (!pool->active.compare_exchange_strong(idle, true)) return true;
   start_workers();
@@ -317,15 +339,16 @@ static bool run_inline() {
   return true;
 }
 
-int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *ranges_done) {
+// pool_for, or with polls false a run in which nothing polls.
+static int for_ranges(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *ranges_done, bool polls) {
   if (grain < 1) grain = 1;
   const int64_t ranges = pool_range_count(n, grain);
   if (ranges_done) *ranges_done = 0;
   if (ranges == 0) return 0;
   // In order on this thread: the engine's thread polls between ranges, a
-  // worker (a loop inside a kernel) does not.
+  // worker (a loop inside a kernel) or another thread does not.
   if (ranges == 1 || run_inline()) {
-    const bool engine = tl_run == nullptr;
+    const bool engine = polls && tl_run == nullptr && on_engine_thread();
     for (int64_t k = 0; k < ranges; ++k) {
       const int64_t b = k * grain;
       const int64_t e = k + 1 == ranges ? n : b + grain;
@@ -347,6 +370,7 @@ int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *range
   r.n = n;
   r.grain = grain;
   r.ranges = ranges;
+  r.polls = polls;
   r.stop_at.store(ranges);
   r.failed_at = ranges;
   run_on_pool(&r);
@@ -360,6 +384,14 @@ int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *range
   return done < ranges ? 1 : 0;
 }
 
+int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *ranges_done) {
+  return for_ranges(n, grain, fn, ctx, ranges_done, true);
+}
+
+void pool_for_quiet(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx) {
+  (void)for_ranges(n, grain, fn, ctx, nullptr, false);
+}
+
 int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
   Run r;
   r.tasks = true;
@@ -367,7 +399,7 @@ int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
   r.task_fn = fn;
   r.stack.push_back(first);
   if (run_inline()) {
-    const bool engine = tl_run == nullptr;
+    const bool engine = tl_run == nullptr && on_engine_thread();
     Run *const outer = tl_run;
     tl_run = &r;
     int rc = 0;

@@ -16,8 +16,10 @@
 // allocator (the heap through new and std::vector is fine); pool_worker()
 // names a scratch slot of its own.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 // Largest thread count NUVRA_THREADS may ask for.
 constexpr int POOL_MAX_THREADS = 1024;
@@ -56,19 +58,57 @@ int64_t pool_range_count(int64_t n, int64_t grain);
 // and returned 0), or 1 when a Break stopped the loop first.  *ranges_done,
 // when given, receives the number of leading ranges that ran and returned 0.
 // With one range, one thread, or when called from inside a run (a kernel
-// within a kernel), the ranges run in order on the calling thread, which
-// polls between them as the engine's thread does.
+// within a kernel) or from a thread other than the engine's, the ranges run
+// in order on the calling thread; the engine's thread polls between them, a
+// worker or another thread does not.  While the engine's thread works a run
+// with the workers, a termination request stops it as a Break does, and
+// the program ends at the first poll after it.
 [[nodiscard]] int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx,
                            int64_t *ranges_done = nullptr);
+
+// The range function for a callable f(k, begin, end) returning int.
+template <class Fn>
+int pool_call_range(void *c, int64_t k, int64_t b, int64_t e) {
+  return (*static_cast<Fn *>(c))(k, b, e);
+}
 
 // The same for a callable f(k, begin, end) returning int.
 template <class F>
 [[nodiscard]] int pool_for_each(int64_t n, int64_t grain, F &&f, int64_t *ranges_done = nullptr) {
-  using Fn = std::remove_reference_t<F>;
-  return pool_for(
-      n, grain,
-      [](void *c, int64_t k, int64_t b, int64_t e) -> int { return (*static_cast<Fn *>(c))(k, b, e); },
-      (void *)&f, ranges_done);
+  return pool_for(n, grain, pool_call_range<std::remove_reference_t<F>>, (void *)&f, ranges_done);
+}
+
+// pool_for for the loops inside allocation and the data area's growth
+// (pages made at once): every range runs, on every thread of the pool, and
+// nothing polls, so that no window handler runs and no Break or termination
+// is taken in the middle of them; a Break stays pending for the caller's
+// next poll.  fn returns 0.
+void pool_for_quiet(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx);
+// The same for a callable f(k, begin, end) returning 0.
+template <class F>
+void pool_for_quiet(int64_t n, int64_t grain, F &&f) {
+  pool_for_quiet(n, grain, pool_call_range<std::remove_reference_t<F>>, (void *)&f);
+}
+
+// Ranges from..  of the ones pool_for cuts [0, n) into, in order on the
+// calling thread: what a run stopped by a Break left, for work that must
+// end whole.  f(k, begin, end) returns nothing, or an int code: the first
+// nonzero one ends the loop and is returned.  *done, when given, receives
+// the number of leading ranges (from 0) that ran and returned 0.
+template <class F>
+int pool_for_rest(int64_t n, int64_t grain, int64_t from, F &&f, int64_t *done = nullptr) {
+  const int64_t g = grain < 1 ? 1 : grain, ranges = pool_range_count(n, g);
+  int64_t k = from;
+  int rc = 0;
+  for (; k < ranges; ++k) {
+    const int64_t b = k * g, e = k + 1 == ranges ? n : b + g;
+    if constexpr (std::is_void_v<decltype(f(k, b, e))>)
+      f(k, b, e);
+    else if ((rc = f(k, b, e)) != 0)
+      break;
+  }
+  if (done) *done = k;
+  return rc;
 }
 
 // A task of a task run: three numbers whose meaning is the kernel's.
@@ -113,6 +153,25 @@ template <class F>
 void pool_for_whole(int64_t n, int64_t grain, F &&f) {
   int64_t done = 0;
   if (pool_for_each(n, grain, f, &done) == 0) return;
-  const int64_t g = grain < 1 ? 1 : grain, ranges = pool_range_count(n, g);
-  for (int64_t k = done; k < ranges; ++k) (void)f(k, k * g, k + 1 == ranges ? n : (k + 1) * g);
+  (void)pool_for_rest(n, grain, done, f);
 }
+
+// Scratch space of its own for each thread of a run: one T per thread of
+// the pool, the calling thread's at pool_worker().  Empty until make(),
+// which is called before the run; during it each slot is touched by its own
+// thread only.
+template <class T>
+class PoolScratch {
+ public:
+  // One default-made T for each thread the pool runs (any old ones dropped).
+  void make() { slots_ = std::vector<T>((size_t)pool_threads()); }
+  // The calling thread's slot.
+  T &mine() { return slots_[(size_t)pool_worker()]; }
+  // Every slot, for what is gathered after the run.
+  typename std::vector<T>::iterator begin() { return slots_.begin(); }
+  typename std::vector<T>::iterator end() { return slots_.end(); }
+  bool empty() const { return slots_.empty(); }
+
+ private:
+  std::vector<T> slots_;
+};

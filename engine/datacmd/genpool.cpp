@@ -71,14 +71,7 @@ int run_ranges(int32_t from, int32_t last, int how, F &&fn, int64_t *done = null
   int64_t ran = 0;
   auto range = [&](int64_t k, int64_t b, int64_t e) { return fn(k, from + b, from + e); };
   int rc = pool_for_each(n, g, range, &ran);
-  if (rc == 1 && finish) {
-    const int64_t ranges = pool_range_count(n, g);
-    for (rc = 0; ran < ranges && rc == 0; ++ran) {
-      const int64_t b = ran * g;
-      rc = range(ran, b, std::min(n, b + g));
-      if (rc) break;
-    }
-  }
+  if (rc == 1 && finish) rc = pool_for_rest(n, g, ran, range, &ran);
   if (done) *done = ran;
   poll_counter = saved;
   if (!(how & NO_STEPS)) poll_steps((int)std::min<int64_t>(ran == pool_range_count(n, g) ? n : ran * g, INT32_MAX));

@@ -978,11 +978,10 @@ void ish_open_piece(IshReader &r, const Insheet &s, int64_t b, int64_t e) {
 struct IshPass {
   const Insheet &s;
   const std::vector<int64_t> &cuts;
-  std::vector<std::unique_ptr<IshReader>> readers;
-  IshPass(const Insheet &ins, const std::vector<int64_t> &c)
-      : s(ins), cuts(c), readers((size_t)pool_threads()) {}
+  PoolScratch<std::unique_ptr<IshReader>> readers;
+  IshPass(const Insheet &ins, const std::vector<int64_t> &c) : s(ins), cuts(c) { readers.make(); }
   IshReader &reader(int64_t k) {
-    std::unique_ptr<IshReader> &r = readers[(size_t)pool_worker()];
+    std::unique_ptr<IshReader> &r = readers.mine();
     if (!r) r = std::make_unique<IshReader>(ISH_PIECE_BUFSIZE);
     ish_open_piece(*r, s, cuts[(size_t)k], cuts[(size_t)k + 1]);
     return *r;
@@ -1088,7 +1087,8 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
 // stays one set of columns per thread.
 int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
   const int64_t pieces = s.cuts.pieces();
-  std::vector<IshSizes> sums((size_t)pool_threads());
+  PoolScratch<IshSizes> sums;
+  sums.make();
   std::vector<int64_t> rows((size_t)pieces, 0), lines((size_t)pieces, 0);
   std::vector<std::string> first;  // the first piece's first line
   const bool keep_first = skip_first || all_codes;
@@ -1100,7 +1100,7 @@ int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_cod
         lines[(size_t)k] = r.line;
         rows[(size_t)k] = z.nrows;
         if (k == 0) first = std::move(z.first);
-        ish_sizes_merge(sums[(size_t)pool_worker()], z);
+        ish_sizes_merge(sums.mine(), z);
         return rc;
       },
       &done);

@@ -22,6 +22,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/dtafile.h"
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
 #include "engine/core/options.h"
 #include "engine/core/sortlist.h"
 #include "engine/core/text.h"
@@ -550,7 +551,7 @@ struct AppendRun {
   const MergeCtx &m;
   const AppendPlan &p;
   off_t start;  // of the data in the file
-  std::vector<std::vector<unsigned char>> buffers;  // per thread of the pool
+  PoolScratch<std::vector<unsigned char>> buffers;
 };
 
 // Using records [first, first + n) of width bytes, the data starting at
@@ -561,14 +562,9 @@ int using_pread(const MergeCtx &m, off_t start, int64_t width, int64_t first, in
                 std::vector<unsigned char> &buf) {
   const size_t bytes = (size_t)(n * width);
   if (buf.size() < bytes) buf.resize(bytes);
-  size_t done = 0;
-  while (done < bytes) {
-    const ssize_t got = pread(m.fd, buf.data() + done, bytes - done, start + (off_t)(first * width) + (off_t)done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return DTA_READ_ERROR;
-    if (got == 0) return DTA_CORRUPT;
-    done += (size_t)got;
-  }
+  const int64_t got = file_pread_full(m.fd, buf.data(), bytes, start + first * width);
+  if (got < 0) return DTA_READ_ERROR;
+  if ((size_t)got < bytes) return DTA_CORRUPT;
   if (m.swap) dta_swap_records(buf.data(), n, width, m.swap_plan);
   return 0;
 }
@@ -576,7 +572,7 @@ int using_pread(const MergeCtx &m, off_t start, int64_t width, int64_t first, in
 // Records [b, e) read at their own offset and made observations.
 int append_range(void *ctx, int64_t, int64_t b, int64_t e) {
   AppendRun &r = *static_cast<AppendRun *>(ctx);
-  std::vector<unsigned char> &buf = r.buffers[(size_t)pool_worker()];
+  std::vector<unsigned char> &buf = r.buffers.mine();
   if (int rc = using_pread(r.m, r.start, r.p.width, b, e - b, buf)) return rc;
   append_records(r.p, buf.data(), b, e - b);
   return 0;
@@ -593,7 +589,8 @@ int append_by_plan(MergeCtx &m) {
   const off_t start = lseek(m.fd, 0, SEEK_CUR);
   data_populate_records(p.first_obs, nobs);
   if (pool_threads() > 1 && nobs >= 2 * grain && start >= 0 && dta_bytes_left(m.fd) >= 0) {
-    AppendRun r{m, p, start, std::vector<std::vector<unsigned char>>((size_t)pool_threads())};
+    AppendRun r{m, p, start, {}};
+    r.buffers.make();
     if (int rc = pool_for(nobs, grain, append_range, &r)) return rc;
     if (lseek(m.fd, start + (off_t)(nobs * p.width), SEEK_SET) < 0) return DTA_READ_ERROR;
     dataset.N = m.master_nobs + (int32_t)nobs;
@@ -706,7 +703,7 @@ struct PoolWalk {
     std::vector<MergeCtx::Undo> undo;
   };
   std::vector<MasterRange> master_ranges;
-  std::vector<std::vector<unsigned char>> buffers;  // per thread of the pool
+  PoolScratch<std::vector<unsigned char>> buffers;
 
   explicit PoolWalk(MergeCtx &mc) : m(mc) {}
 
@@ -798,7 +795,7 @@ struct PoolWalk {
   // keys of (with keep).
   void record_range(int64_t k, int64_t b, int64_t e, bool verify) {
     RecordRange &r = rec_ranges[(size_t)k];
-    std::vector<unsigned char> &buf = buffers[(size_t)pool_worker()];
+    std::vector<unsigned char> &buf = buffers.mine();
     if (keys.empty()) {
       // By position: the records past the master's are added.
       if (verify || !m.keep || e <= nmaster) return;
@@ -866,7 +863,7 @@ struct PoolWalk {
   void master_range(int64_t k, int64_t b, int64_t e) {
     MasterRange &r = master_ranges[(size_t)k];
     r.ran = true;
-    std::vector<unsigned char> &buf = buffers[(size_t)pool_worker()];
+    std::vector<unsigned char> &buf = buffers.mine();
     const int mv = m.merge_var;
     if (keys.empty()) {
       const int64_t upto = std::min(e, nrec);
@@ -954,7 +951,7 @@ int merge_on_pool(MergeCtx &m) {
                       m.f.types[(size_t)u], type_is_str(var_table.types[v - 1])});
   }
   w.per_range = std::max<int64_t>(64, MERGE_RANGE_BYTES / w.width);
-  w.buffers.resize((size_t)pool_threads());
+  w.buffers.make();
   const int saved_counter = poll_counter;
   const int64_t nranges = pool_range_count(w.nrec, w.per_range);
   w.rec_ranges.assign((size_t)nranges, {});

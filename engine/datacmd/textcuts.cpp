@@ -4,14 +4,13 @@
 // then follow in run order, and with them the cuts.
 #include "engine/datacmd/textcuts.h"
 
-#include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
-#include <cerrno>
 
+#include "engine/core/filexfer.h"
 #include "engine/core/workpool.h"
 
 namespace {
@@ -82,7 +81,7 @@ struct CutRun {
   const TextSpan *span;
   int64_t grain;
   std::vector<RunScan> runs;
-  std::vector<std::vector<unsigned char>> blocks;  // per thread
+  PoolScratch<std::vector<unsigned char>> blocks;
 };
 
 // Run k: bytes b to e of the span (offsets from its begin).
@@ -99,20 +98,16 @@ int scan_run(void *ctx, int64_t k, int64_t b, int64_t e) {
     c.runs[(size_t)k] = r;
     return 0;
   }
-  std::vector<unsigned char> &block = c.blocks[(size_t)pool_worker()];
+  std::vector<unsigned char> &block = c.blocks.mine();
   if (block.size() < CUT_BLOCK + 1) block.resize(CUT_BLOCK + 1);
   for (int64_t at = from; at < to;) {
     const size_t n = (size_t)std::min<int64_t>((int64_t)CUT_BLOCK, to - at);
     // One byte more where there is one: it tells a CR LF at the end.
     const size_t want = n + (at + (int64_t)n < s.end ? 1 : 0);
-    size_t got = 0;
-    while (got < want) {
-      const ssize_t m = ::pread(s.fd, block.data() + got, want - got, at + (off_t)got);
-      if (m < 0 && errno == EINTR) continue;
-      if (m < 0) return 691;
-      if (m == 0) break;  // the file ended early: what is there is scanned
-      got += (size_t)m;
-    }
+    // A file that ended early: what is there is scanned.
+    const int64_t read = file_pread_full(s.fd, block.data(), want, at);
+    if (read < 0) return 691;
+    const size_t got = (size_t)read;
     scan_bytes(r, block.data(), std::min(n, got), got, at);
     if (got < n) break;
     at += (int64_t)n;
@@ -136,7 +131,7 @@ int textcuts_find(const TextSpan &span, int64_t grain, TextCuts *out) {
   CutRun c{&span, grain, {}, {}};
   const int64_t n = span.end - span.begin;
   c.runs.resize((size_t)pool_range_count(n, grain));
-  c.blocks.resize((size_t)pool_threads());
+  c.blocks.make();
   if (const int rc = pool_for(n, grain, scan_run, &c)) return rc;
   std::vector<int64_t> field_after(c.runs.size()), line_after(c.runs.size());
   unsigned state = 0;  // the parity of the quotes before the run

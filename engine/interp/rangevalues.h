@@ -51,7 +51,7 @@ struct PoolRangeValues {
     double values[EVBLK_SIZE], uses[EVBLK_SIZE];
     double sums[EXPR_NSUMS] = {}, cond_sums[EXPR_NSUMS] = {};
   };
-  std::vector<Slot> slots;  // by pool_worker()
+  PoolScratch<Slot> slots;
   bool all = false;
   EvalPoolUse use = EVBLK_POOL_NONE;
 
@@ -65,7 +65,7 @@ struct PoolRangeValues {
     if (!rv.all) u = std::min(u, evblk_pool_use(rv.cond, target));
     if (u == EVBLK_POOL_NONE) return use;
     all = rv.all;
-    slots.resize((size_t)pool_threads());
+    slots.make();
     for (Slot &s : slots) {
       s.exp = rv.exp;
       if (!all) s.cond = rv.cond;
@@ -75,7 +75,7 @@ struct PoolRangeValues {
   // The calling thread's slot, with observations i .. i + n - 1 run on
   // window w.
   Slot &run(const EvalWindow &w, int32_t i, int n) {
-    Slot &s = slots[(size_t)pool_worker()];
+    Slot &s = slots.mine();
     evblk_run_on(&s.exp, w, s.sums, i, n, s.values);
     if (!all) evblk_run_on(&s.cond, w, s.cond_sums, i, n, s.uses);
     return s;

@@ -246,11 +246,11 @@ struct Pass {
   bool missing = false;
   int32_t subpop = 0;
   Filter filter;
-  std::vector<std::unique_ptr<Thread>> threads;
+  PoolScratch<std::unique_ptr<Thread>> threads;
   std::vector<RangeFind> finds;
 
   Thread &thread() {
-    std::unique_ptr<Thread> &t = threads[(size_t)pool_worker()];
+    std::unique_ptr<Thread> &t = threads.mine();
     if (!t) {
       t = std::make_unique<Thread>();
       for (int j = 0; j < nvars; ++j) t->vals[j].init(v[j], cap[j], missing);
@@ -388,7 +388,7 @@ struct Pass {
   int run(int64_t *stop) {
     const int64_t n = (int64_t)obs_range.last - obs_range.first + 1;
     finds.assign((size_t)pool_range_count(n, grain()), RangeFind{});
-    threads.resize((size_t)pool_threads());
+    threads.make();
     const int32_t first = obs_range.first;
     return pool_for_each(
         n, grain(),
