@@ -67,14 +67,10 @@ constexpr uint32_t POOL_LEAST = uint32_t{1} << 16;
 // the end: the ranges a stopped run left out run here after it, in order.
 template <typename F>
 void gather_ranges(int64_t n, int64_t grain, F &&f) {
-  auto each = [&f](int64_t k, int64_t b, int64_t e) {
+  pool_for_whole(n, grain, [&f](int64_t k, int64_t b, int64_t e) {
     f(k, b, e);
     return 0;
-  };
-  int64_t done = 0;
-  if (!pool_for_each(n, grain, each, &done)) return;
-  for (int64_t k = done, ranges = pool_range_count(n, grain); k < ranges; ++k)
-    f(k, k * grain, k + 1 == ranges ? n : (k + 1) * grain);
+  });
 }
 
 // A position is a leader when the top bits of its Weyl hash are 0: 1 in
