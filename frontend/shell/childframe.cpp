@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -542,6 +543,17 @@ void childframe_maximize_if_pending(ChildFrame *frame) {
   if (!frame || !frame->maximize_pending) return;
   frame->maximize_pending = false;
   frame->showMaximized();
+}
+
+void childframe_fit_workspace(ChildFrame *frame, QMdiArea *workspace) {
+  if (!frame || !workspace || frame->isMaximized() || frame->isMinimized() || frame->maximize_pending) return;
+  const QSize room = workspace->maximumViewportSize();
+  if (room.isEmpty()) return;
+  QRect r = frame->geometry();
+  const int cx = std::min(r.width(), room.width()), cy = std::min(r.height(), room.height());
+  const int x = std::clamp(r.x(), 0, room.width() - cx), y = std::clamp(r.y(), 0, room.height() - cy);
+  if (QRect(x, y, cx, cy) == r) return;
+  frame->setGeometry(x, y, cx, cy);
 }
 
 void childframe_restore_and_place(ChildFrame *frame) {
