@@ -545,15 +545,13 @@ void childframe_maximize_if_pending(ChildFrame *frame) {
   frame->showMaximized();
 }
 
-void childframe_fit_workspace(ChildFrame *frame, QMdiArea *workspace) {
+void childframe_fit_workspace(ChildFrame *frame, QMdiArea *workspace, const QRect &placed) {
   if (!frame || !workspace || frame->isMaximized() || frame->isMinimized() || frame->maximize_pending) return;
   const QSize room = workspace->maximumViewportSize();
-  if (room.isEmpty()) return;
-  QRect r = frame->geometry();
-  const int cx = std::min(r.width(), room.width()), cy = std::min(r.height(), room.height());
-  const int x = std::clamp(r.x(), 0, room.width() - cx), y = std::clamp(r.y(), 0, room.height() - cy);
-  if (QRect(x, y, cx, cy) == r) return;
-  frame->setGeometry(x, y, cx, cy);
+  if (room.isEmpty() || !placed.isValid()) return;
+  const int cx = std::min(placed.width(), room.width()), cy = std::min(placed.height(), room.height());
+  const QRect fitted(std::clamp(placed.x(), 0, room.width() - cx), std::clamp(placed.y(), 0, room.height() - cy), cx, cy);
+  if (frame->geometry() != fitted) frame->setGeometry(fitted);
 }
 
 void childframe_restore_and_place(ChildFrame *frame) {

@@ -42,6 +42,7 @@
 #include "w/brushes.h"
 #include "w/keyqueue.h"
 #include "w/recent.h"
+#include "w/winpos.h"
 #include "platform/settings_store.h"
 #include "w/review.h"
 #include "w/varwin.h"
@@ -266,16 +267,20 @@ void MainFrame::MaximizeResultsChild() {
   if (floating_results_) return;
   childframe_maximize_if_pending(child_);
   // Placed for another layout of the panes, it is fitted to this one, and
-  // again as the frame takes its final size from the window manager.
+  // again as the frame takes its final size, until the user first acts.
+  if (child_->isMaximized() || child_->isMinimized()) return;
+  fit_from_ = child_->geometry();
   if (layout()) layout()->activate();
-  childframe_fit_workspace(child_, mdi_);
-  fit_child_ = true;
+  workspace_resized();
 }
 
 void MainFrame::workspace_resized() {
-  if (!fit_child_) return;
-  childframe_fit_workspace(child_, mdi_);
-  if (!pending_outer_ && !outer_placement_pending(this)) fit_child_ = false;
+  // Only a frame at its placement's size (or maximized) has the workspace
+  // the child is fitted to; one the window system holds at another size
+  // leaves the child as placed.
+  if (!fit_from_ || (!isMaximized() && outer_normal_rect(this).size() != QSize(winpos.main[2], winpos.main[3])))
+    return;
+  childframe_fit_workspace(child_, mdi_, *fit_from_);
 }
 
 std::string MainFrame::TakePendingGraphPath() {

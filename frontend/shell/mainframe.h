@@ -213,9 +213,9 @@ class MainFrame : public QMainWindow {
 
  private:
   std::optional<QRect> pending_outer_;
-  // The Results child is fitted to the workspace until the frame's
-  // placement at the start is complete.
-  bool fit_child_ = false;
+  // The Results child's rectangle at the start, fitted to the workspace
+  // as it takes its size, until the first press of a key or button.
+  std::optional<QRect> fit_from_;
   void workspace_resized();
   QDockWidget *create_pane(int id, Qt::DockWidgetArea area, QDockWidget *neighbour,
                            Qt::Orientation split);

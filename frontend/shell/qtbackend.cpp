@@ -388,10 +388,6 @@ void place_outer(QWidget *w, const QRect &r) {
     new OuterPlacement(w, r);
 }
 
-bool outer_placement_pending(const QWidget *w) {
-  return w->findChild<QObject *>(OuterPlacement::NAME, Qt::FindDirectChildrenOnly) != nullptr;
-}
-
 QRect outer_normal_rect(const QWidget *w) {
   const QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
   return w->normalGeometry().marginsAdded(m);

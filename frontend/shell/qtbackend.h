@@ -39,8 +39,6 @@ class QWidget;
 void place_outer(QWidget *w, const QRect &r);
 // The window's outer rectangle in its normal (restored) state.
 QRect outer_normal_rect(const QWidget *w);
-// Whether a placement given by place_outer still waits for the borders.
-bool outer_placement_pending(const QWidget *w);
 // Sets the button's font to the button font, or to the largest smaller size
 // of it at which the whole label fits inside the button's contents.
 void fit_button_text(QPushButton *b);
