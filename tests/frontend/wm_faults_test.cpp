@@ -46,46 +46,9 @@
 #include "w/winpos.h"
 #include "engine_text.h"
 #include "session_driver.h"
+#include "wm_tools.h"
 
 namespace {
-
-QString x_tool(const QString &program, const QStringList &args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(10000)) {
-    p.kill();
-    p.waitForFinished();
-    return {};
-  }
-  return p.exitCode() == 0 ? QString::fromLocal8Bit(p.readAllStandardOutput()) : QString();
-}
-
-long long field(const QString &report, const QString &label) {
-  const QRegularExpression re(QRegularExpression::escape(label) + R"(:\s*(-?(?:0x)?[0-9a-fA-F]+))");
-  const QRegularExpressionMatch m = re.match(report);
-  if (!m.hasMatch()) return -1;
-  bool ok = false;
-  const long long v = m.captured(1).toLongLong(&ok, 0);
-  return ok ? v : -1;
-}
-
-// The window manager's frame around a top-level window: its ancestor just
-// below the root, as the X server lists it; invalid while not framed.
-QRect wm_frame(WId client) {
-  WId w = client;
-  for (int depth = 0; depth < 8; ++depth) {
-    const QString tree = x_tool("xwininfo", {"-tree", "-id", QString::number(w)});
-    const long long root = field(tree, "Root window id"), parent = field(tree, "Parent window id");
-    if (root <= 0 || parent <= 0) return {};
-    if (parent == root) break;
-    w = (WId)parent;
-  }
-  if (w == client) return {};
-  const QString info = x_tool("xwininfo", {"-id", QString::number(w)});
-  const long long x = field(info, "Absolute upper-left X"), y = field(info, "Absolute upper-left Y");
-  const long long cx = field(info, "Width"), cy = field(info, "Height");
-  return cx > 0 && cy > 0 ? QRect((int)x, (int)y, (int)cx, (int)cy) : QRect();
-}
 
 // The window ids of a window property ("NAME(WINDOW): window id # 0x..., ...").
 std::vector<WId> window_ids(const QStringList &where, const char *property) {
@@ -113,16 +76,6 @@ int stacking_place(WId w) {
 WId transient_for(WId w) {
   const std::vector<WId> v = window_ids({"-id", QString::number(w)}, "WM_TRANSIENT_FOR");
   return v.empty() ? 0 : v.front();
-}
-
-bool wait_until(const std::function<bool()> &cond, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond()) {
-    if (t.elapsed() > ms) return false;
-    QTest::qWait(25);
-  }
-  return true;
 }
 
 bool activate(QWidget *w) {
@@ -453,33 +406,16 @@ class WmSecondStartTest : public QObject {
 // The first run checks the faults and leaves Review docked at the right in
 // its settings; a second run of this program over the same settings starts
 // again and checks the Results child.
-int main(int argc, char **argv) {
+int main(int, char **argv) {
   if (const QByteArray dir = qgetenv("NV_SECOND_START"); !dir.isEmpty()) {
     if (!QDir::setCurrent(QString::fromLocal8Bit(dir))) return 2;
     process_setup();
-    static char prog[] = "wnuvra", q[] = "-q";
-    char *av[] = {prog, q, nullptr};
-    NuvraApp app(2, av);
-    WmSecondStartTest test;
-    test.app = &app;
-    char name[] = "qtest_wm_faults_second";
-    char *targv[] = {name, nullptr};
-    return QTest::qExec(&test, 1, targv);
+    return session_qtest_run<WmSecondStartTest>("qtest_wm_faults_second");
   }
   const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
   QTemporaryDir dir;
   if (!session_scratch(dir)) return 2;
-  int first = 0;
-  {
-    static char prog[] = "wnuvra", q[] = "-q";
-    char *av[] = {prog, q, nullptr};
-    NuvraApp app(2, av);
-    WmFaultsTest test;
-    test.app = &app;
-    char name[] = "qtest_wm_faults";
-    char *targv[] = {name, nullptr};
-    first = QTest::qExec(&test, 1, targv);
-  }
+  const int first = session_qtest_run<WmFaultsTest>("qtest_wm_faults");
   QProcess second;
   second.setProcessChannelMode(QProcess::ForwardedChannels);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -491,7 +427,6 @@ int main(int argc, char **argv) {
     second.waitForFinished();
     return 1;
   }
-  (void)argc;
   return first != 0 ? first : second.exitCode();
 }
 
