@@ -45,6 +45,7 @@
 #include "w/varwin.h"
 #include "w/winpos.h"
 #include "engine_text.h"
+#include "graphwin/graph_frames.h"
 #include "session_driver.h"
 #include "wm_tools.h"
 
@@ -353,13 +354,7 @@ class WmFaultsTest : public QObject {
       keyq_push_string("exit, clear\r");
     });
     int rc = -1;
-    const size_t ran = session_run_steps(app, steps, &rc, [] {
-      for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<GraphFrame *>(w))
-          for (GraphView *v : g->Views())
-            if (v->GetGraphContext() && !v->GetGraphContext()->drawn) return false;
-      return true;
-    });
+    const size_t ran = session_run_steps(app, steps, &rc, graphs_drawn);
     QCOMPARE(rc, 0);
     for (const QString &fault : failures) qWarning("%s", qPrintable(fault));
     QVERIFY2(failures.isEmpty(), "see the warnings above");
