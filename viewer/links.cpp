@@ -220,6 +220,14 @@ bool load_page(ViewerLinkContext *ctx, int kind, const ViewerLinkParts &parts) {
   (void)viewer_net_take_request();
   int result = viewer_page_generate(v, kind, parts.target.c_str(), relative);
   if (!result) {
+    // What the link made stays on screen while a box asks or tells about
+    // it: the command box names it meanwhile.
+    v->loading = history_entry{};
+    v->loading.kind = (uint8_t)kind;
+    snprintf(v->loading.text, sizeof v->loading.text, "%s", parts.target.c_str());
+    snprintf(v->loading.mark, sizeof v->loading.mark, "%s", parts.mark.c_str());
+    v->loading_shown = true;
+    if (viewer_window_changed) viewer_window_changed(v);
     if (ui().set_wait_cursor) ui().set_wait_cursor(false);
     if (kind == LINK_HELP) {
       const std::string q = "A help file for \"" + parts.target +
@@ -234,6 +242,7 @@ bool load_page(ViewerLinkContext *ctx, int kind, const ViewerLinkParts &parts) {
     } else {
       not_found_box(v, parts.target);
     }
+    v->loading_shown = false;
   }
   if (!result) {
     hlstore_delete(store);

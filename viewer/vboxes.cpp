@@ -10,8 +10,8 @@
 
 std::string viewer_command_text(const Viewer *viewer) {
   const viewer_history *h = viewer ? viewer->history : nullptr;
-  if (!h || h->cur < 0) return "";
-  const history_entry &e = h->entries[h->cur];
+  if (!viewer || (!viewer->loading_shown && (!h || h->cur < 0))) return "";
+  const history_entry &e = viewer->loading_shown ? viewer->loading : h->entries[h->cur];
   const std::string t = e.text;
   std::string s;
   switch (e.kind) {

@@ -68,6 +68,10 @@ struct Viewer {
   int menu_id = 0;            // 4000..4999, or 0 without a Window-menu item
   std::string title;          // the title set last
   std::string status;         // the status bar's text
+  // A page on screen before it is in the history (the text a failed link
+  // made, while a box about it waits): its link, shown while loading_shown.
+  history_entry loading;
+  bool loading_shown = false;
 };
 
 // Front-end parts of a Viewer's window that follow the record: told when

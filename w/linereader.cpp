@@ -126,6 +126,7 @@ void fkey_expand(char *buf, int code) {
 
 
 const char *console_prompt_text = ". ";
+bool console_at_prompt = false;
 
 void console_prompt(bool newline) {
   if (out_class < out_threshold) return;
@@ -167,6 +168,7 @@ int console_get_line(int max_length, bool from_file, bool newline_before_prompt,
     return key_read();
   };
 
+  console_at_prompt = !silent_line && prompt;
   int k = next_key();
   if (k == 255) {
     silent_line = true;
@@ -182,6 +184,7 @@ int console_get_line(int max_length, bool from_file, bool newline_before_prompt,
       n = silent_line ? cmdline_put_silent(k) : cmdline_put(k);
     }
   }
+  console_at_prompt = false;
   n = cmdline_put(0);
 
   if (n > 0 && !silent_line && console_hooks.review_add) console_hooks.review_add(line_buf, 1);

@@ -75,6 +75,8 @@ void fkey_expand(char *buf, int code);
 extern const char *console_prompt_text;
 // Prints the prompt in the input class (a newline first with newline).
 void console_prompt(bool newline);
+// True while the reader waits for the keys of a line after its prompt.
+extern bool console_at_prompt;
 
 // The Command window's line buffer: begin over a buffer of size bytes
 // (capacity size - 1); put stores a byte when it fits and counts it unless

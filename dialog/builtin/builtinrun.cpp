@@ -7,10 +7,13 @@
 #include "engine/core/memory.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
+#include "engine/interp/pipeline.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "engine/output/qstream.h"
 #include "engine/session/mainloop.h"
+#include "engine/session/settings.h"
+#include "w/linereader.h"
 #include "w/uibackend.h"
 
 int builtin_run_command(const char *text, bool echo) {
@@ -25,11 +28,24 @@ int builtin_run_command(const char *text, bool echo) {
     (void)out_newline();
     out_class = saved;
   }
+  time_rec start;
+  if (rmsg) time_now(&start, false);
+  else start.ticks = -1;
   tok_set(buf.p);
   cmd_set_word(tok_next(tok_chars_std));
   if (out_results) out_results->lines_since_more = 0;
   const int rc = cmd_dispatch();
   cmd_drop_unkept_vars();
+  if (echo) {
+    // An echoed command reports as a typed one: its return code's line
+    // and, run while the Command window waits for a line, a fresh prompt.
+    // The last typed command keeps its return code.
+    const int typed_rc = cmd_last_rc;
+    cmd_last_rc = rc;
+    cmd_report_rc(&start);
+    cmd_last_rc = typed_rc;
+    if (console_at_prompt) console_prompt(true);
+  }
   out_flush();
   return rc;
 }

@@ -34,6 +34,7 @@
 #include "editors/doerun.h"
 #include "frontend/editors/doewindow.h"
 #include "frontend/shell/handles.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "platform/settings_store.h"
 #include "engine/session/paths.h"
@@ -757,7 +758,8 @@ void CDoFileEditor::closeEvent(QCloseEvent *e) {
     tabs_->removeTab(tabs_->indexOf(v));
     delete v;
   }
-  const QRect r = isMaximized() ? frameGeometry() : normalGeometry();
+  // The placement is the outer rectangle, as the frame was placed.
+  const QRect r = isMaximized() ? frameGeometry() : outer_normal_rect(this);
   winpos_set(WIN_DOE, 1, r.x(), r.y(), r.width(), r.height());
   (void)reg_write_setting("DoFileEditorLayout", "State", saveState().toBase64().constData());
   e->accept();

@@ -19,6 +19,7 @@
 #include "editors/doerun.h"
 #include "engine/session/filelayer.h"
 #include "frontend/shell/handles.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "w/bridge.h"
 #include "w/msgbox.h"
@@ -178,7 +179,7 @@ QAction *DoeWindow::action(int id) const {
 
 void DoeWindow::StorePlacement() {
   if (isMinimized()) return;
-  const QRect r = isMaximized() ? frameGeometry() : normalGeometry();
+  const QRect r = isMaximized() ? frameGeometry() : outer_normal_rect(this);
   placement.x = (int16_t)r.x(), placement.y = (int16_t)r.y();
   placement.cx = (int16_t)r.width(), placement.cy = (int16_t)r.height();
   winpos_set(WIN_DOE, placement.show, placement.x, placement.y, placement.cx, placement.cy);
@@ -423,7 +424,8 @@ DoeWindow *doewindow_open(bool front, const char *path) {
     placement.y = (int16_t)(placement.y + (winpos.caption_height > 0 ? winpos.caption_height : 20));
   }
   auto *w = new DoeWindow;
-  if (placement.cx > 0 && placement.cy > 0) w->setGeometry(placement.x, placement.y, placement.cx, placement.cy);
+  // The frame's corner, title bar included, at the placement.
+  if (placement.cx > 0 && placement.cy > 0) place_outer(w, QRect(placement.x, placement.y, placement.cx, placement.cy));
   w->show();
   gui_refresh_window_list();
   if (front) {

@@ -251,7 +251,20 @@ const char *bar_name(Qt::DockWidgetArea a) {
   }
 }
 
+// The size of a docked pane along its edge of the frame: a side pane's
+// height, a top or bottom pane's width.
+int along_size(const QDockWidget *d, Qt::DockWidgetArea a) { return side_area(a) ? d->height() : d->width(); }
+
 }  // namespace
+
+// The other panes docked and shown, with their sizes along their edges.
+std::vector<std::pair<QDockWidget *, int>> MainFrame::docked_sizes(const QDockWidget *except) const {
+  std::vector<std::pair<QDockWidget *, int>> out;
+  for (QDockWidget *d : panes_)
+    if (d != except && !d->isFloating() && !AutoHideArea(d) && d->isVisible())
+      out.emplace_back(d, along_size(d, dockWidgetArea(d)));
+  return out;
+}
 
 bool MainFrame::IsPinnablePane(const QDockWidget *dock) const {
   const int id = dock ? dock->property("paneId").toInt() : 0;
@@ -293,8 +306,23 @@ void MainFrame::AutoHidePane(QDockWidget *dock, Qt::DockWidgetArea area) {
   dock->setProperty("dockedSize", kept);
   dock->setProperty("autoHideArea", (int)area);
   // The layout keeps the pane's place (a placeholder of its name, in the
-  // saved layouts too), where pinning puts it back.
+  // saved layouts too), where pinning puts it back.  The panes of other
+  // edges that grow into the room it leaves are the ones that give it
+  // back when it is pinned again.
+  const bool shown = dock->isVisible(), animated = isAnimated();
+  setAnimated(false);
+  if (shown && layout()) layout()->activate();
+  const std::vector<std::pair<QDockWidget *, int>> before = docked_sizes(dock);
   removeDockWidget(dock);
+  QStringList gave;
+  if (shown && layout()) {
+    layout()->activate();
+    for (const auto &[d, size] : before)
+      if (dockWidgetArea(d) != area && along_size(d, dockWidgetArea(d)) > size) gave << d->objectName();
+  }
+  setAnimated(animated);
+  dock->setProperty("roomTakenFrom", gave);
+
   QToolBar *bar = AutoHideBar(area, true);
   auto *tab = new AutoHideTab(dock, side_area(area), bar);
   tab->hovered = [this, dock] { SlideOutPane(dock, false); };
@@ -313,6 +341,20 @@ void MainFrame::AutoHidePane(QDockWidget *dock, Qt::DockWidgetArea area) {
 void MainFrame::DockAutoHidden(QDockWidget *dock) {
   const Qt::DockWidgetArea area = AutoHideArea(dock);
   if (!area) return;
+  // Laid out at once, not animated, so that the panes' sizes read are
+  // the layout's.
+  const bool animated = isAnimated();
+  setAnimated(false);
+  dock_auto_hidden(dock, area);
+  if (layout()) layout()->activate();
+  setAnimated(animated);
+}
+
+void MainFrame::dock_auto_hidden(QDockWidget *dock, Qt::DockWidgetArea area) {
+  // The sizes before its tab's bar goes, which gives its room to the panes
+  // as well.
+  if (layout()) layout()->activate();
+  const std::vector<std::pair<QDockWidget *, int>> before = docked_sizes(dock);
   if (slid_ == dock) slid_ = nullptr;
   dock->setProperty("autoHideArea", 0);
   if (QToolBar *bar = AutoHideBar(area, false)) {
@@ -337,6 +379,34 @@ void MainFrame::DockAutoHidden(QDockWidget *dock) {
   const Qt::Orientation along = side_area(area) ? Qt::Vertical : Qt::Horizontal;
   resizeDocks({dock}, {across == Qt::Horizontal ? kept.width() : kept.height()}, across);
   if (in_place) resizeDocks({dock}, {along == Qt::Horizontal ? kept.width() : kept.height()}, along);
+  // The room it takes back comes from the panes that took it when it left:
+  // the others of an edge where one of those lies keep their sizes.
+  const QStringList gave = dock->property("roomTakenFrom").toStringList();
+  std::vector<Qt::DockWidgetArea> giving;
+  for (const auto &[d, size] : before)
+    if (gave.contains(d->objectName()) && dockWidgetArea(d) != area) giving.push_back(dockWidgetArea(d));
+  std::vector<std::pair<QDockWidget *, int>> keep;
+  for (const auto &[d, size] : before)
+    if (!gave.contains(d->objectName()) && std::find(giving.begin(), giving.end(), dockWidgetArea(d)) != giving.end())
+      keep.emplace_back(d, size);
+  if (keep.empty() || !layout()) return;
+  // The layout's items count the panes' frames apart from what the panes
+  // measure: what a request missed is asked again.
+  layout()->activate();
+  std::vector<int> asked;
+  for (const auto &[d, size] : keep) asked.push_back(size);
+  for (int round = 0; round < 3; ++round) {
+    bool exact = true;
+    for (size_t i = 0; i < keep.size(); ++i) {
+      const int miss = keep[i].second - along_size(keep[i].first, dockWidgetArea(keep[i].first));
+      if (miss) exact = false;
+      if (round) asked[i] += miss;
+    }
+    if (exact) break;
+    for (size_t i = 0; i < keep.size(); ++i)
+      resizeDocks({keep[i].first}, {asked[i]}, side_area(dockWidgetArea(keep[i].first)) ? Qt::Vertical : Qt::Horizontal);
+    layout()->activate();
+  }
 }
 
 bool MainFrame::UnpinPane(QDockWidget *dock) {

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -542,6 +543,15 @@ void childframe_maximize_if_pending(ChildFrame *frame) {
   if (!frame || !frame->maximize_pending) return;
   frame->maximize_pending = false;
   frame->showMaximized();
+}
+
+void childframe_fit_workspace(ChildFrame *frame, QMdiArea *workspace, const QRect &placed) {
+  if (!frame || !workspace || frame->isMaximized() || frame->isMinimized() || frame->maximize_pending) return;
+  const QSize room = workspace->maximumViewportSize();
+  if (room.isEmpty() || !placed.isValid()) return;
+  const int cx = std::min(placed.width(), room.width()), cy = std::min(placed.height(), room.height());
+  const QRect fitted(std::clamp(placed.x(), 0, room.width() - cx), std::clamp(placed.y(), 0, room.height() - cy), cx, cy);
+  if (frame->geometry() != fitted) frame->setGeometry(fitted);
 }
 
 void childframe_restore_and_place(ChildFrame *frame) {

@@ -141,5 +141,10 @@ void childframe_save_placement(ChildFrame *frame);
 void floatframe_save_placement(FloatingFrame *frame);
 // Maximizes the child frame when a maximize is pending and clears the mark.
 void childframe_maximize_if_pending(ChildFrame *frame);
+// A child in its normal state placed (placed) where it reaches past the
+// workspace (whose panes take more room than when it was placed) is moved
+// and narrowed into it, whole, so that no scroll bar is needed to reach
+// it; inside the workspace it has its placed rectangle.
+void childframe_fit_workspace(ChildFrame *frame, QMdiArea *workspace, const QRect &placed);
 // Brings a maximized or minimized child frame back to its normal placement.
 void childframe_restore_and_place(ChildFrame *frame);

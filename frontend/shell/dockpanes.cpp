@@ -400,6 +400,8 @@ void MainFrame::ClosePaneOfWindow(UiId w) {
 // refreshes the window list (the filter watches the whole application).
 bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type t = event->type();
+  if (t == QEvent::Resize && watched == mdi_) workspace_resized();
+  if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress) fit_from_.reset();
   if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease)
     track_pane_drag(watched, event);
   // The engine changes `dockable` without telling the frame: a pane the

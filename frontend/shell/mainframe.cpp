@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QSessionManager>
 #include <QMdiArea>
@@ -41,6 +42,7 @@
 #include "w/brushes.h"
 #include "w/keyqueue.h"
 #include "w/recent.h"
+#include "w/winpos.h"
 #include "platform/settings_store.h"
 #include "w/review.h"
 #include "w/varwin.h"
@@ -262,7 +264,23 @@ void MainFrame::SetBarState(int index, bool on) {
 }
 
 void MainFrame::MaximizeResultsChild() {
-  if (!floating_results_) childframe_maximize_if_pending(child_);
+  if (floating_results_) return;
+  childframe_maximize_if_pending(child_);
+  // Placed for another layout of the panes, it is fitted to this one, and
+  // again as the frame takes its final size, until the user first acts.
+  if (child_->isMaximized() || child_->isMinimized()) return;
+  fit_from_ = child_->geometry();
+  if (layout()) layout()->activate();
+  workspace_resized();
+}
+
+void MainFrame::workspace_resized() {
+  // Only a frame at its placement's size (or maximized) has the workspace
+  // the child is fitted to; one the window system holds at another size
+  // leaves the child as placed.
+  if (!fit_from_ || (!isMaximized() && outer_normal_rect(this).size() != QSize(winpos.main[2], winpos.main[3])))
+    return;
+  childframe_fit_workspace(child_, mdi_, *fit_from_);
 }
 
 std::string MainFrame::TakePendingGraphPath() {
@@ -400,6 +418,10 @@ namespace {
 
 QWidget *frame_widget(UiId id) { return handle_widget(id); }
 
+// Frames whose placement names the corner of the window manager's frame,
+// title bar included, as the placement records give it.
+bool placed_outer(const QWidget *w) { return w == the_frame || w->inherits("CDoFileEditor"); }
+
 const UiFrameOps OPS = {
     .idle = nullptr,
     .set_title = [](const char *t) { the_frame->SetMainTitle(text_to_qstring(t ? t : "")); },
@@ -528,13 +550,18 @@ const UiFrameOps OPS = {
       QWidget *w = frame_widget(id);
       if (!w) return false;
       *maximized = w->isMaximized();
-      // The main window's placement is its outer rectangle.
-      const QRect r = *maximized ? w->frameGeometry() : w == the_frame ? outer_normal_rect(w) : w->normalGeometry();
+      // The main window's and the Do-file Editors' placements are their
+      // outer rectangles.
+      const QRect r = *maximized          ? w->frameGeometry()
+                      : placed_outer(w) ? outer_normal_rect(w)
+                                          : w->normalGeometry();
       *x = r.x(), *y = r.y(), *cx = r.width(), *cy = r.height();
       return true;
     },
     .frame_move = [](UiId id, int x, int y, int cx, int cy) {
-      if (QWidget *w = frame_widget(id); w && w == the_frame) the_frame->PlaceOuter(QRect(x, y, cx, cy));
+      QWidget *w = frame_widget(id);
+      if (w && w == the_frame) the_frame->PlaceOuter(QRect(x, y, cx, cy));
+      else if (w && placed_outer(w)) place_outer(w, QRect(x, y, cx, cy));
       else if (w) w->setGeometry(x, y, cx, cy);
     },
     .frame_show = [](UiId id, int show) {

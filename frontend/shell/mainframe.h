@@ -213,6 +213,10 @@ class MainFrame : public QMainWindow {
 
  private:
   std::optional<QRect> pending_outer_;
+  // The Results child's rectangle at the start, fitted to the workspace
+  // as it takes its size, until the first press of a key or button.
+  std::optional<QRect> fit_from_;
+  void workspace_resized();
   QDockWidget *create_pane(int id, Qt::DockWidgetArea area, QDockWidget *neighbour,
                            Qt::Orientation split);
   void destroy_panes();
@@ -231,6 +235,8 @@ class MainFrame : public QMainWindow {
   QString auto_hidden_list() const;
   void apply_auto_hidden_list(const QString &list);
   QRect dock_region() const;
+  std::vector<std::pair<QDockWidget *, int>> docked_sizes(const QDockWidget *except) const;
+  void dock_auto_hidden(QDockWidget *dock, Qt::DockWidgetArea area);
   void auto_hide_focus_changed(QWidget *now);
   void track_pane_drag(QObject *watched, QEvent *event);
   void pane_float_changed(QDockWidget *dock, bool floating);

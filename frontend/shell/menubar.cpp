@@ -134,8 +134,18 @@ void qmenu_track(UiId menu, int x, int y, int align) {
   while (m->isVisible()) ui().pump(true);
 }
 
+// The window a file dialog belongs to: the program's window that asked,
+// which is the active one (an editor's or graph frame's Open and Save come
+// from their own menus and keys), else the main window.  The window manager
+// keeps the dialog over that window without raising another.
+static QWidget *file_dialog_owner() {
+  QWidget *w = QApplication::activeWindow();
+  if (w && w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) return w;
+  return MainFrame::instance();
+}
+
 bool qfile_dialog(const UiFileDialogRequest &req, UiFileDialogResult *out) {
-  QFileDialog d(MainFrame::instance(), text_to_qstring(req.title), text_to_qstring(req.folder));
+  QFileDialog d(file_dialog_owner(), text_to_qstring(req.title), text_to_qstring(req.folder));
   d.setOption(QFileDialog::DontUseNativeDialog);
   d.setObjectName("FileDialog");
   d.setAcceptMode(req.kind == UI_FILE_SAVE ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -385,7 +385,8 @@ class DoEditWindowsTest : public QObject {
     QCOMPARE(f->tabs()->count(), 1);
     QCOMPARE(f->GetActiveEditView(), one);
     f->setGeometry(40, 50, 500, 300);
-    const QRect r = f->normalGeometry();
+    // The placement kept is the frame's outer rectangle, borders included.
+    const QRect r = f->frameGeometry();
     ui_fake().exit_answers = {7};
     QVERIFY(f->close());
     int16_t show, x, y, cx, cy;

@@ -54,13 +54,10 @@ inline size_t session_run_steps(NuvraApp *app, const std::vector<std::function<v
   return next;
 }
 
-// The main of a test of the windowed program run with no file: a scratch
-// folder, the program made with -q, the test's slots run with the program
-// in test.app.  2 when the folder cannot be had.
+// The windowed program made with -q and the test's slots run with the
+// program in test.app.
 template <class Test>
-int session_qtest_main(const char *test_name) {
-  QTemporaryDir dir;
-  if (!session_scratch(dir)) return 2;
+int session_qtest_run(const char *test_name) {
   static char prog[] = "wnuvra", q[] = "-q";
   char *argv[] = {prog, q, nullptr};
   NuvraApp app(2, argv);
@@ -69,4 +66,14 @@ int session_qtest_main(const char *test_name) {
   std::vector<char> name(test_name, test_name + strlen(test_name) + 1);
   char *targv[] = {name.data(), nullptr};
   return QTest::qExec(&test, 1, targv);
+}
+
+// The main of a test of the windowed program run with no file: a scratch
+// folder, the program made with -q, the test's slots run with the program
+// in test.app.  2 when the folder cannot be had.
+template <class Test>
+int session_qtest_main(const char *test_name) {
+  QTemporaryDir dir;
+  if (!session_scratch(dir)) return 2;
+  return session_qtest_run<Test>(test_name);
 }

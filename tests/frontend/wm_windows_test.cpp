@@ -34,49 +34,9 @@
 #include "w/bridge.h"
 #include "w/keyqueue.h"
 #include "w/winpos.h"
+#include "wm_tools.h"
 
 namespace {
-
-// What a tool of the X utilities prints; empty when it fails.
-QString x_tool(const QString &program, const QStringList &args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(10000)) {
-    p.kill();
-    p.waitForFinished();
-    return {};
-  }
-  return p.exitCode() == 0 ? QString::fromLocal8Bit(p.readAllStandardOutput()) : QString();
-}
-
-// The number after a label of xwininfo's report ("Width: 577"), -1 without it.
-long long field(const QString &report, const QString &label) {
-  const QRegularExpression re(QRegularExpression::escape(label) + R"(:\s*(-?(?:0x)?[0-9a-fA-F]+))");
-  const QRegularExpressionMatch m = re.match(report);
-  if (!m.hasMatch()) return -1;
-  bool ok = false;
-  const long long v = m.captured(1).toLongLong(&ok, 0);
-  return ok ? v : -1;
-}
-
-// The window manager's frame around a top-level window as the X server
-// lists it: the window's ancestor just below the root.  Invalid while the
-// window is not framed.
-QRect wm_frame(WId client) {
-  WId w = client;
-  for (int depth = 0; depth < 8; ++depth) {
-    const QString tree = x_tool("xwininfo", {"-tree", "-id", QString::number(w)});
-    const long long root = field(tree, "Root window id"), parent = field(tree, "Parent window id");
-    if (root <= 0 || parent <= 0) return {};
-    if (parent == root) break;
-    w = (WId)parent;
-  }
-  if (w == client) return {};
-  const QString info = x_tool("xwininfo", {"-id", QString::number(w)});
-  const long long x = field(info, "Absolute upper-left X"), y = field(info, "Absolute upper-left Y");
-  const long long cx = field(info, "Width"), cy = field(info, "Height");
-  return cx > 0 && cy > 0 ? QRect((int)x, (int)y, (int)cx, (int)cy) : QRect();
-}
 
 // The numbers of a property of 32-bit items ("NAME = 1, 2, ...").
 std::vector<qulonglong> property_numbers(const QString &window, const char *name) {
@@ -120,18 +80,6 @@ QString wm_name(WId w) {
   const QString out = x_tool("xprop", {"-id", QString::number(w), "-notype", "_NET_WM_NAME"});
   const int a = out.indexOf('"'), b = out.lastIndexOf('"');
   return a >= 0 && b > a ? out.mid(a + 1, b - a - 1) : QString();
-}
-
-// Turns the events until the condition holds; false when it does not
-// within the time.
-bool wait_until(const std::function<bool()> &cond, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond()) {
-    if (t.elapsed() > ms) return false;
-    QTest::qWait(25);
-  }
-  return true;
 }
 
 }  // namespace

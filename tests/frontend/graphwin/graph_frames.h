@@ -9,6 +9,7 @@
 
 #include "engine/interp/frontend.h"
 #include "frontend/graphwin/graphframe.h"
+#include "graphics/core/gphctx.h"
 #include "frontend/session_driver.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
@@ -36,6 +37,15 @@ inline QList<GraphFrame *> frames() {
   for (QWidget *w : QApplication::topLevelWidgets())
     if (auto *f = qobject_cast<GraphFrame *>(w); f && f->isVisible()) v.push_back(f);
   return v;
+}
+
+// No graph of a frame is still being drawn (a graph's replay pumps the
+// windows' events and holds its frame open until it ends).
+inline bool graphs_drawn() {
+  for (GraphFrame *f : frames())
+    for (GraphView *v : f->Views())
+      if (v->GetGraphContext() && !v->GetGraphContext()->drawn) return false;
+  return true;
 }
 
 inline void close_all() {

@@ -1,0 +1,64 @@
+// What the tests under a window manager (run by with_openbox.sh) read of
+// the X server: the X utilities' reports and the manager's frames.
+#pragma once
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+#include <functional>
+
+// What a tool of the X utilities prints; empty when it fails.
+inline QString x_tool(const QString &program, const QStringList &args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(10000)) {
+    p.kill();
+    p.waitForFinished();
+    return {};
+  }
+  return p.exitCode() == 0 ? QString::fromLocal8Bit(p.readAllStandardOutput()) : QString();
+}
+
+// The number after a label of xwininfo's report ("Width: 577"), -1 without it.
+inline long long field(const QString &report, const QString &label) {
+  const QRegularExpression re(QRegularExpression::escape(label) + R"(:\s*(-?(?:0x)?[0-9a-fA-F]+))");
+  const QRegularExpressionMatch m = re.match(report);
+  if (!m.hasMatch()) return -1;
+  bool ok = false;
+  const long long v = m.captured(1).toLongLong(&ok, 0);
+  return ok ? v : -1;
+}
+
+// The window manager's frame around a top-level window as the X server
+// lists it: the window's ancestor just below the root.  Invalid while the
+// window is not framed.
+inline QRect wm_frame(WId client) {
+  WId w = client;
+  for (int depth = 0; depth < 8; ++depth) {
+    const QString tree = x_tool("xwininfo", {"-tree", "-id", QString::number(w)});
+    const long long root = field(tree, "Root window id"), parent = field(tree, "Parent window id");
+    if (root <= 0 || parent <= 0) return {};
+    if (parent == root) break;
+    w = (WId)parent;
+  }
+  if (w == client) return {};
+  const QString info = x_tool("xwininfo", {"-id", QString::number(w)});
+  const long long x = field(info, "Absolute upper-left X"), y = field(info, "Absolute upper-left Y");
+  const long long cx = field(info, "Width"), cy = field(info, "Height");
+  return cx > 0 && cy > 0 ? QRect((int)x, (int)y, (int)cx, (int)cy) : QRect();
+}
+
+// Turns the events until the condition holds; false when it does not
+// within the time.
+inline bool wait_until(const std::function<bool()> &cond, int ms = 20000) {
+  QElapsedTimer t;
+  t.start();
+  while (!cond()) {
+    if (t.elapsed() > ms) return false;
+    QTest::qWait(25);
+  }
+  return true;
+}
