@@ -226,6 +226,14 @@ bool stacked_above(QWidget *a, QWidget *b) {
   return ia != s.end() && ib != s.end() && ia > ib;
 }
 
+// Puts a above b, both activated in turn, until the manager's stacking
+// list shows it (a manager under load may pass over a request); a few tries.
+bool stack_above(QWidget *a, QWidget *b) {
+  for (int i = 0; i < 3; ++i)
+    if (activate(b) && activate(a) && QTest::qWaitFor([a, b] { return stacked_above(a, b); }, 3000)) return true;
+  return false;
+}
+
 // On X: the window is mapped and viewable by xwininfo (a minimised one is
 // not).
 bool viewable(QWidget *w) {
@@ -522,7 +530,7 @@ class DesktopCmdsTest : public QObject {
           "the toolbar's New Viewer at \"" + newest_viewer_page() + "\"");
     if (viewer_windows().empty()) return;
     QWidget *v = viewer_windows().front();
-    check(activate(v) && settles([f, v] { return stacked_above(v, f); }), "the Viewer in front");
+    check(stack_above(v, f), "the Viewer in front");
     QWindow *typed_into = QGuiApplication::focusWindow();
     check(typed_into == v->windowHandle(), "keys go to the Viewer");
     if (typed_into) QTest::keyClick(typed_into, Qt::Key_1, Qt::ControlModifier);
@@ -539,8 +547,7 @@ class DesktopCmdsTest : public QObject {
     const std::vector<GraphFrame *> g = graph_frames();
     check(g.size() == 1, QString("one graph window (%1)").arg(g.size()));
     if (g.size() == 1) {
-      check(activate(g.front()) && activate(f) && settles([&] { return stacked_above(f, g.front()); }),
-            "the graph window below the main window");
+      check(stack_above(f, g.front()), "the graph window below the main window");
       forget();
       f->OnCommand(141);
       check(settles([] { return graph_frames().empty(); }) && exits.isEmpty(),
@@ -550,8 +557,7 @@ class DesktopCmdsTest : public QObject {
     check(vs.size() == 1, QString("one Viewer window (%1)").arg(vs.size()));
     if (vs.size() != 1) return;
     QWidget *v = vs.front();
-    check(activate(v) && activate(f) && settles([&] { return stacked_above(f, v); }),
-          "the Viewer below the main window");
+    check(stack_above(f, v), "the Viewer below the main window");
     forget();
     const int before = viewer_count();
     f->OnCommand(141);
@@ -563,8 +569,7 @@ class DesktopCmdsTest : public QObject {
     check(settles([] { return viewer_windows().size() == 1; }), "a Viewer again");
     if (viewer_windows().empty()) return;
     v = viewer_windows().front();
-    check(activate(f) && activate(v) && settles([&] { return stacked_above(v, f); }),
-          "the Viewer above the main window");
+    check(stack_above(v, f), "the Viewer above the main window");
     forget();
     f->OnCommand(141);
     // (Its close takes the floating Viewers with it.)
