@@ -11,6 +11,7 @@
 // menu, which the toolkit may delete during the wait, is still running).
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "frontend/engine_text.h"
+#include "frontend/shell/childframe.h"
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
@@ -58,6 +60,18 @@ std::function<bool(QWidget *)> box(QMessageBox::StandardButton button) {
     asked << b->text();
     asked_in_click += in_click;
     b->button(button)->click();
+    return true;
+  };
+}
+
+// Cancels the dialog of this name.
+std::function<bool(QWidget *)> cancel(const char *name) {
+  return [name](QWidget *w) {
+    auto *d = qobject_cast<QDialog *>(w);
+    if (!d || d->objectName() != name) return false;
+    asked << d->windowTitle();
+    asked_in_click += in_click;
+    QMetaObject::invokeMethod(d, "reject");
     return true;
   };
 }
@@ -188,6 +202,16 @@ class PaneMenusTest : public QObject {
                 asked[1].startsWith("Could not save contents of Review window to: "),
             "Save All asked: " + asked.join('|'));
       check(!QFile::exists(missing), "nothing written");
+      // The Results window's Preferences..., its sheet cancelled.
+      asked.clear();
+      answers = {cancel("GeneralPreferences")};
+      QWidget *results = f->results_view()->text_area()->viewport();
+      context_menu(results, QPoint(20, 20));
+      check(qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr, "the Results menu is open");
+      choose(0xF800);
+    });
+    steps.push_back([&] {
+      check(asked == QStringList{"General Preferences"}, "Preferences asked: " + asked.join('|'));
       check(asked_in_click == 0, QString("%1 questions asked inside the click of a menu that deletes itself")
                                      .arg(asked_in_click));
       // A page with a link to a help topic that is not there.
