@@ -603,7 +603,9 @@ void view_rest() {
 
 void viewer_menu_command(int id) {
   if (help_busy) return;
-  if (id == 80) help_menu_command(80);
+  // New Viewer: a new Viewer at the topic "viewer", its window shown when
+  // the page is found.
+  if (id == 80) (void)viewer_goto(viewer_new(), "viewer", LINK_HELP);
   else if (id == 187) viewer_close("_all");
   else viewer_activate(viewer_from_menu_id(id), false);
 }

@@ -8,10 +8,8 @@
 #include "w/bridge.h"
 #include "w/cmdwin.h"
 #include "w/console.h"
+#include "w/gui.h"
 #include "w/keyqueue.h"
-
-// The toolbar's --more-- state.
-constexpr int BAR_MORE = 9;
 
 int results_more_prompt() {
   if (keyq.raw_wait || more == 1 || eng_batch_mode || gui_main_state == GUI_MINIMISED ||
@@ -21,8 +19,8 @@ int results_more_prompt() {
   if (!ui_frame()) return console_input_is_terminal() ? keyq_get_rawkey() : ' ';
   recent_commit(true);
   gui_vars_refresh();
-  gui_set_bar_state(BAR_MORE, true);
+  gui_set_bar_state(GUI_BAR_MORE, true);
   const int key = keyq_get_rawkey();
-  gui_set_bar_state(BAR_MORE, false);
+  gui_set_bar_state(GUI_BAR_MORE, false);
   return key;
 }

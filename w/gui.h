@@ -5,6 +5,8 @@
 
 // Id of the main command bars' state that is off while a command runs.
 constexpr int GUI_BAR_IDLE = 3;
+// Id of the state that is on while a --more-- waits for its key.
+constexpr int GUI_BAR_MORE = 9;
 
 void gui_set_busy();
 void gui_set_ready();

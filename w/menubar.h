@@ -34,6 +34,7 @@ struct MenuStateHooks {
   bool (*graph_editing)() = nullptr;    // a graph in the Graph Editor
   bool (*results_selection)() = nullptr;
   bool (*dataeditor_open)() = nullptr;
+  bool (*more_pending)() = nullptr;     // a --more-- waits for its key
   bool (*dataeditor_browse)() = nullptr;
   // The Data Editor's Copy (146) and Paste (147) states while it is open.
   void (*dataeditor_edit_states)(bool *copy, bool *paste) = nullptr;

@@ -122,8 +122,9 @@ const Word forward_words[] = {
        wdlg_bring_forward();
        return 0;
      }},
+    // Restored when minimised, raised, the focus in its text.
     {"doeditor", 8, [] {
-       activate(first_doedit());
+       gui_doedit_activate(first_doedit());
        return 0;
      }},
 };

@@ -22,6 +22,7 @@
 #include "w/bridge.h"
 #include "w/cmdwin.h"
 #include "w/console.h"
+#include "w/gui.h"
 #include "w/keyqueue.h"
 #include "w/pump.h"
 #include "w/winpos.h"
@@ -172,7 +173,7 @@ int notify_cmd() {
     break_pending = 1;
     break_deferred = 1;
   }
-  gui_set_bar_state(9, false);
+  gui_set_bar_state(GUI_BAR_MORE, false);
   return break_pending ? 1 : 0;
 }
 

@@ -399,7 +399,12 @@ void ResultsText::keyPressEvent(QKeyEvent *e) {
 
 QMenu *ResultsText::build_context_menu() {
   auto *m = new QMenu(this);
-  const auto run = [this](int id) { command(id); };
+  // An item runs once the menu is done with its click: the menu deletes
+  // itself on closing, and the Preferences sheet and the Font and Print
+  // dialogs wait in the engine's wait, where the toolkit may delete it.
+  const auto run = [this](int id) {
+    QMetaObject::invokeMethod(this, [this, id] { command(id); }, Qt::QueuedConnection);
+  };
   pane_menu_copy_items(m, pane_results.sel.active != 0, run);
   m->addSeparator();
   pane_menu_item(m, "Select &All\tCtrl+A", 32881, true, run);

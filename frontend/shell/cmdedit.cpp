@@ -133,8 +133,11 @@ QMenu *CmdEdit::build_context_menu() {
   const bool sel = textCursor().hasSelection();
   const bool clip = !QGuiApplication::clipboard()->text().isEmpty();
   const QString all = toPlainText();
-  auto add = [m](const char *text, bool on, auto fn) {
-    QAction *a = m->addAction(text, fn);
+  // As the Results menu's: an item runs once the menu is done with its
+  // click (the font dialog waits in the engine's wait).
+  auto add = [this, m](const char *text, bool on, auto fn) {
+    QAction *a = m->addAction(text);
+    connect(a, &QAction::triggered, this, fn, Qt::QueuedConnection);
     a->setEnabled(on);
   };
   add("&Undo", document()->isUndoAvailable() && !ro, [this] { undo(); });

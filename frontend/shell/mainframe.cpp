@@ -28,6 +28,7 @@
 #include "w/bootstrap.h"
 #include "engine/output/logcmd.h"
 #include "w/fileassoc.h"
+#include "w/gui.h"
 #include "w/mainclose.h"
 #include "w/menubar.h"
 #include "w/updprompt.h"
@@ -98,6 +99,7 @@ MainFrame::MainFrame() {
   dispatch_hooks.close_main = [] {
     if (the_frame) the_frame->close();
   };
+  dispatch_hooks.windows_below_main = [] { return the_frame->WindowsBelow(); };
   // Dialogs of the menus open over the main window.
   dispatch_hooks.dlg_open = [](const char *dlg, const char *name, const char *message) {
     return dlg_open(dlg, name ? name : "", false, message, 0, false);
@@ -146,6 +148,7 @@ MainFrame::MainFrame() {
   menu_hooks.busy = [] { return eng_toplevel_running != 0; };
   menu_hooks.results_selection = [] { return pane_results.sel.active != 0; };
   menu_hooks.dataeditor_open = [] { return dataedit_is_open(); };
+  menu_hooks.more_pending = [] { return the_frame && the_frame->bar_state(GUI_BAR_MORE); };
   menu_hooks.graph_editing = [] { return gui_editing_mode == 3 || graphframe_any_editing(); };
   // The open Do-file Editors are listed by the editors' own front end.
   // What the close checks read of the windows.  The Graph Editor's check
@@ -261,6 +264,9 @@ void MainFrame::SetBarState(int index, bool on) {
     bar_states_ |= 1u << index;
   else
     bar_states_ &= ~(1u << index);
+  // Clear --more-- follows its state at once: the wait begins next.
+  if (index == GUI_BAR_MORE)
+    if (NvToolBar *b = toolbar()) b->UpdateStates();
 }
 
 void MainFrame::MaximizeResultsChild() {
@@ -578,11 +584,15 @@ const UiFrameOps OPS = {
       if (QWidget *w = frame_widget(id)) w->deleteLater();
     },
     .window_activate = [](UiId id) {
-      if (QWidget *w = handle_widget(id)) {
-        w->raise();
-        w->activateWindow();
-        w->setFocus();
-      }
+      QWidget *w = handle_widget(id);
+      if (!w) return;
+      // A minimised window is restored (to maximised when it was); a child
+      // of the workspace comes to the front with the window that holds it.
+      if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+      w->raise();
+      if (QWidget *top = w->window(); top != w) top->raise();
+      w->activateWindow();
+      w->setFocus();
     },
     .window_close = [](UiId id) {
       if (QWidget *w = handle_widget(id)) w->close();

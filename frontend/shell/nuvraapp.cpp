@@ -45,6 +45,17 @@ NuvraApp::~NuvraApp() {
   cmdline_free(&cmdline_);
 }
 
+bool NuvraApp::notify(QObject *receiver, QEvent *event) {
+  const QEvent::Type t = event->type();
+  if ((t == QEvent::Show || t == QEvent::WindowActivate) && receiver->isWidgetType() &&
+      static_cast<QWidget *>(receiver)->isWindow())
+    qt_note_window_raised(static_cast<QWidget *>(receiver));
+  ++qt_delivery_depth;
+  const bool done = QApplication::notify(receiver, event);
+  --qt_delivery_depth;
+  return done;
+}
+
 bool NuvraApp::InitInstance() {
   qt_backend_install();
   frame_ = std::make_unique<MainFrame>();

@@ -41,6 +41,9 @@ class NuvraApp : public QApplication {
   const CmdLineInfo &command_line() const { return cmdline_; }
   MainFrame *main_frame() const { return frame_.get(); }
 
+  // Every event's delivery, counted for the engine's wait.
+  bool notify(QObject *receiver, QEvent *event) override;
+
  private:
   int argc_;
   char **argv_;

@@ -1,6 +1,6 @@
 // The Qt back end's table.  The blocking wait is Qt's wait for more
 // events, the drain a pass over the events that wait; deferred deletes are
-// flushed at the top-level wait.  A console signal writes a byte to the
+// flushed at the top-level wait, the one that no event's delivery encloses.  A console signal writes a byte to the
 // signal pipe, whose notifier wakes the wait.
 #include "frontend/shell/qtbackend.h"
 
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -45,7 +46,11 @@
 #include "w/theme.h"
 #include "w/winpos.h"
 
+int qt_delivery_depth = 0;
+
 namespace {
+
+std::vector<QPointer<QWidget>> stacking;
 
 int wait_turns = 0;
 QSocketNotifier *signal_notifier = nullptr;
@@ -55,7 +60,8 @@ void qt_pump(bool block) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return;
   }
-  if (modal_loop_level == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (modal_loop_level == 0 && qt_delivery_depth == 0)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   ++wait_turns;
   // Every blocking wait (a box, a dialog, the Data Editor) ends the program
@@ -277,6 +283,20 @@ const UiBackend QT = {
 };
 
 }  // namespace
+
+void qt_note_window_raised(QWidget *window) {
+  std::erase_if(stacking, [window](const QPointer<QWidget> &w) { return !w || w == window; });
+  stacking.insert(stacking.begin(), window);
+}
+
+std::vector<QWidget *> qt_window_stacking() {
+  std::vector<QWidget *> out;
+  for (const QPointer<QWidget> &w : stacking)
+    if (w && w->isVisible()) out.push_back(w);
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->isVisible() && std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
+  return out;
+}
 
 void qt_backend_install() {
   break_install_handlers();

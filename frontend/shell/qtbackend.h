@@ -3,10 +3,12 @@
 // controls and frames are widgets of the handle table.
 #pragma once
 #include <QFont>
+#include <vector>
 
 #include "w/uibackend.h"
 
 struct FontDesc;
+class QWidget;
 
 // Sets the back end in force (after the QApplication exists); installs the
 // Break handlers so that a signal's byte wakes the wait.
@@ -15,6 +17,16 @@ void qt_backend_install();
 void qt_backend_remove();
 // Turns of the blocking wait: each return of Qt's wait for more events.
 int qt_wait_turns();
+// Events being delivered now, counted by the application object.  A wait
+// reached from inside a delivery (a box asked by a menu's action) leaves the
+// deferred deletes alone: the objects that asked for them, such as a menu
+// that deletes itself on closing, may still be running below it.
+extern int qt_delivery_depth;
+// The top-level windows as they are stacked, the top first: the order in
+// which they were last shown or activated (the application object notes
+// each), then the visible ones never noted.  Only visible windows.
+void qt_note_window_raised(QWidget *window);
+std::vector<QWidget *> qt_window_stacking();
 
 // A font of the record: the face at the height's pixels (12 when 0), the
 // weight, italic and underline.

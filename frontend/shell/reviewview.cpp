@@ -181,8 +181,11 @@ ReviewView *ReviewView::instance() { return the_view; }
 QMenu *ReviewView::build_context_menu() {
   auto *m = new QMenu(this);
   const size_t sel = selected_rows().size();
+  // As the Variables menu's: an item runs once the menu is done with its
+  // click (Save's dialog and its stop box wait in the engine's wait).
   auto add = [&](int id, const char *text) {
-    QAction *a = m->addAction(text, [this, id] { command(id); });
+    QAction *a = m->addAction(text);
+    connect(a, &QAction::triggered, this, [this, id] { command(id); }, Qt::QueuedConnection);
     a->setData(id);
     a->setEnabled(review_menu_enabled(id, sel));
   };

@@ -168,8 +168,7 @@ void NvToolBar::UpdateStates() {
     const int id = b->property("cmdId").toInt();
     switch (id) {
       case 88:
-        // Enabled while a --more-- waits; the engine sets it through the
-        // bridge, so its state is left as set.
+        b->setEnabled(menu_hooks.more_pending && menu_hooks.more_pending());
         break;
       case 83:
         b->setEnabled(menu_item_count(menubar_submenu(MENU_SUB_GRAPH)) != 3);

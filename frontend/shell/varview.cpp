@@ -168,8 +168,12 @@ VariableView *VariableView::instance() { return the_view; }
 QMenu *VariableView::build_context_menu() {
   auto *m = new QMenu(this);
   const std::vector<int32_t> sel = selected_rows();
+  // An item runs once the menu has finished with its click: the menu
+  // deletes itself on closing, and a question of the item waits in the
+  // engine's wait, where the toolkit may delete it.
   auto add = [&](int id) {
-    QAction *a = m->addAction(text_to_qstring(varwin_menu_text(id, sel)), [this, id] { command(id); });
+    QAction *a = m->addAction(text_to_qstring(varwin_menu_text(id, sel)));
+    connect(a, &QAction::triggered, this, [this, id] { command(id); }, Qt::QueuedConnection);
     a->setData(id);
     a->setEnabled(varwin_menu_enabled(id, sel));
   };

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -197,6 +198,48 @@ QString viewer_page() {
   return QString::fromLatin1(v->history->entries[v->history->cur].text);
 }
 
+// The page of the Viewer opened last, "" without one.
+QString newest_viewer_page() {
+  const Viewer *newest = nullptr;
+  viewer_foreach([](Viewer *v, void *arg) -> void * {
+    auto *n = static_cast<const Viewer **>(arg);
+    if (!*n || v->id > (*n)->id) *n = v;
+    return nullptr;
+  }, &newest);
+  if (!newest || !newest->history || newest->history->cur < 0) return QString();
+  return QString::fromLatin1(newest->history->entries[newest->history->cur].text);
+}
+
+// The Viewers' floating panes, which are windows of their own.
+std::vector<QWidget *> viewer_windows() {
+  std::vector<QWidget *> out;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (qobject_cast<QDockWidget *>(w) && w->isVisible() && w->objectName().startsWith("Viewer")) out.push_back(w);
+  return out;
+}
+
+// On X: a stands above b in the manager's stacking list (bottom first).
+bool stacked_above(QWidget *a, QWidget *b) {
+  if (!on_x()) return true;
+  const std::vector<WId> s = root_windows("_NET_CLIENT_LIST_STACKING");
+  const auto ia = std::find(s.begin(), s.end(), a->winId()), ib = std::find(s.begin(), s.end(), b->winId());
+  return ia != s.end() && ib != s.end() && ia > ib;
+}
+
+// Puts a above b, both activated in turn, until the manager's stacking
+// list shows it (a manager under load may pass over a request); a few tries.
+bool stack_above(QWidget *a, QWidget *b) {
+  for (int i = 0; i < 3; ++i)
+    if (activate(b) && activate(a) && QTest::qWaitFor([a, b] { return stacked_above(a, b); }, 3000)) return true;
+  return false;
+}
+
+// On X: the window is mapped and viewable by xwininfo (a minimised one is
+// not).
+bool viewable(QWidget *w) {
+  return !on_x() || x_tool("xwininfo", {"-id", QString::number(w->winId())}).contains("Map State: IsViewable");
+}
+
 const QMimeData *clipboard() { return QGuiApplication::clipboard()->mimeData(); }
 
 bool focus_in(QWidget *w) {
@@ -297,7 +340,8 @@ class DesktopCmdsTest : public QObject {
         {49, nullptr, nullptr, file("Open Nuvra Graph")},
         {59, nullptr, nullptr, help(59, "advice")},
         {79, nullptr, nullptr, file("Begin logging Nuvra output")},
-        {80, nullptr, [] { before = viewer_count(); }, [] { return viewer_count() == before + 1; }},
+        {80, nullptr, [] { before = viewer_count(); },
+         [] { return viewer_count() == before + 1 && newest_viewer_page() == "viewer"; }},
         {82, nullptr, away, results},
         {151, nullptr, away, results},
         {83, nullptr, main_front, [] { return is_active(graph_frames().front()); }},
@@ -454,6 +498,84 @@ class DesktopCmdsTest : public QObject {
     MainFrame::command_tap = nullptr;
   }
 
+  // ---- the Window menu, New Viewer and Exit ----------------------------------------------
+
+  // Window > Results (82) and Ctrl+1 (151) with the Results child minimised
+  // in the workspace: it is restored and made the active child, its window
+  // active.  New Viewer from the toolbar opens the topic "viewer"; Ctrl+1
+  // typed in that Viewer brings the main window up above it.
+  void results_and_viewers() {
+    MainFrame *f = MainFrame::instance();
+    ChildFrame *c = f->results_child();
+    check(c != nullptr, "a Results child");
+    if (!c) return;
+    for (int id : {82, 151}) {
+      check(activate(f), QString("%1: main window active first").arg(id));
+      c->showMinimized();
+      check(settles([c] { return c->isMinimized(); }), QString("%1: Results minimised").arg(id));
+      f->OnCommand(id);
+      check(settles([f, c] {
+              return !c->isMinimized() && c->mdiArea()->activeSubWindow() == c && is_active(f);
+            }),
+            QString("%1: the Results child restored and active (minimised %2)").arg(id).arg(c->isMinimized()));
+    }
+    const int before = viewer_count();
+    QToolButton *new_viewer = nullptr;
+    for (int i = 0; i < f->toolbar()->count(); ++i)
+      if (f->toolbar()->button(i)->property("cmdId").toInt() == 80) new_viewer = f->toolbar()->button(i);
+    check(new_viewer != nullptr, "the toolbar's New Viewer");
+    if (new_viewer) QTest::mouseClick(new_viewer, Qt::LeftButton);
+    check(settles([before] { return viewer_count() == before + 1 && viewer_windows().size() == 1; }) &&
+              newest_viewer_page() == "viewer",
+          "the toolbar's New Viewer at \"" + newest_viewer_page() + "\"");
+    if (viewer_windows().empty()) return;
+    QWidget *v = viewer_windows().front();
+    check(stack_above(v, f), "the Viewer in front");
+    QWindow *typed_into = QGuiApplication::focusWindow();
+    check(typed_into == v->windowHandle(), "keys go to the Viewer");
+    if (typed_into) QTest::keyClick(typed_into, Qt::Key_1, Qt::ControlModifier);
+    check(settles([f, v] { return is_active(f) && stacked_above(f, v); }),
+          "Ctrl+1 in the Viewer: the main window active and above it");
+  }
+
+  // Exit walks the windows below the main window: a graph window or Viewer
+  // right below it is closed and the main window stays; with none below
+  // (the Viewer above it), the main window is asked (its close checks show
+  // the exit box).
+  void exit_walks_below_main() {
+    MainFrame *f = MainFrame::instance();
+    const std::vector<GraphFrame *> g = graph_frames();
+    check(g.size() == 1, QString("one graph window (%1)").arg(g.size()));
+    if (g.size() == 1) {
+      check(stack_above(f, g.front()), "the graph window below the main window");
+      forget();
+      f->OnCommand(141);
+      check(settles([] { return graph_frames().empty(); }) && exits.isEmpty(),
+            "Exit closes the graph window below, not the main window");
+    }
+    const std::vector<QWidget *> vs = viewer_windows();
+    check(vs.size() == 1, QString("one Viewer window (%1)").arg(vs.size()));
+    if (vs.size() != 1) return;
+    QWidget *v = vs.front();
+    check(stack_above(f, v), "the Viewer below the main window");
+    forget();
+    const int before = viewer_count();
+    f->OnCommand(141);
+    check(settles([before] { return viewer_count() == before - 1 && viewer_windows().empty(); }) &&
+              exits.isEmpty(),
+          "Exit closes the Viewer below, not the main window");
+    // A Viewer above the main window is not below it.
+    f->OnCommand(80);
+    check(settles([] { return viewer_windows().size() == 1; }), "a Viewer again");
+    if (viewer_windows().empty()) return;
+    v = viewer_windows().front();
+    check(stack_above(v, f), "the Viewer above the main window");
+    forget();
+    f->OnCommand(141);
+    // (Its close takes the floating Viewers with it.)
+    check(settles([] { return !exits.isEmpty(); }), "Exit with nothing to close below asks the main window");
+  }
+
   // ---- a graph window's repaint and its closing ---------------------------------------------
 
   // A repaint that replays the graph (whose update records pump events
@@ -522,7 +644,7 @@ class DesktopCmdsTest : public QObject {
       recording.about_box = record_about;
       ui_set_backend(&recording);
       // Help pages for the Help menu's topics, found along the ado path.
-      for (const char *topic : {"advice", "contents", "whatsnew", "net_mnu", "dta_contents", "graph_editor"}) {
+      for (const char *topic : {"advice", "contents", "whatsnew", "net_mnu", "dta_contents", "graph_editor", "viewer"}) {
         QFile page(QString(topic) + ".nvhlp");
         check(page.open(QIODevice::WriteOnly) && page.write("{qtag}\nhelp page\n") > 0,
               QString("help page %1").arg(topic));
@@ -554,9 +676,38 @@ class DesktopCmdsTest : public QObject {
       graph_closed("the frame's close box", [](GraphFrame *g) { g->close(); });
       keyq_push_string("graph7 y x\r");
     });
+    QToolButton *clear = nullptr;
     steps.push_back([&] {
       dispatch_rows(table());
       editor_keys();
+      results_and_viewers();
+      clear = f->toolbar()->button(9);
+      check(clear && clear->property("cmdId").toInt() == 88, "Clear --more-- Condition is button 9");
+      check(clear && !clear->isEnabled(), "Clear --more-- Condition disabled with no --more--");
+      // The Do-file Editor minimised behind the main window.
+      check(!editors().empty(), "an editor frame");
+      if (editors().empty()) return;
+      editors().front()->showMinimized();
+      check(settles([] { return editors().front()->isMinimized() && (!on_x() || !viewable(editors().front())); }),
+            QString("the editor minimised (%1)").arg(editors().front()->isMinimized()));
+      check(activate(f), "main window active over the editor");
+      keyq_push_string("window manage forward doeditor\r");
+    });
+    steps.push_back([&] {
+      check(!editors().empty(), "the editor frame still open");
+      if (!editors().empty()) {
+        CDoFileEditor *e = editors().front();
+        check(settles([e, f] {
+                return !e->isMinimized() && viewable(e) && is_active(e) && focus_in(e->GetActiveEditView()) &&
+                       stacked_above(e, f);
+              }),
+              QString("forward doeditor: restored, in front, the focus in its text (minimised %1)")
+                  .arg(e->isMinimized()));
+      }
+      keyq_push_string("graph7 y x\r");
+    });
+    steps.push_back([&] {
+      exit_walks_below_main();
       // A --more-- a do-file meets.
       QFile more("more.do");
       check(more.open(QIODevice::WriteOnly) &&
@@ -569,17 +720,18 @@ class DesktopCmdsTest : public QObject {
       // The engine waits at --more--: the toolbar's button lets it go on.
       check(keyq.raw_wait, "the engine waits at --more--");
       more_line = pane_results.newest;
-      QToolButton *clear = f->toolbar()->button(9);
-      check(clear && clear->property("cmdId").toInt() == 88, "Clear --more-- Condition is button 9");
+      check(clear && clear->isEnabled(), "Clear --more-- Condition enabled at --more--");
       if (clear) QTest::mouseClick(clear, Qt::LeftButton);
     });
     steps.push_back([&] {
       check(pane_results.newest > more_line,
             QString("output went on after Clear --more-- (%1 lines, %2 before)")
                 .arg(pane_results.newest).arg(more_line));
+      check(clear && clear->isEnabled() == keyq.raw_wait, "Clear --more-- Condition follows the next --more--");
       if (keyq.raw_wait) keyq_push_key('q');
     });
     steps.push_back([&] {
+      check(clear && !clear->isEnabled(), "Clear --more-- Condition disabled once the do-file ended");
       closer.stop();
       ui_set_backend(windows_backend);
       dispatch_hooks.help_command = viewer_help;

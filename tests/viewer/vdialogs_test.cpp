@@ -217,7 +217,8 @@ TEST_F(VDialogs, HelpMenuTable) {
 }
 
 // The main menus' Help items reach the Help-menu commands through the
-// dispatcher, the web items the site's pages.
+// dispatcher, the web items the site's pages; New Viewer (80) is the
+// dispatcher's own, at the topic "viewer".
 TEST_F(VDialogs, TheDispatcherRunsTheHelpMenu) {
   static std::vector<std::string> went;
   static std::vector<std::string> opened;
@@ -232,7 +233,7 @@ TEST_F(VDialogs, TheDispatcherRunsTheHelpMenu) {
     int id;
     const char *went;
   } cases[] = {
-      {80, "advice/12"},         {119, "advice/12"},   {120, "contents/12"},  {121, "/5"},
+      {80, "viewer/12"},         {119, "advice/12"},   {120, "contents/12"},  {121, "/5"},
       {122, "/2"},               {123, "whatsnew/12"}, {124, "/17"},          {125, "net_mnu/12"},
       {132, "news/20"},          {173, "dta_contents/12"}, {33111, "graph_editor/12"},
       {114, "/7"},               {118, "/7"},

@@ -430,15 +430,15 @@ TEST_F(ViewerTest, WindowMenuItemsAndCloseAllViewers) {
   ASSERT_NE(menu_find_id(menu, 4000), nullptr);
   EXPECT_EQ(menu_find_id(menu, 4000)->text, "Viewer (#1) [help p1]");
   EXPECT_TRUE(menu_find_id(menu, 187)->enabled);
-  // The dispatcher's Viewer commands: a new Viewer on the advice page,
+  // The dispatcher's Viewer commands: a new Viewer on the topic "viewer",
   // then Close All Viewers.
-  write_file("hf/advice.nvhlp", "the advice\n");
+  write_file("hf/viewer.nvhlp", "the Viewer\n");
   viewer_hooks_install();
   dispatch_menu_command(0, CMD_NEW_VIEWER, 0);
   EXPECT_EQ(viewer_count(), 2);
   EXPECT_EQ(viewer_first()->history->entries[0].text, std::string("p1"));
   ASSERT_NE(viewer_find("#2"), nullptr);
-  EXPECT_EQ(viewer_find("#2")->title, "Viewer (#2) [Advice on Help]");
+  EXPECT_EQ(viewer_find("#2")->title, "Viewer (#2) [help viewer]");
   dispatch_menu_command(0, 187, 0);
   EXPECT_EQ(viewer_count(), 0);
   EXPECT_EQ(menu_item_count(menu), 3);

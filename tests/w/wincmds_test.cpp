@@ -260,7 +260,7 @@ TEST_F(ManageFake, TitlesEditorsAndFactorySettings) {
   EXPECT_FALSE(f.windows[ed2].destroyed);
   EXPECT_EQ(f.count("window_close"), 1);
   ASSERT_EQ(run("window manage forward doeditor"), 0);
-  EXPECT_EQ(f.calls.back(), "window_activate(" + std::to_string(ed2) + ")");
+  EXPECT_EQ(f.calls.back(), "doedit_activate(" + std::to_string(ed2) + ")");
   ASSERT_EQ(run("window manage prefs default"), 0);
   EXPECT_EQ(f.calls.back(), "command(159)");
   ASSERT_EQ(run("window manage print graph"), 0);
