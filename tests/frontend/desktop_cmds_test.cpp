@@ -53,6 +53,7 @@
 #include "w/pump.h"
 #include "w/winpos.h"
 #include "session_driver.h"
+#include "wm_tools.h"
 
 namespace {
 
@@ -127,35 +128,14 @@ void forget() {
 
 bool on_x() { return QGuiApplication::platformName() == "xcb"; }
 
-QString x_tool(const QString &program, const QStringList &args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(10000)) return QString();
-  return QString::fromLatin1(p.readAllStandardOutput());
-}
-
-// A window property of the root window as a list of window ids.
-std::vector<WId> root_windows(const char *property) {
-  std::vector<WId> out;
-  const QString text = x_tool("xprop", {"-root", property});
-  const qsizetype hash = text.indexOf('#');
-  if (hash < 0) return out;
-  for (const QString &part : text.mid(hash + 1).split(',', Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const WId id = part.trimmed().toULongLong(&ok, 16);
-    if (ok) out.push_back(id);
-  }
-  return out;
-}
-
 // The window the manager made active, 0 for none.
 WId wm_active() {
-  const std::vector<WId> w = root_windows("_NET_ACTIVE_WINDOW");
+  const std::vector<WId> w = window_ids({"-root"}, "_NET_ACTIVE_WINDOW");
   return w.empty() ? 0 : w.front();
 }
 
 bool wm_manages(WId id) {
-  for (WId w : root_windows("_NET_CLIENT_LIST"))
+  for (WId w : window_ids({"-root"}, "_NET_CLIENT_LIST"))
     if (w == id) return true;
   return false;
 }
@@ -221,7 +201,7 @@ std::vector<QWidget *> viewer_windows() {
 // On X: a stands above b in the manager's stacking list (bottom first).
 bool stacked_above(QWidget *a, QWidget *b) {
   if (!on_x()) return true;
-  const std::vector<WId> s = root_windows("_NET_CLIENT_LIST_STACKING");
+  const std::vector<WId> s = window_ids({"-root"}, "_NET_CLIENT_LIST_STACKING");
   const auto ia = std::find(s.begin(), s.end(), a->winId()), ib = std::find(s.begin(), s.end(), b->winId());
   return ia != s.end() && ib != s.end() && ia > ib;
 }

@@ -51,20 +51,6 @@
 
 namespace {
 
-// The window ids of a window property ("NAME(WINDOW): window id # 0x..., ...").
-std::vector<WId> window_ids(const QStringList &where, const char *property) {
-  std::vector<WId> out;
-  const QString text = x_tool("xprop", where + QStringList{property});
-  const qsizetype hash = text.indexOf('#');
-  if (hash < 0) return out;
-  for (const QString &part : text.mid(hash + 1).split(',', Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const WId id = part.trimmed().toULongLong(&ok, 16);
-    if (ok) out.push_back(id);
-  }
-  return out;
-}
-
 // Where the window stands in the manager's stacking list, bottom first; -1
 // when it is not listed.
 int stacking_place(WId w) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtTest>
 #include <functional>
+#include <vector>
 
 // What a tool of the X utilities prints; empty when it fails.
 inline QString x_tool(const QString &program, const QStringList &args) {
@@ -49,6 +50,20 @@ inline QRect wm_frame(WId client) {
   const long long x = field(info, "Absolute upper-left X"), y = field(info, "Absolute upper-left Y");
   const long long cx = field(info, "Width"), cy = field(info, "Height");
   return cx > 0 && cy > 0 ? QRect((int)x, (int)y, (int)cx, (int)cy) : QRect();
+}
+
+// The window ids of a window property ("NAME(WINDOW): window id # 0x..., ...").
+inline std::vector<WId> window_ids(const QStringList &where, const char *property) {
+  std::vector<WId> out;
+  const QString text = x_tool("xprop", where + QStringList{property});
+  const qsizetype hash = text.indexOf('#');
+  if (hash < 0) return out;
+  for (const QString &part : text.mid(hash + 1).split(',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const WId id = part.trimmed().toULongLong(&ok, 16);
+    if (ok) out.push_back(id);
+  }
+  return out;
 }
 
 // Turns the events until the condition holds; false when it does not
