@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,9 @@ struct Run {
   int running = 0;              // under mu: tasks being run
   std::condition_variable changed;
   std::atomic<bool> broke{false};  // a Break stopped the run
+  // task queue: the code of the first task that threw (under mu); the run
+  // is stopped as for a Break
+  int task_rc = 0;
 };
 
 struct Pool {
@@ -56,6 +61,9 @@ struct Pool {
   bool quit = false;             // under mu
   std::vector<std::thread> threads;  // touched only by the claimant of active
   std::atomic<bool> active{false};   // claimed by the thread doing a run
+  // A thread could not be started: no more are tried until the thread
+  // count is set again (touched only by the claimant of active).
+  bool start_refused = false;
 };
 
 // Never destroyed: a program that ends while workers wait must not run the
@@ -120,6 +128,18 @@ void pool_startup_note() {
 
 int pool_worker() { return tl_worker; }
 
+pool_start_fail_fn pool_start_fail_hook = nullptr;
+
+int pool_exception_code() {
+  try {
+    throw;
+  } catch (const std::bad_alloc &) {
+    return 909;
+  } catch (...) {
+    return 9948;
+  }
+}
+
 int64_t pool_range_count(int64_t n, int64_t grain) {
   if (n <= 0) return 0;
   if (grain < 1) grain = 1;
@@ -144,6 +164,26 @@ static bool engine_break_seen() {
   return break_pending || term_requested;
 }
 
+// A range, a throw from it taken as its code: nothing a kernel throws
+// leaves the pool, on a worker or on the engine's thread.
+static int range_call(PoolRangeFn fn, void *ctx, int64_t k, int64_t b, int64_t e) {
+  try {
+    return fn(ctx, k, b, e);
+  } catch (...) {
+    return pool_exception_code();
+  }
+}
+
+// A task; 0, or the code of what it threw.
+static int task_call(PoolTaskFn fn, void *ctx, const PoolTask &t) {
+  try {
+    fn(ctx, t);
+    return 0;
+  } catch (...) {
+    return pool_exception_code();
+  }
+}
+
 static void work_ranges(Run *r, bool engine) {
   for (;;) {
     // A range is taken only while it lies before the stop, and a range
@@ -156,7 +196,7 @@ static void work_ranges(Run *r, bool engine) {
     while (!r->next.compare_exchange_weak(k, k + 1, std::memory_order_relaxed));
     const int64_t b = k * r->grain;
     const int64_t e = k + 1 == r->ranges ? r->n : b + r->grain;
-    if (const int rc = r->range_fn(r->ctx, k, b, e)) {
+    if (const int rc = range_call(r->range_fn, r->ctx, k, b, e)) {
       {
         std::lock_guard<std::mutex> lock(r->mu);
         if (k < r->failed_at) {
@@ -183,11 +223,16 @@ static void work_tasks(Run *r, bool engine) {
       r->stack.pop_back();
       ++r->running;
       lock.unlock();
-      r->task_fn(r->ctx, t);
+      const int rc = task_call(r->task_fn, r->ctx, t);
       bool stop = false;
       if (engine) stop = engine_break_seen();
       lock.lock();
       --r->running;
+      if (rc && !r->task_rc) {
+        // The first throw stops the run as a Break does.
+        r->task_rc = rc;
+        stop = true;
+      }
       if (stop && !r->broke.load(std::memory_order_relaxed)) {
         r->broke.store(true, std::memory_order_relaxed);
         r->stack.clear();
@@ -258,7 +303,7 @@ static void stop_workers() {
 // pool works with the ones it has.
 static void start_workers() {
   const int want = pool_threads() - 1;
-  if ((int)pool->threads.size() >= want) return;
+  if ((int)pool->threads.size() >= want || pool->start_refused) return;
   uint64_t generation;
   {
     std::lock_guard<std::mutex> lock(pool->mu);
@@ -268,9 +313,15 @@ static void start_workers() {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &old);
   while ((int)pool->threads.size() < want) {
+    const int index = (int)pool->threads.size() + 1;
     try {
-      pool->threads.emplace_back(worker_main, (int)pool->threads.size() + 1, generation);
-    } catch (const std::exception &) {
+      if (pool_start_fail_hook && pool_start_fail_hook(index))
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      pool->threads.emplace_back(worker_main, index, generation);
+    } catch (...) {
+      // The system's refusal (std::system_error) or no room for the thread
+      // (std::bad_alloc): one attempt per thread count, not one per run.
+      pool->start_refused = true;
       break;
     }
   }
@@ -281,6 +332,7 @@ void pool_set_threads(int n) {
   bool idle = false;
   if (!pool->active.compare_exchange_strong(idle, true)) return;
   stop_workers();
+  pool->start_refused = false;
   thread_count = n < 1 ? threads_from_environment() : n > POOL_MAX_THREADS ? POOL_MAX_THREADS : n;
   pool->active.store(false);
 }
@@ -329,7 +381,7 @@ int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *range
     for (int64_t k = 0; k < ranges; ++k) {
       const int64_t b = k * grain;
       const int64_t e = k + 1 == ranges ? n : b + grain;
-      if (const int rc = fn(ctx, k, b, e)) {
+      if (const int rc = range_call(fn, ctx, k, b, e)) {
         if (ranges_done) *ranges_done = k;
         return rc;
       }
@@ -365,7 +417,11 @@ int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
   r.tasks = true;
   r.ctx = ctx;
   r.task_fn = fn;
-  r.stack.push_back(first);
+  try {
+    r.stack.push_back(first);
+  } catch (...) {
+    return pool_exception_code();
+  }
   if (run_inline()) {
     const bool engine = tl_run == nullptr;
     Run *const outer = tl_run;
@@ -374,7 +430,7 @@ int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
     while (!r.stack.empty()) {
       const PoolTask t = r.stack.back();
       r.stack.pop_back();
-      fn(ctx, t);
+      if ((rc = task_call(fn, ctx, t))) break;
       if (engine && !r.stack.empty() && engine_break_seen()) {
         r.broke.store(true);
         rc = 1;
@@ -385,6 +441,7 @@ int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
     return rc;
   }
   run_on_pool(&r);
+  if (r.task_rc) return r.task_rc;
   return r.broke.load() ? 1 : 0;
 }
 
