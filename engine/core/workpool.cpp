@@ -3,13 +3,16 @@
 // engine's thread works alongside the others and is the only one that polls.
 #include "engine/core/workpool.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -297,13 +300,48 @@ static void stop_workers() {
   pool->quit = false;
 }
 
+// Under a limit on the address space (ulimit -v), every mapping counts,
+// the reserved ones too: a worker's stack, and the heap of its own that the
+// C library would reserve for it (64 MB).  There the workers share the
+// engine's thread's heap, and only as many are started as have their
+// stacks take an eighth of the space still free at most, so that the
+// workers never take the memory one thread's path of a kernel needs.
+// The number of further workers there is room for (INT_MAX without a limit).
+static int workers_in_address_space() {
+  struct rlimit lim;
+  if (getrlimit(RLIMIT_AS, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return INT_MAX;
+  static bool shared_heap = false;
+  if (!shared_heap) shared_heap = mallopt(M_ARENA_MAX, 1) == 1;
+  size_t stack = 8u << 20;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    (void)pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+  }
+  unsigned long pages = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  const uint64_t used = (uint64_t)pages * (uint64_t)sysconf(_SC_PAGESIZE);
+  if (used >= lim.rlim_cur) return 0;
+  const uint64_t each = stack + (uint64_t)sysconf(_SC_PAGESIZE);  // and its guard page
+  return (int)std::min<uint64_t>((lim.rlim_cur - used) / 8 / each, INT_MAX);
+}
+
 // Starts the workers the thread count asks for and that are not running
 // yet; every signal is blocked in them (they inherit the mask), so that a
 // Break always reaches the engine's thread.  Without threads to be had the
 // pool works with the ones it has.
 static void start_workers() {
-  const int want = pool_threads() - 1;
+  int want = pool_threads() - 1;
   if ((int)pool->threads.size() >= want || pool->start_refused) return;
+  const int room = workers_in_address_space();
+  if (room < want) {
+    // Those beyond are not asked for again, as if refused.
+    want = std::max(room, (int)pool->threads.size());
+    pool->start_refused = true;
+  }
   uint64_t generation;
   {
     std::lock_guard<std::mutex> lock(pool->mu);
