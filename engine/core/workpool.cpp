@@ -486,16 +486,31 @@ int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
 void pool_task_push(const PoolTask &task) {
   Run *r = tl_run;
   if (!r || !r->tasks) return;
+  // A task the queue has no room for runs here and now: tasks run in no
+  // fixed order, so the run's result is the same.
+  bool queued = true;
   if (r->shared) {
     {
       std::lock_guard<std::mutex> lock(r->mu);
       if (r->broke.load(std::memory_order_relaxed)) return;
-      r->stack.push_back(task);
+      try {
+        r->stack.push_back(task);
+      } catch (const std::bad_alloc &) {
+        queued = false;
+      }
     }
-    r->changed.notify_one();
-    return;
+    if (queued) {
+      r->changed.notify_one();
+      return;
+    }
+  } else {
+    try {
+      r->stack.push_back(task);
+    } catch (const std::bad_alloc &) {
+      queued = false;
+    }
   }
-  r->stack.push_back(task);
+  if (!queued) r->task_fn(r->ctx, task);
 }
 
 bool pool_break_pending() { return break_pending || term_requested; }
