@@ -77,7 +77,10 @@ class PoolHeapRefused : public ProgramsDataTest {
         "_datasignature\n"
         "drop _merge\n"
         "append using \"" + d + "/u\"\n"
-        "_datasignature\n";
+        "_datasignature\n"
+        "use \"" + d + "/sorted\", clear\n"
+        "_datasignature\n"
+        "list in 1/3\n";
     for (const char *f : {"u.dta", "sorted.dta", "a.csv", "a.raw", "b.csv"}) std::remove((dir / f).c_str());
     OutputRecorder rec;
     refuse_on_workers = refuse;
