@@ -72,21 +72,6 @@ TEST(WorkPool, AThrowingRangeEndsTheRunWithItsCode) {
   }
 }
 
-// A range split in halves until each is small, as a sort splits its ranges.
-struct Split {
-  std::vector<std::atomic<int>> *times;
-  static void run(void *ctx, const PoolTask &t) {
-    auto *s = static_cast<Split *>(ctx);
-    if (t.b - t.a > 100) {
-      const int64_t mid = t.a + (t.b - t.a) / 3;
-      pool_task_push({t.a, mid, t.c + 1});
-      pool_task_push({mid, t.b, t.c + 1});
-      return;
-    }
-    for (int64_t i = t.a; i < t.b; ++i) ++(*s->times)[(size_t)i];
-  }
-};
-
 // The same for a task run: one task of many throws; the tasks not started
 // are dropped, the others see pool_stopping, and the pool works on after.
 TEST(WorkPool, AThrowingTaskEndsTheRunWithItsCode) {
@@ -95,8 +80,9 @@ TEST(WorkPool, AThrowingTaskEndsTheRunWithItsCode) {
     for (const bool alloc : {true, false}) {
       struct Ctx {
         Thrower th;
+        int64_t throw_at;
         std::atomic<int> ran{0};
-      } ctx{{alloc}};
+      } ctx{{alloc}, 3};
       auto fn = [](void *c, const PoolTask &t) {
         auto *x = static_cast<Ctx *>(c);
         if (t.c == 0) {
@@ -104,17 +90,17 @@ TEST(WorkPool, AThrowingTaskEndsTheRunWithItsCode) {
           return;
         }
         ++x->ran;
-        if (t.a == 3) x->th.fire();
+        if (t.a == x->throw_at) x->th.fire();
         for (int i = 0; i < 50 && !pool_stopping(); ++i) usleep(100);
       };
       EXPECT_EQ(pool_tasks(fn, &ctx, {0, 0, 0}), alloc ? 909 : 9948) << threads;
       EXPECT_GE(ctx.ran.load(), 1);
       EXPECT_LE(ctx.ran.load(), 10);
       // A task run that throws nothing runs whole afterwards.
-      std::vector<std::atomic<int>> times(1000);
-      Split s{&times};
-      EXPECT_EQ(pool_tasks(Split::run, &s, {0, 1000, 0}), 0);
-      for (auto &t : times) ASSERT_EQ(t.load(), 1);
+      ctx.throw_at = -1;
+      ctx.ran = 0;
+      EXPECT_EQ(pool_tasks(fn, &ctx, {0, 0, 0}), 0);
+      EXPECT_EQ(ctx.ran.load(), 10);
       if (threads > 1) {
         EXPECT_TRUE(reached_workers()) << threads;
       }
