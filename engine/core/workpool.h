@@ -8,7 +8,9 @@
 // started on first use and kept.  They block every signal, so that a Break
 // is only ever taken by the engine's thread, which polls between its own
 // pieces of work, stops the others at their next range or task and returns
-// the Break code once every piece that was started has ended.
+// the Break code once every piece that was started has ended.  Under a
+// limit on the address space (ulimit -v) only as many are started as leave
+// one thread's path of a kernel its room (their stacks count against it).
 //
 // What a kernel function may do on a worker: touch what belongs to its own
 // range (or task) and read what no one changes during the run.  It must not
