@@ -4,10 +4,12 @@
 // per-thread tables given up for its one-thread way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -87,8 +89,14 @@ class PoolHeapRefused : public ProgramsDataTest {
     const int rc = run(body);
     refuse_on_workers = false;
     std::string o = "rc " + std::to_string(rc) + "\n" + rec.all();
-    for (const char *f : {"u.dta", "sorted.dta", "a.csv", "a.raw", "b.csv"})
-      o += std::string("\n== ") + f + "\n" + ScratchDir::read(dir / f);
+    for (const char *f : {"u.dta", "sorted.dta", "a.csv", "a.raw", "b.csv"}) {
+      std::string bytes = ScratchDir::read(dir / f);
+      // The time a dataset was saved, in its header, may differ by a minute.
+      static const std::regex stamp("[0-9 ][0-9] [A-Z][a-z][a-z] [0-9]{4} [0-9][0-9]:[0-9][0-9]");
+      const size_t head = std::min<size_t>(bytes.size(), 200);
+      bytes = std::regex_replace(bytes.substr(0, head), stamp, "(saved)") + bytes.substr(head);
+      o += std::string("\n== ") + f + "\n" + bytes;
+    }
     return o;
   }
 };
