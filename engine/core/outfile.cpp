@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,11 @@ int out_chunks_before(void *ctx, int64_t first, int64_t count) {
   if (!obs_range.if_given) return 0;
   c.use_from = c.first + (int32_t)(first * c.grain);
   const int32_t to = (int32_t)std::min<int64_t>(c.last, c.use_from + count * c.grain - 1);
-  c.use.resize((size_t)(to - c.use_from + 1));
+  try {
+    c.use.resize((size_t)(to - c.use_from + 1));
+  } catch (const std::bad_alloc &) {
+    return 909;
+  }
   for (int32_t i = c.use_from; i <= to; ++i) {
     if (poll_step()) return 1;
     c.use[(size_t)(i - c.use_from)] = cmd_touse(i);
@@ -175,12 +180,23 @@ bool out_chunks_write(void *ctx, int64_t, int slot) {
 
 // Writes observations first .. last, those that meet the condition, through
 // fn on the pool in chunks of grain observations.  0 (a failed write
-// leaves t->failed), or 1 for a Break.
+// leaves t->failed), or 1 for a Break; -1 when the chunks' buffers could
+// not be had: *resume is then the first observation not written, which
+// the caller writes on as one thread does (the buffers are given back).
 int out_chunked(OutTarget *t, int32_t first, int32_t last, int64_t grain, OutChunkFn fn,
-                const void *job) {
-  OutChunks c{t, fn, job, first, last, grain, std::vector<OutChunk>(2 * POOLWRITE_RUN), {}, 0};
-  const PoolWrite w{out_chunks_before, out_chunks_make, out_chunks_write, &c, true};
-  return poolwrite_run(pool_range_count((int64_t)last - first + 1, grain), w);
+                const void *job, int32_t *resume) {
+  int rc;
+  int64_t written = 0;
+  try {
+    OutChunks c{t, fn, job, first, last, grain, std::vector<OutChunk>(2 * POOLWRITE_RUN), {}, 0};
+    const PoolWrite w{out_chunks_before, out_chunks_make, out_chunks_write, &c, true};
+    rc = poolwrite_run(pool_range_count((int64_t)last - first + 1, grain), w, &written);
+  } catch (const std::bad_alloc &) {
+    rc = 909;
+  }
+  if (rc <= 1) return rc;
+  *resume = (int32_t)(first + written * grain);
+  return -1;
 }
 
 // The parse every form shares: variables, if, in, using and options.
@@ -394,12 +410,14 @@ int outfile_run(OutTarget *t, const OutfileOpts &o, const std::vector<int> &vars
   if (o.dictionary) outfile_dictionary(t, vars, &job.breaks);
   const int64_t n = (int64_t)obs_range.last - obs_range.first + 1;
   const int64_t grain = out_chunk_grain(outfile_line_bytes(vars, sets));
+  int32_t from = obs_range.first;
   if (out_on_pool(n, grain) && outfile_on_workers(vars)) {
     out_write_pending(t);  // the dictionary before the data
-    return out_close(t, out_chunked(t, obs_range.first, obs_range.last, grain, outfile_chunk, &job));
+    const int rc = out_chunked(t, obs_range.first, obs_range.last, grain, outfile_chunk, &job, &from);
+    if (rc >= 0) return out_close(t, rc);
   }
   std::string line;
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
+  for (int32_t i = from; i <= obs_range.last; ++i) {
     if (poll_step()) return out_close(t, 1);
     if (!cmd_touse(i)) continue;
     outfile_obs(job, i, &line, &t->pending);
@@ -549,6 +567,41 @@ int64_t sheet_line_bytes(const std::vector<SheetColumn> &cols) {
   return n;
 }
 
+// outsheet's file after its options: the names and the observations.
+int outsheet_run(OutTarget *target, const std::vector<int> &vars, const std::vector<ValueLabelSet *> &sets,
+                 char sep, bool quote, bool names) {
+  OutTarget &t = *target;
+  const std::vector<SheetColumn> cols = sheet_columns(vars, sets);
+  const SheetJob job{cols, sep, quote};
+  std::string block(SheetOut::BLOCK + SheetOut::FIELD_MAX, '\0');
+  SheetOut out{&t, &block};
+  if (names) {
+    for (size_t j = 0; j < vars.size(); ++j) {
+      if (j) out.put_char(sep);
+      const char *name = var_table.names[vars[j] - 1];
+      out.put(name, strlen(name), false);
+    }
+    out.put_char('\r');
+    out.put_char('\n');
+  }
+  const int64_t n = (int64_t)obs_range.last - obs_range.first + 1;
+  const int64_t grain = out_chunk_grain(sheet_line_bytes(cols));
+  int32_t from = obs_range.first;
+  if (out_on_pool(n, grain) && sheet_on_workers(cols)) {
+    out.flush();  // the names before the data
+    const int rc = out_chunked(&t, obs_range.first, obs_range.last, grain, sheet_chunk, &job, &from);
+    if (rc >= 0) return out_close(&t, rc);
+  }
+  for (int32_t i = from; i <= obs_range.last; ++i) {
+    if (poll_step()) return out_close(&t, 1);
+    if (!cmd_touse(i)) continue;
+    sheet_row(&out, job, data_recordptr(i));
+    if (t.failed) break;
+  }
+  out.flush();
+  return out_close(&t, 0);
+}
+
 }  // namespace
 
 int outfile_colwidth(const char *format) {
@@ -596,7 +649,11 @@ int outfile_cmd() {
   if (int rc = fname_default_ext(o.dictionary ? "dct" : "raw")) return err_report(rc);
   OutTarget t;
   if (int rc = out_open(&t, typed, replace)) return rc;
-  return outfile_run(&t, o, vars, sets, together);
+  try {
+    return outfile_run(&t, o, vars, sets, together);
+  } catch (const std::bad_alloc &) {
+    return out_close(&t, err_report(909));
+  }
 }
 
 int outsheet_cmd() {
@@ -623,31 +680,10 @@ int outsheet_cmd() {
   if (int rc = fname_default_ext("out")) return err_report(rc);
   OutTarget t;
   if (int rc = out_open(&t, typed, replace)) return rc;
-  const std::vector<SheetColumn> cols = sheet_columns(vars, sets);
-  const SheetJob job{cols, sep, quote};
-  std::string block(SheetOut::BLOCK + SheetOut::FIELD_MAX, '\0');
-  SheetOut out{&t, &block};
-  if (names) {
-    for (size_t j = 0; j < vars.size(); ++j) {
-      if (j) out.put_char(sep);
-      const char *name = var_table.names[vars[j] - 1];
-      out.put(name, strlen(name), false);
-    }
-    out.put_char('\r');
-    out.put_char('\n');
+  try {
+    return outsheet_run(&t, vars, sets, sep, quote, names);
+  } catch (const std::bad_alloc &) {
+    return out_close(&t, err_report(909));
   }
-  const int64_t n = (int64_t)obs_range.last - obs_range.first + 1;
-  const int64_t grain = out_chunk_grain(sheet_line_bytes(cols));
-  if (out_on_pool(n, grain) && sheet_on_workers(cols)) {
-    out.flush();  // the names before the data
-    return out_close(&t, out_chunked(&t, obs_range.first, obs_range.last, grain, sheet_chunk, &job));
-  }
-  for (int32_t i = obs_range.first; i <= obs_range.last; ++i) {
-    if (poll_step()) return out_close(&t, 1);
-    if (!cmd_touse(i)) continue;
-    sheet_row(&out, job, data_recordptr(i));
-    if (t.failed) break;
-  }
-  out.flush();
-  return out_close(&t, 0);
 }
+

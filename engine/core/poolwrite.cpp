@@ -24,6 +24,18 @@ void write_before(WriteRun *r) {
   r->before_count = 0;
 }
 
+// A chunk could not be made (no memory for its buffer, say): the run
+// before and the first done chunks of this one go out, in order, and the
+// caller writes the rest its own way.  rc, or 0 when a write failed.
+int write_made(WriteRun *r, int64_t at, int64_t done, int rc, int64_t *written) {
+  write_before(r);
+  for (int64_t k = 0; k < done && !r->stopped; ++k)
+    r->stopped = !r->w->write(r->w->ctx, at + k, r->slots + (int)k);
+  if (r->stopped) return 0;
+  if (written) *written = at + done;
+  return rc;
+}
+
 int make_range(void *ctx, int64_t k, int64_t, int64_t) {
   WriteRun *r = static_cast<WriteRun *>(ctx);
   if (pool_worker() == 0 && r->before_count) write_before(r);
@@ -33,24 +45,35 @@ int make_range(void *ctx, int64_t k, int64_t, int64_t) {
 
 }  // namespace
 
-int poolwrite_run(int64_t chunks, const PoolWrite &w) {
+int poolwrite_run(int64_t chunks, const PoolWrite &w, int64_t *written) {
   WriteRun r{&w, 0, 0};
+  if (written) *written = 0;
   for (int64_t at = 0; at < chunks && !r.stopped; at += POOLWRITE_RUN) {
     // Each run's ranges may all be taken before the engine's thread, busy
     // writing the run before, sees a Break: the Break stops the next run.
     if (w.breaks && pool_break_pending()) return 1;
     const int64_t count = std::min(POOLWRITE_RUN, chunks - at);
     if (w.before_run)
-      if (int rc = w.before_run(w.ctx, at, count)) return rc;
+      if (int rc = w.before_run(w.ctx, at, count)) return rc > 1 ? write_made(&r, at, 0, rc, written) : rc;
     r.first = at;
     r.slots = (int)(at / POOLWRITE_RUN % 2 * POOLWRITE_RUN);
     int64_t done = 0;
     int rc = pool_for(count, 1, make_range, &r, &done);
     if (rc == 1 && !w.breaks) {
       // The chunks the Break left are made here.
-      (void)pool_for_rest(count, 1, done, [&](int64_t k, int64_t, int64_t) { w.make(w.ctx, at + k, r.slots + (int)k); });
-      rc = 0;
+      int64_t k = done;
+      try {
+        (void)pool_for_rest(count, 1, done, [&](int64_t j, int64_t, int64_t) {
+          k = j;
+          w.make(w.ctx, at + j, r.slots + (int)j);
+        });
+        rc = 0;
+      } catch (...) {
+        rc = pool_exception_code();
+        done = k;
+      }
     }
+    if (rc > 1) return write_made(&r, at, done, rc, written);
     if (rc) return rc;
     write_before(&r);  // when the engine's thread made no chunk of this run
     r.before_first = at;

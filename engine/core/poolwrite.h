@@ -25,6 +25,9 @@ struct PoolWrite {
 };
 
 // Makes and writes chunks [0, chunks).  0 when every chunk was written or a
-// write stopped it; else the code of before_run, or 1 for a Break seen
-// between chunks (when breaks is set).
-[[nodiscard]] int poolwrite_run(int64_t chunks, const PoolWrite &w);
+// write stopped it; else the code of before_run, 1 for a Break seen between
+// chunks (when breaks is set), or the code of a make that threw (909 when
+// the heap refused a buffer): the chunks before that one are then written,
+// *written (when given) of them, and the caller writes the rest as one
+// thread does, without the pool's buffers.
+[[nodiscard]] int poolwrite_run(int64_t chunks, const PoolWrite &w, int64_t *written = nullptr);

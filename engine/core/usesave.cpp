@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/core/blockread.h"
@@ -453,16 +454,23 @@ static int write_records(int fd, int64_t w) {
   // buffers hold at most 32 MiB.
   const int64_t pool_block = dta_save_block_records > 0 ? per_block : std::max<int64_t>(1, per_block / 4);
   const int64_t blocks = pool_range_count(dataset.N, pool_block);
+  int32_t from = 1;
   if (pool_threads() > 1 && blocks > 1 && !(dataset.width == w && records_adjacent(1, dataset.N))) {
-    SaveBlocks b{fd, w, pool_block, &pushes, std::vector<std::vector<unsigned char>>(2 * POOLWRITE_RUN),
-                 std::vector<const unsigned char *>(2 * POOLWRITE_RUN)};
-    const PoolWrite pw{nullptr, save_block_make, save_block_write, &b, false};
-    // A Break does not stop a save, as it does not on one thread.
-    (void)poolwrite_run(blocks, pw);
-    return b.failed ? 699 : 0;
+    int64_t written = 0;
+    try {
+      SaveBlocks b{fd, w, pool_block, &pushes, std::vector<std::vector<unsigned char>>(2 * POOLWRITE_RUN),
+                   std::vector<const unsigned char *>(2 * POOLWRITE_RUN)};
+      const PoolWrite pw{nullptr, save_block_make, save_block_write, &b, false};
+      // A Break does not stop a save, as it does not on one thread.
+      if (poolwrite_run(blocks, pw, &written) == 0 || b.failed) return b.failed ? 699 : 0;
+    } catch (const std::bad_alloc &) {
+    }
+    // Without room for the pool's buffers, the records not yet written
+    // go out as one thread writes them.
+    from = (int32_t)(1 + written * pool_block);
   }
   std::vector<unsigned char> block((size_t)(per_block * w + 2));
-  for (int32_t i = 1; i <= dataset.N;) {
+  for (int32_t i = from; i <= dataset.N;) {
     const int64_t held = std::min<int64_t>(per_block, (int64_t)dataset.N - i + 1);
     const unsigned char *from = gather_records(i, held, w, block.data());
     if (file_write_checked_block(fd, from, (size_t)(held * w))) return 699;

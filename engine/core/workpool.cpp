@@ -3,19 +3,24 @@
 // engine's thread works alongside the others and is the only one that polls.
 #include "engine/core/workpool.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -45,6 +50,10 @@ struct Run {
   int running = 0;              // under mu: tasks being run
   std::condition_variable changed;
   std::atomic<bool> broke{false};  // a Break stopped the run
+  std::atomic<bool> told{false};   // pool_stopping() said so to a piece
+  // task queue: the code of the first task that threw (under mu); the run
+  // is stopped as for a Break
+  int task_rc = 0;
 };
 
 struct Pool {
@@ -57,6 +66,9 @@ struct Pool {
   bool quit = false;             // under mu
   std::vector<std::thread> threads;  // touched only by the claimant of active
   std::atomic<bool> active{false};   // claimed by the thread doing a run
+  // A thread could not be started: no more are tried until the thread
+  // count is set again (touched only by the claimant of active).
+  bool start_refused = false;
 };
 
 // Never destroyed: a program that ends while workers wait must not run the
@@ -129,6 +141,18 @@ static bool on_engine_thread() {
   return main_thread;
 }
 
+pool_start_fail_fn pool_start_fail_hook = nullptr;
+
+int pool_exception_code() {
+  try {
+    throw;
+  } catch (const std::bad_alloc &) {
+    return 909;
+  } catch (...) {
+    return 9948;
+  }
+}
+
 int64_t pool_range_count(int64_t n, int64_t grain) {
   if (n <= 0) return 0;
   if (grain < 1) grain = 1;
@@ -155,6 +179,26 @@ static bool engine_break_seen() {
   return break_pending || term_requested;
 }
 
+// A range, a throw from it taken as its code: nothing a kernel throws
+// leaves the pool, on a worker or on the engine's thread.
+static int range_call(PoolRangeFn fn, void *ctx, int64_t k, int64_t b, int64_t e) {
+  try {
+    return fn(ctx, k, b, e);
+  } catch (...) {
+    return pool_exception_code();
+  }
+}
+
+// A task; 0, or the code of what it threw.
+static int task_call(PoolTaskFn fn, void *ctx, const PoolTask &t) {
+  try {
+    fn(ctx, t);
+    return 0;
+  } catch (...) {
+    return pool_exception_code();
+  }
+}
+
 static void work_ranges(Run *r, bool engine) {
   for (;;) {
     // A range is taken only while it lies before the stop, and a range
@@ -167,7 +211,7 @@ static void work_ranges(Run *r, bool engine) {
     while (!r->next.compare_exchange_weak(k, k + 1, std::memory_order_relaxed));
     const int64_t b = k * r->grain;
     const int64_t e = k + 1 == r->ranges ? r->n : b + r->grain;
-    if (const int rc = r->range_fn(r->ctx, k, b, e)) {
+    if (const int rc = range_call(r->range_fn, r->ctx, k, b, e)) {
       {
         std::lock_guard<std::mutex> lock(r->mu);
         if (k < r->failed_at) {
@@ -194,11 +238,16 @@ static void work_tasks(Run *r, bool engine) {
       r->stack.pop_back();
       ++r->running;
       lock.unlock();
-      r->task_fn(r->ctx, t);
+      const int rc = task_call(r->task_fn, r->ctx, t);
       bool stop = false;
       if (engine) stop = engine_break_seen();
       lock.lock();
       --r->running;
+      if (rc && !r->task_rc) {
+        // The first throw stops the run as a Break does.
+        r->task_rc = rc;
+        stop = true;
+      }
       if (stop && !r->broke.load(std::memory_order_relaxed)) {
         r->broke.store(true, std::memory_order_relaxed);
         r->stack.clear();
@@ -263,13 +312,48 @@ static void stop_workers() {
   pool->quit = false;
 }
 
+// Under a limit on the address space (ulimit -v), every mapping counts,
+// the reserved ones too: a worker's stack, and the heap of its own that the
+// C library would reserve for it (64 MB).  There the workers share the
+// engine's thread's heap, and only as many are started as have their
+// stacks take an eighth of the space still free at most, so that the
+// workers never take the memory one thread's path of a kernel needs.
+// The number of further workers there is room for (INT_MAX without a limit).
+static int workers_in_address_space() {
+  struct rlimit lim;
+  if (getrlimit(RLIMIT_AS, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return INT_MAX;
+  static bool shared_heap = false;
+  if (!shared_heap) shared_heap = mallopt(M_ARENA_MAX, 1) == 1;
+  size_t stack = 8u << 20;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    (void)pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+  }
+  unsigned long pages = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  const uint64_t used = (uint64_t)pages * (uint64_t)sysconf(_SC_PAGESIZE);
+  if (used >= lim.rlim_cur) return 0;
+  const uint64_t each = stack + (uint64_t)sysconf(_SC_PAGESIZE);  // and its guard page
+  return (int)std::min<uint64_t>((lim.rlim_cur - used) / 8 / each, INT_MAX);
+}
+
 // Starts the workers the thread count asks for and that are not running
 // yet; every signal is blocked in them (they inherit the mask), so that a
 // Break always reaches the engine's thread.  Without threads to be had the
 // pool works with the ones it has.
 static void start_workers() {
-  const int want = pool_threads() - 1;
-  if ((int)pool->threads.size() >= want) return;
+  int want = pool_threads() - 1;
+  if ((int)pool->threads.size() >= want || pool->start_refused) return;
+  const int room = workers_in_address_space();
+  if (room < want) {
+    // Those beyond are not asked for again, as if refused.
+    want = std::max(room, (int)pool->threads.size());
+    pool->start_refused = true;
+  }
   uint64_t generation;
   {
     std::lock_guard<std::mutex> lock(pool->mu);
@@ -279,9 +363,15 @@ static void start_workers() {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &old);
   while ((int)pool->threads.size() < want) {
+    const int index = (int)pool->threads.size() + 1;
     try {
-      pool->threads.emplace_back(worker_main, (int)pool->threads.size() + 1, generation);
-    } catch (const std::exception &) {
+      if (pool_start_fail_hook && pool_start_fail_hook(index))
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      pool->threads.emplace_back(worker_main, index, generation);
+    } catch (...) {
+      // The system's refusal (std::system_error) or no room for the thread
+      // (std::bad_alloc): one attempt per thread count, not one per run.
+      pool->start_refused = true;
       break;
     }
   }
@@ -292,6 +382,7 @@ void pool_set_threads(int n) {
   bool idle = false;
   if (!pool->active.compare_exchange_strong(idle, true)) return;
   stop_workers();
+  pool->start_refused = false;
   thread_count = n < 1 ? threads_from_environment() : n > POOL_MAX_THREADS ? POOL_MAX_THREADS : n;
   pool->active.store(false);
 }
@@ -352,7 +443,7 @@ static int for_ranges(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64
     for (int64_t k = 0; k < ranges; ++k) {
       const int64_t b = k * grain;
       const int64_t e = k + 1 == ranges ? n : b + grain;
-      if (const int rc = fn(ctx, k, b, e)) {
+      if (const int rc = range_call(fn, ctx, k, b, e)) {
         if (ranges_done) *ranges_done = k;
         return rc;
       }
@@ -378,10 +469,12 @@ static int for_ranges(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64
     if (ranges_done) *ranges_done = r.failed_at;
     return r.rc;
   }
-  // Every range taken ran to its end, and they were taken in order.
+  // Every range taken ran to its end, and they were taken in order; but a
+  // range that was told the run is stopping may have ended early, so the
+  // run is a stopped one even when none was left.
   const int64_t done = std::min(r.next.load(), ranges);
   if (ranges_done) *ranges_done = done;
-  return done < ranges ? 1 : 0;
+  return done < ranges || r.told.load() ? 1 : 0;
 }
 
 int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *ranges_done) {
@@ -397,7 +490,11 @@ int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
   r.tasks = true;
   r.ctx = ctx;
   r.task_fn = fn;
-  r.stack.push_back(first);
+  try {
+    r.stack.push_back(first);
+  } catch (...) {
+    return pool_exception_code();
+  }
   if (run_inline()) {
     const bool engine = tl_run == nullptr && on_engine_thread();
     Run *const outer = tl_run;
@@ -406,7 +503,7 @@ int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
     while (!r.stack.empty()) {
       const PoolTask t = r.stack.back();
       r.stack.pop_back();
-      fn(ctx, t);
+      if ((rc = task_call(fn, ctx, t))) break;
       if (engine && !r.stack.empty() && engine_break_seen()) {
         r.broke.store(true);
         rc = 1;
@@ -417,22 +514,38 @@ int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
     return rc;
   }
   run_on_pool(&r);
+  if (r.task_rc) return r.task_rc;
   return r.broke.load() ? 1 : 0;
 }
 
 void pool_task_push(const PoolTask &task) {
   Run *r = tl_run;
   if (!r || !r->tasks) return;
+  // A task the queue has no room for runs here and now: tasks run in no
+  // fixed order, so the run's result is the same.
+  bool queued = true;
   if (r->shared) {
     {
       std::lock_guard<std::mutex> lock(r->mu);
       if (r->broke.load(std::memory_order_relaxed)) return;
-      r->stack.push_back(task);
+      try {
+        r->stack.push_back(task);
+      } catch (const std::bad_alloc &) {
+        queued = false;
+      }
     }
-    r->changed.notify_one();
-    return;
+    if (queued) {
+      r->changed.notify_one();
+      return;
+    }
+  } else {
+    try {
+      r->stack.push_back(task);
+    } catch (const std::bad_alloc &) {
+      queued = false;
+    }
   }
-  r->stack.push_back(task);
+  if (!queued) r->task_fn(r->ctx, task);
 }
 
 bool pool_break_pending() { return break_pending || term_requested; }
@@ -448,5 +561,7 @@ bool pool_stopping() {
     if (r->tasks) r->stack.clear();
     else lower_stop(r, r->next.load(std::memory_order_relaxed));
   }
-  return r->broke.load(std::memory_order_relaxed);
+  if (!r->broke.load(std::memory_order_relaxed)) return false;
+  r->told.store(true, std::memory_order_relaxed);
+  return true;
 }

@@ -8,13 +8,18 @@
 // started on first use and kept.  They block every signal, so that a Break
 // is only ever taken by the engine's thread, which polls between its own
 // pieces of work, stops the others at their next range or task and returns
-// the Break code once every piece that was started has ended.
+// the Break code once every piece that was started has ended.  Under a
+// limit on the address space (ulimit -v) only as many are started as leave
+// one thread's path of a kernel its room (their stacks count against it).
 //
 // What a kernel function may do on a worker: touch what belongs to its own
 // range (or task) and read what no one changes during the run.  It must not
 // poll, print, report errors, raise a Break or allocate through the engine's
 // allocator (the heap through new and std::vector is fine); pool_worker()
-// names a scratch slot of its own.
+// names a scratch slot of its own.  What it throws ends its piece of work
+// and stops the run as a Break does: the pool waits for every piece started
+// and returns the code pool_exception_code gives, never letting the
+// exception go on, on a worker or on the engine's thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +40,21 @@ int pool_threads();
 void pool_startup_note();
 // Sets the thread count (tests and benchmarks; n < 1 restores what the
 // environment gives).  The workers started so far end first.  Only while no
-// run is active, from the engine's thread.
+// run is active, from the engine's thread.  A thread the system would not
+// start is not asked for again until then: the pool works with the ones
+// it has.
 void pool_set_threads(int n);
+
+// Failure seam for tests: when set and it returns true for a worker about
+// to be started (1 for the first), that thread is refused as if the system
+// had no room for it.
+using pool_start_fail_fn = bool (*)(int worker);
+extern pool_start_fail_fn pool_start_fail_hook;
+
+// The return code for the exception being handled (only inside a catch):
+// 909 ("op. sys. refuses to provide memory") for std::bad_alloc, 9948 (an
+// internal error) for anything else.
+int pool_exception_code();
 
 // Index of the calling thread within the running pool: 0 for the engine's
 // thread, 1 .. pool_threads()-1 for workers.  For scratch space only: no
@@ -54,8 +72,8 @@ int64_t pool_range_count(int64_t n, int64_t grain);
 // Runs fn over [0, n) in ranges of grain items, on every thread of the pool.
 // Ranges are started in increasing order, so the ranges that ran are always
 // a prefix.  Returns 0 when every range returned 0; else the code of the
-// first range in range order that returned one (every range before it ran
-// and returned 0), or 1 when a Break stopped the loop first.  *ranges_done,
+// first range in range order that returned one or threw (every range before
+// it ran and returned 0), or 1 when a Break stopped the loop first.  *ranges_done,
 // when given, receives the number of leading ranges that ran and returned 0.
 // With one range, one thread, or when called from inside a run (a kernel
 // within a kernel) or from a thread other than the engine's, the ranges run
@@ -123,7 +141,8 @@ using PoolTaskFn = void (*)(void *ctx, const PoolTask &task);
 // at once, so each must be independent of every other one running (the
 // disjoint ranges of a sort, say).  0 when every task ran; 1 when a Break
 // stopped the run: tasks not yet started are dropped (the ones started ran to
-// their end).  From inside a run, or with one thread, the tasks run on the
+// their end); the code of the first task that threw, which stops the run as
+// a Break does (pool_stopping turns true).  From inside a run, or with one thread, the tasks run on the
 // calling thread, the last added first.
 [[nodiscard]] int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first);
 // Adds a task to the run the calling thread is working for.  Only from

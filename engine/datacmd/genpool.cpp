@@ -6,6 +6,7 @@
 #include "engine/datacmd/genpool.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "engine/core/datamem.h"
@@ -34,9 +35,18 @@ struct GenPoolPlan {
 
 GenPoolPlan *genpool_plan(int v, int32_t first, int32_t last, bool every_obs, bool groups) {
   if (pool_threads() <= 1 || (int64_t)last - first + 1 < 2 * grain()) return nullptr;
-  auto *p = new GenPoolPlan;
-  p->v = v, p->first = first, p->last = last;
-  const bool qualifies = p->rv.prepare(every_obs) && p->pv.make(p->rv, v) != EVBLK_POOL_NONE;
+  GenPoolPlan *p = nullptr;
+  bool qualifies = false;
+  try {
+    p = new GenPoolPlan;
+    p->v = v, p->first = first, p->last = last;
+    qualifies = p->rv.prepare(every_obs) && p->pv.make(p->rv, v) != EVBLK_POOL_NONE;
+  } catch (const std::bad_alloc &) {
+    // No room for every thread's copies: the one-thread path, which needs
+    // none of them.
+    delete p;
+    return nullptr;
+  }
   // Without groups the window is the whole range, which only a program that
   // reads its own observation alone may split.
   if (!qualifies || (!groups && p->pv.use != EVBLK_POOL_RANGES) ||

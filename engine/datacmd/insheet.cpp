@@ -994,6 +994,12 @@ struct IshPass {
   }
 };
 
+// Whether a pass over the pieces failed for want of memory (the readers
+// and sums every thread holds) or for what a piece threw: the pass is then
+// made again by one reader, which needs none of that and gives one
+// thread's result, its own failure included.
+bool ish_pieces_short(int rc) { return rc == 909 || rc == 9948; }
+
 // Whether the passes run on the pool, and the cuts of the text: with more
 // than one thread, for a file or a held text of two runs or more.  0, or 1
 // after a Break.  A read error leaves the text to one reader, which meets
@@ -1066,6 +1072,10 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
       },
       &done);
   if (rc == 1) return -1;
+  if (ish_pieces_short(rc)) {
+    s.pieces = false;
+    return ish_guess_delim(s);
+  }
   s.line = s.first_line;
   for (int64_t k = 0; k < done; ++k) s.line += found[(size_t)k].lines;
   int c = 0, t = 0;  // the end of the input counts as a line with none
@@ -1104,6 +1114,10 @@ int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_cod
         return rc;
       },
       &done);
+  if (ish_pieces_short(rc)) {
+    s.pieces = false;
+    return ish_size_types(s, skip_first, all_codes);
+  }
   if (rc) {
     // A read error: the line of the failing piece where it failed.
     if (rc != 1) {
@@ -1182,6 +1196,23 @@ int ish_store_pieces(Insheet &s) {
         return want < rows[i] ? room_rc : 0;
       },
       &done);
+  if (ish_pieces_short(rc)) {
+    // The rows again by one reader, into the variables made and the room
+    // found, as ish_store stores them.
+    s.pieces = false;
+    ish_restart(s);
+    dataset.N = 0;
+    if (s.names == 1) {
+      IshField f;
+      do
+        if (int rc1 = ish_read_field(s, f)) return rc1;
+      while (!f.ended_line);
+    }
+    int64_t n = 0;
+    const int rc1 = ish_store_rows(s, s.ncols, 1, s.nrows, true, &n);
+    dataset.N = (int32_t)n;
+    return rc1;
+  }
   int64_t n = 0;
   for (int64_t k = 0; k < done; ++k) n += stored[(size_t)k];
   if (rc && rc != 1) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -588,15 +589,30 @@ int append_by_plan(MergeCtx &m) {
   const int64_t grain = append_range_records(p.width);
   const off_t start = lseek(m.fd, 0, SEEK_CUR);
   data_populate_records(p.first_obs, nobs);
+  int64_t from = 0;
   if (pool_threads() > 1 && nobs >= 2 * grain && start >= 0 && dta_bytes_left(m.fd) >= 0) {
-    AppendRun r{m, p, start, {}};
-    r.buffers.make();
-    if (int rc = pool_for(nobs, grain, append_range, &r)) return rc;
-    if (lseek(m.fd, start + (off_t)(nobs * p.width), SEEK_SET) < 0) return DTA_READ_ERROR;
-    dataset.N = m.master_nobs + (int32_t)nobs;
-    return 0;
+    int rc = 0;
+    int64_t ranges = 0;
+    try {
+      AppendRun r{m, p, start, {}};
+      r.buffers.make();
+      rc = pool_for(nobs, grain, append_range, &r, &ranges);
+    } catch (const std::bad_alloc &) {
+      rc = 909;
+    }
+    if (rc != 909 && rc != 9948) {
+      if (rc) return rc;
+      if (lseek(m.fd, start + (off_t)(nobs * p.width), SEEK_SET) < 0) return DTA_READ_ERROR;
+      dataset.N = m.master_nobs + (int32_t)nobs;
+      return 0;
+    }
+    // No room for every thread's read buffer: the records after the ranges
+    // read are read block after block, as one thread reads them all.
+    from = ranges * grain;
+    if (lseek(m.fd, start + (off_t)(from * p.width), SEEK_SET) < 0) return DTA_READ_ERROR;
+    dataset.N = m.master_nobs + (int32_t)from;
   }
-  for (int64_t j = 0; j < nobs;) {
+  for (int64_t j = from; j < nobs;) {
     const int64_t n = std::min(nobs - j, m.per_block);
     if (int rc = dta_read_block(m.fd, m.block.data(), (size_t)(n * p.width))) return rc;
     if (m.swap) dta_swap_records(m.block.data(), n, p.width, m.swap_plan);
@@ -972,14 +988,20 @@ int merge_on_pool(MergeCtx &m) {
     bad = bad || r.bad;
     m.undo.insert(m.undo.end(), r.undo.begin(), r.undo.end());
   }
-  if (rc) return rc;
-  for (const PoolWalk::RecordRange &r : w.rec_ranges) bad = bad || r.bad;
-  if (bad) {
+  // What the masters did undone: the walk runs instead, as on one thread.
+  auto walk_instead = [&] {
+    dataset.N = (int32_t)m.master_nobs;
     undo_all(m);
     for (int v = m.master_nvar + 1; v < m.merge_var; v++) missing_cells(v, m.master_nobs);
     poll_counter = saved_counter;
     return MERGE_IN_ORDER;
-  }
+  };
+  // A range that threw (no room for its buffer) leaves the merge to the
+  // walk, which needs no buffer per thread.
+  if (rc > 1) return walk_instead();
+  if (rc) return rc;
+  for (const PoolWalk::RecordRange &r : w.rec_ranges) bad = bad || r.bad;
+  if (bad) return walk_instead();
   // The walk's outcome from here: records added, each master's code.
   int64_t added = 0, groups = 0, matched = 0;
   w.added_before.assign((size_t)nranges, 0);
@@ -1004,7 +1026,7 @@ int merge_on_pool(MergeCtx &m) {
           w.record_range(k, b, e, false);
           return 0;
         }))
-      return rc2;
+      return rc2 > 1 ? walk_instead() : rc2;
     for (const PoolWalk::RecordRange &r : w.rec_ranges)
       if (r.bad) return DTA_READ_ERROR;
   }

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -447,10 +448,21 @@ int pool_pass(int nvars, TabValues *const *lists, bool missing, int32_t subpop, 
   if (!p.filter.prepare()) return -1;
   const int saved = poll_counter;
   int64_t stop = 0;
-  const int rc = p.run(&stop);
+  int rc;
+  try {
+    rc = p.run(&stop);
+  } catch (const std::bad_alloc &) {
+    rc = 909;
+  }
   if (rc == 1) {
     poll_counter = saved;
     return 1;
+  }
+  // A range that threw (no room for a thread's table, say): the pass as
+  // one thread makes it, with one table.
+  if (rc != 0 && rc != STOPPED) {
+    poll_counter = saved;
+    return -1;
   }
   const size_t ranges = rc == STOPPED ? (size_t)stop + 1 : p.finds.size();
   if (rc != STOPPED && p.filter.weights) {
