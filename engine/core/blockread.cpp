@@ -83,7 +83,7 @@ int blockread_run(int fd, size_t block, int64_t total, BlockPlace place, void *c
     // thread without a buffer, or whose range threw (909 or 9948 from the
     // pool), leaves its blocks to this one: the blocks not placed yet are
     // read here.
-    if (rc != 0 && rc != 1 && rc != BLOCK_NO_BUFFER && rc != 909 && rc != 9948) return rc;
+    if (rc != 0 && rc != 1 && rc != BLOCK_NO_BUFFER && !pool_rc_threw(rc)) return rc;
     from = rc == 0 ? r.blocks : done;
   }
   for (int64_t k = from; k < r.blocks; ++k)

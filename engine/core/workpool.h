@@ -55,6 +55,9 @@ extern pool_start_fail_fn pool_start_fail_hook;
 // 909 ("op. sys. refuses to provide memory") for std::bad_alloc, 9948 (an
 // internal error) for anything else.
 int pool_exception_code();
+// Whether a run's code is one that pool_exception_code() gives: a piece
+// threw, and the kernel may do the rest the one-thread way.
+inline bool pool_rc_threw(int rc) { return rc == 909 || rc == 9948; }
 
 // Index of the calling thread within the running pool: 0 for the engine's
 // thread, 1 .. pool_threads()-1 for workers.  For scratch space only: no

@@ -998,7 +998,7 @@ struct IshPass {
 // and sums every thread holds) or for what a piece threw: the pass is then
 // made again by one reader, which needs none of that and gives one
 // thread's result, its own failure included.
-bool ish_pieces_short(int rc) { return rc == 909 || rc == 9948; }
+bool ish_pieces_short(int rc) { return pool_rc_threw(rc); }
 
 // Whether the passes run on the pool, and the cuts of the text: with more
 // than one thread, for a file or a held text of two runs or more.  0, or 1

@@ -600,7 +600,7 @@ int append_by_plan(MergeCtx &m) {
     } catch (const std::bad_alloc &) {
       rc = 909;
     }
-    if (rc != 909 && rc != 9948) {
+    if (!pool_rc_threw(rc)) {
       if (rc) return rc;
       if (lseek(m.fd, start + (off_t)(nobs * p.width), SEEK_SET) < 0) return DTA_READ_ERROR;
       dataset.N = m.master_nobs + (int32_t)nobs;
