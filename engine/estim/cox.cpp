@@ -141,9 +141,12 @@ int cox_residual_opts(CoxSpec *s, bool *sch_req, bool *scaled_req) {
 
 // ---- the sample --------------------------------------------------------------
 
-bool missing_in(int v, int32_t o) {
+// Whether observation o's value of v leaves it out of the sample.  A string
+// cell reads as missing, since a number is needed there; only the stratum
+// and cluster variables (str_ok) take strings, missing when empty.
+bool missing_in(int v, int32_t o, bool str_ok = false) {
   if (v <= 0) return false;
-  if (type_is_str(var_table.types[v - 1])) return data_cellptr(v, o)[0] == 0;
+  if (type_is_str(var_table.types[v - 1])) return !str_ok || data_cellptr(v, o)[0] == 0;
   return is_missing(data_getnum(v, o));
 }
 
@@ -166,8 +169,8 @@ int cox_mark_sample(CoxSpec *s, int e, const std::vector<int32_t> &resid_vars) {
     bool out = false;
     for (int32_t j = 0; j < pv.count && !out; ++j) out = missing_in(pv.vars[(size_t)j], o);
     for (int32_t v : s->tvc) out = out || missing_in(v, o);
-    for (int32_t v : s->strata) out = out || missing_in(v, o);
-    out = out || missing_in(s->offsetvar, o) || missing_in(s->clustervar, o) ||
+    for (int32_t v : s->strata) out = out || missing_in(v, o, true);
+    out = out || missing_in(s->offsetvar, o) || missing_in(s->clustervar, o, true) ||
           missing_in(s->deadvar, o) || missing_in(s->idvar, o) || missing_in(s->t0var, o);
     if (out) continue;
     const double t1 = data_getnum(s->timevar, o);
