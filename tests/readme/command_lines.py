@@ -136,6 +136,8 @@ CASES = [
          before=['generate status = 1 + d', 'drop d']),
     case('says "no observations", r(2000)', 'do', rc=2000, first='no observations',
          before=['set obs 3', 'generate s = "NA"', 'generate y = _n'], run='_regress y s'),
+    case('says "no observations", r(2000)', 'do', rc=2000, first='no observations',
+         before=['set obs 3', 'generate s = "NA"', 'generate y = _n'], run='cox y s, dead(y)'),
     case('tolerance(1e-10) ltolerance(1e-12)', 'do', setup='first',
          run='_probit hi x, tolerance(1e-10) ltolerance(1e-12)',
          first='Iteration 0:   log likelihood = -131.24817',
