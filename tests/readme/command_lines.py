@@ -32,6 +32,27 @@ SAME_RUN = ('for n in 1 7; do mkdir t$n && cp first.do t$n/ && (cd t$n && NUVRA_
             'build/nuvra -b do first.do) || exit 9; done; for f in first.log first.csv first.png; '
             'do cmp t1/$f t7/$f || exit 8; done')
 
+# The first session's data with the variables the README's second table adds.
+MORE_LINES = ['generate y2 = y + invnorm(uniform())', 'generate x2 = invnorm(uniform())',
+        'generate x3 = x2 + invnorm(uniform())', 'generate t = -ln(uniform())',
+        'generate d = uniform() < 0.7']
+MORE = MORE_LINES
+
+
+def ROUND_TRIP(fmt):
+    """A thousand random doubles written in fmt and read back as doubles,
+    beside the same draws made again."""
+    draw = 'generate double %s = (uniform() - 0.5) * 10^(8*uniform() - 4)'
+    return ['set obs 1000', 'set seed 7', draw % 'x', 'format x ' + fmt,
+            'outsheet x using rt.csv, comma', 'insheet using rt.csv, clear double',
+            'set seed 7', draw % 'x0']
+
+
+# A comma file of 2 million rows of 8 decimals, written from one row.
+BIG_CSV = ("python3 -c \"f = open('big.csv', 'w'); "
+           "f.write(','.join('c%d' % i for i in range(1, 9)) + '\\n'); "
+           "f.write(('12.5,-3.25,7.125,0.5,-81.75,6.5,44.25,-0.75' + '\\n') * 2000000)\" && ")
+
 CASES = [
     case('make run', 'none', why='builds the tree that runs these cases'),
     case('make test', 'none', why='builds the tree and runs these cases'),
@@ -95,6 +116,65 @@ CASES = [
     case('factor_cmd8 x x2 x3, pcf', 'do', setup='more', first='(obs=200)'),
     case('manova y y2 = g', 'do', setup='more', first='Number of obs =     200'),
     case('anova y g', 'do', setup='more', first='Number of obs =     200     R-squared     =  0.3133'),
+    # The lines that add the examples' variables, each after the ones before it.
+] + [case(line, 'do', setup='first', before=MORE_LINES[:i])
+     for i, line in enumerate(MORE_LINES)] + [
+    case('_regress y x x2', 'do', setup='more',
+         first='Source |       SS       df       MS              Number of obs =     200'),
+    case('drop in 201/l', 'do', setup='more',
+         before=['expand 2 in 1/3', '_cluster x y if _n <= 200, L2 kmeans(3) generate(grp) means'],
+         first='(3 observations deleted)'),
+    case('without one it says only "invalid syntax", r(198)', 'do', setup='first', rc=198,
+         before=['expand 2 in 1/3'], run='_cluster x y if _n <= 200, kmeans(3) generate(grp) means',
+         first='invalid syntax'),
+    # The estimators' conventions: a 1/2 status makes every observation a
+    # failure, the recoding, a string variable, the tighter tolerances.
+    case('cox ..., dead(d)', 'do', setup='more', run='display reldif(e(ll), scalar(ll1))',
+         before=['generate status = 1 + d', 'generate one = 1', 'quietly cox t x, dead(one)',
+                 'scalar ll1 = e(ll)', 'quietly cox t x, dead(status)'], first='0'),
+    case('generate byte d = status == 2', 'do', setup='more',
+         before=['generate status = 1 + d', 'drop d']),
+    case('says "no observations", r(2000)', 'do', rc=2000, first='no observations',
+         before=['set obs 3', 'generate s = "NA"', 'generate y = _n'], run='_regress y s'),
+    case('says "no observations", r(2000)', 'do', rc=2000, first='no observations',
+         before=['set obs 3', 'generate s = "NA"', 'generate y = _n'], run='cox y s, dead(y)'),
+    case('tolerance(1e-10) ltolerance(1e-12)', 'do', setup='first',
+         run='_probit hi x, tolerance(1e-10) ltolerance(1e-12)',
+         first='Iteration 0:   log likelihood = -131.24817',
+         also=['Iteration 4:   log likelihood = -125.34703']),
+    # An error in a Tovi block: alone the do-file goes on; with the colon it stops.
+    case('and the status can still be 0', 'sh', first='r(3499);',
+         run="printf 'tovi\\ny = nosuch + 1\\nend\\ndisplay 7\\n' > tb.do && "
+             "build/nuvra -b do tb.do && tr -d '\\r' < tb.log | grep -x -e 'r(3499);' -e 7"),
+    case('tovi: ...', 'sh', rc=1, writes=['tc.log'],
+         run="printf 'tovi: y = nosuch + 1\\ndisplay 7\\n' > tc.do && build/nuvra -b do tc.do"),
+    case('A block opened with `tovi:` (with the colon)', 'sh', rc=1, writes=['td.log'],
+         run="printf 'tovi:\\ny = nosuch + 1\\nend\\ndisplay 7\\n' > td.do && "
+             "build/nuvra -b do td.do"),
+    # The digits that outsheet writes and insheet reads back.
+    case('format x %24.17g', 'do', run='count if x != x0', first='0', before=ROUND_TRIP('%24.17g')),
+    case('`%21.16g` is not enough', 'do', run='count if x != x0', first='483',
+         before=ROUND_TRIP('%21.16g')),
+    case('a double\'s default `%10.0g` gives 8 significant digits', 'sh', first='-2.8962224',
+         run="printf 'set obs 1\\ngenerate double x = -2.89622243632694\\n"
+             "outsheet using o.csv, comma\\n' > o.do && build/nuvra -b do o.do && "
+             "tr -d '\\r' < o.csv | tail -1"),
+    # Sizing the memory for a large file: 2 million rows of 8 decimals.
+    case('build/nuvra -m70', 'sh', first='2000000',
+         run=BIG_CSV + "printf 'insheet using big.csv\\ndisplay _N\\n' > r.do && "
+             "build/nuvra -m70 -b do r.do && tr -d '\\r' < r.log | grep -x 2000000"),
+    case('at the default 1 MB `insheet` stops at line 29,127', 'sh', rc=1,
+         first='error in line 29127 of file',
+         run=BIG_CSV + "printf 'insheet using big.csv\\n' > r.do; build/nuvra -b do r.do; s=$?; "
+             "tr -d '\\r' < r.log | grep -x 'error in line 29127 of file'; exit $s"),
+    case('insheet ..., double', 'sh', first='2000000',
+         run=BIG_CSV + "printf 'insheet using big.csv, double\\ndisplay _N\\n' > r.do && "
+             "build/nuvra -m130 -b do r.do && tr -d '\\r' < r.log | grep -x 2000000"),
+    # What the messages of the missing library refer to.
+    case('chelp TOPIC', 'console', run='chelp contents', first='help for contents not found',
+         also=['try help contents or search contents']),
+    case('(type -clear tovi- to clear Tovi)', 'do', before=['tovi: A = 1'], run='set memory 200m',
+         rc=4, first='no; Tovi has not been cleared', also=['(type -clear tovi- to clear Tovi)']),
     # Help at the console and in batch mode.
     case('chelp regress', 'console', first='help for regress not found'),
     case('man regress', 'console', first='help for regress not found'),
@@ -159,10 +239,6 @@ CASES = [
     case('set haverdll', 'none', why='names a setting that takes a library of your own'),
 ]
 
-# The first session's data with the variables the README's second table adds.
-MORE = ['generate y2 = y + invnorm(uniform())', 'generate x2 = invnorm(uniform())',
-        'generate x3 = x2 + invnorm(uniform())', 'generate t = -ln(uniform())',
-        'generate d = uniform() < 0.7']
 
 
 def flat(text):
@@ -244,7 +320,9 @@ def run_case(c, prog, wprog, session, work):
         if c['where'] != 'sh':
             pre = ['quietly do first.do'] + (MORE if c['setup'] == 'more' else [])
     if c['where'] == 'sh':
-        cmd = c['run'].replace('build/nuvra', prog).replace('build/wnuvra', wprog)
+        cmd = c['run'].replace('build/nuvra', prog)
+        if wprog:
+            cmd = cmd.replace('build/wnuvra', wprog)
         cmd = cmd.replace('bench/rcompare/', os.path.join(ROOT, 'bench', 'rcompare') + '/')
         p = subprocess.run(['bash', '-c', cmd], cwd=work, env=env, stdin=subprocess.DEVNULL,
                            capture_output=True, timeout=600)
