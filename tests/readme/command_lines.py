@@ -237,6 +237,9 @@ CASES = [
     case('matrix dissimilarity', 'none', why='names a command of the multivariate row'),
     case('window menu', 'none', why='names a command of the windows row'),
     case('set haverdll', 'none', why='names a setting that takes a library of your own'),
+    case('ulimit -v', 'none', why='an address-space limit cannot run under the sanitizers, whose '
+         'shadow memory reserves terabytes; e2e/core/pool_memory_limits runs the pooled '
+         'kernels under such limits in the optimised build'),
 ]
 
 
