@@ -2,6 +2,12 @@
 // worker: what the workers throw stops their runs, and each kernel gives
 // one thread's output, files and data, its chunk buffers, piece readers and
 // per-thread tables given up for its one-thread way.
+//
+// The replaced operator new and delete apply to the whole test program.
+// Under AddressSanitizer they would free with free() what the sanitizer's
+// own operator new[] gave the engine's library, which it reports as a
+// mismatch in every other test of the program: there the test is left out.
+#ifndef __SANITIZE_ADDRESS__
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,3 +131,5 @@ TEST_F(PoolHeapRefused, EveryKernelGivesTheOneThreadResult) {
 }
 
 }  // namespace
+
+#endif  // __SANITIZE_ADDRESS__
