@@ -20,7 +20,7 @@
 # The bound is for a loaded machine; a signal that came after the sort's
 # command had ended is counted apart.
 #
-# usage: sort_signals.py NUVRA
+# usage: sort_signals.py NUVRA [N]  (N observations, a million by default)
 import os
 import random
 import signal
@@ -30,7 +30,7 @@ import tempfile
 import time
 
 PROG = os.path.abspath(sys.argv[1])
-N = 1000000
+N = int(sys.argv[2]) if len(sys.argv) > 2 else 1000000
 BOUND_NS = 500_000_000
 STEPS = ['sort-scan', 'sort-rows', 'sort-shuffle', 'sort-partitions', 'sort-map', 'gather']
 THREADS = [1, 2, 16]
