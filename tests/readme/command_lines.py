@@ -57,6 +57,8 @@ CASES = [
     case('make run', 'none', why='builds the tree that runs these cases'),
     case('make test', 'none', why='builds the tree and runs these cases'),
     case('make bench', 'none', why='builds and runs the benchmarks'),
+    case('apt-get install r-base-core r-cran-data.table', 'none',
+         why='installs system packages; the speed cases below run with R or without it'),
     # The speed comparison, on a few observations and one run, with the
     # program under test in place of the benchmark build.
     case('bench/rcompare/run.sh 1000000 5', 'sh', first='N=2000; one thread each; {nproc} processors',
