@@ -63,7 +63,7 @@ CASES = [
     # program under test in place of the benchmark build.
     case('bench/rcompare/run.sh 1000000 5', 'sh', first='N=2000; one thread each; {nproc} processors',
          run='bench/rcompare/run.sh 2000 1 build/nuvra'),
-    case('bench/rcompare/run.sh --threads 10000000 5', 'sh',
+    case('bench/rcompare/run.sh --threads 10000000 3', 'sh',
          first='N=2000; Nuvra at its default thread count, data.table on every processor; '
                '{nproc} processors',
          run='bench/rcompare/run.sh --threads 2000 1 build/nuvra'),
