@@ -13,7 +13,8 @@
 # the few window tests that need a real display one, openbox a window
 # manager on it and x11-utils (xwininfo, xprop) what it reports of the
 # windows; dbus-daemon and
-# dbus-bin give the automation tests a private session bus.  With the argument
+# dbus-bin give the automation tests a private session bus; lld links the
+# test programs, each of which holds the whole engine.  With the argument
 # "fuzz" also clang and its runtime libraries (libFuzzer and the
 # sanitizers), which `make fuzz` builds with.
 set -eu
@@ -23,7 +24,7 @@ pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchma
       python3-pandas python3-scipy unixodbc-dev libsqliteodbc sqlite3 libxml2-utils
       qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core adwaita-icon-theme
       hershey-fonts-data
-      xvfb xauth openbox x11-utils dbus-daemon dbus-bin libwmf-bin)
+      xvfb xauth openbox x11-utils dbus-daemon dbus-bin libwmf-bin lld)
 [ "${1:-}" = fuzz ] && pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do
