@@ -324,7 +324,9 @@ static bool numfmt_general(char *out, const NumFormat &f, NumDigits d) {
     ipart[ilen++] = digit_at(d, i);
     if (seps && i < ni - 1 && (ni - 1 - i) % 3 == 0) ipart[ilen++] = ',';
   }
-  int fstart = ni, fend = d.count;
+  // A number with more whole digits than the digits held has no fraction:
+  // the fraction starts at the last digit held, not past the array.
+  int fstart = std::min(ni, d.count), fend = d.count;
   while (fend > fstart && d.digits[fend - 1] == '0') --fend;
   int flen = fend > fstart ? fend - fstart : 0;
 

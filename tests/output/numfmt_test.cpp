@@ -127,6 +127,17 @@ TEST(NumfmtGeneral, ZeroDecimalsFillTheWidth) {
   });
 }
 
+// A wide field shows more whole digits than the 19 held: the digits past
+// them are zeros and there is no fraction.
+TEST(NumfmtGeneral, MoreWholeDigitsThanHeld) {
+  expect_cases({
+      {"%26.0g", 1e22, "   10000000000000000000000"},
+      {"%-26.0g", 1.5e21, "1500000000000000000000    "},
+      {"%26.0g", -123456789012345678901234.0, " -123456789012345685800000"},
+      {"%25.0g", 99999999999999991611392.0, "  99999999999999991610000"},
+  });
+}
+
 TEST(NumfmtGeneral, SeparatorsOnlyWhenTheyFit) {
   expect_cases({
       {"%11.0gc", 1234567, "  1,234,567"},
