@@ -320,6 +320,10 @@ void fz_check_same(const char *what, int rc1, const std::string &state1, int rc,
 int fz_load(const std::string &command, std::string *state) {
   (void)fz_exec("drop _all");
   (void)fz_exec("label drop _all");
+  // Each load names its temporary variables from the same count (serset use
+  // gives a "__" variable a fresh temporary name), so that two loads of the
+  // same input compare.
+  tmp_name_counter = 0;
   std::string text;
   shown = &text;
   const int rc = fz_capture("noisily " + command);
