@@ -11,6 +11,7 @@
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/viewer/panemenu.h"
 #include "w/bridge.h"
 #include "w/cmdwin.h"
 #include "w/keyqueue.h"
@@ -133,12 +134,10 @@ QMenu *CmdEdit::build_context_menu() {
   const bool sel = textCursor().hasSelection();
   const bool clip = !QGuiApplication::clipboard()->text().isEmpty();
   const QString all = toPlainText();
-  // As the Results menu's: an item runs once the menu is done with its
-  // click (the font dialog waits in the engine's wait).
-  auto add = [this, m](const char *text, bool on, auto fn) {
-    QAction *a = m->addAction(text);
-    connect(a, &QAction::triggered, this, fn, Qt::QueuedConnection);
-    a->setEnabled(on);
+  // The font dialog waits in the engine's wait: each item runs after the
+  // click.
+  auto add = [this, m](const char *text, bool on, const std::function<void()> &fn) {
+    menu_item_after_click(m, text, this, fn)->setEnabled(on);
   };
   add("&Undo", document()->isUndoAvailable() && !ro, [this] { undo(); });
   m->addSeparator();

@@ -1,7 +1,8 @@
 // The Qt back end's table.  The blocking wait is Qt's wait for more
 // events, the drain a pass over the events that wait; deferred deletes are
-// flushed at the top-level wait, the one that no event's delivery encloses.  A console signal writes a byte to the
-// signal pipe, whose notifier wakes the wait.
+// flushed at the top-level wait, the one that no event's delivery
+// encloses.  A console signal writes a byte to the signal pipe, whose
+// notifier wakes the wait.
 #include "frontend/shell/qtbackend.h"
 
 #include <QAbstractButton>

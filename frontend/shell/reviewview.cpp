@@ -23,6 +23,7 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/viewer/panemenu.h"
 #include "w/bridge.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
@@ -181,11 +182,10 @@ ReviewView *ReviewView::instance() { return the_view; }
 QMenu *ReviewView::build_context_menu() {
   auto *m = new QMenu(this);
   const size_t sel = selected_rows().size();
-  // As the Variables menu's: an item runs once the menu is done with its
-  // click (Save's dialog and its stop box wait in the engine's wait).
+  // Save's dialog and its stop box wait in the engine's wait: each item runs
+  // after the click.
   auto add = [&](int id, const char *text) {
-    QAction *a = m->addAction(text);
-    connect(a, &QAction::triggered, this, [this, id] { command(id); }, Qt::QueuedConnection);
+    QAction *a = menu_item_after_click(m, text, this, [this, id] { command(id); });
     a->setData(id);
     a->setEnabled(review_menu_enabled(id, sel));
   };

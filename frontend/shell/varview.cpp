@@ -20,6 +20,7 @@
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/viewer/panemenu.h"
 #include "w/bridge.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
@@ -168,12 +169,10 @@ VariableView *VariableView::instance() { return the_view; }
 QMenu *VariableView::build_context_menu() {
   auto *m = new QMenu(this);
   const std::vector<int32_t> sel = selected_rows();
-  // An item runs once the menu has finished with its click: the menu
-  // deletes itself on closing, and a question of the item waits in the
-  // engine's wait, where the toolkit may delete it.
+  // Drop's question waits in the engine's wait: each item runs after the click.
   auto add = [&](int id) {
-    QAction *a = m->addAction(text_to_qstring(varwin_menu_text(id, sel)));
-    connect(a, &QAction::triggered, this, [this, id] { command(id); }, Qt::QueuedConnection);
+    QAction *a = menu_item_after_click(m, text_to_qstring(varwin_menu_text(id, sel)), this,
+                                       [this, id] { command(id); });
     a->setData(id);
     a->setEnabled(varwin_menu_enabled(id, sel));
   };

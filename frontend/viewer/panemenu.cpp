@@ -13,6 +13,13 @@
 #include "engine/output/panecopy.h"
 #include "frontend/shell/textcodec.h"
 
+QAction *menu_item_after_click(QMenu *menu, const QString &text, QObject *context,
+                               const std::function<void()> &fn) {
+  QAction *a = menu->addAction(text);
+  QObject::connect(a, &QAction::triggered, context, fn, Qt::QueuedConnection);
+  return a;
+}
+
 void pane_menu_item(QMenu *menu, const char *text, int id, bool enabled,
                     const std::function<void(int)> &command) {
   QAction *a = menu->addAction(text, [command, id] { command(id); });

@@ -3,9 +3,19 @@
 #pragma once
 #include <functional>
 
+class QAction;
 class QImage;
 class QMenu;
+class QObject;
+class QString;
 struct OutputPane;
+
+// Adds an item whose action runs once the menu is done with the click that
+// chose it (queued on context): a pane's menu deletes itself on closing,
+// and an item's question or dialog waits in the engine's wait, where the
+// toolkit could delete the menu while its click is still being handled.
+QAction *menu_item_after_click(QMenu *menu, const QString &text, QObject *context,
+                               const std::function<void()> &fn);
 
 // Adds an item running command id, enabled or grayed.
 void pane_menu_item(QMenu *menu, const char *text, int id, bool enabled,
