@@ -1,7 +1,8 @@
 // The gather of the records into observation order: every kind of map a
 // sort, a drop or a repartition leaves, records of several widths, a Break
 // in the middle, and when it runs at all; over the worker pool at 1, 2, 3,
-// 7 and 16 threads, finished whatever stops the pool.
+// 7 and 16 threads, finished whatever stops the pool when asked for whole;
+// and the gather after a command, which a Break stops part way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/core/workpool.h"
 #include "w/console.h"
 #include "w/pump.h"
+#include "w/uibackend.h"
 
 namespace {
 
@@ -233,6 +235,109 @@ TEST_F(GatherThreads, NeitherABreakNorATerminationStopsItHalfway) {
     break_pending = 0;
     term_requested = 0;
   }
+}
+
+// The gather after a command stops at a Break part way, at 1, 2 and 16
+// threads: every observation is then where the map says it is, the map a
+// permutation still marked out of order, and the next gather puts every
+// record in place.  The Break comes from the poll's drain at its n-th run,
+// so that it finds the walks at many different points.
+struct GatherStopsThreads : GatherThreads {
+  void TearDown() override {
+    break_pending = 0;
+    GatherThreads::TearDown();
+  }
+  // Position p's record holds what position p's record held before.
+  static bool observations_follow(const std::vector<int32_t> &before) {
+    const size_t used = (size_t)data_width_used();
+    for (int32_t p = 0; p < dataset.maxobs; ++p) {
+      const unsigned char *r = dataset.base + (size_t)dataset.map[p] * dataset.width;
+      for (size_t k = 0; k < used; ++k)
+        if (r[k] != mark((uint32_t)before[(size_t)p], k)) return false;
+    }
+    return true;
+  }
+  static bool map_is_permutation() {
+    std::vector<bool> seen((size_t)dataset.maxobs);
+    for (int32_t p = 0; p < dataset.maxobs; ++p) {
+      const int32_t r = dataset.map[p];
+      if (r < 0 || r >= dataset.maxobs || seen[(size_t)r]) return false;
+      seen[(size_t)r] = true;
+    }
+    return true;
+  }
+  static int32_t out_of_place() {
+    int32_t n = 0;
+    for (int32_t p = 0; p < dataset.maxobs; ++p) n += dataset.map[p] != p;
+    return n;
+  }
+};
+
+int drains_left = 0;
+
+TEST_F(GatherStopsThreads, ABreakLeavesEveryObservationWhereTheMapSays) {
+  const UiBackend *saved = &ui();
+  UiBackend breaking = *saved;
+  breaking.drain = [] {
+    if (drains_left > 0 && --drains_left == 0) break_pending = 1;
+  };
+  const int32_t saved_time = polltime;
+  polltime = 0;
+  int partly = 0;
+  for (int threads : {1, 2, 16}) {
+    pool_set_threads(threads);
+    for (int bytes : {1, 40, 130}) {
+      for (bool neighbours : {false, true}) {
+        if (neighbours && bytes != 40) continue;
+        for (int drains : {1, 4, 40, 400}) {
+          SCOPED_TRACE(testing::Message() << threads << " threads, " << bytes << " bytes, "
+                                          << (neighbours ? "neighbours" : "shuffled") << ", Break at drain "
+                                          << drains);
+          const std::vector<int32_t> before = scattered(bytes, neighbours, (uint32_t)(bytes + drains));
+          data_gather_min_bytes = 0;
+          const int32_t moved_before = out_of_place();
+          ui_set_backend(&breaking);
+          drains_left = drains;
+          data_gather_pending();
+          ui_set_backend(saved);
+          drains_left = 0;
+          const bool stopped = break_pending != 0;
+          break_pending = 0;
+          ASSERT_TRUE(map_is_permutation());
+          ASSERT_TRUE(observations_follow(before));
+          const int32_t left = out_of_place();
+          if (stopped && left > 0) {
+            EXPECT_TRUE(dataset.scattered);
+            if (left < moved_before) ++partly;
+          }
+          // The next gather goes on from there.
+          data_gather_pending();
+          EXPECT_EQ(out_of_place(), 0);
+          EXPECT_TRUE(observations_follow(before));
+          EXPECT_FALSE(dataset.scattered);
+        }
+      }
+    }
+  }
+  polltime = saved_time;
+  // Most Breaks found the walks part way.
+  EXPECT_GT(partly, 10);
+}
+
+// A Break pending when the gather is due leaves it for the next one, and
+// the gather asked for whole still runs to its end.
+TEST_F(GatherStopsThreads, APendingBreakPutsItOffAndAWholeGatherIgnoresIt) {
+  pool_set_threads(4);
+  const std::vector<int32_t> before = scattered(24, false, 3);
+  data_gather_min_bytes = 0;
+  break_pending = 1;
+  data_gather_pending();
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), dataset.map));
+  EXPECT_TRUE(dataset.scattered);
+  ASSERT_TRUE(data_gather());
+  EXPECT_EQ(out_of_place(), 0);
+  EXPECT_TRUE(observations_follow(before));
+  EXPECT_EQ(break_pending, 1);
 }
 
 }  // namespace
