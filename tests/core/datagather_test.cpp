@@ -43,18 +43,27 @@ struct Gathers : DataArea {
     for (int32_t r = 0; r < dataset.maxobs; ++r)
       for (size_t k = 0; k < used; ++k) dataset.base[(size_t)r * dataset.width + k] = mark((uint32_t)r, k);
   }
-  // Every record slot p now holds what record before[p] held.
-  static bool records_follow(const std::vector<int32_t> &before) {
+  // Observation p's record, where the map says it is, holds what record
+  // before[p] held.
+  static bool observations_follow(const std::vector<int32_t> &before) {
     const size_t used = (size_t)data_width_used();
-    for (int32_t p = 0; p < dataset.maxobs; ++p)
+    for (int32_t p = 0; p < dataset.maxobs; ++p) {
+      const unsigned char *r = dataset.base + (size_t)dataset.map[p] * dataset.width;
       for (size_t k = 0; k < used; ++k)
-        if (dataset.base[(size_t)p * dataset.width + k] != mark((uint32_t)before[(size_t)p], k)) return false;
+        if (r[k] != mark((uint32_t)before[(size_t)p], k)) return false;
+    }
     return true;
   }
-  static bool map_is_identity() {
-    for (int32_t p = 0; p < dataset.tmaxobs; ++p)
-      if (dataset.map[p] != p) return false;
-    return true;
+  // Map entries that do not name their own position.
+  static int32_t out_of_place() {
+    int32_t n = 0;
+    for (int32_t p = 0; p < dataset.tmaxobs; ++p) n += dataset.map[p] != p;
+    return n;
+  }
+  static bool map_is_identity() { return out_of_place() == 0; }
+  // Every record slot p now holds what record before[p] held.
+  static bool records_follow(const std::vector<int32_t> &before) {
+    return map_is_identity() && observations_follow(before);
   }
 };
 
@@ -246,30 +255,6 @@ struct GatherStopsThreads : GatherThreads {
   void TearDown() override {
     break_pending = 0;
     GatherThreads::TearDown();
-  }
-  // Position p's record holds what position p's record held before.
-  static bool observations_follow(const std::vector<int32_t> &before) {
-    const size_t used = (size_t)data_width_used();
-    for (int32_t p = 0; p < dataset.maxobs; ++p) {
-      const unsigned char *r = dataset.base + (size_t)dataset.map[p] * dataset.width;
-      for (size_t k = 0; k < used; ++k)
-        if (r[k] != mark((uint32_t)before[(size_t)p], k)) return false;
-    }
-    return true;
-  }
-  static bool map_is_permutation() {
-    std::vector<bool> seen((size_t)dataset.maxobs);
-    for (int32_t p = 0; p < dataset.maxobs; ++p) {
-      const int32_t r = dataset.map[p];
-      if (r < 0 || r >= dataset.maxobs || seen[(size_t)r]) return false;
-      seen[(size_t)r] = true;
-    }
-    return true;
-  }
-  static int32_t out_of_place() {
-    int32_t n = 0;
-    for (int32_t p = 0; p < dataset.maxobs; ++p) n += dataset.map[p] != p;
-    return n;
   }
 };
 
