@@ -5,8 +5,10 @@
 # - comb far beyond its overflow limit (once a product of up to 10^11
 #   factors that neither signal stopped), in a loop that only a signal ends;
 # - the layout of the nested repetitions of the two markups the Qtag fuzz
-#   target found (each about 100 MB of text from 227 bytes), and of 16 KB of
-#   that shape which would take hours, through `translate`: a Break ends it
+#   target found (each about 100 MB of text from 227 bytes, eight times
+#   over, so that a fast machine is still far from done when the signal
+#   comes), and of 16 KB of that shape which would take hours, through
+#   `translate`: a Break ends it
 #   with r(1) and no output file, a termination leaves no output file
 #   either;
 # - a plug-in that prints a line and then computes for ever without a
@@ -75,8 +77,7 @@ signal_ends() {
 run_case() {
   local topic=$1 sig=$2 marker=$3 dir=$work/$1-$2
   mkdir -p "$dir/tmp" "$dir/prefs"
-  cp "$work/$topic.do" "$dir/"
-  cp "$work"/*.qtag "$NUVRA_TEST_PLUGINS"/spin.plugin "$dir/"
+  cp "$work/$topic".* "$NUVRA_TEST_PLUGINS"/spin.plugin "$dir/"
   cd "$dir" || exit 2
   NUVRA_PREFS_DIR=$dir/prefs NUVRATMP=$dir/tmp "$prog" -q -b do "$topic.do" \
     </dev/null >stdout 2>stderr &
@@ -132,10 +133,14 @@ for sig in INT TERM; do
   fi
 done
 
-# The two markups, each laid out to text, and 16 KB of the same shape that
+# The two markups, each laid out to text (a line of each taken eight times:
+# one copy takes a second and a half on a fast machine, which the signal a
+# second after the start could miss), and 16 KB of the same shape that
 # writes nothing (16 lines of a million repetitions of 190 style switches
 # each: minutes of work without the Break, far more under a sanitizer).
-cp "$src"/tests/w/qtag-nested-dup*.qtag "$work/"
+for markup in qtag-nested-dup qtag-nested-dup-2; do
+  for _ in $(seq 8); do cat "$src/tests/w/$markup.qtag"; done > "$work/$markup.qtag"
+done
 dirs=$(printf '{txt}%.0s' $(seq 190))
 for _ in $(seq 16); do echo "{dup 999:{dup 999:$dirs}}"; done > "$work/qtag-nested-quiet.qtag"
 for markup in qtag-nested-dup qtag-nested-dup-2 qtag-nested-quiet; do
