@@ -252,8 +252,10 @@ TEST_F(GatherThreads, NeitherABreakNorATerminationStopsItHalfway) {
 // record in place.  The Break comes from the poll's drain at its n-th run,
 // so that it finds the walks at many different points.
 struct GatherStopsThreads : GatherThreads {
+  const int32_t saved_polltime = polltime;
   void TearDown() override {
     break_pending = 0;
+    polltime = saved_polltime;
     GatherThreads::TearDown();
   }
 };
@@ -266,7 +268,6 @@ TEST_F(GatherStopsThreads, ABreakLeavesEveryObservationWhereTheMapSays) {
   breaking.drain = [] {
     if (drains_left > 0 && --drains_left == 0) break_pending = 1;
   };
-  const int32_t saved_time = polltime;
   polltime = 0;
   int partly = 0;
   for (int threads : {1, 2, 16}) {
@@ -304,7 +305,6 @@ TEST_F(GatherStopsThreads, ABreakLeavesEveryObservationWhereTheMapSays) {
       }
     }
   }
-  polltime = saved_time;
   // Most Breaks found the walks part way.
   EXPECT_GT(partly, 10);
 }

@@ -5,12 +5,11 @@
 # - comb far beyond its overflow limit (once a product of up to 10^11
 #   factors that neither signal stopped), in a loop that only a signal ends;
 # - the layout of the nested repetitions of the two markups the Qtag fuzz
-#   target found (each about 100 MB of text from 227 bytes, eight times
-#   over, so that a fast machine is still far from done when the signal
+#   target found (each about 100 MB of text from 227 bytes, taken eight
+#   times, so that a fast machine is still far from done when the signal
 #   comes), and of 16 KB of that shape which would take hours, through
-#   `translate`: a Break ends it
-#   with r(1) and no output file, a termination leaves no output file
-#   either;
+#   `translate`: a Break ends it with r(1) and no output file, a
+#   termination leaves no output file either;
 # - a plug-in that prints a line and then computes for ever without a
 #   poll, which only the termination can end: the log then holds the
 #   plug-in's line (written out from the log's buffer) and the session's
@@ -134,8 +133,8 @@ for sig in INT TERM; do
 done
 
 # The two markups, each laid out to text (a line of each taken eight times:
-# one copy takes a second and a half on a fast machine, which the signal a
-# second after the start could miss), and 16 KB of the same shape that
+# one copy can be done within the second before the signal on a fast
+# machine), and 16 KB of the same shape that
 # writes nothing (16 lines of a million repetitions of 190 style switches
 # each: minutes of work without the Break, far more under a sanitizer).
 for markup in qtag-nested-dup qtag-nested-dup-2; do
