@@ -38,6 +38,14 @@ MORE_LINES = ['generate y2 = y + invnorm(uniform())', 'generate x2 = invnorm(uni
         'generate d = uniform() < 0.7']
 MORE = MORE_LINES
 
+# The README's merge example on the first session's data, and the first
+# lines its commands print.
+MERGE_LINES = ['generate id = _n', 'sort id', 'save right, replace', 'keep id y',
+               '_merge id using right', 'sort g', 'by g: summarize y']
+MERGE_FIRST = {'save right, replace': '(note: file right.dta not found)',
+               '_merge id using right': '(label grp already defined)',
+               'by g: summarize y': '-' * 79}
+
 
 def ROUND_TRIP(fmt):
     """A thousand random doubles written in fmt and read back as doubles,
@@ -235,6 +243,46 @@ CASES = [
          first='wnuvra: no display; use nuvra at a terminal'),
     case('build/wnuvra -Regserver', 'sh', run='xvfb-run -a build/wnuvra -Regserver',
          writes=['xdg/dbus-1/services/org.nuvra.NuvraOLEApp.service']),
+    # The merge example: both sides sorted by the key, the result unsorted.
+] + [case(line, 'do', setup='first', before=MERGE_LINES[:i], first=MERGE_FIRST.get(line, ''))
+     for i, line in enumerate(MERGE_LINES)] + [
+    case('says "not sorted", r(5)', 'do', setup='first', before=MERGE_LINES[:5],
+         run='by g: summarize y', rc=5, first='not sorted'),
+    # Batch mode's one exception: a refused switch, no log, an old log kept.
+    case('build/nuvra -m4096 -b do first.do', 'sh', setup='first', rc=1,
+         first='Invalid option in File-Properties',
+         run='build/nuvra -m4096 -b do first.do; s=$?; test ! -e first.log || exit 7; exit $s'),
+    case('so an earlier `first.log` stays as it was', 'sh', setup='first', rc=1,
+         first='Invalid option in File-Properties',
+         run="echo old > first.log; build/nuvra -m4096 -b do first.do; s=$?; "
+             "grep -qx old first.log || exit 7; exit $s"),
+    # What to type for the hints of the space messages.
+    case('drop x2 x3', 'do', setup='more'),
+    case('drop if y > 3', 'do', setup='first', first='(159 observations deleted)'),
+    case('a dataset holds at most 2,047 variables', 'do', rc=900,
+         before=['set obs 1', 'forvalues i = 1/2047 {', 'quietly generate byte v`i\' = 1', '}'],
+         run='generate byte w = 1', first='no room to add more variables'),
+    case('set maxvar', 'do', run='set maxvar 3000', rc=198,
+         first='-set maxvar- allowed only with Nuvra/Wide or Nuvra/Grid'),
+    case('set matsize 800', 'do'),
+    # Text columns: factors and dates.
+    case('encode supp, generate(supp_n)', 'do',
+         before=['set obs 4', 'generate str2 supp = cond(mod(_n, 2), "OJ", "VC")']),
+    case('encode supp, generate(supp_n)', 'do', run='_regress len supp_n', first='Source |       SS       df       MS              Number of obs =       4',
+         before=['set obs 4', 'generate str2 supp = cond(mod(_n, 2), "OJ", "VC")',
+                 'generate len = _n', 'encode supp, generate(supp_n)']),
+    case('generate when = date(day, "YMD")', 'do',
+         before=['set obs 1', 'generate str10 day = "2024-03-15"']),
+    case('format when %d', 'do',
+         before=['set obs 1', 'generate str10 day = "2024-03-15"',
+                 'generate when = date(day, "YMD")']),
+    case('a `%d` format shows the daily date it gives', 'do', run='list when', first='+-----------+',
+         also=['1. | 15mar2024 |'],
+         before=['set obs 1', 'generate str10 day = "2024-03-15"',
+                 'generate when = date(day, "YMD")', 'format when %d']),
+    case('a lower-case "ymd" gives missing values', 'do', run='display date("2024-03-15", "ymd")',
+         first='.'),
+    case('("DM20Y")', 'do', run='display %d date("15/03/24", "DM20Y")', first='15mar2024'),
     case('ereturn post', 'none', why='names a command of the matrices row'),
     case('matrix dissimilarity', 'none', why='names a command of the multivariate row'),
     case('window menu', 'none', why='names a command of the windows row'),
