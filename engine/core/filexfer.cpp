@@ -83,12 +83,21 @@ size_t file_write_u(int fd, const void *buffer, size_t len) {
   return transfer_u(fd, buffer, len, one_write);
 }
 
+file_pread_fn file_pread_hook = nullptr;
+
+static int64_t one_pread(int fd, void *p, size_t n, int64_t at) {
+  const ssize_t got = ::pread(fd, p, n, (off_t)at);
+  return got >= 0 ? (int64_t)got : -(int64_t)errno;
+}
+
 int64_t file_pread_full(int fd, void *buffer, size_t len, int64_t at) {
   auto *p = static_cast<unsigned char *>(buffer);
   size_t done = 0;
   while (done < len) {
-    const ssize_t got = ::pread(fd, p + done, len - done, (off_t)(at + (int64_t)done));
-    if (got < 0 && errno == EINTR) continue;
+    const int64_t where = at + (int64_t)done;
+    const int64_t got = file_pread_hook ? file_pread_hook(fd, p + done, len - done, where)
+                                        : one_pread(fd, p + done, len - done, where);
+    if (got == -EINTR) continue;
     if (got < 0) return -1;
     if (got == 0) break;
     done += (size_t)got;

@@ -34,3 +34,7 @@ extern file_write_fn file_write_hook;
 // file's read is not broken off by one).  The count, or -1 for a failed
 // read.
 [[nodiscard]] int64_t file_pread_full(int fd, void *buffer, size_t len, int64_t at);
+// Test seam: when set, file_pread_full calls it for each positioned read in
+// place of the system (the count, or -errno), from whichever thread reads.
+using file_pread_fn = int64_t (*)(int fd, void *buffer, size_t len, int64_t at);
+extern file_pread_fn file_pread_hook;

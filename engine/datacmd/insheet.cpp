@@ -402,7 +402,8 @@ int ish_read_field(IshReader &s, IshField &f) {
 }
 
 // One raw line for guessing the delimiter: commas and tabs outside quotes;
-// false at the end of the input.
+// false at the end of the input.  A read that failed on the way, also in
+// the look past the line end, leaves s.src.error set: the caller asks.
 bool ish_count_line(IshReader &s, int *commas, int *tabs) {
   *commas = *tabs = 0;
   bool inside = false, any = false;
@@ -429,17 +430,20 @@ int ish_delim_decided(int c0, int t0, int c, int t) {
 
 int ish_guess_delim_pieces(Insheet &s, int c0, int t0);
 
-// The delimiter, -615, or -1 after a Break (on the pool only).
+// The delimiter, -615, -691 after a read error (s.line the line it failed
+// in), or -1 after a Break (on the pool only).
 int ish_guess_delim(Insheet &s) {
   ish_restart(s);
   int c0, t0;
   (void)ish_count_line(s, &c0, &t0);
+  if (s.src.error) return -691;
   if (c0 && !t0) return ',';
   if (!c0) return '\t';
   if (s.pieces) return ish_guess_delim_pieces(s, c0, t0);
   for (;;) {
     int c, t;
     if (!ish_count_line(s, &c, &t)) c = t = 0;
+    if (s.src.error) return -691;
     if (const int d = ish_delim_decided(c0, t0, c, t)) return d;
   }
 }
@@ -1000,10 +1004,21 @@ struct IshPass {
 // thread's result, its own failure included.
 bool ish_pieces_short(int rc) { return pool_rc_threw(rc); }
 
+// The line a reader of the whole text is on when its read of the byte at
+// offset at fails: its first line and the line ends it passed before.  A
+// read that fails again on the way ends the count there.
+int64_t ish_line_at(const Insheet &s, int64_t at) {
+  IshReader r(ISH_PIECE_BUFSIZE);
+  ish_open_piece(r, s, s.span.begin, at);
+  while (ish_getc(r) >= 0) {
+  }
+  return s.first_line + r.line;
+}
+
 // Whether the passes run on the pool, and the cuts of the text: with more
-// than one thread, for a file or a held text of two runs or more.  0, or 1
-// after a Break.  A read error leaves the text to one reader, which meets
-// it in its own place.
+// than one thread, for a file or a held text of two runs or more.  0, 1
+// after a Break, or 691 (reported) after a read error, with s.line the line
+// of the failed read.
 int ish_plan_pieces(Insheet &s) {
   s.pieces = false;
   if (pool_threads() <= 1) return 0;
@@ -1021,6 +1036,11 @@ int ish_plan_pieces(Insheet &s) {
   if (span.end - span.begin < 2 * ish_chunk_bytes) return 0;
   const int rc = textcuts_find(span, ish_chunk_bytes, &s.cuts);
   if (rc == 1) return 1;
+  if (rc == 691) {
+    s.span = span;
+    s.line = ish_line_at(s, s.cuts.failed_at);
+    return err_report(691);
+  }
   if (rc) return 0;
   s.span = span;
   s.pieces = true;
@@ -1028,10 +1048,12 @@ int ish_plan_pieces(Insheet &s) {
 }
 
 // The line ends of the blank run at offset b, as the reader of the whole
-// text counts them after a line end.
-int64_t ish_blank_run_lines(const Insheet &s, int64_t b) {
+// text counts them after a line end; *failed when a read failed in it
+// (the count then goes to the failure).
+int64_t ish_blank_run_lines(const Insheet &s, int64_t b, bool *failed) {
   IshReader r(ISH_PIECE_BUFSIZE);
   ish_open_piece(r, s, b, s.span.end);
+  *failed = r.src.error;
   return r.line;
 }
 
@@ -1055,7 +1077,7 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
         Found d;
         int c, t, code = 0;
         if (k == 0) (void)ish_count_line(r, &c, &t);  // the first line, counted above
-        while (ish_count_line(r, &c, &t)) {
+        while (ish_count_line(r, &c, &t) && !r.src.error) {
           if (c != c0 || t != t0) {
             d.commas = c;
             d.tabs = t;
@@ -1066,6 +1088,8 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
             break;
           }
         }
+        // A read that failed is the piece's end, where one reader stops too.
+        if (r.src.error) code = 691;
         d.lines = r.line;
         found[(size_t)k] = d;
         return code;
@@ -1078,12 +1102,20 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
   }
   s.line = s.first_line;
   for (int64_t k = 0; k < done; ++k) s.line += found[(size_t)k].lines;
+  if (rc == 691) {
+    s.line += found[(size_t)done].lines;
+    return -691;
+  }
   int c = 0, t = 0;  // the end of the input counts as a line with none
   if (rc == ISH_FOUND) {
     const Found &d = found[(size_t)done];
     s.line += d.lines;
     // The blank lines after it are counted with it, to the run's end.
-    if (d.run_out && done + 1 < pieces) s.line += ish_blank_run_lines(s, s.cuts.lines[(size_t)done + 1]);
+    if (d.run_out && done + 1 < pieces) {
+      bool failed = false;
+      s.line += ish_blank_run_lines(s, s.cuts.lines[(size_t)done + 1], &failed);
+      if (failed) return -691;
+    }
     c = d.commas;
     t = d.tabs;
   }
@@ -1164,6 +1196,9 @@ int64_t ish_make_room(int64_t nrows, int *rc) {
 int ish_store_pieces(Insheet &s) {
   ish_restart(s);
   if (int rc = ish_make_vars(s)) return rc;
+  // The look past the names line, which one reader makes before its first
+  // row, failed: the pieces read on their own and would not see it.
+  if (s.src.error) return 691;
   int room_rc = 0;
   const int64_t limit = ish_make_room(s.nrows, &room_rc);
   dataset.N = 0;

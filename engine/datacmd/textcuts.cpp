@@ -81,6 +81,7 @@ struct CutRun {
   const TextSpan *span;
   int64_t grain;
   std::vector<RunScan> runs;
+  std::vector<int64_t> failed;  // per run, where its read that failed began
   PoolScratch<std::vector<unsigned char>> blocks;
 };
 
@@ -106,7 +107,10 @@ int scan_run(void *ctx, int64_t k, int64_t b, int64_t e) {
     const size_t want = n + (at + (int64_t)n < s.end ? 1 : 0);
     // A file that ended early: what is there is scanned.
     const int64_t read = file_pread_full(s.fd, block.data(), want, at);
-    if (read < 0) return 691;
+    if (read < 0) {
+      c.failed[(size_t)k] = at;
+      return 691;
+    }
     const size_t got = (size_t)read;
     scan_bytes(r, block.data(), std::min(n, got), got, at);
     if (got < n) break;
@@ -128,11 +132,17 @@ void cuts_from(const std::vector<int64_t> &first_after, const TextSpan &s, std::
 }  // namespace
 
 int textcuts_find(const TextSpan &span, int64_t grain, TextCuts *out) {
-  CutRun c{&span, grain, {}, {}};
+  CutRun c{&span, grain, {}, {}, {}};
   const int64_t n = span.end - span.begin;
   c.runs.resize((size_t)pool_range_count(n, grain));
+  c.failed.assign(c.runs.size(), -1);
   c.blocks.make();
-  if (const int rc = pool_for(n, grain, scan_run, &c)) return rc;
+  int64_t done = 0;
+  if (const int rc = pool_for(n, grain, scan_run, &c, &done)) {
+    // The first run in text order that failed: every run before it read.
+    if (rc == 691) out->failed_at = c.failed[(size_t)done];
+    return rc;
+  }
   std::vector<int64_t> field_after(c.runs.size()), line_after(c.runs.size());
   unsigned state = 0;  // the parity of the quotes before the run
   for (size_t k = 0; k < c.runs.size(); ++k) {

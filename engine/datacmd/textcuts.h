@@ -24,10 +24,11 @@ struct TextSpan {
 struct TextCuts {
   std::vector<int64_t> fields;  // after line ends outside double quotes
   std::vector<int64_t> lines;   // after any line end
+  int64_t failed_at = -1;       // after 691: where the first read that failed began
   int64_t pieces() const { return (int64_t)fields.size() - 1; }
 };
 
 // The cuts of span into runs of grain bytes (a constant, or a function of
 // the span's size only), on every thread of the pool.  0; 1 after a Break;
-// 691 when a read failed.
+// 691 when a read failed (out->failed_at then says where).
 [[nodiscard]] int textcuts_find(const TextSpan &span, int64_t grain, TextCuts *out);

@@ -76,8 +76,7 @@ bool TextSource::refill() {
     // A window may be read on a worker thread, which neither polls nor
     // takes signals: an interrupted read is simply made again.
     const size_t want = (size_t)std::min<off_t>((off_t)buf.size(), limit - next);
-    do n = want ? ::pread(fd, buf.data(), want, next) : 0;
-    while (n < 0 && errno == EINTR);
+    n = want ? (ssize_t)file_pread_full(fd, buf.data(), want, (int64_t)next) : 0;
     if (n > 0) next += n;
   } else {
     // Through the file layer's transfer (and its test seam): interrupted

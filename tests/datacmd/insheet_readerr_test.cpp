@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "engine/core/filexfer.h"
+#include "engine/core/cells.h"
 #include "engine/core/workpool.h"
 #include "engine/datacmd/dataclear.h"
+#include "engine/datacmd/insheet.h"
 #include "tests/interp/programs_fixture.h"
 
 namespace {
@@ -88,6 +93,140 @@ TEST_F(InsheetReadError, AFailedReadIsAnIOErrorAtTheStartAndLaterOn) {
   const Run e = import(empty, 0);
   EXPECT_EQ(e.rc, 612);
   EXPECT_EQ(e.shown, "unexpected end of file\nerror in line 1 of file\n{search r(612):r(612);}\n");
+}
+
+}  // namespace
+
+// The same at every thread count, where the passes also read pieces of the
+// file by positioned reads on the worker pool (the pass that cuts the text,
+// the one that decides the delimiter, the size and the store): whichever
+// read fails, the import says "I/O error" in the line of the failed read's
+// first byte, as one reader of the whole file would, with r(691), and
+// keeps no more than the whole rows before that line.  A failure is never
+// taken for the end of the text: not when it deprives the delimiter's
+// guess of its lines, nor the size pass of its last piece.
+namespace {
+
+std::atomic<int> any_reads{0};
+std::atomic<int> any_fail_at{0};
+std::atomic<int64_t> failed_offset{-1};
+
+int64_t any_failing_read(int fd, void *buffer, int64_t len) {
+  if (++any_reads == any_fail_at) {
+    failed_offset = (int64_t)::lseek(fd, 0, SEEK_CUR);
+    return -EIO;
+  }
+  return (int64_t)::read(fd, buffer, (size_t)len);
+}
+
+int64_t any_failing_pread(int fd, void *buffer, size_t len, int64_t at) {
+  if (++any_reads == any_fail_at) {
+    failed_offset = at;
+    return -EIO;
+  }
+  const ssize_t got = ::pread(fd, buffer, len, (off_t)at);
+  return got >= 0 ? (int64_t)got : -(int64_t)errno;
+}
+
+class InsheetReadErrorThreads : public ProgramsDataTest {
+ protected:
+  void SetUp() override {
+    ProgramsDataTest::SetUp();
+    file_read_hook = any_failing_read;
+    file_pread_hook = any_failing_pread;
+  }
+  void TearDown() override {
+    file_read_hook = nullptr;
+    file_pread_hook = nullptr;
+    pool_set_threads(0);
+    insheet_set_chunk_bytes(0);
+    ProgramsDataTest::TearDown();
+  }
+  struct Run {
+    int rc;
+    std::string shown;
+    int32_t obs;
+    int vars;
+    std::vector<double> first;  // the first variable's values (numeric)
+  };
+  Run import(const std::string &file, int n) {
+    data_clear(true);
+    any_reads = 0;
+    any_fail_at = n;
+    failed_offset = -1;
+    OutputRecorder rec;
+    Run r{exec("insheet using \"" + file + "\""), rec.all(), dataset.N, var_table.count, {}};
+    for (int32_t i = 1; i <= dataset.N && var_table.count; ++i) r.first.push_back(data_getnum(1, i));
+    return r;
+  }
+};
+
+TEST_F(InsheetReadErrorThreads, EveryFailedReadIsAnIOErrorInItsLineAtEveryThreadCount) {
+  // A names line and numbers: the delimiter is decided on the first line.
+  std::string numbers = "x,y,s\n";
+  for (int i = 1; i <= 40000; ++i)
+    numbers += std::to_string(i) + "," + std::to_string(2 * i) + ",s" + std::to_string(i) + "\n";
+  // A comma and a tab on every line until the last, which has no comma:
+  // the guess reads the whole text, on the pool in pieces, to decide.
+  std::string guessed;
+  for (int i = 1; i <= 40000; ++i) guessed += std::to_string(i) + ",5\t" + std::to_string(i % 7) + "\n";
+  guessed += "40001\t1\n";
+  struct Text {
+    const char *what;
+    std::string name, bytes;
+    int vars;
+  };
+  const Text texts[] = {{"numbers with a names line", "numbers.csv", numbers, 3},
+                        {"the delimiter decided at the last line", "guessed.csv", guessed, 2}};
+  struct Config {
+    int threads;
+    int64_t chunk;  // the runs the text is cut into on the pool
+  };
+  const Config configs[] = {{1, 0}, {2, 65536}, {2, 300000}, {3, 65536}, {3, 300000}};
+  for (const Text &t : texts) {
+    const std::string file = dir / t.name;
+    ScratchDir::write(file, t.bytes);
+    // The line of the byte at offset x, as the reader counts lines.
+    auto line_of = [&](int64_t x) {
+      return 1 + std::count(t.bytes.begin(), t.bytes.begin() + std::min<int64_t>(x, (int64_t)t.bytes.size()), '\n');
+    };
+    for (const Config &c : configs) {
+      SCOPED_TRACE(std::string(t.what) + ", " + std::to_string(c.threads) + " threads, runs of " +
+                   std::to_string(c.chunk));
+      pool_set_threads(c.threads);
+      insheet_set_chunk_bytes(c.chunk);
+      const Run whole = import(file, 0);
+      ASSERT_EQ(whole.rc, 0) << whole.shown;
+      ASSERT_EQ(whole.vars, t.vars);
+      const int all = any_reads;
+      ASSERT_GE(all, c.threads > 1 ? 8 : 4);
+      for (int n = 1; n <= all; ++n) {
+        SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(all));
+        const Run r = import(file, n);
+        const int64_t x = failed_offset;
+        ASSERT_GE(x, 0);
+        if (r.rc == 0) {
+          // Only the look past the last row, when every row is stored,
+          // finds nothing the import needs.
+          EXPECT_GE(x, (int64_t)t.bytes.size());
+          EXPECT_EQ(r.shown, whole.shown);
+          EXPECT_EQ(r.first, whole.first);
+          continue;
+        }
+        EXPECT_EQ(r.rc, 691);
+        EXPECT_EQ(r.shown, "I/O error\nerror in line " + std::to_string(line_of(x)) +
+                               " of file\n{search r(691):r(691);}\n");
+        // At most the whole rows before the failed line, as they are.
+        if (r.obs > 0) {
+          EXPECT_EQ(r.vars, t.vars);
+          EXPECT_LE(r.obs, line_of(x) - 1);
+          EXPECT_EQ(r.first, std::vector<double>(whole.first.begin(), whole.first.begin() + r.obs));
+        } else {
+          EXPECT_EQ(r.vars, 0);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
