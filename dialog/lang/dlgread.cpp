@@ -82,8 +82,10 @@ static void pop_file(dlg_resource *res) {
 bool dlg_next_line(dlg_resource *res, int *rc) {
   int eof = DOFILE_MORE;
   (void)dofile_read_line(res->linebuf, res->reader, line_capacity + 1, false, &eof);
-  // A line too long for the buffer is a failure, never the end of the file.
+  // A line too long for the buffer, or a read that failed, is a failure,
+  // never the end of the file.
   if (eof == DOFILE_TOO_LONG) *rc = 1004;
+  if (eof == DOFILE_READ_FAILED) *rc = 692;
   res->at_eof = eof != DOFILE_MORE;
   if (res->at_eof) return false;
   tok_set(res->linebuf);

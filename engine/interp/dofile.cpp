@@ -15,11 +15,13 @@
 // ---- Text reader --------------------------------------------------------------
 
 // A read that a Break interrupts (a fifo waiting for its writer's next
-// line) ends the file; the source loop then reports the Break.
+// line) ends the file; the source loop then reports the Break.  Any other
+// read that fails ends it as failed: what follows is unknown, not absent.
 static void txtrd_fill(txtrd *rd) {
   rd->pos = 0;
   const int64_t n = file_read(rd->fd, rd->buf, (int64_t)sizeof rd->buf);
   rd->count = n > 0 ? (int)n : 0;
+  if (n < 0 && n != -EINTR) rd->failed = true;
 }
 
 txtrd *txtrd_open(const char *name, int *rc) {
@@ -40,6 +42,8 @@ txtrd *txtrd_open(const char *name, int *rc) {
   }
   rd->fd = fd;
   rd->pushed = -1;
+  rd->failed = false;
+  memcpy(rd->name, path, n + 1);
   txtrd_fill(rd);
   *rc = 0;
   return rd;
@@ -176,10 +180,15 @@ int dofile_read_line(char *buf, txtrd *rd, int max, bool semicolon_mode, int *eo
       c = txtrd_getc(rd);
     }
     if (c < 0) {
-      // A last line without a line end is not run.
+      // A last line without a line end is not run, nor one a failed read
+      // cut short.
       if (line_started) echo_print(echo, true);
       buf[0] = 0;
       *eof_out = DOFILE_END;
+      if (rd->failed) {
+        (void)file_error(692, rd->name);
+        *eof_out = DOFILE_READ_FAILED;
+      }
       return 0;
     }
     if (c == '\t') {

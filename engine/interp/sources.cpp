@@ -449,9 +449,9 @@ int run_source(int type, bool from_class) {
       out_class = saved;
     }
     if (cmd_fetch_line(true, false) != 0) {
-      // A line too long was reported by the reader; it ends the file with
-      // the code of that failure.
-      rc = break_pending ? 1 : src_eof == DOFILE_TOO_LONG ? 1004 : 0;
+      // A line too long or a failed read was reported by the reader; it
+      // ends the file with the code of that failure.
+      rc = break_pending ? 1 : src_eof == DOFILE_TOO_LONG ? 1004 : src_eof == DOFILE_READ_FAILED ? 692 : 0;
       break;
     }
     const bool go_on = cmd_execute_line() != 0;
