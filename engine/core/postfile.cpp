@@ -1,10 +1,11 @@
 // Postfiles.  The handle names a named object holding the layout, the file
 // name and the buffer of posted records.  A flush appends the buffered
-// records and only then raises the count in the header, so a failed flush
-// is cut back to the last good length and the file stays readable.  The
-// header carries the mark of a file that grows in place, so that a reader
-// takes records past the count (a flush stopped before it raised the
-// count) as not yet written rather than as a damaged value-label section.
+// records and only then raises the count in the header; a flush whose
+// writes fail deletes the file, which would otherwise pass for the
+// complete result.  The header carries the mark of a file that grows in
+// place, so that a reader takes records past the count (a flush stopped
+// before it raised the count, by a kill) as not yet written rather than as
+// a damaged value-label section.
 // From postfile to postclose the file is held with an advisory lock, so
 // that a second writer, in this session or another, is refused.
 #include "engine/core/postfile.h"
@@ -245,8 +246,9 @@ int postfile_open_file(const PostView &v, bool replace) {
 
 // Appends the buffered records, then rewrites the header with the new
 // count.  A file that no longer opens is 603 and one whose header no longer
-// reads 688, with nothing written; a failed write cuts the file back to its
-// earlier length and is 699.  Returns the Break value on success.
+// reads 688, with nothing written; a failed write (or a failed sync to the
+// disk) closes and deletes the file and is 699.  Returns the Break value
+// on success.
 int postfile_flush(const PostView &v) {
   PostHead &h = *v.head;
   if (h.buffered == 0) return 0;
@@ -274,20 +276,18 @@ int postfile_flush(const PostView &v) {
   const off_t end = lseek(fd, 0, SEEK_END);
   bool failed = end < 0 || (int64_t)dh.nobs + h.buffered > INT32_MAX;
   if (!failed) failed = file_write_checked(fd, v.buffer, (size_t)h.buffered * (size_t)h.w);
-  if (!failed) failed = fsync(fd) != 0;
+  if (!failed) failed = file_sync(fd) != 0;
   if (!failed) {
     dh.nobs += h.buffered;
     failed = lseek(fd, 0, SEEK_SET) != 0 || dta_write_header(fd, &dh, false) != 0;
   }
+  // A close that fails may have lost written bytes as well.
+  if (close(fd) != 0) failed = true;
+  file_write_reset();
   if (failed) {
-    if (end >= 0) (void)!ftruncate(fd, end);
-    close(fd);
-    file_write_reset();
+    (void)file_unlink(h.file);
     return file_error(699, nullptr);
   }
-  const bool closed = close(fd) == 0;
-  file_write_reset();
-  if (!closed) return file_error(699, nullptr);
   h.buffered = 0;
   return break_pending ? 1 : 0;
 }

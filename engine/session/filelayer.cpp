@@ -240,11 +240,17 @@ int file_open_append(const char *name, int flags) {
   return -603;
 }
 
+file_open_raw_fn file_open_raw_hook = nullptr;
+file_sync_fn file_sync_hook = nullptr;
+
 int file_open_raw(const char *name, int flags) {
   size_t n = strlen(name);
   if (n && name[n - 1] == ':') return -1;
+  if (file_open_raw_hook) return file_open_raw_hook(name, flags);
   return open(name, ((flags & 1) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
 }
+
+int file_sync(int fd) { return file_sync_hook ? file_sync_hook(fd) : fsync(fd); }
 
 // ---- deletion and directories ----------------------------------------------
 

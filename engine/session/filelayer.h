@@ -41,6 +41,14 @@ enum : int {
 // Opens an existing local file without messages: bit 0 read-write, bit 1
 // text; never creates; -1 on failure (also for a name ending in ":").
 [[nodiscard]] int file_open_raw(const char *name, int flags);
+// Forces what was written to fd onto the disk (fsync): 0, or -1 with errno.
+[[nodiscard]] int file_sync(int fd);
+// Test seams: when set, file_open_raw and file_sync call them in place of
+// the system, so that a test can fail them (a full disk, a lost device).
+using file_open_raw_fn = int (*)(const char *name, int flags);
+extern file_open_raw_fn file_open_raw_hook;
+using file_sync_fn = int (*)(int fd);
+extern file_sync_fn file_sync_hook;
 // Closes a descriptor; the temporary copy of a downloaded file is deleted,
 // and a file opened for writing is flushed and put in place (-1 with errno
 // when that fails, the old file then kept).

@@ -1,9 +1,11 @@
 // Postfiles against a failing disk: a refused write at creation leaves no
-// file and no handle; a refused flush cuts the file back so that it stays a
-// readable dataset with the rows written before.  And the conversions of
+// file and no handle; a refused flush (a write, the sync to the disk)
+// deletes the file, which would otherwise pass for the whole result, and a
+// flush that cannot open the file writes nothing.  And the conversions of
 // post into each storage type.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "engine/core/objstore.h"
 #include "engine/core/postfile.h"
 #include "engine/interp/dispatch.h"
+#include "engine/session/filelayer.h"
 #include "scratch_dir.h"
 #include "tests/support/recorder.h"
 
@@ -23,6 +26,8 @@ namespace {
 struct Postfiles : CommandData {
   ScratchDir dir;
   void TearDown() override {
+    file_sync_hook = nullptr;
+    file_open_raw_hook = nullptr;
     postfile_close_all();
     CommandData::TearDown();
   }
@@ -59,7 +64,7 @@ TEST_F(Postfiles, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
 }
 
-TEST_F(Postfiles, AFailedFlushKeepsTheFileReadableWithItsEarlierRows) {
+TEST_F(Postfiles, AFailedFlushDeletesTheFile) {
   // every(1) on a 4-byte record: blocks of 4 observations.
   ASSERT_EQ(run("postfile h float a using " + file("pf") + ", every(1)"), 0);
   for (int i = 1; i <= 5; ++i) ASSERT_EQ(run("post h (" + std::to_string(i) + ")"), 0);
@@ -75,13 +80,69 @@ TEST_F(Postfiles, AFailedFlushKeepsTheFileReadableWithItsEarlierRows) {
   }
   EXPECT_EQ(rc, 699);
   EXPECT_EQ(rec.all(), "insufficient disk space\n");
-  // The appended half is cut off and the header was not touched.
-  EXPECT_EQ(ScratchDir::read(file("pf.dta")), before);
-  // The postfile is gone; the file loads with its four rows.
+  // The postfile and its file are gone: no part of the result is left to
+  // be taken for all of it.
   EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
-  ASSERT_EQ(run("use " + file("pf") + ", clear"), 0);
-  EXPECT_EQ(dataset.N, 4);
-  EXPECT_EQ(data_getnum(1, 4), 4);
+  EXPECT_EQ(folder_entries(dir.path), 0);
+  EXPECT_EQ(run("use " + file("pf") + ", clear"), 601);
+}
+
+// The flush at postclose against a sync to the disk that fails, and an
+// open that fails once: the first deletes the file (also the one that
+// replaced an older file when postfile began), the second writes nothing
+// and leaves the file as the flush before it left it.
+TEST_F(Postfiles, AFlushAtPostcloseThatFailsLeavesNoResultToBeTakenForWhole) {
+  static int sync_errno = 0;
+  struct Case {
+    const char *what;
+    int sync_fails_with;  // 0: the sync does not fail
+    bool open_fails;
+    bool over_old;  // postfile replaced an older file
+    int rc;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {"sync EIO", EIO, false, false, 699, "insufficient disk space\n"},
+      {"sync ENOSPC", ENOSPC, false, false, 699, "insufficient disk space\n"},
+      {"sync ENOMEM", ENOMEM, false, false, 699, "insufficient disk space\n"},
+      {"sync EIO over an older file", EIO, false, true, 699, "insufficient disk space\n"},
+      {"open fails once", 0, true, false, 603, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    file_sync_hook = nullptr;
+    file_open_raw_hook = nullptr;
+    if (c.over_old) ScratchDir::write(file("pc.dta"), "the old bytes");
+    ASSERT_EQ(run("postfile h float a using " + file("pc") + (c.over_old ? ", replace" : "")), 0);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(run("post h (" + std::to_string(i) + ")"), 0);
+    const std::string before = ScratchDir::read(file("pc.dta"));
+    ASSERT_EQ(header_count(before), 0);
+    sync_errno = c.sync_fails_with;
+    if (c.sync_fails_with)
+      file_sync_hook = [](int) {
+        errno = sync_errno;
+        return -1;
+      };
+    if (c.open_fails)
+      file_open_raw_hook = [](const char *, int) {
+        errno = EIO;
+        return -1;
+      };
+    OutputRecorder rec;
+    EXPECT_EQ(run("postclose h"), c.rc);
+    file_sync_hook = nullptr;
+    file_open_raw_hook = nullptr;
+    EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
+    if (c.shown) {
+      EXPECT_EQ(rec.all(), c.shown);
+      EXPECT_EQ(folder_entries(dir.path), 0);
+      EXPECT_EQ(run("use " + file("pc") + ", clear"), 601);
+    } else {
+      EXPECT_NE(rec.all().find("pc.dta\ncould not be opened"), std::string::npos) << rec.all();
+      EXPECT_EQ(ScratchDir::read(file("pc.dta")), before);
+      std::remove(file("pc.dta").c_str());
+    }
+  }
 }
 
 // What a kill can leave while a flush runs: the records of a block are
