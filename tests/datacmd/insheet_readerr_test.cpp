@@ -182,7 +182,7 @@ TEST_F(InsheetReadErrorThreads, EveryFailedReadIsAnIOErrorInItsLineAtEveryThread
     int threads;
     int64_t chunk;  // the runs the text is cut into on the pool
   };
-  const Config configs[] = {{1, 0}, {2, 65536}, {2, 300000}, {3, 65536}, {3, 300000}};
+  const Config configs[] = {{1, 0}, {2, 65536}, {2, 300000}, {3, 65536}, {3, 300000}, {4, 65536}, {16, 65536}};
   for (const Text &t : texts) {
     const std::string file = dir / t.name;
     ScratchDir::write(file, t.bytes);
