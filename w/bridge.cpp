@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/checks.h"
+#include "engine/core/datamem.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/session/prefs.h"
 #include "engine/session/settings.h"
@@ -224,9 +225,14 @@ bool gui_vars_font(FontDesc *out) {
 // The data-change counter seen at the last refresh of the Variables window.
 static int32_t vars_seen_change = -1;
 
+// The counter alone misses a change after which it is back at the value seen
+// last (0 after a use, save or clear), so the dataset's own flag, set by
+// every change of the variables' set, order, names, types, formats or
+// labels, forces the refresh too.
 void gui_vars_refresh() {
-  if (data_change_count == vars_seen_change && !data_refresh_requested) return;
+  if (data_change_count == vars_seen_change && !dataset.vars_changed && !data_refresh_requested) return;
   vars_seen_change = data_change_count;
+  dataset.vars_changed = false;
   data_refresh_requested = false;
   reach(&UiFrameOps::vars_refresh);
 }

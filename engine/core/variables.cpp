@@ -70,6 +70,11 @@ static bool is_str_type_word(const char *name) {
   return true;
 }
 
+bool var_name_addable(const char *name) {
+  return strlen(name) <= VAR_NAME_SIZE - 1 && name_check(name, false) == 0 && !name_is_reserved(name) &&
+         !is_str_type_word(name) && strcmp(name, "_cons") != 0;
+}
+
 // The checks of an ordinary addition; 0 or the printed code.
 static int check_new_name(const char *name) {
   if (strlen(name) > VAR_NAME_SIZE - 1) return err_name(2, name);

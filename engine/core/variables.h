@@ -27,6 +27,10 @@ bool txt_isprefix(const char *a, const char *b);
 // format and no labels.  0, or the printed return code (198 invalid name,
 // 110 already defined, 900 or a repartition code).
 [[nodiscard]] int var_add(const char *name, int type);
+// True when an ordinary var_add accepts the name as far as the name itself
+// goes (length, characters, reserved words, storage-type words), whether or
+// not a variable has it already.  Prints nothing.
+bool var_name_addable(const char *name);
 // Adds the scratch variable "_delete" as internal code does; its number or
 // the negated code.  A failure is remembered and given again at once unless
 // force; type 0 forgets it and returns 0.

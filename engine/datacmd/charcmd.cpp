@@ -107,17 +107,19 @@ static int char_define() {
   return char_set(owner, name, text.c_str());
 }
 
+// Exactly two variables, then the option replace: fewer give 102, more 103.
 static int char_rename_cmd() {
-  char from[CHAR_NAME_SIZE], to[CHAR_NAME_SIZE];
-  for (char *dst : {from, to}) {
-    const char *w = tok_next(chars_notilde);
-    if (!w[0]) return err_report(198);
+  char names[2][CHAR_NAME_SIZE];
+  int given = 0;
+  const char *w = tok_next(chars_notilde);
+  for (; w[0] && !tok_is(w, ","); w = tok_next(chars_notilde), ++given) {
     const int v = varname_find(w);
     if (v <= 0) return v < 0 ? -v : err_report(198);
-    txt_lcopy(dst, var_table.names[v - 1], CHAR_NAME_SIZE);
+    if (given < 2) txt_lcopy(names[given], var_table.names[v - 1], CHAR_NAME_SIZE);
   }
+  if (given < 2) return err_report(102);
+  if (given > 2) return err_report(103);
   bool replace = false;
-  const char *w = tok_next(tok_chars_std);
   if (tok_is(w, ",")) {
     w = tok_next(tok_chars_std);
     if (!match_abbrev(w, "replace", 7)) return err_report(198);
@@ -125,7 +127,7 @@ static int char_rename_cmd() {
     w = tok_next(tok_chars_std);
   }
   if (w[0]) return err_report(198);
-  return char_rename(from, to, replace);
+  return char_rename(names[0], names[1], replace);
 }
 
 int char_cmd() {

@@ -679,7 +679,7 @@ std::string ish_name_text(const Insheet &s, const std::string &text) {
     else if (isdigit(c) || c == '_') n.push_back((char)c);
   }
   if (n.size() > 32) n.resize(32);
-  return n.empty() || name_check(n.c_str(), false) ? "" : n;
+  return var_name_addable(n.c_str()) ? n : "";
 }
 
 int ish_name_from_text(const Insheet &s, const std::string &text, int col, std::string *out) {

@@ -203,11 +203,6 @@ int label_define() {
     const int rc = vlab_status();
     if (created)
       if (void *s = vlab_find(name.c_str())) obj_delete(s);
-    if (rc == 134) {
-      out_class = OUT_ERROR;
-      out_text("too many values");
-      out_newline();
-    }
     return rc ? rc : 909;
   }
   if (fix) label_widen_users(name.c_str());

@@ -48,11 +48,6 @@ QStringList review_column(int c) {
   return out;
 }
 
-void write_text(const QString &name, const QByteArray &bytes) {
-  QFile f(name);
-  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-}
-
 QByteArray read_text(const QString &name) {
   QFile f(name);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -104,17 +99,14 @@ class ListsTest : public QObject {
     QVERIFY(cmd && rev && var);
     QTreeView *rl = rev->list(), *vl = var->list();
     QAbstractItemModel *rm = rl->model(), *vm = vl->model();
-    write_text("vars.do", VARS_DO);
+    session_write_file("vars.do", VARS_DO);
 
     std::vector<std::function<void()>> steps;
     QStringList failures;
     auto check = [&](bool ok, const QString &what) {
       if (!ok) failures << what;
     };
-    auto run = [&](const QString &text) {
-      cmd->setPlainText(text);
-      QTest::keyClick(cmd, Qt::Key_Return);
-    };
+    auto run = [&](const QString &text) { session_type_command(cmd, text); };
     auto var_names = [&] {
       QStringList n;
       for (int r = 0; r < vm->rowCount(); ++r) n << vm->index(r, 0).data().toString();
@@ -151,7 +143,7 @@ class ListsTest : public QObject {
       check(review_column(2).value(1) == "198", "198 at the next line: " + review_column(2).join('|'));
       check(rm->index(1, 2).data(Qt::ForegroundRole).value<QColor>() == QColor(255, 0, 0), "failing row red");
       check(rm->index(0, 2).data(Qt::ForegroundRole).value<QColor>() == QColor(0, 0, 0), "other rows black");
-      write_text("p.do", "push display 5\npush display 6\n");
+      session_write_file("p.do", "push display 5\npush display 6\n");
       run("do p.do");
     });
     steps.push_back([&] {
@@ -200,7 +192,7 @@ class ListsTest : public QObject {
       check(cmd->textCursor().position() == cmd->toPlainText().size(), "caret at the end");
       QTest::mouseClick(rl->viewport(), Qt::LeftButton, Qt::ControlModifier, row_rect(rl, 2));
       check(rev->selected_rows().size() == 2 && cmd->toPlainText().isEmpty(), "two selected clear it");
-      write_text("saved.do", "an older and much longer file than the one saved now\r\n");
+      session_write_file("saved.do", "an older and much longer file than the one saved now\r\n");
       rev->command(REVIEW_SAVE_ALL, "saved.do");
       QByteArray want;
       for (const ReviewRow &r : review_rows()) want += QByteArray::fromStdString(r.command) + "\r\n";
@@ -324,7 +316,7 @@ class ListsTest : public QObject {
     steps.push_back([&] { run("addr"); });
     steps.push_back([&] {
       check(recent_datasets.items.at(0) == prog_path.toStdString(), "rlevel(1) from a program");
-      write_text("u.do", ("use \"" + auto_path + "\", clear\n").toLatin1());
+      session_write_file("u.do", ("use \"" + auto_path + "\", clear\n").toLatin1());
       run("do u.do");
     });
     steps.push_back([&] {

@@ -4,7 +4,9 @@
 // the engine waits for a key with nothing queued.
 #pragma once
 #include <QDir>
+#include <QFile>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -29,6 +31,19 @@ inline bool session_scratch(const QTemporaryDir &dir) {
   (void)reg_write_setting("set_w", "update_query", "0");
   (void)reg_write_setting("set_w", "more", "1");
   return true;
+}
+
+// Writes a file of the test's (a do-file, a data file) in the current folder.
+inline void session_write_file(const QString &name, const QByteArray &bytes) {
+  QFile f(name);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+// Types a command (lines apart by newlines) into the Command window and
+// presses Enter.
+inline void session_type_command(QPlainTextEdit *cmd, const QString &text) {
+  cmd->setPlainText(text);
+  QTest::keyClick(cmd, Qt::Key_Return);
 }
 
 // Runs the program's loop with the steps; *rc is Run's status.  A step

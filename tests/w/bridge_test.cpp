@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/datamem.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/session/settings.h"
 #include "session/session_dir.h"
@@ -115,6 +116,13 @@ TEST_F(Bridge, VariablesRefreshOnlyAfterADataChange) {
   gui_vars_refresh();
   EXPECT_EQ(ui_fake().vars_refreshes, 3);
   EXPECT_FALSE(data_refresh_requested);
+  // A change of the variables with the counter where it was.
+  dataset.vars_changed = true;
+  gui_vars_refresh();
+  EXPECT_EQ(ui_fake().vars_refreshes, 4);
+  EXPECT_FALSE(dataset.vars_changed);
+  gui_vars_refresh();
+  EXPECT_EQ(ui_fake().vars_refreshes, 4);
 }
 
 TEST_F(Bridge, DocumentTitleAndPanes) {

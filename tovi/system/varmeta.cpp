@@ -139,6 +139,7 @@ void tovi_bi_nv_varformat(int argc) {
     return (void)status(3300);
   memset(var_table.formats[k - 1], 0, VAR_FORMAT_SIZE);
   memcpy(var_table.formats[k - 1], fmt.data(), fmt.size());
+  dataset.vars_changed = true;
   (void)tovi_return_void(argc);
 }
 
