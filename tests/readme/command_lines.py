@@ -266,6 +266,10 @@ CASES = [
          first='-set maxvar- allowed only with Nuvra/Wide or Nuvra/Grid'),
     case('set matsize 800', 'do'),
     # Text columns: factors and dates.
+    case('the default name, `v2` for the second column, with the header text as the variable\'s label',
+         'do', run='display "`: variable label v2\'"', first='long',
+         before=['file open f using q.csv, write text replace', 'file write f "lat,long" _n "1,2" _n',
+                 'file close f', 'insheet using q.csv']),
     case('encode supp, generate(supp_n)', 'do',
          before=['set obs 4', 'generate str2 supp = cond(mod(_n, 2), "OJ", "VC")']),
     case('encode supp, generate(supp_n)', 'do', run='_regress len supp_n', first='Source |       SS       df       MS              Number of obs =       4',
