@@ -222,7 +222,7 @@ UiFileDialogRequest doe_file_request(int kind, const char *title, const char *de
   return req;
 }
 
-bool doe_mime_allowed(QPlainTextEdit *edit, const QMimeData *source, int layer, const void *owner) {
+bool doe_mime_allowed(QPlainTextEdit *edit, const QMimeData *source, int layer, UiId owner) {
   if (!source || !source->hasText()) return false;
   QtDoeBuffer buf(edit);
   int64_t s, e;

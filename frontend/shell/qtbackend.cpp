@@ -43,6 +43,7 @@
 #include "frontend/shell/textcodec.h"
 #include "w/bridge.h"
 #include "w/fontprefs.h"
+#include "w/msgbox.h"
 #include "w/pump.h"
 #include "w/theme.h"
 #include "w/winpos.h"
@@ -98,12 +99,15 @@ int qt_box(int kind, const char *caption, const char *text) {
   const bool stop = kind == 0 || kind == 4;
   QString body = text_to_qstring(text ? text : "");
   body.replace("\r\n", "\n");
+  // The box belongs to the window that asked for it, the main window when
+  // none did, so that it comes up over the window the user works in.
+  QWidget *owner = handle_widget(msgbox_owner());
   QMessageBox *box = new QMessageBox(stop ? QMessageBox::Critical
                                      : question ? QMessageBox::Question
                                                 : QMessageBox::Information,
                                      text_to_qstring(caption ? caption : ""), body,
                                      question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                                     MainFrame::instance());
+                                     owner ? owner : MainFrame::instance());
   box->setObjectName("StopBox");
   box->setWindowModality(Qt::ApplicationModal);
   bool answered = false;
