@@ -116,6 +116,7 @@ int qt_box(int kind, const char *caption, const char *text) {
   const UiId id = handle_of(box);
   (void)gui_modal_begin_end(id, true, 0);
   box->show();
+  fit_to_caption(box);
   while (!answered) qt_pump(true);
   (void)gui_modal_begin_end(id, false, 0);
   const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
@@ -428,6 +429,39 @@ void fit_button_text(QPushButton *b) {
   while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(label) > room)
     f.setPixelSize(f.pixelSize() - 1);
   b->setFont(f);
+}
+
+QLabel *mnemonic_label(const QString &text, QWidget *buddy) {
+  auto *label = new QLabel(text);
+  label->setBuddy(buddy);
+  return label;
+}
+
+void fit_row_to_captions(const std::vector<QWidget *> &row) {
+  int shift = 0;
+  for (QWidget *w : row) {
+    const bool captioned = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w);
+    const int cx = captioned ? std::max(w->width(), w->sizeHint().width()) : w->width();
+    const int grown = cx - w->width();
+    w->setGeometry(w->x() + shift, w->y(), cx, w->height());
+    shift += grown;
+  }
+}
+
+int caption_room(const QWidget *w) {
+  // The window manager's caption font is not known here: the application's
+  // in bold, beside the icon and the three buttons of a title bar.
+  QFont f = QApplication::font();
+  f.setBold(true);
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return QFontMetrics(f).horizontalAdvance(w->windowTitle()) + 4 * bar + 16;
+}
+
+void fit_to_caption(QWidget *w) {
+  const int need = caption_room(w);
+  if (w->width() >= need) return;
+  if (w->minimumWidth() == w->maximumWidth()) w->setFixedWidth(need);
+  else w->resize(need, w->height());
 }
 
 QFont results_font() {
