@@ -109,6 +109,7 @@ int qt_box(int kind, const char *caption, const char *text) {
                                      question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                                      owner ? owner : MainFrame::instance());
   box->setObjectName("StopBox");
+  if (question) box->setDefaultButton(kind == 5 ? QMessageBox::No : QMessageBox::Yes);
   box->setWindowModality(Qt::ApplicationModal);
   bool answered = false;
   QObject::connect(box, &QDialog::finished, [&answered](int) { answered = true; });
