@@ -12,6 +12,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -116,8 +117,8 @@ int qt_box(int kind, const char *caption, const char *text) {
   // The other windows are disabled while the box is up.
   const UiId id = handle_of(box);
   (void)gui_modal_begin_end(id, true, 0);
-  box->show();
   fit_to_caption(box);
+  box->show();
   while (!answered) qt_pump(true);
   (void)gui_modal_begin_end(id, false, 0);
   const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
@@ -450,19 +451,29 @@ void fit_row_to_captions(const std::vector<QWidget *> &row) {
 }
 
 int caption_room(const QWidget *w) {
-  // The window manager's caption font is not known here: the application's
-  // in bold, beside the icon and the three buttons of a title bar.
-  QFont f = QApplication::font();
+  // The window manager's caption font is not known here: the desktop's
+  // sans face in bold, at no less than 9 points (window managers draw
+  // captions in it, often larger than the dialogs' own font), beside the
+  // icon and the three buttons of a title bar and the spaces around them
+  // (about one button more).
+  QFont f(QStringLiteral("Sans"));
+  f.setPointSizeF(std::max(QApplication::font().pointSizeF(), 9.0));
   f.setBold(true);
   const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-  return QFontMetrics(f).horizontalAdvance(w->windowTitle()) + 4 * bar + 16;
+  return QFontMetrics(f).horizontalAdvance(w->windowTitle()) + 5 * bar + 16;
 }
 
 void fit_to_caption(QWidget *w) {
   const int need = caption_room(w);
-  if (w->width() >= need) return;
-  if (w->minimumWidth() == w->maximumWidth()) w->setFixedWidth(need);
-  else w->resize(need, w->height());
+  // A message box sizes itself to its layout's minimum whenever it shows:
+  // the room goes into its layout, as a row of that width.
+  if (auto *box = qobject_cast<QMessageBox *>(w)) {
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+      grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                    grid->columnCount());
+    return;
+  }
+  if (w->width() < need) w->resize(need, w->height());
 }
 
 QFont results_font() {

@@ -68,7 +68,8 @@ void fit_row_to_captions(const std::vector<QWidget *> &row);
 // The width a top-level window needs to show its whole caption beside the
 // title bar's icon and buttons.
 int caption_room(const QWidget *w);
-// Widens a shown top-level window narrower than caption_room.
+// Widens a top-level window narrower than caption_room: a dialog once it
+// is shown, a message box before.
 void fit_to_caption(QWidget *w);
 // The font the Results window shows (the stored one, else Liberation Mono).
 QFont results_font();
