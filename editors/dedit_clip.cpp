@@ -34,7 +34,7 @@ struct ClipReader {
 ClipReader clip;
 
 void refuse_copy() {
-  (void)stopbox_owned(BOX_STOP, nullptr, "The Window clipboard will not accept",
+  (void)stopbox_owned(BOX_STOP, dedit_state() ? st().frame : 0, "The Window clipboard will not accept",
                       "the amount of data you are trying to paste");
 }
 
@@ -149,7 +149,7 @@ void dedit_paste() {
   EditorState &s = st();
   if (!s.editing) return;
   if (dedit_selection().state != 0) {
-    (void)stopbox_owned(BOX_STOP, nullptr, "You cannot paste into a selection.",
+    (void)stopbox_owned(BOX_STOP, s.frame, "You cannot paste into a selection.",
                         "Please click on the top left cell of", "the area to which you wish to paste");
     return;
   }

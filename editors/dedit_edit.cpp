@@ -71,7 +71,7 @@ void preserve() {
 
 void restore() {
   EditorState &s = st();
-  if (stopbox_owned(BOX_QUESTION, nullptr, "Restore data as it was", "before the last Preserve?") != 0)
+  if (stopbox_owned(BOX_QUESTION, s.frame, "Restore data as it was", "before the last Preserve?") != 0)
     return;
   int32_t c, r, l, t;
   const int32_t old_top = s.top_row, old_left = s.left_column;

@@ -35,7 +35,7 @@ struct DoeReadRequest {
   bool quiet_open = false;
   bool rich = false;
   int64_t current = 0;  // Insert File: the text's length less the selection
-  const void *owner = nullptr;
+  uint32_t owner = 0;   // the window its boxes belong to (0: the main window)
 };
 // Reads path into out; false after the stop box of the refusal (or none
 // for a quiet failure to open).  Sizes are taken in 64 bits, so every size

@@ -42,10 +42,10 @@ bool match_at(std::string_view t, std::string_view what, int64_t p, int flags) {
   return (p == 0 || !word_char(t[(size_t)p - 1])) && (q == (int64_t)t.size() || !word_char(t[(size_t)q]));
 }
 
-void note(const void *owner, const char *text) { (void)stopbox_owned(0, owner, text); }
+void note(uint32_t owner, const char *text) { (void)stopbox_owned(0, owner, text); }
 
 // One search from the range: whether to wrap and search again.
-bool search_step(DoeBuffer &buf, int64_t *start, int64_t *end, const void *owner) {
+bool search_step(DoeBuffer &buf, int64_t *start, int64_t *end, uint32_t owner) {
   const bool down = (st.flags & DOE_FIND_DOWN) != 0;
   if (st.flags & DOE_FIND_REPLACE) {
     int64_t s, e;
@@ -98,7 +98,7 @@ bool search_step(DoeBuffer &buf, int64_t *start, int64_t *end, const void *owner
   return false;
 }
 
-void replace_all(DoeBuffer &buf, const void *owner) {
+void replace_all(DoeBuffer &buf, uint32_t owner) {
   if (ui().set_wait_cursor) ui().set_wait_cursor(true);
   int count = 0;
   int64_t length = buf.length(), from = 0;
@@ -133,7 +133,7 @@ void replace_all(DoeBuffer &buf, const void *owner) {
   }
 }
 
-void run_request(DoeBuffer &buf, const void *owner) {
+void run_request(DoeBuffer &buf, uint32_t owner) {
   if (st.find.empty()) return;
   if (st.flags & DOE_FIND_REPLACE_ALL) return replace_all(buf, owner);
   int64_t s, e;
@@ -168,7 +168,7 @@ void doe_find_open(DoeBuffer &buf) {
   st.wrap_mark = std::max(s, e);
 }
 
-void doe_find_request(DoeBuffer &buf, const void *owner) {
+void doe_find_request(DoeBuffer &buf, uint32_t owner) {
   st.done = true;
   if (st.in_progress) {
     buf.beep();
@@ -179,7 +179,7 @@ void doe_find_request(DoeBuffer &buf, const void *owner) {
   st.in_progress = false;
 }
 
-void doe_find_again(DoeBuffer &buf, const void *owner) {
+void doe_find_again(DoeBuffer &buf, uint32_t owner) {
   if (!st.done) {
     buf.beep();
     return;

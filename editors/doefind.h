@@ -34,8 +34,8 @@ int64_t doe_find_in(std::string_view t, std::string_view what, int64_t from, int
 void doe_find_open(DoeBuffer &buf);
 // A request of the dialog with its flags and texts: beeps while another
 // runs, else runs it.
-void doe_find_request(DoeBuffer &buf, const void *owner);
+void doe_find_request(DoeBuffer &buf, uint32_t owner);
 // Find Next: the last request again; a beep before any.
-void doe_find_again(DoeBuffer &buf, const void *owner);
+void doe_find_again(DoeBuffer &buf, uint32_t owner);
 // A window went: the done mark is cleared.
 void doe_find_forget();

@@ -16,7 +16,7 @@
 
 bool gui_graph_editing_active() { return menu_hooks.graph_editing && menu_hooks.graph_editing(); }
 
-bool doe_refused(const void *owner) {
+bool doe_refused(uint32_t owner) {
   if (gui_graph_editing_active()) {
     (void)stopbox_owned(0, owner, "This task cannot be performed while editing a Nuvra graph.");
     return true;
@@ -41,7 +41,7 @@ bool doe_write_dofile(const std::string &path, const std::string &text) {
   return doe_write_file(path, doc, false);
 }
 
-int doe_run(DoeBuffer &buf, int layer, bool run, int mode, const void *owner,
+int doe_run(DoeBuffer &buf, int layer, bool run, int mode, uint32_t owner,
             const std::function<bool()> &autosave) {
   if (layer == DOE_FRAMED && doe_refused(owner)) return 1;
   if (doedit_autosave && autosave && !autosave()) return 1;
@@ -91,5 +91,5 @@ void doe_preview(bool saved, const std::string &path) {
     (void)viewer_goto(viewer_get(), ("\"" + path + "\"").c_str(), 19);
     return;
   }
-  (void)stopbox_caption(0, nullptr, "Error", "File must be saved before previewing!");
+  (void)stopbox_caption(0, 0, "Error", "File must be saved before previewing!");
 }

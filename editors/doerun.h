@@ -16,7 +16,7 @@ bool gui_graph_editing_active();
 
 // The framed editor's refusals: graph editing, then a modal loop; true
 // (after the stop box) when the editor may not run now.
-bool doe_refused(const void *owner);
+bool doe_refused(uint32_t owner);
 
 // The session's editor do-file: the temporary name of kind "D", number 0.
 std::string doe_session_dofile();
@@ -29,7 +29,7 @@ bool doe_write_dofile(const std::string &path, const std::string &text);
 // Runs the buffer's text by the request.  autosave runs first when the
 // setting is on and stops the run by returning false.  Returns 0 when the
 // command was queued, else 1 (nothing queued; boxes and beeps said why).
-[[nodiscard]] int doe_run(DoeBuffer &buf, int layer, bool run, int mode, const void *owner,
+[[nodiscard]] int doe_run(DoeBuffer &buf, int layer, bool run, int mode, uint32_t owner,
                           const std::function<bool()> &autosave);
 
 // Preview: with saved and a path, the file in a Viewer (link kind 19);

@@ -76,7 +76,7 @@ static std::string limit_line(const char *format) {
   return buf;
 }
 
-void doe_refuse_paste(int layer, const void *owner) {
+void doe_refuse_paste(int layer, uint32_t owner) {
   if (layer == DOE_FRAMED) {
     const std::string l2 = limit_line("because the Do-file Editor may only contain %d bytes");
     (void)stopbox_owned(0, owner, "Could not paste text", l2.c_str());
@@ -86,18 +86,18 @@ void doe_refuse_paste(int layer, const void *owner) {
   (void)stopbox_owned(0, owner, "You will exceed the maximum number of characters", l2.c_str());
 }
 
-void doe_refuse_typing(const void *owner) {
+void doe_refuse_typing(uint32_t owner) {
   const std::string l2 = limit_line("that the Do-file Editor can hold (%d bytes).  No more");
   (void)stopbox_owned(0, owner, "You have reached the maximum number of characters", l2.c_str(),
                       "text may be inserted.");
 }
 
-void doe_refuse_insert(const void *owner, const char *path) {
+void doe_refuse_insert(uint32_t owner, const char *path) {
   const std::string l3 = limit_line("because the Do-file Editor may only contain %d bytes");
   (void)stopbox_owned(0, owner, "Could not insert file", path, l3.c_str());
 }
 
-void doe_refuse_open_size(const void *owner, const char *path) {
+void doe_refuse_open_size(uint32_t owner, const char *path) {
   const std::string l3 = limit_line("because it is larger than %d bytes");
   (void)stopbox_owned(0, owner, "Could not open file", path, l3.c_str());
 }

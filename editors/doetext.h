@@ -62,11 +62,12 @@ void doe_extend_lines(std::string_view t, int64_t *start, int64_t *end, bool wit
 // Whether the text may grow: length less the selected part plus the added
 // part stays within the limit.
 bool doe_fits(int64_t length, int64_t selected, int64_t added);
-// The refusals of the text limit (stop boxes), each owned by owner.
-void doe_refuse_paste(int layer, const void *owner);
-void doe_refuse_typing(const void *owner);
-void doe_refuse_insert(const void *owner, const char *path);
-void doe_refuse_open_size(const void *owner, const char *path);
+// The refusals of the text limit (stop boxes), each owned by owner, the
+// asking window's id (0: the main window).
+void doe_refuse_paste(int layer, uint32_t owner);
+void doe_refuse_typing(uint32_t owner);
+void doe_refuse_insert(uint32_t owner, const char *path);
+void doe_refuse_open_size(uint32_t owner, const char *path);
 
 // Replaces the selection by clip when the result fits; false (nothing
 // changed) when it would not.

@@ -1015,7 +1015,7 @@ int gedprops_list_chosen(int id, int32_t position, const std::string &qualifier,
 }
 
 int gedprops_field_confirmed(int id, const std::string &text, const GedSelection *sel,
-                             const void *owner, std::string *restore) {
+                             uint32_t owner, std::string *restore) {
   if (restore) restore->clear();
   if (!sel) return 0;
   const Cmd *cmd = cmd_of(id);

@@ -103,7 +103,7 @@ int gedprops_list_chosen(int id, int32_t position, const std::string &qualifier,
 // owned by owner and puts into *restore the text the field must show again
 // (restore is left empty otherwise).
 int gedprops_field_confirmed(int id, const std::string &text, const GedSelection *sel,
-                             const void *owner, std::string *restore);
+                             uint32_t owner, std::string *restore);
 // A button pressed (" More... ", Rotate, Sort, Axis rule) or Show grid
 // now checked or not, with its qualifier.
 int gedprops_button(int id, bool checked, const std::string &qualifier, const GedSelection *sel);

@@ -76,7 +76,7 @@ void busy_end(Viewer *v) {
   if (v) viewer_enable_button(v, VB_REFRESH, true);
 }
 
-const void *owner_of(const Viewer *v) { return v && v->frame ? v : nullptr; }
+UiId owner_of(const Viewer *v) { return v ? v->frame : 0; }
 
 void engine_busy_box(const Viewer *v) {
   (void)stopbox_owned(BOX_STOP, owner_of(v), "Nuvra is busy and cannot accept your request",

@@ -11,6 +11,21 @@
 static msgbox_tap_fn tap_fn = nullptr;
 static void *tap_user = nullptr;
 static int (*key_source)() = nullptr;
+static uint32_t box_owner = 0;
+
+uint32_t msgbox_owner() { return box_owner; }
+
+namespace {
+// The owner of the boxes shown while it lives; a box shown from inside
+// another's wait gets its own and gives the outer one back.
+struct OwnerScope {
+  uint32_t kept;
+  explicit OwnerScope(uint32_t owner) : kept(box_owner) { box_owner = owner; }
+  ~OwnerScope() { box_owner = kept; }
+  OwnerScope(const OwnerScope &) = delete;
+  OwnerScope &operator=(const OwnerScope &) = delete;
+};
+}  // namespace
 
 void msgbox_set_tap(msgbox_tap_fn fn, void *user) {
   tap_fn = fn;
@@ -50,10 +65,9 @@ int msgbox_terminal_show(int kind, const char *caption, const char *text) {
   }
 }
 
-int stopbox_owned(int kind, const void *owner, const char *line1, const char *line2,
+int stopbox_owned(int kind, uint32_t owner, const char *line1, const char *line2,
                   const char *line3, const char *line4) {
-  // A terminal has one owner for every box.
-  (void)owner;
+  const OwnerScope scope(owner);
   std::string text = line1 ? line1 : "";
   for (const char *line : {line2, line3, line4}) {
     if (!line || !*line) break;
@@ -63,8 +77,8 @@ int stopbox_owned(int kind, const void *owner, const char *line1, const char *li
   return stopbox_show(kind, text.c_str());
 }
 
-int stopbox_caption(int kind, const void *owner, const char *caption, const char *text) {
-  (void)owner;
+int stopbox_caption(int kind, uint32_t owner, const char *caption, const char *text) {
+  const OwnerScope scope(owner);
   if (kind < 0 || kind > 5) return 2;
   if (tap_fn) tap_fn(tap_user, kind, text);
   return ui().message_box(kind, caption, text);
@@ -72,7 +86,7 @@ int stopbox_caption(int kind, const void *owner, const char *caption, const char
 
 int stopbox(int kind, const char *line1, const char *line2, const char *line3,
             const char *line4) {
-  return stopbox_owned(kind, nullptr, line1, line2, line3, line4);
+  return stopbox_owned(kind, 0, line1, line2, line3, line4);
 }
 
 constexpr int STARTUP_SLOTS = 4;

@@ -2,6 +2,7 @@
 // standard error), each handed to a tap so that tests can see them.  Start-up refusals are collected here
 // before they are shown in one box.
 #pragma once
+#include <cstdint>
 
 // Kinds of box: 0 and 4 stop (error icon, OK), 1 and 2 note (information
 // icon, OK), 3 and 5 question (Yes and No; 5 with No as the default).
@@ -17,16 +18,21 @@ int stopbox_show(int kind, const char *text);
 // the answer as stopbox_show describes.  The caption is not shown.
 int msgbox_terminal_show(int kind, const char *caption, const char *text);
 
-// A box owned by the main window (or by owner) with the caption "Nuvra":
-// the text is line1 and each further line after CR LF, up to the first
-// empty or null one.  Returns what stopbox_show returns.
+// A box owned by the main window (or by the window owner, a window id; 0
+// is the main window) with the caption "Nuvra": the text is line1 and each
+// further line after CR LF, up to the first empty or null one.  Returns
+// what stopbox_show returns.
 int stopbox(int kind, const char *line1, const char *line2 = nullptr,
             const char *line3 = nullptr, const char *line4 = nullptr);
-int stopbox_owned(int kind, const void *owner, const char *line1, const char *line2 = nullptr,
+int stopbox_owned(int kind, uint32_t owner, const char *line1, const char *line2 = nullptr,
                   const char *line3 = nullptr, const char *line4 = nullptr);
 
 // A box with its own caption; the text's lines end in LF or CR LF.
-int stopbox_caption(int kind, const void *owner, const char *caption, const char *text);
+int stopbox_caption(int kind, uint32_t owner, const char *caption, const char *text);
+// The window that owns the box being shown: the owner given to
+// stopbox_owned or stopbox_caption, 0 (the main window) for any other box.
+// A back end puts the box over it.
+uint32_t msgbox_owner();
 
 // With a text: collects one start-up message in the first of four empty
 // slots; when all four are taken, they are shown first and the text becomes

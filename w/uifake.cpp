@@ -12,6 +12,7 @@
 #include "w/bridge.h"
 #include "w/fontprefs.h"
 #include "w/keyqueue.h"
+#include "w/msgbox.h"
 #include "w/uifakectl.h"
 #include "w/varclick.h"
 
@@ -85,7 +86,7 @@ void fake_beep() { rec("beep"); }
 
 int fake_box(int kind, const char *caption, const char *text) {
   rec("message_box", kind, text);
-  fake.boxes.push_back({kind, caption ? caption : "", text ? text : ""});
+  fake.boxes.push_back({kind, caption ? caption : "", text ? text : "", msgbox_owner()});
   if (!fake.box_answers.empty()) {
     int a = fake.box_answers.front();
     fake.box_answers.pop_front();

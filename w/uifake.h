@@ -47,6 +47,7 @@ struct FakeWindow {
 struct FakeBox {
   int kind;
   std::string caption, text;
+  UiId owner = 0;  // the window it was shown over (0: the main window)
 };
 
 // A file dialog's scripted answer: the path chosen (empty: cancel) and the

@@ -172,7 +172,7 @@ UiId dialog_window(const dlg_progdata *pd) { return dlg_get_id(pd->dlg, "_dlg_hw
 
 int st_stopbox(dlg_progdata *pd) {
   const UiId hr = dialog_window(pd);
-  const int r = stopbox_parse_show(hr ? &hr : nullptr, false);
+  const int r = stopbox_parse_show(hr, false);
   if (r == 0) return 0;
   if (r == 1) return 9998;
   dlg_prog_msg("program syntax error");
@@ -311,7 +311,7 @@ void required_box(const dlg_progdata *pd) {
     msg = "On the " + Q + T + Q + " tab," + S + "a required field is not filled in";
   else
     msg = "A required field is not filled in";
-  (void)stopbox_owned(BOX_STOP, hr ? &hr : nullptr, msg.c_str());
+  (void)stopbox_owned(BOX_STOP, hr, msg.c_str());
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ void modal_end(UiId hr, cls_key dialog) {
 }  // namespace
 
 int dlg_busy_box(UiId owner) {
-  (void)stopbox_owned(BOX_STOP, owner ? &owner : nullptr,
+  (void)stopbox_owned(BOX_STOP, owner,
                       "Nuvra is busy and cannot perform the action you requested.",
                       "Wait until Nuvra has completed the current command",
                       "and make sure all \"more\" conditions have been cleared.");
@@ -203,7 +203,7 @@ void dlg_press_ok(UiId hr, cls_key dialog) {
       if (!ok_label.empty())
         line2 = "Either press \"" + ok_label + "\" on that dialog or close it before proceeding.";
     }
-    (void)stopbox_owned(BOX_STOP, hr ? &hr : nullptr, line1.c_str(), line2.c_str());
+    (void)stopbox_owned(BOX_STOP, hr, line1.c_str(), line2.c_str());
     win_activate(dlg_get_id(child, "_dlg_hwnd"));
     return;
   }
@@ -242,7 +242,7 @@ void dlg_press_reset(UiId hr, cls_key dialog) {
   const std::string rsrcfname = dlg_member_text(dialog, "_dlg_rsrcfname");
   if (rsrcname.empty() || rsrcfname.empty()) return;
   if (dlg_get_num(dialog, "_dlg_asynchronous") == 0 && cmd_busy) {
-    (void)stopbox_owned(BOX_STOP, hr ? &hr : nullptr,
+    (void)stopbox_owned(BOX_STOP, hr,
                         "This dialog cannot be (R) reset while Nuvra is busy.",
                         "Please try again when Nuvra has finished processing the current command.");
     return;

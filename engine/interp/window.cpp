@@ -84,9 +84,9 @@ int window_cmd() {
   return err_notallowed(word.c_str());
 }
 
-int window_stopbox(bool noisy) { return stopbox_parse_show(nullptr, noisy); }
+int window_stopbox(bool noisy) { return stopbox_parse_show(0, noisy); }
 
-int stopbox_parse_show(const void *owner, bool noisy) {
+int stopbox_parse_show(uint32_t owner, bool noisy) {
   if (eng_batch_mode) return err_report(8002);
   const std::string word = tok_next(tok_chars_std);
   if (word.empty()) return noisy ? err_report(198) : 198;

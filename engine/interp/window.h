@@ -1,6 +1,7 @@
 // The window command: message boxes, and the hand-over of its other
 // subcommands to the dialog system and the application shell.
 #pragma once
+#include <cstdint>
 
 // window SUBCOMMAND ...: 198 without one, 101 for a word that is none.
 [[nodiscard]] int window_cmd();
@@ -10,8 +11,8 @@
 // No).  198 without a kind and 101 for another word, each reported only
 // when noisy.
 [[nodiscard]] int window_stopbox(bool noisy);
-// The same with the box owned by owner (a window id; null: the main window).
-[[nodiscard]] int stopbox_parse_show(const void *owner, bool noisy);
+// The same with the box owned by owner (a window id; 0: the main window).
+[[nodiscard]] int stopbox_parse_show(uint32_t owner, bool noisy);
 
 // The operations of «window manage», each reading an optional name (a
 // leading double quote dropped; a word after it is not allowed, 101):

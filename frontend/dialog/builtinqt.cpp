@@ -362,7 +362,7 @@ bool label_create(UiId) {
   w->setObjectName("LabelDlg");
   w->setWindowTitle("label define - Define value labels");
   w->resize(582, 308);
-  new QLabel("Define label names", w);
+  (new QLabel("Define label names", w))->move(10, 10);
   lw.names = new QListWidget(w);
   lw.names->setObjectName("names");
   lw.names->setGeometry(10, 30, 268, 180);
@@ -425,6 +425,19 @@ struct SmallForm {
     row->addWidget(ok);
     row->addWidget(cancel);
     v->addLayout(row);
+    // The tab stops in the templates' order, the edits then OK and Cancel;
+    // the focus starts at the first that takes it, so that typing goes to
+    // an edit and Enter is OK's.
+    std::vector<QWidget *> stops;
+    for (QLineEdit *e : d.findChildren<QLineEdit *>()) stops.push_back(e);
+    stops.push_back(ok);
+    stops.push_back(cancel);
+    for (size_t k = 1; k < stops.size(); ++k) QWidget::setTabOrder(stops[k - 1], stops[k]);
+    for (QWidget *w : stops)
+      if (w->isEnabled()) {
+        w->setFocus(Qt::TabFocusReason);
+        break;
+      }
     open_and_wait(d);
     return d.result() == QDialog::Accepted;
   }

@@ -15,6 +15,7 @@
 
 #include "editors/doefile.h"
 #include "editors/doefind.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "w/fontdefaults.h"
 #include "w/msgbox.h"
@@ -222,7 +223,7 @@ UiFileDialogRequest doe_file_request(int kind, const char *title, const char *de
   return req;
 }
 
-bool doe_mime_allowed(QPlainTextEdit *edit, const QMimeData *source, int layer, const void *owner) {
+bool doe_mime_allowed(QPlainTextEdit *edit, const QMimeData *source, int layer, UiId owner) {
   if (!source || !source->hasText()) return false;
   QtDoeBuffer buf(edit);
   int64_t s, e;
@@ -351,14 +352,14 @@ DoeFindDialog::DoeFindDialog(QWidget *parent, bool replace) : QDialog(parent) {
   setObjectName(replace ? "ReplaceDialog" : "FindDialog");
   setWindowTitle(replace ? "Replace" : "Find");
   auto *grid = new QGridLayout(this);
-  grid->addWidget(new QLabel("Fi&nd what:"), 0, 0);
   find = new QLineEdit(QString::fromLatin1(doe_find_state.find.c_str()));
+  grid->addWidget(mnemonic_label("Fi&nd what:", find), 0, 0);
   find->setMaxLength(256);
   grid->addWidget(find, 0, 1);
   repl = new QLineEdit(QString::fromLatin1(doe_find_state.repl.c_str()));
   repl->setMaxLength(256);
   if (replace) {
-    grid->addWidget(new QLabel("Re&place with:"), 1, 0);
+    grid->addWidget(mnemonic_label("Re&place with:", repl), 1, 0);
     grid->addWidget(repl, 1, 1);
   } else {
     repl->hide();

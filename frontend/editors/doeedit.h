@@ -77,7 +77,7 @@ int doe_accel_find(std::span<const DoeAccel> table, int key, Qt::KeyboardModifie
 UiFileDialogRequest doe_file_request(int kind, const char *title, const char *default_ext);
 // Whether the dropped or pasted text may go in: it is text and fits the
 // limit; a refusal has shown the layer's paste message.
-bool doe_mime_allowed(QPlainTextEdit *edit, const QMimeData *source, int layer, const void *owner);
+bool doe_mime_allowed(QPlainTextEdit *edit, const QMimeData *source, int layer, UiId owner);
 
 // Waits on the dialog opened modally until it is finished.
 void doe_wait(QDialog &d);

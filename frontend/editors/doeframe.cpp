@@ -321,7 +321,7 @@ void CDoFileView::contextMenuEvent(QContextMenuEvent *e) {
 
 // Drops and the control's own paste go through the limit too.
 void CDoFileView::insertFromMimeData(const QMimeData *source) {
-  if (doe_mime_allowed(this, source, DOE_FRAMED, frame_)) QPlainTextEdit::insertFromMimeData(source);
+  if (doe_mime_allowed(this, source, DOE_FRAMED, handle_of(frame_))) QPlainTextEdit::insertFromMimeData(source);
 }
 
 // ---- the frame -------------------------------------------------------------------------------
@@ -425,7 +425,7 @@ bool CDoFileEditor::OpenInto(CDoFileView *v, const QString &path) {
   DoeReadRequest req;
   req.limited = false;
   req.rich = v->rich;
-  req.owner = this;
+  req.owner = handle_of(this);
   if (!doe_read_file(qs(path), req, &doc)) return false;
   doe_load_document(v, doc, true);
   if (doc.runs.empty()) doe_apply_format(v);
@@ -495,7 +495,7 @@ void CDoFileEditor::InsertFile() {
   rd.quiet_open = true;
   rd.current = buf.length() - (e - s);
   rd.rich = doe_is_rtf_name(r.paths[0]);
-  rd.owner = this;
+  rd.owner = handle_of(this);
   RtfDoc doc;
   if (doe_read_file(r.paths[0], rd, &doc)) doe_load_document(v, doc, false);
 }
@@ -523,7 +523,7 @@ bool CDoFileEditor::PromptSaveName(QString *name) {
     if (!doe_name_ok(n)) continue;
     if (QFileInfo::exists(text_to_qstring(n))) {
       const std::string q = "The file " + n + " already exists. Do you want to replace it?";
-      if (stopbox_caption(BOX_QUESTION, this, "Nuvra 10", q.c_str()) != 0) continue;
+      if (stopbox_caption(BOX_QUESTION, handle_of(this), "Nuvra 10", q.c_str()) != 0) continue;
     }
     *name = text_to_qstring(n);
     return true;
@@ -567,7 +567,7 @@ void CDoFileEditor::RunText(bool run, int mode) {
   CDoFileView *v = GetActiveEditView();
   if (!v) return;
   QtDoeBuffer buf(v);
-  const int rc = doe_run(buf, DOE_FRAMED, run, mode, this, [this, v] {
+  const int rc = doe_run(buf, DOE_FRAMED, run, mode, handle_of(this), [this, v] {
     if (!v->document()->isModified()) return true;
     if (v->untitled) {
       (void)Save(v);
@@ -580,7 +580,7 @@ void CDoFileEditor::RunText(bool run, int mode) {
 
 void CDoFileEditor::Preview() {
   CDoFileView *v = GetActiveEditView();
-  if (!v || doe_refused(this)) return;
+  if (!v || doe_refused(handle_of(this))) return;
   v->rich = false;
   bool saved = false;
   if (v->untitled) {
@@ -621,7 +621,7 @@ void CDoFileEditor::FindDialog(bool replace) {
   find_->request = [this](int) {
     if (CDoFileView *a = GetActiveEditView()) {
       QtDoeBuffer b(a);
-      doe_find_request(b, this);
+      doe_find_request(b, handle_of(this));
     }
   };
   find_->show();
@@ -688,7 +688,7 @@ void CDoFileEditor::OnCommand(int id) {
     case ID_CUT: v->cut(); return;
     case ID_COPY: v->copy(); return;
     case ID_PASTE:
-      if (!v->PasteLimited()) doe_refuse_paste(DOE_FRAMED, this);
+      if (!v->PasteLimited()) doe_refuse_paste(DOE_FRAMED, handle_of(this));
       return;
     case ID_CLEAR: v->textCursor().removeSelectedText(); return;
     case ID_SELECT_ALL: v->selectAll(); return;

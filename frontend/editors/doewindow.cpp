@@ -105,7 +105,7 @@ void DoeSingleEdit::keyPressEvent(QKeyEvent *e) {
     int64_t s, en;
     buf.selection(&s, &en);
     if (!doe_fits(buf.length(), en - s, 1)) {
-      doe_refuse_typing(this);
+      doe_refuse_typing(handle_of(window()));
       return;
     }
     if (enter && doedit_autoindent) {
@@ -118,7 +118,7 @@ void DoeSingleEdit::keyPressEvent(QKeyEvent *e) {
 }
 
 void DoeSingleEdit::insertFromMimeData(const QMimeData *source) {
-  if (doe_mime_allowed(this, source, DOE_SINGLE, this)) QPlainTextEdit::insertFromMimeData(source);
+  if (doe_mime_allowed(this, source, DOE_SINGLE, handle_of(window()))) QPlainTextEdit::insertFromMimeData(source);
 }
 
 // ---- the window --------------------------------------------------------------------------------
@@ -211,7 +211,7 @@ bool DoeWindow::ReadFile(const QString &path, bool rich, bool insert) {
   req.insert = insert;
   req.rich = rich;
   req.current = insert ? buf.length() - (e - s) : 0;
-  req.owner = edit_;
+  req.owner = handle_of(this);
   RtfDoc doc;
   if (!doe_read_file(qs(path), req, &doc)) return false;
   doe_load_document(edit_, doc, !insert);
@@ -221,7 +221,7 @@ bool DoeWindow::ReadFile(const QString &path, bool rich, bool insert) {
 
 void DoeWindow::OpenDialog(bool insert) {
   if (!insert && edit_->document()->isModified() &&
-      stopbox_caption(BOX_QUESTION_NO, this, "Open new file",
+      stopbox_caption(BOX_QUESTION_NO, handle_of(this), "Open new file",
                       "You have not saved changes you have made.\nAre you sure you want to open a new file?") != 0)
     return;
   UiFileDialogRequest req = doe_file_request(UI_FILE_OPEN, insert ? "Insert do-file" : "Open do-file", "do");
@@ -275,7 +275,7 @@ int DoeWindow::SaveAs() {
 
 void DoeWindow::Run(bool run, int mode) {
   QtDoeBuffer buf(edit_);
-  (void)doe_run(buf, DOE_SINGLE, run, mode, this, [this] { return Save() == 0; });
+  (void)doe_run(buf, DOE_SINGLE, run, mode, handle_of(this), [this] { return Save() == 0; });
 }
 
 void DoeWindow::Preview() {
@@ -310,7 +310,7 @@ void DoeWindow::FindDialog(bool replace) {
   connect(find_dialog, &QObject::destroyed, [] { find_dialog = nullptr, find_owner = nullptr; });
   find_dialog->request = [this](int) {
     QtDoeBuffer b(edit_);
-    doe_find_request(b, this);
+    doe_find_request(b, handle_of(this));
   };
   find_dialog->show();
 }
@@ -351,7 +351,7 @@ void DoeWindow::OnCommand(int id) {
     case 98: doe_move_char(buf, false); break;
     case 168: FindDialog(false); break;
     case 92: FindDialog(true); break;
-    case 90: doe_find_again(buf, this); break;
+    case 90: doe_find_again(buf, handle_of(this)); break;
     case 105: doe_goto_line_dialog(edit_); break;
     case 104: doe_balance(buf); break;
     case 107: doe_match(buf); break;

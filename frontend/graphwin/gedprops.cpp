@@ -117,7 +117,7 @@ QWidget *GedPropsBar::Build(int id) {
       edit->setText(text_to_qstring(c.text));
       connect(edit, &QLineEdit::returnPressed, this, [this, id, edit, current] {
         std::string restore;
-        (void)gedprops_field_confirmed(id, to_text(edit->text()), current(), owner_, &restore);
+        (void)gedprops_field_confirmed(id, to_text(edit->text()), current(), handle_of(owner_), &restore);
         if (!restore.empty()) edit->setText(text_to_qstring(restore));
       });
       w = captioned(c, edit);

@@ -515,7 +515,7 @@ void GraphFrame::ToggleEditor() {
     if (was) area_->setActiveSubWindow(was);
   }
   if (!ctx->name[0]) {
-    (void)stopbox_owned(0, active, "This is not a \"live\" graph and therefore cannot be edited.");
+    (void)stopbox_owned(0, handle_of(active), "This is not a \"live\" graph and therefore cannot be edited.");
     return;
   }
   if (!ged_open_editor(ctx, ged_debug_level > 2)) return;

@@ -401,7 +401,12 @@ void MainFrame::ClosePaneOfWindow(UiId w) {
 bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type t = event->type();
   if (t == QEvent::Resize && watched == mdi_) workspace_resized();
-  if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress) fit_from_.reset();
+  // The child moved or sized while a press on its own frame is handled (its
+  // title bar or border dragged, its system menu's Move or Size keys) is
+  // the user's placement: it is no longer fitted.
+  if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress) child_pressed_ = watched == child_;
+  else if (watched == child_ && (t == QEvent::MouseButtonRelease || t == QEvent::KeyRelease)) child_pressed_ = false;
+  else if (watched == child_ && (t == QEvent::Move || t == QEvent::Resize) && child_pressed_) fit_from_.reset();
   if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease)
     track_pane_drag(watched, event);
   // The engine changes `dockable` without telling the frame: a pane the

@@ -281,11 +281,13 @@ void MainFrame::MaximizeResultsChild() {
 }
 
 void MainFrame::workspace_resized() {
-  // Only a frame at its placement's size (or maximized) has the workspace
-  // the child is fitted to; one the window system holds at another size
-  // leaves the child as placed.
-  if (!fit_from_ || (!isMaximized() && outer_normal_rect(this).size() != QSize(winpos.main[2], winpos.main[3])))
+  // Only a frame that has had its placement's size (or been maximized) has
+  // the workspace the child is fitted to; one the window system holds at
+  // another size leaves the child as placed.
+  if (!fit_from_) return;
+  if (!frame_sized_ && !isMaximized() && outer_normal_rect(this).size() != QSize(winpos.main[2], winpos.main[3]))
     return;
+  frame_sized_ = true;
   childframe_fit_workspace(child_, mdi_, *fit_from_);
 }
 

@@ -217,8 +217,13 @@ class MainFrame : public QMainWindow {
  private:
   std::optional<QRect> pending_outer_;
   // The Results child's rectangle at the start, fitted to the workspace
-  // as it takes its size, until the first press of a key or button.
+  // whenever it changes size (the frame sized, a pane docked, floated or
+  // hidden), until the user moves or sizes the child.
   std::optional<QRect> fit_from_;
+  // The frame has had its placement's size (or been maximized) once.
+  bool frame_sized_ = false;
+  // A press on the child's own frame (title bar, border) is being handled.
+  bool child_pressed_ = false;
   void workspace_resized();
   QDockWidget *create_pane(int id, Qt::DockWidgetArea area, QDockWidget *neighbour,
                            Qt::Orientation split);

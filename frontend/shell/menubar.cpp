@@ -16,6 +16,7 @@
 #include <map>
 
 #include "frontend/shell/mainframe.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "w/menubar.h"
 #include "w/menudispatch.h"
@@ -88,6 +89,7 @@ void open_and_wait(QDialog &d) {
   bool done = false;
   QObject::connect(&d, &QDialog::finished, [&done](int) { done = true; });
   d.open();
+  fit_to_caption(&d);
   while (!done) ui().pump(true);
 }
 

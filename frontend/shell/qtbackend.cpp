@@ -12,6 +12,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -43,6 +44,7 @@
 #include "frontend/shell/textcodec.h"
 #include "w/bridge.h"
 #include "w/fontprefs.h"
+#include "w/msgbox.h"
 #include "w/pump.h"
 #include "w/theme.h"
 #include "w/winpos.h"
@@ -98,19 +100,24 @@ int qt_box(int kind, const char *caption, const char *text) {
   const bool stop = kind == 0 || kind == 4;
   QString body = text_to_qstring(text ? text : "");
   body.replace("\r\n", "\n");
+  // The box belongs to the window that asked for it, the main window when
+  // none did, so that it comes up over the window the user works in.
+  QWidget *owner = handle_widget(msgbox_owner());
   QMessageBox *box = new QMessageBox(stop ? QMessageBox::Critical
                                      : question ? QMessageBox::Question
                                                 : QMessageBox::Information,
                                      text_to_qstring(caption ? caption : ""), body,
                                      question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                                     MainFrame::instance());
+                                     owner ? owner : MainFrame::instance());
   box->setObjectName("StopBox");
+  if (question) box->setDefaultButton(kind == 5 ? QMessageBox::No : QMessageBox::Yes);
   box->setWindowModality(Qt::ApplicationModal);
   bool answered = false;
   QObject::connect(box, &QDialog::finished, [&answered](int) { answered = true; });
   // The other windows are disabled while the box is up.
   const UiId id = handle_of(box);
   (void)gui_modal_begin_end(id, true, 0);
+  fit_to_caption(box);
   box->show();
   while (!answered) qt_pump(true);
   (void)gui_modal_begin_end(id, false, 0);
@@ -424,6 +431,49 @@ void fit_button_text(QPushButton *b) {
   while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(label) > room)
     f.setPixelSize(f.pixelSize() - 1);
   b->setFont(f);
+}
+
+QLabel *mnemonic_label(const QString &text, QWidget *buddy) {
+  auto *label = new QLabel(text);
+  label->setBuddy(buddy);
+  return label;
+}
+
+void fit_row_to_captions(const std::vector<QWidget *> &row) {
+  int shift = 0;
+  for (QWidget *w : row) {
+    const bool captioned = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w);
+    const int cx = captioned ? std::max(w->width(), w->sizeHint().width()) : w->width();
+    const int grown = cx - w->width();
+    w->setGeometry(w->x() + shift, w->y(), cx, w->height());
+    shift += grown;
+  }
+}
+
+int caption_room(const QWidget *w) {
+  // The window manager's caption font is not known here: the desktop's
+  // sans face in bold, at no less than 9 points (window managers draw
+  // captions in it, often larger than the dialogs' own font), beside the
+  // icon and the three buttons of a title bar and the spaces around them
+  // (about one button more).
+  QFont f(QStringLiteral("Sans"));
+  f.setPointSizeF(std::max(QApplication::font().pointSizeF(), 9.0));
+  f.setBold(true);
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return QFontMetrics(f).horizontalAdvance(w->windowTitle()) + 5 * bar + 16;
+}
+
+void fit_to_caption(QWidget *w) {
+  const int need = caption_room(w);
+  // A message box sizes itself to its layout's minimum whenever it shows:
+  // the room goes into its layout, as a row of that width.
+  if (auto *box = qobject_cast<QMessageBox *>(w)) {
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+      grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                    grid->columnCount());
+    return;
+  }
+  if (w->width() < need) w->resize(need, w->height());
 }
 
 QFont results_font() {

@@ -54,5 +54,22 @@ QRect outer_normal_rect(const QWidget *w);
 // Sets the button's font to the button font, or to the largest smaller size
 // of it at which the whole label fits inside the button's contents.
 void fit_button_text(QPushButton *b);
+class QLabel;
+class QString;
+// A label of a dialog template's static text, whose "&" marks the letter
+// of its mnemonic: the letter is shown underlined (not the "&") and Alt
+// with it takes the focus to buddy, the control after it in tab order.
+QLabel *mnemonic_label(const QString &text, QWidget *buddy);
+// Controls laid out by the fixed rectangles of their templates, left to
+// right on one row: each that cannot hold its caption in the platform's
+// font is widened to it, and those after it move right by as much, so
+// that every caption is read whole and no control covers another.
+void fit_row_to_captions(const std::vector<QWidget *> &row);
+// The width a top-level window needs to show its whole caption beside the
+// title bar's icon and buttons.
+int caption_room(const QWidget *w);
+// Widens a top-level window narrower than caption_room: a dialog once it
+// is shown, a message box before.
+void fit_to_caption(QWidget *w);
 // The font the Results window shows (the stored one, else Liberation Mono).
 QFont results_font();

@@ -208,6 +208,7 @@ FindBar::FindBar(ViewerFrame *frame, Viewer *viewer) : QWidget(frame), v_(viewer
   highlight_->setGeometry(383, 3, 60, 21);
   match_case_ = new QCheckBox("Match Case", this);
   match_case_->setGeometry(448, 3, 75, 21);
+  fit_row_to_captions({label, phrase_, next_, previous_, highlight_, match_case_});
   connect(close_, &QToolButton::clicked, this, [this] { findbar_show(v_, false); });
   connect(next_, &QPushButton::clicked, this, [this] { findbar_find(v_, false, false); });
   connect(previous_, &QPushButton::clicked, this, [this] { findbar_find(v_, true, false); });

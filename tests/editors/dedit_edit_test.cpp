@@ -121,6 +121,7 @@ TEST_F(DeditEdit, PreserveAndRestore) {
   bool restore_on = false;
   double after_no = 0, after_yes = 0;
   std::vector<int32_t> cols_after;
+  UiId frame = 0;
   ASSERT_EQ(session("edit", {[&] {
               rec.clear();
               dedit_button(0);
@@ -132,6 +133,7 @@ TEST_F(DeditEdit, PreserveAndRestore) {
               ui_fake().box_answers = {1};  // No
               dedit_button(1);
               after_no = data_getnum(1, 1);
+              frame = dedit_state()->frame;
               ui_fake().box_answers = {0};  // Yes
               rec.clear();
               dedit_button(1);
@@ -147,6 +149,9 @@ TEST_F(DeditEdit, PreserveAndRestore) {
   EXPECT_EQ(cols_after, (std::vector<int32_t>{1, 2}));
   ASSERT_GE(ui_fake().boxes.size(), 2u);
   EXPECT_EQ(ui_fake().boxes[0].text, "Restore data as it was\r\nbefore the last Preserve?");
+  // The question comes up over the Data Editor's frame.
+  EXPECT_NE(frame, 0u);
+  EXPECT_EQ(ui_fake().boxes[0].owner, frame);
 }
 
 TEST_F(DeditEdit, SortKeepsASavedDatasetUnchanged) {

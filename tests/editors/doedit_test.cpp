@@ -96,7 +96,7 @@ TEST_F(DoEdit, RunningTextByModeAndSelection) {
     ui_fake().calls.clear();
     std::remove(path.c_str());
     DoeString buf(c.text, c.s, c.e);
-    const int rc = doe_run(buf, c.layer, c.run, c.mode, nullptr, nullptr);
+    const int rc = doe_run(buf, c.layer, c.run, c.mode, 0, nullptr);
     if (c.file) {
       EXPECT_EQ(rc, 0) << c.what;
       EXPECT_EQ(test_read_file(path), c.file) << c.what;
@@ -117,11 +117,11 @@ TEST_F(DoEdit, RunningTextByModeAndSelection) {
 TEST_F(DoEdit, RefusalsAndAutoSave) {
   DoeString buf("display 1\n", 0, 0);
   menu_hooks.graph_editing = [] { return true; };
-  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, nullptr, nullptr), 1);
+  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, 0, nullptr), 1);
   EXPECT_EQ(last_box(), "This task cannot be performed while editing a Nuvra graph.");
   menu_hooks.graph_editing = nullptr;
   modal_loop_level = 1;
-  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, nullptr, nullptr), 1);
+  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, 0, nullptr), 1);
   EXPECT_EQ(last_box(), "This task cannot be performed while editing data.");
   modal_loop_level = 0;
   EXPECT_EQ(queued(), "");
@@ -129,7 +129,7 @@ TEST_F(DoEdit, RefusalsAndAutoSave) {
   // The do-file cannot be created: a folder stands at its name.
   const std::string path = doe_session_dofile();
   ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, nullptr, nullptr), 1);
+  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, 0, nullptr), 1);
   EXPECT_EQ(last_box(), "Could not open\r\n" + path + "\r\nfor writing.");
   EXPECT_EQ(queued(), "");
   ::rmdir(path.c_str());
@@ -137,14 +137,14 @@ TEST_F(DoEdit, RefusalsAndAutoSave) {
   // Auto-save runs first; its refusal stops the run, its consent lets it go.
   int saves = 0;
   doedit_autosave = true;
-  EXPECT_EQ(doe_run(buf, DOE_SINGLE, false, DOE_RUN_ALL, nullptr, [&] { return ++saves, false; }), 1);
+  EXPECT_EQ(doe_run(buf, DOE_SINGLE, false, DOE_RUN_ALL, 0, [&] { return ++saves, false; }), 1);
   EXPECT_EQ(queued(), "");
-  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, nullptr, [&] { return ++saves, true; }), 0);
+  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, 0, [&] { return ++saves, true; }), 0);
   EXPECT_EQ(saves, 2);
   EXPECT_EQ(queued(), "do \"" + path + "\"\r");
   doedit_autosave = false;
   keyq_reset();
-  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, nullptr, [&] { return ++saves, true; }), 0);
+  EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, 0, [&] { return ++saves, true; }), 0);
   EXPECT_EQ(saves, 2);
 }
 
@@ -152,7 +152,7 @@ TEST_F(DoEdit, TemporaryFolderIsQuotedOrRefused) {
   const std::string odd = dir + "/q\"a`b$c\\d e";
   use_tmp(odd);
   DoeString buf("display \"ran\"", 0, 0);
-  ASSERT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, nullptr, nullptr), 0);
+  ASSERT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, 0, nullptr), 0);
   const std::string path = doe_session_dofile();
   std::string esc;
   for (char c : path) {
@@ -167,7 +167,7 @@ TEST_F(DoEdit, TemporaryFolderIsQuotedOrRefused) {
     ui_fake().boxes.clear();
     use_tmp(dir + bad);
     const std::string p = doe_session_dofile();
-    EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, nullptr, nullptr), 1) << bad;
+    EXPECT_EQ(doe_run(buf, DOE_FRAMED, false, DOE_RUN_ALL, 0, nullptr), 1) << bad;
     EXPECT_EQ(queued(), "") << bad;
     EXPECT_NE(access(p.c_str(), F_OK), 0) << bad;
     ASSERT_EQ(ui_fake().boxes.size(), 1u) << bad;
@@ -295,12 +295,12 @@ TEST_F(DoEdit, TextLimit) {
   EXPECT_FALSE(doe_paste_limited(none_selected, "0123456789"));
   EXPECT_EQ(none_selected.s, near);
 
-  doe_refuse_paste(DOE_FRAMED, nullptr);
+  doe_refuse_paste(DOE_FRAMED, 0);
   EXPECT_EQ(last_box(), "Could not paste text\r\nbecause the Do-file Editor may only contain 131071 bytes");
-  doe_refuse_paste(DOE_SINGLE, nullptr);
+  doe_refuse_paste(DOE_SINGLE, 0);
   EXPECT_EQ(last_box(), "You will exceed the maximum number of characters\r\n"
                         "that the Do-file Editor can hold (131071 bytes) if text is pasted.");
-  doe_refuse_typing(nullptr);
+  doe_refuse_typing(0);
   EXPECT_EQ(last_box(), "You have reached the maximum number of characters\r\n"
                         "that the Do-file Editor can hold (131071 bytes).  No more\r\ntext may be inserted.");
 
@@ -472,7 +472,7 @@ TEST_F(DoEdit, SearchLoop) {
     doe_find_state.find = find;
     doe_find_state.repl = repl;
     doe_find_state.flags = flags;
-    doe_find_request(b, nullptr);
+    doe_find_request(b, 0);
   };
   auto boxes = [] { return ui_fake().boxes.size(); };
   // Down, opened between two occurrences.
@@ -559,12 +559,12 @@ TEST_F(DoEdit, SearchLoop) {
   // Find Next repeats the last request; before any it beeps.
   doe_find_forget();
   DoeString b("ab ab", 0, 0);
-  doe_find_again(b, nullptr);
+  doe_find_again(b, 0);
   EXPECT_EQ(b.beeps, 1);
   doe_find_open(b);
   request(b, "ab", "", DOE_FIND_DOWN);
   EXPECT_EQ(b.a, 0);
-  doe_find_again(b, nullptr);
+  doe_find_again(b, 0);
   EXPECT_EQ(b.a, 3);
   // Whole words.
   DoeString w("abc ab", 0, 0);

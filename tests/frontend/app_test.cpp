@@ -1,7 +1,8 @@
 // The application object's start on the Qt back end: the window-settings
 // set cleared, the main window titled and placed, the current folder in its
 // status bar, the engine's arguments from the command line; a document of a
-// suffix that is not text is not opened; closing the window ends the run.
+// suffix that is not text is not opened; closing the window asks, Enter keeps
+// the session (No is the default) and Yes ends the run.
 #include <QDir>
 #include <QLabel>
 #include <QStatusBar>
@@ -9,11 +10,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
+#include "frontend/shell/qtbackend.h"
 #include "platform/settings_store.h"
 #include "w/winpos.h"
 #include "session_driver.h"
@@ -38,24 +41,40 @@ class AppTest : public QObject {
     QCOMPARE(QString(c.argv[1]), QString("/q"));
     QCOMPARE(QString(c.argv[2]), QString("\"my file.do\""));
     QCOMPARE(app->OpenDocumentFile("auto.dta"), 0u);
-    // Closing the main window asks whether to exit, then the engine to end
-    // the session.
-    bool visible = false;
-    QString question;
+    // Closing the main window asks whether to exit, over the main window,
+    // with No the default: Enter keeps the session; then Yes ends it.  The
+    // box is wide enough for its caption "Close Nuvra".
+    bool visible = false, kept = false;
+    QStringList questions;
+    int whole = 0;
+    const auto answer = [&](bool enter) {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+          questions << box->windowTitle() + "|" + box->text();
+          whole += box->parentWidget() == f && box->width() >= caption_room(box) &&
+                   box->defaultButton() == box->button(QMessageBox::No);
+          if (enter) QTest::keyClick(box, Qt::Key_Return);
+          else box->button(QMessageBox::Yes)->click();
+        }
+    };
     QTimer::singleShot(100, [&] {
       visible = f->isVisible();
       QTimer::singleShot(100, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-          if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-            question = box->text();
-            box->button(QMessageBox::Yes)->click();
-          }
+        answer(true);
+        QTimer::singleShot(100, [&] {
+          kept = f->isVisible();
+          QTimer::singleShot(100, [&] { answer(false); });
+          f->close();
+        });
       });
       f->close();
     });
     QCOMPARE(app->Run(), 0);
     QVERIFY(visible);
-    QCOMPARE(question, QString("Exit Nuvra...\nAre you sure?"));
+    QVERIFY(kept);
+    const QString q("Close Nuvra|Exit Nuvra...\nAre you sure?");
+    QCOMPARE(questions, (QStringList{q, q}));
+    QCOMPARE(whole, 2);
     QVERIFY(MainFrame::instance());  // the frame is not destroyed by closing
     app->ExitInstance();
     QVERIFY(!MainFrame::instance());

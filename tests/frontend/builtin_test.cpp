@@ -3,11 +3,13 @@
 // text reaching its macro, the box's wait making no turn without an event,
 // the value-label editor's right-aligned value column in a grab, and the
 // notes editor's two panels 146 pixels apart, and a drop-down combo box
-// with a closed field of one line.
+// with a closed field of one line; the value-label editor's captions at one
+// height and its small dialogs' focus in their first edit.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -256,6 +258,46 @@ class BuiltinDialogTest : public QObject {
     QVERIFY2(std::abs(short_ink.second - long_ink.second) <= 2,
              QByteArray::number(short_ink.second) + " " + QByteArray::number(long_ink.second));
     QVERIFY(short_ink.first > long_ink.first + 5);
+  }
+
+  // The editor's two captions stand at one height; its Define and Add
+  // dialogs start with the focus in their first edit, so that typing goes
+  // there and Enter is OK's, and each is wide enough for its caption.
+  void labelEditorCaptionsAndFirstFocus() {
+    QCOMPARE(run("label define ab 1 \"one\""), 0);
+    std::vector<int> caption_y;
+    std::vector<QString> focused, whole;
+    const auto answer = [&](const char *name) {
+      soon([&, name] {
+        QDialog *d = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+          if (t->objectName() == name && t->isVisible()) d = qobject_cast<QDialog *>(t);
+        if (!d) return;
+        const QList<QLineEdit *> edits = d->findChildren<QLineEdit *>();
+        if (!edits.isEmpty() && d->focusWidget() == edits.first()) focused.push_back(name);
+        if (d->width() >= caption_room(d)) whole.push_back(name);
+        d->reject();
+      });
+    };
+    soon([&] {
+      struct Closer {
+        ~Closer() { QTimer::singleShot(0, labeldlg_close); }
+      } closer;
+      QWidget *w = builtin_dialog_window("labeldlg");
+      QVERIFY(w);
+      for (const char *text : {"Define label names", "Value labels"})
+        for (QLabel *l : w->findChildren<QLabel *>())
+          if (l->text() == text) caption_y.push_back(l->y());
+      answer("DefineNewLab");
+      labeldlg_define();
+      labeldlg_click_name(0);
+      answer("AddValue");
+      labeldlg_add_modify(false);
+    });
+    QCOMPARE(labeldlg_open(0), 0);
+    QCOMPARE(caption_y, (std::vector<int>{10, 10}));
+    QCOMPARE(focused, (std::vector<QString>{"DefineNewLab", "AddValue"}));
+    QCOMPARE(whole, (std::vector<QString>{"DefineNewLab", "AddValue"}));
   }
 
   void notesPanelsStand146Apart() {

@@ -2,10 +2,12 @@
 // tabs, titles, Tools captions, status line, keys, limited paste, save
 // names and formats, closing and placement; the preferences' font, tab
 // stops and dialogs; the single-document window's titles, opening several
-// files, limits, character moves, closing and destruction; Preview.
+// files, limits, character moves, closing and destruction; Preview; the
+// find dialogs' mnemonic labels and Replace All's count over its window.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
@@ -554,6 +556,37 @@ class DoEditWindowsTest : public QObject {
     QCOMPARE(test_read_file(doe_session_dofile()), std::string("two\r\n"));
     QCOMPARE(w->edit()->textCursor().selectionStart(), 4);
     QCOMPARE(w->edit()->textCursor().selectionEnd(), 8);
+  }
+
+  // Replace All reports its count in a box over the editor's window, and
+  // the dialogs' field labels take their "&" as the mnemonic of the field
+  // after them (Alt and the letter go to it), not as a character.
+  void replaceAllCountOverTheWindowAndMnemonicLabels() {
+    DoeWindow *w = doewindow_open(true, nullptr);
+    w->edit()->setPlainText("a");
+    w->OnCommand(92);
+    auto *d = w->findChild<DoeFindDialog *>();
+    QVERIFY(d);
+    const QList<QLabel *> labels = d->findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 2);
+    QCOMPARE(labels[0]->text(), QString("Fi&nd what:"));
+    QCOMPARE(labels[0]->buddy(), d->find);
+    QCOMPARE(labels[1]->text(), QString("Re&place with:"));
+    QCOMPARE(labels[1]->buddy(), d->repl);
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    d->repl->setFocus();
+    QTest::keyClick(d, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), d->find);
+    QTest::keyClick(d, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), d->repl);
+    d->find->setText("a");
+    d->repl->setText("b");
+    d->replace_all->click();
+    QCOMPARE(w->edit()->toPlainText(), QString("b"));
+    QCOMPARE(last_box(), QString("1 changes made."));
+    QCOMPARE(ui_fake().boxes.back().owner, handle_of(w));
+    d->close();
   }
 
   void autoSaveAndGoToLine() {

@@ -1,7 +1,7 @@
 // The Viewer's window over a record loaded on the fake back end: toolbar and
 // box positions, the find bar taking 26 pixels, keys, the context menu's
 // states, the painted band and page, Copy Table and links opened in a new
-// Viewer.
+// Viewer; the find bar's and the small forms' captions read whole.
 #include <QApplication>
 #include <QClipboard>
 #include <QCheckBox>
@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,7 @@
 #include "engine/interp/macros.h"
 #include "engine/output/pane.h"
 #include "engine/session/mainloop.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/viewer/printdlg.h"
 #include "frontend/viewer/vdlgform.h"
 #include "platform/settings_store.h"
@@ -345,6 +347,55 @@ class ViewerWindowTest : public QObject {
       QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
       QCOMPARE(box->text().size(), 255);
     }
+  }
+
+  // The find bar's captions are read whole in the platform's font ("Find:",
+  // "Highlight", "Match Case"): a control too narrow for its caption at the
+  // bar's fixed rectangle is widened, and the controls after it move right,
+  // none over another; the close button and the label keep their corners.
+  void findBarCaptionsAreWhole() {
+    findbar_show(v_, true);
+    FindBar *bar = frame_->find_bar();
+    QVERIFY(bar->isVisible());
+    QList<QWidget *> row;
+    for (QWidget *w : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible()) row << w;
+    std::sort(row.begin(), row.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    QStringList captions;
+    for (int k = 0; k < row.size(); ++k) {
+      QWidget *w = row[k];
+      QString text;
+      if (auto *l = qobject_cast<QLabel *>(w)) text = l->text();
+      if (auto *b = qobject_cast<QAbstractButton *>(w)) text = b->text();
+      if (!qobject_cast<QToolButton *>(w) && !text.isEmpty()) {
+        captions << text;
+        QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(text));
+        QVERIFY2(QFontMetrics(w->font()).horizontalAdvance(text) <= w->width(), qPrintable(text));
+      }
+      if (k > 0) QVERIFY2(row[k - 1]->geometry().right() < w->x(), qPrintable(text));
+    }
+    QCOMPARE(captions, (QStringList{"Find:", "Find Next", "Find Previous", "Highlight", "Match Case"}));
+    QCOMPARE(row[0]->pos(), QPoint(3, 7));
+    QCOMPARE(row[1]->pos(), QPoint(21, 7));
+    findbar_show(v_, false);
+  }
+
+  // The small forms open wide enough for their captions beside the title
+  // bar's icon and buttons ("Choose File to View" whole).
+  void smallDialogFormsShowTheirWholeCaption() {
+    vdlgform_install();
+    int width = -1, room = 0;
+    ui_fake().turns.push_back([&] {
+      for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->objectName() == "VIEW" && t->isVisible()) {
+          width = t->width();
+          room = caption_room(t);
+          qobject_cast<QDialog *>(t)->reject();
+        }
+    });
+    std::string text;
+    QVERIFY(!viewer_dialog_view(&text));
+    QVERIFY2(width >= room && room > 0, qPrintable(QString("%1 %2").arg(width).arg(room)));
   }
 
   void smallDialogFormsShowAndAnswer() {

@@ -2,8 +2,9 @@
 // the engine in-process: the Data Editor's and Browser's frames open with
 // their title bars inside the work area, at their placement's corner and
 // size as the window manager reports the frame; every pane is unpinned and
-// pinned back in its place and docks at the frame's side with the
-// workspace scrolling to the Results child; the windows carry the
+// pinned back in its place and docks at the frame's side with the Results
+// child fitted into the workspace, or, once the user has moved the child,
+// the workspace scrolling to it; the windows carry the
 // program's icons and the graph frames their graphs' titles, as the window
 // manager reads them from the windows' properties.
 #include <QApplication>
@@ -13,7 +14,9 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -163,8 +166,11 @@ class WmWindowsTest : public QObject {
   }
 
   // Review floated (its frame shows the Review pane's icon) and dropped on
-  // the guide at the frame's right side; the workspace then scrolls to the
-  // part of the Results child past its edge, and the child stays where it is.
+  // the guide at the frame's right side: the Results child is fitted into
+  // the workspace left to it, its right edge inside and no scroll bar, and
+  // has its rectangle again once Review floats.  Once the user has moved
+  // the child by its title bar it keeps its rectangle: docked again, the
+  // workspace scrolls to the part of the child past the pane's edge.
   void aPaneDockedAtTheSideLeavesTheResultsChildReachable(MainFrame *f) {
     f->ApplyDockingOptions();
     QDockWidget *rev = f->pane(PANE_REVIEW);
@@ -172,21 +178,52 @@ class WmWindowsTest : public QObject {
     QVERIFY(wait_until([&] { return rev->isVisible() && shows_icon(rev->winId(), ICON_REVIEW_PANE); }));
     ChildFrame *child = f->results_child();
     QMdiArea *mdi = f->workspace();
+    QApplication::processEvents();
     const QRect placed = child->geometry();
-    f->BeginPaneDrag(rev);
-    QVERIFY(f->GuidesShown());
-    QVERIFY(f->EndPaneDrag(f->mapToGlobal(f->guides()->frame_guide(Qt::RightDockWidgetArea).center())));
-    QVERIFY(wait_until([&] { return !rev->isFloating() && f->dockWidgetArea(rev) == Qt::RightDockWidgetArea; }));
-    f->resizeDocks({rev}, {f->width() - placed.width() / 2 - 150}, Qt::Horizontal);
-    QVERIFY(wait_until([&] { return mdi->viewport()->width() < placed.right(); }));
+    const auto dock_right = [&] {
+      f->BeginPaneDrag(rev);
+      QVERIFY(f->GuidesShown());
+      QVERIFY(f->EndPaneDrag(f->mapToGlobal(f->guides()->frame_guide(Qt::RightDockWidgetArea).center())));
+      QVERIFY(wait_until([&] { return !rev->isFloating() && f->dockWidgetArea(rev) == Qt::RightDockWidgetArea; }));
+      f->resizeDocks({rev}, {f->width() - placed.width() / 2 - 150}, Qt::Horizontal);
+      QVERIFY(wait_until([&] { return mdi->viewport()->width() < placed.right(); }));
+    };
+    dock_right();
+    QVERIFY(wait_until([&] {
+      return child->x() >= 0 && child->geometry().right() < mdi->viewport()->width() &&
+             !mdi->horizontalScrollBar()->isVisible();
+    }));
+    rev->setFloating(true);
+    QVERIFY(wait_until([&] { return child->geometry() == placed; }, 5000));
+    drag_by_title(child, QPoint(12, 8));
+    const QRect moved = child->geometry();
+    QCOMPARE(moved.topLeft(), placed.topLeft() + QPoint(12, 8));
+    dock_right();
     QVERIFY(wait_until([&] { return mdi->horizontalScrollBar()->isVisible(); }));
-    QCOMPARE(child->geometry().size(), placed.size());
+    QCOMPARE(child->geometry().size(), moved.size());
     mdi->horizontalScrollBar()->setValue(mdi->horizontalScrollBar()->maximum());
     QVERIFY(wait_until([&] {
       return child->mapTo(mdi->viewport(), QPoint(child->width() - 1, 0)).x() < mdi->viewport()->width();
     }));
     mdi->horizontalScrollBar()->setValue(0);
-    QVERIFY(wait_until([&] { return child->geometry() == placed; }, 5000));
+    QVERIFY(wait_until([&] { return child->geometry() == moved; }, 5000));
+  }
+
+  // The user's drag of a workspace child by its title bar: the pointer
+  // comes to the caption, is pressed there and moved by the offset.
+  static void drag_by_title(QMdiSubWindow *c, QPoint by) {
+    const int bar = c->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, c);
+    const QPoint at(c->width() / 3, bar / 2);
+    const auto send = [c](QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
+      QMouseEvent e(type, pos, c->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    held, Qt::NoModifier);
+      QApplication::sendEvent(c, &e);
+    };
+    send(QEvent::MouseMove, at, Qt::NoButton);
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send(QEvent::MouseMove, at + by, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at + by, Qt::NoButton);
+    QApplication::processEvents();
   }
 
   // Two graph frames: each titled "Nuvra Graph" with its graph's title, as

@@ -704,7 +704,7 @@ int use(const Expect &e, const GedSelection &sel, GedShownIndex *shown) {
       return gedprops_list_chosen(e.id, 1, "major", &sel, shown);
     case FIELD: {
       std::string restore;
-      return gedprops_field_confirmed(e.id, "7", &sel, nullptr, &restore);
+      return gedprops_field_confirmed(e.id, "7", &sel, 0, &restore);
     }
     case PRESS:
       return gedprops_button(e.id, true, "major", &sel);
@@ -794,7 +794,7 @@ TEST_F(Props, ScaleOutOfRangeIsRefused) {
   for (const char *bad : {"0", "100", "abc", ".", "-1", "", "1e3"}) {
     SCOPED_TRACE(bad);
     std::string restore;
-    EXPECT_EQ(gedprops_field_confirmed(33009, bad, &sel, nullptr, &restore), 0);
+    EXPECT_EQ(gedprops_field_confirmed(33009, bad, &sel, 0, &restore), 0);
     EXPECT_EQ(restore, "2.5");
     ASSERT_FALSE(ui_fake().boxes.empty());
     EXPECT_EQ(ui_fake().boxes.back().text,
@@ -802,20 +802,20 @@ TEST_F(Props, ScaleOutOfRangeIsRefused) {
   }
   EXPECT_EQ(keyq_take_all(), "");
   std::string restore = "x";
-  EXPECT_EQ(gedprops_field_confirmed(33009, "99.5", &sel, nullptr, &restore), 1);
+  EXPECT_EQ(gedprops_field_confirmed(33009, "99.5", &sel, 0, &restore), 1);
   EXPECT_EQ(restore, "");
   EXPECT_EQ(keyq_take_all(), "\xff_gm_dlg_edits, object(g1) set(gmetric_mult 99.5)\r");
   // Aspect ratio: a by-graph's empty field queues nothing, a single
   // graph's queues the command with nothing after the name.
-  EXPECT_EQ(gedprops_field_confirmed(33027, "", &sel, nullptr, &restore), 0);
-  EXPECT_EQ(gedprops_field_confirmed(33010, "", &sel, nullptr, &restore), 1);
+  EXPECT_EQ(gedprops_field_confirmed(33027, "", &sel, 0, &restore), 0);
+  EXPECT_EQ(gedprops_field_confirmed(33010, "", &sel, 0, &restore), 1);
   EXPECT_EQ(keyq_take_all(), "\xff_gm_dlg_edits, object(g1) cmd(_gm_edit .g1.SetAspectRatio )\r");
   // Text goes in as typed.
   sel.object = "g1.title";
-  EXPECT_EQ(gedprops_field_confirmed(33007, "My title", &sel, nullptr, &restore), 1);
+  EXPECT_EQ(gedprops_field_confirmed(33007, "My title", &sel, 0, &restore), 1);
   EXPECT_EQ(keyq_take_all(), "\xff_gm_dlg_edits, object(g1.title.title) setstrarray(text My title)\r");
   sel.object = "g1";
-  EXPECT_EQ(gedprops_field_confirmed(32999, "50% of `x'", &sel, nullptr, &restore), 1);
+  EXPECT_EQ(gedprops_field_confirmed(32999, "50% of `x'", &sel, 0, &restore), 1);
   EXPECT_EQ(keyq_take_all(), "\xff_gm_dlg_edits, object(g1) set(z 50% of `x')\r");
 }
 

@@ -358,8 +358,12 @@ TEST_F(ViewerTest, MissingTopicAsksForASearch) {
   ASSERT_TRUE(viewer_goto(v, "p1", 12));
   ASSERT_TRUE(viewer_goto(v, "p2", 12));
   viewer_back(v);
-  // No: the page shown stays, Back and Forward as they were.
+  // No: the page shown stays, Back and Forward as they were.  The question
+  // comes up over the Viewer's frame.
   EXPECT_FALSE(viewer_goto(v, "x", 12));
+  EXPECT_EQ(last_box().caption, "Search?");
+  EXPECT_NE(v->frame, 0u);
+  EXPECT_EQ(last_box().owner, v->frame);
   EXPECT_EQ(v->history->cur, 0);
   EXPECT_EQ(v->history->last, 1);
   EXPECT_TRUE(v->button_on[VB_FORWARD]);
@@ -368,6 +372,7 @@ TEST_F(ViewerTest, MissingTopicAsksForASearch) {
   ui_fake().box_answers = {0};
   EXPECT_FALSE(viewer_goto(v, "x", 12));
   EXPECT_EQ(last_box().text, "No entries found for search on \"x\".");
+  EXPECT_EQ(last_box().owner, v->frame);
   EXPECT_EQ(v->history->last, 1);
   EXPECT_EQ(store_files(), 2);
 }

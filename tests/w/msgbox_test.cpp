@@ -11,9 +11,11 @@ namespace {
 
 struct ShownBoxes {
   std::vector<std::pair<int, std::string>> shown;
+  std::vector<uint32_t> owners;  // the window each box was shown over
   ShownBoxes() {
     msgbox_set_tap([](void *u, int kind, const char *text) {
       static_cast<ShownBoxes *>(u)->shown.emplace_back(kind, text);
+      static_cast<ShownBoxes *>(u)->owners.push_back(msgbox_owner());
     }, this);
   }
   ~ShownBoxes() {
@@ -46,7 +48,7 @@ TEST(MessageBoxes, AnswersOfEachKind) {
 TEST(MessageBoxes, LinesJoinedUpToTheFirstEmptyOne) {
   ShownBoxes boxes;
   (void)stopbox(1, "a", "b", "", "d");
-  (void)stopbox_owned(1, &boxes, "a", nullptr, "c");
+  (void)stopbox_owned(1, 7, "a", nullptr, "c");
   (void)stopbox(1, "");
   (void)stopbox(1, "a", "b", "c", "d");
   ASSERT_EQ(boxes.shown.size(), 4u);
@@ -54,6 +56,18 @@ TEST(MessageBoxes, LinesJoinedUpToTheFirstEmptyOne) {
   EXPECT_EQ(boxes.shown[1].second, "a");
   EXPECT_EQ(boxes.shown[2].second, "");
   EXPECT_EQ(boxes.shown[3].second, "a\r\nb\r\nc\r\nd");
+}
+
+// The back end puts each box over the window that asked for it, and a box
+// asked for without one over the main window, also after an owned one.
+TEST(MessageBoxes, EachBoxIsShownOverItsOwner) {
+  ShownBoxes boxes;
+  (void)stopbox_owned(1, 7, "a");
+  (void)stopbox(1, "b");
+  (void)stopbox_caption(1, 9, "Search?", "c");
+  (void)stopbox_show(1, "d");
+  EXPECT_EQ(boxes.owners, (std::vector<uint32_t>{7, 0, 9, 0}));
+  EXPECT_EQ(msgbox_owner(), 0u);
 }
 
 }  // namespace

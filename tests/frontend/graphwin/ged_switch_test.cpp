@@ -29,6 +29,7 @@
 #include "frontend/graphwin/graph_frames.h"
 #include "frontend/graphwin/graphframe.h"
 #include "frontend/session_driver.h"
+#include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
 #include "frontend/shell/toolbar.h"
@@ -39,6 +40,7 @@
 #include "graphwin/graphwin_tools.h"
 #include "platform/settings_store.h"
 #include "w/keyqueue.h"
+#include "w/msgbox.h"
 #include "w/uibackend.h"
 #include "w/winpos.h"
 
@@ -47,6 +49,7 @@ namespace {
 // What the scripted back end and the recording runner saw.
 struct Seen {
   std::vector<std::string> ran, captions, boxes;
+  std::vector<UiId> box_owners;  // the window each box was shown over
   std::vector<int> answers;  // exit_save_dialog's answers in turn: 6 Yes, 7 No, 2 Cancel
   std::vector<bool> locks;
   bool runner_ok = true;
@@ -80,6 +83,7 @@ void script_backend() {
   };
   scripted.message_box = [](int, const char *, const char *text) {
     seen.boxes.push_back(text);
+    seen.box_owners.push_back(msgbox_owner());
     return 1;
   };
   ui_set_backend(&scripted);
@@ -243,6 +247,8 @@ class GedSwitchTest : public QObject {
     ctx->name[0] = 0;
     f->ToggleEditor();
     QCOMPARE(seen.boxes, std::vector<std::string>{"This is not a \"live\" graph and therefore cannot be edited."});
+    // Over the graph's own window, not the main window behind it.
+    QCOMPARE(seen.box_owners, std::vector<UiId>{handle_of(f->ActiveView())});
     QVERIFY(!f->editing);
     QVERIFY(seen.ran.empty());
     std::snprintf(ctx->name, sizeof ctx->name, "%s", name.c_str());
