@@ -241,6 +241,47 @@ TEST_F(Http, NameCache) {
   http_resolve_tap = nullptr;
 }
 
+// After a fetch, failed or not, the status bar shows the working folder
+// again: a host that does not resolve, a proxy without a host, a file not
+// found, a file fetched, and a request line too long to send.
+TEST_F(Http, TheStatusBarShowsTheFolderAfterEveryFetch) {
+  LoopbackServer server(Bodies{{"/a.txt", "body"}});
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  const struct {
+    const char *what;
+    std::string url;
+    bool proxy;
+    int rc;
+  } cases[] = {
+      {"unresolved host", "http://nohost.invalid/a.txt", false, 631},
+      {"proxy without host", server.url("/a.txt"), true, 660},
+      {"not found", server.url("/none.txt"), false, 601},
+      {"fetched", server.url("/a.txt"), false, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    net_proxy.use = c.proxy;
+    net_proxy.host[0] = 0;
+    gui_status_set("stale");
+    EXPECT_EQ(fetch(c.url), c.rc);
+    EXPECT_STREQ(gui_status_text(), here);
+  }
+  net_proxy.use = false;
+  HttpContext ctx;
+  ASSERT_EQ(http_init(&ctx), 0);
+  snprintf(ctx.host, sizeof ctx.host, "127.0.0.1");
+  ctx.port = server.port();
+  ctx.path[0] = '/';
+  memset(ctx.path + 1, 'x', 1200);
+  ctx.path[1201] = 0;
+  http_error_pending = 0;
+  gui_status_set("stale");
+  EXPECT_EQ(http_fetch(&ctx, false), HTTP_BADURL);
+  EXPECT_STREQ(gui_status_text(), here);
+  http_error_pending = 0;
+}
+
 // The progress marks of a known length, echoed under netdebug.
 TEST_F(Http, ProgressTexts) {
   LoopbackServer server(Bodies{{"/a.txt", std::string(4000, 'b')}},
