@@ -1,8 +1,9 @@
 // Printing to a file through the real dialogs on a display with a window
 // manager (run by with_openbox.sh), the engine in-process: the Viewer's
-// Print button and the Results window's print, each answered with "Print to
-// File (PDF)" and a file name, then OK in "Output Settings", write the
-// page's text to the file.
+// Print button, the main toolbar's print list item of the Viewer and the
+// Results window's print, each answered with "Print to File (PDF)" and a
+// file name without a folder, then OK in "Output Settings", write their
+// page's text to that name in the working folder.
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>

@@ -54,8 +54,13 @@ TEST_F(Http, LongUrlsAndRequestLinesAreRefusedUnsent) {
   memset(ctx.path + 1, 'x', 985);
   ctx.path[986] = 0;  // "GET " + 986 + " HTTP/1.0\r\n" is 1001 bytes
   http_error_pending = 0;
+  gui_status_set("stale");
   EXPECT_EQ(http_fetch(&ctx, false), HTTP_BADURL);
   EXPECT_EQ(server.requests().size(), 1u);
+  // The status bar shows the working folder again.
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  EXPECT_STREQ(gui_status_text(), here);
   http_error_pending = 0;
 }
 
@@ -243,7 +248,7 @@ TEST_F(Http, NameCache) {
 
 // After a fetch, failed or not, the status bar shows the working folder
 // again: a host that does not resolve, a proxy without a host, a file not
-// found, a file fetched, and a request line too long to send.
+// found and a file fetched (and a request line too long to send, above).
 TEST_F(Http, TheStatusBarShowsTheFolderAfterEveryFetch) {
   LoopbackServer server(Bodies{{"/a.txt", "body"}});
   char here[4096];
@@ -267,19 +272,6 @@ TEST_F(Http, TheStatusBarShowsTheFolderAfterEveryFetch) {
     EXPECT_EQ(fetch(c.url), c.rc);
     EXPECT_STREQ(gui_status_text(), here);
   }
-  net_proxy.use = false;
-  HttpContext ctx;
-  ASSERT_EQ(http_init(&ctx), 0);
-  snprintf(ctx.host, sizeof ctx.host, "127.0.0.1");
-  ctx.port = server.port();
-  ctx.path[0] = '/';
-  memset(ctx.path + 1, 'x', 1200);
-  ctx.path[1201] = 0;
-  http_error_pending = 0;
-  gui_status_set("stale");
-  EXPECT_EQ(http_fetch(&ctx, false), HTTP_BADURL);
-  EXPECT_STREQ(gui_status_text(), here);
-  http_error_pending = 0;
 }
 
 // The progress marks of a known length, echoed under netdebug.
