@@ -49,11 +49,12 @@ class ResultsFitTest : public QObject {
   }
 };
 
-// The offscreen screen of a desktop's size, where the default layout is
-// the large one.
+// Offscreen, a screen of a desktop's size, where the default layout is the
+// large one; on a display, its own screen.
 int main(int, char **) {
   QTemporaryDir dir;
   if (!session_scratch(dir)) return 2;
+  if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return session_qtest_run<ResultsFitTest>("qtest_results_fit");
   QFile screen(dir.path() + "/screen.json");
   if (!screen.open(QIODevice::WriteOnly) ||
       screen.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
