@@ -429,6 +429,11 @@ int http_init(HttpContext *ctx) {
 int http_fetch(HttpContext *c, bool noisy) {
   if (http_error_pending) return http_error_pending;
   out_status_text("looking up host...");
+  // Every way out, a failure too, puts the working folder back in the
+  // status bar.
+  struct StatusBack {
+    ~StatusBack() { out_status_text(nullptr); }
+  } status_back;
   const bool proxy = net_proxy.use;
   const char *name = proxy ? net_proxy.host : c->host;
   const int port = proxy ? net_proxy.port : c->port;
@@ -468,7 +473,6 @@ int http_fetch(HttpContext *c, bool noisy) {
     sock_trace("close(%d) = %d", c->sock, r);
   }
   c->sock = -1;
-  out_status_text(nullptr);
   return rc;
 }
 

@@ -155,8 +155,11 @@ void pane_read_prefs(OutputPane *pane) {
 void pane_default_font(OutputPane *pane) {
   // The first choice; a window front end falls back to the bitmap fonts
   // when it cannot make it.
+  // The Results window's 12 pixels leave room for 80 columns in the
+  // default layout, whose child frame, borders and scroll bar take more of
+  // the workspace here than the layout's pixel sizes allow for at 13.
   FontDesc f{};
-  f.height = is_viewer(pane) ? -10 : -13;
+  f.height = is_viewer(pane) ? -10 : -12;
   f.weight = 400;
   f.charset = 1;
   f.pitch_family = 49;

@@ -17,6 +17,7 @@
 #include "editors/doefind.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/shell/themeicons.h"
 #include "w/fontdefaults.h"
 #include "w/msgbox.h"
 #include "w/uibackend.h"
@@ -192,12 +193,14 @@ QToolBar *doe_build_toolbar(QMainWindow *w, const char *name, std::span<const Do
                             const std::function<void(int)> &command) {
   QToolBar *bar = w->addToolBar(name);
   bar->setObjectName(name);
+  bar->setIconSize(QSize(18, 18));
   for (const DoeItem &it : items) {
     if (!it.id) {
       bar->addSeparator();
       continue;
     }
     QAction *b = bar->addAction(it.text);
+    if (it.icon) b->setIcon(theme_icon(it.icon));
     b->setObjectName(QString("button%1").arg(it.id));
     b->setToolTip(it.text);
     const int id = it.id;

@@ -54,6 +54,7 @@ void doe_load_document(QPlainTextEdit *edit, const RtfDoc &doc, bool replace);
 struct DoeItem {
   int id;
   const char *text;
+  const char *icon = nullptr;  // a toolbar button's picture, by its icon name
 };
 struct DoeMenu {
   const char *title;
@@ -68,7 +69,8 @@ struct DoeAccel {
 void doe_build_menus(QMainWindow *w, std::span<const DoeMenu> menus, std::map<int, QAction *> &actions,
                      const std::function<void(int)> &command, const std::function<void()> &shown,
                      const std::function<void(QMenu *)> &fill = nullptr);
-// A toolbar of text buttons named "buttonID".
+// A toolbar of buttons named "buttonID": an item's picture (18 by 18,
+// its text the tip) where it names one, else its text.
 QToolBar *doe_build_toolbar(QMainWindow *w, const char *name, std::span<const DoeItem> items,
                             const std::function<void(int)> &command);
 // The command of a key in the table, 0 for none.

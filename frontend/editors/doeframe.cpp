@@ -80,11 +80,14 @@ const DoeMenu MENUS[] = {
                 {ID_DO_BOTTOM, "Do to &Bottom\tCtrl+Shift+D"}, {0, ""}, {ID_VIEWER, "&Preview File in Viewer"}}},
 };
 
-const DoeItem TOOLBAR[] = {{ID_NEW, "New"},     {ID_OPEN, "Open"},   {ID_SAVE, "Save"},
-                        {ID_PRINT, "Print"}, {ID_FIND, "Find"},   {ID_CUT, "Cut"},
-                        {ID_COPY, "Copy"},   {ID_PASTE, "Paste"}, {ID_UNDO, "Undo"},
-                        {ID_REDO, "Redo"},   {ID_VIEWER, "Preview File in Viewer"},
-                        {ID_RUN, "Run"},     {ID_DO, "Do"}};
+const DoeItem TOOLBAR[] = {
+    {ID_NEW, "New", "document-new"},        {ID_OPEN, "Open", "document-open"},
+    {ID_SAVE, "Save", "document-save"},     {ID_PRINT, "Print", "document-print"},
+    {ID_FIND, "Find", "edit-find"},         {ID_CUT, "Cut", "edit-cut"},
+    {ID_COPY, "Copy", "edit-copy"},         {ID_PASTE, "Paste", "edit-paste"},
+    {ID_UNDO, "Undo", "edit-undo"},         {ID_REDO, "Redo", "edit-redo"},
+    {ID_VIEWER, "Preview File in Viewer", "help-browser"},
+    {ID_RUN, "Run", "system-run"},          {ID_DO, "Do", "media-playback-start"}};
 
 const DoeAccel ACCELS[] = {
     {Qt::CTRL | Qt::Key_U, ID_CASE},          {Qt::CTRL | Qt::Key_Y, ID_DELETE_LINE},
@@ -741,7 +744,10 @@ void CDoFileEditor::UpdateCommands() {
   if (QAction *a = action(ID_DO_SELECTION)) a->setEnabled(sel);
   if (QAction *a = action(ID_DO)) a->setText(sel ? "Do Selected Lines\tCtrl+D" : "&Do\tCtrl+D");
   for (QAction *b : toolbar_->actions())
-    if (b->objectName() == QString("button%1").arg(ID_DO)) b->setText(sel ? "Do Selected Lines" : "Do");
+    if (b->objectName() == QString("button%1").arg(ID_DO)) {
+      b->setText(sel ? "Do Selected Lines" : "Do");
+      b->setToolTip(b->text());
+    }
 }
 
 void CDoFileEditor::UpdateTitle() {

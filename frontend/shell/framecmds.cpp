@@ -25,6 +25,7 @@
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
+#include "frontend/viewer/viewerframe.h"
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/mainclose.h"
@@ -189,9 +190,12 @@ bool MainFrame::FrameCommand(int id) {
           if (w) QMetaObject::invokeMethod(w, "print");
         } else if (t.kind == PRINT_RESULTS && dispatch_hooks.print_text) {
           dispatch_hooks.print_text(1);
+        } else if (t.kind == PRINT_VIEWER) {
+          // That Viewer's page, shown first, whichever window the focus
+          // is in by the time the print starts.
+          show_pane_with_focus(FindViewerPaneByWindow(t.window));
+          if (auto *v = w ? w->findChild<ViewerFrame *>() : nullptr) v->command(VB_PRINT);
         } else {
-          // A Viewer's pane is selected first, so that it is the one printed.
-          if (t.kind == PRINT_VIEWER) show_pane_with_focus(FindViewerPaneByWindow(t.window));
           gui_print_window(false);
         }
       }

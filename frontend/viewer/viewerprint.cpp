@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,11 +18,13 @@
 
 #include "engine/output/pane.h"
 #include "frontend/shell/qtbackend.h"
+#include "frontend/shell/textcodec.h"
 #include "frontend/viewer/printdlg.h"
 #include "frontend/viewer/viewerframe.h"
 #include "viewer/printprefs.h"
 #include "viewer/trconvert.h"
 #include "w/menudispatch.h"
+#include "w/msgbox.h"
 
 ViewerPrintHooks viewer_print_hooks;
 
@@ -38,6 +42,7 @@ struct QtSurface {
   int ascent;
   int pages;
   bool aborted;
+  bool begun;  // the printer took the job
   QDialog *progress;
 };
 
@@ -52,6 +57,7 @@ const PrintSurfaceOps QT_OPS = {
     [](void *impl) {
       QtSurface *q = qt_of(impl);
       if (!q->painter.begin(q->printer)) return true;
+      q->begun = true;
       status(q, "Printing in progress.");
       return false;
     },
@@ -138,6 +144,12 @@ bool print_dialog(QPrinter *printer, QWidget *owner, bool offer_selection, bool 
   printer->setCollateCopies(true);
   if (d.exec() != QDialog::Accepted) return false;
   *selection = offer_selection && printer->printRange() == QPrinter::Selection;
+  // The dialog checks a relative file name in the working folder but hands
+  // it on from the home folder: the file goes where it was checked, as
+  // every other file name of the session.
+  if (!printer->outputFileName().isEmpty())
+    if (auto *name = d.findChild<QLineEdit *>("filename"); name && QDir::isRelativePath(name->text()))
+      printer->setOutputFileName(QDir::current().absoluteFilePath(name->text()));
   return true;
 }
 
@@ -148,6 +160,20 @@ bool output_settings(QWidget *owner, PrintSettings *s) {
   const bool ok = output_settings_finish(d, s->section);
   delete d;
   return ok;
+}
+
+// Says why a print made nothing: the file or printer refused the job, a
+// page could not be written, or the margins leave no room for text.
+void report_failure(const QtSurface &q, int rc) {
+  const QString file = q.printer->outputFileName();
+  QString why;
+  if (rc == 198)
+    why = "the margins leave no room on the page";
+  else if (!file.isEmpty())
+    why = "file " + QDir::toNativeSeparators(file) + (q.begun ? " I/O error on write" : " could not be opened");
+  else
+    why = "printer " + q.printer->printerName() + (q.begun ? " failed" : " could not be opened");
+  (void)stopbox(BOX_STOP, text_from_qstring(why).c_str());
 }
 
 // The pane has a selection to print.
@@ -214,7 +240,12 @@ PrintPaneResult viewer_print_pane(const OutputPane *pane, QWidget *owner, bool q
     if (!printer->outputFileName().isEmpty()) QFile::remove(printer->outputFileName());
     return PRINT_ABORTED;
   }
-  return rc == 0 ? PRINT_DONE : PRINT_FAILED;
+  if (rc == 0) return PRINT_DONE;
+  // A Break stops the print without a word; any other failure says why.
+  // A print file the job could not finish is not left behind either.
+  if (rc != 1) report_failure(q, rc);
+  if (q.begun && !printer->outputFileName().isEmpty()) QFile::remove(printer->outputFileName());
+  return PRINT_FAILED;
 }
 
 void viewerprint_install() {

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -326,6 +327,44 @@ class DoEditWindowsTest : public QObject {
     emit file->aboutToShow();
     QCOMPARE(items()[1], QString::fromStdString("id57616 &1 " + h));
     QVERIFY(!items().join(' ').contains(QString::fromStdString(g)));
+  }
+
+  // The toolbar's buttons are 18 by 18 pictures, each command's text its
+  // tip, and at the frame's default width on a large and a small screen the
+  // whole bar shows, Run and Do too, with nothing left for the overflow.
+  void toolbarPicturesFitTheDefaultWidth() {
+    const int ids[] = {57600, 57601, 57603, 57607, 57636, 57635, 57634, 57637, 57643, 57644, 32850, 32847, 32846};
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+      WinMetrics m = ui_fake().metrics;
+      m.screen_w = screen.width(), m.screen_h = screen.height();
+      winpos_defaults(m);
+      int16_t show, x, y, cx, cy;
+      winpos_get(WIN_DOE, &show, &x, &y, &cx, &cy);
+      auto *f = new CDoFileEditor(1);
+      // The placement is the outer rectangle: a window border takes a few
+      // pixels of it.
+      f->resize(cx - 12, cy);
+      f->show();
+      QVERIFY(QTest::qWaitForWindowExposed(f));
+      auto *bar = f->findChild<QToolBar *>("Standard");
+      QVERIFY(bar);
+      QCOMPARE(bar->iconSize(), QSize(18, 18));
+      const QList<QAction *> actions = bar->actions();
+      QCOMPARE(actions.size(), (qsizetype)std::size(ids));
+      for (int i = 0; i < (int)std::size(ids); ++i) {
+        QAction *a = actions[i];
+        const QString where = QString("%1 at %2: %3").arg(screen.width()).arg(cx).arg(a->text());
+        QCOMPARE(a->objectName(), QString("button%1").arg(ids[i]));
+        QVERIFY2(!a->icon().isNull(), qPrintable(where));
+        QCOMPARE(a->toolTip(), a->text());
+        QWidget *b = bar->widgetForAction(a);
+        QVERIFY2(b && b->isVisible() && bar->rect().contains(b->geometry()), qPrintable(where));
+      }
+      auto *more = bar->findChild<QToolButton *>("qt_toolbar_ext_button");
+      QVERIFY(!more || !more->isVisible());
+      f->close();
+      flush_deletes();
+    }
   }
 
   // The toolbar's right-click menu sends 35001, which shows the Customize

@@ -15,6 +15,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPrinter>
+#include <QPrintDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QStandardPaths>
@@ -38,6 +42,7 @@
 #include "viewer/links.h"
 #include "viewer/viewerset.h"
 #include "w/menudispatch.h"
+#include "w/msgbox.h"
 #include "w/uifake.h"
 
 namespace printrun {
@@ -677,6 +682,69 @@ class ViewerWindowTest : public QObject {
     QCOMPARE(pages_sent, 1);
     viewer_print_hooks.print_dialog = [](QPrinter *, QWidget *, bool, bool *) { return false; };
     QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_CANCELLED);
+    viewer_print_hooks = ViewerPrintHooks();
+  }
+
+  // The real print dialog answered with "Print to File (PDF)" and a name
+  // without a folder: the page goes to that name in the working folder.
+  void aRelativePrintFileGoesToTheWorkingFolder() {
+    if (QStandardPaths::findExecutable("gs").isEmpty()) QSKIP("no Ghostscript");
+    viewer_print_hooks = ViewerPrintHooks();
+    viewer_print_hooks.output_settings = [](QWidget *, PrintSettings *) { return true; };
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    const QString file = dir_.path() + "/relative.pdf";
+    QFile::remove(file);
+    bool answered = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+      if (!d || answered) return;
+      answered = true;
+      auto *printers = d->findChild<QComboBox *>("printers");
+      auto *name = d->findChild<QLineEdit *>("filename");
+      const int pdf = printers ? printers->findText("Print to File (PDF)") : -1;
+      if (pdf < 0 || !name) return d->reject();
+      printers->setCurrentIndex(pdf);
+      name->setText("relative.pdf");
+      d->accept();
+    });
+    poll.start(20);
+    const PrintPaneResult r = viewer_print_pane(&v_->pane, frame_, false);
+    poll.stop();
+    QVERIFY(QDir::setCurrent(before));
+    viewer_print_hooks = ViewerPrintHooks();
+    QVERIFY(answered);
+    QCOMPARE(r, PRINT_DONE);
+    QVERIFY2(pdf_text(file.toStdString()).contains("line 6"), qPrintable(file));
+  }
+
+  // A print that makes nothing says why in a stop box and leaves no file: a
+  // print file that cannot be opened, margins that leave no room.
+  void aFailedPrintSaysWhy() {
+    printHooks();
+    const std::string d = dir_.path().toStdString();
+    const double usual[4] = {1, 1, 1, 1}, wide[4] = {4.5, 4.5, 1, 1};
+    const struct {
+      std::string file;
+      const double *margins;
+      std::string said;
+    } cases[] = {
+        {d + "/no such folder/x.pdf", usual, "file " + d + "/no such folder/x.pdf could not be opened"},
+        {d + "/wide.pdf", wide, "the margins leave no room on the page"},
+    };
+    for (const auto &c : cases) {
+      print_file = c.file;
+      QVERIFY(!print_margins_write("qtagprn", c.margins));
+      ui_fake().boxes.clear();
+      QCOMPARE(viewer_print_pane(&v_->pane, frame_, false), PRINT_FAILED);
+      QCOMPARE(ui_fake().boxes.size(), (size_t)1);
+      QCOMPARE(ui_fake().boxes[0].kind, (int)BOX_STOP);
+      QCOMPARE(QString::fromStdString(ui_fake().boxes[0].text), QString::fromStdString(c.said));
+      QVERIFY(!QFile::exists(QString::fromStdString(c.file)));
+      QVERIFY(!viewer_print_running());
+    }
+    QVERIFY(!print_margins_write("qtagprn", usual));
     viewer_print_hooks = ViewerPrintHooks();
   }
 

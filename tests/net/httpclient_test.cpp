@@ -54,8 +54,13 @@ TEST_F(Http, LongUrlsAndRequestLinesAreRefusedUnsent) {
   memset(ctx.path + 1, 'x', 985);
   ctx.path[986] = 0;  // "GET " + 986 + " HTTP/1.0\r\n" is 1001 bytes
   http_error_pending = 0;
+  gui_status_set("stale");
   EXPECT_EQ(http_fetch(&ctx, false), HTTP_BADURL);
   EXPECT_EQ(server.requests().size(), 1u);
+  // The status bar shows the working folder again.
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  EXPECT_STREQ(gui_status_text(), here);
   http_error_pending = 0;
 }
 
@@ -239,6 +244,34 @@ TEST_F(Http, NameCache) {
   ASSERT_EQ(fetch(server.url("/a.txt")), 0);
   EXPECT_EQ(resolutions, 3);
   http_resolve_tap = nullptr;
+}
+
+// After a fetch, failed or not, the status bar shows the working folder
+// again: a host that does not resolve, a proxy without a host, a file not
+// found and a file fetched (and a request line too long to send, above).
+TEST_F(Http, TheStatusBarShowsTheFolderAfterEveryFetch) {
+  LoopbackServer server(Bodies{{"/a.txt", "body"}});
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  const struct {
+    const char *what;
+    std::string url;
+    bool proxy;
+    int rc;
+  } cases[] = {
+      {"unresolved host", "http://nohost.invalid/a.txt", false, 631},
+      {"proxy without host", server.url("/a.txt"), true, 660},
+      {"not found", server.url("/none.txt"), false, 601},
+      {"fetched", server.url("/a.txt"), false, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    net_proxy.use = c.proxy;
+    net_proxy.host[0] = 0;
+    gui_status_set("stale");
+    EXPECT_EQ(fetch(c.url), c.rc);
+    EXPECT_STREQ(gui_status_text(), here);
+  }
 }
 
 // The progress marks of a known length, echoed under netdebug.

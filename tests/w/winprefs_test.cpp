@@ -269,7 +269,7 @@ TEST_F(WinPrefs, FactorySettingsResetTheWindowsSettings) {
   EXPECT_EQ(dataedit_label_color, 0xFF0000u);
   EXPECT_EQ(pane_results.linegap, 1);
   EXPECT_EQ(pane_results.scheme, 0);
-  EXPECT_EQ(pane_results.font.height, -13);
+  EXPECT_EQ(pane_results.font.height, -12);
   EXPECT_EQ(font_command.height, -13);
   EXPECT_NE(winpos.entry[WIN_TEXT].cx, 7);
   EXPECT_EQ(ui_fake().count("set_docking_guides"), 1);
