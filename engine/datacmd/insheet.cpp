@@ -38,6 +38,7 @@
 #include "engine/datacmd/textsource.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/varlist.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
@@ -995,10 +996,10 @@ struct IshPass {
 };
 
 // Whether a pass over the pieces failed for want of memory (the readers
-// and sums every thread holds) or for what a piece threw: the pass is then
-// made again by one reader, which needs none of that and gives one
-// thread's result, its own failure included.
-bool ish_pieces_short(int rc) { return pool_rc_threw(rc); }
+// and sums every thread holds): the pass is then made again by one reader,
+// which needs none of that and gives one thread's result, its own failure
+// included.
+bool ish_pieces_short(int rc) { return pool_rc_no_memory(rc); }
 
 // Whether the passes run on the pool, and the cuts of the text: with more
 // than one thread, for a file or a held text of two runs or more.  0, or 1
@@ -1368,7 +1369,7 @@ int insheet_cmd() {
   const std::string note = "(" + std::to_string(var_table.count) + " var" + (var_table.count > 1 ? "s" : "") +
                            ", " + std::to_string(dataset.N) + " obs)";
   out_note({note.c_str()});
-  return 0;
+  return cmd_whole(0);
 }
 
 // ---- the Data Editor's paste ---------------------------------------------------------

@@ -108,6 +108,55 @@ TEST(WorkPool, AThrowingTaskEndsTheRunWithItsCode) {
   }
 }
 
+// Work that must end whole (pool_for_whole), and what a Break left (pool_for_rest),
+// when a range throws: no range runs twice, no range starts after the
+// throw, the exception comes back on the calling thread (whole) or as its
+// code (rest), and never ends the program.  Cases: the range that throws,
+// whether it is bad_alloc, and the thread count.
+TEST(WorkPool, WholeAndRestRunEachRangeAtMostOnceThroughAThrow) {
+  for (int threads : THREAD_COUNTS) {
+    PoolThreads pt(threads);
+    for (const bool alloc : {true, false}) {
+      for (const int64_t at : {int64_t{0}, int64_t{5}, int64_t{39}}) {
+        const Thrower th{alloc};
+        std::vector<std::atomic<int>> ran(40);
+        bool caught = false, right_kind = false;
+        try {
+          pool_for_whole(40, 1, [&](int64_t k, int64_t, int64_t) {
+            ++ran[(size_t)k];
+            if (k == at) th.fire();
+            usleep(200);
+          });
+        } catch (const std::bad_alloc &) {
+          caught = true;
+          right_kind = alloc;
+        } catch (const std::runtime_error &) {
+          caught = true;
+          right_kind = !alloc;
+        }
+        EXPECT_TRUE(caught) << at << " at " << threads;
+        EXPECT_TRUE(right_kind) << at << " at " << threads;
+        for (int64_t k = 0; k < 40; ++k) EXPECT_LE(ran[(size_t)k].load(), 1) << k << " at " << threads;
+        EXPECT_EQ(ran[(size_t)at].load(), 1);
+        if (threads == 1) {
+          for (int64_t k = at + 1; k < 40; ++k) EXPECT_EQ(ran[(size_t)k].load(), 0) << k;
+        }
+
+        // The rest from range 2: the throw ends it with its code.
+        std::vector<int> rest(40);
+        int64_t done = -1;
+        const int rc = pool_for_rest(40, 1, 2, [&](int64_t k, int64_t, int64_t) {
+          ++rest[(size_t)k];
+          if (k == std::max<int64_t>(at, 2)) th.fire();
+        }, &done);
+        EXPECT_EQ(rc, alloc ? 909 : 9948);
+        EXPECT_EQ(done, std::max<int64_t>(at, 2));
+        for (int64_t k = 0; k < 40; ++k) EXPECT_EQ(rest[(size_t)k], k >= 2 && k <= done ? 1 : 0) << k;
+      }
+    }
+  }
+}
+
 // A thread the system will not start is asked for once per thread count:
 // with the third refused, 100 runs make one attempt at it and work on the
 // two started; setting the count again tries again.
