@@ -17,6 +17,7 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
+#include "w/pump.h"
 
 char cmd_word[33];
 unsigned char executing = 1;
@@ -144,6 +145,9 @@ int cmd_dispatch() {
   const int rc = e ? (e->handler ? e->handler() : cmd_not_yet(e->name)) : not_builtin();
   const bool whole = effect_whole;
   effect_whole = outer_whole || whole;
+  // A termination request that stopped the command (as a Break stops it)
+  // ends the program here, the log at the command's line.
+  break_term_check();
   // Whatever the command left out of order is put in order before the
   // next one reads it.
   data_gather_pending();
