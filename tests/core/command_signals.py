@@ -231,20 +231,29 @@ def main():
                 check(f'{what} at {threads}, no signal', what, job, got, threads)
                 new_size = len(read(os.path.join(job.d, 'f1.dta')) or b'')
                 length = e[first] - e[first - 1]
-                for trial in range(TRIALS):
-                    name = f'{what}-{threads}-INT-{trial}'
-                    job = Job(base, work, name, threads, job_do(cmd, checks, setup))
+
+                def signalled(name, sig, do):
+                    """The job run with sig at a moment within the command,
+                    and its standard error; None when it never began."""
+                    job = Job(base, work, name, threads, do)
                     at = job.wait_start(time.monotonic() + 300, first)
                     if at is None:
                         job.p.kill()
                         job.p.communicate()
                         failures.append(f'{name}: the command never began')
-                        continue
+                        return None, None
                     target = at + int(rng.uniform(0, length * 0.9))
                     while time.monotonic_ns() < target:
                         pass
-                    job.p.send_signal(signal.SIGINT)
+                    job.p.send_signal(sig)
                     _, err = job.p.communicate(timeout=600)
+                    return job, err
+
+                for trial in range(TRIALS):
+                    job, err = signalled(f'{what}-{threads}-INT-{trial}', signal.SIGINT, job_do(cmd, checks, setup))
+                    if job is None:
+                        continue
+                    name = os.path.basename(job.d)
                     got = values(job.log())
                     if job.p.returncode == 1 and not err and 'rc' in got and '--Break--' in job.log().split('rc=')[-1]:
                         # The command had ended: the Break cut the checks.
@@ -260,18 +269,9 @@ def main():
                     continue
                 for trial in range(TRIALS):
                     name = f'{what}-{threads}-TERM-{trial}'
-                    job = Job(base, work, name, threads, job_do(cmd, '', setup, plain=True))
-                    at = job.wait_start(time.monotonic() + 300, first)
-                    if at is None:
-                        job.p.kill()
-                        job.p.communicate()
-                        failures.append(f'{name}: the command never began')
+                    job, err = signalled(name, signal.SIGTERM, job_do(cmd, '', setup, plain=True))
+                    if job is None:
                         continue
-                    target = at + int(rng.uniform(0, length * 0.9))
-                    while time.monotonic_ns() < target:
-                        pass
-                    job.p.send_signal(signal.SIGTERM)
-                    _, err = job.p.communicate(timeout=600)
                     words = [w for w, _ in trace_lines(job.trace)]
                     log = job.log()
                     # A save that had reached its last write completes (it
