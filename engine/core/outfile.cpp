@@ -652,7 +652,7 @@ int outfile_cmd() {
   OutTarget t;
   if (int rc = out_open(&t, typed, replace)) return rc;
   try {
-    return outfile_run(&t, o, vars, sets, together);
+    return cmd_whole(outfile_run(&t, o, vars, sets, together));
   } catch (const std::bad_alloc &) {
     return out_close(&t, err_report(909));
   }
