@@ -11,6 +11,7 @@
 
 #include "engine/core/workpool.h"
 #include "support/pool_threads.h"
+#include "tests/support/recorder.h"
 
 // What a kernel throws stops the run and comes back as a code: range 3 of
 // 10 throws, the ranges before it ran, the code is 909 for a refused
@@ -153,6 +154,31 @@ TEST(WorkPool, WholeAndRestRunEachRangeAtMostOnceThroughAThrow) {
         EXPECT_EQ(done, std::max<int64_t>(at, 2));
         for (int64_t k = 0; k < 40; ++k) EXPECT_EQ(rest[(size_t)k], k >= 2 && k <= done ? 1 : 0) << k;
       }
+    }
+  }
+}
+
+// What a kernel throws other than bad_alloc is a fault of the program: the
+// run that brings its code back to the kernel says so once, in the error
+// class, with what was thrown; a shortage of memory says nothing there (the
+// kernel's one-thread path answers it).
+TEST(WorkPool, AnInternalErrorIsSaidOnceWhereItComesBack) {
+  for (int threads : THREAD_COUNTS) {
+    PoolThreads pt(threads);
+    for (const bool alloc : {true, false}) {
+      OutputRecorder rec;
+      const Thrower th{alloc};
+      EXPECT_EQ(pool_for_each(10, 1,
+                              [&](int64_t k, int64_t, int64_t) {
+                                if (k == 2 || k == 7) th.fire();
+                                return 0;
+                              }),
+                alloc ? 909 : 9948);
+      EXPECT_EQ(rec.all(), alloc ? "" : "internal error in a parallel step: kernel\n") << threads;
+      // Said once: the next run that succeeds says nothing.
+      rec.clear();
+      EXPECT_EQ(pool_for_each(10, 1, [](int64_t, int64_t, int64_t) { return 0; }), 0);
+      EXPECT_EQ(rec.all(), "");
     }
   }
 }
