@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "engine/core/workpool.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
 #include "w/msgbox.h"
@@ -23,7 +24,6 @@ static void (*term_fallback)(bool) = nullptr;
 int modal_loop_level = 0;
 bool command_now_active = false;
 int pump_hold = 0;
-int term_hold = 0;
 void (*pump_drain_hook)() = nullptr;
 uint32_t last_poll_tick = 0;
 
@@ -128,7 +128,7 @@ void break_term_begun() {
 
 void break_term_check() {
   // A termination request is no Break: `nobreak` does not hold it.
-  if (term_requested && term_handler && term_hold <= 0) term_handler();
+  if (term_requested && term_handler && !pool_holds_termination()) term_handler();
 }
 
 void pump_timed_drain() {

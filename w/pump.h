@@ -27,11 +27,6 @@ extern bool command_now_active;
 // drain nothing then, since the events drained would paint windows again
 // inside that paint.
 extern int pump_hold;
-// Above 0 while the engine's thread works a run of the worker pool: a
-// termination request then only stops the run, as a Break does, and the
-// routine that ends the program waits for the first poll after it, so that
-// the program never ends while workers still write.
-extern int term_hold;
 // Tick (milliseconds) of the last drain.
 extern uint32_t last_poll_tick;
 
@@ -91,7 +86,9 @@ void break_set_term_fallback(void (*fn)(bool can_wait));
 // watchdog that SIGTERM armed stands down.
 void break_term_begun();
 // Runs that routine when a termination was requested, whether or not Break
-// is allowed (a termination request is no Break), unless term_hold holds it.
+// is allowed (a termination request is no Break), unless the worker pool
+// holds it while workers run (pool_holds_termination: the pool takes it
+// once they have stopped).
 // The poll, the key wait and every blocking wait of the windows (boxes,
 // dialogs, the Data Editor) call it; costs one test otherwise.
 void break_term_check();

@@ -80,10 +80,10 @@ int blockread_run(int fd, size_t block, int64_t total, BlockPlace place, void *c
     int64_t done = 0;
     const int rc = pool_for(r.blocks, 1, block_range, &r, &done);
     // A Break does not stop a load (the Break is taken after it), and a
-    // thread without a buffer, or whose range threw (909 or 9948 from the
-    // pool), leaves its blocks to this one: the blocks not placed yet are
-    // read here.
-    if (rc != 0 && rc != 1 && rc != BLOCK_NO_BUFFER && !pool_rc_threw(rc)) return rc;
+    // thread without a buffer, or without memory for what its range needed
+    // (909 from the pool), leaves its blocks to this one: the blocks not
+    // placed yet are read here.
+    if (rc != 0 && rc != 1 && rc != BLOCK_NO_BUFFER && !pool_rc_no_memory(rc)) return rc;
     from = rc == 0 ? r.blocks : done;
   }
   for (int64_t k = from; k < r.blocks; ++k)

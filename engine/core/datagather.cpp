@@ -63,16 +63,6 @@ constexpr int64_t POSITIONS = int64_t{1} << 16;
 constexpr int64_t LEADERS = 64;
 constexpr uint32_t POOL_LEAST = uint32_t{1} << 16;
 
-// f(k, begin, end) over the ranges of grain items of 0..n on the pool, to
-// the end: the ranges a stopped run left out run here after it, in order.
-template <typename F>
-void gather_ranges(int64_t n, int64_t grain, F &&f) {
-  pool_for_whole(n, grain, [&f](int64_t k, int64_t b, int64_t e) {
-    f(k, b, e);
-    return 0;
-  });
-}
-
 // A position is a leader when the top bits of its Weyl hash are 0: 1 in
 // 2^bits of the positions (every one for 0 bits), spread evenly and
 // unrelated to any order a sort leaves.
@@ -250,7 +240,7 @@ struct Gather {
   // and their segments walked by ranges of leaders, then the positions
   // still out of place found by ranges and their cycles walked here.
   void hold_leaders_pooled() {
-    gather_ranges((int64_t)leaders.size(), LEADERS, [this](int64_t, int64_t b, int64_t e) {
+    pool_for_whole((int64_t)leaders.size(), LEADERS, [this](int64_t, int64_t b, int64_t e) {
       for (int64_t k = b; k < e; ++k) memcpy(spare((size_t)k), record(leaders[(size_t)k]), bytes);
     });
   }
@@ -259,7 +249,7 @@ struct Gather {
   bool walk_segments_pooled() {
     auto walk = [this](int64_t, int64_t b, int64_t e) { walk_segments((size_t)b, (size_t)e); };
     if (!stoppable) {
-      gather_ranges((int64_t)leaders.size(), LEADERS, walk);
+      pool_for_whole((int64_t)leaders.size(), LEADERS, walk);
       return true;
     }
     in_run = true;
@@ -280,7 +270,7 @@ struct Gather {
     } catch (const std::bad_alloc &) {
       return walk_cycles(n);
     }
-    gather_ranges(n, POSITIONS, [&](int64_t k, int64_t b, int64_t e) {
+    pool_for_whole(n, POSITIONS, [&](int64_t k, int64_t b, int64_t e) {
       try {
         for (int64_t p = b; p < e; ++p)
           if (map[p] != (int32_t)p) left[(size_t)k].push_back((uint32_t)p);
@@ -323,7 +313,7 @@ bool map_is_permutation_pooled(const int32_t *map, uint32_t n) {
     return false;
   }
   std::atomic<bool> bad{false};
-  gather_ranges(n, POSITIONS, [&](int64_t, int64_t b, int64_t e) {
+  pool_for_whole(n, POSITIONS, [&](int64_t, int64_t b, int64_t e) {
     for (int64_t p = b; p < e; ++p) {
       const uint32_t r = (uint32_t)map[p];
       const uint64_t bit = uint64_t{1} << (r & 63);
@@ -341,7 +331,7 @@ bool map_is_permutation_pooled(const int32_t *map, uint32_t n) {
 std::vector<uint32_t> leaders_pooled(const int32_t *map, uint32_t n, int bits) {
   std::vector<std::vector<uint32_t>> found((size_t)pool_range_count(n, POSITIONS));
   std::atomic<bool> short_of_room{false};
-  gather_ranges(n, POSITIONS, [&](int64_t k, int64_t b, int64_t e) {
+  pool_for_whole(n, POSITIONS, [&](int64_t k, int64_t b, int64_t e) {
     try {
       for (int64_t p = b; p < e; ++p)
         if (is_leader((uint32_t)p, bits) && map[p] != (int32_t)p) found[(size_t)k].push_back((uint32_t)p);

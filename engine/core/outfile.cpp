@@ -28,6 +28,7 @@
 #include "engine/datacmd/dropkeep.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/fname.h"
 #include "engine/interp/varlist.h"
 #include "engine/output/numfmt.h"
@@ -180,9 +181,10 @@ bool out_chunks_write(void *ctx, int64_t, int slot) {
 
 // Writes observations first .. last, those that meet the condition, through
 // fn on the pool in chunks of grain observations.  0 (a failed write
-// leaves t->failed), or 1 for a Break; -1 when the chunks' buffers could
-// not be had: *resume is then the first observation not written, which
-// the caller writes on as one thread does (the buffers are given back).
+// leaves t->failed), 1 for a Break, or 9948 for an internal error; -1 when
+// the chunks' buffers could not be had: *resume is then the first
+// observation not written, which the caller writes on as one thread does
+// (the buffers are given back).
 int out_chunked(OutTarget *t, int32_t first, int32_t last, int64_t grain, OutChunkFn fn,
                 const void *job, int32_t *resume) {
   int rc;
@@ -194,7 +196,7 @@ int out_chunked(OutTarget *t, int32_t first, int32_t last, int64_t grain, OutChu
   } catch (const std::bad_alloc &) {
     rc = 909;
   }
-  if (rc <= 1) return rc;
+  if (!pool_rc_no_memory(rc)) return rc;
   *resume = (int32_t)(first + written * grain);
   return -1;
 }
@@ -650,7 +652,7 @@ int outfile_cmd() {
   OutTarget t;
   if (int rc = out_open(&t, typed, replace)) return rc;
   try {
-    return outfile_run(&t, o, vars, sets, together);
+    return cmd_whole(outfile_run(&t, o, vars, sets, together));
   } catch (const std::bad_alloc &) {
     return out_close(&t, err_report(909));
   }
@@ -681,7 +683,7 @@ int outsheet_cmd() {
   OutTarget t;
   if (int rc = out_open(&t, typed, replace)) return rc;
   try {
-    return outsheet_run(&t, vars, sets, sep, quote, names);
+    return cmd_whole(outsheet_run(&t, vars, sets, sep, quote, names));
   } catch (const std::bad_alloc &) {
     return out_close(&t, err_report(909));
   }

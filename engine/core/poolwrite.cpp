@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/workpool.h"
+#include "w/pump.h"
 
 namespace {
 
@@ -15,12 +16,21 @@ struct WriteRun {
   // The run before, still to write on the engine's thread.
   int64_t before_first = 0, before_count = 0;
   int before_slots = 0;
-  bool stopped = false;  // a write returned false
+  bool stopped = false;  // a write returned false, or a termination came
+  bool term = false;     // a termination request stopped the writing
 };
 
+// A termination request stops the writing between chunks: the pool ends
+// the program once the run is over (a chunk's write may be long, and the
+// engine's thread polls only between its pieces).
 void write_before(WriteRun *r) {
-  for (int64_t j = 0; j < r->before_count && !r->stopped; ++j)
+  for (int64_t j = 0; j < r->before_count && !r->stopped; ++j) {
+    if (term_requested) {
+      r->stopped = r->term = true;
+      break;
+    }
     r->stopped = !r->w->write(r->w->ctx, r->before_first + j, r->before_slots + (int)j);
+  }
   r->before_count = 0;
 }
 
@@ -54,26 +64,17 @@ int poolwrite_run(int64_t chunks, const PoolWrite &w, int64_t *written) {
     if (w.breaks && pool_break_pending()) return 1;
     const int64_t count = std::min(POOLWRITE_RUN, chunks - at);
     if (w.before_run)
-      if (int rc = w.before_run(w.ctx, at, count)) return rc > 1 ? write_made(&r, at, 0, rc, written) : rc;
+      if (int rc = w.before_run(w.ctx, at, count)) return pool_rc_no_memory(rc) ? write_made(&r, at, 0, rc, written) : rc;
     r.first = at;
     r.slots = (int)(at / POOLWRITE_RUN % 2 * POOLWRITE_RUN);
     int64_t done = 0;
     int rc = pool_for(count, 1, make_range, &r, &done);
-    if (rc == 1 && !w.breaks) {
-      // The chunks the Break left are made here.
-      int64_t k = done;
-      try {
-        (void)pool_for_rest(count, 1, done, [&](int64_t j, int64_t, int64_t) {
-          k = j;
-          w.make(w.ctx, at + j, r.slots + (int)j);
-        });
-        rc = 0;
-      } catch (...) {
-        rc = pool_exception_code();
-        done = k;
-      }
-    }
-    if (rc > 1) return write_made(&r, at, done, rc, written);
+    // The chunks the Break left are made here.
+    if (rc == 1 && !w.breaks)
+      rc = pool_for_rest(count, 1, done, [&](int64_t j, int64_t, int64_t) { w.make(w.ctx, at + j, r.slots + (int)j); },
+                         &done);
+    if (r.term) return 1;
+    if (pool_rc_no_memory(rc)) return write_made(&r, at, done, rc, written);
     if (rc) return rc;
     write_before(&r);  // when the engine's thread made no chunk of this run
     r.before_first = at;
@@ -82,5 +83,5 @@ int poolwrite_run(int64_t chunks, const PoolWrite &w, int64_t *written) {
   }
   if (w.breaks && pool_break_pending()) return 1;
   write_before(&r);
-  return 0;
+  return r.term ? 1 : 0;
 }

@@ -26,8 +26,10 @@ struct PoolWrite {
 
 // Makes and writes chunks [0, chunks).  0 when every chunk was written or a
 // write stopped it; else the code of before_run, 1 for a Break seen between
-// chunks (when breaks is set), or the code of a make that threw (909 when
-// the heap refused a buffer): the chunks before that one are then written,
-// *written (when given) of them, and the caller writes the rest as one
-// thread does, without the pool's buffers.
+// chunks (when breaks is set) or a termination request seen between writes
+// (whatever breaks says), or the code of a make that threw: 909 when
+// the heap refused a buffer, and the chunks before that one are then
+// written, *written (when given) of them, and the caller writes the rest as
+// one thread does, without the pool's buffers; 9948 (an internal error)
+// ends the writing.
 [[nodiscard]] int poolwrite_run(int64_t chunks, const PoolWrite &w, int64_t *written = nullptr);

@@ -439,15 +439,7 @@ template <typename F>
     if (ranges_done) *ranges_done = n > 0 ? 1 : 0;
     return 0;
   }
-  return pool_for_each(
-             n, sort_pool_sizes.grain,
-             [&f](int64_t k, int64_t b, int64_t e) {
-               f(k, b, e);
-               return 0;
-             },
-             ranges_done)
-             ? 1
-             : 0;
+  return pool_for_each(n, sort_pool_sizes.grain, f, ranges_done) ? 1 : 0;
 }
 
 // The same for a pass that must not be left half done (the order reached
@@ -455,9 +447,8 @@ template <typename F>
 // run here, in order.
 template <typename F>
 void sort_ranges_all(int64_t n, F &&f) {
-  int64_t done = 0;
-  if (!sort_ranges(n, f, &done)) return;
-  (void)pool_for_rest(n, sort_pool_sizes.grain, done, f);
+  if (n < sort_pool_sizes.least) f(int64_t{0}, int64_t{0}, n);
+  else pool_for_whole(n, sort_pool_sizes.grain, f);
 }
 
 // A quicksort's run over the pool: a task given a large range partitions

@@ -34,6 +34,7 @@
 #include "engine/core/workpool.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/fname.h"
 #include "engine/interp/macros.h"
 #include "engine/interp/tokenizer.h"
@@ -43,6 +44,7 @@
 #include "engine/session/filereplace.h"
 #include "engine/session/paths.h"
 #include "w/console.h"
+#include "w/pump.h"
 #include "engine/output/output.h"
 #include "w/bridge.h"
 
@@ -462,7 +464,9 @@ static int write_records(int fd, int64_t w) {
                    std::vector<const unsigned char *>(2 * POOLWRITE_RUN)};
       const PoolWrite pw{nullptr, save_block_make, save_block_write, &b, false};
       // A Break does not stop a save, as it does not on one thread.
-      if (poolwrite_run(blocks, pw, &written) == 0 || b.failed) return b.failed ? 699 : 0;
+      const int rc = poolwrite_run(blocks, pw, &written);
+      if (rc == 0 || b.failed) return b.failed ? 699 : 0;
+      if (!pool_rc_no_memory(rc)) return rc;
     } catch (const std::bad_alloc &) {
     }
     // Without room for the pool's buffers, the records not yet written
@@ -471,6 +475,9 @@ static int write_records(int fd, int64_t w) {
   }
   std::vector<unsigned char> block((size_t)(per_block * w + 2));
   for (int32_t i = from; i <= dataset.N;) {
+    // A save has no Break, but a termination request gives the file up at
+    // once, so that the program ends the orderly way (the old file whole).
+    if (term_requested) return 1;
     const int64_t held = std::min<int64_t>(per_block, (int64_t)dataset.N - i + 1);
     const unsigned char *from = gather_records(i, held, w, block.data());
     if (file_write_checked_block(fd, from, (size_t)(held * w))) return 699;
@@ -569,8 +576,11 @@ int dta_save(const char *filename, const DtaSave &req) {
   } else {
     file_replace_abort(&out);
   }
+  // A termination request that gave the file up ends the program here,
+  // the log at the command's line.
+  if (rc) break_term_check();
   // A write cut short by a Break (a fifo whose reader stalled) is a Break.
-  if (rc && break_pending) return 1;
+  if (rc && (break_pending || term_requested)) return 1;
   if (rc) return file_error(rc == 693 ? 699 : rc, shown.c_str());
   if (!req.quiet) file_error(697, shown.c_str());
   data_change_count = 0;
@@ -706,7 +716,7 @@ int use_cmd() {
   if (subset) u.ifin = true;  // the tail is parsed again against the loaded names
   rc = dta_load(path.c_str(), req);
   cmd_state.nvars_visible = var_table.count;
-  return rc;
+  return cmd_whole(rc);
 }
 
 int save_cmd() {
@@ -755,5 +765,5 @@ int save_cmd() {
   if ((rc = fname_default_ext("dta"))) return err_report(rc);
   std::string shown = shown_name(typed);
   req.shown = shown.c_str();
-  return dta_save(cmd_using, req);
+  return cmd_whole(dta_save(cmd_using, req));
 }

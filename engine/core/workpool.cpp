@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/errors.h"
 #include "engine/output/output.h"
 #include "w/console.h"
 #include "w/pump.h"
@@ -143,14 +144,41 @@ static bool on_engine_thread() {
 
 pool_start_fail_fn pool_start_fail_hook = nullptr;
 
+// The text of the first internal error since the last report.
+static std::mutex fault_mu;
+static char fault_text[160] = "";
+static bool fault_kept = false;
+
 int pool_exception_code() {
   try {
     throw;
   } catch (const std::bad_alloc &) {
     return 909;
+  } catch (const std::exception &e) {
+    const std::lock_guard<std::mutex> lock(fault_mu);
+    if (!fault_kept) std::snprintf(fault_text, sizeof fault_text, "%s", e.what());
+    fault_kept = true;
   } catch (...) {
-    return 9948;
+    const std::lock_guard<std::mutex> lock(fault_mu);
+    if (!fault_kept) fault_text[0] = 0;
+    fault_kept = true;
   }
+  return 9948;
+}
+
+static bool at_top();
+
+int pool_report(int rc) {
+  if (rc != 9948 || !at_top()) return rc;
+  char text[200];
+  {
+    const std::lock_guard<std::mutex> lock(fault_mu);
+    if (!fault_kept) return rc;
+    fault_kept = false;
+    if (fault_text[0]) std::snprintf(text, sizeof text, "internal error in a parallel step: %s", fault_text);
+    else std::snprintf(text, sizeof text, "internal error in a parallel step");
+  }
+  return err_line(text, rc);
 }
 
 int64_t pool_range_count(int64_t n, int64_t grain) {
@@ -170,9 +198,10 @@ static void lower_stop(Run *r, int64_t v) {
 
 // The engine thread's look at Break between its pieces of work: the pump
 // runs (which may raise the flag), and a Break or a termination request
-// stops the run.  A termination is left for the engine's next poll, after
-// the workers have stopped, so that the program never ends under them.  A
-// quiet run looks at nothing.
+// stops the run.  In a run shared with the workers the termination is
+// taken once they have stopped (run_on_pool), so that the program never
+// ends under them; inline, the poll itself takes it.  A quiet run looks at
+// nothing.
 static bool engine_break_seen() {
   if (tl_run && !tl_run->polls) return false;
   if (!break_pending && !term_requested) poll_messages();
@@ -387,19 +416,21 @@ void pool_set_threads(int n) {
   pool->active.store(false);
 }
 
-// While the engine's thread works a run, a termination request only stops
-// the run: the program ends at the first poll after it.
-struct TermHold {
-  TermHold() { ++term_hold; }
-  ~TermHold() { --term_hold; }
-  TermHold(const TermHold &) = delete;
-  TermHold &operator=(const TermHold &) = delete;
-};
+// Above 0 while the engine's thread works a run with the workers: the
+// poll's termination check waits, and a termination request only stops the
+// run, as a Break does.
+static int term_hold = 0;
+
+bool pool_holds_termination() { return term_hold > 0; }
 
 // Hands r to every worker, works it on this thread too, and waits for the
-// workers to finish theirs.  The caller has claimed the pool.
+// workers to finish theirs.  The caller has claimed the pool.  A
+// termination requested meanwhile ends the program here, the first point
+// at which no worker is inside a range, in a run that polls: so the ending
+// is the same at every thread count and in every phase, a region that
+// holds Break included, where one thread's poll between ranges ends it.
 static void run_on_pool(Run *r) {
-  const TermHold hold;
+  ++term_hold;
   r->shared = true;
   {
     std::lock_guard<std::mutex> lock(pool->mu);
@@ -414,6 +445,8 @@ static void run_on_pool(Run *r) {
   pool->run = nullptr;
   lock.unlock();
   pool->active.store(false);
+  --term_hold;
+  if (r->polls) break_term_check();
 }
 
 // True when the calling thread must do a run itself: one thread, a run
@@ -477,15 +510,29 @@ static int for_ranges(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64
   return done < ranges || r.told.load() ? 1 : 0;
 }
 
+// True on the engine's thread outside any run: where a run's code comes
+// out of the pool to a kernel, and an internal error is said.
+static bool at_top() { return tl_run == nullptr && on_engine_thread(); }
+
 int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *ranges_done) {
-  return for_ranges(n, grain, fn, ctx, ranges_done, true);
+  const bool top = at_top();
+  const int rc = for_ranges(n, grain, fn, ctx, ranges_done, true);
+  return top ? pool_report(rc) : rc;
 }
 
 void pool_for_quiet(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx) {
   (void)for_ranges(n, grain, fn, ctx, nullptr, false);
 }
 
+static int run_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first);
+
 int pool_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
+  const bool top = at_top();
+  const int rc = run_tasks(fn, ctx, first);
+  return top ? pool_report(rc) : rc;
+}
+
+static int run_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
   Run r;
   r.tasks = true;
   r.ctx = ctx;

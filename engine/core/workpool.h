@@ -23,6 +23,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -53,11 +55,23 @@ extern pool_start_fail_fn pool_start_fail_hook;
 
 // The return code for the exception being handled (only inside a catch):
 // 909 ("op. sys. refuses to provide memory") for std::bad_alloc, 9948 (an
-// internal error) for anything else.
+// internal error: a fault of the program) for anything else, whose text is
+// kept for pool_report.
 int pool_exception_code();
-// Whether a run's code is one that pool_exception_code() gives: a piece
-// threw, and the kernel may do the rest the one-thread way.
-inline bool pool_rc_threw(int rc) { return rc == 909 || rc == 9948; }
+// Whether a run's code says a piece had no memory (909): the kernel may do
+// the rest the one-thread way, which needs none of the pool's buffers.  An
+// internal error (9948) is no shortage: it ends the command.
+inline bool pool_rc_no_memory(int rc) { return rc == 909; }
+// For the code a run ended with: on the engine's thread outside any run,
+// an internal error (9948) is said in the error class ("internal error in
+// a parallel step", with what the piece threw), once; elsewhere, and for
+// other codes, nothing is printed.  Returns rc.
+int pool_report(int rc);
+
+// True while the engine's thread works a run with the workers: a
+// termination request then waits (break_term_check) until the run has
+// ended and no worker is inside a range, and the pool takes it there.
+bool pool_holds_termination();
 
 // Index of the calling thread within the running pool: 0 for the engine's
 // thread, 1 .. pool_threads()-1 for workers.  For scratch space only: no
@@ -83,17 +97,26 @@ int64_t pool_range_count(int64_t n, int64_t grain);
 // in order on the calling thread; the engine's thread polls between them, a
 // worker or another thread does not.  While the engine's thread works a run
 // with the workers, a termination request stops it as a Break does, and
-// the program ends at the first poll after it.
+// the program ends as soon as no worker is inside a range, before pool_for
+// returns, as one thread's poll between ranges ends it; a region that holds
+// Break (nobreak) holds no termination.
 [[nodiscard]] int pool_for(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx,
                            int64_t *ranges_done = nullptr);
 
-// The range function for a callable f(k, begin, end) returning int.
+// A callable f(k, begin, end) as a range function: its int code, or 0 when
+// it returns nothing.
 template <class Fn>
 int pool_call_range(void *c, int64_t k, int64_t b, int64_t e) {
-  return (*static_cast<Fn *>(c))(k, b, e);
+  Fn &f = *static_cast<Fn *>(c);
+  if constexpr (std::is_void_v<decltype(f(k, b, e))>) {
+    f(k, b, e);
+    return 0;
+  } else {
+    return f(k, b, e);
+  }
 }
 
-// The same for a callable f(k, begin, end) returning int.
+// The same for a callable f(k, begin, end) returning int, or nothing.
 template <class F>
 [[nodiscard]] int pool_for_each(int64_t n, int64_t grain, F &&f, int64_t *ranges_done = nullptr) {
   return pool_for(n, grain, pool_call_range<std::remove_reference_t<F>>, (void *)&f, ranges_done);
@@ -105,7 +128,7 @@ template <class F>
 // is taken in the middle of them; a Break stays pending for the caller's
 // next poll.  fn returns 0.
 void pool_for_quiet(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx);
-// The same for a callable f(k, begin, end) returning 0.
+// The same for a callable f(k, begin, end) returning 0, or nothing.
 template <class F>
 void pool_for_quiet(int64_t n, int64_t grain, F &&f) {
   pool_for_quiet(n, grain, pool_call_range<std::remove_reference_t<F>>, (void *)&f);
@@ -114,8 +137,10 @@ void pool_for_quiet(int64_t n, int64_t grain, F &&f) {
 // Ranges from..  of the ones pool_for cuts [0, n) into, in order on the
 // calling thread: what a run stopped by a Break left, for work that must
 // end whole.  f(k, begin, end) returns nothing, or an int code: the first
-// nonzero one ends the loop and is returned.  *done, when given, receives
-// the number of leading ranges (from 0) that ran and returned 0.
+// nonzero one ends the loop and is returned; what a range throws ends it
+// too, with pool_exception_code's code, and goes no further.  *done, when
+// given, receives the number of leading ranges (from 0) that ran and
+// returned 0.
 template <class F>
 int pool_for_rest(int64_t n, int64_t grain, int64_t from, F &&f, int64_t *done = nullptr) {
   const int64_t g = grain < 1 ? 1 : grain, ranges = pool_range_count(n, g);
@@ -123,14 +148,47 @@ int pool_for_rest(int64_t n, int64_t grain, int64_t from, F &&f, int64_t *done =
   int rc = 0;
   for (; k < ranges; ++k) {
     const int64_t b = k * g, e = k + 1 == ranges ? n : b + g;
-    if constexpr (std::is_void_v<decltype(f(k, b, e))>)
-      f(k, b, e);
-    else if ((rc = f(k, b, e)) != 0)
-      break;
+    try {
+      rc = pool_call_range<std::remove_reference_t<F>>((void *)&f, k, b, e);
+    } catch (...) {
+      rc = pool_exception_code();
+    }
+    if (rc) break;
   }
   if (done) *done = k;
-  return rc;
+  return pool_report(rc);
 }
+
+// The first exception, in range order, that ranges of one loop threw.
+class PoolThrown {
+ public:
+  // Inside a catch: keeps the exception when range k comes first (it goes
+  // on, and is said where it is answered); the code that stops the loop.
+  int keep(int64_t k) {
+    int rc = 9948;
+    try {
+      throw;
+    } catch (const std::bad_alloc &) {
+      rc = 909;
+    } catch (...) {
+    }
+    const std::lock_guard<std::mutex> lock(mu_);
+    if (!first_ || k < at_) {
+      first_ = std::current_exception();
+      at_ = k;
+    }
+    return rc;
+  }
+  // Throws the kept exception, if any.
+  void rethrow() const {
+    if (first_) std::rethrow_exception(first_);
+  }
+
+ private:
+  std::mutex mu_;
+  std::exception_ptr first_;
+  int64_t at_ = 0;
+};
 
 // A task of a task run: three numbers whose meaning is the kernel's.
 struct PoolTask {
@@ -170,12 +228,24 @@ bool pool_break_pending();
 // pool_for_each for work that has no Break of its own (a copy whose
 // command polls only after it): every range runs once, those a Break kept
 // from starting then in order on the calling thread, and the Break stays
-// pending for the caller's next poll.  f must return 0.
+// pending for the caller's next poll.  f returns 0 or nothing.  A range
+// runs at most once: when one throws, no further range starts, and once
+// none is running the first exception in range order is thrown again on
+// the calling thread, for the command to answer (the work is not whole).
 template <class F>
 void pool_for_whole(int64_t n, int64_t grain, F &&f) {
+  PoolThrown thrown;
+  auto caught = [&f, &thrown](int64_t k, int64_t b, int64_t e) {
+    try {
+      (void)pool_call_range<std::remove_reference_t<F>>((void *)&f, k, b, e);
+      return 0;
+    } catch (...) {
+      return thrown.keep(k);
+    }
+  };
   int64_t done = 0;
-  if (pool_for_each(n, grain, f, &done) == 0) return;
-  (void)pool_for_rest(n, grain, done, f);
+  if (pool_for_each(n, grain, caught, &done) == 1) (void)pool_for_rest(n, grain, done, caught);
+  thrown.rethrow();
 }
 
 // Scratch space of its own for each thread of a run: one T per thread of

@@ -14,9 +14,11 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/core/sortlist.h"
+#include "engine/core/testtrace.h"
 #include "engine/matrix/estimation.h"
 #include "engine/core/variables.h"
 #include "engine/datacmd/genpool.h"
+#include "engine/interp/dispatch.h"
 #include "engine/datacmd/retype.h"
 #include "engine/expr/eval.h"
 #include "engine/expr/evalblock.h"
@@ -103,7 +105,8 @@ static int generate_strings(int v, int32_t first, int32_t last) {
   char text[EVAL_STR_SIZE];
   int width = var_table.types[v - 1];
   for (int32_t i = first; i <= last; ++i) {
-    poll_step();
+    // A Break keeps no variable (the caller returns it): the rest is not made.
+    if (poll_step()) return 1;
     if (!cmd_touse(i)) {
       store_text(v, i, "", width);
       ++gen_run.missing;
@@ -155,6 +158,17 @@ static int generate_by_groups(int v) {
   return 0;
 }
 
+// The Break code, having put in the test trace how many blocks of the
+// one-thread loop were evaluated while the Break waited.
+static int trace_late_blocks(int late) {
+  if (test_trace_fd >= 0) {
+    char what[48];
+    std::snprintf(what, sizeof what, "generate-late-blocks-%d", late);
+    test_trace_write(what);
+  }
+  return 1;
+}
+
 static int generate_numbers(int v, int32_t first, int32_t last) {
   if (cmd_state.by_pass == 0)
     if (const int rc = generate_on_pool(v, first, last); rc >= 0) return rc;
@@ -165,10 +179,15 @@ static int generate_numbers(int v, int32_t first, int32_t last) {
     const bool counting = !output_quieted();
     rv.exp.store_var = v;
     int64_t missing = 0;
+    int late = 0;  // blocks evaluated while a Break waited
     for (int32_t i = first; i <= last;) {
       const int n = (int)std::min<int64_t>(EVBLK_SIZE, (int64_t)last - i + 1);
       rv.run(i, n);
+      late += break_pending ? 1 : 0;
       poll_steps(n);
+      // A Break keeps no variable: the loop ends at its next look, as the
+      // pool's ranges do, rather than when the column is done.
+      if (break_pending) return trace_late_blocks(late);
       if (type == TYPE_DOUBLE) {
         const size_t off = (size_t)var_table.offsets[v - 1];
         auto store = [&](int k, double x) {
@@ -200,14 +219,14 @@ static int generate_numbers(int v, int32_t first, int32_t last) {
   }
   if (output_quieted()) {
     for (int32_t i = first; i <= last; ++i) {
-      poll_step();
+      if (poll_step()) return 1;
       data_putnum(v, i, cmd_touse(i) ? eval_expr_double(exp, i) : sys_missing);
     }
     return 0;
   }
   int64_t missing = 0;
   for (int32_t i = first; i <= last; ++i) {
-    poll_step();
+    if (poll_step()) return 1;
     // The count follows the evaluated value, not the stored one.
     const double x = cmd_touse(i) ? eval_expr_double(exp, i) : sys_missing;
     data_putnum(v, i, x);
@@ -271,6 +290,8 @@ int generate_cmd() {
   cmd_state.nvars_visible = var_table.count;
   if (pass != 0 && !by_state.last_group) return 0;
   if (pass != 0) by_state.varcount_mark = var_table.count;
+  // The variable is kept: a Break from here on is the next line's.
+  cmd_mark_whole();
   if (!output_quieted() && gen_run.missing != 0) {
     note_missing_gen(gen_run.missing, true);
   }

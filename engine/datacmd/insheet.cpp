@@ -38,6 +38,7 @@
 #include "engine/datacmd/textsource.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/varlist.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
@@ -999,10 +1000,10 @@ struct IshPass {
 };
 
 // Whether a pass over the pieces failed for want of memory (the readers
-// and sums every thread holds) or for what a piece threw: the pass is then
-// made again by one reader, which needs none of that and gives one
-// thread's result, its own failure included.
-bool ish_pieces_short(int rc) { return pool_rc_threw(rc); }
+// and sums every thread holds): the pass is then made again by one reader,
+// which needs none of that and gives one thread's result, its own failure
+// included.
+bool ish_pieces_short(int rc) { return pool_rc_no_memory(rc); }
 
 // The line a reader of the whole text is on when its read of the byte at
 // offset at fails: its first line and the line ends it passed before.  A
@@ -1403,7 +1404,7 @@ int insheet_cmd() {
   const std::string note = "(" + std::to_string(var_table.count) + " var" + (var_table.count > 1 ? "s" : "") +
                            ", " + std::to_string(dataset.N) + " obs)";
   out_note({note.c_str()});
-  return 0;
+  return cmd_whole(0);
 }
 
 // ---- the Data Editor's paste ---------------------------------------------------------

@@ -37,6 +37,7 @@
 #include "engine/expr/strfuncs.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/fname.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
@@ -600,7 +601,7 @@ int append_by_plan(MergeCtx &m) {
     } catch (const std::bad_alloc &) {
       rc = 909;
     }
-    if (!pool_rc_threw(rc)) {
+    if (!pool_rc_no_memory(rc)) {
       if (rc) return rc;
       if (lseek(m.fd, start + (off_t)(nobs * p.width), SEEK_SET) < 0) return DTA_READ_ERROR;
       dataset.N = m.master_nobs + (int32_t)nobs;
@@ -996,9 +997,9 @@ int merge_on_pool(MergeCtx &m) {
     poll_counter = saved_counter;
     return MERGE_IN_ORDER;
   };
-  // A range that threw (no room for its buffer) leaves the merge to the
-  // walk, which needs no buffer per thread.
-  if (rc > 1) return walk_instead();
+  // A range without room for its buffer leaves the merge to the walk,
+  // which needs no buffer per thread.
+  if (pool_rc_no_memory(rc)) return walk_instead();
   if (rc) return rc;
   for (const PoolWalk::RecordRange &r : w.rec_ranges) bad = bad || r.bad;
   if (bad) return walk_instead();
@@ -1203,7 +1204,7 @@ int merge_cmd() {
   }
   if (int rc = read_file_name(m)) return rc;
   if (int rc = open_using(m)) return finish(m, rc);
-  return finish(m, merge_walk(m));
+  return cmd_whole(finish(m, merge_walk(m)));
 }
 
 int append_cmd() {
@@ -1221,5 +1222,5 @@ int append_cmd() {
   m.master_nobs = dataset.N;
   if (int rc = read_file_name(m)) return rc;
   if (int rc = open_using(m)) return finish(m, rc);
-  return finish(m, append_walk(m));
+  return cmd_whole(finish(m, append_walk(m)));
 }

@@ -17,6 +17,7 @@
 #include "engine/output/output.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
+#include "w/pump.h"
 
 char cmd_word[33];
 unsigned char executing = 1;
@@ -121,6 +122,12 @@ static void reset_command_state() {
   cmd_reset_state();
 }
 
+// Whether the running command marked its work whole.
+static bool effect_whole = false;
+bool cmd_break_carried = false;
+
+void cmd_mark_whole() { effect_whole = true; }
+
 int cmd_dispatch() {
   if (cmd_shutting_down) {
     cmd_exit_app = 1;
@@ -132,16 +139,25 @@ int cmd_dispatch() {
   poll_messages();
   if (cmd_word[0] == 0 || cmd_word[0] == '*') return 0;
   const CmdEntry *e = cmd_lookup(cmd_word);
-  int rc;
-  if (e) rc = e->handler ? e->handler() : cmd_not_yet(e->name);
-  else if (!executing) return 0;
-  else rc = not_builtin();
+  if (!e && !executing) return 0;
+  const bool outer_whole = effect_whole;
+  effect_whole = false;
+  const int rc = e ? (e->handler ? e->handler() : cmd_not_yet(e->name)) : not_builtin();
+  const bool whole = effect_whole;
+  effect_whole = outer_whole || whole;
+  // A termination request that stopped the command (as a Break stops it)
+  // ends the program here, the log at the command's line.
+  break_term_check();
   // Whatever the command left out of order is put in order before the
   // next one reads it.
   data_gather_pending();
   test_trace("command-end");
   // A Break that arrived while the command ran, where a loop gave up early
   // (a regular-expression match) but the command itself never looked, ends
-  // the command as Break.
-  return rc == 0 && break_pending ? 1 : rc;
+  // the command as Break; after a command that did its whole work it waits
+  // for the next line, so that the code says what the command did.
+  if (rc != 0 || !break_pending) return rc;
+  if (!whole) return 1;
+  cmd_break_carried = true;
+  return 0;
 }

@@ -40,11 +40,27 @@ inline void cmd_count_dispatch() { cmd_counter = cmd_counter >= 2147483646 ? 1 :
 // Copies word, cut to 32 characters, into cmd_word.
 void cmd_set_word(const char *word);
 
+// A command whose whole effect is in place marks it so before it returns 0
+// (a file saved, a dataset loaded, a variable made): a Break that came
+// meanwhile then leaves its 0 standing, since it did the work, and waits
+// for the next line (cmd_break_carried).  A prefix whose command did so
+// passes it on.
+void cmd_mark_whole();
+// rc, having marked the work whole when it is 0.
+inline int cmd_whole(int rc) {
+  if (rc == 0) cmd_mark_whole();
+  return rc;
+}
+// A Break still pending after a command that did its whole work: the
+// source loop takes it before its next line (the source ends with 1), the
+// next line's start or a capture clears it.
+extern bool cmd_break_carried;
+
 // Runs the command named by cmd_word, the tokenizer standing after it.
-// Returns the handler's rc, 1 when it gave 0 with a Break pending; 0 for an
-// empty or comment word and, while not executing, for words of no block or
-// prefix command.  A word that names no command prints "unrecognized
-// command:  " and the word, and returns 199.
+// Returns the handler's rc, 1 when it gave 0 with a Break pending and did
+// not mark its work whole; 0 for an empty or comment word and, while not
+// executing, for words of no block or prefix command.  A word that names no
+// command prints "unrecognized command:  " and the word, and returns 199.
 [[nodiscard]] int cmd_dispatch();
 
 // The entry that word selects under the current version and executing

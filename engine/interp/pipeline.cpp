@@ -124,6 +124,7 @@ int cmd_execute_line() {
   break_term_check();
   break_pending = 0;
   break_deferred = 0;
+  cmd_break_carried = false;
   by_state.pass = 0;
   by_state.last_group = 1;
   cmd_leave_source = 0;

@@ -440,6 +440,15 @@ int run_source(int type, bool from_class) {
     }
   }
   for (;;) {
+    // A Break that came while the last line's command did its whole work
+    // ends the source before its next line.
+    if (cmd_break_carried && break_pending) {
+      // A termination request is no Break: it ends the program here.
+      break_term_check();
+      cmd_break_carried = false;
+      rc = 1;
+      break;
+    }
     break_pending = 0;
     break_deferred = 0;
     if (type != SRC_PROGRAM) {

@@ -10,7 +10,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -171,8 +173,8 @@ TEST_F(OutFilesThreads, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
 
 // A Break at a random moment under 16 threads: the file is the old one or
 // the whole new one, never a part, and no temporary is left; the command
-// returns 1 unless it ended first (a Break that comes once the file is in
-// place still ends the command with 1).
+// returns 1 with the old file, or 0 with the whole new one (a Break that
+// comes once the file is in place is the next line's, not the command's).
 TEST_F(OutFilesThreads, ABreakLeavesTheOldFile) {
   break_install_handlers();
   data({"gen long id = _n", "gen double x = _n / 7", "gen double y = sqrt(_n)", "gen str9 s = \"s\" + string(_n)",
@@ -185,6 +187,14 @@ TEST_F(OutFilesThreads, ABreakLeavesTheOldFile) {
     whole_raw = written("outfile @");
   }
   PoolThreads pt(16);
+  // How long each command takes here, so that the Breaks land inside it.
+  int took[2];
+  for (const bool sheet : {false, true}) {
+    const auto start = std::chrono::steady_clock::now();
+    (void)written(sheet ? "outsheet @, comma" : "outfile @");
+    took[sheet] = (int)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                      .count();
+  }
   std::mt19937 random(152);
   const pthread_t engine = pthread_self();
   int broken = 0;
@@ -192,7 +202,7 @@ TEST_F(OutFilesThreads, ABreakLeavesTheOldFile) {
     const bool sheet = round % 2 == 0;
     const std::string old = dir / (sheet ? "b.out" : "b.raw");
     ScratchDir::write(old, "old");
-    const int delay = std::uniform_int_distribution<int>(0, 40000)(random);
+    const int delay = std::uniform_int_distribution<int>(0, std::max(took[sheet] * 3 / 4, 1))(random);
     std::thread breaker([engine, delay] {
       usleep((useconds_t)delay);
       pthread_kill(engine, SIGINT);
@@ -205,7 +215,7 @@ TEST_F(OutFilesThreads, ABreakLeavesTheOldFile) {
     const bool whole = now == (sheet ? whole_sheet : whole_raw);
     if (rc == 1) {
       ++broken;
-      EXPECT_TRUE(now == "old" || whole) << cmd << ": " << now.size() << " bytes";
+      EXPECT_TRUE(now == "old") << cmd << ": " << now.size() << " bytes";
     } else {
       EXPECT_EQ(rc, 0) << cmd;
       EXPECT_TRUE(whole) << cmd << ": " << now.size() << " bytes";

@@ -19,6 +19,11 @@
 #   ("terminate-now").
 # The bound is for a loaded machine; a signal that came after the sort's
 # command had ended is counted apart.
+# Then the sorts that hold Break, `nobreak sort x` and the restoring sort
+# of a sortpreserve program: SIGTERM at a random moment of each of their
+# steps ends the program the orderly way, never reported as a Break, the
+# log stopping at the command's line, its tail the same bytes at every
+# thread count.
 #
 # usage: sort_signals.py NUVRA [N]  (N observations, a million by default)
 import os
@@ -74,14 +79,15 @@ def trace_lines(path):
         return []
 
 
-def the_sort(lines):
+def the_sort(lines, nth=2):
     """The target sort's steps (name -> start) and its command's end: the
-    second sort of the job (the first, `sort id`, only scans)."""
+    nth sort of the job, by default the second (the first, `sort id`, only
+    scans)."""
     scans = [i for i, (w, _) in enumerate(lines) if w == 'sort-scan']
-    if len(scans) < 2:
+    if len(scans) < nth:
         return None, None
     steps, end = {}, None
-    for w, t in lines[scans[1]:]:
+    for w, t in lines[scans[nth - 1]:]:
         if w == 'command-end':
             end = t
             break
@@ -89,12 +95,24 @@ def the_sort(lines):
     return steps, end
 
 
-def start_job(work, threads, name):
+# The held sorts: the do-file's tail after the data is made, and which
+# sort of the job (counting its scans) begins the held region.
+HELD = {
+    'nobreak': ('nobreak sort x\ndisplay "not reached"\n', 2),
+    'sortpreserve': ('program define sp, sortpreserve\n  sort x\nend\nsp\ndisplay "not reached"\n', 3),
+}
+
+
+def held_do(mode):
+    return DO[:DO.index('capture sort x')] + HELD[mode][0]
+
+
+def start_job(work, threads, name, do=DO):
     d = os.path.join(work, name)
     os.makedirs(os.path.join(d, 'tmp'))
     os.makedirs(os.path.join(d, 'prefs'))
     with open(os.path.join(d, 's.do'), 'w') as f:
-        f.write(DO)
+        f.write(do)
     env = dict(os.environ, NUVRA_THREADS=str(threads), NUVRA_PREFS_DIR=os.path.join(d, 'prefs'),
                NUVRATMP=os.path.join(d, 'tmp'), NUVRA_TEST_TRACE=os.path.join(d, 'trace'))
     p = subprocess.Popen([PROG, '-q', '-b', 'do', 's.do'], cwd=d, env=env, stdin=subprocess.DEVNULL,
@@ -121,16 +139,73 @@ def results(log):
     return out, table
 
 
-def wait_for_step(trace, step, proc, deadline):
+def wait_for_step(trace, step, proc, deadline, nth=2):
     """Waits until the target sort reaches step: its start, or None."""
     while time.monotonic() < deadline and proc.poll() is None:
-        steps, end = the_sort(trace_lines(trace))
+        steps, end = the_sort(trace_lines(trace), nth)
         if steps and step in steps:
             return steps[step]
         if end is not None:
             return None
         time.sleep(0.0002)
     return None
+
+
+def held_rows(work, rng, failures, table):
+    """SIGTERM in every step of the sorts that hold Break."""
+    for mode, (_, nth) in HELD.items():
+        tails = {}
+        for threads in THREADS:
+            d, p = start_job(work, threads, f'{mode}-plain{threads}', held_do(mode))
+            p.communicate(timeout=300)
+            steps, end = the_sort(trace_lines(os.path.join(d, 'trace')), nth)
+            if p.returncode != 0 or not steps or end is None:
+                failures.append(f'{mode} at {threads}: the run without a signal failed ({p.returncode})')
+                continue
+            order = sorted(steps, key=lambda s: steps[s])
+            starts = [steps[s] for s in order] + [end]
+            for i, step in enumerate(order):
+                name = f'{mode}-{threads}-TERM-{step}'
+                d, p = start_job(work, threads, name, held_do(mode))
+                trace = os.path.join(d, 'trace')
+                at = wait_for_step(trace, step, p, time.monotonic() + 300, nth)
+                if at is None:
+                    p.kill()
+                    p.communicate()
+                    failures.append(f'{name}: the job never reached the step')
+                    continue
+                target = at + int(rng.uniform(0, (starts[i + 1] - starts[i]) * 0.9))
+                while time.monotonic_ns() < target:
+                    pass
+                sent = time.monotonic_ns()
+                p.send_signal(signal.SIGTERM)
+                _, err = p.communicate(timeout=300)
+                lines = trace_lines(trace)
+                words = [w for w, _ in lines]
+                _, end_now = the_sort(lines, nth)
+                if end_now is not None and end_now <= sent:
+                    table.append((threads, mode, 'after', 0))
+                    continue
+                table.append((threads, mode, step, 0))
+                log = log_of(d)
+                bad = []
+                if p.returncode != -signal.SIGTERM:
+                    bad.append(f'exit status {p.returncode}, not by SIGTERM')
+                if 'terminate-now' in words:
+                    bad.append("the watchdog's fallback ended the program")
+                elif 'terminate' not in words:
+                    bad.append('the orderly ending did not run')
+                if '--Break--' in log:
+                    bad.append('the held sort was reported as a Break')
+                if err:
+                    bad.append(f'standard error {err!r}')
+                tail = log[log.rindex('ready\n'):]
+                tails.setdefault(tail, []).append(name)
+                if bad:
+                    failures.append(f'{name}: ' + ', '.join(bad) + f'\n{log[-600:]}')
+        if len(tails) > 1:
+            failures.append(f'{mode}: the log ends differently: ' +
+                            '; '.join(f'{names} {tail!r}' for tail, names in tails.items()))
 
 
 def main():
@@ -233,6 +308,7 @@ def main():
                             bad.append('the next sort and summarize')
                         if bad:
                             failures.append(f'{name} (in {landed}): ' + ', '.join(bad) + f'\n{log}')
+        held_rows(work, rng, failures, table)
     print('threads signal step            ms to the end')
     for threads, sig, landed, ms in sorted(table, key=lambda r: (r[0], r[1], r[2])):
         print(f'{threads:7} {sig:6} {landed:16} {ms:6.1f}')

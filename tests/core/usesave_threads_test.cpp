@@ -107,8 +107,8 @@ TEST_F(UseSaveThreads, AFailedSaveKeepsTheOldFile) {
 }
 
 // A Break at a random moment under 16 threads: the save goes on to its end,
-// the whole file written, and the command then ends as a Break (1), as it
-// does at one thread, unless it ended first.
+// the whole file written, and the command answers 0, as it does at one
+// thread (the Break is the next line's).
 TEST_F(UseSaveThreads, ABreakDoesNotStopASave) {
   break_install_handlers();
   make(200000);
@@ -130,7 +130,7 @@ TEST_F(UseSaveThreads, ABreakDoesNotStopASave) {
     });
     const int rc = run("save " + (dir / "now") + ", replace");
     breaker.join();
-    EXPECT_TRUE(rc == 0 || rc == 1) << rc;
+    EXPECT_EQ(rc, 0);
     EXPECT_TRUE(without_stamp(ScratchDir::read(dir / "now.dta")) == one);
     break_pending = 0;
   }

@@ -1,9 +1,9 @@
 // The pool and the ending of the program: a termination request that comes
-// while the engine's thread polls inside a run only stops the run, and the
-// program ends at the first poll after it, with no worker left inside a
-// range; the loops inside allocation and the data area's growth poll
-// nothing; a thread other than the engine's runs its loops inline without
-// polling.
+// while the engine's thread polls inside a run stops the run, and the
+// program ends as soon as no worker is left inside a range, before the run
+// returns, whether or not Break is held; the loops inside allocation and
+// the data area's growth poll nothing; a thread other than the engine's
+// runs its loops inline without polling.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -70,34 +70,43 @@ struct WorkPoolTerm : testing::Test {
   }
 };
 
+// The request comes inside the first drain, with Break allowed and with
+// it held (nobreak): the run stops as a Break would stop it, and the
+// termination routine runs once every worker has left its range, before
+// pool_for returns; no Break is left pending for a held region.
 TEST_F(WorkPoolTerm, ATerminationInsideARunEndsTheProgramAfterIt) {
   PoolThreads pt(4);
-  s.arm = true;
-  std::vector<std::atomic<int>> ran(64);
-  int64_t done = -1;
-  const int rc = pool_for_each(
-      64, 1,
-      [&](int64_t k, int64_t, int64_t) {
-        ++s.inside;
-        ++ran[(size_t)k];
-        usleep(1000);
-        --s.inside;
-        return 0;
-      },
-      &done);
-  s.returned = true;
-  ASSERT_GE(s.drains.load(), 1) << "the engine's thread never polled";
-  // The request stopped the run as a Break does, and nothing ended yet.
-  EXPECT_EQ(rc, 1);
-  EXPECT_LT(done, 64);
-  for (int64_t k = 0; k < 64; ++k) EXPECT_EQ(ran[(size_t)k].load(), k < done ? 1 : 0) << k;
-  EXPECT_EQ(s.ended, 0);
-  EXPECT_EQ(term_requested, 1);
-  // The command's next poll ends the program.
-  poll_messages();
-  EXPECT_EQ(s.ended, 1);
-  EXPECT_TRUE(s.ended_after_return);
-  EXPECT_EQ(s.inside_at_end, 0);
+  for (const bool held : {false, true}) {
+    s.ended = 0;
+    s.returned = false;
+    s.inside_at_end = -1;
+    s.arm = true;
+    const bool before = break_allow(!held);
+    std::vector<std::atomic<int>> ran(64);
+    int64_t done = -1;
+    const int rc = pool_for_each(
+        64, 1,
+        [&](int64_t k, int64_t, int64_t) {
+          ++s.inside;
+          ++ran[(size_t)k];
+          usleep(1000);
+          --s.inside;
+          return 0;
+        },
+        &done);
+    s.returned = true;
+    (void)break_allow(before);
+    ASSERT_GE(s.drains.load(), 1) << "the engine's thread never polled";
+    EXPECT_EQ(s.ended, 1) << held;
+    EXPECT_FALSE(s.ended_after_return) << held;
+    EXPECT_EQ(s.inside_at_end, 0) << held;
+    // The stand-in returns: the run was a stopped one.
+    EXPECT_EQ(rc, 1) << held;
+    EXPECT_LT(done, 64) << held;
+    for (int64_t k = 0; k < 64; ++k) EXPECT_EQ(ran[(size_t)k].load(), k < done ? 1 : 0) << k;
+    break_pending = 0;
+    break_deferred = 0;
+  }
 }
 
 // The same at one thread: the ranges run inline, and the poll between them

@@ -11,6 +11,7 @@
 
 #include "engine/core/workpool.h"
 #include "support/pool_threads.h"
+#include "tests/support/recorder.h"
 
 // What a kernel throws stops the run and comes back as a code: range 3 of
 // 10 throws, the ranges before it ran, the code is 909 for a refused
@@ -104,6 +105,80 @@ TEST(WorkPool, AThrowingTaskEndsTheRunWithItsCode) {
       if (threads > 1) {
         EXPECT_TRUE(reached_workers()) << threads;
       }
+    }
+  }
+}
+
+// Work that must end whole (pool_for_whole), and what a Break left (pool_for_rest),
+// when a range throws: no range runs twice, no range starts after the
+// throw, the exception comes back on the calling thread (whole) or as its
+// code (rest), and never ends the program.  Cases: the range that throws,
+// whether it is bad_alloc, and the thread count.
+TEST(WorkPool, WholeAndRestRunEachRangeAtMostOnceThroughAThrow) {
+  for (int threads : THREAD_COUNTS) {
+    PoolThreads pt(threads);
+    for (const bool alloc : {true, false}) {
+      for (const int64_t at : {int64_t{0}, int64_t{5}, int64_t{39}}) {
+        const Thrower th{alloc};
+        std::vector<std::atomic<int>> ran(40);
+        bool caught = false, right_kind = false;
+        try {
+          pool_for_whole(40, 1, [&](int64_t k, int64_t, int64_t) {
+            ++ran[(size_t)k];
+            if (k == at) th.fire();
+            usleep(200);
+          });
+        } catch (const std::bad_alloc &) {
+          caught = true;
+          right_kind = alloc;
+        } catch (const std::runtime_error &) {
+          caught = true;
+          right_kind = !alloc;
+        }
+        EXPECT_TRUE(caught) << at << " at " << threads;
+        EXPECT_TRUE(right_kind) << at << " at " << threads;
+        for (int64_t k = 0; k < 40; ++k) EXPECT_LE(ran[(size_t)k].load(), 1) << k << " at " << threads;
+        EXPECT_EQ(ran[(size_t)at].load(), 1);
+        if (threads == 1) {
+          for (int64_t k = at + 1; k < 40; ++k) EXPECT_EQ(ran[(size_t)k].load(), 0) << k;
+        }
+
+        // The rest from range 2: the throw ends it with its code.
+        std::vector<int> rest(40);
+        int64_t done = -1;
+        const int rc = pool_for_rest(40, 1, 2, [&](int64_t k, int64_t, int64_t) {
+          ++rest[(size_t)k];
+          if (k == std::max<int64_t>(at, 2)) th.fire();
+        }, &done);
+        EXPECT_EQ(rc, alloc ? 909 : 9948);
+        EXPECT_EQ(done, std::max<int64_t>(at, 2));
+        for (int64_t k = 0; k < 40; ++k) EXPECT_EQ(rest[(size_t)k], k >= 2 && k <= done ? 1 : 0) << k;
+      }
+    }
+  }
+}
+
+// What a kernel throws other than bad_alloc is a fault of the program: the
+// run that brings its code back to the kernel says so once, in the error
+// class, with what was thrown; a shortage of memory says nothing there (the
+// kernel's one-thread path answers it).
+TEST(WorkPool, AnInternalErrorIsSaidOnceWhereItComesBack) {
+  for (int threads : THREAD_COUNTS) {
+    PoolThreads pt(threads);
+    for (const bool alloc : {true, false}) {
+      OutputRecorder rec;
+      const Thrower th{alloc};
+      EXPECT_EQ(pool_for_each(10, 1,
+                              [&](int64_t k, int64_t, int64_t) {
+                                if (k == 2 || k == 7) th.fire();
+                                return 0;
+                              }),
+                alloc ? 909 : 9948);
+      EXPECT_EQ(rec.all(), alloc ? "" : "internal error in a parallel step: kernel\n") << threads;
+      // Said once: the next run that succeeds says nothing.
+      rec.clear();
+      EXPECT_EQ(pool_for_each(10, 1, [](int64_t, int64_t, int64_t) { return 0; }), 0);
+      EXPECT_EQ(rec.all(), "");
     }
   }
 }

@@ -10,6 +10,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -198,9 +200,9 @@ TEST_F(AppendThreads, AFileThatEndsEarlyLeavesTheMasterData) {
   }
 }
 
-// A Break at a random moment under 16 threads: 1 with the master data as
-// they were, or the whole append (a Break that comes after it still ends
-// the command with 1).
+// A Break at a random moment of an append under 16 threads: 1 with the
+// master data as they were, or 0 with the whole append (a Break that comes
+// once the append is whole is the next line's, not the command's).
 TEST_F(AppendThreads, ABreakLeavesTheMasterData) {
   break_install_handlers();
   using_file(EVERY_TYPE, 200000);
@@ -215,12 +217,17 @@ TEST_F(AppendThreads, ABreakLeavesTheMasterData) {
   }
   PoolThreads pt(16);
   RangeObs ro(1000);
+  // How long the append takes here, so that the Breaks land inside it.
+  make(master, 5);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(run("append using " + (dir / "u")), 0);
+  const int took = (int)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   std::mt19937 random(152);
   const pthread_t engine = pthread_self();
   int broken = 0;
   for (int round = 0; round < 12; ++round) {
     make(master, 5);
-    const int delay = std::uniform_int_distribution<int>(0, 30000)(random);
+    const int delay = std::uniform_int_distribution<int>(0, std::max(took * 3 / 4, 1))(random);
     std::thread breaker([engine, delay] {
       usleep((useconds_t)delay);
       pthread_kill(engine, SIGINT);
@@ -230,7 +237,7 @@ TEST_F(AppendThreads, ABreakLeavesTheMasterData) {
     const std::string now = data_bytes();
     if (rc == 1) {
       ++broken;
-      EXPECT_TRUE(now == before || now == after) << now.size();
+      EXPECT_TRUE(now == before) << now.size();
     } else {
       EXPECT_EQ(rc, 0);
       EXPECT_TRUE(now == after) << now.size();
