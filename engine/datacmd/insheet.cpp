@@ -1018,8 +1018,8 @@ int64_t ish_line_at(const Insheet &s, int64_t at) {
 
 // Whether the passes run on the pool, and the cuts of the text: with more
 // than one thread, for a file or a held text of two runs or more.  0, 1
-// after a Break, or 691 (reported) after a read error, with s.line the line
-// of the failed read.
+// after a Break, 691 (reported) after a read error, with s.line the line
+// of the failed read, or 9948 (reported) for a fault inside a run.
 int ish_plan_pieces(Insheet &s) {
   s.pieces = false;
   if (pool_threads() <= 1) return 0;
@@ -1042,7 +1042,10 @@ int ish_plan_pieces(Insheet &s) {
     s.line = ish_line_at(s, s.cuts.failed_at);
     return err_report(691);
   }
-  if (rc) return 0;
+  // Short of memory the text is read by one reader; a fault of the program
+  // (reported by the pool) ends the import.
+  if (ish_pieces_short(rc)) return 0;
+  if (rc) return rc;
   s.span = span;
   s.pieces = true;
   return 0;
@@ -1107,6 +1110,9 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
     s.line += found[(size_t)done].lines;
     return -691;
   }
+  // Any other code of a piece (a fault the pool has already reported) ends
+  // the guess: it is no line without delimiters.
+  if (rc != 0 && rc != ISH_FOUND) return -rc;
   int c = 0, t = 0;  // the end of the input counts as a line with none
   if (rc == ISH_FOUND) {
     const Found &d = found[(size_t)done];

@@ -230,3 +230,48 @@ TEST_F(InsheetReadErrorThreads, EveryFailedReadIsAnIOErrorInItsLineAtEveryThread
 }
 
 }  // namespace
+
+// A fault of the program inside a piece (anything thrown but a refused
+// allocation) ends the import with the pool's internal error, in every
+// pass: the pass that decides the delimiter once took it for a text
+// without one and read each line whole into one variable.
+namespace {
+
+std::atomic<int> throw_at{0};
+
+int64_t throwing_pread(int fd, void *buffer, size_t len, int64_t at) {
+  if (++any_reads == throw_at) throw std::logic_error("fault");
+  const ssize_t got = ::pread(fd, buffer, len, (off_t)at);
+  return got >= 0 ? (int64_t)got : -(int64_t)errno;
+}
+
+TEST_F(InsheetReadErrorThreads, AFaultInAnyPieceEndsTheImportWithTheInternalError) {
+  std::string guessed;
+  for (int i = 1; i <= 40000; ++i) guessed += std::to_string(i) + ",5\t" + std::to_string(i % 7) + "\n";
+  guessed += "40001\t1\n";
+  const std::string file = dir / "guessed.csv";
+  ScratchDir::write(file, guessed);
+  file_read_hook = nullptr;
+  file_pread_hook = throwing_pread;
+  for (const int threads : {2, 3, 16}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    pool_set_threads(threads);
+    insheet_set_chunk_bytes(65536);
+    throw_at = 0;
+    const Run whole = import(file, 0);
+    ASSERT_EQ(whole.rc, 0) << whole.shown;
+    ASSERT_EQ(whole.vars, 2);
+    const int all = any_reads;
+    ASSERT_GE(all, 8);
+    for (int n = 1; n <= all; ++n) {
+      SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(all));
+      throw_at = n;
+      const Run r = import(file, 0);
+      EXPECT_EQ(r.rc, 9948);
+      EXPECT_NE(r.shown.find("internal error in a parallel step: fault\n"), std::string::npos) << r.shown;
+      EXPECT_NE(r.vars, 1);
+    }
+  }
+}
+
+}  // namespace
