@@ -44,8 +44,12 @@ void cmd_set_word(const char *word);
 // Returns the handler's rc, 1 when it gave 0 with a Break pending; 0 for an
 // empty or comment word and, while not executing, for words of no block or
 // prefix command.  A word that names no command prints "unrecognized
-// command:  " and the word, and returns 199.
+// command:  " and the word, and returns 199.  A std::bad_alloc that leaves
+// the handler is answered as cmd_memory_refused() answers it.
 [[nodiscard]] int cmd_dispatch();
+// "op. sys. refuses to provide memory" in the error class; 909.  For a
+// std::bad_alloc caught where a command or a line ends.
+int cmd_memory_refused();
 
 // The entry that word selects under the current version and executing
 // flag, or null when the word names no built-in command.
