@@ -100,7 +100,8 @@ int out_close(OutTarget *t, int rc) {
     file_abandon(t->fd);
     return rc ? rc : file_error(699, nullptr);
   }
-  if (file_close(t->fd) != 0) return file_error(errno == EEXIST ? 602 : 699, t->shown.c_str());
+  if (file_close(t->fd) != 0)
+    return file_error(errno == EEXIST ? 602 : errno == ENOMEM ? 909 : 699, t->shown.c_str());
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <ctime>
 
 int test_trace_fd = -1;
+void (*test_trace_hook)(const char *what) = nullptr;
 
 void test_trace_open() {
   if (test_trace_fd >= 0) return;
@@ -18,6 +19,10 @@ void test_trace_open() {
 }
 
 void test_trace_write(const char *what) {
+  if (test_trace_hook) {
+    test_trace_hook(what);
+    return;
+  }
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   char line[96];

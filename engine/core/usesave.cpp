@@ -346,18 +346,30 @@ static int load_open(int fd, const DtaHeader &h, const DtaLoad &req) {
   return 0;
 }
 
-int dta_load(const char *filename, const DtaLoad &req) {
-  if (data_change_count != 0 && !req.clear) return err_report(4);
+// What a load that the heap refused part way must undo: the file to close,
+// the dataset it had begun to replace.
+struct LoadState {
+  int fd = -1;
+  bool cleared = false;
+};
+
+static int load_file(const char *filename, const DtaLoad &req, LoadState &st) {
   std::string path(filename), name(req.shown ? req.shown : filename);
   // A download reports its own failures (network errors have no message
   // of the file layer's); a local file is reported under the name shown.
   const bool url = file_is_url(path.c_str());
-  int fd = file_open(path.data(), FO_READ | (url ? 0 : FO_QUIET));
+  const int fd = file_open(path.data(), FO_READ | (url ? 0 : FO_QUIET));
   if (fd < 0) return url ? -fd : file_error(-fd, name.c_str());
+  st.fd = fd;
   DtaHeader h;
-  if (int rc = dta_read_header(fd, name.c_str(), &h)) return rc;  // closed and reported
+  if (int rc = dta_read_header(fd, name.c_str(), &h)) {  // closed and reported
+    st.fd = -1;
+    return rc;
+  }
   data_clear(true);
+  st.cleared = true;
   int rc = load_open(fd, h, req);
+  st.fd = -1;
   file_close(fd);
   if (rc) {
     data_clear(true);
@@ -376,6 +388,20 @@ int dta_load(const char *filename, const DtaLoad &req) {
     }
   }
   return 0;
+}
+
+int dta_load(const char *filename, const DtaLoad &req) {
+  if (data_change_count != 0 && !req.clear) return err_report(4);
+  LoadState st;
+  try {
+    return load_file(filename, req, st);
+  } catch (const std::bad_alloc &) {
+    // As a load that failed: the file closed, the dataset it had begun to
+    // replace cleared (one it had not touched stays).
+    if (st.fd >= 0) file_close(st.fd);
+    if (st.cleared) data_clear(true);
+    return err_report(909);
+  }
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -568,7 +594,12 @@ int dta_save(const char *filename, const DtaSave &req) {
   int n = req.all ? var_table.count : var_hide_esample();
   file_write_reset();
   DtaHeader h;
-  int rc = write_dataset(out.fd, req, n, &h);
+  int rc;
+  try {
+    rc = write_dataset(out.fd, req, n, &h);
+  } catch (const std::bad_alloc &) {
+    rc = 909;
+  }
   file_write_reset();
   if (rc == 0) {
     if (dta_save_move_hook) dta_save_move_hook(target.c_str());

@@ -463,6 +463,20 @@ static bool run_inline() {
   return true;
 }
 
+int pool_slots() {
+  if (pool_threads() <= 1) return 1;
+  // Inside a run the pool stays as it is; another thread's loops run on
+  // itself alone, at index 0.
+  if (tl_run) return (int)pool->threads.size() + 1;
+  if (!on_engine_thread()) return 1;
+  bool idle = false;
+  if (!pool->active.compare_exchange_strong(idle, true)) return (int)pool->threads.size() + 1;
+  start_workers();
+  const int n = (int)pool->threads.size() + 1;
+  pool->active.store(false);
+  return n;
+}
+
 // pool_for, or with polls false a run in which nothing polls.
 static int for_ranges(int64_t n, int64_t grain, PoolRangeFn fn, void *ctx, int64_t *ranges_done, bool polls) {
   if (grain < 1) grain = 1;

@@ -74,9 +74,16 @@ int pool_report(int rc);
 bool pool_holds_termination();
 
 // Index of the calling thread within the running pool: 0 for the engine's
-// thread, 1 .. pool_threads()-1 for workers.  For scratch space only: no
+// thread, 1 .. pool_slots()-1 for workers.  For scratch space only: no
 // result may depend on it.
 int pool_worker();
+// The threads a run started next from the calling thread works on, the
+// engine's own included: on the engine's thread outside a run the workers
+// are started first, and under a limit on the address space (or when the
+// system refuses threads) that may be fewer than pool_threads(); inside a
+// run, the threads of the pool as it is.  Per-thread scratch is sized by
+// it, so that no slot is made for a thread that never runs.
+int pool_slots();
 
 // The range function: items [begin, end) of range k.  0, or a code that
 // stops the loop: no range after k is started.
@@ -256,7 +263,10 @@ template <class T>
 class PoolScratch {
  public:
   // One default-made T for each thread the pool runs (any old ones dropped).
-  void make() { slots_ = std::vector<T>((size_t)pool_threads()); }
+  void make() {
+    slots_.clear();
+    slots_ = std::vector<T>((size_t)pool_slots());
+  }
   // The calling thread's slot.
   T &mine() { return slots_[(size_t)pool_worker()]; }
   // Every slot, for what is gathered after the run.

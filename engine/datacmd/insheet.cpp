@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -984,20 +985,38 @@ struct IshPass {
   const Insheet &s;
   const std::vector<int64_t> &cuts;
   PoolScratch<std::unique_ptr<IshReader>> readers;
-  IshPass(const Insheet &ins, const std::vector<int64_t> &c) : s(ins), cuts(c) { readers.make(); }
+  IshPass(const Insheet &ins, const std::vector<int64_t> &c) : s(ins), cuts(c) {}
   IshReader &reader(int64_t k) {
     std::unique_ptr<IshReader> &r = readers.mine();
     if (!r) r = std::make_unique<IshReader>(ISH_PIECE_BUFSIZE);
     ish_open_piece(*r, s, cuts[(size_t)k], cuts[(size_t)k + 1]);
     return *r;
   }
-  // Runs f(k, reader of piece k) over the pieces on the pool, as pool_for.
+  // Runs f(k, reader of piece k) over the pieces on the pool, as pool_for;
+  // 909 when the readers' slots cannot be had.
   template <class F>
   int run(F &&f, int64_t *done) {
+    try {
+      readers.make();
+    } catch (const std::bad_alloc &) {
+      return 909;
+    }
     return pool_for_each(
         (int64_t)cuts.size() - 1, 1, [&](int64_t k, int64_t, int64_t) { return f(k, reader(k)); }, done);
   }
 };
+
+// Whether the tables a pass over the pieces keeps could be had (make fills
+// them): without them the pass is one reader's, which needs none.
+template <class F>
+static bool ish_pass_room(F &&make) {
+  try {
+    make();
+    return true;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
 
 // Whether a pass over the pieces failed for want of memory (the readers
 // and sums every thread holds): the pass is then made again by one reader,
@@ -1072,7 +1091,11 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
     bool run_out = false;  // the blank run after the line reached the piece's end
   };
   const int64_t pieces = s.cuts.pieces();
-  std::vector<Found> found((size_t)pieces);
+  std::vector<Found> found;
+  if (!ish_pass_room([&] { found.resize((size_t)pieces); })) {
+    s.pieces = false;
+    return ish_guess_delim(s);
+  }
   int64_t done = 0;
   const int rc = IshPass(s, s.cuts.lines).run(
       [&](int64_t k, IshReader &r) {
@@ -1137,8 +1160,15 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
 int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
   const int64_t pieces = s.cuts.pieces();
   PoolScratch<IshSizes> sums;
-  sums.make();
-  std::vector<int64_t> rows((size_t)pieces, 0), lines((size_t)pieces, 0);
+  std::vector<int64_t> rows, lines;
+  if (!ish_pass_room([&] {
+        sums.make();
+        rows.assign((size_t)pieces, 0);
+        lines.assign((size_t)pieces, 0);
+      })) {
+    s.pieces = false;
+    return ish_size_types(s, skip_first, all_codes);
+  }
   std::vector<std::string> first;  // the first piece's first line
   const bool keep_first = skip_first || all_codes;
   int64_t done = 0;
@@ -1201,6 +1231,17 @@ int64_t ish_make_room(int64_t nrows, int *rc) {
 // size pass counted for the pieces before it.  After a failure or a Break
 // the rows stored are a prefix of whole rows, as one reader leaves them.
 int ish_store_pieces(Insheet &s) {
+  const int64_t pieces = s.cuts.pieces();
+  std::vector<int64_t> first, rows, stored, lines;
+  if (!ish_pass_room([&] {
+        first.resize((size_t)pieces);
+        rows.resize((size_t)pieces);
+        stored.assign((size_t)pieces, 0);
+        lines.assign((size_t)pieces, 0);
+      })) {
+    s.pieces = false;
+    return ish_store(s);
+  }
   ish_restart(s);
   if (int rc = ish_make_vars(s)) return rc;
   // The look past the names line, which one reader makes before its first
@@ -1209,9 +1250,6 @@ int ish_store_pieces(Insheet &s) {
   int room_rc = 0;
   const int64_t limit = ish_make_room(s.nrows, &room_rc);
   dataset.N = 0;
-  const int64_t pieces = s.cuts.pieces();
-  std::vector<int64_t> first((size_t)pieces), rows((size_t)pieces), stored((size_t)pieces, 0),
-      lines((size_t)pieces, 0);
   for (int64_t k = 0, obs = 1; k < pieces; ++k) {
     // The names line is the first piece's first line.
     rows[(size_t)k] = std::max<int64_t>(0, s.piece_rows[(size_t)k] - (k == 0 && s.names == 1 ? 1 : 0));

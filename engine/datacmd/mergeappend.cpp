@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <string>
@@ -962,33 +963,33 @@ int merge_on_pool(MergeCtx &m) {
   if (w.start < 0 || fstat(m.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       (int64_t)st.st_size < (int64_t)w.start + w.nrec * w.width)
     return MERGE_IN_ORDER;
-  for (size_t k = 0; k < m.keys_master.size(); k++) {
-    const int v = m.keys_master[k], u = m.keys_using[k];
-    w.keys.push_back({(size_t)var_table.offsets[v - 1], (size_t)m.offset[(size_t)u], var_table.types[v - 1],
-                      m.f.types[(size_t)u], type_is_str(var_table.types[v - 1])});
-  }
   w.per_range = std::max<int64_t>(64, MERGE_RANGE_BYTES / w.width);
-  w.buffers.make();
   const int saved_counter = poll_counter;
   const int64_t nranges = pool_range_count(w.nrec, w.per_range);
-  w.rec_ranges.assign((size_t)nranges, {});
+  const int64_t nmr = pool_range_count(w.nmaster, MERGE_MASTER_RANGE);
+  try {
+    for (size_t k = 0; k < m.keys_master.size(); k++) {
+      const int v = m.keys_master[k], u = m.keys_using[k];
+      w.keys.push_back({(size_t)var_table.offsets[v - 1], (size_t)m.offset[(size_t)u], var_table.types[v - 1],
+                        m.f.types[(size_t)u], type_is_str(var_table.types[v - 1])});
+    }
+    w.buffers.make();
+    w.rec_ranges.assign((size_t)nranges, {});
+    w.master_ranges.resize((size_t)nmr);
+  } catch (const std::bad_alloc &) {
+    // No room for the ranges' tables: the walk, which needs none of them.
+    return MERGE_IN_ORDER;
+  }
   // One run: ranges of masters update themselves, checking that their keys
   // are in order, and ranges of records check that theirs strictly
   // increase, counting what the walk would do.  Where either finds them
   // otherwise, what the masters did is undone and the walk runs instead.
-  const int64_t nmr = pool_range_count(w.nmaster, MERGE_MASTER_RANGE), nrr = w.keys.empty() ? 0 : nranges;
-  w.master_ranges.resize((size_t)nmr);
+  const int64_t nrr = w.keys.empty() ? 0 : nranges;
   const int rc = pool_for_each(nmr + nrr, 1, [&](int64_t k, int64_t, int64_t) {
     if (k < nmr) w.master_range(k, k * MERGE_MASTER_RANGE, std::min<int64_t>((k + 1) * MERGE_MASTER_RANGE, w.nmaster));
     else w.record_range(k - nmr, (k - nmr) * w.per_range, std::min((k - nmr + 1) * w.per_range, w.nrec), true);
     return 0;
   });
-  bool bad = false;
-  for (PoolWalk::MasterRange &r : w.master_ranges) {
-    if (!r.ran) continue;
-    bad = bad || r.bad;
-    m.undo.insert(m.undo.end(), r.undo.begin(), r.undo.end());
-  }
   // What the masters did undone: the walk runs instead, as on one thread.
   auto walk_instead = [&] {
     dataset.N = (int32_t)m.master_nobs;
@@ -997,6 +998,28 @@ int merge_on_pool(MergeCtx &m) {
     poll_counter = saved_counter;
     return MERGE_IN_ORDER;
   };
+  // The ranges' undo lists join the merge's, room for all of them made
+  // first: without it each range's cells are put back from its own list.
+  size_t undo_size = m.undo.size();
+  for (const PoolWalk::MasterRange &r : w.master_ranges) undo_size += r.ran ? r.undo.size() : 0;
+  try {
+    m.undo.reserve(undo_size);
+  } catch (const std::bad_alloc &) {
+    for (PoolWalk::MasterRange &r : w.master_ranges) {
+      if (!r.ran) continue;
+      m.undo.swap(r.undo);
+      undo_all(m);
+      m.undo.swap(r.undo);
+    }
+    return walk_instead();
+  }
+  bool bad = false;
+  for (PoolWalk::MasterRange &r : w.master_ranges) {
+    if (!r.ran) continue;
+    bad = bad || r.bad;
+    // Moved, into the room made: nothing is allocated.
+    m.undo.insert(m.undo.end(), std::make_move_iterator(r.undo.begin()), std::make_move_iterator(r.undo.end()));
+  }
   // A range without room for its buffer leaves the merge to the walk,
   // which needs no buffer per thread.
   if (pool_rc_no_memory(rc)) return walk_instead();
@@ -1147,6 +1170,17 @@ int finish(MergeCtx &m, int rc) {
   return rc;
 }
 
+// A step of the merge or the append, a refused allocation in it taken as
+// its failure (reported; finish then puts the master back).
+template <class F>
+int refused_as_909(F &&step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc &) {
+    return err_report(909);
+  }
+}
+
 int read_file_name(MergeCtx &m) {
   if (int rc = fname_default_ext("dta")) return rc;
   m.file = cmd_using;
@@ -1203,8 +1237,8 @@ int merge_cmd() {
       }
   }
   if (int rc = read_file_name(m)) return rc;
-  if (int rc = open_using(m)) return finish(m, rc);
-  return cmd_whole(finish(m, merge_walk(m)));
+  if (int rc = refused_as_909([&] { return open_using(m); })) return finish(m, rc);
+  return cmd_whole(finish(m, refused_as_909([&] { return merge_walk(m); })));
 }
 
 int append_cmd() {
@@ -1221,6 +1255,6 @@ int append_cmd() {
   m.master_nvar = var_table.count;
   m.master_nobs = dataset.N;
   if (int rc = read_file_name(m)) return rc;
-  if (int rc = open_using(m)) return finish(m, rc);
-  return cmd_whole(finish(m, append_walk(m)));
+  if (int rc = refused_as_909([&] { return open_using(m); })) return finish(m, rc);
+  return cmd_whole(finish(m, refused_as_909([&] { return append_walk(m); })));
 }

@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <new>
 
 #include "engine/core/filexfer.h"
 #include "engine/core/workpool.h"
@@ -131,7 +132,7 @@ void cuts_from(const std::vector<int64_t> &first_after, const TextSpan &s, std::
 
 }  // namespace
 
-int textcuts_find(const TextSpan &span, int64_t grain, TextCuts *out) {
+int textcuts_find(const TextSpan &span, int64_t grain, TextCuts *out) try {
   CutRun c{&span, grain, {}, {}, {}};
   const int64_t n = span.end - span.begin;
   c.runs.resize((size_t)pool_range_count(n, grain));
@@ -157,4 +158,7 @@ int textcuts_find(const TextSpan &span, int64_t grain, TextCuts *out) {
   cuts_from(field_after, span, &out->fields);
   cuts_from(line_after, span, &out->lines);
   return 0;
+} catch (const std::bad_alloc &) {
+  // No room for the runs' tables: the caller reads the text whole.
+  return 909;
 }

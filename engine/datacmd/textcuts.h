@@ -30,5 +30,6 @@ struct TextCuts {
 
 // The cuts of span into runs of grain bytes (a constant, or a function of
 // the span's size only), on every thread of the pool.  0; 1 after a Break;
-// 691 when a read failed (out->failed_at then says where).
+// 691 when a read failed (out->failed_at then says where); 909 when the
+// heap refused the runs' tables (the cuts are then not to be used).
 [[nodiscard]] int textcuts_find(const TextSpan &span, int64_t grain, TextCuts *out);

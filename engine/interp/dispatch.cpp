@@ -4,9 +4,11 @@
 #include "engine/interp/dispatch.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/core/checks.h"
 #include "engine/core/datamem.h"
+#include "engine/core/errors.h"
 #include "engine/core/objstore.h"
 #include "engine/core/testtrace.h"
 #include "engine/interp/autoload.h"
@@ -15,6 +17,7 @@
 #include "engine/interp/programs.h"
 #include "engine/interp/sources.h"
 #include "engine/output/output.h"
+#include "engine/output/qstream.h"
 #include "engine/session/settings.h"
 #include "w/console.h"
 #include "w/pump.h"
@@ -128,6 +131,18 @@ bool cmd_break_carried = false;
 
 void cmd_mark_whole() { effect_whole = true; }
 
+int cmd_memory_refused() {
+  // The message needs no memory of the heap's; should its output still
+  // throw, the code alone goes back.  Output the command left part way
+  // through a line ends first.
+  try {
+    if (out_current && out_current->column > 0) out_newline();
+    return err_report(909);
+  } catch (const std::bad_alloc &) {
+    return 909;
+  }
+}
+
 int cmd_dispatch() {
   if (cmd_shutting_down) {
     cmd_exit_app = 1;
@@ -142,7 +157,14 @@ int cmd_dispatch() {
   if (!e && !executing) return 0;
   const bool outer_whole = effect_whole;
   effect_whole = false;
-  const int rc = e ? (e->handler ? e->handler() : cmd_not_yet(e->name)) : not_builtin();
+  int rc;
+  try {
+    rc = e ? (e->handler ? e->handler() : cmd_not_yet(e->name)) : not_builtin();
+  } catch (const std::bad_alloc &) {
+    // The heap refused what a command's own paths did not answer: the
+    // command fails as for want of memory, and the session goes on.
+    rc = cmd_memory_refused();
+  }
   const bool whole = effect_whole;
   effect_whole = outer_whole || whole;
   // A termination request that stopped the command (as a Break stops it)

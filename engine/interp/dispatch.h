@@ -61,7 +61,12 @@ extern bool cmd_break_carried;
 // not mark its work whole; 0 for an empty or comment word and, while not
 // executing, for words of no block or prefix command.  A word that names no
 // command prints "unrecognized command:  " and the word, and returns 199.
+// A std::bad_alloc that leaves the handler is answered as
+// cmd_memory_refused() answers it.
 [[nodiscard]] int cmd_dispatch();
+// "op. sys. refuses to provide memory" in the error class; 909.  For a
+// std::bad_alloc caught where a command or a line ends.
+int cmd_memory_refused();
 
 // The entry that word selects under the current version and executing
 // flag, or null when the word names no built-in command.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
@@ -135,18 +136,22 @@ int cmd_execute_line() {
 
   int rc = 0;
   cmd_expanded = 0;
-  if (!prog_running) {
-    // A loop expands its own header and body.
-    if (!prefix_scan_loop()) {
+  try {
+    if (!prog_running) {
+      // A loop expands its own header and body.
+      if (!prefix_scan_loop()) {
+        rc = macro_expand();
+        cmd_expanded = 1;
+      }
+    } else if (executing) {
+      const bool show = trace && traceexpand;
+      const uint32_t before = show ? txt_hash(cmd_line) : 0;
       rc = macro_expand();
       cmd_expanded = 1;
+      if (show && txt_hash(cmd_line) != before) trace_echo(cmd_line, true);
     }
-  } else if (executing) {
-    const bool show = trace && traceexpand;
-    const uint32_t before = show ? txt_hash(cmd_line) : 0;
-    rc = macro_expand();
-    cmd_expanded = 1;
-    if (show && txt_hash(cmd_line) != before) trace_echo(cmd_line, true);
+  } catch (const std::bad_alloc &) {
+    rc = cmd_memory_refused();
   }
   cmd_last_rc = rc;
   if (rc == 0) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/core/filexfer.h"
 #include "engine/core/postfile.h"
@@ -76,15 +77,25 @@ const EngExitOps eng_exit_ops_default = {
 };
 EngExitOps eng_exit_ops = eng_exit_ops_default;
 
+// One step of the ending: a step the heap refuses what it needs stops
+// there (settings not saved, say), and the steps after it still run, so
+// that the temporaries go and the process ends by its own exit.
+static void exit_step(void (*step)()) {
+  try {
+    step();
+  } catch (const std::bad_alloc &) {
+  }
+}
+
 // What start-up built, torn down every time the routine runs.
 static void exit_staged() {
   const EngExitOps &op = eng_exit_ops;
   if (eng_stage >= 18) {
-    op.postfiles_close();
-    op.tovi_stop();
+    exit_step(op.postfiles_close);
+    exit_step(op.tovi_stop);
   }
-  if (eng_stage >= 16) op.sersets_drop();
-  if (eng_stage >= 4) op.results_flush();
+  if (eng_stage >= 16) exit_step(op.sersets_drop);
+  if (eng_stage >= 4) exit_step(op.results_flush);
 }
 
 // The staged teardown; then true the first time only, marking the once-only
@@ -99,10 +110,10 @@ static bool exit_first_time() {
 void eng_exit(int code) {
   const EngExitOps &op = eng_exit_ops;
   if (!exit_first_time()) return;
-  op.prefs_save();
-  op.graphs_close();
-  op.gph_spill_close();
-  op.tmp_marker_erase();
+  exit_step(op.prefs_save);
+  exit_step(op.graphs_close);
+  exit_step(op.gph_spill_close);
+  exit_step(op.tmp_marker_erase);
   if (eng_swap_pending) {
     // The process ends whatever the swap's result: a failed start leaves
     // the download waiting for the next session.
@@ -110,18 +121,18 @@ void eng_exit(int code) {
     op.end_process(code);
     return;
   }
-  op.fonts_delete();
+  exit_step(op.fonts_delete);
   if (code == 900) op.end_process(code);
 }
 
 void eng_exit_process(int code) {
   const EngExitOps &op = eng_exit_ops;
   if (!exit_first_time()) return;
-  op.prefs_save();
-  op.gph_spill_close();
-  op.tmp_marker_erase();
+  exit_step(op.prefs_save);
+  exit_step(op.gph_spill_close);
+  exit_step(op.tmp_marker_erase);
   if (eng_swap_pending) (void)op.swap_exit();
-  op.fonts_delete();
+  exit_step(op.fonts_delete);
   op.end_process(code);
 }
 

@@ -90,6 +90,8 @@ int file_error(int rc, const char *name) {
     file_note("file ", name, "saved");
   } else if (rc == 698) {
     file_note("(note: file ", name, "not found)");
+  } else if (rc == 909) {
+    (void)err_report(909);
   } else if (rc == 699) {
     out_class = OUT_ERROR;
     out_apply_class();

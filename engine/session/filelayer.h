@@ -60,7 +60,7 @@ void file_abandon(int fd);
 // letters from the second character to "://".
 bool file_is_url(const char *name);
 // Prints the message of a file return code about name (or none) in its
-// class and returns rc.
+// class and returns rc; 909, a refused allocation, gives the memory message.
 int file_error(int rc, const char *name);
 // The same message on the Results stream whatever the output level and
 // the current stream: for a failure that no `quietly` may hide, such as a

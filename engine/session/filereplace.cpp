@@ -20,6 +20,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -108,8 +110,9 @@ static bool unnamed_linkable() {
 static bool disk_full(int e) { return e == ENOSPC || e == EDQUOT; }
 
 // Gives the unnamed temporary a fresh name beside its target.  0, or 603 /
-// 699 with r->err.
-static int temp_link(FileReplace *r) {
+// 699 with r->err; 909 (ENOMEM) when the heap refuses the names, before
+// any is linked.
+static int temp_link(FileReplace *r) try {
   std::string folder, base;
   split_path(r->target, &folder, &base);
   const std::string prefix = temp_prefix(folder, base);
@@ -122,7 +125,7 @@ static int temp_link(FileReplace *r) {
     std::string name = prefix;
     for (unsigned char c : rnd) name += LETTERS[c % (sizeof LETTERS - 1)];
     if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      r->temp = name;
+      r->temp.swap(name);  // no allocation once the name exists
       r->unnamed = false;
       return 0;
     }
@@ -130,6 +133,9 @@ static int temp_link(FileReplace *r) {
   }
   r->err = errno;
   return disk_full(errno) ? 699 : 603;
+} catch (const std::bad_alloc &) {
+  r->err = ENOMEM;
+  return 909;
 }
 
 // Follows symbolic links from name to the name that is finally written.
@@ -251,15 +257,15 @@ static int replace_begin(const char *name, int flags, mode_t new_mode, bool name
     r->unnamed = fd >= 0;
   }
   if (fd < 0) {
-    std::string tmpl = temp_prefix(folder, base) + "XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    fd = mkostemp(buf.data(), O_CLOEXEC);
+    // The name is filled in where it is kept: nothing is allocated once
+    // the file exists.
+    r->temp = temp_prefix(folder, base) + "XXXXXX";
+    fd = mkostemp(r->temp.data(), O_CLOEXEC);
     if (fd < 0) {
       r->err = errno;
+      r->temp.clear();
       return 603;
     }
-    r->temp = buf.data();
   }
   if (exists)
     replace_keep_attributes(fd, st);

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/core/memory.h"
 #include "engine/core/objstore.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/pipeline.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/logcmd.h"
@@ -82,15 +84,34 @@ void run_profile(int pending) { run_start_profile("profile.do", pending); }
 
 // ---- the main routine -----------------------------------------------------------
 
+// A step of the main routine (a line's fetch or run) whose std::bad_alloc
+// no command answered: said as a command's is, and the session goes on
+// with what fails (the line it could not fetch is empty).
+static int step_guarded(int (*step)(), int failed) {
+  try {
+    return step();
+  } catch (const std::bad_alloc &) {
+    cmd_last_rc = cmd_memory_refused();
+    return failed;
+  }
+}
+
+static int fetch_guarded() {
+  const int end = step_guarded(eng_line_ops.fetch, -1);
+  if (end >= 0) return end;
+  console_line()[0] = 0;
+  return 0;
+}
+
 static void interactive_loop() {
   while (!eng_exit_done) {
     eng_toplevel_running = 0;
     recent_commit(true);
-    int end = eng_line_ops.fetch();
+    int end = fetch_guarded();
     // The end of input ends the session as "exit, clear" would.
     if (end || (console_line()[0] == 0 && ui().input_ended())) break;
     eng_toplevel_running = 1;
-    if (eng_line_ops.execute() == 0) break;
+    if (step_guarded(eng_line_ops.execute, 1) == 0) break;
   }
   eng_toplevel_running = 0;
 }
@@ -124,7 +145,7 @@ int eng_main(int argc, char **argv) {
       out_text(console_line());
       out_newline();
     }
-    (void)eng_line_ops.execute();
+    (void)step_guarded(eng_line_ops.execute, 1);
     command_rc = cmd_last_rc;
   }
 
