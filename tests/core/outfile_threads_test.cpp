@@ -198,11 +198,16 @@ TEST_F(OutFilesThreads, ABreakLeavesTheOldFile) {
   std::mt19937 random(152);
   const pthread_t engine = pthread_self();
   int broken = 0;
-  for (int round = 0; round < 12; ++round) {
+  // On a loaded machine a command can be quicker than the one measured, so
+  // that no Break lands inside it: rounds go on, each dozen in half the
+  // time of the one before, until one has.
+  int shift = 0;
+  for (int round = 0; round < 12 || (broken == 0 && round < 120); ++round) {
+    if (round > 0 && round % 12 == 0) ++shift;
     const bool sheet = round % 2 == 0;
     const std::string old = dir / (sheet ? "b.out" : "b.raw");
     ScratchDir::write(old, "old");
-    const int delay = std::uniform_int_distribution<int>(0, std::max(took[sheet] * 3 / 4, 1))(random);
+    const int delay = std::uniform_int_distribution<int>(0, std::max((took[sheet] * 3 / 4) >> shift, 1))(random);
     std::thread breaker([engine, delay] {
       usleep((useconds_t)delay);
       pthread_kill(engine, SIGINT);

@@ -225,9 +225,14 @@ TEST_F(AppendThreads, ABreakLeavesTheMasterData) {
   std::mt19937 random(152);
   const pthread_t engine = pthread_self();
   int broken = 0;
-  for (int round = 0; round < 12; ++round) {
+  // On a loaded machine an append can be quicker than the one measured,
+  // so that no Break lands inside it: rounds go on, each dozen in half the
+  // time of the one before, until one has.
+  int window = std::max(took * 3 / 4, 1);
+  for (int round = 0; round < 12 || (broken == 0 && round < 120); ++round) {
+    if (round > 0 && round % 12 == 0) window = std::max(window / 2, 1);
     make(master, 5);
-    const int delay = std::uniform_int_distribution<int>(0, std::max(took * 3 / 4, 1))(random);
+    const int delay = std::uniform_int_distribution<int>(0, window)(random);
     std::thread breaker([engine, delay] {
       usleep((useconds_t)delay);
       pthread_kill(engine, SIGINT);
