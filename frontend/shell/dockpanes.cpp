@@ -404,9 +404,13 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
   // The child moved or sized while a press on its own frame is handled (its
   // title bar or border dragged, its system menu's Move or Size keys) is
   // the user's placement: it is no longer fitted.
+  // The child is compared only for these events: comparing casts the
+  // watched object to the child's class, which a child being destroyed (its
+  // base class's destructor sending events) no longer is.
   if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress) child_pressed_ = watched == child_;
-  else if (watched == child_ && (t == QEvent::MouseButtonRelease || t == QEvent::KeyRelease)) child_pressed_ = false;
-  else if (watched == child_ && (t == QEvent::Move || t == QEvent::Resize) && child_pressed_) fit_from_.reset();
+  else if ((t == QEvent::MouseButtonRelease || t == QEvent::KeyRelease) && child_pressed_ && watched == child_)
+    child_pressed_ = false;
+  else if ((t == QEvent::Move || t == QEvent::Resize) && child_pressed_ && watched == child_) fit_from_.reset();
   if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease)
     track_pane_drag(watched, event);
   // The engine changes `dockable` without telling the frame: a pane the
