@@ -417,7 +417,8 @@ size_t qreg_ratio_block(QregFit *F, const double *delta, int sigma, double tol, 
   // Up to six regressors a sweep, their terms added left to right; the
   // constant's is added last, below (0 without a constant: adding 0 can
   // only turn a -0 into 0, which stores as the same cell).
-  const double *X = F->X.data() + o0;
+  // Without regressors X is empty: no pointer into it is formed.
+  const double *X = F->nreg > 0 ? F->X.data() + o0 : nullptr;
   if (F->nreg == 0)
     for (size_t l = 0; l < m; ++l) xd[l] = 0.0;
   for (int32_t j = 1; j <= F->nreg; j += 6) {

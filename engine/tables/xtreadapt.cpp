@@ -30,7 +30,6 @@ namespace {
 // derivatives in z.
 template <class Member>
 struct OneVarTerm {
-  static constexpr bool interval = false;
   static void at(const panel_integrand_ctx *c, int32_t i, double z, double *l, double *l1,
                  double *l2) {
     const double o =
@@ -44,7 +43,6 @@ struct OneVarTerm {
 };
 
 struct IntervalTerm {
-  static constexpr bool interval = true;
   static void at(const panel_integrand_ctx *c, int32_t i, double z, double *l, double *l1,
                  double *l2) {
     const double ct = data_getnum(c->cens_var, i);

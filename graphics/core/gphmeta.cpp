@@ -71,6 +71,9 @@ void set16(std::vector<uint8_t> &b, size_t at, uint32_t v) {
   b[at + 1] = (uint8_t)(v >> 8);
 }
 int16_t c16(int32_t v) { return (int16_t)std::clamp(v, -32768, 32767); }
+// -v in two's complement, the least value its own negation: a graph file's
+// font height may be any 32-bit number.
+int32_t negate32(int32_t v) { return (int32_t)(0u - (uint32_t)v); }
 
 // A WMF record of any parameters: the bytes given, padded to whole words.
 void wmf_record_bytes(MetaWriter *w, uint16_t function, const std::vector<uint8_t> &params) {
@@ -388,7 +391,7 @@ void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32
     // The index, then the logical font: height, width, escapement,
     // orientation, weight, the byte fields, the face in 32 UTF-16 units
     // (a Windows metafile's face is 32 bytes of the code page).
-    for (int32_t v : {index, -height, 0, angle, angle, FW_NORMAL}) put32(p, (uint32_t)v);
+    for (int32_t v : {index, negate32(height), 0, angle, angle, FW_NORMAL}) put32(p, (uint32_t)v);
     put_font_bytes(p);
     for (size_t i = 0; i < 32; ++i)
       put16(p, i < name_len ? cp1252_char((unsigned char)name[i]) : 0);
@@ -397,7 +400,7 @@ void op_font(void *impl, const char *face, int32_t height, int32_t angle, uint32
     wmf_record(w, META_SETTEXTCOLOR, {(int32_t)(colour & 0xFFFF), (int32_t)(colour >> 16)});
     wmf_record(w, META_SETBKMODE, {TRANSPARENT});
     wmf_record(w, META_SETTEXTALIGN, {align});
-    for (int32_t v : {-height, 0, angle, angle, FW_NORMAL}) put16(p, c16(v));
+    for (int32_t v : {negate32(height), 0, angle, angle, FW_NORMAL}) put16(p, c16(v));
     put_font_bytes(p);
     for (size_t i = 0; i < 32; ++i) p.push_back(i < name_len ? (uint8_t)name[i] : 0);
     wmf_record_bytes(w, META_CREATEFONTINDIRECT, p);

@@ -3,6 +3,7 @@
 // passes a natural cubic spline through the current serset's points.
 #include "graphics/core/sersetband.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/cells.h"
@@ -104,18 +105,21 @@ int xmed_bands(const XmedParams &p, BandResults &res) {
     lo = math_ln(lo);
     hi = math_ln(hi);
   }
-  // An empty range puts every usable observation into band 1.
-  const double scale = hi > lo ? p.bands / (hi - lo) : 0;
-  const double offset = 1 - lo * scale;
+  // An empty range puts every usable observation into band 1, and so does
+  // a range without a finite width (a file's serset may give its minimum as
+  // minus infinity or not a number).
+  const double scale = hi > lo && std::isfinite(hi - lo) ? p.bands / (hi - lo) : 0;
+  const double offset = scale != 0 ? 1 - lo * scale : 1;
   MedianRecord r = x_record(p);
   int band = 0;
   int32_t gfirst = 0, glast = 0;
   for (int32_t e = 1; e <= p.nobs; ++e) {
     if (poll_step()) return 1;
     if (!xmed_load(r, data_getlong(p.index, e))) continue;
-    double bv = scale * r.value + offset;
+    double bv = scale != 0 ? scale * r.value + offset : 1;
     if (bv > p.bands) bv = p.bands;
-    if (bv < 1) bv = 1;
+    // Below the range, and a value that is not a number, go to band 1.
+    if (!(bv >= 1)) bv = 1;
     const int b = (int)bv;
     if (band != 0 && b != band) {
       if (int rc = xmed_band_medians(p, res, gfirst, glast)) return rc;

@@ -1,40 +1,114 @@
 // Fuzz target of the dialog language: the input is the bytes of a dialog
-// file fz.dlg on the ado path, created with `_dialog create` as a user
-// would (plain, and with debug and a message), on one thread and then on
-// three, each time into a fresh session; both give the same code.  Every
-// dialog made is discarded again.
+// file fz.dlg on the ado path, up to a line "----" where there is one; what
+// follows that line is the file fzinc.idlg that `INCLUDE fzinc` reads (with
+// no such line the include file holds the whole input too, so that an
+// include of itself is met).  The dialog is created with `_dialog create`
+// as a user would (plain, and with debug and a message), on one thread and
+// then on three, each time into a fresh session.  A dialog made runs what
+// its controls and programs do at run time: every PROGRAM the file names is
+// run, and every comment line "*! member call" is called on the dialog
+// object (".main.ed.setvalue abc" as "*! main.ed.setvalue abc").  Both
+// thread counts give the same codes and commands.  Every dialog made is
+// discarded again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "dialog/program/dlgprog.h"
+#include "dialog/runtime/dlgmsg.h"
+#include "engine/class/clspath.h"
 #include "tests/fuzz/session.h"
 
 namespace {
 
-const char *const COMMANDS[] = {
-    "_dialog create fz",
-    "_dialog create fz, debug __NAME(d1) __MESSAGE(-hello-)",
+struct Create {
+  const char *command;
+  const char *object;  // the dialog object the command makes
 };
 
-int create(const char *command, int threads) {
+const Create COMMANDS[] = {
+    {"_dialog create fz", "fz_dlg"},
+    {"_dialog create fz, debug __NAME(d1) __MESSAGE(-hello-)", "d1_dlg"},
+};
+
+// The names after PROGRAM at the start of a line, and the member calls of
+// the "*!" lines.
+struct Runs {
+  std::vector<std::string> programs, calls;
+};
+
+Runs runs_of(const std::string &text) {
+  Runs r;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t lead = line.find_first_not_of(" \t");
+    if (lead == std::string::npos) continue;
+    line.erase(0, lead);
+    if (line.compare(0, 2, "*!") == 0) {
+      r.calls.push_back(line.substr(2));
+    } else if (line.compare(0, 8, "PROGRAM ") == 0) {
+      const size_t b = line.find_first_not_of(' ', 8);
+      if (b == std::string::npos) continue;
+      std::string name = line.substr(b, line.find_first_of(" \t,", b) - b);
+      if (!name.empty() && name.size() <= 32) r.programs.push_back(name);
+    }
+  }
+  return r;
+}
+
+// Creates the dialog at the thread count and runs its programs and member
+// calls; the codes and the commands the programs made, as one text.
+std::string create(const Create &c, const Runs &runs, int threads) {
   fz_session_reset();
   fz_threads(threads);
   (void)fz_exec("global S_ADO \".\"");
-  const int rc = fz_capture(command);
+  const int rc = fz_capture(c.command);
+  std::string state = "create " + std::to_string(rc) + "\n";
+  if (rc == 0) {
+    std::vector<char> command(DLG_CMD_SIZE), control(DLG_CTLNAME_SIZE);
+    for (const std::string &name : runs.programs) {
+      // The object is looked up again each time: a program may close the
+      // dialog or a call drop it.
+      const cls_key dialog = cls_find_key(c.object);
+      if (!dialog) break;
+      int closed = 0;
+      const int prc = dlg_program_run(dialog, name.c_str(), command.data(), &closed, control.data());
+      state += "program " + name + " " + std::to_string(prc) + " " + std::to_string(closed) + " [" +
+               command.data() + "] [" + control.data() + "]\n";
+    }
+    for (const std::string &call : runs.calls) {
+      const cls_key dialog = cls_find_key(c.object);
+      if (!dialog) break;
+      state += "call " + std::to_string(dlg_run_method(call.c_str(), dialog)) + "\n";
+    }
+  }
   (void)fz_exec("capture _dialog discard");
-  return rc;
+  fz_check_console(c.command);
+  return state;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fz_session_start();
-  fz_write_file("fz.dlg", data, size);
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  const size_t cut = text.find("\n----\n");
+  const std::string main = cut == std::string::npos ? text : text.substr(0, cut + 1);
+  const std::string inc = cut == std::string::npos ? text : text.substr(cut + 6);
+  fz_write_file("fz.dlg", reinterpret_cast<const uint8_t *>(main.data()), main.size());
+  fz_write_file("fzinc.idlg", reinterpret_cast<const uint8_t *>(inc.data()), inc.size());
+  const Runs runs = runs_of(text);
   fz_break_after(2000);
-  for (const char *command : COMMANDS) {
-    const int rc1 = create(command, 1);
-    const int rc = create(command, 3);
-    if (!fz_break_fired()) fz_check_same(command, rc1, "", rc, "", 3);
+  for (const Create &c : COMMANDS) {
+    const std::string one = create(c, runs, 1);
+    const std::string many = create(c, runs, 3);
+    if (!fz_break_fired()) fz_check_same(c.command, 0, one, 0, many, 3);
   }
   fz_break_stop();
   fz_threads(1);

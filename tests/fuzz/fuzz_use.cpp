@@ -1,8 +1,12 @@
 // Fuzz target of the dataset-file reader: the input is the bytes of a file
-// given to `use`, loaded whole and then as a selection of variables and
-// observations, and as its first variable under an `if` (the subset, the
-// condition and the block reader); a file that loads is described and
-// listed, which reads every value, label and format it brought.
+// given to `use`, loaded whole, then under an `if` that keeps some records
+// and drops others (each record is tested where it is placed, after the
+// last one kept: the condition compares it with that one), as a selection
+// of its first variable under the same `if` (the subset, the condition and
+// the block reader), and as a range of observations.  Each load runs on one
+// thread and then on three; both give the same code and the same data.  A
+// file that loads is described and listed, which reads every value, label
+// and format it brought.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,22 +15,37 @@
 
 #include "tests/fuzz/session.h"
 
+namespace {
+
+// Shows what a load brought.
+void look() {
+  (void)fz_exec("capture describe");
+  (void)fz_exec("capture list if _n <= 20");
+  (void)fz_exec("capture summarize");
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fz_session_start();
   fz_session_reset();
   fz_write_file("in.dta", data, size);
   fz_break_after(2000);
   std::string first;
-  if (fz_exec("capture use in.dta, clear") == 0) {
+  if (fz_load_threads("use in.dta, clear", 3) == 0) {
     if (var_table.count > 0) first = var_table.names[0];
-    (void)fz_exec("capture describe");
-    (void)fz_exec("capture list if _n <= 20");
-    (void)fz_exec("capture summarize");
+    look();
   }
-  if (!first.empty() && fz_exec("capture use " + first + " if _n > 1 using in.dta, clear") == 0)
-    (void)fz_exec("capture list if _n <= 20");
-  (void)fz_exec("capture use _all in 2/3 using in.dta, clear nolabel");
+  if (!first.empty()) {
+    // The first record is kept (there is none before it); a later one when
+    // its first variable differs from the last kept.
+    const std::string keep = " if _n == 1 | " + first + " != " + first + "[_n - 1]";
+    if (fz_load_threads("use" + keep + " using in.dta, clear", 3) == 0) look();
+    if (fz_load_threads("use " + first + keep + " using in.dta, clear", 3) == 0) look();
+  }
+  if (fz_load_threads("use _all in 2/3 using in.dta, clear nolabel", 3) == 0) look();
   fz_break_stop();
+  fz_threads(1);
   fz_check_console("use");
   return 0;
 }

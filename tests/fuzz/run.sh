@@ -40,6 +40,10 @@ for t in "${targets[@]}"; do
   # Markup grows by its nesting: longer inputs than the default reach the
   # directives' arguments and their repetitions.
   [ "$t" = qtag ] && flags+=(-max_len=4096)
+  # Files, do-files and programs reach their later layers only when they
+  # grow: length control would keep them at tens of bytes for the whole run
+  # in fork mode.  An expression is one line and stays under it.
+  [ "$t" != expr ] && flags+=(-len_control=0)
   read -r -a extra <<<"${FUZZ_FLAGS:-}"
   flags+=("${extra[@]}")
   (cd "$dir" && TMPDIR=$run/tmp "$build/tests/fuzz/fuzz_$t" -fork="$workers" -ignore_crashes=1 \

@@ -325,6 +325,53 @@ std::vector<uint32_t> emf_types(const std::string &f) {
   return v;
 }
 
+// A text size that makes the font's height the least 32-bit number (as a
+// graph file may give it): both metafiles write the font record without
+// overflowing its negation, the EMF's height as that number itself and the
+// WMF's held to 16 bits.
+TEST_F(GphMeta, AFontOfTheLeastHeightIsWrittenWhole) {
+  gdev_set(gdev_rec_null, nullptr, ctx);
+  gdev_begin(ctx);
+  (void)gph_page_begin(ctx, 6, 4, 32000, 32000, 255, 255, 255, 0, 1);
+  (void)gph_set_textsize(ctx, -1e300);
+  (void)gph_text_change(ctx);
+  (void)gph_text(ctx, 1000, 1000, "x");
+  (void)gph_page_end(ctx);
+  (void)gdev_end(ctx);
+  const std::string target = dir + "/f.emf";
+  snprintf(out_name, sizeof out_name, "%s", target.c_str());
+  ctx->output_name = out_name;
+  ASSERT_FALSE(gph_export_emf(ctx));
+  const std::string emf = slurp(target);
+  bool font = false;
+  for (size_t at = 88; at + 16 <= emf.size();) {
+    const uint32_t type = u32(emf, at), size = u32(emf, at + 4);
+    if (type == 82) {  // EMR_EXTCREATEFONTINDIRECTW: index, then the height
+      EXPECT_EQ(u32(emf, at + 12), 0x80000000u);
+      font = true;
+    }
+    if (size < 8) break;
+    at += size;
+  }
+  EXPECT_TRUE(font);
+  const std::string wmf_name = dir + "/f.wmf";
+  snprintf(out_name, sizeof out_name, "%s", wmf_name.c_str());
+  ASSERT_FALSE(gph_export_wmf(ctx));
+  const std::string wmf = slurp(wmf_name);
+  font = false;
+  for (size_t at = 22 + 18; at + 8 <= wmf.size();) {
+    const uint32_t words = u32(wmf, at);
+    if (u16(wmf, at + 4) == 0x02FB) {  // META_CREATEFONTINDIRECT: the height first
+      EXPECT_EQ(u16(wmf, at + 6), 0x8000);
+      font = true;
+    }
+    if (words < 3) break;
+    at += 2 * (size_t)words;
+  }
+  EXPECT_TRUE(font);
+  ctx->output_name = nullptr;
+}
+
 TEST_F(GphMeta, AnEmfKeepsPolygonsAndPathsInPathBrackets) {
   gdev_set(gdev_rec_null, nullptr, ctx);
   gdev_begin(ctx);

@@ -15,13 +15,6 @@
 
 namespace {
 
-
-inline bool fail(int status) {
-  vm_status = status;
-  return false;
-}
-
-
 // Element (i, j), both from 0, of a real array or view.
 inline double get(const tovi_value *v, int64_t i, int64_t j) {
   return tovi_is_view(v) ? tovi_view_get(v, (int32_t)i, (int32_t)j)
