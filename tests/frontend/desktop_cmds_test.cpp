@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QWindow>
 #include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
@@ -572,6 +573,9 @@ class DesktopCmdsTest : public QObject {
       delivered = true;
       inside = v->testAttribute(Qt::WA_WState_InPaintEvent);
     }, Qt::QueuedConnection);
+    // A window manager under load may map the graph's frame late, and a
+    // window not yet exposed does not paint.
+    if (QWindow *w = v->window()->windowHandle()) (void)QTest::qWaitForWindowExposed(w, 5000);
     const int replays = v->replays();
     v->SetRebuild(true);
     last_poll_tick = pump_tick() - 1000;  // a drain would be due
