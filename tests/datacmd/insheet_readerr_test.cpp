@@ -275,3 +275,57 @@ TEST_F(InsheetReadErrorThreads, AFaultInAnyPieceEndsTheImportWithTheInternalErro
 }
 
 }  // namespace
+
+// infile with a dictionary reads the dictionary and its data through one
+// line reader: a read that fails there is "I/O error", r(691), and never
+// the end of the file, which would keep the lines before it as the whole
+// data.
+namespace {
+
+int64_t failing_pread(int fd, void *buffer, size_t len, int64_t at) {
+  if (++reads == fail_at) return -EIO;
+  const ssize_t got = ::pread(fd, buffer, len, (off_t)at);
+  return got >= 0 ? (int64_t)got : -(int64_t)errno;
+}
+
+TEST_F(InsheetReadError, InfileTakesAFailedReadForAnIOErrorNotTheEnd) {
+  file_pread_hook = failing_pread;
+  std::string raw;
+  for (int i = 1; i <= 120000; ++i) raw += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+  const std::string data = dir / "f.raw", dct = dir / "f.dct";
+  ScratchDir::write(data, raw);
+  ScratchDir::write(dct, "infile dictionary using \"" + data + "\" {\n  a\n  b\n}\n");
+  // Room for the observations; the data file spans several of the reader's
+  // blocks.
+  data_clear(true);
+  ASSERT_EQ(exec("set memory 8m"), 0);
+  const std::string commands[] = {"infile using \"" + dct + "\""};
+  for (const std::string &cmd : commands) {
+    SCOPED_TRACE(cmd);
+    data_clear(true);
+    reads = 0;
+    fail_at = 0;
+    ASSERT_EQ(exec(cmd), 0);
+    ASSERT_EQ(dataset.N, 120000);
+    const int all = reads;
+    ASSERT_GE(all, 2);
+    for (int n = 1; n <= all; ++n) {
+      SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(all));
+      data_clear(true);
+      reads = 0;
+      fail_at = n;
+      OutputRecorder rec;
+      const int rc = exec(cmd);
+      if (rc == 0) {
+        // Only a read past the last line finds nothing the data need.
+        EXPECT_EQ(dataset.N, 120000) << rec.all();
+        continue;
+      }
+      EXPECT_EQ(rc, 691);
+      EXPECT_NE(rec.all().find("I/O error"), std::string::npos) << rec.all();
+    }
+  }
+  file_pread_hook = nullptr;
+}
+
+}  // namespace
