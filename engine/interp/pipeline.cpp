@@ -191,6 +191,10 @@ void cmd_report_rc(const time_rec *start) {
   char buf[80];
   if (rc != 0) {
     if (rc == 1) {
+      // A termination request that came with the Break (one that landed
+      // just after a region that held it, say) ends the program here: it
+      // is never reported as a Break.
+      break_term_check();
       out_class = OUT_ERROR;
       if (out_results) out_results->lines_since_more = 0;
       out_qtag("{hline 2}Break{hline 2}\n");
