@@ -104,7 +104,14 @@ void break_install_handlers();
 // reached a poll (and so the termination handler) TERM_GRACE_MS later,
 // the fallback ends the program.
 void break_signal_handler(int sig);
+// Under ThreadSanitizer the instrumented code runs many times slower, and a
+// loop that never polls (the pages an append makes at once) can outlast
+// the usual grace.
+#if defined(__SANITIZE_THREAD__)
+constexpr int TERM_GRACE_MS = 5000;
+#else
 constexpr int TERM_GRACE_MS = 500;
+#endif
 // Read end of the pipe the handler writes to wake a wait; -1 before the
 // handlers are installed.
 int pump_signal_fd();
