@@ -104,10 +104,10 @@ void break_install_handlers();
 // reached a poll (and so the termination handler) TERM_GRACE_MS later,
 // the fallback ends the program.
 void break_signal_handler(int sig);
-// Under ThreadSanitizer the instrumented code runs many times slower, and a
-// loop that never polls (the pages an append makes at once) can outlast
+// Under the sanitizers the instrumented code runs many times slower, and a
+// stretch that never polls (the pages an append makes at once) can outlast
 // the usual grace.
-#if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr int TERM_GRACE_MS = 5000;
 #else
 constexpr int TERM_GRACE_MS = 500;

@@ -255,11 +255,13 @@ def main():
                         continue
                     name = os.path.basename(job.d)
                     got = values(job.log())
-                    if job.p.returncode == 1 and not err and 'rc' in got and '--Break--' in job.log().split('rc=')[-1]:
-                        # The command had ended: the Break cut the checks.
+                    after = job.log().split(". local rc = _rc\n")
+                    if job.p.returncode == 1 and not err and len(after) > 1 and '--Break--' in after[-1]:
+                        # The command had ended (its code was being kept or
+                        # shown): the Break cut the checks.
                         table.append((what, threads, 'INT', 'late'))
                         continue
-                    table.append((what, threads, 'INT', got.get('rc')))
+                    table.append((what, threads, 'INT', str(got.get('rc'))))
                     if job.p.returncode != 0 or err:
                         failures.append(f'{name}: status {job.p.returncode}, {err!r}\n{job.log()}')
                         continue
