@@ -54,12 +54,15 @@ void after_field(FreeReader &r) {
   if (c >= 0) bufrd_ungetc(c, &r.rd);
 }
 
-// One field into r.field: 0, or -1 at the end of the file.
-int read_field(FreeReader &r) {
+constexpr int FIELD_END = -1;     // the file ended before the field
+constexpr int FIELD_FAILED = -2;  // a read failed: the field and what follows are unknown
+
+// One field into r.field: 0 or FIELD_END.
+int read_field_text(FreeReader &r) {
   r.field.clear();
   int c = bufrd_getc(&r.rd);
   while (is_white(c) && !(r.comma && c == '\n')) c = bufrd_getc(&r.rd);
-  if (c < 0) return -1;
+  if (c < 0) return FIELD_END;
   if (c == ',') {
     r.comma = true;
     return 0;
@@ -104,6 +107,13 @@ int read_field(FreeReader &r) {
   return 0;
 }
 
+// One field into r.field: 0, FIELD_END or FIELD_FAILED.  A read that fails
+// inside a field or after it leaves it cut short, never a value.
+int read_field(FreeReader &r) {
+  const int rc = read_field_text(r);
+  return r.rd.failed ? FIELD_FAILED : rc;
+}
+
 struct InfileJob {
   FreeReader r;
   std::vector<ValueLabelSet *> handles;
@@ -125,6 +135,14 @@ int finish(InfileJob &job, int32_t nobs, int pending) {
   return pending;
 }
 
+// A read that failed: "I/O error", the nobs whole observations before it
+// kept.
+int finish_failed(InfileJob &job, int32_t nobs) {
+  dataset.N = nobs;
+  (void)err_report(691);
+  return finish(job, nobs, 691);
+}
+
 // Observation-wise reading.
 int read_obs(InfileJob &job) {
   const bool ranged = obs_range.in_given;
@@ -134,7 +152,9 @@ int read_obs(InfileJob &job) {
     if (ranged && r > obs_range.last) return finish(job, n - 1, 0);
     if (ranged && r < obs_range.first) {
       for (int k = 0; k < job.nitems; k++) {
-        if (read_field(job.r) < 0) return finish(job, n - 1, 0);
+        const int got = read_field(job.r);
+        if (got == FIELD_FAILED) return finish_failed(job, n - 1);
+        if (got < 0) return finish(job, n - 1, 0);
         if (poll_step()) return finish(job, n - 1, 1);
       }
       continue;
@@ -146,7 +166,9 @@ int read_obs(InfileJob &job) {
     int filled = 0;  // variables filled in n
     for (int k = 0; k < job.nitems; k++) {
       const int brk = poll_step();
-      if (brk || read_field(job.r) < 0) {
+      const int got = brk ? 0 : read_field(job.r);
+      if (got == FIELD_FAILED) return finish_failed(job, n - 1);
+      if (brk || got < 0) {
         if (filled > 0) {
           out_note({"(eof not at end of obs)"});
           dataset.N = n;
@@ -184,7 +206,9 @@ int read_byvar(InfileJob &job, int32_t m) {
     int32_t stored = 0;
     for (int32_t l = 1; l <= m; l++) {
       const int brk = poll_step();
-      if (brk || read_field(job.r) < 0) {
+      const int got = brk ? 0 : read_field(job.r);
+      if (got == FIELD_FAILED) return finish_failed(job, most);
+      if (brk || got < 0) {
         out_note({"(eof not at end of obs)"});
         return done(brk ? 1 : 0);
       }
@@ -248,6 +272,7 @@ int infile_open_text(bufrd *rd, const char *ext) {
   rd->fd = fd;
   rd->left = 0;
   rd->pos = 2;
+  rd->failed = false;
   return 0;
 }
 

@@ -315,10 +315,21 @@ void file_writeback_wrote(FileWriteback *w, size_t n, bool last) {
 
 // ---- the buffered byte reader ---------------------------------------------------
 
-// Reads the next block; a short block (end of file or an error) closes the
-// file, so that the reader then ends.
+// Reads the next block, in several reads from a pipe; a short block closes
+// the file, so that the reader then ends.  A failed read ends it as well,
+// with the bytes of that block dropped and failed set.  A read a Break broke
+// off ends the text: the Break is taken at the next poll.
 static void bufrd_fill(bufrd *rec) {
-  const int got = rec->fd >= 0 ? (int)file_read_u(rec->fd, rec->data + 2, BUFRD_BLOCK) : 0;
+  int got = 0;
+  while (rec->fd >= 0 && got < BUFRD_BLOCK) {
+    const int64_t r = file_read(rec->fd, rec->data + 2 + got, BUFRD_BLOCK - got);
+    if (r < 0 && !break_pending) {
+      rec->failed = true;
+      got = 0;
+    }
+    if (r <= 0) break;
+    got += (int)r;
+  }
   rec->left = got;
   rec->pos = 2;
   if (got < BUFRD_BLOCK) bufrd_close(rec);
@@ -328,6 +339,7 @@ bool bufrd_open(bufrd *rec, const char *name) {
   std::string nm(name);
   rec->left = 0;
   rec->pos = 2;
+  rec->failed = false;
   rec->fd = file_open(nm.data(), FO_READ | FO_TEXT);
   if (rec->fd < 0) return true;
   bufrd_fill(rec);

@@ -106,11 +106,14 @@ struct bufrd {
   int fd = -1;    // -1 when closed; the negated code after a failed open
   int left = 0;   // bytes not yet taken
   int pos = 0;    // index of the next byte in data
+  // A read failed (not one a Break broke off): the reader ended there, and
+  // what follows is unknown, not absent.
+  bool failed = false;
   unsigned char data[2 + BUFRD_BLOCK];
 };
 // True on failure (after file_open's message).
 bool bufrd_open(bufrd *rec, const char *name);
-// The next byte (0 to 255), or -1 at the end.
+// The next byte (0 to 255), or -1 at the end or after a failed read.
 int bufrd_getc(bufrd *rec);
 void bufrd_ungetc(int byte, bufrd *rec);
 void bufrd_close(bufrd *rec);

@@ -5,7 +5,9 @@
 # thread's log, files and exit status, never an end by a signal; and the
 # commands at the edge of one thread's room (save, use, preserve, _merge
 # with update replace, a by-group generate, Tovi's nv_data) the same from
-# the least room found by bisection to 7% above it.  Only in the optimised
+# the least room found by bisection to 7% above it (at the least room
+# itself a run at more threads may instead end with r(909), never by a
+# signal).  Only in the optimised
 # build: the sanitizers reserve terabytes of address space.
 set -u
 prog=$1
@@ -132,6 +134,30 @@ same() {
   done
 }
 
+# refused_or_same CASE NAME THREADS...: at one thread's least room itself,
+# where one thread's run has less than 64 KB to spare, a run at more
+# threads may find no memory where one thread just did: the C library's
+# heap keeps the room a pooled path's buffers gave back in pieces that
+# depend on where the program's own sections lie.  Such a run ends at
+# that command with the memory error, r(909); any other run gives one
+# thread's status, files and log, and none ends by a signal.
+refused_or_same() {
+  local c=$1 name=$2 t d log keep=()
+  shift 2
+  signals "$c" "$name" "$@"
+  keep=("$1")
+  for t in "${@:2}"; do
+    d="$c.$name.$t"
+    log=$(tr -d '\r' < "$d/$c.log")
+    if [ "$(cat "$d/status")" = 1 ] && grep -q '^op\. sys\. refuses to provide memory$' <<<"$log" &&
+       [ "$(tail -n 1 <<<"$log")" = 'r(909);' ]; then
+      continue
+    fi
+    keep+=("$t")
+  done
+  [ "${#keep[@]}" -gt 1 ] && same "$c" "$name" "${keep[@]}"
+}
+
 fail=0
 for c in "${!edges[@]}"; do
   # The least limit in kilobytes at which one thread runs the case through,
@@ -153,7 +179,7 @@ for c in "${!edges[@]}"; do
     for t in 1 3 15 1024; do run "$c" "$limit" "$t" "p$pct" & done
     wait
     [ "$(cat "$c.p$pct.1/status")" = 0 ] || { echo "$c at $limit KB (+$pct%): one thread ends with $(cat "$c.p$pct.1/status")"; fail=1; }
-    same "$c" "p$pct" 1 3 15 1024
+    if [ "$pct" = 0 ]; then refused_or_same "$c" "p$pct" 1 3 15 1024; else same "$c" "p$pct" 1 3 15 1024; fi
     rm -rf "$c.p$pct".*
   done
   # Below the least room: no signal at any thread count.

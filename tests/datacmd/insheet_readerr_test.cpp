@@ -328,4 +328,59 @@ TEST_F(InsheetReadError, InfileTakesAFailedReadForAnIOErrorNotTheEnd) {
   file_pread_hook = nullptr;
 }
 
+// Free-format infile reads through the file layer's byte reader: a read that
+// fails is "I/O error", r(691), whether the fields are read observation
+// after observation or variable after variable, and what stays is whole
+// observations of the file's values, never a field the failure cut short.
+TEST_F(InsheetReadError, FreeFormatInfileTakesAFailedReadForAnIOError) {
+  constexpr int LINES = 1500;
+  std::string raw;
+  for (int i = 1; i <= LINES; ++i) raw += std::to_string(1000 + i) + " " + std::to_string(2 * i) + "\n";
+  const std::string data = dir / "free.raw";
+  ScratchDir::write(data, raw);
+  const std::string commands[] = {"infile a b using \"" + data + "\"",
+                                  "infile a b using \"" + data + "\", byvariable(" + std::to_string(LINES) + ")"};
+  for (const std::string &cmd : commands) {
+    SCOPED_TRACE(cmd);
+    data_clear(true);
+    reads = 0;
+    fail_at = 0;
+    ASSERT_EQ(exec(cmd), 0);
+    ASSERT_EQ(dataset.N, LINES);
+    const int all = reads;
+    ASSERT_GE(all, 10);  // the text spans many of the reader's blocks
+    for (int n = 1; n <= all; ++n) {
+      SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(all));
+      data_clear(true);
+      reads = 0;
+      fail_at = n;
+      OutputRecorder rec;
+      const int rc = exec(cmd);
+      if (rc == 0) {
+        // Only the read that finds the end reads nothing the data need.
+        EXPECT_EQ(n, all) << rec.all();
+        EXPECT_EQ(dataset.N, LINES) << rec.all();
+        continue;
+      }
+      EXPECT_EQ(rc, 691);
+      EXPECT_EQ(rec.all().rfind("I/O error\n", 0), 0u) << rec.all();
+      // Variable after variable, the values of b a failure kept from being
+      // read are missing.
+      const bool byvar = cmd.find("byvariable") != std::string::npos;
+      if (!byvar) {
+        EXPECT_LT(dataset.N, LINES);
+      }
+      for (int32_t i = 1; i <= dataset.N; ++i) {
+        // The file's fields in order are 1001 2 1002 4 ...: variable after
+        // variable, a takes the first LINES of them and b the rest.
+        auto field = [](int j) { return j % 2 ? 1000.0 + (j + 1) / 2 : (double)j; };
+        const double a = data_getnum(1, i), b = data_getnum(2, i);
+        ASSERT_EQ(a, byvar ? field(i) : 1000 + i) << "observation " << i;
+        ASSERT_TRUE(b == (byvar ? field(LINES + i) : 2 * i) || (byvar && b == sys_missing))
+            << "observation " << i << ": " << b;
+      }
+    }
+  }
+}
+
 }  // namespace
