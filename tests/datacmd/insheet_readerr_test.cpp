@@ -45,15 +45,17 @@ class InsheetReadError : public ProgramsDataTest {
     std::string shown;
     int32_t obs;
   };
-  // insheet of file with read number n failing (0: none).
-  Run import(const std::string &file, int n) {
+  // cmd into an empty dataset with read number n failing (0: none).
+  Run run_failing(const std::string &cmd, int n) {
     data_clear(true);
     reads = 0;
     fail_at = n;
     OutputRecorder rec;
-    const int rc = exec("insheet using \"" + file + "\"");
+    const int rc = exec(cmd);
     return {rc, rec.all(), dataset.N};
   }
+  // insheet of file with read number n failing (0: none).
+  Run import(const std::string &file, int n) { return run_failing("insheet using \"" + file + "\"", n); }
 };
 
 TEST_F(InsheetReadError, AFailedReadIsAnIOErrorAtTheStartAndLaterOn) {
@@ -302,27 +304,20 @@ TEST_F(InsheetReadError, InfileTakesAFailedReadForAnIOErrorNotTheEnd) {
   const std::string commands[] = {"infile using \"" + dct + "\""};
   for (const std::string &cmd : commands) {
     SCOPED_TRACE(cmd);
-    data_clear(true);
-    reads = 0;
-    fail_at = 0;
-    ASSERT_EQ(exec(cmd), 0);
+    ASSERT_EQ(run_failing(cmd, 0).rc, 0);
     ASSERT_EQ(dataset.N, 120000);
     const int all = reads;
     ASSERT_GE(all, 2);
     for (int n = 1; n <= all; ++n) {
       SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(all));
-      data_clear(true);
-      reads = 0;
-      fail_at = n;
-      OutputRecorder rec;
-      const int rc = exec(cmd);
-      if (rc == 0) {
+      const Run r = run_failing(cmd, n);
+      if (r.rc == 0) {
         // Only a read past the last line finds nothing the data need.
-        EXPECT_EQ(dataset.N, 120000) << rec.all();
+        EXPECT_EQ(r.obs, 120000) << r.shown;
         continue;
       }
-      EXPECT_EQ(rc, 691);
-      EXPECT_NE(rec.all().find("I/O error"), std::string::npos) << rec.all();
+      EXPECT_EQ(r.rc, 691);
+      EXPECT_NE(r.shown.find("I/O error"), std::string::npos) << r.shown;
     }
   }
   file_pread_hook = nullptr;
@@ -342,28 +337,21 @@ TEST_F(InsheetReadError, FreeFormatInfileTakesAFailedReadForAnIOError) {
                                   "infile a b using \"" + data + "\", byvariable(" + std::to_string(LINES) + ")"};
   for (const std::string &cmd : commands) {
     SCOPED_TRACE(cmd);
-    data_clear(true);
-    reads = 0;
-    fail_at = 0;
-    ASSERT_EQ(exec(cmd), 0);
+    ASSERT_EQ(run_failing(cmd, 0).rc, 0);
     ASSERT_EQ(dataset.N, LINES);
     const int all = reads;
     ASSERT_GE(all, 10);  // the text spans many of the reader's blocks
     for (int n = 1; n <= all; ++n) {
       SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(all));
-      data_clear(true);
-      reads = 0;
-      fail_at = n;
-      OutputRecorder rec;
-      const int rc = exec(cmd);
-      if (rc == 0) {
+      const Run r = run_failing(cmd, n);
+      if (r.rc == 0) {
         // Only the read that finds the end reads nothing the data need.
-        EXPECT_EQ(n, all) << rec.all();
-        EXPECT_EQ(dataset.N, LINES) << rec.all();
+        EXPECT_EQ(n, all) << r.shown;
+        EXPECT_EQ(r.obs, LINES) << r.shown;
         continue;
       }
-      EXPECT_EQ(rc, 691);
-      EXPECT_EQ(rec.all().rfind("I/O error\n", 0), 0u) << rec.all();
+      EXPECT_EQ(r.rc, 691);
+      EXPECT_EQ(r.shown.rfind("I/O error\n", 0), 0u) << r.shown;
       // Variable after variable, the values of b a failure kept from being
       // read are missing.
       const bool byvar = cmd.find("byvariable") != std::string::npos;
