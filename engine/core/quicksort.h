@@ -431,7 +431,8 @@ inline int64_t sort_range_count(int64_t n) {
 // f(k, begin, end) over the ranges of grain items of 0..n, on the pool or
 // on this thread with a look at Break between them, or f(0, 0, n) once
 // when n is below `least`: 0, or 1 on Break (then a prefix of the ranges
-// ran, at least one of them left out).
+// ran, at least one of them left out), or the pool's code for a range that
+// threw (909, or 9948 already said), which is no Break.
 template <typename F>
 [[nodiscard]] int sort_ranges(int64_t n, F &&f, int64_t *ranges_done = nullptr) {
   if (n < sort_pool_sizes.least) {
@@ -439,7 +440,7 @@ template <typename F>
     if (ranges_done) *ranges_done = n > 0 ? 1 : 0;
     return 0;
   }
-  return pool_for_each(n, sort_pool_sizes.grain, f, ranges_done) ? 1 : 0;
+  return pool_for_each(n, sort_pool_sizes.grain, f, ranges_done);
 }
 
 // The same for a pass that must not be left half done (the order reached

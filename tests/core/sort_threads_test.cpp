@@ -15,6 +15,7 @@
 #include <cstring>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -299,6 +300,28 @@ TEST_F(SortThreads, ABreakAtAnyMomentLeavesTheObservationsAsASet) {
     }
   }
   EXPECT_GT(broken, 0);
+}
+
+// A range of a sort pass that throws ends the pass with the pool's code, at
+// every thread count: 909 for no memory, 9948 for a fault; never 1, which
+// the sort would take for a Break.
+TEST_F(SortThreads, ARangeThatThrowsIsNoBreak) {
+  sort_pool_sizes = {2, 16, 16};
+  for (int threads : THREAD_COUNTS) {
+    PoolThreads pt(threads);
+    SCOPED_TRACE(threads);
+    const auto throwing = [](bool no_memory) {
+      return [no_memory](int64_t k, int64_t, int64_t) {
+        if (k != 5) return;
+        if (no_memory) throw std::bad_alloc();
+        throw std::runtime_error("a fault");
+      };
+    };
+    int64_t done = -1;
+    EXPECT_EQ(sort_ranges(16 * 10, throwing(true), &done), 909);
+    EXPECT_LE(done, 5);
+    EXPECT_EQ(sort_ranges(16 * 10, throwing(false)), 9948);
+  }
 }
 
 }  // namespace
