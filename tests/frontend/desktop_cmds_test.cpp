@@ -208,10 +208,15 @@ bool stacked_above(QWidget *a, QWidget *b) {
 }
 
 // Puts a above b, both activated in turn, until the manager's stacking
-// list shows it (a manager under load may pass over a request); a few tries.
+// list shows it (a manager under load may pass over a request, or take two
+// that come at once as one); a few tries, each waiting a little longer
+// between the two.
 bool stack_above(QWidget *a, QWidget *b) {
-  for (int i = 0; i < 3; ++i)
-    if (activate(b) && activate(a) && QTest::qWaitFor([a, b] { return stacked_above(a, b); }, 3000)) return true;
+  for (int i = 0; i < 6; ++i) {
+    if (!activate(b)) continue;
+    QTest::qWait(50 * (i + 1));
+    if (activate(a) && QTest::qWaitFor([a, b] { return stacked_above(a, b); }, 3000)) return true;
+  }
   return false;
 }
 
