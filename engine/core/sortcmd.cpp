@@ -97,7 +97,8 @@ struct KeyRows {
   size_t row = 0;
   int64_t first = 0;
 
-  // -1 when the rows cannot be held, 0, or 1 on Break.
+  // -1 when the rows cannot be held, 0, 1 on Break, or the pool's code for
+  // a range that threw.
   int fill(const int *keys, int nkeys, int lo, int hi) {
     for (int n = 0; n < nkeys; ++n) {
       int type = var_table.types[keys[n] - 1];
@@ -311,7 +312,8 @@ bool rows_room(RowVector<Row> &rows, int first, int last) {
 constexpr size_t KEY_AHEAD = 16;
 
 // The rows of one float or double key over first..last, in the current
-// order: -1 when they cannot be held, 0, or 1 on Break.
+// order: -1 when they cannot be held, 0, 1 on Break, or the pool's code
+// for a range that threw.
 template <typename Row>
 int fill_rows(RowVector<Row> &rows, int v, int first, int last) {
   if (!rows_room(rows, first, last)) return -1;
@@ -524,7 +526,7 @@ int32_t int_cell(const unsigned char *p) {
 
 // The sort of one byte, int or long key of type TYPE over first..last: -1
 // when the rows cannot be held (the caller then sorts another way), else 0,
-// or 1 on Break.  A byte or int key's low bound is its type's; a long key's
+// 1 on Break, or the pool's code for a range that threw.  A byte or int key's low bound is its type's; a long key's
 // rows are first made 8 bytes wide, its smallest and largest values found
 // on the way, and narrowed in place when they can be.
 template <int TYPE>
