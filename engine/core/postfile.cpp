@@ -284,11 +284,13 @@ int postfile_flush(const PostView &v) {
   // A close that fails may have lost written bytes as well.
   if (close(fd) != 0) failed = true;
   file_write_reset();
+  // The records went out, or went with the file: none waits any longer,
+  // so that the drop after a failure flushes nothing more.
+  h.buffered = 0;
   if (failed) {
     (void)file_unlink(h.file);
     return file_error(699, nullptr);
   }
-  h.buffered = 0;
   return break_pending ? 1 : 0;
 }
 

@@ -79,19 +79,6 @@ void preserve_load_record(const PreserveRecord &rec, bool reset) {
   data_change_count = rec.change_count;
 }
 
-// The output threshold set for a quiet step (raised to level at least, or
-// set to it when exact) and put back however the step ends, a refused
-// allocation that leaves it included.
-struct QuietOutput {
-  unsigned char saved = out_threshold;
-  explicit QuietOutput(unsigned char level, bool exact = false) {
-    if (exact || out_threshold < level) out_threshold = level;
-  }
-  ~QuietOutput() { out_threshold = saved; }
-  QuietOutput(const QuietOutput &) = delete;
-  QuietOutput &operator=(const QuietOutput &) = delete;
-};
-
 int preserve_do(bool write) {
   if (preserve_active != -1) return err_report(621);
   const int32_t n = tmp_file_counter;
@@ -108,7 +95,7 @@ int preserve_do(bool write) {
   char file[TMP_PATH_SIZE];
   tmp_newname(file);
   if (write) {
-    const QuietOutput quiet(PRESERVE_QUIET);
+    const OutQuiet quiet(PRESERVE_QUIET);
     DtaSave req;
     req.replace = true;
     req.label = true;
@@ -174,7 +161,7 @@ int restore_do(int flags) {
     if (written) {
       int rc;
       {
-        const QuietOutput silent(RESTORE_SILENT, true);
+        const OutQuiet silent(RESTORE_SILENT, true);
         rc = restore_read(*rec, file);
       }
       cmd_state.nvars_visible = var_table.count;

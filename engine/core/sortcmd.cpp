@@ -526,9 +526,10 @@ int32_t int_cell(const unsigned char *p) {
 
 // The sort of one byte, int or long key of type TYPE over first..last: -1
 // when the rows cannot be held (the caller then sorts another way), else 0,
-// 1 on Break, or the pool's code for a range that threw.  A byte or int key's low bound is its type's; a long key's
-// rows are first made 8 bytes wide, its smallest and largest values found
-// on the way, and narrowed in place when they can be.
+// 1 on Break, or the pool's code for a range that threw.  A byte or int
+// key's low bound is its type's; a long key's rows are first made 8 bytes
+// wide, its smallest and largest values found on the way, and narrowed in
+// place when they can be.
 template <int TYPE>
 int sort_int_key(int v, int first, int last) {
   const size_t count = (size_t)last - first + 1;

@@ -400,7 +400,7 @@ int dta_load(const char *filename, const DtaLoad &req) {
     // replace cleared (one it had not touched stays).
     if (st.fd >= 0) file_close(st.fd);
     if (st.cleared) data_clear(true);
-    return err_report(909);
+    return cmd_memory_refused();
   }
 }
 

@@ -170,15 +170,10 @@ int pool_for_rest(int64_t n, int64_t grain, int64_t from, F &&f, int64_t *done =
 class PoolThrown {
  public:
   // Inside a catch: keeps the exception when range k comes first (it goes
-  // on, and is said where it is answered); the code that stops the loop.
+  // on, and is said where it is answered); the code that stops the loop,
+  // pool_exception_code's.
   int keep(int64_t k) {
-    int rc = 9948;
-    try {
-      throw;
-    } catch (const std::bad_alloc &) {
-      rc = 909;
-    } catch (...) {
-    }
+    const int rc = pool_exception_code();
     const std::lock_guard<std::mutex> lock(mu_);
     if (!first_ || k < at_) {
       first_ = std::current_exception();

@@ -72,11 +72,6 @@ bool dct_line_in_block(DctReader &r) {
   return true;
 }
 
-// Whether the reader stopped at a read that failed: what follows is
-// unknown, not absent.  A read a Break broke off ends the text, and the
-// Break is taken at the next poll.
-static bool dct_read_failed(const DctReader &r) { return r.src.error && !break_pending; }
-
 // Reads the next line into r.line: 0, -1 at the end of the file, 611, 691
 // when a read failed.  A final line without a line end is read as a line.
 int dct_read_line(DctReader &r, bool echo) {
@@ -85,7 +80,7 @@ int dct_read_line(DctReader &r, bool echo) {
   if (r.lrecl > 0) {
     while (r.len < r.lrecl && (c = r.getc()) >= 0)
       if (c != '\n') r.line[(size_t)r.len++] = (char)c;
-    if (c < 0 && dct_read_failed(r)) return 691;
+    if (c < 0 && r.src.error) return 691;
     if (r.len == 0 && c < 0) return -1;
   } else if (!dct_line_in_block(r)) {
     bool any = false;
@@ -104,7 +99,7 @@ int dct_read_line(DctReader &r, bool echo) {
         return 611;
       }
     }
-    if (c < 0 && dct_read_failed(r)) return 691;
+    if (c < 0 && r.src.error) return 691;
     if (c < 0 && !any) return -1;
   }
   r.line[(size_t)r.len] = 0;

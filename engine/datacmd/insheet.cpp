@@ -1434,6 +1434,8 @@ int insheet_cmd() {
     return rc;
   };
   if (!ish_skip_leading(s)) {
+    // A read a Break broke off ended the text: the Break, at this poll.
+    if (int brk = poll_step()) return fail(brk);
     // A read that failed is said as one, as it is later in the file; only
     // a text without a line of data ends unexpectedly, at its first line.
     const int rc = s.src.error ? 691 : 612;

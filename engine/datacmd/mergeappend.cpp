@@ -1177,7 +1177,7 @@ int refused_as_909(F &&step) {
   try {
     return step();
   } catch (const std::bad_alloc &) {
-    return err_report(909);
+    return cmd_memory_refused();
   }
 }
 

@@ -85,7 +85,9 @@ bool TextSource::refill() {
     while (n == -EINTR && !poll_step());
   }
   if (n <= 0) {
-    if (n < 0) error = true;
+    // A read a Break broke off (-EINTR) ends the text; the Break is taken
+    // at the next poll.  Any other failure leaves what follows unknown.
+    if (n < 0 && n != -EINTR) error = true;
     eof = true;
     return false;
   }

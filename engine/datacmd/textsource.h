@@ -25,7 +25,7 @@ struct TextSource {
   off_t next = 0, limit = 0;
   size_t count = 0, pos = 0;
   bool eof = false;
-  bool error = false;      // a read failed
+  bool error = false;      // a read failed (not one a Break broke off)
   int pending = -1;        // a character read ahead after a carriage return
 
   explicit TextSource(size_t bufsize) : buf(bufsize), text(buf.data()) {}

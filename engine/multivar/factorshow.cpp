@@ -22,18 +22,6 @@ namespace {
 
 int pending() { return break_pending ? 1 : 0; }
 
-// Output off while the record lives, when asked.
-struct OutQuiet {
-  bool on;
-  unsigned char saved;
-  explicit OutQuiet(bool q) : on(q), saved((unsigned char)out_threshold) {
-    if (on) out_threshold = 4;
-  }
-  ~OutQuiet() {
-    if (on) out_threshold = saved;
-  }
-};
-
 void number(const char *fmt, double x) {
   out_class = OUT_RESULT;
   out_number(fmt, x);
@@ -129,7 +117,8 @@ void factor_note_adjusted(int m) {
 }
 
 int factor_show_variance(const FactorResults *r, bool quiet) {
-  OutQuiet hush(quiet);
+  // Output off while the table is made, when asked.
+  const OutQuiet hush(quiet ? 4 : out_threshold, true);
   static const int titles[] = {99, 100, 101, 102, 103};
   const int t = r->method >= 0 && r->method <= 3 ? titles[r->method] : 103;
   out_newline();

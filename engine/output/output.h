@@ -21,6 +21,19 @@ enum : unsigned char {
 extern unsigned char out_class;
 extern unsigned char out_threshold;
 
+// The threshold set for a quiet stretch (raised to level at least, or set
+// to it when exact) and put back however the stretch ends, an exception
+// that leaves it included.
+struct OutQuiet {
+  unsigned char saved = out_threshold;
+  explicit OutQuiet(unsigned char level, bool exact = false) {
+    if (exact || out_threshold < level) out_threshold = level;
+  }
+  ~OutQuiet() { out_threshold = saved; }
+  OutQuiet(const OutQuiet &) = delete;
+  OutQuiet &operator=(const OutQuiet &) = delete;
+};
+
 // Shared buffer into which callers format a message before `out_msgbuf`.
 constexpr int OUT_MSGBUF_SIZE = 512;
 extern char out_msg_buffer[OUT_MSGBUF_SIZE];

@@ -323,7 +323,7 @@ static void bufrd_fill(bufrd *rec) {
   int got = 0;
   while (rec->fd >= 0 && got < BUFRD_BLOCK) {
     const int64_t r = file_read(rec->fd, rec->data + 2 + got, BUFRD_BLOCK - got);
-    if (r < 0 && !break_pending) {
+    if (r < 0 && r != -EINTR) {
       rec->failed = true;
       got = 0;
     }

@@ -323,7 +323,7 @@ int file_replace_publish(FileReplace *r) {
 
 int file_replace_commit(FileReplace *r) {
   int rc = 0;
-  if ((r->unnamed || !r->temp.empty()) && fsync(r->fd) != 0) {
+  if ((r->unnamed || !r->temp.empty()) && file_sync(r->fd) != 0) {
     r->err = errno;
     rc = disk_full(errno) ? 699 : 693;
   }

@@ -404,8 +404,8 @@ bool MainFrame::eventFilter(QObject *watched, QEvent *event) {
   // The child moved or sized while a press on its own frame is handled (its
   // title bar or border dragged, its system menu's Move or Size keys) is
   // the user's placement: it is no longer fitted.
-  // The child is compared only for these events: comparing casts the
-  // watched object to the child's class, which a child being destroyed (its
+  // The child is compared only for these events: the comparison casts the
+  // guarded child pointer to its class, which a child being destroyed (its
   // base class's destructor sending events) no longer is.
   if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress) child_pressed_ = watched == child_;
   else if ((t == QEvent::MouseButtonRelease || t == QEvent::KeyRelease) && child_pressed_ && watched == child_)

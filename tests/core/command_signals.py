@@ -25,6 +25,8 @@ import sys
 import tempfile
 import time
 
+from signal_jobs import read_log, report, trace_lines
+
 PROG = os.path.abspath(sys.argv[1])
 N = int(sys.argv[2]) if len(sys.argv) > 2 else 600000
 THREADS = [1, 16]
@@ -84,14 +86,6 @@ def job_do(cmd, checks, setup, plain=False):
     return f'set memory 400m\nuse master, clear\n{setup}\ndisplay "ready"\n{run}\n{checks}\n'
 
 
-def trace_lines(path):
-    try:
-        with open(path) as f:
-            return [(w, int(t)) for w, t in (line.split() for line in f if line.endswith('\n'))]
-    except FileNotFoundError:
-        return []
-
-
 def ends(lines):
     return [t for w, t in lines if w == 'command-end']
 
@@ -148,8 +142,7 @@ class Job:
         return None
 
     def log(self):
-        with open(os.path.join(self.d, 'j.log'), errors='replace') as f:
-            return f.read().replace('\r', '')
+        return read_log(os.path.join(self.d, 'j.log'))
 
     def files(self):
         return sorted(f for f in os.listdir(self.d) if f not in ('tmp', 'prefs', 'trace'))
@@ -306,12 +299,8 @@ def main():
                         bad.append('the log does not stop at the command line')
                     if bad:
                         failures.append(f'{name}: ' + ', '.join(bad) + '\n' + log[-800:])
-    print('command  threads signal outcome')
-    for what, threads, sig, outcome in sorted(table):
-        print(f'{what:8} {threads:7} {sig:6} {outcome}')
-    for f in failures:
-        print(f)
-    return 1 if failures else 0
+    return report('command  threads signal outcome',
+                  [f'{what:8} {threads:7} {sig:6} {outcome}' for what, threads, sig, outcome in sorted(table)], failures)
 
 
 if __name__ == '__main__':

@@ -145,6 +145,24 @@ TEST_F(Postfiles, AFlushAtPostcloseThatFailsLeavesNoResultToBeTakenForWhole) {
   }
 }
 
+// A post that fails after its flush failed (an expression not bound in
+// parentheses, which flushes first) says the flush's error once: the drop
+// that follows has nothing left to flush into the deleted file.
+TEST_F(Postfiles, APostThatFailsAfterAFailedFlushSaysTheFlushErrorOnce) {
+  ASSERT_EQ(run("postfile h float a using " + file("pb")), 0);
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(run("post h (" + std::to_string(i) + ")"), 0);
+  file_sync_hook = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  OutputRecorder rec;
+  EXPECT_EQ(run("post h 4"), 198);
+  file_sync_hook = nullptr;
+  EXPECT_EQ(rec.all(), "insufficient disk space\npost command requires expressions be bound in parenthesis\n");
+  EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
+  EXPECT_EQ(folder_entries(dir.path), 0);
+}
+
 // What a kill can leave while a flush runs: the records of a block are
 // written before the count that takes them in, so the file stops with its
 // count short of the records it holds.  It loads with the counted

@@ -34,6 +34,8 @@ import sys
 import tempfile
 import time
 
+from signal_jobs import read_log, report, trace_lines
+
 PROG = os.path.abspath(sys.argv[1])
 N = int(sys.argv[2]) if len(sys.argv) > 2 else 1000000
 BOUND_NS = 500_000_000
@@ -69,14 +71,6 @@ quietly count if x < x[_n-1] in 2/l
 display "resorted=" r(N) " relist=`sl'"
 summarize x id
 '''
-
-
-def trace_lines(path):
-    try:
-        with open(path) as f:
-            return [(w, int(t)) for w, t in (line.split() for line in f if line.endswith('\n'))]
-    except FileNotFoundError:
-        return []
 
 
 def the_sort(lines, nth=2):
@@ -121,8 +115,7 @@ def start_job(work, threads, name, do=DO):
 
 
 def log_of(d):
-    with open(os.path.join(d, 's.log'), errors='replace') as f:
-        return f.read().replace('\r', '')
+    return read_log(os.path.join(d, 's.log'))
 
 
 def results(log):
@@ -309,12 +302,9 @@ def main():
                         if bad:
                             failures.append(f'{name} (in {landed}): ' + ', '.join(bad) + f'\n{log}')
         held_rows(work, rng, failures, table)
-    print('threads signal step            ms to the end')
-    for threads, sig, landed, ms in sorted(table, key=lambda r: (r[0], r[1], r[2])):
-        print(f'{threads:7} {sig:6} {landed:16} {ms:6.1f}')
-    for f in failures:
-        print(f)
-    return 1 if failures else 0
+    return report('threads signal step            ms to the end',
+                  [f'{threads:7} {sig:6} {landed:16} {ms:6.1f}'
+                   for threads, sig, landed, ms in sorted(table, key=lambda r: (r[0], r[1], r[2]))], failures)
 
 
 if __name__ == '__main__':

@@ -16,6 +16,7 @@
 #include "engine/core/workpool.h"
 #include "engine/datacmd/dataclear.h"
 #include "engine/datacmd/insheet.h"
+#include "w/console.h"
 #include "tests/interp/programs_fixture.h"
 
 namespace {
@@ -367,6 +368,53 @@ TEST_F(InsheetReadError, FreeFormatInfileTakesAFailedReadForAnIOError) {
         ASSERT_TRUE(b == (byvar ? field(LINES + i) : 2 * i) || (byvar && b == sys_missing))
             << "observation " << i << ": " << b;
       }
+    }
+  }
+}
+
+}  // namespace
+
+// A read that a Break broke off (a fifo waiting for its writer, say) is the
+// Break, never a read error or an empty text: insheet and free-format
+// infile answer r(1), without "I/O error", wherever in the file it comes.
+namespace {
+
+int64_t breaking_read(int fd, void *buffer, int64_t len) {
+  if (++reads == fail_at) {
+    break_pending = 1;
+    return -EINTR;
+  }
+  return (int64_t)::read(fd, buffer, (size_t)len);
+}
+
+TEST_F(InsheetReadError, AReadABreakBrokeOffIsABreak) {
+  std::string csv = "a,b\n", raw;
+  for (int i = 1; i <= 3000; ++i) {
+    csv += std::to_string(i) + "," + std::to_string(2 * i) + "\n";
+    raw += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+  }
+  const std::string csv_file = dir / "brk.csv", raw_file = dir / "brk.raw";
+  ScratchDir::write(csv_file, csv);
+  ScratchDir::write(raw_file, raw);
+  file_read_hook = breaking_read;
+  const std::string commands[] = {"insheet using \"" + csv_file + "\"", "infile a b using \"" + raw_file + "\""};
+  for (const std::string &cmd : commands) {
+    SCOPED_TRACE(cmd);
+    ASSERT_EQ(run_failing(cmd, 0).rc, 0);
+    const int all = reads;
+    ASSERT_GE(all, 2);
+    for (int n = 1; n <= all; ++n) {
+      SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(all));
+      const Run r = run_failing(cmd, n);
+      break_pending = 0;
+      EXPECT_EQ(r.shown.find("I/O error"), std::string::npos) << r.shown;
+      if (n == all && r.rc == 0) {
+        // The look past the last line, once every row is in: the command
+        // did its whole work, and the Break waits for the next line.
+        EXPECT_EQ(r.obs, 3000);
+        continue;
+      }
+      EXPECT_EQ(r.rc, 1) << r.shown;
     }
   }
 }

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QWindow>
 #include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
@@ -572,15 +571,16 @@ class DesktopCmdsTest : public QObject {
     GraphView *v = g.empty() ? nullptr : g.front()->ActiveView();
     check(v != nullptr, "a graph view to repaint");
     if (!v) return;
+    // A window manager under load may map the graph's frame late, and a
+    // window not yet exposed does not paint.  The wait runs the event loop,
+    // so it comes before the probe is queued.
+    (void)QTest::qWaitForWindowExposed(v->window(), 5000);
     QObject probe;
     bool delivered = false, inside = false;
     QMetaObject::invokeMethod(&probe, [&] {
       delivered = true;
       inside = v->testAttribute(Qt::WA_WState_InPaintEvent);
     }, Qt::QueuedConnection);
-    // A window manager under load may map the graph's frame late, and a
-    // window not yet exposed does not paint.
-    if (QWindow *w = v->window()->windowHandle()) (void)QTest::qWaitForWindowExposed(w, 5000);
     const int replays = v->replays();
     v->SetRebuild(true);
     last_poll_tick = pump_tick() - 1000;  // a drain would be due

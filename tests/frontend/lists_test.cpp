@@ -38,6 +38,7 @@
 #include "w/review.h"
 #include "w/varwin.h"
 #include "session_driver.h"
+#include "support/files.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ class ListsTest : public QObject {
     QVERIFY(cmd && rev && var);
     QTreeView *rl = rev->list(), *vl = var->list();
     QAbstractItemModel *rm = rl->model(), *vm = vl->model();
-    session_write_file("vars.do", VARS_DO);
+    test_write_file("vars.do", VARS_DO);
 
     std::vector<std::function<void()>> steps;
     QStringList failures;
@@ -143,7 +144,7 @@ class ListsTest : public QObject {
       check(review_column(2).value(1) == "198", "198 at the next line: " + review_column(2).join('|'));
       check(rm->index(1, 2).data(Qt::ForegroundRole).value<QColor>() == QColor(255, 0, 0), "failing row red");
       check(rm->index(0, 2).data(Qt::ForegroundRole).value<QColor>() == QColor(0, 0, 0), "other rows black");
-      session_write_file("p.do", "push display 5\npush display 6\n");
+      test_write_file("p.do", "push display 5\npush display 6\n");
       run("do p.do");
     });
     steps.push_back([&] {
@@ -192,7 +193,7 @@ class ListsTest : public QObject {
       check(cmd->textCursor().position() == cmd->toPlainText().size(), "caret at the end");
       QTest::mouseClick(rl->viewport(), Qt::LeftButton, Qt::ControlModifier, row_rect(rl, 2));
       check(rev->selected_rows().size() == 2 && cmd->toPlainText().isEmpty(), "two selected clear it");
-      session_write_file("saved.do", "an older and much longer file than the one saved now\r\n");
+      test_write_file("saved.do", "an older and much longer file than the one saved now\r\n");
       rev->command(REVIEW_SAVE_ALL, "saved.do");
       QByteArray want;
       for (const ReviewRow &r : review_rows()) want += QByteArray::fromStdString(r.command) + "\r\n";
@@ -316,7 +317,7 @@ class ListsTest : public QObject {
     steps.push_back([&] { run("addr"); });
     steps.push_back([&] {
       check(recent_datasets.items.at(0) == prog_path.toStdString(), "rlevel(1) from a program");
-      session_write_file("u.do", ("use \"" + auto_path + "\", clear\n").toLatin1());
+      test_write_file("u.do", ("use \"" + auto_path + "\", clear\n").toStdString());
       run("do u.do");
     });
     steps.push_back([&] {

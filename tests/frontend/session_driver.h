@@ -4,7 +4,6 @@
 // the engine waits for a key with nothing queued.
 #pragma once
 #include <QDir>
-#include <QFile>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -31,12 +30,6 @@ inline bool session_scratch(const QTemporaryDir &dir) {
   (void)reg_write_setting("set_w", "update_query", "0");
   (void)reg_write_setting("set_w", "more", "1");
   return true;
-}
-
-// Writes a file of the test's (a do-file, a data file) in the current folder.
-inline void session_write_file(const QString &name, const QByteArray &bytes) {
-  QFile f(name);
-  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
 // Types a command (lines apart by newlines) into the Command window and

@@ -6,7 +6,6 @@
 // row after a use puts that dataset's first name into the Command window,
 // none after a drop of all variables.  Run offscreen and again on a display
 // with a window manager (with_openbox.sh).
-#include <QRegularExpression>
 #include <QTreeView>
 #include <QtTest>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
 #include "session_driver.h"
+#include "support/files.h"
 
 namespace {
 
@@ -122,10 +122,10 @@ class VarSyncTest : public QObject {
     QVERIFY(cmd && var);
     QTreeView *vl = var->list();
     QAbstractItemModel *vm = vl->model();
-    session_write_file("prep.do", PREP_DO);
-    session_write_file("input.do", INPUT_DO);
-    session_write_file("tg.csv", "u,w\n1,2\n");
-    session_write_file("raw.txt", "1 2\n3 4\n");
+    test_write_file("prep.do", PREP_DO);
+    test_write_file("input.do", INPUT_DO);
+    test_write_file("tg.csv", "u,w\n1,2\n");
+    test_write_file("raw.txt", "1 2\n3 4\n");
 
     QStringList failures;
     auto check = [&](bool ok, const QString &what) {
