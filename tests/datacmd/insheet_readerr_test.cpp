@@ -28,6 +28,12 @@ int64_t failing_read(int fd, void *buffer, int64_t len) {
   return (int64_t)::read(fd, buffer, (size_t)len);
 }
 
+int64_t failing_pread(int fd, void *buffer, size_t len, int64_t at) {
+  if (++reads == fail_at) return -EIO;
+  const ssize_t got = ::pread(fd, buffer, len, (off_t)at);
+  return got >= 0 ? (int64_t)got : -(int64_t)errno;
+}
+
 class InsheetReadError : public ProgramsDataTest {
  protected:
   void SetUp() override {
@@ -38,6 +44,7 @@ class InsheetReadError : public ProgramsDataTest {
   }
   void TearDown() override {
     file_read_hook = nullptr;
+    file_pread_hook = nullptr;
     pool_set_threads(0);
     ProgramsDataTest::TearDown();
   }
@@ -285,12 +292,6 @@ TEST_F(InsheetReadErrorThreads, AFaultInAnyPieceEndsTheImportWithTheInternalErro
 // data.
 namespace {
 
-int64_t failing_pread(int fd, void *buffer, size_t len, int64_t at) {
-  if (++reads == fail_at) return -EIO;
-  const ssize_t got = ::pread(fd, buffer, len, (off_t)at);
-  return got >= 0 ? (int64_t)got : -(int64_t)errno;
-}
-
 TEST_F(InsheetReadError, InfileTakesAFailedReadForAnIOErrorNotTheEnd) {
   file_pread_hook = failing_pread;
   std::string raw;
@@ -302,26 +303,22 @@ TEST_F(InsheetReadError, InfileTakesAFailedReadForAnIOErrorNotTheEnd) {
   // blocks.
   data_clear(true);
   ASSERT_EQ(exec("set memory 8m"), 0);
-  const std::string commands[] = {"infile using \"" + dct + "\""};
-  for (const std::string &cmd : commands) {
-    SCOPED_TRACE(cmd);
-    ASSERT_EQ(run_failing(cmd, 0).rc, 0);
-    ASSERT_EQ(dataset.N, 120000);
-    const int all = reads;
-    ASSERT_GE(all, 2);
-    for (int n = 1; n <= all; ++n) {
-      SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(all));
-      const Run r = run_failing(cmd, n);
-      if (r.rc == 0) {
-        // Only a read past the last line finds nothing the data need.
-        EXPECT_EQ(r.obs, 120000) << r.shown;
-        continue;
-      }
-      EXPECT_EQ(r.rc, 691);
-      EXPECT_NE(r.shown.find("I/O error"), std::string::npos) << r.shown;
+  const std::string cmd = "infile using \"" + dct + "\"";
+  ASSERT_EQ(run_failing(cmd, 0).rc, 0);
+  ASSERT_EQ(dataset.N, 120000);
+  const int all = reads;
+  ASSERT_GE(all, 2);
+  for (int n = 1; n <= all; ++n) {
+    SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(all));
+    const Run r = run_failing(cmd, n);
+    if (r.rc == 0) {
+      // Only a read past the last line finds nothing the data need.
+      EXPECT_EQ(r.obs, 120000) << r.shown;
+      continue;
     }
+    EXPECT_EQ(r.rc, 691);
+    EXPECT_NE(r.shown.find("I/O error"), std::string::npos) << r.shown;
   }
-  file_pread_hook = nullptr;
 }
 
 // Free-format infile reads through the file layer's byte reader: a read that
