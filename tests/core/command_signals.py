@@ -13,7 +13,9 @@
 #
 # Each job loads the master data, says "ready" and runs the command under
 # `capture noisily`; a first run without a signal measures the command, and
-# each signal comes at a moment drawn within that length.
+# each signal comes at a moment drawn within that length.  One that lands
+# between the lines, before the command's own began, stops the do-file (or
+# the program) there with nothing done: "early".
 #
 # usage: command_signals.py NUVRA [N]  (N master observations)
 import os
@@ -248,6 +250,16 @@ def main():
                         continue
                     name = os.path.basename(job.d)
                     got = values(job.log())
+                    if job.p.returncode == 1 and not err and f'. capture noisily {cmd}\n' not in job.log():
+                        # The Break came between the lines, before the
+                        # command began (a loaded machine can hold the
+                        # program there): the do-file stops with nothing
+                        # done.
+                        table.append((what, threads, 'INT', 'early'))
+                        if '--Break--' not in job.log() or job.files() != sorted(files_before + ['j.do', 'j.log']):
+                            failures.append(f'{name}: stopped before the command without a Break, or with '
+                                            f'{job.files()}\n{job.log()}')
+                        continue
                     after = job.log().split(". local rc = _rc\n")
                     if job.p.returncode == 1 and not err and len(after) > 1 and '--Break--' in after[-1]:
                         # The command had ended (its code was being kept or
@@ -273,7 +285,11 @@ def main():
                     # has no Break): the program ends after it.
                     saved = 'file f1.dta saved' in log
                     done = len(ends(trace_lines(job.trace))) >= first + 1
-                    table.append((what, threads, 'TERM', 'after' if done else 'whole' if saved else 'in'))
+                    # The request may come between the lines, before the
+                    # command began: the program ends there the same way.
+                    began = f'. {cmd}\n' in log
+                    table.append((what, threads, 'TERM',
+                                  'after' if done else 'whole' if saved else 'in' if began else 'early'))
                     if done and job.p.returncode == 0:
                         continue  # the job had ended before the signal
                     bad = []
@@ -295,7 +311,7 @@ def main():
                     if what == 'save' and not saved and f1 != old_f1:
                         bad.append('f1.dta is not the old file whole')
                     tail = 'file f1.dta saved' if saved else f'. {cmd}'
-                    if not done and not log.rstrip('\n').endswith(tail):
+                    if not done and began and not log.rstrip('\n').endswith(tail):
                         bad.append('the log does not stop at the command line')
                     if bad:
                         failures.append(f'{name}: ' + ', '.join(bad) + '\n' + log[-800:])
