@@ -230,9 +230,18 @@ CASES = [
          before=['set obs 2', 'generate s = "NA" in 1', 'replace s = "2" in 2',
                  'generate x = _n', 'outsheet s x using na.csv, comma', 'drop _all', 'insheet using na.csv'],
          first='(1 missing value generated)'),
-    case('It is written at the end of every session, batch runs included', 'sh', setup='first',
+    case('The first session that ends without one writes it whole, batch runs included', 'sh',
+         setup='first',
          run="build/nuvra -b do first.do && grep -x -e '\\[gprinter\\]' -e '\\[trlog2ps\\]' "
              "prefs/Nuvra10.ini", first='[gprinter]', also=['[trlog2ps]']),
+    # A session that changes no setting leaves the file (its inode and bytes)
+    # as it was; one that sets a preference rewrites it.
+    case('a session that changed none leaves the file as it was', 'sh', first='same',
+         run="printf 'display 1\\n' > a.do && printf 'set update_query off\\n' > b.do && "
+             "build/nuvra -b do a.do && i=$(stat -c %i prefs/Nuvra10.ini) && "
+             "cp prefs/Nuvra10.ini keep.ini && build/nuvra -b do a.do && "
+             "test $(stat -c %i prefs/Nuvra10.ini) = $i && cmp -s keep.ini prefs/Nuvra10.ini && "
+             "echo same && build/nuvra -b do b.do && test $(stat -c %i prefs/Nuvra10.ini) != $i"),
     case('set update_query off', 'do', first='(set update_query preference recorded)'),
     # The language's rule for Tovi inside a program.
     case('tovi: B = 2', 'do', before=['program define p1', 'tovi: B = 2', 'tovi: B', 'end'],
@@ -296,6 +305,96 @@ CASES = [
          'kernels under such limits in the optimised build'),
 ]
 
+
+# R's trees, as R writes it (girth, height, volume).
+TREES = ('8.3,70,10.3 8.6,65,10.3 8.8,63,10.2 10.5,72,16.4 10.7,81,18.8 10.8,83,19.7 11,66,15.6 '
+         '11,75,18.2 11.1,80,22.6 11.2,75,19.9 11.3,79,24.2 11.4,76,21 11.4,76,21.4 11.7,69,21.3 '
+         '12,75,19.1 12.9,74,22.2 12.9,85,33.8 13.3,86,27.4 13.7,71,25.7 13.8,64,24.9 14,78,34.5 '
+         '14.2,80,31.7 14.5,74,36.3 16,72,38.3 16.3,77,42.6 17.3,81,55.4 17.5,82,55.7 17.9,80,58.3 '
+         '18,80,51.5 18,80,51 20.6,87,77').split()
+
+
+def WRITE(name, lines):
+    """Do-file lines that write a text file of the given lines."""
+    body = ' '.join('"%s" _n' % line for line in lines)
+    return ['file open f using %s, write text replace' % name, 'file write f ' + body,
+            'file close f']
+
+
+def TREES_FIT(double):
+    t = ' double' if double else ''
+    return WRITE('trees.csv', ['Girth,Height,Volume'] + TREES) + [
+        'insheet using trees.csv' + (', double' if double else '')] + [
+        'generate%s l%s = ln(%s)' % (t, v[0], v) for v in ('girth', 'height', 'volume')] + [
+        'quietly _regress lv lg lh']
+
+
+CO2_LINES = ['Plant,Type,conc,uptake', 'Qn1,Quebec,95,16', 'Qn1,Quebec,175,30.4',
+             'Qn2,Quebec,95,13.6', 'Qn2,Quebec,175,27.3', 'Mc1,Mississippi,95,10.6',
+             'Mc1,Mississippi,175,19.2']
+CO2 = WRITE('co2.csv', CO2_LINES) + ['insheet using co2.csv']
+DATES = WRITE('dates.csv', ['day,d2', '2024-03-15,2024-01-01', '2024-03-16,2024-01-02'])
+FIVE = ['set obs 5', 'generate x = _n']
+TREE_VARS = ['set obs 30', 'set seed 3', 'generate x = uniform()', 'generate y = uniform()']
+
+CASES += [
+    # Names from headers, and a file of text columns only.
+    case('_regress uptake conc, cluster(Plant)', 'do', before=CO2, rc=198,
+         first='variable Plant not found', also=['option cluster() incorrectly specified']),
+    case('_regress uptake conc, cluster(plant)', 'do', before=CO2,
+         first='Linear regression' + ' ' * 38 + 'Number of obs =       6'),
+    case("ph.ecog` of survival's `lung` as `phecog", 'do',
+         before=WRITE('l.csv', ['inst,ph.ecog', '3,1', '5,0']) + ['insheet using l.csv'],
+         run='display "`: variable label phecog\'"', first='ph.ecog'),
+    case('v1 v2', 'do', before=DATES + ['insheet using dates.csv'],
+         run='display v1[1] " " v2[1] " " _N', first='day d2 3'),
+    case('insheet using FILE, names', 'do', before=DATES, run='insheet using dates.csv, names',
+         first='(2 vars, 2 obs)'),
+    # Replacing the data from a file that cannot be read.
+    case('use nosuch, clear', 'do', before=FIVE, rc=601, first='file nosuch.dta not found'),
+    case('and keeps the data in memory', 'do', before=FIVE + ['capture use nosuch, clear'],
+         run='display _N " " c(k)', first='5 1'),
+    case('insheet using nosuch.csv, clear', 'do', before=FIVE, rc=601,
+         first='file nosuch.csv not found'),
+    case('with no data in memory', 'do', before=FIVE + ['capture insheet using nosuch.csv, clear'],
+         run='display _N " " c(k)', first='0 0'),
+    case('with no data in memory', 'do', before=FIVE + ['capture infile x using nosuch.raw, clear'],
+         run='display _N " " c(k)', first='0 0'),
+    case('confirm file nosuch.csv', 'do', before=FIVE + ['capture confirm file nosuch.csv'],
+         run='display _rc " " _N " " c(k)', first='601 5 1'),
+    case('with its full path', 'do', before=FIVE, rc=601, run='confirm file nosuch.csv',
+         first='file %s/nosuch.csv not found' % '{work}'),
+    # Floats by default: trees' intercept.
+    case('generate lv = ln(volume)', 'do', before=TREES_FIT(False)[:-4],
+         run='generate lv = ln(volume)'),
+    case('-6.631619 after', 'do', before=TREES_FIT(False),
+         run='display %9.6f _b[_cons]', first='-6.631619'),
+    case('generate double lv = ln(volume)', 'do', before=TREES_FIT(True)[:-4],
+         run='generate double lv = ln(volume)'),
+    case("R's -6.631617 after", 'do', before=TREES_FIT(True),
+         run='display %9.6f _b[_cons]', first='-6.631617'),
+    case('generate double', 'do', run='generate double z = 1/3', before=['set obs 1']),
+    # The limits of tabulate and of the cluster commands.
+    case('tabulate g, summarize(y)', 'do', rc=134, first='too many values',
+         before=['set obs 2000', 'generate g = mod(_n, 1000)', 'generate y = _n']),
+    case('375 cells with `summarize()`', 'do', run='tabulate g, summarize(y)',
+         before=['set obs 2000', 'generate g = mod(_n, 375)', 'generate y = _n'],
+         first='|            Summary of y'),
+    case('at most 3,000 values one-way', 'do', run='tabulate g', rc=134, first='too many values',
+         before=['set obs 3001', 'generate g = _n']),
+    case('300 rows by 20 columns', 'do', run='tabulate a b', rc=134, first='too many values',
+         before=['set obs 6000', 'generate a = mod(_n, 300)', 'generate b = mod(_n, 21)']),
+    case('one of means or medians is required', 'do', before=TREE_VARS, rc=198,
+         run='_cluster x y, L2 kmeans(3) generate(grp)', first='one of means or medians is required'),
+    case('idvar() ordvar() hgtvar() phtvar()', 'do', before=TREE_VARS,
+         run='_cluster x y, L2 average idvar(id) ordvar(ord) hgtvar(hgt) phtvar(pht)'),
+    case('idvar() ordvar() hgtvar() pivar() lamvar()', 'do', before=TREE_VARS,
+         run='_cluster x y, L2 single idvar(id) ordvar(ord) hgtvar(hgt) pivar(pi) lamvar(lam)'),
+    case('idvar() option required', 'do', before=TREE_VARS, rc=198, run='_cluster x y, L2 wards',
+         first='idvar() option required'),
+    case('if _n <= 200', 'none', why='the condition of the kmeans example, which runs as a case'),
+    case('glm.control(epsilon = 1e-14)', 'none', why="R's setting, run in R"),
+]
 
 
 def flat(text):
@@ -409,7 +508,7 @@ def run_case(c, prog, wprog, session, work):
             return ['the case did not run:\n' + shown]
         out = [line for line in out if line.strip()]
     faults = []
-    want = c['first'].format(nproc=len(os.sched_getaffinity(0)))
+    want = c['first'].format(nproc=len(os.sched_getaffinity(0)), work=os.path.realpath(work))
     got = out[0].strip() if out else ''
     if got != want:
         faults.append('first line %r, expected %r' % (got, want))
