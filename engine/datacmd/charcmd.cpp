@@ -10,7 +10,10 @@
 #include "engine/core/datamem.h"
 #include "engine/core/errors.h"
 #include "engine/core/memory.h"
+#include "engine/core/options.h"
 #include "engine/core/text.h"
+#include "engine/interp/cmdparse.h"
+#include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varabbrev.h"
@@ -107,27 +110,24 @@ static int char_define() {
   return char_set(owner, name, text.c_str());
 }
 
-// Exactly two variables, then the option replace: fewer give 102, more 103.
+// Exactly two variables of the standard variable list (names,
+// abbreviations, ranges, patterns, _all), then the option replace: fewer
+// give 102, more 103.  An empty list names no variable here rather than
+// all of them, so that a bare "char rename" moves nothing.
 static int char_rename_cmd() {
-  char names[2][CHAR_NAME_SIZE];
-  int given = 0;
-  const char *w = tok_next(chars_notilde);
-  for (; w[0] && !tok_is(w, ","); w = tok_next(chars_notilde), ++given) {
-    const int v = varname_find(w);
-    if (v <= 0) return v < 0 ? -v : err_report(198);
-    if (given < 2) txt_lcopy(names[given], var_table.names[v - 1], CHAR_NAME_SIZE);
-  }
+  cmd_state.if_mode = 3;
+  cmd_state.in_mode = 3;
+  cmd_state.options_mode = 0;
+  if (int rc = cmd_parse()) return rc;
+  const int32_t given = parsed_varlist.given ? parsed_varlist.count : 0;
   if (given < 2) return err_report(102);
   if (given > 2) return err_report(103);
-  bool replace = false;
-  if (tok_is(w, ",")) {
-    w = tok_next(tok_chars_std);
-    if (!match_abbrev(w, "replace", 7)) return err_report(198);
-    replace = true;
-    w = tok_next(tok_chars_std);
-  }
-  if (w[0]) return err_report(198);
-  return char_rename(names[0], names[1], replace);
+  const bool replace = opt_find("replace", 7, false) != 0;
+  if (int rc = opt_finish()) return rc;
+  char from[CHAR_NAME_SIZE], to[CHAR_NAME_SIZE];
+  txt_lcopy(from, var_table.names[parsed_varlist.vars[0] - 1], CHAR_NAME_SIZE);
+  txt_lcopy(to, var_table.names[parsed_varlist.vars[1] - 1], CHAR_NAME_SIZE);
+  return char_rename(from, to, replace);
 }
 
 int char_cmd() {

@@ -23,6 +23,7 @@
 #include "engine/interp/results.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
+#include "engine/output/numfmt.h"
 #include "engine/output/output.h"
 #include "engine/tables/obspass.h"
 #include "engine/session/settings.h"
@@ -81,12 +82,13 @@ void text_blanks(int before, const char *name, int after) {
 
 // A percentile row: its label, the percentile, and the second value when
 // there is one; the blanks after the percentile print either way, so that
-// the statistics of the rows line up.
-void pct_row(const char *label, double pct, const double *second, const char *f) {
-  text_blanks(0, label, 4);
+// the statistics of the rows line up.  shift widens both gaps for values
+// printed narrower than nine columns.
+void pct_row(const char *label, double pct, const double *second, const char *f, int shift) {
+  text_blanks(0, label, shift + 4);
   out_class = OUT_RESULT;
   out_number(f, pct);
-  out_spaces(6);
+  out_spaces(shift + 6);
   if (second) out_number(f, *second);
 }
 
@@ -96,37 +98,64 @@ void stat_item(int before, const char *name, int after, const char *f, double x)
   out_number(f, x);
 }
 
-int print_block(const Detail &d, const char *f) {
+// The values' format f and the column shift of the table.  A date format
+// is measured on the first percentile: one printing wider than nine
+// columns gives way to the plain daily format, one narrower moves the
+// columns by the difference.  The spread and shape statistics of dates are
+// no dates and print as numbers.
+struct BlockFormat {
+  char f[VAR_FORMAT_SIZE];
+  const char *stats;  // Std. Dev., Variance, Skewness and Kurtosis
+  int shift = 0;
+};
+
+BlockFormat block_format(bool format, int v, double p1) {
+  BlockFormat b;
+  sum_value_format(format, v, b.f);
+  b.stats = b.f;
+  if (b.f[0] == '%' && b.f[1] == 'd') {
+    char text[512];
+    const int len = (int)strlen(numfmt_number_to(text, b.f, p1));
+    if (len > 9) memcpy(b.f, "%d", 3);
+    else b.shift = 9 - len;
+    b.stats = "%9.0g";
+  }
+  return b;
+}
+
+int print_block(const Detail &d, const BlockFormat &b) {
+  const char *f = b.f, *sf = b.stats;
+  const int a = b.shift;
   text_blanks(6, "Percentiles", 6);
   out_text("Smallest");
   out_newline();
-  pct_row(" 1%", d.pct[0], &d.smallest[0], f);
+  pct_row(" 1%", d.pct[0], &d.smallest[0], f, a);
   out_newline();
-  pct_row(" 5%", d.pct[1], &d.smallest[1], f);
+  pct_row(" 5%", d.pct[1], &d.smallest[1], f, a);
   out_newline();
-  pct_row("10%", d.pct[2], &d.smallest[2], f);
+  pct_row("10%", d.pct[2], &d.smallest[2], f, a);
   stat_item(7, "Obs", 9, "%11.0g", d.N);
   out_newline();
-  pct_row("25%", d.pct[3], &d.smallest[3], f);
+  pct_row("25%", d.pct[3], &d.smallest[3], f, a);
   stat_item(7, "Sum of Wgt.", 1, "%11.0g", d.wsum);
   out_newline();
   out_newline();
-  pct_row("50%", d.pct[4], nullptr, f);
-  stat_item(16, "Mean", 10, f, d.mean);
+  pct_row("50%", d.pct[4], nullptr, f, a);
+  stat_item(16 - a, "Mean", a + 10, f, d.mean);
   out_newline();
   text_blanks(24, "Largest", 7);
-  stat_item(0, "Std. Dev.", 5, f, d.sd);
+  stat_item(0, "Std. Dev.", 5, sf, d.sd);
   out_newline();
-  pct_row("75%", d.pct[5], &d.largest[3], f);
+  pct_row("75%", d.pct[5], &d.largest[3], f, a);
   out_newline();
-  pct_row("90%", d.pct[6], &d.largest[2], f);
-  stat_item(7, "Variance", 6, f, d.var);
+  pct_row("90%", d.pct[6], &d.largest[2], f, a);
+  stat_item(7, "Variance", 6, sf, d.var);
   out_newline();
-  pct_row("95%", d.pct[7], &d.largest[1], f);
-  stat_item(7, "Skewness", 6, f, d.skew);
+  pct_row("95%", d.pct[7], &d.largest[1], f, a);
+  stat_item(7, "Skewness", 6, sf, d.skew);
   out_newline();
-  pct_row("99%", d.pct[8], &d.largest[0], f);
-  stat_item(7, "Kurtosis", 6, f, d.kurt);
+  pct_row("99%", d.pct[8], &d.largest[0], f, a);
+  stat_item(7, "Kurtosis", 6, sf, d.kurt);
   return out_newline();
 }
 
@@ -193,9 +222,7 @@ int detail_var(int elem, bool format) {
     return err_noobs();
   }
   if (shown) {
-    char f[VAR_FORMAT_SIZE];
-    sum_value_format(format, v, f);
-    if (int rc = print_block(d, f)) return rc;
+    if (int rc = print_block(d, block_format(format, v, d.pct[0]))) return rc;
   }
   ret_clear_slots();
   SlotResult r[10 + NPCT] = {
