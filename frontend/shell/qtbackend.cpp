@@ -153,6 +153,22 @@ int qt_box(int kind, const char *caption, const char *text) {
   return stop ? 1 : 0;
 }
 
+// The Yes / No / Cancel question owned by a window: 6, 7 or 2 (Escape and
+// the title bar's close are Cancel).
+int qt_yes_no_cancel(UiId owner, const char *caption, const char *text) {
+  QMessageBox *box = new QMessageBox(QMessageBox::Warning, text_to_qstring(caption ? caption : ""),
+                                     text_to_qstring(text ? text : ""),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, box_owner(owner));
+  box->setObjectName("YesNoCancelBox");
+  box->setDefaultButton(QMessageBox::Yes);
+  box->setEscapeButton(QMessageBox::Cancel);
+  run_box(box);
+  QAbstractButton *b = box->clickedButton();
+  const int answer = b == box->button(QMessageBox::Yes) ? 6 : b == box->button(QMessageBox::No) ? 7 : 2;
+  delete box;
+  return answer;
+}
+
 bool qt_clip_set(const char *text) {
   QGuiApplication::clipboard()->setText(text_to_qstring(text ? text : ""));
   return true;
@@ -308,6 +324,7 @@ const UiBackend QT = {
     .file_dialog = qfile_dialog,
     .about_box = qabout_box,
     .exit_save_dialog = qexit_save_dialog,
+    .yes_no_cancel_box = qt_yes_no_cancel,
     .dialog = qdlg_dialog_ops(),
     .wait_fd = qt_wait_fd,
     .choice_dialog = qchoice_dialog,
