@@ -341,7 +341,8 @@ class WmInputTest : public QObject {
       keyq_push_string("edit\r");
     });
     steps.push_back([&] {
-      check(script->finished(), "the Data Editor's script ran to its end");
+      // The editor closed by the last act; the script sees it on its next turn.
+      check(wait_until([&] { return script->finished(); }, 20000), "the Data Editor's script ran to its end");
       keyq_push_string("assert _N == 3 & x[3] == 3\r");
     });
     steps.push_back([&] {
