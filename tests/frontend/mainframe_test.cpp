@@ -33,6 +33,7 @@
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
+#include "w/msgbox.h"
 #include "w/winpos.h"
 #include "w/winprefs.h"
 
@@ -428,6 +429,51 @@ class MainFrameTest : public QObject {
     QVERIFY(f->centralWidget()->isEnabled());
     QVERIFY(rev->isEnabled());
     delete dlg;
+  }
+
+  // A box owned by a window of each listed kind, or by a widget inside
+  // it, while the lock disables the window: the box and its button are
+  // enabled and Enter answers it; its owner's window is enabled again after.
+  void boxOwnedByALockedWindow_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("inner");
+    for (const char *kind : {"NvDoedit", "NuvraEd", "NvGph", "resourceclass"}) {
+      QTest::newRow(kind) << QString(kind) << false;
+      QTest::newRow(qPrintable(QString(kind) + " inner")) << QString(kind) << true;
+    }
+  }
+  void boxOwnedByALockedWindow() {
+    QFETCH(QString, kind);
+    QFETCH(bool, inner);
+    MainFrame *f = make();
+    auto *w = new QWidget(nullptr, Qt::Window);
+    w->setObjectName(kind);
+    w->setWindowTitle("Owner");
+    auto *view = new QWidget(w);
+    w->show();
+    settle();
+    f->RefreshWindowList();
+    bool seen = false, enabled = false, owner_disabled = false, answered = false;
+    QTimer::singleShot(0, [&] {
+      auto *box = w->findChild<QMessageBox *>("StopBox");
+      if (!box) return;
+      seen = true;
+      enabled = box->isEnabled() && box->button(QMessageBox::Ok) && box->button(QMessageBox::Ok)->isEnabled();
+      owner_disabled = !w->isEnabled();
+      QTest::keyClick(box, Qt::Key_Return);
+      answered = !box->isVisible();
+      if (!answered) box->reject();
+    });
+    ui_set_backend(nullptr);
+    qt_backend_install();
+    (void)stopbox_owned(BOX_NOTE, handle_of(inner ? view : w), "owned box");
+    ui_set_backend(&recording);
+    QVERIFY(seen);
+    QVERIFY(enabled);
+    QVERIFY(owner_disabled);
+    QVERIFY(answered);
+    QVERIFY(w->isEnabled());
+    delete w;
   }
 
   void minimizeDocksFloatingPanes() {
