@@ -2,6 +2,7 @@
 // built-in and stored layouts, pane sizes, the docking preferences, the
 // floating frames, the focus between panes, the locks over real widgets,
 // minimize and restore, pending graph paths and the title.
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -474,6 +475,50 @@ class MainFrameTest : public QObject {
     QVERIFY(answered);
     QVERIFY(w->isEnabled());
     delete w;
+  }
+
+  // The Yes / No / Cancel question of the windows' back end: owned by the
+  // widget named, with the caption and text given and those three buttons;
+  // each answer, Escape being Cancel.
+  void yesNoCancelBoxAnswers_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << (int)QMessageBox::Yes << 6;
+    QTest::newRow("No") << (int)QMessageBox::No << 7;
+    QTest::newRow("Cancel") << (int)QMessageBox::Cancel << 2;
+    QTest::newRow("Escape") << 0 << 2;
+  }
+  void yesNoCancelBoxAnswers() {
+    QFETCH(int, button);
+    QFETCH(int, answer);
+    MainFrame *f = make();
+    auto *view = new QWidget(f);
+    bool seen = false, owned = false;
+    QStringList texts;
+    QString caption, text;
+    QTimer::singleShot(0, [&] {
+      auto *box = view->findChild<QMessageBox *>();
+      if (!box) return;
+      seen = true;
+      owned = box->parentWidget() == view;
+      caption = box->windowTitle();
+      text = box->text();
+      for (QAbstractButton *b : box->buttons()) texts << b->text();
+      if (button) box->button(QMessageBox::StandardButton(button))->click();
+      else QTest::keyClick(box, Qt::Key_Escape);
+      if (box->isVisible()) box->reject();
+    });
+    ui_set_backend(nullptr);
+    qt_backend_install();
+    const int got = ui().yes_no_cancel_box(handle_of(view), "Nuvra 10", "The file a.do has been modified.");
+    ui_set_backend(&recording);
+    QVERIFY(seen && owned);
+    QCOMPARE(caption, QString("Nuvra 10"));
+    QCOMPARE(text, QString("The file a.do has been modified."));
+    texts.sort();
+    QCOMPARE(texts, QStringList({"&No", "&Yes", "Cancel"}));
+    QCOMPARE(got, answer);
+    delete view;
   }
 
   void minimizeDocksFloatingPanes() {
