@@ -11,8 +11,8 @@
 # theme (the toolbars' and dialog buttons' pictures); the Hershey fonts let a
 # test regenerate the stroke font's table from them; xvfb and xauth give
 # the few window tests that need a real display one, openbox a window
-# manager on it and x11-utils (xwininfo, xprop) what it reports of the
-# windows; dbus-daemon and
+# manager on it, x11-utils (xwininfo, xprop) what it reports of the
+# windows and xdotool the keys and clicks a user gives them; dbus-daemon and
 # dbus-bin give the automation tests a private session bus; lld links the
 # test programs, each of which holds the whole engine.  With the argument
 # "fuzz" also clang and its runtime libraries (libFuzzer and the
@@ -24,7 +24,7 @@ pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchma
       python3-pandas python3-scipy unixodbc-dev libsqliteodbc sqlite3 libxml2-utils
       qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-dejavu-core adwaita-icon-theme
       hershey-fonts-data
-      xvfb xauth openbox x11-utils dbus-daemon dbus-bin libwmf-bin lld)
+      xvfb xauth openbox x11-utils xdotool dbus-daemon dbus-bin libwmf-bin lld)
 [ "${1:-}" = fuzz ] && pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do

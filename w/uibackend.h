@@ -281,6 +281,9 @@ struct UiBackend {
   void (*about_box)(const char *product, const char *total, const char *avail) = nullptr;
   // The Save / Don't Save / Cancel box of the exits: 6, 7 or 2.
   int (*exit_save_dialog)(const char *message, const char *caption) = nullptr;
+  // A question with Yes, No and Cancel owned by a window (0: the main
+  // window), with its caption: 6, 7 or 2.  Null: the caller's default.
+  int (*yes_no_cancel_box)(UiId owner, const char *caption, const char *text) = nullptr;
   // Dialog windows; null for a back end that makes none.
   const UiDialogOps *dialog = nullptr;
   // Waits until fd is readable, handling the events that come meanwhile

@@ -606,6 +606,13 @@ const UiBackend FAKE = {
       fake.exit_answers.pop_front();
       return a;
     },
+    .yes_no_cancel_box = [](UiId owner, const char *caption, const char *text) {
+      rec("yes_no_cancel_box", owner, text, caption);
+      if (fake.exit_answers.empty()) return 2;
+      const int a = fake.exit_answers.front();
+      fake.exit_answers.pop_front();
+      return a;
+    },
     .dialog = &DIALOG,
     // The fake has no events: it blocks on the descriptor alone.
     .wait_fd = [](int fd) {

@@ -78,7 +78,7 @@ struct UiFake {
   std::deque<std::pair<int, uint32_t>> custom_color_edits;
   // Font dialogs: each takes the first (an empty face cancels; none: cancel).
   std::deque<FontDesc> font_answers;
-  std::deque<int> exit_answers;  // the exit save dialog's; none: Cancel
+  std::deque<int> exit_answers;  // the exit save dialog's and the Yes/No/Cancel box's; none: Cancel
   std::deque<std::string> input;  // each blocking turn queues the first text
   // Each blocking turn runs the first action instead when there is one: what
   // the user does while an engine-owned modal window waits.

@@ -655,7 +655,9 @@ void DeditFrame::setLabel(int x, int y, const QString &text) {
 }
 
 void DeditFrame::handleKey(QKeyEvent *e, bool release) {
-  if (!dedit_state()) return;
+  // The copy handed to the cell box comes back here when the box does not
+  // take it (F5, Ctrl+F4): neither window wants the key, and it is dropped.
+  if (forwarding_key_ || !dedit_state()) return;
   if (!release && (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste))) {
     if (e->matches(QKeySequence::Copy)) dedit_copy();
     else dedit_paste();
@@ -673,7 +675,9 @@ void DeditFrame::handleKey(QKeyEvent *e, bool release) {
   if (to_box && !release) {
     edit_->setFocus();
     QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());
+    forwarding_key_ = true;
     QCoreApplication::sendEvent(edit_, &copy);
+    forwarding_key_ = false;
   }
 }
 

@@ -77,6 +77,7 @@ class DeditFrame : public QWidget {
   int label_x_ = 0, label_y_ = 0;
   QString label_;
   bool editing_;
+  bool forwarding_key_ = false;  // a key is on its way to the cell box
 };
 
 // A painter drawing the grid into an image in the font (clipped to clip

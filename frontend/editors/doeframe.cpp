@@ -547,7 +547,8 @@ bool CDoFileEditor::SaveAs(CDoFileView *v) {
 bool CDoFileEditor::SaveModified(CDoFileView *v) {
   if (!v->document()->isModified()) return true;
   const std::string text = "The file " + qs(v->title) + " has been modified. Do you want to save changes?";
-  const int answer = ui().exit_save_dialog ? ui().exit_save_dialog(text.c_str(), "Nuvra 10") : 2;
+  // The question belongs to the document's view: it comes up over it.
+  const int answer = ui().yes_no_cancel_box ? ui().yes_no_cancel_box(handle_of(v), "Nuvra 10", text.c_str()) : 2;
   if (answer == 2) return false;
   if (answer != 6) return true;
   if (v->untitled) {

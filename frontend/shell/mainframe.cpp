@@ -330,6 +330,19 @@ int widget_kind(UiId id) {
   return WK_OTHER;
 }
 
+// Disabling a window disables what it holds, and the toolkit carries it
+// down to the windows it owns as well; an owned modal window (a box or a
+// dialog waiting for its answer over the window) keeps the state it had,
+// so that what the user must answer can be answered.
+void set_window_enabled(QWidget *w, bool on) {
+  std::vector<QWidget *> kept;
+  if (!on)
+    for (QWidget *c : w->findChildren<QWidget *>())
+      if (c->isWindow() && c->isModal() && c->isEnabled()) kept.push_back(c);
+  w->setEnabled(on);
+  for (QWidget *c : kept) c->setEnabled(true);
+}
+
 const WinListHost HOST = {
     .kind = widget_kind,
     .enabled = [](UiId id) {
@@ -340,7 +353,7 @@ const WinListHost HOST = {
     .set_enabled = [](UiId id, bool on) {
       QWidget *w = handle_widget(id);
       if (auto *f = qobject_cast<MainFrame *>(w)) f->set_frame_enabled(on);
-      else if (w) w->setEnabled(on);
+      else if (w) set_window_enabled(w, on);
     },
     .parent = [](UiId id) {
       QWidget *w = handle_widget(id);

@@ -93,38 +93,80 @@ bool qt_input_ready() { return false; }
 bool qt_input_ended() { return false; }
 void qt_beep() { QApplication::beep(); }
 
-// A box of a stopbox kind, shown without a nested loop of its own: the
-// engine's wait turns until it is answered.
+// A box belongs to the window that asked for it, the main window when none
+// did, so that it comes up over the window the user works in.
+QWidget *box_owner(UiId owner) {
+  QWidget *w = handle_widget(owner);
+  return w ? w : MainFrame::instance();
+}
+
+// The box's frame centred over its owner's frame, the owner's frame
+// margins standing for the box's (the toolkit's own placement guesses at
+// the title bar's height and misses under some window managers).
+void centre_over_owner(QWidget *box) {
+  QWidget *p = box->parentWidget();
+  QWidget *top = p ? p->window() : nullptr;
+  if (!top || !top->isVisible()) return;
+  const QRect of = top->frameGeometry(), og = top->geometry();
+  const QMargins m(og.left() - of.left(), og.top() - of.top(), of.right() - og.right(), of.bottom() - og.bottom());
+  const QSize outer = box->size().grownBy(m);
+  const QPoint corner = of.center() - QPoint(outer.width() / 2, outer.height() / 2);
+  box->setGeometry(QRect(corner + QPoint(m.left(), m.top()), box->size()));
+}
+
+// Shows the box without a nested loop of its own: the engine's wait turns
+// until it is answered.  The other windows, its owner among them, are
+// disabled meanwhile; the box itself, the window of the modal state, is
+// enabled even where it was made under an owner disabled already.
+void run_box(QMessageBox *box) {
+  box->setWindowModality(Qt::ApplicationModal);
+  bool answered = false;
+  QObject::connect(box, &QDialog::finished, [&answered](int) { answered = true; });
+  const UiId id = handle_of(box);
+  (void)gui_modal_begin_end(id, true, 0);
+  box->setEnabled(true);
+  fit_to_caption(box);
+  box->show();
+  centre_over_owner(box);
+  while (!answered) qt_pump(true);
+  (void)gui_modal_begin_end(id, false, 0);
+}
+
+// A box of a stopbox kind.
 int qt_box(int kind, const char *caption, const char *text) {
   const bool question = kind == 3 || kind == 5;
   const bool stop = kind == 0 || kind == 4;
   QString body = text_to_qstring(text ? text : "");
   body.replace("\r\n", "\n");
-  // The box belongs to the window that asked for it, the main window when
-  // none did, so that it comes up over the window the user works in.
-  QWidget *owner = handle_widget(msgbox_owner());
   QMessageBox *box = new QMessageBox(stop ? QMessageBox::Critical
                                      : question ? QMessageBox::Question
                                                 : QMessageBox::Information,
                                      text_to_qstring(caption ? caption : ""), body,
                                      question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                                     owner ? owner : MainFrame::instance());
+                                     box_owner(msgbox_owner()));
   box->setObjectName("StopBox");
   if (question) box->setDefaultButton(kind == 5 ? QMessageBox::No : QMessageBox::Yes);
-  box->setWindowModality(Qt::ApplicationModal);
-  bool answered = false;
-  QObject::connect(box, &QDialog::finished, [&answered](int) { answered = true; });
-  // The other windows are disabled while the box is up.
-  const UiId id = handle_of(box);
-  (void)gui_modal_begin_end(id, true, 0);
-  fit_to_caption(box);
-  box->show();
-  while (!answered) qt_pump(true);
-  (void)gui_modal_begin_end(id, false, 0);
+  run_box(box);
   const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
   delete box;
   if (question) return yes ? 0 : 1;
   return stop ? 1 : 0;
+}
+
+// The Yes / No / Cancel question owned by a window: 6, 7 or 2 (Escape and
+// the title bar's close are Cancel).
+int qt_yes_no_cancel(UiId owner, const char *caption, const char *text) {
+  QMessageBox *box = new QMessageBox(QMessageBox::Warning, text_to_qstring(caption ? caption : ""),
+                                     text_to_qstring(text ? text : ""),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, box_owner(owner));
+  box->setObjectName("YesNoCancelBox");
+  box->setDefaultButton(QMessageBox::Yes);
+  box->setEscapeButton(QMessageBox::Cancel);
+  run_box(box);
+  QAbstractButton *b = box->clickedButton();
+  const int answer = b == box->button(QMessageBox::Yes) ? 6 : b == box->button(QMessageBox::No) ? 7 : 2;
+  delete box;
+  return answer;
 }
 
 bool qt_clip_set(const char *text) {
@@ -282,6 +324,7 @@ const UiBackend QT = {
     .file_dialog = qfile_dialog,
     .about_box = qabout_box,
     .exit_save_dialog = qexit_save_dialog,
+    .yes_no_cancel_box = qt_yes_no_cancel,
     .dialog = qdlg_dialog_ops(),
     .wait_fd = qt_wait_fd,
     .choice_dialog = qchoice_dialog,

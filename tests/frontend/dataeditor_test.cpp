@@ -144,6 +144,17 @@ class DataEditorTest : public QObject {
         QTest::keyClick(f->editBox(), Qt::Key_Tab);
         check(data_getnum(1, 1) == 7, "x[1] is 7");
         check(dedit_state()->current_column == 2, "Tab moved to the next column");
+        // Keys that neither the grid nor the cell box takes, on either of
+        // them, are dropped: the editor stays open, its cell unchanged.
+        for (QWidget *target : {(QWidget *)f->grid(), (QWidget *)f->editBox()})
+          for (const auto &[key, mods] : {std::pair{Qt::Key_F5, Qt::KeyboardModifiers()},
+                                          std::pair{Qt::Key_F4, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+            const QString text = f->editBox()->text();
+            QTest::keyClick(target, key, mods);
+            check(dedit_state() && dedit_qt_frame() == f && f->isVisible() && f->editBox()->text() == text &&
+                      dedit_state()->current_column == 2,
+                  QString("key %1 on the %2 dropped").arg(key).arg(target->objectName()));
+          }
         dedit_invalidate();
         check(grid_picture(f).copy(cell) != before, "the cell shows the new value");
         // Ctrl+C of a block puts tab-separated text on the clipboard.

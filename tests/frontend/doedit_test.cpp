@@ -245,8 +245,9 @@ class DoEditWindowsTest : public QObject {
     QCOMPARE(QString::fromStdString(ui_fake().boxes.back().caption), QString("Nuvra 10"));
     QCOMPARE(v->path, QString::fromStdString(d_ + "/b.txt"));
 
-    // Closing a modified untitled document asks; Yes, then a cancelled
-    // save dialog, keeps it.
+    // Closing a modified untitled document asks, in a Yes / No / Cancel
+    // box owned by the document's view; Yes, then a cancelled save dialog,
+    // keeps it.
     CDoFileView *u = f->NewDocument();
     u->setPlainText("y");
     u->document()->setModified(true);
@@ -255,7 +256,8 @@ class DoEditWindowsTest : public QObject {
     f->CloseDocument(u);
     QCOMPARE(f->tabs()->indexOf(u) >= 0, true);
     QCOMPARE(QString::fromStdString(ui_fake().calls.front()),
-             QString("exit_save_dialog(The file Untitled2.do has been modified. Do you want to save changes?,Nuvra 10)"));
+             QString("yes_no_cancel_box(%1,The file Untitled2.do has been modified. Do you want to save changes?,Nuvra 10)")
+                 .arg(handle_of(u)));
 
     // Rich Text written and read back keeps the text, the face and bold.
     CDoFileView *r = f->NewDocument();

@@ -2,6 +2,7 @@
 // built-in and stored layouts, pane sizes, the docking preferences, the
 // floating frames, the focus between panes, the locks over real widgets,
 // minimize and restore, pending graph paths and the title.
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -33,6 +34,7 @@
 #include "w/bootstrap.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
+#include "w/msgbox.h"
 #include "w/winpos.h"
 #include "w/winprefs.h"
 
@@ -428,6 +430,95 @@ class MainFrameTest : public QObject {
     QVERIFY(f->centralWidget()->isEnabled());
     QVERIFY(rev->isEnabled());
     delete dlg;
+  }
+
+  // A box owned by a window of each listed kind, or by a widget inside
+  // it, while the lock disables the window: the box and its button are
+  // enabled and Enter answers it; its owner's window is enabled again after.
+  void boxOwnedByALockedWindow_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("inner");
+    for (const char *kind : {"NvDoedit", "NuvraEd", "NvGph", "resourceclass"}) {
+      QTest::newRow(kind) << QString(kind) << false;
+      QTest::newRow(qPrintable(QString(kind) + " inner")) << QString(kind) << true;
+    }
+  }
+  void boxOwnedByALockedWindow() {
+    QFETCH(QString, kind);
+    QFETCH(bool, inner);
+    MainFrame *f = make();
+    auto *w = new QWidget(nullptr, Qt::Window);
+    w->setObjectName(kind);
+    w->setWindowTitle("Owner");
+    auto *view = new QWidget(w);
+    w->show();
+    settle();
+    f->RefreshWindowList();
+    bool seen = false, enabled = false, owner_disabled = false, answered = false;
+    QTimer::singleShot(0, [&] {
+      auto *box = w->findChild<QMessageBox *>("StopBox");
+      if (!box) return;
+      seen = true;
+      enabled = box->isEnabled() && box->button(QMessageBox::Ok) && box->button(QMessageBox::Ok)->isEnabled();
+      owner_disabled = !w->isEnabled();
+      QTest::keyClick(box, Qt::Key_Return);
+      answered = !box->isVisible();
+      if (!answered) box->reject();
+    });
+    ui_set_backend(nullptr);
+    qt_backend_install();
+    (void)stopbox_owned(BOX_NOTE, handle_of(inner ? view : w), "owned box");
+    ui_set_backend(&recording);
+    QVERIFY(seen);
+    QVERIFY(enabled);
+    QVERIFY(owner_disabled);
+    QVERIFY(answered);
+    QVERIFY(w->isEnabled());
+    delete w;
+  }
+
+  // The Yes / No / Cancel question of the windows' back end: owned by the
+  // widget named, with the caption and text given and those three buttons;
+  // each answer, Escape being Cancel.
+  void yesNoCancelBoxAnswers_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << (int)QMessageBox::Yes << 6;
+    QTest::newRow("No") << (int)QMessageBox::No << 7;
+    QTest::newRow("Cancel") << (int)QMessageBox::Cancel << 2;
+    QTest::newRow("Escape") << 0 << 2;
+  }
+  void yesNoCancelBoxAnswers() {
+    QFETCH(int, button);
+    QFETCH(int, answer);
+    MainFrame *f = make();
+    auto *view = new QWidget(f);
+    bool seen = false, owned = false;
+    QStringList texts;
+    QString caption, text;
+    QTimer::singleShot(0, [&] {
+      auto *box = view->findChild<QMessageBox *>();
+      if (!box) return;
+      seen = true;
+      owned = box->parentWidget() == view;
+      caption = box->windowTitle();
+      text = box->text();
+      for (QAbstractButton *b : box->buttons()) texts << b->text();
+      if (button) box->button(QMessageBox::StandardButton(button))->click();
+      else QTest::keyClick(box, Qt::Key_Escape);
+      if (box->isVisible()) box->reject();
+    });
+    ui_set_backend(nullptr);
+    qt_backend_install();
+    const int got = ui().yes_no_cancel_box(handle_of(view), "Nuvra 10", "The file a.do has been modified.");
+    ui_set_backend(&recording);
+    QVERIFY(seen && owned);
+    QCOMPARE(caption, QString("Nuvra 10"));
+    QCOMPARE(text, QString("The file a.do has been modified."));
+    texts.sort();
+    QCOMPARE(texts, QStringList({"&No", "&Yes", "Cancel"}));
+    QCOMPARE(got, answer);
+    delete view;
   }
 
   void minimizeDocksFloatingPanes() {

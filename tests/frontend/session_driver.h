@@ -62,6 +62,18 @@ inline size_t session_run_steps(NuvraApp *app, const std::vector<std::function<v
   return next;
 }
 
+// Runs the steps as session_run_steps does and reports what the test
+// collected: Run's status 0, no failure (each one a warning), every step run.
+inline void session_run_checked(NuvraApp *app, const std::vector<std::function<void()>> &steps,
+                                const QStringList &failures) {
+  int rc = -1;
+  const size_t ran = session_run_steps(app, steps, &rc);
+  QCOMPARE(rc, 0);
+  for (const QString &fault : failures) qWarning("%s", qPrintable(fault));
+  QVERIFY2(failures.isEmpty(), "see the warnings above");
+  QCOMPARE(ran, steps.size());
+}
+
 // The windowed program made with -q and the test's slots run with the
 // program in test.app.
 template <class Test>

@@ -65,13 +65,9 @@ WId transient_for(WId w) {
   return v.empty() ? 0 : v.front();
 }
 
+// The window activated as a user does it, through the window manager.
 bool activate(QWidget *w) {
-  w->raise();
-  w->activateWindow();
-  return wait_until([w] {
-    const std::vector<WId> a = window_ids({"-root"}, "_NET_ACTIVE_WINDOW");
-    return QApplication::activeWindow() == w && !a.empty() && a.front() == w->winId();
-  }, 10000);
+  return x_activate(w->winId()) && wait_until([w] { return QApplication::activeWindow() == w; }, 10000);
 }
 
 QToolButton *pin_of(QDockWidget *d) {

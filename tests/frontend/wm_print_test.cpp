@@ -158,12 +158,7 @@ class WmPrintTest : public QObject {
                    [] { dispatch_hooks.print_text(1); });
       keyq_push_string("exit, clear\r");
     });
-    int rc = -1;
-    const size_t ran = session_run_steps(app, steps, &rc);
-    QCOMPARE(rc, 0);
-    for (const QString &fault : failures) qWarning("%s", qPrintable(fault));
-    QVERIFY2(failures.isEmpty(), "see the warnings above");
-    QCOMPARE(ran, steps.size());
+    session_run_checked(app, steps, failures);
     app->ExitInstance();
   }
 };

@@ -11,16 +11,24 @@
 #include <functional>
 #include <vector>
 
-// What a tool of the X utilities prints; empty when it fails.
-inline QString x_tool(const QString &program, const QStringList &args) {
+// Whether a tool of the X utilities ran and ended with status 0; what it
+// printed in *out.
+inline bool x_run(const QString &program, const QStringList &args, QString *out = nullptr) {
   QProcess p;
   p.start(program, args);
   if (!p.waitForFinished(10000)) {
     p.kill();
     p.waitForFinished();
-    return {};
+    return false;
   }
-  return p.exitCode() == 0 ? QString::fromLocal8Bit(p.readAllStandardOutput()) : QString();
+  if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// What a tool of the X utilities prints; empty when it fails.
+inline QString x_tool(const QString &program, const QStringList &args) {
+  QString out;
+  return x_run(program, args, &out) ? out : QString();
 }
 
 // The number after a label of xwininfo's report ("Width: 577"), -1 without it.
@@ -76,4 +84,44 @@ inline bool wait_until(const std::function<bool()> &cond, int ms = 20000) {
     QTest::qWait(25);
   }
   return true;
+}
+
+// ---- real input: what xdotool sends through the X server's test
+// extension, as a user's keyboard and mouse would -----------------------------
+
+// Keys pressed and released on the window that has the X focus, in
+// xdotool's names ("F5", "ctrl+F4", "Return", "Escape").
+inline bool x_key(const QString &keys) { return x_run("xdotool", {"key", "--clearmodifiers", keys}); }
+
+// The pointer moved to a point of the screen and the left button clicked there.
+inline bool x_click(QPoint global) {
+  return x_run("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+}
+
+// The window manager asked to activate the window (as a click on it or the
+// task bar would), then waited for it to name the window active.
+inline bool x_activate(WId w, int ms = 10000) {
+  if (!x_run("xdotool", {"windowactivate", QString::number(w)})) return false;
+  return wait_until([w] {
+    const std::vector<WId> a = window_ids({"-root"}, "_NET_ACTIVE_WINDOW");
+    return !a.empty() && a.front() == w;
+  }, ms);
+}
+
+// Whether the X server shows the window (mapped, with its ancestors).
+inline bool x_viewable(WId w) {
+  return x_tool("xwininfo", {"-id", QString::number(w)}).contains("Map State: IsViewable");
+}
+
+// The window's title as the window manager reads it (_NET_WM_NAME).
+inline QString x_title(WId w) {
+  const QString out = x_tool("xprop", {"-id", QString::number(w), "-notype", "_NET_WM_NAME"});
+  const qsizetype q = out.indexOf('"');
+  return q < 0 ? QString() : out.mid(q + 1, out.lastIndexOf('"') - q - 1);
+}
+
+// The window the manager keeps this one over (WM_TRANSIENT_FOR), 0 without.
+inline WId x_transient_for(WId w) {
+  const std::vector<WId> v = window_ids({"-id", QString::number(w)}, "WM_TRANSIENT_FOR");
+  return v.empty() ? 0 : v.front();
 }

@@ -1,0 +1,361 @@
+// The editors driven as a user drives them, on a display with a window
+// manager (run by with_openbox.sh), the engine in-process: keys and clicks
+// are real X input (xdotool), and what happens is read from the X server
+// and the window manager (xwininfo, xprop) as much as from the widgets.
+// - The Data Editor takes F5 and Ctrl+F4, which neither its grid nor its
+//   cell box wants, on either of them, and stays open with the data whole.
+// - Every box owned by the Data Editor or the Do-file Editor comes up
+//   enabled, transient for and centred over its owner, which stays disabled
+//   until the box is answered by its buttons, Enter or Escape: the Data
+//   Editor's Restore question and its paste refusal, the Find and Replace
+//   dialog's reports, and the question before a modified document closes,
+//   which has the caption "Nuvra 10" and the buttons Yes, No and Cancel.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "editors/dedit.h"
+#include "engine/interp/pipeline.h"
+#include "frontend/editors/deditframe.h"
+#include "frontend/editors/doeedit.h"
+#include "frontend/editors/doeframe.h"
+#include "frontend/shell/mainframe.h"
+#include "frontend/shell/nuvraapp.h"
+#include "w/bridge.h"
+#include "w/keyqueue.h"
+#include "session_driver.h"
+#include "wm_tools.h"
+
+namespace {
+
+QStringList failures;
+void check(bool ok, const QString &what) {
+  if (!ok) failures << what;
+}
+
+QString rect_text(const QRect &r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// The first visible top-level widget of the class (with the object name).
+template <class W>
+W *shown_window(const char *name = nullptr) {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *x = qobject_cast<W *>(w); x && x->isVisible() && (!name || w->objectName() == name)) return x;
+  return nullptr;
+}
+
+// A user's action and what shows that it took effect: the action runs
+// once, then the condition is polled (no sooner than settle ms after it)
+// until it holds or the time is up, which is a failure.
+struct Act {
+  QString what;
+  std::function<bool()> run;
+  std::function<bool()> done;
+  int settle = 0;
+  int limit = 15000;  // ms after the settling time
+};
+
+// Runs the acts in turn from a timer of its own, so that they go on while
+// the engine waits inside a window's loop or a box.  A failed act leaves
+// no box up: every box still shown is closed as the title bar's close
+// button would, so that the session can go on to its end.
+class Script {
+ public:
+  explicit Script(std::vector<Act> acts) : acts_(std::move(acts)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    timer_.start(50);
+  }
+  bool finished() const { return next_ >= acts_.size(); }
+
+ private:
+  void tick() {
+    if (busy_ || finished()) return;
+    busy_ = true;
+    Act &a = acts_[next_];
+    if (!started_) {
+      started_ = true;
+      clock_.start();
+      check(a.run ? a.run() : true, a.what + ": the input could not be sent");
+    } else if (clock_.elapsed() >= a.settle && (!a.done || a.done())) {
+      advance();
+    } else if (clock_.elapsed() > a.settle + a.limit) {
+      QWidget *focus = QApplication::focusWidget();
+      check(false, a.what + QString(" (focus in %1 %2)")
+                                .arg(focus ? focus->metaObject()->className() : "nothing")
+                                .arg(focus ? focus->objectName() : QString()));
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible()) b->reject();
+      advance();
+    }
+    busy_ = false;
+    if (finished()) timer_.stop();
+  }
+  void advance() {
+    ++next_;
+    started_ = false;
+  }
+  std::vector<Act> acts_;
+  size_t next_ = 0;
+  bool started_ = false, busy_ = false;
+  QElapsedTimer clock_;
+  QTimer timer_;
+};
+
+QMessageBox *shown_box() { return shown_window<QMessageBox>(); }
+
+QPoint centre_of(QWidget *w) { return w->mapToGlobal(w->rect().center()); }
+
+QAbstractButton *button_of(QMessageBox *b, const QString &text) {
+  for (QAbstractButton *k : b->buttons())
+    if (k->text() == text) return k;
+  return nullptr;
+}
+
+// The box that trigger brings up over owner(), checked as it shows, then
+// answered: by a key (xdotool's name) or by a click on the button of that
+// text.  After the answer the box is gone and the owner enabled again.
+void box_acts(std::vector<Act> &acts, const QString &what, const std::function<bool()> &trigger,
+              const std::function<QWidget *()> &owner, const QString &text, const QString &key,
+              const QString &button = {}) {
+  acts.push_back({what + " comes up", trigger, [] {
+                    QMessageBox *b = shown_box();
+                    return b && wm_frame(b->winId()).isValid();
+                  }});
+  // The owner's window, which outlives an owner that the answer closes.
+  auto window = std::make_shared<QPointer<QWidget>>();
+  acts.push_back({what + " as it shows", [=] {
+                    QMessageBox *b = shown_box();
+                    QWidget *o = owner();
+                    if (!b || !o) return false;
+                    QWidget *top = o->window();
+                    *window = top;
+                    (void)x_activate(b->winId(), 3000);
+                    bool buttons_on = !b->buttons().isEmpty();
+                    for (QAbstractButton *k : b->buttons()) buttons_on = buttons_on && k->isEnabled();
+                    check(b->isEnabled() && buttons_on, what + ": the box and its buttons are enabled");
+                    check(!top->isEnabled(), what + ": the owner is disabled while the box shows");
+                    check(b->parentWidget() == o, what + ": the box is owned by " + o->objectName());
+                    check(x_transient_for(b->winId()) == top->winId(),
+                          what + QString(": transient for 0x%1, not the owner's 0x%2")
+                                     .arg(x_transient_for(b->winId()), 0, 16).arg(top->winId(), 0, 16));
+                    const QRect box = wm_frame(b->winId()), frame = wm_frame(top->winId());
+                    const QPoint off = box.center() - frame.center();
+                    check(std::abs(off.x()) <= 16 && std::abs(off.y()) <= 16,
+                          what + ": box " + rect_text(box) + " not centred over its owner " + rect_text(frame));
+                    check(b->text() == text, what + ": the text " + b->text());
+                    QAbstractButton *k = button.isEmpty() ? nullptr : button_of(b, button);
+                    return button.isEmpty() ? x_key(key) : k && x_click(centre_of(k));
+                  },
+                  [window] { return !shown_box() && *window && (*window)->isEnabled(); }, 0, 5000});
+}
+
+}  // namespace
+
+class WmInputTest : public QObject {
+  Q_OBJECT
+ public:
+  NuvraApp *app = nullptr;
+
+ private:
+  static DeditFrame *frame() { return dedit_qt_frame(); }
+
+  // A point of the Data Editor's grid in its viewport: the cell at the
+  // column-list position and row, row 0 being the column header.
+  static QPoint grid_point(int column, int row) {
+    const EditorState *s = dedit_state();
+    const int x = (s->column_edge[column - 1] + s->column_edge[column]) / 2;
+    const int y = s->header_top + row * s->row_pitch + s->row_pitch / 2;
+    return frame()->grid()->viewport()->mapToGlobal(QPoint(x, y));
+  }
+
+  // Keys that neither the grid nor the cell box takes, on each of them:
+  // the editor is still shown, with its session, after each.
+  static void unwanted_keys(std::vector<Act> &acts) {
+    struct Case {
+      const char *key;
+      bool on_box;
+    };
+    for (const Case c : {Case{"F5", false}, Case{"ctrl+F4", false}, Case{"F5", true}, Case{"ctrl+F4", true}}) {
+      const QString what = QString("%1 on the %2").arg(c.key).arg(c.on_box ? "cell box" : "grid");
+      acts.push_back({what + ": the focus there",
+                      [c] {
+                        DeditFrame *f = frame();
+                        return f && x_click(c.on_box ? centre_of(f->editBox()) : grid_point(1, 2));
+                      },
+                      [c] {
+                        DeditFrame *f = frame();
+                        return f && QApplication::focusWidget() ==
+                                        (c.on_box ? (QWidget *)f->editBox() : (QWidget *)f->grid());
+                      }});
+      acts.push_back({what + ": the editor stays open", [c] { return x_key(c.key); },
+                      [] {
+                        DeditFrame *f = frame();
+                        return f && dedit_state() && f->isVisible() && x_viewable(f->winId());
+                      },
+                      500});
+    }
+  }
+
+  static std::vector<Act> data_editor_acts() {
+    std::vector<Act> acts;
+    acts.push_back({"the Data Editor shows", [] { return true; }, [] {
+                      DeditFrame *f = frame();
+                      return f && f->isVisible() && dedit_state() && wm_frame(f->winId()).isValid();
+                    }});
+    acts.push_back({"the Data Editor active", [] { return x_activate(frame()->winId()); }, [] { return true; }});
+    unwanted_keys(acts);
+    acts.push_back({"Preserve clicked", [] { return x_click(centre_of(frame()->buttons()[0])); },
+                    [] { return dedit_state() && dedit_state()->preserved; }});
+    const auto owner = [] { return (QWidget *)frame(); };
+    const QString restore = "Restore data as it was\nbefore the last Preserve?";
+    const auto click_restore = [] { return x_click(centre_of(frame()->buttons()[1])); };
+    box_acts(acts, "Restore answered by Enter", click_restore, owner, restore, "Return");
+    box_acts(acts, "Restore answered by Escape", click_restore, owner, restore, "Escape");
+    box_acts(acts, "Restore answered by No", click_restore, owner, restore, {}, "&No");
+    box_acts(acts, "Restore answered by Yes", click_restore, owner, restore, {}, "&Yes");
+    // A click on a column's header selects the column; a paste into it is
+    // refused.
+    acts.push_back({"a column selected", [] { return x_click(grid_point(1, 0)); },
+                    [] { return dedit_selection().state == 2; }});
+    box_acts(acts, "the paste refusal", [] { return x_key("ctrl+v"); }, owner,
+             "You cannot paste into a selection.\nPlease click on the top left cell of\nthe area to which you wish to paste",
+             "Return");
+    acts.push_back({"the Data Editor closed by Alt+F4",
+                    [] { return x_activate(frame()->winId()) && x_key("alt+F4"); }, [] { return !frame(); }});
+    return acts;
+  }
+
+  static CDoFileEditor *editor() { return shown_window<CDoFileEditor>(); }
+  static DoeFindDialog *find_dialog() { return shown_window<DoeFindDialog>(); }
+
+  // Return pressed in the Find dialog (its default button Find Next) with
+  // the phrase in its field.
+  static std::function<bool()> find_next(const QString &phrase) {
+    return [phrase] {
+      DoeFindDialog *d = find_dialog();
+      if (!d) return false;
+      d->find->setText(phrase);
+      return x_activate(d->winId()) && x_key("Return");
+    };
+  }
+
+  static std::function<bool()> click_cancel_of_find() {
+    return [] {
+      DoeFindDialog *d = find_dialog();
+      for (QPushButton *b : d ? d->findChildren<QPushButton *>() : QList<QPushButton *>())
+        if (b->text() == "Cancel") return x_click(centre_of(b));
+      return false;
+    };
+  }
+
+  static std::vector<Act> do_file_editor_acts(QPointer<CDoFileView> *view) {
+    std::vector<Act> acts;
+    acts.push_back({"the Do-file Editor shows", [] { return gui_doedit_open(nullptr), true; }, [view] {
+                      CDoFileEditor *e = editor();
+                      *view = e ? e->GetActiveEditView() : nullptr;
+                      return e && *view && wm_frame(e->winId()).isValid();
+                    }});
+    acts.push_back({"text typed into the document",
+                    [] {
+                      return x_activate(editor()->winId()) && x_run("xdotool", {"type", "alpha beta"}) &&
+                             x_key("ctrl+Home");
+                    },
+                    [view] { return *view && (*view)->toPlainText() == "alpha beta" && (*view)->textCursor().position() == 0; }});
+    const auto owner = [] { return (QWidget *)editor(); };
+    acts.push_back({"Find opened by Ctrl+F", [] { return x_key("ctrl+f"); }, [] { return find_dialog() != nullptr; }});
+    acts.push_back({"Find Next selects beta", find_next("beta"),
+                    [view] { return *view && (*view)->textCursor().selectedText() == "beta"; }});
+    box_acts(acts, "the end of the search", find_next("beta"), owner, "Nuvra has finished searching the document",
+             {}, "OK");
+    box_acts(acts, "Text not found", find_next("zzz"), owner, "Text not found.", "Escape");
+    acts.push_back({"Find closed by Cancel", click_cancel_of_find(), [] { return !find_dialog(); }});
+    acts.push_back({"Replace opened by Ctrl+H", [] { return x_activate(editor()->winId()) && x_key("ctrl+h"); },
+                    [] { return find_dialog() != nullptr; }});
+    box_acts(acts, "Replace All's count",
+             [] {
+               DoeFindDialog *d = find_dialog();
+               if (!d) return false;
+               d->find->setText("alpha");
+               d->repl->setText("gamma");
+               return x_click(centre_of(d->replace_all));
+             },
+             owner, "1 changes made.", "Return");
+    acts.push_back({"the text replaced", click_cancel_of_find(),
+                    [view] { return !find_dialog() && *view && (*view)->toPlainText() == "gamma beta"; }});
+    // Closing the modified document asks in a box of its view.
+    const auto view_owner = [view] { return (QWidget *)view->data(); };
+    const QString question = "The file Untitled1.do has been modified. Do you want to save changes?";
+    // The user clicks into the text first: the focus is where a dialog
+    // closed left it.
+    const auto close_key = [view] {
+      return *view && x_activate(editor()->winId()) && x_click(centre_of(*view)) &&
+             wait_until([view] { return QApplication::focusWidget() == *view; }, 5000) && x_key("ctrl+F4");
+    };
+    acts.push_back({"the save question's caption and buttons", close_key, [] {
+                      QMessageBox *b = shown_box();
+                      if (!b || !wm_frame(b->winId()).isValid()) return false;
+                      QStringList texts;
+                      for (QAbstractButton *k : b->buttons()) texts << k->text();
+                      texts.sort();
+                      check(x_title(b->winId()) == "Nuvra 10", "the save question's caption " + x_title(b->winId()));
+                      check(texts == QStringList({"&No", "&Yes", "Cancel"}), "the save question's buttons " + texts.join("|"));
+                      return true;
+                    }});
+    acts.push_back({"the save question closed for the next", [] { return x_key("Escape"); }, [] { return !shown_box(); }});
+    box_acts(acts, "the save question answered by Cancel", close_key, view_owner, question, "Escape");
+    acts.push_back({"Cancel keeps the document", [] { return true; },
+                    [view] { return *view && editor()->tabs()->indexOf(*view) >= 0; }});
+    box_acts(acts, "the save question answered by No", close_key, view_owner, question, {}, "&No");
+    acts.push_back({"No closes the document unsaved", [] { return true; },
+                    [view] { return !*view || editor()->tabs()->indexOf(*view) < 0; }});
+    acts.push_back({"the Do-file Editor closed by Alt+F4",
+                    [] { return x_activate(editor()->winId()) && x_key("alt+F4"); }, [] { return !editor(); }});
+    return acts;
+  }
+
+ private slots:
+  void editorsTakeRealInput() {
+    QVERIFY(app->InitInstance());
+    MainFrame *f = MainFrame::instance();
+    f->show();
+    std::unique_ptr<Script> script;
+    QPointer<CDoFileView> view;
+    std::vector<std::function<void()>> steps;
+    steps.push_back([&] {
+      QVERIFY(wait_until([&] { return wm_frame(f->winId()).isValid(); }));
+      keyq_push_string("set obs 3\rgenerate x = _n\r");
+    });
+    // The session's own loop runs while the editor is open: the script
+    // goes on from its timer, and the next step comes once `edit` returned.
+    steps.push_back([&] {
+      script = std::make_unique<Script>(data_editor_acts());
+      keyq_push_string("edit\r");
+    });
+    steps.push_back([&] {
+      // The editor closed by the last act; the script sees it on its next turn.
+      check(wait_until([&] { return script->finished(); }, 20000), "the Data Editor's script ran to its end");
+      keyq_push_string("assert _N == 3 & x[3] == 3\r");
+    });
+    steps.push_back([&] {
+      check(cmd_last_rc == 0, QString("the data after the Data Editor (rc %1)").arg(cmd_last_rc));
+      script = std::make_unique<Script>(do_file_editor_acts(&view));
+      check(wait_until([&] { return script->finished(); }, 240000), "the Do-file Editor's script ran to its end");
+      keyq_push_string("exit, clear\r");
+    });
+    session_run_checked(app, steps, failures);
+    app->ExitInstance();
+  }
+};
+
+int main(int, char **) { return session_qtest_main<WmInputTest>("qtest_wm_input"); }
+
+#include "wm_input_test.moc"
