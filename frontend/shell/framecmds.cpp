@@ -23,6 +23,7 @@
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
+#include "frontend/shell/menubar.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "frontend/viewer/viewerframe.h"
@@ -138,15 +139,10 @@ void MainFrame::install_accelerators() {
     d.setLabelText("New preferences name:");
     d.setTextValue("");
     if (auto *edit = d.findChild<QLineEdit *>()) edit->setMaxLength((int)WINSET_NAME_LEN);
-    bool done = false, ok = false;
-    QObject::connect(&d, &QDialog::finished, [&](int r) {
-      done = true;
-      ok = r == QDialog::Accepted;
-    });
-    d.open();
-    while (!done) ui().pump(true);
+    // Wide enough for its caption, as every dialog opened through the wait.
+    open_and_wait(d);
     *name = text_from_qstring(d.textValue());
-    return ok;
+    return d.result() == QDialog::Accepted;
   };
 }
 
