@@ -588,11 +588,10 @@ const UiFrameOps OPS = {
     .window_activate = [](UiId id) {
       QWidget *w = handle_widget(id);
       if (!w) return;
-      // A minimised window is restored (to maximised when it was); a child
-      // of the workspace comes to the front with the window that holds it.
-      if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-      w->raise();
-      if (QWidget *top = w->window(); top != w) top->raise();
+      // A minimised window is restored (to maximised when it was), and so is
+      // the frame that holds it; a child of a workspace comes to the front
+      // with the window that holds it.
+      restore_and_raise(w);
       w->activateWindow();
       w->setFocus();
     },
