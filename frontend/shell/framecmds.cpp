@@ -104,7 +104,9 @@ void show_pane_with_focus(QDockWidget *d) {
   if (!d) return;
   if (MainFrame *f = MainFrame::instance(); f && f->AutoHideArea(d)) return f->ShowPane(d, true);
   d->show();
-  d->raise();
+  // A floating pane is a window of its own, which may be minimised.
+  if (d->isFloating()) restore_and_raise(d);
+  else d->raise();
   d->activateWindow();
   if (d->widget()) d->widget()->setFocus();
 }

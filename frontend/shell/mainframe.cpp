@@ -470,6 +470,10 @@ const UiFrameOps OPS = {
       QDockWidget *d = the_frame->pane(id);
       return d ? handle_of(d->widget()) : UiId(0);
     },
+    .viewer_pane_of = [](UiId w) {
+      QDockWidget *d = the_frame->FindViewerPaneByWindow(w);
+      return d ? d->property("paneId").toInt() : 0;
+    },
     .show_pane = [](int id, bool show) {
       QDockWidget *d = the_frame->pane(id);
       if (!d) return;

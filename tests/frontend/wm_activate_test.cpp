@@ -4,10 +4,13 @@
 // window manager, comes back (its WM_STATE Normal, viewable and active)
 // from the toolbar's "Bring Graph Window to Front", from that button's
 // drop-down item, from Window > Graph > Top Graph and from its own item in
-// Window > Graph; the Do-file Editor and the floating Results window come
-// back from their Window-menu items likewise.
+// Window > Graph; the Do-file Editor, the floating Results window, a
+// floating Viewer and a floating pane come back from their Window-menu
+// items (and the Viewer from the Viewer button's drop-down) likewise.
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -24,6 +27,7 @@
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
 #include "frontend/shell/toolbar.h"
+#include "w/bridge.h"
 #include "w/keyqueue.h"
 #include "wm_tools.h"
 
@@ -54,10 +58,12 @@ bool xdo(const QStringList &args) {
 }
 
 // The pointer moved to a point of the widget and its left button clicked
-// there, through the X server.
+// there, through the X server (which takes the two in order; a move that
+// waits to see the pointer move would wait for ever on a pointer already
+// there).
 bool click(QWidget *w, QPoint at) {
   const QPoint g = w->mapToGlobal(at);
-  return xdo({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()), "click", "1"});
+  return xdo({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"});
 }
 bool click(QWidget *w) { return click(w, w->rect().center()); }
 
@@ -161,7 +167,7 @@ class WmActivateTest : public QObject {
       check(wait_until([&] { return wm_state(g->winId()) == "Normal" && viewable(g->winId()); }),
             "the graph window framed");
       QToolButton *front = f->toolbar()->findChild<QToolButton *>("83");
-      check(front && front->isEnabled(), "Bring Graph Window to Front enabled");
+      check(front && wait_until([&] { return front->isEnabled(); }), "Bring Graph Window to Front enabled");
       if (!front) return;
       const std::vector<std::pair<QString, std::function<bool()>>> ways = {
           {"the toolbar's Bring Graph Window to Front", [&] { return click(front); }},
@@ -205,6 +211,40 @@ class WmActivateTest : public QObject {
         comesBack(r, f, "Window > Results", [&] { return from_menu_bar(f, "Window", {by_text("Results")}); },
                   check);
       keyq_push_string("set floatresults off\r");
+      QFile page("page.qtag");
+      check(page.open(QIODevice::WriteOnly) && page.write("{qtag}\nline 1\n") > 0, "page.qtag written");
+      page.close();
+      keyq_push_string("view page.qtag\r");
+    });
+    steps.push_back([&] {
+      QDockWidget *d = nullptr;
+      check(wait_until([&] {
+              const std::vector<QDockWidget *> v = f->ViewerPanes();
+              d = v.empty() ? nullptr : v.front();
+              return d && d->isFloating() && wm_state(d->winId()) == "Normal";
+            }),
+            "a floating Viewer");
+      if (!d) return;
+      comesBack(d, f, "Window > Viewer > its item",
+                [&] { return from_menu_bar(f, "Window", {by_text("Viewer"), by_id(4000, 4999)}); }, check);
+      QToolButton *viewers = f->toolbar()->findChild<QToolButton *>("80");
+      check(viewers != nullptr, "the toolbar's Viewer button");
+      if (viewers)
+        comesBack(d, f, "the Viewer button's drop-down item", [&] {
+          MenuPicks p({by_id(4000, 4999)});
+          return click(viewers, QPoint(viewers->width() - 3, viewers->height() / 2)) &&
+                 wait_until([&] { return p.done(); }, 10000);
+        }, check);
+      // The Viewer, kept above the main window, would take the next clicks.
+      d->close();
+      // A pane floating in a window of its own.
+      QDockWidget *review = f->pane(PANE_REVIEW);
+      review->setFloating(true);
+      check(wait_until([&] { return review->isVisible() && wm_state(review->winId()) == "Normal"; }),
+            "the Review pane floats");
+      comesBack(review, f, "Window > Review", [&] { return from_menu_bar(f, "Window", {by_text("Review")}); },
+                check);
+      review->setFloating(false);
     });
     steps.push_back([&] {
       close_all();
