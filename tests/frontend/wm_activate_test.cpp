@@ -140,9 +140,11 @@ class WmActivateTest : public QObject {
   NuvraApp *app = nullptr;
 
  private slots:
+  // An X display with a window manager, and the tool that sends the input.
   void initTestCase() {
-    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-    QVERIFY2(!x_tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).isEmpty(), "no window manager runs");
+    const bool managed = QGuiApplication::platformName() == "xcb" &&
+                         !x_tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).isEmpty();
+    QVERIFY2(managed, "no X display with a window manager");
     QVERIFY2(xdo({"version"}), "xdotool is missing (scripts/install-deps.sh installs it)");
   }
 
