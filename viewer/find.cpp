@@ -25,10 +25,9 @@ void lower_az(std::string *s) {
     if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
 }
 
-// Line i (from 0) of the page as text compared: line drawing in ASCII,
-// lower-cased without Match Case.  False when the line has no text.
-bool line_text(Viewer *v, int32_t i, bool match_case, std::string *out) {
-  const unsigned char *line = find_read_line(v->pane.help_store, i + 1, nullptr);
+// A stored line as text compared: line drawing in ASCII, lower-cased
+// without Match Case.  False when the line has no text.
+bool compared_text(const unsigned char *line, bool match_case, std::string *out) {
   if (!line) return false;
   int len = 0;
   const unsigned char *text = qline_text(line, &len);
@@ -39,6 +38,11 @@ bool line_text(Viewer *v, int32_t i, bool match_case, std::string *out) {
   if (!match_case) lower_az(&t);
   *out = std::move(t);
   return true;
+}
+
+// Line i (from 0) of the page as text compared.
+bool line_text(Viewer *v, int32_t i, bool match_case, std::string *out) {
+  return compared_text(find_read_line(v->pane.help_store, i + 1, nullptr), match_case, out);
 }
 
 void select_match(Viewer *v, int32_t line, int32_t col, size_t plen) {
@@ -156,6 +160,18 @@ void viewer_find_phrase(const char *phrase, int direction, bool match_case, View
   status(v, "Phrase not found");
   gui_beep10();
   if (viewer_window_changed && v->frame) viewer_window_changed(v);
+}
+
+std::vector<bool> viewer_find_marks(const Viewer *v, const unsigned char *line) {
+  std::vector<bool> marks;
+  if (!v || !v->find.highlight || !v->find.phrase[0]) return marks;
+  std::string t, p = v->find.phrase;
+  if (!compared_text(line, v->find.match_case, &t)) return marks;
+  if (!v->find.match_case) lower_az(&p);
+  marks.assign(t.size(), false);
+  for (size_t at = t.find(p); at != std::string::npos; at = t.find(p, at + 1))
+    std::fill(marks.begin() + (std::ptrdiff_t)at, marks.begin() + (std::ptrdiff_t)(at + p.size()), true);
+  return marks;
 }
 
 void findbar_create(Viewer *v) {

@@ -3,6 +3,7 @@
 // the Highlight and Match Case options kept as preferences.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct Viewer;
 struct hlstore;
@@ -18,6 +19,12 @@ void viewer_find_phrase(const char *phrase, int direction, bool match_case, View
 bool viewer_find_phrase_wrap(const char *phrase, bool forward, bool match_case, Viewer *viewer);
 // Brings the match line into view.
 void viewer_scroll_to_match(Viewer *viewer);
+
+// What Highlight paints of a line of the page (a line record as the pane
+// holds it): for each column of its text, whether an occurrence of the
+// phrase covers it, compared as the search compares.  Empty without a
+// phrase, with Highlight off, or for a line without text.
+std::vector<bool> viewer_find_marks(const Viewer *viewer, const unsigned char *line);
 
 // The find bar's state and options: read the two options (at a Viewer's
 // window), show or hide the bar (show on a shown bar hides it), set each

@@ -41,6 +41,9 @@ void varwin_set_source(const VarSource *source);
 
 constexpr int VARWIN_COLUMNS = 4;
 constexpr int VARWIN_DEFAULT_WIDTH[VARWIN_COLUMNS] = {70, 115, 40, 50};
+// Texts each column's initial width must show whole in the list's font
+// (null: the width above is kept): the widest common type and format.
+constexpr const char *VARWIN_WIDEST_TEXT[VARWIN_COLUMNS] = {nullptr, nullptr, "double", "%10.0g"};
 
 // The rows shown.
 const std::vector<VarRow> &varwin_rows();

@@ -17,6 +17,7 @@
 #include "engine/core/rename.h"
 #include "engine/core/sortcmd.h"
 #include "engine/core/sortlist.h"
+#include "engine/core/tmpfiles.h"
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
 #include "engine/datacmd/dropkeep.h"
@@ -60,6 +61,7 @@ struct EditOp {
   unsigned char threshold = 0;
   bool quiet = false;
   int32_t nobs = 0, nvar = 0, ncols = 0;
+  int32_t changes = 0;  // the data-change counter at the start
   int nlog = 0;
   EdLogEntry log[ED_LOG_MAX] = {};
   std::string text;  // the cell text, name, label or format involved
@@ -82,6 +84,7 @@ void edop_begin(EditOp &op) {
   op.nobs = dataset.N;
   op.nvar = var_table.count;
   op.ncols = (int32_t)ed.columns.size();
+  op.changes = data_change_count;
 }
 
 int edop_fail(EditOp &op, int code, std::string name = {}) {
@@ -178,6 +181,8 @@ int edop_finish(EditOp &op, int bits) {
     return op.quiet ? 1 : 0;
   }
   if (bits == 0 && op.nlog == 0) return 0;
+  // One change of the data, however many the commands it ran counted.
+  data_change_count = op.changes;
   data_touch();
   if ((ed.bits & ED_ECHO) && !op.quiet) edlog_echo(op);
   return bits;
@@ -463,6 +468,18 @@ int ed_run(int bit, F &&operation, bool quiet = false, int *refused = nullptr) {
 
 size_t column(int col) { return col < 1 ? (size_t)-1 : (size_t)col - 1; }
 
+// Drops the editor's own snapshot, the data staying as they are.  Dropping
+// a snapshot puts back the change counter of its time; the edits made since
+// are changes of the data all the same, so the counter keeps them.
+void ed_discard_snapshot() {
+  if (ed.preserved && preserve_active != -1) {
+    const int32_t changes = data_change_count;
+    (void)restore_do(3);
+    data_change_count = changes;
+  }
+  ed.preserved = false;
+}
+
 }  // namespace
 
 void ed_cut_vars(int32_t keep) {
@@ -488,8 +505,7 @@ void ed_begin(int bits) {
 }
 
 void ed_end() {
-  if (ed.preserved && preserve_active != -1) (void)restore_do(3);
-  ed.preserved = false;
+  ed_discard_snapshot();
   preserve_active = ed.level_preserve;
   ed.level_preserve = -1;
 }
@@ -531,8 +547,7 @@ int ed_sort(int col) {
 }
 
 bool ed_preserve(EdPreserved *state, int32_t a, int32_t b, int32_t c, int32_t d) {
-  if (ed.preserved && preserve_active != -1) (void)restore_do(3);
-  ed.preserved = false;
+  ed_discard_snapshot();
   const unsigned char threshold = out_threshold;
   out_threshold = ED_SILENT;
   const int rc = preserve_do(true);

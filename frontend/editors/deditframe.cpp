@@ -247,7 +247,7 @@ const DeditHost HOST = {
     },
     .frame_activate = [](UiId id) {
       if (auto *f = qobject_cast<DeditFrame *>(handle_object(id))) {
-        f->raise();
+        restore_and_raise(f);
         f->activateWindow();
         f->grid()->setFocus();
       }

@@ -792,9 +792,8 @@ void doeframe_activate(UiId window) {
   QWidget *edit = nullptr;
   if (auto *f = qobject_cast<CDoFileEditor *>(w)) edit = f->GetActiveEditView();
   else if (auto *d = qobject_cast<DoeWindow *>(w)) edit = d->edit();
-  if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
   w->show();
-  w->raise();
+  restore_and_raise(w);
   w->activateWindow();
   // The frame itself takes no typing: the focus goes to the document.
   if (edit) edit->setFocus(Qt::ActiveWindowFocusReason);

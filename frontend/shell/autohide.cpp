@@ -6,6 +6,7 @@
 // one docks it at that side of the frame, or beside or onto the pane
 // under the cursor.
 #include "frontend/shell/autohide.h"
+#include "frontend/shell/qtbackend.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -497,7 +498,9 @@ void MainFrame::ShowPane(QDockWidget *dock, bool focus) {
     return;
   }
   dock->show();
-  dock->raise();
+  // A floating pane is a window of its own, which may be minimised.
+  if (dock->isFloating()) restore_and_raise(dock);
+  else dock->raise();
   if (focus && dock->widget()) dock->widget()->setFocus();
 }
 

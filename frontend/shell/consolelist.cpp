@@ -5,8 +5,10 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,10 +35,12 @@ void font_desc_from_qfont(const QFont &font, FontDesc *out) {
 }
 
 ConsoleListWindow::ConsoleListWindow(const char *window_class, const char *subkey,
-                                     const int *widths, int columns, QWidget *parent)
+                                     const int *widths, int columns, QWidget *parent,
+                                     const char *const *widest)
     : ConsoleWindow(window_class, parent),
       subkey_(subkey),
       widths_(widths),
+      widest_(widest),
       columns_(columns),
       font_(new FontDesc{}) {
   auto *lay = new QVBoxLayout(this);
@@ -61,9 +65,10 @@ void ConsoleListWindow::attach_list(QTreeView *list, QAbstractItemModel *model) 
   list->header()->setSectionsMovable(true);
   list->header()->setStretchLastSection(false);
   setFocusProxy(list);
+  // The font first: the initial widths are measured in it.
+  ReloadFont();
   ResetColumnWidths();
   LoadColumns();
-  ReloadFont();
   handle_of(this);
 }
 
@@ -87,7 +92,15 @@ void ConsoleListWindow::LoadColumns() {
 }
 
 void ConsoleListWindow::ResetColumnWidths() {
-  for (int i = 0; i < columns_; ++i) list_->header()->resizeSection(i, widths_[i]);
+  // A cell's text stands inside the focus frame's margin and one pixel
+  // more on each side.
+  const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+  const QFontMetrics fm(list_->font());
+  for (int i = 0; i < columns_; ++i) {
+    int cx = widths_[i];
+    if (widest_ && widest_[i]) cx = std::max(cx, fm.horizontalAdvance(QString::fromLatin1(widest_[i])) + 2 * margin);
+    list_->header()->resizeSection(i, cx);
+  }
 }
 
 void ConsoleListWindow::ReloadFont() {

@@ -65,8 +65,10 @@ class ConsoleListWindow : public ConsoleWindow {
   bool pane_close_key(QKeyEvent *event);
 
  protected:
+  // widths: each column's initial width; widest, when given: a text for
+  // each column (or null) that its initial width is widened to show whole.
   ConsoleListWindow(const char *window_class, const char *subkey, const int *widths, int columns,
-                    QWidget *parent);
+                    QWidget *parent, const char *const *widest = nullptr);
   ~ConsoleListWindow() override;
   // Puts the list (made by the window) over model and applies the stored
   // columns and font.
@@ -78,6 +80,7 @@ class ConsoleListWindow : public ConsoleWindow {
   QTreeView *list_ = nullptr;
   const char *subkey_;
   const int *widths_;
+  const char *const *widest_;
   int columns_;
   FontDesc *font_;
 };

@@ -23,6 +23,7 @@
 #include "frontend/shell/consolewindows.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/mainframe.h"
+#include "frontend/shell/menubar.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "frontend/viewer/viewerframe.h"
@@ -103,7 +104,9 @@ void show_pane_with_focus(QDockWidget *d) {
   if (!d) return;
   if (MainFrame *f = MainFrame::instance(); f && f->AutoHideArea(d)) return f->ShowPane(d, true);
   d->show();
-  d->raise();
+  // A floating pane is a window of its own, which may be minimised.
+  if (d->isFloating()) restore_and_raise(d);
+  else d->raise();
   d->activateWindow();
   if (d->widget()) d->widget()->setFocus();
 }
@@ -138,15 +141,10 @@ void MainFrame::install_accelerators() {
     d.setLabelText("New preferences name:");
     d.setTextValue("");
     if (auto *edit = d.findChild<QLineEdit *>()) edit->setMaxLength((int)WINSET_NAME_LEN);
-    bool done = false, ok = false;
-    QObject::connect(&d, &QDialog::finished, [&](int r) {
-      done = true;
-      ok = r == QDialog::Accepted;
-    });
-    d.open();
-    while (!done) ui().pump(true);
+    // Wide enough for its caption, as every dialog opened through the wait.
+    open_and_wait(d);
     *name = text_from_qstring(d.textValue());
-    return ok;
+    return d.result() == QDialog::Accepted;
   };
 }
 

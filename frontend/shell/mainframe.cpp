@@ -483,6 +483,10 @@ const UiFrameOps OPS = {
       QDockWidget *d = the_frame->pane(id);
       return d ? handle_of(d->widget()) : UiId(0);
     },
+    .viewer_pane_of = [](UiId w) {
+      QDockWidget *d = the_frame->FindViewerPaneByWindow(w);
+      return d ? d->property("paneId").toInt() : 0;
+    },
     .show_pane = [](int id, bool show) {
       QDockWidget *d = the_frame->pane(id);
       if (!d) return;
@@ -601,11 +605,10 @@ const UiFrameOps OPS = {
     .window_activate = [](UiId id) {
       QWidget *w = handle_widget(id);
       if (!w) return;
-      // A minimised window is restored (to maximised when it was); a child
-      // of the workspace comes to the front with the window that holds it.
-      if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-      w->raise();
-      if (QWidget *top = w->window(); top != w) top->raise();
+      // A minimised window is restored (to maximised when it was), and so is
+      // the frame that holds it; a child of a workspace comes to the front
+      // with the window that holds it.
+      restore_and_raise(w);
       w->activateWindow();
       w->setFocus();
     },

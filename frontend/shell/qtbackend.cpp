@@ -15,6 +15,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -457,6 +459,17 @@ void place_outer(QWidget *w, const QRect &r) {
     pending->set(r);
   else
     new OuterPlacement(w, r);
+}
+
+void restore_and_raise(QWidget *w) {
+  for (QWidget *a = w; a; a = a->parentWidget()) {
+    auto *child = qobject_cast<QMdiSubWindow *>(a);
+    const bool window = a->isWindow() || child;
+    if (window && a->isMinimized()) a->setWindowState(a->windowState() & ~Qt::WindowMinimized);
+    if (child && child->mdiArea()) child->mdiArea()->setActiveSubWindow(child);
+    if (window || a == w) a->raise();
+    if (a->isWindow()) break;
+  }
 }
 
 QRect outer_normal_rect(const QWidget *w) {

@@ -51,6 +51,11 @@ class QWidget;
 void place_outer(QWidget *w, const QRect &r);
 // The window's outer rectangle in its normal (restored) state.
 QRect outer_normal_rect(const QWidget *w);
+// Brings w forward: every window from w up to its top level that is
+// minimised (a workspace child, the frame that holds it) is restored to the
+// state it had (maximised when it was), a workspace child becomes its
+// workspace's active one, and each comes to the front of its siblings.
+void restore_and_raise(QWidget *w);
 // Sets the button's font to the button font, or to the largest smaller size
 // of it at which the whole label fits inside the button's contents.
 void fit_button_text(QPushButton *b);

@@ -125,6 +125,7 @@ void ViewerPane::paintEvent(QPaintEvent *e) {
     const unsigned char *text = qline_text(line, &len);
     const unsigned char *runs = qline_runs(line);
     const std::string shown((const char *)text, (size_t)std::max(len, 0));
+    const std::vector<bool> marks = viewer_find_marks(v_, line);
     const int y = top + row * row_h_;
     for (int col = 0; col < len; ++col) {
       unsigned char attr = 0;
@@ -134,6 +135,7 @@ void ViewerPane::paintEvent(QPaintEvent *e) {
       const bool sel = pane_cell_selected(&pane, col, index);
       const QRect cell(left + col * char_w_, y, char_w_, row_h_);
       if (sel) p->fillRect(cell, palette().color(QPalette::Highlight));
+      else if ((size_t)col < marks.size() && marks[(size_t)col]) p->fillRect(cell, occurrence_colour());
       p->setPen(pane_pen(sel ? palette().color(QPalette::HighlightedText) : pane_class_colour(&pane, cls)));
       if ((attr & QS_LINES) && pane_draw_box_char(p, box_cell, cell.left(), y, text[col])) continue;
       p->drawText(cell.left(), y + ascent_, text_to_qstring(shown.substr((size_t)col, 1)));

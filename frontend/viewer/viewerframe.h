@@ -4,6 +4,7 @@
 #pragma once
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QColor>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -27,6 +28,9 @@ class ViewerPane : public QAbstractScrollArea {
   int char_width() const { return char_w_; }
   int row_height() const { return row_h_; }
   bool has_back_buffer() const { return !back_.isNull(); }
+  // The colour behind every occurrence of the find phrase while Highlight
+  // is on (the selection, the current match among them, keeps its own).
+  static QColor occurrence_colour() { return QColor(255, 238, 110); }
 
  protected:
   void paintEvent(QPaintEvent *event) override;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data_fixture.h"
@@ -299,6 +301,59 @@ TEST_F(DataEditor, RestoreGivesTheDataBackAndEndKeepsTheLevelsPreserve) {
   ASSERT_EQ(restore_do(1), 0);
   EXPECT_EQ(dataset.N, 2);
 }
+
+// Each operation that succeeds is one change of the data, and stays one
+// when the editor ends: the snapshot it took on opening (as the window does)
+// is dropped then, and so is a snapshot replaced by the next Preserve.
+struct EditorChange {
+  const char *what;
+  int (*operation)();
+};
+const EditorChange EDITOR_CHANGES[] = {
+    {"AVariableAdded", [] { return ed_setcell(3, 1, "", "5"); }},
+    {"AnObservationAdded", [] { return ed_setcell(1, 4, "", "5"); }},
+    {"ACellTypedOver", [] { return ed_setcell(1, 1, "1", "7"); }},
+    {"ACellTypedOverQuietly", [] {
+       int refused = 0;
+       return ed_setcell_quiet(2, 2, &refused, "b", "bb");
+     }},
+    {"ARename", [] { return ed_rename(1, "z"); }},
+    {"AVariableLabel", [] { return ed_varlabel(1, "a label") | 1; }},  // its bits are 0
+    {"AFormat", [] { return ed_format(1, "%9.2f"); }},
+    {"ASort", [] { return ed_sort(1); }},
+    {"AVariableDropped", [] { return ed_dropvar(2); }},
+    {"AnObservationDropped", [] { return ed_dropobs(2); }},
+    {"ObservationsDroppedByValue", [] { return ed_dropif(1, 1, "1"); }},
+};
+
+struct DataEditorChange : DataEditor, testing::WithParamInterface<std::tuple<size_t, bool>> {};
+
+TEST_P(DataEditorChange, CountsOnceAndOutlastsTheEditor) {
+  const EditorChange &c = EDITOR_CHANGES[std::get<0>(GetParam())];
+  const bool preserve_again = std::get<1>(GetParam());
+  numbers(TYPE_BYTE, {1, 2, 1});
+  ASSERT_EQ(var_add("s", 1), 0);
+  for (int32_t i = 1; i <= 3; ++i) data_putstr(2, i, i == 2 ? "b" : "a");
+  data_change_count = 0;  // as just saved
+  begin();
+  EdPreserved state;
+  ASSERT_FALSE(ed_preserve(&state, 1, 1, 1, 1));
+  EXPECT_NE(c.operation(), 0);
+  EXPECT_EQ(box(), "");
+  EXPECT_EQ(data_change_count, 1);
+  if (preserve_again) ASSERT_FALSE(ed_preserve(&state, 1, 1, 1, 1));
+  EXPECT_EQ(data_change_count, 1);
+  ed_end();
+  EXPECT_EQ(data_change_count, 1);
+  EXPECT_EQ(preserve_active, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOperation, DataEditorChange,
+    testing::Combine(testing::Range<size_t>(0, std::size(EDITOR_CHANGES)), testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<size_t, bool>> &i) {
+      return std::string(EDITOR_CHANGES[std::get<0>(i.param)].what) + (std::get<1>(i.param) ? "ThenPreserve" : "");
+    });
 
 TEST_F(DataEditor, AVariableAddedUnderAnExistingNameKeepsItsLabel) {
   numbers(TYPE_BYTE, {1, 2});

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -323,24 +324,51 @@ class ListsTest : public QObject {
     steps.push_back([&] {
       check(recent_datasets.items.at(0) == prog_path.toStdString(), "a do-file's use stays out of the list");
       check(f->windowTitle() == "Nuvra/Core 10.0 - " + auto_path, "but the title shows it");
+      run("generate double dd = 1");
+    });
+    steps.push_back([&] {
       // ---- columns -----------------------------------------------------------
       QHeaderView *h = vl->header();
       h->moveSection(0, 2);
       h->resizeSection(1, 200);
+      h->resizeSection(2, 20);
       gui_vars_reset_columns();
-      check(h->sectionSize(0) == 70 && h->sectionSize(1) == 115 && h->sectionSize(2) == 40 &&
-                h->sectionSize(3) == 50,
+      check(h->sectionSize(0) == 70 && h->sectionSize(1) == 115 && h->sectionSize(2) >= 40 &&
+                h->sectionSize(3) >= 50,
             "reset widths");
+      h->moveSection(h->visualIndex(0), 0);
+      // At these widths "double" and "%10.0g" are drawn whole, not cut to
+      // "do..." and "%10....": the ink of each reaches the end of its text.
+      const int dd = vm->rowCount() - 1;
+      const int margin = vl->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vl) + 1;
+      for (int c : {2, 3}) {
+        vl->scrollTo(vm->index(dd, c));
+        QApplication::processEvents();
+        const QImage img = vl->viewport()->grab().toImage();
+        const QString text = vm->index(dd, c).data().toString();
+        const QRect r = vl->visualRect(vm->index(dd, c));
+        const qreal dpr = img.devicePixelRatio();
+        int last = -1;
+        for (int x = (int)(r.left() * dpr); x <= (int)(r.right() * dpr) && x < img.width(); ++x)
+          for (int y = (int)(r.top() * dpr); y <= (int)(r.bottom() * dpr) && y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) < 128) last = x;
+        const int end = (int)((r.left() + margin + vl->fontMetrics().horizontalAdvance(text)) * dpr);
+        check(text == (c == 2 ? "double" : "%10.0g") && last >= end - 3 && last < (int)(r.right() * dpr),
+              QString("%1 whole at %2 pixels: ink to %3 of %4").arg(text).arg(r.width()).arg(last).arg(end));
+      }
       gui_review_reset_columns();
       check(rl->header()->sectionSize(1) == 185, "Review widths reset");
+      h->moveSection(0, 2);
       h->resizeSection(1, 200);
+      h->resizeSection(3, 30);
       rl->header()->moveSection(2, 0);
       rl->header()->resizeSection(1, 300);
       var->SaveColumns();
       rev->SaveColumns();
       auto *v2 = new VariableView;
-      check(v2->list()->header()->visualIndex(0) == 2 && v2->list()->header()->sectionSize(1) == 200,
-            "Variables columns at the next start");
+      check(v2->list()->header()->visualIndex(0) == 2 && v2->list()->header()->sectionSize(1) == 200 &&
+                v2->list()->header()->sectionSize(3) == 30,
+            "Variables columns at the next start, as saved");
       delete v2;
       auto *r2 = new ReviewView;
       check(r2->list()->header()->visualIndex(2) == 0 && r2->list()->header()->sectionSize(1) == 300,

@@ -5,6 +5,7 @@
 // accelerator table, closing without a second save, the layout commands
 // with a floating Viewer, and Viewer panes saved and restored with their
 // topics (a stand-in Viewer that records what it is asked to show).
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -521,6 +522,23 @@ class ToolbarTest : public QObject {
     QVERIFY(!reg_list_names("Recent_Files").empty());
     recent_datasets.items.clear();
     mainwin_attention = false;
+  }
+
+  // New Preferences Set... asks for the name in a dialog wide enough for
+  // its caption "Define new preferences set"; Cancel names no set.
+  void newPreferencesSetAsksInAWholeCaption() {
+    QVERIFY(make());
+    QStringList seen;
+    QTimer::singleShot(100, [&] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->objectName() == "NewWinPrefDialog") {
+          seen << d->windowTitle() + (d->width() >= caption_room(d) ? " whole" : " cut");
+          d->reject();
+        }
+    });
+    frame->OnCommand(6999);
+    QCOMPARE(seen, QStringList{"Define new preferences set whole"});
+    QVERIFY(boxes.empty());
   }
 
   void compactSettingsReopenAFloatingViewer() {

@@ -292,6 +292,47 @@ class ViewerWindowTest : public QObject {
     QCOMPARE(sel.pixel(v_->pane.left_margin + 1, y - pane->row_height()), bg.rgb());
   }
 
+  // With Highlight on, the pane paints every occurrence of the phrase (here
+  // typed as "LINE" into the find bar, Match Case off), not only the current
+  // match, which stays the selection; turned off, only the match is painted.
+  void highlightPaintsEveryOccurrence() {
+    findbar_show(v_, true);
+    FindBar *bar = frame_->find_bar();
+    QCheckBox *highlight = nullptr;
+    for (QCheckBox *c : bar->findChildren<QCheckBox *>())
+      if (c->text() == "Highlight") highlight = c;
+    QVERIFY(highlight && highlight->isChecked());
+    bar->phrase()->setFocus();
+    QTest::keyClicks(bar->phrase(), "LINE");
+    QVERIFY(v_->find.match);
+    QCOMPARE(v_->find.line, 3);  // "line 4", the first of three
+    ViewerPane *pane = frame_->pane();
+    const QColor bg(v_->pane.styles[0].red, v_->pane.styles[0].green, v_->pane.styles[0].blue);
+    const auto cell = [&](const QImage &img, int line, int col) {
+      return img.pixel(v_->pane.left_margin + col * pane->char_width() + 1,
+                       v_->pane.top_margin + (line - v_->pane.top) * pane->row_height() + 1);
+    };
+    pane->viewport()->repaint();
+    QImage img = pane->viewport()->grab().toImage();
+    QCOMPARE(cell(img, 3, 1), pane->palette().color(QPalette::Highlight).rgb());
+    for (int line : {4, 5}) {
+      for (int col = 0; col < 4; ++col) QCOMPARE(cell(img, line, col), ViewerPane::occurrence_colour().rgb());
+      QCOMPARE(cell(img, line, 4), bg.rgb());  // the blank after "line"
+    }
+    QCOMPARE(cell(img, 2, 0), bg.rgb());  // "see ...": no occurrence
+    highlight->click();
+    QVERIFY(!v_->find.highlight);
+    pane->viewport()->repaint();
+    img = pane->viewport()->grab().toImage();
+    QCOMPARE(cell(img, 3, 1), pane->palette().color(QPalette::Highlight).rgb());
+    QCOMPARE(cell(img, 4, 1), bg.rgb());
+    QCOMPARE(cell(img, 5, 1), bg.rgb());
+    highlight->click();
+    QVERIFY(v_->find.highlight);
+    findbar_phrase_typed(v_, "");
+    findbar_show(v_, false);
+  }
+
   void copyTableGivesTabSeparatedCells() {
     v_->pane.sel = PaneSelection{1, 0, 0, 0, 8, -1, -1, -1, -1};
     frame_->command(131);
