@@ -23,13 +23,25 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work
 xpid=$!
 read -r -t 30 number <"$work/display" || { echo "the X server did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$number"
-# The manager's settings and caches stay in the scratch folder.
-HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wmpid=$!
+# The manager's settings and caches stay in the scratch folder.  On a
+# loaded machine its first connection to a server that has only just
+# started can be refused, and it exits: it is started again, three times
+# at most.
+start_wm() {
+  HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+  wmpid=$!
+}
+start_wm
+tries=1
 # The manager is up once it names its check window on the root.
 for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wmpid" 2>/dev/null || break
+  if ! kill -0 "$wmpid" 2>/dev/null; then
+    [ "$tries" -ge 3 ] && break
+    tries=$((tries + 1))
+    sleep 0.5
+    start_wm
+  fi
   sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
