@@ -2,7 +2,8 @@
 // sort, a drop or a repartition leaves, records of several widths, a Break
 // in the middle, and when it runs at all; over the worker pool at 1, 2, 3,
 // 7 and 16 threads, finished whatever stops the pool when asked for whole;
-// and the gather after a command, which a Break stops part way.
+// and the gather after a command, which a Break stops part way, without
+// memory if need be, and which the commands around a stopped one leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "data_fixture.h"
+#include "engine/interp/dispatch.h"
+#include "heap_seam.h"
 #include "engine/core/workpool.h"
 #include "w/console.h"
 #include "w/pump.h"
@@ -296,7 +299,8 @@ TEST_F(GatherStopsThreads, ABreakLeavesEveryObservationWhereTheMapSays) {
             EXPECT_TRUE(dataset.scattered);
             if (left < moved_before) ++partly;
           }
-          // The next gather goes on from there.
+          // The next command's gather goes on from there.
+          cmd_count_dispatch();
           data_gather_pending();
           EXPECT_EQ(out_of_place(), 0);
           EXPECT_TRUE(observations_follow(before));
@@ -324,5 +328,98 @@ TEST_F(GatherStopsThreads, APendingBreakPutsItOffAndAWholeGatherIgnoresIt) {
   EXPECT_TRUE(observations_follow(before));
   EXPECT_EQ(break_pending, 1);
 }
+
+// A Break that stopped or put off the gather after a command puts it off in
+// the commands around it too (capture has cleared the Break when its own
+// command ends), so that the Break is answered before every record moves;
+// the gather after the next command goes on.
+TEST_F(GatherStopsThreads, TheCommandsAroundAStoppedOneLeaveItToTheNext) {
+  const UiBackend *saved = &ui();
+  UiBackend breaking = *saved;
+  breaking.drain = [] {
+    if (drains_left > 0 && --drains_left == 0) break_pending = 1;
+  };
+  polltime = 0;
+  for (int threads : {1, 16}) {
+    for (int drains : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, Break " << (drains ? "part way" : "pending first"));
+      pool_set_threads(threads);
+      const std::vector<int32_t> before = scattered(40, false, (uint32_t)(threads + drains));
+      data_gather_min_bytes = 0;
+      cmd_count_dispatch();
+      if (!drains) break_pending = 1;
+      ui_set_backend(&breaking);
+      drains_left = drains;
+      data_gather_pending();
+      ui_set_backend(saved);
+      drains_left = 0;
+      if (drains && !break_pending) continue;  // the walks ended before the drain
+      ASSERT_EQ(break_pending, 1);
+      break_pending = 0;
+      const std::vector<int32_t> left(dataset.map, dataset.map + dataset.maxobs);
+      ASSERT_GT(out_of_place(), 0);
+      // The enclosing command's end: nothing moves.
+      data_gather_pending();
+      EXPECT_TRUE(std::equal(left.begin(), left.end(), dataset.map));
+      EXPECT_TRUE(dataset.scattered);
+      // The next command's.
+      cmd_count_dispatch();
+      data_gather_pending();
+      EXPECT_EQ(out_of_place(), 0);
+      EXPECT_TRUE(observations_follow(before));
+      EXPECT_FALSE(dataset.scattered);
+    }
+  }
+}
+
+#ifdef HEAP_SEAM
+// A Break that stops the walks part way, the heap refusing everything from
+// then on: the stop needs no memory, and leaves every observation where the
+// map says it is.
+TEST_F(GatherStopsThreads, AStopNeedsNoMemory) {
+  const UiBackend *saved = &ui();
+  UiBackend breaking = *saved;
+  breaking.drain = [] {
+    if (drains_left > 0 && --drains_left == 0) {
+      break_pending = 1;
+      heap_refuse_all = true;
+    }
+  };
+  polltime = 0;
+  int partly = 0;
+  for (int threads : {1, 2, 16}) {
+    for (int drains : {1, 4, 40}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, Break at drain " << drains);
+      pool_set_threads(threads);
+      const std::vector<int32_t> before = scattered(40, false, (uint32_t)(threads * 100 + drains));
+      data_gather_min_bytes = 0;
+      const int32_t moved_before = out_of_place();
+      cmd_count_dispatch();
+      ui_set_backend(&breaking);
+      drains_left = drains;
+      bool threw = false;
+      try {
+        data_gather_pending();
+      } catch (const std::bad_alloc &) {
+        threw = true;
+      }
+      heap_refuse_all = false;
+      ui_set_backend(saved);
+      drains_left = 0;
+      break_pending = 0;
+      EXPECT_FALSE(threw);
+      ASSERT_TRUE(map_is_permutation());
+      ASSERT_TRUE(observations_follow(before));
+      const int32_t left = out_of_place();
+      if (left > 0 && left < moved_before) ++partly;
+      cmd_count_dispatch();
+      data_gather_pending();
+      EXPECT_EQ(out_of_place(), 0);
+      EXPECT_TRUE(observations_follow(before));
+    }
+  }
+  EXPECT_GT(partly, 3);
+}
+#endif
 
 }  // namespace
