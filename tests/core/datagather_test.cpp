@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -254,24 +255,49 @@ TEST_F(GatherThreads, NeitherABreakNorATerminationStopsItHalfway) {
 // permutation still marked out of order, and the next gather puts every
 // record in place.  The Break comes from the poll's drain at its n-th run,
 // so that it finds the walks at many different points.
+int drains_left = 0;
+bool refuse_at_break = false;  // the heap refuses everything from the Break on
+
 struct GatherStopsThreads : GatherThreads {
   const int32_t saved_polltime = polltime;
   void TearDown() override {
     break_pending = 0;
     polltime = saved_polltime;
+    refuse_at_break = false;
     GatherThreads::TearDown();
+  }
+  // The gather after a command, a Break coming at the poll's drains-th
+  // drain (none for 0); false when it threw std::bad_alloc.
+  static bool gather_breaking_at(int drains) {
+    const UiBackend *saved = &ui();
+    UiBackend breaking = *saved;
+    breaking.drain = [] {
+      if (drains_left > 0 && --drains_left == 0) {
+        break_pending = 1;
+#ifdef HEAP_SEAM
+        if (refuse_at_break) heap_refuse_all = true;
+#endif
+      }
+    };
+    polltime = 0;
+    ui_set_backend(&breaking);
+    drains_left = drains;
+    bool threw = false;
+    try {
+      data_gather_pending();
+    } catch (const std::bad_alloc &) {
+      threw = true;
+    }
+#ifdef HEAP_SEAM
+    heap_refuse_all = false;
+#endif
+    ui_set_backend(saved);
+    drains_left = 0;
+    return !threw;
   }
 };
 
-int drains_left = 0;
-
 TEST_F(GatherStopsThreads, ABreakLeavesEveryObservationWhereTheMapSays) {
-  const UiBackend *saved = &ui();
-  UiBackend breaking = *saved;
-  breaking.drain = [] {
-    if (drains_left > 0 && --drains_left == 0) break_pending = 1;
-  };
-  polltime = 0;
   int partly = 0;
   for (int threads : {1, 2, 16}) {
     pool_set_threads(threads);
@@ -285,11 +311,7 @@ TEST_F(GatherStopsThreads, ABreakLeavesEveryObservationWhereTheMapSays) {
           const std::vector<int32_t> before = scattered(bytes, neighbours, (uint32_t)(bytes + drains));
           data_gather_min_bytes = 0;
           const int32_t moved_before = out_of_place();
-          ui_set_backend(&breaking);
-          drains_left = drains;
-          data_gather_pending();
-          ui_set_backend(saved);
-          drains_left = 0;
+          ASSERT_TRUE(gather_breaking_at(drains));
           const bool stopped = break_pending != 0;
           break_pending = 0;
           ASSERT_TRUE(map_is_permutation());
@@ -334,12 +356,6 @@ TEST_F(GatherStopsThreads, APendingBreakPutsItOffAndAWholeGatherIgnoresIt) {
 // command ends), so that the Break is answered before every record moves;
 // the gather after the next command goes on.
 TEST_F(GatherStopsThreads, TheCommandsAroundAStoppedOneLeaveItToTheNext) {
-  const UiBackend *saved = &ui();
-  UiBackend breaking = *saved;
-  breaking.drain = [] {
-    if (drains_left > 0 && --drains_left == 0) break_pending = 1;
-  };
-  polltime = 0;
   for (int threads : {1, 16}) {
     for (int drains : {0, 1}) {
       SCOPED_TRACE(testing::Message() << threads << " threads, Break " << (drains ? "part way" : "pending first"));
@@ -348,16 +364,13 @@ TEST_F(GatherStopsThreads, TheCommandsAroundAStoppedOneLeaveItToTheNext) {
       data_gather_min_bytes = 0;
       cmd_count_dispatch();
       if (!drains) break_pending = 1;
-      ui_set_backend(&breaking);
-      drains_left = drains;
-      data_gather_pending();
-      ui_set_backend(saved);
-      drains_left = 0;
-      if (drains && !break_pending) continue;  // the walks ended before the drain
-      ASSERT_EQ(break_pending, 1);
+      ASSERT_TRUE(gather_breaking_at(drains));
+      // (Part way: unless the walks had ended by that drain.)
+      const bool stopped = break_pending && out_of_place() > 0;
       break_pending = 0;
+      if (drains && !stopped) continue;
+      ASSERT_TRUE(stopped);
       const std::vector<int32_t> left(dataset.map, dataset.map + dataset.maxobs);
-      ASSERT_GT(out_of_place(), 0);
       // The enclosing command's end: nothing moves.
       data_gather_pending();
       EXPECT_TRUE(std::equal(left.begin(), left.end(), dataset.map));
@@ -377,15 +390,7 @@ TEST_F(GatherStopsThreads, TheCommandsAroundAStoppedOneLeaveItToTheNext) {
 // then on: the stop needs no memory, and leaves every observation where the
 // map says it is.
 TEST_F(GatherStopsThreads, AStopNeedsNoMemory) {
-  const UiBackend *saved = &ui();
-  UiBackend breaking = *saved;
-  breaking.drain = [] {
-    if (drains_left > 0 && --drains_left == 0) {
-      break_pending = 1;
-      heap_refuse_all = true;
-    }
-  };
-  polltime = 0;
+  refuse_at_break = true;
   int partly = 0;
   for (int threads : {1, 2, 16}) {
     for (int drains : {1, 4, 40}) {
@@ -395,19 +400,8 @@ TEST_F(GatherStopsThreads, AStopNeedsNoMemory) {
       data_gather_min_bytes = 0;
       const int32_t moved_before = out_of_place();
       cmd_count_dispatch();
-      ui_set_backend(&breaking);
-      drains_left = drains;
-      bool threw = false;
-      try {
-        data_gather_pending();
-      } catch (const std::bad_alloc &) {
-        threw = true;
-      }
-      heap_refuse_all = false;
-      ui_set_backend(saved);
-      drains_left = 0;
+      EXPECT_TRUE(gather_breaking_at(drains)) << "the stop asked for memory";
       break_pending = 0;
-      EXPECT_FALSE(threw);
       ASSERT_TRUE(map_is_permutation());
       ASSERT_TRUE(observations_follow(before));
       const int32_t left = out_of_place();
