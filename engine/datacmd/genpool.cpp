@@ -64,7 +64,7 @@ void genpool_free(GenPoolPlan *plan) { delete plan; }
 namespace {
 
 // What a Break does to a run of ranges: stops it, or not (FINISH: the
-// ranges left then run over the pool as well, the Break held back until
+// ranges left then run over the pool as well, the Break set aside until
 // they have, so that asking to stop work that must end whole does not
 // make it slower); NO_STEPS: the run counts no poll steps.
 enum { STOP_ON_BREAK = 0, FINISH = 1, NO_STEPS = 2 };
@@ -84,15 +84,19 @@ int run_ranges(int32_t from, int32_t last, int how, F &&fn, int64_t *done = null
   auto range = [&](int64_t k, int64_t b, int64_t e) { return fn(k, from + b, from + e); };
   int rc = pool_for_each(n, g, range, &ran);
   if (rc == 1 && finish) {
-    const int64_t from_range = ran, at = ran * g;
-    auto rest = [&](int64_t k, int64_t b, int64_t e) { return range(from_range + k, at + b, at + e); };
-    const bool was = break_allow(false);
-    int64_t more = 0;
-    rc = pool_for_each(n - at, g, rest, &more);
-    (void)break_allow(was);
-    ran += more;
-    // A termination request stopped that run too, without ending the
-    // program there (a run around this one holds it): the rest in order.
+    // The Break is set aside while the ranges left run (again when another
+    // comes), and pending again for the command's next poll.
+    while (rc == 1 && break_pending && !term_requested) {
+      const int64_t from_range = ran, at = ran * g;
+      auto rest = [&](int64_t k, int64_t b, int64_t e) { return range(from_range + k, at + b, at + e); };
+      int64_t more = 0;
+      break_pending = 0;
+      rc = pool_for_each(n - at, g, rest, &more);
+      break_pending = 1;
+      ran += more;
+    }
+    // A termination request stopped the run without ending the program
+    // there (a run around this one holds it): the rest in order.
     if (rc == 1) rc = pool_for_rest(n, g, ran, range, &ran);
   }
   if (done) *done = ran;
