@@ -34,6 +34,11 @@
 // next gather goes on from there.  A gather asked for whole (data_gather)
 // holds Break back and is never left half done: what a stopped run left
 // out runs after it.
+//
+// After a command that a Break stopped (or whose gather it stopped), the
+// commands it ran within (capture, a program) find the Break cleared, and
+// would move every record before the Break is answered: they leave it to
+// the gather after the next command.
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -44,6 +49,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/testtrace.h"
 #include "engine/core/workpool.h"
+#include "engine/interp/dispatch.h"
 #include "w/pump.h"
 
 int64_t data_gather_min_bytes = INT64_C(1) << 20;
@@ -88,6 +94,11 @@ struct Gather {
   bool in_run = false;  // the walks run over the pool
   std::vector<uint8_t> state;
   std::vector<uint32_t> ends;
+  // And put_back's tables, made with the rest before the first record
+  // moves: a stop then needs no memory to leave every observation where
+  // the map says it is.
+  std::vector<uint8_t> fed;
+  std::vector<uint32_t> slot;
   std::atomic<bool> stopped{false};
 
   // Whether a gather that may stop is to stop now: in a pool run, whether
@@ -178,10 +189,12 @@ struct Gather {
   // leader, the one out of place that holds it, names that slot.
   void put_back(uint32_t n) {
     const size_t count = leaders.size();
-    std::vector<uint8_t> fed(count, 0);  // the segment before it put its record in place
+    // fed: the segment before it put its record in place; slot: where a
+    // homeless record goes.
+    std::fill(fed.begin(), fed.end(), uint8_t{0});
     for (size_t k = 0; k < count; ++k)
       if (state[k] == SEG_DONE) fed[ends[k]] = 1;
-    std::vector<uint32_t> slot(count, UINT32_MAX);  // where a homeless record goes
+    std::fill(slot.begin(), slot.end(), UINT32_MAX);
     bool any = false;
     for (size_t k = 0; k < count; ++k) {
       if (state[k] == SEG_NOT_BEGUN || fed[k]) continue;
@@ -365,7 +378,7 @@ static bool gather(bool stoppable) {
   const size_t bytes = (size_t)data_width_used();
   const bool pooled = n >= POOL_LEAST && pool_threads() > 1;
   if (!(pooled ? map_is_permutation_pooled(dataset.map, n) : map_is_permutation(dataset.map, n))) return false;
-  Gather g{dataset.base, (size_t)dataset.width, bytes, dataset.map, 0, {}, {}, stoppable, false, {}, {}, {}};
+  Gather g{dataset.base, (size_t)dataset.width, bytes, dataset.map, 0, {}, {}, stoppable, false, {}, {}, {}, {}, {}};
   if (bytes > 0) {
     // About one leader in every n / MAX_LEADERS positions, fewer for wide
     // records so that their spares stay within SPARE_BYTES.
@@ -387,6 +400,8 @@ static bool gather(bool stoppable) {
     try {
       g.state.assign(g.leaders.size(), SEG_NOT_BEGUN);
       g.ends.resize(g.leaders.size());
+      g.fed.resize(g.leaders.size());
+      g.slot.resize(g.leaders.size());
     } catch (const std::bad_alloc &) {
       return false;
     }
@@ -418,9 +433,19 @@ static bool gather(bool stoppable) {
 
 bool data_gather() { return gather(false); }
 
+// Whether a Break stopped or put off the gather after the command that
+// cmd_counter then counted: the commands around it (capture, the line of a
+// program) leave the gather too, so that the Break is answered at once
+// rather than after every record moved; the next command's gather goes on.
+static bool put_off = false;
+static int32_t put_off_at = 0;
+
 void data_gather_pending() {
   if (!dataset.scattered) return;
   if ((int64_t)dataset.N * dataset.width < data_gather_min_bytes) return;
+  if (put_off && put_off_at == cmd_counter) return;
   test_trace("gather");
   (void)gather(true);
+  put_off = break_pending || term_requested;
+  put_off_at = cmd_counter;
 }

@@ -153,7 +153,10 @@ bool data_gather();
 // out of order cost a pass next to nothing).  Run after every command.
 // This one stops at a Break (or a termination request) within a few
 // hundred records moved, every observation then where the map says it is
-// and the map still marked out of order, so that the next one goes on.
+// and the map still marked out of order, so that the next one goes on:
+// the one after the next command (cmd_counter moved on), since the
+// commands the stopped one ran within leave it, the Break answered first.
+// What it needs is had before the first record moves.
 void data_gather_pending();
 extern int64_t data_gather_min_bytes;
 // Called once inside data_gather, after the first records were held aside

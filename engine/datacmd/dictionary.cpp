@@ -602,7 +602,7 @@ int data_line(DctReader &r) {
   return rc > 0 ? err_report(rc) : rc;
 }
 
-int dct_read_obs(DataJob &job) {
+int dct_read_obs_fields(DataJob &job) {
   Dictionary &d = *job.d;
   DctReader &r = *job.rd;
   const int32_t n = job.nobs + 1;
@@ -656,6 +656,14 @@ int dct_read_obs(DataJob &job) {
   job.nobs = cmd_touse(n) ? n : n - 1;
   dataset.N = job.nobs;
   return 0;
+}
+
+// One observation; a Break or a failure part way through it drops it, its
+// cells not all written: the observations read before it stay.
+int dct_read_obs(DataJob &job) {
+  const int rc = dct_read_obs_fields(job);
+  if (rc) dataset.N = job.nobs;
+  return rc;
 }
 
 int dct_read_data(DataJob &job) {

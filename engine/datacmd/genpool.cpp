@@ -17,6 +17,7 @@
 #include "engine/interp/dispatch.h"
 #include "engine/interp/rangevalues.h"
 #include "w/console.h"
+#include "w/pump.h"
 
 int64_t genpool_grain = 0;
 
@@ -63,8 +64,9 @@ void genpool_free(GenPoolPlan *plan) { delete plan; }
 namespace {
 
 // What a Break does to a run of ranges: stops it, or not (FINISH: the
-// ranges left then run on the engine's thread, in order); NO_STEPS: the
-// run counts no poll steps.
+// ranges left then run over the pool as well, the Break set aside until
+// they have, so that asking to stop work that must end whole does not
+// make it slower); NO_STEPS: the run counts no poll steps.
 enum { STOP_ON_BREAK = 0, FINISH = 1, NO_STEPS = 2 };
 
 // Runs fn over observations from .. last in ranges of the grain; the range
@@ -81,7 +83,22 @@ int run_ranges(int32_t from, int32_t last, int how, F &&fn, int64_t *done = null
   int64_t ran = 0;
   auto range = [&](int64_t k, int64_t b, int64_t e) { return fn(k, from + b, from + e); };
   int rc = pool_for_each(n, g, range, &ran);
-  if (rc == 1 && finish) rc = pool_for_rest(n, g, ran, range, &ran);
+  if (rc == 1 && finish) {
+    // The Break is set aside while the ranges left run (again when another
+    // comes), and pending again for the command's next poll.
+    while (rc == 1 && break_pending && !term_requested) {
+      const int64_t from_range = ran, at = ran * g;
+      auto rest = [&](int64_t k, int64_t b, int64_t e) { return range(from_range + k, at + b, at + e); };
+      int64_t more = 0;
+      break_pending = 0;
+      rc = pool_for_each(n - at, g, rest, &more);
+      break_pending = 1;
+      ran += more;
+    }
+    // A termination request stopped the run without ending the program
+    // there (a run around this one holds it): the rest in order.
+    if (rc == 1) rc = pool_for_rest(n, g, ran, range, &ran);
+  }
   if (done) *done = ran;
   poll_counter = saved;
   if (!(how & NO_STEPS)) poll_steps((int)std::min<int64_t>(ran == pool_range_count(n, g) ? n : ran * g, INT32_MAX));

@@ -1425,7 +1425,8 @@ int insheet_cmd() {
       const std::string msg = "error in line " + std::to_string(s.line) + " of file";
       out_line_in(OUT_ERROR, {msg.c_str()});
     }
-    if (dataset.N == 0 || var_table.count == 0) {
+    // A Break leaves no data; another failure keeps the rows stored.
+    if (rc == 1 || dataset.N == 0 || var_table.count == 0) {
       data_clear(false);
     } else {
       data_touch();

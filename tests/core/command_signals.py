@@ -189,7 +189,8 @@ def main():
                 if (n, got.get('m'), got.get('w')) != want:
                     bad.append(f'rc {rc} with {n} observations, _merge {got.get("m")}, w {got.get("w")}')
             elif what == 'insheet':
-                if (rc == '0') != (n == str(N)):
+                # A Break leaves no data.
+                if n != (str(N) if rc == '0' else '0'):
                     bad.append(f'rc {rc} with {n} observations')
             elif what == 'outsheet':
                 now = read(os.path.join(job.d, 'o.csv'))

@@ -2,17 +2,21 @@
 // sort, a drop or a repartition leaves, records of several widths, a Break
 // in the middle, and when it runs at all; over the worker pool at 1, 2, 3,
 // 7 and 16 threads, finished whatever stops the pool when asked for whole;
-// and the gather after a command, which a Break stops part way.
+// and the gather after a command, which a Break stops part way, without
+// memory if need be, and which the commands around a stopped one leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <random>
 #include <vector>
 
 #include "data_fixture.h"
+#include "engine/interp/dispatch.h"
+#include "heap_seam.h"
 #include "engine/core/workpool.h"
 #include "w/console.h"
 #include "w/pump.h"
@@ -251,24 +255,49 @@ TEST_F(GatherThreads, NeitherABreakNorATerminationStopsItHalfway) {
 // permutation still marked out of order, and the next gather puts every
 // record in place.  The Break comes from the poll's drain at its n-th run,
 // so that it finds the walks at many different points.
+int drains_left = 0;
+bool refuse_at_break = false;  // the heap refuses everything from the Break on
+
 struct GatherStopsThreads : GatherThreads {
   const int32_t saved_polltime = polltime;
   void TearDown() override {
     break_pending = 0;
     polltime = saved_polltime;
+    refuse_at_break = false;
     GatherThreads::TearDown();
+  }
+  // The gather after a command, a Break coming at the poll's drains-th
+  // drain (none for 0); false when it threw std::bad_alloc.
+  static bool gather_breaking_at(int drains) {
+    const UiBackend *saved = &ui();
+    UiBackend breaking = *saved;
+    breaking.drain = [] {
+      if (drains_left > 0 && --drains_left == 0) {
+        break_pending = 1;
+#ifdef HEAP_SEAM
+        if (refuse_at_break) heap_refuse_all = true;
+#endif
+      }
+    };
+    polltime = 0;
+    ui_set_backend(&breaking);
+    drains_left = drains;
+    bool threw = false;
+    try {
+      data_gather_pending();
+    } catch (const std::bad_alloc &) {
+      threw = true;
+    }
+#ifdef HEAP_SEAM
+    heap_refuse_all = false;
+#endif
+    ui_set_backend(saved);
+    drains_left = 0;
+    return !threw;
   }
 };
 
-int drains_left = 0;
-
 TEST_F(GatherStopsThreads, ABreakLeavesEveryObservationWhereTheMapSays) {
-  const UiBackend *saved = &ui();
-  UiBackend breaking = *saved;
-  breaking.drain = [] {
-    if (drains_left > 0 && --drains_left == 0) break_pending = 1;
-  };
-  polltime = 0;
   int partly = 0;
   for (int threads : {1, 2, 16}) {
     pool_set_threads(threads);
@@ -282,11 +311,7 @@ TEST_F(GatherStopsThreads, ABreakLeavesEveryObservationWhereTheMapSays) {
           const std::vector<int32_t> before = scattered(bytes, neighbours, (uint32_t)(bytes + drains));
           data_gather_min_bytes = 0;
           const int32_t moved_before = out_of_place();
-          ui_set_backend(&breaking);
-          drains_left = drains;
-          data_gather_pending();
-          ui_set_backend(saved);
-          drains_left = 0;
+          ASSERT_TRUE(gather_breaking_at(drains));
           const bool stopped = break_pending != 0;
           break_pending = 0;
           ASSERT_TRUE(map_is_permutation());
@@ -296,7 +321,8 @@ TEST_F(GatherStopsThreads, ABreakLeavesEveryObservationWhereTheMapSays) {
             EXPECT_TRUE(dataset.scattered);
             if (left < moved_before) ++partly;
           }
-          // The next gather goes on from there.
+          // The next command's gather goes on from there.
+          cmd_count_dispatch();
           data_gather_pending();
           EXPECT_EQ(out_of_place(), 0);
           EXPECT_TRUE(observations_follow(before));
@@ -324,5 +350,70 @@ TEST_F(GatherStopsThreads, APendingBreakPutsItOffAndAWholeGatherIgnoresIt) {
   EXPECT_TRUE(observations_follow(before));
   EXPECT_EQ(break_pending, 1);
 }
+
+// A Break that stopped or put off the gather after a command puts it off in
+// the commands around it too (capture has cleared the Break when its own
+// command ends), so that the Break is answered before every record moves;
+// the gather after the next command goes on.
+TEST_F(GatherStopsThreads, TheCommandsAroundAStoppedOneLeaveItToTheNext) {
+  for (int threads : {1, 16}) {
+    for (int drains : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, Break " << (drains ? "part way" : "pending first"));
+      pool_set_threads(threads);
+      const std::vector<int32_t> before = scattered(40, false, (uint32_t)(threads + drains));
+      data_gather_min_bytes = 0;
+      cmd_count_dispatch();
+      if (!drains) break_pending = 1;
+      ASSERT_TRUE(gather_breaking_at(drains));
+      // (Part way: unless the walks had ended by that drain.)
+      const bool stopped = break_pending && out_of_place() > 0;
+      break_pending = 0;
+      if (drains && !stopped) continue;
+      ASSERT_TRUE(stopped);
+      const std::vector<int32_t> left(dataset.map, dataset.map + dataset.maxobs);
+      // The enclosing command's end: nothing moves.
+      data_gather_pending();
+      EXPECT_TRUE(std::equal(left.begin(), left.end(), dataset.map));
+      EXPECT_TRUE(dataset.scattered);
+      // The next command's.
+      cmd_count_dispatch();
+      data_gather_pending();
+      EXPECT_EQ(out_of_place(), 0);
+      EXPECT_TRUE(observations_follow(before));
+      EXPECT_FALSE(dataset.scattered);
+    }
+  }
+}
+
+#ifdef HEAP_SEAM
+// A Break that stops the walks part way, the heap refusing everything from
+// then on: the stop needs no memory, and leaves every observation where the
+// map says it is.
+TEST_F(GatherStopsThreads, AStopNeedsNoMemory) {
+  refuse_at_break = true;
+  int partly = 0;
+  for (int threads : {1, 2, 16}) {
+    for (int drains : {1, 4, 40}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, Break at drain " << drains);
+      pool_set_threads(threads);
+      const std::vector<int32_t> before = scattered(40, false, (uint32_t)(threads * 100 + drains));
+      data_gather_min_bytes = 0;
+      const int32_t moved_before = out_of_place();
+      cmd_count_dispatch();
+      EXPECT_TRUE(gather_breaking_at(drains)) << "the stop asked for memory";
+      break_pending = 0;
+      ASSERT_TRUE(map_is_permutation());
+      ASSERT_TRUE(observations_follow(before));
+      const int32_t left = out_of_place();
+      if (left > 0 && left < moved_before) ++partly;
+      cmd_count_dispatch();
+      data_gather_pending();
+      EXPECT_EQ(out_of_place(), 0);
+      EXPECT_TRUE(observations_follow(before));
+    }
+  }
+  EXPECT_GT(partly, 3);
+}
+#endif
 
 }  // namespace

@@ -3,18 +3,14 @@
 // one thread's output, files and data, its chunk buffers, piece readers and
 // per-thread tables given up for its one-thread way.
 //
-// The replaced operator new and delete apply to the whole test program.
-// Under AddressSanitizer they would free with free() what the sanitizer's
-// own operator new[] gave the engine's library, which it reports as a
-// mismatch in every other test of the program: there the test is left out.
-#ifndef __SANITIZE_ADDRESS__
+// The heap refuses through the program's operator new (heap_seam.h), which
+// is not replaced under AddressSanitizer: there the test is left out.
+#include "heap_seam.h"
+#ifdef HEAP_SEAM
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <regex>
 #include <string>
 #include <vector>
@@ -26,29 +22,12 @@
 #include "tests/support/recorder.h"
 
 namespace {
-// Armed: operator new on a worker of the pool throws std::bad_alloc.
-std::atomic<bool> refuse_on_workers{false};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void *operator new(std::size_t size) {
-  if (refuse_on_workers.load(std::memory_order_relaxed) && pool_worker() != 0) throw std::bad_alloc();
-  if (void *p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 class PoolHeapRefused : public ProgramsDataTest {
  protected:
   uint32_t area_bytes() const override { return 64u << 20; }
   void TearDown() override {
-    refuse_on_workers = false;
+    heap_refuse_on_workers = false;
     pool_set_threads(0);
     insheet_set_chunk_bytes(0);
     tabcount_grain = 0;
@@ -91,9 +70,9 @@ class PoolHeapRefused : public ProgramsDataTest {
         "list in 1/3\n";
     for (const char *f : {"u.dta", "sorted.dta", "a.csv", "a.raw", "b.csv"}) std::remove((dir / f).c_str());
     OutputRecorder rec;
-    refuse_on_workers = refuse;
+    heap_refuse_on_workers = refuse;
     const int rc = run(body);
-    refuse_on_workers = false;
+    heap_refuse_on_workers = false;
     std::string o = "rc " + std::to_string(rc) + "\n" + rec.all();
     for (const char *f : {"u.dta", "sorted.dta", "a.csv", "a.raw", "b.csv"}) {
       std::string bytes = ScratchDir::read(dir / f);
@@ -132,4 +111,4 @@ TEST_F(PoolHeapRefused, EveryKernelGivesTheOneThreadResult) {
 
 }  // namespace
 
-#endif  // __SANITIZE_ADDRESS__
+#endif  // HEAP_SEAM

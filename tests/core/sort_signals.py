@@ -9,16 +9,19 @@
 # command) and each command's end.  A first run at each thread count
 # measures the steps; then each step is signalled at a moment drawn within
 # its length as measured:
-# - SIGINT: the command ends (r(1), or 0 when the sort had ended) within
-#   0.5 s of the signal; the observations are the old ones, each with its
-#   own cells; the sort list is the old one while nothing moved, empty once
-#   the range was found unordered, the key once the sort was complete; the
-#   next sort and summarize give what the run without a signal gave;
-# - SIGTERM: the process ends by the signal within 0.5 s, through the
-#   orderly ending (the trace's "terminate"), never the watchdog's fallback
-#   ("terminate-now").
-# The bound is for a loaded machine; a signal that came after the sort's
-# command had ended is counted apart.
+# - SIGINT: the command ends as a Break, r(1) (a signal after the sort's
+#   command had ended is counted apart); the observations are the old ones,
+#   each with its own cells; the sort list is the old one while nothing
+#   moved, empty once the range was found unordered, the key once the sort
+#   was complete; the next sort and summarize give what the run without a
+#   signal gave;
+# - SIGTERM: the process ends by the signal, through the orderly ending
+#   (the trace's "terminate"), never the watchdog's fallback
+#   ("terminate-now"), which ends a program that took no termination within
+#   the grace the build allows (more under the sanitizers).
+# What ended the program and what it left are checked, never how soon: the
+# table shows the milliseconds from the signal to the end, and
+# bench/signal_latency.py measures them.
 # Then the sorts that hold Break, `nobreak sort x` and the restoring sort
 # of a sortpreserve program: SIGTERM at a random moment of each of their
 # steps ends the program the orderly way, never reported as a Break, the
@@ -38,7 +41,6 @@ from signal_jobs import read_log, report, trace_lines
 
 PROG = os.path.abspath(sys.argv[1])
 N = int(sys.argv[2]) if len(sys.argv) > 2 else 1000000
-BOUND_NS = 500_000_000
 STEPS = ['sort-scan', 'sort-rows', 'sort-shuffle', 'sort-partitions', 'sort-map', 'gather']
 THREADS = [1, 2, 16]
 
@@ -265,24 +267,20 @@ def main():
                                 failures.append(f'{name}: the watchdog\'s fallback ended the program')
                             elif 'terminate' not in words:
                                 failures.append(f'{name}: the orderly ending did not run')
-                            if took > BOUND_NS:
-                                failures.append(f'{name}: ended {took / 1e6:.0f} ms after the signal')
                             continue
                         if landed == 'after':
                             table.append((threads, 'INT', landed, 0))
                             continue
                         took = end_now - sent
                         table.append((threads, 'INT', landed, took / 1e6))
-                        if took > BOUND_NS:
-                            failures.append(f'{name}: the sort ended {took / 1e6:.0f} ms after the signal')
                         log = log_of(d)
                         got, got_table = results(log)
                         if p.returncode != 0 or err:
                             failures.append(f'{name}: status {p.returncode}, {err!r}\n{log}')
                             continue
                         bad = []
-                        if got.get('rc') not in ('0', '1'):
-                            bad.append('rc')
+                        if got.get('rc') != '1':
+                            bad.append(f'a Break before the end answered {got.get("rc")}')
                         if got.get('cells') != '0' or got.get('ids') != '0' or got.get('n') != str(N):
                             bad.append('the observations as a set')
                         # The sort list follows the order reached.

@@ -3,7 +3,7 @@
 // and LF, in a run of blank lines, in the last line) give, at every thread
 // count, the output, the variables, every byte of the records and the
 // layout of the data area that one thread gives; a file held from a fifo
-// too; and a Break at a random moment leaves a prefix of whole rows.
+// too; and a Break at a random moment leaves no data.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -259,9 +259,9 @@ TEST_F(InsheetThreads, AFifoIsHeldAndCutAsAFileIs) {
   }
 }
 
-// SIGINT at a random moment of an import: Break, and the observations kept
-// are the first rows of the text, each one whole.
-TEST_F(InsheetThreads, ABreakLeavesAPrefixOfWholeRows) {
+// SIGINT at a random moment of an import: Break, and neither the rows
+// stored so far nor the variables made for them are kept.
+TEST_F(InsheetThreads, ABreakLeavesNoData) {
   break_install_handlers();
   constexpr int ROWS = 250000;
   std::string text = "id,s,x,y\n";
@@ -304,14 +304,9 @@ TEST_F(InsheetThreads, ABreakLeavesAPrefixOfWholeRows) {
     }
     ++broke;
     ASSERT_EQ(got.rc, 1) << where << "\n" << got.shown;
-    if (got.records.empty()) {
-      EXPECT_EQ(got.vars, "") << where;
-      continue;
-    }
-    EXPECT_EQ(got.vars, full.vars) << where;
-    ASSERT_LE(got.records.size(), full.records.size()) << where;
-    EXPECT_EQ(got.records.size() % (full.records.size() / ROWS), 0u) << where;
-    EXPECT_TRUE(full.records.compare(0, got.records.size(), got.records) == 0) << where << ": not a prefix of the rows";
+    EXPECT_EQ(got.vars, "") << where;
+    EXPECT_EQ(dataset.N, 0) << where;
+    EXPECT_EQ(got.shown.find("error in line"), std::string::npos) << where << "\n" << got.shown;
   }
   EXPECT_GT(broke, 0);
 }
