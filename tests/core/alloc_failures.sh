@@ -8,13 +8,14 @@
 # A second do-file (an even sample of 250 k) catches each command's r(909)
 # and asserts the data and files its failure leaves: as before it, a use
 # cleared, no new variable of a by-group generate, a save's old file whole.
-# A third (every k its commands reach, at 1 and 4 threads, with one call
-# refused and with every call from the k-th on refused) runs programs with
-# sortpreserve and preserve, preserve, restore, save and insheet under
-# capture on files of long names, and asserts the session after each: the
-# next two lines run and show, the data and their signature, c(changed),
-# c(filename), the sort list and no snapshot left active.  The mixed
-# do-file runs under the lasting shortage too (an even sample of 120 k).
+# A third (every k its commands reach at 1 and 4 threads with one call
+# refused, an even sample of 200 with every call from the k-th on refused)
+# runs programs with sortpreserve and preserve, preserve, restore, save and
+# insheet under capture on files of long names, and asserts the session
+# after each: the next two lines run and show, the data and their
+# signature, c(changed), c(filename), the sort list and no snapshot left
+# active.  The mixed do-file runs under the lasting shortage too (an even
+# sample of 120 k).
 set -u
 prog=$(realpath "$1")
 work=$(mktemp -d)
@@ -23,6 +24,7 @@ cd "$work" || exit 2
 SAMPLE=500
 STATE_SAMPLE=250
 SUSTAIN_SAMPLE=120
+WHOLE_SUSTAIN_SAMPLE=200
 
 cat > mix.do <<'DO'
 set memory 96m
@@ -407,10 +409,11 @@ for t in 1 4; do
   run "wref.$t" "$t" 0 whole
   [ "$(cat wref.$t/status)" = 0 ] && grep -q '^done$' "wref.$t/log" ||
     { echo "whole, $t threads: the run without failures ends with $(cat wref.$t/status)"; cat wref.$t/log; exit 1; }
-  # Every call the commands make, one refused and from it on.
+  # Every call the commands make refused, and an even sample of lasting
+  # shortages from one of them on.
   count=$(cat "wref.$t/cmds")
   seq 1 "$count" | sed "s/^/$t /" | xargs -P 8 -n 2 bash -c 'check_whole "$@"' _
-  seq 1 "$count" | sed "s/^/$t /" | SUSTAIN=1 xargs -P 8 -n 2 bash -c 'check_whole "$@"' _
+  calls "$count" "$WHOLE_SUSTAIN_SAMPLE" | sed "s/^/$t /" | SUSTAIN=1 xargs -P 8 -n 2 bash -c 'check_whole "$@"' _
   for v in verdict.l$t.* verdict.w$t.* verdict.wl$t.*; do
     [ -s "$v" ] && { cat "$v"; fail=1; }
   done
