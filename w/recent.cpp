@@ -30,14 +30,23 @@ int64_t steady_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The names in fixed buffers: a name is made pending after the dataset was
+// saved or loaded, where nothing may ask the heap.
 struct PendingState {
-  std::string name;       // the pending name, "" when the data were cleared
+  char name[RECENT_NAME_MAX + 1] = "";   // the pending name, "" when the data were cleared
   bool pending = false;
   bool inside = false;    // reported while a do-file or program ran
-  std::string taken;      // the last name taken
+  char taken[RECENT_NAME_MAX + 1] = "";  // the last name taken
   int64_t stamp = 0;
   bool stamped = false;
 } state;
+
+// text, cut to RECENT_NAME_MAX bytes, into a buffer of PendingState's.
+void put_name(char (&to)[RECENT_NAME_MAX + 1], const char *text) {
+  const size_t n = text ? strnlen(text, RECENT_NAME_MAX) : 0;
+  std::memcpy(to, text ? text : "", n);
+  to[n] = 0;
+}
 
 bool is_url(const char *t) { return std::strncmp(t, "http://", 7) == 0; }
 
@@ -141,7 +150,7 @@ void recent_set_title(const char *name) {
 void recent_reset_pending() { state = PendingState(); }
 
 void recent_setpending(const char *name) {
-  state.name = cut(name);
+  put_name(state.name, name);
   state.pending = true;
   state.inside = source_running();
   if (!state.stamped) {
@@ -150,29 +159,29 @@ void recent_setpending(const char *name) {
   }
 }
 
-const char *recent_pending() { return state.pending ? state.name.c_str() : ""; }
+const char *recent_pending() { return state.pending ? state.name : ""; }
 
 // A name reported while a do-file or program ran goes to the title only:
 // files used by do-files and programs do not enter the list.
 void recent_commit(bool forced) {
   if (!state.pending) return;
-  if (state.name == state.taken) {
+  if (std::strcmp(state.name, state.taken) == 0) {
     state.pending = false;
     return;
   }
   const int64_t now = recent_clock();
   if (!forced && now - state.stamp < 5000) return;
-  if (!state.name.empty()) {
-    const std::string shown = recent_normalise(state.name.c_str());
+  if (state.name[0]) {
+    const std::string shown = recent_normalise(state.name);
     recent_set_title(shown.c_str());
     // Left untaken, the same file used later at the prompt still enters.
     if (!state.inside) {
-      recent_add(recent_datasets, state.name.c_str(), 0);
-      state.taken = state.name;
+      recent_add(recent_datasets, state.name, 0);
+      put_name(state.taken, state.name);
     }
   } else {
     recent_set_title("");
-    state.taken.clear();
+    state.taken[0] = 0;
   }
   state.pending = false;
   state.stamp = now;

@@ -24,7 +24,7 @@ static int sort_entries(int index, int start, int end, int64_t exchanges, Cmp &c
   if (start >= end) return 0;
   auto swap = [index](int64_t p, int64_t q) { sort_index_swap(index, (int)p, (int)q); };
   int order = sort_scan_order_pool(start, end, cmp);
-  if (order < 0) return 1;
+  if (order < 0) return -order;
   if (order == 2) {
     if (sort_shuffle(start, end, exchanges, swap)) return 1;
     return sort_quick_on_pool(start, end, cmp, swap);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "engine/core/datamem.h"
@@ -35,6 +34,12 @@ constexpr unsigned char PRESERVE_QUIET = 3;
 constexpr unsigned char RESTORE_SILENT = 5;
 
 static void record_name(char *buf, int32_t n) { snprintf(buf, 16, "%d", (int)n); }
+
+// The one record preserve and restore fill (one of them runs at a time): a
+// restore at the end of a level must not be refused for want of memory,
+// which would end the level and so erase the snapshot with the data left
+// as the program changed them.
+static PreserveRecord scratch_record;
 
 void preserve_tmpname(char *buffer, int32_t n) {
   // The name tmp_newname made right after the counter stood at n.
@@ -82,8 +87,8 @@ void preserve_load_record(const PreserveRecord &rec, bool reset) {
 int preserve_do(bool write) {
   if (preserve_active != -1) return err_report(621);
   const int32_t n = tmp_file_counter;
-  std::unique_ptr<PreserveRecord> rec(new (std::nothrow) PreserveRecord{});
-  if (!rec) return err_report(909);
+  PreserveRecord *const rec = &scratch_record;
+  *rec = PreserveRecord{};
   rec->memory = memory;
   rec->change_count = data_change_count;
   rec->written[0] = rec->written[1] = write ? 1 : 0;
@@ -102,8 +107,15 @@ int preserve_do(bool write) {
     req.orphans = true;
     req.all = true;
     req.quiet = true;
-    rc = dta_save(file, req);
+    try {
+      rc = dta_save(file, req);
+    } catch (const std::bad_alloc &) {
+      // Before the file was in place: nothing becomes active.
+      rc = 909;
+      (void)err_report(909);
+    }
   }
+  // From here on nothing asks the heap: the snapshot is taken.
   preserve_active = n;
   preserve_load_record(*rec, true);
   if (rc) {
@@ -114,15 +126,21 @@ int preserve_do(bool write) {
 }
 
 // Reads the snapshot file back as `use, clear`; once more after putting
-// back the memory size of preserve time.  The load's code.
+// back the memory size of preserve time.  The load's code (909 for a
+// refusal of the heap's, which never leaves here: the caller then keeps
+// the file whatever ends the level).
 static int restore_read(const PreserveRecord &rec, const char *file) {
-  data_clear(true);
-  DtaLoad req;
-  req.clear = true;
-  req.label = true;
-  int rc = dta_load(file, req);
-  if (rc && mem_set(rec.memory) == 0) rc = dta_load(file, req);
-  return rc;
+  try {
+    data_clear(true);
+    DtaLoad req;
+    req.clear = true;
+    req.label = true;
+    int rc = dta_load(file, req);
+    if (rc && mem_set(rec.memory) == 0) rc = dta_load(file, req);
+    return rc;
+  } catch (const std::bad_alloc &) {
+    return 909;
+  }
 }
 
 void restore_fatal(int code) {
@@ -130,6 +148,9 @@ void restore_fatal(int code) {
   preserve_tmpname(file, preserve_active);
   char line[TMP_PATH_SIZE + 32];
   snprintf(line, sizeof line, "%d %s", code, file);
+  // The name of the file that holds the data shows under capture and
+  // quietly too: the program ends here.
+  out_threshold = 0;
   out_class = OUT_ERROR;
   out_apply_class();
   out_text(line);
@@ -150,9 +171,8 @@ int restore_do(int flags) {
   }
   const bool discard = flags & 2, keep = flags & 4;
   if (preserve_active == -1) return err_report(622);
-  std::unique_ptr<PreserveRecord> rec(new (std::nothrow) PreserveRecord{});
-  if (!rec) return err_report(909);
-  if (!preserve_fetch(rec.get(), preserve_active)) restore_fatal(1);
+  PreserveRecord *const rec = &scratch_record;
+  if (!preserve_fetch(rec, preserve_active)) restore_fatal(1);
   preserve_load_record(*rec, !discard);
   const bool written = rec->written[0] != 0;
   char file[TMP_PATH_SIZE];

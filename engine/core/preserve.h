@@ -34,8 +34,9 @@ void preserve_tmpname(char *buffer, int32_t n);
 // Puts back S_FN, S_FNDATE and the change counter of preserve time
 // (the globals only with reset).
 void preserve_load_record(const PreserveRecord &rec, bool reset);
-// Prints the code and the snapshot's name, shows the stop box and ends the
-// process with code; the snapshot file stays.
+// Prints the code and the snapshot's name (whatever the output level),
+// shows the stop box and ends the process with code; the snapshot file
+// stays.
 [[noreturn]] void restore_fatal(int code);
 
 // preserve [, changed]

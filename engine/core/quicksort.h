@@ -482,13 +482,15 @@ struct SortPoolRun {
 // this thread as sort_quick_pivot; the same order either way.  cmp, swap and
 // pivot are called from several threads at once, on disjoint ranges.
 // Returns 0, or 1 on Break: every task then ended early or was dropped, and
-// the items are where the exchanges so far left them.
+// the items are where the exchanges so far left them; or the pool's code
+// for a task that threw (909, or 9948 already said), which is no Break.
 template <typename Cmp, typename Swap, typename Pivot>
 int sort_quick_pool(int64_t lo, int64_t hi, Cmp &cmp, Swap &swap, Pivot &pivot) {
   if (!sort_on_pool(hi - lo + 1)) return sort_quick_pivot(lo, hi, cmp, swap, pivot);
   SortPoolRun<Cmp, Swap, Pivot> run{&cmp, &swap, &pivot, sort_pool_sizes.leaf};
   const int rc = pool_tasks(SortPoolRun<Cmp, Swap, Pivot>::task, &run, {lo, hi, 0});
-  return rc || run.gave_up.load() ? 1 : 0;
+  if (rc) return rc;
+  return run.gave_up.load() ? 1 : 0;
 }
 
 // The quicksort with the pivot compared in place.
@@ -522,7 +524,8 @@ int sort_scan_order(int64_t lo, int64_t hi, Cmp &cmp) {
 // The same scan over the pool when the range is worth it: each range of
 // neighbour pairs notes the first result that is not 0, and stops the loop
 // when one of the opposite sign follows it; the notes are then taken in
-// range order.
+// range order.  A run that failed gives minus its code (-1 on Break, -909
+// when a piece had no memory).
 template <typename Cmp>
 int sort_scan_order_pool(int64_t lo, int64_t hi, Cmp &cmp) {
   const int64_t pairs = hi - lo;
@@ -541,7 +544,7 @@ int sort_scan_order_pool(int64_t lo, int64_t hi, Cmp &cmp) {
     return 0;
   });
   if (rc == UNORDERED) return 2;
-  if (rc) return -1;
+  if (rc) return -rc;
   int c = 0;
   for (const int8_t r : firsts) {
     if (r == 0) continue;

@@ -122,6 +122,8 @@ static bool records_adjacent(int32_t i, int64_t n) {
   return true;
 }
 
+// After the dataset is in place (a file written, a file loaded): the
+// macros' store and the pending name take no memory of the heap's.
 static void set_file_macros(const char *filename, const char *stamp) {
   (void)macro_set("S_FN", filename);
   recent_setpending(filename);
@@ -613,9 +615,11 @@ int dta_save(const char *filename, const DtaSave &req) {
   // A write cut short by a Break (a fifo whose reader stalled) is a Break.
   if (rc && (break_pending || term_requested)) return 1;
   if (rc) return file_error(rc == 693 ? 699 : rc, shown.c_str());
-  if (!req.quiet) file_error(697, shown.c_str());
+  // The file is in place: what follows asks the heap for nothing, so the
+  // save is answered as done.
   data_change_count = 0;
   set_file_macros(shown.c_str(), h.timestamp);
+  if (!req.quiet) file_error(697, shown.c_str());
   return 0;
 }
 

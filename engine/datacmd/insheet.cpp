@@ -1448,9 +1448,11 @@ int insheet_cmd() {
   if (int rc = ish_engine(s)) return fail(rc);
   data_touch();
   cmd_state.nvars_visible = var_table.count;
-  const std::string note = "(" + std::to_string(var_table.count) + " var" + (var_table.count > 1 ? "s" : "") +
-                           ", " + std::to_string(dataset.N) + " obs)";
-  out_note({note.c_str()});
+  // Every row is in: the note asks the heap for nothing.
+  char note[64];
+  snprintf(note, sizeof note, "(%d var%s, %d obs)", (int)var_table.count, var_table.count > 1 ? "s" : "",
+           (int)dataset.N);
+  out_note({note});
   return cmd_whole(0);
 }
 

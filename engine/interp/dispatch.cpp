@@ -167,13 +167,18 @@ int cmd_dispatch() {
   }
   const bool whole = effect_whole;
   effect_whole = outer_whole || whole;
-  // A termination request that stopped the command (as a Break stops it)
-  // ends the program here, the log at the command's line.
-  break_term_check();
-  // Whatever the command left out of order is put in order before the
-  // next one reads it.
-  data_gather_pending();
-  test_trace("command-end");
+  try {
+    // A termination request that stopped the command (as a Break stops it)
+    // ends the program here, the log at the command's line.
+    break_term_check();
+    // Whatever the command left out of order is put in order before the
+    // next one reads it.
+    data_gather_pending();
+    test_trace("command-end");
+  } catch (const std::bad_alloc &) {
+    // A command that failed keeps its own code and message.
+    if (rc == 0) rc = cmd_memory_refused();
+  }
   // A Break that arrived while the command ran, where a loop gave up early
   // (a regular-expression match) but the command itself never looked, ends
   // the command as Break; after a command that did its whole work it waits

@@ -56,13 +56,34 @@ inline int cmd_whole(int rc) {
 // next line's start or a capture clears it.
 extern bool cmd_break_carried;
 
+// How a command ends, whatever ends it (its own code, a Break, a
+// termination, a std::bad_alloc from anywhere inside it): its unwinding
+// leaves the source stack (src_depth, prog_running, prog_name and the rest
+// of the frame), the preserve stack, the output level, the file macros
+// (S_FN, S_FNDATE, the pending recent name), the change count, the sort map
+// and list and the records as they were before it, or as its own failure
+// says it leaves them.  So:
+// - state that outlives the handler is put back by a guard object (OutQuiet
+//   and the prefixes' guards) or in a step that runs however the one before
+//   it ended (run_source's closing steps, source_end); never only on a
+//   normal return;
+// - once a command has committed its work (a file renamed into place, a
+//   dataset loaded, a snapshot written), nothing after asks the heap: the
+//   bookkeeping uses fixed buffers or room reserved before the first change,
+//   so that work done is never answered as failed;
+// - a stop path (a Break, a termination, a failure's undo) asks the heap for
+//   nothing either;
+// - the steps after the handler (the termination check, the pending gather,
+//   the trace) run inside cmd_dispatch's guard, like the handler.
+//
 // Runs the command named by cmd_word, the tokenizer standing after it.
 // Returns the handler's rc, 1 when it gave 0 with a Break pending and did
 // not mark its work whole; 0 for an empty or comment word and, while not
 // executing, for words of no block or prefix command.  A word that names no
 // command prints "unrecognized command:  " and the word, and returns 199.
-// A std::bad_alloc that leaves the handler is answered as
-// cmd_memory_refused() answers it.
+// A std::bad_alloc that leaves the handler or the steps after it is
+// answered as cmd_memory_refused() answers it (a failed handler keeps its
+// own code).
 [[nodiscard]] int cmd_dispatch();
 // "op. sys. refuses to provide memory" in the error class; 909.  For a
 // std::bad_alloc caught where a command or a line ends.

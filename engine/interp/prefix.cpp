@@ -1,7 +1,7 @@
 // The prefix commands.  Each is an ordinary entry of the dispatcher that
 // reads the next word as the command word and calls the dispatcher again,
 // so prefixes nest by recursion; the state each changes is put back after
-// the command, whatever it returned.
+// the command by a guard, whatever it returned and should it throw.
 #include "engine/interp/prefix.h"
 
 #include <cstring>
@@ -25,6 +25,27 @@ static void read_command_word(bool colon_ok) {
   cmd_set_word(w);
 }
 
+namespace {
+// The output level put back however the command ends, a throw included:
+// to before when the command left it at set; a command that set the level
+// itself keeps its own.
+struct LevelBack {
+  unsigned char before, set;
+  ~LevelBack() {
+    if (out_threshold == set) out_threshold = before;
+  }
+};
+
+// Break handling switched for the command and put back however it ends.
+struct BreakSwitch {
+  bool before;
+  explicit BreakSwitch(bool on) : before(break_allow(on)) {}
+  ~BreakSwitch() { break_allow(before); }
+  BreakSwitch(const BreakSwitch &) = delete;
+  BreakSwitch &operator=(const BreakSwitch &) = delete;
+};
+}  // namespace
+
 int prefix_quietly(int flag) {
   const unsigned char before = out_threshold;
   if (executing) {
@@ -35,19 +56,18 @@ int prefix_quietly(int flag) {
       out_threshold = version < 220 ? 0 : noisily_level;
     }
   }
-  const unsigned char set = out_threshold;
+  const LevelBack back{before, out_threshold};
   read_command_word(true);
-  const int rc = cmd_dispatch();
-  if (out_threshold == set) out_threshold = before;
-  return rc;
+  return cmd_dispatch();
 }
 
 int prefix_capture() {
   read_command_word(true);
-  const unsigned char before = out_threshold;
-  out_threshold = OUT_LEVEL_CAPTURE;
-  const int rc = cmd_dispatch();
-  out_threshold = before;
+  int rc;
+  {
+    const OutQuiet hidden(OUT_LEVEL_CAPTURE, true);
+    rc = cmd_dispatch();
+  }
   if (executing) {
     capture_rc = rc;
     // A termination request is no Break to carry past.
@@ -60,10 +80,8 @@ int prefix_capture() {
 
 int prefix_break(int flag) {
   read_command_word(false);
-  const bool before = break_allow(flag != 0);
-  const int rc = cmd_dispatch();
-  break_allow(before);
-  return rc;
+  const BreakSwitch allow(flag != 0);
+  return cmd_dispatch();
 }
 
 int push_cmd() {

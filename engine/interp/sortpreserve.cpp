@@ -4,6 +4,7 @@
 #include "engine/interp/sortpreserve.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/core/variables.h"
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/macros.h"
 
 int32_t sortpreserve_depth = 0;
@@ -59,37 +61,55 @@ int restore(const char *saved, int k) {
 
 }  // namespace
 
+// The begin's steps: the index variable into index, the saved keys, the
+// local; 0 or the code of the first that failed.
+static int begin_steps(char *index) {
+  if (int rc = sort_make_index(index)) return rc;
+  cmd_state.nvars_visible = var_table.count;
+  if (saved_create(level_name(), index)) return err_report(950);
+  return macro_set("__sortindex", index);
+}
+
+// Drops the index variable named index and the saved keys of this level.
+static void drop_saved(const char *index) {
+  if (const int v = index[0] ? var_index(index) : 0) by_drop_var(v);
+  if (void *o = obj_lookup(level_name().c_str(), SAVED_SORT_KIND)) obj_delete(o);
+}
+
 int sortpreserve_begin() {
   ++sortpreserve_depth;
-  char index[VAR_NAME_SIZE];
-  if (int rc = sort_make_index(index)) {
-    --sortpreserve_depth;
-    return rc;
+  char index[VAR_NAME_SIZE] = "";
+  int rc;
+  try {
+    rc = begin_steps(index);
+  } catch (const std::bad_alloc &) {
+    rc = cmd_memory_refused();
   }
-  cmd_state.nvars_visible = var_table.count;
-  const std::string name = level_name();
-  if (saved_create(name, index)) {
-    by_drop_var(var_table.count);
+  if (rc) {
+    // Nothing of the begin stays.
+    drop_saved(index);
     --sortpreserve_depth;
-    return err_report(950);
   }
-  if (int rc = macro_set("__sortindex", index)) {
-    if (void *o = obj_lookup(name.c_str(), SAVED_SORT_KIND)) obj_delete(o);
-    if (const int v = var_index(index)) by_drop_var(v);
-    --sortpreserve_depth;
-    return rc;
-  }
-  return 0;
+  return rc;
 }
 
 int sortpreserve_end() {
-  const std::string name = level_name();
-  --sortpreserve_depth;
   int32_t k = 0;
-  char *saved = static_cast<char *>(obj_find(name.c_str(), SAVED_SORT_KIND, &k));
-  if (!saved) return 9196;
-  const int rc = restore(saved, k);
-  if (const int v = var_index(saved + (size_t)k * VAR_NAME_SIZE)) by_drop_var(v);
-  if (void *o = obj_lookup(name.c_str(), SAVED_SORT_KIND)) obj_delete(o);
+  char *saved = static_cast<char *>(obj_find(level_name().c_str(), SAVED_SORT_KIND, &k));
+  if (!saved) {
+    --sortpreserve_depth;
+    return 9196;
+  }
+  int rc;
+  try {
+    rc = restore(saved, k);
+  } catch (const std::bad_alloc &) {
+    // The order stays as the refused sort left it; the index goes all the same.
+    rc = cmd_memory_refused();
+  }
+  char index[VAR_NAME_SIZE];
+  memcpy(index, saved + (size_t)k * VAR_NAME_SIZE, sizeof index);
+  drop_saved(index);
+  --sortpreserve_depth;
   return rc;
 }

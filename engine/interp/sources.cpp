@@ -3,6 +3,7 @@
 #include "engine/interp/sources.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/class/clsret.h"
@@ -61,6 +62,24 @@ char prog_owner[33];
 
 unsigned char noisily_level = 0;
 int32_t caller_version = 1000;
+
+// The steps around a source's lines (its locals, its lines, its closing
+// restores, the end of its frame), each run whatever the one before met: a
+// refusal of the heap inside one is said once and kept as the source's 909,
+// so that the frame is always put back.
+namespace {
+struct SourceSteps {
+  int refused = 0;
+  template <class Step> int run(Step &&step) {
+    try {
+      return step();
+    } catch (const std::bad_alloc &) {
+      if (!refused) refused = cmd_memory_refused();
+      return 909;
+    }
+  }
+};
+}  // namespace
 
 // ---- Arguments ---------------------------------------------------------------------
 
@@ -189,7 +208,12 @@ static void save_state(exec_frame *f) {
 // level is dropped again.
 static int open_args_level() {
   ++local_level;
-  const int rc = source_args();
+  int rc;
+  try {
+    rc = source_args();
+  } catch (const std::bad_alloc &) {
+    rc = cmd_memory_refused();
+  }
   if (rc) {
     obj_delete_type(local_level);
     --local_level;
@@ -340,10 +364,19 @@ static void drop_temp_vars(int32_t mark) {
   if (cmd_state.nvars_visible > var_table.count) cmd_state.nvars_visible = var_table.count;
 }
 
-void source_end(exec_frame *f, int type, bool from_class) {
+int source_end(exec_frame *f, int type, bool from_class) {
   const bool include = type == SRC_INCLUDE;
   const bool program = type == SRC_PROGRAM;
-  if (program && profiling) profile_mark(prog_owner, prog_name, true);
+  // What may ask the heap runs as a step of its own; the frame's own
+  // fields are put back whatever the steps meet.
+  SourceSteps steps;
+  auto step = [&steps](auto &&what) {
+    (void)steps.run([&] {
+      what();
+      return 0;
+    });
+  };
+  if (program && profiling) step([] { profile_mark(prog_owner, prog_name, true); });
   if (program) {
     rmsg = f->rmsg;
     // A program that calls itself stays in use until its outermost run ends.
@@ -359,8 +392,8 @@ void source_end(exec_frame *f, int type, bool from_class) {
   if (!include) {
     out_threshold = f->out_level;
     noisily_level = f->noisily_level;
-    fh_close_temps(f->tmp_name_mark);
-    if (version >= 310) tmp_eraseall(f->tmp_file_mark);
+    step([f] { fh_close_temps(f->tmp_name_mark); });
+    if (version >= 310) step([f] { tmp_eraseall(f->tmp_file_mark); });
     trace = f->trace;
     tracedepth = f->tracedepth;
     version = f->version;
@@ -376,19 +409,20 @@ void source_end(exec_frame *f, int type, bool from_class) {
   by_state = f->by;
 
   if (!include) {
-    est_level_end(f->auto_restore, f->tmp_name_mark);
-    if (return_hold_temp) return_hold_drop_temp(f->tmp_name_mark);
+    step([f] { est_level_end(f->auto_restore, f->tmp_name_mark); });
+    auto_restore = f->auto_restore;
+    if (return_hold_temp) step([f] { return_hold_drop_temp(f->tmp_name_mark); });
     return_hold_temp = f->return_hold_temp;
     prog_byable = f->byable;
     prog_class_program = f->class_program;
     // Class objects bound to temporary names die with the source.
-    if (cls_state.tmp_flag) cls_drop_temporaries(f->tmp_name_mark);
+    if (cls_state.tmp_flag) step([f] { cls_drop_temporaries(f->tmp_name_mark); });
     cls_state.tmp_flag = f->cls_tmp_flag;
     src_vars_added = f->vars_added;
     // An rclass program's pending returns become r() here.
-    source_end_cleanup(f->tmp_name_mark, prog_results_class);
+    step([f] { source_end_cleanup(f->tmp_name_mark, prog_results_class); });
     prog_results_class = f->results_class;
-    drop_temp_vars(f->tmp_name_mark);
+    step([f] { drop_temp_vars(f->tmp_name_mark); });
     tmp_name_counter = f->tmp_name_mark;
     preserve_active = f->preserve_mark;
   }
@@ -396,18 +430,18 @@ void source_end(exec_frame *f, int type, bool from_class) {
   if (trace) {
     // The owner shows only when it differs from the program's own name.
     const bool own = strcmp(prog_owner, prog_name) == 0;
-    if (program) trace_enter(1, own ? nullptr : prog_owner, prog_name);
-    else trace_enter(1, nullptr, nullptr);
+    if (program) step([own] { trace_enter(1, own ? nullptr : prog_owner, prog_name); });
+    else step([] { trace_enter(1, nullptr, nullptr); });
   }
 
   memcpy(prog_name, f->prog_name, sizeof prog_name);
   memcpy(prog_owner, f->prog_owner, sizeof prog_owner);
   obj_prog_current = f->outer_record;
-  if (include) return;
+  if (include) return steps.refused;
 
-  if (gph_old_open && !f->gph_old_open) gph_old_end(false);
+  if (gph_old_open && !f->gph_old_open) step([] { (void)gph_old_end(false); });
   --local_level;
-  if (!from_class) cret_clear();
+  if (!from_class) step(cret_clear);
 
   // Once the exit routine has run (exit, NUVRA) the sources unwind silently.
   if (type == SRC_DO && !cmd_shutting_down) {
@@ -419,26 +453,14 @@ void source_end(exec_frame *f, int type, bool from_class) {
     if (src_depth == 0 && !eng_batch_flag) out_newline();
     out_class = saved;
   }
+  return steps.refused;
 }
 
 // ---- The source loop -----------------------------------------------------------------
 
-int run_source(int type, bool from_class) {
-  if (by_state.pass != 0) return err_report(190);
-  exec_frame f;
-  int rc = source_open(&f, type);
-  if (rc) return rc;
-  // A program learns its by situation, and a sortpreserve program saves the
-  // order, once its locals exist.
-  const bool keep_order = type == SRC_PROGRAM && f.program->sortpreserve;
-  if (type == SRC_PROGRAM) {
-    rc = by_program_locals();
-    if (!rc && keep_order) rc = sortpreserve_begin();
-    if (rc) {
-      source_end(&f, type, from_class);
-      return rc;
-    }
-  }
+// The source's lines, fetched and run until it ends; its rc.
+static int run_lines(const exec_frame &f, int type) {
+  int rc = 0;
   for (;;) {
     // A Break that came while the last line's command did its whole work
     // ends the source before its next line.
@@ -467,17 +489,41 @@ int run_source(int type, bool from_class) {
     rc = cmd_last_rc;
     if (!go_on || (f.stop_on_error && rc != 0)) break;
   }
+  return rc;
+}
+
+// Whatever the lines and the closing steps meet, a refused allocation
+// included, the frame ends: the source stack, the running program's name
+// and state are the caller's again.
+int run_source(int type, bool from_class) {
+  if (by_state.pass != 0) return err_report(190);
+  exec_frame f;
+  int rc = source_open(&f, type);
+  if (rc) return rc;
+  SourceSteps steps;
+  // A program learns its by situation, and a sortpreserve program saves the
+  // order, once its locals exist.
+  const bool keep_order = type == SRC_PROGRAM && f.program->sortpreserve;
+  if (type == SRC_PROGRAM) {
+    rc = steps.run(by_program_locals);
+    if (!rc && keep_order) rc = steps.run(sortpreserve_begin);
+    if (rc) {
+      (void)source_end(&f, type, from_class);
+      return rc;
+    }
+  }
+  rc = steps.run([&f, type] { return run_lines(f, type); });
   if (type != SRC_INCLUDE && preserve_active != -1) {
-    const int rrc = restore_do(1);
+    const int rrc = steps.run([] { return restore_do(1); });
     if (rrc && !rc) rc = rrc;
   }
   // Before the source ends, which would drop the index first.
   if (keep_order) {
-    const int src = sortpreserve_end();
+    const int src = steps.run(sortpreserve_end);
     if (src && !rc) rc = src;
   }
-  source_end(&f, type, from_class);
-  return rc;
+  const int erc = source_end(&f, type, from_class);
+  return rc ? rc : erc;
 }
 
 // ---- Handlers ------------------------------------------------------------------------

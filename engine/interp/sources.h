@@ -89,7 +89,10 @@ struct exec_frame {
 // system runs it (its return value is then kept).  190 under by.
 [[nodiscard]] int run_source(int type, bool from_class);
 [[nodiscard]] int source_open(exec_frame *f, int type);
-void source_end(exec_frame *f, int type, bool from_class);
+// Ends the source of frame f, putting back what source_open saved; 0, or
+// 909 (said) when the heap refused one of its clean-ups, which the others
+// and the frame's restore then still ran past.
+[[nodiscard]] int source_end(exec_frame *f, int type, bool from_class);
 // Stores the rest of the current line as the positional locals 0, 1, 2...
 // of the current level: 1004 when it is as long as a command line can be,
 // 198 for a word that long, 950 when the store is full.

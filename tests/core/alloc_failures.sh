@@ -8,6 +8,14 @@
 # A second do-file (an even sample of 250 k) catches each command's r(909)
 # and asserts the data and files its failure leaves: as before it, a use
 # cleared, no new variable of a by-group generate, a save's old file whole.
+# A third (every k its commands reach at 1 and 4 threads with one call
+# refused, an even sample of 200 with every call from the k-th on refused)
+# runs programs with sortpreserve and preserve, preserve, restore, save and
+# insheet under capture on files of long names, and asserts the session
+# after each: the next two lines run and show, the data and their
+# signature, c(changed), c(filename), the sort list and no snapshot left
+# active.  The mixed do-file runs under the lasting shortage too (an even
+# sample of 120 k).
 set -u
 prog=$(realpath "$1")
 work=$(mktemp -d)
@@ -15,6 +23,8 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
 SAMPLE=500
 STATE_SAMPLE=250
+SUSTAIN_SAMPLE=120
+WHOLE_SUSTAIN_SAMPLE=200
 
 cat > mix.do <<'DO'
 set memory 96m
@@ -120,14 +130,121 @@ step use u, clear
 display "done"
 DO
 
+# What a command leaves when its unwinding met a refused allocation: each
+# step runs under capture, is followed by two lines that must run and show
+# (a stuck quiet level hides them), and by the checks of the session.  The
+# file names are longer than the library keeps in place, so their copies
+# ask the heap.
+cat > whole.do <<'DO'
+set obs 1500
+generate long id = _n
+generate double y = mod(_n * 17, 101)
+generate str18 s = "s" + string(mod(_n * 7, 97))
+sort id
+save a_rather_long_file_name_0123, replace
+outsheet id y s using a_rather_long_text_file_name.csv in 1/200, comma replace
+use a_rather_long_file_name_0123, clear
+quietly _datasignature
+global sig "`r(datasignature)'"
+global fn "`c(filename)'"
+program define keep_order, sortpreserve
+  sort y
+end
+program define snap
+  preserve
+  drop in 1/2
+  sort y
+end
+* whole CHANGED [ORDER]: the session as before the step: the data (their
+* order too unless ORDER is 0), the file name, the change flag, the sort list.
+program define whole
+  args changed order
+  quietly _datasignature
+  if "`order'" != "0" assert "`r(datasignature)'" == "$sig"
+  assert _N == 1500 & c(k) == 3
+  assert "`c(filename)'" == "$fn"
+  assert c(changed) == `changed'
+  if "`order'" != "0" assert "`: sortedby'" == "id"
+end
+* A sortpreserve program: a refused restoring sort may leave its order.
+capture noisily keep_order
+local rc = _rc
+display "next 1 " `rc'
+display "next 1 again"
+capture restore
+assert _rc == 622
+if `rc' == 909 whole 0 0
+else whole 0
+sort id
+* A program's preserve, restored when it ends.
+capture noisily snap
+local rc = _rc
+display "next 2 " `rc'
+display "next 2 again"
+capture restore
+assert _rc == 622
+whole 0
+replace y = y + 1
+replace y = y - 1
+* preserve keeps the data changed and named as they were.
+capture noisily preserve
+local rc = _rc
+display "next 3 " `rc'
+display "next 3 again"
+whole 1
+capture restore
+assert _rc == cond(`rc', 622, 0)
+* A restore that put the data back leaves no snapshot active.
+capture noisily preserve
+local rc = _rc
+display "next 4 " `rc'
+display "next 4 again"
+local rc5 = 0
+if `rc' == 0 {
+  drop in 1/2
+  capture noisily restore
+  local rc5 = _rc
+  local n = _N
+  replace y = y + 1 in 1
+  capture restore
+  if `n' == 1500 assert _rc == 622
+  else assert `rc5' == 909 & _rc == 0 & _N == 1500
+  replace y = y - 1 in 1
+}
+display "next 5 " `rc5'
+display "next 5 again"
+whole 1
+* A save that wrote the file is answered as done.
+capture noisily save a_rather_long_file_name_0123, replace
+local rc = _rc
+display "next 6 " `rc'
+display "next 6 again"
+local changed = `rc' != 0
+whole `changed'
+capture noisily quietly sort y
+display "next 7 " _rc
+display "next 7 again"
+sort id
+* An insheet that loaded every row is answered as done.
+capture noisily insheet using a_rather_long_text_file_name.csv, clear
+local rc = _rc
+display "next 8 " `rc'
+display "next 8 again"
+if `rc' == 0 assert _N == 200 & c(k) == 3
+if `rc' == 909 assert _N < 200 | c(k) < 3
+display "done"
+DO
+
 # run DIR THREADS K [DO]: the do-file DO (mix) in a folder of its own (K 0
-# fails nothing); its exit status in the folder's file status, its log
-# without carriage returns in log.
+# fails nothing; with SUSTAIN=1 every call from the K-th on fails); its exit
+# status in the folder's file status, its log without carriage returns in
+# log, the count of calls in count (in cmds up to the last command's end).
 run() {
   local do=${4:-mix}
   mkdir -p "$1"
   cp "$do.do" "$1/"
-  (cd "$1" && NUVRA_THREADS=$2 NUVRA_TEST_NEW_FAIL=$3 NUVRA_TEST_NEW_COUNT=count NUVRA_PREFS_DIR="$work/prefs.$1" \
+  (cd "$1" && NUVRA_THREADS=$2 NUVRA_TEST_NEW_FAIL=$3 NUVRA_TEST_NEW_SUSTAIN=${SUSTAIN:-0} \
+    NUVRA_TEST_NEW_COUNT=count NUVRA_TEST_NEW_COUNT_CMDS=cmds NUVRA_PREFS_DIR="$work/prefs.$1" \
     NUVRATMP="$work/$1" "$prog" -q -b do "$do.do" </dev/null >stdout 2>stderr; echo $? > status
    tr -d '\r' < "$do.log" > log)
 }
@@ -140,42 +257,74 @@ bytes() {
   esac
 }
 
-# check THREADS K: runs the do-file with call K refused and compares it
-# with the unlimited run in ref.THREADS; what differs goes to the file
-# verdict.THREADS.K, and the run's folder is removed.
+# files_left DIR REF DO SNAP WHAT: what DIR holds besides the do-file DO,
+# the run's own files and the kept snapshot SNAP that REF does not hold
+# with the same bytes, each said in a line that begins with WHAT.
+files_left() {
+  local f b
+  for f in "$1"/*; do
+    b=$(basename "$f")
+    case $b in "$3.do"|"$3.log"|log|stdout|stderr|status|count|cmds|"$4") continue ;; esac
+    if [ ! -e "$2/$b" ]; then echo "$5: $b left"
+    elif ! cmp -s <(bytes "$f") <(bytes "$2/$b"); then echo "$5: $b differs from the unlimited run's"
+    fi
+  done
+}
+
+# signalled DIR WHAT: true, with what the run said, when it ended by a signal.
+signalled() {
+  local st
+  st=$(cat "$1/status")
+  [ "$st" -gt 128 ] || return 1
+  echo "$2: ended by a signal ($st)"; sed 's/^/  /' "$1/stderr" | head -5; tail -5 "$1/log"
+}
+
+# kept DIR: the run ended as a snapshot that cannot be read back ends the
+# program (status 2, the code and the snapshot's name said), the snapshot
+# left whole for the user; its name, else nothing and false.
+kept() {
+  local f
+  [ "$(cat "$1/status")" = 2 ] || return 1
+  f=$(grep -m1 '^2 .*NV_[0-9]*\.tmp$' "$1/log" | cut -d' ' -f2-)
+  [ -n "$f" ] && [ -s "$f" ] && basename "$f"
+}
+
+# check THREADS K: runs the do-file with call K refused (with SUSTAIN=1
+# every call from K on) and compares it with the unlimited run in
+# ref.THREADS; what differs goes to the file verdict.THREADS.K
+# (verdict.lTHREADS.K), and the run's folder is removed.
 check() {
-  local t=$1 k=$2 d="k$1.$2" ref="ref.$1" st upto last f b
+  local t=$1 k=$2 d="k$1.$2" ref="ref.$1" st upto last f what snap=""
+  what="$t threads, call $k refused"
+  if [ "${SUSTAIN:-0}" = 1 ]; then d="l$1.$2"; what="$t threads, calls from $k refused"; fi
   run "$d" "$t" "$k"
   {
     st=$(cat "$d/status")
-    if [ "$st" -gt 128 ]; then
-      echo "$t threads, call $k refused: ended by a signal ($st)"; sed 's/^/  /' "$d/stderr" | head -5; tail -5 "$d/log"
+    if signalled "$d" "$what"; then
+      :
     elif [ "$st" = 0 ]; then
-      cmp -s "$ref/log" "$d/log" || { echo "$t threads, call $k refused: exit 0 with another log"; diff "$ref/log" "$d/log" | head -10; }
+      cmp -s "$ref/log" "$d/log" || { echo "$what: exit 0 with another log"; diff "$ref/log" "$d/log" | head -10; }
       # A run that went through wrote every file.
-      for f in "$ref"/*; do [ -e "$d/$(basename "$f")" ] || echo "$t threads, call $k refused: no $(basename "$f")"; done
+      for f in "$ref"/*; do [ -e "$d/$(basename "$f")" ] || echo "$what: no $(basename "$f")"; done
+    elif [ "${SUSTAIN:-0}" = 1 ] && snap=$(kept "$d"); then
+      :
     elif [ "$(grep -m1 '^r([0-9]*);$' "$d/log")" != 'r(909);' ] ||
          ! grep -q '^op\. sys\. refuses to provide memory$' "$d/log"; then
-      echo "$t threads, call $k refused: status $st without r(909)"; tail -8 "$d/log"
+      echo "$what: status $st without r(909)"; tail -8 "$d/log"
     else
       # r(909) ends the do-file: the log is the unlimited one's up to the
       # line of the failing command.
       upto=$(grep -n '^op\. sys\. refuses to provide memory$' "$d/log" | head -1 | cut -d: -f1)
       last=$(head -n $((upto - 1)) "$d/log" | grep -n '^\. ' | tail -1 | cut -d: -f1)
       cmp -s <(head -n "${last:-0}" "$d/log") <(head -n "${last:-0}" "$ref/log") ||
-        { echo "$t threads, call $k refused: the log before the failure differs"
+        { echo "$what: the log before the failure differs"
           diff <(head -n "${last:-0}" "$d/log") <(head -n "${last:-0}" "$ref/log") | head -10; }
     fi
     # Every file left is one the unlimited run wrote, whole: no partial
-    # file and no temporary (the session's temporaries are kept here too).
-    for f in "$d"/*; do
-      b=$(basename "$f")
-      case $b in mix.do|mix.log|log|stdout|stderr|status|count) continue ;; esac
-      if [ ! -e "$ref/$b" ]; then echo "$t threads, call $k refused: $b left"
-      elif ! cmp -s <(bytes "$f") <(bytes "$ref/$b"); then echo "$t threads, call $k refused: $b differs from the unlimited run's"
-      fi
-    done
-  } > "verdict.$t.$k"
+    # file and no temporary (the session's temporaries are kept here too)
+    # but a snapshot kept for the user.
+    files_left "$d" "$ref" mix "$snap" "$what"
+  } > "verdict.${d#k}"
   rm -rf "$d" "$work/prefs.$d"
 }
 # check_state THREADS K: state.do with call K refused runs to its end, or
@@ -186,21 +335,48 @@ check_state() {
   run "$d" "$t" "$k" state
   {
     st=$(cat "$d/status")
-    if [ "$st" -gt 128 ]; then
-      echo "state, $t threads, call $k refused: ended by a signal ($st)"; sed 's/^/  /' "$d/stderr" | head -5; tail -5 "$d/log"
+    if signalled "$d" "state, $t threads, call $k refused"; then
+      :
     elif [ "$st" = 0 ]; then
       grep -q '^done$' "$d/log" || { echo "state, $t threads, call $k refused: exit 0 before the end"; tail -8 "$d/log"; }
     elif [ "$(grep -m1 '^r([0-9]*);$' "$d/log")" != 'r(909);' ]; then
       echo "state, $t threads, call $k refused: status $st"; tail -12 "$d/log"
     fi
     for f in "$d"/*; do
-      case $(basename "$f") in state.do|state.log|log|stdout|stderr|status|count|u.dta|half.dta|keys.dta) continue ;; esac
+      case $(basename "$f") in state.do|state.log|log|stdout|stderr|status|count|cmds|u.dta|half.dta|keys.dta) continue ;; esac
       echo "state, $t threads, call $k refused: $(basename "$f") left"
     done
   } > "verdict.s$t.$k"
   rm -rf "$d" "$work/prefs.$d"
 }
-export -f run bytes check check_state
+# check_whole THREADS K: whole.do with call K refused (with SUSTAIN=1 every
+# call from K on) runs to its end with every step's next lines shown, or
+# ends with r(909) where no step caught it (or as a snapshot that cannot be
+# read back ends the program); never an assertion, never a signal; the files
+# left are the unlimited run's, whole, and no temporary.
+check_whole() {
+  local t=$1 k=$2 d="w$1.$2" ref="wref.$1" st what snap=""
+  what="whole, $t threads, call $k refused"
+  if [ "${SUSTAIN:-0}" = 1 ]; then d="wl$1.$2"; what="whole, $t threads, calls from $k refused"; fi
+  run "$d" "$t" "$k" whole
+  {
+    st=$(cat "$d/status")
+    if signalled "$d" "$what"; then
+      :
+    elif [ "$st" = 0 ]; then
+      grep -q '^done$' "$d/log" || { echo "$what: exit 0 before the end"; tail -12 "$d/log"; }
+      cmp -s <(grep '^next [0-9]* again$' "$ref/log") <(grep '^next [0-9]* again$' "$d/log") ||
+        { echo "$what: a step's next lines did not show"; grep '^next ' "$d/log" | tr '\n' ' '; echo; }
+    elif [ "${SUSTAIN:-0}" = 1 ] && snap=$(kept "$d"); then
+      :
+    elif [ "$(grep -m1 '^r([0-9]*);$' "$d/log")" != 'r(909);' ]; then
+      echo "$what: status $st"; tail -12 "$d/log"
+    fi
+    files_left "$d" "$ref" whole "$snap" "$what"
+  } > "verdict.${d}"
+  rm -rf "$d" "$work/prefs.$d"
+}
+export -f run bytes files_left signalled kept check check_state check_whole
 export prog work
 
 # calls COUNT SAMPLE: every k from 1 to COUNT, or an even sample of SAMPLE.
@@ -225,6 +401,20 @@ for t in 1 4; do
   count=$(cat "sref.$t/count")
   calls "$count" "$STATE_SAMPLE" | sed "s/^/$t /" | xargs -P 8 -n 2 bash -c 'check_state "$@"' _
   for v in verdict.s$t.*; do
+    [ -s "$v" ] && { cat "$v"; fail=1; }
+  done
+  # The lasting shortage over the mixed do-file, from a call its commands make.
+  count=$(cat "$ref/cmds")
+  calls "$count" "$SUSTAIN_SAMPLE" | sed "s/^/$t /" | SUSTAIN=1 xargs -P 8 -n 2 bash -c 'check "$@"' _
+  run "wref.$t" "$t" 0 whole
+  [ "$(cat wref.$t/status)" = 0 ] && grep -q '^done$' "wref.$t/log" ||
+    { echo "whole, $t threads: the run without failures ends with $(cat wref.$t/status)"; cat wref.$t/log; exit 1; }
+  # Every call the commands make refused, and an even sample of lasting
+  # shortages from one of them on.
+  count=$(cat "wref.$t/cmds")
+  seq 1 "$count" | sed "s/^/$t /" | xargs -P 8 -n 2 bash -c 'check_whole "$@"' _
+  calls "$count" "$WHOLE_SUSTAIN_SAMPLE" | sed "s/^/$t /" | SUSTAIN=1 xargs -P 8 -n 2 bash -c 'check_whole "$@"' _
+  for v in verdict.l$t.* verdict.w$t.* verdict.wl$t.*; do
     [ -s "$v" ] && { cat "$v"; fail=1; }
   done
 done

@@ -2,9 +2,12 @@
 // with operator new replaced).  NUVRA_TEST_NEW_FAIL=K, K >= 1: the K-th call
 // of operator new (any form, on any thread) counted from the end of the
 // first command throws std::bad_alloc (the nothrow forms give null), and
-// that call alone.  NUVRA_TEST_NEW_COUNT=FILE: the count of calls since that
+// that call alone; with NUVRA_TEST_NEW_SUSTAIN=1 every call from the K-th
+// on fails (a shortage that lasts).  NUVRA_TEST_NEW_COUNT=FILE: the count of calls since that
 // mark is written to FILE at each command's end and when the program ends,
-// for the caller to choose its K from.
+// for the caller to choose its K from; NUVRA_TEST_NEW_COUNT_CMDS=FILE gets
+// the count at each command's end only (the calls the commands made, without
+// those of the program's exit).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,27 +24,32 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long long> calls{0};
 long long fail_at = 0;  // 0: nothing fails
+bool sustain = false;   // every call from fail_at on fails
 int count_fd = -1;
+int cmds_fd = -1;
 
-void write_count() {
-  if (count_fd < 0) return;
+void write_count_to(int fd) {
+  if (fd < 0) return;
   char text[32];
   const int n = std::snprintf(text, sizeof text, "%lld\n", calls.load());
-  (void)!pwrite(count_fd, text, (size_t)n, 0);
+  (void)!pwrite(fd, text, (size_t)n, 0);
 }
+
+void write_count() { write_count_to(count_fd); }
 
 // The first command's end starts the count.
 void on_moment(const char *what) {
   if (std::strcmp(what, "command-end") != 0) return;
   counting.store(true);
   write_count();
+  write_count_to(cmds_fd);
 }
 
 // True for the call that is to fail.
 bool refuse() {
   if (!counting.load(std::memory_order_relaxed)) return false;
   const long long k = calls.fetch_add(1, std::memory_order_relaxed) + 1;
-  return k == fail_at;
+  return sustain ? fail_at > 0 && k >= fail_at : k == fail_at;
 }
 
 void *take(std::size_t size, std::size_t align) {
@@ -65,8 +73,11 @@ void *take_or_null(std::size_t size, std::size_t align) noexcept {
 struct Setup {
   Setup() {
     if (const char *k = std::getenv("NUVRA_TEST_NEW_FAIL")) fail_at = std::atoll(k);
+    if (const char *s = std::getenv("NUVRA_TEST_NEW_SUSTAIN")) sustain = std::strcmp(s, "1") == 0;
     if (const char *f = std::getenv("NUVRA_TEST_NEW_COUNT"))
       count_fd = open(f, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (const char *f = std::getenv("NUVRA_TEST_NEW_COUNT_CMDS"))
+      cmds_fd = open(f, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     test_trace_hook = on_moment;
     test_trace_fd = 0;  // on: the moments reach the hook
     std::atexit(write_count);
