@@ -46,25 +46,14 @@ WId wm_active() {
   return w.empty() ? 0 : w.front();
 }
 
-bool viewable(WId w) {
-  return x_tool("xwininfo", {"-id", QString::number(w)}).contains("Map State: IsViewable");
-}
-
 // xdotool with the arguments; false when it fails.
-bool xdo(const QStringList &args) {
-  QProcess p;
-  p.start("xdotool", args);
-  return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+bool xdo(const QStringList &args) { return x_run("xdotool", args); }
 
 // The pointer moved to a point of the widget and its left button clicked
 // there, through the X server (which takes the two in order; a move that
 // waits to see the pointer move would wait for ever on a pointer already
 // there).
-bool click(QWidget *w, QPoint at) {
-  const QPoint g = w->mapToGlobal(at);
-  return xdo({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"});
-}
+bool click(QWidget *w, QPoint at) { return x_click(w->mapToGlobal(at)); }
 bool click(QWidget *w) { return click(w, w->rect().center()); }
 
 // The items that a user picks in menus as they open, one pick a menu:
@@ -77,7 +66,7 @@ class MenuPicks : public QObject {
   explicit MenuPicks(std::vector<Pick> picks) : picks_(std::move(picks)) {
     connect(&timer_, &QTimer::timeout, this, [this] {
       auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-      if (next_ >= picks_.size() || !m || !m->isVisible() || !viewable(m->winId())) return;
+      if (next_ >= picks_.size() || !m || !m->isVisible() || !x_viewable(m->winId())) return;
       if (QAction *a = picks_[next_](m)) {
         ++next_;
         (void)click(m, m->actionGeometry(a).center());
@@ -166,7 +155,7 @@ class WmActivateTest : public QObject {
       check(wait_until([&] { return frames().size() == 1 && graphs_drawn(); }), "one graph window");
       if (frames().size() != 1) return;
       GraphFrame *g = frames().front();
-      check(wait_until([&] { return wm_state(g->winId()) == "Normal" && viewable(g->winId()); }),
+      check(wait_until([&] { return wm_state(g->winId()) == "Normal" && x_viewable(g->winId()); }),
             "the graph window framed");
       QToolButton *front = f->toolbar()->findChild<QToolButton *>("83");
       check(front && wait_until([&] { return front->isEnabled(); }), "Bring Graph Window to Front enabled");
@@ -274,11 +263,14 @@ class WmActivateTest : public QObject {
                wait_until([&] { return wm_state(id) == "Iconic" && w->isMinimized(); }, 2500 * (i + 1));
     check(iconic, way + ": the window minimised (" + wm_state(id) + ")");
     if (!iconic) return;
-    // The user's click lands on the main window, which the manager shows.
-    check(wait_until([&] { return viewable(main->winId()); }), way + ": the main window shown");
+    // The user's click lands on the main window, which the manager shows;
+    // a window brought back before (the graph's) may lie over its menu bar
+    // or toolbar, so the user first brings the main window to the front.
+    check(wait_until([&] { return x_viewable(main->winId()); }), way + ": the main window shown");
+    check(x_activate(main->winId()), way + ": the main window active");
     check(act(), way + ": the input sent");
     const bool back =
-        wait_until([&] { return wm_state(id) == "Normal" && viewable(id) && !w->isMinimized(); }, 10000);
+        wait_until([&] { return wm_state(id) == "Normal" && x_viewable(id) && !w->isMinimized(); }, 10000);
     check(back, way + ": the window back (" + wm_state(id) + ")");
     if (back) check(wait_until([&] { return wm_active() == id; }, 10000), way + ": the window active");
     qInfo().noquote() << way << (back ? "brought the window back" : "left the window minimised");
