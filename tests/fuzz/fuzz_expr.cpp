@@ -5,9 +5,10 @@
 // three matrices: square, with missing and huge elements, and a row.  A
 // numeric expression that the block evaluator takes is also run by blocks
 // over every observation (all at once, and in blocks of a length drawn from
-// the input), from the same running sums and the generators seeded
-// alike: each value is the double the one-observation evaluator gave,
-// bit for bit.
+// the input), and, where it may run on the pool's workers in ranges, as
+// they would run it, the ranges out of order; from the same running sums
+// and the generators seeded alike: each value is the double the
+// one-observation evaluator gave, bit for bit.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -67,17 +68,35 @@ void seed_generators() {
   rng_legacy_seed(12345);
 }
 
+// How the blocks go: over every observation in order (sum() and the
+// generator qualify), or as the pool's workers run ranges, on a copy of the
+// prepared program with running sums of its own, in any order (here from
+// the last block to the first), where the program allows ranges.
+enum class Pass { IN_ORDER, POOL_RANGES };
+
 // The values of rec at every observation, by blocks of block observations,
-// from running sums of 0 and the generators seeded.
-std::vector<double> by_blocks(CompiledExpr *rec, int block) {
+// from running sums of 0 and the generators seeded; empty when the program
+// does not go by blocks that way.
+std::vector<double> by_blocks(CompiledExpr *rec, int block, Pass pass) {
   std::vector<double> values((size_t)dataset.N);
   std::fill(std::begin(rec->sums), std::end(rec->sums), 0.0);
   seed_generators();
   EvalBlock b;
-  if (!evblk_prepare(&b, rec, true)) return {};
-  for (int32_t obs = 1; obs <= dataset.N; obs += block) {
+  if (!evblk_prepare(&b, rec, pass == Pass::IN_ORDER)) return {};
+  if (pass == Pass::IN_ORDER) {
+    for (int32_t obs = 1; obs <= dataset.N; obs += block) {
+      const int n = (int)std::min<int32_t>(block, dataset.N - obs + 1);
+      evblk_run(&b, obs, n, values.data() + obs - 1);
+    }
+    return values;
+  }
+  if (evblk_pool_use(b, 0) != EVBLK_POOL_RANGES) return {};
+  EvalBlock worker = b;
+  double sums[EXPR_NSUMS] = {};
+  const EvalWindow w = eval_window_source();
+  for (int32_t obs = (dataset.N - 1) / block * block + 1; obs >= 1; obs -= block) {
     const int n = (int)std::min<int32_t>(block, dataset.N - obs + 1);
-    evblk_run(&b, obs, n, values.data() + obs - 1);
+    evblk_run_on(&worker, w, sums, obs, n, values.data() + obs - 1);
   }
   return values;
 }
@@ -85,13 +104,14 @@ std::vector<double> by_blocks(CompiledExpr *rec, int block) {
 // Aborts, naming the observation, where a value of the block evaluator is
 // not the one-observation evaluator's double.
 void check_blocks(const std::string &text, CompiledExpr *rec, const std::vector<double> &one,
-                  int block) {
-  const std::vector<double> blocks = by_blocks(rec, block);
+                  int block, Pass pass) {
+  const std::vector<double> blocks = by_blocks(rec, block, pass);
   if (blocks.empty() || fz_break_fired()) return;
   for (size_t i = 0; i < one.size(); ++i) {
     if (std::memcmp(&one[i], &blocks[i], sizeof(double)) == 0) continue;
-    std::fprintf(stderr, "fuzz_expr: %s at observation %zu: %a one at a time, %a in blocks of %d\n",
-                 text.c_str(), i + 1, one[i], blocks[i], block);
+    std::fprintf(stderr, "fuzz_expr: %s at observation %zu: %a one at a time, %a in blocks of %d%s\n",
+                 text.c_str(), i + 1, one[i], blocks[i], block,
+                 pass == Pass::POOL_RANGES ? " run as the pool's ranges" : "");
     std::abort();
   }
 }
@@ -117,8 +137,9 @@ void compile_and_run(const std::string &text, int kind, int block) {
     }
   }
   if (rec.result_kind != EXPR_NUMERIC || fz_break_fired()) return;
-  check_blocks(text, &rec, one, EVBLK_SIZE);
-  check_blocks(text, &rec, one, block);
+  check_blocks(text, &rec, one, EVBLK_SIZE, Pass::IN_ORDER);
+  check_blocks(text, &rec, one, block, Pass::IN_ORDER);
+  check_blocks(text, &rec, one, block, Pass::POOL_RANGES);
 }
 
 }  // namespace
