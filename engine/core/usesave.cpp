@@ -51,13 +51,16 @@
 // Bytes of records moved at once: large blocks, so that the system calls
 // and the copies run at the speed of memory.
 constexpr int64_t DTA_BLOCK = 1 << 20;
+static int64_t dta_block_bytes = DTA_BLOCK;
 
 // Records of width w that one block holds: 2 when two already pass the block
 // size, else as many as fit.
 static int64_t block_records(int64_t w) {
   if (w <= 0) return 0;
-  return 2 * w >= DTA_BLOCK ? 2 : DTA_BLOCK / w;
+  return 2 * w >= dta_block_bytes ? 2 : dta_block_bytes / w;
 }
+
+void dta_set_block_bytes(int64_t bytes) { dta_block_bytes = bytes > 0 ? bytes : DTA_BLOCK; }
 
 // n bytes of one record: records are short, and a copy inline costs less
 // than a call of the library's copy for each.  It moves 16 bytes at a time

@@ -73,6 +73,10 @@ extern void (*dta_save_move_hook)(const char *target);
 // Records to a block of save's data (0, the default: about a megabyte of
 // them); tests make it small, so that a save crosses many blocks.
 extern int32_t dta_save_block_records;
+// Tests: the bytes of the blocks records are moved in (0 restores the
+// default, about a megabyte), so that a small file crosses many blocks and
+// reaches the pooled block reader of a load.
+void dta_set_block_bytes(int64_t bytes);
 
 // use filename [, clear nolabel]; use [varlist] [if] [in] using filename
 // [, clear nolabel]

@@ -375,7 +375,15 @@ int field_to_value(const char *text, double *value, ValueLabelSet **handles, int
   if (!is_missing(*value)) return 0;
   const unsigned char saved = out_class;
   out_class = OUT_TEXT;
-  std::string msg = "{bf:'" + field + "' cannot be read as a number";
+  // The field's braces as character directives: data cannot open or close
+  // a directive of the message.
+  std::string msg = "{bf:'";
+  for (const char c : field) {
+    if (c == '{') msg += "{c -(}";
+    else if (c == '}') msg += "{c )-}";
+    else msg += c;
+  }
+  msg += "' cannot be read as a number";
   if (obs && v > 0) msg += std::string(" for ") + var_table.names[v - 1] + "[" + std::to_string(obs) + "]";
   msg += "}";
   out_qtag(msg.c_str());

@@ -2,23 +2,32 @@
 // file fz.dlg on the ado path, up to a line "----" where there is one; what
 // follows that line is the file fzinc.idlg that `INCLUDE fzinc` reads (with
 // no such line the include file holds the whole input too, so that an
-// include of itself is met).  The dialog is created with `_dialog create`
-// as a user would (plain, and with debug and a message), on one thread and
-// then on three, each time into a fresh session.  A dialog made runs what
-// its controls and programs do at run time: every PROGRAM the file names is
-// run, and every comment line "*! member call" is called on the dialog
-// object (".main.ed.setvalue abc" as "*! main.ed.setvalue abc").  Both
-// thread counts give the same codes and commands.  Every dialog made is
-// discarded again.
+// include of itself is met).  The dialog is loaded with `_dialog create`
+// and opened with `_dialog show` as a user would (plain, and with debug and
+// a message), on one thread and then on three, each time into a fresh
+// session on the fake back end of the window tests (w/uifake.h): its
+// windows and controls are records that the dialog system reads and sets as
+// it would the widgets, so that the controls' run-time code runs in batch
+// too.  A dialog made runs what its controls and programs do at run time:
+// every PROGRAM the file names is run, and every comment line
+// "*! member call" is called on the dialog object (".main.ed.setvalue abc"
+// as "*! main.ed.setvalue abc").  Both thread counts give the same codes,
+// the same commands and the same count of controls made.  Every dialog
+// made is discarded again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "dialog/dlgtable.h"
 #include "dialog/program/dlgprog.h"
 #include "dialog/runtime/dlgmsg.h"
+#include "dialog/runtime/dlgwindow.h"
 #include "engine/class/clspath.h"
 #include "tests/fuzz/session.h"
+#include "w/keyqueue.h"
+#include "w/uifake.h"
+#include "w/uifakectl.h"
 
 namespace {
 
@@ -27,9 +36,12 @@ struct Create {
   const char *object;  // the dialog object the command makes
 };
 
+// `_dialog create` loads the object alone; `_dialog show` also makes its
+// windows and controls.
 const Create COMMANDS[] = {
     {"_dialog create fz", "fz_dlg"},
-    {"_dialog create fz, debug __NAME(d1) __MESSAGE(-hello-)", "d1_dlg"},
+    {"_dialog show fz", "fz_dlg"},
+    {"_dialog show fz, debug __NAME(d1) __MESSAGE(-hello-)", "d1_dlg"},
 };
 
 // The names after PROGRAM at the start of a line, and the member calls of
@@ -67,6 +79,14 @@ Runs runs_of(const std::string &text) {
 std::string create(const Create &c, const Runs &runs, int threads) {
   fz_session_reset();
   fz_threads(threads);
+  // A main window of 800 x 600 at the origin, in a work area of that size.
+  ui_fake_install(true);
+  UiFake &fake = ui_fake();
+  fake.windows[fake.main].cx = 800;
+  fake.windows[fake.main].cy = 600;
+  keyq_reset();
+  dlgtab_clear();
+  dlg_placement = dlg_placement_state{};
   (void)fz_exec("global S_ADO \".\"");
   const int rc = fz_capture(c.command);
   std::string state = "create " + std::to_string(rc) + "\n";
@@ -88,7 +108,11 @@ std::string create(const Create &c, const Runs &runs, int threads) {
       state += "call " + std::to_string(dlg_run_method(call.c_str(), dialog)) + "\n";
     }
   }
+  state += "controls " + std::to_string(ui_fake_controls().size()) + "\n";
   (void)fz_exec("capture _dialog discard");
+  keyq_reset();
+  dlgtab_clear();
+  ui_fake_remove();
   fz_check_console(c.command);
   return state;
 }

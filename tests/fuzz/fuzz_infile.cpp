@@ -2,8 +2,9 @@
 // a user would read it: as a dictionary of infile (its data after it, or in
 // the file it names), as a dictionary of infix, as free-format data for a
 // variable list, with byvariable() too, and as fixed-column data for infix
-// column specifications.  Each runs on one thread and then on three; both
-// give the same code and the same data.  A file that loads is listed.
+// column specifications, and each kind again over a range of observations
+// (`in`).  Each runs on one thread and then on three; both give the same
+// code and the same data.  A file that loads is listed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,10 @@ const char *const COMMANDS[] = {
     "infile a str8 b c using in.dct",
     "infile a b using in.dct, byvariable(3)",
     "infix str s 1-4 x 5-7 2: y 1-3 using in.dct",
+    "infile using in.dct in 2/3",
+    "infix using in.dct in 2/4",
+    "infile a str8 b c using in.dct in 2/4",
+    "infix str s 1-4 x 5-7 using in.dct in 3/5",
 };
 
 }  // namespace

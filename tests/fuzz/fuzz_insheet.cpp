@@ -7,7 +7,9 @@
 // that the cutter's scan walks whole blocks of 64 (with and without quotes
 // and line ends in them) and their tails.
 // Both runs give the same code and the same data; a file that loads is
-// listed and summarised.
+// listed and summarised.  Inputs run to 16 KiB (run.sh sets -max_len): a
+// line of more fields than the 2,048 variables a dataset holds at first is
+// longer than libFuzzer's default of 4,096 bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>

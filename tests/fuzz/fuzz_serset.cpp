@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (fz_capture(d) == 0) query_current();
       (void)fz_capture("serset " + std::to_string(id));
     }
-    (void)fz_exec("capture describe");
+    (void)fz_exec("capture _describe");
     (void)fz_exec("capture summarize");
     (void)fz_exec("capture list if _n <= 20");
     (void)fz_exec("capture serset sort");

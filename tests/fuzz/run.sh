@@ -40,6 +40,8 @@ for t in "${targets[@]}"; do
   # Markup grows by its nesting: longer inputs than the default reach the
   # directives' arguments and their repetitions.
   [ "$t" = qtag ] && flags+=(-max_len=4096)
+  # Lines of more fields than a dataset holds pass the default length.
+  [ "$t" = insheet ] && flags+=(-max_len=16384)
   # Files, do-files and programs reach their later layers only when they
   # grow: length control would keep them at tens of bytes for the whole run
   # in fork mode.  An expression is one line and stays under it.
