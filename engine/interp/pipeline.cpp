@@ -148,7 +148,7 @@ int cmd_execute_line() {
   }
   // A Break is not cleared here: one that came since the source's last
   // look (in the report of the line before, in the drop of its variables,
-  // while this line was read) is taken by the command, or by the next fetch.
+  // while this line was read) is taken below, or by the next fetch.
   break_term_check();
   cmd_break_carried = false;
   by_state.pass = 0;
@@ -161,7 +161,13 @@ int cmd_execute_line() {
 
   int rc = 0;
   cmd_expanded = 0;
-  try {
+  // A Break that came while a do-file's or a program's line was read (after
+  // the source's look before the fetch) is taken here: the line does not
+  // run, and the source ends with the Break.  Inside a block every line is
+  // dispatched, also one read past, so that the block's nesting is kept;
+  // the block takes the Break before its next fetch.
+  if (break_pending && executing && ctl_block_level == 0 && (prog_running || src_reader)) rc = 1;
+  else try {
     if (!prog_running) {
       // A loop expands its own header and body.
       if (!prefix_scan_loop()) {

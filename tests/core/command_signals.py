@@ -15,7 +15,8 @@
 # `capture noisily`; a first run without a signal measures the command, and
 # each signal comes at a moment drawn within that length.  One that lands
 # between the lines, before the command's own began, stops the do-file (or
-# the program) there with nothing done: "early".
+# the program) there with nothing done: "early"; one that lands as the
+# command's line is read, or after the command, stops it there too: "late".
 #
 # usage: command_signals.py NUVRA [N]  (N master observations)
 import os
@@ -260,10 +261,12 @@ def main():
                             failures.append(f'{name}: stopped before the command without a Break, or with '
                                             f'{job.files()}\n{job.log()}')
                         continue
-                    after = job.log().split(". local rc = _rc\n")
+                    after = job.log().split(f'. capture noisily {cmd}\n')
                     if job.p.returncode == 1 and not err and len(after) > 1 and '--Break--' in after[-1]:
-                        # The command had ended (its code was being kept or
-                        # shown): the Break cut the checks.
+                        # The Break came as the command's line was read, or
+                        # once the command had ended (its code being kept or
+                        # shown): it stopped the do-file there, before the
+                        # checks (capture clears only a Break inside it).
                         table.append((what, threads, 'INT', 'late'))
                         continue
                     table.append((what, threads, 'INT', str(got.get('rc'))))
