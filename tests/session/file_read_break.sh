@@ -1,7 +1,7 @@
 # Fixture of file_read_break.do: a fifo whose writer sends the start of a
 # line and then nothing until the run has taken the Break (it then makes
 # go.txt), and then the rest of the line.
-reading() { [ "$(cat /proc/$1/wchan 2>/dev/null)" = pipe_read ]; }
+reading() { case "$(cat /proc/$1/wchan 2>/dev/null)" in *pipe_read) true ;; *) false ;; esac; }
 case $1 in
 setup)
   mkfifo feed.txt || exit 1
