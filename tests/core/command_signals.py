@@ -28,7 +28,7 @@ import sys
 import tempfile
 import time
 
-from signal_jobs import read_log, report, trace_lines
+from signal_jobs import read_log, report, termination_faults, trace_lines
 
 PROG = os.path.abspath(sys.argv[1])
 N = int(sys.argv[2]) if len(sys.argv) > 2 else 600000
@@ -295,17 +295,7 @@ def main():
                                   'after' if done else 'whole' if saved else 'in' if began else 'early'))
                     if done and job.p.returncode == 0:
                         continue  # the job had ended before the signal
-                    bad = []
-                    if job.p.returncode != -signal.SIGTERM:
-                        bad.append(f'exit status {job.p.returncode}, not by SIGTERM')
-                    if 'terminate-now' in words:
-                        bad.append("the watchdog's fallback ended the program")
-                    elif 'terminate' not in words:
-                        bad.append('the orderly ending did not run')
-                    if err:
-                        bad.append(f'standard error {err!r}')
-                    if os.listdir(os.path.join(job.d, 'tmp')):
-                        bad.append('temporary files left')
+                    bad = termination_faults(job.p.returncode, words, err, os.path.join(job.d, 'tmp'))
                     if job.files() != sorted(files_before + ['j.do', 'j.log']):
                         bad.append(f'the folder holds {job.files()}')
                     f1 = read(os.path.join(job.d, 'f1.dta'))

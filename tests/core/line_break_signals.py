@@ -7,10 +7,12 @@
 # the drop of its variables, between the lines or while the next line is
 # read: the last line, which says "finished", never runs.
 #
-# Each job first writes the file "ready"; a run without a signal measures
-# the lines from then to the job's end, and each signal comes at a moment
-# drawn within the first 70% of the shortest such run, so that none comes
-# after the last line.
+# Each job first writes the file "ready", and "done" after the lines; a run
+# without a signal measures the lines from then to the job's end, and each
+# signal comes at a moment drawn within the first 70% of the shortest such
+# run.  One sent once "done" was there (a loaded machine can make a run
+# that much faster than the measured ones) came after the lines: "after",
+# and not held against the run.
 #
 # usage: line_break_signals.py NUVRA [N]  (N lines, or passes of the loop)
 import os
@@ -31,6 +33,7 @@ TRIALS = 30
 PLAIN_RUNS = 2
 
 READY = 'file open h using ready, write\nfile close h\n'
+DONE = 'file open h using done, write\nfile close h\n'
 BODIES = {
     'lines': ''.join(f'local a = {i}\n' for i in range(N)),
     'loop': f'forvalues i = 1/{N // 2} {{\nlocal a = `i\'\nlocal b = `a\'\n}}\n',
@@ -38,7 +41,7 @@ BODIES = {
 
 
 def job_do(body):
-    return f'{READY}{body}display "finished"\n'
+    return f'{READY}{body}{DONE}display "finished"\n'
 
 
 class Job:
@@ -100,13 +103,15 @@ def main():
                     target = at + int(rng.uniform(0, length * 0.7))
                     while time.monotonic_ns() < target:
                         pass
+                    after = os.path.exists(os.path.join(job.d, 'done'))
                     job.p.send_signal(signal.SIGINT)
                     _, err = job.p.communicate(timeout=600)
                     log = job.log()
                     broke = job.p.returncode == 1 and '--Break--' in log and 'r(1);' in log
-                    outcome = 'break' if broke and 'finished' not in log else 'lost' if 'finished' in log else 'other'
+                    outcome = ('break' if broke and 'finished' not in log else 'after' if after
+                               else 'lost' if 'finished' in log else 'other')
                     table.append((what, threads, outcome))
-                    if outcome != 'break' or err:
+                    if outcome not in ('break', 'after') or err:
                         failures.append(f'{name}: status {job.p.returncode}, {outcome}, {err!r}\n{log[-600:]}')
     counts = {}
     for row in table:

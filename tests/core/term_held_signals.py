@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from signal_jobs import read_log, report, trace_lines
+from signal_jobs import read_log, report, termination_faults, trace_lines
 
 PROG = os.path.abspath(sys.argv[1])
 N = int(sys.argv[2]) if len(sys.argv) > 2 else 4000000
@@ -74,8 +74,9 @@ class Job:
             feed = os.path.join(self.d, 'feed.do')
             os.mkfifo(feed)
             # One line, then the fifo is held open with nothing more in it.
-            self.writer = subprocess.Popen(['sh', '-c', 'exec 3>feed.do; printf "display \\"read\\"\\n" >&3; sleep 120'],
-                                           cwd=self.d)
+            self.writer = subprocess.Popen(['sh', '-c', 'exec 3>feed.do; printf "display \\"read\\"\\n" >&3; exec sleep 120'],
+                                           cwd=self.d, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
         self.trace = os.path.join(self.d, 'trace')
         env = dict(os.environ, NUVRA_THREADS=str(threads), NUVRA_PREFS_DIR=os.path.join(self.d, 'prefs'),
                    NUVRATMP=os.path.join(self.d, 'tmp'), NUVRA_TEST_TRACE=self.trace)
@@ -153,19 +154,9 @@ def main():
                     job.done()
                     words = [w for w, _ in trace_lines(job.trace)]
                     log = job.log()
-                    bad = []
-                    if job.p.returncode != -signal.SIGTERM:
-                        bad.append(f'exit status {job.p.returncode}, not by SIGTERM')
-                    if 'terminate-now' in words:
-                        bad.append("the watchdog's fallback ended the program")
-                    elif 'terminate' not in words:
-                        bad.append('the orderly ending did not run')
-                    if err:
-                        bad.append(f'standard error {err!r}')
+                    bad = termination_faults(job.p.returncode, words, err, os.path.join(job.d, 'tmp'))
                     if 'not reached' in log.replace('display "not reached"', ''):
                         bad.append('the do-file ran on')
-                    if os.listdir(os.path.join(job.d, 'tmp')):
-                        bad.append('temporary files left')
                     table.append((what, threads, 'orderly' if not bad else 'failed'))
                     if bad:
                         failures.append(f'{name}: ' + ', '.join(bad) + '\n' + log[-600:])
