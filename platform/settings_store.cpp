@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/filexfer.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
 #include "platform/homedir.h"
@@ -269,10 +270,11 @@ static bool load_store(const std::string &path, StoreFile &file, std::string *ca
   std::string text;
   char buf[65536];
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    // Retried when a signal broke it off, unless a Break or a termination
+    // request is pending: then the read fails, and the file is not taken.
+    const int64_t n = file_read(fd, buf, sizeof buf);
     if (n < 0 || (off_t)(text.size() + (size_t)n) > STORE_MAX_BYTES) {
-      *cause = n < 0 ? std::string("cannot be read: ") + strerror(errno)
+      *cause = n < 0 ? std::string("cannot be read: ") + strerror((int)-n)
                      : "is too large for a settings file";
       close(fd);
       return false;
@@ -296,8 +298,7 @@ static bool write_all(int fd, const std::string &s) {
   const char *p = s.data();
   size_t n = s.size();
   while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
+    const int64_t w = file_write(fd, p, (int64_t)n);
     if (w <= 0) return false;
     p += w;
     n -= (size_t)w;

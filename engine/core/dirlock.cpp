@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "engine/core/filexfer.h"
 #include "engine/core/textstream.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
@@ -90,9 +91,7 @@ int dir_lock(const char *directory, bool create) {
     }
     return file_error(603, lock.c_str());
   }
-  ssize_t w;
-  do w = write(fd, "locked", 6);
-  while (w < 0 && errno == EINTR);
+  const ssize_t w = file_retry([&] { return write(fd, "locked", 6); });
   bool failed = w != 6;
   if (close(fd) != 0) failed = true;
   if (failed) {

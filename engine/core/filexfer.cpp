@@ -1,6 +1,7 @@
 // Reading and writing through the system calls, split into 16 KiB pieces
 // above 32 KiB and retried when a signal interrupts them, unless the signal
-// was a Break: a read waiting on a pipe then ends, so that Break stops it.
+// was a Break or a termination request: a read waiting on a pipe then ends,
+// so that Break stops it.
 #include "engine/core/filexfer.h"
 
 #include <unistd.h>
@@ -9,24 +10,30 @@
 #include <type_traits>
 
 #include "w/console.h"
+#include "w/pump.h"
 
 constexpr int64_t XFER_WHOLE = 32768;
 constexpr int64_t XFER_PIECE = 16384;
 
-static int64_t one_read(int fd, void *p, size_t n) {
-  for (;;) {
-    ssize_t r = read(fd, p, n);
-    if (r >= 0) return r;
-    if (errno != EINTR || break_pending) return -(int64_t)errno;
+bool file_retry_interrupted() {
+  if (term_requested) {
+    const int saved = errno;
+    break_term_check();
+    errno = saved;
   }
+  return !break_pending && !term_requested;
+}
+
+int file_close_fd(int fd) { return close(fd) == 0 || errno == EINTR ? 0 : -1; }
+
+static int64_t one_read(int fd, void *p, size_t n) {
+  const ssize_t r = file_retry([&] { return read(fd, p, n); });
+  return r >= 0 ? (int64_t)r : -(int64_t)errno;
 }
 
 static int64_t one_write(int fd, const void *p, size_t n) {
-  for (;;) {
-    ssize_t r = write(fd, p, n);
-    if (r >= 0) return r;
-    if (errno != EINTR || break_pending) return -(int64_t)errno;
-  }
+  const ssize_t r = file_retry([&] { return write(fd, p, n); });
+  return r >= 0 ? (int64_t)r : -(int64_t)errno;
 }
 
 template <typename Buf, typename Op>

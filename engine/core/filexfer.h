@@ -1,9 +1,33 @@
 // Transfers of binary readers and writers: small requests pass through in
 // one system call, large ones go in 16 KiB pieces; interrupted calls are
-// retried, except when a Break is pending (the call then fails with EINTR).
+// retried, except when a Break or a termination request is pending (the
+// call then fails with EINTR).
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+
+// The one rule for a system call of the file layer that a signal broke off
+// (it failed with EINTR): it is made again, unless a Break or a termination
+// request is pending; then the call's failure stands and the caller answers
+// the Break (the code 1, never an I/O error).  A termination request ends
+// the program here, the orderly way, wherever the pool lets it (a region
+// that holds Break included): so no retry loop waits past one.
+[[nodiscard]] bool file_retry_interrupted();
+// Makes call() again while it fails (a negative result) with EINTR and
+// file_retry_interrupted allows it; the last result, errno as it left it.
+template <typename Call>
+auto file_retry(Call call) {
+  for (;;) {
+    const auto r = call();
+    if (r >= 0 || errno != EINTR || !file_retry_interrupted()) return r;
+  }
+}
+
+// Closes fd: 0, or -1 with errno.  An EINTR is no failure and is not
+// retried: the descriptor is released whatever close returned, and a
+// second close could close one another part of the program opened since.
+int file_close_fd(int fd);
 
 // A request below 32,768 bytes: the system call's result (a negative value
 // is -errno).  A larger one: len when all moved, the count so far when a

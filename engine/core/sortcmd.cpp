@@ -723,15 +723,21 @@ static bool sort_index_identity(const int *keys, int nkeys, int index) {
   return true;
 }
 
-// Brings every observation to the position its index value names.
+// Brings every observation to the position its index value names.  The
+// swaps of a large dataset take seconds with Break held (the restoring
+// sort of a sortpreserve program): a termination request is looked at
+// every 65,536 swaps, so that it ends the program the orderly way there,
+// before the watchdog's fallback would.
 static void sort_apply_index(int index) {
   if (var_table.types[index - 1] != TYPE_LONG) return;
   var_table.sort_list[0] = 0;
   int n = dataset.N;
+  uint32_t swaps = 0;
   for (int i = 1; i <= n; ++i) {
     for (int32_t t = data_getlong(index, i); t != i; t = data_getlong(index, i)) {
       if (t < 1 || t > n || data_getlong(index, t) == t) return;
       data_swapobs(i, t);
+      if ((++swaps & 0xffff) == 0) break_term_check();
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/filexfer.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 #include "w/console.h"
@@ -63,9 +64,9 @@ int fstream_getc(TextStream *s) {
   if (s->pos >= s->len) {
     if (s->state == -1 || !readable(s)) return TS_READERR;
     if (s->state == 1) return TS_EOF;
-    ssize_t r;
-    do r = read(s->fd, s->buf, TS_BUFSIZE);
-    while (r < 0 && errno == EINTR && !break_pending);
+    const int64_t r = file_read(s->fd, s->buf, TS_BUFSIZE);
+    // A read a Break broke off is no read error: the stream stays as it was.
+    if (r == -EINTR) return TS_BROKEN;
     s->pos = 0;
     if (r < 0) {
       s->len = 0;
@@ -95,9 +96,9 @@ int fstream_getline(TextStream *s, char *buffer, int size) {
   int n = 0;
   for (;;) {
     int c = fstream_getc(s);
-    if (c == TS_READERR) {
+    if (c == TS_READERR || c == TS_BROKEN) {
       buffer[n] = 0;
-      return TS_READERR;
+      return c;
     }
     if (c == TS_EOF) {
       // A last line without a line end still gets its "\n", also when its
@@ -153,8 +154,7 @@ int fstream_puts(TextStream *s, const char *text) {
   size_t n = strlen(text);
   const char *p = text;
   while (n > 0) {
-    ssize_t w = write(s->fd, p, n);
-    if (w < 0 && errno == EINTR && !break_pending) continue;
+    const int64_t w = file_write(s->fd, p, (int64_t)n);
     s->len = (int32_t)w;
     if (w <= 0) {
       s->state = -1;

@@ -6,6 +6,7 @@
 constexpr int TS_BUFSIZE = 512;
 constexpr int TS_EOF = -1000;      // fstream_getc at end of file
 constexpr int TS_READERR = -1001;  // fstream_getc after a read error
+constexpr int TS_BROKEN = -1002;   // a read a Break broke off (not sticky)
 
 enum : int32_t {
   TS_READ = 1,       // through the general open (a URL is downloaded first)
@@ -34,7 +35,8 @@ struct TextStream {
 // Closes the stream; true when it was not open or an error had occurred.
 bool fstream_close(TextStream *s);
 
-// Next byte (0-255), TS_EOF, or TS_READERR (sticky).
+// Next byte (0-255), TS_EOF, TS_READERR (sticky), or TS_BROKEN when a Break
+// broke the read off (the next call reads on).
 int fstream_getc(TextStream *s);
 // Pushes one byte back; the next fstream_getc returns it.
 void fstream_unget(TextStream *s, int byte);
@@ -42,7 +44,8 @@ void fstream_unget(TextStream *s, int byte);
 // Reads one line into buffer (size bytes, always NUL-terminated), its line
 // end stored as "\n"; a longer line comes in pieces of size - 1 bytes without
 // "\n".  Returns the bytes stored, 0 at end of file, TS_READERR on a read
-// error, -1 when the stream is not open for reading.
+// error, TS_BROKEN when a Break broke a read off (what the line had so far
+// is then dropped), -1 when the stream is not open for reading.
 int fstream_getline(TextStream *s, char *buffer, int size);
 // One whole line without its "\n": 1 when it fitted, 2 when it was cut to
 // size - 1 bytes (the rest is dropped), 0 at end of file, negative on error.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/filexfer.h"
 #include "engine/core/text.h"
 #include "engine/session/filelayer.h"
 
@@ -96,9 +97,7 @@ bool tmp_claim_slot() {
       if (errno == EEXIST) continue;
       return false;  // the folder itself refuses
     }
-    ssize_t w;
-    do w = write(fd, "", 1);
-    while (w < 0 && errno == EINTR);
+    const ssize_t w = file_retry([&] { return write(fd, "", 1); });
     close(fd);
     if (w != 1) {
       unlink(name);

@@ -606,9 +606,11 @@ int dta_save(const char *filename, const DtaSave &req) {
     rc = 909;
   }
   file_write_reset();
+  bool committed = false;
   if (rc == 0) {
     if (dta_save_move_hook) dta_save_move_hook(target.c_str());
     rc = file_replace_commit(&out);
+    committed = true;
   } else {
     file_replace_abort(&out);
   }
@@ -617,6 +619,12 @@ int dta_save(const char *filename, const DtaSave &req) {
   if (rc) break_term_check();
   // A write cut short by a Break (a fifo whose reader stalled) is a Break.
   if (rc && (break_pending || term_requested)) return 1;
+  if (rc && committed) {
+    // The file was written whole: what failed putting it in place is said.
+    (void)file_error(rc, shown.c_str());
+    file_replace_say_call(&out);
+    return rc;
+  }
   if (rc) return file_error(rc == 693 ? 699 : rc, shown.c_str());
   // The file is in place: what follows asks the heap for nothing, so the
   // save is answered as done.

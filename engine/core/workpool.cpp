@@ -55,6 +55,10 @@ struct Run {
   // task queue: the code of the first task that threw (under mu); the run
   // is stopped as for a Break
   int task_rc = 0;
+  // What the engine thread's poll threw inside a shared run (the engine's
+  // thread only): the run stops as for a Break, and it is thrown again
+  // once no worker is left inside the run.
+  std::exception_ptr thrown;
 };
 
 struct Pool {
@@ -203,8 +207,20 @@ static void lower_stop(Run *r, int64_t v) {
 // ends under them; inline, the poll itself takes it.  A quiet run looks at
 // nothing.
 static bool engine_break_seen() {
-  if (tl_run && !tl_run->polls) return false;
-  if (!break_pending && !term_requested) poll_messages();
+  Run *const r = tl_run;
+  if (r && !r->polls) return false;
+  if (!break_pending && !term_requested) {
+    if (r && r->shared) {
+      try {
+        poll_messages();
+      } catch (...) {
+        if (!r->thrown) r->thrown = std::current_exception();
+        return true;
+      }
+    } else {
+      poll_messages();
+    }
+  }
   return break_pending || term_requested;
 }
 
@@ -303,13 +319,16 @@ static void work_tasks(Run *r, bool engine) {
 }
 
 static void work(Run *r, bool engine) {
-  Run *const outer = tl_run;
-  tl_run = r;
+  // The run the thread works, put back however the work ends.
+  struct Current {
+    Run *const outer = tl_run;
+    explicit Current(Run *run) { tl_run = run; }
+    ~Current() { tl_run = outer; }
+  } current(r);
   if (r->tasks)
     work_tasks(r, engine);
   else
     work_ranges(r, engine);
-  tl_run = outer;
 }
 
 // seen: the runs handed out before the worker was started, none of which
@@ -423,6 +442,14 @@ static int term_hold = 0;
 
 bool pool_holds_termination() { return term_hold > 0; }
 
+// The hold of one run: no throw or early return leaves termination held.
+struct TermHold {
+  TermHold() { ++term_hold; }
+  ~TermHold() { --term_hold; }
+  TermHold(const TermHold &) = delete;
+  TermHold &operator=(const TermHold &) = delete;
+};
+
 // Hands r to every worker, works it on this thread too, and waits for the
 // workers to finish theirs.  The caller has claimed the pool.  A
 // termination requested meanwhile ends the program here, the first point
@@ -430,22 +457,25 @@ bool pool_holds_termination() { return term_hold > 0; }
 // is the same at every thread count and in every phase, a region that
 // holds Break included, where one thread's poll between ranges ends it.
 static void run_on_pool(Run *r) {
-  ++term_hold;
-  r->shared = true;
   {
-    std::lock_guard<std::mutex> lock(pool->mu);
-    pool->run = r;
-    pool->busy = (int)pool->threads.size();
-    ++pool->generation;
+    const TermHold hold;
+    r->shared = true;
+    {
+      std::lock_guard<std::mutex> lock(pool->mu);
+      pool->run = r;
+      pool->busy = (int)pool->threads.size();
+      ++pool->generation;
+    }
+    pool->wake.notify_all();
+    work(r, true);
+    std::unique_lock<std::mutex> lock(pool->mu);
+    pool->idle.wait(lock, [] { return pool->busy == 0; });
+    pool->run = nullptr;
+    lock.unlock();
+    pool->active.store(false);
+    // What the poll threw leaves now that no worker is inside the run.
+    if (r->thrown) std::rethrow_exception(r->thrown);
   }
-  pool->wake.notify_all();
-  work(r, true);
-  std::unique_lock<std::mutex> lock(pool->mu);
-  pool->idle.wait(lock, [] { return pool->busy == 0; });
-  pool->run = nullptr;
-  lock.unlock();
-  pool->active.store(false);
-  --term_hold;
   if (r->polls) break_term_check();
 }
 

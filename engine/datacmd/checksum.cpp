@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
 #include "engine/core/options.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/interp/cmdparse.h"
@@ -51,12 +53,13 @@ uint32_t sum_finish(uint32_t crc, uint32_t length) {
   return ~crc;
 }
 
-bool sum_stream(int fd, SumRecord *rec) {
+int sum_stream(int fd, SumRecord *rec) {
   unsigned char buf[16384];
   uint32_t crc = 0, len = 0;
   for (;;) {
-    const ssize_t got = read(fd, buf, sizeof buf);
-    if (got < 0) return true;
+    const int64_t got = file_read(fd, buf, sizeof buf);
+    if (got == -EINTR) return SUM_BROKEN;
+    if (got < 0) return 2;
     if (got == 0) break;
     crc = sum_crc(crc, buf, (size_t)got);
     len += (uint32_t)got;  // a 32-bit count, as the ".sum" format keeps it
@@ -64,16 +67,16 @@ bool sum_stream(int fd, SumRecord *rec) {
   rec->version = 1;
   rec->checksum = sum_finish(crc, len);
   rec->filelen = len;
-  return false;
+  return 0;
 }
 
 int sum_file(const char *name, SumRecord *rec) {
   std::string nm = name;
   const int fd = file_open(nm.data(), FO_READ | FO_QUIET | FO_NOURL | FO_NOCHECK);
   if (fd < 0) return 1;
-  const bool failed = sum_stream(fd, rec);
+  const int rc = sum_stream(fd, rec);
   file_close(fd);
-  return failed ? 2 : 0;
+  return rc;
 }
 
 int sum_read(const char *name, SumRecord *rec) {
@@ -81,8 +84,9 @@ int sum_read(const char *name, SumRecord *rec) {
   const int fd = file_open(nm.data(), FO_READ | FO_QUIET | FO_NOCHECK);
   if (fd < 0) return 1;
   char buf[101];
-  const ssize_t got = read(fd, buf, 100);
+  const int64_t got = file_read(fd, buf, 100);
   file_close(fd);
+  if (got == -EINTR) return SUM_BROKEN;
   if (got < 0 || got >= 100) return 2;
   buf[got] = 0;
   unsigned long v[3];
@@ -161,10 +165,12 @@ int checksum_cmd() {
     }
     const int s = sum_file(tmp, &r);
     (void)file_unlink(tmp);
+    if (s == SUM_BROKEN) return 1;
     if (s) return file_error(692, using_name.c_str());
   } else {
     const int s = sum_file(using_name.c_str(), &r);
     if (s == 1) return file_error(601, using_name.c_str());
+    if (s == SUM_BROKEN) return 1;
     if (s == 2) return file_error(692, using_name.c_str());
   }
   if (save || sv) {

@@ -15,12 +15,15 @@ struct SumRecord {
 // length (least significant byte first) and taking the complement.
 uint32_t sum_crc(uint32_t crc, const unsigned char *p, size_t n);
 uint32_t sum_finish(uint32_t crc, uint32_t length);
-// Sums a descriptor to its end; true on a read error (rec untouched).
-bool sum_stream(int fd, SumRecord *rec);
-// Sums a file (URLs refused): 0, 1 not opened, 2 read error.
+// What the readers below give for a read a Break broke off: no read error.
+constexpr int SUM_BROKEN = 4;
+// Sums a descriptor to its end: 0, 2 on a read error, SUM_BROKEN (rec
+// untouched unless 0).
+int sum_stream(int fd, SumRecord *rec);
+// Sums a file (URLs refused): 0, 1 not opened, 2 read error, SUM_BROKEN.
 int sum_file(const char *name, SumRecord *rec);
 // Reads a ".sum" file: 0, 1 not opened, 2 read failed or 100 bytes or more,
-// 3 not three unsigned numbers.
+// 3 not three unsigned numbers, SUM_BROKEN.
 int sum_read(const char *name, SumRecord *rec);
 // True only when the reference has version 1 and another length or sum.
 bool sum_differs(const SumRecord &computed, const SumRecord &reference);

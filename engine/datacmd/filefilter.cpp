@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
@@ -118,15 +120,17 @@ struct FilterInput {
   unsigned char buf[FF_BUFFER];
 };
 
-// Reads up to a full chunk after the n bytes kept: -1 on a read error, 1 at
-// the end of the input, else 0.
+// Reads up to a full chunk after the n bytes kept: 692 on a read error, 1
+// (the Break code) for a read a Break broke off, -1 at the end of the input,
+// else 0.
 int refill(FilterInput &in) {
   while (in.n < FF_CHUNK) {
-    const ssize_t got = read(in.fd, in.buf + in.n, (size_t)(FF_CHUNK - in.n));
-    if (got < 0) return -1;
+    const int64_t got = file_read(in.fd, in.buf + in.n, FF_CHUNK - in.n);
+    if (got == -EINTR) return 1;
+    if (got < 0) return 692;
     if (got == 0) {
       in.eof = true;
-      return 1;
+      return -1;
     }
     in.n += (int)got;
   }
@@ -144,7 +148,7 @@ int ff_stream(int in_fd, int out_fd, const std::string &from, const std::string 
   for (;;) {
     in.n = 0;
     const int r = refill(in);
-    if (r < 0) return 692;
+    if (r > 0) return r;
     if (in.n == 0) return 0;
     int pos = 0;
     for (;;) {
@@ -167,7 +171,7 @@ int ff_stream(int in_fd, int out_fd, const std::string &from, const std::string 
         in.n -= len;
         pos = 0;
         const int rr = refill(in);
-        if (rr < 0) return 692;
+        if (rr > 0) return rr;
         continue;
       }
       if (memcmp(hit, from.data(), (size_t)flen) == 0) {
@@ -247,6 +251,7 @@ int filefilter_cmd() {
   else if (rc) file_abandon(out_fd);
   file_write_reset();
   if (rc == 693) return file_error(693, newname);
+  if (rc == 692) return file_error(692, oldname);
   if (rc) count = 0;
   if (int r2 = rret_setnum("occurrences", count)) return r2;
   if (int r2 = rret_setnum("bytes_from", (double)from.size())) return r2;

@@ -985,8 +985,10 @@ static int temp_loop() {
   ++ctl_temp_depth;
   rc = 0;
   for (;;) {
-    break_pending = 0;
-    break_deferred = 0;
+    if (cmd_break_at_fetch()) {
+      rc = 1;
+      break;
+    }
     if (cmd_fetch_line(true, false) != 0) {
       rc = break_pending ? 1 : 0;
       break;

@@ -52,8 +52,9 @@ inline int cmd_whole(int rc) {
   return rc;
 }
 // A Break still pending after a command that did its whole work: the
-// source loop takes it before its next line (the source ends with 1), the
-// next line's start or a capture clears it.
+// source loop takes it before its next line (the source ends with 1), as
+// it takes any Break pending there; the console's fetch or a capture clears
+// it.
 extern bool cmd_break_carried;
 
 // How a command ends, whatever ends it (its own code, a Break, a

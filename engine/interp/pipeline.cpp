@@ -79,6 +79,19 @@ static inline bool fetch_program_line(int max) {
   return true;
 }
 
+// At the console no source runs, so a Break pending there stops nothing: one
+// the last command left, or one pressed while the engine waited for the
+// line, is dropped before the line is read and once it has been read (the
+// line editor throws the typed text away on a Break meanwhile).  Inside a
+// do-file, a program or a loop a Break stays pending until a fetch takes it
+// or a capture clears it.  A termination request is no Break: it ends the
+// program here.
+static void console_break_clear() {
+  break_term_check();
+  break_pending = 0;
+  break_deferred = 0;
+}
+
 // The next line to run into the buffer, the parse string at its start:
 // its first byte after the leading blanks; null when the source has no more.
 static inline const char *fetch_line(bool from_source, bool newline_before_prompt) {
@@ -87,10 +100,13 @@ static inline const char *fetch_line(bool from_source, bool newline_before_promp
       if (!fetch_program_line(line_bufsize)) return nullptr;
     } else {
       if (src_reader && break_pending) return nullptr;
+      const bool console = !src_reader;
+      if (console) console_break_clear();
       const unsigned char busy_at_entry = cmd_busy;
       set_busy(0);
       const int n = read_command_line(line_capacity, true, false, newline_before_prompt);
       set_busy(busy_at_entry);
+      if (console) console_break_clear();
       if (src_reader && src_eof != DOFILE_MORE) return nullptr;
       if (n == CONSOLE_EOF && !src_reader) {
         cmd_input_ended = true;
@@ -103,6 +119,14 @@ static inline const char *fetch_line(bool from_source, bool newline_before_promp
     tok_set(cmd_line);
     return p;
   }
+}
+
+bool cmd_break_at_fetch() {
+  if (!break_pending) return false;
+  // A termination request is no Break: it ends the program here.
+  break_term_check();
+  cmd_break_carried = false;
+  return true;
 }
 
 int cmd_fetch_line(bool from_source, bool newline_before_prompt) {
@@ -122,9 +146,10 @@ int cmd_execute_line() {
     set_busy(busy_at_entry);
     return 0;
   }
+  // A Break is not cleared here: one that came since the source's last
+  // look (in the report of the line before, in the drop of its variables,
+  // while this line was read) is taken below, or by the next fetch.
   break_term_check();
-  break_pending = 0;
-  break_deferred = 0;
   cmd_break_carried = false;
   by_state.pass = 0;
   by_state.last_group = 1;
@@ -136,7 +161,13 @@ int cmd_execute_line() {
 
   int rc = 0;
   cmd_expanded = 0;
-  try {
+  // A Break that came while a do-file's or a program's line was read (after
+  // the source's look before the fetch) is taken here: the line does not
+  // run, and the source ends with the Break.  Inside a block every line is
+  // dispatched, also one read past, so that the block's nesting is kept;
+  // the block takes the Break before its next fetch.
+  if (break_pending && executing && ctl_block_level == 0 && (prog_running || src_reader)) rc = 1;
+  else try {
     if (!prog_running) {
       // A loop expands its own header and body.
       if (!prefix_scan_loop()) {

@@ -25,6 +25,11 @@ extern time_rec cmd_rmsg_start;     // ticks -1 when not timed
 // Break is pending while a do-file is read).  newline_before_prompt asks
 // the console for a newline before its prompt.
 int cmd_fetch_line(bool from_source, bool newline_before_prompt);
+// The look of a source's line loop before it fetches a line: true when a
+// Break is pending, whenever it came, and the source then ends with 1 (a
+// termination request ends the program first).  Nothing but the console's
+// fetch and capture clears the flag, so a Break is never lost between lines.
+bool cmd_break_at_fetch();
 // As cmd_fetch_line: the line's first byte after its leading blanks, or
 // null where cmd_fetch_line returns 1.
 const char *cmd_fetch_text(bool from_source, bool newline_before_prompt);

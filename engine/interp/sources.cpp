@@ -462,17 +462,13 @@ int source_end(exec_frame *f, int type, bool from_class) {
 static int run_lines(const exec_frame &f, int type) {
   int rc = 0;
   for (;;) {
-    // A Break that came while the last line's command did its whole work
-    // ends the source before its next line.
-    if (cmd_break_carried && break_pending) {
-      // A termination request is no Break: it ends the program here.
-      break_term_check();
-      cmd_break_carried = false;
+    // A Break that came since the last look (while the last line's command
+    // did its whole work, as its code was reported, or since) ends the
+    // source before its next line.
+    if (cmd_break_at_fetch()) {
       rc = 1;
       break;
     }
-    break_pending = 0;
-    break_deferred = 0;
     if (type != SRC_PROGRAM) {
       const unsigned char saved = out_class;
       out_class = OUT_TEXT;

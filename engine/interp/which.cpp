@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "engine/core/checks.h"
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
 #include "engine/interp/cmdstate.h"
 #include "engine/interp/dispatch.h"
 #include "engine/interp/results.h"
@@ -108,6 +110,14 @@ int which_cmd(bool all) {
   return 111;
 }
 
+// The answer to a read that failed (got, a negative errno): a Break that
+// broke it off is the Break; any other failure is said as a read error,
+// never taken for the end of the file.
+static int read_failed(int64_t got, const char *path) {
+  if (got == -EINTR) return 1;
+  return file_error(692, path);
+}
+
 int file_show_lines(const char *path, bool all_lines, bool show_tabs, bool qtag_comments) {
   std::string name = path;
   name.push_back('\0');
@@ -150,9 +160,13 @@ int file_show_lines(const char *path, bool all_lines, bool show_tabs, bool qtag_
   bool pending = false;
   int rc = 0;
   for (;;) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got <= 0) break;
-    for (ssize_t i = 0; i < got; ++i) {
+    const int64_t got = file_read(fd, block, sizeof block);
+    if (got < 0) {
+      rc = read_failed(got, path);
+      break;
+    }
+    if (got == 0) break;
+    for (int64_t i = 0; i < got; ++i) {
       if (poll_step()) {
         rc = 1;
         break;
@@ -201,8 +215,12 @@ int which_plugin_version(const char *path) {
   unsigned char block[512];
   int rc = 0;
   for (;;) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got <= 0) break;
+    const int64_t got = file_read(fd, block, sizeof block);
+    if (got < 0) {
+      rc = read_failed(got, path);
+      break;
+    }
+    if (got == 0) break;
     if (poll_step()) {
       rc = 1;
       break;

@@ -22,13 +22,14 @@ const char *builtin_byable(const char *word);
 // those that begin with "*!" (with qtag_comments, "{* *!"), control
 // characters as ".", a tab as "<T>" (show_tabs) or blanks to the next
 // multiple of 8 columns, a long line in pieces of 81 characters.  CR, LF,
-// CR LF and LF CR each end one line.  0, the open's code, or 1 on Break.
+// CR LF and LF CR each end one line.  0, the open's code, 692 after "I/O
+// error on read" for a failed read, or 1 on Break.
 [[nodiscard]] int file_show_lines(const char *path, bool all_lines, bool show_tabs,
                                   bool qtag_comments);
 
 // Prints the version lines a plug-in file carries after each marker
 // "pluginversionnumber": from its "*!" to the next CR, LF or NUL within 80
-// bytes.  0, the open's code, or 1 on Break.
+// bytes.  0, the open's code, 692 for a failed read (said), or 1 on Break.
 [[nodiscard]] int which_plugin_version(const char *path);
 
 // unabcmd WORD: the full name of the command WORD into r(cmd).  198 for no

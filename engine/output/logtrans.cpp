@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/tokenizer.h"
@@ -64,7 +65,7 @@ long read_piece(int fd, char *buf, size_t n) {
     ssize_t got = read(fd, buf, n);
     if (got >= 0) return (long)got;
     if (errno != EINTR) return -1;
-    if (break_pending) return -2;
+    if (!file_retry_interrupted()) return -2;
   }
 }
 

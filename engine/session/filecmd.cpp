@@ -68,7 +68,12 @@ FileHandle *fh_find_next(int *rc, char *name) {
 
 // ---- buffered transfers ---------------------------------------------------------
 
-// 0 with bytes in the buffer, 1 at the end of the file, -1 on an I/O error.
+// What fh_fill gives for a read a Break (or a termination request) broke
+// off: the handle stays as it was, whole, and the next read goes on there.
+constexpr int FH_FILL_BROKEN = -2;
+
+// 0 with bytes in the buffer, 1 at the end of the file, -1 on an I/O error,
+// FH_FILL_BROKEN for a read a Break broke off.
 static int fh_fill(FileHandle *h) {
   if (h->error) return -1;
   if (h->pos < h->len) return 0;
@@ -79,6 +84,8 @@ static int fh_fill(FileHandle *h) {
     h->len = (int32_t)got;
     return 0;
   }
+  // The transfer gives EINTR back only with a stop pending: no I/O error.
+  if (got == -EINTR) return FH_FILL_BROKEN;
   h->pos = h->len = 0;
   if (got == 0) {
     h->eof = 1;
@@ -164,6 +171,7 @@ int64_t fh_read(FileHandle *h, void *out, int64_t n, bool require_binary) {
   int64_t done = 0;
   while (done < n) {
     const int f = fh_fill(h);
+    if (f == FH_FILL_BROKEN) return FH_READ_BROKEN;
     if (f < 0) return -1;
     if (f > 0) break;
     const int64_t k = std::min<int64_t>(n - done, h->len - h->pos);
@@ -208,11 +216,21 @@ int fh_readline(FileHandle *h, char *out, int cap, const char **status) {
   int n = 0;
   out[0] = '\0';
   int f = fh_fill(h);
+  if (f == FH_FILL_BROKEN) return 1;
   if (f < 0) return 691;
   if (f > 0) {
     *status = "eof";
     return 0;
   }
+  // Where the line began while it lies in the buffer: a Break that breaks
+  // off the read of its rest leaves the handle there, so that the next
+  // read has the whole line (the buffer is kept by a broken fill).
+  int32_t start = h->pos;
+  const auto broken = [&] {
+    if (start >= 0) h->pos = start;
+    out[0] = '\0';
+    return 1;
+  };
   for (;;) {
     const int eol = fh_find_eol(h);
     const int avail = (eol >= 0 ? eol : h->len) - h->pos;
@@ -231,6 +249,9 @@ int fh_readline(FileHandle *h, char *out, int cap, const char **status) {
     if (eol < 0) {
       h->pos = h->len;
       f = fh_fill(h);
+      if (f == FH_FILL_BROKEN) return broken();
+      // The buffer now holds the line's rest only.
+      start = -1;
       if (f < 0) return 691;
       if (f > 0) {
         *status = "none";
@@ -246,6 +267,7 @@ int fh_readline(FileHandle *h, char *out, int cap, const char **status) {
     // A CR: a LF right after it, in this block or the next, makes it one
     // Windows line end.
     f = fh_fill(h);
+    if (f == FH_FILL_BROKEN) return broken();
     if (f < 0) return 691;
     if (f == 0 && h->buf[h->pos] == '\n') {
       ++h->pos;

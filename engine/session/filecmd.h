@@ -36,8 +36,10 @@ FileHandle *fh_find_next(int *rc, char *name);
 // True on failure (the error flag is then set).
 [[nodiscard]] bool fh_write(FileHandle *h, const void *data, int64_t n);
 // Bytes read (fewer at the end), -3 for a write-only handle, -2 when
-// require_binary and the handle is a text handle, -1 on an I/O error.
+// require_binary and the handle is a text handle, -1 on an I/O error,
+// FH_READ_BROKEN when a Break broke the read off (no error flag is set).
 [[nodiscard]] int64_t fh_read(FileHandle *h, void *out, int64_t n, bool require_binary);
+constexpr int64_t FH_READ_BROKEN = -4;
 // whence 0 from the start, 1 from the logical position (offset 0 only
 // reports it), 2 from the end; the new logical position, or -1.
 [[nodiscard]] int64_t fh_seek(FileHandle *h, int64_t offset, int whence);
@@ -46,7 +48,8 @@ FileHandle *fh_find_next(int *rc, char *name);
 [[nodiscard]] int fh_switch(FileHandle *h, bool to_output);
 // Reads one text line of at most cap bytes into out (NUL-terminated) and
 // names its line end in *status ("win", "mac", "unix", "none", "split",
-// "eof"); 0 or 691.
+// "eof"); 0, 691, or 1 when a Break broke the read off: the handle then
+// stands where the line began, when it still can, its error flag unset.
 [[nodiscard]] int fh_readline(FileHandle *h, char *out, int cap, const char **status);
 
 // Closes the handles whose names are temporary names made since counter,

@@ -152,7 +152,7 @@ static int open_for_read(const char *name, int flags, int *code) {
       *code = 601;
       return -1;
     }
-    if (break_pending) {
+    if (!file_retry_interrupted()) {
       *code = 1;
       return -1;
     }
@@ -252,7 +252,9 @@ int file_open_raw(const char *name, int flags) {
   return open(name, ((flags & 1) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
 }
 
-int file_sync(int fd) { return file_sync_hook ? file_sync_hook(fd) : fsync(fd); }
+int file_sync(int fd) {
+  return file_retry([&] { return file_sync_hook ? file_sync_hook(fd) : fsync(fd); });
+}
 
 // ---- deletion and directories ----------------------------------------------
 
@@ -467,12 +469,12 @@ int file_close(int fd) {
   }
   for (int slot = 0; slot < TMPCOPY_SLOTS; ++slot) {
     if (fd >= 0 && tmpcopy_slots[slot] == fd) {
-      int r = close(fd);
+      const int r = file_close_fd(fd);
       tmpcopy_drop(slot);
       return r;
     }
   }
-  return close(fd);
+  return file_close_fd(fd);
 }
 
 void file_abandon(int fd) {

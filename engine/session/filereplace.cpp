@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/filexfer.h"
+#include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 
 // More links than this in a row is a loop, as the system itself counts.
@@ -124,7 +126,7 @@ static int temp_link(FileReplace *r) try {
       for (int i = 0; i < TEMP_SUFFIX; ++i) rnd[i] = (unsigned char)(rand() ^ (tries * 31 + i));
     std::string name = prefix;
     for (unsigned char c : rnd) name += LETTERS[c % (sizeof LETTERS - 1)];
-    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (file_retry([&] { return linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW); }) == 0) {
       r->temp.swap(name);  // no allocation once the name exists
       r->unnamed = false;
       return 0;
@@ -132,7 +134,7 @@ static int temp_link(FileReplace *r) try {
     if (errno != EEXIST) break;
   }
   r->err = errno;
-  return disk_full(errno) ? 699 : 603;
+  return disk_full(errno) ? 699 : 693;
 } catch (const std::bad_alloc &) {
   r->err = ENOMEM;
   return 909;
@@ -201,9 +203,7 @@ static void replace_keep_attributes(int fd, const struct stat &old) {
 // A device, fifo or socket: opened for writing without waiting (a fifo
 // without a reader fails at once), then switched back to blocking writes.
 static int replace_open_in_place(FileReplace *r) {
-  int fd;
-  do fd = open(r->target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  while (fd < 0 && errno == EINTR);
+  const int fd = file_retry([&] { return open(r->target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) {
     r->err = errno;
     return 603;
@@ -253,14 +253,14 @@ static int replace_begin(const char *name, int flags, mode_t new_mode, bool name
   temp_sweep(folder, base);
   int fd = -1;
   if (!named_temp && unnamed_linkable()) {
-    fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    fd = file_retry([&] { return open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
     r->unnamed = fd >= 0;
   }
   if (fd < 0) {
     // The name is filled in where it is kept: nothing is allocated once
     // the file exists.
     r->temp = temp_prefix(folder, base) + "XXXXXX";
-    fd = mkostemp(r->temp.data(), O_CLOEXEC);
+    fd = file_retry([&] { return mkostemp(r->temp.data(), O_CLOEXEC); });
     if (fd < 0) {
       r->err = errno;
       r->temp.clear();
@@ -289,19 +289,21 @@ int file_replace_begin_named(const char *name, int flags, mode_t new_mode, FileR
 static int replace_move(FileReplace *r) {
   const char *tmp = r->temp.c_str(), *target = r->target.c_str();
   if (r->replace) {
-    if (rename(tmp, target) == 0) return 0;
-  } else if (renameat2(AT_FDCWD, tmp, AT_FDCWD, target, RENAME_NOREPLACE) == 0) {
+    if (file_retry([&] { return rename(tmp, target); }) == 0) return 0;
+  } else if (file_retry([&] { return renameat2(AT_FDCWD, tmp, AT_FDCWD, target, RENAME_NOREPLACE); }) == 0) {
     return 0;
   } else if (errno == EINVAL || errno == ENOSYS) {
     // A file system without the exchange-free rename: a hard link refuses
     // an existing target too.
-    if (link(tmp, target) == 0) {
+    if (file_retry([&] { return link(tmp, target); }) == 0) {
       unlink(tmp);
       return 0;
     }
   }
   r->err = errno;
-  return errno == EEXIST ? 602 : 603;
+  // The new file is whole: only its move failed, which is no open.
+  r->failed_call = "rename";
+  return errno == EEXIST ? 602 : disk_full(errno) ? 699 : 693;
 }
 
 int file_replace_publish(FileReplace *r) {
@@ -325,13 +327,15 @@ int file_replace_commit(FileReplace *r) {
   int rc = 0;
   if ((r->unnamed || !r->temp.empty()) && file_sync(r->fd) != 0) {
     r->err = errno;
+    r->failed_call = "fsync";
     rc = disk_full(errno) ? 699 : 693;
   }
   // Named only now that it is complete, and renamed over the target at once.
-  if (r->unnamed && rc == 0) rc = temp_link(r);
+  if (r->unnamed && rc == 0 && (rc = temp_link(r)) != 0) r->failed_call = "link";
   r->unnamed = false;
-  if (close(r->fd) != 0 && rc == 0) {
+  if (file_close_fd(r->fd) != 0 && rc == 0) {
     r->err = errno;
+    r->failed_call = "close";
     rc = disk_full(errno) ? 699 : 693;
   }
   r->fd = -1;
@@ -373,3 +377,8 @@ void file_replace_abort(FileReplace *r) {
 }
 
 const char *file_replace_cause(const FileReplace *r) { return r->err ? strerror(r->err) : ""; }
+
+void file_replace_say_call(const FileReplace *r) {
+  if (!r->failed_call) return;
+  out_line_in(OUT_ERROR, {"(", r->failed_call, ": ", file_replace_cause(r), ")"});
+}

@@ -27,6 +27,9 @@ struct FileReplace {
   bool replace = false;  // an existing target may be replaced
   bool existed = false;  // the target existed when the file was opened
   int err = 0;           // errno of the last failure, for messages that name the cause
+  // The call that failed when the file was put in place ("fsync", "close",
+  // "link", "rename"), for messages that name it; null otherwise.
+  const char *failed_call = nullptr;
 };
 
 // Opens name for writing.  flags are the file layer's: FO_REPLACE allows
@@ -44,9 +47,10 @@ struct FileReplace {
                                            FileReplace *r);
 // Flushes and closes the file and renames the temporary over the target
 // (without FO_REPLACE only when the target still does not exist).  Returns
-// 0, 699 when the disk is full, 602 when a file appeared meanwhile, 603 when
-// the rename fails, 693 for another write failure; on failure the
+// 0, 699 when the disk is full, 602 when a file appeared meanwhile, 693
+// when another call fails (r->failed_call names it); on failure the
 // temporary is removed and the old file is as it was.  Prints nothing.
+// Each call a signal breaks off is made again (file_retry).
 [[nodiscard]] int file_replace_commit(FileReplace *r);
 // The same, but the descriptor stays open for writing: for logs, which are
 // put in place as soon as they are made and then grow.
@@ -60,3 +64,6 @@ struct FileReplace {
 void file_replace_abort(FileReplace *r);
 // The errno text of r's last failure ("" when none).
 const char *file_replace_cause(const FileReplace *r);
+// After a failed commit's message: "(" the call that failed ": " its cause
+// ")" in the error class; nothing when no call is named.
+void file_replace_say_call(const FileReplace *r);

@@ -168,7 +168,7 @@ static int read_text(const char *name) {
   if (!line.p) return err_report(9710);
   FileHandle *h = fh_lookup(name);
   const char *status = "eof";
-  if (fh_readline(h, line.p, line_capacity - 1, &status)) return err_report(691);
+  if (int rc = fh_readline(h, line.p, line_capacity - 1, &status)) return rc == 1 ? 1 : err_report(691);
   if (int rc = macro_set(macname, line.p)) return rc;
   const bool eof = strcmp(status, "eof") == 0;
   if (int rc = rret_setnum("eof", eof ? 1 : 0)) return rc;
@@ -194,12 +194,14 @@ static int read_binary(const char *name) {
       if (int rc = lmacname_check(macname, target.c_str())) return rc;
       std::vector<char> bytes((size_t)spec.width + 1, '\0');
       const int64_t got = fh_read(h, bytes.data(), spec.width, true);
+      if (got == FH_READ_BROKEN) return 1;
       if (got < 0) return err_report(691);
       bytes[(size_t)got] = '\0';
       if (int rc = macro_set(macname, bytes.data())) return rc;
     } else {
       unsigned char bytes[8];
       const int64_t got = fh_read(h, bytes, spec.width, true);
+      if (got == FH_READ_BROKEN) return 1;
       if (got < 0) return err_report(691);
       double v = sys_missing;
       if (got == spec.width) {

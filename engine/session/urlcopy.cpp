@@ -41,11 +41,10 @@ bool from_archive(const char *src) {
 // through a symbolic link.  The descriptor or the negated code after its
 // message unless quiet.
 int create_download(const char *dst, bool quiet) {
-  int fd;
-  do {
-    fd = open(dst, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR && !break_pending);
+  const int fd = file_retry([&] { return open(dst, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
   if (fd >= 0) return fd;
+  // An open a Break broke off is the Break.
+  if (errno == EINTR) return -1;
   const int rc = errno == EEXIST ? 602 : 603;
   return -(quiet ? rc : file_error(rc, dst));
 }
@@ -149,9 +148,12 @@ int checksum_verify(const char *src, const char *copy, bool noisy) {
     case 1: return 0;  // no checksum file: the copy is taken as it is
     case 2: return noisy ? file_error(692, sumname.data()) : 692;
     case 3: return noisy ? err_report(616) : 616;
+    case SUM_BROKEN: return 1;
     default: break;
   }
-  if (sum_file(copy, &mine) != 0 || sum_differs(mine, ref)) return noisy ? err_report(639) : 639;
+  const int summed = sum_file(copy, &mine);
+  if (summed == SUM_BROKEN) return 1;
+  if (summed != 0 || sum_differs(mine, ref)) return noisy ? err_report(639) : 639;
   return 0;
 }
 
@@ -174,10 +176,9 @@ int file_copy(const char *src, const char *dst, int flags) {
   };
   char buf[COPY_BLOCK];
   for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR && !break_pending) continue;
+    const ssize_t n = file_retry([&] { return read(in, buf, sizeof buf); });
     if (n == 0) break;
-    if (n < 0) return fail(break_pending ? 1 : file_error(603, src));
+    if (n < 0) return fail(errno == EINTR ? 1 : file_error(692, src));
     if (++poll_counter >= pollrate) poll_messages();
     if (break_pending) return fail(1);
     if (file_write_u(out, buf, (size_t)n) != (size_t)n) return fail(file_error(699, dst));

@@ -142,8 +142,7 @@ bool wmf_write_placeable(GraphContext *ctx, const char *temp_name) {
   if (!failed) failed = !write_all(out.fd, header, sizeof header);
   unsigned char block[4096];
   while (!failed) {
-    const ssize_t n = read(in, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = file_retry([&] { return read(in, block, sizeof block); });
     if (n < 0) failed = true;
     if (n <= 0) break;
     failed = !write_all(out.fd, block, (size_t)n);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/filexfer.h"
 #include "engine/core/tmpfiles.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
@@ -25,8 +26,7 @@ bool copy_all(int in, int out) {
   if (lseek(in, 0, SEEK_SET) != 0) return false;
   uint8_t block[1024];
   for (;;) {
-    const ssize_t n = read(in, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = file_retry([&] { return read(in, block, sizeof block); });
     if (n < 0) return false;
     if (n == 0) return true;
     if (file_write_checked(out, block, (size_t)n)) return false;

@@ -15,7 +15,8 @@
 # `capture noisily`; a first run without a signal measures the command, and
 # each signal comes at a moment drawn within that length.  One that lands
 # between the lines, before the command's own began, stops the do-file (or
-# the program) there with nothing done: "early".
+# the program) there with nothing done: "early"; one that lands as the
+# command's line is read, or after the command, stops it there too: "late".
 #
 # usage: command_signals.py NUVRA [N]  (N master observations)
 import os
@@ -27,7 +28,7 @@ import sys
 import tempfile
 import time
 
-from signal_jobs import read_log, report, trace_lines
+from signal_jobs import read_log, report, termination_faults, trace_lines
 
 PROG = os.path.abspath(sys.argv[1])
 N = int(sys.argv[2]) if len(sys.argv) > 2 else 600000
@@ -261,10 +262,12 @@ def main():
                             failures.append(f'{name}: stopped before the command without a Break, or with '
                                             f'{job.files()}\n{job.log()}')
                         continue
-                    after = job.log().split(". local rc = _rc\n")
+                    after = job.log().split(f'. capture noisily {cmd}\n')
                     if job.p.returncode == 1 and not err and len(after) > 1 and '--Break--' in after[-1]:
-                        # The command had ended (its code was being kept or
-                        # shown): the Break cut the checks.
+                        # The Break came as the command's line was read, or
+                        # once the command had ended (its code being kept or
+                        # shown): it stopped the do-file there, before the
+                        # checks (capture clears only a Break inside it).
                         table.append((what, threads, 'INT', 'late'))
                         continue
                     table.append((what, threads, 'INT', str(got.get('rc'))))
@@ -293,17 +296,7 @@ def main():
                                   'after' if done else 'whole' if saved else 'in' if began else 'early'))
                     if done and job.p.returncode == 0:
                         continue  # the job had ended before the signal
-                    bad = []
-                    if job.p.returncode != -signal.SIGTERM:
-                        bad.append(f'exit status {job.p.returncode}, not by SIGTERM')
-                    if 'terminate-now' in words:
-                        bad.append("the watchdog's fallback ended the program")
-                    elif 'terminate' not in words:
-                        bad.append('the orderly ending did not run')
-                    if err:
-                        bad.append(f'standard error {err!r}')
-                    if os.listdir(os.path.join(job.d, 'tmp')):
-                        bad.append('temporary files left')
+                    bad = termination_faults(job.p.returncode, words, err, os.path.join(job.d, 'tmp'))
                     if job.files() != sorted(files_before + ['j.do', 'j.log']):
                         bad.append(f'the folder holds {job.files()}')
                     f1 = read(os.path.join(job.d, 'f1.dta'))

@@ -219,6 +219,32 @@ TEST_F(DtaFiles, FileThatAppearsDuringTheSaveIsKeptWithoutReplace) {
   EXPECT_EQ(ScratchDir::read(file("g2.dta")).substr(0, 1), "\x72");
 }
 
+// A save whose rename fails once the file is written whole (a folder took
+// the target's name meanwhile) says what failed, never that the file could
+// not be opened: 693 with the call and its cause; the folder stays, no
+// temporary is left, the data still count as changed.
+TEST_F(DtaFiles, ARenameThatFailsIsSaidAsTheRename) {
+  ASSERT_EQ(var_add("x", TYPE_BYTE), 0);
+  data_change_count = 2;
+  dta_save_move_hook = [](const char *target) {
+    std::filesystem::remove(target);
+    std::filesystem::create_directory(target);
+    ScratchDir::write(std::string(target) + "/inside", "kept");
+  };
+  OutputRecorder rec;
+  const int rc = save("g1.dta", DtaSave{.replace = true});
+  dta_save_move_hook = nullptr;
+  EXPECT_EQ(rc, 693);
+  EXPECT_NE(rec.all().find("I/O error on write"), std::string::npos) << rec.all();
+  EXPECT_NE(rec.all().find("(rename: Is a directory)"), std::string::npos) << rec.all();
+  EXPECT_EQ(rec.all().find("could not be opened"), std::string::npos) << rec.all();
+  EXPECT_EQ(ScratchDir::read(file("g1.dta") + "/inside"), "kept");
+  int files = 0;
+  for (auto &e : std::filesystem::directory_iterator(dir.path)) (void)e, ++files;
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(data_change_count, 2);
+}
+
 // A read that fails, not a short file: 692 "I/O error on read"; a folder is
 // refused before anything is read: 603.  The data in memory are kept.
 TEST_F(DtaFiles, FailedReadIs692) {

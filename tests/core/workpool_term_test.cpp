@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -122,6 +123,30 @@ TEST_F(WorkPoolTerm, AtOneThreadThePollBetweenRangesEnds) {
   EXPECT_EQ(s.ended, 1);
   EXPECT_EQ(ran, 64);  // the stand-in returns, so the loop goes on
   EXPECT_EQ(rc, 0);
+}
+
+// What the poll throws (a window's handler refused memory) inside a run
+// shared with the workers: the run stops, the throw comes out of the pool
+// once every worker has left its range, and nothing is left held: the
+// termination is taken at the next poll, and the pool works on.
+TEST_F(WorkPoolTerm, AThrowFromThePollLeavesNothingHeld) {
+  PoolThreads pt(4);
+  static std::atomic<int> inside{0};
+  pump_drain_hook = [] { throw std::bad_alloc(); };
+  const auto range = [](int64_t, int64_t, int64_t) {
+    ++inside;
+    usleep(1000);
+    --inside;
+    return 0;
+  };
+  EXPECT_THROW((void)pool_for_each(64, 1, range), std::bad_alloc);
+  EXPECT_EQ(inside.load(), 0);
+  EXPECT_FALSE(pool_holds_termination());
+  pump_drain_hook = nullptr;
+  term_requested = 1;
+  break_term_check();
+  EXPECT_EQ(s.ended, 1);
+  EXPECT_EQ(pool_for_each(64, 1, range), 0);
 }
 
 struct WorkPoolPopulate : DataArea {

@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "engine/core/filexfer.h"
 #include "session/session_dir.h"
 #include "support/unprivileged.h"
+#include "w/console.h"
 
 namespace fs = std::filesystem;
 
@@ -254,6 +257,17 @@ TEST_F(SettingsStore, AnUnreadableStoreGivesTheDefaults) {
       {"fifo", [&] { mkfifo(store().c_str(), 0600); }, "the file is not a regular file"},
       {"loop", [&] { fs::create_symlink("Nuvra10.ini", store()); },
        "the file cannot be read: Too many levels of symbolic links"},
+      // A read a Break broke off is not made again for ever: the store is
+      // not taken (the file layer's seam stands for the signal).
+      {"break",
+       [&] {
+         std::ofstream(store(), std::ios::binary) << "[set_w]\nmaxiter=5\n";
+         file_read_hook = [](int, void *, int64_t) -> int64_t {
+           break_pending = 1;
+           return -EINTR;
+         };
+       },
+       "the file cannot be read: Interrupted system call"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -263,6 +277,8 @@ TEST_F(SettingsStore, AnUnreadableStoreGivesTheDefaults) {
     EXPECT_EQ(stored("set_w", "maxiter", "dflt"), "dflt");
     EXPECT_TRUE(reg_write_setting("set_w", "maxiter", "9"));
     EXPECT_EQ(std::string(reg_write_failure()), c.cause);
+    file_read_hook = nullptr;
+    break_pending = 0;
   }
   fs::remove_all(store());
   EXPECT_FALSE(reg_store_unreadable());  // a missing store is an empty one

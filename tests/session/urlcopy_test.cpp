@@ -43,14 +43,15 @@ TEST_F(UrlCopy, CopyOntoAnExistingFileNeedsReplace) {
 }
 
 // Each failure leaves no destination behind: a failed write (699), a
-// failed read (603) and a Break (1).
+// failed read (692, said as a read error of the source) and a Break (1).
 TEST_F(UrlCopy, FailedCopiesLeaveNothing) {
   write_file("src.txt", std::string(3000, 'y'));
   OutputRecorder rec;
   EXPECT_EQ(file_copy("src.txt", "/dev/full", FO_REPLACE), 699);
   EXPECT_NE(shown_text(rec).find("insufficient disk space"), std::string::npos);
   // Memory at address 0 cannot be read: the first read fails.
-  EXPECT_EQ(file_copy("/proc/self/mem", "out.txt", 0), 603);
+  EXPECT_EQ(file_copy("/proc/self/mem", "out.txt", 0), 692);
+  EXPECT_NE(shown_text(rec).find("/proc/self/mem I/O error on read"), std::string::npos);
   EXPECT_NE(access("out.txt", F_OK), 0);
   break_pending = 1;
   EXPECT_EQ(file_copy("src.txt", "out.txt", 0), 1);

@@ -84,6 +84,7 @@ class Session {
     }
   }
   bool ok() const { return pid_ > 0 && fd_ >= 0; }
+  pid_t pid() const { return pid_; }
   void send(const std::string &s) { (void)write(fd_, s.data(), s.size()); }
   void resize(int rows, int cols) {
     winsize ws{};
@@ -203,6 +204,33 @@ TEST(Terminal, MoreStopsAndTakesSpaceEnterAndQ) {
   EXPECT_EQ(lines, 1) << plain(page);
   s.send("q");
   ASSERT_TRUE(s.wait_for("r(1);", true)) << plain(s.take());
+}
+
+// A Break pressed while the console waits for a command stops nothing: the
+// next command runs whole, whether the Break came with the line empty or
+// while one was being typed (which it throws away), and whether it came
+// as the signal or as the terminal's Ctrl-C key.
+TEST(Terminal, ABreakWhileIdleLeavesTheNextCommandToRun) {
+  Session s(25, 80, {"LC_ALL=C"});
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.wait_for(". \x1b[0m"));
+  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+  const struct {
+    const char *typed;  // before the Break
+    bool key;           // Ctrl-C typed rather than SIGINT sent
+  } cases[] = {{"", false}, {"display \"lost\"", false}, {"", true}, {"display \"lost\"", true}};
+  for (const auto &c : cases) {
+    s.take();
+    s.send(c.typed);
+    settle();
+    if (c.key) s.send("\x03");
+    else kill(s.pid(), SIGINT);
+    settle();
+    const std::string out = plain(s.run("display \"ran\" \" whole\""));
+    EXPECT_NE(out.find("ran whole"), std::string::npos) << c.typed << c.key << ": " << out;
+    EXPECT_EQ(out.find("r(1);"), std::string::npos) << c.typed << c.key << ": " << out;
+    EXPECT_EQ(out.find("\nlost"), std::string::npos) << c.typed << c.key << ": " << out;
+  }
 }
 
 TEST(Terminal, PipedOutputHasNoEscapeSequence) {

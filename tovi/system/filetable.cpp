@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "engine/core/filexfer.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
@@ -215,7 +216,7 @@ off_t raw_read(tovi_fh_record *rec, void *buf, size_t n) {
       return TOVI_FH_EOF;
     }
     if (errno != EINTR) break;
-    if (break_pending) return TOVI_FH_BREAK;
+    if (!file_retry_interrupted()) return TOVI_FH_BREAK;
   }
   rec->io_error = true;
   return TOVI_FH_IOERR;
@@ -333,7 +334,7 @@ off_t tovi_fh_write(int slot, const char *bytes, size_t n) {
       put += (size_t)w;
       continue;
     }
-    if (w < 0 && errno == EINTR && !break_pending) continue;
+    if (w < 0 && errno == EINTR && file_retry_interrupted()) continue;
     rec->io_error = true;
     return done(rec, TOVI_FH_IOERR);
   }

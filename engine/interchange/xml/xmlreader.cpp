@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
 #include "engine/output/output.h"
 #include "engine/session/filelayer.h"
 #include "engine/session/settings.h"
@@ -290,6 +291,10 @@ std::string xml_escape(const char *text, bool blanks_as_refs) {
 
 // ---- reading --------------------------------------------------------------------
 
+// What a reading step that failed answers: the Break that broke a read
+// off, else a read error (xml_parse_file names the file).
+static int read_failed(const xml_reader &r) { return r.status == XML_BROKEN ? 1 : 692; }
+
 xml_reader::~xml_reader() { free(data); }
 
 int xml_read_more(xml_reader *r) {
@@ -310,9 +315,8 @@ int xml_read_more(xml_reader *r) {
       r->data = grown;
       r->cap = cap;
     }
-    ssize_t got;
-    do got = read(r->fd, r->data + r->len, chunk);
-    while (got < 0 && errno == EINTR);
+    const int64_t got = file_read(r->fd, r->data + r->len, (int64_t)chunk);
+    if (got == -EINTR) return r->status = XML_BROKEN;
     if (got < 0) return r->status = 0;
     if (got == 0) return r->status = -1;
     // Only what this read brought is searched.
@@ -428,7 +432,8 @@ int xml_parse_fd(int fd, xml_doc *doc) {
   xml_reader r;
   r.fd = fd;
   r.first_read = XML_PARSE_READ;
-  if (xml_read_more(&r) != 1) return 0;
+  // An empty file holds nothing; a first read that failed is no empty file.
+  if (const int status = xml_read_more(&r); status != 1) return status == -1 ? 0 : read_failed(r);
   xml_node *parent = nullptr;
   int depth = 0;
   bool first_tag = true;  // no tag read yet: no text before it
@@ -444,7 +449,7 @@ int xml_parse_fd(int fd, xml_doc *doc) {
     if (lt == std::string::npos) {
       lt_scan = r.len - r.pos;
       xml_read_more(&r);
-      if (r.status == 0) return err_report(692);
+      if (r.status == 0 || r.status == XML_BROKEN) return read_failed(r);
       continue;
     }
     lt_scan = lt - r.pos;
@@ -468,7 +473,7 @@ int xml_parse_fd(int fd, xml_doc *doc) {
       // The tag is read in whole first; the text stays made.
       tag_scan = r.len - r.pos;
       xml_read_more(&r);
-      if (r.status == 0) return err_report(692);
+      if (r.status == 0 || r.status == XML_BROKEN) return read_failed(r);
       continue;
     }
     first_tag = false;
@@ -516,7 +521,7 @@ int xml_parse_fd(int fd, xml_doc *doc) {
   }
   // The end of the file ends the parse at whatever depth.
   doc->unclosed = depth > 0;
-  return r.status == 0 ? err_report(692) : 0;
+  return r.status == 0 ? read_failed(r) : 0;
 }
 
 int xml_parse_file(const char *filename, xml_doc *doc) {
@@ -531,5 +536,5 @@ int xml_parse_file(const char *filename, xml_doc *doc) {
   }
   int rc = xml_parse_fd(fd, doc);
   file_close(fd);
-  return rc;
+  return rc == 692 ? file_error(692, filename) : rc;
 }

@@ -49,7 +49,9 @@ struct xml_doc {
 };
 
 // The buffered reading state: status 1 text available, -1 end of file, 0
-// failure; pos an offset into data, where the text not yet consumed starts.
+// failure, XML_BROKEN a read a Break broke off; pos an offset into data,
+// where the text not yet consumed starts.
+constexpr int XML_BROKEN = 2;
 struct xml_reader {
   int fd = -1;
   int status = 1;
@@ -73,7 +75,8 @@ constexpr int XML_MAX_DEPTH = 10000;
 // Parses the file, calling the handlers: 0, 1 on Break, 603 (the file cannot
 // be opened), 610 bad syntax, 692 read failure, or a handler's code.
 [[nodiscard]] int xml_parse_file(const char *filename, xml_doc *doc);
-// Parses the text of an open descriptor (the file layer's or any other).
+// Parses the text of an open descriptor (the file layer's or any other);
+// the codes as above, 692 unsaid.
 [[nodiscard]] int xml_parse_fd(int fd, xml_doc *doc);
 // Frees every node; 0, or 1 when a Break is pending.
 int xml_doc_free(xml_doc *doc);

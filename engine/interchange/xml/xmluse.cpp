@@ -53,9 +53,9 @@ int xml_detect_doctype(const char *filename) {
   xml_reader r;
   r.fd = fd;
   for (;;) {
-    if (xml_read_more(&r) != 1) {
+    if (const int status = xml_read_more(&r); status != 1) {
       file_close(fd);
-      return xml_message(115);
+      return status == XML_BROKEN ? 1 : xml_message(115);
     }
     const std::string_view text(r.data, r.len);
     const char *found = nullptr;
