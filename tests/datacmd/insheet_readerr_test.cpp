@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,23 @@
 
 namespace {
 
+// The test's own folder: the seams count and fail only the reads of its
+// files, not those the session makes of its settings as its output starts.
+std::string seam_dir;
+
 int reads = 0, fail_at = 0;  // the reads made; the one that fails (0: none)
 
 int64_t failing_read(int fd, void *buffer, int64_t len) {
+  if (!test_fd_under(fd, seam_dir)) return (int64_t)::read(fd, buffer, (size_t)len);
   if (++reads == fail_at) return -EIO;
   return (int64_t)::read(fd, buffer, (size_t)len);
 }
 
 int64_t failing_pread(int fd, void *buffer, size_t len, int64_t at) {
+  if (!test_fd_under(fd, seam_dir)) {
+    const ssize_t got = ::pread(fd, buffer, len, (off_t)at);
+    return got >= 0 ? (int64_t)got : -(int64_t)errno;
+  }
   if (++reads == fail_at) return -EIO;
   const ssize_t got = ::pread(fd, buffer, len, (off_t)at);
   return got >= 0 ? (int64_t)got : -(int64_t)errno;
@@ -38,6 +48,7 @@ class InsheetReadError : public ProgramsDataTest {
  protected:
   void SetUp() override {
     ProgramsDataTest::SetUp();
+    seam_dir = std::filesystem::canonical(dir.path).string();
     // One reader reads the whole file through the seam.
     pool_set_threads(1);
     file_read_hook = failing_read;
@@ -122,6 +133,7 @@ std::atomic<int> any_fail_at{0};
 std::atomic<int64_t> failed_offset{-1};
 
 int64_t any_failing_read(int fd, void *buffer, int64_t len) {
+  if (!test_fd_under(fd, seam_dir)) return (int64_t)::read(fd, buffer, (size_t)len);
   if (++any_reads == any_fail_at) {
     failed_offset = (int64_t)::lseek(fd, 0, SEEK_CUR);
     return -EIO;
@@ -130,6 +142,10 @@ int64_t any_failing_read(int fd, void *buffer, int64_t len) {
 }
 
 int64_t any_failing_pread(int fd, void *buffer, size_t len, int64_t at) {
+  if (!test_fd_under(fd, seam_dir)) {
+    const ssize_t got = ::pread(fd, buffer, len, (off_t)at);
+    return got >= 0 ? (int64_t)got : -(int64_t)errno;
+  }
   if (++any_reads == any_fail_at) {
     failed_offset = at;
     return -EIO;
@@ -142,6 +158,7 @@ class InsheetReadErrorThreads : public ProgramsDataTest {
  protected:
   void SetUp() override {
     ProgramsDataTest::SetUp();
+    seam_dir = std::filesystem::canonical(dir.path).string();
     file_read_hook = any_failing_read;
     file_pread_hook = any_failing_pread;
   }
@@ -377,6 +394,7 @@ TEST_F(InsheetReadError, FreeFormatInfileTakesAFailedReadForAnIOError) {
 namespace {
 
 int64_t breaking_read(int fd, void *buffer, int64_t len) {
+  if (!test_fd_under(fd, seam_dir)) return (int64_t)::read(fd, buffer, (size_t)len);
   if (++reads == fail_at) {
     break_pending = 1;
     return -EINTR;

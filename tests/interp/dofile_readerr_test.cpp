@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/filexfer.h"
@@ -17,10 +18,15 @@
 
 namespace {
 
+// The test's own folder: the seams count and fail only the reads of its
+// files, not those the session makes of its settings as its output starts.
+std::string seam_dir;
+
 int reads = 0, fail_at = 0;  // the reads made; the one that fails (0: none)
 int64_t failed_offset = -1;
 
 int64_t failing_read(int fd, void *buffer, int64_t len) {
+  if (!test_fd_under(fd, seam_dir)) return (int64_t)::read(fd, buffer, (size_t)len);
   if (++reads == fail_at) {
     failed_offset = (int64_t)::lseek(fd, 0, SEEK_CUR);
     return -EIO;
@@ -32,6 +38,7 @@ class DofileReadError : public ProgramsTest {
  protected:
   void SetUp() override {
     ProgramsTest::SetUp();
+    seam_dir = std::filesystem::canonical(dir.path).string();
     file_read_hook = failing_read;
   }
   void TearDown() override {

@@ -98,8 +98,9 @@ TEST_F(InterruptedReads, ABrokenReadIsTheBreakAndAFailedOneAReadError) {
       file_read_hook = failed_read;
       OutputRecorder rec;
       EXPECT_EQ(c.run(), c.failed);
-      if (c.failed == 692 && std::string(c.what) != "a text stream")
+      if (c.failed == 692 && std::string(c.what) != "a text stream") {
         EXPECT_TRUE(contains(rec.all(), "I/O error on read")) << rec.all();
+      }
       file_read_hook = nullptr;
     }
   }
