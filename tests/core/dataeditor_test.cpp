@@ -341,7 +341,9 @@ TEST_P(DataEditorChange, CountsOnceAndOutlastsTheEditor) {
   EXPECT_NE(c.operation(), 0);
   EXPECT_EQ(box(), "");
   EXPECT_EQ(data_change_count, 1);
-  if (preserve_again) ASSERT_FALSE(ed_preserve(&state, 1, 1, 1, 1));
+  if (preserve_again) {
+    ASSERT_FALSE(ed_preserve(&state, 1, 1, 1, 1));
+  }
   EXPECT_EQ(data_change_count, 1);
   ed_end();
   EXPECT_EQ(data_change_count, 1);
