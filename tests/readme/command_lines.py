@@ -392,6 +392,10 @@ CASES += [
          run='_cluster x y, L2 single idvar(id) ordvar(ord) hgtvar(hgt) pivar(pi) lamvar(lam)'),
     case('idvar() option required', 'do', before=TREE_VARS, rc=198, run='_cluster x y, L2 wards',
          first='idvar() option required'),
+    # The speed text's sort on a string key, on a few observations.
+    case('sort s x', 'do', run='sort s x',
+         before=['set obs 1000', 'set seed 5', 'generate str8 s = "s" + string(int(100000*uniform()), "%07.0f")',
+                 'generate double x = uniform()']),
     case('if _n <= 200', 'none', why='the condition of the kmeans example, which runs as a case'),
     case('glm.control(epsilon = 1e-14)', 'none', why="R's setting, run in R"),
 ]
