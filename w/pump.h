@@ -69,6 +69,18 @@ inline void pump_pending_inline() {
 // Switches Break handling; returns the previous state.  Turning it on makes
 // a deferred request pending; turning it off defers a pending one.
 bool break_allow(bool on);
+// Break handling switched to on for a scope (when active) and put back as
+// it was however the scope ends, a throw included.
+struct BreakSwitch {
+  bool active, before;
+  explicit BreakSwitch(bool on, bool switched = true)
+      : active(switched), before(switched ? break_allow(on) : true) {}
+  ~BreakSwitch() {
+    if (active) (void)break_allow(before);
+  }
+  BreakSwitch(const BreakSwitch &) = delete;
+  BreakSwitch &operator=(const BreakSwitch &) = delete;
+};
 // The front end's Break command: sets break_pending, or while Break is
 // disallowed shows "Break disallowed at this time" and records nothing.
 void break_request();

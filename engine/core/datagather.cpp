@@ -408,8 +408,7 @@ static bool gather(bool stoppable) {
   }
   // Asked for whole, a Break that comes now waits for the end, so that it
   // finds the observations either all where they were or all gathered.
-  bool was = true;
-  if (!stoppable) was = break_allow(false);
+  const BreakSwitch hold(false, !stoppable);
   bool walked = true;
   if (bytes > 0 && pooled) {
     g.hold_leaders_pooled();
@@ -427,7 +426,6 @@ static bool gather(bool stoppable) {
   }
   if (!walked) g.put_back(n);
   if (walked && !g.stopped.load()) dataset.scattered = false;
-  if (!stoppable) (void)break_allow(was);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/datacmd/dataclear.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/macros.h"
 #include "engine/output/output.h"
 #include "engine/session/exit.h"
@@ -111,8 +112,7 @@ int preserve_do(bool write) {
       rc = dta_save(file, req);
     } catch (const std::bad_alloc &) {
       // Before the file was in place: nothing becomes active.
-      rc = 909;
-      (void)err_report(909);
+      rc = cmd_memory_refused();
     }
   }
   // From here on nothing asks the heap: the snapshot is taken.

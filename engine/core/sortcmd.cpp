@@ -745,8 +745,8 @@ static void sort_apply_index(int index) {
 int sort_by_index(const int *keys, int nkeys, const char *index, bool allow_break) {
   int x = var_index(index);
   if (x == 0) return err_varnotfound(index);
-  bool was = true;
-  if (!allow_break) was = break_allow(false);
+  // Put back however the sort ends, a refused allocation included.
+  const BreakSwitch hold(false, !allow_break);
   int rc = 0;
   if (!sort_index_identity(keys, nkeys, x)) {
     sort_apply_index(x);
@@ -755,7 +755,6 @@ int sort_by_index(const int *keys, int nkeys, const char *index, bool allow_brea
     rc = sort_cmd_stable(all.data(), (int)all.size(), 1, dataset.N, false);
     if (rc == 0) sortlist_cut(nkeys);
   }
-  if (!allow_break) (void)break_allow(was);
   return rc;
 }
 

@@ -87,6 +87,16 @@ char env_text[64] = "";      // what it held, cut for the note
 thread_local int tl_worker = 0;
 thread_local Run *tl_run = nullptr;  // the run this thread works for
 
+// The run this thread works for while one lives, put back however the work
+// ends (a poll that throws on the engine's thread included).
+struct CurrentRun {
+  Run *const outer = tl_run;
+  explicit CurrentRun(Run *run) { tl_run = run; }
+  ~CurrentRun() { tl_run = outer; }
+  CurrentRun(const CurrentRun &) = delete;
+  CurrentRun &operator=(const CurrentRun &) = delete;
+};
+
 }  // namespace
 
 // The processors this process may run on.
@@ -319,12 +329,7 @@ static void work_tasks(Run *r, bool engine) {
 }
 
 static void work(Run *r, bool engine) {
-  // The run the thread works, put back however the work ends.
-  struct Current {
-    Run *const outer = tl_run;
-    explicit Current(Run *run) { tl_run = run; }
-    ~Current() { tl_run = outer; }
-  } current(r);
+  const CurrentRun current(r);
   if (r->tasks)
     work_tasks(r, engine);
   else
@@ -588,8 +593,7 @@ static int run_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
   }
   if (run_inline()) {
     const bool engine = tl_run == nullptr && on_engine_thread();
-    Run *const outer = tl_run;
-    tl_run = &r;
+    const CurrentRun current(&r);
     int rc = 0;
     while (!r.stack.empty()) {
       const PoolTask t = r.stack.back();
@@ -601,7 +605,6 @@ static int run_tasks(PoolTaskFn fn, void *ctx, const PoolTask &first) {
         break;
       }
     }
-    tl_run = outer;
     return rc;
   }
   run_on_pool(&r);

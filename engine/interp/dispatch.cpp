@@ -127,7 +127,6 @@ static void reset_command_state() {
 
 // Whether the running command marked its work whole.
 static bool effect_whole = false;
-bool cmd_break_carried = false;
 
 void cmd_mark_whole() { effect_whole = true; }
 
@@ -184,7 +183,5 @@ int cmd_dispatch() {
   // the command as Break; after a command that did its whole work it waits
   // for the next line, so that the code says what the command did.
   if (rc != 0 || !break_pending) return rc;
-  if (!whole) return 1;
-  cmd_break_carried = true;
-  return 0;
+  return whole ? 0 : 1;
 }

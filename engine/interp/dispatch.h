@@ -43,19 +43,16 @@ void cmd_set_word(const char *word);
 // A command whose whole effect is in place marks it so before it returns 0
 // (a file saved, a dataset loaded, a variable made): a Break that came
 // meanwhile then leaves its 0 standing, since it did the work, and waits
-// for the next line (cmd_break_carried).  A prefix whose command did so
-// passes it on.
+// for the next line: the source loop takes it before its next line (the
+// source ends with 1), as it takes any Break pending there; the console's
+// fetch or a capture clears it.  A prefix whose command did so passes it
+// on.
 void cmd_mark_whole();
 // rc, having marked the work whole when it is 0.
 inline int cmd_whole(int rc) {
   if (rc == 0) cmd_mark_whole();
   return rc;
 }
-// A Break still pending after a command that did its whole work: the
-// source loop takes it before its next line (the source ends with 1), as
-// it takes any Break pending there; the console's fetch or a capture clears
-// it.
-extern bool cmd_break_carried;
 
 // How a command ends, whatever ends it (its own code, a Break, a
 // termination, a std::bad_alloc from anywhere inside it): its unwinding

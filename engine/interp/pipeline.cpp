@@ -125,7 +125,6 @@ bool cmd_break_at_fetch() {
   if (!break_pending) return false;
   // A termination request is no Break: it ends the program here.
   break_term_check();
-  cmd_break_carried = false;
   return true;
 }
 
@@ -150,7 +149,6 @@ int cmd_execute_line() {
   // look (in the report of the line before, in the drop of its variables,
   // while this line was read) is taken below, or by the next fetch.
   break_term_check();
-  cmd_break_carried = false;
   by_state.pass = 0;
   by_state.last_group = 1;
   cmd_leave_source = 0;

@@ -35,15 +35,6 @@ struct LevelBack {
     if (out_threshold == set) out_threshold = before;
   }
 };
-
-// Break handling switched for the command and put back however it ends.
-struct BreakSwitch {
-  bool before;
-  explicit BreakSwitch(bool on) : before(break_allow(on)) {}
-  ~BreakSwitch() { break_allow(before); }
-  BreakSwitch(const BreakSwitch &) = delete;
-  BreakSwitch &operator=(const BreakSwitch &) = delete;
-};
 }  // namespace
 
 int prefix_quietly(int flag) {

@@ -350,13 +350,9 @@ int file_replace_write(const char *name, const std::string &text, mode_t new_mod
   FileReplace out;
   int rc = file_replace_begin(name, FO_REPLACE, new_mode, &out);
   if (rc == 0) {
-    size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = write(out.fd, text.data() + done, text.size() - done);
-      if (n <= 0) break;
-      done += (size_t)n;
-    }
-    if (done == text.size()) {
+    // Whole, a write that a signal interrupted made again by the file
+    // layer's rule.
+    if (file_write_u(out.fd, text.data(), text.size()) == text.size()) {
       rc = file_replace_commit(&out);
     } else {
       out.err = errno;

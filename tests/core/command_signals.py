@@ -28,7 +28,7 @@ import sys
 import tempfile
 import time
 
-from signal_jobs import read_log, report, termination_faults, trace_lines
+from signal_jobs import make_data, read_log, report, termination_faults, trace_lines
 
 PROG = os.path.abspath(sys.argv[1])
 N = int(sys.argv[2]) if len(sys.argv) > 2 else 600000
@@ -158,13 +158,7 @@ def main():
         base, env = os.path.join(work, 'base'), os.path.join(work, 'env')
         os.makedirs(base)
         os.makedirs(env)
-        with open(os.path.join(base, 'prep.do'), 'w') as f:
-            f.write(PREP)
-        r = subprocess.run([PROG, '-q', '-b', 'do', 'prep.do'], cwd=base, stdin=subprocess.DEVNULL,
-                           capture_output=True, env=dict(os.environ, NUVRA_PREFS_DIR=env, NUVRATMP=env))
-        if r.returncode != 0:
-            print('the data could not be made')
-            print(open(os.path.join(base, 'prep.log')).read())
+        if not make_data(PROG, base, PREP, env):
             return 1
         old_f1, old_o, ref = (read(os.path.join(base, n)) for n in ('f1.dta', 'o.csv', 'ref.csv'))
         files_before = sorted(os.listdir(base))

@@ -1,7 +1,28 @@
-# What the signal tables (sort_signals.py, command_signals.py) share: the
-# engine's test trace of a batch job, a job's log, and the closing report.
+# What the signal tables (sort_signals.py, command_signals.py and the rest)
+# share: the data a table starts from, the engine's test trace of a batch
+# job, a job's log, and the closing report.
 import os
 import signal
+import subprocess
+
+
+def make_data(prog, folder, text, env_dir):
+    """Runs the do-file text as prep.do in folder, with its settings and
+    temporary files in env_dir; True when it ran to its end, else False
+    after printing why."""
+    with open(os.path.join(folder, 'prep.do'), 'w') as f:
+        f.write(text)
+    r = subprocess.run([prog, '-q', '-b', 'do', 'prep.do'], cwd=folder, stdin=subprocess.DEVNULL,
+                       capture_output=True,
+                       env=dict(os.environ, NUVRA_PREFS_DIR=env_dir, NUVRATMP=env_dir))
+    if r.returncode == 0:
+        return True
+    print('the data could not be made')
+    try:
+        print(read_log(os.path.join(folder, 'prep.log')))
+    except OSError:
+        pass
+    return False
 
 
 def trace_lines(path):

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from signal_jobs import read_log, report, termination_faults, trace_lines
+from signal_jobs import make_data, read_log, report, termination_faults, trace_lines
 
 PROG = os.path.abspath(sys.argv[1])
 N = int(sys.argv[2]) if len(sys.argv) > 2 else 4000000
@@ -108,12 +108,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix='nvtermheld.') as work:
         base = os.path.join(work, 'base')
         os.makedirs(base)
-        with open(os.path.join(base, 'prep.do'), 'w') as f:
-            f.write(PREP)
-        r = subprocess.run([PROG, '-q', '-b', 'do', 'prep.do'], cwd=base, stdin=subprocess.DEVNULL,
-                           capture_output=True, env=dict(os.environ, NUVRA_PREFS_DIR=base, NUVRATMP=base))
-        if r.returncode != 0:
-            print('the data could not be made')
+        if not make_data(PROG, base, PREP, base):
             return 1
         for threads in THREADS:
             for trial in range(TRIALS):

@@ -128,11 +128,6 @@ void forget() {
 
 bool on_x() { return QGuiApplication::platformName() == "xcb"; }
 
-// The window the manager made active, 0 for none.
-WId wm_active() {
-  const std::vector<WId> w = window_ids({"-root"}, "_NET_ACTIVE_WINDOW");
-  return w.empty() ? 0 : w.front();
-}
 
 bool wm_manages(WId id) {
   for (WId w : window_ids({"-root"}, "_NET_CLIENT_LIST"))

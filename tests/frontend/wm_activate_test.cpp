@@ -41,11 +41,6 @@ QString wm_state(WId w) {
   return m.hasMatch() ? m.captured(1) : QString();
 }
 
-WId wm_active() {
-  const std::vector<WId> w = window_ids({"-root"}, "_NET_ACTIVE_WINDOW");
-  return w.empty() ? 0 : w.front();
-}
-
 // xdotool with the arguments; false when it fails.
 bool xdo(const QStringList &args) { return x_run("xdotool", args); }
 

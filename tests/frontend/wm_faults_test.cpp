@@ -60,10 +60,6 @@ int stacking_place(WId w) {
   return -1;
 }
 
-WId transient_for(WId w) {
-  const std::vector<WId> v = window_ids({"-id", QString::number(w)}, "WM_TRANSIENT_FOR");
-  return v.empty() ? 0 : v.front();
-}
 
 // The window activated as a user does it, through the window manager.
 bool activate(QWidget *w) {
@@ -192,7 +188,7 @@ class WmFaultsTest : public QObject {
     int main_during = -2, frame_during = -2;
     const bool seen = while_dialog_shows<QFileDialog>(ask, [&](QFileDialog *d) {
       (void)wait_until([&] { return wm_frame(d->winId()).isValid(); }, 10000);
-      owner = transient_for(d->winId());
+      owner = x_transient_for(d->winId());
       main_during = stacking_place(f->winId());
       frame_during = stacking_place(frame->winId());
     });

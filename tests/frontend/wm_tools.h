@@ -98,14 +98,17 @@ inline bool x_click(QPoint global) {
   return x_run("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
 }
 
+// The window the manager made active, 0 for none.
+inline WId wm_active() {
+  const std::vector<WId> w = window_ids({"-root"}, "_NET_ACTIVE_WINDOW");
+  return w.empty() ? 0 : w.front();
+}
+
 // The window manager asked to activate the window (as a click on it or the
 // task bar would), then waited for it to name the window active.
 inline bool x_activate(WId w, int ms = 10000) {
   if (!x_run("xdotool", {"windowactivate", QString::number(w)})) return false;
-  return wait_until([w] {
-    const std::vector<WId> a = window_ids({"-root"}, "_NET_ACTIVE_WINDOW");
-    return !a.empty() && a.front() == w;
-  }, ms);
+  return wait_until([w] { return wm_active() == w; }, ms);
 }
 
 // Whether the X server shows the window (mapped, with its ancestors).
