@@ -14,17 +14,22 @@ import tempfile
 
 
 def case(text, where, run=None, first='', rc=0, setup='none', before=(), also=(), writes=(),
-         env=None, why=''):
+         env=None, why='', plain=False):
     """text: the README's own words; where: do (a line of a batch do-file),
     console (typed at the console), sh (a shell line from the source tree's
     root) or none (not run: why says why); run: what is run when it differs
-    from text; first: the first line printed ('' for nothing)."""
+    from text; first: the first line printed ('' for nothing); plain: runs only
+    in the optimised build (an address-space limit cannot hold a sanitizer's
+    shadow memory)."""
     return dict(text=text, where=where, run=run or text, first=first, rc=rc, setup=setup,
                 before=list(before), also=list(also), writes=list(writes), env=env or {},
-                why=why)
+                why=why, plain=plain)
 
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+# survival's pbc as R has it: time, age, bili, albumin and d = status == 2.
+PBC = os.path.join(ROOT, 'tests', 'readme', 'pbc.csv')
+SANITIZED = bool(os.environ.get('ASAN_OPTIONS') or os.environ.get('TSAN_OPTIONS'))
 UNREC = 'they answer "unrecognized command" too'
 ADO = 'answer "unrecognized command" (r(199))'
 SAME = 'Results, output and files are the same at every thread count.'
@@ -397,6 +402,38 @@ CASES += [
          before=['set obs 1000', 'set seed 5', 'generate str8 s = "s" + string(int(100000*uniform()), "%07.0f")',
                  'generate double x = uniform()']),
     case('if _n <= 200', 'none', why='the condition of the kmeans example, which runs as a case'),
+    # Batch mode's second exception: start-up memory the system refuses.
+    case('ulimit -v 1500000', 'none', why='the limit of the next case, which runs under it'),
+    case('build/nuvra -m2000 -b do first.do', 'sh', setup='first', plain=True,
+         first='Could not initialize using set memory', also=['Trying again using defaults.'],
+         run="(ulimit -v 1500000; build/nuvra -m2000 -b do first.do) && "
+             "grep -q 'set memory  1M  *. set memory  2000M' first.log"),
+    # Ties in cox: Breslow's by default, Efron's on request, on pbc.
+    case('cox time age bili albumin, dead(d)', 'do',
+         before=['insheet using %s, double' % PBC, 'quietly cox time age bili albumin, dead(d)'],
+         run='display %9.7f _b[age] " " %9.7f _se[age] " " e(ties)', first='0.0397983 0.0081457 breslow'),
+    case('cox ..., efron', 'do',
+         before=['insheet using %s, double' % PBC, 'quietly cox time age bili albumin, dead(d) efron'],
+         run='display %9.7f _b[age] " " %9.7f _se[age]', first='0.0398050 0.0081459'),
+    case('coxph(..., ties = "breslow")', 'none', why="R's option, run in R"),
+    # encode's alphabetical order, and the order a label gives.
+    case('label define tens 1 "L" 2 "M" 3 "H"', 'do'),
+    case('encode tension, generate(tens_n) label(tens)', 'do',
+         before=['set obs 3', 'generate str1 tension = word("L M H", _n)',
+                 'label define tens 1 "L" 2 "M" 3 "H"', 'encode tension, generate(tens_n) label(tens)'],
+         run='display tens_n[1] tens_n[2] tens_n[3]', first='123'),
+    case('becomes H = 1, L = 2, M = 3', 'do',
+         before=['set obs 3', 'generate str1 tension = word("L M H", _n)',
+                 'encode tension, generate(t)'],
+         run='display t[1] t[2] t[3]', first='231'),
+    # The delimiter: bare to outsheet, bare or quoted to insheet.
+    case('outsheet using x.csv, delimiter(;)', 'do', before=FIVE,
+         also=[], run='outsheet using x.csv, delimiter(;)', writes=['x.csv']),
+    case('insheet using x.csv, delimiter(";")', 'do',
+         before=FIVE + ['outsheet using x.csv, delimiter(;)'],
+         run='insheet using x.csv, delimiter(";") clear', first='(1 var, 5 obs)'),
+    case('`outsheet` given it in quotes says "invalid syntax", r(198)', 'do', before=FIVE,
+         run='outsheet using x.csv, delimiter(";")', rc=198, first='invalid syntax'),
     case('glm.control(epsilon = 1e-14)', 'none', why="R's setting, run in R"),
 ]
 
@@ -555,6 +592,9 @@ def main():
             if not c['why']:
                 print('case %r is not run and says not why' % c['text'])
                 failed += 1
+            continue
+        if c['plain'] and SANITIZED:
+            print('skipped under the sanitizers: %s' % c['run'])
             continue
         if wprog is None and 'build/wnuvra' in c['run']:
             print('skipped, no wnuvra in this build: %s' % c['run'])
